@@ -1,0 +1,37 @@
+# Shared set-up of scripts/test and scripts/run: installs the Debian packages
+# the build needs (only those missing) and configures and builds a tree.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Packages the build, the tests and the benchmarks need.
+SG_PACKAGES=(
+  cmake ninja-build g++ ccache pkg-config python3
+  libgtest-dev libgmock-dev libbenchmark-dev
+  unicode-data
+)
+
+sg_install_missing() {
+  local missing=()
+  for p in "${SG_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq </dev/null
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  fi
+}
+
+# sg_build BUILD_DIR BUILD_TYPE [extra cmake arguments...]
+sg_build() {
+  local dir=$1 type=$2
+  shift 2
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+  cmake --build "$dir" --parallel "$(nproc)"
+}
