@@ -69,19 +69,18 @@ constexpr std::array<LocaleCodePage, 41> kLocales = {{
 
 constexpr uint32_t kDefaultCodePage = 1252;
 
+// Read on every call: callers above this layer cache the answer, and tests
+// change the variable.
 uint32_t ProcessCodePage() {
-  static const uint32_t codePage = [] {
-    if (const char* text = std::getenv(kAnsiCodePageVariable)) {
-      char* end = nullptr;
-      const unsigned long value = std::strtoul(text, &end, 10);
-      if (end != text && *end == '\0' && value != 0 && value <= 0xFFFFFFFFul &&
-          value != kCodePageUtf8 && IsValidCodePage(static_cast<uint32_t>(value))) {
-        return static_cast<uint32_t>(value);
-      }
+  if (const char* text = std::getenv(kAnsiCodePageVariable)) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (end != text && *end == '\0' && value != 0 && value <= 0xFFFFFFFFul &&
+        value != kCodePageUtf8 && IsValidCodePage(static_cast<uint32_t>(value))) {
+      return static_cast<uint32_t>(value);
     }
-    return kDefaultCodePage;
-  }();
-  return codePage;
+  }
+  return kDefaultCodePage;
 }
 
 uint32_t DefaultLocaleOf(uint32_t codePage) {
