@@ -23,7 +23,7 @@ struct LocaleCodePage {
 
 // Windows locale ids of the primary languages with the ANSI code page each
 // uses; the first entry of a code page is its default locale.
-constexpr std::array<LocaleCodePage, 41> kLocales = {{
+constexpr std::array<LocaleCodePage, 43> kLocales = {{
     {0x0409, 1252},  // English (United States)
     {0x0407, 1252},  // German
     {0x040C, 1252},  // French
@@ -65,6 +65,8 @@ constexpr std::array<LocaleCodePage, 41> kLocales = {{
     {0x1004, 936},   // Chinese (Singapore)
     {0x0412, 949},   // Korean
     {0x0404, 950},   // Chinese (Taiwan)
+    {0x0C04, 950},   // Chinese (Hong Kong)
+    {0x1404, 950},   // Chinese (Macao)
 }};
 
 constexpr uint32_t kDefaultCodePage = 1252;

@@ -59,7 +59,7 @@ TEST(SystemInfo, LocaleCodePages) {
       {0x0409, 1252}, {0x0407, 1252}, {0x0807, 1252},  // Swiss German shares German's page
       {0x0419, 1251}, {0x0408, 1253}, {0x040D, 1255}, {0x0401, 1256}, {0x1401, 1256},
       {0x041E, 874},  {0x0411, 932},  {0x0804, 936},  {0x0412, 949}, {0x0404, 950},
-      {0x0C04, 0},    {0x0000, 0},
+      {0x0C04, 950},  {0x0000, 0},    {0x0004, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
