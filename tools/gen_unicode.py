@@ -160,10 +160,7 @@ def in_case(letter, capital):
 
 
 def base_letter(records, cp, depth=0):
-    """The ASCII letter cp is drawn as, or None.
-
-    The table serves text shown with fonts that may lack the letter, so the
-    base is the letter the shape is built on:
+    """The ASCII letter whose shape cp is built on, or None:
     - the long s is drawn as an f without its crossbar (its compatibility
       decomposition to s gives its meaning, not its shape), and so are the
       letters built on it;
