@@ -106,6 +106,10 @@ std::string ResolvePath(std::u16string_view path) {
   return resolved;
 }
 
+bool FileNamesEqual(std::u16string_view a, std::u16string_view b) {
+  return internal::EqualIgnoringCase(a, b);
+}
+
 bool IsOnNetworkFileSystem(const std::string& nativePath) {
   // Magic numbers of the network file systems (linux/magic.h and the
   // file systems' own sources).

@@ -30,6 +30,10 @@ std::string ToNativePath(std::u16string_view path);
 // given. Never fails: an unreadable folder ends the lookup the same way.
 std::string ResolvePath(std::u16string_view path);
 
+// Whether two names are equal on a case-insensitive file system: equal but
+// for case, with the Windows rule of internal/casefold.h.
+bool FileNamesEqual(std::u16string_view a, std::u16string_view b);
+
 // Whether the file system that holds the native path is a network file
 // system (NFS, SMB/CIFS, AFS, Coda, 9P, Ceph). A path that does not exist is
 // answered for its nearest existing folder; an empty path for the current
