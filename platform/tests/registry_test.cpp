@@ -314,6 +314,20 @@ TEST_F(RegistryTest, CompartmentsAreSeparate) {
   EXPECT_TRUE(fs::exists(UserStore()));
 }
 
+TEST_F(RegistryTest, AFolderWeMayNotWriteGivesAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "the file system lets root write everywhere";
+  SetDword(CreateKey(u"Installed", platform::kRegistryMachine), u"Version", 24);
+  fs::permissions(m_root / "machine", fs::perms::owner_read | fs::perms::owner_exec);
+  const RegistryKey root = RegistryKey::Root(platform::kRegistryMachine);
+  RegistryKey key;
+  EXPECT_EQ(root.Open(u"Installed", platform::kKeyRead, key), 0u);
+  EXPECT_EQ(GetDword(key, u"Version"), 24u);
+  EXPECT_EQ(root.Open(u"Installed", platform::kKeyAllAccess, key), platform::kErrorAccessDenied);
+  EXPECT_EQ(root.Create(u"Other", platform::kKeyRead, key), platform::kErrorAccessDenied);
+  EXPECT_EQ(root.SetValue(u"v", platform::kRegBinary, {}), platform::kErrorAccessDenied);
+  fs::permissions(m_root / "machine", fs::perms::owner_all);
+}
+
 TEST_F(RegistryTest, ACorruptStoreFailsEveryOperationAndIsNeverOverwritten) {
   fs::create_directories(m_root / "user");
   const std::string garbage = "quillan-registry 1\nkey \"unterminated\n";
