@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/errors.h"
-#include "platform/internal/errnomapping.h"
 #include "platform/internal/runtimefolder.h"
 #include "platform/sync.h"
 
@@ -115,13 +114,13 @@ std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name,
   SocketCloser closer(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   const int fd = closer.Get();
   if (fd < 0) {
-    error = internal::WindowsErrorFromErrno(errno);
+    error = WindowsErrorFromErrno(errno);
     return nullptr;
   }
   const auto* raw = reinterpret_cast<const sockaddr*>(&address);
   if (bind(fd, raw, sizeof(address)) != 0) {
     if (errno != EADDRINUSE) {
-      error = internal::WindowsErrorFromErrno(errno);
+      error = WindowsErrorFromErrno(errno);
       return nullptr;
     }
     // The socket file exists: a live server answers a connect, the file of
@@ -133,18 +132,18 @@ std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name,
       return nullptr;
     }
     if (errno != ECONNREFUSED) {
-      error = internal::WindowsErrorFromErrno(errno);
+      error = WindowsErrorFromErrno(errno);
       return nullptr;
     }
     unlink(address.sun_path);
     if (bind(fd, raw, sizeof(address)) != 0) {
-      error = internal::WindowsErrorFromErrno(errno);
+      error = WindowsErrorFromErrno(errno);
       return nullptr;
     }
   }
   struct stat info {};
   if (stat(address.sun_path, &info) != 0) {
-    error = internal::WindowsErrorFromErrno(errno);
+    error = WindowsErrorFromErrno(errno);
     unlink(address.sun_path);
     return nullptr;
   }
@@ -203,9 +202,9 @@ uint32_t MailSlotWriter::Write(std::span<const std::span<const std::byte>> messa
 
   SocketCloser closer(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   const int fd = closer.Get();
-  if (fd < 0) return internal::WindowsErrorFromErrno(errno);
+  if (fd < 0) return WindowsErrorFromErrno(errno);
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-    return ReaderIsGone(errno) ? kErrorFileNotFound : internal::WindowsErrorFromErrno(errno);
+    return ReaderIsGone(errno) ? kErrorFileNotFound : WindowsErrorFromErrno(errno);
   }
   timeval timeout{};
   timeout.tv_sec = kMailSlotSendTimeoutMs / 1000;
@@ -231,7 +230,7 @@ uint32_t MailSlotWriter::Write(std::span<const std::span<const std::byte>> messa
       sent = send(fd, message.data(), message.size(), MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     if (sent < 0) {
-      return ReaderIsGone(errno) ? kErrorFileNotFound : internal::WindowsErrorFromErrno(errno);
+      return ReaderIsGone(errno) ? kErrorFileNotFound : WindowsErrorFromErrno(errno);
     }
   }
   return kErrorSuccess;

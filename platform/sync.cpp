@@ -17,7 +17,6 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "platform/internal/errnomapping.h"
 #include "platform/internal/runtimefolder.h"
 
 namespace platform {
@@ -67,7 +66,7 @@ uint32_t InitialiseShared(SharedBlock* block, const std::string& bootId) {
     rc = pthread_mutex_init(&block->native.mutex, &attributes);
   }
   pthread_mutexattr_destroy(&attributes);
-  if (rc != 0) return internal::WindowsErrorFromErrno(rc);
+  if (rc != 0) return WindowsErrorFromErrno(rc);
   block->size = sizeof(SharedBlock);
   std::memcpy(block->bootId, bootId.data(), bootId.size());
   __atomic_store_n(&block->magic, kSharedBlockMagic, __ATOMIC_RELEASE);
@@ -78,26 +77,26 @@ uint32_t InitialiseShared(SharedBlock* block, const std::string& bootId) {
 // serialises initialisation between processes.
 uint32_t MapSharedBlock(const std::string& path, SharedBlock*& result) {
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return internal::WindowsErrorFromErrno(errno);
+  if (fd < 0) return WindowsErrorFromErrno(errno);
   uint32_t error = kErrorSuccess;
   void* view = MAP_FAILED;
   while (flock(fd, LOCK_EX) != 0) {
     if (errno != EINTR) {
-      error = internal::WindowsErrorFromErrno(errno);
+      error = WindowsErrorFromErrno(errno);
       break;
     }
   }
   struct stat info {};
   if (error == kErrorSuccess && fstat(fd, &info) != 0)
-    error = internal::WindowsErrorFromErrno(errno);
+    error = WindowsErrorFromErrno(errno);
   bool fresh = false;
   if (error == kErrorSuccess && info.st_size != static_cast<off_t>(sizeof(SharedBlock))) {
     fresh = true;
-    if (ftruncate(fd, sizeof(SharedBlock)) != 0) error = internal::WindowsErrorFromErrno(errno);
+    if (ftruncate(fd, sizeof(SharedBlock)) != 0) error = WindowsErrorFromErrno(errno);
   }
   if (error == kErrorSuccess) {
     view = mmap(nullptr, sizeof(SharedBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (view == MAP_FAILED) error = internal::WindowsErrorFromErrno(errno);
+    if (view == MAP_FAILED) error = WindowsErrorFromErrno(errno);
   }
   if (error == kErrorSuccess) {
     auto* block = static_cast<SharedBlock*>(view);

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/internal/errnomapping.h"
+#include "platform/errors.h"
 #include "platform/sync.h"
 
 namespace platform {
@@ -77,7 +77,7 @@ std::unique_ptr<Thread> Thread::Start(std::function<uint32_t()> body, ThreadPrio
     pthread_attr_destroy(&attributes);
   }
   if (rc != 0) {
-    error = internal::WindowsErrorFromErrno(rc);
+    error = WindowsErrorFromErrno(rc);
     return nullptr;
   }
   handed.release();  // now owned by the new thread

@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "platform/errors.h"
-#include "platform/internal/errnomapping.h"
 #include "platform/utf.h"
 
 namespace platform::internal {
