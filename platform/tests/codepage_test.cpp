@@ -14,6 +14,17 @@ using namespace std::string_literals;
 
 constexpr uint32_t kSingleBytePages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
 
+std::string Hex(std::string_view bytes) {
+  std::string text;
+  for (char byte : bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    if (!text.empty()) text += ' ';
+    text += kDigits[static_cast<uint8_t>(byte) >> 4];
+    text += kDigits[static_cast<uint8_t>(byte) & 0xF];
+  }
+  return text;
+}
+
 std::string Encode(uint32_t codePage, std::u16string_view text) {
   const ConversionResult needed = WideCharToMultiByte(codePage, text, {});
   EXPECT_EQ(needed.error, kErrorSuccess);
@@ -66,6 +77,10 @@ struct KnownMapping {
   std::u16string text;
 };
 
+void PrintTo(const KnownMapping& mapping, std::ostream* os) {
+  *os << mapping.codePage << ": " << Hex(mapping.bytes);
+}
+
 class KnownMappingTest : public testing::TestWithParam<KnownMapping> {};
 
 TEST_P(KnownMappingTest, ConvertsBothWays) {
@@ -111,6 +126,10 @@ struct InvalidInput {
   std::string bytes;
   std::u16string lossy;  // the result without failOnInvalid
 };
+
+void PrintTo(const InvalidInput& input, std::ostream* os) {
+  *os << input.codePage << ": " << Hex(input.bytes);
+}
 
 class InvalidInputTest : public testing::TestWithParam<InvalidInput> {};
 
