@@ -6,13 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "sgutil/platforminfo.h"
-#if __has_include("sgutil/unicodeproperties.h")
 #include "sgutil/unicodeproperties.h"
-#else
-namespace sgutil {
-int GetUnicodeGeneralCategory(char16_t unit);
-}
-#endif
 
 namespace sgutil {
 
@@ -30,7 +24,6 @@ namespace {
 constexpr char16_t kSourceFile[] = u"unicodecodepageconvert";
 
 constexpr uint32_t kCapacity = 20;
-constexpr int kNonspacingMark = 3;  // general category Mn
 constexpr char16_t kLeftToRightMark = 0x200E;
 constexpr char16_t kRightToLeftMark = 0x200F;
 
@@ -67,7 +60,7 @@ bool CUnicodeToCodePageConverter::Put(char16_t unit) {
   // UTF-8 its four bytes).
   const bool completesPair =
       IsLowSurrogate(unit) && m_pendingCount > 0 && IsHighSurrogate(m_pending[m_pendingCount - 1]);
-  if (completesPair || GetUnicodeGeneralCategory(unit) == kNonspacingMark) {
+  if (completesPair || GetUnicodeGeneralCategory(unit) == kCategoryMn) {
     if (m_pendingCount >= kCapacity) ThrowOverrun(__LINE__);
     m_pending[m_pendingCount++] = unit;
     return false;
