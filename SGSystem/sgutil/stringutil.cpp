@@ -44,8 +44,8 @@ std::optional<ParsedNumber> ParseLeadingNumber(std::u16string_view text, int rad
     result.negative = text[i] == u'-';
     ++i;
   }
-  const bool hexPrefix = i + 1 < text.size() && text[i] == u'0' &&
-                         (text[i + 1] == u'x' || text[i + 1] == u'X');
+  const bool hexPrefix =
+      i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X');
   if (radix == 0) {
     if (hexPrefix) {
       radix = 16;
@@ -63,7 +63,8 @@ std::optional<ParsedNumber> ParseLeadingNumber(std::u16string_view text, int rad
     if (digit >= radix) break;
     anyDigit = true;
     if (result.magnitude < kSaturated) {
-      result.magnitude = result.magnitude * static_cast<uint64_t>(radix) + static_cast<uint64_t>(digit);
+      result.magnitude =
+          result.magnitude * static_cast<uint64_t>(radix) + static_cast<uint64_t>(digit);
     }
   }
   if (!anyDigit) return std::nullopt;
@@ -130,9 +131,7 @@ void AppendBytes(std::string& out, const char* bytes) {
 
 // --- Text decoding ----------------------------------------------------------
 
-[[noreturn]] void ThrowBadUtf32() {
-  SG_THROW(CFormatException, u"Badly formatted UTF-32 string!");
-}
+[[noreturn]] void ThrowBadUtf32() { SG_THROW(CFormatException, u"Badly formatted UTF-32 string!"); }
 
 bool Utf32Valid(char32_t value) { return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF); }
 
@@ -214,17 +213,13 @@ std::u16string UIntToWString(uint32_t value, int radix) {
 
 std::u16string IntToWStringStatic(int value, int radix) { return SignedToText(value, radix); }
 
-std::u16string LongToWStringStatic(int32_t value, int radix) {
-  return SignedToText(value, radix);
-}
+std::u16string LongToWStringStatic(int32_t value, int radix) { return SignedToText(value, radix); }
 
-std::u16string ToUpperSubstring(std::u16string_view text, std::size_t position,
-                                std::size_t count) {
+std::u16string ToUpperSubstring(std::u16string_view text, std::size_t position, std::size_t count) {
   return MapSubstring(text, position, count, [](std::wint_t c) { return std::towupper(c); });
 }
 
-std::u16string ToLowerSubstring(std::u16string_view text, std::size_t position,
-                                std::size_t count) {
+std::u16string ToLowerSubstring(std::u16string_view text, std::size_t position, std::size_t count) {
   return MapSubstring(text, position, count, [](std::wint_t c) { return std::towlower(c); });
 }
 
@@ -304,8 +299,7 @@ ByteOrderMark DetectByteOrderMark(const uint8_t* bytes, std::size_t length) {
   }
   if (bytes[0] == 0xFE && bytes[1] == 0xFF) return kBomUtf16BigEndian;
   if (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return kBomUtf8;
-  if (length >= 4 && bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0xFE &&
-      bytes[3] == 0xFF) {
+  if (length >= 4 && bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0xFE && bytes[3] == 0xFF) {
     return kBomUtf32BigEndian;
   }
   return kBomNone;

@@ -30,8 +30,8 @@ void ExpectHolds(const sgutil::any& a, const T& expected) {
 }
 
 TEST(Any, HoldsTheRecordFieldTypesAndReadsThemBackUnderTheirOwnTypeOnly) {
-  const std::vector<sgutil::any> values = {std::string("text"), 42, 2.5,
-                                           StringList{"a", "b"}, IntList{1, 2, 3}};
+  const std::vector<sgutil::any> values = {std::string("text"), 42, 2.5, StringList{"a", "b"},
+                                           IntList{1, 2, 3}};
   ExpectHolds(values[0], std::string("text"));
   ExpectHolds(values[1], 42);
   ExpectHolds(values[2], 2.5);

@@ -86,14 +86,14 @@ TEST(StringToLongRadix, ReadsInAnyRadixOrTellsItFromThePrefix) {
     int radix;
     int32_t value;
   } cases[] = {
-      {u"ff", 16, 255},         {u"0xff", 16, 255},      {u"0XFF", 0, 255},
-      {u"-ff", 16, -255},       {u"017", 0, 15},         {u"19", 0, 19},
-      {u"08", 0, 0},            {u"0x", 0, 0},           {u"0x", 16, 0},
-      {u"0xg", 16, 0},          {u"z", 36, 35},          {u"Z", 36, 35},
-      {u"101", 2, 5},           {u"2", 2, 0},            {u"  -101x", 2, -5},
-      {u"7fffffff", 16, kMax},  {u"80000000", 16, 0},    {u"-80000000", 16, kMin},
-      {u"-80000001", 16, 0},    {u"12", 1, 0},           {u"12", 37, 0},
-      {u"12", -1, 0},           {u"0x10", 10, 0},
+      {u"ff", 16, 255},        {u"0xff", 16, 255},   {u"0XFF", 0, 255},
+      {u"-ff", 16, -255},      {u"017", 0, 15},      {u"19", 0, 19},
+      {u"08", 0, 0},           {u"0x", 0, 0},        {u"0x", 16, 0},
+      {u"0xg", 16, 0},         {u"z", 36, 35},       {u"Z", 36, 35},
+      {u"101", 2, 5},          {u"2", 2, 0},         {u"  -101x", 2, -5},
+      {u"7fffffff", 16, kMax}, {u"80000000", 16, 0}, {u"-80000000", 16, kMin},
+      {u"-80000001", 16, 0},   {u"12", 1, 0},        {u"12", 37, 0},
+      {u"12", -1, 0},          {u"0x10", 10, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << Narrow(c.text) << " radix " << c.radix);
@@ -195,13 +195,13 @@ TEST(CodePageCharSet, TableReadsBothWays) {
 }
 
 TEST(NarrowWide, ConvertsInTheCodePage) {
-  EXPECT_EQ(sgutil::NarrowToWide("A\xA9" "B", 1252), u"A\u00A9B");
+  EXPECT_EQ(sgutil::NarrowToWide("A\xA9\x42", 1252), u"A\u00A9B");
   EXPECT_EQ(sgutil::NarrowToWide("\x80", 1252), u"\u20AC");
-  EXPECT_EQ(sgutil::NarrowToWide("\x82\xA0" "A", 932), u"\u3042A");
+  EXPECT_EQ(sgutil::NarrowToWide("\x82\xA0\x41", 932), u"\u3042A");
   EXPECT_EQ(sgutil::NarrowToWide("A\x82", 932), u"A");  // a lone lead byte is dropped
   EXPECT_EQ(sgutil::NarrowToWide("", 1252), u"");
-  EXPECT_EQ(sgutil::WideToNarrow(u"A\u00A9B", 1252), "A\xA9" "B");
-  EXPECT_EQ(sgutil::WideToNarrow(u"\u3042A", 932), "\x82\xA0" "A");
+  EXPECT_EQ(sgutil::WideToNarrow(u"A\u00A9B", 1252), "A\xA9\x42");
+  EXPECT_EQ(sgutil::WideToNarrow(u"\u3042A", 932), "\x82\xA0\x41");
   EXPECT_EQ(sgutil::WideToNarrow(u"\u3042", 1252), "?");
   EXPECT_EQ(sgutil::WideToNarrow(u"a\u200Fb", 1252), "ab");
   EXPECT_EQ(sgutil::WideToNarrow(u"", 1252), "");
@@ -238,12 +238,13 @@ TEST(Utf32ToUtf16, WritesSurrogatePairsAboveTheBasicPlane) {
 }
 
 TEST(Utf32ToUtf16, RejectsSurrogatesAndValuesAboveTheRange) {
-  for (char32_t bad : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000},
-                       char32_t{0xFFFFFFFF}}) {
+  for (char32_t bad :
+       {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}, char32_t{0xFFFFFFFF}}) {
     SCOPED_TRACE(static_cast<uint32_t>(bad));
     const std::u32string text{U'A', bad};
-    EXPECT_THAT([&] { sgutil::Utf32ToUtf16(text); },
-                ThrowsMessage<sgutil::CFormatException>(HasSubstr("Badly formatted UTF-32 string!")));
+    EXPECT_THAT(
+        [&] { sgutil::Utf32ToUtf16(text); },
+        ThrowsMessage<sgutil::CFormatException>(HasSubstr("Badly formatted UTF-32 string!")));
   }
 }
 
@@ -277,7 +278,7 @@ TEST(Utf8Shape, SequenceLengthsAndValidity) {
     uint8_t lead;
     int continuations;
   } leads[] = {
-      {0x00, 0}, {0x7F, 0}, {0x80, -1}, {0xBF, -1}, {0xC0, 1}, {0xDF, 1}, {0xE0, 2}, {0xEF, 2},
+      {0x00, 0}, {0x7F, 0}, {0x80, -1}, {0xBF, -1}, {0xC0, 1}, {0xDF, 1}, {0xE0, 2},  {0xEF, 2},
       {0xF0, 3}, {0xF7, 3}, {0xF8, 4},  {0xFB, 4},  {0xFC, 5}, {0xFD, 5}, {0xFE, -1}, {0xFF, -1},
   };
   for (const auto& c : leads) {
@@ -394,17 +395,17 @@ EncodedText Encode(const std::u32string& text) {
     if (c < 0x80) {
       e.utf8.push_back(static_cast<uint8_t>(c));
     } else if (c < 0x800) {
-      e.utf8.insert(e.utf8.end(), {static_cast<uint8_t>(0xC0 | c >> 6),
-                                   static_cast<uint8_t>(0x80 | (c & 0x3F))});
+      e.utf8.insert(e.utf8.end(),
+                    {static_cast<uint8_t>(0xC0 | c >> 6), static_cast<uint8_t>(0x80 | (c & 0x3F))});
     } else if (c < 0x10000) {
       e.utf8.insert(e.utf8.end(), {static_cast<uint8_t>(0xE0 | c >> 12),
                                    static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F)),
                                    static_cast<uint8_t>(0x80 | (c & 0x3F))});
     } else {
-      e.utf8.insert(e.utf8.end(), {static_cast<uint8_t>(0xF0 | c >> 18),
-                                   static_cast<uint8_t>(0x80 | (c >> 12 & 0x3F)),
-                                   static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F)),
-                                   static_cast<uint8_t>(0x80 | (c & 0x3F))});
+      e.utf8.insert(
+          e.utf8.end(),
+          {static_cast<uint8_t>(0xF0 | c >> 18), static_cast<uint8_t>(0x80 | (c >> 12 & 0x3F)),
+           static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F)), static_cast<uint8_t>(0x80 | (c & 0x3F))});
     }
     e.utf8Boundaries.push_back(e.utf8.size());
     for (int shift = 0; shift < 32; shift += 8) {

@@ -58,7 +58,7 @@ TEST(Utf8ToUtf16, RejectsMalformedInputAsAWhole) {
       "ab\xE2\x82",            // cut off
       "\xF0\x9F\x98",          // cut off
       "\x80",                  // continuation without lead
-      "a\xBF" "b",             // continuation without lead
+      "a\xBF\x62",             // continuation without lead
       "\xC3\x41",              // a missing continuation must not swallow the A
       "\xE2\x41\x82",          // same in a three-byte form
       "\xF0\x9F\x41\x80",      // same in a four-byte form
@@ -84,10 +84,10 @@ TEST(Utf8ToUtf16, RejectsMalformedInputAsAWhole) {
 }
 
 TEST(Utf8ToUtf16, FailureNamesItsFixedSourceAndLine) {
-  EXPECT_THAT([] { sgutil::Utf8ToUtf16("\xC3"); },
-              testing::ThrowsMessage<sgutil::CFormatException>(
-                  AllOf(HasSubstr("Badly formatted UTF-8 string!"),
-                        HasSubstr("sgutil/utfconvert: 772"))));
+  EXPECT_THAT(
+      [] { sgutil::Utf8ToUtf16("\xC3"); },
+      testing::ThrowsMessage<sgutil::CFormatException>(
+          AllOf(HasSubstr("Badly formatted UTF-8 string!"), HasSubstr("sgutil/utfconvert: 772"))));
 }
 
 TEST(Utf8ToUtf16, ZeroTerminatedFormStopsAtTheFirstZeroByte) {
