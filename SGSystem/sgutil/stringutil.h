@@ -56,7 +56,8 @@ uint32_t CodePageToCharSet(uint32_t codePage);
 uint32_t CharSetToCodePage(uint32_t charSet);
 
 // Narrow text in a code page (0: the thread's code page) to UTF-16. Byte
-// sequences the code page does not define are dropped.
+// sequences the code page does not define are dropped; zero bytes become
+// zero units.
 std::u16string NarrowToWide(std::string_view text, uint32_t codePage);
 // UTF-16 to narrow text in a code page (0: the thread's code page).
 // Characters the code page lacks become its default character; zero units
