@@ -67,7 +67,7 @@ class IWStreamBuffer : public virtual ISBufferBase {
 };
 
 // A read/write buffer. Every concrete buffer derives from it, read-only ones
-// too (their write operations throw).
+// too.
 class IStreamBuffer : public virtual IRStreamBuffer, public virtual IWStreamBuffer {};
 
 }  // namespace sgutil

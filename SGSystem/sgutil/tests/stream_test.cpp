@@ -180,6 +180,7 @@ TEST(BasicStringStreamBufferTest, StringShrunkBehindItsBackPutsThePositionAtTheE
   buffer.Seek(5, kSeekFromBegin);
   text.resize(2);
   EXPECT_EQ(buffer.GetPosition(), 2u);
+  EXPECT_EQ(buffer.Seek(7, 3), 2u);
   char byte = 'x';
   EXPECT_EQ(buffer.ReadBytes(&byte, 1), 0u);
   EXPECT_THROW(buffer.DeleteBytes(1), CStreamDeleteOutOfBoundsException);
