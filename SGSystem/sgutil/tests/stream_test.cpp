@@ -38,6 +38,7 @@ struct CStringBufferMaker : StreamBufferTraits {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(StringBuffer, StreamBufferContract, CStringBufferMaker);
+INSTANTIATE_TYPED_TEST_SUITE_P(StringBuffer, WritableStreamBufferContract, CStringBufferMaker);
 
 // A read-only view of a string buffer, so that the contract's read-only
 // path runs here too before the read-only buffers use it.
@@ -76,6 +77,7 @@ struct CReadOnlyViewMaker : StreamBufferTraits {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(ReadOnlyView, StreamBufferContract, CReadOnlyViewMaker);
+INSTANTIATE_TYPED_TEST_SUITE_P(ReadOnlyView, ReadOnlyStreamBufferContract, CReadOnlyViewMaker);
 
 }  // namespace sgutil::tests
 

@@ -1,8 +1,9 @@
 #pragma once
-// The contract that every stream buffer keeps, as a typed test suite. A
-// buffer's test file instantiates it with a maker:
+// The contract that every stream buffer keeps, as typed test suites: one for
+// every buffer, one more for writable buffers and one for read-only buffers.
+// A buffer's test file instantiates them with a maker:
 //
-//   namespace sgutil::tests {  // the instantiation must be in this namespace
+//   namespace sgutil::tests {  // the instantiations must be in this namespace
 //   struct CMyBufferMaker : StreamBufferTraits {
 //     // Override the traits where the buffer differs (see below).
 //     // A buffer holding content, position 0. The maker owns every buffer it
@@ -11,11 +12,15 @@
 //     sgutil::IStreamBuffer& Make(std::string_view content);
 //   };
 //   INSTANTIATE_TYPED_TEST_SUITE_P(MyBuffer, StreamBufferContract, CMyBufferMaker);
+//   INSTANTIATE_TYPED_TEST_SUITE_P(MyBuffer, WritableStreamBufferContract, CMyBufferMaker);
+//   // or, for a read-only buffer (kWritable = false):
+//   INSTANTIATE_TYPED_TEST_SUITE_P(MyBuffer, ReadOnlyStreamBufferContract, CMyBufferMaker);
 //   }  // namespace sgutil::tests
 //
-// The suite includes a model test: seeded random operations through a
-// sgutil::TStream<char> and through the buffer's own interface, checked
-// after every step against a std::string.
+// StreamBufferContract includes a model test: seeded random operations
+// through a sgutil::TStream<char> and through the buffer's own interface
+// (writing ones too when the buffer is writable), checked after every step
+// against a std::string.
 
 #include <gtest/gtest.h>
 
@@ -74,7 +79,7 @@ inline uint32_t Size(std::string_view text) { return static_cast<uint32_t>(text.
 }  // namespace internal
 
 template <class Maker>
-class StreamBufferContract : public ::testing::Test {
+class StreamBufferFixture : public ::testing::Test {
  protected:
   IStreamBuffer& Make(std::string_view content) { return m_maker.Make(content); }
 
@@ -87,7 +92,17 @@ class StreamBufferContract : public ::testing::Test {
   Maker m_maker;
 };
 
+template <class Maker>
+class StreamBufferContract : public StreamBufferFixture<Maker> {};
 TYPED_TEST_SUITE_P(StreamBufferContract);
+
+template <class Maker>
+class WritableStreamBufferContract : public StreamBufferFixture<Maker> {};
+TYPED_TEST_SUITE_P(WritableStreamBufferContract);
+
+template <class Maker>
+class ReadOnlyStreamBufferContract : public StreamBufferFixture<Maker> {};
+TYPED_TEST_SUITE_P(ReadOnlyStreamBufferContract);
 
 TYPED_TEST_P(StreamBufferContract, MadeBufferHoldsItsContentAtPositionZero) {
   IStreamBuffer& buffer = this->Make("abc");
@@ -179,8 +194,7 @@ TYPED_TEST_P(StreamBufferContract, ReadsStopAtTheEndWithoutError) {
   EXPECT_EQ(buffer.GetPosition(), 6u);
 }
 
-TYPED_TEST_P(StreamBufferContract, WritesOverwriteInPlaceAndExtendPastTheEnd) {
-  if constexpr (!TypeParam::kWritable) GTEST_SKIP() << "read-only buffer";
+TYPED_TEST_P(WritableStreamBufferContract, WritesOverwriteInPlaceAndExtendPastTheEnd) {
   IStreamBuffer& buffer = this->Make("abcdef");
   this->SetPosition(buffer, 2);
   buffer.WriteBytes("XY", 2);
@@ -195,8 +209,7 @@ TYPED_TEST_P(StreamBufferContract, WritesOverwriteInPlaceAndExtendPastTheEnd) {
   EXPECT_EQ(buffer.GetPosition(), 8u);
 }
 
-TYPED_TEST_P(StreamBufferContract, InsertMovesTheTailUp) {
-  if constexpr (!TypeParam::kWritable) GTEST_SKIP() << "read-only buffer";
+TYPED_TEST_P(WritableStreamBufferContract, InsertMovesTheTailUp) {
   IStreamBuffer& buffer = this->Make("abc");
   buffer.InsertBytes("xy", 2);
   EXPECT_EQ(this->Content(buffer), "xyabc");
@@ -209,8 +222,7 @@ TYPED_TEST_P(StreamBufferContract, InsertMovesTheTailUp) {
   EXPECT_EQ(this->Content(buffer), "xyabc!");
 }
 
-TYPED_TEST_P(StreamBufferContract, DeleteRemovesAtThePositionAndChecksTheEnd) {
-  if constexpr (!TypeParam::kWritable) GTEST_SKIP() << "read-only buffer";
+TYPED_TEST_P(WritableStreamBufferContract, DeleteRemovesAtThePositionAndChecksTheEnd) {
   IStreamBuffer& buffer = this->Make("abcde");
   this->SetPosition(buffer, 1);
   buffer.DeleteBytes(2);
@@ -230,8 +242,7 @@ TYPED_TEST_P(StreamBufferContract, DeleteRemovesAtThePositionAndChecksTheEnd) {
   }
 }
 
-TYPED_TEST_P(StreamBufferContract, SetByteLengthTruncatesAndExtends) {
-  if constexpr (!TypeParam::kWritable) GTEST_SKIP() << "read-only buffer";
+TYPED_TEST_P(WritableStreamBufferContract, SetByteLengthTruncatesAndExtends) {
   IStreamBuffer& buffer = this->Make("abcdef");
   this->SetPosition(buffer, 5);
   buffer.SetByteLength(3);
@@ -259,8 +270,7 @@ TYPED_TEST_P(StreamBufferContract, SetByteLengthTruncatesAndExtends) {
   EXPECT_EQ(buffer.GetPosition(), 0u);
 }
 
-TYPED_TEST_P(StreamBufferContract, CopyWithinTheBufferCopiesTheBytesAsTheyWere) {
-  if constexpr (!TypeParam::kWritable) GTEST_SKIP() << "read-only buffer";
+TYPED_TEST_P(WritableStreamBufferContract, CopyWithinTheBufferCopiesTheBytesAsTheyWere) {
   struct Row {
     uint32_t position;
     uint32_t sourcePosition;
@@ -287,8 +297,7 @@ TYPED_TEST_P(StreamBufferContract, CopyWithinTheBufferCopiesTheBytesAsTheyWere) 
   }
 }
 
-TYPED_TEST_P(StreamBufferContract, CopyFromOtherBuffers) {
-  if constexpr (!TypeParam::kWritable) GTEST_SKIP() << "read-only buffer";
+TYPED_TEST_P(WritableStreamBufferContract, CopyFromOtherBuffers) {
   IStreamBuffer& buffer = this->Make("0123456789");
   IStreamBuffer& sameKind = this->Make("abcdef");
   std::string text = "UVWXYZ";
@@ -318,8 +327,7 @@ TYPED_TEST_P(StreamBufferContract, CopyFromOtherBuffers) {
   }
 }
 
-TYPED_TEST_P(StreamBufferContract, FlushKeepsTheContent) {
-  if constexpr (!TypeParam::kWritable) GTEST_SKIP() << "read-only buffer";
+TYPED_TEST_P(WritableStreamBufferContract, FlushKeepsTheContent) {
   IStreamBuffer& buffer = this->Make("abc");
   buffer.Seek(0, kSeekFromEnd);
   buffer.WriteBytes("de", 2);
@@ -328,8 +336,7 @@ TYPED_TEST_P(StreamBufferContract, FlushKeepsTheContent) {
   EXPECT_EQ(buffer.GetPosition(), 5u);
 }
 
-TYPED_TEST_P(StreamBufferContract, ReadOnlyBufferRefusesWrites) {
-  if constexpr (TypeParam::kWritable) GTEST_SKIP() << "writable buffer";
+TYPED_TEST_P(ReadOnlyStreamBufferContract, RefusesWrites) {
   IStreamBuffer& buffer = this->Make("abcdef");
   IStreamBuffer& other = this->Make("xyz");
   this->SetPosition(buffer, 2);
@@ -580,12 +587,14 @@ TYPED_TEST_P(StreamBufferContract, RandomOperationsMatchAStringModel) {
 
 REGISTER_TYPED_TEST_SUITE_P(StreamBufferContract, MadeBufferHoldsItsContentAtPositionZero,
                             SeeksFollowTheBoundsOfEveryOrigin, EmptyBufferSeeksOnlyToZero,
-                            ReadsStopAtTheEndWithoutError,
-                            WritesOverwriteInPlaceAndExtendPastTheEnd, InsertMovesTheTailUp,
-                            DeleteRemovesAtThePositionAndChecksTheEnd,
+                            ReadsStopAtTheEndWithoutError, RandomOperationsMatchAStringModel);
+
+REGISTER_TYPED_TEST_SUITE_P(WritableStreamBufferContract, WritesOverwriteInPlaceAndExtendPastTheEnd,
+                            InsertMovesTheTailUp, DeleteRemovesAtThePositionAndChecksTheEnd,
                             SetByteLengthTruncatesAndExtends,
                             CopyWithinTheBufferCopiesTheBytesAsTheyWere, CopyFromOtherBuffers,
-                            FlushKeepsTheContent, ReadOnlyBufferRefusesWrites,
-                            RandomOperationsMatchAStringModel);
+                            FlushKeepsTheContent);
+
+REGISTER_TYPED_TEST_SUITE_P(ReadOnlyStreamBufferContract, RefusesWrites);
 
 }  // namespace sgutil::tests
