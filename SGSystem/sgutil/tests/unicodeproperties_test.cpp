@@ -442,6 +442,13 @@ struct BidiRow {
   const char* expected;
 };
 
+// Keeps the test names stable and readable (the default prints the bytes of
+// the row, pointers included).
+void PrintTo(const BidiRow& row, std::ostream* out) {
+  *out << '"' << row.input << (row.rightToLeft ? "\" rtl" : "\" ltr")
+       << (row.marksFollowBase ? " marks-follow-base" : "");
+}
+
 class ReorderBidiTextTest : public ::testing::TestWithParam<BidiRow> {};
 
 TEST_P(ReorderBidiTextTest, GivesVisualOrder) {
