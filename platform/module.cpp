@@ -20,8 +20,13 @@ uint32_t ErrorOfLoadFailure(const char* text) {
   if (text == nullptr) return kErrorModNotFound;
   if (std::strstr(text, "undefined symbol") != nullptr) return kErrorProcNotFound;
   static constexpr const char* kBadFormat[] = {
-      "invalid ELF header", "file too short",  "wrong ELF class", "ELF file",
-      "ELF load command",   "only ET_DYN",     "position-independent executable",
+      "invalid ELF header",
+      "file too short",
+      "wrong ELF class",
+      "ELF file",
+      "ELF load command",
+      "only ET_DYN",
+      "position-independent executable",
   };
   for (const char* fragment : kBadFormat) {
     if (std::strstr(text, fragment) != nullptr) return kErrorBadExeFormat;

@@ -122,7 +122,7 @@ class CDynamicModuleLoader {
   static std::vector<std::u16string> GetStaticModuleNames();
 
  private:
-  void* m_module = nullptr;                          // a loaded library
+  void* m_module = nullptr;                             // a loaded library
   const internal::SBuiltInModule* m_builtIn = nullptr;  // a built-in module's entry
 };
 

@@ -32,7 +32,8 @@ TEST(Module, LoadsALibraryAndFindsItsProcedures) {
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(error, platform::kErrorSuccess);
 
-  auto getVersion = reinterpret_cast<FGetVersion>(platform::FindProcedure(module, "GetCODECVersion"));
+  auto getVersion =
+      reinterpret_cast<FGetVersion>(platform::FindProcedure(module, "GetCODECVersion"));
   ASSERT_NE(getVersion, nullptr);
   int32_t major = 0;
   int32_t minor = 0;
@@ -56,9 +57,9 @@ TEST(Module, TakesAPathInWindowsForm) {
 
 TEST(Module, AnUnresolvedReferenceFailsOnlyABindingLoad) {
   uint32_t error = 0;
-  EXPECT_EQ(platform::LoadModule(Wide(SG_TEST_UNRESOLVED_PLUGIN), ModuleBinding::kResolveNow,
-                                 error),
-            nullptr);
+  EXPECT_EQ(
+      platform::LoadModule(Wide(SG_TEST_UNRESOLVED_PLUGIN), ModuleBinding::kResolveNow, error),
+      nullptr);
   EXPECT_EQ(error, platform::kErrorProcNotFound);
 
   platform::ModuleHandle module =
@@ -82,7 +83,10 @@ TEST(Module, FailuresCarryTheirWindowsNumbers) {
       {"text file", WriteTempFile("text.so", "not a library at all, just some text\n"),
        platform::kErrorBadExeFormat},
       {"empty file", WriteTempFile("empty.so", ""), platform::kErrorBadExeFormat},
-      {"truncated library", WriteTempFile("truncated.so", "\x7f" "ELF\x02\x01\x01"),
+      {"truncated library",
+       WriteTempFile("truncated.so",
+                     "\x7f"
+                     "ELF\x02\x01\x01"),
        platform::kErrorBadExeFormat},
   };
   for (const Case& c : cases) {

@@ -160,8 +160,8 @@ TEST(SharedMemory, NamesBecomeSafeObjectNames) {
   const std::string prefix = "/quillan-" + std::to_string(geteuid()) + "-";
   const std::u16string longName(1000, u'x');
   const std::u16string names[] = {
-      u"plain_Name-1", u"a/b",           u"a%2Fb",       u"..\\..\\etc",  u"sgutil::C:/data/a.bin0",
-      u"\u00fcber",    u"Global\\x",     u"Local\\x",    longName,        longName + u"y",
+      u"plain_Name-1", u"a/b",       u"a%2Fb",    u"..\\..\\etc", u"sgutil::C:/data/a.bin0",
+      u"\u00fcber",    u"Global\\x", u"Local\\x", longName,       longName + u"y",
   };
   std::set<std::string> objectNames;
   for (const std::u16string& name : names) {

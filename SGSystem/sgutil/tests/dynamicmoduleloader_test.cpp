@@ -103,10 +103,10 @@ TEST(BuiltInModule, AModuleRegisteredByNameIsFoundOnlyByThatName) {
   const std::u16string title = UniqueName(u"byname");
   const std::u16string path = u"plugins\\" + title + u".dll";
   const std::u16string bare = UniqueName(u"bare");
-  ASSERT_TRUE(CDynamicModuleLoader::RegisterStaticProcedure(path, u"P", Address(&FirstProcedure),
-                                                            false));
-  ASSERT_TRUE(CDynamicModuleLoader::RegisterStaticProcedure(bare, u"P", Address(&FirstProcedure),
-                                                            false));
+  ASSERT_TRUE(
+      CDynamicModuleLoader::RegisterStaticProcedure(path, u"P", Address(&FirstProcedure), false));
+  ASSERT_TRUE(
+      CDynamicModuleLoader::RegisterStaticProcedure(bare, u"P", Address(&FirstProcedure), false));
   struct Case {
     std::u16string name;
     bool found;
@@ -131,12 +131,12 @@ TEST(BuiltInModule, AModuleRegisteredByNameIsFoundOnlyByThatName) {
 
 TEST(BuiltInModule, AProcedureIsRegisteredOnce) {
   const std::u16string module = UniqueName(u"twice");
-  EXPECT_TRUE(CDynamicModuleLoader::RegisterStaticProcedure(module, u"P", Address(&FirstProcedure),
-                                                            true));
-  EXPECT_FALSE(CDynamicModuleLoader::RegisterStaticProcedure(
-      module + u".dll", u"P", Address(&SecondProcedure), true));
-  EXPECT_TRUE(CDynamicModuleLoader::RegisterStaticProcedure(
-      u"x\\" + module + u".dll", u"Q", Address(&SecondProcedure), true));
+  EXPECT_TRUE(
+      CDynamicModuleLoader::RegisterStaticProcedure(module, u"P", Address(&FirstProcedure), true));
+  EXPECT_FALSE(CDynamicModuleLoader::RegisterStaticProcedure(module + u".dll", u"P",
+                                                             Address(&SecondProcedure), true));
+  EXPECT_TRUE(CDynamicModuleLoader::RegisterStaticProcedure(u"x\\" + module + u".dll", u"Q",
+                                                            Address(&SecondProcedure), true));
 
   CDynamicModuleLoader loader(module);
   EXPECT_EQ(loader.GetProcedure(u"P"), Address(&FirstProcedure));
@@ -206,8 +206,9 @@ TEST(ModuleLoader, LoadsALibraryWhenNoBuiltInModuleHasTheName) {
       loader.GetProcedure(sgutil::kIsSystemCompatibleExport));
   EXPECT_EQ(isCompatible(2, 4), 1);
   EXPECT_FALSE(loader.HasProcedure(u"GetTestAnswer"));
-  EXPECT_THAT([&] { loader.GetProcedure(u"GetTestAnswer"); },
-              ThrowsMessage<CProcedureNotFoundException>(HasSubstr("GetTestAnswer was not found.")));
+  EXPECT_THAT(
+      [&] { loader.GetProcedure(u"GetTestAnswer"); },
+      ThrowsMessage<CProcedureNotFoundException>(HasSubstr("GetTestAnswer was not found.")));
   loader.Unload();
   EXPECT_THROW(loader.HasProcedure(u"GetCODECVersion"), CInvalidModuleException);
 }
@@ -270,8 +271,8 @@ TEST(ModuleLoader, ExaminingAFileThatIsNoLibraryFails) {
 
 TEST(ModuleLoader, ExceptionsAreResourceExceptions) {
   EXPECT_THAT([] { CDynamicModuleLoader loader(u"/no/such/lib.so"); },
-              ThrowsMessage<sgutil::CResourceException>(
-                  HasSubstr("A resource exception occurred.\r\n/no/such/lib.so was not found.\r\n")));
+              ThrowsMessage<sgutil::CResourceException>(HasSubstr(
+                  "A resource exception occurred.\r\n/no/such/lib.so was not found.\r\n")));
   const CInvalidModuleException invalid(u"The module is invalid.", u"file", 1);
   EXPECT_EQ(invalid.GetModuleName(), u"");
   const CProcedureNotFoundException original(u"m", u"p", u"x", u"f", 2);
