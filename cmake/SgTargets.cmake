@@ -49,3 +49,18 @@ function(sg_program name)
   target_compile_options(${name} PRIVATE ${SG_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
+
+# sg_module_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
+# A library of built-in modules. A built-in module is reached only through
+# the module table that its registration object fills before main; nothing
+# refers to its code, so the linker, which takes from a static library only
+# the objects something refers to, would leave the module out. NAME is
+# therefore an interface target that links the static library NAME_archive
+# whole into every program that links NAME, directly or through other
+# libraries.
+function(sg_module_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  sg_library(${name}_archive SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} SYSTEM_DEPS ${ARG_SYSTEM_DEPS})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_archive>")
+endfunction()
