@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+
+#include "sgutil/exception.h"
+#include "sgutil/istream.h"
 
 namespace sgutil {
 
@@ -135,6 +139,33 @@ void CSHA1Digest::Final(std::span<uint8_t, kDigestSize> digest) {
   std::memset(m_state, 0, sizeof m_state);
   m_bitCount = 0;
   std::memset(m_buffer, 0, sizeof m_buffer);
+}
+
+std::vector<uint8_t> CSHA1Digest::DigestStream(TIRStream<char>& stream) {
+  Init();
+  // Whole blocks at a time, many of them per read: a file stream pays for
+  // every call.
+  constexpr uint32_t kChunkBytes = 1024 * kBlockSize;
+  uint32_t remaining = stream.GetLength();
+  const uint32_t chunkBytes = std::min(remaining, kChunkBytes);
+  const auto chunk = std::make_unique_for_overwrite<uint8_t[]>(chunkBytes);
+  while (remaining > 0) {
+    const uint32_t wanted = std::min(remaining, chunkBytes);
+    // Each chunk is read until full; a read that gives nothing (or more than
+    // asked) means the stream no longer holds the length it reported, and
+    // reading on would never end.
+    uint32_t filled = 0;
+    while (filled < wanted) {
+      const uint32_t n = stream.Read(chunk.get() + filled, wanted - filled);
+      if (n == 0 || n > wanted - filled) SG_THROW(CUnexpectedEndOfDataException);
+      filled += n;
+    }
+    Update(chunk.get(), wanted);
+    remaining -= wanted;
+  }
+  std::vector<uint8_t> digest(kDigestSize);
+  Final(std::span<uint8_t, kDigestSize>(digest.data(), kDigestSize));
+  return digest;
 }
 
 }  // namespace sgutil

@@ -1,7 +1,8 @@
 // SHA-1 of a 64 MB file, read in 1 MiB pieces as the file change notifier
 // reads files, against `openssl dgst -sha1` on the same file: the counter
 // "vs_openssl" is our time over openssl's best of three runs (program start
-// included), so below 1 is faster. And the digest over memory alone.
+// included), so below 1 is faster. And the digest over memory alone, and of
+// a stream over memory.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "sgutil/basicstringstreambuffer.h"
 #include "sgutil/sha1digest.h"
+#include "sgutil/stream.h"
 
 namespace {
 
@@ -143,5 +146,19 @@ void BM_SHA1Memory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_SHA1Memory)->Arg(64)->Arg(4096)->Arg(kFileBytes)->Unit(benchmark::kMicrosecond);
+
+void BM_SHA1DigestStream(benchmark::State& state) {
+  const std::vector<char> bytes = RandomBytes(static_cast<std::size_t>(state.range(0)));
+  std::string content(bytes.begin(), bytes.end());
+  sgutil::TBasicStringStreamBuffer<char> buffer(content);
+  sgutil::TStream<char> stream(&buffer);
+  sgutil::CSHA1Digest sha1;
+  for (auto _ : state) {
+    stream.SeekToBegin();
+    benchmark::DoNotOptimize(sha1.DigestStream(stream));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * content.size()));
+}
+BENCHMARK(BM_SHA1DigestStream)->Arg(4096)->Arg(kFileBytes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "sgutil/basicstringstreambuffer.h"
+#include "sgutil/exception.h"
+#include "sgutil/stream.h"
 
 namespace sgutil {
 namespace {
@@ -102,6 +107,102 @@ TEST(SHA1Digest, FinalWipesAndInitStartsAgain) {
   EXPECT_EQ(Hex(empty), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
 }
 
+std::string StreamSha1(std::string content) {
+  TBasicStringStreamBuffer<char> buffer(content);
+  TStream<char> stream(&buffer);
+  const std::vector<uint8_t> digest = CSHA1Digest().DigestStream(stream);
+  EXPECT_EQ(digest.size(), CSHA1Digest::kDigestSize);
+  Digest fixed{};
+  std::copy_n(digest.begin(), std::min(digest.size(), fixed.size()), fixed.begin());
+  return Hex(fixed);
+}
+
+// A read-only stream that reports a length but holds only the bytes it was
+// given, and hands out at most `piece` bytes per read: a file that shrank
+// under its reader, or one read over a slow channel.
+class CShortStream : public TIRStream<char> {
+ public:
+  CShortStream(std::string content, uint32_t reportedLength, uint32_t piece)
+      : m_content(std::move(content)), m_length(reportedLength), m_piece(piece) {}
+
+  uint32_t Seek(int32_t offset, int32_t /*origin*/) override {
+    return m_position = static_cast<uint32_t>(offset);
+  }
+  uint32_t GetLength() const override { return m_length; }
+  uint32_t GetPosition() const override { return m_position; }
+  uint32_t Read(void* destination, uint32_t count) override {
+    ++m_reads;
+    const auto held = static_cast<uint32_t>(m_content.size());
+    const uint32_t n = std::min({count, m_piece, held - std::min(m_position, held)});
+    std::memcpy(destination, m_content.data() + m_position, n);
+    m_position += n;
+    return n;
+  }
+  int Reads() const { return m_reads; }
+
+ private:
+  std::string m_content;
+  uint32_t m_length;
+  uint32_t m_piece;
+  uint32_t m_position = 0;
+  int m_reads = 0;
+};
+
+TEST(SHA1Digest, DigestStreamIsTheDigestOfTheContent) {
+  const std::string data = RandomBytes(200000, 5);
+  for (std::size_t length : {0, 1, 63, 64, 65, 65535, 65536, 65537, 200000}) {
+    SCOPED_TRACE(length);
+    const std::string content = data.substr(0, length);
+    EXPECT_EQ(StreamSha1(content), Sha1(content));
+  }
+  EXPECT_EQ(StreamSha1(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+  EXPECT_EQ(StreamSha1("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+}
+
+TEST(SHA1Digest, DigestStreamReadsEachChunkUntilFull) {
+  const std::string content = RandomBytes(100000, 6);
+  for (uint32_t piece : {1u, 7u, 64u, 4097u}) {
+    SCOPED_TRACE(piece);
+    CShortStream stream(content, static_cast<uint32_t>(content.size()), piece);
+    const std::vector<uint8_t> digest = CSHA1Digest().DigestStream(stream);
+    Digest fixed{};
+    std::copy(digest.begin(), digest.end(), fixed.begin());
+    EXPECT_EQ(Hex(fixed), Sha1(content));
+  }
+}
+
+TEST(SHA1Digest, DigestStreamEndsWhenTheStreamEndsEarly) {
+  // The content stops short of the reported length (at a chunk boundary, in
+  // a chunk, before the first byte): an exception, not an endless loop.
+  const std::string content = RandomBytes(70000, 7);
+  for (uint32_t held : {0u, 1u, 65536u, 69999u}) {
+    for (uint32_t piece : {3u, 100000u}) {
+      SCOPED_TRACE(testing::Message() << held << " of 70000 in pieces of " << piece);
+      CShortStream stream(content.substr(0, held), 70000, piece);
+      CSHA1Digest sha1;
+      EXPECT_THROW(sha1.DigestStream(stream), CUnexpectedEndOfDataException);
+      EXPECT_LE(stream.Reads(), static_cast<int>(held / std::min(piece, 65536u)) + 3);
+    }
+  }
+}
+
+TEST(SHA1Digest, DigestStreamReadsTheLengthFromThePosition) {
+  // The count is the stream's length, not what lies after the position, so a
+  // stream that is not at its start runs short.
+  std::string content = "abcdef";
+  TBasicStringStreamBuffer<char> buffer(content);
+  TStream<char> stream(&buffer);
+  stream.Seek(2, kSeekFromBegin);
+  CSHA1Digest sha1;
+  EXPECT_THROW(sha1.DigestStream(stream), CUnexpectedEndOfDataException);
+  // The same object digests the next stream from scratch.
+  stream.Seek(0, kSeekFromBegin);
+  const std::vector<uint8_t> digest = sha1.DigestStream(stream);
+  Digest fixed{};
+  std::copy(digest.begin(), digest.end(), fixed.begin());
+  EXPECT_EQ(Hex(fixed), Sha1("abcdef"));
+}
+
 // Runs the system's sha1sum over files and returns its digests in order.
 std::vector<std::string> SystemSha1(const std::vector<std::filesystem::path>& files) {
   std::string command = "sha1sum";
@@ -139,6 +240,7 @@ TEST(SHA1Digest, MatchesSha1sumOnFiles) {
     SCOPED_TRACE(contents[i].size());
     EXPECT_EQ(Sha1(contents[i]), expected[i]);
     EXPECT_EQ(Sha1(contents[i], 4093), expected[i]);
+    EXPECT_EQ(StreamSha1(contents[i]), expected[i]);
   }
 }
 
