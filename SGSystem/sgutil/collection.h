@@ -1,0 +1,44 @@
+#pragma once
+// A list of listeners that events are fired through. The collection does not
+// own its listeners. Fire calls them over a copy of the list, so a listener may
+// add or remove listeners (itself included) while it is being called: the
+// change shows from the next Fire on. No lock is taken; one thread at a time.
+
+#include <algorithm>
+#include <vector>
+
+namespace sgutil {
+
+template <class Listener, class Container = std::vector<Listener*>>
+class TCollection {
+ public:
+  // Base of the firers: calls one listener method on the listener given.
+  class Functor {
+   public:
+    virtual void operator()(Listener* listener) const = 0;
+
+   protected:
+    ~Functor() = default;
+  };
+
+  // Appends the listener; one added twice is called twice.
+  void Add(Listener* listener) { m_listeners.push_back(listener); }
+
+  // Removes the first occurrence of the listener; nothing when it is absent.
+  void Remove(Listener* listener) {
+    auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
+    if (found != m_listeners.end()) m_listeners.erase(found);
+  }
+
+  // Calls the functor on each listener of a copy of the list, in order.
+  int Fire(const Functor& functor) const {
+    const Container listeners = m_listeners;
+    for (Listener* listener : listeners) functor(listener);
+    return 0;
+  }
+
+ private:
+  Container m_listeners;
+};
+
+}  // namespace sgutil
