@@ -37,6 +37,16 @@ function(sg_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
+# sg_fuzzer(NAME SOURCES ... DEPS ...)
+# A libFuzzer target (clang++ only); run it by hand, CI does not.
+function(sg_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${SG_WARNINGS} -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
 # sg_program(NAME SOURCES ... DEPS ...)
 function(sg_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
