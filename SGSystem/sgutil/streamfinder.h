@@ -23,7 +23,8 @@ bool FindCharInStream(TIRStream<char>& stream, char16_t c, uint32_t start, uint3
 // limit units after byte position start (limit is cut to the units the stream
 // holds there). An empty text is never found. A start outside the stream
 // throws CStreamSeekOutOfBoundsException; a read that delivers fewer bytes
-// than the stream's length promised throws CUnexpectedEndOfDataException.
+// than asked (data ending before the length the stream reported) throws
+// CUnexpectedEndOfDataException.
 bool FindStringInStream(TIRStream<char>& stream, std::u16string_view text, uint32_t start,
                         uint32_t limit, uint32_t& position);
 
