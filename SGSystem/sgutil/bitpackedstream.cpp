@@ -98,7 +98,8 @@ uint32_t CBitPackedStream::ReadBits(void* destination, uint32_t bitCount) {
       const uint32_t keep = windowLength > 0 ? 1 : 0;
       if (keep) window[0] = window[windowLength - 1];
       windowStart = windowStart + windowLength - keep;
-      const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kChunk, sourceBytes - fetched));
+      const uint32_t want =
+          static_cast<uint32_t>(std::min<uint64_t>(kChunk, sourceBytes - fetched));
       const uint32_t got = m_source->ReadBytes(window + keep, want);
       // Bytes the buffer no longer has read as zero.
       std::memset(window + keep + got, 0, want - got);

@@ -29,8 +29,8 @@ std::u16string Number(uint64_t value) {
 }
 
 [[noreturn]] void ThrowNotAList(uint32_t field, uint32_t type) {
-  SG_THROW(CLogicException, u"Record table: field " + Number(field) + u" has type " +
-                                Number(type) + u", not a list of strings.");
+  SG_THROW(CLogicException, u"Record table: field " + Number(field) + u" has type " + Number(type) +
+                                u", not a list of strings.");
 }
 
 // Checks that a table of `bytes` bytes at `offset` lies inside the block.
@@ -130,8 +130,8 @@ CRecordTable::CSpan CRecordTable::ElementBytes(uint32_t record, uint32_t field,
 
 const char* CRecordTable::GetField(uint32_t record, uint32_t field) const {
   const uint32_t type = GetFieldType(field);
-  const CSpan bytes = type == kRecordFieldStringList ? ListBytes(record, field)
-                                                     : FieldBytes(record, field);
+  const CSpan bytes =
+      type == kRecordFieldStringList ? ListBytes(record, field) : FieldBytes(record, field);
   bool fits = true;
   switch (type) {
     case kRecordFieldString:

@@ -87,12 +87,11 @@ void AppendField(std::string& data, uint32_t type, const any& value, std::size_t
   }
 }
 
-CEncodedRecord EncodeRecord(const std::vector<uint32_t>& fieldTypes,
-                            const std::vector<any>& values, std::size_t recordNumber) {
+CEncodedRecord EncodeRecord(const std::vector<uint32_t>& fieldTypes, const std::vector<any>& values,
+                            std::size_t recordNumber) {
   if (values.size() != fieldTypes.size()) {
-    SG_THROW(CLogicException, u"Record " + Number(recordNumber) + u" has " +
-                                  Number(values.size()) + u" values for " +
-                                  Number(fieldTypes.size()) + u" fields.");
+    SG_THROW(CLogicException, u"Record " + Number(recordNumber) + u" has " + Number(values.size()) +
+                                  u" values for " + Number(fieldTypes.size()) + u" fields.");
   }
   CEncodedRecord record;
   record.fieldEnds.reserve(fieldTypes.size());

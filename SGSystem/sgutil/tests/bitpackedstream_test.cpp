@@ -185,9 +185,8 @@ TEST(BitPackedStream, ReadsNoByteAfterTheData) {
 }
 
 TEST(BitPackedStream, SharedDataStaysAliveWithTheStream) {
-  TMngPointer<uint8_t> data(new uint8_t[2]{0xB5, 0x01}, [](void* p) {
-    delete[] static_cast<uint8_t*>(p);
-  });
+  TMngPointer<uint8_t> data(new uint8_t[2]{0xB5, 0x01},
+                            [](void* p) { delete[] static_cast<uint8_t*>(p); });
   CMemBitPackedStream stream(data, 16, 0);
   data.Release();
   uint16_t value = 0;

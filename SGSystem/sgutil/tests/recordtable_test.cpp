@@ -114,8 +114,12 @@ TEST(RecordTableWriter, LaysOutAListFieldWithItsEnds) {
   EXPECT_EQ(Word(block, 36), 8u);
   EXPECT_EQ(Word(block, 40), 21u);
   // Record 0: field end 6; count 1, element end 2, "b\0".
-  EXPECT_EQ(block.substr(44, 8), std::string("\x06\x00\x01\x00\x02\x00" "b\0", 8));
-  EXPECT_EQ(block.substr(52), std::string("\x0B\x00\x02\x00\x02\x00\x05\x00" "a\0cc\0", 13));
+  EXPECT_EQ(block.substr(44, 8), std::string("\x06\x00\x01\x00\x02\x00"
+                                             "b\0",
+                                             8));
+  EXPECT_EQ(block.substr(52), std::string("\x0B\x00\x02\x00\x02\x00\x05\x00"
+                                          "a\0cc\0",
+                                          13));
 }
 
 TEST(RecordTableWriter, SortsEachKeyFieldIntoARecordPermutation) {
@@ -137,7 +141,10 @@ TEST(RecordTableWriter, SortsEachKeyFieldIntoARecordPermutation) {
        kRecordFieldIntegerList,
        {IntList{2}, IntList{1, 9}, IntList{1}, IntList{}},
        {3, 2, 1, 0}},
-      {"doubles, not-a-number last", kRecordFieldDouble, {nan, 2.5, -1.0, nan, 0.0}, {2, 4, 1, 0, 3}},
+      {"doubles, not-a-number last",
+       kRecordFieldDouble,
+       {nan, 2.5, -1.0, nan, 0.0},
+       {2, 4, 1, 0, 3}},
       {"equal keys keep their order",
        kRecordFieldInteger,
        {int32_t{1}, int32_t{0}, int32_t{1}, int32_t{0}},
@@ -195,9 +202,9 @@ TEST(RecordTableWriter, RejectsWhatItCannotStoreBeforeWritingAnything) {
 }
 
 TEST(RecordTable, ReadsBackEveryFieldType) {
-  const std::vector<uint32_t> types = {kRecordFieldString, kRecordFieldInteger,
+  const std::vector<uint32_t> types = {kRecordFieldString,     kRecordFieldInteger,
                                        kRecordFieldStringList, kRecordFieldIntegerList,
-                                       kRecordFieldDouble, 9};
+                                       kRecordFieldDouble,     9};
   const Records records = {
       {std::string("first"), int32_t{-3}, StringList{"abcd", ""}, IntList{7, -8}, 1.5, 0},
       {std::string(""), int32_t{70000}, StringList{}, IntList{}, -0.25, 0},
@@ -208,10 +215,13 @@ TEST(RecordTable, ReadsBackEveryFieldType) {
   EXPECT_EQ(table.GetRecordCount(), 2u);
   ASSERT_EQ(table.GetFieldCount(), 6u);
   EXPECT_EQ(table.GetFieldType(3), kRecordFieldIntegerList);
-  EXPECT_EQ(ReadEverything(table), "first|-3|abcd,,||||" "|70000|||||");
+  EXPECT_EQ(ReadEverything(table),
+            "first|-3|abcd,,||||"
+            "|70000|||||");
 
   // Record 0, field 0 starts right after record 0's index of 6 field ends.
-  EXPECT_EQ(table.GetField(0, 0), block.data.get() + Word(std::string(block.data.get(), 28), 24) + 12);
+  EXPECT_EQ(table.GetField(0, 0),
+            block.data.get() + Word(std::string(block.data.get(), 28), 24) + 12);
   EXPECT_EQ(table.GetListCount(0, 2), 2u);
   EXPECT_EQ(table.GetListElementLength(0, 2, 0), 4u);  // stored as 5 bytes
   EXPECT_EQ(table.GetListElementLength(0, 2, 1), 0u);
@@ -237,10 +247,10 @@ TEST(RecordTable, ReadsBackEveryFieldType) {
 // Every proper prefix of a block, and every single changed byte, is either
 // read or refused with CFormatException; nothing reads outside the bytes.
 TEST(RecordTable, RefusesTruncatedAndDamagedBlocks) {
-  const std::string good = Write({kRecordFieldString, kRecordFieldStringList, kRecordFieldInteger},
-                                 {0},
-                                 {{std::string("alpha"), StringList{"x", "yz"}, int32_t{1}},
-                                  {std::string("be"), StringList{"", "q"}, int32_t{2}}});
+  const std::string good =
+      Write({kRecordFieldString, kRecordFieldStringList, kRecordFieldInteger}, {0},
+            {{std::string("alpha"), StringList{"x", "yz"}, int32_t{1}},
+             {std::string("be"), StringList{"", "q"}, int32_t{2}}});
   for (std::size_t length = 0; length < good.size(); ++length) {
     SCOPED_TRACE(testing::Message() << "prefix of " << length);
     const CExactCopy copy(good.substr(0, length));
