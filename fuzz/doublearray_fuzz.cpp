@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       Query(table.GetFirstTrie(), key, false);
       Query(table.GetSecondTrie(), key, false);
       uint32_t record = 0;
-      if (table.GetFirstTrie().LongestMatch(key.data(), static_cast<uint32_t>(key.size()),
-                                            record) > 0 &&
+      if (table.GetFirstTrie().LongestMatch(key.data(), static_cast<uint32_t>(key.size()), record) >
+              0 &&
           record < table.GetRecordTable().GetRecordCount() &&
           table.GetRecordTable().GetFieldCount() > 0 &&
           table.GetRecordTable().GetFieldType(0) == sgutil::kRecordFieldStringList) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "platform/utf.h"
+#include "platform/filesystem.h"
 
 namespace platform {
 
@@ -17,34 +17,21 @@ namespace {
 
 constexpr uint32_t kErrorFileInvalid = 1006;
 
-uint32_t ErrorOfErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return kErrorFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return kErrorPathNotFound;
-    case EACCES:
-    case EPERM:
-      return kErrorAccessDenied;
-    case ENOMEM:
-      return kErrorNotEnoughMemory;
-    default:
-      return kErrorInvalidParameter;
-  }
-}
-
 }  // namespace
 
 uint32_t MapFileForReading(std::u16string_view path, MappedView& view) {
-  const std::string name = ToUtf8(path);
+  const std::string name = ResolvePath(path);
   const int file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return ErrorOfErrno(errno);
+  if (file < 0) return WindowsErrorFromErrno(errno);
   struct stat status {};
   if (::fstat(file, &status) != 0) {
     const int error = errno;
     ::close(file);
-    return ErrorOfErrno(error);
+    return WindowsErrorFromErrno(error);
+  }
+  if (S_ISDIR(status.st_mode)) {
+    ::close(file);
+    return kErrorAccessDenied;  // as CreateFile answers for a folder
   }
   if (!S_ISREG(status.st_mode) || status.st_size <= 0) {
     ::close(file);
@@ -54,7 +41,7 @@ uint32_t MapFileForReading(std::u16string_view path, MappedView& view) {
   void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
   const int error = errno;
   ::close(file);
-  if (data == MAP_FAILED) return ErrorOfErrno(error);
+  if (data == MAP_FAILED) return WindowsErrorFromErrno(error);
   view.data = data;
   view.size = size;
   return kErrorSuccess;
