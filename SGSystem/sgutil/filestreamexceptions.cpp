@@ -3,8 +3,7 @@
 namespace sgutil {
 
 CFileStreamLogicException::CFileStreamLogicException(const std::u16string& message,
-                                                     const std::u16string& sourceFile,
-                                                     int32_t line)
+                                                     const std::u16string& sourceFile, int32_t line)
     : CLogicException(message, sourceFile, line) {}
 
 CFileStreamOpenFailedException::CFileStreamOpenFailedException(const std::u16string& message,

@@ -64,8 +64,7 @@ uint64_t ReadAllWithRead(int fd, std::vector<char>& chunk) {
 }
 
 void BM_FileStreamRead(benchmark::State& state) {
-  sgutil::TFileStream<char> stream(platform::FromUtf8(BenchFile().Path()),
-                                   sgutil::kFileStreamRead);
+  sgutil::TFileStream<char> stream(platform::FromUtf8(BenchFile().Path()), sgutil::kFileStreamRead);
   std::vector<char> chunk(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(ReadAllWithStream(stream, chunk));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileBytes);
@@ -83,8 +82,7 @@ BENCHMARK(BM_PosixRead)->Arg(64)->Arg(4096)->Arg(65536);
 
 void BM_FileStreamReadRatio(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  sgutil::TFileStream<char> stream(platform::FromUtf8(BenchFile().Path()),
-                                   sgutil::kFileStreamRead);
+  sgutil::TFileStream<char> stream(platform::FromUtf8(BenchFile().Path()), sgutil::kFileStreamRead);
   const int fd = open(BenchFile().Path().c_str(), O_RDONLY | O_CLOEXEC);
   std::vector<char> chunk(static_cast<std::size_t>(state.range(0)));
   Clock::duration streamTime{};

@@ -142,9 +142,9 @@ TEST_F(FileTest, WindowsFormNamesAreResolvedIgnoringCase) {
 
 TEST_F(FileTest, ReadWriteSeekAndLength) {
   File file;
-  ASSERT_EQ(File::Open(PathOf("f"),
-                       Options(kFileRead | kFileWrite, 0, FileCreation::kCreateNew), file),
-            0u);
+  ASSERT_EQ(
+      File::Open(PathOf("f"), Options(kFileRead | kFileWrite, 0, FileCreation::kCreateNew), file),
+      0u);
   uint32_t done = 0;
   EXPECT_EQ(file.Write("abcdef", 6, done), 0u);
   EXPECT_EQ(done, 6u);
@@ -207,7 +207,7 @@ TEST_F(FileTest, ShareModesBetweenHandles) {
   } cases[] = {
       {kFileRead, kRW, kFileRead, kRW, true},
       {kFileRead, kRW, kRW, kRW, true},
-      {kFileRead, kFileRead, kFileWrite, kRW, false},     // the first refuses writers
+      {kFileRead, kFileRead, kFileWrite, kRW, false},      // the first refuses writers
       {kFileRead, kFileRead, kFileRead, kFileRead, true},  // two readers refusing writers
       {kFileWrite, kRW, kFileRead, kFileRead, false},      // the second refuses a writer
       {kFileRead, kFileWrite, kFileRead, kRW, false},      // the first refuses readers

@@ -132,17 +132,17 @@ TEST_F(FileStreamBufferTest, OpenFlagsChooseAccessCreationAndTruncation) {
       {0x197, false, 0, "", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "flags 0x" << std::hex << c.flags << " exists "
-                                      << c.exists);
+    SCOPED_TRACE(::testing::Message()
+                 << "flags 0x" << std::hex << c.flags << " exists " << c.exists);
     fs::remove(m_folder.Root() / "f");
     if (c.exists) m_folder.Put("f", "old");
     CFileStreamBuffer buffer;
     if (c.error != 0) {
-      EXPECT_THAT([&] { buffer.Open(m_folder.PathOf("f"), c.flags); },
-                  ThrowsText<CFileStreamOpenFailedException>(
-                      "A file exception occurred for file " + Narrow(m_folder.PathOf("f")) +
-                      "\r\nGetLastError = " + std::to_string(c.error) +
-                      "\r\nfilestreambuffer: 237\r\n"));
+      EXPECT_THAT(
+          [&] { buffer.Open(m_folder.PathOf("f"), c.flags); },
+          ThrowsText<CFileStreamOpenFailedException>(
+              "A file exception occurred for file " + Narrow(m_folder.PathOf("f")) +
+              "\r\nGetLastError = " + std::to_string(c.error) + "\r\nfilestreambuffer: 237\r\n"));
       EXPECT_FALSE(buffer.IsOpen());
     } else {
       buffer.Open(m_folder.PathOf("f"), c.flags);
@@ -373,12 +373,11 @@ TEST_F(FileStreamBufferTest, PathsTooLongAreRefused) {
   buffer.Close();
 
   // Short enough here, but a name longer than the file system takes.
-  const std::u16string longName =
-      u"\\\\?\\" + m_folder.PathOf("") + std::u16string(300, u'n');
-  EXPECT_THAT([&] { buffer.Open(longName, 0x007); },
-              ThrowsText<CPathTooLongException>("A logic exception occurred.\r\n" +
-                                                Narrow(longName) +
-                                                " is too long.\r\nfilestreambuffer: 231\r\n"));
+  const std::u16string longName = u"\\\\?\\" + m_folder.PathOf("") + std::u16string(300, u'n');
+  EXPECT_THAT(
+      [&] { buffer.Open(longName, 0x007); },
+      ThrowsText<CPathTooLongException>("A logic exception occurred.\r\n" + Narrow(longName) +
+                                        " is too long.\r\nfilestreambuffer: 231\r\n"));
   EXPECT_FALSE(buffer.IsOpen());
 }
 
@@ -436,9 +435,7 @@ TEST_F(FileStreamBufferTest, AWriteThatStopsPartWayThrows) {
 }
 
 TEST_F(FileStreamBufferTest, FilesBeyondThirtyTwoBitLengthsAreRefused) {
-  {
-    std::ofstream(m_folder.Root() / "huge").put('x');
-  }
+  { std::ofstream(m_folder.Root() / "huge").put('x'); }
   fs::resize_file(m_folder.Root() / "huge", uint64_t{1} << 32);
   CFileStreamBuffer buffer;
   EXPECT_THAT([&] { buffer.Open(m_folder.PathOf("huge"), kFileStreamRead); },

@@ -52,8 +52,7 @@ struct CAttachedMemoryMaker : StreamBufferTraits {
 INSTANTIATE_TYPED_TEST_SUITE_P(OwnMemory, StreamBufferContract, COwnMemoryMaker);
 INSTANTIATE_TYPED_TEST_SUITE_P(OwnMemory, WritableStreamBufferContract, COwnMemoryMaker);
 INSTANTIATE_TYPED_TEST_SUITE_P(AttachedMemory, StreamBufferContract, CAttachedMemoryMaker);
-INSTANTIATE_TYPED_TEST_SUITE_P(AttachedMemory, WritableStreamBufferContract,
-                               CAttachedMemoryMaker);
+INSTANTIATE_TYPED_TEST_SUITE_P(AttachedMemory, WritableStreamBufferContract, CAttachedMemoryMaker);
 
 namespace {
 
@@ -113,9 +112,9 @@ TEST(MemStreamBuffer, OwnMemoryGrowsByWholeStepsAndKeepsItsBytes) {
   };
   const std::string source = Pattern(100000);
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "made " << c.initialCapacity << "/" << c.growthStep
-                                      << ", operation " << c.operation << " of " << c.count
-                                      << " at " << c.position << " of " << c.length);
+    SCOPED_TRACE(::testing::Message()
+                 << "made " << c.initialCapacity << "/" << c.growthStep << ", operation "
+                 << c.operation << " of " << c.count << " at " << c.position << " of " << c.length);
     std::unique_ptr<CRecordingMemStreamBuffer> buffer =
         c.initialCapacity == 0
             ? std::make_unique<CRecordingMemStreamBuffer>()
@@ -259,9 +258,9 @@ TEST(MemStream, AttachedToCallerMemoryWithALength) {
   char bytes[100] = {};
   EXPECT_EQ(stream.Read(bytes, 100), 100u);
   EXPECT_EQ(std::memcmp(bytes, memory, 100), 0);
-  EXPECT_THAT([&] { stream.Write("x", 1); },
-              ThrowsText<CMemStreamAttachedStreamNotLargeEnoughException>(kAttachedLimitText +
-                                                                         "389\r\n"));
+  EXPECT_THAT(
+      [&] { stream.Write("x", 1); },
+      ThrowsText<CMemStreamAttachedStreamNotLargeEnoughException>(kAttachedLimitText + "389\r\n"));
   EXPECT_EQ(stream.GetLength(), 100u);
 }
 
