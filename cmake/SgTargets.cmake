@@ -2,6 +2,11 @@
 # and program is built with the same warnings and settings.
 
 set(SG_WARNINGS -Wall -Wextra -Werror)
+# g++ 12 reports -Wrestrict inside std::string concatenation at -O3 where no
+# overlap is possible (a known false positive of that release).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND SG_WARNINGS -Wno-restrict)
+endif()
 
 # sg_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
 # A static library whose public headers lie at the top of its folder; its

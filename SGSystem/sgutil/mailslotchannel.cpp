@@ -1,5 +1,6 @@
 #include "sgutil/mailslotchannel.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <exception>

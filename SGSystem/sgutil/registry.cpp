@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "sgutil/stringutil.h"
 
 namespace sgutil {
 
@@ -15,18 +16,15 @@ namespace {
 constexpr std::size_t kNameBufferLength = 261;
 constexpr std::size_t kDataBufferSize = 261;
 
-std::u16string Decimal(uint32_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 // "<text><error>\n\n<label> = <name>", the form of every registry failure.
 std::u16string Describe(const char16_t* text, uint32_t error, const char16_t* label,
                         const std::u16string& name) {
-  return text + Decimal(error) + u"\n\n" + label + u" = " + name;
+  return text + UIntToWString(error, 10) + u"\n\n" + label + u" = " + name;
 }
 
-std::u16string Describe(const char16_t* text, uint32_t error) { return text + Decimal(error); }
+std::u16string Describe(const char16_t* text, uint32_t error) {
+  return text + UIntToWString(error, 10);
+}
 
 // The access rights that open flags ask for.
 uint32_t AccessOf(int flags) {

@@ -30,16 +30,19 @@ TEST(FaultReport, SignalsMapToWindowsExceptionCodes) {
   }
 }
 
+// Keeps the results of the faulting operations in use.
+volatile int g_sink = 0;
+
 std::string DescribeForTest(uint32_t code) { return "fault code " + std::to_string(code) + "\n"; }
 
 // Reads through a pointer the compiler cannot see to be null, with the
 // sanitizers' own checks off, so that the processor itself faults.
-__attribute__((no_sanitize("address", "undefined"), noinline)) int ReadFrom(volatile int* address) {
+__attribute__((no_sanitize("address", "undefined"), noipa)) int ReadFrom(volatile int* address) {
   return *address;
 }
 
-__attribute__((no_sanitize("undefined"), noinline)) int Divide(const volatile int* a,
-                                                               const volatile int* b) {
+__attribute__((no_sanitize("undefined"), noipa)) int Divide(const volatile int* a,
+                                                            const volatile int* b) {
   return *a / *b;
 }
 
@@ -49,7 +52,7 @@ TEST(FaultReportDeathTest, AFaultIsReportedAndEndsTheProcess) {
       {
         platform::InstallFaultReporter(DescribeForTest);
         volatile int* volatile address = reinterpret_cast<int*>(16);
-        ReadFrom(address);
+        g_sink = ReadFrom(address);
       },
       "fault code 3221225477");
 }
@@ -61,7 +64,7 @@ TEST(FaultReportDeathTest, IntegerDivisionByZeroIsReported) {
         platform::InstallFaultReporter(DescribeForTest);
         const volatile int one = 1;
         const volatile int zero = 0;
-        Divide(&one, &zero);
+        g_sink = Divide(&one, &zero);
       },
       "fault code 3221225620");
 }

@@ -17,7 +17,7 @@ TEST(SEHToCPPTranslator, TranslateThrowsTheOperatingSystemException) {
 
 // Writes through an address the compiler cannot see to be invalid, with the
 // sanitizers' checks off, so that the processor itself faults.
-__attribute__((no_sanitize("address", "undefined"), noinline)) void WriteTo(volatile int* address) {
+__attribute__((no_sanitize("address", "undefined"), noipa)) void WriteTo(volatile int* address) {
   *address = 1;
 }
 
