@@ -2,6 +2,11 @@
 # and program is built with the same warnings and settings.
 
 set(SG_WARNINGS -Wall -Wextra -Werror)
+# Fuzz builds use clang++, whose warnings differ from those of the g++ that
+# holds the code to -Werror; there they warn without failing the build.
+if(SG_BUILD_FUZZ)
+  list(REMOVE_ITEM SG_WARNINGS -Werror)
+endif()
 # g++ 12 reports -Wrestrict inside std::string concatenation at -O3 where no
 # overlap is possible (a known false positive of that release).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -40,6 +45,16 @@ function(sg_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${SG_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# sg_fuzzer(NAME SOURCES ... DEPS ...)
+# A libFuzzer target (clang++ only); run it by hand, CI does not.
+function(sg_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${SG_WARNINGS} -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
 # sg_program(NAME SOURCES ... DEPS ...)
