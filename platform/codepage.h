@@ -24,7 +24,8 @@ struct ConversionResult {
   uint32_t error = 0;
 };
 
-// Whether the code page is one this layer converts.
+// Whether the code page is one this layer converts. False for 0, which is a
+// placeholder for the thread's page rather than a page of its own.
 bool IsValidCodePage(uint32_t codePage);
 
 // Whether the byte starts a two-byte character in a double-byte code page.
@@ -33,7 +34,9 @@ bool IsDbcsLeadByte(uint32_t codePage, uint8_t byte);
 
 // UTF-16 to code-page bytes. A character the page cannot represent becomes
 // the page's default character ('?'); a surrogate pair counts as one such
-// character. With an empty output span only the needed count is returned.
+// character. In UTF-8 a lone surrogate becomes U+FFFD. With an empty output
+// span only the needed count is returned; empty input gives count 0 and no
+// error.
 // Errors: 87 (ERROR_INVALID_PARAMETER) for an unknown code page,
 // 122 (ERROR_INSUFFICIENT_BUFFER) when the output is too small (count 0).
 ConversionResult WideCharToMultiByte(uint32_t codePage, std::u16string_view input,
@@ -41,8 +44,10 @@ ConversionResult WideCharToMultiByte(uint32_t codePage, std::u16string_view inpu
 
 // Code-page bytes to UTF-16. With failOnInvalid an invalid or incomplete
 // sequence fails the whole call with 1113 (ERROR_NO_UNICODE_TRANSLATION) and
-// count 0; without it, each such byte becomes '?' (U+003F). With an empty
-// output span only the needed count is returned. Errors as above.
+// count 0; without it, each such byte becomes '?' (U+003F), and in UTF-8 each
+// maximal invalid piece becomes U+FFFD. A lead byte whose pair is undefined is
+// one invalid byte; the byte after it is read as a character of its own. With
+// an empty output span only the needed count is returned. Errors as above.
 ConversionResult MultiByteToWideChar(uint32_t codePage, std::string_view input,
                                      std::span<char16_t> output, bool failOnInvalid);
 

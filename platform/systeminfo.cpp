@@ -23,7 +23,7 @@ struct LocaleCodePage {
 
 // Windows locale ids of the primary languages with the ANSI code page each
 // uses; the first entry of a code page is its default locale.
-constexpr std::array<LocaleCodePage, 41> kLocales = {{
+constexpr std::array<LocaleCodePage, 43> kLocales = {{
     {0x0409, 1252},  // English (United States)
     {0x0407, 1252},  // German
     {0x040C, 1252},  // French
@@ -65,23 +65,24 @@ constexpr std::array<LocaleCodePage, 41> kLocales = {{
     {0x1004, 936},   // Chinese (Singapore)
     {0x0412, 949},   // Korean
     {0x0404, 950},   // Chinese (Taiwan)
+    {0x0C04, 950},   // Chinese (Hong Kong)
+    {0x1404, 950},   // Chinese (Macao)
 }};
 
 constexpr uint32_t kDefaultCodePage = 1252;
 
+// Read on every call: callers above this layer cache the answer, and tests
+// change the variable.
 uint32_t ProcessCodePage() {
-  static const uint32_t codePage = [] {
-    if (const char* text = std::getenv(kAnsiCodePageVariable)) {
-      char* end = nullptr;
-      const unsigned long value = std::strtoul(text, &end, 10);
-      if (end != text && *end == '\0' && value != 0 && value <= 0xFFFFFFFFul &&
-          value != kCodePageUtf8 && IsValidCodePage(static_cast<uint32_t>(value))) {
-        return static_cast<uint32_t>(value);
-      }
+  if (const char* text = std::getenv(kAnsiCodePageVariable)) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (end != text && *end == '\0' && value != 0 && value <= 0xFFFFFFFFul &&
+        value != kCodePageUtf8 && IsValidCodePage(static_cast<uint32_t>(value))) {
+      return static_cast<uint32_t>(value);
     }
-    return kDefaultCodePage;
-  }();
-  return codePage;
+  }
+  return kDefaultCodePage;
 }
 
 uint32_t DefaultLocaleOf(uint32_t codePage) {

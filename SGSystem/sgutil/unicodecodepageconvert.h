@@ -29,8 +29,9 @@ class CFactoryDuplicateCreatorFoundException : public CLogicException {
 };
 
 // UTF-16 to code-page bytes. A base unit and the nonspacing marks after it
-// (at most 20 units) convert together; the left-to-right and right-to-left
-// marks are dropped; characters the page lacks become its default character.
+// (at most 20 units) convert together, and so do the two halves of a
+// surrogate pair; the left-to-right and right-to-left marks are dropped;
+// characters the page lacks become its default character.
 class CUnicodeToCodePageConverter {
  public:
   // Code page 0, or one the platform does not know, means the thread's code
@@ -60,7 +61,8 @@ class CUnicodeToCodePageConverter {
 };
 
 // Code-page bytes to UTF-16. A lead byte of a double-byte page waits for its
-// trail byte; invalid sequences are dropped.
+// trail byte, a UTF-8 sequence for its last byte; invalid sequences are
+// dropped.
 class CCodePageToUnicodeConverter {
  public:
   // Code page 0, or one the platform does not know, means the thread's code
@@ -80,6 +82,9 @@ class CCodePageToUnicodeConverter {
   uint32_t GetCodePage() const { return m_codePage; }
 
  private:
+  // Bytes of the character that starts with the byte: 2 for a lead byte of
+  // a double-byte page, up to 4 in UTF-8, otherwise 1.
+  uint32_t SequenceLength(uint8_t first) const;
   bool ConvertPending();
 
   uint32_t m_codePage;

@@ -1,0 +1,341 @@
+#include "sgutil/unicodeproperties.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+
+namespace sgutil {
+
+namespace {
+
+// One block row. A property whose value is 255 is read from the block's byte
+// table, one byte per code point from the block's first.
+struct UnicodeBlock {
+  uint16_t first;
+  uint16_t last;
+  const char16_t* name;
+  uint8_t category;
+  uint8_t bidiClass;
+  const char* categories;
+  const char* bidiClasses;
+};
+
+struct CombiningClassEntry {
+  uint16_t codePoint;
+  uint8_t combiningClass;
+  uint8_t reserved;
+};
+
+struct BaseLetterEntry {
+  uint16_t codePoint;
+  char16_t baseLetter;
+};
+
+constexpr uint8_t kTableMarker = 255;
+
+// kUnicodeBlocks, kCombiningClasses and kBaseLetters, written at build time
+// from the Unicode Character Database.
+#include "unicodetables.inc"
+
+static_assert(std::size(kUnicodeBlocks) == 153);
+static_assert(std::size(kCombiningClasses) == 563);
+static_assert(std::size(kBaseLetters) == 538);
+
+constexpr size_t kBlockCount = std::size(kUnicodeBlocks);
+static_assert(kUnicodeBlocks[0].first == 0);
+
+// For each 256-unit page, the last block that starts at or before the page's
+// first unit; lookups then step over the few blocks that start inside the
+// page instead of searching the whole table.
+constexpr std::array<uint8_t, 256> kPageBlocks = [] {
+  std::array<uint8_t, 256> pages{};
+  size_t block = 0;
+  for (size_t page = 0; page < pages.size(); ++page) {
+    while (block + 1 < kBlockCount && kUnicodeBlocks[block + 1].first <= page << 8) ++block;
+    pages[page] = static_cast<uint8_t>(block);
+  }
+  return pages;
+}();
+
+// Whether a 256-unit page holds a unit with a combining class.
+constexpr std::array<bool, 256> kPageHasCombining = [] {
+  std::array<bool, 256> pages{};
+  for (const auto& entry : kCombiningClasses) pages[entry.codePoint >> 8] = true;
+  return pages;
+}();
+
+const UnicodeBlock* FindBlock(char16_t unit) {
+  size_t block = kPageBlocks[unit >> 8];
+  while (block + 1 < kBlockCount && kUnicodeBlocks[block + 1].first <= unit) ++block;
+  return unit <= kUnicodeBlocks[block].last ? &kUnicodeBlocks[block] : nullptr;
+}
+
+int CombiningClass(char16_t unit) {
+  if (!kPageHasCombining[unit >> 8]) return 0;
+  const auto* end = std::end(kCombiningClasses);
+  const auto* it =
+      std::lower_bound(std::begin(kCombiningClasses), end, unit,
+                       [](const CombiningClassEntry& e, char16_t u) { return e.codePoint < u; });
+  return it != end && it->codePoint == unit ? it->combiningClass : 0;
+}
+
+// The class string holds one signed byte per unit: the bidirectional class,
+// or -1 for an unassigned unit, which no step below matches.
+using ClassString = std::vector<int8_t>;
+
+bool IsNeutral(int c) { return c == kBidiB || c == kBidiS || c == kBidiWS || c == kBidiON; }
+
+// Resolves the classes of cls[start..end) to levels and reverses, in out, the
+// runs that a renderer drawing from the paragraph's start side needs
+// reversed.
+template <typename T>
+void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, bool marksFollowBase,
+                      bool rightToLeft, T* out) {
+  const int8_t sor = rightToLeft ? kBidiR : kBidiL;
+  auto previous = [&](size_t i) { return i == start ? sor : cls[i - 1]; };
+  auto next = [&](size_t i) { return i + 1 == end ? sor : cls[i + 1]; };
+
+  // Nonspacing marks take the class of their base.
+  if (marksFollowBase) {
+    for (size_t i = start; i < end; ++i) {
+      if (cls[i] == kBidiNSM) cls[i] = previous(i);
+    }
+  } else {
+    for (size_t i = end; i-- > start;) {
+      if (cls[i] == kBidiNSM) cls[i] = next(i);
+    }
+  }
+
+  // European digits in Arabic text are Arabic numbers; then AL is R.
+  int8_t lastStrong = sor;
+  for (size_t i = start; i < end; ++i) {
+    int8_t& c = cls[i];
+    if (c == kBidiL || c == kBidiR || c == kBidiAL) {
+      lastStrong = c;
+    } else if (c == kBidiEN && lastStrong == kBidiAL) {
+      c = kBidiAN;
+    }
+  }
+  for (size_t i = start; i < end; ++i) {
+    if (cls[i] == kBidiAL) cls[i] = kBidiR;
+  }
+
+  // A single separator between two numbers of one kind joins them.
+  for (size_t i = start; i < end; ++i) {
+    int8_t& c = cls[i];
+    if (previous(i) == kBidiEN && (c == kBidiES || c == kBidiCS) && next(i) == kBidiEN) {
+      c = kBidiEN;
+    } else if (previous(i) == kBidiAN && c == kBidiCS && next(i) == kBidiAN) {
+      c = kBidiAN;
+    }
+  }
+
+  // Terminators next to a European number belong to it.
+  for (size_t i = start; i < end; ++i) {
+    if (cls[i] == kBidiET && previous(i) == kBidiEN) cls[i] = kBidiEN;
+  }
+  for (size_t i = end; i-- > start;) {
+    if (cls[i] == kBidiET && next(i) == kBidiEN) cls[i] = kBidiEN;
+  }
+  for (size_t i = start; i < end; ++i) {
+    int8_t& c = cls[i];
+    if (c == kBidiES || c == kBidiET || c == kBidiCS) c = kBidiON;
+  }
+
+  // European numbers in left-to-right text are left-to-right text.
+  lastStrong = sor;
+  for (size_t i = start; i < end; ++i) {
+    int8_t& c = cls[i];
+    if (c == kBidiL || c == kBidiR) {
+      lastStrong = c;
+    } else if (c == kBidiEN && lastStrong == kBidiL) {
+      c = kBidiL;
+    }
+  }
+
+  // A neutral between two units of one direction takes it; numbers count as
+  // right-to-left here. Neutrals next to neutrals fall back to the paragraph.
+  for (size_t i = start; i < end; ++i) {
+    int8_t& c = cls[i];
+    if (!IsNeutral(c)) continue;
+    const int8_t p = previous(i);
+    const int8_t n = next(i);
+    if (p == kBidiR && (n == kBidiR || n == kBidiAN || n == kBidiEN)) {
+      c = kBidiR;
+    } else if ((p == kBidiAN || p == kBidiEN) && n == kBidiR) {
+      c = kBidiR;
+    } else if (p == kBidiL && n == kBidiL) {
+      c = kBidiL;
+    }
+  }
+  for (size_t i = start; i < end; ++i) {
+    if (IsNeutral(cls[i])) cls[i] = sor;
+  }
+
+  const uint8_t base = rightToLeft ? 1 : 0;
+  uint8_t highest = base;
+  for (size_t i = start; i < end; ++i) {
+    uint8_t level = base;
+    switch (cls[i]) {
+      case kBidiL:
+        level = rightToLeft ? 2 : 0;
+        break;
+      case kBidiR:
+        level = 1;
+        break;
+      case kBidiEN:
+      case kBidiAN:
+        level = 2;
+        break;
+      default:
+        break;
+    }
+    levels[i] = level;
+    highest = std::max(highest, level);
+  }
+
+  // From the highest level down to the one above the paragraph's, reverse
+  // every maximal run at that level or higher. Numbers inside right-to-left
+  // text of a left-to-right paragraph are reversed twice and so keep their
+  // digit order. The paragraph's own level is not reversed: the renderer
+  // draws it from the paragraph's start side.
+  for (uint8_t k = highest; k > base; --k) {
+    size_t i = start;
+    while (i < end) {
+      if (levels[i] < k) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < end && levels[j] >= k) ++j;
+      std::reverse(out + i, out + j);
+      i = j;
+    }
+  }
+}
+
+// Reorders out[0..n) by the classes of text[0..n), paragraph by paragraph.
+template <typename T>
+void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T* out) {
+  const size_t n = text.size();
+  ClassString cls(n);
+  for (size_t i = 0; i < n; ++i) cls[i] = static_cast<int8_t>(GetUnicodeBidiClass(text[i]));
+  std::vector<uint8_t> levels(n);
+  size_t start = 0;
+  while (start < n) {
+    size_t end = start;
+    while (end < n && cls[end] != kBidiB) ++end;
+    if (end < n) {
+      // The separator belongs to the paragraph it ends.
+      cls[end] = kBidiBN;
+      ++end;
+    }
+    ReorderParagraph(cls.data(), levels.data(), start, end, marksFollowBase, rightToLeft, out);
+    start = end;
+  }
+}
+
+}  // namespace
+
+int GetUnicodeBlockIndex(char16_t unit) {
+  const UnicodeBlock* block = FindBlock(unit);
+  return block ? static_cast<int>(block - std::begin(kUnicodeBlocks)) : -1;
+}
+
+int GetUnicodeGeneralCategory(char16_t unit) {
+  const UnicodeBlock* block = FindBlock(unit);
+  if (!block) return kCategoryCn;
+  if (block->category != kTableMarker) return block->category;
+  return static_cast<uint8_t>(block->categories[unit - block->first]);
+}
+
+int GetUnicodeBidiClass(char16_t unit) {
+  const UnicodeBlock* block = FindBlock(unit);
+  if (!block) return kBidiON;
+  if (block->bidiClass != kTableMarker) return block->bidiClass;
+  // Table bytes are signed: 255 marks a unit unassigned in this version.
+  return static_cast<int8_t>(block->bidiClasses[unit - block->first]);
+}
+
+bool IsPunctuationCategory(int category) {
+  return category >= kCategoryPc && category <= kCategoryPo;
+}
+
+char16_t GetLatinBaseLetter(char16_t unit) {
+  const auto* end = std::end(kBaseLetters);
+  const auto* it =
+      std::lower_bound(std::begin(kBaseLetters), end, unit,
+                       [](const BaseLetterEntry& e, char16_t u) { return e.codePoint < u; });
+  return it != end && it->codePoint == unit ? it->baseLetter : 0;
+}
+
+bool HasCombiningClass(char16_t unit) { return CombiningClass(unit) != 0; }
+
+void ApplyCanonicalOrdering(std::u16string& text) {
+  auto byClass = [](char16_t a, char16_t b) { return CombiningClass(a) < CombiningClass(b); };
+  auto it = text.begin();
+  while (it != text.end()) {
+    if (!HasCombiningClass(*it)) {
+      ++it;
+      continue;
+    }
+    auto runEnd = std::find_if_not(it, text.end(), HasCombiningClass);
+    if (runEnd - it > 1) std::stable_sort(it, runEnd, byClass);
+    it = runEnd;
+  }
+}
+
+void ReverseOppositeClusters(std::u16string& text, bool rightToLeft) {
+  if (text.size() < 2) return;
+  auto isOpposite = [rightToLeft](int c) {
+    return rightToLeft ? c == kBidiL : (c == kBidiR || c == kBidiAL);
+  };
+  const size_t none = text.size();
+  size_t open = none;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int c = GetUnicodeBidiClass(text[i]);
+    if (c == kBidiNSM) continue;
+    if (open != none) {
+      std::reverse(text.begin() + open, text.begin() + i);
+      open = none;
+    }
+    if (isOpposite(c)) open = i;
+  }
+  // A cluster that ends the text is reversed too, or its marks would fall
+  // back to the paragraph's direction and land on the wrong letter.
+  if (open != none) std::reverse(text.begin() + open, text.end());
+}
+
+void AddRightToLeftMarks(std::u16string& text, bool rightToLeft) {
+  constexpr char16_t kRightToLeftMark = 0x200F;
+  if (!rightToLeft || text.empty()) return;
+  if (IsPunctuationCategory(GetUnicodeGeneralCategory(text.front()))) {
+    text.insert(text.begin(), kRightToLeftMark);
+  }
+  if (IsPunctuationCategory(GetUnicodeGeneralCategory(text.back()))) {
+    text.push_back(kRightToLeftMark);
+  }
+}
+
+std::u16string ReorderBidiText(std::u16string_view text, bool marksFollowBase, bool rightToLeft) {
+  return ReorderBidiText(text, text, marksFollowBase, rightToLeft);
+}
+
+std::u16string ReorderBidiText(std::u16string_view classText, std::u16string_view movedText,
+                               bool marksFollowBase, bool rightToLeft) {
+  std::u16string result(movedText);
+  const size_t n = std::min(classText.size(), movedText.size());
+  Reorder(classText.substr(0, n), marksFollowBase, rightToLeft, result.data());
+  return result;
+}
+
+std::vector<int> GetBidiVisualOrder(std::u16string_view text, bool marksFollowBase,
+                                    bool rightToLeft) {
+  std::vector<int> order(text.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  Reorder(text, marksFollowBase, rightToLeft, order.data());
+  return order;
+}
+
+}  // namespace sgutil

@@ -1,0 +1,298 @@
+#include "platform/codepage.h"
+
+#include <array>
+#include <iterator>
+
+#include "platform/errors.h"
+#include "platform/systeminfo.h"
+
+namespace platform {
+
+namespace {
+
+// A single-byte page: the unit of every byte, and per high byte of a code
+// point the block (of kByteEncodeBlocks) that holds its byte.
+struct SingleBytePage {
+  uint32_t codePage;
+  uint16_t decode[256];
+  uint16_t encode[256];
+};
+
+// A double-byte page: the unit of every single-byte character; per lead byte
+// the block (of kDecodeBlocks) of its trail bytes, kNoLead for other bytes;
+// per high byte of a code point the block (of kCodeEncodeBlocks) of its
+// codes, a byte below 0x100, else lead << 8 | trail.
+struct DoubleBytePage {
+  uint32_t codePage;
+  uint16_t single[256];
+  uint16_t lead[256];
+  uint16_t encode[256];
+};
+
+// kUndefinedUnit, kNoLead, the blocks and the pages.
+#include "codepagetables.inc"
+
+// Every supported page writes '?' for a character it lacks.
+constexpr char kDefaultChar = '?';
+constexpr char16_t kDefaultUnit = u'?';
+constexpr char16_t kReplacementUnit = 0xFFFD;
+
+struct Page {
+  uint32_t codePage = 0;
+  const SingleBytePage* single = nullptr;
+  const DoubleBytePage* dbcs = nullptr;
+  bool utf8 = false;
+};
+
+constexpr std::size_t kPageCount = std::size(kSingleBytePages) + std::size(kDoubleBytePages) + 1;
+
+// The pages by number in one small array: every conversion looks its page up,
+// and the tables themselves are too large to scan.
+constexpr std::array<Page, kPageCount> kPages = [] {
+  std::array<Page, kPageCount> pages{};
+  std::size_t i = 0;
+  for (const SingleBytePage& page : kSingleBytePages) pages[i++] = {page.codePage, &page};
+  for (const DoubleBytePage& page : kDoubleBytePages) {
+    pages[i++] = {page.codePage, nullptr, &page};
+  }
+  pages[i] = {kCodePageUtf8, nullptr, nullptr, true};
+  return pages;
+}();
+
+bool FindPage(uint32_t codePage, Page& page) {
+  if (codePage == kCodePageThreadAnsi) codePage = ThreadAnsiCodePage();
+  for (const Page& entry : kPages) {
+    if (entry.codePage == codePage) {
+      page = entry;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Writes into the output span, or only counts when it is empty; remembers
+// when the output was too small.
+template <class Unit>
+class Writer {
+ public:
+  explicit Writer(std::span<Unit> output) : m_output(output) {}
+
+  void Put(Unit unit) {
+    if (!m_output.empty()) {
+      if (m_count == m_output.size()) {
+        m_overflow = true;
+        return;
+      }
+      m_output[m_count] = unit;
+    }
+    ++m_count;
+  }
+
+  ConversionResult Result() const {
+    if (m_overflow) return {0, kErrorInsufficientBuffer};
+    return {m_count, kErrorSuccess};
+  }
+
+  bool Overflowed() const { return m_overflow; }
+
+ private:
+  std::span<Unit> m_output;
+  std::size_t m_count = 0;
+  bool m_overflow = false;
+};
+
+void PutUtf8(Writer<char>& out, char32_t c) {
+  if (c < 0x80) {
+    out.Put(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.Put(static_cast<char>(0xC0 | (c >> 6)));
+    out.Put(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.Put(static_cast<char>(0xE0 | (c >> 12)));
+    out.Put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.Put(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.Put(static_cast<char>(0xF0 | (c >> 18)));
+    out.Put(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.Put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.Put(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// A lone surrogate has no UTF-8 form and becomes U+FFFD.
+void EncodeUtf8(std::u16string_view input, Writer<char>& out) {
+  for (std::size_t i = 0; i < input.size() && !out.Overflowed(); ++i) {
+    char32_t c = input[i];
+    if (IsHighSurrogate(c) && i + 1 < input.size() && IsLowSurrogate(input[i + 1])) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (input[i + 1] - 0xDC00);
+      ++i;
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      c = kReplacementUnit;
+    }
+    PutUtf8(out, c);
+  }
+}
+
+// The page's code for the unit (a byte, or lead << 8 | trail), 0 when the
+// page lacks it.
+uint16_t CodeOf(const Page& page, char16_t unit) {
+  if (page.single) {
+    return kByteEncodeBlocks[page.single->encode[unit >> 8]][unit & 0xFF];
+  }
+  return kCodeEncodeBlocks[page.dbcs->encode[unit >> 8]][unit & 0xFF];
+}
+
+void EncodeTable(const Page& page, std::u16string_view input, Writer<char>& out) {
+  for (std::size_t i = 0; i < input.size() && !out.Overflowed(); ++i) {
+    const char16_t unit = input[i];
+    if (unit == 0) {
+      out.Put('\0');
+      continue;
+    }
+    if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      // No supported page has characters beyond the BMP: a pair is one
+      // missing character.
+      if (IsHighSurrogate(unit) && i + 1 < input.size() && IsLowSurrogate(input[i + 1])) ++i;
+      out.Put(kDefaultChar);
+      continue;
+    }
+    const uint16_t code = CodeOf(page, unit);
+    if (code == 0) {
+      out.Put(kDefaultChar);
+    } else if (code < 0x100) {
+      out.Put(static_cast<char>(code));
+    } else {
+      out.Put(static_cast<char>(code >> 8));
+      out.Put(static_cast<char>(code & 0xFF));
+    }
+  }
+}
+
+// Length of the UTF-8 sequence a byte starts, 0 for a byte that starts none.
+int Utf8SequenceLength(uint8_t byte) {
+  if (byte < 0x80) return 1;
+  if (byte >= 0xC2 && byte <= 0xDF) return 2;
+  if (byte >= 0xE0 && byte <= 0xEF) return 3;
+  if (byte >= 0xF0 && byte <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether the byte may follow the bytes of a sequence started by lead at
+// position index (1-based); the second byte's range excludes overlong forms,
+// surrogates and code points above U+10FFFF.
+bool IsUtf8Continuation(uint8_t lead, std::size_t index, uint8_t byte) {
+  if (index == 1) {
+    if (lead == 0xE0) return byte >= 0xA0 && byte <= 0xBF;
+    if (lead == 0xED) return byte >= 0x80 && byte <= 0x9F;
+    if (lead == 0xF0) return byte >= 0x90 && byte <= 0xBF;
+    if (lead == 0xF4) return byte >= 0x80 && byte <= 0x8F;
+  }
+  return byte >= 0x80 && byte <= 0xBF;
+}
+
+// False when a sequence is invalid and failOnInvalid is set. Otherwise each
+// maximal invalid piece becomes U+FFFD.
+bool DecodeUtf8(std::string_view input, Writer<char16_t>& out, bool failOnInvalid) {
+  std::size_t i = 0;
+  while (i < input.size() && !out.Overflowed()) {
+    const auto lead = static_cast<uint8_t>(input[i]);
+    const int length = Utf8SequenceLength(lead);
+    if (length == 1) {
+      out.Put(lead);
+      ++i;
+      continue;
+    }
+    std::size_t taken = 1;
+    char32_t c = lead & (0x7F >> length);
+    while (length != 0 && taken < static_cast<std::size_t>(length) && i + taken < input.size()) {
+      const auto next = static_cast<uint8_t>(input[i + taken]);
+      if (!IsUtf8Continuation(lead, taken, next)) break;
+      c = (c << 6) | (next & 0x3F);
+      ++taken;
+    }
+    i += taken;
+    if (length == 0 || taken != static_cast<std::size_t>(length)) {
+      if (failOnInvalid) return false;
+      out.Put(kReplacementUnit);
+      continue;
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out.Put(static_cast<char16_t>(0xD800 + (c >> 10)));
+      out.Put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      out.Put(static_cast<char16_t>(c));
+    }
+  }
+  return true;
+}
+
+// False when a byte is invalid and failOnInvalid is set. Otherwise an invalid
+// byte becomes '?'; a lead byte whose pair is undefined is invalid on its
+// own, and the byte after it is read afresh, so that a damaged pair cannot
+// swallow the ASCII character that follows.
+bool DecodeTable(const Page& page, std::string_view input, Writer<char16_t>& out,
+                 bool failOnInvalid) {
+  std::size_t i = 0;
+  while (i < input.size() && !out.Overflowed()) {
+    const auto byte = static_cast<uint8_t>(input[i]);
+    uint16_t unit = kUndefinedUnit;
+    std::size_t taken = 1;
+    if (page.single) {
+      unit = page.single->decode[byte];
+    } else if (page.dbcs->lead[byte] == kNoLead) {
+      unit = page.dbcs->single[byte];
+    } else if (i + 1 < input.size()) {
+      unit = kDecodeBlocks[page.dbcs->lead[byte]][static_cast<uint8_t>(input[i + 1])];
+      if (unit != kUndefinedUnit) taken = 2;
+    }
+    i += taken;
+    if (unit == kUndefinedUnit) {
+      if (failOnInvalid) return false;
+      unit = kDefaultUnit;
+    }
+    out.Put(unit);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsValidCodePage(uint32_t codePage) {
+  Page page;
+  return codePage != kCodePageThreadAnsi && FindPage(codePage, page);
+}
+
+bool IsDbcsLeadByte(uint32_t codePage, uint8_t byte) {
+  Page page;
+  return FindPage(codePage, page) && page.dbcs && page.dbcs->lead[byte] != kNoLead;
+}
+
+ConversionResult WideCharToMultiByte(uint32_t codePage, std::u16string_view input,
+                                     std::span<char> output) {
+  Page page;
+  if (!FindPage(codePage, page)) return {0, kErrorInvalidParameter};
+  Writer<char> out(output);
+  if (page.utf8) {
+    EncodeUtf8(input, out);
+  } else {
+    EncodeTable(page, input, out);
+  }
+  return out.Result();
+}
+
+ConversionResult MultiByteToWideChar(uint32_t codePage, std::string_view input,
+                                     std::span<char16_t> output, bool failOnInvalid) {
+  Page page;
+  if (!FindPage(codePage, page)) return {0, kErrorInvalidParameter};
+  Writer<char16_t> out(output);
+  const bool valid = page.utf8 ? DecodeUtf8(input, out, failOnInvalid)
+                               : DecodeTable(page, input, out, failOnInvalid);
+  if (!valid) return {0, kErrorNoUnicodeTranslation};
+  return out.Result();
+}
+
+}  // namespace platform

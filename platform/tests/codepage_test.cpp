@@ -1,0 +1,225 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/systeminfo.h"
+
+namespace platform {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr uint32_t kSingleBytePages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+
+std::string Hex(std::string_view bytes) {
+  std::string text;
+  for (char byte : bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    if (!text.empty()) text += ' ';
+    text += kDigits[static_cast<uint8_t>(byte) >> 4];
+    text += kDigits[static_cast<uint8_t>(byte) & 0xF];
+  }
+  return text;
+}
+
+std::string Encode(uint32_t codePage, std::u16string_view text) {
+  const ConversionResult needed = WideCharToMultiByte(codePage, text, {});
+  EXPECT_EQ(needed.error, kErrorSuccess);
+  std::string out(needed.count, '\0');
+  const ConversionResult written = WideCharToMultiByte(codePage, text, out);
+  EXPECT_EQ(written.error, kErrorSuccess);
+  EXPECT_EQ(written.count, needed.count);
+  return out;
+}
+
+std::u16string Decode(uint32_t codePage, std::string_view bytes, bool failOnInvalid = true) {
+  const ConversionResult needed = MultiByteToWideChar(codePage, bytes, {}, failOnInvalid);
+  EXPECT_EQ(needed.error, kErrorSuccess);
+  std::u16string out(needed.count, u'\0');
+  const ConversionResult written = MultiByteToWideChar(codePage, bytes, out, failOnInvalid);
+  EXPECT_EQ(written.error, kErrorSuccess);
+  EXPECT_EQ(written.count, needed.count);
+  return out;
+}
+
+// Every byte of a single-byte page either fails to decode or decodes to one
+// unit that encodes back to the same byte.
+TEST(CodePageTest, SingleBytePagesRoundTripEveryDefinedByte) {
+  for (uint32_t codePage : kSingleBytePages) {
+    SCOPED_TRACE(codePage);
+    int defined = 0;
+    for (int b = 0; b < 256; ++b) {
+      SCOPED_TRACE(b);
+      const std::string byte(1, static_cast<char>(b));
+      char16_t unit = 0;
+      const ConversionResult decoded = MultiByteToWideChar(codePage, byte, {&unit, 1}, true);
+      if (decoded.error == kErrorNoUnicodeTranslation) {
+        EXPECT_EQ(decoded.count, 0u);
+        EXPECT_EQ(Decode(codePage, byte, false), u"?");
+        continue;
+      }
+      ASSERT_EQ(decoded.error, kErrorSuccess);
+      ASSERT_EQ(decoded.count, 1u);
+      EXPECT_EQ(Encode(codePage, std::u16string(1, unit)), byte);
+      ++defined;
+    }
+    // ASCII and most of the upper half are defined in every page.
+    EXPECT_GE(defined, 128 + 90);
+  }
+}
+
+struct KnownMapping {
+  uint32_t codePage;
+  std::string bytes;
+  std::u16string text;
+};
+
+void PrintTo(const KnownMapping& mapping, std::ostream* os) {
+  *os << mapping.codePage << ": " << Hex(mapping.bytes);
+}
+
+class KnownMappingTest : public testing::TestWithParam<KnownMapping> {};
+
+TEST_P(KnownMappingTest, ConvertsBothWays) {
+  const KnownMapping& mapping = GetParam();
+  EXPECT_EQ(Decode(mapping.codePage, mapping.bytes), mapping.text);
+  EXPECT_EQ(Encode(mapping.codePage, mapping.text), mapping.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, KnownMappingTest,
+    testing::Values(KnownMapping{1252, "\x80", u"\u20AC"}, KnownMapping{1252, "\x9F", u"\u0178"},
+                    KnownMapping{1252, "A\xE9\x00z"s, u"A\u00E9\0z"s},
+                    KnownMapping{1250, "\x8A", u"\u0160"}, KnownMapping{1251, "\xC0", u"\u0410"},
+                    KnownMapping{1253, "\xC1", u"\u0391"}, KnownMapping{1254, "\xD0", u"\u011E"},
+                    KnownMapping{1255, "\xE0", u"\u05D0"}, KnownMapping{1256, "\xC7", u"\u0627"},
+                    KnownMapping{1257, "\xC0", u"\u0104"}, KnownMapping{1258, "\xC3", u"\u0102"},
+                    KnownMapping{874, "\xA1", u"\u0E01"}, KnownMapping{932, "\x82\xA0", u"\u3042"},
+                    KnownMapping{932, "\xB1\x5C", u"\uFF71\\"},
+                    KnownMapping{936, "\xB0\xA1", u"\u554A"},
+                    KnownMapping{949, "\xB0\xA1", u"\uAC00"},
+                    KnownMapping{950, "\xA4\x40", u"\u4E00"},
+                    KnownMapping{65001, "a\xE2\x82\xAC\xF0\x9F\x98\x80", u"a\u20AC\U0001F600"}));
+
+TEST(CodePageTest, DuplicateMappingEncodesToThePreferredCode) {
+  // 932 has U+2252 twice; Windows writes the first.
+  EXPECT_EQ(Decode(932, "\x87\x90"), u"\u2252");
+  EXPECT_EQ(Decode(932, "\x81\xE0"), u"\u2252");
+  EXPECT_EQ(Encode(932, u"\u2252"), "\x81\xE0");
+}
+
+TEST(CodePageTest, UnmappableCharactersBecomeTheDefaultCharacter) {
+  EXPECT_EQ(Encode(1252, u"a\u0410b"), "a?b");
+  EXPECT_EQ(Encode(932, u"\u0E01"), "?");
+  // A surrogate pair is one character; a lone surrogate is one too.
+  EXPECT_EQ(Encode(1252, u"\U0001F600x"), "?x");
+  EXPECT_EQ(Encode(949, u"\xD800x\xDC00"), "?x?");
+  // UTF-8 has every character but no lone surrogates.
+  EXPECT_EQ(Encode(65001, u"\xDC00\xD800"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+struct InvalidInput {
+  uint32_t codePage;
+  std::string bytes;
+  std::u16string lossy;  // the result without failOnInvalid
+};
+
+void PrintTo(const InvalidInput& input, std::ostream* os) {
+  *os << input.codePage << ": " << Hex(input.bytes);
+}
+
+class InvalidInputTest : public testing::TestWithParam<InvalidInput> {};
+
+TEST_P(InvalidInputTest, FailsOrBecomesReplacement) {
+  const InvalidInput& input = GetParam();
+  char16_t buffer[16];
+  const ConversionResult failed = MultiByteToWideChar(input.codePage, input.bytes, buffer, true);
+  EXPECT_EQ(failed.error, kErrorNoUnicodeTranslation);
+  EXPECT_EQ(failed.count, 0u);
+  EXPECT_EQ(Decode(input.codePage, input.bytes, false), input.lossy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, InvalidInputTest,
+    testing::Values(InvalidInput{1252, "a\x81", u"a?"},
+                    // A lone lead byte at the end, and one whose trail byte
+                    // makes no pair: the byte after it stays a character.
+                    InvalidInput{932, "a\x82", u"a?"}, InvalidInput{932, "\x82\x41", u"?A"},
+                    InvalidInput{936, "\xFF", u"?"},
+                    // Overlong form, encoded surrogate, beyond U+10FFFF,
+                    // truncated sequence, stray continuation byte.
+                    InvalidInput{65001, "\xC0\x80", u"\uFFFD\uFFFD"},
+                    InvalidInput{65001, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                    InvalidInput{65001, "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    InvalidInput{65001, "\xE2\x82\x41", u"\uFFFDA"},
+                    InvalidInput{65001, "\x80", u"\uFFFD"}));
+
+TEST(CodePageTest, UnknownCodePageIsAnInvalidParameter) {
+  char bytes[4];
+  char16_t units[4];
+  for (uint32_t codePage : {1u, 437u, 1249u, 1259u, 65000u}) {
+    SCOPED_TRACE(codePage);
+    EXPECT_FALSE(IsValidCodePage(codePage));
+    EXPECT_EQ(WideCharToMultiByte(codePage, u"a", bytes).error, kErrorInvalidParameter);
+    EXPECT_EQ(MultiByteToWideChar(codePage, "a", units, true).error, kErrorInvalidParameter);
+  }
+  EXPECT_FALSE(IsValidCodePage(0));
+  for (uint32_t codePage : {874u, 932u, 936u, 949u, 950u, 1250u, 1258u, 65001u}) {
+    EXPECT_TRUE(IsValidCodePage(codePage)) << codePage;
+  }
+}
+
+TEST(CodePageTest, ShortOutputIsAnInsufficientBuffer) {
+  char bytes[2];
+  const ConversionResult encoded = WideCharToMultiByte(932, u"\u3042\u3044", bytes);
+  EXPECT_EQ(encoded.error, kErrorInsufficientBuffer);
+  EXPECT_EQ(encoded.count, 0u);
+  char16_t units[1];
+  const ConversionResult decoded = MultiByteToWideChar(65001, "\xF0\x9F\x98\x80", units, true);
+  EXPECT_EQ(decoded.error, kErrorInsufficientBuffer);
+  EXPECT_EQ(decoded.count, 0u);
+  // An exact fit is no error.
+  EXPECT_EQ(WideCharToMultiByte(932, u"\u3042", bytes).count, 2u);
+}
+
+TEST(CodePageTest, EmptyInputGivesNothing) {
+  EXPECT_EQ(Encode(1252, u""), "");
+  EXPECT_EQ(Decode(932, ""), u"");
+}
+
+TEST(CodePageTest, LeadBytesFollowTheDeclaredRanges) {
+  struct Case {
+    uint32_t codePage;
+    uint8_t byte;
+    bool lead;
+  };
+  const Case cases[] = {
+      {932, 0x81, true},    {932, 0x9F, true},  {932, 0xE0, true},  {932, 0xFC, true},
+      {932, 0x85, true},  // a row without characters still waits for its trail byte
+      {932, 0x80, false},   {932, 0xA1, false}, {932, 0xDF, false}, {932, 0xFD, false},
+      {936, 0x80, false},   {936, 0x81, true},  {936, 0xFE, true},  {936, 0xFF, false},
+      {949, 0xB0, true},    {950, 0xA4, true},  {950, 0x7F, false}, {1252, 0x81, false},
+      {65001, 0xE2, false}, {437, 0x81, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsDbcsLeadByte(c.codePage, c.byte), c.lead) << c.codePage << " " << int{c.byte};
+  }
+}
+
+TEST(CodePageTest, CodePageZeroIsTheThreadAnsiCodePage) {
+  const uint32_t savedLocale = GetThreadLocale();
+  ASSERT_TRUE(SetThreadLocale(0x0411));
+  EXPECT_EQ(Encode(0, u"\u3042"), "\x82\xA0");
+  EXPECT_EQ(Decode(0, "\x82\xA0"), u"\u3042");
+  EXPECT_TRUE(IsDbcsLeadByte(0, 0x82));
+  ASSERT_TRUE(SetThreadLocale(0x0419));
+  EXPECT_EQ(Encode(0, u"\u0410"), "\xC0");
+  EXPECT_FALSE(IsDbcsLeadByte(0, 0x82));
+  SetThreadLocale(savedLocale);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/systeminfo.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/utf.h"
+
+namespace {
+
+class ScopedCodePageVariable {
+ public:
+  explicit ScopedCodePageVariable(const char* value) {
+    if (value) {
+      setenv(platform::kAnsiCodePageVariable, value, 1);
+    } else {
+      unsetenv(platform::kAnsiCodePageVariable);
+    }
+  }
+  ~ScopedCodePageVariable() { unsetenv(platform::kAnsiCodePageVariable); }
+};
+
+TEST(SystemInfo, ProcessCodePageComesFromTheEnvironmentWhenValid) {
+  const struct {
+    const char* value;
+    uint32_t expected;
+  } cases[] = {
+      {nullptr, 1252}, {"1251", 1251}, {"932", 932}, {"874", 874},
+      {"", 1252},      {"abc", 1252},  {"12x", 1252}, {"0", 1252},
+      {"65001", 1252}, {"437", 1252},  {"99999999999999999999", 1252},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    ScopedCodePageVariable variable(c.value);
+    EXPECT_EQ(platform::ThreadAnsiCodePage(), c.expected);
+  }
+}
+
+TEST(SystemInfo, ThreadLocaleOverridesTheProcessCodePage) {
+  ScopedCodePageVariable variable(nullptr);
+  EXPECT_EQ(platform::GetThreadLocale(), 0x0409u);
+  EXPECT_FALSE(platform::SetThreadLocale(0x7777));
+  EXPECT_EQ(platform::ThreadAnsiCodePage(), 1252u);
+
+  ASSERT_TRUE(platform::SetThreadLocale(0x0411));
+  EXPECT_EQ(platform::GetThreadLocale(), 0x0411u);
+  EXPECT_EQ(platform::ThreadAnsiCodePage(), 932u);
+  ASSERT_TRUE(platform::SetThreadLocale(0x0409));
+  EXPECT_EQ(platform::ThreadAnsiCodePage(), 1252u);
+}
+
+TEST(SystemInfo, LocaleCodePages) {
+  const struct {
+    uint32_t locale;
+    uint32_t codePage;
+  } cases[] = {
+      {0x0409, 1252}, {0x0407, 1252}, {0x0807, 1252},  // Swiss German shares German's page
+      {0x0419, 1251}, {0x0408, 1253}, {0x040D, 1255}, {0x0401, 1256}, {0x1401, 1256},
+      {0x041E, 874},  {0x0411, 932},  {0x0804, 936},  {0x0412, 949}, {0x0404, 950},
+      {0x0C04, 950},  {0x0000, 0},    {0x0004, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(platform::AnsiCodePageOfLocale(c.locale), c.codePage);
+  }
+}
+
+TEST(SystemInfo, MemoryFacts) {
+  const std::size_t page = platform::PageSize();
+  EXPECT_GT(page, 0u);
+  EXPECT_EQ(page & (page - 1), 0u);
+  EXPECT_EQ(platform::AllocationGranularity() % page, 0u);
+}
+
+TEST(SystemInfo, UserNameIsTheLoginName) {
+  const passwd* entry = getpwuid(geteuid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(platform::ToUtf8(platform::CurrentUserName()), entry->pw_name);
+}
+
+}  // namespace

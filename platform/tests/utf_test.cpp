@@ -1,0 +1,35 @@
+#include "platform/utf.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Utf, RoundTripOfWellFormedText) {
+  const std::u16string text = u"A\u00E9\u05D0\u20AC\U0001F600z";
+  EXPECT_EQ(platform::ToUtf8(text), "A\xC3\xA9\xD7\x90\xE2\x82\xAC\xF0\x9F\x98\x80z");
+  EXPECT_EQ(platform::FromUtf8(platform::ToUtf8(text)), text);
+}
+
+TEST(Utf, IllFormedInputBecomesReplacementCharacters) {
+  const struct {
+    std::string utf8;
+    std::u16string expected;
+  } cases[] = {
+      {"\x80", u"\uFFFD"},
+      {"a\xC3", u"a\uFFFD"},              // cut off at the end
+      {"\xC3(", u"\uFFFD("},              // continuation missing
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},      // overlong lead byte
+      {"\xE0\x80\xAF", u"\uFFFD"},        // overlong three-byte form
+      {"\xED\xA0\x80", u"\uFFFD"},        // encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD"},    // above U+10FFFF
+      {"\xFF", u"\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(platform::FromUtf8(c.utf8), c.expected);
+  }
+  EXPECT_EQ(platform::ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
+  EXPECT_EQ(platform::ToUtf8(u"x\xDC00"), "x\xEF\xBF\xBD");
+}
+
+}  // namespace
