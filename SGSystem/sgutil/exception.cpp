@@ -22,7 +22,8 @@ std::u16string DecimalText(int64_t value) {
 
 // Converts the text unit by unit with the thread code page's encoder and
 // hands each piece of output to the sink. A NUL unit is passed through as a
-// NUL byte directly, as the encoder treats zero as the end of its output.
+// NUL byte directly, as the encoder treats zero as the end of its output;
+// the character pending before it is written first, to keep the order.
 template <class Sink>
 void EncodeForNarrowText(const std::u16string& text, Sink&& sink) {
   CUnicodeToCodePageConverter converter(0);
@@ -31,6 +32,7 @@ void EncodeForNarrowText(const std::u16string& text, Sink&& sink) {
   };
   for (char16_t unit : text) {
     if (unit == u'\0') {
+      if (converter.Flush()) emitResult();
       sink('\0');
       continue;
     }

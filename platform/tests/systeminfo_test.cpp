@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "platform/utf.h"
 
@@ -31,15 +32,20 @@ TEST(SystemInfo, ProcessCodePageComesFromTheEnvironmentWhenValid) {
       {"", 1252},      {"abc", 1252},  {"12x", 1252}, {"0", 1252},
       {"65001", 1252}, {"437", 1252},  {"99999999999999999999", 1252},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value ? c.value : "(unset)");
-    ScopedCodePageVariable variable(c.value);
-    EXPECT_EQ(platform::ThreadAnsiCodePage(), c.expected);
-  }
+  // A new thread has no locale of its own, whatever earlier tests chose for
+  // the main thread.
+  std::thread([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.value ? c.value : "(unset)");
+      ScopedCodePageVariable variable(c.value);
+      EXPECT_EQ(platform::ThreadAnsiCodePage(), c.expected);
+    }
+  }).join();
 }
 
 TEST(SystemInfo, ThreadLocaleOverridesTheProcessCodePage) {
   ScopedCodePageVariable variable(nullptr);
+  std::thread([] {
   EXPECT_EQ(platform::GetThreadLocale(), 0x0409u);
   EXPECT_FALSE(platform::SetThreadLocale(0x7777));
   EXPECT_EQ(platform::ThreadAnsiCodePage(), 1252u);
@@ -49,6 +55,7 @@ TEST(SystemInfo, ThreadLocaleOverridesTheProcessCodePage) {
   EXPECT_EQ(platform::ThreadAnsiCodePage(), 932u);
   ASSERT_TRUE(platform::SetThreadLocale(0x0409));
   EXPECT_EQ(platform::ThreadAnsiCodePage(), 1252u);
+  }).join();
 }
 
 TEST(SystemInfo, LocaleCodePages) {

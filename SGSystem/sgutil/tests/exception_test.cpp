@@ -178,5 +178,15 @@ TEST(ExceptionTest, WhatSurvivesMoreMarksThanTheEncoderHolds) {
             "a" + std::string(25, '?') + "\r\nf: 1\r\n");
 }
 
+TEST(ExceptionTest, WhatKeepsTheOrderAroundNulUnits) {
+  ThreadLocaleGuard guard;
+  ASSERT_TRUE(ChangeThreadLocale(0x0409));
+  const std::u16string message(u"a\0b", 3);
+  const CException e(message, u"f", 1);
+  const std::string expected("a\0b\r\nf: 1\r\n", 11);
+  EXPECT_EQ(std::string(e.what(), expected.size()), expected);
+  EXPECT_EQ(e.what()[expected.size()], '\0');
+}
+
 }  // namespace
 }  // namespace sgutil

@@ -210,7 +210,11 @@ int CanonicalBase(const ReferenceData& ref, int cp) {
   for (int depth = 0; depth < 8; ++depth) {
     const std::string& d = ref.decomposition[cp];
     if (d.empty() || d[0] == '<') break;
-    cp = static_cast<int>(std::strtol(d.c_str(), nullptr, 16));
+    const long next = std::strtol(d.c_str(), nullptr, 16);
+    // A decomposition may start outside the Basic Multilingual Plane, which
+    // the reference tables do not cover.
+    if (next < 0 || next > 0xFFFF) break;
+    cp = static_cast<int>(next);
   }
   return cp;
 }

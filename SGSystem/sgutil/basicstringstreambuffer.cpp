@@ -1,0 +1,7 @@
+#include "sgutil/basicstringstreambuffer.h"
+
+namespace sgutil {
+
+template class TBasicStringStreamBuffer<char>;
+
+}  // namespace sgutil

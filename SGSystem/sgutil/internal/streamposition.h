@@ -1,0 +1,43 @@
+#pragma once
+// Position arithmetic shared by the stream buffers, the streams and the
+// stream iterator. Positions are unsigned 32-bit but seek offsets signed
+// 32-bit; these helpers compute targets in 64 bits so that nothing wraps.
+
+#include <cstdint>
+#include <limits>
+
+#include "sgutil/istreambuffer.h"
+
+namespace sgutil::internal {
+
+// Throws CStreamSeekOutOfBoundsException with the location that the shared
+// seek check gives for that origin.
+[[noreturn]] void ThrowSeekOutOfBounds(int32_t origin);
+
+// Throws CMemException: data would grow past the largest length that a 32-bit
+// position reaches.
+[[noreturn]] void ThrowLengthOverflow();
+
+// The end of count bytes from start, which buffers use as their new length or
+// position. Throws (ThrowLengthOverflow) instead of wrapping.
+inline uint32_t CheckedEnd(uint32_t start, uint32_t count) {
+  if (count > std::numeric_limits<uint32_t>::max() - start) ThrowLengthOverflow();
+  return start + count;
+}
+
+// Seeks a stream or stream buffer to the absolute position target. An origin-0
+// offset cannot express a position above 2^31 - 1; such a position is reached
+// from the end instead. A target outside [0, length] throws and leaves the
+// position.
+template <class Seekable>
+uint32_t SeekToPosition(Seekable& seekable, int64_t target) {
+  if (target >= 0 && target <= std::numeric_limits<int32_t>::max()) {
+    return seekable.Seek(static_cast<int32_t>(target), kSeekFromBegin);
+  }
+  const uint32_t length = seekable.GetLength();
+  if (target < 0 || target > int64_t{length}) ThrowSeekOutOfBounds(kSeekFromBegin);
+  // target > 2^31 - 1 and length < 2^32, so the distance from the end fits.
+  return seekable.Seek(static_cast<int32_t>(target - int64_t{length}), kSeekFromEnd);
+}
+
+}  // namespace sgutil::internal
