@@ -129,6 +129,12 @@ TRegEx<C>::TRegEx(const C* pattern, int32_t flags) {
     m_hasFirstUnits = true;
     m_firstUnits = first->low;
     m_firstUnitsHigh = first->high;
+    if (!first->high && first->low.count() == 1) {
+      m_hasSingleFirstUnit = true;
+      for (uint32_t value = 0; value < 256; ++value) {
+        if (first->low.test(value)) m_singleFirstUnit = static_cast<C>(value);
+      }
+    }
   }
 }
 
@@ -143,7 +149,11 @@ bool TRegEx<C>::Search(const C* text, uint32_t length, uint32_t from, uint32_t t
   if (m_root == nullptr || m_traits == nullptr) return false;
   if (to > length) to = length;
   for (uint32_t position = from; position < to; ++position) {
-    if (m_hasFirstUnits) {
+    if (m_hasSingleFirstUnit) {
+      const C* found = std::char_traits<C>::find(text + position, to - position, m_singleFirstUnit);
+      if (found == nullptr) break;
+      position = static_cast<uint32_t>(found - text);
+    } else if (m_hasFirstUnits) {
       const uint32_t value = internal::UnitValue(text[position]);
       if (value < 256 ? !m_firstUnits.test(value) : !m_firstUnitsHigh) continue;
     }

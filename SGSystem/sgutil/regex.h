@@ -75,6 +75,9 @@ class TRegEx {
   bool m_hasFirstUnits = false;
   std::bitset<256> m_firstUnits;
   bool m_firstUnitsHigh = true;
+  // The one unit that begins every match, when there is only one.
+  bool m_hasSingleFirstUnit = false;
+  C m_singleFirstUnit = C();
 };
 
 extern template class TRegEx<char>;
