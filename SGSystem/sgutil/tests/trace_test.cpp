@@ -1,0 +1,240 @@
+#include "sgutil/trace.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "registrysandbox.h"
+#include "sgutil/event.h"
+#include "sgutil/internal/traceinternal.h"
+#include "sgutil/mailslotchannel.h"
+#include "sgutil/registry.h"
+
+namespace sgutil {
+namespace {
+
+constexpr char16_t kTraceSlot[] = u"\\\\.\\mailslot\\FENK_TRACE";
+constexpr char16_t kDebugKey[] = u"Software\\Sorrelgate\\FENK\\Settings\\Debug";
+
+// Failure guard for waits on delivery; a passing test never waits this long.
+constexpr uint32_t kDeliveryGuardMs = 60000;
+
+std::u16string Decimal(int value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string EventText(std::u16string_view category, std::u16string_view message,
+                         std::u16string_view location) {
+  std::u16string text = u"trace";
+  for (std::u16string_view field : {category, message, location}) {
+    text += u'\0';
+    text += field;
+  }
+  text += u'\0';
+  return text;
+}
+
+TEST(TraceEvent, TextHoldsFourFieldsEachEndedByANul) {
+  EXPECT_EQ(CTraceEvent(u"\\\\a\\b", u"msg", u"f.cpp:3").GetText(),
+            std::u16string(u"trace\0\\\\a\\b\0msg\0f.cpp:3\0", 24));
+  EXPECT_EQ(CTraceEvent(u"c", u"", u"").GetText(), std::u16string(u"trace\0c\0\0\0", 10));
+}
+
+class TraceSwitch : public testing::RegistrySandbox {
+ protected:
+  static void SetSwitch(int compartment, std::optional<uint32_t> value) {
+    CRegistry key(compartment, kDebugKey, kRegistryRead | kRegistryWrite | kRegistryCreate);
+    key.EnsureOpen();
+    if (value) key.SetNumberValue(u"Tracing", *value);
+  }
+};
+
+TEST_F(TraceSwitch, TheUsersValueOverridesTheMachines) {
+  const struct {
+    std::optional<uint32_t> machine;
+    std::optional<uint32_t> user;
+    bool expected;
+  } cases[] = {
+      {std::nullopt, std::nullopt, false},
+      {0, 1, true},
+      {1, 0, false},
+      {1, std::nullopt, true},
+      {std::nullopt, 0, false},
+      {std::nullopt, 7, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.machine) + " " + ::testing::PrintToString(c.user));
+    for (int compartment : {kRegistryMachine, kRegistryUser}) {
+      if (CRegistry::KeyExists(compartment, kDebugKey)) {
+        CRegistry(compartment, u"", kRegistryRead | kRegistryWrite)
+            .DeleteRegistryRecursive(kDebugKey);
+      }
+    }
+    if (c.machine) SetSwitch(kRegistryMachine, c.machine);
+    if (c.user) SetSwitch(kRegistryUser, c.user);
+    EXPECT_EQ(internal::ReadTraceSwitch(), c.expected);
+  }
+}
+
+TEST_F(TraceSwitch, AKeyWithoutTheValueLeavesTracingOffAndAValueOfAnotherTypeTurnsItOn) {
+  SetSwitch(kRegistryUser, std::nullopt);
+  EXPECT_FALSE(internal::ReadTraceSwitch());
+  CRegistry(kRegistryUser, kDebugKey, kRegistryWrite).SetStringValue(u"Tracing", u"0");
+  EXPECT_TRUE(internal::ReadTraceSwitch());
+}
+
+// Collects the texts of the events that reach the trace slot.
+class CTraceListener : public IPushConsumer {
+ public:
+  CTraceListener() : m_channel(kTraceSlot) {
+    m_channel.ForConsumers()->ObtainPushSupplier()->ConnectPushConsumer(this);
+  }
+  void Push(const CAnyEvent& event) override {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_texts.push_back(event.GetText());
+    if (m_texts.size() >= m_wanted) m_reached.Set();
+  }
+  void DisconnectPushConsumer() override {}
+
+  std::vector<std::u16string> WaitFor(std::size_t count) {
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_wanted = count;
+      if (m_texts.size() >= count) m_reached.Set();
+    }
+    EXPECT_TRUE(CEventWaiter(&m_reached).Wait(kDeliveryGuardMs)) << "delivery timed out";
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_reached.Reset();
+    m_wanted = SIZE_MAX;
+    return std::exchange(m_texts, {});
+  }
+
+ private:
+  CMailSlotChannel m_channel;
+  std::mutex m_lock;
+  std::vector<std::u16string> m_texts;
+  std::size_t m_wanted = SIZE_MAX;
+  CEvent m_reached;
+};
+
+class Trace : public testing::RegistrySandbox {
+ protected:
+  void SetUp() override {
+    RegistrySandbox::SetUp();
+    internal::ResetTraceSwitch();
+  }
+  void TearDown() override {
+    internal::ResetTraceSwitch();
+    RegistrySandbox::TearDown();
+  }
+  static void SwitchOn() {
+    CRegistry(kRegistryUser, kDebugKey, kRegistryWrite | kRegistryCreate)
+        .SetNumberValue(u"Tracing", 1);
+  }
+  // Sent into the trace slot past the trace: once it arrives, everything
+  // traced before it has arrived too.
+  static void SendMarker() {
+    CMailSlotChannel channel(kTraceSlot);
+    channel.Push(CTraceEvent(u"marker", u"", u""));
+  }
+};
+
+TEST_F(Trace, AListenerReceivesTheEventsWrittenWhileTracingIsOn) {
+  SwitchOn();
+  CTraceListener listener;
+  ASSERT_TRUE(CTrace::IsEnabled());
+  const int line = __LINE__ + 1;
+  EXPECT_FALSE(CTrace::Trace(SG_SOURCE_FILE, line, u"\\\\sgutil\\Test\\Trace", u"value %d of %s",
+                             42, u"answer"));
+  EXPECT_FALSE(CTrace::Trace(u"", 9, u"\\\\sgutil\\Test\\NoLocation", u"plain"));
+  EXPECT_FALSE(CTrace::Trace(u"dir\\sub/file.h", 7, u"\\\\sgutil\\Test\\Location", u"x"));
+  EXPECT_EQ(listener.WaitFor(3), (std::vector<std::u16string>{
+                                     EventText(u"\\\\sgutil\\Test\\Trace", u"value 42 of answer",
+                                               u"trace_test.cpp:" + Decimal(line)),
+                                     EventText(u"\\\\sgutil\\Test\\NoLocation", u"plain", u""),
+                                     EventText(u"\\\\sgutil\\Test\\Location", u"x", u"file.h:7"),
+                                 }));
+}
+
+TEST_F(Trace, LongMessagesArriveWholeUpTo8191Characters) {
+  SwitchOn();
+  CTraceListener listener;
+  const std::u16string medium(600, u'm');
+  const std::u16string huge(9000, u'h');
+  CTrace::Trace(u"", 0, u"c", u"%s", medium.c_str());
+  CTrace::Trace(u"", 0, u"c", u"%s", huge.c_str());
+  EXPECT_EQ(listener.WaitFor(2), (std::vector<std::u16string>{
+                                     EventText(u"c", medium, u""),
+                                     EventText(u"c", huge.substr(0, 8191), u""),
+                                 }));
+}
+
+TEST_F(Trace, NothingIsSentWhileTracingIsOff) {
+  CTraceListener listener;
+  ASSERT_FALSE(CTrace::IsEnabled());
+  EXPECT_FALSE(CTrace::Trace(SG_SOURCE_FILE, __LINE__, u"c", u"unsent"));
+  SendMarker();
+  EXPECT_EQ(listener.WaitFor(1), std::vector<std::u16string>{EventText(u"marker", u"", u"")});
+}
+
+TEST_F(Trace, TheSwitchIsReadOncePerProcess) {
+  ASSERT_FALSE(CTrace::IsEnabled());
+  SwitchOn();
+  EXPECT_FALSE(CTrace::IsEnabled());
+}
+
+TEST_F(Trace, TracingWithoutAListenerLosesTheEventsQuietly) {
+  SwitchOn();
+  EXPECT_FALSE(CTrace::Trace(SG_SOURCE_FILE, __LINE__, u"c", u"nobody listens"));
+}
+
+TEST(MakerNetwork, DomainSuffixMatching) {
+  const struct {
+    const char16_t* suffix;
+    bool expected;
+  } cases[] = {
+      {u"sorrelgate.internal", true},
+      {u"office.sorrelgate.internal", true},
+      {u"Office.SORRELGATE.Internal", true},
+      {u"notsorrelgate.internal", false},
+      {u"sorrelgate.internal.example", false},
+      {u"gate.internal", false},
+      {u"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::u16string(c.suffix)));
+    EXPECT_EQ(internal::IsMakerDomainSuffix(c.suffix), c.expected);
+  }
+}
+
+class ManagedInstallation : public testing::RegistrySandbox {};
+
+TEST_F(ManagedInstallation, KeysOfTheMakersApplicationsMarkTheMachine) {
+  const struct {
+    int compartment;
+    const char16_t* key;
+  } cases[] = {
+      {kRegistryUser, u"Software\\Sorrelgate\\Apps"},
+      {kRegistryUser, u"Software\\Sorrelgate\\FENK\\Sorrelgate Research"},
+      {kRegistryMachine, u"Software\\Sorrelgate\\Apps"},
+  };
+  // Without a key the answer is the network test's (false on a machine
+  // outside the maker's domain).
+  EXPECT_EQ(internal::ComputeManagedInstallation(), IsOnMakerNetwork());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::u16string(c.key)));
+    CRegistry(c.compartment, c.key, kRegistryCreate).EnsureOpen();
+    EXPECT_TRUE(internal::ComputeManagedInstallation());
+    CRegistry(c.compartment, u"", kRegistryRead | kRegistryWrite)
+        .DeleteRegistryRecursive(u"Software\\Sorrelgate");
+  }
+  EXPECT_EQ(IsManagedInstallation(), internal::ComputeManagedInstallation());
+}
+
+}  // namespace
+}  // namespace sgutil

@@ -1,0 +1,43 @@
+#pragma once
+// File names. The system's data name files in Windows form (backslashes, a
+// drive, the long-path prefix), written on case-insensitive file systems;
+// the program runs on Linux paths. Every file the system opens goes through
+// ResolvePath, the one place where a stored name is matched to the disk.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The native (UTF-8, slash-separated) form of a Windows or POSIX path,
+// without touching the disk:
+// - the text ends at its first NUL, as a Windows path does;
+// - the long-path prefix \\?\ is dropped, and \\?\UNC\server\... becomes
+//   \\server\...;
+// - a drive ("C:") is dropped, as the file system has a single root: C:\a
+//   names /a and the drive-relative C:a names a;
+// - every backslash becomes a slash (so \\server\share\x becomes
+//   //server/share/x, which Linux reads as /server/share/x).
+// A POSIX path comes back unchanged.
+std::string ToNativePath(std::u16string_view path);
+
+// ToNativePath, then, when nothing exists under that exact name, each
+// component is looked up in its folder ignoring case (Windows rules, see
+// internal/casefold.h) and the name on disk is taken; among several entries
+// that differ only in case the first in byte order wins. From the first
+// component that is not found on, the rest is kept as given, so that a file
+// about to be created gets the folder's name from disk and its own name as
+// given. Never fails: an unreadable folder ends the lookup the same way.
+std::string ResolvePath(std::u16string_view path);
+
+// Whether two names are equal on a case-insensitive file system: equal but
+// for case, with the Windows rule of internal/casefold.h.
+bool FileNamesEqual(std::u16string_view a, std::u16string_view b);
+
+// Whether the file system that holds the native path is a network file
+// system (NFS, SMB/CIFS, AFS, Coda, 9P, Ceph). A path that does not exist is
+// answered for its nearest existing folder; an empty path for the current
+// directory. False when nothing can be asked.
+bool IsOnNetworkFileSystem(const std::string& nativePath);
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/internal/runtimefolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/errors.h"
+#include "platform/utf.h"
+
+namespace platform::internal {
+
+namespace {
+
+uint32_t CheckFolder(const std::string& folder) {
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0) return WindowsErrorFromErrno(errno);
+  if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 0022) != 0) {
+    return kErrorAccessDenied;
+  }
+  return kErrorSuccess;
+}
+
+uint32_t EnsureFolder(const std::string& folder, bool create) {
+  if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    return WindowsErrorFromErrno(errno);
+  }
+  return CheckFolder(folder);
+}
+
+}  // namespace
+
+uint32_t RuntimeFolder(bool create, std::string& folder) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') {
+    // The runtime folder itself belongs to the session manager; only our
+    // own folder below it is made here.
+    folder = std::string(runtime) + "/quillan";
+  } else {
+    folder = "/tmp/quillan-" + std::to_string(geteuid());
+  }
+  return EnsureFolder(folder, create);
+}
+
+std::string FileNameOf(std::u16string_view name, std::size_t maxBytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string escaped;
+  for (unsigned char c : ToUtf8(name)) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_';
+    if (plain) {
+      escaped += static_cast<char>(c);
+    } else {
+      escaped += '%';
+      escaped += kHex[c >> 4];
+      escaped += kHex[c & 0xF];
+    }
+  }
+  if (escaped.size() <= maxBytes) return escaped;
+
+  // FNV-1a over the escaped form, which is as unique as the name.
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (unsigned char c : escaped) {
+    hash ^= c;
+    hash *= 0x100000001B3ull;
+  }
+  char suffix[18];
+  std::snprintf(suffix, sizeof(suffix), "~%016llX", static_cast<unsigned long long>(hash));
+  const std::size_t keep = maxBytes > 17 ? maxBytes - 17 : 0;
+  return escaped.substr(0, keep) + suffix;
+}
+
+}  // namespace platform::internal

@@ -1,0 +1,26 @@
+#pragma once
+// The folder in which this user's processes meet: lock files of named
+// mutexes and the sockets of mail slots live there.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::internal {
+
+// "$XDG_RUNTIME_DIR/quillan" when the variable names an absolute folder,
+// otherwise "/tmp/quillan-<uid>". With create, a missing folder is made with
+// mode 0700. The folder is refused (kErrorAccessDenied) when it is not a
+// folder, belongs to another user or others may write into it, so that no
+// other user can plant a lock or a socket there. Returns a Windows error
+// number, 0 on success; the variable is read on every call.
+uint32_t RuntimeFolder(bool create, std::string& folder);
+
+// A name of the system (any UTF-16 text) as one file name: letters, digits,
+// '-' and '_' stay, every other UTF-8 byte becomes %XX. A result longer than
+// maxBytes keeps its head and ends in '~' and a 64-bit hash of the whole, so
+// that distinct names stay distinct.
+std::string FileNameOf(std::u16string_view name, std::size_t maxBytes);
+
+}  // namespace platform::internal

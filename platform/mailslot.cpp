@@ -1,0 +1,239 @@
+#include "platform/mailslot.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/errors.h"
+#include "platform/internal/runtimefolder.h"
+#include "platform/sync.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::u16string_view kLocalPrefix = u"\\\\.\\mailslot\\";
+
+char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
+
+// The part after the local prefix, in lower case; empty for a name that is
+// not a local slot name.
+std::u16string SlotPart(std::u16string_view name) {
+  if (name.size() <= kLocalPrefix.size()) return {};
+  for (std::size_t i = 0; i < kLocalPrefix.size(); ++i) {
+    if (LowerAscii(name[i]) != kLocalPrefix[i]) return {};
+  }
+  std::u16string part(name.substr(kLocalPrefix.size()));
+  for (char16_t& c : part) c = LowerAscii(c);
+  return part;
+}
+
+// The writers of a slot, and a server taking the name over, hold this lock.
+// Its name has backslashes, which no Windows mutex name has, so it cannot
+// meet a mutex the system opens by name.
+std::unique_ptr<Mutex> SlotLock(const std::u16string& part, uint32_t& error) {
+  return Mutex::OpenNamed(std::u16string(kLocalPrefix) + part, error);
+}
+
+uint32_t SocketAddress(const std::string& folder, const std::u16string& part,
+                       sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  const std::string prefix = folder + "/mailslot-";
+  // Leave room for the terminating NUL and a readable part of the name.
+  if (prefix.size() + 32 >= sizeof(address.sun_path)) return kErrorFilenameExcedRange;
+  const std::string path =
+      prefix + internal::FileNameOf(part, sizeof(address.sun_path) - 1 - prefix.size());
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return kErrorSuccess;
+}
+
+class SocketCloser {
+ public:
+  explicit SocketCloser(int socket) : m_socket(socket) {}
+  ~SocketCloser() {
+    if (m_socket >= 0) close(m_socket);
+  }
+  int Get() const { return m_socket; }
+  int Release() {
+    const int socket = m_socket;
+    m_socket = -1;
+    return socket;
+  }
+
+ private:
+  int m_socket;
+};
+
+class LockHolder {
+ public:
+  explicit LockHolder(Mutex* mutex) : m_mutex(mutex) {}
+  ~LockHolder() {
+    if (m_mutex) m_mutex->Unlock();
+  }
+
+ private:
+  Mutex* m_mutex;
+};
+
+bool ReaderIsGone(int error) {
+  return error == ENOENT || error == ECONNREFUSED || error == ENOTDIR || error == ENOTCONN ||
+         error == EPIPE || error == EAGAIN || error == EWOULDBLOCK;
+}
+
+}  // namespace
+
+MailSlotServer::MailSlotServer(int socket, std::string path, std::u16string name)
+    : m_socket(socket), m_path(std::move(path)), m_name(std::move(name)) {}
+
+std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name, uint32_t& error) {
+  const std::u16string part = SlotPart(name);
+  if (part.empty()) {
+    error = kErrorInvalidName;
+    return nullptr;
+  }
+  std::string folder;
+  error = internal::RuntimeFolder(true, folder);
+  if (error != kErrorSuccess) return nullptr;
+  sockaddr_un address;
+  error = SocketAddress(folder, part, address);
+  if (error != kErrorSuccess) return nullptr;
+
+  std::unique_ptr<Mutex> lock = SlotLock(part, error);
+  if (!lock) return nullptr;
+  if (lock->Lock(kInfinite) == WaitResult::kFailed) {
+    error = kErrorGenFailure;
+    return nullptr;
+  }
+  LockHolder holder(lock.get());
+
+  SocketCloser closer(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  const int fd = closer.Get();
+  if (fd < 0) {
+    error = WindowsErrorFromErrno(errno);
+    return nullptr;
+  }
+  const auto* raw = reinterpret_cast<const sockaddr*>(&address);
+  if (bind(fd, raw, sizeof(address)) != 0) {
+    if (errno != EADDRINUSE) {
+      error = WindowsErrorFromErrno(errno);
+      return nullptr;
+    }
+    // The socket file exists: a live server answers a connect, the file of
+    // one that died refuses it and is replaced.
+    SocketCloser probe(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const int probeFd = probe.Get();
+    if (probeFd >= 0 && connect(probeFd, raw, sizeof(address)) == 0) {
+      error = kErrorAlreadyExists;
+      return nullptr;
+    }
+    if (errno != ECONNREFUSED) {
+      error = WindowsErrorFromErrno(errno);
+      return nullptr;
+    }
+    unlink(address.sun_path);
+    if (bind(fd, raw, sizeof(address)) != 0) {
+      error = WindowsErrorFromErrno(errno);
+      return nullptr;
+    }
+  }
+  struct stat info {};
+  if (stat(address.sun_path, &info) != 0) {
+    error = WindowsErrorFromErrno(errno);
+    unlink(address.sun_path);
+    return nullptr;
+  }
+  std::unique_ptr<MailSlotServer> result(
+      new MailSlotServer(closer.Release(), address.sun_path, part));
+  result->m_device = info.st_dev;
+  result->m_inode = info.st_ino;
+  error = kErrorSuccess;
+  return result;
+}
+
+MailSlotServer::~MailSlotServer() {
+  // The socket file goes only while it is still ours: a server that took
+  // the name over after us keeps its own.
+  uint32_t error = kErrorSuccess;
+  std::unique_ptr<Mutex> lock = SlotLock(m_name, error);
+  const bool locked = lock && lock->Lock(kInfinite) != WaitResult::kFailed;
+  struct stat info {};
+  if (stat(m_path.c_str(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode) {
+    unlink(m_path.c_str());
+  }
+  if (locked) lock->Unlock();
+  close(m_socket);
+}
+
+std::optional<std::size_t> MailSlotServer::Read(std::span<std::byte> buffer) {
+  for (;;) {
+    const ssize_t size = recv(m_socket, buffer.data(), buffer.size(), MSG_TRUNC);
+    if (size < 0 && errno == EINTR) continue;
+    if (size < 0) return std::nullopt;
+    // After Wake the socket is shut for reading and every read gives 0.
+    if (size == 0 && m_woken.load(std::memory_order_acquire)) return std::nullopt;
+    return static_cast<std::size_t>(size);
+  }
+}
+
+void MailSlotServer::Wake() {
+  m_woken.store(true, std::memory_order_release);
+  shutdown(m_socket, SHUT_RD);
+}
+
+MailSlotWriter::MailSlotWriter(std::u16string_view name) : m_name(name) {}
+
+MailSlotWriter::~MailSlotWriter() = default;
+
+uint32_t MailSlotWriter::Write(std::span<const std::span<const std::byte>> messages) {
+  for (const auto& message : messages) {
+    if (message.size() > kMailSlotMaxMessageSize) return kErrorInvalidParameter;
+  }
+  const std::u16string part = SlotPart(m_name);
+  if (part.empty()) return kErrorFileNotFound;
+  std::string folder;
+  if (internal::RuntimeFolder(false, folder) != kErrorSuccess) return kErrorFileNotFound;
+  sockaddr_un address;
+  if (SocketAddress(folder, part, address) != kErrorSuccess) return kErrorFileNotFound;
+
+  SocketCloser closer(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  const int fd = closer.Get();
+  if (fd < 0) return WindowsErrorFromErrno(errno);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    return ReaderIsGone(errno) ? kErrorFileNotFound : WindowsErrorFromErrno(errno);
+  }
+  timeval timeout{};
+  timeout.tv_sec = kMailSlotSendTimeoutMs / 1000;
+  timeout.tv_usec = (kMailSlotSendTimeoutMs % 1000) * 1000;
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+
+  uint32_t error = kErrorSuccess;
+  std::unique_ptr<Mutex> lock = SlotLock(part, error);
+  if (!lock) return error;
+  switch (lock->Lock(kMailSlotSendTimeoutMs)) {
+    case WaitResult::kAcquired:
+    case WaitResult::kAbandoned:
+      break;
+    case WaitResult::kTimeout:
+      return kErrorFileNotFound;
+    case WaitResult::kFailed:
+      return kErrorGenFailure;
+  }
+  LockHolder holder(lock.get());
+  for (const auto& message : messages) {
+    ssize_t sent;
+    do {
+      sent = send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0) {
+      return ReaderIsGone(errno) ? kErrorFileNotFound : WindowsErrorFromErrno(errno);
+    }
+  }
+  return kErrorSuccess;
+}
+
+}  // namespace platform

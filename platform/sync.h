@@ -1,0 +1,86 @@
+#pragma once
+// Locks and signals: mutexes that the holding thread may take again, shared
+// between processes when named, and events that threads wait for.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+// A time-out that never ends.
+inline constexpr uint32_t kInfinite = 0xFFFFFFFF;
+
+enum class WaitResult {
+  kAcquired,
+  // Acquired, but the previous holder ended (its thread or its process)
+  // without releasing it: what it guarded may be half changed.
+  kAbandoned,
+  kTimeout,
+  kFailed,
+};
+
+// A mutex owned by one thread at a time; the owner may take it again, and
+// each take is released once. Unnamed mutexes belong to the process.
+//
+// A named mutex is one lock for every process of this user that opens the
+// same name (names are case-sensitive): a robust, recursive pthread mutex in
+// a small shared file of the runtime folder. When its holder (thread or
+// process) ends without releasing it, the next waiter acquires it with
+// kAbandoned, so a crashed process never blocks the others. A process keeps
+// each named mutex it opened mapped until it exits, because a lock held on
+// it is linked into the holding thread's list of robust locks.
+class Mutex {
+ public:
+  Mutex();
+  ~Mutex();
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
+
+  // Opens the mutex of that name, creating it when no process has; null
+  // with a Windows error number in error when that fails.
+  static std::unique_ptr<Mutex> OpenNamed(std::u16string_view name, uint32_t& error);
+
+  // Waits at most timeoutMs milliseconds (kInfinite: no limit; 0: a test).
+  WaitResult Lock(uint32_t timeoutMs);
+  // Releases one take by the calling thread; anything else is ignored.
+  void Unlock();
+
+  struct Native;
+
+ private:
+  explicit Mutex(Native* shared);
+
+  std::unique_ptr<Native> m_own;  // the unnamed mutex
+  Native* m_native;               // m_own, or the shared block of a named one
+};
+
+// Takes every mutex of the list or none: waits at most timeoutMs for the
+// moment all of them can be held together, without holding some while
+// blocked on another, so two threads locking the same set in different
+// orders cannot deadlock. kAbandoned when any of them was abandoned (all are
+// held then); on kTimeout and kFailed none is held.
+WaitResult LockAll(std::span<Mutex* const> mutexes, uint32_t timeoutMs);
+
+// An event of this process. A manual-reset event stays set until Reset; an
+// auto-reset event lets one waiter through per Set and clears itself.
+class Event {
+ public:
+  explicit Event(bool manualReset);
+  ~Event();
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  void Set();
+  void Reset();
+  // True when the event was set within timeoutMs (kInfinite: no limit; 0:
+  // a test without waiting).
+  bool Wait(uint32_t timeoutMs);
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#include "platform/filesystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/utf.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ToNativePath, WindowsFormsBecomeLinuxPaths) {
+  const struct {
+    std::u16string input;
+    std::string expected;
+  } cases[] = {
+      {u"", ""},
+      {u"/usr/share/x.txt", "/usr/share/x.txt"},
+      {u"Lib\\Bibles\\x.pub", "Lib/Bibles/x.pub"},
+      {u"C:\\Lib\\x.pub", "/Lib/x.pub"},
+      {u"c:Lib\\x.pub", "Lib/x.pub"},
+      {u"\\\\?\\C:\\Lib\\x.pub", "/Lib/x.pub"},
+      {u"\\\\?\\UNC\\server\\share\\x", "//server/share/x"},
+      {u"\\\\server\\share\\x", "//server/share/x"},
+      {u"dir\\", "dir/"},
+      {u"1:\\x", "1:/x"},  // not a drive
+      {std::u16string(u"a\\b\0c", 5), "a/b"},
+      {u"caf\u00E9\\\U0001F600", "caf\xC3\xA9/\xF0\x9F\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(platform::ToNativePath(c.input), c.expected);
+  }
+}
+
+class ResolvePathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/sgresolve-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_root = pattern;
+    fs::create_directories(m_root / "Library" / "Caf\xC3\xA9");
+    std::ofstream(m_root / "Library" / "Caf\xC3\xA9" / "Bible.PUB") << "x";
+    std::ofstream(m_root / "Library" / "readme.txt") << "x";
+  }
+  void TearDown() override { fs::remove_all(m_root); }
+
+  std::u16string Windows(const std::string& relative) const {
+    std::u16string path = platform::FromUtf8(m_root.string() + "/" + relative);
+    for (char16_t& c : path) {
+      if (c == u'/') c = u'\\';
+    }
+    return u"C:" + path;
+  }
+
+  fs::path m_root;
+};
+
+TEST_F(ResolvePathTest, FindsFilesWhoseNamesDifferInCase) {
+  const struct {
+    std::string stored;
+    std::string onDisk;
+  } cases[] = {
+      {"Library/Caf\xC3\xA9/Bible.PUB", "Library/Caf\xC3\xA9/Bible.PUB"},  // exact
+      {"library/CAF\xC3\x89/bible.pub", "Library/Caf\xC3\xA9/Bible.PUB"},
+      {"LIBRARY/README.TXT", "Library/readme.txt"},
+      {"library/./caf\xC3\xA9/../README.txt", "Library/./Caf\xC3\xA9/../readme.txt"},
+      {"library/new.txt", "Library/new.txt"},  // not there yet: its folder is found
+      {"library/missing/x.txt", "Library/missing/x.txt"},
+      {"library/", "Library/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(platform::ResolvePath(Windows(c.stored)), (m_root / c.onDisk).string());
+  }
+}
+
+TEST_F(ResolvePathTest, ChoosesTheFirstOfSeveralCaseVariants) {
+  std::ofstream(m_root / "Library" / "README.txt") << "x";
+  EXPECT_EQ(platform::ResolvePath(Windows("library/Readme.TXT")),
+            (m_root / "Library" / "README.txt").string());
+}
+
+TEST_F(ResolvePathTest, RelativePathsResolveFromTheCurrentDirectory) {
+  const fs::path saved = fs::current_path();
+  fs::current_path(m_root);
+  EXPECT_EQ(platform::ResolvePath(u"LIBRARY\\readme.TXT"), "Library/readme.txt");
+  fs::current_path(saved);
+}
+
+TEST(IsOnNetworkFileSystem, LocalFoldersAreNot) {
+  EXPECT_FALSE(platform::IsOnNetworkFileSystem("/tmp"));
+  EXPECT_FALSE(platform::IsOnNetworkFileSystem("/tmp/does/not/exist"));
+  EXPECT_FALSE(platform::IsOnNetworkFileSystem(""));
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "platform/mailslot.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/sync.h"
+
+namespace {
+
+std::u16string SlotName(const char16_t* base) {
+  const std::string pid = std::to_string(getpid());
+  return u"\\\\.\\mailslot\\" + std::u16string(base) + std::u16string(pid.begin(), pid.end());
+}
+
+std::vector<std::byte> Bytes(std::string_view text) {
+  std::vector<std::byte> bytes(text.size());
+  if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
+  return bytes;
+}
+
+uint32_t WriteOne(platform::MailSlotWriter& writer, std::string_view text) {
+  const std::vector<std::byte> bytes = Bytes(text);
+  const std::array<std::span<const std::byte>, 1> messages = {std::span<const std::byte>(bytes)};
+  return writer.Write(messages);
+}
+
+std::string ReadOne(platform::MailSlotServer& server) {
+  std::vector<std::byte> buffer(platform::kMailSlotMaxMessageSize);
+  const auto size = server.Read(buffer);
+  if (!size) return "<none>";
+  return std::string(reinterpret_cast<const char*>(buffer.data()), std::min(*size, buffer.size()));
+}
+
+TEST(MailSlot, WritingWhereNobodyListensIsNotFound) {
+  platform::MailSlotWriter writer(SlotName(u"nobody"));
+  EXPECT_EQ(WriteOne(writer, "lost"), platform::kErrorFileNotFound);
+}
+
+TEST(MailSlot, MessagesArriveWholeAndInOrder) {
+  const std::u16string name = SlotName(u"Order");
+  uint32_t error = 1;
+  auto server = platform::MailSlotServer::Create(name, error);
+  ASSERT_TRUE(server);
+  EXPECT_EQ(error, 0u);
+  // Slot names ignore letter case, as on Windows.
+  std::u16string otherCase = name;
+  for (char16_t& c : otherCase) c = (c >= u'a' && c <= u'z') ? c - 32 : c;
+  platform::MailSlotWriter writer(otherCase);
+  EXPECT_EQ(WriteOne(writer, "first"), 0u);
+  EXPECT_EQ(WriteOne(writer, ""), 0u);
+  EXPECT_EQ(WriteOne(writer, std::string(1000, 'x')), 0u);
+  EXPECT_EQ(ReadOne(*server), "first");
+  EXPECT_EQ(ReadOne(*server), "");
+  EXPECT_EQ(ReadOne(*server), std::string(1000, 'x'));
+}
+
+TEST(MailSlot, CreationFailures) {
+  const std::u16string name = SlotName(u"owned");
+  uint32_t error = 0;
+  auto server = platform::MailSlotServer::Create(name, error);
+  ASSERT_TRUE(server);
+  const struct {
+    std::u16string name;
+    uint32_t expected;
+  } cases[] = {
+      {name, platform::kErrorAlreadyExists},
+      {u"\\\\.\\mailslot\\", platform::kErrorInvalidName},
+      {u"\\\\server\\mailslot\\x", platform::kErrorInvalidName},
+      {u"FENK_TRACE", platform::kErrorInvalidName},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.expected));
+    error = 0;
+    EXPECT_FALSE(platform::MailSlotServer::Create(c.name, error));
+    EXPECT_EQ(error, c.expected);
+  }
+}
+
+TEST(MailSlot, ASlotLeftByADeadProcessIsTakenOver) {
+  const std::u16string name = SlotName(u"stale");
+  const pid_t child = fork();
+  if (child == 0) {
+    uint32_t error = 0;
+    auto server = platform::MailSlotServer::Create(name, error);
+    _exit(server ? 0 : 1);  // ends without closing the slot
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(status, 0);
+  platform::MailSlotWriter writer(name);
+  EXPECT_EQ(WriteOne(writer, "to the dead"), platform::kErrorFileNotFound);
+  uint32_t error = 0;
+  auto server = platform::MailSlotServer::Create(name, error);
+  ASSERT_TRUE(server) << error;
+  EXPECT_EQ(WriteOne(writer, "alive"), 0u);
+  EXPECT_EQ(ReadOne(*server), "alive");
+}
+
+TEST(MailSlot, ClosingTheServerRemovesTheSlot) {
+  const std::u16string name = SlotName(u"closed");
+  uint32_t error = 0;
+  auto server = platform::MailSlotServer::Create(name, error);
+  ASSERT_TRUE(server);
+  server.reset();
+  platform::MailSlotWriter writer(name);
+  EXPECT_EQ(WriteOne(writer, "late"), platform::kErrorFileNotFound);
+  EXPECT_TRUE(platform::MailSlotServer::Create(name, error));
+}
+
+TEST(MailSlot, SizeLimits) {
+  const std::u16string name = SlotName(u"size");
+  uint32_t error = 0;
+  auto server = platform::MailSlotServer::Create(name, error);
+  ASSERT_TRUE(server);
+  platform::MailSlotWriter writer(name);
+  // Nothing of a write goes out when one message is too large.
+  const std::vector<std::byte> small = Bytes("small");
+  const std::vector<std::byte> large(platform::kMailSlotMaxMessageSize + 1);
+  const std::array<std::span<const std::byte>, 2> messages = {std::span<const std::byte>(small),
+                                                              std::span<const std::byte>(large)};
+  EXPECT_EQ(writer.Write(messages), platform::kErrorInvalidParameter);
+  // The largest message passes; a short buffer gets its head and its size.
+  const std::vector<std::byte> largest(platform::kMailSlotMaxMessageSize, std::byte{'z'});
+  const std::array<std::span<const std::byte>, 1> one = {std::span<const std::byte>(largest)};
+  EXPECT_EQ(writer.Write(one), 0u);
+  std::array<std::byte, 4> head;
+  EXPECT_EQ(server->Read(head), platform::kMailSlotMaxMessageSize);
+  EXPECT_EQ(head[3], std::byte{'z'});
+}
+
+TEST(MailSlot, WakeEndsABlockedRead) {
+  uint32_t error = 0;
+  auto server = platform::MailSlotServer::Create(SlotName(u"wake"), error);
+  ASSERT_TRUE(server);
+  std::string result;
+  std::thread reader([&] { result = ReadOne(*server); });
+  server->Wake();
+  reader.join();
+  EXPECT_EQ(result, "<none>");
+  EXPECT_EQ(ReadOne(*server), "<none>");
+}
+
+TEST(MailSlot, MessagesOfOneWriteAreNotInterleaved) {
+  const std::u16string name = SlotName(u"pairs");
+  uint32_t error = 0;
+  auto server = platform::MailSlotServer::Create(name, error);
+  ASSERT_TRUE(server);
+  constexpr int kWriters = 4;
+  constexpr int kWrites = 300;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      platform::MailSlotWriter writer(name);
+      for (int i = 0; i < kWrites; ++i) {
+        const std::vector<std::byte> head = Bytes("head" + std::to_string(w));
+        const std::vector<std::byte> body = Bytes("body" + std::to_string(w));
+        const std::array<std::span<const std::byte>, 2> pair = {std::span<const std::byte>(head),
+                                                                std::span<const std::byte>(body)};
+        ASSERT_EQ(writer.Write(pair), 0u);
+      }
+    });
+  }
+  for (int i = 0; i < kWriters * kWrites; ++i) {
+    const std::string head = ReadOne(*server);
+    const std::string body = ReadOne(*server);
+    ASSERT_EQ(head.substr(0, 4), "head");
+    ASSERT_EQ(body, "body" + head.substr(4));
+  }
+  for (auto& writer : writers) writer.join();
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "platform/sync.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/internal/runtimefolder.h"
+
+namespace {
+
+using platform::WaitResult;
+
+// Runs a function in a child process; the child ends with _exit, so nothing
+// of the test program runs there but the function.
+template <class Function>
+pid_t InChild(Function&& function) {
+  const pid_t child = fork();
+  if (child == 0) {
+    function();
+    _exit(0);
+  }
+  return child;
+}
+
+int WaitForChild(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+std::u16string UniqueName(const char16_t* base) {
+  const std::string pid = std::to_string(getpid());
+  return base + std::u16string(pid.begin(), pid.end());
+}
+
+TEST(Event, ManualResetStaysSetUntilReset) {
+  platform::Event event(true);
+  EXPECT_FALSE(event.Wait(0));
+  event.Set();
+  EXPECT_TRUE(event.Wait(0));
+  EXPECT_TRUE(event.Wait(platform::kInfinite));
+  event.Reset();
+  EXPECT_FALSE(event.Wait(0));
+}
+
+TEST(Event, AutoResetLetsOneWaitThrough) {
+  platform::Event event(false);
+  event.Set();
+  EXPECT_TRUE(event.Wait(0));
+  EXPECT_FALSE(event.Wait(0));
+}
+
+TEST(Event, SetWakesAWaitingThread) {
+  platform::Event event(true);
+  std::atomic<bool> woke{false};
+  std::thread waiter([&] { woke = event.Wait(platform::kInfinite); });
+  event.Set();
+  waiter.join();
+  EXPECT_TRUE(woke);
+}
+
+TEST(Mutex, OwnerTakesItAgainAndOthersWait) {
+  platform::Mutex mutex;
+  ASSERT_EQ(mutex.Lock(platform::kInfinite), WaitResult::kAcquired);
+  ASSERT_EQ(mutex.Lock(0), WaitResult::kAcquired);
+  auto tryFromOtherThread = [&] {
+    WaitResult result;
+    std::thread([&] {
+      result = mutex.Lock(0);
+      if (result == WaitResult::kAcquired) mutex.Unlock();
+    }).join();
+    return result;
+  };
+  mutex.Unlock();
+  EXPECT_EQ(tryFromOtherThread(), WaitResult::kTimeout);  // one take still held
+  mutex.Unlock();
+  EXPECT_EQ(tryFromOtherThread(), WaitResult::kAcquired);
+}
+
+TEST(Mutex, NamedMutexesOfOneNameAreOneLockAcrossProcesses) {
+  const std::u16string name = UniqueName(u"Local\\shared ");
+  uint32_t error = 1;
+  auto mutex = platform::Mutex::OpenNamed(name, error);
+  ASSERT_TRUE(mutex);
+  EXPECT_EQ(error, 0u);
+
+  int toParent[2];
+  int toChild[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  ASSERT_EQ(pipe(toChild), 0);
+  const pid_t child = InChild([&] {
+    uint32_t childError = 0;
+    auto own = platform::Mutex::OpenNamed(name, childError);
+    const char locked = own && own->Lock(platform::kInfinite) == WaitResult::kAcquired ? 'L' : 'F';
+    (void)!write(toParent[1], &locked, 1);
+    char go;
+    (void)!read(toChild[0], &go, 1);
+    own->Unlock();
+  });
+  char reply = 0;
+  ASSERT_EQ(read(toParent[0], &reply, 1), 1);
+  ASSERT_EQ(reply, 'L');
+  EXPECT_EQ(mutex->Lock(0), WaitResult::kTimeout);
+  ASSERT_EQ(write(toChild[1], "g", 1), 1);
+  EXPECT_EQ(mutex->Lock(platform::kInfinite), WaitResult::kAcquired);
+  mutex->Unlock();
+  EXPECT_EQ(WaitForChild(child), 0);
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+}
+
+TEST(Mutex, DeadHolderAbandonsANamedMutex) {
+  const std::u16string name = UniqueName(u"abandoned ");
+  uint32_t error = 0;
+  auto mutex = platform::Mutex::OpenNamed(name, error);
+  ASSERT_TRUE(mutex);
+  const pid_t child = InChild([&] {
+    uint32_t childError = 0;
+    auto own = platform::Mutex::OpenNamed(name, childError);
+    if (own) own->Lock(platform::kInfinite);
+    _exit(0);  // ends holding it
+  });
+  ASSERT_EQ(WaitForChild(child), 0);
+  EXPECT_EQ(mutex->Lock(platform::kInfinite), WaitResult::kAbandoned);
+  mutex->Unlock();
+  // Taking it made it sound again.
+  EXPECT_EQ(mutex->Lock(0), WaitResult::kAcquired);
+  mutex->Unlock();
+}
+
+TEST(Mutex, NamesAreCaseSensitiveAndIndependent) {
+  uint32_t error = 0;
+  auto lower = platform::Mutex::OpenNamed(UniqueName(u"name "), error);
+  auto upper = platform::Mutex::OpenNamed(UniqueName(u"NAME "), error);
+  ASSERT_TRUE(lower && upper);
+  ASSERT_EQ(lower->Lock(0), WaitResult::kAcquired);
+  WaitResult result;
+  std::thread([&] {
+    result = upper->Lock(0);
+    if (result == WaitResult::kAcquired) upper->Unlock();
+  }).join();
+  EXPECT_EQ(result, WaitResult::kAcquired);
+  lower->Unlock();
+}
+
+TEST(Mutex, LockAllTakesEverythingOrNothing) {
+  platform::Mutex first;
+  platform::Mutex second;
+  std::vector<platform::Mutex*> both = {&first, &second};
+  platform::Event held(true);
+  platform::Event release(true);
+  std::thread holder([&] {
+    second.Lock(platform::kInfinite);
+    held.Set();
+    release.Wait(platform::kInfinite);
+    second.Unlock();
+  });
+  held.Wait(platform::kInfinite);
+  EXPECT_EQ(platform::LockAll(both, 0), WaitResult::kTimeout);
+  // The free one was not kept.
+  WaitResult firstFromOtherThread;
+  std::thread([&] {
+    firstFromOtherThread = first.Lock(0);
+    if (firstFromOtherThread == WaitResult::kAcquired) first.Unlock();
+  }).join();
+  EXPECT_EQ(firstFromOtherThread, WaitResult::kAcquired);
+  release.Set();
+  holder.join();
+  EXPECT_EQ(platform::LockAll(both, platform::kInfinite), WaitResult::kAcquired);
+  first.Unlock();
+  second.Unlock();
+}
+
+TEST(Mutex, LockAllInOppositeOrdersDoesNotDeadlock) {
+  platform::Mutex a;
+  platform::Mutex b;
+  std::vector<platform::Mutex*> forward = {&a, &b};
+  std::vector<platform::Mutex*> backward = {&b, &a};
+  int counter = 0;
+  auto worker = [&](std::vector<platform::Mutex*>& order) {
+    for (int i = 0; i < 2000; ++i) {
+      ASSERT_EQ(platform::LockAll(order, platform::kInfinite), WaitResult::kAcquired);
+      ++counter;
+      for (auto* mutex : order) mutex->Unlock();
+    }
+  };
+  std::thread one(worker, std::ref(forward));
+  std::thread two(worker, std::ref(backward));
+  one.join();
+  two.join();
+  EXPECT_EQ(counter, 4000);
+}
+
+TEST(RuntimeFolder, NamesBecomeDistinctFileNames) {
+  const struct {
+    std::u16string name;
+    const char* expected;
+  } cases[] = {
+      {u"plain_Name-1", "plain_Name-1"},
+      {u"Global\\a b", "Global%5Ca%20b"},
+      {u"../x", "%2E%2E%2Fx"},
+      {u"\u00e9", "%C3%A9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(platform::internal::FileNameOf(c.name, 200), c.expected);
+  }
+  // Long names keep a head and a hash of the whole.
+  const std::u16string longA(300, u'a');
+  std::u16string longB = longA;
+  longB.back() = u'b';
+  const std::string fileA = platform::internal::FileNameOf(longA, 64);
+  const std::string fileB = platform::internal::FileNameOf(longB, 64);
+  EXPECT_EQ(fileA.size(), 64u);
+  EXPECT_NE(fileA, fileB);
+  EXPECT_EQ(fileA.substr(0, 47), std::string(47, 'a'));
+}
+
+TEST(RuntimeFolder, RefusesAFolderOthersMayWriteInto) {
+  std::string folder;
+  ASSERT_EQ(platform::internal::RuntimeFolder(true, folder), 0u);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  std::string again;
+  EXPECT_EQ(platform::internal::RuntimeFolder(false, again), 5u);
+  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  EXPECT_EQ(platform::internal::RuntimeFolder(false, again), 0u);
+}
+
+}  // namespace

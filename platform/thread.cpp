@@ -1,0 +1,101 @@
+#include "platform/thread.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/errors.h"
+#include "platform/sync.h"
+
+namespace platform {
+
+struct Thread::State {
+  std::function<uint32_t()> body;
+  ThreadPriority priority;
+  std::atomic<bool> running{true};
+};
+
+namespace {
+
+// Windows moves the lowest and highest thread priorities two steps from
+// normal; nice values are a step finer, so the same distance is kept.
+constexpr int kNiceStep = 5;
+
+void ApplyPriority(ThreadPriority priority) {
+  if (priority == ThreadPriority::kNormal) return;
+  const pid_t self = gettid();
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(self));
+  if (nice == -1 && errno != 0) return;
+  const int wanted = priority == ThreadPriority::kLowest ? nice + kNiceStep : nice - kNiceStep;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(self), wanted);
+}
+
+struct RunningFlagReset {
+  std::atomic<bool>& running;
+  ~RunningFlagReset() { running.store(false, std::memory_order_release); }
+};
+
+void* ThreadEntry(void* parameter) {
+  // The thread holds its own reference: the Thread object may go first.
+  std::shared_ptr<Thread::State> state;
+  {
+    std::unique_ptr<std::shared_ptr<Thread::State>> handed(
+        static_cast<std::shared_ptr<Thread::State>*>(parameter));
+    state = std::move(*handed);
+  }
+  RunningFlagReset reset{state->running};
+  ApplyPriority(state->priority);
+  state->body();
+  return nullptr;
+}
+
+}  // namespace
+
+Thread::Thread(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+
+Thread::~Thread() = default;
+
+std::unique_ptr<Thread> Thread::Start(std::function<uint32_t()> body, ThreadPriority priority,
+                                      uint32_t& error) {
+  auto state = std::make_shared<State>();
+  state->body = std::move(body);
+  state->priority = priority;
+  auto handed = std::make_unique<std::shared_ptr<State>>(state);
+
+  pthread_attr_t attributes;
+  int rc = pthread_attr_init(&attributes);
+  if (rc == 0) {
+    rc = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t id;
+    if (rc == 0) rc = pthread_create(&id, &attributes, ThreadEntry, handed.get());
+    pthread_attr_destroy(&attributes);
+  }
+  if (rc != 0) {
+    error = WindowsErrorFromErrno(rc);
+    return nullptr;
+  }
+  handed.release();  // now owned by the new thread
+  error = 0;
+  return std::unique_ptr<Thread>(new Thread(std::move(state)));
+}
+
+bool Thread::IsRunning() const { return m_state->running.load(std::memory_order_acquire); }
+
+void Sleep(uint32_t milliseconds) {
+  if (milliseconds == 0) {
+    std::this_thread::yield();
+    return;
+  }
+  if (milliseconds == kInfinite) {
+    for (;;) pause();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace platform
