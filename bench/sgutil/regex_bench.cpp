@@ -6,6 +6,12 @@
 // engine's time per byte relative to the others' (vs_pcre2, vs_std; below 1
 // is faster).
 
+// GCC 12 warns of a maybe-uninitialized member inside <regex> when it is
+// instantiated with optimisation and the sanitizers; the warning is false.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <pcre2.h>
