@@ -2,6 +2,16 @@
 # and program is built with the same warnings and settings.
 
 set(SG_WARNINGS -Wall -Wextra -Werror)
+# Fuzz builds use clang++, whose warnings differ from those of the g++ that
+# holds the code to -Werror; there they warn without failing the build.
+if(SG_BUILD_FUZZ)
+  list(REMOVE_ITEM SG_WARNINGS -Werror)
+endif()
+# g++ 12 reports -Wrestrict inside std::string concatenation at -O3 where no
+# overlap is possible (a known false positive of that release).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND SG_WARNINGS -Wno-restrict)
+endif()
 
 # sg_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
 # A static library whose public headers lie at the top of its folder; its
@@ -37,10 +47,35 @@ function(sg_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
+# sg_fuzzer(NAME SOURCES ... DEPS ...)
+# A libFuzzer target (clang++ only); run it by hand, CI does not.
+function(sg_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${SG_WARNINGS} -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
 # sg_program(NAME SOURCES ... DEPS ...)
 function(sg_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${SG_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# sg_module_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
+# A library of built-in modules. A built-in module is reached only through
+# the module table that its registration object fills before main; nothing
+# refers to its code, so the linker, which takes from a static library only
+# the objects something refers to, would leave the module out. NAME is
+# therefore an interface target that links the static library NAME_archive
+# whole into every program that links NAME, directly or through other
+# libraries.
+function(sg_module_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  sg_library(${name}_archive SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} SYSTEM_DEPS ${ARG_SYSTEM_DEPS})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_archive>")
 endfunction()

@@ -9,6 +9,7 @@ SG_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   unicode-data
+  openssl
 )
 
 sg_install_missing() {

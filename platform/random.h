@@ -1,0 +1,13 @@
+#pragma once
+// Random bytes from the operating system's cryptographic generator, for
+// values that must not repeat across processes and machines (UUIDs).
+
+#include <cstddef>
+
+namespace platform {
+
+// Fills size bytes at buffer. False when the generator cannot be reached; the
+// buffer content is then unspecified.
+bool FillRandom(void* buffer, std::size_t size);
+
+}  // namespace platform
