@@ -251,7 +251,8 @@ void CCacheStreamBuffer::DeleteBytes(uint32_t count) {
     record.size -= left;
   }
   m_length -= count;
-  const uint32_t before = offset > 0 ? block - 1 : (block > 0 ? block - 1 : 0);
+  // The blocks on both sides of the position.
+  const uint32_t before = block > 0 ? block - 1 : 0;
   Reindex(before);
   if (before < m_blocks.size()) MergeWithNext(before);
 }

@@ -25,6 +25,7 @@
 #include "sgutil/path.h"
 #include "sgutil/platforminfo.h"
 #include "sgutil/tests/streambuffercontract.h"
+#include "tracecollector.h"
 
 namespace sgutil::tests {
 
@@ -353,6 +354,21 @@ TEST_F(MappedFileBufferTest, FileCutShortWhileMappedThrowsInsteadOfFaulting) {
   ASSERT_EQ(buffer->ReadBytes(bytes.data(), 1000), 1000u);
   EXPECT_EQ(bytes.substr(0, 1000), m_content.substr(100, 1000));
   EXPECT_EQ(buffer->GetLength(), m_content.size());
+}
+
+class MappedFileBufferTracingTest : public sgutil::testing::TracingSandbox {
+ protected:
+  CMappedTestFolder m_folder;
+};
+
+TEST_F(MappedFileBufferTracingTest, TracesOpeningAndClosing) {
+  sgutil::testing::CTraceCollector collector;
+  m_folder.Put("data", "abc");
+  const std::u16string path = m_folder.PathOf("data");
+  { CCachedReadOnlyFileStreamBuffer buffer(path, 0, 1, kFileStreamRead); }
+  EXPECT_THAT(collector.Collect(),
+              ::testing::ElementsAre(u"\\\\sgutil\\FileStream\\Open: Opened file " + path,
+                                     u"\\\\sgutil\\FileStream\\Close: Closed file " + path));
 }
 
 }  // namespace
