@@ -345,9 +345,10 @@ TEST_F(MappedFileBufferTest, FileCutShortWhileMappedThrowsInsteadOfFaulting) {
   buffer->Seek(static_cast<int32_t>(m_granularity + 50), kSeekFromBegin);
   EXPECT_THAT([&] { buffer->ReadBytes(bytes.data(), 8192); },
               ThrowsWithText<CFileStreamLogicException>("GetLastError = 38"));
-  // The third range is not mapped at all any more.
-  EXPECT_THAT([&] { buffer->Seek(static_cast<int32_t>(2 * m_granularity), kSeekFromBegin); },
-              ThrowsWithText<CFileStreamLogicException>("GetLastError = 38"));
+  // The third range cannot be mapped any more: the seek goes there, the
+  // read fails.
+  EXPECT_EQ(buffer->Seek(static_cast<int32_t>(2 * m_granularity), kSeekFromBegin),
+            2 * m_granularity);
   EXPECT_THAT([&] { buffer->ReadBytes(bytes.data(), 1); },
               ThrowsWithText<CFileStreamLogicException>("GetLastError = 38"));
   buffer->Seek(100, kSeekFromBegin);
