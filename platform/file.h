@@ -96,6 +96,9 @@ class File {
   uint32_t Flush();
 
  private:
+  // Maps the open file (platform/filemapping.h).
+  friend class FileMapping;
+
   int m_fd = -1;
   uint32_t m_access = 0;
   uint64_t m_position = 0;
