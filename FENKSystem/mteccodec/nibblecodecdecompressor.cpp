@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -128,7 +129,9 @@ class CBitCursor {
     const uint64_t byte = m_bit >> 3;
     uint64_t word = 0;
     if (byte + 8 <= m_endByte) {
-      for (int i = 7; i >= 0; --i) word = word << 8 | m_input[byte + i];
+      uint8_t bytes[8];
+      std::memcpy(bytes, m_input + byte, 8);
+      for (int i = 7; i >= 0; --i) word = word << 8 | bytes[i];
     } else {
       for (uint64_t i = 0; i < 8 && byte + i < m_endByte; ++i) {
         word |= uint64_t{m_input[byte + i]} << (8 * i);
@@ -169,7 +172,10 @@ class CFieldReader {
 };
 
 // The move-to-front list of the 27 most recent byte values, with a flag per
-// byte value that tells whether it is in the list.
+// byte value that tells whether it is in the list. Every byte that passes
+// through the list moves to its front, a new one pushing out the last entry,
+// so the list always holds the 27 most recently passed distinct values, the
+// latest first.
 class CRecentList {
  public:
   CRecentList() {
@@ -201,9 +207,39 @@ class CRecentList {
     m_entries[0] = value;
   }
 
+  // Passes the bytes through the list one after the other. A long run is
+  // taken from its end: its last distinct values, latest first, then the
+  // list's entries that are not among them.
+  void Update(const uint8_t* bytes, uint32_t count) {
+    if (count < 8) {
+      for (uint32_t i = 0; i < count; ++i) Update(bytes[i]);
+      return;
+    }
+    if (++m_generation == 0) {
+      m_seen.fill(0);
+      m_generation = 1;
+    }
+    std::array<uint8_t, kListSize> entries;
+    uint32_t taken = 0;
+    const auto take = [&](uint8_t value) {
+      if (m_seen[value] == m_generation) return;
+      m_seen[value] = m_generation;
+      entries[taken++] = value;
+    };
+    for (uint32_t i = count; i-- > 0 && taken < kListSize;) take(bytes[i]);
+    for (uint32_t i = 0; taken < kListSize; ++i) take(m_entries[i]);
+    for (uint32_t i = 0; i < kListSize; ++i) m_present[m_entries[i]] = false;
+    for (uint32_t i = 0; i < kListSize; ++i) {
+      m_present[entries[i]] = true;
+      m_entries[i] = entries[i];
+    }
+  }
+
  private:
   std::array<uint8_t, kListSize> m_entries{};
   std::array<bool, 256> m_present{};
+  std::array<uint32_t, 256> m_seen{};
+  uint32_t m_generation = 0;
 };
 
 // Decodes the operations into work, which holds exactly size bytes when they
@@ -238,9 +274,9 @@ void DecodeOperations(CBitCursor& cursor, uint64_t endByte, uint8_t* work, uint3
                 (isShort ? kShortGapBase[selector] : kLongGapBase[selector]);
         }
         if (count > room || uint64_t{count} + gap > length) ThrowInvalidData(3076);
-        const uint8_t* from = out - count - gap;
-        for (uint32_t i = 0; i < count; ++i) out[i] = from[i];
-        for (uint32_t i = 0; i < count; ++i) list.Update(out[i]);
+        // The source ends at least one byte before the bytes it gives.
+        std::memcpy(out, out - count - gap, count);
+        list.Update(out, count);
         length += count;
         break;
       }
@@ -273,10 +309,8 @@ void DecodeOperations(CBitCursor& cursor, uint64_t endByte, uint8_t* work, uint3
         cursor.Skip(entry.codeBits + fields.Used());
         // Literals that the input does not hold end the data.
         if (count > room || cursor.Byte() + count > endByte) ThrowInvalidData(3076);
-        for (uint32_t i = 0; i < count; ++i) {
-          out[i] = cursor.TakeByte();
-          list.Update(out[i]);
-        }
+        for (uint32_t i = 0; i < count; ++i) out[i] = cursor.TakeByte();
+        list.Update(out, count);
         length += count;
         continue;
       }
@@ -313,11 +347,11 @@ uint32_t CNIBBLECODECDecompressor::Decompress(uint8_t* output, uint32_t capacity
   const uint32_t size = m_decompressedBytes;
   if (capacity < size) ThrowInvalidData(1712);
   if (size > 0) {
-    std::vector<uint8_t> work(size);
+    const auto work = std::make_unique_for_overwrite<uint8_t[]>(size);
     const uint64_t endByte = (uint64_t{bitPosition} + bitsAvailable + 7) / 8;
     CBitCursor cursor(input, bitPosition, endByte);
-    DecodeOperations(cursor, endByte, work.data(), size);
-    Regroup(work.data(), output, size);
+    DecodeOperations(cursor, endByte, work.get(), size);
+    Regroup(work.get(), output, size);
   }
   newBitPosition = m_compressedBits;
   return size;
