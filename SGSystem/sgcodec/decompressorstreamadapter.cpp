@@ -50,7 +50,10 @@ CCODECDecompressorStreamAdapter::CCODECDecompressorStreamAdapter(ICODECDecompres
   } else {
     m_inputWindowBits = inputGranule;
   }
-  m_input.resize((uint64_t{m_inputWindowBits} + m_inputExtraBits + 7) / 8);
+  // A window starts at the byte that holds its first bit, up to 7 bits
+  // before it; a window narrower than that is widened by them (below).
+  const uint64_t widening = m_inputWindowBits < 8 ? 7 : 0;
+  m_input.resize((uint64_t{m_inputWindowBits} + widening + m_inputExtraBits + 7) / 8);
 
   m_blockSize = outputGranule;
   if (m_length > outputGranule && outputGranule < kMinBlockBytes) {
@@ -68,7 +71,13 @@ void CCODECDecompressorStreamAdapter::LoadInputWindow(uint32_t bit) {
   m_windowLength = 0;
   if (bit >= m_endBit) ThrowInvalidStream(699);
   const uint32_t windowStart = bit & ~uint32_t{7};
-  const uint32_t windowLength = std::min(m_endBit - windowStart, m_inputWindowBits);
+  // The window must reach past the bit it is loaded for, which a window of
+  // fewer than 8 bits (a whole item of as few bits as the codec's granule)
+  // would not always do.
+  const uint32_t offset = bit - windowStart;
+  const uint32_t reach =
+      offset < m_inputWindowBits ? m_inputWindowBits : offset + m_inputWindowBits;
+  const uint32_t windowLength = std::min(m_endBit - windowStart, reach);
   // The window's bits, and as many beyond it as the codec may read ahead,
   // as far as the item and the buffer reach; the rest of the buffer is
   // cleared, so that a code running past the data's end reads zeros

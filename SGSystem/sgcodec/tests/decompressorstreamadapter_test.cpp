@@ -209,6 +209,23 @@ TEST(Adapter, DataEndingBeforeTheLengthFailsTheRead) {
   EXPECT_EQ(adapter.GetPosition(), 0u);
 }
 
+// An item of a single bit for a codec whose input granule is one bit: the
+// window reaches the bit although it lies 4 bits into the header's last
+// byte. The codec reads 8 bits for it and so runs past the data's end.
+TEST(Adapter, AnItemOfOneBitHasAWindowThatHoldsIt) {
+  CBitWriter bits;
+  bits.Write(1, 1);
+  CByteStream source(MakeCodedItem(bits, 1, 1));  // an 8-bit width: a 20-bit header
+  CCopyDecompressor decompressor(1);
+  CCODECDecompressorStreamAdapter adapter(decompressor, source.Get(), 0);
+  char byte = 0;
+  EXPECT_THAT([&] { adapter.ReadBytes(&byte, 1); },
+              ThrowsMessage<CCODECInvalidDataException>(HasSubstr("CODEC Data Stream Invalid")));
+  ASSERT_EQ(decompressor.calls.size(), 1u);
+  EXPECT_EQ(decompressor.calls[0].bitPosition, 4u);
+  EXPECT_EQ(decompressor.calls[0].bitsAvailable, 1u);
+}
+
 // A codec that neither writes nor moves on ends the read instead of being
 // called for ever.
 TEST(Adapter, ACodecThatMakesNoProgressFailsTheRead) {
