@@ -37,17 +37,17 @@ uint32_t CMTEC3CODECDecompressor::Decompress(uint8_t* output, uint32_t capacity,
   while (written < capacity) {
     const uint32_t word = Load32(input + (position >> 3)) >> (position & 7);
     const uint32_t value = tables.lookup[word & 0xFFF];
-    const uint32_t length = value & 15;
+    const uint32_t codeLength = value & 15;
     uint32_t symbol;
-    if (length - 1 < internal::kMtec3LookupBits) {
-      position += length;
+    if (codeLength - 1 < internal::kMtec3LookupBits) {
+      position += codeLength;
       symbol = value >> 4;
     } else {
       // A code longer than 12 bits, or none at all. Past the 12-bit group
       // every group adds one bit; a code value at or above the first code
       // left over by a group goes on into the next group, and its symbol
       // moves by that group's left-over count when the added bit is 1.
-      if (length != 0 || tables.markerGroup < 0) ThrowInvalidData();
+      if (codeLength != 0 || tables.markerGroup < 0) ThrowInvalidData();
       uint64_t candidate = value >> 4;
       uint32_t group = static_cast<uint32_t>(tables.markerGroup);
       uint32_t bit = internal::kMtec3LookupBits;
@@ -61,9 +61,15 @@ uint32_t CMTEC3CODECDecompressor::Decompress(uint8_t* output, uint32_t capacity,
       position += bit;
       symbol = static_cast<uint32_t>(candidate);
     }
+    // Strings are copied in pieces of fixed size, which need no call: the
+    // bytes past the string land in the room that the next string or the
+    // output's 64 spare bytes give, and the blob is padded for the reads.
     const uint32_t entry = entries[symbol];
-    std::memcpy(output + written, blob + (entry >> 8), entry & 0xFF);
-    written += entry & 0xFF;
+    const uint8_t* from = blob + (entry >> 8);
+    const uint32_t length = entry & 0xFF;
+    std::memcpy(output + written, from, 16);
+    if (length > 16) std::memcpy(output + written + 16, from + 16, 48);
+    written += length;
     if (position >= end) break;
   }
   newBitPosition = static_cast<uint32_t>(position);

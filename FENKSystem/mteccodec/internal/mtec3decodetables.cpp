@@ -194,6 +194,7 @@ std::unique_ptr<SMtec3DecodeTables> BuildMtec3DecodeTables(std::vector<uint8_t> 
 
   tables->symbolTotal = symbolTotal;
   tables->groupCount = groupCount;
+  tables->blob.resize(tables->blob.size() + kMtec3BlobPadding, 0);
   return tables;
 }
 

@@ -23,8 +23,12 @@ struct SMtec3Group {
   uint32_t mask = 0;                 // the group's width in bits, as a mask
 };
 
+// Zero bytes after the blob, so that a string can be copied in pieces of
+// fixed size that may reach past its end.
+inline constexpr uint32_t kMtec3BlobPadding = 64;
+
 struct SMtec3DecodeTables {
-  std::vector<uint8_t> blob;
+  std::vector<uint8_t> blob;  // followed by kMtec3BlobPadding zero bytes
   // Per symbol: (byte offset of its string in the blob) × 256 + its length in
   // bytes (2 to 64).
   std::vector<uint32_t> entries;
