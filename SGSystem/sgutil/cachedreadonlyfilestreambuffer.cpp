@@ -95,16 +95,7 @@ void CCachedReadOnlyFileStreamBuffer::Open(const std::u16string& path, uint32_t 
     }
   }
   m_position = 0;
-  try {
-    SelectView();
-  } catch (...) {
-    // The file shrank between the size and the first view.
-    m_mapping.Close();
-    m_file.Close();
-    m_path.clear();
-    m_fileSize = 0;
-    throw;
-  }
+  SelectView();
   if (CTrace::IsEnabled()) {
     CTrace::Trace(SG_SOURCE_FILE, __LINE__, u"\\\\sgutil\\FileStream\\Open", u"Opened file %s",
                   m_path.c_str());
@@ -163,8 +154,12 @@ uint32_t CCachedReadOnlyFileStreamBuffer::ReadBytes(void* destination, uint32_t 
   const uint32_t total = std::min(count, m_fileSize - m_position);
   char* out = static_cast<char*>(destination);
   for (uint32_t done = 0; done < total;) {
-    // A seek whose view could not be mapped left another view current.
-    if (!Holds(m_views.back())) SelectView();
+    // A view that could not be mapped at the seek is tried again here, and
+    // its failure reported.
+    if (!Holds(m_views.back())) {
+      const uint32_t error = SelectView();
+      if (error != platform::kErrorSuccess) SG_THROW(CFileStreamLogicException, ErrorText(error));
+    }
     const CView& view = m_views.back();
     const uint32_t inView = view.offset + view.size - m_position;
     const uint32_t piece = std::min(total - done, inView);
@@ -207,10 +202,10 @@ void CCachedReadOnlyFileStreamBuffer::ThrowReadOnly() const {
            u"This operation can't be performed on a read only stream!");
 }
 
-void CCachedReadOnlyFileStreamBuffer::SelectView() {
+uint32_t CCachedReadOnlyFileStreamBuffer::SelectView() {
   // At the end of the file there is nothing to read; the view is chosen by
   // the next seek.
-  if (m_position >= m_fileSize) return;
+  if (m_position >= m_fileSize) return platform::kErrorSuccess;
   auto found = std::find_if(m_views.rbegin(), m_views.rend(),
                             [this](const CView& view) { return Holds(view); });
   if (found == m_views.rend()) {
@@ -224,13 +219,14 @@ void CCachedReadOnlyFileStreamBuffer::SelectView() {
         platform::MappedView::Map(m_mapping, view.offset, view.size, view.mapped);
     if (error != platform::kErrorSuccess) {
       view.size = 0;
-      SG_THROW(CFileStreamLogicException, ErrorText(error));
+      return error;
     }
     found = std::prev(m_views.rend());
   }
   // The chosen view moves to the end, the others keep their order.
   const auto chosen = std::prev(found.base());
   std::rotate(chosen, chosen + 1, m_views.end());
+  return platform::kErrorSuccess;
 }
 
 bool CCachedReadOnlyFileStreamBuffer::Holds(const CView& view) const {

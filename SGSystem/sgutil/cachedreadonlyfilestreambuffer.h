@@ -13,9 +13,10 @@
 //
 // The file is untrusted and others may change it: when it has been cut short
 // since opening, a read of the bytes that are gone throws
-// CFileStreamLogicException ("GetLastError = 38") instead of faulting. Bytes
-// that another process overwrites in place are read as they are at the time
-// of the read.
+// CFileStreamLogicException ("GetLastError = 38") instead of faulting; only
+// within the memory page that holds the new end do the bytes past it read as
+// zeros. Bytes that another process overwrites in place are read as they are
+// at the time of the read.
 //
 // One buffer is used by one thread at a time.
 
@@ -77,8 +78,9 @@ class CCachedReadOnlyFileStreamBuffer : public IStreamBuffer {
   [[noreturn]] void ThrowReadOnly() const;
   // Makes the view holding the position the last of m_views, mapping it in
   // place of the least recently used one when no view holds it. Nothing for
-  // an empty file or at its end.
-  void SelectView();
+  // an empty file or at its end. Returns the error of a mapping that failed
+  // (the file shrank), which the next read reports.
+  uint32_t SelectView();
   // Whether the view is mapped over the position.
   bool Holds(const CView& view) const;
   void UnmapViews();

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <type_traits>
 
-#include "platform/random.h"
-#include "platform/utf.h"
 #include "sgutil/exception.h"
+#include "sgutil/filesystem.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/platforminfo.h"
-#include "sgutil/stringutil.h"
 
 namespace sgutil {
 
@@ -34,14 +31,7 @@ uint32_t RoundedBlockSize(uint32_t requested) {
 }
 
 // A new, uniquely named file in the user's temporary folder.
-std::u16string NewSwapFileName() {
-  unsigned char random[8];
-  platform::FillRandom(random, sizeof random);
-  std::u16string name = u"FENK";
-  for (const unsigned char byte : random) name += UIntToWString(byte, 16);
-  return platform::FromUtf8((std::filesystem::temp_directory_path() / "").string()) + name +
-         u".tmp";
-}
+std::u16string NewSwapFileName() { return CreateTempFile(GetTempDirectory()); }
 
 }  // namespace
 
@@ -251,7 +241,8 @@ void CCacheStreamBuffer::DeleteBytes(uint32_t count) {
     record.size -= left;
   }
   m_length -= count;
-  const uint32_t before = offset > 0 ? block - 1 : (block > 0 ? block - 1 : 0);
+  // The blocks on both sides of the position.
+  const uint32_t before = block > 0 ? block - 1 : 0;
   Reindex(before);
   if (before < m_blocks.size()) MergeWithNext(before);
 }

@@ -5,15 +5,14 @@
 #include <bit>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
 
-#include "platform/filesystem.h"
 #include "sgutil/exception.h"
 #include "sgutil/filestreambuffer.h"
+#include "sgutil/filesystem.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/platforminfo.h"
 #include "sgutil/sharedmemory.h"
@@ -49,14 +48,6 @@ std::u16string HeaderName(const std::u16string& path) {
   std::u16string name = path;
   std::replace(name.begin(), name.end(), u'\\', u'/');
   return u"sgutil::CGlobalFileStreamBuffer::" + name;
-}
-
-// Until the path's file-system helpers are in, whether a regular file lies
-// at the path.
-bool IsExistingFile(const std::u16string& path) {
-  std::error_code ignored;
-  const std::string native = platform::ResolvePath(path);
-  return !native.empty() && std::filesystem::is_regular_file(native, ignored);
 }
 
 [[noreturn]] void ThrowNotMapped() {
@@ -127,7 +118,7 @@ bool CGlobalFileStreamBuffer::IsOpen() const { return m_header != nullptr; }
 void CGlobalFileStreamBuffer::Open(const std::u16string& path) {
   Close();
   m_path = path;
-  m_fileBacked = IsExistingFile(path);
+  m_fileBacked = FileExists(path);
   m_name = HeaderName(path);
   Holds().Opened(m_name);
   try {

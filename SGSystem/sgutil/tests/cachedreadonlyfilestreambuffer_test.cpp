@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -25,6 +26,7 @@
 #include "sgutil/path.h"
 #include "sgutil/platforminfo.h"
 #include "sgutil/tests/streambuffercontract.h"
+#include "tracecollector.h"
 
 namespace sgutil::tests {
 
@@ -79,10 +81,28 @@ INSTANTIATE_TYPED_TEST_SUITE_P(MappedFileBuffer, ReadOnlyStreamBufferContract, C
 
 namespace {
 
-// This process's mappings of a file, from the system's list: {file offset,
-// size}, in the order of the offsets.
-std::vector<std::pair<uint64_t, uint64_t>> MappingsOf(const fs::path& file) {
-  std::vector<std::pair<uint64_t, uint64_t>> mappings;
+// File ranges as [begin, end) pairs.
+using CRanges = std::vector<std::pair<uint64_t, uint64_t>>;
+
+// In order, with touching and overlapping ranges joined.
+CRanges Joined(CRanges ranges) {
+  std::sort(ranges.begin(), ranges.end());
+  CRanges joined;
+  for (const auto& range : ranges) {
+    if (!joined.empty() && range.first <= joined.back().second) {
+      joined.back().second = std::max(joined.back().second, range.second);
+    } else {
+      joined.push_back(range);
+    }
+  }
+  return joined;
+}
+
+// The ranges of a file that this process has mapped, from the system's list.
+// The system joins mappings that happen to neighbour each other in memory
+// and in the file, so only their union can be compared.
+CRanges MappedRanges(const fs::path& file) {
+  CRanges ranges;
   const std::string name = file.string();
   std::ifstream maps("/proc/self/maps");
   for (std::string line; std::getline(maps, line);) {
@@ -97,10 +117,15 @@ std::vector<std::pair<uint64_t, uint64_t>> MappingsOf(const fs::path& file) {
     char dash = 0;
     std::string permissions;
     fields >> std::hex >> begin >> dash >> end >> permissions >> offset;
-    mappings.emplace_back(offset, end - begin);
+    ranges.emplace_back(offset, offset + (end - begin));
   }
-  std::sort(mappings.begin(), mappings.end());
-  return mappings;
+  return Joined(ranges);
+}
+
+uint64_t TotalSize(const CRanges& ranges) {
+  uint64_t total = 0;
+  for (const auto& range : ranges) total += range.second - range.first;
+  return total;
 }
 
 template <class E>
@@ -130,8 +155,17 @@ class MappedFileBufferTest : public ::testing::Test {
                                                              viewCount, kFileStreamRead);
   }
 
-  std::vector<std::pair<uint64_t, uint64_t>> Mappings(const std::string& name = "data") const {
-    return MappingsOf(m_folder.NativeOf(name));
+  CRanges Mapped(const std::string& name = "data") const {
+    return MappedRanges(m_folder.NativeOf(name));
+  }
+
+  // The ranges of views of the test file at these offsets, as mapped.
+  CRanges Views(std::initializer_list<uint64_t> offsets) const {
+    CRanges ranges;
+    for (const uint64_t offset : offsets) {
+      ranges.emplace_back(offset, std::min<uint64_t>(offset + m_granularity, m_content.size()));
+    }
+    return Joined(ranges);
   }
 
   CMappedTestFolder m_folder;
@@ -140,61 +174,59 @@ class MappedFileBufferTest : public ::testing::Test {
 };
 
 TEST_F(MappedFileBufferTest, ViewSizeAndCountAreAdjustedAndViewsAreReusedLeastRecentlyUsedFirst) {
+  const uint64_t g = m_granularity;
   const struct {
     uint32_t viewSize;
     uint32_t viewCount;
-    uint64_t mappedSize;  // of a view in the middle of the file
-    size_t mappedViews;   // after reading the whole file
+    uint64_t firstView;    // bytes
+    uint64_t mappedBytes;  // after reading the whole file of 3.5 granularities
   } rows[] = {
-      {0, 0, m_granularity, 1},
-      {1, 2, m_granularity, 2},
-      {m_granularity + m_granularity / 2, 1, 2 * uint64_t{m_granularity}, 1},
-      {m_granularity, 3, m_granularity, 3},
-      {m_granularity, 10, m_granularity, 4},
+      {0, 0, g, g / 2},
+      {1, 2, g, g + g / 2},
+      {m_granularity + m_granularity / 2, 1, 2 * g, g + g / 2},
+      {m_granularity, 3, g, 2 * g + g / 2},
+      {m_granularity, 10, g, 3 * g + g / 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::Message() << row.viewSize << " x " << row.viewCount);
     auto buffer = Open(row.viewSize, row.viewCount);
-    EXPECT_THAT(Mappings(),
-                ::testing::ElementsAre(std::pair<uint64_t, uint64_t>(0, row.mappedSize)));
+    EXPECT_EQ(Mapped(), CRanges({{0, row.firstView}}));
     std::string bytes(m_content.size(), '\0');
     EXPECT_EQ(buffer->ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size())),
               m_content.size());
     EXPECT_EQ(bytes, m_content);
-    EXPECT_EQ(Mappings().size(), row.mappedViews);
+    // The last views stay, and they end with the file.
+    EXPECT_EQ(TotalSize(Mapped()), row.mappedBytes);
+    EXPECT_EQ(Mapped().back().second, m_content.size());
     buffer->Close();
-    EXPECT_THAT(Mappings(), ::testing::IsEmpty());
+    EXPECT_THAT(Mapped(), ::testing::IsEmpty());
   }
 
   // Two views: going back to the first range reuses the view that still
   // holds it; a new range replaces the least recently used view.
   auto buffer = Open(m_granularity, 2);
-  const uint64_t g = m_granularity;
   auto readAt = [&](uint64_t position) {
     buffer->Seek(static_cast<int32_t>(position), kSeekFromBegin);
     char byte = 0;
     EXPECT_EQ(buffer->ReadBytes(&byte, 1), 1u);
     EXPECT_EQ(byte, m_content[position]);
-    std::vector<uint64_t> offsets;
-    for (const auto& mapping : Mappings()) offsets.push_back(mapping.first);
-    return offsets;
+    return Mapped();
   };
-  using ::testing::ElementsAre;
-  EXPECT_THAT(readAt(10), ElementsAre(0));
-  EXPECT_THAT(readAt(g + 10), ElementsAre(0, g));
-  EXPECT_THAT(readAt(20), ElementsAre(0, g));
-  EXPECT_THAT(readAt(2 * g), ElementsAre(0, 2 * g));
-  EXPECT_THAT(readAt(30), ElementsAre(0, 2 * g));
-  EXPECT_THAT(readAt(g + 20), ElementsAre(0, g));
-  EXPECT_THAT(readAt(3 * g), ElementsAre(g, 3 * g));
+  EXPECT_EQ(readAt(10), Views({0}));
+  EXPECT_EQ(readAt(g + 10), Views({0, g}));
+  EXPECT_EQ(readAt(20), Views({0, g}));
+  EXPECT_EQ(readAt(2 * g), Views({0, 2 * g}));
+  EXPECT_EQ(readAt(30), Views({0, 2 * g}));
+  EXPECT_EQ(readAt(g + 20), Views({0, g}));
+  EXPECT_EQ(readAt(3 * g), Views({g, 3 * g}));
   // A read that runs to the end of a view goes on in the next range, which
   // becomes the current view.
   buffer->Seek(static_cast<int32_t>(2 * g - 1), kSeekFromBegin);
   char two[2] = {};
   EXPECT_EQ(buffer->ReadBytes(two, 2), 2u);
   EXPECT_EQ(std::string_view(two, 2), m_content.substr(2 * g - 1, 2));
-  EXPECT_THAT(readAt(g + 1), ElementsAre(g, 2 * g));
-  EXPECT_THAT(readAt(0), ElementsAre(0, g));
+  EXPECT_EQ(readAt(g + 1), Views({g, 2 * g}));
+  EXPECT_EQ(readAt(0), Views({0, g}));
 }
 
 TEST_F(MappedFileBufferTest, ReadsAcrossViewsMatchTheFile) {
@@ -216,7 +248,7 @@ TEST_F(MappedFileBufferTest, ReadsAcrossViewsMatchTheFile) {
       ASSERT_EQ(bytes.substr(0, read), m_content.substr(position, read)) << "step " << step;
       position += read;
       ASSERT_EQ(buffer->GetPosition(), position);
-      ASSERT_LE(Mappings().size(), viewCount);
+      ASSERT_LE(TotalSize(Mapped()), uint64_t{viewCount} * m_granularity);
     }
   }
 }
@@ -229,7 +261,7 @@ TEST_F(MappedFileBufferTest, EmptyFileOpensWithoutMapping) {
   char byte = 'x';
   EXPECT_EQ(buffer->ReadBytes(&byte, 1), 0u);
   EXPECT_EQ(buffer->Seek(0, kSeekFromEnd), 0u);
-  EXPECT_THAT(Mappings("empty"), ::testing::IsEmpty());
+  EXPECT_THAT(Mapped("empty"), ::testing::IsEmpty());
 }
 
 TEST_F(MappedFileBufferTest, OpenFlagsMustAskForReadingOnly) {
@@ -344,15 +376,31 @@ TEST_F(MappedFileBufferTest, FileCutShortWhileMappedThrowsInsteadOfFaulting) {
   buffer->Seek(static_cast<int32_t>(m_granularity + 50), kSeekFromBegin);
   EXPECT_THAT([&] { buffer->ReadBytes(bytes.data(), 8192); },
               ThrowsWithText<CFileStreamLogicException>("GetLastError = 38"));
-  // The third range is not mapped at all any more.
-  EXPECT_THAT([&] { buffer->Seek(static_cast<int32_t>(2 * m_granularity), kSeekFromBegin); },
-              ThrowsWithText<CFileStreamLogicException>("GetLastError = 38"));
+  // The third range cannot be mapped any more: the seek goes there, the
+  // read fails.
+  EXPECT_EQ(buffer->Seek(static_cast<int32_t>(2 * m_granularity), kSeekFromBegin),
+            2 * m_granularity);
   EXPECT_THAT([&] { buffer->ReadBytes(bytes.data(), 1); },
               ThrowsWithText<CFileStreamLogicException>("GetLastError = 38"));
   buffer->Seek(100, kSeekFromBegin);
   ASSERT_EQ(buffer->ReadBytes(bytes.data(), 1000), 1000u);
   EXPECT_EQ(bytes.substr(0, 1000), m_content.substr(100, 1000));
   EXPECT_EQ(buffer->GetLength(), m_content.size());
+}
+
+class MappedFileBufferTracingTest : public sgutil::testing::TracingSandbox {
+ protected:
+  CMappedTestFolder m_folder;
+};
+
+TEST_F(MappedFileBufferTracingTest, TracesOpeningAndClosing) {
+  sgutil::testing::CTraceCollector collector;
+  m_folder.Put("data", "abc");
+  const std::u16string path = m_folder.PathOf("data");
+  { CCachedReadOnlyFileStreamBuffer buffer(path, 0, 1, kFileStreamRead); }
+  EXPECT_THAT(collector.Collect(),
+              ::testing::ElementsAre(u"\\\\sgutil\\FileStream\\Open: Opened file " + path,
+                                     u"\\\\sgutil\\FileStream\\Close: Closed file " + path));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "sgutil/sharedmemory.h"
 #include "sgutil/stringutil.h"
 #include "sgutil/tests/streambuffercontract.h"
+#include "tracecollector.h"
 
 namespace sgutil::tests {
 
@@ -378,6 +379,21 @@ TEST_F(GlobalFileStreamBufferTest, PagesThatAnotherProcessTookAlongAreReadFromTh
   EXPECT_EQ(ReadAll(stays), content);
   stays.Close();
   EXPECT_EQ(m_folder.Get("data"), content);
+}
+
+class GlobalFileBufferTracingTest : public sgutil::testing::TracingSandbox {
+ protected:
+  CGlobalTestFolder m_folder;
+};
+
+TEST_F(GlobalFileBufferTracingTest, TracesOpeningAndClosing) {
+  sgutil::testing::CTraceCollector collector;
+  // A path that names no file: no file buffer traces besides.
+  const std::u16string path = m_folder.PathOf("memory");
+  { CGlobalFileStreamBuffer buffer(path); }
+  EXPECT_THAT(collector.Collect(),
+              ::testing::ElementsAre(u"\\\\sgutil\\FileStream\\Open: Opened file " + path,
+                                     u"\\\\sgutil\\FileStream\\Close: Closed file " + path));
 }
 
 }  // namespace
