@@ -34,8 +34,11 @@ constexpr int kTemporaryNameAttempts = 16;
 void CreateTemporaryBeside(const std::u16string& folder, sgutil::CFileStreamBuffer& file,
                            std::u16string& path) {
   for (int attempt = 1;; ++attempt) {
+    // Should the system give no random bytes, the attempts still try
+    // different names.
     uint32_t random = 0;
     platform::FillRandom(&random, sizeof random);
+    random += static_cast<uint32_t>(attempt);
     char digits[9];
     std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(random));
     path = sgutil::CPath::Combine(folder, u"FENK" + std::u16string(digits, digits + 8) + u".tmp");
