@@ -128,6 +128,30 @@ uint32_t MoveFile(std::u16string_view source, std::u16string_view destination) {
   }
 }
 
+uint32_t MoveFileReplacing(std::u16string_view source, std::u16string_view destination) {
+  const std::string nativeSource = ResolvePath(source);
+  const std::string nativeDestination = ResolvePath(destination);
+  if (nativeSource.empty() || nativeDestination.empty()) return kErrorPathNotFound;
+  struct stat info;
+  if (lstat(nativeSource.c_str(), &info) != 0) return internal::ErrorOfFailedCall(nativeSource);
+  if (!S_ISREG(info.st_mode)) return kErrorAccessDenied;
+  if (const uint32_t error = CheckDeletionShared(source)) return error;
+
+  struct stat replaced;
+  if (lstat(nativeDestination.c_str(), &replaced) == 0) {
+    if (S_ISDIR(replaced.st_mode) || (replaced.st_mode & 0222) == 0) return kErrorAccessDenied;
+    if (S_ISREG(replaced.st_mode)) {
+      if (const uint32_t error = CheckDeletionShared(destination)) return error;
+      // Whoever could read the old file can read the new one; a file system
+      // that keeps no permissions still takes the rename.
+      chmod(nativeSource.c_str(), replaced.st_mode & 07777);
+    }
+  }
+  if (rename(nativeSource.c_str(), nativeDestination.c_str()) == 0) return kErrorSuccess;
+  if (errno == EXDEV) return kErrorNotSameDevice;
+  return internal::ErrorOfFailedCall(nativeDestination);
+}
+
 uint32_t DeleteFile(std::u16string_view path) {
   const std::string native = ResolvePath(path);
   if (native.empty()) return kErrorPathNotFound;

@@ -28,6 +28,15 @@ uint32_t CopyFile(std::u16string_view source, std::u16string_view destination, b
 // and delete; a folder cannot (kErrorNotSameDevice).
 uint32_t MoveFile(std::u16string_view source, std::u16string_view destination);
 
+// Renames a file over another in one step (MoveFileEx replacing an existing
+// file), so that whoever opens the destination finds either the old file or
+// the new one whole. The replaced file's permission bits carry over. Both
+// files must allow deletion to every handle (else kErrorSharingViolation);
+// a read-only destination (no write bit at all) or a folder on either side
+// gives kErrorAccessDenied; both must lie on one file system
+// (kErrorNotSameDevice).
+uint32_t MoveFileReplacing(std::u16string_view source, std::u16string_view destination);
+
 // Removes a file (DeleteFile); a folder gives kErrorAccessDenied.
 uint32_t DeleteFile(std::u16string_view path);
 

@@ -10,6 +10,7 @@ SG_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libmarisa-dev libpcre2-dev
   unicode-data
   openssl
+  zlib1g-dev
 )
 
 sg_install_missing() {

@@ -137,6 +137,62 @@ TEST_F(FileOperationsTest, MoveRenamesButNeverReplaces) {
             platform::kErrorPathNotFound);
 }
 
+TEST_F(FileOperationsTest, MoveReplacingPutsTheSourceInTheDestinationsPlace) {
+  fs::permissions(m_root / "other.bin", fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(m_root / "source.bin", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(platform::MoveFileReplacing(Windows("source.bin"), Windows("other.bin")),
+            platform::kErrorSuccess);
+  EXPECT_FALSE(fs::exists(m_root / "source.bin"));
+  EXPECT_EQ(ReadAll(m_root / "other.bin"), "source bytes");
+  EXPECT_EQ(fs::status(m_root / "other.bin").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+
+  // Without a file to replace it is a plain rename.
+  EXPECT_EQ(platform::MoveFileReplacing(Windows("other.bin"), Windows("folder\\new.bin")),
+            platform::kErrorSuccess);
+  EXPECT_EQ(ReadAll(m_root / "folder" / "new.bin"), "source bytes");
+}
+
+TEST_F(FileOperationsTest, MoveReplacingRefusesAndLeavesBothFiles) {
+  WriteAll(m_root / "locked.bin", "locked bytes");
+  fs::permissions(m_root / "locked.bin", fs::perms::owner_read | fs::perms::group_read);
+  const struct {
+    std::string source, destination;
+    uint32_t error;
+  } cases[] = {
+      {"source.bin", "locked.bin", platform::kErrorAccessDenied},
+      {"source.bin", "folder", platform::kErrorAccessDenied},
+      {"folder", "other.bin", platform::kErrorAccessDenied},
+      {"missing.bin", "other.bin", platform::kErrorFileNotFound},
+      {"source.bin", "missing\\x.bin", platform::kErrorPathNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source + " -> " + c.destination);
+    EXPECT_EQ(platform::MoveFileReplacing(Windows(c.source), Windows(c.destination)), c.error);
+  }
+  EXPECT_EQ(ReadAll(m_root / "source.bin"), "source bytes");
+  EXPECT_EQ(ReadAll(m_root / "other.bin"), "other bytes");
+  EXPECT_EQ(ReadAll(m_root / "locked.bin"), "locked bytes");
+
+  // A handle that refuses deletion keeps either file in place.
+  {
+    platform::File holder =
+        Hold("other.bin", platform::kFileRead, platform::kFileRead | platform::kFileWrite);
+    EXPECT_EQ(platform::MoveFileReplacing(Windows("source.bin"), Windows("other.bin")),
+              platform::kErrorSharingViolation);
+  }
+  {
+    platform::File holder =
+        Hold("source.bin", platform::kFileRead, platform::kFileRead | platform::kFileWrite);
+    EXPECT_EQ(platform::MoveFileReplacing(Windows("source.bin"), Windows("other.bin")),
+              platform::kErrorSharingViolation);
+  }
+  EXPECT_EQ(ReadAll(m_root / "source.bin"), "source bytes");
+  EXPECT_EQ(ReadAll(m_root / "other.bin"), "other bytes");
+}
+
 TEST_F(FileOperationsTest, MoveAndDeleteRespectHandlesThatRefuseDeletion) {
   platform::File holder =
       Hold("source.bin", platform::kFileRead, platform::kFileRead | platform::kFileWrite);

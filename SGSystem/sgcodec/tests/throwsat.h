@@ -1,0 +1,20 @@
+#pragma once
+// A matcher for the exception of a call together with where the system says
+// it was thrown: EXPECT_THAT(call, ThrowsAt<E>(u"source", line)).
+
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "sgutil/exception.h"
+
+namespace sgcodec::tests {
+
+template <class E>
+auto ThrowsAt(const char16_t* sourceFile, int32_t line) {
+  return testing::Throws<E>(testing::AllOf(
+      testing::Property(&sgutil::CException::GetSourceFile, std::u16string(sourceFile)),
+      testing::Property(&sgutil::CException::GetLine, line)));
+}
+
+}  // namespace sgcodec::tests

@@ -1,0 +1,78 @@
+#include "sgdas/internal/redirectorloader.h"
+
+#include <cstdint>
+
+#include "sgutil/dynamicmoduleloader.h"
+#include "sgutil/moduleprotocol.h"
+#include "sgutil/platforminfo.h"
+#include "sgutil/trace.h"
+
+namespace sgdas {
+
+namespace {
+
+constexpr char16_t kSource[] = u"redirectorloader";
+
+}  // namespace
+
+bool CRedirectorCreatorLoader::AddCreator(const CRedirector::CCreatorInfo& info,
+                                          const sgutil::TMngPointer<IStreamBufferCreator>& creator,
+                                          bool skipExisting) {
+  if (skipExisting && m_redirector->HasCreator(info)) return true;
+  m_redirector->AddCreator(info, creator);
+  return false;
+}
+
+bool CRedirectorAssociationLoader::AddAssociation(const std::u16string& key,
+                                                  const CRedirector::CCreatorInfo& info,
+                                                  bool skipExisting) {
+  if (skipExisting && m_redirector->HasAssociation(key)) return true;
+  m_redirector->AddAssociation(key, info);
+  return false;
+}
+
+namespace internal {
+
+bool LoadRedirectorModule(CRedirector& redirector, const std::u16string& moduleName) {
+  const sgutil::SModuleKind& kind = sgutil::kDataAccessModuleKind;
+  if (!sgutil::CDynamicModuleLoader::ModuleHasProcedure(moduleName, kind.versionExport)) {
+    return false;
+  }
+  sgutil::CDynamicModuleLoader module(moduleName);
+  int32_t major = 0;
+  int32_t minor = 0;
+  reinterpret_cast<sgutil::FGetModuleVersion>(module.GetProcedure(kind.versionExport))(&major,
+                                                                                       &minor);
+  if (major != kind.major || minor != kind.minor) return false;
+
+  if (!module.HasProcedure(sgutil::kIsSystemCompatibleExport)) return false;
+  int platformMajor = 0;
+  int platformMinor = 0;
+  sgutil::GetPlatformVersion(platformMajor, platformMinor);
+  const auto isCompatible = reinterpret_cast<sgutil::FIsSystemCompatible>(
+      module.GetProcedure(sgutil::kIsSystemCompatibleExport));
+  if (isCompatible(platformMajor, platformMinor) == 0) return false;
+
+  bool enumerated = false;
+  if (module.HasProcedure(kEnumerateRedirectorCreatorsExport)) {
+    CRedirectorCreatorLoader loader(&redirector);
+    reinterpret_cast<FEnumerateRedirectorCreators>(
+        module.GetProcedure(kEnumerateRedirectorCreatorsExport))(redirector.GetSession(), &loader);
+    enumerated = true;
+    sgutil::CTrace::Trace(kSource, 264, u"\\\\sgdas\\InstalledCreators",
+                          u"Installed creators from component: %s", moduleName.c_str());
+  }
+  if (module.HasProcedure(kEnumerateRedirectorAssociationsExport)) {
+    CRedirectorAssociationLoader loader(&redirector);
+    reinterpret_cast<FEnumerateRedirectorAssociations>(module.GetProcedure(
+        kEnumerateRedirectorAssociationsExport))(redirector.GetSession(), &loader);
+    enumerated = true;
+    sgutil::CTrace::Trace(kSource, 288, u"\\\\sgdas\\InstalledAssociations",
+                          u"Installed associations from component: %s", moduleName.c_str());
+  }
+  return enumerated;
+}
+
+}  // namespace internal
+
+}  // namespace sgdas
