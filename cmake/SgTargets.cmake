@@ -25,8 +25,13 @@ function(sg_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_SYSTEM_DEPS})
 endfunction()
 
+# CTest runs every test program as this many shards (GoogleTest's own
+# sharding), so that the programs' tests run in parallel without paying a
+# process start, under the sanitizers, for each test.
+set(SG_TEST_SHARDS 4 CACHE STRING "Shards each test program is split into under CTest")
+
 # sg_test(NAME SOURCES ... DEPS ...)
-# The one test program of a library, registered with CTest test by test.
+# The one test program of a library, registered with CTest as NAME.shardK.
 function(sg_test name)
   if(NOT SG_BUILD_TESTS)
     return()
@@ -35,8 +40,12 @@ function(sg_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${SG_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SG_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  math(EXPR last "${SG_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.shard${shard} COMMAND ${name})
+    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${SG_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};SG_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  endforeach()
 endfunction()
 
 # sg_benchmark(NAME SOURCES ... DEPS ...)

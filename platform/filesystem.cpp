@@ -82,6 +82,14 @@ std::string ToNativePath(std::u16string_view path) {
   return ToUtf8(text);
 }
 
+std::u16string FromNativePath(std::string_view nativePath) {
+  std::u16string path = FromUtf8(nativePath);
+  for (char16_t& c : path) {
+    if (c == u'/') c = u'\\';
+  }
+  return path;
+}
+
 std::string ResolvePath(std::u16string_view path) {
   const std::string native = ToNativePath(path);
   if (native.empty() || Exists(native)) return native;

@@ -21,6 +21,13 @@ namespace platform {
 // A POSIX path comes back unchanged.
 std::string ToNativePath(std::u16string_view path);
 
+// The Windows form of a native path that the system hands up (a folder it
+// found, the program's own path): UTF-16, every slash a backslash, so that
+// the path operations above, which split folders at backslashes, see its
+// folders; ToNativePath gives the native path back. A native name that holds
+// a backslash cannot be told apart from a folder separator in this form.
+std::u16string FromNativePath(std::string_view nativePath);
+
 // ToNativePath, then, when nothing exists under that exact name, each
 // component is looked up in its folder ignoring case (Windows rules, see
 // internal/casefold.h) and the name on disk is taken; among several entries

@@ -7,7 +7,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Packages the build, the tests and the benchmarks need.
 SG_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config python3
-  libgtest-dev libgmock-dev libbenchmark-dev libmarisa-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev libmarisa-dev
   unicode-data
   openssl
 )

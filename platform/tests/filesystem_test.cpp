@@ -37,6 +37,24 @@ TEST(ToNativePath, WindowsFormsBecomeLinuxPaths) {
   }
 }
 
+TEST(FromNativePath, GivesTheWindowsFormThatToNativePathUndoes) {
+  const struct {
+    std::string native;
+    std::u16string windows;
+  } cases[] = {
+      {"", u""},
+      {"/", u"\\"},
+      {"/tmp/", u"\\tmp\\"},
+      {"/usr/lib/caf\xC3\xA9.so", u"\\usr\\lib\\caf\u00E9.so"},
+      {"relative/x", u"relative\\x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.native);
+    EXPECT_EQ(platform::FromNativePath(c.native), c.windows);
+    EXPECT_EQ(platform::ToNativePath(c.windows), c.native);
+  }
+}
+
 class ResolvePathTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,0 +1,7 @@
+#include "sgutil/filestream.h"
+
+namespace sgutil {
+
+template class TFileStream<char>;
+
+}  // namespace sgutil

@@ -1,0 +1,7 @@
+#include "sgutil/memstream.h"
+
+namespace sgutil {
+
+template class TMemStream<char>;
+
+}  // namespace sgutil

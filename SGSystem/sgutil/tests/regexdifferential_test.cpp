@@ -1,0 +1,288 @@
+// Compares the engine with PCRE2 on the part of the language where the two
+// dialects agree. PCRE2 runs with "." matching line feeds, multi-line
+// anchors and "^" allowed after a final line feed. Left out, because the
+// dialects differ there: repeated bodies that can match in more than one way
+// (a step here never retries its body), capturing groups inside repetitions
+// or look-aheads (spans of abandoned paths stay here), "_" in subjects ("\b"
+// here sees only letters and digits), line feeds with \W, \S and \D (never a
+// line feed here), tabs and other blanks (not \s here), case folding (not of
+// classes here), and empty matches at the end of the subject (never tried
+// here). Groups are numbered by their closing here and by their opening in
+// PCRE2; the generator writes each pattern in both numberings.
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <gtest/gtest.h>
+#include <pcre2.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "regextestsupport.h"
+#include "sgutil/regex.h"
+
+namespace sgutil {
+namespace {
+
+struct Generated {
+  std::string ours;
+  std::string pcre;
+  bool lineFeeds = true;             // subjects may hold line feeds
+  std::vector<int> pcreGroupOfMark;  // [our mark] = PCRE2 group number
+};
+
+class AgreeingPatternGenerator {
+ public:
+  explicit AgreeingPatternGenerator(uint32_t seed) : m_random(seed) {}
+
+  Generated Pattern() {
+    m_out = Generated();
+    m_out.pcreGroupOfMark.assign(1, 0);
+    m_opened = 0;
+    m_topGroups.clear();
+    // A single top-level sequence may refer back to its own groups.
+    if (Below(3) == 0) {
+      Alternation(2, true);
+    } else {
+      TopSequence();
+    }
+    return m_out;
+  }
+
+  std::string Subject(bool lineFeeds) {
+    static const char kUnits[] = "aabA1 \n";
+    const uint32_t choices = lineFeeds ? 7 : 6;
+    std::string subject(Below(10), ' ');
+    for (char& unit : subject) unit = kUnits[Below(choices)];
+    return subject;
+  }
+
+ private:
+  uint32_t Below(uint32_t limit) {
+    return std::uniform_int_distribution<uint32_t>(0, limit - 1)(m_random);
+  }
+  void Emit(const std::string& both) {
+    m_out.ours += both;
+    m_out.pcre += both;
+  }
+
+  // One code unit, which can match only one way.
+  void Unit() {
+    static const char* const kUnits[] = {"a",    "b",      "A",   "1",   " ",
+                                         ".",    "\\d",    "\\w", "\\s", "[ab]",
+                                         "[^a]", "[a-b1]", "\\W", "\\S", "\\D"};
+    const uint32_t pick = Below(std::size(kUnits));
+    if (pick >= 12) m_out.lineFeeds = false;
+    Emit(kUnits[pick]);
+  }
+  void Quantifier() {
+    static const char* const kQuantifiers[] = {"*",  "+",   "?",     "*?",   "+?",
+                                               "??", "{2}", "{1,3}", "{0,}", "{2,}?"};
+    Emit(kQuantifiers[Below(std::size(kQuantifiers))]);
+  }
+
+  void Piece(int depth, bool captures) {
+    switch (depth > 0 ? Below(8) : Below(4)) {
+      case 0:
+      case 1:
+        Unit();
+        if (Below(2) == 0) Quantifier();
+        return;
+      case 2: {
+        static const char* const kAnchors[] = {"^", "$", "\\b", "\\B"};
+        Emit(kAnchors[Below(4)]);
+        return;
+      }
+      case 3:
+        // A repeated group of plain units matches one way only.
+        Emit("(?:");
+        for (uint32_t n = 1 + Below(3); n > 0; --n) Unit();
+        Emit(")");
+        Quantifier();
+        return;
+      case 4:
+      case 5:
+        if (captures && m_out.pcreGroupOfMark.size() < 9) {
+          Group(depth, nullptr);
+        } else {
+          Emit("(?:");
+          Alternation(depth - 1, captures);
+          Emit(")");
+        }
+        return;
+      default:
+        Emit(Below(2) == 0 ? "(?=" : "(?!");
+        Alternation(depth - 1, false);
+        Emit(")");
+        return;
+    }
+  }
+
+  void Group(int depth, std::vector<std::pair<int, int>>* topGroups) {
+    const int pcreNumber = ++m_opened;
+    Emit("(");
+    Alternation(depth - 1, true);
+    Emit(")");
+    const int ourNumber = static_cast<int>(m_out.pcreGroupOfMark.size());
+    m_out.pcreGroupOfMark.push_back(pcreNumber);
+    if (topGroups != nullptr) topGroups->emplace_back(ourNumber, pcreNumber);
+  }
+
+  void Alternation(int depth, bool captures) {
+    for (;;) {
+      for (uint32_t n = 1 + Below(3); n > 0; --n) Piece(depth, captures);
+      if (Below(3) != 0) return;
+      Emit("|");
+    }
+  }
+
+  // Pieces of the top level, with back-references to its earlier groups:
+  // every successful path passes through them, so their spans agree.
+  void TopSequence() {
+    for (uint32_t n = 1 + Below(4); n > 0; --n) {
+      const uint32_t kind = Below(5);
+      if (kind == 0 && m_out.pcreGroupOfMark.size() < 9) {
+        Group(2, &m_topGroups);
+      } else if (kind == 1 && !m_topGroups.empty()) {
+        const auto [ours, pcre] = m_topGroups[Below(static_cast<uint32_t>(m_topGroups.size()))];
+        m_out.ours += "\\" + std::to_string(ours);
+        m_out.pcre += "\\" + std::to_string(pcre);
+      } else {
+        Piece(2, true);
+      }
+    }
+  }
+
+  std::mt19937 m_random;
+  Generated m_out;
+  int m_opened = 0;
+  std::vector<std::pair<int, int>> m_topGroups;
+};
+
+// PCRE2's answer as spans under our mark numbers ("none" when it finds
+// nothing, or only an empty match at the end, where no match is tried here).
+std::string Pcre2Spans(pcre2_code* code, const std::vector<int>& pcreGroupOfMark,
+                       const std::string& subject) {
+  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  const int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+                                 0, 0, data, nullptr);
+  std::string text = "none";
+  if (result > 0) {
+    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
+    if (vector[0] < subject.size()) {
+      text.clear();
+      for (size_t mark = 0; mark < pcreGroupOfMark.size(); ++mark) {
+        const int group = pcreGroupOfMark[mark];
+        if (group >= result || vector[2 * group] == PCRE2_UNSET) continue;
+        if (!text.empty()) text += ' ';
+        text += std::to_string(mark) + ":" + std::to_string(vector[2 * group]) + "-" +
+                std::to_string(vector[2 * group + 1]);
+      }
+    }
+  } else {
+    EXPECT_EQ(result, PCRE2_ERROR_NOMATCH);
+  }
+  pcre2_match_data_free(data);
+  return text;
+}
+
+// The pattern in both instances of the engine.
+struct Expressions {
+  explicit Expressions(const std::string& pattern)
+      : narrow(pattern.c_str(), 0), wide(testing::Widen(pattern).c_str(), 0) {}
+  TRegEx<char> narrow;
+  TRegEx<char16_t> wide;
+};
+
+// Our answer with only the marks that PCRE2 reports set: a group off the
+// successful path may keep an older span here.
+std::string OurSpans(const Expressions& expressions, const std::string& subject,
+                     const std::string& pcreAnswer) {
+  const TRegEx<char>& expression = expressions.narrow;
+  TRegexMatch<char> match;
+  if (!expression.Search(subject.data(), static_cast<uint32_t>(subject.size()), match)) {
+    return "none";
+  }
+  std::string text;
+  for (const auto& [mark, span] : match.GetCaptures()) {
+    if (pcreAnswer.find(std::to_string(mark) + ":") == std::string::npos && mark != 0) continue;
+    if (!text.empty()) text += ' ';
+    text +=
+        std::to_string(mark) + ":" + std::to_string(span.first) + "-" + std::to_string(span.second);
+  }
+  // The 16-bit instance must agree with the 8-bit one.
+  const TRegEx<char16_t>& wide = expressions.wide;
+  TRegexMatch<char16_t> wideMatch;
+  const std::u16string wideSubject = testing::Widen(subject);
+  EXPECT_EQ(testing::SpansText(wide.Search(wideSubject.data(),
+                                           static_cast<uint32_t>(wideSubject.size()), wideMatch),
+                               wideMatch),
+            testing::SpansText(true, match));
+  return text;
+}
+
+// PCRE2 runs without its start-of-match optimisations: they are not needed
+// for a reference, and the 10.42 release misses matches of look-aheads
+// followed by optional units with them ("(?=1)\\s??1" finds nothing in "1").
+pcre2_code* CompilePcre2(const std::string& pattern) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  return pcre2_compile(
+      reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+      PCRE2_DOTALL | PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX | PCRE2_NO_START_OPTIMIZE, &error,
+      &offset, nullptr);
+}
+
+TEST(RegExDifferentialTest, AgreesWithPcre2OnGeneratedPatterns) {
+  AgreeingPatternGenerator generator(7340033);
+  int matches = 0;
+  for (int round = 0; round < 2000; ++round) {
+    const Generated pattern = generator.Pattern();
+    pcre2_code* code = CompilePcre2(pattern.pcre);
+    ASSERT_NE(code, nullptr) << pattern.pcre;
+    const Expressions ours(pattern.ours);
+    for (int k = 0; k < 5; ++k) {
+      const std::string subject = generator.Subject(pattern.lineFeeds);
+      SCOPED_TRACE("pattern \"" + pattern.ours + "\" (PCRE2 \"" + pattern.pcre + "\") subject \"" +
+                   subject + "\"");
+      const std::string expected = Pcre2Spans(code, pattern.pcreGroupOfMark, subject);
+      EXPECT_EQ(OurSpans(ours, subject, expected), expected);
+      matches += expected != "none";
+    }
+    pcre2_code_free(code);
+  }
+  // The generated cases are not dominated by failures.
+  EXPECT_GT(matches, 2000);
+}
+
+// The system's own patterns, on generated lines of their kind of text.
+TEST(RegExDifferentialTest, AgreesWithPcre2OnTheSystemsPatterns) {
+  const char* const patterns[] = {
+      "(?:\\[([a-zA-Z:,;]+)\\])?([a-zA-Z0-9,]+)",
+      "^[A-Za-z0-9]+$",
+      "\\d+",
+      "\\$\\(CurText\\)",
+      "sat\\.",
+      "%DAYOFWEEK|%DAY",
+  };
+  std::mt19937 random(99);
+  static const char kUnits[] = "[]de:ch;x,12 a$()CurTextsat.%DAYOFWEK\n";
+  for (const char* pattern : patterns) {
+    pcre2_code* code = CompilePcre2(pattern);
+    ASSERT_NE(code, nullptr);
+    const Expressions ours(pattern);
+    for (int k = 0; k < 500; ++k) {
+      std::string subject(std::uniform_int_distribution<int>(0, 20)(random), ' ');
+      for (char& unit : subject) {
+        unit = kUnits[std::uniform_int_distribution<size_t>(0, sizeof(kUnits) - 2)(random)];
+      }
+      SCOPED_TRACE(std::string(pattern) + " on \"" + subject + "\"");
+      const std::string expected = Pcre2Spans(code, {0, 1, 2}, subject);
+      EXPECT_EQ(OurSpans(ours, subject, expected), expected);
+    }
+    pcre2_code_free(code);
+  }
+}
+
+}  // namespace
+}  // namespace sgutil

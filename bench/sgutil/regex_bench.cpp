@@ -1,0 +1,158 @@
+// Search of five typical patterns over a 10 MB text, finding every match in
+// turn as replace-all does. PCRE2 (its interpreter, without JIT) runs on the
+// same text and std::regex on the first 1 MB, both once before the measured
+// loop, so that one run reports all three: the benchmark's own time is this
+// engine's, and the counters give each engine's throughput in MB/s and this
+// engine's time per byte relative to the others' (vs_pcre2, vs_std; below 1
+// is faster).
+
+// GCC 12 warns of a maybe-uninitialized member inside <regex> when it is
+// instantiated with optimisation and the sanitizers; the warning is false.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <benchmark/benchmark.h>
+#include <pcre2.h>
+
+#include <chrono>
+#include <cstdint>
+#include <regex>
+#include <string>
+
+#include "sgutil/regex.h"
+
+namespace {
+
+constexpr size_t kTextBytes = 10 << 20;
+constexpr size_t kStdRegexBytes = 1 << 20;
+
+const char* const kPatterns[] = {
+    "\\$\\(CurText\\)",                          // a macro in a command line
+    "\\d+",                                      // numbers to reformat
+    "\\b[A-Za-z]+ing\\b",                        // words with a suffix
+    "(?:\\[([a-zA-Z:,;]+)\\])?([a-zA-Z0-9,]+)",  // the conversion-table lines
+    "sat\\.|[A-Z][a-z]+ [A-Z][a-z]+",            // alternatives
+};
+
+// English-like text with numbers, macros, bracketed lists and line feeds, the
+// same in every run.
+const std::string& Text() {
+  static const std::string text = [] {
+    static const char* const kWords[] = {
+        "the",        "reading",   "of",    "text",       "and",    "Psalm",
+        "sat.",       "going",     "42",    "Genesis",    "Exodus", "a",
+        "library",    "1999",      "index", "publishing", "verse",  "[de:ch;x]abc,12",
+        "$(CurText)", "searching", "in",    "Book",       "word",   "we",
+        "light",      "3,5",       "night", "thing",      "is",     "Jn",
+        "written"};
+    std::string built;
+    built.reserve(kTextBytes + 64);
+    uint32_t state = 2463534242u;
+    while (built.size() < kTextBytes) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      built += kWords[state % std::size(kWords)];
+      built += (state >> 8) % 11 == 0 ? '\n' : ' ';
+    }
+    built.resize(kTextBytes);
+    return built;
+  }();
+  return text;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+size_t CountOurs(const sgutil::TRegEx<char>& expression, const std::string& text) {
+  const auto length = static_cast<uint32_t>(text.size());
+  sgutil::TRegexMatch<char> match;
+  size_t count = 0;
+  uint32_t position = 0;
+  while (position < length && expression.Search(text.data(), length, position, length, match)) {
+    ++count;
+    const auto [start, end] = *match.GetSpan(0);
+    position = end > start ? end : start + 1;
+  }
+  return count;
+}
+
+size_t CountPcre2(pcre2_code* code, const std::string& text) {
+  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+  size_t count = 0;
+  PCRE2_SIZE position = 0;
+  while (position < text.size() &&
+         pcre2_match(code, subject, text.size(), position, 0, data, nullptr) > 0) {
+    ++count;
+    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
+    position = vector[1] > vector[0] ? vector[1] : vector[0] + 1;
+  }
+  pcre2_match_data_free(data);
+  return count;
+}
+
+size_t CountStdRegex(const std::regex& expression, const std::string& text) {
+  return static_cast<size_t>(std::distance(
+      std::sregex_iterator(text.begin(), text.end(), expression), std::sregex_iterator()));
+}
+
+void BM_RegExSearch(benchmark::State& state) {
+  const char* pattern = kPatterns[state.range(0)];
+  state.SetLabel(pattern);
+  const std::string& text = Text();
+  const std::string stdText = text.substr(0, kStdRegexBytes);
+
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                   PCRE2_MULTILINE | PCRE2_DOTALL, &error, &offset, nullptr);
+  if (code == nullptr) {
+    state.SkipWithError("PCRE2 rejects the pattern");
+    return;
+  }
+  double pcreSeconds = 1e9;
+  size_t pcreMatches = 0;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = Clock::now();
+    pcreMatches = CountPcre2(code, text);
+    pcreSeconds = std::min(pcreSeconds, SecondsSince(start));
+  }
+  pcre2_code_free(code);
+
+  const std::regex stdExpression(pattern, std::regex::ECMAScript);
+  const auto stdStart = Clock::now();
+  const size_t stdMatches = CountStdRegex(stdExpression, stdText);
+  const double stdSeconds = SecondsSince(stdStart);
+
+  const sgutil::TRegEx<char> expression(pattern, 0);
+  size_t matches = 0;
+  double ourSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    matches = CountOurs(expression, text);
+    ourSeconds += SecondsSince(start);
+    benchmark::DoNotOptimize(matches);
+  }
+  const double ourPerByte = ourSeconds / (static_cast<double>(state.iterations()) * kTextBytes);
+  const double pcrePerByte = pcreSeconds / kTextBytes;
+  const double stdPerByte = stdSeconds / kStdRegexBytes;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTextBytes));
+  state.counters["matches"] = static_cast<double>(matches);
+  state.counters["pcre2_matches"] = static_cast<double>(pcreMatches);
+  state.counters["std_matches_1MB"] = static_cast<double>(stdMatches);
+  state.counters["MB/s"] = 1e-6 / ourPerByte;
+  state.counters["pcre2_MB/s"] = 1e-6 / pcrePerByte;
+  state.counters["std_MB/s"] = 1e-6 / stdPerByte;
+  state.counters["vs_pcre2"] = ourPerByte / pcrePerByte;
+  state.counters["vs_std"] = ourPerByte / stdPerByte;
+}
+
+BENCHMARK(BM_RegExSearch)->DenseRange(0, std::size(kPatterns) - 1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
