@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/filemapping.h"
+
 namespace sgutil {
 
 class CMappedFile {
@@ -21,12 +23,11 @@ class CMappedFile {
   CMappedFile& operator=(const CMappedFile&) = delete;
   ~CMappedFile();
 
-  const void* GetView() const { return m_view; }
-  uint32_t GetSize() const { return m_size; }
+  const void* GetView() const { return m_view.Data(); }
+  uint32_t GetSize() const { return static_cast<uint32_t>(m_view.Size()); }
 
  private:
-  const void* m_view = nullptr;
-  uint32_t m_size = 0;
+  platform::MappedView m_view;
 };
 
 }  // namespace sgutil

@@ -69,7 +69,7 @@ class CProfile {
  private:
   std::u16string m_rootPath;
   int m_compartment;
-  int m_flags;
+  [[maybe_unused]] int m_flags;
   CRegistry m_registry;
 };
 
