@@ -10,6 +10,7 @@
 #include "sgutil/dynamicmoduleloader.h"
 #include "sgutil/mngpointer.h"
 #include "sgutil/session.h"
+#include "sgutil/sessionserviceregistry.h"
 #include "sgutil/trace.h"
 
 namespace sgcodec {
@@ -18,59 +19,9 @@ namespace {
 
 constexpr char16_t kSource[] = u"sgcodec";
 
-bool SameSession(const sgutil::CSession* a, const sgutil::CSession* b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  return *a == *b;
-}
-
-// The factories of one kind for every session whose services run, with the
-// one found last cached.
+// The factories of one kind for every session whose services run.
 template <class Factory>
-class TFactoryRegistry {
- public:
-  // Replaces the entry of the factory's session (and caches the new
-  // factory), or appends it.
-  void Register(sgutil::TMngPointer<Factory> factory) {
-    for (sgutil::TMngPointer<Factory>& entry : m_entries) {
-      if (SameSession(entry->GetSession(), factory->GetSession())) {
-        m_cache = factory.Get();
-        entry = std::move(factory);
-        return;
-      }
-    }
-    m_entries.push_back(std::move(factory));
-  }
-
-  Factory* Find(sgutil::CSession* session) {
-    if (m_cache != nullptr && SameSession(m_cache->GetSession(), session)) return m_cache;
-    for (const sgutil::TMngPointer<Factory>& entry : m_entries) {
-      if (SameSession(entry->GetSession(), session)) {
-        m_cache = entry.Get();
-        return m_cache;
-      }
-    }
-    return nullptr;
-  }
-
-  bool Release(sgutil::CSession* session) {
-    if (m_cache != nullptr && SameSession(m_cache->GetSession(), session)) m_cache = nullptr;
-    bool released = false;
-    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
-      if (SameSession((*entry)->GetSession(), session)) {
-        (*entry)->Clear();
-        entry = m_entries.erase(entry);
-        released = true;
-      } else {
-        ++entry;
-      }
-    }
-    return released;
-  }
-
- private:
-  std::vector<sgutil::TMngPointer<Factory>> m_entries;
-  Factory* m_cache = nullptr;
-};
+using TFactoryRegistry = sgutil::TSessionServiceRegistry<Factory>;
 
 TFactoryRegistry<CCODECContextFactory>& ContextFactories() {
   static TFactoryRegistry<CCODECContextFactory> registry;

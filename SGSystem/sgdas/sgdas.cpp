@@ -7,6 +7,7 @@
 #include "sgutil/dynamicmoduleloader.h"
 #include "sgutil/mngpointer.h"
 #include "sgutil/session.h"
+#include "sgutil/sessionserviceregistry.h"
 #include "sgutil/trace.h"
 
 namespace sgdas {
@@ -18,58 +19,8 @@ namespace {
 
 constexpr char16_t kSource[] = u"sgdas";
 
-bool SameSession(const sgutil::CSession* a, const sgutil::CSession* b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  return *a == *b;
-}
-
-// The redirector of every session whose services run, with the one found
-// last cached.
-class CRedirectorRegistry {
- public:
-  // Replaces the entry of the redirector's session (and caches the new
-  // redirector), or appends it.
-  void Register(sgutil::TMngPointer<CRedirector> redirector) {
-    for (sgutil::TMngPointer<CRedirector>& entry : m_entries) {
-      if (SameSession(entry->GetSession(), redirector->GetSession())) {
-        m_cache = redirector.Get();
-        entry = std::move(redirector);
-        return;
-      }
-    }
-    m_entries.push_back(std::move(redirector));
-  }
-
-  CRedirector* Find(sgutil::CSession* session) {
-    if (m_cache != nullptr && SameSession(m_cache->GetSession(), session)) return m_cache;
-    for (const sgutil::TMngPointer<CRedirector>& entry : m_entries) {
-      if (SameSession(entry->GetSession(), session)) {
-        m_cache = entry.Get();
-        return m_cache;
-      }
-    }
-    return nullptr;
-  }
-
-  bool Release(sgutil::CSession* session) {
-    if (m_cache != nullptr && SameSession(m_cache->GetSession(), session)) m_cache = nullptr;
-    bool released = false;
-    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
-      if (SameSession((*entry)->GetSession(), session)) {
-        (*entry)->Clear();
-        entry = m_entries.erase(entry);
-        released = true;
-      } else {
-        ++entry;
-      }
-    }
-    return released;
-  }
-
- private:
-  std::vector<sgutil::TMngPointer<CRedirector>> m_entries;
-  CRedirector* m_cache = nullptr;
-};
+// The redirector of every session whose services run.
+using CRedirectorRegistry = sgutil::TSessionServiceRegistry<CRedirector>;
 
 CRedirectorRegistry& Redirectors() {
   static CRedirectorRegistry registry;

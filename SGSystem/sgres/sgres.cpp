@@ -6,6 +6,7 @@
 #include "sgutil/dynamicmoduleloader.h"
 #include "sgutil/mngpointer.h"
 #include "sgutil/session.h"
+#include "sgutil/sessionserviceregistry.h"
 #include "sgutil/trace.h"
 
 namespace sgres {
@@ -17,59 +18,9 @@ namespace {
 
 constexpr char16_t kSource[] = u"sgres";
 
-bool SameSession(const sgutil::CSession* a, const sgutil::CSession* b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  return *a == *b;
-}
-
-// The resource manager of every session whose services run, with the one
-// found last cached. Destroyed at exit, releasing the managers still
-// registered.
-class CResourceManagerRegistry {
- public:
-  // Replaces the entry of the manager's session (and caches the new
-  // manager), or appends it.
-  void Register(sgutil::TMngPointer<CResourceManager> manager) {
-    for (sgutil::TMngPointer<CResourceManager>& entry : m_entries) {
-      if (SameSession(entry->GetSession(), manager->GetSession())) {
-        m_cache = manager.Get();
-        entry = std::move(manager);
-        return;
-      }
-    }
-    m_entries.push_back(std::move(manager));
-  }
-
-  CResourceManager* Find(sgutil::CSession* session) {
-    if (m_cache != nullptr && SameSession(m_cache->GetSession(), session)) return m_cache;
-    for (const sgutil::TMngPointer<CResourceManager>& entry : m_entries) {
-      if (SameSession(entry->GetSession(), session)) {
-        m_cache = entry.Get();
-        return m_cache;
-      }
-    }
-    return nullptr;
-  }
-
-  bool Release(sgutil::CSession* session) {
-    if (m_cache != nullptr && SameSession(m_cache->GetSession(), session)) m_cache = nullptr;
-    bool released = false;
-    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
-      if (SameSession((*entry)->GetSession(), session)) {
-        (*entry)->Clear();
-        entry = m_entries.erase(entry);
-        released = true;
-      } else {
-        ++entry;
-      }
-    }
-    return released;
-  }
-
- private:
-  std::vector<sgutil::TMngPointer<CResourceManager>> m_entries;
-  CResourceManager* m_cache = nullptr;
-};
+// The resource manager of every session whose services run. Destroyed at
+// exit, releasing the managers still registered.
+using CResourceManagerRegistry = sgutil::TSessionServiceRegistry<CResourceManager>;
 
 CResourceManagerRegistry& Managers() {
   static CResourceManagerRegistry registry;
