@@ -28,20 +28,7 @@ class TBasicStringStreamBuffer : public IStreamBuffer {
 
   uint32_t Seek(int32_t offset, int32_t origin) override {
     ValidateSeek(offset, origin);
-    m_position = GetPosition();
-    switch (origin) {
-      case kSeekFromBegin:
-        m_position = static_cast<uint32_t>(offset);
-        break;
-      case kSeekFromEnd:
-        m_position = static_cast<uint32_t>(int64_t{GetLength()} + offset);
-        break;
-      case kSeekFromCurrent:
-        m_position = static_cast<uint32_t>(int64_t{m_position} + offset);
-        break;
-      default:
-        break;
-    }
+    m_position = internal::SeekTarget(GetPosition(), GetLength(), offset, origin);
     return m_position;
   }
 

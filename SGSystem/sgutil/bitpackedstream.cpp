@@ -35,7 +35,7 @@ void CBitPackedStream::SeekSource() {
 
 uint32_t CBitPackedStream::Seek(int32_t offset, int32_t origin) {
   ValidateSeek(offset, origin);
-  m_position = internal::BitSeekTarget(m_position, m_bitLength, offset, origin);
+  m_position = internal::SeekTarget(m_position, m_bitLength, offset, origin);
   SeekSource();
   return m_position;
 }

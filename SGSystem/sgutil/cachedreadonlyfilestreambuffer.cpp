@@ -5,6 +5,7 @@
 
 #include "platform/errors.h"
 #include "sgutil/filestreambuffer.h"
+#include "sgutil/internal/streamposition.h"
 #include "sgutil/path.h"
 #include "sgutil/platforminfo.h"
 #include "sgutil/stringutil.h"
@@ -122,19 +123,7 @@ void CCachedReadOnlyFileStreamBuffer::Close() {
 uint32_t CCachedReadOnlyFileStreamBuffer::Seek(int32_t offset, int32_t origin) {
   CheckOpen();
   ValidateSeek(offset, origin);
-  switch (origin) {
-    case kSeekFromBegin:
-      m_position = static_cast<uint32_t>(offset);
-      break;
-    case kSeekFromEnd:
-      m_position = static_cast<uint32_t>(int64_t{m_fileSize} + offset);
-      break;
-    case kSeekFromCurrent:
-      m_position = static_cast<uint32_t>(int64_t{m_position} + offset);
-      break;
-    default:
-      break;
-  }
+  m_position = internal::SeekTarget(m_position, m_fileSize, offset, origin);
   SelectView();
   return m_position;
 }

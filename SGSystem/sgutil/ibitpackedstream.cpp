@@ -23,21 +23,4 @@ void IBitPackedStreamBase::ValidateSeek(int32_t offset, int32_t origin) const {
   if (!inside) throw CStreamSeekOutOfBoundsException(u"ibitpackedstream", __LINE__);
 }
 
-namespace internal {
-
-uint32_t BitSeekTarget(uint32_t position, uint32_t length, int32_t offset, int32_t origin) {
-  switch (origin) {
-    case 0:
-      return static_cast<uint32_t>(offset);
-    case 1:
-      return static_cast<uint32_t>(int64_t{length} + offset);
-    case 2:
-      return static_cast<uint32_t>(int64_t{position} + offset);
-    default:
-      return position;
-  }
-}
-
-}  // namespace internal
-
 }  // namespace sgutil

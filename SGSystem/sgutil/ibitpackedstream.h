@@ -70,10 +70,6 @@ constexpr uint32_t LowBitMask(uint32_t bits) {
   return bits >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << bits) - 1u;
 }
 
-// The new position of a seek that ValidateSeek accepted; any other origin
-// keeps the position.
-uint32_t BitSeekTarget(uint32_t position, uint32_t length, int32_t offset, int32_t origin);
-
 }  // namespace internal
 
 }  // namespace sgutil

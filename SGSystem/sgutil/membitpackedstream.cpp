@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sgutil/internal/littleendian.h"
+#include "sgutil/internal/streamposition.h"
 
 namespace sgutil {
 
@@ -33,7 +34,7 @@ CMemBitPackedStream::~CMemBitPackedStream() = default;
 
 uint32_t CMemBitPackedStream::Seek(int32_t offset, int32_t origin) {
   ValidateSeek(offset, origin);
-  m_position = internal::BitSeekTarget(m_position, m_bitLength, offset, origin);
+  m_position = internal::SeekTarget(m_position, m_bitLength, offset, origin);
   return m_position;
 }
 

@@ -98,19 +98,7 @@ void CMemStreamBuffer::AttachTo(void* data, uint32_t capacity) {
 
 uint32_t CMemStreamBuffer::Seek(int32_t offset, int32_t origin) {
   ValidateSeek(offset, origin);
-  switch (origin) {
-    case kSeekFromBegin:
-      m_position = static_cast<uint32_t>(offset);
-      break;
-    case kSeekFromEnd:
-      m_position = static_cast<uint32_t>(int64_t{m_length} + offset);
-      break;
-    case kSeekFromCurrent:
-      m_position = static_cast<uint32_t>(int64_t{m_position} + offset);
-      break;
-    default:
-      break;
-  }
+  m_position = internal::SeekTarget(m_position, m_length, offset, origin);
   return m_position;
 }
 

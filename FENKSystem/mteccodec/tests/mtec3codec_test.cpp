@@ -20,8 +20,8 @@
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/sgcodec.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgcodec/tests/throwsat.h"
 #include "sgutil/sessionmanager.h"
+#include "testenvironment/throwsat.h"
 
 namespace mteccodec::tests {
 namespace {
@@ -35,8 +35,8 @@ using sgcodec::CCODECInvalidContextException;
 using sgcodec::CCODECInvalidDataException;
 using sgcodec::ICODECContext;
 using sgcodec::tests::CByteStream;
-using sgcodec::tests::ThrowsAt;
 using sgutil::TMngPointer;
+using testenvironment::ThrowsAt;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 

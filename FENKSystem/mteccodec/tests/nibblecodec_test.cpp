@@ -15,7 +15,7 @@
 #include "mteccodec/tests/codecsession.h"
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgcodec/tests/throwsat.h"
+#include "testenvironment/throwsat.h"
 
 namespace mteccodec::tests {
 namespace {
@@ -24,8 +24,8 @@ using codecwriters::CBitWriter;
 using sgcodec::CCODECInvalidDataException;
 using sgcodec::CCODECInvalidHeaderException;
 using sgcodec::tests::CByteStream;
-using sgcodec::tests::ThrowsAt;
 using sgutil::TMngPointer;
+using testenvironment::ThrowsAt;
 using testing::AnyOf;
 using testing::HasSubstr;
 using testing::Not;

@@ -8,8 +8,8 @@
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgcodec/tests/throwsat.h"
 #include "sgutil/unicodecodepageconvert.h"
+#include "testenvironment/throwsat.h"
 
 namespace sgcodec::tests {
 namespace {
@@ -17,6 +17,7 @@ namespace {
 using sgutil::CFactoryDuplicateCreatorFoundException;
 using sgutil::CFactoryNoCreatorFoundException;
 using sgutil::TMngPointer;
+using testenvironment::ThrowsAt;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 

@@ -9,11 +9,12 @@
 #include "codecwriters/codeditem.h"
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgcodec/tests/throwsat.h"
+#include "testenvironment/throwsat.h"
 
 namespace sgcodec::tests {
 namespace {
 
+using testenvironment::ThrowsAt;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 

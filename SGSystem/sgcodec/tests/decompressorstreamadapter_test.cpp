@@ -11,14 +11,15 @@
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/codecheader.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgcodec/tests/throwsat.h"
 #include "sgutil/streamexceptions.h"
+#include "testenvironment/throwsat.h"
 
 namespace sgcodec::tests {
 namespace {
 
 using codecwriters::CBitWriter;
 using codecwriters::MakeCodedItem;
+using testenvironment::ThrowsAt;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 

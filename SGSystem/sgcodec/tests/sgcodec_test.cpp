@@ -11,9 +11,9 @@
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/internal/codecfactoryloader.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgcodec/tests/throwsat.h"
 #include "sgutil/sessionmanager.h"
 #include "sgutil/unicodecodepageconvert.h"
+#include "testenvironment/throwsat.h"
 
 namespace sgcodec::tests {
 namespace {
@@ -22,6 +22,7 @@ using sgutil::CFactoryNoCreatorFoundException;
 using sgutil::CSession;
 using sgutil::CSessionManager;
 using sgutil::TMngPointer;
+using testenvironment::ThrowsAt;
 
 CSession* NewSession(const char16_t* name) {
   return CSessionManager::GetInstance().GetSession(std::u16string(u"sgcodec_test ") + name);

@@ -14,7 +14,6 @@
 #include "platform/file.h"
 #include "platform/filesystem.h"
 #include "sgdas/tests/modules/testcreators.h"
-#include "sgdas/tests/throwsat.h"
 #include "sgutil/cachedreadonlyfilestreambuffer.h"
 #include "sgutil/cachestreambuffer.h"
 #include "sgutil/filestreambuffer.h"
@@ -22,6 +21,7 @@
 #include "sgutil/memstreambuffer.h"
 #include "sgutil/platforminfo.h"
 #include "sgutil/tests/shortreadbuffer.h"
+#include "testenvironment/throwsat.h"
 
 namespace sgdas::tests {
 namespace {
@@ -29,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using sgutil::IStreamBuffer;
 using sgutil::TMngPointer;
+using testenvironment::ThrowsAt;
 
 // The block size of the cache choice: the larger of the page and 4 KiB.
 uint32_t BlockSize() {

@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "sgdas/tests/modules/testcreators.h"
-#include "sgdas/tests/throwsat.h"
 #include "sgutil/memstreambuffer.h"
 #include "sgutil/sessionfileregistrar.h"
 #include "sgutil/sessionmanager.h"
+#include "testenvironment/throwsat.h"
 
 namespace sgdas::tests {
 namespace {
 
 using sgutil::CSession;
 using sgutil::TMngPointer;
+using testenvironment::ThrowsAt;
 using Info = CRedirector::CCreatorInfo;
 
 CSession* TestSession() {

@@ -7,14 +7,15 @@
 
 #include "sgdas/internal/redirectorloader.h"
 #include "sgdas/tests/modules/testcreators.h"
-#include "sgdas/tests/throwsat.h"
 #include "sgutil/sessionmanager.h"
+#include "testenvironment/throwsat.h"
 
 namespace sgdas::tests {
 namespace {
 
 using sgutil::CSession;
 using sgutil::TMngPointer;
+using testenvironment::ThrowsAt;
 using Info = CRedirector::CCreatorInfo;
 
 CSession* NewSession(const char16_t* name) {

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "sgres/tests/modules/testsuppliers.h"
-#include "sgres/tests/throwsat.h"
 #include "sgutil/sessionmanager.h"
+#include "testenvironment/throwsat.h"
 
 namespace sgres::tests {
 namespace {
 
 using sgutil::TMngPointer;
+using testenvironment::ThrowsAt;
 
 sgutil::CSession* TestSession() {
   return sgutil::CSessionManager::GetInstance().GetSession(u"resource manager tests");

@@ -8,14 +8,15 @@
 
 #include "sgres/internal/resourcemanagerloader.h"
 #include "sgres/tests/modules/testsuppliers.h"
-#include "sgres/tests/throwsat.h"
 #include "sgres/tests/tracecapture.h"
 #include "sgutil/sessionmanager.h"
+#include "testenvironment/throwsat.h"
 
 namespace sgres::tests {
 namespace {
 
 using sgutil::CSession;
+using testenvironment::ThrowsAt;
 
 CSession* NewSession(const char16_t* name) {
   return sgutil::CSessionManager::GetInstance().GetSession(std::u16string(u"sgres_test ") + name);

@@ -25,6 +25,21 @@ inline uint32_t CheckedEnd(uint32_t start, uint32_t count) {
   return start + count;
 }
 
+// The new position of a seek that ValidateSeek accepted, from the current
+// position and the length the check used; any other origin keeps the position.
+inline uint32_t SeekTarget(uint32_t position, uint32_t length, int32_t offset, int32_t origin) {
+  switch (origin) {
+    case kSeekFromBegin:
+      return static_cast<uint32_t>(offset);
+    case kSeekFromEnd:
+      return static_cast<uint32_t>(int64_t{length} + offset);
+    case kSeekFromCurrent:
+      return static_cast<uint32_t>(int64_t{position} + offset);
+    default:
+      return position;
+  }
+}
+
 // Seeks a stream or stream buffer to the absolute position target. An origin-0
 // offset cannot express a position above 2^31 - 1; such a position is reached
 // from the end instead. A target outside [0, length] throws and leaves the

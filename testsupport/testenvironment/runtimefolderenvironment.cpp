@@ -1,4 +1,4 @@
-// Every test program of this folder keeps the locks and mail slots it makes
+// Every test program that links this keeps the locks and mail slots it makes
 // in a runtime folder of its own, so that test programs running side by side
 // (and the user's own programs) never meet.
 

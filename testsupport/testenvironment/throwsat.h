@@ -8,7 +8,7 @@
 
 #include "sgutil/exception.h"
 
-namespace sgres::tests {
+namespace testenvironment {
 
 template <class E>
 auto ThrowsAt(const char16_t* sourceFile, int32_t line) {
@@ -26,4 +26,4 @@ auto ThrowsAt(const char16_t* sourceFile, int32_t line, const std::string& text)
       testing::Property(&sgutil::CException::what, testing::HasSubstr(text))));
 }
 
-}  // namespace sgres::tests
+}  // namespace testenvironment
