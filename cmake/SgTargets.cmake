@@ -38,7 +38,11 @@ function(sg_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${SG_WARNINGS})
+  # The tests' own sources (typed suites, matchers) are most of the build
+  # time and little of the run time: they are compiled without optimisation,
+  # with line tables for sanitizer reports. The code under test keeps the
+  # build type's flags.
+  target_compile_options(${name} PRIVATE ${SG_WARNINGS} -O0 -g1)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   math(EXPR last "${SG_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
