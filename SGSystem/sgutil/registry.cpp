@@ -218,26 +218,34 @@ void CRegistry::SetNumberValue(const std::u16string& valueName, uint32_t value) 
   }
 }
 
-bool CRegistry::GetStringValue(const std::u16string& valueName, std::u16string& value) {
+bool CRegistry::QueryTypedValue(const std::u16string& valueName, uint32_t expectedType,
+                                const char16_t* method, std::vector<uint8_t>& data) {
   EnsureOpen();
-  std::vector<uint8_t> data(GetValueSize(valueName));
+  data.resize(GetValueSize(valueName));
   uint32_t type = 0;
   uint32_t size = 0;
   const uint32_t error = m_key.QueryValue(valueName, type, data, size);
   if (error == platform::kErrorFileNotFound) return false;
-  if (TypeReported(error) && type != platform::kRegSz) return false;
+  if (TypeReported(error) && type != expectedType) return false;
+  const std::u16string call = std::u16string(u"The RegQueryValueEx call in the ") + method;
   if (error == platform::kErrorMoreData) {
     SG_THROW(CRegistryLogicException,
-             Describe(u"The RegQueryValueEx call in the GetStringValue method failed because the "
-                      u"buffer passed in was too small.  Error Id = ",
+             Describe((call + u" method failed because the buffer passed in was too small.  "
+                              u"Error Id = ").c_str(),
                       error, u"valueName", valueName));
   }
   if (error) {
     SG_THROW(CRegistryLogicException,
-             Describe(u"The RegQueryValueEx call in the GetStringValue method failed.  Error Id = ",
-                      error, u"valueName", valueName));
+             Describe((call + u" method failed.  Error Id = ").c_str(), error, u"valueName",
+                      valueName));
   }
   data.resize(size);
+  return true;
+}
+
+bool CRegistry::GetStringValue(const std::u16string& valueName, std::u16string& value) {
+  std::vector<uint8_t> data;
+  if (!QueryTypedValue(valueName, platform::kRegSz, u"GetStringValue", data)) return false;
   const std::u16string units = UnitsOf(data);
   value = units.substr(0, units.find(u'\0'));
   return true;
@@ -254,25 +262,8 @@ void CRegistry::SetStringValue(const std::u16string& valueName, const std::u16st
 
 bool CRegistry::GetStringValue(const std::u16string& valueName,
                                std::vector<std::u16string>& values) {
-  EnsureOpen();
-  std::vector<uint8_t> data(GetValueSize(valueName));
-  uint32_t type = 0;
-  uint32_t size = 0;
-  const uint32_t error = m_key.QueryValue(valueName, type, data, size);
-  if (error == platform::kErrorFileNotFound) return false;
-  if (TypeReported(error) && type != platform::kRegMultiSz) return false;
-  if (error == platform::kErrorMoreData) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegQueryValueEx call in the GetStringValue method failed because the "
-                      u"buffer passed in was too small.  Error Id = ",
-                      error, u"valueName", valueName));
-  }
-  if (error) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegQueryValueEx call in the GetStringValue method failed.  Error Id = ",
-                      error, u"valueName", valueName));
-  }
-  data.resize(size);
+  std::vector<uint8_t> data;
+  if (!QueryTypedValue(valueName, platform::kRegMultiSz, u"GetStringValue", data)) return false;
   // Every character but the last: a NUL ends an entry (an empty one too);
   // the last character is the list's own terminator.
   const std::u16string units = UnitsOf(data);
@@ -289,25 +280,8 @@ bool CRegistry::GetStringValue(const std::u16string& valueName,
 }
 
 bool CRegistry::GetBinaryValue(const std::u16string& valueName, std::vector<uint8_t>& value) {
-  EnsureOpen();
-  std::vector<uint8_t> data(GetValueSize(valueName));
-  uint32_t type = 0;
-  uint32_t size = 0;
-  const uint32_t error = m_key.QueryValue(valueName, type, data, size);
-  if (error == platform::kErrorFileNotFound) return false;
-  if (TypeReported(error) && type != platform::kRegBinary) return false;
-  if (error == platform::kErrorMoreData) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegQueryValueEx call in the GetBinaryValue method failed because the "
-                      u"buffer passed in was too small.  Error Id = ",
-                      error, u"valueName", valueName));
-  }
-  if (error) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegQueryValueEx call in the GetBinaryValue method failed.  Error Id = ",
-                      error, u"valueName", valueName));
-  }
-  data.resize(size);
+  std::vector<uint8_t> data;
+  if (!QueryTypedValue(valueName, platform::kRegBinary, u"GetBinaryValue", data)) return false;
   value = std::move(data);
   return true;
 }

@@ -110,6 +110,11 @@ class CRegistry {
   bool GetStringValueAtPosition(int index, std::vector<std::u16string>& values);
 
  private:
+  // Reads the value into data when it has the expected type. False when it
+  // is missing or of another type; any other failure throws with the texts
+  // of the named method.
+  bool QueryTypedValue(const std::u16string& valueName, uint32_t expectedType,
+                       const char16_t* method, std::vector<uint8_t>& data);
   platform::RegistryKey m_key;
   int m_compartment = kRegistryUser;
   std::u16string m_keyPath;

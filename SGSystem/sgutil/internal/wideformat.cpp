@@ -76,7 +76,7 @@ void AppendPadded(COutput& out, const Spec& spec, std::u16string_view text) {
   if (left) out.AppendRepeated(padding, u' ');
 }
 
-// Formats one number with the C library; the spec holds only ASCII.
+// Formats one number with the C library; flags, width and precision are ASCII.
 template <class T>
 void AppendNumber(COutput& out, const Spec& spec, const char* lengthModifier, T value) {
   std::string narrow = "%" + spec.flags;
