@@ -140,15 +140,25 @@ class TException : public Tag, public Base {
 
 }  // namespace sgutil
 
-// Declares a named exception of a message kind whose (source file, line)
-// constructor supplies a fixed message; (message, source file, line) stays
-// available for throwers that give their own.
-#define SG_DECLARE_EXCEPTION(Name, Base)                                              \
-  class Name : public Base {                                                           \
-   public:                                                                             \
-    Name(const std::u16string& message, const std::u16string& sourceFile, int32_t line) \
-        : Base(message, sourceFile, line) {}                                           \
-    Name(const std::u16string& sourceFile, int32_t line);                              \
+// Every named exception of the family is declared in one line:
+//
+//   SG_DECLARE_EXCEPTION(CNameException, sgutil::CLogicException);
+//
+// It takes every constructor of its base. One with a fixed message also gets
+// a (source file, line) constructor, defined in its .cpp file with
+//
+//   SG_DEFINE_EXCEPTION(CNameException, sgutil::CLogicException, u"The text.");
+//
+// and throwers that give their own text keep the base's constructors. Only a
+// kind that shows a header of its own (the kinds above) is written out as a
+// class.
+#define SG_DECLARE_EXCEPTION(Name, Base)                   \
+  class Name : public Base {                               \
+    using BaseKind = Base;                                 \
+                                                           \
+   public:                                                 \
+    using BaseKind::BaseKind;                              \
+    Name(const std::u16string& sourceFile, int32_t line);  \
   }
 
 // Defines the fixed-message constructor of a named exception (in a .cpp).
