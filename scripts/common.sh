@@ -25,8 +25,8 @@ sg_install_missing() {
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -qq </dev/null
-    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+    $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq </dev/null
+    $sudo apt-get install -o DPkg::Lock::Timeout=900 -y -qq --no-install-recommends "${missing[@]}" </dev/null
   fi
 }
 
