@@ -1,18 +1,19 @@
 #include "platform/locations.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/internal/userdatabase.h"
 
 namespace platform {
 
@@ -63,16 +64,8 @@ std::string AbsoluteVariable(const char* name) {
 // $HOME, else the home folder of the user database.
 std::string HomeFolder() {
   if (std::string home = AbsoluteVariable("HOME"); !home.empty()) return home;
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  if (size <= 0) size = 16384;
-  std::vector<char> buffer(static_cast<std::size_t>(size));
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-      !found->pw_dir || found->pw_dir[0] != '/') {
-    return {};
-  }
-  return found->pw_dir;
+  const std::optional<internal::SUserEntry> user = internal::CurrentUserEntry();
+  return user && user->home.starts_with('/') ? user->home : std::string();
 }
 
 }  // namespace
