@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,56 +195,46 @@ TEST_F(FENKConfigManagerTest, ANewMachineCopyReplacesTheUsersCopy) {
 }
 
 TEST_F(FENKConfigManagerTest, ChoosesTheDefaultSession) {
+  struct SInstalled {
+    int compartment;
+    std::u16string name;
+    std::u16string id;
+  };
+  // clang-format off
   const struct {
     const char* name;
-    std::function<void(const CFENKUnit&)> setUp;
+    std::vector<SInstalled> sessions;
+    std::u16string machineAutoLoad;
+    std::u16string userAutoLoad;
     std::u16string expected;
     bool listed;
   } cases[] = {
       {"the user's default while the machine's default is current",
-       [](const CFENKUnit& unit) {
-         unit.WriteSession(kRegistryMachine, InstalledSession(u"A", u"1"));
-         unit.WriteSession(kRegistryUser, InstalledSession(u"A", u"1"));
-         unit.WriteSession(kRegistryUser, InstalledSession(u"Mine", u"5"));
-         unit.SetAutoLoad(kRegistryMachine, u"A");
-         unit.SetAutoLoad(kRegistryUser, u"Mine");
-       },
-       u"Mine", true},
+       {{kRegistryMachine, u"A", u"1"}, {kRegistryUser, u"A", u"1"}, {kRegistryUser, u"Mine", u"5"}},
+       u"A", u"Mine", u"Mine", true},
       {"the machine's default when the user lacks it",
-       [](const CFENKUnit& unit) {
-         unit.WriteSession(kRegistryMachine, InstalledSession(u"A", u"1"));
-         unit.WriteSession(kRegistryUser, InstalledSession(u"Mine", u"5"));
-         unit.SetAutoLoad(kRegistryMachine, u"A");
-         unit.SetAutoLoad(kRegistryUser, u"Mine");
-       },
-       u"A", true},
+       {{kRegistryMachine, u"A", u"1"}, {kRegistryUser, u"Mine", u"5"}},
+       u"A", u"Mine", u"A", true},
       {"the machine's default when the user's copy of it is outdated",
-       [](const CFENKUnit& unit) {
-         unit.WriteSession(kRegistryMachine, InstalledSession(u"A", u"2"));
-         unit.WriteSession(kRegistryUser, InstalledSession(u"A", u"1"));
-         unit.WriteSession(kRegistryUser, InstalledSession(u"Mine", u"5"));
-         unit.SetAutoLoad(kRegistryMachine, u"A");
-         unit.SetAutoLoad(kRegistryUser, u"Mine");
-       },
-       u"A", true},
+       {{kRegistryMachine, u"A", u"2"}, {kRegistryUser, u"A", u"1"}, {kRegistryUser, u"Mine", u"5"}},
+       u"A", u"Mine", u"A", true},
       {"the first session when neither names one",
-       [](const CFENKUnit& unit) {
-         unit.WriteSession(kRegistryMachine, InstalledSession(u"Second", u"1"));
-         unit.WriteSession(kRegistryUser, InstalledSession(u"First", u"1"));
-       },
-       u"First", true},
-      {"none without sessions", [](const CFENKUnit&) {}, u"", false},
+       {{kRegistryMachine, u"Second", u"1"}, {kRegistryUser, u"First", u"1"}},
+       u"", u"", u"First", true},
+      {"none without sessions", {}, u"", u"", u"", false},
       {"a user's default that is gone stays without a machine default",
-       [](const CFENKUnit& unit) {
-         unit.WriteSession(kRegistryMachine, InstalledSession(u"A", u"1"));
-         unit.SetAutoLoad(kRegistryUser, u"Gone");
-       },
-       u"Gone", false},
+       {{kRegistryMachine, u"A", u"1"}},
+       u"", u"Gone", u"Gone", false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const CFENKUnit unit;
-    c.setUp(unit);
+    for (const SInstalled& session : c.sessions) {
+      unit.WriteSession(session.compartment, InstalledSession(session.name, session.id));
+    }
+    if (!c.machineAutoLoad.empty()) unit.SetAutoLoad(kRegistryMachine, c.machineAutoLoad);
+    if (!c.userAutoLoad.empty()) unit.SetAutoLoad(kRegistryUser, c.userAutoLoad);
     const CFENKConfigManager manager;
     EXPECT_EQ(manager.GetDefaultSessionName(), c.expected);
     EXPECT_EQ(manager.HasSession(c.expected), c.listed);
