@@ -190,10 +190,13 @@ void WriteEditHistoryTable(sgutil::TIStream<char>& stream, const CFENKString& ti
                            bool readOnly, uint32_t position) {
   CDocumentAreaDataTable::InitEmptyTable(stream, position);
   CDocumentAreaDataTable table(stream, position);
-  const std::pair<uint32_t, const CFENKString*> texts[] = {
-      {kTitleSlot, &title},         {kDescriptionSlot, &description}, {kSecretarySlot, &secretary},
-      {kRewriterSlot, &rewriter},   {kStatusSlot, &status},           {kWriterSlot, &writer},
-      {kLanguageSymbolSlot, &languageSymbol}};
+  const std::pair<uint32_t, const CFENKString*> texts[] = {{kTitleSlot, &title},
+                                                           {kDescriptionSlot, &description},
+                                                           {kSecretarySlot, &secretary},
+                                                           {kRewriterSlot, &rewriter},
+                                                           {kStatusSlot, &status},
+                                                           {kWriterSlot, &writer},
+                                                           {kLanguageSymbolSlot, &languageSymbol}};
   for (const auto& [slot, text] : texts) {
     if (!text->empty()) table.SetString(slot, *text);
   }

@@ -46,8 +46,8 @@ TDocumentStream<Interface>::TDocumentStream(sgutil::TIStream<char>& storage, uin
 
 template <class Interface>
 TDocumentStream<Interface>::TDocumentStream(
-    const sgutil::TMngPointer<sgutil::TIStream<char>>& storage, uint32_t areaStart,
-    bool readHeader, uint32_t headerPosition, int64_t endPosition)
+    const sgutil::TMngPointer<sgutil::TIStream<char>>& storage, uint32_t areaStart, bool readHeader,
+    uint32_t headerPosition, int64_t endPosition)
     : m_sharedStorage(storage),
       m_storage(*m_sharedStorage),
       m_areaStart(areaStart),
@@ -179,7 +179,9 @@ void TDocumentStream<Interface>::Write(const void* source, uint32_t count) {
     m_storage.Write(source, overwritten);
     m_position += overwritten;
   }
-  if (count > overwritten) Insert(static_cast<const char*>(source) + overwritten, count - overwritten);
+  if (count > overwritten) {
+    Insert(static_cast<const char*>(source) + overwritten, count - overwritten);
+  }
 }
 
 template <class Interface>
@@ -302,7 +304,7 @@ void TDocumentStream<Interface>::SetLanguage(uint16_t language) {
   }
   sgutil::TMemStream<char> source;
   source.Write(bytes, 2);
-  ReplaceArea(source, kLanguageArea);
+  ReplaceArea(source, 0, 2, kLanguageArea);
 }
 
 template <class Interface>
@@ -437,8 +439,8 @@ void TDocumentStream<Interface>::CopyAreaTo(sgutil::TIWStream<char>& destination
   CheckAreaNumber(area);
   std::vector<char> piece(std::min(m_areas[area].GetLength(), kCopyPieceSize));
   for (uint32_t offset = 0; offset < m_areas[area].GetLength();) {
-    const auto count =
-        static_cast<uint32_t>(std::min<std::size_t>(m_areas[area].GetLength() - offset, piece.size()));
+    const auto count = static_cast<uint32_t>(
+        std::min<std::size_t>(m_areas[area].GetLength() - offset, piece.size()));
     if (ReadArea(piece.data(), count, offset, area) != count) {
       SG_THROW(sgutil::CUnexpectedEndOfDataException);
     }

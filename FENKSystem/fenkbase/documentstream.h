@@ -116,8 +116,7 @@ class TDocumentStream : public Interface, public IDocumentAreaManager {
   uint32_t Read(void* destination, uint32_t count) override;
   void Write(const void* source, uint32_t count) override;
   void Insert(const void* source, uint32_t count) override;
-  uint32_t Copy(sgutil::TIRStream<char>& source, uint32_t sourcePosition,
-                uint32_t count) override;
+  uint32_t Copy(sgutil::TIRStream<char>& source, uint32_t sourcePosition, uint32_t count) override;
   void Delete(uint32_t count) override;
   void Flush() override;
   // Truncates or extends the text (with zero bytes) at its end; the

@@ -100,7 +100,8 @@ CFENKString NormalizeLineEnds(const CFENKString& text) {
 // mark, else decimal; the low 16 bits.
 char16_t EscapedCode(std::u16string_view digits) {
   uint32_t value = 0;
-  if (!digits.empty() && std::ranges::find(kHexMarkCodes, digits.back()) != std::end(kHexMarkCodes)) {
+  if (!digits.empty() &&
+      std::ranges::find(kHexMarkCodes, digits.back()) != std::end(kHexMarkCodes)) {
     digits.remove_suffix(1);
     uint64_t number = 0;
     for (const char16_t code : digits) {
@@ -146,7 +147,9 @@ int32_t LineNumber(std::u16string_view text, std::size_t start, std::size_t equa
   return FENKStringToLong(text.substr(start, equals - start));
 }
 
-void AppendU16(std::string& bytes, uint32_t value) { sgutil::internal::AppendLittleEndian(bytes, value, 2); }
+void AppendU16(std::string& bytes, uint32_t value) {
+  sgutil::internal::AppendLittleEndian(bytes, value, 2);
+}
 
 // The binary form of the entries 0 to count - 1.
 std::string EncodeEntries(const std::map<int32_t, CFENKString>& entries, uint32_t count) {
@@ -216,7 +219,8 @@ bool EncodeStringDataText(std::u16string_view source, sgutil::TIWStream<char>& o
     ThrowSyntax(u"Syntax error. Equals sign expected...");
   }
   // Numbers have at most 4 digits, so the count stays within 0 to 10000.
-  const uint32_t count = static_cast<uint32_t>(std::max(LineNumber(text, lastLine, lastEquals) + 1, 0));
+  const uint32_t count =
+      static_cast<uint32_t>(std::max(LineNumber(text, lastLine, lastEquals) + 1, 0));
 
   std::map<int32_t, CFENKString> entries;
   for (std::size_t start = 0;;) {
@@ -281,7 +285,9 @@ uint32_t CDocumentStringData::GetEntryLength(uint32_t index) {
 
 uint32_t CDocumentStringData::GetMaxEntryLength() {
   uint32_t longest = 0;
-  for (const SDirectoryEntry& entry : m_directory) longest = std::max<uint32_t>(longest, entry.length);
+  for (const SDirectoryEntry& entry : m_directory) {
+    longest = std::max<uint32_t>(longest, entry.length);
+  }
   return 2 * longest;
 }
 

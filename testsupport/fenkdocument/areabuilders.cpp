@@ -46,7 +46,9 @@ std::string DataTable(const SDataTable& table) {
   std::string bytes = U16(static_cast<uint32_t>(table.strings.size())) +
                       U16(static_cast<uint32_t>(table.values.size())) + std::string(20, '\0');
   for (const auto& value : table.values) bytes += U16(value.value_or(0xFFFF));
-  for (const auto& text : table.strings) bytes += U16(0) + U16(static_cast<uint32_t>(2 * text.size()));
+  for (const auto& text : table.strings) {
+    bytes += U16(0) + U16(static_cast<uint32_t>(2 * text.size()));
+  }
   for (const auto& text : table.strings) bytes += CodeBytes(text);
   return bytes;
 }
@@ -100,7 +102,9 @@ std::string StringData(const std::vector<std::optional<std::u16string>>& entries
   return U32(dataStart + static_cast<uint32_t>(data.size())) + U16(count) + directory + data;
 }
 
-uint32_t StringDirectoryEntryOffset(std::size_t index) { return 6 + 4 * static_cast<uint32_t>(index); }
+uint32_t StringDirectoryEntryOffset(std::size_t index) {
+  return 6 + 4 * static_cast<uint32_t>(index);
+}
 
 uint32_t StringEntryDataOffset(const std::string& stringData, std::size_t index) {
   return ReadU16At(stringData, StringDirectoryEntryOffset(index));

@@ -25,7 +25,9 @@ inline constexpr char16_t kLatinHyphenCode = 0x084E;
 // any other character.
 constexpr std::optional<char16_t> LatinCodeOfAscii(char16_t ascii) {
   if (ascii == u'0') return kLatinDigitZeroCode;
-  if (ascii >= u'1' && ascii <= u'9') return static_cast<char16_t>(kLatinDigitOneCode + ascii - u'1');
+  if (ascii >= u'1' && ascii <= u'9') {
+    return static_cast<char16_t>(kLatinDigitOneCode + ascii - u'1');
+  }
   if (ascii >= u'A' && ascii <= u'Z') {
     return static_cast<char16_t>(kLatinFirstUpperCode + ascii - u'A');
   }

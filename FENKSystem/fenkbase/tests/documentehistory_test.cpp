@@ -37,7 +37,8 @@ TEST(DocumentAreaDataTable, RefusesTooFewBytes) {
   const std::string table = fenkdocument::DataTable({.strings = {u"ab", u"cd"}});
   for (const std::size_t size : {24ul, 30ul, table.size() - 1}) {
     auto cut = MemoryStorage(table.substr(0, size));
-    EXPECT_THROW(CDocumentAreaDataTable(*cut, 0), fenk::CDocumentAreaDataTableInvalidFormatException);
+    EXPECT_THROW(CDocumentAreaDataTable(*cut, 0),
+                 fenk::CDocumentAreaDataTableInvalidFormatException);
   }
   auto empty = MemoryStorage(std::string(24, '\0'));
   CDocumentAreaDataTable loaded(*empty, 0);
@@ -86,8 +87,8 @@ TEST(DocumentAreaDataTable, GrowsItsSlotsInSteps) {
 
 TEST(DocumentAreaDataTable, ReplacesStringsInPlace) {
   const std::string before = "before";
-  auto stream = MemoryStorage(before + fenkdocument::DataTable({.strings = {u"abc", u"de", u"f"}}) +
-                              "after");
+  auto stream =
+      MemoryStorage(before + fenkdocument::DataTable({.strings = {u"abc", u"de", u"f"}}) + "after");
   CDocumentAreaDataTable table(*stream, 6);
   const uint32_t length = stream->GetLength();
   table.SetString(0, u"z");

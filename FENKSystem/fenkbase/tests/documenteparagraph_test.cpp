@@ -75,11 +75,14 @@ TEST(DocumentEParagraph, RefusesMalformedTables) {
   std::vector<std::string> malformed = {fenkdocument::ParagraphTable(kParagraphs, 1),
                                         fenkdocument::ParagraphTable(kParagraphs, 3)};
   // Every proper even prefix: a record cut short.
-  for (std::size_t size = 2; size < valid.size(); size += 2) malformed.push_back(valid.substr(0, size));
+  for (std::size_t size = 2; size < valid.size(); size += 2) {
+    malformed.push_back(valid.substr(0, size));
+  }
   for (const std::string& area : malformed) {
     SCOPED_TRACE(area.size());
     SOpenDocument document(WithArea(3, area));
-    EXPECT_THROW(document.stream->GetParagraphsOfArea3(), fenk::CDocumentEParagraphInvalidException);
+    EXPECT_THROW(document.stream->GetParagraphsOfArea3(),
+                 fenk::CDocumentEParagraphInvalidException);
   }
 }
 
@@ -123,9 +126,9 @@ TEST(DocumentRulers, AnswerTheWordsOfArea10) {
   }
   EXPECT_TRUE(rulers.IsWord8Set());
   EXPECT_TRUE(rulers.IsWord22Set());
-  EXPECT_EQ(rulers.GetUnused12() + rulers.GetUnused14() + rulers.GetUnused19() +
-                rulers.GetUnused28(),
-            0u);
+  EXPECT_EQ(
+      rulers.GetUnused12() + rulers.GetUnused14() + rulers.GetUnused19() + rulers.GetUnused28(),
+      0u);
 }
 
 TEST(DocumentRulers, ReadAnEmptyAreaAsZerosAndRefuseAShortOne) {

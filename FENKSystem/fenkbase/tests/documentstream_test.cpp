@@ -150,8 +150,9 @@ TEST(DocumentStream, RefusesDocumentsThatDoNotFitTheirStorage) {
   for (const SCase& test : cases) {
     SCOPED_TRACE(test.name);
     auto storage = MemoryStorage(test.bytes);
-    EXPECT_THAT([&] { CStream(*storage, 512, test.readHeader, 0); },
-                testing::ThrowsMessage<fenk::CDocumentStreamCorruptException>(HasSubstr(test.text)));
+    EXPECT_THAT(
+        [&] { CStream(*storage, 512, test.readHeader, 0); },
+        testing::ThrowsMessage<fenk::CDocumentStreamCorruptException>(HasSubstr(test.text)));
   }
 }
 

@@ -85,15 +85,16 @@ TEST(DocumentStringData, ReadsStoredEntries) {
   EXPECT_THAT([&] { data.ReadEntry(3, buffer, 22); },
               testing::ThrowsMessage<sgutil::CLogicException>(
                   HasSubstr("Invalid table entry buffer length.")));
-  EXPECT_THROW(data.ReadEntry(1, buffer, sizeof buffer), fenk::CDocumentStringEntryMissingException);
+  EXPECT_THROW(data.ReadEntry(1, buffer, sizeof buffer),
+               fenk::CDocumentStringEntryMissingException);
   EXPECT_THROW(data.ReadEntry(4, buffer, sizeof buffer),
                fenk::CDocumentStringEntryNumberInvalidException);
 }
 
 TEST(DocumentStringData, ReadsAnEntryAtAnOddOffset) {
   // The data of entry 0 starts at 11, after a filler byte.
-  const std::string area = U32(16) + U16(1) + U16(11) + U16(2) + "\xEE" + '\0' +
-                           fenkdocument::CodeBytes(u"ab");
+  const std::string area =
+      U32(16) + U16(1) + U16(11) + U16(2) + "\xEE" + '\0' + fenkdocument::CodeBytes(u"ab");
   SOpenDocument document(WithStringData(area));
   EXPECT_EQ(document.stream->GetStringData().GetEntry(0), u"ab");
 }
@@ -108,7 +109,8 @@ TEST(DocumentStringData, RefusesMalformedEntries) {
   const uint32_t data0 = fenkdocument::StringEntryDataOffset(valid, 0);
   {
     // Offset 0 with a length: no entry, and no data to read.
-    SOpenDocument document(WithStringData(patched(fenkdocument::StringDirectoryEntryOffset(1) + 2, U16(3))));
+    SOpenDocument document(
+        WithStringData(patched(fenkdocument::StringDirectoryEntryOffset(1) + 2, U16(3))));
     fenk::IDocumentStringData& data = document.stream->GetStringData();
     EXPECT_FALSE(data.HasEntry(1));
     EXPECT_THROW(data.GetEntry(1), fenk::CDocumentStringEntryMissingException);
@@ -121,7 +123,8 @@ TEST(DocumentStringData, RefusesMalformedEntries) {
   // The text runs past the area's end, or the data starts beyond it.
   for (const std::string& area :
        {patched(fenkdocument::StringDirectoryEntryOffset(0) + 2, U16(100)),
-        patched(fenkdocument::StringDirectoryEntryOffset(0), U16(0x2000)), patched(data0, "\x0A")}) {
+        patched(fenkdocument::StringDirectoryEntryOffset(0), U16(0x2000)),
+        patched(data0, "\x0A")}) {
     SOpenDocument document(WithStringData(area));
     EXPECT_THROW(document.stream->GetStringData().GetEntry(0),
                  fenk::CDocumentStringDataInvalidException);
@@ -135,8 +138,7 @@ TEST(DocumentStringData, RefusesMalformedEntries) {
 
 TEST(StringDataText, EncodesTheBinaryForm) {
   // Keys without a line become present, empty entries.
-  EXPECT_EQ(Encoded(Line(0, u"a") + Line(2, u"b")),
-            fenkdocument::StringData({u"a", u"", u"b"}));
+  EXPECT_EQ(Encoded(Line(0, u"a") + Line(2, u"b")), fenkdocument::StringData({u"a", u"", u"b"}));
   const std::u16string placeholders = u"p" + std::u16string(2, kPlaceholder);
   EXPECT_EQ(Encoded(Line(1, placeholders) + u"\xFB6A"),
             fenkdocument::StringData({u"", placeholders}));
@@ -145,8 +147,9 @@ TEST(StringDataText, EncodesTheBinaryForm) {
                     u"\xFB68"),
             fenkdocument::StringData({u"a", u"", u"b"}));
   // Escapes: decimal, and hexadecimal with either mark.
-  EXPECT_EQ(Encoded(Line(0, u"\x0874\x0839\x0838\x0875\x0874\x0837\x0834\x0807\x0875"
-                             u"\x0874\x0837\x0800\x0821\x0875")),
+  EXPECT_EQ(Encoded(Line(0,
+                         u"\x0874\x0839\x0838\x0875\x0874\x0837\x0834\x0807\x0875"
+                         u"\x0874\x0837\x0800\x0821\x0875")),
             fenkdocument::StringData({u"AAJ"}));
   // A later line of the same key wins.
   EXPECT_EQ(Encoded(Line(0, u"a") + Line(0, u"b")), fenkdocument::StringData({u"b"}));
