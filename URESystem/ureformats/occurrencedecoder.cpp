@@ -280,64 +280,61 @@ bool COccurrenceDecoder::IsAtEnd() const {
   return m_publication == kNone && m_document == kNone && m_occurrence == kNone;
 }
 
-bool COccurrenceDecoder::First(COccurrence& out) {
+template <class Move>
+bool COccurrenceDecoder::Guarded(Move move) {
   try {
-    EnsureTable();
-    Unposition();
+    return move();
   } catch (...) {
+    // Damage met halfway through a move leaves no half-moved cursor.
     Unposition();
     throw;
   }
+}
+
+bool COccurrenceDecoder::First(COccurrence& out) {
+  Guarded([&] {
+    EnsureTable();
+    Unposition();
+    return true;
+  });
   return NextPublication(out);
 }
 
 bool COccurrenceDecoder::NextPublication(COccurrence& out) {
-  try {
+  return Guarded([&] {
     EnsureTable();
     const uint32_t next = m_publication == kNone ? 0 : m_publication + 1;
     if (next >= m_publications.size()) return ReportEnd(out);
     EnterPublication(next);
     EnterFirstOccurrence();
     return ReportCurrent(out);
-  } catch (...) {
-    Unposition();
-    throw;
-  }
+  });
 }
 
 bool COccurrenceDecoder::NextDocument(COccurrence& out) {
   if (IsAtEnd()) return ReportEnd(out);
   if (m_document != kNone && !HasNextDocument()) return NextPublication(out);
-  try {
+  return Guarded([&] {
     EnterFirstOccurrence();
     return ReportCurrent(out);
-  } catch (...) {
-    Unposition();
-    throw;
-  }
+  });
 }
 
 bool COccurrenceDecoder::Next(COccurrence& out) {
   if (IsAtEnd()) return ReportEnd(out);
   if (m_occurrence != kNone && !HasNextOccurrence()) return NextDocument(out);
-  try {
+  return Guarded([&] {
     ReadNextOccurrence();
     return ReportCurrent(out);
-  } catch (...) {
-    Unposition();
-    throw;
-  }
+  });
 }
 
 bool COccurrenceDecoder::Seek(const COccurrence& target, bool useEnd, bool& exact,
                               COccurrence& out) {
-  try {
+  return Guarded([&] {
     EnsureTable();
     return SeekPositioned(target, useEnd, exact, out);
-  } catch (...) {
-    Unposition();
-    throw;
-  }
+  });
 }
 
 bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, bool& exact,

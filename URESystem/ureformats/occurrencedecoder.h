@@ -107,6 +107,10 @@ class COccurrenceDecoder : public IOccurrenceInfo {
     return true;
   }
   void Unposition();
+  // Runs a move; an exception from it unpositions the decoder on its way
+  // out.
+  template <class Move>
+  bool Guarded(Move move);
   bool SeekPositioned(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out);
 
   internal::CBitRecordReader m_reader;

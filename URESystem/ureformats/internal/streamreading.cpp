@@ -5,17 +5,6 @@
 
 namespace ure::internal {
 
-uint32_t ReadFully(sgutil::TIRStream<char>& stream, void* destination, uint32_t count) {
-  auto* bytes = static_cast<char*>(destination);
-  uint32_t done = 0;
-  while (done < count) {
-    const uint32_t read = stream.Read(bytes + done, count - done);
-    if (read == 0) break;
-    done += read;
-  }
-  return done;
-}
-
 bool ReadU8(sgutil::TIRStream<char>& stream, uint8_t& value) {
   return ReadExactly(stream, &value, 1);
 }

@@ -7,18 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "sgutil/internal/readfully.h"
 #include "sgutil/istream.h"
 
 namespace ure::internal {
 
-// Reads up to count bytes at the stream's position, also from a stream that
-// delivers them in pieces; returns how many arrived (fewer only where the
-// data ends).
-uint32_t ReadFully(sgutil::TIRStream<char>& stream, void* destination, uint32_t count);
-
-// True when exactly count bytes arrived.
+// True when exactly count bytes arrived, also from a stream that delivers
+// them in pieces.
 inline bool ReadExactly(sgutil::TIRStream<char>& stream, void* destination, uint32_t count) {
-  return ReadFully(stream, destination, count) == count;
+  return sgutil::internal::ReadFully(stream, destination, count) == count;
 }
 
 // Little-endian integers of 1, 2 and 4 bytes; false when the stream ended
