@@ -71,7 +71,7 @@ class CRecordDecoder {
   // past the last byte of the fields.
   uint32_t DecodeFields(uint32_t kind, uint32_t* values, const uint8_t* buffer,
                         uint32_t bitPosition) const {
-    const uint8_t* widths = &m_widths[size_t{kind} * m_fieldCount];
+    const uint8_t* widths = m_widths.data() + size_t{kind} * m_fieldCount;
     const uint32_t fieldsWidth = m_kinds[kind].fieldsWidth;
     const uint8_t* bytes = buffer + bitPosition / 8;
     const uint32_t shift = bitPosition % 8;

@@ -8,7 +8,6 @@ namespace librarywriter {
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 16;
 // Language, two header values and the entry count.
 constexpr uint32_t kDirectoryHeaderSize = 9;
 constexpr uint32_t kEntrySize = 9;
