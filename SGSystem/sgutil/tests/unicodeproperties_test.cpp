@@ -75,20 +75,20 @@ struct ChangedProperties {
 };
 
 constexpr ChangedProperties kChangedSince60[] = {
-    {0x00A7, 0x00A7, kCategorySo, kBidiON}, {0x00AA, 0x00AA, kCategoryLl, kBidiL},
-    {0x00B6, 0x00B6, kCategorySo, kBidiON}, {0x00BA, 0x00BA, kCategoryLl, kBidiL},
-    {0x070F, 0x070F, kCategoryCf, kBidiAN}, {0x0F14, 0x0F14, kCategorySo, kBidiL},
-    {0x10D0, 0x10FA, kCategoryLo, kBidiL},  {0x1360, 0x1360, kCategorySo, kBidiL},
-    {0x13A0, 0x13F4, kCategoryLo, kBidiL},  {0x166D, 0x166D, kCategoryPo, kBidiL},
+    {0x00A7, 0x00A7, kCategorySo, kBidiON},  {0x00AA, 0x00AA, kCategoryLl, kBidiL},
+    {0x00B6, 0x00B6, kCategorySo, kBidiON},  {0x00BA, 0x00BA, kCategoryLl, kBidiL},
+    {0x070F, 0x070F, kCategoryCf, kBidiAN},  {0x0F14, 0x0F14, kCategorySo, kBidiL},
+    {0x10D0, 0x10FA, kCategoryLo, kBidiL},   {0x1360, 0x1360, kCategorySo, kBidiL},
+    {0x13A0, 0x13F4, kCategoryLo, kBidiL},   {0x166D, 0x166D, kCategoryPo, kBidiL},
     {0x1734, 0x1734, kCategoryMn, kBidiNSM}, {0x17B4, 0x17B5, kCategoryCf, kBidiL},
-    {0x180E, 0x180E, kCategoryZs, kBidiWS}, {0x1885, 0x1886, kCategoryLo, kBidiL},
-    {0x19B0, 0x19C0, kCategoryMc, kBidiL},  {0x19C8, 0x19C9, kCategoryMc, kBidiL},
-    {0x1A1B, 0x1A1B, kCategoryMc, kBidiL},  {0x1CF2, 0x1CF2, kCategoryMc, kBidiL},
-    {0x1D62, 0x1D6A, kCategoryLl, kBidiL},  {0x2308, 0x2308, kCategorySm, kBidiON},
-    {0x2309, 0x2309, kCategorySm, kBidiON}, {0x230A, 0x230A, kCategorySm, kBidiON},
-    {0x230B, 0x230B, kCategorySm, kBidiON}, {0x2C7C, 0x2C7C, kCategoryLl, kBidiL},
+    {0x180E, 0x180E, kCategoryZs, kBidiWS},  {0x1885, 0x1886, kCategoryLo, kBidiL},
+    {0x19B0, 0x19C0, kCategoryMc, kBidiL},   {0x19C8, 0x19C9, kCategoryMc, kBidiL},
+    {0x1A1B, 0x1A1B, kCategoryMc, kBidiL},   {0x1CF2, 0x1CF2, kCategoryMc, kBidiL},
+    {0x1D62, 0x1D6A, kCategoryLl, kBidiL},   {0x2308, 0x2308, kCategorySm, kBidiON},
+    {0x2309, 0x2309, kCategorySm, kBidiON},  {0x230A, 0x230A, kCategorySm, kBidiON},
+    {0x230B, 0x230B, kCategorySm, kBidiON},  {0x2C7C, 0x2C7C, kCategoryLl, kBidiL},
     {0x302E, 0x302F, kCategoryMn, kBidiNSM}, {0x3248, 0x324F, kCategorySo, kBidiL},
-    {0xA9BD, 0xA9BD, kCategoryMc, kBidiL},  {0xFD3E, 0xFD3E, kCategoryPs, kBidiON},
+    {0xA9BD, 0xA9BD, kCategoryMc, kBidiL},   {0xFD3E, 0xFD3E, kCategoryPs, kBidiON},
     {0xFD3F, 0xFD3F, kCategoryPe, kBidiON},
 };
 
