@@ -132,7 +132,8 @@ TEST(CodePageTest, EndUserDefinedAreasMapToThePrivateUseAreaBothWays) {
       {950, 0xC7, 0xC8, {{0x40, 0x7E}, {0xA1, 0xFE}}, 0xF70F, 0xF848},
   };
   for (const UserArea& area : areas) {
-    SCOPED_TRACE(testing::Message() << area.codePage << " from U+" << std::hex << int{area.firstUnit});
+    SCOPED_TRACE(testing::Message()
+                 << area.codePage << " from U+" << std::hex << int{area.firstUnit});
     std::string bytes;
     for (int lead = area.firstLead; lead <= area.lastLead; ++lead) {
       for (const auto& [first, last] : area.trails) {
@@ -235,6 +236,41 @@ TEST(CodePageTest, ShortOutputIsAnInsufficientBuffer) {
   EXPECT_EQ(decoded.count, 0u);
   // An exact fit is no error.
   EXPECT_EQ(WideCharToMultiByte(932, u"\u3042", bytes).count, 2u);
+}
+
+// Single-byte pages convert whole texts at once; the errors come as if byte
+// by byte: an invalid byte fails the call when it comes before the output is
+// full, or is the byte that finds it full.
+TEST(CodePageTest, SingleBytePagesReportErrorsInTextOrder) {
+  struct Case {
+    std::string bytes;
+    std::size_t room;  // 0: count only
+    bool failOnInvalid;
+    uint32_t error;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {"abc", 0, true, kErrorSuccess, 3},
+      {"abc", 3, true, kErrorSuccess, 3},
+      {"abc", 2, true, kErrorInsufficientBuffer, 0},
+      {"abc\x81", 0, true, kErrorNoUnicodeTranslation, 0},
+      {"abc\x81", 0, false, kErrorSuccess, 4},
+      {"a\x81yz", 2, true, kErrorNoUnicodeTranslation, 0},
+      {"ab\x81", 2, true, kErrorNoUnicodeTranslation, 0},
+      {"abc\x81", 2, true, kErrorInsufficientBuffer, 0},
+      {"ab\x81", 2, false, kErrorInsufficientBuffer, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << Hex(c.bytes) << " room " << c.room);
+    std::u16string units(c.room, u'\0');
+    const ConversionResult result = MultiByteToWideChar(1252, c.bytes, units, c.failOnInvalid);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.count, c.count);
+  }
+  for (uint32_t codePage : {874u, 1250u, 1252u, 1258u}) EXPECT_TRUE(IsSingleByteCodePage(codePage));
+  for (uint32_t codePage : {0u, 437u, 932u, 936u, 949u, 950u, 65001u}) {
+    EXPECT_FALSE(IsSingleByteCodePage(codePage)) << codePage;
+  }
 }
 
 TEST(CodePageTest, EmptyInputGivesNothing) {
