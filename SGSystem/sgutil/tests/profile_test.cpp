@@ -45,12 +45,30 @@ TEST_F(ProfileTest, ReadingAMissingRootThrowsTheProfilesException) {
   EXPECT_FALSE(CProfile::KeyExists(kRegistryUser, u"Software\\Missing"));
 }
 
+// The profile's exception for a failure is the registry's one for the same
+// failure under the profile's name: its whole description behind the logic
+// header, its source file and its line.
 TEST_F(ProfileTest, TheExceptionKeepsTheRegistrysDescriptionAndLocation) {
-  const CRegistryUnableToOpenException cause(u"The text.", u"registry.cpp", 12);
-  const CProfileLogicException e(cause);
-  EXPECT_EQ(e.GetMessage(), u"A logic exception occurred.\r\n" + cause.GetMessage());
-  EXPECT_EQ(e.GetSourceFile(), u"registry.cpp");
-  EXPECT_EQ(e.GetLine(), 12);
+  struct SSeen {
+    std::u16string message;
+    std::u16string sourceFile;
+    int32_t line = 0;
+  } cause;
+  uint32_t number = 0;
+  EXPECT_THAT(
+      [&] { CRegistry(kRegistryUser, u"Software\\Missing", 1).GetNumberValue(u"V", number); },
+      ::testing::Throws<CRegistryUnableToOpenException>(
+          ::testing::Truly([&](const CRegistryUnableToOpenException& e) {
+            cause = {e.GetMessage(), e.GetSourceFile(), e.GetLine()};
+            return true;
+          })));
+  CProfile profile(kRegistryUser, u"Software\\Missing", 1);
+  EXPECT_THAT([&] { profile.GetNumberValue(u"V", number); },
+              ::testing::Throws<CProfileLogicException>(::testing::AllOf(
+                  ::testing::Property(&CException::GetMessage,
+                                      u"A logic exception occurred.\r\n" + cause.message),
+                  ::testing::Property(&CException::GetSourceFile, cause.sourceFile),
+                  ::testing::Property(&CException::GetLine, cause.line))));
 }
 
 TEST_F(ProfileTest, WritingCreatesTheRootAndValuesReadBack) {
