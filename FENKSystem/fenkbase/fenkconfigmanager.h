@@ -115,8 +115,8 @@ class CFENKConfigManager {
 // The user's application-data folder, else the local one; false when
 // neither can be had (path then unchanged).
 bool GetApplicationDataFolder(std::u16string& path);
-// A user folder by its CSIDL number (with 0x8000, made when missing); false
-// when it cannot be had, path unchanged.
+// A user folder by its CSIDL number (platform/locations.h), made when
+// missing; false when it cannot be had, path then unchanged.
 bool GetShellFolderPath(int folderNumber, std::u16string& path);
 
 }  // namespace fenk
