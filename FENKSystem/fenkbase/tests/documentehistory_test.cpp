@@ -229,6 +229,9 @@ TEST(DocumentEHistory, TakesOnlyWellFormedIdentifiers) {
   }
   history.Commit();
   EXPECT_EQ(document.stream->GetAreaLength(9), 0u);
+  // Two identifiers joined are one.
+  history.SetFileID(kGuid + kGuid);
+  EXPECT_EQ(history.GetFileID(), kGuid + kGuid);
 
   history.CreateAndSetUUIDs();
   const CFENKString made = history.GetFileID();
