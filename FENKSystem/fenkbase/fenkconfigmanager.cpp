@@ -68,7 +68,11 @@ void CarryOutPendingDeletions() {
       }
     }
 
-    for (const auto& [name, id] : pending) {
+    // Named references, not a structured binding: the lambdas below capture
+    // them, which clang 14 does not allow for bindings.
+    for (const auto& request : pending) {
+      const std::u16string& name = request.first;
+      const std::u16string& id = request.second;
       if (machineSessions.SubKeyExists(name)) {
         if (internal::ReadUnnamedValue(kRegistryMachine, SessionKeyPath(name)) == id) {
           TryDeletion([&] { machineSessions.Delete(name); });
