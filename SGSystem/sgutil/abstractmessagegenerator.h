@@ -11,9 +11,8 @@
 // An exception from a handler ends the send and reaches its caller; the
 // handlers after it do not get that message.
 
-#include <atomic>
-
 #include "sgutil/imessagegenerator.h"
+#include "sgutil/internal/lockfreelist.h"
 
 namespace sgutil {
 
@@ -52,47 +51,32 @@ class TAbstractMessageGenerator : public virtual TIMessageGenerator<M> {
   TAbstractMessageGenerator() : m_facade(new CFacade(this)) {}
 
   // Drops the facade (handlers' weak pointers to it expire unless someone
-  // holds it; then it forwards nothing), then frees the handler nodes.
+  // holds it; then it forwards nothing); the handler nodes go with the list.
   ~TAbstractMessageGenerator() override {
     static_cast<CFacade*>(m_facade.Get())->m_generator = nullptr;
     m_facade.Release();
-    for (Node* node = m_handlers.load(std::memory_order_acquire); node != nullptr;) {
-      Node* next = node->next;
-      delete node;
-      node = next;
-    }
   }
 
   TAbstractMessageGenerator(const TAbstractMessageGenerator&) = delete;
   TAbstractMessageGenerator& operator=(const TAbstractMessageGenerator&) = delete;
 
   void AddMessageHandler(const TWeakPointer<TIMessageHandler<M>>& handler) override {
-    if (handler.Lock() == nullptr) return;
-    Node* node = new Node{handler, nullptr, true};
-    Node* head = m_handlers.load(std::memory_order_relaxed);
-    do {
-      node->next = head;
-    } while (!m_handlers.compare_exchange_weak(head, node, std::memory_order_release,
-                                               std::memory_order_relaxed));
+    if (handler.Lock() != nullptr) m_handlers.Push(handler);
   }
 
   void RemoveMessageHandler(const TWeakPointer<TIMessageHandler<M>>& handler) override {
     // A handler that has gone is skipped anyway: its nodes stay as they are.
     if (handler.Lock() == nullptr) return;
-    for (Node* node = m_handlers.load(std::memory_order_acquire); node != nullptr;
-         node = node->next) {
-      if (node->handler.IsSameAs(handler)) node->active.store(false, std::memory_order_release);
-    }
+    m_handlers.Deactivate([&](const auto& node) { return node.IsSameAs(handler); });
   }
 
   void GenerateMessage(M message) override {
-    for (Node* node = m_handlers.load(std::memory_order_acquire); node != nullptr;
-         node = node->next) {
-      if (!node->active.load(std::memory_order_acquire)) continue;
-      if (TMngPointer<TIMessageHandler<M>> handler = node->handler.Lock(); handler.Get() != nullptr) {
+    m_handlers.ForEach([&](auto& node) {
+      if (!node.active.load(std::memory_order_acquire)) return;
+      if (TMngPointer<TIMessageHandler<M>> handler = node.value.Lock(); handler.Get() != nullptr) {
         handler->OnMessage(message);
       }
-    }
+    });
   }
 
   TWeakPointer<TIMessageGenerator<M>> GetFacade() override {
@@ -100,13 +84,7 @@ class TAbstractMessageGenerator : public virtual TIMessageGenerator<M> {
   }
 
  private:
-  struct Node {
-    TWeakPointer<TIMessageHandler<M>> handler;
-    Node* next;
-    std::atomic<bool> active;
-  };
-
-  std::atomic<Node*> m_handlers{nullptr};
+  internal::TLockFreeList<TWeakPointer<TIMessageHandler<M>>> m_handlers;
   TMngPointer<TIMessageGenerator<M>> m_facade;
 };
 

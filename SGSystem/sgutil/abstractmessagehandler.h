@@ -7,9 +7,8 @@
 // The concrete handler supplies OnMessage, which runs on the thread that
 // sends.
 
-#include <atomic>
-
 #include "sgutil/imessagegenerator.h"
+#include "sgutil/internal/lockfreelist.h"
 
 namespace sgutil {
 
@@ -32,23 +31,18 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
 
   TAbstractMessageHandler() : m_facade(new CFacade(this)) {}
 
-  // Withdraws from every generator that still lives, then drops the facade.
+  // Withdraws from every generator that still lives, then drops the facade;
+  // the generator nodes go with the list.
   ~TAbstractMessageHandler() override {
     const TWeakPointer<TIMessageHandler<M>> self = GetFacade();
-    for (Node* node = m_generators.load(std::memory_order_acquire); node != nullptr;
-         node = node->next) {
-      if (TMngPointer<TIMessageGenerator<M>> generator = node->generator.Lock();
+    m_generators.ForEach([&](auto& node) {
+      if (TMngPointer<TIMessageGenerator<M>> generator = node.value.Lock();
           generator.Get() != nullptr) {
         generator->RemoveMessageHandler(self);
       }
-    }
+    });
     static_cast<CFacade*>(m_facade.Get())->m_handler = nullptr;
     m_facade.Release();
-    for (Node* node = m_generators.load(std::memory_order_acquire); node != nullptr;) {
-      Node* next = node->next;
-      delete node;
-      node = next;
-    }
   }
 
   TAbstractMessageHandler(const TAbstractMessageHandler&) = delete;
@@ -58,21 +52,13 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
   virtual void RegisterWithGenerator(const TWeakPointer<TIMessageGenerator<M>>& generator) {
     TMngPointer<TIMessageGenerator<M>> strong = generator.Lock();
     if (strong.Get() == nullptr) return;
-    Node* node = new Node{generator, nullptr, true};
-    Node* head = m_generators.load(std::memory_order_relaxed);
-    do {
-      node->next = head;
-    } while (!m_generators.compare_exchange_weak(head, node, std::memory_order_release,
-                                                 std::memory_order_relaxed));
+    m_generators.Push(generator);
     strong->AddMessageHandler(GetFacade());
   }
 
   // Withdraws from the generator of that facade.
   virtual void UnregisterFromGenerator(const TWeakPointer<TIMessageGenerator<M>>& generator) {
-    for (Node* node = m_generators.load(std::memory_order_acquire); node != nullptr;
-         node = node->next) {
-      if (node->generator.IsSameAs(generator)) node->active.store(false, std::memory_order_release);
-    }
+    m_generators.Deactivate([&](const auto& node) { return node.IsSameAs(generator); });
     if (TMngPointer<TIMessageGenerator<M>> strong = generator.Lock(); strong.Get() != nullptr) {
       strong->RemoveMessageHandler(GetFacade());
     }
@@ -81,14 +67,13 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
   // Asks every generator it registered with, that still lives, for an
   // update.
   virtual void RequestUpdates() {
-    for (Node* node = m_generators.load(std::memory_order_acquire); node != nullptr;
-         node = node->next) {
-      if (!node->active.load(std::memory_order_acquire)) continue;
-      if (TMngPointer<TIMessageGenerator<M>> generator = node->generator.Lock();
+    m_generators.ForEach([&](auto& node) {
+      if (!node.active.load(std::memory_order_acquire)) return;
+      if (TMngPointer<TIMessageGenerator<M>> generator = node.value.Lock();
           generator.Get() != nullptr) {
         generator->RequestUpdate();
       }
-    }
+    });
   }
 
   // The weak pointer by which generators know this handler.
@@ -97,13 +82,7 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
   }
 
  private:
-  struct Node {
-    TWeakPointer<TIMessageGenerator<M>> generator;
-    Node* next;
-    std::atomic<bool> active;
-  };
-
-  std::atomic<Node*> m_generators{nullptr};
+  internal::TLockFreeList<TWeakPointer<TIMessageGenerator<M>>> m_generators;
   TMngPointer<TIMessageHandler<M>> m_facade;
 };
 

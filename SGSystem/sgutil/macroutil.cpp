@@ -154,14 +154,24 @@ void Parse(const std::u16string& text, ITextParserEventHandler& handler) {
   handler.End();
 }
 
+// The base of the two handlers: names are known as the lookup knows them.
+class CLookupHandler : public ITextParserEventHandler {
+ public:
+  explicit CLookupHandler(IMacroLookup& lookup) : m_lookup(lookup) {}
+  bool IsMacroDefined(const std::u16string& name) override { return m_lookup.IsDefined(name); }
+
+ protected:
+  ~CLookupHandler() = default;
+  IMacroLookup& m_lookup;
+};
+
 }  // namespace
 
 bool CMacroUtil::ContainsMacros(const std::u16string& text, IMacroLookup& lookup) {
-  class CHandler : public ITextParserEventHandler {
+  class CHandler : public CLookupHandler {
    public:
-    explicit CHandler(IMacroLookup& lookup) : m_lookup(lookup) {}
+    using CLookupHandler::CLookupHandler;
     void Begin() override { m_found = false; }
-    bool IsMacroDefined(const std::u16string& name) override { return m_lookup.IsDefined(name); }
     void MacroFound(const std::u16string&) override { m_found = true; }
     void Character(char16_t) override {}
     void Text(const std::u16string&) override {}
@@ -169,7 +179,6 @@ bool CMacroUtil::ContainsMacros(const std::u16string& text, IMacroLookup& lookup
     bool Found() const { return m_found; }
 
    private:
-    IMacroLookup& m_lookup;
     bool m_found = false;
   } handler(lookup);
   Parse(text, handler);
@@ -178,11 +187,10 @@ bool CMacroUtil::ContainsMacros(const std::u16string& text, IMacroLookup& lookup
 
 bool CMacroUtil::ExpandMacros(const std::u16string& text, IMacroLookup& lookup,
                               std::u16string& expanded) {
-  class CHandler : public ITextParserEventHandler {
+  class CHandler : public CLookupHandler {
    public:
-    explicit CHandler(IMacroLookup& lookup) : m_lookup(lookup) {}
+    using CLookupHandler::CLookupHandler;
     void Begin() override {}
-    bool IsMacroDefined(const std::u16string& name) override { return m_lookup.IsDefined(name); }
     void MacroFound(const std::u16string& name) override {
       m_expanded = true;
       m_output += m_lookup.GetValue(name);
@@ -194,7 +202,6 @@ bool CMacroUtil::ExpandMacros(const std::u16string& text, IMacroLookup& lookup,
     bool Expanded() const { return m_expanded; }
 
    private:
-    IMacroLookup& m_lookup;
     std::u16string m_output;
     bool m_expanded = false;
   } handler(lookup);
