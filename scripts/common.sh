@@ -11,6 +11,12 @@ SG_PACKAGES=(
   unicode-data
   openssl
   zlib1g-dev
+  # Media: pipelines for video and audio files and streams, wave output,
+  # JPEG decoding, and the FLAC library the audio decoder's benchmark
+  # measures beside it.
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  libasound2-dev libjpeg62-turbo-dev libflac-dev
 )
 
 sg_install_missing() {
