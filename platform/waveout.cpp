@@ -5,37 +5,18 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
+
+#include "platform/internal/wavesetting.h"
 
 namespace platform {
 
 namespace {
 
-enum class Backend { kAlsa, kNull, kFile };
-
-struct SSetting {
-  Backend backend = Backend::kAlsa;
-  std::string path;
-};
-
-// Read at each use, so that a process (a test) may switch devices.
-SSetting Setting() {
-  SSetting setting;
-  const char* value = std::getenv("SG_WAVE_OUT");
-  const std::string_view text = value != nullptr ? value : "";
-  if (text == "null") {
-    setting.backend = Backend::kNull;
-  } else if (text.starts_with("file:")) {
-    setting.backend = Backend::kFile;
-    setting.path = std::string(text.substr(5));
-  }
-  return setting;
-}
+using internal::WaveOutBackend;
 
 uint32_t CountAlsaPlaybackDevices() {
   uint32_t count = 0;
@@ -272,14 +253,14 @@ class CAlsaWaveOut : public WaveOut {
 }  // namespace
 
 uint32_t WaveOutDeviceCount() {
-  if (Setting().backend != Backend::kAlsa) return 1;
+  if (internal::ReadWaveOutSetting().backend != WaveOutBackend::kAlsa) return 1;
   return CountAlsaPlaybackDevices();
 }
 
 uint32_t QueryWaveFormat(const WaveFormatEx& format) {
   if (WaveOutDeviceCount() == 0) return kWaveNoDriver;
   if (!IsPcmFormat(format)) return kWaveBadFormat;
-  if (Setting().backend != Backend::kAlsa) return kWaveNoError;
+  if (internal::ReadWaveOutSetting().backend != WaveOutBackend::kAlsa) return kWaveNoError;
   uint32_t error = kWaveNoError;
   snd_pcm_t* pcm = OpenAlsa(format, SND_PCM_NONBLOCK, error);
   if (pcm != nullptr) snd_pcm_close(pcm);
@@ -291,13 +272,13 @@ std::unique_ptr<WaveOut> WaveOut::Open(const WaveFormatEx& format, std::function
                                        uint32_t& error) {
   error = QueryWaveFormat(format);
   if (error != kWaveNoError) return nullptr;
-  const SSetting setting = Setting();
+  const internal::SWaveOutSetting setting = internal::ReadWaveOutSetting();
   switch (setting.backend) {
-    case Backend::kNull:
+    case WaveOutBackend::kNull:
       return std::make_unique<CNullWaveOut>(format, std::move(done));
-    case Backend::kFile:
+    case WaveOutBackend::kFile:
       return std::make_unique<CFileWaveOut>(format, setting.path, std::move(done));
-    case Backend::kAlsa:
+    case WaveOutBackend::kAlsa:
       break;
   }
   snd_pcm_t* pcm = OpenAlsa(format, 0, error);
