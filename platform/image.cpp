@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 
 #include "platform/internal/bmpreader.h"
@@ -88,7 +89,53 @@ std::optional<Image> DecodeImage(std::span<const uint8_t> data) {
   return std::nullopt;
 }
 
-uint32_t ScreenPixelsPerInchX() { return 96; }
-uint32_t ScreenPixelsPerInchY() { return 96; }
+DeviceContext GetScreenDeviceContext() { return DeviceContext{}; }
+
+namespace {
+
+// source-over: the picture's colour weighted by its alpha over the surface's.
+uint32_t Blend(uint32_t over, uint32_t under) {
+  const uint32_t alpha = over >> 24;
+  if (alpha == 0xFF) return over;
+  if (alpha == 0) return under;
+  uint32_t result = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t top = (over >> shift) & 0xFF;
+    const uint32_t bottom = (under >> shift) & 0xFF;
+    result |= ((top * alpha + bottom * (255 - alpha) + 127) / 255) << shift;
+  }
+  const uint32_t underAlpha = under >> 24;
+  const uint32_t outAlpha = alpha + underAlpha * (255 - alpha) / 255;
+  return result | outAlpha << 24;
+}
+
+}  // namespace
+
+void DrawImage(DeviceContext& target, const Image& image, const ImageRect& source,
+               const ImageRect& destination) {
+  Image& surface = target.surface;
+  if (source.width <= 0 || source.height <= 0 || destination.width <= 0 ||
+      destination.height <= 0) {
+    return;
+  }
+  const int64_t left = std::max<int64_t>(destination.x, 0);
+  const int64_t top = std::max<int64_t>(destination.y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{destination.x} + destination.width, surface.width);
+  const int64_t bottom =
+      std::min<int64_t>(int64_t{destination.y} + destination.height, surface.height);
+  for (int64_t y = top; y < bottom; ++y) {
+    // The picture row under the centre of this surface row.
+    const int64_t sy = source.y + ((2 * (y - destination.y) + 1) * source.height) /
+                                      (2 * int64_t{destination.height});
+    if (sy < 0 || sy >= image.height) continue;
+    for (int64_t x = left; x < right; ++x) {
+      const int64_t sx = source.x + ((2 * (x - destination.x) + 1) * source.width) /
+                                        (2 * int64_t{destination.width});
+      if (sx < 0 || sx >= image.width) continue;
+      uint32_t& pixel = surface.pixels[static_cast<size_t>(y) * surface.width + static_cast<size_t>(x)];
+      pixel = Blend(image.At(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy)), pixel);
+    }
+  }
+}
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
-// Pictures: JPEG and BMP data decoded into 32-bit pixels, and the screen's
-// resolution for converting picture sizes. The format is recognised from the
+// Pictures: JPEG and BMP data decoded into 32-bit pixels, drawing surfaces
+// (device contexts) and the drawing of pictures on them. The format of
+// picture data is recognised from the
 // data, not from a file name. Decoding treats its input as untrusted: data
 // that is not a picture this layer decodes, is damaged beyond its header, or
 // would take more than kMaxImagePixels pixels gives no image.
@@ -32,9 +33,30 @@ struct Image {
 // gives nothing.
 std::optional<Image> DecodeImage(std::span<const uint8_t> data);
 
-// The screen's resolution in pixels per inch (horizontal, vertical): 96 until
-// pictures are shown on a display.
-uint32_t ScreenPixelsPerInchX();
-uint32_t ScreenPixelsPerInchY();
+// What is drawn on: a surface of 32-bit pixels (empty for the screen's
+// context until there is a display) and its resolution in pixels per inch.
+struct DeviceContext {
+  Image surface;
+  uint32_t pixelsPerInchX = 96;
+  uint32_t pixelsPerInchY = 96;
+};
+
+// The screen's context, for converting sizes: the screen's resolution, 96
+// pixels per inch.
+DeviceContext GetScreenDeviceContext();
+
+struct ImageRect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// Draws the source part of the picture (in picture pixels; parts outside
+// the picture draw nothing) scaled to the destination on the context's
+// surface, clipped to it, each surface pixel taking the picture pixel under
+// its centre, blended by the picture's alpha. Empty rectangles draw nothing.
+void DrawImage(DeviceContext& target, const Image& image, const ImageRect& source,
+               const ImageRect& destination);
 
 }  // namespace platform
