@@ -162,3 +162,38 @@ TEST(ImageTest, DecodesRunLengthDataThatStopsEarlyOrOverruns) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A 2 × 2 picture scaled to 4 × 4 at (1, 1) of a 4 × 4 surface: clipped at
+// the surface's edge, each surface pixel taking the picture pixel under its
+// centre, half-transparent pixels blended, parts outside the picture left.
+TEST(DrawImageTest, ScalesClipsAndBlends) {
+  const Image picture{2, 2, {0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0x00FFFFFFu}};
+  DeviceContext context;
+  context.surface = {4, 4, std::vector<uint32_t>(16, 0xFF000000u)};
+  DrawImage(context, picture, {0, 0, 2, 2}, {1, 1, 4, 4});
+  const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, black = 0xFF000000u;
+  const uint32_t halfBlue = 0xFF000080u;
+  EXPECT_EQ(context.surface.pixels, (std::vector<uint32_t>{
+                                        black, black, black, black,        //
+                                        black, red, red, green,            //
+                                        black, red, red, green,            //
+                                        black, halfBlue, halfBlue, black,  //
+                                    }));
+  // A source partly outside the picture draws only what lies inside it.
+  context.surface.pixels.assign(16, black);
+  DrawImage(context, picture, {-2, 0, 4, 2}, {0, 0, 4, 2});
+  EXPECT_EQ(context.surface.At(0, 0), black);
+  EXPECT_EQ(context.surface.At(2, 0), red);
+  EXPECT_EQ(context.surface.At(3, 0), green);
+  // Empty rectangles draw nothing.
+  context.surface.pixels.assign(16, black);
+  DrawImage(context, picture, {0, 0, 0, 2}, {0, 0, 4, 4});
+  DrawImage(context, picture, {0, 0, 2, 2}, {0, 0, 4, -1});
+  EXPECT_EQ(context.surface.pixels, std::vector<uint32_t>(16, black));
+}
+
+}  // namespace
+}  // namespace platform
