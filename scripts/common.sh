@@ -9,7 +9,7 @@ SG_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libmarisa-dev libpcre2-dev
   unicode-data
-  openssl
+  openssl libssl-dev
   zlib1g-dev
   # Media: pipelines for video and audio files and streams (the ugly set
   # holds the H.264 encoder that the tests make their clips with), wave

@@ -14,6 +14,7 @@
 
 #include "sgutil/basicstringstreambuffer.h"
 #include "sgutil/exception.h"
+#include "sgutil/internal/sha1blocks.h"
 #include "sgutil/stream.h"
 
 namespace sgutil {
@@ -87,6 +88,28 @@ TEST(SHA1Digest, PiecesDoNotChangeTheDigest) {
     for (std::size_t piece : {1, 2, 7, 55, 63, 64, 65, 129}) {
       ASSERT_EQ(Sha1(message, piece), whole) << length << " in pieces of " << piece;
     }
+  }
+}
+
+// The digest uses the processor's SHA instructions where it has them, so the
+// vectors above check only one of the two cores on a given machine; the
+// cores must agree on every block, from every state.
+TEST(SHA1Digest, HardwareAndPortableCoresAgree) {
+  if (!internal::HasSha1Instructions()) GTEST_SKIP() << "no SHA instructions on this processor";
+  const std::string data = RandomBytes(64 * 40, 2);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  for (std::size_t blocks : {1, 2, 3, 40}) {
+    SCOPED_TRACE(blocks);
+    uint32_t portable[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    uint32_t hardware[5];
+    std::copy(std::begin(portable), std::end(portable), hardware);
+    internal::Sha1BlocksPortable(portable, bytes, blocks);
+    internal::Sha1BlocksHardware(hardware, bytes, blocks);
+    EXPECT_TRUE(std::equal(std::begin(portable), std::end(portable), hardware));
+    // Again from the state just reached, with other data.
+    internal::Sha1BlocksPortable(portable, bytes + 64 * (40 - blocks), blocks);
+    internal::Sha1BlocksHardware(hardware, bytes + 64 * (40 - blocks), blocks);
+    EXPECT_TRUE(std::equal(std::begin(portable), std::end(portable), hardware));
   }
 }
 
