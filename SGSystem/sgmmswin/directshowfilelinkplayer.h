@@ -11,17 +11,12 @@
 // else runs on the window's thread.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <type_traits>
 
-#include "sggui/rect.h"
 #include "sgmms/iplayercreator.h"
 #include "sgmmswin/internal/creatorfacet.h"
-
-namespace platform {
-class MediaPipeline;
-}
+#include "sgmmswin/internal/pipelinecontrol.h"
 
 namespace sgmmswin {
 
@@ -45,7 +40,7 @@ class CDirectShowFileLinkPlayer : public sgmms::IVideoLinkPlayer, public sgmms::
 
   void AddListener(sgmms::IVideoPlayerListener* listener) override;
   void RemoveListener(sgmms::IVideoPlayerListener* listener) override;
-  bool CanSeek(uint32_t capabilities) override;
+  bool CanSeek(uint32_t capabilities) override { return m_control.CanSeek(capabilities); }
   void PlayPause() override;
   int64_t GetDuration(int32_t unit) override;
   int64_t GetDuration() override { return GetDuration(sgmms::kUnitMediaTime); }
@@ -57,16 +52,16 @@ class CDirectShowFileLinkPlayer : public sgmms::IVideoLinkPlayer, public sgmms::
   }
   bool StepFrames(int64_t count) override;
   void ChangeRate(bool faster) override;
-  void SetRate(double rate) override;
-  double GetRate() override { return m_rate; }
+  void SetRate(double rate) override { m_control.SetRate(rate); }
+  double GetRate() override { return m_control.GetRate(); }
   bool HasStarted() override { return m_started; }
-  void SetVolume(int32_t volume) override;
-  int32_t GetVolume() override { return m_volume; }
-  void SetMute(bool mute) override;
-  bool IsMuted() override { return m_muted; }
-  void SetWindow(sggui::IWindow* window) override { m_window = window; }
-  void UpdateVideoPosition() override;
-  void Repaint(sggui::IGraphics* graphics) override;
+  void SetVolume(int32_t volume) override { m_control.SetVolume(volume); }
+  int32_t GetVolume() override { return m_control.GetVolume(); }
+  void SetMute(bool mute) override { m_control.SetMute(mute); }
+  bool IsMuted() override { return m_control.IsMuted(); }
+  void SetWindow(sggui::IWindow* window) override { m_control.SetWindow(window); }
+  void UpdateVideoPosition() override { m_control.UpdateVideoPosition(); }
+  void Repaint(sggui::IGraphics* graphics) override { m_control.Repaint(graphics); }
   void NoOperationA() override {}
   void NoOperationB() override {}
   bool HandleEvent(uint32_t message) override;
@@ -76,18 +71,11 @@ class CDirectShowFileLinkPlayer : public sgmms::IVideoLinkPlayer, public sgmms::
   int32_t m_firstValue = -1;
   int32_t m_secondValue = -1;
   int32_t m_startValue = -1;
-  sggui::IWindow* m_window = nullptr;
   std::u16string m_extension;
   bool m_open = false;
   bool m_started = false;
   bool m_playing = false;
-  double m_rate = 1.0;
-  int32_t m_volume = 0;
-  bool m_muted = false;
-  std::unique_ptr<platform::MediaPipeline> m_pipeline;
-  // Whether the pipeline draws into a window, and where in it.
-  bool m_hasRenderer = false;
-  sggui::CRect m_videoPosition;
+  internal::CPipelineControl m_control;
 };
 
 // Makes file-link players for one extension, video and audio alike.

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "sggui/iwindow.h"
 #include "sgmmswin/internal/messagepump.h"
 #include "sgmmswin/internal/playerlock.h"
-#include "sgmmswin/internal/videowindow.h"
 #include "sgutil/exception.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/mutexlock.h"
@@ -18,13 +16,10 @@ namespace {
 // before it hands the thread's messages on again.
 constexpr uint32_t kWaitRoundMs = 10;
 
-std::optional<platform::MediaTimeFormat> FormatOfUnit(int32_t unit) {
-  if (unit == sgmms::kUnitMediaTime) return platform::MediaTimeFormat::kMediaTime;
-  if (unit == sgmms::kUnitFrames) return platform::MediaTimeFormat::kFrame;
-  return std::nullopt;
-}
 
 }  // namespace
+
+using internal::FormatOfUnit;
 
 CDirectShowMemoryStreamPlayer::CDirectShowMemoryStreamPlayer(std::u16string extension)
     : m_extension(std::move(extension)) {}
@@ -74,32 +69,28 @@ bool CDirectShowMemoryStreamPlayer::Open(sgutil::TIRStream<char>* stream, uint32
     // Every extension goes to the pipeline, which recognises the data
     // itself: what it cannot play (ATEC sound among it) fails here.
     std::string error;
-    m_pipeline = platform::MediaPipeline::OpenStream(*this, error);
-    if (!m_pipeline) {
+    std::unique_ptr<platform::MediaPipeline> pipeline =
+        platform::MediaPipeline::OpenStream(*this, error);
+    if (!pipeline) {
       Release();
       return false;
     }
-    m_hasRenderer = m_window != nullptr;
-    if (m_hasRenderer) {
-      m_videoPosition = m_window->GetClientRect();
-      internal::NotifyWindow(*m_pipeline, m_window);
-    }
-    if (m_rate != 1.0) m_pipeline->SetRate(m_rate);
-    m_pipeline->SetVolume(m_muted ? -10000 : m_volume);
-    m_pipeline->Run();
+    m_control.Attach(std::move(pipeline));
+    m_control.Get()->Run();
   }
   PlayPause();
   return m_open;
 }
 
 void CDirectShowMemoryStreamPlayer::PlayPause() {
-  if (!m_pipeline) return;
+  platform::MediaPipeline* pipeline = m_control.Get();
+  if (pipeline == nullptr) return;
   if (m_playing) {
-    m_pipeline->Pause();
+    pipeline->Pause();
     m_playing = false;
     return;
   }
-  m_pipeline->Run();
+  pipeline->Run();
   m_playing = true;
   if (m_started) return;
   m_started = true;
@@ -108,7 +99,7 @@ void CDirectShowMemoryStreamPlayer::PlayPause() {
   for (;;) {
     internal::DispatchWaitingMessages();
     sgutil::CMutexLock lock(internal::MemoryStreamPlayerMutex());
-    if (!m_pipeline || m_pipeline->WaitForCompletion(kWaitRoundMs) != 0) break;
+    if (m_control.Get() == nullptr || m_control.Get()->WaitForCompletion(kWaitRoundMs) != 0) break;
   }
 }
 
@@ -120,51 +111,32 @@ void CDirectShowMemoryStreamPlayer::Close() {
 
 void CDirectShowMemoryStreamPlayer::Release() {
   // The pipeline goes first: once it is gone its threads read no more.
-  if (m_pipeline) {
-    m_pipeline->Stop();
-    m_pipeline->SetEventNotify({});
-    m_pipeline.reset();
-  }
-  m_hasRenderer = false;
+  m_control.Detach();
   m_open = false;
   m_playing = false;
   m_started = false;
 }
 
-bool CDirectShowMemoryStreamPlayer::CanSeek(uint32_t capabilities) {
-  if (!m_pipeline) return false;
-  uint32_t wanted = 0;
-  if ((capabilities & sgmms::kCanSeekBackwards) != 0) {
-    wanted = platform::kMediaCanSeekBackwards;
-  } else if ((capabilities & sgmms::kCanSeekForwards) != 0) {
-    wanted = platform::kMediaCanSeekForwards;
-  } else if ((capabilities & sgmms::kCanGetCurrentPosition) != 0) {
-    wanted = platform::kMediaCanGetCurrentPos;
-  } else if ((capabilities & sgmms::kCanGetDuration) != 0) {
-    wanted = platform::kMediaCanGetDuration;
-  }
-  return m_pipeline->CheckCapabilities(wanted);
-}
-
 bool CDirectShowMemoryStreamPlayer::SetPositions(int64_t start, int64_t stop, int32_t unit,
                                                  bool play) {
-  if (!m_pipeline) return false;
-  m_pipeline->Pause();
+  platform::MediaPipeline* pipeline = m_control.Get();
+  if (pipeline == nullptr) return false;
+  pipeline->Pause();
   m_playing = false;
   const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
   if (!format) {
-    m_pipeline->Stop();
+    pipeline->Stop();
     return false;
   }
-  if (m_pipeline->IsFormatSupported(*format)) {
+  if (pipeline->IsFormatSupported(*format)) {
     const std::optional<int64_t> end = stop < 0 ? std::nullopt : std::optional<int64_t>(stop);
-    if (!m_pipeline->SetPositions(*format, start, end)) {
-      m_pipeline->Stop();
+    if (!pipeline->SetPositions(*format, start, end)) {
+      pipeline->Stop();
       return false;
     }
   }
   if (play) {
-    m_pipeline->Run();
+    pipeline->Run();
     m_playing = true;
   }
   return true;
@@ -173,53 +145,27 @@ bool CDirectShowMemoryStreamPlayer::SetPositions(int64_t start, int64_t stop, in
 int64_t CDirectShowMemoryStreamPlayer::GetDuration(int32_t unit) {
   const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
   int64_t duration = 0;
-  if (!m_started || !m_pipeline || !format || !m_pipeline->GetDuration(*format, duration)) return 0;
+  platform::MediaPipeline* pipeline = m_control.Get();
+  if (!m_started || pipeline == nullptr || !format || !pipeline->GetDuration(*format, duration)) {
+    return 0;
+  }
   return duration;
 }
 
 int64_t CDirectShowMemoryStreamPlayer::GetPosition(int32_t unit) {
   const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
   int64_t position = 0;
-  if (!m_started || !m_pipeline || !format || !m_pipeline->GetCurrentPosition(*format, position)) {
+  platform::MediaPipeline* pipeline = m_control.Get();
+  if (!m_started || pipeline == nullptr || !format ||
+      !pipeline->GetCurrentPosition(*format, position)) {
     return 0;
   }
   return position;
 }
 
 void CDirectShowMemoryStreamPlayer::ChangeRate(bool faster) {
-  if (!m_pipeline) return;
-  SetRate(m_pipeline->GetRate() + (faster ? 0.25 : -0.25));
-}
-
-void CDirectShowMemoryStreamPlayer::SetRate(double rate) {
-  if (m_pipeline && !m_pipeline->SetRate(rate)) {
-    m_pipeline->SetRate(1.0);
-    rate = 1.0;
-  }
-  m_rate = rate;
-}
-
-void CDirectShowMemoryStreamPlayer::SetVolume(int32_t volume) {
-  if (!m_pipeline) return;
-  volume = std::clamp(volume, -10000, 0);
-  m_pipeline->SetVolume(volume);
-  m_volume = volume;
-}
-
-void CDirectShowMemoryStreamPlayer::SetMute(bool mute) {
-  if (!m_pipeline) return;
-  m_pipeline->SetVolume(mute ? -10000 : m_volume);
-  m_muted = mute;
-}
-
-void CDirectShowMemoryStreamPlayer::UpdateVideoPosition() {
-  if (m_window != nullptr && m_hasRenderer) m_videoPosition = m_window->GetClientRect();
-}
-
-void CDirectShowMemoryStreamPlayer::Repaint(sggui::IGraphics* graphics) {
-  if (m_window != nullptr && m_hasRenderer && m_pipeline) {
-    internal::PaintVideo(*m_pipeline, m_videoPosition, graphics);
-  }
+  if (m_control.Get() == nullptr) return;
+  SetRate(m_control.Get()->GetRate() + (faster ? 0.25 : -0.25));
 }
 
 sgutil::TMngPointer<sgmms::IVideoStreamPlayer> CDirectShowMemoryStreamPlayerCreator::Make(

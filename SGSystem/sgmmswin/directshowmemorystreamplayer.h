@@ -13,15 +13,14 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
 
 #include "platform/mediapipeline.h"
-#include "sggui/rect.h"
 #include "sgmms/iplayercreator.h"
 #include "sgmmswin/internal/creatorfacet.h"
+#include "sgmmswin/internal/pipelinecontrol.h"
 
 namespace sgmmswin {
 
@@ -44,7 +43,7 @@ class CDirectShowMemoryStreamPlayer : public sgmms::IAudioStreamPlayer,
 
   void AddListener(sgmms::IVideoPlayerListener*) override {}
   void RemoveListener(sgmms::IVideoPlayerListener*) override {}
-  bool CanSeek(uint32_t capabilities) override;
+  bool CanSeek(uint32_t capabilities) override { return m_control.CanSeek(capabilities); }
   void PlayPause() override;
   void Close() override;
   int64_t GetDuration(int32_t unit) override;
@@ -57,16 +56,16 @@ class CDirectShowMemoryStreamPlayer : public sgmms::IAudioStreamPlayer,
   }
   bool StepFrames(int64_t) override { return false; }
   void ChangeRate(bool faster) override;
-  void SetRate(double rate) override;
-  double GetRate() override { return m_rate; }
+  void SetRate(double rate) override { m_control.SetRate(rate); }
+  double GetRate() override { return m_control.GetRate(); }
   bool HasStarted() override { return m_started; }
-  void SetVolume(int32_t volume) override;
-  int32_t GetVolume() override { return m_volume; }
-  void SetMute(bool mute) override;
-  bool IsMuted() override { return m_muted; }
-  void SetWindow(sggui::IWindow* window) override { m_window = window; }
-  void UpdateVideoPosition() override;
-  void Repaint(sggui::IGraphics* graphics) override;
+  void SetVolume(int32_t volume) override { m_control.SetVolume(volume); }
+  int32_t GetVolume() override { return m_control.GetVolume(); }
+  void SetMute(bool mute) override { m_control.SetMute(mute); }
+  bool IsMuted() override { return m_control.IsMuted(); }
+  void SetWindow(sggui::IWindow* window) override { m_control.SetWindow(window); }
+  void UpdateVideoPosition() override { m_control.UpdateVideoPosition(); }
+  void Repaint(sggui::IGraphics* graphics) override { m_control.Repaint(graphics); }
   void NoOperationA() override {}
   void NoOperationB() override {}
   bool HandleEvent(uint32_t) override { return false; }
@@ -81,21 +80,15 @@ class CDirectShowMemoryStreamPlayer : public sgmms::IAudioStreamPlayer,
   void Release();
 
   sgutil::TIRStream<char>* m_stream = nullptr;
-  sggui::IWindow* m_window = nullptr;
   std::u16string m_extension;
   std::atomic<bool> m_open = false;
   bool m_playing = false;
   bool m_started = false;
-  double m_rate = 1.0;
-  bool m_muted = false;
-  int32_t m_volume = 0;
   uint32_t m_length = 0;
   uint32_t m_offset = 0;
   uint64_t m_position = 0;
   std::mutex m_readLock;
-  std::unique_ptr<platform::MediaPipeline> m_pipeline;
-  bool m_hasRenderer = false;
-  sggui::CRect m_videoPosition;
+  internal::CPipelineControl m_control;
 };
 
 // Makes memory-stream players for one extension, video and audio alike.

@@ -1,12 +1,9 @@
 #include "sgmms/internal/mmconductorloader.h"
 
-#include <cstdint>
-
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"
 #include "sgutil/dynamicmoduleloader.h"
 #include "sgutil/moduleprotocol.h"
-#include "sgutil/platforminfo.h"
 #include "sgutil/trace.h"
 
 namespace sgmms {
@@ -61,18 +58,9 @@ bool LoadPlayerCreators(CMMConductor& conductor, const std::u16string& moduleNam
     return false;
   }
   sgutil::CDynamicModuleLoader module(moduleName);
-  int32_t major = 0;
-  int32_t minor = 0;
-  reinterpret_cast<sgutil::FGetModuleVersion>(module.GetProcedure(kind.versionExport))(&major,
-                                                                                       &minor);
-  if (major != kind.major || minor != kind.minor) return false;
-  if (!module.HasProcedure(sgutil::kIsSystemCompatibleExport)) return false;
-  int platformMajor = 0;
-  int platformMinor = 0;
-  sgutil::GetPlatformVersion(platformMajor, platformMinor);
-  const auto isCompatible = reinterpret_cast<sgutil::FIsSystemCompatible>(
-      module.GetProcedure(sgutil::kIsSystemCompatibleExport));
-  if (isCompatible(platformMajor, platformMinor) == 0) return false;
+  if (!sgutil::HasModuleKindVersion(module, kind) || !sgutil::AcceptsPlatformVersion(module)) {
+    return false;
+  }
 
   bool enumerated = false;
   enumerated |= Enumerate<CVideoLinkPlayerCreatorLoader>(

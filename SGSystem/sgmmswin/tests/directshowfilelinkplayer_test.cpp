@@ -8,7 +8,10 @@
 #include "mediawriters/atecencoder.h"
 #include "platform/image.h"
 #include "sggui/win32/win32graphics.h"
+#include "sgmms/mmconductor.h"
+#include "sgmms/sgmms.h"
 #include "sgmmswin/tests/testwindow.h"
+#include "sgutil/sessionmanager.h"
 #include "sgutil/toomanylistenersexception.h"
 
 namespace sgmmswin {
@@ -24,11 +27,16 @@ class CFinishListener : public sgmms::IVideoPlayerListener {
   int finished = 0;
 };
 
-// A 2-second MP4 clip: its duration, a seek to 1 s, one frame on, and the
-// frame painted into the window's client area.
+// Through the session's conductor, a 2-second MP4 clip: its duration, a
+// seek to 1 s, one frame on, and the frame painted into the window's client
+// area, which has the clip's size.
 TEST(DirectShowFileLinkPlayerTest, SeeksStepsAndPaintsAVideoClip) {
+  sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(u"link player");
+  ASSERT_TRUE(sgmms::InitializeMultimediaServices(u"", session));
+  const sgutil::TMngPointer<sgmms::IVideoLinkPlayer> made =
+      sgmms::GetMMConductor(session)->CreateVideoLinkPlayer(u"mp4");
+  sgmms::IVideoLinkPlayer& player = *made;
   CTestWindow window;
-  CDirectShowFileLinkPlayer player(u"mp4");
   player.SetWindow(&window);
   ASSERT_TRUE(player.Open(CMediaSamples::Get().Clip()));
   EXPECT_EQ(player.GetDuration(sgmms::kUnitMediaTime), 20'000'000);
@@ -58,6 +66,7 @@ TEST(DirectShowFileLinkPlayerTest, SeeksStepsAndPaintsAVideoClip) {
     EXPECT_NEAR(pixel & 0xFF, 0xA0, 12) << x << "," << y;
   }
   player.Close();
+  EXPECT_TRUE(sgmms::ReleaseMultimediaServices(session));
 }
 
 // A wider window letter-boxes the frame on black.
