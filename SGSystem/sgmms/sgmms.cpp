@@ -1,12 +1,14 @@
 #include "sgmms/sgmms.h"
 
+#include <vector>
+
 #include "sgmms/internal/mmconductorloader.h"
 #include "sgmms/mmconductor.h"
 #include "sgmms/mmexceptions.h"
 #include "sgutil/dynamicmoduleloader.h"
 #include "sgutil/session.h"
 #include "sgutil/sessionserviceregistry.h"
-#include "sgutil/trace.h"
+#include "sgutil/sessionservicestart.h"
 
 namespace sgmms {
 
@@ -21,32 +23,27 @@ sgutil::TSessionServiceRegistry<CMMConductor>& Conductors() {
 
 }  // namespace
 
-bool InitializeMultimediaServices(const std::u16string& pluginLocation, sgutil::CSession* session) {
-  sgutil::CTrace::Trace(kSource, 171, u"\\\\sgmms\\MultimediaServicesInitialization\\Begin", u"%s",
-                        u"Multimedia services initialization started.");
-  if (sgutil::CTrace::IsEnabled()) {
-    const std::u16string id = session != nullptr ? session->GetID() : std::u16string();
-    sgutil::CTrace::Trace(kSource, 175, u"\\\\sgmms\\MultimediaServicesInitialization\\Session",
-                          u"Using session id: %s.", id.c_str());
-  }
+namespace internal {
 
+bool InitializeMultimediaServices(const std::u16string& pluginLocation, sgutil::CSession* session,
+                                  const std::vector<std::u16string>& moduleNames) {
+  static constexpr sgutil::SSessionServiceTrace kStart = {
+      kSource, u"\\\\sgmms\\MultimediaServicesInitialization", u"Multimedia services",
+      171, 175, 226, 255};
+  sgutil::CSessionServiceStart start(kStart, session);
   sgutil::TMngPointer<CMMConductor> conductor(new CMMConductor(session));
-  bool found = false;
-  for (const std::u16string& name : sgutil::CDynamicModuleLoader::GetStaticModuleNames()) {
-    internal::LoadPlayerCreators(*conductor, name);
-    found = true;
-  }
-  if (found) {
-    Conductors().Register(std::move(conductor));
-  } else {
-    sgutil::CTrace::Trace(kSource, 226,
-                          u"\\\\sgmms\\MultimediaServicesInitialization\\LocatingPlugIns",
-                          u"No multimedia services Plug-Ins were found at: %s",
-                          pluginLocation.c_str());
-  }
-  sgutil::CTrace::Trace(kSource, 255, u"\\\\sgmms\\MultimediaServicesInitialization\\End", u"%s",
-                        u"Multimedia services initialization finished.");
-  return found;
+  const bool examined = start.LoadModules(moduleNames, pluginLocation, [&](const std::u16string& name) {
+    LoadPlayerCreators(*conductor, name);
+  });
+  if (examined) Conductors().Register(std::move(conductor));
+  return start.Finish(examined);
+}
+
+}  // namespace internal
+
+bool InitializeMultimediaServices(const std::u16string& pluginLocation, sgutil::CSession* session) {
+  return internal::InitializeMultimediaServices(
+      pluginLocation, session, sgutil::CDynamicModuleLoader::GetStaticModuleNames());
 }
 
 bool ReleaseMultimediaServices(sgutil::CSession* session) { return Conductors().Release(session); }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "testenvironment/temporaryfolder.h"
+
 namespace platform {
 namespace {
 
@@ -21,9 +23,7 @@ class MediaPipelineTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SG_WAVE_OUT", "null", 1);
-    char pattern[] = "/tmp/sg-media-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    s_folder = pattern;
+    s_folder = std::make_unique<testenvironment::CTemporaryFolder>();
     std::string error;
     ASSERT_TRUE(RunMediaPipeline(
         "videotestsrc num-buffers=50 pattern=solid-color foreground-color=0xFF2060A0 ! "
@@ -37,10 +37,10 @@ class MediaPipelineTest : public testing::Test {
         error))
         << error;
   }
-  static void TearDownTestSuite() { fs::remove_all(s_folder); }
+  static void TearDownTestSuite() { s_folder.reset(); }
 
-  static std::string Clip() { return (s_folder / "clip.mp4").string(); }
-  static std::string Tone() { return (s_folder / "tone.wav").string(); }
+  static std::string Clip() { return s_folder->Native("clip.mp4").string(); }
+  static std::string Tone() { return s_folder->Native("tone.wav").string(); }
   static std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
 
   // Runs the pipeline until it reports an end, as a player's loop would.
@@ -52,10 +52,10 @@ class MediaPipelineTest : public testing::Test {
     return code;
   }
 
-  static fs::path s_folder;
+  static std::unique_ptr<testenvironment::CTemporaryFolder> s_folder;
 };
 
-fs::path MediaPipelineTest::s_folder;
+std::unique_ptr<testenvironment::CTemporaryFolder> MediaPipelineTest::s_folder;
 
 TEST_F(MediaPipelineTest, SeeksStepsAndKeepsTheLatestVideoFrame) {
   std::string error;
@@ -153,9 +153,8 @@ TEST_F(MediaPipelineTest, PlaysFromAByteSource) {
 }
 
 TEST_F(MediaPipelineTest, RefusesWhatItCannotPlay) {
-  const fs::path garbage = s_folder / "garbage.mp4";
-  std::ofstream(garbage, std::ios::binary) << std::string(4000, '\x5A');
-  for (const fs::path& path : {garbage, s_folder / "missing.mp4"}) {
+  s_folder->Put("garbage.mp4", std::string(4000, '\x5A'));
+  for (const fs::path& path : {s_folder->Native("garbage.mp4"), s_folder->Native("missing.mp4")}) {
     SCOPED_TRACE(path.string());
     std::string error;
     EXPECT_EQ(MediaPipeline::OpenFile(Wide(path.string()), error), nullptr);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "testenvironment/temporaryfolder.h"
+
 namespace platform {
 namespace {
 
@@ -83,9 +85,8 @@ TEST(WaveOutTest, QueriesFormatsAsTheMapperDoes) {
 
 // The file device writes the sound as a WAV file and then reports it done.
 TEST(WaveOutTest, FileDeviceWritesTheSamplesAndReportsDone) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("sg-waveout-" + std::to_string(getpid()) + ".wav");
-  ScopedWaveOutSetting setting(("file:" + path.string()).c_str());
+  const testenvironment::CTemporaryFolder folder;
+  ScopedWaveOutSetting setting(("file:" + folder.Native("sound.wav").string()).c_str());
   std::vector<uint8_t> samples;
   for (int i = 0; i < 1000; ++i) samples.push_back(static_cast<uint8_t>(i * 7));
   std::promise<void> done;
@@ -96,9 +97,7 @@ TEST(WaveOutTest, FileDeviceWritesTheSamplesAndReportsDone) {
   ASSERT_EQ(device->Write(samples.data(), samples.size()), kWaveNoError);
   done.get_future().wait();
 
-  std::ifstream in(path, std::ios::binary);
-  const std::string file{std::istreambuf_iterator<char>(in), {}};
-  std::filesystem::remove(path);
+  const std::string file = folder.Get("sound.wav");
   ASSERT_EQ(file.size(), 44 + samples.size());
   EXPECT_EQ(file.substr(0, 4), "RIFF");
   EXPECT_EQ(file.substr(8, 8), "WAVEfmt ");

@@ -2,6 +2,7 @@
 // Fills a conductor from one multimedia module through the module protocol.
 
 #include <string>
+#include <vector>
 
 #include "sgmms/iplayercreator.h"
 #include "sgmms/mmconductor.h"
@@ -30,5 +31,10 @@ class TCreatorLoader : public Callback {
 // module is a multimedia module of version 1.0 that is compatible with the
 // platform; true when it ran any. The modules' exceptions propagate.
 bool LoadPlayerCreators(CMMConductor& conductor, const std::u16string& moduleName);
+
+// InitializeMultimediaServices over the given module names instead of the
+// built-in ones.
+bool InitializeMultimediaServices(const std::u16string& pluginLocation, sgutil::CSession* session,
+                                  const std::vector<std::u16string>& moduleNames);
 
 }  // namespace sgmms::internal

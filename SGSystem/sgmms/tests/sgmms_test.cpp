@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sgmms/internal/mmconductorloader.h"
 #include "sgmms/mmconductor.h"
 #include "sgmms/mmexceptions.h"
 #include "sgmms/tests/modules/testmmsmodules.h"
 #include "sgutil/sessionmanager.h"
+#include "testenvironment/sessionservicecontract.h"
 #include "testenvironment/throwsat.h"
 
 namespace sgmms {
@@ -78,26 +80,37 @@ TEST(MultimediaServicesTest, RefusesASecondCreatorForAnExtension) {
   EXPECT_FALSE(conductor.HasImageStreamPlayerCreator(u"jpg"));
 }
 
-TEST(MultimediaServicesTest, ReleasesAndReplacesPerSession) {
-  sgutil::CSession* first = Session(u"mms first");
-  sgutil::CSession* second = Session(u"mms second");
-  EXPECT_FALSE(ReleaseMultimediaServices(first));
-  EXPECT_THROW(GetMMConductor(first), CSGMMSSessionNotFoundException);
+// The contract of the per-session services, over the conductor.
+struct CMultimediaServiceTraits {
+  static constexpr bool kRegistersWithoutModules = false;
+  static constexpr char16_t kMark[] = u"mark";
 
-  ASSERT_TRUE(InitializeMultimediaServices(u"", first));
-  ASSERT_TRUE(InitializeMultimediaServices(u"", second));
-  CMMConductor* ofFirst = GetMMConductor(first);
-  EXPECT_NE(ofFirst, GetMMConductor(second));
-  // A second start of a session replaces its conductor.
-  ASSERT_TRUE(InitializeMultimediaServices(u"", first));
-  EXPECT_EQ(GetMMConductor(first)->GetSession(), first);
-
-  EXPECT_TRUE(ReleaseMultimediaServices(first));
-  EXPECT_FALSE(ReleaseMultimediaServices(first));
-  EXPECT_THROW(GetMMConductor(first), CSGMMSSessionNotFoundException);
-  EXPECT_TRUE(GetMMConductor(second)->HasVideoLinkPlayerCreator(u"avi"));
-  EXPECT_TRUE(ReleaseMultimediaServices(second));
-}
+  static bool Start(sgutil::CSession* session) { return InitializeMultimediaServices(u"", session); }
+  static bool StartWithoutModules(sgutil::CSession* session) {
+    return internal::InitializeMultimediaServices(u"/plugins", session, {});
+  }
+  static bool Release(sgutil::CSession* session) { return ReleaseMultimediaServices(session); }
+  static const void* Find(sgutil::CSession* session) { return GetMMConductor(session); }
+  static sgutil::CSession* ServedSession(sgutil::CSession* session) {
+    return GetMMConductor(session)->GetSession();
+  }
+  static void Mark(sgutil::CSession* session) {
+    GetMMConductor(session)->RegisterImageStreamPlayerCreator(kMark, {});
+  }
+  static bool IsMarked(sgutil::CSession* session) {
+    return GetMMConductor(session)->HasImageStreamPlayerCreator(kMark);
+  }
+  static void ExpectNotFound(sgutil::CSession* session) {
+    EXPECT_THAT([&] { GetMMConductor(session); },
+                ThrowsAt<CSGMMSSessionNotFoundException>(
+                    u"sgmms", 349, "Requested multimedia service session was not found."));
+  }
+};
 
 }  // namespace
 }  // namespace sgmms
+
+namespace testenvironment {
+INSTANTIATE_TYPED_TEST_SUITE_P(Multimedia, SessionServiceContract,
+                               sgmms::CMultimediaServiceTraits);
+}  // namespace testenvironment

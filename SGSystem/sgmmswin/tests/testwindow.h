@@ -18,6 +18,7 @@
 #include "sggui/iwindow.h"
 #include "sggui/win32/iwin32platformwindow.h"
 #include "sgmms/ivideoplayer.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace sgmmswin::tests {
 
@@ -90,10 +91,10 @@ class CMediaSamples {
     static const CMediaSamples samples;
     return samples;
   }
-  std::u16string Clip() const { return Wide(m_folder / "clip.mp4"); }
-  std::u16string Tone() const { return Wide(m_folder / "tone.wav"); }
-  std::u16string Jpeg() const { return Wide(m_folder / "picture.jpg"); }
-  std::filesystem::path Folder() const { return m_folder; }
+  std::u16string Clip() const { return Wide(m_folder.Native("clip.mp4")); }
+  std::u16string Tone() const { return Wide(m_folder.Native("tone.wav")); }
+  std::u16string Jpeg() const { return Wide(m_folder.Native("picture.jpg")); }
+  std::filesystem::path Folder() const { return m_folder.Root(); }
 
   static std::u16string Wide(const std::filesystem::path& path) {
     const std::string text = path.string();
@@ -103,29 +104,22 @@ class CMediaSamples {
  private:
   CMediaSamples() {
     setenv("SG_WAVE_OUT", "null", 1);
-    char pattern[] = "/tmp/sg-players-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) ADD_FAILURE() << "no temporary folder";
-    m_folder = pattern;
     Make("videotestsrc num-buffers=50 pattern=solid-color foreground-color=0xFF2060A0 ! "
          "video/x-raw,width=160,height=120,framerate=25/1 ! x264enc ! mp4mux ! filesink location=" +
-         (m_folder / "clip.mp4").string());
+         m_folder.Native("clip.mp4").string());
     Make("audiotestsrc num-buffers=4 samplesperbuffer=1000 ! "
          "audio/x-raw,format=S16LE,rate=8000,channels=1 ! wavenc ! filesink location=" +
-         (m_folder / "tone.wav").string());
+         m_folder.Native("tone.wav").string());
     Make("videotestsrc num-buffers=1 pattern=solid-color foreground-color=0xFFC04020 ! "
          "video/x-raw,width=40,height=30 ! jpegenc quality=100 ! filesink location=" +
-         (m_folder / "picture.jpg").string());
-  }
-  ~CMediaSamples() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
+         m_folder.Native("picture.jpg").string());
   }
   static void Make(const std::string& description) {
     std::string error;
     if (!platform::RunMediaPipeline(description, error)) ADD_FAILURE() << description << ": " << error;
   }
 
-  std::filesystem::path m_folder;
+  testenvironment::CTemporaryFolder m_folder;
 };
 
 }  // namespace sgmmswin::tests

@@ -18,11 +18,11 @@
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgmmutil/streambitsource.h"
 #include "sgutil/memstream.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace sgmmutil {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 
@@ -87,8 +87,8 @@ TEST(WaveOutDeviceTest, PlaysADecodedSoundAndFreesItselfOnTheDoneNotice) {
   CATECAudioCodec codec;
   ASSERT_EQ(codec.Decode(bits, sink), 384u);
 
-  const fs::path path = fs::temp_directory_path() / ("sg-device-" + std::to_string(getpid()) + ".wav");
-  ScopedWaveOut setting("file:" + path.string());
+  const testenvironment::CTemporaryFolder folder;
+  ScopedWaveOut setting("file:" + folder.Native("sound.wav").string());
   CWaveOutDevice device;
   CPcmSource source(Pcm16(2, 8000), pcm);
   ASSERT_TRUE(device.Play(source));
@@ -96,9 +96,7 @@ TEST(WaveOutDeviceTest, PlaysADecodedSoundAndFreesItselfOnTheDoneNotice) {
   EXPECT_NE(window, platform::kNoWindow);
   EXPECT_FALSE(platform::IsWindow(window));
 
-  std::ifstream in(path, std::ios::binary);
-  const std::string file{std::istreambuf_iterator<char>(in), {}};
-  fs::remove(path);
+  const std::string file = folder.Get("sound.wav");
   ASSERT_EQ(file.size(), 44u + 768u);
   EXPECT_EQ(file.substr(44), std::string(reinterpret_cast<const char*>(pcm.data()), 768));
 }
