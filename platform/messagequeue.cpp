@@ -157,17 +157,9 @@ bool ValidFilter(WindowHandle filter) {
 
 // Hooks.
 
-struct HookFrame {
-  std::vector<std::shared_ptr<HookRecord>> chain;
-  std::size_t position;  // where the next hook is looked for
-};
-
-// A deque, so that a frame stays in place while nested chains push more.
-thread_local std::deque<HookFrame> t_hookFrames;
-
-LResult CallNextInTopFrame(int32_t code, WParam wParam, LParam lParam) {
-  if (t_hookFrames.empty()) return 0;
-  HookFrame& frame = t_hookFrames.back();
+LResult CallNextInTopFrame(ThreadQueue& queue, int32_t code, WParam wParam, LParam lParam) {
+  if (queue.hookFrames.empty()) return 0;
+  internal::HookFrame& frame = queue.hookFrames.back();
   std::size_t at = frame.position;
   while (at < frame.chain.size() && frame.chain[at]->removed) ++at;
   if (at >= frame.chain.size()) return 0;
@@ -190,11 +182,12 @@ LResult CallHooks(ThreadQueue& queue, int32_t kind, int32_t code, WParam wParam,
     }
   }
   if (chain.empty()) return 0;
-  t_hookFrames.push_back({std::move(chain), 0});
+  queue.hookFrames.push_back({std::move(chain), 0});
   struct Pop {
-    ~Pop() { t_hookFrames.pop_back(); }
-  } pop;
-  return CallNextInTopFrame(code, wParam, lParam);
+    ThreadQueue& queue;
+    ~Pop() { queue.hookFrames.pop_back(); }
+  } pop{queue};
+  return CallNextInTopFrame(queue, code, wParam, lParam);
 }
 
 // Sent messages.
@@ -425,12 +418,14 @@ void RunLoopCallbacks(ThreadQueue& queue, const std::vector<pollfd>& polled, std
       if (entry.descriptor == polled[i].fd) ready.emplace_back(polled[i], entry.callback);
     }
   }
-  for (const auto& [fd, callback] : ready) {
+  for (const auto& [polledEntry, callback] : ready) {
+    const int descriptor = polledEntry.fd;
+    const std::shared_ptr<LoopCallback>& registered = callback;
     // A callback may have removed or replaced another's registration.
     const bool still = std::any_of(queue.loop.begin(), queue.loop.end(), [&](const auto& entry) {
-      return entry.descriptor == fd.fd && entry.callback == callback;
+      return entry.descriptor == descriptor && entry.callback == registered;
     });
-    if (still) (*callback)(fd.fd, fd.revents);
+    if (still) (*callback)(descriptor, polledEntry.revents);
   }
 }
 
@@ -927,7 +922,8 @@ bool UnhookWindowsHookEx(HookHandle hook) {
 }
 
 LResult CallNextHookEx(HookHandle /*hook*/, int32_t code, WParam wParam, LParam lParam) {
-  return CallNextInTopFrame(code, wParam, lParam);
+  ThreadQueue* queue = ExistingQueue();
+  return queue != nullptr ? CallNextInTopFrame(*queue, code, wParam, lParam) : 0;
 }
 
 bool AddLoopDescriptor(int descriptor, short events, LoopCallback callback) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <utility>
+#include <optional>
 
 #include "platform/errors.h"
 #include "platform/internal/casefold.h"
@@ -138,11 +138,108 @@ intptr_t ExchangeExtra(std::vector<uint8_t>& bytes, int32_t index, intptr_t valu
   return previous;
 }
 
-intptr_t ProcedureValue(WindowProcedure procedure) {
-  return reinterpret_cast<intptr_t>(procedure);
+// Slots of window and class data hold values of several types; the Get and
+// Set functions hand them all out as pointer-sized integers.
+intptr_t AsValue(intptr_t value) { return value; }
+intptr_t AsValue(uint32_t value) { return value; }
+intptr_t AsValue(WindowProcedure procedure) { return reinterpret_cast<intptr_t>(procedure); }
+void Assign(intptr_t& slot, intptr_t value) { slot = value; }
+void Assign(uint32_t& slot, intptr_t value) { slot = static_cast<uint32_t>(value); }
+void Assign(WindowProcedure& slot, intptr_t value) {
+  slot = reinterpret_cast<WindowProcedure>(value);
 }
 
-WindowProcedure ProcedureOf(intptr_t value) { return reinterpret_cast<WindowProcedure>(value); }
+// Calls access with the writable slot of window data that index names;
+// false when it names none.
+template <class Access>
+bool WindowSlot(internal::WindowObject& window, int32_t index, Access access) {
+  switch (index) {
+    case kGwlpWndProc:
+      access(window.procedure);
+      return true;
+    case kGwlpInstance:
+      access(window.instance);
+      return true;
+    case kGwlpId:
+      access(window.id);
+      return true;
+    case kGwlStyle:
+      access(window.style);
+      return true;
+    case kGwlExStyle:
+      access(window.exStyle);
+      return true;
+    case kGwlpUserData:
+      access(window.userData);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The same for class data.
+template <class Access>
+bool ClassSlot(WindowClass& data, int32_t index, Access access) {
+  switch (index) {
+    case kGclpBackground:
+      access(data.background);
+      return true;
+    case kGclpCursor:
+      access(data.cursor);
+      return true;
+    case kGclpIcon:
+      access(data.icon);
+      return true;
+    case kGclpInstance:
+      access(data.instance);
+      return true;
+    case kGclpWndProc:
+      access(data.procedure);
+      return true;
+    case kGclStyle:
+      access(data.style);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Reads window or class data: a writable slot that slots names, else a
+// read-only one, else a pointer-sized value of the extra bytes (1413 for
+// none of them).
+template <class Slots>
+intptr_t ReadData(Slots slots, std::optional<intptr_t> readOnly,
+                  const std::vector<uint8_t>& extraBytes, int32_t index) {
+  SetLastError(kErrorSuccess);
+  intptr_t value = 0;
+  if (slots([&](auto& slot) { value = AsValue(slot); })) return value;
+  if (readOnly) return *readOnly;
+  if (ExtraSlotFits(extraBytes, index)) return ReadExtra(extraBytes, index);
+  SetLastError(kErrorInvalidIndex);
+  return 0;
+}
+
+// Replaces window or class data, returning the previous value. A procedure
+// slot never takes null.
+template <class Slots>
+intptr_t WriteData(Slots slots, std::vector<uint8_t>& extraBytes, int32_t index,
+                   bool procedureSlot, intptr_t value) {
+  SetLastError(kErrorSuccess);
+  if (procedureSlot && value == 0) {
+    SetLastError(kErrorInvalidIndex);
+    return 0;
+  }
+  intptr_t previous = 0;
+  if (slots([&](auto& slot) {
+        previous = AsValue(slot);
+        Assign(slot, value);
+      })) {
+    return previous;
+  }
+  if (ExtraSlotFits(extraBytes, index)) return ExchangeExtra(extraBytes, index, value);
+  SetLastError(kErrorInvalidIndex);
+  return 0;
+}
 
 // Every window of the calling thread in the subtree of window (itself
 // first), marked as being destroyed.
@@ -330,66 +427,23 @@ bool GetClassInfo(intptr_t /*instance*/, std::u16string_view className, WindowCl
 }
 
 intptr_t GetClassLongPtr(WindowHandle window, int32_t index) {
-  return WithWindow(window, intptr_t{0}, [&](internal::WindowObject& found) -> intptr_t {
-    const internal::ClassObject& windowClass = *found.windowClass;
-    const WindowClass& data = windowClass.data;
-    SetLastError(kErrorSuccess);
-    switch (index) {
-      case kGclpMenuName:
-        return reinterpret_cast<intptr_t>(data.menuName.c_str());
-      case kGclpBackground:
-        return data.background;
-      case kGclpCursor:
-        return data.cursor;
-      case kGclpIcon:
-        return data.icon;
-      case kGclpInstance:
-        return data.instance;
-      case kGclWindowExtraBytes:
-        return data.windowExtraBytes;
-      case kGclClassExtraBytes:
-        return data.classExtraBytes;
-      case kGclpWndProc:
-        return ProcedureValue(data.procedure);
-      case kGclStyle:
-        return data.style;
-      default:
-        if (ExtraSlotFits(windowClass.extraBytes, index)) {
-          return ReadExtra(windowClass.extraBytes, index);
-        }
-        SetLastError(kErrorInvalidIndex);
-        return 0;
-    }
+  return WithWindow(window, intptr_t{0}, [&](internal::WindowObject& found) {
+    internal::ClassObject& windowClass = *found.windowClass;
+    WindowClass& data = windowClass.data;
+    std::optional<intptr_t> readOnly;
+    if (index == kGclpMenuName) readOnly = reinterpret_cast<intptr_t>(data.menuName.c_str());
+    if (index == kGclWindowExtraBytes) readOnly = data.windowExtraBytes;
+    if (index == kGclClassExtraBytes) readOnly = data.classExtraBytes;
+    return ReadData([&](auto access) { return ClassSlot(data, index, access); }, readOnly,
+                    windowClass.extraBytes, index);
   });
 }
 
 intptr_t SetClassLongPtr(WindowHandle window, int32_t index, intptr_t value) {
-  return WithWindow(window, intptr_t{0}, [&](internal::WindowObject& found) -> intptr_t {
+  return WithWindow(window, intptr_t{0}, [&](internal::WindowObject& found) {
     internal::ClassObject& windowClass = *found.windowClass;
-    WindowClass& data = windowClass.data;
-    SetLastError(kErrorSuccess);
-    switch (index) {
-      case kGclpBackground:
-        return std::exchange(data.background, value);
-      case kGclpCursor:
-        return std::exchange(data.cursor, value);
-      case kGclpIcon:
-        return std::exchange(data.icon, value);
-      case kGclpInstance:
-        return std::exchange(data.instance, value);
-      case kGclpWndProc:
-        if (value == 0) break;
-        return ProcedureValue(std::exchange(data.procedure, ProcedureOf(value)));
-      case kGclStyle:
-        return std::exchange(data.style, static_cast<uint32_t>(value));
-      default:
-        if (ExtraSlotFits(windowClass.extraBytes, index)) {
-          return ExchangeExtra(windowClass.extraBytes, index, value);
-        }
-        break;
-    }
-    SetLastError(kErrorInvalidIndex);
-    return 0;
+    return WriteData([&](auto access) { return ClassSlot(windowClass.data, index, access); },
+                     windowClass.extraBytes, index, index == kGclpWndProc, value);
   });
 }
 
@@ -534,56 +588,20 @@ WindowHandle GetWindow(WindowHandle window, uint32_t relation) {
 }
 
 intptr_t GetWindowLongPtr(WindowHandle window, int32_t index) {
-  return WithWindow(window, intptr_t{0}, [&](internal::WindowObject& found) -> intptr_t {
-    SetLastError(kErrorSuccess);
-    switch (index) {
-      case kGwlpWndProc:
-        return ProcedureValue(found.procedure);
-      case kGwlpInstance:
-        return found.instance;
-      case kGwlpHwndParent:
-        return static_cast<intptr_t>(found.parent != kNoWindow ? found.parent : found.owner);
-      case kGwlpId:
-        return found.id;
-      case kGwlStyle:
-        return found.style;
-      case kGwlExStyle:
-        return found.exStyle;
-      case kGwlpUserData:
-        return found.userData;
-      default:
-        if (ExtraSlotFits(found.extraBytes, index)) return ReadExtra(found.extraBytes, index);
-        SetLastError(kErrorInvalidIndex);
-        return 0;
+  return WithWindow(window, intptr_t{0}, [&](internal::WindowObject& found) {
+    std::optional<intptr_t> readOnly;
+    if (index == kGwlpHwndParent) {
+      readOnly = static_cast<intptr_t>(found.parent != kNoWindow ? found.parent : found.owner);
     }
+    return ReadData([&](auto access) { return WindowSlot(found, index, access); }, readOnly,
+                    found.extraBytes, index);
   });
 }
 
 intptr_t SetWindowLongPtr(WindowHandle window, int32_t index, intptr_t value) {
-  return WithWindow(window, intptr_t{0}, [&](internal::WindowObject& found) -> intptr_t {
-    SetLastError(kErrorSuccess);
-    switch (index) {
-      case kGwlpWndProc:
-        if (value == 0) break;
-        return ProcedureValue(std::exchange(found.procedure, ProcedureOf(value)));
-      case kGwlpInstance:
-        return std::exchange(found.instance, value);
-      case kGwlpId:
-        return std::exchange(found.id, value);
-      case kGwlStyle:
-        return std::exchange(found.style, static_cast<uint32_t>(value));
-      case kGwlExStyle:
-        return std::exchange(found.exStyle, static_cast<uint32_t>(value));
-      case kGwlpUserData:
-        return std::exchange(found.userData, value);
-      default:
-        if (ExtraSlotFits(found.extraBytes, index)) {
-          return ExchangeExtra(found.extraBytes, index, value);
-        }
-        break;
-    }
-    SetLastError(kErrorInvalidIndex);
-    return 0;
+  return WithWindow(window, intptr_t{0}, [&](internal::WindowObject& found) {
+    return WriteData([&](auto access) { return WindowSlot(found, index, access); },
+                     found.extraBytes, index, index == kGwlpWndProc, value);
   });
 }
 

@@ -83,6 +83,13 @@ struct HookRecord {
   std::weak_ptr<ThreadQueue> queue;
 };
 
+// A hook chain being called: the hooks it had when the call began, and
+// where the next hook is looked for.
+struct HookFrame {
+  std::vector<std::shared_ptr<HookRecord>> chain;
+  std::size_t position;
+};
+
 struct LoopEntry {
   int descriptor;
   short events;
@@ -117,6 +124,9 @@ struct ThreadQueue {
   int64_t armedDue = 0;  // what the timer descriptor is set to (0: nothing)
   std::vector<LoopEntry> loop;
   std::vector<std::shared_ptr<SentMessage>> receiving;  // being handled, innermost last
+  // Chains being called, innermost last; a deque, so that a frame stays in
+  // place while nested chains push more.
+  std::deque<HookFrame> hookFrames;
 };
 
 // The calling thread's queue, made on first use; null with the last error

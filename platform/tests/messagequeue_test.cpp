@@ -462,6 +462,17 @@ TEST_F(MessageQueue, HooksSeeRetrievedAndSentMessagesInChainOrder) {
   platform::DestroyWindow(window);
 }
 
+TEST_F(MessageQueue, HooksStillWorkWhileAnEndingThreadDestroysItsWindows) {
+  g_hookTrail.clear();
+  std::thread([] {
+    platform::SetWindowsHookEx(platform::kWhCallWndProc, CallWindowProcedureHook, 0,
+                               platform::CurrentThreadId());
+    Recorder::Get().Create("w");
+    g_hookTrail.clear();
+  }).join();
+  EXPECT_THAT(g_hookTrail, ElementsAre("call DESTROY from this thread", "call NCDESTROY from this thread"));
+}
+
 // Waiting for objects and input.
 
 TEST_F(MessageQueue, AWaitEndsForTheFirstSignalledObjectOrForNewInput) {
