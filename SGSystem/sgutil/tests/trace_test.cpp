@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "childprocess/childprogram.h"
 #include "registrysandbox.h"
 #include "sgutil/event.h"
 #include "sgutil/internal/traceinternal.h"
@@ -16,6 +18,8 @@
 
 namespace sgutil {
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr char16_t kTraceSlot[] = u"\\\\.\\mailslot\\FENK_TRACE";
 constexpr char16_t kDebugKey[] = u"Software\\Sorrelgate\\FENK\\Settings\\Debug";
@@ -191,6 +195,42 @@ TEST_F(Trace, TheSwitchIsReadOncePerProcess) {
 TEST_F(Trace, TracingWithoutAListenerLosesTheEventsQuietly) {
   SwitchOn();
   EXPECT_FALSE(CTrace::Trace(SG_SOURCE_FILE, __LINE__, u"c", u"nobody listens"));
+}
+
+// Traced programs and a viewer that are programs of their own (tracepeer),
+// sharing nothing with the test but the registry and runtime folders.
+TEST_F(Trace, TracedProgramsReachAViewerWhicheverStartsFirst) {
+  SwitchOn();
+  constexpr int kPrograms = 3;
+  constexpr int kEvents = 20;
+  auto listener = std::make_unique<CTraceListener>();
+  std::vector<std::unique_ptr<childprocess::ChildProgram>> traced;
+  for (int i = 0; i < kPrograms; ++i) {
+    traced.push_back(std::make_unique<childprocess::ChildProgram>(SG_TRACE_PEER,
+                                                                  std::vector<std::string>{}));
+    ASSERT_TRUE(traced.back()->Send("trace " + std::to_string(kEvents) + " p" + std::to_string(i)));
+  }
+  for (auto& program : traced) EXPECT_EQ(program->ReadLine(), "traced");
+  // Each program's events arrive, in its order.
+  std::vector<int> next(kPrograms, 0);
+  for (const std::u16string& text : listener->WaitFor(kPrograms * kEvents)) {
+    const std::size_t start = text.find(u"\0peer\0p"sv);
+    ASSERT_NE(start, std::u16string::npos);
+    const int program = text[start + 7] - u'0';
+    ASSERT_TRUE(program >= 0 && program < kPrograms) << ::testing::PrintToString(text);
+    EXPECT_EQ(text, EventText(u"peer", u"p" + Decimal(program) + u" " + Decimal(next[program]), u""));
+    ++next[program];
+  }
+  EXPECT_EQ(next, std::vector<int>(kPrograms, kEvents));
+  listener.reset();
+
+  // A viewer started after the traced programs, which keep running.
+  childprocess::ChildProgram viewer(SG_TRACE_PEER, {});
+  ASSERT_EQ(viewer.Ask("view 2"), "listening");
+  EXPECT_EQ(traced[0]->Ask("trace 2 late"), "traced");
+  EXPECT_EQ(viewer.ReadLine(), "received late 0,late 1");
+  for (auto& program : traced) EXPECT_EQ(program->Wait(), 0);
+  EXPECT_EQ(viewer.Wait(), 0);
 }
 
 TEST(MakerNetwork, DomainSuffixMatching) {
