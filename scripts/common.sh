@@ -11,6 +11,7 @@ SG_PACKAGES=(
   unicode-data
   openssl
   zlib1g-dev
+  libsqlite3-dev
 )
 
 sg_install_missing() {

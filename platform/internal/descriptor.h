@@ -13,6 +13,14 @@ class Descriptor {
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : m_fd(other.Release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      if (m_fd >= 0) close(m_fd);
+      m_fd = other.Release();
+    }
+    return *this;
+  }
 
   int Get() const { return m_fd; }
   // Hands the descriptor over; the object no longer closes it.
