@@ -229,6 +229,9 @@ class Store {
             lock.Take(PathOf(kLockFileName), m_directory, m_directoryMode, m_fileMode)) {
       return error;
     }
+    // The journal may be writable where the folder is not; the store is
+    // rewritten in the folder, so the folder decides, for every write alike.
+    if (access(m_directory.c_str(), W_OK | X_OK) != 0) return LastError();
     if (const uint32_t error = Refresh(true)) return error;
     std::optional<RegistryChange> change;
     if (const uint32_t error = plan(m_root, change); error != kErrorSuccess || !change) {
