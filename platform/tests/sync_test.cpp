@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "childprocess/childprogram.h"
 #include "platform/internal/runtimefolder.h"
 #include "platform/utf.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace {
 
@@ -184,21 +184,10 @@ class NamedMutexBetweenPrograms : public testing::Test {
            ("mutex-" + platform::internal::FileNameOf(platform::FromUtf8(name), 200));
   }
 
-  void SetUp() override {
-    char pattern[] = "/tmp/sgsync-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_folder = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(m_folder); }
+  std::string CounterFile() const { return m_folder.Native("counter").string(); }
+  long Counted() const { return std::stol(m_folder.Get("counter")); }
 
-  std::string CounterFile() const { return (m_folder / "counter").string(); }
-  long Counted() const {
-    long value = 0;
-    std::ifstream(m_folder / "counter") >> value;
-    return value;
-  }
-
-  std::filesystem::path m_folder;
+  testenvironment::CTemporaryFolder m_folder;
 };
 
 TEST_F(NamedMutexBetweenPrograms, OneLockWhicheverProgramOpensItFirst) {

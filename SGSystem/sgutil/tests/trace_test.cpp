@@ -10,22 +10,17 @@
 #include <vector>
 
 #include "childprocess/childprogram.h"
-#include "registrysandbox.h"
 #include "sgutil/event.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/mailslotchannel.h"
 #include "sgutil/registry.h"
+#include "testenvironment/registrysandbox.h"
+#include "testenvironment/tracecollector.h"
 
 namespace sgutil {
 namespace {
 
-using namespace std::string_view_literals;
-
-constexpr char16_t kTraceSlot[] = u"\\\\.\\mailslot\\FENK_TRACE";
 constexpr char16_t kDebugKey[] = u"Software\\Sorrelgate\\FENK\\Settings\\Debug";
-
-// Failure guard for waits on delivery; a passing test never waits this long.
-constexpr uint32_t kDeliveryGuardMs = 60000;
 
 std::u16string Decimal(int value) {
   const std::string digits = std::to_string(value);
@@ -49,7 +44,7 @@ TEST(TraceEvent, TextHoldsFourFieldsEachEndedByANul) {
   EXPECT_EQ(CTraceEvent(u"c", u"", u"").GetText(), std::u16string(u"trace\0c\0\0\0", 10));
 }
 
-class TraceSwitch : public testing::RegistrySandbox {
+class TraceSwitch : public testenvironment::RegistrySandboxTest {
  protected:
   static void SetSwitch(int compartment, std::optional<uint32_t> value) {
     CRegistry key(compartment, kDebugKey, kRegistryRead | kRegistryWrite | kRegistryCreate);
@@ -92,98 +87,52 @@ TEST_F(TraceSwitch, AKeyWithoutTheValueLeavesTracingOffAndAValueOfAnotherTypeTur
   EXPECT_TRUE(internal::ReadTraceSwitch());
 }
 
-// Collects the texts of the events that reach the trace slot.
-class CTraceListener : public IPushConsumer {
- public:
-  CTraceListener() : m_channel(kTraceSlot) {
-    m_channel.ForConsumers()->ObtainPushSupplier()->ConnectPushConsumer(this);
-  }
-  void Push(const CAnyEvent& event) override {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_texts.push_back(event.GetText());
-    if (m_texts.size() >= m_wanted) m_reached.Set();
-  }
-  void DisconnectPushConsumer() override {}
-
-  std::vector<std::u16string> WaitFor(std::size_t count) {
-    {
-      std::lock_guard<std::mutex> guard(m_lock);
-      m_wanted = count;
-      if (m_texts.size() >= count) m_reached.Set();
-    }
-    EXPECT_TRUE(CEventWaiter(&m_reached).Wait(kDeliveryGuardMs)) << "delivery timed out";
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_reached.Reset();
-    m_wanted = SIZE_MAX;
-    return std::exchange(m_texts, {});
-  }
-
- private:
-  CMailSlotChannel m_channel;
-  std::mutex m_lock;
-  std::vector<std::u16string> m_texts;
-  std::size_t m_wanted = SIZE_MAX;
-  CEvent m_reached;
-};
-
-class Trace : public testing::RegistrySandbox {
+class Trace : public testenvironment::RegistrySandboxTest {
  protected:
-  void SetUp() override {
-    RegistrySandbox::SetUp();
-    internal::ResetTraceSwitch();
-  }
-  void TearDown() override {
-    internal::ResetTraceSwitch();
-    RegistrySandbox::TearDown();
-  }
+  void SetUp() override { internal::ResetTraceSwitch(); }
+  void TearDown() override { internal::ResetTraceSwitch(); }
   static void SwitchOn() {
     CRegistry(kRegistryUser, kDebugKey, kRegistryWrite | kRegistryCreate)
         .SetNumberValue(u"Tracing", 1);
-  }
-  // Sent into the trace slot past the trace: once it arrives, everything
-  // traced before it has arrived too.
-  static void SendMarker() {
-    CMailSlotChannel channel(kTraceSlot);
-    channel.Push(CTraceEvent(u"marker", u"", u""));
   }
 };
 
 TEST_F(Trace, AListenerReceivesTheEventsWrittenWhileTracingIsOn) {
   SwitchOn();
-  CTraceListener listener;
+  testenvironment::CTraceCollector collector;
   ASSERT_TRUE(CTrace::IsEnabled());
   const int line = __LINE__ + 1;
   EXPECT_FALSE(CTrace::Trace(SG_SOURCE_FILE, line, u"\\\\sgutil\\Test\\Trace", u"value %d of %s",
                              42, u"answer"));
   EXPECT_FALSE(CTrace::Trace(u"", 9, u"\\\\sgutil\\Test\\NoLocation", u"plain"));
   EXPECT_FALSE(CTrace::Trace(u"dir\\sub/file.h", 7, u"\\\\sgutil\\Test\\Location", u"x"));
-  EXPECT_EQ(listener.WaitFor(3), (std::vector<std::u16string>{
-                                     EventText(u"\\\\sgutil\\Test\\Trace", u"value 42 of answer",
-                                               u"trace_test.cpp:" + Decimal(line)),
-                                     EventText(u"\\\\sgutil\\Test\\NoLocation", u"plain", u""),
-                                     EventText(u"\\\\sgutil\\Test\\Location", u"x", u"file.h:7"),
-                                 }));
+  EXPECT_EQ(collector.CollectTexts(),
+            (std::vector<std::u16string>{
+                EventText(u"\\\\sgutil\\Test\\Trace", u"value 42 of answer",
+                          u"trace_test.cpp:" + Decimal(line)),
+                EventText(u"\\\\sgutil\\Test\\NoLocation", u"plain", u""),
+                EventText(u"\\\\sgutil\\Test\\Location", u"x", u"file.h:7"),
+            }));
 }
 
 TEST_F(Trace, LongMessagesArriveWholeUpTo8191Characters) {
   SwitchOn();
-  CTraceListener listener;
+  testenvironment::CTraceCollector collector;
   const std::u16string medium(600, u'm');
   const std::u16string huge(9000, u'h');
   CTrace::Trace(u"", 0, u"c", u"%s", medium.c_str());
   CTrace::Trace(u"", 0, u"c", u"%s", huge.c_str());
-  EXPECT_EQ(listener.WaitFor(2), (std::vector<std::u16string>{
-                                     EventText(u"c", medium, u""),
-                                     EventText(u"c", huge.substr(0, 8191), u""),
-                                 }));
+  EXPECT_EQ(collector.CollectTexts(), (std::vector<std::u16string>{
+                                          EventText(u"c", medium, u""),
+                                          EventText(u"c", huge.substr(0, 8191), u""),
+                                      }));
 }
 
 TEST_F(Trace, NothingIsSentWhileTracingIsOff) {
-  CTraceListener listener;
+  testenvironment::CTraceCollector collector;
   ASSERT_FALSE(CTrace::IsEnabled());
   EXPECT_FALSE(CTrace::Trace(SG_SOURCE_FILE, __LINE__, u"c", u"unsent"));
-  SendMarker();
-  EXPECT_EQ(listener.WaitFor(1), std::vector<std::u16string>{EventText(u"marker", u"", u"")});
+  EXPECT_THAT(collector.CollectTexts(), ::testing::IsEmpty());
 }
 
 TEST_F(Trace, TheSwitchIsReadOncePerProcess) {
@@ -203,7 +152,7 @@ TEST_F(Trace, TracedProgramsReachAViewerWhicheverStartsFirst) {
   SwitchOn();
   constexpr int kPrograms = 3;
   constexpr int kEvents = 20;
-  auto listener = std::make_unique<CTraceListener>();
+  auto collector = std::make_unique<testenvironment::CTraceCollector>();
   std::vector<std::unique_ptr<childprocess::ChildProgram>> traced;
   for (int i = 0; i < kPrograms; ++i) {
     traced.push_back(std::make_unique<childprocess::ChildProgram>(SG_TRACE_PEER,
@@ -213,16 +162,15 @@ TEST_F(Trace, TracedProgramsReachAViewerWhicheverStartsFirst) {
   for (auto& program : traced) EXPECT_EQ(program->ReadLine(), "traced");
   // Each program's events arrive, in its order.
   std::vector<int> next(kPrograms, 0);
-  for (const std::u16string& text : listener->WaitFor(kPrograms * kEvents)) {
-    const std::size_t start = text.find(u"\0peer\0p"sv);
-    ASSERT_NE(start, std::u16string::npos);
-    const int program = text[start + 7] - u'0';
-    ASSERT_TRUE(program >= 0 && program < kPrograms) << ::testing::PrintToString(text);
-    EXPECT_EQ(text, EventText(u"peer", u"p" + Decimal(program) + u" " + Decimal(next[program]), u""));
+  for (const std::u16string& line : collector->Collect()) {
+    ASSERT_TRUE(line.starts_with(u"peer: p")) << ::testing::PrintToString(line);
+    const int program = line[7] - u'0';
+    ASSERT_TRUE(program >= 0 && program < kPrograms) << ::testing::PrintToString(line);
+    EXPECT_EQ(line, u"peer: p" + Decimal(program) + u" " + Decimal(next[program]));
     ++next[program];
   }
   EXPECT_EQ(next, std::vector<int>(kPrograms, kEvents));
-  listener.reset();
+  collector.reset();
 
   // A viewer started after the traced programs, which keep running.
   childprocess::ChildProgram viewer(SG_TRACE_PEER, {});
@@ -252,7 +200,7 @@ TEST(MakerNetwork, DomainSuffixMatching) {
   }
 }
 
-class ManagedInstallation : public testing::RegistrySandbox {};
+class ManagedInstallation : public testenvironment::RegistrySandboxTest {};
 
 TEST_F(ManagedInstallation, KeysOfTheMakersApplicationsMarkTheMachine) {
   const struct {
