@@ -23,7 +23,9 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-std::string Text(const RegistryNode& root) { return platform::internal::SerializeRegistry(root, 1); }
+std::string Text(const RegistryNode& root) {
+  return platform::internal::SerializeRegistry(root, 1);
+}
 
 }  // namespace
 

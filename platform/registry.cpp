@@ -219,7 +219,8 @@ class Store {
   // Asks the plan, under the folder's lock and on the current keys, for the
   // change to make; the plan reports an error (nothing is written) or
   // leaves the change empty when nothing is to change.
-  using Plan = std::function<uint32_t(const RegistryNode& root, std::optional<RegistryChange>& change)>;
+  using Plan =
+      std::function<uint32_t(const RegistryNode& root, std::optional<RegistryChange>& change)>;
 
   uint32_t Write(const Plan& plan) {
     if (m_directory.empty()) return kErrorPathNotFound;
@@ -308,8 +309,7 @@ class Store {
     m_loaded = false;
     Descriptor journalFile;
     FileStamp journalStamp;
-    if (const uint32_t error =
-            OpenIfExists(PathOf(kJournalFileName), journalFile, journalStamp)) {
+    if (const uint32_t error = OpenIfExists(PathOf(kJournalFileName), journalFile, journalStamp)) {
       return error;
     }
     std::string journal;
@@ -481,10 +481,10 @@ class Store {
   uint64_t m_generation = 0;  // of the store file
   int64_t m_size = 0;         // of the store's text with the journal's changes in it
   FileStamp m_storeStamp;
-  FileStamp m_journalStamp;         // of the bytes of the journal that were read
+  FileStamp m_journalStamp;  // of the bytes of the journal that were read
   uint64_t m_journalGeneration = 0;
-  bool m_journalApplies = false;    // its generation is the store file's
-  off_t m_journalEnd = 0;           // the end of its last whole record
+  bool m_journalApplies = false;  // its generation is the store file's
+  off_t m_journalEnd = 0;         // the end of its last whole record
 };
 
 // The store of a compartment's current folder. Stores live until the process
@@ -533,8 +533,8 @@ const RegistryNode* FindKey(const RegistryNode& root,
 }
 
 // Type, size and (with a buffer) data of a value.
-uint32_t CopyValue(const internal::RegistryValue& value, uint32_t& type,
-                   std::span<uint8_t>* buffer, uint32_t& size) {
+uint32_t CopyValue(const internal::RegistryValue& value, uint32_t& type, std::span<uint8_t>* buffer,
+                   uint32_t& size) {
   type = value.type;
   size = static_cast<uint32_t>(value.data.size());
   if (!buffer) return kErrorSuccess;
@@ -641,7 +641,8 @@ uint32_t RegistryKey::Create(std::u16string_view subKey, uint32_t access, Regist
   };
   Store& store = StoreOf(m_compartment);
   bool made = false;
-  if (const uint32_t error = store.Read([&](const RegistryNode& root) { return check(root, made); })) {
+  if (const uint32_t error =
+          store.Read([&](const RegistryNode& root) { return check(root, made); })) {
     return error;
   }
   if (!made) {

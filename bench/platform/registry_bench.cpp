@@ -68,8 +68,7 @@ void UseRegistryFolder(const fs::path& folder) {
 
 platform::RegistryKey BenchKey() {
   platform::RegistryKey key;
-  platform::RegistryKey::Root(platform::kRegistryUser)
-      .Create(kKey, platform::kKeyAllAccess, key);
+  platform::RegistryKey::Root(platform::kRegistryUser).Create(kKey, platform::kKeyAllAccess, key);
   return key;
 }
 
@@ -142,8 +141,9 @@ class SqliteStore {
     sqlite3_open(file.c_str(), &m_db);
     Exec("PRAGMA journal_mode=WAL");
     if (normalSync) Exec("PRAGMA synchronous=NORMAL");
-    Exec("CREATE TABLE IF NOT EXISTS registry (key TEXT NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
-         " type INTEGER NOT NULL, data BLOB, PRIMARY KEY (key, name))");
+    Exec(
+        "CREATE TABLE IF NOT EXISTS registry (key TEXT NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
+        " type INTEGER NOT NULL, data BLOB, PRIMARY KEY (key, name))");
     sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO registry VALUES (?1, ?2, ?3, ?4)", -1, &m_set,
                        nullptr);
     sqlite3_prepare_v2(m_db, "SELECT type, data FROM registry WHERE key = ?1 AND name = ?2", -1,

@@ -56,12 +56,13 @@ bool ReadChange(std::string_view body, RegistryChange& change) {
   std::string_view kind;
   if (!cursor.Word(kind)) return false;
   if (kind == "create" || kind == "delete-key") {
-    change.kind = kind == "create" ? RegistryChange::Kind::kCreateKey
-                                   : RegistryChange::Kind::kDeleteKey;
+    change.kind =
+        kind == "create" ? RegistryChange::Kind::kCreateKey : RegistryChange::Kind::kDeleteKey;
     return ReadPath(cursor, 0, true, change.path);
   }
   uint32_t depth = 0;
-  if (!cursor.Number(depth) || depth > kMaxKeyDepth || !ReadPath(cursor, depth, false, change.path)) {
+  if (!cursor.Number(depth) || depth > kMaxKeyDepth ||
+      !ReadPath(cursor, depth, false, change.path)) {
     return false;
   }
   if (kind == "set") {

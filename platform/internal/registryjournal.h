@@ -51,8 +51,7 @@ enum class JournalHeaderState {
   kMalformed,
 };
 
-JournalHeaderState ReadJournalHeader(std::string_view text, uint64_t& generation,
-                                     std::size_t& end);
+JournalHeaderState ReadJournalHeader(std::string_view text, uint64_t& generation, std::size_t& end);
 
 // Reads the records of text from pos on, appending each whole and
 // well-checked one to changes and moving pos past it. Reading stops at the

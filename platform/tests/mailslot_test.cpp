@@ -216,8 +216,8 @@ TEST(MailSlot, ProgramsStartedSeparatelyMeetInASlotWhicheverStartsFirst) {
   ASSERT_TRUE(server);
   std::vector<std::unique_ptr<childprocess::ChildProgram>> writers;
   for (int i = 0; i < 2; ++i) {
-    writers.push_back(std::make_unique<childprocess::ChildProgram>(SG_IPC_PEER,
-                                                                   std::vector<std::string>{}));
+    writers.push_back(
+        std::make_unique<childprocess::ChildProgram>(SG_IPC_PEER, std::vector<std::string>{}));
   }
   // Writers started after the reader, writing at once.
   for (auto& writer : writers) ASSERT_TRUE(writer->Send("write " + slot + " 50"));

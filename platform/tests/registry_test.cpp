@@ -385,9 +385,9 @@ TEST_F(RegistryTest, WritesAppendToTheJournalUntilItIsAsLargeAsTheStore) {
   // into the store within a few of them.
   const std::vector<uint8_t> large(40000, 0xA5);
   for (int i = 0; i < 10; ++i) {
-    ASSERT_EQ(key.SetValue(u"Large" + platform::FromUtf8(std::to_string(i)), platform::kRegBinary,
-                           large),
-              0u);
+    ASSERT_EQ(
+        key.SetValue(u"Large" + platform::FromUtf8(std::to_string(i)), platform::kRegBinary, large),
+        0u);
   }
   EXPECT_NE(ReadFile(UserStore()).find("\"Large0\""), std::string::npos);
   UseCopyOfUserFolder();
@@ -425,10 +425,8 @@ TEST_F(RegistryTest, AnUnfinishedJournalLineIsNotReadAndIsCutOffByTheNextWrite) 
                                             {u"TORN"},
                                             {u"V", u"V", platform::kRegDword, {2, 0, 0, 0}}};
   const std::string record = platform::internal::JournalRecord(change);
-  const std::string tails[] = {record.substr(0, record.size() - 1),
-                               record.substr(0, 5),
-                               "#" + record.substr(1),
-                               std::string(100, '\0')};
+  const std::string tails[] = {record.substr(0, record.size() - 1), record.substr(0, 5),
+                               "#" + record.substr(1), std::string(100, '\0')};
   for (const std::string& tail : tails) {
     SCOPED_TRACE(testing::PrintToString(tail));
     WriteFile(UserJournal(), journal + tail);

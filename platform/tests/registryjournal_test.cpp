@@ -136,8 +136,8 @@ TEST(RegistryJournal, RecordedChangesAgreeWithTheDirectOnesAndTheirSizes) {
     const auto kind = static_cast<Kind>(pick(4));
     std::vector<uint8_t> data(pick(6));
     for (uint8_t& byte : data) byte = static_cast<uint8_t>(pick(3));
-    const RegistryChange change = Change(kind, path, names[pick(names.size())],
-                                         static_cast<uint32_t>(pick(8)), data);
+    const RegistryChange change =
+        Change(kind, path, names[pick(names.size())], static_cast<uint32_t>(pick(8)), data);
     if ((kind == Kind::kCreateKey || kind == Kind::kDeleteKey) && path.empty()) continue;
     SCOPED_TRACE(JournalRecord(change));
 
@@ -188,8 +188,8 @@ TEST(RegistryJournal, ADamagedRecordIsATornTailOnlyWhenNoGoodRecordFollowsIt) {
     // Damage to the line break before the last record joins the two.
     EXPECT_EQ(ReadJournalRecords(damaged, pos, read), at + 1 >= lastRecord);
     // The records before the damaged one are read either way.
-    EXPECT_EQ(read.size(), static_cast<std::size_t>(std::count(
-                               journal.begin() + headerEnd, journal.begin() + at, '\n')));
+    EXPECT_EQ(read.size(), static_cast<std::size_t>(std::count(journal.begin() + headerEnd,
+                                                               journal.begin() + at, '\n')));
   }
 }
 

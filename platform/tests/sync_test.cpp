@@ -159,8 +159,8 @@ TEST(Mutex, NamesAreCaseSensitiveAndIndependent) {
 class NamedMutexBetweenPrograms : public testing::Test {
  protected:
   static std::unique_ptr<childprocess::ChildProgram> StartPeer() {
-    auto peer = std::make_unique<childprocess::ChildProgram>(SG_IPC_PEER,
-                                                             std::vector<std::string>{});
+    auto peer =
+        std::make_unique<childprocess::ChildProgram>(SG_IPC_PEER, std::vector<std::string>{});
     EXPECT_TRUE(peer->Started());
     return peer;
   }
@@ -236,8 +236,8 @@ TEST_F(NamedMutexBetweenPrograms, ProgramsCountingUnderItLoseNoIncrement) {
       peers.push_back(StartPeer());
       ASSERT_EQ(peers.back()->Ask(prepare), prepared);
     }
-    const std::string command = c.reopen ? "recount " + name + " " + CounterFile() + " "
-                                         : "count " + CounterFile() + " ";
+    const std::string command =
+        c.reopen ? "recount " + name + " " + CounterFile() + " " : "count " + CounterFile() + " ";
     for (auto& peer : peers) ASSERT_TRUE(peer->Send(command + std::to_string(kRounds)));
     for (auto& peer : peers) EXPECT_EQ(peer->ReadLine(), "counted");
     for (auto& peer : peers) EXPECT_EQ(peer->Wait(), 0);

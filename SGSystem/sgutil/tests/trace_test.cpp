@@ -155,8 +155,8 @@ TEST_F(Trace, TracedProgramsReachAViewerWhicheverStartsFirst) {
   auto collector = std::make_unique<testenvironment::CTraceCollector>();
   std::vector<std::unique_ptr<childprocess::ChildProgram>> traced;
   for (int i = 0; i < kPrograms; ++i) {
-    traced.push_back(std::make_unique<childprocess::ChildProgram>(SG_TRACE_PEER,
-                                                                  std::vector<std::string>{}));
+    traced.push_back(
+        std::make_unique<childprocess::ChildProgram>(SG_TRACE_PEER, std::vector<std::string>{}));
     ASSERT_TRUE(traced.back()->Send("trace " + std::to_string(kEvents) + " p" + std::to_string(i)));
   }
   for (auto& program : traced) EXPECT_EQ(program->ReadLine(), "traced");

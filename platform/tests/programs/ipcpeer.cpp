@@ -3,18 +3,18 @@
 // would. It reads one command per line on its standard input and answers
 // each with one line; at the end of its input it ends normally.
 //
-//   open NAME          opens the named mutex NAME      -> "open" | "error N"
-//   lock | trylock     takes it (waiting, or not)       -> "acquired" | "abandoned" | "timeout" | "failed"
-//   unlock             releases one take                -> "unlocked"
-//   close              closes it                        -> "closed"
-//   count FILE N       N times: take the mutex, add one to the number in FILE, release
-//                                                       -> "counted" | "error"
+//   open NAME            opens the named mutex NAME: "open" or "error N"
+//   lock, trylock        takes it, waiting or not: "acquired", "abandoned", "timeout" or "failed"
+//   unlock               releases one take: "unlocked"
+//   close                closes it: "closed"
+//   count FILE N         N times: takes the mutex, adds one to the number in FILE,
+//                        releases it; then "counted" or "error"
 //   recount NAME FILE N  the same, opening and closing the mutex NAME each time
-//   serve SLOT         creates the mail slot SLOT       -> "serving" | "error N"
-//   read N             reads N messages of that slot    -> "read" and the messages joined by ','
-//   write SLOT N       writes N pairs ("head<i>", "body<i>") into SLOT, through one writer
-//                      kept for the program's life      -> "wrote" and the first error (0)
-//   die                ends at once, closing nothing
+//   serve SLOT           creates the mail slot SLOT: "serving" or "error N"
+//   read N               reads N messages of it: "read" and the messages joined by ','
+//   write SLOT N         writes N pairs ("head<i>", "body<i>") into SLOT through one writer
+//                        kept for the program's life: "wrote" and the first error (0)
+//   die                  ends at once, closing nothing
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,7 +89,8 @@ int main() {
       mutex = platform::Mutex::OpenNamed(platform::FromUtf8(name), error);
       std::cout << (mutex ? "open" : "error " + std::to_string(error)) << std::endl;
     } else if (command == "lock" || command == "trylock") {
-      std::cout << ResultText(mutex->Lock(command == "lock" ? platform::kInfinite : 0)) << std::endl;
+      std::cout << ResultText(mutex->Lock(command == "lock" ? platform::kInfinite : 0))
+                << std::endl;
     } else if (command == "unlock") {
       mutex->Unlock();
       std::cout << "unlocked" << std::endl;
