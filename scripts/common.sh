@@ -11,6 +11,7 @@ SG_PACKAGES=(
   unicode-data
   openssl libssl-dev
   zlib1g-dev
+  libsqlite3-dev
   # Media: pipelines for video and audio files and streams (the ugly set
   # holds the H.264 encoder that the tests make their clips with), wave
   # output, JPEG decoding, and the FLAC library that the audio decoder's
