@@ -314,8 +314,7 @@ TEST_F(SessionConfigurationTest, FallsBackThroughTheApplicationDataFolders) {
     std::string personal;
   } cases[] = {
       {"the roaming folder", data, state, false, "$DATA\\Sorrelgate\\USER\\$USER"},
-      {"the local folder", notAFolder, state, false,
-       stateFolder + "\\Sorrelgate\\USER\\" + user},
+      {"the local folder", notAFolder, state, false, stateFolder + "\\Sorrelgate\\USER\\" + user},
       {"the folder itself", data, state, true, "$DATA"},
       {"none", notAFolder, notAFolder, false, ""},
   };
@@ -328,9 +327,10 @@ TEST_F(SessionConfigurationTest, FallsBackThroughTheApplicationDataFolders) {
     if (c.blockSorrelgate) std::ofstream(root / "data/Sorrelgate") << "x";
     const auto tree = Node(u"Session", {{u"name", u"S"}}, {Node(u"DASKeys")});
     CFENKConfigManager::ApplyUserDASDefaults(*tree, false);
-    EXPECT_THAT(UserKeys(tree), testing::HasSubstr(Expanded(
-                                    "DASKey(name=PERSONAL creator=FENKFileCreator (Single) value=" +
-                                    c.personal + ")")));
+    EXPECT_THAT(
+        UserKeys(tree),
+        testing::HasSubstr(Expanded(
+            "DASKey(name=PERSONAL creator=FENKFileCreator (Single) value=" + c.personal + ")")));
   }
 }
 
