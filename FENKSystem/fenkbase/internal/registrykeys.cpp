@@ -8,17 +8,6 @@
 
 namespace fenk::internal {
 
-namespace {
-
-// A registry failure as a profile reports it: the same description, source
-// file and line.
-sgutil::CProfileLogicException ProfileFailure(const sgutil::CRegistryLogicException& failure) {
-  return sgutil::CProfileLogicException(failure.GetMessage(), failure.GetSourceFile(),
-                                        failure.GetLine());
-}
-
-}  // namespace
-
 std::vector<std::u16string> SubKeyNames(int compartment, const std::u16string& keyPath) {
   std::vector<std::u16string> names;
   if (!sgutil::CProfile::KeyExists(compartment, keyPath)) return names;
@@ -59,7 +48,7 @@ void DeleteValue(int compartment, const std::u16string& keyPath, const std::u16s
     sgutil::CRegistry key(compartment, keyPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
     if (key.ValueExists(name)) key.DeleteValue(name);
   } catch (const sgutil::CRegistryLogicException& failure) {
-    throw ProfileFailure(failure);
+    throw sgutil::CProfileLogicException(failure.GetMessage(), failure.GetSourceFile(), failure.GetLine());
   }
 }
 
@@ -76,7 +65,7 @@ void CopyKey(int compartment, const std::u16string& source, const std::u16string
   try {
     sgutil::CopyRegistryRecursive(compartment, source, compartment, destination);
   } catch (const sgutil::CRegistryLogicException& failure) {
-    throw ProfileFailure(failure);
+    throw sgutil::CProfileLogicException(failure.GetMessage(), failure.GetSourceFile(), failure.GetLine());
   }
 }
 
