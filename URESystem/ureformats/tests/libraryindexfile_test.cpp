@@ -114,6 +114,34 @@ TEST(LibraryIndexFile, ReadsTheHeaderValuesAndTheDirectory) {
   }
 }
 
+// A file written out byte by byte, so that the writer and the reader cannot
+// share a misreading of the layout.
+TEST(LibraryIndexFile, ReadsAFileWrittenByHand) {
+  const std::string file =
+      std::string("URES\x01\x00\x03\x00", 8) + "reserved" +
+      std::string("\x34\x12\x78\x56\xEF\xBE\xAD\xDE\x02", 9) +     // language, values, N
+      std::string("\x0D\x1B\x00\x00\x00\x03\x00\x00\x00", 9) +     // id 13 at 27, 3 bytes
+      std::string("\x14\x1E\x00\x00\x00\x02\x00\x00\x00", 9) +     // id 20 at 30, 2 bytes
+      "abcde";
+  const CLibraryIndexFile index = Open(file);
+  EXPECT_EQ(index.GetLanguage(), 0x1234);
+  EXPECT_EQ(index.GetSecondHeaderValue(), 0x5678);
+  EXPECT_EQ(index.GetThirdHeaderValue(), 0xDEADBEEFu);
+  uint32_t offset = 0;
+  uint32_t length = 0;
+  ASSERT_TRUE(index.FindSection(13, offset, length));
+  EXPECT_EQ(file.substr(16 + offset, length), "abc");
+  ASSERT_TRUE(index.FindSection(20, offset, length));
+  EXPECT_EQ(file.substr(16 + offset, length), "de");
+
+  CLibraryIndexWriter writer;
+  writer.SetHeaderValues(0x1234, 0x5678, 0xDEADBEEF);
+  writer.SetReserved(0x6465767265736572);  // "reserved"
+  writer.AddSection(13, "abc");
+  writer.AddSection(20, "de");
+  EXPECT_EQ(writer.Build(), file);
+}
+
 TEST(LibraryIndexFile, EmptyDirectoryHoldsNoSection) {
   const CLibraryIndexFile index = Open(CLibraryIndexWriter().Build());
   for (uint32_t id = 0; id <= 30; ++id) {

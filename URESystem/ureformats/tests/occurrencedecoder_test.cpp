@@ -398,6 +398,84 @@ librarywriter::SOccurrenceDescriptors PlainDescriptors() {
           CRecordDescriptorWriter({{0, 1}}, {{4, 4, 4, 4, 2, 2}}, {0, 0, 0, 0, 0, 0})};
 }
 
+// A list laid out by hand, field by field, as the format describes it, so
+// that the encoder and the decoder cannot share a misreading: publication
+// records with the inline document lists of small publications after them,
+// then the blocks of the large publications in order, each its document
+// list and, from its out-of-line offset, the runs of its documents of more
+// than 32 occurrences in document order. Publication 1 holds exactly 32
+// occurrences (inline), publication 2 exactly 33 (a block); publication 0
+// has documents of 32 (inline) and 33 (out of line) occurrences.
+TEST(OccurrenceDecoder, ReadsAListLaidOutByHand) {
+  // Every base is 0 and every tag empty, so a record is its fields.
+  const auto fields = [](codecwriters::CBitWriter& bits, const std::vector<uint32_t>& widths,
+                         const std::vector<uint32_t>& values) {
+    for (size_t f = 0; f < widths.size(); ++f) bits.Write(values[f], widths[f]);
+  };
+  const std::vector<uint32_t> header{16, 16}, publication{8, 16, 16, 8, 8}, document{8, 16, 8},
+      occurrence{4, 4, 4, 4, 2, 2};
+  Occurrences all;
+  // A document's occurrences: words step, 2 step, ...; span1 cycles 0 to 3.
+  const auto run = [&](codecwriters::CBitWriter& bits, uint32_t pub, uint32_t doc, uint32_t count) {
+    const uint32_t step = doc % 4 + 1;
+    for (uint32_t i = 0; i < count; ++i) {
+      fields(bits, occurrence, {0, 0, 0, step, i % 4, 0});
+      all.push_back({pub, doc, 0, 0, 0, (i + 1) * step, i % 4, 0});
+    }
+  };
+  const auto documentRecord = [&](codecwriters::CBitWriter& bits, uint32_t delta,
+                                  uint32_t count, uint32_t runBits) {
+    fields(bits, document, {delta, runBits, count});
+  };
+
+  codecwriters::CBitWriter block0;  // publication 3: documents 1, 4, 6, 9
+  codecwriters::CBitWriter outOfLine0;
+  documentRecord(block0, 1, 2, 0);
+  run(block0, 3, 1, 2);
+  documentRecord(block0, 3, 33, 33 * 20);
+  run(outOfLine0, 3, 4, 33);
+  documentRecord(block0, 2, 32, 0);
+  run(block0, 3, 6, 32);
+  documentRecord(block0, 3, 33, 33 * 20);
+  run(outOfLine0, 3, 9, 33);
+  const uint64_t documents0 = block0.GetBitCount();
+  EXPECT_EQ(documents0, 808u);
+  block0.Append(outOfLine0);
+
+  codecwriters::CBitWriter inline1;  // publication 5: documents 0, 2
+  documentRecord(inline1, 0, 30, 0);
+  run(inline1, 5, 0, 30);
+  documentRecord(inline1, 2, 2, 0);
+  run(inline1, 5, 2, 2);
+
+  codecwriters::CBitWriter block2;  // publication 8: document 0
+  documentRecord(block2, 0, 33, 33 * 20);
+  run(block2, 8, 0, 33);
+
+  codecwriters::CBitWriter list;
+  fields(list, header, {3, 165});
+  fields(list, publication,
+         {3, static_cast<uint32_t>(block0.GetBitCount()), static_cast<uint32_t>(documents0), 4,
+          100});
+  fields(list, publication, {2, 0, 0, 0, 32});
+  list.Append(inline1);
+  fields(list, publication, {3, static_cast<uint32_t>(block2.GetBitCount()), 32, 1, 33});
+  list.Append(block0);
+  list.Append(block2);
+
+  EXPECT_EQ(COccurrenceListEncoder(PlainDescriptors()).Encode(all), list.GetBytes());
+  CDecodableList decodable(PlainDescriptors(), list.GetBytes());
+  auto decoder = decodable.MakeDecoder();
+  EXPECT_EQ(WalkAll(*decoder), all);
+  EXPECT_EQ(decoder->GetListTotal(), 165u);
+  COccurrence o;
+  std::vector<uint32_t> documentCounts;
+  for (bool more = decoder->First(o); more; more = decoder->NextPublication(o)) {
+    documentCounts.push_back(decoder->GetPublicationDocumentCount());
+  }
+  EXPECT_EQ(documentCounts, (std::vector<uint32_t>{4, 2, 1}));
+}
+
 // Lists damaged in one place each, written record by record; a walk over
 // each must end in the format exception and leave the decoder unpositioned.
 TEST(OccurrenceDecoder, RefusesDataThatDoesNotFitItsArea) {
