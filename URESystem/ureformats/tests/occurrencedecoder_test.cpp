@@ -579,11 +579,23 @@ TEST(OccurrenceDecoder, RefusesDescriptorsTheRecordsDoNotFit) {
   CRecordDecoder document(*librarywriter::StreamOver(d.document.GetBytes()), 0);
   CRecordDecoder four(*librarywriter::StreamOver(fourFields), 0);
   CRecordDecoder empty(*librarywriter::StreamOver(noBits), 0);
+  // One kind, so its tag is empty, though a group of no tags widens the tag
+  // space to 3 bits: its records take no bits either, and a document could
+  // claim billions of them.
+  const std::string noBitsWideTags =
+      librarywriter::CRecordDescriptorWriter({{0, 1}, {3, 0}}, {{0, 0, 0, 0, 0, 0}},
+                                             {0, 0, 0, 1, 0, 0})
+          .GetBytes();
+  CRecordDecoder emptyWideTags(*librarywriter::StreamOver(noBitsWideTags), 0);
+  ASSERT_EQ(emptyWideTags.GetMaxTagLength(), 3u);
   const auto stream = librarywriter::StreamOver(std::string(8, '\0'));
   EXPECT_THAT([&] { COccurrenceDecoder(stream, 0, 0, 1, header, publication, document, four); },
               ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("has 4 fields where 6")));
   EXPECT_THAT([&] { COccurrenceDecoder(stream, 0, 0, 1, header, publication, empty, good); },
               ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("records of no bits")));
+  EXPECT_THAT(
+      [&] { COccurrenceDecoder(stream, 0, 0, 1, header, publication, document, emptyWideTags); },
+      ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("records of no bits")));
   EXPECT_THAT([&] { COccurrenceDecoder(stream, 65, 0, 1, header, publication, document, good); },
               ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("starts at bit 65")));
 }
