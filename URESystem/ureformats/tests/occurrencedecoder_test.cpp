@@ -382,9 +382,15 @@ TEST(OccurrenceDecoder, RoundTripsRandomOccurrences) {
 
 TEST(OccurrenceDecoder, RefusesAnotherVersion) {
   SEncoded encoded(MakeOccurrences({{1}}, 7));
-  EXPECT_THAT([&] { encoded.list.MakeDecoder(0, 2); },
-              ThrowsMessage<COccurrenceDataFormatException>(HasSubstr(
-                  "Occurrence decoder has encountered occurrence data of a different version.")));
+  using E = COccurrenceDataFormatException;
+  EXPECT_THAT(
+      [&] { encoded.list.MakeDecoder(0, 2); },
+      ::testing::Throws<E>(::testing::AllOf(
+          ::testing::Property(&E::what, HasSubstr("Occurrence decoder has encountered occurrence "
+                                                  "data of a different version.")),
+          ::testing::ResultOf([](const E& e) { return e.GetSourceFile(); },
+                              ::testing::Eq(u"occurrencedecoder")),
+          ::testing::ResultOf([](const E& e) { return e.GetLine(); }, 226))));
 }
 
 // Descriptors of one kind each, every base 0, so that damaged lists can be
