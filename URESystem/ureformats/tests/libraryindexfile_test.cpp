@@ -39,6 +39,18 @@ CLibraryIndexFile Open(const std::string& bytes) {
   return CLibraryIndexFile(*buffer);
 }
 
+// The bytes of the section that the directory of the file places, or a
+// failure when it holds none.
+std::string SectionBytes(const CLibraryIndexFile& index, const std::string& file, uint32_t id) {
+  uint32_t offset = 0;
+  uint32_t length = 0;
+  if (!index.FindSection(id, offset, length)) {
+    ADD_FAILURE() << "no section " << id;
+    return {};
+  }
+  return file.substr(16 + offset, length);
+}
+
 TEST(UREFileHeader, ReadsTypeAndVersionAtTheStart) {
   // Any reserved bytes, and a header that starts later in the stream.
   const CUREFileHeader header = ReadHeader("junk" + UreHeader(4, 3, 0xFEDCBA9876543210), 4);
@@ -94,12 +106,10 @@ TEST(LibraryIndexFile, ReadsTheHeaderValuesAndTheDirectory) {
   EXPECT_EQ(index.GetSecondHeaderValue(), 0xBEEF);
   EXPECT_EQ(index.GetThirdHeaderValue(), 0x12345678u);
 
+  EXPECT_EQ(SectionBytes(index, file, 13), "titles");
+  EXPECT_EQ(SectionBytes(index, file, 2), "occurrences");
   uint32_t offset = 0;
   uint32_t length = 0;
-  ASSERT_TRUE(index.FindSection(13, offset, length));
-  EXPECT_EQ(file.substr(16 + offset, length), "titles");
-  ASSERT_TRUE(index.FindSection(2, offset, length));
-  EXPECT_EQ(file.substr(16 + offset, length), "occurrences");
   ASSERT_TRUE(index.FindSection(0, offset, length));
   EXPECT_EQ(offset, 0u);
   EXPECT_EQ(file.substr(16, 3), file.substr(16 + offset, 3));
@@ -127,12 +137,8 @@ TEST(LibraryIndexFile, ReadsAFileWrittenByHand) {
   EXPECT_EQ(index.GetLanguage(), 0x1234);
   EXPECT_EQ(index.GetSecondHeaderValue(), 0x5678);
   EXPECT_EQ(index.GetThirdHeaderValue(), 0xDEADBEEFu);
-  uint32_t offset = 0;
-  uint32_t length = 0;
-  ASSERT_TRUE(index.FindSection(13, offset, length));
-  EXPECT_EQ(file.substr(16 + offset, length), "abc");
-  ASSERT_TRUE(index.FindSection(20, offset, length));
-  EXPECT_EQ(file.substr(16 + offset, length), "de");
+  EXPECT_EQ(SectionBytes(index, file, 13), "abc");
+  EXPECT_EQ(SectionBytes(index, file, 20), "de");
 
   CLibraryIndexWriter writer;
   writer.SetHeaderValues(0x1234, 0x5678, 0xDEADBEEF);
