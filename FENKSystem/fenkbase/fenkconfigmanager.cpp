@@ -68,9 +68,9 @@ void CarryOutPendingDeletions() {
       }
     }
 
-    // Named references, not a structured binding: the lambdas below capture
-    // them, which clang 14 does not allow for bindings.
     for (const auto& request : pending) {
+      // Named references, not structured bindings: older compilers (clang 14,
+      // which builds the fuzz targets) can't capture bindings in lambdas.
       const std::u16string& name = request.first;
       const std::u16string& id = request.second;
       if (machineSessions.SubKeyExists(name)) {
