@@ -62,6 +62,9 @@ bool TRegEx<C>::Search(const C* text, uint32_t length, uint32_t from, uint32_t t
   // An index at or after the position holding the unit that every match
   // consumes, with none in between.
   uint32_t required = from;
+  // The next index where a try is known to fail: where the next step of the
+  // leading repetition of the last failed try begins.
+  uint32_t knownFailure = kRegExNoIndex;
   CRegExNextEval<C> accept;
   try {
     for (uint32_t position = from; position <= last; ++position) {
@@ -73,6 +76,15 @@ bool TRegEx<C>::Search(const C* text, uint32_t length, uint32_t from, uint32_t t
       } else if (!plan.MayBegin(text[position])) {
         continue;
       }
+      if (knownFailure <= position) {
+        while (knownFailure < position) {
+          knownFailure = plan.NextLeadingStep(text, &traits, knownFailure, from, to);
+        }
+        if (knownFailure == position) {
+          knownFailure = plan.NextLeadingStep(text, &traits, position, from, to);
+          continue;
+        }
+      }
       if (plan.HasRequiredUnit() && required <= position) {
         required = plan.FindRequiredUnit(text, position, to);
         if (required == to) break;
@@ -81,12 +93,12 @@ bool TRegEx<C>::Search(const C* text, uint32_t length, uint32_t from, uint32_t t
       match.m_captures.Clear();
       if (m_root->Match(text, &traits, position, from, to, &accept, &match.m_captures)) return true;
       if (plan.HasLeadingRepetition()) {
-        const uint32_t skipped = plan.SkipAfterFailure(text, &traits, position, from, to);
-        if (skipped >= last) break;
-        position = skipped;
+        if (plan.LeadingRepetitionTakesAll()) break;
+        knownFailure = plan.NextLeadingStep(text, &traits, position, from, to);
       }
     }
   } catch (const TRegExStepBudgetSpent&) {
+    // Spent by a try or by following the leading repetition's steps.
     match.m_error = kRegExStepBudgetExceeded;
   }
   match.m_captures.Clear();
@@ -178,8 +190,8 @@ void ReplaceInString(std::basic_string<C>& text, const C* pattern, const Replace
     error = expression.ReplaceAll(text.data(), static_cast<uint32_t>(text.size()), view.data(),
                                   static_cast<uint32_t>(view.size()), result);
   } else {
-    error = expression.ReplaceAll(text.data(), static_cast<uint32_t>(text.size()), replacement,
-                                  result);
+    error =
+        expression.ReplaceAll(text.data(), static_cast<uint32_t>(text.size()), replacement, result);
   }
   // A text half replaced is worse than one left alone.
   if (error == kRegExSuccess) text = std::move(result);

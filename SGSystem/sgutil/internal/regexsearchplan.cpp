@@ -194,37 +194,21 @@ bool HasBackReference(const TRegExNode<C>* node) {
   return HasBackReference(node->GetFirst()) || HasBackReference(node->GetSecond());
 }
 
-// Whether every match of a subtree consumes exactly one unit, whatever the
-// index and the recorded spans.
-template <class C>
-bool ConsumesExactlyOneUnit(const TRegExNode<C>* node) {
-  if (const auto* literal = dynamic_cast<const CRegExLit<C>*>(node)) {
-    return literal->GetComparer()->ConsumesOneUnit();
-  }
-  if (dynamic_cast<const CRegExSel<C>*>(node) != nullptr) {
-    return ConsumesExactlyOneUnit(node->GetFirst()) && ConsumesExactlyOneUnit(node->GetSecond());
-  }
-  if (dynamic_cast<const CRegExGrp<C>*>(node) != nullptr ||
-      dynamic_cast<const CRegExMark<C>*>(node) != nullptr) {
-    return ConsumesExactlyOneUnit(node->GetFirst());
-  }
-  return false;
-}
-
-// The body of a repetition that begins every match, has no maximum and steps
-// one unit at a time, when a failed try at an index p proves that no try
-// after p within the run of units that the body matches from p can succeed;
-// null otherwise.
+// The body of a repetition that begins every match and has no maximum, when
+// a failed try at an index p proves that the tries at the indexes where the
+// repetition's steps from p end (its step starts s1, s2 ... after p) fail as
+// well; null otherwise.
 //
-// A try at q inside that run steps over the rest of the same run and offers
-// the pattern's continuation the indexes from q plus the minimum up to the
-// run's end: a subset of what the try at p offered. Without back-references
-// the continuation's answer depends on the index alone, so each of those
-// failed already. With back-references it may depend on spans recorded
-// earlier in the try; a greedy repetition of a plain comparer outside every
-// group offers the indexes from the run's end down, after recording the same
-// spans in the same order as the try at p did, so the answers are the same
-// there too.
+// Each step takes the first way the body matches, which depends on the index
+// alone when nothing reads recorded spans; so a try at s1 steps to s2, s3 ...
+// as the try at p did, and offers the pattern's continuation the step ends
+// from s1 plus the minimum up to the last: a subset of what the try at p
+// offered. Without back-references the continuation's answer depends on the
+// index alone, so each of those failed already. With back-references it may
+// depend on spans recorded earlier in the try; a greedy repetition of a plain
+// comparer outside every group offers the indexes from the last down, after
+// the same spans were recorded in the same order as in the try at p, so the
+// answers are the same there too.
 template <class C>
 const TRegExNode<C>* FindLeadingBody(const TRegExNode<C>& root) {
   const bool backReferences = HasBackReference(&root);
@@ -245,10 +229,12 @@ const TRegExNode<C>* FindLeadingBody(const TRegExNode<C>& root) {
   const auto* loop = dynamic_cast<const CRegExLoop<C>*>(node);
   if (loop == nullptr || loop->GetMaximum() != -1) return nullptr;
   const TRegExNode<C>* body = loop->GetFirst();
-  if (!ConsumesExactlyOneUnit(body)) return nullptr;
-  if (backReferences &&
-      (!loop->IsGreedy() || insideGroup || dynamic_cast<const CRegExLit<C>*>(body) == nullptr)) {
-    return nullptr;
+  if (backReferences) {
+    const auto* literal = dynamic_cast<const CRegExLit<C>*>(body);
+    if (!loop->IsGreedy() || insideGroup || literal == nullptr ||
+        !literal->GetComparer()->ConsumesOneUnit()) {
+      return nullptr;
+    }
   }
   return body;
 }
@@ -300,12 +286,11 @@ TRegExSearchPlan<C>::TRegExSearchPlan(const TRegExNode<C>& root,
     }
   }
 
-  if (const TRegExNode<C>* body = FindLeadingBody(root)) {
-    const auto* literal = dynamic_cast<const CRegExLit<C>*>(body);
-    if (literal != nullptr) {
+  m_leadingBody = FindLeadingBody(root);
+  if (const auto* literal = dynamic_cast<const CRegExLit<C>*>(m_leadingBody)) {
+    if (literal->GetComparer()->ConsumesOneUnit()) {
       m_leadingComparer = literal->GetComparer();
-    } else {
-      m_leadingBody = body;
+      m_leadingTakesAll = dynamic_cast<const CLitWildcard<C>*>(m_leadingComparer) != nullptr;
     }
   }
 }
@@ -324,27 +309,23 @@ uint32_t TRegExSearchPlan<C>::FindRequiredUnit(const C* text, uint32_t from, uin
 }
 
 template <class C>
-uint32_t TRegExSearchPlan<C>::SkipAfterFailure(const C* text, const TIRegExCharTraits<C>* traits,
-                                               uint32_t index, uint32_t start,
-                                               uint32_t end) const {
-  uint32_t i = index;
+uint32_t TRegExSearchPlan<C>::NextLeadingStep(const C* text, const TIRegExCharTraits<C>* traits,
+                                              uint32_t index, uint32_t start, uint32_t end) const {
   if (m_leadingComparer != nullptr) {
-    for (; i < end; ++i) {
-      uint32_t after = kRegExNoIndex;
-      if (!m_leadingComparer->MatchForward(text, traits, i, start, end, after) ||
-          after == kRegExNoIndex) {
-        break;
-      }
-    }
-  } else if (m_leadingBody != nullptr) {
-    TRegExCaptureMap discarded;
-    CRegExLoopNextEval<C> step;
-    for (; i < end; ++i) {
-      step.Renew();
-      if (!m_leadingBody->Match(text, traits, i, start, end, &step, &discarded)) break;
-    }
+    uint32_t after = kRegExNoIndex;
+    return m_leadingComparer->MatchForward(text, traits, index, start, end, after) ? after
+                                                                                   : kRegExNoIndex;
   }
-  return i;
+  // The body's first way, as a step of the repetition takes it; its spans go
+  // to a map of their own.
+  TRegExCaptureMap discarded;
+  CRegExLoopNextEval<C> step;
+  if (m_leadingBody == nullptr ||
+      !m_leadingBody->Match(text, traits, index, start, end, &step, &discarded) ||
+      step.GetEndIndex() <= index) {
+    return kRegExNoIndex;
+  }
+  return step.GetEndIndex();
 }
 
 template class TRegExSearchPlan<char>;

@@ -3,8 +3,8 @@
 // that it tries only positions where a match can begin: the code units that
 // can begin a match, the fewest units a match consumes, a unit that every
 // match consumes, and a repetition at the head of every match after whose
-// failure the positions it stepped over need no try. None of it changes what
-// a search finds.
+// failed try the positions where its steps ended need no try. None of it
+// changes what a search finds.
 
 #include <array>
 #include <cstdint>
@@ -44,18 +44,19 @@ class TRegExSearchPlan {
   // does.
   uint32_t FindRequiredUnit(const C* text, uint32_t from, uint32_t to) const;
 
-  // Whether every match begins with a repetition whose failure rules out
-  // the positions it stepped over (".*", "\w+", "[ab]*?" and the like).
-  bool HasLeadingRepetition() const {
-    return m_leadingComparer != nullptr || m_leadingBody != nullptr;
-  }
-  // After a failed try at index: the last index up to which no try can
-  // succeed either, because the leading repetition steps over the same units
-  // from there and would try a subset of the same continuations; index
-  // itself when there is no such repetition. May charge the steps of the
-  // scan to the traits' budget.
-  uint32_t SkipAfterFailure(const C* text, const TIRegExCharTraits<C>* traits, uint32_t index,
-                            uint32_t start, uint32_t end) const;
+  // Whether every match begins with a repetition without maximum after
+  // whose failed try at an index the tries where its steps from there end
+  // fail too (".*", "\\w+", "(?:ab)*?" and the like): they would offer the
+  // rest of the pattern a subset of the same indexes.
+  bool HasLeadingRepetition() const { return m_leadingBody != nullptr; }
+  // Whether that repetition steps over every unit (".*"): after its failed
+  // try no later try can succeed.
+  bool LeadingRepetitionTakesAll() const { return m_leadingTakesAll; }
+  // The index where the leading repetition's step from index ends, or
+  // kRegExNoIndex when its body does not match there or consumes nothing.
+  // May charge the body's work to the traits' budget.
+  uint32_t NextLeadingStep(const C* text, const TIRegExCharTraits<C>* traits, uint32_t index,
+                           uint32_t start, uint32_t end) const;
 
  private:
   // Whether a match can begin with each unit below 256, and with any unit
@@ -73,10 +74,11 @@ class TRegExSearchPlan {
   bool m_hasRequiredUnit = false;
   C m_requiredUnits[2] = {};
 
-  // The body of the leading repetition: its comparer when it is one
-  // literal, else the node, which consumes exactly one unit when it matches.
-  const ILitCmp<C>* m_leadingComparer = nullptr;
+  // The body of the leading repetition, and its comparer when it is one
+  // literal of one unit.
   const TRegExNode<C>* m_leadingBody = nullptr;
+  const ILitCmp<C>* m_leadingComparer = nullptr;
+  bool m_leadingTakesAll = false;
 };
 
 extern template class TRegExSearchPlan<char>;
