@@ -97,7 +97,7 @@ bool TRegEx<C>::Search(const C* text, uint32_t length, uint32_t from, uint32_t t
         knownFailure = plan.NextLeadingStep(text, &traits, position, from, to);
       }
     }
-  } catch (const TRegExStepBudgetSpent&) {
+  } catch (const CRegExStepBudgetSpent&) {
     // Spent by a try or by following the leading repetition's steps.
     match.m_error = kRegExStepBudgetExceeded;
   }

@@ -17,7 +17,7 @@ namespace sgutil {
 // unwinds the match at once, however deep the backtracking, and is caught by
 // the search (TRegExNode::Search and MatchAt), which reports
 // kRegExStepBudgetExceeded in its match result; it never leaves the engine.
-struct TRegExStepBudgetSpent {};
+struct CRegExStepBudgetSpent {};
 
 template <class C>
 class TIRegExCharTraits {
@@ -29,7 +29,7 @@ class TIRegExCharTraits {
   void SetStepBudget(uint64_t steps) { m_stepsLeft = steps; }
   uint64_t GetStepsLeft() const { return m_stepsLeft; }
   // Charges steps of backtracking work (a choice tried, a unit stepped over
-  // by a repetition) to the search; throws TRegExStepBudgetSpent when fewer
+  // by a repetition) to the search; throws CRegExStepBudgetSpent when fewer
   // are left.
   void Spend(uint64_t steps) const {
     if (steps > m_stepsLeft) ThrowBudgetSpent();

@@ -175,7 +175,7 @@ bool CLitNotAdapter<C>::ConsumesOneUnit() const {
 
 template <class C>
 void TIRegExCharTraits<C>::ThrowBudgetSpent() {
-  throw TRegExStepBudgetSpent();
+  throw CRegExStepBudgetSpent();
 }
 
 template <class C>

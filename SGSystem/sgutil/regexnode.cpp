@@ -38,7 +38,7 @@ bool TRegExNode<C>::MatchAt(const C* text, const TIRegExCharTraits<C>* traits, u
   CRegExNextEval<C> accept;
   try {
     return Match(text, traits, index, from, to, &accept, &match.m_captures);
-  } catch (const TRegExStepBudgetSpent&) {
+  } catch (const CRegExStepBudgetSpent&) {
     // The spans of an abandoned attempt describe nothing.
     match.m_captures.Clear();
     match.m_error = kRegExStepBudgetExceeded;
