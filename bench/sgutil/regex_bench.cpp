@@ -75,6 +75,18 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// PCRE2's interpreter with the options that match this engine's "." and
+// anchors, and its default start-of-match optimisations; null, with the
+// benchmark skipped, when PCRE2 rejects the pattern.
+pcre2_code* CompilePcre2(const char* pattern, benchmark::State& state) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                   PCRE2_MULTILINE | PCRE2_DOTALL, &error, &offset, nullptr);
+  if (code == nullptr) state.SkipWithError("PCRE2 rejects the pattern");
+  return code;
+}
+
 size_t CountOurs(const sgutil::TRegEx<char>& expression, const std::string& text) {
   const auto length = static_cast<uint32_t>(text.size());
   sgutil::TRegexMatch<char> match;
@@ -114,14 +126,8 @@ void BM_RegExSearch(benchmark::State& state) {
   const std::string& text = Text();
   const std::string stdText = text.substr(0, kStdRegexBytes);
 
-  int error = 0;
-  PCRE2_SIZE offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                                   PCRE2_MULTILINE | PCRE2_DOTALL, &error, &offset, nullptr);
-  if (code == nullptr) {
-    state.SkipWithError("PCRE2 rejects the pattern");
-    return;
-  }
+  pcre2_code* code = CompilePcre2(pattern, state);
+  if (code == nullptr) return;
   double pcreSeconds = 1e9;
   size_t pcreMatches = 0;
   for (int run = 0; run < 3; ++run) {
@@ -196,24 +202,19 @@ void BM_RegExPathological(benchmark::State& state) {
   const std::string subject = PathologicalSubject(test);
   state.SetLabel(std::string(test.pattern) + " on " + std::to_string(subject.size()) + " units");
 
-  const char* pcrePattern = test.pcre != nullptr ? test.pcre : test.pattern;
-  int error = 0;
-  PCRE2_SIZE offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pcrePattern), PCRE2_ZERO_TERMINATED,
-                                   PCRE2_MULTILINE | PCRE2_DOTALL, &error, &offset, nullptr);
-  if (code == nullptr) {
-    state.SkipWithError("PCRE2 rejects the pattern");
-    return;
-  }
+  pcre2_code* code = CompilePcre2(test.pcre != nullptr ? test.pcre : test.pattern, state);
+  if (code == nullptr) return;
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
   double pcreSeconds = 1e9;
   int pcreResult = 0;
-  // At most three runs, fewer when a run takes long.
-  for (int run = 0; run < 3 && pcreSeconds > 0.2; ++run) {
+  for (int run = 0; run < 3; ++run) {
     const auto start = Clock::now();
     pcreResult = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
                              0, data, nullptr);
-    pcreSeconds = std::min(pcreSeconds, SecondsSince(start));
+    const double seconds = SecondsSince(start);
+    pcreSeconds = std::min(pcreSeconds, seconds);
+    // One run of a slow search is enough.
+    if (seconds > 0.2) break;
   }
   pcre2_match_data_free(data);
   pcre2_code_free(code);
