@@ -1,5 +1,6 @@
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -230,23 +231,53 @@ bool DecodeUtf8(std::string_view input, Writer<char16_t>& out, bool failOnInvali
   return true;
 }
 
+// A single-byte page gives one unit per byte, so the output's size is known
+// and whole texts convert by table lookups alone, with no test per unit for
+// room or validity; the errors are then those of the unit-by-unit loop below:
+// an invalid byte that the loop would reach before running out of room fails
+// the call (with failOnInvalid), else a short output does.
+ConversionResult DecodeSingleByte(const SingleBytePage& page, std::string_view input,
+                                  std::span<char16_t> output, bool failOnInvalid) {
+  const bool countOnly = output.empty();
+  const std::size_t writable = countOnly ? 0 : std::min(input.size(), output.size());
+  bool undefined = false;
+  for (std::size_t i = 0; i < writable; ++i) {
+    const uint16_t unit = page.decode[static_cast<uint8_t>(input[i])];
+    output[i] = unit;
+    undefined |= unit == kUndefinedUnit;
+  }
+  // The bytes the loop would still read: all of them when only counting, and
+  // the one that finds the output full.
+  std::string_view unread = input.substr(writable, countOnly ? std::string_view::npos : 1);
+  if (failOnInvalid) {
+    for (const char byte : unread) {
+      undefined |= page.decode[static_cast<uint8_t>(byte)] == kUndefinedUnit;
+    }
+    if (undefined) return {0, kErrorNoUnicodeTranslation};
+  } else if (undefined) {
+    for (std::size_t i = 0; i < writable; ++i) {
+      if (output[i] == kUndefinedUnit) output[i] = kDefaultUnit;
+    }
+  }
+  if (writable < input.size() && !countOnly) return {0, kErrorInsufficientBuffer};
+  return {input.size(), kErrorSuccess};
+}
+
 // False when a byte is invalid and failOnInvalid is set. Otherwise an invalid
 // byte becomes '?'; a lead byte whose pair is undefined is invalid on its
 // own, and the byte after it is read afresh, so that a damaged pair cannot
 // swallow the ASCII character that follows.
-bool DecodeTable(const Page& page, std::string_view input, Writer<char16_t>& out,
-                 bool failOnInvalid) {
+bool DecodeDoubleByte(const DoubleBytePage& page, std::string_view input, Writer<char16_t>& out,
+                      bool failOnInvalid) {
   std::size_t i = 0;
   while (i < input.size() && !out.Overflowed()) {
     const auto byte = static_cast<uint8_t>(input[i]);
     uint16_t unit = kUndefinedUnit;
     std::size_t taken = 1;
-    if (page.single) {
-      unit = page.single->decode[byte];
-    } else if (page.dbcs->lead[byte] == kNoLead) {
-      unit = page.dbcs->single[byte];
+    if (page.lead[byte] == kNoLead) {
+      unit = page.single[byte];
     } else if (i + 1 < input.size()) {
-      unit = kDecodeBlocks[page.dbcs->lead[byte]][static_cast<uint8_t>(input[i + 1])];
+      unit = kDecodeBlocks[page.lead[byte]][static_cast<uint8_t>(input[i + 1])];
       if (unit != kUndefinedUnit) taken = 2;
     }
     i += taken;
@@ -264,6 +295,11 @@ bool DecodeTable(const Page& page, std::string_view input, Writer<char16_t>& out
 bool IsValidCodePage(uint32_t codePage) {
   Page page;
   return codePage != kCodePageThreadAnsi && FindPage(codePage, page);
+}
+
+bool IsSingleByteCodePage(uint32_t codePage) {
+  Page page;
+  return codePage != kCodePageThreadAnsi && FindPage(codePage, page) && page.single;
 }
 
 bool IsDbcsLeadByte(uint32_t codePage, uint8_t byte) {
@@ -288,9 +324,10 @@ ConversionResult MultiByteToWideChar(uint32_t codePage, std::string_view input,
                                      std::span<char16_t> output, bool failOnInvalid) {
   Page page;
   if (!FindPage(codePage, page)) return {0, kErrorInvalidParameter};
+  if (page.single) return DecodeSingleByte(*page.single, input, output, failOnInvalid);
   Writer<char16_t> out(output);
   const bool valid = page.utf8 ? DecodeUtf8(input, out, failOnInvalid)
-                               : DecodeTable(page, input, out, failOnInvalid);
+                               : DecodeDoubleByte(*page.dbcs, input, out, failOnInvalid);
   if (!valid) return {0, kErrorNoUnicodeTranslation};
   return out.Result();
 }

@@ -28,6 +28,10 @@ struct ConversionResult {
 // placeholder for the thread's page rather than a page of its own.
 bool IsValidCodePage(uint32_t codePage);
 
+// Whether the code page has one byte per character (874, 1250-1258), so that
+// every byte converts to one UTF-16 unit. False for 0, as above.
+bool IsSingleByteCodePage(uint32_t codePage);
+
 // Whether the byte starts a two-byte character in a double-byte code page.
 // False for every byte of a single-byte page, UTF-8 and invalid pages.
 bool IsDbcsLeadByte(uint32_t codePage, uint8_t byte);

@@ -9,7 +9,7 @@ SG_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libmarisa-dev libpcre2-dev
   unicode-data
-  openssl
+  openssl libssl-dev
   zlib1g-dev
 )
 

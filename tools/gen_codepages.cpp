@@ -7,6 +7,13 @@
 // several pages map more than one code point to the same bytes, and only the
 // converter knows which code point a byte sequence decodes to.
 //
+// The end-user-defined areas of the double-byte pages are added here, as the
+// converters leave most of them out: Windows maps each page's areas, in a
+// fixed order, row by row and trail byte by trail byte, to consecutive code
+// points of the private-use area from U+E000. Where a converter does map an
+// area (932, and 950's C6A1-C8FE) its mapping must agree, which checks the
+// order of the areas before it.
+//
 // A code point whose encoding is not exactly one character of the page (the
 // converters of some pages decompose precomposed letters into a base and a
 // mark) counts as unmappable: the Windows conversion is a lookup of one
@@ -46,6 +53,13 @@ struct ByteRange {
   int last;
 };
 
+// An end-user-defined area: every pair of a lead byte in leads and a trail
+// byte in trails.
+struct UserArea {
+  ByteRange leads;
+  std::vector<ByteRange> trails;
+};
+
 struct PageSpec {
   uint32_t codePage;
   const char* iconvName;
@@ -53,23 +67,42 @@ struct PageSpec {
   // in these ranges always waits for a trail byte, even where its whole row
   // is unassigned, as Windows treats it.
   std::vector<ByteRange> leadRanges;
+  // The end-user-defined areas in the order of their code points.
+  std::vector<UserArea> userAreas;
 };
 
+constexpr char16_t kFirstUserUnit = 0xE000;
+
 const std::vector<PageSpec> kPages = {
-    {874, "CP874", {}},
-    {1250, "CP1250", {}},
-    {1251, "CP1251", {}},
-    {1252, "CP1252", {}},
-    {1253, "CP1253", {}},
-    {1254, "CP1254", {}},
-    {1255, "CP1255", {}},
-    {1256, "CP1256", {}},
-    {1257, "CP1257", {}},
-    {1258, "CP1258", {}},
-    {932, "CP932", {{0x81, 0x9F}, {0xE0, 0xFC}}},
-    {936, "CP936", {{0x81, 0xFE}}},
-    {949, "CP949", {{0x81, 0xFE}}},
-    {950, "CP950", {{0x81, 0xFE}}},
+    {874, "CP874", {}, {}},
+    {1250, "CP1250", {}, {}},
+    {1251, "CP1251", {}, {}},
+    {1252, "CP1252", {}, {}},
+    {1253, "CP1253", {}, {}},
+    {1254, "CP1254", {}, {}},
+    {1255, "CP1255", {}, {}},
+    {1256, "CP1256", {}, {}},
+    {1257, "CP1257", {}, {}},
+    {1258, "CP1258", {}, {}},
+    {932, "CP932", {{0x81, 0x9F}, {0xE0, 0xFC}}, {{{0xF0, 0xF9}, {{0x40, 0x7E}, {0x80, 0xFC}}}}},
+    {936,
+     "CP936",
+     {{0x81, 0xFE}},
+     {{{0xAA, 0xAF}, {{0xA1, 0xFE}}},
+      {{0xF8, 0xFE}, {{0xA1, 0xFE}}},
+      {{0xA1, 0xA7}, {{0x40, 0x7E}, {0x80, 0xA0}}}}},
+    {949,
+     "CP949",
+     {{0x81, 0xFE}},
+     {{{0xC9, 0xC9}, {{0xA1, 0xFE}}}, {{0xFE, 0xFE}, {{0xA1, 0xFE}}}}},
+    {950,
+     "CP950",
+     {{0x81, 0xFE}},
+     {{{0xFA, 0xFE}, {{0x40, 0x7E}, {0xA1, 0xFE}}},
+      {{0x8E, 0xA0}, {{0x40, 0x7E}, {0xA1, 0xFE}}},
+      {{0x81, 0x8D}, {{0x40, 0x7E}, {0xA1, 0xFE}}},
+      {{0xC6, 0xC6}, {{0xA1, 0xFE}}},
+      {{0xC7, 0xC8}, {{0x40, 0x7E}, {0xA1, 0xFE}}}}},
 };
 
 [[noreturn]] void Fail(const std::string& text) {
@@ -210,10 +243,41 @@ SingleBytePage BuildSingleByte(const PageSpec& spec) {
   return page;
 }
 
+// The code (lead << 8 | trail) of every end-user-defined character of the
+// page, by its unit.
+std::map<char16_t, uint16_t> UserCodes(const PageSpec& spec) {
+  std::map<char16_t, uint16_t> codes;
+  uint32_t unit = kFirstUserUnit;
+  for (const UserArea& area : spec.userAreas) {
+    if (!InRanges(spec.leadRanges, area.leads.first) ||
+        !InRanges(spec.leadRanges, area.leads.last)) {
+      Fail("end-user-defined area outside the lead ranges of " + std::string(spec.iconvName));
+    }
+    for (int lead = area.leads.first; lead <= area.leads.last; ++lead) {
+      for (const ByteRange& trails : area.trails) {
+        for (int trail = trails.first; trail <= trails.last; ++trail) {
+          if (unit > 0xF8FF) Fail("end-user-defined area beyond the private-use area");
+          codes.emplace(static_cast<char16_t>(unit++), static_cast<uint16_t>(lead << 8 | trail));
+        }
+      }
+    }
+  }
+  return codes;
+}
+
 DoubleBytePage BuildDoubleByte(const PageSpec& spec) {
   Converter decoder("UTF-32LE", spec.iconvName);
   Converter encoder(spec.iconvName, "UTF-32LE");
   DoubleBytePage page{spec.codePage, {}, {}, {}};
+  const std::map<char16_t, uint16_t> userCodes = UserCodes(spec);
+  std::map<uint16_t, char16_t> userUnits;
+  for (const auto& [unit, code] : userCodes) userUnits.emplace(code, unit);
+  const auto mismatch = [&](uint16_t code, char16_t unit) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s maps %04X and U+%04X otherwise than its user area",
+                  spec.iconvName, code, static_cast<unsigned>(unit));
+    Fail(text);
+  };
   // Which codes decode to a character, to keep encodings the decoder rejects
   // out of the table.
   std::vector<bool> defined(0x10000, false);
@@ -238,10 +302,16 @@ DoubleBytePage BuildDoubleByte(const PageSpec& spec) {
     page.single[b] = kUndefinedUnit;
     Block16 block = Filled16(kUndefinedUnit);
     for (int t = 0; t < 256; ++t) {
-      const auto unit = DecodeOne(decoder, single + static_cast<char>(t));
+      const auto code = static_cast<uint16_t>(b << 8 | t);
+      auto unit = DecodeOne(decoder, single + static_cast<char>(t));
+      const auto user = userUnits.find(code);
+      if (user != userUnits.end()) {
+        if (unit && *unit != user->second) mismatch(code, *unit);
+        unit = user->second;
+      }
       if (!unit) continue;
       block[t] = *unit;
-      defined[static_cast<size_t>(b << 8 | t)] = true;
+      defined[code] = true;
     }
     page.lead[b] = g_decodeBlocks.Add(block);
   }
@@ -251,6 +321,15 @@ DoubleBytePage BuildDoubleByte(const PageSpec& spec) {
       const char32_t c = static_cast<char32_t>(high << 8 | low);
       if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) continue;
       const auto bytes = encoder.Convert(Utf32(c));
+      const auto user = userCodes.find(static_cast<char16_t>(c));
+      if (user != userCodes.end()) {
+        const bool same = bytes && bytes->size() == 2 &&
+                          static_cast<uint8_t>((*bytes)[0]) == user->second >> 8 &&
+                          static_cast<uint8_t>((*bytes)[1]) == (user->second & 0xFF);
+        if (bytes && !same) mismatch(user->second, static_cast<char16_t>(c));
+        block[low] = user->second;
+        continue;
+      }
       if (!bytes || bytes->empty() || bytes->size() > 2) continue;
       uint16_t code = static_cast<uint8_t>((*bytes)[0]);
       if (bytes->size() == 2) {

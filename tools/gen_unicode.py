@@ -1,47 +1,78 @@
 #!/usr/bin/env python3
 """Writes the Unicode character tables of the utility library.
 
-Usage: gen_unicode.py <UCD folder> <output .inc>
+Usage: gen_unicode.py <UCD folder> <unicode-6.0.0 package folder> <output .inc>
 
-Reads UnicodeData.txt, DerivedAge.txt and Blocks.txt of the Unicode Character
-Database and cuts them back to what Unicode 6.0 assigned in the Basic
-Multilingual Plane, so that the tables stay the same whatever newer version
-the build machine has:
+The tables describe the Basic Multilingual Plane as Unicode 6.0 assigned it.
+The general categories, bidirectional classes and blocks come from the
+Unicode 6.0 data themselves, the npm package @unicode/unicode-6.0.0 (version
+2.0.7, pinned in tools/unicode6/package-lock.json), read through
+tools/unicode6/readsets.mjs with node. Properties that later versions changed
+(U+00AA was Ll in 6.0, U+10D0 Lo, U+180E Zs ...) so keep their 6.0 values.
+The block names, the combining classes and the base letters come from the
+Unicode Character Database that Debian installs (unicode-data): names and
+decompositions are stable, and no combining class of a character that 6.0
+assigned has changed since.
 
-- blocks: the BMP blocks that hold at least one code point of age 6.0 or
-  older, with their standard names;
-- per block, the general category and bidirectional class, as one value for
-  the whole block or a byte table (255 marks a table); a code point assigned
-  after 6.0 counts as unassigned (category Cn, bidirectional byte 255);
+- blocks: the BMP blocks of 6.0, with their standard names;
+- property runs: the general category and bidirectional class of every BMP
+  code point, as runs of equal values; a code point that 6.0 left unassigned
+  has category Cn and bidirectional byte 255;
 - every BMP code point with a canonical combining class other than 0;
-- the base-letter pairs of the extended Latin blocks (see BaseLetter).
+- the base-letter pairs of the extended Latin blocks (see base_letter).
 
-The tables are checked against the counts the library is built for; a
-database that gives other counts stops the build rather than change them.
-Output is deterministic: the same input gives the same bytes.
+The output is committed (SGSystem/sgutil/internal/unicodetables.inc), so the
+build reads no database and fetches nothing. To write it again:
+
+    (cd tools/unicode6 && npm ci)
+    tools/gen_unicode.py /usr/share/unicode \
+        tools/unicode6/node_modules/@unicode/unicode-6.0.0 \
+        SGSystem/sgutil/internal/unicodetables.inc
+
+The tables are checked against the counts the library is built for; data that
+give other counts stop the generator rather than change them. Output is
+deterministic: the same input gives the same bytes.
 """
 
+import json
 import os
 import re
+import subprocess
 import sys
-
-MAX_AGE = (6, 0)
 
 EXPECTED_BLOCKS = 153
 EXPECTED_COMBINING = 563
 EXPECTED_BASE_LETTERS = 538
+BMP_SIZE = 0x10000
 
+# Short names in the order of the library's category and class numbers, with
+# the long names the data package uses for them.
 CATEGORIES = [
-    "Lu", "Ll", "Lt", "Mn", "Mc", "Me", "Nd", "Nl", "No", "Zs",
-    "Zl", "Zp", "Cc", "Cf", "Cs", "Co", "Cn", "Lm", "Lo", "Pc",
-    "Pd", "Ps", "Pe", "Pi", "Pf", "Po", "Sm", "Sc", "Sk", "So",
+    ("Lu", "Uppercase_Letter"), ("Ll", "Lowercase_Letter"), ("Lt", "Titlecase_Letter"),
+    ("Mn", "Nonspacing_Mark"), ("Mc", "Spacing_Mark"), ("Me", "Enclosing_Mark"),
+    ("Nd", "Decimal_Number"), ("Nl", "Letter_Number"), ("No", "Other_Number"),
+    ("Zs", "Space_Separator"), ("Zl", "Line_Separator"), ("Zp", "Paragraph_Separator"),
+    ("Cc", "Control"), ("Cf", "Format"), ("Cs", "Surrogate"), ("Co", "Private_Use"),
+    ("Cn", "Unassigned"), ("Lm", "Modifier_Letter"), ("Lo", "Other_Letter"),
+    ("Pc", "Connector_Punctuation"), ("Pd", "Dash_Punctuation"), ("Ps", "Open_Punctuation"),
+    ("Pe", "Close_Punctuation"), ("Pi", "Initial_Punctuation"), ("Pf", "Final_Punctuation"),
+    ("Po", "Other_Punctuation"), ("Sm", "Math_Symbol"), ("Sc", "Currency_Symbol"),
+    ("Sk", "Modifier_Symbol"), ("So", "Other_Symbol"),
 ]
 BIDI_CLASSES = [
-    "L", "LRE", "LRO", "R", "AL", "RLE", "RLO", "PDF", "EN", "ES",
-    "ET", "AN", "CS", "NSM", "BN", "B", "S", "WS", "ON",
+    ("L", "Left_To_Right"), ("LRE", "Left_To_Right_Embedding"),
+    ("LRO", "Left_To_Right_Override"), ("R", "Right_To_Left"), ("AL", "Arabic_Letter"),
+    ("RLE", "Right_To_Left_Embedding"), ("RLO", "Right_To_Left_Override"),
+    ("PDF", "Pop_Directional_Format"), ("EN", "European_Number"),
+    ("ES", "European_Separator"), ("ET", "European_Terminator"), ("AN", "Arabic_Number"),
+    ("CS", "Common_Separator"), ("NSM", "Nonspacing_Mark"), ("BN", "Boundary_Neutral"),
+    ("B", "Paragraph_Separator"), ("S", "Segment_Separator"), ("WS", "White_Space"),
+    ("ON", "Other_Neutral"),
 ]
-CATEGORY_CN = CATEGORIES.index("Cn")
-TABLE_MARKER = 255
+# The package's groups of categories (L, LC, M ...), which are not values.
+CATEGORY_GROUPS = {"Letter", "Cased_Letter", "Mark", "Number", "Other", "Punctuation",
+                   "Separator", "Symbol"}
+CATEGORY_CN = [short for short, _ in CATEGORIES].index("Cn")
 UNASSIGNED_BIDI = 255
 
 # The blocks whose letters get a base letter.
@@ -49,6 +80,8 @@ LATIN_BLOCKS = [
     "Latin Extended-A", "Latin Extended-B", "IPA Extensions",
     "Latin Extended Additional", "Latin Extended-C", "Latin Extended-D",
 ]
+
+READ_SETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "unicode6", "readsets.mjs")
 
 
 class DataError(Exception):
@@ -79,15 +112,63 @@ def code_range(text):
     return int(text, 16), int(text, 16)
 
 
-def read_old_code_points(folder):
-    """BMP code points whose age is 6.0 or older."""
-    old = set()
-    for fields in data_fields(read_lines(folder, "DerivedAge.txt")):
-        first, last = code_range(fields[0])
-        major, minor = (int(x) for x in fields[1].split("."))
-        if (major, minor) <= MAX_AGE and first <= 0xFFFF:
-            old.update(range(first, min(last, 0xFFFF) + 1))
-    return old
+def read_unicode6_sets(package):
+    """{property: {long value name: [(first, last), ...]}} of the 6.0 package."""
+    try:
+        result = subprocess.run(["node", READ_SETS, package], check=True, capture_output=True,
+                                text=True)
+    except (OSError, subprocess.CalledProcessError) as e:
+        detail = getattr(e, "stderr", None) or str(e)
+        raise DataError(f"cannot read the Unicode 6.0 package {package}: {detail.strip()}")
+    return json.loads(result.stdout)
+
+
+def property_values(sets, names, what):
+    """A list of BMP_SIZE value numbers (None where no set holds the code
+    point), from the sets of one property; a code point in two sets is an
+    error."""
+    numbers = {long: number for number, (_, long) in enumerate(names)}
+    values = [None] * BMP_SIZE
+    for value, ranges in sets.items():
+        if what == "general category" and value in CATEGORY_GROUPS:
+            continue
+        if value not in numbers:
+            raise DataError(f"unknown {what} {value}")
+        for first, last in ranges:
+            for cp in range(first, last + 1):
+                if values[cp] is not None:
+                    raise DataError(f"U+{cp:04X}: two values of {what}")
+                values[cp] = numbers[value]
+    return values
+
+
+def block_key(name):
+    """Compares block names loosely, as the package spells them with
+    underscores ("Latin_1_Supplement" for "Latin-1 Supplement")."""
+    return re.sub(r"[ _-]", "", name).lower()
+
+
+def read_blocks(folder, sets):
+    """The BMP blocks of 6.0 with the standard names of Blocks.txt."""
+    names = {}
+    for fields in data_fields(read_lines(folder, "Blocks.txt")):
+        names[block_key(fields[1])] = fields[1]
+    blocks = []
+    for value, ranges in sets.items():
+        if not ranges:
+            continue  # outside the BMP
+        if len(ranges) != 1:
+            raise DataError(f"block {value} is not one range")
+        first, last = ranges[0]
+        name = names.get(block_key(value))
+        if name is None:
+            raise DataError(f"block {value} has no name in Blocks.txt")
+        blocks.append((first, last, name))
+    blocks.sort()
+    for (_, last, name), (first, _, _) in zip(blocks, blocks[1:]):
+        if first <= last:
+            raise DataError(f"block {name} overlaps the next")
+    return blocks
 
 
 def read_unicode_data(folder):
@@ -117,14 +198,9 @@ def read_unicode_data(folder):
     return records
 
 
-def read_blocks(folder, old):
-    blocks = []
-    for fields in data_fields(read_lines(folder, "Blocks.txt")):
-        first, last = code_range(fields[0])
-        if last <= 0xFFFF and any(cp in old for cp in range(first, last + 1)):
-            blocks.append((first, last, fields[1]))
-    blocks.sort()
-    return blocks
+def category_name(categories, cp):
+    """The 6.0 short category name of a code point ("" outside the BMP)."""
+    return CATEGORIES[categories[cp]][0] if cp < BMP_SIZE else ""
 
 
 def decomposition(fields):
@@ -159,7 +235,7 @@ def in_case(letter, capital):
     return ord(letter.upper() if capital else letter.lower())
 
 
-def base_letter(records, cp, depth=0):
+def base_letter(records, categories, cp, depth=0):
     """The ASCII letter whose shape cp is built on, or None:
     - the long s is drawn as an f without its crossbar (its compatibility
       decomposition to s gives its meaning, not its shape), and so are the
@@ -180,11 +256,11 @@ def base_letter(records, cp, depth=0):
         return in_case("f", match.group(1) == "CAPITAL")
     if fields[5]:
         parts = decomposition(fields)
-        while parts and records.get(parts[0], [""] * 15)[2] == "Lm":
+        while parts and category_name(categories, parts[0]) == "Lm":
             parts = parts[1:]
         if not parts:
             return None
-        return base_letter(records, parts[0], depth + 1)
+        return base_letter(records, categories, parts[0], depth + 1)
     if not match:
         return None
     body, attachments = match.group(2), match.group(3)
@@ -199,31 +275,32 @@ def base_letter(records, cp, depth=0):
     return None
 
 
-def build_tables(folder):
-    old = read_old_code_points(folder)
-    records = read_unicode_data(folder)
-    assigned = {cp: fields for cp, fields in records.items() if cp in old}
-    blocks = read_blocks(folder, old)
+def build_tables(ucd_folder, package):
+    sets = read_unicode6_sets(package)
+    categories = property_values(sets["General_Category"], CATEGORIES, "general category")
+    bidi = property_values(sets["Bidi_Class"], BIDI_CLASSES, "bidirectional class")
+    for cp in range(BMP_SIZE):
+        if categories[cp] is None:
+            raise DataError(f"U+{cp:04X} has no general category")
+        if categories[cp] == CATEGORY_CN:
+            # The package gives unassigned code points their default class;
+            # the library tells them apart instead.
+            bidi[cp] = UNASSIGNED_BIDI
+        elif bidi[cp] is None:
+            raise DataError(f"U+{cp:04X} has no bidirectional class")
+
+    blocks = read_blocks(ucd_folder, sets["Block"])
     if len(blocks) != EXPECTED_BLOCKS:
         raise DataError(f"{len(blocks)} blocks, expected {EXPECTED_BLOCKS}")
 
-    block_rows = []
-    for first, last, name in blocks:
-        categories = []
-        bidi = []
-        for cp in range(first, last + 1):
-            fields = assigned.get(cp)
-            if fields is None:
-                categories.append(CATEGORY_CN)
-                bidi.append(UNASSIGNED_BIDI)
-                continue
-            if fields[2] not in CATEGORIES:
-                raise DataError(f"U+{cp:04X}: unknown general category {fields[2]}")
-            if fields[4] not in BIDI_CLASSES:
-                raise DataError(f"U+{cp:04X}: unknown bidirectional class {fields[4]}")
-            categories.append(CATEGORIES.index(fields[2]))
-            bidi.append(BIDI_CLASSES.index(fields[4]))
-        block_rows.append((first, last, name, categories, bidi))
+    runs = []
+    for cp in range(BMP_SIZE):
+        value = (categories[cp], bidi[cp])
+        if not runs or runs[-1][1:] != value:
+            runs.append((cp,) + value)
+
+    records = read_unicode_data(ucd_folder)
+    assigned = {cp: fields for cp, fields in records.items() if categories[cp] != CATEGORY_CN}
 
     combining = []
     for cp in sorted(assigned):
@@ -238,82 +315,55 @@ def build_tables(folder):
         if name not in LATIN_BLOCKS:
             continue
         for cp in range(first, last + 1):
-            fields = assigned.get(cp)
-            if fields is None or not fields[2].startswith("L"):
+            if cp not in assigned or not category_name(categories, cp).startswith("L"):
                 continue
-            base = base_letter(records, cp)
+            base = base_letter(records, categories, cp)
             if base is not None:
                 base_letters.append((cp, base))
     if len(base_letters) != EXPECTED_BASE_LETTERS:
         raise DataError(f"{len(base_letters)} base letters, expected {EXPECTED_BASE_LETTERS}")
-    return block_rows, combining, base_letters
+    return blocks, runs, combining, base_letters
 
 
-def byte_literal(values, indent):
-    """A string literal of the bytes as octal escapes (every byte is escaped,
-    so no escape can run into the next), split over lines of 32 bytes."""
-    lines = []
-    for i in range(0, len(values), 32):
-        chunk = "".join(f"\\{v:o}" for v in values[i:i + 32])
-        lines.append(f'{indent}"{chunk}"')
-    return "\n".join(lines)
+def rows(entries, per_line):
+    """The entries, already written as initialisers, per_line to a line."""
+    return ["    " + " ".join(entries[i:i + per_line]) for i in range(0, len(entries), per_line)]
 
 
-def single_or_table(values):
-    if all(v == values[0] for v in values):
-        return values[0], None
-    return TABLE_MARKER, values
-
-
-def render(block_rows, combining, base_letters):
+def render(blocks, runs, combining, base_letters):
     out = [
-        "// Generated by tools/gen_unicode.py from the Unicode Character Database, cut",
-        "// back to Unicode 6.0. Do not edit.",
+        "// Generated by tools/gen_unicode.py from the Unicode 6.0 data and the",
+        "// Unicode Character Database. Do not edit.",
         "",
+        "constexpr UnicodeBlock kUnicodeBlocks[] = {",
     ]
-    rows = []
-    for index, (first, last, name, categories, bidi) in enumerate(block_rows):
-        category, category_table = single_or_table(categories)
-        bidi_class, bidi_table = single_or_table(bidi)
-        category_name = "nullptr"
-        bidi_name = "nullptr"
-        if category_table is not None:
-            category_name = f"kCategories{index}"
-            out.append(f"constexpr char {category_name}[] =")
-            out.append(byte_literal(category_table, "    ") + ";")
-        if bidi_table is not None:
-            bidi_name = f"kBidiClasses{index}"
-            out.append(f"constexpr char {bidi_name}[] =")
-            out.append(byte_literal(bidi_table, "    ") + ";")
-        rows.append(f'    {{0x{first:04X}, 0x{last:04X}, u"{name}", {category}, {bidi_class}, '
-                    f"{category_name}, {bidi_name}}},")
+    out.extend(f'    {{0x{first:04X}, 0x{last:04X}, u"{name}"}},' for first, last, name in blocks)
+    out.append("};")
     out.append("")
-    out.append("constexpr UnicodeBlock kUnicodeBlocks[] = {")
-    out.extend(rows)
+    out.append("// Code point where the run starts, general category, bidirectional class.")
+    out.append("constexpr PropertyRun kPropertyRuns[] = {")
+    out.extend(rows([f"{{0x{cp:04X}, {c}, {b}}}," for cp, c, b in runs], 5))
     out.append("};")
     out.append("")
     out.append("constexpr CombiningClassEntry kCombiningClasses[] = {")
-    for i in range(0, len(combining), 6):
-        out.append("    " + " ".join(f"{{0x{cp:04X}, {ccc}, 0}}," for cp, ccc in
-                                     combining[i:i + 6]))
+    out.extend(rows([f"{{0x{cp:04X}, {ccc}, 0}}," for cp, ccc in combining], 5))
     out.append("};")
     out.append("")
     out.append("constexpr BaseLetterEntry kBaseLetters[] = {")
-    for i in range(0, len(base_letters), 6):
-        out.append("    " + " ".join(f"{{0x{cp:04X}, u'{chr(base)}'}}," for cp, base in
-                                     base_letters[i:i + 6]))
+    out.extend(rows([f"{{0x{cp:04X}, u'{chr(base)}'}}," for cp, base in base_letters], 6))
     out.append("};")
     out.append("")
     return "\n".join(out)
 
 
 def main(argv):
-    if len(argv) != 3:
-        print("usage: gen_unicode.py <UCD folder> <output .inc>", file=sys.stderr)
+    if len(argv) != 4:
+        print("usage: gen_unicode.py <UCD folder> <unicode-6.0.0 package folder> <output .inc>",
+              file=sys.stderr)
         return 2
-    folder, output = argv[1], argv[2]
+    ucd_folder, package, output = argv[1:]
     try:
-        text = render(*build_tables(folder))
+        text = render(*build_tables(ucd_folder, package))
     except DataError as e:
         print(f"gen_unicode.py: {e}", file=sys.stderr)
         return 1

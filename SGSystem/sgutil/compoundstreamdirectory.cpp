@@ -6,6 +6,7 @@
 
 #include "sgutil/hashbytes.h"
 #include "sgutil/internal/littleendian.h"
+#include "sgutil/internal/readfully.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/istream.h"
 
@@ -22,19 +23,6 @@ constexpr uint32_t kEmptyBucket = 0xFFFFFFFF;
 constexpr uint8_t kChainContinues = 0x80;
 // Flags byte and the three length words: the least an entry takes.
 constexpr uint32_t kMinEntrySize = 13;
-
-// Reads count bytes, also from a stream that delivers them in pieces; fewer
-// only where the data ends.
-uint32_t ReadFully(TIStream<char>& stream, void* destination, uint32_t count) {
-  auto* bytes = static_cast<char*>(destination);
-  uint32_t done = 0;
-  while (done < count) {
-    const uint32_t read = stream.Read(bytes + done, count - done);
-    if (read == 0) break;
-    done += read;
-  }
-  return done;
-}
 
 [[noreturn]] void ThrowNotCompound() {
   SG_THROW(CCompoundStreamFormatException, u"File is not a valid Compound file.");
@@ -75,7 +63,7 @@ class CEntryCursor {
       internal::SeekToPosition(m_stream, m_position);
       m_synced = true;
     }
-    if (ReadFully(m_stream, destination, count) != count) ThrowDirectoryInvalid();
+    if (internal::ReadFully(m_stream, destination, count) != count) ThrowDirectoryInvalid();
     m_position += count;
   }
 
@@ -128,13 +116,14 @@ CCompoundStreamDirectory::CCompoundStreamDirectory(TIStream<char>* stream) : m_s
   if (length <= 4) ThrowNotCompound();
 
   unsigned char header[kHeaderSize];
-  if (ReadFully(*m_stream, header, 4) != 4 || internal::LoadU32(header) != kMagic) {
+  if (internal::ReadFully(*m_stream, header, 4) != 4 || internal::LoadU32(header) != kMagic) {
     ThrowNotCompound();
   }
-  if (ReadFully(*m_stream, header + 4, 1) != 1 || header[4] != kVersion) ThrowVersionInvalid();
+  if (internal::ReadFully(*m_stream, header + 4, 1) != 1 || header[4] != kVersion)
+    ThrowVersionInvalid();
   // A header cut inside the counts is damaged; the counts must not be
   // guessed.
-  if (ReadFully(*m_stream, header + 5, 8) != 8) ThrowDirectoryInvalid();
+  if (internal::ReadFully(*m_stream, header + 5, 8) != 8) ThrowDirectoryInvalid();
   const uint32_t entryCount = internal::LoadU32(header + 5);
   const uint32_t bucketCount = internal::LoadU32(header + 9);
 
@@ -142,7 +131,8 @@ CCompoundStreamDirectory::CCompoundStreamDirectory(TIStream<char>* stream) : m_s
   if (bucketCount > (length - kHeaderSize) / 4) ThrowDirectoryInvalid();
   const uint32_t tableSize = bucketCount * 4;
   auto buckets = std::make_unique_for_overwrite<uint32_t[]>(bucketCount);
-  if (ReadFully(*m_stream, buckets.get(), tableSize) != tableSize) ThrowDirectoryInvalid();
+  if (internal::ReadFully(*m_stream, buckets.get(), tableSize) != tableSize)
+    ThrowDirectoryInvalid();
   const uint32_t entriesStart = kHeaderSize + tableSize;
   const uint32_t entriesSize = length - entriesStart;
 

@@ -6,27 +6,17 @@
 #include <memory>
 
 #include "sgutil/exception.h"
+#include "sgutil/internal/sha1blocks.h"
 #include "sgutil/istream.h"
 
 namespace sgutil {
 
 namespace {
 
-inline uint32_t LoadBigEndian(const uint8_t* p) {
-  uint32_t value;
-  std::memcpy(&value, p, sizeof value);
-  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap32(value);
-  return value;
-}
-
 inline void StoreBigEndian(uint32_t value, uint8_t* p) {
   if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap32(value);
   std::memcpy(p, &value, sizeof value);
 }
-
-inline uint32_t Choose(uint32_t b, uint32_t c, uint32_t d) { return d ^ (b & (c ^ d)); }
-inline uint32_t Parity(uint32_t b, uint32_t c, uint32_t d) { return b ^ c ^ d; }
-inline uint32_t Majority(uint32_t b, uint32_t c, uint32_t d) { return (b & c) | (d & (b | c)); }
 
 }  // namespace
 
@@ -42,67 +32,15 @@ void CSHA1Digest::Init() {
   std::memset(m_buffer, 0, sizeof m_buffer);
 }
 
-// The 80 rounds written out, the message schedule kept in a ring of 16 words
-// and the five working variables renamed from round to round instead of
-// moved: this is the hot path of digesting whole files.
+// Digesting whole files is the hot path: the processor's SHA instructions
+// are used where it has them.
 void CSHA1Digest::ProcessBlocks(const uint8_t* data, std::size_t blockCount) {
-  uint32_t s0 = m_state[0], s1 = m_state[1], s2 = m_state[2], s3 = m_state[3], s4 = m_state[4];
-  for (; blockCount > 0; --blockCount, data += kBlockSize) {
-    uint32_t w[16];
-    uint32_t a = s0, b = s1, c = s2, d = s3, e = s4;
-
-#define SG_SHA1_LOAD(i) (w[i] = LoadBigEndian(data + 4 * (i)))
-#define SG_SHA1_NEXT(i) \
-  (w[(i)&15] = std::rotl(w[((i) + 13) & 15] ^ w[((i) + 8) & 15] ^ w[((i) + 2) & 15] ^ w[(i)&15], 1))
-#define SG_SHA1_ROUND(v, x, y, z, t, f, k, word)    \
-  t += std::rotl(v, 5) + f(x, y, z) + (k) + (word); \
-  x = std::rotl(x, 30);
-// Five rounds with the variables rotated one place per round.
-#define SG_SHA1_FIVE(f, k, word, i)                 \
-  SG_SHA1_ROUND(a, b, c, d, e, f, k, word(i))       \
-  SG_SHA1_ROUND(e, a, b, c, d, f, k, word((i) + 1)) \
-  SG_SHA1_ROUND(d, e, a, b, c, f, k, word((i) + 2)) \
-  SG_SHA1_ROUND(c, d, e, a, b, f, k, word((i) + 3)) \
-  SG_SHA1_ROUND(b, c, d, e, a, f, k, word((i) + 4))
-
-    constexpr uint32_t k0 = 0x5A827999, k1 = 0x6ED9EBA1, k2 = 0x8F1BBCDC, k3 = 0xCA62C1D6;
-    SG_SHA1_FIVE(Choose, k0, SG_SHA1_LOAD, 0)
-    SG_SHA1_FIVE(Choose, k0, SG_SHA1_LOAD, 5)
-    SG_SHA1_FIVE(Choose, k0, SG_SHA1_LOAD, 10)
-    SG_SHA1_ROUND(a, b, c, d, e, Choose, k0, SG_SHA1_LOAD(15))
-    SG_SHA1_ROUND(e, a, b, c, d, Choose, k0, SG_SHA1_NEXT(16))
-    SG_SHA1_ROUND(d, e, a, b, c, Choose, k0, SG_SHA1_NEXT(17))
-    SG_SHA1_ROUND(c, d, e, a, b, Choose, k0, SG_SHA1_NEXT(18))
-    SG_SHA1_ROUND(b, c, d, e, a, Choose, k0, SG_SHA1_NEXT(19))
-    SG_SHA1_FIVE(Parity, k1, SG_SHA1_NEXT, 20)
-    SG_SHA1_FIVE(Parity, k1, SG_SHA1_NEXT, 25)
-    SG_SHA1_FIVE(Parity, k1, SG_SHA1_NEXT, 30)
-    SG_SHA1_FIVE(Parity, k1, SG_SHA1_NEXT, 35)
-    SG_SHA1_FIVE(Majority, k2, SG_SHA1_NEXT, 40)
-    SG_SHA1_FIVE(Majority, k2, SG_SHA1_NEXT, 45)
-    SG_SHA1_FIVE(Majority, k2, SG_SHA1_NEXT, 50)
-    SG_SHA1_FIVE(Majority, k2, SG_SHA1_NEXT, 55)
-    SG_SHA1_FIVE(Parity, k3, SG_SHA1_NEXT, 60)
-    SG_SHA1_FIVE(Parity, k3, SG_SHA1_NEXT, 65)
-    SG_SHA1_FIVE(Parity, k3, SG_SHA1_NEXT, 70)
-    SG_SHA1_FIVE(Parity, k3, SG_SHA1_NEXT, 75)
-
-#undef SG_SHA1_FIVE
-#undef SG_SHA1_ROUND
-#undef SG_SHA1_NEXT
-#undef SG_SHA1_LOAD
-
-    s0 += a;
-    s1 += b;
-    s2 += c;
-    s3 += d;
-    s4 += e;
+  if (blockCount == 0) return;
+  if (internal::HasSha1Instructions()) {
+    internal::Sha1BlocksHardware(m_state, data, blockCount);
+  } else {
+    internal::Sha1BlocksPortable(m_state, data, blockCount);
   }
-  m_state[0] = s0;
-  m_state[1] = s1;
-  m_state[2] = s2;
-  m_state[3] = s3;
-  m_state[4] = s4;
 }
 
 void CSHA1Digest::Update(const void* data, std::size_t count) {

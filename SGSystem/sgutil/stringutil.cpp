@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/codepage.h"
+#include "platform/errors.h"
 #include "sgutil/exception.h"
 #include "sgutil/internal/utf8decoder.h"
 #include "sgutil/unicodecodepageconvert.h"
@@ -242,6 +244,15 @@ uint32_t CharSetToCodePage(uint32_t charSet) {
 
 std::u16string NarrowToWide(std::string_view text, uint32_t codePage) {
   CCodePageToUnicodeConverter converter(codePage);
+  if (platform::IsSingleByteCodePage(converter.GetCodePage())) {
+    // One unit per byte: the whole text converts in one call. Only a text
+    // with a byte the page does not define takes the byte-by-byte way below,
+    // which drops that byte.
+    std::u16string out(text.size(), u'\0');
+    const platform::ConversionResult converted =
+        platform::MultiByteToWideChar(converter.GetCodePage(), text, out, true);
+    if (converted.error == platform::kErrorSuccess) return out;
+  }
   std::u16string out;
   out.reserve(text.size());
   for (const char c : text) {

@@ -9,16 +9,19 @@ namespace sgutil {
 
 namespace {
 
-// One block row. A property whose value is 255 is read from the block's byte
-// table, one byte per code point from the block's first.
 struct UnicodeBlock {
   uint16_t first;
   uint16_t last;
   const char16_t* name;
+};
+
+// The general category and bidirectional class of the units from first up to
+// the next run's first. A bidirectional class of 255 marks units that
+// Unicode 6.0 left unassigned.
+struct PropertyRun {
+  uint16_t first;
   uint8_t category;
   uint8_t bidiClass;
-  const char* categories;
-  const char* bidiClasses;
 };
 
 struct CombiningClassEntry {
@@ -32,18 +35,18 @@ struct BaseLetterEntry {
   char16_t baseLetter;
 };
 
-constexpr uint8_t kTableMarker = 255;
-
-// kUnicodeBlocks, kCombiningClasses and kBaseLetters, written at build time
-// from the Unicode Character Database.
-#include "unicodetables.inc"
+// kUnicodeBlocks, kPropertyRuns, kCombiningClasses and kBaseLetters, written
+// by tools/gen_unicode.py from the Unicode 6.0 data (see there to regenerate).
+#include "internal/unicodetables.inc"
 
 static_assert(std::size(kUnicodeBlocks) == 153);
 static_assert(std::size(kCombiningClasses) == 563);
 static_assert(std::size(kBaseLetters) == 538);
 
 constexpr size_t kBlockCount = std::size(kUnicodeBlocks);
+constexpr size_t kRunCount = std::size(kPropertyRuns);
 static_assert(kUnicodeBlocks[0].first == 0);
+static_assert(kPropertyRuns[0].first == 0);
 
 // For each 256-unit page, the last block that starts at or before the page's
 // first unit; lookups then step over the few blocks that start inside the
@@ -58,6 +61,20 @@ constexpr std::array<uint8_t, 256> kPageBlocks = [] {
   return pages;
 }();
 
+// For each 256-unit page, the run that holds the page's first unit, and one
+// more entry for the end; a lookup searches only the runs of its page, and
+// most pages hold a single run.
+constexpr std::array<uint16_t, 257> kPageRuns = [] {
+  std::array<uint16_t, 257> pages{};
+  size_t run = 0;
+  for (size_t page = 0; page < 256; ++page) {
+    while (run + 1 < kRunCount && kPropertyRuns[run + 1].first <= page << 8) ++run;
+    pages[page] = static_cast<uint16_t>(run);
+  }
+  pages[256] = static_cast<uint16_t>(kRunCount - 1);
+  return pages;
+}();
+
 // Whether a 256-unit page holds a unit with a combining class.
 constexpr std::array<bool, 256> kPageHasCombining = [] {
   std::array<bool, 256> pages{};
@@ -69,6 +86,17 @@ const UnicodeBlock* FindBlock(char16_t unit) {
   size_t block = kPageBlocks[unit >> 8];
   while (block + 1 < kBlockCount && kUnicodeBlocks[block + 1].first <= unit) ++block;
   return unit <= kUnicodeBlocks[block].last ? &kUnicodeBlocks[block] : nullptr;
+}
+
+const PropertyRun& FindRun(char16_t unit) {
+  const size_t page = unit >> 8;
+  const PropertyRun* first = kPropertyRuns + kPageRuns[page];
+  // The runs that start inside the page, up to the one that holds the next
+  // page's first unit.
+  const PropertyRun* last = kPropertyRuns + kPageRuns[page + 1] + 1;
+  const PropertyRun* after = std::upper_bound(
+      first, last, unit, [](char16_t u, const PropertyRun& run) { return u < run.first; });
+  return after[-1];
 }
 
 int CombiningClass(char16_t unit) {
@@ -243,19 +271,12 @@ int GetUnicodeBlockIndex(char16_t unit) {
   return block ? static_cast<int>(block - std::begin(kUnicodeBlocks)) : -1;
 }
 
-int GetUnicodeGeneralCategory(char16_t unit) {
-  const UnicodeBlock* block = FindBlock(unit);
-  if (!block) return kCategoryCn;
-  if (block->category != kTableMarker) return block->category;
-  return static_cast<uint8_t>(block->categories[unit - block->first]);
-}
+int GetUnicodeGeneralCategory(char16_t unit) { return FindRun(unit).category; }
 
 int GetUnicodeBidiClass(char16_t unit) {
-  const UnicodeBlock* block = FindBlock(unit);
-  if (!block) return kBidiON;
-  if (block->bidiClass != kTableMarker) return block->bidiClass;
-  // Table bytes are signed: 255 marks a unit unassigned in this version.
-  return static_cast<int8_t>(block->bidiClasses[unit - block->first]);
+  if (!FindBlock(unit)) return kBidiON;
+  // Read as signed: 255 marks a unit unassigned in this version.
+  return static_cast<int8_t>(FindRun(unit).bidiClass);
 }
 
 bool IsPunctuationCategory(int category) {

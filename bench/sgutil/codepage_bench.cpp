@@ -1,11 +1,15 @@
 // Code-page conversion of a 1 MB text, unit by unit through the converters as
-// their callers feed them; throughput in code-page bytes per second.
+// their callers feed them, and as a whole text through NarrowToWide beside
+// the C library's iconv on the same whole buffer; throughput in code-page
+// bytes per second.
 
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 
 #include <cstdint>
 #include <string>
 
+#include "sgutil/stringutil.h"
 #include "sgutil/unicodecodepageconvert.h"
 
 namespace {
@@ -82,7 +86,45 @@ void BM_CodePageToUnicode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
+void BM_NarrowToWide(benchmark::State& state) {
+  const auto codePage = static_cast<uint32_t>(state.range(0));
+  const std::string bytes = Encode(codePage, MakeText(codePage));
+  for (auto _ : state) benchmark::DoNotOptimize(sgutil::NarrowToWide(bytes, codePage));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+// The yardstick: iconv from the page to UTF-16 over the whole buffer, into
+// an output allocated per run as NarrowToWide allocates its result.
+void BM_IconvToUnicode(benchmark::State& state) {
+  const auto codePage = static_cast<uint32_t>(state.range(0));
+  const std::string bytes = Encode(codePage, MakeText(codePage));
+  const std::string name = "CP" + std::to_string(codePage);
+  const iconv_t cd = iconv_open("UTF-16LE", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    state.SkipWithError("iconv_open failed");
+    return;
+  }
+  for (auto _ : state) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::u16string out(bytes.size(), u'\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* outPtr = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size() * sizeof(char16_t);
+    if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+      state.SkipWithError("iconv failed");
+      break;
+    }
+    out.resize(out.size() - outLeft / sizeof(char16_t));
+    benchmark::DoNotOptimize(out);
+  }
+  iconv_close(cd);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
 BENCHMARK(BM_UnicodeToCodePage)->Arg(1252)->Arg(932)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CodePageToUnicode)->Arg(1252)->Arg(932)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NarrowToWide)->Arg(1252)->Arg(932)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvToUnicode)->Arg(1252)->Arg(932)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,9 +2,10 @@
 // reads files, against `openssl dgst -sha1` on the same file: the counter
 // "vs_openssl" is our time over openssl's best of three runs (program start
 // included), so below 1 is faster. And the digest over memory alone, and of
-// a stream over memory.
+// a stream over memory, beside OpenSSL's digest over the same memory.
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
 #include <array>
 #include <chrono>
@@ -146,6 +147,22 @@ void BM_SHA1Memory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_SHA1Memory)->Arg(64)->Arg(4096)->Arg(kFileBytes)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: OpenSSL's SHA-1 over the same bytes.
+void BM_OpensslSHA1Memory(benchmark::State& state) {
+  const std::vector<char> bytes = RandomBytes(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    Digest digest;
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha1(), nullptr) != 1) {
+      state.SkipWithError("EVP_Digest failed");
+      return;
+    }
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_OpensslSHA1Memory)->Arg(64)->Arg(4096)->Arg(kFileBytes)->Unit(benchmark::kMicrosecond);
 
 void BM_SHA1DigestStream(benchmark::State& state) {
   const std::vector<char> bytes = RandomBytes(static_cast<std::size_t>(state.range(0)));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/systeminfo.h"
@@ -104,6 +106,57 @@ INSTANTIATE_TEST_SUITE_P(
                     KnownMapping{950, "\xA4\x40", u"\u4E00"},
                     KnownMapping{65001, "a\xE2\x82\xAC\xF0\x9F\x98\x80", u"a\u20AC\U0001F600"}));
 
+// An end-user-defined area: the pairs of its leads and trail ranges, in
+// order, map to consecutive private-use units from firstUnit to lastUnit.
+struct UserArea {
+  uint32_t codePage;
+  uint8_t firstLead;
+  uint8_t lastLead;
+  std::vector<std::pair<uint8_t, uint8_t>> trails;
+  char16_t firstUnit;
+  char16_t lastUnit;
+};
+
+TEST(CodePageTest, EndUserDefinedAreasMapToThePrivateUseAreaBothWays) {
+  const UserArea areas[] = {
+      {932, 0xF0, 0xF9, {{0x40, 0x7E}, {0x80, 0xFC}}, 0xE000, 0xE757},
+      {936, 0xAA, 0xAF, {{0xA1, 0xFE}}, 0xE000, 0xE233},
+      {936, 0xF8, 0xFE, {{0xA1, 0xFE}}, 0xE234, 0xE4C5},
+      {936, 0xA1, 0xA7, {{0x40, 0x7E}, {0x80, 0xA0}}, 0xE4C6, 0xE765},
+      {949, 0xC9, 0xC9, {{0xA1, 0xFE}}, 0xE000, 0xE05D},
+      {949, 0xFE, 0xFE, {{0xA1, 0xFE}}, 0xE05E, 0xE0BB},
+      {950, 0xFA, 0xFE, {{0x40, 0x7E}, {0xA1, 0xFE}}, 0xE000, 0xE310},
+      {950, 0x8E, 0xA0, {{0x40, 0x7E}, {0xA1, 0xFE}}, 0xE311, 0xEEB7},
+      {950, 0x81, 0x8D, {{0x40, 0x7E}, {0xA1, 0xFE}}, 0xEEB8, 0xF6B0},
+      {950, 0xC6, 0xC6, {{0xA1, 0xFE}}, 0xF6B1, 0xF70E},
+      {950, 0xC7, 0xC8, {{0x40, 0x7E}, {0xA1, 0xFE}}, 0xF70F, 0xF848},
+  };
+  for (const UserArea& area : areas) {
+    SCOPED_TRACE(testing::Message()
+                 << area.codePage << " from U+" << std::hex << int{area.firstUnit});
+    std::string bytes;
+    for (int lead = area.firstLead; lead <= area.lastLead; ++lead) {
+      for (const auto& [first, last] : area.trails) {
+        for (int trail = first; trail <= last; ++trail) {
+          bytes += static_cast<char>(lead);
+          bytes += static_cast<char>(trail);
+        }
+      }
+    }
+    std::u16string units;
+    for (char32_t unit = area.firstUnit; unit <= area.lastUnit; ++unit) {
+      units += static_cast<char16_t>(unit);
+    }
+    ASSERT_EQ(bytes.size(), 2 * units.size());
+    EXPECT_EQ(Decode(area.codePage, bytes), units);
+    EXPECT_EQ(Encode(area.codePage, units), bytes);
+  }
+  // Past the last area the private-use area has no characters.
+  EXPECT_EQ(Encode(936, u"\uE766"), "?");
+  EXPECT_EQ(Encode(949, u"\uE0BC"), "?");
+  EXPECT_EQ(Encode(950, u"\uF849"), "?");
+}
+
 TEST(CodePageTest, DuplicateMappingEncodesToThePreferredCode) {
   // 932 has U+2252 twice; Windows writes the first.
   EXPECT_EQ(Decode(932, "\x87\x90"), u"\u2252");
@@ -183,6 +236,41 @@ TEST(CodePageTest, ShortOutputIsAnInsufficientBuffer) {
   EXPECT_EQ(decoded.count, 0u);
   // An exact fit is no error.
   EXPECT_EQ(WideCharToMultiByte(932, u"\u3042", bytes).count, 2u);
+}
+
+// Single-byte pages convert whole texts at once; the errors come as if byte
+// by byte: an invalid byte fails the call when it comes before the output is
+// full, or is the byte that finds it full.
+TEST(CodePageTest, SingleBytePagesReportErrorsInTextOrder) {
+  struct Case {
+    std::string bytes;
+    std::size_t room;  // 0: count only
+    bool failOnInvalid;
+    uint32_t error;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {"abc", 0, true, kErrorSuccess, 3},
+      {"abc", 3, true, kErrorSuccess, 3},
+      {"abc", 2, true, kErrorInsufficientBuffer, 0},
+      {"abc\x81", 0, true, kErrorNoUnicodeTranslation, 0},
+      {"abc\x81", 0, false, kErrorSuccess, 4},
+      {"a\x81yz", 2, true, kErrorNoUnicodeTranslation, 0},
+      {"ab\x81", 2, true, kErrorNoUnicodeTranslation, 0},
+      {"abc\x81", 2, true, kErrorInsufficientBuffer, 0},
+      {"ab\x81", 2, false, kErrorInsufficientBuffer, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << Hex(c.bytes) << " room " << c.room);
+    std::u16string units(c.room, u'\0');
+    const ConversionResult result = MultiByteToWideChar(1252, c.bytes, units, c.failOnInvalid);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.count, c.count);
+  }
+  for (uint32_t codePage : {874u, 1250u, 1252u, 1258u}) EXPECT_TRUE(IsSingleByteCodePage(codePage));
+  for (uint32_t codePage : {0u, 437u, 932u, 936u, 949u, 950u, 65001u}) {
+    EXPECT_FALSE(IsSingleByteCodePage(codePage)) << codePage;
+  }
 }
 
 TEST(CodePageTest, EmptyInputGivesNothing) {

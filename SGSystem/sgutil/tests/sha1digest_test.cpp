@@ -14,7 +14,9 @@
 
 #include "sgutil/basicstringstreambuffer.h"
 #include "sgutil/exception.h"
+#include "sgutil/internal/sha1blocks.h"
 #include "sgutil/stream.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace sgutil {
 namespace {
@@ -87,6 +89,28 @@ TEST(SHA1Digest, PiecesDoNotChangeTheDigest) {
     for (std::size_t piece : {1, 2, 7, 55, 63, 64, 65, 129}) {
       ASSERT_EQ(Sha1(message, piece), whole) << length << " in pieces of " << piece;
     }
+  }
+}
+
+// The digest uses the processor's SHA instructions where it has them, so the
+// vectors above check only one of the two cores on a given machine; the
+// cores must agree on every block, from every state.
+TEST(SHA1Digest, HardwareAndPortableCoresAgree) {
+  if (!internal::HasSha1Instructions()) GTEST_SKIP() << "no SHA instructions on this processor";
+  const std::string data = RandomBytes(64 * 40, 2);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  for (std::size_t blocks : {1, 2, 3, 40}) {
+    SCOPED_TRACE(blocks);
+    uint32_t portable[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    uint32_t hardware[5];
+    std::copy(std::begin(portable), std::end(portable), hardware);
+    internal::Sha1BlocksPortable(portable, bytes, blocks);
+    internal::Sha1BlocksHardware(hardware, bytes, blocks);
+    EXPECT_TRUE(std::equal(std::begin(portable), std::end(portable), hardware));
+    // Again from the state just reached, with other data.
+    internal::Sha1BlocksPortable(portable, bytes + 64 * (40 - blocks), blocks);
+    internal::Sha1BlocksHardware(hardware, bytes + 64 * (40 - blocks), blocks);
+    EXPECT_TRUE(std::equal(std::begin(portable), std::end(portable), hardware));
   }
 }
 
@@ -221,20 +245,17 @@ std::vector<std::string> SystemSha1(const std::vector<std::filesystem::path>& fi
 }
 
 TEST(SHA1Digest, MatchesSha1sumOnFiles) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("sha1digest_test_" + std::to_string(std::random_device()()));
-  std::filesystem::create_directories(folder);
+  const testenvironment::CTemporaryFolder folder;
   std::vector<std::filesystem::path> files;
   std::vector<std::string> contents;
   const std::size_t sizes[] = {0, 1, 55, 56, 64, 119, 120, 4096, 3 * 1024 * 1024 + 17};
   for (std::size_t size : sizes) {
+    const std::string name = "data" + std::to_string(size);
     contents.push_back(RandomBytes(size, static_cast<uint32_t>(size) + 11));
-    files.push_back(folder / ("data" + std::to_string(size)));
-    std::ofstream(files.back(), std::ios::binary) << contents.back();
+    folder.Put(name, contents.back());
+    files.push_back(folder.Native(name));
   }
   const std::vector<std::string> expected = SystemSha1(files);
-  std::filesystem::remove_all(folder);
   ASSERT_EQ(expected.size(), files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(contents[i].size());

@@ -200,6 +200,10 @@ TEST(NarrowWide, ConvertsInTheCodePage) {
   EXPECT_EQ(sgutil::NarrowToWide("\x82\xA0\x41", 932), u"\u3042A");
   EXPECT_EQ(sgutil::NarrowToWide("A\x82", 932), u"A");  // a lone lead byte is dropped
   EXPECT_EQ(sgutil::NarrowToWide("", 1252), u"");
+  // A byte the page does not define is dropped, also from a single-byte page
+  // (which converts whole texts at once), and also with zero bytes around.
+  EXPECT_EQ(sgutil::NarrowToWide("a\x81z", 1252), u"az");
+  EXPECT_EQ(sgutil::NarrowToWide(std::string("\x81\0\x81", 3), 1252), std::u16string(1, u'\0'));
   EXPECT_EQ(sgutil::WideToNarrow(u"A\u00A9B", 1252), "A\xA9\x42");
   EXPECT_EQ(sgutil::WideToNarrow(u"\u3042A", 932), "\x82\xA0\x41");
   EXPECT_EQ(sgutil::WideToNarrow(u"\u3042", 1252), "?");

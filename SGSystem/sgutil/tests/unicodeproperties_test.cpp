@@ -19,7 +19,10 @@ namespace {
 // ---------------------------------------------------------------------------
 // Reference data read from the Unicode Character Database at run time, with
 // a reader of its own, so that the tables are checked against the database
-// and not against the generator that wrote them.
+// and not against the generator that wrote them. The installed database is a
+// later version: it is cut back to the characters of 6.0, and the properties
+// that changed after 6.0 for those characters are put back to their 6.0
+// values from the list below.
 
 struct ReferenceData {
   std::string error;  // empty when every file was read
@@ -61,6 +64,33 @@ bool ReadDataLines(const std::string& path, std::vector<std::string>& lines) {
   }
   return true;
 }
+
+// The general category and bidirectional class that Unicode 6.0 gave
+// characters whose properties later versions changed.
+struct ChangedProperties {
+  int first;
+  int last;
+  int category;
+  int bidi;
+};
+
+constexpr ChangedProperties kChangedSince60[] = {
+    {0x00A7, 0x00A7, kCategorySo, kBidiON},  {0x00AA, 0x00AA, kCategoryLl, kBidiL},
+    {0x00B6, 0x00B6, kCategorySo, kBidiON},  {0x00BA, 0x00BA, kCategoryLl, kBidiL},
+    {0x070F, 0x070F, kCategoryCf, kBidiAN},  {0x0F14, 0x0F14, kCategorySo, kBidiL},
+    {0x10D0, 0x10FA, kCategoryLo, kBidiL},   {0x1360, 0x1360, kCategorySo, kBidiL},
+    {0x13A0, 0x13F4, kCategoryLo, kBidiL},   {0x166D, 0x166D, kCategoryPo, kBidiL},
+    {0x1734, 0x1734, kCategoryMn, kBidiNSM}, {0x17B4, 0x17B5, kCategoryCf, kBidiL},
+    {0x180E, 0x180E, kCategoryZs, kBidiWS},  {0x1885, 0x1886, kCategoryLo, kBidiL},
+    {0x19B0, 0x19C0, kCategoryMc, kBidiL},   {0x19C8, 0x19C9, kCategoryMc, kBidiL},
+    {0x1A1B, 0x1A1B, kCategoryMc, kBidiL},   {0x1CF2, 0x1CF2, kCategoryMc, kBidiL},
+    {0x1D62, 0x1D6A, kCategoryLl, kBidiL},   {0x2308, 0x2308, kCategorySm, kBidiON},
+    {0x2309, 0x2309, kCategorySm, kBidiON},  {0x230A, 0x230A, kCategorySm, kBidiON},
+    {0x230B, 0x230B, kCategorySm, kBidiON},  {0x2C7C, 0x2C7C, kCategoryLl, kBidiL},
+    {0x302E, 0x302F, kCategoryMn, kBidiNSM}, {0x3248, 0x324F, kCategorySo, kBidiL},
+    {0xA9BD, 0xA9BD, kCategoryMc, kBidiL},   {0xFD3E, 0xFD3E, kCategoryPs, kBidiON},
+    {0xFD3F, 0xFD3F, kCategoryPe, kBidiON},
+};
 
 int IndexOf(const std::vector<std::string>& names, const std::string& name) {
   const auto it = std::find(names.begin(), names.end(), name);
@@ -139,6 +169,12 @@ ReferenceData LoadReferenceData() {
       data.bidiClass[c] = IndexOf(kBidiClasses, fields[4]);
       data.combiningClass[c] = std::atoi(fields[3].c_str());
       data.decomposition[c] = fields[5];
+    }
+  }
+  for (const auto& changed : kChangedSince60) {
+    for (int cp = changed.first; cp <= changed.last; ++cp) {
+      data.category[cp] = changed.category;
+      data.bidiClass[cp] = changed.bidi;
     }
   }
   return data;
@@ -308,6 +344,19 @@ TEST(UnicodePropertiesTest, ListedProperties) {
       {0x0526, kCategoryLu, kBidiL},
       {0x0378, kCategoryCn, kBidiUnassigned},
       {0x0528, kCategoryCn, kBidiUnassigned},
+      // Properties that changed after 6.0 keep their 6.0 values.
+      {0x00AA, kCategoryLl, kBidiL},
+      {0x00BA, kCategoryLl, kBidiL},
+      {0x00A7, kCategorySo, kBidiON},
+      {0x00B6, kCategorySo, kBidiON},
+      {0x10D0, kCategoryLo, kBidiL},
+      {0x13A0, kCategoryLo, kBidiL},
+      {0x070F, kCategoryCf, kBidiAN},
+      {0x180E, kCategoryZs, kBidiWS},
+      {0x1885, kCategoryLo, kBidiL},
+      // Noncharacters are unassigned.
+      {0xFDD0, kCategoryCn, kBidiUnassigned},
+      {0xFFFF, kCategoryCn, kBidiUnassigned},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(Hex(row.unit));

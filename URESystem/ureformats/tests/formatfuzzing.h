@@ -1,0 +1,184 @@
+#pragma once
+// The bodies of the library-format fuzz targets (fuzz/), shared with the
+// test that replays the inputs they found. Each reads untrusted bytes the
+// way the library object model does; the readers' format exceptions are the
+// expected outcome of bad data and are swallowed, anything else (a crash, a
+// sanitizer report, another exception, or an answer that breaks what the
+// reader promises) ends the process.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "librarywriter/streams.h"
+#include "sgutil/exception.h"
+#include "sgutil/stream.h"
+#include "ureformats/indexeddocumentmodificationinfoset.h"
+#include "ureformats/indexedpublicationmodificationinfoset.h"
+#include "ureformats/libraryindexfile.h"
+#include "ureformats/libraryindexproperties.h"
+#include "ureformats/occurrencedecoder.h"
+#include "ureformats/recorddecoder.h"
+
+namespace ure::fuzzing {
+
+inline void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// A library index file: its directory, and the sections read from it that
+// need nothing but the file (properties, modification identifiers).
+inline void FuzzLibraryIndex(const uint8_t* data, size_t size) {
+  if (size > 1 << 20) return;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const auto buffer = librarywriter::BufferOver(bytes);
+  try {
+    const CLibraryIndexFile index(*buffer);
+    sgutil::TStream<char> stream(buffer.Get());
+    for (uint32_t id = 0; id <= 30; ++id) {
+      uint32_t offset = 0;
+      uint32_t length = 0;
+      if (!index.FindSection(id, offset, length)) continue;
+      Check(uint64_t{16} + offset + length <= size);
+      const uint32_t position = 16 + offset;
+      try {
+        if (id == 0) {
+          stream.Seek(static_cast<int32_t>(position), sgutil::kSeekFromBegin);
+          CLibraryIndexProperties properties;
+          ReadLibraryIndexProperties(stream, properties);
+        } else if (id == 19) {
+          stream.Seek(static_cast<int32_t>(position), sgutil::kSeekFromBegin);
+          ReadIndexModificationInfo(stream);
+        } else if (id == 20) {
+          const CIndexedPublicationModificationInfoSet set(*buffer, position, length);
+          fenk::CModificationInfo info;
+          for (uint32_t p = 0; p < 300; ++p) set.GetModificationInfo(p, info);
+          set.GetModificationInfo(0xFFFF, info);
+        } else if (id == 21) {
+          const CIndexedDocumentModificationInfoSet set(*buffer, position, length);
+          fenk::CModificationInfo info;
+          for (uint32_t p = 0; p < 40; ++p) {
+            for (uint32_t d = 0; d < 40; ++d) set.GetModificationInfo(p, d, info);
+            set.GetModificationInfo(p, 0xFFFFFFFF, info);
+          }
+        }
+      } catch (const sgutil::CFormatException&) {
+        // A damaged section.
+      }
+    }
+  } catch (const sgutil::CFormatException&) {
+    // A damaged header or directory.
+  }
+}
+
+// A record descriptor, then data: every record of the data decodes, within
+// the window the format promises, to the same values wherever in its first
+// byte it starts.
+inline void FuzzRecordDecoder(const uint8_t* data, size_t size) {
+  if (size > 1 << 16) return;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const auto stream = librarywriter::StreamOver(bytes);
+  try {
+    const CRecordDecoder decoder(*stream, 0);
+    const uint32_t dataStart = stream->GetPosition();
+    Check(decoder.GetMaxTagLength() <= CRecordDecoder::kMaxTagLength);
+    const uint32_t fields = decoder.GetFieldCount();
+    const size_t windowSize = CRecordDecoder::kWindowBytes + CRecordDecoder::kReadAheadBytes + 1;
+    std::vector<uint32_t> values(fields);
+    std::vector<uint32_t> shifted(fields);
+    uint64_t bit = 0;
+    const uint64_t bits = uint64_t{size - dataStart} * 8;
+    for (int records = 0; records < 256 && bit < bits; ++records) {
+      // The record's window, read as a user reads it (zero past the data).
+      std::vector<uint8_t> window(windowSize, 0);
+      const size_t from = dataStart + bit / 8;
+      std::memcpy(window.data(), data + from,
+                  std::min(CRecordDecoder::kWindowBytes * size_t{1}, size - from));
+      const uint32_t start = static_cast<uint32_t>(bit % 8);
+      uint32_t tagLength = 0;
+      uint32_t fieldsWidth = 0;
+      const uint32_t kind = decoder.DecodeTag(window.data(), start, tagLength, fieldsWidth);
+      Check(kind < decoder.GetKindCount() && tagLength <= decoder.GetMaxTagLength());
+      Check(tagLength + fieldsWidth <= CRecordDecoder::kMaxRecordLength);
+      Check(fieldsWidth <= decoder.GetMaxFieldsWidth());
+      Check(decoder.DecodeFields(kind, values.data(), window.data(), start + tagLength) ==
+            fieldsWidth);
+      // The same fields moved to another start bit.
+      const uint32_t otherStart = (start + 3) % 8;
+      std::vector<uint8_t> moved(windowSize + 1, 0);
+      for (uint32_t b = 0; b < fieldsWidth; ++b) {
+        const uint32_t from = start + tagLength + b;
+        if ((window[from / 8] >> (from % 8)) & 1)
+          moved[(otherStart + b) / 8] |= uint8_t(1u << ((otherStart + b) % 8));
+      }
+      decoder.DecodeFields(kind, shifted.data(), moved.data(), otherStart);
+      Check(shifted == values);
+      bit += tagLength + fieldsWidth == 0 ? 1 : tagLength + fieldsWidth;
+    }
+  } catch (const CRecordDescriptorFormatException&) {
+    // A damaged descriptor.
+  }
+}
+
+// Four record descriptors, a byte whose low 3 bits are the list's start bit,
+// then the list: every move either answers or throws the decoder's format
+// exception, and the counts it answers fit the list's bits.
+inline void FuzzOccurrenceDecoder(const uint8_t* data, size_t size) {
+  if (size > 1 << 16) return;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const auto descriptors = librarywriter::StreamOver(bytes);
+  std::unique_ptr<CRecordDecoder> d[4];
+  try {
+    for (auto& descriptor : d) {
+      descriptor = std::make_unique<CRecordDecoder>(*descriptors, descriptors->GetPosition());
+    }
+  } catch (const CRecordDescriptorFormatException&) {
+    return;
+  }
+  const uint32_t listAt = descriptors->GetPosition();
+  if (listAt >= size) return;
+  const uint32_t startBit = data[listAt] & 7;
+  const std::string list = bytes.substr(listAt + 1);
+  try {
+    COccurrenceDecoder decoder(librarywriter::StreamOver(list), startBit, 0, 1, *d[0], *d[1], *d[2],
+                               *d[3]);
+    COccurrence o;
+    std::vector<COccurrence> seen;
+    uint64_t moves = 0;
+    for (bool more = decoder.First(o); more && moves < 100000; more = decoder.Next(o), ++moves) {
+      Check(!decoder.IsAtEnd() && decoder.GetDocumentOccurrenceCount() >= 1);
+      if (seen.size() < 64) seen.push_back(o);
+    }
+    if (moves < 100000) {
+      Check(o == COccurrence::End() && decoder.IsAtEnd());
+    }
+    Check(decoder.GetPublicationCount() <= list.size() * 8);
+    for (bool more = decoder.First(o); more && moves < 200000; more = decoder.NextDocument(o)) {
+      ++moves;
+    }
+    for (bool more = decoder.NextPublication(o); more && moves < 300000;
+         more = decoder.NextPublication(o)) {
+      ++moves;
+    }
+    // Seeks to the occurrences seen, and around them, in a scrambled order.
+    for (size_t i = 0; i < seen.size(); ++i) {
+      const COccurrence& target = seen[(i * 7) % seen.size()];
+      bool exact = false;
+      if (decoder.Seek(target, i % 2 == 1, exact, o)) {
+        Check(!decoder.IsAtEnd());
+      } else {
+        Check(o == COccurrence::End() && decoder.IsAtEnd());
+      }
+      decoder.Next(o);
+    }
+  } catch (const COccurrenceDataFormatException&) {
+    // A damaged list, or descriptors its records do not fit.
+  }
+}
+
+}  // namespace ure::fuzzing

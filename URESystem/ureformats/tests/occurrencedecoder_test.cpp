@@ -1,0 +1,515 @@
+#include "ureformats/occurrencedecoder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "codecwriters/bitwriter.h"
+#include "librarywriter/decodablelist.h"
+#include "librarywriter/occurrencelistencoder.h"
+#include "librarywriter/streams.h"
+#include "sgutil/tests/shortreadbuffer.h"
+
+namespace ure {
+
+void PrintTo(const COccurrence& o, std::ostream* os) {
+  *os << "{" << o.publication << ", " << o.document << ", " << o.section << ", " << o.paragraph
+      << ", " << o.sentence << ", " << o.word << ", " << o.span1 << ", " << o.span2 << "}";
+}
+
+namespace tests {
+namespace {
+
+using librarywriter::CDecodableList;
+using librarywriter::COccurrenceListEncoder;
+using librarywriter::DefaultOccurrenceDescriptors;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+using Occurrences = std::vector<COccurrence>;
+
+// Sorted, distinct occurrences: publication p has documents with the given
+// occurrence counts. Keys and counters advance by random steps, now and
+// then by more than the small record kinds hold.
+Occurrences MakeOccurrences(const std::vector<std::vector<uint32_t>>& publications, uint32_t seed) {
+  std::mt19937 random(seed);
+  const auto step = [&](uint32_t small) {
+    return random() % 50 == 0 ? 1000 + random() % 100000 : random() % small;
+  };
+  Occurrences all;
+  uint32_t publication = random() % 3;
+  for (const std::vector<uint32_t>& documents : publications) {
+    uint32_t document = random() % 3;
+    for (const uint32_t count : documents) {
+      COccurrence o{publication, document, 0, 0, 0, 0, 0, 0};
+      for (uint32_t i = 0; i < count; ++i) {
+        switch (random() % 8) {
+          case 0:
+            o.section += 1 + step(3);
+            o.paragraph = step(5);
+            o.sentence = step(5);
+            o.word = step(20);
+            break;
+          case 1:
+            o.paragraph += 1 + step(3);
+            o.sentence = step(5);
+            o.word = step(20);
+            break;
+          case 2:
+            o.sentence += 1 + step(3);
+            o.word = step(20);
+            break;
+          default:
+            o.word += (i == 0 ? 0 : 1) + step(6);
+        }
+        o.span1 = random() % 2;
+        o.span2 = random() % 4 == 0 ? step(3) : 0;
+        all.push_back(o);
+      }
+      document += 1 + step(4);
+    }
+    publication += 1 + step(4);
+  }
+  return all;
+}
+
+// The first occurrence at or after the target, as the decoder defines it,
+// found by a scan; -1 when there is none.
+int ModelSeek(const Occurrences& all, const COccurrence& target, bool useEnd, bool& exact) {
+  for (size_t i = 0; i < all.size(); ++i) {
+    const COccurrence& o = all[i];
+    const uint64_t last = useEnd ? uint64_t{o.word} + o.span1 + o.span2 : o.word;
+    const auto key = std::tuple(uint64_t{o.publication}, uint64_t{o.document}, uint64_t{o.section},
+                                uint64_t{o.paragraph}, uint64_t{o.sentence}, last);
+    const auto wanted = std::tuple(uint64_t{target.publication}, uint64_t{target.document},
+                                   uint64_t{target.section}, uint64_t{target.paragraph},
+                                   uint64_t{target.sentence}, uint64_t{target.word});
+    if (key >= wanted) {
+      exact = key == wanted;
+      return static_cast<int>(i);
+    }
+  }
+  exact = false;
+  return -1;
+}
+
+Occurrences WalkAll(IOccurrenceInfo& decoder) {
+  Occurrences seen;
+  COccurrence o;
+  for (bool more = decoder.First(o); more; more = decoder.Next(o)) seen.push_back(o);
+  EXPECT_EQ(o, COccurrence::End());
+  EXPECT_TRUE(decoder.IsAtEnd());
+  return seen;
+}
+
+struct SEncoded {
+  explicit SEncoded(const Occurrences& occurrences, uint32_t startBit = 0)
+      : all(occurrences),
+        list(DefaultOccurrenceDescriptors(),
+             COccurrenceListEncoder(DefaultOccurrenceDescriptors()).Encode(occurrences, startBit)),
+        decoder(list.MakeDecoder(startBit)) {}
+
+  Occurrences all;
+  CDecodableList list;
+  std::unique_ptr<COccurrenceDecoder> decoder;
+};
+
+// Both inline thresholds at both levels: publications of exactly 32 and 33
+// occurrences, and a large publication whose documents hold exactly 32 and
+// 33.
+const std::vector<std::vector<uint32_t>> kThresholds = {
+    {10, 22}, {1, 32}, {32, 33, 5, 33, 32, 1}, {1}, {32}, {33}, {2, 31}};
+
+TEST(OccurrenceDecoder, WalksEveryOccurrenceAcrossTheInlineThresholds) {
+  SEncoded encoded(MakeOccurrences(kThresholds, 1));
+  EXPECT_EQ(WalkAll(*encoded.decoder), encoded.all);
+  EXPECT_EQ(encoded.decoder->GetPublicationCount(), kThresholds.size());
+  EXPECT_EQ(encoded.decoder->GetListTotal(), encoded.all.size());
+  EXPECT_EQ(encoded.decoder->GetListKind(), COccurrenceDecoder::kWordList);
+
+  // The counts of the current publication and document at every step.
+  COccurrence o;
+  size_t index = 0;
+  for (size_t p = 0; p < kThresholds.size(); ++p) {
+    uint32_t total = 0;
+    for (uint32_t count : kThresholds[p]) total += count;
+    for (size_t d = 0; d < kThresholds[p].size(); ++d) {
+      for (uint32_t i = 0; i < kThresholds[p][d]; ++i, ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(index == 0 ? encoded.decoder->First(o) : encoded.decoder->Next(o));
+        EXPECT_EQ(encoded.decoder->GetPublicationOccurrenceCount(), total);
+        EXPECT_EQ(encoded.decoder->GetPublicationDocumentCount(), kThresholds[p].size());
+        EXPECT_EQ(encoded.decoder->GetDocumentOccurrenceCount(), kThresholds[p][d]);
+      }
+    }
+  }
+}
+
+TEST(OccurrenceDecoder, NextDocumentAndNextPublicationSkipToFirstOccurrences) {
+  SEncoded encoded(MakeOccurrences(kThresholds, 2));
+  Occurrences documentStarts;
+  Occurrences publicationStarts;
+  for (size_t i = 0; i < encoded.all.size(); ++i) {
+    const COccurrence& o = encoded.all[i];
+    const bool newPublication = i == 0 || o.publication != encoded.all[i - 1].publication;
+    if (newPublication || o.document != encoded.all[i - 1].document) documentStarts.push_back(o);
+    if (newPublication) publicationStarts.push_back(o);
+  }
+  Occurrences seen;
+  COccurrence o;
+  for (bool more = encoded.decoder->First(o); more; more = encoded.decoder->NextDocument(o)) {
+    seen.push_back(o);
+  }
+  EXPECT_EQ(seen, documentStarts);
+  EXPECT_EQ(o, COccurrence::End());
+
+  // A fresh decoder moves to publication 0.
+  auto fresh = encoded.list.MakeDecoder();
+  seen.clear();
+  while (fresh->NextPublication(o)) seen.push_back(o);
+  EXPECT_EQ(seen, publicationStarts);
+  EXPECT_EQ(o, COccurrence::End());
+
+  // Mixed moves: a document's unread inline occurrences are passed over.
+  ASSERT_TRUE(fresh->First(o));
+  ASSERT_TRUE(fresh->Next(o));
+  ASSERT_TRUE(fresh->NextDocument(o));
+  EXPECT_EQ(o, documentStarts[1]);
+  ASSERT_TRUE(fresh->NextPublication(o));
+  EXPECT_EQ(o, publicationStarts[1]);
+}
+
+// Seeks to every occurrence and to the positions around it, from a fresh
+// decoder and from decoders left before or after the target, so that every
+// level restarts and advances.
+TEST(OccurrenceDecoder, SeekLandsOnTheFirstOccurrenceAtOrAfterTheTarget) {
+  // Ends that grow with the words, as a real index's do, so that "the first
+  // occurrence at or after" is one answer in useEnd mode too: an occurrence
+  // ends before the next one in its sentence begins.
+  Occurrences occurrences = MakeOccurrences(kThresholds, 3);
+  for (size_t i = 0; i + 1 < occurrences.size(); ++i) {
+    COccurrence& o = occurrences[i];
+    const COccurrence& n = occurrences[i + 1];
+    if (std::tie(o.publication, o.document, o.section, o.paragraph, o.sentence) ==
+        std::tie(n.publication, n.document, n.section, n.paragraph, n.sentence)) {
+      // Words within a sentence differ, so the gap is at least 1.
+      const uint32_t gap = n.word - o.word - 1;
+      o.span1 = std::min(o.span1, gap);
+      o.span2 = std::min(o.span2, gap - o.span1);
+    }
+  }
+  SEncoded encoded(occurrences);
+  const Occurrences& all = encoded.all;
+  std::vector<COccurrence> targets;
+  for (const COccurrence& o : all) {
+    targets.push_back(o);
+    COccurrence before = o;
+    if (before.word > 0) --before.word;
+    targets.push_back(before);
+    COccurrence after = o;
+    ++after.word;
+    targets.push_back(after);
+    targets.push_back({o.publication, o.document + 1, 0, 0, 0, 0, 0, 0});
+    targets.push_back({o.publication + 1, 0, 0, 0, 0, 0, 0, 0});
+    targets.push_back({o.publication, o.document, o.section + 1, 0, 0, 0, 0, 0});
+  }
+  targets.push_back({0xFFFFFFF0, 0, 0, 0, 0, 0, 0, 0});
+
+  std::mt19937 random(4);
+  auto roaming = encoded.list.MakeDecoder();
+  for (const bool useEnd : {false, true}) {
+    for (size_t t = 0; t < targets.size(); ++t) {
+      const COccurrence& target = targets[t];
+      SCOPED_TRACE(::testing::PrintToString(target) + (useEnd ? " useEnd" : ""));
+      bool expectedExact = false;
+      const int expected = ModelSeek(all, target, useEnd, expectedExact);
+      const COccurrence wanted = expected < 0 ? COccurrence::End() : all[expected];
+
+      auto fresh = encoded.list.MakeDecoder();
+      bool exact = !expectedExact;
+      COccurrence out;
+      EXPECT_EQ(fresh->Seek(target, useEnd, exact, out), expected >= 0);
+      EXPECT_EQ(out, wanted);
+      EXPECT_EQ(exact, expectedExact);
+
+      // From wherever the last seek or walk left the roaming decoder.
+      if (random() % 4 == 0) {
+        COccurrence ignored;
+        roaming->First(ignored);
+        for (uint32_t n = random() % all.size(); n > 0; --n) roaming->Next(ignored);
+      }
+      exact = !expectedExact;
+      EXPECT_EQ(roaming->Seek(target, useEnd, exact, out), expected >= 0);
+      EXPECT_EQ(out, wanted);
+      EXPECT_EQ(exact, expectedExact);
+      if (expected >= 0) {
+        // The walk goes on from the occurrence found.
+        COccurrence next;
+        const bool hasNext = static_cast<size_t>(expected) + 1 < all.size();
+        EXPECT_EQ(roaming->Next(next), hasNext);
+        EXPECT_EQ(next, hasNext ? all[expected + 1] : COccurrence::End());
+      }
+    }
+  }
+}
+
+TEST(OccurrenceDecoder, SeekWithUseEndComparesTheOccurrencesEnd) {
+  // One document: words 10 (ends at 13) and 20 (ends at 20).
+  const Occurrences all = {{4, 7, 0, 0, 0, 10, 1, 2}, {4, 7, 0, 0, 0, 20, 0, 0}};
+  SEncoded encoded(all);
+  bool exact = false;
+  COccurrence out;
+  ASSERT_TRUE(encoded.decoder->Seek({4, 7, 0, 0, 0, 13, 0, 0}, true, exact, out));
+  EXPECT_EQ(out, all[0]);
+  EXPECT_TRUE(exact);
+  ASSERT_TRUE(encoded.decoder->Seek({4, 7, 0, 0, 0, 13, 0, 0}, false, exact, out));
+  EXPECT_EQ(out, all[1]);
+  EXPECT_FALSE(exact);
+  // Backwards again, onto the first occurrence's end.
+  ASSERT_TRUE(encoded.decoder->Seek({4, 7, 0, 0, 0, 12, 0, 0}, true, exact, out));
+  EXPECT_EQ(out, all[0]);
+  EXPECT_FALSE(exact);
+}
+
+TEST(OccurrenceDecoder, ReportsTheEndOneWay) {
+  SEncoded encoded(MakeOccurrences({{3}, {40}}, 5));
+  COccurrence out;
+  encoded.decoder->GetCurrent(out);
+  EXPECT_EQ(out, COccurrence::End());
+  EXPECT_TRUE(encoded.decoder->IsAtEnd());
+  EXPECT_FALSE(encoded.decoder->Next(out));
+  EXPECT_EQ(encoded.decoder->GetPublicationOccurrenceCount(), 0u);
+
+  // Past the last occurrence of the last document of the last publication.
+  encoded.decoder->First(out);
+  while (encoded.decoder->Next(out)) {
+  }
+  EXPECT_EQ(out, COccurrence::End());
+  EXPECT_TRUE(encoded.decoder->IsAtEnd());
+  EXPECT_FALSE(encoded.decoder->Next(out));
+  EXPECT_FALSE(encoded.decoder->NextDocument(out));
+  EXPECT_EQ(out, COccurrence::End());
+  encoded.decoder->GetCurrent(out);
+  EXPECT_EQ(out, COccurrence::End());
+
+  // NextPublication from the last publication, and a seek past the end,
+  // report the whole end position, not only its publication.
+  COccurrence dirty = encoded.all.back();
+  ASSERT_TRUE(encoded.decoder->NextPublication(dirty));
+  ASSERT_TRUE(encoded.decoder->NextPublication(dirty));
+  EXPECT_FALSE(encoded.decoder->NextPublication(dirty));
+  EXPECT_EQ(dirty, COccurrence::End());
+  dirty = encoded.all.back();
+  bool exact = true;
+  EXPECT_FALSE(encoded.decoder->Seek({0xFFFFFFF0, 0, 0, 0, 0, 0, 0, 0}, false, exact, dirty));
+  EXPECT_EQ(dirty, COccurrence::End());
+  EXPECT_FALSE(exact);
+  EXPECT_TRUE(encoded.decoder->IsAtEnd());
+
+  // First starts again.
+  ASSERT_TRUE(encoded.decoder->First(out));
+  EXPECT_EQ(out, encoded.all.front());
+}
+
+TEST(OccurrenceDecoder, EmptyListEndsAtOnce) {
+  SEncoded encoded({});
+  COccurrence out;
+  EXPECT_FALSE(encoded.decoder->First(out));
+  EXPECT_EQ(out, COccurrence::End());
+  EXPECT_EQ(encoded.decoder->GetPublicationCount(), 0u);
+  bool exact = true;
+  EXPECT_FALSE(encoded.decoder->Seek({0, 0, 0, 0, 0, 0, 0, 0}, false, exact, out));
+}
+
+TEST(OccurrenceDecoder, AppliesTheHierarchicalDeltas) {
+  // Section, paragraph, sentence and word deltas of three records, written
+  // by hand, and the counters they give.
+  struct SRow {
+    std::vector<uint32_t> deltas;
+    COccurrence expected;
+  };
+  const SRow rows[] = {
+      {{0, 0, 0, 5, 1, 0}, {9, 2, 0, 0, 0, 5, 1, 0}},
+      {{0, 0, 0, 5, 0, 0}, {9, 2, 0, 0, 0, 10, 0, 0}},
+      {{0, 2, 7, 3, 0, 0}, {9, 2, 0, 2, 7, 3, 0, 0}},
+      {{0, 0, 1, 4, 2, 3}, {9, 2, 0, 2, 8, 4, 2, 3}},
+      {{1, 4, 0, 0, 0, 0}, {9, 2, 1, 4, 0, 0, 0, 0}},
+  };
+  const librarywriter::SOccurrenceDescriptors descriptors = DefaultOccurrenceDescriptors();
+  codecwriters::CBitWriter bits;
+  descriptors.header.Write(bits, {1, 5});
+  descriptors.publication.Write(bits, {9, 0, 0, 0, 5});
+  descriptors.document.Write(bits, {2, 0, 5});
+  for (const SRow& row : rows) descriptors.occurrence.Write(bits, row.deltas);
+  CDecodableList list(descriptors, bits.GetBytes());
+  auto decoder = list.MakeDecoder();
+  Occurrences expected;
+  for (const SRow& row : rows) expected.push_back(row.expected);
+  EXPECT_EQ(WalkAll(*decoder), expected);
+}
+
+TEST(OccurrenceDecoder, ListMayStartInsideItsFirstByte) {
+  SEncoded encoded(MakeOccurrences(kThresholds, 6), 5);
+  EXPECT_EQ(WalkAll(*encoded.decoder), encoded.all);
+}
+
+TEST(OccurrenceDecoder, RoundTripsRandomOccurrences) {
+  std::mt19937 random(2025);
+  std::vector<std::vector<uint32_t>> shape;
+  uint32_t total = 0;
+  while (total < 100000) {
+    std::vector<uint32_t> documents(1 + random() % (random() % 4 == 0 ? 60 : 4));
+    for (uint32_t& count : documents) {
+      count = 1 + random() % (random() % 3 == 0 ? 100 : 6);
+      total += count;
+    }
+    shape.push_back(std::move(documents));
+  }
+  SEncoded encoded(MakeOccurrences(shape, random()));
+  const Occurrences seen = WalkAll(*encoded.decoder);
+  ASSERT_EQ(seen.size(), encoded.all.size());
+  EXPECT_TRUE(seen == encoded.all);
+}
+
+TEST(OccurrenceDecoder, RefusesAnotherVersion) {
+  SEncoded encoded(MakeOccurrences({{1}}, 7));
+  EXPECT_THAT([&] { encoded.list.MakeDecoder(0, 2); },
+              ThrowsMessage<COccurrenceDataFormatException>(HasSubstr(
+                  "Occurrence decoder has encountered occurrence data of a different version.")));
+}
+
+// Descriptors of one kind each, every base 0, so that damaged lists can be
+// written with any values: records of 32 (header), 56 (publication), 32
+// (document) and 20 (occurrence) bits.
+librarywriter::SOccurrenceDescriptors PlainDescriptors() {
+  using librarywriter::CRecordDescriptorWriter;
+  return {CRecordDescriptorWriter({{0, 1}}, {{16, 16}}, {0, 0}),
+          CRecordDescriptorWriter({{0, 1}}, {{8, 16, 16, 8, 8}}, {0, 0, 0, 0, 0}),
+          CRecordDescriptorWriter({{0, 1}}, {{8, 16, 8}}, {0, 0, 0}),
+          CRecordDescriptorWriter({{0, 1}}, {{4, 4, 4, 4, 2, 2}}, {0, 0, 0, 0, 0, 0})};
+}
+
+// Lists damaged in one place each, written record by record; a walk over
+// each must end in the format exception and leave the decoder unpositioned.
+TEST(OccurrenceDecoder, RefusesDataThatDoesNotFitItsArea) {
+  const librarywriter::SOccurrenceDescriptors d = PlainDescriptors();
+  using Values = std::vector<uint32_t>;
+  struct SCase {
+    const char* name;
+    std::vector<std::pair<const librarywriter::CRecordDescriptorWriter*, Values>> records;
+    uint32_t trailingBits;
+    const char* fragment;
+  };
+  const Values occurrence{0, 0, 0, 1, 0, 0};
+  const SCase cases[] = {
+      {"more publications than bits", {{&d.header, {1000, 0}}}, 0, "claims 1000 publications"},
+      {"a publication without occurrences",
+       {{&d.header, {1, 0}}, {&d.publication, {0, 0, 0, 0, 0}}},
+       0,
+       "has no occurrences"},
+      {"an inline document without occurrences",
+       {{&d.header, {1, 0}}, {&d.publication, {0, 0, 0, 0, 1}}, {&d.document, {0, 0, 0}}},
+       0,
+       "has 0 inline occurrences"},
+      {"an inline document of 33 occurrences",
+       {{&d.header, {1, 0}}, {&d.publication, {0, 0, 0, 0, 5}}, {&d.document, {0, 0, 33}}},
+       0,
+       "has 33 inline occurrences"},
+      {"a block past the list's end",
+       {{&d.header, {1, 0}}, {&d.publication, {0, 500, 0, 1, 40}}},
+       0,
+       "does not fit the list"},
+      {"an out-of-line area past its block",
+       {{&d.header, {1, 0}}, {&d.publication, {0, 4, 5, 1, 40}}, {&d.document, {0, 0, 1}}},
+       0,
+       "does not fit the list"},
+      {"a large publication without documents",
+       {{&d.header, {1, 0}}, {&d.publication, {0, 0, 0, 0, 40}}},
+       0,
+       "claims 0 documents"},
+      {"an inline occurrence past its document list",
+       {{&d.header, {1, 0}},
+        {&d.publication, {0, 52, 52, 1, 40}},
+        {&d.document, {0, 0, 2}},
+        {&d.occurrence, occurrence},
+        {&d.occurrence, occurrence}},
+       0,
+       "runs past the end of its area"},
+      {"an out-of-line run past its block",
+       {{&d.header, {1, 0}}, {&d.publication, {0, 41, 32, 1, 40}}, {&d.document, {0, 1000, 40}}},
+       40,
+       "run past their block"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    codecwriters::CBitWriter bits;
+    for (const auto& [descriptor, values] : c.records) descriptor->Write(bits, values);
+    bits.Write(0, c.trailingBits);
+    CDecodableList list(d, bits.GetBytes());
+    auto decoder = list.MakeDecoder();
+    EXPECT_THAT([&] { WalkAll(*decoder); },
+                ThrowsMessage<COccurrenceDataFormatException>(HasSubstr(c.fragment)));
+    EXPECT_TRUE(decoder->IsAtEnd());
+  }
+}
+
+TEST(OccurrenceDecoder, RefusesEveryCutList) {
+  SEncoded encoded(MakeOccurrences({{3, 40}, {2}, {33}}, 8));
+  const std::string& list = encoded.list.GetList();
+  for (size_t length = 0; length < list.size(); ++length) {
+    SCOPED_TRACE(length);
+    auto decoder = encoded.list.MakeDecoder(list.substr(0, length), 0);
+    EXPECT_THROW(WalkAll(*decoder), COccurrenceDataFormatException);
+  }
+}
+
+TEST(OccurrenceDecoder, RefusesAStreamThatDeliversLessThanItsLength) {
+  SEncoded encoded(MakeOccurrences({{3, 40}, {2}}, 9));
+  const std::string& list = encoded.list.GetList();
+  sgutil::TMngPointer<sgutil::TIRStream<char>> stream(
+      new librarywriter::COwningStream(sgutil::TMngPointer<sgutil::IStreamBuffer>(
+          new sgutil::tests::CShortReadBuffer(list, 3, static_cast<uint32_t>(list.size() - 2)))));
+  const librarywriter::SOccurrenceDescriptors d = DefaultOccurrenceDescriptors();
+  CRecordDecoder header(*librarywriter::StreamOver(d.header.GetBytes()), 0);
+  CRecordDecoder publication(*librarywriter::StreamOver(d.publication.GetBytes()), 0);
+  CRecordDecoder document(*librarywriter::StreamOver(d.document.GetBytes()), 0);
+  CRecordDecoder occurrence(*librarywriter::StreamOver(d.occurrence.GetBytes()), 0);
+  COccurrenceDecoder decoder(stream, 0, COccurrenceDecoder::kWordList, 1, header, publication,
+                             document, occurrence);
+  EXPECT_THAT([&] { WalkAll(decoder); },
+              ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("fewer bytes")));
+}
+
+TEST(OccurrenceDecoder, RefusesDescriptorsTheRecordsDoNotFit) {
+  const librarywriter::SOccurrenceDescriptors d = DefaultOccurrenceDescriptors();
+  const std::string fourFields =
+      librarywriter::CRecordDescriptorWriter({{0, 1}}, {{8, 8, 8, 8}}, {0, 0, 0, 0}).GetBytes();
+  const std::string noBits =
+      librarywriter::CRecordDescriptorWriter({{0, 1}}, {{0, 0, 0}}, {1, 0, 1}).GetBytes();
+  CRecordDecoder good(*librarywriter::StreamOver(d.occurrence.GetBytes()), 0);
+  CRecordDecoder header(*librarywriter::StreamOver(d.header.GetBytes()), 0);
+  CRecordDecoder publication(*librarywriter::StreamOver(d.publication.GetBytes()), 0);
+  CRecordDecoder document(*librarywriter::StreamOver(d.document.GetBytes()), 0);
+  CRecordDecoder four(*librarywriter::StreamOver(fourFields), 0);
+  CRecordDecoder empty(*librarywriter::StreamOver(noBits), 0);
+  const auto stream = librarywriter::StreamOver(std::string(8, '\0'));
+  EXPECT_THAT([&] { COccurrenceDecoder(stream, 0, 0, 1, header, publication, document, four); },
+              ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("has 4 fields where 6")));
+  EXPECT_THAT([&] { COccurrenceDecoder(stream, 0, 0, 1, header, publication, empty, good); },
+              ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("records of no bits")));
+  EXPECT_THAT([&] { COccurrenceDecoder(stream, 65, 0, 1, header, publication, document, good); },
+              ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("starts at bit 65")));
+}
+
+}  // namespace
+}  // namespace tests
+}  // namespace ure

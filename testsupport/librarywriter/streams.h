@@ -1,0 +1,31 @@
+#pragma once
+// Streams over written bytes, as the readers of library files are handed
+// them.
+
+#include <string>
+#include <utility>
+
+#include "sgutil/istream.h"
+#include "sgutil/istreambuffer.h"
+#include "sgutil/mngpointer.h"
+#include "sgutil/stream.h"
+
+namespace librarywriter {
+
+// A stream that owns the buffer it forwards to.
+class COwningStream : public sgutil::TStream<char> {
+ public:
+  explicit COwningStream(sgutil::TMngPointer<sgutil::IStreamBuffer> buffer)
+      : sgutil::TStream<char>(buffer.Get()), m_buffer(std::move(buffer)) {}
+
+ private:
+  sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
+};
+
+// A memory buffer holding a copy of the bytes, positioned at 0.
+sgutil::TMngPointer<sgutil::IStreamBuffer> BufferOver(const std::string& bytes);
+
+// A shared read stream over a copy of the bytes, positioned at 0.
+sgutil::TMngPointer<sgutil::TIRStream<char>> StreamOver(const std::string& bytes);
+
+}  // namespace librarywriter
