@@ -184,6 +184,19 @@ std::vector<C> RequiredUnits(const TRegExNode<C>* node) {
   return {};
 }
 
+// Whether a subtree is units in sequence, without repetitions, alternatives,
+// anchors or back-references: a try of it costs at most its length.
+template <class C>
+bool IsPlainSequence(const TRegExNode<C>* node) {
+  if (node == nullptr || dynamic_cast<const CRegExLit<C>*>(node) != nullptr) return true;
+  if (dynamic_cast<const CRegExCat<C>*>(node) != nullptr ||
+      dynamic_cast<const CRegExGrp<C>*>(node) != nullptr ||
+      dynamic_cast<const CRegExMark<C>*>(node) != nullptr) {
+    return IsPlainSequence(node->GetFirst()) && IsPlainSequence(node->GetSecond());
+  }
+  return false;
+}
+
 // Whether the match of a subtree reads recorded spans. Back-references
 // inside a look-ahead read only the look-ahead's own, new capture map, so
 // they are not looked for there.
@@ -261,8 +274,9 @@ TRegExSearchPlan<C>::TRegExSearchPlan(const TRegExNode<C>& root,
 
   // The last required unit, which a failing match tends to miss last; its
   // values are those that compare equal to it (case folding changes ASCII
-  // letters only, so a unit from 256 up equals itself alone).
-  const std::vector<C> required = RequiredUnits(&root);
+  // letters only, so a unit from 256 up equals itself alone). A try of units
+  // in sequence costs less than looking for the unit would.
+  const std::vector<C> required = IsPlainSequence(&root) ? std::vector<C>() : RequiredUnits(&root);
   for (auto it = required.rbegin(); it != required.rend() && !m_hasRequiredUnit; ++it) {
     C values[2] = {*it, *it};
     int count = 1;
