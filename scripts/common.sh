@@ -11,6 +11,7 @@ SG_PACKAGES=(
   unicode-data
   openssl libssl-dev
   zlib1g-dev
+  libsqlite3-dev
 )
 
 sg_install_missing() {
