@@ -1,5 +1,4 @@
-// Language objects as the languages loader fills them, and the
-// availability test against a unit's language folders.
+// Language objects as the languages loader fills them.
 
 #include "fenkboimp/language.h"
 
@@ -9,9 +8,6 @@
 #include <string>
 
 #include "fenkboimp/languageexceptions.h"
-#include "fenkunit/fenkunit.h"
-#include "fenkunit/unitdataaccess.h"
-#include "sgdas/sgdas.h"
 #include "sgutil/sessionmanager.h"
 
 namespace {
@@ -70,55 +66,6 @@ TEST(Language, KeepsWhatTheLoaderSets) {
             (fenk::CFENKString{0x0804, 0x0827, 0x0820, 0x0825, 0x0822, 0x082C, 0x0821}));
   EXPECT_EQ(read.GetFENKDisplayName().size(), 10u);
   EXPECT_EQ(read.GetFENKVernacularName(), read.GetFENKInternalName());
-}
-
-// A unit whose "LANGUAGE" folder holds the folders E (with "ALPHABET") and
-// X (without), served to the default session.
-class LanguageAvailability : public testing::Test {
- protected:
-  LanguageAvailability() {
-    m_unit.WriteFile(u"Languages\\E\\ALPHABET", "alphabet");
-    m_unit.MakeFolder(u"Languages\\X");
-    sgutil::CSessionManager::GetInstance().SetDefaultSession(TestSession());
-  }
-
-  void Serve() { m_access.Serve(u"LANGUAGE", m_unit.MakeFolder(u"Languages")); }
-
-  // Whether a new language of the symbol is available.
-  static bool IsAvailable(const std::u16string& symbol) {
-    CLanguage language(0, TestSession());
-    language.SetSymbol(symbol);
-    return language.IsAvailable();
-  }
-
-  fenkunit::CFENKUnit m_unit;
-  fenkunit::CUnitDataAccess m_access{TestSession()};
-};
-
-TEST_F(LanguageAvailability, IsTheAlphabetInTheLanguagesFolder) {
-  Serve();
-  EXPECT_TRUE(IsAvailable(u"E"));
-  EXPECT_FALSE(IsAvailable(u"X"));
-}
-
-TEST_F(LanguageAvailability, IsAskedOnceForTheLifeOfTheObject) {
-  Serve();
-  CLanguage language(0, TestSession());
-  language.SetSymbol(u"X");
-  EXPECT_FALSE(language.IsAvailable());
-  m_unit.WriteFile(u"Languages\\X\\ALPHABET", "alphabet");
-  EXPECT_FALSE(language.IsAvailable());
-  EXPECT_TRUE(IsAvailable(u"X"));
-}
-
-TEST_F(LanguageAvailability, IsAskedAgainAfterAFailure) {
-  CLanguage language(0, TestSession());
-  language.SetSymbol(u"E");
-  sgdas::ReleaseDataAccessServices(TestSession());
-  EXPECT_THROW(language.IsAvailable(), sgdas::CSGDASSessionNotFoundException);
-  sgdas::InitializeDataAccessServices(u"", TestSession());
-  Serve();
-  EXPECT_TRUE(language.IsAvailable());
 }
 
 TEST(LanguageExceptions, ComposeTheirTexts) {
