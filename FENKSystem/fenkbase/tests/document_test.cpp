@@ -10,7 +10,10 @@
 #include "documenttestutil.h"
 #include "fenkbase/documentehistory.h"
 #include "fenkbase/documenteparagraph.h"
+#include "fenkboimp/languageexceptions.h"
 #include "fenkdocument/areabuilders.h"
+#include "fenksystem/standardsystem.h"
+#include "fenkunit/systemfiles.h"
 #include "sgutil/streamexceptions.h"
 
 namespace {
@@ -176,6 +179,91 @@ TEST(Document, LeavesABorrowedStreamAliveAndReleasesAShared) {
   EXPECT_NE(weak.Lock(), nullptr);
   document.reset();
   EXPECT_EQ(weak.Lock(), nullptr);
+}
+
+// What needs the languages and the character data: a started test system.
+class DocumentInSystemTest : public testing::Test {
+ protected:
+  fenksystem::CStandardFENKSystem m_system;
+};
+
+TEST_F(DocumentInSystemTest, AnswersTextUnitsFromTheCodesWithoutAParagraphTable) {
+  const std::u16string text = Codes({A, B, kParagraphEnd, C, D, kParagraphEnd});
+  SOpenDocument stored(Document({.title = Codes({A, 0xFBE4, 0xFA35, B})}, text, 0));
+  CDocument document(stored.stream.get());
+  EXPECT_EQ(document.GetProperties()->GetTitle(), Codes({A, B}));
+  EXPECT_EQ(document.GetParagraphEnd(4), 6u);
+  EXPECT_EQ(document.GetParagraphStart(4), 0u);
+  EXPECT_EQ(document.GetParagraphStart(6), 6u);
+  EXPECT_EQ(document.GetParagraphEnd(6), 12u);
+  EXPECT_EQ(document.GetParagraphStyle(8), 27);
+  EXPECT_EQ(document.GetBlockStart(8), 0u);
+  EXPECT_EQ(document.GetBlockEnd(8), 12u);
+  EXPECT_EQ(document.GetPageStart(8), 0u);
+  EXPECT_EQ(document.GetPageEnd(8), 12u);
+  // The paragraph end is a sentence mark of its own.
+  EXPECT_EQ(document.GetSentenceStart(2), 0u);
+  EXPECT_EQ(document.GetSentenceEnd(0), 4u);
+  uint32_t start = 0;
+  uint32_t end = 0;
+  char16_t last = 0;
+  ASSERT_TRUE(document.GetNextCharacter(2, start, end, last));
+  EXPECT_EQ(end, 4u);
+  EXPECT_EQ(last, B);
+  ASSERT_TRUE(document.GetPreviousCharacter(2, start, end, last));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(last, A);
+
+  SOpenDocument styled(CDocumentWriter().SetText(Codes({0xFAB5, 0xFA85, A})).Build());
+  EXPECT_EQ(CDocument(styled.stream.get()).GetParagraphStyle(4), 5);
+}
+
+TEST_F(DocumentInSystemTest, WritesPropertiesIntoTheStream) {
+  SOpenDocument stored(Document({.title = Codes({A})}, Codes({A}), 0));
+  CDocument document(stored.stream.get());
+  const fenk::IDocumentProperties* before = document.GetProperties();
+  const CFENKString marked = Codes({C, 0xFBE4, 0xFA35, D});
+  document.SetProperties(fenk::CDocumentProperties(marked, u"\x0810", u"\x0811", u"\x0812",
+                                                   u"\x0813", u"\x0814", u"", u"", true, 1,
+                                                   fenk::CModificationInfo()));
+  fenk::IDocumentProperties* after = document.GetProperties();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after->GetMarkedTitle(), marked);
+  EXPECT_EQ(after->GetTitle(), Codes({C, D}));
+  EXPECT_EQ(after->GetDescription(), u"\x0810");
+  EXPECT_EQ(after->GetSecretary(), u"\x0814");
+  EXPECT_TRUE(after->IsReadOnly());
+  EXPECT_EQ(after->GetLanguage(), 1);
+  EXPECT_EQ(stored.stream->GetEditHistory().GetLanguageSymbol(), fenkunit::LatinCodes("DEU"));
+
+  // Flushed, they are in the document's bytes.
+  stored.stream->Flush();
+  auto reopened = documenttest::OpenStandAlone(*stored.storage);
+  CDocument again(reopened.get());
+  EXPECT_EQ(again.GetProperties()->GetMarkedTitle(), marked);
+  EXPECT_EQ(again.GetProperties()->GetLanguage(), 1);
+}
+
+TEST_F(DocumentInSystemTest, WritesNothingForALanguageWithoutLanguageObject) {
+  SOpenDocument stored(Document(
+      {.languageSymbol = fenkunit::LatinCodes("ENG"), .title = Codes({A})}, Codes({A}), 0));
+  CDocument document(stored.stream.get());
+  // Index 2 has no language; 0xFFFE is past the languages.
+  for (const uint16_t language : {uint16_t{2}, uint16_t{0xFFFE}}) {
+    SCOPED_TRACE(language);
+    EXPECT_THAT(
+        [&] {
+          document.SetProperties(fenk::CDocumentProperties(Codes({B}), u"", u"", u"", u"", u"", u"",
+                                                           u"", true, language,
+                                                           fenk::CModificationInfo()));
+        },
+        testing::ThrowsMessage<fenk::CInvalidLanguageIndexException>(
+            HasSubstr("An attempt was made to find a language index that does not exist.")));
+    EXPECT_EQ(stored.stream->GetLanguage(), 0);
+    EXPECT_EQ(document.GetProperties()->GetMarkedTitle(), Codes({A}));
+    EXPECT_FALSE(document.GetProperties()->IsReadOnly());
+    EXPECT_EQ(stored.stream->GetEditHistory().GetLanguageSymbol(), fenkunit::LatinCodes("ENG"));
+  }
 }
 
 }  // namespace
