@@ -408,7 +408,9 @@ bool CDocumentTextTokenizerBase::Previous(FBoundary start, uint32_t position, ui
   if (position == 0) return false;
   const uint32_t end = (this->*start)(position);
   outEnd = end;
-  if (end == 0) return false;
+  // A unit that starts at 0 has none before it; an odd position can give
+  // a start of 1, before which no code lies either.
+  if (end < 2) return false;
   outStart = (this->*start)(end - 2);
   return true;
 }

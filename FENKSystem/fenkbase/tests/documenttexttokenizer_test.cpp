@@ -101,7 +101,10 @@ class DocumentTextTokenizerTest : public testing::Test {
   }
 
   CDocumentTextTokenizer& Tokenize(std::u16string_view text) {
-    m_document = std::make_unique<SOpenDocument>(CDocumentWriter().SetText(text).Build());
+    return TokenizeBytes(fenkdocument::CodeBytes(text));
+  }
+  CDocumentTextTokenizer& TokenizeBytes(const std::string& text) {
+    m_document = std::make_unique<SOpenDocument>(CDocumentWriter().SetTextBytes(text).Build());
     m_tokenizer = std::make_unique<CDocumentTextTokenizer>(*m_document->stream, kEnglish);
     return *m_tokenizer;
   }
@@ -256,6 +259,28 @@ TEST_F(DocumentTextTokenizerTest, AgreesWithAPlainSearchAcrossALongText) {
               position == length || nextPage == std::u16string::npos ? length : 2 * nextPage)
         << position;
   }
+}
+
+// Positions are byte offsets, so a caller may hand an odd one, and a text
+// may end in half a code: neither may make an in-text question throw.
+TEST_F(DocumentTextTokenizerTest, AnswersOddPositionsInATextEndingInHalfACode) {
+  CDocumentTextTokenizer& tokenizer =
+      TokenizeBytes(fenkdocument::CodeBytes(Text("a/")) + std::string(1, '\x41'));
+  for (uint32_t position = 0; position <= 5; ++position) {
+    SCOPED_TRACE(position);
+    uint32_t start = 0;
+    uint32_t end = 0;
+    EXPECT_NO_THROW(tokenizer.GetPreviousParagraph(position, start, end));
+    EXPECT_NO_THROW(tokenizer.GetPreviousSentence(position, start, end));
+    EXPECT_NO_THROW(tokenizer.GetPreviousBlock(position, start, end));
+    EXPECT_NO_THROW(tokenizer.GetPreviousPage(position, start, end));
+    EXPECT_NO_THROW(tokenizer.GetNextSentence(position, start, end));
+    EXPECT_NO_THROW(tokenizer.GetParagraphStyle(position));
+  }
+  uint32_t start = 0;
+  uint32_t end = 0;
+  EXPECT_FALSE(tokenizer.GetPreviousParagraph(1, start, end));
+  EXPECT_EQ(tokenizer.GetParagraphEnd(4), 5u);
 }
 
 TEST_F(DocumentTextTokenizerTest, FindsPagesAtTheirPageCodes) {
