@@ -255,8 +255,11 @@ TEST(ATECAudioCodecTest, RefusesHeadersThatAreNotATEC) {
     EXPECT_EQ(dataBytes, 88u);
     platform::WaveFormatEx format{};
     EXPECT_THAT([&] { codec.ReadWaveFormat(source.Fresh(), &format, sizeof format); },
-                testing::ThrowsMessage<CATECAudioCodecInvalidInputException>(
-                    testing::HasSubstr("The file is not a valid wave file.")));
+                testing::Throws<CATECAudioCodecInvalidInputException>(testing::AllOf(
+                    testing::Property(&sgutil::CException::GetSourceFile,
+                                      std::u16string(u"atecaudiocodec")),
+                    testing::Property(&sgutil::CException::what,
+                                      testing::HasSubstr("The file is not a valid wave file.")))));
     CRecordingSink sink;
     EXPECT_THROW(codec.Decode(source.Fresh(), sink), CATECAudioCodecInvalidInputException);
     EXPECT_TRUE(sink.formats.empty());
