@@ -69,6 +69,24 @@ TEST(DirectShowMemoryStreamPlayerTest, ACloseWhileItPlaysEndsTheWait) {
   EXPECT_FALSE(player.HasStarted());
 }
 
+// Opened again after a pause, the player plays the new media to its end
+// too, handing the thread's messages on while it waits.
+TEST(DirectShowMemoryStreamPlayerTest, OpensAgainAfterAPauseAndWaits) {
+  std::string wav = ReadAll(CMediaSamples::Get().Tone());
+  sgutil::TMemStream<char> stream;
+  stream.Attach(wav.data(), static_cast<uint32_t>(wav.size()), static_cast<uint32_t>(wav.size()));
+  CDirectShowMemoryStreamPlayer player(u"wav");
+  ASSERT_TRUE(player.Open(&stream, 0, static_cast<uint32_t>(wav.size())));
+  player.PlayPause();
+  CTestWindow window;
+  bool handled = false;
+  window.callback = [&] { handled = true; };
+  ASSERT_TRUE(platform::PostMessage(window.GetHandle(), tests::kRunCallbackMessage, 0, 0));
+  ASSERT_TRUE(player.Open(&stream, 0, static_cast<uint32_t>(wav.size())));
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(player.HasStarted());
+}
+
 // Each player has a pipeline of its own: closing one while another plays
 // leaves the other playing to its end.
 TEST(DirectShowMemoryStreamPlayerTest, ClosingOnePlayerLeavesAnotherPlaying) {
