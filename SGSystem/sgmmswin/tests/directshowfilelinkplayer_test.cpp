@@ -164,6 +164,12 @@ TEST(DirectShowFileLinkPlayerTest, RefusesWhatItCannotPlay) {
     EXPECT_FALSE(player.HasStarted());
     player.Close();
   }
+  // An Open that fails leaves nothing of the media opened before.
+  CDirectShowFileLinkPlayer player(u"mp4");
+  ASSERT_TRUE(player.Open(CMediaSamples::Get().Clip()));
+  EXPECT_FALSE(player.Open(CMediaSamples::Get().Clip() + u".missing"));
+  EXPECT_EQ(player.GetDuration(sgmms::kUnitMediaTime), 0);
+  EXPECT_FALSE(player.CanSeek(sgmms::kCanGetDuration));
 }
 
 }  // namespace
