@@ -53,6 +53,9 @@ TEST(DirectShowFileLinkPlayerTest, SeeksStepsAndPaintsAVideoClip) {
   ASSERT_TRUE(player.SetPositions(25, -1, sgmms::kUnitFrames, false));
   EXPECT_EQ(player.GetPosition(sgmms::kUnitFrames), 25);
   ASSERT_TRUE(player.StepFrames(1));
+  EXPECT_EQ(player.GetPosition(sgmms::kUnitFrames), 26);
+  ASSERT_TRUE(player.StepFrames(-1));
+  EXPECT_EQ(player.GetPosition(sgmms::kUnitFrames), 25);
   EXPECT_FALSE(player.SetPositions(0, -1, 2, false)) << "unknown unit";
 
   platform::DeviceContext context;
