@@ -51,6 +51,7 @@ TEST(DirectShowMemoryStreamPlayerTest, PlaysAByteRangeOfADataFileToItsEnd) {
   ASSERT_TRUE(player->Open(&file, data.offset, data.length));
   EXPECT_TRUE(player->HasStarted());
   EXPECT_EQ(player->GetDuration(), 5'000'000);
+  EXPECT_EQ(player->GetPosition(), 5'000'000) << "returned at the end";
   player->Close();
   EXPECT_FALSE(player->HasStarted());
   EXPECT_TRUE(sgmms::ReleaseMultimediaServices(session));
