@@ -333,6 +333,53 @@ TEST_F(MessageQueue, AWaitingSenderIsReleasedWhenTheWindowOrItsThreadGoes) {
   }
 }
 
+TEST_F(MessageQueue, WhatOtherThreadsPostOrSendAsAWindowIsDestroyedGoesWithIt) {
+  // One thread posts to the window and another sends to it for as long as
+  // it lives. A message that joined the queue as the window went must go
+  // with it: none is left behind for the window's handle, and no sender
+  // waits for this thread to look at its queue again. The race is narrow,
+  // so it is run many times.
+  constexpr uint32_t kFailureGuardMs = 10000;  // a passing round never waits this long
+  recorder.SetReaction(
+      [](WindowHandle, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+        if (message == kUser + 1) return 1;
+        return std::nullopt;
+      });
+  int leftBehind = 0;
+  int sendersKeptWaiting = 0;
+  for (int round = 0; round < 100 && sendersKeptWaiting == 0; ++round) {
+    const WindowHandle window = recorder.Create("w");
+    std::atomic<int> started{0};
+    std::thread poster([&] {
+      if (platform::PostMessage(window, kUser, 0, 0)) ++started;
+      while (platform::PostMessage(window, kUser, 0, 0)) {
+      }
+    });
+    uint32_t error = 0;
+    auto sender = platform::Thread::Start(
+        [&]() -> uint32_t {
+          if (platform::SendMessage(window, kUser + 1, 0, 0) == 1) ++started;
+          while (platform::SendMessage(window, kUser + 1, 0, 0) == 1) {
+          }
+          return 0;
+        },
+        platform::ThreadPriority::kNormal, error);
+    ASSERT_TRUE(sender);
+    Message message;
+    while (started < 2) platform::PeekMessage(message, kNoWindow, 0, 0, platform::kPmRemove);
+    platform::DestroyWindow(window);
+    poster.join();
+    if (!sender->Join(kFailureGuardMs)) ++sendersKeptWaiting;
+    while (!sender->Join(0)) platform::PeekMessage(message, kNoWindow, 0, 0, platform::kPmRemove);
+    while (platform::PeekMessage(message, kNoWindow, 0, 0, platform::kPmRemove)) {
+      if (message.window == window) ++leftBehind;
+    }
+    recorder.Take();
+  }
+  EXPECT_EQ(leftBehind, 0);
+  EXPECT_EQ(sendersKeptWaiting, 0);
+}
+
 // Timers.
 
 TEST_F(MessageQueue, TimersFireInOrderOfExpiryNeverEarly) {
