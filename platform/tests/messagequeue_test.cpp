@@ -384,11 +384,18 @@ TEST_F(MessageQueue, WhatOtherThreadsPostOrSendAsAWindowIsDestroyedGoesWithIt) {
 
 TEST_F(MessageQueue, TimersFireInOrderOfExpiryNeverEarly) {
   const WindowHandle window = recorder.Create("w");
-  const int64_t start = platform::MonotonicNanoseconds();
-  // 1 ms becomes the 10 ms minimum.
-  platform::SetTimer(window, 3, 60, nullptr);
-  platform::SetTimer(window, 2, 30, nullptr);
-  platform::SetTimer(window, 1, 1, nullptr);
+  constexpr int64_t ms = 1000000;
+  // Each timer is set before one that expires sooner. The expiries keep the
+  // order of the intervals as long as the three calls take less than 20 ms,
+  // the least gap between the intervals; a thread descheduled for longer
+  // (a loaded machine) sets them again, which replaces them.
+  int64_t start = 0;
+  do {
+    start = platform::MonotonicNanoseconds();
+    platform::SetTimer(window, 3, 60, nullptr);
+    platform::SetTimer(window, 2, 30, nullptr);
+    platform::SetTimer(window, 1, 1, nullptr);  // 1 ms becomes the 10 ms minimum
+  } while (platform::MonotonicNanoseconds() - start >= 20 * ms);
   std::vector<std::pair<uintptr_t, int64_t>> fired;
   Message message;
   while (fired.size() < 3 && platform::GetMessage(message, kNoWindow, 0, 0) > 0) {
@@ -397,7 +404,6 @@ TEST_F(MessageQueue, TimersFireInOrderOfExpiryNeverEarly) {
     platform::KillTimer(window, message.wParam);
   }
   ASSERT_EQ(fired.size(), 3u);
-  const int64_t ms = 1000000;
   EXPECT_EQ(fired[0].first, 1u);
   EXPECT_GE(fired[0].second, 10 * ms);
   EXPECT_EQ(fired[1].first, 2u);
@@ -408,17 +414,23 @@ TEST_F(MessageQueue, TimersFireInOrderOfExpiryNeverEarly) {
 }
 
 TEST_F(MessageQueue, ABusyLoopGetsOneTimerMessageForManyPeriods) {
+  // Busy for four and a half periods without looking at the queue: one
+  // WM_TIMER waits, and the next comes at the first period boundary after
+  // it, not at once as a backlog of the missed periods would. Both bounds
+  // hold however late the thread runs.
   const WindowHandle window = recorder.Create("w");
-  constexpr int64_t kPeriodMs = 250;
-  platform::SetTimer(window, 1, kPeriodMs, nullptr);
-  // Busy for four periods without looking at the queue.
-  const int64_t until = platform::MonotonicNanoseconds() + 4 * kPeriodMs * 1000000;
+  constexpr int64_t kPeriod = 100 * 1000000;
+  const int64_t start = platform::MonotonicNanoseconds();
+  platform::SetTimer(window, 1, kPeriod / 1000000, nullptr);
+  const int64_t until = platform::MonotonicNanoseconds() + 9 * kPeriod / 2;
   while (platform::MonotonicNanoseconds() < until) {
   }
   Message message;
   ASSERT_TRUE(platform::PeekMessage(message, kNoWindow, 0, 0, platform::kPmRemove));
   EXPECT_EQ(message.message, platform::kWmTimer);
-  EXPECT_FALSE(platform::PeekMessage(message, kNoWindow, 0, 0, platform::kPmRemove));
+  ASSERT_EQ(platform::GetMessage(message, kNoWindow, 0, 0), 1);
+  EXPECT_EQ(message.message, platform::kWmTimer);
+  EXPECT_GE(platform::MonotonicNanoseconds() - start, 5 * kPeriod);
   platform::DestroyWindow(window);
 }
 
