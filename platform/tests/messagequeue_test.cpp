@@ -273,6 +273,29 @@ TEST_F(MessageQueue, ASentMessageMayRunANestedLoopAndAQuitThereEndsTheOuterLoop)
   platform::DestroyWindow(window);
 }
 
+TEST_F(MessageQueue, ANotifyingSenderDoesNotWaitAndWaitMessageWakesForWhatArrives) {
+  // The owner does not look at its queue until told to: a notifying send
+  // returns at once all the same, and its message is handled before one
+  // sent after it.
+  platform::Event proceed(true);
+  LoopThread owner("o", [&](WindowHandle) {
+    proceed.Wait(platform::kInfinite);
+    RunLoop();
+  });
+  recorder.Take();
+  EXPECT_TRUE(platform::SendNotifyMessage(owner.Window(), kUser, 0, 0));
+  proceed.Set();
+  platform::SendMessage(owner.Window(), kUser + 1, 0, 0);
+  EXPECT_THAT(recorder.Take(), ElementsAre("o:USER+0", "o:USER+1"));
+
+  // WaitMessage returns for a message that another thread posts.
+  const uint32_t self = platform::CurrentThreadId();
+  std::thread poster([&] { platform::PostThreadMessage(self, kUser + 2, 0, 0); });
+  EXPECT_TRUE(platform::WaitMessage());
+  poster.join();
+  EXPECT_THAT(TakeAll(), ElementsAre("USER+2/0"));
+}
+
 TEST_F(MessageQueue, ReplyMessageReleasesTheSenderEarly) {
   std::atomic<LResult> answer{0};
   platform::Event replied(true);
