@@ -187,7 +187,10 @@ std::optional<MailSlotMessage> MailSlotServer::Read(std::span<std::byte> buffer)
     const ssize_t size = recvfrom(m_socket, buffer.data(), buffer.size(), MSG_TRUNC,
                                   reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (size < 0 && errno == EINTR) continue;
-    if (size < 0) return std::nullopt;
+    if (size < 0) {
+      SetLastErrorFromErrno(errno);
+      return std::nullopt;
+    }
     // After Wake the socket is shut for reading and every read gives 0.
     if (size == 0 && m_woken.load(std::memory_order_acquire)) return std::nullopt;
     return MailSlotMessage{static_cast<std::size_t>(size), SenderOf(from, fromLength)};
