@@ -68,7 +68,11 @@ void CarryOutPendingDeletions() {
       }
     }
 
-    for (const auto& [name, id] : pending) {
+    for (const auto& request : pending) {
+      // Named references, not structured bindings: older compilers (clang 14,
+      // which builds the fuzz targets) can't capture bindings in lambdas.
+      const std::u16string& name = request.first;
+      const std::u16string& id = request.second;
       if (machineSessions.SubKeyExists(name)) {
         if (internal::ReadUnnamedValue(kRegistryMachine, SessionKeyPath(name)) == id) {
           TryDeletion([&] { machineSessions.Delete(name); });
