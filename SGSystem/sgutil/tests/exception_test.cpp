@@ -160,11 +160,11 @@ TEST(ExceptionTest, APlatformFailureCarriesItsNativeCauseApartFromTheText) {
   using ::testing::AllOf;
   using ::testing::Property;
   platform::SetLastErrorWithCause(platform::kErrorGenFailure, "the system's words");
-  EXPECT_THAT([] { SG_THROW_PLATFORM_FAILURE(CResourceException, u"Failed."); },
-              ::testing::Throws<CResourceException>(
-                  AllOf(Property(&CException::GetNativeCause, u"the system's words"),
-                        Property(&CException::GetMessage,
-                                 u"A resource exception occurred.\r\nFailed.\r\n"))));
+  EXPECT_THAT(
+      [] { SG_THROW_PLATFORM_FAILURE(CResourceException, u"Failed."); },
+      ::testing::Throws<CResourceException>(AllOf(
+          Property(&CException::GetNativeCause, u"the system's words"),
+          Property(&CException::GetMessage, u"A resource exception occurred.\r\nFailed.\r\n"))));
   // An exception of the system's own making takes no cause.
   EXPECT_THAT([] { SG_THROW(CResourceException, u"Failed."); },
               ::testing::Throws<CResourceException>(Property(&CException::GetNativeCause, u"")));

@@ -141,8 +141,7 @@ TEST_F(FileStreamBufferTest, AFailedOpenCarriesTheSystemsCause) {
   using testenvironment::ThrowsWithCause;
   platform::SetLastErrorWithCause(platform::kErrorGenFailure, "earlier");
   EXPECT_THAT([&] { CFileStreamBuffer buffer(m_folder.Windows("missing/f"), kFileStreamRead); },
-              ThrowsWithCause<CFileStreamOpenFailedException>(
-                  testenvironment::ErrnoCause(ENOENT)));
+              ThrowsWithCause<CFileStreamOpenFailedException>(testenvironment::ErrnoCause(ENOENT)));
   m_folder.Put("f", "abc");
   CFileStreamBuffer holder(m_folder.Windows("f"), 0x181);
   EXPECT_THAT([&] { CFileStreamBuffer buffer(m_folder.Windows("f"), kFileStreamRead); },

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf.h"
 #include "sgutil/event.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/mailslotchannel.h"
 #include "sgutil/trace.h"
-#include "platform/utf.h"
 #include "testenvironment/registrysandbox.h"
 #include "testenvironment/throwsat.h"
 #include "testenvironment/tracecollector.h"
@@ -78,9 +78,9 @@ TEST_F(ProfileTest, TheExceptionKeepsTheRegistrysDescriptionAndLocation) {
 TEST_F(ProfileTest, TheExceptionKeepsTheNativeCause) {
   using testenvironment::ThrowsWithCause;
   m_sandbox.Folder().Put("user/registry.txt", "not a registry store\n");
-  const std::u16string cause = platform::FromUtf8(
-      m_sandbox.Folder().Native("user/registry.txt").string() +
-      ": not a store of a known version, or damaged");
+  const std::u16string cause =
+      platform::FromUtf8(m_sandbox.Folder().Native("user/registry.txt").string() +
+                         ": not a store of a known version, or damaged");
   uint32_t number = 0;
   EXPECT_THAT([&] { CRegistry(kRegistryUser, u"Software", 1).GetNumberValue(u"V", number); },
               ThrowsWithCause<CRegistryLogicException>(cause));
