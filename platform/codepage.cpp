@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "platform/systeminfo.h"
 
 namespace platform {
@@ -93,7 +94,7 @@ class Writer {
   }
 
   ConversionResult Result() const {
-    if (m_overflow) return {0, kErrorInsufficientBuffer};
+    if (m_overflow) return {0, SetLastError(kErrorInsufficientBuffer)};
     return {m_count, kErrorSuccess};
   }
 
@@ -253,13 +254,13 @@ ConversionResult DecodeSingleByte(const SingleBytePage& page, std::string_view i
     for (const char byte : unread) {
       undefined |= page.decode[static_cast<uint8_t>(byte)] == kUndefinedUnit;
     }
-    if (undefined) return {0, kErrorNoUnicodeTranslation};
+    if (undefined) return {0, SetLastError(kErrorNoUnicodeTranslation)};
   } else if (undefined) {
     for (std::size_t i = 0; i < writable; ++i) {
       if (output[i] == kUndefinedUnit) output[i] = kDefaultUnit;
     }
   }
-  if (writable < input.size() && !countOnly) return {0, kErrorInsufficientBuffer};
+  if (writable < input.size() && !countOnly) return {0, SetLastError(kErrorInsufficientBuffer)};
   return {input.size(), kErrorSuccess};
 }
 
@@ -310,7 +311,7 @@ bool IsDbcsLeadByte(uint32_t codePage, uint8_t byte) {
 ConversionResult WideCharToMultiByte(uint32_t codePage, std::u16string_view input,
                                      std::span<char> output) {
   Page page;
-  if (!FindPage(codePage, page)) return {0, kErrorInvalidParameter};
+  if (!FindPage(codePage, page)) return {0, SetLastError(kErrorInvalidParameter)};
   Writer<char> out(output);
   if (page.utf8) {
     EncodeUtf8(input, out);
@@ -323,12 +324,12 @@ ConversionResult WideCharToMultiByte(uint32_t codePage, std::u16string_view inpu
 ConversionResult MultiByteToWideChar(uint32_t codePage, std::string_view input,
                                      std::span<char16_t> output, bool failOnInvalid) {
   Page page;
-  if (!FindPage(codePage, page)) return {0, kErrorInvalidParameter};
+  if (!FindPage(codePage, page)) return {0, SetLastError(kErrorInvalidParameter)};
   if (page.single) return DecodeSingleByte(*page.single, input, output, failOnInvalid);
   Writer<char16_t> out(output);
   const bool valid = page.utf8 ? DecodeUtf8(input, out, failOnInvalid)
                                : DecodeDoubleByte(*page.dbcs, input, out, failOnInvalid);
-  if (!valid) return {0, kErrorNoUnicodeTranslation};
+  if (!valid) return {0, SetLastError(kErrorNoUnicodeTranslation)};
   return out.Result();
 }
 
