@@ -105,6 +105,10 @@ TEST(DocumentStream, OpensTheMinimalDocument) {
   EXPECT_EQ(stream.GetLevel(), 90);
   EXPECT_EQ(stream.GetLanguage(), 0);
   for (uint32_t area = 0; area < 49; ++area) EXPECT_EQ(stream.GetAreaLength(area), 0u);
+
+  // The text runs to the document's end, whatever its own length says.
+  SOpenDocument overstated(CDocumentWriter().SetTextLengthField(0xFFFFFFFF).Build());
+  EXPECT_EQ(ReadAllText(*overstated.stream), "\x6A\xFB");
 }
 
 TEST(DocumentStream, OpeningReadsTheHeaderAndTheAreaCommandsOnly) {
@@ -367,6 +371,14 @@ TEST(DocumentStream, HandsOutAreaCopies) {
   EXPECT_EQ(std::string(piece, 2), "78");
   EXPECT_EQ(stream.ReadArea(piece, 8, 8, 5), 0u);
   EXPECT_THROW(stream.ReadArea(piece, 1, 9, 5), sgutil::CStreamSeekOutOfBoundsException);
+
+  // An area longer than one piece of copying comes out whole.
+  std::string large(70000, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i % 251);
+  sgutil::TMemStream<char> source;
+  source.Write(large.data(), static_cast<uint32_t>(large.size()));
+  stream.ReplaceArea(source, 22);
+  EXPECT_EQ(Bytes(*stream.GetAreaStream(22)), large);
 }
 
 TEST(DocumentStream, KeepsTheLanguageInArea34) {
