@@ -4,7 +4,11 @@
 // checker's fast stack walk cannot see past GLib's own frames, so the
 // suppression names the library. Leaks of GLib memory that the system's own
 // code allocates go unreported in tests with it; the media code frees what
-// it takes from GLib in the same function or in a destructor.
+// it takes from GLib in the same function or in a destructor. Fontconfig,
+// under the private fonts, keeps blocks of its process-wide configuration
+// that the checker cannot see referenced; it is never freed before exit.
 // The checker calls this function by its name.
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libglib-2.0.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libglib-2.0.so\nleak:libfontconfig.so\n";
+}
