@@ -14,17 +14,10 @@ CFENKProfileCodePageConversionTableSupplier::CFENKProfileCodePageConversionTable
 
 void CFENKProfileCodePageConversionTableSupplier::LoadOverride(const std::u16string& key) {
   if (m_loaded) return;
-  const std::u16string value = internal::ReadTableKeyValue(m_session, key);
-  if (!value.empty()) {
-    const std::u16string name = internal::UpperCase(value);
-    if (internal::OverrideFileExists(m_session, fenk::kConversionDASKey, name)) {
-      const sgutil::TMngPointer<sgutil::IStreamBuffer> file =
-          internal::OpenOverrideFile(m_session, fenk::kConversionDASKey, name);
-      sgutil::TStream<char> stream(file.Get());
-      const fenk::CCodePageConversionOverrideTables tables(stream);
-      m_fenkToCodePageExtra = tables.GetFENKToCodePageTables();
-      m_codePageToFENKExtra = tables.GetCodePageToFENKTables();
-    }
+  if (const auto tables = internal::ReadConversionOverride<fenk::CCodePageConversionOverrideTables>(
+          m_session, internal::ReadTableKeyValue(m_session, key))) {
+    m_fenkToCodePageExtra = tables->GetFENKToCodePageTables();
+    m_codePageToFENKExtra = tables->GetCodePageToFENKTables();
   }
   m_loaded = true;
 }

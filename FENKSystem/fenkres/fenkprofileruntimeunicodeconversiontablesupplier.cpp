@@ -58,16 +58,10 @@ void CFENKProfileRuntimeUnicodeConversionTableSupplier::Build(const std::u16stri
 
 void CFENKProfileRuntimeUnicodeConversionTableSupplier::LoadOverride(const std::u16string& value) {
   if (m_overrideLoaded) return;
-  if (!value.empty()) {
-    const std::u16string name = internal::UpperCase(value);
-    if (internal::OverrideFileExists(m_session, fenk::kConversionDASKey, name)) {
-      const sgutil::TMngPointer<sgutil::IStreamBuffer> file =
-          internal::OpenOverrideFile(m_session, fenk::kConversionDASKey, name);
-      sgutil::TStream<char> stream(file.Get());
-      const fenk::CUnicodeConversionOverrideTables tables(stream);
-      m_fenkToUnicodeExtra = tables.GetFENKToUnicodeTable();
-      m_unicodeToFENKExtra = tables.GetUnicodeToFENKTable();
-    }
+  if (const auto tables =
+          internal::ReadConversionOverride<fenk::CUnicodeConversionOverrideTables>(m_session, value)) {
+    m_fenkToUnicodeExtra = tables->GetFENKToUnicodeTable();
+    m_unicodeToFENKExtra = tables->GetUnicodeToFENKTable();
   }
   m_overrideLoaded = true;
 }

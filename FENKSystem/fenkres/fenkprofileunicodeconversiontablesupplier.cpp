@@ -45,16 +45,10 @@ const void* CFENKProfileUnicodeConversionTableSupplier::Map(SMappedTable& table,
 
 void CFENKProfileUnicodeConversionTableSupplier::LoadOverride(const std::u16string& fileName) {
   if (m_overrideLoaded) return;
-  if (!fileName.empty()) {
-    const std::u16string name = internal::UpperCase(fileName);
-    if (internal::OverrideFileExists(m_session, fenk::kConversionDASKey, name)) {
-      const sgutil::TMngPointer<sgutil::IStreamBuffer> file =
-          internal::OpenOverrideFile(m_session, fenk::kConversionDASKey, name);
-      sgutil::TStream<char> stream(file.Get());
-      const fenk::CUnicodeConversionOverrideTables tables(stream);
-      m_fenkToUnicodeExtra = tables.GetFENKToUnicodeTable();
-      m_unicodeToFENKExtra = tables.GetUnicodeToFENKTable();
-    }
+  if (const auto tables =
+          internal::ReadConversionOverride<fenk::CUnicodeConversionOverrideTables>(m_session, fileName)) {
+    m_fenkToUnicodeExtra = tables->GetFENKToUnicodeTable();
+    m_unicodeToFENKExtra = tables->GetUnicodeToFENKTable();
   }
   m_overrideLoaded = true;
 }

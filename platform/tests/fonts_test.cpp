@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "childprocess/childprogram.h"
 #include "platform/errors.h"
 #include "platform/filesystem.h"
 #include "testenvironment/temporaryfolder.h"
@@ -17,6 +18,18 @@ using ::testing::Contains;
 using ::testing::Field;
 
 constexpr char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Whether fontconfig's own lister, a process of its own, sees the file.
+bool AnotherProcessLists(const std::string& file) {
+  childprocess::ChildProgram lister("/usr/bin/fc-list", {":", "file"});
+  EXPECT_TRUE(lister.Started()) << "fc-list is missing (Debian fontconfig)";
+  bool seen = false;
+  for (std::string line = lister.ReadLine(); !line.empty(); line = lister.ReadLine()) {
+    if (line.find(file) != std::string::npos) seen = true;
+  }
+  EXPECT_EQ(lister.Wait(), 0);
+  return seen;
+}
 
 bool Lists(const std::string& file) {
   for (const SPrivateFontFace& face : ListPrivateFonts()) {
@@ -37,6 +50,8 @@ TEST(Fonts, PrivateFontsAreListedForThisProcessUntilRemoved) {
   EXPECT_THAT(ListPrivateFonts(),
               Contains(AllOf(Field(&SPrivateFontFace::file, folder.Native("Private Face.ttf").string()),
                              Field(&SPrivateFontFace::fullName, "DejaVu Sans"))));
+  EXPECT_FALSE(AnotherProcessLists(folder.Native("Private Face.ttf").string()));
+  EXPECT_TRUE(AnotherProcessLists(kDejaVuSans)) << "the lister sees the installed fonts";
   EXPECT_EQ(AddPrivateFont(folder.Windows("missing.ttf")), kErrorFileNotFound);
   EXPECT_EQ(AddPrivateFont(folder.Windows("broken.ttf")), kErrorInvalidData);
   EXPECT_FALSE(Lists(folder.Native("broken.ttf").string()));

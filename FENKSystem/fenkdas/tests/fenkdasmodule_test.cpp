@@ -141,15 +141,7 @@ class FenkdasUnit : public testing::Test {
     return unit.WriteFile(platform::FromUtf8(relative), bytes);
   }
   // The files of the sandbox's temporary folder.
-  std::vector<std::string> TemporaryFiles() {
-    std::vector<std::string> names;
-    const std::filesystem::path folder = platform::ToNativePath(unit.GetTempFolder());
-    if (!std::filesystem::exists(folder)) return names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    return names;
-  }
+  std::vector<std::string> TemporaryFiles() { return unit.GetTempFileNames(); }
 
   fenkunit::CFENKUnit unit;
 };

@@ -4,12 +4,16 @@
 // data-access redirector and registered as critical files with the state
 // notifier, so that a change of one invalidates the session.
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fenkbase/namedconstants.h"
 #include "sgutil/istreambuffer.h"
 #include "sgutil/mngpointer.h"
 #include "sgutil/session.h"
+#include "sgutil/stream.h"
 
 namespace fenkres::internal {
 
@@ -33,6 +37,14 @@ bool OverrideFileExists(const sgutil::CSession& session, const std::u16string& d
 sgutil::TMngPointer<sgutil::IStreamBuffer> OpenOverrideFile(const sgutil::CSession& session,
                                                            const std::u16string& dasKey,
                                                            const std::u16string& name);
+// The conversion-override file that a "Value" names under "CONVERSION",
+// opened, registered as critical and read by the constructor of Tables
+// from a stream; nothing when the value is empty or the file is missing
+// (no error: the tables then have no extras). The reader's exceptions pass.
+template <class Tables>
+std::optional<Tables> ReadConversionOverride(const sgutil::CSession& session,
+                                             const std::u16string& value);
+
 // Registers the file as critical with the process's state notifier; nothing
 // while the FENK system offers none.
 void RegisterCriticalFile(const sgutil::CSession& session, const std::u16string& dasKey,
@@ -43,5 +55,17 @@ void RegisterCriticalFile(const sgutil::CSession& session, const std::u16string&
 [[noreturn]] void ThrowTableUnavailable(const std::u16string& tableName);
 // "The following table override file is missing: " + the "Value".
 [[noreturn]] void ThrowOverrideFileMissing(const std::u16string& value);
+
+template <class Tables>
+std::optional<Tables> ReadConversionOverride(const sgutil::CSession& session,
+                                             const std::u16string& value) {
+  if (value.empty()) return std::nullopt;
+  const std::u16string name = UpperCase(value);
+  if (!OverrideFileExists(session, fenk::kConversionDASKey, name)) return std::nullopt;
+  const sgutil::TMngPointer<sgutil::IStreamBuffer> file =
+      OpenOverrideFile(session, fenk::kConversionDASKey, name);
+  sgutil::TStream<char> stream(file.Get());
+  return std::optional<Tables>(std::in_place, stream);
+}
 
 }  // namespace fenkres::internal
