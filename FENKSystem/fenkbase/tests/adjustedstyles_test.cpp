@@ -73,7 +73,8 @@ TEST(AdjustableDocumentStyleInfo, ScalesTheSizesOfTheStylesItHandsOut) {
 
 TEST(AutojustifyingStyleInfo, ReplacesOneJustificationValue) {
   const auto wrapped = FixedStyles();
-  const fenk::CDocumentStyle replacedTwo = fenk::CAutojustifyingStyleInfo(wrapped, false).GetStyle(26);
+  const fenk::CDocumentStyle replacedTwo =
+      fenk::CAutojustifyingStyleInfo(wrapped, false).GetStyle(26);
   EXPECT_EQ(replacedTwo.GetStyleData().Get(EStyleValue::Value30), 1);
   EXPECT_EQ(replacedTwo.GetStyleData().Get(EStyleValue::Value32), 3);
   fenk::CAutojustifyingStyleInfo flagged(wrapped, true);
@@ -83,9 +84,9 @@ TEST(AutojustifyingStyleInfo, ReplacesOneJustificationValue) {
   EXPECT_EQ(wrapped->GetStyle(26).GetStyleData().Get(EStyleValue::Value30), 2);
 
   EXPECT_EQ(flagged.GetStyleCount(), 2u);
-  EXPECT_THAT([&] { flagged.BeginStyles(); },
-              testing::ThrowsMessage<sgutil::CNotSupportedException>(
-                  testing::HasSubstr("BeginStyles")));
+  EXPECT_THAT(
+      [&] { flagged.BeginStyles(); },
+      testing::ThrowsMessage<sgutil::CNotSupportedException>(testing::HasSubstr("BeginStyles")));
   EXPECT_THROW(flagged.EndStyles(), sgutil::CNotSupportedException);
   EXPECT_THROW(flagged.FindStyle(26), sgutil::CNotSupportedException);
 }

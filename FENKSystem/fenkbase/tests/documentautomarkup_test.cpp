@@ -88,16 +88,16 @@ TEST_F(DocumentAutomarkup, FindsAKeyedRuleAndKeepsTheTextAttributes) {
   EXPECT_EQ(Find(u"xa"), (SReplacement{1, u"bc"}));
   // The attribute code is not part of the plain text the rule matches,
   // but it is replaced and put back before every character.
-  EXPECT_EQ(Find(u"x\xFC41" u"a"), (SReplacement{2, u"\xFC41" u"b\xFC41" u"c"}));
+  EXPECT_EQ(Find(u"x\uFC41a"), (SReplacement{2, u"\uFC41b\uFC41c"}));
   EXPECT_EQ(Find(u"ab"), std::nullopt);
   EXPECT_EQ(Find(u""), std::nullopt);
   // The match must begin where a character begins.
-  EXPECT_EQ(Find(u"\x0301" u"a"), std::nullopt);
+  EXPECT_EQ(Find(u"\u0301a"), std::nullopt);
 }
 
 TEST_F(DocumentAutomarkup, TriesTheRulesOfSeveralChainsInAreaOrder) {
-  SAutomarkupRule pair{.kind = 2, .hashKey = AutomarkupHashKey(2, u"xa"), .pattern = u"xa",
-                       .replacement = u"2"};
+  SAutomarkupRule pair{
+      .kind = 2, .hashKey = AutomarkupHashKey(2, u"xa"), .pattern = u"xa", .replacement = u"2"};
   const SAutomarkupRule single = KeyedRule(u"a", u"1");
   Load({.rules = {pair, single}});
   EXPECT_EQ(Find(u"xa"), (SReplacement{2, u"2"}));
@@ -109,8 +109,8 @@ TEST_F(DocumentAutomarkup, TriesTheRulesOfSeveralChainsInAreaOrder) {
 TEST_F(DocumentAutomarkup, NumbersItemsPerParagraph) {
   // "*" becomes the next number; "~" after a line end takes the line end
   // back.
-  SAutomarkupRule join{.kind = 2, .hashKey = AutomarkupHashKey(2, u"\xFB68~"),
-                       .pattern = u"\xFB68~"};
+  SAutomarkupRule join{
+      .kind = 2, .hashKey = AutomarkupHashKey(2, u"\xFB68~"), .pattern = u"\xFB68~"};
   Load({.flags = fenkdocument::kAutomarkupNumbering,
         .rules = {KeyedRule(u"*", std::u16string(1, kNumbering), kPostProcess), join}});
   const std::u16string first(1, kFirstDigit);
@@ -128,7 +128,8 @@ TEST_F(DocumentAutomarkup, NumbersItemsPerParagraph) {
 }
 
 TEST_F(DocumentAutomarkup, MatchesClassesAndPutsTheCapturesBack) {
-  SAutomarkupRule numeric = KeyedRule(std::u16string(1, kNumericClass), u"", kClasses | kPostProcess);
+  SAutomarkupRule numeric =
+      KeyedRule(std::u16string(1, kNumericClass), u"", kClasses | kPostProcess);
   numeric.replacement = std::u16string(1, kNumericClass) + u".";
   // Filed under every code that may end the text.
   numeric.kind = 64;
@@ -160,8 +161,8 @@ TEST_F(DocumentAutomarkup, StopsPuttingBackAfterTheLastCaptureUnlessNumbering) {
   const SAutomarkupGroup to{.key = 0xE001, .items = u"xyz"};
   SAutomarkupRule rule = KeyedRule(u"\xE000", u"\xE001\xFBB6", kClasses | kPostProcess);
   rule.kind = 64;
-  SAutomarkup table{.flags = fenkdocument::kAutomarkupTriesKind64, .groups = {from, to},
-                    .rules = {rule}};
+  SAutomarkup table{
+      .flags = fenkdocument::kAutomarkupTriesKind64, .groups = {from, to}, .rules = {rule}};
   Load(table);
   EXPECT_EQ(Find(u"c"), (SReplacement{1, u"z\xFBB6"}));
   table.flags |= fenkdocument::kAutomarkupNumbering;
@@ -171,28 +172,29 @@ TEST_F(DocumentAutomarkup, StopsPuttingBackAfterTheLastCaptureUnlessNumbering) {
 
 TEST_F(DocumentAutomarkup, CarriesTheDiacriticsOfACharacterIntoAnotherGroup) {
   // Group a ignores the diacritic 0x0301; group b has no pairs.
-  const SAutomarkupGroup from{.key = 0xE010, .items = u"a", .pairs = {{0x0301, 0}}, .value = 1,
-                              .flagged = true};
+  const SAutomarkupGroup from{
+      .key = 0xE010, .items = u"a", .pairs = {{0x0301, 0}}, .value = 1, .flagged = true};
   const SAutomarkupGroup to{.key = 0xE011, .items = u"b", .flagged = true};
   // Matched against the whole text, so that the character may take the
   // diacritics before the pattern's last code.
   SAutomarkupRule rule = KeyedRule(u"\xE010", u"\xE011", kClasses | kPostProcess | kWholeText);
   rule.hashKey = AutomarkupHashKey(1, u"a");
   Load({.groups = {from, to}, .rules = {rule}});
-  EXPECT_EQ(Find(u"x\x0301" u"a"), (SReplacement{2, u"\x0301" u"b"}));
+  EXPECT_EQ(Find(u"x\u0301a"), (SReplacement{2, u"\u0301b"}));
   EXPECT_EQ(Find(u"xa"), (SReplacement{1, u"b"}));
   // A diacritic the group neither ignores nor requires.
-  EXPECT_EQ(Find(u"x\x0302" u"a"), std::nullopt);
+  EXPECT_EQ(Find(u"x\u0302a"), std::nullopt);
 }
 
 TEST_F(DocumentAutomarkup, RequiresTheDiacriticsOfAnItem) {
   // The first item of each group requires a diacritic, the second is bare.
-  const SAutomarkupGroup from{.key = 0xE010, .items = u"aa", .pairs = {{0x0303, 1}}, .flagged = true};
+  const SAutomarkupGroup from{
+      .key = 0xE010, .items = u"aa", .pairs = {{0x0303, 1}}, .flagged = true};
   const SAutomarkupGroup to{.key = 0xE011, .items = u"pq", .pairs = {{0x0304, 1}}, .flagged = true};
   SAutomarkupRule rule = KeyedRule(u"\xE010", u"\xE011", kClasses | kPostProcess | kWholeText);
   rule.hashKey = AutomarkupHashKey(1, u"a");
   Load({.groups = {from, to}, .rules = {rule}});
-  EXPECT_EQ(Find(u"\x0303" u"a"), (SReplacement{2, u"\x0304p"}));
+  EXPECT_EQ(Find(u"\u0303a"), (SReplacement{2, u"\x0304p"}));
   EXPECT_EQ(Find(u"a"), (SReplacement{1, u"q"}));
 }
 
@@ -200,24 +202,24 @@ TEST_F(DocumentAutomarkup, PutsADiacriticItemIntoOrder) {
   // The key 0x030A (a diacritic) takes the diacritic 0x0302 of the text;
   // the replacement writes it before 0x0301 and 0x0303.
   const SAutomarkupGroup marks{.key = 0x030A, .items = u"\x0302"};
-  SAutomarkupRule rule = KeyedRule(u"\x030A", u"\x030A\x0301\x0303" u"a",
-                                   kClasses | kPostProcess | kSequences);
+  SAutomarkupRule rule =
+      KeyedRule(u"\x030A", u"\u030A\u0301\u0303a", kClasses | kPostProcess | kSequences);
   rule.hashKey = AutomarkupHashKey(1, u"\x0302");
   Load({.groups = {marks}, .rules = {rule}});
-  EXPECT_EQ(Find(u" \x0302"), (SReplacement{1, u"\x0301\x0302\x0303" u"a"}));
+  EXPECT_EQ(Find(u" \x0302"), (SReplacement{1, u"\u0301\u0302\u0303a"}));
 }
 
 TEST_F(DocumentAutomarkup, MatchesAContextAndItsAttributes) {
   SAutomarkupRule rule = KeyedRule(u"a", u"b", kContext);
   rule.context = u"xa";
-  SAutomarkupRule marked = KeyedRule(u"\xFB53" u"c", u"d", kContext | kMatchText);
+  SAutomarkupRule marked = KeyedRule(u"\uFB53c", u"d", kContext | kMatchText);
   marked.hashKey = AutomarkupHashKey(1, u"c");
   marked.context = u"c";
   Load({.rules = {rule, marked}});
   EXPECT_EQ(Find(u"xa"), (SReplacement{1, u"b"}));
   EXPECT_EQ(Find(u"ya"), std::nullopt);
   // The pattern's attribute must stand on the text's character.
-  EXPECT_EQ(Find(u"\xFB53" u"c"), (SReplacement{1, u"d"}));
+  EXPECT_EQ(Find(u"\uFB53c"), (SReplacement{1, u"d"}));
   EXPECT_EQ(Find(u"c"), std::nullopt);
 }
 

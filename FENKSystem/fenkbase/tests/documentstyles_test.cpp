@@ -46,9 +46,8 @@ std::string DocumentWithStyles(const std::string& area11, const std::string& are
 std::vector<int32_t> MappedNumbers(fenk::IDocumentStyleInfo& styles) {
   std::vector<int32_t> numbers;
   for (int32_t number = 0; number < 62; ++number) {
-    numbers.push_back(styles.HasStyle(number)
-                          ? styles.GetStyle(number).GetStyleData().GetStyleNumber()
-                          : -1);
+    numbers.push_back(
+        styles.HasStyle(number) ? styles.GetStyle(number).GetStyleData().GetStyleNumber() : -1);
   }
   return numbers;
 }
@@ -230,8 +229,8 @@ TEST(EditorStyles, TakeColourAndTypefacesFromTheExtension) {
   documenttest::CTestScripts scripts(6);
   SStyleExtension extension{.red = 10, .green = 20, .blue = 30};
   extension.typefaces = {{{5, 2}, 77}, {{0, 0}, 50001}};
-  SOpenDocument document(DocumentWithStyles(StyleArea({{26}}),
-                                            fenkdocument::EditorStyleExtension({extension})));
+  SOpenDocument document(
+      DocumentWithStyles(StyleArea({{26}}), fenkdocument::EditorStyleExtension({extension})));
   const CDocumentStyleData& data = document.stream->GetStyle(26).GetStyleData();
   EXPECT_EQ(data.GetColour(), sggui::CColor(10, 20, 30));
   EXPECT_TRUE(data.HasColourAndFonts());

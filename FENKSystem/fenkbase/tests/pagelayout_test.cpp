@@ -41,9 +41,7 @@ CPageLayoutStyle StyleWithValue(int32_t value34) {
   return CPageLayoutStyle(data, {});
 }
 
-std::string AreaBytes(CStream& stream, uint32_t area) {
-  return Bytes(*stream.GetAreaStream(area));
-}
+std::string AreaBytes(CStream& stream, uint32_t area) { return Bytes(*stream.GetAreaStream(area)); }
 
 TEST(PageLayoutFontSet, GivesScriptsSlotsInTheOrderTheyGetValues) {
   CPageLayoutFontSet fontSet;
@@ -357,8 +355,8 @@ TEST_F(PageLayoutStyleInfo, RefusesMalformedAreas) {
   const SCase cases[] = {
       {"settings version", kSettingsArea, fenkdocument::PageLayoutSettings(0, 1, 0, 0, 3),
        "Document is invalid version"},
-      {"settings cut short", kSettingsArea, fenkdocument::PageLayoutSettings(0, 1, 0, 0).substr(0, 10),
-       "not formatted correctly"},
+      {"settings cut short", kSettingsArea,
+       fenkdocument::PageLayoutSettings(0, 1, 0, 0).substr(0, 10), "not formatted correctly"},
       {"styles count", kStylesArea, fenkdocument::StyleArea({{27}}, 1, 63),
        "Composition styles area is not formatted correctly"},
       {"styles version", kStylesArea, fenkdocument::StyleArea({{27}}, 2),

@@ -80,9 +80,9 @@ std::vector<std::string> Events(std::string_view ascii) {
 TEST(FENKSAXParser, ReportsEventsWithTheirBytePositions) {
   // Positions count bytes of the text as written, entities and line
   // breaks included.
-  EXPECT_THAT(Events("<a x=\"1\">t &amp;\n u</a>"),
-              testing::ElementsAre("locator", "start a x=1 @0-18", "chars 't & u' @18-38",
-                                   "end a @38-46"));
+  EXPECT_THAT(
+      Events("<a x=\"1\">t &amp;\n u</a>"),
+      testing::ElementsAre("locator", "start a x=1 @0-18", "chars 't & u' @18-38", "end a @38-46"));
   EXPECT_THAT(Events("<?fenk-xml v?><!-- c --><b/>"),
               testing::ElementsAre("locator", "pi fenk-xml|v? @0-28", "skipped -- c -- @28-48",
                                    "start b @48-56", "end b @56-56"));
@@ -109,9 +109,8 @@ TEST(FENKSAXParser, PassesMarkupOnAsWritten) {
 }
 
 TEST(FENKSAXParser, RefusesMalformedMarkupAfterTheEventsBeforeIt) {
-  for (const char* text :
-       {"x<a", "x<a x", "x<a x=", "x<a x=1>", "x<a x='1", "x<a/ >", "x</>", "x</a", "x<", "x<?a",
-        "x<!a", "x<a x='1'"}) {
+  for (const char* text : {"x<a", "x<a x", "x<a x=", "x<a x=1>", "x<a x='1", "x<a/ >", "x</>",
+                           "x</a", "x<", "x<?a", "x<!a", "x<a x='1'"}) {
     SCOPED_TRACE(text);
     CRecordingHandler handler;
     fenk::CFENKSAXParser parser;
