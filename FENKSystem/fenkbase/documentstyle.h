@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "fenkbase/fontscriptmap.h"
+#include "fenkbase/internal/markedchange.h"
 #include "sggui/color.h"
 #include "sgutil/mngpointer.h"
 
@@ -128,9 +129,7 @@ class CDocumentStyleData {
  private:
   template <class T>
   void Change(T& member, const T& value) {
-    if (member == value) return;
-    member = value;
-    m_modified = true;
+    internal::ChangeMarking(member, value, m_modified);
   }
 
   bool m_modified = false;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/internal/markedchange.h"
 #include "sgutil/exception.h"
 
 namespace fenk {
@@ -73,9 +74,7 @@ class CPageLayoutFontSet {
  private:
   template <class T>
   void Change(T& member, const T& value) {
-    if (member == value) return;
-    member = value;
-    m_modified = true;
+    internal::ChangeMarking(member, value, m_modified);
   }
 
   bool m_modified = false;

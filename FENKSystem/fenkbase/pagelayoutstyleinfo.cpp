@@ -9,6 +9,7 @@
 #include "fenkbase/idocumentareamanager.h"
 #include "fenkbase/internal/areabytes.h"
 #include "fenkbase/internal/bytecursor.h"
+#include "fenkbase/internal/markedchange.h"
 #include "fenkbase/internal/stylerecord.h"
 #include "fenkbase/internal/writeback.h"
 #include "sgutil/internal/littleendian.h"
@@ -337,9 +338,7 @@ void CPageLayoutStyleInfo::LoadTypefaces() {
 }
 
 void CPageLayoutStyleInfo::Change(uint32_t& member, uint32_t value) {
-  if (member == value) return;
-  member = value;
-  m_modified = true;
+  internal::ChangeMarking(member, value, m_modified);
 }
 
 void CPageLayoutStyleInfo::RemoveAllStyles() {
