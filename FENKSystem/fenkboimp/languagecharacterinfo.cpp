@@ -66,6 +66,10 @@ constexpr uint8_t kUnclassifiedKind = 126;
 
 constexpr char16_t kDroppedCodes[] = {512, 542, 543, 544};
 
+// This language writes its numbers with its script's second digit set.
+constexpr uint16_t kSecondDigitSetLanguage = 197;
+constexpr int kSecondDigitSet = 2;
+
 [[noreturn]] void ThrowLogic(const char16_t* message) {
   SG_THROW(CLanguageCharacterInfoLogicException, message);
 }
@@ -429,35 +433,30 @@ char16_t CLanguageCharacterInfo::GetCharacterOfType(int type, int column) {
       return SpecialCharacter(27, 2127);
     case 18:
       return SpecialCharacter(15, 2115);
-    default: {
-      const sgutil::TMngPointer<IScript> digits =
-          m_script->HasDigits(true) ? m_script : m_scripts.GetScript(9);
-      return digits->GetDigitCode(column, true);
-    }
+    default:
+      return DigitScript()->GetDigitCode(column, true);
   }
+}
+
+sgutil::TMngPointer<IScript> CLanguageCharacterInfo::DigitScript() const {
+  // A script without digits of its own writes numbers in those of script 9.
+  return m_script->HasDigits(true) ? m_script : m_scripts.GetScript(9);
 }
 
 char16_t CLanguageCharacterInfo::GetDigit(int digit) {
-  // This language writes its numbers with the script's second digit set.
-  constexpr uint16_t kSecondDigitSetLanguage = 197;
-  constexpr int kSecondDigitSet = 2;
   if (m_language == kSecondDigitSetLanguage) {
     return m_script->GetNumericCode(kSecondDigitSet, digit, true);
   }
-  const sgutil::TMngPointer<IScript> digits =
-      m_script->HasDigits(true) ? m_script : m_scripts.GetScript(9);
-  return digits->GetDigitCode(digit, true);
+  return DigitScript()->GetDigitCode(digit, true);
 }
 
 bool CLanguageCharacterInfo::IsDigit(char16_t code) {
-  if (m_language == 197) {
+  if (m_language == kSecondDigitSetLanguage) {
     int system = 0;
     int value = 0;
-    return m_script->GetNumericValue(code, system, value, true) && system == 2;
+    return m_script->GetNumericValue(code, system, value, true) && system == kSecondDigitSet;
   }
-  const sgutil::TMngPointer<IScript> digits =
-      m_script->HasDigits(true) ? m_script : m_scripts.GetScript(9);
-  return digits->IsDigitCode(code, true);
+  return DigitScript()->IsDigitCode(code, true);
 }
 
 bool CLanguageCharacterInfo::IsCharacterOfType(char16_t code, int type) {

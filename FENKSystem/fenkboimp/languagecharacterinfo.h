@@ -153,6 +153,8 @@ class CLanguageCharacterInfo : public ILanguageCharacterInfo {
   char16_t LowerOf(char16_t code) const;
   char16_t UpperOf(char16_t code) const;
   char16_t SpecialCharacter(int name, char16_t fallback) const;
+  // The script whose digits the language writes.
+  sgutil::TMngPointer<IScript> DigitScript() const;
   const SLigatures* LigaturesOf(char16_t code) const;
 
   // Text operations.

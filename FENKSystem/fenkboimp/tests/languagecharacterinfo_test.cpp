@@ -1,5 +1,6 @@
 #include "fenkboimp/languagecharacterinfo.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -128,14 +129,10 @@ TEST_F(LanguageCharacterInfoTest, GivesTheCharactersOfEachType) {
   EXPECT_THROW(info.GetCharacterOfType(21, 10), fenk::CLanguageCharacterInfoLogicException);
   EXPECT_THROW(info.GetCharacterOfType(5, 1), fenk::CLanguageCharacterInfoLogicException);
   EXPECT_THROW(info.GetCharacterOfType(3, 1), fenk::CLanguageCharacterInfoLogicException);
-  try {
-    info.GetCharacterOfType(0, 0);
-    ADD_FAILURE() << "no exception";
-  } catch (const fenk::CLanguageCharacterInfoLogicException& failure) {
-    const std::string text = failure.what();
-    EXPECT_EQ(text.find("A LanguageCharacterInfo logic exception has occurred."), 0u) << text;
-    EXPECT_NE(text.find("invalid type"), std::string::npos);
-  }
+  EXPECT_THAT([&] { info.GetCharacterOfType(0, 0); },
+              testing::ThrowsMessage<fenk::CLanguageCharacterInfoLogicException>(testing::AllOf(
+                  testing::StartsWith("A LanguageCharacterInfo logic exception has occurred."),
+                  testing::HasSubstr("invalid type"))));
   for (int digit = 0; digit < 10; ++digit) {
     const char16_t code = digit == 0 ? 0x083D : static_cast<char16_t>(0x0833 + digit);
     EXPECT_EQ(info.GetDigit(digit), code);
@@ -391,15 +388,10 @@ TEST_F(LanguageCharacterInfoTest, RefusesBadCharacterData) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      LoadTurkish(c.definition);
-      ADD_FAILURE() << "no exception";
-    } catch (const fenk::CInvalidLanguageCharDataException& failure) {
-      const std::string text = failure.what();
-      EXPECT_NE(text.find("An error has been encoundered in the CHAR_DEFINE file."),
-                std::string::npos);
-      EXPECT_NE(text.find(c.message), std::string::npos) << text;
-    }
+    EXPECT_THAT([&] { LoadTurkish(c.definition); },
+                testing::ThrowsMessage<fenk::CInvalidLanguageCharDataException>(testing::AllOf(
+                    testing::HasSubstr("An error has been encoundered in the CHAR_DEFINE file."),
+                    testing::HasSubstr(c.message))));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "fenkboimp/languagesinfo.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -176,12 +177,8 @@ TEST_F(LanguagesInfoTest, RefusesMalformedLanguagesFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteLanguages(c.xml);
-    try {
-      Load();
-      ADD_FAILURE() << "no exception";
-    } catch (const fenk::CInvalidLanguageFileException& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
-    }
+    EXPECT_THAT([&] { Load(); }, testing::ThrowsMessage<fenk::CInvalidLanguageFileException>(
+                                     testing::HasSubstr(c.message)));
   }
 }
 
@@ -205,12 +202,8 @@ TEST_F(LanguagesInfoTest, RefusesMalformedPreferredFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     standard.Unit().WriteSystemFile(u"LANGUAGESPREFERRED.XML", c.xml);
-    try {
-      Load();
-      ADD_FAILURE() << "no exception";
-    } catch (const fenk::CInvalidLanguageFileException& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
-    }
+    EXPECT_THAT([&] { Load(); }, testing::ThrowsMessage<fenk::CInvalidLanguageFileException>(
+                                     testing::HasSubstr(c.message)));
   }
   // A preferred index that is no language slot.
   WritePreferred({{9, {300}}});

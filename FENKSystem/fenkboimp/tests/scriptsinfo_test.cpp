@@ -1,5 +1,6 @@
 #include "fenkboimp/scriptsinfo.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -251,12 +252,8 @@ TEST_F(ScriptsInfoTest, RefusesBadEntries) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteScripts(c.entries);
-    try {
-      Load();
-      ADD_FAILURE() << "no exception";
-    } catch (const fenk::CScriptsInfoFormatException& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
-    }
+    EXPECT_THAT([&] { Load(); }, testing::ThrowsMessage<fenk::CScriptsInfoFormatException>(
+                                     testing::HasSubstr(c.message)));
   }
 }
 
