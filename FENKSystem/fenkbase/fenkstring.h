@@ -83,8 +83,7 @@ class CFENKString : public std::u16string {
   // The states of the eight attributes over the range.
   void GetTextAttributes(uint32_t start, uint32_t length, uint32_t& attributeFB53, uint32_t& bold,
                          uint32_t& italic, uint32_t& underline, uint32_t& doubleUnderline,
-                         uint32_t& strikeThrough, uint32_t& subscript,
-                         uint32_t& superscript) const;
+                         uint32_t& strikeThrough, uint32_t& subscript, uint32_t& superscript) const;
 };
 
 // The blank codes: FB57-FB62, FB6B and FB6C.

@@ -185,7 +185,8 @@ void ApplyStyle(std::vector<char16_t>& codes, const TextAttributeStates& states)
   // Every code that is no marker (each diacritic and the end code) gets a
   // style code of its own.
   for (std::size_t i = codes.size(); i-- > 0;) {
-    if (!IsMarkerCode(codes[i])) codes.insert(codes.begin() + static_cast<std::ptrdiff_t>(i), style);
+    if (!IsMarkerCode(codes[i]))
+      codes.insert(codes.begin() + static_cast<std::ptrdiff_t>(i), style);
   }
 }
 
@@ -297,7 +298,8 @@ void CFENKString::GetTextAttributes(uint32_t start, uint32_t length, uint32_t& a
     const bool sub = !super && take(kSubscriptCode);
     const bool doubleLine = take(kDoubleUnderlineCode);
     const bool strike = take(kStrikeThroughCode);
-    const SStyleFlags style = at < character.size() ? DecodeStyleCode(character[at]) : SStyleFlags{};
+    const SStyleFlags style =
+        at < character.size() ? DecodeStyleCode(character[at]) : SStyleFlags{};
 
     Track(attributeFB53, fb53, first);
     Track(bold, style.bold, first);
@@ -380,9 +382,8 @@ int32_t ParseLong(std::u16string_view text, std::size_t start, std::size_t& cons
   for (; length != 0; length = CharacterLength(scripts, text, position)) {
     const char16_t last = text[position + length - 1];
     int digit = 0;
-    if (!scripts.HasScript(last) ||
-        !scripts.GetScript(scripts.GetBaseScriptOfCode(last))
-             ->GetPositionalDigitValue(last, digit, true)) {
+    if (!scripts.HasScript(last) || !scripts.GetScript(scripts.GetBaseScriptOfCode(last))
+                                         ->GetPositionalDigitValue(last, digit, true)) {
       if (rightToLeft && (isMinus(last) || last == kPlusSignCode)) {
         if (isMinus(last)) sign = -1;
         consumed += length;

@@ -48,8 +48,7 @@ struct TextAttributeStates {
 // A copy of the text with (width - its length) fill codes added: after the
 // text for a language of a right-to-left script, else before it; the text
 // unchanged when it is at least that wide.
-CFENKString PadToWidth(const CFENKString& text, uint16_t language, uint32_t width,
-                       char16_t fill);
+CFENKString PadToWidth(const CFENKString& text, uint16_t language, uint32_t width, char16_t fill);
 
 // The value in the radix (2 to 36; any other radix is taken as 10) as
 // digit codes: of script 9 for kNoLanguageIndex (no language), else the language's

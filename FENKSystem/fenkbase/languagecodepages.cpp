@@ -69,6 +69,8 @@ bool IsValidCodePageOrZero(uint32_t codePage) {
   return codePage == 0 || platform::IsValidCodePage(codePage);
 }
 
-bool IsLeadByte(uint32_t codePage, uint8_t byte) { return platform::IsDbcsLeadByte(codePage, byte); }
+bool IsLeadByte(uint32_t codePage, uint8_t byte) {
+  return platform::IsDbcsLeadByte(codePage, byte);
+}
 
 }  // namespace fenk

@@ -162,8 +162,7 @@ class CLanguageCharacterInfo : public ILanguageCharacterInfo {
   std::size_t FirstCharacterLength(std::u16string_view text) const;
   const SCasePair* FindCasePair(std::u16string_view character, ECase from) const;
   void ConvertCodes(std::u16string_view character, ECase to, CWriter& out) const;
-  void ConvertCharacter(std::u16string_view character, ECase to, bool direct,
-                        CWriter& out) const;
+  void ConvertCharacter(std::u16string_view character, ECase to, bool direct, CWriter& out) const;
   bool ConvertText(const char16_t* text, uint32_t count, ECase to, char16_t* output,
                    uint32_t capacity, uint32_t& produced, bool direct) const;
   bool ConvertOneCharacter(const char16_t* text, uint32_t count, ECase to, char16_t* output,

@@ -167,29 +167,43 @@ TEST_F(FENKStringCharactersTest, SetsTextAttributes) {
       {"bold again", {kBold, a}, bold, {kBold, a}},
       {"bold cleared", {kBold, a}, states([](auto& s) { s.bold = 0; }), {a}},
       {"italic added to bold", {kBold, a}, states([](auto& s) { s.italic = 1; }), {0xFC43, a}},
-      {"superscript over subscript", {0xFB55, a}, states([](auto& s) { s.superscript = 1; }),
+      {"superscript over subscript",
+       {0xFB55, a},
+       states([](auto& s) { s.superscript = 1; }),
        {0xFB56, a}},
-      {"subscript over superscript", {0xFB56, a}, states([](auto& s) { s.subscript = 1; }),
+      {"subscript over superscript",
+       {0xFB56, a},
+       states([](auto& s) { s.subscript = 1; }),
        {0xFB55, a}},
-      {"clearing subscript leaves superscript", {0xFB56, a},
-       states([](auto& s) { s.subscript = 0; }), {0xFB56, a}},
+      {"clearing subscript leaves superscript",
+       {0xFB56, a},
+       states([](auto& s) { s.subscript = 0; }),
+       {0xFB56, a}},
       {"superscript cleared", {0xFB56, a}, states([](auto& s) { s.superscript = 0; }), {a}},
-      {"everything", {a}, states([](auto& s) {
+      {"everything",
+       {a},
+       states([](auto& s) {
          s.attributeFB53 = s.superscript = s.doubleUnderline = s.strikeThrough = s.bold = 1;
        }),
        {0xFB53, 0xFB56, 0xFBD2, 0xFBD3, kBold, a}},
       {"a style code before each code", {kDiacriticA, a}, bold, {kBold, kDiacriticA, kBold, a}},
       {"but not before markers", {0xFB53, a}, bold, {0xFB53, kBold, a}},
-      {"the style code behind a marker", {0xFBD2, kBold, a},
-       states([](auto& s) { s.italic = 1; }), {0xFBD2, 0xFC43, a}},
+      {"the style code behind a marker",
+       {0xFBD2, kBold, a},
+       states([](auto& s) { s.italic = 1; }),
+       {0xFBD2, 0xFC43, a}},
       {"blanks are passed over", {0xFB61, a}, bold, {0xFB61, kBold, a}},
-      {"a part of the text", L("ab"), states([](auto& s) {
+      {"a part of the text",
+       L("ab"),
+       states([](auto& s) {
          s.start = 1;
          s.length = 1;
          s.bold = 1;
        }),
        {a, kBold, L("b")[0]}},
-      {"codes that end no character", {a, kBold}, states([](auto& s) { s.italic = 1; }),
+      {"codes that end no character",
+       {a, kBold},
+       states([](auto& s) { s.italic = 1; }),
        {0xFC42, a, kBold}},
   };
   for (const SAttributeCase& c : cases) {
@@ -197,7 +211,8 @@ TEST_F(FENKStringCharactersTest, SetsTextAttributes) {
     CFENKString text = c.text;
     const uint32_t length = text.SetTextAttributes(c.states);
     EXPECT_EQ(text, c.expected);
-    const std::size_t unchanged = c.text.size() - std::min<std::size_t>(c.text.size(), c.states.start + c.states.length);
+    const std::size_t unchanged =
+        c.text.size() - std::min<std::size_t>(c.text.size(), c.states.start + c.states.length);
     EXPECT_EQ(length, c.expected.size() - c.states.start - unchanged);
   }
   CFENKString empty;
@@ -218,9 +233,7 @@ TEST_F(FENKStringCharactersTest, ReadsTextAttributes) {
       {"all bold", {kBold, a, kBold, a}, {0, 1, 0, 0, 0, 0, 0, 0}},
       {"some bold", {a, kBold, a}, {0, 2, 0, 0, 0, 0, 0, 0}},
       {"first bold only", {kBold, a, a}, {0, 2, 0, 0, 0, 0, 0, 0}},
-      {"markers in order",
-       {0xFB53, 0xFB56, 0xFBD3, 0xFBD2, 0xFC4B, a},
-       {1, 1, 1, 1, 1, 1, 0, 1}},
+      {"markers in order", {0xFB53, 0xFB56, 0xFBD3, 0xFBD2, 0xFC4B, a}, {1, 1, 1, 1, 1, 1, 0, 1}},
       // A superscript character leaves the subscript state alone.
       {"sub then super", {0xFB55, a, 0xFB56, a}, {0, 0, 0, 0, 0, 0, 1, 2}},
       {"super then plain", {0xFB56, a, a}, {0, 0, 0, 0, 0, 0, 0, 2}},

@@ -15,11 +15,24 @@ TEST(LanguageCodePages, GivesTheCodePageOfALanguage) {
     uint16_t language;
     uint32_t codePage;
   } const cases[] = {
-      {43, 936},   {279, 950},  {7, 932},    {11, 1250},  {222, 1250}, {14, 1256}, {141, 1257},
-      {72, 1253},  {82, 1255},  {129, 949},  {207, 1251}, {237, 874},  {250, 1254},
+      {43, 936},
+      {279, 950},
+      {7, 932},
+      {11, 1250},
+      {222, 1250},
+      {14, 1256},
+      {141, 1257},
+      {72, 1253},
+      {82, 1255},
+      {129, 949},
+      {207, 1251},
+      {237, 874},
+      {250, 1254},
       {0xFFFF, 0},
       // Outside the table the script decides: Latin has 1252, Armenian none.
-      {0, 1252},   {1, 1252},   {5, 0},
+      {0, 1252},
+      {1, 1252},
+      {5, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
@@ -36,8 +49,8 @@ TEST(LanguageCodePages, AsksTheLanguagesOnlyOutsideTheTable) {
 }
 
 TEST(LanguageCodePages, GivesTheCodePageOfAScript) {
-  const uint32_t expected[] = {0, 0, 0, 0, 0, 0, 0, 1255, 1253, 1252, 1251, 0, 0, 0, 0,
-                               0, 0, 0, 0, 0, 0, 874,  1256, 932,  949,  936, 0, 0, 0, 932};
+  const uint32_t expected[] = {0, 0, 0, 0, 0, 0, 0,   1255, 1253, 1252, 1251, 0, 0, 0, 0,
+                               0, 0, 0, 0, 0, 0, 874, 1256, 932,  949,  936,  0, 0, 0, 932};
   for (int script = 0; script < static_cast<int>(std::size(expected)); ++script) {
     EXPECT_EQ(fenk::GetScriptCodePage(script), expected[script]) << script;
   }

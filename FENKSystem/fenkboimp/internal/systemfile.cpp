@@ -9,11 +9,10 @@ namespace fenk::internal {
 
 CSystemStringFile::CSystemStringFile(sgutil::CSession* session, const std::u16string& key,
                                      const std::u16string& path)
-    : m_buffer(sgdas::GetRedirector(session)->CreateStreamBuffer(key, path,
-                                                                 kSystemFileOpenFlags)),
+    : m_buffer(sgdas::GetRedirector(session)->CreateStreamBuffer(key, path, kSystemFileOpenFlags)),
       m_stream(m_buffer.Get()),
-      m_document(std::make_unique<TDocumentStream<IDocumentStream>>(
-          m_stream, CFENKHeader::kSize, true, 0)) {}
+      m_document(std::make_unique<TDocumentStream<IDocumentStream>>(m_stream, CFENKHeader::kSize,
+                                                                    true, 0)) {}
 
 CSystemStringFile::~CSystemStringFile() = default;
 

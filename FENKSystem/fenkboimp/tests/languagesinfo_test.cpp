@@ -118,8 +118,8 @@ TEST_F(LanguagesInfoTest, ReadsTheFileAsItMayBeWritten) {
        "<Languages version=\"1.0\"><L><Symbol>NO</Symbol></L>"
        "<L><Symbol>YES</Symbol><X><FenkLanguage index=\"1\"/></X></L></Languages>",
        1, u"YES"},
-      {"the later of two elements of an index",
-       fenkunit::LanguagesXml({{4, u"OLD"}, {4, u"NEW"}}), 4, u"NEW"},
+      {"the later of two elements of an index", fenkunit::LanguagesXml({{4, u"OLD"}, {4, u"NEW"}}),
+       4, u"NEW"},
       {"entities", fenkunit::LanguagesXml({{0, u"A&B"}}), 0, u"A&B"},
   };
   for (const auto& c : cases) {
@@ -142,8 +142,7 @@ TEST_F(LanguagesInfoTest, FlagsAreTrueOnlyForTrue) {
     SCOPED_TRACE(texts[i]);
     // The FenkLanguage level is read last and wins.
     WriteLanguages(std::string("<Languages version=\"1.0\"><L><IsSignLanguage>") +
-                   (values[i] ? "false" : "true") +
-                   "</IsSignLanguage><IsDeprecated>" + texts[i] +
+                   (values[i] ? "false" : "true") + "</IsSignLanguage><IsDeprecated>" + texts[i] +
                    "</IsDeprecated><FenkLanguage index=\"0\"><IsSignLanguage>" + texts[i] +
                    "</IsSignLanguage><IsDeprecated>true</IsDeprecated></FenkLanguage></L>"
                    "</Languages>");
