@@ -28,9 +28,10 @@ namespace {
 constexpr uint16_t kEnglish = 0;
 constexpr std::size_t kTextCodes = 16384;
 
+// Made once; its unit's sandbox goes at exit.
 fenksystem::CStandardFENKSystem& System() {
-  static auto* standard = new fenksystem::CStandardFENKSystem();
-  return *standard;
+  static fenksystem::CStandardFENKSystem standard;
+  return standard;
 }
 
 double FileBytes(const char* relative) {
@@ -79,8 +80,7 @@ fenk::CFENKString SampleText() {
 }
 
 void BM_MakeUpper(benchmark::State& state) {
-  fenk::ILanguageCharacterInfo& characters =
-      *System().System().GetLanguageCharacterInfo(kEnglish);
+  fenk::ILanguageCharacterInfo& characters = *System().System().GetLanguageCharacterInfo(kEnglish);
   const fenk::CFENKString sample = SampleText();
   for (auto _ : state) {
     fenk::CFENKString text = sample;
@@ -93,8 +93,7 @@ BENCHMARK(BM_MakeUpper);
 
 // The yardstick: each code through a 64K-entry table.
 void BM_TableLookupYardstick(benchmark::State& state) {
-  fenk::ILanguageCharacterInfo& characters =
-      *System().System().GetLanguageCharacterInfo(kEnglish);
+  fenk::ILanguageCharacterInfo& characters = *System().System().GetLanguageCharacterInfo(kEnglish);
   std::vector<char16_t> table(65536);
   for (uint32_t code = 0; code < 65536; ++code) {
     table[code] = characters.ToUpper(static_cast<char16_t>(code));
