@@ -17,9 +17,6 @@
 
 namespace fenk {
 
-SG_DEFINE_EXCEPTION(CInvalidScriptNumberException, sgutil::CLogicException,
-                    u"Invalid script number");
-
 std::u16string CLanguageCharacterInfoLogicException::GetMessage() const {
   return u"A LanguageCharacterInfo logic exception has occurred.\r\n" +
          sgutil::CLogicException::GetMessage();

@@ -18,8 +18,9 @@
 // kMaxEquivalentMatches matches of a text (2^10 - 1 variations); later
 // matches stay as they are.
 //
-// This source also holds the subsystem's CInvalidScriptNumberException and
-// the script questions about Unicode text at the end.
+// This source also holds the script questions about Unicode text at the
+// end. CInvalidScriptNumberException ("Invalid script number") is declared
+// with the font-to-script maps that throw it (fenkbase/fontscriptmap.h).
 
 #include <array>
 #include <cstdint>
@@ -53,8 +54,6 @@ class CLanguageCharacterInfoLogicException : public sgutil::CLogicException {
 };
 // Bad contents of "CHAR_DEF.INE"; the text names the entries at fault.
 SG_DECLARE_EXCEPTION(CInvalidLanguageCharDataException, CLanguageCharacterInfoLogicException);
-// "Invalid script number": a script number at or past the scripts count.
-SG_DECLARE_EXCEPTION(CInvalidScriptNumberException, sgutil::CLogicException);
 
 inline constexpr std::size_t kMaxEquivalentMatches = 10;
 
