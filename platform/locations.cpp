@@ -1,14 +1,19 @@
 #include "platform/locations.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/internal/userdatabase.h"
 
 namespace platform {
 
@@ -45,6 +50,64 @@ uint32_t ProgramPath(std::u16string& path) {
     if (buffer.size() >= (1u << 20)) return kErrorInsufficientBuffer;
     buffer.resize(buffer.size() * 2);
   }
+}
+
+namespace {
+
+// An environment variable that holds an absolute path; empty otherwise, as
+// the XDG rules ignore relative ones.
+std::string AbsoluteVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] == '/' ? value : "";
+}
+
+// $HOME, else the home folder of the user database.
+std::string HomeFolder() {
+  if (std::string home = AbsoluteVariable("HOME"); !home.empty()) return home;
+  const std::optional<internal::SUserEntry> user = internal::CurrentUserEntry();
+  return user && user->home.starts_with('/') ? user->home : std::string();
+}
+
+}  // namespace
+
+uint32_t ShellFolder(int folderNumber, std::u16string& folder) {
+  const bool create = (folderNumber & kFolderFlagCreate) != 0;
+  const char* variable = nullptr;
+  const char* fallback = nullptr;
+  switch (folderNumber & ~kFolderFlagCreate) {
+    case kFolderAppData:
+      variable = "XDG_DATA_HOME";
+      fallback = ".local/share";
+      break;
+    case kFolderLocalAppData:
+      variable = "XDG_STATE_HOME";
+      fallback = ".local/state";
+      break;
+    default:
+      return kErrorInvalidParameter;
+  }
+  std::string path = AbsoluteVariable(variable);
+  if (path.empty()) {
+    const std::string home = HomeFolder();
+    if (home.empty()) return kErrorPathNotFound;
+    path = home + '/' + fallback;
+  }
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return WindowsErrorFromErrno(errno);
+    if (!create) return kErrorFileNotFound;
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) return WindowsErrorFromErrno(error.value());
+    // Made with the process's umask; the user's data stays the user's.
+    chmod(path.c_str(), 0700);
+  } else if (!S_ISDIR(info.st_mode)) {
+    return kErrorDirectory;
+  }
+  folder = FromNativePath(path);
+  return kErrorSuccess;
 }
 
 }  // namespace platform

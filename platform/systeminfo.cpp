@@ -1,15 +1,15 @@
 #include "platform/systeminfo.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/codepage.h"
+#include "platform/internal/userdatabase.h"
 #include "platform/utf.h"
 
 namespace platform {
@@ -141,16 +141,8 @@ std::size_t AllocationGranularity() {
 }
 
 std::u16string CurrentUserName() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  if (size <= 0) size = 16384;
-  std::vector<char> buffer(static_cast<std::size_t>(size));
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-      !found->pw_name) {
-    return {};
-  }
-  return FromUtf8(found->pw_name);
+  const std::optional<internal::SUserEntry> user = internal::CurrentUserEntry();
+  return user ? FromUtf8(user->name) : std::u16string();
 }
 
 }  // namespace platform

@@ -18,9 +18,6 @@ SG_DECLARE_EXCEPTION(CCODECInvalidDataException, sgutil::CResourceException);
 SG_DECLARE_EXCEPTION(CCODECInvalidContextException, sgutil::CResourceException);
 
 // A code header that cannot be read; always thrown with a text of its own.
-class CCODECInvalidHeaderException : public sgutil::CResourceException {
- public:
-  using sgutil::CResourceException::CResourceException;
-};
+SG_DECLARE_EXCEPTION(CCODECInvalidHeaderException, sgutil::CResourceException);
 
 }  // namespace sgcodec

@@ -1,6 +1,7 @@
 #include "sgcodec/decompressorstreamadapter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "sgcodec/codecexceptions.h"
@@ -107,6 +108,7 @@ void CCODECDecompressorStreamAdapter::DecodeBlock(uint32_t block) {
   uint32_t produced = 0;
   uint32_t bit = m_headerBits + start.inputBit;
   while (produced < wanted) {
+    // A bit past the end while bytes are still wanted fails the load.
     if (bit < m_windowStart || bit - m_windowStart >= m_windowLength) LoadInputWindow(bit);
     const uint32_t offset = bit - m_windowStart;
     uint32_t next = offset;
@@ -114,14 +116,18 @@ void CCODECDecompressorStreamAdapter::DecodeBlock(uint32_t block) {
     const uint32_t written =
         m_decompressor.Decompress(m_output.data() + produced, capacity, m_input.data(), offset,
                                   m_windowLength - offset, next);
-    // A codec that neither writes nor moves on would be called for ever; one
-    // that claims more than its buffer allows, or whose last code ran past
-    // the end of the data, was given data that does not fit.
+    // A codec that neither writes nor moves on would be called for ever. One
+    // that claims more than its extra bytes beyond the capacity, or more
+    // than its extra bits beyond the bits it was given, claims what its
+    // buffers do not hold. A last code that runs into the extra bits is
+    // allowed: stored items whose length undercounts their last code stay
+    // readable, and the next code, if any is wanted, lies past the end.
     if (written == 0 && next <= offset) ThrowInvalidStream(699);
     if (written > uint64_t{capacity} + m_outputExtraBytes) ThrowInvalidStream(699);
+    if (next > uint64_t{m_windowLength} + m_inputExtraBits) ThrowInvalidStream(699);
     produced += written;
-    bit = m_windowStart + next;
-    if (bit > m_endBit) ThrowInvalidStream(699);
+    // Saturating: a bit beyond the range is past the end all the same.
+    bit = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{m_windowStart} + next, UINT32_MAX));
   }
 
   m_outputStart = static_cast<uint32_t>(blockStart);

@@ -11,7 +11,7 @@
 #include "sgutil/mngpointer.h"
 #include "sgutil/session.h"
 #include "sgutil/sessionserviceregistry.h"
-#include "sgutil/trace.h"
+#include "sgutil/sessionservicestart.h"
 
 namespace sgcodec {
 
@@ -40,39 +40,36 @@ TFactoryRegistry<CCODECCompressorFactory>& CompressorFactories() {
 
 }  // namespace
 
-bool InitializeCodecServices(const std::u16string& pluginLocation, sgutil::CSession* session) {
-  sgutil::CTrace::Trace(kSource, 198, u"\\\\sgcodec\\CodecServicesInitialization\\Begin", u"%s",
-                        u"Codec services initialization started.");
-  if (sgutil::CTrace::IsEnabled()) {
-    const std::u16string id = session != nullptr ? session->GetID() : std::u16string();
-    sgutil::CTrace::Trace(kSource, 202, u"\\\\sgcodec\\CodecServicesInitialization\\Session",
-                          u"Using session id: %s.", id.c_str());
-  }
+namespace internal {
 
+bool InitializeCodecServices(const std::u16string& pluginLocation, sgutil::CSession* session,
+                             const std::vector<std::u16string>& moduleNames) {
+  static constexpr sgutil::SSessionServiceTrace kStart = {
+      kSource, u"\\\\sgcodec\\CodecServicesInitialization", u"Codec services", 198, 202, 260, 338};
+  sgutil::CSessionServiceStart start(kStart, session);
   sgutil::TMngPointer<CCODECContextFactory> contexts(new CCODECContextFactory(session));
   sgutil::TMngPointer<CCODECDecompressorFactory> decompressors(
       new CCODECDecompressorFactory(session));
   sgutil::TMngPointer<CCODECCompressorFactory> compressors(new CCODECCompressorFactory(session));
-  bool examined = false;
-  for (const std::u16string& name : sgutil::CDynamicModuleLoader::GetStaticModuleNames()) {
-    internal::LoadContextCreators(*contexts, name);
-    internal::LoadDecompressorCreators(*decompressors, name);
-    internal::LoadCompressorCreators(*compressors, name);
-    examined = true;
-  }
-
+  const bool examined =
+      start.LoadModules(moduleNames, pluginLocation, [&](const std::u16string& name) {
+        LoadContextCreators(*contexts, name);
+        LoadDecompressorCreators(*decompressors, name);
+        LoadCompressorCreators(*compressors, name);
+      });
   if (examined) {
     ContextFactories().Register(std::move(contexts));
     DecompressorFactories().Register(std::move(decompressors));
     CompressorFactories().Register(std::move(compressors));
-  } else {
-    sgutil::CTrace::Trace(kSource, 260,
-                          u"\\\\sgcodec\\CodecServicesInitialization\\LocatingPlugIns",
-                          u"No codec services Plug-Ins were found at: %s", pluginLocation.c_str());
   }
-  sgutil::CTrace::Trace(kSource, 338, u"\\\\sgcodec\\CodecServicesInitialization\\End", u"%s",
-                        u"Codec services initialization finished.");
-  return examined;
+  return start.Finish(examined);
+}
+
+}  // namespace internal
+
+bool InitializeCodecServices(const std::u16string& pluginLocation, sgutil::CSession* session) {
+  return internal::InitializeCodecServices(pluginLocation, session,
+                                           sgutil::CDynamicModuleLoader::GetStaticModuleNames());
 }
 
 bool ReleaseCodecServices(sgutil::CSession* session) {

@@ -12,6 +12,8 @@
 
 namespace sgdas {
 
+SG_DEFINE_EXCEPTION(CStreamBufferCreatorBufferNotAvailableException, sgutil::CLogicException)
+
 namespace {
 
 using sgutil::IRStreamBuffer;

@@ -46,10 +46,7 @@ enum EOpenFlags : uint32_t {
 // A stream buffer that could not be opened; without a message from the
 // shared OpenStreamBuffer, with "File failed to open: " and the path from
 // the file-system creator.
-class CStreamBufferCreatorBufferNotAvailableException : public sgutil::CLogicException {
- public:
-  using sgutil::CLogicException::CLogicException;
-};
+SG_DECLARE_EXCEPTION(CStreamBufferCreatorBufferNotAvailableException, sgutil::CLogicException);
 
 // The callback of EnumerateSubKeyNames.
 class ISubKeyNameProcessor {

@@ -38,26 +38,11 @@ inline constexpr char16_t kFileSystemCreatorName[] = u"FileSystemCreator";
 // key + " association missing." (CRedirectorAssocMissingException),
 // name + " creator already exists." (CRedirectorCreatorExistsException),
 // name + " creator is missing." (CRedirectorCreatorMissingException).
-class CRedirectorLogicException : public sgutil::CLogicException {
- public:
-  using sgutil::CLogicException::CLogicException;
-};
-class CRedirectorAssocExistsException : public CRedirectorLogicException {
- public:
-  using CRedirectorLogicException::CRedirectorLogicException;
-};
-class CRedirectorAssocMissingException : public CRedirectorLogicException {
- public:
-  using CRedirectorLogicException::CRedirectorLogicException;
-};
-class CRedirectorCreatorExistsException : public CRedirectorLogicException {
- public:
-  using CRedirectorLogicException::CRedirectorLogicException;
-};
-class CRedirectorCreatorMissingException : public CRedirectorLogicException {
- public:
-  using CRedirectorLogicException::CRedirectorLogicException;
-};
+SG_DECLARE_EXCEPTION(CRedirectorLogicException, sgutil::CLogicException);
+SG_DECLARE_EXCEPTION(CRedirectorAssocExistsException, CRedirectorLogicException);
+SG_DECLARE_EXCEPTION(CRedirectorAssocMissingException, CRedirectorLogicException);
+SG_DECLARE_EXCEPTION(CRedirectorCreatorExistsException, CRedirectorLogicException);
+SG_DECLARE_EXCEPTION(CRedirectorCreatorMissingException, CRedirectorLogicException);
 
 class CRedirector {
  public:

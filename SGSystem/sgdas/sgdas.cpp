@@ -8,6 +8,7 @@
 #include "sgutil/mngpointer.h"
 #include "sgutil/session.h"
 #include "sgutil/sessionserviceregistry.h"
+#include "sgutil/sessionservicestart.h"
 #include "sgutil/trace.h"
 
 namespace sgdas {
@@ -33,14 +34,15 @@ namespace internal {
 
 bool InitializeDataAccessServices(const std::u16string& pluginLocation, sgutil::CSession* session,
                                   const std::vector<std::u16string>& moduleNames) {
-  sgutil::CTrace::Trace(kSource, 174, u"\\\\sgdas\\DataAccessServicesInitialization\\Begin", u"%s",
-                        u"Data access services initialization started.");
-  if (sgutil::CTrace::IsEnabled()) {
-    const std::u16string id = session != nullptr ? session->GetID() : std::u16string();
-    sgutil::CTrace::Trace(kSource, 178, u"\\\\sgdas\\DataAccessServicesInitialization\\Session",
-                          u"Using session id: %s.", id.c_str());
-  }
-
+  static constexpr sgutil::SSessionServiceTrace kStart = {
+      kSource,
+      u"\\\\sgdas\\DataAccessServicesInitialization",
+      u"Data access services",
+      174,
+      178,
+      251,
+      278};
+  sgutil::CSessionServiceStart start(kStart, session);
   sgutil::TMngPointer<CRedirector> redirector(new CRedirector(session));
   const CRedirector::CCreatorInfo fileSystem(kFileSystemCreatorName);
   redirector->AddCreator(fileSystem,
@@ -51,20 +53,12 @@ bool InitializeDataAccessServices(const std::u16string& pluginLocation, sgutil::
   sgutil::CTrace::Trace(kSource, 204, u"\\\\sgdas\\InstalledCreators",
                         u"Installed default association: %s", kFileSystemAssociationKey);
 
-  bool examined = false;
-  for (const std::u16string& name : moduleNames) {
-    LoadRedirectorModule(*redirector, name);
-    examined = true;
-  }
-  if (!examined) {
-    sgutil::CTrace::Trace(
-        kSource, 251, u"\\\\sgdas\\DataAccessServicesInitialization\\LocatingPlugIns",
-        u"No data access services Plug-Ins were found at: %s", pluginLocation.c_str());
-  }
+  const bool examined = start.LoadModules(
+      moduleNames, pluginLocation,
+      [&](const std::u16string& name) { LoadRedirectorModule(*redirector, name); });
+  // Without modules the file system's defaults still serve the session.
   Redirectors().Register(std::move(redirector));
-  sgutil::CTrace::Trace(kSource, 278, u"\\\\sgdas\\DataAccessServicesInitialization\\End", u"%s",
-                        u"Data access services initialization finished.");
-  return examined;
+  return start.Finish(examined);
 }
 
 }  // namespace internal

@@ -9,22 +9,10 @@ namespace sgres {
 // text of their own: a font's configuration (CResourceManagerFontConfigException),
 // a font that cannot be installed (CResourceManagerFontInstallationException),
 // a table the supplier does not serve (CResourceManagerTableUnavailableException).
-class CResourceManagerResourceException : public sgutil::CResourceException {
- public:
-  using sgutil::CResourceException::CResourceException;
-};
-class CResourceManagerFontConfigException : public CResourceManagerResourceException {
- public:
-  using CResourceManagerResourceException::CResourceManagerResourceException;
-};
-class CResourceManagerFontInstallationException : public CResourceManagerResourceException {
- public:
-  using CResourceManagerResourceException::CResourceManagerResourceException;
-};
-class CResourceManagerTableUnavailableException : public CResourceManagerResourceException {
- public:
-  using CResourceManagerResourceException::CResourceManagerResourceException;
-};
+SG_DECLARE_EXCEPTION(CResourceManagerResourceException, sgutil::CResourceException);
+SG_DECLARE_EXCEPTION(CResourceManagerFontConfigException, CResourceManagerResourceException);
+SG_DECLARE_EXCEPTION(CResourceManagerFontInstallationException, CResourceManagerResourceException);
+SG_DECLARE_EXCEPTION(CResourceManagerTableUnavailableException, CResourceManagerResourceException);
 
 // The base of the resource manager's misuse exceptions, each thrown with
 // its own text: key + " association already exists."
@@ -32,25 +20,10 @@ class CResourceManagerTableUnavailableException : public CResourceManagerResourc
 // (CResourceManagerAssocMissingException), name + " supplier already
 // exists." (CResourceManagerSupplierExistsException), name + " supplier is
 // missing." (CResourceManagerSupplierMissingException).
-class CResourceManagerLogicException : public sgutil::CLogicException {
- public:
-  using sgutil::CLogicException::CLogicException;
-};
-class CResourceManagerAssocExistsException : public CResourceManagerLogicException {
- public:
-  using CResourceManagerLogicException::CResourceManagerLogicException;
-};
-class CResourceManagerAssocMissingException : public CResourceManagerLogicException {
- public:
-  using CResourceManagerLogicException::CResourceManagerLogicException;
-};
-class CResourceManagerSupplierExistsException : public CResourceManagerLogicException {
- public:
-  using CResourceManagerLogicException::CResourceManagerLogicException;
-};
-class CResourceManagerSupplierMissingException : public CResourceManagerLogicException {
- public:
-  using CResourceManagerLogicException::CResourceManagerLogicException;
-};
+SG_DECLARE_EXCEPTION(CResourceManagerLogicException, sgutil::CLogicException);
+SG_DECLARE_EXCEPTION(CResourceManagerAssocExistsException, CResourceManagerLogicException);
+SG_DECLARE_EXCEPTION(CResourceManagerAssocMissingException, CResourceManagerLogicException);
+SG_DECLARE_EXCEPTION(CResourceManagerSupplierExistsException, CResourceManagerLogicException);
+SG_DECLARE_EXCEPTION(CResourceManagerSupplierMissingException, CResourceManagerLogicException);
 
 }  // namespace sgres

@@ -7,7 +7,7 @@
 #include "sgutil/mngpointer.h"
 #include "sgutil/session.h"
 #include "sgutil/sessionserviceregistry.h"
-#include "sgutil/trace.h"
+#include "sgutil/sessionservicestart.h"
 
 namespace sgres {
 
@@ -33,30 +33,16 @@ namespace internal {
 
 bool InitializeResourceServices(const std::u16string& pluginLocation, sgutil::CSession* session,
                                 const std::vector<std::u16string>& moduleNames) {
-  sgutil::CTrace::Trace(kSource, 172, u"\\\\sgres\\ResourceServicesInitialization\\Begin", u"%s",
-                        u"Resource services initialization started.");
-  if (sgutil::CTrace::IsEnabled()) {
-    const std::u16string id = session != nullptr ? session->GetID() : std::u16string();
-    sgutil::CTrace::Trace(kSource, 176, u"\\\\sgres\\ResourceServicesInitialization\\Session",
-                          u"Using session id: %s.", id.c_str());
-  }
-
+  static constexpr sgutil::SSessionServiceTrace kStart = {
+      kSource, u"\\\\sgres\\ResourceServicesInitialization", u"Resource services", 172, 176, 227,
+      256};
+  sgutil::CSessionServiceStart start(kStart, session);
   sgutil::TMngPointer<CResourceManager> manager(new CResourceManager(session));
-  bool examined = false;
-  for (const std::u16string& name : moduleNames) {
-    LoadResourceModule(*manager, name);
-    examined = true;
-  }
-  if (examined) {
-    Managers().Register(std::move(manager));
-  } else {
-    sgutil::CTrace::Trace(
-        kSource, 227, u"\\\\sgres\\ResourceServicesInitialization\\LocatingPlugIns",
-        u"No resource services Plug-Ins were found at: %s", pluginLocation.c_str());
-  }
-  sgutil::CTrace::Trace(kSource, 256, u"\\\\sgres\\ResourceServicesInitialization\\End", u"%s",
-                        u"Resource services initialization finished.");
-  return examined;
+  const bool examined =
+      start.LoadModules(moduleNames, pluginLocation,
+                        [&](const std::u16string& name) { LoadResourceModule(*manager, name); });
+  if (examined) Managers().Register(std::move(manager));
+  return start.Finish(examined);
 }
 
 }  // namespace internal

@@ -15,12 +15,7 @@ namespace sgutil {
 
 // The buffer is too short for the bit range a CBitPackedStream was asked to
 // cover.
-class CBitPackedStreamInvalidBitLengthException : public CLogicException {
- public:
-  CBitPackedStreamInvalidBitLengthException(const std::u16string& message,
-                                            const std::u16string& sourceFile, int32_t line)
-      : CLogicException(message, sourceFile, line) {}
-};
+SG_DECLARE_EXCEPTION(CBitPackedStreamInvalidBitLengthException, CLogicException);
 
 class CBitPackedStream : public IBitPackedStream {
  public:

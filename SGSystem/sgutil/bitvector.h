@@ -11,12 +11,7 @@
 
 namespace sgutil {
 
-class CBitVectorIndexOutOfRangeException : public CLogicException {
- public:
-  CBitVectorIndexOutOfRangeException(const std::u16string& message,
-                                     const std::u16string& sourceFile, int32_t line)
-      : CLogicException(message, sourceFile, line) {}
-};
+SG_DECLARE_EXCEPTION(CBitVectorIndexOutOfRangeException, CLogicException);
 
 class CBitVector {
  public:

@@ -56,7 +56,7 @@ CCachedReadOnlyFileStreamBuffer::~CCachedReadOnlyFileStreamBuffer() {
 bool CCachedReadOnlyFileStreamBuffer::IsOpen() const { return m_file.IsValid(); }
 
 void CCachedReadOnlyFileStreamBuffer::Open(const std::u16string& path, uint32_t flags) {
-  if (IsOpen()) SG_THROW(CFileStreamNotClosedException, m_path);
+  if (IsOpen()) SG_THROW(CFileStreamNotClosedException, kFileStreamNotClosedText, m_path);
   if ((flags & kFileStreamRead) == 0 || (flags & kRefusedFlags) != 0) {
     SG_THROW(CFileStreamLogicException, u"Invalid Flag parameter");
   }

@@ -27,10 +27,7 @@ class TIStream;
 // A file that is no compound file, or whose directory is damaged. Its
 // messages: "File is not a valid Compound file.", "The Compound file version
 // is invalid." and "The Compound file directory is invalid.".
-class CCompoundStreamFormatException : public CFormatException {
- public:
-  using CFormatException::CFormatException;
-};
+SG_DECLARE_EXCEPTION(CCompoundStreamFormatException, CFormatException);
 
 class CCompoundStreamDirectory {
  public:

@@ -22,20 +22,10 @@
 namespace sgutil {
 
 // "This proxy is not connected."
-class CDisconnectedException : public CException {
- public:
-  CDisconnectedException(const std::u16string& message, const std::u16string& sourceFile,
-                         int32_t line)
-      : CException(message, sourceFile, line) {}
-};
+SG_DECLARE_EXCEPTION(CDisconnectedException, CException);
 
 // "This proxy is already connected."
-class CAlreadyConnectedException : public CException {
- public:
-  CAlreadyConnectedException(const std::u16string& message, const std::u16string& sourceFile,
-                             int32_t line)
-      : CException(message, sourceFile, line) {}
-};
+SG_DECLARE_EXCEPTION(CAlreadyConnectedException, CException);
 
 // An event: one text. A subclass puts everything it carries into the text,
 // since transports send the text alone.

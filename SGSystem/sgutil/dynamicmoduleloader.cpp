@@ -80,10 +80,6 @@ ProcedureAddress FindBuiltInProcedure(const internal::SBuiltInModule& module,
 
 }  // namespace
 
-CModuleNotFoundException::CModuleNotFoundException(const std::u16string& message,
-                                                   const std::u16string& sourceFile, int32_t line)
-    : CResourceException(message, sourceFile, line) {}
-
 CInvalidModuleException::CInvalidModuleException(const std::u16string& message,
                                                  const std::u16string& sourceFile, int32_t line)
     : CResourceException(message, sourceFile, line) {}

@@ -23,11 +23,7 @@ namespace sgutil {
 using ProcedureAddress = void (*)();
 
 // "<module name> was not found."
-class CModuleNotFoundException : public CResourceException {
- public:
-  CModuleNotFoundException(const std::u16string& message, const std::u16string& sourceFile,
-                           int32_t line);
-};
+SG_DECLARE_EXCEPTION(CModuleNotFoundException, CResourceException);
 
 // A module name without a file title, a library that cannot be freed or is
 // not a loadable library, or a loader that refers to no module.

@@ -17,12 +17,7 @@ namespace sgutil {
 // "CreateEvent failed.\n GetLastError = " and the error number. Events of
 // this platform need no system object, so creating one does not fail; the
 // class stays for the callers that handle it.
-class CEventCreateFailedException : public CResourceException {
- public:
-  CEventCreateFailedException(const std::u16string& message, const std::u16string& sourceFile,
-                              int32_t line)
-      : CResourceException(message, sourceFile, line) {}
-};
+SG_DECLARE_EXCEPTION(CEventCreateFailedException, CResourceException);
 
 class CEvent {
  public:

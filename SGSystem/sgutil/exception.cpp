@@ -68,8 +68,7 @@ CException::~CException() = default;
 const char* CException::what() const noexcept {
   if (m_narrowText) return m_narrowText.get();
   try {
-    const std::u16string wide =
-        GetMessage() + m_sourceFile + u": " + DecimalText(m_line) + u"\r\n";
+    const std::u16string wide = GetMessage() + m_sourceFile + u": " + DecimalText(m_line) + u"\r\n";
     std::size_t count = 0;
     EncodeForNarrowText(wide, [&](char) { ++count; });
     auto narrow = std::make_unique<char[]>(count + 1);
@@ -137,8 +136,8 @@ std::u16string CResourceException::GetMessage() const {
   return u"A resource exception occurred.\r\n" + CException::GetMessage();
 }
 
-CFormatException::CFormatException(const std::u16string& message,
-                                   const std::u16string& sourceFile, int32_t line)
+CFormatException::CFormatException(const std::u16string& message, const std::u16string& sourceFile,
+                                   int32_t line)
     : CException(message, sourceFile, line) {}
 
 std::u16string CFormatException::GetMessage() const {
@@ -155,8 +154,7 @@ std::u16string CUnexpectedEndOfDataException::GetMessage() const {
 
 COperatingSystemException::COperatingSystemException(uint32_t errorNumber,
                                                      const std::u16string& description,
-                                                     const std::u16string& sourceFile,
-                                                     int32_t line)
+                                                     const std::u16string& sourceFile, int32_t line)
     : CException(sourceFile, line), m_errorNumber(errorNumber), m_description(description) {}
 
 std::u16string COperatingSystemException::GetMessage() const {
@@ -165,18 +163,6 @@ std::u16string COperatingSystemException::GetMessage() const {
          CException::GetMessage();
 }
 
-CIteratorInvalidException::CIteratorInvalidException(const std::u16string& message,
-                                                     const std::u16string& sourceFile,
-                                                     int32_t line)
-    : CLogicException(message, sourceFile, line) {}
-
-CIteratorInvalidException::CIteratorInvalidException(const std::u16string& sourceFile,
-                                                     int32_t line)
-    : CLogicException(u"An iterator was invalid.", sourceFile, line) {}
-
-CIteratorDereferenceException::CIteratorDereferenceException(const std::u16string& message,
-                                                             const std::u16string& sourceFile,
-                                                             int32_t line)
-    : CIteratorInvalidException(message, sourceFile, line) {}
+SG_DEFINE_EXCEPTION(CIteratorInvalidException, CLogicException, u"An iterator was invalid.")
 
 }  // namespace sgutil

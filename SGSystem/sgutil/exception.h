@@ -6,7 +6,40 @@
 // is used by one thread at a time.
 //
 // Throw with SG_THROW(Kind, arguments before the source file), which adds the
-// thrower's source file and line.
+// thrower's source file and line; a thrower whose line is fixed passes both
+// itself. Catch by reference to CException, to a kind or to the named class.
+//
+// Declaring an exception: there is one way, for every component.
+//
+// - A named exception is one line in the header of the component that
+//   throws it, after a comment that says when it is thrown and its text:
+//
+//     SG_DECLARE_EXCEPTION(CNameException, sgutil::CLogicException);
+//
+//   Its base is a kind (below) or another named exception. It takes every
+//   constructor of its base and adds nothing: its text is its base's text
+//   with the thrower's message, so a named exception never shows a header of
+//   its own.
+// - One with a fixed message gets a (source file, line) constructor that
+//   supplies it, defined once in the component's .cpp file:
+//
+//     SG_DEFINE_EXCEPTION(CNameException, sgutil::CLogicException, u"The text.");
+//
+//   One that is thrown without any message gets the same constructor
+//   without a text: SG_DEFINE_EXCEPTION(CNameException, sgutil::CException).
+//   Without either, the (source file, line) constructor is declared but not
+//   defined, so that throwing such an exception without its text fails to
+//   link.
+// - A text that depends on the throw (a key, a path, an error number) is
+//   composed by the thrower and passed as the message; a named exception has
+//   no constructor of its own for it.
+//
+// Written out as classes are only the kinds, each of which shows a header of
+// its own in GetMessage (and some a field, such as CFileException's file
+// name), and the few named exceptions whose callers read a value besides the
+// text (CPathTooLongException's path, the module loader's module and
+// procedure names); such a class derives from its base, forwards to the
+// base's constructor and adds only its getters.
 
 #include <cstdint>
 #include <exception>
@@ -19,6 +52,24 @@
 #define SG_SOURCE_FILE u"" __FILE__
 
 #define SG_THROW(Kind, ...) throw Kind(__VA_ARGS__ __VA_OPT__(, ) SG_SOURCE_FILE, __LINE__)
+
+// Declares a named exception (see above). The base's constructors are named
+// through an alias, since Base::Base does not name them when the base is
+// given qualified (sgutil::CLogicException).
+#define SG_DECLARE_EXCEPTION(Name, Base)                  \
+  class Name : public Base {                              \
+    using BaseKind = Base;                                \
+                                                          \
+   public:                                                \
+    using BaseKind::BaseKind;                             \
+    Name(const std::u16string& sourceFile, int32_t line); \
+  }
+
+// Defines the (source file, line) constructor of a named exception, in a
+// .cpp file: with the fixed message, or without message when none is given.
+#define SG_DEFINE_EXCEPTION(Name, Base, ...)                 \
+  Name::Name(const std::u16string& sourceFile, int32_t line) \
+      : Base(__VA_ARGS__ __VA_OPT__(, ) sourceFile, line) {}
 
 namespace sgutil {
 
@@ -86,8 +137,7 @@ class CLogicException : public CException {
 
 class CResourceException : public CException {
  public:
-  CResourceException(const std::u16string& message, const std::u16string& sourceFile,
-                     int32_t line);
+  CResourceException(const std::u16string& message, const std::u16string& sourceFile, int32_t line);
   std::u16string GetMessage() const override;
 };
 
@@ -116,51 +166,12 @@ class COperatingSystemException : public CException {
   std::u16string m_description;
 };
 
-class CIteratorInvalidException : public CLogicException {
- public:
-  CIteratorInvalidException(const std::u16string& message, const std::u16string& sourceFile,
-                            int32_t line);
-  // With the message "An iterator was invalid."
-  CIteratorInvalidException(const std::u16string& sourceFile, int32_t line);
-};
+// An iterator used past its end or after its collection changed. Fixed text
+// "An iterator was invalid."
+SG_DECLARE_EXCEPTION(CIteratorInvalidException, CLogicException);
 
-class CIteratorDereferenceException : public CIteratorInvalidException {
- public:
-  CIteratorDereferenceException(const std::u16string& message, const std::u16string& sourceFile,
-                                int32_t line);
-};
-
-// A named exception without a class of its own: Tag is an empty struct that
-// carries the name, Base the kind whose constructors it takes.
-template <class Tag, class Base>
-class TException : public Tag, public Base {
- public:
-  using Base::Base;
-};
+// An iterator dereferenced where it points at nothing; always thrown with a
+// text of its own.
+SG_DECLARE_EXCEPTION(CIteratorDereferenceException, CIteratorInvalidException);
 
 }  // namespace sgutil
-
-// Every named exception of the family is declared in one line:
-//
-//   SG_DECLARE_EXCEPTION(CNameException, sgutil::CLogicException);
-//
-// It takes every constructor of its base. One with a fixed message also gets
-// a (source file, line) constructor, defined in its .cpp file with
-//
-//   SG_DEFINE_EXCEPTION(CNameException, sgutil::CLogicException, u"The text.");
-//
-// and throwers that give their own text keep the base's constructors. Only a
-// kind that shows a header of its own (the kinds above) is written out as a
-// class.
-#define SG_DECLARE_EXCEPTION(Name, Base)                   \
-  class Name : public Base {                               \
-    using BaseKind = Base;                                 \
-                                                           \
-   public:                                                 \
-    using BaseKind::BaseKind;                              \
-    Name(const std::u16string& sourceFile, int32_t line);  \
-  }
-
-// Defines the fixed-message constructor of a named exception (in a .cpp).
-#define SG_DEFINE_EXCEPTION(Name, Base, FixedMessage) \
-  Name::Name(const std::u16string& sourceFile, int32_t line) : Base(FixedMessage, sourceFile, line) {}

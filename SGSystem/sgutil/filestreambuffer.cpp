@@ -66,7 +66,9 @@ CFileStreamBuffer::~CFileStreamBuffer() {
 bool CFileStreamBuffer::IsOpen() const { return m_handle.IsValid(); }
 
 void CFileStreamBuffer::Open(const std::u16string& path, uint32_t flags) {
-  if (IsOpen()) throw CFileStreamNotClosedException(m_path, kSourceFile, kLineAlreadyOpen);
+  if (IsOpen())
+    throw CFileStreamNotClosedException(kFileStreamNotClosedText, m_path, kSourceFile,
+                                        kLineAlreadyOpen);
 
   platform::FileOpenOptions options;
   options.access = ((flags & kFileStreamRead) != 0 ? platform::kFileRead : 0) |
@@ -216,7 +218,7 @@ void CFileStreamBuffer::WriteBytes(const void* source, uint32_t count) {
   uint32_t written = 0;
   const uint32_t error = m_handle.Write(source, count, written);
   if (error == platform::kErrorDiskFull) {
-    throw CFileStreamDiskFullException(m_path, kSourceFile, kLineDiskFull);
+    throw CFileStreamDiskFullException(kFileStreamDiskFullText, m_path, kSourceFile, kLineDiskFull);
   }
   // A write that took fewer bytes than asked failed, whatever it reported.
   if (error != platform::kErrorSuccess || written != count) {

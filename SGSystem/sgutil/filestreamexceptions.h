@@ -10,45 +10,29 @@
 
 namespace sgutil {
 
-class CFileStreamLogicException : public CLogicException {
- public:
-  CFileStreamLogicException(const std::u16string& message, const std::u16string& sourceFile,
-                            int32_t line);
-};
+// A failing file operation; the message gives the error.
+SG_DECLARE_EXCEPTION(CFileStreamLogicException, CLogicException);
 
-// A file could not be opened; the message gives the error number.
-class CFileStreamOpenFailedException : public CFileException {
- public:
-  CFileStreamOpenFailedException(const std::u16string& message, const std::u16string& fileName,
-                                 const std::u16string& sourceFile, int32_t line);
-};
+// A file could not be opened; the message gives the error number, the file
+// name the file.
+SG_DECLARE_EXCEPTION(CFileStreamOpenFailedException, CFileException);
 
 // An operation on a buffer without an open file.
-class CFileStreamNotOpenException : public CFileStreamLogicException {
- public:
-  CFileStreamNotOpenException(const std::u16string& message, const std::u16string& sourceFile,
-                              int32_t line);
-};
+SG_DECLARE_EXCEPTION(CFileStreamNotOpenException, CFileStreamLogicException);
 
-// Open on a buffer that has a file open; names that file.
-class CFileStreamNotClosedException : public CFileException {
- public:
-  CFileStreamNotClosedException(const std::u16string& fileName, const std::u16string& sourceFile,
-                                int32_t line);
-};
+// Open on a buffer that has a file open; thrown with kFileStreamNotClosedText
+// and that file's name.
+SG_DECLARE_EXCEPTION(CFileStreamNotClosedException, CFileException);
+inline constexpr char16_t kFileStreamNotClosedText[] =
+    u"A file is already opened. First close this file before opening another.";
 
-class CFileStreamDiskFullException : public CFileException {
- public:
-  CFileStreamDiskFullException(const std::u16string& fileName, const std::u16string& sourceFile,
-                               int32_t line);
-};
+// A write that found the disk full; thrown with kFileStreamDiskFullText and
+// the file's name.
+SG_DECLARE_EXCEPTION(CFileStreamDiskFullException, CFileException);
+inline constexpr char16_t kFileStreamDiskFullText[] = u"The disk is full.";
 
 // A writing operation on a buffer opened without write access.
-class CFileStreamOperationInvalidForReadOnlyStreamException : public CFileStreamLogicException {
- public:
-  CFileStreamOperationInvalidForReadOnlyStreamException(const std::u16string& message,
-                                                        const std::u16string& sourceFile,
-                                                        int32_t line);
-};
+SG_DECLARE_EXCEPTION(CFileStreamOperationInvalidForReadOnlyStreamException,
+                     CFileStreamLogicException);
 
 }  // namespace sgutil

@@ -21,12 +21,7 @@
 
 namespace sgutil {
 
-class CFileSystemLogicException : public CLogicException {
- public:
-  CFileSystemLogicException(const std::u16string& message, const std::u16string& sourceFile,
-                            int32_t line)
-      : CLogicException(message, sourceFile, line) {}
-};
+SG_DECLARE_EXCEPTION(CFileSystemLogicException, CLogicException);
 
 // Which entries a directory walk hands on.
 enum EDirectoryItemKind : int {

@@ -18,12 +18,7 @@ class Mutex;
 namespace sgutil {
 
 // "CreateMutex failed.\n GetLastError = " and the error number.
-class CMutexCreateFailedException : public CResourceException {
- public:
-  CMutexCreateFailedException(const std::u16string& message, const std::u16string& sourceFile,
-                              int32_t line)
-      : CResourceException(message, sourceFile, line) {}
-};
+SG_DECLARE_EXCEPTION(CMutexCreateFailedException, CResourceException);
 
 class CMutex {
  public:

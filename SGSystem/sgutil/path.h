@@ -15,12 +15,11 @@
 
 namespace sgutil {
 
-class CPathLogicException : public CLogicException {
- public:
-  using CLogicException::CLogicException;
-};
+// A path operation that failed; thrown with a text of its own.
+SG_DECLARE_EXCEPTION(CPathLogicException, CLogicException);
 
-// Carries the offending path; its message is the path and " is too long.".
+// Carries the offending path, which callers read; its message is the path
+// and " is too long.".
 class CPathTooLongException : public CPathLogicException {
  public:
   CPathTooLongException(const std::u16string& path, const std::u16string& sourceFile, int32_t line);

@@ -19,14 +19,11 @@ auto Guarded(Operation&& operation) -> decltype(operation()) {
   try {
     return operation();
   } catch (const CRegistryLogicException& e) {
-    throw CProfileLogicException(e);
+    throw CProfileLogicException(e.GetMessage(), e.GetSourceFile(), e.GetLine());
   }
 }
 
 }  // namespace
-
-CProfileLogicException::CProfileLogicException(const CRegistryLogicException& cause)
-    : CLogicException(cause.GetMessage(), cause.GetSourceFile(), cause.GetLine()) {}
 
 CProfile::CProfile(int compartment, const std::u16string& rootPath, int flags)
     : m_rootPath(rootPath),

@@ -18,12 +18,9 @@
 
 namespace sgutil {
 
-class CProfileLogicException : public CLogicException {
- public:
-  // Takes the registry exception's whole description (its header included),
-  // source file and line.
-  explicit CProfileLogicException(const CRegistryLogicException& cause);
-};
+// Every registry failure of a profile, thrown with the registry exception's
+// whole description (its header included), source file and line.
+SG_DECLARE_EXCEPTION(CProfileLogicException, CLogicException);
 
 class CProfile {
  public:

@@ -28,20 +28,11 @@ inline constexpr int kRegistryRead = 1;
 inline constexpr int kRegistryWrite = 2;
 inline constexpr int kRegistryCreate = 4;
 
-class CRegistryLogicException : public CLogicException {
- public:
-  using CLogicException::CLogicException;
-};
+SG_DECLARE_EXCEPTION(CRegistryLogicException, CLogicException);
 
-class CRegistryUnableToOpenException : public CRegistryLogicException {
- public:
-  using CRegistryLogicException::CRegistryLogicException;
-};
+SG_DECLARE_EXCEPTION(CRegistryUnableToOpenException, CRegistryLogicException);
 
-class CRegistryUnableToCreateException : public CRegistryLogicException {
- public:
-  using CRegistryLogicException::CRegistryLogicException;
-};
+SG_DECLARE_EXCEPTION(CRegistryUnableToCreateException, CRegistryLogicException);
 
 class CRegistry {
  public:

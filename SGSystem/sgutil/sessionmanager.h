@@ -16,15 +16,12 @@
 
 namespace sgutil {
 
-struct _CSessionInvalidSessionIDException {};
-struct _CSessionManagerNoDefaultSessionException {};
+// An empty session identifier; thrown with "The session ID must not be an
+// empty string."
+SG_DECLARE_EXCEPTION(CSessionInvalidSessionIDException, CLogicException);
 
-// "The session ID must not be an empty string."
-using CSessionInvalidSessionIDException =
-    TException<_CSessionInvalidSessionIDException, CLogicException>;
-// "No default session set."
-using CSessionManagerNoDefaultSessionException =
-    TException<_CSessionManagerNoDefaultSessionException, CLogicException>;
+// No default session was set; thrown with "No default session set."
+SG_DECLARE_EXCEPTION(CSessionManagerNoDefaultSessionException, CLogicException);
 
 class CSessionManager {
  public:

@@ -6,10 +6,6 @@
 
 namespace sgutil {
 
-class CTooManyListenersException : public CException {
- public:
-  CTooManyListenersException(const std::u16string& sourceFile, int32_t line)
-      : CException(sourceFile, line) {}
-};
+SG_DECLARE_EXCEPTION(CTooManyListenersException, CException);
 
 }  // namespace sgutil

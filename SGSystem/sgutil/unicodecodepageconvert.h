@@ -10,23 +10,17 @@
 namespace sgutil {
 
 // Thrown when a character group or its converted form does not fit the
-// converters' fixed buffers.
-class CConverterInternalOverrunException : public CLogicException {
- public:
-  CConverterInternalOverrunException(const std::u16string& sourceFile, int32_t line);
-};
+// converters' fixed buffers. Fixed text "Internal buffer overrun occurred in
+// the converter."
+SG_DECLARE_EXCEPTION(CConverterInternalOverrunException, CLogicException);
 
-// Thrown by factories that find no creator for a key.
-class CFactoryNoCreatorFoundException : public CLogicException {
- public:
-  CFactoryNoCreatorFoundException(const std::u16string& sourceFile, int32_t line);
-};
+// Thrown by factories that find no creator for a key. Fixed text "A creator
+// was not found in the factory."
+SG_DECLARE_EXCEPTION(CFactoryNoCreatorFoundException, CLogicException);
 
 // Thrown by factories asked to register a creator under a key they have.
-class CFactoryDuplicateCreatorFoundException : public CLogicException {
- public:
-  CFactoryDuplicateCreatorFoundException(const std::u16string& sourceFile, int32_t line);
-};
+// Fixed text "A duplicate creator was found in the factory."
+SG_DECLARE_EXCEPTION(CFactoryDuplicateCreatorFoundException, CLogicException);
 
 // UTF-16 to code-page bytes. A base unit and the nonspacing marks after it
 // (at most 20 units) convert together, and so do the two halves of a

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/filesystem.h"
 #include "platform/utf.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace {
 
@@ -56,9 +57,6 @@ TEST(MatchesSearchPattern, FollowsTheWindowsWildcards) {
 class DirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "sgdirectory-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_root = pattern;
     fs::create_directory(m_root / "Sub");
     std::ofstream(m_root / "b.txt") << "12345";
     std::ofstream(m_root / "A.txt") << "1";
@@ -66,12 +64,8 @@ class DirectoryTest : public ::testing::Test {
     std::ofstream(m_root / "readonly.dat") << "xy";
     fs::permissions(m_root / "readonly.dat", fs::perms::owner_read | fs::perms::group_read);
   }
-  void TearDown() override { fs::remove_all(m_root); }
-
   // The Windows form of a path below the folder.
-  std::u16string Windows(const std::string& relative) const {
-    return platform::FromNativePath((m_root / relative).string());
-  }
+  std::u16string Windows(const std::string& relative) const { return m_folder.Windows(relative); }
 
   std::vector<platform::FindData> SearchAll(const std::string& pattern) {
     std::vector<platform::FindData> found;
@@ -86,7 +80,8 @@ class DirectoryTest : public ::testing::Test {
     return found;
   }
 
-  fs::path m_root;
+  testenvironment::CTemporaryFolder m_folder;
+  const fs::path m_root = m_folder.Root();
 };
 
 TEST_F(DirectoryTest, SearchGivesEntriesInNtfsOrderWithTheirAttributes) {

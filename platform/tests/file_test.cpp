@@ -14,6 +14,7 @@
 
 #include "platform/errors.h"
 #include "platform/utf.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace {
 
@@ -28,24 +29,12 @@ using platform::kFileWrite;
 
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/sgfile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_root = pattern;
-  }
-  void TearDown() override { fs::remove_all(m_root); }
-
-  std::u16string PathOf(const std::string& name) const {
-    return platform::FromUtf8((m_root / name).string());
-  }
+  std::u16string PathOf(const std::string& name) const { return m_folder.Windows(name); }
   void Put(const std::string& name, const std::string& content) const {
-    std::ofstream(m_root / name, std::ios::binary) << content;
+    m_folder.Put(name, content);
   }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(m_root / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists(const std::string& name) const { return fs::exists(m_root / name); }
+  std::string Get(const std::string& name) const { return m_folder.Get(name); }
+  bool Exists(const std::string& name) const { return m_folder.Exists(name); }
 
   static FileOpenOptions Options(uint32_t access, uint32_t share,
                                  FileCreation creation = FileCreation::kOpenExisting) {
@@ -56,7 +45,8 @@ class FileTest : public ::testing::Test {
     return options;
   }
 
-  fs::path m_root;
+  testenvironment::CTemporaryFolder m_folder;
+  const fs::path m_root = m_folder.Root();
 };
 
 TEST_F(FileTest, CreationDispositionsOnExistingAndMissingFiles) {

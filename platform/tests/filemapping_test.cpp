@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/systeminfo.h"
 #include "platform/utf.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace {
 
@@ -21,13 +22,7 @@ using platform::MappedView;
 
 class FileMappingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/sgfilemapping-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_root = pattern;
-    m_granularity = platform::AllocationGranularity();
-  }
-  void TearDown() override { fs::remove_all(m_root); }
+  void SetUp() override { m_granularity = platform::AllocationGranularity(); }
 
   // A file of size bytes, byte i being i % 251, opened for reading.
   File OpenPatternFile(std::size_t size) {
@@ -40,7 +35,8 @@ class FileMappingTest : public ::testing::Test {
   }
   static char PatternAt(std::size_t i) { return static_cast<char>(i % 251); }
 
-  fs::path m_root;
+  testenvironment::CTemporaryFolder m_folder;
+  const fs::path m_root = m_folder.Root();
   std::size_t m_granularity = 0;
 };
 

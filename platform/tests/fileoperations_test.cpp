@@ -15,6 +15,7 @@
 #include "platform/file.h"
 #include "platform/filesystem.h"
 #include "platform/utf.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace {
 
@@ -32,18 +33,11 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 class FileOperationsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "sgfileops-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_root = pattern;
     fs::create_directory(m_root / "folder");
     WriteAll(m_root / "source.bin", "source bytes");
     WriteAll(m_root / "other.bin", "other bytes");
   }
-  void TearDown() override { fs::remove_all(m_root); }
-
-  std::u16string Windows(const std::string& relative) const {
-    return platform::FromNativePath((m_root / relative).string());
-  }
+  std::u16string Windows(const std::string& relative) const { return m_folder.Windows(relative); }
 
   // A handle on a file as another user of it would hold one.
   platform::File Hold(const std::string& relative, uint32_t access, uint32_t share) {
@@ -55,7 +49,8 @@ class FileOperationsTest : public ::testing::Test {
     return file;
   }
 
-  fs::path m_root;
+  testenvironment::CTemporaryFolder m_folder;
+  const fs::path m_root = m_folder.Root();
 };
 
 TEST_F(FileOperationsTest, CopyTakesBytesPermissionsAndLastWriteTime) {

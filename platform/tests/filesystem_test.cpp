@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/utf.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace {
 
@@ -58,15 +59,10 @@ TEST(FromNativePath, GivesTheWindowsFormThatToNativePathUndoes) {
 class ResolvePathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sgresolve-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_root = pattern;
     fs::create_directories(m_root / "Library" / "Caf\xC3\xA9");
     std::ofstream(m_root / "Library" / "Caf\xC3\xA9" / "Bible.PUB") << "x";
     std::ofstream(m_root / "Library" / "readme.txt") << "x";
   }
-  void TearDown() override { fs::remove_all(m_root); }
-
   std::u16string Windows(const std::string& relative) const {
     std::u16string path = platform::FromUtf8(m_root.string() + "/" + relative);
     for (char16_t& c : path) {
@@ -75,7 +71,8 @@ class ResolvePathTest : public ::testing::Test {
     return u"C:" + path;
   }
 
-  fs::path m_root;
+  testenvironment::CTemporaryFolder m_folder;
+  const fs::path m_root = m_folder.Root();
 };
 
 TEST_F(ResolvePathTest, FindsFilesWhoseNamesDifferInCase) {

@@ -70,4 +70,57 @@ TEST(ProgramPath, NamesThisTestProgram) {
   EXPECT_TRUE(std::filesystem::is_regular_file(platform::ToNativePath(path)));
 }
 
+TEST(ShellFolder, IsTheXdgFolderOrTheDefaultUnderHome) {
+  char pattern[] = "/tmp/sg-shellfolder-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path root = pattern;
+  const std::string data = (root / "data").string();
+  const std::string home = (root / "home").string();
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(root / "home/.local/state");
+  const ScopedVariable homeVariable("HOME", home.c_str());
+  const struct {
+    int number;
+    const char* xdgData;
+    std::string expected;
+  } cases[] = {
+      {platform::kFolderAppData, data.c_str(), data},
+      {platform::kFolderAppData, "relative", home + "/.local/share"},
+      {platform::kFolderAppData, nullptr, home + "/.local/share"},
+      {platform::kFolderLocalAppData, data.c_str(), home + "/.local/state"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    const ScopedVariable dataVariable("XDG_DATA_HOME", c.xdgData);
+    const ScopedVariable stateVariable("XDG_STATE_HOME", nullptr);
+    std::u16string folder;
+    ASSERT_EQ(platform::ShellFolder(c.number | platform::kFolderFlagCreate, folder),
+              platform::kErrorSuccess);
+    EXPECT_EQ(folder, platform::FromNativePath(c.expected));
+    EXPECT_TRUE(std::filesystem::is_directory(c.expected));
+  }
+  std::filesystem::remove_all(root);
+}
+
+TEST(ShellFolder, AMissingFolderIsMadeOnlyWhenAsked) {
+  char pattern[] = "/tmp/sg-shellfolder-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path root = pattern;
+  const std::string missing = (root / "a" / "b").string();
+  const ScopedVariable dataVariable("XDG_DATA_HOME", missing.c_str());
+
+  std::u16string folder = u"unchanged";
+  EXPECT_EQ(platform::ShellFolder(platform::kFolderAppData, folder), platform::kErrorFileNotFound);
+  EXPECT_EQ(folder, u"unchanged");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  ASSERT_EQ(platform::ShellFolder(platform::kFolderAppData | platform::kFolderFlagCreate, folder),
+            platform::kErrorSuccess);
+  EXPECT_EQ(folder, platform::FromNativePath(missing));
+  EXPECT_EQ(std::filesystem::status(missing).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  EXPECT_EQ(platform::ShellFolder(0x0005, folder), platform::kErrorInvalidParameter);
+  std::filesystem::remove_all(root);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/errors.h"
 #include "platform/utf.h"
+#include "testenvironment/registrysandbox.h"
 
 namespace {
 
@@ -49,24 +50,10 @@ void WriteFile(const fs::path& path, const std::string& text) {
 }
 
 // Points both compartments at fresh folders of a temporary directory.
-class RegistryTest : public ::testing::Test {
+class RegistryTest : public testenvironment::RegistrySandboxTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/sgregistry-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_root = pattern;
-    UseFolders(m_root / "user", m_root / "machine");
-  }
-
-  void TearDown() override {
-    unsetenv(platform::kRegistryUserDirVariable);
-    unsetenv(platform::kRegistryMachineDirVariable);
-    fs::remove_all(m_root);
-  }
-
-  void UseFolders(const fs::path& user, const fs::path& machine) {
-    setenv(platform::kRegistryUserDirVariable, user.c_str(), 1);
-    setenv(platform::kRegistryMachineDirVariable, machine.c_str(), 1);
+  static void UseFolders(const fs::path& user, const fs::path& machine) {
+    testenvironment::CRegistrySandbox::UseFolders(user, machine);
   }
 
   fs::path UserStore() const { return m_root / "user" / "registry.txt"; }
@@ -109,7 +96,7 @@ class RegistryTest : public ::testing::Test {
     return data;
   }
 
-  fs::path m_root;
+  const fs::path m_root = m_sandbox.Folder().Root();
 };
 
 struct ValueCase {

@@ -307,18 +307,26 @@ TEST(Mtec3Codec, DecodesWhatTheWriterWrites) {
   }
 }
 
-// An item whose last code runs past the end of its data.
-TEST(Mtec3Codec, RefusesDataWhoseLastCodeRunsPastItsEnd) {
+// An item whose compressed length leaves out the last bit of its last code,
+// the bit itself still stored in the item's last byte: the code is read
+// whole, as the codec's extra bits allow, and the text comes out complete.
+TEST(Mtec3Codec, ReadsAnItemWhoseLengthUndercountsItsLastCode) {
   const std::u16string text = codecwriters::SampleText(500, 6);
   const CMtec3Dictionary dictionary = CMtec3Dictionary::FitTo(text);
   const CBitWriter bits = dictionary.EncodeBits(text);
-  CBitWriter cut;
-  const std::string bytes = bits.GetBytes();
-  for (uint64_t i = 0; i + 1 < bits.GetBitCount(); ++i) cut.Write((bytes[i / 8] >> (i % 8)) & 1, 1);
+  const uint64_t bytes = text.size() * 2;
+  const unsigned widthCode = codecwriters::ChooseWidthCode(bits.GetBitCount(), bytes);
+  const unsigned width = widthCode == 15 ? 24 : widthCode + 7;
+  CBitWriter item;
+  item.Write(widthCode, 4);
+  item.Write(bits.GetBitCount() - 1, width);
+  item.Write(bytes, width);
+  item.Append(bits);
+  ASSERT_NE(item.GetBitCount() % 8, 1u) << "the left-out bit would lie in a byte of its own";
   const std::string context = dictionary.Context();
-  const std::string file = context + codecwriters::MakeCodedItem(cut, text.size() * 2);
-  EXPECT_THAT([&] { DecodeThroughSession(file, 0, static_cast<uint32_t>(context.size())); },
-              ThrowsMessage<CCODECInvalidDataException>(HasSubstr("CODEC Data Stream Invalid")));
+  EXPECT_EQ(
+      DecodeThroughSession(context + item.GetBytes(), 0, static_cast<uint32_t>(context.size())),
+      Utf16Bytes(text));
 }
 
 TEST(Mtec3Codec, TakesOnlyItsOwnContexts) {

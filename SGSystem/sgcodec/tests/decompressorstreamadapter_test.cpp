@@ -31,12 +31,18 @@ std::string RandomBytes(size_t count, uint32_t seed) {
 }
 
 // A coded item for the copy codec: the plain bytes, padded to whole steps
-// of unit bytes.
-std::string CopyItem(const std::string& plain, uint32_t unit, int widthCode = -1) {
+// of unit bytes. With shortBy, the compressed length leaves out that many
+// of the padding's last bits, as a length that undercounts the last code.
+std::string CopyItem(const std::string& plain, uint32_t unit, int widthCode = -1,
+                     uint32_t shortBy = 0) {
   CBitWriter bits;
   bits.WriteBytes(plain);
   for (size_t i = plain.size(); i % unit != 0; ++i) bits.Write(0xEE, 8);
-  return MakeCodedItem(bits, plain.size(), widthCode);
+  CBitWriter shortened;
+  const std::string bytes = bits.GetBytes();
+  shortened.WriteBytes(std::string_view(bytes).substr(0, bytes.size() - (shortBy + 7) / 8));
+  if (shortBy % 8 != 0) shortened.Write(0xEE, 8 - shortBy % 8);
+  return MakeCodedItem(shortened, plain.size(), widthCode);
 }
 
 std::string ReadAll(CCODECDecompressorStreamAdapter& adapter, uint32_t chunk) {
@@ -50,7 +56,8 @@ struct SAdapterCase {
   uint32_t length;
   uint32_t unit;
   uint32_t itemStart;
-  int widthCode;  // -1: the narrowest
+  int widthCode;         // -1: the narrowest
+  uint32_t shortBy = 0;  // bits of padding the compressed length leaves out
 };
 
 class AdapterRoundTrip : public testing::TestWithParam<SAdapterCase> {};
@@ -60,8 +67,8 @@ class AdapterRoundTrip : public testing::TestWithParam<SAdapterCase> {};
 TEST_P(AdapterRoundTrip, ReadsTheItemFromAnyPosition) {
   const SAdapterCase param = GetParam();
   const std::string plain = RandomBytes(param.length, param.length);
-  const std::string file =
-      std::string(param.itemStart, 'x') + CopyItem(plain, param.unit, param.widthCode) + "tail";
+  const std::string file = std::string(param.itemStart, 'x') +
+                           CopyItem(plain, param.unit, param.widthCode, param.shortBy) + "tail";
   CByteStream source(file);
   CCopyDecompressor decompressor(param.unit);
   CCODECDecompressorStreamAdapter adapter(decompressor, source.Get(), param.itemStart);
@@ -86,20 +93,23 @@ TEST_P(AdapterRoundTrip, ReadsTheItemFromAnyPosition) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, AdapterRoundTrip,
-                         testing::Values(SAdapterCase{0, 3, 0, -1}, SAdapterCase{1, 3, 0, -1},
-                                         SAdapterCase{4095, 3, 5, -1}, SAdapterCase{4096, 3, 0, -1},
-                                         SAdapterCase{4097, 3, 1, 15},
-                                         SAdapterCase{12289, 3, 3, -1},
-                                         SAdapterCase{100000, 3, 0, -1},
-                                         SAdapterCase{100000, 1, 11, 15},
-                                         SAdapterCase{70001, 5, 2, -1}),
-                         [](const testing::TestParamInfo<SAdapterCase>& info) {
-                           const SAdapterCase& c = info.param;
-                           return "Length" + std::to_string(c.length) + "Unit" +
-                                  std::to_string(c.unit) + "At" + std::to_string(c.itemStart) +
-                                  (c.widthCode < 0 ? "" : "Wide");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, AdapterRoundTrip,
+    testing::Values(SAdapterCase{0, 3, 0, -1}, SAdapterCase{1, 3, 0, -1},
+                    SAdapterCase{4095, 3, 5, -1}, SAdapterCase{4096, 3, 0, -1},
+                    SAdapterCase{4097, 3, 1, 15}, SAdapterCase{12289, 3, 3, -1},
+                    SAdapterCase{100000, 3, 0, -1}, SAdapterCase{100000, 1, 11, 15},
+                    SAdapterCase{70001, 5, 2, -1},
+                    // The last code runs up to 23 bits
+                    // past the compressed length.
+                    SAdapterCase{10000, 3, 1, -1, 5}, SAdapterCase{10002, 5, 0, 15, 23},
+                    SAdapterCase{40001, 5, 3, -1, 16}),
+    [](const testing::TestParamInfo<SAdapterCase>& info) {
+      const SAdapterCase& c = info.param;
+      return "Length" + std::to_string(c.length) + "Unit" + std::to_string(c.unit) + "At" +
+             std::to_string(c.itemStart) + (c.widthCode < 0 ? "" : "Wide") +
+             (c.shortBy == 0 ? "" : "Short" + std::to_string(c.shortBy));
+    });
 
 // The overflow of a block's last step belongs to the next block: a byte in
 // it, reached by seeking backwards after the whole item was read, comes from
@@ -210,9 +220,27 @@ TEST(Adapter, DataEndingBeforeTheLengthFailsTheRead) {
   EXPECT_EQ(adapter.GetPosition(), 0u);
 }
 
+// A length that leaves out a whole last step fails the last block: a byte
+// is still wanted and the next code lies at the end. The blocks before it
+// stay readable.
+TEST(Adapter, ALengthThatLeavesOutTheLastStepFailsTheRead) {
+  const std::string plain = RandomBytes(10000, 6);
+  CByteStream source(CopyItem(plain, 3, -1, 24));
+  CCopyDecompressor decompressor(3);
+  CCODECDecompressorStreamAdapter adapter(decompressor, source.Get(), 0);
+  std::string buffer(plain.size(), '\0');
+  EXPECT_THAT([&] { adapter.ReadBytes(buffer.data(), 10000); },
+              ThrowsAt<CCODECInvalidDataException>(u"decompressorstreamadapter", 699,
+                                                   "CODEC Data Stream Invalid"));
+  EXPECT_EQ(adapter.GetPosition(), 0u);
+  EXPECT_EQ(adapter.ReadBytes(buffer.data(), 8192), 8192u);
+  EXPECT_EQ(buffer.substr(0, 8192), plain.substr(0, 8192));
+}
+
 // An item of a single bit for a codec whose input granule is one bit: the
 // window reaches the bit although it lies 4 bits into the header's last
-// byte. The codec reads 8 bits for it and so runs past the data's end.
+// byte. The codec reads 8 bits for it, 7 of them past the data's end, which
+// its extra bits allow.
 TEST(Adapter, AnItemOfOneBitHasAWindowThatHoldsIt) {
   CBitWriter bits;
   bits.Write(1, 1);
@@ -220,31 +248,60 @@ TEST(Adapter, AnItemOfOneBitHasAWindowThatHoldsIt) {
   CCopyDecompressor decompressor(1);
   CCODECDecompressorStreamAdapter adapter(decompressor, source.Get(), 0);
   char byte = 0;
-  EXPECT_THAT([&] { adapter.ReadBytes(&byte, 1); },
-              ThrowsMessage<CCODECInvalidDataException>(HasSubstr("CODEC Data Stream Invalid")));
+  ASSERT_EQ(adapter.ReadBytes(&byte, 1), 1u);
+  EXPECT_EQ(byte, 1);
   ASSERT_EQ(decompressor.calls.size(), 1u);
   EXPECT_EQ(decompressor.calls[0].bitPosition, 4u);
   EXPECT_EQ(decompressor.calls[0].bitsAvailable, 1u);
 }
 
 // A codec that neither writes nor moves on ends the read instead of being
-// called for ever.
-TEST(Adapter, ACodecThatMakesNoProgressFailsTheRead) {
-  class CStuck : public CCopyDecompressor {
+// called for ever; one that claims more than its extra bytes beyond the
+// capacity or its extra bits beyond the bits it was given fails it too.
+TEST(Adapter, ACodecThatBreaksItsContractFailsTheRead) {
+  enum class EFault { kNoProgress, kBytesBeyondItsExtra, kBitsBeyondItsExtra };
+  class CFaulty : public CCopyDecompressor {
    public:
-    uint32_t Decompress(uint8_t*, uint32_t, const uint8_t*, uint32_t bitPosition, uint32_t,
+    explicit CFaulty(EFault fault) : m_fault(fault) {}
+    uint32_t Decompress(uint8_t* output, uint32_t capacity, const uint8_t* input,
+                        uint32_t bitPosition, uint32_t bitsAvailable,
                         uint32_t& newBitPosition) override {
-      newBitPosition = bitPosition;
-      return 0;
+      const uint32_t written = CCopyDecompressor::Decompress(output, capacity, input, bitPosition,
+                                                             bitsAvailable, newBitPosition);
+      uint32_t inExtra = 0;
+      uint32_t outExtra = 0;
+      uint32_t granule = 0;
+      GetBufferRequirements(granule, inExtra, granule, outExtra);
+      switch (m_fault) {
+        case EFault::kNoProgress:
+          newBitPosition = bitPosition;
+          return 0;
+        case EFault::kBytesBeyondItsExtra:
+          return capacity + outExtra + 1;
+        case EFault::kBitsBeyondItsExtra:
+          newBitPosition = bitPosition + bitsAvailable + inExtra + 1;
+          return written;
+      }
+      return written;
     }
-  } decompressor;
+
+   private:
+    EFault m_fault;
+  };
   CBitWriter bits;
   bits.WriteBytes(RandomBytes(30, 4));
-  CByteStream source(MakeCodedItem(bits, 30));
-  CCODECDecompressorStreamAdapter adapter(decompressor, source.Get(), 0);
-  char byte = 0;
-  EXPECT_THAT([&] { adapter.ReadBytes(&byte, 1); },
-              ThrowsMessage<CCODECInvalidDataException>(HasSubstr("CODEC Data Stream Invalid")));
+  const std::string item = MakeCodedItem(bits, 30);
+  for (const EFault fault :
+       {EFault::kNoProgress, EFault::kBytesBeyondItsExtra, EFault::kBitsBeyondItsExtra}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    CByteStream source(item);
+    CFaulty decompressor(fault);
+    CCODECDecompressorStreamAdapter adapter(decompressor, source.Get(), 0);
+    char byte = 0;
+    EXPECT_THAT([&] { adapter.ReadBytes(&byte, 1); },
+                ThrowsAt<CCODECInvalidDataException>(u"decompressorstreamadapter", 699,
+                                                     "CODEC Data Stream Invalid"));
+  }
 }
 
 }  // namespace

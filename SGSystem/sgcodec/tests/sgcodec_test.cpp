@@ -13,6 +13,7 @@
 #include "sgcodec/tests/testcodecs.h"
 #include "sgutil/sessionmanager.h"
 #include "sgutil/unicodecodepageconvert.h"
+#include "testenvironment/sessionservicecontract.h"
 #include "testenvironment/throwsat.h"
 
 namespace sgcodec::tests {
@@ -64,44 +65,58 @@ TEST(CodecServices, FillTheFactoriesFromTheModulesOfTheVersion) {
   EXPECT_TRUE(ReleaseCodecServices(session));
 }
 
-TEST(CodecServices, KeepOneSetOfFactoriesPerSession) {
-  CSession* first = NewSession(u"first");
-  CSession* second = NewSession(u"second");
-  ASSERT_TRUE(InitializeCodecServices(u"", first));
-  ASSERT_TRUE(InitializeCodecServices(u"", second));
-  CCODECContextFactory* firstFactory = GetContextFactory(first);
-  EXPECT_NE(firstFactory, GetContextFactory(second));
-  EXPECT_EQ(GetContextFactory(first)->GetSession(), first);
+// The contract of the per-session services, over the three factories.
+struct CCodecServiceTraits {
+  static constexpr bool kRegistersWithoutModules = false;
+  static constexpr CodecNumber kMark = 99;
 
-  // A second start of a session replaces its factories.
-  ASSERT_TRUE(InitializeCodecServices(u"", first));
-  EXPECT_EQ(GetDecompressorFactory(first)->GetSession(), first);
-  EXPECT_EQ(CreateContext(first, 7)->GetID(), 7);
-
-  // A copy of a session's handle finds the same factories.
-  CSession copy = *second;
-  EXPECT_EQ(GetContextFactory(&copy), GetContextFactory(second));
-
-  EXPECT_TRUE(ReleaseCodecServices(first));
-  EXPECT_FALSE(ReleaseCodecServices(first));
-  EXPECT_THAT([&] { GetContextFactory(first); },
-              ThrowsAt<CSGCODECSessionNotFoundException>(u"sgcodec", 511));
-  EXPECT_THAT([&] { GetDecompressorFactory(first); },
-              ThrowsAt<CSGCODECSessionNotFoundException>(u"sgcodec", 543));
-  EXPECT_EQ(internal::FindCompressorFactory(first), nullptr);
-  // The other session keeps its own.
-  EXPECT_EQ(CreateContext(second, 7)->GetID(), 7);
-  EXPECT_TRUE(ReleaseCodecServices(second));
-}
-
-TEST(CodecServices, ASessionWithoutServicesHasNoFactories) {
-  CSession* session = NewSession(u"never");
-  EXPECT_THAT([&] { GetContextFactory(session); },
-              testing::ThrowsMessage<CSGCODECSessionNotFoundException>(
-                  testing::HasSubstr("Requested codec supplier session was not found.")));
-  EXPECT_THROW(GetDecompressorFactory(session), CSGCODECSessionNotFoundException);
-  EXPECT_FALSE(ReleaseCodecServices(session));
-}
+  static bool Start(CSession* session) { return InitializeCodecServices(u"", session); }
+  static bool StartWithoutModules(CSession* session) {
+    return internal::InitializeCodecServices(u"/plugins", session, {});
+  }
+  static bool Release(CSession* session) { return ReleaseCodecServices(session); }
+  static const void* Find(CSession* session) { return GetContextFactory(session); }
+  static CSession* ServedSession(CSession* session) {
+    EXPECT_EQ(GetDecompressorFactory(session)->GetSession(), session);
+    EXPECT_EQ(internal::FindCompressorFactory(session)->GetSession(), session);
+    return GetContextFactory(session)->GetSession();
+  }
+  // A creator for a number of its own in each of the session's factories.
+  static void Mark(CSession* session) {
+    GetContextFactory(session)->AddCreator(
+        kMark, TMngPointer<ICODECContextCreator>(new CNumberContextCreator));
+    GetDecompressorFactory(session)->AddCreator(
+        kMark, TMngPointer<ICODECDecompressorCreator>(new CCopyDecompressorCreator));
+    internal::FindCompressorFactory(session)->AddCreator(
+        kMark, TMngPointer<ICODECCompressorCreator>(new CNullCompressorCreator));
+  }
+  // Whether all three factories are marked; expects none to be when they
+  // are not all.
+  static bool IsMarked(CSession* session) {
+    const auto lacksCreator = testing::Throws<CFactoryNoCreatorFoundException>();
+    const bool context = !testing::Value([&] { CreateContext(session, kMark); }, lacksCreator);
+    const bool decompressor =
+        !testing::Value([&] { CreateDecompressor(session, kMark); }, lacksCreator);
+    const bool compressor =
+        !testing::Value([&] { CreateCompressor(session, kMark); }, lacksCreator);
+    EXPECT_EQ(context, decompressor);
+    EXPECT_EQ(context, compressor);
+    return context;
+  }
+  static void ExpectNotFound(CSession* session) {
+    EXPECT_THAT([&] { GetContextFactory(session); },
+                ThrowsAt<CSGCODECSessionNotFoundException>(
+                    u"sgcodec", 511, "Requested codec supplier session was not found."));
+    EXPECT_THAT([&] { GetDecompressorFactory(session); },
+                ThrowsAt<CSGCODECSessionNotFoundException>(
+                    u"sgcodec", 543, "Requested codec supplier session was not found."));
+    EXPECT_EQ(internal::FindCompressorFactory(session), nullptr);
+  }
+};
 
 }  // namespace
 }  // namespace sgcodec::tests
+
+namespace testenvironment {
+INSTANTIATE_TYPED_TEST_SUITE_P(Codec, SessionServiceContract, sgcodec::tests::CCodecServiceTraits);
+}  // namespace testenvironment

@@ -23,6 +23,7 @@
 #include "sgdas/tests/modules/testcreators.h"
 #include "sgutil/sessionmanager.h"
 #include "sgutil/stream.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace sgdas::tests {
 namespace {
@@ -60,9 +61,6 @@ std::string ReadRest(sgcodec::CCODECDecompressorStreamAdapter& adapter) {
 class CompressedTextTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "sgdas-text-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_root = pattern;
     m_session = sgutil::CSessionManager::GetInstance().GetSession(u"compressed text");
     ASSERT_TRUE(InitializeDataAccessServices(u"", m_session));
     ASSERT_TRUE(sgcodec::InitializeCodecServices(u"", m_session));
@@ -70,19 +68,18 @@ class CompressedTextTest : public testing::Test {
   void TearDown() override {
     sgcodec::ReleaseCodecServices(m_session);
     ReleaseDataAccessServices(m_session);
-    fs::remove_all(m_root);
   }
 
   std::u16string WriteFile(const std::string& bytes) const {
-    std::ofstream(m_root / "text.pub", std::ios::binary) << bytes;
-    return platform::FromNativePath((m_root / "text.pub").string());
+    m_folder.Put("text.pub", bytes);
+    return m_folder.Windows("text.pub");
   }
 
   sgutil::TMngPointer<sgutil::IStreamBuffer> Open(const std::u16string& path, uint32_t flags) {
     return GetRedirector(m_session)->CreateStreamBuffer(kFileSystemAssociationKey, path, flags);
   }
 
-  fs::path m_root;
+  testenvironment::CTemporaryFolder m_folder;
   sgutil::CSession* m_session = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "sgutil/memstreambuffer.h"
 #include "sgutil/platforminfo.h"
 #include "sgutil/tests/shortreadbuffer.h"
+#include "testenvironment/temporaryfolder.h"
 #include "testenvironment/throwsat.h"
 
 namespace sgdas::tests {
@@ -107,29 +108,16 @@ class RecordingAdder : public IFilePathAdder {
 
 class FileStreamBufferCreatorTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "sgdas-creator-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_root = pattern;
-  }
-  void TearDown() override { fs::remove_all(m_root); }
-
   // The Windows form of a path below the test folder.
-  std::u16string At(const std::string& relative) const {
-    return platform::FromNativePath((m_root / relative).string());
-  }
+  std::u16string At(const std::string& relative) const { return m_folder.Windows(relative); }
   void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories((m_root / relative).parent_path());
-    std::ofstream(m_root / relative, std::ios::binary) << bytes;
+    m_folder.Put(relative, bytes);
   }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(m_root / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Read(const std::string& relative) const { return m_folder.Get(relative); }
   // What a folder of the test holds, sorted: no temporary file may remain.
   std::vector<std::string> Listing(const std::string& relative = "") const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_root / relative)) {
+    for (const auto& entry : fs::directory_iterator(m_folder.Native(relative))) {
       names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -145,7 +133,7 @@ class FileStreamBufferCreatorTest : public testing::Test {
     return file;
   }
 
-  fs::path m_root;
+  testenvironment::CTemporaryFolder m_folder;
   CFileStreamBufferCreator m_creator;
 };
 
@@ -187,8 +175,8 @@ TEST_F(FileStreamBufferCreatorTest, AFileReadIntoMemoryIsClosedAtOnce) {
   Write("small.bin", "small bytes");
   const TMngPointer<IStreamBuffer> buffer = m_creator.OpenStreamBuffer(At("small.bin"), 0x3A1);
   // No handle is left that refuses deletion.
-  fs::remove(m_root / "small.bin");
-  ASSERT_FALSE(fs::exists(m_root / "small.bin"));
+  fs::remove(m_folder.Root() / "small.bin");
+  ASSERT_FALSE(fs::exists(m_folder.Root() / "small.bin"));
   EXPECT_EQ(ReadAll(*buffer), "small bytes");
 }
 
@@ -260,7 +248,7 @@ TEST_F(FileStreamBufferCreatorTest, AnOpenedSourceThatCannotBeReadIsNotAvailable
 TEST_F(FileStreamBufferCreatorTest, ExistsAndIsWritableTestTheFileNow) {
   Write("plain.txt", "x");
   Write("held.txt", "x");
-  fs::create_directory(m_root / "folder");
+  fs::create_directory(m_folder.Root() / "folder");
   platform::File holder = Hold("held.txt", platform::kFileRead);
   const struct {
     const char* path;
@@ -290,7 +278,7 @@ TEST_F(FileStreamBufferCreatorTest, StoreCreatesTheFoldersAndReplacesTheWholeFil
 
   sgutil::tests::CShortReadBuffer empty("", 4);
   EXPECT_TRUE(m_creator.StoreStream(empty, u"ANY", At("old.bin")));
-  EXPECT_TRUE(fs::exists(m_root / "old.bin"));
+  EXPECT_TRUE(fs::exists(m_folder.Root() / "old.bin"));
   EXPECT_EQ(Read("old.bin"), "");
   EXPECT_EQ(Listing(), (std::vector<std::string>{"new", "old.bin"}));
   EXPECT_EQ(Listing("new/deeper"), std::vector<std::string>{"stored.bin"});
@@ -299,7 +287,7 @@ TEST_F(FileStreamBufferCreatorTest, StoreCreatesTheFoldersAndReplacesTheWholeFil
 TEST_F(FileStreamBufferCreatorTest, AFailedStoreLeavesTheOldFileAndNoTemporaryFile) {
   Write("target.bin", "old content");
   Write("blocker", "a file where a folder is needed");
-  fs::create_directory(m_root / "folder");
+  fs::create_directory(m_folder.Root() / "folder");
   sgutil::tests::CShortReadBuffer endsEarly(Pattern(5000), 1000, 3000);
   CFailingSource failing(Pattern(5000), 1000);
   sgutil::tests::CShortReadBuffer good("new content", 100);

@@ -8,6 +8,7 @@
 #include "sgdas/internal/redirectorloader.h"
 #include "sgdas/tests/modules/testcreators.h"
 #include "sgutil/sessionmanager.h"
+#include "testenvironment/sessionservicecontract.h"
 #include "testenvironment/throwsat.h"
 
 namespace sgdas::tests {
@@ -51,7 +52,9 @@ TEST(DataAccessServices, FillTheRedirectorFromTheDefaultsAndTheModulesOfTheVersi
   EXPECT_TRUE(ReleaseDataAccessServices(session));
 }
 
-TEST(DataAccessServices, WithoutAnyModuleTheDefaultsAreRegisteredButTheAnswerIsFalse) {
+// Without modules the file system's defaults still serve the session (the
+// answer is false all the same).
+TEST(DataAccessServices, WithoutAnyModuleTheDefaultsAreRegistered) {
   CSession* session = NewSession(u"no modules");
   EXPECT_FALSE(internal::InitializeDataAccessServices(u"/plugins", session, {}));
   CRedirector* redirector = GetRedirector(session);
@@ -60,41 +63,29 @@ TEST(DataAccessServices, WithoutAnyModuleTheDefaultsAreRegisteredButTheAnswerIsF
   EXPECT_TRUE(ReleaseDataAccessServices(session));
 }
 
-TEST(DataAccessServices, KeepOneRedirectorPerSession) {
-  CSession* first = NewSession(u"first");
-  CSession* second = NewSession(u"second");
-  ASSERT_TRUE(InitializeDataAccessServices(u"", first));
-  ASSERT_TRUE(InitializeDataAccessServices(u"", second));
-  EXPECT_NE(GetRedirector(first), GetRedirector(second));
-  EXPECT_EQ(GetRedirector(second)->GetSession(), second);
+// The contract of the per-session services, over the redirector.
+struct CDataAccessServiceTraits {
+  static constexpr bool kRegistersWithoutModules = true;
 
-  // A second start of a session replaces its redirector.
-  GetRedirector(first)->AddAssociation(u"MARK", Info(u"EchoCreator"));
-  ASSERT_TRUE(InitializeDataAccessServices(u"", first));
-  EXPECT_FALSE(GetRedirector(first)->HasAssociation(u"MARK"));
-
-  // A copy of a session's handle finds the same redirector.
-  CSession copy = *second;
-  EXPECT_EQ(GetRedirector(&copy), GetRedirector(second));
-
-  // The release takes the session's one entry, also while it is the one
-  // found last.
-  ASSERT_NE(GetRedirector(first), nullptr);
-  EXPECT_TRUE(ReleaseDataAccessServices(first));
-  EXPECT_FALSE(ReleaseDataAccessServices(first));
-  EXPECT_THAT([&] { GetRedirector(first); },
-              ThrowsAt<CSGDASSessionNotFoundException>(
-                  u"sgdas", 372, "Requested data access service session was not found."));
-  // The other session keeps its own.
-  EXPECT_TRUE(GetRedirector(second)->HasAssociation(u"ECHO"));
-  EXPECT_TRUE(ReleaseDataAccessServices(second));
-}
-
-TEST(DataAccessServices, ASessionWithoutServicesHasNoRedirector) {
-  CSession* session = NewSession(u"never");
-  EXPECT_THROW(GetRedirector(session), CSGDASSessionNotFoundException);
-  EXPECT_FALSE(ReleaseDataAccessServices(session));
-}
+  static bool Start(CSession* session) { return InitializeDataAccessServices(u"", session); }
+  static bool StartWithoutModules(CSession* session) {
+    return internal::InitializeDataAccessServices(u"/plugins", session, {});
+  }
+  static bool Release(CSession* session) { return ReleaseDataAccessServices(session); }
+  static const void* Find(CSession* session) { return GetRedirector(session); }
+  static CSession* ServedSession(CSession* session) { return GetRedirector(session)->GetSession(); }
+  static void Mark(CSession* session) {
+    GetRedirector(session)->AddAssociation(u"MARK", Info(kFileSystemCreatorName));
+  }
+  static bool IsMarked(CSession* session) {
+    return GetRedirector(session)->HasAssociation(u"MARK");
+  }
+  static void ExpectNotFound(CSession* session) {
+    EXPECT_THAT([&] { GetRedirector(session); },
+                ThrowsAt<CSGDASSessionNotFoundException>(
+                    u"sgdas", 372, "Requested data access service session was not found."));
+  }
+};
 
 TEST(RedirectorLoaders, SkipExistingEntriesOnlyWhenAsked) {
   CRedirector redirector(NewSession(u"loaders"));
@@ -138,3 +129,8 @@ TEST(RedirectorLoaders, ExamineOnlyDataAccessModulesOfTheVersionThatAcceptThePla
 
 }  // namespace
 }  // namespace sgdas::tests
+
+namespace testenvironment {
+INSTANTIATE_TYPED_TEST_SUITE_P(DataAccess, SessionServiceContract,
+                               sgdas::tests::CDataAccessServiceTraits);
+}  // namespace testenvironment

@@ -8,9 +8,10 @@
 
 #include "sgres/internal/resourcemanagerloader.h"
 #include "sgres/tests/modules/testsuppliers.h"
-#include "sgres/tests/tracecapture.h"
 #include "sgutil/sessionmanager.h"
+#include "testenvironment/sessionservicecontract.h"
 #include "testenvironment/throwsat.h"
+#include "testenvironment/tracecollector.h"
 
 namespace sgres::tests {
 namespace {
@@ -57,65 +58,66 @@ TEST(ResourceServices, TakeOnlyModulesOfTheVersionThatAcceptThePlatformAndKeepTh
   EXPECT_TRUE(ReleaseResourceServices(session));
 }
 
-TEST(ResourceServices, WithoutAnyModuleNothingIsRegistered) {
-  CSession* session = NewSession(u"no modules");
-  EXPECT_FALSE(internal::InitializeResourceServices(u"/plugins", session, {}));
-  EXPECT_THROW(GetResourceManager(session), CSGRESSessionNotFoundException);
-  EXPECT_FALSE(ReleaseResourceServices(session));
-}
+// The contract of the per-session services, over the resource manager.
+struct CResourceServiceTraits {
+  static constexpr bool kRegistersWithoutModules = false;
 
-TEST(ResourceServices, KeepOneManagerPerSession) {
-  CSession* first = NewSession(u"first");
-  CSession* second = NewSession(u"second");
-  ASSERT_TRUE(InitializeResourceServices(u"", first));
-  ASSERT_TRUE(InitializeResourceServices(u"", second));
-  EXPECT_NE(GetResourceManager(first), GetResourceManager(second));
-
-  // A second start of a session replaces its manager.
-  GetResourceManager(first)->AddAssociation(u"MARK", u"TestTables");
-  ASSERT_TRUE(InitializeResourceServices(u"", first));
-  EXPECT_FALSE(GetResourceManager(first)->HasAssociation(u"MARK"));
-
-  CSession copy = *second;
-  EXPECT_EQ(GetResourceManager(&copy), GetResourceManager(second));
-
-  EXPECT_TRUE(ReleaseResourceServices(first));
-  EXPECT_FALSE(ReleaseResourceServices(first));
-  EXPECT_THAT([&] { GetResourceManager(first); },
-              ThrowsAt<CSGRESSessionNotFoundException>(
-                  u"sgres", 350, "Requested resource supplier session was not found."));
-  EXPECT_TRUE(GetResourceManager(second)->HasAssociation(u"TABLE_KEY"));
-  EXPECT_TRUE(ReleaseResourceServices(second));
-}
+  static bool Start(CSession* session) { return InitializeResourceServices(u"", session); }
+  static bool StartWithoutModules(CSession* session) {
+    return internal::InitializeResourceServices(u"/plugins", session, {});
+  }
+  static bool Release(CSession* session) { return ReleaseResourceServices(session); }
+  static const void* Find(CSession* session) { return GetResourceManager(session); }
+  static CSession* ServedSession(CSession* session) {
+    return GetResourceManager(session)->GetSession();
+  }
+  static void Mark(CSession* session) {
+    GetResourceManager(session)->AddAssociation(u"MARK", u"TestTables");
+  }
+  static bool IsMarked(CSession* session) {
+    return GetResourceManager(session)->HasAssociation(u"MARK");
+  }
+  static void ExpectNotFound(CSession* session) {
+    EXPECT_THAT([&] { GetResourceManager(session); },
+                ThrowsAt<CSGRESSessionNotFoundException>(
+                    u"sgres", 350, "Requested resource supplier session was not found."));
+  }
+};
 
 TEST(ResourceManagerLoader, TracesWhatItAddsAndWhatItSkips) {
   CResourceManager manager(NewSession(u"traced"));
-  CTraceCapture capture;
+  testenvironment::CTracingSandbox tracing;
+  testenvironment::CTraceCollector collector;
   internal::LoadResourceModule(manager, u"sgtestres");
   internal::LoadResourceModule(manager, u"sgtestoldres");
-  const std::vector<std::string> expected = {
-      "\\\\sgres\\InstallFontSuppliers: Installing font suppliers from component: sgtestres",
-      "\\\\sgres\\InstallFontSuppliers: Added font supplier: TestFonts",
-      "\\\\sgres\\InstallFontSuppliers: Ignored duplicated attempt to add font supplier: "
-      "TestFonts",
-      "\\\\sgres\\InstallTableSuppliers: Installing table suppliers from component: sgtestres",
-      "\\\\sgres\\InstallTableSuppliers: Added table supplier: TestTables",
-      "\\\\sgres\\InstallTableSuppliers: Ignored duplicated attempt to add table supplier: "
-      "TestTables",
-      "\\\\sgres\\InstallAssociations: Installing associations from component: sgtestres",
-      "\\\\sgres\\InstallAssociations: Added association of key(TABLE_KEY) to "
-      "supplier(TestTables)",
-      "\\\\sgres\\InstallAssociations: Added association of key(FONT_KEY) to supplier(TestFonts)",
-      "\\\\sgres\\InstallAssociations: Added association of key(FONT_AS_TABLE) to "
-      "supplier(TestFonts)",
-      "\\\\sgres\\InstallAssociations: Added association of key(NOWHERE) to "
-      "supplier(MissingSupplier)",
-      "\\\\sgres\\InstallAssociations: Ignored duplicated attempt to associate key(TABLE_KEY) to "
-      "supplier(TestFonts)",
+  const std::vector<std::u16string> expected = {
+      u"\\\\sgres\\InstallFontSuppliers: Installing font suppliers from component: sgtestres",
+      u"\\\\sgres\\InstallFontSuppliers: Added font supplier: TestFonts",
+      u"\\\\sgres\\InstallFontSuppliers: Ignored duplicated attempt to add font supplier: "
+      u"TestFonts",
+      u"\\\\sgres\\InstallTableSuppliers: Installing table suppliers from component: sgtestres",
+      u"\\\\sgres\\InstallTableSuppliers: Added table supplier: TestTables",
+      u"\\\\sgres\\InstallTableSuppliers: Ignored duplicated attempt to add table supplier: "
+      u"TestTables",
+      u"\\\\sgres\\InstallAssociations: Installing associations from component: sgtestres",
+      u"\\\\sgres\\InstallAssociations: Added association of key(TABLE_KEY) to "
+      u"supplier(TestTables)",
+      u"\\\\sgres\\InstallAssociations: Added association of key(FONT_KEY) to supplier(TestFonts)",
+      u"\\\\sgres\\InstallAssociations: Added association of key(FONT_AS_TABLE) to "
+      u"supplier(TestFonts)",
+      u"\\\\sgres\\InstallAssociations: Added association of key(NOWHERE) to "
+      u"supplier(MissingSupplier)",
+      u"\\\\sgres\\InstallAssociations: Ignored duplicated attempt to associate key(TABLE_KEY) to "
+      u"supplier(TestFonts)",
   };
-  EXPECT_EQ(capture.Collect(), expected);
+  EXPECT_EQ(collector.Collect(), expected);
   EXPECT_FALSE(manager.HasAssociation(u"OLD_KEY"));
 }
 
 }  // namespace
 }  // namespace sgres::tests
+
+namespace testenvironment {
+INSTANTIATE_TYPED_TEST_SUITE_P(Resource, SessionServiceContract,
+                               sgres::tests::CResourceServiceTraits);
+}  // namespace testenvironment

@@ -26,39 +26,14 @@
 #include "sgutil/path.h"
 #include "sgutil/platforminfo.h"
 #include "sgutil/tests/streambuffercontract.h"
-#include "tracecollector.h"
+#include "testenvironment/temporaryfolder.h"
+#include "testenvironment/tracecollector.h"
 
 namespace sgutil::tests {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh temporary folder, removed with everything in it.
-class CMappedTestFolder {
- public:
-  CMappedTestFolder() {
-    char pattern[] = "/tmp/sgmappedfile-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) m_root = pattern;
-  }
-  ~CMappedTestFolder() {
-    std::error_code ignored;
-    fs::remove_all(m_root, ignored);
-  }
-  CMappedTestFolder(const CMappedTestFolder&) = delete;
-  CMappedTestFolder& operator=(const CMappedTestFolder&) = delete;
-
-  fs::path NativeOf(const std::string& name) const { return m_root / name; }
-  std::u16string PathOf(const std::string& name) const {
-    return platform::FromUtf8(NativeOf(name).string());
-  }
-  void Put(const std::string& name, std::string_view content) const {
-    std::ofstream(m_root / name, std::ios::binary) << content;
-  }
-
- private:
-  fs::path m_root;
-};
 
 struct CMappedBufferMaker : StreamBufferTraits {
   static constexpr bool kWritable = false;
@@ -67,10 +42,10 @@ struct CMappedBufferMaker : StreamBufferTraits {
     const std::string name = "f" + std::to_string(m_buffers.size());
     m_folder.Put(name, content);
     return *m_buffers.emplace_back(std::make_unique<CCachedReadOnlyFileStreamBuffer>(
-        m_folder.PathOf(name), 0, 2, kFileStreamRead));
+        m_folder.Windows(name), 0, 2, kFileStreamRead));
   }
 
-  CMappedTestFolder m_folder;
+  testenvironment::CTemporaryFolder m_folder;
   std::vector<std::unique_ptr<CCachedReadOnlyFileStreamBuffer>> m_buffers;
 };
 
@@ -151,12 +126,12 @@ class MappedFileBufferTest : public ::testing::Test {
 
   std::unique_ptr<CCachedReadOnlyFileStreamBuffer> Open(uint32_t viewSize, uint32_t viewCount,
                                                         const std::string& name = "data") {
-    return std::make_unique<CCachedReadOnlyFileStreamBuffer>(m_folder.PathOf(name), viewSize,
+    return std::make_unique<CCachedReadOnlyFileStreamBuffer>(m_folder.Windows(name), viewSize,
                                                              viewCount, kFileStreamRead);
   }
 
   CRanges Mapped(const std::string& name = "data") const {
-    return MappedRanges(m_folder.NativeOf(name));
+    return MappedRanges(m_folder.Native(name));
   }
 
   // The ranges of views of the test file at these offsets, as mapped.
@@ -168,7 +143,7 @@ class MappedFileBufferTest : public ::testing::Test {
     return Joined(ranges);
   }
 
-  CMappedTestFolder m_folder;
+  testenvironment::CTemporaryFolder m_folder;
   uint32_t m_granularity = 0;
   std::string m_content;
 };
@@ -275,11 +250,11 @@ TEST_F(MappedFileBufferTest, OpenFlagsMustAskForReadingOnly) {
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::Message() << std::hex << "0x" << row.flags);
     if (row.opens) {
-      CCachedReadOnlyFileStreamBuffer buffer(m_folder.PathOf("data"), 0, 1, row.flags);
+      CCachedReadOnlyFileStreamBuffer buffer(m_folder.Windows("data"), 0, 1, row.flags);
       EXPECT_EQ(buffer.GetLength(), m_content.size());
     } else {
       EXPECT_THAT(
-          [&] { CCachedReadOnlyFileStreamBuffer(m_folder.PathOf("data"), 0, 1, row.flags); },
+          [&] { CCachedReadOnlyFileStreamBuffer(m_folder.Windows("data"), 0, 1, row.flags); },
           ThrowsWithText<CFileStreamLogicException>("Invalid Flag parameter"));
     }
   }
@@ -313,8 +288,8 @@ TEST_F(MappedFileBufferTest, OpeningAndClosing) {
 
   auto buffer = Open(0, 1);
   EXPECT_THAT(
-      [&] { buffer->Open(m_folder.PathOf("data"), kFileStreamRead); },
-      ThrowsWithText<CFileStreamNotClosedException>(platform::ToUtf8(m_folder.PathOf("data"))));
+      [&] { buffer->Open(m_folder.Windows("data"), kFileStreamRead); },
+      ThrowsWithText<CFileStreamNotClosedException>(platform::ToUtf8(m_folder.Windows("data"))));
   EXPECT_TRUE(buffer->IsOpen());
   buffer->Close();
   EXPECT_FALSE(buffer->IsOpen());
@@ -332,7 +307,7 @@ TEST_F(MappedFileBufferTest, OpeningAndClosing) {
                                "An attempt to access a file that is not open occurred."));
   }
   m_folder.Put("other", "abc");
-  buffer->Open(m_folder.PathOf("other"), kFileStreamRead);
+  buffer->Open(m_folder.Windows("other"), kFileStreamRead);
   EXPECT_EQ(buffer->GetLength(), 3u);
   EXPECT_EQ(buffer->ReadBytes(&byte, 1), 1u);
   EXPECT_EQ(byte, 'a');
@@ -349,12 +324,12 @@ TEST_F(MappedFileBufferTest, SharingFollowsTheFlags) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::Message() << std::hex << "0x" << row.flags << " 0x" << row.other);
-    CCachedReadOnlyFileStreamBuffer buffer(m_folder.PathOf("data"), 0, 1, row.flags);
+    CCachedReadOnlyFileStreamBuffer buffer(m_folder.Windows("data"), 0, 1, row.flags);
     CFileStreamBuffer other;
     if (row.opens) {
-      EXPECT_NO_THROW(other.Open(m_folder.PathOf("data"), row.other));
+      EXPECT_NO_THROW(other.Open(m_folder.Windows("data"), row.other));
     } else {
-      EXPECT_THROW(other.Open(m_folder.PathOf("data"), row.other), CFileStreamOpenFailedException);
+      EXPECT_THROW(other.Open(m_folder.Windows("data"), row.other), CFileStreamOpenFailedException);
     }
   }
 }
@@ -368,7 +343,7 @@ TEST_F(MappedFileBufferTest, FileCutShortWhileMappedThrowsInsteadOfFaulting) {
   ASSERT_EQ(buffer->ReadBytes(&byte, 1), 1u);
   buffer->Seek(static_cast<int32_t>(m_granularity), kSeekFromBegin);
   ASSERT_EQ(buffer->ReadBytes(&byte, 1), 1u);
-  fs::resize_file(m_folder.NativeOf("data"), m_granularity + 100);
+  fs::resize_file(m_folder.Native("data"), m_granularity + 100);
 
   std::string bytes(m_granularity, '\0');
   // The view over the second range was mapped before: its pages past the new
@@ -388,15 +363,15 @@ TEST_F(MappedFileBufferTest, FileCutShortWhileMappedThrowsInsteadOfFaulting) {
   EXPECT_EQ(buffer->GetLength(), m_content.size());
 }
 
-class MappedFileBufferTracingTest : public sgutil::testing::TracingSandbox {
+class MappedFileBufferTracingTest : public testenvironment::TracingSandboxTest {
  protected:
-  CMappedTestFolder m_folder;
+  testenvironment::CTemporaryFolder m_folder;
 };
 
 TEST_F(MappedFileBufferTracingTest, TracesOpeningAndClosing) {
-  sgutil::testing::CTraceCollector collector;
+  testenvironment::CTraceCollector collector;
   m_folder.Put("data", "abc");
-  const std::u16string path = m_folder.PathOf("data");
+  const std::u16string path = m_folder.Windows("data");
   { CCachedReadOnlyFileStreamBuffer buffer(path, 0, 1, kFileStreamRead); }
   EXPECT_THAT(collector.Collect(),
               ::testing::ElementsAre(u"\\\\sgutil\\FileStream\\Open: Opened file " + path,

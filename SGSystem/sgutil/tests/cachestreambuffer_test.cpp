@@ -22,6 +22,7 @@
 #include "sgutil/mngpointer.h"
 #include "sgutil/platforminfo.h"
 #include "sgutil/tests/streambuffercontract.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace sgutil::tests {
 
@@ -168,51 +169,34 @@ class CModelRun {
 
 // A private temporary folder, where the caches made meanwhile keep their
 // swap files.
-class CTemporaryFolder {
+class CSwapFolder : public testenvironment::CTemporaryFolder {
  public:
-  CTemporaryFolder() {
-    char pattern[] = "/tmp/sgcache-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) m_root = pattern;
+  CSwapFolder() {
     const char* old = getenv("TMPDIR");
     if (old != nullptr) m_oldTemp = old;
     m_hadTemp = old != nullptr;
-    setenv("TMPDIR", m_root.c_str(), 1);
+    setenv("TMPDIR", Root().c_str(), 1);
   }
-  ~CTemporaryFolder() {
+  ~CSwapFolder() {
     if (m_hadTemp) {
       setenv("TMPDIR", m_oldTemp.c_str(), 1);
     } else {
       unsetenv("TMPDIR");
     }
-    std::error_code ignored;
-    fs::remove_all(m_root, ignored);
   }
-  CTemporaryFolder(const CTemporaryFolder&) = delete;
-  CTemporaryFolder& operator=(const CTemporaryFolder&) = delete;
 
   // The sizes of the swap files there.
   std::vector<uintmax_t> SwapFiles() const {
     std::vector<uintmax_t> sizes;
-    for (const auto& entry : fs::directory_iterator(m_root)) {
+    for (const auto& entry : fs::directory_iterator(Root())) {
       if (entry.path().filename().string().rfind("FENK", 0) == 0) {
         sizes.push_back(entry.file_size());
       }
     }
     return sizes;
   }
-  std::u16string PathOf(const std::string& name) const {
-    return platform::FromUtf8((m_root / name).string());
-  }
-  void Put(const std::string& name, std::string_view content) const {
-    std::ofstream(m_root / name, std::ios::binary) << content;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(m_root / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
 
  private:
-  fs::path m_root;
   std::string m_oldTemp;
   bool m_hadTemp = false;
 };
@@ -226,7 +210,7 @@ class CacheStreamBufferTest : public ::testing::Test {
         TMngPointer<IStreamBuffer>(new TBasicStringStreamBuffer<char>(text)), blockSize, pageCount);
   }
 
-  CTemporaryFolder m_folder;
+  CSwapFolder m_folder;
   const uint32_t m_pageSize = static_cast<uint32_t>(GetPageSize());
 };
 
@@ -236,7 +220,7 @@ TEST_F(CacheStreamBufferTest, RandomChangesToALargeFileMatchAStringModel) {
   std::mt19937 random(20240611);
   m_folder.Put("data", RandomBytes(random, 200 * 1024));
   TMngPointer<IStreamBuffer> file(
-      new CFileStreamBuffer(m_folder.PathOf("data"), kFileStreamRead | kFileStreamWrite));
+      new CFileStreamBuffer(m_folder.Windows("data"), kFileStreamRead | kFileStreamWrite));
   CCacheStreamBuffer cache(file, 4096, 2);
   CModelRun run(cache, m_folder.Get("data"), 500, 4096);
   for (int step = 0; step < 500; ++step) {
@@ -476,7 +460,7 @@ TEST_F(CacheStreamBufferTest, DestroyingAChangedCacheWritesItBack) {
   m_folder.Put("data", "hello world");
   {
     TMngPointer<IStreamBuffer> file(
-        new CFileStreamBuffer(m_folder.PathOf("data"), kFileStreamRead | kFileStreamWrite));
+        new CFileStreamBuffer(m_folder.Windows("data"), kFileStreamRead | kFileStreamWrite));
     CCacheStreamBuffer cache(file, 0, 2);
     cache.Seek(5, kSeekFromBegin);
     cache.InsertBytes(",", 1);

@@ -13,7 +13,12 @@
 namespace sgutil {
 namespace {
 
-struct CTestTag {};
+// A named exception as every component declares one, with a fixed text and
+// without.
+SG_DECLARE_EXCEPTION(CTestNamedException, CResourceException);
+SG_DEFINE_EXCEPTION(CTestNamedException, CResourceException, u"Fixed text.")
+SG_DECLARE_EXCEPTION(CTestSilentException, CException);
+SG_DEFINE_EXCEPTION(CTestSilentException, CException)
 
 struct TextCase {
   const char* name;
@@ -101,12 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
             [] { return std::make_unique<CFactoryDuplicateCreatorFoundException>(u"factory", 14); },
             "A logic exception occurred.\r\nA duplicate creator was found in the "
             "factory.\r\nfactory: 14\r\n"},
-        TextCase{"TaggedTemplate",
-                 [] {
-                   return std::make_unique<TException<CTestTag, CResourceException>>(
-                       u"Not initialized.", u"fenk", 15);
-                 },
-                 "A resource exception occurred.\r\nNot initialized.\r\nfenk: 15\r\n"}),
+        TextCase{
+            "NamedWithItsBasesConstructor",
+            [] { return std::make_unique<CTestNamedException>(u"Not initialized.", u"fenk", 15); },
+            "A resource exception occurred.\r\nNot initialized.\r\nfenk: 15\r\n"},
+        TextCase{"NamedWithItsFixedText",
+                 [] { return std::make_unique<CTestNamedException>(u"fenk", 16); },
+                 "A resource exception occurred.\r\nFixed text.\r\nfenk: 16\r\n"},
+        TextCase{"NamedWithoutMessage",
+                 [] { return std::make_unique<CTestSilentException>(u"listeners", 17); },
+                 "listeners: 17\r\n"}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(ExceptionTest, MessageGetsALineBreakUnlessItEndsWithALineFeed) {

@@ -11,75 +11,34 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "registrysandbox.h"
 #include "sgutil/event.h"
 #include "sgutil/filestreamexceptions.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/mailslotchannel.h"
 #include "sgutil/registry.h"
 #include "sgutil/trace.h"
+#include "testenvironment/registrysandbox.h"
+#include "testenvironment/tracecollector.h"
 
 namespace sgutil {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char16_t kTraceSlot[] = u"\\\\.\\mailslot\\FENK_TRACE";
 constexpr char16_t kDebugKey[] = u"Software\\Sorrelgate\\FENK\\Settings\\Debug";
-constexpr char16_t kMarkerCategory[] = u"marker";
 
-// Failure guard for the wait on delivery; a passing test never waits this
-// long.
-constexpr uint32_t kDeliveryGuardMs = 60000;
-
-// Collects what reaches the trace slot until a marker event arrives.
-class CTraceCollector : public IPushConsumer {
- public:
-  CTraceCollector() : m_channel(kTraceSlot) {
-    m_channel.ForConsumers()->ObtainPushSupplier()->ConnectPushConsumer(this);
-  }
-  void Push(const CAnyEvent& event) override {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_texts.push_back(event.GetText());
-    if (event.GetText() == CTraceEvent(kMarkerCategory, u"", u"").GetText()) m_marked.Set();
-  }
-  void DisconnectPushConsumer() override {}
-
-  // Everything traced before the call, in order.
-  std::vector<std::u16string> Collect() {
-    CMailSlotChannel(kTraceSlot).Push(CTraceEvent(kMarkerCategory, u"", u""));
-    EXPECT_TRUE(CEventWaiter(&m_marked).Wait(kDeliveryGuardMs)) << "delivery timed out";
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_texts.pop_back();
-    return m_texts;
-  }
-
- private:
-  CMailSlotChannel m_channel;
-  std::mutex m_lock;
-  std::vector<std::u16string> m_texts;
-  CEvent m_marked;
-};
-
-class FileStreamTest : public testing::RegistrySandbox {
+class FileStreamTest : public testenvironment::RegistrySandboxTest {
  protected:
   void SetUp() override {
-    RegistrySandbox::SetUp();
     internal::ResetTraceSwitch();
-    fs::create_directory(m_root / "files");
+    fs::create_directory(m_sandbox.Folder().Native("files"));
   }
-  void TearDown() override {
-    internal::ResetTraceSwitch();
-    RegistrySandbox::TearDown();
-  }
+  void TearDown() override { internal::ResetTraceSwitch(); }
 
   std::u16string PathOf(const std::string& name) const {
-    return platform::FromUtf8((m_root / "files" / name).string());
+    return m_sandbox.Folder().Windows("files/" + name);
   }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(m_root / "files" / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Get(const std::string& name) const { return m_sandbox.Folder().Get("files/" + name); }
 };
 
 // The category and message of a trace event's text, with their separators.
@@ -96,7 +55,7 @@ std::u16string TraceFields(std::u16string_view category, const std::u16string& m
 TEST_F(FileStreamTest, EditsAFileInPlaceAndTracesItsOpeningAndClosing) {
   CRegistry(kRegistryUser, kDebugKey, kRegistryWrite | kRegistryCreate)
       .SetNumberValue(u"Tracing", 1);
-  CTraceCollector collector;
+  testenvironment::CTraceCollector collector;
   const std::u16string path = PathOf("edited.txt");
   {
     TFileStream<char> stream(path, kFileStreamRead | kFileStreamWrite | kFileStreamCreate);
@@ -110,7 +69,7 @@ TEST_F(FileStreamTest, EditsAFileInPlaceAndTracesItsOpeningAndClosing) {
   }
   EXPECT_EQ(Get("edited.txt"), "aYZcde");
 
-  const std::vector<std::u16string> texts = collector.Collect();
+  const std::vector<std::u16string> texts = collector.CollectTexts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].rfind(TraceFields(u"\\\\sgutil\\FileStream\\Open", u"Opened file " + path), 0),
             0u);
@@ -119,10 +78,10 @@ TEST_F(FileStreamTest, EditsAFileInPlaceAndTracesItsOpeningAndClosing) {
 }
 
 TEST_F(FileStreamTest, NothingIsTracedWhileTracingIsOff) {
-  CTraceCollector collector;
+  testenvironment::CTraceCollector collector;
   TFileStream<char> stream(PathOf("f"), kFileStreamWrite | kFileStreamCreate);
   stream.Close();
-  EXPECT_THAT(collector.Collect(), ::testing::IsEmpty());
+  EXPECT_THAT(collector.CollectTexts(), ::testing::IsEmpty());
 }
 
 TEST_F(FileStreamTest, OpensClosesAndReopensItsOwnBuffer) {

@@ -25,41 +25,11 @@
 #include "sgutil/path.h"
 #include "sgutil/streamexceptions.h"
 #include "sgutil/tests/streambuffercontract.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace sgutil::tests {
 
 namespace fs = std::filesystem;
-
-// A fresh temporary folder, removed with everything in it.
-class CTempFolder {
- public:
-  CTempFolder() {
-    char pattern[] = "/tmp/sgfilestream-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) m_root = pattern;
-  }
-  ~CTempFolder() {
-    std::error_code ignored;
-    fs::remove_all(m_root, ignored);
-  }
-  CTempFolder(const CTempFolder&) = delete;
-  CTempFolder& operator=(const CTempFolder&) = delete;
-
-  std::u16string PathOf(const std::string& name) const {
-    return platform::FromUtf8((m_root / name).string());
-  }
-  void Put(const std::string& name, std::string_view content) const {
-    std::ofstream(m_root / name, std::ios::binary) << content;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(m_root / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists(const std::string& name) const { return fs::exists(m_root / name); }
-  const fs::path& Root() const { return m_root; }
-
- private:
-  fs::path m_root;
-};
 
 // Opens every buffer over a file of its own holding the content.
 template <uint32_t kFlags>
@@ -70,10 +40,10 @@ struct CFileBufferMaker : StreamBufferTraits {
     const std::string name = "f" + std::to_string(m_buffers.size());
     m_folder.Put(name, content);
     return *m_buffers.emplace_back(
-        std::make_unique<CFileStreamBuffer>(m_folder.PathOf(name), kFlags));
+        std::make_unique<CFileStreamBuffer>(m_folder.Windows(name), kFlags));
   }
 
-  CTempFolder m_folder;
+  testenvironment::CTemporaryFolder m_folder;
   std::vector<std::unique_ptr<CFileStreamBuffer>> m_buffers;
 };
 
@@ -99,7 +69,7 @@ std::string Narrow(const std::u16string& text) { return platform::ToUtf8(text); 
 
 class FileStreamBufferTest : public ::testing::Test {
  protected:
-  CTempFolder m_folder;
+  testenvironment::CTemporaryFolder m_folder;
 };
 
 TEST_F(FileStreamBufferTest, OpenFlagsChooseAccessCreationAndTruncation) {
@@ -139,16 +109,16 @@ TEST_F(FileStreamBufferTest, OpenFlagsChooseAccessCreationAndTruncation) {
     CFileStreamBuffer buffer;
     if (c.error != 0) {
       EXPECT_THAT(
-          [&] { buffer.Open(m_folder.PathOf("f"), c.flags); },
+          [&] { buffer.Open(m_folder.Windows("f"), c.flags); },
           ThrowsText<CFileStreamOpenFailedException>(
-              "A file exception occurred for file " + Narrow(m_folder.PathOf("f")) +
+              "A file exception occurred for file " + Narrow(m_folder.Windows("f")) +
               "\r\nGetLastError = " + std::to_string(c.error) + "\r\nfilestreambuffer: 237\r\n"));
       EXPECT_FALSE(buffer.IsOpen());
     } else {
-      buffer.Open(m_folder.PathOf("f"), c.flags);
+      buffer.Open(m_folder.Windows("f"), c.flags);
       EXPECT_TRUE(buffer.IsOpen());
       EXPECT_EQ(buffer.IsReadOnly(), c.readOnly);
-      EXPECT_EQ(buffer.GetPath(), m_folder.PathOf("f"));
+      EXPECT_EQ(buffer.GetPath(), m_folder.Windows("f"));
       EXPECT_EQ(buffer.GetPosition(), 0u);
       EXPECT_EQ(buffer.GetLength(), std::string_view(c.content).size());
       buffer.Close();
@@ -179,14 +149,14 @@ TEST_F(FileStreamBufferTest, SharingBetweenBuffers) {
   m_folder.Put("f", "abc");
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << "0x" << c.first << " then 0x" << c.second);
-    CFileStreamBuffer first(m_folder.PathOf("f"), c.first);
+    CFileStreamBuffer first(m_folder.Windows("f"), c.first);
     CFileStreamBuffer second;
     if (c.opens) {
-      EXPECT_NO_THROW(second.Open(m_folder.PathOf("f"), c.second));
+      EXPECT_NO_THROW(second.Open(m_folder.Windows("f"), c.second));
     } else {
-      EXPECT_THAT([&] { second.Open(m_folder.PathOf("f"), c.second); },
+      EXPECT_THAT([&] { second.Open(m_folder.Windows("f"), c.second); },
                   ThrowsText<CFileStreamOpenFailedException>(
-                      "A file exception occurred for file " + Narrow(m_folder.PathOf("f")) +
+                      "A file exception occurred for file " + Narrow(m_folder.Windows("f")) +
                       "\r\nGetLastError = 32\r\nfilestreambuffer: 237\r\n"));
     }
   }
@@ -199,9 +169,9 @@ TEST_F(FileStreamBufferTest, AFileHeldWithDeleteAccessIsOpenedOnTheSecondAttempt
   options.access = platform::kFileRead | platform::kFileDelete;
   options.share = platform::kFileRead | platform::kFileWrite | platform::kFileDelete;
   platform::File holder;
-  ASSERT_EQ(platform::File::Open(m_folder.PathOf("f"), options, holder), 0u);
+  ASSERT_EQ(platform::File::Open(m_folder.Windows("f"), options, holder), 0u);
 
-  CFileStreamBuffer buffer(m_folder.PathOf("f"), kFileStreamRead | kFileStreamWrite);
+  CFileStreamBuffer buffer(m_folder.Windows("f"), kFileStreamRead | kFileStreamWrite);
   char bytes[3] = {};
   EXPECT_EQ(buffer.ReadBytes(bytes, 3), 3u);
   EXPECT_EQ(std::string(bytes, 3), "abc");
@@ -210,24 +180,24 @@ TEST_F(FileStreamBufferTest, AFileHeldWithDeleteAccessIsOpenedOnTheSecondAttempt
 TEST_F(FileStreamBufferTest, OpeningAnOpenBufferKeepsTheOpenFile) {
   m_folder.Put("a", "first");
   m_folder.Put("b", "second");
-  CFileStreamBuffer buffer(m_folder.PathOf("a"), kFileStreamRead);
-  EXPECT_THAT([&] { buffer.Open(m_folder.PathOf("b"), kFileStreamRead); },
+  CFileStreamBuffer buffer(m_folder.Windows("a"), kFileStreamRead);
+  EXPECT_THAT([&] { buffer.Open(m_folder.Windows("b"), kFileStreamRead); },
               ThrowsText<CFileStreamNotClosedException>(
-                  "A file exception occurred for file " + Narrow(m_folder.PathOf("a")) +
+                  "A file exception occurred for file " + Narrow(m_folder.Windows("a")) +
                   "\r\nA file is already opened. First close this file before opening "
                   "another.\r\nfilestreambuffer: 114\r\n"));
-  EXPECT_EQ(buffer.GetPath(), m_folder.PathOf("a"));
+  EXPECT_EQ(buffer.GetPath(), m_folder.Windows("a"));
   EXPECT_EQ(buffer.GetLength(), 5u);
 
   // Once closed it opens again.
   buffer.Close();
-  buffer.Open(m_folder.PathOf("b"), kFileStreamRead);
+  buffer.Open(m_folder.Windows("b"), kFileStreamRead);
   EXPECT_EQ(buffer.GetLength(), 6u);
 }
 
 TEST_F(FileStreamBufferTest, EveryOperationOfAClosedBufferThrows) {
   m_folder.Put("f", "abc");
-  CFileStreamBuffer reopened(m_folder.PathOf("f"), kFileStreamRead | kFileStreamWrite);
+  CFileStreamBuffer reopened(m_folder.Windows("f"), kFileStreamRead | kFileStreamWrite);
   reopened.Close();
   CFileStreamBuffer never;
   std::string text = "x";
@@ -265,8 +235,8 @@ TEST_F(FileStreamBufferTest, EveryOperationOfAClosedBufferThrows) {
 TEST_F(FileStreamBufferTest, AReadOnlyBufferRefusesWritingEvenOfNothing) {
   m_folder.Put("f", "abcde");
   m_folder.Put("g", "xyz");
-  CFileStreamBuffer buffer(m_folder.PathOf("f"), kFileStreamRead);
-  CFileStreamBuffer other(m_folder.PathOf("g"), kFileStreamRead);
+  CFileStreamBuffer buffer(m_folder.Windows("f"), kFileStreamRead);
+  CFileStreamBuffer other(m_folder.Windows("g"), kFileStreamRead);
   buffer.Seek(2, kSeekFromBegin);
   const std::function<void()> operations[] = {
       [&] { buffer.WriteBytes("x", 1); },      [&] { buffer.InsertBytes("x", 1); },
@@ -290,8 +260,8 @@ TEST_F(FileStreamBufferTest, AReadOnlyBufferRefusesWritingEvenOfNothing) {
 
 TEST_F(FileStreamBufferTest, AReadOnlyBufferKeepsTheLengthItFoundAtOpening) {
   m_folder.Put("f", "abc");
-  CFileStreamBuffer reader(m_folder.PathOf("f"), kFileStreamRead);
-  CFileStreamBuffer writer(m_folder.PathOf("f"), kFileStreamRead | kFileStreamWrite);
+  CFileStreamBuffer reader(m_folder.Windows("f"), kFileStreamRead);
+  CFileStreamBuffer writer(m_folder.Windows("f"), kFileStreamRead | kFileStreamWrite);
   writer.Seek(0, kSeekFromEnd);
   writer.WriteBytes("defg", 4);
   EXPECT_EQ(writer.GetLength(), 7u);
@@ -302,7 +272,7 @@ TEST_F(FileStreamBufferTest, AReadOnlyBufferKeepsTheLengthItFoundAtOpening) {
 
 TEST_F(FileStreamBufferTest, AWriteOnlyBufferCannotRead) {
   m_folder.Put("f", "abc");
-  CFileStreamBuffer buffer(m_folder.PathOf("f"), kFileStreamWrite);
+  CFileStreamBuffer buffer(m_folder.Windows("f"), kFileStreamWrite);
   char byte = 0;
   EXPECT_THAT([&] { buffer.ReadBytes(&byte, 1); },
               ThrowsText<CFileStreamLogicException>(
@@ -313,14 +283,14 @@ TEST_F(FileStreamBufferTest, AWriteOnlyBufferCannotRead) {
 
 TEST_F(FileStreamBufferTest, InsertAndDeleteInTheMiddle) {
   m_folder.Put("f", "01234");
-  CFileStreamBuffer buffer(m_folder.PathOf("f"), kFileStreamRead | kFileStreamWrite);
+  CFileStreamBuffer buffer(m_folder.Windows("f"), kFileStreamRead | kFileStreamWrite);
   buffer.Seek(2, kSeekFromBegin);
   buffer.InsertBytes("abc", 3);
   EXPECT_EQ(m_folder.Get("f"), "01abc234");
   EXPECT_EQ(buffer.GetPosition(), 5u);
 
   m_folder.Put("g", "01234");
-  CFileStreamBuffer other(m_folder.PathOf("g"), kFileStreamRead | kFileStreamWrite);
+  CFileStreamBuffer other(m_folder.Windows("g"), kFileStreamRead | kFileStreamWrite);
   other.Seek(1, kSeekFromBegin);
   other.DeleteBytes(2);
   EXPECT_EQ(m_folder.Get("g"), "034");
@@ -341,7 +311,7 @@ TEST_F(FileStreamBufferTest, InsertAndDeleteMoveLongTailsIntact) {
   std::string model(3 * 1024 * 1024 + 12345, '\0');
   for (char& byte : model) byte = static_cast<char>(random());
   m_folder.Put("f", model);
-  CFileStreamBuffer buffer(m_folder.PathOf("f"), kFileStreamRead | kFileStreamWrite);
+  CFileStreamBuffer buffer(m_folder.Windows("f"), kFileStreamRead | kFileStreamWrite);
 
   const std::string inserted(1500000, 'i');
   buffer.Seek(1000, kSeekFromBegin);
@@ -362,7 +332,7 @@ TEST_F(FileStreamBufferTest, PathsTooLongAreRefused) {
   // 261 characters are refused before any file is touched.
   const std::string folder(200, 'd');
   fs::create_directory(m_folder.Root() / folder);
-  const std::u16string base = m_folder.PathOf(folder) + u"/";
+  const std::u16string base = m_folder.Windows(folder) + u"/";
   const std::u16string tooLong = base + std::u16string(261 - base.size(), u'f');
   CFileStreamBuffer buffer;
   EXPECT_THROW(buffer.Open(tooLong, 0x007), CPathTooLongException);
@@ -373,7 +343,7 @@ TEST_F(FileStreamBufferTest, PathsTooLongAreRefused) {
   buffer.Close();
 
   // Short enough here, but a name longer than the file system takes.
-  const std::u16string longName = u"\\\\?\\" + m_folder.PathOf("") + std::u16string(300, u'n');
+  const std::u16string longName = u"\\\\?\\" + m_folder.Windows("") + std::u16string(300, u'n');
   EXPECT_THAT(
       [&] { buffer.Open(longName, 0x007); },
       ThrowsText<CPathTooLongException>("A logic exception occurred.\r\n" + Narrow(longName) +
@@ -382,7 +352,7 @@ TEST_F(FileStreamBufferTest, PathsTooLongAreRefused) {
 }
 
 TEST_F(FileStreamBufferTest, DeleteOnCloseRemovesTheFile) {
-  CFileStreamBuffer buffer(m_folder.PathOf("temp"), 0x1C7);
+  CFileStreamBuffer buffer(m_folder.Windows("temp"), 0x1C7);
   buffer.WriteBytes("abc", 3);
   EXPECT_EQ(m_folder.Get("temp"), "abc");
   buffer.Close();
@@ -422,7 +392,7 @@ class CFileSizeLimit {
 };
 
 TEST_F(FileStreamBufferTest, AWriteThatStopsPartWayThrows) {
-  CFileStreamBuffer buffer(m_folder.PathOf("f"), 0x007);
+  CFileStreamBuffer buffer(m_folder.Windows("f"), 0x007);
   {
     CFileSizeLimit limit(4);
     EXPECT_THAT([&] { buffer.WriteBytes("abcdefgh", 8); },
@@ -438,13 +408,13 @@ TEST_F(FileStreamBufferTest, FilesBeyondThirtyTwoBitLengthsAreRefused) {
   { std::ofstream(m_folder.Root() / "huge").put('x'); }
   fs::resize_file(m_folder.Root() / "huge", uint64_t{1} << 32);
   CFileStreamBuffer buffer;
-  EXPECT_THAT([&] { buffer.Open(m_folder.PathOf("huge"), kFileStreamRead); },
+  EXPECT_THAT([&] { buffer.Open(m_folder.Windows("huge"), kFileStreamRead); },
               ThrowsText<CFileStreamLogicException>(
                   "A logic exception occurred.\r\nGetLastError = 223\r\nfilestreambuffer: "
                   "251\r\n"));
   EXPECT_FALSE(buffer.IsOpen());
 
-  buffer.Open(m_folder.PathOf("huge"), kFileStreamRead | kFileStreamWrite);
+  buffer.Open(m_folder.Windows("huge"), kFileStreamRead | kFileStreamWrite);
   EXPECT_THROW(buffer.GetLength(), CFileStreamLogicException);
   buffer.SetByteLength(0xFFFFFFF0u);
   EXPECT_EQ(buffer.GetLength(), 0xFFFFFFF0u);
@@ -459,7 +429,7 @@ TEST_F(FileStreamBufferTest, FilesBeyondThirtyTwoBitLengthsAreRefused) {
 
 TEST_F(FileStreamBufferTest, SeeksOfOtherOriginsLeaveThePosition) {
   m_folder.Put("f", "abcdef");
-  CFileStreamBuffer buffer(m_folder.PathOf("f"), kFileStreamRead);
+  CFileStreamBuffer buffer(m_folder.Windows("f"), kFileStreamRead);
   buffer.Seek(2, kSeekFromBegin);
   for (const int32_t origin : {3, -1, 100}) {
     for (const int32_t offset : {-5, 0, 100}) {
@@ -470,7 +440,7 @@ TEST_F(FileStreamBufferTest, SeeksOfOtherOriginsLeaveThePosition) {
 
 TEST_F(FileStreamBufferTest, TheHandleSharesThePosition) {
   m_folder.Put("f", "abcdef");
-  CFileStreamBuffer buffer(m_folder.PathOf("f"), kFileStreamRead);
+  CFileStreamBuffer buffer(m_folder.Windows("f"), kFileStreamRead);
   char bytes[2] = {};
   uint32_t read = 0;
   EXPECT_EQ(buffer.GetHandle().Read(bytes, 2, read), 0u);

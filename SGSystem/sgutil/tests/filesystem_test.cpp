@@ -15,6 +15,7 @@
 #include "platform/filesystem.h"
 #include "platform/utf.h"
 #include "sgutil/path.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace {
 
@@ -69,23 +70,19 @@ class ItemCapture : public sgutil::IDirectoryItemProcessor {
 class FileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "sgfilesystem-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_native = pattern;
-    m_root = platform::FromNativePath(pattern);
-    fs::create_directory(m_native / "Sub");
-    std::ofstream(m_native / "b.txt") << "12345";
-    std::ofstream(m_native / "a.pub") << "1";
+    fs::create_directory(m_folder.Native("Sub"));
+    m_folder.Put("b.txt", "12345");
+    m_folder.Put("a.pub", "1");
   }
-  void TearDown() override { fs::remove_all(m_native); }
 
   // A path below the test folder in Windows form.
   std::u16string At(const std::u16string& relative) const {
     return sgutil::CPath::Combine(m_root, relative);
   }
 
-  fs::path m_native;
-  std::u16string m_root;
+  testenvironment::CTemporaryFolder m_folder;
+  const fs::path m_native = m_folder.Root();
+  const std::u16string m_root = m_folder.Windows();
 };
 
 TEST_F(FileSystemTest, ExistenceTests) {

@@ -24,44 +24,14 @@
 #include "sgutil/sharedmemory.h"
 #include "sgutil/stringutil.h"
 #include "sgutil/tests/streambuffercontract.h"
-#include "tracecollector.h"
+#include "testenvironment/temporaryfolder.h"
+#include "testenvironment/tracecollector.h"
 
 namespace sgutil::tests {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh temporary folder, removed with everything in it.
-class CGlobalTestFolder {
- public:
-  CGlobalTestFolder() {
-    char pattern[] = "/tmp/sgglobalfile-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) m_root = pattern;
-  }
-  ~CGlobalTestFolder() {
-    std::error_code ignored;
-    fs::remove_all(m_root, ignored);
-  }
-  CGlobalTestFolder(const CGlobalTestFolder&) = delete;
-  CGlobalTestFolder& operator=(const CGlobalTestFolder&) = delete;
-
-  std::u16string PathOf(const std::string& name) const {
-    return platform::FromUtf8((m_root / name).string());
-  }
-  void Put(const std::string& name, std::string_view content) const {
-    std::ofstream(m_root / name, std::ios::binary) << content;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(m_root / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists(const std::string& name) const { return fs::exists(m_root / name); }
-  void Remove(const std::string& name) const { fs::remove(m_root / name); }
-
- private:
-  fs::path m_root;
-};
 
 struct CGlobalBufferTraits : StreamBufferTraits {
   static constexpr SetLengthPosition kSetLengthPosition = SetLengthPosition::kKeptInside;
@@ -74,10 +44,10 @@ struct CFileBackedMaker : CGlobalBufferTraits {
     const std::string name = "f" + std::to_string(m_buffers.size());
     m_folder.Put(name, content);
     return *m_buffers.emplace_back(
-        std::make_unique<CGlobalFileStreamBuffer>(m_folder.PathOf(name)));
+        std::make_unique<CGlobalFileStreamBuffer>(m_folder.Windows(name)));
   }
 
-  CGlobalTestFolder m_folder;
+  testenvironment::CTemporaryFolder m_folder;
   std::vector<std::unique_ptr<CGlobalFileStreamBuffer>> m_buffers;
 };
 
@@ -86,13 +56,13 @@ struct CMemoryOnlyMaker : CGlobalBufferTraits {
   IStreamBuffer& Make(std::string_view content) {
     const std::string name = "m" + std::to_string(m_buffers.size());
     auto& buffer =
-        *m_buffers.emplace_back(std::make_unique<CGlobalFileStreamBuffer>(m_folder.PathOf(name)));
+        *m_buffers.emplace_back(std::make_unique<CGlobalFileStreamBuffer>(m_folder.Windows(name)));
     buffer.WriteBytes(content.data(), static_cast<uint32_t>(content.size()));
     buffer.Seek(0, kSeekFromBegin);
     return buffer;
   }
 
-  CGlobalTestFolder m_folder;
+  testenvironment::CTemporaryFolder m_folder;
   std::vector<std::unique_ptr<CGlobalFileStreamBuffer>> m_buffers;
 };
 
@@ -121,14 +91,14 @@ class GlobalFileStreamBufferTest : public ::testing::Test {
  protected:
   std::string ReadAll(CGlobalFileStreamBuffer& buffer) { return internal::ReadAll(buffer); }
 
-  CGlobalTestFolder m_folder;
+  testenvironment::CTemporaryFolder m_folder;
   const uint32_t m_pageSize = static_cast<uint32_t>(GetPageSize());
 };
 
 TEST_F(GlobalFileStreamBufferTest, InstancesOnOnePathShareTheContentWithPositionsOfTheirOwn) {
   m_folder.Put("data", "0123456789");
-  CGlobalFileStreamBuffer first(m_folder.PathOf("data"));
-  CGlobalFileStreamBuffer second(m_folder.PathOf("data"));
+  CGlobalFileStreamBuffer first(m_folder.Windows("data"));
+  CGlobalFileStreamBuffer second(m_folder.Windows("data"));
   EXPECT_EQ(ReadAll(second), "0123456789");
   first.Seek(8, kSeekFromBegin);
   first.WriteBytes("abcd", 4);
@@ -152,7 +122,7 @@ TEST_F(GlobalFileStreamBufferTest, InstancesOnOnePathShareTheContentWithPosition
 }
 
 TEST_F(GlobalFileStreamBufferTest, SeeksAndDeletesClampToTheContent) {
-  CGlobalFileStreamBuffer buffer(m_folder.PathOf("memory"));
+  CGlobalFileStreamBuffer buffer(m_folder.Windows("memory"));
   buffer.WriteBytes("0123456789", 10);
   const struct {
     int32_t offset;
@@ -184,8 +154,8 @@ TEST_F(GlobalFileStreamBufferTest, RandomChangesAcrossPagesMatchAStringModel) {
   std::mt19937 random(11);
   std::string model = RandomBytes(random, 5 * m_pageSize + 300);
   m_folder.Put("data", model);
-  CGlobalFileStreamBuffer one(m_folder.PathOf("data"));
-  CGlobalFileStreamBuffer two(m_folder.PathOf("data"));
+  CGlobalFileStreamBuffer one(m_folder.Windows("data"));
+  CGlobalFileStreamBuffer two(m_folder.Windows("data"));
   auto pick = [&](int64_t low, int64_t high) {
     return std::uniform_int_distribution<int64_t>(low, high)(random);
   };
@@ -275,10 +245,10 @@ TEST_F(GlobalFileStreamBufferTest, SharedObjectsAreNamedAfterThePathWithSlashes)
 
 TEST_F(GlobalFileStreamBufferTest, FileIsLoadedOnceAndWrittenBackOnFlushAndClose) {
   m_folder.Put("data", "abc");
-  auto first = std::make_unique<CGlobalFileStreamBuffer>(m_folder.PathOf("data"));
+  auto first = std::make_unique<CGlobalFileStreamBuffer>(m_folder.Windows("data"));
   // While the content is held, the file is not read again.
   m_folder.Put("data", "changed behind");
-  CGlobalFileStreamBuffer second(m_folder.PathOf("data"));
+  CGlobalFileStreamBuffer second(m_folder.Windows("data"));
   EXPECT_EQ(ReadAll(second), "abc");
   second.Seek(0, kSeekFromEnd);
   second.WriteBytes("de", 2);
@@ -290,7 +260,7 @@ TEST_F(GlobalFileStreamBufferTest, FileIsLoadedOnceAndWrittenBackOnFlushAndClose
   EXPECT_EQ(m_folder.Get("data"), "abcdef");
 
   // A path that named no file keeps its content in memory only.
-  CGlobalFileStreamBuffer memory(m_folder.PathOf("none"));
+  CGlobalFileStreamBuffer memory(m_folder.Windows("none"));
   memory.WriteBytes("xyz", 3);
   memory.Flush();
   memory.Close();
@@ -299,7 +269,7 @@ TEST_F(GlobalFileStreamBufferTest, FileIsLoadedOnceAndWrittenBackOnFlushAndClose
 
 TEST_F(GlobalFileStreamBufferTest, ClosedBufferRefusesOperationsAndOpensAgain) {
   m_folder.Put("data", "abc");
-  CGlobalFileStreamBuffer buffer(m_folder.PathOf("data"));
+  CGlobalFileStreamBuffer buffer(m_folder.Windows("data"));
   EXPECT_TRUE(buffer.IsOpen());
   buffer.Close();
   EXPECT_FALSE(buffer.IsOpen());
@@ -323,15 +293,15 @@ TEST_F(GlobalFileStreamBufferTest, ClosedBufferRefusesOperationsAndOpensAgain) {
     EXPECT_THAT(operation, ThrowsWithText<CFileStreamNotOpenException>(
                                "An attempt to access a file that is not open occurred."));
   }
-  buffer.Open(m_folder.PathOf("data"));
+  buffer.Open(m_folder.Windows("data"));
   EXPECT_EQ(ReadAll(buffer), "abc");
 }
 
 TEST_F(GlobalFileStreamBufferTest, FileThatCannotBeWrittenBackFailsTheCloseButClosesTheBuffer) {
   m_folder.Put("data", "abc");
-  CGlobalFileStreamBuffer buffer(m_folder.PathOf("data"));
+  CGlobalFileStreamBuffer buffer(m_folder.Windows("data"));
   buffer.WriteBytes("X", 1);
-  m_folder.Remove("data");
+  fs::remove(m_folder.Native("data"));
   EXPECT_THAT([&] { buffer.Flush(); },
               ThrowsWithText<CFileStreamOpenFailedException>("GetLastError = 2"));
   EXPECT_THROW(buffer.Close(), CFileStreamOpenFailedException);
@@ -344,9 +314,9 @@ TEST_F(GlobalFileStreamBufferTest, FileThatCannotBeWrittenBackFailsTheCloseButCl
 TEST_F(GlobalFileStreamBufferTest, PagesOfAClosedInstanceStayWithTheOthers) {
   std::mt19937 random(12);
   const std::string content = RandomBytes(random, 4 * m_pageSize + 5);
-  CGlobalFileStreamBuffer stays(m_folder.PathOf("memory"));
+  CGlobalFileStreamBuffer stays(m_folder.Windows("memory"));
   {
-    CGlobalFileStreamBuffer goes(m_folder.PathOf("memory"));
+    CGlobalFileStreamBuffer goes(m_folder.Windows("memory"));
     goes.WriteBytes(content.data(), static_cast<uint32_t>(content.size()));
   }
   EXPECT_EQ(ReadAll(stays), content);
@@ -359,13 +329,13 @@ TEST_F(GlobalFileStreamBufferTest, PagesThatAnotherProcessTookAlongAreReadFromTh
   m_folder.Put("data", "abc");
   std::mt19937 random(13);
   const std::string content = RandomBytes(random, 3 * m_pageSize + 7);
-  CGlobalFileStreamBuffer stays(m_folder.PathOf("data"));
+  CGlobalFileStreamBuffer stays(m_folder.Windows("data"));
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     // An exception here ends the child, which the parent sees.
     [&]() noexcept {
-      CGlobalFileStreamBuffer other(m_folder.PathOf("data"));
+      CGlobalFileStreamBuffer other(m_folder.Windows("data"));
       other.WriteBytes(content.data(), static_cast<uint32_t>(content.size()));
       other.Close();
     }();
@@ -381,15 +351,15 @@ TEST_F(GlobalFileStreamBufferTest, PagesThatAnotherProcessTookAlongAreReadFromTh
   EXPECT_EQ(m_folder.Get("data"), content);
 }
 
-class GlobalFileBufferTracingTest : public sgutil::testing::TracingSandbox {
+class GlobalFileBufferTracingTest : public testenvironment::TracingSandboxTest {
  protected:
-  CGlobalTestFolder m_folder;
+  testenvironment::CTemporaryFolder m_folder;
 };
 
 TEST_F(GlobalFileBufferTracingTest, TracesOpeningAndClosing) {
-  sgutil::testing::CTraceCollector collector;
+  testenvironment::CTraceCollector collector;
   // A path that names no file: no file buffer traces besides.
-  const std::u16string path = m_folder.PathOf("memory");
+  const std::u16string path = m_folder.Windows("memory");
   { CGlobalFileStreamBuffer buffer(path); }
   EXPECT_THAT(collector.Collect(),
               ::testing::ElementsAre(u"\\\\sgutil\\FileStream\\Open: Opened file " + path,

@@ -8,29 +8,19 @@
 #include <string>
 
 #include "sgutil/exception.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace sgutil::tests {
 namespace {
 
 class MappedFile : public testing::Test {
  protected:
-  void SetUp() override {
-    m_folder =
-        std::filesystem::temp_directory_path() /
-        ("sg_mappedfile_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(m_folder);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_folder); }
-
   std::u16string Write(const std::string& name, const std::string& content) {
-    const std::filesystem::path path = m_folder / name;
-    std::ofstream(path, std::ios::binary) << content;
-    const std::u8string text = path.u8string();
-    return std::u16string(text.begin(), text.end());  // ASCII paths only
+    m_folder.Put(name, content);
+    return m_folder.Windows(name);
   }
 
-  std::filesystem::path m_folder;
+  testenvironment::CTemporaryFolder m_folder;
 };
 
 TEST_F(MappedFile, MapsTheWholeFileForReading) {

@@ -11,18 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "registrysandbox.h"
 #include "sgutil/event.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/mailslotchannel.h"
 #include "sgutil/trace.h"
+#include "testenvironment/registrysandbox.h"
+#include "testenvironment/tracecollector.h"
 
 namespace sgutil {
 namespace {
-
-constexpr char16_t kTraceSlot[] = u"\\\\.\\mailslot\\FENK_TRACE";
-// Failure guard for waits on delivery; a passing test never waits this long.
-constexpr uint32_t kDeliveryGuardMs = 60000;
 
 template <class E>
 auto ThrowsWith(const std::u16string& text) {
@@ -31,29 +28,10 @@ auto ThrowsWith(const std::u16string& text) {
       ::testing::Truly([text](const std::u16string& m) { return m.find(text) != m.npos; })));
 }
 
-class ProfileTest : public testing::RegistrySandbox {
+class ProfileTest : public testenvironment::RegistrySandboxTest {
  protected:
-  // The trace slot lives in a runtime folder of the test's own, so that test
-  // programs running side by side do not receive each other's traces.
-  void SetUp() override {
-    RegistrySandbox::SetUp();
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime) m_savedRuntimeFolder = runtime;
-    setenv("XDG_RUNTIME_DIR", m_root.c_str(), 1);
-    internal::ResetTraceSwitch();
-  }
-  void TearDown() override {
-    internal::ResetTraceSwitch();
-    if (m_savedRuntimeFolder) {
-      setenv("XDG_RUNTIME_DIR", m_savedRuntimeFolder->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-    RegistrySandbox::TearDown();
-  }
-
- private:
-  std::optional<std::string> m_savedRuntimeFolder;
+  void SetUp() override { internal::ResetTraceSwitch(); }
+  void TearDown() override { internal::ResetTraceSwitch(); }
 };
 
 TEST_F(ProfileTest, ReadingAMissingRootThrowsTheProfilesException) {
@@ -67,12 +45,30 @@ TEST_F(ProfileTest, ReadingAMissingRootThrowsTheProfilesException) {
   EXPECT_FALSE(CProfile::KeyExists(kRegistryUser, u"Software\\Missing"));
 }
 
+// The profile's exception for a failure is the registry's one for the same
+// failure under the profile's name: its whole description behind the logic
+// header, its source file and its line.
 TEST_F(ProfileTest, TheExceptionKeepsTheRegistrysDescriptionAndLocation) {
-  const CRegistryUnableToOpenException cause(u"The text.", u"registry.cpp", 12);
-  const CProfileLogicException e(cause);
-  EXPECT_EQ(e.GetMessage(), u"A logic exception occurred.\r\n" + cause.GetMessage());
-  EXPECT_EQ(e.GetSourceFile(), u"registry.cpp");
-  EXPECT_EQ(e.GetLine(), 12);
+  struct SSeen {
+    std::u16string message;
+    std::u16string sourceFile;
+    int32_t line = 0;
+  } cause;
+  uint32_t number = 0;
+  EXPECT_THAT(
+      [&] { CRegistry(kRegistryUser, u"Software\\Missing", 1).GetNumberValue(u"V", number); },
+      ::testing::Throws<CRegistryUnableToOpenException>(
+          ::testing::Truly([&](const CRegistryUnableToOpenException& e) {
+            cause = {e.GetMessage(), e.GetSourceFile(), e.GetLine()};
+            return true;
+          })));
+  CProfile profile(kRegistryUser, u"Software\\Missing", 1);
+  EXPECT_THAT([&] { profile.GetNumberValue(u"V", number); },
+              ::testing::Throws<CProfileLogicException>(::testing::AllOf(
+                  ::testing::Property(&CException::GetMessage,
+                                      u"A logic exception occurred.\r\n" + cause.message),
+                  ::testing::Property(&CException::GetSourceFile, cause.sourceFile),
+                  ::testing::Property(&CException::GetLine, cause.line))));
 }
 
 TEST_F(ProfileTest, WritingCreatesTheRootAndValuesReadBack) {
@@ -145,49 +141,6 @@ TEST(Profile, CombineKeyPath) {
   }
 }
 
-// Collects the texts of the events that reach the trace slot.
-class CTraceListener : public IPushConsumer {
- public:
-  CTraceListener() : m_channel(kTraceSlot) {
-    m_channel.ForConsumers()->ObtainPushSupplier()->ConnectPushConsumer(this);
-  }
-  void Push(const CAnyEvent& event) override {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_texts.push_back(event.GetText());
-    if (m_texts.size() >= m_wanted) m_reached.Set();
-  }
-  void DisconnectPushConsumer() override {}
-
-  // The events up to and including the marker that SendMarker sends after
-  // everything else: whatever was traced before it has arrived by then.
-  std::vector<std::u16string> TextsUpToMarker() {
-    CMailSlotChannel(kTraceSlot).Push(CTraceEvent(u"marker", u"", u""));
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_texts.empty() &&
-            m_texts.back().starts_with(std::u16string_view(u"trace\0marker", 12))) {
-          m_texts.pop_back();
-          return std::exchange(m_texts, {});
-        }
-        m_wanted = m_texts.size() + 1;
-        m_reached.Reset();
-      }
-      if (!CEventWaiter(&m_reached).Wait(kDeliveryGuardMs)) {
-        ADD_FAILURE() << "delivery timed out";
-        return {};
-      }
-    }
-  }
-
- private:
-  CMailSlotChannel m_channel;
-  std::mutex m_lock;
-  std::vector<std::u16string> m_texts;
-  std::size_t m_wanted = SIZE_MAX;
-  CEvent m_reached;
-};
-
 // The category and message of a trace event's text.
 std::pair<std::u16string, std::u16string> CategoryAndMessage(const std::u16string& text) {
   const std::size_t categoryStart = text.find(u'\0') + 1;
@@ -200,7 +153,7 @@ std::pair<std::u16string, std::u16string> CategoryAndMessage(const std::u16strin
 TEST_F(ProfileTest, ReadsAndWritesAreTracedWhileTracingIsOn) {
   CRegistry(kRegistryUser, u"Software\\Sorrelgate\\FENK\\Settings\\Debug", 6)
       .SetNumberValue(u"Tracing", 1);
-  CTraceListener listener;
+  testenvironment::CTraceCollector collector;
   CProfile profile(kRegistryUser, u"Root", 7);
   profile.SetNumberValue(u"N", 7);
   profile.SetStringValue(u"S", u"text");
@@ -223,7 +176,7 @@ TEST_F(ProfileTest, ReadsAndWritesAreTracedWhileTracingIsOn) {
   const std::u16string get = u"\\\\sgutil\\Profile\\GetValue";
   const std::u16string set = u"\\\\sgutil\\Profile\\SetValue";
   std::vector<std::pair<std::u16string, std::u16string>> lines;
-  for (const std::u16string& event : listener.TextsUpToMarker()) {
+  for (const std::u16string& event : collector.CollectTexts()) {
     lines.push_back(CategoryAndMessage(event));
   }
   EXPECT_EQ(lines, (std::vector<std::pair<std::u16string, std::u16string>>{
@@ -239,12 +192,12 @@ TEST_F(ProfileTest, ReadsAndWritesAreTracedWhileTracingIsOn) {
 }
 
 TEST_F(ProfileTest, NothingIsTracedWhileTracingIsOff) {
-  CTraceListener listener;
+  testenvironment::CTraceCollector collector;
   CProfile profile(kRegistryUser, u"Root", 7);
   profile.SetNumberValue(u"N", 7);
   uint32_t number = 0;
   profile.GetNumberValue(u"N", number);
-  EXPECT_TRUE(listener.TextsUpToMarker().empty());
+  EXPECT_TRUE(collector.CollectTexts().empty());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "registrysandbox.h"
+#include "testenvironment/registrysandbox.h"
 
 namespace sgutil {
 namespace {
@@ -30,7 +30,7 @@ std::vector<uint8_t> Units(std::u16string_view units) {
   return data;
 }
 
-class RegistryTest : public testing::RegistrySandbox {
+class RegistryTest : public testenvironment::RegistrySandboxTest {
  protected:
   // Stores a value of any type through the platform layer.
   static void SetRaw(const std::u16string& key, const std::u16string& name, uint32_t type,
@@ -255,8 +255,7 @@ TEST_F(RegistryTest, CopyRegistryRecursiveCopiesLargeValuesWhole) {
 }
 
 TEST_F(RegistryTest, ACorruptStoreIsReportedNotRead) {
-  std::filesystem::create_directories(m_root / "user");
-  std::ofstream(m_root / "user" / "registry.txt") << "not a registry";
+  m_sandbox.Folder().Put("user/registry.txt", "not a registry");
   EXPECT_FALSE(CRegistry::KeyExists(kRegistryUser, u""));
   CRegistry registry(kRegistryUser, u"Software", 1);
   uint32_t number = 0;

@@ -7,7 +7,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "sgutil/uuid.h"
 
 namespace {
 
@@ -39,16 +42,23 @@ TEST(SessionManager, OneSessionPerIdentifierComparedExactly) {
   }
 }
 
+// Each session keeps the UUID it was made with while others are made and
+// while it is looked up again.
 TEST(SessionManager, EveryNewSessionHasItsOwnUuid) {
   CSessionManager& manager = CSessionManager::GetInstance();
   std::set<std::u16string> uuids;
+  std::vector<std::pair<std::u16string, sgutil::CUuid>> made;
   for (int i = 0; i < 20; ++i) {
-    CSession* session = manager.GetSession(u"uuid " + std::u16string(1, u'A' + i));
+    const std::u16string id = u"uuid " + std::u16string(1, u'A' + i);
+    CSession* session = manager.GetSession(id);
     EXPECT_TRUE(session->GetUUID().IsNotNil());
-    EXPECT_EQ(session->GetUUID(), session->GetUUID());
+    made.emplace_back(id, session->GetUUID());
     uuids.insert(session->GetUUID().ToString());
   }
   EXPECT_EQ(uuids.size(), 20u);
+  for (const auto& [id, uuid] : made) {
+    EXPECT_EQ(manager.GetSession(id)->GetUUID(), uuid);
+  }
 }
 
 TEST(SessionManager, CopiesOfAHandleAreTheSameSession) {

@@ -16,6 +16,7 @@
 #include "sgutil/exception.h"
 #include "sgutil/internal/sha1blocks.h"
 #include "sgutil/stream.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace sgutil {
 namespace {
@@ -244,20 +245,17 @@ std::vector<std::string> SystemSha1(const std::vector<std::filesystem::path>& fi
 }
 
 TEST(SHA1Digest, MatchesSha1sumOnFiles) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("sha1digest_test_" + std::to_string(std::random_device()()));
-  std::filesystem::create_directories(folder);
+  const testenvironment::CTemporaryFolder folder;
   std::vector<std::filesystem::path> files;
   std::vector<std::string> contents;
   const std::size_t sizes[] = {0, 1, 55, 56, 64, 119, 120, 4096, 3 * 1024 * 1024 + 17};
   for (std::size_t size : sizes) {
+    const std::string name = "data" + std::to_string(size);
     contents.push_back(RandomBytes(size, static_cast<uint32_t>(size) + 11));
-    files.push_back(folder / ("data" + std::to_string(size)));
-    std::ofstream(files.back(), std::ios::binary) << contents.back();
+    folder.Put(name, contents.back());
+    files.push_back(folder.Native(name));
   }
   const std::vector<std::string> expected = SystemSha1(files);
-  std::filesystem::remove_all(folder);
   ASSERT_EQ(expected.size(), files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(contents[i].size());

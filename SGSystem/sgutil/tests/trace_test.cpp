@@ -8,20 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "registrysandbox.h"
 #include "sgutil/event.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/mailslotchannel.h"
 #include "sgutil/registry.h"
+#include "testenvironment/registrysandbox.h"
+#include "testenvironment/tracecollector.h"
 
 namespace sgutil {
 namespace {
 
-constexpr char16_t kTraceSlot[] = u"\\\\.\\mailslot\\FENK_TRACE";
 constexpr char16_t kDebugKey[] = u"Software\\Sorrelgate\\FENK\\Settings\\Debug";
-
-// Failure guard for waits on delivery; a passing test never waits this long.
-constexpr uint32_t kDeliveryGuardMs = 60000;
 
 std::u16string Decimal(int value) {
   const std::string digits = std::to_string(value);
@@ -45,7 +42,7 @@ TEST(TraceEvent, TextHoldsFourFieldsEachEndedByANul) {
   EXPECT_EQ(CTraceEvent(u"c", u"", u"").GetText(), std::u16string(u"trace\0c\0\0\0", 10));
 }
 
-class TraceSwitch : public testing::RegistrySandbox {
+class TraceSwitch : public testenvironment::RegistrySandboxTest {
  protected:
   static void SetSwitch(int compartment, std::optional<uint32_t> value) {
     CRegistry key(compartment, kDebugKey, kRegistryRead | kRegistryWrite | kRegistryCreate);
@@ -88,98 +85,52 @@ TEST_F(TraceSwitch, AKeyWithoutTheValueLeavesTracingOffAndAValueOfAnotherTypeTur
   EXPECT_TRUE(internal::ReadTraceSwitch());
 }
 
-// Collects the texts of the events that reach the trace slot.
-class CTraceListener : public IPushConsumer {
- public:
-  CTraceListener() : m_channel(kTraceSlot) {
-    m_channel.ForConsumers()->ObtainPushSupplier()->ConnectPushConsumer(this);
-  }
-  void Push(const CAnyEvent& event) override {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_texts.push_back(event.GetText());
-    if (m_texts.size() >= m_wanted) m_reached.Set();
-  }
-  void DisconnectPushConsumer() override {}
-
-  std::vector<std::u16string> WaitFor(std::size_t count) {
-    {
-      std::lock_guard<std::mutex> guard(m_lock);
-      m_wanted = count;
-      if (m_texts.size() >= count) m_reached.Set();
-    }
-    EXPECT_TRUE(CEventWaiter(&m_reached).Wait(kDeliveryGuardMs)) << "delivery timed out";
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_reached.Reset();
-    m_wanted = SIZE_MAX;
-    return std::exchange(m_texts, {});
-  }
-
- private:
-  CMailSlotChannel m_channel;
-  std::mutex m_lock;
-  std::vector<std::u16string> m_texts;
-  std::size_t m_wanted = SIZE_MAX;
-  CEvent m_reached;
-};
-
-class Trace : public testing::RegistrySandbox {
+class Trace : public testenvironment::RegistrySandboxTest {
  protected:
-  void SetUp() override {
-    RegistrySandbox::SetUp();
-    internal::ResetTraceSwitch();
-  }
-  void TearDown() override {
-    internal::ResetTraceSwitch();
-    RegistrySandbox::TearDown();
-  }
+  void SetUp() override { internal::ResetTraceSwitch(); }
+  void TearDown() override { internal::ResetTraceSwitch(); }
   static void SwitchOn() {
     CRegistry(kRegistryUser, kDebugKey, kRegistryWrite | kRegistryCreate)
         .SetNumberValue(u"Tracing", 1);
-  }
-  // Sent into the trace slot past the trace: once it arrives, everything
-  // traced before it has arrived too.
-  static void SendMarker() {
-    CMailSlotChannel channel(kTraceSlot);
-    channel.Push(CTraceEvent(u"marker", u"", u""));
   }
 };
 
 TEST_F(Trace, AListenerReceivesTheEventsWrittenWhileTracingIsOn) {
   SwitchOn();
-  CTraceListener listener;
+  testenvironment::CTraceCollector collector;
   ASSERT_TRUE(CTrace::IsEnabled());
   const int line = __LINE__ + 1;
   EXPECT_FALSE(CTrace::Trace(SG_SOURCE_FILE, line, u"\\\\sgutil\\Test\\Trace", u"value %d of %s",
                              42, u"answer"));
   EXPECT_FALSE(CTrace::Trace(u"", 9, u"\\\\sgutil\\Test\\NoLocation", u"plain"));
   EXPECT_FALSE(CTrace::Trace(u"dir\\sub/file.h", 7, u"\\\\sgutil\\Test\\Location", u"x"));
-  EXPECT_EQ(listener.WaitFor(3), (std::vector<std::u16string>{
-                                     EventText(u"\\\\sgutil\\Test\\Trace", u"value 42 of answer",
-                                               u"trace_test.cpp:" + Decimal(line)),
-                                     EventText(u"\\\\sgutil\\Test\\NoLocation", u"plain", u""),
-                                     EventText(u"\\\\sgutil\\Test\\Location", u"x", u"file.h:7"),
-                                 }));
+  EXPECT_EQ(collector.CollectTexts(),
+            (std::vector<std::u16string>{
+                EventText(u"\\\\sgutil\\Test\\Trace", u"value 42 of answer",
+                          u"trace_test.cpp:" + Decimal(line)),
+                EventText(u"\\\\sgutil\\Test\\NoLocation", u"plain", u""),
+                EventText(u"\\\\sgutil\\Test\\Location", u"x", u"file.h:7"),
+            }));
 }
 
 TEST_F(Trace, LongMessagesArriveWholeUpTo8191Characters) {
   SwitchOn();
-  CTraceListener listener;
+  testenvironment::CTraceCollector collector;
   const std::u16string medium(600, u'm');
   const std::u16string huge(9000, u'h');
   CTrace::Trace(u"", 0, u"c", u"%s", medium.c_str());
   CTrace::Trace(u"", 0, u"c", u"%s", huge.c_str());
-  EXPECT_EQ(listener.WaitFor(2), (std::vector<std::u16string>{
-                                     EventText(u"c", medium, u""),
-                                     EventText(u"c", huge.substr(0, 8191), u""),
-                                 }));
+  EXPECT_EQ(collector.CollectTexts(), (std::vector<std::u16string>{
+                                          EventText(u"c", medium, u""),
+                                          EventText(u"c", huge.substr(0, 8191), u""),
+                                      }));
 }
 
 TEST_F(Trace, NothingIsSentWhileTracingIsOff) {
-  CTraceListener listener;
+  testenvironment::CTraceCollector collector;
   ASSERT_FALSE(CTrace::IsEnabled());
   EXPECT_FALSE(CTrace::Trace(SG_SOURCE_FILE, __LINE__, u"c", u"unsent"));
-  SendMarker();
-  EXPECT_EQ(listener.WaitFor(1), std::vector<std::u16string>{EventText(u"marker", u"", u"")});
+  EXPECT_THAT(collector.CollectTexts(), ::testing::IsEmpty());
 }
 
 TEST_F(Trace, TheSwitchIsReadOncePerProcess) {
@@ -212,7 +163,7 @@ TEST(MakerNetwork, DomainSuffixMatching) {
   }
 }
 
-class ManagedInstallation : public testing::RegistrySandbox {};
+class ManagedInstallation : public testenvironment::RegistrySandboxTest {};
 
 TEST_F(ManagedInstallation, KeysOfTheMakersApplicationsMarkTheMachine) {
   const struct {

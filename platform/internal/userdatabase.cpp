@@ -1,0 +1,22 @@
+#include "platform/internal/userdatabase.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace platform::internal {
+
+std::optional<SUserEntry> CurrentUserEntry() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  if (size <= 0) size = 16384;
+  std::vector<char> buffer(static_cast<std::size_t>(size));
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+    return std::nullopt;
+  }
+  return SUserEntry{found->pw_name ? found->pw_name : "", found->pw_dir ? found->pw_dir : ""};
+}
+
+}  // namespace platform::internal
