@@ -20,26 +20,14 @@ constexpr char16_t kBracketOpen = 0xFBA0;
 constexpr char16_t kBracketClose = 0xFBA1;
 constexpr char16_t kNumberOpen = 0xFBE4;
 constexpr char16_t kNumberClose = 0xFBE5;
-constexpr char16_t kDigitOne = 0xFA34;
-constexpr char16_t kDigitZero = 0xFA3D;
+constexpr char16_t kDigitOne = fenk::kFixedDigitOneCode;
+constexpr char16_t kDigitZero = fenk::kFixedDigitZeroCode;
 
 bool IsDigitCode(char16_t code) { return code >= kDigitOne && code <= kDigitZero; }
 
-// The decimal digits of value as FENK digit codes, most significant first.
-std::u16string DigitCodes(uint32_t value) {
-  std::u16string digits;
-  do {
-    const uint32_t digit = value % 10;
-    digits.insert(digits.begin(),
-                  digit == 0 ? kDigitZero : static_cast<char16_t>(kDigitOne + digit - 1));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
 // Drops the marks of a composed title: bracket codes alone, number marks
 // with the digit codes right after them.
-void RemoveMarks(std::u16string& title) {
+void RemoveMarks(fenk::CFENKString& title) {
   size_t digits = 0;
   for (size_t i = title.size(); i-- > 0;) {
     const char16_t code = title[i];
@@ -315,7 +303,7 @@ void CPublicationDocumentTitlesIndex::SetDecompressor(
   m_decompressor = decompressor;
 }
 
-void CPublicationDocumentTitlesIndex::GetText(uint32_t text, std::u16string& out) {
+void CPublicationDocumentTitlesIndex::GetText(uint32_t text, fenk::CFENKString& out) {
   if (!m_hasTexts) Fail(u"The titles index has no text table.");
   if (text >= m_textCount) {
     Fail(u"Text " + internal::Decimal(text) + u" is not among the index's " +
@@ -339,7 +327,7 @@ void CPublicationDocumentTitlesIndex::GetText(uint32_t text, std::u16string& out
 }
 
 void CPublicationDocumentTitlesIndex::ReadTextBits(uint32_t from, uint32_t to,
-                                                   std::u16string& out) {
+                                                   fenk::CFENKString& out) {
   internal::CBitFieldReader reader(*m_stream, kSource);
   reader.Seek(uint64_t{m_area} + from);
   const uint32_t bits = to - from;
@@ -376,11 +364,11 @@ void CPublicationDocumentTitlesIndex::ReadTextBits(uint32_t from, uint32_t to,
   }
 }
 
-void CPublicationDocumentTitlesIndex::GetItemText(uint32_t item, std::u16string& out) {
+void CPublicationDocumentTitlesIndex::GetItemText(uint32_t item, fenk::CFENKString& out) {
   GetText(Sequence(m_listSequences[6]).Get(item), out);
 }
 
-bool CPublicationDocumentTitlesIndex::GetFirstText(uint32_t document, std::u16string& out) {
+bool CPublicationDocumentTitlesIndex::GetFirstText(uint32_t document, fenk::CFENKString& out) {
   std::vector<uint32_t> texts;
   GetList(document, m_listSequences[0], m_listSequences[1], texts);
   if (texts.empty()) return false;
@@ -388,16 +376,16 @@ bool CPublicationDocumentTitlesIndex::GetFirstText(uint32_t document, std::u16st
   return true;
 }
 
-void CPublicationDocumentTitlesIndex::GetPlainTitle(uint32_t document, std::u16string& out) {
+void CPublicationDocumentTitlesIndex::GetPlainTitle(uint32_t document, fenk::CFENKString& out) {
   ComposeTitle(document, false, out);
 }
 
-void CPublicationDocumentTitlesIndex::GetMarkedTitle(uint32_t document, std::u16string& out) {
+void CPublicationDocumentTitlesIndex::GetMarkedTitle(uint32_t document, fenk::CFENKString& out) {
   ComposeTitle(document, true, out);
 }
 
 void CPublicationDocumentTitlesIndex::ComposeTitle(uint32_t document, bool marking,
-                                                   std::u16string& out) {
+                                                   fenk::CFENKString& out) {
   std::vector<uint32_t> texts;
   GetList(document, m_listSequences[0], m_listSequences[1], texts);
   const uint32_t program = Sequence(m_documentSequences[0]).Get(document);
@@ -414,9 +402,9 @@ void CPublicationDocumentTitlesIndex::ComposeTitle(uint32_t document, bool marki
          internal::Decimal(m_programs.size()) + u" bytes.");
   }
 
-  std::u16string title;
+  fenk::CFENKString title;
   title.reserve(std::max<size_t>(15 * std::min<size_t>(texts.size(), 1000), 100));
-  std::u16string text;
+  fenk::CFENKString text;
   size_t pc = begin;
   const auto fail = [&](const char16_t* what) {
     Fail(u"Program " + internal::Decimal(program) + u" " + what + u" at byte " +
@@ -436,7 +424,7 @@ void CPublicationDocumentTitlesIndex::ComposeTitle(uint32_t document, bool marki
     for (uint32_t i = 0; i < count; ++i) s.push_back(static_cast<char16_t>(word()));
     return s;
   };
-  const auto textAt = [&](uint32_t index) -> const std::u16string& {
+  const auto textAt = [&](uint32_t index) -> const fenk::CFENKString& {
     if (index >= texts.size()) fail(u"names a text beyond the document's list");
     GetText(texts[index], text);
     return text;
@@ -450,9 +438,9 @@ void CPublicationDocumentTitlesIndex::ComposeTitle(uint32_t document, bool marki
     title.append(part);
   };
   const auto mark = [&](uint32_t index, uint32_t position) {
-    const std::u16string& marked = textAt(index);
+    const fenk::CFENKString& marked = textAt(index);
     if (position > title.size()) fail(u"marks a text past the end of the title");
-    const std::u16string open = kNumberOpen + DigitCodes(index + 1);
+    const std::u16string open = kNumberOpen + fenk::UnsignedToFENKDigits(index + 1);
     makeRoom(open.size());
     title.insert(position, open);
     // Walk the title and the text together from after the digits; the text
@@ -517,7 +505,7 @@ void CPublicationDocumentTitlesIndex::ComposeTitle(uint32_t document, bool marki
       case 7: {
         const uint32_t index = opcode == 6 ? byte() : word();
         if (!marking) break;
-        const std::u16string part = textAt(index);
+        const fenk::CFENKString part = textAt(index);
         append(std::u16string{kNumberOpen, kDigitZero} + part + kNumberClose + kDigitZero);
         break;
       }
@@ -532,7 +520,7 @@ void CPublicationDocumentTitlesIndex::ComposeTitle(uint32_t document, bool marki
 }
 
 void CPublicationDocumentTitlesIndex::GetTextsOfList(uint32_t item,
-                                                     std::vector<std::u16string>& texts) {
+                                                     std::vector<fenk::CFENKString>& texts) {
   std::vector<uint32_t> values;
   GetListC(item, values);
   texts.clear();

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "fenkbase/fenkstring.h"
 #include "sgcodec/icodecdecompressor.h"
 #include "sgutil/ibitpackedstream.h"
 #include "sgutil/mngpointer.h"
@@ -63,18 +64,18 @@ class CPublicationDocumentTitlesIndex : public IPublicationTitleInfo {
   // Text number `text` of the text table. A text holds the whole 16-bit
   // codes of its bits; one of more codes than the index's largest text size
   // is refused.
-  void GetText(uint32_t text, std::u16string& out);
+  void GetText(uint32_t text, fenk::CFENKString& out);
   // The text numbered by the item's value in list table B's text sequence.
-  void GetItemText(uint32_t item, std::u16string& out);
+  void GetItemText(uint32_t item, fenk::CFENKString& out);
   // The first text of the document's text list; false, out untouched, when
   // the list is empty.
-  bool GetFirstText(uint32_t document, std::u16string& out);
+  bool GetFirstText(uint32_t document, fenk::CFENKString& out);
   // The document's title composed by its program, without and with the
   // marks of numbered and bracketed parts.
-  void GetPlainTitle(uint32_t document, std::u16string& out);
-  void GetMarkedTitle(uint32_t document, std::u16string& out);
+  void GetPlainTitle(uint32_t document, fenk::CFENKString& out);
+  void GetMarkedTitle(uint32_t document, fenk::CFENKString& out);
   // The item texts of the values of the item's list in list table C.
-  void GetTextsOfList(uint32_t item, std::vector<std::u16string>& texts);
+  void GetTextsOfList(uint32_t item, std::vector<fenk::CFENKString>& texts);
   // The (volume, document) pairs of the item's entry locations.
   void GetValuePairs(uint32_t item, std::vector<std::pair<uint32_t, uint32_t>>& pairs);
 
@@ -109,8 +110,8 @@ class CPublicationDocumentTitlesIndex : public IPublicationTitleInfo {
   void GetList(uint32_t item, uint32_t bounds, uint32_t values, std::vector<uint32_t>& out) const;
   const SKindRecord* FindKindRecord(uint32_t kind, uint32_t subKind) const;
   // Bits [from, to) of the text area.
-  void ReadTextBits(uint32_t from, uint32_t to, std::u16string& out);
-  void ComposeTitle(uint32_t document, bool marking, std::u16string& out);
+  void ReadTextBits(uint32_t from, uint32_t to, fenk::CFENKString& out);
+  void ComposeTitle(uint32_t document, bool marking, fenk::CFENKString& out);
 
   std::unique_ptr<sgutil::IRBitPackedStream> m_stream;
   std::vector<std::unique_ptr<CCodedValueSequence>> m_sequences;

@@ -43,7 +43,8 @@ void CPublicationSymbolTable::Fail(const std::u16string& what) const {
   throw CSymbolTableFormatException(what, kSource, __LINE__);
 }
 
-std::u16string& CPublicationSymbolTable::GetSymbol(uint32_t index, std::u16string& out) const {
+fenk::CFENKString& CPublicationSymbolTable::GetSymbol(uint32_t index,
+                                                      fenk::CFENKString& out) const {
   out.clear();
   if (index >= m_count) return out;
   uint32_t from = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fenkbase/fenkstring.h"
 #include "sgutil/exception.h"
 #include "sgutil/istream.h"
 #include "sgutil/mngpointer.h"
@@ -37,7 +38,7 @@ class CPublicationSymbolTable {
   // empty for an index at or above the count. Throws
   // CSymbolTableFormatException for a symbol whose offsets lie outside the
   // table.
-  std::u16string& GetSymbol(uint32_t index, std::u16string& out) const;
+  fenk::CFENKString& GetSymbol(uint32_t index, fenk::CFENKString& out) const;
 
  private:
   [[noreturn]] void Fail(const std::u16string& what) const;

@@ -84,17 +84,17 @@ void CTitleInfoRecord::Reset() {
   m_numberedValues.fill(0xFFFF);
 }
 
-std::u16string CTitleInfoRecord::GetInfoString(uint32_t index) const {
-  return index < m_infoStrings.size() ? m_infoStrings[index] : std::u16string();
+fenk::CFENKString CTitleInfoRecord::GetInfoString(uint32_t index) const {
+  return index < m_infoStrings.size() ? m_infoStrings[index] : fenk::CFENKString();
 }
 
-std::u16string CTitleInfoRecord::GetDisplayTitle() const {
+fenk::CFENKString CTitleInfoRecord::GetDisplayTitle() const {
   if (!m_infoStrings[2].empty()) return m_infoStrings[2];
   if (!m_infoStrings[1].empty()) return m_infoStrings[1];
   return m_infoStrings[0];
 }
 
-const std::vector<std::u16string>& CTitleInfoRecord::GetStringList(uint32_t tag) const {
+const std::vector<fenk::CFENKString>& CTitleInfoRecord::GetStringList(uint32_t tag) const {
   if (tag < 201 || tag > 205) ThrowNoList(tag);
   return m_stringLists[tag - 201];
 }
@@ -121,8 +121,8 @@ uint32_t CTitleInfoRecord::GetLastNumber66() const {
   return m_numbers66.empty() ? 0 : m_numbers66.back();
 }
 
-std::u16string CTitleInfoRecord::GetFirstString202() const {
-  return m_stringLists[1].empty() ? std::u16string() : m_stringLists[1].front();
+fenk::CFENKString CTitleInfoRecord::GetFirstString202() const {
+  return m_stringLists[1].empty() ? fenk::CFENKString() : m_stringLists[1].front();
 }
 
 bool CTitleInfoRecord::GetLanguage(uint16_t& language) const {
@@ -198,9 +198,9 @@ class CTitleInfoRecordReader {
   }
 
   // A counted value as FENK codes; an odd last byte is dropped.
-  std::u16string ReadString() {
+  fenk::CFENKString ReadString() {
     const std::string bytes = ReadCounted();
-    std::u16string codes(bytes.size() / 2, u'\0');
+    fenk::CFENKString codes(bytes.size() / 2, u'\0');
     for (size_t i = 0; i < codes.size(); ++i) {
       codes[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) |
                                        static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
@@ -270,7 +270,7 @@ class CTitleInfoRecordReader {
     StringValue(tag, ReadString());
   }
 
-  void StringValue(uint32_t tag, std::u16string value) {
+  void StringValue(uint32_t tag, fenk::CFENKString value) {
     if (tag <= 200) {
       m_record.m_infoStrings[tag - 197] = std::move(value);
     } else if (tag == 214) {

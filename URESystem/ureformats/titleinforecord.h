@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/fenkstring.h"
 #include "sgutil/istream.h"
 
 namespace ure {
@@ -33,12 +34,12 @@ class CTitleInfoRecord {
   struct SGroup {
     uint8_t byte = 0;
     std::vector<SPair> pairs;
-    std::array<std::vector<std::u16string>, 10> strings;
+    std::array<std::vector<fenk::CFENKString>, 10> strings;
   };
 
   struct SItem {
-    std::u16string string;
-    std::vector<std::u16string> strings;
+    fenk::CFENKString string;
+    std::vector<fenk::CFENKString> strings;
   };
 
   // Empty strings and lists, language undefined (0xFFFF), flags 1, title
@@ -49,14 +50,14 @@ class CTitleInfoRecord {
 
   // Info strings 0 to 5 (tags 197 to 200, 214 and 218); index above 5 is
   // empty.
-  std::u16string GetInfoString(uint32_t index) const;
+  fenk::CFENKString GetInfoString(uint32_t index) const;
   // Info string 2, else 1, else 0: the first of them that is not empty.
-  std::u16string GetDisplayTitle() const;
+  fenk::CFENKString GetDisplayTitle() const;
 
   // The lists by the tag that fills them: string lists 201 to 205, number
   // lists 66 and 67, pair lists 37, 38, 70 to 73 and 82, byte lists 39 and
   // 164. Another tag throws sgutil::CLogicException.
-  const std::vector<std::u16string>& GetStringList(uint32_t tag) const;
+  const std::vector<fenk::CFENKString>& GetStringList(uint32_t tag) const;
   const std::vector<uint32_t>& GetNumberList(uint32_t tag) const;
   const std::vector<SPair>& GetPairList(uint32_t tag) const;
   const std::vector<uint32_t>& GetByteList(uint32_t tag) const;
@@ -66,7 +67,7 @@ class CTitleInfoRecord {
   // The last value of number list 66; 0 when it is empty.
   uint32_t GetLastNumber66() const;
   // The first string of list 202; empty when the list is.
-  std::u16string GetFirstString202() const;
+  fenk::CFENKString GetFirstString202() const;
   // False when the language is undefined (0xFFFF).
   bool GetLanguage(uint16_t& language) const;
   uint32_t GetFlags() const { return m_flags; }
@@ -84,9 +85,9 @@ class CTitleInfoRecord {
  private:
   friend class CTitleInfoRecordReader;
 
-  std::array<std::u16string, 6> m_infoStrings;
+  std::array<fenk::CFENKString, 6> m_infoStrings;
   // Lists 201 to 205.
-  std::array<std::vector<std::u16string>, 5> m_stringLists;
+  std::array<std::vector<fenk::CFENKString>, 5> m_stringLists;
   std::vector<uint32_t> m_numbers66;
   std::vector<uint32_t> m_numbers67;
   // Lists 37, 38, 70, 71, 72, 73 and 82.

@@ -48,7 +48,8 @@ void DeleteValue(int compartment, const std::u16string& keyPath, const std::u16s
     sgutil::CRegistry key(compartment, keyPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
     if (key.ValueExists(name)) key.DeleteValue(name);
   } catch (const sgutil::CRegistryLogicException& failure) {
-    throw sgutil::CProfileLogicException(failure);
+    throw sgutil::CProfileLogicException(failure.GetMessage(), failure.GetSourceFile(),
+                                         failure.GetLine());
   }
 }
 
@@ -65,7 +66,8 @@ void CopyKey(int compartment, const std::u16string& source, const std::u16string
   try {
     sgutil::CopyRegistryRecursive(compartment, source, compartment, destination);
   } catch (const sgutil::CRegistryLogicException& failure) {
-    throw sgutil::CProfileLogicException(failure);
+    throw sgutil::CProfileLogicException(failure.GetMessage(), failure.GetSourceFile(),
+                                         failure.GetLine());
   }
 }
 

@@ -25,8 +25,8 @@ using ::testing::HasSubstr;
 using ::testing::Pair;
 using ::testing::ThrowsMessage;
 
-std::u16string Symbol(const CPublicationSymbolTable& table, uint32_t index) {
-  std::u16string symbol = u"old";
+fenk::CFENKString Symbol(const CPublicationSymbolTable& table, uint32_t index) {
+  fenk::CFENKString symbol = u"old";
   return table.GetSymbol(index, symbol);
 }
 

@@ -52,7 +52,7 @@ TEST(TitlesIndex, ComposesTitlesByTheirPrograms) {
   struct SCase {
     const char* name;
     std::string program;
-    std::vector<std::u16string> texts;
+    std::vector<fenk::CFENKString> texts;
     std::u16string marked;
     std::u16string plain;
   };
@@ -88,13 +88,13 @@ TEST(TitlesIndex, ComposesTitlesByTheirPrograms) {
   const auto index = Open(writer.Build());
   for (uint32_t d = 0; d < std::size(cases); ++d) {
     SCOPED_TRACE(cases[d].name);
-    std::u16string title;
+    fenk::CFENKString title;
     index->GetMarkedTitle(d, title);
     EXPECT_EQ(title, cases[d].marked);
     index->GetPlainTitle(d, title);
     EXPECT_EQ(title, cases[d].plain);
   }
-  std::u16string first = u"untouched";
+  fenk::CFENKString first = u"untouched";
   EXPECT_FALSE(index->GetFirstText(0, first));
   EXPECT_EQ(first, u"untouched");
   EXPECT_TRUE(index->GetFirstText(3, first));
@@ -116,7 +116,7 @@ TEST(TitlesIndex, RefusesProgramsThatBreakTheirBounds) {
     CTitlesIndexWriter writer;
     writer.AddDocument(writer.AddProgram(c.program), {writer.AddText(u"t")});
     const auto index = Open(writer.Build());
-    std::u16string title;
+    fenk::CFENKString title;
     EXPECT_THAT([&] { index->GetMarkedTitle(0, title); },
                 ThrowsMessage<CPublicationFileFormatException>(HasSubstr(c.message)));
   }
@@ -145,17 +145,17 @@ TEST(TitlesIndex, TextsHoldTheirWholeCodesOnly) {
   area.Write(0x42, 16);
   struct SCase {
     uint32_t bits;
-    std::u16string text;
+    fenk::CFENKString text;
   };
   const SCase cases[] = {{0, u""}, {15, u""}, {16, u"A"}, {25, u"A"}, {31, u"A"}, {32, u"AB"}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.bits);
-    std::u16string text = u"old";
+    fenk::CFENKString text = u"old";
     OneText(area, c.bits, 2)->GetText(0, text);
     EXPECT_EQ(text, c.text);
   }
   // More codes than the largest size, and a text past its area.
-  std::u16string text;
+  fenk::CFENKString text;
   EXPECT_THAT([&] { OneText(area, 32, 1)->GetText(0, text); },
               ThrowsMessage<CPublicationFileFormatException>(HasSubstr("longer than the largest")));
   CBitWriter shortArea;
@@ -176,7 +176,7 @@ TEST(TitlesIndex, DecodesCompressedTextsWithTheGivenDecompressor) {
   writer.AddDocument(writer.AddProgram(std::string("\x00", 1)), {a, b});
   const auto index = Open(writer.Build());
   ASSERT_TRUE(index->IsCompressed());
-  std::u16string text;
+  fenk::CFENKString text;
   EXPECT_THAT([&] { index->GetText(0, text); },
               ThrowsMessage<CPublicationFileFormatException>(HasSubstr("no decompressor")));
 
@@ -223,7 +223,7 @@ TEST(TitlesIndex, AnswersListsKindsAndVolumes) {
   EXPECT_EQ(index->GetListB(1, values), 0u);
   EXPECT_EQ(index->GetListC(1, values), 1u);
   EXPECT_THAT(values, ElementsAre(1));
-  std::vector<std::u16string> texts;
+  std::vector<fenk::CFENKString> texts;
   index->GetTextsOfList(0, texts);
   EXPECT_THAT(texts, ElementsAre(u"beta", u"gamma"));
 
@@ -286,7 +286,7 @@ TEST(TitlesIndex, RefusesDamagedIndexes) {
                   HasSubstr("Invalid CPublicationDocumentTitlesIndex tag version.")));
   writer.SetVersion(1);
   const std::string good = writer.Build();
-  std::u16string title;
+  fenk::CFENKString title;
   Open(good)->GetMarkedTitle(0, title);
   EXPECT_EQ(title, u"text");
   for (size_t length = 0; length < good.size(); ++length) {
