@@ -53,7 +53,8 @@ const CTitleInfoRecord& CVolumeSetFile::GetTitleInfo() {
                internal::Decimal(chunk.GetPosition()) + u" does not lie inside the file.",
            __LINE__);
     }
-    internal::ReadTitleInfoChunk(bytes, m_titleInfo);
+    internal::CChunkStream stream(std::move(bytes));
+    ReadTitleInfoRecord(stream, m_titleInfo);
   }
   m_titleInfoLoaded = true;
   return m_titleInfo;

@@ -2,7 +2,6 @@
 
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/membitpackedstream.h"
-#include "sgutil/memstream.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/publicationfileexceptions.h"
 #include "ureformats/urefileheader.h"
@@ -53,13 +52,12 @@ std::unique_ptr<CPublicationDocumentTitlesIndex> OpenTitlesIndex(std::vector<uin
                                                     0));
 }
 
-void ReadTitleInfoChunk(const std::vector<uint8_t>& bytes, CTitleInfoRecord& record) {
-  std::vector<uint8_t> copy(bytes.begin(), bytes.end());
-  copy.push_back(0);
-  sgutil::TMemStream<char> stream(copy.data(), static_cast<uint32_t>(copy.size()));
-  stream.Attach(copy.data(), static_cast<uint32_t>(copy.size()), static_cast<uint32_t>(bytes.size()));
-  stream.SeekToBegin();
-  ReadTitleInfoRecord(stream, record);
+CChunkStream::CChunkStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {
+  const auto length = static_cast<uint32_t>(m_bytes.size());
+  // One byte more, so that an empty chunk has memory to attach to.
+  m_bytes.push_back(0);
+  Attach(m_bytes.data(), length + 1, length);
+  SeekToBegin();
 }
 
 }  // namespace ure::internal

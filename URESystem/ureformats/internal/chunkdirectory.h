@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "sgutil/istream.h"
+#include "sgutil/memstream.h"
 #include "ureformats/publicationdocumenttitlesindex.h"
-#include "ureformats/titleinforecord.h"
 
 namespace ure::internal {
 
@@ -39,8 +39,14 @@ bool ReadChunk(sgutil::TIRStream<char>& stream, const SChunk& chunk, std::vector
 // positions throws CPublicationFileFormatException.
 std::unique_ptr<CPublicationDocumentTitlesIndex> OpenTitlesIndex(std::vector<uint8_t> bytes);
 
-// Reads the catalogue record from a chunk's bytes; the chunk's end ends the
-// record.
-void ReadTitleInfoChunk(const std::vector<uint8_t>& bytes, CTitleInfoRecord& record);
+// A read stream over a chunk's bytes, which it keeps; the chunk's end is the
+// stream's end.
+class CChunkStream : public sgutil::TMemStream<char> {
+ public:
+  explicit CChunkStream(std::vector<uint8_t> bytes);
+
+ private:
+  std::vector<uint8_t> m_bytes;
+};
 
 }  // namespace ure::internal
