@@ -68,7 +68,11 @@ void CarryOutPendingDeletions() {
       }
     }
 
-    for (const auto& [name, id] : pending) {
+    // Named references, not a structured binding: clang 14 lets no lambda
+    // capture a binding.
+    for (const auto& request : pending) {
+      const std::u16string& name = request.first;
+      const std::u16string& id = request.second;
       if (machineSessions.SubKeyExists(name)) {
         if (internal::ReadUnnamedValue(kRegistryMachine, SessionKeyPath(name)) == id) {
           TryDeletion([&] { machineSessions.Delete(name); });

@@ -1,5 +1,7 @@
 #include "ureformats/codedvaluesequence.h"
 
+#include <algorithm>
+
 #include "ureformats/internal/bitfieldreader.h"
 #include "ureformats/internal/streamreading.h"
 
@@ -65,46 +67,66 @@ CCodedValueSequence::SStart CCodedValueSequence::FindStart(uint32_t index) const
 }
 
 uint32_t CCodedValueSequence::Get(uint32_t index) const {
+  uint32_t value = 0;
+  Decode(index, 1, [&value](uint32_t v) { value = v; });
+  return value;
+}
+
+void CCodedValueSequence::GetRange(uint32_t first, uint32_t count,
+                                   std::vector<uint32_t>& values) const {
+  values.clear();
+  if (count == 0) return;
+  values.reserve(std::min(count, m_count));
+  Decode(first, count, [&values](uint32_t v) { values.push_back(v); });
+}
+
+template <class Emit>
+void CCodedValueSequence::Decode(uint32_t first, uint32_t count, const Emit& emit) const {
   internal::CBitFieldReader reader(*m_stream, kSource);
-  if (index >= m_count) {
-    reader.Fail(u"Item " + internal::Decimal(index) + u" lies beyond the sequence's " +
+  const uint64_t end = uint64_t{first} + count;
+  if (end > m_count) {
+    reader.Fail(u"Item " + internal::Decimal(end - 1) + u" lies beyond the sequence's " +
                 internal::Decimal(m_count) + u" items.");
   }
   reader.SetLimit(m_end);
-  const SStart start = FindStart(index);
+  const SStart start = FindStart(first);
   reader.Seek(start.position);
   uint64_t items = start.items;
   uint32_t current = start.value;
+  // Hands out the items [from, to) of an operation that produces items
+  // [items, items + produced), each computed from its index within it.
+  const auto emitWithin = [&](uint64_t produced, const auto& itemAt) {
+    const uint64_t from = std::max<uint64_t>(items, first);
+    const uint64_t to = std::min<uint64_t>(items + produced, end);
+    for (uint64_t i = from; i < to; ++i) emit(itemAt(static_cast<uint32_t>(i - items)));
+    items += produced;
+  };
   // Every operation reads at least 7 bits, so decoding ends at the limit.
-  for (;;) {
+  while (items < end) {
     const uint32_t opcode = reader.Read(2);
     if (opcode == 0) {
       const uint32_t width = reader.Read(kWidthBits);
       current += ZigZag(reader.Read(width));
-      if (items == index) return current;
-      ++items;
+      emitWithin(1, [&](uint32_t) { return current; });
       continue;
     }
     if (opcode == 1) {
       const uint32_t width = reader.Read(kWidthBits);
-      const uint32_t repeats = reader.Read(width);
-      if (index - items < repeats) return current;
-      items += repeats;
+      emitWithin(reader.Read(width), [&](uint32_t) { return current; });
       continue;
     }
     if (opcode == 2) {
       const uint32_t width = reader.Read(kWidthBits);
       const uint32_t run = reader.Read(width);
-      if (index - items < run) return current + static_cast<uint32_t>(index - items) + 1;
+      emitWithin(run, [&](uint32_t j) { return current + j + 1; });
       current += run;
-      items += run;
       continue;
     }
     // A block of k values of one width, each giving an item from the base,
     // its own value or a zigzag step from the base.
     const uint32_t base = current;
     uint32_t valueWidth = 0;
-    uint32_t first = 0;
+    uint32_t firstValue = 0;
     uint32_t difference = 0;
     enum { kPlain, kZigZag, kPair } kind = kPlain;
     if (reader.Read(1) != 0) {
@@ -112,14 +134,12 @@ uint32_t CCodedValueSequence::Get(uint32_t index) const {
     }
     if (kind == kPair) {
       const uint32_t width = reader.Read(kWidthBits);
-      first = reader.Read(width);
+      firstValue = reader.Read(width);
       difference = reader.Read(width);
-      valueWidth = reader.Read(kWidthBits);
-    } else {
-      valueWidth = reader.Read(kWidthBits);
     }
+    valueWidth = reader.Read(kWidthBits);
     const uint32_t countWidth = reader.Read(kWidthBits);
-    const uint32_t count = reader.Read(countWidth);
+    const uint32_t blockCount = reader.Read(countWidth);
     const uint32_t values = reader.GetPosition();
     const auto item = [&](uint32_t j) {
       reader.Seek(values + uint64_t{j} * valueWidth);
@@ -132,12 +152,11 @@ uint32_t CCodedValueSequence::Get(uint32_t index) const {
         case kPair:
           break;
       }
-      return (x & 1) == 0 ? first + (x >> 1) : first + difference + (x >> 1);
+      return (x & 1) == 0 ? firstValue + (x >> 1) : firstValue + difference + (x >> 1);
     };
-    if (index - items < count) return item(static_cast<uint32_t>(index - items));
-    if (count != 0) current = item(count - 1);
-    reader.Seek(values + uint64_t{count} * valueWidth);
-    items += count;
+    emitWithin(blockCount, item);
+    if (blockCount != 0) current = item(blockCount - 1);
+    reader.Seek(values + uint64_t{blockCount} * valueWidth);
   }
 }
 

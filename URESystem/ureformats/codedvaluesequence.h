@@ -12,6 +12,7 @@
 // CPublicationFileFormatException.
 
 #include <cstdint>
+#include <vector>
 
 #include "sgutil/ibitpackedstream.h"
 
@@ -29,6 +30,9 @@ class CCodedValueSequence {
   // The value of item index (from 0). Throws for an index at or above the
   // count and for data that ends or breaks off before the item.
   uint32_t Get(uint32_t index) const;
+  // The values of items [first, first + count) in one pass, replacing the
+  // list. Throws as Get for items beyond the count.
+  void GetRange(uint32_t first, uint32_t count, std::vector<uint32_t>& values) const;
 
  private:
   // Where decoding starts for an item: items before it, the current value and
@@ -40,6 +44,9 @@ class CCodedValueSequence {
   };
 
   SStart FindStart(uint32_t index) const;
+  // Decodes items [first, first + count), handing each value to emit.
+  template <class Emit>
+  void Decode(uint32_t first, uint32_t count, const Emit& emit) const;
 
   sgutil::IRBitPackedStream* m_stream;
   uint32_t m_end;

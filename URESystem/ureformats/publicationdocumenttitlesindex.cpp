@@ -217,10 +217,7 @@ std::pair<uint32_t, uint32_t> CPublicationDocumentTitlesIndex::ListRange(uint32_
 void CPublicationDocumentTitlesIndex::GetList(uint32_t item, uint32_t bounds, uint32_t values,
                                               std::vector<uint32_t>& out) const {
   const auto [from, to] = ListRange(item, bounds);
-  const CCodedValueSequence& valueSequence = Sequence(values);
-  out.clear();
-  out.reserve(to - from);
-  for (uint32_t j = from; j < to; ++j) out.push_back(valueSequence.Get(j));
+  Sequence(values).GetRange(from, to - from, out);
 }
 
 const CPublicationDocumentTitlesIndex::SKindRecord* CPublicationDocumentTitlesIndex::FindKindRecord(
@@ -534,11 +531,13 @@ void CPublicationDocumentTitlesIndex::GetTextsOfList(uint32_t item,
 void CPublicationDocumentTitlesIndex::GetValuePairs(
     uint32_t item, std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
   const auto [from, to] = ListRange(item, m_pairSequences[0]);
-  const CCodedValueSequence& volumes = Sequence(m_pairSequences[1]);
-  const CCodedValueSequence& documents = Sequence(m_pairSequences[2]);
+  std::vector<uint32_t> volumes;
+  std::vector<uint32_t> documents;
+  Sequence(m_pairSequences[1]).GetRange(from, to - from, volumes);
+  Sequence(m_pairSequences[2]).GetRange(from, to - from, documents);
   pairs.clear();
-  pairs.reserve(to - from);
-  for (uint32_t j = from; j < to; ++j) pairs.emplace_back(volumes.Get(j), documents.Get(j));
+  pairs.reserve(volumes.size());
+  for (size_t j = 0; j < volumes.size(); ++j) pairs.emplace_back(volumes[j], documents[j]);
 }
 
 bool CPublicationDocumentTitlesIndex::LocateDocument(uint32_t document, uint32_t& volume,

@@ -199,6 +199,13 @@ TEST(CodedValueSequence, CheckpointsGiveTheSameValuesAsDecodingFromTheStart) {
       ASSERT_EQ(s.sequence.Get(i), values[i]) << i;
     }
     EXPECT_EQ(s.sequence.Get(1999), values[1999]);
+    // Ranges decoded in one pass.
+    std::vector<uint32_t> range;
+    for (const auto& [first, count] : {std::pair{0u, 2000u}, {7u, 1u}, {1234u, 300u}, {5u, 0u}}) {
+      s.sequence.GetRange(first, count, range);
+      EXPECT_EQ(range, std::vector<uint32_t>(values.begin() + first, values.begin() + first + count));
+    }
+    EXPECT_THROW(s.sequence.GetRange(1990, 11, range), CPublicationFileFormatException);
   }
 }
 
