@@ -11,4 +11,12 @@ uint64_t SystemTimeAsFileTime() {
   return FileTimeFromUnixTime(now.tv_sec, static_cast<uint32_t>(now.tv_nsec));
 }
 
+int64_t MonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+uint32_t TickCount() { return static_cast<uint32_t>(MonotonicNanoseconds() / 1000000); }
+
 }  // namespace platform

@@ -32,4 +32,11 @@ constexpr uint64_t FileTimeFromUnixTime(int64_t seconds, uint32_t nanoseconds) {
 // The current UTC time as a file time (GetSystemTimeAsFileTime).
 uint64_t SystemTimeAsFileTime();
 
+// The monotonic clock, which no change of the wall clock moves: timers and
+// time-outs count on it. Nanoseconds since an unspecified start.
+int64_t MonotonicNanoseconds();
+// Milliseconds since the system started, wrapping after 49.7 days
+// (GetTickCount): the time of messages and timer calls.
+uint32_t TickCount();
+
 }  // namespace platform

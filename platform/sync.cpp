@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -18,6 +17,7 @@
 
 #include "platform/errors.h"
 #include "platform/internal/runtimefolder.h"
+#include "platform/internal/signal.h"
 
 namespace platform {
 
@@ -247,48 +247,20 @@ WaitResult LockAll(std::span<Mutex* const> mutexes, uint32_t timeoutMs) {
   }
 }
 
-struct Event::State {
-  std::mutex lock;
-  std::condition_variable changed;
-  bool manualReset;
-  bool set = false;
-};
-
-Event::Event(bool manualReset) : m_state(std::make_unique<State>()) {
-  m_state->manualReset = manualReset;
-}
+Event::Event(bool manualReset) : m_signal(std::make_unique<internal::Signal>(!manualReset)) {}
 
 Event::~Event() = default;
 
-void Event::Set() {
-  // Notified under the lock: a waiter that wakes may destroy the event at
-  // once, so nothing of it may be touched after the lock is released.
-  std::lock_guard<std::mutex> guard(m_state->lock);
-  m_state->set = true;
-  if (m_state->manualReset) {
-    m_state->changed.notify_all();
-  } else {
-    m_state->changed.notify_one();
-  }
-}
+void Event::Set() { m_signal->Set(); }
 
-void Event::Reset() {
-  std::lock_guard<std::mutex> guard(m_state->lock);
-  m_state->set = false;
-}
+void Event::Reset() { m_signal->Reset(); }
 
-bool Event::Wait(uint32_t timeoutMs) {
-  std::unique_lock<std::mutex> guard(m_state->lock);
-  const auto isSet = [this] { return m_state->set; };
-  bool signalled;
-  if (timeoutMs == kInfinite) {
-    m_state->changed.wait(guard, isSet);
-    signalled = true;
-  } else {
-    signalled = m_state->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), isSet);
-  }
-  if (signalled && !m_state->manualReset) m_state->set = false;
-  return signalled;
-}
+bool Event::Wait(uint32_t timeoutMs) { return m_signal->Wait(timeoutMs); }
+
+namespace internal {
+
+Signal& SignalOf(Event& event) { return *event.m_signal; }
+
+}  // namespace internal
 
 }  // namespace platform

@@ -9,6 +9,12 @@
 
 namespace platform {
 
+class Event;
+namespace internal {
+class Signal;
+Signal& SignalOf(Event& event);
+}  // namespace internal
+
 // A time-out that never ends.
 inline constexpr uint32_t kInfinite = 0xFFFFFFFF;
 
@@ -79,8 +85,8 @@ class Event {
   bool Wait(uint32_t timeoutMs);
 
  private:
-  struct State;
-  std::unique_ptr<State> m_state;
+  friend internal::Signal& internal::SignalOf(Event& event);
+  std::unique_ptr<internal::Signal> m_signal;
 };
 
 }  // namespace platform

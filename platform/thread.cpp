@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/errors.h"
+#include "platform/internal/signal.h"
 #include "platform/sync.h"
 
 namespace platform {
@@ -18,6 +19,9 @@ struct Thread::State {
   std::function<uint32_t()> body;
   ThreadPriority priority;
   std::atomic<bool> running{true};
+  std::atomic<uint32_t> id{0};
+  std::atomic<uint32_t> exitCode{Thread::kStillActive};
+  internal::Signal ended{false};
 };
 
 namespace {
@@ -36,9 +40,16 @@ void ApplyPriority(ThreadPriority priority) {
   setpriority(PRIO_PROCESS, static_cast<id_t>(self), wanted);
 }
 
-struct RunningFlagReset {
-  std::atomic<bool>& running;
-  ~RunningFlagReset() { running.store(false, std::memory_order_release); }
+// Marks the end of the thread. It is the thread's first thread-local object,
+// so it is destroyed last, after the thread's message queue has destroyed
+// its windows.
+struct EndNotice {
+  std::shared_ptr<Thread::State> state;
+  ~EndNotice() {
+    if (!state) return;
+    state->running.store(false, std::memory_order_release);
+    state->ended.Set();
+  }
 };
 
 void* ThreadEntry(void* parameter) {
@@ -49,9 +60,12 @@ void* ThreadEntry(void* parameter) {
         static_cast<std::shared_ptr<Thread::State>*>(parameter));
     state = std::move(*handed);
   }
-  RunningFlagReset reset{state->running};
+  thread_local EndNotice notice;
+  notice.state = state;
+  state->id.store(CurrentThreadId(), std::memory_order_release);
+  state->id.notify_all();
   ApplyPriority(state->priority);
-  state->body();
+  state->exitCode.store(state->body(), std::memory_order_release);
   return nullptr;
 }
 
@@ -86,6 +100,41 @@ std::unique_ptr<Thread> Thread::Start(std::function<uint32_t()> body, ThreadPrio
 }
 
 bool Thread::IsRunning() const { return m_state->running.load(std::memory_order_acquire); }
+
+uint32_t Thread::Id() const {
+  m_state->id.wait(0, std::memory_order_acquire);
+  return m_state->id.load(std::memory_order_acquire);
+}
+
+bool Thread::Join(uint32_t timeoutMs) { return m_state->ended.Wait(timeoutMs); }
+
+uint32_t Thread::ExitCode() const {
+  if (IsRunning()) return kStillActive;
+  return m_state->exitCode.load(std::memory_order_acquire);
+}
+
+namespace internal {
+
+Signal& SignalOf(Thread& thread) { return thread.m_state->ended; }
+
+}  // namespace internal
+
+namespace {
+
+thread_local uint32_t t_threadId = 0;
+
+// The child of a fork runs on a thread of its own, whose id differs from the
+// one its parent's thread may have cached.
+void ForgetThreadIdInChild() { t_threadId = 0; }
+
+[[maybe_unused]] const int kForgetRegistered = pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild);
+
+}  // namespace
+
+uint32_t CurrentThreadId() {
+  if (t_threadId == 0) t_threadId = static_cast<uint32_t>(gettid());
+  return t_threadId;
+}
 
 void Sleep(uint32_t milliseconds) {
   if (milliseconds == 0) {

@@ -306,6 +306,13 @@ class TWeakPointer {
     if (m_count != nullptr) m_count->ReleaseWeak();
   }
 
+  // Whether both name one object: the same count block or the same object
+  // pointer. Empty pointers name nothing.
+  bool IsSameAs(const TWeakPointer& other) const {
+    return (m_count != nullptr && m_count == other.m_count) ||
+           (m_object != nullptr && m_object == other.m_object);
+  }
+
   // A strong pointer to the object, or an empty one when it is gone. Never
   // throws BadWeakPointer.
   TMngPointer<T> Lock() const {

@@ -31,6 +31,12 @@ void CThread::Start() {
 
 bool CThread::IsRunning() const { return m_thread && m_thread->IsRunning(); }
 
+bool CThread::Join(uint32_t timeoutMs) {
+  if (!m_thread) return true;
+  if (m_thread->Id() == platform::CurrentThreadId()) return false;
+  return m_thread->Join(timeoutMs);
+}
+
 void CThread::Sleep(uint32_t milliseconds) { platform::Sleep(milliseconds); }
 
 }  // namespace sgutil

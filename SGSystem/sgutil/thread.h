@@ -39,6 +39,12 @@ class CThread {
   // True from Start until Run has returned.
   bool IsRunning() const;
 
+  // Waits at most timeoutMs milliseconds (kInfinite of waittime.h: no limit)
+  // for the thread started last to end: true once it has, or when none was
+  // started; false on a time-out, and at once when called on that thread
+  // itself (which would wait for ever).
+  bool Join(uint32_t timeoutMs);
+
   // Suspends the calling thread; 0 only yields.
   static void Sleep(uint32_t milliseconds);
 

@@ -48,8 +48,7 @@ void DeleteValue(int compartment, const std::u16string& keyPath, const std::u16s
     sgutil::CRegistry key(compartment, keyPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
     if (key.ValueExists(name)) key.DeleteValue(name);
   } catch (const sgutil::CRegistryLogicException& failure) {
-    throw sgutil::CProfileLogicException(failure.GetMessage(), failure.GetSourceFile(),
-                                         failure.GetLine());
+    throw sgutil::CProfileLogicException(failure.GetMessage(), failure.GetSourceFile(), failure.GetLine());
   }
 }
 
@@ -66,8 +65,7 @@ void CopyKey(int compartment, const std::u16string& source, const std::u16string
   try {
     sgutil::CopyRegistryRecursive(compartment, source, compartment, destination);
   } catch (const sgutil::CRegistryLogicException& failure) {
-    throw sgutil::CProfileLogicException(failure.GetMessage(), failure.GetSourceFile(),
-                                         failure.GetLine());
+    throw sgutil::CProfileLogicException(failure.GetMessage(), failure.GetSourceFile(), failure.GetLine());
   }
 }
 

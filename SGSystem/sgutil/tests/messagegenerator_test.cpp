@@ -1,0 +1,174 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sgutil/abstractmessagegenerator.h"
+#include "sgutil/abstractmessagehandler.h"
+#include "sgutil/asynchronousmessagegeneratoradapter.h"
+#include "sgutil/event.h"
+
+namespace sgutil {
+namespace {
+
+using testing::ElementsAre;
+
+using Message = std::string;
+
+class CGenerator : public TAbstractMessageGenerator<Message> {
+ public:
+  void RequestUpdate() override {
+    ++updates;
+    if (onUpdate) onUpdate();
+  }
+  int updates = 0;
+  std::function<void()> onUpdate;
+};
+
+// Records "name:message"; may act when it receives a message.
+class CHandler : public TAbstractMessageHandler<Message> {
+ public:
+  CHandler(std::string name, std::vector<std::string>& trail) : m_name(std::move(name)), m_trail(trail) {}
+  void OnMessage(Message message) override {
+    m_trail.push_back(m_name + ":" + message);
+    if (onMessage) onMessage(message);
+  }
+  std::function<void(const Message&)> onMessage;
+
+ private:
+  std::string m_name;
+  std::vector<std::string>& m_trail;
+};
+
+class MessageGenerator : public testing::Test {
+ protected:
+  std::vector<std::string> trail;
+  CGenerator generator;
+  CHandler a{"A", trail};
+  CHandler b{"B", trail};
+};
+
+TEST_F(MessageGenerator, TheHandlerAddedLastHearsFirst) {
+  a.RegisterWithGenerator(generator.GetFacade());
+  b.RegisterWithGenerator(generator.GetFacade());
+  generator.GenerateMessage("1");
+  EXPECT_THAT(trail, ElementsAre("B:1", "A:1"));
+}
+
+TEST_F(MessageGenerator, AHandlerAddedDuringADeliveryHearsFromTheNextMessage) {
+  a.RegisterWithGenerator(generator.GetFacade());
+  a.onMessage = [&](const Message& message) {
+    if (message == "1") b.RegisterWithGenerator(generator.GetFacade());
+  };
+  generator.GenerateMessage("1");
+  generator.GenerateMessage("2");
+  EXPECT_THAT(trail, ElementsAre("A:1", "B:2", "A:2"));
+}
+
+TEST_F(MessageGenerator, AHandlerRemovedDuringADeliveryIsNotCalledLaterInIt) {
+  a.RegisterWithGenerator(generator.GetFacade());
+  b.RegisterWithGenerator(generator.GetFacade());
+  b.onMessage = [&](const Message&) { a.UnregisterFromGenerator(generator.GetFacade()); };
+  generator.GenerateMessage("1");
+  generator.GenerateMessage("2");
+  EXPECT_THAT(trail, ElementsAre("B:1", "B:2"));
+}
+
+TEST_F(MessageGenerator, AHandlerAddedTwiceHearsTwiceAndOneRemovalSilencesBoth) {
+  generator.AddMessageHandler(a.GetFacade());
+  generator.AddMessageHandler(a.GetFacade());
+  generator.GenerateMessage("1");
+  generator.RemoveMessageHandler(a.GetFacade());
+  generator.GenerateMessage("2");
+  EXPECT_THAT(trail, ElementsAre("A:1", "A:1"));
+}
+
+TEST_F(MessageGenerator, HandlersAndGeneratorsThatHaveGoneAreSkipped) {
+  auto gone = std::make_unique<CHandler>("G", trail);
+  gone->RegisterWithGenerator(generator.GetFacade());
+  a.RegisterWithGenerator(generator.GetFacade());
+  // A handler destroyed without withdrawing (as if its generator had been
+  // out of reach) is skipped by its weak pointer alone.
+  generator.AddMessageHandler(gone->GetFacade());
+  gone.reset();
+  generator.GenerateMessage("1");
+  EXPECT_THAT(trail, ElementsAre("A:1"));
+
+  TWeakPointer<TIMessageGenerator<Message>> facade;
+  {
+    CGenerator shortLived;
+    facade = shortLived.GetFacade();
+    b.RegisterWithGenerator(facade);
+    EXPECT_NE(facade.Lock().Get(), nullptr);
+  }
+  EXPECT_EQ(facade.Lock().Get(), nullptr);
+  b.RequestUpdates();  // reaches no generator that has gone
+}
+
+TEST_F(MessageGenerator, AnExceptionFromAHandlerEndsTheDelivery) {
+  a.RegisterWithGenerator(generator.GetFacade());
+  b.RegisterWithGenerator(generator.GetFacade());
+  b.onMessage = [](const Message&) { throw std::runtime_error("refused"); };
+  EXPECT_THROW(generator.GenerateMessage("1"), std::runtime_error);
+  EXPECT_THAT(trail, ElementsAre("B:1"));
+}
+
+TEST_F(MessageGenerator, AHandlerAsksItsGeneratorsForUpdatesAndWithdrawsWhenDestroyed) {
+  CGenerator other;
+  {
+    CHandler temporary("T", trail);
+    temporary.RegisterWithGenerator(generator.GetFacade());
+    temporary.RegisterWithGenerator(other.GetFacade());
+    temporary.RequestUpdates();
+    EXPECT_EQ(generator.updates, 1);
+    EXPECT_EQ(other.updates, 1);
+    temporary.UnregisterFromGenerator(other.GetFacade());
+    temporary.RequestUpdates();
+    EXPECT_EQ(other.updates, 1);
+  }
+  a.RegisterWithGenerator(generator.GetFacade());
+  generator.GenerateMessage("1");
+  EXPECT_THAT(trail, ElementsAre("A:1"));
+}
+
+TEST(AsynchronousMessageGeneratorAdapter, UpdatesRunOnItsThreadAndRequestsReturnAtOnce) {
+  std::vector<std::string> trail;
+  CGenerator generator;
+  CEvent updated;
+  std::thread::id updateThread;
+  generator.onUpdate = [&] {
+    updateThread = std::this_thread::get_id();
+    generator.GenerateMessage("news");
+    updated.Set();
+  };
+  CHandler handler("H", trail);
+  TAsynchronousMessageGeneratorAdapter<Message> adapter(&generator, 0);
+  handler.RegisterWithGenerator(adapter.GetFacade());  // the wrapped generator's
+  adapter.Start();
+  adapter.RequestUpdate();
+  CEventWaiter(&updated).WaitForever();
+  adapter.Stop();
+  EXPECT_FALSE(adapter.IsRunning());
+  EXPECT_NE(updateThread, std::this_thread::get_id());
+  EXPECT_THAT(trail, ElementsAre("H:news"));
+}
+
+TEST(AsynchronousMessageGeneratorAdapter, AFailedUpdateDoesNotEndTheThread) {
+  CGenerator generator;
+  CEvent second;
+  generator.onUpdate = [&] {
+    if (generator.updates == 1) SG_THROW(CException, u"unreadable");
+    second.Set();
+  };
+  TAsynchronousMessageGeneratorAdapter<Message> adapter(&generator, 5);  // updates every 5 ms too
+  adapter.Start();
+  adapter.RequestUpdate();
+  CEventWaiter(&second).WaitForever();
+  EXPECT_GE(generator.updates, 2);
+}
+
+}  // namespace
+}  // namespace sgutil

@@ -1,0 +1,152 @@
+#include "sgutil/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/messagequeue.h"
+
+namespace sgutil {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Counts expiries and notes when they came; may act on each.
+class CListener : public ITimerListener {
+ public:
+  void TimerExpired() override {
+    times.push_back(Clock::now());
+    if (onExpired) onExpired();
+  }
+  int Count() const { return static_cast<int>(times.size()); }
+
+  std::vector<Clock::time_point> times;
+  std::function<void()> onExpired;
+};
+
+// Runs the thread's message loop until done says so.
+void PumpUntil(const std::function<bool()>& done) {
+  platform::Message message;
+  while (!done() && platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
+    platform::DispatchMessage(message);
+  }
+}
+
+bool g_markerFired = false;
+
+void Marker(platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+  platform::KillTimer(platform::kNoWindow, id);
+  g_markerFired = true;
+}
+
+// Runs the loop until a thread timer of milliseconds has fired: whatever a
+// timer of the test would have done meanwhile, it has done.
+void PumpFor(uint32_t milliseconds) {
+  g_markerFired = false;
+  platform::SetTimer(platform::kNoWindow, 0, milliseconds, Marker);
+  PumpUntil([] { return g_markerFired; });
+}
+
+int64_t Milliseconds(Clock::duration span) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+}
+
+TEST(Timer, AOneShotTimerFiresOnceAndStopsAndMayBeStartedAgain) {
+  CTimer timer(10);
+  timer.SetRepeats(false);
+  CListener listener;
+  timer.AddListener(&listener);
+  timer.Start();
+  PumpUntil([&] { return listener.Count() == 1; });
+  EXPECT_FALSE(timer.IsRunning());
+  PumpFor(40);
+  EXPECT_EQ(listener.Count(), 1);
+  timer.Start();
+  PumpUntil([&] { return listener.Count() == 2; });
+  EXPECT_FALSE(timer.IsRunning());
+}
+
+TEST(Timer, ARepeatingTimerFiresUntilStoppedAndEveryListenerHearsEachExpiry) {
+  CTimer timer(10);
+  CListener stopper;
+  CListener other;
+  timer.AddListener(&stopper);
+  timer.AddListener(&other);
+  stopper.onExpired = [&] {
+    if (stopper.Count() == 3) timer.Stop();
+  };
+  timer.Start();
+  PumpUntil([&] { return other.Count() == 3; });
+  EXPECT_FALSE(timer.IsRunning());
+  PumpFor(40);
+  EXPECT_EQ(stopper.Count(), 3);
+  EXPECT_EQ(other.Count(), 3);  // heard the expiry whose listener stopped it
+}
+
+TEST(Timer, ShorteningBelowTheElapsedTimeFiresAtOnceAndStops) {
+  CTimer timer(100000);
+  CListener listener;
+  timer.AddListener(&listener);
+  timer.Start();
+  PumpFor(30);
+  timer.SetInterval(10);
+  EXPECT_EQ(listener.Count(), 1);
+  EXPECT_FALSE(timer.IsRunning());
+  EXPECT_EQ(timer.GetInterval(), 10u);
+}
+
+TEST(Timer, LengtheningKeepsTheElapsedTimeThenRunsAtTheNewInterval) {
+  CTimer timer(20);
+  CListener listener;
+  timer.AddListener(&listener);
+  const Clock::time_point start = Clock::now();
+  timer.Start();
+  timer.SetInterval(60);
+  PumpUntil([&] { return listener.Count() == 2; });
+  EXPECT_GE(Milliseconds(listener.times[0] - start), 60);
+  EXPECT_GE(Milliseconds(listener.times[1] - listener.times[0]), 60);
+  EXPECT_TRUE(timer.IsRunning());
+}
+
+TEST(Timer, AListenerThatStopsTheTimerAtTheEndOfAShortenedPeriodIsObeyed) {
+  CTimer timer(100000);
+  CListener listener;
+  listener.onExpired = [&] { timer.Stop(); };
+  timer.AddListener(&listener);
+  timer.Start();
+  PumpFor(20);
+  timer.SetInterval(40);  // 20 ms left of the new interval
+  PumpUntil([&] { return listener.Count() == 1; });
+  EXPECT_FALSE(timer.IsRunning());
+  PumpFor(80);
+  EXPECT_EQ(listener.Count(), 1);
+}
+
+TEST(Timer, AListenerMayDestroyAOneShotTimer) {
+  auto* timer = new CTimer(10);
+  timer->SetRepeats(false);
+  CListener listener;
+  listener.onExpired = [&] { delete timer; };
+  timer->AddListener(&listener);
+  timer->Start();
+  PumpUntil([&] { return listener.Count() == 1; });
+}
+
+TEST(Timer, ATimerWhoseThreadEndedIsLeftStoppedForItsOwnerToDestroy) {
+  std::unique_ptr<CTimer> timer;
+  std::thread([&] {
+    timer = std::make_unique<CTimer>(10);
+    timer->Start();
+  }).join();  // the thread's end destroys the hidden window
+  EXPECT_FALSE(timer->IsRunning());
+  timer->Start();
+  EXPECT_FALSE(timer->IsRunning());
+  timer.reset();
+}
+
+}  // namespace
+}  // namespace sgutil

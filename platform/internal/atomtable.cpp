@@ -1,0 +1,170 @@
+#include "platform/internal/atomtable.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/internal/casefold.h"
+#include "platform/internal/runtimefolder.h"
+#include "platform/lasterror.h"
+
+namespace platform::internal {
+
+namespace {
+
+// The table is the file "atoms" of the runtime folder: a header line, then
+// one line per name in the order the names were added; line i (from 0) is
+// number 0xC000 + i. A line holds the name in upper case, escaped as file
+// names of the runtime folder are, so it never holds a line break. Lines are
+// only ever appended, under an exclusive lock of the file, so a number once
+// given never changes; readers take a shared lock.
+constexpr char kHeader[] = "quillan atoms 1\n";
+constexpr uint32_t kFirstAtom = 0xC000;
+constexpr uint32_t kAtomCount = 0x4000;
+constexpr std::size_t kLongestName = 255;
+// No table of 16,384 names of 255 units comes near this.
+constexpr off_t kLargestTable = 64 << 20;
+
+struct Cache {
+  std::mutex lock;
+  std::map<std::string, uint16_t> atoms;  // escaped upper-case name -> number
+};
+
+Cache& GetCache() {
+  static Cache* const cache = new Cache;
+  return *cache;
+}
+
+// Closes the descriptor (which drops the lock) on every way out.
+struct OpenTable {
+  int descriptor = -1;
+  ~OpenTable() {
+    if (descriptor >= 0) close(descriptor);
+  }
+};
+
+bool Fail(int errnoValue) {
+  SetLastErrorFromErrno(errnoValue);
+  return false;
+}
+
+bool ReadWhole(int descriptor, std::string& text) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) return Fail(errno);
+  if (info.st_size > kLargestTable) {
+    SetLastError(kErrorInvalidData);
+    return false;
+  }
+  text.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t count = pread(descriptor, text.data() + done, text.size() - done,
+                                static_cast<off_t>(done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return Fail(errno);
+    if (count == 0) break;
+    done += static_cast<std::size_t>(count);
+  }
+  text.resize(done);
+  return true;
+}
+
+bool WriteAt(int descriptor, const std::string& bytes, off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count =
+        pwrite(descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return Fail(errno);
+    done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+// Looks the name up in the table file, appending it when absent; fills the
+// cache with every name read.
+uint16_t LookUpOrAdd(const std::string& key) {
+  std::string folder;
+  const uint32_t folderError = RuntimeFolder(true, folder);
+  if (folderError != kErrorSuccess) {
+    SetLastError(folderError);
+    return 0;
+  }
+  OpenTable table;
+  table.descriptor =
+      open((folder + "/atoms").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (table.descriptor < 0) return Fail(errno);
+  while (flock(table.descriptor, LOCK_EX) != 0) {
+    if (errno != EINTR) return Fail(errno);
+  }
+  std::string text;
+  if (!ReadWhole(table.descriptor, text)) return 0;
+  const std::string_view header(kHeader);
+  if (text.empty()) {
+    if (!WriteAt(table.descriptor, std::string(header), 0)) return 0;
+    text = header;
+  } else if (text.compare(0, header.size(), header) != 0) {
+    // Not a table of ours: left alone, as nothing written by another
+    // program is ours to overwrite.
+    SetLastError(kErrorInvalidData);
+    return 0;
+  }
+  // A line without its end was being written by a process that died before
+  // it was given out; it is dropped.
+  std::size_t end = text.rfind('\n') + 1;
+  if (end != text.size()) {
+    if (ftruncate(table.descriptor, static_cast<off_t>(end)) != 0) return Fail(errno);
+    text.resize(end);
+  }
+  uint32_t index = 0;
+  uint16_t found = 0;
+  Cache& cache = GetCache();
+  {
+    std::lock_guard<std::mutex> guard(cache.lock);
+    for (std::size_t start = header.size(); start < text.size(); ++index) {
+      const std::size_t stop = text.find('\n', start);
+      if (index < kAtomCount) {
+        const auto atom = static_cast<uint16_t>(kFirstAtom + index);
+        std::string line = text.substr(start, stop - start);
+        if (line == key) found = atom;
+        cache.atoms.emplace(std::move(line), atom);
+      }
+      start = stop + 1;
+    }
+  }
+  if (found != 0) return found;
+  if (index >= kAtomCount) {
+    SetLastError(kErrorNotEnoughMemory);
+    return 0;
+  }
+  if (!WriteAt(table.descriptor, key + '\n', static_cast<off_t>(text.size()))) return 0;
+  const auto atom = static_cast<uint16_t>(kFirstAtom + index);
+  std::lock_guard<std::mutex> guard(cache.lock);
+  cache.atoms.emplace(key, atom);
+  return atom;
+}
+
+}  // namespace
+
+uint16_t AddSessionAtom(std::u16string_view name) {
+  if (name.empty() || name.size() > kLongestName) {
+    SetLastError(kErrorInvalidParameter);
+    return 0;
+  }
+  const std::string key = FileNameOf(UpperCaseUnits(name), std::string::npos);
+  {
+    Cache& cache = GetCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    if (auto found = cache.atoms.find(key); found != cache.atoms.end()) return found->second;
+  }
+  return LookUpOrAdd(key);
+}
+
+}  // namespace platform::internal

@@ -1,0 +1,156 @@
+#pragma once
+// The state behind window.h and messagequeue.h: the process's class and
+// window tables and the per-thread message queues.
+//
+// Locks: one lock guards the class and window tables and every field of
+// their objects (the table lock); each queue has its own lock for what other
+// threads touch. Neither is held while the other is taken, and no lock is
+// held while a procedure, a hook or a loop callback runs.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/messagequeue.h"
+#include "platform/window.h"
+
+namespace platform::internal {
+
+struct ThreadQueue;
+
+struct ClassObject {
+  WindowClass data;
+  std::u16string key;  // the name in upper case
+  uint16_t atom = 0;
+  std::vector<uint8_t> extraBytes;
+  uint32_t windowCount = 0;
+};
+
+struct WindowObject {
+  WindowHandle handle = kNoWindow;
+  std::shared_ptr<ClassObject> windowClass;
+  std::shared_ptr<ThreadQueue> queue;
+  uint32_t threadId = 0;
+  WindowHandle parent = kNoWindow;  // children only
+  WindowHandle owner = kNoWindow;   // other windows only
+  std::vector<WindowHandle> children;  // in creation order
+  uint32_t style = 0;
+  uint32_t exStyle = 0;
+  intptr_t instance = 0;
+  intptr_t id = 0;
+  intptr_t userData = 0;
+  WindowProcedure procedure = nullptr;
+  std::vector<uint8_t> extraBytes;
+  std::vector<std::pair<std::u16string, intptr_t>> properties;  // upper-case names
+  std::u16string text;
+  Rect rect{};
+  bool destroying = false;  // DestroyWindow has begun for it
+};
+
+// The table lock and lookups made under it.
+std::mutex& TableLock();
+// The window of a handle, or null; only while the table lock is held.
+WindowObject* FindWindowLocked(WindowHandle window);
+
+// A message sent from another thread, shared by its sender and the queue that
+// delivers it. replied and result are guarded by the sender's queue lock.
+struct SentMessage {
+  Message message;
+  std::shared_ptr<ThreadQueue> sender;  // null when nobody waits for the answer
+  bool replied = false;
+  LResult result = 0;
+};
+
+struct Timer {
+  WindowHandle window;
+  uintptr_t id;
+  TimerProcedure procedure;
+  int64_t interval;  // nanoseconds
+  int64_t due;       // monotonic nanoseconds of the next expiry
+  int64_t expiry;    // when a ready timer expired, which orders ready timers
+  bool ready;
+};
+
+struct HookRecord {
+  uintptr_t id;
+  int32_t kind;
+  HookProcedure procedure;
+  std::atomic<bool> removed{false};
+  std::weak_ptr<ThreadQueue> queue;
+};
+
+// A hook chain being called: the hooks it had when the call began, and
+// where the next hook is looked for.
+struct HookFrame {
+  std::vector<std::shared_ptr<HookRecord>> chain;
+  std::size_t position;
+};
+
+struct LoopEntry {
+  int descriptor;
+  short events;
+  std::shared_ptr<LoopCallback> callback;
+};
+
+struct ThreadQueue {
+  ThreadQueue(uint32_t id, int wake, int timer) : threadId(id), wakeDescriptor(wake), timerDescriptor(timer) {}
+  ~ThreadQueue();
+  ThreadQueue(const ThreadQueue&) = delete;
+  ThreadQueue& operator=(const ThreadQueue&) = delete;
+
+  const uint32_t threadId;
+  const int wakeDescriptor;   // eventfd, written when the owner sleeps
+  const int timerDescriptor;  // timerfd on the monotonic clock
+
+  // Guarded by lock; other threads post, send, reply and hook here.
+  std::mutex lock;
+  std::deque<Message> posted;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  bool quit = false;
+  int32_t quitCode = 0;
+  uint32_t changeBits = 0;  // what arrived since the owner last looked
+  bool sleeping = false;    // the owner is in poll: wake it
+  bool alive = true;        // false once its thread ends
+  std::vector<std::shared_ptr<HookRecord>> hooks;  // installed last first
+  std::atomic<uint32_t> hookCount{0};
+  std::atomic<uint32_t> lastLookTick{0};
+
+  // The owner's alone.
+  std::vector<Timer> timers;
+  int64_t armedDue = 0;  // what the timer descriptor is set to (0: nothing)
+  std::vector<LoopEntry> loop;
+  std::vector<std::shared_ptr<SentMessage>> receiving;  // being handled, innermost last
+  // Chains being called, innermost last; a deque, so that a frame stays in
+  // place while nested chains push more.
+  std::deque<HookFrame> hookFrames;
+};
+
+// The calling thread's queue, made on first use; null with the last error
+// set when the system refuses its descriptors.
+ThreadQueue* CurrentQueue();
+// The shared owner of the calling thread's queue (made on first use).
+std::shared_ptr<ThreadQueue> CurrentQueueShared();
+
+// Under the queue's lock: wakes its owner if it sleeps.
+void WakeLocked(ThreadQueue& queue);
+
+// Calls the window's procedure (0 when the window has gone); no hooks.
+LResult CallProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+
+// What the queue drops when one of its windows is freed: its timers, its
+// posted messages, and its pending sent messages (whose senders get 0).
+// Called on the owning thread.
+void ForgetWindow(ThreadQueue& queue, WindowHandle window);
+
+// Destroys the windows that the thread still owns (its end).
+void DestroyThreadWindows(uint32_t threadId);
+
+// Sent across threads to destroy a child whose parent is destroyed on
+// another thread; beyond the 16-bit numbers that callers use.
+inline constexpr uint32_t kInternalDestroyWindow = 0x10001;
+
+}  // namespace platform::internal
