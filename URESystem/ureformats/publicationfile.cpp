@@ -254,8 +254,7 @@ void CPublicationFile::DecodeDocumentRecord(uint32_t document) {
   }
 }
 
-void CPublicationFile::GetSegment(uint32_t document, uint32_t segment, uint32_t& key,
-                                  uint32_t& length, uint32_t& position) {
+const CPublicationFile::SSegment& CPublicationFile::Segment(uint32_t document, uint32_t segment) {
   try {
     ReadDocumentRecord(document);
     if (segment >= m_record.segmentCount) Fail(u"No such segment.", __LINE__);
@@ -263,25 +262,23 @@ void CPublicationFile::GetSegment(uint32_t document, uint32_t segment, uint32_t&
     throw CPublicationFileFormatException(u"Publication file segment information is corrupted.",
                                           kSource, __LINE__);
   }
-  key = m_record.segments[segment].key;
-  length = m_record.segments[segment].length;
-  position = m_record.segments[segment].position;
+  return m_record.segments[segment];
+}
+
+void CPublicationFile::GetSegment(uint32_t document, uint32_t segment, uint32_t& key,
+                                  uint32_t& length, uint32_t& position) {
+  const SSegment& found = Segment(document, segment);
+  key = found.key;
+  length = found.length;
+  position = found.position;
 }
 
 uint32_t CPublicationFile::GetSegmentPosition(uint32_t document, uint32_t segment) {
-  uint32_t key = 0;
-  uint32_t length = 0;
-  uint32_t position = 0;
-  GetSegment(document, segment, key, length, position);
-  return position;
+  return Segment(document, segment).position;
 }
 
 uint32_t CPublicationFile::GetSegmentLength(uint32_t document, uint32_t segment) {
-  uint32_t key = 0;
-  uint32_t length = 0;
-  uint32_t position = 0;
-  GetSegment(document, segment, key, length, position);
-  return length;
+  return Segment(document, segment).length;
 }
 
 uint32_t CPublicationFile::FindSegment(uint32_t document, uint32_t key) {

@@ -177,6 +177,9 @@ class CPublicationFile {
   };
 
   void ReadDocumentRecord(uint32_t document);
+  // The segment of the document's record; every failure reads as corrupted
+  // segment information.
+  const SSegment& Segment(uint32_t document, uint32_t segment);
   void DecodeDocumentRecord(uint32_t document);
   bool GetChunk(uint32_t id, uint32_t& position, uint32_t& length) const;
   // The chunk's bytes; throws when the stream delivers them short.
