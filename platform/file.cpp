@@ -38,7 +38,8 @@ enum class ShareCheck { kGranted, kViolation, kUnsupported };
 // Takes the locks that announce this handle's access and refusals, then
 // looks for other handles whose locks conflict with them. Taking before
 // looking means that of two conflicting opens at least the later one sees
-// the other. The locks go with the file description when it is closed.
+// the other. Close releases them; the system drops them with the file
+// description when the process ends.
 ShareCheck CheckShareModes(int fd, uint32_t access, uint32_t share) {
   // Like Windows, a handle without data access neither checks nor counts.
   if ((access & (kFileRead | kFileWrite | kFileDelete)) == 0) return ShareCheck::kGranted;
@@ -200,6 +201,12 @@ void File::Close() {
       unlink(m_nativePath.c_str());
     }
   }
+  // The share-mode locks go with the handle, as Windows drops a handle's
+  // share access when it is closed; left to the close, they would stay while
+  // a file mapping made from the handle holds the file description.
+  struct flock shareLocks = OneByte(F_UNLCK, kShareLockBase);
+  shareLocks.l_len = 0;  // every byte from there on
+  fcntl(m_fd, F_OFD_SETLK, &shareLocks);
   close(m_fd);
   m_fd = -1;
   m_access = 0;

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "platform/errors.h"
+#include "platform/internal/descriptor.h"
 #include "platform/internal/runtimefolder.h"
 #include "platform/sync.h"
 
@@ -52,22 +55,7 @@ uint32_t SocketAddress(const std::string& folder, const std::u16string& part,
   return kErrorSuccess;
 }
 
-class SocketCloser {
- public:
-  explicit SocketCloser(int socket) : m_socket(socket) {}
-  ~SocketCloser() {
-    if (m_socket >= 0) close(m_socket);
-  }
-  int Get() const { return m_socket; }
-  int Release() {
-    const int socket = m_socket;
-    m_socket = -1;
-    return socket;
-  }
-
- private:
-  int m_socket;
-};
+using internal::Descriptor;
 
 class LockHolder {
  public:
@@ -80,6 +68,22 @@ class LockHolder {
   Mutex* m_mutex;
 };
 
+// The sender of a message: the address that a writer's socket was bound to
+// (a few bytes of an abstract name the system chose), hashed into a number;
+// 0 for a socket without an address.
+uint64_t SenderOf(const sockaddr_un& address, socklen_t length) {
+  const std::size_t header = offsetof(sockaddr_un, sun_path);
+  if (length <= header || length > sizeof(address)) return 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(address.sun_path);
+  const std::size_t count = length - header;
+  uint64_t sender = 0xCBF29CE484222325ull;  // FNV-1a
+  for (std::size_t i = 0; i < count; ++i) {
+    sender ^= bytes[i];
+    sender *= 0x100000001B3ull;
+  }
+  return sender == 0 ? 1 : sender;
+}
+
 bool ReaderIsGone(int error) {
   return error == ENOENT || error == ECONNREFUSED || error == ENOTDIR || error == ENOTCONN ||
          error == EPIPE || error == EAGAIN || error == EWOULDBLOCK;
@@ -87,8 +91,8 @@ bool ReaderIsGone(int error) {
 
 }  // namespace
 
-MailSlotServer::MailSlotServer(int socket, std::string path, std::u16string name)
-    : m_socket(socket), m_path(std::move(path)), m_name(std::move(name)) {}
+MailSlotServer::MailSlotServer(int socket, std::string path, std::unique_ptr<Mutex> lock)
+    : m_socket(socket), m_path(std::move(path)), m_lock(std::move(lock)) {}
 
 std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name, uint32_t& error) {
   const std::u16string part = SlotPart(name);
@@ -109,9 +113,9 @@ std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name,
     error = kErrorGenFailure;
     return nullptr;
   }
-  LockHolder holder(lock.get());
+  std::optional<LockHolder> holder(std::in_place, lock.get());
 
-  SocketCloser closer(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  Descriptor closer(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   const int fd = closer.Get();
   if (fd < 0) {
     error = WindowsErrorFromErrno(errno);
@@ -125,7 +129,7 @@ std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name,
     }
     // The socket file exists: a live server answers a connect, the file of
     // one that died refuses it and is replaced.
-    SocketCloser probe(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    Descriptor probe(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     const int probeFd = probe.Get();
     if (probeFd >= 0 && connect(probeFd, raw, sizeof(address)) == 0) {
       error = kErrorAlreadyExists;
@@ -147,8 +151,9 @@ std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name,
     unlink(address.sun_path);
     return nullptr;
   }
+  holder.reset();
   std::unique_ptr<MailSlotServer> result(
-      new MailSlotServer(closer.Release(), address.sun_path, part));
+      new MailSlotServer(closer.Release(), address.sun_path, std::move(lock)));
   result->m_device = info.st_dev;
   result->m_inode = info.st_ino;
   error = kErrorSuccess;
@@ -158,25 +163,26 @@ std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name,
 MailSlotServer::~MailSlotServer() {
   // The socket file goes only while it is still ours: a server that took
   // the name over after us keeps its own.
-  uint32_t error = kErrorSuccess;
-  std::unique_ptr<Mutex> lock = SlotLock(m_name, error);
-  const bool locked = lock && lock->Lock(kInfinite) != WaitResult::kFailed;
+  const bool locked = m_lock->Lock(kInfinite) != WaitResult::kFailed;
   struct stat info {};
   if (stat(m_path.c_str(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode) {
     unlink(m_path.c_str());
   }
-  if (locked) lock->Unlock();
+  if (locked) m_lock->Unlock();
   close(m_socket);
 }
 
-std::optional<std::size_t> MailSlotServer::Read(std::span<std::byte> buffer) {
+std::optional<MailSlotMessage> MailSlotServer::Read(std::span<std::byte> buffer) {
   for (;;) {
-    const ssize_t size = recv(m_socket, buffer.data(), buffer.size(), MSG_TRUNC);
+    sockaddr_un from{};
+    socklen_t fromLength = sizeof(from);
+    const ssize_t size = recvfrom(m_socket, buffer.data(), buffer.size(), MSG_TRUNC,
+                                  reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (size < 0 && errno == EINTR) continue;
     if (size < 0) return std::nullopt;
     // After Wake the socket is shut for reading and every read gives 0.
     if (size == 0 && m_woken.load(std::memory_order_acquire)) return std::nullopt;
-    return static_cast<std::size_t>(size);
+    return MailSlotMessage{static_cast<std::size_t>(size), SenderOf(from, fromLength)};
   }
 }
 
@@ -200,9 +206,18 @@ uint32_t MailSlotWriter::Write(std::span<const std::span<const std::byte>> messa
   sockaddr_un address;
   if (SocketAddress(folder, part, address) != kErrorSuccess) return kErrorFileNotFound;
 
-  SocketCloser closer(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  Descriptor closer(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   const int fd = closer.Get();
   if (fd < 0) return WindowsErrorFromErrno(errno);
+  // A socket of its own for each write, bound to a name the system picks,
+  // tells the reader which messages belong together: when a writer dies
+  // between its messages, the next writer's messages come from another
+  // name.
+  sockaddr_un own{};
+  own.sun_family = AF_UNIX;
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&own), sizeof(own.sun_family)) != 0) {
+    return WindowsErrorFromErrno(errno);
+  }
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
     return ReaderIsGone(errno) ? kErrorFileNotFound : WindowsErrorFromErrno(errno);
   }
@@ -211,9 +226,16 @@ uint32_t MailSlotWriter::Write(std::span<const std::span<const std::byte>> messa
   timeout.tv_usec = (kMailSlotSendTimeoutMs % 1000) * 1000;
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
 
-  uint32_t error = kErrorSuccess;
-  std::unique_ptr<Mutex> lock = SlotLock(part, error);
-  if (!lock) return error;
+  Mutex* lock = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_openLock);
+    if (!m_lock) {
+      uint32_t error = kErrorSuccess;
+      m_lock = SlotLock(part, error);
+      if (!m_lock) return error;
+    }
+    lock = m_lock.get();
+  }
   switch (lock->Lock(kMailSlotSendTimeoutMs)) {
     case WaitResult::kAcquired:
     case WaitResult::kAbandoned:
@@ -223,7 +245,7 @@ uint32_t MailSlotWriter::Write(std::span<const std::span<const std::byte>> messa
     case WaitResult::kFailed:
       return kErrorGenFailure;
   }
-  LockHolder holder(lock.get());
+  LockHolder holder(lock);
   for (const auto& message : messages) {
     ssize_t sent;
     do {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,12 +17,24 @@
 
 namespace platform {
 
+class Mutex;
+
 // The largest message a slot carries.
 inline constexpr std::size_t kMailSlotMaxMessageSize = 65536;
 
 // A writer that finds the slot's reader not taking messages for this long
 // gives up on the message instead of stalling its program.
 inline constexpr uint32_t kMailSlotSendTimeoutMs = 2000;
+
+// One message as a server read it.
+struct MailSlotMessage {
+  // The message's full size (larger than the buffer when it was cut).
+  std::size_t size = 0;
+  // Which Write sent it: the messages of one Write share the number, those
+  // of two Writes that overlap in time never do (a number comes back only
+  // after about a million other writes). 0 for a writer that did not say.
+  uint64_t sender = 0;
+};
 
 class MailSlotServer {
  public:
@@ -36,21 +49,20 @@ class MailSlotServer {
   static std::unique_ptr<MailSlotServer> Create(std::u16string_view name, uint32_t& error);
 
   // Blocks for the next message and copies as much of it as fits into
-  // buffer. Returns the message's full size (larger than the buffer when it
-  // was cut), or nothing when the read failed or the server was woken.
-  // One thread reads.
-  std::optional<std::size_t> Read(std::span<std::byte> buffer);
+  // buffer. Returns its size and sender, or nothing when the read failed or
+  // the server was woken. One thread reads.
+  std::optional<MailSlotMessage> Read(std::span<std::byte> buffer);
 
   // Makes a blocked Read, and every later one, return nothing at once. Any
   // thread may call it.
   void Wake();
 
  private:
-  MailSlotServer(int socket, std::string path, std::u16string name);
+  MailSlotServer(int socket, std::string path, std::unique_ptr<Mutex> lock);
 
   int m_socket;
   std::string m_path;
-  std::u16string m_name;
+  std::unique_ptr<Mutex> m_lock;  // the slot's lock, held to remove the socket
   uint64_t m_device = 0;
   uint64_t m_inode = 0;
   std::atomic<bool> m_woken{false};
@@ -75,6 +87,8 @@ class MailSlotWriter {
 
  private:
   std::u16string m_name;
+  std::mutex m_openLock;          // guards the opening of m_lock
+  std::unique_ptr<Mutex> m_lock;  // the slot's lock, opened by the first Write that needs it
 };
 
 }  // namespace platform

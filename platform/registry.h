@@ -6,14 +6,16 @@
 // names, values in the order of their creation. Every operation answers with
 // a Windows error number (platform/errors.h), 0 on success.
 //
-// Each compartment is one store file in its own folder (RegistryDirectory),
-// in the text format of docs/formats/registry.md. Readers see the last
-// complete write; a write takes an exclusive lock on the folder's lock file,
-// reads the current store, changes it and replaces the file atomically, so
-// that processes and threads writing at once lose nothing and a crash leaves
-// the old or the new store, never a mix. A store file that cannot be read
-// makes every operation on its compartment fail with kErrorRegistryCorrupt;
-// it is never overwritten.
+// Each compartment is a store file and its journal in a folder of its own
+// (RegistryDirectory), in the text formats of docs/formats/registry.md.
+// Readers see the last complete write; a write takes an exclusive lock on
+// the folder's lock file, catches up with the other writers' changes and
+// appends its own to the journal as one checked line, so that processes and
+// threads writing at once lose nothing and a crash leaves each value old or
+// new, never a mix. A read of an unchanged store costs one stat; a write
+// costs in proportion to its change. A store that cannot be read makes every
+// operation on its compartment fail with kErrorRegistryCorrupt; it is never
+// overwritten.
 //
 // Thread safety: RegistryKey objects are independent; any number of them may
 // be used on different threads at once.

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/errors.h"
+#include "platform/internal/descriptor.h"
 #include "platform/internal/runtimefolder.h"
 
 // How blocks are counted: every view holds a shared flock on its object. The
@@ -29,44 +30,11 @@ namespace {
 // Room for "/quillan-<uid>-" within the 255 bytes of a name.
 constexpr std::size_t kMaxEscapedNameBytes = 200;
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  ~Descriptor() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
+using internal::Descriptor;
 
 // The lock that every process of this user holds while it creates, opens or
-// releases a block; held from Take until destruction. Separate descriptions
-// of the lock file exclude each other within one process too.
-class BlockTableLock {
- public:
-  uint32_t Take() {
-    std::string folder;
-    const uint32_t error = internal::RuntimeFolder(true, folder);
-    if (error != kErrorSuccess) return error;
-    const std::string path = folder + "/sharedmemory.lock";
-    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_fd < 0) return WindowsErrorFromErrno(errno);
-    while (flock(m_fd, LOCK_EX) != 0) {
-      if (errno != EINTR) return WindowsErrorFromErrno(errno);
-    }
-    return kErrorSuccess;
-  }
-  ~BlockTableLock() {
-    if (m_fd >= 0) close(m_fd);
-  }
-
- private:
-  int m_fd = -1;
-};
+// releases a block.
+constexpr const char* kBlockTableLock = "sharedmemory.lock";
 
 // Whether the object is a plain shared-memory object of this user that no
 // one else may open: a name planted by another user is never used.
@@ -96,8 +64,8 @@ SharedMemory::~SharedMemory() {
     munmap(m_data, m_size);
     return;
   }
-  BlockTableLock lock;
-  const bool locked = lock.Take() == kErrorSuccess;
+  internal::RuntimeFolderLock lock;
+  const bool locked = lock.Take(kBlockTableLock) == kErrorSuccess;
   munmap(m_data, m_size);
   // Without the lock a block might be removed under a process that is just
   // opening it; it is left in place then, for the next release to remove.
@@ -126,8 +94,8 @@ std::unique_ptr<SharedMemory> SharedMemory::Create(std::u16string_view name, uin
     return std::unique_ptr<SharedMemory>(new SharedMemory(data, size, {}));
   }
 
-  BlockTableLock lock;
-  error = lock.Take();
+  internal::RuntimeFolderLock lock;
+  error = lock.Take(kBlockTableLock);
   if (error != kErrorSuccess) return nullptr;
   Descriptor fd(shm_open(objectName.c_str(), O_RDWR | O_CREAT, 0600));
   if (fd.Get() < 0) {
@@ -176,8 +144,8 @@ std::unique_ptr<SharedMemory> SharedMemory::Open(std::u16string_view name, uint3
     error = kErrorFileNotFound;
     return nullptr;
   }
-  BlockTableLock lock;
-  error = lock.Take();
+  internal::RuntimeFolderLock lock;
+  error = lock.Take(kBlockTableLock);
   if (error != kErrorSuccess) return nullptr;
   Descriptor fd(shm_open(objectName.c_str(), O_RDWR, 0));
   if (fd.Get() < 0) {

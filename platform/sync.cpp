@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/internal/descriptor.h"
 #include "platform/internal/runtimefolder.h"
 #include "platform/internal/signal.h"
 
@@ -27,35 +29,28 @@ struct Mutex::Native {
 
 namespace {
 
-// Layout of the shared file of a named mutex. The magic is written last, so
-// a block whose creator died half way is initialised again by the next one.
+// Layout of the shared file of a named mutex.
 struct SharedBlock {
   uint32_t magic;
   uint32_t size;
-  // The boot the block was made in: after a restart the file may still be
-  // there (a /tmp that survives reboots) with the lock recorded as held by a
-  // thread id that the kernel no longer tracks.
-  char bootId[40];
   Mutex::Native native;
 };
 
 constexpr uint32_t kSharedBlockMagic = 0x584D4751;  // "QGMX"
 
-std::string BootId() {
-  std::string id;
-  const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return id;
-  char buffer[64];
-  const ssize_t count = read(fd, buffer, sizeof(buffer));
-  close(fd);
-  if (count > 0) id.assign(buffer, static_cast<std::size_t>(count));
-  while (!id.empty() && (id.back() == '\n' || id.size() >= sizeof(SharedBlock::bootId))) {
-    id.pop_back();
-  }
-  return id;
-}
+// How named mutexes are counted: every process that has one open holds a
+// shared flock on its file. The lock belongs to the open file description,
+// which the mapping keeps after the descriptor is closed, so it lasts while
+// the process has the block mapped: until it closes its last Mutex of the
+// name, or until it ends however it ends. Whoever can take the lock
+// exclusively therefore knows that no process uses the mutex.
+//
+// Opening, initialising and removing run under one lock file of the runtime
+// folder, so that a file is never reset or removed between another
+// process's opening of it and that process's taking of its shared lock.
+constexpr const char* kMutexTableLock = "mutex.lock";
 
-uint32_t InitialiseShared(SharedBlock* block, const std::string& bootId) {
+uint32_t InitialiseShared(SharedBlock* block) {
   pthread_mutexattr_t attributes;
   if (pthread_mutexattr_init(&attributes) != 0) return kErrorNotEnoughMemory;
   int rc = pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
@@ -68,71 +63,118 @@ uint32_t InitialiseShared(SharedBlock* block, const std::string& bootId) {
   pthread_mutexattr_destroy(&attributes);
   if (rc != 0) return WindowsErrorFromErrno(rc);
   block->size = sizeof(SharedBlock);
-  std::memcpy(block->bootId, bootId.data(), bootId.size());
-  __atomic_store_n(&block->magic, kSharedBlockMagic, __ATOMIC_RELEASE);
+  block->magic = kSharedBlockMagic;
   return kErrorSuccess;
 }
 
-// Maps the block of the file, initialising it when needed. The file lock
-// serialises initialisation between processes.
+// Maps the block of the file with a shared lock on it, initialising it
+// when no other process uses it (a new file, or one left by processes that
+// ended). The caller holds the mutex table lock.
 uint32_t MapSharedBlock(const std::string& path, SharedBlock*& result) {
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return WindowsErrorFromErrno(errno);
-  uint32_t error = kErrorSuccess;
-  void* view = MAP_FAILED;
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      error = WindowsErrorFromErrno(errno);
-      break;
-    }
-  }
+  internal::Descriptor fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (fd.Get() < 0) return WindowsErrorFromErrno(errno);
   struct stat info {};
-  if (error == kErrorSuccess && fstat(fd, &info) != 0)
-    error = WindowsErrorFromErrno(errno);
-  bool fresh = false;
-  if (error == kErrorSuccess && info.st_size != static_cast<off_t>(sizeof(SharedBlock))) {
-    fresh = true;
-    if (ftruncate(fd, sizeof(SharedBlock)) != 0) error = WindowsErrorFromErrno(errno);
-  }
-  if (error == kErrorSuccess) {
-    view = mmap(nullptr, sizeof(SharedBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (view == MAP_FAILED) error = WindowsErrorFromErrno(errno);
-  }
-  if (error == kErrorSuccess) {
-    auto* block = static_cast<SharedBlock*>(view);
-    const std::string bootId = BootId();
-    if (fresh || __atomic_load_n(&block->magic, __ATOMIC_ACQUIRE) != kSharedBlockMagic ||
-        block->size != sizeof(SharedBlock) ||
-        std::strncmp(block->bootId, bootId.c_str(), sizeof(block->bootId)) != 0) {
-      error = InitialiseShared(block, bootId);
+  if (fstat(fd.Get(), &info) != 0) return WindowsErrorFromErrno(errno);
+  if (!S_ISREG(info.st_mode)) return kErrorAccessDenied;
+  const bool alone = flock(fd.Get(), LOCK_EX | LOCK_NB) == 0;
+  if (alone) {
+    if (ftruncate(fd.Get(), 0) != 0 || ftruncate(fd.Get(), sizeof(SharedBlock)) != 0) {
+      return WindowsErrorFromErrno(errno);
     }
-    if (error == kErrorSuccess) {
-      result = block;
-    } else {
-      munmap(view, sizeof(SharedBlock));
-    }
+  } else if (info.st_size != static_cast<off_t>(sizeof(SharedBlock))) {
+    return kErrorInvalidData;
   }
-  close(fd);  // also drops the file lock
-  return error;
+  // Turns the exclusive lock into a shared one, or joins the other users.
+  // Nobody takes the lock exclusively without the table lock, which this
+  // process holds, so this does not wait.
+  if (flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) return WindowsErrorFromErrno(errno);
+  void* view = mmap(nullptr, sizeof(SharedBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd.Get(), 0);
+  if (view == MAP_FAILED) return WindowsErrorFromErrno(errno);
+  auto* block = static_cast<SharedBlock*>(view);
+  uint32_t error = kErrorSuccess;
+  if (alone) {
+    error = InitialiseShared(block);
+  } else if (block->magic != kSharedBlockMagic || block->size != sizeof(SharedBlock)) {
+    error = kErrorInvalidData;
+  }
+  if (error != kErrorSuccess) {
+    munmap(view, sizeof(SharedBlock));
+    return error;
+  }
+  result = block;
+  return kErrorSuccess;
+  // Closing the descriptor keeps the shared lock: the mapping holds it.
 }
 
-// One mapping per file and process: a robust lock is recorded in its holder's
-// list by address, so the same mutex must always be reached through the same
+// Unmaps the block, and removes its file when no other process has it open.
+void UnmapSharedBlock(const std::string& path, SharedBlock* block) {
+  internal::RuntimeFolderLock lock;
+  const bool locked = lock.Take(kMutexTableLock) == kErrorSuccess;
+  munmap(block, sizeof(SharedBlock));
+  // Without the table lock the file might be removed under a process that
+  // is just opening it; it is left in place then, for the next user.
+  if (!locked) return;
+  internal::Descriptor fd(open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+  if (fd.Get() < 0) return;
+  if (flock(fd.Get(), LOCK_EX | LOCK_NB) == 0) {
+    unlink(path.c_str());
+    flock(fd.Get(), LOCK_UN);
+  }
+}
+
+// The named mutexes this process has open, by file: one mapping per file
+// and process, because a robust lock is recorded in its holder's list by
+// address, so the same mutex must always be reached through the same
 // address; and a mapping is never removed while a lock on it may be listed.
-uint32_t OpenSharedNative(const std::string& path, Mutex::Native*& result) {
-  static std::mutex* const tableLock = new std::mutex;
-  static auto* const table = new std::map<std::string, Mutex::Native*>;
-  std::lock_guard<std::mutex> guard(*tableLock);
-  if (auto found = table->find(path); found != table->end()) {
+std::mutex& NamedTableLock() {
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
+
+std::map<std::string, Mutex::Named*>& NamedTable() {
+  static auto* const table = new std::map<std::string, Mutex::Named*>;
+  return *table;
+}
+
+}  // namespace
+
+struct Mutex::Named {
+  std::string path;
+  SharedBlock* block = nullptr;
+  std::size_t users = 0;  // Mutex objects of the name; under the table lock
+  // Takes not yet released by this process's threads.
+  std::atomic<std::size_t> holds{0};
+};
+
+namespace {
+
+uint32_t OpenNamedUse(const std::string& path, Mutex::Named*& result) {
+  std::lock_guard<std::mutex> guard(NamedTableLock());
+  auto& table = NamedTable();
+  if (auto found = table.find(path); found != table.end()) {
+    ++found->second->users;
     result = found->second;
     return kErrorSuccess;
   }
+  internal::RuntimeFolderLock lock;
+  if (const uint32_t error = lock.Take(kMutexTableLock)) return error;
   SharedBlock* block = nullptr;
-  const uint32_t error = MapSharedBlock(path, block);
-  if (error != kErrorSuccess) return error;
-  result = &block->native;
-  table->emplace(path, result);
+  if (const uint32_t error = MapSharedBlock(path, block)) return error;
+  auto* named = new Mutex::Named;
+  named->path = path;
+  named->block = block;
+  named->users = 1;
+  table.emplace(path, named);
+  result = named;
   return kErrorSuccess;
+}
+
+void CloseNamedUse(Mutex::Named* named) {
+  std::lock_guard<std::mutex> guard(NamedTableLock());
+  if (--named->users > 0 || named->holds.load() > 0) return;
+  NamedTable().erase(named->path);
+  UnmapSharedBlock(named->path, named->block);
+  delete named;
 }
 
 timespec DeadlineAfter(uint32_t timeoutMs) {
@@ -180,10 +222,11 @@ Mutex::Mutex() : m_own(std::make_unique<Native>()), m_native(m_own.get()) {
   pthread_mutexattr_destroy(&attributes);
 }
 
-Mutex::Mutex(Native* shared) : m_native(shared) {}
+Mutex::Mutex(Named* named) : m_native(&named->block->native), m_named(named) {}
 
 Mutex::~Mutex() {
   if (m_own) pthread_mutex_destroy(&m_own->mutex);
+  if (m_named) CloseNamedUse(m_named);
 }
 
 std::unique_ptr<Mutex> Mutex::OpenNamed(std::u16string_view name, uint32_t& error) {
@@ -191,10 +234,10 @@ std::unique_ptr<Mutex> Mutex::OpenNamed(std::u16string_view name, uint32_t& erro
   error = internal::RuntimeFolder(true, folder);
   if (error != kErrorSuccess) return nullptr;
   const std::string path = folder + "/mutex-" + internal::FileNameOf(name, 200);
-  Native* shared = nullptr;
-  error = OpenSharedNative(path, shared);
+  Named* named = nullptr;
+  error = OpenNamedUse(path, named);
   if (error != kErrorSuccess) return nullptr;
-  return std::unique_ptr<Mutex>(new Mutex(shared));
+  return std::unique_ptr<Mutex>(new Mutex(named));
 }
 
 WaitResult Mutex::Lock(uint32_t timeoutMs) {
@@ -208,10 +251,16 @@ WaitResult Mutex::Lock(uint32_t timeoutMs) {
     const timespec deadline = DeadlineAfter(timeoutMs);
     rc = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
   }
-  return ResultOf(rc, mutex);
+  const WaitResult result = ResultOf(rc, mutex);
+  const bool held = result == WaitResult::kAcquired || result == WaitResult::kAbandoned;
+  if (held && m_named) ++m_named->holds;
+  return result;
 }
 
-void Mutex::Unlock() { pthread_mutex_unlock(&m_native->mutex); }
+void Mutex::Unlock() {
+  // A thread that does not hold the lock is refused by the mutex itself.
+  if (pthread_mutex_unlock(&m_native->mutex) == 0 && m_named) --m_named->holds;
+}
 
 WaitResult LockAll(std::span<Mutex* const> mutexes, uint32_t timeoutMs) {
   if (mutexes.empty()) return WaitResult::kAcquired;

@@ -34,9 +34,12 @@ enum class WaitResult {
 // same name (names are case-sensitive): a robust, recursive pthread mutex in
 // a small shared file of the runtime folder. When its holder (thread or
 // process) ends without releasing it, the next waiter acquires it with
-// kAbandoned, so a crashed process never blocks the others. A process keeps
-// each named mutex it opened mapped until it exits, because a lock held on
-// it is linked into the holding thread's list of robust locks.
+// kAbandoned, so a crashed process never blocks the others. The mutex lives
+// while some process has it open: when the last Mutex of the name closes
+// everywhere its file is removed, and the next opener starts afresh. A
+// process that closes its last Mutex of a name while one of its threads
+// still holds the lock keeps it mapped until it exits, because the held lock
+// is linked into the holding thread's list of robust locks.
 class Mutex {
  public:
   Mutex();
@@ -54,12 +57,14 @@ class Mutex {
   void Unlock();
 
   struct Native;
+  struct Named;
 
  private:
-  explicit Mutex(Native* shared);
+  explicit Mutex(Named* named);
 
   std::unique_ptr<Native> m_own;  // the unnamed mutex
   Native* m_native;               // m_own, or the shared block of a named one
+  Named* m_named = nullptr;       // this process's use of a named one
 };
 
 // Takes every mutex of the list or none: waits at most timeoutMs for the

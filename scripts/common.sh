@@ -11,6 +11,15 @@ SG_PACKAGES=(
   unicode-data
   openssl libssl-dev
   zlib1g-dev
+  libsqlite3-dev
+  # Media: pipelines for video and audio files and streams (the ugly set
+  # holds the H.264 encoder that the tests make their clips with), wave
+  # output, JPEG decoding, and the FLAC library that the audio decoder's
+  # benchmark measures beside it.
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa
+  gstreamer1.0-plugins-ugly
+  libasound2-dev libjpeg62-turbo-dev libflac-dev
 )
 
 sg_install_missing() {

@@ -68,9 +68,9 @@ void CarryOutPendingDeletions() {
       }
     }
 
-    // Named references, not a structured binding: clang 14 lets no lambda
-    // capture a binding.
     for (const auto& request : pending) {
+      // Named references, not structured bindings: older compilers (clang 14,
+      // which builds the fuzz targets) can't capture bindings in lambdas.
       const std::u16string& name = request.first;
       const std::u16string& id = request.second;
       if (machineSessions.SubKeyExists(name)) {

@@ -28,11 +28,14 @@ void PutUint32(std::byte* out, uint32_t value) {
 namespace internal {
 
 std::optional<std::u16string> CMailSlotEventAssembler::Accept(std::span<const std::byte> message,
-                                                              std::size_t fullSize) {
-  if (m_pendingSize) {
-    const uint32_t size = *m_pendingSize;
-    m_pendingSize.reset();
-    if (fullSize == size && message.size() == size) {
+                                                              std::size_t fullSize,
+                                                              uint64_t sender) {
+  if (m_pending) {
+    const Pending pending = *m_pending;
+    m_pending.reset();
+    const bool sameWrite = sender == 0 || pending.sender == 0 || sender == pending.sender;
+    if (sameWrite && fullSize == pending.size && message.size() == pending.size) {
+      const uint32_t size = pending.size;
       std::u16string text(size / 2, u'\0');
       for (std::size_t i = 0; i < text.size(); ++i) {
         text[i] = static_cast<char16_t>(std::to_integer<unsigned>(message[2 * i]) |
@@ -48,7 +51,7 @@ std::optional<std::u16string> CMailSlotEventAssembler::Accept(std::span<const st
   // 0 is a wake-up. An odd count or one beyond the largest message cannot
   // announce a text that arrives whole.
   if (size == 0 || size % 2 != 0 || size > platform::kMailSlotMaxMessageSize) return std::nullopt;
-  m_pendingSize = size;
+  m_pending = Pending{size, sender};
   return std::nullopt;
 }
 
@@ -72,10 +75,11 @@ uint32_t CMailSlotChannelServicer::Run() {
   CMailSlotEventAssembler assembler;
   CEventWaiter stop(&m_stop);
   while (!stop.Poll()) {
-    const std::optional<std::size_t> size = m_slot->Read(buffer);
-    if (!size) continue;
-    const std::size_t stored = std::min(*size, buffer.size());
-    if (auto text = assembler.Accept(std::span(buffer.data(), stored), *size)) {
+    const std::optional<platform::MailSlotMessage> message = m_slot->Read(buffer);
+    if (!message) continue;
+    const std::size_t stored = std::min(message->size, buffer.size());
+    if (auto text =
+            assembler.Accept(std::span(buffer.data(), stored), message->size, message->sender)) {
       CAnyEvent event;
       event.SetText(*text);
       try {

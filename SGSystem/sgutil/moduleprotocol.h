@@ -39,6 +39,14 @@ inline constexpr SModuleKind kWorkbenchPluginModuleKind{u"GetFrameworkPluginVers
 // the platform version of GetPlatformVersion (2.4), else 0.
 int32_t IsSystemCompatible(int32_t major, int32_t minor);
 
+// The checks that the loaders of the kinds make of a loaded module: whether
+// its version export writes exactly the kind's version (false without the
+// export)...
+bool HasModuleKindVersion(const CDynamicModuleLoader& module, const SModuleKind& kind);
+// ...and whether it exports "IsSystemCompatible" and that accepts the
+// platform version.
+bool AcceptsPlatformVersion(const CDynamicModuleLoader& module);
+
 // A built-in module's registration object, defined at namespace scope in the
 // module's own source:
 //

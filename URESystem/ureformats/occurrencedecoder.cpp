@@ -32,7 +32,9 @@ void CheckDescriptor(const CRecordDecoder& descriptor, uint32_t fields, const ch
   }
   // A record of no bits could be repeated without end; the counts that the
   // decoder bounds by the bits of their area assume at least one bit each.
-  if (!mayBeEmpty && descriptor.GetMaxTagLength() + descriptor.GetMaxFieldsWidth() == 0) {
+  // Only a lone kind has the empty tag (its tag space may still be widened
+  // by groups of no tags), and every other kind's tag takes a bit.
+  if (!mayBeEmpty && descriptor.GetKindCount() == 1 && descriptor.GetMaxFieldsWidth() == 0) {
     ThrowMalformed(std::u16string(u"The descriptor of the ") + family +
                    u" records allows records of no bits.");
   }

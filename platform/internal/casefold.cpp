@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/internal/utf8.h"
+
 namespace platform::internal {
 
 namespace {
@@ -14,42 +16,6 @@ namespace {
 locale_t UnicodeLocale() {
   static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
   return locale;
-}
-
-// Decodes one well-formed UTF-8 sequence at text[pos]; on an ill-formed byte
-// returns false and leaves the caller to compare that byte alone.
-bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& out) {
-  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(pos);
-  std::size_t length;
-  char32_t c;
-  if (lead < 0x80) {
-    out = lead;
-    ++pos;
-    return true;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    c = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    c = lead & 0x07;
-  } else {
-    return false;
-  }
-  if (text.size() - pos < length) return false;
-  for (std::size_t i = 1; i < length; ++i) {
-    const uint8_t next = byte(pos + i);
-    if ((next & 0xC0) != 0x80) return false;
-    c = (c << 6) | (next & 0x3F);
-  }
-  const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
-  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  out = c;
-  pos += length;
-  return true;
 }
 
 }  // namespace
@@ -87,19 +53,18 @@ bool EqualIgnoringCaseUtf8(std::string_view a, std::string_view b) {
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < a.size() && j < b.size()) {
-    char32_t ca = 0;
-    char32_t cb = 0;
-    const std::size_t startA = i;
-    const std::size_t startB = j;
-    const bool wellFormedA = DecodeUtf8(a, i, ca);
-    const bool wellFormedB = DecodeUtf8(b, j, cb);
-    if (!wellFormedA || !wellFormedB) {
-      if (wellFormedA != wellFormedB || a[startA] != b[startB]) return false;
-      i = startA + 1;
-      j = startB + 1;
+    const Utf8Sequence ca = DecodeUtf8(a, i);
+    const Utf8Sequence cb = DecodeUtf8(b, j);
+    if (!ca.wellFormed || !cb.wellFormed) {
+      // An ill-formed byte only matches the same byte.
+      if (ca.wellFormed != cb.wellFormed || a[i] != b[j]) return false;
+      ++i;
+      ++j;
       continue;
     }
-    if (ca != cb && UpperCase(ca) != UpperCase(cb)) return false;
+    if (ca.c != cb.c && UpperCase(ca.c) != UpperCase(cb.c)) return false;
+    i += ca.length;
+    j += cb.length;
   }
   return i == a.size() && j == b.size();
 }

@@ -1,5 +1,7 @@
 #include "platform/internal/runtimefolder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +72,30 @@ std::string FileNameOf(std::u16string_view name, std::size_t maxBytes) {
   std::snprintf(suffix, sizeof(suffix), "~%016llX", static_cast<unsigned long long>(hash));
   const std::size_t keep = maxBytes > 17 ? maxBytes - 17 : 0;
   return escaped.substr(0, keep) + suffix;
+}
+
+RuntimeFolderLock::~RuntimeFolderLock() {
+  if (m_fd < 0) return;
+  flock(m_fd, LOCK_UN);
+  close(m_fd);
+}
+
+uint32_t RuntimeFolderLock::Take(const char* fileName) {
+  std::string folder;
+  const uint32_t error = RuntimeFolder(true, folder);
+  if (error != kErrorSuccess) return error;
+  const std::string path = folder + "/" + fileName;
+  m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (m_fd < 0) return WindowsErrorFromErrno(errno);
+  while (flock(m_fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      const uint32_t failure = WindowsErrorFromErrno(errno);
+      close(m_fd);
+      m_fd = -1;
+      return failure;
+    }
+  }
+  return kErrorSuccess;
 }
 
 }  // namespace platform::internal

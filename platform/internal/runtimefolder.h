@@ -23,4 +23,25 @@ uint32_t RuntimeFolder(bool create, std::string& folder);
 // that distinct names stay distinct.
 std::string FileNameOf(std::u16string_view name, std::size_t maxBytes);
 
+// An exclusive lock on a lock file of the runtime folder, held from Take
+// until the object goes, that serialises one kind of work between all
+// processes of the user (and between threads: each holder has a descriptor
+// of its own). It is released explicitly before its descriptor is closed,
+// so that nothing else holding the open file (a mapping, a child made by
+// fork) can keep it.
+class RuntimeFolderLock {
+ public:
+  RuntimeFolderLock() = default;
+  ~RuntimeFolderLock();
+  RuntimeFolderLock(const RuntimeFolderLock&) = delete;
+  RuntimeFolderLock& operator=(const RuntimeFolderLock&) = delete;
+
+  // Blocks until the lock file fileName is locked; a Windows error number,
+  // 0 on success.
+  uint32_t Take(const char* fileName);
+
+ private:
+  int m_fd = -1;
+};
+
 }  // namespace platform::internal

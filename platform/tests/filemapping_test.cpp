@@ -61,6 +61,26 @@ TEST_F(FileMappingTest, ViewsShowTheFileAtTheirOffsets) {
   }
 }
 
+TEST_F(FileMappingTest, AMappingDoesNotKeepTheShareModesOfItsClosedHandle) {
+  OpenPatternFile(100);
+  File refusingWriters;
+  platform::FileOpenOptions options;
+  options.share = platform::kFileRead;
+  ASSERT_EQ(File::Open(platform::FromUtf8((m_root / "data").string()), options, refusingWriters),
+            0u);
+  FileMapping mapping;
+  ASSERT_EQ(FileMapping::Create(refusingWriters, 100, mapping), 0u);
+  MappedView view;
+  ASSERT_EQ(MappedView::Map(mapping, 0, 100, view), 0u);
+  platform::FileOpenOptions writing;
+  writing.access = platform::kFileWrite;
+  File writer;
+  EXPECT_EQ(File::Open(platform::FromUtf8((m_root / "data").string()), writing, writer),
+            platform::kErrorSharingViolation);
+  refusingWriters.Close();
+  EXPECT_EQ(File::Open(platform::FromUtf8((m_root / "data").string()), writing, writer), 0u);
+}
+
 TEST_F(FileMappingTest, RefusesBadRequests) {
   const std::size_t size = m_granularity + 10;
   File file = OpenPatternFile(size);

@@ -6,12 +6,15 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "childprocess/childprogram.h"
 #include "platform/errors.h"
 #include "platform/sync.h"
+#include "platform/utf.h"
 
 namespace {
 
@@ -34,9 +37,10 @@ uint32_t WriteOne(platform::MailSlotWriter& writer, std::string_view text) {
 
 std::string ReadOne(platform::MailSlotServer& server) {
   std::vector<std::byte> buffer(platform::kMailSlotMaxMessageSize);
-  const auto size = server.Read(buffer);
-  if (!size) return "<none>";
-  return std::string(reinterpret_cast<const char*>(buffer.data()), std::min(*size, buffer.size()));
+  const auto message = server.Read(buffer);
+  if (!message) return "<none>";
+  return std::string(reinterpret_cast<const char*>(buffer.data()),
+                     std::min(message->size, buffer.size()));
 }
 
 TEST(MailSlot, WritingWhereNobodyListensIsNotFound) {
@@ -132,7 +136,9 @@ TEST(MailSlot, SizeLimits) {
   const std::array<std::span<const std::byte>, 1> one = {std::span<const std::byte>(largest)};
   EXPECT_EQ(writer.Write(one), 0u);
   std::array<std::byte, 4> head;
-  EXPECT_EQ(server->Read(head), platform::kMailSlotMaxMessageSize);
+  const auto message = server->Read(head);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->size, platform::kMailSlotMaxMessageSize);
   EXPECT_EQ(head[3], std::byte{'z'});
 }
 
@@ -175,6 +181,61 @@ TEST(MailSlot, MessagesOfOneWriteAreNotInterleaved) {
     ASSERT_EQ(body, "body" + head.substr(4));
   }
   for (auto& writer : writers) writer.join();
+}
+
+TEST(MailSlot, MessagesOfOneWriteShareTheirSender) {
+  const std::u16string name = SlotName(u"sender");
+  uint32_t error = 0;
+  auto server = platform::MailSlotServer::Create(name, error);
+  ASSERT_TRUE(server);
+  platform::MailSlotWriter writer(name);
+  const std::vector<std::byte> bytes = Bytes("x");
+  const std::array<std::span<const std::byte>, 2> pair = {std::span<const std::byte>(bytes),
+                                                          std::span<const std::byte>(bytes)};
+  ASSERT_EQ(writer.Write(pair), 0u);
+  ASSERT_EQ(writer.Write(pair), 0u);
+  std::vector<uint64_t> senders;
+  std::array<std::byte, 4> buffer;
+  for (int i = 0; i < 4; ++i) {
+    const auto message = server->Read(buffer);
+    ASSERT_TRUE(message);
+    senders.push_back(message->sender);
+  }
+  EXPECT_NE(senders[0], 0u);
+  EXPECT_EQ(senders[0], senders[1]);
+  EXPECT_EQ(senders[2], senders[3]);
+  EXPECT_NE(senders[1], senders[2]);
+}
+
+// Writers and readers that are programs of their own (ipcpeer), sharing
+// nothing with the test but the runtime folder.
+TEST(MailSlot, ProgramsStartedSeparatelyMeetInASlotWhicheverStartsFirst) {
+  const std::string slot = R"(\\.\mailslot\programs)" + std::to_string(getpid());
+  uint32_t error = 0;
+  auto server = platform::MailSlotServer::Create(platform::FromUtf8(slot), error);
+  ASSERT_TRUE(server);
+  std::vector<std::unique_ptr<childprocess::ChildProgram>> writers;
+  for (int i = 0; i < 2; ++i) {
+    writers.push_back(
+        std::make_unique<childprocess::ChildProgram>(SG_IPC_PEER, std::vector<std::string>{}));
+  }
+  // Writers started after the reader, writing at once.
+  for (auto& writer : writers) ASSERT_TRUE(writer->Send("write " + slot + " 50"));
+  for (int i = 0; i < 100; ++i) {
+    const std::string head = ReadOne(*server);
+    ASSERT_EQ(head.substr(0, 4), "head");
+    ASSERT_EQ(ReadOne(*server), "body" + head.substr(4));
+  }
+  for (auto& writer : writers) EXPECT_EQ(writer->ReadLine(), "wrote 0");
+  server.reset();
+
+  // A reader started after the writers, which keep running.
+  childprocess::ChildProgram reader(SG_IPC_PEER, {});
+  ASSERT_EQ(reader.Ask("serve " + slot), "serving");
+  EXPECT_EQ(writers[0]->Ask("write " + slot + " 2"), "wrote 0");
+  EXPECT_EQ(reader.Ask("read 4"), "read head0,body0,head1,body1");
+  for (auto& writer : writers) EXPECT_EQ(writer->Wait(), 0);
+  EXPECT_EQ(reader.Wait(), 0);
 }
 
 }  // namespace

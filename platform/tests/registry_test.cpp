@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/internal/registryjournal.h"
 #include "platform/utf.h"
 #include "testenvironment/registrysandbox.h"
 
@@ -57,6 +59,18 @@ class RegistryTest : public testenvironment::RegistrySandboxTest {
   }
 
   fs::path UserStore() const { return m_root / "user" / "registry.txt"; }
+  fs::path UserJournal() const { return m_root / "user" / "registry.log"; }
+
+  // Reads the user compartment from a copy of its folder, as a process
+  // started afterwards would: from the files, not from this process's
+  // memory.
+  fs::path UseCopyOfUserFolder() {
+    static int copies = 0;
+    const fs::path copy = m_root / ("copy" + std::to_string(++copies));
+    fs::copy(m_root / "user", copy, fs::copy_options::recursive);
+    UseFolders(copy, m_root / "machine");
+    return copy;
+  }
 
   static RegistryKey CreateKey(std::u16string_view path,
                                int compartment = platform::kRegistryUser) {
@@ -351,6 +365,165 @@ TEST_F(RegistryTest, AStoreWrittenByHandIsRead) {
   EXPECT_EQ(GetData(b, u"M", type), Units(u"1\0"
                                           u"2\0\0"));
   EXPECT_EQ(GetData(OpenKey(u"Software\\A\\Deep"), u"S", type), Units(u"caf\u00E9 \"x\" \t\0"));
+}
+
+std::size_t Lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(RegistryTest, WritesAppendToTheJournalUntilItIsAsLargeAsTheStore) {
+  const RegistryKey key = CreateKey(u"Journal");
+  const std::string store = ReadFile(UserStore());
+  const std::size_t journalLines = Lines(ReadFile(UserJournal()));
+  SetDword(key, u"One", 1);
+  SetDword(key, u"Two", 2);
+  ASSERT_EQ(key.DeleteValue(u"one"), 0u);
+  EXPECT_EQ(ReadFile(UserStore()), store);
+  EXPECT_EQ(Lines(ReadFile(UserJournal())), journalLines + 3);
+
+  // Values of 40 KB each: the journal passes its smallest size to be folded
+  // into the store within a few of them.
+  const std::vector<uint8_t> large(40000, 0xA5);
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(
+        key.SetValue(u"Large" + platform::FromUtf8(std::to_string(i)), platform::kRegBinary, large),
+        0u);
+  }
+  EXPECT_NE(ReadFile(UserStore()).find("\"Large0\""), std::string::npos);
+  UseCopyOfUserFolder();
+  const RegistryKey again = OpenKey(u"Journal", platform::kKeyRead);
+  EXPECT_EQ(GetDword(again, u"Two"), 2u);
+  uint32_t type = 0;
+  EXPECT_EQ(GetData(again, u"Large9", type), large);
+  uint32_t size = 0;
+  EXPECT_EQ(again.QueryValue(u"One", type, size), platform::kErrorFileNotFound);
+}
+
+TEST_F(RegistryTest, AStoreOfTheFirstFormIsReplacedByTheFirstWrite) {
+  fs::create_directories(m_root / "user");
+  WriteFile(UserStore(),
+            "quillan-registry 1\n"
+            "key \"Old\"\n"
+            "  dword \"Kept\" 5\n"
+            "end\n");
+  EXPECT_EQ(GetDword(OpenKey(u"Old", platform::kKeyRead), u"Kept"), 5u);
+  EXPECT_FALSE(fs::exists(UserJournal()));
+  SetDword(OpenKey(u"Old"), u"New", 6);
+  EXPECT_EQ(ReadFile(UserStore()).rfind("quillan-registry 2 1\n", 0), 0u);
+  UseCopyOfUserFolder();
+  const RegistryKey key = OpenKey(u"Old", platform::kKeyRead);
+  EXPECT_EQ(GetDword(key, u"Kept"), 5u);
+  EXPECT_EQ(GetDword(key, u"New"), 6u);
+}
+
+TEST_F(RegistryTest, AnUnfinishedJournalLineIsNotReadAndIsCutOffByTheNextWrite) {
+  SetDword(CreateKey(u"Torn"), u"V", 1);
+  const std::string journal = ReadFile(UserJournal());
+  // A record whose writer stopped part way: cut, or a whole line damaged
+  // (a crash can leave the end of a file in any state).
+  platform::internal::RegistryChange change{platform::internal::RegistryChange::Kind::kSetValue,
+                                            {u"TORN"},
+                                            {u"V", u"V", platform::kRegDword, {2, 0, 0, 0}}};
+  const std::string record = platform::internal::JournalRecord(change);
+  const std::string tails[] = {record.substr(0, record.size() - 1), record.substr(0, 5),
+                               "#" + record.substr(1), std::string(100, '\0')};
+  for (const std::string& tail : tails) {
+    SCOPED_TRACE(testing::PrintToString(tail));
+    WriteFile(UserJournal(), journal + tail);
+    UseCopyOfUserFolder();
+    const RegistryKey key = OpenKey(u"Torn");
+    EXPECT_EQ(GetDword(key, u"V"), 1u);
+    SetDword(key, u"W", 3);
+    EXPECT_EQ(GetDword(key, u"W"), 3u);
+    UseCopyOfUserFolder();
+    EXPECT_EQ(GetDword(OpenKey(u"Torn"), u"V"), 1u);
+    UseFolders(m_root / "user", m_root / "machine");
+  }
+}
+
+TEST_F(RegistryTest, ADamagedJournalFailsEveryOperationAndIsNeverOverwritten) {
+  const RegistryKey key = CreateKey(u"Damaged");
+  SetDword(key, u"A", 1);
+  SetDword(key, u"B", 2);
+  std::string journal = ReadFile(UserJournal());
+  // The record of A, followed by the good one of B.
+  const std::size_t recordOfA = journal.find("\"A\"");
+  ASSERT_NE(recordOfA, std::string::npos);
+  journal[recordOfA + 1] = 'Z';
+  WriteFile(UserJournal(), journal);
+  const std::string store = ReadFile(UserStore());
+  const fs::path copy = UseCopyOfUserFolder();
+  const RegistryKey root = RegistryKey::Root(platform::kRegistryUser);
+  RegistryKey opened;
+  EXPECT_EQ(root.Open(u"Damaged", platform::kKeyRead, opened), platform::kErrorRegistryCorrupt);
+  EXPECT_EQ(root.SetValue(u"v", platform::kRegBinary, {}), platform::kErrorRegistryCorrupt);
+  EXPECT_EQ(key.SetValue(u"v", platform::kRegBinary, {}), platform::kErrorRegistryCorrupt);
+  EXPECT_EQ(ReadFile(copy / "registry.log"), journal);
+  EXPECT_EQ(ReadFile(copy / "registry.txt"), store);
+}
+
+TEST_F(RegistryTest, AJournalOfAnotherGenerationThanTheStoreIsNotApplied) {
+  // A crash after a new store was written and before its journal was
+  // replaced leaves the journal that the store already holds.
+  platform::internal::RegistryChange change{platform::internal::RegistryChange::Kind::kSetValue,
+                                            {u"K"},
+                                            {u"N", u"N", platform::kRegDword, {2, 0, 0, 0}}};
+  const struct {
+    uint64_t journalGeneration;
+    uint32_t expected;
+  } cases[] = {{5, 2}, {4, 1}, {6, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.journalGeneration);
+    const fs::path folder = m_root / ("generation" + std::to_string(c.journalGeneration));
+    fs::create_directories(folder);
+    WriteFile(folder / "registry.txt", "quillan-registry 2 5\nkey \"K\"\n  dword \"N\" 1\nend\n");
+    WriteFile(folder / "registry.log", platform::internal::JournalHeader(c.journalGeneration) +
+                                           platform::internal::JournalRecord(change));
+    UseFolders(folder, m_root / "machine");
+    EXPECT_EQ(GetDword(OpenKey(u"K"), u"N"), c.expected);
+    // The next write starts from what was read.
+    SetDword(OpenKey(u"K"), u"M", 3);
+    EXPECT_EQ(GetDword(OpenKey(u"K"), u"N"), c.expected);
+  }
+}
+
+TEST_F(RegistryTest, AStoreEditedByHandBeneathItsJournalIsNotOverwritten) {
+  const RegistryKey key = CreateKey(u"Edited");
+  SetDword(key, u"Before", 1);
+  std::string store = ReadFile(UserStore());
+  const std::size_t end = store.rfind("end\n");
+  ASSERT_NE(end, std::string::npos);
+  store.insert(end, "key \"ByHand\"\n");
+  WriteFile(UserStore(), store);
+  SetDword(key, u"After", 2);
+  UseCopyOfUserFolder();
+  EXPECT_EQ(GetDword(OpenKey(u"Edited"), u"Before"), 1u);
+  EXPECT_EQ(GetDword(OpenKey(u"Edited"), u"After"), 2u);
+  RegistryKey byHand;
+  EXPECT_EQ(RegistryKey::Root(platform::kRegistryUser).Open(u"ByHand", platform::kKeyRead, byHand),
+            0u);
+}
+
+TEST_F(RegistryTest, AProcessSeesWhatAnotherWroteAfterItRewroteTheStore) {
+  const RegistryKey key = CreateKey(u"Shared");
+  SetDword(key, u"Parent", 1);
+  EXPECT_EQ(GetDword(key, u"Parent"), 1u);  // this process holds the store in memory
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Enough to rewrite the store, then one more line in the new journal.
+    const std::vector<uint8_t> large(300000, 1);
+    const bool written = key.SetValue(u"Large", platform::kRegBinary, large) == 0 &&
+                         key.SetValue(u"Child", platform::kRegBinary, Bytes({7})) == 0;
+    _exit(written ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  uint32_t type = 0;
+  EXPECT_EQ(GetData(key, u"Child", type), Bytes({7}));
+  EXPECT_EQ(GetData(key, u"Large", type).size(), 300000u);
+  EXPECT_EQ(GetDword(key, u"Parent"), 1u);
 }
 
 // Both writers of a pair change the same key at once, each its own value

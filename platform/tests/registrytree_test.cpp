@@ -13,7 +13,7 @@ using platform::internal::SerializeRegistry;
 // A store with every form of line: values of the root, nested keys, each
 // value form, escapes and characters beyond ASCII.
 const std::string kValidStore =
-    "quillan-registry 1\n"
+    "quillan-registry 2 7\n"
     "dword \"AtRoot\" 7\n"
     "key \"Software\"\n"
     "key \"Software\" \"Caf\xC3\xA9\"\n"
@@ -29,8 +29,9 @@ const std::string kValidStore =
 
 std::string Reserialized(const std::string& text) {
   RegistryNode root;
-  EXPECT_TRUE(ParseRegistry(text, root));
-  return SerializeRegistry(root);
+  uint64_t generation = 0;
+  EXPECT_TRUE(ParseRegistry(text, root, generation));
+  return SerializeRegistry(root, generation);
 }
 
 TEST(RegistryFormat, AWrittenStoreReadsBackToTheSameText) {
@@ -39,15 +40,29 @@ TEST(RegistryFormat, AWrittenStoreReadsBackToTheSameText) {
   EXPECT_EQ(Reserialized(once), once);
 }
 
+TEST(RegistryFormat, TheFirstFormHasNoGeneration) {
+  const std::string header = "quillan-registry 2 7\n";
+  const std::string firstForm = "quillan-registry 1\n" + kValidStore.substr(header.size());
+  RegistryNode root;
+  uint64_t generation = 99;
+  ASSERT_TRUE(ParseRegistry(firstForm, root, generation));
+  EXPECT_EQ(generation, 0u);
+  EXPECT_EQ(SerializeRegistry(root, 7), kValidStore);
+}
+
 TEST(RegistryFormat, MalformedStoresAreRejected) {
-  const std::string header = "quillan-registry 1\n";
+  const std::string header = "quillan-registry 2 1\n";
   const struct {
     const char* label;
     std::string text;
   } cases[] = {
       {"empty file", ""},
-      {"other magic", "quillan-registry-x 1\nend\n"},
-      {"unknown version", "quillan-registry 2\nend\n"},
+      {"other magic", "quillan-registry-x 2 1\nend\n"},
+      {"unknown version", "quillan-registry 3 1\nend\n"},
+      {"no generation", "quillan-registry 2\nend\n"},
+      {"generation 0", "quillan-registry 2 0\nend\n"},
+      {"generation of the first form", "quillan-registry 1 1\nend\n"},
+      {"generation too large", "quillan-registry 2 18446744073709551616\nend\n"},
       {"no end line", header},
       {"text after the end line", header + "end\nkey \"A\"\n"},
       {"unknown line", header + "value \"A\" 1\nend\n"},
@@ -82,7 +97,8 @@ TEST(RegistryFormat, MalformedStoresAreRejected) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     RegistryNode root;
-    EXPECT_FALSE(ParseRegistry(c.text, root));
+    uint64_t generation = 0;
+    EXPECT_FALSE(ParseRegistry(c.text, root, generation));
   }
 }
 
@@ -90,7 +106,9 @@ TEST(RegistryFormat, EveryTruncationIsRejectedButTheLostFinalLineBreak) {
   for (std::size_t length = 0; length < kValidStore.size(); ++length) {
     SCOPED_TRACE(length);
     RegistryNode root;
-    EXPECT_EQ(ParseRegistry(kValidStore.substr(0, length), root), length == kValidStore.size() - 1);
+    uint64_t generation = 0;
+    EXPECT_EQ(ParseRegistry(kValidStore.substr(0, length), root, generation),
+              length == kValidStore.size() - 1);
   }
 }
 
@@ -102,9 +120,10 @@ TEST(RegistryFormat, ChangedBytesAreReadOrRejectedNeverMisread) {
       std::string text = kValidStore;
       text[pos] = replacement;
       RegistryNode root;
-      if (!ParseRegistry(text, root)) continue;
+      uint64_t generation = 0;
+      if (!ParseRegistry(text, root, generation)) continue;
       SCOPED_TRACE(pos);
-      const std::string written = SerializeRegistry(root);
+      const std::string written = SerializeRegistry(root, generation);
       EXPECT_EQ(Reserialized(written), written);
     }
   }

@@ -6,11 +6,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "childprocess/childprogram.h"
 #include "platform/internal/runtimefolder.h"
+#include "platform/utf.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace {
 
@@ -146,6 +151,142 @@ TEST(Mutex, NamesAreCaseSensitiveAndIndependent) {
   }).join();
   EXPECT_EQ(result, WaitResult::kAcquired);
   lower->Unlock();
+}
+
+// Programs started on their own (ipcpeer), meeting this one only through
+// the runtime folder: unlike a child made by fork, none of them shares a
+// mapping or an open file with the test.
+class NamedMutexBetweenPrograms : public testing::Test {
+ protected:
+  static std::unique_ptr<childprocess::ChildProgram> StartPeer() {
+    auto peer =
+        std::make_unique<childprocess::ChildProgram>(SG_IPC_PEER, std::vector<std::string>{});
+    EXPECT_TRUE(peer->Started());
+    return peer;
+  }
+
+  static std::string UniqueName(const std::string& base) {
+    static int counter = 0;
+    return base + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+  }
+
+  static std::unique_ptr<platform::Mutex> Open(const std::string& name) {
+    uint32_t error = 0;
+    auto mutex = platform::Mutex::OpenNamed(platform::FromUtf8(name), error);
+    EXPECT_TRUE(mutex) << error;
+    return mutex;
+  }
+
+  static std::filesystem::path MutexFile(const std::string& name) {
+    std::string folder;
+    EXPECT_EQ(platform::internal::RuntimeFolder(false, folder), 0u);
+    return std::filesystem::path(folder) /
+           ("mutex-" + platform::internal::FileNameOf(platform::FromUtf8(name), 200));
+  }
+
+  std::string CounterFile() const { return m_folder.Native("counter").string(); }
+  long Counted() const { return std::stol(m_folder.Get("counter")); }
+
+  testenvironment::CTemporaryFolder m_folder;
+};
+
+TEST_F(NamedMutexBetweenPrograms, OneLockWhicheverProgramOpensItFirst) {
+  for (const bool testFirst : {true, false}) {
+    SCOPED_TRACE(testFirst ? "the test opens it first" : "the others open it first");
+    const std::string name = UniqueName("order");
+    std::unique_ptr<platform::Mutex> mine;
+    if (testFirst) mine = Open(name);
+    auto a = StartPeer();
+    auto b = StartPeer();
+    ASSERT_EQ(a->Ask("open " + name), "open");
+    ASSERT_EQ(b->Ask("open " + name), "open");
+    if (!testFirst) mine = Open(name);
+    ASSERT_TRUE(mine);
+
+    ASSERT_EQ(a->Ask("lock"), "acquired");
+    EXPECT_EQ(b->Ask("trylock"), "timeout");
+    EXPECT_EQ(mine->Lock(0), WaitResult::kTimeout);
+    ASSERT_EQ(a->Ask("unlock"), "unlocked");
+    ASSERT_EQ(mine->Lock(0), WaitResult::kAcquired);
+    EXPECT_EQ(b->Ask("trylock"), "timeout");
+    mine->Unlock();
+    EXPECT_EQ(b->Ask("trylock"), "acquired");
+    EXPECT_EQ(b->Ask("unlock"), "unlocked");
+    EXPECT_EQ(a->Wait(), 0);
+    EXPECT_EQ(b->Wait(), 0);
+  }
+}
+
+TEST_F(NamedMutexBetweenPrograms, ProgramsCountingUnderItLoseNoIncrement) {
+  constexpr int kPrograms = 4;
+  constexpr int kRounds = 200;
+  const struct {
+    const char* label;
+    bool reopen;  // open and close the mutex around every take
+  } cases[] = {{"kept open", false}, {"opened for every take", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(CounterFile());
+    const std::string name = UniqueName("count");
+    // Kept open: all of them have it open at once before any counts.
+    const std::string prepare = c.reopen ? "close" : "open " + name;
+    const std::string prepared = c.reopen ? "closed" : "open";
+    std::vector<std::unique_ptr<childprocess::ChildProgram>> peers;
+    for (int i = 0; i < kPrograms; ++i) {
+      peers.push_back(StartPeer());
+      ASSERT_EQ(peers.back()->Ask(prepare), prepared);
+    }
+    const std::string command =
+        c.reopen ? "recount " + name + " " + CounterFile() + " " : "count " + CounterFile() + " ";
+    for (auto& peer : peers) ASSERT_TRUE(peer->Send(command + std::to_string(kRounds)));
+    for (auto& peer : peers) EXPECT_EQ(peer->ReadLine(), "counted");
+    for (auto& peer : peers) EXPECT_EQ(peer->Wait(), 0);
+    EXPECT_EQ(Counted(), kPrograms * kRounds);
+    EXPECT_FALSE(std::filesystem::exists(MutexFile(name)));
+  }
+}
+
+TEST_F(NamedMutexBetweenPrograms, TheFileGoesWithTheLastUser) {
+  const std::string name = UniqueName("file");
+  auto mine = Open(name);
+  auto peer = StartPeer();
+  ASSERT_EQ(peer->Ask("open " + name), "open");
+  mine.reset();
+  EXPECT_TRUE(std::filesystem::exists(MutexFile(name)));  // the peer still uses it
+  ASSERT_EQ(peer->Ask("lock"), "acquired");
+  ASSERT_EQ(peer->Ask("close"), "closed");
+  // Closed while held: the peer keeps it until it ends.
+  EXPECT_TRUE(std::filesystem::exists(MutexFile(name)));
+  mine = Open(name);
+  EXPECT_EQ(mine->Lock(0), WaitResult::kTimeout);
+  ASSERT_EQ(peer->Ask("open " + name), "open");
+  EXPECT_EQ(peer->Ask("unlock"), "unlocked");
+  EXPECT_EQ(mine->Lock(0), WaitResult::kAcquired);
+  mine->Unlock();
+  EXPECT_EQ(peer->Wait(), 0);
+  mine.reset();
+  EXPECT_FALSE(std::filesystem::exists(MutexFile(name)));
+}
+
+TEST_F(NamedMutexBetweenPrograms, AProgramThatEndsHoldingItAbandonsItOrLeavesNothing) {
+  for (const bool testHasItOpen : {true, false}) {
+    SCOPED_TRACE(testHasItOpen ? "the test has it open" : "nobody else has it open");
+    const std::string name = UniqueName("dead");
+    std::unique_ptr<platform::Mutex> mine;
+    if (testHasItOpen) mine = Open(name);
+    auto peer = StartPeer();
+    ASSERT_EQ(peer->Ask("open " + name), "open");
+    ASSERT_EQ(peer->Ask("lock"), "acquired");
+    peer->Send("die");
+    EXPECT_EQ(peer->Wait(), 3);
+    // A mutex that nobody had open any more is gone with its last user,
+    // even though that user held it: the next one starts afresh.
+    if (!testHasItOpen) mine = Open(name);
+    EXPECT_EQ(mine->Lock(0), testHasItOpen ? WaitResult::kAbandoned : WaitResult::kAcquired);
+    mine->Unlock();
+    mine.reset();
+    EXPECT_FALSE(std::filesystem::exists(MutexFile(name)));
+  }
 }
 
 TEST(Mutex, LockAllTakesEverythingOrNothing) {

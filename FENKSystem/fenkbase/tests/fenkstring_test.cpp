@@ -37,6 +37,22 @@ TEST(FENKCodeClasses, AnswerForExactlyTheListedCodes) {
   }
 }
 
+TEST(FENKCodeClasses, NamedCodesHaveTheirValues) {
+  EXPECT_EQ(fenk::kRegularSpaceCode, 0xFB61);
+  EXPECT_EQ(fenk::kTrimmedNonBlankCode, 0xFB6E);
+  EXPECT_EQ(fenk::kMinusSignCode, 386);
+  EXPECT_EQ(fenk::kPlusSignCode, 385);
+  EXPECT_EQ(fenk::kFixedDigitOneCode, 0xFA34);
+  EXPECT_EQ(fenk::kFixedDigitZeroCode, 0xFA3D);
+  EXPECT_EQ(fenk::kAttributeFB53Code, 0xFB53);
+  EXPECT_EQ(fenk::kSubscriptCode, 0xFB55);
+  EXPECT_EQ(fenk::kSuperscriptCode, 0xFB56);
+  EXPECT_EQ(fenk::kStrikeThroughCode, 0xFBD2);
+  EXPECT_EQ(fenk::kDoubleUnderlineCode, 0xFBD3);
+  EXPECT_EQ(fenk::kFirstStyleCode, 0xFC40);
+  EXPECT_EQ(fenk::kLastStyleCode, 0xFC4F);
+}
+
 TEST(FENKStyleCode, DecodesEveryStyleCodeAsTheTableSays) {
   const struct {
     char16_t code;

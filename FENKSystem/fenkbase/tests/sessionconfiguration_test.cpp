@@ -3,8 +3,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,6 +293,45 @@ TEST_F(SessionConfigurationTest, TheMachineMayGiveTheUserAnotherFENKUser) {
               testing::HasSubstr(Expanded("name=PERSONAL creator=FENKFileCreator (Single) "
                                           "value=$UNIT\\USER\\Reader)")));
   EXPECT_TRUE(std::filesystem::is_directory(m_unit.GetRoot() / "unit/USER/Reader"));
+}
+
+// Without a unit the personal folder comes from the user's application data:
+// the roaming folder, else the local one; that folder itself when its
+// Sorrelgate\USER\<user> cannot be made; none when neither can be had.
+TEST_F(SessionConfigurationTest, FallsBackThroughTheApplicationDataFolders) {
+  const std::filesystem::path root = m_unit.GetRoot();
+  const std::string notAFolder = (root / "not a folder").string();
+  std::ofstream(notAFolder) << "x";
+  const std::string data = (root / "data").string();
+  const std::string state = (root / "state").string();
+  const std::string user = platform::ToUtf8(sgutil::GetCurrentUserName());
+  const std::string stateFolder = platform::ToUtf8(platform::FromNativePath(state));
+  const struct {
+    const char* name;
+    std::string dataHome;
+    std::string stateHome;
+    bool blockSorrelgate;
+    std::string personal;
+  } cases[] = {
+      {"the roaming folder", data, state, false, "$DATA\\Sorrelgate\\USER\\$USER"},
+      {"the local folder", notAFolder, state, false, stateFolder + "\\Sorrelgate\\USER\\" + user},
+      {"the folder itself", data, state, true, "$DATA"},
+      {"none", notAFolder, notAFolder, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The unit puts the variables back when it ends.
+    setenv("XDG_DATA_HOME", c.dataHome.c_str(), 1);
+    setenv("XDG_STATE_HOME", c.stateHome.c_str(), 1);
+    std::filesystem::remove_all(root / "data/Sorrelgate");
+    if (c.blockSorrelgate) std::ofstream(root / "data/Sorrelgate") << "x";
+    const auto tree = Node(u"Session", {{u"name", u"S"}}, {Node(u"DASKeys")});
+    CFENKConfigManager::ApplyUserDASDefaults(*tree, false);
+    EXPECT_THAT(
+        UserKeys(tree),
+        testing::HasSubstr(Expanded(
+            "DASKey(name=PERSONAL creator=FENKFileCreator (Single) value=" + c.personal + ")")));
+  }
 }
 
 TEST_F(SessionConfigurationTest, ATreeWithoutDASKeysIsLeftAlone) {

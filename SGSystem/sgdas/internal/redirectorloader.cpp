@@ -1,10 +1,7 @@
 #include "sgdas/internal/redirectorloader.h"
 
-#include <cstdint>
-
 #include "sgutil/dynamicmoduleloader.h"
 #include "sgutil/moduleprotocol.h"
-#include "sgutil/platforminfo.h"
 #include "sgutil/trace.h"
 
 namespace sgdas {
@@ -39,19 +36,9 @@ bool LoadRedirectorModule(CRedirector& redirector, const std::u16string& moduleN
     return false;
   }
   sgutil::CDynamicModuleLoader module(moduleName);
-  int32_t major = 0;
-  int32_t minor = 0;
-  reinterpret_cast<sgutil::FGetModuleVersion>(module.GetProcedure(kind.versionExport))(&major,
-                                                                                       &minor);
-  if (major != kind.major || minor != kind.minor) return false;
-
-  if (!module.HasProcedure(sgutil::kIsSystemCompatibleExport)) return false;
-  int platformMajor = 0;
-  int platformMinor = 0;
-  sgutil::GetPlatformVersion(platformMajor, platformMinor);
-  const auto isCompatible = reinterpret_cast<sgutil::FIsSystemCompatible>(
-      module.GetProcedure(sgutil::kIsSystemCompatibleExport));
-  if (isCompatible(platformMajor, platformMinor) == 0) return false;
+  if (!sgutil::HasModuleKindVersion(module, kind) || !sgutil::AcceptsPlatformVersion(module)) {
+    return false;
+  }
 
   bool enumerated = false;
   if (module.HasProcedure(kEnumerateRedirectorCreatorsExport)) {

@@ -4,7 +4,6 @@
 
 #include "sgutil/dynamicmoduleloader.h"
 #include "sgutil/moduleprotocol.h"
-#include "sgutil/platforminfo.h"
 #include "sgutil/trace.h"
 
 namespace sgres {
@@ -74,19 +73,9 @@ void LoadResourceModule(CResourceManager& manager, const std::u16string& moduleN
   const sgutil::SModuleKind& kind = sgutil::kResourceModuleKind;
   if (!sgutil::CDynamicModuleLoader::ModuleHasProcedure(moduleName, kind.versionExport)) return;
   sgutil::CDynamicModuleLoader module(moduleName);
-  int32_t major = 0;
-  int32_t minor = 0;
-  reinterpret_cast<sgutil::FGetModuleVersion>(module.GetProcedure(kind.versionExport))(&major,
-                                                                                       &minor);
-  if (major != kind.major || minor != kind.minor) return;
-
-  if (!module.HasProcedure(sgutil::kIsSystemCompatibleExport)) return;
-  int platformMajor = 0;
-  int platformMinor = 0;
-  sgutil::GetPlatformVersion(platformMajor, platformMinor);
-  const auto isCompatible = reinterpret_cast<sgutil::FIsSystemCompatible>(
-      module.GetProcedure(sgutil::kIsSystemCompatibleExport));
-  if (isCompatible(platformMajor, platformMinor) == 0) return;
+  if (!sgutil::HasModuleKindVersion(module, kind) || !sgutil::AcceptsPlatformVersion(module)) {
+    return;
+  }
 
   sgutil::CSession* session = manager.GetSession();
   CResourceManagerFontSupplierLoader fonts(&manager);

@@ -24,17 +24,24 @@ namespace sgutil::internal {
 // Joins the count and text messages of events. Messages come from any
 // process of the user and are checked: a count must be even and no larger
 // than the slot's largest message, and the text must have exactly the
-// announced size; anything else is dropped. A count followed by another
-// count (its writer died between the two) is replaced by the later one.
+// announced size and come from the same write as its count; anything else
+// is dropped. A count whose text never came (its writer died between the
+// two, or gave up) is dropped when a message of another write arrives, and
+// that message starts an event of its own.
 class CMailSlotEventAssembler {
  public:
-  // One message as read: its first bytes and its full size (the bytes are
-  // fewer when it was cut). Returns the text when the message completes an
-  // event.
-  std::optional<std::u16string> Accept(std::span<const std::byte> message, std::size_t fullSize);
+  // One message as read: its first bytes, its full size (the bytes are
+  // fewer when it was cut) and the write that sent it (0: unknown, taken as
+  // the same write). Returns the text when the message completes an event.
+  std::optional<std::u16string> Accept(std::span<const std::byte> message, std::size_t fullSize,
+                                       uint64_t sender);
 
  private:
-  std::optional<uint32_t> m_pendingSize;
+  struct Pending {
+    uint32_t size;
+    uint64_t sender;
+  };
+  std::optional<Pending> m_pending;
 };
 
 class CMailSlotChannelServicer : public CThread {

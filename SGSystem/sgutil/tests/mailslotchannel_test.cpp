@@ -193,6 +193,8 @@ TEST_F(MailSlotChannel, MalformedMessagesFromOtherWritersAreDropped) {
       {"stray text", {Utf16(u"hello")}, {}},
       {"short count", {{std::byte(2), std::byte(0)}}, {}},
       {"writer died after its count", {Count(8), Count(2), Utf16(u"h")}, {u"h"}},
+      // The next writer's count has the size of the text this one announced.
+      {"writer died after a count of two units", {Count(4)}, {}},
       {"wake-up", {Count(0)}, {}},
   };
   for (const auto& c : cases) {
@@ -252,16 +254,24 @@ TEST_F(MailSlotChannel, EventsOfConcurrentWritersArriveWhole) {
   for (int count : next) EXPECT_EQ(count, CPushingThread::kEvents);
 }
 
-TEST(MailSlotEventAssembler, JoinsCountAndText) {
+TEST(MailSlotEventAssembler, JoinsCountAndTextOfOneWrite) {
   sgutil::internal::CMailSlotEventAssembler assembler;
   const std::vector<std::byte> count = Count(4);
   const std::vector<std::byte> text = Utf16(u"hi");
-  EXPECT_FALSE(assembler.Accept(count, count.size()));
-  EXPECT_EQ(assembler.Accept(text, text.size()), std::u16string(u"hi"));
+  EXPECT_FALSE(assembler.Accept(count, count.size(), 1));
+  EXPECT_EQ(assembler.Accept(text, text.size(), 1), std::u16string(u"hi"));
   // A text cut by a short read buffer does not count as whole.
-  EXPECT_FALSE(assembler.Accept(count, count.size()));
-  EXPECT_FALSE(assembler.Accept(std::span(text).first(2), text.size() + 2));
-  EXPECT_FALSE(assembler.Accept(text, text.size()));
+  EXPECT_FALSE(assembler.Accept(count, count.size(), 2));
+  EXPECT_FALSE(assembler.Accept(std::span(text).first(2), text.size() + 2, 2));
+  EXPECT_FALSE(assembler.Accept(text, text.size(), 2));
+  // A count left alone by write 3 does not take write 4's count as its
+  // text, nor does write 4's text go to waste.
+  EXPECT_FALSE(assembler.Accept(count, count.size(), 3));
+  EXPECT_FALSE(assembler.Accept(count, count.size(), 4));
+  EXPECT_EQ(assembler.Accept(text, text.size(), 4), std::u16string(u"hi"));
+  // A writer that gives no sender is taken as one write.
+  EXPECT_FALSE(assembler.Accept(count, count.size(), 0));
+  EXPECT_EQ(assembler.Accept(text, text.size(), 0), std::u16string(u"hi"));
 }
 
 }  // namespace

@@ -107,8 +107,10 @@ TEST(Timer, LengtheningKeepsTheElapsedTimeThenRunsAtTheNewInterval) {
   timer.Start();
   timer.SetInterval(60);
   PumpUntil([&] { return listener.Count() == 2; });
-  EXPECT_GE(Milliseconds(listener.times[0] - start), 60);
-  EXPECT_GE(Milliseconds(listener.times[1] - listener.times[0]), 60);
+  // The timer counts in whole milliseconds, so it may fire up to one tick
+  // before 60 ms of the finer clock have passed.
+  EXPECT_GE(Milliseconds(listener.times[0] - start), 59);
+  EXPECT_GE(Milliseconds(listener.times[1] - listener.times[0]), 59);
   EXPECT_TRUE(timer.IsRunning());
 }
 

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "childprocess/childprogram.h"
 #include "sgutil/event.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/mailslotchannel.h"
@@ -142,6 +144,41 @@ TEST_F(Trace, TheSwitchIsReadOncePerProcess) {
 TEST_F(Trace, TracingWithoutAListenerLosesTheEventsQuietly) {
   SwitchOn();
   EXPECT_FALSE(CTrace::Trace(SG_SOURCE_FILE, __LINE__, u"c", u"nobody listens"));
+}
+
+// Traced programs and a viewer that are programs of their own (tracepeer),
+// sharing nothing with the test but the registry and runtime folders.
+TEST_F(Trace, TracedProgramsReachAViewerWhicheverStartsFirst) {
+  SwitchOn();
+  constexpr int kPrograms = 3;
+  constexpr int kEvents = 20;
+  auto collector = std::make_unique<testenvironment::CTraceCollector>();
+  std::vector<std::unique_ptr<childprocess::ChildProgram>> traced;
+  for (int i = 0; i < kPrograms; ++i) {
+    traced.push_back(
+        std::make_unique<childprocess::ChildProgram>(SG_TRACE_PEER, std::vector<std::string>{}));
+    ASSERT_TRUE(traced.back()->Send("trace " + std::to_string(kEvents) + " p" + std::to_string(i)));
+  }
+  for (auto& program : traced) EXPECT_EQ(program->ReadLine(), "traced");
+  // Each program's events arrive, in its order.
+  std::vector<int> next(kPrograms, 0);
+  for (const std::u16string& line : collector->Collect()) {
+    ASSERT_TRUE(line.starts_with(u"peer: p")) << ::testing::PrintToString(line);
+    const int program = line[7] - u'0';
+    ASSERT_TRUE(program >= 0 && program < kPrograms) << ::testing::PrintToString(line);
+    EXPECT_EQ(line, u"peer: p" + Decimal(program) + u" " + Decimal(next[program]));
+    ++next[program];
+  }
+  EXPECT_EQ(next, std::vector<int>(kPrograms, kEvents));
+  collector.reset();
+
+  // A viewer started after the traced programs, which keep running.
+  childprocess::ChildProgram viewer(SG_TRACE_PEER, {});
+  ASSERT_EQ(viewer.Ask("view 2"), "listening");
+  EXPECT_EQ(traced[0]->Ask("trace 2 late"), "traced");
+  EXPECT_EQ(viewer.ReadLine(), "received late 0,late 1");
+  for (auto& program : traced) EXPECT_EQ(program->Wait(), 0);
+  EXPECT_EQ(viewer.Wait(), 0);
 }
 
 TEST(MakerNetwork, DomainSuffixMatching) {

@@ -39,6 +39,18 @@ CLibraryIndexFile Open(const std::string& bytes) {
   return CLibraryIndexFile(*buffer);
 }
 
+// The bytes of the section that the directory of the file places, or a
+// failure when it holds none.
+std::string SectionBytes(const CLibraryIndexFile& index, const std::string& file, uint32_t id) {
+  uint32_t offset = 0;
+  uint32_t length = 0;
+  if (!index.FindSection(id, offset, length)) {
+    ADD_FAILURE() << "no section " << id;
+    return {};
+  }
+  return file.substr(16 + offset, length);
+}
+
 TEST(UREFileHeader, ReadsTypeAndVersionAtTheStart) {
   // Any reserved bytes, and a header that starts later in the stream.
   const CUREFileHeader header = ReadHeader("junk" + UreHeader(4, 3, 0xFEDCBA9876543210), 4);
@@ -94,12 +106,10 @@ TEST(LibraryIndexFile, ReadsTheHeaderValuesAndTheDirectory) {
   EXPECT_EQ(index.GetSecondHeaderValue(), 0xBEEF);
   EXPECT_EQ(index.GetThirdHeaderValue(), 0x12345678u);
 
+  EXPECT_EQ(SectionBytes(index, file, 13), "titles");
+  EXPECT_EQ(SectionBytes(index, file, 2), "occurrences");
   uint32_t offset = 0;
   uint32_t length = 0;
-  ASSERT_TRUE(index.FindSection(13, offset, length));
-  EXPECT_EQ(file.substr(16 + offset, length), "titles");
-  ASSERT_TRUE(index.FindSection(2, offset, length));
-  EXPECT_EQ(file.substr(16 + offset, length), "occurrences");
   ASSERT_TRUE(index.FindSection(0, offset, length));
   EXPECT_EQ(offset, 0u);
   EXPECT_EQ(file.substr(16, 3), file.substr(16 + offset, 3));
@@ -112,6 +122,30 @@ TEST(LibraryIndexFile, ReadsTheHeaderValuesAndTheDirectory) {
     EXPECT_EQ(offset, 77u);
     EXPECT_EQ(length, 88u);
   }
+}
+
+// A file written out byte by byte, so that the writer and the reader cannot
+// share a misreading of the layout.
+TEST(LibraryIndexFile, ReadsAFileWrittenByHand) {
+  const std::string file =
+      std::string("URES\x01\x00\x03\x00", 8) + "reserved" +
+      std::string("\x34\x12\x78\x56\xEF\xBE\xAD\xDE\x02", 9) +     // language, values, N
+      std::string("\x0D\x1B\x00\x00\x00\x03\x00\x00\x00", 9) +     // id 13 at 27, 3 bytes
+      std::string("\x14\x1E\x00\x00\x00\x02\x00\x00\x00", 9) +     // id 20 at 30, 2 bytes
+      "abcde";
+  const CLibraryIndexFile index = Open(file);
+  EXPECT_EQ(index.GetLanguage(), 0x1234);
+  EXPECT_EQ(index.GetSecondHeaderValue(), 0x5678);
+  EXPECT_EQ(index.GetThirdHeaderValue(), 0xDEADBEEFu);
+  EXPECT_EQ(SectionBytes(index, file, 13), "abc");
+  EXPECT_EQ(SectionBytes(index, file, 20), "de");
+
+  CLibraryIndexWriter writer;
+  writer.SetHeaderValues(0x1234, 0x5678, 0xDEADBEEF);
+  writer.SetReserved(0x6465767265736572);  // "reserved"
+  writer.AddSection(13, "abc");
+  writer.AddSection(20, "de");
+  EXPECT_EQ(writer.Build(), file);
 }
 
 TEST(LibraryIndexFile, EmptyDirectoryHoldsNoSection) {

@@ -113,10 +113,12 @@ TEST(ModificationIdentifiers, DocumentSetFindsEachPublicationsRecords) {
   for (uint32_t p = 0; p < 4; ++p) {
     for (uint32_t d = 0; d < 4; ++d) {
       SCOPED_TRACE(::testing::Message() << p << "/" << d);
-      fenk::CModificationInfo info;
+      // A lookup that answers false leaves the output as it was.
+      const fenk::CModificationInfo before(sgutil::CUuid(u"11111111-2222-3333-4444-555555555555"));
+      fenk::CModificationInfo info = before;
       const bool present = p < ids.size() && d < ids[p].size() && ids[p][d] != kNil;
       EXPECT_EQ(set.GetModificationInfo(p, d, info), present);
-      EXPECT_EQ(Text(info), present ? Text(ids[p][d]) : Text(kNil));
+      EXPECT_EQ(Text(info), present ? Text(ids[p][d]) : Text(before));
     }
   }
 }

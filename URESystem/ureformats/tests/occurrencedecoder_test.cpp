@@ -382,9 +382,15 @@ TEST(OccurrenceDecoder, RoundTripsRandomOccurrences) {
 
 TEST(OccurrenceDecoder, RefusesAnotherVersion) {
   SEncoded encoded(MakeOccurrences({{1}}, 7));
-  EXPECT_THAT([&] { encoded.list.MakeDecoder(0, 2); },
-              ThrowsMessage<COccurrenceDataFormatException>(HasSubstr(
-                  "Occurrence decoder has encountered occurrence data of a different version.")));
+  using E = COccurrenceDataFormatException;
+  EXPECT_THAT(
+      [&] { encoded.list.MakeDecoder(0, 2); },
+      ::testing::Throws<E>(::testing::AllOf(
+          ::testing::Property(&E::what, HasSubstr("Occurrence decoder has encountered occurrence "
+                                                  "data of a different version.")),
+          ::testing::ResultOf([](const E& e) { return e.GetSourceFile(); },
+                              ::testing::Eq(u"occurrencedecoder")),
+          ::testing::ResultOf([](const E& e) { return e.GetLine(); }, 226))));
 }
 
 // Descriptors of one kind each, every base 0, so that damaged lists can be
@@ -396,6 +402,84 @@ librarywriter::SOccurrenceDescriptors PlainDescriptors() {
           CRecordDescriptorWriter({{0, 1}}, {{8, 16, 16, 8, 8}}, {0, 0, 0, 0, 0}),
           CRecordDescriptorWriter({{0, 1}}, {{8, 16, 8}}, {0, 0, 0}),
           CRecordDescriptorWriter({{0, 1}}, {{4, 4, 4, 4, 2, 2}}, {0, 0, 0, 0, 0, 0})};
+}
+
+// A list laid out by hand, field by field, as the format describes it, so
+// that the encoder and the decoder cannot share a misreading: publication
+// records with the inline document lists of small publications after them,
+// then the blocks of the large publications in order, each its document
+// list and, from its out-of-line offset, the runs of its documents of more
+// than 32 occurrences in document order. Publication 1 holds exactly 32
+// occurrences (inline), publication 2 exactly 33 (a block); publication 0
+// has documents of 32 (inline) and 33 (out of line) occurrences.
+TEST(OccurrenceDecoder, ReadsAListLaidOutByHand) {
+  // Every base is 0 and every tag empty, so a record is its fields.
+  const auto fields = [](codecwriters::CBitWriter& bits, const std::vector<uint32_t>& widths,
+                         const std::vector<uint32_t>& values) {
+    for (size_t f = 0; f < widths.size(); ++f) bits.Write(values[f], widths[f]);
+  };
+  const std::vector<uint32_t> header{16, 16}, publication{8, 16, 16, 8, 8}, document{8, 16, 8},
+      occurrence{4, 4, 4, 4, 2, 2};
+  Occurrences all;
+  // A document's occurrences: words step, 2 step, ...; span1 cycles 0 to 3.
+  const auto run = [&](codecwriters::CBitWriter& bits, uint32_t pub, uint32_t doc, uint32_t count) {
+    const uint32_t step = doc % 4 + 1;
+    for (uint32_t i = 0; i < count; ++i) {
+      fields(bits, occurrence, {0, 0, 0, step, i % 4, 0});
+      all.push_back({pub, doc, 0, 0, 0, (i + 1) * step, i % 4, 0});
+    }
+  };
+  const auto documentRecord = [&](codecwriters::CBitWriter& bits, uint32_t delta,
+                                  uint32_t count, uint32_t runBits) {
+    fields(bits, document, {delta, runBits, count});
+  };
+
+  codecwriters::CBitWriter block0;  // publication 3: documents 1, 4, 6, 9
+  codecwriters::CBitWriter outOfLine0;
+  documentRecord(block0, 1, 2, 0);
+  run(block0, 3, 1, 2);
+  documentRecord(block0, 3, 33, 33 * 20);
+  run(outOfLine0, 3, 4, 33);
+  documentRecord(block0, 2, 32, 0);
+  run(block0, 3, 6, 32);
+  documentRecord(block0, 3, 33, 33 * 20);
+  run(outOfLine0, 3, 9, 33);
+  const uint64_t documents0 = block0.GetBitCount();
+  EXPECT_EQ(documents0, 808u);
+  block0.Append(outOfLine0);
+
+  codecwriters::CBitWriter inline1;  // publication 5: documents 0, 2
+  documentRecord(inline1, 0, 30, 0);
+  run(inline1, 5, 0, 30);
+  documentRecord(inline1, 2, 2, 0);
+  run(inline1, 5, 2, 2);
+
+  codecwriters::CBitWriter block2;  // publication 8: document 0
+  documentRecord(block2, 0, 33, 33 * 20);
+  run(block2, 8, 0, 33);
+
+  codecwriters::CBitWriter list;
+  fields(list, header, {3, 165});
+  fields(list, publication,
+         {3, static_cast<uint32_t>(block0.GetBitCount()), static_cast<uint32_t>(documents0), 4,
+          100});
+  fields(list, publication, {2, 0, 0, 0, 32});
+  list.Append(inline1);
+  fields(list, publication, {3, static_cast<uint32_t>(block2.GetBitCount()), 32, 1, 33});
+  list.Append(block0);
+  list.Append(block2);
+
+  EXPECT_EQ(COccurrenceListEncoder(PlainDescriptors()).Encode(all), list.GetBytes());
+  CDecodableList decodable(PlainDescriptors(), list.GetBytes());
+  auto decoder = decodable.MakeDecoder();
+  EXPECT_EQ(WalkAll(*decoder), all);
+  EXPECT_EQ(decoder->GetListTotal(), 165u);
+  COccurrence o;
+  std::vector<uint32_t> documentCounts;
+  for (bool more = decoder->First(o); more; more = decoder->NextPublication(o)) {
+    documentCounts.push_back(decoder->GetPublicationDocumentCount());
+  }
+  EXPECT_EQ(documentCounts, (std::vector<uint32_t>{4, 2, 1}));
 }
 
 // Lists damaged in one place each, written record by record; a walk over
@@ -501,11 +585,23 @@ TEST(OccurrenceDecoder, RefusesDescriptorsTheRecordsDoNotFit) {
   CRecordDecoder document(*librarywriter::StreamOver(d.document.GetBytes()), 0);
   CRecordDecoder four(*librarywriter::StreamOver(fourFields), 0);
   CRecordDecoder empty(*librarywriter::StreamOver(noBits), 0);
+  // One kind, so its tag is empty, though a group of no tags widens the tag
+  // space to 3 bits: its records take no bits either, and a document could
+  // claim billions of them.
+  const std::string noBitsWideTags =
+      librarywriter::CRecordDescriptorWriter({{0, 1}, {3, 0}}, {{0, 0, 0, 0, 0, 0}},
+                                             {0, 0, 0, 1, 0, 0})
+          .GetBytes();
+  CRecordDecoder emptyWideTags(*librarywriter::StreamOver(noBitsWideTags), 0);
+  ASSERT_EQ(emptyWideTags.GetMaxTagLength(), 3u);
   const auto stream = librarywriter::StreamOver(std::string(8, '\0'));
   EXPECT_THAT([&] { COccurrenceDecoder(stream, 0, 0, 1, header, publication, document, four); },
               ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("has 4 fields where 6")));
   EXPECT_THAT([&] { COccurrenceDecoder(stream, 0, 0, 1, header, publication, empty, good); },
               ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("records of no bits")));
+  EXPECT_THAT(
+      [&] { COccurrenceDecoder(stream, 0, 0, 1, header, publication, document, emptyWideTags); },
+      ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("records of no bits")));
   EXPECT_THAT([&] { COccurrenceDecoder(stream, 65, 0, 1, header, publication, document, good); },
               ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("starts at bit 65")));
 }

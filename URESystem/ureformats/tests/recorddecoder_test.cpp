@@ -60,6 +60,49 @@ TEST(RecordDecoder, AssignsCanonicalTagsLeastSignificantBitFirst) {
   }
 }
 
+// A descriptor block and a record written out byte by byte, so that the
+// writer and the decoder cannot share a misreading of the layout: two
+// bytes passed over, the body length, then F, K, G, W, the groups, the
+// width rows and the 2-byte little-endian bases.
+TEST(RecordDecoder, ReadsADescriptorBlockWrittenByHand) {
+  const std::string body = std::string("\x02\x07\x02\x02", 4) +  // F, K, G, W
+                           std::string("\x02\x01\x01\x06", 4) +  // groups (2, 1), (1, 6)
+                           std::string("\x01\x03\x02\x03\x03\x03\x04\x03\x05\x03\x06\x03\x07\x03",
+                                       14) +                     // kind k: k + 1 and 3 bits
+                           std::string("\x02\x01\x00\x03", 4);   // bases 0x0102, 0x0300
+  const std::string block = std::string("\x77\x88\x1A\x00", 4) + body;
+  const CRecordDecoder decoder = Load(block);
+  EXPECT_EQ(decoder.GetFieldCount(), 2u);
+  EXPECT_EQ(decoder.GetKindCount(), 7u);
+  EXPECT_EQ(decoder.GetMaxTagLength(), 3u);
+  EXPECT_EQ(decoder.GetMaxFieldsWidth(), 10u);
+
+  // A record of kind 5 (3-bit tag 6; fields of 6 and 3 bits holding 42 and
+  // 5) from bit 3: bits 3-5 the tag, 6-11 field 0, 12-14 field 1.
+  const std::vector<uint8_t> window = Window(std::string("\xB0\x5A", 2));
+  uint32_t tagLength = 0;
+  uint32_t fieldsWidth = 0;
+  const uint32_t kind = decoder.DecodeTag(window.data(), 3, tagLength, fieldsWidth);
+  EXPECT_EQ(kind, 5u);
+  EXPECT_EQ(tagLength, 3u);
+  EXPECT_EQ(fieldsWidth, 9u);
+  uint32_t values[2] = {};
+  EXPECT_EQ(decoder.DecodeFields(kind, values, window.data(), 3 + tagLength), 9u);
+  EXPECT_EQ(values[0], 42u + 0x0102u);
+  EXPECT_EQ(values[1], 5u + 0x0300u);
+
+  // The writer makes the same block (its first two bytes aside) and the
+  // same record.
+  std::vector<std::vector<uint32_t>> widths;
+  for (uint32_t k = 0; k < 7; ++k) widths.push_back({k + 1, 3});
+  const CRecordDescriptorWriter writer({{2, 1}, {1, 6}}, widths, {0x0102, 0x0300}, 2);
+  EXPECT_EQ(writer.GetBytes().substr(2), block.substr(2));
+  codecwriters::CBitWriter bits;
+  bits.Write(0, 3);
+  writer.WriteRecord(bits, 5, {42 + 0x0102, 5 + 0x0300});
+  EXPECT_EQ(bits.GetBytes(), std::string("\xB0\x5A", 2));
+}
+
 TEST(RecordDecoder, SingleKindHasAnEmptyTag) {
   const CRecordDecoder decoder =
       Load(CRecordDescriptorWriter({{0, 1}}, {{3, 5}}, {0, 0}).GetBytes());

@@ -1,0 +1,18 @@
+#include "sgmmswin/internal/messagepump.h"
+
+#include "platform/messagequeue.h"
+
+namespace sgmmswin::internal {
+
+void DispatchWaitingMessages() {
+  platform::Message message;
+  while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+    if (message.message == platform::kWmQuit) {
+      platform::PostQuitMessage(static_cast<int32_t>(message.wParam));
+      return;
+    }
+    platform::DispatchMessage(message);
+  }
+}
+
+}  // namespace sgmmswin::internal

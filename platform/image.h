@@ -1,0 +1,62 @@
+#pragma once
+// Pictures: JPEG and BMP data decoded into 32-bit pixels, drawing surfaces
+// (device contexts) and the drawing of pictures on them. The format of
+// picture data is recognised from the
+// data, not from a file name. Decoding treats its input as untrusted: data
+// that is not a picture this layer decodes, is damaged beyond its header, or
+// would take more than kMaxImagePixels pixels gives no image.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// 64 Mi pixels (256 MiB decoded): far beyond any picture of the library.
+inline constexpr uint64_t kMaxImagePixels = uint64_t{1} << 26;
+
+// Width × height pixels, rows top to bottom, each pixel 0xAARRGGBB (alpha
+// 0xFF for opaque formats).
+struct Image {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint32_t> pixels;
+
+  uint32_t At(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x]; }
+};
+
+// A JPEG (baseline or progressive; grey, colour or CMYK) or a BMP (core or
+// info headers of every version; 1, 4, 8, 16, 24 and 32 bits; uncompressed,
+// run-length or bit-field coded). JPEG scan data that ends early decodes with
+// the missing part grey, as the JPEG library fills it; anything else damaged
+// gives nothing.
+std::optional<Image> DecodeImage(std::span<const uint8_t> data);
+
+// What is drawn on: a surface of 32-bit pixels (empty for the screen's
+// context until there is a display) and its resolution in pixels per inch.
+struct DeviceContext {
+  Image surface;
+  uint32_t pixelsPerInchX = 96;
+  uint32_t pixelsPerInchY = 96;
+};
+
+// The screen's context, for converting sizes: the screen's resolution, 96
+// pixels per inch.
+DeviceContext GetScreenDeviceContext();
+
+struct ImageRect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// Draws the source part of the picture (in picture pixels; parts outside
+// the picture draw nothing) scaled to the destination on the context's
+// surface, clipped to it, each surface pixel taking the picture pixel under
+// its centre, blended by the picture's alpha. Empty rectangles draw nothing.
+void DrawImage(DeviceContext& target, const Image& image, const ImageRect& source,
+               const ImageRect& destination);
+
+}  // namespace platform

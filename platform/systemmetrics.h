@@ -1,0 +1,18 @@
+#pragma once
+// Sizes of the window system's parts that layouts reserve room for, by the
+// system's metric numbers. There is no display yet: the values are those of
+// the classic window style at 96 pixels per inch.
+
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr int32_t kSmCxVScroll = 2;  // width of a vertical scroll bar
+inline constexpr int32_t kSmCyHScroll = 3;  // height of a horizontal scroll bar
+inline constexpr int32_t kSmCxBorder = 5;   // width of a window border
+inline constexpr int32_t kSmCyBorder = 6;   // height of a window border
+
+// The metric's value; 0 for a number not listed here.
+int32_t GetSystemMetrics(int32_t index);
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+// Allocations that the leak checker of sanitizer builds must not report in
+// test programs. GLib, under the media pipelines, allocates a block when it
+// is loaded that it no longer points to once GStreamer has started; the
+// checker's fast stack walk cannot see past GLib's own frames, so the
+// suppression names the library. Leaks of GLib memory that the system's own
+// code allocates go unreported in tests with it; the media code frees what
+// it takes from GLib in the same function or in a destructor.
+// The checker calls this function by its name.
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libglib-2.0.so\n"; }
