@@ -67,6 +67,7 @@ TEST(PublicationFile, OpensTheHeaderAndTheDirectory) {
   writer.SetChunk(6, "");
   writer.SetChunk(7, "sections");
   writer.AddEntry(13, 0xFFFFFFFF, 0xFFFFFFFF);
+  writer.AddEntry(10, 0xFFFFFFFF, 0);
   const std::string bytes = writer.Build();
   const auto file = Open(bytes);
   EXPECT_EQ(file->GetLanguage(), 0x0102);
