@@ -184,7 +184,7 @@ bool CPublicationFile::IsSegmentCompressed(uint32_t segment) const {
 sgutil::TMngPointer<sgcodec::ICODECContext> CPublicationFile::GetCodecContext() {
   LoadOnce(m_codecContextMade, m_codecContextMutex, [this] {
     std::vector<uint8_t> bytes;
-    if (m_chunks[kCodecContext].present) bytes = ReadChunkBytes(kCodecContext);
+    if (m_chunks[kCodecContext].IsUsable()) bytes = ReadChunkBytes(kCodecContext);
     internal::CChunkStream stream(std::move(bytes));
     m_codecContext =
         sgcodec::GetContextFactory(sgutil::CSessionManager::GetInstance().GetDefaultSession())
