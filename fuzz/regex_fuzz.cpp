@@ -1,10 +1,13 @@
 // Fuzzes the regular-expression engine with untrusted patterns and subjects.
 // The input up to its first NUL byte is the pattern, the rest the subject;
 // the whole input is also compiled as one pattern. Both instances search,
-// replace and split; only crashes, sanitizer reports and overlong stacks
-// count as findings. Inputs are kept small, because a backtracking matcher
-// may take time exponential in the pattern.
+// replace and split; crashes, sanitizer reports and overlong stacks count as
+// findings, and so does a search whose skipping of start positions changes
+// its answer: it must agree with the bare tree's search, which tries every
+// position, wherever neither spends its step budget. The budgets keep every
+// search short however the pattern backtracks.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,12 +16,15 @@
 
 #include "sgutil/regex.h"
 #include "sgutil/regexcompiler.h"
+#include "sgutil/regexnode.h"
 #include "sgutil/splitfields.h"
 
 namespace {
 
 constexpr size_t kMaxPattern = 64;
-constexpr size_t kMaxSubject = 256;
+constexpr size_t kMaxSubject = 1024;
+// The bare tree's search, which tries every position, gets this budget.
+constexpr uint64_t kBareTreeSteps = uint64_t{1} << 20;
 
 class EchoCallback : public sgutil::TRegExReplaceCallback {
  public:
@@ -26,6 +32,32 @@ class EchoCallback : public sgutil::TRegExReplaceCallback {
     return match.GetMatch(1) + u"|" + match.GetMatch(0);
   }
 };
+
+template <class C>
+bool SameResult(const sgutil::TRegexMatch<C>& a, const sgutil::TRegexMatch<C>& b) {
+  const auto& x = a.GetCaptures();
+  const auto& y = b.GetCaptures();
+  return x.Size() == y.Size() && std::equal(x.begin(), x.end(), y.begin());
+}
+
+// The expression's search over [from, to) against the bare tree's.
+template <class C>
+void CompareWithBareTree(const sgutil::TRegEx<C>& expression, const std::basic_string<C>& pattern,
+                         const std::basic_string<C>& subject, uint32_t from, uint32_t to,
+                         int32_t flags) {
+  sgutil::TRegExCompiler<C> compiler;
+  typename sgutil::TRegExNode<C>::Pointer root;
+  if (compiler.Compile(pattern.c_str(), static_cast<uint32_t>(pattern.size()), root) != 0) return;
+  sgutil::CRegExCharTraits<C> traits(flags);
+  traits.SetStepBudget(kBareTreeSteps);
+  sgutil::TRegexMatch<C> bare;
+  const bool bareFound = root->Search(subject.data(), &traits, from, to, bare);
+  sgutil::TRegexMatch<C> match;
+  const bool found =
+      expression.Search(subject.data(), static_cast<uint32_t>(subject.size()), from, to, match);
+  if (bare.GetError() != 0 || match.GetError() != 0) return;
+  if (found != bareFound || !SameResult(match, bare)) __builtin_trap();
+}
 
 template <class C>
 void Exercise(const std::basic_string<C>& pattern, const std::basic_string<C>& subject,
@@ -43,6 +75,8 @@ void Exercise(const std::basic_string<C>& pattern, const std::basic_string<C>& s
   }
   const uint32_t from = length / 3;
   expression.Search(subject.data(), length, from, length - from / 2, match);
+  CompareWithBareTree(expression, pattern, subject, 0, length, flags);
+  CompareWithBareTree(expression, pattern, subject, from, length - from / 2, flags);
   static const C kReplacement[] = {'<', '\\', '&', '\\', '1', '\\', '9', '\\', 'x', '\\', 0};
   std::basic_string<C> out;
   expression.ReplaceAll(subject.data(), length, kReplacement,

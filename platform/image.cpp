@@ -29,6 +29,19 @@ struct SJpegError {
 void JpegMessage(j_common_ptr, int) {}
 void JpegOutput(j_common_ptr) {}
 
+// Each scan of a progressive picture is a pass over all its coefficients,
+// and a scan takes a dozen bytes: a few kilobytes of repeated scans would
+// keep the decoder busy for minutes. Real pictures have a few dozen at
+// most; more than this many is refused.
+constexpr int kMaxJpegScans = 100;
+
+void JpegProgress(j_common_ptr info) {
+  if (info->is_decompressor &&
+      reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
+    info->err->error_exit(info);
+  }
+}
+
 // Decodes into image, which the caller owns, so that a jump out of the
 // library skips no destructor in this frame. False for any fatal error.
 bool DecodeJpeg(std::span<const uint8_t> data, Image& image) {
@@ -38,11 +51,14 @@ bool DecodeJpeg(std::span<const uint8_t> data, Image& image) {
   error.manager.error_exit = &JpegErrorExit;
   error.manager.emit_message = &JpegMessage;
   error.manager.output_message = &JpegOutput;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = &JpegProgress;
   if (setjmp(error.jump) != 0) {
     jpeg_destroy_decompress(&info);
     return false;
   }
   jpeg_create_decompress(&info);
+  info.progress = &progress;
   jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&info, TRUE);
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;

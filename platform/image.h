@@ -3,8 +3,9 @@
 // (device contexts) and the drawing of pictures on them. The format of
 // picture data is recognised from the
 // data, not from a file name. Decoding treats its input as untrusted: data
-// that is not a picture this layer decodes, is damaged beyond its header, or
-// would take more than kMaxImagePixels pixels gives no image.
+// that is not a picture this layer decodes, is damaged beyond its header,
+// would take more than kMaxImagePixels pixels, or is a JPEG of more than 100
+// scans gives no image.
 
 #include <cstdint>
 #include <optional>

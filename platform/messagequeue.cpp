@@ -250,6 +250,29 @@ void SleepOnWake(ThreadQueue& queue, int64_t deadline) {
   if (wake.revents & POLLIN) Drain(queue.wakeDescriptor);
 }
 
+// Runs add on the queue of the window with both the table lock and the
+// queue's lock held: a window is taken out of the table before its queue
+// drops its messages, so whatever joins the queue here either goes with the
+// window or finds it gone (1400). Without this a message posted or sent as
+// the window is destroyed would outlive it, and a sender would wait until
+// the owner next looked at its queue.
+template <class Add>
+bool AddForWindow(WindowHandle window, Add add) {
+  std::lock_guard<std::mutex> table(internal::TableLock());
+  internal::WindowObject* found = internal::FindWindowLocked(window);
+  if (found == nullptr) {
+    SetLastError(kErrorInvalidWindowHandle);
+    return false;
+  }
+  ThreadQueue& queue = *found->queue;
+  std::lock_guard<std::mutex> guard(queue.lock);
+  if (!queue.alive) {
+    SetLastError(kErrorInvalidWindowHandle);
+    return false;
+  }
+  return add(queue);
+}
+
 // Sends to a window; wait false sends without waiting for the answer.
 bool Send(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, uint32_t flags,
           uint32_t timeoutMs, bool wait, LResult& result) {
@@ -284,16 +307,13 @@ bool Send(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, u
   auto sent = std::make_shared<SentMessage>();
   sent->message = {window, message, wParam, lParam, TickCount()};
   sent->sender = self;
-  {
-    std::lock_guard<std::mutex> guard(target->lock);
-    if (!target->alive) {
-      SetLastError(kErrorInvalidWindowHandle);
-      return false;
-    }
-    target->sent.push_back(sent);
-    target->changeBits |= kQsSendMessage;
-    internal::WakeLocked(*target);
-  }
+  const bool added = AddForWindow(window, [&](ThreadQueue& queue) {
+    queue.sent.push_back(sent);
+    queue.changeBits |= kQsSendMessage;
+    internal::WakeLocked(queue);
+    return true;
+  });
+  if (!added) return false;
   if (!wait) return true;
 
   const bool deliver = (flags & kSmtoBlock) == 0;
@@ -329,8 +349,8 @@ bool Send(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, u
 
 // Posting.
 
-bool Post(ThreadQueue& queue, const Message& message, uint32_t goneError) {
-  std::lock_guard<std::mutex> guard(queue.lock);
+// Under the queue's lock.
+bool PostLocked(ThreadQueue& queue, const Message& message, uint32_t goneError) {
   if (!queue.alive) {
     SetLastError(goneError);
     return false;
@@ -343,6 +363,11 @@ bool Post(ThreadQueue& queue, const Message& message, uint32_t goneError) {
   queue.changeBits |= kQsPostMessage | kQsAllPostMessage;
   internal::WakeLocked(queue);
   return true;
+}
+
+bool Post(ThreadQueue& queue, const Message& message, uint32_t goneError) {
+  std::lock_guard<std::mutex> guard(queue.lock);
+  return PostLocked(queue, message, goneError);
 }
 
 // Timers.
@@ -682,16 +707,9 @@ bool PostMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lP
     ThreadQueue* queue = internal::CurrentQueue();
     return queue != nullptr && Post(*queue, posted, kErrorInvalidThreadId);
   }
-  std::shared_ptr<ThreadQueue> queue;
-  {
-    std::lock_guard<std::mutex> guard(internal::TableLock());
-    if (internal::WindowObject* found = internal::FindWindowLocked(window)) queue = found->queue;
-  }
-  if (!queue) {
-    SetLastError(kErrorInvalidWindowHandle);
-    return false;
-  }
-  return Post(*queue, posted, kErrorInvalidWindowHandle);
+  return AddForWindow(window, [&](ThreadQueue& queue) {
+    return PostLocked(queue, posted, kErrorInvalidWindowHandle);
+  });
 }
 
 bool PostThreadMessage(uint32_t threadId, uint32_t message, WParam wParam, LParam lParam) {

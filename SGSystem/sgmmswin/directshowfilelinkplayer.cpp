@@ -24,6 +24,8 @@ bool CDirectShowFileLinkPlayer::Open(const std::u16string& path, int32_t start, 
   m_startValue = start;
   sgutil::CMutexLock lock(internal::FileLinkPlayerMutex());
   if (m_playing) Close();
+  // Media opened before goes, so that an Open that fails leaves none behind.
+  m_control.Detach();
   flag = true;
   m_open = true;
 

@@ -58,7 +58,9 @@ bool CDirectShowMemoryStreamPlayer::Open(sgutil::TIRStream<char>* stream, uint32
                                          uint32_t length) {
   {
     sgutil::CMutexLock lock(internal::MemoryStreamPlayerMutex());
-    if (m_playing) Close();
+    // A player paused after its media still holds it and counts as
+    // started; closed first, it plays the new media to its end as well.
+    if (m_playing || m_control.Get() != nullptr) Close();
     if (stream == nullptr) return false;
     m_stream = stream;
     m_offset = offset;

@@ -53,6 +53,9 @@ bool CImagePlayer::Open(const std::u16string& path, int32_t, int32_t, bool&, flo
   try {
     sgutil::TFileStream<char> file(
         path, sgutil::kFileStreamRead | sgutil::kFileStreamNoWriteSharing);
+    // An empty file has no data to hold and does not load, like one that
+    // cannot be read.
+    if (file.GetLength() == 0) return false;
     bytes.resize(file.GetLength());
     if (file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) return false;
   } catch (const sgutil::CException&) {

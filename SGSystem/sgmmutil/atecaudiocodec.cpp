@@ -14,6 +14,7 @@ SG_DEFINE_EXCEPTION(CATECAudioCodecInvalidInputException, sgutil::CFormatExcepti
 
 namespace {
 
+constexpr char16_t kSource[] = u"atecaudiocodec";
 constexpr uint32_t kFormatSize = sizeof(platform::WaveFormatEx);
 constexpr int kBands = internal::kBandCount;
 
@@ -47,7 +48,7 @@ std::optional<SHeader> ReadHeader(IBitSource& source) {
 
 SHeader ReadValidHeader(IBitSource& source) {
   const std::optional<SHeader> header = ReadHeader(source);
-  if (!header) SG_THROW(CATECAudioCodecInvalidInputException);
+  if (!header) throw CATECAudioCodecInvalidInputException(kSource, __LINE__);
   return *header;
 }
 

@@ -15,7 +15,7 @@ void CPCMBufferSink::SetFormat(const platform::WaveFormatEx*, uint32_t) {}
 void CPCMBufferSink::Write(uint32_t position, const int16_t* samples, uint32_t count) {
   // Compared by subtraction, so that no position near the 32-bit limit wraps.
   if (position > m_capacity || count > m_capacity - position) {
-    SG_THROW(CPCMBufferSinkBufferNotLargeEnoughException);
+    throw CPCMBufferSinkBufferNotLargeEnoughException(u"pcmbuffersourcesink", __LINE__);
   }
   std::copy_n(samples, count, m_buffer + position);
 }

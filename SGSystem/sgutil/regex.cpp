@@ -1,9 +1,10 @@
 #include "sgutil/regex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
-#include <optional>
 
+#include "sgutil/internal/regexsearchplan.h"
 #include "sgutil/internal/regexunits.h"
 #include "sgutil/regexcompiler.h"
 
@@ -11,108 +12,14 @@ namespace sgutil {
 
 namespace {
 
-// What can begin a match of a part of a pattern: the code units below 256,
-// whether any unit from 256 up can, and whether the part can match without
-// consuming anything.
-struct FirstUnits {
-  std::bitset<256> low;
-  bool high = false;
-  bool nullable = false;
-};
-
-// Whether a one-unit comparer can match some unit from 256 up. Errs towards
-// yes for comparers it does not know.
-template <class C>
-bool MayMatchHighUnit(const ILitCmp<C>* comparer) {
-  if (const auto* literal = dynamic_cast<const CLitLiteral<C>*>(comparer)) {
-    // Case folding changes ASCII letters only, so a unit below 256 never
-    // equals one above.
-    return internal::UnitValue(literal->GetUnit()) >= 256;
-  }
-  if (const auto* charClass = dynamic_cast<const CLitCharClass<C>*>(comparer)) {
-    for (const auto& range : charClass->GetRanges()) {
-      if (range.first <= range.second && internal::UnitValue(range.second) >= 256) return true;
-    }
-    return false;
-  }
-  if (dynamic_cast<const CLitSpace<C>*>(comparer) || dynamic_cast<const CLitReturn<C>*>(comparer) ||
-      dynamic_cast<const CLitNumber<C>*>(comparer) || dynamic_cast<const CLitWord<C>*>(comparer) ||
-      dynamic_cast<const CLitAlphaNumeric<C>*>(comparer)) {
-    return false;
-  }
-  if (const auto* both = dynamic_cast<const CLitAndAdapter<C>*>(comparer)) {
-    return MayMatchHighUnit(both->GetFirst()) && MayMatchHighUnit(both->GetSecond());
-  }
-  if (const auto* either = dynamic_cast<const CLitOrAdapter<C>*>(comparer)) {
-    return MayMatchHighUnit(either->GetFirst()) || MayMatchHighUnit(either->GetSecond());
-  }
-  return true;
-}
-
-// The first units of a subtree, or nothing when they are not known (a
-// back-reference, an unknown node or comparer). The recursion follows the
-// tree, whose depth the compiler bounds.
-template <class C>
-std::optional<FirstUnits> FindFirstUnits(const TRegExNode<C>* node,
-                                         const TIRegExCharTraits<C>* traits) {
-  if (const auto* literal = dynamic_cast<const CRegExLit<C>*>(node)) {
-    const ILitCmp<C>* comparer = literal->GetComparer();
-    FirstUnits first;
-    if (dynamic_cast<const CLitNull<C>*>(comparer) != nullptr) {
-      first.nullable = true;
-      return first;
-    }
-    if (!comparer->ConsumesOneUnit()) return std::nullopt;
-    for (uint32_t value = 0; value < 256; ++value) {
-      const C unit = static_cast<C>(value);
-      uint32_t after = kRegExNoIndex;
-      if (comparer->MatchForward(&unit, traits, 0, 0, 1, after) && after != kRegExNoIndex) {
-        first.low.set(value);
-      }
-    }
-    first.high = sizeof(C) > 1 && MayMatchHighUnit(comparer);
-    return first;
-  }
-  if (dynamic_cast<const CRegExAnch<C>*>(node) != nullptr) {
-    FirstUnits first;
-    first.nullable = true;
-    return first;
-  }
-  if (dynamic_cast<const CRegExCat<C>*>(node) != nullptr) {
-    auto first = FindFirstUnits(node->GetFirst(), traits);
-    if (!first || !first->nullable) return first;
-    auto second = FindFirstUnits(node->GetSecond(), traits);
-    if (!second) return second;
-    second->low |= first->low;
-    second->high = second->high || first->high;
-    return second;
-  }
-  if (dynamic_cast<const CRegExSel<C>*>(node) != nullptr) {
-    auto first = FindFirstUnits(node->GetFirst(), traits);
-    if (!first) return first;
-    auto second = FindFirstUnits(node->GetSecond(), traits);
-    if (!second) return second;
-    second->low |= first->low;
-    second->high = second->high || first->high;
-    second->nullable = second->nullable || first->nullable;
-    return second;
-  }
-  if (dynamic_cast<const CRegExGrp<C>*>(node) != nullptr ||
-      dynamic_cast<const CRegExMark<C>*>(node) != nullptr) {
-    return FindFirstUnits(node->GetFirst(), traits);
-  }
-  if (const auto* loop = dynamic_cast<const CRegExLoop<C>*>(node)) {
-    if (loop->GetMaximum() == 0) {
-      FirstUnits first;
-      first.nullable = true;
-      return first;
-    }
-    auto first = FindFirstUnits(node->GetFirst(), traits);
-    if (first && loop->GetMinimum() <= 0) first->nullable = true;
-    return first;
-  }
-  return std::nullopt;
-}
+// A search's step budget per code unit of its range and per code unit of the
+// pattern, and the least budget of any search. An ordinary search charges a
+// few steps per unit of its range and gets thousands; only backtracking that
+// grows faster than the range (runs of a repetition tried again and again,
+// nested or chained repetitions) spends it. The least budget keeps short
+// texts from giving up where the whole search takes well under a millisecond.
+constexpr uint64_t kStepsPerUnit = 16;
+constexpr uint64_t kLeastSteps = uint64_t{1} << 20;
 
 }  // namespace
 
@@ -124,18 +31,8 @@ TRegEx<C>::TRegEx(const C* pattern, int32_t flags) {
   m_compileResult = compiler.Compile(pattern, length, m_root);
   if (m_root == nullptr) return;
   m_traits = std::make_unique<CRegExCharTraits<C>>(flags);
-  const std::optional<FirstUnits> first = FindFirstUnits(m_root.Get(), m_traits.get());
-  if (first && !first->nullable) {
-    m_hasFirstUnits = true;
-    m_firstUnits = first->low;
-    m_firstUnitsHigh = first->high;
-    if (!first->high && first->low.count() == 1) {
-      m_hasSingleFirstUnit = true;
-      for (uint32_t value = 0; value < 256; ++value) {
-        if (first->low.test(value)) m_singleFirstUnit = static_cast<C>(value);
-      }
-    }
-  }
+  m_plan = std::make_unique<internal::TRegExSearchPlan<C>>(*m_root, *m_traits);
+  m_stepsPerUnit = kStepsPerUnit * (uint64_t{length} + 1);
 }
 
 template <class C>
@@ -146,18 +43,63 @@ bool TRegEx<C>::Search(const C* text, uint32_t length, uint32_t from, uint32_t t
                        TRegexMatch<C>& match) const {
   match.m_captures.Clear();
   match.m_text = text;
+  match.m_error = kRegExSuccess;
   if (m_root == nullptr || m_traits == nullptr) return false;
   if (to > length) to = length;
-  for (uint32_t position = from; position < to; ++position) {
-    if (m_hasSingleFirstUnit) {
-      const C* found = std::char_traits<C>::find(text + position, to - position, m_singleFirstUnit);
-      if (found == nullptr) break;
-      position = static_cast<uint32_t>(found - text);
-    } else if (m_hasFirstUnits) {
-      const uint32_t value = internal::UnitValue(text[position]);
-      if (value < 256 ? !m_firstUnits.test(value) : !m_firstUnitsHigh) continue;
+  const internal::TRegExSearchPlan<C>& plan = *m_plan;
+  // No match starts at to, nor where fewer units are left than a match needs.
+  const uint32_t needed = std::max<uint32_t>(plan.GetMinimumLength(), 1);
+  if (from >= to || to - from < needed) return false;
+  const uint32_t last = to - needed;
+
+  // This search's own traits, carrying its budget.
+  CRegExCharTraits<C> traits(m_traits->GetFlags());
+  uint64_t budget = 0;
+  if (__builtin_mul_overflow(m_stepsPerUnit, uint64_t{to - from} + 1, &budget)) {
+    budget = std::numeric_limits<uint64_t>::max();
+  }
+  traits.SetStepBudget(std::max(kLeastSteps, budget));
+  // An index at or after the position holding the unit that every match
+  // consumes, with none in between.
+  uint32_t required = from;
+  // The next index where a try is known to fail: where the next step of the
+  // leading repetition of the last failed try begins.
+  uint32_t knownFailure = kRegExNoIndex;
+  CRegExNextEval<C> accept;
+  try {
+    for (uint32_t position = from; position <= last; ++position) {
+      if (plan.HasSingleFirstUnit()) {
+        const C* found = std::char_traits<C>::find(text + position, last + 1 - position,
+                                                   plan.GetSingleFirstUnit());
+        if (found == nullptr) break;
+        position = static_cast<uint32_t>(found - text);
+      } else if (!plan.MayBegin(text[position])) {
+        continue;
+      }
+      if (knownFailure <= position) {
+        while (knownFailure < position) {
+          knownFailure = plan.NextLeadingStep(text, &traits, knownFailure, from, to);
+        }
+        if (knownFailure == position) {
+          knownFailure = plan.NextLeadingStep(text, &traits, position, from, to);
+          continue;
+        }
+      }
+      if (plan.HasRequiredUnit() && required <= position) {
+        required = plan.FindRequiredUnit(text, position, to);
+        if (required == to) break;
+      }
+      // As TRegExNode::MatchAt, without a handler per position.
+      match.m_captures.Clear();
+      if (m_root->Match(text, &traits, position, from, to, &accept, &match.m_captures)) return true;
+      if (plan.HasLeadingRepetition()) {
+        if (plan.LeadingRepetitionTakesAll()) break;
+        knownFailure = plan.NextLeadingStep(text, &traits, position, from, to);
+      }
     }
-    if (m_root->MatchAt(text, m_traits.get(), position, from, to, match)) return true;
+  } catch (const CRegExStepBudgetSpent&) {
+    // Spent by a try or by following the leading repetition's steps.
+    match.m_error = kRegExStepBudgetExceeded;
   }
   match.m_captures.Clear();
   return false;
@@ -170,8 +112,8 @@ bool TRegEx<C>::Search(const C* text, uint32_t length, TRegexMatch<C>& match) co
 
 template <class C>
 template <class Replace>
-void TRegEx<C>::ReplaceMatches(const C* text, uint32_t length, std::basic_string<C>& out,
-                               const Replace& replace) const {
+int32_t TRegEx<C>::ReplaceMatches(const C* text, uint32_t length, std::basic_string<C>& out,
+                                  const Replace& replace) const {
   TRegexMatch<C> match;
   uint32_t position = 0;
   while (position < length && Search(text, length, position, length, match)) {
@@ -188,18 +130,19 @@ void TRegEx<C>::ReplaceMatches(const C* text, uint32_t length, std::basic_string
     }
   }
   out.append(text + position, text + length);
+  return match.GetError();
 }
 
 template <class C>
-void TRegEx<C>::ReplaceAll(const C* text, uint32_t length, const C* replacement,
-                           uint32_t replacementLength, std::basic_string<C>& out) const {
+int32_t TRegEx<C>::ReplaceAll(const C* text, uint32_t length, const C* replacement,
+                              uint32_t replacementLength, std::basic_string<C>& out) const {
   auto appendSpan = [&out](const TRegexMatch<C>& match, uint32_t mark) {
     const TRegExCaptureMap::Span* span = match.GetSpan(static_cast<int32_t>(mark));
     if (span != nullptr && span->first <= span->second) {
       out.append(match.GetText() + span->first, match.GetText() + span->second);
     }
   };
-  ReplaceMatches(text, length, out, [&](const TRegexMatch<C>& match) {
+  return ReplaceMatches(text, length, out, [&](const TRegexMatch<C>& match) {
     for (uint32_t i = 0; i < replacementLength; ++i) {
       const C unit = replacement[i];
       if (internal::UnitValue(unit) == '\\' && i + 1 < replacementLength) {
@@ -221,10 +164,10 @@ void TRegEx<C>::ReplaceAll(const C* text, uint32_t length, const C* replacement,
 }
 
 template <class C>
-void TRegEx<C>::ReplaceAll(const C* text, uint32_t length, const Callback& callback,
-                           std::basic_string<C>& out) const {
-  ReplaceMatches(text, length, out,
-                 [&](const TRegexMatch<C>& match) { out.append(callback(match)); });
+int32_t TRegEx<C>::ReplaceAll(const C* text, uint32_t length, const Callback& callback,
+                              std::basic_string<C>& out) const {
+  return ReplaceMatches(text, length, out,
+                        [&](const TRegexMatch<C>& match) { out.append(callback(match)); });
 }
 
 template class TRegEx<char>;
@@ -240,15 +183,18 @@ void ReplaceInString(std::basic_string<C>& text, const C* pattern, const Replace
   if (text.size() >= std::numeric_limits<uint32_t>::max()) return;
   const TRegEx<C> expression(pattern, flags);
   std::basic_string<C> result;
+  int32_t error = kRegExSuccess;
   if constexpr (std::is_convertible_v<Replacement, std::basic_string_view<C>>) {
     const std::basic_string_view<C> view(replacement);
     if (view.size() >= std::numeric_limits<uint32_t>::max()) return;
-    expression.ReplaceAll(text.data(), static_cast<uint32_t>(text.size()), view.data(),
-                          static_cast<uint32_t>(view.size()), result);
+    error = expression.ReplaceAll(text.data(), static_cast<uint32_t>(text.size()), view.data(),
+                                  static_cast<uint32_t>(view.size()), result);
   } else {
-    expression.ReplaceAll(text.data(), static_cast<uint32_t>(text.size()), replacement, result);
+    error =
+        expression.ReplaceAll(text.data(), static_cast<uint32_t>(text.size()), replacement, result);
   }
-  text = std::move(result);
+  // A text half replaced is worse than one left alone.
+  if (error == kRegExSuccess) text = std::move(result);
 }
 
 }  // namespace

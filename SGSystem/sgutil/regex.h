@@ -10,8 +10,14 @@
 //
 // Case folding (any non-zero flags) applies to literal code units and
 // back-references only, and only to the ASCII letters.
+//
+// A search tries only the positions where a match can begin (by the units
+// that can begin one, the fewest units one needs, a unit every match holds,
+// and a failed leading repetition such as ".*"), and it has a step budget
+// proportional to the length of its range times the length of the pattern:
+// a search whose backtracking would run away ends with no match and the
+// error kRegExStepBudgetExceeded in its match result, instead of hanging.
 
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +30,11 @@
 #include "sgutil/regexnode.h"
 
 namespace sgutil {
+
+namespace internal {
+template <class C>
+class TRegExSearchPlan;
+}
 
 // Produces the replacement of one match (16-bit replace with a callback).
 using TRegExReplaceCallback = unary_local_function<const TRegexMatch<char16_t>&, std::u16string>;
@@ -41,9 +52,10 @@ class TRegEx {
   ~TRegEx();
 
   // The leftmost match in text[from, to), into match; false when there is
-  // none or the pattern did not compile. "^" and "\b" take from as the start
-  // of the text, "$" takes to as its end. A range reaching past length is cut
-  // at length.
+  // none, when the pattern did not compile, or when the search gave up
+  // (match.GetError() is then kRegExStepBudgetExceeded). "^" and "\b" take
+  // from as the start of the text, "$" takes to as its end. A range reaching
+  // past length is cut at length.
   bool Search(const C* text, uint32_t length, uint32_t from, uint32_t to,
               TRegexMatch<C>& match) const;
   bool Search(const C* text, uint32_t length, TRegexMatch<C>& match) const;
@@ -54,37 +66,35 @@ class TRegEx {
   // for itself. Each search starts where the previous match ended, so "^"
   // takes that point as the start of the text; matches never overlap. After
   // an empty match the next unit is copied and the search goes on after it.
-  void ReplaceAll(const C* text, uint32_t length, const C* replacement, uint32_t replacementLength,
-                  std::basic_string<C>& out) const;
+  // Returns 0, or kRegExStepBudgetExceeded when a search gave up: the text
+  // from where that search began is then appended unchanged.
+  int32_t ReplaceAll(const C* text, uint32_t length, const C* replacement,
+                     uint32_t replacementLength, std::basic_string<C>& out) const;
   // The same, with the callback's result as the replacement of each match.
-  void ReplaceAll(const C* text, uint32_t length, const Callback& callback,
-                  std::basic_string<C>& out) const;
+  int32_t ReplaceAll(const C* text, uint32_t length, const Callback& callback,
+                     std::basic_string<C>& out) const;
 
  private:
   template <class Replace>
-  void ReplaceMatches(const C* text, uint32_t length, std::basic_string<C>& out,
-                      const Replace& replace) const;
+  int32_t ReplaceMatches(const C* text, uint32_t length, std::basic_string<C>& out,
+                         const Replace& replace) const;
 
   // Kept for inspection in a debugger; not reported otherwise.
   [[maybe_unused]] int32_t m_compileResult = 0;
   typename TRegExNode<C>::Pointer m_root;
   std::unique_ptr<CRegExCharTraits<C>> m_traits;
-  // Code units below 256 that can begin a match, and whether any unit above
-  // can; only positions whose unit may begin a match are tried. Unused for
-  // patterns that can match the empty string or whose start is not known.
-  bool m_hasFirstUnits = false;
-  std::bitset<256> m_firstUnits;
-  bool m_firstUnitsHigh = true;
-  // The one unit that begins every match, when there is only one.
-  bool m_hasSingleFirstUnit = false;
-  C m_singleFirstUnit = C();
+  // Which positions a search tries; null after a failed compilation.
+  std::unique_ptr<const internal::TRegExSearchPlan<C>> m_plan;
+  // The step budget of a search per code unit of its range (and one more).
+  uint64_t m_stepsPerUnit = 0;
 };
 
 extern template class TRegEx<char>;
 extern template class TRegEx<char16_t>;
 
 // Replaces every match of the pattern in text (see TRegEx::ReplaceAll). A
-// pattern that does not compile leaves text as it was.
+// pattern that does not compile, or a search that gives up, leaves text as it
+// was.
 void RegExReplaceAll(std::string& text, const char* pattern, std::string_view replacement,
                      int32_t flags);
 void RegExReplaceAll(std::u16string& text, const char16_t* pattern, std::u16string_view replacement,

@@ -2,16 +2,49 @@
 // Code-unit comparison of the regular-expression engine. Only literal code
 // units and back-references compare through the traits, so case folding
 // applies to them and to nothing else (not to classes or \w, \d).
+//
+// The traits object is also the one per-search object that reaches every
+// node, comparer and anchor of a match, so it carries the search's step
+// budget: the work a search may do before it is abandoned. A traits object
+// therefore serves one search at a time; TRegEx gives each search its own.
 
 #include <cstdint>
+#include <limits>
 
 namespace sgutil {
+
+// Thrown by TIRegExCharTraits::Spend once a search's budget is spent. It
+// unwinds the match at once, however deep the backtracking, and is caught by
+// the search (TRegExNode::Search and MatchAt), which reports
+// kRegExStepBudgetExceeded in its match result; it never leaves the engine.
+struct CRegExStepBudgetSpent {};
 
 template <class C>
 class TIRegExCharTraits {
  public:
   virtual ~TIRegExCharTraits() = default;
   virtual bool Compare(C a, C b) const = 0;
+
+  // The steps the search may still take; unlimited unless set.
+  void SetStepBudget(uint64_t steps) { m_stepsLeft = steps; }
+  uint64_t GetStepsLeft() const { return m_stepsLeft; }
+  // Charges steps of backtracking work (a choice tried, a unit stepped over
+  // by a repetition) to the search; throws CRegExStepBudgetSpent when fewer
+  // are left.
+  void Spend(uint64_t steps) const {
+    if (steps > m_stepsLeft) ThrowBudgetSpent();
+    m_stepsLeft -= steps;
+  }
+
+ protected:
+  TIRegExCharTraits() = default;
+  TIRegExCharTraits(const TIRegExCharTraits&) = default;
+  TIRegExCharTraits& operator=(const TIRegExCharTraits&) = default;
+
+ private:
+  [[noreturn]] static void ThrowBudgetSpent();
+
+  mutable uint64_t m_stepsLeft = std::numeric_limits<uint64_t>::max();
 };
 
 // Flags 0 compares exactly; any other value folds case. Case is folded as in
@@ -28,6 +61,8 @@ class CRegExCharTraits final : public TIRegExCharTraits<C> {
   int32_t m_flags;
 };
 
+extern template class TIRegExCharTraits<char>;
+extern template class TIRegExCharTraits<char16_t>;
 extern template class CRegExCharTraits<char>;
 extern template class CRegExCharTraits<char16_t>;
 

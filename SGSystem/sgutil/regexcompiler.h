@@ -30,7 +30,7 @@
 
 namespace sgutil {
 
-// Compile results.
+// Compile results, and the one search result that is an error.
 enum : int32_t {
   kRegExSuccess = 0,
   // An unknown escape or a trailing backslash; a quantifier with nothing to
@@ -45,6 +45,9 @@ enum : int32_t {
   // The pattern is nested too deeply or too long for the matcher's bounded
   // stack depth (see kRegExMaxMatchDepth).
   kRegExTooComplex = 9,
+  // Not a compile result: a search that gave up because its step budget was
+  // spent (see TRegEx::Search) reports this in its match result.
+  kRegExStepBudgetExceeded = 10,
 };
 
 // Bounds that keep compiling, matching and releasing a tree within a small,

@@ -174,6 +174,11 @@ bool CLitNotAdapter<C>::ConsumesOneUnit() const {
 }
 
 template <class C>
+void TIRegExCharTraits<C>::ThrowBudgetSpent() {
+  throw CRegExStepBudgetSpent();
+}
+
+template <class C>
 bool CRegExCharTraits<C>::Compare(C a, C b) const {
   if (m_flags == 0) return a == b;
   return internal::ToUpperUnit(a) == internal::ToUpperUnit(b);
@@ -197,6 +202,7 @@ SG_REGEX_INSTANTIATE(CLitNull);
 SG_REGEX_INSTANTIATE(CLitOrAdapter);
 SG_REGEX_INSTANTIATE(CLitAndAdapter);
 SG_REGEX_INSTANTIATE(CLitNotAdapter);
+SG_REGEX_INSTANTIATE(TIRegExCharTraits);
 SG_REGEX_INSTANTIATE(CRegExCharTraits);
 #undef SG_REGEX_INSTANTIATE
 

@@ -3,7 +3,8 @@
 // successful match recorded, and the text searched. Mark 0 is the whole match;
 // a group that took part in an abandoned attempt may keep the span it recorded
 // there. The caller owns the result and may reuse it; every search empties it
-// first, and a search that finds nothing leaves it empty.
+// first, and a search that finds nothing leaves it empty. A search that gave
+// up (its step budget spent) finds nothing and says so in GetError.
 
 #include <cstdint>
 #include <string>
@@ -66,6 +67,9 @@ class TRegexMatch {
   const TRegExCaptureMap& GetCaptures() const { return m_captures; }
   // The text of the last search; null before the first.
   const C* GetText() const { return m_text; }
+  // kRegExStepBudgetExceeded when the last search gave up before it could
+  // tell whether the text holds a match, else 0 (kRegExSuccess).
+  int32_t GetError() const { return m_error; }
 
  private:
   friend class TRegExNode<C>;
@@ -73,6 +77,7 @@ class TRegexMatch {
 
   TRegExCaptureMap m_captures;
   const C* m_text = nullptr;
+  int32_t m_error = 0;
 };
 
 extern template class TRegexMatch<char>;

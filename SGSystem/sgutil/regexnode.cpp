@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "sgutil/internal/regexunits.h"
+#include "sgutil/regexcompiler.h"
 
 namespace sgutil {
 
@@ -18,8 +19,10 @@ bool TRegExNode<C>::Search(const C* text, const TIRegExCharTraits<C>* traits, ui
                            uint32_t to, TRegexMatch<C>& match) const {
   match.m_captures.Clear();
   match.m_text = text;
+  match.m_error = kRegExSuccess;
   for (uint32_t position = from; position < to; ++position) {
     if (MatchAt(text, traits, position, from, to, match)) return true;
+    if (match.m_error != kRegExSuccess) return false;
   }
   // Spans left by failed attempts describe nothing.
   match.m_captures.Clear();
@@ -31,14 +34,23 @@ bool TRegExNode<C>::MatchAt(const C* text, const TIRegExCharTraits<C>* traits, u
                             uint32_t from, uint32_t to, TRegexMatch<C>& match) const {
   match.m_captures.Clear();
   match.m_text = text;
+  match.m_error = kRegExSuccess;
   CRegExNextEval<C> accept;
-  return Match(text, traits, index, from, to, &accept, &match.m_captures);
+  try {
+    return Match(text, traits, index, from, to, &accept, &match.m_captures);
+  } catch (const CRegExStepBudgetSpent&) {
+    // The spans of an abandoned attempt describe nothing.
+    match.m_captures.Clear();
+    match.m_error = kRegExStepBudgetExceeded;
+    return false;
+  }
 }
 
 template <class C>
 bool CRegExSel<C>::Match(const C* text, const TIRegExCharTraits<C>* traits, uint32_t index,
                          uint32_t start, uint32_t end, IRegExNextEval<C>* next,
                          TRegExCaptureMap* marks) const {
+  traits->Spend(1);
   return this->m_first->Match(text, traits, index, start, end, next, marks) ||
          this->m_second->Match(text, traits, index, start, end, next, marks);
 }
@@ -91,15 +103,18 @@ bool CRegExLoop<C>::Match(const C* text, const TIRegExCharTraits<C>* traits, uin
     const bool mandatory = minimum > 0;
     if (!mandatory) {
       if (maximum == 0) {
+        traits->Spend(1);
         if (next->Eval(i, start, end, marks)) return true;
         break;
       }
       if (m_greedy) {
         saved.push_back(i);
-      } else if (next->Eval(i, start, end, marks)) {
-        return true;
+      } else {
+        traits->Spend(1);
+        if (next->Eval(i, start, end, marks)) return true;
       }
     }
+    traits->Spend(1);
     step.Renew();
     if (!this->m_first->Match(text, traits, i, start, end, &step, marks)) break;
     if (step.GetEndIndex() == i) {
@@ -107,13 +122,17 @@ bool CRegExLoop<C>::Match(const C* text, const TIRegExCharTraits<C>* traits, uin
       // Mandatory steps come first and save nothing: the repetition ends
       // here. After an optional step, i is the last saved index (greedy) or
       // its continuation has failed already (lazy).
-      if (mandatory) return next->Eval(i, start, end, marks);
+      if (mandatory) {
+        traits->Spend(1);
+        return next->Eval(i, start, end, marks);
+      }
       break;
     }
     i = step.GetEndIndex();
     if (minimum > 0) --minimum;
     if (maximum != -1) --maximum;
   }
+  traits->Spend(saved.size());
   for (size_t k = saved.size(); k-- > 0;) {
     if (next->Eval(saved[k], start, end, marks)) return true;
   }
@@ -139,7 +158,10 @@ bool CRegExLoop<C>::MatchUnits(const C* text, const TIRegExCharTraits<C>* traits
   uint32_t i = index;
   int32_t maximum = m_maximum;
   for (int32_t minimum = m_minimum; minimum > 0; --minimum) {
-    if (!step(i)) return false;
+    if (!step(i)) {
+      traits->Spend(1 + (i - index));
+      return false;
+    }
     if (maximum != -1) --maximum;
   }
   if (m_greedy) {
@@ -147,12 +169,17 @@ bool CRegExLoop<C>::MatchUnits(const C* text, const TIRegExCharTraits<C>* traits
     while (maximum != 0 && step(i)) {
       if (maximum != -1) --maximum;
     }
+    // The units stepped over and the continuations that may be tried, charged
+    // at once when the run is known.
+    traits->Spend(1 + (i - index) + (i - first));
     for (uint32_t k = i;; --k) {
       if (next->Eval(k, start, end, marks)) return true;
       if (k == first) return false;
     }
   }
+  traits->Spend(1 + (i - index));
   for (;;) {
+    traits->Spend(1);
     if (next->Eval(i, start, end, marks)) return true;
     if (maximum == 0 || !step(i)) return false;
     if (maximum != -1) --maximum;
@@ -184,6 +211,7 @@ bool CRegExBackRef<C>::Match(const C* text, const TIRegExCharTraits<C>* traits, 
                              TRegExCaptureMap* marks) const {
   const TRegExCaptureMap::Span* span = marks->Find(m_mark);
   if (span == nullptr || span->second < span->first) return false;
+  traits->Spend(1 + (span->second - span->first));
   uint32_t i = index;
   for (uint32_t k = span->first; k < span->second; ++k, ++i) {
     if (i >= end || !traits->Compare(text[k], text[i])) return false;
@@ -243,6 +271,8 @@ bool CAnchNotAdapter<C>::Test(const C* text, const TIRegExCharTraits<C>* traits,
 template <class C>
 bool CAnchAssertion<C>::Test(const C* text, const TIRegExCharTraits<C>* traits, uint32_t index,
                              uint32_t start, uint32_t end) const {
+  // A look-ahead matches a subtree and then goes on: a branch of the match.
+  traits->Spend(1);
   TRegExCaptureMap discarded;
   CRegExNextEval<C> accept;
   return m_subTree->Match(text, traits, index, start, end, &accept, &discarded);

@@ -11,6 +11,13 @@
 // a match grows with the size of the tree, never with the text: repetitions
 // iterate, and back-references compare in a loop. The compiler bounds the
 // size of the trees it builds accordingly.
+//
+// Matching charges its work to the step budget that the traits carry (see
+// regexchartraits.h) wherever it can branch or run long: each alternative
+// and each look-ahead tried, each step and each continuation a repetition
+// tries, and each unit a repetition steps over or a back-reference compares.
+// Between two charges a match does no more work than the depth of the tree,
+// so the budget bounds the time of the whole search.
 
 #include <cstdint>
 #include <utility>
@@ -47,11 +54,15 @@ class TRegExNode {
                      TRegExCaptureMap* marks) const = 0;
 
   // On the root of a compiled tree: the leftmost match in [from, to) (a match
-  // is never tried at to itself). Fills the match result.
+  // is never tried at to itself). Fills the match result. Tries every start
+  // position; TRegEx::Search skips those that cannot begin a match. When the
+  // traits' step budget is spent, the search ends with false and the match
+  // result's error kRegExStepBudgetExceeded.
   bool Search(const C* text, const TIRegExCharTraits<C>* traits, uint32_t from, uint32_t to,
               TRegexMatch<C>& match) const;
   // On the root of a compiled tree: whether a match starts at index, with
-  // [from, to) as the range. Empties the capture map first.
+  // [from, to) as the range. Empties the capture map first; a spent budget
+  // ends it as for Search.
   bool MatchAt(const C* text, const TIRegExCharTraits<C>* traits, uint32_t index, uint32_t from,
                uint32_t to, TRegexMatch<C>& match) const;
 

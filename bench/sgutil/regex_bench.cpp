@@ -5,6 +5,11 @@
 // engine's, and the counters give each engine's throughput in MB/s and this
 // engine's time per byte relative to the others' (vs_pcre2, vs_std; below 1
 // is faster).
+//
+// Then one search each of patterns that fail after a long greedy run, on 64 KB
+// subjects, beside PCRE2 with its start-of-match optimisations; the last
+// case runs away in both engines, which give up (this one on its step budget,
+// PCRE2 on its match limit).
 
 // GCC 12 warns of a maybe-uninitialized member inside <regex> when it is
 // instantiated with optimisation and the sanitizers; the warning is false.
@@ -18,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -69,6 +75,18 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// PCRE2's interpreter with the options that match this engine's "." and
+// anchors, and its default start-of-match optimisations; null, with the
+// benchmark skipped, when PCRE2 rejects the pattern.
+pcre2_code* CompilePcre2(const char* pattern, benchmark::State& state) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                   PCRE2_MULTILINE | PCRE2_DOTALL, &error, &offset, nullptr);
+  if (code == nullptr) state.SkipWithError("PCRE2 rejects the pattern");
+  return code;
+}
+
 size_t CountOurs(const sgutil::TRegEx<char>& expression, const std::string& text) {
   const auto length = static_cast<uint32_t>(text.size());
   sgutil::TRegexMatch<char> match;
@@ -108,14 +126,8 @@ void BM_RegExSearch(benchmark::State& state) {
   const std::string& text = Text();
   const std::string stdText = text.substr(0, kStdRegexBytes);
 
-  int error = 0;
-  PCRE2_SIZE offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                                   PCRE2_MULTILINE | PCRE2_DOTALL, &error, &offset, nullptr);
-  if (code == nullptr) {
-    state.SkipWithError("PCRE2 rejects the pattern");
-    return;
-  }
+  pcre2_code* code = CompilePcre2(pattern, state);
+  if (code == nullptr) return;
   double pcreSeconds = 1e9;
   size_t pcreMatches = 0;
   for (int run = 0; run < 3; ++run) {
@@ -154,5 +166,80 @@ void BM_RegExSearch(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RegExSearch)->DenseRange(0, std::size(kPatterns) - 1)->Unit(benchmark::kMillisecond);
+
+constexpr size_t kRunBytes = 64 << 10;
+
+struct Pathological {
+  const char* pattern;
+  const char* pcre;  // PCRE2's form, when it differs
+  const char* unit;  // repeated to kRunBytes
+  const char* tail;
+};
+
+const Pathological kPathological[] = {
+    {".*x", nullptr, "a", ""},
+    {"(a|b)*c", nullptr, "ab", ""},
+    {"\\w+!", nullptr, "w", ""},
+    {"(a*)*b", nullptr, "a", ""},
+    {"a{100000000}", "a{65535}a{65535}", "a", ""},
+    {"a*a*a*a*a*a*a*a*a*a*b", nullptr, "", "aaaaaaaaaaaaaaaaaaaaaaaaa"},
+    {"a*a*a*a*a*a*a*a*a*a*b", nullptr, "a", ""},
+    // The unit that every match needs is there, but too late.
+    {"\\w+!", nullptr, "w", " !"},
+    // Runs away.
+    {"a*a*a*a*a*a*a*a*a*a*b", nullptr, "a", "cb"},
+};
+
+std::string PathologicalSubject(const Pathological& test) {
+  std::string subject;
+  const size_t unitLength = std::strlen(test.unit);
+  while (unitLength > 0 && subject.size() + unitLength <= kRunBytes) subject += test.unit;
+  return subject + test.tail;
+}
+
+void BM_RegExPathological(benchmark::State& state) {
+  const Pathological& test = kPathological[state.range(0)];
+  const std::string subject = PathologicalSubject(test);
+  state.SetLabel(std::string(test.pattern) + " on " + std::to_string(subject.size()) + " units");
+
+  pcre2_code* code = CompilePcre2(test.pcre != nullptr ? test.pcre : test.pattern, state);
+  if (code == nullptr) return;
+  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  double pcreSeconds = 1e9;
+  int pcreResult = 0;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = Clock::now();
+    pcreResult = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
+                             0, data, nullptr);
+    const double seconds = SecondsSince(start);
+    pcreSeconds = std::min(pcreSeconds, seconds);
+    // One run of a slow search is enough.
+    if (seconds > 0.2) break;
+  }
+  pcre2_match_data_free(data);
+  pcre2_code_free(code);
+
+  const sgutil::TRegEx<char> expression(test.pattern, 0);
+  sgutil::TRegexMatch<char> match;
+  bool found = false;
+  double ourSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    found = expression.Search(subject.data(), static_cast<uint32_t>(subject.size()), match);
+    ourSeconds += SecondsSince(start);
+    benchmark::DoNotOptimize(found);
+  }
+  ourSeconds /= static_cast<double>(state.iterations());
+  state.counters["found"] = found;
+  state.counters["error"] = match.GetError();
+  state.counters["pcre2_result"] = pcreResult;
+  state.counters["us"] = ourSeconds * 1e6;
+  state.counters["pcre2_us"] = pcreSeconds * 1e6;
+  state.counters["vs_pcre2"] = ourSeconds / pcreSeconds;
+}
+
+BENCHMARK(BM_RegExPathological)
+    ->DenseRange(0, std::size(kPathological) - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

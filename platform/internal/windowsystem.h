@@ -4,8 +4,10 @@
 //
 // Locks: one lock guards the class and window tables and every field of
 // their objects (the table lock); each queue has its own lock for what other
-// threads touch. Neither is held while the other is taken, and no lock is
-// held while a procedure, a hook or a loop callback runs.
+// threads touch. A queue's lock may be taken while the table lock is held
+// (a message joins its window's queue under both, see messagequeue.cpp),
+// never the other way round; no lock is held while a procedure, a hook or a
+// loop callback runs.
 
 #include <atomic>
 #include <cstdint>

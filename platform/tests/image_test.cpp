@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -140,6 +141,38 @@ TEST(ImageTest, RefusesDamagedBmps) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(Decode(bytes).has_value());
   }
+}
+
+// A grey progressive JPEG whose scans all repeat the first pass over the DC
+// values, without data: the decoder takes each as a pass over every block,
+// and fills what is missing with grey.
+std::string ProgressiveGreyJpeg(int width, int height, int scans) {
+  std::string jpeg;
+  const auto put = [&](std::initializer_list<int> bytes) {
+    for (const int byte : bytes) jpeg.push_back(static_cast<char>(byte));
+  };
+  put({0xFF, 0xD8});
+  put({0xFF, 0xDB, 0, 67, 0});  // quantisation table 0, all 1
+  jpeg.append(64, '\x01');
+  put({0xFF, 0xC2, 0, 11, 8, height >> 8, height & 0xFF, width >> 8, width & 0xFF, 1, 1, 0x11, 0});
+  put({0xFF, 0xC4, 0, 20, 0, 1});  // DC table 0: one 1-bit code, for 0
+  jpeg.append(15, '\0');
+  put({0});
+  for (int i = 0; i < scans; ++i) put({0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0, 0});
+  put({0xFF, 0xD9});
+  return jpeg;
+}
+
+// Each scan costs a pass over the whole picture, so a small file of
+// repeated scans could keep the decoder busy for minutes: past 100 scans a
+// JPEG is refused.
+TEST(ImageTest, RefusesJpegsWithTooManyScans) {
+  const std::optional<Image> image = Decode(ProgressiveGreyJpeg(16, 8, 100));
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->width, 16u);
+  EXPECT_EQ(image->height, 8u);
+  EXPECT_EQ(image->At(12, 5), kOpaque | 0x808080);
+  EXPECT_FALSE(Decode(ProgressiveGreyJpeg(16, 8, 101)).has_value());
 }
 
 // Run-length data that ends early, or runs and jumps past the edges, decode

@@ -273,6 +273,29 @@ TEST_F(MessageQueue, ASentMessageMayRunANestedLoopAndAQuitThereEndsTheOuterLoop)
   platform::DestroyWindow(window);
 }
 
+TEST_F(MessageQueue, ANotifyingSenderDoesNotWaitAndWaitMessageWakesForWhatArrives) {
+  // The owner does not look at its queue until told to: a notifying send
+  // returns at once all the same, and its message is handled before one
+  // sent after it.
+  platform::Event proceed(true);
+  LoopThread owner("o", [&](WindowHandle) {
+    proceed.Wait(platform::kInfinite);
+    RunLoop();
+  });
+  recorder.Take();
+  EXPECT_TRUE(platform::SendNotifyMessage(owner.Window(), kUser, 0, 0));
+  proceed.Set();
+  platform::SendMessage(owner.Window(), kUser + 1, 0, 0);
+  EXPECT_THAT(recorder.Take(), ElementsAre("o:USER+0", "o:USER+1"));
+
+  // WaitMessage returns for a message that another thread posts.
+  const uint32_t self = platform::CurrentThreadId();
+  std::thread poster([&] { platform::PostThreadMessage(self, kUser + 2, 0, 0); });
+  EXPECT_TRUE(platform::WaitMessage());
+  poster.join();
+  EXPECT_THAT(TakeAll(), ElementsAre("USER+2/0"));
+}
+
 TEST_F(MessageQueue, ReplyMessageReleasesTheSenderEarly) {
   std::atomic<LResult> answer{0};
   platform::Event replied(true);
@@ -333,15 +356,69 @@ TEST_F(MessageQueue, AWaitingSenderIsReleasedWhenTheWindowOrItsThreadGoes) {
   }
 }
 
+TEST_F(MessageQueue, WhatOtherThreadsPostOrSendAsAWindowIsDestroyedGoesWithIt) {
+  // One thread posts to the window and another sends to it for as long as
+  // it lives. A message that joined the queue as the window went must go
+  // with it: none is left behind for the window's handle, and no sender
+  // waits for this thread to look at its queue again. The race is narrow,
+  // so it is run many times.
+  constexpr uint32_t kFailureGuardMs = 10000;  // a passing round never waits this long
+  recorder.SetReaction(
+      [](WindowHandle, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+        if (message == kUser + 1) return 1;
+        return std::nullopt;
+      });
+  int leftBehind = 0;
+  int sendersKeptWaiting = 0;
+  for (int round = 0; round < 100 && sendersKeptWaiting == 0; ++round) {
+    const WindowHandle window = recorder.Create("w");
+    std::atomic<int> started{0};
+    std::thread poster([&] {
+      if (platform::PostMessage(window, kUser, 0, 0)) ++started;
+      while (platform::PostMessage(window, kUser, 0, 0)) {
+      }
+    });
+    uint32_t error = 0;
+    auto sender = platform::Thread::Start(
+        [&]() -> uint32_t {
+          if (platform::SendMessage(window, kUser + 1, 0, 0) == 1) ++started;
+          while (platform::SendMessage(window, kUser + 1, 0, 0) == 1) {
+          }
+          return 0;
+        },
+        platform::ThreadPriority::kNormal, error);
+    ASSERT_TRUE(sender);
+    Message message;
+    while (started < 2) platform::PeekMessage(message, kNoWindow, 0, 0, platform::kPmRemove);
+    platform::DestroyWindow(window);
+    poster.join();
+    if (!sender->Join(kFailureGuardMs)) ++sendersKeptWaiting;
+    while (!sender->Join(0)) platform::PeekMessage(message, kNoWindow, 0, 0, platform::kPmRemove);
+    while (platform::PeekMessage(message, kNoWindow, 0, 0, platform::kPmRemove)) {
+      if (message.window == window) ++leftBehind;
+    }
+    recorder.Take();
+  }
+  EXPECT_EQ(leftBehind, 0);
+  EXPECT_EQ(sendersKeptWaiting, 0);
+}
+
 // Timers.
 
 TEST_F(MessageQueue, TimersFireInOrderOfExpiryNeverEarly) {
   const WindowHandle window = recorder.Create("w");
-  const int64_t start = platform::MonotonicNanoseconds();
-  // 1 ms becomes the 10 ms minimum.
-  platform::SetTimer(window, 3, 60, nullptr);
-  platform::SetTimer(window, 2, 30, nullptr);
-  platform::SetTimer(window, 1, 1, nullptr);
+  constexpr int64_t ms = 1000000;
+  // Each timer is set before one that expires sooner. The expiries keep the
+  // order of the intervals as long as the three calls take less than 20 ms,
+  // the least gap between the intervals; a thread descheduled for longer
+  // (a loaded machine) sets them again, which replaces them.
+  int64_t start = 0;
+  do {
+    start = platform::MonotonicNanoseconds();
+    platform::SetTimer(window, 3, 60, nullptr);
+    platform::SetTimer(window, 2, 30, nullptr);
+    platform::SetTimer(window, 1, 1, nullptr);  // 1 ms becomes the 10 ms minimum
+  } while (platform::MonotonicNanoseconds() - start >= 20 * ms);
   std::vector<std::pair<uintptr_t, int64_t>> fired;
   Message message;
   while (fired.size() < 3 && platform::GetMessage(message, kNoWindow, 0, 0) > 0) {
@@ -350,7 +427,6 @@ TEST_F(MessageQueue, TimersFireInOrderOfExpiryNeverEarly) {
     platform::KillTimer(window, message.wParam);
   }
   ASSERT_EQ(fired.size(), 3u);
-  const int64_t ms = 1000000;
   EXPECT_EQ(fired[0].first, 1u);
   EXPECT_GE(fired[0].second, 10 * ms);
   EXPECT_EQ(fired[1].first, 2u);
@@ -361,17 +437,23 @@ TEST_F(MessageQueue, TimersFireInOrderOfExpiryNeverEarly) {
 }
 
 TEST_F(MessageQueue, ABusyLoopGetsOneTimerMessageForManyPeriods) {
+  // Busy for four and a half periods without looking at the queue: one
+  // WM_TIMER waits, and the next comes at the first period boundary after
+  // it, not at once as a backlog of the missed periods would. Both bounds
+  // hold however late the thread runs.
   const WindowHandle window = recorder.Create("w");
-  constexpr int64_t kPeriodMs = 250;
-  platform::SetTimer(window, 1, kPeriodMs, nullptr);
-  // Busy for four periods without looking at the queue.
-  const int64_t until = platform::MonotonicNanoseconds() + 4 * kPeriodMs * 1000000;
+  constexpr int64_t kPeriod = 100 * 1000000;
+  const int64_t start = platform::MonotonicNanoseconds();
+  platform::SetTimer(window, 1, kPeriod / 1000000, nullptr);
+  const int64_t until = platform::MonotonicNanoseconds() + 9 * kPeriod / 2;
   while (platform::MonotonicNanoseconds() < until) {
   }
   Message message;
   ASSERT_TRUE(platform::PeekMessage(message, kNoWindow, 0, 0, platform::kPmRemove));
   EXPECT_EQ(message.message, platform::kWmTimer);
-  EXPECT_FALSE(platform::PeekMessage(message, kNoWindow, 0, 0, platform::kPmRemove));
+  ASSERT_EQ(platform::GetMessage(message, kNoWindow, 0, 0), 1);
+  EXPECT_EQ(message.message, platform::kWmTimer);
+  EXPECT_GE(platform::MonotonicNanoseconds() - start, 5 * kPeriod);
   platform::DestroyWindow(window);
 }
 

@@ -53,6 +53,9 @@ TEST(DirectShowFileLinkPlayerTest, SeeksStepsAndPaintsAVideoClip) {
   ASSERT_TRUE(player.SetPositions(25, -1, sgmms::kUnitFrames, false));
   EXPECT_EQ(player.GetPosition(sgmms::kUnitFrames), 25);
   ASSERT_TRUE(player.StepFrames(1));
+  EXPECT_EQ(player.GetPosition(sgmms::kUnitFrames), 26);
+  ASSERT_TRUE(player.StepFrames(-1));
+  EXPECT_EQ(player.GetPosition(sgmms::kUnitFrames), 25);
   EXPECT_FALSE(player.SetPositions(0, -1, 2, false)) << "unknown unit";
 
   platform::DeviceContext context;
@@ -164,6 +167,12 @@ TEST(DirectShowFileLinkPlayerTest, RefusesWhatItCannotPlay) {
     EXPECT_FALSE(player.HasStarted());
     player.Close();
   }
+  // An Open that fails leaves nothing of the media opened before.
+  CDirectShowFileLinkPlayer player(u"mp4");
+  ASSERT_TRUE(player.Open(CMediaSamples::Get().Clip()));
+  EXPECT_FALSE(player.Open(CMediaSamples::Get().Clip() + u".missing"));
+  EXPECT_EQ(player.GetDuration(sgmms::kUnitMediaTime), 0);
+  EXPECT_FALSE(player.CanSeek(sgmms::kCanGetDuration));
 }
 
 }  // namespace

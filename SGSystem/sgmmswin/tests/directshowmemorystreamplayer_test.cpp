@@ -51,6 +51,7 @@ TEST(DirectShowMemoryStreamPlayerTest, PlaysAByteRangeOfADataFileToItsEnd) {
   ASSERT_TRUE(player->Open(&file, data.offset, data.length));
   EXPECT_TRUE(player->HasStarted());
   EXPECT_EQ(player->GetDuration(), 5'000'000);
+  EXPECT_EQ(player->GetPosition(), 5'000'000) << "returned at the end";
   player->Close();
   EXPECT_FALSE(player->HasStarted());
   EXPECT_TRUE(sgmms::ReleaseMultimediaServices(session));
@@ -67,6 +68,24 @@ TEST(DirectShowMemoryStreamPlayerTest, ACloseWhileItPlaysEndsTheWait) {
   ASSERT_TRUE(platform::PostMessage(window.GetHandle(), tests::kRunCallbackMessage, 0, 0));
   EXPECT_FALSE(player.Open(&stream, 0, static_cast<uint32_t>(wav.size())));
   EXPECT_FALSE(player.HasStarted());
+}
+
+// Opened again after a pause, the player plays the new media to its end
+// too, handing the thread's messages on while it waits.
+TEST(DirectShowMemoryStreamPlayerTest, OpensAgainAfterAPauseAndWaits) {
+  std::string wav = ReadAll(CMediaSamples::Get().Tone());
+  sgutil::TMemStream<char> stream;
+  stream.Attach(wav.data(), static_cast<uint32_t>(wav.size()), static_cast<uint32_t>(wav.size()));
+  CDirectShowMemoryStreamPlayer player(u"wav");
+  ASSERT_TRUE(player.Open(&stream, 0, static_cast<uint32_t>(wav.size())));
+  player.PlayPause();
+  CTestWindow window;
+  bool handled = false;
+  window.callback = [&] { handled = true; };
+  ASSERT_TRUE(platform::PostMessage(window.GetHandle(), tests::kRunCallbackMessage, 0, 0));
+  ASSERT_TRUE(player.Open(&stream, 0, static_cast<uint32_t>(wav.size())));
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(player.HasStarted());
 }
 
 // Each player has a pipeline of its own: closing one while another plays

@@ -99,8 +99,25 @@ TEST(ImagePlayerTest, TakesDamagedPicturesWithoutFailing) {
     const platform::Image drawn = DrawWhole(player, 8, 8);
     EXPECT_EQ(drawn.At(4, 4), 0u);
   }
+  // Every prefix of a JPEG loads, whole or as nothing decodable.
+  const std::u16string jpegPath = CMediaSamples::Get().Jpeg();
+  std::ifstream in(std::string(jpegPath.begin(), jpegPath.end()), std::ios::binary);
+  const std::string jpeg{std::istreambuf_iterator<char>(in), {}};
+  for (size_t size = 1; size < jpeg.size(); ++size) {
+    SCOPED_TRACE(size);
+    CPictureInMemory prefix{jpeg.substr(0, size)};
+    CImagePlayer player(u"jpg", 1);
+    EXPECT_TRUE(prefix.OpenIn(player));
+    const sgmms::SImageSize imageSize = player.GetImageSize();
+    EXPECT_TRUE(imageSize == (sgmms::SImageSize{0, 0}) || imageSize == (sgmms::SImageSize{40, 30}));
+  }
+
   CImagePlayer player(u"jpg", 1);
   EXPECT_FALSE(player.Open(CMediaSamples::Get().Jpeg() + u".missing", 1.0f, 0, 0, false));
+  EXPECT_FALSE(player.IsLoaded());
+  const std::filesystem::path empty = CMediaSamples::Get().Folder() / "empty.jpg";
+  std::ofstream(empty, std::ios::binary).close();
+  EXPECT_FALSE(player.Open(CMediaSamples::Wide(empty), 1.0f, 0, 0, false));
   EXPECT_FALSE(player.IsLoaded());
   std::string tiny = "abc";
   sgutil::TMemStream<char> stream;

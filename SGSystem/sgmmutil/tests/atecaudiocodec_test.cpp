@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mediawriters/atecencoder.h"
+#include "sgmmutil/internal/atectables.h"
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgmmutil/streambitsource.h"
 #include "sgutil/memstream.h"
@@ -229,8 +230,42 @@ TEST(ATECAudioCodecTest, ReadsTheFormatFromTheHeader) {
     EXPECT_EQ(formatSize, 18u);
     EXPECT_EQ(dataBytes, c.blockAlign * 1000u);
   }
-  // The flags byte of the format's example: 0x18 is stereo, 16 bits, 8000 Hz.
+  // The flags byte of the format's example: 0x18 is stereo, 16 bits, 8000 Hz;
+  // the frame count follows little-endian, in the writer and the reader.
   EXPECT_EQ(mediawriters::ATECHeader(2, 16, 0, 0), std::string("RON\x18\0\0\0\0", 8));
+  EXPECT_EQ(mediawriters::ATECHeader(1, 8, 7, 0x01020304),
+            std::string("RON\x07\x04\x03\x02\x01", 8));
+  CBytesSource stored(std::string("RON\x1F\xE8\x03\x00\x00", 8));
+  CATECAudioCodec codec;
+  platform::WaveFormatEx format{};
+  EXPECT_EQ(codec.ReadWaveFormat(stored.Fresh(), &format, sizeof format), 1000u);
+  EXPECT_EQ(format.samplesPerSec, 44100u);
+  EXPECT_EQ(format.channels, 2);
+  EXPECT_EQ(format.bitsPerSample, 16);
+}
+
+// The band edges are the format's three rows, in the decoder and in the test
+// writer alike (rates with the same N / rate share a row; the last edge is
+// N / 2).
+TEST(ATECAudioCodecTest, UsesTheFormatsBandEdges) {
+  const std::vector<std::vector<uint32_t>> rows = {
+      {3,  6,  10, 13,  16,  20,  25,  29,  35,  41,  47,  55,
+       64, 74, 86, 101, 118, 141, 170, 205, 246, 304, 384, 496},
+      {5,  9,   14,  19,  24,  29,  36,  43,  50,  59,  69,  80,
+       93, 108, 125, 146, 172, 204, 246, 297, 358, 441, 557, 720},
+      {4,  9,  13,  17,  22,  27,  33,  39,  46,  54,  63,  73,
+       85, 99, 115, 134, 158, 188, 226, 273, 329, 405, 512, 661},
+  };
+  const size_t rowOfRate[8] = {0, 1, 2, 0, 1, 2, 0, 1};
+  for (unsigned rate = 0; rate < 8; ++rate) {
+    SCOPED_TRACE(rate);
+    std::vector<uint32_t> expected = rows[rowOfRate[rate]];
+    expected.push_back(mediawriters::ATECTransformLength(rate) / 2);
+    const auto written = mediawriters::ATECBandEdges(rate);
+    const auto& read = sgmmutil::internal::ATECRate(rate).bandEdges;
+    EXPECT_EQ(std::vector<uint32_t>(written.begin(), written.end()), expected);
+    EXPECT_EQ(std::vector<uint32_t>(read.begin(), read.end()), expected);
+  }
 }
 
 TEST(ATECAudioCodecTest, RefusesHeadersThatAreNotATEC) {
@@ -255,8 +290,11 @@ TEST(ATECAudioCodecTest, RefusesHeadersThatAreNotATEC) {
     EXPECT_EQ(dataBytes, 88u);
     platform::WaveFormatEx format{};
     EXPECT_THAT([&] { codec.ReadWaveFormat(source.Fresh(), &format, sizeof format); },
-                testing::ThrowsMessage<CATECAudioCodecInvalidInputException>(
-                    testing::HasSubstr("The file is not a valid wave file.")));
+                testing::Throws<CATECAudioCodecInvalidInputException>(testing::AllOf(
+                    testing::Property(&sgutil::CException::GetSourceFile,
+                                      std::u16string(u"atecaudiocodec")),
+                    testing::Property(&sgutil::CException::what,
+                                      testing::HasSubstr("The file is not a valid wave file.")))));
     CRecordingSink sink;
     EXPECT_THROW(codec.Decode(source.Fresh(), sink), CATECAudioCodecInvalidInputException);
     EXPECT_TRUE(sink.formats.empty());

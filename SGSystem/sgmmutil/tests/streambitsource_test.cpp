@@ -68,8 +68,12 @@ TEST(PCMBufferSinkTest, WritesWithinTheCapacityAndRefusesPastIt) {
        std::vector<std::pair<uint32_t, uint32_t>>{{6, 3}, {9, 0}, {huge, 2}, {1, huge}}) {
     SCOPED_TRACE(testing::Message() << position << " + " << count);
     EXPECT_THAT([&] { sink.Write(position, samples, count); },
-                testing::ThrowsMessage<CPCMBufferSinkBufferNotLargeEnoughException>(
-                    testing::HasSubstr("The buffer is not large enough to sink the data.")));
+                testing::Throws<CPCMBufferSinkBufferNotLargeEnoughException>(testing::AllOf(
+                    testing::Property(&sgutil::CException::GetSourceFile,
+                                      std::u16string(u"pcmbuffersourcesink")),
+                    testing::Property(
+                        &sgutil::CException::what,
+                        testing::HasSubstr("The buffer is not large enough to sink the data.")))));
   }
   EXPECT_EQ(buffer, (std::vector<int16_t>{0, 0, 0, 0, 0, 1, -2, 3}));
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -24,7 +25,8 @@ class CGenerator : public TAbstractMessageGenerator<Message> {
     ++updates;
     if (onUpdate) onUpdate();
   }
-  int updates = 0;
+  // Counted on the adapter's thread while the test reads it.
+  std::atomic<int> updates{0};
   std::function<void()> onUpdate;
 };
 
@@ -123,11 +125,11 @@ TEST_F(MessageGenerator, AHandlerAsksItsGeneratorsForUpdatesAndWithdrawsWhenDest
     temporary.RegisterWithGenerator(generator.GetFacade());
     temporary.RegisterWithGenerator(other.GetFacade());
     temporary.RequestUpdates();
-    EXPECT_EQ(generator.updates, 1);
-    EXPECT_EQ(other.updates, 1);
+    EXPECT_EQ(generator.updates.load(), 1);
+    EXPECT_EQ(other.updates.load(), 1);
     temporary.UnregisterFromGenerator(other.GetFacade());
     temporary.RequestUpdates();
-    EXPECT_EQ(other.updates, 1);
+    EXPECT_EQ(other.updates.load(), 1);
   }
   a.RegisterWithGenerator(generator.GetFacade());
   generator.GenerateMessage("1");
@@ -167,7 +169,7 @@ TEST(AsynchronousMessageGeneratorAdapter, AFailedUpdateDoesNotEndTheThread) {
   adapter.Start();
   adapter.RequestUpdate();
   CEventWaiter(&second).WaitForever();
-  EXPECT_GE(generator.updates, 2);
+  EXPECT_GE(generator.updates.load(), 2);
 }
 
 }  // namespace

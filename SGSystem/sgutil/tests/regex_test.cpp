@@ -276,6 +276,34 @@ TEST(RegExLargeInputTest, DeepestPatternsMatch) {
   }
 }
 
+// Ten chained repetitions share 30 units out in some 10^8 ways before the
+// final "b" fails at "c" each time: the search gives up on its budget
+// instead of hanging, and says so.
+TEST(RegExStepBudgetTest, RunawaySearchGivesUp) {
+  const char* pattern = "a*a*a*a*a*a*a*a*a*a*b";
+  const std::string runaway = std::string(30, 'a') + "cb";
+  const auto length = static_cast<uint32_t>(runaway.size());
+  const TRegEx<char> expression(pattern, 0);
+  TRegexMatch<char> match;
+  EXPECT_FALSE(expression.Search(runaway.data(), length, match));
+  EXPECT_EQ(match.GetError(), kRegExStepBudgetExceeded);
+  EXPECT_TRUE(match.GetCaptures().Empty());
+  // The same result object serves the next search afresh.
+  ASSERT_TRUE(expression.Search("aab", 3, match));
+  EXPECT_EQ(match.GetError(), kRegExSuccess);
+  EXPECT_EQ(SpansText(true, match), "0:0-3");
+
+  // Replacing stops there: what the search could not decide stays as it was.
+  const std::string text = "ab " + runaway;
+  std::string out;
+  EXPECT_EQ(expression.ReplaceAll(text.data(), static_cast<uint32_t>(text.size()), "-", 1, out),
+            kRegExStepBudgetExceeded);
+  EXPECT_EQ(out, "- " + runaway);
+  std::string replaced = text;
+  RegExReplaceAll(replaced, pattern, "-", 0);
+  EXPECT_EQ(replaced, text);
+}
+
 TEST(RegExLargeInputTest, TooComplexPatternNeverMatches) {
   const std::string pattern(100000, 'a');
   const TRegEx<char> expression(pattern.c_str(), 0);

@@ -20,6 +20,7 @@
 
 #include "regextestsupport.h"
 #include "sgutil/regex.h"
+#include "sgutil/regexcompiler.h"
 
 namespace sgutil {
 namespace {
@@ -224,13 +225,14 @@ std::string OurSpans(const Expressions& expressions, const std::string& subject,
 // PCRE2 runs without its start-of-match optimisations: they are not needed
 // for a reference, and the 10.42 release misses matches of look-aheads
 // followed by optional units with them ("(?=1)\\s??1" finds nothing in "1").
-pcre2_code* CompilePcre2(const std::string& pattern) {
+// Patterns without look-aheads may keep them, which long subjects need.
+pcre2_code* CompilePcre2(const std::string& pattern, bool optimiseStart = false) {
   int error = 0;
   PCRE2_SIZE offset = 0;
-  return pcre2_compile(
-      reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-      PCRE2_DOTALL | PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX | PCRE2_NO_START_OPTIMIZE, &error,
-      &offset, nullptr);
+  return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                       PCRE2_DOTALL | PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX |
+                           (optimiseStart ? 0 : PCRE2_NO_START_OPTIMIZE),
+                       &error, &offset, nullptr);
 }
 
 TEST(RegExDifferentialTest, AgreesWithPcre2OnGeneratedPatterns) {
@@ -279,6 +281,61 @@ TEST(RegExDifferentialTest, AgreesWithPcre2OnTheSystemsPatterns) {
       SCOPED_TRACE(std::string(pattern) + " on \"" + subject + "\"");
       const std::string expected = Pcre2Spans(code, {0, 1, 2}, subject);
       EXPECT_EQ(OurSpans(ours, subject, expected), expected);
+    }
+    pcre2_code_free(code);
+  }
+}
+
+// Patterns that fail after a long greedy run, on long runs of units with a
+// few endings, at two lengths: the engine answers without spending its step
+// budget (which is proportional to the length, so quadratic work would spend
+// it), and agrees with PCRE2 on the shorter subjects.
+TEST(RegExDifferentialTest, AgreesWithPcre2AfterLongGreedyRuns) {
+  const struct {
+    const char* pattern;
+    const char* pcre;  // when PCRE2 writes it differently
+  } patterns[] = {
+      {".*x", nullptr},
+      {".*?x", nullptr},
+      {"x.*y", nullptr},
+      {"(a|b)*c", nullptr},
+      {"[ab]+?c", nullptr},
+      {"\\w+!", nullptr},
+      {"(a*)*b", nullptr},
+      {"a*a*a*a*a*a*a*a*a*a*b", nullptr},
+      {"(?:a|b\n)*$", nullptr},
+      {"^.*c$", nullptr},
+      {"a{100000000}", "a{65535}a{65535}"},
+  };
+  const struct {
+    const char* head;
+    const char* unit;
+    const char* tail;
+  } subjects[] = {
+      {"", "a", ""},       {"", "a", "b"},     {"b", "a", "x"},
+      {"", "ab", "c"},     {"", "ab", "xabc"}, {"", "a\n", "xy"},
+      {"x", "ab\n", "yc"}, {"", "w", " w!"},   {"", "word ", "!"},
+  };
+  for (const auto& pattern : patterns) {
+    pcre2_code* code = CompilePcre2(pattern.pcre != nullptr ? pattern.pcre : pattern.pattern, true);
+    ASSERT_NE(code, nullptr) << pattern.pattern;
+    const TRegEx<char> ours(pattern.pattern, 0);
+    for (const auto& parts : subjects) {
+      for (const size_t units : {size_t{2000}, size_t{1} << 16}) {
+        std::string subject = parts.head;
+        while (subject.size() < units) subject += parts.unit;
+        subject += parts.tail;
+        SCOPED_TRACE(std::string(pattern.pattern) + " on \"" + parts.head + "\" + \"" +
+                     testing::Printable(parts.unit) + "\" x " + std::to_string(units) + " + \"" +
+                     testing::Printable(parts.tail) + "\"");
+        TRegexMatch<char> match;
+        const bool found =
+            ours.Search(subject.data(), static_cast<uint32_t>(subject.size()), match);
+        EXPECT_EQ(match.GetError(), kRegExSuccess);
+        if (units == 2000) {
+          EXPECT_EQ(testing::SpansText(found, match), Pcre2Spans(code, {0, 1}, subject));
+        }
+      }
     }
     pcre2_code_free(code);
   }

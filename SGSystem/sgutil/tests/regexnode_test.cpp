@@ -140,6 +140,33 @@ const MatchCase kMatchCases[] = {
     {"[]", "abc", 0, "none"},
     {"[^]", "abc", 0, "0:0-1"},
     {"[z-a]", "m", 0, "none"},
+    // Positions that the search skips: after a failed leading repetition the
+    // units it stepped over ("." takes line feeds), where fewer units are
+    // left than a match needs, and after the last unit every match needs.
+    {".*b", "a\nab\na", 0, "0:0-4"},
+    {".*x", "a\na", 0, "none"},
+    {".*?b", "aab", 0, "0:0-3"},
+    {"[ab]*c", "abxabc", 0, "0:3-6"},
+    {"a+b", "aaxaab", 0, "0:3-6"},
+    {"(a|b)*c", "abxabc", 0, "0:3-6 1:4-5"},
+    {"(\\w)+!", "ab cd!", 0, "0:3-6 1:4-5"},
+    {"\\w*?!", "ab cd!", 0, "0:3-6"},
+    {"a*(b)\\1", "aabxaabb", 0, "0:4-8 1:6-7"},
+    {"a*?(b)\\1", "aabxaabb", 0, "0:4-8 1:6-7"},
+    // A group around the leading repetition records where the try began, so
+    // a later try may succeed where an earlier one failed.
+    {"(a*)x\\1", "aaxa", 0, "0:1-4 1:1-2"},
+    // With back-references, spans that earlier failed continuations left
+    // can change a later continuation's answer, so neither a lazy leading
+    // repetition nor one whose steps record spans lets the search skip.
+    {"a*?(?:(b|)*?\\1|\\2*?bc)+?a", "babbaa", 0, "0:2-5 1:2-3"},
+    {"(a|b)*(a|c\\1*(a*))*(b)*?(\\2|ab)", "bbcacbca", 0, "0:2-5 2:5-5 3:4-5 5:5-5"},
+    {"a{3}", "xaa", 0, "none"},
+    {"(?:ab){2}", "xabab", 0, "0:1-5"},
+    {"(?:xa)+b", "xaxab", 0, "0:0-5"},
+    {"ab|cb", "xcb", 0, "0:1-3"},
+    {"a.*Z", "xAyz", 1, "0:1-4"},
+    {"a.*Z", "xAyz", 0, "none"},
 };
 
 class RegExMatchTest : public ::testing::TestWithParam<MatchCase> {};
@@ -235,6 +262,30 @@ TEST(RegExRangeTest, MatchAtTriesOnePosition) {
   EXPECT_EQ(match.GetMatch(0), "bb");
 }
 
+// On the bare tree the traits carry the search's step budget: a search that
+// spends it ends with no match and says so, and the next one starts afresh.
+TEST(RegExStepBudgetTest, SpentBudgetEndsANodeSearch) {
+  TRegExCompiler<char> compiler;
+  TRegExNode<char>::Pointer root;
+  ASSERT_EQ(compiler.Compile("(?:a|b)*c", 9, root), kRegExSuccess);
+  CRegExCharTraits<char> traits(0);
+  TRegexMatch<char> match;
+  traits.SetStepBudget(5);
+  EXPECT_FALSE(root->Search("ababc", &traits, 0, 5, match));
+  EXPECT_EQ(match.GetError(), kRegExStepBudgetExceeded);
+  EXPECT_TRUE(match.GetCaptures().Empty());
+
+  traits.SetStepBudget(1000);
+  ASSERT_TRUE(root->Search("ababc", &traits, 0, 5, match));
+  EXPECT_EQ(match.GetError(), kRegExSuccess);
+  EXPECT_EQ(SpansText(true, match), "0:0-5");
+  EXPECT_LT(traits.GetStepsLeft(), 1000u);
+
+  traits.SetStepBudget(0);
+  EXPECT_FALSE(root->MatchAt("c", &traits, 0, 0, 1, match));
+  EXPECT_EQ(match.GetError(), kRegExStepBudgetExceeded);
+}
+
 // A small generator of patterns over the whole language, for comparing the
 // search with its first-unit filter to the bare tree's search, and the two
 // instances to each other.
@@ -242,7 +293,13 @@ class PatternGenerator {
  public:
   explicit PatternGenerator(uint32_t seed) : m_random(seed) {}
 
-  std::string Pattern() { return Alternation(3); }
+  // Some patterns begin with a repetition of one-unit steps, after whose
+  // failure the search skips ahead.
+  std::string Pattern() {
+    static const char* const kLeading[] = {".*", "a*", "[ab]+?", "\\w*", "(a|b)*", "(?:a|\\s)*?"};
+    const std::string leading = Below(3) == 0 ? kLeading[Below(std::size(kLeading))] : "";
+    return leading + Alternation(3);
+  }
   std::string Subject() {
     static const char kUnits[] = "aab1 _\nB";
     std::string subject(Below(12), ' ');

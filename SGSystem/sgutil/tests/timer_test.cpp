@@ -51,8 +51,28 @@ void PumpFor(uint32_t milliseconds) {
   PumpUntil([] { return g_markerFired; });
 }
 
-int64_t Milliseconds(Clock::duration span) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+// The clock's reading in whole milliseconds, as the timer counts.
+int64_t WholeMilliseconds(Clock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+// Starts the timer with the interval from, runs the loop for after
+// milliseconds (none for 0), then changes the interval to to, which leaves
+// time to wait, so the timer runs on. A thread descheduled meanwhile for
+// all of to (a loaded machine) would see the change fire the listeners at
+// once instead; their record is then cleared and it all starts again.
+// Returns when the timer was last started, in whole milliseconds.
+int64_t StartThenChangeInterval(CTimer& timer, CListener& listener, uint32_t from, uint32_t after,
+                                uint32_t to) {
+  for (;;) {
+    timer.SetInterval(from);
+    const int64_t start = WholeMilliseconds(Clock::now());
+    timer.Start();
+    if (after != 0) PumpFor(after);
+    timer.SetInterval(to);
+    if (timer.IsRunning()) return start;
+    listener.times.clear();
+  }
 }
 
 TEST(Timer, AOneShotTimerFiresOnceAndStopsAndMayBeStartedAgain) {
@@ -103,14 +123,12 @@ TEST(Timer, LengtheningKeepsTheElapsedTimeThenRunsAtTheNewInterval) {
   CTimer timer(20);
   CListener listener;
   timer.AddListener(&listener);
-  const Clock::time_point start = Clock::now();
-  timer.Start();
-  timer.SetInterval(60);
+  const int64_t start = StartThenChangeInterval(timer, listener, 20, 0, 60);
   PumpUntil([&] { return listener.Count() == 2; });
-  // The timer counts in whole milliseconds, so it may fire up to one tick
-  // before 60 ms of the finer clock have passed.
-  EXPECT_GE(Milliseconds(listener.times[0] - start), 59);
-  EXPECT_GE(Milliseconds(listener.times[1] - listener.times[0]), 59);
+  // In whole milliseconds, as the timer counts: a finer clock may see it
+  // fire up to one tick before 60 ms have passed.
+  EXPECT_GE(WholeMilliseconds(listener.times[0]) - start, 60);
+  EXPECT_GE(WholeMilliseconds(listener.times[1]) - WholeMilliseconds(listener.times[0]), 60);
   EXPECT_TRUE(timer.IsRunning());
 }
 
@@ -119,9 +137,7 @@ TEST(Timer, AListenerThatStopsTheTimerAtTheEndOfAShortenedPeriodIsObeyed) {
   CListener listener;
   listener.onExpired = [&] { timer.Stop(); };
   timer.AddListener(&listener);
-  timer.Start();
-  PumpFor(20);
-  timer.SetInterval(40);  // 20 ms left of the new interval
+  StartThenChangeInterval(timer, listener, 100000, 20, 40);  // 20 ms left of the new interval
   PumpUntil([&] { return listener.Count() == 1; });
   EXPECT_FALSE(timer.IsRunning());
   PumpFor(80);

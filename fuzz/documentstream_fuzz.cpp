@@ -1,0 +1,126 @@
+// Reads any bytes as a FENK document, with its header and without, through
+// the document stream and every area reader: the text, the language and
+// level, both paragraph tables, the edit history, the string data and the
+// rulers. A document that opens is then edited (an area replaced, a string
+// entry and a title set) and flushed; it must open again afterwards. The
+// same bytes are also parsed as string data in the text form. Bad data must
+// end in an exception of the family, never in a crash or a hang.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "fenkbase/documentehistory.h"
+#include "fenkbase/documenteparagraph.h"
+#include "fenkbase/documentrulers.h"
+#include "fenkbase/documentstream.h"
+#include "fenkbase/documentstringdata.h"
+#include "sgutil/exception.h"
+#include "sgutil/memstream.h"
+
+namespace {
+
+using CStream = fenk::TDocumentStream<fenk::IDocumentStream>;
+
+// Keeps one run short on tables that claim very many entries.
+constexpr uint32_t kMaxItems = 512;
+
+volatile uint32_t g_sink = 0;
+
+template <class Read>
+void Try(Read&& read) {
+  try {
+    read();
+  } catch (const sgutil::CException&) {
+  }
+}
+
+void ReadParagraphs(fenk::IDocumentEParagraph& table, uint32_t textLength) {
+  for (uint32_t i = 0; i < table.GetParagraphCount() && i < kMaxItems; ++i) {
+    g_sink = g_sink + table.GetParagraphStart(i) + table.GetParagraphLength(i) +
+             table.GetParagraphStyle(i);
+    for (uint32_t line = 0; line < table.GetLineCount(i) && line < 8; ++line) {
+      Try([&] { g_sink = g_sink + table.GetFirstLineArrayValue(i, line); });
+      Try([&] { g_sink = g_sink + table.GetSecondLineArrayValue(i, line); });
+    }
+  }
+  for (uint32_t position = 0; position <= textLength; position += textLength / 7 + 1) {
+    Try([&] { g_sink = g_sink + table.FindParagraph(position); });
+  }
+}
+
+void ReadEverything(CStream& stream) {
+  char piece[4096];
+  stream.SeekToBegin();
+  while (stream.Read(piece, sizeof piece) > 0) g_sink = g_sink + static_cast<uint8_t>(piece[0]);
+  g_sink = g_sink + stream.GetLanguage() + static_cast<uint32_t>(stream.GetLevel());
+  Try([&] { ReadParagraphs(stream.GetParagraphsOfArea0(), stream.GetLength()); });
+  Try([&] { ReadParagraphs(stream.GetParagraphsOfArea3(), stream.GetLength()); });
+  Try([&] {
+    fenk::IDocumentEHistory& history = stream.GetEditHistory();
+    g_sink = g_sink +
+             static_cast<uint32_t>(history.GetTitle().size() + history.GetFileID().size() +
+                                   history.GetLanguageSymbol().size()) +
+             history.IsReadOnly();
+  });
+  Try([&] {
+    fenk::IDocumentStringData& data = stream.GetStringData();
+    g_sink = g_sink + data.GetMaxEntryLength();
+    for (uint32_t i = 0; i < data.GetEntryCount() && i < kMaxItems; ++i) {
+      g_sink = g_sink + data.HasEntry(i);
+      Try([&] { g_sink = g_sink + static_cast<uint32_t>(data.GetEntry(i).size()); });
+    }
+  });
+  Try([&] { g_sink = g_sink + stream.GetRulers().GetWord10(); });
+}
+
+void Edit(CStream& stream) {
+  sgutil::TMemStream<char> area;
+  area.Write("0123456789", 10);
+  stream.ReplaceArea(area, 5);
+  Try([&] { stream.GetStringData().SetEntry(3, u"\x0800\x08FC\xFB68"); });
+  Try([&] { stream.GetEditHistory().SetTitle(u"\x0801"); });
+  stream.SetLanguage(7);
+  stream.Seek(0, sgutil::kSeekFromEnd);
+  stream.Write("\x6A\xFB", 2);
+  Try([&] { stream.Flush(); });
+}
+
+void FuzzDocument(const uint8_t* data, std::size_t size, bool readHeader) {
+  sgutil::TMemStream<char> storage;
+  if (size > 0) storage.Write(data, static_cast<uint32_t>(size));
+  {
+    std::unique_ptr<CStream> stream;
+    try {
+      stream = std::make_unique<CStream>(storage, 512, readHeader, 0);
+    } catch (const fenk::CFENKInvalidHeaderFormatException&) {
+      return;
+    } catch (const fenk::CDocumentStreamCorruptException&) {
+      return;
+    }
+    ReadEverything(*stream);
+    Edit(*stream);
+  }
+  // What the stream wrote is a document again: this must not throw.
+  CStream reopened(storage, 512, readHeader, 0);
+  ReadEverything(reopened);
+}
+
+void FuzzStringDataText(const uint8_t* data, std::size_t size) {
+  std::u16string text(size / 2, u'\0');
+  if (!text.empty()) std::memcpy(text.data(), data, 2 * text.size());
+  sgutil::TMemStream<char> out;
+  Try([&] { fenk::EncodeStringDataText(text, out); });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size > (1u << 20)) return 0;
+  FuzzDocument(data, size, true);
+  FuzzDocument(data, size, false);
+  FuzzStringDataText(data, size);
+  return 0;
+}
