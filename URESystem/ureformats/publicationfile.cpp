@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <optional>
 
+#include "fenkbase/documentehistory.h"
+#include "fenkbase/documenteparagraph.h"
+#include "fenkbase/emptyfenkdocument.h"
+#include "fenkbase/fenkfileconverter.h"
+#include "fenkbase/fenkheader.h"
 #include "sgcodec/codeccontextfactory.h"
 #include "sgcodec/codecdecompressorfactory.h"
+#include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
+#include "sgutil/filestream.h"
+#include "sgutil/filesystem.h"
 #include "sgutil/fenktextconversion.h"
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/membitpackedstream.h"
@@ -14,6 +22,7 @@
 #include "sgutil/unicodecodepageconvert.h"
 #include "ureformats/bteccodecs.h"
 #include "ureformats/internal/bitfieldreader.h"
+#include "ureformats/internal/languagesymbol.h"
 #include "ureformats/internal/modificationsection.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/urefileheader.h"
@@ -39,6 +48,18 @@ constexpr uint8_t kFolderInfoVersion = 1;
 constexpr uint8_t kModificationInfoVersion = 1;
 // The most folder levels a record can name.
 constexpr uint32_t kFolderLevels = 128;
+constexpr uint8_t kPrefaceArchiveVersion = 1;
+constexpr uint16_t kCompressedPrefaces = 2000;
+// The largest decoded preface believed; a larger stated length is damage.
+constexpr uint32_t kMaxPrefaceSize = 1u << 26;
+// The level of the documents that ReadDocument builds, and the codes that
+// bracket a marked title.
+constexpr int32_t kDocumentLevel = fenk::CFENKHeader::kProgramLevel;
+constexpr char16_t kBracketOpen = 0xFBA0;
+constexpr char16_t kBracketClose = 0xFBA1;
+
+sgutil::CSession* DefaultSession() { return sgutil::CSessionManager::GetInstance().GetDefaultSession(); }
+
 
 [[noreturn]] void Fail(const std::u16string& what, int32_t line) {
   throw CPublicationFileFormatException(what, kSource, line);
@@ -53,6 +74,16 @@ void LoadOnce(std::atomic<bool>& loaded, sgutil::CMutex& mutex, const Load& load
   if (loaded.load(std::memory_order_relaxed)) return;
   load();
   loaded.store(true, std::memory_order_release);
+}
+
+// Every byte of a stream, from its start.
+std::string ReadAll(sgutil::TIRStream<char>& stream) {
+  std::string bytes(stream.GetLength(), '\0');
+  stream.SeekToBegin();
+  if (!internal::ReadExactly(stream, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+    Fail(u"A stream delivered fewer bytes than its length.", __LINE__);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -169,7 +200,7 @@ CPublicationDocumentTitlesIndex& CPublicationFile::GetTitlesIndex() {
     auto index = internal::OpenTitlesIndex(ReadChunkBytes(kTitlesIndex));
     if (index->IsCompressed()) {
       index->SetDecompressor(
-          sgcodec::GetDecompressorFactory(sgutil::CSessionManager::GetInstance().GetDefaultSession())
+          sgcodec::GetDecompressorFactory(DefaultSession())
               ->CreateDecompressor(GetCodecContext()));
     }
     m_titlesIndex = std::move(index);
@@ -187,7 +218,7 @@ sgutil::TMngPointer<sgcodec::ICODECContext> CPublicationFile::GetCodecContext() 
     if (m_chunks[kCodecContext].IsUsable()) bytes = ReadChunkBytes(kCodecContext);
     internal::CChunkStream stream(std::move(bytes));
     m_codecContext =
-        sgcodec::GetContextFactory(sgutil::CSessionManager::GetInstance().GetDefaultSession())
+        sgcodec::GetContextFactory(DefaultSession())
             ->CreateContext(stream, 0);
   });
   return m_codecContext;
@@ -493,6 +524,257 @@ uint32_t CPublicationFile::GetDocumentTitles(uint32_t document,
   titles.clear();
   if (HasTitlesIndex()) GetTitlesIndex().GetTextsOfList(document, titles);
   return static_cast<uint32_t>(titles.size());
+}
+
+void CPublicationFile::ReadPrefaceDirectory() {
+  const internal::SChunk& chunk = m_chunks[kPrefaceArchive];
+  const uint64_t end = chunk.GetPosition() + chunk.length;
+  const auto cut = [] { Fail(u"The preface archive's directory is cut short.", __LINE__); };
+  uint8_t version = 0;
+  if (!internal::SeekTo(m_stream, chunk.GetPosition()) || !internal::ReadU8(m_stream, version)) cut();
+  if (version != kPrefaceArchiveVersion) Fail(u"Invalid preface archive version.", __LINE__);
+  uint16_t marker = 0;
+  uint32_t count = 0;
+  if (!internal::ReadU16(m_stream, marker) || !internal::ReadU32(m_stream, count)) cut();
+  if (count != m_documentCount) {
+    Fail(u"Archived preface count does not match document count.", __LINE__);
+  }
+  SPrefaceDirectory directory;
+  directory.compressed = marker == kCompressedPrefaces;
+  if (directory.compressed) {
+    uint32_t contextLength = 0;
+    if (!internal::ReadU32(m_stream, contextLength) ||
+        contextLength > end - m_stream.GetPosition()) {
+      cut();
+    }
+    std::vector<uint8_t> context(contextLength);
+    if (!internal::ReadExactly(m_stream, context.data(), contextLength)) cut();
+    internal::CChunkStream contextStream(std::move(context));
+    directory.context = sgcodec::GetContextFactory(DefaultSession())->CreateContext(contextStream, 0);
+    directory.decompressor =
+        sgcodec::GetDecompressorFactory(DefaultSession())->CreateDecompressor(directory.context);
+  }
+  if (uint64_t{count} * 4 > end - m_stream.GetPosition()) cut();
+  directory.ends.resize(count);
+  for (uint32_t& preface : directory.ends) {
+    if (!internal::ReadU32(m_stream, preface)) cut();
+  }
+  directory.data = m_stream.GetPosition();
+  directory.end = end;
+  // Every preface lies after the one before it and inside the chunk.
+  uint32_t previous = 0;
+  for (const uint32_t preface : directory.ends) {
+    if (preface < previous || preface > end - directory.data) {
+      Fail(u"A preface ends at " + internal::Decimal(preface) + u", outside the archive's " +
+               internal::Decimal(end - directory.data) + u" bytes of prefaces.",
+           __LINE__);
+    }
+    previous = preface;
+  }
+  directory.read = true;
+  m_prefaces = std::move(directory);
+}
+
+void CPublicationFile::ReadPreface(uint32_t document,
+                                   fenk::TDocumentStream<fenk::IDocumentStream>& stream) {
+  if (!HasPrefaceArchive()) return;
+  if (!m_prefaces.read) ReadPrefaceDirectory();
+  if (document >= m_prefaces.ends.size()) return;
+  const uint32_t start = document == 0 ? 0 : m_prefaces.ends[document - 1];
+  const uint32_t length = m_prefaces.ends[document] - start;
+  internal::SeekTo(m_stream, m_prefaces.data + start);
+
+  // The preface's bytes are read from the file as they lie, or decoded.
+  std::unique_ptr<internal::CChunkStream> decoded;
+  sgutil::TIRStream<char>* source = &m_stream;
+  uint64_t end = m_prefaces.data + start + length;
+  if (m_prefaces.compressed) {
+    uint32_t decodedLength = 0;
+    const uint32_t codeLength = length < 4 ? 0 : length - 4;
+    std::vector<uint8_t> codes;
+    uint32_t granule = 0;
+    uint32_t inputExtra = 0;
+    uint32_t outputGranule = 0;
+    uint32_t outputExtra = 0;
+    m_prefaces.decompressor->GetBufferRequirements(granule, inputExtra, outputGranule, outputExtra);
+    codes.resize(codeLength + inputExtra / 8 + 8);
+    if (length < 4 || !internal::ReadU32(m_stream, decodedLength) ||
+        !internal::ReadExactly(m_stream, codes.data(), codeLength)) {
+      Fail(u"Invalid encoded data size. Reached end of stream.", __LINE__);
+    }
+    if (decodedLength > kMaxPrefaceSize || codeLength >= (1u << 29)) {
+      Fail(u"Decoded archive length does not match .PUB file original archive length.", __LINE__);
+    }
+    std::vector<uint8_t> bytes(size_t{decodedLength} + outputExtra + 8);
+    uint32_t used = 0;
+    const uint32_t written = m_prefaces.decompressor->Decompress(
+        bytes.data(), decodedLength, codes.data(), 0, codeLength * 8, used);
+    if (written != decodedLength) {
+      Fail(u"Decoded archive length does not match .PUB file original archive length.", __LINE__);
+    }
+    bytes.resize(decodedLength);
+    decoded = std::make_unique<internal::CChunkStream>(std::move(bytes));
+    source = decoded.get();
+    end = decodedLength;
+  }
+
+  const auto cut = [&] {
+    Fail(u"The preface of document " + internal::Decimal(document) + u" is cut short.", __LINE__);
+  };
+  uint16_t level = 0;
+  if (end - source->GetPosition() < 2 || !internal::ReadU16(*source, level)) cut();
+  stream.SetLevel(level);
+  for (;;) {
+    uint16_t area = 0;
+    uint32_t bytes = 0;
+    if (end - source->GetPosition() < 6 || !internal::ReadU16(*source, area) ||
+        !internal::ReadU32(*source, bytes)) {
+      cut();
+    }
+    const uint32_t position = source->GetPosition();
+    if (bytes > end - position) cut();
+    try {
+      stream.ReplaceArea(*source, position, bytes, area);
+    } catch (const sgutil::CLogicException&) {
+      // An area that no document has, or a length that none takes.
+      Fail(u"The preface of document " + internal::Decimal(document) + u" gives area " +
+               internal::Decimal(area) + u" " + internal::Decimal(bytes) +
+               u" bytes, which it cannot take.",
+           __LINE__);
+    }
+    if (position + uint64_t{bytes} >= end) break;
+    internal::SeekTo(*source, position + uint64_t{bytes});
+  }
+}
+
+std::string CPublicationFile::ReadText(uint32_t document) {
+  const SSegment& segment = m_record.segments[FindSegment(document, 0)];
+  std::vector<uint8_t> stored(segment.length);
+  if (!internal::SeekTo(m_stream, segment.position) ||
+      !internal::ReadExactly(m_stream, stored.data(), segment.length)) {
+    Fail(u"The text of document " + internal::Decimal(document) + u" is cut short.", __LINE__);
+  }
+  if (!IsSegmentCompressed(0)) return std::string(stored.begin(), stored.end());
+  // The coded item may not reach past its segment: it is decoded from the
+  // segment's bytes alone.
+  const auto decompressor =
+      sgcodec::GetDecompressorFactory(DefaultSession())->CreateDecompressor(GetCodecContext());
+  internal::CChunkStream item(std::move(stored));
+  sgcodec::CCODECDecompressorStreamAdapter adapter(*decompressor, item, 0);
+  std::string text(adapter.GetLength(), '\0');
+  uint32_t done = 0;
+  while (done < text.size()) {
+    const uint32_t read =
+        adapter.ReadBytes(text.data() + done, static_cast<uint32_t>(text.size() - done));
+    if (read == 0) Fail(u"The compressed text ends before its length.", __LINE__);
+    done += read;
+  }
+  return text;
+}
+
+void CPublicationFile::WriteEditHistory(uint32_t document,
+                                        fenk::TDocumentStream<fenk::IDocumentStream>& stream) {
+  stream.SetLanguage(m_language);
+  const fenk::CFENKString title = GetMarkedTitle(document);
+  fenk::CFENKString description = GetPlainTitle(document);
+  if (!title.empty() && title[0] == kBracketOpen) {
+    description = kBracketOpen + description + kBracketClose;
+  }
+  sgutil::TMemStream<char> table;
+  fenk::WriteEditHistoryTable(table, title, description, {}, {}, {}, {},
+                              internal::GetLanguageSymbol(m_language), false, 0);
+  stream.ReplaceArea(table, fenk::kEditHistoryArea);
+}
+
+void CPublicationFile::RepairDocument(sgutil::TIStream<char>& target) {
+  // A converter rewrites the document in a file of its own; the target
+  // takes the result only once all of it has been read back, so that a
+  // failure on the way leaves the target as it was.
+  std::string converted;
+  if (fenk::IsFileConverterAvailable()) {
+    std::u16string path;
+    try {
+      path = sgutil::CreateTempFile(sgutil::GetTempDirectory());
+      {
+        sgutil::TFileStream<char> file(path, sgutil::kFileStreamRead | sgutil::kFileStreamWrite |
+                                                 sgutil::kFileStreamCreate);
+        const std::string bytes = ReadAll(target);
+        file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+      }
+      fenk::ConvertFileToFENKDocument(path, path);
+      sgutil::TFileStream<char> file(path, sgutil::kFileStreamRead | sgutil::kFileStreamDeleteOnClose);
+      converted = ReadAll(file);
+      path.clear();
+    } catch (const sgutil::CException&) {
+      // A conversion that fails ends in the reduced document below.
+      converted.clear();
+    }
+    if (!path.empty()) {
+      try {
+        sgutil::DeleteFilePath(path);
+      } catch (const sgutil::CException&) {
+        // The temporary folder keeps it.
+      }
+    }
+  }
+  try {
+    if (!converted.empty()) {
+      target.SetLength(0);
+      target.Write(converted.data(), static_cast<uint32_t>(converted.size()));
+      target.Flush();
+      return;
+    }
+    fenk::TDocumentStream<fenk::IDocumentStream> document(target, fenk::CFENKHeader::kSize, true, 0);
+    document.Reduce();
+    document.Flush();
+  } catch (const sgutil::CException& failure) {
+    throw CPublicationFileFormatException(
+        u"The document could not be brought to a readable state: " + failure.GetMessage(),
+        kSource, __LINE__);
+  }
+}
+
+bool CPublicationFile::ReadDocument(uint32_t document, sgutil::TIStream<char>& target,
+                                    bool withPreface) {
+  if (!HasSegment(document, 0)) return false;
+  const std::string text = ReadText(document);
+  try {
+    target.SetLength(0);
+    fenk::WriteEmptyFENKDocument(target, kDocumentLevel, 0);
+    const bool withPrefaceArchive = withPreface && HasPrefaceArchive();
+    bool fits = true;
+    {
+      fenk::TDocumentStream<fenk::IDocumentStream> stream(target, fenk::CFENKHeader::kSize, true, 0);
+      stream.SetLength(0);
+      if (withPrefaceArchive) ReadPreface(document, stream);
+      stream.Seek(0, sgutil::kSeekFromBegin);
+      stream.Insert(text.data(), static_cast<uint32_t>(text.size()));
+      if (!withPrefaceArchive) WriteEditHistory(document, stream);
+      stream.Flush();
+      if (withPrefaceArchive) {
+        // The last paragraph of the preface's table must end where the text
+        // does (a byte position plus a length in codes).
+        fenk::IDocumentEParagraph& paragraphs = stream.GetParagraphsOfArea0();
+        uint64_t expected = stream.GetLength();
+        if (const uint32_t count = paragraphs.GetParagraphCount(); count != 0) {
+          expected = uint64_t{paragraphs.GetParagraphStart(count - 1)} +
+                     2 * uint64_t{paragraphs.GetParagraphLength(count - 1)};
+        }
+        fits = expected == stream.GetLength();
+      }
+    }
+    // The stream is released before the document is changed under it.
+    if (!fits) RepairDocument(target);
+    return true;
+  } catch (...) {
+    // No partial document is left behind.
+    try {
+      target.SetLength(0);
+    } catch (...) {
+      // The target refuses even that; the first error is the one to report.
+    }
+    throw;
+  }
 }
 
 }  // namespace ure

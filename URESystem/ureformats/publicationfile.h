@@ -25,9 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/documentstream.h"
 #include "fenkbase/fenkstring.h"
 #include "fenkbase/modificationinfo.h"
 #include "sgcodec/icodeccontext.h"
+#include "sgcodec/icodecdecompressor.h"
 #include "sgutil/istreambuffer.h"
 #include "sgutil/mngpointer.h"
 #include "sgutil/mutex.h"
@@ -144,6 +146,29 @@ class CPublicationFile {
   // count.
   uint32_t GetDocumentTitles(uint32_t document, std::vector<fenk::CFENKString>& titles);
 
+  // Whether the file holds the documents' prefaces (chunk 9).
+  bool HasPrefaceArchive() const { return m_chunks[kPrefaceArchive].IsUsable(); }
+  // Applies the document's preface to the open document: its level and
+  // every area it holds. Nothing without a preface archive. Throws
+  // CPublicationFileFormatException for an archive of another version
+  // ("Invalid preface archive version."), of another count than the
+  // documents ("Archived preface count does not match document count."),
+  // a compressed preface cut short ("Invalid encoded data size. Reached end
+  // of stream.") or of another decoded length ("Decoded archive length does
+  // not match .PUB file original archive length."), and for prefaces whose
+  // records run past their end or hold areas no document has.
+  void ReadPreface(uint32_t document, fenk::TDocumentStream<fenk::IDocumentStream>& stream);
+  // Writes the document into the target as a complete FENK document from
+  // position 0: its text (segment key 0) and, with withPreface and an
+  // archive, its preface; a document whose paragraph table then disagrees
+  // with its text is converted when a converter is available, else reduced
+  // to the program's level. Without the preface the edit history is made
+  // from the titles and the language. False, the target untouched, when
+  // the document has no text segment. On failure the target is left empty
+  // and the error passes on; a reduction that fails throws
+  // CPublicationFileFormatException.
+  bool ReadDocument(uint32_t document, sgutil::TIStream<char>& target, bool withPreface);
+
  private:
   static constexpr uint32_t kChunkSlots = 13;
   static constexpr uint32_t kTitleInfo = 0;
@@ -152,6 +177,7 @@ class CPublicationFile {
   static constexpr uint32_t kFolderInfo = 3;
   static constexpr uint32_t kDocumentTable = 4;
   static constexpr uint32_t kCodecContext = 8;
+  static constexpr uint32_t kPrefaceArchive = 9;
   static constexpr uint32_t kModificationInfo = 10;
   static constexpr uint32_t kDocumentModifications = 11;
   static constexpr uint32_t kDocumentIDs = 12;
@@ -185,6 +211,15 @@ class CPublicationFile {
   // The chunk's bytes; throws when the stream delivers them short.
   std::vector<uint8_t> ReadChunkBytes(uint32_t id);
   void LoadFolderInfo();
+  void ReadPrefaceDirectory();
+  // The bytes of the document's text, decompressed when the file says so.
+  std::string ReadText(uint32_t document);
+  // Replaces area 9 with an edit history of the document's titles and the
+  // publication's language, and sets the language.
+  void WriteEditHistory(uint32_t document, fenk::TDocumentStream<fenk::IDocumentStream>& stream);
+  // Brings a document whose paragraphs disagree with its text into a
+  // state that readers take.
+  void RepairDocument(sgutil::TIStream<char>& target);
   const std::u16string& AnsiToUnicode(const uint8_t* bytes, uint32_t count, std::u16string& out) const;
 
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
@@ -223,6 +258,19 @@ class CPublicationFile {
   uint32_t m_folderNameCount = 0;
 
   std::unique_ptr<CDocumentIDInfo> m_documentIDs;
+
+  // The preface archive's directory, read on first use.
+  struct SPrefaceDirectory {
+    bool read = false;
+    bool compressed = false;
+    std::vector<uint32_t> ends;
+    // File positions of the preface data and of the chunk's end.
+    uint64_t data = 0;
+    uint64_t end = 0;
+    sgutil::TMngPointer<sgcodec::ICODECContext> context;
+    sgutil::TMngPointer<sgcodec::ICODECDecompressor> decompressor;
+  };
+  SPrefaceDirectory m_prefaces;
 };
 
 }  // namespace ure

@@ -1,7 +1,9 @@
-// A publication of 1,000 documents opened and read document by document:
-// each document's record, text segment, title and folder path. Reported:
-// documents per second, and the bytes read from the file per document (the
-// record, the text and, once, the directories and the titles index).
+// A publication of 1,000 documents opened and read document by document, as
+// the library object model reads one to show it: each document assembled
+// from its text and its preface into a complete FENK document in memory,
+// and its folder path. Reported: documents per second, and the bytes read
+// from the file per document (the record, the text, the preface and, once,
+// the directories).
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "fenkdocument/areabuilders.h"
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"
+#include "sgutil/memstream.h"
 #include "sgutil/memstreambuffer.h"
 #include "sgutil/mngpointer.h"
 #include "ureformats/publicationfile.h"
@@ -39,8 +43,8 @@ class CCountingBuffer : public sgutil::CMemStreamBuffer {
   uint64_t m_read = 0;
 };
 
-// Documents of 500 to 3,000 codes with two title texts each, in folders of
-// 50 documents.
+// Documents of 500 to 3,000 codes with two title texts each and a preface
+// of a paragraph table and a string area, in folders of 50 documents.
 const std::string& Publication() {
   static const std::string* const file = [] {
     std::mt19937 random(11);
@@ -48,6 +52,7 @@ const std::string& Publication() {
     librarywriter::CTitlesIndexWriter titles;
     const uint32_t program = titles.AddProgram(std::string("\x00\x03\x01\x20\x00\x04\x01\x01", 8));
     std::vector<std::string> folders;
+    std::vector<std::string> prefaces;
     for (uint32_t d = 0; d < kDocuments; ++d) {
       std::string text;
       const uint32_t codes = 500 + random() % 2500;
@@ -57,6 +62,9 @@ const std::string& Publication() {
         text.push_back(static_cast<char>(code >> 8));
       }
       text += std::string("\x6A\xFB", 2);
+      prefaces.push_back(librarywriter::Preface(
+          80, {{0, fenkdocument::ParagraphTable({{static_cast<uint16_t>(codes + 1), 1, 0, {}, {}}})},
+               {26, std::string(64, 's')}}));
       writer.AddDocument("document " + std::to_string(d), text);
       titles.AddDocument(program, {titles.AddText(u"Chapter " + std::u16string(1, u'A' + d % 26)),
                                    titles.AddText(u"part")});
@@ -68,6 +76,7 @@ const std::string& Publication() {
     titles.SetCheckpointEvery(16);
     writer.SetChunk(1, titles.Build());
     writer.SetChunk(3, librarywriter::FolderInfoChunk(folders));
+    writer.SetChunk(9, librarywriter::PrefaceArchiveChunk(prefaces));
     return new std::string(writer.Build());
   }();
   return *file;
@@ -80,16 +89,9 @@ void BM_ReadEveryDocument(benchmark::State& state) {
   for (auto _ : state) {
     auto* buffer = new CCountingBuffer(bytes);
     ure::CPublicationFile file{sgutil::TMngPointer<sgutil::IStreamBuffer>(buffer)};
-    std::string text;
+    sgutil::TMemStream<char> document;
     for (uint32_t d = 0; d < file.GetDocumentCount(); ++d) {
-      uint32_t key = 0;
-      uint32_t length = 0;
-      uint32_t position = 0;
-      file.GetSegment(d, 0, key, length, position);
-      text.resize(length);
-      buffer->Seek(static_cast<int32_t>(position), sgutil::kSeekFromBegin);
-      buffer->ReadBytes(text.data(), length);
-      benchmark::DoNotOptimize(file.GetDocumentTitle(d));
+      file.ReadDocument(d, document, true);
       benchmark::DoNotOptimize(file.GetDocumentPath(d));
     }
     read += buffer->GetBytesRead();

@@ -12,9 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "fenkbase/documentstream.h"
 #include "librarywriter/streams.h"
 #include "sgutil/exception.h"
 #include "sgutil/membitpackedstream.h"
+#include "sgutil/memstream.h"
 #include "ureformats/bteccodecs.h"
 #include "ureformats/codedvaluesequence.h"
 #include "ureformats/internal/chunkdirectory.h"
@@ -119,8 +121,9 @@ inline void FuzzTitleInfoRecord(const uint8_t* data, size_t size) {
 }
 
 // A publication file: every document's record, segments, name, path, title,
-// ID and identifiers, the catalogue and location records, the titles
-// index and the symbol table.
+// ID and identifiers, the document assembled with and without its preface
+// (which must then open as a FENK document), the catalogue and location
+// records, the titles index and the symbol table.
 inline void FuzzPublication(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -164,6 +167,22 @@ inline void FuzzPublication(const uint8_t* data, size_t size) {
       if (file->GetDocumentID(d, id)) file->GetDocumentNumber(id, number);
     });
     guarded([&] { file->GetDocumentModificationInfo(d); });
+    for (const bool withPreface : {true, false}) {
+      if (d >= 16) break;
+      sgutil::TMemStream<char> target;
+      bool written = false;
+      guarded([&] { written = file->ReadDocument(d, target, withPreface); });
+      if (!written) {
+        Check(target.GetLength() == 0);
+        continue;
+      }
+      try {
+        fenk::TDocumentStream<fenk::IDocumentStream> document(target, 512, true, 0);
+      } catch (const sgutil::CException&) {
+        // What ReadDocument writes is a document.
+        Check(false);
+      }
+    }
   }
   guarded([&] { file->GetTitleInfo(); });
   guarded([&] { file->GetLocationInfo(); });
