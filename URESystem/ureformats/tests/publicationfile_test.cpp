@@ -197,6 +197,17 @@ TEST(PublicationFile, RefusesDamagedRecords) {
     // A failed read leaves no record: the next one fails again.
     EXPECT_THROW(file->HasSegment(0, 0), CPublicationFileFormatException);
   }
+  // A header cut by its record is not completed by the bytes of the record
+  // read before it.
+  CPublicationWriter stale;
+  stale.AddDocument(Document(std::string(30, 'x'), {{0, std::string(40, 'y')}}));
+  SPublicationDocument cut = Document("z", {{0, "1234"}});
+  cut.rawRecord = DocumentRecord(cut).substr(0, 2);
+  stale.AddDocument(cut);
+  const auto staleFile = Open(stale.Build());
+  EXPECT_EQ(staleFile->GetDocumentName(0), std::u16string(30, u'x'));
+  EXPECT_THAT([&] { staleFile->GetDocumentName(1); },
+              ThrowsMessage<CPublicationFileFormatException>(HasSubstr(kCorrupted)));
   // A file without a document table, and one whose stream ends early.
   CPublicationWriter noTable;
   noTable.SetDocumentCount(1);
