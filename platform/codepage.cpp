@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "platform/errors.h"
+#include "platform/internal/utf8.h"
+#include "platform/lasterror.h"
 #include "platform/systeminfo.h"
 
 namespace platform {
@@ -93,7 +95,7 @@ class Writer {
   }
 
   ConversionResult Result() const {
-    if (m_overflow) return {0, kErrorInsufficientBuffer};
+    if (m_overflow) return {0, SetLastError(kErrorInsufficientBuffer)};
     return {m_count, kErrorSuccess};
   }
 
@@ -105,35 +107,14 @@ class Writer {
   bool m_overflow = false;
 };
 
-void PutUtf8(Writer<char>& out, char32_t c) {
-  if (c < 0x80) {
-    out.Put(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.Put(static_cast<char>(0xC0 | (c >> 6)));
-    out.Put(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.Put(static_cast<char>(0xE0 | (c >> 12)));
-    out.Put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.Put(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.Put(static_cast<char>(0xF0 | (c >> 18)));
-    out.Put(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.Put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.Put(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // A lone surrogate has no UTF-8 form and becomes U+FFFD.
 void EncodeUtf8(std::u16string_view input, Writer<char>& out) {
-  for (std::size_t i = 0; i < input.size() && !out.Overflowed(); ++i) {
-    char32_t c = input[i];
-    if (IsHighSurrogate(c) && i + 1 < input.size() && IsLowSurrogate(input[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (input[i + 1] - 0xDC00);
-      ++i;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      c = kReplacementUnit;
-    }
-    PutUtf8(out, c);
+  for (std::size_t i = 0; i < input.size() && !out.Overflowed();) {
+    const char32_t c = internal::NextCodePoint(input, i);
+    char bytes[4];
+    const std::size_t length =
+        internal::EncodeUtf8(internal::IsSurrogate(c) ? kReplacementUnit : c, bytes);
+    for (std::size_t k = 0; k < length; ++k) out.Put(bytes[k]);
   }
 }
 
@@ -172,58 +153,17 @@ void EncodeTable(const Page& page, std::u16string_view input, Writer<char>& out)
   }
 }
 
-// Length of the UTF-8 sequence a byte starts, 0 for a byte that starts none.
-int Utf8SequenceLength(uint8_t byte) {
-  if (byte < 0x80) return 1;
-  if (byte >= 0xC2 && byte <= 0xDF) return 2;
-  if (byte >= 0xE0 && byte <= 0xEF) return 3;
-  if (byte >= 0xF0 && byte <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether the byte may follow the bytes of a sequence started by lead at
-// position index (1-based); the second byte's range excludes overlong forms,
-// surrogates and code points above U+10FFFF.
-bool IsUtf8Continuation(uint8_t lead, std::size_t index, uint8_t byte) {
-  if (index == 1) {
-    if (lead == 0xE0) return byte >= 0xA0 && byte <= 0xBF;
-    if (lead == 0xED) return byte >= 0x80 && byte <= 0x9F;
-    if (lead == 0xF0) return byte >= 0x90 && byte <= 0xBF;
-    if (lead == 0xF4) return byte >= 0x80 && byte <= 0x8F;
-  }
-  return byte >= 0x80 && byte <= 0xBF;
-}
-
 // False when a sequence is invalid and failOnInvalid is set. Otherwise each
 // maximal invalid piece becomes U+FFFD.
 bool DecodeUtf8(std::string_view input, Writer<char16_t>& out, bool failOnInvalid) {
-  std::size_t i = 0;
-  while (i < input.size() && !out.Overflowed()) {
-    const auto lead = static_cast<uint8_t>(input[i]);
-    const int length = Utf8SequenceLength(lead);
-    if (length == 1) {
-      out.Put(lead);
-      ++i;
-      continue;
-    }
-    std::size_t taken = 1;
-    char32_t c = lead & (0x7F >> length);
-    while (length != 0 && taken < static_cast<std::size_t>(length) && i + taken < input.size()) {
-      const auto next = static_cast<uint8_t>(input[i + taken]);
-      if (!IsUtf8Continuation(lead, taken, next)) break;
-      c = (c << 6) | (next & 0x3F);
-      ++taken;
-    }
-    i += taken;
-    if (length == 0 || taken != static_cast<std::size_t>(length)) {
-      if (failOnInvalid) return false;
-      out.Put(kReplacementUnit);
-      continue;
-    }
+  for (std::size_t i = 0; i < input.size() && !out.Overflowed();) {
+    const internal::Utf8Sequence sequence = internal::DecodeUtf8(input, i);
+    i += sequence.length;
+    if (!sequence.wellFormed && failOnInvalid) return false;
+    const char32_t c = sequence.wellFormed ? sequence.c : kReplacementUnit;
     if (c >= 0x10000) {
-      c -= 0x10000;
-      out.Put(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.Put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+      out.Put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      out.Put(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
     } else {
       out.Put(static_cast<char16_t>(c));
     }
@@ -253,13 +193,13 @@ ConversionResult DecodeSingleByte(const SingleBytePage& page, std::string_view i
     for (const char byte : unread) {
       undefined |= page.decode[static_cast<uint8_t>(byte)] == kUndefinedUnit;
     }
-    if (undefined) return {0, kErrorNoUnicodeTranslation};
+    if (undefined) return {0, SetLastError(kErrorNoUnicodeTranslation)};
   } else if (undefined) {
     for (std::size_t i = 0; i < writable; ++i) {
       if (output[i] == kUndefinedUnit) output[i] = kDefaultUnit;
     }
   }
-  if (writable < input.size() && !countOnly) return {0, kErrorInsufficientBuffer};
+  if (writable < input.size() && !countOnly) return {0, SetLastError(kErrorInsufficientBuffer)};
   return {input.size(), kErrorSuccess};
 }
 
@@ -310,7 +250,7 @@ bool IsDbcsLeadByte(uint32_t codePage, uint8_t byte) {
 ConversionResult WideCharToMultiByte(uint32_t codePage, std::u16string_view input,
                                      std::span<char> output) {
   Page page;
-  if (!FindPage(codePage, page)) return {0, kErrorInvalidParameter};
+  if (!FindPage(codePage, page)) return {0, SetLastError(kErrorInvalidParameter)};
   Writer<char> out(output);
   if (page.utf8) {
     EncodeUtf8(input, out);
@@ -323,12 +263,12 @@ ConversionResult WideCharToMultiByte(uint32_t codePage, std::u16string_view inpu
 ConversionResult MultiByteToWideChar(uint32_t codePage, std::string_view input,
                                      std::span<char16_t> output, bool failOnInvalid) {
   Page page;
-  if (!FindPage(codePage, page)) return {0, kErrorInvalidParameter};
+  if (!FindPage(codePage, page)) return {0, SetLastError(kErrorInvalidParameter)};
   if (page.single) return DecodeSingleByte(*page.single, input, output, failOnInvalid);
   Writer<char16_t> out(output);
   const bool valid = page.utf8 ? DecodeUtf8(input, out, failOnInvalid)
                                : DecodeDoubleByte(*page.dbcs, input, out, failOnInvalid);
-  if (!valid) return {0, kErrorNoUnicodeTranslation};
+  if (!valid) return {0, SetLastError(kErrorNoUnicodeTranslation)};
   return out.Result();
 }
 

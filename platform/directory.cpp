@@ -12,6 +12,7 @@
 #include "platform/filesystem.h"
 #include "platform/internal/casefold.h"
 #include "platform/internal/fileerrors.h"
+#include "platform/lasterror.h"
 #include "platform/utf.h"
 
 namespace platform {
@@ -66,7 +67,7 @@ bool ComesBefore(const FindData& a, const FindData& b) {
 uint32_t GetFileAttributes(std::u16string_view path, uint32_t& attributes) {
   attributes = kInvalidFileAttributes;
   const std::string native = ResolvePath(path);
-  if (native.empty()) return kErrorPathNotFound;
+  if (native.empty()) return SetLastError(kErrorPathNotFound);
   struct stat info;
   if (stat(native.c_str(), &info) != 0 && lstat(native.c_str(), &info) != 0) {
     return internal::ErrorOfFailedCall(native);
@@ -77,9 +78,9 @@ uint32_t GetFileAttributes(std::u16string_view path, uint32_t& attributes) {
 
 uint32_t CreateDirectory(std::u16string_view path) {
   const std::string native = ResolvePath(path);
-  if (native.empty()) return kErrorPathNotFound;
+  if (native.empty()) return SetLastError(kErrorPathNotFound);
   if (mkdir(native.c_str(), 0777) == 0) return kErrorSuccess;
-  if (errno == EEXIST) return kErrorAlreadyExists;
+  if (errno == EEXIST) return SetLastErrorFromErrno(errno, kErrorAlreadyExists);
   return internal::ErrorOfFailedCall(native);
 }
 
@@ -129,17 +130,18 @@ uint32_t DirectorySearch::Start(std::u16string_view searchPath, FindData& data) 
   const std::u16string_view folder = searchPath.substr(0, split);
   const std::u16string_view pattern = searchPath.substr(split);
   if (std::any_of(pattern.begin(), pattern.end(), IsInvalidPatternCharacter)) {
-    return kErrorInvalidName;
+    return SetLastError(kErrorInvalidName);
   }
 
   std::string nativeFolder = ResolvePath(folder);
   if (nativeFolder.empty()) nativeFolder = ".";
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(nativeFolder.c_str()), &closedir);
   if (!dir) {
-    if (errno == ENOENT || errno == ENOTDIR) return kErrorPathNotFound;
-    return WindowsErrorFromErrno(errno);
+    const bool missing = errno == ENOENT || errno == ENOTDIR;
+    return missing ? SetLastErrorFromErrno(errno, kErrorPathNotFound)
+                   : SetLastErrorFromErrno(errno);
   }
-  if (pattern.empty()) return kErrorFileNotFound;
+  if (pattern.empty()) return SetLastError(kErrorFileNotFound);
 
   const bool isRoot = nativeFolder.find_first_not_of('/') == std::string::npos;
   std::vector<FindData> entries;
@@ -147,7 +149,7 @@ uint32_t DirectorySearch::Start(std::u16string_view searchPath, FindData& data) 
     errno = 0;
     const dirent* entry = readdir(dir.get());
     if (entry == nullptr) {
-      if (errno != 0) return WindowsErrorFromErrno(errno);
+      if (errno != 0) return SetLastErrorFromErrno(errno);
       break;
     }
     const std::string_view nativeName = entry->d_name;
@@ -162,7 +164,7 @@ uint32_t DirectorySearch::Start(std::u16string_view searchPath, FindData& data) 
     found.name = std::move(name);
     entries.push_back(std::move(found));
   }
-  if (entries.empty()) return kErrorFileNotFound;
+  if (entries.empty()) return SetLastError(kErrorFileNotFound);
 
   std::sort(entries.begin(), entries.end(), ComesBefore);
   m_entries = std::move(entries);
@@ -171,7 +173,7 @@ uint32_t DirectorySearch::Start(std::u16string_view searchPath, FindData& data) 
 }
 
 uint32_t DirectorySearch::Next(FindData& data) {
-  if (m_next >= m_entries.size()) return kErrorNoMoreFiles;
+  if (m_next >= m_entries.size()) return SetLastError(kErrorNoMoreFiles);
   data = m_entries[m_next++];
   return kErrorSuccess;
 }

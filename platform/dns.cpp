@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/lasterror.h"
 #include "platform/utf.h"
 
 namespace platform {
@@ -45,7 +46,10 @@ std::vector<std::u16string> DnsSuffixesOf(std::string_view configuration) {
 
 std::vector<std::u16string> DnsSuffixes() {
   const int fd = open("/etc/resolv.conf", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  if (fd < 0) {
+    SetLastErrorFromErrno(errno);
+    return {};
+  }
   std::string text;
   char buffer[4096];
   while (text.size() < kMaxConfigurationSize) {

@@ -9,7 +9,8 @@
 namespace platform {
 
 // The names of the "domain" and "search" lines of /etc/resolv.conf, in file
-// order; empty when the file cannot be read.
+// order; empty when the file cannot be read (the reason then in the thread's
+// last error).
 std::vector<std::u16string> DnsSuffixes();
 
 // The same from the text of a resolver configuration. Comment lines start

@@ -1,6 +1,7 @@
 #pragma once
 // Windows error numbers. They appear in the system's failure texts and in
-// stored behaviour, so every failure of this layer is reported with them.
+// stored behaviour, so every failure of this layer is reported with them;
+// the thread's last error (lasterror.h) keeps the native cause beside them.
 
 #include <cstdint>
 
@@ -51,7 +52,9 @@ inline constexpr uint32_t kErrorGenFailure = 31;
 
 // The Windows error number for a POSIX errno value: the one table through
 // which every failure of a system call in this layer is reported. 0 gives 0;
-// a value without a Windows counterpart gives kErrorGenFailure.
+// a value without a Windows counterpart gives kErrorGenFailure, and only the
+// errno value kept as the cause of the last error (SetLastErrorFromErrno)
+// tells such failures apart.
 uint32_t WindowsErrorFromErrno(int errnoValue);
 
 }  // namespace platform

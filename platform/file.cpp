@@ -10,6 +10,8 @@
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/internal/fileerrors.h"
+#include "platform/lasterror.h"
 
 namespace platform {
 
@@ -70,16 +72,7 @@ ShareCheck CheckShareModes(int fd, uint32_t access, uint32_t share) {
   return ShareCheck::kGranted;
 }
 
-uint32_t LastError() { return WindowsErrorFromErrno(errno); }
-
-// Windows tells a missing file from a missing folder on its way.
-uint32_t MissingFileError(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return kErrorFileNotFound;
-  struct stat info;
-  const std::string folder = path.substr(0, slash);
-  return stat(folder.c_str(), &info) == 0 ? kErrorFileNotFound : kErrorPathNotFound;
-}
+uint32_t LastError() { return SetLastErrorFromErrno(errno); }
 
 std::string AbsolutePath(const std::string& path) {
   if (!path.empty() && path.front() == '/') return path;
@@ -120,12 +113,12 @@ File::~File() { Close(); }
 uint32_t File::Open(std::u16string_view path, const FileOpenOptions& options, File& file) {
   file.Close();
   const std::string native = ResolvePath(path);
-  if (native.empty()) return kErrorPathNotFound;
+  if (native.empty()) return SetLastError(kErrorPathNotFound);
 
   const bool empties = options.creation == FileCreation::kCreateAlways ||
                        options.creation == FileCreation::kTruncateExisting;
   if (options.creation == FileCreation::kTruncateExisting && (options.access & kFileWrite) == 0) {
-    return kErrorInvalidParameter;
+    return SetLastError(kErrorInvalidParameter);
   }
   // O_NONBLOCK keeps a pipe's open from waiting for a peer; the pipe is then
   // refused below.
@@ -151,7 +144,10 @@ uint32_t File::Open(std::u16string_view path, const FileOpenOptions& options, Fi
     fd = open(native.c_str(), flags | O_WRONLY, 0666);
     readable = false;
   }
-  if (fd < 0) return errno == ENOENT ? MissingFileError(native) : LastError();
+  // A socket refuses the open itself; Windows opens it no more than a pipe.
+  if (fd < 0 && errno == ENXIO) return SetLastErrorFromErrno(ENXIO, kErrorAccessDenied);
+  // Windows tells a missing file from a missing folder on its way.
+  if (fd < 0) return internal::ErrorOfFailedCall(native);
 
   struct stat info;
   if (fstat(fd, &info) != 0) {
@@ -162,7 +158,7 @@ uint32_t File::Open(std::u16string_view path, const FileOpenOptions& options, Fi
   // Windows opens neither folders nor pipes as files.
   if (S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
     close(fd);
-    return kErrorAccessDenied;
+    return SetLastError(kErrorAccessDenied);
   }
   const int statusFlags = fcntl(fd, F_GETFL);
   if (statusFlags >= 0) fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK);
@@ -170,7 +166,7 @@ uint32_t File::Open(std::u16string_view path, const FileOpenOptions& options, Fi
   const uint32_t access = options.access | (options.deleteOnClose ? kFileDelete : 0);
   if (readable && CheckShareModes(fd, access, options.share) == ShareCheck::kViolation) {
     close(fd);
-    return kErrorSharingViolation;
+    return SetLastError(kErrorSharingViolation);
   }
   if (empties && info.st_size != 0 && ftruncate(fd, 0) != 0) {
     const uint32_t error = LastError();
@@ -217,8 +213,8 @@ void File::Close() {
 
 uint32_t File::Read(void* destination, uint32_t count, uint32_t& read) {
   read = 0;
-  if (m_fd < 0) return kErrorInvalidHandle;
-  if ((m_access & kFileRead) == 0) return kErrorAccessDenied;
+  if (m_fd < 0) return SetLastError(kErrorInvalidHandle);
+  if ((m_access & kFileRead) == 0) return SetLastError(kErrorAccessDenied);
   char* out = static_cast<char*>(destination);
   while (read < count) {
     ssize_t n = pread(m_fd, out + read, count - read, static_cast<off_t>(m_position));
@@ -236,8 +232,8 @@ uint32_t File::Read(void* destination, uint32_t count, uint32_t& read) {
 
 uint32_t File::Write(const void* source, uint32_t count, uint32_t& written) {
   written = 0;
-  if (m_fd < 0) return kErrorInvalidHandle;
-  if ((m_access & kFileWrite) == 0) return kErrorAccessDenied;
+  if (m_fd < 0) return SetLastError(kErrorInvalidHandle);
+  if ((m_access & kFileWrite) == 0) return SetLastError(kErrorAccessDenied);
   const char* in = static_cast<const char*>(source);
   while (written < count) {
     ssize_t n = pwrite(m_fd, in + written, count - written, static_cast<off_t>(m_position));
@@ -247,7 +243,7 @@ uint32_t File::Write(const void* source, uint32_t count, uint32_t& written) {
       return LastError();
     }
     // A write that takes nothing and reports nothing would loop for ever.
-    if (n == 0) return kErrorWriteFault;
+    if (n == 0) return SetLastError(kErrorWriteFault);
     written += static_cast<uint32_t>(n);
     m_position += static_cast<uint64_t>(n);
   }
@@ -255,7 +251,7 @@ uint32_t File::Write(const void* source, uint32_t count, uint32_t& written) {
 }
 
 uint32_t File::Seek(int64_t offset, FileSeekOrigin origin, uint64_t* newPosition) {
-  if (m_fd < 0) return kErrorInvalidHandle;
+  if (m_fd < 0) return SetLastError(kErrorInvalidHandle);
   int64_t base = 0;
   switch (origin) {
     case FileSeekOrigin::kBegin:
@@ -271,8 +267,8 @@ uint32_t File::Seek(int64_t offset, FileSeekOrigin origin, uint64_t* newPosition
     }
   }
   int64_t target = 0;
-  if (__builtin_add_overflow(base, offset, &target)) return kErrorInvalidParameter;
-  if (target < 0) return kErrorNegativeSeek;
+  if (__builtin_add_overflow(base, offset, &target)) return SetLastError(kErrorInvalidParameter);
+  if (target < 0) return SetLastError(kErrorNegativeSeek);
   m_position = static_cast<uint64_t>(target);
   if (newPosition != nullptr) *newPosition = m_position;
   return kErrorSuccess;
@@ -280,7 +276,7 @@ uint32_t File::Seek(int64_t offset, FileSeekOrigin origin, uint64_t* newPosition
 
 uint32_t File::GetSize(uint64_t& size) const {
   size = 0;
-  if (m_fd < 0) return kErrorInvalidHandle;
+  if (m_fd < 0) return SetLastError(kErrorInvalidHandle);
   struct stat info;
   if (fstat(m_fd, &info) != 0) return LastError();
   size = static_cast<uint64_t>(info.st_size);
@@ -288,18 +284,18 @@ uint32_t File::GetSize(uint64_t& size) const {
 }
 
 uint32_t File::SetEndOfFile() {
-  if (m_fd < 0) return kErrorInvalidHandle;
-  if ((m_access & kFileWrite) == 0) return kErrorAccessDenied;
+  if (m_fd < 0) return SetLastError(kErrorInvalidHandle);
+  if ((m_access & kFileWrite) == 0) return SetLastError(kErrorAccessDenied);
   if (m_position > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
-    return kErrorInvalidParameter;
+    return SetLastError(kErrorInvalidParameter);
   }
   if (ftruncate(m_fd, static_cast<off_t>(m_position)) != 0) return LastError();
   return kErrorSuccess;
 }
 
 uint32_t File::Flush() {
-  if (m_fd < 0) return kErrorInvalidHandle;
-  if ((m_access & kFileWrite) == 0) return kErrorAccessDenied;
+  if (m_fd < 0) return SetLastError(kErrorInvalidHandle);
+  if ((m_access & kFileWrite) == 0) return SetLastError(kErrorAccessDenied);
   if (fsync(m_fd) != 0) return LastError();
   return kErrorSuccess;
 }

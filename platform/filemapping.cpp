@@ -15,6 +15,7 @@
 
 #include "platform/errors.h"
 #include "platform/file.h"
+#include "platform/lasterror.h"
 #include "platform/systeminfo.h"
 
 namespace platform {
@@ -88,11 +89,11 @@ FileMapping::~FileMapping() { Close(); }
 
 uint32_t FileMapping::Create(const File& file, uint64_t size, FileMapping& mapping) {
   mapping.Close();
-  if (file.m_fd < 0) return kErrorInvalidHandle;
-  if ((file.m_access & kFileRead) == 0) return kErrorAccessDenied;
-  if (size == 0) return kErrorInvalidParameter;
+  if (file.m_fd < 0) return SetLastError(kErrorInvalidHandle);
+  if ((file.m_access & kFileRead) == 0) return SetLastError(kErrorAccessDenied);
+  if (size == 0) return SetLastError(kErrorInvalidParameter);
   const int fd = fcntl(file.m_fd, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return WindowsErrorFromErrno(errno);
+  if (fd < 0) return SetLastErrorFromErrno(errno);
   mapping.m_fd = fd;
   mapping.m_size = size;
   return kErrorSuccess;
@@ -121,21 +122,21 @@ MappedView::~MappedView() { Unmap(); }
 uint32_t MappedView::Map(const FileMapping& mapping, uint64_t offset, std::size_t size,
                          MappedView& view) {
   view.Unmap();
-  if (!mapping.IsValid()) return kErrorInvalidHandle;
+  if (!mapping.IsValid()) return SetLastError(kErrorInvalidHandle);
   if (size == 0 || offset % AllocationGranularity() != 0 || offset > mapping.m_size ||
       size > mapping.m_size - offset) {
-    return kErrorInvalidParameter;
+    return SetLastError(kErrorInvalidParameter);
   }
   // The file may have been cut short since the mapping was made; pages past
   // its end would fault on first touch.
   struct stat info;
-  if (fstat(mapping.m_fd, &info) != 0) return WindowsErrorFromErrno(errno);
+  if (fstat(mapping.m_fd, &info) != 0) return SetLastErrorFromErrno(errno);
   if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) < offset + size) {
-    return kErrorHandleEof;
+    return SetLastError(kErrorHandleEof);
   }
   InstallBusHandler();
   void* data = mmap(nullptr, size, PROT_READ, MAP_SHARED, mapping.m_fd, static_cast<off_t>(offset));
-  if (data == MAP_FAILED) return WindowsErrorFromErrno(errno);
+  if (data == MAP_FAILED) return SetLastErrorFromErrno(errno);
   view.m_data = static_cast<const char*>(data);
   view.m_size = size;
   return kErrorSuccess;
@@ -160,6 +161,7 @@ bool CopyFromMappedView(void* destination, const void* source, std::size_t count
     sigemptyset(&busError);
     sigaddset(&busError, SIGBUS);
     pthread_sigmask(SIG_UNBLOCK, &busError, nullptr);
+    SetLastErrorWithCause(kErrorHandleEof, "Bus error (SIGBUS): the file is shorter than the view");
     return false;
   }
   t_copy = &guard;

@@ -79,8 +79,9 @@ class MappedView {
 
 // Copies count bytes from source, which lies inside a mapped view, to
 // destination. False when a page of the range no longer has a file byte
-// behind it (another process cut the file short after the view was made);
-// destination may then be partly written. Any other fault of the copy is
+// behind it (another process cut the file short after the view was made),
+// with kErrorHandleEof in the thread's last error; destination may then be
+// partly written. Any other fault of the copy is
 // handed to the handler that was in place before the first view was mapped.
 // A fault reporter (platform/faultreport.h) installed later reports such a
 // fault on standard error before the copy recovers from it.

@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/filesystem.h"
 #include "platform/internal/fileerrors.h"
+#include "platform/lasterror.h"
 #include "platform/utf.h"
 
 namespace platform {
@@ -50,7 +51,7 @@ uint32_t CopyBytes(File& in, File& out) {
 // the removal of the source. Should the source stay, so does nothing else.
 uint32_t MoveByCopy(std::u16string_view source, std::u16string_view destination) {
   if (const uint32_t error = CopyFile(source, destination, true)) {
-    return error == kErrorFileExists ? kErrorAlreadyExists : error;
+    return error == kErrorFileExists ? SetLastErrorFromErrno(EEXIST, kErrorAlreadyExists) : error;
   }
   if (const uint32_t error = DeleteFile(source)) {
     unlink(ResolvePath(destination).c_str());
@@ -98,7 +99,7 @@ uint32_t CopyFile(std::u16string_view source, std::u16string_view destination, b
 uint32_t MoveFile(std::u16string_view source, std::u16string_view destination) {
   const std::string nativeSource = ResolvePath(source);
   const std::string nativeDestination = ResolvePath(destination);
-  if (nativeSource.empty() || nativeDestination.empty()) return kErrorPathNotFound;
+  if (nativeSource.empty() || nativeDestination.empty()) return SetLastError(kErrorPathNotFound);
   struct stat info;
   if (lstat(nativeSource.c_str(), &info) != 0) return internal::ErrorOfFailedCall(nativeSource);
   if (S_ISREG(info.st_mode)) {
@@ -111,15 +112,18 @@ uint32_t MoveFile(std::u16string_view source, std::u16string_view destination) {
   }
   switch (errno) {
     case EEXIST:
-      return kErrorAlreadyExists;
+      return SetLastErrorFromErrno(errno, kErrorAlreadyExists);
     case EXDEV:
-      return S_ISDIR(info.st_mode) ? kErrorNotSameDevice : MoveByCopy(source, destination);
+      if (S_ISDIR(info.st_mode)) return SetLastErrorFromErrno(errno, kErrorNotSameDevice);
+      return MoveByCopy(source, destination);
     case EINVAL:
     case ENOSYS: {
       // A file system that cannot rename without replacing: look, then
       // rename. Moving a folder into itself fails here again.
       struct stat existing;
-      if (lstat(nativeDestination.c_str(), &existing) == 0) return kErrorAlreadyExists;
+      if (lstat(nativeDestination.c_str(), &existing) == 0) {
+        return SetLastErrorFromErrno(EEXIST, kErrorAlreadyExists);
+      }
       if (rename(nativeSource.c_str(), nativeDestination.c_str()) == 0) return kErrorSuccess;
       return internal::ErrorOfFailedCall(nativeDestination);
     }
@@ -131,15 +135,17 @@ uint32_t MoveFile(std::u16string_view source, std::u16string_view destination) {
 uint32_t MoveFileReplacing(std::u16string_view source, std::u16string_view destination) {
   const std::string nativeSource = ResolvePath(source);
   const std::string nativeDestination = ResolvePath(destination);
-  if (nativeSource.empty() || nativeDestination.empty()) return kErrorPathNotFound;
+  if (nativeSource.empty() || nativeDestination.empty()) return SetLastError(kErrorPathNotFound);
   struct stat info;
   if (lstat(nativeSource.c_str(), &info) != 0) return internal::ErrorOfFailedCall(nativeSource);
-  if (!S_ISREG(info.st_mode)) return kErrorAccessDenied;
+  if (!S_ISREG(info.st_mode)) return SetLastError(kErrorAccessDenied);
   if (const uint32_t error = CheckDeletionShared(source)) return error;
 
   struct stat replaced;
   if (lstat(nativeDestination.c_str(), &replaced) == 0) {
-    if (S_ISDIR(replaced.st_mode) || (replaced.st_mode & 0222) == 0) return kErrorAccessDenied;
+    if (S_ISDIR(replaced.st_mode) || (replaced.st_mode & 0222) == 0) {
+      return SetLastError(kErrorAccessDenied);
+    }
     if (S_ISREG(replaced.st_mode)) {
       if (const uint32_t error = CheckDeletionShared(destination)) return error;
       // Whoever could read the old file can read the new one; a file system
@@ -148,16 +154,16 @@ uint32_t MoveFileReplacing(std::u16string_view source, std::u16string_view desti
     }
   }
   if (rename(nativeSource.c_str(), nativeDestination.c_str()) == 0) return kErrorSuccess;
-  if (errno == EXDEV) return kErrorNotSameDevice;
+  if (errno == EXDEV) return SetLastErrorFromErrno(errno, kErrorNotSameDevice);
   return internal::ErrorOfFailedCall(nativeDestination);
 }
 
 uint32_t DeleteFile(std::u16string_view path) {
   const std::string native = ResolvePath(path);
-  if (native.empty()) return kErrorPathNotFound;
+  if (native.empty()) return SetLastError(kErrorPathNotFound);
   struct stat info;
   if (lstat(native.c_str(), &info) != 0) return internal::ErrorOfFailedCall(native);
-  if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
+  if (S_ISDIR(info.st_mode)) return SetLastError(kErrorAccessDenied);
   if (S_ISREG(info.st_mode)) {
     if (const uint32_t error = CheckDeletionShared(path)) return error;
   }
@@ -169,10 +175,10 @@ uint32_t CreateUniqueFile(std::u16string_view folder, std::u16string_view prefix
                           std::u16string& name) {
   name.clear();
   if (prefix.find_first_of(std::u16string_view(u"/\\\0", 3)) != std::u16string_view::npos) {
-    return kErrorInvalidName;
+    return SetLastError(kErrorInvalidName);
   }
   std::string path = ResolvePath(folder);
-  if (path.empty()) return kErrorPathNotFound;
+  if (path.empty()) return SetLastError(kErrorPathNotFound);
   if (path.back() != '/') path += '/';
   const std::size_t nameStart = path.size();
   constexpr std::string_view kSuffix = ".tmp";
@@ -180,7 +186,10 @@ uint32_t CreateUniqueFile(std::u16string_view folder, std::u16string_view prefix
   path += "XXXXXX";
   path += kSuffix;
   const int fd = mkstemps(path.data(), static_cast<int>(kSuffix.size()));
-  if (fd < 0) return errno == ENOENT ? kErrorPathNotFound : WindowsErrorFromErrno(errno);
+  if (fd < 0) {
+    return errno == ENOENT ? SetLastErrorFromErrno(errno, kErrorPathNotFound)
+                           : SetLastErrorFromErrno(errno);
+  }
   close(fd);
   name = FromUtf8(std::string_view(path).substr(nameStart));
   return kErrorSuccess;
@@ -189,7 +198,7 @@ uint32_t CreateUniqueFile(std::u16string_view folder, std::u16string_view prefix
 uint32_t GetFileTimes(std::u16string_view path, FileTimes& times) {
   times = FileTimes();
   const std::string native = ResolvePath(path);
-  if (native.empty()) return kErrorPathNotFound;
+  if (native.empty()) return SetLastError(kErrorPathNotFound);
   struct statx info;
   if (statx(AT_FDCWD, native.c_str(), AT_STATX_SYNC_AS_STAT,
             STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME, &info) != 0) {

@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/filesystem.h"
 #include "platform/internal/userdatabase.h"
+#include "platform/lasterror.h"
 
 namespace platform {
 
@@ -30,7 +31,7 @@ uint32_t CurrentFolder(std::u16string& folder) {
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
     // A folder deeper than any buffer tried so far: try a larger one, up to
     // the longest path the system's paths may have.
-    if (errno != ERANGE || buffer.size() >= (1u << 20)) return WindowsErrorFromErrno(errno);
+    if (errno != ERANGE || buffer.size() >= (1u << 20)) return SetLastErrorFromErrno(errno);
     buffer.resize(buffer.size() * 2);
   }
   folder = FromNativePath(buffer.data());
@@ -42,12 +43,12 @@ uint32_t ProgramPath(std::u16string& path) {
   std::vector<char> buffer(4096);
   for (;;) {
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return WindowsErrorFromErrno(errno);
+    if (length < 0) return SetLastErrorFromErrno(errno);
     if (static_cast<std::size_t>(length) < buffer.size()) {
       path = FromNativePath(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
       return kErrorSuccess;
     }
-    if (buffer.size() >= (1u << 20)) return kErrorInsufficientBuffer;
+    if (buffer.size() >= (1u << 20)) return SetLastError(kErrorInsufficientBuffer);
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -84,27 +85,27 @@ uint32_t ShellFolder(int folderNumber, std::u16string& folder) {
       fallback = ".local/state";
       break;
     default:
-      return kErrorInvalidParameter;
+      return SetLastError(kErrorInvalidParameter);
   }
   std::string path = AbsoluteVariable(variable);
   if (path.empty()) {
     const std::string home = HomeFolder();
-    if (home.empty()) return kErrorPathNotFound;
+    if (home.empty()) return SetLastError(kErrorPathNotFound);
     path = home + '/' + fallback;
   }
   while (path.size() > 1 && path.back() == '/') path.pop_back();
 
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT) return WindowsErrorFromErrno(errno);
-    if (!create) return kErrorFileNotFound;
+    if (errno != ENOENT) return SetLastErrorFromErrno(errno);
+    if (!create) return SetLastErrorFromErrno(errno, kErrorFileNotFound);
     std::error_code error;
     std::filesystem::create_directories(path, error);
-    if (error) return WindowsErrorFromErrno(error.value());
+    if (error) return SetLastErrorFromErrno(error.value());
     // Made with the process's umask; the user's data stays the user's.
     chmod(path.c_str(), 0700);
   } else if (!S_ISDIR(info.st_mode)) {
-    return kErrorDirectory;
+    return SetLastError(kErrorDirectory);
   }
   folder = FromNativePath(path);
   return kErrorSuccess;

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/internal/descriptor.h"
 #include "platform/internal/runtimefolder.h"
+#include "platform/lasterror.h"
 #include "platform/sync.h"
 
 namespace platform {
@@ -48,7 +49,7 @@ uint32_t SocketAddress(const std::string& folder, const std::u16string& part,
   address.sun_family = AF_UNIX;
   const std::string prefix = folder + "/mailslot-";
   // Leave room for the terminating NUL and a readable part of the name.
-  if (prefix.size() + 32 >= sizeof(address.sun_path)) return kErrorFilenameExcedRange;
+  if (prefix.size() + 32 >= sizeof(address.sun_path)) return SetLastError(kErrorFilenameExcedRange);
   const std::string path =
       prefix + internal::FileNameOf(part, sizeof(address.sun_path) - 1 - prefix.size());
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
@@ -89,6 +90,13 @@ bool ReaderIsGone(int error) {
          error == EPIPE || error == EAGAIN || error == EWOULDBLOCK;
 }
 
+// A failed connect or send: nobody reads the slot (kErrorFileNotFound), or
+// the system's own failure.
+uint32_t SendError(int error) {
+  return ReaderIsGone(error) ? SetLastErrorFromErrno(error, kErrorFileNotFound)
+                             : SetLastErrorFromErrno(error);
+}
+
 }  // namespace
 
 MailSlotServer::MailSlotServer(int socket, std::string path, std::unique_ptr<Mutex> lock)
@@ -97,7 +105,7 @@ MailSlotServer::MailSlotServer(int socket, std::string path, std::unique_ptr<Mut
 std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name, uint32_t& error) {
   const std::u16string part = SlotPart(name);
   if (part.empty()) {
-    error = kErrorInvalidName;
+    error = SetLastError(kErrorInvalidName);
     return nullptr;
   }
   std::string folder;
@@ -110,7 +118,7 @@ std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name,
   std::unique_ptr<Mutex> lock = SlotLock(part, error);
   if (!lock) return nullptr;
   if (lock->Lock(kInfinite) == WaitResult::kFailed) {
-    error = kErrorGenFailure;
+    error = GetLastError();
     return nullptr;
   }
   std::optional<LockHolder> holder(std::in_place, lock.get());
@@ -118,13 +126,13 @@ std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name,
   Descriptor closer(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   const int fd = closer.Get();
   if (fd < 0) {
-    error = WindowsErrorFromErrno(errno);
+    error = SetLastErrorFromErrno(errno);
     return nullptr;
   }
   const auto* raw = reinterpret_cast<const sockaddr*>(&address);
   if (bind(fd, raw, sizeof(address)) != 0) {
     if (errno != EADDRINUSE) {
-      error = WindowsErrorFromErrno(errno);
+      error = SetLastErrorFromErrno(errno);
       return nullptr;
     }
     // The socket file exists: a live server answers a connect, the file of
@@ -132,22 +140,22 @@ std::unique_ptr<MailSlotServer> MailSlotServer::Create(std::u16string_view name,
     Descriptor probe(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     const int probeFd = probe.Get();
     if (probeFd >= 0 && connect(probeFd, raw, sizeof(address)) == 0) {
-      error = kErrorAlreadyExists;
+      error = SetLastError(kErrorAlreadyExists);
       return nullptr;
     }
     if (errno != ECONNREFUSED) {
-      error = WindowsErrorFromErrno(errno);
+      error = SetLastErrorFromErrno(errno);
       return nullptr;
     }
     unlink(address.sun_path);
     if (bind(fd, raw, sizeof(address)) != 0) {
-      error = WindowsErrorFromErrno(errno);
+      error = SetLastErrorFromErrno(errno);
       return nullptr;
     }
   }
   struct stat info {};
   if (stat(address.sun_path, &info) != 0) {
-    error = WindowsErrorFromErrno(errno);
+    error = SetLastErrorFromErrno(errno);
     unlink(address.sun_path);
     return nullptr;
   }
@@ -179,7 +187,10 @@ std::optional<MailSlotMessage> MailSlotServer::Read(std::span<std::byte> buffer)
     const ssize_t size = recvfrom(m_socket, buffer.data(), buffer.size(), MSG_TRUNC,
                                   reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (size < 0 && errno == EINTR) continue;
-    if (size < 0) return std::nullopt;
+    if (size < 0) {
+      SetLastErrorFromErrno(errno);
+      return std::nullopt;
+    }
     // After Wake the socket is shut for reading and every read gives 0.
     if (size == 0 && m_woken.load(std::memory_order_acquire)) return std::nullopt;
     return MailSlotMessage{static_cast<std::size_t>(size), SenderOf(from, fromLength)};
@@ -197,18 +208,22 @@ MailSlotWriter::~MailSlotWriter() = default;
 
 uint32_t MailSlotWriter::Write(std::span<const std::span<const std::byte>> messages) {
   for (const auto& message : messages) {
-    if (message.size() > kMailSlotMaxMessageSize) return kErrorInvalidParameter;
+    if (message.size() > kMailSlotMaxMessageSize) return SetLastError(kErrorInvalidParameter);
   }
   const std::u16string part = SlotPart(m_name);
-  if (part.empty()) return kErrorFileNotFound;
+  if (part.empty()) return SetLastError(kErrorFileNotFound);
   std::string folder;
-  if (internal::RuntimeFolder(false, folder) != kErrorSuccess) return kErrorFileNotFound;
+  if (internal::RuntimeFolder(false, folder) != kErrorSuccess) {
+    return SetLastError(kErrorFileNotFound);
+  }
   sockaddr_un address;
-  if (SocketAddress(folder, part, address) != kErrorSuccess) return kErrorFileNotFound;
+  if (SocketAddress(folder, part, address) != kErrorSuccess) {
+    return SetLastError(kErrorFileNotFound);
+  }
 
   Descriptor closer(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   const int fd = closer.Get();
-  if (fd < 0) return WindowsErrorFromErrno(errno);
+  if (fd < 0) return SetLastErrorFromErrno(errno);
   // A socket of its own for each write, bound to a name the system picks,
   // tells the reader which messages belong together: when a writer dies
   // between its messages, the next writer's messages come from another
@@ -216,10 +231,10 @@ uint32_t MailSlotWriter::Write(std::span<const std::span<const std::byte>> messa
   sockaddr_un own{};
   own.sun_family = AF_UNIX;
   if (bind(fd, reinterpret_cast<const sockaddr*>(&own), sizeof(own.sun_family)) != 0) {
-    return WindowsErrorFromErrno(errno);
+    return SetLastErrorFromErrno(errno);
   }
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-    return ReaderIsGone(errno) ? kErrorFileNotFound : WindowsErrorFromErrno(errno);
+    return SendError(errno);
   }
   timeval timeout{};
   timeout.tv_sec = kMailSlotSendTimeoutMs / 1000;
@@ -241,9 +256,9 @@ uint32_t MailSlotWriter::Write(std::span<const std::span<const std::byte>> messa
     case WaitResult::kAbandoned:
       break;
     case WaitResult::kTimeout:
-      return kErrorFileNotFound;
+      return SetLastError(kErrorFileNotFound);
     case WaitResult::kFailed:
-      return kErrorGenFailure;
+      return GetLastError();
   }
   LockHolder holder(lock);
   for (const auto& message : messages) {
@@ -251,9 +266,7 @@ uint32_t MailSlotWriter::Write(std::span<const std::span<const std::byte>> messa
     do {
       sent = send(fd, message.data(), message.size(), MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
-    if (sent < 0) {
-      return ReaderIsGone(errno) ? kErrorFileNotFound : WindowsErrorFromErrno(errno);
-    }
+    if (sent < 0) return SendError(errno);
   }
   return kErrorSuccess;
 }

@@ -49,8 +49,9 @@ class MailSlotServer {
   static std::unique_ptr<MailSlotServer> Create(std::u16string_view name, uint32_t& error);
 
   // Blocks for the next message and copies as much of it as fits into
-  // buffer. Returns its size and sender, or nothing when the read failed or
-  // the server was woken. One thread reads.
+  // buffer. Returns its size and sender, or nothing when the read failed
+  // (the reason in the thread's last error) or the server was woken. One
+  // thread reads.
   std::optional<MailSlotMessage> Read(std::span<std::byte> buffer);
 
   // Makes a blocked Read, and every later one, return nothing at once. Any

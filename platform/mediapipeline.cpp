@@ -74,17 +74,22 @@ struct MediaPipeline::State {
     gst_object_unref(playbin);
   }
 
+  // The owner's notification runs before a waiter sees the completion or the
+  // finished step, so whoever waited on those finds the notification given.
   void Queue(int32_t code) {
     std::function<void()> call;
     {
       std::lock_guard lock(mutex);
       events.push_back(code);
-      if (code == kMediaEventComplete || code == kMediaEventErrorAbort) completion = code;
-      if (code == kMediaEventStepComplete) stepDone = true;
       call = notify;
     }
-    changed.notify_all();
     if (call) call();
+    {
+      std::lock_guard lock(mutex);
+      if (code == kMediaEventComplete || code == kMediaEventErrorAbort) completion = code;
+      if (code == kMediaEventStepComplete) stepDone = true;
+    }
+    changed.notify_all();
   }
 
   // The video's frame rate from the caps that reached the video sink.

@@ -525,8 +525,7 @@ uint32_t TryTake(const WaitObject& object, uint32_t index) {
         case WaitResult::kFailed:
           break;
       }
-      SetLastError(kErrorInvalidHandle);
-      return kWaitFailed;
+      return kWaitFailed;  // the lock left its reason in the last error
   }
   return kWaitFailed;
 }

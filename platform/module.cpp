@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/lasterror.h"
 #include "platform/utf.h"
 
 namespace platform {
@@ -34,6 +35,10 @@ uint32_t ErrorOfLoadFailure(const char* text) {
   return kErrorModNotFound;
 }
 
+// The dynamic linker's message, the cause of its failures: it names the
+// missing file or symbol.
+std::string_view LinkerWords(const char* text) { return text != nullptr ? text : ""; }
+
 }  // namespace
 
 ModuleHandle LoadModule(std::u16string_view name, ModuleBinding binding, uint32_t& error) {
@@ -41,7 +46,7 @@ ModuleHandle LoadModule(std::u16string_view name, ModuleBinding binding, uint32_
   const bool hasFolder = terminated.find_first_of(u"/\\") != std::u16string_view::npos;
   const std::string native = hasFolder ? ResolvePath(terminated) : ToUtf8(terminated);
   if (native.empty()) {
-    error = kErrorModNotFound;
+    error = SetLastError(kErrorModNotFound);
     return nullptr;
   }
   // Each library keeps its own symbols: two modules may export procedures of
@@ -50,7 +55,8 @@ ModuleHandle LoadModule(std::u16string_view name, ModuleBinding binding, uint32_
   dlerror();
   void* module = dlopen(native.c_str(), mode);
   if (module == nullptr) {
-    error = ErrorOfLoadFailure(dlerror());
+    const char* text = dlerror();
+    error = SetLastErrorWithCause(ErrorOfLoadFailure(text), LinkerWords(text));
     return nullptr;
   }
   error = kErrorSuccess;
@@ -58,13 +64,27 @@ ModuleHandle LoadModule(std::u16string_view name, ModuleBinding binding, uint32_
 }
 
 ProcedureAddress FindProcedure(ModuleHandle module, const std::string& name) {
-  if (module == nullptr) return nullptr;
+  if (module == nullptr) {
+    SetLastError(kErrorInvalidHandle);
+    return nullptr;
+  }
+  dlerror();
   void* address = dlsym(module, name.c_str());
+  if (address == nullptr) SetLastErrorWithCause(kErrorProcNotFound, LinkerWords(dlerror()));
   // POSIX guarantees that an object pointer from dlsym converts to a
   // function pointer.
   return reinterpret_cast<ProcedureAddress>(address);
 }
 
-bool FreeModule(ModuleHandle module) { return module != nullptr && dlclose(module) == 0; }
+bool FreeModule(ModuleHandle module) {
+  if (module == nullptr) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  dlerror();
+  if (dlclose(module) == 0) return true;
+  SetLastErrorWithCause(kErrorInvalidHandle, LinkerWords(dlerror()));
+  return false;
+}
 
 }  // namespace platform

@@ -34,15 +34,16 @@ enum class ModuleBinding {
 // Null on failure, with a Windows error number in error:
 // kErrorProcNotFound for an unresolved reference, kErrorBadExeFormat for a
 // file that is not a loadable library, kErrorModNotFound when the library or
-// one it depends on is missing or cannot be read.
+// one it depends on is missing or cannot be read. The dynamic linker's own
+// message is the cause in the thread's last error.
 ModuleHandle LoadModule(std::u16string_view name, ModuleBinding binding, uint32_t& error);
 
 // The address of an exported procedure (a narrow name, up to its first NUL);
-// null when the library exports nothing of that name.
+// null when the library exports nothing of that name (kErrorProcNotFound).
 ProcedureAddress FindProcedure(ModuleHandle module, const std::string& name);
 
 // Drops one use of the library, unloading it after the last; false when the
-// handle is not one of a loaded library.
+// handle is not one of a loaded library (kErrorInvalidHandle).
 bool FreeModule(ModuleHandle module);
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/lasterror.h"
+
 namespace platform {
 
 namespace {
@@ -15,12 +17,17 @@ namespace {
 // device.
 bool FillFromDevice(uint8_t* out, std::size_t size) {
   const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
   bool ok = true;
   while (size > 0) {
     const ssize_t n = read(fd, out, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      // A device that ends gives no errno of its own.
+      SetLastErrorFromErrno(n < 0 ? errno : EIO);
       ok = false;
       break;
     }
@@ -40,6 +47,7 @@ bool FillRandom(void* buffer, std::size_t size) {
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == ENOSYS || errno == EPERM) return FillFromDevice(out, size);
+      SetLastErrorFromErrno(errno);
       return false;
     }
     // Large requests may be served in parts.

@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// Fills size bytes at buffer. False when the generator cannot be reached; the
-// buffer content is then unspecified.
+// Fills size bytes at buffer. False when the generator cannot be reached (the
+// reason in the thread's last error); the buffer content is then
+// unspecified.
 bool FillRandom(void* buffer, std::size_t size);
 
 }  // namespace platform

@@ -24,6 +24,7 @@
 #include "platform/internal/descriptor.h"
 #include "platform/internal/registryjournal.h"
 #include "platform/internal/registrytree.h"
+#include "platform/lasterror.h"
 
 namespace platform {
 
@@ -55,7 +56,14 @@ constexpr uint32_t kWritingRights = kKeySetValue | kKeyCreateSubKey | kKeyCreate
                                     kAccessDelete | 0x00040000 /* WRITE_DAC */ |
                                     0x00080000 /* WRITE_OWNER */;
 
-uint32_t LastError() { return WindowsErrorFromErrno(errno); }
+uint32_t LastError() { return SetLastErrorFromErrno(errno); }
+
+// A store or journal that cannot be read: kErrorRegistryCorrupt, with the
+// file and what is wrong with it as the cause, so that whoever sees the
+// failure knows which file to repair.
+uint32_t Corrupt(const std::string& path, const char* problem) {
+  return SetLastErrorWithCause(kErrorRegistryCorrupt, path + ": " + problem);
+}
 
 bool WriteAll(int fd, std::string_view data, off_t offset) {
   while (!data.empty()) {
@@ -94,7 +102,7 @@ bool ReadFrom(int fd, off_t offset, std::size_t limit, std::string& out) {
 
 // Makes the folder and the folders above it.
 uint32_t MakeDirectories(const std::string& path, mode_t mode) {
-  if (path.empty()) return kErrorPathNotFound;
+  if (path.empty()) return SetLastError(kErrorPathNotFound);
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string prefix = path.substr(0, slash);
     if (mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) return LastError();
@@ -102,7 +110,7 @@ uint32_t MakeDirectories(const std::string& path, mode_t mode) {
   }
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return LastError();
-  return S_ISDIR(info.st_mode) ? kErrorSuccess : kErrorPathNotFound;
+  return S_ISDIR(info.st_mode) ? kErrorSuccess : SetLastError(kErrorPathNotFound);
 }
 
 // What stat says of a file: which file it is and whether it changed. A file
@@ -150,7 +158,7 @@ uint32_t OpenIfExists(const std::string& path, Descriptor& file, FileStamp& stam
   if (file.Get() < 0) return errno == ENOENT || errno == ENOTDIR ? kErrorSuccess : LastError();
   struct stat info;
   if (fstat(file.Get(), &info) != 0) return LastError();
-  if (!S_ISREG(info.st_mode)) return kErrorRegistryCorrupt;
+  if (!S_ISREG(info.st_mode)) return Corrupt(path, "not a regular file");
   stamp = FileStamp::Of(info);
   return kErrorSuccess;
 }
@@ -223,7 +231,7 @@ class Store {
       std::function<uint32_t(const RegistryNode& root, std::optional<RegistryChange>& change)>;
 
   uint32_t Write(const Plan& plan) {
-    if (m_directory.empty()) return kErrorPathNotFound;
+    if (m_directory.empty()) return SetLastError(kErrorPathNotFound);
     std::lock_guard<std::mutex> guard(m_mutex);
     WriterLock lock;
     if (const uint32_t error =
@@ -240,7 +248,7 @@ class Store {
     }
     const int64_t growth = internal::StoredSizeChange(m_root, *change);
     if (growth > 0 && m_size + growth > static_cast<int64_t>(internal::kMaxStoreSize)) {
-      return kErrorRegistryQuotaLimit;
+      return SetLastError(kErrorRegistryQuotaLimit);
     }
     const std::string record = internal::JournalRecord(*change);
     const int64_t journalSize = static_cast<int64_t>(m_journalEnd + record.size());
@@ -258,7 +266,7 @@ class Store {
   // Whether this process may write the store: the folder (or the nearest
   // folder above it that exists) and an existing lock file must be writable.
   uint32_t CheckWritable() const {
-    if (m_directory.empty()) return kErrorPathNotFound;
+    if (m_directory.empty()) return SetLastError(kErrorPathNotFound);
     std::string folder = m_directory;
     while (access(folder.c_str(), F_OK) != 0) {
       const std::size_t slash = folder.find_last_of('/');
@@ -316,7 +324,9 @@ class Store {
     if (journalFile.Get() >= 0 && !ReadFrom(journalFile.Get(), 0, kMaxJournalSize, journal)) {
       return LastError();
     }
-    if (journal.size() > kMaxJournalSize) return kErrorRegistryCorrupt;
+    if (journal.size() > kMaxJournalSize) {
+      return Corrupt(PathOf(kJournalFileName), "larger than any journal of a store");
+    }
 
     Descriptor storeFile;
     FileStamp storeStamp;
@@ -332,7 +342,7 @@ class Store {
     if (storeFile.Get() < 0) {
       text = internal::SerializeRegistry(root, 1);  // for its size
     } else if (!internal::ParseRegistry(text, root, generation)) {
-      return kErrorRegistryCorrupt;
+      return Corrupt(PathOf(kStoreFileName), "not a store of a known version, or damaged");
     }
     m_root = std::move(root);
     m_generation = generation;
@@ -346,7 +356,7 @@ class Store {
     std::size_t end = 0;
     switch (internal::ReadJournalHeader(journal, m_journalGeneration, end)) {
       case internal::JournalHeaderState::kMalformed:
-        return kErrorRegistryCorrupt;
+        return Corrupt(PathOf(kJournalFileName), "not a journal of a known version");
       case internal::JournalHeaderState::kIncomplete:
         m_journalGeneration = 0;
         break;
@@ -373,7 +383,9 @@ class Store {
     if (!stamp.SameFile(m_journalStamp) || stamp.size < m_journalEnd) return Reload();
     std::string tail;
     if (!ReadFrom(file.Get(), m_journalEnd, kMaxJournalSize, tail)) return LastError();
-    if (tail.size() > kMaxJournalSize) return kErrorRegistryCorrupt;
+    if (tail.size() > kMaxJournalSize) {
+      return Corrupt(PathOf(kJournalFileName), "larger than any journal of a store");
+    }
     // The stamp of the bytes read: a later append gives another.
     stamp.size = m_journalEnd + static_cast<off_t>(tail.size());
     m_journalStamp = stamp;
@@ -388,7 +400,7 @@ class Store {
     std::vector<RegistryChange> changes;
     const std::size_t start = pos;
     const bool sound = internal::ReadJournalRecords(text, pos, changes);
-    if (!sound) return kErrorRegistryCorrupt;
+    if (!sound) return Corrupt(PathOf(kJournalFileName), "a damaged line before sound ones");
     for (const RegistryChange& change : changes) {
       m_size += internal::StoredSizeChange(m_root, change);
       internal::ApplyChange(m_root, change);
@@ -407,7 +419,8 @@ class Store {
     if (!FileStamp::Of(info).SameFile(m_journalStamp)) {
       // Replaced by hand under the lock: read everything again.
       m_loaded = false;
-      return kErrorGenFailure;
+      return SetLastErrorWithCause(kErrorGenFailure,
+                                   PathOf(kJournalFileName) + ": replaced while being written");
     }
     if (info.st_size != m_journalEnd && ftruncate(file.Get(), m_journalEnd) != 0) {
       return LastError();
@@ -430,7 +443,7 @@ class Store {
     m_loaded = false;
     const uint64_t generation = std::max(m_generation, m_journalGeneration) + 1;
     const std::string text = internal::SerializeRegistry(m_root, generation);
-    if (text.size() > internal::kMaxStoreSize) return kErrorRegistryQuotaLimit;
+    if (text.size() > internal::kMaxStoreSize) return SetLastError(kErrorRegistryQuotaLimit);
     if (const uint32_t error = ReplaceFile(kStoreFileName, text, true)) return error;
     // The change is stored: the old journal no longer applies to the store.
     m_generation = generation;
@@ -504,12 +517,12 @@ std::u16string_view UntilNul(std::u16string_view text) { return text.substr(0, t
 
 uint32_t SplitSubKeyPath(std::u16string_view subKey, std::vector<std::u16string>& names) {
   subKey = UntilNul(subKey);
-  if (!subKey.empty() && subKey.front() == u'\\') return kErrorBadPathname;
+  if (!subKey.empty() && subKey.front() == u'\\') return SetLastError(kErrorBadPathname);
   std::size_t start = 0;
   while (start < subKey.size()) {
     std::size_t end = subKey.find(u'\\', start);
     if (end == std::u16string_view::npos) end = subKey.size();
-    if (end - start > internal::kMaxKeyNameLength) return kErrorInvalidParameter;
+    if (end - start > internal::kMaxKeyNameLength) return SetLastError(kErrorInvalidParameter);
     if (end > start) names.emplace_back(subKey.substr(start, end - start));
     start = end + 1;
   }
@@ -538,7 +551,7 @@ uint32_t CopyValue(const internal::RegistryValue& value, uint32_t& type, std::sp
   type = value.type;
   size = static_cast<uint32_t>(value.data.size());
   if (!buffer) return kErrorSuccess;
-  if (buffer->size() < value.data.size()) return kErrorMoreData;
+  if (buffer->size() < value.data.size()) return SetLastError(kErrorMoreData);
   std::copy(value.data.begin(), value.data.end(), buffer->begin());
   return kErrorSuccess;
 }
@@ -604,16 +617,18 @@ RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
 void RegistryKey::Close() { *this = RegistryKey(); }
 
 uint32_t RegistryKey::Open(std::u16string_view subKey, uint32_t access, RegistryKey& result) const {
-  if (IsNull()) return kErrorInvalidHandle;
+  if (IsNull()) return SetLastError(kErrorInvalidHandle);
   std::vector<std::u16string> names;
   if (const uint32_t error = SplitSubKeyPath(subKey, names)) return error;
-  if (m_upperPath.size() + names.size() > internal::kMaxKeyDepth) return kErrorInvalidParameter;
+  if (m_upperPath.size() + names.size() > internal::kMaxKeyDepth) {
+    return SetLastError(kErrorInvalidParameter);
+  }
   std::vector<std::u16string> path = m_upperPath;
   for (std::u16string& upper : UpperCased(names)) path.push_back(std::move(upper));
   Store& store = StoreOf(m_compartment);
   const uint32_t error = store.Read([&](const RegistryNode& root) {
-    if (!FindKey(root, m_upperPath)) return kErrorKeyDeleted;
-    return FindKey(root, path) ? kErrorSuccess : kErrorFileNotFound;
+    if (!FindKey(root, m_upperPath)) return SetLastError(kErrorKeyDeleted);
+    return FindKey(root, path) ? kErrorSuccess : SetLastError(kErrorFileNotFound);
   });
   if (error) return error;
   if (access & kWritingRights) {
@@ -625,17 +640,19 @@ uint32_t RegistryKey::Open(std::u16string_view subKey, uint32_t access, Registry
 
 uint32_t RegistryKey::Create(std::u16string_view subKey, uint32_t access, RegistryKey& result,
                              bool* created) const {
-  if (IsNull()) return kErrorInvalidHandle;
-  if (!(m_access & kKeyCreateSubKey)) return kErrorAccessDenied;
+  if (IsNull()) return SetLastError(kErrorInvalidHandle);
+  if (!(m_access & kKeyCreateSubKey)) return SetLastError(kErrorAccessDenied);
   std::vector<std::u16string> names;
   if (const uint32_t error = SplitSubKeyPath(subKey, names)) return error;
-  if (m_upperPath.size() + names.size() > internal::kMaxKeyDepth) return kErrorInvalidParameter;
+  if (m_upperPath.size() + names.size() > internal::kMaxKeyDepth) {
+    return SetLastError(kErrorInvalidParameter);
+  }
   std::vector<std::u16string> path = m_upperPath;
   for (std::u16string& upper : UpperCased(names)) path.push_back(std::move(upper));
 
   // Whether the key is to be made; the store is written only then.
   const auto check = [&](const RegistryNode& root, bool& missing) {
-    if (!FindKey(root, m_upperPath)) return kErrorKeyDeleted;
+    if (!FindKey(root, m_upperPath)) return SetLastError(kErrorKeyDeleted);
     missing = !FindKey(root, path);
     return kErrorSuccess;
   };
@@ -669,20 +686,20 @@ uint32_t RegistryKey::Create(std::u16string_view subKey, uint32_t access, Regist
 }
 
 uint32_t RegistryKey::DeleteSubKey(std::u16string_view subKey) const {
-  if (IsNull()) return kErrorInvalidHandle;
+  if (IsNull()) return SetLastError(kErrorInvalidHandle);
   std::vector<std::u16string> names;
   if (const uint32_t error = SplitSubKeyPath(subKey, names)) return error;
   std::vector<std::u16string> path = m_upperPath;
   for (std::u16string& upper : UpperCased(names)) path.push_back(std::move(upper));
-  if (path.empty()) return kErrorAccessDenied;  // a compartment's root stays
+  if (path.empty()) return SetLastError(kErrorAccessDenied);  // a compartment's root stays
 
   // Answers from the current store first, so that a key that is missing is
   // reported as such even where the compartment cannot be written.
   const auto check = [&](const RegistryNode& root) {
-    if (!FindKey(root, m_upperPath)) return kErrorKeyDeleted;
+    if (!FindKey(root, m_upperPath)) return SetLastError(kErrorKeyDeleted);
     const RegistryNode* target = FindKey(root, path);
-    if (!target) return kErrorFileNotFound;
-    return target->children.empty() ? kErrorSuccess : kErrorAccessDenied;
+    if (!target) return SetLastError(kErrorFileNotFound);
+    return target->children.empty() ? kErrorSuccess : SetLastError(kErrorAccessDenied);
   };
   Store& store = StoreOf(m_compartment);
   if (const uint32_t error = store.Read(check)) return error;
@@ -704,25 +721,25 @@ uint32_t RegistryKey::QueryValue(std::u16string_view name, uint32_t& type,
 
 uint32_t RegistryKey::QueryValue(std::u16string_view name, uint32_t& type,
                                  std::span<uint8_t>* buffer, uint32_t& size) const {
-  if (IsNull()) return kErrorInvalidHandle;
-  if (!(m_access & kKeyQueryValue)) return kErrorAccessDenied;
+  if (IsNull()) return SetLastError(kErrorInvalidHandle);
+  if (!(m_access & kKeyQueryValue)) return SetLastError(kErrorAccessDenied);
   const std::u16string upper = internal::UpperCaseUnits(UntilNul(name));
   return StoreOf(m_compartment).Read([&](const RegistryNode& root) {
     const RegistryNode* key = FindKey(root, m_upperPath);
-    if (!key) return kErrorKeyDeleted;
+    if (!key) return SetLastError(kErrorKeyDeleted);
     const internal::RegistryValue* value = key->values.Find(upper);
-    if (!value) return kErrorFileNotFound;
+    if (!value) return SetLastError(kErrorFileNotFound);
     return CopyValue(*value, type, buffer, size);
   });
 }
 
 uint32_t RegistryKey::SetValue(std::u16string_view name, uint32_t type,
                                std::span<const uint8_t> data) const {
-  if (IsNull()) return kErrorInvalidHandle;
-  if (!(m_access & kKeySetValue)) return kErrorAccessDenied;
+  if (IsNull()) return SetLastError(kErrorInvalidHandle);
+  if (!(m_access & kKeySetValue)) return SetLastError(kErrorAccessDenied);
   name = UntilNul(name);
-  if (name.size() > internal::kMaxValueNameLength) return kErrorInvalidParameter;
-  if (data.size() > internal::kMaxStoreSize) return kErrorRegistryQuotaLimit;
+  if (name.size() > internal::kMaxValueNameLength) return SetLastError(kErrorInvalidParameter);
+  if (data.size() > internal::kMaxStoreSize) return SetLastError(kErrorRegistryQuotaLimit);
   RegistryChange set{RegistryChange::Kind::kSetValue, m_upperPath, {}};
   set.value.name = std::u16string(name);
   set.value.upper = internal::UpperCaseUnits(name);
@@ -730,20 +747,20 @@ uint32_t RegistryKey::SetValue(std::u16string_view name, uint32_t type,
   set.value.data.assign(data.begin(), data.end());
   return StoreOf(m_compartment)
       .Write([&](const RegistryNode& root, std::optional<RegistryChange>& change) {
-        if (!FindKey(root, m_upperPath)) return kErrorKeyDeleted;
+        if (!FindKey(root, m_upperPath)) return SetLastError(kErrorKeyDeleted);
         change = std::move(set);
         return kErrorSuccess;
       });
 }
 
 uint32_t RegistryKey::DeleteValue(std::u16string_view name) const {
-  if (IsNull()) return kErrorInvalidHandle;
-  if (!(m_access & kKeySetValue)) return kErrorAccessDenied;
+  if (IsNull()) return SetLastError(kErrorInvalidHandle);
+  if (!(m_access & kKeySetValue)) return SetLastError(kErrorAccessDenied);
   const std::u16string upper = internal::UpperCaseUnits(UntilNul(name));
   const auto check = [&](const RegistryNode& root) {
     const RegistryNode* key = FindKey(root, m_upperPath);
-    if (!key) return kErrorKeyDeleted;
-    return key->values.Find(upper) ? kErrorSuccess : kErrorFileNotFound;
+    if (!key) return SetLastError(kErrorKeyDeleted);
+    return key->values.Find(upper) ? kErrorSuccess : SetLastError(kErrorFileNotFound);
   };
   Store& store = StoreOf(m_compartment);
   if (const uint32_t error = store.Read(check)) return error;
@@ -758,15 +775,15 @@ uint32_t RegistryKey::DeleteValue(std::u16string_view name) const {
 
 uint32_t RegistryKey::EnumSubKey(uint32_t index, std::size_t nameCapacity,
                                  std::u16string& name) const {
-  if (IsNull()) return kErrorInvalidHandle;
-  if (!(m_access & kKeyEnumerateSubKeys)) return kErrorAccessDenied;
+  if (IsNull()) return SetLastError(kErrorInvalidHandle);
+  if (!(m_access & kKeyEnumerateSubKeys)) return SetLastError(kErrorAccessDenied);
   return StoreOf(m_compartment).Read([&](const RegistryNode& root) {
     const RegistryNode* key = FindKey(root, m_upperPath);
-    if (!key) return kErrorKeyDeleted;
-    if (index >= key->children.size()) return kErrorNoMoreItems;
+    if (!key) return SetLastError(kErrorKeyDeleted);
+    if (index >= key->children.size()) return SetLastError(kErrorNoMoreItems);
     bool fits = false;
     CopyName(key->children[index].name, nameCapacity, name, fits);
-    return fits ? kErrorSuccess : kErrorMoreData;
+    return fits ? kErrorSuccess : SetLastError(kErrorMoreData);
   });
 }
 
@@ -782,26 +799,26 @@ uint32_t RegistryKey::EnumValue(uint32_t index, std::size_t nameCapacity, std::u
 
 uint32_t RegistryKey::EnumValue(uint32_t index, std::size_t nameCapacity, std::u16string& name,
                                 uint32_t& type, std::span<uint8_t>* buffer, uint32_t& size) const {
-  if (IsNull()) return kErrorInvalidHandle;
-  if (!(m_access & kKeyQueryValue)) return kErrorAccessDenied;
+  if (IsNull()) return SetLastError(kErrorInvalidHandle);
+  if (!(m_access & kKeyQueryValue)) return SetLastError(kErrorAccessDenied);
   return StoreOf(m_compartment).Read([&](const RegistryNode& root) {
     const RegistryNode* key = FindKey(root, m_upperPath);
-    if (!key) return kErrorKeyDeleted;
-    if (index >= key->values.size()) return kErrorNoMoreItems;
+    if (!key) return SetLastError(kErrorKeyDeleted);
+    if (index >= key->values.size()) return SetLastError(kErrorNoMoreItems);
     const internal::RegistryValue& value = key->values[index];
     bool fits = false;
     CopyName(value.name, nameCapacity, name, fits);
-    if (!fits) return kErrorMoreData;
+    if (!fits) return SetLastError(kErrorMoreData);
     return CopyValue(value, type, buffer, size);
   });
 }
 
 uint32_t RegistryKey::QueryInfo(RegistryKeyInfo& info) const {
-  if (IsNull()) return kErrorInvalidHandle;
-  if (!(m_access & kKeyQueryValue)) return kErrorAccessDenied;
+  if (IsNull()) return SetLastError(kErrorInvalidHandle);
+  if (!(m_access & kKeyQueryValue)) return SetLastError(kErrorAccessDenied);
   return StoreOf(m_compartment).Read([&](const RegistryNode& root) {
     const RegistryNode* key = FindKey(root, m_upperPath);
-    if (!key) return kErrorKeyDeleted;
+    if (!key) return SetLastError(kErrorKeyDeleted);
     info = RegistryKeyInfo();
     info.subKeyCount = static_cast<uint32_t>(key->children.size());
     info.valueCount = static_cast<uint32_t>(key->values.size());

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/internal/descriptor.h"
 #include "platform/internal/runtimefolder.h"
+#include "platform/lasterror.h"
 
 // How blocks are counted: every view holds a shared flock on its object. The
 // lock belongs to the open file description, which the mapping keeps alive
@@ -80,14 +81,14 @@ SharedMemory::~SharedMemory() {
 std::unique_ptr<SharedMemory> SharedMemory::Create(std::u16string_view name, uint32_t size,
                                                    uint32_t& error) {
   if (size == 0) {
-    error = kErrorInvalidParameter;
+    error = SetLastError(kErrorInvalidParameter);
     return nullptr;
   }
   std::string objectName = SharedMemoryObjectName(name);
   if (objectName.empty()) {
     void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (data == MAP_FAILED) {
-      error = WindowsErrorFromErrno(errno);
+      error = SetLastErrorFromErrno(errno);
       return nullptr;
     }
     error = kErrorSuccess;
@@ -99,16 +100,16 @@ std::unique_ptr<SharedMemory> SharedMemory::Create(std::u16string_view name, uin
   if (error != kErrorSuccess) return nullptr;
   Descriptor fd(shm_open(objectName.c_str(), O_RDWR | O_CREAT, 0600));
   if (fd.Get() < 0) {
-    error = WindowsErrorFromErrno(errno);
+    error = SetLastErrorFromErrno(errno);
     return nullptr;
   }
   struct stat info {};
   if (fstat(fd.Get(), &info) != 0) {
-    error = WindowsErrorFromErrno(errno);
+    error = SetLastErrorFromErrno(errno);
     return nullptr;
   }
   if (!BelongsToUserAlone(info)) {
-    error = kErrorAccessDenied;
+    error = SetLastError(kErrorAccessDenied);
     return nullptr;
   }
 
@@ -116,7 +117,7 @@ std::unique_ptr<SharedMemory> SharedMemory::Create(std::u16string_view name, uin
   // without releasing it. Either way it starts afresh, zero-filled.
   const bool alone = flock(fd.Get(), LOCK_EX | LOCK_NB) == 0;
   auto fail = [&](int errnoValue) -> std::unique_ptr<SharedMemory> {
-    error = WindowsErrorFromErrno(errnoValue);
+    error = SetLastErrorFromErrno(errnoValue);
     if (alone) shm_unlink(objectName.c_str());
     return nullptr;
   };
@@ -141,7 +142,7 @@ std::unique_ptr<SharedMemory> SharedMemory::Create(std::u16string_view name, uin
 std::unique_ptr<SharedMemory> SharedMemory::Open(std::u16string_view name, uint32_t& error) {
   std::string objectName = SharedMemoryObjectName(name);
   if (objectName.empty()) {
-    error = kErrorFileNotFound;
+    error = SetLastError(kErrorFileNotFound);
     return nullptr;
   }
   internal::RuntimeFolderLock lock;
@@ -149,35 +150,35 @@ std::unique_ptr<SharedMemory> SharedMemory::Open(std::u16string_view name, uint3
   if (error != kErrorSuccess) return nullptr;
   Descriptor fd(shm_open(objectName.c_str(), O_RDWR, 0));
   if (fd.Get() < 0) {
-    error = WindowsErrorFromErrno(errno);
+    error = SetLastErrorFromErrno(errno);
     return nullptr;
   }
   struct stat info {};
   if (fstat(fd.Get(), &info) != 0) {
-    error = WindowsErrorFromErrno(errno);
+    error = SetLastErrorFromErrno(errno);
     return nullptr;
   }
   if (!BelongsToUserAlone(info)) {
-    error = kErrorAccessDenied;
+    error = SetLastError(kErrorAccessDenied);
     return nullptr;
   }
   if (flock(fd.Get(), LOCK_EX | LOCK_NB) == 0) {
     // Nobody uses it: a leftover of processes that ended, not a block.
     shm_unlink(objectName.c_str());
-    error = kErrorFileNotFound;
+    error = SetLastError(kErrorFileNotFound);
     return nullptr;
   }
   if (info.st_size <= 0) {
-    error = kErrorFileNotFound;
+    error = SetLastError(kErrorFileNotFound);
     return nullptr;
   }
   if (flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) {
-    error = WindowsErrorFromErrno(errno);
+    error = SetLastErrorFromErrno(errno);
     return nullptr;
   }
   void* data = MapWhole(fd.Get(), static_cast<std::size_t>(info.st_size));
   if (data == nullptr) {
-    error = WindowsErrorFromErrno(errno);
+    error = SetLastErrorFromErrno(errno);
     return nullptr;
   }
   error = kErrorSuccess;

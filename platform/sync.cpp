@@ -20,6 +20,7 @@
 #include "platform/internal/descriptor.h"
 #include "platform/internal/runtimefolder.h"
 #include "platform/internal/signal.h"
+#include "platform/lasterror.h"
 
 namespace platform {
 
@@ -52,8 +53,9 @@ constexpr const char* kMutexTableLock = "mutex.lock";
 
 uint32_t InitialiseShared(SharedBlock* block) {
   pthread_mutexattr_t attributes;
-  if (pthread_mutexattr_init(&attributes) != 0) return kErrorNotEnoughMemory;
-  int rc = pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+  int rc = pthread_mutexattr_init(&attributes);
+  if (rc != 0) return SetLastErrorFromErrno(rc, kErrorNotEnoughMemory);
+  rc = pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
   if (rc == 0) rc = pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
   if (rc == 0) rc = pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
   if (rc == 0) {
@@ -61,7 +63,7 @@ uint32_t InitialiseShared(SharedBlock* block) {
     rc = pthread_mutex_init(&block->native.mutex, &attributes);
   }
   pthread_mutexattr_destroy(&attributes);
-  if (rc != 0) return WindowsErrorFromErrno(rc);
+  if (rc != 0) return SetLastErrorFromErrno(rc);
   block->size = sizeof(SharedBlock);
   block->magic = kSharedBlockMagic;
   return kErrorSuccess;
@@ -72,30 +74,30 @@ uint32_t InitialiseShared(SharedBlock* block) {
 // ended). The caller holds the mutex table lock.
 uint32_t MapSharedBlock(const std::string& path, SharedBlock*& result) {
   internal::Descriptor fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (fd.Get() < 0) return WindowsErrorFromErrno(errno);
+  if (fd.Get() < 0) return SetLastErrorFromErrno(errno);
   struct stat info {};
-  if (fstat(fd.Get(), &info) != 0) return WindowsErrorFromErrno(errno);
-  if (!S_ISREG(info.st_mode)) return kErrorAccessDenied;
+  if (fstat(fd.Get(), &info) != 0) return SetLastErrorFromErrno(errno);
+  if (!S_ISREG(info.st_mode)) return SetLastError(kErrorAccessDenied);
   const bool alone = flock(fd.Get(), LOCK_EX | LOCK_NB) == 0;
   if (alone) {
     if (ftruncate(fd.Get(), 0) != 0 || ftruncate(fd.Get(), sizeof(SharedBlock)) != 0) {
-      return WindowsErrorFromErrno(errno);
+      return SetLastErrorFromErrno(errno);
     }
   } else if (info.st_size != static_cast<off_t>(sizeof(SharedBlock))) {
-    return kErrorInvalidData;
+    return SetLastError(kErrorInvalidData);
   }
   // Turns the exclusive lock into a shared one, or joins the other users.
   // Nobody takes the lock exclusively without the table lock, which this
   // process holds, so this does not wait.
-  if (flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) return WindowsErrorFromErrno(errno);
+  if (flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) return SetLastErrorFromErrno(errno);
   void* view = mmap(nullptr, sizeof(SharedBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd.Get(), 0);
-  if (view == MAP_FAILED) return WindowsErrorFromErrno(errno);
+  if (view == MAP_FAILED) return SetLastErrorFromErrno(errno);
   auto* block = static_cast<SharedBlock*>(view);
   uint32_t error = kErrorSuccess;
   if (alone) {
     error = InitialiseShared(block);
   } else if (block->magic != kSharedBlockMagic || block->size != sizeof(SharedBlock)) {
-    error = kErrorInvalidData;
+    error = SetLastError(kErrorInvalidData);
   }
   if (error != kErrorSuccess) {
     munmap(view, sizeof(SharedBlock));
@@ -252,6 +254,7 @@ WaitResult Mutex::Lock(uint32_t timeoutMs) {
     rc = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
   }
   const WaitResult result = ResultOf(rc, mutex);
+  if (result == WaitResult::kFailed) SetLastErrorFromErrno(rc);
   const bool held = result == WaitResult::kAcquired || result == WaitResult::kAbandoned;
   if (held && m_named) ++m_named->holds;
   return result;

@@ -52,6 +52,7 @@ class Mutex {
   static std::unique_ptr<Mutex> OpenNamed(std::u16string_view name, uint32_t& error);
 
   // Waits at most timeoutMs milliseconds (kInfinite: no limit; 0: a test).
+  // kFailed leaves the system's reason in the thread's last error.
   WaitResult Lock(uint32_t timeoutMs);
   // Releases one take by the calling thread; anything else is ignored.
   void Unlock();

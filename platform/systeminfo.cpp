@@ -9,7 +9,9 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/errors.h"
 #include "platform/internal/userdatabase.h"
+#include "platform/lasterror.h"
 #include "platform/utf.h"
 
 namespace platform {
@@ -122,7 +124,10 @@ uint32_t ThreadAnsiCodePage() {
 }
 
 bool SetThreadLocale(uint32_t localeId) {
-  if (AnsiCodePageOfLocale(localeId) == 0) return false;
+  if (AnsiCodePageOfLocale(localeId) == 0) {
+    SetLastError(kErrorInvalidParameter);
+    return false;
+  }
   t_threadLocale = localeId;
   return true;
 }

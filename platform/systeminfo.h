@@ -20,8 +20,8 @@ uint32_t ThreadAnsiCodePage();
 // 0 for an unknown locale.
 uint32_t AnsiCodePageOfLocale(uint32_t localeId);
 
-// Sets the calling thread's locale; false for a locale id this layer does not
-// know, which leaves the thread unchanged.
+// Sets the calling thread's locale; false (kErrorInvalidParameter) for a
+// locale id this layer does not know, which leaves the thread unchanged.
 bool SetThreadLocale(uint32_t localeId);
 
 // The calling thread's locale id: the one set by SetThreadLocale, or the
@@ -32,7 +32,7 @@ std::size_t PageSize();
 std::size_t AllocationGranularity();
 
 // The login name of the user, from the system's user database; empty when
-// it cannot be found.
+// it cannot be found (the reason in the thread's last error).
 std::u16string CurrentUserName();
 
 }  // namespace platform

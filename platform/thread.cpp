@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/internal/signal.h"
+#include "platform/lasterror.h"
 #include "platform/sync.h"
 
 namespace platform {
@@ -91,7 +92,7 @@ std::unique_ptr<Thread> Thread::Start(std::function<uint32_t()> body, ThreadPrio
     pthread_attr_destroy(&attributes);
   }
   if (rc != 0) {
-    error = WindowsErrorFromErrno(rc);
+    error = SetLastErrorFromErrno(rc);
     return nullptr;
   }
   handed.release();  // now owned by the new thread

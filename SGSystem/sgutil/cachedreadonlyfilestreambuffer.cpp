@@ -70,19 +70,22 @@ void CCachedReadOnlyFileStreamBuffer::Open(const std::u16string& path, uint32_t 
 
   ValidatePathLength(path);
   uint32_t error = platform::File::Open(path, options, m_file);
-  if (error == platform::kErrorFilenameExcedRange) SG_THROW(CPathTooLongException, path);
+  if (error == platform::kErrorFilenameExcedRange) {
+    SG_THROW_PLATFORM_FAILURE(CPathTooLongException, path);
+  }
   if (error != platform::kErrorSuccess) {
-    SG_THROW(CFileStreamOpenFailedException, ErrorText(error), path);
+    SG_THROW_PLATFORM_FAILURE(CFileStreamOpenFailedException, ErrorText(error), path);
   }
 
   uint64_t size = 0;
   error = m_file.GetSize(size);
-  if (error == platform::kErrorSuccess && size > std::numeric_limits<uint32_t>::max()) {
-    error = platform::kErrorFileTooLarge;
-  }
-  if (error != platform::kErrorSuccess) {
+  if (error != platform::kErrorSuccess || size > std::numeric_limits<uint32_t>::max()) {
+    // Closing reports nothing, so the size's failure stays the last error.
     m_file.Close();
-    SG_THROW(CFileStreamLogicException, ErrorText(error));
+    if (error != platform::kErrorSuccess) {
+      SG_THROW_PLATFORM_FAILURE(CFileStreamLogicException, ErrorText(error));
+    }
+    SG_THROW(CFileStreamLogicException, ErrorText(platform::kErrorFileTooLarge));
   }
   m_fileSize = static_cast<uint32_t>(size);
   m_path = path;
@@ -92,7 +95,7 @@ void CCachedReadOnlyFileStreamBuffer::Open(const std::u16string& path, uint32_t 
       m_file.Close();
       m_path.clear();
       m_fileSize = 0;
-      SG_THROW(CFileStreamOpenFailedException, ErrorText(error), path);
+      SG_THROW_PLATFORM_FAILURE(CFileStreamOpenFailedException, ErrorText(error), path);
     }
   }
   m_position = 0;
@@ -147,7 +150,9 @@ uint32_t CCachedReadOnlyFileStreamBuffer::ReadBytes(void* destination, uint32_t 
     // its failure reported.
     if (!Holds(m_views.back())) {
       const uint32_t error = SelectView();
-      if (error != platform::kErrorSuccess) SG_THROW(CFileStreamLogicException, ErrorText(error));
+      if (error != platform::kErrorSuccess) {
+        SG_THROW_PLATFORM_FAILURE(CFileStreamLogicException, ErrorText(error));
+      }
     }
     const CView& view = m_views.back();
     const uint32_t inView = view.offset + view.size - m_position;
@@ -155,7 +160,7 @@ uint32_t CCachedReadOnlyFileStreamBuffer::ReadBytes(void* destination, uint32_t 
     if (!platform::CopyFromMappedView(out + done, view.mapped.Data() + (m_position - view.offset),
                                       piece)) {
       // Another process cut the file short after the view was mapped.
-      SG_THROW(CFileStreamLogicException, ErrorText(platform::kErrorHandleEof));
+      SG_THROW_PLATFORM_FAILURE(CFileStreamLogicException, ErrorText(platform::kErrorHandleEof));
     }
     done += piece;
     m_position += piece;

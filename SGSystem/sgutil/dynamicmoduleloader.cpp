@@ -114,9 +114,9 @@ void CDynamicModuleLoader::Load(const std::u16string& moduleName) {
   m_module = platform::LoadModule(moduleName, platform::ModuleBinding::kResolveNow, error);
   if (m_module != nullptr) return;
   if (error == platform::kErrorProcNotFound) {
-    SG_THROW(CProcedureNotFoundException, moduleName, u"", kUnresolvedOnLoad);
+    SG_THROW_PLATFORM_FAILURE(CProcedureNotFoundException, moduleName, u"", kUnresolvedOnLoad);
   }
-  SG_THROW(CModuleNotFoundException, moduleName + kWasNotFound);
+  SG_THROW_PLATFORM_FAILURE(CModuleNotFoundException, moduleName + kWasNotFound);
 }
 
 void CDynamicModuleLoader::Unload() {
@@ -127,7 +127,9 @@ void CDynamicModuleLoader::Unload() {
   if (m_module == nullptr) return;
   void* module = m_module;
   m_module = nullptr;
-  if (!platform::FreeModule(module)) SG_THROW(CInvalidModuleException, kInvalidModule);
+  if (!platform::FreeModule(module)) {
+    SG_THROW_PLATFORM_FAILURE(CInvalidModuleException, kInvalidModule);
+  }
 }
 
 bool CDynamicModuleLoader::HasProcedure(const std::u16string& procedureName) const {
@@ -145,7 +147,9 @@ ProcedureAddress CDynamicModuleLoader::GetProcedure(const std::u16string& proced
   if (m_module != nullptr) {
     const ProcedureAddress address =
         platform::FindProcedure(m_module, WideToNarrow(procedureName, 0));
-    if (address == nullptr) SG_THROW(CProcedureNotFoundException, procedureName + kWasNotFound);
+    if (address == nullptr) {
+      SG_THROW_PLATFORM_FAILURE(CProcedureNotFoundException, procedureName + kWasNotFound);
+    }
     return address;
   }
   SG_THROW(CInvalidModuleException, kInvalidModule);
@@ -166,13 +170,17 @@ bool CDynamicModuleLoader::ModuleHasProcedure(const std::u16string& moduleName,
   void* module = platform::LoadModule(moduleName, platform::ModuleBinding::kExamineOnly, error);
   if (module == nullptr) {
     if (error == platform::kErrorProcNotFound) {
-      SG_THROW(CProcedureNotFoundException, moduleName, u"", kUnresolvedOnExamine);
+      SG_THROW_PLATFORM_FAILURE(CProcedureNotFoundException, moduleName, u"", kUnresolvedOnExamine);
     }
-    if (error == platform::kErrorBadExeFormat) SG_THROW(CInvalidModuleException, kBadExeFormat);
-    SG_THROW(CModuleNotFoundException, moduleName + kWasNotFound);
+    if (error == platform::kErrorBadExeFormat) {
+      SG_THROW_PLATFORM_FAILURE(CInvalidModuleException, kBadExeFormat);
+    }
+    SG_THROW_PLATFORM_FAILURE(CModuleNotFoundException, moduleName + kWasNotFound);
   }
   const bool found = platform::FindProcedure(module, narrowName) != nullptr;
-  if (!platform::FreeModule(module)) SG_THROW(CInvalidModuleException, kModuleNotFreed);
+  if (!platform::FreeModule(module)) {
+    SG_THROW_PLATFORM_FAILURE(CInvalidModuleException, kModuleNotFreed);
+  }
   return found;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lasterror.h"
 #include "sgutil/unicodecodepageconvert.h"
 
 namespace sgutil {
@@ -61,7 +62,8 @@ CException::CException(const CException& other)
     : std::exception(other),
       m_sourceFile(other.m_sourceFile),
       m_message(other.m_message),
-      m_line(other.m_line) {}
+      m_line(other.m_line),
+      m_nativeCause(other.m_nativeCause) {}
 
 CException::~CException() = default;
 
@@ -164,5 +166,7 @@ std::u16string COperatingSystemException::GetMessage() const {
 }
 
 SG_DEFINE_EXCEPTION(CIteratorInvalidException, CLogicException, u"An iterator was invalid.")
+
+std::u16string LastPlatformFailureCause() { return platform::GetLastErrorCause(); }
 
 }  // namespace sgutil

@@ -33,6 +33,9 @@
 // - A text that depends on the throw (a key, a path, an error number) is
 //   composed by the thrower and passed as the message; a named exception has
 //   no constructor of its own for it.
+// - An exception thrown because a platform call failed is thrown with
+//   SG_THROW_PLATFORM_FAILURE: its text shows the Windows error number as
+//   before, and GetNativeCause the system's own words for the failure.
 //
 // Written out as classes are only the kinds, each of which shows a header of
 // its own in GetMessage (and some a field, such as CFileException's file
@@ -52,6 +55,12 @@
 #define SG_SOURCE_FILE u"" __FILE__
 
 #define SG_THROW(Kind, ...) throw Kind(__VA_ARGS__ __VA_OPT__(, ) SG_SOURCE_FILE, __LINE__)
+
+// Throws like SG_THROW right after a failed platform call, with that call's
+// native cause (the thread's last error) attached; nothing may call the
+// platform between the failure and the throw.
+#define SG_THROW_PLATFORM_FAILURE(Kind, ...) \
+  throw ::sgutil::WithPlatformCause(Kind(__VA_ARGS__ __VA_OPT__(, ) SG_SOURCE_FILE, __LINE__))
 
 // Declares a named exception (see above). The base's constructors are named
 // through an alias, since Base::Base does not name them when the base is
@@ -94,12 +103,33 @@ class CException : public std::exception {
   // The stored message; every kind puts its header in front.
   virtual std::u16string GetMessage() const;
 
+  // What the operating system or a library said of the failure behind the
+  // exception ("No such file or directory (errno 2)", the dynamic linker's
+  // message), when a platform call failed; empty otherwise. Kept apart from
+  // GetMessage and what(), whose texts are fixed, for traces and error boxes
+  // to show beside them. Copied with the exception.
+  const std::u16string& GetNativeCause() const { return m_nativeCause; }
+  // Set by the thrower, before the throw (see WithPlatformCause).
+  void SetNativeCause(const std::u16string& cause) { m_nativeCause = cause; }
+
  private:
   std::u16string m_sourceFile;
   std::optional<std::u16string> m_message;
   mutable std::unique_ptr<char[]> m_narrowText;
   int32_t m_line;
+  std::u16string m_nativeCause;
 };
+
+// The native cause of the platform call that failed last on this thread
+// (platform::GetLastErrorCause).
+std::u16string LastPlatformFailureCause();
+
+// The exception with the native cause of the platform call that just failed.
+template <class Kind>
+Kind WithPlatformCause(Kind exception) {
+  exception.SetNativeCause(LastPlatformFailureCause());
+  return exception;
+}
 
 class CMemException : public CException {
  public:

@@ -41,8 +41,15 @@ constexpr uint32_t kMoveChunk = 1 << 20;
 
 std::u16string ErrorText(uint32_t error) { return u"GetLastError = " + UIntToWString(error, 10); }
 
+// A failed platform call: its Windows number in the text, the system's own
+// words as the native cause.
 [[noreturn]] void ThrowSystemError(uint32_t error, int32_t line) {
-  throw CFileStreamLogicException(ErrorText(error), kSourceFile, line);
+  throw WithPlatformCause(CFileStreamLogicException(ErrorText(error), kSourceFile, line));
+}
+
+// A length or position past what 32 bits hold; no system call failed.
+[[noreturn]] void ThrowTooLarge(int32_t line) {
+  throw CFileStreamLogicException(ErrorText(platform::kErrorFileTooLarge), kSourceFile, line);
 }
 
 }  // namespace
@@ -98,10 +105,11 @@ void CFileStreamBuffer::Open(const std::u16string& path, uint32_t flags) {
     error = platform::File::Open(path, options, m_handle);
   }
   if (error == platform::kErrorFilenameExcedRange) {
-    throw CPathTooLongException(path, kSourceFile, kLinePathTooLong);
+    throw WithPlatformCause(CPathTooLongException(path, kSourceFile, kLinePathTooLong));
   }
   if (error != platform::kErrorSuccess) {
-    throw CFileStreamOpenFailedException(ErrorText(error), path, kSourceFile, kLineOpenFailed);
+    throw WithPlatformCause(
+        CFileStreamOpenFailedException(ErrorText(error), path, kSourceFile, kLineOpenFailed));
   }
 
   m_readOnly = (flags & kFileStreamWrite) == 0;
@@ -109,11 +117,12 @@ void CFileStreamBuffer::Open(const std::u16string& path, uint32_t flags) {
   if (m_readOnly) {
     uint64_t size = 0;
     error = m_handle.GetSize(size);
-    if (error == platform::kErrorSuccess && size > kMaxLength) error = platform::kErrorFileTooLarge;
-    if (error != platform::kErrorSuccess) {
+    if (error != platform::kErrorSuccess || size > kMaxLength) {
+      // Closing reports nothing, so the size's failure stays the last error.
       m_handle.Close();
       m_readOnly = false;
-      ThrowSystemError(error, kLineSizeAtOpening);
+      if (error != platform::kErrorSuccess) ThrowSystemError(error, kLineSizeAtOpening);
+      ThrowTooLarge(kLineSizeAtOpening);
     }
     m_cachedLength = static_cast<uint32_t>(size);
   }
@@ -183,16 +192,16 @@ uint32_t CFileStreamBuffer::GetLength() const {
   CheckOpen();
   if (m_readOnly) return m_cachedLength;
   uint64_t size = 0;
-  uint32_t error = m_handle.GetSize(size);
-  if (error == platform::kErrorSuccess && size > kMaxLength) error = platform::kErrorFileTooLarge;
+  const uint32_t error = m_handle.GetSize(size);
   if (error != platform::kErrorSuccess) ThrowSystemError(error, kLineLength);
+  if (size > kMaxLength) ThrowTooLarge(kLineLength);
   return static_cast<uint32_t>(size);
 }
 
 uint32_t CFileStreamBuffer::GetPosition() const {
   CheckOpen();
   const uint64_t position = m_handle.GetPosition();
-  if (position > kMaxLength) ThrowSystemError(platform::kErrorFileTooLarge, kLinePosition);
+  if (position > kMaxLength) ThrowTooLarge(kLinePosition);
   return static_cast<uint32_t>(position);
 }
 
@@ -212,18 +221,17 @@ uint32_t CFileStreamBuffer::ReadBytes(void* destination, uint32_t count) {
 void CFileStreamBuffer::WriteBytes(const void* source, uint32_t count) {
   CheckOpen();
   CheckWritable();
-  if (count > kMaxLength - m_handle.GetPosition()) {
-    ThrowSystemError(platform::kErrorFileTooLarge, kLineWrite);
-  }
+  if (count > kMaxLength - m_handle.GetPosition()) ThrowTooLarge(kLineWrite);
   uint32_t written = 0;
   const uint32_t error = m_handle.Write(source, count, written);
   if (error == platform::kErrorDiskFull) {
-    throw CFileStreamDiskFullException(kFileStreamDiskFullText, m_path, kSourceFile, kLineDiskFull);
+    throw WithPlatformCause(
+        CFileStreamDiskFullException(kFileStreamDiskFullText, m_path, kSourceFile, kLineDiskFull));
   }
+  if (error != platform::kErrorSuccess) ThrowSystemError(error, kLineWrite);
   // A write that took fewer bytes than asked failed, whatever it reported.
-  if (error != platform::kErrorSuccess || written != count) {
-    ThrowSystemError(error != platform::kErrorSuccess ? error : platform::kErrorWriteFault,
-                     kLineWrite);
+  if (written != count) {
+    throw CFileStreamLogicException(ErrorText(platform::kErrorWriteFault), kSourceFile, kLineWrite);
   }
 }
 
@@ -233,7 +241,7 @@ void CFileStreamBuffer::InsertBytes(const void* source, uint32_t count) {
   if (count == 0) return;
   const uint32_t position = GetPosition();
   const uint32_t length = GetLength();
-  if (count > kMaxLength - length) ThrowSystemError(platform::kErrorFileTooLarge, kLineWrite);
+  if (count > kMaxLength - length) ThrowTooLarge(kLineWrite);
   if (position < length) MoveBytes(position, position + count, length - position);
   MoveTo(position);
   WriteBytes(source, count);
@@ -280,7 +288,7 @@ void CFileStreamBuffer::Flush() {
   // Written data that did not reach the disk is lost data; a read-only
   // handle has nothing to flush.
   if (!m_readOnly && error != platform::kErrorSuccess) {
-    throw CFileStreamLogicException(ErrorText(error), kSourceFile, __LINE__);
+    throw WithPlatformCause(CFileStreamLogicException(ErrorText(error), kSourceFile, __LINE__));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/fileoperations.h"
+#include "platform/lasterror.h"
 #include "platform/locations.h"
 #include "sgutil/path.h"
 #include "sgutil/stringutil.h"
@@ -16,11 +17,10 @@ constexpr std::size_t kMaxModulePath = 32767;
 
 std::u16string ErrorText(uint32_t error) { return u"GetLastError = " + UIntToWString(error, 10); }
 
-[[noreturn]] void ThrowError(uint32_t error, const char16_t* sourceFile, int line) {
-  throw CFileSystemLogicException(ErrorText(error), sourceFile, line);
-}
-
-#define SG_THROW_FILE_SYSTEM_ERROR(error) ThrowError((error), SG_SOURCE_FILE, __LINE__)
+// A failed platform call: its Windows number in the text, the system's own
+// words as the native cause.
+#define SG_THROW_FILE_SYSTEM_ERROR(error) \
+  SG_THROW_PLATFORM_FAILURE(CFileSystemLogicException, ErrorText(error))
 
 bool IsOneOf(uint32_t error, std::initializer_list<uint32_t> errors) {
   for (uint32_t e : errors) {
@@ -58,7 +58,7 @@ uint32_t CreateFileHandle(const std::u16string& path, const platform::FileOpenOp
                           platform::File& file) {
   if (path.empty()) {
     file.Close();
-    return platform::kErrorPathNotFound;
+    return platform::SetLastError(platform::kErrorPathNotFound);
   }
   return platform::File::Open(MakeLongPath(path), options, file);
 }
@@ -67,7 +67,7 @@ uint32_t FindFirstItem(const std::u16string& path, platform::DirectorySearch& se
                        platform::FindData& data) {
   if (path.empty()) {
     search.Close();
-    return platform::kErrorFileNotFound;
+    return platform::SetLastError(platform::kErrorFileNotFound);
   }
   return search.Start(MakeLongPath(path), data);
 }
@@ -181,7 +181,7 @@ CTimeStamp GetFileTimeStamp(const std::u16string& path, int which) {
   if (error != platform::kErrorSuccess) SG_THROW_FILE_SYSTEM_ERROR(error);
   // The times are read through a file handle, which a folder does not give.
   if ((GetPathAttributes(path) & platform::kAttributeDirectory) != 0) {
-    SG_THROW_FILE_SYSTEM_ERROR(platform::kErrorAccessDenied);
+    SG_THROW(CFileSystemLogicException, ErrorText(platform::kErrorAccessDenied));
   }
   uint64_t fileTime = 0;
   switch (which) {
@@ -195,7 +195,7 @@ CTimeStamp GetFileTimeStamp(const std::u16string& path, int which) {
       fileTime = times.lastWrite;
       break;
     default:
-      SG_THROW_FILE_SYSTEM_ERROR(platform::kErrorInvalidParameter);
+      SG_THROW(CFileSystemLogicException, ErrorText(platform::kErrorInvalidParameter));
   }
   // Whole milliseconds, counted in integers: a file time in seconds as a
   // double is off by up to a microsecond, enough to move a time ending in

@@ -50,8 +50,13 @@ std::u16string HeaderName(const std::u16string& path) {
   return u"sgutil::CGlobalFileStreamBuffer::" + name;
 }
 
-[[noreturn]] void ThrowNotMapped() {
-  SG_THROW(CMemException, u"The shared memory of the file could not be mapped.");
+// With the system's words for it (in the text too) when the platform
+// failed to give a block; without when a block in use was too small.
+[[noreturn]] void ThrowNotMapped(bool platformFailed) {
+  const std::u16string text = u"The shared memory of the file could not be mapped.";
+  if (!platformFailed) SG_THROW(CMemException, text);
+  const std::u16string cause = LastPlatformFailureCause();
+  SG_THROW_PLATFORM_FAILURE(CMemException, cause.empty() ? text : text + u" " + cause);
 }
 
 // The pages of the instances of this process that have closed while other
@@ -126,7 +131,7 @@ void CGlobalFileStreamBuffer::Open(const std::u16string& path) {
     const bool attached = m_header != nullptr;
     if (!attached) m_header = CreateSharedMemory<uint32_t>(m_name, kHeaderBytes);
     if (m_header == nullptr || GetSharedMemoryViewSize(m_header.Get()) < kHeaderBytes) {
-      ThrowNotMapped();
+      ThrowNotMapped(m_header == nullptr);
     }
     if (attached) {
       // Take hold of the content at once, before its other holders go.
@@ -307,7 +312,9 @@ void CGlobalFileStreamBuffer::MapChunk(uint32_t index) {
   TMngPointer<char> chunk = OpenSharedMemory<char>(name);
   const bool made = chunk == nullptr;
   if (made) chunk = CreateSharedMemory<char>(name, ChunkSize());
-  if (chunk == nullptr || GetSharedMemoryViewSize(chunk.Get()) < ChunkSize()) ThrowNotMapped();
+  if (chunk == nullptr || GetSharedMemoryViewSize(chunk.Get()) < ChunkSize()) {
+    ThrowNotMapped(chunk == nullptr);
+  }
   const uint32_t start = index * ChunkSize();
   const uint32_t length = SharedLength();
   if (made && start < length && m_fileBacked) {

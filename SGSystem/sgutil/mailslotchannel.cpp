@@ -121,8 +121,10 @@ IConsumerAdmin* CMailSlotChannel::ForConsumers() {
   if (!m_slot) {
     uint32_t error = 0;
     m_slot = platform::MailSlotServer::Create(m_slotName, error);
-    if (!m_slot)
-      SG_THROW(CResourceException, u"CreateMailslot Failed. GetLastError = " + Decimal(error));
+    if (!m_slot) {
+      SG_THROW_PLATFORM_FAILURE(CResourceException,
+                                u"CreateMailslot Failed. GetLastError = " + Decimal(error));
+    }
     m_reader = std::make_unique<internal::CMailSlotChannelServicer>(m_slot.get(), this, m_slotName);
     try {
       m_reader->Start();
@@ -162,7 +164,8 @@ void CMailSlotChannel::Push(const CAnyEvent& event) {
                                                               std::span<const std::byte>(bytes)};
   const uint32_t error = m_writer->Write(messages);
   if (error == platform::kErrorSuccess || error == platform::kErrorFileNotFound) return;
-  SG_THROW(CResourceException, u"WriteFile Failed. GetLastError = " + Decimal(error));
+  SG_THROW_PLATFORM_FAILURE(CResourceException,
+                            u"WriteFile Failed. GetLastError = " + Decimal(error));
 }
 
 void CMailSlotChannel::Deliver(const CAnyEvent& event) {

@@ -13,8 +13,9 @@ CMutex::CMutex(const std::u16string& name, uint32_t lockLevel)
   m_mutex = platform::Mutex::OpenNamed(name, error);
   if (!m_mutex) {
     const std::string number = std::to_string(error);
-    SG_THROW(CMutexCreateFailedException, u"CreateMutex failed.\n GetLastError = " +
-                                              std::u16string(number.begin(), number.end()));
+    SG_THROW_PLATFORM_FAILURE(
+        CMutexCreateFailedException,
+        u"CreateMutex failed.\n GetLastError = " + std::u16string(number.begin(), number.end()));
   }
 }
 

@@ -40,8 +40,9 @@ bool CMutexLock::LockWithTimeout(uint32_t timeoutMs) {
   }
 
   const platform::WaitResult result = platform::LockAll(natives, timeoutMs);
-  if (result == platform::WaitResult::kFailed)
-    SG_THROW(CResourceException, u"Wait for mutex failed");
+  if (result == platform::WaitResult::kFailed) {
+    SG_THROW_PLATFORM_FAILURE(CResourceException, u"Wait for mutex failed");
+  }
   // An abandoned mutex is ours once the wait returns: counting it as not
   // locked would leave it held by this thread forever.
   m_state->locked =

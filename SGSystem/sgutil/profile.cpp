@@ -19,11 +19,17 @@ auto Guarded(Operation&& operation) -> decltype(operation()) {
   try {
     return operation();
   } catch (const CRegistryLogicException& e) {
-    throw CProfileLogicException(e.GetMessage(), e.GetSourceFile(), e.GetLine());
+    ThrowAsProfileFailure(e);
   }
 }
 
 }  // namespace
+
+void ThrowAsProfileFailure(const CRegistryLogicException& failure) {
+  CProfileLogicException profile(failure.GetMessage(), failure.GetSourceFile(), failure.GetLine());
+  profile.SetNativeCause(failure.GetNativeCause());
+  throw profile;
+}
 
 CProfile::CProfile(int compartment, const std::u16string& rootPath, int flags)
     : m_rootPath(rootPath),

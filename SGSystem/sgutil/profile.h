@@ -22,6 +22,11 @@ namespace sgutil {
 // whole description (its header included), source file and line.
 SG_DECLARE_EXCEPTION(CProfileLogicException, CLogicException);
 
+// Throws the registry failure on as a profile failure: its description,
+// source file, line and native cause. For code that reaches the registry
+// beside a profile and reports failures as the profile does.
+[[noreturn]] void ThrowAsProfileFailure(const CRegistryLogicException& failure);
+
 class CProfile {
  public:
   // flags: 1 read, 2 write, 4 create (callers use 1, 6 and 7). The root key is

@@ -94,16 +94,18 @@ const platform::RegistryKey& CRegistry::Open(int compartment, const std::u16stri
   platform::RegistryKey key;
   if (flags & kRegistryCreate) {
     if (const uint32_t error = root.Create(keyPath, access, key)) {
-      SG_THROW(CRegistryUnableToCreateException,
-               Describe(u"The RegCreateKeyEx call in the Open method failed. Error Id = ", error,
-                        u"Key", keyPath) +
-                   u"\n\nCompartment = " + GetCompartmentName(compartment));
+      SG_THROW_PLATFORM_FAILURE(
+          CRegistryUnableToCreateException,
+          Describe(u"The RegCreateKeyEx call in the Open method failed. Error Id = ", error, u"Key",
+                   keyPath) +
+              u"\n\nCompartment = " + GetCompartmentName(compartment));
     }
   } else if (const uint32_t error = root.Open(keyPath, access, key)) {
-    SG_THROW(CRegistryUnableToOpenException,
-             Describe(u"The RegOpenKeyEx call in the Open method failed. Error Id = ", error,
-                      u"Key", keyPath) +
-                 u"\n\nCompartment = " + GetCompartmentName(compartment));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryUnableToOpenException,
+        Describe(u"The RegOpenKeyEx call in the Open method failed. Error Id = ", error, u"Key",
+                 keyPath) +
+            u"\n\nCompartment = " + GetCompartmentName(compartment));
   }
   m_key = std::move(key);
   return m_key;
@@ -140,10 +142,11 @@ void CRegistry::DeleteRegistryRecursive(const platform::RegistryKey& root,
   {
     platform::RegistryKey key;
     if (const uint32_t error = root.Open(subKey, platform::kKeyAllAccess, key)) {
-      SG_THROW(CRegistryUnableToOpenException,
-               Describe(u"The RegOpenKeyEx call in the DeleteRegistryRecursive method failed. "
-                        u"Error Id = ",
-                        error, u"subKey", subKey));
+      SG_THROW_PLATFORM_FAILURE(
+          CRegistryUnableToOpenException,
+          Describe(u"The RegOpenKeyEx call in the DeleteRegistryRecursive method failed. "
+                   u"Error Id = ",
+                   error, u"subKey", subKey));
     }
     // Each pass removes the first child, so position 0 is asked every time.
     // The walk ends at the last child, and also on any failure to enumerate:
@@ -154,10 +157,11 @@ void CRegistry::DeleteRegistryRecursive(const platform::RegistryKey& root,
     }
   }
   if (const uint32_t error = root.DeleteSubKey(subKey)) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegDeleteKey call in the DeleteRegistryRecursive method failed. "
-                      u"Error Id = ",
-                      error, u"subKey", subKey));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryLogicException,
+        Describe(u"The RegDeleteKey call in the DeleteRegistryRecursive method failed. "
+                 u"Error Id = ",
+                 error, u"subKey", subKey));
   }
 }
 
@@ -181,9 +185,10 @@ bool CRegistry::ValueExists(const std::u16string& valueName) {
 void CRegistry::DeleteValue(const std::u16string& valueName) {
   EnsureOpen();
   if (const uint32_t error = m_key.DeleteValue(valueName)) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegDeleteValue call in the DeleteValue method failed. Error Id = ",
-                      error, u"valueName", valueName));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryLogicException,
+        Describe(u"The RegDeleteValue call in the DeleteValue method failed. Error Id = ", error,
+                 u"valueName", valueName));
   }
 }
 
@@ -201,9 +206,10 @@ bool CRegistry::GetNumberValue(const std::u16string& valueName, uint32_t& value)
   if (error == platform::kErrorFileNotFound) return false;
   if (TypeReported(error) && type != platform::kRegDword) return false;
   if (error) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegQueryValueEx call in the GetNumberValue method failed. Error Id = ",
-                      error, u"valueName", valueName));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryLogicException,
+        Describe(u"The RegQueryValueEx call in the GetNumberValue method failed. Error Id = ",
+                 error, u"valueName", valueName));
   }
   value = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
   return true;
@@ -212,9 +218,10 @@ bool CRegistry::GetNumberValue(const std::u16string& valueName, uint32_t& value)
 void CRegistry::SetNumberValue(const std::u16string& valueName, uint32_t value) {
   EnsureOpen();
   if (const uint32_t error = m_key.SetValue(valueName, platform::kRegDword, NumberBytes(value))) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegSetValueEx call in the SetNumberValue method failed.  Error Id = ",
-                      error, u"valueName", valueName));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryLogicException,
+        Describe(u"The RegSetValueEx call in the SetNumberValue method failed.  Error Id = ", error,
+                 u"valueName", valueName));
   }
 }
 
@@ -229,15 +236,17 @@ bool CRegistry::QueryTypedValue(const std::u16string& valueName, uint32_t expect
   if (TypeReported(error) && type != expectedType) return false;
   const std::u16string call = std::u16string(u"The RegQueryValueEx call in the ") + method;
   if (error == platform::kErrorMoreData) {
-    SG_THROW(CRegistryLogicException,
-             Describe((call + u" method failed because the buffer passed in was too small.  "
-                              u"Error Id = ").c_str(),
-                      error, u"valueName", valueName));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryLogicException,
+        Describe((call + u" method failed because the buffer passed in was too small.  "
+                         u"Error Id = ")
+                     .c_str(),
+                 error, u"valueName", valueName));
   }
   if (error) {
-    SG_THROW(CRegistryLogicException,
-             Describe((call + u" method failed.  Error Id = ").c_str(), error, u"valueName",
-                      valueName));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryLogicException,
+        Describe((call + u" method failed.  Error Id = ").c_str(), error, u"valueName", valueName));
   }
   data.resize(size);
   return true;
@@ -254,9 +263,10 @@ bool CRegistry::GetStringValue(const std::u16string& valueName, std::u16string& 
 void CRegistry::SetStringValue(const std::u16string& valueName, const std::u16string& value) {
   EnsureOpen();
   if (const uint32_t error = m_key.SetValue(valueName, platform::kRegSz, StringBytes(value))) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegSetValueEx call in the SetStringValue method failed.  Error Id = ",
-                      error, u"valueName", valueName));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryLogicException,
+        Describe(u"The RegSetValueEx call in the SetStringValue method failed.  Error Id = ", error,
+                 u"valueName", valueName));
   }
 }
 
@@ -289,9 +299,10 @@ bool CRegistry::GetBinaryValue(const std::u16string& valueName, std::vector<uint
 void CRegistry::SetBinaryValue(const std::u16string& valueName, const std::vector<uint8_t>& value) {
   EnsureOpen();
   if (const uint32_t error = m_key.SetValue(valueName, platform::kRegBinary, value)) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegSetValueEx call in the SetBinaryValue method failed.  Error Id = ",
-                      error, u"valueName", valueName));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryLogicException,
+        Describe(u"The RegSetValueEx call in the SetBinaryValue method failed.  Error Id = ", error,
+                 u"valueName", valueName));
   }
 }
 
@@ -302,9 +313,10 @@ uint32_t CRegistry::GetValueSize(const std::u16string& valueName) {
   const uint32_t error = m_key.QueryValue(valueName, type, size);
   if (error == platform::kErrorFileNotFound) return 0;
   if (error) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegQueryValueEx call in the GetValueSize method failed.  Error Id = ",
-                      error, u"valueName", valueName));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryLogicException,
+        Describe(u"The RegQueryValueEx call in the GetValueSize method failed.  Error Id = ", error,
+                 u"valueName", valueName));
   }
   return size;
 }
@@ -314,7 +326,7 @@ namespace {
 platform::RegistryKeyInfo QueryInfo(const platform::RegistryKey& key, const char16_t* text) {
   platform::RegistryKeyInfo info;
   if (const uint32_t error = key.QueryInfo(info)) {
-    SG_THROW(CRegistryLogicException, Describe(text, error));
+    SG_THROW_PLATFORM_FAILURE(CRegistryLogicException, Describe(text, error));
   }
   return info;
 }
@@ -356,7 +368,7 @@ std::u16string CRegistry::GetSubKeyAtPosition(int index) {
   const std::size_t capacity = 2 * std::size_t{GetLongestSubKeyLength()} + 2;
   std::u16string name;
   if (const uint32_t error = m_key.EnumSubKey(static_cast<uint32_t>(index), capacity, name)) {
-    SG_THROW(
+    SG_THROW_PLATFORM_FAILURE(
         CRegistryLogicException,
         Describe(u"The RegEnumKeyEx call in the GetSubKeyAtPosition method failed. Error Id = ",
                  error));
@@ -371,10 +383,11 @@ std::u16string CRegistry::GetValueNameAtPosition(int index) {
   uint32_t size = 0;
   if (const uint32_t error =
           m_key.EnumValue(static_cast<uint32_t>(index), capacity, name, type, size)) {
-    SG_THROW(CRegistryLogicException,
-             Describe(u"The RegEnumValue call in the GetValueNameAtPosition method failed. "
-                      u"Error Id = ",
-                      error));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryLogicException,
+        Describe(u"The RegEnumValue call in the GetValueNameAtPosition method failed. "
+                 u"Error Id = ",
+                 error));
   }
   return name;
 }
@@ -393,18 +406,20 @@ void CopyRegistryRecursive(const platform::RegistryKey& sourceRoot,
                            const std::u16string& destinationSubKey) {
   platform::RegistryKey source;
   if (const uint32_t error = sourceRoot.Open(sourceSubKey, platform::kKeyRead, source)) {
-    SG_THROW(CRegistryUnableToOpenException,
-             Describe(u"The RegOpenKeyEx call in the CopyRegistryRecursive method failed. "
-                      u"Error Id = ",
-                      error, u"sourceSubKey", sourceSubKey));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryUnableToOpenException,
+        Describe(u"The RegOpenKeyEx call in the CopyRegistryRecursive method failed. "
+                 u"Error Id = ",
+                 error, u"sourceSubKey", sourceSubKey));
   }
   platform::RegistryKey destination;
   if (const uint32_t error =
           destinationRoot.Create(destinationSubKey, platform::kKeyAllAccess, destination)) {
-    SG_THROW(CRegistryUnableToCreateException,
-             Describe(u"The RegCreateKeyEx call in the CopyRegistryRecursive function failed. "
-                      u"Error Id = ",
-                      error, u"destSubKey", destinationSubKey));
+    SG_THROW_PLATFORM_FAILURE(
+        CRegistryUnableToCreateException,
+        Describe(u"The RegCreateKeyEx call in the CopyRegistryRecursive function failed. "
+                 u"Error Id = ",
+                 error, u"destSubKey", destinationSubKey));
   }
 
   std::vector<uint8_t> data(kDataBufferSize);
@@ -428,19 +443,21 @@ void CopyRegistryRecursive(const platform::RegistryKey& sourceRoot,
       }
     }
     if (error) {
-      SG_THROW(CRegistryLogicException,
-               Describe(u"The RegEnumValue call in the CopyRegistryRecursive function failed. "
-                        u"Error Id = ",
-                        error, u"sourceSubKey", sourceSubKey));
+      SG_THROW_PLATFORM_FAILURE(
+          CRegistryLogicException,
+          Describe(u"The RegEnumValue call in the CopyRegistryRecursive function failed. "
+                   u"Error Id = ",
+                   error, u"sourceSubKey", sourceSubKey));
     }
     const std::span<const uint8_t> bytes = large.empty()
                                                ? std::span<const uint8_t>(data.data(), size)
                                                : std::span<const uint8_t>(large.data(), size);
     if (const uint32_t setError = destination.SetValue(name, type, bytes)) {
-      SG_THROW(CRegistryLogicException,
-               Describe(u"The RegSetValueEx call in the CopyRegistryRecursive function failed.  "
-                        u"Error Id = ",
-                        setError, u"acValueName", name));
+      SG_THROW_PLATFORM_FAILURE(
+          CRegistryLogicException,
+          Describe(u"The RegSetValueEx call in the CopyRegistryRecursive function failed.  "
+                   u"Error Id = ",
+                   setError, u"acValueName", name));
     }
   }
 
@@ -448,10 +465,11 @@ void CopyRegistryRecursive(const platform::RegistryKey& sourceRoot,
     const uint32_t error = source.EnumSubKey(index, kNameBufferLength, name);
     if (error == platform::kErrorNoMoreItems) break;
     if (error) {
-      SG_THROW(CRegistryLogicException,
-               Describe(u"The RegEnumKeyEx call in the CopyRegistryRecursive function failed. "
-                        u"Error Id = ",
-                        error, u"sourceSubKey", sourceSubKey));
+      SG_THROW_PLATFORM_FAILURE(
+          CRegistryLogicException,
+          Describe(u"The RegEnumKeyEx call in the CopyRegistryRecursive function failed. "
+                   u"Error Id = ",
+                   error, u"sourceSubKey", sourceSubKey));
     }
     CopyRegistryRecursive(source, name, destination, name);
   }

@@ -29,10 +29,12 @@ void* MapSharedMemoryView(platform::SharedMemory* mapping);
 // process uses one. A block in use keeps its contents, and is grown to size
 // bytes when it is smaller. Names are case-sensitive; the empty name gives a
 // block of this process alone. Null when size is 0 or the block cannot be
-// made or mapped.
+// made or mapped. A null result leaves the reason, with its native cause, in
+// the platform's last error of the thread (platform/lasterror.h).
 void* CreateSharedMemoryView(const std::u16string& name, uint32_t size);
 
-// A view of the block of that name; null when no process uses one.
+// A view of the block of that name; null when no process uses one (the
+// reason in the platform's last error, as above).
 void* OpenSharedMemoryView(const std::u16string& name);
 
 // Unmaps a view of the table and releases its mapping; the block goes when

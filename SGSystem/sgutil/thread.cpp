@@ -26,7 +26,9 @@ void CThread::Start() {
         return Run();
       },
       priority, error);
-  if (!m_thread) SG_THROW(CException, u"CThread::Start: Failed to create native thread");
+  if (!m_thread) {
+    SG_THROW_PLATFORM_FAILURE(CException, u"CThread::Start: Failed to create native thread");
+  }
 }
 
 bool CThread::IsRunning() const { return m_thread && m_thread->IsRunning(); }

@@ -67,9 +67,10 @@ void CTimer::CreateWindow() {
   m_window = platform::CreateWindowEx(0, kClassName, u"", 0, 0, 0, 0, 0, platform::kNoWindow, 0,
                                       0, nullptr);
   if (m_window == platform::kNoWindow) {
-    SG_THROW(CResourceException, u"The timer's window could not be made. GetLastError = " +
-                                     UIntToWString(platform::GetLastError(), 10) + u" " +
-                                     platform::GetLastErrorCause());
+    SG_THROW_PLATFORM_FAILURE(CResourceException,
+                              u"The timer's window could not be made. GetLastError = " +
+                                  UIntToWString(platform::GetLastError(), 10) + u" " +
+                                  platform::GetLastErrorCause());
   }
   platform::SetWindowLongPtr(m_window, 0, reinterpret_cast<intptr_t>(this));
 }

@@ -92,11 +92,8 @@ bool WriteAt(int descriptor, const std::string& bytes, off_t offset) {
 // cache with every name read.
 uint16_t LookUpOrAdd(const std::string& key) {
   std::string folder;
-  const uint32_t folderError = RuntimeFolder(true, folder);
-  if (folderError != kErrorSuccess) {
-    SetLastError(folderError);
-    return 0;
-  }
+  // A failure is in the last error already, with its cause.
+  if (RuntimeFolder(true, folder) != kErrorSuccess) return 0;
   OpenTable table;
   table.descriptor =
       open((folder + "/atoms").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "platform/utf.h"
 
 namespace platform::internal {
@@ -18,16 +19,16 @@ namespace {
 
 uint32_t CheckFolder(const std::string& folder) {
   struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0) return WindowsErrorFromErrno(errno);
+  if (lstat(folder.c_str(), &info) != 0) return SetLastErrorFromErrno(errno);
   if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 0022) != 0) {
-    return kErrorAccessDenied;
+    return SetLastError(kErrorAccessDenied);
   }
   return kErrorSuccess;
 }
 
 uint32_t EnsureFolder(const std::string& folder, bool create) {
   if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return WindowsErrorFromErrno(errno);
+    return SetLastErrorFromErrno(errno);
   }
   return CheckFolder(folder);
 }
@@ -86,10 +87,10 @@ uint32_t RuntimeFolderLock::Take(const char* fileName) {
   if (error != kErrorSuccess) return error;
   const std::string path = folder + "/" + fileName;
   m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (m_fd < 0) return WindowsErrorFromErrno(errno);
+  if (m_fd < 0) return SetLastErrorFromErrno(errno);
   while (flock(m_fd, LOCK_EX) != 0) {
     if (errno != EINTR) {
-      const uint32_t failure = WindowsErrorFromErrno(errno);
+      const uint32_t failure = SetLastErrorFromErrno(errno);
       close(m_fd);
       m_fd = -1;
       return failure;

@@ -3,7 +3,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
+
+#include "platform/errors.h"
+#include "platform/lasterror.h"
 
 namespace platform::internal {
 
@@ -13,7 +17,14 @@ std::optional<SUserEntry> CurrentUserEntry() {
   std::vector<char> buffer(static_cast<std::size_t>(size));
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+  const int error = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found);
+  if (error != 0) {
+    SetLastErrorFromErrno(error);
+    return std::nullopt;
+  }
+  if (!found) {
+    SetLastErrorWithCause(kErrorFileNotFound, "no entry for user " + std::to_string(geteuid()) +
+                                                  " in the user database");
     return std::nullopt;
   }
   return SUserEntry{found->pw_name ? found->pw_name : "", found->pw_dir ? found->pw_dir : ""};

@@ -11,8 +11,9 @@ struct SUserEntry {
   std::string home;
 };
 
-// The entry, or none when the database has none (either field may be
-// empty when the database leaves it out).
+// The entry, or none when the database has none or cannot be read (the
+// reason in the thread's last error); either field may be empty when the
+// database leaves it out.
 std::optional<SUserEntry> CurrentUserEntry();
 
 }  // namespace platform::internal

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "platform/utf.h"
+#include "testenvironment/errnocause.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace {
@@ -84,36 +89,52 @@ TEST_F(FileTest, CreationDispositionsOnExistingAndMissingFiles) {
   }
 }
 
-TEST_F(FileTest, OpenFailuresCarryWindowsErrorNumbers) {
+TEST_F(FileTest, OpenFailuresCarryWindowsErrorNumbersAndTheirCauses) {
   fs::create_directory(m_root / "folder");
   ASSERT_EQ(mkfifo((m_root / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("loop", m_root / "loop");
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (m_root / "socket").string();
+  ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
   Put("f", "x");
   const struct {
     std::u16string path;
     FileOpenOptions options;
     uint32_t error;
+    int cause;  // the errno value behind the number; 0 for a broken rule
   } cases[] = {
-      {u"", Options(kFileRead, kFileRead), platform::kErrorPathNotFound},
-      {PathOf("missing"), Options(kFileRead, kFileRead), platform::kErrorFileNotFound},
+      {u"", Options(kFileRead, kFileRead), platform::kErrorPathNotFound, 0},
+      {PathOf("missing"), Options(kFileRead, kFileRead), platform::kErrorFileNotFound, ENOENT},
       {PathOf("missing/f"), Options(kFileRead, kFileRead, FileCreation::kCreateAlways),
-       platform::kErrorPathNotFound},
-      {PathOf("f/below"), Options(kFileRead, kFileRead), platform::kErrorPathNotFound},
-      {PathOf("folder"), Options(kFileRead, kFileRead), platform::kErrorAccessDenied},
-      {PathOf("folder"), Options(kFileWrite, kFileRead), platform::kErrorAccessDenied},
+       platform::kErrorPathNotFound, ENOENT},
+      {PathOf("f/below"), Options(kFileRead, kFileRead), platform::kErrorPathNotFound, ENOTDIR},
+      {PathOf("folder"), Options(kFileRead, kFileRead), platform::kErrorAccessDenied, 0},
+      {PathOf("folder"), Options(kFileWrite, kFileRead), platform::kErrorAccessDenied, EISDIR},
       // A pipe is refused at once instead of waiting for a writer.
-      {PathOf("pipe"), Options(kFileRead, kFileRead), platform::kErrorAccessDenied},
+      {PathOf("pipe"), Options(kFileRead, kFileRead), platform::kErrorAccessDenied, 0},
+      {PathOf("socket"), Options(kFileRead, kFileRead), platform::kErrorAccessDenied, ENXIO},
+      {PathOf("loop"), Options(kFileRead, kFileRead), platform::kErrorCantResolveFilename, ELOOP},
       {PathOf("f"), Options(kFileRead, kFileRead, FileCreation::kTruncateExisting),
-       platform::kErrorInvalidParameter},
+       platform::kErrorInvalidParameter, 0},
       {PathOf(std::string(300, 'n')), Options(kFileRead, kFileRead),
-       platform::kErrorFilenameExcedRange},
+       platform::kErrorFilenameExcedRange, ENAMETOOLONG},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.path));
+    // A cause left by an earlier failure must not pass for this one's.
+    platform::SetLastErrorWithCause(platform::kErrorGenFailure, "earlier");
     File file;
     EXPECT_EQ(File::Open(c.path, c.options, file), c.error);
     EXPECT_FALSE(file.IsValid());
+    EXPECT_EQ(platform::GetLastError(), c.error);
+    EXPECT_EQ(platform::GetLastErrorCause(), testenvironment::ErrnoCause(c.cause));
   }
   EXPECT_EQ(Get("f"), "x");
+  close(listener);
 }
 
 TEST_F(FileTest, WindowsFormNamesAreResolvedIgnoringCase) {

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/filesystem.h"
 #include "platform/utf.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace {
 
@@ -71,9 +72,8 @@ TEST(ProgramPath, NamesThisTestProgram) {
 }
 
 TEST(ShellFolder, IsTheXdgFolderOrTheDefaultUnderHome) {
-  char pattern[] = "/tmp/sg-shellfolder-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path root = pattern;
+  const testenvironment::CTemporaryFolder temporary;
+  const std::filesystem::path& root = temporary.Root();
   const std::string data = (root / "data").string();
   const std::string home = (root / "home").string();
   std::filesystem::create_directories(data);
@@ -99,13 +99,11 @@ TEST(ShellFolder, IsTheXdgFolderOrTheDefaultUnderHome) {
     EXPECT_EQ(folder, platform::FromNativePath(c.expected));
     EXPECT_TRUE(std::filesystem::is_directory(c.expected));
   }
-  std::filesystem::remove_all(root);
 }
 
 TEST(ShellFolder, AMissingFolderIsMadeOnlyWhenAsked) {
-  char pattern[] = "/tmp/sg-shellfolder-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path root = pattern;
+  const testenvironment::CTemporaryFolder temporary;
+  const std::filesystem::path& root = temporary.Root();
   const std::string missing = (root / "a" / "b").string();
   const ScopedVariable dataVariable("XDG_DATA_HOME", missing.c_str());
 
@@ -120,7 +118,6 @@ TEST(ShellFolder, AMissingFolderIsMadeOnlyWhenAsked) {
   EXPECT_EQ(std::filesystem::status(missing).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
   EXPECT_EQ(platform::ShellFolder(0x0005, folder), platform::kErrorInvalidParameter);
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

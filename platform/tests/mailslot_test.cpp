@@ -1,6 +1,8 @@
 #include "platform/mailslot.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +15,11 @@
 
 #include "childprocess/childprogram.h"
 #include "platform/errors.h"
+#include "platform/internal/runtimefolder.h"
+#include "platform/lasterror.h"
 #include "platform/sync.h"
 #include "platform/utf.h"
+#include "testenvironment/errnocause.h"
 
 namespace {
 
@@ -46,6 +51,31 @@ std::string ReadOne(platform::MailSlotServer& server) {
 TEST(MailSlot, WritingWhereNobodyListensIsNotFound) {
   platform::MailSlotWriter writer(SlotName(u"nobody"));
   EXPECT_EQ(WriteOne(writer, "lost"), platform::kErrorFileNotFound);
+}
+
+// Another program's stream socket where the slot's socket belongs: the
+// system refuses the writer's datagrams with an error Windows has no number
+// for, and the writer's failure keeps it as its cause.
+TEST(MailSlot, AFailureWithoutAWindowsNumberKeepsItsCause) {
+  const std::u16string name = SlotName(u"foreign");
+  std::string folder;
+  ASSERT_EQ(platform::internal::RuntimeFolder(true, folder), 0u);
+  const std::string path =
+      folder + "/mailslot-" + platform::ToUtf8(name.substr(name.rfind(u'\\') + 1));
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof(address.sun_path));
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+
+  platform::MailSlotWriter writer(name);
+  EXPECT_EQ(WriteOne(writer, "lost"), platform::kErrorGenFailure);
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorGenFailure);
+  EXPECT_EQ(platform::GetLastErrorCause(), testenvironment::ErrnoCause(EPROTOTYPE));
+  close(listener);
+  unlink(path.c_str());
 }
 
 TEST(MailSlot, MessagesArriveWholeAndInOrder) {

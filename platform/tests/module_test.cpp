@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "platform/utf.h"
 
 namespace {
@@ -61,6 +62,9 @@ TEST(Module, AnUnresolvedReferenceFailsOnlyABindingLoad) {
       platform::LoadModule(Wide(SG_TEST_UNRESOLVED_PLUGIN), ModuleBinding::kResolveNow, error),
       nullptr);
   EXPECT_EQ(error, platform::kErrorProcNotFound);
+  // The dynamic linker's words name what is missing.
+  EXPECT_NE(platform::ToUtf8(platform::GetLastErrorCause()).find("undefined symbol"),
+            std::string::npos);
 
   platform::ModuleHandle module =
       platform::LoadModule(Wide(SG_TEST_UNRESOLVED_PLUGIN), ModuleBinding::kExamineOnly, error);
@@ -93,8 +97,11 @@ TEST(Module, FailuresCarryTheirWindowsNumbers) {
     SCOPED_TRACE(c.what);
     for (ModuleBinding binding : {ModuleBinding::kResolveNow, ModuleBinding::kExamineOnly}) {
       uint32_t error = 0;
+      platform::SetLastError(0);
       EXPECT_EQ(platform::LoadModule(Wide(c.name), binding, error), nullptr);
       EXPECT_EQ(error, c.error);
+      // The linker explains every failure but the empty name's, which it never saw.
+      EXPECT_EQ(platform::GetLastErrorCause().empty(), c.name.empty());
     }
   }
 }

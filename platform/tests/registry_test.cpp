@@ -16,6 +16,7 @@
 
 #include "platform/errors.h"
 #include "platform/internal/registryjournal.h"
+#include "platform/lasterror.h"
 #include "platform/utf.h"
 #include "testenvironment/registrysandbox.h"
 
@@ -336,6 +337,9 @@ TEST_F(RegistryTest, ACorruptStoreFailsEveryOperationAndIsNeverOverwritten) {
   const RegistryKey root = RegistryKey::Root(platform::kRegistryUser);
   RegistryKey key;
   EXPECT_EQ(root.Open(u"Software", platform::kKeyRead, key), platform::kErrorRegistryCorrupt);
+  // The cause names the file to repair.
+  EXPECT_EQ(platform::ToUtf8(platform::GetLastErrorCause()),
+            UserStore().string() + ": not a store of a known version, or damaged");
   EXPECT_EQ(root.Create(u"Software", platform::kKeyAllAccess, key),
             platform::kErrorRegistryCorrupt);
   EXPECT_EQ(root.SetValue(u"v", platform::kRegBinary, {}), platform::kErrorRegistryCorrupt);
@@ -456,6 +460,8 @@ TEST_F(RegistryTest, ADamagedJournalFailsEveryOperationAndIsNeverOverwritten) {
   const RegistryKey root = RegistryKey::Root(platform::kRegistryUser);
   RegistryKey opened;
   EXPECT_EQ(root.Open(u"Damaged", platform::kKeyRead, opened), platform::kErrorRegistryCorrupt);
+  EXPECT_EQ(platform::ToUtf8(platform::GetLastErrorCause()),
+            (copy / "registry.log").string() + ": a damaged line before sound ones");
   EXPECT_EQ(root.SetValue(u"v", platform::kRegBinary, {}), platform::kErrorRegistryCorrupt);
   EXPECT_EQ(key.SetValue(u"v", platform::kRegBinary, {}), platform::kErrorRegistryCorrupt);
   EXPECT_EQ(ReadFile(copy / "registry.log"), journal);

@@ -10,18 +10,22 @@ TEST(Utf, RoundTripOfWellFormedText) {
   EXPECT_EQ(platform::FromUtf8(platform::ToUtf8(text)), text);
 }
 
+// Each maximal piece of a sequence that could still have become well formed
+// is one U+FFFD; a byte that no sequence so far can take starts a new piece.
 TEST(Utf, IllFormedInputBecomesReplacementCharacters) {
   const struct {
     std::string utf8;
     std::u16string expected;
   } cases[] = {
       {"\x80", u"\uFFFD"},
-      {"a\xC3", u"a\uFFFD"},              // cut off at the end
-      {"\xC3(", u"\uFFFD("},              // continuation missing
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},      // overlong lead byte
-      {"\xE0\x80\xAF", u"\uFFFD"},        // overlong three-byte form
-      {"\xED\xA0\x80", u"\uFFFD"},        // encoded surrogate
-      {"\xF4\x90\x80\x80", u"\uFFFD"},    // above U+10FFFF
+      {"a\xC3", u"a\uFFFD"},                              // cut off at the end
+      {"\xC3(", u"\uFFFD("},                              // continuation missing
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong lead byte
+      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},            // overlong three-byte form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+      {"\xE2\x82\x41", u"\uFFFDA"},                       // a piece of two bytes
+      {"\xF0\x9F\x98", u"\uFFFD"},                        // cut off after three bytes
       {"\xFF", u"\uFFFD"},
   };
   for (const auto& c : cases) {

@@ -5,14 +5,36 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <utility>
 
 extern char** environ;
 
 namespace childprocess {
 
-ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& arguments) {
+namespace {
+
+// The test's environment with the changes made: each "NAME=value" replaces
+// the variable of that name or is added.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes) {
+  const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view name = nameOf(*entry);
+    const bool changed = std::any_of(changes.begin(), changes.end(),
+                                     [&](const std::string& c) { return nameOf(c) == name; });
+    if (!changed) entries.emplace_back(*entry);
+  }
+  entries.insert(entries.end(), changes.begin(), changes.end());
+  return entries;
+}
+
+}  // namespace
+
+ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& changes) {
   // One socket for both directions: unlike a pipe, a write to a program
   // that has ended fails instead of raising SIGPIPE in the test.
   int ends[2];
@@ -25,8 +47,12 @@ ChildProgram::ChildProgram(const std::string& path, const std::vector<std::strin
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> environment = EnvironmentWith(changes);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     m_pid = pid;
     m_started = true;
   }

@@ -14,9 +14,12 @@ namespace childprocess {
 class ChildProgram {
  public:
   // Starts the program with the arguments (the program's path is passed as
-  // its first argument) and the test's environment; standard error stays
-  // the test's. Started() tells whether it could be started.
-  ChildProgram(const std::string& path, const std::vector<std::string>& arguments);
+  // its first argument) and the test's environment, in which each
+  // "NAME=value" of changes replaces the variable of that name or is added;
+  // standard error stays the test's. Started() tells whether it could be
+  // started.
+  ChildProgram(const std::string& path, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& changes = {});
   // Ends its input and waits for it to end.
   ~ChildProgram();
   ChildProgram(const ChildProgram&) = delete;

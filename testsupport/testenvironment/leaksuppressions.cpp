@@ -5,6 +5,11 @@
 // suppression names the library. Leaks of GLib memory that the system's own
 // code allocates go unreported in tests with it; the media code frees what
 // it takes from GLib in the same function or in a destructor.
+// GStreamer's plug-in scan loads the SRT library, whose start-up sometimes
+// leaves a block that nothing frees; it is system code, not ours.
 // The checker calls this function by its name.
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libglib-2.0.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libglib-2.0.so\n"
+         "leak:libsrt-gnutls.so\n";
+}

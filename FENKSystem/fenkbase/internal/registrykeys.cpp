@@ -48,7 +48,7 @@ void DeleteValue(int compartment, const std::u16string& keyPath, const std::u16s
     sgutil::CRegistry key(compartment, keyPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
     if (key.ValueExists(name)) key.DeleteValue(name);
   } catch (const sgutil::CRegistryLogicException& failure) {
-    throw sgutil::CProfileLogicException(failure.GetMessage(), failure.GetSourceFile(), failure.GetLine());
+    sgutil::ThrowAsProfileFailure(failure);
   }
 }
 
@@ -65,7 +65,7 @@ void CopyKey(int compartment, const std::u16string& source, const std::u16string
   try {
     sgutil::CopyRegistryRecursive(compartment, source, compartment, destination);
   } catch (const sgutil::CRegistryLogicException& failure) {
-    throw sgutil::CProfileLogicException(failure.GetMessage(), failure.GetSourceFile(), failure.GetLine());
+    sgutil::ThrowAsProfileFailure(failure);
   }
 }
 

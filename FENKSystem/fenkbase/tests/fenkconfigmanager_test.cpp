@@ -2,20 +2,17 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "childprocess/childprogram.h"
 #include "configtestutil.h"
 #include "fenkbase/internal/sessionkeyreplacement.h"
 #include "fenkunit/fenkunit.h"
 #include "sgutil/registry.h"
-
-extern char** environ;
 
 namespace {
 
@@ -332,42 +329,17 @@ TEST_F(FENKConfigManagerTest, ProcessesBuildingManagersAtOnceLeaveOneConsistentC
   // the named mutexes it opened in earlier tests.
   const std::string runtime = (m_unit.GetRoot() / "runtime").string();
   std::filesystem::create_directory(runtime);
-  std::vector<std::string> variables = {"XDG_RUNTIME_DIR=" + runtime};
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::string(*variable).rfind("XDG_RUNTIME_DIR=", 0) != 0) variables.push_back(*variable);
-  }
-  std::vector<char*> environment;
-  for (std::string& variable : variables) environment.push_back(variable.data());
-  environment.push_back(nullptr);
 
-  std::vector<pid_t> children;
-  std::vector<int> gates;
+  // All are started before any is let go, so that they build at once.
+  std::vector<std::unique_ptr<childprocess::ChildProgram>> children;
   for (int child = 0; child < 4; ++child) {
-    int gate[2];
-    ASSERT_EQ(pipe(gate), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, gate[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, gate[1]);
-    char program[] = FENK_CONFIG_MANAGER_CHILD;
-    char* const arguments[] = {program, nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, arguments, environment.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(gate[0]);
-    children.push_back(pid);
-    gates.push_back(gate[1]);
+    children.push_back(std::make_unique<childprocess::ChildProgram>(
+        FENK_CONFIG_MANAGER_CHILD, std::vector<std::string>{},
+        std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime}));
+    ASSERT_TRUE(children.back()->Started());
   }
-  for (int gate : gates) {
-    EXPECT_EQ(write(gate, "g", 1), 1);
-    close(gate);
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
+  for (const auto& child : children) EXPECT_TRUE(child->Send("g"));
+  for (const auto& child : children) EXPECT_EQ(child->Wait(), 0);
 
   const std::string after = DumpBoth();
   EXPECT_THAT(after, Not(HasSubstr("Backups")));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sgutil/moduleprotocol.h"
+#include "testenvironment/throwsat.h"
 
 namespace {
 
@@ -219,6 +220,13 @@ TEST(ModuleLoader, AFailedLoadLeavesTheLoaderEmpty) {
   EXPECT_THAT([&] { loader.Load(missing); },
               ThrowsMessage<CModuleNotFoundException>(
                   HasSubstr("C:\\no such folder\\nomodule.dll was not found.")));
+  // The dynamic linker's words for it travel beside the fixed text.
+  EXPECT_THAT([&] { loader.Load(missing); },
+              testenvironment::ThrowsWithCause<CModuleNotFoundException>(
+                  testing::Truly([](const std::u16string& cause) {
+                    return cause.find(u"nomodule.dll: cannot open shared object file") !=
+                           std::u16string::npos;
+                  })));
   EXPECT_THROW(loader.HasProcedure(u"GetTestAnswer"), CInvalidModuleException);
 }
 

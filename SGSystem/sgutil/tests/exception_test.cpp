@@ -1,11 +1,14 @@
 #include "sgutil/exception.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "platform/systeminfo.h"
 #include "sgutil/platforminfo.h"
 #include "sgutil/unicodecodepageconvert.h"
@@ -151,6 +154,24 @@ TEST(ExceptionTest, CopyOfExceptionWithoutMessageHasNone) {
   const CLogicException copy(original);
   EXPECT_EQ(copy.CException::GetMessage(), u"");
   EXPECT_STREQ(copy.what(), "A logic exception occurred.\r\nf: 3\r\n");
+}
+
+TEST(ExceptionTest, APlatformFailureCarriesItsNativeCauseApartFromTheText) {
+  using ::testing::AllOf;
+  using ::testing::Property;
+  platform::SetLastErrorWithCause(platform::kErrorGenFailure, "the system's words");
+  EXPECT_THAT(
+      [] { SG_THROW_PLATFORM_FAILURE(CResourceException, u"Failed."); },
+      ::testing::Throws<CResourceException>(AllOf(
+          Property(&CException::GetNativeCause, u"the system's words"),
+          Property(&CException::GetMessage, u"A resource exception occurred.\r\nFailed.\r\n"))));
+  // An exception of the system's own making takes no cause.
+  EXPECT_THAT([] { SG_THROW(CResourceException, u"Failed."); },
+              ::testing::Throws<CResourceException>(Property(&CException::GetNativeCause, u"")));
+  CResourceException original(u"Failed.", u"f", 1);
+  original.SetNativeCause(u"words");
+  const CResourceException copy(original);
+  EXPECT_EQ(copy.GetNativeCause(), u"words");
 }
 
 TEST(ExceptionTest, CaughtThroughItsKindAndTheBase) {

@@ -19,13 +19,16 @@
 
 #include "platform/errors.h"
 #include "platform/file.h"
+#include "platform/lasterror.h"
 #include "platform/utf.h"
 #include "sgutil/basicstringstreambuffer.h"
 #include "sgutil/filestreamexceptions.h"
 #include "sgutil/path.h"
 #include "sgutil/streamexceptions.h"
 #include "sgutil/tests/streambuffercontract.h"
+#include "testenvironment/errnocause.h"
 #include "testenvironment/temporaryfolder.h"
+#include "testenvironment/throwsat.h"
 
 namespace sgutil::tests {
 
@@ -129,6 +132,20 @@ TEST_F(FileStreamBufferTest, OpenFlagsChooseAccessCreationAndTruncation) {
       EXPECT_EQ(m_folder.Get("f"), c.content);
     }
   }
+}
+
+// The texts keep the Windows number alone (see above); the system's words for
+// a failed call travel beside them, and a refusal of the layer's own (a
+// sharing violation) has none, whatever failed before.
+TEST_F(FileStreamBufferTest, AFailedOpenCarriesTheSystemsCause) {
+  using testenvironment::ThrowsWithCause;
+  platform::SetLastErrorWithCause(platform::kErrorGenFailure, "earlier");
+  EXPECT_THAT([&] { CFileStreamBuffer buffer(m_folder.Windows("missing/f"), kFileStreamRead); },
+              ThrowsWithCause<CFileStreamOpenFailedException>(testenvironment::ErrnoCause(ENOENT)));
+  m_folder.Put("f", "abc");
+  CFileStreamBuffer holder(m_folder.Windows("f"), 0x181);
+  EXPECT_THAT([&] { CFileStreamBuffer buffer(m_folder.Windows("f"), kFileStreamRead); },
+              ThrowsWithCause<CFileStreamOpenFailedException>(u""));
 }
 
 TEST_F(FileStreamBufferTest, SharingBetweenBuffers) {

@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf.h"
 #include "sgutil/event.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/mailslotchannel.h"
 #include "sgutil/trace.h"
 #include "testenvironment/registrysandbox.h"
+#include "testenvironment/throwsat.h"
 #include "testenvironment/tracecollector.h"
 
 namespace sgutil {
@@ -69,6 +71,22 @@ TEST_F(ProfileTest, TheExceptionKeepsTheRegistrysDescriptionAndLocation) {
                                       u"A logic exception occurred.\r\n" + cause.message),
                   ::testing::Property(&CException::GetSourceFile, cause.sourceFile),
                   ::testing::Property(&CException::GetLine, cause.line))));
+}
+
+// A store that cannot be read: the failure's native cause names the file to
+// repair, through the registry and through the profile alike.
+TEST_F(ProfileTest, TheExceptionKeepsTheNativeCause) {
+  using testenvironment::ThrowsWithCause;
+  m_sandbox.Folder().Put("user/registry.txt", "not a registry store\n");
+  const std::u16string cause =
+      platform::FromUtf8(m_sandbox.Folder().Native("user/registry.txt").string() +
+                         ": not a store of a known version, or damaged");
+  uint32_t number = 0;
+  EXPECT_THAT([&] { CRegistry(kRegistryUser, u"Software", 1).GetNumberValue(u"V", number); },
+              ThrowsWithCause<CRegistryLogicException>(cause));
+  CProfile profile(kRegistryUser, u"Software", 1);
+  EXPECT_THAT([&] { profile.GetNumberValue(u"V", number); },
+              ThrowsWithCause<CProfileLogicException>(cause));
 }
 
 TEST_F(ProfileTest, WritingCreatesTheRootAndValuesReadBack) {

@@ -2,16 +2,13 @@
 // once a byte arrives on standard input, so that a test can release several
 // of these at the same moment. Exit code 0 when the manager was built.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 
 #include "fenkbase/fenkconfigmanager.h"
 
 int main() {
-  char go = 0;
-  if (read(STDIN_FILENO, &go, 1) != 1) return 2;
+  if (std::fgetc(stdin) == EOF) return 2;
   try {
     fenk::CFENKConfigManager manager;
     return manager.HasSession(u"A") && manager.HasSession(u"B") ? 0 : 3;
