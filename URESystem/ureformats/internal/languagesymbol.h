@@ -1,8 +1,10 @@
 #pragma once
 // The FENK symbol of a language index, as the default session's languages
-// information gives it. The languages information is not part of this
-// build yet: until it is, every language answers an empty symbol, which
-// callers treat as "none known" and ask for again next time.
+// information gives it (through the FENK system's objects provider). An
+// index that the languages information defines no language for has no
+// symbol: the result is empty, which callers treat as "none known" and ask
+// for again next time. Failures of the languages information (an index past
+// its languages, a FENK system not yet started) pass through.
 
 #include <cstdint>
 

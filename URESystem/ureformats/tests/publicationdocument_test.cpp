@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "codecwriters/mtec3encoder.h"
+#include "fenkbase/document.h"
 #include "fenkbase/documentehistory.h"
 #include "fenkbase/documenteparagraph.h"
 #include "fenkbase/documentstream.h"
+#include "fenkboimp/languageexceptions.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
+#include "fenksystem/testfenksystem.h"
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
@@ -32,6 +35,19 @@ using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
 constexpr uint16_t kLanguage = 7;
+const fenk::CFENKString kSymbol = u"\x0810\x0811";
+// A language below the count of languages that the languages file leaves
+// undefined.
+constexpr uint16_t kUndefinedLanguage = 3;
+
+// The languages information that names the publications' language,
+// registered before any test runs, whichever tests a shard holds.
+class CFENKSystemEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { fenksystem::CTestFENKSystem::Install().SetLanguage(kLanguage, kSymbol); }
+};
+[[maybe_unused]] testing::Environment* const s_fenkSystem =
+    testing::AddGlobalTestEnvironment(new CFENKSystemEnvironment);
 
 std::unique_ptr<CPublicationFile> Open(const std::string& bytes) {
   return std::make_unique<CPublicationFile>(librarywriter::BufferOver(bytes));
@@ -87,9 +103,30 @@ TEST(PublicationDocument, WithoutAPrefaceGetsTitlesAndLanguage) {
   EXPECT_EQ(history.GetTitle(), u"\xFBA0Title\xFBA1");
   // A title that begins bracketed brackets the description too.
   EXPECT_EQ(history.GetDescription(), u"\xFBA0Title\xFBA1");
+  EXPECT_EQ(history.GetLanguageSymbol(), kSymbol);
   EXPECT_FALSE(history.IsReadOnly());
   EXPECT_EQ(read.stream->GetParagraphsOfArea0().GetParagraphCount(), 0u);
   EXPECT_EQ(read.stream->GetAreaLength(26), 0u);
+
+  // What the document object makes of it.
+  fenk::CDocument document(read.stream.get());
+  const fenk::IDocumentProperties& properties = *document.GetProperties();
+  EXPECT_EQ(properties.GetMarkedTitle(), u"\xFBA0Title\xFBA1");
+  EXPECT_EQ(properties.GetTitle(), u"Title");
+  EXPECT_EQ(properties.GetLanguage(), kLanguage);
+  std::u16string text(kText.size(), u'\0');
+  EXPECT_EQ(document.ReadText(text.data(), static_cast<uint32_t>(text.size()), 0), kText.size());
+  EXPECT_EQ(text, kText);
+
+  // A language that the languages information does not have fails the
+  // read, and leaves no partial document behind.
+  CPublicationWriter unknown;
+  unknown.SetLanguage(1000);
+  unknown.AddDocument("doc", Text());
+  const auto unknownFile = Open(unknown.Build());
+  sgutil::TMemStream<char> target;
+  EXPECT_THROW(unknownFile->ReadDocument(0, target, false), fenk::CInvalidLanguageIndexException);
+  EXPECT_EQ(target.GetLength(), 0u);
 }
 
 TEST(PublicationDocument, WithAPrefaceGetsItsAreasAndLevel) {
@@ -115,6 +152,16 @@ TEST(PublicationDocument, WithAPrefaceGetsItsAreasAndLevel) {
     EXPECT_EQ(paragraphs.GetParagraphStart(1), 8u);
     EXPECT_EQ(read.stream->GetAreaLength(26), 4u);
     EXPECT_EQ(read.stream->GetAreaLength(9), 0u);
+
+    // The document object reads the text and answers paragraphs from the
+    // preface's table: "abc" and its end code, then "d" and the end code.
+    fenk::CDocument document(read.stream.get());
+    std::u16string text(kText.size(), u'\0');
+    EXPECT_EQ(document.ReadText(text.data(), static_cast<uint32_t>(text.size()), 0), kText.size());
+    EXPECT_EQ(text, kText);
+    EXPECT_EQ(document.GetParagraphStart(4), 0u);
+    EXPECT_EQ(document.GetParagraphStart(10), 8u);
+    EXPECT_EQ(document.GetParagraphStyle(10), 2);
   }
 }
 
@@ -231,6 +278,7 @@ TEST(PublicationDocument, ADocumentWithoutTextIsNotWritten) {
 
 TEST(PubFileEHistory, AnswersFromThePublicationAndRefusesChanges) {
   CPublicationWriter writer;
+  writer.SetLanguage(kUndefinedLanguage);
   writer.AddDocument("doc", Text());
   writer.SetChunk(1, TitlesIndex());
   const librarywriter::Guid id = {9, 8, 7};
@@ -239,8 +287,13 @@ TEST(PubFileEHistory, AnswersFromThePublicationAndRefusesChanges) {
   CPubFileEHistory history(*file, 0);
   EXPECT_EQ(history.GetTitle(), u"\xFBA0Title\xFBA1");
   EXPECT_EQ(history.GetDescription(), u"");
-  EXPECT_EQ(history.GetLanguageSymbol(), u"");
   EXPECT_TRUE(history.IsReadOnly());
+  // The publication's language has no symbol here: each call asks again.
+  fenksystem::CTestFENKSystem& system = fenksystem::CTestFENKSystem::Install();
+  int asked = system.GetLanguageRequests();
+  EXPECT_EQ(history.GetLanguageSymbol(), u"");
+  EXPECT_EQ(history.GetLanguageSymbol(), u"");
+  EXPECT_EQ(system.GetLanguageRequests() - asked, 2);
   history.Reload();
   const fenk::CFENKString text = u"x";
   const struct {
@@ -265,6 +318,19 @@ TEST(PubFileEHistory, AnswersFromThePublicationAndRefusesChanges) {
     EXPECT_THAT(setter.call,
                 ThrowsMessage<sgutil::CNotSupportedException>(HasSubstr(setter.message)));
   }
+
+  // One whose language has a symbol asks once and keeps it; a file without
+  // titles gives empty titles and asks for them again.
+  CPublicationWriter named;
+  named.SetLanguage(kLanguage);
+  named.AddDocument("doc", Text());
+  const auto namedFile = Open(named.Build());
+  CPubFileEHistory namedHistory(*namedFile, 0);
+  asked = system.GetLanguageRequests();
+  EXPECT_EQ(namedHistory.GetLanguageSymbol(), kSymbol);
+  EXPECT_EQ(namedHistory.GetLanguageSymbol(), kSymbol);
+  EXPECT_EQ(system.GetLanguageRequests() - asked, 1);
+  EXPECT_EQ(namedHistory.GetTitle(), u"");
 
   CPublicationModificationTable table(*file, 0);
   const fenk::CModificationInfo own = file->GetPublicationModificationInfo();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fenkbase/documentstream.h"
+#include "fenksystem/testfenksystem.h"
 #include "librarywriter/streams.h"
 #include "sgutil/exception.h"
 #include "sgutil/membitpackedstream.h"
@@ -126,6 +127,9 @@ inline void FuzzTitleInfoRecord(const uint8_t* data, size_t size) {
 // records, the titles index and the symbol table.
 inline void FuzzPublication(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return;
+  // The edit history of a document read without its preface names the
+  // publication's language: one language is known, the others are not.
+  fenksystem::CTestFENKSystem::Install().SetLanguage(1, u"L");
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const auto buffer = librarywriter::BufferOver(bytes);
   std::unique_ptr<CPublicationFile> file;
