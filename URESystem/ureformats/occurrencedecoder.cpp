@@ -1,7 +1,10 @@
 #include "ureformats/occurrencedecoder.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+
+#include "sgutil/fixedblockpool.h"
 
 #include "ureformats/internal/streamreading.h"
 
@@ -53,7 +56,41 @@ int CompareWithTarget(const COccurrence& occurrence, const COccurrence& target, 
   return order(last, target.word);
 }
 
+// The decoders' pool, with the lock that lets threads share it. It is never
+// destroyed: a decoder that a static object releases at exit still returns
+// its block to it.
+struct SDecoderPool {
+  std::mutex mutex;
+  sgutil::CFixedBlockPool pool{static_cast<uint32_t>(
+      (sizeof(COccurrenceDecoder) + alignof(COccurrenceDecoder) - 1) /
+      alignof(COccurrenceDecoder) * alignof(COccurrenceDecoder))};
+};
+
+SDecoderPool& DecoderPool() {
+  static auto* pool = new SDecoderPool;
+  return *pool;
+}
+
 }  // namespace
+
+void* COccurrenceDecoder::operator new(std::size_t size) {
+  // A derived class of another size takes its memory from the heap.
+  if (size != sizeof(COccurrenceDecoder)) return ::operator new(size);
+  SDecoderPool& pool = DecoderPool();
+  std::lock_guard lock(pool.mutex);
+  return pool.pool.Allocate();
+}
+
+void COccurrenceDecoder::operator delete(void* block, std::size_t size) {
+  if (block == nullptr) return;
+  if (size != sizeof(COccurrenceDecoder)) {
+    ::operator delete(block);
+    return;
+  }
+  SDecoderPool& pool = DecoderPool();
+  std::lock_guard lock(pool.mutex);
+  pool.pool.Free(block);
+}
 
 COccurrenceDecoder::COccurrenceDecoder(const sgutil::TMngPointer<sgutil::TIRStream<char>>& stream,
                                        uint32_t startBit, uint32_t listKind, uint8_t version,

@@ -17,6 +17,7 @@
 // COccurrenceDataFormatException from the move that meets it and leaves the
 // decoder unpositioned. Used by one thread at a time.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,11 @@ class COccurrenceDecoder : public IOccurrenceInfo {
                      const CRecordDecoder& occurrence);
   COccurrenceDecoder(const COccurrenceDecoder&) = delete;
   COccurrenceDecoder& operator=(const COccurrenceDecoder&) = delete;
+
+  // Searches make and drop decoders by the thousand: they come from a pool
+  // of blocks of their size, shared by the process's threads.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
 
   uint32_t GetListKind() const override { return m_listKind; }
   bool IsAtEnd() const override;

@@ -210,6 +210,54 @@ TEST(DocumentEHistory, ReadsAndWritesEveryField) {
   EXPECT_EQ(history.GetFileID(), kGuid + kGuid);
 }
 
+TEST(DocumentEHistory, CarriesTheSlotsOfOthersAlong) {
+  // Strings 0, 1, 3 and 9 and values 0 to 5 belong to others.
+  fenkdocument::SDataTable stored{.strings = {u"s0", u"s1", u"", u"s3", u"", u"", u"", u"", u"",
+                                              u"s9"},
+                                  .values = {0, 1, 2, 3, 4, 5, std::nullopt, 7}};
+  SOpenDocument document(CDocumentWriter().SetArea(9, fenkdocument::DataTable(stored)).Build());
+  document.stream->GetEditHistory().SetTitle(u"t");
+  document.stream->GetEditHistory().SetReadOnly(true);
+  document.stream->Flush();
+
+  sgutil::TMemStream<char> area;
+  document.stream->CopyAreaTo(area, 9);
+  CDocumentAreaDataTable table(area, 0);
+  for (const uint32_t slot : {0u, 1u, 3u, 9u}) {
+    EXPECT_EQ(table.GetString(slot), stored.strings[slot]) << "string " << slot;
+  }
+  for (uint32_t slot = 0; slot < 8; ++slot) {
+    uint16_t value = 0;
+    table.GetValue(slot, value);
+    EXPECT_EQ(value, slot == 6 ? 1 : stored.values[slot].value_or(0xFFFF)) << "value " << slot;
+  }
+  EXPECT_EQ(table.GetString(10), u"t");
+}
+
+TEST(DocumentEHistory, CommitsATableOfOddSizeOrWithBytesAfterIt) {
+  // A string of 3 bytes leaves the table odd, its area padded by a byte.
+  std::string odd = fenkdocument::DataTable({.strings = {u"ab"}});
+  odd.replace(24 + 2, 2, fenkdocument::U16(3));
+  const struct {
+    const char* name;
+    std::string area;
+    uint32_t committed;
+  } cases[] = {
+      // 24 + 12 * 4 + 3 + 2 bytes, padded to even.
+      {"odd", odd, 78},
+      {"bytes after", std::string(24, '\0') + "junk", 24 + 12 * 4 + 2},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    SOpenDocument document(CDocumentWriter().SetArea(9, test.area).Build());
+    document.stream->GetEditHistory().SetTitle(u"t");
+    document.stream->Flush();
+    EXPECT_EQ(document.stream->GetAreaLength(9), test.committed);
+    auto reopened = documenttest::OpenStandAlone(*document.storage);
+    EXPECT_EQ(reopened->GetEditHistory().GetTitle(), u"t");
+  }
+}
+
 TEST(DocumentEHistory, TakesOnlyWellFormedIdentifiers) {
   SOpenDocument document(CDocumentWriter().Build());
   fenk::IDocumentEHistory& history = document.stream->GetEditHistory();

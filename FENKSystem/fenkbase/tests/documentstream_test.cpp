@@ -88,7 +88,12 @@ TEST(FENKHeader, WritesWhatItReads) {
   header.SetDocumentLength(512 + 5 * 1024 + 17);
   sgutil::TMemStream<char> stream;
   header.Write(stream, 0);
-  EXPECT_EQ(Bytes(stream), fenkdocument::Header(512 + 5 * 1024 + 17, 90));
+  const std::string bytes = Bytes(stream);
+  EXPECT_EQ(bytes, fenkdocument::Header(512 + 5 * 1024 + 17, 90));
+  // Whole kilobytes at 106, the remainder at 110, the halved level at 114.
+  EXPECT_EQ(bytes.substr(106, 6), std::string("\x05\x00\x00\x00\x11\x00", 6));
+  EXPECT_EQ(bytes[114], 45);
+  EXPECT_EQ(fenk::CFENKHeader(stream, 0).GetDocumentLength(), 5u * 1024 + 17);
 }
 
 TEST(DocumentStream, OpensTheMinimalDocument) {
@@ -100,6 +105,10 @@ TEST(DocumentStream, OpensTheMinimalDocument) {
   EXPECT_EQ(stream.GetLevel(), 90);
   EXPECT_EQ(stream.GetLanguage(), 0);
   for (uint32_t area = 0; area < 49; ++area) EXPECT_EQ(stream.GetAreaLength(area), 0u);
+
+  // The text runs to the document's end, whatever its own length says.
+  SOpenDocument overstated(CDocumentWriter().SetTextLengthField(0xFFFFFFFF).Build());
+  EXPECT_EQ(ReadAllText(*overstated.stream), "\x6A\xFB");
 }
 
 TEST(DocumentStream, OpeningReadsTheHeaderAndTheAreaCommandsOnly) {
@@ -212,6 +221,78 @@ TEST(DocumentStream, SeeksReadsAndWritesTheText) {
   EXPECT_EQ(Bytes(*reopened->GetAreaStream(26)), "wxyz");
 }
 
+// Each text edit alone, on a document of its own and on one inside other
+// data, against the same edit on a plain copy of the text; the flushed
+// document must reopen with that text.
+TEST(DocumentStream, TextEditsAgreeWithAModel) {
+  struct SEdit {
+    const char* name;
+    void (*apply)(sgutil::TIStream<char>& text);
+  };
+  const SEdit edits[] = {
+      {"insert inside", [](sgutil::TIStream<char>& text) {
+         text.Seek(4, sgutil::kSeekFromBegin);
+         text.Insert("XY", 2);
+       }},
+      {"delete inside", [](sgutil::TIStream<char>& text) {
+         text.Seek(2, sgutil::kSeekFromBegin);
+         text.Delete(4);
+       }},
+      {"write across the end", [](sgutil::TIStream<char>& text) {
+         text.Seek(14, sgutil::kSeekFromBegin);
+         text.Write("abcdef", 6);
+       }},
+      {"grow", [](sgutil::TIStream<char>& text) { text.SetLength(21); }},
+      {"shrink", [](sgutil::TIStream<char>& text) { text.SetLength(6); }},
+  };
+  for (const bool embedded : {false, true}) {
+    const std::string before = embedded ? std::string(100, 'p') : "";
+    const std::string after = embedded ? "suffix" : "";
+    const auto headerPosition = static_cast<uint32_t>(before.size());
+    const uint32_t areaStart = headerPosition + 512;
+    for (const SEdit& edit : edits) {
+      SCOPED_TRACE(std::string(edit.name) + (embedded ? ", embedded" : ""));
+      auto storage = MemoryStorage(SampleWriter().BuildAt(before, after));
+      sgutil::TMemStream<char> model;
+      const std::string sample = fenkdocument::CodeBytes(kSampleText);
+      model.Write(sample.data(), static_cast<uint32_t>(sample.size()));
+      edit.apply(model);
+      {
+        CStream stream(*storage, areaStart, true, headerPosition);
+        edit.apply(stream);
+        EXPECT_EQ(stream.GetPosition(), model.GetPosition());
+        EXPECT_EQ(ReadAllText(stream), Bytes(model));
+        stream.Flush();
+      }
+      CStream reopened(*storage, areaStart, true, headerPosition);
+      EXPECT_EQ(ReadAllText(reopened), Bytes(model));
+      EXPECT_EQ(Bytes(*reopened.GetAreaStream(36)), "keep");
+      const std::string stored = Bytes(*storage);
+      EXPECT_EQ(stored.substr(0, before.size()), before);
+      EXPECT_EQ(stored.substr(stored.size() - after.size()), after);
+    }
+  }
+}
+
+TEST(DocumentStream, FlushWritesAChangedLevelAlone) {
+  auto storage = MemoryStorage(SampleWriter().Build());
+  {
+    CStream stream(*storage, 512, true, 0);
+    stream.SetLevel(70);
+    EXPECT_EQ(stream.GetLevel(), 70);
+  }
+  EXPECT_EQ(OpenStandAlone(*storage)->GetLevel(), 70);
+  // Without its header a stream has no level and writes none.
+  const std::string stored = Bytes(*storage);
+  {
+    CStream stream(*storage, 512, false, 0);
+    EXPECT_EQ(stream.GetLevel(), 0);
+    stream.SetLevel(50);
+    EXPECT_EQ(stream.GetLevel(), 0);
+  }
+  EXPECT_EQ(Bytes(*storage), stored);
+}
+
 TEST(DocumentStream, FlushRewritesOnlyWhatChanged) {
   const std::string original = SampleWriter().Build();
   CFlushCountingStorage storage(original);
@@ -290,6 +371,14 @@ TEST(DocumentStream, HandsOutAreaCopies) {
   EXPECT_EQ(std::string(piece, 2), "78");
   EXPECT_EQ(stream.ReadArea(piece, 8, 8, 5), 0u);
   EXPECT_THROW(stream.ReadArea(piece, 1, 9, 5), sgutil::CStreamSeekOutOfBoundsException);
+
+  // An area longer than one piece of copying comes out whole.
+  std::string large(70000, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i % 251);
+  sgutil::TMemStream<char> source;
+  source.Write(large.data(), static_cast<uint32_t>(large.size()));
+  stream.ReplaceArea(source, 22);
+  EXPECT_EQ(Bytes(*stream.GetAreaStream(22)), large);
 }
 
 TEST(DocumentStream, KeepsTheLanguageInArea34) {

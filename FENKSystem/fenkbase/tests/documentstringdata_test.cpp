@@ -151,6 +151,9 @@ TEST(StringDataText, EncodesTheBinaryForm) {
                          u"\x0874\x0839\x0838\x0875\x0874\x0837\x0834\x0807\x0875"
                          u"\x0874\x0837\x0800\x0821\x0875")),
             fenkdocument::StringData({u"AAJ"}));
+  // Only the low 16 bits of an escaped number count: 65601 is 0x10041.
+  EXPECT_EQ(Encoded(Line(0, u"\x0874" + Digits(65601) + u"\x0875")),
+            fenkdocument::StringData({u"A"}));
   // A later line of the same key wins.
   EXPECT_EQ(Encoded(Line(0, u"a") + Line(0, u"b")), fenkdocument::StringData({u"b"}));
 }
@@ -165,6 +168,7 @@ TEST(StringDataText, RefusesSyntaxErrors) {
       {Line(0, u"a") + u"b" + kReturn, "Equals sign expected..."},
       {Line(0, u"a") + Digits(1) + kEquals + u"b", "Return symbol expected..."},
       {Line(0, u"\x0874\x083D\x0875"), "Fenkcode is invalid..."},
+      {Line(0, u"\x0874" + Digits(65536) + u"\x0875"), "Fenkcode is invalid..."},
       {Line(0, u"\x0874\x0839\x0838"), "No matching right chevron..."},
       {Line(0, u"\x0875\x0874\x0839\x0838\x0875"), "Mismatching chevrons..."},
       {Line(0, u"a\xFB50"), "Commend End symbol expected..."},
@@ -195,8 +199,13 @@ TEST(DocumentStringData, WritesSetEntriesBackWhenDestroyed) {
     EXPECT_EQ(data.GetEntryCount(), 4u);
     EXPECT_TRUE(data.HasEntry(2));
     EXPECT_FALSE(data.HasEntry(1));
+    EXPECT_EQ(data.GetEntry(3), withSyntax);
   }
   auto reopened = documenttest::OpenStandAlone(*storage);
+  // Entries below the highest one without a line are written present and
+  // empty.
+  EXPECT_EQ(Bytes(*reopened->GetAreaStream(26)),
+            fenkdocument::StringData({u"", u"", u"x", withSyntax}));
   fenk::IDocumentStringData& data = reopened->GetStringData();
   EXPECT_EQ(data.GetEntryCount(), 4u);
   EXPECT_EQ(data.GetEntry(2), u"x");

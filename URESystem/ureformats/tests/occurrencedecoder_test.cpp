@@ -9,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -378,6 +379,38 @@ TEST(OccurrenceDecoder, RoundTripsRandomOccurrences) {
   const Occurrences seen = WalkAll(*encoded.decoder);
   ASSERT_EQ(seen.size(), encoded.all.size());
   EXPECT_TRUE(seen == encoded.all);
+}
+
+// Decoders come from a pool that threads share: a dropped decoder's block is
+// the next one handed out, and threads making and dropping decoders at once
+// each walk their own list whole.
+TEST(OccurrenceDecoder, DecodersComeFromASharedPool) {
+  SEncoded encoded(MakeOccurrences(kThresholds, 7));
+  const void* dropped = encoded.decoder.get();
+  encoded.decoder.reset();
+  encoded.decoder = encoded.list.MakeDecoder();
+  EXPECT_EQ(encoded.decoder.get(), dropped);
+
+  std::vector<std::thread> threads;
+  std::vector<int> whole(4, 0);  // one int per thread: no shared bits
+  for (size_t t = 0; t < whole.size(); ++t) {
+    threads.emplace_back([&whole, t] {
+      SEncoded own(MakeOccurrences(kThresholds, 10 + static_cast<uint32_t>(t)));
+      bool same = true;
+      for (int round = 0; round < 200 && same; ++round) {
+        own.decoder = own.list.MakeDecoder();
+        Occurrences seen;
+        COccurrence o;
+        for (bool more = own.decoder->First(o); more; more = own.decoder->Next(o)) {
+          seen.push_back(o);
+        }
+        same = seen == own.all;
+      }
+      whole[t] = same ? 1 : 0;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_THAT(whole, testing::Each(1));
 }
 
 TEST(OccurrenceDecoder, RefusesAnotherVersion) {
