@@ -17,7 +17,6 @@
 #include <string>
 
 #include "fenkbase/datatransform.h"
-#include "fenkbase/fenknumbers.h"
 #include "fenkbase/fenkstring.h"
 
 namespace fenk {

@@ -1,0 +1,41 @@
+#include "fenkboimp/internal/systemfile.h"
+
+#include <vector>
+
+#include "fenkbase/fenkheader.h"
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/fenksystemstatenotifier.h"
+#include "sgdas/sgdas.h"
+
+namespace fenk::internal {
+
+CSystemStringFile::CSystemStringFile(sgutil::CSession* session, const std::u16string& key,
+                                     const std::u16string& path)
+    : m_buffer(sgdas::GetRedirector(session)->CreateStreamBuffer(key, path, kSystemFileOpenFlags)),
+      m_stream(m_buffer.Get()),
+      m_document(std::make_unique<TDocumentStream<IDocumentStream>>(m_stream, CFENKHeader::kSize,
+                                                                    true, 0)) {}
+
+CSystemStringFile::~CSystemStringFile() = default;
+
+std::u16string ReadEntryCodes(IDocumentStringData& strings, uint32_t entry) {
+  const uint32_t bytes = strings.GetEntryLength(entry);
+  if (bytes == 0) return {};
+  std::u16string codes(bytes / 2, u'\0');
+  strings.ReadEntry(entry, codes.data(), bytes);
+  return codes;
+}
+
+void RegisterCriticalFile(sgutil::CSession* session, const std::u16string& key,
+                          const std::u16string& path) {
+  CFENKSystemStateNotifier* notifier = nullptr;
+  try {
+    notifier = CFENKSystemObjectsProvider::GetSystemStateNotifier();
+  } catch (const CFENKSystemNotInitializedException&) {
+    // Without a started system nobody watches files.
+  }
+  if (notifier == nullptr) return;
+  sgdas::GetRedirector(session)->RegisterCriticalFile(key, path, *notifier);
+}
+
+}  // namespace fenk::internal
