@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "fenkunit/systemfiles.h"
 #include "platform/filesystem.h"
 #include "platform/registry.h"
 #include "platform/utf.h"
@@ -133,6 +134,26 @@ std::u16string CFENKUnit::WriteFile(const std::u16string& relative,
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
   return platform::FromNativePath(file.string());
+}
+
+std::u16string CFENKUnit::WriteSystemFile(const std::u16string& name,
+                                          const std::string& bytes) const {
+  return WriteFile(u"SYSTEM_TEXT\\" + name, bytes);
+}
+
+std::u16string CFENKUnit::WriteLanguageFile(const std::u16string& symbol,
+                                            const std::u16string& name,
+                                            const std::string& bytes) const {
+  return WriteFile(u"LANGUAGE\\" + symbol + u"\\" + name, bytes);
+}
+
+void CFENKUnit::WriteStandardSystemFiles() const {
+  WriteSystemFile(u"SCRIPTS", ScriptsFile(StandardScripts()));
+  WriteSystemFile(u"SCRIPT", ScriptFile(StandardScriptLongNames()));
+  WriteSystemFile(u"LANGUAGES.XML", LanguagesXml(StandardLanguages()));
+  for (const char16_t* symbol : {u"ENG", u"DEU"}) {
+    WriteLanguageFile(symbol, u"CHAR_DEF.INE", CharDefFile(LatinCharDefinition()));
+  }
 }
 
 void CFENKUnit::WriteSession(int compartment, const SSession& session) const {

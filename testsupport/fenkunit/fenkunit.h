@@ -82,6 +82,16 @@ class CFENKUnit {
   // path.
   std::u16string WriteFile(const std::u16string& relative, const std::string& bytes) const;
 
+  // A FENK system file: "SYSTEM_TEXT\<name>" below the unit's folder.
+  std::u16string WriteSystemFile(const std::u16string& name, const std::string& bytes) const;
+  // A file of a language: "LANGUAGE\<symbol>\<name>".
+  std::u16string WriteLanguageFile(const std::u16string& symbol, const std::u16string& name,
+                                   const std::string& bytes) const;
+  // The standard system files of fenkunit/systemfiles.h: "SCRIPTS" (43
+  // entries), "SCRIPT", "LANGUAGES.XML", and the Latin "CHAR_DEF.INE" of
+  // ENG and DEU.
+  void WriteStandardSystemFiles() const;
+
   // Writes the session key into the compartment (0 machine, 1 user),
   // replacing one of that name.
   void WriteSession(int compartment, const SSession& session) const;

@@ -1,0 +1,56 @@
+#pragma once
+// The FENK system files that are FENK documents read for their string
+// data ("SCRIPTS", "SCRIPT", "CHAR_DEF.INE"): opened through a session's
+// data access with the open flags of every reader of system files, and
+// read entry by entry.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fenkbase/documentstream.h"
+#include "sgutil/istreambuffer.h"
+#include "sgutil/mngpointer.h"
+#include "sgutil/stream.h"
+
+namespace sgutil {
+class CSession;
+class ISessionFileRegistrar;
+}  // namespace sgutil
+
+namespace fenk::internal {
+
+// The data-access keys of system files and of per-language files, and the
+// open flags (read, cached, no writers) that every reader of them passes.
+inline constexpr char16_t kSystemTextKey[] = u"SYSTEM_TEXT";
+inline constexpr char16_t kLanguageKey[] = u"LANGUAGE";
+inline constexpr uint32_t kSystemFileOpenFlags = 929;
+
+class CSystemStringFile {
+ public:
+  // Opens the document; the data access's exceptions (a missing file) and
+  // the document reader's (a file that is no FENK document) pass on.
+  CSystemStringFile(sgutil::CSession* session, const std::u16string& key,
+                    const std::u16string& path);
+  ~CSystemStringFile();
+  CSystemStringFile(const CSystemStringFile&) = delete;
+  CSystemStringFile& operator=(const CSystemStringFile&) = delete;
+
+  IDocumentStringData& GetStringData() { return m_document->GetStringData(); }
+
+ private:
+  sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
+  sgutil::TStream<char> m_stream;
+  std::unique_ptr<TDocumentStream<IDocumentStream>> m_document;
+};
+
+// The codes of a stored entry; empty for an entry of length 0. The string
+// data's exceptions pass on.
+std::u16string ReadEntryCodes(IDocumentStringData& strings, uint32_t entry);
+
+// Hands a system file that a session has read to the watcher of critical
+// files, so that a change of it is reported.
+void RegisterCriticalFile(sgutil::CSession* session, const std::u16string& key,
+                          const std::u16string& path);
+
+}  // namespace fenk::internal

@@ -1,0 +1,631 @@
+#include "fenkboimp/languagecharacterinfo.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/internal/systemfile.h"
+#include "fenkboimp/iscript.h"
+#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languageexceptions.h"
+#include "sgutil/hashbytes.h"
+#include "sgutil/path.h"
+#include "sgutil/unicodeproperties.h"
+
+namespace fenk {
+
+SG_DEFINE_EXCEPTION(CInvalidScriptNumberException, sgutil::CLogicException,
+                    u"Invalid script number");
+
+std::u16string CLanguageCharacterInfoLogicException::GetMessage() const {
+  return u"A LanguageCharacterInfo logic exception has occurred.\r\n" +
+         sgutil::CLogicException::GetMessage();
+}
+
+namespace {
+
+using Provider = CFENKSystemObjectsProvider;
+
+constexpr char16_t kCharDefFile[] = u"CHAR_DEF.INE";
+// Entries 0 to kEntryCount - 1 are used; the file must have at least
+// kLeastEntryCount.
+constexpr std::size_t kEntryCount = 56;
+constexpr uint32_t kLeastEntryCount = 3;
+// Removed from every entry as it is read.
+constexpr char16_t kIgnoredCode = 532;
+constexpr uint32_t kCodeCount = 0x10000;
+constexpr std::size_t kMaxClasses = 256;
+
+// Flags of the class of a code.
+constexpr uint16_t kLowerFlag = 0x0001;
+constexpr uint16_t kUpperFlag = 0x0002;
+constexpr uint16_t kLowerLigatureFlag = 0x0004;
+constexpr uint16_t kUpperLigatureFlag = 0x0008;
+constexpr uint16_t kEntry25Flag = 0x0010;
+constexpr uint16_t kDiacriticLigatureFlag = 0x0020;
+constexpr uint16_t kDroppedFlag = 0x0040;
+constexpr uint16_t kFinalFormFlag = 0x0080;
+constexpr uint16_t kInitialFormFlag = 0x0100;
+constexpr uint16_t kIsolatedFormFlag = 0x0200;
+constexpr uint16_t kMedialFormFlag = 0x0400;
+constexpr uint16_t kSecondOfPairFlag = 0x0800;
+constexpr uint16_t kFirstOfPairFlag = 0x1000;
+constexpr uint16_t kEntry23Flag = 0x2000;
+constexpr uint16_t kSecondQuotePairFlag = 0x4000;
+constexpr uint16_t kFirstQuotePairFlag = 0x8000;
+constexpr uint16_t kFormFlags = kFinalFormFlag | kInitialFormFlag | kIsolatedFormFlag |
+                                kMedialFormFlag;
+
+// Kinds with a bit of their own in the property mask.
+constexpr uint8_t kFirstMaskKind = 123;
+constexpr uint8_t kLastMaskKind = 132;
+constexpr uint8_t kUnclassifiedKind = 126;
+
+constexpr char16_t kDroppedCodes[] = {512, 542, 543, 544};
+
+[[noreturn]] void ThrowLogic(const char16_t* message) {
+  SG_THROW(CLanguageCharacterInfoLogicException, message);
+}
+
+// The entry of a character type 1 to 23; 0 for any other type.
+std::size_t EntryOfType(int type) {
+  if (type >= 1 && type <= 4) return static_cast<std::size_t>(type) + 6;
+  if (type >= 5 && type <= 9) return static_cast<std::size_t>(type) + 13;
+  if (type >= 10 && type <= 23) return static_cast<std::size_t>(type) + 22;
+  return 0;
+}
+
+// Whether a code of script 26 or 2 takes kind 131.
+bool PassesClass131Test(int baseScript, char16_t code) {
+  if (baseScript == 26) {
+    constexpr char16_t kExcluded[] = {0xFB53, 0xFB55, 0xFB56, 0xFBA0, 0xFBA1, 0xFB67, 0xFBBE,
+                                      0xF953, 0xF955, 0xF956, 0xFB6D, 0xFBB4, 0xFBB5};
+    if (code >= 0xFA80 && code <= 0xFABD) return false;
+    return std::ranges::find(kExcluded, code) == std::end(kExcluded);
+  }
+  if (baseScript == 2) {
+    constexpr char16_t kExcluded[] = {512, 532, 533, 534, 537, 542, 543, 544};
+    return std::ranges::find(kExcluded, code) == std::end(kExcluded);
+  }
+  return false;
+}
+
+}  // namespace
+
+CLanguageCharacterInfo::CLanguageCharacterInfo(uint16_t language, IScriptsInfo& scripts)
+    : m_language(language), m_scripts(scripts), m_classOfCode(new uint8_t[kCodeCount]) {
+  const sgutil::TMngPointer<ILanguage> object = Provider::GetLanguagesInfo()->GetLanguage(language);
+  if (object == nullptr) SG_THROW(CInvalidLanguageIndexException);
+  m_scriptNumber = object->GetScript();
+  m_script = m_scripts.GetScript(m_scriptNumber);
+  ReadEntries(Provider::GetDefaultSession(), object->GetSymbol());
+  BuildLigatureSplits();
+  BuildCasePairs();
+  for (std::size_t list = 0; list < 4; ++list) {
+    if (!Entry(49 + list).empty()) m_lists[list].emplace(Entry(49 + list));
+  }
+  BuildContextualForms();
+  BuildCaseTables();
+  BuildClasses();
+  BuildEquivalents();
+}
+
+CLanguageCharacterInfo::~CLanguageCharacterInfo() = default;
+
+void CLanguageCharacterInfo::ThrowBadData(const char16_t* message) const {
+  SG_THROW(CInvalidLanguageCharDataException,
+           std::u16string(u"An error has been encoundered in the CHAR_DEFINE file. ") + message);
+}
+
+std::u16string_view CLanguageCharacterInfo::Entry(std::size_t entry) const {
+  if (entry + 1 >= m_entryStarts.size()) return {};
+  return std::u16string_view(m_entries)
+      .substr(m_entryStarts[entry], m_entryStarts[entry + 1] - m_entryStarts[entry]);
+}
+
+void CLanguageCharacterInfo::ReadEntries(sgutil::CSession* session, const std::u16string& folder) {
+  internal::CSystemStringFile file(session, internal::kLanguageKey,
+                                   sgutil::CPath::Combine(folder, kCharDefFile));
+  IDocumentStringData& strings = file.GetStringData();
+  const uint32_t count = strings.GetEntryCount();
+  if (count < kLeastEntryCount) ThrowBadData(u"Necessary string entries are missing.");
+  m_entryStarts.assign(1, 0);
+  m_entryStarts.push_back(0);  // entry 0 is not used
+  for (uint32_t entry = 1; entry < kEntryCount; ++entry) {
+    if (entry < count) {
+      std::u16string codes = internal::ReadEntryCodes(strings, entry);
+      std::erase(codes, kIgnoredCode);
+      m_entries += codes;
+    }
+    m_entryStarts.push_back(m_entries.size());
+  }
+}
+
+std::vector<std::u16string_view> CLanguageCharacterInfo::Characters(
+    std::u16string_view text) const {
+  std::vector<std::u16string_view> characters;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsCharacterEndCode(text[i])) {
+      characters.push_back(text.substr(start, i + 1 - start));
+      start = i + 1;
+    }
+  }
+  return characters;
+}
+
+void CLanguageCharacterInfo::BuildLigatureSplits() {
+  struct SPair {
+    std::size_t codes;
+    std::size_t splits;
+    const char16_t* message;
+  };
+  constexpr SPair kPairs[] = {
+      {3, 4,
+       u"STRING_LOWER_LIGATURE (3) and STRING_LOWER_SPLIT_LIGATURE (4) do not contain the same "
+       u"number of entries."},
+      {5, 6,
+       u"STRING_UPPER_LIGATURE entry (5) and STRING_UPPER_SPLIT_LIGATURE entry (6) do not "
+       u"contain the same number of entries ."},
+      {47, 48,
+       u"STRING_DIAC_LIGATURE (47) and STRING_DIAC_SPLIT_LIGATURE (48) do not contain the same "
+       u"number of entries."},
+  };
+  for (std::size_t i = 0; i < std::size(kPairs); ++i) {
+    SLigatures& ligatures = m_ligatures[i];
+    ligatures.codes = Entry(kPairs[i].codes);
+    ligatures.splits = Entry(kPairs[i].splits);
+    if (ligatures.splits.empty()) continue;
+    for (std::size_t at = 0; at < ligatures.splits.size(); ++at) {
+      if (ligatures.splits[at] == ligatures.splits.front()) ligatures.delimiters.push_back(at);
+    }
+    if (ligatures.delimiters.size() != ligatures.codes.size()) ThrowBadData(kPairs[i].message);
+  }
+}
+
+void CLanguageCharacterInfo::BuildCasePairs() {
+  const auto lower = Characters(Entry(30));
+  const auto upper = Characters(Entry(31));
+  if (lower.size() != upper.size()) {
+    ThrowBadData(
+        u"STRING_LOWER_CASE_CHARS (30) and STRING_UPPER_CASE_CHARS (31) do not contain the same "
+        u"number of entries.");
+  }
+  m_lowerBuckets.fill(kNoPair);
+  m_upperBuckets.fill(kNoPair);
+  auto bucket = [](const CForm& form) {
+    return sgutil::HashBytes(form.data(), form.size() * sizeof(char16_t)) % kCaseBuckets;
+  };
+  for (std::size_t k = 0; k < lower.size(); ++k) {
+    const auto index = static_cast<uint32_t>(m_casePairs.size());
+    SCasePair& pair = m_casePairs.emplace_back(
+        SCasePair{CForm(lower[k].substr(0, kMaxFormCodes)), CForm(upper[k].substr(0, kMaxFormCodes))});
+    uint32_t& lowerHead = m_lowerBuckets[bucket(pair.lower)];
+    m_nextByLower.push_back(lowerHead);
+    lowerHead = index;
+    uint32_t& upperHead = m_upperBuckets[bucket(pair.upper)];
+    m_nextByUpper.push_back(upperHead);
+    upperHead = index;
+  }
+}
+
+void CLanguageCharacterInfo::BuildContextualForms() {
+  std::array<std::vector<std::u16string_view>, 4> forms;
+  for (std::size_t f = 0; f < 4; ++f) forms[f] = Characters(Entry(26 + f));
+  if (forms[1].size() != forms[0].size() || forms[2].size() != forms[0].size() ||
+      forms[3].size() != forms[0].size()) {
+    ThrowBadData(
+        u"STRING_FORM_ISOLATED (26), STRING_FORM_INITIAL (27), and STRING_FORM_MEDIAL (28) and "
+        u"STRING_FORM_FINAL (29) do not contain the same number of entries.");
+  }
+  for (std::size_t k = 0; k < forms[0].size(); ++k) {
+    std::array<CForm, 4> record;
+    bool multiCode = false;
+    for (std::size_t f = 0; f < 4; ++f) {
+      record[f] = CForm(forms[f][k].substr(0, kMaxFormCodes));
+      multiCode = multiCode || record[f].size() > 1;
+    }
+    if (multiCode) m_formRecords.push_back(std::move(record));
+  }
+}
+
+void CLanguageCharacterInfo::BuildCaseTables() {
+  const std::size_t cased[] = {1, 2, 3, 5};
+  char16_t low = 0xFFFF;
+  char16_t high = 0;
+  for (const std::size_t entry : cased) {
+    for (const char16_t code : Entry(entry)) {
+      low = std::min(low, code);
+      high = std::max(high, code);
+    }
+  }
+  if (Entry(2).empty()) low = 0;
+  if (high < low) return;
+  m_caseBase = low;
+  m_lowerTable.resize(static_cast<std::size_t>(high - low) + 1);
+  for (std::size_t i = 0; i < m_lowerTable.size(); ++i) {
+    m_lowerTable[i] = static_cast<char16_t>(low + i);
+  }
+  m_upperTable = m_lowerTable;
+  const std::u16string_view lower = Entry(1);
+  const std::u16string_view upper = Entry(2);
+  // From the last pair to the first, so that the first occurrence wins.
+  for (std::size_t k = std::min(lower.size(), upper.size()); k-- > 0;) {
+    m_lowerTable[upper[k] - low] = lower[k];
+    m_upperTable[lower[k] - low] = upper[k];
+  }
+}
+
+void CLanguageCharacterInfo::BuildClasses() {
+  std::vector<uint8_t> kinds(kCodeCount, kUnclassifiedKind);
+  std::vector<uint16_t> flags(kCodeCount, 0);
+  for (const char16_t code : kDroppedCodes) flags[code] |= kDroppedFlag;
+  flags[0xFB68] |= kEntry23Flag;
+  flags[0xFB6A] |= kEntry23Flag;
+
+  auto addFlag = [&](std::initializer_list<std::size_t> entries, uint16_t flag) {
+    for (const std::size_t entry : entries) {
+      for (const char16_t code : Entry(entry)) flags[code] |= flag;
+    }
+  };
+  addFlag({3}, kLowerLigatureFlag);
+  addFlag({5}, kUpperLigatureFlag);
+  addFlag({1}, kLowerFlag);
+  addFlag({2}, kUpperFlag);
+  addFlag({16}, kDroppedFlag);
+  addFlag({25}, kEntry25Flag);
+  addFlag({10, 8, 22, 12, 14}, kSecondOfPairFlag);
+  addFlag({23}, kEntry23Flag);
+  addFlag({9, 7, 21, 11, 13}, kFirstOfPairFlag);
+  addFlag({47}, kDiacriticLigatureFlag);
+  addFlag({26}, kIsolatedFormFlag);
+  addFlag({27}, kInitialFormFlag);
+  addFlag({28}, kMedialFormFlag);
+  addFlag({29}, kFinalFormFlag);
+  addFlag({12, 10, 22, 8}, kSecondQuotePairFlag);
+  addFlag({11, 9, 21, 7}, kFirstQuotePairFlag);
+
+  auto setKind = [&](std::size_t entry, uint8_t kind) {
+    for (const char16_t code : Entry(entry)) kinds[code] = kind;
+  };
+  const std::pair<std::size_t, uint8_t> kEntryKinds[] = {
+      {16, 24}, {15, 123}, {14, 25}, {13, 26}, {12, 27}, {11, 28},
+      {10, 4},  {9, 3},    {22, 9},  {21, 8},  {8, 2},   {7, 1},
+  };
+  for (const auto& [entry, kind] : kEntryKinds) setKind(entry, kind);
+  for (const char16_t code : kDroppedCodes) kinds[code] = 24;
+
+  auto forEachCodeOf = [this](int number, auto visit) {
+    const sgutil::TMngPointer<IScript> script = m_scripts.GetScript(number);
+    const int count = script->GetCodeCount(true);
+    for (int i = 0; i < count; ++i) visit(script->GetCodeAtOrdinal(i));
+  };
+  forEachCodeOf(26, [&](char16_t code) { kinds[code] = 132; });
+  for (const int number : {26, 2}) {
+    forEachCodeOf(number, [&](char16_t code) {
+      if (m_scripts.HasScript(code) && PassesClass131Test(m_scripts.GetBaseScriptOfCode(code), code)) {
+        kinds[code] = 131;
+      }
+    });
+  }
+  setKind(17, 124);
+  kinds[0xFB68] = 127;
+  kinds[0xFB6A] = 128;
+  for (const char16_t code : {0xFB58, 0xFB5A, 0xFB5C, 0xFB5E, 0xFB60, 0xFB62, 0xFB6C}) {
+    kinds[code] = 130;
+  }
+  for (const char16_t code : {0xFB57, 0xFB59, 0xFB5B, 0xFB5D, 0xFB5F, 0xFB6B}) kinds[code] = 129;
+  for (const int number : {39, 1, 0, 3}) forEachCodeOf(number, [&](char16_t code) { kinds[code] = 125; });
+  forEachCodeOf(30, [&](char16_t code) {
+    if (code != 0xF953 && code != 0xF955 && code != 0xF956) kinds[code] = 125;
+  });
+  setKind(24, 125);
+  kinds[0xFB61] = 129;
+
+  // Classes are numbered in the order in which codes first use them.
+  std::unordered_map<uint32_t, uint8_t> numbers;
+  for (uint32_t code = 0; code < kCodeCount; ++code) {
+    const uint32_t key = (uint32_t{kinds[code]} << 16) | flags[code];
+    auto [found, added] = numbers.try_emplace(key, static_cast<uint8_t>(m_classes.size()));
+    if (added) {
+      if (m_classes.size() == kMaxClasses) {
+        ThrowBadData(u"The entries define more than 256 character classes.");
+      }
+      m_classes.push_back({kinds[code], flags[code]});
+    }
+    m_classOfCode[code] = found->second;
+  }
+}
+
+void CLanguageCharacterInfo::BuildEquivalents() {
+  for (std::size_t list = 4; list < 6; ++list) {
+    if (!Entry(49 + list).empty()) m_lists[list].emplace(Entry(49 + list));
+  }
+  if ((m_lists[4] || m_lists[5]) &&
+      (!m_lists[4] || !m_lists[5] || m_lists[4]->GetItemCount() != m_lists[5]->GetItemCount())) {
+    ThrowBadData(
+        u"STRING_EQUIVALENT_ORIGINAL (53) and STRING_EQUIVALENT_CORRESPONDING (54) do not contain "
+        u"the same number of entries.");
+  }
+}
+
+// --- Per-code questions -----------------------------------------------------------
+
+uint16_t CLanguageCharacterInfo::GetLanguageIndex() { return m_language; }
+
+uint32_t CLanguageCharacterInfo::GetCharacterProperties(char16_t code) {
+  const SClass& c = ClassOf(code);
+  uint32_t properties = c.flags;
+  if (c.kind >= kFirstMaskKind && c.kind <= kLastMaskKind) {
+    properties |= 0x10000u << (c.kind - kFirstMaskKind);
+  }
+  return properties;
+}
+
+bool CLanguageCharacterInfo::HasCharacterProperty(char16_t code, uint32_t property) {
+  if (property <= 0xFFFF) return (Flags(code) & property) != 0;
+  return (GetCharacterProperties(code) & property & 0xFFFF0000u) != 0;
+}
+
+char16_t CLanguageCharacterInfo::GetFirstCharacterOfType(int type) {
+  return GetCharacterOfType(type, 0);
+}
+
+int CLanguageCharacterInfo::GetCharacterOfTypeCount(int type) {
+  const std::size_t entry = EntryOfType(type);
+  if (entry != 0 && !Entry(entry).empty()) return static_cast<int>(Entry(entry).size());
+  return type >= 20 && type <= 23 ? 10 : 1;
+}
+
+char16_t CLanguageCharacterInfo::SpecialCharacter(int name, char16_t fallback) const {
+  return m_script->HasCodeName(name, true) ? m_script->GetCodeOfName(name, true) : fallback;
+}
+
+char16_t CLanguageCharacterInfo::GetCharacterOfType(int type, int column) {
+  const std::size_t entry = EntryOfType(type);
+  if (entry == 0) ThrowLogic(u"An attempt was made to get a character for an invalid type.");
+  const std::u16string_view codes = Entry(entry);
+  const int columns = !codes.empty() ? static_cast<int>(codes.size())
+                                     : (type >= 20 && type <= 23 ? 10 : 1);
+  if (column < 0 || column >= columns) {
+    ThrowLogic(u"An attempt was made to access an unavailable character of the specified type.");
+  }
+  if (!codes.empty()) return codes[static_cast<std::size_t>(column)];
+  switch (type) {
+    case 1:
+      return SpecialCharacter(23, 2123);
+    case 2:
+      return SpecialCharacter(24, 2124);
+    case 3:
+      return 2161;
+    case 4:
+      return 2162;
+    case 5:
+      return SpecialCharacter(12, 2112);
+    case 6:
+      return SpecialCharacter(25, 2125);
+    case 7:
+      return SpecialCharacter(20, 2120);
+    case 8:
+      return 2174;
+    case 9:
+      return 2175;
+    case 10:
+    case 14:
+      return SpecialCharacter(26, 2126);
+    case 11:
+    case 15:
+    case 19:
+      return SpecialCharacter(16, 2116);
+    case 12:
+    case 17:
+      return SpecialCharacter(14, 2114);
+    case 13:
+      return SpecialCharacter(13, 2113);
+    case 16:
+      return SpecialCharacter(27, 2127);
+    case 18:
+      return SpecialCharacter(15, 2115);
+    default: {
+      const sgutil::TMngPointer<IScript> digits =
+          m_script->HasDigits(true) ? m_script : m_scripts.GetScript(9);
+      return digits->GetDigitCode(column, true);
+    }
+  }
+}
+
+char16_t CLanguageCharacterInfo::GetDigit(int digit) {
+  // This language writes its numbers with the script's second digit set.
+  constexpr uint16_t kSecondDigitSetLanguage = 197;
+  constexpr int kSecondDigitSet = 2;
+  if (m_language == kSecondDigitSetLanguage) {
+    return m_script->GetNumericCode(kSecondDigitSet, digit, true);
+  }
+  const sgutil::TMngPointer<IScript> digits =
+      m_script->HasDigits(true) ? m_script : m_scripts.GetScript(9);
+  return digits->GetDigitCode(digit, true);
+}
+
+bool CLanguageCharacterInfo::IsDigit(char16_t code) {
+  if (m_language == 197) {
+    int system = 0;
+    int value = 0;
+    return m_script->GetNumericValue(code, system, value, true) && system == 2;
+  }
+  const sgutil::TMngPointer<IScript> digits =
+      m_script->HasDigits(true) ? m_script : m_scripts.GetScript(9);
+  return digits->IsDigitCode(code, true);
+}
+
+bool CLanguageCharacterInfo::IsCharacterOfType(char16_t code, int type) {
+  return type >= 1 && type <= 23 && ClassOf(code).kind == type;
+}
+
+int CLanguageCharacterInfo::CaseOf(char16_t code) const {
+  const uint16_t f = Flags(code);
+  if ((f & (kLowerFlag | kLowerLigatureFlag)) != 0) return 1;
+  if ((f & (kUpperFlag | kUpperLigatureFlag)) != 0) return 2;
+  return 0;
+}
+
+namespace {
+
+// The code through a case table that starts at base; the code itself
+// outside the table.
+char16_t Through(const std::vector<char16_t>& table, char16_t base, char16_t code) {
+  if (code < base || static_cast<std::size_t>(code - base) >= table.size()) return code;
+  return table[code - base];
+}
+
+}  // namespace
+
+char16_t CLanguageCharacterInfo::LowerOf(char16_t code) const {
+  if ((Flags(code) & (kUpperFlag | kUpperLigatureFlag)) == 0) return code;
+  return Through(m_lowerTable, m_caseBase, code);
+}
+
+char16_t CLanguageCharacterInfo::UpperOf(char16_t code) const {
+  if ((Flags(code) & (kLowerFlag | kLowerLigatureFlag)) == 0) return code;
+  return Through(m_upperTable, m_caseBase, code);
+}
+
+int CLanguageCharacterInfo::GetCase(char16_t code) { return CaseOf(code); }
+char16_t CLanguageCharacterInfo::ToLower(char16_t code) { return LowerOf(code); }
+char16_t CLanguageCharacterInfo::ToUpper(char16_t code) { return UpperOf(code); }
+
+bool CLanguageCharacterInfo::IsClass127Or128Code(char16_t code) {
+  return code == 0xFB68 || code == 0xFB6A;
+}
+
+bool CLanguageCharacterInfo::IsClass128Code(char16_t code) { return code == 0xFB6A; }
+
+bool CLanguageCharacterInfo::IsGroupedCode(char16_t code) {
+  return ClassOf(code).kind == 123 ||
+         (Flags(code) & (kSecondOfPairFlag | kFirstOfPairFlag | kEntry23Flag)) != 0;
+}
+
+bool CLanguageCharacterInfo::EntryHolds(std::size_t entry, char16_t code) const {
+  return Entry(entry).find(code) != std::u16string_view::npos;
+}
+
+bool CLanguageCharacterInfo::IsInEntry11(char16_t code) { return EntryHolds(11, code); }
+bool CLanguageCharacterInfo::IsInEntry12(char16_t code) { return EntryHolds(12, code); }
+bool CLanguageCharacterInfo::IsInEntry13(char16_t code) { return EntryHolds(13, code); }
+bool CLanguageCharacterInfo::IsInEntry14(char16_t code) { return EntryHolds(14, code); }
+
+bool CLanguageCharacterInfo::IsEntry25Code(char16_t code) {
+  return (Flags(code) & kEntry25Flag) != 0;
+}
+
+const CLanguageCharacterInfo::SLigatures* CLanguageCharacterInfo::LigaturesOf(
+    char16_t code) const {
+  const uint16_t f = Flags(code);
+  if ((f & kLowerLigatureFlag) != 0) return &m_ligatures[0];
+  if ((f & kUpperLigatureFlag) != 0) return &m_ligatures[1];
+  if ((f & kDiacriticLigatureFlag) != 0) return &m_ligatures[2];
+  return nullptr;
+}
+
+bool CLanguageCharacterInfo::HasLigatureSplit(char16_t code) {
+  const SLigatures* ligatures = LigaturesOf(code);
+  return ligatures != nullptr && ligatures->codes.find(code) != std::u16string_view::npos;
+}
+
+bool CLanguageCharacterInfo::GetLigatureSplit(char16_t code, char16_t* output, uint32_t capacity,
+                                              uint32_t& produced) {
+  produced = 0;
+  std::u16string_view split(&code, 1);
+  if (const SLigatures* ligatures = LigaturesOf(code); ligatures != nullptr) {
+    const std::size_t j = ligatures->codes.find(code);
+    if (j != std::u16string_view::npos && j < ligatures->delimiters.size()) {
+      const std::size_t start = ligatures->delimiters[j] + 1;
+      const std::size_t end = j + 1 < ligatures->delimiters.size() ? ligatures->delimiters[j + 1]
+                                                                   : ligatures->splits.size();
+      split = ligatures->splits.substr(start, end - start);
+    }
+  }
+  if (output == nullptr || split.size() > capacity) return false;
+  std::copy(split.begin(), split.end(), output);
+  produced = static_cast<uint32_t>(split.size());
+  return true;
+}
+
+bool CLanguageCharacterInfo::HasContextualForms() { return !Entry(26).empty(); }
+
+bool CLanguageCharacterInfo::HasContextualForm(char16_t code) {
+  return (Flags(code) & kFormFlags) != 0;
+}
+
+bool CLanguageCharacterInfo::UsesIdeographicScript() {
+  return m_scriptNumber == 23 || m_scriptNumber == 25 || m_scriptNumber == 29;
+}
+
+bool CLanguageCharacterInfo::HasEntry46() { return !Entry(46).empty(); }
+bool CLanguageCharacterInfo::HasEquivalents() { return m_lists[4].has_value(); }
+bool CLanguageCharacterInfo::HasEntry55() { return !Entry(55).empty(); }
+
+// --- Script questions about Unicode text ---------------------------------------------
+
+namespace {
+
+// Rows of the Unicode block table (sgutil/unicodeproperties.h) and their
+// FENK scripts.
+struct SBlockScript {
+  int block;
+  int script;
+};
+constexpr SBlockScript kBlockScripts[] = {
+    {0, 9},    {1, 9},    {2, 9},    {3, 9},    {4, 9},    {5, 9},    {6, 9},    {63, 9},
+    {65, 9},   {7, 8},    {64, 8},   {8, 10},   {11, 7},   {33, 38},  {72, 1},   {81, 42},
+    {97, 25},  {98, 25},  {103, 25}, {106, 25}, {111, 25}, {113, 25}, {142, 25}, {101, 23},
+    {102, 23}, {105, 23}, {109, 23}, {110, 23}, {148, 23}, {151, 23}, {136, 24},
+};
+
+bool IsBlockOf(int block, std::initializer_list<int> blocks) {
+  return std::find(blocks.begin(), blocks.end(), block) != blocks.end();
+}
+
+}  // namespace
+
+bool GetScriptOfUnicodeCharacter(sgutil::CSession*, char16_t code, int& script) {
+  const int block = sgutil::GetUnicodeBlockIndex(code);
+  for (const SBlockScript& entry : kBlockScripts) {
+    if (entry.block == block) {
+      script = entry.script;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsUnicodeCharacterOfScript(sgutil::CSession* session, int script, char16_t code) {
+  int found = -1;
+  if (!GetScriptOfUnicodeCharacter(session, code, found)) return false;
+  if (found == script) return true;
+  if (found != 23 && found != 24 && found != 25) return false;
+  const int block = sgutil::GetUnicodeBlockIndex(code);
+  if (script == 23 || script == 29) return IsBlockOf(block, {111, 113, 142});
+  if (script == 24) return IsBlockOf(block, {109, 111, 113, 142});
+  return false;
+}
+
+uint16_t GetDefaultLanguageOfScript(sgutil::CSession*, int script) {
+  // One entry shared by every caller: the last script asked and its answer.
+  static std::mutex mutex;
+  static int cachedScript = -1;
+  static uint16_t cachedLanguage = 0xFFFF;
+  {
+    std::lock_guard lock(mutex);
+    if (cachedScript == script) return cachedLanguage;
+  }
+  const uint16_t language = Provider::GetLanguagesInfo()->GetDefaultLanguage(script, true);
+  std::lock_guard lock(mutex);
+  cachedScript = script;
+  cachedLanguage = language;
+  return language;
+}
+
+}  // namespace fenk

@@ -1,0 +1,146 @@
+#include "fenksystem/unitsystem.h"
+
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkboimp/languagecharacterinfo.h"
+#include "fenkboimp/languagesinfo.h"
+#include "fenkboimp/scriptsinfo.h"
+#include "fenkunit/unitdataaccess.h"
+#include "sgutil/exception.h"
+#include "sgutil/sessionmanager.h"
+
+namespace fenksystem {
+
+namespace {
+
+using fenk::CFENKSystemNotInitializedException;
+
+[[noreturn]] void NotOffered() {
+  SG_THROW(sgutil::CNotSupportedException, u"The test FENK system offers no such service.");
+}
+
+// What the provider answers once a test system is gone: nothing is started.
+class CStoppedFENKSystem : public fenk::IFENKSystemCallback {
+ public:
+  bool IsFENKSystemInitialized() override { return false; }
+#define STOPPED(Type, Method, ...) \
+  Type Method(__VA_ARGS__) override { SG_THROW(CFENKSystemNotInitializedException); }
+  STOPPED(sgutil::CSession*, GetDefaultSession)
+  STOPPED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion, sgutil::CSession*)
+  STOPPED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion)
+  STOPPED(fenk::IFENKEncodingConversion*, GetEncodingConversion, sgutil::CSession*)
+  STOPPED(fenk::IFENKEncodingConversion*, GetEncodingConversion)
+  STOPPED(fenk::IScriptsInfo*, GetScriptsInfo, sgutil::CSession*)
+  STOPPED(fenk::IScriptsInfo*, GetScriptsInfo)
+  STOPPED(fenk::ILanguagesInfo*, GetLanguagesInfo, sgutil::CSession*)
+  STOPPED(fenk::ILanguagesInfo*, GetLanguagesInfo)
+  STOPPED(fenk::ILanguageCharacterInfo*, GetLanguageCharacterInfo, uint16_t, sgutil::CSession*)
+  STOPPED(fenk::ILanguageCharacterInfo*, GetLanguageCharacterInfo, uint16_t)
+  STOPPED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter,
+          sgutil::CSession*)
+  STOPPED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter)
+  STOPPED(fenk::IStringCompare*, GetStringCompare, uint16_t, sgutil::CSession*)
+  STOPPED(fenk::IStringCompare*, GetStringCompare, uint16_t)
+  STOPPED(bool, IsLanguageAvailable, uint16_t, sgutil::CSession*)
+  STOPPED(bool, IsLanguageAvailable, uint16_t)
+  STOPPED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&, sgutil::CSession*)
+  STOPPED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&)
+  STOPPED(fenk::IBibleInfo*, GetBibleInfo, const std::u16string&, sgutil::CSession*)
+  STOPPED(fenk::IBibleInfo*, GetBibleInfo, const std::u16string&)
+  STOPPED(fenk::IBibleCluesInfo*, GetBibleCluesInfo, const std::u16string&, uint16_t,
+          sgutil::CSession*)
+  STOPPED(fenk::IBibleCluesInfo*, GetBibleCluesInfo, const std::u16string&, uint16_t)
+  STOPPED(fenk::IBibleBookPrefaceInfo*, GetBibleBookPrefaceInfo, const std::u16string&, uint16_t,
+          sgutil::CSession*)
+  STOPPED(fenk::IBibleBookPrefaceInfo*, GetBibleBookPrefaceInfo, const std::u16string&, uint16_t)
+  STOPPED(fenk::IBibleBookNameInfo*, GetBibleBookNameInfo, const std::u16string&, uint16_t,
+          sgutil::CSession*)
+  STOPPED(fenk::IBibleBookNameInfo*, GetBibleBookNameInfo, const std::u16string&, uint16_t)
+  STOPPED(fenk::CFENKSystemStateNotifier*, GetSystemStateNotifier)
+#undef STOPPED
+};
+
+}  // namespace
+
+CUnitFENKSystem::CUnitFENKSystem(const fenkunit::CFENKUnit& unit,
+                                 const std::u16string& sessionName)
+    : m_session(sgutil::CSessionManager::GetInstance().GetSession(sessionName)),
+      m_dataAccess(std::make_unique<fenkunit::CUnitDataAccess>(unit, m_session)) {
+  sgutil::CSessionManager::GetInstance().SetDefaultSession(m_session);
+  fenk::CFENKSystemObjectsProvider::SetSystemCallback(this);
+}
+
+CUnitFENKSystem::~CUnitFENKSystem() {
+  static CStoppedFENKSystem stopped;
+  fenk::CFENKSystemObjectsProvider::SetSystemCallback(&stopped);
+}
+
+void CUnitFENKSystem::Reset() {
+  m_characters.clear();
+  m_languages.reset();
+  m_scripts.reset();
+}
+
+fenk::IScriptsInfo* CUnitFENKSystem::GetScriptsInfo(sgutil::CSession*) { return GetScriptsInfo(); }
+
+fenk::IScriptsInfo* CUnitFENKSystem::GetScriptsInfo() {
+  if (!m_scripts) m_scripts = std::make_unique<fenk::CScriptsInfo>(m_session);
+  return m_scripts.get();
+}
+
+fenk::ILanguagesInfo* CUnitFENKSystem::GetLanguagesInfo(sgutil::CSession*) {
+  return GetLanguagesInfo();
+}
+
+fenk::ILanguagesInfo* CUnitFENKSystem::GetLanguagesInfo() {
+  if (!m_languages) m_languages = std::make_unique<fenk::CLanguagesInfo>(m_session);
+  return m_languages.get();
+}
+
+fenk::ILanguageCharacterInfo* CUnitFENKSystem::GetLanguageCharacterInfo(uint16_t language,
+                                                                        sgutil::CSession*) {
+  return GetLanguageCharacterInfo(language);
+}
+
+fenk::ILanguageCharacterInfo* CUnitFENKSystem::GetLanguageCharacterInfo(uint16_t language) {
+  auto& characters = m_characters[language];
+  if (!characters) {
+    try {
+      characters = std::make_unique<fenk::CLanguageCharacterInfo>(language, *GetScriptsInfo());
+    } catch (...) {
+      m_characters.erase(language);
+      throw;
+    }
+  }
+  return characters.get();
+}
+
+#define NOT_OFFERED(Type, Method, ...) \
+  Type CUnitFENKSystem::Method(__VA_ARGS__) { NotOffered(); }
+NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion, sgutil::CSession*)
+NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion)
+NOT_OFFERED(fenk::IFENKEncodingConversion*, GetEncodingConversion, sgutil::CSession*)
+NOT_OFFERED(fenk::IFENKEncodingConversion*, GetEncodingConversion)
+NOT_OFFERED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter,
+            sgutil::CSession*)
+NOT_OFFERED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter)
+NOT_OFFERED(fenk::IStringCompare*, GetStringCompare, uint16_t, sgutil::CSession*)
+NOT_OFFERED(fenk::IStringCompare*, GetStringCompare, uint16_t)
+NOT_OFFERED(bool, IsLanguageAvailable, uint16_t, sgutil::CSession*)
+NOT_OFFERED(bool, IsLanguageAvailable, uint16_t)
+NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&, sgutil::CSession*)
+NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&)
+NOT_OFFERED(fenk::IBibleInfo*, GetBibleInfo, const std::u16string&, sgutil::CSession*)
+NOT_OFFERED(fenk::IBibleInfo*, GetBibleInfo, const std::u16string&)
+NOT_OFFERED(fenk::IBibleCluesInfo*, GetBibleCluesInfo, const std::u16string&, uint16_t,
+            sgutil::CSession*)
+NOT_OFFERED(fenk::IBibleCluesInfo*, GetBibleCluesInfo, const std::u16string&, uint16_t)
+NOT_OFFERED(fenk::IBibleBookPrefaceInfo*, GetBibleBookPrefaceInfo, const std::u16string&,
+            uint16_t, sgutil::CSession*)
+NOT_OFFERED(fenk::IBibleBookPrefaceInfo*, GetBibleBookPrefaceInfo, const std::u16string&,
+            uint16_t)
+NOT_OFFERED(fenk::IBibleBookNameInfo*, GetBibleBookNameInfo, const std::u16string&, uint16_t,
+            sgutil::CSession*)
+NOT_OFFERED(fenk::IBibleBookNameInfo*, GetBibleBookNameInfo, const std::u16string&, uint16_t)
+#undef NOT_OFFERED
+
+}  // namespace fenksystem

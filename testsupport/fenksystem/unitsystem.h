@@ -1,0 +1,103 @@
+#pragma once
+// CUnitFENKSystem: a started FENK system for tests, over a FENK unit: the
+// session of that name reads the unit's folders through its data access
+// (fenkunit/unitdataaccess.h), and the objects provider hands out its
+// scripts information, languages information and language character
+// information, each built from the unit's files on first request and kept,
+// as the session's configuration would. Other services are not offered:
+// asking for one throws sgutil::CNotSupportedException. There is no state
+// notifier.
+//
+// The constructor registers the object with CFENKSystemObjectsProvider and
+// makes its session the default one; the destructor puts a stopped system
+// in its place, whose every service throws
+// CFENKSystemNotInitializedException, as before a start (the provider
+// cannot be emptied). One object at a time; services are built by one
+// thread at a time.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "fenkbase/ifenksystemcallback.h"
+
+namespace sgutil {
+class CSession;
+}
+
+namespace fenkunit {
+class CFENKUnit;
+class CUnitDataAccess;
+}  // namespace fenkunit
+
+namespace fenk {
+class CScriptsInfo;
+class CLanguagesInfo;
+class CLanguageCharacterInfo;
+}  // namespace fenk
+
+namespace fenksystem {
+
+class CUnitFENKSystem : public fenk::IFENKSystemCallback {
+ public:
+  CUnitFENKSystem(const fenkunit::CFENKUnit& unit, const std::u16string& sessionName);
+  ~CUnitFENKSystem() override;
+  CUnitFENKSystem(const CUnitFENKSystem&) = delete;
+  CUnitFENKSystem& operator=(const CUnitFENKSystem&) = delete;
+
+  sgutil::CSession* GetSession() const { return m_session; }
+  // Forgets the services built so far, so that the next request reads the
+  // unit's files again.
+  void Reset();
+
+  bool IsFENKSystemInitialized() override { return true; }
+  sgutil::CSession* GetDefaultSession() override { return m_session; }
+  fenk::IScriptsInfo* GetScriptsInfo(sgutil::CSession* session) override;
+  fenk::IScriptsInfo* GetScriptsInfo() override;
+  fenk::ILanguagesInfo* GetLanguagesInfo(sgutil::CSession* session) override;
+  fenk::ILanguagesInfo* GetLanguagesInfo() override;
+  fenk::ILanguageCharacterInfo* GetLanguageCharacterInfo(uint16_t language,
+                                                         sgutil::CSession* session) override;
+  fenk::ILanguageCharacterInfo* GetLanguageCharacterInfo(uint16_t language) override;
+
+  fenk::IFENKCharCaseConversion* GetCharCaseConversion(sgutil::CSession* session) override;
+  fenk::IFENKCharCaseConversion* GetCharCaseConversion() override;
+  fenk::IFENKEncodingConversion* GetEncodingConversion(sgutil::CSession* session) override;
+  fenk::IFENKEncodingConversion* GetEncodingConversion() override;
+  fenk::IEnvironmentLanguageConverter* GetEnvironmentLanguageConverter(
+      sgutil::CSession* session) override;
+  fenk::IEnvironmentLanguageConverter* GetEnvironmentLanguageConverter() override;
+  fenk::IStringCompare* GetStringCompare(uint16_t language, sgutil::CSession* session) override;
+  fenk::IStringCompare* GetStringCompare(uint16_t language) override;
+  bool IsLanguageAvailable(uint16_t language, sgutil::CSession* session) override;
+  bool IsLanguageAvailable(uint16_t language) override;
+  fenk::IFENKNormalize* GetNormalize(const std::u16string& name,
+                                     sgutil::CSession* session) override;
+  fenk::IFENKNormalize* GetNormalize(const std::u16string& name) override;
+  fenk::IBibleInfo* GetBibleInfo(const std::u16string& version, sgutil::CSession* session) override;
+  fenk::IBibleInfo* GetBibleInfo(const std::u16string& version) override;
+  fenk::IBibleCluesInfo* GetBibleCluesInfo(const std::u16string& version, uint16_t language,
+                                           sgutil::CSession* session) override;
+  fenk::IBibleCluesInfo* GetBibleCluesInfo(const std::u16string& version,
+                                           uint16_t language) override;
+  fenk::IBibleBookPrefaceInfo* GetBibleBookPrefaceInfo(const std::u16string& version,
+                                                       uint16_t language,
+                                                       sgutil::CSession* session) override;
+  fenk::IBibleBookPrefaceInfo* GetBibleBookPrefaceInfo(const std::u16string& version,
+                                                       uint16_t language) override;
+  fenk::IBibleBookNameInfo* GetBibleBookNameInfo(const std::u16string& version, uint16_t language,
+                                                 sgutil::CSession* session) override;
+  fenk::IBibleBookNameInfo* GetBibleBookNameInfo(const std::u16string& version,
+                                                 uint16_t language) override;
+  fenk::CFENKSystemStateNotifier* GetSystemStateNotifier() override { return nullptr; }
+
+ private:
+  sgutil::CSession* m_session;
+  std::unique_ptr<fenkunit::CUnitDataAccess> m_dataAccess;
+  std::unique_ptr<fenk::CScriptsInfo> m_scripts;
+  std::unique_ptr<fenk::CLanguagesInfo> m_languages;
+  std::map<uint16_t, std::unique_ptr<fenk::CLanguageCharacterInfo>> m_characters;
+};
+
+}  // namespace fenksystem
