@@ -37,6 +37,8 @@ class CSystemStringFile {
   CSystemStringFile& operator=(const CSystemStringFile&) = delete;
 
   IDocumentStringData& GetStringData() { return m_document->GetStringData(); }
+  // The document itself, whose stream positions are text bytes.
+  IDocumentStream& GetDocument() { return *m_document; }
 
  private:
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
