@@ -257,7 +257,7 @@ class CDictionaryEncoder {
     stream.Write(d_.contextWidth, 5);
     stream.Write(longest, d_.keyWidth);
     stream.Write(0, d_.countWidth);
-    for (uint32_t b = 0; b < d_.bucketCount; ++b) {
+    for (uint32_t b = 0; d_.bucketWidth != 0 && b < d_.bucketCount; ++b) {
       const auto found = starts.find(b);
       stream.Write(found == starts.end() ? 0 : found->second, d_.bucketWidth);
     }

@@ -319,6 +319,10 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
     uint32_t ordersAt = 0, skippedAt = 0;
     const bool haveOrders = section(ESection::kOrders, ordersAt);
     item_lines(haveOrders, ordersAt, lists.orders, ignored, true, true, false);
+    // Item lists end with a separator of their own.
+    for (std::u16string* list : {&lists.components, &lists.patterns, &lists.orders}) {
+      if (!list->empty()) list->push_back(kSpace);
+    }
     // The skipped codes: the first line's items without their separators
     // (the tags of its earlier items stay).
     const bool haveSkipped = section(ESection::kSkipped, skippedAt);

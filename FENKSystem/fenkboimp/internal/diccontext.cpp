@@ -131,8 +131,15 @@ class CStringCompare::diccontext::CWalker {
   // Walks the context list at `at`, calling `string(path)` for each
   // context string; `string` answers false to end the walk early.
   template <typename F>
-  bool WalkContexts(uint64_t at, F&& string) const {
+  bool WalkContexts(uint64_t at, F&& string, uint64_t* end = nullptr) const {
     CLsbBitReader bits(s_.stream, at);
+    struct SEnd {
+      CLsbBitReader& bits;
+      uint64_t* end;
+      ~SEnd() {
+        if (end != nullptr) *end = bits.GetPosition();
+      }
+    } record{bits, end};
     std::vector<char16_t> path;
     std::vector<char16_t> node;
     auto read_node = [&](std::size_t depth) {
@@ -248,7 +255,9 @@ class CStringCompare::diccontext::CWalker {
     std::set<uint64_t> contexts;
     CLsbBitReader bits(s_.stream);
     std::vector<char16_t> codes;
-    for (uint32_t b = 0; b < s_.bucketCount; ++b) {
+    // Buckets of no bits are all empty, however many there are.
+    const uint32_t buckets = s_.wB == 0 ? 0 : s_.bucketCount;
+    for (uint32_t b = 0; b < buckets; ++b) {
       bits.SetPosition(s_.b0 + uint64_t{b} * s_.wB);
       const auto v = bits.Read(s_.wB);
       if (!v) return false;
@@ -272,8 +281,17 @@ class CStringCompare::diccontext::CWalker {
       });
       if (!ok) return false;
     }
+    // Context lists may overlap; walking each from its start would take
+    // quadratic time on a hostile file, so the walks share a budget of
+    // bits that real dictionaries stay far below.
+    uint64_t budget = 16 * s_.stream.size() * 8 + 1000000;
     return std::all_of(contexts.begin(), contexts.end(), [&](uint64_t at) {
-      return WalkContexts(at, [](std::u16string_view) { return true; });
+      uint64_t end = at;
+      if (!WalkContexts(at, [](std::u16string_view) { return true; }, &end)) return false;
+      const uint64_t walked = end - at;
+      if (walked > budget) return false;
+      budget -= walked;
+      return true;
     });
   }
 

@@ -142,6 +142,16 @@ TEST(DicContextTest, FilesThatAreNotUsableDictionariesLeaveTextsUnchanged) {
   EXPECT_FALSE(empty.IsLoaded());
 }
 
+TEST(DicContextTest, ManyBucketsOfNoBitsAreAllEmpty) {
+  SDictionary d = With({{u"a", {{u"X", {Always()}}}}});
+  d.bucketCount = 0xFFFFFFF0;
+  d.bucketWidth = 0;
+  Dictionary dictionary;
+  LoadBytes(dictionary, fenkunit::WriteCollationDictionary(d));
+  ASSERT_TRUE(dictionary.IsLoaded());
+  EXPECT_EQ(Segment(dictionary, u"a"), u"a");
+}
+
 TEST(DicContextTest, InconsistentDictionariesAreRefused) {
   SDictionary d = With({{u"a", {{u"X", {Left({u"b"})}}}}});
   d.bucketCount = 0;
