@@ -1,13 +1,11 @@
-// libFuzzer target: the BMP reader with untrusted bytes. Any result is fine;
-// a crash, a sanitizer report or pixels that do not fill the picture are not.
+// libFuzzer target: see platform/tests/picturefuzzing.h.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/internal/bmpreader.h"
+#include "platform/tests/picturefuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::optional<platform::Image> image = platform::internal::DecodeBmp({data, size});
-  if (image && image->pixels.size() != size_t{image->width} * image->height) __builtin_trap();
+  platform::fuzzing::FuzzBmp(data, size);
   return 0;
 }

@@ -46,6 +46,7 @@ inline constexpr uint32_t kErrorKeyDeleted = 1018;
 inline constexpr uint32_t kErrorNoUnicodeTranslation = 1113;
 inline constexpr uint32_t kErrorIoDevice = 1117;
 inline constexpr uint32_t kErrorDiskQuotaExceeded = 1295;
+inline constexpr uint32_t kErrorTimeout = 1460;
 inline constexpr uint32_t kErrorCantResolveFilename = 1921;
 // The catch-all for system failures that have no closer Windows number.
 inline constexpr uint32_t kErrorGenFailure = 31;

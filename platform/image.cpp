@@ -7,21 +7,28 @@
 #include <algorithm>
 #include <csetjmp>
 
+#include "platform/errors.h"
 #include "platform/internal/bmpreader.h"
+#include "platform/lasterror.h"
 
 namespace platform {
 
 namespace {
 
 // The JPEG library reports a fatal error by calling error_exit, which must
-// not return: it jumps back to the decoder, which gives up.
+// not return: it keeps the library's message and jumps back to the decoder,
+// which gives up.
 struct SJpegError {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+  bool refused;  // by our own limit, not by the library
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<SJpegError*>(info->err)->jump, 1);
+  auto* error = reinterpret_cast<SJpegError*>(info->err);
+  if (!error->refused) error->manager.format_message(info, error->message);
+  std::longjmp(error->jump, 1);
 }
 
 // Warnings (such as data that ends early, which the library fills with grey)
@@ -38,15 +45,17 @@ constexpr int kMaxJpegScans = 100;
 void JpegProgress(j_common_ptr info) {
   if (info->is_decompressor &&
       reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
+    reinterpret_cast<SJpegError*>(info->err)->refused = true;
     info->err->error_exit(info);
   }
 }
 
 // Decodes into image, which the caller owns, so that a jump out of the
-// library skips no destructor in this frame. False for any fatal error.
+// library skips no destructor in this frame. False for any fatal error,
+// left in the last error with the library's message.
 bool DecodeJpeg(std::span<const uint8_t> data, Image& image) {
   jpeg_decompress_struct info;
-  SJpegError error;
+  SJpegError error{};
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = &JpegErrorExit;
   error.manager.emit_message = &JpegMessage;
@@ -55,6 +64,11 @@ bool DecodeJpeg(std::span<const uint8_t> data, Image& image) {
   progress.progress_monitor = &JpegProgress;
   if (setjmp(error.jump) != 0) {
     jpeg_destroy_decompress(&info);
+    if (error.refused) {
+      SetLastError(kErrorInvalidData);
+    } else {
+      SetLastErrorWithCause(kErrorInvalidData, error.message);
+    }
     return false;
   }
   jpeg_create_decompress(&info);
@@ -67,6 +81,7 @@ bool DecodeJpeg(std::span<const uint8_t> data, Image& image) {
   if (info.output_width == 0 || info.output_height == 0 ||
       uint64_t{info.output_width} * info.output_height > kMaxImagePixels) {
     jpeg_destroy_decompress(&info);
+    SetLastError(kErrorInvalidData);
     return false;
   }
   jpeg_start_decompress(&info);
@@ -101,7 +116,13 @@ std::optional<Image> DecodeImage(std::span<const uint8_t> data) {
     if (!DecodeJpeg(data, image)) return std::nullopt;
     return image;
   }
-  if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') return internal::DecodeBmp(data);
+  if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') {
+    std::optional<Image> image = internal::DecodeBmp(data);
+    // Our own reader: what is wrong is the data, and no library says more.
+    if (!image) SetLastError(kErrorInvalidData);
+    return image;
+  }
+  SetLastError(kErrorInvalidData);
   return std::nullopt;
 }
 

@@ -31,7 +31,9 @@ struct Image {
 // info headers of every version; 1, 4, 8, 16, 24 and 32 bits; uncompressed,
 // run-length or bit-field coded). JPEG scan data that ends early decodes with
 // the missing part grey, as the JPEG library fills it; anything else damaged
-// gives nothing.
+// gives nothing, and leaves 13 (invalid data) in the thread's last error
+// (lasterror.h), with the JPEG library's message as the cause when the
+// library refused it.
 std::optional<Image> DecodeImage(std::span<const uint8_t> data);
 
 // What is drawn on: a surface of 32-bit pixels (empty for the screen's

@@ -1,5 +1,6 @@
 #include "platform/mediapipeline.h"
 
+#include <fcntl.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -9,8 +10,12 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/internal/descriptor.h"
+#include "platform/internal/fileerrors.h"
 #include "platform/internal/wavesetting.h"
+#include "platform/lasterror.h"
 
 namespace platform {
 
@@ -23,18 +28,74 @@ constexpr GstClockTime kStateTimeout = 10 * GST_SECOND;
 // The playbin flag that renders subtitles, which nothing here shows.
 constexpr guint kPlayFlagText = 0x4;
 
-bool InitializeGStreamer(std::string& error) {
+// A failure that GStreamer reported: the Windows number of its kind, and
+// its message as the cause.
+struct SMediaFailure {
+  uint32_t number = kErrorGenFailure;
+  std::string message;
+};
+
+uint32_t ErrorNumberOf(const GError& failure) {
+  if (failure.domain == GST_RESOURCE_ERROR) {
+    switch (failure.code) {
+      case GST_RESOURCE_ERROR_NOT_FOUND:
+        return kErrorFileNotFound;
+      case GST_RESOURCE_ERROR_NOT_AUTHORIZED:
+        return kErrorAccessDenied;
+      case GST_RESOURCE_ERROR_BUSY:
+        return kErrorBusy;
+      case GST_RESOURCE_ERROR_NO_SPACE_LEFT:
+        return kErrorDiskFull;
+      default:
+        return kErrorGenFailure;
+    }
+  }
+  if (failure.domain == GST_STREAM_ERROR) {
+    switch (failure.code) {
+      case GST_STREAM_ERROR_CODEC_NOT_FOUND:
+      case GST_STREAM_ERROR_NOT_IMPLEMENTED:
+        return kErrorNotSupported;
+      case GST_STREAM_ERROR_TYPE_NOT_FOUND:
+      case GST_STREAM_ERROR_WRONG_TYPE:
+      case GST_STREAM_ERROR_DECODE:
+      case GST_STREAM_ERROR_DEMUX:
+      case GST_STREAM_ERROR_FORMAT:
+        return kErrorInvalidData;
+      default:
+        return kErrorGenFailure;
+    }
+  }
+  if (failure.domain == GST_CORE_ERROR && failure.code == GST_CORE_ERROR_MISSING_PLUGIN) {
+    return kErrorNotSupported;
+  }
+  return kErrorGenFailure;
+}
+
+SMediaFailure FailureOf(const GError* failure) {
+  if (failure == nullptr) return {};
+  return {ErrorNumberOf(*failure), failure->message != nullptr ? failure->message : ""};
+}
+
+uint32_t Fail(const SMediaFailure& failure) {
+  return SetLastErrorWithCause(failure.number, failure.message);
+}
+
+// Leaves what GStreamer reported in the thread's last error, and frees it.
+void FailWith(GError*& failure) {
+  Fail(FailureOf(failure));
+  g_clear_error(&failure);
+}
+
+bool InitializeGStreamer() {
   static std::once_flag once;
-  static std::string initError;
+  static std::optional<SMediaFailure> initFailure;
   std::call_once(once, [] {
     GError* failure = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &failure)) {
-      initError = failure != nullptr ? failure->message : "GStreamer cannot start";
-      g_clear_error(&failure);
-    }
+    if (!gst_init_check(nullptr, nullptr, &failure)) initFailure = FailureOf(failure);
+    g_clear_error(&failure);
   });
-  error = initError;
-  return initError.empty();
+  if (initFailure) Fail(*initFailure);
+  return !initFailure;
 }
 
 // Waits for a state change in progress; false when it failed or did not
@@ -60,7 +121,10 @@ struct MediaPipeline::State {
   std::deque<int32_t> events;
   int32_t completion = 0;
   bool stepDone = false;
-  std::string error;
+  // The first error that the bus reported: the one that stopped the
+  // pipeline, which the elements' later errors ("Internal data stream
+  // error.") only follow from.
+  std::optional<SMediaFailure> failure;
   std::function<void()> notify;
 
   ~State() {
@@ -144,14 +208,41 @@ struct MediaPipeline::State {
     if (!gst_element_seek(playbin, newRate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, start,
                           newStop ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE,
                           newStop ? *newStop : GST_CLOCK_TIME_NONE)) {
-      return false;
+      return Failed();
     }
     if (newStop) stop = newStop;
     {
       std::lock_guard lock(mutex);
       completion = 0;
     }
-    return running || WaitForState(playbin);
+    return running || WaitForState(playbin) || Failed();
+  }
+
+  // Leaves a state change or seek that failed in the last error: what the
+  // bus reported, a time-out when the pipeline is still on its way, else a
+  // general failure. Always false.
+  //
+  // An element may fail the state change before its error has made its way
+  // up to the bus. With stop, the pipeline is stopped first, which joins its
+  // threads, so that an error they were reporting has arrived: for a
+  // pipeline that is given up anyway.
+  bool Failed(bool stop = false) {
+    const bool pending = gst_element_get_state(playbin, nullptr, nullptr, 0) ==
+                         GST_STATE_CHANGE_ASYNC;
+    if (stop) gst_element_set_state(playbin, GST_STATE_NULL);
+    std::optional<SMediaFailure> reported;
+    {
+      std::lock_guard lock(mutex);
+      reported = failure;
+    }
+    if (reported) {
+      Fail(*reported);
+    } else if (pending) {
+      SetLastError(kErrorTimeout);
+    } else {
+      SetLastError(kErrorGenFailure);
+    }
+    return false;
   }
 };
 
@@ -168,7 +259,7 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
       gst_message_parse_error(message, &failure, nullptr);
       {
         std::lock_guard lock(state->mutex);
-        state->error = failure != nullptr ? failure->message : "the media cannot be played";
+        if (!state->failure) state->failure = FailureOf(failure);
       }
       g_clear_error(&failure);
       state->Queue(kMediaEventErrorAbort);
@@ -218,13 +309,12 @@ void OnSourceSetup(GstElement*, GstElement* source, gpointer data) {
   gst_app_src_set_callbacks(GST_APP_SRC(source), &callbacks, bytes, nullptr);
 }
 
-std::unique_ptr<MediaPipeline::State> Build(const std::string& uri, MediaByteSource* source,
-                                            std::string& error) {
-  if (!InitializeGStreamer(error)) return nullptr;
+std::unique_ptr<MediaPipeline::State> Build(const std::string& uri, MediaByteSource* source) {
+  if (!InitializeGStreamer()) return nullptr;
   auto state = std::make_unique<MediaPipeline::State>();
   GstElement* playbin = gst_element_factory_make("playbin", nullptr);
   if (playbin == nullptr) {
-    error = "the playback elements are not installed";
+    SetLastErrorWithCause(kErrorModNotFound, "GStreamer has no element playbin");
     return nullptr;
   }
   state->playbin = GST_ELEMENT(gst_object_ref_sink(playbin));
@@ -237,8 +327,7 @@ std::unique_ptr<MediaPipeline::State> Build(const std::string& uri, MediaByteSou
       "enable-last-sample=true",
       TRUE, &failure);
   if (videoBin == nullptr) {
-    error = failure != nullptr ? failure->message : "no video sink";
-    g_clear_error(&failure);
+    FailWith(failure);
     return nullptr;
   }
   state->videoSink = gst_bin_get_by_name(GST_BIN(videoBin), "frames");
@@ -266,13 +355,16 @@ std::unique_ptr<MediaPipeline::State> Build(const std::string& uri, MediaByteSou
   // here.
   if (gst_element_set_state(state->playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
       !WaitForState(state->playbin)) {
-    std::lock_guard lock(state->mutex);
-    error = state->error.empty() ? "the media cannot be played" : state->error;
+    state->Failed(true);
     return nullptr;
   }
-  std::lock_guard lock(state->mutex);
-  if (state->completion == kMediaEventErrorAbort) {
-    error = state->error;
+  bool aborted = false;
+  {
+    std::lock_guard lock(state->mutex);
+    aborted = state->completion == kMediaEventErrorAbort;
+  }
+  if (aborted) {
+    state->Failed(true);
     return nullptr;
   }
   return state;
@@ -283,26 +375,33 @@ std::unique_ptr<MediaPipeline::State> Build(const std::string& uri, MediaByteSou
 MediaPipeline::MediaPipeline(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 MediaPipeline::~MediaPipeline() = default;
 
-std::unique_ptr<MediaPipeline> MediaPipeline::OpenFile(std::u16string_view path,
-                                                       std::string& error) {
-  if (!InitializeGStreamer(error)) return nullptr;
+std::unique_ptr<MediaPipeline> MediaPipeline::OpenFile(std::u16string_view path) {
+  if (!InitializeGStreamer()) return nullptr;
   const std::string native = ResolvePath(path);
+  {
+    // A file that cannot be opened fails with the system's reason, which
+    // GStreamer would only paraphrase. Not blocking, so that a pipe without
+    // a writer does not hold this check up.
+    const internal::Descriptor file(open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) {
+      internal::ErrorOfFailedCall(native);
+      return nullptr;
+    }
+  }
   GError* failure = nullptr;
   gchar* uri = gst_filename_to_uri(native.c_str(), &failure);
   if (uri == nullptr) {
-    error = failure != nullptr ? failure->message : "not a file name";
-    g_clear_error(&failure);
+    FailWith(failure);
     return nullptr;
   }
-  std::unique_ptr<State> state = Build(uri, nullptr, error);
+  std::unique_ptr<State> state = Build(uri, nullptr);
   g_free(uri);
   if (!state) return nullptr;
   return std::unique_ptr<MediaPipeline>(new MediaPipeline(std::move(state)));
 }
 
-std::unique_ptr<MediaPipeline> MediaPipeline::OpenStream(MediaByteSource& source,
-                                                         std::string& error) {
-  std::unique_ptr<State> state = Build("appsrc://", &source, error);
+std::unique_ptr<MediaPipeline> MediaPipeline::OpenStream(MediaByteSource& source) {
+  std::unique_ptr<State> state = Build("appsrc://", &source);
   if (!state) return nullptr;
   return std::unique_ptr<MediaPipeline>(new MediaPipeline(std::move(state)));
 }
@@ -329,7 +428,7 @@ int32_t MediaPipeline::WaitForCompletion(uint32_t timeoutMs) {
 
 bool MediaPipeline::Run() {
   if (gst_element_set_state(m_state->playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    return false;
+    return m_state->Failed();
   }
   m_state->running = true;
   return true;
@@ -337,8 +436,9 @@ bool MediaPipeline::Run() {
 
 bool MediaPipeline::Pause() {
   m_state->running = false;
-  return gst_element_set_state(m_state->playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
-         WaitForState(m_state->playbin);
+  return (gst_element_set_state(m_state->playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
+          WaitForState(m_state->playbin)) ||
+         m_state->Failed();
 }
 
 bool MediaPipeline::Stop() { return Pause(); }
@@ -370,12 +470,14 @@ bool MediaPipeline::GetStopPosition(MediaTimeFormat format, int64_t& position) c
 bool MediaPipeline::SetPositions(MediaTimeFormat format, int64_t start,
                                  std::optional<int64_t> stop) {
   gint64 startTime = 0;
-  if (!m_state->FromUnit(format, start, startTime)) return false;
   std::optional<gint64> stopTime;
-  if (stop) {
-    gint64 converted = 0;
-    if (!m_state->FromUnit(format, *stop, converted)) return false;
-    stopTime = converted;
+  if (stop) stopTime = 0;
+  // A negative position, or one in frames of media whose frame rate is not
+  // known.
+  if (!m_state->FromUnit(format, start, startTime) ||
+      (stop && !m_state->FromUnit(format, *stop, *stopTime))) {
+    SetLastError(kErrorInvalidParameter);
+    return false;
   }
   return m_state->Seek(m_state->rate, startTime, stopTime);
 }
@@ -397,7 +499,10 @@ bool MediaPipeline::CheckCapabilities(uint32_t capabilities) const {
 }
 
 bool MediaPipeline::SetRate(double rate) {
-  if (!(rate > 0.0) || !std::isfinite(rate)) return false;
+  if (!(rate > 0.0) || !std::isfinite(rate)) {
+    SetLastError(kErrorInvalidParameter);
+    return false;
+  }
   gint64 position = 0;
   if (!gst_element_query_position(m_state->playbin, GST_FORMAT_TIME, &position) || position < 0) {
     position = 0;
@@ -410,7 +515,10 @@ bool MediaPipeline::SetRate(double rate) {
 double MediaPipeline::GetRate() const { return m_state->rate; }
 
 bool MediaPipeline::SetVolume(int32_t volume) {
-  if (volume < -10000 || volume > 0) return false;
+  if (volume < -10000 || volume > 0) {
+    SetLastError(kErrorInvalidParameter);
+    return false;
+  }
   const double linear = volume == -10000 ? 0.0 : std::pow(10.0, volume / 2000.0);
   g_object_set(m_state->playbin, "volume", linear, nullptr);
   return true;
@@ -432,7 +540,10 @@ bool MediaPipeline::GetAverageTimePerFrame(double& seconds) const {
 bool MediaPipeline::CanStep(int64_t frames) const { return frames >= 0 && HasVideo(); }
 
 bool MediaPipeline::Step(int64_t frames) {
-  if (!CanStep(frames)) return false;
+  if (!CanStep(frames)) {
+    SetLastError(frames < 0 ? kErrorInvalidParameter : kErrorNotSupported);
+    return false;
+  }
   if (frames == 0) return true;
   if (m_state->running && !Pause()) return false;
   {
@@ -441,14 +552,18 @@ bool MediaPipeline::Step(int64_t frames) {
   }
   GstEvent* step = gst_event_new_step(GST_FORMAT_BUFFERS, static_cast<guint64>(frames), 1.0, TRUE,
                                       FALSE);
-  if (!gst_element_send_event(m_state->videoSink, step)) return false;
-  std::unique_lock lock(m_state->mutex);
-  if (!m_state->changed.wait_for(lock, std::chrono::nanoseconds(kStateTimeout),
-                                 [this] { return m_state->stepDone; })) {
+  if (!gst_element_send_event(m_state->videoSink, step)) return m_state->Failed();
+  bool stepped = false;
+  {
+    std::unique_lock lock(m_state->mutex);
+    stepped = m_state->changed.wait_for(lock, std::chrono::nanoseconds(kStateTimeout),
+                                        [this] { return m_state->stepDone; });
+  }
+  if (!stepped) {
+    SetLastError(kErrorTimeout);
     return false;
   }
-  lock.unlock();
-  return WaitForState(m_state->playbin);
+  return WaitForState(m_state->playbin) || m_state->Failed();
 }
 
 std::optional<Image> MediaPipeline::GetLatestFrame() const {
@@ -481,13 +596,12 @@ std::optional<Image> MediaPipeline::GetLatestFrame() const {
   return image;
 }
 
-bool RunMediaPipeline(const std::string& description, std::string& error) {
-  if (!InitializeGStreamer(error)) return false;
+bool RunMediaPipeline(const std::string& description) {
+  if (!InitializeGStreamer()) return false;
   GError* failure = nullptr;
   GstElement* pipeline = gst_parse_launch(description.c_str(), &failure);
   if (pipeline == nullptr || failure != nullptr) {
-    error = failure != nullptr ? failure->message : "the pipeline cannot be built";
-    g_clear_error(&failure);
+    FailWith(failure);
     if (pipeline != nullptr) gst_object_unref(pipeline);
     return false;
   }
@@ -497,11 +611,10 @@ bool RunMediaPipeline(const std::string& description, std::string& error) {
       bus, 60 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
   bool ended = false;
   if (message == nullptr) {
-    error = "the pipeline did not end";
+    SetLastError(kErrorTimeout);
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
     gst_message_parse_error(message, &failure, nullptr);
-    error = failure != nullptr ? failure->message : "the pipeline failed";
-    g_clear_error(&failure);
+    FailWith(failure);
   } else {
     ended = true;
   }

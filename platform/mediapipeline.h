@@ -15,6 +15,15 @@
 //
 // A pipeline is driven from one thread; its decoding runs on threads of its
 // own, from which the event notification and the byte source are called.
+//
+// A call that fails leaves the failure in the calling thread's last error
+// (lasterror.h): the Windows number of its kind (2 or 3 a file or its
+// folder not found, 13 data that cannot be decoded, 50 media without a
+// decoder, 87 an argument out of range, 1460 a state not reached in time,
+// 31 anything else) and, as its cause, the errno value of a file that
+// cannot be opened or GStreamer's own message. The queries that answer
+// false for what the pipeline does not know (a duration, a frame rate)
+// leave it alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,11 +70,10 @@ class MediaPipeline {
   MediaPipeline& operator=(const MediaPipeline&) = delete;
 
   // A pipeline over a file (a path in Windows or native form), paused on
-  // its first frame; null with the reason in error when the file cannot be
-  // read or decoded.
-  static std::unique_ptr<MediaPipeline> OpenFile(std::u16string_view path, std::string& error);
+  // its first frame; null when the file cannot be read or decoded.
+  static std::unique_ptr<MediaPipeline> OpenFile(std::u16string_view path);
   // The same over a byte source, which must outlive the pipeline.
-  static std::unique_ptr<MediaPipeline> OpenStream(MediaByteSource& source, std::string& error);
+  static std::unique_ptr<MediaPipeline> OpenStream(MediaByteSource& source);
 
   // Called on a pipeline thread each time an event joins the queue; it
   // should only pass the news on (post a message). Replaces the previous
@@ -119,8 +127,8 @@ class MediaPipeline {
 
 // Runs a pipeline given in GStreamer's launch syntax to its end: how tests
 // make their media samples ("videotestsrc num-buffers=50 ! ... ! filesink
-// location=clip.mp4"). False with the reason in error when it cannot be
-// built, fails, or has not ended after a minute.
-bool RunMediaPipeline(const std::string& description, std::string& error);
+// location=clip.mp4"). False when it cannot be built, fails, or has not
+// ended after a minute.
+bool RunMediaPipeline(const std::string& description);
 
 }  // namespace platform

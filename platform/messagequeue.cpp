@@ -34,7 +34,6 @@ constexpr uint32_t kErrorInvalidHookHandle = 1404;
 constexpr uint32_t kErrorWindowOfOtherThread = 1408;
 constexpr uint32_t kErrorInvalidHookFilter = 1426;
 constexpr uint32_t kErrorInvalidThreadId = 1444;
-constexpr uint32_t kErrorTimeout = 1460;
 constexpr uint32_t kErrorNotEnoughQuota = 1816;
 
 // Windows' limits: posted messages per queue, timer periods, and how long a

@@ -33,6 +33,7 @@ namespace {
 using internal::Descriptor;
 using internal::RegistryChange;
 using internal::RegistryNode;
+using internal::WriteAll;
 
 constexpr const char* kStoreFileName = "registry.txt";
 constexpr const char* kJournalFileName = "registry.log";
@@ -63,23 +64,6 @@ uint32_t LastError() { return SetLastErrorFromErrno(errno); }
 // failure knows which file to repair.
 uint32_t Corrupt(const std::string& path, const char* problem) {
   return SetLastErrorWithCause(kErrorRegistryCorrupt, path + ": " + problem);
-}
-
-bool WriteAll(int fd, std::string_view data, off_t offset) {
-  while (!data.empty()) {
-    const ssize_t written = pwrite(fd, data.data(), data.size(), offset);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-    offset += written;
-  }
-  return true;
 }
 
 // Reads the file from offset to its end, at most limit + 1 bytes, so that

@@ -1,16 +1,21 @@
 #include "platform/waveout.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
+#include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "platform/internal/descriptor.h"
 #include "platform/internal/wavesetting.h"
+#include "platform/lasterror.h"
 
 namespace platform {
 
@@ -47,27 +52,39 @@ bool IsPcmFormat(const WaveFormatEx& format) {
          format.samplesPerSec >= 1000 && format.samplesPerSec <= 192000;
 }
 
-// ALSA's PCM handle of the "default" device set up for the format; null on
-// failure with the error number.
-snd_pcm_t* OpenAlsa(const WaveFormatEx& format, int mode, uint32_t& error) {
+// ALSA's PCM handle of the "default" device set up for the format, or the
+// wave error number and ALSA's result when that failed. The last error is
+// left alone: a device that is busy still answers a format query.
+struct SAlsaPcm {
   snd_pcm_t* pcm = nullptr;
-  const int opened = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, mode);
+  uint32_t error = kWaveNoError;
+  int alsaError = 0;
+};
+
+SAlsaPcm OpenAlsa(const WaveFormatEx& format, int mode) {
+  SAlsaPcm result;
+  const int opened = snd_pcm_open(&result.pcm, "default", SND_PCM_STREAM_PLAYBACK, mode);
   if (opened < 0) {
-    error = opened == -EBUSY ? 4 : kWaveNoDriver;
-    return nullptr;
+    return {nullptr, opened == -EBUSY ? kWaveAllocated : kWaveNoDriver, opened};
   }
   // A latency of a quarter second: short enough for a reset to end the sound
   // promptly, long enough not to starve.
   const int set = snd_pcm_set_params(
-      pcm, format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
+      result.pcm, format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
       SND_PCM_ACCESS_RW_INTERLEAVED, format.channels, format.samplesPerSec, 1, 250000);
   if (set < 0) {
-    snd_pcm_close(pcm);
-    error = kWaveBadFormat;
-    return nullptr;
+    snd_pcm_close(result.pcm);
+    return {nullptr, kWaveBadFormat, set};
   }
-  error = kWaveNoError;
-  return pcm;
+  return result;
+}
+
+// Leaves a failed ALSA call in the thread's last error under the wave error
+// number. ALSA's results are negative errno values, or codes of its own
+// beyond SND_ERROR_BEGIN that only its text explains.
+uint32_t FailWithAlsa(uint32_t number, int alsaError) {
+  if (-alsaError < SND_ERROR_BEGIN) return SetLastErrorFromErrno(-alsaError, number);
+  return SetLastErrorWithCause(number, snd_strerror(alsaError));
 }
 
 // The thread that plays a buffer and the stop signal that Reset gives it.
@@ -80,7 +97,7 @@ class CPlayback {
   template <class Play>
   uint32_t Start(Play play, const std::function<void()>& done) {
     std::lock_guard lock(m_mutex);
-    if (m_thread.joinable() && !m_finished) return kWaveError;
+    if (m_thread.joinable() && !m_finished) return SetLastError(kWaveError);
     if (m_thread.joinable()) m_thread.join();
     m_stop = false;
     m_finished = false;
@@ -112,6 +129,11 @@ class CPlayback {
   bool IsStopping() {
     std::lock_guard lock(m_mutex);
     return m_stop;
+  }
+  // Whether a buffer is still being played.
+  bool IsBusy() {
+    std::lock_guard lock(m_mutex);
+    return m_thread.joinable() && !m_finished;
   }
 
  private:
@@ -154,14 +176,27 @@ class CFileWaveOut : public WaveOut {
       : m_format(format), m_path(std::move(path)), m_done(std::move(done)) {}
   ~CFileWaveOut() override { Reset(); }
 
+  // The file is made here, on the caller's thread, so that a path that
+  // cannot be written fails the write with the system's reason rather than
+  // giving a sound that never ends.
   uint32_t Write(const uint8_t* data, size_t size) override {
-    return m_playback.Start([this, data, size] { return WriteFile(data, size); }, m_done);
+    if (m_playback.IsBusy()) return SetLastError(kWaveError);
+    const int fd = open(Partial().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return SetLastErrorFromErrno(errno, kWaveError);
+    const uint32_t started = m_playback.Start(
+        [this, fd, data, size] { return WriteFile(internal::Descriptor(fd), data, size); }, m_done);
+    if (started != kWaveNoError) close(fd);
+    return started;
   }
   void Reset() override { m_playback.Stop(); }
 
  private:
+  // Written beside the target and renamed over it, so that a reader never
+  // sees half a file.
+  std::string Partial() const { return m_path + ".partial"; }
+
   // A RIFF WAVE file: the 16-byte PCM format chunk, then the data chunk.
-  bool WriteFile(const uint8_t* data, size_t size) {
+  bool WriteFile(internal::Descriptor file, const uint8_t* data, size_t size) {
     std::string header = "RIFF";
     PutLittleEndian(header, static_cast<uint32_t>(36 + size), 4);
     header += "WAVEfmt ";
@@ -174,17 +209,14 @@ class CFileWaveOut : public WaveOut {
     PutLittleEndian(header, m_format.bitsPerSample, 2);
     header += "data";
     PutLittleEndian(header, static_cast<uint32_t>(size), 4);
-    // Written beside the target and renamed over it, so that a reader never
-    // sees half a file.
-    const std::string partial = m_path + ".partial";
-    {
-      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-      out.write(header.data(), static_cast<std::streamsize>(header.size()));
-      out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-      if (!out) return false;
+    if (!internal::WriteAll(file.Get(), header, 0) ||
+        !internal::WriteAll(file.Get(), {reinterpret_cast<const char*>(data), size},
+                            static_cast<off_t>(header.size())) ||
+        !file.Close()) {
+      return false;
     }
     if (m_playback.IsStopping()) return false;
-    return std::rename(partial.c_str(), m_path.c_str()) == 0;
+    return std::rename(Partial().c_str(), m_path.c_str()) == 0;
   }
 
   WaveFormatEx m_format;
@@ -258,14 +290,14 @@ uint32_t WaveOutDeviceCount() {
 }
 
 uint32_t QueryWaveFormat(const WaveFormatEx& format) {
-  if (WaveOutDeviceCount() == 0) return kWaveNoDriver;
-  if (!IsPcmFormat(format)) return kWaveBadFormat;
+  if (WaveOutDeviceCount() == 0) return SetLastError(kWaveNoDriver);
+  if (!IsPcmFormat(format)) return SetLastError(kWaveBadFormat);
   if (internal::ReadWaveOutSetting().backend != WaveOutBackend::kAlsa) return kWaveNoError;
-  uint32_t error = kWaveNoError;
-  snd_pcm_t* pcm = OpenAlsa(format, SND_PCM_NONBLOCK, error);
-  if (pcm != nullptr) snd_pcm_close(pcm);
+  const SAlsaPcm opened = OpenAlsa(format, SND_PCM_NONBLOCK);
+  if (opened.pcm != nullptr) snd_pcm_close(opened.pcm);
   // A device busy with another sound can still take the format.
-  return error == 4 ? kWaveNoError : error;
+  if (opened.error == kWaveNoError || opened.error == kWaveAllocated) return kWaveNoError;
+  return FailWithAlsa(opened.error, opened.alsaError);
 }
 
 std::unique_ptr<WaveOut> WaveOut::Open(const WaveFormatEx& format, std::function<void()> done,
@@ -281,9 +313,12 @@ std::unique_ptr<WaveOut> WaveOut::Open(const WaveFormatEx& format, std::function
     case WaveOutBackend::kAlsa:
       break;
   }
-  snd_pcm_t* pcm = OpenAlsa(format, 0, error);
-  if (pcm == nullptr) return nullptr;
-  return std::make_unique<CAlsaWaveOut>(format, pcm, std::move(done));
+  const SAlsaPcm opened = OpenAlsa(format, 0);
+  if (opened.pcm == nullptr) {
+    error = FailWithAlsa(opened.error, opened.alsaError);
+    return nullptr;
+  }
+  return std::make_unique<CAlsaWaveOut>(format, opened.pcm, std::move(done));
 }
 
 }  // namespace platform

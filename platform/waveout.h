@@ -13,7 +13,9 @@
 //
 // Results are the wave functions' error numbers: 0 success, 1 unspecified
 // error, 2 bad device, 4 device already in use, 6 no driver, 7 no memory,
-// 32 unsupported format.
+// 32 unsupported format. A failure is also left in the thread's last error
+// (lasterror.h) with that number and, where ALSA or a system call failed,
+// its native cause.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +28,7 @@ namespace platform {
 
 inline constexpr uint32_t kWaveNoError = 0;
 inline constexpr uint32_t kWaveError = 1;
+inline constexpr uint32_t kWaveAllocated = 4;
 inline constexpr uint32_t kWaveNoDriver = 6;
 inline constexpr uint32_t kWaveNoMemory = 7;
 inline constexpr uint32_t kWaveBadFormat = 32;
@@ -53,7 +56,8 @@ class WaveOut {
 
   // Starts playing size bytes at data, which stay the caller's and must
   // stay valid until done has run or Reset has returned. One buffer at a
-  // time: a second Write before done gives kWaveError.
+  // time: a second Write before done gives kWaveError, and so does a file
+  // device whose file cannot be made.
   virtual uint32_t Write(const uint8_t* data, size_t size) = 0;
   // Stops at once. When it returns, the device no longer reads the buffer
   // and done will not run for it. Destruction resets.

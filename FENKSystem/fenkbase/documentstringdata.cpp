@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "fenkbase/fenknumbers.h"
 #include "fenkbase/idocumentareamanager.h"
 #include "fenkbase/internal/latincodes.h"
+#include "fenkbase/internal/latinnumbers.h"
 #include "fenkbase/internal/writeback.h"
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/memstream.h"
@@ -59,7 +59,7 @@ bool MustEscape(char16_t code) {
          code == kAlternativeReturnCode;
 }
 
-CFENKString DecimalCodes(uint32_t value) { return ULongToFENKString(value, kNoLanguageIndex, 10); }
+CFENKString DecimalCodes(uint32_t value) { return internal::FormatLatinDecimal(value); }
 
 // The text without its comments, each from a Comment Begin to the first
 // Comment End after it, both included.
@@ -116,7 +116,7 @@ char16_t EscapedCode(std::u16string_view digits) {
     }
     value = static_cast<uint32_t>(number);
   } else {
-    value = static_cast<uint32_t>(FENKStringToLong(digits));
+    value = static_cast<uint32_t>(internal::ParseLatinDecimal(digits));
   }
   return static_cast<char16_t>(value & 0xFFFF);
 }
@@ -144,7 +144,7 @@ CFENKString DecodeEscapes(std::u16string_view value) {
 // The number that ends at the equals code of a line starting at `start`.
 int32_t LineNumber(std::u16string_view text, std::size_t start, std::size_t equals) {
   if (equals - start > kMaxNumberLength) ThrowSyntax(u"Syntax error. Invalid number length...");
-  return FENKStringToLong(text.substr(start, equals - start));
+  return internal::ParseLatinDecimal(text.substr(start, equals - start));
 }
 
 void AppendU16(std::string& bytes, uint32_t value) {

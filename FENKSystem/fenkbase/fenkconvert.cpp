@@ -29,21 +29,4 @@ CFENKString ConvertWStringToFENK(sgutil::CSession* /*session*/, const std::u16st
   return codes;
 }
 
-std::u16string FENKToWString(const std::u16string& codes, uint16_t /*language*/, int /*mode*/) {
-  std::u16string text;
-  text.reserve(codes.size());
-  for (const char16_t code : codes) {
-    if (code == kRegularSpaceCode) {
-      text.push_back(u' ');
-    } else if (code == kUnderscoreCode) {
-      text.push_back(u'_');
-    } else if (const auto ascii = internal::AsciiOfLatinCode(code)) {
-      text.push_back(*ascii);
-    } else {
-      SG_THROW(sgutil::CNotSupportedException, u"FENKToWString");
-    }
-  }
-  return text;
-}
-
 }  // namespace fenk

@@ -1,5 +1,5 @@
 #pragma once
-// Unicode text to FENK codes in a session, and back.
+// Unicode text to FENK codes in a session.
 //
 // So far this knows only the characters whose FENK codes are fixed in
 // every FENK system: the ASCII letters and digits (Latin script), the
@@ -25,10 +25,5 @@ namespace fenk {
 // the conversion mode (-1: none).
 CFENKString ConvertWStringToFENK(sgutil::CSession* session, const std::u16string& text,
                                  uint16_t language, int mode);
-
-// FENK codes back to Unicode text, for the same fixed characters; any other
-// code throws sgutil::CNotSupportedException. The language (0xFFFF: none)
-// and mode (-1: none) are not consulted yet.
-std::u16string FENKToWString(const std::u16string& codes, uint16_t language, int mode);
 
 }  // namespace fenk

@@ -7,6 +7,10 @@
 // operation works on it and it converts to and from std::u16string by
 // copying units; the code units are FENK codes, not UTF-16.
 //
+// The character-wise operations (case, reversal, text attributes) ask the
+// scripts information where characters end, and the case operations the
+// character information of a language (fenkbase/fenkstringcharacters.h).
+//
 // This header also holds the classes of codes that the text layers treat by
 // value (blanks, the regular space, fixed digits, signs, attribute markers and
 // style codes) and the operations that look at codes alone. Nothing here
@@ -21,6 +25,12 @@
 #include <utility>
 
 namespace fenk {
+
+class ILanguageCharacterInfo;
+struct TextAttributeStates;
+
+// The language index that names no language.
+inline constexpr uint16_t kNoLanguageIndex = 0xFFFF;
 
 // Code values of the classes below.
 inline constexpr char16_t kRegularSpaceCode = 0xFB61;
@@ -58,11 +68,34 @@ class CFENKString : public std::u16string {
   void TrimLeftSpaces();
   void TrimRightSpaces();
   void TrimSpaces();
+
+  // Case conversion through a language's character information, of the
+  // default session for a language index; see fenkstringcharacters.h.
+  void MakeUpper(uint16_t language);
+  void MakeLower(uint16_t language);
+  void MakeUpperWith(ILanguageCharacterInfo& characterInfo);
+  void MakeLowerWith(ILanguageCharacterInfo& characterInfo);
+  // Reverses the order of the characters, keeping the codes of each.
+  void ReverseCharacters();
+  // Makes the attribute codes of the range's characters match the states;
+  // returns the range's new length.
+  uint32_t SetTextAttributes(const TextAttributeStates& states);
+  // The states of the eight attributes over the range.
+  void GetTextAttributes(uint32_t start, uint32_t length, uint32_t& attributeFB53, uint32_t& bold,
+                         uint32_t& italic, uint32_t& underline, uint32_t& doubleUnderline,
+                         uint32_t& strikeThrough, uint32_t& subscript, uint32_t& superscript) const;
 };
 
 // The blank codes: FB57-FB62, FB6B and FB6C.
 constexpr bool IsWhiteSpaceCode(char16_t code) {
   return (code >= 0xFB57 && code <= 0xFB62) || code == 0xFB6B || code == 0xFB6C;
+}
+
+// The blank codes and FB64, FB68 (the line end), FB6A (the end code) and
+// FB93.
+constexpr bool IsBlankCode(char16_t code) {
+  return IsWhiteSpaceCode(code) || code == 0xFB64 || code == 0xFB68 || code == 0xFB6A ||
+         code == 0xFB93;
 }
 
 // The attribute markers FB53, FB55, FB56 and FBD2-FBDA (FB54 is none).

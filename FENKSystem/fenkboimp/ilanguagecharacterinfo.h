@@ -45,10 +45,10 @@ class ILanguageCharacterInfo {
   virtual bool ToUpperCharacter(const char16_t* text, uint32_t count, char16_t* output,
                                 uint32_t capacity, uint32_t& produced, bool direct) = 0;
   // The case of a text, special sequences included.
-  virtual bool MakeLower(const char16_t* text, uint32_t count, char16_t* output,
-                         uint32_t capacity, uint32_t& produced, bool direct) = 0;
-  virtual bool MakeUpper(const char16_t* text, uint32_t count, char16_t* output,
-                         uint32_t capacity, uint32_t& produced, bool direct) = 0;
+  virtual bool MakeLower(const char16_t* text, uint32_t count, char16_t* output, uint32_t capacity,
+                         uint32_t& produced, bool direct) = 0;
+  virtual bool MakeUpper(const char16_t* text, uint32_t count, char16_t* output, uint32_t capacity,
+                         uint32_t& produced, bool direct) = 0;
   // The text with its last character in the form (kIsolatedForm …
   // kFinalForm). Always true.
   virtual bool GetContextualForm(const char16_t* text, uint32_t count, int form, char16_t* output,

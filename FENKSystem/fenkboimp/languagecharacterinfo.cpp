@@ -17,9 +17,6 @@
 
 namespace fenk {
 
-SG_DEFINE_EXCEPTION(CInvalidScriptNumberException, sgutil::CLogicException,
-                    u"Invalid script number");
-
 std::u16string CLanguageCharacterInfoLogicException::GetMessage() const {
   return u"A LanguageCharacterInfo logic exception has occurred.\r\n" +
          sgutil::CLogicException::GetMessage();
@@ -56,8 +53,8 @@ constexpr uint16_t kFirstOfPairFlag = 0x1000;
 constexpr uint16_t kEntry23Flag = 0x2000;
 constexpr uint16_t kSecondQuotePairFlag = 0x4000;
 constexpr uint16_t kFirstQuotePairFlag = 0x8000;
-constexpr uint16_t kFormFlags = kFinalFormFlag | kInitialFormFlag | kIsolatedFormFlag |
-                                kMedialFormFlag;
+constexpr uint16_t kFormFlags =
+    kFinalFormFlag | kInitialFormFlag | kIsolatedFormFlag | kMedialFormFlag;
 
 // Kinds with a bit of their own in the property mask.
 constexpr uint8_t kFirstMaskKind = 123;
@@ -65,6 +62,10 @@ constexpr uint8_t kLastMaskKind = 132;
 constexpr uint8_t kUnclassifiedKind = 126;
 
 constexpr char16_t kDroppedCodes[] = {512, 542, 543, 544};
+
+// This language writes its numbers with its script's second digit set.
+constexpr uint16_t kSecondDigitSetLanguage = 197;
+constexpr int kSecondDigitSet = 2;
 
 [[noreturn]] void ThrowLogic(const char16_t* message) {
   SG_THROW(CLanguageCharacterInfoLogicException, message);
@@ -122,8 +123,8 @@ void CLanguageCharacterInfo::ThrowBadData(const char16_t* message) const {
 
 std::u16string_view CLanguageCharacterInfo::Entry(std::size_t entry) const {
   if (entry + 1 >= m_entryStarts.size()) return {};
-  return std::u16string_view(m_entries)
-      .substr(m_entryStarts[entry], m_entryStarts[entry + 1] - m_entryStarts[entry]);
+  return std::u16string_view(m_entries).substr(m_entryStarts[entry],
+                                               m_entryStarts[entry + 1] - m_entryStarts[entry]);
 }
 
 void CLanguageCharacterInfo::ReadEntries(sgutil::CSession* session, const std::u16string& folder) {
@@ -201,8 +202,8 @@ void CLanguageCharacterInfo::BuildCasePairs() {
   };
   for (std::size_t k = 0; k < lower.size(); ++k) {
     const auto index = static_cast<uint32_t>(m_casePairs.size());
-    SCasePair& pair = m_casePairs.emplace_back(
-        SCasePair{CForm(lower[k].substr(0, kMaxFormCodes)), CForm(upper[k].substr(0, kMaxFormCodes))});
+    SCasePair& pair = m_casePairs.emplace_back(SCasePair{CForm(lower[k].substr(0, kMaxFormCodes)),
+                                                         CForm(upper[k].substr(0, kMaxFormCodes))});
     uint32_t& lowerHead = m_lowerBuckets[bucket(pair.lower)];
     m_nextByLower.push_back(lowerHead);
     lowerHead = index;
@@ -306,7 +307,8 @@ void CLanguageCharacterInfo::BuildClasses() {
   forEachCodeOf(26, [&](char16_t code) { kinds[code] = 132; });
   for (const int number : {26, 2}) {
     forEachCodeOf(number, [&](char16_t code) {
-      if (m_scripts.HasScript(code) && PassesClass131Test(m_scripts.GetBaseScriptOfCode(code), code)) {
+      if (m_scripts.HasScript(code) &&
+          PassesClass131Test(m_scripts.GetBaseScriptOfCode(code), code)) {
         kinds[code] = 131;
       }
     });
@@ -318,7 +320,8 @@ void CLanguageCharacterInfo::BuildClasses() {
     kinds[code] = 130;
   }
   for (const char16_t code : {0xFB57, 0xFB59, 0xFB5B, 0xFB5D, 0xFB5F, 0xFB6B}) kinds[code] = 129;
-  for (const int number : {39, 1, 0, 3}) forEachCodeOf(number, [&](char16_t code) { kinds[code] = 125; });
+  for (const int number : {39, 1, 0, 3})
+    forEachCodeOf(number, [&](char16_t code) { kinds[code] = 125; });
   forEachCodeOf(30, [&](char16_t code) {
     if (code != 0xF953 && code != 0xF955 && code != 0xF956) kinds[code] = 125;
   });
@@ -388,8 +391,8 @@ char16_t CLanguageCharacterInfo::GetCharacterOfType(int type, int column) {
   const std::size_t entry = EntryOfType(type);
   if (entry == 0) ThrowLogic(u"An attempt was made to get a character for an invalid type.");
   const std::u16string_view codes = Entry(entry);
-  const int columns = !codes.empty() ? static_cast<int>(codes.size())
-                                     : (type >= 20 && type <= 23 ? 10 : 1);
+  const int columns =
+      !codes.empty() ? static_cast<int>(codes.size()) : (type >= 20 && type <= 23 ? 10 : 1);
   if (column < 0 || column >= columns) {
     ThrowLogic(u"An attempt was made to access an unavailable character of the specified type.");
   }
@@ -429,35 +432,30 @@ char16_t CLanguageCharacterInfo::GetCharacterOfType(int type, int column) {
       return SpecialCharacter(27, 2127);
     case 18:
       return SpecialCharacter(15, 2115);
-    default: {
-      const sgutil::TMngPointer<IScript> digits =
-          m_script->HasDigits(true) ? m_script : m_scripts.GetScript(9);
-      return digits->GetDigitCode(column, true);
-    }
+    default:
+      return DigitScript()->GetDigitCode(column, true);
   }
+}
+
+sgutil::TMngPointer<IScript> CLanguageCharacterInfo::DigitScript() const {
+  // A script without digits of its own writes numbers in those of script 9.
+  return m_script->HasDigits(true) ? m_script : m_scripts.GetScript(9);
 }
 
 char16_t CLanguageCharacterInfo::GetDigit(int digit) {
-  // This language writes its numbers with the script's second digit set.
-  constexpr uint16_t kSecondDigitSetLanguage = 197;
-  constexpr int kSecondDigitSet = 2;
   if (m_language == kSecondDigitSetLanguage) {
     return m_script->GetNumericCode(kSecondDigitSet, digit, true);
   }
-  const sgutil::TMngPointer<IScript> digits =
-      m_script->HasDigits(true) ? m_script : m_scripts.GetScript(9);
-  return digits->GetDigitCode(digit, true);
+  return DigitScript()->GetDigitCode(digit, true);
 }
 
 bool CLanguageCharacterInfo::IsDigit(char16_t code) {
-  if (m_language == 197) {
+  if (m_language == kSecondDigitSetLanguage) {
     int system = 0;
     int value = 0;
-    return m_script->GetNumericValue(code, system, value, true) && system == 2;
+    return m_script->GetNumericValue(code, system, value, true) && system == kSecondDigitSet;
   }
-  const sgutil::TMngPointer<IScript> digits =
-      m_script->HasDigits(true) ? m_script : m_scripts.GetScript(9);
-  return digits->IsDigitCode(code, true);
+  return DigitScript()->IsDigitCode(code, true);
 }
 
 bool CLanguageCharacterInfo::IsCharacterOfType(char16_t code, int type) {
@@ -520,8 +518,7 @@ bool CLanguageCharacterInfo::IsEntry25Code(char16_t code) {
   return (Flags(code) & kEntry25Flag) != 0;
 }
 
-const CLanguageCharacterInfo::SLigatures* CLanguageCharacterInfo::LigaturesOf(
-    char16_t code) const {
+const CLanguageCharacterInfo::SLigatures* CLanguageCharacterInfo::LigaturesOf(char16_t code) const {
   const uint16_t f = Flags(code);
   if ((f & kLowerLigatureFlag) != 0) return &m_ligatures[0];
   if ((f & kUpperLigatureFlag) != 0) return &m_ligatures[1];

@@ -18,8 +18,9 @@
 // kMaxEquivalentMatches matches of a text (2^10 - 1 variations); later
 // matches stay as they are.
 //
-// This source also holds the subsystem's CInvalidScriptNumberException and
-// the script questions about Unicode text at the end.
+// This source also holds the script questions about Unicode text at the
+// end. CInvalidScriptNumberException ("Invalid script number") is declared
+// with the font-to-script maps that throw it (fenkbase/fontscriptmap.h).
 
 #include <array>
 #include <cstdint>
@@ -53,8 +54,6 @@ class CLanguageCharacterInfoLogicException : public sgutil::CLogicException {
 };
 // Bad contents of "CHAR_DEF.INE"; the text names the entries at fault.
 SG_DECLARE_EXCEPTION(CInvalidLanguageCharDataException, CLanguageCharacterInfoLogicException);
-// "Invalid script number": a script number at or past the scripts count.
-SG_DECLARE_EXCEPTION(CInvalidScriptNumberException, sgutil::CLogicException);
 
 inline constexpr std::size_t kMaxEquivalentMatches = 10;
 
@@ -153,6 +152,8 @@ class CLanguageCharacterInfo : public ILanguageCharacterInfo {
   char16_t LowerOf(char16_t code) const;
   char16_t UpperOf(char16_t code) const;
   char16_t SpecialCharacter(int name, char16_t fallback) const;
+  // The script whose digits the language writes.
+  sgutil::TMngPointer<IScript> DigitScript() const;
   const SLigatures* LigaturesOf(char16_t code) const;
 
   // Text operations.
@@ -160,8 +161,7 @@ class CLanguageCharacterInfo : public ILanguageCharacterInfo {
   std::size_t FirstCharacterLength(std::u16string_view text) const;
   const SCasePair* FindCasePair(std::u16string_view character, ECase from) const;
   void ConvertCodes(std::u16string_view character, ECase to, CWriter& out) const;
-  void ConvertCharacter(std::u16string_view character, ECase to, bool direct,
-                        CWriter& out) const;
+  void ConvertCharacter(std::u16string_view character, ECase to, bool direct, CWriter& out) const;
   bool ConvertText(const char16_t* text, uint32_t count, ECase to, char16_t* output,
                    uint32_t capacity, uint32_t& produced, bool direct) const;
   bool ConvertOneCharacter(const char16_t* text, uint32_t count, ECase to, char16_t* output,

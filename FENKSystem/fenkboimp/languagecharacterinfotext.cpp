@@ -90,8 +90,7 @@ const CLanguageCharacterInfo::SCasePair* CLanguageCharacterInfo::FindCasePair(
   const bool byUpper = from == ECase::Upper;
   const auto& heads = byUpper ? m_upperBuckets : m_lowerBuckets;
   const auto& next = byUpper ? m_nextByUpper : m_nextByLower;
-  for (uint32_t pair = heads[Bucket(character, kCaseBuckets)]; pair != kNoPair;
-       pair = next[pair]) {
+  for (uint32_t pair = heads[Bucket(character, kCaseBuckets)]; pair != kNoPair; pair = next[pair]) {
     const SCasePair& candidate = m_casePairs[pair];
     if ((byUpper ? candidate.upper : candidate.lower) == character) return &candidate;
   }

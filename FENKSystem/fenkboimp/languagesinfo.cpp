@@ -293,8 +293,9 @@ void CLanguagesInfo::BuildFENKSymbolTable() {
 }
 
 int CLanguagesInfo::GetScriptLanguageCount(int script) {
-  return HasList(script) ? static_cast<int>(m_scriptLanguages[static_cast<std::size_t>(script)].size())
-                         : 0;
+  return HasList(script)
+             ? static_cast<int>(m_scriptLanguages[static_cast<std::size_t>(script)].size())
+             : 0;
 }
 
 uint16_t CLanguagesInfo::GetScriptLanguage(int script, int position) {

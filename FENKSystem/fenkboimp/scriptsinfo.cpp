@@ -76,8 +76,7 @@ bool IsNameCode(char16_t code) {
 void SetStyleAttributes(char16_t style, SCharacterAttributes& attributes) {
   attributes.italic = style == 0xFC42 || style == 0xFC43 || (style >= 0xFC4A && style <= 0xFC4F);
   attributes.bold = (style & 1) != 0;
-  attributes.underline =
-      (style >= 0xFC46 && style <= 0xFC4B) || style == 0xFC4E || style == 0xFC4F;
+  attributes.underline = (style >= 0xFC46 && style <= 0xFC4B) || style == 0xFC4E || style == 0xFC4F;
   attributes.fourthStyle =
       (style >= 0xFC44 && style <= 0xFC47) || (style >= 0xFC4C && style <= 0xFC4F);
 }
@@ -97,7 +96,7 @@ CScriptsInfo::CScriptsInfo(sgutil::CSession* session) : m_codes(new SCode[kCodeC
     if (entries.GetEntryCount() < static_cast<uint32_t>(kFullScriptCount)) {
       for (int i = 0; i < kFullScriptCount; ++i) records.push_back({{}, {}, i, i, 0, 0});
       SRecord& extension = records[kExtension43];
-      extension = {kExtension43Name, kExtension43LongName, kExtension43, 9,
+      extension = {kExtension43Name,      kExtension43LongName, kExtension43, 9,
                    kExtension43CodeCount, kExtension43FirstCode};
       for (int i = 0; i < kExtension43CodeCount; ++i) {
         const auto code = static_cast<char16_t>(kExtension43FirstCode + i);
@@ -189,9 +188,8 @@ void CScriptsInfo::ReadScriptEntry(const std::u16string& units, uint32_t entryCo
       SetDiacriticKind(static_cast<char16_t>(code), kind);
     }
   }
-  if (number == base &&
-      std::ranges::find(kScriptsWithoutRangeMarks, static_cast<int>(number)) ==
-          std::end(kScriptsWithoutRangeMarks)) {
+  if (number == base && std::ranges::find(kScriptsWithoutRangeMarks, static_cast<int>(number)) ==
+                            std::end(kScriptsWithoutRangeMarks)) {
     // Marks past the last code of the table are not made.
     for (uint32_t code = first + kFirstRangeMarkOffset;
          code <= first + kLastRangeMarkOffset && code < kCodeCount; ++code) {

@@ -52,9 +52,9 @@ class CScriptsInfo : public IScriptsInfo {
   int GetBaseScriptNumber(int script) override;
   bool FindScriptNumber(const std::u16string& name, int& script) override;
   bool FindScriptNumber(const CFENKString& name, int& script) override;
-  uint32_t AnalyzeCharacter(const char16_t* codes, uint32_t count,
-                            SCharacterAttributes& attributes, char16_t* destination,
-                            uint32_t capacity, uint32_t& destinationCount) override;
+  uint32_t AnalyzeCharacter(const char16_t* codes, uint32_t count, SCharacterAttributes& attributes,
+                            char16_t* destination, uint32_t capacity,
+                            uint32_t& destinationCount) override;
   uint32_t AnalyzeCharacter(const char16_t* codes, uint32_t count,
                             SCharacterAttributes& attributes) override;
   uint32_t CountCharacters(const char16_t* codes, uint32_t count) override;

@@ -1,5 +1,5 @@
 #pragma once
-// CUrduData: the Urdu letter-run table. The language's document
+// CUrduData: the Urdu letter-run table, an automarkup table of its own. The language's document
 // "NASKH-TA.BLE" lists, line by line, a code G and the run of letters that
 // G stands for; asked about a text, the table finds the G of the listed
 // run that ends the text, so that the normaliser of indexed words can turn
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/documentautomarkup.h"
 #include "fenkbase/fenkstring.h"
 #include "sgutil/mngpointer.h"
 
@@ -21,7 +22,7 @@ namespace fenk {
 class IScript;
 class IScriptsInfo;
 
-class CUrduData {
+class CUrduData : public IDocumentAutomarkup {
  public:
   // Loads "NASKH-TA.BLE" from the language's folder under "LANGUAGE"
   // through the default session. A missing document (or a language without
@@ -32,7 +33,7 @@ class CUrduData {
   // A table from the codes of a document's text, as the constructor reads
   // them; the same exceptions.
   explicit CUrduData(const std::u16string& text);
-  virtual ~CUrduData();
+  ~CUrduData() override;
   CUrduData(const CUrduData&) = delete;
   CUrduData& operator=(const CUrduData&) = delete;
 
@@ -42,11 +43,12 @@ class CUrduData {
   // FENK marks, G, then the codes after the last letter). The plain text is
   // not used.
   bool FindReplacement(const char16_t* text, uint32_t textLength, const char16_t* plainText,
-                       uint32_t plainLength, uint32_t& replacedCount, CFENKString& replacement);
-  uint32_t GetHeaderWord16() { return 0; }
-  uint32_t GetHeaderWord17() { return 0; }
-  uint32_t GetHeaderWord19() { return 0; }
-  void ResetNumbering() {}
+                       uint32_t plainLength, uint32_t& replacedCount, CFENKString& replacement) override;
+  // The table has no header words and no numbering.
+  uint32_t GetHeaderWord16() override { return 0; }
+  uint32_t GetHeaderWord17() override { return 0; }
+  uint32_t GetHeaderWord19() override { return 0; }
+  void ResetNumbering() override {}
 
  private:
   void Load(const std::u16string& text);

@@ -31,8 +31,7 @@ bool CDirectShowFileLinkPlayer::Open(const std::u16string& path, int32_t start, 
 
   // Every extension goes to the pipeline, which recognises the data itself:
   // what it cannot play (ATEC sound among it) fails here.
-  std::string error;
-  std::unique_ptr<platform::MediaPipeline> pipeline = platform::MediaPipeline::OpenFile(path, error);
+  std::unique_ptr<platform::MediaPipeline> pipeline = platform::MediaPipeline::OpenFile(path);
   if (!pipeline) return false;
   m_control.Attach(std::move(pipeline));
   return true;

@@ -30,8 +30,11 @@ class CDirectShowFileLinkPlayer : public sgmms::IVideoLinkPlayer, public sgmms::
 
   // Opening builds the pipeline, paused on the first frame. A file that
   // cannot be played (also one of ATEC sound, which only the audio decoder
-  // reads) makes it return false; the player then stays open without a
-  // pipeline until Close. The out flag is set; the values have no effect.
+  // reads) makes it return false, with why in the thread's last error
+  // (platform/lasterror.h: a file not found, data that cannot be decoded,
+  // and the system's or GStreamer's words as the cause); the player then
+  // stays open without a pipeline until Close. The out flag is set; the
+  // values have no effect.
   bool Open(const std::u16string& path, int32_t start, bool& flag) override;
   bool Open(const std::u16string& path, int32_t first, int32_t second, bool& flag) override;
   bool Open(const std::u16string& path) override;

@@ -70,9 +70,7 @@ bool CDirectShowMemoryStreamPlayer::Open(sgutil::TIRStream<char>* stream, uint32
 
     // Every extension goes to the pipeline, which recognises the data
     // itself: what it cannot play (ATEC sound among it) fails here.
-    std::string error;
-    std::unique_ptr<platform::MediaPipeline> pipeline =
-        platform::MediaPipeline::OpenStream(*this, error);
+    std::unique_ptr<platform::MediaPipeline> pipeline = platform::MediaPipeline::OpenStream(*this);
     if (!pipeline) {
       Release();
       return false;

@@ -36,7 +36,8 @@ class CDirectShowMemoryStreamPlayer : public sgmms::IAudioStreamPlayer,
   // Plays length bytes from offset of the stream (which must outlive the
   // player's use of it) to their end; true when the media played, false
   // when it cannot be played (data the pipeline does not recognise, ATEC
-  // sound among it) or the player was closed while it played.
+  // sound among it; why is then in the thread's last error, as for the
+  // file-link player) or the player was closed while it played.
   bool Open(sgutil::TIRStream<char>* stream, uint32_t offset, uint32_t length) override;
   bool IsReady() override { return true; }
   void NoOperation() override {}

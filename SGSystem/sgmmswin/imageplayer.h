@@ -6,7 +6,9 @@
 // call the player for sizes, layout and painting, on the window's thread.
 //
 // Nothing is thrown: a file or stream that cannot be read makes Open return
-// false; data that is not a picture still loads, with the sizes 0.
+// false; data that is not a picture still loads, with the sizes 0, and
+// leaves why in the thread's last error (platform/lasterror.h), as a file
+// that cannot be opened does.
 
 #include <cstdint>
 #include <optional>

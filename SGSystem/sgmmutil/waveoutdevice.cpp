@@ -21,6 +21,12 @@ constexpr char16_t kSource[] = u"waveout";
   throw sgutil::CMemException(u"Unable to allocate memory.", kSource, line);
 }
 
+// Right after a failed platform call: the text, with what the system said
+// of the failure attached.
+[[noreturn]] void ThrowPlayFailure(const char16_t* text, int line) {
+  throw sgutil::WithPlatformCause(CWaveOutPlayException(text, kSource, line));
+}
+
 }  // namespace
 
 CWaveOutDevice::CWaveOutDevice() {
@@ -74,14 +80,12 @@ bool CWaveOutDevice::Play(IWaveSource& source) {
     std::copy_n(formatBlock.data(), sizeof format, reinterpret_cast<uint8_t*>(&format));
 
     if (platform::QueryWaveFormat(format) != platform::kWaveNoError) {
-      throw CWaveOutPlayException(u"Unable to map format to device.", kSource, __LINE__);
+      ThrowPlayFailure(u"Unable to map format to device.", __LINE__);
     }
 
     m_window = platform::CreateWindowEx(0, u"Static", u"Audio Closer", 0, 0, 0, 0, 0,
                                         platform::kNoWindow, 0, 0, nullptr);
-    if (m_window == platform::kNoWindow) {
-      throw CWaveOutPlayException(u"Unable to open device.", kSource, __LINE__);
-    }
+    if (m_window == platform::kNoWindow) ThrowPlayFailure(u"Unable to open device.", __LINE__);
     platform::SetWindowLongPtr(m_window, platform::kGwlpWndProc,
                                reinterpret_cast<intptr_t>(&CWaveOutDevice::WindowProcedure));
 
@@ -94,7 +98,7 @@ bool CWaveOutDevice::Play(IWaveSource& source) {
     m_device = platform::WaveOut::Open(
         format, [window, header] { platform::PostMessage(window, platform::kMmWomDone, 0, header); },
         error);
-    if (!m_device) throw CWaveOutPlayException(u"Unable to open device.", kSource, __LINE__);
+    if (!m_device) ThrowPlayFailure(u"Unable to open device.", __LINE__);
 
     const uint32_t dataSize = source.GetDataSize();
     if (dataSize == 0) ThrowOutOfMemory(__LINE__);
@@ -108,7 +112,7 @@ bool CWaveOutDevice::Play(IWaveSource& source) {
     m_header->length = dataSize;
 
     if (m_device->Write(m_samples.data(), m_samples.size()) != platform::kWaveNoError) {
-      throw CWaveOutPlayException(u"Unable to write data to device.", kSource, __LINE__);
+      ThrowPlayFailure(u"Unable to write data to device.", __LINE__);
     }
     return true;
   } catch (...) {

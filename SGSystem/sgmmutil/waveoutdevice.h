@@ -28,7 +28,8 @@ SG_DECLARE_EXCEPTION(CWaveOutDeviceDoesNotExistException, sgutil::CResourceExcep
 
 // A sound that cannot be played: "Unable to map format to device.",
 // "Unable to open device.", "Unable to prepare the header." or "Unable to
-// write data to device."
+// write data to device."; GetNativeCause gives what the sound system said,
+// where it said something.
 SG_DECLARE_EXCEPTION(CWaveOutPlayException, sgutil::CException);
 
 class CWaveOutDevice {

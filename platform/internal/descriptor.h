@@ -1,7 +1,11 @@
 #pragma once
-// An owned file descriptor, closed when the owner goes.
+// An owned file descriptor, closed when the owner goes, and the writing of a
+// whole block through one.
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
 
 namespace platform::internal {
 
@@ -36,5 +40,25 @@ class Descriptor {
  private:
   int m_fd;
 };
+
+// Writes all of data at offset, resuming after partial writes and signals;
+// false with errno set when the system refuses (ENOSPC for a write that
+// makes no progress).
+inline bool WriteAll(int fd, std::string_view data, off_t offset) {
+  while (!data.empty()) {
+    const ssize_t written = pwrite(fd, data.data(), data.size(), offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+  return true;
+}
 
 }  // namespace platform::internal

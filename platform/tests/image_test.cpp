@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "mediawriters/bmpwriter.h"
+#include "platform/errors.h"
 #include "platform/internal/bmpreader.h"
+#include "platform/lasterror.h"
 
 namespace platform {
 namespace {
@@ -173,6 +175,29 @@ TEST(ImageTest, RefusesJpegsWithTooManyScans) {
   EXPECT_EQ(image->height, 8u);
   EXPECT_EQ(image->At(12, 5), kOpaque | 0x808080);
   EXPECT_FALSE(Decode(ProgressiveGreyJpeg(16, 8, 101)).has_value());
+}
+
+// A refused picture leaves "invalid data" in the last error; only where the
+// JPEG library refused it does a cause, the library's message, come with it.
+TEST(ImageTest, LeavesWhyAPictureWasRefused) {
+  // The frame header's width lies after the start (2 bytes), the
+  // quantisation table (69) and the frame header's first 7 bytes.
+  std::string zeroWidth = ProgressiveGreyJpeg(16, 8, 1);
+  zeroWidth.replace(78, 2, 2, '\0');
+  const std::vector<std::pair<const char*, std::pair<std::string, std::u16string>>> cases = {
+      {"not a picture", {"GIF89a.........", u""}},
+      {"damaged BMP", {WriteBmp(Cases().front().bmp).substr(0, 30), u""}},
+      {"too many scans", {ProgressiveGreyJpeg(16, 8, 101), u""}},
+      {"JPEG without a frame", {"\xFF\xD8\xFF\xD9", u"JPEG datastream contains no image"}},
+      {"JPEG of width 0", {zeroWidth, u"Empty JPEG image (DNL not supported)"}},
+  };
+  for (const auto& [name, c] : cases) {
+    SCOPED_TRACE(name);
+    SetLastErrorWithCause(kErrorGenFailure, "stale");
+    EXPECT_FALSE(Decode(c.first).has_value());
+    EXPECT_EQ(GetLastError(), kErrorInvalidData);
+    EXPECT_EQ(GetLastErrorCause(), c.second);
+  }
 }
 
 // Run-length data that ends early, or runs and jumps past the edges, decode

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
+#include "platform/lasterror.h"
+#include "platform/utf.h"
+#include "testenvironment/errnocause.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace platform {
@@ -24,24 +28,23 @@ class MediaPipelineTest : public testing::Test {
   static void SetUpTestSuite() {
     setenv("SG_WAVE_OUT", "null", 1);
     s_folder = std::make_unique<testenvironment::CTemporaryFolder>();
-    std::string error;
     ASSERT_TRUE(RunMediaPipeline(
         "videotestsrc num-buffers=50 pattern=solid-color foreground-color=0xFF2060A0 ! "
         "video/x-raw,width=160,height=120,framerate=25/1 ! x264enc ! mp4mux "
-        " ! filesink location=" + Clip(),
-        error))
-        << error;
+        " ! filesink location=" + Clip()))
+        << Cause();
     ASSERT_TRUE(RunMediaPipeline(
         "audiotestsrc num-buffers=4 samplesperbuffer=1000 ! "
-        "audio/x-raw,format=S16LE,rate=8000,channels=1 ! wavenc ! filesink location=" + Tone(),
-        error))
-        << error;
+        "audio/x-raw,format=S16LE,rate=8000,channels=1 ! wavenc ! filesink location=" + Tone()))
+        << Cause();
   }
   static void TearDownTestSuite() { s_folder.reset(); }
 
   static std::string Clip() { return s_folder->Native("clip.mp4").string(); }
   static std::string Tone() { return s_folder->Native("tone.wav").string(); }
   static std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+  // Why the last call failed, for the failure message.
+  static std::string Cause() { return ToUtf8(GetLastErrorCause()); }
 
   // Runs the pipeline until it reports an end, as a player's loop would.
   static int32_t PlayToEnd(MediaPipeline& pipeline) {
@@ -58,9 +61,8 @@ class MediaPipelineTest : public testing::Test {
 std::unique_ptr<testenvironment::CTemporaryFolder> MediaPipelineTest::s_folder;
 
 TEST_F(MediaPipelineTest, SeeksStepsAndKeepsTheLatestVideoFrame) {
-  std::string error;
-  const std::unique_ptr<MediaPipeline> pipeline = MediaPipeline::OpenFile(Wide(Clip()), error);
-  ASSERT_NE(pipeline, nullptr) << error;
+  const std::unique_ptr<MediaPipeline> pipeline = MediaPipeline::OpenFile(Wide(Clip()));
+  ASSERT_NE(pipeline, nullptr) << Cause();
   EXPECT_TRUE(pipeline->HasVideo());
   EXPECT_TRUE(pipeline->IsFormatSupported(MediaTimeFormat::kFrame));
   int64_t duration = 0;
@@ -95,9 +97,8 @@ TEST_F(MediaPipelineTest, SeeksStepsAndKeepsTheLatestVideoFrame) {
 }
 
 TEST_F(MediaPipelineTest, ReportsTheEndOfTheMedia) {
-  std::string error;
-  const std::unique_ptr<MediaPipeline> pipeline = MediaPipeline::OpenFile(Wide(Tone()), error);
-  ASSERT_NE(pipeline, nullptr) << error;
+  const std::unique_ptr<MediaPipeline> pipeline = MediaPipeline::OpenFile(Wide(Tone()));
+  ASSERT_NE(pipeline, nullptr) << Cause();
   EXPECT_FALSE(pipeline->HasVideo());
   EXPECT_FALSE(pipeline->IsFormatSupported(MediaTimeFormat::kFrame));
   EXPECT_FALSE(pipeline->CanStep(1));
@@ -143,37 +144,71 @@ TEST_F(MediaPipelineTest, PlaysFromAByteSource) {
     size_t m_position = 0;
   } range(std::string_view(block).substr(1000, wav.size()));
 
-  std::string error;
-  const std::unique_ptr<MediaPipeline> pipeline = MediaPipeline::OpenStream(range, error);
-  ASSERT_NE(pipeline, nullptr) << error;
+  const std::unique_ptr<MediaPipeline> pipeline = MediaPipeline::OpenStream(range);
+  ASSERT_NE(pipeline, nullptr) << Cause();
   int64_t duration = 0;
   ASSERT_TRUE(pipeline->GetDuration(MediaTimeFormat::kMediaTime, duration));
   EXPECT_EQ(duration, 5'000'000);
   EXPECT_EQ(PlayToEnd(*pipeline), kMediaEventComplete);
 }
 
-TEST_F(MediaPipelineTest, RefusesWhatItCannotPlay) {
-  s_folder->Put("garbage.mp4", std::string(4000, '\x5A'));
-  for (const fs::path& path : {s_folder->Native("garbage.mp4"), s_folder->Native("missing.mp4")}) {
-    SCOPED_TRACE(path.string());
-    std::string error;
-    EXPECT_EQ(MediaPipeline::OpenFile(Wide(path.string()), error), nullptr);
-    EXPECT_FALSE(error.empty());
+// What cannot be played leaves the Windows number of its kind and, as the
+// cause, what the system or GStreamer said: the errno value of a file that
+// cannot be opened, GStreamer's message for data it cannot decode.
+TEST_F(MediaPipelineTest, RefusesWhatItCannotPlayAndSaysWhy) {
+  // Bytes without any structure, which no type finder claims, and text,
+  // which the decoders refuse by name.
+  std::string noise(4000, '\0');
+  uint32_t seed = 1;
+  for (char& byte : noise) {
+    seed = seed * 1103515245 + 12345;
+    byte = static_cast<char>(seed >> 24);
   }
+  s_folder->Put("noise.mp4", noise);
+  s_folder->Put("text.mp4", std::string(4000, 'Z'));
+  struct SCase {
+    const char* name;
+    std::u16string path;
+    uint32_t number;
+    std::u16string cause;
+  };
+  const SCase cases[] = {
+      {"no such file", Wide(s_folder->Native("missing.mp4").string()), kErrorFileNotFound,
+       testenvironment::ErrnoCause(ENOENT)},
+      {"no such folder", Wide(s_folder->Native("missing/clip.mp4").string()), kErrorPathNotFound,
+       testenvironment::ErrnoCause(ENOENT)},
+      {"not media", Wide(s_folder->Native("noise.mp4").string()), kErrorInvalidData,
+       u"Could not determine type of stream."},
+      {"text", Wide(s_folder->Native("text.mp4").string()), kErrorInvalidData,
+       u"This appears to be a text file"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLastErrorWithCause(kErrorGenFailure, "stale");
+    EXPECT_EQ(MediaPipeline::OpenFile(c.path), nullptr);
+    EXPECT_EQ(GetLastError(), c.number);
+    EXPECT_EQ(GetLastErrorCause(), c.cause);
+  }
+  SetLastError(0);
+  EXPECT_FALSE(RunMediaPipeline("nosuchelement ! fakesink"));
+  EXPECT_NE(Cause().find("nosuchelement"), std::string::npos) << Cause();
 }
 
 TEST_F(MediaPipelineTest, TakesRatesAboveZeroAndVolumesInRange) {
-  std::string error;
-  const std::unique_ptr<MediaPipeline> pipeline = MediaPipeline::OpenFile(Wide(Clip()), error);
-  ASSERT_NE(pipeline, nullptr) << error;
+  const std::unique_ptr<MediaPipeline> pipeline = MediaPipeline::OpenFile(Wide(Clip()));
+  ASSERT_NE(pipeline, nullptr) << Cause();
+  SetLastError(0);
   EXPECT_FALSE(pipeline->SetRate(0.0));
+  EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
   EXPECT_FALSE(pipeline->SetRate(-1.0));
   EXPECT_DOUBLE_EQ(pipeline->GetRate(), 1.0);
   EXPECT_TRUE(pipeline->SetRate(2.0));
   EXPECT_DOUBLE_EQ(pipeline->GetRate(), 2.0);
   EXPECT_TRUE(pipeline->SetVolume(-10000));
   EXPECT_TRUE(pipeline->SetVolume(0));
+  SetLastError(0);
   EXPECT_FALSE(pipeline->SetVolume(1));
+  EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
   EXPECT_FALSE(pipeline->SetVolume(-10001));
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/lasterror.h"
+#include "testenvironment/errnocause.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace platform {
@@ -75,11 +77,15 @@ TEST(WaveOutTest, QueriesFormatsAsTheMapperDoes) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
+    SetLastError(0);
     EXPECT_EQ(QueryWaveFormat(c.format), c.expected);
     uint32_t error = 99;
     const std::unique_ptr<WaveOut> device = WaveOut::Open(c.format, [] {}, error);
     EXPECT_EQ(error, c.expected);
     EXPECT_EQ(device != nullptr, c.expected == kWaveNoError);
+    // A format refused by the rules has no native cause.
+    EXPECT_EQ(GetLastError(), c.expected);
+    EXPECT_EQ(GetLastErrorCause(), u"");
   }
 }
 
@@ -105,6 +111,27 @@ TEST(WaveOutTest, FileDeviceWritesTheSamplesAndReportsDone) {
   EXPECT_EQ(file.substr(20, 16), std::string("\x01\x00\x02\x00\x40\x1F\x00\x00\x00\x7D\x00\x00\x04\x00\x10\x00", 16));
   EXPECT_EQ(file.substr(36, 4), "data");
   EXPECT_EQ(file.substr(44), std::string(samples.begin(), samples.end()));
+}
+
+// A file that cannot be made fails the write at once, with the system's
+// reason as the cause; the device then takes the next sound.
+TEST(WaveOutTest, FileDeviceFailsTheWriteWhenTheFileCannotBeMade) {
+  const testenvironment::CTemporaryFolder folder;
+  ScopedWaveOutSetting setting(("file:" + folder.Native("missing/sound.wav").string()).c_str());
+  uint32_t error = 99;
+  std::promise<void> done;
+  const std::unique_ptr<WaveOut> device =
+      WaveOut::Open(Pcm(1, 8000, 8), [&] { done.set_value(); }, error);
+  ASSERT_EQ(error, kWaveNoError);
+  const std::vector<uint8_t> samples(80, 0x80);
+  EXPECT_EQ(device->Write(samples.data(), samples.size()), kWaveError);
+  EXPECT_EQ(GetLastError(), kWaveError);
+  EXPECT_EQ(GetLastErrorCause(), testenvironment::ErrnoCause(ENOENT));
+
+  std::filesystem::create_directory(folder.Native("missing"));
+  ASSERT_EQ(device->Write(samples.data(), samples.size()), kWaveNoError);
+  done.get_future().wait();
+  EXPECT_EQ(folder.Get("missing/sound.wav").size(), 44u + samples.size());
 }
 
 // The null device takes the sound's time; a reset ends it without a report,
@@ -135,6 +162,7 @@ TEST(WaveOutTest, WithoutSoundCardsThereIsNoDevice) {
   ScopedWaveOutSetting setting(nullptr);
   if (WaveOutDeviceCount() != 0) GTEST_SKIP() << "this machine has a sound card";
   EXPECT_EQ(QueryWaveFormat(Pcm(2, 8000, 16)), kWaveNoDriver);
+  EXPECT_EQ(GetLastError(), kWaveNoDriver);
   uint32_t error = 99;
   EXPECT_EQ(WaveOut::Open(Pcm(2, 8000, 16), [] {}, error), nullptr);
   EXPECT_EQ(error, kWaveNoDriver);

@@ -35,8 +35,7 @@ class CStoppedFENKSystem : public fenk::IFENKSystemCallback {
   STOPPED(fenk::ILanguagesInfo*, GetLanguagesInfo)
   STOPPED(fenk::ILanguageCharacterInfo*, GetLanguageCharacterInfo, uint16_t, sgutil::CSession*)
   STOPPED(fenk::ILanguageCharacterInfo*, GetLanguageCharacterInfo, uint16_t)
-  STOPPED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter,
-          sgutil::CSession*)
+  STOPPED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter, sgutil::CSession*)
   STOPPED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter)
   STOPPED(fenk::IStringCompare*, GetStringCompare, uint16_t, sgutil::CSession*)
   STOPPED(fenk::IStringCompare*, GetStringCompare, uint16_t)
@@ -61,8 +60,7 @@ class CStoppedFENKSystem : public fenk::IFENKSystemCallback {
 
 }  // namespace
 
-CUnitFENKSystem::CUnitFENKSystem(const fenkunit::CFENKUnit& unit,
-                                 const std::u16string& sessionName)
+CUnitFENKSystem::CUnitFENKSystem(const fenkunit::CFENKUnit& unit, const std::u16string& sessionName)
     : m_session(sgutil::CSessionManager::GetInstance().GetSession(sessionName)),
       m_dataAccess(std::make_unique<fenkunit::CUnitDataAccess>(unit, m_session)) {
   sgutil::CSessionManager::GetInstance().SetDefaultSession(m_session);
@@ -134,10 +132,9 @@ NOT_OFFERED(fenk::IBibleInfo*, GetBibleInfo, const std::u16string&)
 NOT_OFFERED(fenk::IBibleCluesInfo*, GetBibleCluesInfo, const std::u16string&, uint16_t,
             sgutil::CSession*)
 NOT_OFFERED(fenk::IBibleCluesInfo*, GetBibleCluesInfo, const std::u16string&, uint16_t)
-NOT_OFFERED(fenk::IBibleBookPrefaceInfo*, GetBibleBookPrefaceInfo, const std::u16string&,
-            uint16_t, sgutil::CSession*)
-NOT_OFFERED(fenk::IBibleBookPrefaceInfo*, GetBibleBookPrefaceInfo, const std::u16string&,
-            uint16_t)
+NOT_OFFERED(fenk::IBibleBookPrefaceInfo*, GetBibleBookPrefaceInfo, const std::u16string&, uint16_t,
+            sgutil::CSession*)
+NOT_OFFERED(fenk::IBibleBookPrefaceInfo*, GetBibleBookPrefaceInfo, const std::u16string&, uint16_t)
 NOT_OFFERED(fenk::IBibleBookNameInfo*, GetBibleBookNameInfo, const std::u16string&, uint16_t,
             sgutil::CSession*)
 NOT_OFFERED(fenk::IBibleBookNameInfo*, GetBibleBookNameInfo, const std::u16string&, uint16_t)

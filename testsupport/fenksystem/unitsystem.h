@@ -5,8 +5,8 @@
 // scripts information, languages information and language character
 // information, each built from the unit's files on first request and kept,
 // as the session's configuration would. Other services are not offered:
-// asking for one throws sgutil::CNotSupportedException. There is no state
-// notifier.
+// asking for one throws sgutil::CNotSupportedException. There is a state
+// notifier only when a test sets one.
 //
 // The constructor registers the object with CFENKSystemObjectsProvider and
 // makes its session the default one; the destructor puts a stopped system
@@ -90,7 +90,9 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
                                                  sgutil::CSession* session) override;
   fenk::IBibleBookNameInfo* GetBibleBookNameInfo(const std::u16string& version,
                                                  uint16_t language) override;
-  fenk::CFENKSystemStateNotifier* GetSystemStateNotifier() override { return nullptr; }
+  // None unless a test sets one (not owned; it must outlive its use here).
+  fenk::CFENKSystemStateNotifier* GetSystemStateNotifier() override { return m_notifier; }
+  void SetSystemStateNotifier(fenk::CFENKSystemStateNotifier* notifier) { m_notifier = notifier; }
 
  private:
   sgutil::CSession* m_session;
@@ -98,6 +100,7 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
   std::unique_ptr<fenk::CScriptsInfo> m_scripts;
   std::unique_ptr<fenk::CLanguagesInfo> m_languages;
   std::map<uint16_t, std::unique_ptr<fenk::CLanguageCharacterInfo>> m_characters;
+  fenk::CFENKSystemStateNotifier* m_notifier = nullptr;
 };
 
 }  // namespace fenksystem

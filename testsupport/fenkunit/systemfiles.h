@@ -115,8 +115,8 @@ struct SLanguage {
 std::vector<SLanguage> StandardLanguages();
 
 // UTF-8, with a byte-order mark when asked.
-std::string LanguagesXml(const std::vector<SLanguage>& languages,
-                         std::string_view version = "1.0", bool byteOrderMark = true);
+std::string LanguagesXml(const std::vector<SLanguage>& languages, std::string_view version = "1.0",
+                         bool byteOrderMark = true);
 
 struct SPreferredScript {
   int script = 0;

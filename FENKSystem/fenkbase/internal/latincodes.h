@@ -40,25 +40,6 @@ constexpr std::optional<char16_t> LatinCodeOfAscii(char16_t ascii) {
   return std::nullopt;
 }
 
-// The ASCII character of a Latin digit, letter, brace or hyphen code;
-// nothing for any other code.
-constexpr std::optional<char16_t> AsciiOfLatinCode(char16_t code) {
-  if (code == kLatinDigitZeroCode) return u'0';
-  if (code >= kLatinDigitOneCode && code < kLatinDigitZeroCode) {
-    return static_cast<char16_t>(u'1' + code - kLatinDigitOneCode);
-  }
-  if (code >= kLatinFirstUpperCode && code < kLatinFirstLowerCode) {
-    return static_cast<char16_t>(u'A' + code - kLatinFirstUpperCode);
-  }
-  if (code >= kLatinFirstLowerCode && code < kLatinFirstLowerCode + 26) {
-    return static_cast<char16_t>(u'a' + code - kLatinFirstLowerCode);
-  }
-  if (code == kLatinLeftBraceCode) return u'{';
-  if (code == kLatinRightBraceCode) return u'}';
-  if (code == kLatinHyphenCode) return u'-';
-  return std::nullopt;
-}
-
 // The value of a Latin digit code (0-9) or, for a radix above 10, of a
 // letter code of either case (10-35); nothing for any other code.
 constexpr std::optional<int> LatinDigitValue(char16_t code, int radix) {

@@ -21,15 +21,3 @@ TEST(ConvertWStringToFENK, RefusesWhatItCannotConvertYet) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(FENKToWString, GivesBackTheAsciiOfEveryFixedCode) {
-  const std::u16string ascii =
-      u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 _-{}";
-  EXPECT_EQ(fenk::FENKToWString(fenk::ConvertWStringToFENK(nullptr, ascii, 0xFFFF, -1), 0xFFFF, -1), ascii);
-  EXPECT_EQ(fenk::FENKToWString(u"", 0xFFFF, -1), u"");
-  EXPECT_THROW(fenk::FENKToWString(u"\x0851", 0xFFFF, -1), sgutil::CNotSupportedException);
-}
-
-}  // namespace

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "fenkbase/documentstringdata.h"
-#include "fenkbase/fenkconvert.h"
+#include "fenkbase/unicodeconversion.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/internal/systemfile.h"
@@ -269,7 +269,7 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
     for (std::size_t pos = at; pos < n && r.At(pos) != kLineEnd && r.At(pos) != kEnd && r.At(pos) != kEnd93; ++pos) {
       name.push_back(text_[pos]);
     }
-    if (name.size() <= kMaxNameCodes) lists.dictionaryName = FENKToWString(name, 0xFFFF, -1);
+    if (name.size() <= kMaxNameCodes) lists.dictionaryName = FENKToUnicode(name, kNoLanguageIndex, -1);
   }
 
   uint32_t lettersStart = 0;

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "fenkbase/fenkheader.h"
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/fenksystemstatenotifier.h"
 #include "sgdas/sgdas.h"
 
 namespace fenk::internal {
@@ -11,8 +13,8 @@ CSystemStringFile::CSystemStringFile(sgutil::CSession* session, const std::u16st
                                      const std::u16string& path, uint32_t openFlags)
     : m_buffer(sgdas::GetRedirector(session)->CreateStreamBuffer(key, path, openFlags)),
       m_stream(m_buffer.Get()),
-      m_document(std::make_unique<TDocumentStream<IDocumentStream>>(
-          m_stream, CFENKHeader::kSize, true, 0)) {}
+      m_document(std::make_unique<TDocumentStream<IDocumentStream>>(m_stream, CFENKHeader::kSize,
+                                                                    true, 0)) {}
 
 CSystemStringFile::~CSystemStringFile() = default;
 
@@ -26,12 +28,14 @@ std::u16string ReadEntryCodes(IDocumentStringData& strings, uint32_t entry) {
 
 void RegisterCriticalFile(sgutil::CSession* session, const std::u16string& key,
                           const std::u16string& path) {
-  // The FENK state notifier, the registrar of critical files, is not part
-  // of the system yet; until it is, nothing watches system files and there
-  // is nobody to hand them to.
-  (void)session;
-  (void)key;
-  (void)path;
+  CFENKSystemStateNotifier* notifier = nullptr;
+  try {
+    notifier = CFENKSystemObjectsProvider::GetSystemStateNotifier();
+  } catch (const CFENKSystemNotInitializedException&) {
+    // Without a started system nobody watches files.
+  }
+  if (notifier == nullptr) return;
+  sgdas::GetRedirector(session)->RegisterCriticalFile(key, path, *notifier);
 }
 
 }  // namespace fenk::internal

@@ -50,8 +50,9 @@ class CSystemStringFile {
 // data's exceptions pass on.
 std::u16string ReadEntryCodes(IDocumentStringData& strings, uint32_t entry);
 
-// Hands a system file that a session has read to the watcher of critical
-// files, so that a change of it is reported.
+// Hands a system file that a session has read to the FENK system's state
+// notifier, the watcher of critical files, so that a change of it is
+// reported; nothing when the system has no notifier or is not started.
 void RegisterCriticalFile(sgutil::CSession* session, const std::u16string& key,
                           const std::u16string& path);
 

@@ -1,5 +1,6 @@
 #include "fenkboimp/languagecharacterinfo.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -80,17 +81,17 @@ TEST_F(LanguageCharacterInfoTest, ClassesCodesAndTheirProperties) {
       {fenkunit::kLatinLowerLigature, 0x0005 | 0x80000},
       {fenkunit::kLatinOpeningQuote, 0x1000 | 0x8000},  // kind 3: no bit of its own
       {fenkunit::kLatinClosingQuote, 0x0800 | 0x4000},
-      {0x0856, 0x0040},            // entry 16: dropped by the normalisers
+      {0x0856, 0x0040},  // entry 16: dropped by the normalisers
       {512, 0x0040},
       {0xFB68, 0x2000 | 0x100000},
       {0xFB6A, 0x2000 | 0x200000},
       {0xFB61, 0x400000},
       {0xFB58, 0x800000},
-      {0x0100, 0x40000},           // script 1
-      {0xFA90, 0x2000000},         // script 26, failing the class-131 test
+      {0x0100, 0x40000},    // script 1
+      {0xFA90, 0x2000000},  // script 26, failing the class-131 test
       {0xFA10, 0x1000000},
-      {0x0203, 0x1000000},         // script 2
-      {0xF953, 0x80000},           // script 30, kept out of kind 125
+      {0x0203, 0x1000000},  // script 2
+      {0xF953, 0x80000},    // script 30, kept out of kind 125
       {0xF954, 0x40000},
   };
   for (const auto& c : cases) {
@@ -128,14 +129,10 @@ TEST_F(LanguageCharacterInfoTest, GivesTheCharactersOfEachType) {
   EXPECT_THROW(info.GetCharacterOfType(21, 10), fenk::CLanguageCharacterInfoLogicException);
   EXPECT_THROW(info.GetCharacterOfType(5, 1), fenk::CLanguageCharacterInfoLogicException);
   EXPECT_THROW(info.GetCharacterOfType(3, 1), fenk::CLanguageCharacterInfoLogicException);
-  try {
-    info.GetCharacterOfType(0, 0);
-    ADD_FAILURE() << "no exception";
-  } catch (const fenk::CLanguageCharacterInfoLogicException& failure) {
-    const std::string text = failure.what();
-    EXPECT_EQ(text.find("A LanguageCharacterInfo logic exception has occurred."), 0u) << text;
-    EXPECT_NE(text.find("invalid type"), std::string::npos);
-  }
+  EXPECT_THAT([&] { info.GetCharacterOfType(0, 0); },
+              testing::ThrowsMessage<fenk::CLanguageCharacterInfoLogicException>(testing::AllOf(
+                  testing::StartsWith("A LanguageCharacterInfo logic exception has occurred."),
+                  testing::HasSubstr("invalid type"))));
   for (int digit = 0; digit < 10; ++digit) {
     const char16_t code = digit == 0 ? 0x083D : static_cast<char16_t>(0x0833 + digit);
     EXPECT_EQ(info.GetDigit(digit), code);
@@ -170,25 +167,40 @@ TEST_F(LanguageCharacterInfoTest, ConvertsCaseKeepingMarksAndUsingMultiCodePairs
     bool direct;
   } const cases[] = {
       {"plain", upper, L("abc"), L("ABC"), false},
-      {"a style mark and a pair", upper,
-       L("x") + kBold + kDiacriticB + L("i"), L("X") + kBold + kDiacriticC + L("I"), false},
-      {"the pair the other way", lower, std::u16string{kDiacriticC} + L("I"),
-       kDiacriticB + L("i"), false},
+      {"a style mark and a pair", upper, L("x") + kBold + kDiacriticB + L("i"),
+       L("X") + kBold + kDiacriticC + L("I"), false},
+      {"the pair the other way", lower, std::u16string{kDiacriticC} + L("I"), kDiacriticB + L("i"),
+       false},
       {"the special sequence", upper, L("a") + fenkunit::kLatinSharpS + L("b"), L("ASSB"), false},
       {"a mark inside the special sequence", lower, L("S") + kBold + L("S"),
        std::u16string{fenkunit::kLatinSharpS}, false},
-      {"a mark before each code", upperCharacter, {kBold, kDiacriticA, kBold, L("a")[0]},
-       {kBold, kDiacriticA, kBold, L("A")[0]}, false},
-      {"markers go first", upperCharacter, {kBold, 0xFB53, L("a")[0]},
-       {0xFB53, kBold, L("A")[0]}, false},
+      {"a mark before each code",
+       upperCharacter,
+       {kBold, kDiacriticA, kBold, L("a")[0]},
+       {kBold, kDiacriticA, kBold, L("A")[0]},
+       false},
+      {"markers go first",
+       upperCharacter,
+       {kBold, 0xFB53, L("a")[0]},
+       {0xFB53, kBold, L("A")[0]},
+       false},
       {"direct", upperCharacter, {kBold, 0xFB53, L("a")[0]}, {kBold, 0xFB53, L("A")[0]}, true},
-      {"two marks of one code", upperCharacter, {0xFBD2, kBold, L("a")[0]},
-       {0xFBD2, kBold, L("A")[0]}, false},
-      {"a mark after the last code", upperCharacter, {kBold, L("a")[0], kItalic},
-       {kBold, L("A")[0], kItalic}, false},
+      {"two marks of one code",
+       upperCharacter,
+       {0xFBD2, kBold, L("a")[0]},
+       {0xFBD2, kBold, L("A")[0]},
+       false},
+      {"a mark after the last code",
+       upperCharacter,
+       {kBold, L("a")[0], kItalic},
+       {kBold, L("A")[0], kItalic},
+       false},
       {"codes that end no character", upper, L("a") + kItalic, L("A") + kItalic, false},
-      {"a code that is its own upper case", upperCharacter, {kBold, fenkunit::kLatinSharpS},
-       {kBold, fenkunit::kLatinSharpS}, false},
+      {"a code that is its own upper case",
+       upperCharacter,
+       {kBold, fenkunit::kLatinSharpS},
+       {kBold, fenkunit::kLatinSharpS},
+       false},
       {"nothing", upper, u"", u"", false},
   };
   for (const auto& c : cases) {
@@ -201,12 +213,12 @@ TEST_F(LanguageCharacterInfoTest, MeasuresAndCutsAtTheCapacity) {
   fenk::CLanguageCharacterInfo info = Load();
   const std::u16string text = L("ab") + fenkunit::kLatinSharpS + kBold + L("c");
   uint32_t produced = 0;
-  EXPECT_TRUE(info.MakeUpper(text.data(), static_cast<uint32_t>(text.size()), nullptr, 0,
-                             produced, false));
+  EXPECT_TRUE(
+      info.MakeUpper(text.data(), static_cast<uint32_t>(text.size()), nullptr, 0, produced, false));
   EXPECT_EQ(produced, 6u);
   char16_t output[3];
-  EXPECT_FALSE(info.MakeUpper(text.data(), static_cast<uint32_t>(text.size()), output, 3,
-                              produced, false));
+  EXPECT_FALSE(
+      info.MakeUpper(text.data(), static_cast<uint32_t>(text.size()), output, 3, produced, false));
   EXPECT_EQ(std::u16string(output, produced), L("ABS"));
 }
 
@@ -257,8 +269,8 @@ TEST_F(LanguageCharacterInfoTest, SubstitutesSequences) {
   auto substitute = [&](const std::u16string& text, uint32_t capacity, bool& fits) {
     std::u16string output(capacity, u'\0');
     uint32_t produced = 0;
-    fits = info.SubstituteSequences(text.data(), static_cast<uint32_t>(text.size()),
-                                    output.data(), capacity, produced);
+    fits = info.SubstituteSequences(text.data(), static_cast<uint32_t>(text.size()), output.data(),
+                                    capacity, produced);
     return std::pair(output.substr(0, std::min(produced, capacity)), produced);
   };
   bool fits = false;
@@ -305,8 +317,7 @@ TEST_F(LanguageCharacterInfoTest, EnumeratesEquivalentSpellings) {
   const std::u16string text = L("aexae");
   CCollector all;
   EXPECT_TRUE(info.EnumerateEquivalentVariations(text.data(), 5, all));
-  EXPECT_EQ(all.variations, (std::vector<std::u16string>{L("aex") + ligature,
-                                                         ligature + L("xae"),
+  EXPECT_EQ(all.variations, (std::vector<std::u16string>{L("aex") + ligature, ligature + L("xae"),
                                                          ligature + L("x") + ligature}));
   CCollector first(1);
   EXPECT_TRUE(info.EnumerateEquivalentVariations(text.data(), 5, first));
@@ -321,8 +332,8 @@ TEST_F(LanguageCharacterInfoTest, CapsTheNumberOfEquivalentVariations) {
   std::u16string text;
   for (int i = 0; i < 30; ++i) text += L("ae");
   CCollector all;
-  EXPECT_TRUE(info.EnumerateEquivalentVariations(text.data(), static_cast<uint32_t>(text.size()),
-                                                 all));
+  EXPECT_TRUE(
+      info.EnumerateEquivalentVariations(text.data(), static_cast<uint32_t>(text.size()), all));
   EXPECT_EQ(all.variations.size(), (std::size_t{1} << fenk::kMaxEquivalentMatches) - 1);
   // The matches past the cap keep their spelling.
   EXPECT_EQ(all.variations.back().substr(fenk::kMaxEquivalentMatches),
@@ -366,7 +377,8 @@ TEST_F(LanguageCharacterInfoTest, RefusesBadCharacterData) {
   const std::size_t flagEntries[] = {1, 2, 3, 5, 25, 23, 16, 47, 15};
   for (char16_t i = 0; i < 300; ++i) {
     for (std::size_t bit = 0; bit < std::size(flagEntries); ++bit) {
-      if ((i >> bit) & 1) manyClasses.entries[flagEntries[bit]] += static_cast<char16_t>(0x7000 + i);
+      if ((i >> bit) & 1)
+        manyClasses.entries[flagEntries[bit]] += static_cast<char16_t>(0x7000 + i);
     }
   }
   struct {
@@ -391,15 +403,10 @@ TEST_F(LanguageCharacterInfoTest, RefusesBadCharacterData) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      LoadTurkish(c.definition);
-      ADD_FAILURE() << "no exception";
-    } catch (const fenk::CInvalidLanguageCharDataException& failure) {
-      const std::string text = failure.what();
-      EXPECT_NE(text.find("An error has been encoundered in the CHAR_DEFINE file."),
-                std::string::npos);
-      EXPECT_NE(text.find(c.message), std::string::npos) << text;
-    }
+    EXPECT_THAT([&] { LoadTurkish(c.definition); },
+                testing::ThrowsMessage<fenk::CInvalidLanguageCharDataException>(testing::AllOf(
+                    testing::HasSubstr("An error has been encoundered in the CHAR_DEFINE file."),
+                    testing::HasSubstr(c.message))));
   }
 }
 
@@ -425,8 +432,8 @@ TEST(UnicodeScripts, GivesTheScriptOfAUnicodeCharacter) {
     char16_t code;
     int script;
   } const cases[] = {
-      {u'A', 9},      {u'\u00E9', 9}, {u'\u1E00', 9},  {u'\u2014', 9},  {u'\u03B1', 8},
-      {u'\u1F00', 8}, {u'\u0416', 10}, {u'\u05D0', 7}, {u'\u10D0', 38}, {u'\u2200', 1},
+      {u'A', 9},       {u'\u00E9', 9},  {u'\u1E00', 9},  {u'\u2014', 9},  {u'\u03B1', 8},
+      {u'\u1F00', 8},  {u'\u0416', 10}, {u'\u05D0', 7},  {u'\u10D0', 38}, {u'\u2200', 1},
       {u'\u2700', 42}, {u'\u4E00', 25}, {u'\u3042', 23}, {u'\uFF21', 23}, {u'\uAC00', 24},
       {u'\u0E01', -1}, {u'\u0627', -1},
   };

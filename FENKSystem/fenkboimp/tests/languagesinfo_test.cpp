@@ -1,5 +1,6 @@
 #include "fenkboimp/languagesinfo.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -117,8 +118,8 @@ TEST_F(LanguagesInfoTest, ReadsTheFileAsItMayBeWritten) {
        "<Languages version=\"1.0\"><L><Symbol>NO</Symbol></L>"
        "<L><Symbol>YES</Symbol><X><FenkLanguage index=\"1\"/></X></L></Languages>",
        1, u"YES"},
-      {"the later of two elements of an index",
-       fenkunit::LanguagesXml({{4, u"OLD"}, {4, u"NEW"}}), 4, u"NEW"},
+      {"the later of two elements of an index", fenkunit::LanguagesXml({{4, u"OLD"}, {4, u"NEW"}}),
+       4, u"NEW"},
       {"entities", fenkunit::LanguagesXml({{0, u"A&B"}}), 0, u"A&B"},
   };
   for (const auto& c : cases) {
@@ -141,8 +142,7 @@ TEST_F(LanguagesInfoTest, FlagsAreTrueOnlyForTrue) {
     SCOPED_TRACE(texts[i]);
     // The FenkLanguage level is read last and wins.
     WriteLanguages(std::string("<Languages version=\"1.0\"><L><IsSignLanguage>") +
-                   (values[i] ? "false" : "true") +
-                   "</IsSignLanguage><IsDeprecated>" + texts[i] +
+                   (values[i] ? "false" : "true") + "</IsSignLanguage><IsDeprecated>" + texts[i] +
                    "</IsDeprecated><FenkLanguage index=\"0\"><IsSignLanguage>" + texts[i] +
                    "</IsSignLanguage><IsDeprecated>true</IsDeprecated></FenkLanguage></L>"
                    "</Languages>");
@@ -176,12 +176,8 @@ TEST_F(LanguagesInfoTest, RefusesMalformedLanguagesFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteLanguages(c.xml);
-    try {
-      Load();
-      ADD_FAILURE() << "no exception";
-    } catch (const fenk::CInvalidLanguageFileException& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
-    }
+    EXPECT_THAT([&] { Load(); }, testing::ThrowsMessage<fenk::CInvalidLanguageFileException>(
+                                     testing::HasSubstr(c.message)));
   }
 }
 
@@ -205,12 +201,8 @@ TEST_F(LanguagesInfoTest, RefusesMalformedPreferredFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     standard.Unit().WriteSystemFile(u"LANGUAGESPREFERRED.XML", c.xml);
-    try {
-      Load();
-      ADD_FAILURE() << "no exception";
-    } catch (const fenk::CInvalidLanguageFileException& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
-    }
+    EXPECT_THAT([&] { Load(); }, testing::ThrowsMessage<fenk::CInvalidLanguageFileException>(
+                                     testing::HasSubstr(c.message)));
   }
   // A preferred index that is no language slot.
   WritePreferred({{9, {300}}});

@@ -1,5 +1,6 @@
 #include "fenkboimp/scriptsinfo.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -149,9 +150,13 @@ TEST_F(ScriptsInfoTest, AnalyzesTheAttributesOfACharacter) {
        {false, false, true, false, true, false, true, true, true},
        7,
        {kDiacriticA, kA}},
-      {{0xFB55, 0xFBD5, 0xFB54}, {false, false, false, true, false, false, false, false, false}, 3,
+      {{0xFB55, 0xFBD5, 0xFB54},
+       {false, false, false, true, false, false, false, false, false},
+       3,
        {0xFB54}},
-      {{0xFC41, kDiacriticA}, {false, true, false, false, false, false, false, false, false}, 2,
+      {{0xFC41, kDiacriticA},
+       {false, true, false, false, false, false, false, false, false},
+       2,
        {kDiacriticA}},
       {u"", {}, 0, u""},
   };
@@ -184,7 +189,8 @@ TEST_F(ScriptsInfoTest, SortsTheCodesOfACharacterWithoutLosingAny) {
       {{0xFB56, 0xFB53, kA}, {0xFB53, 0xFB56, kA}},
       {{0xFB53, kDiacriticB, kDiacriticA, kA}, {0xFB53, kDiacriticA, kDiacriticB, kA}},
       {{p, kDiacriticC, p, kDiacriticA, p, kA}, {p, kDiacriticA, p, kDiacriticC, p, kA}},
-      {{kDiacriticB, 0xFBD3, kDiacriticA, 0xFB53, kA}, {0xFB53, 0xFBD3, kDiacriticA, kDiacriticB, kA}},
+      {{kDiacriticB, 0xFBD3, kDiacriticA, 0xFB53, kA},
+       {0xFB53, 0xFBD3, kDiacriticA, kDiacriticB, kA}},
       // Two codes before a diacritic: the pairs stay as they are.
       {{0xFC42, p, kDiacriticB, kDiacriticA, kA}, {0xFC42, p, kDiacriticB, kDiacriticA, kA}},
       // Attribute codes behind a style code move ahead of it.
@@ -235,10 +241,13 @@ TEST_F(ScriptsInfoTest, RefusesBadEntries) {
       {"range", latin([](SScriptEntry& e) { e.lastCode = 0x07FF; }), "Script range is invalid"},
       {"diacritic kind", latin([](SScriptEntry& e) { e.diacritics[0].kindCode = 0x0809; }),
        "Unknown diacritic type."},
-      {"diacritic order", latin([](SScriptEntry& e) { e.diacritics[0] = {5, 0x0808, 4}; }),
+      {"diacritic order", latin([](SScriptEntry& e) {
+         e.diacritics[0] = {5, 0x0808, 4};
+       }),
        "Diacritic range is not valid."},
-      {"diacritic past the last code",
-       latin([](SScriptEntry& e) { e.diacritics[0] = {1, 0x0808, 0xF801}; }),
+      {"diacritic past the last code", latin([](SScriptEntry& e) {
+         e.diacritics[0] = {1, 0x0808, 0xF801};
+       }),
        "Diacritic range is not valid."},
       {"diacritic before the first code",
        [] {
@@ -251,12 +260,8 @@ TEST_F(ScriptsInfoTest, RefusesBadEntries) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteScripts(c.entries);
-    try {
-      Load();
-      ADD_FAILURE() << "no exception";
-    } catch (const fenk::CScriptsInfoFormatException& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
-    }
+    EXPECT_THAT([&] { Load(); }, testing::ThrowsMessage<fenk::CScriptsInfoFormatException>(
+                                     testing::HasSubstr(c.message)));
   }
 }
 

@@ -6,13 +6,16 @@
 #include <fstream>
 
 #include "mediawriters/atecencoder.h"
+#include "platform/errors.h"
 #include "platform/image.h"
+#include "platform/lasterror.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"
 #include "sgmmswin/tests/testwindow.h"
 #include "sgutil/sessionmanager.h"
 #include "sgutil/toomanylistenersexception.h"
+#include "testenvironment/errnocause.h"
 
 namespace sgmmswin {
 namespace {
@@ -152,15 +155,29 @@ TEST(DirectShowFileLinkPlayerTest, KeepsRateVolumeAndListenerRules) {
   EXPECT_TRUE(flag);
 }
 
-// What the pipeline cannot play makes Open false, never an exception: a
-// missing file, and ATEC sound, which only the audio decoder reads.
-TEST(DirectShowFileLinkPlayerTest, RefusesWhatItCannotPlay) {
+// What the pipeline cannot play makes Open false, never an exception, with
+// why in the last error: a missing file, and ATEC sound, which only the
+// audio decoder reads.
+TEST(DirectShowFileLinkPlayerTest, RefusesWhatItCannotPlayAndSaysWhy) {
   const std::filesystem::path atc = CMediaSamples::Get().Folder() / "speech.atc";
   std::ofstream(atc, std::ios::binary)
       << mediawriters::EncodeATEC(std::vector<int16_t>(4000, 1000), 1, 0).bytes;
-  for (const std::u16string& path : {CMediaSamples::Wide(atc), CMediaSamples::Wide(atc) + u".missing"}) {
+  const struct {
+    std::u16string path;
+    uint32_t number;
+    std::u16string cause;
+  } cases[] = {
+      {CMediaSamples::Wide(atc), platform::kErrorInvalidData, u"Could not determine type of stream."},
+      {CMediaSamples::Wide(atc) + u".missing", platform::kErrorFileNotFound,
+       testenvironment::ErrnoCause(ENOENT)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.path));
     CDirectShowFileLinkPlayer player(u"atc");
-    EXPECT_FALSE(player.Open(path));
+    platform::SetLastErrorWithCause(platform::kErrorGenFailure, "stale");
+    EXPECT_FALSE(player.Open(c.path));
+    EXPECT_EQ(platform::GetLastError(), c.number);
+    EXPECT_EQ(platform::GetLastErrorCause(), c.cause);
     EXPECT_EQ(player.GetDuration(sgmms::kUnitMediaTime), 0);
     EXPECT_FALSE(player.StepFrames(1));
     player.PlayPause();

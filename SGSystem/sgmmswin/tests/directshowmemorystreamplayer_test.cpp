@@ -6,6 +6,8 @@
 #include <string>
 
 #include "mediawriters/atecencoder.h"
+#include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "platform/messagequeue.h"
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"
@@ -107,7 +109,7 @@ TEST(DirectShowMemoryStreamPlayerTest, ClosingOnePlayerLeavesAnotherPlaying) {
 
 // Whatever the pipeline recognises plays, whatever the extension ("wma"
 // with WAV data); ATEC sound, which only the audio decoder reads, does not,
-// and Open says so without an exception.
+// and Open says so without an exception, leaving why in the last error.
 TEST(DirectShowMemoryStreamPlayerTest, PlaysWhatThePipelineRecognises) {
   std::string wav = ReadAll(CMediaSamples::Get().Tone());
   std::string atec = mediawriters::EncodeATEC(std::vector<int16_t>(4000, 1000), 1, 0).bytes;
@@ -119,7 +121,10 @@ TEST(DirectShowMemoryStreamPlayerTest, PlaysWhatThePipelineRecognises) {
     stream.Attach(bytes->data(), static_cast<uint32_t>(bytes->size()),
                   static_cast<uint32_t>(bytes->size()));
     CDirectShowMemoryStreamPlayer player(extension);
+    platform::SetLastError(0);
     EXPECT_EQ(player.Open(&stream, 0, static_cast<uint32_t>(bytes->size())), plays);
+    EXPECT_EQ(platform::GetLastError(), plays ? 0 : platform::kErrorInvalidData);
+    EXPECT_EQ(platform::GetLastErrorCause(), plays ? u"" : u"Could not determine type of stream.");
   }
 }
 

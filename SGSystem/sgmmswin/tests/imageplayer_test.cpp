@@ -6,9 +6,12 @@
 #include <string>
 
 #include "mediawriters/bmpwriter.h"
+#include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgmmswin/tests/testwindow.h"
 #include "sgutil/memstream.h"
+#include "testenvironment/errnocause.h"
 
 namespace sgmmswin {
 namespace {
@@ -85,15 +88,18 @@ TEST(ImagePlayerTest, DecodesJpegAndBmpFromMemory) {
   EXPECT_EQ(drawn.At(0, 0), 0u) << "the border stays clear";
 }
 
-// Data that is not a picture loads with the sizes 0 and draws nothing; a
-// file or range that cannot be read does not load.
+// Data that is not a picture loads with the sizes 0 and draws nothing, and
+// leaves "invalid data" in the last error; a file or range that cannot be
+// read does not load.
 TEST(ImagePlayerTest, TakesDamagedPicturesWithoutFailing) {
   const std::string bmp = Bmp(8, 8);
   for (const std::string& bytes : {bmp.substr(0, bmp.size() / 2), std::string("BM\xFF\xFF junk", 9),
                                    std::string(300, '\xFF')}) {
     CPictureInMemory picture{bytes};
     CImagePlayer player(u"bmp", 1);
+    platform::SetLastError(0);
     EXPECT_TRUE(picture.OpenIn(player));
+    EXPECT_EQ(platform::GetLastError(), platform::kErrorInvalidData);
     EXPECT_TRUE(player.IsLoaded());
     EXPECT_EQ(player.GetImageSize(), (sgmms::SImageSize{0, 0}));
     const platform::Image drawn = DrawWhole(player, 8, 8);
@@ -115,6 +121,8 @@ TEST(ImagePlayerTest, TakesDamagedPicturesWithoutFailing) {
   CImagePlayer player(u"jpg", 1);
   EXPECT_FALSE(player.Open(CMediaSamples::Get().Jpeg() + u".missing", 1.0f, 0, 0, false));
   EXPECT_FALSE(player.IsLoaded());
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorFileNotFound);
+  EXPECT_EQ(platform::GetLastErrorCause(), testenvironment::ErrnoCause(ENOENT));
   const std::filesystem::path empty = CMediaSamples::Get().Folder() / "empty.jpg";
   std::ofstream(empty, std::ios::binary).close();
   EXPECT_FALSE(player.Open(CMediaSamples::Wide(empty), 1.0f, 0, 0, false));

@@ -12,8 +12,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/lasterror.h"
 #include "platform/mediapipeline.h"
 #include "platform/messagequeue.h"
+#include "platform/utf.h"
 #include "platform/window.h"
 #include "sggui/iwindow.h"
 #include "sggui/win32/iwin32platformwindow.h"
@@ -115,8 +117,9 @@ class CMediaSamples {
          m_folder.Native("picture.jpg").string());
   }
   static void Make(const std::string& description) {
-    std::string error;
-    if (!platform::RunMediaPipeline(description, error)) ADD_FAILURE() << description << ": " << error;
+    if (!platform::RunMediaPipeline(description)) {
+      ADD_FAILURE() << description << ": " << platform::ToUtf8(platform::GetLastErrorCause());
+    }
   }
 
   testenvironment::CTemporaryFolder m_folder;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "mediawriters/atecencoder.h"
+#include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "platform/messagequeue.h"
 #include "platform/waveformat.h"
 #include "platform/window.h"
@@ -18,6 +20,7 @@
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgmmutil/streambitsource.h"
 #include "sgutil/memstream.h"
+#include "testenvironment/errnocause.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace sgmmutil {
@@ -141,6 +144,37 @@ TEST(WaveOutDeviceTest, FailsCleanlyAndStaysUsable) {
   CPcmSource blip(Pcm16(1, 8000), std::vector<int16_t>(80));
   ASSERT_TRUE(device.Play(blip));
   PumpUntilDone();
+}
+
+// A failure of the sound system carries what the system said of it; a
+// format refused by the rules has nothing to add.
+TEST(WaveOutDeviceTest, AFailureCarriesTheSystemsReason) {
+  using testing::AllOf;
+  using testing::Property;
+  const testenvironment::CTemporaryFolder folder;
+  struct SCase {
+    const char* name;
+    std::string setting;
+    uint32_t rate;
+    const char* text;
+    std::u16string cause;
+  };
+  const SCase cases[] = {
+      {"format", "null", 999, "Unable to map format to device.", u""},
+      {"file in a missing folder", "file:" + folder.Native("missing/sound.wav").string(), 8000,
+       "Unable to write data to device.", testenvironment::ErrnoCause(ENOENT)},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWaveOut setting(c.setting);
+    CWaveOutDevice device;
+    CPcmSource sound(Pcm16(1, c.rate), std::vector<int16_t>(80));
+    platform::SetLastErrorWithCause(platform::kErrorGenFailure, "stale");
+    EXPECT_THAT([&] { device.Play(sound); },
+                testing::Throws<CWaveOutPlayException>(
+                    AllOf(Property(&sgutil::CException::what, testing::HasSubstr(c.text)),
+                          Property(&sgutil::CException::GetNativeCause, c.cause))));
+  }
 }
 
 TEST(WaveOutDeviceTest, WithoutADeviceTheConstructorThrows) {

@@ -1,0 +1,11 @@
+// libFuzzer target: see platform/tests/picturefuzzing.h.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/tests/picturefuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  platform::fuzzing::FuzzJpeg(data, size);
+  return 0;
+}

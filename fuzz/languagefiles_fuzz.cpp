@@ -1,0 +1,202 @@
+// The readers of the FENK system's language files, over a test unit: the
+// scripts files "SCRIPTS" and "SCRIPT", a language's character data
+// "CHAR_DEF.INE", and the markup files "LANGUAGES.XML" and
+// "LANGUAGESPREFERRED.XML". The first byte picks the file:
+//   0 "SCRIPTS" entries, 1 "CHAR_DEF.INE" entries: the rest is a count
+//     byte, then records (entry number byte, length byte, that many
+//     little-endian units) that replace entries of the standard file, so
+//     that most inputs pass the document reader and reach the entry checks
+//     and the tables built from them;
+//   2 "LANGUAGES.XML", 3 "LANGUAGESPREFERRED.XML": the rest is the file;
+//   4 "SCRIPTS", 5 "CHAR_DEF.INE": the rest is the whole file.
+// An object that loads is then asked the questions that walk its tables.
+// Bad data must end in an exception of the family, never in a crash or a
+// hang. Seeds in fuzz/corpus/languagefiles/.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagecharacterinfo.h"
+#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/iscriptsinfo.h"
+#include "fenksystem/standardsystem.h"
+#include "fenkunit/systemfiles.h"
+#include "sgutil/exception.h"
+
+namespace {
+
+using Provider = fenk::CFENKSystemObjectsProvider;
+
+volatile uint32_t g_sink = 0;
+
+fenksystem::CStandardFENKSystem& System() {
+  static auto* standard = new fenksystem::CStandardFENKSystem();
+  return *standard;
+}
+
+struct SRecords {
+  std::size_t count = 0;
+  std::vector<std::pair<std::size_t, std::u16string>> entries;
+};
+
+SRecords ReadRecords(const uint8_t* data, std::size_t size, std::size_t maxEntries) {
+  SRecords records;
+  std::size_t at = 0;
+  if (at < size) records.count = data[at++] % maxEntries;
+  while (size - at >= 2) {
+    const std::size_t entry = data[at] % maxEntries;
+    const std::size_t units = data[at + 1];
+    at += 2;
+    std::u16string codes;
+    for (std::size_t i = 0; i < units && size - at >= 2; ++i, at += 2) {
+      codes.push_back(static_cast<char16_t>(data[at] | (data[at + 1] << 8)));
+    }
+    records.entries.emplace_back(entry, std::move(codes));
+  }
+  return records;
+}
+
+std::string ScriptsFile(const uint8_t* data, std::size_t size) {
+  std::vector<std::u16string> entries;
+  for (const auto& script : fenkunit::StandardScripts()) {
+    entries.push_back(fenkunit::ScriptEntryUnits(script));
+  }
+  const SRecords records = ReadRecords(data, size, 64);
+  if (records.count > entries.size()) entries.resize(records.count);
+  for (const auto& [entry, codes] : records.entries) {
+    if (entry >= entries.size()) entries.resize(entry + 1);
+    entries[entry] = codes;
+  }
+  return fenkunit::ScriptsFileOfUnits(entries);
+}
+
+std::string CharDefFile(const uint8_t* data, std::size_t size) {
+  fenkunit::SCharDefinition definition = fenkunit::LatinCharDefinition();
+  const SRecords records = ReadRecords(data, size, definition.entries.size());
+  definition.count = records.count;
+  for (const auto& [entry, codes] : records.entries) definition.entries[entry] = codes;
+  return fenkunit::CharDefFile(definition);
+}
+
+// A text that mixes Latin letters, marks, diacritics and the input's own
+// units.
+std::u16string SampleText(const uint8_t* data, std::size_t size) {
+  std::u16string text = fenkunit::LatinCodes("Ab ae SS x");
+  text += {0xFC41, 0x0862, 0x0822, 0xFB56, 0x0893, 0x0861, 0x0800, 0xFBD2};
+  for (std::size_t i = 0; i + 1 < size && text.size() < 96; i += 2) {
+    text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+  }
+  return text;
+}
+
+void AskScripts(const std::u16string& text) {
+  fenk::IScriptsInfo& scripts = *Provider::GetScriptsInfo();
+  const auto count = static_cast<uint32_t>(text.size());
+  fenk::SCharacterAttributes attributes;
+  char16_t copied[32];
+  uint32_t copiedCount = 0;
+  for (uint32_t at = 0; at < count;) {
+    const uint32_t length =
+        scripts.AnalyzeCharacter(text.data() + at, count - at, attributes, copied, 32, copiedCount);
+    std::u16string character = text.substr(at, length);
+    scripts.SortCharacterCodes(character.data(), static_cast<uint32_t>(character.size()));
+    at += length == 0 ? 1 : length;
+  }
+  g_sink = g_sink + scripts.CountCharacters(text.data(), count) +
+           scripts.GetLastCharacterLength(text.data(), count);
+  for (const char16_t code : text) {
+    if (scripts.HasScript(code)) g_sink = g_sink + scripts.GetBaseScriptOfCode(code);
+  }
+  for (int script = 0; script < scripts.GetScriptCount(); ++script) {
+    g_sink = g_sink + scripts.GetScript(script)->GetCodeCount(true);
+  }
+}
+
+class CCounter : public fenk::ILanguageCharacterInfo::IEquivalentVariationCallback {
+ public:
+  bool OnVariation(const char16_t*, uint32_t count) override {
+    g_sink = g_sink + count;
+    return true;
+  }
+};
+
+void AskCharacters(const std::u16string& text) {
+  fenk::ILanguageCharacterInfo& characters = *Provider::GetLanguageCharacterInfo(0);
+  const auto count = static_cast<uint32_t>(text.size());
+  std::vector<char16_t> output(4 * text.size() + 16);
+  const auto capacity = static_cast<uint32_t>(output.size());
+  uint32_t produced = 0;
+  characters.MakeUpper(text.data(), count, nullptr, 0, produced, false);
+  characters.MakeUpper(text.data(), count, output.data(), capacity, produced, false);
+  characters.MakeLower(text.data(), count, output.data(), 7, produced, false);
+  characters.SubstituteSequences(text.data(), count, output.data(), capacity, produced);
+  characters.StripListedCharacters(text.data(), count, output.data(), capacity, produced);
+  characters.GetContextualForm(text.data(), count, fenk::kMedialForm, output.data(), capacity,
+                               produced);
+  CCounter counter;
+  characters.EnumerateEquivalentVariations(text.data(), count, counter);
+  for (const char16_t code : text) {
+    g_sink = g_sink + characters.GetCharacterProperties(code) + characters.ToUpper(code);
+    characters.GetLigatureSplit(code, output.data(), capacity, produced);
+  }
+  for (int type = 1; type <= 23; ++type) g_sink = g_sink + characters.GetFirstCharacterOfType(type);
+}
+
+void AskLanguages() {
+  fenk::ILanguagesInfo& languages = *Provider::GetLanguagesInfo();
+  for (int script = 0; script < 64; ++script) {
+    g_sink = g_sink + languages.GetDefaultLanguage(script, false) +
+             static_cast<uint32_t>(languages.GetScriptLanguageCount(script));
+  }
+  for (int index = 0; index < languages.GetLanguageCount() && index < 512; ++index) {
+    if (languages.GetLanguage(static_cast<uint16_t>(index)) != nullptr) g_sink = g_sink + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  fenksystem::CStandardFENKSystem& standard = System();
+  fenkunit::CFENKUnit& unit = standard.Unit();
+  unit.WriteStandardSystemFiles();
+  std::filesystem::remove(unit.GetRoot() / "unit/SYSTEM_TEXT/LANGUAGESPREFERRED.XML");
+  const uint8_t* rest = data + 1;
+  const std::size_t restSize = size - 1;
+  const std::string bytes(reinterpret_cast<const char*>(rest), restSize);
+  switch (data[0] % 6) {
+    case 0:
+      unit.WriteSystemFile(u"SCRIPTS", ScriptsFile(rest, restSize));
+      break;
+    case 1:
+      unit.WriteLanguageFile(u"ENG", u"CHAR_DEF.INE", CharDefFile(rest, restSize));
+      break;
+    case 2:
+      unit.WriteSystemFile(u"LANGUAGES.XML", bytes);
+      break;
+    case 3:
+      unit.WriteSystemFile(u"LANGUAGESPREFERRED.XML", bytes);
+      break;
+    case 4:
+      unit.WriteSystemFile(u"SCRIPTS", bytes);
+      break;
+    default:
+      unit.WriteLanguageFile(u"ENG", u"CHAR_DEF.INE", bytes);
+      break;
+  }
+  standard.Reload();
+  const std::u16string text = SampleText(rest, restSize);
+  try {
+    AskScripts(text);
+    AskLanguages();
+    AskCharacters(text);
+  } catch (const sgutil::CException&) {
+  }
+  return 0;
+}
