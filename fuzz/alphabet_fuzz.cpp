@@ -1,63 +1,40 @@
 // libFuzzer target: any codes as the text of a language's ALPHABET and as
 // the text of an Urdu letter-run table, over the scripts and English
 // character data of a test unit (made once per process). The alphabet's
-// lists become letter tables that then compare, key and match a few texts
-// cut from the input; the run table answers for every tail of the input.
+// lists become letter tables, and the engine compares two texts cut from
+// the input under each mapping; the run table answers for tails of the
+// input.
 // Nothing may crash or hang; only the run table may refuse its text.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "fenkbase/documentareadatatable.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
-#include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/internal/alphacompare.h"
 #include "fenkboimp/internal/alphaload.h"
 #include "fenkboimp/internal/alphasort.h"
-#include "fenkboimp/internal/systemfile.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/tests/collationtestsystem.h"
 #include "fenkboimp/urdudata.h"
-#include "fenksystem/standardsystem.h"
-#include "fenkunit/alphabetwriter.h"
 
 namespace {
 
 constexpr std::size_t kMaxCodes = 4096;
 
-struct SEnvironment {
-  SEnvironment() {
-    standard.Unit().WriteSystemFile(u"ALPHASOR", fenkunit::AlphasorDocument());
-    headings = std::make_unique<fenk::internal::CSystemStringFile>(
-        fenk::CFENKSystemObjectsProvider::GetDefaultSession(), u"SYSTEM_TEXT", u"ALPHASOR");
-    scripts = fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
-    language = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguage(0);
-    script = scripts->GetScript(language->GetScript());
-    characters = fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(0);
-  }
-  fenksystem::CStandardFENKSystem standard;
-  std::unique_ptr<fenk::internal::CSystemStringFile> headings;
-  fenk::IScriptsInfo* scripts = nullptr;
-  sgutil::TMngPointer<fenk::ILanguage> language;
-  sgutil::TMngPointer<fenk::IScript> script;
-  fenk::ILanguageCharacterInfo* characters = nullptr;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static SEnvironment* environment = new SEnvironment();
-  SEnvironment& e = *environment;
+  static auto* environment = new fenk::testing::SCollationTestSystem();
+  auto& e = *environment;
   std::u16string text(std::min(size / 2, kMaxCodes), u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
 
   using fenk::CStringCompare;
-  CStringCompare::alphaload reader(u"LANGUAGE", u"ENG", u"ALPHABET", *e.scripts, *e.script, *e.language,
-                                   e.headings->GetStringData());
+  CStringCompare::alphaload reader(u"LANGUAGE", u"ENG", u"ALPHABET", *e.scripts, *e.script,
+                                   *e.language, e.headings->GetStringData());
   CStringCompare::alphaload::SLists lists;
   reader.LoadText(text, lists);
   lists.dictionaryName.clear();  // no file behind it here
@@ -68,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string b = text.substr(half, 300);
   using EMapping = CStringCompare::alphacompare::EMapping;
   for (EMapping mapping : {EMapping::kNone, EMapping::kFirst, EMapping::kAll}) {
-    (void)engine.CompareLetters(a.data(), static_cast<uint32_t>(a.size()), b.data(), static_cast<uint32_t>(b.size()),
-                                mapping);
+    (void)engine.CompareLetters(a.data(), static_cast<uint32_t>(a.size()), b.data(),
+                                static_cast<uint32_t>(b.size()), mapping);
   }
 
   try {
@@ -77,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t start = 0; start < text.size() && start < 64; ++start) {
       uint32_t replaced = 0;
       fenk::CFENKString replacement;
-      (void)table.FindReplacement(text.data() + start, static_cast<uint32_t>(text.size() - start), nullptr, 0,
-                                  replaced, replacement);
+      (void)table.FindReplacement(text.data() + start, static_cast<uint32_t>(text.size() - start),
+                                  nullptr, 0, replaced, replacement);
     }
   } catch (const fenk::CDocumentAreaDataTableInvalidFormatException&) {
   }

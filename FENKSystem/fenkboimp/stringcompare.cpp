@@ -13,6 +13,7 @@
 #include "fenkboimp/internal/alphacompare.h"
 #include "fenkboimp/internal/alphaload.h"
 #include "fenkboimp/internal/alphasort.h"
+#include "fenkboimp/internal/collationcodes.h"
 #include "fenkboimp/internal/diccontext.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/iscript.h"
@@ -41,10 +42,6 @@ sgutil::CMutex& CollationLock() {
   return lock;
 }
 
-bool IsIgnorable(char16_t c) {
-  return c == 0xFB53 || c == 0xFB55 || c == 0xFB56 || (c >= 0xFBD2 && c <= 0xFBDA) || (c >= 0xFC40 && c <= 0xFC4F);
-}
-
 bool IsSeparatorCode(char16_t c) { return c == 0xFFFF || c == 0x185 || c == 0x181; }
 
 uint16_t Order(uint64_t a, uint64_t b) { return a < b ? 1 : (a > b ? 2 : 0); }
@@ -64,42 +61,47 @@ CStringCompare::CStringCompare(uint16_t language)
       scripts_(CFENKSystemObjectsProvider::GetScriptsInfo()),
       characters_(CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language)),
       languageObject_(CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguage(language)) {
-  if (languageObject_.Get() == nullptr) SG_THROW(CInvalidLanguageIndexException, kInvalidLanguageIndexText);
+  if (languageObject_.Get() == nullptr)
+    SG_THROW(CInvalidLanguageIndexException, kInvalidLanguageIndexText);
   script_ = scripts_->GetScript(languageObject_->GetScript());
-  internal::CSystemStringFile headings(CFENKSystemObjectsProvider::GetDefaultSession(), internal::kSystemTextKey,
-                                       kHeadingsFile, kAlphabetOpenFlags);
-  alphaload reader(internal::kLanguageKey, languageObject_->GetSymbol(), kAlphabetFile, *scripts_, *script_,
-                   *languageObject_, headings.GetStringData());
+  internal::CSystemStringFile headings(CFENKSystemObjectsProvider::GetDefaultSession(),
+                                       internal::kSystemTextKey, kHeadingsFile, kAlphabetOpenFlags);
+  alphaload reader(internal::kLanguageKey, languageObject_->GetSymbol(), kAlphabetFile, *scripts_,
+                   *script_, *languageObject_, headings.GetStringData());
   letters_ = std::make_unique<alphasort>(reader, *scripts_, *script_, language_, *languageObject_);
   engine_ = std::make_unique<alphacompare>(language_, *scripts_, *characters_, *letters_);
 }
 
 CStringCompare::~CStringCompare() = default;
 
-uint16_t CStringCompare::CompareBinary(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) {
+uint16_t CStringCompare::CompareBinary(const char16_t* a, uint32_t countA, const char16_t* b,
+                                       uint32_t countB) {
   sgutil::CMutexLock lock(CollationLock());
   return Binary(a, countA, b, countB);
 }
 
-uint16_t CStringCompare::Compare(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) {
+uint16_t CStringCompare::Compare(const char16_t* a, uint32_t countA, const char16_t* b,
+                                 uint32_t countB) {
   sgutil::CMutexLock lock(CollationLock());
   const int equivalent = engine_->CompareLetters(a, countA, b, countB, EMapping::kAll);
   if (equivalent != 0) return static_cast<uint16_t>(equivalent);
   return static_cast<uint16_t>(engine_->CompareLetters(a, countA, b, countB, EMapping::kNone));
 }
 
-uint16_t CStringCompare::CompareEquivalent(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) {
+uint16_t CStringCompare::CompareEquivalent(const char16_t* a, uint32_t countA, const char16_t* b,
+                                           uint32_t countB) {
   sgutil::CMutexLock lock(CollationLock());
   return static_cast<uint16_t>(engine_->CompareLetters(a, countA, b, countB, EMapping::kAll));
 }
 
-uint16_t CStringCompare::CompareFirstEquivalent(const char16_t* a, uint32_t countA, const char16_t* b,
-                                                uint32_t countB) {
+uint16_t CStringCompare::CompareFirstEquivalent(const char16_t* a, uint32_t countA,
+                                                const char16_t* b, uint32_t countB) {
   sgutil::CMutexLock lock(CollationLock());
   return static_cast<uint16_t>(engine_->CompareLetters(a, countA, b, countB, EMapping::kFirst));
 }
 
-uint16_t CStringCompare::CompareSeparators(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) {
+uint16_t CStringCompare::CompareSeparators(const char16_t* a, uint32_t countA, const char16_t* b,
+                                           uint32_t countB) {
   sgutil::CMutexLock lock(CollationLock());
   const std::vector<char16_t> first = engine_->Prepare(a, countA, EMapping::kAll, false);
   const std::vector<char16_t>& second = engine_->Prepare(b, countB, EMapping::kAll, true);
@@ -108,7 +110,8 @@ uint16_t CStringCompare::CompareSeparators(const char16_t* a, uint32_t countA, c
   // The next separator character at or after `p`; its length, 0 at the end.
   auto next_separator = [&](const std::vector<char16_t>& t, std::size_t& p) -> uint32_t {
     while (p < t.size()) {
-      const uint32_t length = engine_->CharacterLength(t.data() + p, static_cast<uint32_t>(t.size() - p));
+      const uint32_t length =
+          engine_->CharacterLength(t.data() + p, static_cast<uint32_t>(t.size() - p));
       if (IsSeparatorCode(t[p + length - 1])) return length;
       p += length;
     }
@@ -135,23 +138,32 @@ uint16_t CStringCompare::CompareSeparators(const char16_t* a, uint32_t countA, c
   }
 }
 
-uint16_t CStringCompare::CompareByMode(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB,
-                                       int mode) {
+uint16_t CStringCompare::CompareByMode(const char16_t* a, uint32_t countA, const char16_t* b,
+                                       uint32_t countB, int mode) {
   sgutil::CMutexLock lock(CollationLock());
   auto separators_then = [&](auto&& then) {
     const uint16_t separators = CompareSeparators(a, countA, b, countB);
     return separators != 0 ? separators : then();
   };
   switch (mode) {
-    case 0: return Compare(a, countA, b, countB);
-    case 1: return CompareSeparators(a, countA, b, countB);
-    case 2: return separators_then([&] { return Compare(a, countA, b, countB); });
-    case 3: return CompareEquivalent(a, countA, b, countB);
-    case 4: return separators_then([&] { return CompareEquivalent(a, countA, b, countB); });
-    case 5: return CompareFirstEquivalent(a, countA, b, countB);
-    case 6: return separators_then([&] { return CompareFirstEquivalent(a, countA, b, countB); });
-    case 7: return CompareBinary(a, countA, b, countB);
-    default: return 0;
+    case 0:
+      return Compare(a, countA, b, countB);
+    case 1:
+      return CompareSeparators(a, countA, b, countB);
+    case 2:
+      return separators_then([&] { return Compare(a, countA, b, countB); });
+    case 3:
+      return CompareEquivalent(a, countA, b, countB);
+    case 4:
+      return separators_then([&] { return CompareEquivalent(a, countA, b, countB); });
+    case 5:
+      return CompareFirstEquivalent(a, countA, b, countB);
+    case 6:
+      return separators_then([&] { return CompareFirstEquivalent(a, countA, b, countB); });
+    case 7:
+      return CompareBinary(a, countA, b, countB);
+    default:
+      return 0;
   }
 }
 
@@ -170,8 +182,9 @@ struct SMatchSide {
 
 }  // namespace
 
-bool CStringCompare::MatchEdge(const char16_t* text, uint32_t count, const char16_t* pattern, uint32_t patternCount,
-                               bool forwards, bool letters, bool equivalent, uint32_t& matched) {
+bool CStringCompare::MatchEdge(const char16_t* text, uint32_t count, const char16_t* pattern,
+                               uint32_t patternCount, bool forwards, bool letters, bool equivalent,
+                               uint32_t& matched) {
   SMatchSide t{text, count, forwards}, p{pattern, patternCount, forwards};
   auto character = [&](const SMatchSide& side, uint32_t& start, uint32_t& length) {
     if (side.forwards) {
@@ -186,7 +199,9 @@ bool CStringCompare::MatchEdge(const char16_t* text, uint32_t count, const char1
   };
   auto passed_over = [&](const char16_t* codes, uint32_t length) {
     const char16_t last = codes[length - 1];
-    if (letters) return (characters_->GetCharacterProperties(last) & kSkippedByCollation) != 0 || last == kLigatureMark;
+    if (letters)
+      return (characters_->GetCharacterProperties(last) & kSkippedByCollation) != 0 ||
+             last == kLigatureMark;
     return !IsSeparatorCode(last);
   };
   auto pass_over = [&](SMatchSide& side) {
@@ -203,7 +218,7 @@ bool CStringCompare::MatchEdge(const char16_t* text, uint32_t count, const char1
     codes.clear();
     for (uint32_t i = 0; i < length; ++i) {
       const char16_t c = side.text[start + i];
-      if (i + 1 == length || !IsIgnorable(c)) codes.push_back(c);
+      if (i + 1 == length || !internal::IsCollationIgnorable(c)) codes.push_back(c);
     }
     return length;
   };
@@ -223,7 +238,8 @@ bool CStringCompare::MatchEdge(const char16_t* text, uint32_t count, const char1
     const uint32_t lp = collect(p, cp);
     if (ct.size() != cp.size()) return false;
     for (std::size_t i = 0; i < ct.size(); ++i) {
-      const bool same = equivalent ? characters_->ToUpper(ct[i]) == characters_->ToUpper(cp[i]) : ct[i] == cp[i];
+      const bool same =
+          equivalent ? characters_->ToUpper(ct[i]) == characters_->ToUpper(cp[i]) : ct[i] == cp[i];
       if (!same) return false;
     }
     t.walked += lt;
@@ -239,18 +255,20 @@ bool CStringCompare::MatchPrefix(const char16_t* text, uint32_t count, const cha
                                  uint32_t patternCount, int mode, uint32_t& matched) {
   sgutil::CMutexLock lock(CollationLock());
   if (mode < 0 || mode > 6) return false;
-  return MatchEdge(text, count, pattern, patternCount, true, mode != 1, mode != 0 && mode != 2, matched);
+  return MatchEdge(text, count, pattern, patternCount, true, mode != 1, mode != 0 && mode != 2,
+                   matched);
 }
 
 bool CStringCompare::MatchSuffix(const char16_t* text, uint32_t count, const char16_t* pattern,
                                  uint32_t patternCount, int mode, uint32_t& matched) {
   sgutil::CMutexLock lock(CollationLock());
   if (mode < 0 || mode > 6) return false;
-  return MatchEdge(text, count, pattern, patternCount, false, mode != 1, mode == 1 || mode == 3 || mode == 4,
-                   matched);
+  return MatchEdge(text, count, pattern, patternCount, false, mode != 1,
+                   mode == 1 || mode == 3 || mode == 4, matched);
 }
 
-uint16_t CStringCompare::CompareCharacters(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) {
+uint16_t CStringCompare::CompareCharacters(const char16_t* a, uint32_t countA, const char16_t* b,
+                                           uint32_t countB) {
   sgutil::CMutexLock lock(CollationLock());
   if (countA == countB && std::equal(a, a + countA, b)) return 0;
   if (countA == 1 && countB == 1) {
@@ -264,7 +282,8 @@ uint16_t CStringCompare::CompareCharacters(const char16_t* a, uint32_t countA, c
     std::array<uint8_t, kKeyBytes> whole{}, last{};
     const uint32_t wholeLength = GetSortKey(c, n, whole.data(), kKeyBytes);
     const uint32_t lastLength = GetSortKey(c + n - 1, 1, last.data(), kKeyBytes);
-    if (wholeLength == lastLength && std::equal(whole.begin(), whole.begin() + wholeLength, last.begin())) {
+    if (wholeLength == lastLength &&
+        std::equal(whole.begin(), whole.begin() + wholeLength, last.begin())) {
       return {c + n - 1, 1};
     }
     return {c, n};
@@ -274,7 +293,8 @@ uint16_t CStringCompare::CompareCharacters(const char16_t* a, uint32_t countA, c
   return CompareEquivalent(ra, na, rb, nb);
 }
 
-uint32_t CStringCompare::GetSortKey(const char16_t* text, uint32_t count, uint8_t* buffer, uint32_t bytes) {
+uint32_t CStringCompare::GetSortKey(const char16_t* text, uint32_t count, uint8_t* buffer,
+                                    uint32_t bytes) {
   sgutil::CMutexLock lock(CollationLock());
   std::vector<char16_t>& prepared = engine_->Prepare(text, count, EMapping::kAll, false);
   const uint32_t width = engine_->GetRankWidth();
@@ -288,7 +308,8 @@ uint32_t CStringCompare::GetSortKey(const char16_t* text, uint32_t count, uint8_
       continue;
     }
     if (bytes - written < width) break;
-    for (uint32_t i = width; i-- > 0;) buffer[written++] = static_cast<uint8_t>(letter.rank >> (8 * i));
+    for (uint32_t i = width; i-- > 0;)
+      buffer[written++] = static_cast<uint8_t>(letter.rank >> (8 * i));
     position += std::max<uint32_t>(letter.length, 1);
   }
   return written;
@@ -308,8 +329,8 @@ int CStringCompare::ApplyDictionary(const char16_t* text, uint32_t count, const 
   return 1;
 }
 
-bool CStringCompare::GetPreparedText(const char16_t* text, uint32_t count, char16_t* buffer, uint32_t capacity,
-                                     uint32_t& length) {
+bool CStringCompare::GetPreparedText(const char16_t* text, uint32_t count, char16_t* buffer,
+                                     uint32_t capacity, uint32_t& length) {
   sgutil::CMutexLock lock(CollationLock());
   const std::vector<char16_t>& prepared = engine_->Prepare(text, count, EMapping::kAll, false);
   const uint32_t size = static_cast<uint32_t>(prepared.size());

@@ -49,29 +49,37 @@ class CStringCompare : public IStringCompare {
   CStringCompare(const CStringCompare&) = delete;
   CStringCompare& operator=(const CStringCompare&) = delete;
 
-  uint16_t CompareBinary(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) override;
+  uint16_t CompareBinary(const char16_t* a, uint32_t countA, const char16_t* b,
+                         uint32_t countB) override;
   uint16_t Compare(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) override;
-  uint16_t CompareSeparators(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) override;
-  uint16_t CompareEquivalent(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) override;
-  uint16_t CompareFirstEquivalent(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) override;
+  uint16_t CompareSeparators(const char16_t* a, uint32_t countA, const char16_t* b,
+                             uint32_t countB) override;
+  uint16_t CompareEquivalent(const char16_t* a, uint32_t countA, const char16_t* b,
+                             uint32_t countB) override;
+  uint16_t CompareFirstEquivalent(const char16_t* a, uint32_t countA, const char16_t* b,
+                                  uint32_t countB) override;
   uint16_t CompareByMode(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB,
                          int mode) override;
-  bool MatchPrefix(const char16_t* text, uint32_t count, const char16_t* pattern, uint32_t patternCount, int mode,
-                   uint32_t& matched) override;
-  bool MatchSuffix(const char16_t* text, uint32_t count, const char16_t* pattern, uint32_t patternCount, int mode,
-                   uint32_t& matched) override;
-  uint16_t CompareCharacters(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) override;
-  uint32_t GetSortKey(const char16_t* text, uint32_t count, uint8_t* buffer, uint32_t bytes) override;
+  bool MatchPrefix(const char16_t* text, uint32_t count, const char16_t* pattern,
+                   uint32_t patternCount, int mode, uint32_t& matched) override;
+  bool MatchSuffix(const char16_t* text, uint32_t count, const char16_t* pattern,
+                   uint32_t patternCount, int mode, uint32_t& matched) override;
+  uint16_t CompareCharacters(const char16_t* a, uint32_t countA, const char16_t* b,
+                             uint32_t countB) override;
+  uint32_t GetSortKey(const char16_t* text, uint32_t count, uint8_t* buffer,
+                      uint32_t bytes) override;
   bool IsSeparatorCharacter(const char16_t* character, uint32_t count) override;
-  int ApplyDictionary(const char16_t* text, uint32_t count, const char16_t*& codes, uint32_t& outCount) override;
+  int ApplyDictionary(const char16_t* text, uint32_t count, const char16_t*& codes,
+                      uint32_t& outCount) override;
   bool GetPreparedText(const char16_t* text, uint32_t count, char16_t* buffer, uint32_t capacity,
                        uint32_t& length) override;
 
  private:
   // Walks text and pattern by characters from the start (or the end),
   // passing over the characters the kind ignores.
-  bool MatchEdge(const char16_t* text, uint32_t count, const char16_t* pattern, uint32_t patternCount,
-                 bool forwards, bool letters, bool equivalent, uint32_t& matched);
+  bool MatchEdge(const char16_t* text, uint32_t count, const char16_t* pattern,
+                 uint32_t patternCount, bool forwards, bool letters, bool equivalent,
+                 uint32_t& matched);
 
   uint16_t language_;
   IScriptsInfo* scripts_;

@@ -31,7 +31,9 @@ constexpr std::size_t kMaxCells = 16382;
 
 bool IsRunEnd(char16_t code) { return code == kLineEnd || code == 0xFB6A || code == 0xFB93; }
 
-[[noreturn]] void ThrowInvalid() { SG_THROW(CDocumentAreaDataTableInvalidFormatException, u"Invalid data."); }
+[[noreturn]] void ThrowInvalid() {
+  SG_THROW(CDocumentAreaDataTableInvalidFormatException, u"Invalid data.");
+}
 
 // The index of the code in the list, appending it when `add`; empty when
 // absent (or when the list is full).
@@ -48,7 +50,8 @@ std::size_t EntryUnits(std::size_t lengthClass) { return 2 * lengthClass + 4; }
 }  // namespace
 
 CUrduData::CUrduData(uint16_t language)
-    : scripts_(CFENKSystemObjectsProvider::GetScriptsInfo()), script_(scripts_->GetScript(kRunScript)) {
+    : scripts_(CFENKSystemObjectsProvider::GetScriptsInfo()),
+      script_(scripts_->GetScript(kRunScript)) {
   const auto languageObject = CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguage(language);
   if (languageObject.Get() == nullptr) return;
   const std::u16string path = sgutil::CPath::Combine(languageObject->GetSymbol(), kFileName);
@@ -64,7 +67,8 @@ CUrduData::CUrduData(uint16_t language)
 }
 
 CUrduData::CUrduData(const std::u16string& text)
-    : scripts_(CFENKSystemObjectsProvider::GetScriptsInfo()), script_(scripts_->GetScript(kRunScript)) {
+    : scripts_(CFENKSystemObjectsProvider::GetScriptsInfo()),
+      script_(scripts_->GetScript(kRunScript)) {
   Load(text);
 }
 
@@ -100,7 +104,8 @@ void CUrduData::Load(const std::u16string& t) {
     if (pos == n || line.run.empty()) ThrowInvalid();
     ++pos;
     // A run that begins with marks is filed under its first letter.
-    const auto letter = std::find_if(line.run.begin(), line.run.end(), [&](char16_t x) { return !IsDiacritic(x); });
+    const auto letter =
+        std::find_if(line.run.begin(), line.run.end(), [&](char16_t x) { return !IsDiacritic(x); });
     if (letter == line.run.end()) ThrowInvalid();
     const auto k = IndexOf(initials_, *letter, add);
     const auto j = IndexOf(finals_, line.run.back(), add);
@@ -138,12 +143,14 @@ void CUrduData::Load(const std::u16string& t) {
     const std::size_t at = offsets_[cell] + EntryUnits(line.c) * counts_[cell]++;
     store_[at] = line.g;
     store_[at + 1] = static_cast<char16_t>(line.run.size());
-    std::copy(line.run.begin(), line.run.end(), store_.begin() + static_cast<std::ptrdiff_t>(at + 2));
+    std::copy(line.run.begin(), line.run.end(),
+              store_.begin() + static_cast<std::ptrdiff_t>(at + 2));
   }
 }
 
 bool CUrduData::FindReplacement(const char16_t* t, uint32_t n, const char16_t* /*plainText*/,
-                                uint32_t /*plainLength*/, uint32_t& replacedCount, CFENKString& replacement) {
+                                uint32_t /*plainLength*/, uint32_t& replacedCount,
+                                CFENKString& replacement) {
   if (n == 0 || initials_.empty()) return false;
   auto is_mark = [&](char16_t code) { return code > 0xFBFF || IsDiacritic(code); };
   // The tail: the last code with the marks right before it.

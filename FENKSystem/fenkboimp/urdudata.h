@@ -43,7 +43,8 @@ class CUrduData : public IDocumentAutomarkup {
   // FENK marks, G, then the codes after the last letter). The plain text is
   // not used.
   bool FindReplacement(const char16_t* text, uint32_t textLength, const char16_t* plainText,
-                       uint32_t plainLength, uint32_t& replacedCount, CFENKString& replacement) override;
+                       uint32_t plainLength, uint32_t& replacedCount,
+                       CFENKString& replacement) override;
   // The table has no header words and no numbering.
   uint32_t GetHeaderWord16() override { return 0; }
   uint32_t GetHeaderWord17() override { return 0; }

@@ -52,19 +52,23 @@ void BM_GetSortKey(benchmark::State& state) {
   system.Unit().WriteSystemFile(u"ALPHASOR", fenkunit::AlphasorDocument());
   fenkunit::SAlphabet alphabet;
   for (char c = 'A'; c <= 'Z'; ++c) {
-    alphabet.letters.push_back(fenkunit::ItemLine(
-        {fenkunit::LatinCodes(std::string(1, c)), fenkunit::LatinCodes(std::string(1, static_cast<char>(c + 32)))}));
+    alphabet.letters.push_back(
+        fenkunit::ItemLine({fenkunit::LatinCodes(std::string(1, c)),
+                            fenkunit::LatinCodes(std::string(1, static_cast<char>(c + 32)))}));
   }
-  system.Unit().WriteLanguageFile(u"ENG", u"ALPHABET", fenkunit::TextDocument(fenkunit::AlphabetText(alphabet)));
+  system.Unit().WriteLanguageFile(u"ENG", u"ALPHABET",
+                                  fenkunit::TextDocument(fenkunit::AlphabetText(alphabet)));
   fenk::CStringCompare collation(0);
   const auto& words = Words().fenk;
   uint8_t key[32];
   std::size_t i = 0;
   for (auto _ : state) {
     const auto& word = words[i++ % kWords];
-    benchmark::DoNotOptimize(collation.GetSortKey(word.data(), static_cast<uint32_t>(word.size()), key, sizeof key));
+    benchmark::DoNotOptimize(
+        collation.GetSortKey(word.data(), static_cast<uint32_t>(word.size()), key, sizeof key));
   }
-  state.counters["words/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["words/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GetSortKey);
 
@@ -81,10 +85,12 @@ void BM_IcuGetSortKey(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const auto& word = words[i++ % kWords];
-    benchmark::DoNotOptimize(ucol_getSortKey(collator.get(), reinterpret_cast<const UChar*>(word.data()),
+    benchmark::DoNotOptimize(ucol_getSortKey(collator.get(),
+                                             reinterpret_cast<const UChar*>(word.data()),
                                              static_cast<int32_t>(word.size()), key, sizeof key));
   }
-  state.counters["words/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["words/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_IcuGetSortKey);
 

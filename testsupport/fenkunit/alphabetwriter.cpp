@@ -33,7 +33,9 @@ std::u16string AlphabetHeading(int section) {
 std::string AlphasorDocument() {
   std::vector<std::optional<std::u16string>> entries = {std::u16string()};
   for (int k = 1; k <= 10; ++k) entries.push_back(AlphabetHeading(k));
-  return fenkdocument::CDocumentWriter().SetArea(kStringDataArea, fenkdocument::StringData(entries)).Build();
+  return fenkdocument::CDocumentWriter()
+      .SetArea(kStringDataArea, fenkdocument::StringData(entries))
+      .Build();
 }
 
 std::u16string ItemLine(const std::vector<std::u16string>& items) {
@@ -47,16 +49,22 @@ std::u16string ItemLine(const std::vector<std::u16string>& items) {
 
 std::u16string AlphabetText(const SAlphabet& a) {
   std::vector<std::u16string> letters = a.letters;
-  if (a.splitBefore) letters.insert(letters.begin() + static_cast<std::ptrdiff_t>(*a.splitBefore), AlphabetHeading(9));
+  if (a.splitBefore)
+    letters.insert(letters.begin() + static_cast<std::ptrdiff_t>(*a.splitBefore),
+                   AlphabetHeading(9));
   if (a.simple) return Lines(letters) + kLineEnd + kEnd;
   std::u16string text;
-  if (!a.dictionary.empty()) text += AlphabetHeading(10) + kLineEnd + a.dictionary + kLineEnd + kLineEnd;
+  if (!a.dictionary.empty())
+    text += AlphabetHeading(10) + kLineEnd + a.dictionary + kLineEnd + kLineEnd;
   text += Section(1, a.equivalences1) + Section(2, a.equivalences2) + Section(3, a.components) +
-          Section(4, a.patterns) + Section(6, a.expansions) + Section(7, a.orders) + Section(8, a.skipped);
+          Section(4, a.patterns) + Section(6, a.expansions) + Section(7, a.orders) +
+          Section(8, a.skipped);
   text += AlphabetHeading(5) + kLineEnd + Lines(letters) + kLineEnd;
   return text + kEnd;
 }
 
-std::string TextDocument(const std::u16string& text) { return fenkdocument::CDocumentWriter().SetText(text).Build(); }
+std::string TextDocument(const std::u16string& text) {
+  return fenkdocument::CDocumentWriter().SetText(text).Build();
+}
 
 }  // namespace fenkunit

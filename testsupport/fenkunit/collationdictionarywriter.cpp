@@ -42,13 +42,15 @@ std::vector<uint8_t> MakeCodeTableData(std::vector<SCodeTableLevel>& levels) {
   for (const SCodeTableLevel& level : levels) out.push_back(static_cast<uint8_t>(level.width));
   out.push_back(0);
   if (out.size() % 2 != 0) out.push_back(0);
-  for (const SCodeTableLevel& level : levels) PutU16(out, static_cast<uint32_t>(level.symbols.size()));
+  for (const SCodeTableLevel& level : levels)
+    PutU16(out, static_cast<uint32_t>(level.symbols.size()));
   for (const SCodeTableLevel& level : levels) {
     std::size_t longest = 0;
     for (const auto& symbol : level.symbols) longest = std::max(longest, symbol.size());
     for (std::size_t l = 1; l <= longest; ++l) {
-      PutU16(out, static_cast<uint32_t>(std::count_if(level.symbols.begin(), level.symbols.end(),
-                                                      [l](const auto& s) { return s.size() == l; })));
+      PutU16(out,
+             static_cast<uint32_t>(std::count_if(level.symbols.begin(), level.symbols.end(),
+                                                 [l](const auto& s) { return s.size() == l; })));
     }
   }
   for (const SCodeTableLevel& level : levels) {
@@ -63,7 +65,8 @@ std::vector<uint8_t> InterleaveCodeTable(std::span<const uint8_t> data) {
   std::vector<uint8_t> out(data.begin(), data.end());
   const std::size_t q = data.size() / 4;
   for (std::size_t i = 0; i < q; ++i) {
-    const uint8_t b0 = data[4 * i], b1 = data[4 * i + 1], b2 = data[4 * i + 2], b3 = data[4 * i + 3];
+    const uint8_t b0 = data[4 * i], b1 = data[4 * i + 1], b2 = data[4 * i + 2],
+                  b3 = data[4 * i + 3];
     out[i] = static_cast<uint8_t>((b1 & 0xF0) | (b3 >> 4));
     out[q + i] = static_cast<uint8_t>(((b1 & 0x0F) << 4) | (b3 & 0x0F));
     out[2 * q + i] = static_cast<uint8_t>(((b0 & 0x0F) << 4) | (b2 & 0x0F));
@@ -119,7 +122,8 @@ CCodeTableEncoder::CCodeTableEncoder(const std::vector<SCodeTableLevel>& levels)
     for (std::size_t s = 0; s < level.symbols.size(); ++s) {
       symbols_.push_back({level.symbols[s], patterns[s], below});
     }
-    reaching.assign(patterns.begin() + static_cast<std::ptrdiff_t>(std::min(level.symbols.size(), patterns.size())),
+    reaching.assign(patterns.begin() + static_cast<std::ptrdiff_t>(
+                                           std::min(level.symbols.size(), patterns.size())),
                     patterns.end());
   }
 }
@@ -133,7 +137,8 @@ bool CCodeTableEncoder::Encode(std::u16string_view codes, CBitWriter& out) const
     std::size_t best = symbols_.size();
     for (std::size_t s = 0; s < symbols_.size(); ++s) {
       const auto& symbol = symbols_[s].codes;
-      if (codes.starts_with(symbol) && (best == symbols_.size() || symbol.size() > symbols_[best].codes.size())) {
+      if (codes.starts_with(symbol) &&
+          (best == symbols_.size() || symbol.size() > symbols_[best].codes.size())) {
         best = s;
       }
     }
@@ -215,7 +220,8 @@ class CDictionaryEncoder {
     for (const SEntry& entry : d_.entries) {
       std::vector<uint8_t> bytes;
       for (char16_t code : entry.key) PutU16(bytes, code);
-      buckets[sgutil::HashBytes(bytes.data(), bytes.size()) % std::max<uint32_t>(d_.bucketCount, 1)].push_back(&entry);
+      buckets[sgutil::HashBytes(bytes.data(), bytes.size()) % std::max<uint32_t>(d_.bucketCount, 1)]
+          .push_back(&entry);
     }
     CBitWriter entries;
     std::map<uint32_t, uint64_t> starts;
@@ -237,7 +243,8 @@ class CDictionaryEncoder {
     }
     uint32_t longest = d_.longestKey;
     if (longest == 0) {
-      for (const SEntry& entry : d_.entries) longest = std::max<uint32_t>(longest, static_cast<uint32_t>(entry.key.size()));
+      for (const SEntry& entry : d_.entries)
+        longest = std::max<uint32_t>(longest, static_cast<uint32_t>(entry.key.size()));
     }
     CBitWriter stream;
     const uint32_t bitmapBytes = (uint32_t{d_.highest} - d_.lowest + 1) / 8;

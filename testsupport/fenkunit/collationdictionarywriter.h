@@ -80,7 +80,7 @@ struct SDictionary {
   uint16_t version = 2001;
   uint16_t reserved = 0;
   uint16_t lowest = 0;
-  uint16_t highest = 7;   // with lowest 0: a one-byte bitmap
+  uint16_t highest = 7;          // with lowest 0: a one-byte bitmap
   std::vector<char16_t> marked;  // codes set in the bitmap
   uint32_t bucketCount = 7;
   unsigned bucketWidth = 16;   // wB

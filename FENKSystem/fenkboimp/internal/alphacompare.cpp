@@ -6,6 +6,7 @@
 
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "fenkboimp/internal/alphasort.h"
+#include "fenkboimp/internal/collationcodes.h"
 #include "fenkboimp/internal/diccontext.h"
 #include "fenkboimp/iscriptsinfo.h"
 
@@ -19,14 +20,11 @@ constexpr std::size_t kFirstCapacity = 100;
 constexpr uint32_t kMaxLigature = 16;
 constexpr uint32_t kMaxEquivalent = 5;
 
-bool IsIgnorable(char16_t c) {
-  return c == 0xFB53 || c == 0xFB55 || c == 0xFB56 || (c >= 0xFBD2 && c <= 0xFBDA) || (c >= 0xFC40 && c <= 0xFC4F);
-}
-
 bool HasSpecialMapping(uint16_t language) { return language == 7 || language == 466; }
 
 bool IsSpecialCode(char16_t c) {
-  return (c > 0xCDFF && c < 0xF380) || (c >= 0xCB0B && c <= 0xCB12) || c == 0xCB14 || (c >= 0xCD80 && c <= 0xCD8F);
+  return (c > 0xCDFF && c < 0xF380) || (c >= 0xCB0B && c <= 0xCB12) || c == 0xCB14 ||
+         (c >= 0xCD80 && c <= 0xCD8F);
 }
 
 uint32_t WidthOf(uint64_t rank) {
@@ -62,7 +60,8 @@ CStringCompare::alphacompare::alphacompare(uint16_t language, IScriptsInfo& scri
 CStringCompare::alphacompare::~alphacompare() = default;
 
 bool CStringCompare::alphacompare::IsClusterEnd(char16_t code) const {
-  return !scripts_.IsDiacritic(code) && !(code >= 0xFC40 && code <= 0xFC4F) && !(code >= 0xFBD2 && code <= 0xFBDA);
+  return !scripts_.IsDiacritic(code) && !(code >= 0xFC40 && code <= 0xFC4F) &&
+         !(code >= 0xFBD2 && code <= 0xFBDA);
 }
 
 uint32_t CStringCompare::alphacompare::CharacterLength(const char16_t* text, uint32_t count) const {
@@ -104,7 +103,7 @@ void CStringCompare::alphacompare::SpecialMapping(std::vector<char16_t>& codes) 
 }
 
 std::vector<char16_t>& CStringCompare::alphacompare::Prepare(const char16_t* text, uint32_t count,
-                                                                    EMapping mapping, bool second) {
+                                                             EMapping mapping, bool second) {
   std::vector<char16_t>& out = second ? second_ : first_;
   out.clear();
   bool inRun = false;
@@ -114,8 +113,8 @@ std::vector<char16_t>& CStringCompare::alphacompare::Prepare(const char16_t* tex
   std::array<char16_t, kMaxLigature> ligature{};
   for (uint32_t i = 0; i < count; ++i) {
     const char16_t x = text[i];
-    if ((characters_.GetCharacterProperties(x) & kSkippedByCollation) != 0 || IsIgnorable(x) ||
-        x == kLigatureMark || x == 0xFB50 || x == 0xFB51) {
+    if ((characters_.GetCharacterProperties(x) & kSkippedByCollation) != 0 ||
+        internal::IsCollationIgnorable(x) || x == kLigatureMark || x == 0xFB50 || x == 0xFB51) {
       continue;
     }
     if (!inRun) {
@@ -183,11 +182,12 @@ std::vector<char16_t>& CStringCompare::alphacompare::Prepare(const char16_t* tex
     uint32_t at = 0;
     bool first = true;
     while (at < out.size()) {
-      const uint32_t length = CharacterLength(out.data() + at, static_cast<uint32_t>(out.size() - at));
+      const uint32_t length =
+          CharacterLength(out.data() + at, static_cast<uint32_t>(out.size() - at));
       uint32_t produced = 0;
       if ((first || mapping == EMapping::kAll) &&
-          characters_.ToUpperCharacter(out.data() + at, length, equivalent.data(), kMaxEquivalent, produced,
-                                       false)) {
+          characters_.ToUpperCharacter(out.data() + at, length, equivalent.data(), kMaxEquivalent,
+                                       produced, false)) {
         mapped.insert(mapped.end(), equivalent.begin(), equivalent.begin() + produced);
       } else {
         mapped.insert(mapped.end(), out.begin() + at, out.begin() + at + length);
@@ -203,19 +203,21 @@ std::vector<char16_t>& CStringCompare::alphacompare::Prepare(const char16_t* tex
   } else {
     const char16_t* rewritten = nullptr;
     uint32_t rewrittenCount = 0;
-    letters_.GetDictionary()->Segment(out.data(), static_cast<uint32_t>(out.size()), rewritten, rewrittenCount);
+    letters_.GetDictionary()->Segment(out.data(), static_cast<uint32_t>(out.size()), rewritten,
+                                      rewrittenCount);
     if (rewritten != out.data()) out.assign(rewritten, rewritten + rewrittenCount);
   }
   return out;
 }
 
-int CStringCompare::alphacompare::CompareLetters(const char16_t* a, uint32_t countA, const char16_t* b,
-                                                 uint32_t countB, EMapping mapping) {
+int CStringCompare::alphacompare::CompareLetters(const char16_t* a, uint32_t countA,
+                                                 const char16_t* b, uint32_t countB,
+                                                 EMapping mapping) {
   Prepare(a, countA, mapping, false);
   Prepare(b, countB, mapping, true);
   auto letters = [&] {
-    return letters_.CompareLetters(first_.data(), static_cast<uint32_t>(first_.size()), second_.data(),
-                                   static_cast<uint32_t>(second_.size()));
+    return letters_.CompareLetters(first_.data(), static_cast<uint32_t>(first_.size()),
+                                   second_.data(), static_cast<uint32_t>(second_.size()));
   };
   int result = letters();
   if (result != 0) return result;

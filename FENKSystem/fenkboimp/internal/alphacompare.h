@@ -17,14 +17,17 @@ class CStringCompare::alphacompare {
   enum class EMapping { kNone, kFirst, kAll };
 
   // Nothing is owned; all must outlive the engine.
-  alphacompare(uint16_t language, IScriptsInfo& scripts, ILanguageCharacterInfo& characters, alphasort& letters);
+  alphacompare(uint16_t language, IScriptsInfo& scripts, ILanguageCharacterInfo& characters,
+               alphasort& letters);
   virtual ~alphacompare();
 
   // Prepares the text into the first (or second) buffer.
-  std::vector<char16_t>& Prepare(const char16_t* text, uint32_t count, EMapping mapping, bool second);
+  std::vector<char16_t>& Prepare(const char16_t* text, uint32_t count, EMapping mapping,
+                                 bool second);
   // The letter comparison with a mapping: letters, the second pass of the
   // special code mapping, then codes.
-  int CompareLetters(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB, EMapping mapping);
+  int CompareLetters(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB,
+                     EMapping mapping);
   // The bytes a rank takes in a sort key.
   uint32_t GetRankWidth() const { return rankWidth_; }
   bool IsClusterEnd(char16_t code) const;

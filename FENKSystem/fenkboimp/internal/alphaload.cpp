@@ -4,9 +4,10 @@
 #include <optional>
 
 #include "fenkbase/documentstringdata.h"
-#include "fenkbase/unicodeconversion.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/unicodeconversion.h"
 #include "fenkboimp/ilanguage.h"
+#include "fenkboimp/internal/collationcodes.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
@@ -31,10 +32,6 @@ constexpr char16_t kTagBits = 0xC000;
 constexpr std::size_t kMaxNameCodes = 119;
 constexpr uint16_t kNever = 0xFFFF;
 constexpr uint16_t kSeveral = 0xFFFE;
-
-bool IsIgnorable(char16_t c) {
-  return c == 0xFB53 || c == 0xFB55 || c == 0xFB56 || (c >= 0xFBD2 && c <= 0xFBDA) || (c >= 0xFC40 && c <= 0xFC4F);
-}
 
 enum class ESection : uint32_t {
   kEquivalences1 = 1,
@@ -110,7 +107,7 @@ class CStringCompare::alphaload::CReader {
         const char16_t x = t_[pos];
         if (x == kSpanStart || x == kSpace || x == kEnd || x == kEnd93 || x == kLineEnd) break;
         ++pos;
-        if (!IsIgnorable(x) && x != kPlaceholder) out.push_back(x);
+        if (!internal::IsCollationIgnorable(x) && x != kPlaceholder) out.push_back(x);
       }
       out.push_back(tag);
       ++items;
@@ -139,7 +136,7 @@ class CStringCompare::alphaload::CReader {
         if (mark) ok = At(pos) == kPlaceholder && (++pos, true);
         continue;
       }
-      if (c == kPlaceholder || c == kSpace || IsIgnorable(c)) {
+      if (c == kPlaceholder || c == kSpace || internal::IsCollationIgnorable(c)) {
         ++pos;
       } else if (c == kSpanStart) {
         pos = SkipSpan(pos);
@@ -190,7 +187,7 @@ class CStringCompare::alphaload::CReader {
           closed = true;
           continue;
         }
-        if (!IsIgnorable(x) && x != kPlaceholder) item.push_back(x);
+        if (!internal::IsCollationIgnorable(x) && x != kPlaceholder) item.push_back(x);
       }
       items.push_back(item);
     }
@@ -205,8 +202,9 @@ class CStringCompare::alphaload::CReader {
   IScript& script_;
 };
 
-CStringCompare::alphaload::alphaload(std::u16string association, std::u16string folder, std::u16string fileName,
-                                     IScriptsInfo& scripts, IScript& script, ILanguage& language,
+CStringCompare::alphaload::alphaload(std::u16string association, std::u16string folder,
+                                     std::u16string fileName, IScriptsInfo& scripts,
+                                     IScript& script, ILanguage& language,
                                      IDocumentStringData& headings)
     : association_(std::move(association)),
       folder_(std::move(folder)),
@@ -222,7 +220,8 @@ void CStringCompare::alphaload::Load(SLists& lists) {
   std::u16string text;
   {
     internal::CSystemStringFile file(CFENKSystemObjectsProvider::GetDefaultSession(), association_,
-                                     sgutil::CPath::Combine(folder_, fileName_), kAlphabetOpenFlags);
+                                     sgutil::CPath::Combine(folder_, fileName_),
+                                     kAlphabetOpenFlags);
     IDocumentStream& document = file.GetDocument();
     document.SeekToBegin();
     text.resize(document.GetLength() / 2);
@@ -232,7 +231,8 @@ void CStringCompare::alphaload::Load(SLists& lists) {
   LoadText(text, lists);
 }
 
-bool CStringCompare::alphaload::FindSection(uint32_t k, uint32_t from, uint32_t length, uint32_t& start) {
+bool CStringCompare::alphaload::FindSection(uint32_t k, uint32_t from, uint32_t length,
+                                            uint32_t& start) {
   start = from;
   const std::u16string heading = internal::ReadEntryCodes(headings_, k);
   if (from > text_.size()) return false;
@@ -266,10 +266,12 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
   uint32_t at = 0;
   if (section(ESection::kDictionary, at)) {
     std::u16string name;
-    for (std::size_t pos = at; pos < n && r.At(pos) != kLineEnd && r.At(pos) != kEnd && r.At(pos) != kEnd93; ++pos) {
+    for (std::size_t pos = at;
+         pos < n && r.At(pos) != kLineEnd && r.At(pos) != kEnd && r.At(pos) != kEnd93; ++pos) {
       name.push_back(text_[pos]);
     }
-    if (name.size() <= kMaxNameCodes) lists.dictionaryName = FENKToUnicode(name, kNoLanguageIndex, -1);
+    if (name.size() <= kMaxNameCodes)
+      lists.dictionaryName = FENKToUnicode(name, kNoLanguageIndex, -1);
   }
 
   uint32_t lettersStart = 0;
@@ -301,8 +303,8 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
     uint32_t componentsAt = start, patternsAt = start;
     const bool haveComponents = section(ESection::kComponents, componentsAt);
     const bool havePatterns = section(ESection::kPatterns, patternsAt);
-    auto item_lines = [&](bool found, uint32_t from, std::u16string& out, uint16_t& lines, bool tagZero,
-                          bool dropLastTag, bool firstOnly) {
+    auto item_lines = [&](bool found, uint32_t from, std::u16string& out, uint16_t& lines,
+                          bool tagZero, bool dropLastTag, bool firstOnly) {
       if (!found) return;
       std::size_t pos = from;
       for (uint16_t line = 0; pos < n; ++line) {
@@ -313,7 +315,8 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
         if (firstOnly) break;
       }
     };
-    item_lines(haveComponents, componentsAt, lists.components, lists.componentLines, false, false, false);
+    item_lines(haveComponents, componentsAt, lists.components, lists.componentLines, false, false,
+               false);
     item_lines(havePatterns, patternsAt, lists.patterns, lists.patternLines, false, false, false);
     uint16_t ignored = 0;
     uint32_t ordersAt = 0, skippedAt = 0;
@@ -333,7 +336,8 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
     uint32_t expansionsAt = 0;
     if (section(ESection::kExpansions, expansionsAt)) {
       uint32_t offset6 = 0;
-      for (std::size_t pos = expansionsAt; pos < n && r.At(pos) != kLineEnd && r.At(pos) != kEnd93;) {
+      for (std::size_t pos = expansionsAt;
+           pos < n && r.At(pos) != kLineEnd && r.At(pos) != kEnd93;) {
         if (r.At(pos) == kSpanStart) {
           pos = r.SkipSpan(pos);
           continue;
@@ -342,7 +346,8 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
         std::u16string list;
         r.MappingLine(pos, true, x, list);
         lists.expansionX.push_back(x);
-        lists.expansionCounts.push_back(static_cast<uint16_t>(std::min<std::size_t>(list.size(), 0xFFFF)));
+        lists.expansionCounts.push_back(
+            static_cast<uint16_t>(std::min<std::size_t>(list.size(), 0xFFFF)));
         lists.expansionOffsets.push_back(offset6);
         lists.expansionPool += list;
         offset6 += static_cast<uint32_t>(list.size());

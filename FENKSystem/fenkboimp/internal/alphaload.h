@@ -60,7 +60,8 @@ class CStringCompare::alphaload {
 
   // Nothing is owned; all must outlive the reader.
   alphaload(std::u16string association, std::u16string folder, std::u16string fileName,
-            IScriptsInfo& scripts, IScript& script, ILanguage& language, IDocumentStringData& headings);
+            IScriptsInfo& scripts, IScript& script, ILanguage& language,
+            IDocumentStringData& headings);
   virtual ~alphaload();
 
   // Opens the document through the default session and reads it. Opening

@@ -46,21 +46,24 @@ void ForEachItem(const std::u16string& list, F&& item) {
   }
 }
 
-uint32_t Saturated(uint64_t value) { return value > kRankLimit ? kRankLimit : static_cast<uint32_t>(value); }
+uint32_t Saturated(uint64_t value) {
+  return value > kRankLimit ? kRankLimit : static_cast<uint32_t>(value);
+}
 
 int Order(uint64_t a, uint64_t b) { return a < b ? 1 : (a > b ? 2 : 0); }
 
 }  // namespace
 
-CStringCompare::alphasort::alphasort(alphaload& reader, IScriptsInfo& scripts, IScript& script, uint16_t language,
-                                     ILanguage& languageObject)
+CStringCompare::alphasort::alphasort(alphaload& reader, IScriptsInfo& scripts, IScript& script,
+                                     uint16_t language, ILanguage& languageObject)
     : scripts_(scripts), script_(script), language_(language) {
   reader.Load(lists_);
   Build(languageObject.GetSymbol());
 }
 
-CStringCompare::alphasort::alphasort(alphaload::SLists lists, IScriptsInfo& scripts, IScript& script,
-                                     uint16_t language, const std::u16string& symbol)
+CStringCompare::alphasort::alphasort(alphaload::SLists lists, IScriptsInfo& scripts,
+                                     IScript& script, uint16_t language,
+                                     const std::u16string& symbol)
     : lists_(std::move(lists)), scripts_(scripts), script_(script), language_(language) {
   Build(symbol);
 }
@@ -94,7 +97,8 @@ void CStringCompare::alphasort::Build(const std::u16string& symbol) {
   for (std::size_t i = 0; i < lists_.expansionX.size(); ++i) {
     expansions_[lists_.expansionX[i]] = {lists_.expansionOffsets[i], lists_.expansionCounts[i]};
   }
-  for (std::size_t i = lists_.equivalentX.size(); i-- > 0;) equivalenceLineOf_[lists_.equivalentX[i]] = static_cast<int>(i);
+  for (std::size_t i = lists_.equivalentX.size(); i-- > 0;)
+    equivalenceLineOf_[lists_.equivalentX[i]] = static_cast<int>(i);
 
   if (S_ != 0) BuildSyllables();
 
@@ -106,7 +110,8 @@ void CStringCompare::alphasort::Build(const std::u16string& symbol) {
   ForEachItem(lists_.letters, [&](std::size_t first, std::size_t count, char16_t tag) {
     if (count == 0) return;
     const uint32_t rank = Shifted((tag & 0x3FFF) + 1u);
-    if (S_ != 0 && count > maxLetterLength_ && rank + 1 != T_) maxLetterLength_ = static_cast<uint16_t>(count);
+    if (S_ != 0 && count > maxLetterLength_ && rank + 1 != T_)
+      maxLetterLength_ = static_cast<uint16_t>(count);
     if (rank != previous) {
       group = 0;
       previous = rank;
@@ -122,8 +127,8 @@ void CStringCompare::alphasort::Build(const std::u16string& symbol) {
       return;
     }
     const auto tagIndex = static_cast<uint16_t>(first + count);
-    AddEntry(lists_.letters.data() + first, static_cast<uint16_t>(count), rank, inGroup ? group : tagIndex,
-             inGroup ? tagIndex : 0);
+    AddEntry(lists_.letters.data() + first, static_cast<uint16_t>(count), rank,
+             inGroup ? group : tagIndex, inGroup ? tagIndex : 0);
   });
   // Codes that stand alone on one line.
   for (std::size_t o = 0; o < lists_.firstLine.size(); ++o) {
@@ -147,8 +152,8 @@ void CStringCompare::alphasort::Build(const std::u16string& symbol) {
   }
 }
 
-void CStringCompare::alphasort::AddEntry(const char16_t* codes, uint16_t length, uint32_t rank, uint16_t secondary,
-                                         uint16_t tertiary) {
+void CStringCompare::alphasort::AddEntry(const char16_t* codes, uint16_t length, uint32_t rank,
+                                         uint16_t secondary, uint16_t tertiary) {
   auto& page = firstCodes_[codes[0] >> 8];
   if (!page) page = std::make_unique<Page>();
   auto& list = (*page)[codes[0] & 0xFF];
@@ -157,12 +162,14 @@ void CStringCompare::alphasort::AddEntry(const char16_t* codes, uint16_t length,
   entry.letter.secondary[0] = secondary;
   entry.letter.tertiary[0] = tertiary;
   entry.letter.length = length;
-  const auto at = std::find_if(list.begin(), list.end(), [&](const SEntry& e) { return e.codes.size() < length; });
+  const auto at = std::find_if(list.begin(), list.end(),
+                               [&](const SEntry& e) { return e.codes.size() < length; });
   list.insert(at, std::move(entry));
   highestRank_ = std::max<uint64_t>(highestRank_, rank);
 }
 
-const std::vector<CStringCompare::alphasort::SEntry>* CStringCompare::alphasort::ListOf(char16_t code) const {
+const std::vector<CStringCompare::alphasort::SEntry>* CStringCompare::alphasort::ListOf(
+    char16_t code) const {
   const auto& page = firstCodes_[code >> 8];
   return page ? &(*page)[code & 0xFF] : nullptr;
 }
@@ -177,10 +184,14 @@ int CStringCompare::alphasort::EquivalenceLine(char16_t x, bool section1Only) co
 uint64_t CStringCompare::alphasort::Weight(std::size_t component) const {
   // Components beyond the three weighted slots weigh nothing.
   switch (component) {
-    case 0: return m0_;
-    case 1: return m1_;
-    case 2: return m2_;
-    default: return 0;
+    case 0:
+      return m0_;
+    case 1:
+      return m1_;
+    case 2:
+      return m2_;
+    default:
+      return 0;
   }
 }
 
@@ -191,7 +202,8 @@ void CStringCompare::alphasort::BuildSyllables() {
     const std::size_t offset = lists_.equivalentOffsets[i], count = lists_.equivalentCounts[i];
     if (count == 0 || offset + count > sortedEquivalents_.size()) continue;
     const auto first = sortedEquivalents_.begin() + static_cast<std::ptrdiff_t>(offset);
-    if (scripts_.IsDiacritic(*first)) std::sort(first, first + static_cast<std::ptrdiff_t>(count), std::greater<>());
+    if (scripts_.IsDiacritic(*first))
+      std::sort(first, first + static_cast<std::ptrdiff_t>(count), std::greater<>());
   }
   bool stop = false;
   ForEachItem(lists_.components, [&](std::size_t first, std::size_t count, char16_t tag) {
@@ -201,8 +213,9 @@ void CStringCompare::alphasort::BuildSyllables() {
     }
     if (count == 0) return;
     maxComponentLength_ = std::max<uint32_t>(maxComponentLength_, static_cast<uint32_t>(count));
-    components_.emplace(lists_.components.substr(first, count),
-                        SComponent{static_cast<uint16_t>(tag & 0x3FFF), static_cast<uint32_t>(first)});
+    components_.emplace(
+        lists_.components.substr(first, count),
+        SComponent{static_cast<uint16_t>(tag & 0x3FFF), static_cast<uint32_t>(first)});
   });
   ForEachItem(lists_.patterns, [&](std::size_t first, std::size_t count, char16_t) {
     if (stop || count + 1 >= kMaxItem) {
@@ -210,17 +223,20 @@ void CStringCompare::alphasort::BuildSyllables() {
       return;
     }
     if (count == 0) return;
-    if (!IndexPattern(lists_.patterns.data() + first, count, static_cast<uint32_t>(first))) stop = true;
+    if (!IndexPattern(lists_.patterns.data() + first, count, static_cast<uint32_t>(first)))
+      stop = true;
   });
   if (stop) return;
   // The highest rank a syllable can reach: every component on the last
   // line, and the pattern's own term at its largest.
   const uint64_t b = lists_.patternLines;
   const uint64_t components = uint64_t{s_} * (uint64_t{m0_} + m1_ + m2_);
-  highestRank_ = std::max<uint64_t>(highestRank_, uint64_t{T_} + components + std::max<uint64_t>(b, 2 * b * m1_));
+  highestRank_ = std::max<uint64_t>(highestRank_,
+                                    uint64_t{T_} + components + std::max<uint64_t>(b, 2 * b * m1_));
 }
 
-bool CStringCompare::alphasort::IndexPattern(const char16_t* codes, std::size_t count, uint32_t start) {
+bool CStringCompare::alphasort::IndexPattern(const char16_t* codes, std::size_t count,
+                                             uint32_t start) {
   using Entry = std::u16string;  // the alternatives of one pattern code
   std::array<std::vector<Entry>, kMaxGroups> groups;
   std::size_t current = 0;
@@ -232,8 +248,10 @@ bool CStringCompare::alphasort::IndexPattern(const char16_t* codes, std::size_t 
     Entry alternatives(1, u);
     const int line = EquivalenceLine(u, false);
     if (line >= 0 && lists_.equivalentCounts[line] != 0 &&
-        lists_.equivalentOffsets[line] + lists_.equivalentCounts[line] <= sortedEquivalents_.size()) {
-      alternatives = sortedEquivalents_.substr(lists_.equivalentOffsets[line], lists_.equivalentCounts[line]);
+        lists_.equivalentOffsets[line] + lists_.equivalentCounts[line] <=
+            sortedEquivalents_.size()) {
+      alternatives =
+          sortedEquivalents_.substr(lists_.equivalentOffsets[line], lists_.equivalentCounts[line]);
     }
     if (!scripts_.IsDiacritic(alternatives[0])) {
       if (current < kMaxGroups && !groups[current].empty()) ++current;
@@ -313,8 +331,8 @@ bool CStringCompare::alphasort::IndexPattern(const char16_t* codes, std::size_t 
   return steps <= kMaxKeySteps;
 }
 
-bool CStringCompare::alphasort::MatchSyllable(const std::vector<SPattern>& records, char16_t* t, uint32_t n,
-                                              SLetter& letter) {
+bool CStringCompare::alphasort::MatchSyllable(const std::vector<SPattern>& records, char16_t* t,
+                                              uint32_t n, SLetter& letter) {
   const std::u16string& pattern = lists_.patterns;
   for (const SPattern& record : records) {
     const uint32_t L = record.length;
@@ -331,10 +349,16 @@ bool CStringCompare::alphasort::MatchSyllable(const std::vector<SPattern>& recor
       const int line = EquivalenceLine(p, false);
       auto in_list = [&](char16_t code) {
         if (line < 0) return code == p;
-        const std::size_t offset = lists_.equivalentOffsets[line], count = lists_.equivalentCounts[line];
-        return std::find(lists_.equivalentPool.begin() + static_cast<std::ptrdiff_t>(std::min(offset, lists_.equivalentPool.size())),
-                         lists_.equivalentPool.begin() + static_cast<std::ptrdiff_t>(std::min(offset + count, lists_.equivalentPool.size())),
-                         code) != lists_.equivalentPool.begin() + static_cast<std::ptrdiff_t>(std::min(offset + count, lists_.equivalentPool.size()));
+        const std::size_t offset = lists_.equivalentOffsets[line],
+                          count = lists_.equivalentCounts[line];
+        return std::find(lists_.equivalentPool.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                             offset, lists_.equivalentPool.size())),
+                         lists_.equivalentPool.begin() +
+                             static_cast<std::ptrdiff_t>(
+                                 std::min(offset + count, lists_.equivalentPool.size())),
+                         code) !=
+               lists_.equivalentPool.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                   offset + count, lists_.equivalentPool.size()));
       };
       if (p == c) {
         ++i;
@@ -399,8 +423,9 @@ bool CStringCompare::alphasort::MatchSyllable(const std::vector<SPattern>& recor
         for (std::size_t x = 0; x < k && applies; ++x) {
           const char16_t want = lists_.orders[o + x];
           if (ordered[x].second == want) continue;
-          const auto at = std::find_if(ordered.begin() + static_cast<std::ptrdiff_t>(x) + 1, ordered.end(),
-                                       [&](const auto& pair) { return pair.second == want; });
+          const auto at =
+              std::find_if(ordered.begin() + static_cast<std::ptrdiff_t>(x) + 1, ordered.end(),
+                           [&](const auto& pair) { return pair.second == want; });
           if (at == ordered.end()) {
             applies = false;
           } else {
@@ -431,7 +456,8 @@ bool CStringCompare::alphasort::MatchSyllable(const std::vector<SPattern>& recor
     if (found.empty()) return false;
     foundComponents_ = static_cast<uint16_t>(std::min<std::size_t>(found.size(), 0xFFFF));
     uint64_t rank = T_;
-    for (std::size_t x = 0; x < found.size(); ++x) rank += (uint64_t{found[x].line} + 1) * Weight(x);
+    for (std::size_t x = 0; x < found.size(); ++x)
+      rank += (uint64_t{found[x].line} + 1) * Weight(x);
     if (!lists_.section3First || found.size() == kValues) {
       rank += p;
     } else if (p != 0) {
@@ -456,7 +482,9 @@ bool CStringCompare::alphasort::FindLetter(char16_t* t, uint32_t n, SLetter& let
     if (list == nullptr) return nullptr;
     for (const SEntry& e : *list) {
       if (e.codes.size() <= longerThan) continue;
-      if (e.codes.size() == 1 || (e.codes.size() <= n && std::equal(e.codes.begin(), e.codes.end(), t))) return &e;
+      if (e.codes.size() == 1 ||
+          (e.codes.size() <= n && std::equal(e.codes.begin(), e.codes.end(), t)))
+        return &e;
     }
     return nullptr;
   };
@@ -488,7 +516,8 @@ bool CStringCompare::alphasort::FindLetter(char16_t* t, uint32_t n, SLetter& let
   return false;
 }
 
-bool CStringCompare::alphasort::NextLetter(char16_t* text, uint32_t& remaining, uint32_t& position, SLetter& letter) {
+bool CStringCompare::alphasort::NextLetter(char16_t* text, uint32_t& remaining, uint32_t& position,
+                                           SLetter& letter) {
   while (remaining > 0) {
     if (FindLetter(text + position, remaining, letter)) {
       const uint32_t length = std::min<uint32_t>(std::max<uint16_t>(letter.length, 1), remaining);
@@ -502,7 +531,8 @@ bool CStringCompare::alphasort::NextLetter(char16_t* text, uint32_t& remaining, 
   return false;
 }
 
-int CStringCompare::alphasort::CompareLetters(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB) {
+int CStringCompare::alphasort::CompareLetters(const char16_t* a, uint32_t countA, const char16_t* b,
+                                              uint32_t countB) {
   countA = std::min<uint32_t>(countA, kWork);
   countB = std::min<uint32_t>(countB, kWork);
   std::copy(a, a + countA, workA_.begin());
@@ -527,7 +557,8 @@ int CStringCompare::alphasort::CompareLetters(const char16_t* a, uint32_t countA
   }
 }
 
-int CStringCompare::alphasort::CompareCodes(char16_t* a, uint32_t countA, char16_t* b, uint32_t countB) {
+int CStringCompare::alphasort::CompareCodes(char16_t* a, uint32_t countA, char16_t* b,
+                                            uint32_t countB) {
   const uint32_t shorter = std::min(countA, countB);
   const auto difference = std::mismatch(a, a + shorter, b);
   if (difference.first == a + shorter) return Order(countA, countB);
@@ -555,7 +586,8 @@ int CStringCompare::alphasort::CompareCodes(char16_t* a, uint32_t countA, char16
   return Order(a[d], b[d]);
 }
 
-bool CStringCompare::alphasort::GetExpansion(char16_t code, const char16_t*& codes, uint32_t& count) const {
+bool CStringCompare::alphasort::GetExpansion(char16_t code, const char16_t*& codes,
+                                             uint32_t& count) const {
   const auto found = expansions_.find(code);
   if (found == expansions_.end() || found->second.second == 0) return false;
   const auto [offset, length] = found->second;

@@ -83,14 +83,16 @@ class CStringCompare::alphasort {
   using Page = std::array<std::vector<SEntry>, 256>;
 
   void Build(const std::u16string& symbol);
-  void AddEntry(const char16_t* codes, uint16_t length, uint32_t rank, uint16_t secondary, uint16_t tertiary);
+  void AddEntry(const char16_t* codes, uint16_t length, uint32_t rank, uint16_t secondary,
+                uint16_t tertiary);
   const std::vector<SEntry>* ListOf(char16_t code) const;
   uint32_t Shifted(uint32_t rank) const;
   int EquivalenceLine(char16_t x, bool section1Only) const;
   bool IsSkipped(char16_t code) const { return !lists_.skipped.empty() && skippedBits_.test(code); }
   void BuildSyllables();
   bool IndexPattern(const char16_t* codes, std::size_t count, uint32_t start);
-  bool MatchSyllable(const std::vector<SPattern>& patterns, char16_t* text, uint32_t count, SLetter& letter);
+  bool MatchSyllable(const std::vector<SPattern>& patterns, char16_t* text, uint32_t count,
+                     SLetter& letter);
   uint64_t Weight(std::size_t component) const;
 
   alphaload::SLists lists_;

@@ -35,8 +35,9 @@ uint32_t U32At(const uint8_t* bytes) { return U16At(bytes) | U16At(bytes + 2) <<
 
 [[noreturn]] void ThrowMalformed(const std::u16string& what, uint64_t value) {
   const std::string digits = std::to_string(value);
-  SG_THROW(CCollationDictionaryFormatException,
-           u"Invalid collation dictionary: " + what + u" (" + std::u16string(digits.begin(), digits.end()) + u").");
+  SG_THROW(CCollationDictionaryFormatException, u"Invalid collation dictionary: " + what + u" (" +
+                                                    std::u16string(digits.begin(), digits.end()) +
+                                                    u").");
 }
 
 // The outcome of matching one context list.
@@ -205,7 +206,8 @@ class CStringCompare::diccontext::CWalker {
         return true;
       }
       const std::size_t common = std::min(h, part.size());
-      const auto difference = std::mismatch(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(common), part.begin());
+      const auto difference = std::mismatch(
+          path.begin(), path.begin() + static_cast<std::ptrdiff_t>(common), part.begin());
       if (difference.first == path.begin() + static_cast<std::ptrdiff_t>(common)) {
         if (h <= part.size()) {
           match.matched = true;
@@ -287,7 +289,9 @@ class CStringCompare::diccontext::CWalker {
     uint64_t budget = 16 * s_.stream.size() * 8 + 1000000;
     return std::all_of(contexts.begin(), contexts.end(), [&](uint64_t at) {
       uint64_t end = at;
-      if (!WalkContexts(at, [](std::u16string_view) { return true; }, &end)) return false;
+      if (!WalkContexts(
+              at, [](std::u16string_view) { return true; }, &end))
+        return false;
       const uint64_t walked = end - at;
       if (walked > budget) return false;
       budget -= walked;
@@ -306,7 +310,8 @@ CStringCompare::diccontext::~diccontext() {
   if (state_) pool_.ReleaseList(state_->list);
 }
 
-void CStringCompare::diccontext::Load(const std::u16string& association, const std::u16string& path) {
+void CStringCompare::diccontext::Load(const std::u16string& association,
+                                      const std::u16string& path) {
   auto buffer = sgdas::GetRedirector(CFENKSystemObjectsProvider::GetDefaultSession())
                     ->CreateStreamBuffer(association, path, kDictionaryOpenFlags);
   Load(*buffer);
@@ -332,7 +337,8 @@ void CStringCompare::diccontext::Load(sgutil::IRStreamBuffer& file) {
     ThrowMalformed(u"the lengths do not fit the file", total);
   }
   std::vector<uint8_t> packed(tableBytes);
-  if (file.ReadBytes(packed.data(), tableBytes) != tableBytes) ThrowMalformed(u"the file is cut", tableBytes);
+  if (file.ReadBytes(packed.data(), tableBytes) != tableBytes)
+    ThrowMalformed(u"the file is cut", tableBytes);
   auto table = std::make_unique<minicode3>(packed);
   packed = {};
   if (!table->IsLoaded()) return;
@@ -353,11 +359,13 @@ void CStringCompare::diccontext::Load(sgutil::IRStreamBuffer& file) {
   uint16_t* units = pool_.AllocateAny(state->list, (streamBytes + 1) / 2 + 2);
   if (units == nullptr) return;
   auto* bytes = reinterpret_cast<uint8_t*>(units);
-  if (file.ReadBytes(bytes, streamBytes) != streamBytes) ThrowMalformed(u"the file is cut", streamBytes);
+  if (file.ReadBytes(bytes, streamBytes) != streamBytes)
+    ThrowMalformed(u"the file is cut", streamBytes);
   state->stream = std::span<const uint8_t>(bytes, streamBytes);
   state->lowest = U16At(header + 10);
   state->highest = U16At(header + 12);
-  state->bitmapBytes = state->highest >= state->lowest ? (state->highest - state->lowest + 1) / 8 : 0;
+  state->bitmapBytes =
+      state->highest >= state->lowest ? (state->highest - state->lowest + 1) / 8 : 0;
 
   const uint64_t h = uint64_t{state->bitmapBytes} * 8;
   CLsbBitReader bits(state->stream, h + 32);
@@ -381,15 +389,17 @@ void CStringCompare::diccontext::Load(sgutil::IRStreamBuffer& file) {
   state->e0 = state->b0 + uint64_t{*buckets} * *wB;
   state->entryEnd = state->e0 + *entryBits;
   state->x0 = state->entryEnd;
-  if (state->x0 > uint64_t{streamBytes} * 8) ThrowMalformed(u"the regions run past the data", state->x0);
-  if (!CWalker(*state, *table).Validate()) ThrowMalformed(u"the entries do not decode", streamBytes);
+  if (state->x0 > uint64_t{streamBytes} * 8)
+    ThrowMalformed(u"the regions run past the data", state->x0);
+  if (!CWalker(*state, *table).Validate())
+    ThrowMalformed(u"the entries do not decode", streamBytes);
 
   state_ = std::move(state);
   table_ = std::move(table);
 }
 
-bool CStringCompare::diccontext::Segment(const char16_t* codes, uint32_t count, const char16_t*& out,
-                                         uint32_t& outCount) {
+bool CStringCompare::diccontext::Segment(const char16_t* codes, uint32_t count,
+                                         const char16_t*& out, uint32_t& outCount) {
   out = codes;
   outCount = count;
   if (!state_) return true;
@@ -445,7 +455,8 @@ bool CStringCompare::diccontext::Segment(const char16_t* codes, uint32_t count, 
           if (leftAt == CWalker::kNone) l = {true, false, 0};
           if (rightAt == CWalker::kNone) rr = {true, false, 0};
           if (!l.matched || !rr.matched) return true;
-          const uint32_t value = (l.exact ? kLeftExactScore : l.length) + (rr.exact ? kRightExactScore : rr.length) + k;
+          const uint32_t value = (l.exact ? kLeftExactScore : l.length) +
+                                 (rr.exact ? kRightExactScore : rr.length) + k;
           if (!taken || value > score || (value == score && l.length > takenLeft) ||
               (value == score && l.length == takenLeft && rr.length > takenRight)) {
             taken = true;

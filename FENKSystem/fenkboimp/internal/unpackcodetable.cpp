@@ -17,7 +17,8 @@ class CUnpacker {
  public:
   CUnpacker(std::span<const uint8_t> source, uint64_t start_bit, uint64_t end_bit, uint32_t size,
             std::vector<uint8_t>& output)
-      : bits_(source.first(static_cast<std::size_t>(std::min<uint64_t>((end_bit + 7) / 8, source.size()))),
+      : bits_(source.first(
+                  static_cast<std::size_t>(std::min<uint64_t>((end_bit + 7) / 8, source.size()))),
               start_bit),
         end_byte_((end_bit + 7) / 8),
         size_(size),
@@ -48,8 +49,8 @@ class CUnpacker {
     };
     if ((v & 3) == 0) return Take(0, 2);
     if ((v & 7) == 1) return Take(1, 3);
-    static constexpr std::array<SForm, 6> kForms = {{
-        {15, 6, 4}, {31, 16, 5}, {63, 55, 6}, {127, 124, 7}, {255, 254, 8}, {511, 256, 9}}};
+    static constexpr std::array<SForm, 6> kForms = {
+        {{15, 6, 4}, {31, 16, 5}, {63, 55, 6}, {127, 124, 7}, {255, 254, 8}, {511, 256, 9}}};
     for (const SForm& form : kForms) {
       if ((v & form.mask) < form.below) {
         return Take(v & form.mask, form.width);
@@ -88,7 +89,8 @@ class CUnpacker {
     for (std::size_t i = from; i < out_.size(); ++i) {
       const uint8_t byte = out_[i];
       if (seen_.test(byte)) {
-        MoveToFront(static_cast<std::size_t>(std::find(recent_.begin(), recent_.end(), byte) - recent_.begin()));
+        MoveToFront(static_cast<std::size_t>(std::find(recent_.begin(), recent_.end(), byte) -
+                                             recent_.begin()));
       } else {
         seen_.set(byte);
         seen_.reset(recent_[kRecentSize - 1]);
@@ -128,7 +130,8 @@ class CUnpacker {
     }
     if (distance == 0) {
       if (!Repeat(uint64_t{count} * unit, unit)) return false;
-    } else if (!Repeat(unit, uint64_t{distance} + unit) || !Repeat(uint64_t{count - 1} * unit, unit)) {
+    } else if (!Repeat(unit, uint64_t{distance} + unit) ||
+               !Repeat(uint64_t{count - 1} * unit, unit)) {
       return false;
     }
     Touch(out_.size() - unit);
@@ -187,51 +190,88 @@ class CUnpacker {
         const auto distance = ReadLength(false);
         return distance && Copy(3, 1, *distance);
       }
-      case 1: return CopyWithDistance(4, 0);
-      case 2: return Recent(0);
-      case 3: return CopyWithDistance(5, 0);
-      case 5: return Literal(1);
+      case 1:
+        return CopyWithDistance(4, 0);
+      case 2:
+        return Recent(0);
+      case 3:
+        return CopyWithDistance(5, 0);
+      case 5:
+        return Literal(1);
       case 6: {
         uint32_t x = 0;
         return Field(4, x) && Copy(2, 1, x + 1);
       }
-      case 7: return CopyWithDistance(6, 0);
-      case 10: return CopyWithDistance(7, 2);
+      case 7:
+        return CopyWithDistance(6, 0);
+      case 10:
+        return CopyWithDistance(7, 2);
       case 11: {
         uint32_t x = 0;
         return Field(4, x) && Recent(x + 11);
       }
-      case 13: return CopyRepeated(2, 2, 1, 1);
-      case 14: return LiteralRun(3, 4);
-      case 15: return CopyWithDistance(19, 6);
-      case 22: return Recent(1);
-      case 23: return Recent(2);
-      case 26: return Recent(3);
-      case 27: return Recent(4);
-      case 29: return Recent(5);
-      case 30: return CopyBytes(1, 1);
-      case 31: return CopyBytes(3, 2);
-      case 54: return CopyBytes(7, 5);
-      case 55: return Recent(6);
-      case 58: return Recent(7);
-      case 59: return Recent(8);
-      case 61: return Recent(9);
-      case 62: return Recent(10);
-      case 63: return CopyWithDistance(11, 2);
-      case 119: return CopyWithDistance(15, 2);
-      case 122: return CopyRepeated(6, 8, 1, 1);
-      case 123: return LiteralRun(19, 6);
-      case 125: return CopyBytes(39, 9);
-      case 126: return CopyRepeated(2, 2, 3, 2);
-      case 127: return CopyRepeated(2, 2, 7, 5);
-      case 253: return LiteralRun(83, 11);
-      case 254: return CopyWithDistance(83, 6);
-      case 255: return CopyRepeated(2, 2, 39, 9);
-      case 510: return CopyWithDistance(147, 6);
-      case 511: return CopyRepeated(6, 8, 3, 2);
-      case 1022: return CopyRepeated(6, 8, 7, 5);
-      case 1023: return CopyRepeated(6, 8, 39, 9);
-      default: return false;  // the prefix yields no other value
+      case 13:
+        return CopyRepeated(2, 2, 1, 1);
+      case 14:
+        return LiteralRun(3, 4);
+      case 15:
+        return CopyWithDistance(19, 6);
+      case 22:
+        return Recent(1);
+      case 23:
+        return Recent(2);
+      case 26:
+        return Recent(3);
+      case 27:
+        return Recent(4);
+      case 29:
+        return Recent(5);
+      case 30:
+        return CopyBytes(1, 1);
+      case 31:
+        return CopyBytes(3, 2);
+      case 54:
+        return CopyBytes(7, 5);
+      case 55:
+        return Recent(6);
+      case 58:
+        return Recent(7);
+      case 59:
+        return Recent(8);
+      case 61:
+        return Recent(9);
+      case 62:
+        return Recent(10);
+      case 63:
+        return CopyWithDistance(11, 2);
+      case 119:
+        return CopyWithDistance(15, 2);
+      case 122:
+        return CopyRepeated(6, 8, 1, 1);
+      case 123:
+        return LiteralRun(19, 6);
+      case 125:
+        return CopyBytes(39, 9);
+      case 126:
+        return CopyRepeated(2, 2, 3, 2);
+      case 127:
+        return CopyRepeated(2, 2, 7, 5);
+      case 253:
+        return LiteralRun(83, 11);
+      case 254:
+        return CopyWithDistance(83, 6);
+      case 255:
+        return CopyRepeated(2, 2, 39, 9);
+      case 510:
+        return CopyWithDistance(147, 6);
+      case 511:
+        return CopyRepeated(6, 8, 3, 2);
+      case 1022:
+        return CopyRepeated(6, 8, 7, 5);
+      case 1023:
+        return CopyRepeated(6, 8, 39, 9);
+      default:
+        return false;  // the prefix yields no other value
     }
   }
 

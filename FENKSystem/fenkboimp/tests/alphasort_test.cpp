@@ -8,13 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "collationtestsystem.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
-#include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
-#include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"
 
@@ -32,17 +30,9 @@ std::u16string L(const char* ascii) { return LatinCodes(ascii); }
 
 class AlphaSortTest : public testing::Test {
  protected:
-  AlphaSortTest() {
-    standard.Unit().WriteSystemFile(u"ALPHASOR", fenkunit::AlphasorDocument());
-    headings = std::make_unique<fenk::internal::CSystemStringFile>(
-        fenk::CFENKSystemObjectsProvider::GetDefaultSession(), u"SYSTEM_TEXT", u"ALPHASOR");
-    scripts = fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
-    language = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguage(0);
-    script = scripts->GetScript(language->GetScript());
-  }
-
   std::unique_ptr<Letters> Make(const SAlphabet& alphabet) {
-    Reader reader(u"LANGUAGE", u"ENG", u"ALPHABET", *scripts, *script, *language, headings->GetStringData());
+    Reader reader(u"LANGUAGE", u"ENG", u"ALPHABET", *scripts, *script, *language,
+                  system.headings->GetStringData());
     Reader::SLists lists;
     reader.LoadText(fenkunit::AlphabetText(alphabet), lists);
     return std::make_unique<Letters>(std::move(lists), *scripts, *script, 0, u"ENG");
@@ -53,27 +43,29 @@ class AlphaSortTest : public testing::Test {
     return letter;
   }
   static int CompareLetters(Letters& letters, const std::u16string& a, const std::u16string& b) {
-    return letters.CompareLetters(a.data(), static_cast<uint32_t>(a.size()), b.data(), static_cast<uint32_t>(b.size()));
+    return letters.CompareLetters(a.data(), static_cast<uint32_t>(a.size()), b.data(),
+                                  static_cast<uint32_t>(b.size()));
   }
   static int CompareCodes(Letters& letters, std::u16string a, std::u16string b) {
-    return letters.CompareCodes(a.data(), static_cast<uint32_t>(a.size()), b.data(), static_cast<uint32_t>(b.size()));
+    return letters.CompareCodes(a.data(), static_cast<uint32_t>(a.size()), b.data(),
+                                static_cast<uint32_t>(b.size()));
   }
 
-  fenksystem::CStandardFENKSystem standard;
-  std::unique_ptr<fenk::internal::CSystemStringFile> headings;
-  fenk::IScriptsInfo* scripts = nullptr;
-  sgutil::TMngPointer<fenk::ILanguage> language;
-  sgutil::TMngPointer<fenk::IScript> script;
+  fenk::testing::SCollationTestSystem system;
+  fenk::IScriptsInfo* scripts = system.scripts;
+  fenk::ILanguage* language = system.language.Get();
+  fenk::IScript* script = system.script.Get();
 };
 
 TEST_F(AlphaSortTest, RanksLettersAndTellsFormsApartBySecondaryAndTertiaryValues) {
   SAlphabet alphabet;
-  alphabet.letters = {kOpen + ItemLine({L("A"), L("a")}) + kClose, ItemLine({L("B"), L("b")}), ItemLine({L("C"), L("Ch")}),
-                      L("D")};
+  alphabet.letters = {kOpen + ItemLine({L("A"), L("a")}) + kClose, ItemLine({L("B"), L("b")}),
+                      ItemLine({L("C"), L("Ch")}), L("D")};
   auto letters = Make(alphabet);
   const auto upperA = Find(*letters, L("A")), lowerA = Find(*letters, L("a"));
   EXPECT_EQ(upperA.rank, 1u);
-  EXPECT_EQ(upperA.secondary[0], lowerA.secondary[0]) << "forms of one group share the secondary value";
+  EXPECT_EQ(upperA.secondary[0], lowerA.secondary[0])
+      << "forms of one group share the secondary value";
   EXPECT_LT(upperA.tertiary[0], lowerA.tertiary[0]);
   const auto upperB = Find(*letters, L("B")), lowerB = Find(*letters, L("b"));
   EXPECT_EQ(upperB.rank, 2u);
@@ -113,7 +105,8 @@ TEST_F(AlphaSortTest, RanksSyllablesByPatternAndComponents) {
   // span 128; T = 2 letter lines.
   EXPECT_EQ(letters->GetRankTotal(), 2u + 128u + 2u);
   EXPECT_EQ(Find(*letters, L("X")).rank, 1u);
-  EXPECT_EQ(Find(*letters, L("Y")).rank, 2u + 128u) << "a line at T - 1 or later is shifted by the span";
+  EXPECT_EQ(Find(*letters, L("Y")).rank, 2u + 128u)
+      << "a line at T - 1 or later is shifted by the span";
   const auto syllable = Find(*letters, L("ba"));
   EXPECT_EQ(syllable.rank, 2u + 2 * 32 + 1 * 8);
   EXPECT_EQ(syllable.length, 2);
@@ -123,7 +116,8 @@ TEST_F(AlphaSortTest, RanksSyllablesByPatternAndComponents) {
   EXPECT_EQ(Find(*letters, L("ca")).rank, 2u + 1 * 32) << "c is no component; a is the only one";
   std::u16string none = L("ce");
   Letters::SLetter letter;
-  EXPECT_FALSE(letters->FindLetter(none.data(), 2, letter)) << "a syllable without components is none";
+  EXPECT_FALSE(letters->FindLetter(none.data(), 2, letter))
+      << "a syllable without components is none";
 
   // An order line puts the vowel's component first.
   alphabet.orders = {L("VC")};

@@ -38,8 +38,12 @@ std::u16string Segment(Dictionary& dictionary, std::u16string_view text) {
 }
 
 SAttribute Always() { return {}; }
-SAttribute Left(std::vector<std::u16string> strings) { return {true, std::move(strings), false, {}}; }
-SAttribute Right(std::vector<std::u16string> strings) { return {false, {}, true, std::move(strings)}; }
+SAttribute Left(std::vector<std::u16string> strings) {
+  return {true, std::move(strings), false, {}};
+}
+SAttribute Right(std::vector<std::u16string> strings) {
+  return {false, {}, true, std::move(strings)};
+}
 std::u16string Anchored(std::u16string s) { return s + kAnchor; }
 
 struct SCase {
@@ -48,7 +52,8 @@ struct SCase {
   std::vector<std::pair<std::u16string, std::u16string>> texts;  // text, rewritten
 };
 
-SDictionary With(std::vector<SEntry> entries, uint32_t longestKey = 0, std::vector<char16_t> marked = {}) {
+SDictionary With(std::vector<SEntry> entries, uint32_t longestKey = 0,
+                 std::vector<char16_t> marked = {}) {
   SDictionary d;
   d.entries = std::move(entries);
   d.longestKey = longestKey;
@@ -75,9 +80,7 @@ TEST(DicContextTest, RewritesEachPositionByTheBestVariantOfItsKeys) {
       {"keys longer than the longest key are never tried",
        With({{u"a", {{u"1", {Always()}}}}, {u"ab", {{u"2", {Always()}}}}}, 1),
        {{u"ab", u"1b"}}},
-      {"a variant without attributes is never taken",
-       With({{u"a", {{u"X", {}}}}}),
-       {{u"a", u"a"}}},
+      {"a variant without attributes is never taken", With({{u"a", {{u"X", {}}}}}), {{u"a", u"a"}}},
       {"with equal scores the earlier variant stays",
        With({{u"a", {{u"1", {Always()}}, {u"2", {Always()}}}}}),
        {{u"a", u"1"}}},
@@ -112,9 +115,10 @@ TEST(DicContextTest, ContextListsWithSharedPrefixesAndManyBucketsAreWalkedWhole)
   SDictionary d = With({});
   d.bucketCount = 1;  // every key in one bucket's list
   for (char16_t k = u'a'; k <= u'h'; ++k) {
-    d.entries.push_back({std::u16string(1, k),
-                         {{u"0", {Always()}},
-                          {std::u16string(1, k - 32), {Right({u"x", u"xy", Anchored(u"xyz"), u"xz", u"y"})}}}});
+    d.entries.push_back(
+        {std::u16string(1, k),
+         {{u"0", {Always()}},
+          {std::u16string(1, k - 32), {Right({u"x", u"xy", Anchored(u"xyz"), u"xz", u"y"})}}}});
   }
   Dictionary dictionary;
   LoadBytes(dictionary, fenkunit::WriteCollationDictionary(d));
@@ -157,12 +161,14 @@ TEST(DicContextTest, InconsistentDictionariesAreRefused) {
   d.bucketCount = 0;
   Dictionary dictionary;
   EXPECT_THAT([&] { LoadBytes(dictionary, fenkunit::WriteCollationDictionary(d)); },
-              testing::ThrowsMessage<CCollationDictionaryFormatException>(testing::HasSubstr("no buckets")));
+              testing::ThrowsMessage<CCollationDictionaryFormatException>(
+                  testing::HasSubstr("no buckets")));
   EXPECT_FALSE(dictionary.IsLoaded());
 
   d.bucketCount = 7;
   d.longestKey = 33;
-  EXPECT_THROW(LoadBytes(dictionary, fenkunit::WriteCollationDictionary(d)), CCollationDictionaryFormatException);
+  EXPECT_THROW(LoadBytes(dictionary, fenkunit::WriteCollationDictionary(d)),
+               CCollationDictionaryFormatException);
 
   // A cut header is no dictionary; past it, the header's total length
   // tells that the file is cut, before anything else is read.

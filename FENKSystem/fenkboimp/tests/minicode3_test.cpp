@@ -52,18 +52,20 @@ TEST(UnpackCodeTableTest, DeinterleaveJoinsTheNibblesOfFourQuarters) {
 struct SOperationCase {
   const char* name;
   std::vector<std::pair<uint32_t, unsigned>> fields;  // value, width
-  std::vector<uint8_t> expected;                       // before the de-interleave; empty: fails
-  uint32_t size = 0;                                   // 0: the expected length
+  std::vector<uint8_t> expected;                      // before the de-interleave; empty: fails
+  uint32_t size = 0;                                  // 0: the expected length
 };
 
 std::vector<std::pair<uint32_t, unsigned>> Literal(std::string_view text) {
-  std::vector<std::pair<uint32_t, unsigned>> fields = {{14, 5}, {static_cast<uint32_t>(text.size() - 3), 4}};
+  std::vector<std::pair<uint32_t, unsigned>> fields = {{14, 5},
+                                                       {static_cast<uint32_t>(text.size() - 3), 4}};
   for (char c : text) fields.push_back({static_cast<uint8_t>(c), 8});
   return fields;
 }
 
-std::vector<std::pair<uint32_t, unsigned>> Join(std::vector<std::pair<uint32_t, unsigned>> a,
-                                                const std::vector<std::pair<uint32_t, unsigned>>& b) {
+std::vector<std::pair<uint32_t, unsigned>> Join(
+    std::vector<std::pair<uint32_t, unsigned>> a,
+    const std::vector<std::pair<uint32_t, unsigned>>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -71,17 +73,24 @@ std::vector<std::pair<uint32_t, unsigned>> Join(std::vector<std::pair<uint32_t, 
 TEST(UnpackCodeTableTest, OperationsBuildTheBytesTheyDescribe) {
   const std::vector<SOperationCase> cases = {
       {"recent 0 on an empty output is byte 0", {{2, 4}}, {0}},
-      {"a byte copy on an empty output starts with the first recent byte", {{30, 6}, {1, 1}}, {0, 0}},
-      {"copy of 3 bytes from 4 back", Join(Literal("ABCD"), {{0, 2}, {0, 2}, {0, 4}}),
+      {"a byte copy on an empty output starts with the first recent byte",
+       {{30, 6}, {1, 1}},
+       {0, 0}},
+      {"copy of 3 bytes from 4 back",
+       Join(Literal("ABCD"), {{0, 2}, {0, 2}, {0, 4}}),
        {'A', 'B', 'C', 'D', 'A', 'B', 'C'}},
-      {"copy of 2-byte units repeated", Join(Literal("xAB"), {{13, 5}, {0, 2}, {1, 1}}),
+      {"copy of 2-byte units repeated",
+       Join(Literal("xAB"), {{13, 5}, {0, 2}, {1, 1}}),
        {'x', 'A', 'B', 'A', 'B', 'A', 'B'}},
       // 'X' is new: byte 26 drops out of the recent list; writing 26 again
       // puts it back in front, where recent 0 finds it.
-      {"a new byte drops the oldest recent byte", {{5, 4}, {'X', 8}, {5, 4}, {26, 8}, {2, 4}, {22, 6}},
+      {"a new byte drops the oldest recent byte",
+       {{5, 4}, {'X', 8}, {5, 4}, {26, 8}, {2, 4}, {22, 6}},
        {'X', 26, 26, 'X'}},
       {"recent 26 after one new byte is byte 25", {{5, 4}, {'X', 8}, {11, 5}, {15, 4}}, {'X', 25}},
-      {"a copy from before the output's start fails", Join(Literal("ABC"), {{0, 2}, {3, 2}, {0, 4}}), {}},
+      {"a copy from before the output's start fails",
+       Join(Literal("ABC"), {{0, 2}, {3, 2}, {0, 4}}),
+       {}},
       {"writing beyond the unpacked size fails", Literal("ABCDE"), {}, 4},
       {"bits that end before the size is reached fail", Literal("ABC"), {}, 5},
   };
@@ -103,7 +112,8 @@ struct STableCase {
 
 TEST(MiniCode3Test, DecodesWhatTheWriterEncodesAtEveryLevel) {
   const std::vector<STableCase> cases = {
-      {"one full level: every code is its symbol number", {{3, {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"}}}},
+      {"one full level: every code is its symbol number",
+       {{3, {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"}}}},
       {"two levels", {{2, {u"a", u"bc"}}, {3, {u"d", u"e", u"fgh", u"i"}}}},
       {"three levels, the last one full",
        {{1, {u"a"}}, {2, {u"b", u"c"}}, {1, {u"d", u"e", u"f", u"g"}}}},
@@ -111,7 +121,8 @@ TEST(MiniCode3Test, DecodesWhatTheWriterEncodesAtEveryLevel) {
   };
   for (STableCase c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> packed = fenkunit::PackCodeTable(fenkunit::MakeCodeTableData(c.levels));
+    const std::vector<uint8_t> packed =
+        fenkunit::PackCodeTable(fenkunit::MakeCodeTableData(c.levels));
     const Table table(packed);
     ASSERT_TRUE(table.IsLoaded());
     const CCodeTableEncoder encoder(c.levels);
@@ -162,7 +173,8 @@ TEST(MiniCode3Test, InconsistentTablesAreNotLoaded) {
   longer.push_back(0);
   longer.push_back(0);
   EXPECT_FALSE(Table(pack(longer)).IsLoaded()) << "codes left over after the symbols";
-  EXPECT_FALSE(Table(pack(std::vector<uint8_t>(good.begin(), good.end() - 2))).IsLoaded()) << "codes missing";
+  EXPECT_FALSE(Table(pack(std::vector<uint8_t>(good.begin(), good.end() - 2))).IsLoaded())
+      << "codes missing";
   EXPECT_FALSE(Table(pack({})).IsLoaded()) << "no levels";
   const auto packed = pack(good);
   for (std::size_t n = 0; n < packed.size(); ++n) {

@@ -41,7 +41,9 @@ SAlphabet CaseAlphabet() {
 
 class StringCompareTest : public testing::Test {
  protected:
-  StringCompareTest() { standard.Unit().WriteSystemFile(u"ALPHASOR", fenkunit::AlphasorDocument()); }
+  StringCompareTest() {
+    standard.Unit().WriteSystemFile(u"ALPHASOR", fenkunit::AlphasorDocument());
+  }
 
   CStringCompare& Make(const SAlphabet& alphabet) {
     standard.Unit().WriteLanguageFile(u"ENG", u"ALPHABET",
@@ -51,9 +53,11 @@ class StringCompareTest : public testing::Test {
   }
 
   static uint16_t Compare(CStringCompare& c, const std::u16string& a, const std::u16string& b) {
-    return c.Compare(a.data(), static_cast<uint32_t>(a.size()), b.data(), static_cast<uint32_t>(b.size()));
+    return c.Compare(a.data(), static_cast<uint32_t>(a.size()), b.data(),
+                     static_cast<uint32_t>(b.size()));
   }
-  static std::vector<uint8_t> Key(CStringCompare& c, const std::u16string& text, uint32_t bytes = 32) {
+  static std::vector<uint8_t> Key(CStringCompare& c, const std::u16string& text,
+                                  uint32_t bytes = 32) {
     std::vector<uint8_t> key(bytes);
     key.resize(c.GetSortKey(text.data(), static_cast<uint32_t>(text.size()), key.data(), bytes));
     return key;
@@ -66,17 +70,21 @@ class StringCompareTest : public testing::Test {
 TEST_F(StringCompareTest, SortsWordsByLetterThenCaseThenCodes) {
   CStringCompare& c = Make(CaseAlphabet());
   const std::u16string ligature(1, fenkunit::kLatinLowerLigature);
-  const std::vector<std::u16string> expected = {
-      L("A"),   L("a"),   L("a1"),  L("AB"),  L("Ab"),
-      L("aB"),  L("ab"),  L("abc"), L("abd"), L("ae"),
-      L("aee"), ligature + L("f"),  L("aeg"), L("b"),
-      L("b") + kIgnorable + L("c"), L("Bd"),  L("bd"),  L("c"),
-      L("ca"),  L("cab"), L("Cb"),  L("cb"),  L("d"),   L("dz"),
-      L("e"),   L("z"),   L("za"),  L("zz"),  L("Zzz"), L("zzz")};
+  const std::vector<std::u16string> expected = {L("A"),   L("a"),   L("a1"),
+                                                L("AB"),  L("Ab"),  L("aB"),
+                                                L("ab"),  L("abc"), L("abd"),
+                                                L("ae"),  L("aee"), ligature + L("f"),
+                                                L("aeg"), L("b"),   L("b") + kIgnorable + L("c"),
+                                                L("Bd"),  L("bd"),  L("c"),
+                                                L("ca"),  L("cab"), L("Cb"),
+                                                L("cb"),  L("d"),   L("dz"),
+                                                L("e"),   L("z"),   L("za"),
+                                                L("zz"),  L("Zzz"), L("zzz")};
   ASSERT_EQ(expected.size(), 30u);
   std::vector<std::u16string> words = expected;
   std::shuffle(words.begin(), words.end(), std::mt19937(7));
-  std::sort(words.begin(), words.end(), [&](const auto& a, const auto& b) { return Compare(c, a, b) == 1; });
+  std::sort(words.begin(), words.end(),
+            [&](const auto& a, const auto& b) { return Compare(c, a, b) == 1; });
   EXPECT_EQ(words, expected);
   // Sort keys never contradict that order.
   for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
@@ -87,7 +95,8 @@ TEST_F(StringCompareTest, SortsWordsByLetterThenCaseThenCodes) {
 TEST_F(StringCompareTest, EquivalenceIgnoresCaseIgnorableAndSkippedCodes) {
   CStringCompare& c = Make(CaseAlphabet());
   auto equivalent = [&](const std::u16string& a, const std::u16string& b) {
-    return c.CompareEquivalent(a.data(), static_cast<uint32_t>(a.size()), b.data(), static_cast<uint32_t>(b.size()));
+    return c.CompareEquivalent(a.data(), static_cast<uint32_t>(a.size()), b.data(),
+                               static_cast<uint32_t>(b.size()));
   };
   EXPECT_EQ(equivalent(L("AB"), L("ab")), 0);
   EXPECT_EQ(Compare(c, L("AB"), L("ab")), 1);
@@ -97,7 +106,8 @@ TEST_F(StringCompareTest, EquivalenceIgnoresCaseIgnorableAndSkippedCodes) {
   EXPECT_EQ(Compare(c, std::u16string(1, fenkunit::kLatinLowerLigature), L("ae")), 0);
   const std::u16string ab = L("aB");
   EXPECT_EQ(c.CompareFirstEquivalent(ab.data(), 2, L("AB").data(), 2), 0);
-  EXPECT_EQ(c.CompareFirstEquivalent(L("Ab").data(), 2, L("AB").data(), 2), 2) << "only the first letter is mapped";
+  EXPECT_EQ(c.CompareFirstEquivalent(L("Ab").data(), 2, L("AB").data(), 2), 2)
+      << "only the first letter is mapped";
   EXPECT_EQ(c.CompareBinary(ab.data(), 2, ab.data(), 1), 2);
   EXPECT_EQ(c.CompareBinary(nullptr, 0, nullptr, 0), 0);
   EXPECT_EQ(c.CompareByMode(ab.data(), 2, L("ab").data(), 2, 3), 0);
@@ -113,7 +123,8 @@ TEST_F(StringCompareTest, SortKeyRanksAreOneByteUpToTotal255AndTwoFrom256) {
     // Comparisons see text in upper case.
     for (char ch = 'A'; ch <= 'Z'; ++ch) alphabet.letters.push_back(L(std::string(1, ch).c_str()));
     while (alphabet.letters.size() < lines) {
-      alphabet.letters.push_back(std::u16string(1, static_cast<char16_t>(0xF920 + alphabet.letters.size())));
+      alphabet.letters.push_back(
+          std::u16string(1, static_cast<char16_t>(0xF920 + alphabet.letters.size())));
     }
     CStringCompare& c = Make(alphabet);
     // a and b are on lines 0 and 1, ranks 1 and 2; the simple form's rank
@@ -134,13 +145,15 @@ TEST_F(StringCompareTest, SortKeysFollowCompareWhenRanksPassTheRankTotal) {
   for (const std::size_t lines : {300u, 520u}) {
     SCOPED_TRACE(lines);
     SAlphabet alphabet;
-    for (std::size_t i = 0; i < lines; ++i) alphabet.letters.push_back(std::u16string(1, static_cast<char16_t>(0x2700 + i)));
+    for (std::size_t i = 0; i < lines; ++i)
+      alphabet.letters.push_back(std::u16string(1, static_cast<char16_t>(0x2700 + i)));
     alphabet.splitBefore = 10;
     CStringCompare& c = Make(alphabet);
     std::uniform_int_distribution<int> code(0, static_cast<int>(lines) - 1), length(1, 3);
     auto word = [&] {
       std::u16string w;
-      for (int n = length(random); n > 0; --n) w.push_back(static_cast<char16_t>(0x2700 + code(random)));
+      for (int n = length(random); n > 0; --n)
+        w.push_back(static_cast<char16_t>(0x2700 + code(random)));
       return w;
     };
     for (int i = 0; i < 400; ++i) {
@@ -171,22 +184,26 @@ TEST_F(StringCompareTest, MatchesPrefixesAndSuffixesByCharacter) {
       {"case differs under exact codes", true, L("abc"), L("AB"), 0, false, 0},
       {"case differs under equivalent codes", true, L("abc"), L("AB"), 3, true, 2},
       {"the whole text", true, L("ab"), L("ab"), 0, true, 2},
-      {"skipped codes are passed over", true, std::u16string(1, kSkippedCode) + L("ab"), L("a"), 0, true, 2},
+      {"skipped codes are passed over", true, std::u16string(1, kSkippedCode) + L("ab"), L("a"), 0,
+       true, 2},
       {"an unknown mode", true, L("ab"), L("a"), 9, false, 0},
       {"a suffix", false, L("abc"), L("bc"), 0, true, 2},
       {"a suffix of mode 5 compares exact codes", false, L("abc"), L("BC"), 5, false, 0},
       {"a prefix of mode 5 compares equivalent codes", true, L("abc"), L("AB"), 5, true, 2},
       // The letters after the separator are passed over before the pattern
       // is found used up, so they count as matched.
-      {"a separator prefix passes over letters", true, L("ab") + u'\x0185' + L("c"), u"\x0185", 1, true, 4},
+      {"a separator prefix passes over letters", true, L("ab") + u'\x0185' + L("c"), u"\x0185", 1,
+       true, 4},
       {"a separator prefix that differs", true, L("ab") + u'\x0185', u"\x0181", 1, false, 0},
   };
   for (const SCase& m : cases) {
     SCOPED_TRACE(m.name);
     uint32_t matched = 0;
     const auto size = [](const std::u16string& s) { return static_cast<uint32_t>(s.size()); };
-    const bool result = m.prefix ? c.MatchPrefix(m.text.data(), size(m.text), m.pattern.data(), size(m.pattern), m.mode, matched)
-                                 : c.MatchSuffix(m.text.data(), size(m.text), m.pattern.data(), size(m.pattern), m.mode, matched);
+    const bool result = m.prefix ? c.MatchPrefix(m.text.data(), size(m.text), m.pattern.data(),
+                                                 size(m.pattern), m.mode, matched)
+                                 : c.MatchSuffix(m.text.data(), size(m.text), m.pattern.data(),
+                                                 size(m.pattern), m.mode, matched);
     EXPECT_EQ(result, m.matches);
     EXPECT_EQ(result ? matched : 0, m.matched);
   }
@@ -195,7 +212,8 @@ TEST_F(StringCompareTest, MatchesPrefixesAndSuffixesByCharacter) {
 TEST_F(StringCompareTest, SeparatorsCharactersAndPreparedText) {
   CStringCompare& c = Make(CaseAlphabet());
   auto separators = [&](const std::u16string& a, const std::u16string& b) {
-    return c.CompareSeparators(a.data(), static_cast<uint32_t>(a.size()), b.data(), static_cast<uint32_t>(b.size()));
+    return c.CompareSeparators(a.data(), static_cast<uint32_t>(a.size()), b.data(),
+                               static_cast<uint32_t>(b.size()));
   };
   EXPECT_EQ(separators(L("a") + u'\x0185' + L("b"), L("a") + u'\xFFFF' + L("b")), 1);
   EXPECT_EQ(separators(L("a") + u'\x0181' + L("b"), L("a") + u'\xFFFF' + L("b")), 2);

@@ -60,12 +60,24 @@ TEST_F(UrduDataTest, FindsTheRunThatEndsTheTextUnderTheFirstInitialLetterFromThe
       {"one code is all tail", {kC}, {}},
       {"a word without the code after it", {kC, kD}, {}},
       {"a run whose first letter ends another run", {kC, kD, kSpace}, {kG2, kSpace}, 3},
-      {"marks after the last letter stay behind G", {kC, kD, kMark, kSpace}, {kG2, kMark, kSpace}, 4},
+      {"marks after the last letter stay behind G",
+       {kC, kD, kMark, kSpace},
+       {kG2, kMark, kSpace},
+       4},
       {"the search stops at the first initial letter from the end", {kA, kB, kC, kSpace}, {}},
       {"a mark of a letter is part of the run", {kA, kE, kMark, kF, kSpace}, {kG3, kSpace}, 4},
-      {"FENK codes in a cluster are not part of the run", {kE, kMark, 0xFC50, kF, kSpace}, {kG3, kSpace}, 5},
-      {"the first letter's presentation mark is kept", {0xFC41, kE, kMark, kF, kSpace}, {0xFC41, kG3, kSpace}, 5},
-      {"the neutral presentation mark is dropped", {0xFC40, kE, kMark, kF, kSpace}, {kG3, kSpace}, 5},
+      {"FENK codes in a cluster are not part of the run",
+       {kE, kMark, 0xFC50, kF, kSpace},
+       {kG3, kSpace},
+       5},
+      {"the first letter's presentation mark is kept",
+       {0xFC41, kE, kMark, kF, kSpace},
+       {0xFC41, kG3, kSpace},
+       5},
+      {"the neutral presentation mark is dropped",
+       {0xFC40, kE, kMark, kF, kSpace},
+       {kG3, kSpace},
+       5},
       {"a last letter that ends no run", {kC, kE, kSpace}, {}},
       {"no initial letter before the start of the text", {kB, kF, kSpace}, {}},
       {"a run of the right letters but unlisted", {kC, kB, kD, kSpace}, {}},
@@ -74,8 +86,8 @@ TEST_F(UrduDataTest, FindsTheRunThatEndsTheTextUnderTheFirstInitialLetterFromThe
     SCOPED_TRACE(c.name);
     uint32_t replaced = 0;
     fenk::CFENKString replacement;
-    const bool found = table.FindReplacement(c.text.data(), static_cast<uint32_t>(c.text.size()), nullptr, 0,
-                                             replaced, replacement);
+    const bool found = table.FindReplacement(c.text.data(), static_cast<uint32_t>(c.text.size()),
+                                             nullptr, 0, replaced, replacement);
     EXPECT_EQ(found ? std::u16string(replacement) : u"", c.replacement);
     EXPECT_EQ(found ? replaced : 0, c.replaced);
   }
@@ -106,13 +118,16 @@ TEST_F(UrduDataTest, MalformedDocumentsAreInvalidData) {
       {"an empty run", Line(kG1, {}) + Line(kG2, {kC, kD})},
       {"a run of marks only", Line(kG1, {kMark, kMark}) + Line(kG2, {kC, kD})},
       {"a header span without its end", std::u16string{0xFB50, kA, kB} + Line(kG2, {kC, kD})},
-      {"a header span not followed by a line end", std::u16string{0xFB50, 0xFB51, kA} + Line(kG2, {kC, kD})},
-      {"a last line without its end code", Line(kG1, {kA, kB}) + std::u16string{kG2, kSep, kC, kD, kE}},
+      {"a header span not followed by a line end",
+       std::u16string{0xFB50, 0xFB51, kA} + Line(kG2, {kC, kD})},
+      {"a last line without its end code",
+       Line(kG1, {kA, kB}) + std::u16string{kG2, kSep, kC, kD, kE}},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
-    EXPECT_THAT([&] { CUrduData table(text); },
-                ThrowsMessage<CDocumentAreaDataTableInvalidFormatException>(HasSubstr("Invalid data.")));
+    EXPECT_THAT(
+        [&] { CUrduData table(text); },
+        ThrowsMessage<CDocumentAreaDataTableInvalidFormatException>(HasSubstr("Invalid data.")));
   }
   // 81 different initial letters do not fit the table.
   std::u16string many;
