@@ -1,19 +1,9 @@
 #include "sgutil/combinedstreamdirectory.h"
 
-#include <stdexcept>
-
 #include "sgutil/internal/streamposition.h"
+#include "sgutil/vectorat.h"
 
 namespace sgutil {
-
-namespace {
-
-uint32_t At(const std::vector<uint32_t>& values, uint32_t index) {
-  if (index >= values.size()) throw std::out_of_range("invalid vector<T> subscript");
-  return values[index];
-}
-
-}  // namespace
 
 void CCombinedStreamDirectory::Locate(uint32_t position, uint32_t& part,
                                       uint32_t& offsetInPart) const {
@@ -37,9 +27,13 @@ uint32_t CCombinedStreamDirectory::GetPartIndex(uint32_t position) const {
   return part;
 }
 
-uint32_t CCombinedStreamDirectory::GetPartLength(uint32_t part) const { return At(m_lengths, part); }
+uint32_t CCombinedStreamDirectory::GetPartLength(uint32_t part) const {
+  return VectorAt(m_lengths, part);
+}
 
-uint32_t CCombinedStreamDirectory::GetPartOffset(uint32_t part) const { return At(m_offsets, part); }
+uint32_t CCombinedStreamDirectory::GetPartOffset(uint32_t part) const {
+  return VectorAt(m_offsets, part);
+}
 
 void CCombinedStreamDirectory::AddPart(uint32_t startOffset, uint32_t length) {
   const uint32_t total = internal::CheckedEnd(m_totalLength, length);

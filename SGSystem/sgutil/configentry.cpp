@@ -1,13 +1,12 @@
 #include "sgutil/configentry.h"
 
 #include <cassert>
-#include <stdexcept>
+
+#include "sgutil/vectorat.h"
 
 namespace sgutil {
 
 namespace {
-
-[[noreturn]] void ThrowBadIndex() { throw std::out_of_range("invalid vector<T> subscript"); }
 
 bool HasAttributeValue(const IConfigEntry& entry, std::u16string_view attributeName,
                        std::u16string_view attributeValue) {
@@ -41,9 +40,9 @@ std::size_t CConfigEntry::GetAttributeCount() const { return m_attributes.size()
 
 void CConfigEntry::GetAttribute(std::size_t index, std::u16string& name,
                                 std::u16string& value) const {
-  if (index >= m_attributes.size()) ThrowBadIndex();
-  name = m_attributes[index].first;
-  value = m_attributes[index].second;
+  const auto& attribute = VectorAt(m_attributes, index);
+  name = attribute.first;
+  value = attribute.second;
 }
 
 bool CConfigEntry::GetAttribute(std::u16string_view name, std::u16string& value) const {
@@ -156,8 +155,7 @@ bool CConfigEntry::FindChildByAttribute(std::u16string_view name, std::u16string
 }
 
 const TMngPointer<IConfigEntry>& CConfigEntry::ChildAt(std::size_t index) const {
-  if (index >= m_children.size()) ThrowBadIndex();
-  return m_children[index];
+  return VectorAt(m_children, index);
 }
 
 }  // namespace sgutil

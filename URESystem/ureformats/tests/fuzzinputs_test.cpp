@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ureformats/tests/formatfuzzing.h"
+#include "ureformats/tests/publicationfuzzing.h"
 
 namespace ure::tests {
 namespace {
@@ -35,7 +36,12 @@ TEST(FormatFuzzInputs, DecodeOrFailCleanly) {
   };
   const STarget targets[] = {{"libraryindex", &fuzzing::FuzzLibraryIndex},
                              {"recorddecoder", &fuzzing::FuzzRecordDecoder},
-                             {"occurrence", &fuzzing::FuzzOccurrenceDecoder}};
+                             {"occurrence", &fuzzing::FuzzOccurrenceDecoder},
+                             {"btec", &fuzzing::FuzzBTEC},
+                             {"titlesindex", &fuzzing::FuzzTitlesIndex},
+                             {"titleinforecord", &fuzzing::FuzzTitleInfoRecord},
+                             {"publication", &fuzzing::FuzzPublication},
+                             {"volumeset", &fuzzing::FuzzVolumeSet}};
   for (const STarget& target : targets) {
     int replayed = 0;
     for (const fs::path& folder : {corpus / target.name, fs::path(data) / "fuzz" / target.name}) {
