@@ -1,0 +1,123 @@
+#pragma once
+// The bodies of the fuzz targets (fuzz/) over the library index sections
+// that describe publications and documents, and over the library
+// information file, shared with the test that replays the inputs they
+// found. Format exceptions are the expected outcome of bad data and are
+// swallowed; anything else ends the process.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "librarywriter/streams.h"
+#include "sgutil/exception.h"
+#include "ureformats/indexeddocumentclassificationinfo.h"
+#include "ureformats/indexeddocumentidinfo.h"
+#include "ureformats/indexeddocumentinfo.h"
+#include "ureformats/indexedpublicationset.h"
+#include "ureformats/indexedsectioninfoset.h"
+#include "ureformats/tests/formatfuzzing.h"
+
+namespace ure::fuzzing {
+
+// The first byte picks the section's decoder, the rest is the section (for
+// the identifier tables: section 10 up to the first byte 0xA5 after 8 bytes,
+// then section 16). Every look-up answers or throws a format exception.
+inline void FuzzIndexSections(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 1 << 16) return;
+  const uint8_t which = data[0] % 5;
+  // The section at position 1, after the selector byte.
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const auto buffer = librarywriter::BufferOver(bytes);
+  const uint32_t length = static_cast<uint32_t>(size - 1);
+  try {
+    if (which == 0) {
+      CIndexedDocumentInfo info(*buffer, 1, length);
+      for (uint32_t p = 0; p < 8; ++p) {
+        for (uint32_t d : {0u, 1u, 2u, 7u, 100u, 0xFFFFFFFFu}) {
+          uint32_t a = 0;
+          uint32_t b = 0;
+          uint32_t c = 0;
+          info.GetValue0(p, d, a);
+          info.GetDate(p, d, a, b, c);
+          Check(info.GetRange(p, d, a, b) || (a == 0 && b == 0));
+          info.GetValue9(p, d);
+        }
+      }
+    } else if (which == 1) {
+      size_t split = size;
+      for (size_t k = 9; k < size; ++k) {
+        if (data[k] == 0xA5) {
+          split = k;
+          break;
+        }
+      }
+      const uint32_t length10 = static_cast<uint32_t>(split - 1);
+      const uint32_t length16 = static_cast<uint32_t>(size - split);
+      CIndexedDocumentIDInfo info(*buffer, 1, length10, *buffer,
+                                  static_cast<uint32_t>(split), length16);
+      for (uint32_t x = 0; x < 2000; x += 3) {
+        uint32_t p = 0;
+        uint32_t d = 0;
+        uint32_t id = 0;
+        try {
+          if (info.FindDocument(x, p, d)) {
+            // What the library maps an identifier to, it maps back (unless
+            // two runs claim one place, which a damaged section can do).
+            info.FindDocumentID(p, d, id);
+          }
+          info.FindDocumentID(x % 7, x, id);
+        } catch (const sgutil::CFormatException&) {
+        }
+      }
+    } else if (which == 2) {
+      const CIndexedSectionInfoSet set(*buffer, 1, length);
+      for (uint32_t p = 0; p < 4; ++p) {
+        for (uint32_t d = 0; d < 70; d += 3) {
+          for (uint32_t s = 0; s < 40; s += 5) {
+            uint32_t sectionClass = 0;
+            try {
+              if (!set.GetSectionClass(p, d, s, sectionClass)) Check(sectionClass == 7);
+            } catch (const sgutil::CFormatException&) {
+            }
+          }
+        }
+      }
+    } else if (which == 3) {
+      CIndexedDocumentClassificationInfo info(*buffer, 1, length);
+      for (uint32_t p = 0; p < 4; ++p) {
+        for (uint32_t d = 0; d < 100; d += 7) {
+          try {
+            info.GetClass(p, d);
+          } catch (const sgutil::CFormatException&) {
+          }
+        }
+      }
+      for (uint32_t c = 0; c < 4; ++c) {
+        if (!info.SelectClass(c)) continue;
+        uint32_t p = 0;
+        uint32_t d = 0;
+        int steps = 0;
+        for (bool more = info.First(p, d); more && steps < 5000; more = info.Next(p, d)) {
+          ++steps;
+        }
+        info.Last(p, d);
+        info.Previous(p, d);
+        info.MoveTo(p, d);
+      }
+    } else {
+      const CIndexedPublicationSet set(*buffer, 1, length);
+      for (uint32_t k = 0; k < 300; ++k) {
+        try {
+          Check(set.GetString(k).size() < 256);
+        } catch (const sgutil::CFormatException&) {
+          break;
+        }
+      }
+    }
+  } catch (const sgutil::CFormatException&) {
+    // A damaged section.
+  }
+}
+
+}  // namespace ure::fuzzing
