@@ -350,6 +350,45 @@ std::string ClassificationSection(const std::vector<std::vector<SClassRun>>& doc
   return bits.GetBytes();
 }
 
+std::string TitlesSection(const std::vector<std::vector<std::vector<std::u16string>>>& entries,
+                          const codecwriters::CMtec3Dictionary& dictionary,
+                          uint32_t titlesPerGroup, uint32_t maxTitle, uint32_t version) {
+  constexpr unsigned kLengthWidthWidth = 5;
+  CBitWriter texts;
+  CBitWriter records;
+  std::string ends;
+  for (const auto& groups : entries) {
+    const uint64_t base = texts.GetBitCount();
+    std::vector<uint64_t> groupEnds;
+    for (const auto& group : groups) {
+      std::vector<CBitWriter> coded;
+      uint64_t longest = 0;
+      for (const std::u16string& title : group) {
+        coded.push_back(title.empty() ? CBitWriter() : dictionary.EncodeBits(title));
+        longest = std::max<uint64_t>(longest, coded.back().GetBitCount());
+      }
+      // Lengths are L + 5 bits wide.
+      const unsigned lengthWidth = std::max(5u, BitWidth(longest));
+      texts.Write(lengthWidth - 5, kLengthWidthWidth);
+      for (const CBitWriter& title : coded) {
+        texts.Write(title.GetBitCount(), lengthWidth);
+        texts.Append(title);
+      }
+      groupEnds.push_back(texts.GetBitCount() - base);
+    }
+    const unsigned width = WidthOf(groupEnds);
+    records.Write(width, 5);
+    records.Write(base, 32);
+    WriteTable(records, groupEnds, width);
+    ends += U32(static_cast<uint32_t>(records.GetBitCount()));
+  }
+  records.Append(texts);
+  const std::string context = dictionary.Context();
+  return U8(version) + U32(static_cast<uint32_t>(context.size())) + context +
+         U16(static_cast<uint32_t>(entries.size())) + U16(maxTitle) + U8(titlesPerGroup) +
+         U8(kLengthWidthWidth) + ends + records.GetBytes();
+}
+
 std::string PublicationSetSection(const std::vector<fenk::CFENKString>& strings,
                                   uint32_t version) {
   std::string section = U8(version);

@@ -2,14 +2,15 @@
 // Writers of the library index sections that describe documents
 // (docs/formats/indexsections.md): document information (14), document
 // identifiers (10 and 16), section classes (12), document classification
-// (11) and the publication set (9). Each returns the section's bytes, version
-// byte included.
+// (11), titles (13) and the publication set (9). Each returns the section's
+// bytes, version byte included.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "codecwriters/mtec3encoder.h"
 #include "fenkbase/fenkstring.h"
 
 namespace librarywriter {
@@ -74,6 +75,13 @@ struct SClassRun {
 };
 std::string ClassificationSection(const std::vector<std::vector<SClassRun>>& documents,
                                   uint32_t version = 1);
+
+// Section 13: per entry its groups of titles, titlesPerGroup titles in each
+// group but the last, compressed with the dictionary, whose context the
+// section carries. maxTitle is the longest title's length in code units.
+std::string TitlesSection(const std::vector<std::vector<std::vector<std::u16string>>>& entries,
+                          const codecwriters::CMtec3Dictionary& dictionary,
+                          uint32_t titlesPerGroup, uint32_t maxTitle, uint32_t version = 1);
 
 // Section 9: the strings in order.
 std::string PublicationSetSection(const std::vector<fenk::CFENKString>& strings,

@@ -43,7 +43,8 @@ TEST(FormatFuzzInputs, DecodeOrFailCleanly) {
                              {"titleinforecord", &fuzzing::FuzzTitleInfoRecord},
                              {"publication", &fuzzing::FuzzPublication},
                              {"volumeset", &fuzzing::FuzzVolumeSet},
-                             {"indexsections", &fuzzing::FuzzIndexSections}};
+                             {"indexsections", &fuzzing::FuzzIndexSections},
+                             {"libraryinformation", &fuzzing::FuzzLibraryInformation}};
   for (const STarget& target : targets) {
     int replayed = 0;
     for (const fs::path& folder : {corpus / target.name, fs::path(data) / "fuzz" / target.name}) {

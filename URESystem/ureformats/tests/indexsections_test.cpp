@@ -19,6 +19,7 @@
 #include "ureformats/indexeddocumentinfo.h"
 #include "ureformats/indexedpublicationset.h"
 #include "ureformats/indexedsectioninfoset.h"
+#include "ureformats/indexedtitles.h"
 
 namespace ure::tests {
 namespace {
@@ -59,23 +60,25 @@ std::string DocumentInfo() {
 // Every value of a document as text, "-" for absent ones.
 std::string Describe(IIndexedDocumentInfo& info, uint32_t publication, uint32_t document) {
   std::string text;
-  const auto add = [&](bool present, uint32_t value) {
+  // A present value, or "-" for an absent one, which must read as 0.
+  const auto single = [&](bool (IIndexedDocumentInfo::*get)(uint32_t, uint32_t, uint32_t&)) {
+    uint32_t value = 7;
+    const bool present = (info.*get)(publication, document, value);
     text += present ? std::to_string(value) : (value == 0 ? "-" : "?");
     text += ' ';
   };
-  uint32_t value = 0;
-  add(info.GetValue0(publication, document, value), value);
-  add(info.GetValue1(publication, document, value), value);
-  uint32_t year = 0;
-  uint32_t month = 0;
-  uint32_t day = 0;
+  single(&IIndexedDocumentInfo::GetValue0);
+  single(&IIndexedDocumentInfo::GetValue1);
+  uint32_t year = 7;
+  uint32_t month = 7;
+  uint32_t day = 7;
   const bool dated = info.GetDate(publication, document, year, month, day);
   text += (dated ? "" : "!") + std::to_string(year) + "/" + std::to_string(month) + "/" +
           std::to_string(day) + " ";
-  add(info.GetValue5(publication, document, value), value);
-  add(info.GetValue6(publication, document, value), value);
-  uint32_t first = 0;
-  uint32_t last = 0;
+  single(&IIndexedDocumentInfo::GetValue5);
+  single(&IIndexedDocumentInfo::GetValue6);
+  uint32_t first = 7;
+  uint32_t last = 7;
   const bool ranged = info.GetRange(publication, document, first, last);
   text += (ranged ? "" : "!") + std::to_string(first) + "-" + std::to_string(last) + " ";
   return text + std::to_string(info.GetValue9(publication, document));
@@ -281,16 +284,14 @@ TEST(IndexedDocumentIDs, RefusesOtherVersionsAndNeverAnswersWronglyWhenCut) {
         uint32_t document = 0;
         uint32_t identifier = 0;
         try {
-          if (info.FindDocument(ids[k].identifier, publication, document)) {
-            EXPECT_EQ(std::make_pair(publication, document),
-                      std::make_pair(ids[k].publication, ids[k].document));
-          }
+          const bool found = info.FindDocument(ids[k].identifier, publication, document);
+          EXPECT_TRUE(!found || std::make_pair(publication, document) ==
+                                    std::make_pair(ids[k].publication, ids[k].document));
         } catch (const CIndexedDocumentIDDataFormatException&) {
         }
         try {
-          if (info.FindDocumentID(ids[k].publication, ids[k].document, identifier)) {
-            EXPECT_EQ(identifier, ids[k].identifier);
-          }
+          const bool found = info.FindDocumentID(ids[k].publication, ids[k].document, identifier);
+          EXPECT_TRUE(!found || identifier == ids[k].identifier);
         } catch (const CIndexedDocumentIDDataFormatException&) {
         }
       }
@@ -489,6 +490,9 @@ TEST(IndexedDocumentClassification, RefusesDamagedSections) {
   const std::string whole = librarywriter::ClassificationSection(ClassRuns());
   const SSectionFile full(whole);
   CIndexedDocumentClassificationInfo reference(*full.buffer, full.position, full.length);
+  // A cut section fails or answers as the whole one did; a cut at the start
+  // of a publication's record leaves that publication empty, as the last
+  // one of a whole section may be.
   for (size_t length = 1; length < whole.size(); ++length) {
     SCOPED_TRACE(length);
     const SSectionFile cut(whole.substr(0, length));
@@ -497,7 +501,8 @@ TEST(IndexedDocumentClassification, RefusesDamagedSections) {
       for (uint32_t p = 0; p < 3; ++p) {
         for (uint32_t d = 0; d < 200; d += 7) {
           try {
-            EXPECT_EQ(info.GetClass(p, d), reference.GetClass(p, d));
+            const uint32_t actual = info.GetClass(p, d);
+            EXPECT_TRUE(actual == reference.GetClass(p, d) || actual == 0) << p << "/" << d;
           } catch (const CIndexedDocumentClassDataFormatException&) {
           }
         }
@@ -506,6 +511,73 @@ TEST(IndexedDocumentClassification, RefusesDamagedSections) {
       uint32_t d = 0;
       if (info.SelectClass(1)) info.First(p, d);
     } catch (const CIndexedDocumentClassDataFormatException&) {
+    }
+  }
+}
+
+// ---- Titles ------------------------------------------------------------------------
+
+const std::u16string kTitleText = u"In the beginning the word was Alpha";
+
+std::string Titles(uint32_t maxTitle = 40, uint32_t version = 1) {
+  const auto dictionary = codecwriters::CMtec3Dictionary::FitTo(kTitleText);
+  return librarywriter::TitlesSection(
+      {{{u"In the beginning", u"", u"the word"}, {u"was"}}, {{u"Alpha"}}, {}}, dictionary, 3,
+      maxTitle, version);
+}
+
+TEST(IndexedTitles, FindsTitlesByEntryAndNumber) {
+  const SSectionFile file(Titles());
+  CIndexedTitles titles(*file.buffer, file.position, file.length);
+  const struct {
+    uint32_t entry, title;
+    const char16_t* expected;  // null: not found
+  } cases[] = {
+      {0, 0, u"In the beginning"}, {0, 1, u""}, {0, 2, u"the word"},
+      // Title K is the first of group 1.
+      {0, 3, u"was"},
+      {0, 4, nullptr},
+      {0, 6, nullptr},
+      {1, 0, u"Alpha"},
+      {1, 1, nullptr},
+      {2, 0, nullptr},
+      {3, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.entry) + "/" + std::to_string(c.title));
+    fenk::CFENKString text = u"stale";
+    const bool found = titles.GetTitle(c.entry, c.title, text);
+    EXPECT_EQ(found ? text : u"(none)", c.expected != nullptr ? c.expected : u"(none)");
+  }
+}
+
+TEST(IndexedTitles, RefusesDamagedSectionsAndTitlesLongerThanStated) {
+  const SSectionFile other(Titles(40, 2));
+  EXPECT_THAT(
+      [&] { CIndexedTitles(*other.buffer, other.position, other.length); },
+      ThrowsMessage<CIndexedTitlesDataFormatException>(HasSubstr(
+          "Indexed titles information decoder has encountered data of a different version.")));
+  // A title longer than the longest stated does not fit the buffers.
+  const SSectionFile small(Titles(8));
+  CIndexedTitles titles(*small.buffer, small.position, small.length);
+  fenk::CFENKString text;
+  EXPECT_TRUE(titles.GetTitle(0, 3, text));
+  EXPECT_THROW(titles.GetTitle(0, 0, text), CIndexedTitlesDataFormatException);
+
+  const std::string whole = Titles();
+  for (size_t length = 1; length < whole.size(); ++length) {
+    SCOPED_TRACE(length);
+    const SSectionFile cut(whole.substr(0, length));
+    try {
+      CIndexedTitles cutTitles(*cut.buffer, cut.position, cut.length);
+      for (uint32_t title = 0; title < 5; ++title) {
+        try {
+          const bool found = cutTitles.GetTitle(0, title, text);
+          EXPECT_LE(found ? text.size() : 0, 40u);
+        } catch (const CIndexedTitlesDataFormatException&) {
+        }
+      }
+    } catch (const sgutil::CFormatException&) {
     }
   }
 }

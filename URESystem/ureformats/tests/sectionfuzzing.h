@@ -16,16 +16,20 @@
 #include "ureformats/indexeddocumentinfo.h"
 #include "ureformats/indexedpublicationset.h"
 #include "ureformats/indexedsectioninfoset.h"
+#include "ureformats/indexedtitles.h"
+#include "ureformats/libraryinformation.h"
 #include "ureformats/tests/formatfuzzing.h"
 
 namespace ure::fuzzing {
 
-// The first byte picks the section's decoder, the rest is the section (for
+// The first byte picks the section's decoder (document information,
+// identifiers, section classes, classification, titles, publication set),
+// the rest is the section (for
 // the identifier tables: section 10 up to the first byte 0xA5 after 8 bytes,
 // then section 16). Every look-up answers or throws a format exception.
 inline void FuzzIndexSections(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 16) return;
-  const uint8_t which = data[0] % 5;
+  const uint8_t which = data[0] % 6;
   // The section at position 1, after the selector byte.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const auto buffer = librarywriter::BufferOver(bytes);
@@ -105,6 +109,17 @@ inline void FuzzIndexSections(const uint8_t* data, size_t size) {
         info.Previous(p, d);
         info.MoveTo(p, d);
       }
+    } else if (which == 4) {
+      CIndexedTitles titles(*buffer, 1, length);
+      for (uint32_t entry = 0; entry < 6; ++entry) {
+        for (uint32_t title = 0; title < 12; ++title) {
+          fenk::CFENKString text;
+          try {
+            titles.GetTitle(entry, title, text);
+          } catch (const sgutil::CFormatException&) {
+          }
+        }
+      }
     } else {
       const CIndexedPublicationSet set(*buffer, 1, length);
       for (uint32_t k = 0; k < 300; ++k) {
@@ -117,6 +132,60 @@ inline void FuzzIndexSections(const uint8_t* data, size_t size) {
     }
   } catch (const sgutil::CFormatException&) {
     // A damaged section.
+  } catch (const sgutil::CResourceException&) {
+    // A titles codec context that the codec services refuse, or a program
+    // without them.
+  }
+}
+
+// A library information file: every query of every entry, group and word
+// table, and the rules of a range of keys.
+inline void FuzzLibraryInformation(const uint8_t* data, size_t size) {
+  if (size > 1 << 20) return;
+  const auto stream =
+      librarywriter::StreamOver(std::string(reinterpret_cast<const char*>(data), size));
+  uint32_t payload = 0;
+  for (uint32_t id = 0; id < 8; ++id) {
+    if (CLibraryInformation::FindChunk(id, *stream, 0, payload)) Check(payload <= size);
+  }
+  try {
+    const CLibraryInformation info(*stream, 0);
+    const uint32_t entries = info.GetEntryCount();
+    Check(info.GetFurtherEntryCount() <= entries);
+    for (uint32_t entry = 0; entry < entries && entry < 64; ++entry) {
+      info.GetEntryDisplayTitle(entry);
+      info.GetEntryYear(entry);
+      info.GetEntryFirstCategory(entry);
+      info.GetEntryLanguage(entry);
+      info.GetEntryTextList(entry);
+      info.GetEntryFirstName(entry);
+      info.IsNamedEntry(entry);
+    }
+    for (uint32_t group = 0; group < info.GetGroupCount() && group < 64; ++group) {
+      fenk::CFENKString name;
+      fenk::CFENKString caption;
+      info.GetGroup(group, name, caption);
+      info.GetGroupNamedMembers(name);
+    }
+    for (const char16_t* word : {u"", u"a", u"Word", u"word", u"\xFB61"}) {
+      try {
+        bool ambiguous = false;
+        info.FindEntriesExact(word, 0, 0);
+        info.FindEntriesInTableC(word, 1);
+        info.HasEntry(word, 2, 1, ambiguous);
+      } catch (const sgutil::CFormatException&) {
+      }
+    }
+    std::vector<CSynchronizationRule> rules;
+    for (uint32_t key = 0; key < 64; ++key) {
+      try {
+        Check(info.GetRulesBySource(key, rules) == !rules.empty());
+        info.GetRulesByTarget(key, rules);
+      } catch (const sgutil::CFormatException&) {
+      }
+    }
+  } catch (const sgutil::CFormatException&) {
+    // A damaged file.
   }
 }
 
