@@ -21,10 +21,6 @@ constexpr uint64_t kMaxDocument = 0xFFFFFFFF;
                                                  __LINE__);
 }
 
-uint32_t Bits(uint32_t value, uint32_t first, uint32_t count) {
-  return (value >> first) & ((uint32_t{1} << count) - 1);
-}
-
 }  // namespace
 
 struct CIndexedDocumentClassificationInfo::SRecord {
@@ -125,13 +121,13 @@ CIndexedDocumentClassificationInfo::SRecord CIndexedDocumentClassificationInfo::
   SRecord record;
   switch (head & 3) {
     case 0:
-      record = {5, 0, Bits(head, 2, 1) + uint64_t{1}, Bits(head, 3, 2)};
+      record = {5, 0, internal::BitField(head, 2, 1) + uint64_t{1}, internal::BitField(head, 3, 2)};
       break;
     case 1:
-      record = {9, 0, Bits(head, 2, 5) + uint64_t{1}, Bits(head, 7, 2)};
+      record = {9, 0, internal::BitField(head, 2, 5) + uint64_t{1}, internal::BitField(head, 7, 2)};
       break;
     case 2:
-      record = {13, 0, Bits(head, 2, 10) + uint64_t{1}, Bits(head, 12, 1)};
+      record = {13, 0, internal::BitField(head, 2, 10) + uint64_t{1}, internal::BitField(head, 12, 1)};
       break;
     default: {
       uint64_t field = at + 2;

@@ -19,10 +19,6 @@ constexpr uint64_t kRunExtra = 5;
   throw CIndexedSectionInfoDataFormatException(what, u"indexedsectioninfoset", __LINE__);
 }
 
-uint32_t Bits(uint32_t value, uint32_t first, uint32_t count) {
-  return (value >> first) & ((uint32_t{1} << count) - 1);
-}
-
 }  // namespace
 
 struct CIndexedSectionInfoSet::SRecord {
@@ -91,23 +87,23 @@ bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t docu
     const uint32_t head = bits.Peek(at, 32);
     SRecord record;
     const uint32_t tag = head & 7;
-    record.flag = tag == 0 ? 0 : Bits(head, 3, 1);
+    record.flag = tag == 0 ? 0 : internal::BitField(head, 3, 1);
     switch (tag) {
       case 0:
-        record = {5, 0, 0, 0, Bits(head, 3, 2) + 1};
+        record = {5, 0, 0, 0, internal::BitField(head, 3, 2) + 1};
         break;
       case 1:
-        record = {7, record.flag, Bits(head, 4, 2), 0, Bits(head, 6, 1) + 1};
+        record = {7, record.flag, internal::BitField(head, 4, 2), 0, internal::BitField(head, 6, 1) + 1};
         break;
       case 2:
       case 3:
       case 4:
-        record = {6 + tag, record.flag, 0, Bits(head, 4, 2), Bits(head, 6, tag) + 1};
+        record = {6 + tag, record.flag, 0, internal::BitField(head, 4, 2), internal::BitField(head, 6, tag) + 1};
         break;
       case 5:
       case 6:
-        record = {tag == 5 ? 12u : 14u, record.flag, Bits(head, 4, 3), 0,
-                  Bits(head, 7, tag == 5 ? 5 : 7) + 1};
+        record = {tag == 5 ? 12u : 14u, record.flag, internal::BitField(head, 4, 3), 0,
+                  internal::BitField(head, 7, tag == 5 ? 5 : 7) + 1};
         break;
       default: {
         uint64_t field = at + 3;

@@ -25,6 +25,14 @@ unsigned WidthOf(const std::vector<uint64_t>& values) {
   return BitWidth(largest);
 }
 
+// A table that states its entry width (5 bits) and its length (BTEC1).
+void WriteCountedTable(CBitWriter& bits, const std::vector<uint64_t>& offsets) {
+  const unsigned width = WidthOf(offsets);
+  bits.Write(width, 5);
+  WriteBTEC1(bits, static_cast<uint32_t>(offsets.size()));
+  WriteTable(bits, offsets, width);
+}
+
 }  // namespace
 
 std::string DocumentInfoSection(const std::vector<SDocumentInfoPublication>& publications,
@@ -262,10 +270,7 @@ std::string SectionClassSection(
       for (const SSectionClassRecord& record : group) WriteSectionClassRecord(body, record, widths);
       ends.push_back(body.GetBitCount());
     }
-    const unsigned width = WidthOf(ends);
-    records.Write(width, 5);
-    WriteBTEC1(records, static_cast<uint32_t>(groups.size()));
-    WriteTable(records, ends, width);
+    WriteCountedTable(records, ends);
     records.Append(body);
   }
   CBitWriter bits;
@@ -274,10 +279,7 @@ std::string SectionClassSection(
   bits.Write(widths.sectionClass, 8);
   bits.Write(widths.valueWidth, 8);
   bits.Write(widths.count, 8);
-  const unsigned width = WidthOf(starts);
-  bits.Write(width, 5);
-  WriteBTEC1(bits, static_cast<uint32_t>(documents.size()));
-  WriteTable(bits, starts, width);
+  WriteCountedTable(bits, starts);
   bits.Append(records);
   return bits.GetBytes();
 }
@@ -331,10 +333,7 @@ std::string ClassificationSection(const std::vector<std::vector<SClassRun>>& doc
       }
     }
     sync.push_back(body.GetBitCount());
-    const unsigned width = WidthOf(sync);
-    records.Write(width, 5);
-    WriteBTEC1(records, static_cast<uint32_t>(sync.size()));
-    WriteTable(records, sync, width);
+    WriteCountedTable(records, sync);
     records.Append(body);
   }
   CBitWriter bits;
@@ -342,10 +341,7 @@ std::string ClassificationSection(const std::vector<std::vector<SClassRun>>& doc
   bits.Write(firstWidth, 8);
   bits.Write(countWidth, 8);
   bits.Write(classWidth, 8);
-  const unsigned width = WidthOf(starts);
-  bits.Write(width, 5);
-  WriteBTEC1(bits, static_cast<uint32_t>(documents.size()));
-  WriteTable(bits, starts, width);
+  WriteCountedTable(bits, starts);
   bits.Append(records);
   return bits.GetBytes();
 }

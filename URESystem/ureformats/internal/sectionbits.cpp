@@ -16,7 +16,7 @@ namespace {
 // bit positions.
 constexpr uint32_t kMaxSectionBytes = (uint32_t{1} << 28) - 1;
 
-[[noreturn]] void Fail(SectionBitsFailFunction fail, const std::u16string& what) {
+[[noreturn]] void Fail(SectionFailFunction fail, const std::u16string& what) {
   fail(what);
   // The fail function throws.
   std::abort();
@@ -25,7 +25,7 @@ constexpr uint32_t kMaxSectionBytes = (uint32_t{1} << 28) - 1;
 }  // namespace
 
 std::vector<uint8_t> ReadSectionBytes(sgutil::IStreamBuffer& file, uint32_t position,
-                                      uint32_t length, SectionBitsFailFunction fail) {
+                                      uint32_t length, SectionFailFunction fail) {
   if (length == 0) return {};
   if (length > kMaxSectionBytes) {
     Fail(fail, u"The section of " + Decimal(length) + u" bytes is longer than a section can be.");
@@ -43,7 +43,7 @@ std::vector<uint8_t> ReadSectionBytes(sgutil::IStreamBuffer& file, uint32_t posi
   return section;
 }
 
-CSectionBits::CSectionBits(const uint8_t* bytes, uint32_t length, SectionBitsFailFunction fail)
+CSectionBits::CSectionBits(const uint8_t* bytes, uint32_t length, SectionFailFunction fail)
     : m_bytes(bytes), m_length(uint64_t{length} * 8), m_fail(fail) {}
 
 void CSectionBits::Seek(uint64_t position) {

@@ -13,21 +13,27 @@
 
 namespace ure::internal {
 
+// The count bits (below 32) of value from bit first on: the fields of a
+// record read whole into a 32-bit head.
+constexpr uint32_t BitField(uint32_t value, uint32_t first, uint32_t count) {
+  return (value >> first) & ((uint32_t{1} << count) - 1);
+}
+
 // Throws the section decoder's format exception with the text.
-using SectionBitsFailFunction = void (*)(const std::u16string& what);
+using SectionFailFunction = void (*)(const std::u16string& what);
 
 // The length bytes of the file from the position on. Empty for a length of
 // 0. A section that does not lie inside the file, that the buffer delivers
 // short, or whose bits could not be counted in 32 bits fails.
 std::vector<uint8_t> ReadSectionBytes(sgutil::IStreamBuffer& file, uint32_t position,
-                                      uint32_t length, SectionBitsFailFunction fail);
+                                      uint32_t length, SectionFailFunction fail);
 
 class CSectionBits {
  public:
   // Over bytes that the caller keeps alive and unchanged; at most 2^28 - 1
   // of them (ReadSectionBytes refuses more).
-  CSectionBits(const uint8_t* bytes, uint32_t length, SectionBitsFailFunction fail);
-  CSectionBits(const std::vector<uint8_t>& bytes, SectionBitsFailFunction fail)
+  CSectionBits(const uint8_t* bytes, uint32_t length, SectionFailFunction fail);
+  CSectionBits(const std::vector<uint8_t>& bytes, SectionFailFunction fail)
       : CSectionBits(bytes.data(), static_cast<uint32_t>(bytes.size()), fail) {}
 
   uint64_t GetPosition() const { return m_position; }
@@ -54,7 +60,7 @@ class CSectionBits {
   const uint8_t* m_bytes;
   uint64_t m_length;
   uint64_t m_position = 0;
-  SectionBitsFailFunction m_fail;
+  SectionFailFunction m_fail;
 };
 
 }  // namespace ure::internal
