@@ -1,22 +1,30 @@
 // Reads any bytes as a FENK document, with its header and without, through
 // the document stream and every area reader: the text, the language and
-// level, both paragraph tables, the edit history, the string data and the
-// rulers. A document that opens is then edited (an area replaced, a string
-// entry and a title set) and flushed; it must open again afterwards. The
+// level, both paragraph tables, the edit history, the string data, the
+// rulers, the editor styles, the automarkup table (asked for replacements
+// at the ends of the document's own text) and the page layout. A document
+// that opens is then edited (an area replaced, a string entry, a title and
+// the page layout changed) and flushed; it must open again afterwards. The
 // same bytes are also parsed as string data in the text form. Bad data must
 // end in an exception of the family, never in a crash or a hang.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "fenkbase/documentautomarkup.h"
 #include "fenkbase/documentehistory.h"
 #include "fenkbase/documenteparagraph.h"
 #include "fenkbase/documentrulers.h"
 #include "fenkbase/documentstream.h"
 #include "fenkbase/documentstringdata.h"
+#include "fenkbase/documentstyleparser.h"
+#include "fenkbase/pagelayoutstyleinfo.h"
+#include "fenkbase/scriptcodequeries.h"
 #include "sgutil/exception.h"
 #include "sgutil/memstream.h"
 
@@ -28,6 +36,14 @@ using CStream = fenk::TDocumentStream<fenk::IDocumentStream>;
 constexpr uint32_t kMaxItems = 512;
 
 volatile uint32_t g_sink = 0;
+
+// Gives the automarkup rules diacritics and numeric codes to match.
+class CFuzzScripts : public fenk::IScriptCodeQueries {
+ public:
+  uint32_t GetScriptCount() override { return 44; }
+  bool IsDiacritic(char16_t code) override { return code >= 0x0300 && code <= 0x030F; }
+  bool IsNumericCode(char16_t code) override { return code >= 0x0030 && code <= 0x0039; }
+};
 
 template <class Read>
 void Try(Read&& read) {
@@ -48,6 +64,53 @@ void ReadParagraphs(fenk::IDocumentEParagraph& table, uint32_t textLength) {
   }
   for (uint32_t position = 0; position <= textLength; position += textLength / 7 + 1) {
     Try([&] { g_sink = g_sink + table.FindParagraph(position); });
+  }
+}
+
+void ReadStyles(CStream& stream) {
+  g_sink = g_sink + stream.GetStyleCount();
+  for (int32_t number = 0; number <= fenk::kLastParagraphStyleNumber; ++number) {
+    if (!stream.HasStyle(number)) continue;
+    const fenk::CDocumentStyleData& data = stream.GetStyle(number).GetStyleData();
+    g_sink = g_sink + static_cast<uint32_t>(data.Get(fenk::EStyleValue::Value02)) +
+             data.HasFontScriptMap();
+  }
+  for (auto style = stream.BeginStyles(); style != stream.EndStyles(); ++style) {
+    g_sink = g_sink + static_cast<uint32_t>(style->GetStyleData().GetStyleNumber());
+  }
+}
+
+// Asks for a replacement at every end of the first codes of the text, with
+// the plain text made by the table and, once, given as the text itself.
+void ReadAutomarkup(CStream& stream) {
+  fenk::IDocumentAutomarkup& table = stream.GetAutomarkup();
+  g_sink = g_sink + table.GetHeaderWord16() + table.GetHeaderWord17() + table.GetHeaderWord19();
+  std::vector<char16_t> text(std::min<uint32_t>(stream.GetLength() / 2, 48));
+  stream.SeekToBegin();
+  stream.Read(reinterpret_cast<char*>(text.data()), static_cast<uint32_t>(2 * text.size()));
+  for (uint32_t end = 0; end <= text.size(); ++end) {
+    uint32_t replaced = 0;
+    fenk::CFENKString replacement;
+    if (table.FindReplacement(text.data(), end, nullptr, 0, replaced, replacement)) {
+      g_sink = g_sink + replaced + static_cast<uint32_t>(replacement.size());
+    }
+  }
+  uint32_t replaced = 0;
+  fenk::CFENKString replacement;
+  const auto length = static_cast<uint32_t>(text.size());
+  g_sink = g_sink + table.FindReplacement(text.data(), length, text.data(), length, replaced,
+                                          replacement);
+  table.ResetNumbering();
+}
+
+void ReadPageLayout(fenk::IPageLayoutStyleInfo& layout) {
+  g_sink = g_sink + layout.GetCutOffLength() + layout.GetCutOffThickness() +
+           layout.GetScriptNumber() + layout.GetUsedScriptCount();
+  for (uint32_t number = 0; number < fenk::IPageLayoutStyleInfo::kStyleIdCount; ++number) {
+    const auto style = layout.GetStyle(number);
+    if (style == nullptr) continue;
+    g_sink = g_sink + style->GetFontSet()->GetTypeface(0, 0) +
+             static_cast<uint32_t>(style->GetFontSet()->GetName().size());
   }
 }
 
@@ -74,6 +137,9 @@ void ReadEverything(CStream& stream) {
     }
   });
   Try([&] { g_sink = g_sink + stream.GetRulers().GetWord10(); });
+  Try([&] { ReadStyles(stream); });
+  Try([&] { ReadAutomarkup(stream); });
+  Try([&] { ReadPageLayout(*stream.GetPageLayoutStyleInfo()); });
 }
 
 void Edit(CStream& stream) {
@@ -83,6 +149,12 @@ void Edit(CStream& stream) {
   Try([&] { stream.GetStringData().SetEntry(3, u"\x0800\x08FC\xFB68"); });
   Try([&] { stream.GetEditHistory().SetTitle(u"\x0801"); });
   stream.SetLanguage(7);
+  // Saved as the stream closes, when the page layout loaded.
+  Try([&] {
+    fenk::IPageLayoutStyleInfo& layout = *stream.GetPageLayoutStyleInfo();
+    layout.SetCutOffLength(layout.GetCutOffLength() == 0 ? 5 : 0);
+    layout.MoveScript(2, 5);
+  });
   stream.Seek(0, sgutil::kSeekFromEnd);
   stream.Write("\x6A\xFB", 2);
   Try([&] { stream.Flush(); });
@@ -119,6 +191,8 @@ void FuzzStringDataText(const uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size > (1u << 20)) return 0;
+  static CFuzzScripts scripts;
+  fenk::SetScriptCodeQueries(&scripts);
   FuzzDocument(data, size, true);
   FuzzDocument(data, size, false);
   FuzzStringDataText(data, size);

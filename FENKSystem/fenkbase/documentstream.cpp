@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/documentstyleparser.h"
 #include "fenkbase/internal/writeback.h"
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/internal/streamposition.h"
@@ -60,11 +61,13 @@ TDocumentStream<Interface>::~TDocumentStream() {
   // The area objects commit what is pending as they go, so the flush after
   // them rewrites the lengths of every area they replaced.
   m_stringData.reset();
+  m_automarkup.reset();
   m_editHistory.reset();
   m_paragraphsOfArea0.reset();
   m_paragraphsOfArea3.reset();
   m_rulers.reset();
   m_modificationTable.reset();
+  ReleasePageLayout();
   internal::WriteBackQuietly(u"the document", [this] { WriteBack(); });
 }
 
@@ -368,6 +371,43 @@ template <class Interface>
 IDocumentModificationTable& TDocumentStream<Interface>::GetModificationTable() {
   if (!m_modificationTable) m_modificationTable = std::make_unique<CDocumentModificationTable>();
   return *m_modificationTable;
+}
+
+template <class Interface>
+IDocumentAutomarkup& TDocumentStream<Interface>::GetAutomarkup() {
+  if (!m_automarkup) m_automarkup = std::make_unique<CDocumentAutomarkup>(*this);
+  return *m_automarkup;
+}
+
+template <class Interface>
+sgutil::TMngPointer<IPageLayoutStyleInfo> TDocumentStream<Interface>::GetPageLayoutStyleInfo() {
+  if (m_pageLayoutStyleInfo == nullptr) {
+    m_pageLayoutStyleInfo.Reset(new CPageLayoutStyleInfo(*this, false));
+  }
+  return m_pageLayoutStyleInfo;
+}
+
+template <class Interface>
+void TDocumentStream<Interface>::ReleasePageLayout() {
+  if (m_pageLayoutStyleInfo == nullptr) return;
+  // Saved here, not by its destructor, since other holders may keep it
+  // after the stream is gone; then it must no longer reach the areas.
+  internal::WriteBackQuietly(u"the page layout", [this] {
+    if (m_pageLayoutStyleInfo->IsModified()) m_pageLayoutStyleInfo->Save();
+  });
+  m_pageLayoutStyleInfo->DetachAreas();
+  m_pageLayoutStyleInfo.Release();
+}
+
+template <class Interface>
+void TDocumentStream<Interface>::LoadStyles(std::vector<CDocumentStyle>& styles,
+                                            std::vector<int32_t>& map) {
+  const CAreaInformation& editorStyles = m_areas[kEditorStylesArea];
+  const CAreaInformation& extension = m_areas[kEditorStyleExtensionArea];
+  if (editorStyles.GetLength() == 0) return;
+  const uint32_t fallbackSize = extension.GetLength() == 0 ? GetRulers().GetWord10() : 0;
+  ParseEditorStyles(m_storage, editorStyles.GetOffset(), editorStyles.GetLength(),
+                    extension.GetOffset(), extension.GetLength(), fallbackSize, styles, map);
 }
 
 template <class Interface>

@@ -15,12 +15,15 @@
 // shifts the recorded offsets; Flush then rewrites the area commands and
 // the header, only for what changed.
 //
+// The stream is also the document's style information (fenkbase/styleimpl.h):
+// the paragraph styles of its editor styles areas, parsed on first need.
+//
 // Flush first commits the pending changes of the string data and the edit
 // history, then rewrites what changed, and reports the first failure after
 // all of it. The destructor releases the area objects (which commit what
-// is pending) and flushes; there a failure is traced, not thrown, so
-// callers that must know flush before. A stream opened without its header
-// never writes one.
+// is pending), saves a modified page layout and flushes; there a failure
+// is traced, not thrown, so callers that must know flush (and save the page
+// layout) before. A stream opened without its header never writes one.
 //
 // Every length and offset read from the document is checked against the
 // storage: a document that does not fit it throws
@@ -31,7 +34,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "fenkbase/documentautomarkup.h"
 #include "fenkbase/documentehistory.h"
 #include "fenkbase/documenteparagraph.h"
 #include "fenkbase/documentmodificationtable.h"
@@ -40,6 +45,8 @@
 #include "fenkbase/fenkheader.h"
 #include "fenkbase/idocumentareamanager.h"
 #include "fenkbase/idocumentstream.h"
+#include "fenkbase/pagelayoutstyleinfo.h"
+#include "fenkbase/styleimpl.h"
 #include "sgutil/exception.h"
 #include "sgutil/istream.h"
 #include "sgutil/mngpointer.h"
@@ -78,7 +85,9 @@ class CAreaInformation {
 };
 
 template <class Interface>
-class TDocumentStream : public Interface, public IDocumentAreaManager {
+class TDocumentStream : public Interface,
+                        public CDocumentStyleInfoImpl,
+                        public IDocumentAreaManager {
  public:
   // The area start of a stand-alone document, right after its header.
   static constexpr uint32_t kStandAloneAreaStart = CFENKHeader::kSize;
@@ -129,10 +138,12 @@ class TDocumentStream : public Interface, public IDocumentAreaManager {
   IDocumentEParagraph& GetParagraphsOfArea3() override;
   IDocumentEHistory& GetEditHistory() override;
   IDocumentStringData& GetStringData() override;
+  IDocumentAutomarkup& GetAutomarkup() override;
   IDocumentModificationTable& GetModificationTable() override;
   void SetLanguage(uint16_t language) override;
   bool Reduce() override;
   void SetLevel(int32_t level) override;
+  sgutil::TMngPointer<IPageLayoutStyleInfo> GetPageLayoutStyleInfo() override;
 
   // The rulers (area 10), made on first request and owned by the stream.
   IDocumentRulers& GetRulers();
@@ -145,6 +156,11 @@ class TDocumentStream : public Interface, public IDocumentAreaManager {
   void CopyAreaTo(sgutil::TIWStream<char>& destination, uint32_t area) override;
   uint32_t ReadArea(void* buffer, uint32_t byteCount, uint32_t offset, uint32_t area) override;
 
+ protected:
+  // The editor styles of areas 11 and 13, falling back on the rulers' size
+  // without area 13.
+  void LoadStyles(std::vector<CDocumentStyle>& styles, std::vector<int32_t>& map) override;
+
  private:
   void Open(bool readHeader, int64_t endPosition);
   uint32_t TextStart() const { return m_areas[kDocumentTextArea].GetOffset(); }
@@ -155,6 +171,9 @@ class TDocumentStream : public Interface, public IDocumentAreaManager {
   // Rewrites the changed area lengths and the header, and flushes the
   // storage, when anything changed.
   void WriteBack();
+  // Saves a modified page layout, detaches it from the areas and drops the
+  // stream's reference.
+  void ReleasePageLayout();
 
   sgutil::TMngPointer<sgutil::TIStream<char>> m_sharedStorage;
   sgutil::TIStream<char>& m_storage;
@@ -173,6 +192,8 @@ class TDocumentStream : public Interface, public IDocumentAreaManager {
   std::unique_ptr<CDocumentEParagraph> m_paragraphsOfArea3;
   std::unique_ptr<CDocumentRulers> m_rulers;
   std::unique_ptr<CDocumentModificationTable> m_modificationTable;
+  std::unique_ptr<CDocumentAutomarkup> m_automarkup;
+  sgutil::TMngPointer<CPageLayoutStyleInfo> m_pageLayoutStyleInfo;
 };
 
 extern template class TDocumentStream<IDocumentStream>;

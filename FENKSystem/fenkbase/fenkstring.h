@@ -65,6 +65,13 @@ constexpr bool IsWhiteSpaceCode(char16_t code) {
   return (code >= 0xFB57 && code <= 0xFB62) || code == 0xFB6B || code == 0xFB6C;
 }
 
+// The blank codes and FB64, FB68 (the line end), FB6A (the end code) and
+// FB93.
+constexpr bool IsBlankCode(char16_t code) {
+  return IsWhiteSpaceCode(code) || code == 0xFB64 || code == 0xFB68 || code == 0xFB6A ||
+         code == 0xFB93;
+}
+
 // The attribute markers FB53, FB55, FB56 and FBD2-FBDA (FB54 is none).
 constexpr bool IsCodeGroupFB(char16_t code) {
   return code == 0xFB53 || code == 0xFB55 || code == 0xFB56 || (code >= 0xFBD2 && code <= 0xFBDA);

@@ -14,13 +14,16 @@
 #include <cstdint>
 
 #include "sgutil/istream.h"
+#include "sgutil/mngpointer.h"
 
 namespace fenk {
 
+class IDocumentAutomarkup;
 class IDocumentEHistory;
 class IDocumentEParagraph;
 class IDocumentModificationTable;
 class IDocumentStringData;
+class IPageLayoutStyleInfo;
 
 class IRDocumentStream : public virtual sgutil::TIRStream<char> {
  public:
@@ -33,6 +36,7 @@ class IRDocumentStream : public virtual sgutil::TIRStream<char> {
   virtual IDocumentEParagraph& GetParagraphsOfArea3() = 0;
   virtual IDocumentEHistory& GetEditHistory() = 0;
   virtual IDocumentStringData& GetStringData() = 0;
+  virtual IDocumentAutomarkup& GetAutomarkup() = 0;
   virtual IDocumentModificationTable& GetModificationTable() = 0;
 };
 
@@ -47,6 +51,10 @@ class IDocumentStream : public virtual sgutil::TIStream<char>, public virtual IR
   virtual bool Reduce() = 0;
   // Sets the header's level; nothing for a stream without header.
   virtual void SetLevel(int32_t level) = 0;
+  // The page layout (areas 16 to 18), made on first request and shared.
+  // When the stream is destroyed it saves the page layout if modified; from
+  // then on the page layout no longer reaches the document.
+  virtual sgutil::TMngPointer<IPageLayoutStyleInfo> GetPageLayoutStyleInfo() = 0;
 };
 
 }  // namespace fenk

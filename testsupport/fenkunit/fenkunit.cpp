@@ -117,6 +117,16 @@ std::u16string CFENKUnit::GetTempFolder() const {
   return platform::FromNativePath((m_root / "tmp").string());
 }
 
+std::vector<std::string> CFENKUnit::GetTempFileNames() const {
+  std::vector<std::string> names;
+  const std::filesystem::path folder = m_root / "tmp";
+  if (!std::filesystem::exists(folder)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
 std::u16string CFENKUnit::GetApplicationDataFolder() const {
   return platform::FromNativePath((m_root / "data").string());
 }

@@ -74,6 +74,8 @@ class CFENKUnit {
   // folder (XDG_DATA_HOME), neither with a trailing backslash.
   std::u16string GetTempFolder() const;
   std::u16string GetApplicationDataFolder() const;
+  // The names of the files in the temporary folder, in no order.
+  std::vector<std::string> GetTempFileNames() const;
 
   // A folder below the unit's folder (relative, backslashes or slashes),
   // made with its parents when missing.

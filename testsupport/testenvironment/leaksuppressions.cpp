@@ -7,9 +7,13 @@
 // it takes from GLib in the same function or in a destructor.
 // GStreamer's plug-in scan loads the SRT library, whose start-up sometimes
 // leaves a block that nothing frees; it is system code, not ours.
+// Fontconfig, under the private fonts, keeps blocks of its process-wide
+// configuration that the checker cannot see referenced; it is never freed
+// before exit.
 // The checker calls this function by its name.
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libglib-2.0.so\n"
-         "leak:libsrt-gnutls.so\n";
+         "leak:libsrt-gnutls.so\n"
+         "leak:libfontconfig.so\n";
 }

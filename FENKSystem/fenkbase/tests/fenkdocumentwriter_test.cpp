@@ -6,7 +6,9 @@
 #include <string>
 
 #include "fenkdocument/areabuilders.h"
+#include "fenkdocument/automarkupbuilder.h"
 #include "fenkdocument/documentwriter.h"
+#include "fenkdocument/stylebuilders.h"
 
 namespace {
 
@@ -111,6 +113,112 @@ TEST(FENKDocumentWriter, LaysOutEditHistoryAndRulers) {
   const std::string rulers = Rulers({{10, 0x1234}});
   EXPECT_EQ(rulers.size(), 108u);
   EXPECT_EQ(U16At(rulers, 10), 0x1234u);
+}
+
+TEST(FENKDocumentWriter, LaysOutStyleAreas) {
+  // Count, version, then 110-byte records: the style number at 0 and each
+  // field at its offset.
+  const std::string styles = StyleArea({{26, {{2, 130}, {64, 0xFFFD}}}, {27}}, 1, 5);
+  ASSERT_EQ(styles.size(), 4u + 2 * 110);
+  EXPECT_EQ(U16At(styles, 0), 5u);
+  EXPECT_EQ(U16At(styles, 2), 1u);
+  EXPECT_EQ(U16At(styles, 4), 26u);
+  EXPECT_EQ(U16At(styles, 4 + 2), 130u);
+  EXPECT_EQ(U16At(styles, 4 + 64), 0xFFFDu);
+  EXPECT_EQ(U16At(styles, 4 + 110), 27u);
+
+  // u32 version and count, 200 bytes, then 408-byte records: the colour at
+  // 4 to 6, the typeface of (script s, attribute a) at 8 + 2 × (4s + a).
+  const std::string extension =
+      EditorStyleExtension({{.red = 1, .green = 2, .blue = 3, .typefaces = {{{5, 2}, 77}}}});
+  ASSERT_EQ(extension.size(), 208u + 408);
+  EXPECT_EQ(U32At(extension, 0), 1u);
+  EXPECT_EQ(U32At(extension, 4), 1u);
+  EXPECT_EQ(extension.substr(208 + 4, 3), "\x01\x02\x03");
+  EXPECT_EQ(U16At(extension, 208 + 8 + 2 * 22), 77u);
+
+  EXPECT_EQ(PageLayoutSettings(300, 4, 5, 6),
+            std::string("\x02\0\0\0\0\0\x2C\x01\x04\0\x05\0\x06\0\0\0\0\0", 18));
+}
+
+TEST(FENKDocumentWriter, LaysOutCompositionTypefaces) {
+  SCompositionTypefaces typefaces{.scriptNumber = 9, .fontAttribute = 2, .slotCount = 1};
+  typefaces.order[0] = 7;
+  typefaces.slots = {{4, 0}};
+  typefaces.fontSets = {{.styleNumber = 27,
+                         .name = "Body",
+                         .nameFlag = true,
+                         .typefaceNames = {"", "Italic"},
+                         .values = {11, -1, 12, -1}}};
+  const std::string area = CompositionTypefaces(typefaces);
+  ASSERT_EQ(area.size(), 110u + 66 + 8);
+  EXPECT_EQ(U16At(area, 0), 1u);
+  EXPECT_EQ(U16At(area, 2), 3u);
+  // Script order from 4, bytes 44 to 49 written as themselves.
+  EXPECT_EQ(static_cast<unsigned char>(area[4]), 7);
+  EXPECT_EQ(static_cast<unsigned char>(area[4 + 45]), 45);
+  // Slot table from 54, 0xFF for scripts without a slot.
+  EXPECT_EQ(static_cast<unsigned char>(area[54 + 4]), 0);
+  EXPECT_EQ(static_cast<unsigned char>(area[54 + 5]), 0xFF);
+  EXPECT_EQ(area.substr(104, 6), std::string("\x09\x02\x01\0\0\0", 6));
+  // The record: number, name field (11 bytes and the length), name flag (0
+  // when set), then per attribute a name field and a flag.
+  EXPECT_EQ(static_cast<unsigned char>(area[110]), 27);
+  EXPECT_EQ(area.substr(111, 12), std::string("Body\0\0\0\0\0\0\0\x04", 12));
+  EXPECT_EQ(area[123], '\0');
+  EXPECT_EQ(area.substr(124 + 13, 12), std::string("Italic\0\0\0\0\0\x06", 12));
+  EXPECT_EQ(area[124 + 12], '\1');
+  EXPECT_EQ(U16At(area, 176), 11u);
+  EXPECT_EQ(U16At(area, 178), 0xFFFFu);
+}
+
+TEST(FENKDocumentWriter, LaysOutAutomarkupTables) {
+  const SAutomarkup table{
+      .flags = 0x80,
+      .word16 = 16,
+      .word17 = 17,
+      .word19 = 19,
+      .groups =
+          {{.key = 0xE000, .items = u"ab", .pairs = {{0x301, 2}}, .value = 1, .flagged = true}},
+      .rules = {{.kind = 2,
+                 .hashKey = 0x12345,
+                 .flags = 0x60,
+                 .pattern = u"p",
+                 .replacement = u"rs",
+                 .context = u"c",
+                 .checkLength = 1,
+                 .checkOffset = 0}}};
+  const std::string area = Automarkup(table);
+  EXPECT_EQ(U16At(area, 0), 16000u);
+  EXPECT_EQ(U16At(area, 24), 0x80u);
+  EXPECT_EQ(U16At(area, 32), 16u);
+  EXPECT_EQ(U16At(area, 34), 17u);
+  EXPECT_EQ(U16At(area, 38), 19u);
+  EXPECT_EQ(U16At(area, 44), 1u);
+  EXPECT_EQ(U16At(area, 46), 1u);
+  // Keys from 70, 16-byte descriptors (items at 4, pairs at 10, value at
+  // 12, flag at 14), then each group's items and pairs.
+  EXPECT_EQ(U16At(area, 70), 0xE000u);
+  EXPECT_EQ(U16At(area, 72 + 4), 2u);
+  EXPECT_EQ(U16At(area, 72 + 10), 1u);
+  EXPECT_EQ(U16At(area, 72 + 12), 1u);
+  EXPECT_EQ(U16At(area, 72 + 14), 1u);
+  EXPECT_EQ(area.substr(88, 8), std::string("a\0b\0\x01\x03\x02\0", 8));
+  // The rule: kind, hash key, length word t (8 + 2t bytes in all), flags,
+  // replacement length, P, C, K and O, then pattern, replacement, context.
+  const uint32_t rule = AutomarkupRuleOffset(table, 0);
+  EXPECT_EQ(rule, 96u);
+  EXPECT_EQ(U16At(area, rule), 2u);
+  EXPECT_EQ(U32At(area, rule + 2), 0x12345u);
+  EXPECT_EQ(8 + 2 * U16At(area, rule + 6), area.size() - rule);
+  EXPECT_EQ(static_cast<unsigned char>(area[rule + 8]), 0x60);
+  EXPECT_EQ(U16At(area, rule + 12), 2u);
+  EXPECT_EQ(area.substr(rule + 14, 4), std::string("\x01\x01\x01\0", 4));
+  EXPECT_EQ(area.substr(rule + 18), std::string("p\0r\0s\0c\0", 8));
+
+  EXPECT_EQ(AutomarkupHashKey(1, u"xa"), u'a');
+  EXPECT_EQ(AutomarkupHashKey(2, u"xa"), uint32_t{u'x'} * 65536 + u'a');
+  EXPECT_EQ(AutomarkupHashKey(32, u"wxya"), (uint32_t{u'w'} * 50021) % 65536);
 }
 
 }  // namespace

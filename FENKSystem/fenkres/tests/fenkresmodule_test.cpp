@@ -1,37 +1,64 @@
-// The built-in module "fenkres" as the resource services meet it.
+// The built-in module "fenkres" as the resource services meet it, and the
+// Unicode conversion tables it serves from a unit's files.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
-#include "sgres/sgres.h"
+#include "fenkbase/resourcetables.h"
+#include "fenkres/tests/fenkrestestutil.h"
+#include "sgres/resourcemanagerexceptions.h"
 #include "sgutil/dynamicmoduleloader.h"
 #include "sgutil/moduleprotocol.h"
-#include "sgutil/sessionmanager.h"
 
+namespace fenkres::testing {
 namespace {
 
-sgutil::CSession* TestSession() {
-  return sgutil::CSessionManager::GetInstance().GetSession(u"fenkres tests");
-}
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
-class CCountingCallbacks : public sgres::IEnumerateResourceManagerFontSupplierCallback,
-                           public sgres::IEnumerateResourceManagerTableSupplierCallback,
-                           public sgres::IEnumerateResourceManagerAssociationCallback {
+class CRecordingCallbacks : public sgres::IEnumerateResourceManagerFontSupplierCallback,
+                            public sgres::IEnumerateResourceManagerTableSupplierCallback,
+                            public sgres::IEnumerateResourceManagerAssociationCallback {
  public:
-  void AddFontSupplier(const std::u16string&,
-                       const sgutil::TMngPointer<sgres::IFontResourceSupplier>&, bool) override {
-    ++m_calls;
+  void AddFontSupplier(const std::u16string& name,
+                       const sgutil::TMngPointer<sgres::IFontResourceSupplier>& supplier,
+                       bool skipExisting) override {
+    EXPECT_TRUE(skipExisting);
+    EXPECT_NE(supplier.Get(), nullptr);
+    fonts.push_back(Utf8(name));
   }
-  void AddTableSupplier(const std::u16string&,
-                        const sgutil::TMngPointer<sgres::ITableResourceSupplier>&, int32_t,
-                        bool) override {
-    ++m_calls;
+  void AddTableSupplier(const std::u16string& name,
+                        const sgutil::TMngPointer<sgres::ITableResourceSupplier>& supplier,
+                        int32_t kind, bool skipExisting) override {
+    EXPECT_TRUE(skipExisting);
+    EXPECT_NE(supplier.Get(), nullptr);
+    tables.push_back(Utf8(name) + " " + std::to_string(kind));
   }
-  void AddAssociation(const std::u16string&, const std::u16string&, bool) override { ++m_calls; }
-  int m_calls = 0;
+  void AddAssociation(const std::u16string& key, const std::u16string& supplier,
+                      bool skipExisting) override {
+    EXPECT_TRUE(skipExisting);
+    associations.push_back(Utf8(key) + " -> " + Utf8(supplier));
+  }
+  std::vector<std::string> fonts;
+  std::vector<std::string> tables;
+  std::vector<std::string> associations;
 };
+
+void Enumerate(CRecordingCallbacks& callbacks) {
+  sgutil::CDynamicModuleLoader module(u"fenkres");
+  reinterpret_cast<sgres::FEnumerateResourceManagerFontSuppliers>(
+      module.GetProcedure(u"EnumerateResourceManagerFontSuppliers"))(TestSession(), &callbacks);
+  reinterpret_cast<sgres::FEnumerateResourceManagerTableSuppliers>(
+      module.GetProcedure(u"EnumerateResourceManagerTableSuppliers"))(TestSession(), &callbacks);
+  reinterpret_cast<sgres::FEnumerateResourceManagerAssociations>(
+      module.GetProcedure(u"EnumerateResourceManagerAssociations"))(TestSession(), &callbacks);
+}
 
 TEST(FenkresModule, IsAResourceModuleOfTheVersionThatAcceptsThePlatform) {
   sgutil::CDynamicModuleLoader module(u"fenkres");
@@ -47,22 +74,116 @@ TEST(FenkresModule, IsAResourceModuleOfTheVersionThatAcceptsThePlatform) {
   EXPECT_EQ(isCompatible(3, 4), 0);
 }
 
-TEST(FenkresModule, HandsOverNothingWithoutAFenkConfiguration) {
-  sgutil::CDynamicModuleLoader module(u"fenkres");
-  CCountingCallbacks callbacks;
-  reinterpret_cast<sgres::FEnumerateResourceManagerFontSuppliers>(
-      module.GetProcedure(u"EnumerateResourceManagerFontSuppliers"))(TestSession(), &callbacks);
-  reinterpret_cast<sgres::FEnumerateResourceManagerTableSuppliers>(
-      module.GetProcedure(u"EnumerateResourceManagerTableSuppliers"))(TestSession(), &callbacks);
-  reinterpret_cast<sgres::FEnumerateResourceManagerAssociations>(
-      module.GetProcedure(u"EnumerateResourceManagerAssociations"))(TestSession(), &callbacks);
-  EXPECT_EQ(callbacks.m_calls, 0);
+TEST_F(CResourceUnit, ModuleHandsOverItsSuppliersAndTheSessionsKeys) {
+  CRecordingCallbacks withoutKeys;
+  Enumerate(withoutKeys);
+  EXPECT_THAT(withoutKeys.fonts, ElementsAre("FENKFontSupplier", "FENKCompoundFontSupplier"));
+  EXPECT_THAT(withoutKeys.tables,
+              ElementsAre("FENKUnicodeConversionTableSupplier 0",
+                          "RuntimeFENKUnicodeConversionTableSupplier 0",
+                          "FENKScriptDefaultFontTableSupplier 1",
+                          "FENKUnicodeSubstituteCharTableSupplier 2",
+                          "FENKCodePageConversionTableSupplier 3",
+                          "FENKCodePageSubstituteCharTableSupplier 4"));
+  EXPECT_THAT(withoutKeys.associations, IsEmpty());
+
+  WriteSession({}, {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u""},
+                    {u"SCRIPT_DEFAULT_FONT", u"", u"FONTS.DAT"}},
+               {{u"FONT_TTF", u"FENKCompoundFontSupplier", u"C:\\fonts.dac"}});
+  CRecordingCallbacks withKeys;
+  Enumerate(withKeys);
+  EXPECT_THAT(withKeys.associations,
+              UnorderedElementsAre("UNICODE_CONVERSION -> FENKUnicodeConversionTableSupplier",
+                                   "SCRIPT_DEFAULT_FONT -> ",
+                                   "FONT_TTF -> FENKCompoundFontSupplier"));
 }
 
-TEST(FenkresModule, StartsTheResourceServicesOfASession) {
-  ASSERT_TRUE(sgres::InitializeResourceServices(u"", TestSession()));
-  EXPECT_EQ(sgres::GetResourceManager(TestSession())->GetSession(), TestSession());
-  EXPECT_TRUE(sgres::ReleaseResourceServices(TestSession()));
+// The first units of a served table as a string.
+std::string Prefix(const void* table, std::size_t length) {
+  return std::string(static_cast<const char*>(table), length);
+}
+
+TEST_F(CResourceUnit, UnicodeConversionTablesAreMappedFromTheConversionFolder) {
+  const std::string m2u = "m2u: a stored FENK-to-Unicode table";
+  const std::string u2m = "u2m: a stored Unicode-to-FENK table";
+  File("conversion/m2u.dat", m2u);
+  File("conversion/u2m.dat", u2m);
+  File("conversion/greek.dat", "greek table");
+  WriteSession({{u"CONVERSION", u"FENKFileCreator (Single)", Folder("conversion")}},
+               {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u""},
+                {u"GREEK_CONVERSION", u"FENKUnicodeConversionTableSupplier", u" ; greek.dat "}});
+  StartServices();
+
+  const void* fenkToUnicode =
+      Resources().GetTable(u"UNICODE_CONVERSION", u"FENKToUnicodeBinaryConversionTable");
+  EXPECT_EQ(Prefix(fenkToUnicode, m2u.size()), m2u);
+  EXPECT_EQ(Prefix(Resources().GetTable(u"UNICODE_CONVERSION", u"UnicodeToFENKBinaryConversionTable"),
+                   u2m.size()),
+            u2m);
+  // Mapped once: the same bytes on every request.
+  EXPECT_EQ(Resources().GetTable(u"UNICODE_CONVERSION", u"FENKToUnicodeBinaryConversionTable"),
+            fenkToUnicode);
+  for (const char16_t* extra :
+       {u"FENKToUnicodeExtraConversionTable", u"UnicodeToFENKExtraConversionTable"}) {
+    const auto* block = static_cast<const uint16_t*>(Resources().GetTable(u"UNICODE_CONVERSION", extra));
+    EXPECT_EQ(block[1], 0) << "no override: a block that stands for no table";
+  }
+
+  // A "Value" of an empty override and one file: that file one way, the
+  // default the other. One supplier serves every key associated with it
+  // and maps each direction once, so a new one is needed.
+  StopServices();
+  StartServices();
+  EXPECT_EQ(Prefix(Resources().GetTable(u"GREEK_CONVERSION", u"FENKToUnicodeBinaryConversionTable"), 11),
+            "greek table");
+  EXPECT_EQ(Prefix(Resources().GetTable(u"GREEK_CONVERSION", u"UnicodeToFENKBinaryConversionTable"),
+                   u2m.size()),
+            u2m);
+
+  EXPECT_EQ(MessageOf<sgres::CResourceManagerTableUnavailableException>([&] {
+              Resources().GetTable(u"UNICODE_CONVERSION", u"CodePageConversionHeaderTable");
+            }),
+            "This table resource was unavailable: CodePageConversionHeaderTable");
+}
+
+TEST_F(CResourceUnit, UnicodeConversionTableFilesThatCannotBeMapped) {
+  File("conversion/m2u.dat", "");
+  WriteSession({{u"CONVERSION", u"FENKFileCreator (Single)", Folder("conversion")}},
+               {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u""},
+                {u"NO_FILES", u"FENKUnicodeConversionTableSupplier", u";none.dat;none.dat"}});
+  StartServices();
+  // An empty file cannot be mapped; a missing one has no storage.
+  EXPECT_THROW(Resources().GetTable(u"UNICODE_CONVERSION", u"FENKToUnicodeBinaryConversionTable"),
+               std::exception);
+  EXPECT_THROW(Resources().GetTable(u"NO_FILES", u"UnicodeToFENKBinaryConversionTable"),
+               sgdas::CFileStorageNotAvailableException);
+
+  // Without a "CONVERSION" key there is nowhere to look.
+  StopServices();
+  WriteSession({}, {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u""}});
+  StartServices();
+  EXPECT_EQ(MessageOf<sgres::CResourceManagerTableUnavailableException>([&] {
+              Resources().GetTable(u"UNICODE_CONVERSION", u"FENKToUnicodeBinaryConversionTable");
+            }),
+            "This table resource was unavailable: m2u.dat");
+}
+
+TEST_F(CResourceUnit, AConversionOverrideFileIsNotAppliedYetAndSaysSo) {
+  File("conversion/OVERRIDE.TXT", "a keyword file");
+  WriteSession({{u"CONVERSION", u"FENKFileCreator (Single)", Folder("conversion")}},
+               {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u"override.txt"},
+                {u"CODEPAGE_CONVERSION", u"FENKCodePageConversionTableSupplier", u"override.txt"},
+                {u"MISSING", u"FENKCodePageConversionTableSupplier", u"missing.txt"}});
+  StartServices();
+  EXPECT_THROW(Resources().GetTable(u"UNICODE_CONVERSION", u"UnicodeToFENKExtraConversionTable"),
+               sgutil::CNotSupportedException);
+  EXPECT_THROW(Resources().GetTable(u"CODEPAGE_CONVERSION", u"CodePageToFENKExtraConversionTable"),
+               sgutil::CNotSupportedException);
+  // A missing override file is no error: no slot has an extra table.
+  const auto* slots = static_cast<const fenk::ExtraConversionTable*>(
+      Resources().GetTable(u"MISSING", u"FENKToCodePageExtraConversionTable"));
+  for (int slot = 0; slot < fenk::kCodePageSlotCount; ++slot) EXPECT_EQ(slots[slot].Get(), nullptr);
 }
 
 }  // namespace
+}  // namespace fenkres::testing

@@ -1,0 +1,192 @@
+#include "fenkdas/fenkprofilefilestreamcreator.h"
+
+#include <exception>
+
+#include "fenkbase/keylocations.h"
+#include "fenkdas/fenkprofilefilestreamfilestorage.h"
+#include "fenkdas/fileprocessor.h"
+#include "fenkdas/internal/daskeylocations.h"
+#include "sgdas/filestreambuffercreator.h"
+#include "sgdas/redirector.h"
+#include "sgutil/filestreambuffer.h"
+#include "sgutil/filesystem.h"
+#include "sgutil/path.h"
+#include "sgutil/stringutil.h"
+
+namespace fenkdas {
+
+namespace {
+
+using internal::CDASKeyLocations;
+using sgutil::CPath;
+
+// Whether the folder holds the file, readable now.
+auto HoldsFile(const std::u16string& path) {
+  return [&path](const std::u16string& folder) {
+    return fenk::IsReadableFile(CPath::Combine(folder, path));
+  };
+}
+
+bool OpensForWriting(const std::u16string& file) {
+  try {
+    sgutil::CFileStreamBuffer(file, sgutil::kFileStreamWrite).Close();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Writes the whole source as the file, making its folders; the way the
+// file-system creator stores, which never leaves a half-written file.
+bool Store(sgutil::IRStreamBuffer& source, const std::u16string& file) {
+  return sgdas::CFileStreamBufferCreator().StoreStream(source, sgdas::kFileSystemAssociationKey,
+                                                       file);
+}
+
+}  // namespace
+
+CFENKProfileFileStreamBufferCreator::CFENKProfileFileStreamBufferCreator(
+    const sgutil::CSession& session, int32_t mode)
+    : m_session(session), m_mode(mode) {}
+
+bool CFENKProfileFileStreamBufferCreator::GetLocation(const std::u16string& key,
+                                                      std::u16string& location) {
+  CDASKeyLocations locations(m_session, key);
+  const std::optional<std::u16string> found = locations.GetLocation(m_mode, fenk::IsExistingFolder);
+  if (!found) return false;
+  location = *found;
+  return true;
+}
+
+sgutil::TMngPointer<sgutil::IStreamBuffer> CFENKProfileFileStreamBufferCreator::CreateStreamBuffer(
+    const std::u16string& key, const std::u16string& path, uint32_t flags) {
+  CDASKeyLocations locations(m_session, key);
+  const CDASKeyLocations::SFound found = locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
+  if (found.holds) {
+    try {
+      return OpenStreamBuffer(CPath::Combine(*found.location, path), flags);
+    } catch (const sgutil::CException& error) {
+      SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException, error.sgutil::CException::GetMessage());
+    } catch (const std::exception&) {
+      SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException);
+    }
+  }
+  if (found.location) {
+    SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException,
+             CPath::Combine(*found.location, path) + u": This stream buffer is unavailable.");
+  }
+  SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException,
+           key + u": Root path for stream buffer is unavailable.");
+}
+
+bool CFENKProfileFileStreamBufferCreator::Exists(const std::u16string& key,
+                                                 const std::u16string& path) {
+  CDASKeyLocations locations(m_session, key);
+  return locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path)).holds;
+}
+
+bool CFENKProfileFileStreamBufferCreator::StoreStream(sgutil::IRStreamBuffer& source,
+                                                      const std::u16string& key,
+                                                      const std::u16string& path) {
+  CDASKeyLocations locations(m_session, key);
+  if (!locations.GetValue()) return false;
+  if (Store(source, CPath::Combine(*locations.GetValue(), path))) return true;
+  if (m_mode == internal::kSingleMode) return false;
+  std::u16string alternate;
+  while (locations.NextAlternate(fenk::IsExistingFolder, alternate)) {
+    if (Store(source, CPath::Combine(alternate, path))) return true;
+    // Backup mode falls back on one alternate only.
+    if (m_mode == internal::kBackupMode) return false;
+  }
+  return false;
+}
+
+sgutil::TMngPointer<sgdas::IFileStorage> CFENKProfileFileStreamBufferCreator::GetFileStorage(
+    const std::u16string& key, const std::u16string& path, bool mustBePersistable) {
+  CDASKeyLocations locations(m_session, key);
+  const CDASKeyLocations::SFound found = locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
+  if (!found.holds) SG_THROW(sgdas::CFileStorageNotAvailableException);
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  try {
+    storage = sgutil::TMngPointer<sgdas::IFileStorage>(
+        new CFENKProfileFileStreamFileStorage(CPath::Combine(*found.location, path)));
+  } catch (const std::exception&) {
+    SG_THROW(sgdas::CFileStorageNotAvailableException);
+  }
+  if (mustBePersistable && !storage->IsWritable()) {
+    SG_THROW(sgdas::CFileStorageNotPersistableException);
+  }
+  return storage;
+}
+
+bool CFENKProfileFileStreamBufferCreator::IsWritable(const std::u16string& key,
+                                                     const std::u16string& path) {
+  CDASKeyLocations locations(m_session, key);
+  const CDASKeyLocations::SFound found = locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
+  return found.holds && OpensForWriting(CPath::Combine(*found.location, path));
+}
+
+void CFENKProfileFileStreamBufferCreator::MakeRelativePath(const std::u16string& key,
+                                                           const std::u16string& path,
+                                                           std::u16string& relativeKey,
+                                                           std::u16string& relativePath) {
+  std::u16string folder;
+  if (GetLocation(key, folder)) {
+    folder = sgutil::ToUpperSubstring(folder, 0);
+    if (!CPath::HasTrailingBackslash(folder)) folder += u'\\';
+    if (sgutil::ToUpperSubstring(path, 0).starts_with(folder)) {
+      relativeKey = key;
+      relativePath = path.substr(folder.size());
+      return;
+    }
+  }
+  relativeKey = sgdas::kFileSystemAssociationKey;
+  relativePath = path;
+}
+
+void CFENKProfileFileStreamBufferCreator::EnumerateSubKeyNames(
+    const std::u16string& key, const std::u16string& path, sgdas::ISubKeyNameProcessor& processor) {
+  try {
+    CDASKeyLocations locations(m_session, key);
+    std::optional<std::u16string> location = locations.GetValue();
+    if (location && m_mode != internal::kSingleMode && !fenk::IsExistingFolder(*location)) {
+      std::u16string alternate;
+      location = locations.NextAlternate(fenk::IsExistingFolder, alternate)
+                     ? std::optional<std::u16string>(alternate)
+                     : std::nullopt;
+    }
+    if (location) {
+      auto walk = [&](const std::u16string& root) {
+        const std::u16string folder = path.empty() ? root : CPath::Combine(root, path);
+        if (!fenk::IsExistingFolder(folder)) return false;
+        CFileProcessor files(processor);
+        sgutil::EnumerateDirectoryItems(folder, files, u"*.*", sgutil::kDirectoryItemAll);
+        return true;
+      };
+      if (!walk(*location) && m_mode == internal::kMergeMode) {
+        std::u16string alternate;
+        while (locations.NextAlternate(fenk::IsExistingFolder, alternate)) walk(alternate);
+      }
+    }
+  } catch (const sgutil::CException&) {
+    // A folder that cannot be listed ends the enumeration.
+  }
+  processor.EnumerationFinished();
+}
+
+bool CFENKProfileFileStreamBufferCreator::IsPersistable(const std::u16string& key,
+                                                        const std::u16string& path) {
+  return IsWritable(key, path);
+}
+
+bool CFENKProfileFileStreamBufferCreator::GetCriticalFile(const std::u16string& key,
+                                                          const std::u16string& path,
+                                                          sgdas::IFilePathAdder& adder) {
+  CDASKeyLocations locations(m_session, key);
+  const CDASKeyLocations::SFound found = locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
+  if (!found.holds) return false;
+  adder.AddFilePath(CPath::Combine(*found.location, path));
+  return true;
+}
+
+}  // namespace fenkdas

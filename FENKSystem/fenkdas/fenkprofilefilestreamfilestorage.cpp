@@ -1,0 +1,10 @@
+#include "fenkdas/fenkprofilefilestreamfilestorage.h"
+
+#include "sgutil/path.h"
+
+namespace fenkdas {
+
+CFENKProfileFileStreamFileStorage::CFENKProfileFileStreamFileStorage(const std::u16string& path)
+    : sgdas::CFileSystemFileStorage(path, sgutil::CPath::GetShellFileTitle(path), true) {}
+
+}  // namespace fenkdas

@@ -1,0 +1,80 @@
+#include "fenkres/fenkprofileunicodeconversiontablesupplier.h"
+
+#include "fenkbase/namedconstants.h"
+#include "fenkbase/unicodeconversionoverridetables.h"
+#include "fenkres/internal/compiledtables.h"
+#include "fenkres/internal/tablekey.h"
+#include "sgdas/sgdas.h"
+#include "sgutil/stream.h"
+
+namespace fenkres {
+
+namespace {
+
+// The items of the key's "Value": override, FENK-to-Unicode and
+// Unicode-to-FENK file.
+std::u16string Item(const std::vector<std::u16string>& items, std::size_t index) {
+  return index < items.size() ? items[index] : std::u16string();
+}
+
+const void* ExtraOrNone(const fenk::ExtraConversionTable& table) {
+  if (table.Get() != nullptr) return table.Get();
+  return internal::kNoExtraConversionTable;
+}
+
+}  // namespace
+
+CFENKProfileUnicodeConversionTableSupplier::CFENKProfileUnicodeConversionTableSupplier(
+    const sgutil::CSession& session)
+    : m_session(session) {}
+
+const void* CFENKProfileUnicodeConversionTableSupplier::Map(SMappedTable& table,
+                                                           const std::u16string& fileName) {
+  if (table.mapping.Get() == nullptr) {
+    sgutil::CSession session = m_session;
+    sgutil::TMngPointer<sgdas::IFileStorage> storage =
+        sgdas::GetRedirector(&session)->GetFileStorage(fenk::kConversionDASKey, fileName, false);
+    if (storage.Get() == nullptr) internal::ThrowTableUnavailable(fileName);
+    internal::RegisterCriticalFile(m_session, fenk::kConversionDASKey, fileName);
+    table.mapping = sgutil::TMngPointer<sgutil::CMappedFile>(
+        new sgutil::CMappedFile(storage->GetPath(), true));
+    table.storage = storage;
+  }
+  return table.mapping->GetView();
+}
+
+void CFENKProfileUnicodeConversionTableSupplier::LoadOverride(const std::u16string& fileName) {
+  if (m_overrideLoaded) return;
+  if (const auto tables =
+          internal::ReadConversionOverride<fenk::CUnicodeConversionOverrideTables>(m_session, fileName)) {
+    m_fenkToUnicodeExtra = tables->GetFENKToUnicodeTable();
+    m_unicodeToFENKExtra = tables->GetUnicodeToFENKTable();
+  }
+  m_overrideLoaded = true;
+}
+
+const void* CFENKProfileUnicodeConversionTableSupplier::GetTable(const std::u16string& key,
+                                                                 const std::u16string& tableName) {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  const std::vector<std::u16string> items =
+      internal::SplitTableKeyValue(internal::ReadTableKeyValue(m_session, key), u';');
+  if (tableName == fenk::kFENKToUnicodeBinaryConversionTableName) {
+    const std::u16string file = Item(items, 1);
+    return Map(m_fenkToUnicode, file.empty() ? fenk::kFENKToUnicodeTableFileName : file);
+  }
+  if (tableName == fenk::kFENKToUnicodeExtraConversionTableName) {
+    LoadOverride(Item(items, 0));
+    return ExtraOrNone(m_fenkToUnicodeExtra);
+  }
+  if (tableName == fenk::kUnicodeToFENKExtraConversionTableName) {
+    LoadOverride(Item(items, 0));
+    return ExtraOrNone(m_unicodeToFENKExtra);
+  }
+  if (tableName == fenk::kUnicodeToFENKBinaryConversionTableName) {
+    const std::u16string file = Item(items, 2);
+    return Map(m_unicodeToFENK, file.empty() ? fenk::kUnicodeToFENKTableFileName : file);
+  }
+  internal::ThrowTableUnavailable(tableName);
+}
+
+}  // namespace fenkres

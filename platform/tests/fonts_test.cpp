@@ -1,0 +1,72 @@
+#include "platform/fonts.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "childprocess/childprogram.h"
+#include "platform/errors.h"
+#include "platform/filesystem.h"
+#include "testenvironment/temporaryfolder.h"
+
+namespace platform {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::Field;
+
+constexpr char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Whether fontconfig's own lister, a process of its own, sees the file.
+bool AnotherProcessLists(const std::string& file) {
+  childprocess::ChildProgram lister("/usr/bin/fc-list", {":", "file"});
+  EXPECT_TRUE(lister.Started()) << "fc-list is missing (Debian fontconfig)";
+  bool seen = false;
+  for (std::string line = lister.ReadLine(); !line.empty(); line = lister.ReadLine()) {
+    if (line.find(file) != std::string::npos) seen = true;
+  }
+  EXPECT_EQ(lister.Wait(), 0);
+  return seen;
+}
+
+bool Lists(const std::string& file) {
+  for (const SPrivateFontFace& face : ListPrivateFonts()) {
+    if (face.file == file) return true;
+  }
+  return false;
+}
+
+TEST(Fonts, PrivateFontsAreListedForThisProcessUntilRemoved) {
+  testenvironment::CTemporaryFolder folder;
+  ASSERT_TRUE(std::filesystem::exists(kDejaVuSans)) << "Debian fonts-dejavu-core is missing";
+  // Under a name of its own, in Windows form, as the font suppliers hand it
+  // over.
+  std::filesystem::copy_file(kDejaVuSans, folder.Native("Private Face.ttf"));
+  folder.Put("broken.ttf", "no font at all");
+
+  EXPECT_EQ(AddPrivateFont(folder.Windows("PRIVATE FACE.TTF")), kErrorSuccess);
+  EXPECT_THAT(ListPrivateFonts(),
+              Contains(AllOf(Field(&SPrivateFontFace::file, folder.Native("Private Face.ttf").string()),
+                             Field(&SPrivateFontFace::fullName, "DejaVu Sans"))));
+  EXPECT_FALSE(AnotherProcessLists(folder.Native("Private Face.ttf").string()));
+  EXPECT_TRUE(AnotherProcessLists(kDejaVuSans)) << "the lister sees the installed fonts";
+  EXPECT_EQ(AddPrivateFont(folder.Windows("missing.ttf")), kErrorFileNotFound);
+  EXPECT_EQ(AddPrivateFont(folder.Windows("broken.ttf")), kErrorInvalidData);
+  EXPECT_FALSE(Lists(folder.Native("broken.ttf").string()));
+
+  RemovePrivateFonts();
+  EXPECT_FALSE(Lists(folder.Native("Private Face.ttf").string()));
+}
+
+TEST(Fonts, InstalledFontNamesAreLookedUpInTheFontFoldersOnly) {
+  // The configured folders hold sub-folders, not this file; a name with a
+  // folder in it is no file name.
+  EXPECT_FALSE(IsInstalledFontFileName(u"NO SUCH FONT FILE.TTF"));
+  EXPECT_FALSE(IsInstalledFontFileName(u"truetype\\dejavu\\DejaVuSans.ttf"));
+  EXPECT_FALSE(IsInstalledFontFileName(u""));
+}
+
+}  // namespace
+}  // namespace platform
