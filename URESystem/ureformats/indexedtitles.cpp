@@ -8,6 +8,7 @@
 #include "sgcodec/sgcodec.h"
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/sessionmanager.h"
+#include "sgutil/unicodecodepageconvert.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/streamreading.h"
@@ -59,8 +60,14 @@ CIndexedTitles::CIndexedTitles(sgutil::IStreamBuffer& file, uint32_t position, u
   const uint8_t* context = bytes.Take(contextSize);
   sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetDefaultSession();
   internal::CChunkStream contextStream(std::vector<uint8_t>(context, context + contextSize));
-  m_decompressor = sgcodec::GetDecompressorFactory(session)->CreateDecompressor(
-      sgcodec::GetContextFactory(session)->CreateContext(contextStream, 0));
+  try {
+    m_decompressor = sgcodec::GetDecompressorFactory(session)->CreateDecompressor(
+        sgcodec::GetContextFactory(session)->CreateContext(contextStream, 0));
+  } catch (const sgutil::CFactoryNoCreatorFoundException&) {
+    // The context names a codec that the system does not have: the section
+    // is not one this system can read.
+    ThrowMalformed(u"The titles' codec context names no codec of this system.");
+  }
 
   const uint32_t entries = bytes.U16();
   m_maxTitle = bytes.U16();

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "librarywriter/streams.h"
+#include "sgcodec/sgcodec.h"
+#include "sgutil/sessionmanager.h"
 #include "sgutil/exception.h"
 #include "ureformats/indexeddocumentclassificationinfo.h"
 #include "ureformats/indexeddocumentidinfo.h"
@@ -22,6 +24,21 @@
 
 namespace ure::fuzzing {
 
+// The codec services that the titles' codec context needs: a session of
+// the fuzz target's own, unless the program already has a default session.
+inline void EnsureCodecSession() {
+  static const bool ready = [] {
+    sgutil::CSessionManager& manager = sgutil::CSessionManager::GetInstance();
+    if (!manager.HasDefaultSession()) {
+      sgutil::CSession* session = manager.GetSession(u"section fuzzing");
+      sgcodec::InitializeCodecServices(u"", session);
+      manager.SetDefaultSession(session);
+    }
+    return true;
+  }();
+  static_cast<void>(ready);
+}
+
 // The first byte picks the section's decoder (document information,
 // identifiers, section classes, classification, titles, publication set),
 // the rest is the section (for
@@ -29,6 +46,7 @@ namespace ure::fuzzing {
 // then section 16). Every look-up answers or throws a format exception.
 inline void FuzzIndexSections(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 16) return;
+  EnsureCodecSession();
   const uint8_t which = data[0] % 6;
   // The section at position 1, after the selector byte.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
