@@ -78,7 +78,7 @@ class CLanguagesInfo : public fenk::ILanguagesInfo {
 // other service is null.
 class CCallback : public fenk::IFENKSystemCallback {
  public:
-  explicit CCallback(CTestFENKSystem& system) : m_languages(system) {}
+  explicit CCallback(CTestFENKSystem& system) : m_system(system), m_languages(system) {}
 
   bool IsFENKSystemInitialized() override { return true; }
   sgutil::CSession* GetDefaultSession() override {
@@ -95,10 +95,13 @@ class CCallback : public fenk::IFENKSystemCallback {
   SG_NO_SERVICE(IScriptsInfo, GetScriptsInfo)
   SG_NO_SERVICE(IEnvironmentLanguageConverter, GetEnvironmentLanguageConverter)
 #undef SG_NO_SERVICE
-  fenk::ILanguageCharacterInfo* GetLanguageCharacterInfo(uint16_t, sgutil::CSession*) override {
-    return nullptr;
+  fenk::ILanguageCharacterInfo* GetLanguageCharacterInfo(uint16_t language,
+                                                         sgutil::CSession*) override {
+    return m_system.GetCharacterInfo(language);
   }
-  fenk::ILanguageCharacterInfo* GetLanguageCharacterInfo(uint16_t) override { return nullptr; }
+  fenk::ILanguageCharacterInfo* GetLanguageCharacterInfo(uint16_t language) override {
+    return m_system.GetCharacterInfo(language);
+  }
   fenk::IStringCompare* GetStringCompare(uint16_t, sgutil::CSession*) override { return nullptr; }
   fenk::IStringCompare* GetStringCompare(uint16_t) override { return nullptr; }
   bool IsLanguageAvailable(uint16_t, sgutil::CSession*) override { return false; }
@@ -135,6 +138,7 @@ class CCallback : public fenk::IFENKSystemCallback {
   fenk::CFENKSystemStateNotifier* GetSystemStateNotifier() override { return nullptr; }
 
  private:
+  CTestFENKSystem& m_system;
   CLanguagesInfo m_languages;
 };
 
@@ -152,5 +156,18 @@ void CTestFENKSystem::SetLanguage(uint16_t index, const fenk::CFENKString& symbo
 }
 
 void CTestFENKSystem::ClearLanguages() { m_languages.clear(); }
+
+void CTestFENKSystem::SetCharacterInfo(uint16_t language, fenk::ILanguageCharacterInfo* info) {
+  if (info == nullptr) {
+    m_characterInfo.erase(language);
+  } else {
+    m_characterInfo[language] = info;
+  }
+}
+
+fenk::ILanguageCharacterInfo* CTestFENKSystem::GetCharacterInfo(uint16_t language) const {
+  const auto found = m_characterInfo.find(language);
+  return found == m_characterInfo.end() ? nullptr : found->second;
+}
 
 }  // namespace fenksystem

@@ -13,6 +13,7 @@
 
 #include "ureformats/tests/formatfuzzing.h"
 #include "ureformats/tests/publicationfuzzing.h"
+#include "ureformats/tests/sectionfuzzing.h"
 
 namespace ure::tests {
 namespace {
@@ -41,7 +42,9 @@ TEST(FormatFuzzInputs, DecodeOrFailCleanly) {
                              {"titlesindex", &fuzzing::FuzzTitlesIndex},
                              {"titleinforecord", &fuzzing::FuzzTitleInfoRecord},
                              {"publication", &fuzzing::FuzzPublication},
-                             {"volumeset", &fuzzing::FuzzVolumeSet}};
+                             {"volumeset", &fuzzing::FuzzVolumeSet},
+                             {"indexsections", &fuzzing::FuzzIndexSections},
+                             {"libraryinformation", &fuzzing::FuzzLibraryInformation}};
   for (const STarget& target : targets) {
     int replayed = 0;
     for (const fs::path& folder : {corpus / target.name, fs::path(data) / "fuzz" / target.name}) {
