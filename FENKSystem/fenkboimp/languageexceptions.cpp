@@ -5,7 +5,7 @@ namespace fenk {
 SG_DEFINE_EXCEPTION(CLanguageSymbolNotFoundException, sgutil::CLogicException,
                     u"An attempt was made to find an invalid language symbol.");
 SG_DEFINE_EXCEPTION(CInvalidLanguageIndexException, sgutil::CLogicException,
-                    u"An attempt was made to find a language index that does not exist.");
+                    kInvalidLanguageIndexText);
 SG_DEFINE_EXCEPTION(CBibleBookInvalidNumberException, sgutil::CLogicException,
                     u"An invalid Bible book number was specified.");
 

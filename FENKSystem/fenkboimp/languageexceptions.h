@@ -19,8 +19,11 @@ namespace fenk {
 SG_DECLARE_EXCEPTION(CInvalidLanguageFileException, sgutil::CLogicException);
 // "An attempt was made to find an invalid language symbol."
 SG_DECLARE_EXCEPTION(CLanguageSymbolNotFoundException, sgutil::CLogicException);
-// "An attempt was made to find a language index that does not exist."
+// kInvalidLanguageIndexText; callers outside this library throw it with
+// that text, since they do not link the fixed-text constructor.
 SG_DECLARE_EXCEPTION(CInvalidLanguageIndexException, sgutil::CLogicException);
+inline constexpr char16_t kInvalidLanguageIndexText[] =
+    u"An attempt was made to find a language index that does not exist.";
 // A script number or code that names no valid script; the thrower's text.
 SG_DECLARE_EXCEPTION(CInvalidScriptException, sgutil::CLogicException);
 // EnvironmentNameInvalidMessage.

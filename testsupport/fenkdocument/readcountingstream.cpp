@@ -14,4 +14,9 @@ uint32_t CReadCountingStream::Read(void* destination, uint32_t count) {
   return read;
 }
 
+uint32_t CReadCountingStream::Seek(int32_t offset, int32_t origin) {
+  ++m_seeks;
+  return sgutil::TMemStream<char>::Seek(offset, origin);
+}
+
 }  // namespace fenkdocument
