@@ -24,8 +24,8 @@
 #include "fenkbase/documentstringdata.h"
 #include "fenkbase/documentstyleparser.h"
 #include "fenkbase/pagelayoutstyleinfo.h"
-#include "sgutil/exception.h"
 #include "fenksystem/standardsystem.h"
+#include "sgutil/exception.h"
 #include "sgutil/memstream.h"
 
 namespace {

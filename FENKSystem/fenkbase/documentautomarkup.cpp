@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/idocumentareamanager.h"
 #include "fenkbase/internal/areabytes.h"
 #include "fenkbase/internal/bytecursor.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkboimp/iscriptsinfo.h"
 
 namespace fenk {

@@ -253,16 +253,18 @@ TEST(ConversionTableLookups, AskTheSessionsLanguagesAndScripts) {
 TEST(ConversionTableLookups, TheRuntimeSupplierCompilesLanguageConditions) {
   fenksystem::CStandardFENKSystem standard;
   sgutil::CSession& session = *standard.System().GetSession();
-  const std::u16string greek = standard.Unit().WriteFile(u"maps\\greek.txt", "391h=61|[L:ELL]913\n");
-  const std::u16string unknown = standard.Unit().WriteFile(u"maps\\unknown.txt", "41h=61|[L:XYZ]62\n");
+  const std::u16string greek =
+      standard.Unit().WriteFile(u"maps\\greek.txt", "391h=61|[L:ELL]913\n");
+  const std::u16string unknown =
+      standard.Unit().WriteFile(u"maps\\unknown.txt", "41h=61|[L:XYZ]62\n");
   fenkunit::SSession keys(session.GetID());
   keys.tableKeys = {{u"GREEK", u"RuntimeFENKUnicodeConversionTableSupplier", greek},
                     {u"UNKNOWN", u"RuntimeFENKUnicodeConversionTableSupplier", unknown}};
   standard.Unit().WriteSession(1, keys);
   CFENKProfileRuntimeUnicodeConversionTableSupplier supplier(session);
 
-  const auto* table = static_cast<const char*>(
-      supplier.GetTable(u"GREEK", u"FENKToUnicodeBinaryConversionTable"));
+  const auto* table =
+      static_cast<const char*>(supplier.GetTable(u"GREEK", u"FENKToUnicodeBinaryConversionTable"));
   std::string expected;
   {
     sgutil::TBasicStringStreamBuffer<char> buffer(expected);
