@@ -24,7 +24,7 @@
 #include "fenkbase/documentstringdata.h"
 #include "fenkbase/documentstyleparser.h"
 #include "fenkbase/pagelayoutstyleinfo.h"
-#include "fenkbase/scriptcodequeries.h"
+#include "fenksystem/standardsystem.h"
 #include "sgutil/exception.h"
 #include "sgutil/memstream.h"
 
@@ -36,14 +36,6 @@ using CStream = fenk::TDocumentStream<fenk::IDocumentStream>;
 constexpr uint32_t kMaxItems = 512;
 
 volatile uint32_t g_sink = 0;
-
-// Gives the automarkup rules diacritics and numeric codes to match.
-class CFuzzScripts : public fenk::IScriptCodeQueries {
- public:
-  uint32_t GetScriptCount() override { return 44; }
-  bool IsDiacritic(char16_t code) override { return code >= 0x0300 && code <= 0x030F; }
-  bool IsNumericCode(char16_t code) override { return code >= 0x0030 && code <= 0x0039; }
-};
 
 template <class Read>
 void Try(Read&& read) {
@@ -191,8 +183,10 @@ void FuzzStringDataText(const uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size > (1u << 20)) return 0;
-  static CFuzzScripts scripts;
-  fenk::SetScriptCodeQueries(&scripts);
+  // The scripts of the standard unit tell the automarkup rules which codes
+  // are diacritics and numeric, and size the font-to-script maps. Started
+  // once and kept for the whole run.
+  [[maybe_unused]] static const auto* const standard = new fenksystem::CStandardFENKSystem();
   FuzzDocument(data, size, true);
   FuzzDocument(data, size, false);
   FuzzStringDataText(data, size);

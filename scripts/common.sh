@@ -11,6 +11,8 @@ SG_PACKAGES=(
   unicode-data
   openssl libssl-dev
   zlib1g-dev
+  # ICU: the yardstick of the collation's sort-key benchmark.
+  libicu-dev
   libsqlite3-dev
   # Media: pipelines for video and audio files and streams (the ugly set
   # holds the H.264 encoder that the tests make their clips with), wave

@@ -8,10 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/idocumentareamanager.h"
 #include "fenkbase/internal/areabytes.h"
 #include "fenkbase/internal/bytecursor.h"
-#include "fenkbase/scriptcodequeries.h"
+#include "fenkboimp/iscriptsinfo.h"
 
 namespace fenk {
 
@@ -186,6 +187,9 @@ struct SAutomarkupTable {
   std::vector<SBucket> buckets;
   int32_t alwaysTriedHead = -1;
   int32_t alwaysTriedTail = -1;
+  // The scripts information of the default session, asked which codes are
+  // diacritics or numeric; each Find fetches it before matching.
+  IScriptsInfo* scripts = nullptr;
   // Paragraph numbering.
   uint32_t counter = 0;
   std::array<uint32_t, kRingSize> ring{};
@@ -201,7 +205,7 @@ struct SAutomarkupTable {
     return found == groupOfKey.end() ? nullptr : &groups[found->second];
   }
   uint8_t Kind(char16_t code) const {
-    if (code < 0xFA00) return GetScriptCodeQueries().IsDiacritic(code) ? kKindDiacritic : kKindBase;
+    if (code < 0xFA00) return scripts->IsDiacritic(code) ? kKindDiacritic : kKindBase;
     if (IsMarkerCode(code)) return kKindMarker;
     if (IsStyleAttributeCode(code)) return kKindStyle;
     return kKindBase;
@@ -274,14 +278,13 @@ class CRuleMatcher {
 };
 
 bool CRuleMatcher::ClassMatches(char16_t patternCode, char16_t code) const {
-  IScriptCodeQueries& scripts = GetScriptCodeQueries();
   switch (patternCode) {
     case kAnyCode:
       return true;
     case kNumericCode:
-      return scripts.IsNumericCode(code);
+      return m_table.scripts->IsDigitCode(code);
     case kNonNumericCode:
-      return !scripts.IsNumericCode(code);
+      return !m_table.scripts->IsDigitCode(code);
     case kNumberingCode:
       return code >= 0xFA40 && code <= 0xFA7D;
     default:
@@ -870,6 +873,7 @@ bool internal::SAutomarkupTable::Find(std::u16string_view text, std::u16string_v
   const uint32_t c3 = last(3);
   if ((flags & kTableNumbering) != 0 && c0 == kLineEndCode) AdvanceRing();
   if (rules.empty()) return false;
+  scripts = CFENKSystemObjectsProvider::GetScriptsInfo();
 
   std::vector<int32_t> heads;
   const auto consider = [&](uint64_t hash, uint32_t bit) {

@@ -13,8 +13,10 @@
 // IDocumentAutomarkup has a second implementation in the language layer.
 // CDocumentAutomarkup reads the area whole once, when it is made; the
 // document stream makes it on first request and owns it. Which codes are
-// diacritics or numeric comes from the scripts information
-// (fenkbase/scriptcodequeries.h). Used by one thread at a time.
+// diacritics or numeric comes from the scripts information of the default
+// session (CFENKSystemObjectsProvider), so FindReplacement throws
+// CFENKSystemNotInitializedException before the FENK system starts, unless
+// the table has no rules. Used by one thread at a time.
 
 #include <cstdint>
 #include <memory>

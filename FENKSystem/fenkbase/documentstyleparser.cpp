@@ -5,7 +5,6 @@
 
 #include "fenkbase/internal/bytecursor.h"
 #include "fenkbase/internal/stylerecord.h"
-#include "fenkbase/scriptcodequeries.h"
 #include "sgutil/internal/readfully.h"
 #include "sgutil/internal/streamposition.h"
 

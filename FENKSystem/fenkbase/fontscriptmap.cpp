@@ -1,14 +1,25 @@
 #include "fenkbase/fontscriptmap.h"
 
-#include "fenkbase/scriptcodequeries.h"
+#include <algorithm>
+
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkboimp/iscriptsinfo.h"
 
 namespace fenk {
 
 SG_DEFINE_EXCEPTION(CInvalidScriptNumberException, sgutil::CLogicException,
                     u"Invalid script number");
 
-CFontScriptMap::CFontScriptMap()
-    : m_fonts(std::size_t{GetScriptCodeQueries().GetScriptCount()} * kVariantCount) {}
+namespace {
+
+std::size_t ScriptCountOfDefaultSession() {
+  const int count = CFENKSystemObjectsProvider::GetScriptsInfo()->GetScriptCount();
+  return static_cast<std::size_t>(std::max(count, 0));
+}
+
+}  // namespace
+
+CFontScriptMap::CFontScriptMap() : m_fonts(ScriptCountOfDefaultSession() * kVariantCount) {}
 
 const CFontInfo& CFontScriptMap::GetFontInfo(uint32_t script, uint32_t variant) const {
   if (script >= GetScriptCount()) SG_THROW(CInvalidScriptNumberException);

@@ -35,7 +35,8 @@ class CFontScriptMap : public IFontScriptMap {
  public:
   static constexpr uint32_t kVariantCount = 4;
 
-  // As many scripts as the FENK system has (fenkbase/scriptcodequeries.h).
+  // As many scripts as the scripts information of the default session has;
+  // throws CFENKSystemNotInitializedException before the FENK system starts.
   CFontScriptMap();
 
   uint32_t GetScriptCount() const { return static_cast<uint32_t>(m_fonts.size() / kVariantCount); }

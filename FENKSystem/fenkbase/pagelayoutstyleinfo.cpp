@@ -144,13 +144,15 @@ void AppendU16(std::string& out, uint32_t value) {
   sgutil::internal::AppendLittleEndian(out, value & 0xFFFF, 2);
 }
 
-void AppendStyleRecord(std::string& out, const CDocumentStyleData& data) {
+// The record of a style stored under `number`, which it carries as its
+// style number.
+void AppendStyleRecord(std::string& out, const CDocumentStyleData& data, uint32_t number) {
   std::string record(internal::kStyleRecordSize, '\0');
   for (const SStyleField& field : kStyleFields) {
     uint32_t stored = 0;
     switch (field.kind) {
       case EFieldKind::StyleNumber:
-        stored = static_cast<uint32_t>(data.GetStyleNumber());
+        stored = number;
         break;
       case EFieldKind::Signed:
       case EFieldKind::Unsigned:
@@ -482,7 +484,10 @@ void CPageLayoutStyleInfo::WriteAreas() {
     SG_THROW(sgutil::CLogicException, u"The page layout's document is closed.");
   }
   // A number the areas cannot hold would make the saved page layout
-  // unreadable.
+  // unreadable. Each style is written under the number it is stored as, in
+  // its record and its font set's record alike: a record or font set whose
+  // own number was changed (a font set assigned whole brings its own) would
+  // otherwise name another style, or none.
   for (std::size_t position = 0; position < m_styles.GetCount(); ++position) {
     const std::size_t number = m_styles.GetIdAt(position);
     if (number < kFirstStyleNumber || number > kLastStyleNumber) {
@@ -500,7 +505,8 @@ void CPageLayoutStyleInfo::WriteAreas() {
   AppendU16(styles, GetStyleCount());
   AppendU16(styles, kStylesVersion);
   for (std::size_t position = 0; position < m_styles.GetCount(); ++position) {
-    AppendStyleRecord(styles, *m_styles.GetAt(position)->GetStyleData());
+    AppendStyleRecord(styles, *m_styles.GetAt(position)->GetStyleData(),
+                      static_cast<uint32_t>(m_styles.GetIdAt(position)));
   }
 
   // Slots go to the scripts with typefaces in the order the styles and
@@ -531,7 +537,7 @@ void CPageLayoutStyleInfo::WriteAreas() {
   typefaces.append(3, '\0');
   for (std::size_t position = 0; position < m_styles.GetCount(); ++position) {
     const CPageLayoutFontSet& fontSet = *m_styles.GetAt(position)->GetFontSet();
-    typefaces.push_back(static_cast<char>(fontSet.GetId()));
+    typefaces.push_back(static_cast<char>(m_styles.GetIdAt(position)));
     AppendName(typefaces, fontSet.GetName());
     typefaces.push_back(FlagByte(fontSet.GetNameFlag()));
     for (uint32_t attribute = 0; attribute < kFontAttributeCount; ++attribute) {

@@ -92,9 +92,11 @@ class IPageLayoutStyleInfo {
   // The page layout's own flag, or a style record or font set marked.
   virtual bool IsModified() = 0;
   virtual void ClearModified() = 0;
-  // Writes areas 18, 16 and 17, then clears the modified flags. Throws
-  // CPageLayoutStyleOutOfRangeValueException, writing nothing, when a style
-  // number lies outside 26 to 61, which the areas cannot hold.
+  // Writes areas 18, 16 and 17, then clears the modified flags. Each style
+  // is written under the number it is stored as, in its record and its font
+  // set's record. Throws CPageLayoutStyleOutOfRangeValueException, writing
+  // nothing, when a style number lies outside 26 to 61, which the areas
+  // cannot hold.
   virtual void Save() = 0;
   // Any value is stored for a script below 44.
   virtual void SetScriptOrderEntry(uint32_t script, uint32_t value) = 0;

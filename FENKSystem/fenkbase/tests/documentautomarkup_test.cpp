@@ -12,9 +12,10 @@
 #include <string>
 
 #include "documenttestutil.h"
+#include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkdocument/automarkupbuilder.h"
 #include "fenkdocument/documentwriter.h"
-#include "scriptcodestestutil.h"
+#include "fenksystem/standardsystem.h"
 
 namespace {
 
@@ -37,6 +38,11 @@ constexpr char16_t kNumbering = 0xFBB6;
 constexpr char16_t kNumericClass = 0xFB76;
 constexpr char16_t kNonNumericClass = 0xFB98;
 constexpr char16_t kFirstDigit = 0xFA5A;
+// Numeric codes of the standard unit: the Latin digit 7 and an Arabic
+// digit. The letters of the tests are codes of the control script, which
+// are neither numeric nor diacritics; the diacritics are Latin ones.
+constexpr char16_t kLatinSeven = 0x083A;
+constexpr char16_t kArabicDigit = 0xBAB4;
 
 // A kind-1 rule keyed by the pattern's last code.
 SAutomarkupRule KeyedRule(std::u16string pattern, std::u16string replacement, uint8_t flags = 0) {
@@ -79,7 +85,8 @@ class DocumentAutomarkup : public testing::Test {
     return SReplacement{replaced, replacement};
   }
 
-  documenttest::CTestScripts m_scripts;
+  std::unique_ptr<fenksystem::CStandardFENKSystem> m_standard =
+      std::make_unique<fenksystem::CStandardFENKSystem>();
   std::unique_ptr<documenttest::SOpenDocument> m_document;
 };
 
@@ -92,7 +99,7 @@ TEST_F(DocumentAutomarkup, FindsAKeyedRuleAndKeepsTheTextAttributes) {
   EXPECT_EQ(Find(u"ab"), std::nullopt);
   EXPECT_EQ(Find(u""), std::nullopt);
   // The match must begin where a character begins.
-  EXPECT_EQ(Find(u"\u0301a"), std::nullopt);
+  EXPECT_EQ(Find(u"\u0861a"), std::nullopt);
 }
 
 TEST_F(DocumentAutomarkup, TriesTheRulesOfSeveralChainsInAreaOrder) {
@@ -136,14 +143,19 @@ TEST_F(DocumentAutomarkup, MatchesClassesAndPutsTheCapturesBack) {
   SAutomarkupRule other = KeyedRule(std::u16string(1, kNonNumericClass), u"?", kClasses);
   other.kind = 64;
   Load({.flags = fenkdocument::kAutomarkupTriesKind64, .rules = {numeric, other}});
-  EXPECT_EQ(Find(u"7"), (SReplacement{1, u"7."}));
+  for (const char16_t digit : {kLatinSeven, kArabicDigit}) {
+    EXPECT_EQ(Find(std::u16string(1, digit)), (SReplacement{1, digit + std::u16string(u".")}));
+  }
+  // The ASCII seven is a code of the control script, not a digit.
+  EXPECT_EQ(Find(u"7"), (SReplacement{1, u"?"}));
   EXPECT_EQ(Find(u"q"), (SReplacement{1, u"?"}));
-  // A class code matches no diacritic.
-  EXPECT_EQ(Find(u"\x0301"), std::nullopt);
+  // A class code matches no diacritic, of either kind.
+  EXPECT_EQ(Find(u"\u0861"), std::nullopt);
+  EXPECT_EQ(Find(u"\u086F"), std::nullopt);
 
   // Without table flag 0x40 the kind-64 rules are not tried.
   Load({.rules = {numeric}});
-  EXPECT_EQ(Find(u"7"), std::nullopt);
+  EXPECT_EQ(Find(std::u16string(1, kLatinSeven)), std::nullopt);
 }
 
 TEST_F(DocumentAutomarkup, MapsAnItemOfOneGroupOntoAnother) {
@@ -171,42 +183,42 @@ TEST_F(DocumentAutomarkup, StopsPuttingBackAfterTheLastCaptureUnlessNumbering) {
 }
 
 TEST_F(DocumentAutomarkup, CarriesTheDiacriticsOfACharacterIntoAnotherGroup) {
-  // Group a ignores the diacritic 0x0301; group b has no pairs.
+  // Group a ignores the diacritic 0x0861; group b has no pairs.
   const SAutomarkupGroup from{
-      .key = 0xE010, .items = u"a", .pairs = {{0x0301, 0}}, .value = 1, .flagged = true};
+      .key = 0xE010, .items = u"a", .pairs = {{0x0861, 0}}, .value = 1, .flagged = true};
   const SAutomarkupGroup to{.key = 0xE011, .items = u"b", .flagged = true};
   // Matched against the whole text, so that the character may take the
   // diacritics before the pattern's last code.
   SAutomarkupRule rule = KeyedRule(u"\xE010", u"\xE011", kClasses | kPostProcess | kWholeText);
   rule.hashKey = AutomarkupHashKey(1, u"a");
   Load({.groups = {from, to}, .rules = {rule}});
-  EXPECT_EQ(Find(u"x\u0301a"), (SReplacement{2, u"\u0301b"}));
+  EXPECT_EQ(Find(u"x\u0861a"), (SReplacement{2, u"\u0861b"}));
   EXPECT_EQ(Find(u"xa"), (SReplacement{1, u"b"}));
   // A diacritic the group neither ignores nor requires.
-  EXPECT_EQ(Find(u"x\u0302a"), std::nullopt);
+  EXPECT_EQ(Find(u"x\u0862a"), std::nullopt);
 }
 
 TEST_F(DocumentAutomarkup, RequiresTheDiacriticsOfAnItem) {
   // The first item of each group requires a diacritic, the second is bare.
   const SAutomarkupGroup from{
-      .key = 0xE010, .items = u"aa", .pairs = {{0x0303, 1}}, .flagged = true};
-  const SAutomarkupGroup to{.key = 0xE011, .items = u"pq", .pairs = {{0x0304, 1}}, .flagged = true};
+      .key = 0xE010, .items = u"aa", .pairs = {{0x0863, 1}}, .flagged = true};
+  const SAutomarkupGroup to{.key = 0xE011, .items = u"pq", .pairs = {{0x0864, 1}}, .flagged = true};
   SAutomarkupRule rule = KeyedRule(u"\xE010", u"\xE011", kClasses | kPostProcess | kWholeText);
   rule.hashKey = AutomarkupHashKey(1, u"a");
   Load({.groups = {from, to}, .rules = {rule}});
-  EXPECT_EQ(Find(u"\u0303a"), (SReplacement{2, u"\x0304p"}));
+  EXPECT_EQ(Find(u"\u0863a"), (SReplacement{2, u"\u0864p"}));
   EXPECT_EQ(Find(u"a"), (SReplacement{1, u"q"}));
 }
 
 TEST_F(DocumentAutomarkup, PutsADiacriticItemIntoOrder) {
-  // The key 0x030A (a diacritic) takes the diacritic 0x0302 of the text;
-  // the replacement writes it before 0x0301 and 0x0303.
-  const SAutomarkupGroup marks{.key = 0x030A, .items = u"\x0302"};
+  // The key 0x086A (a diacritic) takes the diacritic 0x0862 of the text;
+  // the replacement writes it before 0x0861 and 0x0863.
+  const SAutomarkupGroup marks{.key = 0x086A, .items = u"\u0862"};
   SAutomarkupRule rule =
-      KeyedRule(u"\x030A", u"\u030A\u0301\u0303a", kClasses | kPostProcess | kSequences);
-  rule.hashKey = AutomarkupHashKey(1, u"\x0302");
+      KeyedRule(u"\u086A", u"\u086A\u0861\u0863a", kClasses | kPostProcess | kSequences);
+  rule.hashKey = AutomarkupHashKey(1, u"\u0862");
   Load({.groups = {marks}, .rules = {rule}});
-  EXPECT_EQ(Find(u" \x0302"), (SReplacement{1, u"\u0301\u0302\u0303a"}));
+  EXPECT_EQ(Find(u" \u0862"), (SReplacement{1, u"\u0861\u0862\u0863a"}));
 }
 
 TEST_F(DocumentAutomarkup, MatchesAContextAndItsAttributes) {
@@ -233,8 +245,18 @@ TEST_F(DocumentAutomarkup, AnswersItsHeaderWordsAndNothingWithoutTheArea) {
   EXPECT_EQ(Table().GetHeaderWord16(), 0u);
 }
 
+TEST_F(DocumentAutomarkup, NeedsTheFENKSystemToMatchRules) {
+  Load({.rules = {KeyedRule(u"a", u"b")}});
+  // A stopped system: a table with rules cannot tell diacritics from base
+  // codes; one without rules has nothing to ask.
+  m_standard.reset();
+  EXPECT_THROW(Find(u"xa"), fenk::CFENKSystemNotInitializedException);
+  LoadArea({});
+  EXPECT_EQ(Find(u"xa"), std::nullopt);
+}
+
 TEST_F(DocumentAutomarkup, RefusesMalformedTables) {
-  const SAutomarkup valid{.groups = {{.key = 0xE000, .items = u"ab", .pairs = {{0x301, 1}}}},
+  const SAutomarkup valid{.groups = {{.key = 0xE000, .items = u"ab", .pairs = {{0x0861, 1}}}},
                           .rules = {KeyedRule(u"a", u"b"), KeyedRule(u"c", u"d", kClasses)}};
   const std::string area = fenkdocument::Automarkup(valid);
   // Every proper prefix claims more than it holds.

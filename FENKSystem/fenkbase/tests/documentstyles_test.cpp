@@ -5,17 +5,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "documenttestutil.h"
 #include "fenkbase/documentstyle.h"
 #include "fenkbase/documentstyleparser.h"
+#include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/styleimpl.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/stylebuilders.h"
-#include "scriptcodestestutil.h"
+#include "fenksystem/standardsystem.h"
+#include "fenkunit/systemfiles.h"
 
 namespace {
 
@@ -79,7 +82,7 @@ TEST(DocumentStyleData, HoldsItsDefaultsAndComparesWithoutNumberOrModifiedFlag) 
 }
 
 TEST(DocumentStyleData, AttachesAndDropsFontScriptMaps) {
-  documenttest::CTestScripts scripts(3);
+  fenksystem::CStandardFENKSystem standard;
   CDocumentStyleData data;
   const sgutil::TMngPointer<fenk::CFontScriptMap> map(new fenk::CFontScriptMap());
   data.SetFontScriptMap(map);
@@ -181,6 +184,8 @@ TEST(EditorStyles, GiveANumberNotAboveThePreviousOneTheNextEntry) {
 }
 
 TEST(EditorStyles, ReadTheirFieldsWithDefaultsForZeros) {
+  // The extension's typefaces are sized by the FENK system's scripts.
+  fenksystem::CStandardFENKSystem standard;
   struct SCase {
     const char* name;
     std::vector<std::pair<uint32_t, uint16_t>> fields;
@@ -226,24 +231,60 @@ TEST(EditorStyles, TakeTheRulersSizeWithoutAnExtension) {
 }
 
 TEST(EditorStyles, TakeColourAndTypefacesFromTheExtension) {
-  documenttest::CTestScripts scripts(6);
+  fenksystem::CStandardFENKSystem standard;
   SStyleExtension extension{.red = 10, .green = 20, .blue = 30};
-  extension.typefaces = {{{5, 2}, 77}, {{0, 0}, 50001}};
-  SOpenDocument document(
+  extension.typefaces = {{{5, 2}, 77}, {{0, 0}, 50001}, {{43, 3}, 12}};
+  const std::string bytes =
+      DocumentWithStyles(StyleArea({{26}}), fenkdocument::EditorStyleExtension({extension}));
+  {
+    SOpenDocument document(bytes);
+    const CDocumentStyleData& data = document.stream->GetStyle(26).GetStyleData();
+    EXPECT_EQ(data.GetColour(), sggui::CColor(10, 20, 30));
+    EXPECT_TRUE(data.HasColourAndFonts());
+    ASSERT_TRUE(data.HasFontScriptMap());
+    // One entry per script of the standard unit, script 43 included.
+    const fenk::CFontScriptMap& map = *data.GetFontScriptMap();
+    EXPECT_EQ(map.GetScriptCount(), 44u);
+    EXPECT_EQ(map.GetFontInfo(5, 2).GetFontIndex(), 77);
+    EXPECT_EQ(map.GetFontInfo(43, 3).GetFontIndex(), 12);
+    EXPECT_EQ(map.GetFontInfo(0, 0).GetState(), fenk::CFontInfo::kValid);
+    EXPECT_EQ(map.GetFontInfo(1, 1).GetFontIndex(), 0);
+    EXPECT_THROW(map.GetFontInfo(44, 0), fenk::CInvalidScriptNumberException);
+  }
+
+  // With more than 50 scripts the map has them all, but the record holds
+  // typefaces for the first 50 only.
+  std::vector<fenkunit::SScriptEntry> scripts = fenkunit::StandardScripts();
+  for (uint16_t number = 43; number < 52; ++number) {
+    const auto first = static_cast<uint16_t>(0x7600 + 0x10 * (number - 43));
+    scripts.push_back({fenkunit::LatinCodes("Extra"), number, number, first,
+                       static_cast<uint16_t>(first + 0x0F)});
+  }
+  standard.Unit().WriteSystemFile(u"SCRIPTS", fenkunit::ScriptsFile(scripts));
+  standard.Reload();
+  extension.typefaces = {{{49, 3}, 49}};
+  SOpenDocument wide(
       DocumentWithStyles(StyleArea({{26}}), fenkdocument::EditorStyleExtension({extension})));
-  const CDocumentStyleData& data = document.stream->GetStyle(26).GetStyleData();
-  EXPECT_EQ(data.GetColour(), sggui::CColor(10, 20, 30));
-  EXPECT_TRUE(data.HasColourAndFonts());
-  ASSERT_TRUE(data.HasFontScriptMap());
-  const fenk::CFontScriptMap& map = *data.GetFontScriptMap();
-  EXPECT_EQ(map.GetScriptCount(), 6u);
-  EXPECT_EQ(map.GetFontInfo(5, 2).GetFontIndex(), 77);
-  EXPECT_EQ(map.GetFontInfo(0, 0).GetState(), fenk::CFontInfo::kValid);
-  EXPECT_EQ(map.GetFontInfo(1, 1).GetFontIndex(), 0);
-  EXPECT_THROW(map.GetFontInfo(6, 0), fenk::CInvalidScriptNumberException);
+  const fenk::CFontScriptMap& map = *wide.stream->GetStyle(26).GetStyleData().GetFontScriptMap();
+  EXPECT_EQ(map.GetScriptCount(), 52u);
+  EXPECT_EQ(map.GetFontInfo(49, 3).GetFontIndex(), 49);
+  EXPECT_EQ(map.GetFontInfo(51, 3).GetState(), fenk::CFontInfo().GetState());
+}
+
+TEST(EditorStyles, NeedTheFENKSystemOnlyForTypefaces) {
+  // A stopped system: styles without an extension still read, typefaces
+  // fail with the system's own error rather than as malformed data.
+  std::make_unique<fenksystem::CStandardFENKSystem>().reset();
+  SOpenDocument plain(DocumentWithStyles(StyleArea({{26}})));
+  EXPECT_FALSE(plain.stream->GetStyle(26).GetStyleData().HasColourAndFonts());
+  SOpenDocument extended(
+      DocumentWithStyles(StyleArea({{26}}), fenkdocument::EditorStyleExtension({{}})));
+  EXPECT_THROW(extended.stream->GetStyle(26), fenk::CFENKSystemNotInitializedException);
 }
 
 TEST(EditorStyles, RefuseMalformedAreas) {
+  // The extension's typefaces are sized by the FENK system's scripts.
+  fenksystem::CStandardFENKSystem standard;
   const std::string oneStyle = StyleArea({{26}});
   const auto extension = [](std::vector<SStyleExtension> records, uint32_t version,
                             std::optional<uint32_t> count = std::nullopt) {

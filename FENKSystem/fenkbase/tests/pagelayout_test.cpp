@@ -398,6 +398,27 @@ TEST_F(PageLayoutStyleInfo, IsSavedWhenTheDocumentCloses) {
   EXPECT_EQ(Layout()->GetCutOffLength(), 0u);
 }
 
+TEST_F(PageLayoutStyleInfo, SavesEachStyleUnderTheNumberItIsStoredAs) {
+  Open(CDocumentWriter().Build());
+  const auto layout = Layout();
+  layout->SetStyle(30, StyleWithValue(2));
+  layout->SetStyle(40, StyleWithValue(3));
+  // A font set assigned whole brings its own number (-1 when new), and a
+  // style's number can be changed through the shared style: neither may
+  // leave the saved areas naming another style, or none.
+  CPageLayoutFontSet fontSet;
+  fontSet.SetTypeface(3, 1, 77, false);
+  layout->GetStyle(30)->SetFontSet(fontSet);
+  layout->GetStyle(40)->GetStyleData()->SetStyleNumber(12);
+  layout->Save();
+  Reopen();
+  const auto reloaded = Layout();
+  ASSERT_NE(reloaded->GetStyle(30), nullptr);
+  ASSERT_NE(reloaded->GetStyle(40), nullptr);
+  EXPECT_EQ(reloaded->GetStyle(30)->GetFontSet()->GetTypeface(3, 1), 77);
+  EXPECT_EQ(reloaded->GetStyle(40)->GetStyleData()->Get(fenk::EStyleValue::Value34), 3);
+}
+
 TEST_F(PageLayoutStyleInfo, RefusesToSaveAStyleNumberItsAreasCannotHold) {
   Open(CDocumentWriter().Build());
   const auto layout = Layout();

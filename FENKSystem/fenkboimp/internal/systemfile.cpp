@@ -10,8 +10,8 @@
 namespace fenk::internal {
 
 CSystemStringFile::CSystemStringFile(sgutil::CSession* session, const std::u16string& key,
-                                     const std::u16string& path)
-    : m_buffer(sgdas::GetRedirector(session)->CreateStreamBuffer(key, path, kSystemFileOpenFlags)),
+                                     const std::u16string& path, uint32_t openFlags)
+    : m_buffer(sgdas::GetRedirector(session)->CreateStreamBuffer(key, path, openFlags)),
       m_stream(m_buffer.Get()),
       m_document(std::make_unique<TDocumentStream<IDocumentStream>>(m_stream, CFENKHeader::kSize,
                                                                     true, 0)) {}

@@ -31,12 +31,14 @@ class CSystemStringFile {
   // Opens the document; the data access's exceptions (a missing file) and
   // the document reader's (a file that is no FENK document) pass on.
   CSystemStringFile(sgutil::CSession* session, const std::u16string& key,
-                    const std::u16string& path);
+                    const std::u16string& path, uint32_t openFlags = kSystemFileOpenFlags);
   ~CSystemStringFile();
   CSystemStringFile(const CSystemStringFile&) = delete;
   CSystemStringFile& operator=(const CSystemStringFile&) = delete;
 
   IDocumentStringData& GetStringData() { return m_document->GetStringData(); }
+  // The document itself, whose stream positions are text bytes.
+  IDocumentStream& GetDocument() { return *m_document; }
 
  private:
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;

@@ -1,22 +1,35 @@
 #include "fenkres/internal/languagelookups.h"
 
-#include "sgutil/exception.h"
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/iscriptcoderange.h"
+#include "fenkboimp/iscriptsinfo.h"
+#include "sgutil/stringutil.h"
 
 namespace fenkres::internal {
 
-// The languages and scripts information of the session are not built yet:
-// a mapping file that names a language or a script cannot be compiled, and
-// says so rather than compiling it without its conditions.
+// Both ask at call time, so that a table built before the session's
+// language services are up fails then rather than when the lookup is made.
+// Symbols and names are 8-bit text in the thread's code page, as the
+// mapping files are read.
 
-fenk::CConversionTableGenerater::LanguageLookup SessionLanguages(const sgutil::CSession&) {
-  return [](const std::string&) -> uint16_t {
-    SG_THROW(sgutil::CNotSupportedException, u"language conditions of conversion tables");
+fenk::CConversionTableGenerater::LanguageLookup SessionLanguages(const sgutil::CSession& session) {
+  return [session = sgutil::CSession(session)](const std::string& symbol) mutable -> uint16_t {
+    fenk::ILanguagesInfo* languages = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo(&session);
+    return languages->GetLanguageIndex(sgutil::NarrowToWide(symbol, 0));
   };
 }
 
-fenk::CConversionTableGenerater::ScriptNamesLookup SessionScripts(const sgutil::CSession&) {
-  return []() -> std::vector<std::string> {
-    SG_THROW(sgutil::CNotSupportedException, u"script conditions of conversion tables");
+fenk::CConversionTableGenerater::ScriptNamesLookup SessionScripts(const sgutil::CSession& session) {
+  return [session = sgutil::CSession(session)]() mutable -> std::vector<std::string> {
+    fenk::IScriptsInfo* scripts = fenk::CFENKSystemObjectsProvider::GetScriptsInfo(&session);
+    // The names of the code ranges, which name extension scripts too (the
+    // script object of 43 is that of 9).
+    std::vector<std::string> names;
+    for (int number = 0; number < scripts->GetScriptCount(); ++number) {
+      names.push_back(sgutil::WideToNarrow(scripts->GetScriptCodeRange(number)->GetName(), 0));
+    }
+    return names;
   };
 }
 

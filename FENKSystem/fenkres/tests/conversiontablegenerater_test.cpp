@@ -8,11 +8,16 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkboimp/languageexceptions.h"
 #include "fenkres/fenkprofileruntimeunicodeconversiontablesupplier.h"
+#include "fenkres/internal/languagelookups.h"
 #include "fenkres/tests/fenkrestestutil.h"
+#include "fenksystem/standardsystem.h"
 #include "sgres/resourcemanagerexceptions.h"
 #include "sgutil/basicstringstreambuffer.h"
 #include "sgutil/memorydoublearrayhelper.h"
@@ -216,6 +221,65 @@ TEST_F(ConversionTableGenerater, TheRuntimeSupplierRebuildsOnlyWhatChanged) {
             "The conversion table source file cannot be read: " + Utf8(greek));
   EXPECT_THROW(supplier.GetTable(key, u"CodePageConversionHeaderTable"),
                sgres::CResourceManagerTableUnavailableException);
+}
+
+// The lookups a session's runtime supplier compiles with, over the
+// languages and scripts read from the standard unit.
+TEST(ConversionTableLookups, AskTheSessionsLanguagesAndScripts) {
+  auto standard = std::make_unique<fenksystem::CStandardFENKSystem>();
+  const sgutil::CSession& session = *standard->System().GetSession();
+  const CConversionTableGenerater::LanguageLookup languages = internal::SessionLanguages(session);
+  EXPECT_EQ(languages("ENG"), 0);
+  EXPECT_EQ(languages("ELL"), 72);
+  EXPECT_EQ(languages("RUS"), 207);
+  EXPECT_THROW(languages("XYZ"), fenk::CLanguageSymbolNotFoundException);
+
+  // Every script by number, the extension ranges under their own names.
+  const std::vector<std::string> names = internal::SessionScripts(session)();
+  ASSERT_EQ(names.size(), 44u);
+  EXPECT_EQ(names[0], "Control");
+  EXPECT_EQ(names[8], "Greek");
+  EXPECT_EQ(names[9], "Latin");
+  EXPECT_EQ(names[29], "Kanji");
+  EXPECT_EQ(names[42], "Dingbats");
+  EXPECT_NE(names[43], names[9]);
+
+  // Once the system stops nothing is known, and the lookups say so.
+  standard.reset();
+  EXPECT_THROW(languages("ENG"), fenk::CFENKSystemNotInitializedException);
+  EXPECT_THROW(internal::SessionScripts(session)(), fenk::CFENKSystemNotInitializedException);
+}
+
+TEST(ConversionTableLookups, TheRuntimeSupplierCompilesLanguageConditions) {
+  fenksystem::CStandardFENKSystem standard;
+  sgutil::CSession& session = *standard.System().GetSession();
+  const std::u16string greek =
+      standard.Unit().WriteFile(u"maps\\greek.txt", "391h=61|[L:ELL]913\n");
+  const std::u16string unknown =
+      standard.Unit().WriteFile(u"maps\\unknown.txt", "41h=61|[L:XYZ]62\n");
+  fenkunit::SSession keys(session.GetID());
+  keys.tableKeys = {{u"GREEK", u"RuntimeFENKUnicodeConversionTableSupplier", greek},
+                    {u"UNKNOWN", u"RuntimeFENKUnicodeConversionTableSupplier", unknown}};
+  standard.Unit().WriteSession(1, keys);
+  CFENKProfileRuntimeUnicodeConversionTableSupplier supplier(session);
+
+  const auto* table =
+      static_cast<const char*>(supplier.GetTable(u"GREEK", u"FENKToUnicodeBinaryConversionTable"));
+  std::string expected;
+  {
+    sgutil::TBasicStringStreamBuffer<char> buffer(expected);
+    sgutil::TStream<char> output(&buffer);
+    CConversionTableGenerater(&Language, &Scripts)
+        .Generate({greek}, output, [](const std::u16string&, uint32_t, int32_t) {});
+  }
+  const std::string bytes(table, expected.size());
+  EXPECT_EQ(bytes, expected);
+  // The target "913" holds for Greek (language 72) alone.
+  const STables tables = ReadBack(bytes, {std::string("\x91\x03", 2)});
+  EXPECT_EQ(tables.conditions, (std::map<std::string, int>{{"00 00 00 00 48 00 FF FF", 1}}));
+
+  EXPECT_THROW(supplier.GetTable(u"UNKNOWN", u"FENKToUnicodeBinaryConversionTable"),
+               fenk::CLanguageSymbolNotFoundException);
 }
 
 }  // namespace

@@ -1,37 +1,11 @@
 #include "mteccodec/tests/codecsession.h"
 
-#include <gtest/gtest.h>
-
 #include "sgcodec/codeccontextfactory.h"
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/sgcodec.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgutil/sessionmanager.h"
 
 namespace mteccodec::tests {
-
-namespace {
-
-constexpr char16_t kSessionName[] = u"mteccodec tests";
-
-class CCodecSessionEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
-    ASSERT_TRUE(sgcodec::InitializeCodecServices(u"", session));
-    sgutil::CSessionManager::GetInstance().SetDefaultSession(session);
-  }
-  void TearDown() override { sgcodec::ReleaseCodecServices(&CodecSession()); }
-};
-
-[[maybe_unused]] testing::Environment* const s_environment =
-    testing::AddGlobalTestEnvironment(new CCodecSessionEnvironment);
-
-}  // namespace
-
-sgutil::CSession& CodecSession() {
-  return *sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
-}
 
 std::string ReadAll(sgcodec::CCODECDecompressorStreamAdapter& adapter, uint32_t chunk) {
   std::string out;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sgcodec/decompressorstreamadapter.h"
-#include "sgutil/session.h"
+#include "codecsession/codecsession.h"
 
 namespace sgutil {
 template <class T>
@@ -14,9 +14,9 @@ class TIRStream;
 
 namespace mteccodec::tests {
 
-// Made, given codec services and set as the default session before the
-// first test runs.
-sgutil::CSession& CodecSession();
+// The shared codec session (testsupport/codecsession), also the default
+// session.
+using codecsession::CodecSession;
 
 // Every byte the adapter gives from its position on.
 std::string ReadAll(sgcodec::CCODECDecompressorStreamAdapter& adapter, uint32_t chunk = 5000);

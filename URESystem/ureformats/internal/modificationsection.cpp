@@ -26,17 +26,8 @@ constexpr uint8_t kVersion = 1;
 std::vector<uint8_t> ReadModificationSection(sgutil::IStreamBuffer& file, uint32_t position,
                                              uint32_t length, const std::u16string& versionMessage,
                                              SectionFailFunction fail) {
-  if (length == 0) return {};
-  sgutil::TStream<char> stream(&file);
-  std::vector<uint8_t> section;
-  if (uint64_t{position} + length <= stream.GetLength() && SeekTo(stream, position)) {
-    section.resize(length);
-    if (!ReadExactly(stream, section.data(), length)) section.clear();
-  }
-  if (section.empty()) {
-    Fail(fail, u"The section of " + Decimal(length) + u" bytes at " + Decimal(position) +
-                   u" does not lie inside the file.");
-  }
+  std::vector<uint8_t> section = ReadSectionBytes(file, position, length, fail);
+  if (section.empty()) return section;
   if (section.size() < kModificationHeaderSize) {
     Fail(fail, u"The section of " + Decimal(length) + u" bytes is cut short.");
   }

@@ -9,15 +9,13 @@
 
 #include "fenkbase/modificationinfo.h"
 #include "sgutil/istreambuffer.h"
+#include "ureformats/internal/sectionbits.h"
 
 namespace ure::internal {
 
 // Version, publication count and record size.
 inline constexpr uint32_t kModificationHeaderSize = 4;
 inline constexpr uint32_t kIdentifierSize = 16;
-
-// Throws the section decoder's format exception with the text.
-using SectionFailFunction = void (*)(const std::u16string& what);
 
 // The section of length bytes at the file position, with its header
 // checked: version 1 and record size 16, else fail(versionMessage). A

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "ureformats/tests/formatfuzzing.h"
+#include "ureformats/tests/publicationfuzzing.h"
+#include "ureformats/tests/sectionfuzzing.h"
 
 namespace ure::tests {
 namespace {
@@ -35,7 +37,14 @@ TEST(FormatFuzzInputs, DecodeOrFailCleanly) {
   };
   const STarget targets[] = {{"libraryindex", &fuzzing::FuzzLibraryIndex},
                              {"recorddecoder", &fuzzing::FuzzRecordDecoder},
-                             {"occurrence", &fuzzing::FuzzOccurrenceDecoder}};
+                             {"occurrence", &fuzzing::FuzzOccurrenceDecoder},
+                             {"btec", &fuzzing::FuzzBTEC},
+                             {"titlesindex", &fuzzing::FuzzTitlesIndex},
+                             {"titleinforecord", &fuzzing::FuzzTitleInfoRecord},
+                             {"publication", &fuzzing::FuzzPublication},
+                             {"volumeset", &fuzzing::FuzzVolumeSet},
+                             {"indexsections", &fuzzing::FuzzIndexSections},
+                             {"libraryinformation", &fuzzing::FuzzLibraryInformation}};
   for (const STarget& target : targets) {
     int replayed = 0;
     for (const fs::path& folder : {corpus / target.name, fs::path(data) / "fuzz" / target.name}) {

@@ -55,8 +55,15 @@ std::vector<std::optional<std::u16string>> Keywords(std::size_t count) {
 // The table is process-wide and loads only once, so its whole life is one
 // test: failed loads first, then the one load.
 TEST(ParseKeys, LoadsTheKeywordFileOnceAndOnlyWhole) {
-  sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(u"parse keys");
-  sgutil::CSessionManager::GetInstance().SetDefaultSession(session);
+  sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
+  // The program's other tests read through the default session they found.
+  struct SRestoreDefault {
+    sgutil::CSessionManager& sessions;
+    sgutil::CSession* previous;
+    ~SRestoreDefault() { sessions.SetDefaultSession(previous); }
+  } restore{sessions, sessions.HasDefaultSession() ? sessions.GetDefaultSession() : nullptr};
+  sgutil::CSession* session = sessions.GetSession(u"parse keys");
+  sessions.SetDefaultSession(session);
   // The redirector is registered even where no data-access module is built
   // in.
   sgdas::InitializeDataAccessServices(u"", session);

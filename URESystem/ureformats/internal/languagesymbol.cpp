@@ -1,0 +1,18 @@
+#include "ureformats/internal/languagesymbol.h"
+
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
+
+namespace ure::internal {
+
+fenk::CFENKString GetLanguageSymbol(uint16_t language) {
+  const sgutil::TMngPointer<fenk::ILanguage> found =
+      fenk::CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguage(language);
+  // The publication's header names the language; an index that the
+  // languages file leaves undefined has no language object.
+  if (found == nullptr) return {};
+  return found->GetFENKSymbol();
+}
+
+}  // namespace ure::internal
