@@ -166,6 +166,7 @@ bool CDocumentTextTokenizerBase::FindBlockCodeBackward(uint32_t position, uint32
 
 bool CDocumentTextTokenizerBase::GetPreviousCharacter(uint32_t position, uint32_t& start,
                                                       uint32_t& end, char16_t& lastCode) {
+  if (position > m_end) SG_THROW(sgutil::CStreamSeekOutOfBoundsException);
   if (position < 2) return false;
   lastCode = CodeAt(position - 2);
   uint32_t at = position - 2;
@@ -497,11 +498,10 @@ int CDocumentTextTokenizerBase::GetParagraphStyle(uint32_t position) {
 }
 
 bool CDocumentTextTokenizerBase::FindParagraphStyle(uint32_t paragraphStart, int& style) {
+  if (paragraphStart > m_end) SG_THROW(sgutil::CStreamSeekOutOfBoundsException);
   std::array<char16_t, kStyleScanCodes> codes{};
   uint32_t count = 0;
-  for (; count < kStyleScanCodes && m_end - paragraphStart >= 2 * (count + 1) &&
-         paragraphStart < m_end;
-       ++count) {
+  for (; count < kStyleScanCodes && m_end - paragraphStart >= 2 * (count + 1); ++count) {
     codes[count] = CodeAt(paragraphStart + 2 * count);
   }
   bool found = false;

@@ -225,6 +225,37 @@ TEST_F(DocumentTextTokenizerTest, FindsParagraphsAtTheirEndCodes) {
   EXPECT_EQ(start, 12u);
 }
 
+// A position past the text is refused by every operation that reads from
+// it, rather than answered with a unit that reaches beyond the text.
+TEST_F(DocumentTextTokenizerTest, RefusesPositionsPastTheText) {
+  using sgutil::CStreamSeekOutOfBoundsException;
+  CDocumentTextTokenizer& tokenizer = Tokenize(Text("Ab. Cd"));
+  for (const uint32_t position : {13u, 14u}) {
+    SCOPED_TRACE(position);
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint32_t flags = 0;
+    int kind = 0;
+    char16_t last = 0;
+    int style = 27;
+    EXPECT_THROW(tokenizer.GetPreviousCharacter(position, start, end, last),
+                 CStreamSeekOutOfBoundsException);
+    EXPECT_THROW(tokenizer.GetNextCharacter(position, start, end, last),
+                 CStreamSeekOutOfBoundsException);
+    EXPECT_THROW(tokenizer.GetPreviousToken(position, start, end, flags, kind),
+                 CStreamSeekOutOfBoundsException);
+    EXPECT_THROW(tokenizer.GetNextToken(position, start, end, flags, kind),
+                 CStreamSeekOutOfBoundsException);
+    EXPECT_THROW(tokenizer.GetSentenceStart(position), CStreamSeekOutOfBoundsException);
+    EXPECT_THROW(tokenizer.GetSentenceEnd(position), CStreamSeekOutOfBoundsException);
+    EXPECT_THROW(tokenizer.GetPreviousSentence(position, start, end),
+                 CStreamSeekOutOfBoundsException);
+    EXPECT_THROW(tokenizer.FindParagraphStyle(position, style), CStreamSeekOutOfBoundsException);
+    EXPECT_THROW(tokenizer.GetParagraphStyle(position), CStreamSeekOutOfBoundsException);
+    EXPECT_FALSE(tokenizer.GetSentence(position, start, end));
+  }
+}
+
 // Many times the tokenizer's buffer, visited in a random order, against
 // searches over the codes themselves.
 TEST_F(DocumentTextTokenizerTest, AgreesWithAPlainSearchAcrossALongText) {
