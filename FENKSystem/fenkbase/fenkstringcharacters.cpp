@@ -296,8 +296,15 @@ void CFENKString::GetTextAttributes(uint32_t start, uint32_t length, uint32_t& a
     const bool fb53 = take(kAttributeFB53Code);
     const bool super = take(kSuperscriptCode);
     const bool sub = !super && take(kSubscriptCode);
-    const bool doubleLine = take(kDoubleUnderlineCode);
-    const bool strike = take(kStrikeThroughCode);
+    // The markers FBD2-FBDA stand next, in ascending order once the
+    // character's codes are sorted (strike-through before double
+    // underline), and ahead of the style code.
+    bool doubleLine = false;
+    bool strike = false;
+    for (; at < character.size() && character[at] >= 0xFBD2 && character[at] <= 0xFBDA; ++at) {
+      doubleLine = doubleLine || character[at] == kDoubleUnderlineCode;
+      strike = strike || character[at] == kStrikeThroughCode;
+    }
     const SStyleFlags style =
         at < character.size() ? DecodeStyleCode(character[at]) : SStyleFlags{};
 

@@ -8,13 +8,13 @@
 #include "fenkbase/emptyfenkdocument.h"
 #include "fenkbase/fenkfileconverter.h"
 #include "fenkbase/fenkheader.h"
+#include "fenkbase/unicodeconversion.h"
 #include "sgcodec/codeccontextfactory.h"
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
 #include "sgutil/filestream.h"
 #include "sgutil/filesystem.h"
-#include "sgutil/fenktextconversion.h"
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/membitpackedstream.h"
 #include "sgutil/mutexlock.h"
@@ -407,9 +407,9 @@ fenk::CFENKString CPublicationFile::GetDocumentTitle(uint32_t document) {
   fenk::CFENKString title =
       GetTitleInfo().GetTitleMode() == 1 ? GetFirstText(document) : GetPlainTitle(document);
   if (!title.empty()) return title;
-  ReadDocumentRecord(document);
-  return sgutil::CodePageTextToFENK(std::string_view(
-      reinterpret_cast<const char*>(m_record.bytes.data() + m_record.nameAt), m_record.nameLength));
+  // The name, decoded from the code page, in the FENK codes of the
+  // publication's language, with no further transforms.
+  return fenk::WStringToFENK(GetDocumentName(document), m_language, -1);
 }
 
 bool CPublicationFile::GetDocumentID(uint32_t document, uint32_t& id) {

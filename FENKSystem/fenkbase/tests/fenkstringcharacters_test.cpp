@@ -237,7 +237,10 @@ TEST_F(FENKStringCharactersTest, ReadsTextAttributes) {
       // A superscript character leaves the subscript state alone.
       {"sub then super", {0xFB55, a, 0xFB56, a}, {0, 0, 0, 0, 0, 0, 1, 2}},
       {"super then plain", {0xFB56, a, a}, {0, 0, 0, 0, 0, 0, 0, 2}},
-      {"a marker out of order is not seen", {0xFBD2, 0xFBD3, a}, {0, 0, 0, 0, 0, 1, 0, 0}},
+      // Sorted codes put strike-through before double underline; other
+      // markers before the style code are passed over.
+      {"markers as sorted", {0xFBD2, 0xFBD3, kBold, a}, {0, 1, 0, 0, 1, 1, 0, 0}},
+      {"another marker before the style code", {0xFBD5, 0xFC42, a}, {0, 0, 1, 0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,6 +249,17 @@ TEST_F(FENKStringCharactersTest, ReadsTextAttributes) {
                              states[2], states[3], states[4], states[5], states[6], states[7]);
     EXPECT_EQ(states, c.states);
   }
+  // What SetTextAttributes writes reads back the same.
+  fenk::TextAttributeStates set;
+  set.length = 100;
+  set.attributeFB53 = set.superscript = set.doubleUnderline = set.strikeThrough = set.bold = 1;
+  set.italic = set.underline = set.subscript = 0;
+  CFENKString text = {a, a};
+  text.SetTextAttributes(set);
+  std::vector<uint32_t> states(8, 7);
+  text.GetTextAttributes(0, static_cast<uint32_t>(text.size()), states[0], states[1], states[2],
+                         states[3], states[4], states[5], states[6], states[7]);
+  EXPECT_EQ(states, (std::vector<uint32_t>{1, 1, 0, 0, 1, 1, 0, 1}));
 }
 
 TEST_F(FENKStringCharactersTest, PadsInTheWritingDirection) {

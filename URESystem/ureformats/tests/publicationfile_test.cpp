@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codecwriters/mtec3encoder.h"
+#include "fenkbase/unicodeconversion.h"
 #include "librarywriter/btecencoder.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/libraryindexwriter.h"
@@ -289,8 +290,12 @@ TEST(PublicationFile, AnswersTitlesFromItsTitlesIndex) {
   EXPECT_EQ(file->GetFirstText(0), u"First");
   EXPECT_EQ(file->GetFirstText(1), u"");
   EXPECT_EQ(file->GetDocumentTitle(0), u"First");
-  // An empty title falls back on the name.
-  EXPECT_EQ(file->GetDocumentTitle(1), u"doc1");
+  // An empty title falls back on the name, in FENK codes: not the name's
+  // Unicode units, but the codes that read back as them.
+  const fenk::CFENKString fallback = file->GetDocumentTitle(1);
+  EXPECT_NE(fallback, u"doc1");
+  EXPECT_EQ(fallback, fenk::WStringToFENK(u"doc1", file->GetLanguage(), -1));
+  EXPECT_EQ(fenk::FENKToUnicode(fallback, file->GetLanguage(), -1), u"doc1");
   EXPECT_EQ(file->GetKeywordCount(), 1u);
   EXPECT_EQ(file->GetKeyword(1), u"First");
   std::vector<fenk::CFENKString> titles;
@@ -315,7 +320,7 @@ TEST(PublicationFile, AnswersTitlesFromItsTitlesIndex) {
   title = u"kept";
   none->GetKindEntryTitle(0, 2, 0, 0, title);
   EXPECT_EQ(title, u"kept");
-  EXPECT_EQ(none->GetDocumentTitle(0), u"name");
+  EXPECT_EQ(none->GetDocumentTitle(0), fenk::WStringToFENK(u"name", none->GetLanguage(), -1));
   EXPECT_THAT([&] { none->GetTitlesIndex(); },
               ThrowsMessage<sgutil::CLogicException>(
                   HasSubstr("Document title information was accessed when it does not exist.")));
