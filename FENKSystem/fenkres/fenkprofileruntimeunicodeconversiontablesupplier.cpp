@@ -1,6 +1,8 @@
 #include "fenkres/fenkprofileruntimeunicodeconversiontablesupplier.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "fenkbase/namedconstants.h"
 #include "fenkbase/unicodeconversionoverridetables.h"
@@ -38,8 +40,12 @@ void CFENKProfileRuntimeUnicodeConversionTableSupplier::Build(const std::u16stri
   if (!files.empty()) {
     sgutil::TBasicStringStreamBuffer<char> buffer(built);
     sgutil::TStream<char> output(&buffer);
+    // An empty item (a stray comma) names no file: it is left out rather
+    // than reported as a file that cannot be read.
+    std::vector<std::u16string> paths = internal::SplitTableKeyValue(files, u',');
+    std::erase(paths, std::u16string());
     m_generater.Generate(
-        internal::SplitTableKeyValue(files, u','), output,
+        paths, output,
         [](const std::u16string& path, uint32_t, int32_t error) {
           // Line errors leave the line out; a source file that cannot be
           // read would leave a table short without a word.

@@ -198,7 +198,7 @@ TEST_F(ConversionTableGenerater, TheRuntimeSupplierRebuildsOnlyWhatChanged) {
   File("reverse.txt", "61=41h\n");
   const std::u16string key = u"UNICODE_CONVERSION";
   WriteSession({}, {{key, u"RuntimeFENKUnicodeConversionTableSupplier",
-                     latin + u" , " + greek + u" ; " + Folder("") + u"\\reverse.txt"}});
+                     latin + u" , " + greek + u" , ; " + Folder("") + u"\\reverse.txt"}});
   CFENKProfileRuntimeUnicodeConversionTableSupplier supplier(*TestSession(), &Language, &Scripts);
 
   const void* fenkToUnicode = supplier.GetTable(key, u"FENKToUnicodeBinaryConversionTable");
