@@ -358,8 +358,14 @@ bool CBufferWithMemory::GetNextCharacter(uint32_t position, uint32_t upperBound,
                                          const char16_t*& codes, uint32_t& count) {
   if (upperBound > m_length) upperBound = m_length;
   if (position >= upperBound) return false;
-  const uint32_t length =
-      m_scripts->GetFirstCharacterLength(m_codes + position, upperBound - position);
+  // A search reads the character at each position at least twice: to try
+  // a match there and to move on.
+  if (position != m_lastPosition || upperBound != m_lastBound) {
+    m_lastPosition = position;
+    m_lastBound = upperBound;
+    m_lastLength = m_scripts->GetFirstCharacterLength(m_codes + position, upperBound - position);
+  }
+  const uint32_t length = m_lastLength;
   if (length == 0) return false;
   after = position + length;
   codes = m_codes + position;

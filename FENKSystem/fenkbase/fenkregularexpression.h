@@ -277,6 +277,10 @@ class CBufferWithMemory final : public CFENKRegularExpression::IBuffer {
   const char16_t* m_codes;
   uint32_t m_length;
   IScriptsInfo* m_scripts;
+  // The last character read forward: its position, bound and length.
+  uint32_t m_lastPosition = std::numeric_limits<uint32_t>::max();
+  uint32_t m_lastBound = 0;
+  uint32_t m_lastLength = 0;
 };
 
 }  // namespace fenk
