@@ -1,0 +1,23 @@
+#pragma once
+// The per-language text files of the date and ordinal texts: every entry of
+// the string data of a file in the language's folder, and the forms of a
+// word kept in one string.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fenk::internal {
+
+// The entries of the file in the folder of the language (its symbol) under
+// "LANGUAGE" of the default session, each with its blank codes made the
+// regular space 0xFB61. The exceptions of the languages information (an
+// unknown language), the data access and the document reader pass on.
+std::vector<std::u16string> ReadLanguageTextFile(uint16_t language, const char16_t* name);
+
+// Form `form` (0-based) of a string whose forms are separated by the
+// separator code; empty when the string has fewer forms.
+std::u16string_view FormOf(std::u16string_view forms, char16_t separator, int form);
+
+}  // namespace fenk::internal
