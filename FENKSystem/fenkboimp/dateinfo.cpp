@@ -34,7 +34,8 @@ struct CDateInfo::STexts {
 namespace {
 
 sgutil::TMngPointer<CDateInfo::STexts> ReadTexts(uint16_t language) {
-  const std::vector<std::u16string> entries = internal::ReadLanguageTextFile(language, kFileName);
+  std::vector<std::u16string> entries = internal::ReadLanguageTextFile(language, kFileName);
+  for (std::u16string& entry : entries) entry = internal::WithRegularSpaces(std::move(entry));
   const auto entry = [&entries](std::size_t n) {
     return n < entries.size() ? entries[n] : std::u16string();
   };

@@ -27,7 +27,8 @@ struct COrdinalsInfo::STexts {
 namespace {
 
 sgutil::TMngPointer<COrdinalsInfo::STexts> ReadTexts(uint16_t language) {
-  const std::vector<std::u16string> entries = internal::ReadLanguageTextFile(language, kFileName);
+  std::vector<std::u16string> entries = internal::ReadLanguageTextFile(language, kFileName);
+  for (std::u16string& entry : entries) entry = internal::WithRegularSpaces(std::move(entry));
   sgutil::TMngPointer<COrdinalsInfo::STexts> texts(new COrdinalsInfo::STexts());
   texts->ordinals.resize(entries.size() >= kLeastEntriesCounted ? entries.size() - 1
                                                                 : kDefaultOrdinalCount);

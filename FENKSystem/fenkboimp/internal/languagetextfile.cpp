@@ -26,9 +26,13 @@ std::vector<std::u16string> ReadLanguageTextFile(uint16_t language, const char16
   std::vector<std::u16string> entries(strings.GetEntryCount());
   for (uint32_t entry = 0; entry < entries.size(); ++entry) {
     entries[entry] = ReadEntryCodes(strings, entry);
-    std::replace_if(entries[entry].begin(), entries[entry].end(), IsWhiteSpaceCode, kRegularSpace);
   }
   return entries;
+}
+
+std::u16string WithRegularSpaces(std::u16string text) {
+  std::replace_if(text.begin(), text.end(), IsWhiteSpaceCode, kRegularSpace);
+  return text;
 }
 
 std::u16string_view FormOf(std::u16string_view forms, char16_t separator, int form) {

@@ -1,7 +1,7 @@
 #pragma once
-// The per-language text files of the date and ordinal texts: every entry of
-// the string data of a file in the language's folder, and the forms of a
-// word kept in one string.
+// The per-language text files of the line-break rules and of the date and
+// ordinal texts: every entry of the string data of a file in the language's
+// folder, and the forms of a word kept in one string.
 
 #include <cstdint>
 #include <string>
@@ -11,10 +11,13 @@
 namespace fenk::internal {
 
 // The entries of the file in the folder of the language (its symbol) under
-// "LANGUAGE" of the default session, each with its blank codes made the
-// regular space 0xFB61. The exceptions of the languages information (an
+// "LANGUAGE" of the default session (a missing entry is empty). The
+// exceptions of the languages information (an
 // unknown language), the data access and the document reader pass on.
 std::vector<std::u16string> ReadLanguageTextFile(uint16_t language, const char16_t* name);
+
+// The text with its blank codes made the regular space 0xFB61.
+std::u16string WithRegularSpaces(std::u16string text);
 
 // Form `form` (0-based) of a string whose forms are separated by the
 // separator code; empty when the string has fewer forms.
