@@ -114,11 +114,11 @@ void AppendUpper(ILanguageCharacterInfo& characters, const char16_t* codes, uint
 }
 
 // The first (last) character of a prepared text; empty when there is none.
-std::u16string_view FirstCharacter(IScriptsInfo& scripts, const CFENKString& text) {
+std::u16string_view FirstCharacter(IScriptsInfo& scripts, std::u16string_view text) {
   const auto size = static_cast<uint32_t>(text.size());
   return std::u16string_view(text.data(), scripts.GetFirstCharacterLength(text.data(), size));
 }
-std::u16string_view LastCharacter(IScriptsInfo& scripts, const CFENKString& text) {
+std::u16string_view LastCharacter(IScriptsInfo& scripts, std::u16string_view text) {
   const auto size = static_cast<uint32_t>(text.size());
   if (size == 0 || !scripts.IsCharacterEnd(text.back())) return {};
   const uint32_t length = scripts.GetLastCharacterLength(text.data(), size);
@@ -131,25 +131,24 @@ bool Equal(const IFindCharTraits& traits, std::u16string_view a, std::u16string_
                          static_cast<uint32_t>(b.size()));
 }
 
-// Whether the text ends with the pattern, character by character from the
-// ends.
-bool MatchFindTextBackward(const IFindCharTraits& traits, const CFENKString& pattern,
-                           const CFENKString& text) {
+// Whether the text begins (forward) or ends (backward) with the pattern,
+// character by character.
+bool MatchCharacters(const IFindCharTraits& traits, std::u16string_view pattern,
+                     std::u16string_view text, bool forward) {
   IScriptsInfo& scripts = *CFENKSystemObjectsProvider::GetScriptsInfo();
-  std::u16string_view rest(pattern);
-  std::u16string_view against(text);
-  while (!rest.empty()) {
-    const uint32_t length =
-        scripts.GetLastCharacterLength(rest.data(), static_cast<uint32_t>(rest.size()));
-    const uint32_t otherLength =
-        scripts.GetLastCharacterLength(against.data(), static_cast<uint32_t>(against.size()));
-    if (length == 0 || otherLength == 0 ||
-        !Equal(traits, rest.substr(rest.size() - length),
-               against.substr(against.size() - otherLength))) {
-      return false;
+  while (!pattern.empty()) {
+    const std::u16string_view mine =
+        forward ? FirstCharacter(scripts, pattern) : LastCharacter(scripts, pattern);
+    const std::u16string_view theirs =
+        forward ? FirstCharacter(scripts, text) : LastCharacter(scripts, text);
+    if (!Equal(traits, mine, theirs)) return false;
+    if (forward) {
+      pattern.remove_prefix(mine.size());
+      text.remove_prefix(theirs.size());
+    } else {
+      pattern.remove_suffix(mine.size());
+      text.remove_suffix(theirs.size());
     }
-    rest.remove_suffix(length);
-    against.remove_suffix(otherLength);
   }
   return true;
 }
@@ -217,9 +216,7 @@ bool FindInDocumentWalk(const CFENKString& pattern, IDocument& document, uint32_
       reached = forward ? next->end : next->start;
     }
     PrepareFindText(characters, nullptr, traits, collected);
-    const bool matches = forward ? MatchFindText(traits, prepared, collected)
-                                 : MatchFindTextBackward(traits, prepared, collected);
-    if (matches) {
+    if (MatchCharacters(traits, prepared, collected, forward)) {
       position = from;
       length = static_cast<int32_t>((int64_t{reached} - int64_t{from}) / 2);
       return true;
@@ -275,22 +272,7 @@ uint32_t PrepareFindText(ILanguageCharacterInfo& characters, ITextPresentation* 
 
 bool MatchFindText(const IFindCharTraits& traits, const CFENKString& pattern,
                    const CFENKString& text) {
-  IScriptsInfo& scripts = *CFENKSystemObjectsProvider::GetScriptsInfo();
-  std::u16string_view rest(pattern);
-  std::u16string_view against(text);
-  while (!rest.empty()) {
-    const uint32_t length =
-        scripts.GetFirstCharacterLength(rest.data(), static_cast<uint32_t>(rest.size()));
-    const uint32_t otherLength =
-        scripts.GetFirstCharacterLength(against.data(), static_cast<uint32_t>(against.size()));
-    if (length == 0 || otherLength == 0 ||
-        !Equal(traits, rest.substr(0, length), against.substr(0, otherLength))) {
-      return false;
-    }
-    rest.remove_prefix(length);
-    against.remove_prefix(otherLength);
-  }
-  return true;
+  return MatchCharacters(traits, pattern, text, true);
 }
 
 bool FindInDocumentForward(const CFENKString& pattern, IDocument& document, uint32_t start,

@@ -1,15 +1,12 @@
 #include "fenkboimp/dateinfo.h"
 
 #include <array>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkboimp/internal/languagetextfile.h"
 #include "fenkboimp/istringcompare.h"
-#include "sgutil/mutex.h"
-#include "sgutil/mutexlock.h"
 
 namespace fenk {
 
@@ -58,14 +55,8 @@ sgutil::TMngPointer<CDateInfo::STexts> ReadTexts(uint16_t language) {
 
 }  // namespace
 
-CDateInfo::CDateInfo(uint16_t language) : m_language(language) {
-  static sgutil::CMutex mutex(0);
-  static std::map<uint16_t, sgutil::TMngPointer<STexts>> cache;
-  sgutil::CMutexLock lock(mutex);
-  auto found = cache.find(language);
-  if (found == cache.end()) found = cache.emplace(language, ReadTexts(language)).first;
-  m_texts = found->second;
-}
+CDateInfo::CDateInfo(uint16_t language)
+    : m_language(language), m_texts(internal::SharedLanguageTexts<STexts>(language, ReadTexts)) {}
 
 CDateInfo::~CDateInfo() = default;
 

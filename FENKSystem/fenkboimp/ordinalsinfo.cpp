@@ -1,12 +1,9 @@
 #include "fenkboimp/ordinalsinfo.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "fenkboimp/internal/languagetextfile.h"
-#include "sgutil/mutex.h"
-#include "sgutil/mutexlock.h"
 
 namespace fenk {
 
@@ -41,14 +38,8 @@ sgutil::TMngPointer<COrdinalsInfo::STexts> ReadTexts(uint16_t language) {
 
 }  // namespace
 
-COrdinalsInfo::COrdinalsInfo(uint16_t language) : m_language(language) {
-  static sgutil::CMutex mutex(0);
-  static std::map<uint16_t, sgutil::TMngPointer<STexts>> cache;
-  sgutil::CMutexLock lock(mutex);
-  auto found = cache.find(language);
-  if (found == cache.end()) found = cache.emplace(language, ReadTexts(language)).first;
-  m_texts = found->second;
-}
+COrdinalsInfo::COrdinalsInfo(uint16_t language)
+    : m_language(language), m_texts(internal::SharedLanguageTexts<STexts>(language, ReadTexts)) {}
 
 COrdinalsInfo::~COrdinalsInfo() = default;
 

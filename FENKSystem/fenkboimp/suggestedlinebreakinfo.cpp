@@ -1,7 +1,6 @@
 #include "fenkboimp/suggestedlinebreakinfo.h"
 
 #include <array>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -10,8 +9,6 @@
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "sgdas/istreambuffercreator.h"
-#include "sgutil/mutex.h"
-#include "sgutil/mutexlock.h"
 
 namespace fenk {
 
@@ -20,15 +17,23 @@ namespace {
 constexpr char16_t kFileName[] = u"LINE_BRE.AK";
 constexpr int kSpecialScript = 26;
 
-// The four lists of the languages read so far, by entry 1 to 4.
-struct SCache {
-  sgutil::CMutex mutex{0};
-  std::array<std::map<uint16_t, CFENKString>, 4> lists;
+// The lists of entries 1 to 4 of a language.
+struct SLists {
+  std::array<CFENKString, 4> lists;
 };
 
-SCache& Cache() {
-  static SCache cache;
-  return cache;
+sgutil::TMngPointer<SLists> ReadLists(uint16_t language) {
+  std::vector<std::u16string> entries;
+  try {
+    entries = internal::ReadLanguageTextFile(language, kFileName);
+  } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
+    // No file: the language has no rules of its own.
+  }
+  sgutil::TMngPointer<SLists> lists(new SLists());
+  for (std::size_t entry = 1; entry <= 4 && entry < entries.size(); ++entry) {
+    lists->lists[entry - 1] = entries[entry];
+  }
+  return lists;
 }
 
 bool Contains(const CFENKString& list, char16_t code) {
@@ -54,24 +59,12 @@ bool IsNonBreakingSpecialCode(char16_t code) {
 }  // namespace
 
 CSuggestedLineBreakInfo::CSuggestedLineBreakInfo(uint16_t language) : m_language(language) {
-  SCache& cache = Cache();
-  sgutil::CMutexLock lock(cache.mutex);
-  if (!cache.lists[1].contains(language)) {
-    std::vector<std::u16string> entries;
-    try {
-      entries = internal::ReadLanguageTextFile(language, kFileName);
-    } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
-      // No file: the language has no rules of its own.
-    }
-    for (std::size_t entry = 1; entry <= 4; ++entry) {
-      cache.lists[entry - 1].emplace(language,
-                                     entry < entries.size() ? entries[entry] : std::u16string());
-    }
-  }
-  m_noBreakAfter = cache.lists[0][language];
-  m_noBreakBefore = cache.lists[1][language];
-  m_breakBefore = cache.lists[2][language];
-  m_breakAfter = cache.lists[3][language];
+  const sgutil::TMngPointer<SLists> shared =
+      internal::SharedLanguageTexts<SLists>(language, ReadLists);
+  m_noBreakAfter = shared->lists[0];
+  m_noBreakBefore = shared->lists[1];
+  m_breakBefore = shared->lists[2];
+  m_breakAfter = shared->lists[3];
 }
 
 bool CSuggestedLineBreakInfo::IsNoBreakAfter(char16_t code) const {
