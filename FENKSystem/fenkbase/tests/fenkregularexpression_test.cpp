@@ -252,6 +252,22 @@ TEST_F(FENKRegularExpressionTest, SearchesBackwardForTheMatchNearestTheEnd) {
   }
 }
 
+TEST_F(FENKRegularExpressionTest, MatchesWholeWordsWhenAsked) {
+  const CFENKString pattern = F("ab|b");
+  const CFENKString text = F("xab b");
+  fenk::CFindCharTraits traits(kEnglish, false, false, false);
+  for (const bool wholeWord : {false, true}) {
+    SCOPED_TRACE(wholeWord);
+    const auto root =
+        compiler.Compile(pattern.data(), static_cast<uint32_t>(pattern.size()), wholeWord);
+    ASSERT_NE(root, nullptr);
+    fenk::CBufferWithMemory buffer(text.data(), static_cast<uint32_t>(text.size()));
+    fenk::FENKRegExCaptures captures;
+    ASSERT_TRUE(root->Search(buffer, nullptr, traits, 0, 5, captures, true));
+    EXPECT_EQ(captures.at(0), wholeWord ? Span(4, 5) : Span(1, 3));
+  }
+}
+
 TEST_F(FENKRegularExpressionTest, ReplacesEveryMatch) {
   struct {
     const char* pattern;
