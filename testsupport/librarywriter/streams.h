@@ -25,6 +25,16 @@ class COwningStream : public sgutil::TStream<char> {
 // A memory buffer holding a copy of the bytes, positioned at 0.
 sgutil::TMngPointer<sgutil::IStreamBuffer> BufferOver(const std::string& bytes);
 
+// A file that holds a section after a few other bytes, so that the
+// section's position is not 0, as index sections lie in their files.
+struct SSectionFile {
+  explicit SSectionFile(const std::string& section)
+      : buffer(BufferOver("head" + section)), length(static_cast<uint32_t>(section.size())) {}
+  sgutil::TMngPointer<sgutil::IStreamBuffer> buffer;
+  uint32_t position = 4;
+  uint32_t length;
+};
+
 // A shared read stream over a copy of the bytes, positioned at 0.
 sgutil::TMngPointer<sgutil::TIRStream<char>> StreamOver(const std::string& bytes);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "codecwriters/bitwriter.h"
 #include "codecwriters/mtec3encoder.h"
@@ -48,27 +49,50 @@ SOccurrenceSection OccurrenceSection(const std::vector<std::vector<ure::COccurre
   return section;
 }
 
-bool WordOrdersBefore(fenk::IStringCompare& collation, const std::u16string& a,
-                      const std::u16string& b) {
-  uint8_t keyA[32];
-  uint8_t keyB[32];
-  const uint32_t lengthA = collation.GetSortKey(a.data(), static_cast<uint32_t>(a.size()), keyA, 32);
-  const uint32_t lengthB = collation.GetSortKey(b.data(), static_cast<uint32_t>(b.size()), keyB, 32);
-  const std::string_view viewA(reinterpret_cast<const char*>(keyA), lengthA);
-  const std::string_view viewB(reinterpret_cast<const char*>(keyB), lengthB);
-  if (viewA != viewB) return viewA < viewB;
+namespace {
+
+std::string SortKey(fenk::IStringCompare& collation, const std::u16string& text) {
+  uint8_t key[32];
+  const uint32_t length =
+      collation.GetSortKey(text.data(), static_cast<uint32_t>(text.size()), key, 32);
+  return std::string(reinterpret_cast<const char*>(key), length);
+}
+
+// The order of two words whose sort keys are equal.
+bool EqualKeysOrderBefore(fenk::IStringCompare& collation, const std::u16string& a,
+                          const std::u16string& b) {
   const uint16_t order = collation.Compare(a.data(), static_cast<uint32_t>(a.size()), b.data(),
                                            static_cast<uint32_t>(b.size()));
   if (order != 0) return order == 1;
   return a < b;
 }
 
+}  // namespace
+
+bool WordOrdersBefore(fenk::IStringCompare& collation, const std::u16string& a,
+                      const std::u16string& b) {
+  const std::string keyA = SortKey(collation, a);
+  const std::string keyB = SortKey(collation, b);
+  if (keyA != keyB) return keyA < keyB;
+  return EqualKeysOrderBefore(collation, a, b);
+}
+
 SWordListSections WordListSections(std::vector<SIndexedWord> words,
                                    fenk::IStringCompare& collation,
                                    const SWordListOptions& options) {
-  std::stable_sort(words.begin(), words.end(), [&](const SIndexedWord& a, const SIndexedWord& b) {
-    return WordOrdersBefore(collation, a.text, b.text);
-  });
+  {
+    // Each word's key once, then the words in key order.
+    std::vector<std::pair<std::string, size_t>> keys;
+    for (size_t n = 0; n < words.size(); ++n) keys.emplace_back(SortKey(collation, words[n].text), n);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return EqualKeysOrderBefore(collation, words[a.second].text, words[b.second].text);
+    });
+    std::vector<SIndexedWord> sorted;
+    sorted.reserve(words.size());
+    for (const auto& key : keys) sorted.push_back(std::move(words[key.second]));
+    words = std::move(sorted);
+  }
   std::vector<std::vector<ure::COccurrence>> lists;
   std::u16string allText;
   for (const SIndexedWord& word : words) {
