@@ -1,49 +1,13 @@
 #include "librarywriter/collationsystem.h"
 
-#include <string>
-
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkunit/alphabetwriter.h"
-#include "fenkunit/systemfiles.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/sessionmanager.h"
 
 namespace librarywriter {
 
-namespace {
-
-sgutil::CSession* DefaultSessionOrNull() {
-  sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
-  return sessions.HasDefaultSession() ? sessions.GetDefaultSession() : nullptr;
+CCollationSystem::CCollationSystem() {
+  sgcodec::InitializeCodecServices(u"", m_system.GetSession());
 }
 
-fenkunit::SAlphabet CaseAlphabet() {
-  fenkunit::SAlphabet alphabet;
-  for (char c = 'A'; c <= 'Z'; ++c) {
-    const std::string upper(1, c);
-    const std::string lower(1, static_cast<char>(c - 'A' + 'a'));
-    alphabet.letters.push_back(
-        fenkunit::ItemLine({fenkunit::LatinCodes(upper), fenkunit::LatinCodes(lower)}));
-  }
-  return alphabet;
-}
-
-}  // namespace
-
-CCollationSystem::CCollationSystem() : m_previous(DefaultSessionOrNull()) {
-  m_system.Unit().WriteSystemFile(u"ALPHASOR", fenkunit::AlphasorDocument());
-  m_system.Unit().WriteLanguageFile(
-      u"ENG", u"ALPHABET", fenkunit::TextDocument(fenkunit::AlphabetText(CaseAlphabet())));
-  sgcodec::InitializeCodecServices(u"", m_system.System().GetSession());
-}
-
-CCollationSystem::~CCollationSystem() {
-  sgcodec::ReleaseCodecServices(m_system.System().GetSession());
-  if (m_previous != nullptr) sgutil::CSessionManager::GetInstance().SetDefaultSession(m_previous);
-}
-
-fenk::IStringCompare& CCollationSystem::English() {
-  return *fenk::CFENKSystemObjectsProvider::GetStringCompare(kEnglish);
-}
+CCollationSystem::~CCollationSystem() { sgcodec::ReleaseCodecServices(m_system.GetSession()); }
 
 }  // namespace librarywriter
