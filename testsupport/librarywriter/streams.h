@@ -9,18 +9,12 @@
 #include "sgutil/istreambuffer.h"
 #include "sgutil/mngpointer.h"
 #include "sgutil/stream.h"
+#include "ureformats/internal/chunkdirectory.h"
 
 namespace librarywriter {
 
 // A stream that owns the buffer it forwards to.
-class COwningStream : public sgutil::TStream<char> {
- public:
-  explicit COwningStream(sgutil::TMngPointer<sgutil::IStreamBuffer> buffer)
-      : sgutil::TStream<char>(buffer.Get()), m_buffer(std::move(buffer)) {}
-
- private:
-  sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
-};
+using COwningStream = ure::internal::COwningStream;
 
 // A memory buffer holding a copy of the bytes, positioned at 0.
 sgutil::TMngPointer<sgutil::IStreamBuffer> BufferOver(const std::string& bytes);

@@ -21,16 +21,6 @@ constexpr uint32_t kHeadSize = 9;
 // Lists of fewer bytes than this are copied into memory in one read.
 constexpr uint64_t kMemoryListBytes = 16384;
 
-// A read stream over a stream buffer that it keeps alive.
-class COwningStream : public sgutil::TStream<char> {
- public:
-  explicit COwningStream(sgutil::TMngPointer<sgutil::IStreamBuffer> buffer)
-      : sgutil::TStream<char>(buffer.Get()), m_buffer(std::move(buffer)) {}
-
- private:
-  sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
-};
-
 }  // namespace
 
 struct COccurrenceSection::SDescriptors {
@@ -47,23 +37,15 @@ class CSectionListDecoder : public COccurrenceDecoder {
  public:
   CSectionListDecoder(const sgutil::TMngPointer<sgutil::TIRStream<char>>& stream,
                       uint32_t startBit, uint32_t kind, uint8_t version,
-                      std::shared_ptr<const COccurrenceSection::SDescriptors> descriptors);
+                      std::shared_ptr<const COccurrenceSection::SDescriptors> descriptors)
+      : COccurrenceDecoder(stream, startBit, kind, version, *descriptors->header,
+                           *descriptors->publication, *descriptors->document,
+                           *descriptors->occurrence),
+        m_descriptors(std::move(descriptors)) {}
 
  private:
   std::shared_ptr<const COccurrenceSection::SDescriptors> m_descriptors;
 };
-
-}  // namespace
-
-namespace {
-
-CSectionListDecoder::CSectionListDecoder(
-    const sgutil::TMngPointer<sgutil::TIRStream<char>>& stream, uint32_t startBit, uint32_t kind,
-    uint8_t version, std::shared_ptr<const COccurrenceSection::SDescriptors> descriptors)
-    : COccurrenceDecoder(stream, startBit, kind, version, *descriptors->header,
-                         *descriptors->publication, *descriptors->document,
-                         *descriptors->occurrence),
-      m_descriptors(std::move(descriptors)) {}
 
 }  // namespace
 

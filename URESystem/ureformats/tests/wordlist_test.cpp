@@ -168,6 +168,27 @@ TEST_F(WordList, GroupsOfOneAndPrefixCodesThatKeepNothing) {
   }
 }
 
+TEST_F(WordList, LongListsAreReadFromTheFileAsTheyAreWalked) {
+  // A list of more than 16 KiB is read through a window on the file, a
+  // shorter one copied; both walk the same.
+  std::vector<COccurrence> many;
+  for (uint32_t k = 0; k < 40000; ++k) {
+    many.push_back(COccurrence{k / 5000, k / 50, 0, k % 50, 0, 7 * (k % 50), 1, 0});
+  }
+  const auto sections = librarywriter::WordListSections(
+      {{L("many"), 40000, many}, {L("few"), 1, {many.front()}}, {L("zoo"), 2, {many[0], many[1]}}},
+      s_system->English());
+  SWordListFile file(sections, 3);
+  uint64_t start = 0;
+  uint64_t length = 0;
+  file.words->GetOccurrenceListRange(1, start, length);
+  ASSERT_EQ(sections.words[1].text, L("many"));
+  ASSERT_GT(length, 8u * 16384);
+  for (uint32_t n = 0; n < 3; ++n) {
+    EXPECT_EQ(Walk(*file.words->GetOccurrences(n)), sections.words[n].occurrences);
+  }
+}
+
 TEST_F(WordList, AnEmptyListFindsNothing) {
   const auto buffer = librarywriter::BufferOver(std::string(40, '\0'));
   CIndexedWordInfoSet words(buffer, 16, 0, 0, 12, 0, 0);
