@@ -203,6 +203,20 @@ TEST(LibrarySynchronizationInfo, RefusesOtherVersionsAndCutChunks) {
   }
 }
 
+TEST(LibrarySynchronizationInfo, TablesWithoutBucketsHoldNoRules) {
+  std::string chunk = librarywriter::SynchronizationChunk(Rules());
+  // The bucket count, bits 28 to 47.
+  chunk[3] = static_cast<char>(chunk[3] & 0x0F);
+  chunk[4] = 0;
+  chunk[5] = 0;
+  const auto stream = librarywriter::StreamOver(chunk);
+  const CLibrarySynchronizationInfo info(*stream, static_cast<uint32_t>(chunk.size()));
+  std::vector<CSynchronizationRule> rules;
+  EXPECT_FALSE(info.GetRulesBySource(5, rules));
+  EXPECT_FALSE(info.GetRulesByTarget(9, rules));
+  EXPECT_TRUE(rules.empty());
+}
+
 // ---- The file -----------------------------------------------------------------------
 
 // English, whose Latin character data the standard FENK system holds.
