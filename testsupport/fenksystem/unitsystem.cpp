@@ -4,6 +4,7 @@
 #include "fenkboimp/languagecharacterinfo.h"
 #include "fenkboimp/languagesinfo.h"
 #include "fenkboimp/scriptsinfo.h"
+#include "fenkboimp/stringcompare.h"
 #include "fenkunit/unitdataaccess.h"
 #include "sgutil/exception.h"
 #include "sgutil/sessionmanager.h"
@@ -73,6 +74,7 @@ CUnitFENKSystem::~CUnitFENKSystem() {
 }
 
 void CUnitFENKSystem::Reset() {
+  m_collations.clear();
   m_characters.clear();
   m_languages.reset();
   m_scripts.reset();
@@ -112,6 +114,23 @@ fenk::ILanguageCharacterInfo* CUnitFENKSystem::GetLanguageCharacterInfo(uint16_t
   return characters.get();
 }
 
+fenk::IStringCompare* CUnitFENKSystem::GetStringCompare(uint16_t language, sgutil::CSession*) {
+  return GetStringCompare(language);
+}
+
+fenk::IStringCompare* CUnitFENKSystem::GetStringCompare(uint16_t language) {
+  auto& collation = m_collations[language];
+  if (!collation) {
+    try {
+      collation = std::make_unique<fenk::CStringCompare>(language);
+    } catch (...) {
+      m_collations.erase(language);
+      throw;
+    }
+  }
+  return collation.get();
+}
+
 #define NOT_OFFERED(Type, Method, ...) \
   Type CUnitFENKSystem::Method(__VA_ARGS__) { NotOffered(); }
 NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion, sgutil::CSession*)
@@ -121,8 +140,6 @@ NOT_OFFERED(fenk::IFENKEncodingConversion*, GetEncodingConversion)
 NOT_OFFERED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter,
             sgutil::CSession*)
 NOT_OFFERED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter)
-NOT_OFFERED(fenk::IStringCompare*, GetStringCompare, uint16_t, sgutil::CSession*)
-NOT_OFFERED(fenk::IStringCompare*, GetStringCompare, uint16_t)
 NOT_OFFERED(bool, IsLanguageAvailable, uint16_t, sgutil::CSession*)
 NOT_OFFERED(bool, IsLanguageAvailable, uint16_t)
 NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&, sgutil::CSession*)

@@ -2,9 +2,10 @@
 // CUnitFENKSystem: a started FENK system for tests, over a FENK unit: the
 // session of that name reads the unit's folders through its data access
 // (fenkunit/unitdataaccess.h), and the objects provider hands out its
-// scripts information, languages information and language character
-// information, each built from the unit's files on first request and kept,
-// as the session's configuration would. Other services are not offered:
+// scripts information, languages information, language character
+// information and the collations of languages (from the unit's ALPHASOR and
+// the language's ALPHABET), each built from the unit's files on first
+// request and kept, as the session's configuration would. Other services are not offered:
 // asking for one throws sgutil::CNotSupportedException. There is a state
 // notifier only when a test sets one.
 //
@@ -35,6 +36,7 @@ namespace fenk {
 class CScriptsInfo;
 class CLanguagesInfo;
 class CLanguageCharacterInfo;
+class CStringCompare;
 }  // namespace fenk
 
 namespace fenksystem {
@@ -100,6 +102,8 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
   std::unique_ptr<fenk::CScriptsInfo> m_scripts;
   std::unique_ptr<fenk::CLanguagesInfo> m_languages;
   std::map<uint16_t, std::unique_ptr<fenk::CLanguageCharacterInfo>> m_characters;
+  // Destroyed before the objects they read.
+  std::map<uint16_t, std::unique_ptr<fenk::CStringCompare>> m_collations;
   fenk::CFENKSystemStateNotifier* m_notifier = nullptr;
 };
 

@@ -29,16 +29,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
-// A file that holds the section after a few other bytes, so that the
-// section's position is not 0.
-struct SSectionFile {
-  explicit SSectionFile(const std::string& section)
-      : buffer(librarywriter::BufferOver("head" + section)),
-        length(static_cast<uint32_t>(section.size())) {}
-  sgutil::TMngPointer<sgutil::IStreamBuffer> buffer;
-  uint32_t position = 4;
-  uint32_t length;
-};
+using librarywriter::SSectionFile;
 
 // ---- Document information -------------------------------------------------
 
