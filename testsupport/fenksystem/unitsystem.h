@@ -2,10 +2,12 @@
 // CUnitFENKSystem: a started FENK system for tests, over a FENK unit: the
 // session of that name reads the unit's folders through its data access
 // (fenkunit/unitdataaccess.h), and the objects provider hands out its
-// scripts information, languages information and language character
-// information, each built from the unit's files on first request and kept,
-// as the session's configuration would. Other services are not offered:
-// asking for one throws sgutil::CNotSupportedException. There is a state
+// scripts information, languages information, language character
+// information and the Bible data of the version "ELQ" (structure, and per
+// language clues, prefaces and book names), each built from the unit's
+// files on first request and kept, as the session's configuration would.
+// Other services, and other Bible versions, are not offered: asking for one
+// throws sgutil::CNotSupportedException. There is a state
 // notifier only when a test sets one.
 //
 // The constructor registers the object with CFENKSystemObjectsProvider and
@@ -35,6 +37,10 @@ namespace fenk {
 class CScriptsInfo;
 class CLanguagesInfo;
 class CLanguageCharacterInfo;
+class CELQBibleInfo;
+class CBibleCluesInfo;
+class CELQBibleBookPrefaceInfo;
+class CELQBibleBookNameInfo;
 }  // namespace fenk
 
 namespace fenksystem {
@@ -100,6 +106,10 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
   std::unique_ptr<fenk::CScriptsInfo> m_scripts;
   std::unique_ptr<fenk::CLanguagesInfo> m_languages;
   std::map<uint16_t, std::unique_ptr<fenk::CLanguageCharacterInfo>> m_characters;
+  std::unique_ptr<fenk::CELQBibleInfo> m_bible;
+  std::map<uint16_t, std::unique_ptr<fenk::CBibleCluesInfo>> m_bibleClues;
+  std::map<uint16_t, std::unique_ptr<fenk::CELQBibleBookPrefaceInfo>> m_biblePrefaces;
+  std::map<uint16_t, std::unique_ptr<fenk::CELQBibleBookNameInfo>> m_bibleBookNames;
   fenk::CFENKSystemStateNotifier* m_notifier = nullptr;
 };
 
