@@ -4,7 +4,10 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "fenkbase/fenkstringcharacters.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
@@ -20,9 +23,41 @@
 
 namespace fenk {
 
+namespace internal {
+
+// A language's clue file, read under its own lock: the reader moves in its
+// document on every call.
+struct SPubClueFile {
+  explicit SPubClueFile(std::unique_ptr<CStringFileReader> fileReader)
+      : reader(std::move(fileReader)) {}
+
+  uint32_t EntryCount() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return reader->GetEntryCount();
+  }
+  CFENKString Entry(uint32_t entry) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return reader->GetEntry(entry);
+  }
+  uint32_t FieldCount(uint32_t entry) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return reader->GetFieldCount(entry);
+  }
+  CFENKString Field(uint32_t entry, uint32_t column) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return reader->GetField(entry, column);
+  }
+
+  const std::unique_ptr<CStringFileReader> reader;
+  std::mutex mutex;
+};
+
+}  // namespace internal
+
 namespace {
 
 using Provider = CFENKSystemObjectsProvider;
+using internal::SPubClueFile;
 
 constexpr char16_t kClueFile[] = u"PUB_CLUE.S";
 constexpr char16_t kLanguageKey[] = u"LANGUAGE";
@@ -50,11 +85,11 @@ constexpr int32_t kMovingSecondaryValue = 241;
 const CFENKString kStringKindText = u"\u0812\u082D\u082B\u0822\u0827\u0820";
 const CFENKString kDateKindText = u"\u0803\u081A\u082D\u081E";
 
-// One reader per language for the life of the process, shared by every
+// One file per language for the life of the process, shared by every
 // object of that language. Never destroyed, so that no object outlives it.
 struct SClueFileCache {
   sgutil::CMutex mutex{0};
-  std::map<uint16_t, sgutil::TMngPointer<CStringFileReader>> readers;
+  std::map<uint16_t, std::unique_ptr<SPubClueFile>> files;
 };
 
 SClueFileCache& ClueFileCache() {
@@ -68,19 +103,19 @@ std::u16string ClueFilePath(uint16_t language) {
   return sgutil::CPath::Combine(object->GetSymbol(), kClueFile);
 }
 
-sgutil::TMngPointer<CStringFileReader> OpenClueFile(uint16_t language) {
+std::unique_ptr<SPubClueFile> OpenClueFile(uint16_t language) {
   sgdas::CRedirector* redirector = sgdas::GetRedirector(Provider::GetDefaultSession());
   std::u16string path = ClueFilePath(language);
   if (!redirector->Exists(kLanguageKey, path)) path = ClueFilePath(0);
-  return sgutil::TMngPointer<CStringFileReader>(new CStringFileReader(
+  return std::make_unique<SPubClueFile>(std::make_unique<CStringFileReader>(
       redirector->CreateStreamBuffer(kLanguageKey, path, kClueFileOpenFlags), true));
 }
 
 // The number that field 0 of the entry starts with; 0 when the file has no
 // such entry or it is empty.
-int32_t NumberOfEntry(const CStringFileReader& reader, uint32_t entry) {
-  if (entry >= reader.GetEntryCount() || reader.GetFieldCount(entry) == 0) return 0;
-  return FENKStringToLong(reader.GetField(entry, 0));
+int32_t NumberOfEntry(SPubClueFile& file, uint32_t entry) {
+  if (entry >= file.EntryCount() || file.FieldCount(entry) == 0) return 0;
+  return FENKStringToLong(file.Field(entry, 0));
 }
 
 // A number past every entry, for entry numbers that do not fit the file's
@@ -101,27 +136,25 @@ uint32_t ClueEntry(int kind) {
 CPubCluesInfo::CPubCluesInfo(uint16_t language) {
   SClueFileCache& cache = ClueFileCache();
   sgutil::CMutexLock lock(cache.mutex);
-  auto found = cache.readers.find(language);
-  if (found == cache.readers.end()) {
-    found = cache.readers.emplace(language, OpenClueFile(language)).first;
+  auto found = cache.files.find(language);
+  if (found == cache.files.end()) {
+    found = cache.files.emplace(language, OpenClueFile(language)).first;
   }
-  m_reader = found->second.Get();
-  m_firstRecordEntry = NumberOfEntry(*m_reader, kFirstRecordEntry);
-  m_secondaryValue = NumberOfEntry(*m_reader, kSecondaryValueEntry);
+  m_file = found->second.get();
+  m_firstRecordEntry = NumberOfEntry(*m_file, kFirstRecordEntry);
+  m_secondaryValue = NumberOfEntry(*m_file, kSecondaryValueEntry);
 }
 
-uint32_t CPubCluesInfo::GetClueFieldCount(int kind) {
-  return m_reader->GetFieldCount(ClueEntry(kind));
-}
+uint32_t CPubCluesInfo::GetClueFieldCount(int kind) { return m_file->FieldCount(ClueEntry(kind)); }
 
 void CPubCluesInfo::GetClueField(CFENKString& field, int kind, uint32_t index) {
-  field = m_reader->GetField(ClueEntry(kind), index);
+  field = m_file->Field(ClueEntry(kind), index);
 }
 
 void CPubCluesInfo::GetClueOrder(std::vector<int>& order) {
-  CFENKString text = m_reader->GetEntry(kClueOrderEntry);
+  CFENKString text = m_file->Entry(kClueOrderEntry);
   text.TrimSpaces();
-  // Numbers of fixed digits, each followed by one separating code.
+  // Numbers of common digits, each followed by one separating code.
   std::size_t position = 0;
   while (position < text.size()) {
     int number = 0;
@@ -139,7 +172,7 @@ void CPubCluesInfo::GetClueOrder(std::vector<int>& order) {
 }
 
 int CPubCluesInfo::GetRecordCount() {
-  const int64_t entries = m_reader->GetEntryCount();
+  const int64_t entries = m_file->EntryCount();
   if (m_firstRecordEntry < 0 || m_firstRecordEntry >= entries) return 0;
   return static_cast<int>((entries - m_firstRecordEntry) / kEntriesPerRecord);
 }
@@ -149,7 +182,7 @@ uint32_t CPubCluesInfo::RecordEntry(int record, int fieldEntry) const {
 }
 
 int CPubCluesInfo::GetRecordKind(int record) {
-  CFENKString kind = m_reader->GetEntry(RecordEntry(record, 0));
+  CFENKString kind = m_file->Entry(RecordEntry(record, 0));
   kind.TrimSpaces();
   if (kind == kStringKindText) return kStringClueRecord;
   if (kind == kDateKindText) return kDateClueRecord;
@@ -159,14 +192,14 @@ int CPubCluesInfo::GetRecordKind(int record) {
 // An empty field entry 1 to 4 of a number record stands for the general
 // entry of clue kind fieldEntry + 3.
 bool CPubCluesInfo::TakesGeneralFields(int record, int fieldEntry, uint32_t entry) {
-  return m_reader->GetFieldCount(entry) == 0 && fieldEntry >= 1 && fieldEntry <= 4 &&
+  return m_file->FieldCount(entry) == 0 && fieldEntry >= 1 && fieldEntry <= 4 &&
          GetRecordKind(record) == kNumberClueRecord;
 }
 
 uint32_t CPubCluesInfo::GetRecordFieldCount(int record, int fieldEntry) {
   const uint32_t entry = RecordEntry(record, fieldEntry);
   if (TakesGeneralFields(record, fieldEntry, entry)) return GetClueFieldCount(fieldEntry + 3);
-  return m_reader->GetFieldCount(entry);
+  return m_file->FieldCount(entry);
 }
 
 void CPubCluesInfo::GetRecordField(CFENKString& field, int record, int fieldEntry,
@@ -175,7 +208,7 @@ void CPubCluesInfo::GetRecordField(CFENKString& field, int record, int fieldEntr
   if (TakesGeneralFields(record, fieldEntry, entry)) {
     GetClueField(field, fieldEntry + 3, index);
   } else {
-    field = m_reader->GetField(entry, index);
+    field = m_file->Field(entry, index);
   }
 }
 

@@ -10,9 +10,9 @@
 // The file's reader is opened once per language and process, through the
 // default session's data access, and kept until the process ends; objects
 // hold only its address and two numbers, and may be made on the stack for
-// one question. Making one is safe from any thread; one object is asked by
-// one thread at a time, since the shared reader reads its document on every
-// call.
+// one question. The reader reads its document on every call, so each call
+// takes the reader's lock: objects of one language may be made and asked
+// on several threads at once.
 
 #include <cstdint>
 #include <vector>
@@ -21,7 +21,9 @@
 
 namespace fenk {
 
-class CStringFileReader;
+namespace internal {
+struct SPubClueFile;
+}
 
 class CPubCluesInfo : public IPubCluesInfo {
  public:
@@ -45,7 +47,7 @@ class CPubCluesInfo : public IPubCluesInfo {
   uint32_t RecordEntry(int record, int fieldEntry) const;
   bool TakesGeneralFields(int record, int fieldEntry, uint32_t entry);
 
-  CStringFileReader* m_reader;
+  internal::SPubClueFile* m_file;
   int32_t m_firstRecordEntry;
   int32_t m_secondaryValue;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fenkbase/documentstringdata.h"
@@ -28,6 +29,7 @@ constexpr uint16_t kGerman = 1;
 constexpr uint16_t kJapanese = 7;
 constexpr uint16_t kCzech = 11;
 constexpr uint16_t kArabic = 14;
+constexpr uint16_t kGreek = 72;
 constexpr uint16_t kTurkish = 250;
 
 std::u16string Fields(const std::vector<const char*>& fields) {
@@ -177,6 +179,32 @@ TEST_F(PubCluesInfoTest, AFirstRecordEntryPastTheFileGivesNoRecords) {
   fenk::CPubCluesInfo clues(kTurkish);
   EXPECT_EQ(clues.GetRecordCount(), 0);
   EXPECT_EQ(clues.GetSecondaryRecordCount(), -1);
+}
+
+// Objects of one language share one reader, which moves in its document
+// on every read: they may still be asked on several threads at once.
+TEST_F(PubCluesInfoTest, ObjectsOfOneLanguageAreAskedOnSeveralThreads) {
+  WriteClues(u"ELL", 60);
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 100;
+  std::vector<int> mismatches(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&mismatches, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        fenk::CPubCluesInfo clues(kGreek);
+        std::vector<int> order;
+        clues.GetClueOrder(order);
+        if (clues.GetRecordKind(0) != fenk::kDateClueRecord ||
+            RecordField(clues, 1, 2, 1) != LatinCodes("Vols") ||
+            Field(clues, 11, 0) != LatinCodes("g19 a") || order != std::vector<int>{3, 12}) {
+          ++mismatches[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace
