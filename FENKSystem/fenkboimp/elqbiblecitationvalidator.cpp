@@ -187,58 +187,61 @@ bool CELQBibleCitationValidator::ValidateSingleChapterGroup(int book, CitationGr
   return true;
 }
 
-// A book of several chapters. A single number is a chapter until a chapter
-// and verse have been written in the group, a verse of the chapter before
-// it afterwards; every reference lies after the one before it.
+// One part of an item of a book of several chapters. A chapter and verse
+// make the chapter known for the rest of the group. A single number is a
+// chapter until then (starting at its first verse, or ending at its last
+// for the end of a range), a verse of the chapter before it afterwards.
+bool CELQBibleCitationValidator::ResolvePart(int book, const CitationPart& part, bool isEnd,
+                                             int chapterBefore, bool& chapterKnown,
+                                             int& chapter, int& verse, int& errorStart,
+                                             int& errorEnd) const {
+  if (part.hasSecondNumber) {
+    chapter = part.first.value;
+    verse = part.second.value;
+    if (!IsValidChapter(book, chapter)) return Reject(part.first, errorStart, errorEnd);
+    if (!IsValidVerse(book, chapter, verse)) return Reject(part.second, errorStart, errorEnd);
+    chapterKnown = true;
+  } else if (!chapterKnown) {
+    chapter = part.first.value;
+    if (!IsValidChapter(book, chapter)) return Reject(part, errorStart, errorEnd);
+    verse = isEnd ? VerseCount(book, chapter) : FirstVerse(book, chapter);
+  } else {
+    chapter = chapterBefore;
+    verse = part.first.value;
+    if (!IsValidVerse(book, chapter, verse)) return Reject(part, errorStart, errorEnd);
+  }
+  return true;
+}
+
+// A book of several chapters: every reference lies after the one before
+// it, and a bare chapter (before any chapter is known) is the whole
+// chapter.
 bool CELQBibleCitationValidator::ValidateGroup(int book, CitationGroup& group, int& errorStart,
                                                int& errorEnd) const {
   bool chapterKnown = false;
   SPosition previous;
   for (CitationItem& item : group.items) {
-    const CitationPart& from = item.from;
     SPosition start;
-    if (from.hasSecondNumber) {
-      start = {from.first.value, from.second.value};
-      if (!IsValidChapter(book, start.chapter)) return Reject(from.first, errorStart, errorEnd);
-      if (!IsValidVerse(book, start.chapter, start.verse)) {
-        return Reject(from.second, errorStart, errorEnd);
-      }
-      chapterKnown = true;
-    } else if (!chapterKnown) {
-      if (!IsValidChapter(book, from.first.value)) return Reject(from, errorStart, errorEnd);
-      start = {from.first.value, FirstVerse(book, from.first.value)};
-    } else {
-      start = {previous.chapter, from.first.value};
-      if (!IsValidVerse(book, start.chapter, start.verse)) return Reject(from, errorStart, errorEnd);
+    if (!ResolvePart(book, item.from, false, previous.chapter, chapterKnown, start.chapter,
+                     start.verse, errorStart, errorEnd)) {
+      return false;
     }
-    if (!(previous < start)) return Reject(from, errorStart, errorEnd);
+    if (!(previous < start)) return Reject(item.from, errorStart, errorEnd);
     item.resolvedStartChapter = start.chapter;
     item.resolvedStartVerse = start.verse;
     previous = start;
 
     if (item.isRange) {
-      const CitationPart& to = item.to;
       SPosition end;
-      if (to.hasSecondNumber) {
-        end = {to.first.value, to.second.value};
-        if (!IsValidChapter(book, end.chapter)) return Reject(to.first, errorStart, errorEnd);
-        if (!IsValidVerse(book, end.chapter, end.verse)) {
-          return Reject(to.second, errorStart, errorEnd);
-        }
-        chapterKnown = true;
-      } else if (!chapterKnown) {
-        if (!IsValidChapter(book, to.first.value)) return Reject(to, errorStart, errorEnd);
-        end = {to.first.value, VerseCount(book, to.first.value)};
-      } else {
-        end = {start.chapter, to.first.value};
-        if (!IsValidVerse(book, end.chapter, end.verse)) return Reject(to, errorStart, errorEnd);
+      if (!ResolvePart(book, item.to, true, start.chapter, chapterKnown, end.chapter, end.verse,
+                       errorStart, errorEnd)) {
+        return false;
       }
-      if (!(start < end)) return Reject(to, errorStart, errorEnd);
+      if (!(start < end)) return Reject(item.to, errorStart, errorEnd);
       item.resolvedEndChapter = end.chapter;
       item.resolvedEndVerse = end.verse;
       previous = end;
     } else if (!chapterKnown) {
-      // A bare chapter is the whole chapter.
       item.to = item.from;
       item.isRange = true;
       item.resolvedEndChapter = start.chapter;

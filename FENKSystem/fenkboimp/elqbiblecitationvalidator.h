@@ -68,6 +68,9 @@ class CELQBibleCitationValidator : public IBibleCitationValidator {
   bool ValidateSingleChapterGroup(int book, CitationGroup& group, int& errorStart,
                                   int& errorEnd) const;
   bool ValidateGroup(int book, CitationGroup& group, int& errorStart, int& errorEnd) const;
+  bool ResolvePart(int book, const CitationPart& part, bool isEnd, int chapterBefore,
+                   bool& chapterKnown, int& chapter, int& verse, int& errorStart,
+                   int& errorEnd) const;
   int FirstVerse(int book, int chapter) const;
   int VerseCount(int book, int chapter) const;
 

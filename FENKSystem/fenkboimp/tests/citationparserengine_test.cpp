@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "citationtesttext.h"
+#include "citationtestsupport.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenksystem/standardsystem.h"
@@ -16,6 +16,8 @@
 namespace {
 
 using citationtest::CitationText;
+using citationtest::CRecordingHandler;
+using citationtest::SCitation;
 using fenk::CFENKString;
 using fenk::CitationGroupList;
 using fenk::CitationItem;
@@ -213,30 +215,6 @@ TEST_F(CitationParserEngineTest, ATextOfCodesThatEndNoCharacterIsReadToItsEnd) {
   EXPECT_EQ(RunEngine(validator, CitationText("Gen 3") + fenkunit::kLatinDiacriticA),
             (SOutcome{0, "1@0-3(3@4-5)", true, 5, 6, 5}));
 }
-
-struct SCitation {
-  bool isRange;
-  int book;
-  int startChapter;
-  int startVerse;
-  int endChapter;
-  int endVerse;
-  bool operator==(const SCitation&) const = default;
-};
-
-void PrintTo(const SCitation& c, std::ostream* out) {
-  *out << (c.isRange ? "range " : "") << c.book << " " << c.startChapter << ":" << c.startVerse
-       << "-" << c.endChapter << ":" << c.endVerse;
-}
-
-class CRecordingHandler : public fenk::IBibleCitationParserHandler {
- public:
-  void AddCitation(bool isRange, int book, int startChapter, int startVerse, int endChapter,
-                   int endVerse) override {
-    citations.push_back({isRange, book, startChapter, startVerse, endChapter, endVerse});
-  }
-  std::vector<SCitation> citations;
-};
 
 std::vector<SCitation> Citations(fenk::IBibleCitationValidator& validator, const char* ascii,
                                  int* result = nullptr) {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "citationtesttext.h"
+#include "citationtestsupport.h"
 #include "fenkboimp/elqbiblecitationvalidator.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/standardsystem.h"
@@ -15,33 +15,11 @@
 namespace {
 
 using citationtest::CitationText;
+using citationtest::CRecordingHandler;
+using citationtest::SCitation;
 using fenk::CFENKString;
 
 constexpr uint16_t kEnglish = 0;
-
-struct SCitation {
-  bool isRange;
-  int book;
-  int startChapter;
-  int startVerse;
-  int endChapter;
-  int endVerse;
-  bool operator==(const SCitation&) const = default;
-};
-
-void PrintTo(const SCitation& c, std::ostream* out) {
-  *out << (c.isRange ? "range " : "") << c.book << " " << c.startChapter << ":" << c.startVerse
-       << "-" << c.endChapter << ":" << c.endVerse;
-}
-
-class CRecordingHandler : public fenk::IBibleCitationParserHandler {
- public:
-  void AddCitation(bool isRange, int book, int startChapter, int startVerse, int endChapter,
-                   int endVerse) override {
-    citations.push_back({isRange, book, startChapter, startVerse, endChapter, endVerse});
-  }
-  std::vector<SCitation> citations;
-};
 
 struct SParse {
   int result = 0;
