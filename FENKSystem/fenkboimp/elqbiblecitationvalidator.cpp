@@ -166,23 +166,20 @@ bool Reject(const CitationPart& part, int& errorStart, int& errorEnd) {
 bool CELQBibleCitationValidator::ValidateSingleChapterGroup(int book, CitationGroup& group,
                                                             int& errorStart,
                                                             int& errorEnd) const {
+  // A part must be one verse of chapter 1, after the verse given.
+  const auto isVerseAfter = [this, book](const CitationPart& part, int after) {
+    return !part.hasSecondNumber && IsValidVerse(book, 1, part.first.value) &&
+           part.first.value > after;
+  };
   int previousVerse = 0;
   for (CitationItem& item : group.items) {
-    const int from = item.from.first.value;
-    if (item.from.hasSecondNumber || !IsValidVerse(book, 1, from) || from <= previousVerse) {
-      return Reject(item.from, errorStart, errorEnd);
-    }
+    if (!isVerseAfter(item.from, previousVerse)) return Reject(item.from, errorStart, errorEnd);
     item.resolvedStartChapter = 1;
-    item.resolvedStartVerse = from;
-    previousVerse = from;
+    item.resolvedStartVerse = previousVerse = item.from.first.value;
     if (!item.isRange) continue;
-    const int to = item.to.first.value;
-    if (item.to.hasSecondNumber || !IsValidVerse(book, 1, to) || to <= from) {
-      return Reject(item.to, errorStart, errorEnd);
-    }
+    if (!isVerseAfter(item.to, previousVerse)) return Reject(item.to, errorStart, errorEnd);
     item.resolvedEndChapter = 1;
-    item.resolvedEndVerse = to;
-    previousVerse = to;
+    item.resolvedEndVerse = previousVerse = item.to.first.value;
   }
   return true;
 }
