@@ -39,8 +39,7 @@ bool InRange(int value, uint32_t last) {
 
 }  // namespace
 
-CELQBibleCitationValidator::CELQBibleCitationValidator(sgutil::CSession* session,
-                                                       uint16_t language)
+CELQBibleCitationValidator::CELQBibleCitationValidator(sgutil::CSession* session, uint16_t language)
     : m_language(language),
       m_scripts(Provider::GetScriptsInfo(session)),
       m_characters(Provider::GetLanguageCharacterInfo(language, session)),
@@ -78,10 +77,12 @@ bool CELQBibleCitationValidator::IsListSeparator(char16_t code) {
 }
 
 bool CELQBibleCitationValidator::IsRangeSeparator(char16_t code) {
-  return std::ranges::any_of(kRangeCodeNames,
-                             [&](char16_t name) { return m_scripts->IsCodeMappedTo(code, name); }) ||
-         std::ranges::any_of(kRangeClasses,
-                             [&](int type) { return m_characters->IsCharacterOfType(code, type); }) ||
+  return std::ranges::any_of(
+             kRangeCodeNames,
+             [&](char16_t name) { return m_scripts->IsCodeMappedTo(code, name); }) ||
+         std::ranges::any_of(
+             kRangeClasses,
+             [&](int type) { return m_characters->IsCharacterOfType(code, type); }) ||
          m_clues->IsEntry7FirstCode(code);
 }
 
@@ -107,8 +108,8 @@ bool CELQBibleCitationValidator::IsValidChapter(int book, int chapter) const {
 bool CELQBibleCitationValidator::IsValidVerse(int book, int chapter, int verse) const {
   if (!IsValidChapter(book, chapter)) return false;
   if (verse == 0) return FirstVerse(book, chapter) == 0;
-  return InRange(verse, m_bible->GetVerseCount(static_cast<uint32_t>(book),
-                                               static_cast<uint32_t>(chapter)));
+  return InRange(
+      verse, m_bible->GetVerseCount(static_cast<uint32_t>(book), static_cast<uint32_t>(chapter)));
 }
 
 bool CELQBibleCitationValidator::IsBefore(int book1, int chapter1, int verse1, int book2,
@@ -164,8 +165,7 @@ bool Reject(const CitationPart& part, int& errorStart, int& errorEnd) {
 // A book of one chapter: every number is a verse of chapter 1, and the
 // verses ascend strictly.
 bool CELQBibleCitationValidator::ValidateSingleChapterGroup(int book, CitationGroup& group,
-                                                            int& errorStart,
-                                                            int& errorEnd) const {
+                                                            int& errorStart, int& errorEnd) const {
   // A part must be one verse of chapter 1, after the verse given.
   const auto isVerseAfter = [this, book](const CitationPart& part, int after) {
     return !part.hasSecondNumber && IsValidVerse(book, 1, part.first.value) &&
@@ -189,9 +189,8 @@ bool CELQBibleCitationValidator::ValidateSingleChapterGroup(int book, CitationGr
 // chapter until then (starting at its first verse, or ending at its last
 // for the end of a range), a verse of the chapter before it afterwards.
 bool CELQBibleCitationValidator::ResolvePart(int book, const CitationPart& part, bool isEnd,
-                                             int chapterBefore, bool& chapterKnown,
-                                             int& chapter, int& verse, int& errorStart,
-                                             int& errorEnd) const {
+                                             int chapterBefore, bool& chapterKnown, int& chapter,
+                                             int& verse, int& errorStart, int& errorEnd) const {
   if (part.hasSecondNumber) {
     chapter = part.first.value;
     verse = part.second.value;

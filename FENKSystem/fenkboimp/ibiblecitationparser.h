@@ -13,8 +13,8 @@ class IBibleCitationParserHandler {
 
   // One citation; for a single verse the end equals the start and isRange
   // is false.
-  virtual void AddCitation(bool isRange, int book, int startChapter, int startVerse,
-                           int endChapter, int endVerse) = 0;
+  virtual void AddCitation(bool isRange, int book, int startChapter, int startVerse, int endChapter,
+                           int endVerse) = 0;
 };
 
 class IBibleCitationParser {

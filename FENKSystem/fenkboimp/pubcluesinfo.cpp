@@ -202,8 +202,7 @@ uint32_t CPubCluesInfo::GetRecordFieldCount(int record, int fieldEntry) {
   return m_file->FieldCount(entry);
 }
 
-void CPubCluesInfo::GetRecordField(CFENKString& field, int record, int fieldEntry,
-                                   uint32_t index) {
+void CPubCluesInfo::GetRecordField(CFENKString& field, int record, int fieldEntry, uint32_t index) {
   const uint32_t entry = RecordEntry(record, fieldEntry);
   if (TakesGeneralFields(record, fieldEntry, entry)) {
     GetClueField(field, fieldEntry + 3, index);

@@ -306,8 +306,8 @@ int CCitationParserEngine::ReadNumber() {
     if (!leastSignificantFirst) {
       value = std::min(value * 10 + digit, kLargestNumber);
     } else if (digit != 0) {
-      value = place > kLargestNumber ? kLargestNumber
-                                     : std::min(value + digit * place, kLargestNumber);
+      value =
+          place > kLargestNumber ? kLargestNumber : std::min(value + digit * place, kLargestNumber);
     }
     place = std::min(place * 10, kLargestNumber + 1);
     m_cursor = NextCharacter(m_cursor);

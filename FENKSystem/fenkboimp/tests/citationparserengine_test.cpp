@@ -117,8 +117,8 @@ struct SOutcome {
 };
 
 void PrintTo(const SOutcome& o, std::ostream* out) {
-  *out << "result " << o.result << " groups \"" << o.groups << "\" failed " << o.failed
-       << " error " << o.errorStart << "-" << o.errorEnd << " last end " << o.lastEnd;
+  *out << "result " << o.result << " groups \"" << o.groups << "\" failed " << o.failed << " error "
+       << o.errorStart << "-" << o.errorEnd << " last end " << o.lastEnd;
 }
 
 SOutcome RunEngine(fenk::IBibleCitationValidator& validator, const CFENKString& text) {
@@ -143,7 +143,8 @@ TEST_F(CitationParserEngineTest, ParsesTextsIntoGroupsAndStopsAtTheFirstBadToken
     const char* text;
     SOutcome expected;
   } const cases[] = {
-      {"Gen 3:3,4,5; 7", {0, "1@0-3(3:3@4-7 4@8-9 5@10-11) 0@13-13(7@13-14)", false, none, none, 14}},
+      {"Gen 3:3,4,5; 7",
+       {0, "1@0-3(3:3@4-7 4@8-9 5@10-11) 0@13-13(7@13-14)", false, none, none, 14}},
       {"Gen 3:16-4:2", {0, "1@0-3(3:16@4-8..4:2@9-12)", false, none, none, 12}},
       {"Gen 1-3, 5", {0, "1@0-3(1@4-5..3@6-7 5@9-10)", false, none, none, 10}},
       // Trailing white space is an OTHER token at the very end.
@@ -243,7 +244,9 @@ TEST_F(CitationParserEngineTest, EmitsOneCitationPerRunOfConsecutiveVerses) {
       {"Gen 3:3,3", {{false, 1, 3, 3, 3, 3}, {false, 1, 3, 3, 3, 3}}},
       // A group without a book takes the last book written.
       {"Jude 3:1; 4:2; Gen 1:1; 2:2",
-       {{false, 65, 3, 1, 3, 1}, {false, 65, 4, 2, 4, 2}, {false, 1, 1, 1, 1, 1},
+       {{false, 65, 3, 1, 3, 1},
+        {false, 65, 4, 2, 4, 2},
+        {false, 1, 1, 1, 1, 1},
         {false, 1, 2, 2, 2, 2}}},
       // The groups before a syntax error are emitted.
       {"Gen 3:3,4 x", {{true, 1, 3, 3, 3, 4}}},
@@ -287,7 +290,8 @@ TEST_F(CitationParserEngineTest, AParseInsideAHandlerLeavesTheOuterParseAlone) {
             0);
   EXPECT_FALSE(failed);
   EXPECT_EQ(lastEnd, 12);
-  EXPECT_EQ(handler.outer, (std::vector<SCitation>{{false, 1, 3, 3, 3, 3}, {false, 1, 5, 1, 5, 1}}));
+  EXPECT_EQ(handler.outer,
+            (std::vector<SCitation>{{false, 1, 3, 3, 3, 3}, {false, 1, 5, 1, 5, 1}}));
   EXPECT_EQ(handler.inner,
             (std::vector<SCitation>{{false, 65, 1, 9, 1, 9}, {false, 65, 1, 11, 1, 11}}));
 }

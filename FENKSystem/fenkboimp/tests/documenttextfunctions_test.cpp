@@ -37,8 +37,8 @@ class DocumentTextFunctionsTest : public testing::Test {
             .Build();
     m_storage.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     m_storage.SeekToBegin();
-    m_stream = std::make_unique<fenk::TDocumentStream<fenk::IDocumentStream>>(m_storage, 512,
-                                                                               true, 0);
+    m_stream =
+        std::make_unique<fenk::TDocumentStream<fenk::IDocumentStream>>(m_storage, 512, true, 0);
     document = std::make_unique<fenk::CDocument>(m_stream.get());
   }
 
@@ -53,7 +53,8 @@ class DocumentTextFunctionsTest : public testing::Test {
 TEST_F(DocumentTextFunctionsTest, ReadsRunsOfCodes) {
   EXPECT_EQ(fenk::GetDocumentText(*document, 3, 4), LatinCodes("abc"));
   // Fewer near the end, however many are asked for.
-  EXPECT_EQ(fenk::GetDocumentText(*document, 0xFFFFFFFF, 14), (CFENKString{0x081E, kLineEnd, kTextEnd}));
+  EXPECT_EQ(fenk::GetDocumentText(*document, 0xFFFFFFFF, 14),
+            (CFENKString{0x081E, kLineEnd, kTextEnd}));
   // A count of 0 reads nothing, not even a position past the text.
   EXPECT_EQ(fenk::GetDocumentText(*document, 0, 1000), CFENKString());
   EXPECT_THROW(fenk::GetDocumentText(*document, 1, 1000), sgutil::CException);

@@ -93,13 +93,18 @@ TEST_F(ELQBibleCitationParserTest, ResolvesCitationsAgainstTheBible) {
       // verse separator.
       {"GENESIS 1:1; Exodus 2:3; 1 John 3:16; Gn 2.4",
        {0,
-        {{false, 1, 1, 1, 1, 1}, {false, 2, 2, 3, 2, 3}, {false, 62, 3, 16, 3, 16},
+        {{false, 1, 1, 1, 1, 1},
+         {false, 2, 2, 3, 2, 3},
+         {false, 62, 3, 16, 3, 16},
          {false, 1, 2, 4, 2, 4}},
-        false, kNone, kNone}},
+        false,
+        kNone,
+        kNone}},
       // A book of one chapter: every number is a verse.
       {"Jude 3", {0, {{false, 65, 1, 3, 1, 3}}, false, kNone, kNone}},
       {"Jude 3-5, 7", {0, {{true, 65, 1, 3, 1, 5}, {false, 65, 1, 7, 1, 7}}, false, kNone, kNone}},
-      {"Obad 21; Jude 25", {0, {{false, 31, 1, 21, 1, 21}, {false, 65, 1, 25, 1, 25}}, false, kNone, kNone}},
+      {"Obad 21; Jude 25",
+       {0, {{false, 31, 1, 21, 1, 21}, {false, 65, 1, 25, 1, 25}}, false, kNone, kNone}},
   };
   for (const SCase& c : cases) Expect(c);
 }
@@ -209,7 +214,7 @@ TEST_F(ELQBibleCitationValidatorTest, KnowsWhichChaptersAndVersesExist) {
     bool valid;
   } verses[] = {
       {1, 50, 26, true}, {1, 50, 27, false}, {1, 51, 1, false}, {0, 1, 1, false},
-      {67, 1, 1, false}, {-1, 1, 1, false}, {1, -1, 1, false}, {1, 1, -1, false},
+      {67, 1, 1, false}, {-1, 1, 1, false},  {1, -1, 1, false}, {1, 1, -1, false},
       {19, 3, 0, true},  {19, 1, 0, false},  {1, 1, 0, false},  {19, 0, 0, false},
   };
   for (const auto& v : verses) {

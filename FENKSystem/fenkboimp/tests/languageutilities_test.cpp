@@ -11,10 +11,24 @@ TEST(LanguageUtilitiesTest, MapsLanguagesToWindowsLanguageIdentifiers) {
     uint16_t language;
     int identifier;
   } cases[] = {
-      {0, 9},      {252, 9},       {1, 10},   {14, 1},   {43, 1028}, {279, 2052},
-      {304, 2092}, {357, 2115},    {433, 1068}, {585, 1091}, {214, 26}, {52, 26},
+      {0, 9},
+      {252, 9},
+      {1, 10},
+      {14, 1},
+      {43, 1028},
+      {279, 2052},
+      {304, 2092},
+      {357, 2115},
+      {433, 1068},
+      {585, 1091},
+      {214, 26},
+      {52, 26},
       // Languages without an identifier.
-      {8, 0},      {251, 0},       {584, 0},  {586, 0},  {65535, 0},
+      {8, 0},
+      {251, 0},
+      {584, 0},
+      {586, 0},
+      {65535, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
