@@ -197,6 +197,26 @@ TEST_F(CitationParserEngineTest, ARightToLeftLanguageWritesTheLeastSignificantDi
             "1@0-3(2147483647@4-24)");
 }
 
+// Counts the book-name lookups.
+class CCountingValidator : public CLatinValidator {
+ public:
+  int GetBookNumber(const CFENKString& text) override {
+    ++lookups;
+    return CLatinValidator::GetBookNumber(text);
+  }
+  int lookups = 0;
+};
+
+TEST_F(CitationParserEngineTest, ABookNameIsLookedUpOncePerLengthUpToTheLongestName) {
+  CCountingValidator counting;
+  RunEngine(counting, CitationText("Abcdefghijklmnopqrstuvwxyz 3"));
+  EXPECT_EQ(counting.lookups, 13);
+  // Lengths that end in a blank are not tried.
+  counting.lookups = 0;
+  RunEngine(counting, CitationText("a b c d e f g h"));
+  EXPECT_EQ(counting.lookups, 7);
+}
+
 TEST_F(CitationParserEngineTest, TheValidatorsRejectionMarksTheFailureAndKeepsTheGroupsBefore) {
   validator.rejectGroup = 1;
   validator.rejectStart = 15;
