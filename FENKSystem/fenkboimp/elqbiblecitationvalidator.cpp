@@ -248,8 +248,7 @@ bool CELQBibleCitationValidator::ValidateGroup(int book, CitationGroup& group, i
   return true;
 }
 
-bool CELQBibleCitationValidator::Validate(CitationGroupList& groups, int& errorStart,
-                                          int& errorEnd) {
+bool CELQBibleCitationValidator::Validate(CCitationResult& groups, int& errorStart, int& errorEnd) {
   int book = 0;
   for (auto group = groups.begin(); group != groups.end(); ++group) {
     if (group->book != 0) book = group->book;

@@ -52,7 +52,7 @@ class CELQBibleCitationValidator : public IBibleCitationValidator {
   bool IsRangeSeparator(char16_t code) override;
   bool IsCitationSeparator(char16_t code) override;
   int GetMaxBookNameLength() override;
-  bool Validate(CitationGroupList& groups, int& errorStart, int& errorEnd) override;
+  bool Validate(CCitationResult& groups, int& errorStart, int& errorEnd) override;
 
   // False also for a book the Bible does not have.
   bool IsSingleChapterBook(int book) const;

@@ -58,7 +58,9 @@ struct CitationGroup {
   std::vector<CitationItem> items;
 };
 
-using CitationGroupList = std::vector<CitationGroup>;
+// The groups of one parse in text order; the list owns them and their
+// items.
+using CCitationResult = std::vector<CitationGroup>;
 
 class IBibleCitationValidator {
  public:
@@ -81,7 +83,7 @@ class IBibleCitationValidator {
   // offending token or reference go to the error span, and the answer is
   // false; when all pass, the span is left alone. Never throws for bad
   // citations.
-  virtual bool Validate(CitationGroupList& groups, int& errorStart, int& errorEnd) = 0;
+  virtual bool Validate(CCitationResult& groups, int& errorStart, int& errorEnd) = 0;
 };
 
 }  // namespace fenk

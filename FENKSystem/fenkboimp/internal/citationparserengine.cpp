@@ -131,7 +131,7 @@ using SValue = std::variant<std::monostate, CitationToken, CitationPart, Citatio
                             std::vector<CitationItem>, CitationGroup>;
 
 // The value of one reduction from the values of its right-hand side.
-SValue Reduce(int rule, SValue* rhs, CitationGroupList& groups) {
+SValue Reduce(int rule, SValue* rhs, CCitationResult& groups) {
   switch (rule) {
     case 3:
       groups.push_back(std::move(std::get<CitationGroup>(rhs[0])));
@@ -204,7 +204,7 @@ int CCitationParserEngine::Offset(const char16_t* position) const {
 // The character at the position ends with its first code that ends a
 // character; codes after the text's last character end make one last
 // character that ends with the text.
-char16_t CCitationParserEngine::CodeAt(const char16_t* position) const {
+char16_t CCitationParserEngine::GetCharacterCodeAt(const char16_t* position) const {
   for (const char16_t* at = position; at < m_end; ++at) {
     if (m_scripts.IsCharacterEnd(*at)) return *at;
   }
@@ -225,7 +225,7 @@ const char16_t* CCitationParserEngine::PreviousCharacter(const char16_t* positio
 }
 
 void CCitationParserEngine::SkipWhiteSpace() {
-  while (m_cursor < m_end && m_validator.IsWhiteSpace(CodeAt(m_cursor))) {
+  while (m_cursor < m_end && m_validator.IsWhiteSpace(GetCharacterCodeAt(m_cursor))) {
     m_cursor = NextCharacter(m_cursor);
   }
 }
@@ -270,7 +270,7 @@ bool CCitationParserEngine::ReadBookName(CitationToken& value) {
     }
     candidateEnd = PreviousCharacter(candidateEnd);
     while (candidateEnd > m_cursor &&
-           m_validator.IsWhiteSpace(CodeAt(PreviousCharacter(candidateEnd)))) {
+           m_validator.IsWhiteSpace(GetCharacterCodeAt(PreviousCharacter(candidateEnd)))) {
       candidateEnd = PreviousCharacter(candidateEnd);
     }
   }
@@ -279,11 +279,11 @@ bool CCitationParserEngine::ReadBookName(CitationToken& value) {
 
 bool CCitationParserEngine::DigitFollows() const {
   const char16_t* at = m_cursor;
-  while (at < m_end && m_validator.IsWhiteSpace(CodeAt(at))) at = NextCharacter(at);
-  return at < m_end && m_validator.IsDigit(CodeAt(at));
+  while (at < m_end && m_validator.IsWhiteSpace(GetCharacterCodeAt(at))) at = NextCharacter(at);
+  return at < m_end && m_validator.IsDigit(GetCharacterCodeAt(at));
 }
 
-int CCitationParserEngine::DigitValue(char16_t code) const {
+int CCitationParserEngine::GetDigitValue(char16_t code) const {
   if (!m_scripts.HasScript(code)) return 0;
   int value = 0;
   if (!m_scripts.GetScript(m_scripts.GetScriptOfCode(code))
@@ -300,9 +300,9 @@ int CCitationParserEngine::ReadNumber() {
   int64_t value = 0;
   int64_t place = 1;
   while (m_cursor < m_end) {
-    const char16_t code = CodeAt(m_cursor);
+    const char16_t code = GetCharacterCodeAt(m_cursor);
     if (!m_validator.IsDigit(code)) break;
-    const int64_t digit = DigitValue(code);
+    const int64_t digit = GetDigitValue(code);
     if (!leastSignificantFirst) {
       value = std::min(value * 10 + digit, kLargestNumber);
     } else if (digit != 0) {
@@ -327,7 +327,7 @@ int CCitationParserEngine::NextToken(CitationToken& value) {
   m_tokenStart = m_cursor;
   if (m_cursor >= m_end) return kCitationOther;
 
-  char16_t code = CodeAt(m_cursor);
+  char16_t code = GetCharacterCodeAt(m_cursor);
   if (m_validator.IsCitationSeparator(code)) {
     m_bookNameState = 0;
     m_cursor = NextCharacter(m_cursor);
@@ -354,12 +354,12 @@ int CCitationParserEngine::NextToken(CitationToken& value) {
   };
   while (m_cursor < m_end && !endsOther(code)) {
     m_cursor = NextCharacter(m_cursor);
-    if (m_cursor < m_end) code = CodeAt(m_cursor);
+    if (m_cursor < m_end) code = GetCharacterCodeAt(m_cursor);
   }
   return kCitationOther;
 }
 
-bool CCitationParserEngine::DriveGrammar(CitationGroupList& groups) {
+bool CCitationParserEngine::DriveGrammar(CCitationResult& groups) {
   std::vector<int> states{0};
   std::vector<SValue> values(1);
   int lookahead = kNoLookahead;
@@ -400,7 +400,7 @@ bool CCitationParserEngine::DriveGrammar(CitationGroupList& groups) {
   }
 }
 
-int CCitationParserEngine::Run(CitationGroupList& groups, bool& failed, int& errorStart,
+int CCitationParserEngine::Run(CCitationResult& groups, bool& failed, int& errorStart,
                                int& errorEnd, int& lastEnd) {
   m_cursor = m_begin;
   m_tokenStart = m_begin;
@@ -429,7 +429,7 @@ int CCitationParserEngine::Run(CitationGroupList& groups, bool& failed, int& err
 
 namespace {
 
-void EmitCitations(const CitationGroupList& groups, IBibleCitationParserHandler& handler) {
+void EmitCitations(const CCitationResult& groups, IBibleCitationParserHandler& handler) {
   int lastBook = 0;
   for (const CitationGroup& group : groups) {
     if (group.book != 0) lastBook = group.book;
@@ -461,7 +461,7 @@ void EmitCitations(const CitationGroupList& groups, IBibleCitationParserHandler&
 int ParseCitations(IBibleCitationValidator& validator, const char16_t* begin, const char16_t* end,
                    bool& failed, int& errorStart, int& errorEnd, int& lastEnd,
                    IBibleCitationParserHandler* handler) {
-  CitationGroupList groups;
+  CCitationResult groups;
   CCitationParserEngine engine(validator, begin, end);
   const int result = engine.Run(groups, failed, errorStart, errorEnd, lastEnd);
   if (result == 0 && handler != nullptr) EmitCitations(groups, *handler);

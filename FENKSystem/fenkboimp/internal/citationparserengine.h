@@ -43,12 +43,12 @@ class CCitationParserEngine {
   // Parses the text into the groups and has the validator check them.
   // Outputs as IBibleCitationParser::Parse; returns 0 when a group remains,
   // 1 when none. Call once.
-  int Run(CitationGroupList& groups, bool& failed, int& errorStart, int& errorEnd, int& lastEnd);
+  int Run(CCitationResult& groups, bool& failed, int& errorStart, int& errorEnd, int& lastEnd);
   // The next token and its value; exposed for the tests of the lexer.
   int NextToken(CitationToken& value);
 
  private:
-  char16_t CodeAt(const char16_t* position) const;
+  char16_t GetCharacterCodeAt(const char16_t* position) const;
   const char16_t* NextCharacter(const char16_t* position) const;
   const char16_t* PreviousCharacter(const char16_t* position) const;
   int Offset(const char16_t* position) const;
@@ -57,8 +57,8 @@ class CCitationParserEngine {
   CFENKString BookNameCandidate(const char16_t* candidateEnd) const;
   bool DigitFollows() const;
   int ReadNumber();
-  int DigitValue(char16_t code) const;
-  bool DriveGrammar(CitationGroupList& groups);
+  int GetDigitValue(char16_t code) const;
+  bool DriveGrammar(CCitationResult& groups);
 
   IBibleCitationValidator& m_validator;
   IScriptsInfo& m_scripts;

@@ -18,8 +18,8 @@ namespace {
 using citationtest::CitationText;
 using citationtest::CRecordingHandler;
 using citationtest::SCitation;
+using fenk::CCitationResult;
 using fenk::CFENKString;
-using fenk::CitationGroupList;
 using fenk::CitationItem;
 using fenk::CitationPart;
 
@@ -51,7 +51,7 @@ class CLatinValidator : public fenk::IBibleCitationValidator {
   bool IsCitationSeparator(char16_t code) override { return code == citationtest::kSemicolon; }
   int GetMaxBookNameLength() override { return 13; }
 
-  bool Validate(CitationGroupList& groups, int& errorStart, int& errorEnd) override {
+  bool Validate(CCitationResult& groups, int& errorStart, int& errorEnd) override {
     for (std::size_t g = 0; g < groups.size(); ++g) {
       if (static_cast<int>(g) == rejectGroup) {
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g), groups.end());
@@ -88,7 +88,7 @@ std::string DescribePart(const CitationPart& part) {
 
 // Groups as "book@start-end(items)", items as "part" or "part..part", parts
 // as "chapter:verse@start-end" or "number@start-end".
-std::string Describe(const CitationGroupList& groups) {
+std::string Describe(const CCitationResult& groups) {
   std::string text;
   for (const fenk::CitationGroup& group : groups) {
     if (!text.empty()) text += ' ';
@@ -123,7 +123,7 @@ void PrintTo(const SOutcome& o, std::ostream* out) {
 
 SOutcome RunEngine(fenk::IBibleCitationValidator& validator, const CFENKString& text) {
   SOutcome outcome;
-  CitationGroupList groups;
+  CCitationResult groups;
   fenk::internal::CCitationParserEngine engine(validator, text.data(), text.data() + text.size());
   outcome.result =
       engine.Run(groups, outcome.failed, outcome.errorStart, outcome.errorEnd, outcome.lastEnd);
