@@ -75,6 +75,8 @@ TEST_F(DocumentTextFunctionsTest, ReadsTheRestOfAParagraph) {
       {12, 100, LatinCodes("de") + kLineEnd},
       {0, 0, CFENKString()},
       {0, 4, CFENKString()},
+      // A limit before the start gives nothing, not the rest of the text.
+      {6, 4, CFENKString()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << " to " << c.limit);

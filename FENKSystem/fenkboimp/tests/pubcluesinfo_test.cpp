@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fenkbase/documentstringdata.h"
+#include "fenkboimp/languageexceptions.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
@@ -26,11 +27,14 @@ constexpr char16_t kOrderSeparator = 0x0842;
 // process, so every test takes languages of its own.
 constexpr uint16_t kEnglish = 0;
 constexpr uint16_t kGerman = 1;
+constexpr uint16_t kArmenian = 5;
 constexpr uint16_t kJapanese = 7;
 constexpr uint16_t kCzech = 11;
 constexpr uint16_t kArabic = 14;
 constexpr uint16_t kGreek = 72;
 constexpr uint16_t kTurkish = 250;
+// An index inside the languages file's range that it does not define.
+constexpr uint16_t kNoLanguage = 8;
 
 std::u16string Fields(const std::vector<const char*>& fields) {
   std::u16string entry;
@@ -179,6 +183,20 @@ TEST_F(PubCluesInfoTest, AFirstRecordEntryPastTheFileGivesNoRecords) {
   fenk::CPubCluesInfo clues(kTurkish);
   EXPECT_EQ(clues.GetRecordCount(), 0);
   EXPECT_EQ(clues.GetSecondaryRecordCount(), -1);
+}
+
+TEST_F(PubCluesInfoTest, AFileWithoutEntriesOneAndTwoHasNoRecords) {
+  standard.Unit().WriteLanguageFile(u"HYE", u"PUB_CLUE.S",
+                                    fenkdocument::StringFile({std::u16string(1, kSeparator)}));
+  fenk::CPubCluesInfo clues(kArmenian);
+  EXPECT_EQ(clues.GetRecordCount(), 0);
+  EXPECT_EQ(clues.GetSecondaryRecordCount(), -1);
+  EXPECT_EQ(clues.GetColumnOfPart(12), 11);
+}
+
+TEST_F(PubCluesInfoTest, ALanguageIndexThatNamesNoLanguageIsRefused) {
+  WriteClues(u"ENG", 60);
+  EXPECT_THROW(fenk::CPubCluesInfo{kNoLanguage}, fenk::CInvalidLanguageIndexException);
 }
 
 // Objects of one language share one reader, which moves in its document
