@@ -1,143 +1,125 @@
 #include "fenkbase/fenkstringsetsupplier.h"
 
-#include <algorithm>
-
 #include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptcoderange.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/istringcompare.h"
+#include "sgutil/exception.h"
 
 namespace fenk {
 
 namespace {
 
-constexpr char16_t kRegularSpace = 0xFB61;
-constexpr int kLatinScript = 9;
-// Korean letters are looked up as Latin ones.
-constexpr int kKoreanScript = 24;
-
-uint32_t Size(const CFENKString& text) { return static_cast<uint32_t>(text.size()); }
+IStringCompare& Collation(uint32_t language) {
+  IStringCompare* collation =
+      CFENKSystemObjectsProvider::GetStringCompare(static_cast<uint16_t>(language));
+  if (collation == nullptr) {
+    SG_THROW(sgutil::CResourceException, u"The FENK system has no collation of the language.");
+  }
+  return *collation;
+}
 
 uint32_t CountCharacters(const CFENKString& text) {
-  return CFENKSystemObjectsProvider::GetScriptsInfo()->CountCharacters(text.data(), Size(text));
+  return CFENKSystemObjectsProvider::GetScriptsInfo()->CountCharacters(
+      text.data(), static_cast<uint32_t>(text.size()));
 }
 
-// The binary search of both select routines: whether the text was found,
-// and the index where the search ended.
-bool BinarySearch(const CFENKString& text, IFENKStringSetSupplier& set, uint32_t& mid) {
+uint32_t Common(IFENKStringSetSupplier& set, const CFENKString& text, uint32_t index,
+                uint32_t& textPosition, uint32_t& entryPosition) {
+  CFENKString entry;
+  set.GetEntry(index, entry);
+  uint32_t count = 0;
+  set.CommonPrefix(text, textPosition, entry, entryPosition, count);
+  return count;
+}
+
+uint32_t Common(IFENKStringSetSupplier& set, const CFENKString& text, uint32_t index) {
+  uint32_t textPosition = 0;
+  uint32_t entryPosition = 0;
+  return Common(set, text, index, textPosition, entryPosition);
+}
+
+// The halving search: true when the text was found (or matches the entry
+// where the search ended), with that entry's index.
+bool Search(const CFENKString& text, IFENKStringSetSupplier& set, uint32_t& middle) {
   set.ClearSelection();
-  uint32_t lo = 0;
-  uint32_t hi = set.GetCount();
-  mid = 0;
-  while (lo < hi) {
-    mid = lo + (hi - lo) / 2;
-    switch (set.CompareWithEntry(text, mid)) {
-      case 2:
-        lo = mid + 1;
-        break;
-      case 1:
-        hi = mid;
-        break;
-      default:
-        return true;
+  const uint32_t count = set.GetCount();
+  uint32_t low = 0;
+  uint32_t high = count;
+  middle = 0;
+  while (low < high) {
+    middle = low + (high - low) / 2;
+    const uint16_t order = set.CompareWithEntry(text, middle);
+    if (order == 0) return true;
+    if (order == 2) {
+      low = middle + 1;
+    } else {
+      high = middle;
     }
   }
-  return set.GetCount() != 0 && set.MatchesEntry(text, mid);
+  return count != 0 && set.MatchesEntry(text, middle);
 }
 
-// Marks the match and selects the entry and its matching neighbours.
-void SelectMatchAndNeighbours(const CFENKString& text, uint32_t mid, IFENKStringSetSupplier& set) {
+// Selects the entry and its matching neighbours below and above it.
+void SelectMatches(const CFENKString& text, IFENKStringSetSupplier& set, uint32_t middle) {
   set.SetMatchLength(CountCharacters(text));
   set.SetMatchFound(true);
-  set.Select(mid);
-  for (uint32_t index = mid; index-- > 0 && set.MatchesEntry(text, index);) set.Select(index);
+  set.Select(middle);
+  for (uint32_t k = middle; k > 0 && set.MatchesEntry(text, k - 1); --k) set.Select(k - 1);
   const uint32_t count = set.GetCount();
-  for (uint32_t index = mid + 1; index < count && set.MatchesEntry(text, index); ++index) {
-    set.Select(index);
-  }
+  for (uint32_t k = middle + 1; k < count && set.MatchesEntry(text, k); ++k) set.Select(k);
 }
 
 }  // namespace
 
-uint16_t CAbstractFENKStringSetSupplier::Compare(const char16_t* text, uint32_t length,
-                                                 const char16_t* entry, uint32_t entryLength) {
-  return CFENKSystemObjectsProvider::GetStringCompare(static_cast<uint16_t>(m_language))
-      ->Compare(text, length, entry, entryLength);
+uint16_t CompareInLanguage(uint32_t language, const char16_t* a, uint32_t countA,
+                           const char16_t* b, uint32_t countB) {
+  return Collation(language).Compare(a, countA, b, countB);
 }
 
-uint16_t CAbstractFENKStringSetSupplier::CompareWithEntry(const CFENKString& text, uint32_t index) {
-  CFENKString entry;
-  if (GetCount() != 0) GetEntry(index, entry);
-  return Compare(text.data(), Size(text), entry.data(), Size(entry));
-}
-
-bool CAbstractFENKStringSetSupplier::MatchesEntry(const CFENKString& text, uint32_t index) {
-  return CompareWithEntry(text, index) == 0;
-}
-
-void CAbstractFENKStringSetSupplier::CommonPrefix(const CFENKString& text, uint32_t& textPosition,
-                                                  const CFENKString& entry, uint32_t& entryPosition,
-                                                  uint32_t& count) {
-  IScriptsInfo& scripts = *CFENKSystemObjectsProvider::GetScriptsInfo();
-  IStringCompare& collation =
-      *CFENKSystemObjectsProvider::GetStringCompare(static_cast<uint16_t>(m_language));
+void CommonPrefixInLanguage(uint32_t language, const CFENKString& text, uint32_t& textPosition,
+                            const CFENKString& entry, uint32_t& entryPosition, uint32_t& count) {
   textPosition = 0;
   entryPosition = 0;
   count = 0;
-  while (textPosition < text.size() && entryPosition < entry.size()) {
-    const uint32_t length =
-        scripts.GetFirstCharacterLength(text.data() + textPosition, Size(text) - textPosition);
-    const uint32_t entryLength =
-        scripts.GetFirstCharacterLength(entry.data() + entryPosition, Size(entry) - entryPosition);
-    if (length == 0 || entryLength == 0 ||
-        collation.CompareCharacters(text.data() + textPosition, length,
-                                    entry.data() + entryPosition, entryLength) != 0) {
-      break;
+  IScriptsInfo& scripts = *CFENKSystemObjectsProvider::GetScriptsInfo();
+  IStringCompare& collation = Collation(language);
+  const auto textLength = static_cast<uint32_t>(text.size());
+  const auto entryLength = static_cast<uint32_t>(entry.size());
+  while (textPosition < textLength && entryPosition < entryLength) {
+    const uint32_t a =
+        scripts.GetFirstCharacterLength(text.data() + textPosition, textLength - textPosition);
+    const uint32_t b = scripts.GetFirstCharacterLength(entry.data() + entryPosition,
+                                                       entryLength - entryPosition);
+    if (a == 0 || b == 0) return;
+    if (collation.CompareCharacters(text.data() + textPosition, a, entry.data() + entryPosition,
+                                    b) != 0) {
+      return;
     }
     ++count;
-    textPosition += length;
-    entryPosition += entryLength;
+    textPosition += a;
+    entryPosition += b;
   }
-}
-
-uint32_t CAbstractFENKStringSetSupplier::GetSelection(std::vector<uint32_t>& selection) {
-  selection = m_selection;
-  return static_cast<uint32_t>(m_selection.size());
-}
-
-void CAbstractFENKStringSetSupplier::Select(uint32_t index) {
-  if (m_selection.empty() || index < m_lowestSelected) m_lowestSelected = index;
-  m_selection.push_back(index);
-}
-
-void CAbstractFENKStringSetSupplier::ClearSelection() {
-  m_selection.clear();
-  m_matchFound = false;
-  m_matchLength = 0;
-  m_lowestSelected = 0;
 }
 
 void SelectStringSetMatches(const CFENKString& text, IFENKStringSetSupplier& set) {
-  uint32_t mid = 0;
-  if (!BinarySearch(text, set, mid)) {
-    SelectStringSetBestPrefix(text, mid, set);
+  uint32_t middle = 0;
+  if (!Search(text, set, middle)) {
+    SelectStringSetBestPrefix(text, middle, set);
     return;
   }
-  SelectMatchAndNeighbours(text, mid, set);
+  SelectMatches(text, set, middle);
 }
 
 void FindStringSetMatches(const CFENKString& text, IFENKStringSetSupplier& set) {
-  uint32_t mid = 0;
-  const bool found = BinarySearch(text, set, mid);
+  uint32_t middle = 0;
+  const bool found = Search(text, set, middle);
   // An empty set has no entry to select.
   if (set.GetCount() == 0) return;
-  if (found) {
-    SelectMatchAndNeighbours(text, mid, set);
-  } else {
-    set.SetMatchFound(false);
-    set.Select(mid);
+  if (!found) {
+    set.Select(middle);
+    return;
   }
+  SelectMatches(text, set, middle);
 }
 
 void SelectStringSetBestPrefix(const CFENKString& text, uint32_t index,
@@ -145,85 +127,45 @@ void SelectStringSetBestPrefix(const CFENKString& text, uint32_t index,
   set.ClearSelection();
   const uint32_t count = set.GetCount();
   if (count == 0) return;
+  if (index >= count) index = count - 1;
   const uint32_t characters = CountCharacters(text);
-  CFENKString entry;
-  uint32_t textPosition = 0;
-  uint32_t entryPosition = 0;
-  const auto common = [&](uint32_t at) {
-    set.GetEntry(at, entry);
-    uint32_t equal = 0;
-    set.CommonPrefix(text, textPosition, entry, entryPosition, equal);
-    return equal;
-  };
-  uint32_t best = std::min(index, count - 1);
-  uint32_t longest = common(best);
-  const uint32_t start = best;
-  if (start + 1 < count && common(start + 1) > longest) {
-    best = start + 1;
-    longest = common(best);
-  } else if (start > 0) {
-    const uint32_t before = common(start - 1);
-    if (before > longest || before == characters) {
-      best = start - 1;
-      longest = before;
-      if (before == characters) {
-        for (uint32_t at = start - 1; at-- > 0;) {
-          const uint32_t equal = common(at);
-          if (equal < longest) break;
-          best = at;
-          longest = equal;
-        }
+  uint32_t best = index;
+  uint32_t common = Common(set, text, index);
+  const uint32_t above = index + 1 < count ? Common(set, text, index + 1) : 0;
+  if (index + 1 < count && above > common) {
+    best = index + 1;
+    common = above;
+  } else if (index > 0) {
+    uint32_t k = index - 1;
+    const uint32_t below = Common(set, text, k);
+    if (below > common || below == characters) {
+      best = k;
+      common = below;
+      // The whole text starts the entry: go on up the list while the
+      // entries keep that start.
+      while (below == characters && k > 0 && Common(set, text, k - 1) >= common) {
+        --k;
+        best = k;
       }
     }
   }
-  if (longest != 0 && longest == characters) {
-    // The whole text starts entry best: the first entry from there whose
-    // start equals the text under the collation.
-    for (uint32_t at = best; at < count; ++at) {
-      if (common(at) < longest) break;
+  if (common != 0 && common == characters) {
+    // The first entry from best on whose start equals the text's.
+    for (uint32_t k = best; k < count; ++k) {
+      uint32_t textPosition = 0;
+      uint32_t entryPosition = 0;
+      if (Common(set, text, k, textPosition, entryPosition) < common) break;
+      CFENKString entry;
+      set.GetEntry(k, entry);
       if (set.Compare(text.data(), textPosition, entry.data(), entryPosition) == 0) {
-        best = at;
+        best = k;
         break;
       }
     }
   }
-  set.SetMatchLength(longest);
+  set.SetMatchLength(common);
   set.SetMatchFound(false);
   set.Select(best);
-}
-
-void UnifyScriptsForLookup(CFENKString& text) {
-  IScriptsInfo& scripts = *CFENKSystemObjectsProvider::GetScriptsInfo();
-  const auto isLetter = [&scripts](char16_t code) {
-    return scripts.HasScript(code) && scripts.IsCharacterEnd(code);
-  };
-  int target = kLatinScript;
-  for (const char16_t code : text) {
-    if (!isLetter(code)) continue;
-    const int base = scripts.GetBaseScriptOfCode(code);
-    const sgutil::TMngPointer<IScript> script = scripts.GetScript(base);
-    int name = 0;
-    if (script != nullptr && script->HasCodeNames(false) &&
-        !script->GetNameOfCode(code, name, false)) {
-      target = base == kKoreanScript ? kLatinScript : base;
-      break;
-    }
-  }
-  const sgutil::TMngPointer<IScript> targetScript = scripts.GetScript(target);
-  for (char16_t& code : text) {
-    if (!isLetter(code)) continue;
-    if (IsWhiteSpaceCode(code)) {
-      code = kRegularSpace;
-      continue;
-    }
-    const sgutil::TMngPointer<IScriptCodeRange> range =
-        scripts.GetScriptCodeRange(scripts.GetScriptOfCode(code));
-    int name = 0;
-    if (range != nullptr && range->HasCodeNames() && range->GetNameOfCode(code, name) &&
-        targetScript != nullptr && targetScript->HasCodeName(name, false)) {
-      code = targetScript->GetCodeOfName(name, false);
-    }
-  }
 }
 
 }  // namespace fenk

@@ -1,12 +1,9 @@
 #pragma once
-// ITextPresentation: which FENK codes of a text are shown, code by code.
-// FENK text carries special codes (blanks, hidden-region markers, layout
-// marks) whose display depends on what the text is for; the find and the
-// regular-expression search pass over the codes a presentation hides.
-//
-// IsVisible and IsVisibleBackward may keep a hidden-region state between
-// calls (a marker opens a hidden span, another closes it), so one object
-// serves one scan at a time, on one thread; Reset forgets that state.
+// ITextPresentation: decides, code by code, which FENK codes of a text are
+// shown and which are blanks whose width is computed rather than drawn;
+// what shows depends on what the text is for (screen, paper, clipboard).
+// IsVisible and IsVisibleBackward keep a hidden-region state between
+// calls, so one object serves one scan at a time; Reset starts a new scan.
 
 namespace fenk {
 
@@ -16,12 +13,11 @@ class ITextPresentation {
 
   // The code to draw for the code.
   virtual char16_t GetDisplayCode(char16_t code) = 0;
-  // Whether the code is shown when the text is read forward.
+  // Whether the code is shown, for a scan that reads forward.
   virtual bool IsVisible(char16_t code) = 0;
-  // Whether the code is shown when the text is read backward (a backward
-  // scan meets the closing marker of a hidden span first).
+  // The same for a scan that reads backward.
   virtual bool IsVisibleBackward(char16_t code) = 0;
-  // Whether the code is shown as a blank, whose width is computed.
+  // Whether the code is a blank.
   virtual bool IsBlank(char16_t code) = 0;
   virtual void Reset() = 0;
 };

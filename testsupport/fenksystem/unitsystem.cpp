@@ -1,6 +1,10 @@
 #include "fenksystem/unitsystem.h"
 
 #include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkboimp/biblecluesinfo.h"
+#include "fenkboimp/elqbiblebooknameinfo.h"
+#include "fenkboimp/elqbiblebookprefaceinfo.h"
+#include "fenkboimp/elqbibleinfo.h"
 #include "fenkboimp/languagecharacterinfo.h"
 #include "fenkboimp/languagesinfo.h"
 #include "fenkboimp/scriptsinfo.h"
@@ -17,6 +21,27 @@ using fenk::CFENKSystemNotInitializedException;
 
 [[noreturn]] void NotOffered() {
   SG_THROW(sgutil::CNotSupportedException, u"The test FENK system offers no such service.");
+}
+
+void RequireELQ(const std::u16string& version) {
+  if (version != fenk::kELQVersionName) NotOffered();
+}
+
+// The language's object of the table, built on first request; a failed
+// build leaves no entry, so that the next request tries again.
+template <class Object, class Make>
+Object* PerLanguage(std::map<uint16_t, std::unique_ptr<Object>>& table, uint16_t language,
+                    Make make) {
+  auto& object = table[language];
+  if (!object) {
+    try {
+      object = make();
+    } catch (...) {
+      table.erase(language);
+      throw;
+    }
+  }
+  return object.get();
 }
 
 // What the provider answers once a test system is gone: nothing is started.
@@ -75,6 +100,10 @@ CUnitFENKSystem::~CUnitFENKSystem() {
 
 void CUnitFENKSystem::Reset() {
   m_collations.clear();
+  m_bibleBookNames.clear();
+  m_biblePrefaces.clear();
+  m_bibleClues.clear();
+  m_bible.reset();
   m_characters.clear();
   m_languages.reset();
   m_scripts.reset();
@@ -102,16 +131,59 @@ fenk::ILanguageCharacterInfo* CUnitFENKSystem::GetLanguageCharacterInfo(uint16_t
 }
 
 fenk::ILanguageCharacterInfo* CUnitFENKSystem::GetLanguageCharacterInfo(uint16_t language) {
-  auto& characters = m_characters[language];
-  if (!characters) {
-    try {
-      characters = std::make_unique<fenk::CLanguageCharacterInfo>(language, *GetScriptsInfo());
-    } catch (...) {
-      m_characters.erase(language);
-      throw;
-    }
-  }
-  return characters.get();
+  return PerLanguage(m_characters, language, [&] {
+    return std::make_unique<fenk::CLanguageCharacterInfo>(language, *GetScriptsInfo());
+  });
+}
+
+fenk::IBibleInfo* CUnitFENKSystem::GetBibleInfo(const std::u16string& version, sgutil::CSession*) {
+  return GetBibleInfo(version);
+}
+
+fenk::IBibleInfo* CUnitFENKSystem::GetBibleInfo(const std::u16string& version) {
+  RequireELQ(version);
+  if (!m_bible) m_bible = std::make_unique<fenk::CELQBibleInfo>(m_session);
+  return m_bible.get();
+}
+
+fenk::IBibleCluesInfo* CUnitFENKSystem::GetBibleCluesInfo(const std::u16string& version,
+                                                          uint16_t language, sgutil::CSession*) {
+  return GetBibleCluesInfo(version, language);
+}
+
+fenk::IBibleCluesInfo* CUnitFENKSystem::GetBibleCluesInfo(const std::u16string& version,
+                                                          uint16_t language) {
+  RequireELQ(version);
+  return PerLanguage(m_bibleClues, language,
+                     [&] { return std::make_unique<fenk::CBibleCluesInfo>(m_session, language); });
+}
+
+fenk::IBibleBookPrefaceInfo* CUnitFENKSystem::GetBibleBookPrefaceInfo(const std::u16string& version,
+                                                                      uint16_t language,
+                                                                      sgutil::CSession*) {
+  return GetBibleBookPrefaceInfo(version, language);
+}
+
+fenk::IBibleBookPrefaceInfo* CUnitFENKSystem::GetBibleBookPrefaceInfo(const std::u16string& version,
+                                                                      uint16_t language) {
+  RequireELQ(version);
+  return PerLanguage(m_biblePrefaces, language, [&] {
+    return std::make_unique<fenk::CELQBibleBookPrefaceInfo>(m_session, language);
+  });
+}
+
+fenk::IBibleBookNameInfo* CUnitFENKSystem::GetBibleBookNameInfo(const std::u16string& version,
+                                                                uint16_t language,
+                                                                sgutil::CSession*) {
+  return GetBibleBookNameInfo(version, language);
+}
+
+fenk::IBibleBookNameInfo* CUnitFENKSystem::GetBibleBookNameInfo(const std::u16string& version,
+                                                                uint16_t language) {
+  RequireELQ(version);
+  return PerLanguage(m_bibleBookNames, language, [&] {
+    return std::make_unique<fenk::CELQBibleBookNameInfo>(m_session, language);
+  });
 }
 
 fenk::IStringCompare* CUnitFENKSystem::GetStringCompare(uint16_t language, sgutil::CSession*) {
@@ -119,16 +191,8 @@ fenk::IStringCompare* CUnitFENKSystem::GetStringCompare(uint16_t language, sguti
 }
 
 fenk::IStringCompare* CUnitFENKSystem::GetStringCompare(uint16_t language) {
-  auto& collation = m_collations[language];
-  if (!collation) {
-    try {
-      collation = std::make_unique<fenk::CStringCompare>(language);
-    } catch (...) {
-      m_collations.erase(language);
-      throw;
-    }
-  }
-  return collation.get();
+  return PerLanguage(m_collations, language,
+                     [&] { return std::make_unique<fenk::CStringCompare>(language); });
 }
 
 #define NOT_OFFERED(Type, Method, ...) \
@@ -144,17 +208,6 @@ NOT_OFFERED(bool, IsLanguageAvailable, uint16_t, sgutil::CSession*)
 NOT_OFFERED(bool, IsLanguageAvailable, uint16_t)
 NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&, sgutil::CSession*)
 NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&)
-NOT_OFFERED(fenk::IBibleInfo*, GetBibleInfo, const std::u16string&, sgutil::CSession*)
-NOT_OFFERED(fenk::IBibleInfo*, GetBibleInfo, const std::u16string&)
-NOT_OFFERED(fenk::IBibleCluesInfo*, GetBibleCluesInfo, const std::u16string&, uint16_t,
-            sgutil::CSession*)
-NOT_OFFERED(fenk::IBibleCluesInfo*, GetBibleCluesInfo, const std::u16string&, uint16_t)
-NOT_OFFERED(fenk::IBibleBookPrefaceInfo*, GetBibleBookPrefaceInfo, const std::u16string&, uint16_t,
-            sgutil::CSession*)
-NOT_OFFERED(fenk::IBibleBookPrefaceInfo*, GetBibleBookPrefaceInfo, const std::u16string&, uint16_t)
-NOT_OFFERED(fenk::IBibleBookNameInfo*, GetBibleBookNameInfo, const std::u16string&, uint16_t,
-            sgutil::CSession*)
-NOT_OFFERED(fenk::IBibleBookNameInfo*, GetBibleBookNameInfo, const std::u16string&, uint16_t)
 #undef NOT_OFFERED
 
 }  // namespace fenksystem

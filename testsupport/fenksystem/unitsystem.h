@@ -3,10 +3,12 @@
 // session of that name reads the unit's folders through its data access
 // (fenkunit/unitdataaccess.h), and the objects provider hands out its
 // scripts information, languages information, language character
-// information and collations (which need the unit's "ALPHASOR" and the
-// language's "ALPHABET"), each built from the unit's files on first request
-// and kept, as the session's configuration would. Other services are not offered:
-// asking for one throws sgutil::CNotSupportedException. There is a state
+// information, the collations of languages (from the unit's ALPHASOR and
+// the language's ALPHABET) and the Bible data of the version "ELQ"
+// (structure, and per language clues, prefaces and book names), each built
+// from the unit's files on first request and kept, as the session's
+// configuration would. Other services, and other Bible versions, are not
+// offered: asking for one throws sgutil::CNotSupportedException. There is a state
 // notifier only when a test sets one.
 //
 // The constructor registers the object with CFENKSystemObjectsProvider and
@@ -37,6 +39,10 @@ class CScriptsInfo;
 class CLanguagesInfo;
 class CLanguageCharacterInfo;
 class CStringCompare;
+class CELQBibleInfo;
+class CBibleCluesInfo;
+class CELQBibleBookPrefaceInfo;
+class CELQBibleBookNameInfo;
 }  // namespace fenk
 
 namespace fenksystem {
@@ -102,8 +108,12 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
   std::unique_ptr<fenk::CScriptsInfo> m_scripts;
   std::unique_ptr<fenk::CLanguagesInfo> m_languages;
   std::map<uint16_t, std::unique_ptr<fenk::CLanguageCharacterInfo>> m_characters;
-  // Destroyed before the character information, which they use.
+  // Destroyed before the objects they read.
   std::map<uint16_t, std::unique_ptr<fenk::CStringCompare>> m_collations;
+  std::unique_ptr<fenk::CELQBibleInfo> m_bible;
+  std::map<uint16_t, std::unique_ptr<fenk::CBibleCluesInfo>> m_bibleClues;
+  std::map<uint16_t, std::unique_ptr<fenk::CELQBibleBookPrefaceInfo>> m_biblePrefaces;
+  std::map<uint16_t, std::unique_ptr<fenk::CELQBibleBookNameInfo>> m_bibleBookNames;
   fenk::CFENKSystemStateNotifier* m_notifier = nullptr;
 };
 

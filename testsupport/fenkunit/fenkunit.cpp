@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "fenkunit/biblefiles.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/filesystem.h"
 #include "platform/registry.h"
@@ -164,6 +165,20 @@ void CFENKUnit::WriteStandardSystemFiles() const {
   for (const char16_t* symbol : {u"ENG", u"DEU"}) {
     WriteLanguageFile(symbol, u"CHAR_DEF.INE", CharDefFile(LatinCharDefinition()));
   }
+}
+
+void CFENKUnit::WriteStandardBibleFiles() const {
+  WriteFile(u"CONSTANTS\\EBIBLE", EBibleFile(StandardBibleShape()));
+  WriteLanguageFile(u"ENG", u"BIBLE_BO.OKS",
+                    BookNamesFile(kBookNameSeparator, EnglishMainBookNames()));
+  WriteLanguageFile(u"ENG", u"BIBLE_BO.OKSSTD",
+                    BookNamesFile(kBookNameSeparator, EnglishStandardBookNames()));
+  WriteLanguageFile(u"ENG", u"BIBLE_BO.OKSADD",
+                    BookNamesFile(kBookNameSeparator, EnglishAdditionalBookNames()));
+  WriteLanguageFile(u"ENG", u"BIBLE_CL.UES",
+                    BibleCluesFile(kClueItemSeparator, EnglishBibleClues()));
+  WriteLanguageFile(u"ENG", u"GV_PUNCT", TextEntriesFile(EnglishVerseFormat()));
+  WriteLanguageFile(u"ENG", u"BIBLE_IN.TRO", TextEntriesFile(EnglishBookPrefaces()));
 }
 
 void CFENKUnit::WriteSession(int compartment, const SSession& session) const {

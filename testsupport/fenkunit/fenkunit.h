@@ -93,6 +93,10 @@ class CFENKUnit {
   // entries), "SCRIPT", "LANGUAGES.XML", and the Latin "CHAR_DEF.INE" of
   // ENG and DEU.
   void WriteStandardSystemFiles() const;
+  // The standard Bible files of fenkunit/biblefiles.h: "CONSTANTS\EBIBLE"
+  // and the English book names (all three files), clues, verse punctuation
+  // and prefaces in "LANGUAGE\ENG".
+  void WriteStandardBibleFiles() const;
 
   // Writes the session key into the compartment (0 machine, 1 user),
   // replacing one of that name.

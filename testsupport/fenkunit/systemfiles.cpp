@@ -92,6 +92,14 @@ std::u16string LatinCodes(std::string_view ascii) {
       codes.push_back(static_cast<char16_t>(0x0834 + (c - '1')));
     } else if (c == '-') {
       codes.push_back(0x084E);
+    } else if (c == '.') {
+      codes.push_back(kLatinPeriod);
+    } else if (c == ':') {
+      codes.push_back(kLatinColon);
+    } else if (c == ';') {
+      codes.push_back(kLatinSemicolon);
+    } else if (c == ',') {
+      codes.push_back(kLatinComma);
     } else if (c == ' ') {
       codes.push_back(kBlankCode);
     }

@@ -21,9 +21,16 @@
 
 namespace fenkunit {
 
-// The Latin script's codes: A-Z, a-z, the digits 1-9 and 0, and the
-// hyphen; the blank 0xFB61 for a space. Other characters are not written.
+// The Latin script's codes: A-Z, a-z, the digits 1-9 and 0, the hyphen,
+// and the punctuation below; the blank 0xFB61 for a space. Other
+// characters are not written.
 std::u16string LatinCodes(std::string_view ascii);
+
+// Latin punctuation the standard files use ('.', ':', ',', ';').
+inline constexpr char16_t kLatinPeriod = 0x083E;
+inline constexpr char16_t kLatinColon = 0x0841;
+inline constexpr char16_t kLatinSemicolon = 0x0842;
+inline constexpr char16_t kLatinComma = 0x0844;
 
 // --- "SCRIPTS" and "SCRIPT" ---------------------------------------------------
 

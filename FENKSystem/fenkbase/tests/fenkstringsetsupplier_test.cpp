@@ -1,3 +1,6 @@
+// Sorted FENK string sets: the halving searches that select the entries a
+// typed text matches, and the longest common start when none does.
+
 #include "fenkbase/fenkstringsetsupplier.h"
 
 #include <gtest/gtest.h>
@@ -5,129 +8,100 @@
 #include <string>
 #include <vector>
 
-#include "fenksystem/standardsystem.h"
-#include "fenkunit/alphabetwriter.h"
+#include "fenksystem/collationsystem.h"
 #include "fenkunit/systemfiles.h"
 
 namespace {
 
 using fenk::CFENKString;
-using fenkunit::LatinCodes;
 
-constexpr uint16_t kEnglish = 0;
+CFENKString L(const char* ascii) { return CFENKString(fenkunit::LatinCodes(ascii)); }
 
-// The entries given, in English collation order.
+// Entries from a list, sorted by the test.
 class CListSet : public fenk::CAbstractFENKStringSetSupplier {
  public:
-  explicit CListSet(std::vector<std::string> entries)
-      : CAbstractFENKStringSetSupplier(kEnglish), m_entries(std::move(entries)) {}
-  uint32_t GetCount() override { return static_cast<uint32_t>(m_entries.size()); }
-  void GetEntry(uint32_t index, CFENKString& entry) override {
-    entry = LatinCodes(m_entries.at(index));
+  explicit CListSet(std::vector<const char*> entries)
+      : fenk::CAbstractFENKStringSetSupplier(fenksystem::CCollationFENKSystem::kEnglish) {
+    for (const char* entry : entries) m_entries.push_back(L(entry));
   }
+  uint32_t GetCount() override { return static_cast<uint32_t>(m_entries.size()); }
+  void GetEntry(uint32_t index, CFENKString& out) override { out = m_entries.at(index); }
 
  private:
-  std::vector<std::string> m_entries;
+  std::vector<CFENKString> m_entries;
 };
 
-struct SSelection {
-  std::vector<uint32_t> indexes;
-  uint32_t lowest;
-  bool found;
-  uint32_t length;
-  bool operator==(const SSelection&) const = default;
-};
-
-void PrintTo(const SSelection& s, std::ostream* out) {
-  *out << testing::PrintToString(s.indexes) << " lowest " << s.lowest << " found " << s.found
-       << " length " << s.length;
-}
-
-SSelection SelectionOf(fenk::IFENKStringSetSupplier& set) {
-  SSelection selection{};
-  set.GetSelection(selection.indexes);
-  selection.lowest = set.GetLowestSelected();
-  selection.found = set.IsMatchFound();
-  selection.length = set.GetMatchLength();
+std::vector<uint32_t> Selection(fenk::IFENKStringSetSupplier& set) {
+  std::vector<uint32_t> selection;
+  set.GetSelection(selection);
   return selection;
 }
 
-class StringSetTest : public testing::Test {
+class StringSets : public testing::Test {
  protected:
-  StringSetTest() {
-    system.Unit().WriteSystemFile(u"ALPHASOR", fenkunit::AlphasorDocument());
-    fenkunit::SAlphabet alphabet;
-    for (char c = 'A'; c <= 'Z'; ++c) {
-      const std::string upper(1, c), lower(1, static_cast<char>(c - 'A' + 'a'));
-      alphabet.letters.push_back(
-          fenkunit::ItemLine({LatinCodes(upper.c_str()), LatinCodes(lower.c_str())}));
-    }
-    system.Unit().WriteLanguageFile(u"ENG", u"ALPHABET",
-                                    fenkunit::TextDocument(fenkunit::AlphabetText(alphabet)));
-  }
-
-  fenksystem::CStandardFENKSystem system;
+  fenksystem::CCollationFENKSystem system;
 };
 
-TEST_F(StringSetTest, SelectsMatchesOrTheNearestEntry) {
-  CListSet set({"aa", "abc", "abd", "b", "b", "b", "ca"});
-  struct {
+TEST_F(StringSets, SelectsEveryEqualNeighbourOrTheLongestCommonStart) {
+  CListSet set({"bat", "car", "card", "card", "card", "care", "cat", "dog"});
+  struct SCase {
     const char* text;
-    bool find;
-    SSelection expected;
-  } const cases[] = {
-      {"b", false, {{3, 4, 5}, 3, true, 1}},
-      {"b", true, {{3, 4, 5}, 3, true, 1}},
-      // The start of several entries selects the first of them.
-      {"ab", false, {{1}, 1, false, 2}},
-      {"ca", false, {{6}, 6, true, 2}},
-      // Nothing matches: the last probed entry, with no match length.
-      {"bb", true, {{6}, 6, false, 0}},
-      {"bb", false, {{5}, 5, false, 1}},
-      {"x", false, {{6}, 6, false, 0}},
+    bool found;
+    uint32_t length;
+    uint32_t lowest;
+    size_t selected;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + (c.find ? " find" : " select"));
-    if (c.find) {
-      fenk::FindStringSetMatches(LatinCodes(c.text), set);
-    } else {
-      fenk::SelectStringSetMatches(LatinCodes(c.text), set);
-    }
-    EXPECT_EQ(SelectionOf(set), c.expected);
+  const SCase cases[] = {
+      {"card", true, 4, 2, 3},   // three equal entries, the first lowest
+      {"dog", true, 3, 7, 1},    {"bat", true, 3, 0, 1},
+      {"ca", false, 2, 1, 1},    // the start of several: the first of them
+      {"cards", false, 4, 4, 1}, {"cb", false, 1, 6, 1},
+      {"zebra", false, 0, 7, 1}, {"a", false, 0, 0, 1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    fenk::SelectStringSetMatches(L(c.text), set);
+    EXPECT_EQ(set.IsMatchFound(), c.found);
+    EXPECT_EQ(set.GetMatchLength(), c.length);
+    EXPECT_EQ(set.GetLowestSelected(), c.lowest);
+    EXPECT_EQ(Selection(set).size(), c.selected);
   }
 }
 
-TEST_F(StringSetTest, SelectsEveryEqualNeighbourAndKeepsTheLowest) {
-  CListSet set({"a", "b", "b", "b", "b", "c", "d"});
-  fenk::SelectStringSetMatches(LatinCodes("b"), set);
-  EXPECT_EQ(SelectionOf(set), (SSelection{{3, 2, 1, 4}, 1, true, 1}));
+TEST_F(StringSets, FindSelectsTheNearestEntryWithoutAMatchLength) {
+  CListSet set({"bat", "car", "card", "cat"});
+  fenk::FindStringSetMatches(L("carb"), set);
+  EXPECT_FALSE(set.IsMatchFound());
+  EXPECT_EQ(set.GetMatchLength(), 0u);
+  EXPECT_EQ(Selection(set).size(), 1u);
+  fenk::FindStringSetMatches(L("car"), set);
+  EXPECT_TRUE(set.IsMatchFound());
+  EXPECT_EQ(Selection(set), std::vector<uint32_t>{1});
 }
 
-TEST_F(StringSetTest, AnEmptySetMatchesNothing) {
+TEST_F(StringSets, AnEmptySetSelectsNothing) {
   CListSet set({});
-  CListSet previous({"a"});
-  for (const bool find : {false, true}) {
-    SCOPED_TRACE(find);
-    set.Select(0);
-    set.SetMatchFound(true);
-    if (find) {
-      fenk::FindStringSetMatches(LatinCodes("a"), set);
-    } else {
-      fenk::SelectStringSetMatches(LatinCodes("a"), set);
-    }
-    EXPECT_EQ(SelectionOf(set), (SSelection{{}, 0, false, 0}));
+  for (const auto search : {&fenk::SelectStringSetMatches, &fenk::FindStringSetMatches}) {
+    search(L("word"), set);
+    EXPECT_FALSE(set.IsMatchFound());
+    EXPECT_TRUE(Selection(set).empty());
   }
-  fenk::SelectStringSetBestPrefix(LatinCodes("a"), 3, set);
-  EXPECT_EQ(SelectionOf(set), (SSelection{{}, 0, false, 0}));
-  // An index past the set counts as its last entry.
-  fenk::SelectStringSetBestPrefix(LatinCodes("a"), 3, previous);
-  EXPECT_EQ(SelectionOf(previous), (SSelection{{0}, 0, false, 1}));
+  fenk::SelectStringSetBestPrefix(L("word"), 0, set);
+  EXPECT_TRUE(Selection(set).empty());
 }
 
-TEST_F(StringSetTest, UnifiesBlanksForLookup) {
-  CFENKString text = LatinCodes("a") + u'\xFB5D' + LatinCodes("b") + u'\xFC41';
-  fenk::UnifyScriptsForLookup(text);
-  EXPECT_EQ(text, LatinCodes("a") + u'\xFB61' + LatinCodes("b") + u'\xFC41');
+TEST_F(StringSets, CommonPrefixCountsCharactersByTheCollation) {
+  CListSet set({});
+  uint32_t textPosition = 9;
+  uint32_t entryPosition = 9;
+  uint32_t count = 9;
+  // Case differs only in the letters' written form: equal characters.
+  set.CommonPrefix(L("Cart"), textPosition, L("cars"), entryPosition, count);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(textPosition, 3u);
+  EXPECT_EQ(entryPosition, 3u);
+  set.CommonPrefix(L(""), textPosition, L("cars"), entryPosition, count);
+  EXPECT_EQ(count, 0u);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include "fenkbase/fenkheader.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/fenksystemstatenotifier.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/languageexceptions.h"
 #include "sgdas/sgdas.h"
+#include "sgutil/path.h"
 
 namespace fenk::internal {
 
@@ -36,6 +40,14 @@ void RegisterCriticalFile(sgutil::CSession* session, const std::u16string& key,
   }
   if (notifier == nullptr) return;
   sgdas::GetRedirector(session)->RegisterCriticalFile(key, path, *notifier);
+}
+
+std::u16string LanguageFilePath(sgutil::CSession* session, uint16_t language,
+                                const std::u16string& name) {
+  const sgutil::TMngPointer<ILanguage> object =
+      CFENKSystemObjectsProvider::GetLanguagesInfo(session)->GetLanguage(language);
+  if (object == nullptr) SG_THROW(CInvalidLanguageIndexException);
+  return sgutil::CPath::Combine(object->GetSymbol(), name);
 }
 
 }  // namespace fenk::internal

@@ -56,4 +56,10 @@ std::u16string ReadEntryCodes(IDocumentStringData& strings, uint32_t entry);
 void RegisterCriticalFile(sgutil::CSession* session, const std::u16string& key,
                           const std::u16string& path);
 
+// The path under kLanguageKey of a file in the language's folder, which the
+// session's languages information names; CInvalidLanguageIndexException
+// for an index without a language.
+std::u16string LanguageFilePath(sgutil::CSession* session, uint16_t language,
+                                const std::u16string& name);
+
 }  // namespace fenk::internal

@@ -1,0 +1,62 @@
+#include "fenkboimp/elqbibleinfo.h"
+
+#include <algorithm>
+
+#include "fenkbase/namedconstants.h"
+#include "fenkboimp/internal/systemfile.h"
+#include "fenkboimp/languageexceptions.h"
+
+namespace fenk {
+
+namespace {
+
+constexpr char16_t kEBibleFile[] = u"EBIBLE";
+// The Psalms have 150 chapters; a longer list is no list of them.
+constexpr std::size_t kMaxSuperscriptions = 150;
+
+std::vector<uint16_t> ReadValues(IDocumentStringData& strings, uint32_t entry) {
+  const std::u16string codes = internal::ReadEntryCodes(strings, entry);
+  return std::vector<uint16_t>(codes.begin(), codes.end());
+}
+
+}  // namespace
+
+CELQBibleInfo::CELQBibleInfo(sgutil::CSession* session) {
+  {
+    internal::CSystemStringFile file(session, kConstantsDASKey, kEBibleFile);
+    IDocumentStringData& strings = file.GetStringData();
+    m_superscriptions = ReadValues(strings, 0);
+    if (m_superscriptions.size() > kMaxSuperscriptions) {
+      SG_THROW(sgutil::CFormatException,
+               u"EBIBLE lists more than 150 Psalms with a superscription.");
+    }
+    // Reading entry 66 of a shorter file fails in the string data.
+    for (uint32_t book = 1; book <= kELQBookCount; ++book) {
+      m_books[book - 1] = ReadValues(strings, book);
+    }
+  }
+  internal::RegisterCriticalFile(session, kConstantsDASKey, kEBibleFile);
+}
+
+CELQBibleInfo::~CELQBibleInfo() = default;
+
+const std::vector<uint16_t>& CELQBibleInfo::Book(uint32_t book) const {
+  if (book == 0 || book > kELQBookCount) SG_THROW(CBibleBookInvalidNumberException);
+  return m_books[book - 1];
+}
+
+uint32_t CELQBibleInfo::GetChapterCount(uint32_t book) const {
+  return static_cast<uint32_t>(Book(book).size());
+}
+
+uint32_t CELQBibleInfo::GetVerseCount(uint32_t book, uint32_t chapter) const {
+  const std::vector<uint16_t>& chapters = Book(book);
+  if (chapter == 0 || chapter > chapters.size()) return 0;
+  return chapters[chapter - 1];
+}
+
+bool CELQBibleInfo::HasSuperscription(uint32_t chapter) const {
+  return std::ranges::find(m_superscriptions, chapter) != m_superscriptions.end();
+}
+
+}  // namespace fenk

@@ -1,0 +1,207 @@
+// The readers of the Bible data files, over a test unit with the standard
+// English Bible files: "EBIBLE", and the language's "BIBLE_IN.TRO",
+// "BIBLE_BO.OKS", "BIBLE_BO.OKSSTD", "BIBLE_BO.OKSADD", "BIBLE_CL.UES" and
+// "GV_PUNCT". The first byte picks the file (its value modulo 7, in that
+// order) and the form of the rest (below 7: records, else the whole
+// file): records are a count byte, then records (entry number byte,
+// length byte, that many little-endian units) that replace entries of the
+// standard file, so that most inputs pass the document reader and reach
+// the readers' own checks. Every object that loads is then asked the
+// questions that walk its tables. Bad data must end in an exception of the
+// family or the standard library's out-of-range error, never in a crash
+// or a hang. Seeds in fuzz/corpus/bibledata/.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkboimp/biblecluesinfo.h"
+#include "fenkboimp/elqbibleverseformatinfo.h"
+#include "fenkboimp/ibiblebooknameinfo.h"
+#include "fenkboimp/ibiblebookprefaceinfo.h"
+#include "fenkboimp/ibibleinfo.h"
+#include "fenksystem/standardsystem.h"
+#include "fenkunit/biblefiles.h"
+#include "sgutil/exception.h"
+
+namespace {
+
+using Provider = fenk::CFENKSystemObjectsProvider;
+
+volatile uint32_t g_sink = 0;
+
+constexpr char16_t kELQ[] = u"ELQ";
+constexpr std::size_t kMaxEntries = 80;
+
+fenksystem::CStandardFENKSystem& System() {
+  static auto* standard = new fenksystem::CStandardFENKSystem();
+  return *standard;
+}
+
+// The standard entries of the file with the input's records put in.
+fenkunit::TextEntries Patched(fenkunit::TextEntries entries, const uint8_t* data,
+                              std::size_t size) {
+  std::size_t at = 0;
+  if (at < size) {
+    const std::size_t count = data[at++] % kMaxEntries;
+    entries.resize(count, std::u16string());
+  }
+  while (size - at >= 2) {
+    const std::size_t entry = data[at] % kMaxEntries;
+    const std::size_t units = data[at + 1];
+    at += 2;
+    std::u16string codes;
+    for (std::size_t i = 0; i < units && size - at >= 2; ++i, at += 2) {
+      codes.push_back(static_cast<char16_t>(data[at] | (data[at + 1] << 8)));
+    }
+    if (entry >= entries.size()) entries.resize(entry + 1, std::u16string());
+    entries[entry] = std::move(codes);
+  }
+  return entries;
+}
+
+fenkunit::TextEntries Joined(char16_t separator,
+                             const std::vector<std::vector<std::u16string>>& records) {
+  fenkunit::TextEntries entries{std::u16string(1, separator)};
+  for (const auto& items : records) {
+    std::u16string entry;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i != 0) entry += separator;
+      entry += items[i];
+    }
+    entries.emplace_back(std::move(entry));
+  }
+  return entries;
+}
+
+fenkunit::TextEntries StandardEntries(int file) {
+  using namespace fenkunit;
+  switch (file) {
+    case 0: {
+      const SBibleShape shape = StandardBibleShape();
+      TextEntries entries{
+          std::u16string(shape.superscriptions.begin(), shape.superscriptions.end())};
+      for (const auto& book : shape.books)
+        entries.emplace_back(std::u16string(book.begin(), book.end()));
+      return entries;
+    }
+    case 1:
+      return EnglishBookPrefaces();
+    case 2:
+      return Joined(kBookNameSeparator, EnglishMainBookNames());
+    case 3:
+      return Joined(kBookNameSeparator, EnglishStandardBookNames());
+    case 4:
+      return Joined(kBookNameSeparator, EnglishAdditionalBookNames());
+    case 5:
+      return Joined(kClueItemSeparator, EnglishBibleClues());
+    default:
+      return EnglishVerseFormat();
+  }
+}
+
+template <class Ask>
+void Try(Ask ask) {
+  try {
+    ask();
+  } catch (const sgutil::CException&) {
+  } catch (const std::out_of_range&) {
+  }
+}
+
+void AskBible() {
+  const fenk::IBibleInfo& bible = *Provider::GetBibleInfo(kELQ, nullptr);
+  for (uint32_t book = 1; book <= bible.GetBookCount(); ++book) {
+    for (uint32_t chapter = 0; chapter <= bible.GetChapterCount(book) + 1; ++chapter) {
+      g_sink = g_sink + bible.GetVerseCount(book, chapter);
+    }
+  }
+  for (uint32_t chapter = 0; chapter < 160; ++chapter) {
+    g_sink = g_sink + bible.HasSuperscription(chapter);
+  }
+}
+
+void AskNames(const fenk::IBibleBookNameInfo& names) {
+  fenk::CFENKString name;
+  for (uint32_t book = 1; book <= 66; ++book) {
+    for (uint32_t kind = 0; kind <= 9; ++kind) {
+      if (names.GetBookName(book, kind, name)) g_sink = g_sink + names.GetBookNumber(name);
+    }
+  }
+  g_sink = g_sink + names.GetMaxNameLength();
+}
+
+void AskClues(const fenk::IBibleCluesInfo& clues) {
+  using Count = uint32_t (fenk::IBibleCluesInfo::*)() const;
+  using Item = fenk::CFENKString (fenk::IBibleCluesInfo::*)(uint32_t) const;
+  const std::pair<Count, Item> lists[] = {
+      {&fenk::IBibleCluesInfo::GetEntry1ItemCount, &fenk::IBibleCluesInfo::GetEntry1Item},
+      {&fenk::IBibleCluesInfo::GetEntry4ItemCount, &fenk::IBibleCluesInfo::GetEntry4Item},
+      {&fenk::IBibleCluesInfo::GetEntry11ItemCount, &fenk::IBibleCluesInfo::GetEntry11Item},
+      {&fenk::IBibleCluesInfo::GetEntry18ItemCount, &fenk::IBibleCluesInfo::GetEntry18Item},
+  };
+  for (const auto& [count, item] : lists) {
+    for (uint32_t column = 0; column <= (clues.*count)(); ++column) {
+      Try([&] { g_sink = g_sink + (clues.*item)(column).size(); });
+    }
+  }
+  for (uint32_t column = 0; column <= clues.GetEntry8ItemCount(); ++column) {
+    Try([&] { g_sink = g_sink + clues.GetEntry8FirstCode(column); });
+  }
+  for (const char16_t code : {0x0841, 0x083E, 0x0844, 0x0842}) {
+    g_sink = g_sink + clues.IsEntry5FirstCode(code) + clues.IsEntry7FirstCode(code) +
+             clues.IsEntry8FirstCode(code) + clues.IsEntry9FirstCode(code);
+  }
+  g_sink = g_sink + clues.TestEntry23();
+}
+
+void AskVerseFormat(const fenk::IBibleVerseFormatInfo& format) {
+  g_sink = g_sink + format.GetOmissionMark().size() + format.GetCitationOpeningMark(1).size() +
+           format.GetCitationClosingMark(0).size() + format.IsInEntry1(0x083E) +
+           format.IsInEntry9(0x0841);
+  for (uint32_t position = 0; position <= format.GetEntry10Length(); ++position) {
+    Try([&] {
+      g_sink = g_sink + format.GetEntry10Code(position) + format.GetEntry8Code(position);
+    });
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  static const char16_t* const kFiles[] = {u"EBIBLE",          u"BIBLE_IN.TRO",    u"BIBLE_BO.OKS",
+                                           u"BIBLE_BO.OKSSTD", u"BIBLE_BO.OKSADD", u"BIBLE_CL.UES",
+                                           u"GV_PUNCT"};
+  fenksystem::CStandardFENKSystem& standard = System();
+  fenkunit::CFENKUnit& unit = standard.Unit();
+  unit.WriteStandardBibleFiles();
+  const int file = data[0] % 7;
+  const uint8_t* rest = data + 1;
+  const std::size_t restSize = size - 1;
+  const std::string bytes =
+      data[0] < 7 ? fenkunit::TextEntriesFile(Patched(StandardEntries(file), rest, restSize))
+                  : std::string(reinterpret_cast<const char*>(rest), restSize);
+  if (file == 0) {
+    unit.WriteFile(u"CONSTANTS\\EBIBLE", bytes);
+  } else {
+    unit.WriteLanguageFile(u"ENG", kFiles[file], bytes);
+  }
+  standard.Reload();
+  sgutil::CSession* session = standard.System().GetSession();
+  Try(AskBible);
+  Try([] { g_sink = g_sink + Provider::GetBibleInfo(kELQ, nullptr)->GetBookCount(); });
+  Try([] { AskNames(*Provider::GetBibleBookNameInfo(kELQ, 0, nullptr)); });
+  Try([] { AskClues(*Provider::GetBibleCluesInfo(kELQ, 0, nullptr)); });
+  Try([&] {
+    const fenk::IBibleBookPrefaceInfo& prefaces =
+        *standard.System().GetBibleBookPrefaceInfo(kELQ, 0, session);
+    for (uint32_t book = 1; book <= 66; ++book)
+      g_sink = g_sink + prefaces.GetBookPreface(book).size();
+  });
+  Try([&] { AskVerseFormat(fenk::CELQBibleVerseFormatInfo(session, 0)); });
+  return 0;
+}
