@@ -173,11 +173,12 @@ TEST(Synonyms, UnionOfTheSelectedKindsInTableOrder) {
 // ---- Dated texts ------------------------------------------------------------
 
 TEST(DayNumbers, CountDaysFromTheFirstOfJanuaryOfYearOne) {
-  // Python's date(y, m, d).toordinal() - 1.
+  // Python's date(y, m, d).toordinal() - 1; past year 9999, 365 days a year
+  // and the leap days before it.
   const std::tuple<int, int, int, int64_t> dates[] = {
       {1, 1, 1, 0},           {1600, 2, 29, 584081},   {1970, 1, 1, 719162},
       {1999, 12, 31, 730118}, {2000, 1, 1, 730119},    {2000, 3, 1, 730179},
-      {2024, 2, 29, 738944},  {9999, 12, 31, 3652058},
+      {2024, 2, 29, 738944},  {9999, 12, 31, 3652058},  {65535, 12, 31, 23936165},
   };
   for (const auto& [year, month, day, number] : dates) {
     SCOPED_TRACE(year);
