@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "codecwriters/bitwriter.h"
+#include "librarywriter/btecencoder.h"
 #include "librarywriter/streams.h"
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
@@ -279,6 +281,63 @@ TEST(DatedTexts, RefusesOtherVersionsCutSectionsAndMissingReferences) {
   EXPECT_FALSE(empty.GetFirstDate(y, m, d));
   std::vector<CDocumentDatedTextReference> texts;
   EXPECT_FALSE(empty.GetTexts(2000, 1, 1, texts));
+}
+
+// A dated text section of one text entry, field by field: N days from D0
+// with the day table, one publication, one reference (publication list
+// entry a) and the entry's reference index r.
+std::string OneTextCalendar(uint32_t days, uint32_t firstDay, std::vector<uint32_t> dayTable,
+                            uint32_t a, uint32_t r) {
+  codecwriters::CBitWriter bits;
+  bits.Write(1, 8);
+  librarywriter::WriteBTEC1(bits, days);
+  librarywriter::WriteBTEC1(bits, firstDay);
+  bits.Write(4, 5);
+  librarywriter::WriteBTEC1(bits, 1);
+  bits.Write(4, 5);
+  librarywriter::WriteBTEC1(bits, 1);
+  bits.Write(4, 5);
+  bits.Write(4, 5);
+  librarywriter::WriteBTEC1(bits, 1);
+  bits.Write(4, 5);
+  bits.Write(4, 5);
+  for (const uint32_t entry : dayTable) bits.Write(entry, 4);
+  bits.Write(3, 4);
+  bits.Write(a, 4);
+  bits.Write(5, 4);
+  bits.Write(r, 4);
+  bits.Write(7, 4);
+  return bits.GetBytes();
+}
+
+TEST(DatedTexts, RefusesReferencesAndDayCountsThatNameNothing) {
+  const uint32_t day = 730119;
+  {
+    const SSectionFile good(OneTextCalendar(1, day, {1}, 0, 0));
+    CIndexedDatedTextInfo info(*good.buffer, good.position, good.length);
+    std::vector<CDocumentDatedTextReference> texts;
+    ASSERT_TRUE(info.GetTexts(2000, 1, 1, texts));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], CDocumentReference(5, 3));
+    EXPECT_EQ(texts[0].GetLocator(), 7);
+  }
+  // A reference to publication list entry 1 of 1.
+  const SSectionFile publication(OneTextCalendar(1, day, {1}, 1, 0));
+  EXPECT_THROW(CIndexedDatedTextInfo(*publication.buffer, publication.position, publication.length),
+               CIndexedDatedTextInfoDataFormatException);
+  // A range whose second day would fall in year 65536.
+  const SSectionFile late(OneTextCalendar(2, 23936165, {1, 1}, 0, 0));
+  EXPECT_THROW(CIndexedDatedTextInfo(*late.buffer, late.position, late.length),
+               CIndexedDatedTextInfoDataFormatException);
+  // A text entry naming reference 1 of 1, and a day table counting two
+  // entries of 1: refused when the day's texts are asked for.
+  for (const auto& [dayTable, r] : {std::pair<std::vector<uint32_t>, uint32_t>{{1}, 1},
+                                    std::pair<std::vector<uint32_t>, uint32_t>{{2}, 0}}) {
+    const SSectionFile file(OneTextCalendar(1, day, dayTable, 0, r));
+    CIndexedDatedTextInfo info(*file.buffer, file.position, file.length);
+    std::vector<CDocumentDatedTextReference> texts;
+    EXPECT_THROW(info.GetTexts(2000, 1, 1, texts), CIndexedDatedTextInfoDataFormatException);
+  }
 }
 
 // ---- Character set ----------------------------------------------------------
