@@ -15,7 +15,6 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/testentrycleaner.h"
 #include "librarywriter/wordlistwriter.h"
-#include "sgutil/memstreambuffer.h"
 #include "ureformats/indexedwordinfoset.h"
 #include "ureformats/internal/occurrencesection.h"
 #include "ureformats/occurrencedecoder.h"
@@ -192,22 +191,6 @@ TEST_F(WordList, LongListsAreReadFromTheFileAsTheyAreWalked) {
   }
 }
 
-// A memory buffer that counts the bytes read from it.
-class CReadCountingBuffer : public sgutil::CMemStreamBuffer {
- public:
-  explicit CReadCountingBuffer(const std::string& bytes)
-      : sgutil::CMemStreamBuffer(static_cast<uint32_t>(bytes.size()), 4096) {
-    WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    Seek(0, sgutil::kSeekFromBegin);
-  }
-  uint32_t ReadBytes(void* destination, uint32_t count) override {
-    const uint32_t read = sgutil::CMemStreamBuffer::ReadBytes(destination, count);
-    bytesRead += read;
-    return read;
-  }
-  uint64_t bytesRead = 0;
-};
-
 [[noreturn]] void FailSection(const std::u16string&) {
   throw CIndexedWordInfoDataFormatException(u"section", u"wordlist_test", __LINE__);
 }
@@ -217,7 +200,7 @@ TEST(OccurrenceLists, ListsOf131064BitsOrMoreAreNotCopiedWhenOpened) {
   const auto lists = librarywriter::OccurrenceSection({{COccurrence{0, 1, 0, 0, 0, 2, 1, 0}}});
   std::string section = lists.bytes;
   section.resize(section.size() + 20000, '\0');
-  auto* counting = new CReadCountingBuffer(section);
+  auto* counting = new librarywriter::CReadCountingBuffer(section);
   const sgutil::TMngPointer<sgutil::IStreamBuffer> file(counting);
   const internal::COccurrenceSection occurrences(
       *file, 0, static_cast<uint32_t>(section.size()), &FailSection);
@@ -229,11 +212,11 @@ TEST(OccurrenceLists, ListsOf131064BitsOrMoreAreNotCopiedWhenOpened) {
                {0, 8, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.startBit << " " << c.length);
-    counting->bytesRead = 0;
+    counting->ResetBytesRead();
     const auto list = occurrences.Open(file, lists.starts[0] + c.startBit, c.length,
                                        COccurrenceDecoder::kWordList);
     ASSERT_NE(list.Get(), nullptr);
-    EXPECT_EQ(counting->bytesRead != 0, c.copied);
+    EXPECT_EQ(counting->GetBytesRead() != 0, c.copied);
   }
 }
 
