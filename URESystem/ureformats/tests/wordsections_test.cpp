@@ -284,15 +284,15 @@ TEST(DatedTexts, RefusesOtherVersionsCutSectionsAndMissingReferences) {
 }
 
 // A dated text section of one text entry, field by field: N days from D0
-// with the day table, one publication, one reference (publication list
-// entry a) and the entry's reference index r.
+// with the day table (entries of dayWidth bits), one publication, one
+// reference (publication list entry a) and the entry's reference index r.
 std::string OneTextCalendar(uint32_t days, uint32_t firstDay, std::vector<uint32_t> dayTable,
-                            uint32_t a, uint32_t r) {
+                            uint32_t a, uint32_t r, uint32_t dayWidth = 4) {
   codecwriters::CBitWriter bits;
   bits.Write(1, 8);
   librarywriter::WriteBTEC1(bits, days);
   librarywriter::WriteBTEC1(bits, firstDay);
-  bits.Write(4, 5);
+  bits.Write(dayWidth, 5);
   librarywriter::WriteBTEC1(bits, 1);
   bits.Write(4, 5);
   librarywriter::WriteBTEC1(bits, 1);
@@ -301,7 +301,7 @@ std::string OneTextCalendar(uint32_t days, uint32_t firstDay, std::vector<uint32
   librarywriter::WriteBTEC1(bits, 1);
   bits.Write(4, 5);
   bits.Write(4, 5);
-  for (const uint32_t entry : dayTable) bits.Write(entry, 4);
+  for (const uint32_t entry : dayTable) bits.Write(entry, dayWidth);
   bits.Write(3, 4);
   bits.Write(a, 4);
   bits.Write(5, 4);
@@ -328,6 +328,11 @@ TEST(DatedTexts, RefusesReferencesAndDayCountsThatNameNothing) {
   // A range whose second day would fall in year 65536.
   const SSectionFile late(OneTextCalendar(2, 23936165, {1, 1}, 0, 0));
   EXPECT_THROW(CIndexedDatedTextInfo(*late.buffer, late.position, late.length),
+               CIndexedDatedTextInfoDataFormatException);
+  // A million days of 0-bit entries, which would take no room: more
+  // entries than the section has bits.
+  const SSectionFile empty(OneTextCalendar(1 << 20, day, {}, 0, 0, 0));
+  EXPECT_THROW(CIndexedDatedTextInfo(*empty.buffer, empty.position, empty.length),
                CIndexedDatedTextInfoDataFormatException);
   // A text entry naming reference 1 of 1, and a day table counting two
   // entries of 1: refused when the day's texts are asked for.
