@@ -37,9 +37,10 @@ class IEntryCleaner {
   // false.
   virtual bool CleanLevel(const fenk::CFENKString& entry, uint32_t level,
                           fenk::CFENKString& out) const = 0;
-  // Offers the entry, then its cleaner forms level by level, to the
-  // notifier until it is content; out is the last form offered. Returns the
-  // notifier's last answer.
+  // Offers the entry to the notifier, then, while it is not content, the
+  // entry after level 1 and that after level 2 (each only when the level
+  // changed it): at most three questions. out is the last form offered.
+  // Returns the notifier's last answer.
   virtual bool CleanUntilEnough(const fenk::CFENKString& entry, ICleanEnoughNotifier& notifier,
                                 fenk::CFENKString& out) const = 0;
   // CleanUntilEnough without the cleaned form.

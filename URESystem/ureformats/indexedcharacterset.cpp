@@ -38,8 +38,7 @@ bool CIndexedCharacterInfo::First(uint32_t& item, uint32_t& offset) {
   return Next(item, offset);
 }
 
-bool CIndexedCharacterInfo::Next(uint32_t& item, uint32_t& offset) {
-  if (m_position >= m_length) return false;
+void CIndexedCharacterInfo::DecodeRecord(uint32_t& x, uint32_t& y, uint32_t& length) const {
   const internal::CSectionBits bits(m_bytes, &ThrowMalformed);
   const uint64_t at = uint64_t{m_start} + m_position;
   const uint32_t left = m_length - m_position;
@@ -51,26 +50,31 @@ bool CIndexedCharacterInfo::Next(uint32_t& item, uint32_t& offset) {
     }
     return bits.ReadAt(at + from, width);
   };
-  uint32_t x = 0;
-  uint32_t y = 0;
-  uint32_t recordLength = 0;
   if (field(0, 1) == 0) {
     x = field(1, 3);
     y = field(4, 1);
-    recordLength = 5;
+    length = 5;
   } else if (field(1, 1) == 0) {
     x = field(2, 4);
     y = field(6, 4);
-    recordLength = 10;
+    length = 10;
   } else if (field(2, 1) == 0) {
     x = field(3, 5);
     y = field(8, 8);
-    recordLength = 16;
+    length = 16;
   } else {
     x = field(3, m_xWidth);
     y = field(3 + m_xWidth, m_yWidth);
-    recordLength = 3 + m_xWidth + m_yWidth;
+    length = 3 + m_xWidth + m_yWidth;
   }
+}
+
+bool CIndexedCharacterInfo::Next(uint32_t& item, uint32_t& offset) {
+  if (m_position >= m_length) return false;
+  uint32_t x = 0;
+  uint32_t y = 0;
+  uint32_t recordLength = 0;
+  DecodeRecord(x, y, recordLength);
   m_position += recordLength;
   m_item += y;
   m_offset = y == 0 ? m_offset + 1 + x : x;

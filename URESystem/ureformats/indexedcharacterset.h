@@ -52,6 +52,9 @@ class CIndexedCharacterInfo : public IIndexedCharacterInfo {
   bool Next(uint32_t& item, uint32_t& offset) override;
 
  private:
+  // The pair record at the position: its values and its length in bits.
+  void DecodeRecord(uint32_t& x, uint32_t& y, uint32_t& length) const;
+
   std::vector<uint8_t> m_bytes;
   uint32_t m_start;
   uint32_t m_length;

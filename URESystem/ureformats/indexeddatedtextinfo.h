@@ -1,7 +1,7 @@
 #pragma once
 // CIndexedDatedTextInfo: the calendar of dated texts (texts assigned to a
 // day, such as a daily text), section 23 of the library index file (layout
-// in docs/formats/indexsections.md). For every day of a range a cumulative
+// in docs/formats/wordsections.md). For every day of a range a cumulative
 // day table counts the text entries up to that day; each text entry names a
 // reference (publication and document) and a text position. Dates are
 // (year, month 1 to 12, day) in 16-bit values; day numbers count from 1

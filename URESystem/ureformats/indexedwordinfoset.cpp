@@ -282,7 +282,7 @@ fenk::IStringCompare& CIndexedWordInfoSet::Collation() {
   return *m_collation;
 }
 
-bool CIndexedWordInfoSet::OrdersBefore(const SWord& word, const uint8_t* wordKey,
+bool CIndexedWordInfoSet::CompareWords(const SWord& word, const uint8_t* wordKey,
                                        uint32_t wordKeyLength, const fenk::CFENKString& query,
                                        const uint8_t* queryKey, uint32_t queryKeyLength) {
   const int keys = CompareBytes(wordKey, wordKeyLength, queryKey, queryKeyLength);
@@ -316,7 +316,7 @@ uint32_t CIndexedWordInfoSet::FindWord(const fenk::CFENKString& text, bool& exac
     const uint32_t wordKeyLength = collation.GetSortKey(m_probe->text.data(),
                                                         m_probe->textLength, wordKey,
                                                         kSortKeyBytes);
-    if (OrdersBefore(*m_probe, wordKey, wordKeyLength, text, queryKey, queryKeyLength)) {
+    if (CompareWords(*m_probe, wordKey, wordKeyLength, text, queryKey, queryKeyLength)) {
       low = middle + 1;
     } else {
       high = middle;

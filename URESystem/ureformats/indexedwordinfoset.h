@@ -124,8 +124,9 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
   // returns the position after them.
   uint64_t ReadText(uint64_t position, char16_t* text, uint32_t count);
   fenk::IStringCompare& Collation();
-  // Whether the word orders before the query.
-  bool OrdersBefore(const SWord& word, const uint8_t* wordKey, uint32_t wordKeyLength,
+  // True when the word orders before the query: by sort keys, then the
+  // collation, then the code units (the shorter first).
+  bool CompareWords(const SWord& word, const uint8_t* wordKey, uint32_t wordKeyLength,
                     const fenk::CFENKString& query, const uint8_t* queryKey,
                     uint32_t queryKeyLength);
 

@@ -52,8 +52,8 @@ class CKeywordEntries {
   CPublicationFile& m_file;
 };
 
-// CFindTitleSetSupplier and CFindKeywordSetSupplier: entries shown without
-// their markers, matched without their marked ranges.
+// The plain sets: entries shown without their markers, matched without
+// their marked ranges.
 template <class Entries>
 class CFindSetSupplier : public fenk::CAbstractFENKStringSetSupplier {
  public:
@@ -73,7 +73,8 @@ class CFindSetSupplier : public fenk::CAbstractFENKStringSetSupplier {
   Entries m_entries;
 };
 
-// CFindCleanedTitleSetSupplier and CFindCleanedKeywordSetSupplier.
+// The cleaned sets: as the plain ones, compared through the cleaner at the
+// set's level.
 template <class Entries>
 class CFindCleanedSetSupplier : public ure::CAbstractCleanedEntrySetSupplier {
  public:
@@ -96,6 +97,11 @@ class CFindCleanedSetSupplier : public ure::CAbstractCleanedEntrySetSupplier {
  private:
   Entries m_entries;
 };
+
+using CFindTitleSetSupplier = CFindSetSupplier<CTitleEntries>;
+using CFindKeywordSetSupplier = CFindSetSupplier<CKeywordEntries>;
+using CFindCleanedTitleSetSupplier = CFindCleanedSetSupplier<CTitleEntries>;
+using CFindCleanedKeywordSetSupplier = CFindCleanedSetSupplier<CKeywordEntries>;
 
 // Runs the search over the set and turns its selection into the list.
 template <class Search>
@@ -133,7 +139,7 @@ namespace ure {
 bool CPublicationFile::FindKeywords(const CFENKString& text, uint32_t& entry) {
   entry = 0;
   if (!HasTitlesIndex()) return false;
-  CFindSetSupplier<CKeywordEntries> set(GetLanguage(), CKeywordEntries(*this));
+  CFindKeywordSetSupplier set(GetLanguage(), CKeywordEntries(*this));
   fenk::SelectStringSetMatches(text, set);
   entry = set.GetLowestSelected();
   return set.IsMatchFound();
@@ -143,7 +149,7 @@ bool CPublicationFile::FindCleanedKeywords(const CFENKString& text, const IEntry
                                            uint32_t& entry) {
   entry = 0;
   if (!HasTitlesIndex()) return false;
-  CFindCleanedSetSupplier<CKeywordEntries> set(GetLanguage(), cleaner, CKeywordEntries(*this));
+  CFindCleanedKeywordSetSupplier set(GetLanguage(), cleaner, CKeywordEntries(*this));
   FindInCleanedEntrySet(text, set);
   entry = set.GetLowestSelected();
   return set.IsMatchFound();
@@ -151,7 +157,7 @@ bool CPublicationFile::FindCleanedKeywords(const CFENKString& text, const IEntry
 
 bool CPublicationFile::FindTitles(const CFENKString& text, uint32_t kind, uint32_t subKind,
                                   uint32_t resultMode, std::vector<uint32_t>& entries) {
-  CFindSetSupplier<CTitleEntries> set(GetLanguage(), CTitleEntries(*this, kind, subKind));
+  CFindTitleSetSupplier set(GetLanguage(), CTitleEntries(*this, kind, subKind));
   return FindEntries(*this, text, kind, subKind, resultMode, set, &fenk::SelectStringSetMatches,
                      entries);
 }
@@ -161,7 +167,7 @@ bool CPublicationFile::FindCleanedTitles(const CFENKString& text, uint32_t kind,
                                          std::vector<uint32_t>& entries) {
   entries.clear();
   if (!HasTitlesIndex()) return false;
-  CFindCleanedSetSupplier<CTitleEntries> set(GetLanguage(), cleaner,
+  CFindCleanedTitleSetSupplier set(GetLanguage(), cleaner,
                                              CTitleEntries(*this, kind, subKind));
   return FindEntries(
       *this, text, kind, subKind, resultMode, set,

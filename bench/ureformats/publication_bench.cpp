@@ -14,34 +14,15 @@
 
 #include "fenkdocument/areabuilders.h"
 #include "librarywriter/publicationwriter.h"
+#include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "sgutil/memstream.h"
-#include "sgutil/memstreambuffer.h"
 #include "sgutil/mngpointer.h"
 #include "ureformats/publicationfile.h"
 
 namespace {
 
 constexpr uint32_t kDocuments = 1000;
-
-// A memory buffer that counts the bytes read from it.
-class CCountingBuffer : public sgutil::CMemStreamBuffer {
- public:
-  explicit CCountingBuffer(const std::string& bytes)
-      : sgutil::CMemStreamBuffer(static_cast<uint32_t>(bytes.size()), 4096) {
-    WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    Seek(0, sgutil::kSeekFromBegin);
-  }
-  uint32_t ReadBytes(void* destination, uint32_t count) override {
-    const uint32_t read = sgutil::CMemStreamBuffer::ReadBytes(destination, count);
-    m_read += read;
-    return read;
-  }
-  uint64_t GetBytesRead() const { return m_read; }
-
- private:
-  uint64_t m_read = 0;
-};
 
 // Documents of 500 to 3,000 codes with two title texts each and a preface
 // of a paragraph table and a string area, in folders of 50 documents.
@@ -87,7 +68,7 @@ void BM_ReadEveryDocument(benchmark::State& state) {
   uint64_t read = 0;
   uint64_t documents = 0;
   for (auto _ : state) {
-    auto* buffer = new CCountingBuffer(bytes);
+    auto* buffer = new librarywriter::CReadCountingBuffer(bytes);
     ure::CPublicationFile file{sgutil::TMngPointer<sgutil::IStreamBuffer>(buffer)};
     sgutil::TMemStream<char> document;
     for (uint32_t d = 0; d < file.GetDocumentCount(); ++d) {

@@ -7,6 +7,7 @@
 
 #include "sgutil/istream.h"
 #include "sgutil/istreambuffer.h"
+#include "sgutil/memstreambuffer.h"
 #include "sgutil/mngpointer.h"
 #include "sgutil/stream.h"
 #include "ureformats/internal/chunkdirectory.h"
@@ -18,6 +19,20 @@ using COwningStream = ure::internal::COwningStream;
 
 // A memory buffer holding a copy of the bytes, positioned at 0.
 sgutil::TMngPointer<sgutil::IStreamBuffer> BufferOver(const std::string& bytes);
+
+// A memory buffer over a copy of the bytes, positioned at 0, that counts
+// the bytes read from it: how much of a file a reader touches.
+class CReadCountingBuffer : public sgutil::CMemStreamBuffer {
+ public:
+  explicit CReadCountingBuffer(const std::string& bytes);
+  uint32_t ReadBytes(void* destination, uint32_t count) override;
+
+  uint64_t GetBytesRead() const { return m_read; }
+  void ResetBytesRead() { m_read = 0; }
+
+ private:
+  uint64_t m_read = 0;
+};
 
 // A file that holds a section after a few other bytes, so that the
 // section's position is not 0, as index sections lie in their files.

@@ -48,7 +48,8 @@ bool CTestEntryCleaner::CleanUntilEnough(const fenk::CFENKString& entry,
                                          fenk::CFENKString& out) const {
   out = entry;
   bool enough = notifier.IsCleanEnough(out);
-  for (uint32_t level = 1; !enough && level <= GetLevelCount(); ++level) {
+  // Levels 1 and 2 only, as every cleaner does.
+  for (uint32_t level = 1; !enough && level <= 2; ++level) {
     fenk::CFENKString cleaned;
     if (!CleanLevel(out, level, cleaned)) continue;
     out = cleaned;

@@ -18,8 +18,9 @@ namespace ure::internal {
 namespace {
 
 constexpr uint32_t kHeadSize = 9;
-// Lists of fewer bytes than this are copied into memory in one read.
-constexpr uint64_t kMemoryListBytes = 16384;
+// Lists below this many bits (16383 bytes) are copied into memory in one
+// read, wherever in its first byte a list starts.
+constexpr uint64_t kMemoryListBits = 8 * 16383;
 
 }  // namespace
 
@@ -100,7 +101,7 @@ sgutil::TMngPointer<IOccurrenceInfo> COccurrenceSection::Open(
   const uint32_t startBit = static_cast<uint32_t>(start % 8);
   const auto bytes = static_cast<uint32_t>((startBit + length + 7) / 8);
   sgutil::TMngPointer<sgutil::TIRStream<char>> stream;
-  if (bytes < kMemoryListBytes) {
+  if (length < kMemoryListBits) {
     stream = sgutil::TMngPointer<sgutil::TIRStream<char>>(
         new CChunkStream(ReadSectionBytes(*file, first, bytes, m_fail)));
   } else {

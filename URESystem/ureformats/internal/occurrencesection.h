@@ -35,8 +35,8 @@ class COccurrenceSection {
   // A decoder of the given kind over the list of length bits at bit start
   // of the section, which must lie inside it (else fail). A list format
   // version other than 1 throws COccurrenceDataFormatException. Lists
-  // shorter than a few kilobytes are copied into memory; longer ones are
-  // read from the file as the decoder walks them.
+  // shorter than 131064 bits are copied into memory; longer ones are read
+  // from the file as the decoder walks them.
   sgutil::TMngPointer<IOccurrenceInfo> Open(const sgutil::TMngPointer<sgutil::IStreamBuffer>& file,
                                             uint64_t start, uint64_t length,
                                             uint32_t kind) const;

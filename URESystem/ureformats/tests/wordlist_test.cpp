@@ -16,6 +16,8 @@
 #include "librarywriter/testentrycleaner.h"
 #include "librarywriter/wordlistwriter.h"
 #include "ureformats/indexedwordinfoset.h"
+#include "ureformats/internal/occurrencesection.h"
+#include "ureformats/occurrencedecoder.h"
 #include "ureformats/recorddecoder.h"
 
 namespace ure::tests {
@@ -169,7 +171,7 @@ TEST_F(WordList, GroupsOfOneAndPrefixCodesThatKeepNothing) {
 }
 
 TEST_F(WordList, LongListsAreReadFromTheFileAsTheyAreWalked) {
-  // A list of more than 16 KiB is read through a window on the file, a
+  // A list of 131064 bits or more is read through a window on the file, a
   // shorter one copied; both walk the same.
   std::vector<COccurrence> many;
   for (uint32_t k = 0; k < 40000; ++k) {
@@ -186,6 +188,35 @@ TEST_F(WordList, LongListsAreReadFromTheFileAsTheyAreWalked) {
   ASSERT_GT(length, 8u * 16384);
   for (uint32_t n = 0; n < 3; ++n) {
     EXPECT_EQ(Walk(*file.words->GetOccurrences(n)), sections.words[n].occurrences);
+  }
+}
+
+[[noreturn]] void FailSection(const std::u16string&) {
+  throw CIndexedWordInfoDataFormatException(u"section", u"wordlist_test", __LINE__);
+}
+
+TEST(OccurrenceLists, ListsOf131064BitsOrMoreAreNotCopiedWhenOpened) {
+  // One list, then enough bytes behind it for the longest range asked for.
+  const auto lists = librarywriter::OccurrenceSection({{COccurrence{0, 1, 0, 0, 0, 2, 1, 0}}});
+  std::string section = lists.bytes;
+  section.resize(section.size() + 20000, '\0');
+  auto* counting = new librarywriter::CReadCountingBuffer(section);
+  const sgutil::TMngPointer<sgutil::IStreamBuffer> file(counting);
+  const internal::COccurrenceSection occurrences(
+      *file, 0, static_cast<uint32_t>(section.size()), &FailSection);
+  const struct {
+    uint64_t startBit;
+    uint64_t length;
+    bool copied;
+  } cases[] = {{0, 131063, true}, {0, 131064, false}, {3, 131063, true}, {3, 131064, false},
+               {0, 8, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.startBit << " " << c.length);
+    counting->ResetBytesRead();
+    const auto list = occurrences.Open(file, lists.starts[0] + c.startBit, c.length,
+                                       COccurrenceDecoder::kWordList);
+    ASSERT_NE(list.Get(), nullptr);
+    EXPECT_EQ(counting->GetBytesRead() != 0, c.copied);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "codecwriters/bitwriter.h"
+#include "librarywriter/btecencoder.h"
 #include "librarywriter/streams.h"
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
@@ -173,11 +175,12 @@ TEST(Synonyms, UnionOfTheSelectedKindsInTableOrder) {
 // ---- Dated texts ------------------------------------------------------------
 
 TEST(DayNumbers, CountDaysFromTheFirstOfJanuaryOfYearOne) {
-  // Python's date(y, m, d).toordinal() - 1.
+  // Python's date(y, m, d).toordinal() - 1; past year 9999, 365 days a year
+  // and the leap days before it.
   const std::tuple<int, int, int, int64_t> dates[] = {
       {1, 1, 1, 0},           {1600, 2, 29, 584081},   {1970, 1, 1, 719162},
       {1999, 12, 31, 730118}, {2000, 1, 1, 730119},    {2000, 3, 1, 730179},
-      {2024, 2, 29, 738944},  {9999, 12, 31, 3652058},
+      {2024, 2, 29, 738944},  {9999, 12, 31, 3652058},  {65535, 12, 31, 23936165},
   };
   for (const auto& [year, month, day, number] : dates) {
     SCOPED_TRACE(year);
@@ -278,6 +281,68 @@ TEST(DatedTexts, RefusesOtherVersionsCutSectionsAndMissingReferences) {
   EXPECT_FALSE(empty.GetFirstDate(y, m, d));
   std::vector<CDocumentDatedTextReference> texts;
   EXPECT_FALSE(empty.GetTexts(2000, 1, 1, texts));
+}
+
+// A dated text section of one text entry, field by field: N days from D0
+// with the day table (entries of dayWidth bits), one publication, one
+// reference (publication list entry a) and the entry's reference index r.
+std::string OneTextCalendar(uint32_t days, uint32_t firstDay, std::vector<uint32_t> dayTable,
+                            uint32_t a, uint32_t r, uint32_t dayWidth = 4) {
+  codecwriters::CBitWriter bits;
+  bits.Write(1, 8);
+  librarywriter::WriteBTEC1(bits, days);
+  librarywriter::WriteBTEC1(bits, firstDay);
+  bits.Write(dayWidth, 5);
+  librarywriter::WriteBTEC1(bits, 1);
+  bits.Write(4, 5);
+  librarywriter::WriteBTEC1(bits, 1);
+  bits.Write(4, 5);
+  bits.Write(4, 5);
+  librarywriter::WriteBTEC1(bits, 1);
+  bits.Write(4, 5);
+  bits.Write(4, 5);
+  for (const uint32_t entry : dayTable) bits.Write(entry, dayWidth);
+  bits.Write(3, 4);
+  bits.Write(a, 4);
+  bits.Write(5, 4);
+  bits.Write(r, 4);
+  bits.Write(7, 4);
+  return bits.GetBytes();
+}
+
+TEST(DatedTexts, RefusesReferencesAndDayCountsThatNameNothing) {
+  const uint32_t day = 730119;
+  {
+    const SSectionFile good(OneTextCalendar(1, day, {1}, 0, 0));
+    CIndexedDatedTextInfo info(*good.buffer, good.position, good.length);
+    std::vector<CDocumentDatedTextReference> texts;
+    ASSERT_TRUE(info.GetTexts(2000, 1, 1, texts));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], CDocumentReference(5, 3));
+    EXPECT_EQ(texts[0].GetLocator(), 7);
+  }
+  // A reference to publication list entry 1 of 1.
+  const SSectionFile publication(OneTextCalendar(1, day, {1}, 1, 0));
+  EXPECT_THROW(CIndexedDatedTextInfo(*publication.buffer, publication.position, publication.length),
+               CIndexedDatedTextInfoDataFormatException);
+  // A range whose second day would fall in year 65536.
+  const SSectionFile late(OneTextCalendar(2, 23936165, {1, 1}, 0, 0));
+  EXPECT_THROW(CIndexedDatedTextInfo(*late.buffer, late.position, late.length),
+               CIndexedDatedTextInfoDataFormatException);
+  // A million days of 0-bit entries, which would take no room: more
+  // entries than the section has bits.
+  const SSectionFile empty(OneTextCalendar(1 << 20, day, {}, 0, 0, 0));
+  EXPECT_THROW(CIndexedDatedTextInfo(*empty.buffer, empty.position, empty.length),
+               CIndexedDatedTextInfoDataFormatException);
+  // A text entry naming reference 1 of 1, and a day table counting two
+  // entries of 1: refused when the day's texts are asked for.
+  for (const auto& [dayTable, r] : {std::pair<std::vector<uint32_t>, uint32_t>{{1}, 1},
+                                    std::pair<std::vector<uint32_t>, uint32_t>{{2}, 0}}) {
+    const SSectionFile file(OneTextCalendar(1, day, dayTable, 0, r));
+    CIndexedDatedTextInfo info(*file.buffer, file.position, file.length);
+    std::vector<CDocumentDatedTextReference> texts;
+    EXPECT_THROW(info.GetTexts(2000, 1, 1, texts), CIndexedDatedTextInfoDataFormatException);
+  }
 }
 
 // ---- Character set ----------------------------------------------------------
