@@ -1,5 +1,6 @@
 #include "fenksystem/unitsystem.h"
 
+#include "fenkbase/fenkfontdatabase.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkboimp/languagecharacterinfo.h"
 #include "fenkboimp/languagesinfo.h"
@@ -65,6 +66,9 @@ CUnitFENKSystem::CUnitFENKSystem(const fenkunit::CFENKUnit& unit, const std::u16
       m_dataAccess(std::make_unique<fenkunit::CUnitDataAccess>(unit, m_session)) {
   sgutil::CSessionManager::GetInstance().SetDefaultSession(m_session);
   fenk::CFENKSystemObjectsProvider::SetSystemCallback(this);
+  // As a session start does: the next font question reads this unit's
+  // font database.
+  fenk::CFENKFontDatabase::Reset();
 }
 
 CUnitFENKSystem::~CUnitFENKSystem() {
