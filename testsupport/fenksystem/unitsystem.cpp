@@ -2,12 +2,16 @@
 
 #include "fenkbase/fenkfontdatabase.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/standardfenkencodingconversion.h"
 #include "fenkboimp/languagecharacterinfo.h"
 #include "fenkboimp/languagesinfo.h"
 #include "fenkboimp/scriptsinfo.h"
 #include "fenkunit/unitdataaccess.h"
 #include "sgutil/exception.h"
+#include "sgres/sgres.h"
 #include "sgutil/sessionmanager.h"
+
+#include <stdexcept>
 
 namespace fenksystem {
 
@@ -63,7 +67,8 @@ class CStoppedFENKSystem : public fenk::IFENKSystemCallback {
 
 CUnitFENKSystem::CUnitFENKSystem(const fenkunit::CFENKUnit& unit, const std::u16string& sessionName)
     : m_session(sgutil::CSessionManager::GetInstance().GetSession(sessionName)),
-      m_dataAccess(std::make_unique<fenkunit::CUnitDataAccess>(unit, m_session)) {
+      m_dataAccess(std::make_unique<fenkunit::CUnitDataAccess>(unit, m_session)),
+      m_encoding(std::make_unique<fenk::CStandardFENKEncodingConversion>(m_session)) {
   sgutil::CSessionManager::GetInstance().SetDefaultSession(m_session);
   fenk::CFENKSystemObjectsProvider::SetSystemCallback(this);
   // As a session start does: the next font question reads this unit's
@@ -72,9 +77,23 @@ CUnitFENKSystem::CUnitFENKSystem(const fenkunit::CFENKUnit& unit, const std::u16
 }
 
 CUnitFENKSystem::~CUnitFENKSystem() {
+  if (m_resourcesStarted) sgres::ReleaseResourceServices(m_session);
   static CStoppedFENKSystem stopped;
   fenk::CFENKSystemObjectsProvider::SetSystemCallback(&stopped);
 }
+
+void CUnitFENKSystem::StartResourceServices() {
+  if (!sgres::InitializeResourceServices(u"", m_session)) {
+    throw std::runtime_error("no resource module is built into the test program");
+  }
+  m_resourcesStarted = true;
+}
+
+fenk::IFENKEncodingConversion* CUnitFENKSystem::GetEncodingConversion(sgutil::CSession*) {
+  return m_encoding.get();
+}
+
+fenk::IFENKEncodingConversion* CUnitFENKSystem::GetEncodingConversion() { return m_encoding.get(); }
 
 void CUnitFENKSystem::Reset() {
   m_characters.clear();
@@ -120,8 +139,6 @@ fenk::ILanguageCharacterInfo* CUnitFENKSystem::GetLanguageCharacterInfo(uint16_t
   Type CUnitFENKSystem::Method(__VA_ARGS__) { NotOffered(); }
 NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion, sgutil::CSession*)
 NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion)
-NOT_OFFERED(fenk::IFENKEncodingConversion*, GetEncodingConversion, sgutil::CSession*)
-NOT_OFFERED(fenk::IFENKEncodingConversion*, GetEncodingConversion)
 NOT_OFFERED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter,
             sgutil::CSession*)
 NOT_OFFERED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter)

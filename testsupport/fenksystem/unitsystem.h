@@ -4,7 +4,10 @@
 // (fenkunit/unitdataaccess.h), and the objects provider hands out its
 // scripts information, languages information and language character
 // information, each built from the unit's files on first request and kept,
-// as the session's configuration would. Other services are not offered:
+// as the session's configuration would, and the standard encoding
+// conversion, whose tables the session's resource services serve once a
+// test starts them (StartResourceServices; the program must link the
+// built-in resource module fenkres). Other services are not offered:
 // asking for one throws sgutil::CNotSupportedException. There is a state
 // notifier only when a test sets one.
 //
@@ -32,6 +35,7 @@ class CUnitDataAccess;
 }  // namespace fenkunit
 
 namespace fenk {
+class CStandardFENKEncodingConversion;
 class CScriptsInfo;
 class CLanguagesInfo;
 class CLanguageCharacterInfo;
@@ -50,6 +54,11 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
   // Forgets the services built so far, so that the next request reads the
   // unit's files again.
   void Reset();
+  // Starts the session's resource services from the built-in modules, with
+  // the suppliers and associations the session's registry keys name (throws
+  // std::runtime_error when no module is built in); the destructor releases
+  // them.
+  void StartResourceServices();
 
   bool IsFENKSystemInitialized() override { return true; }
   sgutil::CSession* GetDefaultSession() override { return m_session; }
@@ -101,6 +110,8 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
   std::unique_ptr<fenk::CLanguagesInfo> m_languages;
   std::map<uint16_t, std::unique_ptr<fenk::CLanguageCharacterInfo>> m_characters;
   fenk::CFENKSystemStateNotifier* m_notifier = nullptr;
+  std::unique_ptr<fenk::CStandardFENKEncodingConversion> m_encoding;
+  bool m_resourcesStarted = false;
 };
 
 }  // namespace fenksystem

@@ -115,7 +115,7 @@ TEST(FENKFontDatabase, LoadsTheDefaultSessionsFileAfterAReset) {
   system.WriteFontDatabase({{.id = 13, .faceName = u"Unit Face"}});
   EXPECT_EQ(CFENKFontDatabase::GetInstance().FindFontId(u"Unit Face", 0), 13);
 
-  system.standard.Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT", "short");
+  system.Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT", "short");
   CFENKFontDatabase::Reset();
   EXPECT_THROW(CFENKFontDatabase::GetInstance(), sgutil::CFormatException);
 }
@@ -170,7 +170,6 @@ TEST(FontRegistry, SubstitutesOnlyWhatTheFontCanShow) {
   system.tables->AddUnicodeSubstitute(u"\u0378", u"A", 7);
   system.tables->AddUnicodeSubstitute(u"\u0378", u"B", 8);       // the first record wins
   system.tables->AddUnicodeSubstitute(u"\u0379", u"\u0378", 9);  // cannot be shown
-  system.Serve();
   CFontRegistry& registry = CFontRegistry::GetInstance();
   const int32_t font = registry.GetFontIndex(kSubstituteFace, 0);
 
@@ -203,7 +202,6 @@ TEST(FontRegistry, CodePageSubstitutesAreKeptPerCodePage) {
   system.tables->AddCodePageSubstitute(1250, "\x80", "C");
   system.tables->AddCodePageSubstitute(1252, "\x80", "E");
   system.tables->AddCodePageSubstitute(1252, "\x82", "\x81");  // does not convert
-  system.Serve();
   CFontRegistry& registry = CFontRegistry::GetInstance();
   const int32_t font = registry.GetFontIndex(kCodePageFace, 0);
   // The code page asked first does not decide the face's substitutes for
@@ -218,7 +216,6 @@ TEST(FontRegistry, CodePageSubstitutesAreKeptPerCodePage) {
 TEST(FontRegistry, AnswersEachThreadItsOwnSubstitute) {
   CTableSystem system;
   system.tables->SetUnicodeSubstituteHeader(1, 1);
-  system.Serve();
   CFontRegistry& registry = CFontRegistry::GetInstance();
   const int32_t font = registry.GetFontIndex(kThreadFace, 0);
   // Letters of Latin Extended-A with their base letters.
@@ -281,7 +278,6 @@ TEST(FontInfo, StatesAndEquality) {
 TEST(FontInfo, ForwardsDisplayAndSubstituteQuestions) {
   CTableSystem system;
   system.tables->AddCodePageSubstitute(1252, "\x80", "E");
-  system.Serve();
   CFontInfo font;
   font.SetFontByName(u"DejaVu sans", 0);
   EXPECT_TRUE(font.CanDisplayText(u"Quillan"));
