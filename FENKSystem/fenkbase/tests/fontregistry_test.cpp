@@ -9,6 +9,10 @@
 #include "fenkbase/fenkcodes.h"
 #include "fenkbase/fenkfontdatabase.h"
 #include "fenkbase/fontinfo.h"
+#include "fenkbase/codepagestringdatasource.h"
+#include "fenkbase/substitutechardatatransform.h"
+#include "fenkbase/unicodestringcharacterdatasource.h"
+#include "sgutil/platforminfo.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "sgutil/exception.h"
 #include "tablesystem.h"
@@ -33,6 +37,8 @@ std::string Text(const char* bytes) { return bytes == nullptr ? "<null>" : bytes
 constexpr char16_t kSubstituteFace[] = u"DEJAVU SANS";
 constexpr char16_t kCodePageFace[] = u"dejavu Sans";
 constexpr char16_t kThreadFace[] = u"DejaVu SANS";
+constexpr char16_t kTransformFace[] = u"DEJAVU sans";
+constexpr char16_t kCodePageTransformFace[] = u"dejavu SANS";
 
 TEST(CodePageSlots, FollowTheTableOrder) {
   const std::pair<uint32_t, int> cases[] = {
@@ -288,6 +294,82 @@ TEST(FontInfo, ForwardsDisplayAndSubstituteQuestions) {
   EXPECT_EQ(font.GetSubstituteText(u"", value), nullptr);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(Text(font.GetCodePageSubstitute("\x80", 1252)), "E");
+}
+
+// Runs the transform over the whole text as a conversion does, keeping a
+// character it offers nothing for; "|" separates the characters.
+template <class Transform, class Source, class Text>
+Text TransformEach(Transform& transform, Source& source) {
+  Text result;
+  const uint32_t length = source.GetLength();
+  for (uint32_t position = 0; position < length;) {
+    uint32_t end = position;
+    uint32_t count = 99;
+    const auto* units = transform.Transform(source, position, length, end, count);
+    if (!result.empty()) result += '|';
+    if (units != nullptr) {
+      result.append(units, count);
+    } else {
+      for (uint32_t at = position; at < end; ++at) result += source.GetAt(at);
+    }
+    position = end;
+  }
+  return result;
+}
+
+TEST(SubstituteTransforms, ReplaceWhatTheFontCannotShow) {
+  CTableSystem system;
+  system.tables->AddUnicodeSubstitute(u"\u0378", u"[?]", 1);
+  system.tables->AddUnicodeSubstitute(u"\u0379\u0301", u"x", 2);
+  CFontInfo font;
+  font.SetFontByName(kTransformFace, 0);
+  CUnicodeSubstituteCharDataTransform transform(font);
+  // A base and its marks are one character; what the font shows stays.
+  const std::u16string text = u"a\u0378\u0379\u0301\u037A\u0301b";
+  CUnicodeStringCharacterDataSource source(text.data(), static_cast<uint32_t>(text.size()),
+                                           0xFFFF, true);
+  EXPECT_EQ((TransformEach<CUnicodeSubstituteCharDataTransform, decltype(source), std::u16string>(
+                transform, source)),
+            u"a|[?]|x|\u037A\u0301|b");
+
+  // A character longer than the stack buffer.
+  const std::u16string marks = u"\u0378" + std::u16string(80, u'\u0301');
+  CUnicodeStringCharacterDataSource longSource(marks.data(), static_cast<uint32_t>(marks.size()),
+                                               0xFFFF, true);
+  uint32_t end = 0;
+  uint32_t count = 7;
+  EXPECT_EQ(transform.Transform(longSource, 0, longSource.GetLength(), end, count), nullptr);
+  EXPECT_EQ(end, 81u);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST(SubstituteTransforms, DropSingleHighBytesOnDoubleByteSystems) {
+  CTableSystem system;
+  system.tables->AddCodePageSubstitute(1250, "\x81", "\xC8");  // 0x81 is no 1250 character
+  system.tables->AddCodePageSubstitute(1250, "\x83", "E");
+  CFontInfo font;
+  font.SetFontByName(kCodePageTransformFace, 0);
+  const std::string text = "a\x81\x83";
+  const auto run = [&] {
+    CCodePageSubstituteCharDataTransform transform(font, 1250);
+    // Czech, so that the source reads 1250 whatever the thread's code page.
+    CCodePageStringDataSource source(system.Session(), text, 11, true);
+    std::string result;
+    for (uint32_t position = 0; position < source.GetLength();) {
+      uint32_t end = position;
+      uint32_t count = 0;
+      const char* bytes = transform.Transform(source, position, source.GetLength(), end, count);
+      result += bytes == nullptr ? "<" + text.substr(position, end - position) + ">"
+                                 : std::string(bytes, count);
+      position = end;
+    }
+    return result;
+  };
+  EXPECT_EQ(run(), "<a>\xC8" "E");
+  ASSERT_TRUE(sgutil::ChangeThreadLocale(0x0411));  // Japanese: ANSI code page 932
+  const std::string onDoubleByte = run();
+  ASSERT_TRUE(sgutil::ChangeThreadLocale(0x0409));
+  EXPECT_EQ(onDoubleByte, "<a>E") << "the lone 0xC8 would start a double-byte character";
 }
 
 }  // namespace
