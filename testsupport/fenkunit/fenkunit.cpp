@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/filesystem.h"
 #include "platform/registry.h"
@@ -164,6 +165,7 @@ void CFENKUnit::WriteStandardSystemFiles() const {
   for (const char16_t* symbol : {u"ENG", u"DEU"}) {
     WriteLanguageFile(symbol, u"CHAR_DEF.INE", CharDefFile(LatinCharDefinition()));
   }
+  WriteFile(u"FONTINFO\\FENKFONT.DAT", FontDatabaseFile({}));
 }
 
 void CFENKUnit::WriteSession(int compartment, const SSession& session) const {

@@ -90,8 +90,8 @@ class CFENKUnit {
   std::u16string WriteLanguageFile(const std::u16string& symbol, const std::u16string& name,
                                    const std::string& bytes) const;
   // The standard system files of fenkunit/systemfiles.h: "SCRIPTS" (43
-  // entries), "SCRIPT", "LANGUAGES.XML", and the Latin "CHAR_DEF.INE" of
-  // ENG and DEU.
+  // entries), "SCRIPT", "LANGUAGES.XML", the Latin "CHAR_DEF.INE" of
+  // ENG and DEU, and an empty font database "FONTINFO\FENKFONT.DAT".
   void WriteStandardSystemFiles() const;
 
   // Writes the session key into the compartment (0 machine, 1 user),
