@@ -1,5 +1,7 @@
 #include "fenksystem/unitsystem.h"
 
+#include <stdexcept>
+
 #include "fenkbase/fenkfontdatabase.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/standardfenkencodingconversion.h"
@@ -7,11 +9,9 @@
 #include "fenkboimp/languagesinfo.h"
 #include "fenkboimp/scriptsinfo.h"
 #include "fenkunit/unitdataaccess.h"
-#include "sgutil/exception.h"
 #include "sgres/sgres.h"
+#include "sgutil/exception.h"
 #include "sgutil/sessionmanager.h"
-
-#include <stdexcept>
 
 namespace fenksystem {
 

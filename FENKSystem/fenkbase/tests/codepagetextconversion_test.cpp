@@ -24,8 +24,11 @@ class CodePageTextConversion : public ::testing::Test {
  protected:
   CodePageTextConversion() {
     const SCodePageMapping lines[] = {
-        {1252, "A", {0x0800}}, {1252, "b", {0x081B}}, {1252, " ", {0xFB61}},
-        {1252, "!", {0x0848}}, {1252, "\xC1", {0x0861, 0x0800}},
+        {1252, "A", {0x0800}},
+        {1252, "b", {0x081B}},
+        {1252, " ", {0xFB61}},
+        {1252, "!", {0x0848}},
+        {1252, "\xC1", {0x0861, 0x0800}},
     };
     for (const SCodePageMapping& line : lines) system.tables->AddCodePageMapping(line);
   }

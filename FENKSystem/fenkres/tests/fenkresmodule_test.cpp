@@ -103,7 +103,8 @@ TEST_F(CResourceUnit, ModuleHandsOverItsSuppliersAndTheSessionsKeys) {
 std::string Prefix(const void* table, std::size_t length) {
   const auto* block = static_cast<const fenk::SBinaryConversionTable*>(table);
   EXPECT_GE(block->size, length);
-  return std::string(reinterpret_cast<const char*>(block->data), std::min<std::size_t>(length, block->size));
+  return std::string(reinterpret_cast<const char*>(block->data),
+                     std::min<std::size_t>(length, block->size));
 }
 
 TEST_F(CResourceUnit, UnicodeConversionTablesAreMappedFromTheConversionFolder) {
