@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -290,7 +291,19 @@ bool BinaryLookup(const STables& tables, TICharacterDataSource<String>& source, 
   const CDoubleArrayConversionTable& table = *tables.binary;
   end = position;
   uint32_t node = 0;
-  const uint32_t bytes = table.Match(CData<String>(source, position), node);
+  uint32_t bytes = 0;
+  const auto* units = source.GetUnits();
+  if constexpr (std::endian::native == std::endian::little) {
+    // The units in memory are already the key's bytes, low byte first.
+    if (units != nullptr) {
+      bytes = table.Match(reinterpret_cast<const char*>(units + position),
+                          2 * (source.GetLength() - position), node);
+    } else {
+      bytes = table.Match(CData<String>(source, position), node);
+    }
+  } else {
+    bytes = table.Match(CData<String>(source, position), node);
+  }
   if (bytes < 2) return false;
   const uint32_t value = ChooseValue(tables, node, language, mode);
   if (table.AppendValue(node, value, result) == 0) return false;

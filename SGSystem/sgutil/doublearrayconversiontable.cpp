@@ -32,6 +32,15 @@ uint32_t CDoubleArrayConversionTable::Match(const IDoubleArray::IData& source,
   return length;
 }
 
+uint32_t CDoubleArrayConversionTable::Match(const char* bytes, uint32_t length,
+                                            uint32_t& node) const {
+  uint32_t value = 0;
+  const uint32_t matched = m_table.GetFirstTrie().LongestMatch(bytes, length, value);
+  if (matched == 0 || value >= m_table.GetRecordTable().GetRecordCount()) return 0;
+  node = value;
+  return matched;
+}
+
 uint32_t CDoubleArrayConversionTable::GetValueCount(uint32_t node) const {
   return m_table.GetRecordTable().GetListCount(node, 0);
 }

@@ -38,6 +38,8 @@ class CDoubleArrayConversionTable {
   // bytes, skipped attribute codes inside it included; 0 for none. node is
   // set to the key's value only on a match.
   uint32_t Match(const IDoubleArray::IData& source, uint32_t& node) const;
+  // The same over source bytes in memory, which is faster.
+  uint32_t Match(const char* bytes, uint32_t length, uint32_t& node) const;
   // The number of candidate values of a matched key.
   uint32_t GetValueCount(uint32_t node) const;
   // The value number that the selection table names for the key and

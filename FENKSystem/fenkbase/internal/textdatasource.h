@@ -18,6 +18,7 @@ class TTextDataSource : public TICharacterDataSource<String> {
 
   uint32_t GetLength() override { return m_length; }
   Unit GetAt(uint32_t index) override { return m_units[index]; }
+  const Unit* GetUnits() override { return m_units; }
   bool Read(Unit* buffer, uint32_t start, uint32_t count) override {
     if (start > m_length) return false;
     const uint32_t available = std::min(count, m_length - start);
