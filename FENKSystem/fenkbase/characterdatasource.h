@@ -32,6 +32,9 @@ class TICharacterDataSource {
   virtual uint16_t GetLanguage(uint32_t index) = 0;
   // False when the language is fixed, true when it follows the text.
   virtual bool IsLanguageTracking() = 0;
+  // The text as one run of GetLength() units in memory when the source
+  // holds it so, for readers that search it at once; null otherwise.
+  virtual const Unit* GetUnits() { return nullptr; }
 };
 
 }  // namespace fenk
