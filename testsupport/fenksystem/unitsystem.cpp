@@ -69,7 +69,9 @@ CUnitFENKSystem::CUnitFENKSystem(const fenkunit::CFENKUnit& unit, const std::u16
     : m_session(sgutil::CSessionManager::GetInstance().GetSession(sessionName)),
       m_dataAccess(std::make_unique<fenkunit::CUnitDataAccess>(unit, m_session)),
       m_encoding(std::make_unique<fenk::CStandardFENKEncodingConversion>(m_session)) {
-  sgutil::CSessionManager::GetInstance().SetDefaultSession(m_session);
+  sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
+  if (sessions.HasDefaultSession()) m_previousDefault = sessions.GetDefaultSession();
+  sessions.SetDefaultSession(m_session);
   fenk::CFENKSystemObjectsProvider::SetSystemCallback(this);
   // As a session start does: the next font question reads this unit's
   // font database.
@@ -78,6 +80,9 @@ CUnitFENKSystem::CUnitFENKSystem(const fenkunit::CFENKUnit& unit, const std::u16
 
 CUnitFENKSystem::~CUnitFENKSystem() {
   if (m_resourcesStarted) sgres::ReleaseResourceServices(m_session);
+  if (m_previousDefault != nullptr) {
+    sgutil::CSessionManager::GetInstance().SetDefaultSession(m_previousDefault);
+  }
   static CStoppedFENKSystem stopped;
   fenk::CFENKSystemObjectsProvider::SetSystemCallback(&stopped);
 }

@@ -12,8 +12,8 @@
 // notifier only when a test sets one.
 //
 // The constructor registers the object with CFENKSystemObjectsProvider and
-// makes its session the default one; the destructor puts a stopped system
-// in its place, whose every service throws
+// makes its session the default one; the destructor puts the earlier
+// default session back and a stopped system in its place, whose every service throws
 // CFENKSystemNotInitializedException, as before a start (the provider
 // cannot be emptied). One object at a time; services are built by one
 // thread at a time.
@@ -105,6 +105,8 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
 
  private:
   sgutil::CSession* m_session;
+  // The default session before this system's, put back by the destructor.
+  sgutil::CSession* m_previousDefault = nullptr;
   std::unique_ptr<fenkunit::CUnitDataAccess> m_dataAccess;
   std::unique_ptr<fenk::CScriptsInfo> m_scripts;
   std::unique_ptr<fenk::CLanguagesInfo> m_languages;
