@@ -168,8 +168,7 @@ TDirectionCache<SFromFENKSlot>& FromFENKCache() {
 }
 
 uint32_t EffectiveCodePage(uint32_t codePage) {
-  return codePage == 0 || !IsValidCodePageOrZero(codePage) ? sgutil::GetThreadCodePage()
-                                                           : codePage;
+  return codePage == 0 || !IsValidCodePageOrZero(codePage) ? sgutil::GetThreadCodePage() : codePage;
 }
 
 // The single-character entry of a one-code character, or null when the
@@ -183,8 +182,8 @@ const char* SingleCharEntry(const SFromFENKSlot& slot, char16_t code, uint8_t& u
   if (row == nullptr || usageRow == nullptr || row->entries == nullptr) return nullptr;
   // Each row carries the range it was built for: a code outside it (the
   // unit's scripts differ from the tables') has no entry.
-  if (code < row->firstCode || code - row->firstCode >= row->count ||
-      code < usageRow->firstCode || code - usageRow->firstCode >= usageRow->count) {
+  if (code < row->firstCode || code - row->firstCode >= row->count || code < usageRow->firstCode ||
+      code - usageRow->firstCode >= usageRow->count) {
     return nullptr;
   }
   const char* entry = row->entries[code - row->firstCode];
@@ -277,8 +276,8 @@ void LoadCodePageToFENKTables(uint32_t codePage) { ToFENKCache().Load(codePage);
 
 void LoadFENKToCodePageTables(uint32_t codePage) { FromFENKCache().Load(codePage); }
 
-void CodePageCharacterToFENK(uint32_t codePage, uint16_t language, int32_t mode,
-                             const char* bytes, uint32_t count, CFENKString& output) {
+void CodePageCharacterToFENK(uint32_t codePage, uint16_t language, int32_t mode, const char* bytes,
+                             uint32_t count, CFENKString& output) {
   const auto slot = ToFENKCache().Load(codePage);
   ToFENK(*slot, codePage, language, mode, bytes, count, output);
 }
@@ -311,10 +310,9 @@ void ConvertAt(TICharacterDataSource<Text>& source, uint32_t position, uint32_t 
 
 }  // namespace
 
-void ConvertCodePageCharacterToFENK(TICharacterDataSource<std::string>& source,
-                                    uint32_t position, uint32_t length, uint32_t codePage,
-                                    uint16_t language, int32_t mode, CFENKString& output,
-                                    uint32_t& consumed) {
+void ConvertCodePageCharacterToFENK(TICharacterDataSource<std::string>& source, uint32_t position,
+                                    uint32_t length, uint32_t codePage, uint16_t language,
+                                    int32_t mode, CFENKString& output, uint32_t& consumed) {
   if (position >= length) {
     consumed = 0;
     return;
