@@ -128,7 +128,8 @@ uint16_t CodeOf(const Page& page, char16_t unit) {
 }
 
 // usedDefault is set when a character became the default character.
-void EncodeTable(const Page& page, std::u16string_view input, Writer<char>& out, bool& usedDefault) {
+void EncodeTable(const Page& page, std::u16string_view input, Writer<char>& out,
+                 bool& usedDefault) {
   for (std::size_t i = 0; i < input.size() && !out.Overflowed(); ++i) {
     const char16_t unit = input[i];
     if (unit == 0) {

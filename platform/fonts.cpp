@@ -28,7 +28,9 @@ bool IsRegularFile(const std::string& nativePath) {
 }
 
 const char* AsText(const FcChar8* text) { return reinterpret_cast<const char*>(text); }
-const FcChar8* AsFc(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
+const FcChar8* AsFc(const std::string& text) {
+  return reinterpret_cast<const FcChar8*>(text.c_str());
+}
 
 // Owns a pattern made or returned by fontconfig.
 struct SPatternDeleter {
@@ -78,8 +80,8 @@ bool HasFamilyLocked(const std::string& family) {
 // The names fontconfig's configuration gives the generic families that it
 // appends to every request.
 bool IsGenericFamily(const std::string& family) {
-  static constexpr const char* kGeneric[] = {"sans-serif", "serif",  "monospace", "cursive",
-                                             "fantasy",    "system-ui", "emoji",  "math",
+  static constexpr const char* kGeneric[] = {"sans-serif", "serif",     "monospace", "cursive",
+                                             "fantasy",    "system-ui", "emoji",     "math",
                                              "sans",       "mono"};
   return std::any_of(std::begin(kGeneric), std::end(kGeneric),
                      [&](const char* generic) { return SameFamily(family, generic); });

@@ -168,8 +168,7 @@ TDirectionCache<SFromFENKSlot>& FromFENKCache() {
 }
 
 uint32_t EffectiveCodePage(uint32_t codePage) {
-  return codePage == 0 || !IsValidCodePageOrZero(codePage) ? sgutil::GetThreadCodePage()
-                                                           : codePage;
+  return codePage == 0 || !IsValidCodePageOrZero(codePage) ? sgutil::GetThreadCodePage() : codePage;
 }
 
 // The single-character entry of a one-code character, or null when the
@@ -183,8 +182,8 @@ const char* SingleCharEntry(const SFromFENKSlot& slot, char16_t code, uint8_t& u
   if (row == nullptr || usageRow == nullptr || row->entries == nullptr) return nullptr;
   // Each row carries the range it was built for: a code outside it (the
   // unit's scripts differ from the tables') has no entry.
-  if (code < row->firstCode || code - row->firstCode >= row->count ||
-      code < usageRow->firstCode || code - usageRow->firstCode >= usageRow->count) {
+  if (code < row->firstCode || code - row->firstCode >= row->count || code < usageRow->firstCode ||
+      code - usageRow->firstCode >= usageRow->count) {
     return nullptr;
   }
   const char* entry = row->entries[code - row->firstCode];
@@ -277,8 +276,8 @@ void LoadCodePageToFENKTables(uint32_t codePage) { ToFENKCache().Load(codePage);
 
 void LoadFENKToCodePageTables(uint32_t codePage) { FromFENKCache().Load(codePage); }
 
-void CodePageCharacterToFENK(uint32_t codePage, uint16_t language, int32_t mode,
-                             const char* bytes, uint32_t count, CFENKString& output) {
+void CodePageCharacterToFENK(uint32_t codePage, uint16_t language, int32_t mode, const char* bytes,
+                             uint32_t count, CFENKString& output) {
   const auto slot = ToFENKCache().Load(codePage);
   ToFENK(*slot, codePage, language, mode, bytes, count, output);
 }
@@ -289,41 +288,60 @@ void FENKCharacterToCodePage(uint32_t codePage, uint16_t language, int32_t mode,
   FromFENK(*slot, codePage, language, mode, codes, count, output);
 }
 
-void ConvertCodePageCharacterToFENK(TICharacterDataSource<std::string>& source,
-                                    uint32_t position, uint32_t length, uint32_t codePage,
-                                    uint16_t language, int32_t mode, CFENKString& output,
-                                    uint32_t& consumed) {
+namespace {
+
+// The step of both directions at a source position: the character's units
+// (as many as its length in the source) go to convert, whose result is
+// appended; consumed is that length.
+template <class Text, class Output, class Convert>
+void ConvertAt(TICharacterDataSource<Text>& source, uint32_t position, uint32_t length,
+               Output& output, uint32_t& consumed, Convert&& convert) {
   consumed = 0;
   if (position >= length) return;
-  codePage = EffectiveCodePage(codePage);
-  const auto slot = ToFENKCache().Load(codePage);
   const uint32_t characterLength = source.GetCharacterLength(position);
   if (characterLength == 0) return;
-  std::string bytes(characterLength, '\0');
-  source.Read(bytes.data(), position, characterLength);
-  CFENKString codes;
-  ToFENK(*slot, codePage, language, mode, bytes.data(), characterLength, codes);
+  Text units(characterLength, typename Text::value_type{});
+  source.Read(units.data(), position, characterLength);
+  Output converted;
+  convert(units, converted);
   consumed = characterLength;
-  output += codes;
+  output += converted;
+}
+
+}  // namespace
+
+void ConvertCodePageCharacterToFENK(TICharacterDataSource<std::string>& source, uint32_t position,
+                                    uint32_t length, uint32_t codePage, uint16_t language,
+                                    int32_t mode, CFENKString& output, uint32_t& consumed) {
+  if (position >= length) {
+    consumed = 0;
+    return;
+  }
+  codePage = EffectiveCodePage(codePage);
+  const auto slot = ToFENKCache().Load(codePage);
+  ConvertAt(source, position, length, output, consumed,
+            [&](const std::string& bytes, CFENKString& codes) {
+              ToFENK(*slot, codePage, language, mode, bytes.data(),
+                     static_cast<uint32_t>(bytes.size()), codes);
+            });
 }
 
 void ConvertFENKCharacterToCodePage(TICharacterDataSource<CFENKString>& source, uint32_t position,
                                     uint32_t length, uint32_t codePage, uint16_t language,
                                     int32_t mode, std::string& output, uint32_t& consumed) {
-  consumed = 0;
-  if (position >= length) return;
+  if (position >= length) {
+    consumed = 0;
+    return;
+  }
   codePage = EffectiveCodePage(codePage);
   const auto slot = FromFENKCache().Load(codePage);
-  const uint32_t characterLength = source.GetCharacterLength(position);
-  if (characterLength == 0) return;
-  std::u16string codes(characterLength, u'\0');
-  source.Read(codes.data(), position, characterLength);
-  std::erase_if(codes, AllFenkAttributes);
-  std::string bytes;
-  FromFENK(*slot, codePage, language, mode, codes.data(), static_cast<uint32_t>(codes.size()),
-           bytes);
-  consumed = characterLength;
-  output += bytes;
+  ConvertAt(source, position, length, output, consumed,
+            [&](CFENKString& codes, std::string& bytes) {
+              // A styled character converts like the plain one.
+              std::erase_if(codes, AllFenkAttributes);
+              FromFENK(*slot, codePage, language, mode, codes.data(),
+                       static_cast<uint32_t>(codes.size()), bytes);
+            });
 }
 
 bool IsFENKCharacterConvertibleToCodePage(uint32_t codePage, const char16_t* codes,

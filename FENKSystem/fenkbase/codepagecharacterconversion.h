@@ -37,8 +37,8 @@ void LoadFENKToCodePageTables(uint32_t codePage);
 
 // The FENK codes of one code-page character of count bytes (1 or 2);
 // output is emptied first and stays empty when nothing converts it.
-void CodePageCharacterToFENK(uint32_t codePage, uint16_t language, int32_t mode,
-                             const char* bytes, uint32_t count, CFENKString& output);
+void CodePageCharacterToFENK(uint32_t codePage, uint16_t language, int32_t mode, const char* bytes,
+                             uint32_t count, CFENKString& output);
 // The bytes of one FENK character of count codes, as above.
 void FENKCharacterToCodePage(uint32_t codePage, uint16_t language, int32_t mode,
                              const char16_t* codes, uint32_t count, std::string& output);
@@ -48,17 +48,15 @@ void FENKCharacterToCodePage(uint32_t codePage, uint16_t language, int32_t mode,
 // page 0, or one the platform does not know, is the thread's code page.
 // From FENK, the character's attribute codes are left out, so a styled
 // character converts like a plain one.
-void ConvertCodePageCharacterToFENK(TICharacterDataSource<std::string>& source,
-                                    uint32_t position, uint32_t length, uint32_t codePage,
-                                    uint16_t language, int32_t mode, CFENKString& output,
-                                    uint32_t& consumed);
+void ConvertCodePageCharacterToFENK(TICharacterDataSource<std::string>& source, uint32_t position,
+                                    uint32_t length, uint32_t codePage, uint16_t language,
+                                    int32_t mode, CFENKString& output, uint32_t& consumed);
 void ConvertFENKCharacterToCodePage(TICharacterDataSource<CFENKString>& source, uint32_t position,
                                     uint32_t length, uint32_t codePage, uint16_t language,
                                     int32_t mode, std::string& output, uint32_t& consumed);
 
 // Whether the FENK character has code-page bytes usable in mode 1, for the
 // code-page RTF export. Loads the tables it needs.
-bool IsFENKCharacterConvertibleToCodePage(uint32_t codePage, const char16_t* codes,
-                                          uint32_t count);
+bool IsFENKCharacterConvertibleToCodePage(uint32_t codePage, const char16_t* codes, uint32_t count);
 
 }  // namespace fenk

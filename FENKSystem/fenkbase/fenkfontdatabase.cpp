@@ -58,8 +58,8 @@ struct CFENKFontDatabase::STables {
     int variant = 0;
     std::u16string faceName;
   };
-  std::map<int32_t, SFont> ids;                // the last record of an id wins
-  std::map<std::u16string, int32_t> faces;     // face name + variant digit -> id
+  std::map<int32_t, SFont> ids;             // the last record of an id wins
+  std::map<std::u16string, int32_t> faces;  // face name + variant digit -> id
 };
 
 CFENKFontDatabase::CFENKFontDatabase() : m_tables(std::make_shared<STables>()) {}
@@ -92,9 +92,8 @@ CFENKFontDatabase& CFENKFontDatabase::GetInstance() {
 
 CFENKFontDatabase& CFENKFontDatabase::LoadFromBytes(std::span<const uint8_t> bytes) {
   if (bytes.size() < kHeaderSize) {
-    SG_THROW(sgutil::CFormatException,
-             u"The font database is shorter than its 32-byte header: " +
-                 ToUnits(std::to_string(bytes.size())) + u" bytes.");
+    SG_THROW(sgutil::CFormatException, u"The font database is shorter than its 32-byte header: " +
+                                           ToUnits(std::to_string(bytes.size())) + u" bytes.");
   }
   auto tables = std::make_shared<STables>();
   const std::size_t count = (bytes.size() - kHeaderSize) / kRecordSize;

@@ -33,16 +33,26 @@ std::u16string_view Terminated(const char16_t* text) {
 
 int GetCodePageSlot(uint32_t codePage) {
   switch (codePage) {
-    case 874: return 0;
-    case 932: return 1;
-    case 936: return 2;
-    case 950: return 3;
-    case 949: return 4;
-    case 1361: return 5;
-    case 1258: return 7;
-    case 1250: return 8;
-    case 1251: return 9;
-    default: break;
+    case 874:
+      return 0;
+    case 932:
+      return 1;
+    case 936:
+      return 2;
+    case 950:
+      return 3;
+    case 949:
+      return 4;
+    case 1361:
+      return 5;
+    case 1258:
+      return 7;
+    case 1250:
+      return 8;
+    case 1251:
+      return 9;
+    default:
+      break;
   }
   if (codePage >= 1253 && codePage <= 1257) return static_cast<int>(codePage - 1253 + 10);
   if (codePage >= 28591 && codePage <= 28599) return static_cast<int>(codePage - 28591 + 15);
@@ -207,8 +217,8 @@ const CFontRegistry::UnicodeSubstitutes& CFontRegistry::UnicodeSubstitutesOf(
   for (; records != nullptr && records->text != nullptr; ++records) {
     const std::u16string text(records->text);
     if (substitutes.contains(text) || !Displays(fontIndex, records->substitute)) continue;
-    substitutes.emplace(text, SUnicodeSubstitute{std::u16string(Terminated(records->substitute)),
-                                                 records->value});
+    substitutes.emplace(
+        text, SUnicodeSubstitute{std::u16string(Terminated(records->substitute)), records->value});
   }
   return m_unicodeSubstitutes.emplace(face, std::move(substitutes)).first->second;
 }

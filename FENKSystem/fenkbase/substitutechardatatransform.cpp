@@ -58,7 +58,7 @@ CCodePageSubstituteCharDataTransform::CCodePageSubstituteCharDataTransform(const
                                                                            uint32_t codePage)
     : m_font(font),
       m_codePage(codePage != 0 && IsValidCodePageOrZero(codePage) ? codePage
-                                                                   : sgutil::GetThreadCodePage()) {
+                                                                  : sgutil::GetThreadCodePage()) {
   // The ANSI code pages of the double-byte character sets.
   const uint32_t ansi = sgutil::GetThreadCodePage();
   m_doubleByteSystem = ansi == 932 || ansi == 936 || ansi == 949 || ansi == 950;

@@ -179,8 +179,8 @@ TEST(CodePageTest, ReportsWhetherTheDefaultCharacterWasUsed) {
     uint32_t codePage;
     std::u16string text;
     bool usedDefault;
-  } cases[] = {{1252, u"ab\u20AC", false}, {1252, u"a\u0410", true},   {1252, u"?", false},
-               {932, u"\u0E01", true},       {1252, u"\U0001F600", true}, {65001, u"\xD800", false}};
+  } cases[] = {{1252, u"ab\u20AC", false}, {1252, u"a\u0410", true},    {1252, u"?", false},
+               {932, u"\u0E01", true},     {1252, u"\U0001F600", true}, {65001, u"\xD800", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePage);
     char buffer[16];

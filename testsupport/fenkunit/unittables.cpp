@@ -14,8 +14,8 @@ namespace {
 // under test.
 int SlotOf(uint32_t codePage) {
   static const std::map<uint32_t, int> kSlots = {
-      {874, 0},  {932, 1},  {936, 2},  {950, 3},  {949, 4},  {1361, 5}, {1258, 7}, {1250, 8},
-      {1251, 9}, {1253, 10}, {1254, 11}, {1255, 12}, {1256, 13}, {1257, 14}};
+      {874, 0},  {932, 1},  {936, 2},   {950, 3},   {949, 4},   {1361, 5},  {1258, 7},
+      {1250, 8}, {1251, 9}, {1253, 10}, {1254, 11}, {1255, 12}, {1256, 13}, {1257, 14}};
   if (codePage >= 28591 && codePage <= 28599) return static_cast<int>(codePage - 28591 + 15);
   const auto found = kSlots.find(codePage);
   return found == kSlots.end() ? 6 : found->second;
@@ -29,6 +29,53 @@ std::mutex& ServedMutex() {
 std::vector<std::shared_ptr<const CUnitTables>>& Served() {
   static auto* served = new std::vector<std::shared_ptr<const CUnitTables>>();
   return *served;
+}
+
+void PutU16(std::string& block, uint16_t value) {
+  block += static_cast<char>(value & 0xFF);
+  block += static_cast<char>(value >> 8);
+}
+
+// A counted string: count, units, one 0 unit.
+void PutCounted(std::string& block, const std::string& bytes) {
+  PutU16(block, static_cast<uint16_t>(bytes.size()));
+  block += bytes;
+  block += '\0';
+}
+void PutCounted(std::string& block, const std::u16string& units) {
+  PutU16(block, static_cast<uint16_t>(units.size()));
+  for (const char16_t unit : units) PutU16(block, unit);
+  PutU16(block, 0);
+}
+
+// An extra-table block of the groups: direction 1 from FENK, 2 to FENK.
+template <class Key, class Candidate, class Header>
+std::string ExtraBlock(uint16_t direction, const std::vector<std::pair<char16_t, char16_t>>& ranges,
+                       const std::vector<std::pair<Key, Candidate>>& groups) {
+  std::string block;
+  PutU16(block, 0);
+  PutU16(block, direction);
+  PutU16(block, 0);
+  PutCounted(block, Header());
+  PutCounted(block, Header());
+  PutU16(block, static_cast<uint16_t>(ranges.size()));
+  for (const auto& [first, last] : ranges) {
+    PutU16(block, first);
+    PutU16(block, last);
+  }
+  PutU16(block, static_cast<uint16_t>(groups.size()));
+  for (const auto& [key, candidate] : groups) {
+    PutCounted(block, key);
+    PutU16(block, 1);
+    PutCounted(block, candidate);
+  }
+  return block;
+}
+
+// The tables keep the block's bytes; the pointer only lends them.
+fenk::ExtraConversionTable Lend(const std::string& block) {
+  return fenk::ExtraConversionTable(reinterpret_cast<uint8_t*>(const_cast<char*>(block.data())),
+                                    [](void*) {});
 }
 
 }  // namespace
@@ -48,6 +95,10 @@ struct CUnitTables::SSlot {
   std::map<int, std::vector<uint8_t>> scriptUsages;
   std::vector<fenk::SFENKToCodePageMultiCharRecord> multi{{nullptr, nullptr, 0}};
   std::vector<fenk::SCodePageSubstituteCharRecord> substitutes{{nullptr, nullptr}};
+  // The extra tables' content: (key, candidate) groups and empty ranges.
+  std::vector<std::pair<std::string, std::u16string>> toFENKExtra;
+  std::vector<std::pair<std::u16string, std::string>> fromFENKExtra;
+  std::vector<std::pair<char16_t, char16_t>> fromFENKRanges;
 };
 
 CUnitTables::CUnitTables() { m_unicodeSubstitutes.push_back({nullptr, nullptr, 0}); }
@@ -57,7 +108,9 @@ const char16_t* CUnitTables::Keep(const std::u16string& units) {
   return m_units.emplace_back(units).c_str();
 }
 
-const char* CUnitTables::Keep(const std::string& bytes) { return m_bytes.emplace_back(bytes).c_str(); }
+const char* CUnitTables::Keep(const std::string& bytes) {
+  return m_bytes.emplace_back(bytes).c_str();
+}
 
 CUnitTables::SSlot& CUnitTables::Slot(uint32_t codePage) {
   std::unique_ptr<SSlot>& slot = m_slots[SlotOf(codePage)];
@@ -117,12 +170,38 @@ void CUnitTables::AddCodePageMapping(const SCodePageMapping& mapping) {
   throw std::invalid_argument("the code belongs to no script of the standard unit");
 }
 
+void CUnitTables::AddExtraMapping(const SCodePageMapping& mapping) {
+  using EDirection = SCodePageMapping::EDirection;
+  const int slotNumber = SlotOf(mapping.codePage);
+  SSlot& slot = Slot(mapping.codePage);
+  if (mapping.direction == EDirection::kToFENK) {
+    slot.toFENKExtra.emplace_back(mapping.bytes, mapping.codes);
+    m_toFENKExtra[slotNumber] = Lend(m_bytes.emplace_back(
+        ExtraBlock<std::string, std::u16string, std::u16string>(2, {}, slot.toFENKExtra)));
+  } else if (mapping.direction == EDirection::kFromFENK) {
+    slot.fromFENKExtra.emplace_back(mapping.codes, mapping.bytes);
+    m_fromFENKExtra[slotNumber] =
+        Lend(m_bytes.emplace_back(ExtraBlock<std::u16string, std::string, std::string>(
+            1, slot.fromFENKRanges, slot.fromFENKExtra)));
+  } else {
+    throw std::invalid_argument("an extra table serves one direction");
+  }
+}
+
+void CUnitTables::AddExtraEmptyRange(uint32_t codePage, char16_t first, char16_t last) {
+  SSlot& slot = Slot(codePage);
+  slot.fromFENKRanges.emplace_back(first, last);
+  m_fromFENKExtra[SlotOf(codePage)] =
+      Lend(m_bytes.emplace_back(ExtraBlock<std::u16string, std::string, std::string>(
+          1, slot.fromFENKRanges, slot.fromFENKExtra)));
+}
+
 void CUnitTables::SetUnicodeSubstituteHeader(uint16_t flags, uint16_t value) {
   m_unicodeHeader = {0, flags, value, 0};
 }
 
-void CUnitTables::AddUnicodeSubstitute(const std::u16string& text,
-                                       const std::u16string& substitute, uint16_t value) {
+void CUnitTables::AddUnicodeSubstitute(const std::u16string& text, const std::u16string& substitute,
+                                       uint16_t value) {
   m_unicodeSubstitutes.insert(m_unicodeSubstitutes.end() - 1,
                               {Keep(text), Keep(substitute), value});
 }
@@ -142,7 +221,7 @@ const void* CUnitTables::GetTable(const std::u16string& key, const std::u16strin
       {{fenk::kCodePageConversionTableKey, fenk::kCodePageToFENKUsageTypeTableName},
        m_toFENKUsage.data()},
       {{fenk::kCodePageConversionTableKey, fenk::kCodePageToFENKExtraConversionTableName},
-       m_noExtraTables.data()},
+       m_toFENKExtra.data()},
       {{fenk::kCodePageConversionTableKey, fenk::kFENKToCodePageSingleCharTableName},
        m_fromFENK.data()},
       {{fenk::kCodePageConversionTableKey, fenk::kFENKToCodePageSingleCharUsageTypeTableName},
@@ -150,7 +229,7 @@ const void* CUnitTables::GetTable(const std::u16string& key, const std::u16strin
       {{fenk::kCodePageConversionTableKey, fenk::kFENKToCodePageMultiCharTableName},
        m_multi.data()},
       {{fenk::kCodePageConversionTableKey, fenk::kFENKToCodePageExtraConversionTableName},
-       m_noExtraTables.data()},
+       m_fromFENKExtra.data()},
       {{fenk::kCodePageSubstituteCharTableKey, fenk::kCodePageSubstituteCharTableName},
        m_codePageSubstitutes.data()},
       {{fenk::kUnicodeSubstituteCharTableKey, fenk::kUnicodeSubstituteCharHeaderTableName},

@@ -48,6 +48,13 @@ class CUnitTables {
   // tables lack); 0 unless set.
   void SetCodePageFlags(uint32_t codePage, uint16_t flags);
   void AddCodePageMapping(const SCodePageMapping& mapping);
+  // A group of the code page's extra table of the mapping's direction
+  // (kToFENK: the bytes as key, kFromFENK: the codes), which the conversion
+  // asks before the main tables. Written as a conversion-override file
+  // would (docs/formats/extra-conversion-table.md), one candidate a group.
+  void AddExtraMapping(const SCodePageMapping& mapping);
+  // FENK codes that the FENK-to-code-page extra table converts to nothing.
+  void AddExtraEmptyRange(uint32_t codePage, char16_t first, char16_t last);
   void SetUnicodeSubstituteHeader(uint16_t flags, uint16_t value);
   void AddUnicodeSubstitute(const std::u16string& text, const std::u16string& substitute,
                             uint16_t value);
@@ -73,7 +80,8 @@ class CUnitTables {
   fenk::FENKToCodePageSingleCharTable m_fromFENK{};
   fenk::FENKToCodePageSingleCharUsageTable m_fromFENKUsage{};
   fenk::FENKToCodePageMultiCharTable m_multi{};
-  fenk::ExtraConversionTables m_noExtraTables{};
+  fenk::ExtraConversionTables m_toFENKExtra{};
+  fenk::ExtraConversionTables m_fromFENKExtra{};
   fenk::CodePageSubstituteCharTable m_codePageSubstitutes{};
   fenk::UnicodeSubstituteCharHeaderTable m_unicodeHeader{};
   std::vector<fenk::SUnicodeSubstituteCharRecord> m_unicodeSubstitutes;

@@ -10,7 +10,6 @@
 
 #include "fenkbase/codepagestringdatasource.h"
 #include "fenkbase/fenkstringdatasource.h"
-#include "sgutil/platforminfo.h"
 #include "tablesystem.h"
 
 namespace fenk {
@@ -22,11 +21,11 @@ using fenkunit::SCodePageMapping;
 using EDirection = fenkunit::SCodePageMapping::EDirection;
 
 constexpr char16_t kA = 0x0800, kB = 0x081B, kC = 0x081C, kSmallA = 0x081A;
-constexpr char16_t kDiacritic = 0x0861;     // before its base letter
-constexpr char16_t kOnlyInMode2 = 0x0802;   // to "C", usage 4
-constexpr char16_t kFromEuro = 0x089F;      // from 0x80, usage 4
+constexpr char16_t kDiacritic = 0x0861;    // before its base letter
+constexpr char16_t kOnlyInMode2 = 0x0802;  // to "C", usage 4
+constexpr char16_t kFromEuro = 0x089F;     // from 0x80, usage 4
 constexpr char16_t kJapanese = 0xCA80, kJapaneseWide = 0xCA81;
-constexpr char16_t kArabicAlef = 0xBA80;    // U+0627 in the Unicode tables
+constexpr char16_t kArabicAlef = 0xBA80;  // U+0627 in the Unicode tables
 constexpr char16_t kBoldStyle = 0xFC41, kPlainStyle = 0xFC40;
 
 // Ten mapping lines: the 1252 row 0 with a two-code character and entries
@@ -106,8 +105,12 @@ class CodePageConversion : public ::testing::Test {
 
 TEST_F(CodePageConversion, LatinTextRoundTripsThroughTheTables) {
   const std::u16string codes = {kA, kB, 0xFB61, kDiacritic, kA, kSmallA, 0x0848};
-  EXPECT_EQ(ToCodePage(codes, 1252), "Ab \xC1" "a!");
-  EXPECT_EQ(ToFENK("Ab \xC1" "a!"), codes);
+  EXPECT_EQ(ToCodePage(codes, 1252),
+            "Ab \xC1"
+            "a!");
+  EXPECT_EQ(ToFENK("Ab \xC1"
+                   "a!"),
+            codes);
   // Nothing converts what the tables lack while the platform may not.
   EXPECT_EQ(ToCodePage({kC, kA}, 1252), "A");
   EXPECT_EQ(ToFENK("zA"), std::u16string{kA});
@@ -163,10 +166,8 @@ TEST_F(CodePageConversion, CodePageZeroAndUnknownPagesAreTheThreadsPage) {
     SCOPED_TRACE(codePage);
     EXPECT_EQ(ToCodePage({kA, kC}, codePage), "A") << "1252: c is in no table";
   }
-  ASSERT_TRUE(sgutil::ChangeThreadLocale(0x0405));  // Czech: 1250
-  const std::string czech = ToCodePage({kA, kC}, 0);
-  ASSERT_TRUE(sgutil::ChangeThreadLocale(0x0409));
-  EXPECT_EQ(czech, "Ac") << "1250 lets the platform convert through Unicode";
+  const testing::CThreadLocale czech(0x0405);  // 1250
+  EXPECT_EQ(ToCodePage({kA, kC}, 0), "Ac") << "1250 lets the platform convert through Unicode";
 }
 
 TEST_F(CodePageConversion, ThePlatformConvertsThroughUnicodeUnlessItNeedsItsDefault) {
@@ -200,17 +201,52 @@ TEST_F(CodePageConversion, ConvertibilityLoadsWhatItNeeds) {
   }
 }
 
+TEST(CodePageConversionExtraTables, AnswerBeforeTheMainTables) {
+  CTableSystem system;
+  FillTables(*system.tables);
+  system.tables->AddExtraMapping({1252, "X", {kA}, 0, EDirection::kFromFENK});
+  system.tables->AddExtraMapping({1252, "Yz", {kDiacritic, kC}, 0, EDirection::kFromFENK});
+  system.tables->AddExtraEmptyRange(1252, kB, kB);
+  system.tables->AddExtraMapping({1252, "Q", {kC, kC}, 0, EDirection::kToFENK});
+  system.tables->AddExtraMapping({1252, "A", {kSmallA}, 0, EDirection::kToFENK});
+
+  const auto toCodePage = [](const std::u16string& codes) {
+    std::string bytes = "stale";
+    FENKCharacterToCodePage(1252, 0xFFFF, 0, codes.data(), static_cast<uint32_t>(codes.size()),
+                            bytes);
+    return bytes;
+  };
+  const auto toFENK = [](const std::string& bytes) {
+    CFENKString codes = u"stale";
+    CodePageCharacterToFENK(1252, 0xFFFF, 0, bytes.data(), static_cast<uint32_t>(bytes.size()),
+                            codes);
+    return std::u16string(codes);
+  };
+  EXPECT_EQ(toCodePage({kA}), "X");
+  EXPECT_EQ(toCodePage({kDiacritic, kC}), "Yz");
+  EXPECT_EQ(toCodePage({kB}), "") << "an empty range converts to nothing";
+  EXPECT_EQ(toCodePage({kSmallA}), "a") << "the main table still serves the rest";
+  EXPECT_EQ(toFENK("Q"), (std::u16string{kC, kC}));
+  EXPECT_EQ(toFENK("A"), std::u16string{kSmallA});
+  EXPECT_EQ(toFENK("b"), std::u16string{kB});
+  // What the extra table holds is convertible (as usage 2), whatever the
+  // main tables say.
+  EXPECT_TRUE(IsFENKCharacterConvertibleToCodePage(1252, std::u16string{kB}.data(), 1));
+}
+
 TEST(CodePageConversionThreads, GiveOneThreadsResultsWhileTheTablesReload) {
   CTableSystem system;
   FillTables(*system.tables);
   const std::u16string codes = {kA, kB, 0xFB61, kDiacritic, kA, kSmallA, kC, kJapanese};
-  const std::string bytes = "Ab \xC1" "a!";
+  const std::string bytes =
+      "Ab \xC1"
+      "a!";
   const auto convert = [&](std::string& toBytes, std::u16string& toCodes) {
     CFENKStringDataSource source(codes, 0xFFFF, true);
     for (uint32_t position = 0, consumed = 1; position < codes.size() && consumed > 0;
          position += consumed) {
-      ConvertFENKCharacterToCodePage(source, position, source.GetLength(), 1252, 0xFFFF, 0,
-                                     toBytes, consumed);
+      ConvertFENKCharacterToCodePage(source, position, source.GetLength(), 1252, 0xFFFF, 0, toBytes,
+                                     consumed);
     }
     for (std::size_t at = 0; at < bytes.size(); ++at) {
       CFENKString character;
@@ -221,7 +257,9 @@ TEST(CodePageConversionThreads, GiveOneThreadsResultsWhileTheTablesReload) {
   std::string expectedBytes;
   std::u16string expectedCodes;
   convert(expectedBytes, expectedCodes);
-  ASSERT_EQ(expectedBytes, "Ab \xC1" "a");
+  ASSERT_EQ(expectedBytes,
+            "Ab \xC1"
+            "a");
 
   std::atomic<bool> done{false};
   std::atomic<int> differing{0};

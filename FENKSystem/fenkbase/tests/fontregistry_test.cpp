@@ -6,13 +6,12 @@
 #include <thread>
 #include <vector>
 
+#include "fenkbase/codepagestringdatasource.h"
 #include "fenkbase/fenkcodes.h"
 #include "fenkbase/fenkfontdatabase.h"
 #include "fenkbase/fontinfo.h"
-#include "fenkbase/codepagestringdatasource.h"
 #include "fenkbase/substitutechardatatransform.h"
 #include "fenkbase/unicodestringcharacterdatasource.h"
-#include "sgutil/platforminfo.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "sgutil/exception.h"
 #include "tablesystem.h"
@@ -42,9 +41,9 @@ constexpr char16_t kCodePageTransformFace[] = u"dejavu SANS";
 
 TEST(CodePageSlots, FollowTheTableOrder) {
   const std::pair<uint32_t, int> cases[] = {
-      {874, 0},    {932, 1},    {936, 2},    {950, 3},    {949, 4},    {1361, 5},
-      {1252, 6},   {437, 6},    {0, 6},      {65001, 6},  {1258, 7},   {1250, 8},
-      {1251, 9},   {1253, 10},  {1257, 14},  {28591, 15}, {28599, 23}, {28600, 6}};
+      {874, 0},  {932, 1},   {936, 2},   {950, 3},    {949, 4},    {1361, 5},
+      {1252, 6}, {437, 6},   {0, 6},     {65001, 6},  {1258, 7},   {1250, 8},
+      {1251, 9}, {1253, 10}, {1257, 14}, {28591, 15}, {28599, 23}, {28600, 6}};
   for (const auto& [codePage, slot] : cases) {
     SCOPED_TRACE(codePage);
     EXPECT_EQ(GetCodePageSlot(codePage), slot);
@@ -85,11 +84,11 @@ TEST(FENKFontDatabase, ReadsWholeRecordsAfterTheHeader) {
   EXPECT_EQ(database.FindFontId(u"", 0), 0);
 
   // Three records and 100 bytes of a fourth, which are ignored; id 4 twice.
-  database.LoadFromBytes(Bytes(FontDatabaseFile(
-      {{.id = 4, .faceName = u"First"},
-       {.id = 5, .systemFont = false, .faceName = u"Fenk Face", .styleCode = 5},
-       {.id = 4, .faceName = u"Second", .styleCode = 7}},
-      std::string(100, '\x01'))));
+  database.LoadFromBytes(Bytes(
+      FontDatabaseFile({{.id = 4, .faceName = u"First"},
+                        {.id = 5, .systemFont = false, .faceName = u"Fenk Face", .styleCode = 5},
+                        {.id = 4, .faceName = u"Second", .styleCode = 7}},
+                       std::string(100, '\x01'))));
   std::u16string face = u"untouched";
   database.GetFaceName(4, face);
   EXPECT_EQ(face, u"Second") << "the later record of an id wins";
@@ -106,7 +105,8 @@ TEST(FENKFontDatabase, ReadsWholeRecordsAfterTheHeader) {
   EXPECT_EQ(face, u"untouched");
 
   // A face name that fills its field without a 0 ends at the field.
-  database.LoadFromBytes(Bytes(FontDatabaseFile({{.id = 9, .faceName = std::u16string(120, u'x')}})));
+  database.LoadFromBytes(
+      Bytes(FontDatabaseFile({{.id = 9, .faceName = std::u16string(120, u'x')}})));
   database.GetFaceName(9, face);
   EXPECT_EQ(face, std::u16string(99, u'x'));
 
@@ -326,8 +326,8 @@ TEST(SubstituteTransforms, ReplaceWhatTheFontCannotShow) {
   CUnicodeSubstituteCharDataTransform transform(font);
   // A base and its marks are one character; what the font shows stays.
   const std::u16string text = u"a\u0378\u0379\u0301\u037A\u0301b";
-  CUnicodeStringCharacterDataSource source(text.data(), static_cast<uint32_t>(text.size()),
-                                           0xFFFF, true);
+  CUnicodeStringCharacterDataSource source(text.data(), static_cast<uint32_t>(text.size()), 0xFFFF,
+                                           true);
   EXPECT_EQ((TransformEach<CUnicodeSubstituteCharDataTransform, decltype(source), std::u16string>(
                 transform, source)),
             u"a|[?]|x|\u037A\u0301|b");
@@ -365,11 +365,11 @@ TEST(SubstituteTransforms, DropSingleHighBytesOnDoubleByteSystems) {
     }
     return result;
   };
-  EXPECT_EQ(run(), "<a>\xC8" "E");
-  ASSERT_TRUE(sgutil::ChangeThreadLocale(0x0411));  // Japanese: ANSI code page 932
-  const std::string onDoubleByte = run();
-  ASSERT_TRUE(sgutil::ChangeThreadLocale(0x0409));
-  EXPECT_EQ(onDoubleByte, "<a>E") << "the lone 0xC8 would start a double-byte character";
+  EXPECT_EQ(run(),
+            "<a>\xC8"
+            "E");
+  const testing::CThreadLocale japanese(0x0411);  // ANSI code page 932
+  EXPECT_EQ(run(), "<a>E") << "the lone 0xC8 would start a double-byte character";
 }
 
 }  // namespace

@@ -29,14 +29,15 @@ void GetRESVersion(int32_t* major, int32_t* minor) {
 void EnumerateTableSuppliers(sgutil::CSession*,
                              sgres::IEnumerateResourceManagerTableSupplierCallback* callback) {
   callback->AddTableSupplier(
-      kSupplierName, sgutil::TMngPointer<sgres::ITableResourceSupplier>(new CUnitTableSupplier),
-      0, true);
+      kSupplierName, sgutil::TMngPointer<sgres::ITableResourceSupplier>(new CUnitTableSupplier), 0,
+      true);
 }
 
 void EnumerateAssociations(sgutil::CSession*,
                            sgres::IEnumerateResourceManagerAssociationCallback* callback) {
-  for (const char16_t* key : {fenk::kCodePageConversionTableKey, fenk::kCodePageSubstituteCharTableKey,
-                              fenk::kUnicodeSubstituteCharTableKey}) {
+  for (const char16_t* key :
+       {fenk::kCodePageConversionTableKey, fenk::kCodePageSubstituteCharTableKey,
+        fenk::kUnicodeSubstituteCharTableKey}) {
     callback->AddAssociation(key, kSupplierName, true);
   }
 }
