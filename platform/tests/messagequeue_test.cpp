@@ -310,8 +310,11 @@ TEST_F(MessageQueue, ReplyMessageReleasesTheSenderEarly) {
     proceed.Wait(platform::kInfinite);
     return 9;
   });
+  // The handler is still held until the sender has its answer, so an answer
+  // of 7 shows the reply released the sender early. The handler may not have
+  // reached replied.Set() yet when the sender runs on.
   answer = platform::SendMessage(owner.Window(), kUser, 0, 0);
-  EXPECT_TRUE(replied.Wait(0));
+  EXPECT_TRUE(replied.Wait(platform::kInfinite));
   proceed.Set();
   EXPECT_EQ(answer, 7);
   EXPECT_FALSE(platform::ReplyMessage(1));
