@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "fenkunit/biblefiles.h"
+#include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/filesystem.h"
 #include "platform/registry.h"
@@ -165,6 +166,9 @@ void CFENKUnit::WriteStandardSystemFiles() const {
   for (const char16_t* symbol : {u"ENG", u"DEU"}) {
     WriteLanguageFile(symbol, u"CHAR_DEF.INE", CharDefFile(LatinCharDefinition()));
   }
+  WriteSystemFile(u"FENKPARSEKEYS", ParseTableFile(StandardParseKeys()));
+  WriteSystemFile(u"FENKPARSEVALUES", ParseTableFile(StandardParseValues()));
+  WriteSystemFile(u"FENKPARSEOPTIONS", ParseOptionsFile(StandardParseOptions()));
 }
 
 void CFENKUnit::WriteStandardBibleFiles() const {
