@@ -97,8 +97,8 @@ bool ReadConfigurationParagraph(sgutil::TIRStream<char>& stream, CFENKString& pa
 }
 
 void ParseConfigurationFile(sgutil::TIRStream<char>& stream, IFENKKeywordProcessor& keywords,
-                            const std::vector<CFENKString>& keywordList,
-                            IFENKLineProcessor& lines, bool acceptUnknown) {
+                            const std::vector<CFENKString>& keywordList, IFENKLineProcessor& lines,
+                            bool acceptUnknown) {
   stream.SeekToBegin();
   CFENKString paragraph;
   paragraph.reserve(kReservedCodes);
@@ -116,12 +116,12 @@ void ParseConfigurationFile(sgutil::TIRStream<char>& stream, IFENKKeywordProcess
       if (match) break;
     }
     if (match) {
-      const std::size_t valueStart =
-          std::min(paragraph.find_first_not_of(kRegularSpaceCode, start + match->length),
-                   paragraph.size());
+      const std::size_t valueStart = std::min(
+          paragraph.find_first_not_of(kRegularSpaceCode, start + match->length), paragraph.size());
       const std::size_t valueEnd = std::min(paragraph.find(u'\0', valueStart), paragraph.size());
       value.assign(paragraph, valueStart, valueEnd - valueStart);
-      if (!keywords.ProcessKeyword(keywordNumber, match->number, keywordList[keywordNumber], value)) {
+      if (!keywords.ProcessKeyword(keywordNumber, match->number, keywordList[keywordNumber],
+                                   value)) {
         break;
       }
     } else if (!acceptUnknown) {

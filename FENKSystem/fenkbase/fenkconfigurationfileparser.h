@@ -60,8 +60,8 @@ class IFENKLineProcessor {
 // counting every paragraph from 1, blank ones too). The stream's and the
 // processors' exceptions pass through.
 void ParseConfigurationFile(sgutil::TIRStream<char>& stream, IFENKKeywordProcessor& keywords,
-                            const std::vector<CFENKString>& keywordList,
-                            IFENKLineProcessor& lines, bool acceptUnknown = true);
+                            const std::vector<CFENKString>& keywordList, IFENKLineProcessor& lines,
+                            bool acceptUnknown = true);
 
 // The next paragraph at the stream's position, comments removed, into
 // paragraph; false when the stream is at its end, nothing being read. A

@@ -33,10 +33,9 @@ CFENKParseValues::CFENKParseValues() : m_values(&ValueTable().Get()) {}
 
 CFENKParseOptions::CFENKParseOptions() {
   sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetDefaultSession();
-  const CStringFileReader reader(
-      sgdas::GetRedirector(session)->CreateStreamBuffer(kSystemTextDASKey, kOptionsFile,
-                                                        kOptionsOpenFlags),
-      true);
+  const CStringFileReader reader(sgdas::GetRedirector(session)->CreateStreamBuffer(
+                                     kSystemTextDASKey, kOptionsFile, kOptionsOpenFlags),
+                                 true);
   ReadOptions(reader);
 }
 

@@ -3,7 +3,8 @@
 // session of that name reads the unit's folders through its data access
 // (fenkunit/unitdataaccess.h), and the objects provider hands out its
 // scripts information, languages information, language character
-// information and the Bible data of the version "ELQ" (structure, and per
+// information, the environment language converter and the Bible data of
+// the version "ELQ" (structure, and per
 // language clues, prefaces and book names), each built from the unit's
 // files on first request and kept, as the session's configuration would.
 // Other services, and other Bible versions, are not offered: asking for one
@@ -37,6 +38,7 @@ namespace fenk {
 class CScriptsInfo;
 class CLanguagesInfo;
 class CLanguageCharacterInfo;
+class CEnvironmentLanguageConverter;
 class CELQBibleInfo;
 class CBibleCluesInfo;
 class CELQBibleBookPrefaceInfo;
@@ -106,6 +108,7 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
   std::unique_ptr<fenk::CScriptsInfo> m_scripts;
   std::unique_ptr<fenk::CLanguagesInfo> m_languages;
   std::map<uint16_t, std::unique_ptr<fenk::CLanguageCharacterInfo>> m_characters;
+  std::unique_ptr<fenk::CEnvironmentLanguageConverter> m_environmentLanguages;
   std::unique_ptr<fenk::CELQBibleInfo> m_bible;
   std::map<uint16_t, std::unique_ptr<fenk::CBibleCluesInfo>> m_bibleClues;
   std::map<uint16_t, std::unique_ptr<fenk::CELQBibleBookPrefaceInfo>> m_biblePrefaces;

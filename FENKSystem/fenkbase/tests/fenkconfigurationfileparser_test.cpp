@@ -98,26 +98,34 @@ TEST_F(ConfigurationFileParserTest, HandsEveryParagraphToItsProcessor) {
     std::vector<std::string> calls;
   } const cases[] = {
       {"empty stream", u"", {"EOF", "EOF"}},
-      {"terminated paragraphs", L("A") + kEnd + L("NAME B") + kEnd,
+      {"terminated paragraphs",
+       L("A") + kEnd + L("NAME B") + kEnd,
        {"U [A]", "K0 0 NAME [B]", "EOF", "EOF"}},
       {"an unterminated last paragraph", L("A") + kEnd + L("B"), {"U [A]", "U [B]", "EOF", "EOF"}},
-      {"every paragraph end", L("A") + u'\xFB6A' + L("B") + u'\xFB93' + L("C") + kEnd,
+      {"every paragraph end",
+       L("A") + u'\xFB6A' + L("B") + u'\xFB93' + L("C") + kEnd,
        {"U [A]", "U [B]", "U [C]", "EOF", "EOF"}},
-      {"the first keyword of the list wins", L("NAMES x") + kEnd,
+      {"the first keyword of the list wins",
+       L("NAMES x") + kEnd,
        {"K0 0 NAME [S x]", "EOF", "EOF"}},
-      {"spaces around the keyword", L("   NAME    value  ") + kEnd,
+      {"spaces around the keyword",
+       L("   NAME    value  ") + kEnd,
        {"K0 0 NAME [value  ]", "EOF", "EOF"}},
-      {"a keyword alone", L("NAME  ") + kEnd + L("NAME") + kEnd,
+      {"a keyword alone",
+       L("NAME  ") + kEnd + L("NAME") + kEnd,
        {"K0 0 NAME []", "K0 0 NAME []", "EOF", "EOF"}},
-      {"a numbered keyword", L("ITEM12: abc") + kEnd,
-       {"K2 12 ITEM<FB76>: [abc]", "EOF", "EOF"}},
-      {"a numbered keyword without its suffix", L("ITEM12 abc") + kEnd,
+      {"a numbered keyword", L("ITEM12: abc") + kEnd, {"K2 12 ITEM<FB76>: [abc]", "EOF", "EOF"}},
+      {"a numbered keyword without its suffix",
+       L("ITEM12 abc") + kEnd,
        {"U [ITEM12 abc]", "EOF", "EOF"}},
-      {"blank paragraphs", L("   ") + kEnd + kEnd + L("NAME x") + kEnd,
+      {"blank paragraphs",
+       L("   ") + kEnd + kEnd + L("NAME x") + kEnd,
        {"K0 0 NAME [x]", "EOF", "EOF"}},
-      {"a value cut at code 0", L("NAME ab") + u'\0' + L("cd") + kEnd,
+      {"a value cut at code 0",
+       L("NAME ab") + u'\0' + L("cd") + kEnd,
        {"K0 0 NAME [ab]", "EOF", "EOF"}},
-      {"leading spaces of an unknown paragraph", L("  other") + kEnd,
+      {"leading spaces of an unknown paragraph",
+       L("  other") + kEnd,
        {"U [  other]", "EOF", "EOF"}},
       {"a comment across paragraph ends",
        L("NAME a") + kCommentStart + L("x") + kEnd + L("y") + kEnd + kCommentEnd + L("b") + kEnd,
@@ -125,7 +133,8 @@ TEST_F(ConfigurationFileParserTest, HandsEveryParagraphToItsProcessor) {
       {"a comment right after another is text",
        L("A") + kCommentStart + kCommentEnd + kCommentStart + L("B") + kEnd,
        {"U [A<FB50>B]", "EOF", "EOF"}},
-      {"a comment that closes the stream", L("A") + kCommentStart + L("x") + kCommentEnd,
+      {"a comment that closes the stream",
+       L("A") + kCommentStart + L("x") + kCommentEnd,
        {"U [A]", "EOF", "EOF"}},
   };
   for (const auto& c : cases) {
@@ -146,14 +155,15 @@ TEST_F(ConfigurationFileParserTest, IgnoresALastLoneByte) {
 TEST_F(ConfigurationFileParserTest, AProcessorMayStopTheParse) {
   const std::u16string text = L("A") + kEnd + L("NAME b") + kEnd + L("C") + kEnd;
   EXPECT_THAT(Parse(text, {L("NAME")}, true, 1), ElementsAre("U [A]", "EOF", "EOF"));
-  EXPECT_THAT(Parse(text, {L("NAME")}, true, 2), ElementsAre("U [A]", "K0 0 NAME [b]", "EOF", "EOF"));
+  EXPECT_THAT(Parse(text, {L("NAME")}, true, 2),
+              ElementsAre("U [A]", "K0 0 NAME [b]", "EOF", "EOF"));
 }
 
 TEST_F(ConfigurationFileParserTest, RefusesUnknownParagraphsWhenAsked) {
   const std::u16string text = L("  ") + kEnd + L("NAME a") + kEnd + L("Other 1") + kEnd;
   EXPECT_THAT([&] { Parse(text, {L("NAME")}, false); },
-              testing::ThrowsMessage<fenk::CFENKConfigurationFileInvalidFormat>(
-                  testing::HasSubstr("Keyword missing in paragraph 3 which has the text: Other 1")));
+              testing::ThrowsMessage<fenk::CFENKConfigurationFileInvalidFormat>(testing::HasSubstr(
+                  "Keyword missing in paragraph 3 which has the text: Other 1")));
   EXPECT_THAT(Parse(L("NAME a") + kEnd + L("  ") + kEnd, {L("NAME")}, false),
               ElementsAre("K0 0 NAME [a]", "EOF", "EOF"));
 }
@@ -171,8 +181,8 @@ TEST_F(ConfigurationFileParserTest, AnUnclosedCommentIsAFormatError) {
 TEST_F(ConfigurationFileParserTest, FindsTheCommentEndInEveryBlockPosition) {
   for (std::size_t inside = 0; inside < 70; ++inside) {
     SCOPED_TRACE(inside);
-    const std::u16string text = L("A") + kCommentStart + std::u16string(inside, u'\x0801') +
-                                kCommentEnd + L("B") + kEnd;
+    const std::u16string text =
+        L("A") + kCommentStart + std::u16string(inside, u'\x0801') + kCommentEnd + L("B") + kEnd;
     EXPECT_THAT(Parse(text, {}), ElementsAre("U [AB]", "EOF", "EOF"));
   }
 }
