@@ -1,5 +1,6 @@
 #include "fenksystem/unitsystem.h"
 
+#include "fenkbase/fenkfontdatabase.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/standardfenkencodingconversion.h"
 #include "fenkboimp/biblecluesinfo.h"
@@ -98,6 +99,9 @@ CUnitFENKSystem::CUnitFENKSystem(const fenkunit::CFENKUnit& unit, const std::u16
   if (sessions.HasDefaultSession()) m_previousDefault = sessions.GetDefaultSession();
   sessions.SetDefaultSession(m_session);
   fenk::CFENKSystemObjectsProvider::SetSystemCallback(this);
+  // As a session start does: the next font question reads this unit's
+  // font database.
+  fenk::CFENKFontDatabase::Reset();
 }
 
 CUnitFENKSystem::~CUnitFENKSystem() {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "fenkunit/biblefiles.h"
+#include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/filesystem.h"
@@ -169,6 +170,7 @@ void CFENKUnit::WriteStandardSystemFiles() const {
   WriteSystemFile(u"FENKPARSEKEYS", ParseTableFile(StandardParseKeys()));
   WriteSystemFile(u"FENKPARSEVALUES", ParseTableFile(StandardParseValues()));
   WriteSystemFile(u"FENKPARSEOPTIONS", ParseOptionsFile(StandardParseOptions()));
+  WriteFile(u"FONTINFO\\FENKFONT.DAT", FontDatabaseFile({}));
 }
 
 void CFENKUnit::WriteStandardBibleFiles() const {

@@ -90,9 +90,10 @@ class CFENKUnit {
   std::u16string WriteLanguageFile(const std::u16string& symbol, const std::u16string& name,
                                    const std::string& bytes) const;
   // The standard system files of fenkunit/systemfiles.h: "SCRIPTS" (43
-  // entries), "SCRIPT", "LANGUAGES.XML", and the Latin "CHAR_DEF.INE" of
-  // ENG and DEU; and the parse tables of fenkunit/keywordfiles.h,
-  // "FENKPARSEKEYS", "FENKPARSEVALUES" and "FENKPARSEOPTIONS".
+  // entries), "SCRIPT", "LANGUAGES.XML", the Latin "CHAR_DEF.INE" of
+  // ENG and DEU, an empty font database "FONTINFO\FENKFONT.DAT", and the
+  // parse tables of fenkunit/keywordfiles.h, "FENKPARSEKEYS",
+  // "FENKPARSEVALUES" and "FENKPARSEOPTIONS".
   void WriteStandardSystemFiles() const;
   // The standard Bible files of fenkunit/biblefiles.h: "CONSTANTS\EBIBLE"
   // and the English book names (all three files), clues, verse punctuation
