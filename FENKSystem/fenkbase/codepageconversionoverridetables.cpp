@@ -6,7 +6,7 @@ namespace fenk {
 
 CCodePageConversionOverrideTables::CCodePageConversionOverrideTables(sgutil::TIStream<char>& file) {
   const internal::CCodePageConversionOverrideFileLoader loader(file, m_fenkToCodePage,
-                                                              m_codePageToFENK);
+                                                               m_codePageToFENK);
 }
 
 }  // namespace fenk

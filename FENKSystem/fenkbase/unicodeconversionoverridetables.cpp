@@ -6,7 +6,7 @@ namespace fenk {
 
 CUnicodeConversionOverrideTables::CUnicodeConversionOverrideTables(sgutil::TIStream<char>& file) {
   const internal::CUnicodeConversionOverrideFileLoader loader(file, m_fenkToUnicode,
-                                                             m_unicodeToFENK);
+                                                              m_unicodeToFENK);
 }
 
 }  // namespace fenk

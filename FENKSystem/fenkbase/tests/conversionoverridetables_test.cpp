@@ -65,13 +65,11 @@ TEST_F(ConversionOverrideTablesTest, ASectionBecomesAnExtraTable) {
       File({L("Header 0"), L("Section FENK to Unicode"), kRule, L("End")}, {kEnd}));
   ASSERT_NE(tables.GetFENKToUnicodeTable(), nullptr);
   EXPECT_EQ(tables.GetUnicodeToFENKTable(), nullptr);
-  const uint16_t expected[] = {0, 1, 0,  0, 0,      0, 0, 0, 1,
-                               1, 0x0041, 0, 1, 1, 0x0800, 0};
+  const uint16_t expected[] = {0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0x0041, 0, 1, 1, 0x0800, 0};
   EXPECT_THAT(Words(tables.GetFENKToUnicodeTable(), std::size(expected)),
               ElementsAreArray(expected));
 
-  const fenk::CExtraConversionTable table(tables.GetFENKToUnicodeTable().Get(),
-                                          sizeof expected);
+  const fenk::CExtraConversionTable table(tables.GetFENKToUnicodeTable().Get(), sizeof expected);
   const char16_t key = 0x0041;
   ASSERT_NE(table.Lookup(&key, 1), nullptr);
   EXPECT_EQ(*table.Lookup(&key, 1), u"\x0800");
@@ -101,10 +99,8 @@ TEST_F(ConversionOverrideTablesTest, KeepsRangesAndRulesInFileOrder) {
       Range({0x081A}, {0x0800, 0x0807}),  // a (10) to Ah (10)
       L("End"),
   }));
-  const uint16_t expected[] = {0,      1,      0, 0, 0, 0, 0,
-                               2,      5,      20, 10, 10,
-                               1,      2,      0x0800, 0x0801, 0,
-                               2,      1,      0x0802, 0, 1, 0x0803, 0};
+  const uint16_t expected[] = {0, 1, 0,      0,      0, 0, 0, 2,      5, 20, 10,     10,
+                               1, 2, 0x0800, 0x0801, 0, 2, 1, 0x0802, 0, 1,  0x0803, 0};
   EXPECT_THAT(Words(tables.GetFENKToUnicodeTable(), std::size(expected)),
               ElementsAreArray(expected));
 }
@@ -146,12 +142,12 @@ TEST_F(ConversionOverrideTablesTest, CodePageSectionsGoToTheirSlot) {
   }
   // FENK to code page: header strings and replacements are bytes (a unit
   // of 0x0100 or more as two, high first), keys 16-bit.
-  const uint8_t expected[] = {0, 0, 1, 0, 0, 0,           // header, direction, reserved
-                              0, 0, 0, 0, 0, 0,           // two empty byte strings
-                              0, 0,                       // no range
-                              1, 0,                       // one entry
-                              1, 0, 0x23, 0x01, 0, 0,     // key 0x0123
-                              1, 0,                       // one replacement
+  const uint8_t expected[] = {0, 0, 1,    0,    0,    0,   // header, direction, reserved
+                              0, 0, 0,    0,    0,    0,   // two empty byte strings
+                              0, 0,                        // no range
+                              1, 0,                        // one entry
+                              1, 0, 0x23, 0x01, 0,    0,   // key 0x0123
+                              1, 0,                        // one replacement
                               3, 0, 0x41, 0x01, 0x23, 0};  // bytes 41 01 23
   const uint8_t* block = tables.GetFENKToCodePageTables()[6].Get();
   EXPECT_THAT(std::vector<uint8_t>(block, block + sizeof expected), ElementsAreArray(expected));
@@ -161,13 +157,13 @@ TEST_F(ConversionOverrideTablesTest, CodePageSectionsGoToTheirSlot) {
 TEST_F(ConversionOverrideTablesTest, CodePageToFENKKeysAreBytes) {
   const fenk::CCodePageConversionOverrideTables tables(
       File({L("Header 0"), L("Section 949 to FENK"), {0x0123, 0x0185, 0x0801}, L("End")}));
-  const uint8_t expected[] = {0, 0, 2, 0, 0, 0,               // header, direction, reserved
-                              0, 0, 0, 0, 0, 0, 0, 0,         // two empty 16-bit strings
-                              0, 0,                           // no range
-                              1, 0,                           // one entry
-                              2, 0, 0x01, 0x23, 0,            // key: bytes 01 23
-                              1, 0,                           // one replacement
-                              1, 0, 0x01, 0x08, 0, 0};        // 16-bit 0x0801
+  const uint8_t expected[] = {0, 0, 2,    0,    0, 0,        // header, direction, reserved
+                              0, 0, 0,    0,    0, 0, 0, 0,  // two empty 16-bit strings
+                              0, 0,                          // no range
+                              1, 0,                          // one entry
+                              2, 0, 0x01, 0x23, 0,           // key: bytes 01 23
+                              1, 0,                          // one replacement
+                              1, 0, 0x01, 0x08, 0, 0};       // 16-bit 0x0801
   const uint8_t* block = tables.GetCodePageToFENKTables()[4].Get();
   EXPECT_THAT(std::vector<uint8_t>(block, block + sizeof expected), ElementsAreArray(expected));
 }
@@ -214,9 +210,9 @@ TEST_F(ConversionOverrideTablesTest, RefusesAFileThatEndsInsideASection) {
                     HasSubstr("A section has no end keyword in the unicode extra conversion "
                               "file")));
   }
-  EXPECT_THROW(fenk::CCodePageConversionOverrideTables(
-                   File({L("Header 0"), L("Section FENK to 1252")})),
-               fenk::CCodePageConversionOverrideFormatException);
+  EXPECT_THROW(
+      fenk::CCodePageConversionOverrideTables(File({L("Header 0"), L("Section FENK to 1252")})),
+      fenk::CCodePageConversionOverrideFormatException);
 }
 
 TEST_F(ConversionOverrideTablesTest, PassesTheParsersErrorsOn) {

@@ -183,8 +183,8 @@ TEST_F(ConfigurationFileParserTest, RefusesUnknownParagraphsWhenAsked) {
 TEST(ConfigurationFileParser, NamesAnUnknownParagraphByItsText) {
   fenksystem::CConversionFENKSystem conversion;
   EXPECT_THAT([&] { ParseText(L("Abc a") + kEnd, {L("NAME")}, false); },
-              testing::ThrowsMessage<fenk::CFENKConfigurationFileInvalidFormat>(testing::HasSubstr(
-                  "Keyword missing in paragraph 1 which has the text: Abc a")));
+              testing::ThrowsMessage<fenk::CFENKConfigurationFileInvalidFormat>(
+                  testing::HasSubstr("Keyword missing in paragraph 1 which has the text: Abc a")));
 }
 
 TEST_F(ConfigurationFileParserTest, AnUnclosedCommentIsAFormatError) {

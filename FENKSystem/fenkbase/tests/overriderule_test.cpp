@@ -57,18 +57,27 @@ TEST(OverrideRule, ReadsCodesByNumberAndAsThemselves) {
     std::vector<CFENKString> second;
   } const cases[] = {
       {"hexadecimal 41", {kOpen, kDigit4, kDigit1, kHex, kClose, kSides, kA}, {u"\x0041"}, {{kA}}},
-      {"the acceptance rule", {0x0874, 0x0837, 0x0834, 0x0807, 0x0875, 0x0185, 0x0800},
-       {u"\x0041"}, {{kA}}},
+      {"the acceptance rule",
+       {0x0874, 0x0837, 0x0834, 0x0807, 0x0875, 0x0185, 0x0800},
+       {u"\x0041"},
+       {{kA}}},
       {"decimal 65", {kOpen, 0x0839, 0x0838, kClose, kSides, kA}, {u"\x0041"}, {{kA}}},
-      {"letter digits in hexadecimal", {kOpen, kA, 0x081F, kHex, kClose, kSides, kB},
-       {u"\x00AF"}, {{kB}}},
+      {"letter digits in hexadecimal",
+       {kOpen, kA, 0x081F, kHex, kClose, kSides, kB},
+       {u"\x00AF"},
+       {{kB}}},
       {"spaces inside the brackets",
-       {kOpen, kSpace, kDigit1, kDigit0, kHex, kSpace, kClose, kSides, kA}, {u"\x0010"}, {{kA}}},
-      {"sequences and alternatives", {kA, kB, kSpace, kSides, kB, kOr, kC, kA, kOr, kSpace, kA},
-       {{kA, kB}}, {{kB}, {kC, kA}, {kA}}},
+       {kOpen, kSpace, kDigit1, kDigit0, kHex, kSpace, kClose, kSides, kA},
+       {u"\x0010"},
+       {{kA}}},
+      {"sequences and alternatives",
+       {kA, kB, kSpace, kSides, kB, kOr, kC, kA, kOr, kSpace, kA},
+       {{kA, kB}},
+       {{kB}, {kC, kA}, {kA}}},
       {"comments between tokens",
        {kA, kCommentOpen, kC, kCommentClose, kB, kSides, kCommentOpen, kCommentClose, kC},
-       {{kA, kB}}, {{kC}}},
+       {{kA, kB}},
+       {{kC}}},
       {"the end code ends the value", {kA, kSides, kB, 0xFB6A, kC}, {{kA}}, {{kB}}},
       {"code 0 ends the value", {kA, kSides, kB, 0, kC}, {{kA}}, {{kB}}},
       {"what follows the second side", {kA, kSides, kB, kSides, kC}, {{kA}}, {{kB}}},
@@ -83,9 +92,8 @@ TEST(OverrideRule, ReadsCodesByNumberAndAsThemselves) {
 }
 
 TEST(OverrideRule, KeepsConditionsWithTheirAlternative) {
-  const std::u16string value = {kA,       kSides,    kB,        kOr,   kCondOpen,  kA,
-                                kCondValue, kB,      kC,        kCondNext, kSpace, kC,
-                                kCondClose, kSpace,  kC};
+  const std::u16string value = {kA, kSides,    kB,     kOr, kCondOpen,  kA,     kCondValue, kB,
+                                kC, kCondNext, kSpace, kC,  kCondClose, kSpace, kC};
   const std::optional<SRule> rule = Parse(value);
   ASSERT_TRUE(rule.has_value());
   EXPECT_EQ(rule->second, (std::vector<CFENKString>{{kB}, {kC}}));
@@ -107,7 +115,8 @@ TEST(OverrideRule, RefusesInvalidRules) {
       {"an empty number", {kOpen, kClose, kSides, kA}},
       {"a letter in a decimal number", {kOpen, kDigit1, kA, kClose, kSides, kB}},
       {"a space between digits", {kOpen, kDigit1, kSpace, kDigit1, kClose, kSides, kB}},
-      {"a number past 16 bits", {kOpen, 0x083A, kDigit0, kDigit0, kDigit0, kDigit0, kClose, kSides, kA}},
+      {"a number past 16 bits",
+       {kOpen, 0x083A, kDigit0, kDigit0, kDigit0, kDigit0, kClose, kSides, kA}},
       {"an unclosed condition list", {kCondOpen, kA, kSides, kB}},
       {"a condition list without a code", {kCondOpen, kA, kCondClose, kSides, kB}},
       {"a comment that does not close", {kA, kCommentOpen, kSides, kB}},

@@ -81,8 +81,10 @@ TEST_F(ConversionOverride, TheOverrideTableComesBeforeTheBinaryTable) {
 TEST_F(ConversionOverride, ACodePageOverrideFillsTheSlotsOfItsSections) {
   fenkunit::CFENKUnit& unit = standard.Unit();
   unit.WriteFile(u"CONVERSION\\CPOVER.TXT",
-                 fenkunit::KeywordFile({LatinCodes("Header 0"), LatinCodes("Section 1252 to FENK"),
-                                        {0x0041, 0x0185, 0x0800}, LatinCodes("End")}));
+                 fenkunit::KeywordFile({LatinCodes("Header 0"),
+                                        LatinCodes("Section 1252 to FENK"),
+                                        {0x0041, 0x0185, 0x0800},
+                                        LatinCodes("End")}));
   fenkunit::SSession session(standard.System().GetSession()->GetID());
   session.tableKeys = {
       {u"CODEPAGE_CONVERSION", fenk::kDefaultCodePageConversionTableSupplierName, u"cpover.txt"}};
