@@ -111,7 +111,9 @@ class TConversionAlgorithm {
     const uint32_t n = target->GetLength();
     uint32_t i =
         target->FindCharacterBoundary(static_cast<uint32_t>(before - contextStart), false);
-    Output rebuilt = output.substr(0, contextStart + i);
+    // The text from i on is rebuilt in place; what comes before stays.
+    const Output tail = output.substr(contextStart + i);
+    output.resize(contextStart + i);
     while (i < n) {
       uint32_t next = i;
       uint32_t count = 0;
@@ -121,13 +123,12 @@ class TConversionAlgorithm {
       if (next <= i) next = i + 1;
       next = std::min(next, n);
       if (units != nullptr) {
-        rebuilt.append(units, count);
+        output.append(units, count);
       } else {
-        rebuilt.append(output, contextStart + i, next - i);
+        output.append(tail, i - (n - tail.size()), next - i);
       }
       i = next;
     }
-    output = std::move(rebuilt);
   }
 
   sgutil::CSession* m_session;
@@ -145,6 +146,25 @@ class CFENKToUnicodeConversionAlgorithm final
 class CUnicodeToFENKConversionAlgorithm final
     : public TConversionAlgorithm<std::u16string, CFENKStringDataSource, CFENKString,
                                   IUnicodeToFENKDataTransform, IFENKDataTransform> {
+ public:
+  using TConversionAlgorithm::TConversionAlgorithm;
+  void ConvertCharacter(int32_t mode, Source& source, uint32_t position, uint32_t& consumed,
+                        CFENKString& output) override;
+};
+
+class CFENKToCodePageConversionAlgorithm final
+    : public TConversionAlgorithm<CFENKString, CCodePageStringDataSource, std::string,
+                                  IFENKToCodePageDataTransform, ICodePageDataTransform> {
+ public:
+  using TConversionAlgorithm::TConversionAlgorithm;
+  // In the code page of the language at the position.
+  void ConvertCharacter(int32_t mode, Source& source, uint32_t position, uint32_t& consumed,
+                        std::string& output) override;
+};
+
+class CCodePageToFENKConversionAlgorithm final
+    : public TConversionAlgorithm<std::string, CFENKStringDataSource, CFENKString,
+                                  ICodePageToFENKDataTransform, IFENKDataTransform> {
  public:
   using TConversionAlgorithm::TConversionAlgorithm;
   void ConvertCharacter(int32_t mode, Source& source, uint32_t position, uint32_t& consumed,

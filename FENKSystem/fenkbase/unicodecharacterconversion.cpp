@@ -75,9 +75,17 @@ char16_t FirstCodeOfScript(int script) {
 
 // --- Table sets ---------------------------------------------------------------------
 
+uint64_t NextTablesId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 // The tables of one direction as loaded together. The binary table points
 // into its block, which the keeper holds.
 struct STables {
+  // Tells these tables from any loaded before or after, for the caches of
+  // choices made over them.
+  uint64_t id = NextTablesId();
   std::shared_ptr<const void> keeper;
   std::unique_ptr<CDoubleArrayConversionTable> binary;
   // FENK to Unicode: the extra table, null when there is none.
@@ -218,7 +226,7 @@ const CExtraConversionTable* UnicodeToFENKExtra(const STables& tables, uint16_t 
 
 // The value to use for a key with several: the first selection entry
 // present, in order of preference; value 0 when none is.
-uint32_t ChooseValue(const CDoubleArrayConversionTable& table, uint32_t node, int32_t language,
+uint32_t SearchValue(const CDoubleArrayConversionTable& table, uint32_t node, int32_t language,
                      int32_t mode) {
   constexpr uint16_t kAnyLanguage = CDoubleArrayConversionTable::kAnyLanguage;
   constexpr uint8_t kAnyScript = CDoubleArrayConversionTable::kAnyScript;
@@ -242,20 +250,43 @@ uint32_t ChooseValue(const CDoubleArrayConversionTable& table, uint32_t node, in
   return 0;
 }
 
+// The value for a key, remembered per thread: text repeats its characters,
+// and a choice costs the key's value count and up to five selection
+// searches. Entries name the
+// tables they were made over, so a reload never answers from old ones.
+uint32_t ChooseValue(const STables& tables, uint32_t node, int32_t language, int32_t mode) {
+  struct SChoice {
+    uint64_t tables = 0;
+    uint32_t node = 0;
+    int32_t language = 0;
+    int32_t mode = 0;
+    uint32_t value = 0;
+  };
+  thread_local SChoice choices[256];
+  SChoice& choice = choices[(node * 31u + static_cast<uint32_t>(language)) & 255u];
+  if (choice.tables != tables.id || choice.node != node || choice.language != language ||
+      choice.mode != mode) {
+    const uint32_t value = tables.binary->GetValueCount(node) > 1
+                               ? SearchValue(*tables.binary, node, language, mode)
+                               : 0;
+    choice = {tables.id, node, language, mode, value};
+  }
+  return choice.value;
+}
+
 // Appends the chosen value of the longest key at the position; end is the
 // position after the match, or the position itself when nothing matched or
 // the value is empty.
 template <class String>
-bool BinaryLookup(const CDoubleArrayConversionTable& table, TICharacterDataSource<String>& source,
-                  uint32_t position, int32_t language, int32_t mode, std::u16string& result,
-                  uint32_t& end) {
+bool BinaryLookup(const STables& tables, TICharacterDataSource<String>& source, uint32_t position,
+                  int32_t language, int32_t mode, std::u16string& result, uint32_t& end) {
+  const CDoubleArrayConversionTable& table = *tables.binary;
   end = position;
   const CData<String> key(source, position);
   uint32_t node = 0;
   const uint32_t bytes = table.Match(key, node);
   if (bytes < 2) return false;
-  const uint32_t value =
-      table.GetValueCount(node) > 1 ? ChooseValue(table, node, language, mode) : 0;
+  const uint32_t value = ChooseValue(tables, node, language, mode);
   if (table.AppendValue(node, value, result) == 0) return false;
   end = position + bytes / 2;
   return true;
@@ -287,7 +318,7 @@ void AppendUpToZero(Output& output, std::u16string_view units) {
 // A character of Arabic script that the table does not know whole: the
 // first offset from which the table matches up to a boundary gives the
 // base, and the diacritic codes before it their Unicode marks.
-bool ArabicFallback(const CDoubleArrayConversionTable& table,
+bool ArabicFallback(const STables& table,
                     TICharacterDataSource<CFENKString>& source, uint32_t position,
                     uint32_t length, uint32_t characterLength, int32_t language, int32_t mode,
                     std::u16string& result, uint32_t& consumed) {
@@ -411,16 +442,23 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   }
   const int32_t lookupLanguage = LookupLanguage(language);
   if (!found) {
+    // The common case appends straight to the output, and takes it back
+    // when the match is not used.
+    const std::size_t before = output.size();
     uint32_t end = 0;
-    if (BinaryLookup(*tables->binary, source, position, lookupLanguage, mode, result, end) &&
+    if (BinaryLookup(*tables, source, position, lookupLanguage, mode, output, end) &&
         EndsAtBoundary(source, end, length)) {
       consumed = end - position;
-      found = true;
-    } else {
-      result.clear();
+      const std::size_t zero = output.find(char16_t(0), before);
+      if (zero != std::u16string::npos) output.resize(zero);
+      if (NeedsRightToLeftMark(source, position, consumed, length)) {
+        output.push_back(kRightToLeftMark);
+      }
+      return;
     }
+    output.resize(before);
   }
-  if (!found && !ArabicFallback(*tables->binary, source, position, length, characterLength,
+  if (!found && !ArabicFallback(*tables, source, position, length, characterLength,
                                 lookupLanguage, mode, result, consumed)) {
     consumed = 0;
     return;
@@ -458,7 +496,7 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   }
   std::u16string result;
   uint32_t end = 0;
-  if (BinaryLookup(*tables->binary, source, position, LookupLanguage(language), mode, result,
+  if (BinaryLookup(*tables, source, position, LookupLanguage(language), mode, result,
                    end) &&
       EndsAtBoundary(source, end, length)) {
     consumed = end - position;

@@ -172,6 +172,7 @@ std::u16string_view GetDiacriticMarks(char16_t code) {
 }
 
 bool IsInFirstRightToLeftMarkSet(char16_t code) {
+  if (code < kFirstMarkSet[0] || code > kFirstMarkSet[std::size(kFirstMarkSet) - 1]) return false;
   return std::binary_search(std::begin(kFirstMarkSet), std::end(kFirstMarkSet), code);
 }
 
