@@ -14,8 +14,8 @@ namespace {
 // under test.
 int SlotOf(uint32_t codePage) {
   static const std::map<uint32_t, int> kSlots = {
-      {874, 0},  {932, 1},  {936, 2},   {950, 3},   {949, 4},   {1361, 5},  {1258, 7},
-      {1250, 8}, {1251, 9}, {1253, 10}, {1254, 11}, {1255, 12}, {1256, 13}, {1257, 14}};
+      {874, 0},  {932, 1},  {936, 2},  {950, 3},  {949, 4},  {1361, 5}, {1258, 7}, {1250, 8},
+      {1251, 9}, {1253, 10}, {1254, 11}, {1255, 12}, {1256, 13}, {1257, 14}};
   if (codePage >= 28591 && codePage <= 28599) return static_cast<int>(codePage - 28591 + 15);
   const auto found = kSlots.find(codePage);
   return found == kSlots.end() ? 6 : found->second;
@@ -57,9 +57,7 @@ const char16_t* CUnitTables::Keep(const std::u16string& units) {
   return m_units.emplace_back(units).c_str();
 }
 
-const char* CUnitTables::Keep(const std::string& bytes) {
-  return m_bytes.emplace_back(bytes).c_str();
-}
+const char* CUnitTables::Keep(const std::string& bytes) { return m_bytes.emplace_back(bytes).c_str(); }
 
 CUnitTables::SSlot& CUnitTables::Slot(uint32_t codePage) {
   std::unique_ptr<SSlot>& slot = m_slots[SlotOf(codePage)];
@@ -123,8 +121,8 @@ void CUnitTables::SetUnicodeSubstituteHeader(uint16_t flags, uint16_t value) {
   m_unicodeHeader = {0, flags, value, 0};
 }
 
-void CUnitTables::AddUnicodeSubstitute(const std::u16string& text, const std::u16string& substitute,
-                                       uint16_t value) {
+void CUnitTables::AddUnicodeSubstitute(const std::u16string& text,
+                                       const std::u16string& substitute, uint16_t value) {
   m_unicodeSubstitutes.insert(m_unicodeSubstitutes.end() - 1,
                               {Keep(text), Keep(substitute), value});
 }
