@@ -24,8 +24,8 @@
 #include <string>
 
 #include "fenkbase/characterdatasource.h"
-#include "fenkbase/datatransform.h"
 #include "fenkbase/codepagestringdatasource.h"
+#include "fenkbase/datatransform.h"
 #include "fenkbase/fenkstring.h"
 #include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/unicodestringdatasource.h"
@@ -69,8 +69,8 @@ class TConversionAlgorithm {
 
   // Appends the conversion of the character at the position; consumed is
   // the number of source units taken, 0 when it has no conversion.
-  virtual void ConvertCharacter(int32_t mode, Source& source, uint32_t position,
-                                uint32_t& consumed, Output& output) = 0;
+  virtual void ConvertCharacter(int32_t mode, Source& source, uint32_t position, uint32_t& consumed,
+                                Output& output) = 0;
 
   // A new data source over a copy of the text, of the output's kind, in the
   // algorithm's session, with the language the source reports for
@@ -109,8 +109,7 @@ class TConversionAlgorithm {
     const sgutil::TMngPointer<Target> target =
         CreateTargetDataSource(source, output.substr(contextStart));
     const uint32_t n = target->GetLength();
-    uint32_t i =
-        target->FindCharacterBoundary(static_cast<uint32_t>(before - contextStart), false);
+    uint32_t i = target->FindCharacterBoundary(static_cast<uint32_t>(before - contextStart), false);
     // The text from i on is rebuilt in place; what comes before stays.
     const Output tail = output.substr(contextStart + i);
     output.resize(contextStart + i);

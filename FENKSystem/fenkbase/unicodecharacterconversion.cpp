@@ -12,6 +12,7 @@
 #include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/internal/arabicdata.h"
+#include "fenkbase/internal/services.h"
 #include "fenkbase/namedconstants.h"
 #include "fenkbase/resourcetables.h"
 #include "fenkbase/unicodestringcharacterdatasource.h"
@@ -54,7 +55,8 @@ constexpr SPrivateRange kPrivateRanges[] = {
 
 bool IsPrivateAreaConversionOn() {
   static const bool on = [] {
-    constexpr char16_t kKey[] = u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\RTF Conversion";
+    constexpr char16_t kKey[] =
+        u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\RTF Conversion";
     constexpr char16_t kValue[] = u"Unicode Private Area Conversion";
     uint32_t setting = 0;
     // The user's value, when present, replaces the machine's.
@@ -70,7 +72,10 @@ bool IsPrivateAreaConversionOn() {
 }
 
 char16_t FirstCodeOfScript(int script) {
-  return Provider::GetScriptsInfo()->GetScriptCodeRange(script)->GetFirstCode();
+  const sgutil::TMngPointer<IScriptCodeRange> range =
+      internal::Scripts().GetScriptCodeRange(script);
+  if (range == nullptr) SG_THROW(CInvalidScriptException, u"The script has no code range.");
+  return range->GetFirstCode();
 }
 
 // --- Table sets ---------------------------------------------------------------------
@@ -159,9 +164,9 @@ std::unique_ptr<STables> LoadFENKToUnicodeTables() {
   if (const void* block = GetExtraBlock(kFENKToUnicodeExtraConversionTableName)) {
     tables->extra = std::make_unique<CExtraConversionTable>(block, kUnsizedBlock);
   }
-  tables->binary = LoadBinaryTable(kFENKToUnicodeBinaryConversionTableName,
-                                   CDoubleArrayConversionTable::EDirection::kFromFENK,
-                                   tables->keeper);
+  tables->binary =
+      LoadBinaryTable(kFENKToUnicodeBinaryConversionTableName,
+                      CDoubleArrayConversionTable::EDirection::kFromFENK, tables->keeper);
   return tables;
 }
 
@@ -174,9 +179,9 @@ std::unique_ptr<STables> LoadUnicodeToFENKTables() {
     const auto* bytes = static_cast<const uint8_t*>(block);
     tables->extraBlock.assign(bytes, bytes + size);
   }
-  tables->binary = LoadBinaryTable(kUnicodeToFENKBinaryConversionTableName,
-                                   CDoubleArrayConversionTable::EDirection::kToFENK,
-                                   tables->keeper);
+  tables->binary =
+      LoadBinaryTable(kUnicodeToFENKBinaryConversionTableName,
+                      CDoubleArrayConversionTable::EDirection::kToFENK, tables->keeper);
   return tables;
 }
 
@@ -203,7 +208,7 @@ std::shared_ptr<const STables> UnicodeToFENKTables() {
 }
 
 int ScriptOfLanguage(uint16_t language) {
-  return Provider::GetLanguagesInfo()->GetLanguage(language)->GetScript();
+  return internal::ScriptOfLanguage(internal::Languages(), language);
 }
 
 // The Unicode-to-FENK extra table for the language (0xFFFF: language 0),
@@ -214,7 +219,7 @@ const CExtraConversionTable* UnicodeToFENKExtra(const STables& tables, uint16_t 
   const std::lock_guard<std::mutex> lock(tables.languageMutex);
   auto& table = tables.extraByScript[script];
   if (table == nullptr) {
-    IScriptsInfo* scripts = Provider::GetScriptsInfo();
+    IScriptsInfo* scripts = &internal::Scripts();
     table = std::make_shared<const CExtraConversionTable>(
         tables.extraBlock.data(), tables.extraBlock.size(), script,
         [scripts](char16_t code) { return scripts->GetScriptOfCode(code); });
@@ -240,8 +245,10 @@ uint32_t SearchValue(const CDoubleArrayConversionTable& table, uint32_t node, in
     uint16_t language;
     uint8_t script;
     uint8_t mode;
-  } tries[] = {{lang, kAnyScript, modeByte},       {kAnyLanguage, script, modeByte},
-               {lang, kAnyScript, kAnyMode},       {kAnyLanguage, script, kAnyMode},
+  } tries[] = {{lang, kAnyScript, modeByte},
+               {kAnyLanguage, script, modeByte},
+               {lang, kAnyScript, kAnyMode},
+               {kAnyLanguage, script, kAnyMode},
                {kAnyLanguage, kAnyScript, modeByte}};
   for (const auto& key : tries) {
     uint32_t value = 0;
@@ -318,11 +325,10 @@ void AppendUpToZero(Output& output, std::u16string_view units) {
 // A character of Arabic script that the table does not know whole: the
 // first offset from which the table matches up to a boundary gives the
 // base, and the diacritic codes before it their Unicode marks.
-bool ArabicFallback(const STables& table,
-                    TICharacterDataSource<CFENKString>& source, uint32_t position,
-                    uint32_t length, uint32_t characterLength, int32_t language, int32_t mode,
-                    std::u16string& result, uint32_t& consumed) {
-  IScriptsInfo* scripts = Provider::GetScriptsInfo();
+bool ArabicFallback(const STables& table, TICharacterDataSource<CFENKString>& source,
+                    uint32_t position, uint32_t length, uint32_t characterLength, int32_t language,
+                    int32_t mode, std::u16string& result, uint32_t& consumed) {
+  IScriptsInfo* scripts = &internal::Scripts();
   if (!IsArabicCode(scripts, source.GetAt(position + characterLength - 1))) return false;
   std::u16string marks;
   for (uint32_t g = 0; g < characterLength; ++g) {
@@ -355,7 +361,7 @@ bool NeedsRightToLeftMark(TICharacterDataSource<CFENKString>& source, uint32_t p
   if (end >= length) return false;
   const char16_t last = source.GetAt(end - 1);
   if (!internal::IsInFirstRightToLeftMarkSet(last)) return false;
-  if (!IsArabicCode(Provider::GetScriptsInfo(), last)) return false;
+  if (!IsArabicCode(&internal::Scripts(), last)) return false;
   const uint32_t next = source.FindCharacterBoundary(end, true);
   if (next >= length) return false;
   return internal::IsInSecondRightToLeftMarkSet(LastCodeOfCharacter(source, next, length));
@@ -458,8 +464,8 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
     }
     output.resize(before);
   }
-  if (!found && !ArabicFallback(*tables, source, position, length, characterLength,
-                                lookupLanguage, mode, result, consumed)) {
+  if (!found && !ArabicFallback(*tables, source, position, length, characterLength, lookupLanguage,
+                                mode, result, consumed)) {
     consumed = 0;
     return;
   }
@@ -469,9 +475,9 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   }
 }
 
-void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source,
-                                   uint32_t position, uint32_t length, uint16_t language,
-                                   int32_t mode, CFENKString& output, uint32_t& consumed) {
+void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source, uint32_t position,
+                                   uint32_t length, uint16_t language, int32_t mode,
+                                   CFENKString& output, uint32_t& consumed) {
   consumed = 0;
   if (position >= length) return;
   const std::shared_ptr<const STables> tables = UnicodeToFENKTables();
@@ -496,8 +502,7 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   }
   std::u16string result;
   uint32_t end = 0;
-  if (BinaryLookup(*tables, source, position, LookupLanguage(language), mode, result,
-                   end) &&
+  if (BinaryLookup(*tables, source, position, LookupLanguage(language), mode, result, end) &&
       EndsAtBoundary(source, end, length)) {
     consumed = end - position;
     AppendUpToZero(output, result);
@@ -532,7 +537,7 @@ void ConvertUnicodeBufferToFENK(const char16_t* units, uint32_t count, uint16_t 
 }
 
 bool GetPrivateAreaUnicode(char16_t code, char16_t& unit) {
-  const int script = Provider::GetScriptsInfo()->GetScriptOfCode(code);
+  const int script = internal::Scripts().GetScriptOfCode(code);
   for (const SPrivateRange& range : kPrivateRanges) {
     if (range.script != script) continue;
     const int offset = code - FirstCodeOfScript(script);

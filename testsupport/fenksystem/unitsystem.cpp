@@ -1,5 +1,7 @@
 #include "fenksystem/unitsystem.h"
 
+#include <stdexcept>
+
 #include "fenkbase/fenkfontdatabase.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/standardfenkencodingconversion.h"
@@ -12,11 +14,9 @@
 #include "fenkboimp/languagesinfo.h"
 #include "fenkboimp/scriptsinfo.h"
 #include "fenkunit/unitdataaccess.h"
-#include "sgutil/exception.h"
 #include "sgres/sgres.h"
+#include "sgutil/exception.h"
 #include "sgutil/sessionmanager.h"
-
-#include <stdexcept>
 
 namespace fenksystem {
 

@@ -16,9 +16,9 @@
 //
 // The constructor registers the object with CFENKSystemObjectsProvider and
 // makes its session the default one; the destructor puts the earlier
-// default session back and a stopped system in its place, whose every service throws
-// CFENKSystemNotInitializedException, as before a start (the provider
-// cannot be emptied). One object at a time; services are built by one
+// default session back and a stopped system in its place, whose every
+// service throws CFENKSystemNotInitializedException, as before a start (the
+// provider cannot be emptied). One object at a time; services are built by one
 // thread at a time.
 
 #include <cstdint>
