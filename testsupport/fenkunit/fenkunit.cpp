@@ -7,6 +7,7 @@
 
 #include "fenkunit/biblefiles.h"
 #include "fenkunit/fontdatabasewriter.h"
+#include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/filesystem.h"
 #include "platform/registry.h"
@@ -166,6 +167,9 @@ void CFENKUnit::WriteStandardSystemFiles() const {
   for (const char16_t* symbol : {u"ENG", u"DEU"}) {
     WriteLanguageFile(symbol, u"CHAR_DEF.INE", CharDefFile(LatinCharDefinition()));
   }
+  WriteSystemFile(u"FENKPARSEKEYS", ParseTableFile(StandardParseKeys()));
+  WriteSystemFile(u"FENKPARSEVALUES", ParseTableFile(StandardParseValues()));
+  WriteSystemFile(u"FENKPARSEOPTIONS", ParseOptionsFile(StandardParseOptions()));
   WriteFile(u"FONTINFO\\FENKFONT.DAT", FontDatabaseFile({}));
 }
 

@@ -91,7 +91,9 @@ class CFENKUnit {
                                    const std::string& bytes) const;
   // The standard system files of fenkunit/systemfiles.h: "SCRIPTS" (43
   // entries), "SCRIPT", "LANGUAGES.XML", the Latin "CHAR_DEF.INE" of
-  // ENG and DEU, and an empty font database "FONTINFO\FENKFONT.DAT".
+  // ENG and DEU, an empty font database "FONTINFO\FENKFONT.DAT", and the
+  // parse tables of fenkunit/keywordfiles.h, "FENKPARSEKEYS",
+  // "FENKPARSEVALUES" and "FENKPARSEOPTIONS".
   void WriteStandardSystemFiles() const;
   // The standard Bible files of fenkunit/biblefiles.h: "CONSTANTS\EBIBLE"
   // and the English book names (all three files), clues, verse punctuation

@@ -213,6 +213,12 @@ void CUnitTables::AddCodePageSubstitute(uint32_t codePage, const std::string& by
   m_codePageSubstitutes[SlotOf(codePage)] = slot.substitutes.data();
 }
 
+void CUnitTables::SetExtraTables(const fenk::ExtraConversionTables& fenkToCodePage,
+                                 const fenk::ExtraConversionTables& codePageToFENK) {
+  m_fromFENKExtra = fenkToCodePage;
+  m_toFENKExtra = codePageToFENK;
+}
+
 const void* CUnitTables::GetTable(const std::u16string& key, const std::u16string& name) const {
   const std::map<std::pair<std::u16string, std::u16string>, const void*> tables = {
       {{fenk::kCodePageConversionTableKey, fenk::kCodePageConversionHeaderTableName},

@@ -60,6 +60,10 @@ class CUnitTables {
                             uint16_t value);
   void AddCodePageSubstitute(uint32_t codePage, const std::string& bytes,
                              const std::string& substitute);
+  // The extra tables of each slot, as a conversion-override file gives
+  // them; none unless set.
+  void SetExtraTables(const fenk::ExtraConversionTables& fenkToCodePage,
+                      const fenk::ExtraConversionTables& codePageToFENK);
 
   // The table of that key and name, or null.
   const void* GetTable(const std::u16string& key, const std::u16string& name) const;
