@@ -6,7 +6,8 @@
 //
 // Any thread may call. A load publishes a complete new set of tables, so a
 // lookup that runs while another thread reloads answers from the old set or
-// the new one, never from a half-built one. The database is never written.
+// the new one, never from a half-built one; a load that a Reset overtook
+// publishes nothing. The database is never written.
 
 #include <cstdint>
 #include <memory>
