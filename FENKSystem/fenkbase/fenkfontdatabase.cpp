@@ -74,12 +74,16 @@ CFENKFontDatabase& CFENKFontDatabase::Instance() {
 
 CFENKFontDatabase& CFENKFontDatabase::GetInstance() {
   CFENKFontDatabase* database = &Instance();
+  uint64_t generation = 0;
   {
     const std::lock_guard<std::mutex> lock(database->m_mutex);
     if (database->m_loaded) return *database;
+    generation = database->m_generation;
   }
   // Read outside the lock: the data access may take its own locks. Two
-  // threads that load at once both read; the last to finish publishes.
+  // threads that load at once both read, and either may publish; a load
+  // that a Reset overtook publishes nothing, since it may have read the
+  // file of the session before.
   sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetDefaultSession();
   const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer =
       sgdas::GetRedirector(session)->CreateStreamBuffer(kFontInfoKey, kFileName, kOpenFlags);
@@ -87,10 +91,12 @@ CFENKFontDatabase& CFENKFontDatabase::GetInstance() {
   buffer->Seek(0, 0);
   const uint32_t read = buffer->ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   bytes.resize(read);
-  return LoadFromBytes(bytes);
+  database->Publish(ReadTables(bytes), &generation);
+  return *database;
 }
 
-CFENKFontDatabase& CFENKFontDatabase::LoadFromBytes(std::span<const uint8_t> bytes) {
+std::shared_ptr<const CFENKFontDatabase::STables> CFENKFontDatabase::ReadTables(
+    std::span<const uint8_t> bytes) {
   if (bytes.size() < kHeaderSize) {
     SG_THROW(sgutil::CFormatException, u"The font database is shorter than its 32-byte header: " +
                                            ToUnits(std::to_string(bytes.size())) + u" bytes.");
@@ -105,10 +111,20 @@ CFENKFontDatabase& CFENKFontDatabase::LoadFromBytes(std::span<const uint8_t> byt
     tables->faces[FaceKey(font.faceName, font.variant)] = id;
     tables->ids[id] = std::move(font);
   }
+  return tables;
+}
+
+void CFENKFontDatabase::Publish(std::shared_ptr<const STables> tables,
+                                const uint64_t* generation) {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  if (generation != nullptr && *generation != m_generation) return;
+  m_tables = std::move(tables);
+  m_loaded = true;
+}
+
+CFENKFontDatabase& CFENKFontDatabase::LoadFromBytes(std::span<const uint8_t> bytes) {
   CFENKFontDatabase& database = Instance();
-  const std::lock_guard<std::mutex> lock(database.m_mutex);
-  database.m_tables = std::move(tables);
-  database.m_loaded = true;
+  database.Publish(ReadTables(bytes), nullptr);
   return database;
 }
 
@@ -116,6 +132,7 @@ void CFENKFontDatabase::Reset() {
   CFENKFontDatabase& database = Instance();
   const std::lock_guard<std::mutex> lock(database.m_mutex);
   database.m_loaded = false;
+  ++database.m_generation;
 }
 
 std::shared_ptr<const CFENKFontDatabase::STables> CFENKFontDatabase::Tables() const {

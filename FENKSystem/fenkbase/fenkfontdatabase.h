@@ -6,7 +6,8 @@
 //
 // Any thread may call. A load publishes a complete new set of tables, so a
 // lookup that runs while another thread reloads answers from the old set or
-// the new one, never from a half-built one. The database is never written.
+// the new one, never from a half-built one; a load that a Reset overtook
+// publishes nothing. The database is never written.
 
 #include <cstdint>
 #include <memory>
@@ -54,10 +55,18 @@ class CFENKFontDatabase {
   // The one database, loaded or not.
   static CFENKFontDatabase& Instance();
   std::shared_ptr<const STables> Tables() const;
+  // The tables of the file's bytes; sgutil::CFormatException for fewer
+  // bytes than the header.
+  static std::shared_ptr<const STables> ReadTables(std::span<const uint8_t> bytes);
+  // Makes the tables the database's, unless a Reset came after the
+  // generation a load began in (null: publish in any case).
+  void Publish(std::shared_ptr<const STables> tables, const uint64_t* generation);
 
   mutable std::mutex m_mutex;
   std::shared_ptr<const STables> m_tables;
   bool m_loaded = false;
+  // Counts the Resets, so that a load can tell whether one overtook it.
+  uint64_t m_generation = 0;
 };
 
 }  // namespace fenk

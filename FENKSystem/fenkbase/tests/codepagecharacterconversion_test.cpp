@@ -1,5 +1,6 @@
 #include "fenkbase/codepagecharacterconversion.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 
 #include "fenkbase/codepagestringdatasource.h"
 #include "fenkbase/fenkstringdatasource.h"
+#include "sgutil/unicodecodepageconvert.h"
 #include "tablesystem.h"
 
 namespace fenk {
@@ -199,6 +201,31 @@ TEST_F(CodePageConversion, ConvertibilityLoadsWhatItNeeds) {
                                                    static_cast<uint32_t>(c.codes.size())),
               c.convertible);
   }
+}
+
+TEST_F(CodePageConversion, ALaterMultiCodeRecordReplacesTheEarlierOne) {
+  system.tables->AddCodePageMapping({1252, "P", {kDiacritic, kC}, 0, EDirection::kFromFENK});
+  system.tables->AddCodePageMapping({1252, "Q", {kDiacritic, kC}, 4, EDirection::kFromFENK});
+  // The bytes and the usage both come from the later record.
+  EXPECT_EQ(CharacterToCodePage(1252, {kDiacritic, kC}, 2), "Q");
+  EXPECT_EQ(CharacterToCodePage(1252, {kDiacritic, kC}, 0), "");
+  EXPECT_FALSE(IsFENKCharacterConvertibleToCodePage(1252, std::u16string{kDiacritic, kC}.data(), 2));
+}
+
+TEST_F(CodePageConversion, APlatformResultLongerThanTwentyBytesIsAnOverrun) {
+  // 1250 lets the platform convert; 21 letters need 21 bytes.
+  const std::u16string codes(21, kA);
+  using E = sgutil::CConverterInternalOverrunException;
+  EXPECT_THAT(
+      [&] { CharacterToCodePage(1250, codes); },
+      ::testing::Throws<E>(::testing::AllOf(
+          ::testing::Property(&E::what,
+                              ::testing::HasSubstr(
+                                  "Internal buffer overrun occurred in the converter.")),
+          ::testing::ResultOf([](const E& e) { return e.GetSourceFile(); },
+                              ::testing::Eq(u"..\\..\\..\\win32\\codepageconvert")),
+          ::testing::ResultOf([](const E& e) { return e.GetLine(); }, 729))));
+  EXPECT_EQ(CharacterToCodePage(1250, std::u16string(20, kA)), std::string(20, 'A'));
 }
 
 TEST(CodePageConversionExtraTables, AnswerBeforeTheMainTables) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +125,42 @@ TEST(FENKFontDatabase, LoadsTheDefaultSessionsFileAfterAReset) {
   system.Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT", "short");
   CFENKFontDatabase::Reset();
   EXPECT_THROW(CFENKFontDatabase::GetInstance(), sgutil::CFormatException);
+}
+
+TEST(FENKFontDatabase, ALoadThatAResetOvertakesDoesNotOutliveIt) {
+  CTableSystem system;
+  // Files of many fonts, made beforehand, so that a load lasts longer than
+  // writing the next file.
+  std::vector<std::string> files;
+  for (uint16_t id = 1; id <= 8; ++id) {
+    std::vector<SFontRecord> records(2000, {.id = 1000, .faceName = u"Other Face"});
+    records.back() = {.id = id, .faceName = u"Reset Face"};
+    files.push_back(FontDatabaseFile(records));
+  }
+  int stale = 0;
+  for (int round = 0; round < 10; ++round) {
+    // Another thread loads whenever a reset asks for it; after the last
+    // reset the file written before it must answer, not what a load begun
+    // earlier read.
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+      while (!done) {
+        try {
+          CFENKFontDatabase::GetInstance();
+        } catch (const sgutil::CException&) {
+          // The file was caught half written.
+        }
+      }
+    });
+    for (const std::string& file : files) {
+      system.Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT", file);
+      CFENKFontDatabase::Reset();
+    }
+    done = true;
+    loader.join();
+    if (CFENKFontDatabase::GetInstance().FindFontId(u"Reset Face", 0) != 8) ++stale;
+  }
+  EXPECT_EQ(stale, 0);
 }
 
 TEST(FontRegistry, NumbersFacesByDatabaseIdOrInTheOrderMet) {
