@@ -12,7 +12,41 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+void Word(std::string& out, uint16_t word) {
+  out.push_back(static_cast<char>(word & 0xFF));
+  out.push_back(static_cast<char>(word >> 8));
+}
+
+void CountedString(std::string& out, const std::u16string& text) {
+  Word(out, static_cast<uint16_t>(text.size()));
+  for (const char16_t unit : text) Word(out, unit);
+  Word(out, 0);
+}
+
 }  // namespace
+
+std::string ExtraConversionTableBlock(const std::vector<std::pair<char16_t, char16_t>>& ranges,
+                                      const std::vector<SExtraGroup>& groups,
+                                      uint16_t direction) {
+  std::string out;
+  Word(out, 0);
+  Word(out, direction);
+  Word(out, 0);
+  CountedString(out, u"");
+  CountedString(out, u"");
+  Word(out, static_cast<uint16_t>(ranges.size()));
+  for (const auto& [first, last] : ranges) {
+    Word(out, first);
+    Word(out, last);
+  }
+  Word(out, static_cast<uint16_t>(groups.size()));
+  for (const SExtraGroup& group : groups) {
+    CountedString(out, group.key);
+    Word(out, static_cast<uint16_t>(group.candidates.size()));
+    for (const std::u16string& candidate : group.candidates) CountedString(out, candidate);
+  }
+  return out;
+}
 
 SConversionTables StandardConversionTables() {
   SConversionTables tables;

@@ -10,7 +10,9 @@
 // initial form). Nothing maps Unicode Arabic to FENK, so Arabic Unicode
 // text takes the shaping path.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fenkunit {
@@ -33,5 +35,21 @@ SConversionTables StandardConversionTables();
 // "CONVERSION\U2M.TXT"), replacing earlier ones, and returns the table
 // key's value that names them for the run-time supplier.
 std::u16string WriteConversionTables(const CFENKUnit& unit, const SConversionTables& tables);
+
+// --- Extra conversion tables ---------------------------------------------------
+
+// One group of an extra table: a key and its candidates.
+struct SExtraGroup {
+  std::u16string key;
+  std::vector<std::u16string> candidates;
+};
+
+// The block of an extra conversion table of 16-bit keys and candidates
+// (docs/formats/extra-conversion-table.md): header number, direction,
+// reserved word, two empty header strings, the empty ranges (first, last)
+// and the groups. Nothing is checked.
+std::string ExtraConversionTableBlock(const std::vector<std::pair<char16_t, char16_t>>& ranges,
+                                      const std::vector<SExtraGroup>& groups,
+                                      uint16_t direction = 1);
 
 }  // namespace fenkunit

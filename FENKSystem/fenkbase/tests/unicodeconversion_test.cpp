@@ -109,6 +109,18 @@ TEST_F(UnicodeConversion, ArabicWithoutTableEntriesIsShaped) {
   }
 }
 
+TEST_F(UnicodeConversion, ArabicDiacriticsBeforeAKnownBaseBecomeMarksAfterIt) {
+  // Make 0xBB26-0xBB3E diacritics of the Arabic script.
+  std::vector<fenkunit::SScriptEntry> scripts = fenkunit::StandardScripts();
+  scripts[22].diacritics = {{0xA7, 0x0808, 0xBF}};
+  system.Standard().Unit().WriteSystemFile(u"SCRIPTS", fenkunit::ScriptsFile(scripts));
+  system.Standard().Reload();
+  std::u16string output;
+  const std::u16string codes = u"\xBB2D\xBB3A\xBA82";  // fatha, shadda, beh
+  ConvertFENKBufferToUnicode(codes.data(), 3, kArabic, 0, output);
+  EXPECT_EQ(output, u"\u0628\u064E\u0651");
+}
+
 TEST_F(UnicodeConversion, CharacterConversionsReportWhatTheyConsumed) {
   const std::u16string unicode = u"\u0644\u0627b";
   CUnicodeStringCharacterDataSource source(unicode.data(), 3, kArabic, true);
