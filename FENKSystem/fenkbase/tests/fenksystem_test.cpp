@@ -1,0 +1,303 @@
+// The FENK system's start, its sessions and their release, the session
+// holder and the direct accessors, over a unit written for the start with
+// registry sessions served by the built-in modules.
+
+#include "fenkbase/fenksystem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fenkbase/fenkconfiguration.h"
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/fenksystemsession.h"
+#include "fenkbase/ifenknormalize.h"
+#include "fenkboimp/ilanguagesinfo.h"
+#include "fenksystem/sessionunit.h"
+#include "platform/utf.h"
+#include "sgdas/sgdas.h"
+#include "sgres/sgres.h"
+#include "sgutil/sessionmanager.h"
+
+namespace {
+
+using fenksystem::CSessionFENKUnit;
+using fenksystem::kSecondTestSessionName;
+using fenksystem::kTestSessionName;
+using testing::HasSubstr;
+
+sgutil::CSession* Session(const std::u16string& name) {
+  return sgutil::CSessionManager::GetInstance().GetSession(name);
+}
+
+// The stored message of what the call throws as Exception; "" when it
+// throws nothing.
+template <class Exception, class Call>
+std::string MessageOf(Call&& call) {
+  try {
+    call();
+  } catch (const Exception& error) {
+    std::string message = platform::ToUtf8(error.sgutil::CException::GetMessage());
+    if (message.ends_with("\r\n")) message.resize(message.size() - 2);
+    return message;
+  } catch (const std::exception& other) {
+    return std::string("other exception: ") + other.what();
+  }
+  return "";
+}
+
+bool HasResourceServices(sgutil::CSession* session) {
+  try {
+    sgres::GetResourceManager(session);
+    return true;
+  } catch (const sgres::CSGRESSessionNotFoundException&) {
+    return false;
+  }
+}
+
+class FENKSystemTest : public testing::Test {
+ protected:
+  FENKSystemTest() {
+    // Other tests of the program register their own callbacks; a start
+    // registers the system's again.
+    fenk::InitializeFENKSystem();
+    m_previousDefault = sgutil::CSessionManager::GetInstance().HasDefaultSession()
+                            ? sgutil::CSessionManager::GetInstance().GetDefaultSession()
+                            : nullptr;
+  }
+  ~FENKSystemTest() override {
+    if (m_previousDefault != nullptr) {
+      sgutil::CSessionManager::GetInstance().SetDefaultSession(m_previousDefault);
+    }
+  }
+
+  CSessionFENKUnit unit;
+
+ private:
+  sgutil::CSession* m_previousDefault = nullptr;
+};
+
+TEST_F(FENKSystemTest, OpensVerifiesAndClosesARegisteredSession) {
+  fenk::CFENKSystemSession holder;
+  holder.Open(kTestSessionName);
+  ASSERT_TRUE(holder.IsOpen());
+  EXPECT_EQ(holder.GetSession()->GetID(), kTestSessionName);
+  EXPECT_EQ(fenk::GetDefaultSession(), Session(kTestSessionName));
+  EXPECT_TRUE(fenk::IsFENKSystemInitialized());
+  EXPECT_TRUE(fenk::IsSessionInitialized(holder.GetSession()));
+  EXPECT_TRUE(HasResourceServices(holder.GetSession()));
+  EXPECT_NO_THROW(holder.VerifyCoreFiles());
+  EXPECT_TRUE(holder.TryVerifyCoreFiles());
+  // The provider answers with the session's own services.
+  EXPECT_EQ(fenk::CFENKSystemObjectsProvider::GetScriptsInfo(), fenk::GetScriptsInfo());
+  EXPECT_EQ(fenk::GetLanguagesInfo(holder.GetSession()), fenk::GetLanguagesInfo());
+
+  EXPECT_TRUE(holder.Close());
+  EXPECT_FALSE(holder.IsOpen());
+  EXPECT_FALSE(fenk::IsSessionInitialized(Session(kTestSessionName)));
+  EXPECT_FALSE(HasResourceServices(Session(kTestSessionName)));
+  EXPECT_FALSE(holder.Close());
+}
+
+TEST_F(FENKSystemTest, HolderRefusesASecondOpenAndUnknownSessions) {
+  fenk::CFENKSystemSession holder;
+  holder.Open(kTestSessionName);
+  EXPECT_EQ(MessageOf<fenk::CFENKSystemSessionException>([&] { holder.Open(kTestSessionName); }),
+            "A session is currently already open. The current session must be closed.");
+  EXPECT_EQ(holder.GetSession()->GetID(), kTestSessionName);
+  holder.Close();
+
+  EXPECT_EQ(MessageOf<fenk::CFENKSystemSessionUnavailableException>(
+                [&] { holder.Open(u"NOT A REGISTERED SESSION"); }),
+            "The specified FENK session is not available.");
+  EXPECT_FALSE(holder.IsOpen());
+  EXPECT_EQ(MessageOf<fenk::CFENKSystemSessionUnavailableException>([&] { holder.GetSession(); }),
+            "A FENK session is not yet available.");
+  EXPECT_EQ(MessageOf<fenk::CFENKSystemSessionInvalidException>([&] { holder.VerifyCoreFiles(); }),
+            "A FENK session has not been initialized yet.");
+  EXPECT_FALSE(holder.IsLanguageAvailable(0));
+  EXPECT_TRUE(fenk::CFENKSystemSession::IsSessionConfigured(kTestSessionName));
+  EXPECT_FALSE(fenk::CFENKSystemSession::IsSessionConfigured(u"NOT A REGISTERED SESSION"));
+  EXPECT_FALSE(fenk::CFENKSystemSession::IsSessionConfigured(u""));
+}
+
+TEST_F(FENKSystemTest, VerifyingNamesTheFirstMissingCoreFile) {
+  const struct {
+    const char16_t* file;
+    const char* message;
+  } kCases[] = {
+      {u"SYSTEM_TEXT\\SCRIPTS", "The core FENK system files are not available from the FENK unit."},
+      {u"SYSTEM_TEXT\\LANGUAGES.XML",
+       "The FENK system file LANGUAGES.XML is missing or out-of-date."},
+      {u"SYSTEM_TEXT\\LANGUAGESENVIRONMENT.XML",
+       "The FENK system file LANGUAGESENVIRONMENT.XML is missing or out-of-date."},
+      {u"CONVERSION\\M2U.TXT",
+       "The FENK system FENK-Unicode conversion .DAT files are not available."},
+  };
+  for (const auto& testCase : kCases) {
+    SCOPED_TRACE(platform::ToUtf8(testCase.file));
+    CSessionFENKUnit caseUnit;
+    caseUnit.RemoveFile(testCase.file);
+    fenk::CFENKSystemSession holder;
+    holder.Open(kTestSessionName);
+    EXPECT_EQ(
+        MessageOf<fenk::CFENKSystemSessionInvalidException>([&] { holder.VerifyCoreFiles(); }),
+        testCase.message);
+    EXPECT_FALSE(holder.TryVerifyCoreFiles());
+  }
+}
+
+TEST_F(FENKSystemTest, UsesAreCountedAndTheLastReleaseShutsDown) {
+  sgutil::CSession* session = Session(kTestSessionName);
+  fenk::InitializeSession(session);
+  fenk::InitializeSession(session);
+  EXPECT_TRUE(fenk::ReleaseSession(session));
+  EXPECT_TRUE(fenk::IsSessionInitialized(session));
+  EXPECT_TRUE(HasResourceServices(session));
+  fenk::ReleaseSession(session);
+  EXPECT_FALSE(fenk::IsSessionInitialized(session));
+  EXPECT_FALSE(HasResourceServices(session));
+  EXPECT_EQ(MessageOf<fenk::CFENKSystemSessionReleaseFailedException>(
+                [&] { fenk::ReleaseSession(session); }),
+            "The FENK session release failed because the session was never initialized.");
+  // A session shut down can start again.
+  fenk::InitializeSession(session);
+  EXPECT_TRUE(HasResourceServices(session));
+  fenk::ReleaseSession(session);
+}
+
+TEST_F(FENKSystemTest, ShutDownForMaintenanceEndsEveryUse) {
+  sgutil::CSession* session = Session(kTestSessionName);
+  fenk::InitializeSession(session);
+  fenk::InitializeSession(session);
+  EXPECT_TRUE(fenk::ShutDownSession(session, true));
+  EXPECT_FALSE(fenk::IsSessionInitialized(session));
+  EXPECT_FALSE(HasResourceServices(session));
+  EXPECT_EQ(MessageOf<fenk::CFENKSystemSessionReleaseFailedException>(
+                [&] { fenk::ReleaseSession(session); }),
+            "The FENK session release failed because the session was never initialized.");
+  EXPECT_EQ(MessageOf<fenk::CFENKSystemSessionReleaseFailedException>(
+                [&] { fenk::ShutDownSession(session, true); }),
+            "The FENK session release failed because the session was not found.");
+}
+
+// A failed start stops what it started and leaves no entry behind, and the
+// holder puts the earlier default session back.
+TEST_F(FENKSystemTest, FailedStartsRollBack) {
+  const struct {
+    const char* name;
+    void (*change)(fenkunit::SSession&);
+    const char* message;
+  } kCases[] = {
+      {"no multimedia location",
+       [](fenkunit::SSession& key) { key.locations.pop_back(); },
+       "The FENK session initialization failed because the necessary plugin paths are not "
+       "available."},
+      {"no conversion tables", [](fenkunit::SSession& key) { key.tableKeys->clear(); },
+       "The FENK session initialization failed because the Resource Service does not have "
+       "conversion information."},
+      {"no system files", [](fenkunit::SSession& key) { key.dasKeys->erase(key.dasKeys->begin()); },
+       "The FENK session initialization failed because the DAS Service cannot locate the FENK "
+       "system files."},
+  };
+  for (const auto& testCase : kCases) {
+    SCOPED_TRACE(testCase.name);
+    fenk::CFENKSystemSession first;
+    first.Open(kTestSessionName);
+    fenkunit::SSession key = unit.SessionKey(kSecondTestSessionName);
+    testCase.change(key);
+    unit.WriteSession(key);
+    sgutil::CSession* second = Session(kSecondTestSessionName);
+
+    fenk::CFENKSystemSession holder;
+    EXPECT_EQ(MessageOf<fenk::CFENKSystemSessionInitializationFailedException>(
+                  [&] { holder.Open(kSecondTestSessionName); }),
+              testCase.message);
+    EXPECT_TRUE(holder.IsOpen());
+    EXPECT_FALSE(fenk::IsSessionInitialized(second));
+    EXPECT_FALSE(HasResourceServices(second));
+    EXPECT_THROW(sgdas::GetRedirector(second), sgdas::CSGDASSessionNotFoundException);
+    EXPECT_EQ(fenk::GetDefaultSession(), Session(kTestSessionName));
+    EXPECT_TRUE(fenk::IsFENKSystemInitialized());
+    EXPECT_THROW(holder.Close(), fenk::CFENKSystemSessionReleaseFailedException);
+    unit.WriteSession(unit.SessionKey(kSecondTestSessionName));
+  }
+}
+
+// An accessor that reaches a session before its start creates its
+// configuration; the start then still starts the services and keeps that
+// configuration.
+TEST_F(FENKSystemTest, AStartAfterAnAccessorStartsTheServices) {
+  sgutil::CSession* session = Session(kSecondTestSessionName);
+  fenk::CFENKConfiguration* early = fenk::GetConfiguration(session);
+  EXPECT_THROW(fenk::GetScriptsInfo(session), sgdas::CSGDASSessionNotFoundException);
+  EXPECT_TRUE(fenk::IsSessionInitialized(session));
+  EXPECT_FALSE(HasResourceServices(session));
+
+  fenk::InitializeSession(session);
+  EXPECT_TRUE(HasResourceServices(session));
+  EXPECT_EQ(fenk::GetConfiguration(session), early);
+  EXPECT_NE(fenk::GetScriptsInfo(session), nullptr);
+  EXPECT_TRUE(fenk::ReleaseSession(session));
+  EXPECT_FALSE(fenk::IsSessionInitialized(session));
+  EXPECT_FALSE(HasResourceServices(session));
+}
+
+TEST_F(FENKSystemTest, TwoSessionsOpenAndReleaseInAnyOrder) {
+  sgutil::CSession* first = Session(kTestSessionName);
+  sgutil::CSession* second = Session(kSecondTestSessionName);
+  for (const bool firstGoesFirst : {true, false}) {
+    SCOPED_TRACE(firstGoesFirst ? "first released first" : "second released first");
+    fenk::InitializeSession(first);
+    fenk::InitializeSession(second);
+    EXPECT_NE(fenk::GetScriptsInfo(first), fenk::GetScriptsInfo(second));
+    fenk::ReleaseSession(firstGoesFirst ? first : second);
+    EXPECT_NE(fenk::GetLanguagesInfo(firstGoesFirst ? second : first), nullptr);
+    fenk::ReleaseSession(firstGoesFirst ? second : first);
+    EXPECT_FALSE(fenk::IsSessionInitialized(first));
+    EXPECT_FALSE(fenk::IsSessionInitialized(second));
+  }
+}
+
+TEST_F(FENKSystemTest, AccessorsHandOutTheConfigurationsObjects) {
+  unit.Unit().WriteStandardBibleFiles();
+  fenk::CFENKSystemSession holder;
+  holder.Open(kTestSessionName);
+  sgutil::CSession* session = holder.GetSession();
+  EXPECT_EQ(fenk::GetLanguagesInfo(session), fenk::GetLanguagesInfo(session));
+  EXPECT_EQ(fenk::GetEncodingConversion(), fenk::GetEncodingConversion(session));
+  EXPECT_EQ(fenk::GetBibleInfo(u"ELQ"), fenk::GetBibleInfo(u"ELQ", session));
+
+  EXPECT_EQ(MessageOf<fenk::CFENKConfigurationUnsupportedBibleVersionException>(
+                [] { fenk::GetBibleInfo(u"elq"); }),
+            "The FENK configuration does not support a bible version named 'elq'.");
+  EXPECT_EQ(MessageOf<fenk::CFENKConfigurationInvalidException>(
+                [] { fenk::GetNormalize(u"find.other"); }),
+            "The configuration for the FENK system is missing functionality.");
+  for (const char16_t* name : {u"find", u"find.standard"}) {
+    fenk::IFENKNormalize* normalize = fenk::GetNormalize(name);
+    ASSERT_NE(normalize, nullptr);
+    EXPECT_EQ(normalize->GetName(), u"find.standard");
+    EXPECT_EQ(normalize->GetKind(), u"find");
+  }
+  EXPECT_EQ(fenk::GetNormalize(u"indexedword")->GetName(), u"indexedword.standard");
+
+  const int count = fenk::GetLanguagesInfo()->GetLanguageCount();
+  EXPECT_EQ(MessageOf<fenk::CFENKConfigurationInvalidException>(
+                [&] { fenk::GetLanguageCharacterInfo(static_cast<uint16_t>(count)); }),
+            "Language index '" + std::to_string(count) + "' is not supported by the system.");
+  // The unit has no ALPHABET files: no language is available.
+  EXPECT_FALSE(fenk::IsLanguageAvailable(0));
+  EXPECT_FALSE(holder.IsLanguageAvailable(0));
+  EXPECT_EQ(MessageOf<fenk::CFENKConfigurationInvalidException>(
+                [] { fenk::GetLanguageCharacterInfo(0); }),
+            "Language index '0' is not available currently in the system.");
+  unit.Unit().WriteLanguageFile(u"ENG", u"ALPHABET", "x");
+  EXPECT_TRUE(fenk::IsLanguageAvailable(0));
+  EXPECT_NE(fenk::GetLanguageCharacterInfo(0), nullptr);
+  EXPECT_EQ(fenk::GetLanguageCharacterInfo(0),
+            fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(0));
+}
+
+}  // namespace
