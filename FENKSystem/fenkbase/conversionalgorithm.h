@@ -151,4 +151,23 @@ class CUnicodeToFENKConversionAlgorithm final
                         CFENKString& output) override;
 };
 
+class CFENKToCodePageConversionAlgorithm final
+    : public TConversionAlgorithm<CFENKString, CCodePageStringDataSource, std::string,
+                                  IFENKToCodePageDataTransform, ICodePageDataTransform> {
+ public:
+  using TConversionAlgorithm::TConversionAlgorithm;
+  // In the code page of the language at the position.
+  void ConvertCharacter(int32_t mode, Source& source, uint32_t position, uint32_t& consumed,
+                        std::string& output) override;
+};
+
+class CCodePageToFENKConversionAlgorithm final
+    : public TConversionAlgorithm<std::string, CFENKStringDataSource, CFENKString,
+                                  ICodePageToFENKDataTransform, IFENKDataTransform> {
+ public:
+  using TConversionAlgorithm::TConversionAlgorithm;
+  void ConvertCharacter(int32_t mode, Source& source, uint32_t position, uint32_t& consumed,
+                        CFENKString& output) override;
+};
+
 }  // namespace fenk

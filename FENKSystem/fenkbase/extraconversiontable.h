@@ -93,6 +93,8 @@ class TExtraConversionTable {
 };
 
 using CExtraConversionTable = TExtraConversionTable<char16_t, char16_t>;
+// The same table under the name the document model knows it by.
+using CCodeSequenceTable = CExtraConversionTable;
 using CFENKToCodePageExtraConversionTable = TExtraConversionTable<char16_t, char>;
 using CCodePageToFENKExtraConversionTable = TExtraConversionTable<char, char16_t>;
 

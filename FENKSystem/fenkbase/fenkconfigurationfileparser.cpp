@@ -19,7 +19,7 @@ constexpr char16_t kNumberCode = 0xFB76;
 constexpr std::size_t kReservedCodes = 256;
 // The comment's end is searched in blocks of this many bytes.
 constexpr uint32_t kSearchBlockBytes = 64;
-constexpr int32_t kNoConversionMode = -1;
+constexpr int32_t kDefaultConversionMode = 0;
 
 bool IsParagraphEnd(char16_t code) {
   return std::ranges::find(kParagraphEndCodes, code) != std::end(kParagraphEndCodes);
@@ -73,9 +73,24 @@ std::optional<SMatch> MatchKeyword(const CFENKString& paragraph, std::size_t sta
   return SMatch{prefix.size() + used + suffix.size(), number};
 }
 
+// The paragraph as Unicode text for a message. Where the session cannot
+// convert it, its codes stand in hexadecimal, so that the format error is
+// reported rather than the conversion's.
+std::u16string ParagraphText(const CFENKString& paragraph) {
+  try {
+    return FENKToWString(paragraph, kNoLanguageIndex, kDefaultConversionMode);
+  } catch (const sgutil::CException&) {
+    std::u16string text;
+    for (const char16_t code : paragraph) {
+      text += u'<' + sgutil::UIntToWString(code, 16) + u'>';
+    }
+    return text;
+  }
+}
+
 std::u16string UnknownParagraphMessage(uint32_t counter, const CFENKString& paragraph) {
   return u"Keyword missing in paragraph " + sgutil::UIntToWString(counter, 10) +
-         u" which has the text: " + FENKToUnicode(paragraph, kNoLanguageIndex, kNoConversionMode);
+         u" which has the text: " + ParagraphText(paragraph);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "fenkbase/standardfenkencodingconversion.h"
 
 #include "fenkbase/conversionalgorithm.h"
-#include "sgutil/exception.h"
 
 namespace fenk {
 
@@ -24,15 +23,21 @@ bool CStandardFENKEncodingConversion::FENKToUnicodeStep(
 }
 
 bool CStandardFENKEncodingConversion::CodePageToFENKStep(
-    int32_t, TICharacterDataSource<std::string>&, uint32_t, uint32_t&, CFENKString&,
-    ICodePageToFENKDataTransform*, ICodePageToFENKDataTransform*, IFENKDataTransform*) {
-  SG_THROW(sgutil::CNotSupportedException, u"CodePageToFENKStep");
+    int32_t mode, TICharacterDataSource<std::string>& source, uint32_t position, uint32_t& next,
+    CFENKString& output, ICodePageToFENKDataTransform* preTransform,
+    ICodePageToFENKDataTransform* fallbackTransform, IFENKDataTransform* outputTransform) {
+  CCodePageToFENKConversionAlgorithm algorithm(m_session);
+  return algorithm.ConvertNext(mode, source, position, next, output, preTransform,
+                               fallbackTransform, outputTransform);
 }
 
 bool CStandardFENKEncodingConversion::FENKToCodePageStep(
-    int32_t, TICharacterDataSource<CFENKString>&, uint32_t, uint32_t&, std::string&,
-    IFENKToCodePageDataTransform*, IFENKToCodePageDataTransform*, ICodePageDataTransform*) {
-  SG_THROW(sgutil::CNotSupportedException, u"FENKToCodePageStep");
+    int32_t mode, TICharacterDataSource<CFENKString>& source, uint32_t position, uint32_t& next,
+    std::string& output, IFENKToCodePageDataTransform* preTransform,
+    IFENKToCodePageDataTransform* fallbackTransform, ICodePageDataTransform* outputTransform) {
+  CFENKToCodePageConversionAlgorithm algorithm(m_session);
+  return algorithm.ConvertNext(mode, source, position, next, output, preTransform,
+                               fallbackTransform, outputTransform);
 }
 
 }  // namespace fenk

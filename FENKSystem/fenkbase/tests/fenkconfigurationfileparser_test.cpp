@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fenksystem/conversionsystem.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
@@ -64,27 +65,35 @@ class CRecorder : public fenk::IFENKKeywordProcessor, public fenk::IFENKLineProc
   std::size_t stopAt = 0;
 };
 
+std::string CodeBytes(const std::u16string& text) {
+  std::string bytes;
+  for (const char16_t code : text) {
+    bytes += static_cast<char>(code & 0xFF);
+    bytes += static_cast<char>(code >> 8);
+  }
+  return bytes;
+}
+
+// The calls that parsing the text makes.
+std::vector<std::string> ParseText(const std::u16string& text,
+                                   const std::vector<std::u16string>& keywords,
+                                   bool acceptUnknown = true, std::size_t stopAt = 0) {
+  const std::string bytes = CodeBytes(text);
+  sgutil::TMemStream<char> stream;
+  stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  CRecorder recorder;
+  recorder.stopAt = stopAt;
+  const std::vector<fenk::CFENKString> list(keywords.begin(), keywords.end());
+  fenk::ParseConfigurationFile(stream, recorder, list, recorder, acceptUnknown);
+  return recorder.calls;
+}
+
 class ConfigurationFileParserTest : public testing::Test {
  protected:
-  std::vector<std::string> Parse(const std::u16string& text,
-                                 const std::vector<std::u16string>& keywords,
-                                 bool acceptUnknown = true, std::size_t stopAt = 0) {
-    const std::string bytes = fenkdocument_bytes(text);
-    sgutil::TMemStream<char> stream;
-    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    CRecorder recorder;
-    recorder.stopAt = stopAt;
-    const std::vector<fenk::CFENKString> list(keywords.begin(), keywords.end());
-    fenk::ParseConfigurationFile(stream, recorder, list, recorder, acceptUnknown);
-    return recorder.calls;
-  }
-  static std::string fenkdocument_bytes(const std::u16string& text) {
-    std::string bytes;
-    for (const char16_t code : text) {
-      bytes += static_cast<char>(code & 0xFF);
-      bytes += static_cast<char>(code >> 8);
-    }
-    return bytes;
+  static std::vector<std::string> Parse(const std::u16string& text,
+                                        const std::vector<std::u16string>& keywords,
+                                        bool acceptUnknown = true, std::size_t stopAt = 0) {
+    return ParseText(text, keywords, acceptUnknown, stopAt);
   }
 
   fenksystem::CStandardFENKSystem standard;
@@ -144,7 +153,7 @@ TEST_F(ConfigurationFileParserTest, HandsEveryParagraphToItsProcessor) {
 }
 
 TEST_F(ConfigurationFileParserTest, IgnoresALastLoneByte) {
-  std::string bytes = fenkdocument_bytes(L("A") + kEnd) + 'x';
+  std::string bytes = CodeBytes(L("A") + kEnd) + 'x';
   sgutil::TMemStream<char> stream;
   stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
   CRecorder recorder;
@@ -160,12 +169,22 @@ TEST_F(ConfigurationFileParserTest, AProcessorMayStopTheParse) {
 }
 
 TEST_F(ConfigurationFileParserTest, RefusesUnknownParagraphsWhenAsked) {
-  const std::u16string text = L("  ") + kEnd + L("NAME a") + kEnd + L("Other 1") + kEnd;
+  // Without conversion tables the paragraph's codes stand in the message.
+  const std::u16string text = L("  ") + kEnd + L("NAME a") + kEnd + L("Ab") + kEnd;
   EXPECT_THAT([&] { Parse(text, {L("NAME")}, false); },
               testing::ThrowsMessage<fenk::CFENKConfigurationFileInvalidFormat>(testing::HasSubstr(
-                  "Keyword missing in paragraph 3 which has the text: Other 1")));
+                  "Keyword missing in paragraph 3 which has the text: <800><81b>")));
   EXPECT_THAT(Parse(L("NAME a") + kEnd + L("  ") + kEnd, {L("NAME")}, false),
               ElementsAre("K0 0 NAME [a]", "EOF", "EOF"));
+}
+
+// With the session's conversion tables the message gives the paragraph's
+// text.
+TEST(ConfigurationFileParser, NamesAnUnknownParagraphByItsText) {
+  fenksystem::CConversionFENKSystem conversion;
+  EXPECT_THAT([&] { ParseText(L("Abc a") + kEnd, {L("NAME")}, false); },
+              testing::ThrowsMessage<fenk::CFENKConfigurationFileInvalidFormat>(
+                  testing::HasSubstr("Keyword missing in paragraph 1 which has the text: Abc a")));
 }
 
 TEST_F(ConfigurationFileParserTest, AnUnclosedCommentIsAFormatError) {

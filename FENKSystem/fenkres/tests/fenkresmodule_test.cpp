@@ -78,24 +78,24 @@ TEST_F(CResourceUnit, ModuleHandsOverItsSuppliersAndTheSessionsKeys) {
   CRecordingCallbacks withoutKeys;
   Enumerate(withoutKeys);
   EXPECT_THAT(withoutKeys.fonts, ElementsAre("FENKFontSupplier", "FENKCompoundFontSupplier"));
-  EXPECT_THAT(withoutKeys.tables,
-              ElementsAre("FENKUnicodeConversionTableSupplier 0",
-                          "RuntimeFENKUnicodeConversionTableSupplier 0",
-                          "FENKScriptDefaultFontTableSupplier 1",
-                          "FENKUnicodeSubstituteCharTableSupplier 2",
-                          "FENKCodePageConversionTableSupplier 3",
-                          "FENKCodePageSubstituteCharTableSupplier 4"));
+  EXPECT_THAT(withoutKeys.tables, ElementsAre("FENKUnicodeConversionTableSupplier 0",
+                                              "RuntimeFENKUnicodeConversionTableSupplier 0",
+                                              "FENKScriptDefaultFontTableSupplier 1",
+                                              "FENKUnicodeSubstituteCharTableSupplier 2",
+                                              "FENKCodePageConversionTableSupplier 3",
+                                              "FENKCodePageSubstituteCharTableSupplier 4"));
   EXPECT_THAT(withoutKeys.associations, IsEmpty());
 
-  WriteSession({}, {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u""},
-                    {u"SCRIPT_DEFAULT_FONT", u"", u"FONTS.DAT"}},
+  WriteSession({},
+               {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u""},
+                {u"SCRIPT_DEFAULT_FONT", u"", u"FONTS.DAT"}},
                {{u"FONT_TTF", u"FENKCompoundFontSupplier", u"C:\\fonts.dac"}});
   CRecordingCallbacks withKeys;
   Enumerate(withKeys);
-  EXPECT_THAT(withKeys.associations,
-              UnorderedElementsAre("UNICODE_CONVERSION -> FENKUnicodeConversionTableSupplier",
-                                   "SCRIPT_DEFAULT_FONT -> ",
-                                   "FONT_TTF -> FENKCompoundFontSupplier"));
+  EXPECT_THAT(
+      withKeys.associations,
+      UnorderedElementsAre("UNICODE_CONVERSION -> FENKUnicodeConversionTableSupplier",
+                           "SCRIPT_DEFAULT_FONT -> ", "FONT_TTF -> FENKCompoundFontSupplier"));
 }
 
 // The first units of a served table as a string.
@@ -103,7 +103,8 @@ TEST_F(CResourceUnit, ModuleHandsOverItsSuppliersAndTheSessionsKeys) {
 std::string Prefix(const void* table, std::size_t length) {
   const auto* block = static_cast<const fenk::SBinaryConversionTable*>(table);
   EXPECT_GE(block->size, length);
-  return std::string(reinterpret_cast<const char*>(block->data), std::min<std::size_t>(length, block->size));
+  return std::string(reinterpret_cast<const char*>(block->data),
+                     std::min<std::size_t>(length, block->size));
 }
 
 TEST_F(CResourceUnit, UnicodeConversionTablesAreMappedFromTheConversionFolder) {
@@ -120,15 +121,17 @@ TEST_F(CResourceUnit, UnicodeConversionTablesAreMappedFromTheConversionFolder) {
   const void* fenkToUnicode =
       Resources().GetTable(u"UNICODE_CONVERSION", u"FENKToUnicodeBinaryConversionTable");
   EXPECT_EQ(Prefix(fenkToUnicode, m2u.size()), m2u);
-  EXPECT_EQ(Prefix(Resources().GetTable(u"UNICODE_CONVERSION", u"UnicodeToFENKBinaryConversionTable"),
-                   u2m.size()),
-            u2m);
+  EXPECT_EQ(
+      Prefix(Resources().GetTable(u"UNICODE_CONVERSION", u"UnicodeToFENKBinaryConversionTable"),
+             u2m.size()),
+      u2m);
   // Mapped once: the same bytes on every request.
   EXPECT_EQ(Resources().GetTable(u"UNICODE_CONVERSION", u"FENKToUnicodeBinaryConversionTable"),
             fenkToUnicode);
   for (const char16_t* extra :
        {u"FENKToUnicodeExtraConversionTable", u"UnicodeToFENKExtraConversionTable"}) {
-    const auto* block = static_cast<const uint16_t*>(Resources().GetTable(u"UNICODE_CONVERSION", extra));
+    const auto* block =
+        static_cast<const uint16_t*>(Resources().GetTable(u"UNICODE_CONVERSION", extra));
     EXPECT_EQ(block[1], 0) << "no override: a block that stands for no table";
   }
 
@@ -137,8 +140,9 @@ TEST_F(CResourceUnit, UnicodeConversionTablesAreMappedFromTheConversionFolder) {
   // and maps each direction once, so a new one is needed.
   StopServices();
   StartServices();
-  EXPECT_EQ(Prefix(Resources().GetTable(u"GREEK_CONVERSION", u"FENKToUnicodeBinaryConversionTable"), 11),
-            "greek table");
+  EXPECT_EQ(
+      Prefix(Resources().GetTable(u"GREEK_CONVERSION", u"FENKToUnicodeBinaryConversionTable"), 11),
+      "greek table");
   EXPECT_EQ(Prefix(Resources().GetTable(u"GREEK_CONVERSION", u"UnicodeToFENKBinaryConversionTable"),
                    u2m.size()),
             u2m);
@@ -171,18 +175,12 @@ TEST_F(CResourceUnit, UnicodeConversionTableFilesThatCannotBeMapped) {
             "This table resource was unavailable: m2u.dat");
 }
 
-TEST_F(CResourceUnit, AConversionOverrideFileIsNotAppliedYetAndSaysSo) {
-  File("conversion/OVERRIDE.TXT", "a keyword file");
+// How an override file that exists is applied: conversionoverride_test.cpp.
+TEST_F(CResourceUnit, AMissingConversionOverrideFileIsNoError) {
   WriteSession({{u"CONVERSION", u"FENKFileCreator (Single)", Folder("conversion")}},
-               {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u"override.txt"},
-                {u"CODEPAGE_CONVERSION", u"FENKCodePageConversionTableSupplier", u"override.txt"},
-                {u"MISSING", u"FENKCodePageConversionTableSupplier", u"missing.txt"}});
+               {{u"MISSING", u"FENKCodePageConversionTableSupplier", u"missing.txt"}});
   StartServices();
-  EXPECT_THROW(Resources().GetTable(u"UNICODE_CONVERSION", u"UnicodeToFENKExtraConversionTable"),
-               sgutil::CNotSupportedException);
-  EXPECT_THROW(Resources().GetTable(u"CODEPAGE_CONVERSION", u"CodePageToFENKExtraConversionTable"),
-               sgutil::CNotSupportedException);
-  // A missing override file is no error: no slot has an extra table.
+  // No slot has an extra table.
   const auto* slots = static_cast<const fenk::ExtraConversionTable*>(
       Resources().GetTable(u"MISSING", u"FENKToCodePageExtraConversionTable"));
   for (int slot = 0; slot < fenk::kCodePageSlotCount; ++slot) EXPECT_EQ(slots[slot].Get(), nullptr);
