@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "fenkbase/fenksystem.h"
@@ -16,6 +17,8 @@
 #include "fenkcontextual/fenkencodingconversion.h"
 #include "fenkcontextual/greeksigmatransform.h"
 #include "fenksystem/sessionunit.h"
+#include "fenkunit/fenkunit.h"
+#include "sampleunit/sampleunit.h"
 #include "sgutil/dynamicmoduleloader.h"
 #include "sgutil/moduleprotocol.h"
 #include "sgutil/sessionmanager.h"
@@ -156,6 +159,55 @@ TEST_F(ContextualSessionTest, ASecondSessionLeavesTheDefaultSessionAlone) {
   EXPECT_EQ(fenk::FENKToUnicode(Codes(u"\u0789\u0700"), 72, 0), u"\u0386");
   EXPECT_TRUE(fenk::ReleaseSession(second));
   EXPECT_EQ(fenk::FENKToUnicode(Codes(u"\u0789\u0704"), 72, 0), u"\u0388");
+}
+
+}  // namespace
+
+namespace {
+
+// The sample unit, installed as the session "TEST" in a sandbox.
+class SampleUnitTest : public testing::Test {
+ protected:
+  SampleUnitTest() {
+    const std::filesystem::path folder = unit.GetRoot() / "unit";
+    fenkunit::WriteSampleUnit(folder);
+    unit.WriteSession(1, fenkunit::SampleSession(kTestSessionName, folder));
+    unit.SetAutoLoad(1, kTestSessionName);
+    fenk::InitializeFENKSystem();
+  }
+  ~SampleUnitTest() override {
+    sgutil::CSession* session = Session(kTestSessionName);
+    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
+  }
+
+  fenkunit::CFENKUnit unit;
+};
+
+TEST_F(SampleUnitTest, OpensAndConvertsGreekAndHebrewSentences) {
+  fenk::CFENKSystemSession holder;
+  holder.Open(kTestSessionName);
+  ASSERT_NO_THROW(holder.VerifyCoreFiles());
+  for (const uint16_t language : {0, 1, 72, 82}) EXPECT_TRUE(holder.IsLanguageAvailable(language));
+
+  // "Ώρα ο λόγος": a capital with tonos (the contextual module), small
+  // letters with and without it, and the final sigma.
+  const fenk::CFENKString greek = Codes(
+      u"\u0789\u0717\u0728\u0718\uFB61\u0726\uFB61\u0722\u0789\u0726\u071A\u0726\u0730");
+  EXPECT_EQ(fenk::FENKToUnicode(greek, 72, 0),
+            u"\u038F\u03C1\u03B1 \u03BF \u03BB\u03CC\u03B3\u03BF\u03C2");
+  EXPECT_EQ(fenk::UnicodeToFENK(u"\u038F\u03C1\u03B1 \u03BF \u03BB\u03CC\u03B3\u03BF\u03C2", 72, 0),
+            greek);
+
+  // "שלום עולם": a right-to-left paragraph keeps its right-to-left text in
+  // reading order.
+  const fenk::CFENKString hebrew =
+      Codes(u"\u0639\u062C\u0625\u062D\uFB61\u0632\u0625\u062C\u062D");
+  EXPECT_EQ(fenk::FENKToUnicode(hebrew, 82, 0),
+            u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
+  EXPECT_EQ(fenk::UnicodeToFENK(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 82, 0),
+            hebrew);
+
+  EXPECT_EQ(fenk::FENKToUnicode(Codes(u"\u0800\u081B\u081C"), 0, 0), u"Abc");
 }
 
 }  // namespace
