@@ -10,14 +10,18 @@
 #include <string>
 
 #include "fenkbase/fenkconfiguration.h"
+#include "fenkbase/fenkconfigurationmodule.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/fenksystemsession.h"
 #include "fenkbase/ifenknormalize.h"
+#include "fenkboimp/ibibleinfo.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/utf.h"
 #include "sgdas/sgdas.h"
 #include "sgres/sgres.h"
+#include "sgutil/dynamicmoduleloader.h"
+#include "sgutil/moduleprotocol.h"
 #include "sgutil/sessionmanager.h"
 
 namespace {
@@ -298,6 +302,106 @@ TEST_F(FENKSystemTest, AccessorsHandOutTheConfigurationsObjects) {
   EXPECT_NE(fenk::GetLanguageCharacterInfo(0), nullptr);
   EXPECT_EQ(fenk::GetLanguageCharacterInfo(0),
             fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(0));
+}
+
+// A configuration module registered by the tests below: its version, its
+// answer to "Initialize" and what its "RegisterBibleInfo" does are set by
+// the test. It stays in the process's module table, so it is left with a
+// version that no start accepts.
+struct STestModule {
+  int32_t minor = 2;
+  bool initializes = true;
+  int initializeCalls = 0;
+  int releaseCalls = 0;
+};
+STestModule g_module;
+
+class CTestBible : public fenk::IBibleInfo {
+ public:
+  uint32_t GetBookCount() const override { return 1; }
+  uint32_t GetChapterCount(uint32_t) const override { return 1; }
+  uint32_t GetVerseCount(uint32_t, uint32_t) const override { return 1; }
+  uint32_t GetSuperscriptionBook() const override { return 0; }
+  bool HasSuperscription(uint32_t) const override { return false; }
+};
+
+void TestModuleVersion(int32_t* major, int32_t* minor) {
+  *major = 1;
+  *minor = g_module.minor;
+}
+bool TestModuleInitialize(sgutil::CSession*) {
+  ++g_module.initializeCalls;
+  return g_module.initializes;
+}
+void TestModuleRelease(sgutil::CSession*) { ++g_module.releaseCalls; }
+// "TESTBIBLE" is supplied; "EMPTY" is claimed but nothing is registered.
+bool TestModuleRegisterBibleInfo(fenk::IRegisterBibleInfo* registrar, sgutil::CSession*,
+                                 const std::u16string* version) {
+  if (*version == u"TESTBIBLE") {
+    registrar->Register(sgutil::TMngPointer<fenk::IBibleInfo>(new CTestBible), *version);
+    return true;
+  }
+  return *version == u"EMPTY";
+}
+
+void RegisterTestModule() {
+  static const bool registered = [] {
+    const std::u16string name = u"fenkbasetestconfiguration";
+    const auto add = [&](const char16_t* exportName, auto function) {
+      sgutil::CDynamicModuleLoader::RegisterStaticProcedure(
+          name, exportName, reinterpret_cast<sgutil::ProcedureAddress>(function), true);
+    };
+    add(sgutil::kFenkConfigurationModuleKind.versionExport, &TestModuleVersion);
+    add(sgutil::kIsSystemCompatibleExport, &sgutil::IsSystemCompatible);
+    add(fenk::kInitializeExport, &TestModuleInitialize);
+    add(fenk::kReleaseExport, &TestModuleRelease);
+    add(fenk::kRegisterBibleInfoExport, &TestModuleRegisterBibleInfo);
+    return true;
+  }();
+  (void)registered;
+}
+
+class ConfigurationModuleTest : public FENKSystemTest {
+ protected:
+  ConfigurationModuleTest() { RegisterTestModule(); }
+  ~ConfigurationModuleTest() override { g_module = STestModule(); }
+};
+
+TEST_F(ConfigurationModuleTest, AModuleThatRefusesToInitializeFailsTheStart) {
+  g_module = {1, false};
+  sgutil::CSession* session = Session(kTestSessionName);
+  EXPECT_EQ(MessageOf<fenk::CFENKSystemSessionInitializationFailedException>(
+                [&] { fenk::InitializeSession(session); }),
+            "The initialization of the FENK session failed.");
+  EXPECT_EQ(g_module.initializeCalls, 1);
+  EXPECT_FALSE(fenk::IsSessionInitialized(session));
+  EXPECT_FALSE(HasResourceServices(session));
+}
+
+TEST_F(ConfigurationModuleTest, OnlyVersionOnePointOneIsUsed) {
+  g_module = {2, false};
+  sgutil::CSession* session = Session(kTestSessionName);
+  fenk::InitializeSession(session);
+  EXPECT_EQ(g_module.initializeCalls, 0);
+  EXPECT_TRUE(fenk::GetConfigurationModules().empty());
+  fenk::ReleaseSession(session);
+}
+
+TEST_F(ConfigurationModuleTest, ModulesSupplyServicesBeforeTheStandardOnes) {
+  g_module = {1, true};
+  sgutil::CSession* session = Session(kTestSessionName);
+  fenk::InitializeSession(session);
+  EXPECT_EQ(g_module.initializeCalls, 1);
+  ASSERT_EQ(fenk::GetConfigurationModules().size(), 1u);
+  fenk::IBibleInfo* bible = fenk::GetBibleInfo(u"TESTBIBLE", session);
+  EXPECT_NE(dynamic_cast<CTestBible*>(bible), nullptr);
+  EXPECT_EQ(fenk::GetBibleInfo(u"TESTBIBLE", session), bible);
+  EXPECT_EQ(MessageOf<fenk::CFENKConfigurationInvalidException>(
+                [&] { fenk::GetBibleInfo(u"EMPTY", session); }),
+            "The configuration for the FENK system is missing functionality.");
+  EXPECT_EQ(g_module.releaseCalls, 0);
+  fenk::ReleaseSession(session);
+  EXPECT_EQ(g_module.releaseCalls, 1);
 }
 
 }  // namespace
