@@ -18,19 +18,11 @@ bool IsSpecialCode(char16_t code) { return code >= 0xFA00 && code <= 0xFBFF; }
 
 }  // namespace
 
-ILanguageCharacterInfo* CStandardFENKCharCaseConversion::Start(
-    TICharacterDataSource<CFENKString>& source, uint32_t position, uint16_t& language) {
-  if (position >= source.GetLength()) return nullptr;
-  language = source.GetLanguage(position);
-  if (!IsLanguageAvailable(language, m_session)) return nullptr;
-  return GetLanguageCharacterInfo(language, m_session);
-}
-
 bool CStandardFENKCharCaseConversion::ToUpperStep(TICharacterDataSource<CFENKString>& source,
                                                   uint32_t position, uint32_t& next,
                                                   CFENKString& output, IFENKDataTransform*) {
   uint16_t language = 0;
-  ILanguageCharacterInfo* info = Start(source, position, language);
+  ILanguageCharacterInfo* info = internal::LanguageAtStep(m_session, source, position, language);
   if (info == nullptr) return false;
   return ConvertCluster(source, position, next, output, nullptr, info, language, true, false,
                         true);
@@ -41,7 +33,7 @@ bool CStandardFENKCharCaseConversion::ToLowerStep(TICharacterDataSource<CFENKStr
                                                   CFENKString& output,
                                                   IFENKDataTransform* transform) {
   uint16_t language = 0;
-  ILanguageCharacterInfo* info = Start(source, position, language);
+  ILanguageCharacterInfo* info = internal::LanguageAtStep(m_session, source, position, language);
   if (info == nullptr) return false;
   return ConvertCluster(source, position, next, output, transform, info, language, false, false,
                         false);
@@ -51,7 +43,7 @@ bool CStandardFENKCharCaseConversion::ToWordInitialStep(
     TICharacterDataSource<CFENKString>& source, uint32_t position, uint32_t& next,
     CFENKString& output, IFENKDataTransform* transform) {
   uint16_t language = 0;
-  ILanguageCharacterInfo* info = Start(source, position, language);
+  ILanguageCharacterInfo* info = internal::LanguageAtStep(m_session, source, position, language);
   if (info == nullptr) return false;
   IScriptsInfo* scripts = GetScriptsInfo(m_session);
   // The previous letter: blanks, 0xFB6E, word-breaking codes and Greek

@@ -48,11 +48,6 @@ class CStandardFENKCharCaseConversion : public IFENKCharCaseConversion {
                               bool stopAtFirst, bool dropAccents);
 
  private:
-  // The character information of the language at the position; null when
-  // the text has ended or the language is not available.
-  ILanguageCharacterInfo* Start(TICharacterDataSource<CFENKString>& source, uint32_t position,
-                                uint16_t& language);
-
   sgutil::CSession* m_session;
 };
 

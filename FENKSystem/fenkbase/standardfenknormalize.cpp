@@ -85,11 +85,10 @@ std::u16string CStandardFENKNormalizeForFind::GetKind() const { return kFindNorm
 bool CStandardFENKNormalizeForFind::NormalizeStep(TICharacterDataSource<CFENKString>& source,
                                                   uint32_t position, uint32_t& next,
                                                   CFENKString& output, uint32_t options) {
+  uint16_t language = 0;
+  ILanguageCharacterInfo* info = internal::LanguageAtStep(m_session, source, position, language);
+  if (info == nullptr) return false;
   const uint32_t length = source.GetLength();
-  if (position >= length) return false;
-  const uint16_t language = source.GetLanguage(position);
-  if (!IsLanguageAvailable(language, m_session)) return false;
-  ILanguageCharacterInfo* info = GetLanguageCharacterInfo(language, m_session);
   IScriptsInfo* scripts = GetScriptsInfo(m_session);
 
   std::u16string codes;
@@ -134,11 +133,10 @@ CUrduData& CStandardFENKNormalizeForIndexedWord::UrduData() {
 bool CStandardFENKNormalizeForIndexedWord::NormalizeStep(
     TICharacterDataSource<CFENKString>& source, uint32_t position, uint32_t& next,
     CFENKString& output, uint32_t options) {
+  uint16_t language = 0;
+  ILanguageCharacterInfo* info = internal::LanguageAtStep(m_session, source, position, language);
+  if (info == nullptr) return false;
   const uint32_t length = source.GetLength();
-  if (position >= length) return false;
-  const uint16_t language = source.GetLanguage(position);
-  if (!IsLanguageAvailable(language, m_session)) return false;
-  ILanguageCharacterInfo* info = GetLanguageCharacterInfo(language, m_session);
   IScriptsInfo* scripts = GetScriptsInfo(m_session);
 
   std::u16string kept;
