@@ -7,10 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "fenkbase/fenkconfiguration.h"
 #include "fenkbase/fenkconfigurationmodule.h"
+#include "fenkbase/fenksystemstatenotifier.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/fenksystemsession.h"
 #include "fenkbase/ifenknormalize.h"
@@ -22,6 +25,7 @@
 #include "sgres/sgres.h"
 #include "sgutil/dynamicmoduleloader.h"
 #include "sgutil/moduleprotocol.h"
+#include "sgutil/registry.h"
 #include "sgutil/sessionmanager.h"
 
 namespace {
@@ -302,6 +306,46 @@ TEST_F(FENKSystemTest, AccessorsHandOutTheConfigurationsObjects) {
   EXPECT_NE(fenk::GetLanguageCharacterInfo(0), nullptr);
   EXPECT_EQ(fenk::GetLanguageCharacterInfo(0),
             fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(0));
+}
+
+// The system's own handler of the state notifier shuts a session that is
+// blocked for maintenance down on the checking thread.
+TEST_F(FENKSystemTest, ASessionBlockedForMaintenanceIsShutDown) {
+  sgutil::CSession* session = Session(kTestSessionName);
+  fenk::InitializeSession(session);
+  fenk::InitializeSession(session);
+  std::ofstream(unit.Unit().GetRoot() / "unit" / "stopunit.fenkadmin") << "";
+  fenk::CFENKSystemStateNotifier* notifier = fenk::GetSystemStateNotifier();
+  notifier->RegisterStopUnitFile(*session, unit.Unit().GetUnitFolder() + u"\\stopunit.fenkadmin");
+  notifier->CheckFilesNow();
+  EXPECT_FALSE(fenk::IsSessionInitialized(session));
+  EXPECT_FALSE(HasResourceServices(session));
+  EXPECT_THROW(fenk::ReleaseSession(session), fenk::CFENKSystemSessionReleaseFailedException);
+}
+
+TEST_F(FENKSystemTest, ReadsTheSessionsKeyOfTheUser) {
+  sgutil::CSession* session = Session(kTestSessionName);
+  const std::u16string folder = unit.Unit().GetUnitFolder();
+  std::u16string location = u"old";
+  fenk::GetSessionResourceLocation(session, location);
+  EXPECT_EQ(location, folder);
+  fenk::GetSessionMMSLocation(session, location);
+  EXPECT_EQ(location, folder);
+  fenk::GetSessionMMSLocation(Session(u"NOT A REGISTERED SESSION"), location);
+  EXPECT_EQ(location, u"");
+  std::vector<std::u16string> folders;
+  EXPECT_EQ(fenk::GetSessionDASKeys(session, folders), 5u);
+  EXPECT_THAT(folders, testing::Contains(folder + u"\\SYSTEM_TEXT"));
+
+  uint32_t value = 7;
+  fenk::GetRTFConversionSetting(sgutil::kRegistryUser, u"RTF Major Version", value);
+  EXPECT_EQ(value, 7u);
+  sgutil::CRegistry(sgutil::kRegistryUser,
+                    u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\RTF Conversion",
+                    sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate)
+      .SetNumberValue(u"RTF Major Version", 2);
+  fenk::GetRTFConversionSetting(sgutil::kRegistryUser, u"RTF Major Version", value);
+  EXPECT_EQ(value, 2u);
 }
 
 // A configuration module registered by the tests below: its version, its
