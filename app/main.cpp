@@ -16,8 +16,7 @@ int main() {
   int minor = 0;
   sgutil::GetPlatformVersion(major, minor);
   std::printf("Quillan, platform version %d.%d, ANSI code page %u, user %s.\n", major, minor,
-              sgutil::GetThreadCodePage(),
-              platform::ToUtf8(sgutil::GetCurrentUserName()).c_str());
+              sgutil::GetThreadCodePage(), platform::ToUtf8(sgutil::GetCurrentUserName()).c_str());
   fenk::CFENKSystemSession session;
   try {
     session.OpenDefault();

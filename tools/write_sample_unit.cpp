@@ -16,8 +16,8 @@
 #include <string>
 
 #include "fenkunit/fenkunit.h"
-#include "sampleunit/sampleunit.h"
 #include "platform/utf.h"
+#include "sampleunit/sampleunit.h"
 #include "sgutil/registry.h"
 
 namespace {

@@ -307,8 +307,8 @@ bool CFENKConfiguration::IsLanguageAvailable(uint16_t language) {
       [&](auto function) { return function(language, m_session); });
   if (!available) {
     const TMngPointer<ILanguage> entry = GetLanguagesInfo()->GetLanguage(language);
-    available = sgdas::GetRedirector(m_session)->Exists(
-        kLanguageDASKey, entry->GetSymbol() + u"\\ALPHABET");
+    available = sgdas::GetRedirector(m_session)->Exists(kLanguageDASKey,
+                                                        entry->GetSymbol() + u"\\ALPHABET");
   }
   if (available) m_lastAvailable.store(language, std::memory_order_relaxed);
   return available;

@@ -97,7 +97,7 @@ class CFENKSystemCallback : public IFENKSystemCallback {
   bool IsFENKSystemInitialized() override { return fenk::IsFENKSystemInitialized(); }
   sgutil::CSession* GetDefaultSession() override { return fenk::GetDefaultSession(); }
 
-#define SG_ACCESSOR(Type, Name)                                             \
+#define SG_ACCESSOR(Type, Name)                                                 \
   Type Name(sgutil::CSession* session) override { return fenk::Name(session); } \
   Type Name() override { return fenk::Name(); }
   SG_ACCESSOR(IFENKCharCaseConversion*, GetCharCaseConversion)

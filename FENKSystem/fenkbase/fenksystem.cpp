@@ -291,8 +291,7 @@ void OpenMissingGlyphs(CSession* session) {
   sgdas::CRedirector* redirector = sgdas::GetRedirector(session);
   if (!redirector->Exists(kFontInfoDASKey, kMissingGlyphsFileName)) return;
   // Closed as the pointer goes.
-  redirector->CreateStreamBuffer(kFontInfoDASKey, kMissingGlyphsFileName,
-                                 kMissingGlyphsOpenFlags);
+  redirector->CreateStreamBuffer(kFontInfoDASKey, kMissingGlyphsFileName, kMissingGlyphsOpenFlags);
 }
 
 void RegisterMaintenanceMarkers(CSession* session) {

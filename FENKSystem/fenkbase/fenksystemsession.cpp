@@ -128,9 +128,10 @@ void CFENKSystemSession::VerifyCoreFiles() {
         [&] { GetEncodingConversion(m_session); });
   Check(u"The FENK system script functionality is not available.",
         [&] { GetScriptsInfo(m_session); });
-  Check(u"The FENK system language functionality is not available. The files used to specify "
-        u"the available languages may be out-of-sync.",
-        [&] { GetLanguagesInfo(m_session); });
+  Check(
+      u"The FENK system language functionality is not available. The files used to specify "
+      u"the available languages may be out-of-sync.",
+      [&] { GetLanguagesInfo(m_session); });
 }
 
 bool CFENKSystemSession::IsLanguageAvailable(uint16_t language) {

@@ -37,10 +37,9 @@ CFENKString Drive(CFENKStringDataSource& source, Step step) {
 
 CFENKString ChangeCase(sgutil::CSession* session, const CFENKString& text, uint16_t language,
                        bool upper) {
+  if (session == nullptr) session = CFENKSystemObjectsProvider::GetDefaultSession();
   CFENKStringDataSource source(session, text, language, false);
-  IFENKCharCaseConversion* conversion = session != nullptr
-                                            ? CFENKSystemObjectsProvider::GetCharCaseConversion(session)
-                                            : CFENKSystemObjectsProvider::GetCharCaseConversion();
+  IFENKCharCaseConversion* conversion = CFENKSystemObjectsProvider::GetCharCaseConversion(session);
   return Drive(source, [&](uint32_t position, uint32_t& next, CFENKString& output) {
     return upper ? conversion->ToUpperStep(source, position, next, output, nullptr)
                  : conversion->ToLowerStep(source, position, next, output, nullptr);

@@ -24,8 +24,7 @@ bool CStandardFENKCharCaseConversion::ToUpperStep(TICharacterDataSource<CFENKStr
   uint16_t language = 0;
   ILanguageCharacterInfo* info = internal::LanguageAtStep(m_session, source, position, language);
   if (info == nullptr) return false;
-  return ConvertCluster(source, position, next, output, nullptr, info, language, true, false,
-                        true);
+  return ConvertCluster(source, position, next, output, nullptr, info, language, true, false, true);
 }
 
 bool CStandardFENKCharCaseConversion::ToLowerStep(TICharacterDataSource<CFENKString>& source,
@@ -39,9 +38,10 @@ bool CStandardFENKCharCaseConversion::ToLowerStep(TICharacterDataSource<CFENKStr
                         false);
 }
 
-bool CStandardFENKCharCaseConversion::ToWordInitialStep(
-    TICharacterDataSource<CFENKString>& source, uint32_t position, uint32_t& next,
-    CFENKString& output, IFENKDataTransform* transform) {
+bool CStandardFENKCharCaseConversion::ToWordInitialStep(TICharacterDataSource<CFENKString>& source,
+                                                        uint32_t position, uint32_t& next,
+                                                        CFENKString& output,
+                                                        IFENKDataTransform* transform) {
   uint16_t language = 0;
   ILanguageCharacterInfo* info = internal::LanguageAtStep(m_session, source, position, language);
   if (info == nullptr) return false;
@@ -116,8 +116,8 @@ bool CStandardFENKCharCaseConversion::ConvertCluster(
     }
   }
 
-  std::u16string converted = internal::CallWithBuffer(
-      [&](char16_t* buffer, uint32_t capacity, uint32_t& produced) {
+  std::u16string converted =
+      internal::CallWithBuffer([&](char16_t* buffer, uint32_t capacity, uint32_t& produced) {
         return upper ? info->MakeUpper(codes.data(), static_cast<uint32_t>(codes.size()), buffer,
                                        capacity, produced, false)
                      : info->MakeLower(codes.data(), static_cast<uint32_t>(codes.size()), buffer,
@@ -132,8 +132,8 @@ bool CStandardFENKCharCaseConversion::ConvertCluster(
     for (uint32_t start = 0; start < converted.size();) {
       uint32_t characterLength = characters.GetCharacterLength(start);
       if (characterLength == 0) characterLength = 1;
-      characterLength = std::min<uint32_t>(characterLength,
-                                           static_cast<uint32_t>(converted.size()) - start);
+      characterLength =
+          std::min<uint32_t>(characterLength, static_cast<uint32_t>(converted.size()) - start);
       if (!IsGreekAccent(converted[start + characterLength - 1])) {
         output.append(converted, start, characterLength);
       }

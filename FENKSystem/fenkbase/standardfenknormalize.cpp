@@ -39,8 +39,8 @@ bool IsStyleCode(char16_t code) { return code >= 0xFC40 && code <= 0xFC4F; }
 // Lower-cases the codes with the session's own case conversion.
 std::u16string LowerCase(sgutil::CSession* session, const std::u16string& codes, uint16_t language,
                          bool tracking) {
-  CFENKStringDataSource source(session, codes.data(), static_cast<uint32_t>(codes.size()),
-                               language, !tracking);
+  CFENKStringDataSource source(session, codes.data(), static_cast<uint32_t>(codes.size()), language,
+                               !tracking);
   IFENKCharCaseConversion* conversion = GetCharCaseConversion(session);
   CFENKString lowered;
   lowered.reserve(codes.size());
@@ -130,9 +130,9 @@ CUrduData& CStandardFENKNormalizeForIndexedWord::UrduData() {
   return *m_urdu;
 }
 
-bool CStandardFENKNormalizeForIndexedWord::NormalizeStep(
-    TICharacterDataSource<CFENKString>& source, uint32_t position, uint32_t& next,
-    CFENKString& output, uint32_t options) {
+bool CStandardFENKNormalizeForIndexedWord::NormalizeStep(TICharacterDataSource<CFENKString>& source,
+                                                         uint32_t position, uint32_t& next,
+                                                         CFENKString& output, uint32_t options) {
   uint16_t language = 0;
   ILanguageCharacterInfo* info = internal::LanguageAtStep(m_session, source, position, language);
   if (info == nullptr) return false;
@@ -197,8 +197,8 @@ void CStandardFENKNormalizeForIndexedWord::ComposeUrdu(CFENKString& output) {
       sequence.push_back(kNormalizedBlank);
       uint32_t replaced = 0;
       CFENKString replacement;
-      if (!urdu.FindReplacement(sequence.data(), static_cast<uint32_t>(sequence.size()), nullptr,
-                                0, replaced, replacement) ||
+      if (!urdu.FindReplacement(sequence.data(), static_cast<uint32_t>(sequence.size()), nullptr, 0,
+                                replaced, replacement) ||
           replaced != sequence.size() || replacement.empty()) {
         continue;
       }

@@ -44,8 +44,8 @@ class CStandardFENKNormalizeForFind : public IFENKNormalize {
   std::u16string GetName() const override;
   std::u16string GetKind() const override;
   // Option 1: do not lower-case.
-  bool NormalizeStep(TICharacterDataSource<CFENKString>& source, uint32_t position,
-                     uint32_t& next, CFENKString& output, uint32_t options) override;
+  bool NormalizeStep(TICharacterDataSource<CFENKString>& source, uint32_t position, uint32_t& next,
+                     CFENKString& output, uint32_t options) override;
 
  private:
   sgutil::CSession* m_session;
@@ -61,8 +61,8 @@ class CStandardFENKNormalizeForIndexedWord : public IFENKNormalize {
   // Options: 1 do not lower-case, 2 do not split ligatures, 4 keep
   // attribute and style codes, 8 keep blanks as they are, 0x10 keep special
   // codes.
-  bool NormalizeStep(TICharacterDataSource<CFENKString>& source, uint32_t position,
-                     uint32_t& next, CFENKString& output, uint32_t options) override;
+  bool NormalizeStep(TICharacterDataSource<CFENKString>& source, uint32_t position, uint32_t& next,
+                     CFENKString& output, uint32_t options) override;
 
  private:
   // The Urdu letter-run table, read from the unit on the first Urdu word.

@@ -20,8 +20,8 @@ class CFENKCharCaseConversion : public fenk::IFENKCharCaseConversion {
   bool ToLowerStep(fenk::TICharacterDataSource<fenk::CFENKString>& source, uint32_t position,
                    uint32_t& next, fenk::CFENKString& output,
                    fenk::IFENKDataTransform* transform) override;
-  bool ToWordInitialStep(fenk::TICharacterDataSource<fenk::CFENKString>& source,
-                         uint32_t position, uint32_t& next, fenk::CFENKString& output,
+  bool ToWordInitialStep(fenk::TICharacterDataSource<fenk::CFENKString>& source, uint32_t position,
+                         uint32_t& next, fenk::CFENKString& output,
                          fenk::IFENKDataTransform* transform) override;
 
  private:

@@ -11,8 +11,8 @@ bool CFENKEncodingConversion::UnicodeToFENKStep(
     fenk::IFENKDataTransform* outputTransform) {
   fenk::TCompoundDataTransform<fenk::IUnicodeToFENKDataTransform> pre(
       &GetGreekUnicodeToFENKDataTransform(), preTransform);
-  return m_standard.UnicodeToFENKStep(mode, source, position, next, output, &pre,
-                                      fallbackTransform, outputTransform);
+  return m_standard.UnicodeToFENKStep(mode, source, position, next, output, &pre, fallbackTransform,
+                                      outputTransform);
 }
 
 bool CFENKEncodingConversion::FENKToUnicodeStep(
@@ -24,8 +24,8 @@ bool CFENKEncodingConversion::FENKToUnicodeStep(
       &GetChsFENKToUnicodeDataTransform(), preTransform);
   fenk::TCompoundDataTransform<fenk::IFENKToUnicodeDataTransform> pre(
       &GetGreekFENKToUnicodeDataTransform(), &chinese);
-  return m_standard.FENKToUnicodeStep(mode, source, position, next, output, &pre,
-                                      fallbackTransform, outputTransform);
+  return m_standard.FENKToUnicodeStep(mode, source, position, next, output, &pre, fallbackTransform,
+                                      outputTransform);
 }
 
 bool CFENKEncodingConversion::CodePageToFENKStep(

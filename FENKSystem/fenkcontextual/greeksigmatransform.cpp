@@ -26,7 +26,8 @@ const char16_t* CGreekSigmaTransform::Transform(DataSource& source, uint32_t pos
     const char16_t first = source.GetAt(start);
     if (first == kSigma) {
       m_buffer.clear();
-      for (uint32_t index = position; index < length; ++index) m_buffer.push_back(source.GetAt(index));
+      for (uint32_t index = position; index < length; ++index)
+        m_buffer.push_back(source.GetAt(index));
       m_buffer[start - position] = kFinalSigma;
       count = length - position;
       return m_buffer.data();

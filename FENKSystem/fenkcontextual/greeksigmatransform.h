@@ -21,8 +21,8 @@ class CGreekSigmaTransform : public fenk::IFENKDataTransform {
  public:
   explicit CGreekSigmaTransform(sgutil::CSession* session) : m_session(session) {}
 
-  const char16_t* Transform(DataSource& source, uint32_t position, uint32_t length,
-                            uint32_t& end, uint32_t& count) override;
+  const char16_t* Transform(DataSource& source, uint32_t position, uint32_t length, uint32_t& end,
+                            uint32_t& count) override;
 
  private:
   sgutil::CSession* m_session;

@@ -52,8 +52,8 @@ fenkunit::SSession CSessionFENKUnit::SessionKey(const std::u16string& name) cons
     keys.push_back({key, kFileCreator, m_unit.GetUnitFolder() + u'\\' + key});
   }
   session.dasKeys = keys;
-  session.tableKeys = {{u"UNICODE_CONVERSION", fenkunit::kRuntimeConversionSupplierName,
-                        m_conversionTables}};
+  session.tableKeys = {
+      {u"UNICODE_CONVERSION", fenkunit::kRuntimeConversionSupplierName, m_conversionTables}};
   return session;
 }
 

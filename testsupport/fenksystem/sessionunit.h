@@ -25,8 +25,8 @@ inline constexpr char16_t kSecondTestSessionName[] = u"TEST SECOND";
 
 class CSessionFENKUnit {
  public:
-  explicit CSessionFENKUnit(
-      std::vector<std::u16string> sessionNames = {kTestSessionName, kSecondTestSessionName});
+  explicit CSessionFENKUnit(std::vector<std::u16string> sessionNames = {kTestSessionName,
+                                                                        kSecondTestSessionName});
   ~CSessionFENKUnit();
   CSessionFENKUnit(const CSessionFENKUnit&) = delete;
   CSessionFENKUnit& operator=(const CSessionFENKUnit&) = delete;

@@ -126,13 +126,12 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
   system("SCRIPTS", ScriptsFile(SampleScripts()));
   system("SCRIPT", ScriptFile(StandardScriptLongNames()));
   system("LANGUAGES.XML", LanguagesXml(SampleLanguages()));
-  system("LANGUAGESPREFERRED.XML",
-         PreferredLanguagesXml({{9, {0, 1}}, {8, {72}}, {7, {82}}}));
+  system("LANGUAGESPREFERRED.XML", PreferredLanguagesXml({{9, {0, 1}}, {8, {72}}, {7, {82}}}));
   system("LANGUAGESENVIRONMENT.XML",
-         LanguagesEnvironmentXml({{u"Windows",
-                                   {},
-                                   {{u"LCID", {{0, u"1033"}, {1, u"1031"}, {72, u"1032"},
-                                               {82, u"1037"}}}}}}));
+         LanguagesEnvironmentXml(
+             {{u"Windows",
+               {},
+               {{u"LCID", {{0, u"1033"}, {1, u"1031"}, {72, u"1032"}, {82, u"1037"}}}}}}));
   system("FENKPARSEKEYS", ParseTableFile(StandardParseKeys()));
   system("FENKPARSEVALUES", ParseTableFile(StandardParseValues()));
   system("FENKPARSEOPTIONS", ParseOptionsFile(StandardParseOptions()));
@@ -184,7 +183,8 @@ SSession SampleSession(const std::u16string& name, const std::filesystem::path& 
                        {u"CODEC Location", unit},
                        {u"MMS Location", unit}};
   std::vector<SDASKey> keys;
-  for (const char16_t* key : kDataAccessKeys) keys.push_back({key, kFileCreator, unit + u'\\' + key});
+  for (const char16_t* key : kDataAccessKeys)
+    keys.push_back({key, kFileCreator, unit + u'\\' + key});
   session.dasKeys = keys;
   session.tableKeys = {{u"UNICODE_CONVERSION", kTableSupplier, u""}};
   return session;

@@ -13,9 +13,9 @@
 
 #include "fenkbase/fenkconfiguration.h"
 #include "fenkbase/fenkconfigurationmodule.h"
-#include "fenkbase/fenksystemstatenotifier.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/fenksystemsession.h"
+#include "fenkbase/fenksystemstatenotifier.h"
 #include "fenkbase/ifenknormalize.h"
 #include "fenkboimp/ibibleinfo.h"
 #include "fenkboimp/ilanguagesinfo.h"
@@ -198,8 +198,7 @@ TEST_F(FENKSystemTest, FailedStartsRollBack) {
     void (*change)(fenkunit::SSession&);
     const char* message;
   } kCases[] = {
-      {"no multimedia location",
-       [](fenkunit::SSession& key) { key.locations.pop_back(); },
+      {"no multimedia location", [](fenkunit::SSession& key) { key.locations.pop_back(); },
        "The FENK session initialization failed because the necessary plugin paths are not "
        "available."},
       {"no conversion tables", [](fenkunit::SSession& key) { key.tableKeys->clear(); },

@@ -46,15 +46,20 @@ TEST(StandardNormalizeNames, SelectTheKindAloneOrWithStandard) {
     bool indexedWord;
     bool find;
   } kCases[] = {
-      {u"indexedword", true, false},          {u"indexedword.standard", true, false},
-      {u"find", false, true},                 {u"find.standard", false, true},
-      {u"indexedwords", false, false},        {u"indexedword.", false, false},
-      {u"find.standardx", false, false},      {u"find.other", false, false},
-      {u"Find", false, false},                {u"", false, false},
+      {u"indexedword", true, false},
+      {u"indexedword.standard", true, false},
+      {u"find", false, true},
+      {u"find.standard", false, true},
+      {u"indexedwords", false, false},
+      {u"indexedword.", false, false},
+      {u"find.standardx", false, false},
+      {u"find.other", false, false},
+      {u"Find", false, false},
+      {u"", false, false},
   };
   for (const auto& testCase : kCases) {
-    SCOPED_TRACE(std::string(testCase.name, testCase.name + std::char_traits<char16_t>::length(
-                                                                testCase.name)));
+    SCOPED_TRACE(std::string(testCase.name,
+                             testCase.name + std::char_traits<char16_t>::length(testCase.name)));
     EXPECT_EQ(fenk::IsStandardIndexedWordNormalizeName(testCase.name), testCase.indexedWord);
     EXPECT_EQ(fenk::IsStandardFindNormalizeName(testCase.name), testCase.find);
   }
@@ -139,8 +144,7 @@ TEST_F(StandardNormalizeTest, IndexedWordsDropWhatTheIndexLeavesOut) {
             F(LatinCodes("a") + kAttribute + LatinCodes("b")));
   EXPECT_EQ(Normalize(normalize, L("AbC"), 1), L("AbC"));
   // The Latin ligature splits unless option 2 keeps it.
-  EXPECT_EQ(Normalize(normalize, F(std::u16string(1, fenkunit::kLatinLowerLigature)), 0),
-            L("ae"));
+  EXPECT_EQ(Normalize(normalize, F(std::u16string(1, fenkunit::kLatinLowerLigature)), 0), L("ae"));
   EXPECT_EQ(Normalize(normalize, F(std::u16string(1, fenkunit::kLatinLowerLigature)), 2),
             F(std::u16string(1, fenkunit::kLatinLowerLigature)));
 }

@@ -103,8 +103,7 @@ TEST(ContextualTransforms, ChineseWordsConvertWhole) {
             std::make_pair(std::u16string(u"\u8BB8\u4E7E\u9686"), 3u));
   EXPECT_EQ(Apply(chinese, Codes(u"\u2E56\u30C3\u2E56"), 279, false),
             std::make_pair(std::u16string(u"\u4E7E\u9686"), 2u));
-  EXPECT_EQ(Apply(chinese, Codes(u"\u4974\u2F8C\u342C"), 279, true).first,
-            u"\u4E30\u90FD\u53BF");
+  EXPECT_EQ(Apply(chinese, Codes(u"\u4974\u2F8C\u342C"), 279, true).first, u"\u4E30\u90FD\u53BF");
   // Only in language 279, fixed or not.
   EXPECT_EQ(Apply(chinese, Codes(u"\u2F6F\u2E56\u30C3"), 43, false).second, 0u);
   EXPECT_EQ(Apply(chinese, Codes(u"\u2F6F\u2E56"), 279, true).second, 0u);
@@ -191,8 +190,8 @@ TEST_F(SampleUnitTest, OpensAndConvertsGreekAndHebrewSentences) {
 
   // "Ώρα ο λόγος": a capital with tonos (the contextual module), small
   // letters with and without it, and the final sigma.
-  const fenk::CFENKString greek = Codes(
-      u"\u0789\u0717\u0728\u0718\uFB61\u0726\uFB61\u0722\u0789\u0726\u071A\u0726\u0730");
+  const fenk::CFENKString greek =
+      Codes(u"\u0789\u0717\u0728\u0718\uFB61\u0726\uFB61\u0722\u0789\u0726\u071A\u0726\u0730");
   EXPECT_EQ(fenk::FENKToUnicode(greek, 72, 0),
             u"\u038F\u03C1\u03B1 \u03BF \u03BB\u03CC\u03B3\u03BF\u03C2");
   EXPECT_EQ(fenk::UnicodeToFENK(u"\u038F\u03C1\u03B1 \u03BF \u03BB\u03CC\u03B3\u03BF\u03C2", 72, 0),
@@ -200,8 +199,7 @@ TEST_F(SampleUnitTest, OpensAndConvertsGreekAndHebrewSentences) {
 
   // "שלום עולם": a right-to-left paragraph keeps its right-to-left text in
   // reading order.
-  const fenk::CFENKString hebrew =
-      Codes(u"\u0639\u062C\u0625\u062D\uFB61\u0632\u0625\u062C\u062D");
+  const fenk::CFENKString hebrew = Codes(u"\u0639\u062C\u0625\u062D\uFB61\u0632\u0625\u062C\u062D");
   EXPECT_EQ(fenk::FENKToUnicode(hebrew, 82, 0),
             u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
   EXPECT_EQ(fenk::UnicodeToFENK(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 82, 0),
