@@ -9,9 +9,11 @@
 
 #include "fenkbase/fenksystem.h"
 #include "fenkbase/fenksystemsession.h"
+#include "fenkbase/fenktextcase.h"
 #include "fenkbase/ifenkcharcaseconversion.h"
 #include "fenkbase/ifenkencodingconversion.h"
 #include "fenkbase/unicodeconversion.h"
+#include "fenkboimp/istringcompare.h"
 #include "fenkcontextual/contextualdatatransforms.h"
 #include "fenkcontextual/fenkcharcaseconversion.h"
 #include "fenkcontextual/fenkencodingconversion.h"
@@ -206,6 +208,27 @@ TEST_F(SampleUnitTest, OpensAndConvertsGreekAndHebrewSentences) {
             hebrew);
 
   EXPECT_EQ(fenk::FENKToUnicode(Codes(u"\u0800\u081B\u081C"), 0, 0), u"Abc");
+
+  // The configuration builds the languages' collations from the unit's
+  // alphabets.
+  const std::u16string abc = u"\u081A\u081B\u081C";
+  const std::u16string abd = u"\u081A\u081B\u081D";
+  fenk::IStringCompare* english = fenk::GetStringCompare(0);
+  ASSERT_NE(english, nullptr);
+  EXPECT_EQ(english, fenk::GetStringCompare(0, holder.GetSession()));
+  EXPECT_EQ(english->Compare(abc.data(), 3, abd.data(), 3), 1);
+  EXPECT_EQ(english->Compare(abd.data(), 3, abc.data(), 3), 2);
+  const std::u16string alpha = u"\u0718", beta = u"\u0719";
+  EXPECT_EQ(fenk::GetStringCompare(72)->Compare(alpha.data(), 1, beta.data(), 1), 1);
+
+  // "ΛΟΓΟΣ ΣΟΣ" lower-cased: the sigma that ends a word takes its final form.
+  const fenk::CFENKString word = Codes(u"\u070A\u070E\u0702\u070E\u0711\uFB61\u0711\u070E\u0711");
+  EXPECT_EQ(fenk::ToLowerFENK(word, 72),
+            Codes(u"\u0722\u0726\u071A\u0726\u0730\uFB61\u0729\u0726\u0730"));
+  // Upper case keeps a tonos with its letter (the unit's accents come before
+  // their letter) and leaves out an accent that stands alone.
+  EXPECT_EQ(fenk::ToUpperFENK(Codes(u"\u0789\u0726\u071A\u0789"), 72),
+            Codes(u"\u0789\u070E\u0702"));
 }
 
 }  // namespace
