@@ -4,6 +4,8 @@
 #include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/ifenkencodingconversion.h"
+#include "fenkbase/internal/conversionsteps.h"
+#include "fenkbase/internal/services.h"
 
 namespace fenk {
 
@@ -18,12 +20,12 @@ constexpr int32_t kNoMode = -1;
 CFENKString ConvertCodePageToFENK(sgutil::CSession* session, const std::string& text,
                                   uint16_t language, int32_t mode) {
   CCodePageStringDataSource source(session, text, language, true);
-  IFENKEncodingConversion* conversion = Provider::GetEncodingConversion(session);
-  CFENKString output;
-  output.reserve(source.GetLength());
-  for (uint32_t position = 0; conversion->CodePageToFENKStep(mode, source, position, position,
-                                                             output, nullptr, nullptr, nullptr);) {
-  }
+  IFENKEncodingConversion* conversion = &internal::EncodingConversionOf(session);
+  auto output = internal::RunConversionSteps<CFENKString>(
+      source.GetLength(), [&](uint32_t& position, CFENKString& text) {
+        return conversion->CodePageToFENKStep(mode, source, position, position, text, nullptr,
+                                              nullptr, nullptr);
+      });
   return output;
 }
 
@@ -37,13 +39,12 @@ std::string ConvertFENKToCodePageEx(sgutil::CSession* session, const CFENKString
                                     IFENKToCodePageDataTransform* fallbackTransform,
                                     ICodePageDataTransform* outputTransform) {
   CFENKStringDataSource source(session, text, language, true);
-  IFENKEncodingConversion* conversion = Provider::GetEncodingConversion(session);
-  std::string output;
-  output.reserve(source.GetLength());
-  for (uint32_t position = 0;
-       conversion->FENKToCodePageStep(mode, source, position, position, output, preTransform,
-                                      fallbackTransform, outputTransform);) {
-  }
+  IFENKEncodingConversion* conversion = &internal::EncodingConversionOf(session);
+  auto output = internal::RunConversionSteps<std::string>(
+      source.GetLength(), [&](uint32_t& position, std::string& text) {
+        return conversion->FENKToCodePageStep(mode, source, position, position, text, preTransform,
+                                              fallbackTransform, outputTransform);
+      });
   return output;
 }
 
@@ -51,8 +52,8 @@ std::string FENKToCodePageEx(const CFENKString& text, uint16_t language, int32_t
                              IFENKToCodePageDataTransform* preTransform,
                              IFENKToCodePageDataTransform* fallbackTransform,
                              ICodePageDataTransform* outputTransform) {
-  return ConvertFENKToCodePageEx(Provider::GetDefaultSession(), text, language, mode,
-                                 preTransform, fallbackTransform, outputTransform);
+  return ConvertFENKToCodePageEx(Provider::GetDefaultSession(), text, language, mode, preTransform,
+                                 fallbackTransform, outputTransform);
 }
 
 std::string ConvertFENKToCodePage(sgutil::CSession* session, const CFENKString& text,

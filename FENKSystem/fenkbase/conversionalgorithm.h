@@ -24,8 +24,8 @@
 #include <string>
 
 #include "fenkbase/characterdatasource.h"
-#include "fenkbase/datatransform.h"
 #include "fenkbase/codepagestringdatasource.h"
+#include "fenkbase/datatransform.h"
 #include "fenkbase/fenkstring.h"
 #include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/unicodestringdatasource.h"
@@ -69,8 +69,8 @@ class TConversionAlgorithm {
 
   // Appends the conversion of the character at the position; consumed is
   // the number of source units taken, 0 when it has no conversion.
-  virtual void ConvertCharacter(int32_t mode, Source& source, uint32_t position,
-                                uint32_t& consumed, Output& output) = 0;
+  virtual void ConvertCharacter(int32_t mode, Source& source, uint32_t position, uint32_t& consumed,
+                                Output& output) = 0;
 
   // A new data source over a copy of the text, of the output's kind, in the
   // algorithm's session, with the language the source reports for
@@ -109,9 +109,10 @@ class TConversionAlgorithm {
     const sgutil::TMngPointer<Target> target =
         CreateTargetDataSource(source, output.substr(contextStart));
     const uint32_t n = target->GetLength();
-    uint32_t i =
-        target->FindCharacterBoundary(static_cast<uint32_t>(before - contextStart), false);
-    Output rebuilt = output.substr(0, contextStart + i);
+    uint32_t i = target->FindCharacterBoundary(static_cast<uint32_t>(before - contextStart), false);
+    // The text from i on is rebuilt in place; what comes before stays.
+    const Output tail = output.substr(contextStart + i);
+    output.resize(contextStart + i);
     while (i < n) {
       uint32_t next = i;
       uint32_t count = 0;
@@ -121,13 +122,12 @@ class TConversionAlgorithm {
       if (next <= i) next = i + 1;
       next = std::min(next, n);
       if (units != nullptr) {
-        rebuilt.append(units, count);
+        output.append(units, count);
       } else {
-        rebuilt.append(output, contextStart + i, next - i);
+        output.append(tail, i - (n - tail.size()), next - i);
       }
       i = next;
     }
-    output = std::move(rebuilt);
   }
 
   sgutil::CSession* m_session;

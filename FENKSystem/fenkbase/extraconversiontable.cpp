@@ -10,9 +10,9 @@ namespace {
 constexpr std::size_t kArraySize = 0x10000;
 
 [[noreturn]] void ThrowTruncated(std::size_t offset) {
-  SG_THROW(sgutil::CFormatException,
-           u"The extra conversion table is truncated at byte " +
-               sgutil::UIntToWString(static_cast<uint32_t>(offset), 10) + u".");
+  SG_THROW(sgutil::CFormatException, u"The extra conversion table is truncated at byte " +
+                                         sgutil::UIntToWString(static_cast<uint32_t>(offset), 10) +
+                                         u".");
 }
 
 // The block's words, each read checked: a table that does not fit its
@@ -20,8 +20,8 @@ constexpr std::size_t kArraySize = 0x10000;
 class CTableCursor {
  public:
   CTableCursor(const void* block, std::size_t available)
-      : m_cursor(std::span<const unsigned char>(static_cast<const unsigned char*>(block),
-                                                available)) {}
+      : m_cursor(
+            std::span<const unsigned char>(static_cast<const unsigned char*>(block), available)) {}
 
   uint16_t Word() {
     const auto word = m_cursor.ReadU16();
@@ -68,7 +68,7 @@ bool TExtraConversionTable<KeyUnit, ValueUnit>::IsTable(const void* block, std::
 
 template <class KeyUnit, class ValueUnit>
 std::size_t TExtraConversionTable<KeyUnit, ValueUnit>::GetBlockSize(const void* block,
-                                                                   std::size_t available) {
+                                                                    std::size_t available) {
   CTableCursor cursor(block, available);
   for (int word = 0; word < 3; ++word) cursor.Word();
   cursor.template String<ValueUnit>();
@@ -86,25 +86,21 @@ std::size_t TExtraConversionTable<KeyUnit, ValueUnit>::GetBlockSize(const void* 
 
 template <class KeyUnit, class ValueUnit>
 TExtraConversionTable<KeyUnit, ValueUnit>::TExtraConversionTable(const void* block,
-                                                                  std::size_t available) {
+                                                                 std::size_t available) {
   Build(block, available, SOptions{});
 }
 
 template <class KeyUnit, class ValueUnit>
-TExtraConversionTable<KeyUnit, ValueUnit>::TExtraConversionTable(const void* block,
-                                                                  std::size_t available,
-                                                                  int languageScript,
-                                                                  const ScriptOfCode& scriptOfCode)
-  requires(sizeof(ValueUnit) == 2)
-{
+TExtraConversionTable<KeyUnit, ValueUnit>::TExtraConversionTable(
+    const void* block, std::size_t available, int languageScript,
+    const ScriptOfCode& scriptOfCode) requires(sizeof(ValueUnit) == 2) {
   Build(block, available, SOptions{true, languageScript, &scriptOfCode});
 }
 
 template <class KeyUnit, class ValueUnit>
-TExtraConversionTable<KeyUnit, ValueUnit>::TExtraConversionTable(const void* block,
-                                                                  std::size_t available,
-                                                                  const LeadByteTest& isLeadByte)
-  requires(sizeof(KeyUnit) == 1)
+TExtraConversionTable<KeyUnit, ValueUnit>::TExtraConversionTable(
+    const void* block, std::size_t available,
+    const LeadByteTest& isLeadByte) requires(sizeof(KeyUnit) == 1)
     : m_isLeadByte(isLeadByte) {
   Build(block, available, SOptions{});
 }

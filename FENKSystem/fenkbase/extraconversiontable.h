@@ -60,12 +60,11 @@ class TExtraConversionTable {
   // for a longer key the first. The exceptions of scriptOfCode leave the
   // constructor.
   TExtraConversionTable(const void* block, std::size_t available, int languageScript,
-                        const ScriptOfCode& scriptOfCode)
-    requires(sizeof(ValueUnit) == 2);
+                        const ScriptOfCode& scriptOfCode) requires(sizeof(ValueUnit) == 2);
   // Byte keys (plain build): one-byte keys and two-byte keys whose first
   // byte passes the lead-byte test are answered from the array.
-  TExtraConversionTable(const void* block, std::size_t available, const LeadByteTest& isLeadByte)
-    requires(sizeof(KeyUnit) == 1);
+  TExtraConversionTable(const void* block, std::size_t available,
+                        const LeadByteTest& isLeadByte) requires(sizeof(KeyUnit) == 1);
 
   TExtraConversionTable(const TExtraConversionTable&) = delete;
   TExtraConversionTable& operator=(const TExtraConversionTable&) = delete;

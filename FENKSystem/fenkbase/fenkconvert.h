@@ -27,6 +27,6 @@ namespace fenk {
 // The text in FENK codes, converted for the language (0xFFFF: none) with
 // the conversion mode (-1: none).
 CFENKString ConvertAsciiToFENK(sgutil::CSession* session, const std::u16string& text,
-                                 uint16_t language, int mode);
+                               uint16_t language, int mode);
 
 }  // namespace fenk

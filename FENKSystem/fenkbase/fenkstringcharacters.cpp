@@ -426,4 +426,40 @@ int32_t FENKStringToLong(std::u16string_view text) {
   return ParseLong(text, 0, consumed);
 }
 
+void UnifyScriptsForLookup(CFENKString& text) {
+  IScriptsInfo* scripts = Provider::GetScriptsInfo();
+  const auto isScriptCharacter = [scripts](char16_t code) {
+    return scripts->HasScript(code) && scripts->IsCharacterEnd(code);
+  };
+  // Script 24 shares the Latin punctuation and digits.
+  constexpr int kLatinScript = 9;
+  constexpr int kLatinCompanionScript = 24;
+  int target = kLatinScript;
+  for (const char16_t code : text) {
+    if (!isScriptCharacter(code)) continue;
+    const int base = scripts->GetBaseScriptOfCode(code);
+    const sgutil::TMngPointer<IScript> script = scripts->GetScript(base);
+    int name = 0;
+    if (script->HasCodeNames(false) && !script->GetNameOfCode(code, name, false)) {
+      target = base == kLatinCompanionScript ? kLatinScript : base;
+      break;
+    }
+  }
+  const sgutil::TMngPointer<IScript> targetScript = scripts->GetScript(target);
+  for (char16_t& code : text) {
+    if (!isScriptCharacter(code)) continue;
+    if (IsWhiteSpaceCode(code)) {
+      code = kRegularSpaceCode;
+      continue;
+    }
+    const sgutil::TMngPointer<IScriptCodeRange> range =
+        scripts->GetScriptCodeRange(scripts->GetScriptOfCode(code));
+    int name = 0;
+    if (range->HasCodeNames() && range->GetNameOfCode(code, name) &&
+        targetScript->HasCodeName(name, false)) {
+      code = targetScript->GetCodeOfName(name, false);
+    }
+  }
+}
+
 }  // namespace fenk

@@ -70,4 +70,14 @@ int32_t ParseLong(std::u16string_view text, std::size_t start, std::size_t& cons
 int32_t FENKStringToLongAt(std::u16string_view text, std::size_t start, std::size_t& consumed);
 int32_t FENKStringToLong(std::u16string_view text);
 
+// Brings a text written with the digits and punctuation of several scripts
+// into one script before it is looked up: every blank code becomes the
+// regular space, and every code that its script names (a digit or a
+// punctuation mark) becomes the code of the same name in the target script,
+// when that script has the name. The target is the script of the first
+// letter (a code that its script, having code names, leaves unnamed), with
+// script 24 taken as 9; Latin (9) when the text holds no letter. Only codes
+// that end a character and belong to a script are touched.
+void UnifyScriptsForLookup(CFENKString& text);
+
 }  // namespace fenk

@@ -18,12 +18,11 @@ CFENKStringDataSource::CFENKStringDataSource(sgutil::CSession* session, const CF
 
 CFENKStringDataSource::CFENKStringDataSource(const char16_t* codes, uint32_t count,
                                              uint16_t language, bool fixedLanguage)
-    : CFENKStringDataSource(CFENKSystemObjectsProvider::GetDefaultSession(), codes, count,
-                            language, fixedLanguage) {}
+    : CFENKStringDataSource(CFENKSystemObjectsProvider::GetDefaultSession(), codes, count, language,
+                            fixedLanguage) {}
 
 CFENKStringDataSource::CFENKStringDataSource(sgutil::CSession* session, const char16_t* codes,
-                                             uint32_t count, uint16_t language,
-                                             bool fixedLanguage)
+                                             uint32_t count, uint16_t language, bool fixedLanguage)
     : TTextDataSource(codes, count), m_session(session), m_fixedLanguage(fixedLanguage) {
   Start(language);
 }

@@ -15,8 +15,8 @@
 #include <cstdint>
 
 #include "fenkbase/fenkstring.h"
-#include "fenkbase/internal/textdatasource.h"
 #include "fenkbase/internal/languagetracker.h"
+#include "fenkbase/internal/textdatasource.h"
 
 namespace sgutil {
 class CSession;

@@ -93,8 +93,7 @@ CFENKString DecodeEntities(const CFENKString& text) {
     }
     const std::size_t end = text.find(kEntityEnd, at + 1);
     if (end == CFENKString::npos || end - at - 1 > kMaxEntityNameLength) ThrowBadText();
-    const std::u16string name =
-        FixedCodesToUnicode(text.substr(at + 1, end - at - 1));
+    const std::u16string name = FixedCodesToUnicode(text.substr(at + 1, end - at - 1));
     const auto entity = std::find_if(kEntities.begin(), kEntities.end(),
                                      [&name](const auto& known) { return name == known.first; });
     if (entity == kEntities.end()) ThrowBadText();

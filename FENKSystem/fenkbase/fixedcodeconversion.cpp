@@ -111,7 +111,8 @@ std::u16string FixedCodesToUnicode(const CFENKString& text,
   return ConvertUnits<std::u16string>(text, transform, CodeToCharacter);
 }
 
-CFENKString UnicodeToFixedCodes(const std::u16string& text, IUnicodeToFENKDataTransform* transform) {
+CFENKString UnicodeToFixedCodes(const std::u16string& text,
+                                IUnicodeToFENKDataTransform* transform) {
   return ConvertUnits<CFENKString>(text, transform, CharacterToCode);
 }
 

@@ -12,6 +12,7 @@
 #include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/internal/arabicdata.h"
+#include "fenkbase/internal/services.h"
 #include "fenkbase/namedconstants.h"
 #include "fenkbase/resourcetables.h"
 #include "fenkbase/unicodestringcharacterdatasource.h"
@@ -54,7 +55,8 @@ constexpr SPrivateRange kPrivateRanges[] = {
 
 bool IsPrivateAreaConversionOn() {
   static const bool on = [] {
-    constexpr char16_t kKey[] = u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\RTF Conversion";
+    constexpr char16_t kKey[] =
+        u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\RTF Conversion";
     constexpr char16_t kValue[] = u"Unicode Private Area Conversion";
     uint32_t setting = 0;
     // The user's value, when present, replaces the machine's.
@@ -70,14 +72,25 @@ bool IsPrivateAreaConversionOn() {
 }
 
 char16_t FirstCodeOfScript(int script) {
-  return Provider::GetScriptsInfo()->GetScriptCodeRange(script)->GetFirstCode();
+  const sgutil::TMngPointer<IScriptCodeRange> range =
+      internal::Scripts().GetScriptCodeRange(script);
+  if (range == nullptr) SG_THROW(CInvalidScriptException, u"The script has no code range.");
+  return range->GetFirstCode();
 }
 
 // --- Table sets ---------------------------------------------------------------------
 
+uint64_t NextTablesId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 // The tables of one direction as loaded together. The binary table points
 // into its block, which the keeper holds.
 struct STables {
+  // Tells these tables from any loaded before or after, for the caches of
+  // choices made over them.
+  uint64_t id = NextTablesId();
   std::shared_ptr<const void> keeper;
   std::unique_ptr<CDoubleArrayConversionTable> binary;
   // FENK to Unicode: the extra table, null when there is none.
@@ -151,9 +164,9 @@ std::unique_ptr<STables> LoadFENKToUnicodeTables() {
   if (const void* block = GetExtraBlock(kFENKToUnicodeExtraConversionTableName)) {
     tables->extra = std::make_unique<CExtraConversionTable>(block, kUnsizedBlock);
   }
-  tables->binary = LoadBinaryTable(kFENKToUnicodeBinaryConversionTableName,
-                                   CDoubleArrayConversionTable::EDirection::kFromFENK,
-                                   tables->keeper);
+  tables->binary =
+      LoadBinaryTable(kFENKToUnicodeBinaryConversionTableName,
+                      CDoubleArrayConversionTable::EDirection::kFromFENK, tables->keeper);
   return tables;
 }
 
@@ -166,9 +179,9 @@ std::unique_ptr<STables> LoadUnicodeToFENKTables() {
     const auto* bytes = static_cast<const uint8_t*>(block);
     tables->extraBlock.assign(bytes, bytes + size);
   }
-  tables->binary = LoadBinaryTable(kUnicodeToFENKBinaryConversionTableName,
-                                   CDoubleArrayConversionTable::EDirection::kToFENK,
-                                   tables->keeper);
+  tables->binary =
+      LoadBinaryTable(kUnicodeToFENKBinaryConversionTableName,
+                      CDoubleArrayConversionTable::EDirection::kToFENK, tables->keeper);
   return tables;
 }
 
@@ -195,7 +208,7 @@ std::shared_ptr<const STables> UnicodeToFENKTables() {
 }
 
 int ScriptOfLanguage(uint16_t language) {
-  return Provider::GetLanguagesInfo()->GetLanguage(language)->GetScript();
+  return internal::ScriptOfLanguage(internal::Languages(), language);
 }
 
 // The Unicode-to-FENK extra table for the language (0xFFFF: language 0),
@@ -206,7 +219,7 @@ const CExtraConversionTable* UnicodeToFENKExtra(const STables& tables, uint16_t 
   const std::lock_guard<std::mutex> lock(tables.languageMutex);
   auto& table = tables.extraByScript[script];
   if (table == nullptr) {
-    IScriptsInfo* scripts = Provider::GetScriptsInfo();
+    IScriptsInfo* scripts = &internal::Scripts();
     table = std::make_shared<const CExtraConversionTable>(
         tables.extraBlock.data(), tables.extraBlock.size(), script,
         [scripts](char16_t code) { return scripts->GetScriptOfCode(code); });
@@ -218,7 +231,7 @@ const CExtraConversionTable* UnicodeToFENKExtra(const STables& tables, uint16_t 
 
 // The value to use for a key with several: the first selection entry
 // present, in order of preference; value 0 when none is.
-uint32_t ChooseValue(const CDoubleArrayConversionTable& table, uint32_t node, int32_t language,
+uint32_t SearchValue(const CDoubleArrayConversionTable& table, uint32_t node, int32_t language,
                      int32_t mode) {
   constexpr uint16_t kAnyLanguage = CDoubleArrayConversionTable::kAnyLanguage;
   constexpr uint8_t kAnyScript = CDoubleArrayConversionTable::kAnyScript;
@@ -232,8 +245,10 @@ uint32_t ChooseValue(const CDoubleArrayConversionTable& table, uint32_t node, in
     uint16_t language;
     uint8_t script;
     uint8_t mode;
-  } tries[] = {{lang, kAnyScript, modeByte},       {kAnyLanguage, script, modeByte},
-               {lang, kAnyScript, kAnyMode},       {kAnyLanguage, script, kAnyMode},
+  } tries[] = {{lang, kAnyScript, modeByte},
+               {kAnyLanguage, script, modeByte},
+               {lang, kAnyScript, kAnyMode},
+               {kAnyLanguage, script, kAnyMode},
                {kAnyLanguage, kAnyScript, modeByte}};
   for (const auto& key : tries) {
     uint32_t value = 0;
@@ -242,20 +257,43 @@ uint32_t ChooseValue(const CDoubleArrayConversionTable& table, uint32_t node, in
   return 0;
 }
 
+// The value for a key, remembered per thread: text repeats its characters,
+// and a choice costs the key's value count and up to five selection
+// searches. Entries name the
+// tables they were made over, so a reload never answers from old ones.
+uint32_t ChooseValue(const STables& tables, uint32_t node, int32_t language, int32_t mode) {
+  struct SChoice {
+    uint64_t tables = 0;
+    uint32_t node = 0;
+    int32_t language = 0;
+    int32_t mode = 0;
+    uint32_t value = 0;
+  };
+  thread_local SChoice choices[256];
+  SChoice& choice = choices[(node * 31u + static_cast<uint32_t>(language)) & 255u];
+  if (choice.tables != tables.id || choice.node != node || choice.language != language ||
+      choice.mode != mode) {
+    const uint32_t value = tables.binary->GetValueCount(node) > 1
+                               ? SearchValue(*tables.binary, node, language, mode)
+                               : 0;
+    choice = {tables.id, node, language, mode, value};
+  }
+  return choice.value;
+}
+
 // Appends the chosen value of the longest key at the position; end is the
 // position after the match, or the position itself when nothing matched or
 // the value is empty.
 template <class String>
-bool BinaryLookup(const CDoubleArrayConversionTable& table, TICharacterDataSource<String>& source,
-                  uint32_t position, int32_t language, int32_t mode, std::u16string& result,
-                  uint32_t& end) {
+bool BinaryLookup(const STables& tables, TICharacterDataSource<String>& source, uint32_t position,
+                  int32_t language, int32_t mode, std::u16string& result, uint32_t& end) {
+  const CDoubleArrayConversionTable& table = *tables.binary;
   end = position;
   const CData<String> key(source, position);
   uint32_t node = 0;
   const uint32_t bytes = table.Match(key, node);
   if (bytes < 2) return false;
-  const uint32_t value =
-      table.GetValueCount(node) > 1 ? ChooseValue(table, node, language, mode) : 0;
+  const uint32_t value = ChooseValue(tables, node, language, mode);
   if (table.AppendValue(node, value, result) == 0) return false;
   end = position + bytes / 2;
   return true;
@@ -287,11 +325,10 @@ void AppendUpToZero(Output& output, std::u16string_view units) {
 // A character of Arabic script that the table does not know whole: the
 // first offset from which the table matches up to a boundary gives the
 // base, and the diacritic codes before it their Unicode marks.
-bool ArabicFallback(const CDoubleArrayConversionTable& table,
-                    TICharacterDataSource<CFENKString>& source, uint32_t position,
-                    uint32_t length, uint32_t characterLength, int32_t language, int32_t mode,
-                    std::u16string& result, uint32_t& consumed) {
-  IScriptsInfo* scripts = Provider::GetScriptsInfo();
+bool ArabicFallback(const STables& table, TICharacterDataSource<CFENKString>& source,
+                    uint32_t position, uint32_t length, uint32_t characterLength, int32_t language,
+                    int32_t mode, std::u16string& result, uint32_t& consumed) {
+  IScriptsInfo* scripts = &internal::Scripts();
   if (!IsArabicCode(scripts, source.GetAt(position + characterLength - 1))) return false;
   std::u16string marks;
   for (uint32_t g = 0; g < characterLength; ++g) {
@@ -324,7 +361,7 @@ bool NeedsRightToLeftMark(TICharacterDataSource<CFENKString>& source, uint32_t p
   if (end >= length) return false;
   const char16_t last = source.GetAt(end - 1);
   if (!internal::IsInFirstRightToLeftMarkSet(last)) return false;
-  if (!IsArabicCode(Provider::GetScriptsInfo(), last)) return false;
+  if (!IsArabicCode(&internal::Scripts(), last)) return false;
   const uint32_t next = source.FindCharacterBoundary(end, true);
   if (next >= length) return false;
   return internal::IsInSecondRightToLeftMarkSet(LastCodeOfCharacter(source, next, length));
@@ -411,17 +448,24 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   }
   const int32_t lookupLanguage = LookupLanguage(language);
   if (!found) {
+    // The common case appends straight to the output, and takes it back
+    // when the match is not used.
+    const std::size_t before = output.size();
     uint32_t end = 0;
-    if (BinaryLookup(*tables->binary, source, position, lookupLanguage, mode, result, end) &&
+    if (BinaryLookup(*tables, source, position, lookupLanguage, mode, output, end) &&
         EndsAtBoundary(source, end, length)) {
       consumed = end - position;
-      found = true;
-    } else {
-      result.clear();
+      const std::size_t zero = output.find(char16_t(0), before);
+      if (zero != std::u16string::npos) output.resize(zero);
+      if (NeedsRightToLeftMark(source, position, consumed, length)) {
+        output.push_back(kRightToLeftMark);
+      }
+      return;
     }
+    output.resize(before);
   }
-  if (!found && !ArabicFallback(*tables->binary, source, position, length, characterLength,
-                                lookupLanguage, mode, result, consumed)) {
+  if (!found && !ArabicFallback(*tables, source, position, length, characterLength, lookupLanguage,
+                                mode, result, consumed)) {
     consumed = 0;
     return;
   }
@@ -431,9 +475,9 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   }
 }
 
-void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source,
-                                   uint32_t position, uint32_t length, uint16_t language,
-                                   int32_t mode, CFENKString& output, uint32_t& consumed) {
+void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source, uint32_t position,
+                                   uint32_t length, uint16_t language, int32_t mode,
+                                   CFENKString& output, uint32_t& consumed) {
   consumed = 0;
   if (position >= length) return;
   const std::shared_ptr<const STables> tables = UnicodeToFENKTables();
@@ -458,8 +502,7 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   }
   std::u16string result;
   uint32_t end = 0;
-  if (BinaryLookup(*tables->binary, source, position, LookupLanguage(language), mode, result,
-                   end) &&
+  if (BinaryLookup(*tables, source, position, LookupLanguage(language), mode, result, end) &&
       EndsAtBoundary(source, end, length)) {
     consumed = end - position;
     AppendUpToZero(output, result);
@@ -494,7 +537,7 @@ void ConvertUnicodeBufferToFENK(const char16_t* units, uint32_t count, uint16_t 
 }
 
 bool GetPrivateAreaUnicode(char16_t code, char16_t& unit) {
-  const int script = Provider::GetScriptsInfo()->GetScriptOfCode(code);
+  const int script = internal::Scripts().GetScriptOfCode(code);
   for (const SPrivateRange& range : kPrivateRanges) {
     if (range.script != script) continue;
     const int offset = code - FirstCodeOfScript(script);

@@ -31,9 +31,9 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
                                    uint32_t length, uint16_t language, int32_t mode,
                                    std::u16string& output, uint32_t& consumed);
 // The reverse: the FENK codes of the Unicode character at the position.
-void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source,
-                                   uint32_t position, uint32_t length, uint16_t language,
-                                   int32_t mode, CFENKString& output, uint32_t& consumed);
+void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source, uint32_t position,
+                                   uint32_t length, uint16_t language, int32_t mode,
+                                   CFENKString& output, uint32_t& consumed);
 
 // A whole buffer of FENK codes, over a FENK data source in the default
 // session that tracks the language; a character without conversion is

@@ -3,6 +3,8 @@
 #include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/ifenkencodingconversion.h"
+#include "fenkbase/internal/conversionsteps.h"
+#include "fenkbase/internal/services.h"
 #include "fenkbase/substitutechardatatransform.h"
 #include "fenkbase/unicodestringdatasource.h"
 #include "fenkboimp/ilanguage.h"
@@ -21,8 +23,9 @@ constexpr int32_t kDirectionMarksMode = 1;
 
 bool IsRightToLeftLanguage(sgutil::CSession* session, uint16_t language) {
   const uint16_t index = language == kNoLanguageIndex ? 0 : language;
-  const int script = Provider::GetLanguagesInfo(session)->GetLanguage(index)->GetScript();
-  return Provider::GetScriptsInfo(session)->GetScript(script)->IsRightToLeft();
+  const int script = internal::ScriptOfLanguage(internal::LanguagesOf(session), index);
+  const sgutil::TMngPointer<IScript> object = internal::ScriptsOf(session).GetScript(script);
+  return object != nullptr && object->IsRightToLeft();
 }
 
 }  // namespace
@@ -37,13 +40,12 @@ CFENKString ConvertUnicodeToFENK(sgutil::CSession* session, const std::u16string
   sgutil::ApplyCanonicalOrdering(ordered);
 
   CUnicodeStringDataSource source(session, ordered, language, true);
-  IFENKEncodingConversion* conversion = Provider::GetEncodingConversion(session);
-  CFENKString output;
-  output.reserve(source.GetLength());
-  for (uint32_t position = 0;
-       conversion->UnicodeToFENKStep(mode, source, position, position, output, preTransform,
-                                     fallbackTransform, outputTransform);) {
-  }
+  IFENKEncodingConversion* conversion = &internal::EncodingConversionOf(session);
+  auto output = internal::RunConversionSteps<CFENKString>(
+      source.GetLength(), [&](uint32_t& position, CFENKString& text) {
+        return conversion->UnicodeToFENKStep(mode, source, position, position, text, preTransform,
+                                             fallbackTransform, outputTransform);
+      });
   return output;
 }
 
@@ -70,13 +72,12 @@ std::u16string ConvertFENKToUnicode(sgutil::CSession* session, const CFENKString
                                     IFENKToUnicodeDataTransform* fallbackTransform,
                                     IUnicodeDataTransform* outputTransform) {
   CFENKStringDataSource source(session, text, language, true);
-  IFENKEncodingConversion* conversion = Provider::GetEncodingConversion(session);
-  std::u16string output;
-  output.reserve(source.GetLength());
-  for (uint32_t position = 0;
-       conversion->FENKToUnicodeStep(mode, source, position, position, output, preTransform,
-                                     fallbackTransform, outputTransform);) {
-  }
+  IFENKEncodingConversion* conversion = &internal::EncodingConversionOf(session);
+  auto output = internal::RunConversionSteps<std::u16string>(
+      source.GetLength(), [&](uint32_t& position, std::u16string& text) {
+        return conversion->FENKToUnicodeStep(mode, source, position, position, text, preTransform,
+                                             fallbackTransform, outputTransform);
+      });
   const bool rightToLeft = IsRightToLeftLanguage(session, language);
   sgutil::ReverseOppositeClusters(output, rightToLeft);
   output = sgutil::ReorderBidiText(output, false, rightToLeft);
@@ -105,9 +106,9 @@ std::u16string FENKToWString(const CFENKString& text, uint16_t language, int32_t
 
 namespace fenk {
 
-std::u16string ConvertFENKToUnicodeWithSubstitute(sgutil::CSession* session, const CFENKString& text,
-                                                  const CFontInfo& font, uint16_t language,
-                                                  int32_t mode) {
+std::u16string ConvertFENKToUnicodeWithSubstitute(sgutil::CSession* session,
+                                                  const CFENKString& text, const CFontInfo& font,
+                                                  uint16_t language, int32_t mode) {
   CUnicodeSubstituteCharDataTransform substitute(font);
   return ConvertFENKToUnicode(session, text, language, mode, nullptr, nullptr, &substitute);
 }

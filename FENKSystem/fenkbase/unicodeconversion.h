@@ -64,9 +64,9 @@ std::u16string FENKToWString(const CFENKString& text, uint16_t language, int32_t
 // With the font's substitutes for the characters it cannot show
 // (CUnicodeSubstituteCharDataTransform as output transform; the font
 // description must outlive the call).
-std::u16string ConvertFENKToUnicodeWithSubstitute(sgutil::CSession* session, const CFENKString& text,
-                                                  const CFontInfo& font, uint16_t language,
-                                                  int32_t mode);
+std::u16string ConvertFENKToUnicodeWithSubstitute(sgutil::CSession* session,
+                                                  const CFENKString& text, const CFontInfo& font,
+                                                  uint16_t language, int32_t mode);
 std::u16string FENKToUnicodeWithSubstitute(const CFENKString& text, const CFontInfo& font,
                                            uint16_t language, int32_t mode);
 std::u16string ConvertFENKToWStringWithSubstitute(sgutil::CSession* session,

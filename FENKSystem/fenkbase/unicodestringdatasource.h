@@ -21,8 +21,8 @@ namespace fenk {
 
 class CUnicodeStringDataSource : public internal::TTextDataSource<std::u16string> {
  public:
-  CUnicodeStringDataSource(sgutil::CSession* session, const std::u16string& text,
-                           uint16_t language, bool fixedLanguage);
+  CUnicodeStringDataSource(sgutil::CSession* session, const std::u16string& text, uint16_t language,
+                           bool fixedLanguage);
 
   uint32_t FindCharacterBoundary(uint32_t index, bool forward) override;
   uint32_t GetCharacterLength(uint32_t index) override;

@@ -34,8 +34,8 @@ CFENKProfileRuntimeUnicodeConversionTableSupplier::CFENKProfileRuntimeUnicodeCon
     fenk::CConversionTableGenerater::ScriptNamesLookup scripts)
     : m_session(session), m_generater(std::move(languages), std::move(scripts)) {}
 
-void CFENKProfileRuntimeUnicodeConversionTableSupplier::Build(const std::u16string& files,
-                                                             fenk::SBinaryConversionTable*& table) {
+void CFENKProfileRuntimeUnicodeConversionTableSupplier::Build(
+    const std::u16string& files, fenk::SBinaryConversionTable*& table) {
   std::string built;
   if (!files.empty()) {
     sgutil::TBasicStringStreamBuffer<char> buffer(built);

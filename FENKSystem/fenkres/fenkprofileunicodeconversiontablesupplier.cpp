@@ -37,8 +37,8 @@ const void* CFENKProfileUnicodeConversionTableSupplier::Map(SMappedTable& table,
     if (storage.Get() == nullptr) internal::ThrowTableUnavailable(fileName);
     internal::RegisterCriticalFile(m_session, fenk::kConversionDASKey, fileName);
     auto mapping = std::make_shared<SMapping>();
-    mapping->mapping = sgutil::TMngPointer<sgutil::CMappedFile>(
-        new sgutil::CMappedFile(storage->GetPath(), true));
+    mapping->mapping =
+        sgutil::TMngPointer<sgutil::CMappedFile>(new sgutil::CMappedFile(storage->GetPath(), true));
     mapping->storage = storage;
     table.block.data = static_cast<const uint8_t*>(mapping->mapping->GetView());
     table.block.size = mapping->mapping->GetSize();

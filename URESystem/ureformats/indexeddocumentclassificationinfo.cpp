@@ -21,14 +21,69 @@ constexpr uint64_t kMaxDocument = 0xFFFFFFFF;
                                                  __LINE__);
 }
 
-}  // namespace
+// Decodes the tagged run records of the section: three short forms and a
+// long one whose field widths the section states.
+class CDocumentClassDecoder {
+ public:
+  struct SRecord {
+    uint32_t length = 0;
+    // Absolute in the long form, 0 in the short ones; counts only where a
+    // publication's numbering restarts.
+    uint32_t first = 0;
+    uint64_t count = 0;
+    uint32_t documentClass = 0;
+  };
 
-struct CIndexedDocumentClassificationInfo::SRecord {
-  uint32_t length = 0;
-  uint32_t first = 0;
-  uint64_t count = 0;
-  uint32_t documentClass = 0;
+  CDocumentClassDecoder(const std::vector<uint8_t>& section, uint32_t firstWidth,
+                        uint32_t countWidth, uint32_t classWidth)
+      : m_bits(section, &ThrowMalformed),
+        m_firstWidth(firstWidth),
+        m_countWidth(countWidth),
+        m_classWidth(classWidth) {}
+
+  // The record at the bit position, which must end by the bit position end.
+  SRecord DecodeDocumentClassRecord(uint64_t at, uint64_t end) const {
+    const uint32_t head = m_bits.Peek(at, 32);
+    SRecord record;
+    switch (head & 3) {
+      case 0:
+        record = {5, 0, internal::BitField(head, 2, 1) + uint64_t{1},
+                  internal::BitField(head, 3, 2)};
+        break;
+      case 1:
+        record = {9, 0, internal::BitField(head, 2, 5) + uint64_t{1},
+                  internal::BitField(head, 7, 2)};
+        break;
+      case 2:
+        record = {13, 0, internal::BitField(head, 2, 10) + uint64_t{1},
+                  internal::BitField(head, 12, 1)};
+        break;
+      default: {
+        uint64_t field = at + 2;
+        record.first = m_bits.ReadAt(field, m_firstWidth);
+        field += m_firstWidth;
+        record.count = m_bits.ReadAt(field, m_countWidth) + uint64_t{1};
+        field += m_countWidth;
+        record.documentClass = m_bits.ReadAt(field, m_classWidth);
+        record.length = static_cast<uint32_t>(field + m_classWidth - at);
+      }
+    }
+    if (at > end || record.length > end - at) {
+      ThrowMalformed(u"A record at bit " + internal::Decimal(at) +
+                     u" runs past the end of its publication at bit " + internal::Decimal(end) +
+                     u".");
+    }
+    return record;
+  }
+
+ private:
+  internal::CSectionBits m_bits;
+  uint32_t m_firstWidth;
+  uint32_t m_countWidth;
+  uint32_t m_classWidth;
 };
+
+}  // namespace
 
 // The bit range of a publication's records and its sync table.
 struct CIndexedDocumentClassificationInfo::SPublication {
@@ -114,48 +169,16 @@ CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) cons
   return located;
 }
 
-CIndexedDocumentClassificationInfo::SRecord CIndexedDocumentClassificationInfo::Decode(
-    uint64_t at, uint64_t end) const {
-  const internal::CSectionBits bits(m_section, &ThrowMalformed);
-  const uint32_t head = bits.Peek(at, 32);
-  SRecord record;
-  switch (head & 3) {
-    case 0:
-      record = {5, 0, internal::BitField(head, 2, 1) + uint64_t{1}, internal::BitField(head, 3, 2)};
-      break;
-    case 1:
-      record = {9, 0, internal::BitField(head, 2, 5) + uint64_t{1}, internal::BitField(head, 7, 2)};
-      break;
-    case 2:
-      record = {13, 0, internal::BitField(head, 2, 10) + uint64_t{1}, internal::BitField(head, 12, 1)};
-      break;
-    default: {
-      uint64_t field = at + 2;
-      record.first = bits.ReadAt(field, m_firstWidth);
-      field += m_firstWidth;
-      record.count = bits.ReadAt(field, m_countWidth) + uint64_t{1};
-      field += m_countWidth;
-      record.documentClass = bits.ReadAt(field, m_classWidth);
-      record.length = static_cast<uint32_t>(field + m_classWidth - at);
-    }
-  }
-  if (at > end || record.length > end - at) {
-    ThrowMalformed(u"A record at bit " + internal::Decimal(at) +
-                   u" runs past the end of its publication at bit " + internal::Decimal(end) +
-                   u".");
-  }
-  return record;
-}
-
 template <class Visit>
 void CIndexedDocumentClassificationInfo::WalkPublication(uint32_t publication,
                                                          Visit visit) const {
   const SPublication located = LocatePublication(publication);
   if (located.empty) return;
+  const CDocumentClassDecoder decoder(m_section, m_firstWidth, m_countWidth, m_classWidth);
   uint64_t next = 0;
   uint64_t at = located.records;
   for (uint64_t k = 0; at < located.end; ++k) {
-    const SRecord record = Decode(at, located.end);
+    const auto record = decoder.DecodeDocumentClassRecord(at, located.end);
     at += record.length;
     const uint64_t first = k % kSyncInterval == 0 ? record.first : next;
     next = first + record.count;
@@ -172,6 +195,7 @@ uint32_t CIndexedDocumentClassificationInfo::GetClass(uint32_t publication, uint
   const SPublication located = LocatePublication(publication);
   if (located.empty) return 0;
   const internal::CSectionBits bits(m_section, &ThrowMalformed);
+  const CDocumentClassDecoder decoder(m_section, m_firstWidth, m_countWidth, m_classWidth);
   const auto sync = [&](uint32_t k) {
     return located.records +
            bits.ReadAt(located.syncTable + uint64_t{k} * located.syncWidth, located.syncWidth);
@@ -181,7 +205,7 @@ uint32_t CIndexedDocumentClassificationInfo::GetClass(uint32_t publication, uint
   uint32_t high = located.syncCount - 1;
   while (low < high) {
     const uint32_t mid = low + (high - low) / 2;
-    if (document < Decode(sync(mid), located.end).first) {
+    if (document < decoder.DecodeDocumentClassRecord(sync(mid), located.end).first) {
       high = mid;
     } else {
       low = mid + 1;
@@ -198,7 +222,7 @@ uint32_t CIndexedDocumentClassificationInfo::GetClass(uint32_t publication, uint
   bool started = false;
   do {
     if (at >= located.end) break;
-    const SRecord record = Decode(at, located.end);
+    const auto record = decoder.DecodeDocumentClassRecord(at, located.end);
     at += record.length;
     const uint64_t first = started ? next : record.first;
     started = true;

@@ -66,7 +66,6 @@ class CIndexedDocumentClassificationInfo : public IIndexedDocumentClassification
   bool MoveTo(uint32_t publication, uint32_t document) override;
 
  private:
-  struct SRecord;
   struct SPublication;
   struct SClassEntry {
     // The publications that hold the class, ascending.
@@ -76,7 +75,6 @@ class CIndexedDocumentClassificationInfo : public IIndexedDocumentClassification
   enum class EPosition { kNone, kAt, kBeforeFirst, kAfterLast };
 
   SPublication LocatePublication(uint32_t publication) const;
-  SRecord Decode(uint64_t at, uint64_t end) const;
   // Calls visit(first document, last document, class) for every run of the
   // publication in order.
   template <class Visit>

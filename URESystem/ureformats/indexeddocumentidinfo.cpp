@@ -13,7 +13,8 @@ namespace {
 constexpr uint8_t kVersion = 1;
 constexpr uint32_t kWidthBits = 5;
 constexpr uint32_t kEntryWidthBits = 4;
-constexpr uint64_t kMaxIdentifier = 0xFFFFFFFF;
+// Identifiers, publication indexes and document numbers are 32-bit.
+constexpr uint64_t kMaxValue = 0xFFFFFFFF;
 
 [[noreturn]] void ThrowMalformed(const std::u16string& what) {
   throw CIndexedDocumentIDDataFormatException(what, u"indexeddocumentidinfo", __LINE__);
@@ -70,6 +71,9 @@ class CIndexedDocumentIDInfo::CGroupCursor {
     const uint32_t change = Byte(0) & 3;
     const uint32_t delta = change & 1 ? Take(2) >> 2 : Take(1) >> 2;
     if (change < 2) {
+      if (uint64_t{m_publication} + delta > kMaxValue) {
+        Fail(u"A publication change goes past the largest publication index");
+      }
       m_publication += delta;
     } else {
       if (delta > m_publication) Fail(u"A publication change goes below publication 0");
@@ -89,14 +93,14 @@ class CIndexedDocumentIDInfo::CGroupCursor {
     m_runFirst = first;
     m_document = m_runDocument = document;
     m_runLength = length;
-    if (uint64_t{first} + length - 1 > kMaxIdentifier ||
-        uint64_t{document} + length - 1 > kMaxIdentifier) {
+    if (uint64_t{first} + length - 1 > kMaxValue ||
+        uint64_t{document} + length - 1 > kMaxValue) {
       Fail(u"A run goes past the largest identifier");
     }
   }
 
   uint32_t Advance(uint32_t value, uint32_t by) const {
-    if (uint64_t{value} + by > kMaxIdentifier) Fail(u"A run goes past the largest identifier");
+    if (uint64_t{value} + by > kMaxValue) Fail(u"A run goes past the largest identifier");
     return value + by;
   }
 

@@ -19,15 +19,77 @@ constexpr uint64_t kRunExtra = 5;
   throw CIndexedSectionInfoDataFormatException(what, u"indexedsectioninfoset", __LINE__);
 }
 
-}  // namespace
+// Decodes the tagged run records of the section: six short forms and a long
+// one whose field widths the section states.
+class CSectionClassDecoder {
+ public:
+  struct SRecord {
+    uint32_t length = 0;
+    // Set on the first record of each document.
+    uint32_t flag = 0;
+    uint32_t sectionClass = 0;
+    // Not 0: the record is followed by count values of this many bits.
+    uint32_t valueWidth = 0;
+    uint32_t count = 0;
+  };
 
-struct CIndexedSectionInfoSet::SRecord {
-  uint32_t length = 0;
-  uint32_t flag = 0;
-  uint32_t sectionClass = 0;
-  uint32_t valueWidth = 0;
-  uint32_t count = 0;
+  CSectionClassDecoder(const internal::CSectionBits& bits, uint32_t flagWidth,
+                       uint32_t classWidth, uint32_t valueWidthWidth, uint32_t countWidth)
+      : m_bits(bits),
+        m_flagWidth(flagWidth),
+        m_classWidth(classWidth),
+        m_valueWidthWidth(valueWidthWidth),
+        m_countWidth(countWidth) {}
+
+  // The record at the bit position. A long record must lie inside the
+  // section; the short forms read bits past its end as 0.
+  SRecord DecodeSectionClassRecord(uint64_t at) const {
+    const uint32_t head = m_bits.Peek(at, 32);
+    const uint32_t tag = head & 7;
+    const uint32_t flag = internal::BitField(head, 3, 1);
+    switch (tag) {
+      case 0:
+        return {5, 0, 0, 0, internal::BitField(head, 3, 2) + 1};
+      case 1:
+        return {7, flag, internal::BitField(head, 4, 2), 0, internal::BitField(head, 6, 1) + 1};
+      case 2:
+      case 3:
+      case 4:
+        return {6 + tag, flag, 0, internal::BitField(head, 4, 2),
+                internal::BitField(head, 6, tag) + 1};
+      case 5:
+      case 6:
+        return {tag == 5 ? 12u : 14u, flag, internal::BitField(head, 4, 3), 0,
+                internal::BitField(head, 7, tag == 5 ? 5 : 7) + 1};
+      default: {
+        SRecord record;
+        uint64_t field = at + 3;
+        record.flag = m_bits.ReadAt(field, m_flagWidth);
+        field += m_flagWidth;
+        record.sectionClass = m_bits.ReadAt(field, m_classWidth);
+        field += m_classWidth;
+        record.valueWidth = m_bits.ReadAt(field, m_valueWidthWidth);
+        field += m_valueWidthWidth;
+        record.count = m_bits.ReadAt(field, m_countWidth);
+        record.length = static_cast<uint32_t>(field + m_countWidth - at);
+        if (record.valueWidth > 32) {
+          ThrowMalformed(u"A record at bit " + internal::Decimal(at) + u" has values of " +
+                         internal::Decimal(record.valueWidth) + u" bits.");
+        }
+        return record;
+      }
+    }
+  }
+
+ private:
+  const internal::CSectionBits& m_bits;
+  uint32_t m_flagWidth;
+  uint32_t m_classWidth;
+  uint32_t m_valueWidthWidth;
+  uint32_t m_countWidth;
 };
+
+}  // namespace
 
 CIndexedSectionInfoSet::CIndexedSectionInfoSet(sgutil::IStreamBuffer& file, uint32_t position,
                                                uint32_t length)
@@ -81,46 +143,13 @@ bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t docu
                    internal::Decimal(publication) + u" lies outside the section.");
   }
 
+  const CSectionClassDecoder decoder(bits, m_flagWidth, m_classWidth, m_valueWidthWidth,
+                                     m_countWidth);
+  using SRecord = CSectionClassDecoder::SRecord;
   uint64_t at = start;
   // The record at `at`, which then moves past it; its values follow.
   const auto decode = [&]() {
-    const uint32_t head = bits.Peek(at, 32);
-    SRecord record;
-    const uint32_t tag = head & 7;
-    record.flag = tag == 0 ? 0 : internal::BitField(head, 3, 1);
-    switch (tag) {
-      case 0:
-        record = {5, 0, 0, 0, internal::BitField(head, 3, 2) + 1};
-        break;
-      case 1:
-        record = {7, record.flag, internal::BitField(head, 4, 2), 0, internal::BitField(head, 6, 1) + 1};
-        break;
-      case 2:
-      case 3:
-      case 4:
-        record = {6 + tag, record.flag, 0, internal::BitField(head, 4, 2), internal::BitField(head, 6, tag) + 1};
-        break;
-      case 5:
-      case 6:
-        record = {tag == 5 ? 12u : 14u, record.flag, internal::BitField(head, 4, 3), 0,
-                  internal::BitField(head, 7, tag == 5 ? 5 : 7) + 1};
-        break;
-      default: {
-        uint64_t field = at + 3;
-        record.flag = bits.ReadAt(field, m_flagWidth);
-        field += m_flagWidth;
-        record.sectionClass = bits.ReadAt(field, m_classWidth);
-        field += m_classWidth;
-        record.valueWidth = bits.ReadAt(field, m_valueWidthWidth);
-        field += m_valueWidthWidth;
-        record.count = bits.ReadAt(field, m_countWidth);
-        record.length = static_cast<uint32_t>(field + m_countWidth - at);
-        if (record.valueWidth > 32) {
-          ThrowMalformed(u"A record at bit " + internal::Decimal(at) + u" has values of " +
-                         internal::Decimal(record.valueWidth) + u" bits.");
-        }
-      }
-    }
+    const SRecord record = decoder.DecodeSectionClassRecord(at);
     if (record.length > end - at) {
       ThrowMalformed(u"A record at bit " + internal::Decimal(at) +
                      u" runs past the end of its group at bit " + internal::Decimal(end) + u".");

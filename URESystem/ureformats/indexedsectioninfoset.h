@@ -40,8 +40,6 @@ class CIndexedSectionInfoSet : public IIndexedSectionInfoSet {
                        uint32_t& sectionClass) const override;
 
  private:
-  struct SRecord;
-
   std::vector<uint8_t> m_section;
   // The widths of the long record form's flag, class, value width and count.
   uint32_t m_flagWidth = 0;

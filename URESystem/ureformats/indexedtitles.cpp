@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "sgcodec/codeccontextfactory.h"
-#include "sgcodec/codecdecompressorfactory.h"
-#include "sgcodec/sgcodec.h"
 #include "sgutil/internal/littleendian.h"
-#include "sgutil/sessionmanager.h"
-#include "sgutil/unicodecodepageconvert.h"
-#include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/sectionbits.h"
+#include "ureformats/internal/sectioncodec.h"
 #include "ureformats/internal/streamreading.h"
 
 namespace ure {
@@ -58,16 +53,7 @@ CIndexedTitles::CIndexedTitles(sgutil::IStreamBuffer& file, uint32_t position, u
   bytes.Take(1);
   const uint32_t contextSize = bytes.U32();
   const uint8_t* context = bytes.Take(contextSize);
-  sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetDefaultSession();
-  internal::CChunkStream contextStream(std::vector<uint8_t>(context, context + contextSize));
-  try {
-    m_decompressor = sgcodec::GetDecompressorFactory(session)->CreateDecompressor(
-        sgcodec::GetContextFactory(session)->CreateContext(contextStream, 0));
-  } catch (const sgutil::CFactoryNoCreatorFoundException&) {
-    // The context names a codec that the system does not have: the section
-    // is not one this system can read.
-    ThrowMalformed(u"The titles' codec context names no codec of this system.");
-  }
+  m_decompressor = internal::MakeSectionDecompressor(context, contextSize, &ThrowMalformed);
 
   const uint32_t entries = bytes.U16();
   m_maxTitle = bytes.U16();

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
 #include "sgutil/stringutil.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/streamreading.h"
@@ -103,24 +101,6 @@ fenk::CFENKString ReadWideText(sgutil::TIRStream<char>& stream, const char16_t* 
 // Bytes in the system's code page.
 fenk::CFENKString ReadNarrowText(sgutil::TIRStream<char>& stream, const char16_t* part) {
   return sgutil::NarrowToWide(ReadCountedBytes(stream, part), 0);
-}
-
-// The word in lower case by the rules of the language; the word itself when
-// the FENK system has no character information for the language.
-fenk::CFENKString LowerCase(const fenk::CFENKString& word, uint16_t language) {
-  fenk::ILanguageCharacterInfo* info =
-      language == CLibraryProperties::kNoLanguage
-          ? nullptr
-          : fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language);
-  if (info == nullptr || word.empty()) return word;
-  const uint32_t count = static_cast<uint32_t>(word.size());
-  uint32_t needed = 0;
-  info->MakeLower(word.data(), count, nullptr, 0, needed, false);
-  fenk::CFENKString lower(needed, u'\0');
-  uint32_t produced = 0;
-  info->MakeLower(word.data(), count, lower.data(), needed, produced, false);
-  lower.resize(std::min(produced, needed));
-  return lower;
 }
 
 }  // namespace
@@ -259,7 +239,9 @@ bool CLibraryInformation::GetRulesByTarget(uint32_t key,
 std::vector<uint32_t> CLibraryInformation::FindEntries(const fenk::CFENKString& word,
                                                        uint32_t filterA, uint32_t filterB) const {
   std::vector<uint32_t> found = m_tableA.FindAll(word, filterA, filterB);
-  const fenk::CFENKString lower = LowerCase(word, GetLanguage());
+  fenk::CFENKString lower = word;
+  // A library that names no language has no case rules to lower the word by.
+  if (GetLanguage() != CLibraryProperties::kNoLanguage) lower.MakeLower(GetLanguage());
   for (const CHashedWordTable* table : {&m_tableA, &m_tableB}) {
     for (const uint32_t entry : table->FindAll(lower, filterA, filterB)) {
       if (std::find(found.begin(), found.end(), entry) == found.end()) found.push_back(entry);

@@ -46,7 +46,12 @@ class ILibraryInformation {
   virtual uint32_t GetFurtherEntryCount() const = 0;
   virtual uint32_t GetEntryCount() const = 0;
   // The entries of the word in word table A, then those found only under
-  // its lower-case form (in tables A and B), each once.
+  // its lower-case form (in tables A and B), each once. The word is
+  // lower-cased with the character information of the library's language
+  // in the default session's FENK system, whose exceptions propagate (a
+  // system that is not started, a language it has no character information
+  // for); a library that names no language is searched for the word as
+  // given.
   virtual std::vector<uint32_t> FindEntries(const fenk::CFENKString& word, uint32_t filterA,
                                             uint32_t filterB) const = 0;
   // The entries of the word exactly as given, in word table A.

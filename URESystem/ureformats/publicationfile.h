@@ -35,6 +35,7 @@
 #include "sgutil/mutex.h"
 #include "sgutil/stream.h"
 #include "ureformats/documentidinfo.h"
+#include "ureformats/ientrycleaner.h"
 #include "ureformats/indexeddocumentmodificationinfoset.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/publicationdocumenttitlesindex.h"
@@ -142,6 +143,22 @@ class CPublicationFile {
                          fenk::CFENKString& title);
   uint32_t GetKeywordCount();
   fenk::CFENKString GetKeyword(uint32_t item);
+  // Find-as-you-type over the keywords and over the entries of a kind
+  // record (sorted in the publication language's collation). Entries are
+  // matched with their marked ranges removed; the cleaned forms try the
+  // cleaner's levels in turn. The keyword finds give the lowest selected
+  // keyword; the title finds fill the list with the selected entries
+  // (result mode 2) or with the values that the entries' documents map to
+  // in the result mode. Each returns whether a match was found: false, with
+  // entry 0 or an empty list, without a titles index.
+  bool FindKeywords(const fenk::CFENKString& text, uint32_t& entry);
+  bool FindCleanedKeywords(const fenk::CFENKString& text, const IEntryCleaner& cleaner,
+                           uint32_t& entry);
+  bool FindTitles(const fenk::CFENKString& text, uint32_t kind, uint32_t subKind,
+                  uint32_t resultMode, std::vector<uint32_t>& entries);
+  bool FindCleanedTitles(const fenk::CFENKString& text, uint32_t kind, uint32_t subKind,
+                         uint32_t resultMode, const IEntryCleaner& cleaner,
+                         std::vector<uint32_t>& entries);
   // Replaces the list with the texts of the document's list; returns their
   // count.
   uint32_t GetDocumentTitles(uint32_t document, std::vector<fenk::CFENKString>& titles);

@@ -55,9 +55,9 @@ void BM_FENKToUnicode(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(fenk::FENKToUnicode(text, 0, 0));
   }
-  state.counters["codes/s"] = benchmark::Counter(
-      static_cast<double>(text.size()) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  state.counters["codes/s"] =
+      benchmark::Counter(static_cast<double>(text.size()) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FENKToUnicode)->Unit(benchmark::kMillisecond);
 
@@ -69,9 +69,9 @@ void BM_FENKToUnicodeWithSubstitute(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(fenk::FENKToUnicodeWithSubstitute(text, font, 0, 0));
   }
-  state.counters["codes/s"] = benchmark::Counter(
-      static_cast<double>(text.size()) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  state.counters["codes/s"] =
+      benchmark::Counter(static_cast<double>(text.size()) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FENKToUnicodeWithSubstitute)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,7 @@
 #include "fenksystem/unitsystem.h"
 
+#include <stdexcept>
+
 #include "fenkbase/fenkfontdatabase.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/standardfenkencodingconversion.h"
@@ -11,12 +13,11 @@
 #include "fenkboimp/languagecharacterinfo.h"
 #include "fenkboimp/languagesinfo.h"
 #include "fenkboimp/scriptsinfo.h"
+#include "fenkboimp/stringcompare.h"
 #include "fenkunit/unitdataaccess.h"
-#include "sgutil/exception.h"
 #include "sgres/sgres.h"
+#include "sgutil/exception.h"
 #include "sgutil/sessionmanager.h"
-
-#include <stdexcept>
 
 namespace fenksystem {
 
@@ -127,6 +128,7 @@ fenk::IFENKEncodingConversion* CUnitFENKSystem::GetEncodingConversion(sgutil::CS
 fenk::IFENKEncodingConversion* CUnitFENKSystem::GetEncodingConversion() { return m_encoding.get(); }
 
 void CUnitFENKSystem::Reset() {
+  m_collations.clear();
   m_bibleBookNames.clear();
   m_biblePrefaces.clear();
   m_bibleClues.clear();
@@ -226,12 +228,19 @@ fenk::IBibleBookNameInfo* CUnitFENKSystem::GetBibleBookNameInfo(const std::u16st
   });
 }
 
+fenk::IStringCompare* CUnitFENKSystem::GetStringCompare(uint16_t language, sgutil::CSession*) {
+  return GetStringCompare(language);
+}
+
+fenk::IStringCompare* CUnitFENKSystem::GetStringCompare(uint16_t language) {
+  return PerLanguage(m_collations, language,
+                     [&] { return std::make_unique<fenk::CStringCompare>(language); });
+}
+
 #define NOT_OFFERED(Type, Method, ...) \
   Type CUnitFENKSystem::Method(__VA_ARGS__) { NotOffered(); }
 NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion, sgutil::CSession*)
 NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion)
-NOT_OFFERED(fenk::IStringCompare*, GetStringCompare, uint16_t, sgutil::CSession*)
-NOT_OFFERED(fenk::IStringCompare*, GetStringCompare, uint16_t)
 NOT_OFFERED(bool, IsLanguageAvailable, uint16_t, sgutil::CSession*)
 NOT_OFFERED(bool, IsLanguageAvailable, uint16_t)
 NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&, sgutil::CSession*)

@@ -26,8 +26,7 @@ void CountedString(std::string& out, const std::u16string& text) {
 }  // namespace
 
 std::string ExtraConversionTableBlock(const std::vector<std::pair<char16_t, char16_t>>& ranges,
-                                      const std::vector<SExtraGroup>& groups,
-                                      uint16_t direction) {
+                                      const std::vector<SExtraGroup>& groups, uint16_t direction) {
   std::string out;
   Word(out, 0);
   Word(out, direction);
@@ -51,19 +50,13 @@ std::string ExtraConversionTableBlock(const std::vector<std::pair<char16_t, char
 SConversionTables StandardConversionTables() {
   SConversionTables tables;
   tables.fenkToUnicode = {
-      "800h = 41h",
-      "81Bh = 62h",
-      "81Ch = 63h",
-      "FB61h = 20h",
-      "848h = 21h",
-      "81Ah = 61h | [L:DEU]E4h",
-      "861h,800h = 41h,301h",
-      "BA80h = 627h",
-      "BA82h = 628h",
+      "800h = 41h",           "81Bh = 62h",   "81Ch = 63h",
+      "FB61h = 20h",          "848h = 21h",   "81Ah = 61h | [L:DEU]E4h",
+      "861h,800h = 41h,301h", "BA80h = 627h", "BA82h = 628h",
       "BA85h = 628h",
   };
   tables.unicodeToFENK = {
-      "41h = 800h", "62h = 81Bh", "63h = 81Ch",        "20h = FB61h",
+      "41h = 800h", "62h = 81Bh", "63h = 81Ch",           "20h = FB61h",
       "21h = 848h", "61h = 81Ah", "41h,301h = 861h,800h",
   };
   return tables;

@@ -15,9 +15,9 @@ struct SRange {
 };
 
 constexpr SRange kFormLetters[] = {
-    {0x0622, 0x063A}, {0x0641, 0x064A}, {0x066E, 0x066F}, {0x0671, 0x0673}, {0x0675, 0x06A8},
-    {0x06AC, 0x06AE}, {0x06B5, 0x06BD}, {0x06BF, 0x06C0}, {0x06C4, 0x06D1}, {0x06D5, 0x06D5},
-    {0x06FA, 0x06FC}, {0x06FE, 0x06FE},
+    {0x0622, 0x063A}, {0x0641, 0x064A}, {0x066E, 0x066F}, {0x0671, 0x0673},
+    {0x0675, 0x06A8}, {0x06AC, 0x06AE}, {0x06B5, 0x06BD}, {0x06BF, 0x06C0},
+    {0x06C4, 0x06D1}, {0x06D5, 0x06D5}, {0x06FA, 0x06FC}, {0x06FE, 0x06FE},
 };
 
 constexpr SRange kJoiningLetters[] = {
@@ -28,7 +28,8 @@ constexpr SRange kJoiningLetters[] = {
 };
 
 bool InRanges(const SRange* begin, const SRange* end, char16_t unit) {
-  return std::any_of(begin, end, [unit](const SRange& r) { return unit >= r.first && unit <= r.last; });
+  return std::any_of(begin, end,
+                     [unit](const SRange& r) { return unit >= r.first && unit <= r.last; });
 }
 
 struct SLetterForms {
@@ -98,14 +99,15 @@ struct SMarkSequence {
 };
 
 constexpr SMarkSequence kMarkSequences[] = {
-    {u"\x0650", 0xBB26}, {u"\x064D", 0xBB27}, {u"\x0655", 0xBB28}, {u"\x0655\x0650", 0xBB29},
-    {u"\x0655\x064D", 0xBB2A}, {u"\x064F", 0xBB2B}, {u"\x064C", 0xBB2C}, {u"\x064E", 0xBB2D},
-    {u"\x064B", 0xBB2E}, {u"\x0654\x064F", 0xBB2F}, {u"\x0654\x064C", 0xBB30},
-    {u"\x0654\x064E", 0xBB31}, {u"\x0654\x064B", 0xBB32}, {u"\x0654", 0xBB33},
-    {u"\x0651\x064F", 0xBB34}, {u"\x0651\x064C", 0xBB35}, {u"\x0651\x064E", 0xBB36},
-    {u"\x0651\x0650", 0xBB37}, {u"\x0651\x064B", 0xBB38}, {u"\x0651\x064D", 0xBB39},
-    {u"\x0651", 0xBB3A}, {u"\x0653", 0xBB3B}, {u"\x0652", 0xBB3C}, {u"\x0654\x0652", 0xBB3D},
-    {u"\x0670", 0xBB3E}, {u"\x0651\x0670", 0xBBA0}, {u"\x065A\x0670", 0xBBAE},
+    {u"\x0650", 0xBB26},       {u"\x064D", 0xBB27},       {u"\x0655", 0xBB28},
+    {u"\x0655\x0650", 0xBB29}, {u"\x0655\x064D", 0xBB2A}, {u"\x064F", 0xBB2B},
+    {u"\x064C", 0xBB2C},       {u"\x064E", 0xBB2D},       {u"\x064B", 0xBB2E},
+    {u"\x0654\x064F", 0xBB2F}, {u"\x0654\x064C", 0xBB30}, {u"\x0654\x064E", 0xBB31},
+    {u"\x0654\x064B", 0xBB32}, {u"\x0654", 0xBB33},       {u"\x0651\x064F", 0xBB34},
+    {u"\x0651\x064C", 0xBB35}, {u"\x0651\x064E", 0xBB36}, {u"\x0651\x0650", 0xBB37},
+    {u"\x0651\x064B", 0xBB38}, {u"\x0651\x064D", 0xBB39}, {u"\x0651", 0xBB3A},
+    {u"\x0653", 0xBB3B},       {u"\x0652", 0xBB3C},       {u"\x0654\x0652", 0xBB3D},
+    {u"\x0670", 0xBB3E},       {u"\x0651\x0670", 0xBBA0}, {u"\x065A\x0670", 0xBBAE},
 };
 
 struct SDiacritic {
@@ -115,15 +117,17 @@ struct SDiacritic {
 
 // Sorted by code.
 constexpr SDiacritic kDiacritics[] = {
-    {0xBB26, u"\x0650"}, {0xBB27, u"\x064D"}, {0xBB28, u"\x0655"}, {0xBB29, u"\x0655\x0650"},
-    {0xBB2A, u"\x0655\x064D"}, {0xBB2B, u"\x064F"}, {0xBB2C, u"\x064C"}, {0xBB2D, u"\x064E"},
-    {0xBB2E, u"\x064B"}, {0xBB2F, u"\x0654\x064F"}, {0xBB30, u"\x0654\x064C"},
-    {0xBB31, u"\x0654\x064E"}, {0xBB32, u"\x0654\x064B"}, {0xBB33, u"\x0654"},
-    {0xBB34, u"\x0651\x064F"}, {0xBB35, u"\x0651\x064C"}, {0xBB36, u"\x0651\x064E"},
-    {0xBB37, u"\x0651\x0650"}, {0xBB38, u"\x0651\x064B"}, {0xBB39, u"\x0651\x064D"},
-    {0xBB3A, u"\x0651"}, {0xBB3B, u"\x0653"}, {0xBB3C, u"\x0652"}, {0xBB3D, u"\x0654\x0652"},
-    {0xBB3E, u"\x0670"}, {0xBBAE, u"\x065A"}, {0xBBAF, u"\x065A"}, {0xBBB0, u"\x065A"},
-    {0xBBB1, u"\x0670"}, {0xBBB2, u"\x064F"}, {0xBBB3, u"\x0650"},
+    {0xBB26, u"\x0650"},       {0xBB27, u"\x064D"},       {0xBB28, u"\x0655"},
+    {0xBB29, u"\x0655\x0650"}, {0xBB2A, u"\x0655\x064D"}, {0xBB2B, u"\x064F"},
+    {0xBB2C, u"\x064C"},       {0xBB2D, u"\x064E"},       {0xBB2E, u"\x064B"},
+    {0xBB2F, u"\x0654\x064F"}, {0xBB30, u"\x0654\x064C"}, {0xBB31, u"\x0654\x064E"},
+    {0xBB32, u"\x0654\x064B"}, {0xBB33, u"\x0654"},       {0xBB34, u"\x0651\x064F"},
+    {0xBB35, u"\x0651\x064C"}, {0xBB36, u"\x0651\x064E"}, {0xBB37, u"\x0651\x0650"},
+    {0xBB38, u"\x0651\x064B"}, {0xBB39, u"\x0651\x064D"}, {0xBB3A, u"\x0651"},
+    {0xBB3B, u"\x0653"},       {0xBB3C, u"\x0652"},       {0xBB3D, u"\x0654\x0652"},
+    {0xBB3E, u"\x0670"},       {0xBBAE, u"\x065A"},       {0xBBAF, u"\x065A"},
+    {0xBBB0, u"\x065A"},       {0xBBB1, u"\x0670"},       {0xBBB2, u"\x064F"},
+    {0xBBB3, u"\x0650"},
 };
 
 constexpr char16_t kFirstMarkSet[] = {0xBA82, 0xBA86, 0xBA92, 0xBA96, 0xBAA2, 0xBAA6, 0xBAB2,
@@ -149,9 +153,9 @@ bool JoinsFollowingLetter(char16_t unit) {
 
 std::u16string_view GetArabicForm(char16_t unit, int form) {
   if (!HasContextualForms(unit) || form < 0 || form > 3) return {};
-  const auto found = std::lower_bound(
-      std::begin(kLetterForms), std::end(kLetterForms), unit,
-      [](const SLetterForms& entry, char16_t key) { return entry.letter < key; });
+  const auto found =
+      std::lower_bound(std::begin(kLetterForms), std::end(kLetterForms), unit,
+                       [](const SLetterForms& entry, char16_t key) { return entry.letter < key; });
   if (found != std::end(kLetterForms) && found->letter == unit) return found->forms[form];
   return kNoForm;
 }
@@ -164,14 +168,15 @@ char16_t GetMarkSequenceCode(std::u16string_view marks) {
 }
 
 std::u16string_view GetDiacriticMarks(char16_t code) {
-  const auto found = std::lower_bound(
-      std::begin(kDiacritics), std::end(kDiacritics), code,
-      [](const SDiacritic& entry, char16_t key) { return entry.code < key; });
+  const auto found =
+      std::lower_bound(std::begin(kDiacritics), std::end(kDiacritics), code,
+                       [](const SDiacritic& entry, char16_t key) { return entry.code < key; });
   if (found != std::end(kDiacritics) && found->code == code) return found->marks;
   return {};
 }
 
 bool IsInFirstRightToLeftMarkSet(char16_t code) {
+  if (code < kFirstMarkSet[0] || code > kFirstMarkSet[std::size(kFirstMarkSet) - 1]) return false;
   return std::binary_search(std::begin(kFirstMarkSet), std::end(kFirstMarkSet), code);
 }
 

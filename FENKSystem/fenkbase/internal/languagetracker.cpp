@@ -1,7 +1,7 @@
 #include "fenkbase/internal/languagetracker.h"
 
 #include "fenkbase/fenkstring.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/internal/services.h"
 #include "fenkbase/unicodescripts.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
@@ -17,14 +17,14 @@ constexpr int kNoLanguageScript = 9;
 
 void CLanguageTracker::Start(sgutil::CSession* session, uint16_t language) {
   m_session = session;
-  m_scripts = CFENKSystemObjectsProvider::GetScriptsInfo(session);
-  m_languages = CFENKSystemObjectsProvider::GetLanguagesInfo(session);
+  m_scripts = &ScriptsOf(session);
+  m_languages = &LanguagesOf(session);
   if (language == kNoLanguageIndex) {
     m_baseLanguage = 0;
     m_baseScript = kNoLanguageScript;
   } else {
     m_baseLanguage = language;
-    m_baseScript = m_languages->GetLanguage(language)->GetScript();
+    m_baseScript = ScriptOfLanguage(*m_languages, language);
   }
   m_currentLanguage = m_baseLanguage;
   m_currentScript = m_baseScript;
@@ -37,7 +37,8 @@ void CLanguageTracker::SwitchTo(int script, bool lookInBase) {
     m_currentScript = m_baseScript;
     return;
   }
-  if (!m_scripts->GetScript(script)->HasCodeNames(lookInBase)) return;
+  const sgutil::TMngPointer<IScript> object = m_scripts->GetScript(script);
+  if (object == nullptr || !object->HasCodeNames(lookInBase)) return;
   const uint16_t language = GetDefaultLanguageOfScript(m_session, script);
   if (language == kNoLanguageIndex) return;
   m_currentLanguage = language;

@@ -103,7 +103,10 @@ TEST_F(CharacterDataSource, CodePageCharactersFollowLeadBytes) {
   EXPECT_EQ(latin.FindCharacterBoundary(2, true), 2u);
   EXPECT_EQ(latin.GetLanguage(1), kEnglish);
   // Japanese reads 932, which has lead bytes.
-  CCodePageStringDataSource japanese(system.System().GetSession(), "\x81\x40" "A", 7, true);
+  CCodePageStringDataSource japanese(system.System().GetSession(),
+                                     "\x81\x40"
+                                     "A",
+                                     7, true);
   EXPECT_EQ(japanese.GetCharacterLength(0), 2u);
   EXPECT_EQ(japanese.FindCharacterBoundary(0, true), 2u);
   EXPECT_EQ(japanese.FindCharacterBoundary(2, true), 3u);

@@ -7,8 +7,11 @@
 
 #include <string>
 
+#include "fenkbase/codepageconversionoverridetables.h"
+#include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "sgutil/fenktextconversion.h"
+#include "sgutil/memstream.h"
 #include "tablesystem.h"
 
 namespace fenk {
@@ -24,8 +27,11 @@ class CodePageTextConversion : public ::testing::Test {
  protected:
   CodePageTextConversion() {
     const SCodePageMapping lines[] = {
-        {1252, "A", {0x0800}}, {1252, "b", {0x081B}}, {1252, " ", {0xFB61}},
-        {1252, "!", {0x0848}}, {1252, "\xC1", {0x0861, 0x0800}},
+        {1252, "A", {0x0800}},
+        {1252, "b", {0x081B}},
+        {1252, " ", {0xFB61}},
+        {1252, "!", {0x0848}},
+        {1252, "\xC1", {0x0861, 0x0800}},
     };
     for (const SCodePageMapping& line : lines) system.tables->AddCodePageMapping(line);
   }
@@ -53,6 +59,27 @@ TEST_F(CodePageTextConversion, TheTextServicesFillTheUtilityLibrarysSeam) {
   EXPECT_EQ(sgutil::CodePageTextToFENK("Ab!"), LatinCodes("Ab") + u"\x0848");
   EXPECT_EQ(sgutil::FENKToCodePageText(LatinCodes("bA")), "bA");
   sgutil::SetFENKTextConversion(before);
+}
+
+// A code-page override file's tables: its rules come before the tables'
+// mappings.
+TEST_F(CodePageTextConversion, AnOverrideFilesTablesComeFirst) {
+  const std::string file = fenkunit::KeywordFile({
+      LatinCodes("Header 0"),
+      LatinCodes("Section 1252 to FENK"),
+      {0x0041, 0x0185, 0x0801},  // byte A -> FENK B
+      LatinCodes("End"),
+      LatinCodes("Section FENK to 1252"),
+      {0x081B, 0x0185, 0x0021},  // FENK b -> byte !
+      LatinCodes("End"),
+  });
+  sgutil::TMemStream<char> stream;
+  stream.Write(file.data(), static_cast<uint32_t>(file.size()));
+  const CCodePageConversionOverrideTables overrides(stream);
+  system.tables->SetExtraTables(overrides.GetFENKToCodePageTables(),
+                                overrides.GetCodePageToFENKTables());
+  EXPECT_EQ(CodePageToFENK("Ab", kEnglish, 0), LatinCodes("Bb"));
+  EXPECT_EQ(FENKToCodePage(LatinCodes("Ab"), kEnglish, 0), "A!");
 }
 
 }  // namespace

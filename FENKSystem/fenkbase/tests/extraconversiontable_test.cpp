@@ -19,24 +19,22 @@ std::u16string Answer(const CExtraConversionTable& table, const std::u16string& 
 }
 
 TEST(ExtraConversionTable, RangesConvertToNothingAndGroupsToTheirFirstCandidate) {
-  const std::string block = ExtraConversionTableBlock(
-      {{0x0300, 0x0302}, {0x0310, 0x030F}},
-      {{u"\x0301", {u"X"}},
-       {u"A", {u"", u"never"}},
-       {u"B", {u"b1", u"b2"}},
-       {u"B", {u"b3"}},
-       {u"AB", {u"first"}},
-       {u"AB", {u"second"}},
-       {u"\xFFFF", {u"top"}}});
+  const std::string block =
+      ExtraConversionTableBlock({{0x0300, 0x0302}, {0x0310, 0x030F}}, {{u"\x0301", {u"X"}},
+                                                                       {u"A", {u"", u"never"}},
+                                                                       {u"B", {u"b1", u"b2"}},
+                                                                       {u"B", {u"b3"}},
+                                                                       {u"AB", {u"first"}},
+                                                                       {u"AB", {u"second"}},
+                                                                       {u"\xFFFF", {u"top"}}});
   const CExtraConversionTable table(block.data(), block.size());
   const struct {
     std::u16string key;
     std::u16string answer;
   } cases[] = {
-      {u"\x0300", u""},   {u"\x0302", u""},         {u"\x0303", u"-"},
-      {u"\x0301", u"X"},  {u"\x0310", u"-"},        {u"A", u"-"},
-      {u"B", u"b3"},      {u"AB", u"first"},        {u"ABC", u"-"},
-      {u"A\x0000", u"-"}, {u"\xFFFF", u"top"},      {u"", u"-"},
+      {u"\x0300", u""},  {u"\x0302", u""},   {u"\x0303", u"-"},   {u"\x0301", u"X"},
+      {u"\x0310", u"-"}, {u"A", u"-"},       {u"B", u"b3"},       {u"AB", u"first"},
+      {u"ABC", u"-"},    {u"A\x0000", u"-"}, {u"\xFFFF", u"top"}, {u"", u"-"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::u16string_view(c.key)));
@@ -61,13 +59,14 @@ TEST(ExtraConversionTable, ByteKeysWithLeadBytesUseTheArray) {
   // Key and candidate bytes for a code-page-to-FENK table: keys are byte
   // strings, candidates 16-bit.
   using namespace std::string_literals;
-  const std::string block = "\0\0\2\0\0\0"s           // header 0, direction 2, reserved
-                            "\0\0\0\0\0\0\0\0"s       // two empty 16-bit header strings
-                            "\0\0\2\0"s                 // no ranges, two groups
-                            "\2\0\x81\x40\0\1\0\1\0A\0\0\0"s  // 81 40 -> "A"
-                            "\1\0A\0\1\0\1\0B\0\0\0"s;     // 41 -> "B"
-  const CCodePageToFENKExtraConversionTable table(
-      block.data(), block.size(), [](uint8_t byte) { return byte >= 0x81; });
+  const std::string block =
+      "\0\0\2\0\0\0"s                   // header 0, direction 2, reserved
+      "\0\0\0\0\0\0\0\0"s               // two empty 16-bit header strings
+      "\0\0\2\0"s                       // no ranges, two groups
+      "\2\0\x81\x40\0\1\0\1\0A\0\0\0"s  // 81 40 -> "A"
+      "\1\0A\0\1\0\1\0B\0\0\0"s;        // 41 -> "B"
+  const CCodePageToFENKExtraConversionTable table(block.data(), block.size(),
+                                                  [](uint8_t byte) { return byte >= 0x81; });
   const char twoBytes[] = "\x81\x40";
   ASSERT_NE(table.Lookup(twoBytes, 2), nullptr);
   EXPECT_EQ(*table.Lookup(twoBytes, 2), u"A");

@@ -270,6 +270,49 @@ TEST_F(FENKStringCharactersTest, PadsInTheWritingDirection) {
   EXPECT_EQ(fenk::PadToWidth(text, kEnglish, 2, fill), text);
 }
 
+TEST_F(FENKStringCharactersTest, UnifiesDigitsAndPunctuationIntoTheScriptOfTheFirstLetter) {
+  // Code names 0 (digit 1) and 16 sit at offsets 52 and 68 of every
+  // script's range: Latin 0x0800, Greek 0x0700, Arabic 0xBA80.
+  constexpr char16_t kLatinComma = 0x0844;
+  constexpr char16_t kGreekComma = 0x0744;
+  constexpr char16_t kGreekOne = 0x0734;
+  constexpr char16_t kGreekLetter = 0x0701;
+  constexpr char16_t kArabicLetter = 0xBA81;
+  constexpr char16_t kKoreanLetter = 0x1900;
+  constexpr char16_t kOtherBlank = 0xFB5A;
+  struct {
+    const char* name;
+    CFENKString text;
+    CFENKString expected;
+  } const cases[] = {
+      {"Latin letters take foreign digits and punctuation in",
+       L("Ab") + kArabicOne + kGreekComma + kGreekOne, L("Ab1") + kLatinComma + L("1")},
+      {"the first letter decides, not the first code",
+       CFENKString{kGreekOne} + kGreekLetter + L("a1"),
+       CFENKString{kGreekOne, kGreekLetter, 0x081A, kGreekOne}},
+      {"Arabic letter", CFENKString{kArabicLetter} + L("1"),
+       CFENKString{kArabicLetter, kArabicOne}},
+      {"script 24 counts as Latin", CFENKString{kKoreanLetter, kArabicOne},
+       CFENKString{kKoreanLetter, 0x0834}},
+      {"no letter: Latin", ArabicDigits("12"), L("12")},
+      {"codes that end no character stay", CFENKString{0x0861, kArabicOne},
+       CFENKString{0x0861, 0x0834}},
+      {"empty", CFENKString(), CFENKString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFENKString text = c.text;
+    fenk::UnifyScriptsForLookup(text);
+    EXPECT_EQ(text, c.expected);
+  }
+  // A blank is a code of the special script, which names its digits but
+  // not its blanks: it turns into the regular space and, as the first
+  // unnamed code, makes that script the target.
+  CFENKString blanks = CFENKString{kOtherBlank} + L("1");
+  fenk::UnifyScriptsForLookup(blanks);
+  EXPECT_EQ(blanks, (CFENKString{fenk::kRegularSpaceCode, fenk::kFixedDigitOneCode}));
+}
+
 TEST(FENKStringCharactersWithoutSystem, NeedsAStartedSystem) {
   std::unique_ptr<fenksystem::CStandardFENKSystem> standard =
       std::make_unique<fenksystem::CStandardFENKSystem>();
@@ -292,6 +335,11 @@ TEST(FENKStringCharactersWithoutSystem, NeedsAStartedSystem) {
       {"LongToFENKString", [] { fenk::LongToFENKString(1, kNoLanguageIndex, 10); }},
       {"ULongToFENKString", [] { fenk::ULongToFENKString(1, kEnglish, 10); }},
       {"FENKStringToLong", [] { fenk::FENKStringToLong(u""); }},
+      {"UnifyScriptsForLookup",
+       [] {
+         CFENKString text;
+         fenk::UnifyScriptsForLookup(text);
+       }},
   };
   for (const auto& [name, call] : failing) {
     SCOPED_TRACE(name);

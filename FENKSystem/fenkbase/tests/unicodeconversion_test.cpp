@@ -12,6 +12,7 @@
 #include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/unicodecharacterconversion.h"
 #include "fenkbase/unicodestringcharacterdatasource.h"
+#include "fenkboimp/languageexceptions.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "sgutil/exception.h"
@@ -38,6 +39,12 @@ TEST_F(UnicodeConversion, LatinTextRoundTrips) {
   EXPECT_EQ(UnicodeToFENK(FENKToUnicode(codes, kEnglish, 0), kEnglish, 0), codes);
   EXPECT_EQ(WStringToFENK(u"", kEnglish, 0), CFENKString());
   EXPECT_EQ(FENKToWString(CFENKString(), kEnglish, 0), u"");
+}
+
+TEST_F(UnicodeConversion, ALanguageTheSystemDoesNotHoldIsRefused) {
+  // Index 2 lies between the standard unit's languages.
+  EXPECT_THROW(FENKToUnicode(LatinCodes("A"), 2, 0), CInvalidLanguageIndexException);
+  EXPECT_THROW(UnicodeToFENK(u"A", 2, 0), CInvalidLanguageIndexException);
 }
 
 TEST_F(UnicodeConversion, CandidatesAreChosenByLanguage) {
@@ -95,16 +102,16 @@ TEST_F(UnicodeConversion, ArabicWithoutTableEntriesIsShaped) {
       {u"\u0628\u0644\u0627", u"\xBA85\xBCB7\xBCB6"},  // lam-alef after a joining letter
       {u"\u0644\u0627", u"\xBCB5\xBCB4"},              // lam-alef alone
       {u"\u0644\u0623", u"\xBCB5\xBB33\xBCB4"},
-      {u"\u0628", u"\xBA82"},                            // isolated
-      {u"\u0628\u0628\u0628", u"\xBA85\xBA84\xBA83"},    // initial, medial, final
-      {u"\u0628\u064E", u"\xBB2D\xBA82"},                // a mark folds into its code first
-      {u"\u0627\u0628", u"\xBA80\xBA82"},                // alef does not join the next letter
+      {u"\u0628", u"\xBA82"},                          // isolated
+      {u"\u0628\u0628\u0628", u"\xBA85\xBA84\xBA83"},  // initial, medial, final
+      {u"\u0628\u064E", u"\xBB2D\xBA82"},              // a mark folds into its code first
+      {u"\u0627\u0628", u"\xBA80\xBA82"},              // alef does not join the next letter
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::u16string_view(c.unicode)));
     CFENKString output;
-    ConvertUnicodeBufferToFENK(c.unicode.data(), static_cast<uint32_t>(c.unicode.size()),
-                               kArabic, 0, output);
+    ConvertUnicodeBufferToFENK(c.unicode.data(), static_cast<uint32_t>(c.unicode.size()), kArabic,
+                               0, output);
     EXPECT_EQ(output, CFENKString(c.fenk));
   }
 }

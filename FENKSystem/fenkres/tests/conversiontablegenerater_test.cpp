@@ -268,7 +268,8 @@ TEST(ConversionTableLookups, TheRuntimeSupplierCompilesLanguageConditions) {
   standard.Unit().WriteSession(1, keys);
   CFENKProfileRuntimeUnicodeConversionTableSupplier supplier(session);
 
-  const std::string bytes = Bytes(supplier.GetTable(u"GREEK", u"FENKToUnicodeBinaryConversionTable"));
+  const std::string bytes =
+      Bytes(supplier.GetTable(u"GREEK", u"FENKToUnicodeBinaryConversionTable"));
   std::string expected;
   {
     sgutil::TBasicStringStreamBuffer<char> buffer(expected);

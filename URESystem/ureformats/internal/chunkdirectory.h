@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "sgutil/istream.h"
+#include "sgutil/istreambuffer.h"
+#include "sgutil/mngpointer.h"
 #include "sgutil/memstream.h"
+#include "sgutil/stream.h"
 #include "ureformats/publicationdocumenttitlesindex.h"
 
 namespace ure::internal {
@@ -47,6 +51,17 @@ class CChunkStream : public sgutil::TMemStream<char> {
 
  private:
   std::vector<uint8_t> m_bytes;
+};
+
+// A read stream over a stream buffer that it keeps alive, such as a window
+// over part of a file.
+class COwningStream : public sgutil::TStream<char> {
+ public:
+  explicit COwningStream(sgutil::TMngPointer<sgutil::IStreamBuffer> buffer)
+      : sgutil::TStream<char>(buffer.Get()), m_buffer(std::move(buffer)) {}
+
+ private:
+  sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
 };
 
 }  // namespace ure::internal

@@ -14,6 +14,7 @@
 #include "ureformats/tests/formatfuzzing.h"
 #include "ureformats/tests/publicationfuzzing.h"
 #include "ureformats/tests/sectionfuzzing.h"
+#include "ureformats/tests/wordfuzzing.h"
 
 namespace ure::tests {
 namespace {
@@ -44,7 +45,9 @@ TEST(FormatFuzzInputs, DecodeOrFailCleanly) {
                              {"publication", &fuzzing::FuzzPublication},
                              {"volumeset", &fuzzing::FuzzVolumeSet},
                              {"indexsections", &fuzzing::FuzzIndexSections},
-                             {"libraryinformation", &fuzzing::FuzzLibraryInformation}};
+                             {"libraryinformation", &fuzzing::FuzzLibraryInformation},
+                             {"wordlist", &fuzzing::ReplayWordList},
+                             {"wordsections", &fuzzing::FuzzWordSections}};
   for (const STarget& target : targets) {
     int replayed = 0;
     for (const fs::path& folder : {corpus / target.name, fs::path(data) / "fuzz" / target.name}) {

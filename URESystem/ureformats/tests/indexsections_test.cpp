@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "codecwriters/bitwriter.h"
+#include "librarywriter/btecencoder.h"
 #include "librarywriter/indexsectionwriter.h"
 #include "librarywriter/streams.h"
 #include "ureformats/indexeddocumentclassificationinfo.h"
@@ -27,16 +29,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
-// A file that holds the section after a few other bytes, so that the
-// section's position is not 0.
-struct SSectionFile {
-  explicit SSectionFile(const std::string& section)
-      : buffer(librarywriter::BufferOver("head" + section)),
-        length(static_cast<uint32_t>(section.size())) {}
-  sgutil::TMngPointer<sgutil::IStreamBuffer> buffer;
-  uint32_t position = 4;
-  uint32_t length;
-};
+using librarywriter::SSectionFile;
 
 // ---- Document information -------------------------------------------------
 
@@ -242,6 +235,61 @@ TEST(IndexedDocumentIDs, MissingSectionsAnswerFalse) {
   EXPECT_FALSE(only10.FindDocumentID(ids[0].publication, ids[0].document, identifier));
   const CIndexedDocumentIDInfo neither(*file10.buffer, 0, 0, *file10.buffer, 0, 0);
   EXPECT_FALSE(neither.FindDocument(ids[0].identifier, publication, document));
+}
+
+TEST(IndexedDocumentIDs, DocumentNumbersOfThreeBytesCarry22Bits) {
+  // Group headers and publication changes up and down, each with the
+  // largest document numbers; a run from the largest but three.
+  const std::vector<librarywriter::SDocumentID> ids = {
+      {1000, 2, 4194300}, {1001, 2, 4194301}, {1002, 2, 4194302}, {1003, 2, 4194303},
+      {1010, 0, 3000000}, {1020, 1, 2097152}, {2000000, 3, 4194303},
+  };
+  // Place lookups are not asked for: section 16 would list every document.
+  const auto sections = librarywriter::DocumentIDSections(ids, {}, 5);
+  const SSectionFile file10(sections.section10);
+  const CIndexedDocumentIDInfo info(*file10.buffer, file10.position, file10.length,
+                                    *file10.buffer, 0, 0);
+  for (const auto& id : ids) {
+    uint32_t publication = 0;
+    uint32_t document = 0;
+    ASSERT_TRUE(info.FindDocument(id.identifier, publication, document)) << id.identifier;
+    EXPECT_EQ(std::make_pair(publication, document), std::make_pair(id.publication, id.document));
+  }
+  uint32_t publication = 0;
+  uint32_t document = 0;
+  EXPECT_FALSE(info.FindDocument(1004, publication, document));
+}
+
+// Section 10 of one group whose record area holds the bytes.
+std::string OneGroupSection10(const std::string& records) {
+  codecwriters::CBitWriter bits;
+  librarywriter::WriteBTEC1(bits, 1);
+  bits.Write(24, 5);
+  librarywriter::WriteBTEC1(bits, 1);
+  bits.Write(0, 24);
+  bits.Write(records.size(), 24);
+  return "\x01" + bits.GetBytes() + records;
+}
+
+TEST(IndexedDocumentIDs, RefusesPublicationChangesPastTheIndexRange) {
+  // Identifier 10 in publication 0, document 0.
+  const std::string header = std::string("\x0A\x00\x00\x00\x00\x00", 6);
+  // Identifier + 0, publication + 16383, document 0, as often as it takes to
+  // pass 2^32 - 1; then identifier + 1, publication + 0, document 0.
+  std::string up = header;
+  for (uint32_t k = 0; k <= 0xFFFFFFFFu / 16383; ++k) up += std::string("\x01\xFD\xFF\x00", 4);
+  up += std::string("\x05\x00\x00", 3);
+  // Identifier + 1, publication - 1, document 0.
+  const std::string down = header + std::string("\x05\x06\x00", 3);
+  for (const std::string& records : {up, down}) {
+    const SSectionFile file(OneGroupSection10(records));
+    const CIndexedDocumentIDInfo info(*file.buffer, file.position, file.length, *file.buffer, 0,
+                                      0);
+    uint32_t publication = 0;
+    uint32_t document = 0;
+    EXPECT_THAT([&] { info.FindDocument(11, publication, document); },
+                ThrowsMessage<CIndexedDocumentIDDataFormatException>(HasSubstr("publication")));
+  }
 }
 
 TEST(IndexedDocumentIDs, RefusesOtherVersionsAndNeverAnswersWronglyWhenCut) {

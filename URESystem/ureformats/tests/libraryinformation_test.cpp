@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "fenksystem/testcharacterinfo.h"
+#include "fenksystem/standardsystem.h"
 #include "fenksystem/testfenksystem.h"
+#include "fenkunit/systemfiles.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/streams.h"
+#include "sgdas/istreambuffercreator.h"
+#include "sgutil/sessionmanager.h"
 #include "sgutil/stream.h"
 #include "ureformats/hashedwordtable.h"
 #include "ureformats/libraryinformation.h"
@@ -25,6 +29,8 @@ namespace {
 
 using librarywriter::SSyncRule;
 using librarywriter::SWordValues;
+using fenkunit::kLatinLowerLigature;
+using fenkunit::kLatinUpperLigature;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
@@ -197,9 +203,29 @@ TEST(LibrarySynchronizationInfo, RefusesOtherVersionsAndCutChunks) {
   }
 }
 
+TEST(LibrarySynchronizationInfo, TablesWithoutBucketsHoldNoRules) {
+  std::string chunk = librarywriter::SynchronizationChunk(Rules());
+  // The bucket count, bits 28 to 47.
+  chunk[3] = static_cast<char>(chunk[3] & 0x0F);
+  chunk[4] = 0;
+  chunk[5] = 0;
+  const auto stream = librarywriter::StreamOver(chunk);
+  const CLibrarySynchronizationInfo info(*stream, static_cast<uint32_t>(chunk.size()));
+  std::vector<CSynchronizationRule> rules;
+  EXPECT_FALSE(info.GetRulesBySource(5, rules));
+  EXPECT_FALSE(info.GetRulesByTarget(9, rules));
+  EXPECT_TRUE(rules.empty());
+}
+
 // ---- The file -----------------------------------------------------------------------
 
-constexpr uint16_t kLanguage = 3;
+// English, whose Latin character data the standard FENK system holds.
+constexpr uint16_t kLanguage = 0;
+// Armenian, a language of the standard system without character data.
+constexpr uint16_t kLanguageWithoutCharacters = 5;
+
+// Latin letters as FENK codes.
+fenk::CFENKString L(const char* ascii) { return fenkunit::LatinCodes(ascii); }
 
 std::string Record(const std::u16string& title, uint16_t year, int language = -1) {
   librarywriter::CTitleInfoRecordWriter record;
@@ -211,12 +237,12 @@ std::string Record(const std::u16string& title, uint16_t year, int language = -1
   return record.Build();
 }
 
-std::string LibraryFile(bool withRules = true) {
+std::string LibraryFile(bool withRules = true, uint16_t language = kLanguage) {
   librarywriter::CLibraryInformationWriter file;
   file.AddChunk(0, librarywriter::LibraryPropertiesChunk(
                        {{0, "zero"}, {1, "one"}, {2, "two"}, {3, "three"}, {5, "five"},
                         {6, "six"}, {7, "seven"}},
-                       kLanguage));
+                       language));
   file.AddChunk(1, librarywriter::EntriesChunk(
                        {{"Ann", "Lee", Record(u"A", 2001, 9)}, {"Bo", "Ng", Record(u"B", 2002)}},
                        {Record(u"C", 2003), Record(u"D", 2004), Record(u"E", 2005)}));
@@ -225,24 +251,34 @@ std::string LibraryFile(bool withRules = true) {
   file.AddChunk(3, librarywriter::GroupsChunk({{u"G1", u"First", {0, 3, 1}},
                                                {u"G2", u"Second", {4}},
                                                {u"G1", u"Again", {2}}}));
-  file.AddChunk(2, librarywriter::WordTableChunk(
-                       {{u"Word", {{0, 3}, {0, 1}}}, {u"word", {{0, 1}, {0, 4}}}}));
-  file.AddChunk(4, librarywriter::WordTableChunk({{u"word", {{0, 0}, {0, 3}, {0, 4}}}}));
-  file.AddChunk(6, librarywriter::WordTableChunk({{u"cword", {{0, 2}, {2, 1}}}}));
+  // Attribute bit 0 set on some values, for filter A 1 to leave out.
+  const fenk::CFENKString ligatureWord = kLatinLowerLigature + L("on");
+  file.AddChunk(2, librarywriter::WordTableChunk({{L("Word"), {{0, 3}, {1, 1}}},
+                                                  {L("word"), {{0, 1}, {1, 4}}},
+                                                  {ligatureWord, {{0, 2}}}}));
+  file.AddChunk(4, librarywriter::WordTableChunk({{L("word"), {{1, 0}, {0, 3}, {0, 4}}}}));
+  file.AddChunk(6, librarywriter::WordTableChunk({{L("cword"), {{0, 2}, {2, 1}}}}));
   if (withRules) file.AddChunk(5, librarywriter::SynchronizationChunk(Rules()));
   return file.Build();
 }
 
+// Over the standard FENK system, whose character information lowers words.
 class LibraryInformationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fenksystem::CTestFENKSystem::Install().SetCharacterInfo(kLanguage, &m_characterInfo);
-  }
-  void TearDown() override {
-    fenksystem::CTestFENKSystem::Install().SetCharacterInfo(kLanguage, nullptr);
+  ~LibraryInformationTest() override {
+    m_system.reset();
+    // The standard system made its session the default one and leaves a
+    // stopped system registered; the other tests of this program expect the
+    // default session and the test system that were there before.
+    m_sessions.SetDefaultSession(m_previousSession);
+    fenksystem::CTestFENKSystem::Install();
   }
 
-  fenksystem::CTestCharacterInfo m_characterInfo{kLanguage};
+  sgutil::CSessionManager& m_sessions = sgutil::CSessionManager::GetInstance();
+  sgutil::CSession* const m_previousSession =
+      m_sessions.HasDefaultSession() ? m_sessions.GetDefaultSession() : nullptr;
+  std::unique_ptr<fenksystem::CStandardFENKSystem> m_system =
+      std::make_unique<fenksystem::CStandardFENKSystem>();
 };
 
 TEST_F(LibraryInformationTest, ReadsPropertiesEntriesAndGroups) {
@@ -295,17 +331,50 @@ TEST_F(LibraryInformationTest, ReadsPropertiesEntriesAndGroups) {
 TEST_F(LibraryInformationTest, FindsEntriesByWord) {
   const auto stream = librarywriter::StreamOver(LibraryFile());
   const CLibraryInformation info(*stream, 0);
-  // The word's own entries first, then those of its lower-case form in
-  // tables A and B, each once.
-  EXPECT_EQ(info.FindEntries(u"Word", 0, 0), (Entries{3, 1, 4, 0}));
-  EXPECT_EQ(info.FindEntries(u"word", 0, 0), (Entries{1, 4, 0, 3}));
-  EXPECT_EQ(info.FindEntriesExact(u"Word", 0, 0), (Entries{3, 1}));
-  EXPECT_TRUE(info.FindEntriesExact(u"WORD", 0, 0).empty());
+  const struct {
+    fenk::CFENKString word;
+    uint32_t filterA;
+    Entries expected;
+  } cases[] = {
+      // The word's own entries first, then those found only under its
+      // lower-case form in table A, then in table B, each once.
+      {L("Word"), 0, {3, 1, 4, 0}},
+      {L("word"), 0, {1, 4, 0, 3}},
+      {L("WORD"), 0, {1, 4, 0, 3}},
+      // The filters hold for the lower-case look-ups as well.
+      {L("Word"), 1, {3, 1, 4}},
+      // Lowered by the language's own rules: the upper ligature has a lower
+      // one.
+      {kLatinUpperLigature + L("ON"), 0, {2}},
+      {L("Words"), 0, {}},
+  };
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(info.FindEntries(cases[k].word, cases[k].filterA, 0), cases[k].expected);
+  }
+  EXPECT_EQ(info.FindEntriesExact(L("Word"), 0, 0), (Entries{3, 1}));
+  EXPECT_TRUE(info.FindEntriesExact(L("WORD"), 0, 0).empty());
   bool ambiguous = false;
-  EXPECT_TRUE(info.HasEntry(u"Word", 0, 0, ambiguous));
+  EXPECT_TRUE(info.HasEntry(L("Word"), 0, 0, ambiguous));
   EXPECT_TRUE(ambiguous);
-  EXPECT_EQ(info.FindEntriesInTableC(u"cword", 0), (Entries{2, 1}));
-  EXPECT_EQ(info.FindEntriesInTableC(u"cword", 2), (Entries{1}));
+  EXPECT_TRUE(info.HasEntry(L("Word"), 1, 0, ambiguous));
+  EXPECT_FALSE(ambiguous);
+  EXPECT_EQ(info.FindEntriesInTableC(L("cword"), 0), (Entries{2, 1}));
+  EXPECT_EQ(info.FindEntriesInTableC(L("cword"), 2), (Entries{1}));
+}
+
+TEST_F(LibraryInformationTest, FindEntriesLowersOnlyWithTheLibrarysLanguage) {
+  // A library that names no language is searched for the word as given.
+  const auto unnamed = librarywriter::StreamOver(LibraryFile(true, 0xFFFF));
+  const CLibraryInformation withoutLanguage(*unnamed, 0);
+  EXPECT_EQ(withoutLanguage.FindEntries(L("Word"), 0, 0), (Entries{3, 1}));
+  EXPECT_TRUE(withoutLanguage.FindEntries(L("WORD"), 0, 0).empty());
+  // A language that the FENK system has no character information for fails
+  // as the FENK system does: here its character data file is missing.
+  const auto armenian = librarywriter::StreamOver(LibraryFile(true, kLanguageWithoutCharacters));
+  const CLibraryInformation withoutCharacters(*armenian, 0);
+  EXPECT_THROW(withoutCharacters.FindEntries(L("Word"), 0, 0),
+               sgdas::CStreamBufferCreatorBufferNotAvailableException);
 }
 
 TEST_F(LibraryInformationTest, AnswersSynchronizationRules) {
@@ -330,9 +399,9 @@ TEST_F(LibraryInformationTest, MissingChunksLeaveTheirPartsEmpty) {
   EXPECT_EQ(info.GetText0(), u"");
   EXPECT_EQ(info.GetEntryCount(), 0u);
   EXPECT_EQ(info.GetGroupCount(), 0u);
-  EXPECT_TRUE(info.FindEntries(u"Word", 0, 0).empty());
+  EXPECT_TRUE(info.FindEntries(L("Word"), 0, 0).empty());
   bool ambiguous = false;
-  EXPECT_FALSE(info.HasEntry(u"Word", 0, 0, ambiguous));
+  EXPECT_FALSE(info.HasEntry(L("Word"), 0, 0, ambiguous));
   std::vector<CSynchronizationRule> rules;
   EXPECT_FALSE(info.GetRulesByTarget(9, rules));
 }

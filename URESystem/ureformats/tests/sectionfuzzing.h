@@ -191,6 +191,11 @@ inline void FuzzLibraryInformation(const uint8_t* data, size_t size) {
         info.FindEntriesExact(word, 0, 0);
         info.FindEntriesInTableC(word, 1);
         info.HasEntry(word, 2, 1, ambiguous);
+        // Without a started FENK system only the words of a library that
+        // names no language can be looked up in any letter case.
+        if (info.GetLanguage() == CLibraryProperties::kNoLanguage) {
+          Check(info.FindEntries(word, 1, 0).size() >= info.FindEntriesExact(word, 1, 0).size());
+        }
       } catch (const sgutil::CFormatException&) {
       }
     }

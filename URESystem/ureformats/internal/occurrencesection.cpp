@@ -1,0 +1,116 @@
+#include "ureformats/internal/occurrencesection.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sgutil/internal/littleendian.h"
+#include "sgutil/stream.h"
+#include "sgutil/windowstreambuffer.h"
+#include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/internal/streamreading.h"
+#include "ureformats/occurrencedecoder.h"
+#include "ureformats/recorddecoder.h"
+
+namespace ure::internal {
+
+namespace {
+
+constexpr uint32_t kHeadSize = 9;
+// Lists of fewer bytes than this are copied into memory in one read.
+constexpr uint64_t kMemoryListBytes = 16384;
+
+}  // namespace
+
+struct COccurrenceSection::SDescriptors {
+  std::unique_ptr<CRecordDecoder> header;
+  std::unique_ptr<CRecordDecoder> publication;
+  std::unique_ptr<CRecordDecoder> document;
+  std::unique_ptr<CRecordDecoder> occurrence;
+};
+
+namespace {
+
+// A decoder that keeps the descriptors it reads with.
+class CSectionListDecoder : public COccurrenceDecoder {
+ public:
+  CSectionListDecoder(const sgutil::TMngPointer<sgutil::TIRStream<char>>& stream,
+                      uint32_t startBit, uint32_t kind, uint8_t version,
+                      std::shared_ptr<const COccurrenceSection::SDescriptors> descriptors)
+      : COccurrenceDecoder(stream, startBit, kind, version, *descriptors->header,
+                           *descriptors->publication, *descriptors->document,
+                           *descriptors->occurrence),
+        m_descriptors(std::move(descriptors)) {}
+
+ private:
+  std::shared_ptr<const COccurrenceSection::SDescriptors> m_descriptors;
+};
+
+}  // namespace
+
+COccurrenceSection::COccurrenceSection(sgutil::IStreamBuffer& file, uint32_t position,
+                                       uint32_t length, SectionFailFunction fail)
+    : m_position(position), m_length(length), m_fail(fail) {
+  if (length == 0) return;
+  if (uint64_t{position} + length > sgutil::TStream<char>(&file).GetLength()) {
+    fail(u"The occurrence lists of " + Decimal(length) + u" bytes at " + Decimal(position) +
+         u" do not lie inside the file.");
+  }
+  const std::vector<uint8_t> head =
+      ReadSectionBytes(file, position, length < kHeadSize ? length : kHeadSize, fail);
+  if (head.size() < kHeadSize) fail(u"The occurrence lists' head is cut short.");
+  m_version = head[0];
+  uint64_t sizes[4];
+  uint64_t total = kHeadSize;
+  for (uint32_t k = 0; k < 4; ++k) {
+    sizes[k] = sgutil::internal::LoadU16(&head[1 + 2 * k]);
+    total += sizes[k];
+  }
+  if (total > length) {
+    fail(u"The occurrence lists' descriptors of " + Decimal(total - kHeadSize) +
+         u" bytes run past the section's end.");
+  }
+  CChunkStream descriptors(
+      ReadSectionBytes(file, position, static_cast<uint32_t>(total), fail));
+  auto loaded = std::make_shared<SDescriptors>();
+  uint64_t at = kHeadSize;
+  std::unique_ptr<CRecordDecoder>* slots[4] = {&loaded->header, &loaded->publication,
+                                               &loaded->document, &loaded->occurrence};
+  for (uint32_t k = 0; k < 4; ++k) {
+    *slots[k] = std::make_unique<CRecordDecoder>(descriptors, static_cast<uint32_t>(at));
+    // A descriptor that reads past its stated size reads its neighbour's
+    // bytes; it must still end inside the descriptor blocks.
+    at += sizes[k];
+  }
+  m_descriptors = std::move(loaded);
+}
+
+COccurrenceSection::~COccurrenceSection() = default;
+
+sgutil::TMngPointer<IOccurrenceInfo> COccurrenceSection::Open(
+    const sgutil::TMngPointer<sgutil::IStreamBuffer>& file, uint64_t start, uint64_t length,
+    uint32_t kind) const {
+  if (!m_descriptors) m_fail(u"The index holds no occurrence lists.");
+  if (start > GetBitLength() || length > GetBitLength() - start) {
+    m_fail(u"An occurrence list of " + Decimal(length) + u" bits at bit " + Decimal(start) +
+           u" runs past the section's end at bit " + Decimal(GetBitLength()) + u".");
+  }
+  const uint32_t first = m_position + static_cast<uint32_t>(start / 8);
+  const uint32_t startBit = static_cast<uint32_t>(start % 8);
+  const auto bytes = static_cast<uint32_t>((startBit + length + 7) / 8);
+  sgutil::TMngPointer<sgutil::TIRStream<char>> stream;
+  if (bytes < kMemoryListBytes) {
+    stream = sgutil::TMngPointer<sgutil::TIRStream<char>>(
+        new CChunkStream(ReadSectionBytes(*file, first, bytes, m_fail)));
+  } else {
+    // The decoder reads long lists through windows of its own, so the file
+    // is read only where the walk goes.
+    stream = sgutil::TMngPointer<sgutil::TIRStream<char>>(new COwningStream(
+        sgutil::TMngPointer<sgutil::IStreamBuffer>(new sgutil::CWindowStreamBuffer(file, first, bytes))));
+  }
+  return sgutil::TMngPointer<IOccurrenceInfo>(
+      new CSectionListDecoder(stream, startBit, kind, m_version, m_descriptors));
+}
+
+}  // namespace ure::internal

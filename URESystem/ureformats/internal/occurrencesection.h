@@ -1,0 +1,55 @@
+#pragma once
+// COccurrenceSection: a library index section of occurrence lists (the word
+// lists' section 2, the Bible citations' section 5): a 9-byte head (the
+// lists' format version, the sizes of four record descriptors), the
+// descriptors, then the lists, addressed by bit positions counted from the
+// section's first bit. Opening a list hands out an occurrence decoder over
+// its bits; the decoders keep the descriptors alive.
+//
+// Opening reads the file through its shared buffer: one thread at a time.
+
+#include <cstdint>
+#include <memory>
+
+#include "sgutil/istreambuffer.h"
+#include "sgutil/mngpointer.h"
+#include "ureformats/internal/sectionbits.h"
+#include "ureformats/ioccurrenceinfo.h"
+
+namespace ure::internal {
+
+class COccurrenceSection {
+ public:
+  // Reads the head and the descriptors of the section at the file position.
+  // A section of length 0 holds no lists. A head cut short, or descriptors
+  // outside the section, fail through fail; malformed descriptors throw
+  // CRecordDescriptorFormatException.
+  COccurrenceSection(sgutil::IStreamBuffer& file, uint32_t position, uint32_t length,
+                     SectionFailFunction fail);
+  ~COccurrenceSection();
+  COccurrenceSection(const COccurrenceSection&) = delete;
+  COccurrenceSection& operator=(const COccurrenceSection&) = delete;
+
+  uint64_t GetBitLength() const { return uint64_t{m_length} * 8; }
+
+  // A decoder of the given kind over the list of length bits at bit start
+  // of the section, which must lie inside it (else fail). A list format
+  // version other than 1 throws COccurrenceDataFormatException. Lists
+  // shorter than a few kilobytes are copied into memory; longer ones are
+  // read from the file as the decoder walks them.
+  sgutil::TMngPointer<IOccurrenceInfo> Open(const sgutil::TMngPointer<sgutil::IStreamBuffer>& file,
+                                            uint64_t start, uint64_t length,
+                                            uint32_t kind) const;
+
+ // The four record descriptors (internal to the decoders).
+  struct SDescriptors;
+
+ private:
+  uint32_t m_position;
+  uint32_t m_length;
+  SectionFailFunction m_fail;
+  uint8_t m_version = 0;
+  std::shared_ptr<const SDescriptors> m_descriptors;
+};
+
+}  // namespace ure::internal

@@ -1,0 +1,264 @@
+// The word list of the library index: words found by their sort keys,
+// decoded from front-coded groups, and their occurrence lists.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fenkunit/systemfiles.h"
+#include "librarywriter/collationsystem.h"
+#include "librarywriter/streams.h"
+#include "librarywriter/testentrycleaner.h"
+#include "librarywriter/wordlistwriter.h"
+#include "ureformats/indexedwordinfoset.h"
+#include "ureformats/recorddecoder.h"
+
+namespace ure::tests {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+std::u16string L(const std::string& ascii) { return fenkunit::LatinCodes(ascii); }
+
+// A file of "head" (standing for the file header), section 1 and section
+// 2, with a word list reader over it.
+struct SWordListFile {
+  SWordListFile(const librarywriter::SWordListSections& sections, uint32_t count) {
+    const std::string bytes = std::string(16, 'h') + sections.section1 + sections.section2;
+    buffer = librarywriter::BufferOver(bytes);
+    words = std::make_unique<CIndexedWordInfoSet>(
+        buffer, 16, static_cast<uint32_t>(sections.section1.size()), 0, count,
+        static_cast<uint32_t>(sections.section1.size()),
+        static_cast<uint32_t>(sections.section2.size()));
+  }
+  sgutil::TMngPointer<sgutil::IStreamBuffer> buffer;
+  std::unique_ptr<CIndexedWordInfoSet> words;
+};
+
+std::vector<COccurrence> Walk(IOccurrenceInfo& list) {
+  std::vector<COccurrence> walked;
+  COccurrence o;
+  for (bool more = list.First(o); more; more = list.Next(o)) walked.push_back(o);
+  return walked;
+}
+
+class WordList : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_system = new librarywriter::CCollationSystem; }
+  static void TearDownTestSuite() {
+    delete s_system;
+    s_system = nullptr;
+  }
+
+  // 200 words: random ones, families sharing beginnings, and case variants
+  // (whose sort keys are equal); word k has k % 4 occurrences.
+  static std::vector<librarywriter::SIndexedWord> Words200() {
+    std::mt19937 random(27);
+    std::vector<std::string> texts = {"word", "Word", "words", "wordy", "wore", "a", "ab", "abc",
+                                      "abcd", "b", "zebra", "Zebra", "zeb"};
+    while (texts.size() < 200) {
+      std::string text;
+      const size_t length = 1 + random() % 9;
+      for (size_t k = 0; k < length; ++k) text += static_cast<char>('a' + random() % 26);
+      if (random() % 5 == 0) text[0] = static_cast<char>(text[0] - 'a' + 'A');
+      if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+    }
+    std::vector<librarywriter::SIndexedWord> words;
+    for (size_t k = 0; k < texts.size(); ++k) {
+      librarywriter::SIndexedWord word{L(texts[k]), 0, {}};
+      for (uint32_t o = 0; o < k % 4; ++o) {
+        word.occurrences.push_back(COccurrence{static_cast<uint32_t>(k % 3),
+                                               static_cast<uint32_t>(k), 0, o, 0, 3 * o, 1, 0});
+      }
+      word.count = static_cast<uint32_t>(word.occurrences.size());
+      words.push_back(word);
+    }
+    return words;
+  }
+
+  static librarywriter::CCollationSystem* s_system;
+};
+
+librarywriter::CCollationSystem* WordList::s_system = nullptr;
+
+TEST_F(WordList, FindsDecodesAndListsEveryWordOf200) {
+  const auto sections = librarywriter::WordListSections(Words200(), s_system->English());
+  const auto& stored = sections.words;
+  SWordListFile file(sections, static_cast<uint32_t>(stored.size()));
+  CIndexedWordInfoSet& words = *file.words;
+  ASSERT_EQ(words.GetWordCount(), 200u);
+  EXPECT_EQ(words.GetLanguage(), 0);
+  for (uint32_t n = 0; n < stored.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(words.GetWord(n), stored[n].text);
+    EXPECT_EQ(words.GetCount(n), stored[n].count);
+    bool exact = false;
+    EXPECT_EQ(words.FindWord(fenk::CFENKString(stored[n].text), exact), n);
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(Walk(*words.GetOccurrences(n)), stored[n].occurrences);
+  }
+  // The last word of a group (groups of 8) takes its list's length from
+  // the next group's first word, the last word from the section's end.
+  uint64_t start = 0;
+  uint64_t length = 0;
+  words.GetOccurrenceListRange(7, start, length);
+  uint64_t nextStart = 0;
+  words.GetOccurrenceListRange(8, nextStart, length);
+  words.GetOccurrenceListRange(7, start, length);
+  EXPECT_EQ(start + length, nextStart);
+  words.GetOccurrenceListRange(199, start, length);
+  EXPECT_EQ(start + length, sections.section2.size() * 8);
+}
+
+TEST_F(WordList, FindWordGivesTheFirstWordNotBeforeTheText) {
+  const auto sections = librarywriter::WordListSections(Words200(), s_system->English());
+  SWordListFile file(sections, static_cast<uint32_t>(sections.words.size()));
+  fenk::IStringCompare& collation = s_system->English();
+  // The model: a lower bound over the stored texts in the writer's order.
+  const auto model = [&](const std::u16string& text) {
+    uint32_t n = 0;
+    while (n < sections.words.size() &&
+           librarywriter::WordOrdersBefore(collation, sections.words[n].text, text)) {
+      ++n;
+    }
+    return n;
+  };
+  for (const char* missing :
+       {"aa", "wordx", "wor", "Wordy", "abcde", "zebr", "A", "WORD", "qqqqqq"}) {
+    SCOPED_TRACE(missing);
+    bool exact = true;
+    const uint32_t found = file.words->FindWord(fenk::CFENKString(L(missing)), exact);
+    EXPECT_EQ(found, model(L(missing)));
+    EXPECT_FALSE(exact);
+  }
+  // After the last word: the last index, not exact.
+  bool exact = true;
+  EXPECT_EQ(file.words->FindWord(fenk::CFENKString(L("zzzzzzzzzzzz")), exact), 199u);
+  EXPECT_FALSE(exact);
+  uint32_t index = 7;
+  EXPECT_FALSE(file.words->FindExactWord(fenk::CFENKString(L("wordx")), index));
+  EXPECT_TRUE(file.words->FindExactWord(fenk::CFENKString(L("Word")), index));
+  EXPECT_EQ(sections.words[index].text, L("Word"));
+}
+
+TEST_F(WordList, GroupsOfOneAndPrefixCodesThatKeepNothing) {
+  std::vector<librarywriter::SIndexedWord> words;
+  for (const char* text : {"car", "card", "care", "cat", "dog", "do"}) {
+    words.push_back({L(text), 1, {COccurrence{0, 1, 0, 0, 0, 2, 1, 0}}});
+  }
+  for (const uint32_t groupSize : {1u, 3u, 255u}) {
+    for (const bool replaceWithZero : {true, false}) {
+      SCOPED_TRACE(testing::Message() << groupSize << " " << replaceWithZero);
+      librarywriter::SWordListOptions options;
+      options.groupSize = groupSize;
+      options.replaceWithZero = replaceWithZero;
+      const auto sections = librarywriter::WordListSections(words, s_system->English(), options);
+      SWordListFile file(sections, 6);
+      for (uint32_t n = 0; n < 6; ++n) {
+        EXPECT_EQ(file.words->GetWord(n), sections.words[n].text);
+        EXPECT_EQ(Walk(*file.words->GetOccurrences(n)), sections.words[n].occurrences);
+      }
+    }
+  }
+}
+
+TEST_F(WordList, LongListsAreReadFromTheFileAsTheyAreWalked) {
+  // A list of more than 16 KiB is read through a window on the file, a
+  // shorter one copied; both walk the same.
+  std::vector<COccurrence> many;
+  for (uint32_t k = 0; k < 40000; ++k) {
+    many.push_back(COccurrence{k / 5000, k / 50, 0, k % 50, 0, 7 * (k % 50), 1, 0});
+  }
+  const auto sections = librarywriter::WordListSections(
+      {{L("many"), 40000, many}, {L("few"), 1, {many.front()}}, {L("zoo"), 2, {many[0], many[1]}}},
+      s_system->English());
+  SWordListFile file(sections, 3);
+  uint64_t start = 0;
+  uint64_t length = 0;
+  file.words->GetOccurrenceListRange(1, start, length);
+  ASSERT_EQ(sections.words[1].text, L("many"));
+  ASSERT_GT(length, 8u * 16384);
+  for (uint32_t n = 0; n < 3; ++n) {
+    EXPECT_EQ(Walk(*file.words->GetOccurrences(n)), sections.words[n].occurrences);
+  }
+}
+
+TEST_F(WordList, AnEmptyListFindsNothing) {
+  const auto buffer = librarywriter::BufferOver(std::string(40, '\0'));
+  CIndexedWordInfoSet words(buffer, 16, 0, 0, 12, 0, 0);
+  EXPECT_EQ(words.GetWordCount(), 0u);
+  bool exact = true;
+  EXPECT_EQ(words.FindWord(fenk::CFENKString(L("word")), exact), 0u);
+  EXPECT_FALSE(exact);
+  EXPECT_THROW(words.GetWord(0), sgutil::CLogicException);
+}
+
+TEST_F(WordList, FindsACleanedWordAtTheFirstLevelThatIsInTheList) {
+  const auto sections = librarywriter::WordListSections(Words200(), s_system->English());
+  SWordListFile file(sections, 200);
+  // Level 1 drops digits, level 2 keeps four code units.
+  librarywriter::CTestEntryCleaner cleaner(
+      {librarywriter::CTestEntryCleaner::RemoveCodes(L("0123456789")),
+       librarywriter::CTestEntryCleaner::KeepFirst(4)});
+  uint32_t index = 0;
+  EXPECT_TRUE(file.words->FindCleanedWord(fenk::CFENKString(L("wo1rd")), cleaner, index));
+  EXPECT_EQ(sections.words[index].text, L("word"));
+  EXPECT_EQ(cleaner.GetLevelsApplied(), 1u);
+  // Level 1 changes nothing and is passed over; level 2 finds it.
+  EXPECT_TRUE(file.words->FindCleanedWord(fenk::CFENKString(L("wordsmith")), cleaner, index));
+  EXPECT_EQ(sections.words[index].text, L("word"));
+  EXPECT_EQ(cleaner.GetLevelsApplied(), 3u);
+  EXPECT_FALSE(file.words->FindCleanedWord(fenk::CFENKString(L("qqqqqqqqq")), cleaner, index));
+}
+
+TEST_F(WordList, RefusesDamagedSections) {
+  std::vector<librarywriter::SIndexedWord> words;
+  for (const char* text : {"ab", "abc", "abd", "b"}) words.push_back({L(text), 0, {}});
+  const auto good = librarywriter::WordListSections(words, s_system->English());
+
+  librarywriter::SWordListOptions version;
+  version.version = 2;
+  EXPECT_THAT([&] { SWordListFile(librarywriter::WordListSections(words, s_system->English(), version), 4); },
+              ThrowsMessage<CIndexedWordInfoDataFormatException>(HasSubstr(
+                  "Word info decoder has encountered word info data of a different version.")));
+
+  // A word longer than the text buffer, and a prefix code that keeps more
+  // than the previous word.
+  librarywriter::SWordListOptions longWords;
+  longWords.allowLongWords = true;
+  std::vector<librarywriter::SIndexedWord> tooLong = {{std::u16string(512, u'\x081A'), 0, {}}};
+  SWordListFile longFile(librarywriter::WordListSections(tooLong, s_system->English(), longWords), 1);
+  EXPECT_THAT([&] { longFile.words->GetWord(0); },
+              ThrowsMessage<CIndexedWordInfoDataFormatException>(
+                  HasSubstr("code units is longer than a word can be")));
+  librarywriter::SWordListOptions bias;
+  bias.prefixBias = 3;
+  SWordListFile biased(librarywriter::WordListSections(words, s_system->English(), bias), 4);
+  EXPECT_EQ(biased.words->GetWord(0), L("ab"));
+  EXPECT_THROW(biased.words->GetWord(1), CIndexedWordInfoDataFormatException);
+
+  // More words than the group table holds.
+  EXPECT_THROW(SWordListFile(good, 100000), CIndexedWordInfoDataFormatException);
+
+  // Every proper prefix of section 1: refused when read, or when a word
+  // is decoded, never a crash.
+  for (size_t cut = 1; cut < good.section1.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    librarywriter::SWordListSections damaged = good;
+    damaged.section1.resize(cut);
+    const auto readAll = [&] {
+      SWordListFile file(damaged, 4);
+      for (uint32_t n = 0; n < 4; ++n) file.words->GetWord(n);
+    };
+    EXPECT_THROW(readAll(), sgutil::CFormatException);
+  }
+}
+
+}  // namespace
+}  // namespace ure::tests
