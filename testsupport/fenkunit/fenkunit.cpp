@@ -188,6 +188,10 @@ void CFENKUnit::WriteStandardBibleFiles() const {
 }
 
 void CFENKUnit::WriteSession(int compartment, const SSession& session) const {
+  WriteSessionKey(compartment, session);
+}
+
+void WriteSessionKey(int compartment, const SSession& session) {
   if (sgutil::CRegistry::KeyExists(compartment, Join(kConfigurationsKey, session.name))) {
     sgutil::CRegistry(compartment, kConfigurationsKey, kWriteFlags)
         .DeleteRegistryRecursive(session.name);
@@ -216,6 +220,10 @@ void CFENKUnit::WriteSession(int compartment, const SSession& session) const {
 }
 
 void CFENKUnit::SetAutoLoad(int compartment, const std::u16string& sessionName) const {
+  WriteAutoLoad(compartment, sessionName);
+}
+
+void WriteAutoLoad(int compartment, const std::u16string& sessionName) {
   SetString(compartment, kConfigurationsKey, u"AutoLoad", sessionName);
 }
 

@@ -59,6 +59,13 @@ struct SSession {
   std::optional<std::vector<SResourceKey>> tableKeys;
 };
 
+// Writes the session key into the registry compartment (0 machine, 1 user)
+// of the process, replacing one of that name; the same layout as
+// CFENKUnit::WriteSession, for writers that install a unit for real.
+void WriteSessionKey(int compartment, const SSession& session);
+// "AutoLoad" of the compartment's "Configurations".
+void WriteAutoLoad(int compartment, const std::u16string& sessionName);
+
 class CFENKUnit {
  public:
   CFENKUnit();
