@@ -55,6 +55,27 @@ TEST(ExtraConversionTable, TheLanguageAwareBuildChoosesByTheScriptOfTheLastCode)
   EXPECT_EQ(Answer(two, u"AC"), u"-") << "whole keys are compared";
 }
 
+TEST(ExtraConversionTable, TheLanguageAwareBuildAsksScriptsOnlyForCandidatesItCouldTake) {
+  // Codes 0xFFxx belong to no script. A longer key's later candidates can
+  // never be taken once its first is filed, so their scripts are not asked;
+  // a one-unit key's later candidates are.
+  const auto scriptOf = [](char16_t code) {
+    if (code >= 0xFF00) SG_THROW(sgutil::CFormatException, u"no script");
+    return code >> 8;
+  };
+  const std::string longKey = ExtraConversionTableBlock({}, {{u"AB", {u"\x0101", u"\xFF01"}}});
+  const CExtraConversionTable table(longKey.data(), longKey.size(), 1, scriptOf);
+  EXPECT_EQ(Answer(table, u"AB"), u"\x0101");
+  // The first candidate was empty, so the key is still free: the later
+  // candidate's script decides.
+  const std::string freeKey = ExtraConversionTableBlock({}, {{u"AB", {u"", u"\xFF01"}}});
+  EXPECT_THROW(CExtraConversionTable(freeKey.data(), freeKey.size(), 1, scriptOf),
+               sgutil::CFormatException);
+  const std::string oneUnit = ExtraConversionTableBlock({}, {{u"A", {u"\x0101", u"\xFF01"}}});
+  EXPECT_THROW(CExtraConversionTable(oneUnit.data(), oneUnit.size(), 1, scriptOf),
+               sgutil::CFormatException);
+}
+
 TEST(ExtraConversionTable, ByteKeysWithLeadBytesUseTheArray) {
   // Key and candidate bytes for a code-page-to-FENK table: keys are byte
   // strings, candidates 16-bit.
