@@ -5,16 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fenkbase/fenkstringdatasource.h"
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/namedconstants.h"
+#include "fenkbase/resourcetables.h"
 #include "fenkbase/unicodecharacterconversion.h"
 #include "fenkbase/unicodestringcharacterdatasource.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/conversionsystem.h"
+#include "fenkunit/conversiontables.h"
 #include "fenkunit/systemfiles.h"
+#include "sgres/resourcemanager.h"
+#include "sgres/sgres.h"
 #include "sgutil/exception.h"
 
 namespace fenk {
@@ -31,6 +38,44 @@ class UnicodeConversion : public ::testing::Test {
  protected:
   fenksystem::CConversionFENKSystem system;
 };
+
+// Serves the session's binary tables together with the given extra-table
+// blocks, in place of the run-time supplier (whose extra tables come from
+// override files).
+class CExtraTableSupplier : public sgres::ITableResourceSupplier {
+ public:
+  CExtraTableSupplier(sgres::CResourceManager& resources, std::string fenkToUnicode,
+                      std::string unicodeToFENK)
+      : m_fenkToUnicodeExtra(std::move(fenkToUnicode)),
+        m_unicodeToFENKExtra(std::move(unicodeToFENK)) {
+    for (const char16_t* name :
+         {kFENKToUnicodeBinaryConversionTableName, kUnicodeToFENKBinaryConversionTableName}) {
+      m_binary[name] = *static_cast<const SBinaryConversionTable*>(
+          resources.GetTable(kUnicodeConversionTableKey, name));
+    }
+  }
+  const void* GetTable(const std::u16string&, const std::u16string& name) override {
+    if (name == kFENKToUnicodeExtraConversionTableName) return m_fenkToUnicodeExtra.data();
+    if (name == kUnicodeToFENKExtraConversionTableName) return m_unicodeToFENKExtra.data();
+    return &m_binary.at(name);
+  }
+
+ private:
+  std::map<std::u16string, SBinaryConversionTable> m_binary;
+  std::string m_fenkToUnicodeExtra;
+  std::string m_unicodeToFENKExtra;
+};
+
+void ServeExtraTables(const std::string& fenkToUnicode, const std::string& unicodeToFENK) {
+  sgres::CResourceManager* resources =
+      sgres::GetResourceManager(CFENKSystemObjectsProvider::GetDefaultSession());
+  const sgutil::TMngPointer<sgres::ITableResourceSupplier> supplier(
+      new CExtraTableSupplier(*resources, fenkToUnicode, unicodeToFENK));
+  resources->Clear();
+  resources->AddTableSupplier(u"ExtraTables", supplier);
+  resources->AddAssociation(kUnicodeConversionTableKey, u"ExtraTables");
+  fenksystem::CConversionFENKSystem::ReloadTables();
+}
 
 TEST_F(UnicodeConversion, LatinTextRoundTrips) {
   const CFENKString codes = LatinCodes("Abc a") + u"\x0848";
@@ -153,6 +198,36 @@ TEST_F(UnicodeConversion, CharacterConversionsReportWhatTheyConsumed) {
   ConvertFENKCharacterToUnicode(fenkSource, 0, 1, kEnglish, 0, unicodeOutput, consumed);
   EXPECT_EQ(consumed, 0u);
   EXPECT_EQ(unicodeOutput, u"");
+}
+
+TEST_F(UnicodeConversion, ExtraTablesAnswerBeforeTheBinaryTables) {
+  using fenkunit::ExtraConversionTableBlock;
+  ServeExtraTables(
+      ExtraConversionTableBlock({{0x081B, 0x081B}},  // "b" converts to nothing
+                                {{u"\x0861\x0800", {u"X"}}, {u"\x081C", {u"C"}}}),
+      // "A": Latin for a Latin language, alef (script 22) for Arabic.
+      ExtraConversionTableBlock({}, {{u"A", {u"\x0800", u"\xBA80"}}}, 2));
+  const CFENKString styledB = std::u16string(u"\xFC40\x081B");
+  const struct {
+    CFENKString fenk;
+    std::u16string unicode;
+  } cases[] = {
+      {LatinCodes("A") + styledB + LatinCodes("A"), u"AA"},  // consumed whole, style code too
+      {std::u16string(u"\x0861\x0800") + LatinCodes("b"), u"X"},
+      {LatinCodes("cA"), u"CA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string_view(c.fenk)));
+    EXPECT_EQ(FENKToUnicode(c.fenk, kEnglish, 0), c.unicode);
+  }
+  // The candidates depend on the language of each conversion, whichever
+  // came first.
+  EXPECT_EQ(UnicodeToFENK(u"A", kArabic, 0), CFENKString(std::u16string(u"\xBA80")));
+  EXPECT_EQ(UnicodeToFENK(u"A", kEnglish, 0), LatinCodes("A"));
+  EXPECT_EQ(UnicodeToFENK(u"A", kGerman, 0), LatinCodes("A"));
+  CFENKString buffer;
+  ConvertUnicodeBufferToFENK(u"A", 1, kArabic, 0, buffer);
+  EXPECT_EQ(buffer, CFENKString(std::u16string(u"\xBA80")));
 }
 
 TEST_F(UnicodeConversion, AFailedLoadPublishesNothingAndTheNextConversionRetries) {
