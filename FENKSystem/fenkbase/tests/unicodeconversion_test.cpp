@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "sgres/resourcemanager.h"
 #include "sgres/sgres.h"
 #include "sgutil/exception.h"
+#include "sgutil/registry.h"
 
 namespace fenk {
 namespace {
@@ -228,6 +230,61 @@ TEST_F(UnicodeConversion, ExtraTablesAnswerBeforeTheBinaryTables) {
   CFENKString buffer;
   ConvertUnicodeBufferToFENK(u"A", 1, kArabic, 0, buffer);
   EXPECT_EQ(buffer, CFENKString(std::u16string(u"\xBA80")));
+}
+
+TEST_F(UnicodeConversion, PrivateUseUnitsOfTheNineScripts) {
+  // Script 0 of the standard unit starts at code 0x0000, script 1 at 0x0100.
+  const struct {
+    char16_t code;
+    bool mapped;
+    char16_t unit;
+  } cases[] = {
+      {0x0001, true, 0xF281},  {0x007F, true, 0xF2FF}, {0x0101, true, 0xF301},
+      {0x0080, false, 0},  // beyond script 0's 128 units: not script 1's first unit
+      {0x0800, false, 0},  // Latin has no private-use range
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.code));
+    char16_t unit = 0;
+    EXPECT_EQ(GetPrivateAreaUnicode(c.code, unit), c.mapped);
+    EXPECT_EQ(unit, c.unit);
+  }
+  char16_t unit = 0;
+  EXPECT_THROW(GetPrivateAreaUnicode(0x8000, unit), CInvalidScriptException);
+}
+
+// The private-area setting is read once per process, so each case runs in
+// a process of its own: the user's value replaces the machine's.
+TEST(UnicodeConversionDeathTest, PrivateUseUnitsConvertBackWhenTheSettingIsOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    std::optional<uint32_t> machine;
+    std::optional<uint32_t> user;
+    std::u16string expected;
+  } cases[] = {
+      {std::nullopt, 1, u"\x0001"},  // the second code of script 0
+      {1, std::nullopt, u"\x0001"},
+      {1, 0, u""},
+      {std::nullopt, std::nullopt, u""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          fenksystem::CConversionFENKSystem system;
+          const std::u16string key =
+              u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\RTF Conversion";
+          for (auto [compartment, value] :
+               {std::pair{sgutil::kRegistryMachine, c.machine}, {sgutil::kRegistryUser, c.user}}) {
+            if (!value) continue;
+            sgutil::CRegistry(compartment, key, sgutil::kRegistryWrite | sgutil::kRegistryCreate)
+                .SetNumberValue(u"Unicode Private Area Conversion", *value);
+          }
+          CFENKString output;
+          ConvertUnicodeBufferToFENK(u"\xF281", 1, kEnglish, 0, output);
+          std::exit(output == c.expected ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST_F(UnicodeConversion, AFailedLoadPublishesNothingAndTheNextConversionRetries) {
