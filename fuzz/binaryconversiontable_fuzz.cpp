@@ -38,11 +38,11 @@ void ReadBinaryTable(const uint8_t* data, std::size_t size, bool fromFENK) {
 
 void ReadExtraTable(const uint8_t* data, std::size_t size, int form) {
   if (form == 0) {
-    const fenk::CExtraConversionTable table(data, size);
+    const fenk::CCodeSequenceTable table(data, size);
     const std::u16string key = u"A";
     table.Lookup(key.data(), key.size());
   } else if (form == 1) {
-    const fenk::CExtraConversionTable table(data, size, 9, [](char16_t code) { return code >> 8; });
+    const fenk::CCodeSequenceTable table(data, size, 9, [](char16_t code) { return code >> 8; });
     table.Lookup(u"AB", 2);
   } else {
     const fenk::CCodePageToFENKExtraConversionTable table(
