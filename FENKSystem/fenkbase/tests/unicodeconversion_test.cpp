@@ -100,6 +100,53 @@ TEST_F(UnicodeConversion, CandidatesAreChosenByLanguage) {
   EXPECT_EQ(FENKToUnicode(LatinCodes("a"), kNoLanguageIndex, 0), u"a");
 }
 
+TEST_F(UnicodeConversion, CandidatesAreSelectedInTheFiveStepOrder) {
+  // Mode 1 is the text kind DI. Each candidate names one selection key:
+  // B (language), C (script), D (language and mode), E (script and mode),
+  // F (mode); A is the plain value. The second and third codes leave out
+  // the winners of the first, so that each step is seen to come before
+  // the next.
+  fenkunit::SConversionTables tables = fenkunit::StandardConversionTables();
+  tables.fenkToUnicode.push_back(
+      "802h = 41h | [L:DEU]42h | [S:Latin]43h | [L:DEU;T:DI]44h | [S:Latin;T:DI]45h | [T:DI]46h");
+  tables.fenkToUnicode.push_back("803h = 41h | [L:DEU]42h | [S:Latin;T:DI]45h | [T:DI]46h");
+  tables.fenkToUnicode.push_back("804h = 41h | [S:Latin]43h | [T:DI]46h");
+  system.WriteTables(tables);
+  system.ReloadTables();
+  const struct {
+    char16_t code;
+    uint16_t language;
+    int32_t mode;
+    std::u16string expected;
+  } cases[] = {
+      {0x0802, kGerman, 1, u"D"},
+      {0x0802, kEnglish, 1, u"E"},
+      {0x0803, kGerman, 1, u"E"},
+      {0x0802, kGerman, 0, u"B"},
+      {0x0802, kEnglish, 0, u"C"},
+      {0x0804, kEnglish, 1, u"C"},
+      {0x0802, kArabic, 1, u"F"},
+      {0x0802, kArabic, 0, u"A"},
+      {0x0802, kNoLanguageIndex, 1, u"F"},   // any language, so any script
+      {0x0802, kNoLanguageIndex, -1, u"A"},  // any of all three: the plain value
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << static_cast<int>(c.code) << std::dec << " "
+                                    << c.language << " mode " << c.mode);
+    const CFENKString code(std::u16string(1, c.code));
+    CFENKStringDataSource source(code, kNoLanguageIndex, true);
+    std::u16string output;
+    uint32_t consumed = 0;
+    ConvertFENKCharacterToUnicode(source, 0, 1, c.language, c.mode, output, consumed);
+    EXPECT_EQ(output, c.expected);
+  }
+  // A data source reports language 0 where none was given.
+  const std::u16string code = u"\x0802";
+  std::u16string output;
+  ConvertFENKBufferToUnicode(code.data(), 1, kNoLanguageIndex, 1, output);
+  EXPECT_EQ(output, u"E");
+}
+
 TEST_F(UnicodeConversion, MultiCodeCharactersConvertWhole) {
   const CFENKString accented = std::u16string(u"\x0861\x0800");
   EXPECT_EQ(FENKToUnicode(accented + LatinCodes("b"), kEnglish, 0), u"A\u0301b");
