@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -371,6 +372,36 @@ TEST_F(UnicodeConversion, ThreadsConvertAlikeWhileTablesReload) {
         if (FENKToUnicode(latin, kGerman, 0) != expectedLatin) ++mismatches;
         if (UnicodeToFENK(arabic, kArabic, 0) != expectedArabic) ++mismatches;
         if (UnicodeToFENK(expectedLatin, kGerman, 0) != expectedBack) ++mismatches;
+      }
+    });
+  }
+  std::thread reloader([&] {
+    while (!stop.load()) system.ReloadTables();
+  });
+  for (std::thread& thread : threads) thread.join();
+  stop = true;
+  reloader.join();
+  EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST_F(UnicodeConversion, ThreadsBuildTheExtraTablesOfTheirLanguagesAlike) {
+  ServeExtraTables(fenkunit::ExtraConversionTableBlock({}, {}),
+                   fenkunit::ExtraConversionTableBlock({}, {{u"A", {u"\x0800", u"\xBA80"}}}, 2));
+  const CFENKString latin = LatinCodes("A");
+  const CFENKString arabic = std::u16string(u"\xBA80");
+  // One conversion first: the test system builds its services on first
+  // use without a lock (a session's configuration takes one).
+  ASSERT_EQ(UnicodeToFENK(u"A", kEnglish, 0), latin);
+  std::atomic<bool> stop{false};
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        const bool inArabic = (i + t) % 2 == 0;
+        if (UnicodeToFENK(u"A", inArabic ? kArabic : kEnglish, 0) != (inArabic ? arabic : latin)) {
+          ++mismatches;
+        }
       }
     });
   }
