@@ -163,6 +163,19 @@ TEST_F(UnicodeConversion, LongKeysMatchWhole) {
   EXPECT_EQ(FENKToUnicode(LatinCodes("AAAAAAAAA"), kEnglish, 0), u"AAAAAAAAA");
 }
 
+TEST_F(UnicodeConversion, AMatchThatEndsInsideACharacterIsNotUsed) {
+  // The key A + diacritic ends inside the character diacritic + A that
+  // follows the first A; the longest match is then refused, not shortened.
+  fenkunit::SConversionTables tables = fenkunit::StandardConversionTables();
+  tables.fenkToUnicode.push_back("800h,861h = 51h");
+  system.WriteTables(tables);
+  system.ReloadTables();
+  const CFENKString text = std::u16string(u"\x0800\x0861\x0800\x081B");
+  EXPECT_EQ(FENKToUnicode(text, kEnglish, 0), u"A\u0301b");
+  EXPECT_EQ(FENKToUnicode(std::u16string(u"\x0800\x0861"), kEnglish, 0), u"Q")
+      << "at the end of the text the match is used";
+}
+
 TEST_F(UnicodeConversion, AttributeAndStyleCodesAreSkippedInsideKeys) {
   // Bold (0xFC40) before A: the table's key for A still matches.
   EXPECT_EQ(FENKToUnicode(std::u16string(u"\xFC40\x0800"), kEnglish, 0), u"A");
