@@ -198,6 +198,16 @@ TEST_F(UnicodeConversion, RightToLeftTextGetsMarksInModeOne) {
   EXPECT_EQ(FENKToUnicode(LatinCodes("A") + u"\x0848", kEnglish, 1), u"A!");
 }
 
+TEST_F(UnicodeConversion, RightToLeftLanguagesReorderTheText) {
+  // FENK text of a right-to-left language is kept in display order: a
+  // Latin run in it is reversed on the way to Unicode and back.
+  const CFENKString display = LatinCodes("bA");
+  EXPECT_EQ(FENKToUnicode(display, kArabic, 0), u"Ab");
+  EXPECT_EQ(UnicodeToFENK(u"Ab", kArabic, 0), display);
+  EXPECT_EQ(FENKToUnicode(display, kEnglish, 0), u"bA");
+  EXPECT_EQ(UnicodeToFENK(u"Ab", kEnglish, 0), LatinCodes("Ab"));
+}
+
 TEST_F(UnicodeConversion, ArabicLettersGetAMarkBeforeAJoiningLetter) {
   // Beh (first set) followed by initial beh (second set).
   std::u16string output;
