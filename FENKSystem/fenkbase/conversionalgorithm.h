@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "fenkbase/characterdatasource.h"
 #include "fenkbase/codepagestringdatasource.h"
@@ -109,7 +110,12 @@ class TConversionAlgorithm {
     const sgutil::TMngPointer<Target> target =
         CreateTargetDataSource(source, output.substr(contextStart));
     const uint32_t n = target->GetLength();
-    uint32_t i = target->FindCharacterBoundary(static_cast<uint32_t>(before - contextStart), false);
+    uint32_t i = static_cast<uint32_t>(before - contextStart);
+    // FENK codes and Unicode marks may complete the character before them,
+    // so the pass starts where that character starts. Code-page characters
+    // never join across steps, and a double-byte character's boundaries
+    // cannot be found backward: there the new text starts a character.
+    if constexpr (!std::is_same_v<Output, std::string>) i = target->FindCharacterBoundary(i, false);
     // The text from i on is rebuilt in place; what comes before stays.
     const Output tail = output.substr(contextStart + i);
     output.resize(contextStart + i);
