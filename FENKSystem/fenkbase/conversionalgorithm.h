@@ -10,7 +10,12 @@
 // fallback transform may take it; a character that nothing takes is
 // dropped (the position moves on by its length). An output transform then
 // passes over the output again; it must give the same result when run over
-// text it has already transformed, and must always advance.
+// text it has already transformed, and must always advance. The pass
+// starts at the character that this step's output begins or completes
+// (with up to 32 units before it readable as context), so an output
+// transform must take the text over one character at a time, as the
+// substitute-character transforms do: a stretch that would begin in
+// earlier text is not offered again.
 //
 // An algorithm holds no state but its session; it is built for one step.
 // The four directions:
