@@ -69,7 +69,7 @@ TEST_F(ConversionOverrideTablesTest, ASectionBecomesAnExtraTable) {
   EXPECT_THAT(Words(tables.GetFENKToUnicodeTable(), std::size(expected)),
               ElementsAreArray(expected));
 
-  const fenk::CExtraConversionTable table(tables.GetFENKToUnicodeTable().Get(), sizeof expected);
+  const fenk::CCodeSequenceTable table(tables.GetFENKToUnicodeTable().Get(), sizeof expected);
   const char16_t key = 0x0041;
   ASSERT_NE(table.Lookup(&key, 1), nullptr);
   EXPECT_EQ(*table.Lookup(&key, 1), u"\x0800");
