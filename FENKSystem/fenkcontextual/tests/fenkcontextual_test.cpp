@@ -9,7 +9,9 @@
 
 #include "fenkbase/fenksystem.h"
 #include "fenkbase/fenksystemsession.h"
+#include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/fenktextcase.h"
+#include "fenkbase/ifenknormalize.h"
 #include "fenkbase/ifenkcharcaseconversion.h"
 #include "fenkbase/ifenkencodingconversion.h"
 #include "fenkbase/unicodeconversion.h"
@@ -229,6 +231,22 @@ TEST_F(SampleUnitTest, OpensAndConvertsGreekAndHebrewSentences) {
   // their letter) and leaves out an accent that stands alone.
   EXPECT_EQ(fenk::ToUpperFENK(Codes(u"\u0789\u0726\u071A\u0789"), 72),
             Codes(u"\u0789\u070E\u0702"));
+}
+
+// The find normaliser lower-cases each cluster by its script, whatever the
+// language of the text around it: Greek capitals in English text match
+// Greek small letters.
+TEST_F(SampleUnitTest, FindNormalizerLowerCasesByScript) {
+  fenk::CFENKSystemSession holder;
+  holder.Open(kTestSessionName);
+  fenk::IFENKNormalize* find = fenk::GetNormalize(u"find");
+  const fenk::CFENKString capitals = Codes(u"\u070A\u070E");
+  fenk::CFENKStringDataSource source(holder.GetSession(), capitals, 0, true);
+  fenk::CFENKString normalized;
+  for (uint32_t position = 0, next = 0;
+       find->NormalizeStep(source, position, next, normalized, 0); position = next) {
+  }
+  EXPECT_EQ(normalized, Codes(u"\u0722\u0726"));
 }
 
 }  // namespace
