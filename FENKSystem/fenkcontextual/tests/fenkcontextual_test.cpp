@@ -13,6 +13,7 @@
 #include "fenkbase/fenktextcase.h"
 #include "fenkbase/ifenknormalize.h"
 #include "fenkbase/ifenkcharcaseconversion.h"
+#include "fenkbase/standardfenkcharcaseconversion.h"
 #include "fenkbase/ifenkencodingconversion.h"
 #include "fenkbase/unicodeconversion.h"
 #include "fenkboimp/istringcompare.h"
@@ -247,6 +248,25 @@ TEST_F(SampleUnitTest, FindNormalizerLowerCasesByScript) {
        find->NormalizeStep(source, position, next, normalized, 0); position = next) {
   }
   EXPECT_EQ(normalized, Codes(u"\u0722\u0726"));
+}
+
+// A cluster that ends in another available language is converted with that
+// language's character information, also when it ends the text.
+TEST_F(SampleUnitTest, AClusterEndingInAnotherLanguageTakesThatLanguage) {
+  fenk::CFENKSystemSession holder;
+  holder.Open(kTestSessionName);
+  fenk::CStandardFENKCharCaseConversion standard(holder.GetSession());
+  for (const bool last : {true, false}) {
+    SCOPED_TRACE(last ? "at the end of the text" : "inside the text");
+    const fenk::CFENKString text =
+        Codes(last ? u"\u0840\u0700" : u"\u0840\u0700\uFB61");
+    fenk::CFENKStringDataSource source(holder.GetSession(), text, 0, false);
+    fenk::CFENKString lowered;
+    uint32_t next = 0;
+    ASSERT_TRUE(standard.ToLowerStep(source, 0, next, lowered, nullptr));
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(lowered, Codes(u"\u0840\u0718"));
+  }
 }
 
 }  // namespace
