@@ -284,7 +284,7 @@ void RegisterMaintenanceMarkers(CSession* session) {
   GetSessionDASKeys(session, folders);
   bool registered = false;
   for (const std::u16string& folder : folders) {
-    if (!sgutil::DirectoryExists(folder)) continue;
+    if (!sgutil::FolderExists(folder)) continue;
     CFENKSystemStateNotifier* notifier = GetSystemStateNotifier();
     notifier->RegisterStopUnitFile(*session, folder + u'\\' + kStopUnitFileName);
     notifier->RegisterNotifyFile(*session, folder + u'\\' + kNotifyFileName);
