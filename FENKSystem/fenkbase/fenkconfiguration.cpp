@@ -65,6 +65,7 @@ using TNamedTable = std::map<std::u16string, TMngPointer<T>>;
 template <class Interface, class T>
 class TSlotRegistrar : public Interface {
  public:
+  using RegistrarInterface = Interface;
   explicit TSlotRegistrar(TMngPointer<T>& slot) : m_slot(slot) {}
   void Register(const TMngPointer<T>& object) override { m_slot = object; }
 
@@ -75,6 +76,7 @@ class TSlotRegistrar : public Interface {
 template <class Interface, class T>
 class TTableRegistrar : public Interface {
  public:
+  using RegistrarInterface = Interface;
   explicit TTableRegistrar(TNamedTable<T>& table) : m_table(table) {}
   void Register(const TMngPointer<T>& object, const std::u16string& name) override {
     m_table[name] = object;
@@ -84,8 +86,41 @@ class TTableRegistrar : public Interface {
   TNamedTable<T>& m_table;
 };
 
+// The registrars handed to the configuration modules, one for each kind of
+// service.
+#define FENK_SLOT_LOADER(Loader, Registrar, T)               \
+  class Loader final : public TSlotRegistrar<Registrar, T> { \
+   public:                                                   \
+    using TSlotRegistrar::TSlotRegistrar;                    \
+  }
+#define FENK_TABLE_LOADER(Loader, Registrar, T)               \
+  class Loader final : public TTableRegistrar<Registrar, T> { \
+   public:                                                    \
+    using TTableRegistrar::TTableRegistrar;                   \
+  }
+FENK_SLOT_LOADER(CFENKCharCaseConversionLoader, IRegisterFENKCharCaseConversion,
+                 IFENKCharCaseConversion);
+FENK_SLOT_LOADER(CFENKEncodingConversionLoader, IRegisterFENKEncodingConversion,
+                 IFENKEncodingConversion);
+FENK_SLOT_LOADER(CScriptsInfoLoader, IRegisterScriptsInfo, IScriptsInfo);
+FENK_SLOT_LOADER(CLanguagesInfoLoader, IRegisterLanguagesInfo, ILanguagesInfo);
+FENK_SLOT_LOADER(CEnvironmentLanguageConverterLoader, IRegisterEnvironmentLanguageConverter,
+                 IEnvironmentLanguageConverter);
+FENK_SLOT_LOADER(CLanguageCharacterInfoLoader, IRegisterLanguageCharacterInfo,
+                 ILanguageCharacterInfo);
+FENK_SLOT_LOADER(CStringCompareLoader, IRegisterStringCompare, IStringCompare);
+FENK_TABLE_LOADER(CBibleInfoLoader, IRegisterBibleInfo, IBibleInfo);
+FENK_TABLE_LOADER(CBibleCluesInfoLoader, IRegisterBibleCluesInfo, IBibleCluesInfo);
+FENK_TABLE_LOADER(CBibleBookPrefaceInfoLoader, IRegisterBibleBookPrefaceInfo,
+                  IBibleBookPrefaceInfo);
+FENK_TABLE_LOADER(CBibleBookNameInfoLoader, IRegisterBibleBookNameInfo, IBibleBookNameInfo);
+FENK_TABLE_LOADER(CBibleVerseFormatInfoLoader, IRegisterBibleVerseFormatInfo,
+                  IBibleVerseFormatInfo);
+#undef FENK_SLOT_LOADER
+#undef FENK_TABLE_LOADER
+
 // A normaliser is also known by its own name and by its kind.
-class CNormalizeRegistrar : public TTableRegistrar<IRegisterFENKNormalize, IFENKNormalize> {
+class CFENKNormalizeLoader final : public TTableRegistrar<IRegisterFENKNormalize, IFENKNormalize> {
  public:
   using TTableRegistrar::TTableRegistrar;
   void Register(const TMngPointer<IFENKNormalize>& object, const std::u16string& name) override {
@@ -177,19 +212,20 @@ namespace {
 // One service of the session: the modules are all asked (each may store
 // into the slot), each answer traced; the standard object fills a slot
 // they left empty.
-template <class Registrar, class T, class Make>
+template <class Loader, class T, class Make>
 T* SingleService(TSlot<T>& slot, const ConfigurationModuleList& modules, sgutil::CSession* session,
                  const char16_t* exportName, const STraceTexts& texts, Make make) {
   if (slot.built.load(std::memory_order_acquire)) return slot.object.Get();
   const std::lock_guard<std::mutex> lock(slot.mutex);
   if (slot.built.load(std::memory_order_relaxed)) return slot.object.Get();
-  TSlotRegistrar<Registrar, T> registrar(slot.object);
-  AskModules<FRegisterService<Registrar>>(modules, exportName, false, [&](auto function) {
-    const bool provided = function(&registrar, session);
-    sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kLocatingCategory,
-                          provided ? texts.provided : texts.unavailable);
-    return provided;
-  });
+  Loader registrar(slot.object);
+  AskModules<FRegisterService<typename Loader::RegistrarInterface>>(
+      modules, exportName, false, [&](auto function) {
+        const bool provided = function(&registrar, session);
+        sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kLocatingCategory,
+                              provided ? texts.provided : texts.unavailable);
+        return provided;
+      });
   if (slot.object.Get() == nullptr) slot.object = TMngPointer<T>(make());
   slot.built.store(true, std::memory_order_release);
   return slot.object.Get();
@@ -219,7 +255,7 @@ CFENKConfiguration::~CFENKConfiguration() {
 }
 
 IFENKCharCaseConversion* CFENKConfiguration::GetCharCaseConversion() {
-  return SingleService<IRegisterFENKCharCaseConversion>(
+  return SingleService<CFENKCharCaseConversionLoader>(
       m_services->caseConversion, m_modules, m_session, kRegisterFENKCharCaseConversionExport,
       {u"FENK character case conversion functionality provided by Plug-In",
        u"FENK character case conversion functionality unavailable from Plug-In"},
@@ -227,7 +263,7 @@ IFENKCharCaseConversion* CFENKConfiguration::GetCharCaseConversion() {
 }
 
 IFENKEncodingConversion* CFENKConfiguration::GetEncodingConversion() {
-  return SingleService<IRegisterFENKEncodingConversion>(
+  return SingleService<CFENKEncodingConversionLoader>(
       m_services->encodingConversion, m_modules, m_session, kRegisterFENKEncodingConversionExport,
       {u"FENK encoding conversion functionality provided by Plug-In",
        u"FENK encoding conversion functionality unavailable from Plug-In"},
@@ -235,7 +271,7 @@ IFENKEncodingConversion* CFENKConfiguration::GetEncodingConversion() {
 }
 
 ILanguagesInfo* CFENKConfiguration::GetLanguagesInfo() {
-  return SingleService<IRegisterLanguagesInfo>(
+  return SingleService<CLanguagesInfoLoader>(
       m_services->languages, m_modules, m_session, kRegisterLanguagesInfoExport,
       {u"FENK Languages information functionality provided by Plug-In",
        u"FENK Languages information functionality unavailable from Plug-In"},
@@ -243,7 +279,7 @@ ILanguagesInfo* CFENKConfiguration::GetLanguagesInfo() {
 }
 
 IScriptsInfo* CFENKConfiguration::GetScriptsInfo() {
-  return SingleService<IRegisterScriptsInfo>(
+  return SingleService<CScriptsInfoLoader>(
       m_services->scripts, m_modules, m_session, kRegisterScriptsInfoExport,
       {u" FENK Scripts information functionality provided by Plug-In",
        u" FENK Scripts information functionality unavailable from Plug-In"},
@@ -251,7 +287,7 @@ IScriptsInfo* CFENKConfiguration::GetScriptsInfo() {
 }
 
 IEnvironmentLanguageConverter* CFENKConfiguration::GetEnvironmentLanguageConverter() {
-  return SingleService<IRegisterEnvironmentLanguageConverter>(
+  return SingleService<CEnvironmentLanguageConverterLoader>(
       m_services->environmentConverter, m_modules, m_session,
       kRegisterEnvironmentLanguageConverterExport,
       {u"Environment language converter functionality provided by Plug-In",
@@ -263,7 +299,7 @@ IFENKNormalize* CFENKConfiguration::GetNormalize(const std::u16string& name) {
   SServices& services = *m_services;
   const std::lock_guard<std::mutex> lock(services.normalizeMutex);
   if (IFENKNormalize* found = Find(services.normalizers, name)) return found;
-  CNormalizeRegistrar registrar(services.normalizers);
+  CFENKNormalizeLoader registrar(services.normalizers);
   const bool supplied = AskModules<FRegisterNamedService<IRegisterFENKNormalize>>(
       m_modules, kRegisterFENKNormalizeExport, false,
       [&](auto function) { return function(&registrar, m_session, &name); });
@@ -285,7 +321,7 @@ IBibleInfo* CFENKConfiguration::GetBibleInfo(const std::u16string& version) {
   SServices& services = *m_services;
   const std::lock_guard<std::mutex> lock(services.bibleMutex);
   if (IBibleInfo* found = Find(services.bibles, version)) return found;
-  TTableRegistrar<IRegisterBibleInfo, IBibleInfo> registrar(services.bibles);
+  CBibleInfoLoader registrar(services.bibles);
   const bool supplied = AskModules<FRegisterNamedService<IRegisterBibleInfo>>(
       m_modules, kRegisterBibleInfoExport, true,
       [&](auto function) { return function(&registrar, m_session, &version); });
@@ -355,15 +391,15 @@ namespace {
 // A service of one language: the first module that answers true ends the
 // asking; without one the language must be available and the standard
 // object is built.
-template <class Registrar, class T, class Check, class Make>
+template <class Loader, class T, class Check, class Make>
 T* LanguageService(std::mutex& mutex, std::atomic<bool>& built, TMngPointer<T>& slot,
                    const ConfigurationModuleList& modules, sgutil::CSession* session,
                    uint16_t language, const char16_t* exportName, Check check, Make make) {
   if (built.load(std::memory_order_acquire)) return slot.Get();
   const std::lock_guard<std::mutex> lock(mutex);
   if (built.load(std::memory_order_relaxed)) return slot.Get();
-  TSlotRegistrar<Registrar, T> registrar(slot);
-  const bool supplied = AskModules<FRegisterLanguageService<Registrar>>(
+  Loader registrar(slot);
+  const bool supplied = AskModules<FRegisterLanguageService<typename Loader::RegistrarInterface>>(
       modules, exportName, true,
       [&](auto function) { return function(&registrar, session, language); });
   if (!supplied) {
@@ -377,17 +413,18 @@ T* LanguageService(std::mutex& mutex, std::atomic<bool>& built, TMngPointer<T>& 
 
 // A Bible service of one language and version, likewise; the standard
 // objects know only "ELQ".
-template <class Registrar, class T, class Check, class Make>
+template <class Loader, class T, class Check, class Make>
 T* LanguageVersionService(std::mutex& mutex, TNamedTable<T>& table,
                           const ConfigurationModuleList& modules, sgutil::CSession* session,
                           uint16_t language, const std::u16string& version,
                           const char16_t* exportName, Check check, Make make) {
   const std::lock_guard<std::mutex> lock(mutex);
   if (T* found = Find(table, version)) return found;
-  TTableRegistrar<Registrar, T> registrar(table);
-  const bool supplied = AskModules<FRegisterLanguageVersionService<Registrar>>(
-      modules, exportName, true,
-      [&](auto function) { return function(&registrar, session, language, &version); });
+  Loader registrar(table);
+  const bool supplied =
+      AskModules<FRegisterLanguageVersionService<typename Loader::RegistrarInterface>>(
+          modules, exportName, true,
+          [&](auto function) { return function(&registrar, session, language, &version); });
   if (!supplied) {
     check();
     if (version != kELQVersionName) {
@@ -404,7 +441,7 @@ T* LanguageVersionService(std::mutex& mutex, TNamedTable<T>& table,
 
 ILanguageCharacterInfo* CFENKConfiguration::GetLanguageCharacterInfo(uint16_t language) {
   CLanguageEntry& entry = GetLanguageEntry(language);
-  return LanguageService<IRegisterLanguageCharacterInfo>(
+  return LanguageService<CLanguageCharacterInfoLoader>(
       m_services->characterInfoMutex, entry.characterInfoBuilt, entry.characterInfo, m_modules,
       m_session, language, kRegisterLanguageCharacterInfoExport, [&] { CheckAvailable(entry); },
       [&] { return new CLanguageCharacterInfo(language, *GetScriptsInfo()); });
@@ -412,7 +449,7 @@ ILanguageCharacterInfo* CFENKConfiguration::GetLanguageCharacterInfo(uint16_t la
 
 IStringCompare* CFENKConfiguration::GetStringCompare(uint16_t language) {
   CLanguageEntry& entry = GetLanguageEntry(language);
-  return LanguageService<IRegisterStringCompare>(
+  return LanguageService<CStringCompareLoader>(
       m_services->collationMutex, entry.collationBuilt, entry.collation, m_modules, m_session,
       language, kRegisterStringCompareExport, [&] { CheckAvailable(entry); },
       [&] { return new CStringCompare(language); });
@@ -421,7 +458,7 @@ IStringCompare* CFENKConfiguration::GetStringCompare(uint16_t language) {
 IBibleCluesInfo* CFENKConfiguration::GetBibleCluesInfo(const std::u16string& version,
                                                        uint16_t language) {
   CLanguageEntry& entry = GetLanguageEntry(language);
-  return LanguageVersionService<IRegisterBibleCluesInfo>(
+  return LanguageVersionService<CBibleCluesInfoLoader>(
       m_services->cluesMutex, entry.clues, m_modules, m_session, language, version,
       kRegisterBibleCluesInfoExport, [&] { CheckAvailable(entry); },
       [&] { return new CBibleCluesInfo(m_session, language); });
@@ -430,7 +467,7 @@ IBibleCluesInfo* CFENKConfiguration::GetBibleCluesInfo(const std::u16string& ver
 IBibleBookPrefaceInfo* CFENKConfiguration::GetBibleBookPrefaceInfo(const std::u16string& version,
                                                                    uint16_t language) {
   CLanguageEntry& entry = GetLanguageEntry(language);
-  return LanguageVersionService<IRegisterBibleBookPrefaceInfo>(
+  return LanguageVersionService<CBibleBookPrefaceInfoLoader>(
       m_services->prefacesMutex, entry.prefaces, m_modules, m_session, language, version,
       kRegisterBibleBookPrefaceInfoExport, [&] { CheckAvailable(entry); },
       [&] { return new CELQBibleBookPrefaceInfo(m_session, language); });
@@ -439,7 +476,7 @@ IBibleBookPrefaceInfo* CFENKConfiguration::GetBibleBookPrefaceInfo(const std::u1
 IBibleBookNameInfo* CFENKConfiguration::GetBibleBookNameInfo(const std::u16string& version,
                                                              uint16_t language) {
   CLanguageEntry& entry = GetLanguageEntry(language);
-  return LanguageVersionService<IRegisterBibleBookNameInfo>(
+  return LanguageVersionService<CBibleBookNameInfoLoader>(
       m_services->bookNamesMutex, entry.bookNames, m_modules, m_session, language, version,
       kRegisterBibleBookNameInfoExport, [&] { CheckAvailable(entry); },
       [&] { return new CELQBibleBookNameInfo(m_session, language); });
@@ -448,7 +485,7 @@ IBibleBookNameInfo* CFENKConfiguration::GetBibleBookNameInfo(const std::u16strin
 IBibleVerseFormatInfo* CFENKConfiguration::GetBibleVerseFormatInfo(const std::u16string& version,
                                                                    uint16_t language) {
   CLanguageEntry& entry = GetLanguageEntry(language);
-  return LanguageVersionService<IRegisterBibleVerseFormatInfo>(
+  return LanguageVersionService<CBibleVerseFormatInfoLoader>(
       m_services->verseFormatsMutex, entry.verseFormats, m_modules, m_session, language, version,
       kRegisterBibleVerseFormatInfoExport, [&] { CheckAvailable(entry); },
       [&] { return new CELQBibleVerseFormatInfo(m_session, language); });

@@ -179,22 +179,6 @@ ConfigurationModuleList& Modules() {
   return modules;
 }
 
-void ExamineModule(const std::u16string& name, ConfigurationModuleList& accepted) {
-  if (!sgutil::CDynamicModuleLoader::ModuleHasProcedure(
-          name, sgutil::kFenkConfigurationModuleKind.versionExport)) {
-    return;
-  }
-  TMngPointer<sgutil::CDynamicModuleLoader> loader(new sgutil::CDynamicModuleLoader(name));
-  if (sgutil::HasModuleKindVersion(*loader, sgutil::kFenkConfigurationModuleKind) &&
-      sgutil::AcceptsPlatformVersion(*loader)) {
-    sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kLocatingCategory,
-                          u"Using FENK Configuration from component: %s", name.c_str());
-    accepted.push_back(loader);
-  } else {
-    loader->Unload();
-  }
-}
-
 // --- The session's services ----------------------------------------------------
 
 // The services a start has started, stopped again in reverse order.
@@ -300,7 +284,7 @@ void RegisterMaintenanceMarkers(CSession* session) {
   GetSessionDASKeys(session, folders);
   bool registered = false;
   for (const std::u16string& folder : folders) {
-    if (!sgutil::DirectoryExists(folder)) continue;
+    if (!sgutil::FolderExists(folder)) continue;
     CFENKSystemStateNotifier* notifier = GetSystemStateNotifier();
     notifier->RegisterStopUnitFile(*session, folder + u'\\' + kStopUnitFileName);
     notifier->RegisterNotifyFile(*session, folder + u'\\' + kNotifyFileName);
@@ -507,6 +491,27 @@ bool ShutDownSession(sgutil::CSession* session, bool throwOnFailure) {
 
 // --- Configuration modules -------------------------------------------------
 
+void CFENKConfigDLLProcessor::ExamineModule(const std::u16string& name) {
+  if (!sgutil::CDynamicModuleLoader::ModuleHasProcedure(
+          name, sgutil::kFenkConfigurationModuleKind.versionExport)) {
+    return;
+  }
+  TMngPointer<sgutil::CDynamicModuleLoader> loader(new sgutil::CDynamicModuleLoader(name));
+  if (sgutil::HasModuleKindVersion(*loader, sgutil::kFenkConfigurationModuleKind) &&
+      sgutil::AcceptsPlatformVersion(*loader)) {
+    sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kLocatingCategory,
+                          u"Using FENK Configuration from component: %s", name.c_str());
+    m_accepted->push_back(loader);
+  } else {
+    loader->Unload();
+  }
+}
+
+bool CFENKConfigDLLProcessor::ProcessItem(const sgutil::ISystemDirectoryItemInfo& item) {
+  ExamineModule(item.GetDirectoryPath() + item.GetName());
+  return true;
+}
+
 bool LoadConfigurationPlugIn(sgutil::CSession* session) {
   if (IsSessionInitialized(session)) return true;
   sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kLocatingCategory,
@@ -516,7 +521,8 @@ bool LoadConfigurationPlugIn(sgutil::CSession* session) {
   // the same in every run.
   std::sort(names.begin(), names.end());
   ConfigurationModuleList accepted;
-  for (const std::u16string& name : names) ExamineModule(name, accepted);
+  CFENKConfigDLLProcessor processor(&accepted);
+  for (const std::u16string& name : names) processor.ExamineModule(name);
 
   bool initialized = true;
   for (const TMngPointer<sgutil::CDynamicModuleLoader>& module : accepted) {

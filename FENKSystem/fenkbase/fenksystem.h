@@ -36,6 +36,7 @@
 #include "sgutil/exception.h"
 #include "sgutil/imessagehandler.h"
 #include "sgutil/mngpointer.h"
+#include "sgutil/systemdirectoryiteminfo.h"
 
 namespace sgutil {
 class CSession;
@@ -114,6 +115,24 @@ bool ReleaseSession(sgutil::CSession* session);
 bool ShutDownSession(sgutil::CSession* session, bool throwOnFailure);
 
 // --- Configuration modules -------------------------------------------------
+
+// Collects the configuration modules that it accepts: a module must export
+// "GetFENKConfigVersion" reporting 1.1, and "IsSystemCompatible" accepting
+// the platform version.
+class CFENKConfigDLLProcessor : public sgutil::IDirectoryItemProcessor {
+ public:
+  explicit CFENKConfigDLLProcessor(ConfigurationModuleList* accepted) : m_accepted(accepted) {}
+
+  // Examines the module of that name and appends it when accepted; a
+  // refused module is unloaded again. The module loader's exceptions pass.
+  void ExamineModule(const std::u16string& name);
+  // Examines the module at the item's folder and file name; always goes on.
+  bool ProcessItem(const sgutil::ISystemDirectoryItemInfo& item) override;
+  void EnumerationFinished() override {}
+
+ private:
+  ConfigurationModuleList* m_accepted;
+};
 
 // Examines the built-in modules that export "GetFENKConfigVersion", calls
 // "Initialize" of those accepted, and creates the session's configuration

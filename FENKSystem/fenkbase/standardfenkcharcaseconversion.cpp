@@ -88,15 +88,17 @@ bool CStandardFENKCharCaseConversion::ConvertCluster(
     const char16_t code = source.GetAt(end);
     codes.push_back(code);
     ++end;
-    if (end == length) break;
-    if (!internal::EndsCharacter(*scripts, code)) continue;
+    // The last code of the text ends the cluster like a character end: its
+    // language may still take the cluster over.
+    const bool last = end == length;
+    if (!last && !internal::EndsCharacter(*scripts, code)) continue;
     const uint16_t here = source.GetLanguage(end - 1);
     if (here != language && IsLanguageAvailable(here, m_session)) {
       language = here;
       info = GetLanguageCharacterInfo(here, m_session);
       break;
     }
-    if (stopAtFirst || !info->HasCharacterProperty(code, 0x80000)) break;
+    if (last || stopAtFirst || !info->HasCharacterProperty(code, 0x80000)) break;
   }
 
   if (transform != nullptr) {

@@ -102,7 +102,9 @@ bool CStandardFENKNormalizeForFind::NormalizeStep(TICharacterDataSource<CFENKStr
       break;
     }
   }
-  if ((options & kKeepCase) == 0) codes = LowerCase(m_session, codes, language, false);
+  // The cluster's codes follow their script, so that text of another
+  // script inside a language is lower-cased as that script's language.
+  if ((options & kKeepCase) == 0) codes = LowerCase(m_session, codes, language, true);
   next = end;
   if (codes.empty()) return false;
   AppendSubstituted(*info, codes, output);

@@ -89,6 +89,12 @@ bool DirectoryExists(const std::u16string& path) {
          (attributes & platform::kAttributeDirectory) != 0;
 }
 
+bool FolderExists(const std::u16string& path) {
+  if (path.empty()) return false;
+  if (DirectoryExists(path)) return true;
+  return CPath::IsNetworkPath(CPath::GetUniversalPath(path));
+}
+
 bool IsFileAccessible(const std::u16string& path, bool forWriting) {
   if (path.empty()) return false;
   platform::FileOpenOptions options;

@@ -52,6 +52,10 @@ bool CreateSingleDirectory(const std::u16string& path);
 // The path names something that is not a folder.
 bool FileExists(const std::u16string& path);
 bool DirectoryExists(const std::u16string& path);
+// A folder that exists, or any path on a network file system (where a
+// folder that cannot be reached now is taken to be there); false for an
+// empty path.
+bool FolderExists(const std::u16string& path);
 // Whether the file can be opened now for reading (and writing when asked),
 // sharing reading and deletion (and writing when asked) with other handles:
 // a read test fails while another handle holds the file open for writing.

@@ -27,6 +27,7 @@
 #include "sgutil/moduleprotocol.h"
 #include "sgutil/registry.h"
 #include "sgutil/sessionmanager.h"
+#include "sgutil/systemdirectoryiteminfo.h"
 
 namespace {
 
@@ -428,6 +429,33 @@ TEST_F(ConfigurationModuleTest, OnlyVersionOnePointOneIsUsed) {
   EXPECT_EQ(g_module.initializeCalls, 0);
   EXPECT_TRUE(fenk::GetConfigurationModules().empty());
   fenk::ReleaseSession(session);
+}
+
+// A module found in a folder (by its file title, in the built-in table
+// here) is examined like a built-in one: only version 1.1 is kept.
+TEST_F(ConfigurationModuleTest, TheProcessorKeepsAcceptedModulesOfAFolder) {
+  class CItem : public sgutil::ISystemDirectoryItemInfo {
+   public:
+    std::u16string GetName() const override { return u"fenkbasetestconfiguration"; }
+    std::u16string GetDirectoryPath() const override { return u"plugins\\"; }
+    std::u16string GetShortName() const override { return {}; }
+    uint32_t GetSize() const override { return 0; }
+    bool IsArchive() const override { return false; }
+    bool IsDirectory() const override { return false; }
+    bool IsHidden() const override { return false; }
+    bool IsReadOnly() const override { return false; }
+    bool IsSystem() const override { return false; }
+    bool IsTemporary() const override { return false; }
+  };
+  for (const int32_t minor : {1, 2}) {
+    SCOPED_TRACE(minor);
+    g_module = {minor, true};
+    fenk::ConfigurationModuleList accepted;
+    fenk::CFENKConfigDLLProcessor processor(&accepted);
+    EXPECT_TRUE(processor.ProcessItem(CItem()));
+    processor.ExamineModule(u"fenkbasetestconfiguration");
+    EXPECT_EQ(accepted.size(), minor == 1 ? 2u : 0u);
+  }
 }
 
 TEST_F(ConfigurationModuleTest, ModulesSupplyServicesBeforeTheStandardOnes) {

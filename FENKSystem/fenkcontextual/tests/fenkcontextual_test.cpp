@@ -9,8 +9,11 @@
 
 #include "fenkbase/fenksystem.h"
 #include "fenkbase/fenksystemsession.h"
+#include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/fenktextcase.h"
+#include "fenkbase/ifenknormalize.h"
 #include "fenkbase/ifenkcharcaseconversion.h"
+#include "fenkbase/standardfenkcharcaseconversion.h"
 #include "fenkbase/ifenkencodingconversion.h"
 #include "fenkbase/unicodeconversion.h"
 #include "fenkboimp/istringcompare.h"
@@ -229,6 +232,41 @@ TEST_F(SampleUnitTest, OpensAndConvertsGreekAndHebrewSentences) {
   // their letter) and leaves out an accent that stands alone.
   EXPECT_EQ(fenk::ToUpperFENK(Codes(u"\u0789\u0726\u071A\u0789"), 72),
             Codes(u"\u0789\u070E\u0702"));
+}
+
+// The find normaliser lower-cases each cluster by its script, whatever the
+// language of the text around it: Greek capitals in English text match
+// Greek small letters.
+TEST_F(SampleUnitTest, FindNormalizerLowerCasesByScript) {
+  fenk::CFENKSystemSession holder;
+  holder.Open(kTestSessionName);
+  fenk::IFENKNormalize* find = fenk::GetNormalize(u"find");
+  const fenk::CFENKString capitals = Codes(u"\u070A\u070E");
+  fenk::CFENKStringDataSource source(holder.GetSession(), capitals, 0, true);
+  fenk::CFENKString normalized;
+  for (uint32_t position = 0, next = 0;
+       find->NormalizeStep(source, position, next, normalized, 0); position = next) {
+  }
+  EXPECT_EQ(normalized, Codes(u"\u0722\u0726"));
+}
+
+// A cluster that ends in another available language is converted with that
+// language's character information, also when it ends the text.
+TEST_F(SampleUnitTest, AClusterEndingInAnotherLanguageTakesThatLanguage) {
+  fenk::CFENKSystemSession holder;
+  holder.Open(kTestSessionName);
+  fenk::CStandardFENKCharCaseConversion standard(holder.GetSession());
+  for (const bool last : {true, false}) {
+    SCOPED_TRACE(last ? "at the end of the text" : "inside the text");
+    const fenk::CFENKString text =
+        Codes(last ? u"\u0840\u0700" : u"\u0840\u0700\uFB61");
+    fenk::CFENKStringDataSource source(holder.GetSession(), text, 0, false);
+    fenk::CFENKString lowered;
+    uint32_t next = 0;
+    ASSERT_TRUE(standard.ToLowerStep(source, 0, next, lowered, nullptr));
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(lowered, Codes(u"\u0840\u0718"));
+  }
 }
 
 }  // namespace

@@ -106,6 +106,16 @@ TEST_F(FileSystemTest, ExistenceTests) {
   }
 }
 
+// A folder on a network file system counts as present even when it cannot
+// be reached now.
+TEST_F(FileSystemTest, FolderExistsAlsoForNetworkFolders) {
+  EXPECT_TRUE(sgutil::FolderExists(At(u"Sub")));
+  EXPECT_FALSE(sgutil::FolderExists(At(u"B.TXT")));
+  EXPECT_FALSE(sgutil::FolderExists(At(u"missing")));
+  EXPECT_FALSE(sgutil::FolderExists(u""));
+  EXPECT_TRUE(sgutil::FolderExists(u"\\\\server\\share\\units"));
+}
+
 TEST_F(FileSystemTest, LongPathsGoThroughTheLongPathPrefix) {
   std::u16string deep = m_root;
   for (int i = 0; i < 30; ++i) deep += u"\\folder-" + std::u16string(1, u'a' + i % 26);
