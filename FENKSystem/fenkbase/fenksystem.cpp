@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "fenkbase/codepagetextconversion.h"
 #include "fenkbase/fenkconfigmanager.h"
 #include "fenkbase/fenkconfignames.h"
 #include "fenkbase/fenkconfigurationmodule.h"
@@ -23,6 +24,7 @@
 #include "sgres/sgres.h"
 #include "sgutil/abstractmessagehandler.h"
 #include "sgutil/dynamicmoduleloader.h"
+#include "sgutil/fenktextconversion.h"
 #include "sgutil/filesystem.h"
 #include "sgutil/moduleprotocol.h"
 #include "sgutil/path.h"
@@ -391,6 +393,10 @@ void InitializeFENKSystem() {
   }
   s_initialized.store(true, std::memory_order_release);
   CFENKSystemObjectsProvider::SetSystemCallback(&callback);
+  // From now on the utility library's code-page text wrappers convert
+  // through the default session's tables instead of their stand-in.
+  static CFENKTextConversion textConversion;
+  sgutil::SetFENKTextConversion(&textConversion);
   sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kEndCategory,
                         u"FENK System initialization finished.");
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/codepagetextconversion.h"
 #include "fenkbase/fenkconfiguration.h"
 #include "fenkbase/fenkconfigurationmodule.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
@@ -24,6 +25,7 @@
 #include "sgdas/sgdas.h"
 #include "sgres/sgres.h"
 #include "sgutil/dynamicmoduleloader.h"
+#include "sgutil/fenktextconversion.h"
 #include "sgutil/moduleprotocol.h"
 #include "sgutil/registry.h"
 #include "sgutil/sessionmanager.h"
@@ -101,6 +103,11 @@ TEST_F(FENKSystemTest, OpensVerifiesAndClosesARegisteredSession) {
   // The provider answers with the session's own services.
   EXPECT_EQ(fenk::CFENKSystemObjectsProvider::GetScriptsInfo(), fenk::GetScriptsInfo());
   EXPECT_EQ(fenk::GetLanguagesInfo(holder.GetSession()), fenk::GetLanguagesInfo());
+  // The utility library's code-page text wrappers now convert through the
+  // default session's tables, not their stand-in.
+  sgutil::IFENKTextConversion* installed = sgutil::SetFENKTextConversion(nullptr);
+  EXPECT_NE(dynamic_cast<fenk::CFENKTextConversion*>(installed), nullptr);
+  sgutil::SetFENKTextConversion(installed);
 
   EXPECT_TRUE(holder.Close());
   EXPECT_FALSE(holder.IsOpen());
