@@ -92,38 +92,48 @@ SEnvironmentFile ReadEnvironments(const IConfigEntry& environments) {
 
 // Gives every environment the tokens of the environment it modifies, after
 // that one has its own share; an environment met again while its chain is
-// being resolved closes a cycle.
+// being walked closes a cycle. The chain is walked in a loop, not by
+// recursion: the file decides how long it is.
 class CInheritance {
  public:
   explicit CInheritance(SEnvironmentFile& file) : m_file(file) {}
 
   void ResolveModifies(const std::u16string& name) {
-    if (m_resolved.contains(name)) return;
-    if (!m_resolving.insert(name).second) {
-      ThrowInvalid(std::u16string(u"The modifies attribute creates a cycle in ") +
-                   GetLanguagesEnvironmentFileName() + u" file.");
-    }
-    const auto modified = m_file.modifies.find(name);
-    if (modified != m_file.modifies.end()) {
-      const std::u16string parentName = modified->second;
-      ResolveModifies(parentName);
-      const auto parent = m_file.tokens.find(parentName);
-      if (parent != m_file.tokens.end()) {
-        const FormatTokens inherited = parent->second;
-        FormatTokens& own = m_file.tokens[name];
-        for (const auto& [format, tokens] : inherited) {
-          auto& ownTokens = own[format];
-          for (const auto& [language, token] : tokens) ownTokens.try_emplace(language, token);
-        }
+    // Up the chain to its end or to an environment already complete.
+    std::vector<std::u16string> chain;
+    std::set<std::u16string> inChain;
+    for (std::u16string current = name; !m_resolved.contains(current);) {
+      if (!inChain.insert(current).second) {
+        ThrowInvalid(std::u16string(u"The modifies attribute creates a cycle in ") +
+                     GetLanguagesEnvironmentFileName() + u" file.");
       }
+      chain.push_back(current);
+      const auto modified = m_file.modifies.find(current);
+      if (modified == m_file.modifies.end()) break;
+      current = modified->second;
     }
-    m_resolving.erase(name);
-    m_resolved.insert(name);
+    // Then down from the far end, each taking from a complete one.
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+      Inherit(*link);
+      m_resolved.insert(*link);
+    }
   }
 
  private:
+  void Inherit(const std::u16string& name) {
+    const auto modified = m_file.modifies.find(name);
+    if (modified == m_file.modifies.end()) return;
+    const auto parent = m_file.tokens.find(modified->second);
+    if (parent == m_file.tokens.end()) return;
+    const FormatTokens inherited = parent->second;
+    FormatTokens& own = m_file.tokens[name];
+    for (const auto& [format, tokens] : inherited) {
+      auto& ownTokens = own[format];
+      for (const auto& [language, token] : tokens) ownTokens.try_emplace(language, token);
+    }
+  }
+
   SEnvironmentFile& m_file;
-  std::set<std::u16string> m_resolving;
   std::set<std::u16string> m_resolved;
 };
 
