@@ -9,8 +9,9 @@
 // FENK, where the readers ignore them.
 //
 // The constructor throws CCodePageConversionOverrideFormatException for a
-// misplaced start or option keyword and for a file that ends inside a
-// section; the parse tables', the document reader's and the keyword
+// misplaced start or option keyword, for a file that ends inside a
+// section and for a section too large for a table's 16-bit counts and
+// lengths; the parse tables', the document reader's and the keyword
 // parser's exceptions pass through.
 
 #include "fenkbase/resourcetables.h"

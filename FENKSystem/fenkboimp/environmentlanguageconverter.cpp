@@ -21,7 +21,6 @@ using internal::CLanguageTokenFormat;
 using sgutil::IConfigEntry;
 using sgutil::TMngPointer;
 
-constexpr char16_t kEnvironmentsFile[] = u"LANGUAGESENVIRONMENT.XML";
 constexpr char16_t kVersion[] = u"1.0";
 constexpr uint16_t kNoLanguage = 0xFFFF;
 
@@ -34,24 +33,25 @@ using FormatTokens = std::map<std::u16string, std::map<uint16_t, std::u16string>
 
 TMngPointer<IConfigEntry> OpenEnvironmentsNode(sgdas::CRedirector& redirector) {
   const TMngPointer<sgutil::IStreamBuffer> buffer = redirector.CreateStreamBuffer(
-      internal::kSystemTextKey, kEnvironmentsFile, internal::kSystemFileOpenFlags);
+      internal::kSystemTextKey, GetLanguagesEnvironmentFileName(), internal::kSystemFileOpenFlags);
   TMngPointer<sgutil::CConfigEntry> root;
   try {
     root = sgutil::ReadMarkupDocument(*buffer);
   } catch (const sgutil::CException& failure) {
-    ThrowInvalid(std::u16string(u"Invalid ") + kEnvironmentsFile + u" file:" +
+    ThrowInvalid(std::u16string(u"Invalid ") + GetLanguagesEnvironmentFileName() + u" file:" +
                  failure.GetMessage());
   }
   TMngPointer<IConfigEntry> node;
   if (root->GetName() == u"Environments") {
     node = TMngPointer<IConfigEntry>(root);
   } else if (!root->FindChild(u"Environments", true, node)) {
-    ThrowInvalid(std::u16string(u"Cannot find Environments node in the ") + kEnvironmentsFile +
-                 u" file.");
+    ThrowInvalid(std::u16string(u"Cannot find Environments node in the ") +
+                 GetLanguagesEnvironmentFileName() + u" file.");
   }
   std::u16string version;
   if (!node->GetAttribute(u"version", version) || version != kVersion) {
-    ThrowInvalid(std::u16string(kEnvironmentsFile) + u" file is an unsupported version.");
+    ThrowInvalid(std::u16string(GetLanguagesEnvironmentFileName()) +
+                 u" file is an unsupported version.");
   }
   return node;
 }
@@ -92,46 +92,61 @@ SEnvironmentFile ReadEnvironments(const IConfigEntry& environments) {
 
 // Gives every environment the tokens of the environment it modifies, after
 // that one has its own share; an environment met again while its chain is
-// being resolved closes a cycle.
+// being walked closes a cycle. The chain is walked in a loop, not by
+// recursion: the file decides how long it is.
 class CInheritance {
  public:
   explicit CInheritance(SEnvironmentFile& file) : m_file(file) {}
 
-  void Resolve(const std::u16string& name) {
-    if (m_resolved.contains(name)) return;
-    if (!m_resolving.insert(name).second) {
-      ThrowInvalid(std::u16string(u"The modifies attribute creates a cycle in ") +
-                   kEnvironmentsFile + u" file.");
-    }
-    const auto modified = m_file.modifies.find(name);
-    if (modified != m_file.modifies.end()) {
-      const std::u16string parentName = modified->second;
-      Resolve(parentName);
-      const auto parent = m_file.tokens.find(parentName);
-      if (parent != m_file.tokens.end()) {
-        const FormatTokens inherited = parent->second;
-        FormatTokens& own = m_file.tokens[name];
-        for (const auto& [format, tokens] : inherited) {
-          auto& ownTokens = own[format];
-          for (const auto& [language, token] : tokens) ownTokens.try_emplace(language, token);
-        }
+  void ResolveModifies(const std::u16string& name) {
+    // Up the chain to its end or to an environment already complete.
+    std::vector<std::u16string> chain;
+    std::set<std::u16string> inChain;
+    for (std::u16string current = name; !m_resolved.contains(current);) {
+      if (!inChain.insert(current).second) {
+        ThrowInvalid(std::u16string(u"The modifies attribute creates a cycle in ") +
+                     GetLanguagesEnvironmentFileName() + u" file.");
       }
+      chain.push_back(current);
+      const auto modified = m_file.modifies.find(current);
+      if (modified == m_file.modifies.end()) break;
+      current = modified->second;
     }
-    m_resolving.erase(name);
-    m_resolved.insert(name);
+    // Then down from the far end, each taking from a complete one.
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+      Inherit(*link);
+      m_resolved.insert(*link);
+    }
   }
 
  private:
+  void Inherit(const std::u16string& name) {
+    const auto modified = m_file.modifies.find(name);
+    if (modified == m_file.modifies.end()) return;
+    const auto parent = m_file.tokens.find(modified->second);
+    if (parent == m_file.tokens.end()) return;
+    const FormatTokens inherited = parent->second;
+    FormatTokens& own = m_file.tokens[name];
+    for (const auto& [format, tokens] : inherited) {
+      auto& ownTokens = own[format];
+      for (const auto& [language, token] : tokens) ownTokens.try_emplace(language, token);
+    }
+  }
+
   SEnvironmentFile& m_file;
-  std::set<std::u16string> m_resolving;
   std::set<std::u16string> m_resolved;
 };
 
 }  // namespace
 
+const std::u16string& GetLanguagesEnvironmentFileName() {
+  static const std::u16string name = u"LANGUAGESENVIRONMENT.XML";
+  return name;
+}
+
 CEnvironmentLanguageConverter::CEnvironmentLanguageConverter(sgutil::CSession* session) {
   sgdas::CRedirector& redirector = *sgdas::GetRedirector(session);
-  if (!redirector.Exists(internal::kSystemTextKey, kEnvironmentsFile)) return;
+  if (!redirector.Exists(internal::kSystemTextKey, GetLanguagesEnvironmentFileName())) return;
   SEnvironmentFile file = ReadEnvironments(*OpenEnvironmentsNode(redirector));
 
   // Only the environments that give tokens of their own become
@@ -139,7 +154,7 @@ CEnvironmentLanguageConverter::CEnvironmentLanguageConverter(sgutil::CSession* s
   std::vector<std::u16string> names;
   for (const auto& [name, tokens] : file.tokens) names.push_back(name);
   CInheritance inheritance(file);
-  for (const std::u16string& name : names) inheritance.Resolve(name);
+  for (const std::u16string& name : names) inheritance.ResolveModifies(name);
   for (const std::u16string& name : names) {
     auto environment = std::make_unique<CLanguageEnvironment>();
     for (const auto& [format, tokens] : file.tokens[name]) {
@@ -148,7 +163,8 @@ CEnvironmentLanguageConverter::CEnvironmentLanguageConverter(sgutil::CSession* s
     m_environments.emplace(name, std::move(environment));
     m_names.push_back(name);
   }
-  internal::RegisterCriticalFile(session, internal::kSystemTextKey, kEnvironmentsFile);
+  internal::RegisterCriticalFile(session, internal::kSystemTextKey,
+                                 GetLanguagesEnvironmentFileName());
 }
 
 CEnvironmentLanguageConverter::~CEnvironmentLanguageConverter() = default;

@@ -39,6 +39,9 @@ namespace internal {
 class CLanguageEnvironment;
 }
 
+// "LANGUAGESENVIRONMENT.XML", the file the converter reads.
+const std::u16string& GetLanguagesEnvironmentFileName();
+
 class CEnvironmentLanguageConverter : public IEnvironmentLanguageConverter {
  public:
   explicit CEnvironmentLanguageConverter(sgutil::CSession* session);

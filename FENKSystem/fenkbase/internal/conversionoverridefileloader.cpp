@@ -74,15 +74,22 @@ std::optional<std::pair<uint16_t, uint16_t>> ParseRange(const CFENKString& value
   return std::make_pair(*first, *last);
 }
 
-// The little-endian block of a table.
+// The little-endian block of a table. Counts and lengths are words: one
+// past 0xFFFF would leave a table whose counts no longer match what
+// follows, so the writer reports it (Overflowed) instead of cutting it.
 class CBlockWriter {
  public:
+  void Count(std::size_t count) {
+    if (count > 0xFFFF) m_overflowed = true;
+    Word(static_cast<uint32_t>(count));
+  }
+  bool Overflowed() const { return m_overflowed; }
   void Word(uint32_t value) {
     m_bytes.push_back(static_cast<uint8_t>(value & 0xFF));
     m_bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
   }
   void Units(const CFENKString& text) {
-    Word(static_cast<uint32_t>(text.size()));
+    Count(text.size());
     for (const char16_t unit : text) Word(unit);
     Word(0);
   }
@@ -93,7 +100,7 @@ class CBlockWriter {
       if (unit >= 0x100) bytes.push_back(static_cast<uint8_t>(unit >> 8));
       bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
     }
-    Word(static_cast<uint32_t>(bytes.size()));
+    Count(bytes.size());
     m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
     m_bytes.push_back(0);
   }
@@ -108,6 +115,7 @@ class CBlockWriter {
 
  private:
   std::vector<uint8_t> m_bytes;
+  bool m_overflowed = false;
 };
 
 }  // namespace
@@ -198,16 +206,20 @@ ExtraConversionTable CConversionOverrideFileLoader::WriteTable() const {
   writer.Word(0);
   writer.String(CFENKString(), bytes);
   writer.String(CFENKString(), bytes);
-  writer.Word(static_cast<uint32_t>(m_ranges.size()));
+  writer.Count(m_ranges.size());
   for (const auto& [first, last] : m_ranges) {
     writer.Word(first);
     writer.Word(last);
   }
-  writer.Word(static_cast<uint32_t>(m_entries.size()));
+  writer.Count(m_entries.size());
   for (const auto& [key, replacements] : m_entries) {
     writer.String(key, KeysAsBytes());
-    writer.Word(static_cast<uint32_t>(replacements.size()));
+    writer.Count(replacements.size());
     for (const CFENKString& replacement : replacements) writer.String(replacement, bytes);
+  }
+  if (writer.Overflowed()) {
+    ThrowFormat(std::u16string(u"A section is too large for a table in the ") + FileKind() +
+                u" extra conversion file");
   }
   return writer.Block();
 }

@@ -13,8 +13,9 @@
 // (their exceptions pass through), the file is opened as a FENK document
 // and parsed, and each section's table is put into the output place of its
 // direction (and code page); a later table for the same place replaces the
-// earlier. A misplaced start or option, and a file that ends inside a
-// section, throw the loader's format exception; tables written before stay
+// earlier. A misplaced start or option, a file that ends inside a
+// section, and a section too large for a table's 16-bit counts and
+// lengths throw the loader's format exception; tables written before stay
 // in their places.
 
 #include <cstdint>

@@ -215,6 +215,29 @@ TEST_F(ConversionOverrideTablesTest, RefusesAFileThatEndsInsideASection) {
       fenk::CCodePageConversionOverrideFormatException);
 }
 
+// A table stores its counts and string lengths in 16 bits: a section past
+// them must not become a table whose counts no longer match its contents.
+TEST_F(ConversionOverrideTablesTest, RefusesASectionTooLargeForATable) {
+  const std::u16string longKey = std::u16string(0x10000, u'\x0800') + u'\x0185' + u'\x0801';
+  EXPECT_THAT(
+      [&] {
+        fenk::CUnicodeConversionOverrideTables tables(
+            File({L("Header 0"), L("Section FENK to Unicode"), longKey, L("End")}));
+      },
+      ThrowsMessage<fenk::CUnicodeConversionOverrideFormatException>(
+          HasSubstr("too large for a table in the unicode extra conversion file")));
+  // Code-page replacements are bytes: a unit past 0xFF takes two of them.
+  const std::u16string longBytes = u"\x0800\x0185" + std::u16string(0x8000, u'\x0123');
+  EXPECT_THROW(fenk::CCodePageConversionOverrideTables(
+                   File({L("Header 0"), L("Section FENK to 1252"), longBytes, L("End")})),
+               fenk::CCodePageConversionOverrideFormatException);
+  std::vector<std::u16string> manyRules = {L("Header 0"), L("Section FENK to Unicode")};
+  manyRules.insert(manyRules.end(), 0x10000, {0x0800, 0x0185, 0x0801});
+  manyRules.push_back(L("End"));
+  EXPECT_THROW(fenk::CUnicodeConversionOverrideTables{File(manyRules)},
+               fenk::CUnicodeConversionOverrideFormatException);
+}
+
 TEST_F(ConversionOverrideTablesTest, PassesTheParsersErrorsOn) {
   EXPECT_THROW(fenk::CUnicodeConversionOverrideTables(
                    FileOfText(L("Header 0") + kEnd + u'\xFB50' + L("no comment end"))),

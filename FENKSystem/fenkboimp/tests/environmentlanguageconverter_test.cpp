@@ -166,6 +166,24 @@ TEST_F(EnvironmentLanguageConverterTest, RefusesMalformedFiles) {
                                    HasSubstr("Invalid LANGUAGESENVIRONMENT.XML file:")));
 }
 
+// The file is untrusted: a chain of "modifies" as long as the file allows
+// must resolve without exhausting the stack.
+TEST_F(EnvironmentLanguageConverterTest, ResolvesAVeryLongChain) {
+  constexpr int kLength = 60000;
+  std::string xml = "<Environments version=\"1.0\">";
+  for (int i = 0; i < kLength; ++i) {
+    xml += "<E name=\"e" + std::to_string(i) + "\" modifies=\"e" + std::to_string(i + 1) + "\"/>";
+  }
+  xml += "<E name=\"e" + std::to_string(kLength) +
+         "\"><T tokenFormat=\"ISO\"><K fenkIndex=\"1\">far</K></T></E>"
+         "<E name=\"first\" modifies=\"e0\"><T tokenFormat=\"ISO\"><K fenkIndex=\"0\">near</K>"
+         "</T></E></Environments>";
+  standard.Unit().WriteSystemFile(u"LANGUAGESENVIRONMENT.XML", xml);
+  const fenk::CEnvironmentLanguageConverter converter = Load();
+  EXPECT_EQ(converter.GetLanguageToken(1, u"first", u"ISO"), u"far");
+  EXPECT_EQ(converter.GetLanguageToken(0, u"first", u"ISO"), u"near");
+}
+
 TEST_F(EnvironmentLanguageConverterTest, WithoutTheFileThereIsNoEnvironment) {
   const fenk::CEnvironmentLanguageConverter converter = Load();
   EXPECT_EQ(converter.GetEnvironmentCount(), 0u);
