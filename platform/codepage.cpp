@@ -127,7 +127,8 @@ uint16_t CodeOf(const Page& page, char16_t unit) {
   return kCodeEncodeBlocks[page.dbcs->encode[unit >> 8]][unit & 0xFF];
 }
 
-void EncodeTable(const Page& page, std::u16string_view input, Writer<char>& out) {
+// usedDefault is set when a character became the default character.
+void EncodeTable(const Page& page, std::u16string_view input, Writer<char>& out, bool& usedDefault) {
   for (std::size_t i = 0; i < input.size() && !out.Overflowed(); ++i) {
     const char16_t unit = input[i];
     if (unit == 0) {
@@ -139,11 +140,13 @@ void EncodeTable(const Page& page, std::u16string_view input, Writer<char>& out)
       // missing character.
       if (IsHighSurrogate(unit) && i + 1 < input.size() && IsLowSurrogate(input[i + 1])) ++i;
       out.Put(kDefaultChar);
+      usedDefault = true;
       continue;
     }
     const uint16_t code = CodeOf(page, unit);
     if (code == 0) {
       out.Put(kDefaultChar);
+      usedDefault = true;
     } else if (code < 0x100) {
       out.Put(static_cast<char>(code));
     } else {
@@ -249,13 +252,20 @@ bool IsDbcsLeadByte(uint32_t codePage, uint8_t byte) {
 
 ConversionResult WideCharToMultiByte(uint32_t codePage, std::u16string_view input,
                                      std::span<char> output) {
+  bool usedDefault = false;
+  return WideCharToMultiByte(codePage, input, output, usedDefault);
+}
+
+ConversionResult WideCharToMultiByte(uint32_t codePage, std::u16string_view input,
+                                     std::span<char> output, bool& usedDefaultChar) {
+  usedDefaultChar = false;
   Page page;
   if (!FindPage(codePage, page)) return {0, SetLastError(kErrorInvalidParameter)};
   Writer<char> out(output);
   if (page.utf8) {
     EncodeUtf8(input, out);
   } else {
-    EncodeTable(page, input, out);
+    EncodeTable(page, input, out, usedDefaultChar);
   }
   return out.Result();
 }

@@ -45,6 +45,11 @@ bool IsDbcsLeadByte(uint32_t codePage, uint8_t byte);
 // 122 (ERROR_INSUFFICIENT_BUFFER) when the output is too small (count 0).
 ConversionResult WideCharToMultiByte(uint32_t codePage, std::u16string_view input,
                                      std::span<char> output);
+// The same, telling whether a character became the default character (set
+// also when the output was too small). Never in UTF-8, whose lone
+// surrogates become U+FFFD.
+ConversionResult WideCharToMultiByte(uint32_t codePage, std::u16string_view input,
+                                     std::span<char> output, bool& usedDefaultChar);
 
 // Code-page bytes to UTF-16. With failOnInvalid an invalid or incomplete
 // sequence fails the whole call with 1113 (ERROR_NO_UNICODE_TRANSLATION) and

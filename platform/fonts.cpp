@@ -3,10 +3,13 @@
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/utf.h"
 
 namespace platform {
 
@@ -25,6 +28,72 @@ bool IsRegularFile(const std::string& nativePath) {
 }
 
 const char* AsText(const FcChar8* text) { return reinterpret_cast<const char*>(text); }
+const FcChar8* AsFc(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
+
+// Owns a pattern made or returned by fontconfig.
+struct SPatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, SPatternDeleter>;
+
+PatternPtr FamilyPattern(const std::string& family) {
+  PatternPtr pattern(FcPatternCreate());
+  if (pattern) FcPatternAddString(pattern.get(), FC_FAMILY, AsFc(family));
+  return pattern;
+}
+
+// The first family of a font, or "".
+std::string FamilyOf(const FcPattern* font) {
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch) return {};
+  return AsText(family);
+}
+
+// fontconfig compares family names ignoring case and blanks.
+std::string WithoutBlanks(const std::string& name) {
+  std::string kept;
+  for (const char c : name) {
+    if (c != ' ') kept += c;
+  }
+  return kept;
+}
+
+bool SameFamily(const std::string& a, const std::string& b) {
+  return FcStrCmpIgnoreCase(AsFc(WithoutBlanks(a)), AsFc(WithoutBlanks(b))) == 0;
+}
+
+// Caller holds FontsMutex.
+bool HasFamilyLocked(const std::string& family) {
+  if (family.empty()) return false;
+  PatternPtr pattern = FamilyPattern(family);
+  if (!pattern) return false;
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern.get(), objects);
+  FcObjectSetDestroy(objects);
+  const bool found = fonts != nullptr && fonts->nfont > 0;
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  return found;
+}
+
+// The names fontconfig's configuration gives the generic families that it
+// appends to every request.
+bool IsGenericFamily(const std::string& family) {
+  static constexpr const char* kGeneric[] = {"sans-serif", "serif",  "monospace", "cursive",
+                                             "fantasy",    "system-ui", "emoji",  "math",
+                                             "sans",       "mono"};
+  return std::any_of(std::begin(kGeneric), std::end(kGeneric),
+                     [&](const char* generic) { return SameFamily(family, generic); });
+}
+
+// The pattern a request for the family becomes, with the configuration's
+// substitutions and the defaults applied.
+PatternPtr ConfiguredPattern(const std::string& family, bool withDefaults) {
+  PatternPtr pattern = FamilyPattern(family);
+  if (!pattern) return pattern;
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  if (withDefaults) FcDefaultSubstitute(pattern.get());
+  return pattern;
+}
 
 }  // namespace
 
@@ -81,6 +150,80 @@ std::vector<SPrivateFontFace> ListPrivateFonts() {
     faces.push_back(face);
   }
   return faces;
+}
+
+bool HasFontFamily(std::u16string_view faceName) {
+  const std::string family = ToUtf8(faceName);
+  const std::lock_guard<std::mutex> lock(FontsMutex());
+  return HasFamilyLocked(family);
+}
+
+std::u16string FindFontSubstitute(std::u16string_view faceName) {
+  const std::string family = ToUtf8(faceName);
+  if (family.empty()) return {};
+  const std::lock_guard<std::mutex> lock(FontsMutex());
+  if (HasFamilyLocked(family)) return {};
+  const PatternPtr pattern = ConfiguredPattern(family, false);
+  if (!pattern) return {};
+  // Aliases that the configuration binds to the name come first, strongly
+  // bound; the generic fall-back families follow weakly bound.
+  FcValue value;
+  FcValueBinding binding = FcValueBindingWeak;
+  for (int index = 1; FcPatternGetWithBinding(pattern.get(), FC_FAMILY, index, &value,
+                                              &binding) == FcResultMatch;
+       ++index) {
+    if (binding == FcValueBindingWeak || value.type != FcTypeString) break;
+    const std::string name = AsText(value.u.s);
+    if (IsGenericFamily(name)) break;
+    if (!SameFamily(name, family) && HasFamilyLocked(name)) return FromUtf8(name);
+  }
+  return {};
+}
+
+std::vector<std::u16string> GetFontFallbackFaces(std::u16string_view faceName) {
+  const std::string family = ToUtf8(faceName);
+  std::vector<std::u16string> faces;
+  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const PatternPtr pattern = ConfiguredPattern(family, true);
+  if (!pattern) return faces;
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern.get(), FcTrue, nullptr, &result);
+  if (sorted == nullptr) return faces;
+  std::vector<std::string> seen{family};
+  for (int index = 0; index < sorted->nfont; ++index) {
+    const std::string name = FamilyOf(sorted->fonts[index]);
+    if (name.empty()) continue;
+    const bool known = std::any_of(seen.begin(), seen.end(),
+                                   [&](const std::string& other) { return SameFamily(name, other); });
+    if (known) continue;
+    seen.push_back(name);
+    // The first font is the one chosen for the face itself.
+    if (index > 0) faces.push_back(FromUtf8(name));
+  }
+  FcFontSetDestroy(sorted);
+  return faces;
+}
+
+CFontGlyphCoverage::CFontGlyphCoverage(std::u16string_view faceName) {
+  const std::string family = ToUtf8(faceName.substr(0, 32));
+  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const PatternPtr pattern = ConfiguredPattern(family, true);
+  if (!pattern) return;
+  FcResult result = FcResultNoMatch;
+  const PatternPtr font(FcFontMatch(nullptr, pattern.get(), &result));
+  FcCharSet* charSet = nullptr;
+  if (font && FcPatternGetCharSet(font.get(), FC_CHARSET, 0, &charSet) == FcResultMatch) {
+    m_charSet = FcCharSetCopy(charSet);
+  }
+}
+
+CFontGlyphCoverage::~CFontGlyphCoverage() {
+  if (m_charSet != nullptr) FcCharSetDestroy(static_cast<FcCharSet*>(m_charSet));
+}
+
+bool CFontGlyphCoverage::HasGlyph(char16_t unit) const {
+  if (m_charSet == nullptr || (unit >= 0xD800 && unit <= 0xDFFF)) return false;
+  return FcCharSetHasChar(static_cast<const FcCharSet*>(m_charSet), unit) == FcTrue;
 }
 
 }  // namespace platform

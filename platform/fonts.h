@@ -35,4 +35,47 @@ struct SPrivateFontFace {
 };
 std::vector<SPrivateFontFace> ListPrivateFonts();
 
+// --- What the Windows font registry keys answer -------------------------------
+// Face names are compared as fontconfig compares families (case and blanks
+// ignored). Installed and application fonts count alike.
+
+// Whether fontconfig has a font of that family.
+bool HasFontFamily(std::u16string_view faceName);
+
+// The face that stands in for a face name that no font has, as Windows'
+// "FontSubstitutes" names one: the first family with fonts among the aliases
+// that fontconfig's configuration binds to the name (strongly, or the same
+// as the name), before it falls back to a generic family (sans-serif,
+// serif, monospace ...), which it binds weakly. Empty when the
+// name has fonts of its own or the configuration names no such family, so
+// that an unknown name is not replaced by whatever face fontconfig falls
+// back to.
+std::u16string FindFontSubstitute(std::u16string_view faceName);
+
+// The faces that fill in for the glyphs a face lacks, in fontconfig's order
+// of preference (its sorted, trimmed fallback list for the name), as
+// Windows' "FontLink\SystemLink" lists them: the family of each font, once,
+// leaving out the face itself and the family that fontconfig chose for it.
+std::vector<std::u16string> GetFontFallbackFaces(std::u16string_view faceName);
+
+// The glyphs of the font that fontconfig chooses for a face name (for a name
+// without fonts of its own, the face it falls back to, as Windows selects a
+// substitute font), taken from the font's character set. Immutable once
+// made: any thread may ask.
+class CFontGlyphCoverage {
+ public:
+  // The face name is cut to 32 characters, as a Windows font name is.
+  explicit CFontGlyphCoverage(std::u16string_view faceName);
+  ~CFontGlyphCoverage();
+  CFontGlyphCoverage(const CFontGlyphCoverage&) = delete;
+  CFontGlyphCoverage& operator=(const CFontGlyphCoverage&) = delete;
+
+  // Whether the font has a glyph for the code point of the unit (a
+  // surrogate unit has none).
+  bool HasGlyph(char16_t unit) const;
+
+ private:
+  void* m_charSet = nullptr;  // FcCharSet, a reference of our own
+};
+
 }  // namespace platform

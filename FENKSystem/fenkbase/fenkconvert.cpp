@@ -11,7 +11,7 @@ constexpr char16_t kUnderscoreCode = 0x020C;
 
 }  // namespace
 
-CFENKString ConvertWStringToFENK(sgutil::CSession* /*session*/, const std::u16string& text,
+CFENKString ConvertAsciiToFENK(sgutil::CSession* /*session*/, const std::u16string& text,
                                  uint16_t /*language*/, int /*mode*/) {
   CFENKString codes;
   codes.reserve(text.size());
@@ -23,7 +23,7 @@ CFENKString ConvertWStringToFENK(sgutil::CSession* /*session*/, const std::u16st
     } else if (const auto code = internal::LatinCodeOfAscii(character)) {
       codes.push_back(*code);
     } else {
-      SG_THROW(sgutil::CNotSupportedException, u"ConvertWStringToFENK");
+      SG_THROW(sgutil::CNotSupportedException, u"ConvertAsciiToFENK");
     }
   }
   return codes;

@@ -1,12 +1,15 @@
 #pragma once
-// Unicode text to FENK codes in a session.
+// The names and symbols of languages in FENK codes, as the language
+// objects hand them out.
 //
-// So far this knows only the characters whose FENK codes are fixed in
-// every FENK system: the ASCII letters and digits (Latin script), the
-// hyphen, the braces, the underscore and the space. Any other character
-// throws sgutil::CNotSupportedException, rather than being dropped, until
-// the session's conversion services can convert it; the session, language
-// and mode are not consulted yet.
+// The codes of the ASCII letters and digits (Latin script), the hyphen, the
+// braces, the underscore and the space are the same in every FENK system,
+// and a language's symbol and internal name are made of them; this needs no
+// conversion tables, so the languages can be read before the session's
+// tables exist. Any other character throws sgutil::CNotSupportedException,
+// rather than being dropped: names in other scripts need the session's
+// conversion (fenkbase/unicodeconversion.h). The session, language and mode
+// are not consulted.
 //
 // Any thread may call it.
 
@@ -23,7 +26,7 @@ namespace fenk {
 
 // The text in FENK codes, converted for the language (0xFFFF: none) with
 // the conversion mode (-1: none).
-CFENKString ConvertWStringToFENK(sgutil::CSession* session, const std::u16string& text,
-                                 uint16_t language, int mode);
+CFENKString ConvertAsciiToFENK(sgutil::CSession* session, const std::u16string& text,
+                               uint16_t language, int mode);
 
 }  // namespace fenk

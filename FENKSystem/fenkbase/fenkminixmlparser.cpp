@@ -5,7 +5,7 @@
 
 #include "fenkbase/fenkxmlexception.h"
 #include "fenkbase/fenkxmlutil.h"
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/fixedcodeconversion.h"
 #include "sgutil/exception.h"
 
 namespace fenk::FENKMiniXMLParser {
@@ -166,7 +166,7 @@ sgutil::TMngPointer<CFENKXMLNode> ParseStartTag(uint32_t baseOffset, const char1
       ++at;
       value = FENKXMLUtil::DecodeEntities(quoted);
     }
-    attributes[FENKToUnicode(attributeName, kNoLanguageIndex, 3)] = std::move(value);
+    attributes[FixedCodesToUnicode(attributeName)] = std::move(value);
     SkipBlanks(buffer, at, end);
   }
   return NewNode(CFENKXMLNode::kElementNode, FENKXMLUtil::FENKXMLToUnicode(name), CFENKString(),

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/fixedcodeconversion.h"
 #include "sgutil/exception.h"
 
 namespace fenk {
@@ -93,8 +93,7 @@ CFENKString DecodeEntities(const CFENKString& text) {
     }
     const std::size_t end = text.find(kEntityEnd, at + 1);
     if (end == CFENKString::npos || end - at - 1 > kMaxEntityNameLength) ThrowBadText();
-    const std::u16string name =
-        FENKToUnicode(text.substr(at + 1, end - at - 1), kNoLanguageIndex, 0);
+    const std::u16string name = FixedCodesToUnicode(text.substr(at + 1, end - at - 1));
     const auto entity = std::find_if(kEntities.begin(), kEntities.end(),
                                      [&name](const auto& known) { return name == known.first; });
     if (entity == kEntities.end()) ThrowBadText();
@@ -105,8 +104,8 @@ CFENKString DecodeEntities(const CFENKString& text) {
 }
 
 CFENKString ToXMLText(const CFENKString& text, bool keepDeclaration) {
-  const CFENKString lessThan = WStringToFENK(u"&lt;", kNoLanguageIndex, -1);
-  const CFENKString greaterThan = WStringToFENK(u"&gt;", kNoLanguageIndex, -1);
+  const CFENKString lessThan = UnicodeToFixedCodes(u"&lt;");
+  const CFENKString greaterThan = UnicodeToFixedCodes(u"&gt;");
   const auto entityAt = [&text](std::size_t at, char16_t letter) {
     return text.size() - at >= 4 && text[at + 1] == letter && text[at + 2] == kLetterT &&
            text[at + 3] == kEntityEnd;
@@ -162,14 +161,14 @@ bool IsMarkerBeforeMarkup(const CFENKString& text) {
   return markup != CFENKString::npos && markup <= documentMarkup;
 }
 
-CFENKString UnicodeToFENKXML(const std::u16string& text, uint16_t language, int32_t options) {
+CFENKString UnicodeToFENKXML(const std::u16string& text, uint16_t, int32_t) {
   CUnicodeToFENKXMLDataTransform transform;
-  return UnicodeToFENK(text, language, options, &transform);
+  return UnicodeToFixedCodes(text, &transform);
 }
 
-std::u16string FENKXMLToUnicode(const CFENKString& text, uint16_t language, int32_t mode) {
+std::u16string FENKXMLToUnicode(const CFENKString& text, uint16_t, int32_t) {
   CFENKXMLToUnicodeDataTransform transform;
-  return FENKToUnicode(text, language, mode, &transform);
+  return FixedCodesToUnicode(text, &transform);
 }
 
 }  // namespace FENKXMLUtil

@@ -78,7 +78,10 @@ CFENKString ToXMLText(const CFENKString& text, bool keepDeclaration);
 // kDocumentMarkupOpen and no kMarkupOpen at or before the first of them.
 bool IsMarkerBeforeMarkup(const CFENKString& text);
 
-// Unicode to FENK codes and back, the markup characters as their codes.
+// Unicode to FENK codes and back, the markup characters as their codes,
+// through the fixed codes (fenkbase/fixedcodeconversion.h): fenk-xml is
+// the form of the system's own files, read before the session's tables
+// exist, so language and options are not consulted.
 CFENKString UnicodeToFENKXML(const std::u16string& text, uint16_t language = kNoLanguageIndex,
                              int32_t options = 0);
 std::u16string FENKXMLToUnicode(const CFENKString& text, uint16_t language = kNoLanguageIndex,

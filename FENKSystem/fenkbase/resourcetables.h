@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "sgutil/mngpointer.h"
 
@@ -70,6 +71,18 @@ struct SFENKToCodePageMultiCharRecord {
 };
 using FENKToCodePageMultiCharTable =
     std::array<const SFENKToCodePageMultiCharRecord*, kCodePageSlotCount>;
+
+// "FENKToUnicodeBinaryConversionTable" and
+// "UnicodeToFENKBinaryConversionTable": the block of a binary conversion
+// table (a mapped file or a table built at run time; docs/formats/
+// conversion-table-text.md), the number of bytes in it, and a keeper that
+// holds the bytes for as long as anyone holds a copy of it, so that tables
+// built over the block outlive a supplier that is released.
+struct SBinaryConversionTable {
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  std::shared_ptr<const void> keeper;
+};
 
 // The data block of one extra conversion table, as the conversion-override
 // loaders write it (little-endian 16-bit words; a table is used only when

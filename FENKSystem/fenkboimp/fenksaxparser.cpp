@@ -1,7 +1,7 @@
 #include "fenkboimp/fenksaxparser.h"
 
 #include "fenkbase/fenkxmlutil.h"
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/fixedcodeconversion.h"
 #include "sgutil/exception.h"
 
 namespace fenk {
@@ -147,7 +147,7 @@ void CFENKSAXParser::ParseStartTag(IFENKContentHandler& handler) {
       value = FENKXMLUtil::DecodeEntities(quoted);
       code = NextCodeInMarkup();
     }
-    attributes[FENKToUnicode(attributeName, kNoLanguageIndex, 3)] = std::move(value);
+    attributes[FixedCodesToUnicode(attributeName)] = std::move(value);
     code = skipBlanks(code);
   }
 

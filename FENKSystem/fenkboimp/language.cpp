@@ -25,7 +25,7 @@ CLanguage::CLanguage(int index, sgutil::CSession* session) : m_index(index), m_s
 CFENKString CLanguage::Converted(CFENKString& cache, const std::u16string& text, uint16_t language,
                                  int mode) const {
   const std::lock_guard<std::mutex> lock(m_cacheLock);
-  if (cache.empty()) cache = ConvertWStringToFENK(m_session, text, language, mode);
+  if (cache.empty()) cache = ConvertAsciiToFENK(m_session, text, language, mode);
   return cache;
 }
 

@@ -34,8 +34,8 @@ CFENKProfileRuntimeUnicodeConversionTableSupplier::CFENKProfileRuntimeUnicodeCon
     fenk::CConversionTableGenerater::ScriptNamesLookup scripts)
     : m_session(session), m_generater(std::move(languages), std::move(scripts)) {}
 
-void CFENKProfileRuntimeUnicodeConversionTableSupplier::Build(const std::u16string& files,
-                                                             std::string*& table) {
+void CFENKProfileRuntimeUnicodeConversionTableSupplier::Build(
+    const std::u16string& files, fenk::SBinaryConversionTable*& table) {
   std::string built;
   if (!files.empty()) {
     sgutil::TBasicStringStreamBuffer<char> buffer(built);
@@ -58,8 +58,16 @@ void CFENKProfileRuntimeUnicodeConversionTableSupplier::Build(const std::u16stri
   // Readers keep pointers into a table while they ask for the next one:
   // an unchanged table stays where it is, a changed one goes to new
   // storage beside the old.
-  if (table != nullptr && *table == built) return;
-  table = &m_tables.emplace_back(std::move(built));
+  if (table != nullptr &&
+      std::string_view(reinterpret_cast<const char*>(table->data), table->size) == built) {
+    return;
+  }
+  auto bytes = std::make_shared<const std::string>(std::move(built));
+  fenk::SBinaryConversionTable block;
+  block.data = reinterpret_cast<const uint8_t*>(bytes->data());
+  block.size = static_cast<uint32_t>(bytes->size());
+  block.keeper = std::move(bytes);
+  table = &m_tables.emplace_back(std::move(block));
 }
 
 void CFENKProfileRuntimeUnicodeConversionTableSupplier::LoadOverride(const std::u16string& value) {
@@ -86,8 +94,8 @@ const void* CFENKProfileRuntimeUnicodeConversionTableSupplier::GetTable(
   const std::vector<std::u16string> items = internal::SplitTableKeyValue(value, u';');
   Build(items.size() > 0 ? items[0] : std::u16string(), m_fenkToUnicode);
   Build(items.size() > 1 ? items[1] : std::u16string(), m_unicodeToFENK);
-  if (fenkToUnicode) return m_fenkToUnicode->data();
-  if (unicodeToFENK) return m_unicodeToFENK->data();
+  if (fenkToUnicode) return m_fenkToUnicode;
+  if (unicodeToFENK) return m_unicodeToFENK;
   LoadOverride(value);
   return ExtraOrNone(fenkToUnicodeExtra ? m_fenkToUnicodeExtra : m_unicodeToFENKExtra);
 }

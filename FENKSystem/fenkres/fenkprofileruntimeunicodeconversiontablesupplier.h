@@ -32,7 +32,8 @@ class CFENKProfileRuntimeUnicodeConversionTableSupplier : public sgres::ITableRe
       const sgutil::CSession& session, fenk::CConversionTableGenerater::LanguageLookup languages,
       fenk::CConversionTableGenerater::ScriptNamesLookup scripts);
 
-  // The names of CFENKProfileUnicodeConversionTableSupplier. Throws
+  // The names of CFENKProfileUnicodeConversionTableSupplier; the binary
+  // tables as fenk::SBinaryConversionTable. Throws
   // CResourceManagerTableUnavailableException for another name and when a
   // listed source file cannot be read ("The conversion table source file
   // cannot be read: " + path); a language the languages information does
@@ -42,17 +43,17 @@ class CFENKProfileRuntimeUnicodeConversionTableSupplier : public sgres::ITableRe
  private:
   // Builds one direction's table from the files into the buffer, keeping
   // the buffer's bytes where they are when they come out the same.
-  void Build(const std::u16string& files, std::string*& table);
+  void Build(const std::u16string& files, fenk::SBinaryConversionTable*& table);
   void LoadOverride(const std::u16string& value);
 
   sgutil::CSession m_session;
   fenk::CConversionTableGenerater m_generater;
   std::mutex m_mutex;
   // Every table built that differed from the one before; handed-out
-  // pointers into them stay valid.
-  std::list<std::string> m_tables;
-  std::string* m_fenkToUnicode = nullptr;
-  std::string* m_unicodeToFENK = nullptr;
+  // pointers to them stay valid, and each block's keeper holds its bytes.
+  std::list<fenk::SBinaryConversionTable> m_tables;
+  fenk::SBinaryConversionTable* m_fenkToUnicode = nullptr;
+  fenk::SBinaryConversionTable* m_unicodeToFENK = nullptr;
   fenk::ExtraConversionTable m_fenkToUnicodeExtra;
   fenk::ExtraConversionTable m_unicodeToFENKExtra;
   bool m_overrideLoaded = false;

@@ -30,17 +30,22 @@ CFENKProfileUnicodeConversionTableSupplier::CFENKProfileUnicodeConversionTableSu
 
 const void* CFENKProfileUnicodeConversionTableSupplier::Map(SMappedTable& table,
                                                            const std::u16string& fileName) {
-  if (table.mapping.Get() == nullptr) {
+  if (table.mapping == nullptr) {
     sgutil::CSession session = m_session;
     sgutil::TMngPointer<sgdas::IFileStorage> storage =
         sgdas::GetRedirector(&session)->GetFileStorage(fenk::kConversionDASKey, fileName, false);
     if (storage.Get() == nullptr) internal::ThrowTableUnavailable(fileName);
     internal::RegisterCriticalFile(m_session, fenk::kConversionDASKey, fileName);
-    table.mapping = sgutil::TMngPointer<sgutil::CMappedFile>(
-        new sgutil::CMappedFile(storage->GetPath(), true));
-    table.storage = storage;
+    auto mapping = std::make_shared<SMapping>();
+    mapping->mapping =
+        sgutil::TMngPointer<sgutil::CMappedFile>(new sgutil::CMappedFile(storage->GetPath(), true));
+    mapping->storage = storage;
+    table.block.data = static_cast<const uint8_t*>(mapping->mapping->GetView());
+    table.block.size = mapping->mapping->GetSize();
+    table.block.keeper = mapping;
+    table.mapping = std::move(mapping);
   }
-  return table.mapping->GetView();
+  return &table.block;
 }
 
 void CFENKProfileUnicodeConversionTableSupplier::LoadOverride(const std::u16string& fileName) {

@@ -10,6 +10,7 @@
 // "CONVERSION". Each file is read on its first request and kept until the
 // supplier goes; a later change of "Value" is not seen. Any thread may ask.
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -26,7 +27,8 @@ class CFENKProfileUnicodeConversionTableSupplier : public sgres::ITableResourceS
   explicit CFENKProfileUnicodeConversionTableSupplier(const sgutil::CSession& session);
 
   // "FENKToUnicodeBinaryConversionTable" and
-  // "UnicodeToFENKBinaryConversionTable": the start of the mapped file;
+  // "UnicodeToFENKBinaryConversionTable": a fenk::SBinaryConversionTable
+  // over the mapped file, whose keeper holds the mapping;
   // "FENKToUnicodeExtraConversionTable" and
   // "UnicodeToFENKExtraConversionTable": the override's table, else a block
   // that stands for none. Throws CResourceManagerTableUnavailableException
@@ -36,10 +38,15 @@ class CFENKProfileUnicodeConversionTableSupplier : public sgres::ITableResourceS
   const void* GetTable(const std::u16string& key, const std::u16string& tableName) override;
 
  private:
-  // One binary table: the storage of its file, kept while it is mapped.
-  struct SMappedTable {
+  // One binary table: the storage of its file, kept while it is mapped,
+  // and the block handed out.
+  struct SMapping {
     sgutil::TMngPointer<sgdas::IFileStorage> storage;
     sgutil::TMngPointer<sgutil::CMappedFile> mapping;
+  };
+  struct SMappedTable {
+    std::shared_ptr<const SMapping> mapping;
+    fenk::SBinaryConversionTable block;
   };
   const void* Map(SMappedTable& table, const std::u16string& fileName);
   void LoadOverride(const std::u16string& fileName);

@@ -174,6 +174,23 @@ TEST(CodePageTest, UnmappableCharactersBecomeTheDefaultCharacter) {
   EXPECT_EQ(Encode(65001, u"\xDC00\xD800"), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(CodePageTest, ReportsWhetherTheDefaultCharacterWasUsed) {
+  const struct {
+    uint32_t codePage;
+    std::u16string text;
+    bool usedDefault;
+  } cases[] = {{1252, u"ab\u20AC", false}, {1252, u"a\u0410", true},   {1252, u"?", false},
+               {932, u"\u0E01", true},       {1252, u"\U0001F600", true}, {65001, u"\xD800", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    char buffer[16];
+    bool usedDefault = !c.usedDefault;
+    const ConversionResult result = WideCharToMultiByte(c.codePage, c.text, buffer, usedDefault);
+    EXPECT_EQ(result.error, kErrorSuccess);
+    EXPECT_EQ(usedDefault, c.usedDefault);
+  }
+}
+
 struct InvalidInput {
   uint32_t codePage;
   std::string bytes;

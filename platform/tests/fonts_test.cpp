@@ -68,5 +68,40 @@ TEST(Fonts, InstalledFontNamesAreLookedUpInTheFontFoldersOnly) {
   EXPECT_FALSE(IsInstalledFontFileName(u""));
 }
 
+TEST(Fonts, FamiliesAreComparedAsFontconfigComparesThem) {
+  EXPECT_TRUE(HasFontFamily(u"DejaVu Sans")) << "Debian fonts-dejavu-core is missing";
+  EXPECT_TRUE(HasFontFamily(u"dejavusans"));
+  EXPECT_FALSE(HasFontFamily(u"Quillan No Such Face"));
+  EXPECT_FALSE(HasFontFamily(u""));
+}
+
+TEST(Fonts, SubstitutesAreTheConfiguredAliasesOfFacesWithoutFonts) {
+  // fonts-dejavu-core's configuration stands DejaVu Sans in for Bitstream
+  // Vera Sans, which nothing installs beside it.
+  ASSERT_FALSE(HasFontFamily(u"Bitstream Vera Sans"));
+  EXPECT_EQ(FindFontSubstitute(u"Bitstream Vera Sans"), u"DejaVu Sans");
+  // A face with fonts of its own, and a name that only the generic
+  // fall-back would serve, have no substitute.
+  EXPECT_EQ(FindFontSubstitute(u"DejaVu Sans"), u"");
+  EXPECT_EQ(FindFontSubstitute(u"Quillan No Such Face"), u"");
+  EXPECT_EQ(FindFontSubstitute(u""), u"");
+}
+
+TEST(Fonts, FallbackFacesLeaveOutTheFaceItself) {
+  EXPECT_THAT(GetFontFallbackFaces(u"DejaVu Sans"), ::testing::Not(Contains(u"DejaVu Sans")));
+}
+
+TEST(Fonts, GlyphCoverageComesFromTheChosenFont) {
+  const CFontGlyphCoverage sans(u"DejaVu Sans");
+  EXPECT_TRUE(sans.HasGlyph(u'A'));
+  EXPECT_TRUE(sans.HasGlyph(u'\u0101'));
+  EXPECT_FALSE(sans.HasGlyph(u'\u0378')) << "unassigned";
+  EXPECT_FALSE(sans.HasGlyph(0xD800)) << "a surrogate unit is no character";
+  // A face without fonts gets the glyphs of the face fontconfig chooses
+  // instead, as Windows selects a substitute font.
+  const CFontGlyphCoverage unknown(u"Quillan No Such Face");
+  EXPECT_TRUE(unknown.HasGlyph(u'A'));
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,6 +1,10 @@
 #include "fenksystem/unitsystem.h"
 
+#include <stdexcept>
+
+#include "fenkbase/fenkfontdatabase.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/standardfenkencodingconversion.h"
 #include "fenkboimp/biblecluesinfo.h"
 #include "fenkboimp/elqbiblebooknameinfo.h"
 #include "fenkboimp/elqbiblebookprefaceinfo.h"
@@ -10,6 +14,7 @@
 #include "fenkboimp/scriptsinfo.h"
 #include "fenkboimp/stringcompare.h"
 #include "fenkunit/unitdataaccess.h"
+#include "sgres/sgres.h"
 #include "sgutil/exception.h"
 #include "sgutil/sessionmanager.h"
 
@@ -88,15 +93,38 @@ class CStoppedFENKSystem : public fenk::IFENKSystemCallback {
 
 CUnitFENKSystem::CUnitFENKSystem(const fenkunit::CFENKUnit& unit, const std::u16string& sessionName)
     : m_session(sgutil::CSessionManager::GetInstance().GetSession(sessionName)),
-      m_dataAccess(std::make_unique<fenkunit::CUnitDataAccess>(unit, m_session)) {
-  sgutil::CSessionManager::GetInstance().SetDefaultSession(m_session);
+      m_dataAccess(std::make_unique<fenkunit::CUnitDataAccess>(unit, m_session)),
+      m_encoding(std::make_unique<fenk::CStandardFENKEncodingConversion>(m_session)) {
+  sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
+  if (sessions.HasDefaultSession()) m_previousDefault = sessions.GetDefaultSession();
+  sessions.SetDefaultSession(m_session);
   fenk::CFENKSystemObjectsProvider::SetSystemCallback(this);
+  // As a session start does: the next font question reads this unit's
+  // font database.
+  fenk::CFENKFontDatabase::Reset();
 }
 
 CUnitFENKSystem::~CUnitFENKSystem() {
+  if (m_resourcesStarted) sgres::ReleaseResourceServices(m_session);
+  if (m_previousDefault != nullptr) {
+    sgutil::CSessionManager::GetInstance().SetDefaultSession(m_previousDefault);
+  }
   static CStoppedFENKSystem stopped;
   fenk::CFENKSystemObjectsProvider::SetSystemCallback(&stopped);
 }
+
+void CUnitFENKSystem::StartResourceServices() {
+  if (!sgres::InitializeResourceServices(u"", m_session)) {
+    throw std::runtime_error("no resource module is built into the test program");
+  }
+  m_resourcesStarted = true;
+}
+
+fenk::IFENKEncodingConversion* CUnitFENKSystem::GetEncodingConversion(sgutil::CSession*) {
+  return m_encoding.get();
+}
+
+fenk::IFENKEncodingConversion* CUnitFENKSystem::GetEncodingConversion() { return m_encoding.get(); }
 
 void CUnitFENKSystem::Reset() {
   m_collations.clear();
@@ -199,8 +227,6 @@ fenk::IStringCompare* CUnitFENKSystem::GetStringCompare(uint16_t language) {
   Type CUnitFENKSystem::Method(__VA_ARGS__) { NotOffered(); }
 NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion, sgutil::CSession*)
 NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion)
-NOT_OFFERED(fenk::IFENKEncodingConversion*, GetEncodingConversion, sgutil::CSession*)
-NOT_OFFERED(fenk::IFENKEncodingConversion*, GetEncodingConversion)
 NOT_OFFERED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter,
             sgutil::CSession*)
 NOT_OFFERED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter)

@@ -7,15 +7,18 @@
 // the language's ALPHABET) and the Bible data of the version "ELQ"
 // (structure, and per language clues, prefaces and book names), each built
 // from the unit's files on first request and kept, as the session's
-// configuration would. Other services, and other Bible versions, are not
+// configuration would, and the standard encoding conversion, whose tables
+// the session's resource services serve once a test starts them
+// (StartResourceServices; the program must link the built-in resource
+// module fenkres). Other services, and other Bible versions, are not
 // offered: asking for one throws sgutil::CNotSupportedException. There is a state
 // notifier only when a test sets one.
 //
 // The constructor registers the object with CFENKSystemObjectsProvider and
-// makes its session the default one; the destructor puts a stopped system
-// in its place, whose every service throws
-// CFENKSystemNotInitializedException, as before a start (the provider
-// cannot be emptied). One object at a time; services are built by one
+// makes its session the default one; the destructor puts the earlier
+// default session back and a stopped system in its place, whose every
+// service throws CFENKSystemNotInitializedException, as before a start (the
+// provider cannot be emptied). One object at a time; services are built by one
 // thread at a time.
 
 #include <cstdint>
@@ -35,6 +38,7 @@ class CUnitDataAccess;
 }  // namespace fenkunit
 
 namespace fenk {
+class CStandardFENKEncodingConversion;
 class CScriptsInfo;
 class CLanguagesInfo;
 class CLanguageCharacterInfo;
@@ -58,6 +62,11 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
   // Forgets the services built so far, so that the next request reads the
   // unit's files again.
   void Reset();
+  // Starts the session's resource services from the built-in modules, with
+  // the suppliers and associations the session's registry keys name (throws
+  // std::runtime_error when no module is built in); the destructor releases
+  // them.
+  void StartResourceServices();
 
   bool IsFENKSystemInitialized() override { return true; }
   sgutil::CSession* GetDefaultSession() override { return m_session; }
@@ -104,6 +113,8 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
 
  private:
   sgutil::CSession* m_session;
+  // The default session before this system's, put back by the destructor.
+  sgutil::CSession* m_previousDefault = nullptr;
   std::unique_ptr<fenkunit::CUnitDataAccess> m_dataAccess;
   std::unique_ptr<fenk::CScriptsInfo> m_scripts;
   std::unique_ptr<fenk::CLanguagesInfo> m_languages;
@@ -115,6 +126,8 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
   std::map<uint16_t, std::unique_ptr<fenk::CELQBibleBookPrefaceInfo>> m_biblePrefaces;
   std::map<uint16_t, std::unique_ptr<fenk::CELQBibleBookNameInfo>> m_bibleBookNames;
   fenk::CFENKSystemStateNotifier* m_notifier = nullptr;
+  std::unique_ptr<fenk::CStandardFENKEncodingConversion> m_encoding;
+  bool m_resourcesStarted = false;
 };
 
 }  // namespace fenksystem

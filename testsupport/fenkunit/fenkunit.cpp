@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "fenkunit/biblefiles.h"
+#include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/filesystem.h"
 #include "platform/registry.h"
@@ -165,6 +166,7 @@ void CFENKUnit::WriteStandardSystemFiles() const {
   for (const char16_t* symbol : {u"ENG", u"DEU"}) {
     WriteLanguageFile(symbol, u"CHAR_DEF.INE", CharDefFile(LatinCharDefinition()));
   }
+  WriteFile(u"FONTINFO\\FENKFONT.DAT", FontDatabaseFile({}));
 }
 
 void CFENKUnit::WriteStandardBibleFiles() const {

@@ -90,8 +90,8 @@ class CFENKUnit {
   std::u16string WriteLanguageFile(const std::u16string& symbol, const std::u16string& name,
                                    const std::string& bytes) const;
   // The standard system files of fenkunit/systemfiles.h: "SCRIPTS" (43
-  // entries), "SCRIPT", "LANGUAGES.XML", and the Latin "CHAR_DEF.INE" of
-  // ENG and DEU.
+  // entries), "SCRIPT", "LANGUAGES.XML", the Latin "CHAR_DEF.INE" of
+  // ENG and DEU, and an empty font database "FONTINFO\FENKFONT.DAT".
   void WriteStandardSystemFiles() const;
   // The standard Bible files of fenkunit/biblefiles.h: "CONSTANTS\EBIBLE"
   // and the English book names (all three files), clues, verse punctuation

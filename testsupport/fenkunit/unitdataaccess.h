@@ -2,8 +2,8 @@
 // CUnitDataAccess: a session's data-access services that serve a FENK
 // unit's folders, as the system's own data-access module would from the
 // session's DAS keys: while the object lives, the session's redirector
-// opens "SYSTEM_TEXT\<path>", "LANGUAGE\<path>", "CONSTANTS\<path>" and
-// "CONVERSION\<path>" below the unit's folder
+// opens "SYSTEM_TEXT\<path>", "LANGUAGE\<path>", "CONSTANTS\<path>",
+// "CONVERSION\<path>" and "FONTINFO\<path>" below the unit's folder
 // (and anything else through "FILE_SYSTEM"). The destructor releases the
 // session's data-access services.
 //

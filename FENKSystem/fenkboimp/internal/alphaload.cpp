@@ -5,7 +5,7 @@
 
 #include "fenkbase/documentstringdata.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/fixedcodeconversion.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/internal/collationcodes.h"
 #include "fenkboimp/internal/systemfile.h"
@@ -271,7 +271,7 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
       name.push_back(text_[pos]);
     }
     if (name.size() <= kMaxNameCodes)
-      lists.dictionaryName = FENKToUnicode(name, kNoLanguageIndex, -1);
+      lists.dictionaryName = FixedCodesToUnicode(name);
   }
 
   uint32_t lettersStart = 0;

@@ -192,6 +192,12 @@ TEST_F(ConversionTableGenerater, UnreadableFilesAndUnknownLanguages) {
   EXPECT_THROW(Generate({"41h=[L:XYZ]61\n"}), sgutil::CLogicException);
 }
 
+// The bytes of a binary table's block as the supplier hands it out.
+std::string Bytes(const void* table) {
+  const auto* block = static_cast<const fenk::SBinaryConversionTable*>(table);
+  return std::string(reinterpret_cast<const char*>(block->data), block->size);
+}
+
 TEST_F(ConversionTableGenerater, TheRuntimeSupplierRebuildsOnlyWhatChanged) {
   const std::u16string latin = File("latin.txt", "41h=61\n");
   const std::u16string greek = File("greek.txt", "391h=[L:ELL]913\n");
@@ -206,13 +212,12 @@ TEST_F(ConversionTableGenerater, TheRuntimeSupplierRebuildsOnlyWhatChanged) {
   EXPECT_EQ(supplier.GetTable(key, u"FENKToUnicodeBinaryConversionTable"), fenkToUnicode)
       << "unchanged files give the table handed out before";
   const std::string before = Generate(std::vector<std::u16string>{latin, greek});
-  EXPECT_EQ(std::string(static_cast<const char*>(fenkToUnicode), before.size()), before);
+  EXPECT_EQ(Bytes(fenkToUnicode), before);
 
   File("latin.txt", "41h=62\n");
   const void* changed = supplier.GetTable(key, u"FENKToUnicodeBinaryConversionTable");
   EXPECT_NE(changed, fenkToUnicode);
-  EXPECT_EQ(std::string(static_cast<const char*>(fenkToUnicode), before.size()), before)
-      << "a table handed out stays as it was";
+  EXPECT_EQ(Bytes(fenkToUnicode), before) << "a table handed out stays as it was";
   EXPECT_EQ(supplier.GetTable(key, u"UnicodeToFENKBinaryConversionTable"), unicodeToFENK);
 
   std::remove(platform::ToNativePath(greek).c_str());
@@ -263,8 +268,8 @@ TEST(ConversionTableLookups, TheRuntimeSupplierCompilesLanguageConditions) {
   standard.Unit().WriteSession(1, keys);
   CFENKProfileRuntimeUnicodeConversionTableSupplier supplier(session);
 
-  const auto* table =
-      static_cast<const char*>(supplier.GetTable(u"GREEK", u"FENKToUnicodeBinaryConversionTable"));
+  const std::string bytes =
+      Bytes(supplier.GetTable(u"GREEK", u"FENKToUnicodeBinaryConversionTable"));
   std::string expected;
   {
     sgutil::TBasicStringStreamBuffer<char> buffer(expected);
@@ -272,7 +277,6 @@ TEST(ConversionTableLookups, TheRuntimeSupplierCompilesLanguageConditions) {
     CConversionTableGenerater(&Language, &Scripts)
         .Generate({greek}, output, [](const std::u16string&, uint32_t, int32_t) {});
   }
-  const std::string bytes(table, expected.size());
   EXPECT_EQ(bytes, expected);
   // The target "913" holds for Greek (language 72) alone.
   const STables tables = ReadBack(bytes, {std::string("\x91\x03", 2)});

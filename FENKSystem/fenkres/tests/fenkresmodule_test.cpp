@@ -99,8 +99,12 @@ TEST_F(CResourceUnit, ModuleHandsOverItsSuppliersAndTheSessionsKeys) {
 }
 
 // The first units of a served table as a string.
+// The first bytes of a binary table's block; the block must hold them.
 std::string Prefix(const void* table, std::size_t length) {
-  return std::string(static_cast<const char*>(table), length);
+  const auto* block = static_cast<const fenk::SBinaryConversionTable*>(table);
+  EXPECT_GE(block->size, length);
+  return std::string(reinterpret_cast<const char*>(block->data),
+                     std::min<std::size_t>(length, block->size));
 }
 
 TEST_F(CResourceUnit, UnicodeConversionTablesAreMappedFromTheConversionFolder) {

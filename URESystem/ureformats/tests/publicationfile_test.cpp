@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "codecwriters/mtec3encoder.h"
 #include "fenkbase/unicodeconversion.h"
+#include "fenksystem/conversionsystem.h"
 #include "librarywriter/btecencoder.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/libraryindexwriter.h"
@@ -268,7 +270,28 @@ TEST(PublicationFile, ComposesPathsFromTheFolderInfo) {
   }
 }
 
+// Conversion tables for the lower-case Latin letters and the digits, which
+// the document names of these tests are made of.
+fenkunit::SConversionTables LowerCaseLatinTables() {
+  fenkunit::SConversionTables tables;
+  const auto line = [](int code, int unit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%Xh = %Xh", code, unit);
+    return std::string(text);
+  };
+  for (int letter = 0; letter < 26; ++letter) {
+    tables.fenkToUnicode.push_back(line(0x081A + letter, 'a' + letter));
+    tables.unicodeToFENK.push_back(line('a' + letter, 0x081A + letter));
+  }
+  for (int digit = 1; digit <= 9; ++digit) {
+    tables.fenkToUnicode.push_back(line(0x0834 + digit - 1, '0' + digit));
+    tables.unicodeToFENK.push_back(line('0' + digit, 0x0834 + digit - 1));
+  }
+  return tables;
+}
+
 TEST(PublicationFile, AnswersTitlesFromItsTitlesIndex) {
+  const fenksystem::CConversionFENKSystem system(LowerCaseLatinTables());
   librarywriter::CTitlesIndexWriter index;
   const uint32_t plain = index.AddProgram(std::string("\x00\x01", 2));
   const uint32_t first = index.AddText(u"First");

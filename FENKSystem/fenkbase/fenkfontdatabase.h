@@ -1,0 +1,63 @@
+#pragma once
+// CFENKFontDatabase: the system's table of the fonts that FENK text can be
+// shown in, read from the default session's "FONTINFO\FENKFONT.DAT"
+// (docs/formats/fenkfont.md) on the first request after a Reset. Font ids
+// are the FENK font indexes below 50000.
+//
+// Any thread may call. A load publishes a complete new set of tables, so a
+// lookup that runs while another thread reloads answers from the old set or
+// the new one, never from a half-built one. The database is never written.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+namespace fenk {
+
+class CFENKFontDatabase {
+ public:
+  // The database, loaded when it is not. Failures of the data access
+  // (missing association or file, read error) and
+  // sgutil::CFormatException for a file shorter than its header propagate;
+  // the database then stays unloaded and the next call tries again.
+  static CFENKFontDatabase& GetInstance();
+
+  CFENKFontDatabase(const CFENKFontDatabase&) = delete;
+  CFENKFontDatabase& operator=(const CFENKFontDatabase&) = delete;
+
+  // Makes the next GetInstance read the file again (a session starts).
+  // Loads nothing itself.
+  static void Reset();
+
+  // -1 when the id is not in the database, 1 for a system TrueType font
+  // (used by its face name), 0 for a FENK font.
+  int IsSystemFont(int32_t fontId) const;
+  // Writes the face name; leaves it alone for an id not in the database.
+  void GetFaceName(int32_t fontId, std::u16string& faceName) const;
+  // 0 regular, 1 italic, 2 bold, 3 bold italic; 0 for an unknown id.
+  int GetStyleVariant(int32_t fontId) const;
+  // The id of the face in that style variant; 0 when there is none.
+  int32_t FindFontId(const std::u16string& faceName, int styleVariant) const;
+
+  // Replaces the tables by those of the file's bytes, as a load does, and
+  // returns the loaded database. Throws sgutil::CFormatException for fewer
+  // bytes than the header, changing nothing.
+  static CFENKFontDatabase& LoadFromBytes(std::span<const uint8_t> bytes);
+
+ private:
+  struct STables;
+  CFENKFontDatabase();
+  ~CFENKFontDatabase();
+
+  // The one database, loaded or not.
+  static CFENKFontDatabase& Instance();
+  std::shared_ptr<const STables> Tables() const;
+
+  mutable std::mutex m_mutex;
+  std::shared_ptr<const STables> m_tables;
+  bool m_loaded = false;
+};
+
+}  // namespace fenk

@@ -1,0 +1,45 @@
+#pragma once
+// IFENKEncodingConversion: a session's conversions between FENK codes,
+// Unicode and code pages, as single steps (fenkbase/conversionalgorithm.h):
+// each step converts one character or what a transform takes, appends to
+// the output, writes the next position and returns false, leaving it
+// unchanged, when nothing is left. Callers start at position 0 with an
+// empty output and repeat the step with the same output. Transforms may be
+// null. Held by the session's configuration; any thread may call.
+
+#include <cstdint>
+#include <string>
+
+#include "fenkbase/characterdatasource.h"
+#include "fenkbase/datatransform.h"
+#include "fenkbase/fenkstring.h"
+
+namespace fenk {
+
+class IFENKEncodingConversion {
+ public:
+  virtual ~IFENKEncodingConversion() = default;
+
+  virtual bool UnicodeToFENKStep(int32_t mode, TICharacterDataSource<std::u16string>& source,
+                                 uint32_t position, uint32_t& next, CFENKString& output,
+                                 IUnicodeToFENKDataTransform* preTransform,
+                                 IUnicodeToFENKDataTransform* fallbackTransform,
+                                 IFENKDataTransform* outputTransform) = 0;
+  virtual bool FENKToUnicodeStep(int32_t mode, TICharacterDataSource<CFENKString>& source,
+                                 uint32_t position, uint32_t& next, std::u16string& output,
+                                 IFENKToUnicodeDataTransform* preTransform,
+                                 IFENKToUnicodeDataTransform* fallbackTransform,
+                                 IUnicodeDataTransform* outputTransform) = 0;
+  virtual bool CodePageToFENKStep(int32_t mode, TICharacterDataSource<std::string>& source,
+                                  uint32_t position, uint32_t& next, CFENKString& output,
+                                  ICodePageToFENKDataTransform* preTransform,
+                                  ICodePageToFENKDataTransform* fallbackTransform,
+                                  IFENKDataTransform* outputTransform) = 0;
+  virtual bool FENKToCodePageStep(int32_t mode, TICharacterDataSource<CFENKString>& source,
+                                  uint32_t position, uint32_t& next, std::string& output,
+                                  IFENKToCodePageDataTransform* preTransform,
+                                  IFENKToCodePageDataTransform* fallbackTransform,
+                                  ICodePageDataTransform* outputTransform) = 0;
+};
+
+}  // namespace fenk

@@ -1,0 +1,62 @@
+// Whole texts between FENK codes and code-page bytes through the session's
+// encoding conversion, over a unit's 1252 row-0 table.
+
+#include "fenkbase/codepagetextconversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fenkunit/systemfiles.h"
+#include "sgutil/fenktextconversion.h"
+#include "tablesystem.h"
+
+namespace fenk {
+namespace {
+
+using fenkunit::LatinCodes;
+using fenkunit::SCodePageMapping;
+
+constexpr uint16_t kEnglish = 0;  // reads 1252
+constexpr char16_t kBold = 0xFC41, kPlain = 0xFC40;
+
+class CodePageTextConversion : public ::testing::Test {
+ protected:
+  CodePageTextConversion() {
+    const SCodePageMapping lines[] = {
+        {1252, "A", {0x0800}},
+        {1252, "b", {0x081B}},
+        {1252, " ", {0xFB61}},
+        {1252, "!", {0x0848}},
+        {1252, "\xC1", {0x0861, 0x0800}},
+    };
+    for (const SCodePageMapping& line : lines) system.tables->AddCodePageMapping(line);
+  }
+
+  testing::CTableSystem system;
+};
+
+TEST_F(CodePageTextConversion, LatinTextRoundTrips) {
+  const CFENKString codes = LatinCodes("Ab A") + u"\x0861\x0800" + u"\x0848";
+  EXPECT_EQ(FENKToCodePage(codes, kEnglish, 0), "Ab A\xC1!");
+  EXPECT_EQ(CodePageToFENK("Ab A\xC1!", kEnglish, 0), codes);
+  EXPECT_EQ(FENKToCodePage(CFENKString(), kEnglish, 0), "");
+  EXPECT_EQ(CodePageToFENK("", kEnglish, 0), CFENKString());
+}
+
+TEST_F(CodePageTextConversion, StyleCodedCharactersConvertLikePlainOnes) {
+  const CFENKString styled = std::u16string{kBold, 0x0800, kPlain, 0x081B};
+  EXPECT_EQ(FENKToCodePage(styled, kEnglish, 0), FENKToCodePage(LatinCodes("Ab"), kEnglish, 0));
+  EXPECT_EQ(FENKToCodePage(styled, kEnglish, 0), "Ab");
+}
+
+TEST_F(CodePageTextConversion, TheTextServicesFillTheUtilityLibrarysSeam) {
+  CFENKTextConversion conversion;
+  sgutil::IFENKTextConversion* before = sgutil::SetFENKTextConversion(&conversion);
+  EXPECT_EQ(sgutil::CodePageTextToFENK("Ab!"), LatinCodes("Ab") + u"\x0848");
+  EXPECT_EQ(sgutil::FENKToCodePageText(LatinCodes("bA")), "bA");
+  sgutil::SetFENKTextConversion(before);
+}
+
+}  // namespace
+}  // namespace fenk

@@ -1,0 +1,80 @@
+// The binary conversion table read from the bytes the table generator
+// writes.
+
+#include "sgutil/doublearrayconversiontable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fenkres/conversiontablegenerater.h"
+#include "fenksystem/standardsystem.h"
+#include "sgutil/basicstringstreambuffer.h"
+#include "sgutil/exception.h"
+#include "sgutil/stream.h"
+
+namespace fenk {
+namespace {
+
+using sgutil::CDoubleArrayConversionTable;
+
+std::string Generate(fenksystem::CStandardFENKSystem& system, const std::string& lines) {
+  const std::u16string file = system.Unit().WriteFile(u"map.txt", lines);
+  std::string bytes;
+  sgutil::TBasicStringStreamBuffer<char> buffer(bytes);
+  sgutil::TStream<char> output(&buffer);
+  CConversionTableGenerater generater([](const std::string&) -> uint16_t { return 1; },
+                                      [] { return std::vector<std::string>{"Latin"}; });
+  generater.Generate({file}, output, [](const std::u16string&, uint32_t, int32_t) {});
+  return bytes;
+}
+
+// The key's bytes, two per unit, low byte first.
+std::string Key(const std::u16string& units) {
+  std::string bytes;
+  for (const char16_t unit : units) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+TEST(DoubleArrayConversionTable, MatchesKeysAndSelectsValues) {
+  fenksystem::CStandardFENKSystem system;
+  const std::string bytes = Generate(system, "41h = 61h | [L:DEU]62h,63h\n41h,42h = 64h\n");
+  const CDoubleArrayConversionTable table(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                          CDoubleArrayConversionTable::EDirection::kToFENK);
+  const std::string ab = Key(u"\x0041\x0042\x0043");
+  sgutil::CTextData key(ab.data(), static_cast<uint32_t>(ab.size()));
+  uint32_t node = 0;
+  EXPECT_EQ(table.Match(key, node), 4u);
+  EXPECT_EQ(table.GetValueCount(node), 1u);
+  std::u16string value;
+  EXPECT_EQ(table.AppendValue(node, 0, value), 1u);
+  EXPECT_EQ(value, u"d");
+
+  const std::string a = Key(u"\x0041");
+  EXPECT_EQ(table.Match(sgutil::CTextData(a.data(), 2), node), 2u);
+  EXPECT_EQ(table.GetValueCount(node), 2u);
+  uint32_t chosen = 99;
+  EXPECT_TRUE(table.Select(node, 1, 0xFF, 0xFF, chosen));
+  EXPECT_EQ(chosen, 1u);
+  EXPECT_FALSE(table.Select(node, 2, 0xFF, 0xFF, chosen));
+  value.clear();
+  table.AppendValue(node, 1, value);
+  EXPECT_EQ(value, u"bc");
+}
+
+TEST(DoubleArrayConversionTable, RefusesEveryTruncation) {
+  fenksystem::CStandardFENKSystem system;
+  const std::string bytes = Generate(system, "41h = 61h | [L:DEU]62h\n42h = 63h\n");
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    SCOPED_TRACE(size);
+    EXPECT_THROW(CDoubleArrayConversionTable(bytes.data(), static_cast<uint32_t>(size),
+                                             CDoubleArrayConversionTable::EDirection::kFromFENK),
+                 sgutil::CFormatException);
+  }
+}
+
+}  // namespace
+}  // namespace fenk

@@ -1,0 +1,554 @@
+#include "fenkbase/unicodecharacterconversion.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "fenkbase/data.h"
+#include "fenkbase/extraconversiontable.h"
+#include "fenkbase/fenkstringdatasource.h"
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/internal/arabicdata.h"
+#include "fenkbase/internal/services.h"
+#include "fenkbase/namedconstants.h"
+#include "fenkbase/resourcetables.h"
+#include "fenkbase/unicodestringcharacterdatasource.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/iscriptcoderange.h"
+#include "fenkboimp/iscriptsinfo.h"
+#include "sgres/resourcemanager.h"
+#include "sgres/sgres.h"
+#include "sgutil/doublearrayconversiontable.h"
+#include "sgutil/registry.h"
+
+namespace fenk {
+
+namespace {
+
+using Provider = CFENKSystemObjectsProvider;
+using sgutil::CDoubleArrayConversionTable;
+
+constexpr char16_t kRightToLeftMark = 0x200F;
+
+// Extra-table blocks come from this system's own loaders (override files
+// are checked when they are read, the defaults are compiled in), which
+// hand them out without a size: they are read up to their own structure.
+constexpr std::size_t kUnsizedBlock = 0x7FFFFFFF;
+
+// --- Private-use area ---------------------------------------------------------------
+
+struct SPrivateRange {
+  int script;
+  char16_t first;
+  char16_t last;
+};
+
+constexpr SPrivateRange kPrivateRanges[] = {
+    {30, 0xEE00, 0xF27F}, {0, 0xF280, 0xF2FF},  {1, 0xF300, 0xF37F},
+    {2, 0xF380, 0xF3FF},  {3, 0xF400, 0xF47F},  {4, 0xF480, 0xF4FF},
+    {41, 0xF500, 0xF5FF}, {42, 0xF600, 0xF6FF}, {26, 0xF700, 0xF8FF},
+};
+
+bool IsPrivateAreaConversionOn() {
+  static const bool on = [] {
+    constexpr char16_t kKey[] =
+        u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\RTF Conversion";
+    constexpr char16_t kValue[] = u"Unicode Private Area Conversion";
+    uint32_t setting = 0;
+    // The user's value, when present, replaces the machine's.
+    for (int compartment : {sgutil::kRegistryMachine, sgutil::kRegistryUser}) {
+      if (!sgutil::CRegistry::KeyExists(compartment, kKey)) continue;
+      sgutil::CRegistry key(compartment, kKey, sgutil::kRegistryRead);
+      uint32_t number = 0;
+      if (key.ValueExists(kValue) && key.GetNumberValue(kValue, number)) setting = number;
+    }
+    return setting != 0;
+  }();
+  return on;
+}
+
+char16_t FirstCodeOfScript(int script) {
+  const sgutil::TMngPointer<IScriptCodeRange> range =
+      internal::Scripts().GetScriptCodeRange(script);
+  if (range == nullptr) SG_THROW(CInvalidScriptException, u"The script has no code range.");
+  return range->GetFirstCode();
+}
+
+// --- Table sets ---------------------------------------------------------------------
+
+uint64_t NextTablesId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The tables of one direction as loaded together. The binary table points
+// into its block, which the keeper holds.
+struct STables {
+  // Tells these tables from any loaded before or after, for the caches of
+  // choices made over them.
+  uint64_t id = NextTablesId();
+  std::shared_ptr<const void> keeper;
+  std::unique_ptr<CDoubleArrayConversionTable> binary;
+  // FENK to Unicode: the extra table, null when there is none.
+  std::unique_ptr<CExtraConversionTable> extra;
+  // Unicode to FENK: a copy of the extra block (empty when there is none)
+  // and the tables built from it, one per language script.
+  std::vector<uint8_t> extraBlock;
+  mutable std::mutex languageMutex;
+  mutable std::map<int, std::shared_ptr<const CExtraConversionTable>> extraByScript;
+};
+
+// One direction's published tables. A load publishes a complete set or
+// nothing; an invalidation moves to a new generation, and each thread keeps
+// the set it last used, so a set lives until no thread converts with it.
+class CTableSet {
+ public:
+  using Loader = std::unique_ptr<STables> (*)();
+
+  explicit CTableSet(Loader loader) : m_loader(loader) {}
+
+  void Invalidate() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_generation.fetch_add(1, std::memory_order_acq_rel);
+    m_tables.reset();
+  }
+
+  // The current tables; the caller holds them for the length of one
+  // character. The loader's exceptions pass, publishing nothing.
+  std::shared_ptr<const STables> Get(std::shared_ptr<const STables>& threadTables,
+                                     uint64_t& threadGeneration) {
+    const uint64_t generation = m_generation.load(std::memory_order_acquire);
+    if (threadTables != nullptr && threadGeneration == generation) return threadTables;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_tables == nullptr) m_tables = std::shared_ptr<const STables>(m_loader());
+    threadTables = m_tables;
+    threadGeneration = m_generation.load(std::memory_order_acquire);
+    return m_tables;
+  }
+
+ private:
+  Loader m_loader;
+  std::mutex m_mutex;
+  std::atomic<uint64_t> m_generation{1};
+  std::shared_ptr<const STables> m_tables;
+};
+
+sgres::CResourceManager* Resources() {
+  return sgres::GetResourceManager(Provider::GetDefaultSession());
+}
+
+std::unique_ptr<CDoubleArrayConversionTable> LoadBinaryTable(
+    const char16_t* name, CDoubleArrayConversionTable::EDirection direction,
+    std::shared_ptr<const void>& keeper) {
+  const auto* block = static_cast<const SBinaryConversionTable*>(
+      Resources()->GetTable(kUnicodeConversionTableKey, name));
+  if (block == nullptr || block->data == nullptr) {
+    SG_THROW(sgutil::CResourceException,
+             u"The FENK-Unicode conversion table has no data: " + std::u16string(name));
+  }
+  keeper = block->keeper;
+  return std::make_unique<CDoubleArrayConversionTable>(block->data, block->size, direction);
+}
+
+const void* GetExtraBlock(const char16_t* name) {
+  const void* block = Resources()->GetTable(kUnicodeConversionTableKey, name);
+  return CExtraConversionTable::IsTable(block, kUnsizedBlock) ? block : nullptr;
+}
+
+std::unique_ptr<STables> LoadFENKToUnicodeTables() {
+  auto tables = std::make_unique<STables>();
+  if (const void* block = GetExtraBlock(kFENKToUnicodeExtraConversionTableName)) {
+    tables->extra = std::make_unique<CExtraConversionTable>(block, kUnsizedBlock);
+  }
+  tables->binary =
+      LoadBinaryTable(kFENKToUnicodeBinaryConversionTableName,
+                      CDoubleArrayConversionTable::EDirection::kFromFENK, tables->keeper);
+  return tables;
+}
+
+std::unique_ptr<STables> LoadUnicodeToFENKTables() {
+  auto tables = std::make_unique<STables>();
+  if (const void* block = GetExtraBlock(kUnicodeToFENKExtraConversionTableName)) {
+    // Kept as a copy: the tables of further languages are built from it
+    // later, when the supplier may be gone.
+    const std::size_t size = CExtraConversionTable::GetBlockSize(block, kUnsizedBlock);
+    const auto* bytes = static_cast<const uint8_t*>(block);
+    tables->extraBlock.assign(bytes, bytes + size);
+  }
+  tables->binary =
+      LoadBinaryTable(kUnicodeToFENKBinaryConversionTableName,
+                      CDoubleArrayConversionTable::EDirection::kToFENK, tables->keeper);
+  return tables;
+}
+
+CTableSet& FENKToUnicodeSet() {
+  static CTableSet set(&LoadFENKToUnicodeTables);
+  return set;
+}
+
+CTableSet& UnicodeToFENKSet() {
+  static CTableSet set(&LoadUnicodeToFENKTables);
+  return set;
+}
+
+std::shared_ptr<const STables> FENKToUnicodeTables() {
+  thread_local std::shared_ptr<const STables> tables;
+  thread_local uint64_t generation = 0;
+  return FENKToUnicodeSet().Get(tables, generation);
+}
+
+std::shared_ptr<const STables> UnicodeToFENKTables() {
+  thread_local std::shared_ptr<const STables> tables;
+  thread_local uint64_t generation = 0;
+  return UnicodeToFENKSet().Get(tables, generation);
+}
+
+int ScriptOfLanguage(uint16_t language) {
+  return internal::ScriptOfLanguage(internal::Languages(), language);
+}
+
+// The Unicode-to-FENK extra table for the language (0xFFFF: language 0),
+// built on first use for the language's script; null when there is none.
+const CExtraConversionTable* UnicodeToFENKExtra(const STables& tables, uint16_t language) {
+  if (tables.extraBlock.empty()) return nullptr;
+  const int script = ScriptOfLanguage(language == kNoLanguageIndex ? 0 : language);
+  const std::lock_guard<std::mutex> lock(tables.languageMutex);
+  auto& table = tables.extraByScript[script];
+  if (table == nullptr) {
+    IScriptsInfo* scripts = &internal::Scripts();
+    table = std::make_shared<const CExtraConversionTable>(
+        tables.extraBlock.data(), tables.extraBlock.size(), script,
+        [scripts](char16_t code) { return scripts->GetScriptOfCode(code); });
+  }
+  return table.get();
+}
+
+// --- Binary lookup ------------------------------------------------------------------
+
+// The value to use for a key with several: the first selection entry
+// present, in order of preference; value 0 when none is.
+uint32_t SearchValue(const CDoubleArrayConversionTable& table, uint32_t node, int32_t language,
+                     int32_t mode) {
+  constexpr uint16_t kAnyLanguage = CDoubleArrayConversionTable::kAnyLanguage;
+  constexpr uint8_t kAnyScript = CDoubleArrayConversionTable::kAnyScript;
+  constexpr uint8_t kAnyMode = CDoubleArrayConversionTable::kAnyMode;
+  const uint16_t lang = language < 0 ? kAnyLanguage : static_cast<uint16_t>(language);
+  const auto modeByte = static_cast<uint8_t>(mode);
+  if (lang == kAnyLanguage && modeByte == kAnyMode) return 0;
+  const uint8_t script =
+      lang == kAnyLanguage ? kAnyScript : static_cast<uint8_t>(ScriptOfLanguage(lang));
+  const struct {
+    uint16_t language;
+    uint8_t script;
+    uint8_t mode;
+  } tries[] = {{lang, kAnyScript, modeByte},
+               {kAnyLanguage, script, modeByte},
+               {lang, kAnyScript, kAnyMode},
+               {kAnyLanguage, script, kAnyMode},
+               {kAnyLanguage, kAnyScript, modeByte}};
+  for (const auto& key : tries) {
+    uint32_t value = 0;
+    if (table.Select(node, key.language, key.script, key.mode, value)) return value;
+  }
+  return 0;
+}
+
+// The value for a key, remembered per thread: text repeats its characters,
+// and a choice costs the key's value count and up to five selection
+// searches. Entries name the
+// tables they were made over, so a reload never answers from old ones.
+uint32_t ChooseValue(const STables& tables, uint32_t node, int32_t language, int32_t mode) {
+  struct SChoice {
+    uint64_t tables = 0;
+    uint32_t node = 0;
+    int32_t language = 0;
+    int32_t mode = 0;
+    uint32_t value = 0;
+  };
+  thread_local SChoice choices[256];
+  SChoice& choice = choices[(node * 31u + static_cast<uint32_t>(language)) & 255u];
+  if (choice.tables != tables.id || choice.node != node || choice.language != language ||
+      choice.mode != mode) {
+    const uint32_t value = tables.binary->GetValueCount(node) > 1
+                               ? SearchValue(*tables.binary, node, language, mode)
+                               : 0;
+    choice = {tables.id, node, language, mode, value};
+  }
+  return choice.value;
+}
+
+// Appends the chosen value of the longest key at the position; end is the
+// position after the match, or the position itself when nothing matched or
+// the value is empty.
+template <class String>
+bool BinaryLookup(const STables& tables, TICharacterDataSource<String>& source, uint32_t position,
+                  int32_t language, int32_t mode, std::u16string& result, uint32_t& end) {
+  const CDoubleArrayConversionTable& table = *tables.binary;
+  end = position;
+  const CData<String> key(source, position);
+  uint32_t node = 0;
+  const uint32_t bytes = table.Match(key, node);
+  if (bytes < 2) return false;
+  const uint32_t value = ChooseValue(tables, node, language, mode);
+  if (table.AppendValue(node, value, result) == 0) return false;
+  end = position + bytes / 2;
+  return true;
+}
+
+// A match is used only when it ends at the end of the text or at a
+// character boundary.
+template <class String>
+bool EndsAtBoundary(TICharacterDataSource<String>& source, uint32_t end, uint32_t length) {
+  return end >= length || source.FindCharacterBoundary(end, true) == end;
+}
+
+int32_t LookupLanguage(uint16_t language) {
+  return language == kNoLanguageIndex ? -1 : static_cast<int32_t>(language);
+}
+
+bool IsArabicCode(IScriptsInfo* scripts, char16_t code) {
+  return scripts->HasScript(code) && scripts->GetBaseScriptOfCode(code) == internal::kArabicScript;
+}
+
+template <class Output>
+void AppendUpToZero(Output& output, std::u16string_view units) {
+  const std::size_t zero = units.find(char16_t(0));
+  output.append(units.data(), zero == std::u16string_view::npos ? units.size() : zero);
+}
+
+// --- FENK to Unicode ----------------------------------------------------------------
+
+// A character of Arabic script that the table does not know whole: the
+// first offset from which the table matches up to a boundary gives the
+// base, and the diacritic codes before it their Unicode marks.
+bool ArabicFallback(const STables& table, TICharacterDataSource<CFENKString>& source,
+                    uint32_t position, uint32_t length, uint32_t characterLength, int32_t language,
+                    int32_t mode, std::u16string& result, uint32_t& consumed) {
+  IScriptsInfo* scripts = &internal::Scripts();
+  if (!IsArabicCode(scripts, source.GetAt(position + characterLength - 1))) return false;
+  std::u16string marks;
+  for (uint32_t g = 0; g < characterLength; ++g) {
+    std::u16string base;
+    uint32_t end = 0;
+    if (BinaryLookup(table, source, position + g, language, mode, base, end) &&
+        EndsAtBoundary(source, end, length)) {
+      result = base + marks;
+      consumed = end - position;
+      return true;
+    }
+    const char16_t code = source.GetAt(position + g);
+    if (scripts->HasScript(code) && scripts->IsDiacritic(code)) {
+      marks += internal::GetDiacriticMarks(code);
+    }
+  }
+  return false;
+}
+
+// The last code of the character that starts at a position.
+char16_t LastCodeOfCharacter(TICharacterDataSource<CFENKString>& source, uint32_t start,
+                             uint32_t length) {
+  const uint32_t characterLength = std::max<uint32_t>(1, source.GetCharacterLength(start));
+  return source.GetAt(std::min(start + characterLength, length) - 1);
+}
+
+bool NeedsRightToLeftMark(TICharacterDataSource<CFENKString>& source, uint32_t position,
+                          uint32_t consumed, uint32_t length) {
+  const uint32_t end = position + consumed;
+  if (end >= length) return false;
+  const char16_t last = source.GetAt(end - 1);
+  if (!internal::IsInFirstRightToLeftMarkSet(last)) return false;
+  if (!IsArabicCode(&internal::Scripts(), last)) return false;
+  const uint32_t next = source.FindCharacterBoundary(end, true);
+  if (next >= length) return false;
+  return internal::IsInSecondRightToLeftMarkSet(LastCodeOfCharacter(source, next, length));
+}
+
+// --- Unicode to FENK ----------------------------------------------------------------
+
+bool PrivateAreaCode(char16_t unit, char16_t& code) {
+  for (const SPrivateRange& range : kPrivateRanges) {
+    if (unit >= range.first && unit <= range.last) {
+      code = static_cast<char16_t>(FirstCodeOfScript(range.script) + (unit - range.first));
+      return true;
+    }
+  }
+  return false;
+}
+
+// Contextual forms of an Arabic letter that the tables do not know.
+void ArabicShaping(TICharacterDataSource<std::u16string>& source, uint32_t position,
+                   uint32_t length, uint32_t characterLength, CFENKString& result,
+                   uint32_t& consumed) {
+  const char16_t letter = source.GetAt(position);
+  if (!internal::HasContextualForms(letter)) return;
+  char16_t previous = 0;
+  if (position > 0) previous = source.GetAt(source.FindCharacterBoundary(position - 1, false));
+  char16_t next = 0;
+  uint32_t nextLength = 0;
+  const uint32_t nextStart = source.FindCharacterBoundary(position + characterLength, true);
+  if (nextStart < length) {
+    next = source.GetAt(nextStart);
+    nextLength = std::min(source.GetCharacterLength(nextStart), length - nextStart);
+  }
+  if (characterLength >= 2) {
+    std::u16string marks(characterLength - 1, u'\0');
+    source.Read(marks.data(), position + 1, characterLength - 1);
+    if (const char16_t code = internal::GetMarkSequenceCode(marks)) result.push_back(code);
+  }
+  const bool previousJoins = previous != 0 && internal::JoinsFollowingLetter(previous);
+  if (letter == 0x0644 && (next == 0x0623 || next == 0x0627 || next == 0x0671)) {
+    result.push_back(previousJoins ? 0xBCB7 : 0xBCB5);
+    if (next == 0x0623) result.push_back(0xBB33);
+    if (next == 0x0671) result.push_back(0xBB3F);
+    result.push_back(previousJoins ? 0xBCB6 : 0xBCB4);
+    consumed = characterLength + nextLength;
+    return;
+  }
+  const bool nextIsLetter = next != 0 && internal::HasContextualForms(next);
+  int form = internal::kIsolatedForm;
+  if (previousJoins && nextIsLetter) {
+    form = internal::kMedialForm;
+  } else if (previousJoins) {
+    form = internal::kFinalForm;
+  } else if (nextIsLetter) {
+    form = internal::kInitialForm;
+  }
+  result.append(internal::GetArabicForm(letter, form));
+  consumed = characterLength;
+}
+
+}  // namespace
+
+void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, uint32_t position,
+                                   uint32_t length, uint16_t language, int32_t mode,
+                                   std::u16string& output, uint32_t& consumed) {
+  consumed = 0;
+  if (position >= length) return;
+  const std::shared_ptr<const STables> tables = FENKToUnicodeTables();
+
+  const uint32_t characterLength =
+      std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
+  std::u16string result;
+  bool found = false;
+  if (tables->extra != nullptr) {
+    std::u16string codes;
+    for (uint32_t i = 0; i < characterLength; ++i) {
+      const char16_t code = source.GetAt(position + i);
+      if (!AllFenkAttributes(code)) codes.push_back(code);
+    }
+    if (const std::u16string* extra = tables->extra->Lookup(codes.data(), codes.size())) {
+      result = *extra;
+      consumed = characterLength;
+      found = true;
+    }
+  }
+  const int32_t lookupLanguage = LookupLanguage(language);
+  if (!found) {
+    // The common case appends straight to the output, and takes it back
+    // when the match is not used.
+    const std::size_t before = output.size();
+    uint32_t end = 0;
+    if (BinaryLookup(*tables, source, position, lookupLanguage, mode, output, end) &&
+        EndsAtBoundary(source, end, length)) {
+      consumed = end - position;
+      const std::size_t zero = output.find(char16_t(0), before);
+      if (zero != std::u16string::npos) output.resize(zero);
+      if (NeedsRightToLeftMark(source, position, consumed, length)) {
+        output.push_back(kRightToLeftMark);
+      }
+      return;
+    }
+    output.resize(before);
+  }
+  if (!found && !ArabicFallback(*tables, source, position, length, characterLength, lookupLanguage,
+                                mode, result, consumed)) {
+    consumed = 0;
+    return;
+  }
+  AppendUpToZero(output, result);
+  if (consumed > 0 && NeedsRightToLeftMark(source, position, consumed, length)) {
+    output.push_back(kRightToLeftMark);
+  }
+}
+
+void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source, uint32_t position,
+                                   uint32_t length, uint16_t language, int32_t mode,
+                                   CFENKString& output, uint32_t& consumed) {
+  consumed = 0;
+  if (position >= length) return;
+  const std::shared_ptr<const STables> tables = UnicodeToFENKTables();
+
+  const uint32_t characterLength =
+      std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
+  std::u16string units(characterLength, u'\0');
+  source.Read(units.data(), position, characterLength);
+
+  if (const CExtraConversionTable* extra = UnicodeToFENKExtra(*tables, language)) {
+    if (const std::u16string* found = extra->Lookup(units.data(), units.size())) {
+      consumed = characterLength;
+      AppendUpToZero(output, *found);
+      return;
+    }
+  }
+  char16_t privateCode = 0;
+  if (IsPrivateAreaConversionOn() && PrivateAreaCode(units.back(), privateCode)) {
+    consumed = characterLength;
+    output.push_back(privateCode);
+    return;
+  }
+  std::u16string result;
+  uint32_t end = 0;
+  if (BinaryLookup(*tables, source, position, LookupLanguage(language), mode, result, end) &&
+      EndsAtBoundary(source, end, length)) {
+    consumed = end - position;
+    AppendUpToZero(output, result);
+    return;
+  }
+  CFENKString shaped;
+  ArabicShaping(source, position, length, characterLength, shaped, consumed);
+  output.append(shaped);
+}
+
+void ConvertFENKBufferToUnicode(const char16_t* codes, uint32_t count, uint16_t language,
+                                int32_t mode, std::u16string& output) {
+  CFENKStringDataSource source(codes, count, language, false);
+  for (uint32_t position = 0; position < count;) {
+    uint32_t consumed = 0;
+    ConvertFENKCharacterToUnicode(source, position, count, source.GetLanguage(position), mode,
+                                  output, consumed);
+    if (consumed == 0) consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
+    position += consumed;
+  }
+}
+
+void ConvertUnicodeBufferToFENK(const char16_t* units, uint32_t count, uint16_t language,
+                                int32_t mode, CFENKString& output) {
+  CUnicodeStringCharacterDataSource source(units, count, language, true);
+  for (uint32_t position = 0; position < count;) {
+    uint32_t consumed = 0;
+    ConvertUnicodeCharacterToFENK(source, position, count, language, mode, output, consumed);
+    if (consumed == 0) consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
+    position += consumed;
+  }
+}
+
+bool GetPrivateAreaUnicode(char16_t code, char16_t& unit) {
+  const int script = internal::Scripts().GetScriptOfCode(code);
+  for (const SPrivateRange& range : kPrivateRanges) {
+    if (range.script != script) continue;
+    const int offset = code - FirstCodeOfScript(script);
+    if (offset < 0 || offset > range.last - range.first) return false;
+    unit = static_cast<char16_t>(range.first + offset);
+    return true;
+  }
+  return false;
+}
+
+void InvalidateFENKToUnicodeTables() { FENKToUnicodeSet().Invalidate(); }
+void InvalidateUnicodeToFENKTables() { UnicodeToFENKSet().Invalidate(); }
+
+}  // namespace fenk

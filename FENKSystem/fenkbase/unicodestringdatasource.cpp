@@ -1,0 +1,47 @@
+#include "fenkbase/unicodestringdatasource.h"
+
+#include "fenkbase/internal/unicodeboundaries.h"
+#include "fenkbase/unicodescripts.h"
+
+namespace fenk {
+
+CUnicodeStringDataSource::CUnicodeStringDataSource(sgutil::CSession* session,
+                                                   const std::u16string& text, uint16_t language,
+                                                   bool fixedLanguage)
+    : TTextDataSource(text), m_session(session), m_fixedLanguage(fixedLanguage) {
+  m_tracker.Start(session, language);
+  if (fixedLanguage) return;
+  for (uint32_t i = 0; i < GetLength(); ++i) {
+    int script = 0;
+    if (GetScriptOfUnicodeCharacter(session, Units()[i], script)) {
+      m_tracker.SwitchTo(script, false);
+      return;
+    }
+  }
+}
+
+uint32_t CUnicodeStringDataSource::FindCharacterBoundary(uint32_t index, bool forward) {
+  return internal::FindUnicodeBoundary(Units(), GetLength(), index, forward);
+}
+
+uint32_t CUnicodeStringDataSource::GetCharacterLength(uint32_t index) {
+  return internal::UnicodeCharacterLength(Units(), GetLength(), index);
+}
+
+uint16_t CUnicodeStringDataSource::GetLanguage(uint32_t index) {
+  if (m_fixedLanguage || index >= GetLength()) return m_tracker.GetLanguage();
+  const char16_t unit = Units()[index];
+  if (IsUnicodeCharacterOfScript(m_session, m_tracker.GetScript(), unit)) {
+    return m_tracker.GetLanguage();
+  }
+  if (m_tracker.GetBaseScript() != m_tracker.GetScript() &&
+      IsUnicodeCharacterOfScript(m_session, m_tracker.GetBaseScript(), unit)) {
+    m_tracker.SwitchTo(m_tracker.GetBaseScript(), false);
+    return m_tracker.GetLanguage();
+  }
+  int script = 0;
+  if (GetScriptOfUnicodeCharacter(m_session, unit, script)) m_tracker.SwitchTo(script, false);
+  return m_tracker.GetLanguage();
+}
+
+}  // namespace fenk
