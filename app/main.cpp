@@ -1,18 +1,36 @@
 // Quillan's entry point. The application shell is not built yet: the program
-// reports which platform it stands on and ends.
+// reports which platform it stands on, opens the FENK session of the
+// installed unit and checks its core files, and ends.
 
 #include <cstdio>
+#include <exception>
 
+#include "fenkbase/fenksystemsession.h"
 #include "platform/utf.h"
+#include "sgutil/exception.h"
 #include "sgutil/platforminfo.h"
+#include "sgutil/session.h"
 
 int main() {
   int major = 0;
   int minor = 0;
   sgutil::GetPlatformVersion(major, minor);
   std::printf("Quillan, platform version %d.%d, ANSI code page %u, user %s.\n", major, minor,
-              sgutil::GetThreadCodePage(),
-              platform::ToUtf8(sgutil::GetCurrentUserName()).c_str());
+              sgutil::GetThreadCodePage(), platform::ToUtf8(sgutil::GetCurrentUserName()).c_str());
+  fenk::CFENKSystemSession session;
+  try {
+    session.OpenDefault();
+    session.VerifyCoreFiles();
+    std::printf("FENK session \"%s\" is open; its core files are in place.\n",
+                platform::ToUtf8(session.GetSession()->GetID()).c_str());
+  } catch (const sgutil::CException& error) {
+    std::fprintf(stderr, "The FENK session cannot be opened: %s\n",
+                 platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
+    return 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "The FENK session cannot be opened: %s\n", error.what());
+    return 1;
+  }
   std::printf("The reading window is not available yet.\n");
   return 0;
 }

@@ -7,7 +7,8 @@
 // length byte, that many little-endian units) that replace entries of the
 // standard file, so that most inputs pass the document reader and reach
 // the readers' own checks. Every object that loads is then asked the
-// questions that walk its tables. Bad data must end in an exception of the
+// questions that walk its tables; then the standard file is written back.
+// Bad data must end in an exception of the
 // family or the standard library's out-of-range error, never in a crash
 // or a hang. Seeds in fuzz/corpus/bibledata/.
 
@@ -19,10 +20,10 @@
 
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkboimp/biblecluesinfo.h"
+#include "fenkboimp/elqbiblebooknameinfo.h"
+#include "fenkboimp/elqbiblebookprefaceinfo.h"
+#include "fenkboimp/elqbibleinfo.h"
 #include "fenkboimp/elqbibleverseformatinfo.h"
-#include "fenkboimp/ibiblebooknameinfo.h"
-#include "fenkboimp/ibiblebookprefaceinfo.h"
-#include "fenkboimp/ibibleinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"
 #include "sgutil/exception.h"
@@ -112,8 +113,7 @@ void Try(Ask ask) {
   }
 }
 
-void AskBible() {
-  const fenk::IBibleInfo& bible = *Provider::GetBibleInfo(kELQ, nullptr);
+void AskBible(const fenk::IBibleInfo& bible) {
   for (uint32_t book = 1; book <= bible.GetBookCount(); ++book) {
     for (uint32_t chapter = 0; chapter <= bible.GetChapterCount(book) + 1; ++chapter) {
       g_sink = g_sink + bible.GetVerseCount(book, chapter);
@@ -143,8 +143,9 @@ void AskClues(const fenk::IBibleCluesInfo& clues) {
       {&fenk::IBibleCluesInfo::GetEntry11ItemCount, &fenk::IBibleCluesInfo::GetEntry11Item},
       {&fenk::IBibleCluesInfo::GetEntry18ItemCount, &fenk::IBibleCluesInfo::GetEntry18Item},
   };
-  for (const auto& [count, item] : lists) {
-    for (uint32_t column = 0; column <= (clues.*count)(); ++column) {
+  for (const auto& list : lists) {
+    const Item item = list.second;
+    for (uint32_t column = 0; column <= (clues.*list.first)(); ++column) {
       Try([&] { g_sink = g_sink + (clues.*item)(column).size(); });
     }
   }
@@ -178,30 +179,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                            u"GV_PUNCT"};
   fenksystem::CStandardFENKSystem& standard = System();
   fenkunit::CFENKUnit& unit = standard.Unit();
-  unit.WriteStandardBibleFiles();
+  sgutil::CSession* session = standard.System().GetSession();
+  // The session's Bible information stays the standard one: the readers of
+  // the language files take the book count from it.
+  static const bool prepared = [&] {
+    unit.WriteStandardBibleFiles();
+    Provider::GetBibleInfo(kELQ, session);
+    return true;
+  }();
+  (void)prepared;
+
   const int file = data[0] % 7;
   const uint8_t* rest = data + 1;
   const std::size_t restSize = size - 1;
-  const std::string bytes =
-      data[0] < 7 ? fenkunit::TextEntriesFile(Patched(StandardEntries(file), rest, restSize))
-                  : std::string(reinterpret_cast<const char*>(rest), restSize);
-  if (file == 0) {
-    unit.WriteFile(u"CONSTANTS\\EBIBLE", bytes);
-  } else {
-    unit.WriteLanguageFile(u"ENG", kFiles[file], bytes);
+  const auto write = [&](const std::string& bytes) {
+    if (file == 0) {
+      unit.WriteFile(u"CONSTANTS\\EBIBLE", bytes);
+    } else {
+      unit.WriteLanguageFile(u"ENG", kFiles[file], bytes);
+    }
+  };
+  write(data[0] < 7 ? fenkunit::TextEntriesFile(Patched(StandardEntries(file), rest, restSize))
+                    : std::string(reinterpret_cast<const char*>(rest), restSize));
+  switch (file) {
+    case 0:
+      Try([&] { AskBible(fenk::CELQBibleInfo(session)); });
+      break;
+    case 1:
+      Try([&] {
+        const fenk::CELQBibleBookPrefaceInfo prefaces(session, 0);
+        for (uint32_t book = 1; book <= 66; ++book) {
+          g_sink = g_sink + prefaces.GetBookPreface(book).size();
+        }
+      });
+      break;
+    case 2:
+    case 3:
+    case 4:
+      Try([&] { AskNames(fenk::CELQBibleBookNameInfo(session, 0)); });
+      break;
+    case 5:
+      Try([&] { AskClues(fenk::CBibleCluesInfo(session, 0)); });
+      break;
+    default:
+      Try([&] { AskVerseFormat(fenk::CELQBibleVerseFormatInfo(session, 0)); });
+      break;
   }
-  standard.Reload();
-  sgutil::CSession* session = standard.System().GetSession();
-  Try(AskBible);
-  Try([] { g_sink = g_sink + Provider::GetBibleInfo(kELQ, nullptr)->GetBookCount(); });
-  Try([] { AskNames(*Provider::GetBibleBookNameInfo(kELQ, 0, nullptr)); });
-  Try([] { AskClues(*Provider::GetBibleCluesInfo(kELQ, 0, nullptr)); });
-  Try([&] {
-    const fenk::IBibleBookPrefaceInfo& prefaces =
-        *standard.System().GetBibleBookPrefaceInfo(kELQ, 0, session);
-    for (uint32_t book = 1; book <= 66; ++book)
-      g_sink = g_sink + prefaces.GetBookPreface(book).size();
-  });
-  Try([&] { AskVerseFormat(fenk::CELQBibleVerseFormatInfo(session, 0)); });
+  write(fenkunit::TextEntriesFile(StandardEntries(file)));
   return 0;
 }

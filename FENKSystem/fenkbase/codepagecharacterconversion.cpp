@@ -289,41 +289,61 @@ void FENKCharacterToCodePage(uint32_t codePage, uint16_t language, int32_t mode,
   FromFENK(*slot, codePage, language, mode, codes, count, output);
 }
 
+namespace {
+
+// The step of both directions at a source position: the character's units
+// (as many as its length in the source) go to convert, whose result is
+// appended; consumed is that length.
+template <class Text, class Output, class Convert>
+void ConvertAt(TICharacterDataSource<Text>& source, uint32_t position, uint32_t length,
+               Output& output, uint32_t& consumed, Convert&& convert) {
+  consumed = 0;
+  if (position >= length) return;
+  const uint32_t characterLength = source.GetCharacterLength(position);
+  if (characterLength == 0) return;
+  Text units(characterLength, typename Text::value_type{});
+  source.Read(units.data(), position, characterLength);
+  Output converted;
+  convert(units, converted);
+  consumed = characterLength;
+  output += converted;
+}
+
+}  // namespace
+
 void ConvertCodePageCharacterToFENK(TICharacterDataSource<std::string>& source,
                                     uint32_t position, uint32_t length, uint32_t codePage,
                                     uint16_t language, int32_t mode, CFENKString& output,
                                     uint32_t& consumed) {
-  consumed = 0;
-  if (position >= length) return;
+  if (position >= length) {
+    consumed = 0;
+    return;
+  }
   codePage = EffectiveCodePage(codePage);
   const auto slot = ToFENKCache().Load(codePage);
-  const uint32_t characterLength = source.GetCharacterLength(position);
-  if (characterLength == 0) return;
-  std::string bytes(characterLength, '\0');
-  source.Read(bytes.data(), position, characterLength);
-  CFENKString codes;
-  ToFENK(*slot, codePage, language, mode, bytes.data(), characterLength, codes);
-  consumed = characterLength;
-  output += codes;
+  ConvertAt(source, position, length, output, consumed,
+            [&](const std::string& bytes, CFENKString& codes) {
+              ToFENK(*slot, codePage, language, mode, bytes.data(),
+                     static_cast<uint32_t>(bytes.size()), codes);
+            });
 }
 
 void ConvertFENKCharacterToCodePage(TICharacterDataSource<CFENKString>& source, uint32_t position,
                                     uint32_t length, uint32_t codePage, uint16_t language,
                                     int32_t mode, std::string& output, uint32_t& consumed) {
-  consumed = 0;
-  if (position >= length) return;
+  if (position >= length) {
+    consumed = 0;
+    return;
+  }
   codePage = EffectiveCodePage(codePage);
   const auto slot = FromFENKCache().Load(codePage);
-  const uint32_t characterLength = source.GetCharacterLength(position);
-  if (characterLength == 0) return;
-  std::u16string codes(characterLength, u'\0');
-  source.Read(codes.data(), position, characterLength);
-  std::erase_if(codes, AllFenkAttributes);
-  std::string bytes;
-  FromFENK(*slot, codePage, language, mode, codes.data(), static_cast<uint32_t>(codes.size()),
-           bytes);
-  consumed = characterLength;
-  output += bytes;
+  ConvertAt(source, position, length, output, consumed,
+            [&](CFENKString& codes, std::string& bytes) {
+              // A styled character converts like the plain one.
+              std::erase_if(codes, AllFenkAttributes);
+              FromFENK(*slot, codePage, language, mode, codes.data(),
+                       static_cast<uint32_t>(codes.size()), bytes);
+            });
 }
 
 bool IsFENKCharacterConvertibleToCodePage(uint32_t codePage, const char16_t* codes,

@@ -1,9 +1,12 @@
 #include "fenkbase/codepageconversionoverridetables.h"
 
+#include "fenkbase/internal/conversionoverridefileloader.h"
+
 namespace fenk {
 
-CCodePageConversionOverrideTables::CCodePageConversionOverrideTables(sgutil::TIStream<char>&) {
-  SG_THROW(sgutil::CNotSupportedException, u"code-page conversion-override files");
+CCodePageConversionOverrideTables::CCodePageConversionOverrideTables(sgutil::TIStream<char>& file) {
+  const internal::CCodePageConversionOverrideFileLoader loader(file, m_fenkToCodePage,
+                                                               m_codePageToFENK);
 }
 
 }  // namespace fenk

@@ -1,18 +1,25 @@
 #pragma once
 // CCodePageConversionOverrideTables: the extra conversion tables of a
 // code-page conversion-override file, one per code-page slot and direction
-// (FENK to code page, code page to FENK), read whole by the constructor;
-// the code-page conversion table supplier hands them out. An empty pointer:
-// the file has no table for that slot and direction.
+// (FENK to code page, code page to FENK), read whole by the constructor
+// (docs/formats/conversion-override-file.md); the code-page conversion
+// table supplier hands them out. An empty pointer: the file has no table
+// for that slot and direction. Sections named by no table name of the
+// parse values (direction 0, code page 0) go to slot 6 of code page to
+// FENK, where the readers ignore them.
 //
-// Not read yet: the constructor throws sgutil::CNotSupportedException
-// ("code-page conversion-override files"), so that an installation that
-// names such a file learns that it is not applied.
+// The constructor throws CCodePageConversionOverrideFormatException for a
+// misplaced start or option keyword and for a file that ends inside a
+// section; the parse tables', the document reader's and the keyword
+// parser's exceptions pass through.
 
 #include "fenkbase/resourcetables.h"
+#include "sgutil/exception.h"
 #include "sgutil/istream.h"
 
 namespace fenk {
+
+SG_DECLARE_EXCEPTION(CCodePageConversionOverrideFormatException, sgutil::CFormatException);
 
 class CCodePageConversionOverrideTables {
  public:

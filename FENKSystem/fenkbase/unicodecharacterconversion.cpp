@@ -289,9 +289,8 @@ bool BinaryLookup(const STables& tables, TICharacterDataSource<String>& source, 
                   int32_t language, int32_t mode, std::u16string& result, uint32_t& end) {
   const CDoubleArrayConversionTable& table = *tables.binary;
   end = position;
-  const CData<String> key(source, position);
   uint32_t node = 0;
-  const uint32_t bytes = table.Match(key, node);
+  const uint32_t bytes = table.Match(CData<String>(source, position), node);
   if (bytes < 2) return false;
   const uint32_t value = ChooseValue(tables, node, language, mode);
   if (table.AppendValue(node, value, result) == 0) return false;

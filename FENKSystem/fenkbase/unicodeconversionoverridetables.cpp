@@ -1,9 +1,12 @@
 #include "fenkbase/unicodeconversionoverridetables.h"
 
+#include "fenkbase/internal/conversionoverridefileloader.h"
+
 namespace fenk {
 
-CUnicodeConversionOverrideTables::CUnicodeConversionOverrideTables(sgutil::TIStream<char>&) {
-  SG_THROW(sgutil::CNotSupportedException, u"Unicode conversion-override files");
+CUnicodeConversionOverrideTables::CUnicodeConversionOverrideTables(sgutil::TIStream<char>& file) {
+  const internal::CUnicodeConversionOverrideFileLoader loader(file, m_fenkToUnicode,
+                                                              m_unicodeToFENK);
 }
 
 }  // namespace fenk

@@ -1,17 +1,24 @@
 #pragma once
 // CUnicodeConversionOverrideTables: the two extra conversion tables of a
 // Unicode conversion-override file (FENK to Unicode, Unicode to FENK), read
-// whole by the constructor; the Unicode conversion table suppliers hand
-// them out. An empty pointer: the file has no table of that direction.
+// whole by the constructor (docs/formats/conversion-override-file.md); the
+// Unicode conversion table suppliers hand them out. An empty pointer: the
+// file has no table of that direction. The tables of sections named by no
+// table name of the parse values (direction 0) go with Unicode to FENK,
+// where the readers ignore them.
 //
-// Not read yet: the constructor throws sgutil::CNotSupportedException
-// ("Unicode conversion-override files"), so that an installation that
-// names such a file learns that it is not applied.
+// The constructor throws CUnicodeConversionOverrideFormatException for a
+// misplaced start or option keyword and for a file that ends inside a
+// section; the parse tables', the document reader's and the keyword
+// parser's exceptions pass through.
 
 #include "fenkbase/resourcetables.h"
+#include "sgutil/exception.h"
 #include "sgutil/istream.h"
 
 namespace fenk {
+
+SG_DECLARE_EXCEPTION(CUnicodeConversionOverrideFormatException, sgutil::CFormatException);
 
 class CUnicodeConversionOverrideTables {
  public:

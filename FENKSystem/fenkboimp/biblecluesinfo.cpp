@@ -35,22 +35,16 @@ std::vector<CFENKString> SplitItems(const std::u16string& entry, char16_t separa
 }  // namespace
 
 CBibleCluesInfo::CBibleCluesInfo(sgutil::CSession* session, uint16_t language) {
-  const std::u16string path = internal::LanguageFilePath(session, language, kCluesFile);
-  {
-    internal::CSystemStringFile file(session, kLanguageDASKey, path, kCluesOpenFlags);
-    IDocumentStringData& strings = file.GetStringData();
-    const uint32_t entries = strings.GetEntryCount();
-    const std::u16string separator =
-        entries == 0 ? std::u16string() : internal::ReadEntryCodes(strings, 0);
-    if (separator.empty()) {
-      SG_THROW(sgutil::CFormatException, u"BIBLE_CL.UES has no item separator in entry 0.");
-    }
-    m_entries.resize(entries);
-    for (uint32_t entry = 1; entry < entries; ++entry) {
-      m_entries[entry] = SplitItems(internal::ReadEntryCodes(strings, entry), separator[0]);
-    }
+  const std::vector<std::u16string> entries = internal::ReadStringEntries(
+      session, kLanguageDASKey, internal::LanguageFilePath(session, language, kCluesFile),
+      kCluesOpenFlags);
+  if (entries.empty() || entries[0].empty()) {
+    SG_THROW(sgutil::CFormatException, u"BIBLE_CL.UES has no item separator in entry 0.");
   }
-  internal::RegisterCriticalFile(session, kLanguageDASKey, path);
+  m_entries.resize(entries.size());
+  for (uint32_t entry = 1; entry < entries.size(); ++entry) {
+    m_entries[entry] = SplitItems(entries[entry], entries[0][0]);
+  }
 }
 
 CBibleCluesInfo::~CBibleCluesInfo() = default;

@@ -15,19 +15,14 @@ constexpr char16_t kPrefaceFile[] = u"BIBLE_IN.TRO";
 }  // namespace
 
 CELQBibleBookPrefaceInfo::CELQBibleBookPrefaceInfo(sgutil::CSession* session, uint16_t language) {
-  const std::u16string path = internal::LanguageFilePath(session, language, kPrefaceFile);
-  {
-    internal::CSystemStringFile file(session, kLanguageDASKey, path);
-    IDocumentStringData& strings = file.GetStringData();
-    const uint32_t books =
-        CFENKSystemObjectsProvider::GetBibleInfo(kELQVersionName, session)->GetBookCount();
-    m_prefaces.assign(books, CFENKString());
-    const uint32_t entries = strings.GetEntryCount();
-    for (uint32_t book = 1; book < entries && book <= books; ++book) {
-      m_prefaces[book - 1] = internal::ReadEntryCodes(strings, book);
-    }
+  const std::vector<std::u16string> entries = internal::ReadStringEntries(
+      session, kLanguageDASKey, internal::LanguageFilePath(session, language, kPrefaceFile));
+  const uint32_t books =
+      CFENKSystemObjectsProvider::GetBibleInfo(kELQVersionName, session)->GetBookCount();
+  m_prefaces.assign(books, CFENKString());
+  for (uint32_t book = 1; book < entries.size() && book <= books; ++book) {
+    m_prefaces[book - 1] = entries[book];
   }
-  internal::RegisterCriticalFile(session, kLanguageDASKey, path);
 }
 
 CELQBibleBookPrefaceInfo::~CELQBibleBookPrefaceInfo() = default;

@@ -14,28 +14,21 @@ constexpr char16_t kEBibleFile[] = u"EBIBLE";
 // The Psalms have 150 chapters; a longer list is no list of them.
 constexpr std::size_t kMaxSuperscriptions = 150;
 
-std::vector<uint16_t> ReadValues(IDocumentStringData& strings, uint32_t entry) {
-  const std::u16string codes = internal::ReadEntryCodes(strings, entry);
-  return std::vector<uint16_t>(codes.begin(), codes.end());
-}
-
 }  // namespace
 
 CELQBibleInfo::CELQBibleInfo(sgutil::CSession* session) {
-  {
-    internal::CSystemStringFile file(session, kConstantsDASKey, kEBibleFile);
-    IDocumentStringData& strings = file.GetStringData();
-    m_superscriptions = ReadValues(strings, 0);
-    if (m_superscriptions.size() > kMaxSuperscriptions) {
-      SG_THROW(sgutil::CFormatException,
-               u"EBIBLE lists more than 150 Psalms with a superscription.");
-    }
-    // Reading entry 66 of a shorter file fails in the string data.
-    for (uint32_t book = 1; book <= kELQBookCount; ++book) {
-      m_books[book - 1] = ReadValues(strings, book);
-    }
+  const std::vector<std::u16string> entries =
+      internal::ReadStringEntries(session, kConstantsDASKey, kEBibleFile);
+  if (entries.size() <= kELQBookCount) {
+    SG_THROW(sgutil::CFormatException, u"EBIBLE has fewer than 67 entries.");
   }
-  internal::RegisterCriticalFile(session, kConstantsDASKey, kEBibleFile);
+  m_superscriptions.assign(entries[0].begin(), entries[0].end());
+  if (m_superscriptions.size() > kMaxSuperscriptions) {
+    SG_THROW(sgutil::CFormatException, u"EBIBLE lists more than 150 Psalms with a superscription.");
+  }
+  for (uint32_t book = 1; book <= kELQBookCount; ++book) {
+    m_books[book - 1].assign(entries[book].begin(), entries[book].end());
+  }
 }
 
 CELQBibleInfo::~CELQBibleInfo() = default;

@@ -12,16 +12,9 @@ constexpr char16_t kVerseFormatFile[] = u"GV_PUNCT";
 }  // namespace
 
 CELQBibleVerseFormatInfo::CELQBibleVerseFormatInfo(sgutil::CSession* session, uint16_t language) {
-  const std::u16string path = internal::LanguageFilePath(session, language, kVerseFormatFile);
-  {
-    internal::CSystemStringFile file(session, kLanguageDASKey, path);
-    IDocumentStringData& strings = file.GetStringData();
-    m_entries.resize(strings.GetEntryCount());
-    for (uint32_t entry = 0; entry < m_entries.size(); ++entry) {
-      m_entries[entry] = internal::ReadEntryCodes(strings, entry);
-    }
-  }
-  internal::RegisterCriticalFile(session, kLanguageDASKey, path);
+  const std::vector<std::u16string> entries = internal::ReadStringEntries(
+      session, kLanguageDASKey, internal::LanguageFilePath(session, language, kVerseFormatFile));
+  m_entries.assign(entries.begin(), entries.end());
 }
 
 CELQBibleVerseFormatInfo::~CELQBibleVerseFormatInfo() = default;

@@ -56,8 +56,10 @@ uint32_t CDoubleArrayConversionTable::AppendValue(uint32_t node, uint32_t value,
   const uint32_t bytes = records.GetListElementLength(node, 0, value);
   const auto* data = reinterpret_cast<const uint8_t*>(records.GetListElement(node, 0, value));
   const uint32_t units = bytes / 2;
+  const std::size_t start = output.size();
+  output.resize(start + units);
   for (uint32_t i = 0; i < units; ++i) {
-    output.push_back(static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+    output[start + i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
   }
   return units;
 }

@@ -9,6 +9,7 @@
 #include "fenkboimp/elqbiblebooknameinfo.h"
 #include "fenkboimp/elqbiblebookprefaceinfo.h"
 #include "fenkboimp/elqbibleinfo.h"
+#include "fenkboimp/environmentlanguageconverter.h"
 #include "fenkboimp/languagecharacterinfo.h"
 #include "fenkboimp/languagesinfo.h"
 #include "fenkboimp/scriptsinfo.h"
@@ -132,6 +133,7 @@ void CUnitFENKSystem::Reset() {
   m_biblePrefaces.clear();
   m_bibleClues.clear();
   m_bible.reset();
+  m_environmentLanguages.reset();
   m_characters.clear();
   m_languages.reset();
   m_scripts.reset();
@@ -162,6 +164,18 @@ fenk::ILanguageCharacterInfo* CUnitFENKSystem::GetLanguageCharacterInfo(uint16_t
   return PerLanguage(m_characters, language, [&] {
     return std::make_unique<fenk::CLanguageCharacterInfo>(language, *GetScriptsInfo());
   });
+}
+
+fenk::IEnvironmentLanguageConverter* CUnitFENKSystem::GetEnvironmentLanguageConverter(
+    sgutil::CSession*) {
+  return GetEnvironmentLanguageConverter();
+}
+
+fenk::IEnvironmentLanguageConverter* CUnitFENKSystem::GetEnvironmentLanguageConverter() {
+  if (!m_environmentLanguages) {
+    m_environmentLanguages = std::make_unique<fenk::CEnvironmentLanguageConverter>(m_session);
+  }
+  return m_environmentLanguages.get();
 }
 
 fenk::IBibleInfo* CUnitFENKSystem::GetBibleInfo(const std::u16string& version, sgutil::CSession*) {
@@ -227,9 +241,6 @@ fenk::IStringCompare* CUnitFENKSystem::GetStringCompare(uint16_t language) {
   Type CUnitFENKSystem::Method(__VA_ARGS__) { NotOffered(); }
 NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion, sgutil::CSession*)
 NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion)
-NOT_OFFERED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter,
-            sgutil::CSession*)
-NOT_OFFERED(fenk::IEnvironmentLanguageConverter*, GetEnvironmentLanguageConverter)
 NOT_OFFERED(bool, IsLanguageAvailable, uint16_t, sgutil::CSession*)
 NOT_OFFERED(bool, IsLanguageAvailable, uint16_t)
 NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&, sgutil::CSession*)

@@ -4,14 +4,15 @@
 // (fenkunit/unitdataaccess.h), and the objects provider hands out its
 // scripts information, languages information, language character
 // information, the collations of languages (from the unit's ALPHASOR and
-// the language's ALPHABET) and the Bible data of the version "ELQ"
-// (structure, and per language clues, prefaces and book names), each built
-// from the unit's files on first request and kept, as the session's
-// configuration would, and the standard encoding conversion, whose tables
-// the session's resource services serve once a test starts them
-// (StartResourceServices; the program must link the built-in resource
-// module fenkres). Other services, and other Bible versions, are not
-// offered: asking for one throws sgutil::CNotSupportedException. There is a state
+// the language's ALPHABET), the environment language converter and the
+// Bible data of the version "ELQ" (structure, and per language clues,
+// prefaces and book names), each built from the unit's files on first
+// request and kept, as the session's configuration would, and the standard
+// encoding conversion, whose tables the session's resource services serve
+// once a test starts them (StartResourceServices; the program must link
+// the built-in resource module fenkres). Other services, and other Bible
+// versions, are not offered: asking for one throws
+// sgutil::CNotSupportedException. There is a state
 // notifier only when a test sets one.
 //
 // The constructor registers the object with CFENKSystemObjectsProvider and
@@ -42,6 +43,7 @@ class CStandardFENKEncodingConversion;
 class CScriptsInfo;
 class CLanguagesInfo;
 class CLanguageCharacterInfo;
+class CEnvironmentLanguageConverter;
 class CStringCompare;
 class CELQBibleInfo;
 class CBibleCluesInfo;
@@ -119,6 +121,7 @@ class CUnitFENKSystem : public fenk::IFENKSystemCallback {
   std::unique_ptr<fenk::CScriptsInfo> m_scripts;
   std::unique_ptr<fenk::CLanguagesInfo> m_languages;
   std::map<uint16_t, std::unique_ptr<fenk::CLanguageCharacterInfo>> m_characters;
+  std::unique_ptr<fenk::CEnvironmentLanguageConverter> m_environmentLanguages;
   // Destroyed before the objects they read.
   std::map<uint16_t, std::unique_ptr<fenk::CStringCompare>> m_collations;
   std::unique_ptr<fenk::CELQBibleInfo> m_bible;

@@ -7,6 +7,7 @@
 
 #include "fenkunit/biblefiles.h"
 #include "fenkunit/fontdatabasewriter.h"
+#include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/filesystem.h"
 #include "platform/registry.h"
@@ -166,6 +167,9 @@ void CFENKUnit::WriteStandardSystemFiles() const {
   for (const char16_t* symbol : {u"ENG", u"DEU"}) {
     WriteLanguageFile(symbol, u"CHAR_DEF.INE", CharDefFile(LatinCharDefinition()));
   }
+  WriteSystemFile(u"FENKPARSEKEYS", ParseTableFile(StandardParseKeys()));
+  WriteSystemFile(u"FENKPARSEVALUES", ParseTableFile(StandardParseValues()));
+  WriteSystemFile(u"FENKPARSEOPTIONS", ParseOptionsFile(StandardParseOptions()));
   WriteFile(u"FONTINFO\\FENKFONT.DAT", FontDatabaseFile({}));
 }
 
@@ -184,6 +188,10 @@ void CFENKUnit::WriteStandardBibleFiles() const {
 }
 
 void CFENKUnit::WriteSession(int compartment, const SSession& session) const {
+  WriteSessionKey(compartment, session);
+}
+
+void WriteSessionKey(int compartment, const SSession& session) {
   if (sgutil::CRegistry::KeyExists(compartment, Join(kConfigurationsKey, session.name))) {
     sgutil::CRegistry(compartment, kConfigurationsKey, kWriteFlags)
         .DeleteRegistryRecursive(session.name);
@@ -212,6 +220,10 @@ void CFENKUnit::WriteSession(int compartment, const SSession& session) const {
 }
 
 void CFENKUnit::SetAutoLoad(int compartment, const std::u16string& sessionName) const {
+  WriteAutoLoad(compartment, sessionName);
+}
+
+void WriteAutoLoad(int compartment, const std::u16string& sessionName) {
   SetString(compartment, kConfigurationsKey, u"AutoLoad", sessionName);
 }
 

@@ -59,6 +59,13 @@ struct SSession {
   std::optional<std::vector<SResourceKey>> tableKeys;
 };
 
+// Writes the session key into the registry compartment (0 machine, 1 user)
+// of the process, replacing one of that name; the same layout as
+// CFENKUnit::WriteSession, for writers that install a unit for real.
+void WriteSessionKey(int compartment, const SSession& session);
+// "AutoLoad" of the compartment's "Configurations".
+void WriteAutoLoad(int compartment, const std::u16string& sessionName);
+
 class CFENKUnit {
  public:
   CFENKUnit();
@@ -91,7 +98,9 @@ class CFENKUnit {
                                    const std::string& bytes) const;
   // The standard system files of fenkunit/systemfiles.h: "SCRIPTS" (43
   // entries), "SCRIPT", "LANGUAGES.XML", the Latin "CHAR_DEF.INE" of
-  // ENG and DEU, and an empty font database "FONTINFO\FENKFONT.DAT".
+  // ENG and DEU, an empty font database "FONTINFO\FENKFONT.DAT", and the
+  // parse tables of fenkunit/keywordfiles.h, "FENKPARSEKEYS",
+  // "FENKPARSEVALUES" and "FENKPARSEOPTIONS".
   void WriteStandardSystemFiles() const;
   // The standard Bible files of fenkunit/biblefiles.h: "CONSTANTS\EBIBLE"
   // and the English book names (all three files), clues, verse punctuation

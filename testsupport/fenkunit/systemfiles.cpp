@@ -261,4 +261,29 @@ std::string PreferredLanguagesXml(const std::vector<SPreferredScript>& scripts,
   return xml;
 }
 
+std::string LanguagesEnvironmentXml(const std::vector<SEnvironment>& environments,
+                                    std::string_view version) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+  xml += "<Environments version=\"" + std::string(version) + "\">\n";
+  for (const SEnvironment& environment : environments) {
+    xml += "  <Environment";
+    if (!environment.name.empty()) xml += " name=\"" + Escaped(environment.name) + '"';
+    if (!environment.modifies.empty()) {
+      xml += " modifies=\"" + Escaped(environment.modifies) + '"';
+    }
+    xml += ">\n";
+    for (const STokenFormat& format : environment.formats) {
+      xml += "    <Tokens tokenFormat=\"" + Escaped(format.name) + "\">\n";
+      for (const SLanguageToken& token : format.tokens) {
+        xml += "      <Token fenkIndex=\"" + std::to_string(token.index) + "\">" +
+               Escaped(token.token) + "</Token>\n";
+      }
+      xml += "    </Tokens>\n";
+    }
+    xml += "  </Environment>\n";
+  }
+  xml += "</Environments>\n";
+  return xml;
+}
+
 }  // namespace fenkunit

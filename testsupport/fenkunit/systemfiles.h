@@ -132,4 +132,23 @@ struct SPreferredScript {
 std::string PreferredLanguagesXml(const std::vector<SPreferredScript>& scripts,
                                   std::string_view version = "1.0");
 
+// --- "LANGUAGESENVIRONMENT.XML" -------------------------------------------------
+
+struct SLanguageToken {
+  int index = 0;  // the "fenkIndex" attribute
+  std::u16string token;
+};
+struct STokenFormat {
+  std::u16string name;  // the "tokenFormat" attribute
+  std::vector<SLanguageToken> tokens;
+};
+struct SEnvironment {
+  std::u16string name;        // no "name" attribute when empty
+  std::u16string modifies{};  // no "modifies" attribute when empty
+  std::vector<STokenFormat> formats{};
+};
+
+std::string LanguagesEnvironmentXml(const std::vector<SEnvironment>& environments,
+                                    std::string_view version = "1.0");
+
 }  // namespace fenkunit

@@ -60,7 +60,8 @@ CUnitDataAccess::CUnitDataAccess(const CFENKUnit& unit, sgutil::CSession* sessio
   const sgdas::CRedirector::CCreatorInfo creator(kUnitFolderCreatorName);
   redirector->AddCreator(creator, sgutil::TMngPointer<sgdas::IStreamBufferCreator>(
                                       new CUnitFolderCreator(unit.GetUnitFolder())));
-  for (const char16_t* key : {u"SYSTEM_TEXT", u"LANGUAGE", u"CONSTANTS", u"CONVERSION", u"FONTINFO"}) {
+  for (const char16_t* key :
+       {u"SYSTEM_TEXT", u"LANGUAGE", u"CONSTANTS", u"CONVERSION", u"FONTINFO"}) {
     redirector->AddAssociation(key, creator);
   }
 }

@@ -134,6 +134,12 @@ void CUnitTables::AddCodePageSubstitute(uint32_t codePage, const std::string& by
   m_codePageSubstitutes[SlotOf(codePage)] = slot.substitutes.data();
 }
 
+void CUnitTables::SetExtraTables(const fenk::ExtraConversionTables& fenkToCodePage,
+                                 const fenk::ExtraConversionTables& codePageToFENK) {
+  m_fenkToCodePageExtra = fenkToCodePage;
+  m_codePageToFENKExtra = codePageToFENK;
+}
+
 const void* CUnitTables::GetTable(const std::u16string& key, const std::u16string& name) const {
   const std::map<std::pair<std::u16string, std::u16string>, const void*> tables = {
       {{fenk::kCodePageConversionTableKey, fenk::kCodePageConversionHeaderTableName},
@@ -142,7 +148,7 @@ const void* CUnitTables::GetTable(const std::u16string& key, const std::u16strin
       {{fenk::kCodePageConversionTableKey, fenk::kCodePageToFENKUsageTypeTableName},
        m_toFENKUsage.data()},
       {{fenk::kCodePageConversionTableKey, fenk::kCodePageToFENKExtraConversionTableName},
-       m_noExtraTables.data()},
+       m_codePageToFENKExtra.data()},
       {{fenk::kCodePageConversionTableKey, fenk::kFENKToCodePageSingleCharTableName},
        m_fromFENK.data()},
       {{fenk::kCodePageConversionTableKey, fenk::kFENKToCodePageSingleCharUsageTypeTableName},
@@ -150,7 +156,7 @@ const void* CUnitTables::GetTable(const std::u16string& key, const std::u16strin
       {{fenk::kCodePageConversionTableKey, fenk::kFENKToCodePageMultiCharTableName},
        m_multi.data()},
       {{fenk::kCodePageConversionTableKey, fenk::kFENKToCodePageExtraConversionTableName},
-       m_noExtraTables.data()},
+       m_fenkToCodePageExtra.data()},
       {{fenk::kCodePageSubstituteCharTableKey, fenk::kCodePageSubstituteCharTableName},
        m_codePageSubstitutes.data()},
       {{fenk::kUnicodeSubstituteCharTableKey, fenk::kUnicodeSubstituteCharHeaderTableName},

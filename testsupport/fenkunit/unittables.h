@@ -53,6 +53,10 @@ class CUnitTables {
                             uint16_t value);
   void AddCodePageSubstitute(uint32_t codePage, const std::string& bytes,
                              const std::string& substitute);
+  // The extra tables of each slot, as a conversion-override file gives
+  // them; none unless set.
+  void SetExtraTables(const fenk::ExtraConversionTables& fenkToCodePage,
+                      const fenk::ExtraConversionTables& codePageToFENK);
 
   // The table of that key and name, or null.
   const void* GetTable(const std::u16string& key, const std::u16string& name) const;
@@ -73,7 +77,8 @@ class CUnitTables {
   fenk::FENKToCodePageSingleCharTable m_fromFENK{};
   fenk::FENKToCodePageSingleCharUsageTable m_fromFENKUsage{};
   fenk::FENKToCodePageMultiCharTable m_multi{};
-  fenk::ExtraConversionTables m_noExtraTables{};
+  fenk::ExtraConversionTables m_fenkToCodePageExtra{};
+  fenk::ExtraConversionTables m_codePageToFENKExtra{};
   fenk::CodePageSubstituteCharTable m_codePageSubstitutes{};
   fenk::UnicodeSubstituteCharHeaderTable m_unicodeHeader{};
   std::vector<fenk::SUnicodeSubstituteCharRecord> m_unicodeSubstitutes;

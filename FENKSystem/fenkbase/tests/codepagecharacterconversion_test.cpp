@@ -10,7 +10,6 @@
 
 #include "fenkbase/codepagestringdatasource.h"
 #include "fenkbase/fenkstringdatasource.h"
-#include "sgutil/platforminfo.h"
 #include "tablesystem.h"
 
 namespace fenk {
@@ -163,10 +162,8 @@ TEST_F(CodePageConversion, CodePageZeroAndUnknownPagesAreTheThreadsPage) {
     SCOPED_TRACE(codePage);
     EXPECT_EQ(ToCodePage({kA, kC}, codePage), "A") << "1252: c is in no table";
   }
-  ASSERT_TRUE(sgutil::ChangeThreadLocale(0x0405));  // Czech: 1250
-  const std::string czech = ToCodePage({kA, kC}, 0);
-  ASSERT_TRUE(sgutil::ChangeThreadLocale(0x0409));
-  EXPECT_EQ(czech, "Ac") << "1250 lets the platform convert through Unicode";
+  const testing::CThreadLocale czech(0x0405);  // 1250
+  EXPECT_EQ(ToCodePage({kA, kC}, 0), "Ac") << "1250 lets the platform convert through Unicode";
 }
 
 TEST_F(CodePageConversion, ThePlatformConvertsThroughUnicodeUnlessItNeedsItsDefault) {

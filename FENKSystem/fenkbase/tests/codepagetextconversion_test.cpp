@@ -7,8 +7,11 @@
 
 #include <string>
 
+#include "fenkbase/codepageconversionoverridetables.h"
+#include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "sgutil/fenktextconversion.h"
+#include "sgutil/memstream.h"
 #include "tablesystem.h"
 
 namespace fenk {
@@ -56,6 +59,27 @@ TEST_F(CodePageTextConversion, TheTextServicesFillTheUtilityLibrarysSeam) {
   EXPECT_EQ(sgutil::CodePageTextToFENK("Ab!"), LatinCodes("Ab") + u"\x0848");
   EXPECT_EQ(sgutil::FENKToCodePageText(LatinCodes("bA")), "bA");
   sgutil::SetFENKTextConversion(before);
+}
+
+// A code-page override file's tables: its rules come before the tables'
+// mappings.
+TEST_F(CodePageTextConversion, AnOverrideFilesTablesComeFirst) {
+  const std::string file = fenkunit::KeywordFile({
+      LatinCodes("Header 0"),
+      LatinCodes("Section 1252 to FENK"),
+      {0x0041, 0x0185, 0x0801},  // byte A -> FENK B
+      LatinCodes("End"),
+      LatinCodes("Section FENK to 1252"),
+      {0x081B, 0x0185, 0x0021},  // FENK b -> byte !
+      LatinCodes("End"),
+  });
+  sgutil::TMemStream<char> stream;
+  stream.Write(file.data(), static_cast<uint32_t>(file.size()));
+  const CCodePageConversionOverrideTables overrides(stream);
+  system.tables->SetExtraTables(overrides.GetFENKToCodePageTables(),
+                                overrides.GetCodePageToFENKTables());
+  EXPECT_EQ(CodePageToFENK("Ab", kEnglish, 0), LatinCodes("Bb"));
+  EXPECT_EQ(FENKToCodePage(LatinCodes("Ab"), kEnglish, 0), "A!");
 }
 
 }  // namespace

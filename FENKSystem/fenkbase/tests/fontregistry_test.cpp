@@ -12,7 +12,6 @@
 #include "fenkbase/codepagestringdatasource.h"
 #include "fenkbase/substitutechardatatransform.h"
 #include "fenkbase/unicodestringcharacterdatasource.h"
-#include "sgutil/platforminfo.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "sgutil/exception.h"
 #include "tablesystem.h"
@@ -366,10 +365,8 @@ TEST(SubstituteTransforms, DropSingleHighBytesOnDoubleByteSystems) {
     return result;
   };
   EXPECT_EQ(run(), "<a>\xC8" "E");
-  ASSERT_TRUE(sgutil::ChangeThreadLocale(0x0411));  // Japanese: ANSI code page 932
-  const std::string onDoubleByte = run();
-  ASSERT_TRUE(sgutil::ChangeThreadLocale(0x0409));
-  EXPECT_EQ(onDoubleByte, "<a>E") << "the lone 0xC8 would start a double-byte character";
+  const testing::CThreadLocale japanese(0x0411);  // ANSI code page 932
+  EXPECT_EQ(run(), "<a>E") << "the lone 0xC8 would start a double-byte character";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/unittables.h"
+#include "sgutil/platforminfo.h"
 
 namespace fenk::testing {
 
@@ -34,6 +35,16 @@ class CTableSystem {
 
   std::shared_ptr<fenkunit::CUnitTables> tables;
   fenksystem::CConversionFENKSystem system;
+};
+
+// Gives the thread another locale (and so another ANSI code page) while it
+// lives; English (United States), 1252, again afterwards.
+class CThreadLocale {
+ public:
+  explicit CThreadLocale(uint32_t localeId) { EXPECT_TRUE(sgutil::ChangeThreadLocale(localeId)); }
+  ~CThreadLocale() { sgutil::ChangeThreadLocale(0x0409); }
+  CThreadLocale(const CThreadLocale&) = delete;
+  CThreadLocale& operator=(const CThreadLocale&) = delete;
 };
 
 }  // namespace fenk::testing

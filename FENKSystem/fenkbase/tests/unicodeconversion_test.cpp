@@ -59,6 +59,15 @@ TEST_F(UnicodeConversion, MultiCodeCharactersConvertWhole) {
   EXPECT_EQ(UnicodeToFENK(u"A\u0301b", kEnglish, 0), accented + LatinCodes("b"));
 }
 
+TEST_F(UnicodeConversion, LongKeysMatchWhole) {
+  fenkunit::SConversionTables tables = fenkunit::StandardConversionTables();
+  tables.fenkToUnicode.push_back("800h,800h,800h,800h,800h,800h,800h,800h,800h,800h = 5Ah");
+  system.WriteTables(tables);
+  system.ReloadTables();
+  EXPECT_EQ(FENKToUnicode(LatinCodes("AAAAAAAAAAb"), kEnglish, 0), u"Zb");
+  EXPECT_EQ(FENKToUnicode(LatinCodes("AAAAAAAAA"), kEnglish, 0), u"AAAAAAAAA");
+}
+
 TEST_F(UnicodeConversion, AttributeAndStyleCodesAreSkippedInsideKeys) {
   // Bold (0xFC40) before A: the table's key for A still matches.
   EXPECT_EQ(FENKToUnicode(std::u16string(u"\xFC40\x0800"), kEnglish, 0), u"A");

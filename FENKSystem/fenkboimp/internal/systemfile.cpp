@@ -42,6 +42,21 @@ void RegisterCriticalFile(sgutil::CSession* session, const std::u16string& key,
   sgdas::GetRedirector(session)->RegisterCriticalFile(key, path, *notifier);
 }
 
+std::vector<std::u16string> ReadStringEntries(sgutil::CSession* session, const std::u16string& key,
+                                              const std::u16string& path, uint32_t openFlags) {
+  std::vector<std::u16string> entries;
+  {
+    CSystemStringFile file(session, key, path, openFlags);
+    IDocumentStringData& strings = file.GetStringData();
+    entries.resize(strings.GetEntryCount());
+    for (uint32_t entry = 0; entry < entries.size(); ++entry) {
+      entries[entry] = ReadEntryCodes(strings, entry);
+    }
+  }
+  RegisterCriticalFile(session, key, path);
+  return entries;
+}
+
 std::u16string LanguageFilePath(sgutil::CSession* session, uint16_t language,
                                 const std::u16string& name) {
   const sgutil::TMngPointer<ILanguage> object =

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fenkbase/documentstream.h"
 #include "sgutil/istreambuffer.h"
@@ -55,6 +56,14 @@ std::u16string ReadEntryCodes(IDocumentStringData& strings, uint32_t entry);
 // reported; nothing when the system has no notifier or is not started.
 void RegisterCriticalFile(sgutil::CSession* session, const std::u16string& key,
                           const std::u16string& path);
+
+// Every entry of a FENK string file (empty texts for entries without
+// length), read through the session's data access; the file is then closed
+// and registered as a critical file. The data access's and document
+// reader's exceptions pass on.
+std::vector<std::u16string> ReadStringEntries(sgutil::CSession* session, const std::u16string& key,
+                                              const std::u16string& path,
+                                              uint32_t openFlags = kSystemFileOpenFlags);
 
 // The path under kLanguageKey of a file in the language's folder, which the
 // session's languages information names; CInvalidLanguageIndexException

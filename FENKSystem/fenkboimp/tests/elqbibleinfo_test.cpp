@@ -110,7 +110,7 @@ TEST_F(BibleInfoTest, RefusesFilesThatAreNoBible) {
   fenkunit::SBibleShape shape = fenkunit::StandardBibleShape();
   shape.books.pop_back();
   WriteEBible(fenkunit::EBibleFile(shape));
-  EXPECT_THROW(Load(), fenk::CDocumentStringEntryNumberInvalidException);
+  EXPECT_THROW(Load(), sgutil::CFormatException);
 
   shape = fenkunit::StandardBibleShape();
   shape.superscriptions.assign(151, 3);

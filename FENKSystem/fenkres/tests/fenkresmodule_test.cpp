@@ -172,18 +172,12 @@ TEST_F(CResourceUnit, UnicodeConversionTableFilesThatCannotBeMapped) {
             "This table resource was unavailable: m2u.dat");
 }
 
-TEST_F(CResourceUnit, AConversionOverrideFileIsNotAppliedYetAndSaysSo) {
-  File("conversion/OVERRIDE.TXT", "a keyword file");
+// How an override file that exists is applied: conversionoverride_test.cpp.
+TEST_F(CResourceUnit, AMissingConversionOverrideFileIsNoError) {
   WriteSession({{u"CONVERSION", u"FENKFileCreator (Single)", Folder("conversion")}},
-               {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u"override.txt"},
-                {u"CODEPAGE_CONVERSION", u"FENKCodePageConversionTableSupplier", u"override.txt"},
-                {u"MISSING", u"FENKCodePageConversionTableSupplier", u"missing.txt"}});
+               {{u"MISSING", u"FENKCodePageConversionTableSupplier", u"missing.txt"}});
   StartServices();
-  EXPECT_THROW(Resources().GetTable(u"UNICODE_CONVERSION", u"UnicodeToFENKExtraConversionTable"),
-               sgutil::CNotSupportedException);
-  EXPECT_THROW(Resources().GetTable(u"CODEPAGE_CONVERSION", u"CodePageToFENKExtraConversionTable"),
-               sgutil::CNotSupportedException);
-  // A missing override file is no error: no slot has an extra table.
+  // No slot has an extra table.
   const auto* slots = static_cast<const fenk::ExtraConversionTable*>(
       Resources().GetTable(u"MISSING", u"FENKToCodePageExtraConversionTable"));
   for (int slot = 0; slot < fenk::kCodePageSlotCount; ++slot) EXPECT_EQ(slots[slot].Get(), nullptr);

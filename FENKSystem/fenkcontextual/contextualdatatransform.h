@@ -1,0 +1,85 @@
+#pragma once
+// TContextualDataTransform: a data transform that replaces the longest of
+// its table's keys found at a position by the key's value, where the
+// derived class says the table applies (IsApplicable). The contextual
+// module's Greek and Chinese transforms are such tables.
+//
+// The table is fixed at construction and read-only afterwards; the result
+// returned points into the table, so one instance may serve every thread.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fenkbase/datatransform.h"
+
+namespace fenkcontextual {
+
+// One row: the key (source units) and the value (result units).
+using ContextualTable = std::vector<std::pair<std::u16string, std::u16string>>;
+
+template <class Derived, class Interface>
+class TContextualDataTransform : public Interface {
+ public:
+  using Unit = typename Interface::Result;
+  using DataSource = typename Interface::DataSource;
+
+  explicit TContextualDataTransform(const ContextualTable& table) {
+    for (std::size_t number = 0; number < table.size(); ++number) {
+      const std::u16string& key = table[number].first;
+      for (std::size_t length = 1; length <= key.size(); ++length) {
+        SPrefix& prefix = m_prefixes[key.substr(0, length)];
+        if (length == key.size()) {
+          prefix.keyNumber = static_cast<int32_t>(number);
+        } else {
+          prefix.continues = true;
+        }
+      }
+      m_values.push_back(table[number].second);
+    }
+  }
+
+  // The value of the longest key at the position, with end after the key;
+  // null, end at the position, where none is found or the table does not
+  // apply.
+  const Unit* Transform(DataSource& source, uint32_t position, uint32_t length, uint32_t& end,
+                        uint32_t& count) override {
+    end = position;
+    count = 0;
+    if (position >= length || !static_cast<Derived*>(this)->IsApplicable(source, position)) {
+      return nullptr;
+    }
+    std::u16string key;
+    int32_t found = -1;
+    uint32_t foundEnd = position;
+    for (uint32_t index = position; index < length; ++index) {
+      key.push_back(static_cast<char16_t>(source.GetAt(index)));
+      const auto prefix = m_prefixes.find(key);
+      if (prefix == m_prefixes.end()) break;
+      if (prefix->second.keyNumber >= 0) {
+        found = prefix->second.keyNumber;
+        foundEnd = index + 1;
+      }
+      if (!prefix->second.continues) break;
+    }
+    if (found < 0) return nullptr;
+    end = foundEnd;
+    const std::u16string& value = m_values[static_cast<std::size_t>(found)];
+    count = static_cast<uint32_t>(value.size());
+    return value.data();
+  }
+
+ private:
+  // What is known of one prefix of the keys.
+  struct SPrefix {
+    int32_t keyNumber = -1;  // the key that ends here, -1 for none
+    bool continues = false;  // a longer key goes on from here
+  };
+
+  std::map<std::u16string, SPrefix> m_prefixes;
+  std::vector<std::u16string> m_values;
+};
+
+}  // namespace fenkcontextual

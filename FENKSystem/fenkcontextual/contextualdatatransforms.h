@@ -1,0 +1,23 @@
+#pragma once
+// The contextual module's three table transforms, one process-wide
+// instance each (made on first use):
+// - Greek, FENK to Unicode: an accent code 0x0789 before a capital vowel
+//   gives the precomposed capital with tonos (0x0789 0x0700 -> U+0386);
+// - Greek, Unicode to FENK: the reverse;
+// - Chinese (language 279), FENK to Unicode: two- and three-character
+//   words that convert to particular characters.
+// The Greek tables apply throughout a text of fixed language, else where
+// the language is 72; the Chinese table where the language is 279.
+
+#include "fenkbase/datatransform.h"
+
+namespace fenkcontextual {
+
+inline constexpr uint16_t kGreekLanguage = 72;
+inline constexpr uint16_t kChineseLanguage = 279;
+
+fenk::IFENKToUnicodeDataTransform& GetGreekFENKToUnicodeDataTransform();
+fenk::IUnicodeToFENKDataTransform& GetGreekUnicodeToFENKDataTransform();
+fenk::IFENKToUnicodeDataTransform& GetChsFENKToUnicodeDataTransform();
+
+}  // namespace fenkcontextual

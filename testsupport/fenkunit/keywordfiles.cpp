@@ -1,0 +1,68 @@
+#include "fenkunit/keywordfiles.h"
+
+#include "fenkdocument/documentwriter.h"
+#include "fenkdocument/stringfilewriter.h"
+#include "fenkunit/systemfiles.h"
+
+namespace fenkunit {
+
+namespace {
+
+// The code pages of the override files' value pairs, in value order.
+constexpr const char* kValueCodePages[] = {"932",  "949",  "1250", "1252", "874",
+                                           "936",  "950",  "1361", "1258", "1251",
+                                           "1253", "1254", "1255", "1256", "1257"};
+
+}  // namespace
+
+std::u16string KeywordText(const std::vector<std::u16string>& paragraphs) {
+  std::u16string text;
+  for (const std::u16string& paragraph : paragraphs) text += paragraph + kParagraphEnd;
+  return text;
+}
+
+std::string KeywordBytes(const std::vector<std::u16string>& paragraphs) {
+  return fenkdocument::CodeBytes(KeywordText(paragraphs));
+}
+
+std::string KeywordFileOfText(const std::u16string& text) {
+  return fenkdocument::CDocumentWriter().SetText(text).Build();
+}
+
+std::string KeywordFile(const std::vector<std::u16string>& paragraphs) {
+  return KeywordFileOfText(KeywordText(paragraphs));
+}
+
+std::vector<std::u16string> StandardParseKeys() {
+  std::vector<std::u16string> keys;
+  for (const char* key : {"Language", "Path", "Style file", "File name", "Section", "End",
+                          "Default", "Header", "Option", "Mark", "Unmark", "Range"}) {
+    keys.push_back(LatinCodes(key));
+  }
+  return keys;
+}
+
+std::vector<std::u16string> StandardParseValues() {
+  std::vector<std::u16string> values{LatinCodes("FENK to Unicode"), LatinCodes("Unicode to FENK")};
+  for (const char* page : kValueCodePages) {
+    values.push_back(LatinCodes(std::string("FENK to ") + page));
+    values.push_back(LatinCodes(std::string(page) + " to FENK"));
+  }
+  return values;
+}
+
+std::vector<std::vector<std::u16string>> StandardParseOptions() {
+  return {{LatinCodes("Version"), LatinCodes("1")},
+          {LatinCodes("Direction"), LatinCodes("Both")},
+          {LatinCodes("Strict"), LatinCodes("No")}};
+}
+
+std::string ParseTableFile(const std::vector<std::u16string>& words) {
+  return fenkdocument::StringFile({words.begin(), words.end()});
+}
+
+std::string ParseOptionsFile(const std::vector<std::vector<std::u16string>>& options) {
+  return fenkdocument::SplitStringFile(std::u16string(1, kParseOptionSeparator), options);
+}
+
+}  // namespace fenkunit

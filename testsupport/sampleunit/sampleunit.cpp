@@ -1,0 +1,193 @@
+#include "sampleunit/sampleunit.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "fenkdocument/stringfilewriter.h"
+#include "fenkres/conversiontablegenerater.h"
+#include "fenkunit/alphabetwriter.h"
+#include "fenkunit/biblefiles.h"
+#include "fenkunit/fontdatabasewriter.h"
+#include "fenkunit/keywordfiles.h"
+#include "platform/filesystem.h"
+#include "sgutil/basicstringstreambuffer.h"
+#include "sgutil/stream.h"
+
+namespace fenkunit {
+
+namespace {
+
+constexpr const char16_t* kDataAccessKeys[] = {u"SYSTEM_TEXT", u"LANGUAGE", u"CONSTANTS",
+                                               u"CONVERSION", u"FONTINFO"};
+constexpr char16_t kFileCreator[] = u"FENKFileCreator (Single)";
+constexpr char16_t kTableSupplier[] = u"FENKUnicodeConversionTableSupplier";
+
+constexpr char16_t kGreekFinalSigma = 0x0730;
+constexpr char16_t kHebrewFirst = 0x0620;
+constexpr int kHebrewLetters = 27;
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::u16string Range(char16_t first, int count) {
+  std::u16string codes;
+  for (int k = 0; k < count; ++k) codes.push_back(static_cast<char16_t>(first + k));
+  return codes;
+}
+
+// The assignment's lines with each side turned round, for Unicode to FENK.
+std::string Reversed(const std::string& assignment) {
+  std::istringstream in(assignment);
+  std::string reversed;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t equals = line.find('=');
+    if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+    const auto trim = [](std::string text) {
+      const std::size_t first = text.find_first_not_of(' ');
+      const std::size_t last = text.find_last_not_of(' ');
+      return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    reversed += trim(line.substr(equals + 1)) + " = " + trim(line.substr(0, equals)) + '\n';
+  }
+  return reversed;
+}
+
+// Compiles the mapping text file into a binary conversion table.
+std::string Compile(const std::filesystem::path& source) {
+  std::string bytes;
+  sgutil::TBasicStringStreamBuffer<char> buffer(bytes);
+  sgutil::TStream<char> output(&buffer);
+  fenk::CConversionTableGenerater generater(
+      [](const std::string& symbol) -> uint16_t {
+        throw std::runtime_error("the assignment names no language: " + symbol);
+      },
+      [] { return std::vector<std::string>(); });
+  generater.Generate({platform::FromNativePath(source.string())}, output,
+                     [](const std::u16string&, uint32_t, int32_t error) {
+                       // The reverse of two codes of one character is defined
+                       // once; only a file that cannot be read is a fault.
+                       if (error == fenk::CConversionTableGenerater::kFileUnreadable) {
+                         throw std::runtime_error("cannot read a conversion source file");
+                       }
+                     });
+  return bytes;
+}
+
+std::vector<SScriptEntry> SampleScripts() {
+  std::vector<SScriptEntry> scripts = StandardScripts();
+  // The Greek accents 0x0789-0x079D come before their letter.
+  scripts.at(8).diacritics = {{0x8A, 0x0808, 0x9E}};
+  return scripts;
+}
+
+std::u16string SimpleAlphabet(const std::u16string& letters) {
+  SAlphabet alphabet;
+  alphabet.simple = true;
+  for (const char16_t letter : letters) alphabet.letters.push_back(std::u16string(1, letter));
+  return AlphabetText(alphabet);
+}
+
+}  // namespace
+
+std::vector<SLanguage> SampleLanguages() {
+  return {
+      {0, u"ENG", 9, u"English", u"6F3B1D52-8A9C-4E0F-9B57-2C4D1E6A7B80", std::nullopt, true,
+       u"English", u"en", u"eng"},
+      {1, u"DEU", 9, u"German", {}, std::nullopt, true, u"German", u"de", u"deu"},
+      {72, u"ELL", 8, u"Greek", {}, std::nullopt, true, u"Greek", u"el", u"ell"},
+      {82, u"HEB", 7, u"Hebrew", {}, std::nullopt, true, u"Hebrew", u"he", u"heb"},
+  };
+}
+
+SCharDefinition GreekCharDefinition() {
+  SCharDefinition definition;
+  // Small letters 0x0718-0x072F and the final sigma, each over its capital
+  // (the final sigma's is the sigma 0x0711).
+  definition.entries[1] = Range(0x0718, 24) + kGreekFinalSigma;
+  definition.entries[2] = Range(0x0700, 24) + static_cast<char16_t>(0x0711);
+  return definition;
+}
+
+SCharDefinition HebrewCharDefinition() {
+  SCharDefinition definition;
+  definition.count = 3;
+  return definition;
+}
+
+void WriteSampleUnit(const std::filesystem::path& folder) {
+  const auto system = [&](const char* name, const std::string& bytes) {
+    WriteBytes(folder / "SYSTEM_TEXT" / name, bytes);
+  };
+  system("SCRIPTS", ScriptsFile(SampleScripts()));
+  system("SCRIPT", ScriptFile(StandardScriptLongNames()));
+  system("LANGUAGES.XML", LanguagesXml(SampleLanguages()));
+  system("LANGUAGESPREFERRED.XML", PreferredLanguagesXml({{9, {0, 1}}, {8, {72}}, {7, {82}}}));
+  system("LANGUAGESENVIRONMENT.XML",
+         LanguagesEnvironmentXml(
+             {{u"Windows",
+               {},
+               {{u"LCID", {{0, u"1033"}, {1, u"1031"}, {72, u"1032"}, {82, u"1037"}}}}}}));
+  system("FENKPARSEKEYS", ParseTableFile(StandardParseKeys()));
+  system("FENKPARSEVALUES", ParseTableFile(StandardParseValues()));
+  system("FENKPARSEOPTIONS", ParseOptionsFile(StandardParseOptions()));
+  system("ALPHASOR", AlphasorDocument());
+
+  WriteBytes(folder / "FONTINFO" / "FENKFONT.DAT", FontDatabaseFile({}));
+  WriteBytes(folder / "FONTINFO" / "MISSINGGLYPHS.TXT", "");
+
+  const std::filesystem::path conversion = folder / "CONVERSION";
+  WriteBytes(conversion / "M2U.TXT", FENKCodeAssignment());
+  WriteBytes(conversion / "U2M.TXT", Reversed(FENKCodeAssignment()));
+  WriteBytes(conversion / "m2u.dat", Compile(conversion / "M2U.TXT"));
+  WriteBytes(conversion / "u2m.dat", Compile(conversion / "U2M.TXT"));
+
+  const std::filesystem::path language = folder / "LANGUAGE";
+  const std::u16string latin = LatinCodes("abcdefghijklmnopqrstuvwxyz");
+  const struct {
+    const char* symbol;
+    SCharDefinition characters;
+    std::u16string letters;
+  } kLanguages[] = {
+      {"ENG", LatinCharDefinition(), latin},
+      {"DEU", LatinCharDefinition(), latin},
+      {"ELL", GreekCharDefinition(), Range(0x0718, 24)},
+      {"HEB", HebrewCharDefinition(), Range(kHebrewFirst, kHebrewLetters)},
+  };
+  for (const auto& entry : kLanguages) {
+    WriteBytes(language / entry.symbol / "CHAR_DEF.INE", CharDefFile(entry.characters));
+    WriteBytes(language / entry.symbol / "ALPHABET", TextDocument(SimpleAlphabet(entry.letters)));
+  }
+
+  WriteBytes(folder / "CONSTANTS" / "EBIBLE", EBibleFile(StandardBibleShape()));
+  const std::filesystem::path english = language / "ENG";
+  WriteBytes(english / "BIBLE_BO.OKS", BookNamesFile(kBookNameSeparator, EnglishMainBookNames()));
+  WriteBytes(english / "BIBLE_BO.OKSSTD",
+             BookNamesFile(kBookNameSeparator, EnglishStandardBookNames()));
+  WriteBytes(english / "BIBLE_BO.OKSADD",
+             BookNamesFile(kBookNameSeparator, EnglishAdditionalBookNames()));
+  WriteBytes(english / "BIBLE_CL.UES", BibleCluesFile(kClueItemSeparator, EnglishBibleClues()));
+  WriteBytes(english / "GV_PUNCT", TextEntriesFile(EnglishVerseFormat()));
+  WriteBytes(english / "BIBLE_IN.TRO", TextEntriesFile(EnglishBookPrefaces()));
+}
+
+SSession SampleSession(const std::u16string& name, const std::filesystem::path& folder) {
+  const std::u16string unit = platform::FromNativePath(folder.string());
+  SSession session(name);
+  session.locations = {{u"Resource Location", unit},
+                       {u"DAS Location", unit},
+                       {u"CODEC Location", unit},
+                       {u"MMS Location", unit}};
+  std::vector<SDASKey> keys;
+  for (const char16_t* key : kDataAccessKeys)
+    keys.push_back({key, kFileCreator, unit + u'\\' + key});
+  session.dasKeys = keys;
+  session.tableKeys = {{u"UNICODE_CONVERSION", kTableSupplier, u""}};
+  return session;
+}
+
+}  // namespace fenkunit
