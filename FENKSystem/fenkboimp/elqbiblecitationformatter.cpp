@@ -91,6 +91,27 @@ bool CELQBibleCitationFormatter::AppendVerse(CFENKString& output, uint8_t verse)
   return false;
 }
 
+void CELQBibleCitationFormatter::AppendEndInChapter(CFENKString& output, uint8_t startVerse,
+                                                    uint8_t endVerse,
+                                                    std::optional<uint32_t>& previousVerse) const {
+  if (endVerse == CBibleCitation::kSuperscription && m_superscriptionText) {
+    Append(output, m_rangeSeparator);
+    output += *m_superscriptionText;
+    previousVerse.reset();
+    return;
+  }
+  // A range to the end of the chapter names no end verse.
+  if (endVerse == kNoVerse) return;
+  if (endVerse == startVerse + 1) {
+    Append(output, m_verseListSeparator);
+    output.push_back(kBlank);
+  } else {
+    Append(output, m_rangeSeparator);
+  }
+  output += Number(endVerse);
+  previousVerse = endVerse;
+}
+
 CFENKString& CELQBibleCitationFormatter::FormatCitation(CFENKString& output,
                                                         const CBibleCitation& citation) {
   output.clear();
@@ -109,20 +130,8 @@ CFENKString& CELQBibleCitationFormatter::FormatCitation(CFENKString& output,
   if (!citation.IsRange()) return output;
 
   if (chapters < 2 || citation.GetEndChapter() == citation.GetStartChapter()) {
-    if (endVerse == CBibleCitation::kSuperscription && m_superscriptionText) {
-      Append(output, m_rangeSeparator);
-      output += *m_superscriptionText;
-      return output;
-    }
-    // A range to the end of the chapter names no end verse.
-    if (endVerse == kNoVerse) return output;
-    if (endVerse == startVerse + 1) {
-      Append(output, m_verseListSeparator);
-      output.push_back(kBlank);
-    } else {
-      Append(output, m_rangeSeparator);
-    }
-    output += Number(endVerse);
+    std::optional<uint32_t> ignored;
+    AppendEndInChapter(output, startVerse, endVerse, ignored);
     return output;
   }
   Append(output, m_rangeSeparator);
@@ -194,19 +203,8 @@ CFENKString& CELQBibleCitationFormatter::FormatCitations(
             previousVerse = endVerse;
           }
         }
-      } else if (endVerse == CBibleCitation::kSuperscription && m_superscriptionText) {
-        Append(output, m_rangeSeparator);
-        output += *m_superscriptionText;
-        previousVerse.reset();
-      } else if (endVerse != kNoVerse) {
-        if (endVerse == startVerse + 1) {
-          Append(output, m_verseListSeparator);
-          output.push_back(kBlank);
-        } else {
-          Append(output, m_rangeSeparator);
-        }
-        output += Number(endVerse);
-        previousVerse = endVerse;
+      } else {
+        AppendEndInChapter(output, startVerse, endVerse, previousVerse);
       }
     }
     previousBook = citation.GetBook();
