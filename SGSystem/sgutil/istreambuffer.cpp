@@ -26,23 +26,10 @@ void ThrowLengthOverflow() {
 }  // namespace internal
 
 void ISBufferBase::ValidateSeek(int32_t offset, int32_t origin) const {
-  const int64_t length = GetLength();
-  switch (origin) {
-    case kSeekFromBegin:
-      if (offset < 0 || offset > length) internal::ThrowSeekOutOfBounds(origin);
-      break;
-    case kSeekFromEnd:
-      if (offset > 0 || -int64_t{offset} > length) internal::ThrowSeekOutOfBounds(origin);
-      break;
-    case kSeekFromCurrent: {
-      const int64_t target = int64_t{GetPosition()} + offset;
-      if ((offset > 0 && target > length) || (offset < 0 && target < 0)) {
-        internal::ThrowSeekOutOfBounds(origin);
-      }
-      break;
-    }
-    default:
-      break;
+  // The position is asked only when the seek starts there.
+  const uint32_t position = origin == kSeekFromCurrent ? GetPosition() : 0;
+  if (!internal::IsSeekInside(position, GetLength(), offset, origin)) {
+    internal::ThrowSeekOutOfBounds(origin);
   }
 }
 

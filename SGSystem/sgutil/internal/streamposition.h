@@ -25,6 +25,25 @@ inline uint32_t CheckedEnd(uint32_t start, uint32_t count) {
   return start + count;
 }
 
+// Whether a seek lands inside [0, length]: from the beginning an offset from
+// 0 to the length, from the end one from -length to 0, from the current
+// position (only then read) a move that passes neither end; any other
+// origin is accepted (it keeps the position).
+inline bool IsSeekInside(uint32_t position, uint32_t length, int32_t offset, int32_t origin) {
+  switch (origin) {
+    case kSeekFromBegin:
+      return offset >= 0 && offset <= int64_t{length};
+    case kSeekFromEnd:
+      return offset <= 0 && -int64_t{offset} <= int64_t{length};
+    case kSeekFromCurrent: {
+      const int64_t target = int64_t{position} + offset;
+      return !((offset > 0 && target > int64_t{length}) || (offset < 0 && target < 0));
+    }
+    default:
+      return true;
+  }
+}
+
 // The new position of a seek that ValidateSeek accepted, from the current
 // position and the length the check used; any other origin keeps the position.
 inline uint32_t SeekTarget(uint32_t position, uint32_t length, int32_t offset, int32_t origin) {

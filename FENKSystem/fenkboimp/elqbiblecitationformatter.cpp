@@ -1,0 +1,223 @@
+#include "fenkboimp/elqbiblecitationformatter.h"
+
+#include "fenkbase/fenkstringcharacters.h"
+#include "fenkbase/fenksystem.h"
+#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/fenktextcase.h"
+#include "fenkboimp/ibiblebooknameinfo.h"
+#include "fenkboimp/ibiblecluesinfo.h"
+#include "fenkboimp/ibibleinfo.h"
+
+namespace fenk {
+
+namespace {
+
+constexpr char16_t kVersion[] = u"ELQ";
+constexpr char16_t kBlank = kRegularSpaceCode;
+constexpr uint8_t kNoVerse = CBibleCitation::kNoVerse;
+
+// The first code of item 0 of a clue entry, when the entry has items.
+template <class Count, class First>
+std::optional<char16_t> Separator(const IBibleCluesInfo& clues, Count count, First first) {
+  if ((clues.*count)() == 0) return std::nullopt;
+  return (clues.*first)(0);
+}
+
+void Append(CFENKString& output, const std::optional<char16_t>& separator) {
+  if (separator) output.push_back(*separator);
+}
+
+// Whether a citation stays within one chapter of its book.
+bool WithinOneChapter(const CBibleCitation& citation, uint32_t chapters) {
+  return !citation.IsRange() || chapters < 2 ||
+         citation.GetStartChapter() == citation.GetEndChapter();
+}
+
+}  // namespace
+
+CELQBibleCitationFormatter::CELQBibleCitationFormatter(sgutil::CSession* session, uint16_t language,
+                                                       int32_t style, bool upperCase,
+                                                       bool superscription)
+    : m_session(session),
+      m_language(language),
+      m_style(style),
+      m_upperCase(upperCase),
+      m_superscription(superscription),
+      m_bible(CFENKSystemObjectsProvider::GetBibleInfo(kVersion, session)),
+      m_bookNames(CFENKSystemObjectsProvider::GetBibleBookNameInfo(kVersion, language, session)),
+      m_clues(CFENKSystemObjectsProvider::GetBibleCluesInfo(kVersion, language, session)) {
+  if (m_bible == nullptr || m_bookNames == nullptr || m_clues == nullptr) {
+    SG_THROW(CFENKSystemNotInitializedException);
+  }
+  m_verseListSeparator = Separator(*m_clues, &IBibleCluesInfo::GetEntry5ItemCount,
+                                   &IBibleCluesInfo::GetEntry5FirstCode);
+  m_rangeSeparator = Separator(*m_clues, &IBibleCluesInfo::GetEntry7ItemCount,
+                               &IBibleCluesInfo::GetEntry7FirstCode);
+  m_chapterVerseSeparator = Separator(*m_clues, &IBibleCluesInfo::GetEntry8ItemCount,
+                                      &IBibleCluesInfo::GetEntry8FirstCode);
+  m_citationSeparator = Separator(*m_clues, &IBibleCluesInfo::GetEntry9ItemCount,
+                                  &IBibleCluesInfo::GetEntry9FirstCode);
+  if (m_superscription && m_clues->GetEntry11ItemCount() > 0) {
+    m_superscriptionText = Upper(m_clues->GetEntry11Item(0));
+  }
+}
+
+uint32_t CELQBibleCitationFormatter::NameKind(const CBibleCitation& citation) const {
+  if (m_style < 0 || m_style > 2) return static_cast<uint32_t>(m_style);
+  const bool within = WithinOneChapter(citation, m_bible->GetChapterCount(citation.GetBook()));
+  return static_cast<uint32_t>(m_style) + (within ? 3 : 6);
+}
+
+CFENKString CELQBibleCitationFormatter::BookName(const CBibleCitation& citation) const {
+  CFENKString name;
+  if (!m_bookNames->GetBookName(citation.GetBook(), NameKind(citation), name)) return {};
+  return Upper(name);
+}
+
+CFENKString CELQBibleCitationFormatter::Number(uint32_t value) const {
+  return ULongToFENKString(value, m_language, 10);
+}
+
+CFENKString CELQBibleCitationFormatter::Upper(const CFENKString& text) const {
+  return m_upperCase ? ConvertToUpperFENK(m_session, text, m_language) : text;
+}
+
+bool CELQBibleCitationFormatter::AppendVerse(CFENKString& output, uint8_t verse) const {
+  if (verse == CBibleCitation::kSuperscription && m_superscriptionText) {
+    output += *m_superscriptionText;
+    return true;
+  }
+  output += Number(verse);
+  return false;
+}
+
+void CELQBibleCitationFormatter::AppendEndInChapter(CFENKString& output, uint8_t startVerse,
+                                                    uint8_t endVerse,
+                                                    std::optional<uint32_t>& previousVerse) const {
+  if (endVerse == CBibleCitation::kSuperscription && m_superscriptionText) {
+    Append(output, m_rangeSeparator);
+    output += *m_superscriptionText;
+    previousVerse.reset();
+    return;
+  }
+  // A range to the end of the chapter names no end verse.
+  if (endVerse == kNoVerse) return;
+  if (endVerse == startVerse + 1) {
+    Append(output, m_verseListSeparator);
+    output.push_back(kBlank);
+  } else {
+    Append(output, m_rangeSeparator);
+  }
+  output += Number(endVerse);
+  previousVerse = endVerse;
+}
+
+CFENKString& CELQBibleCitationFormatter::FormatCitation(CFENKString& output,
+                                                        const CBibleCitation& citation) {
+  output.clear();
+  const uint32_t chapters = m_bible->GetChapterCount(citation.GetBook());
+  const uint8_t startVerse = citation.GetStartVerse();
+  const uint8_t endVerse = citation.GetEndVerse();
+  output += BookName(citation);
+  if (chapters < 2) {
+    if (startVerse != kNoVerse || citation.IsRange()) output.push_back(kBlank);
+  } else {
+    output.push_back(kBlank);
+    output += Number(citation.GetStartChapter());
+    if (startVerse != kNoVerse) Append(output, m_chapterVerseSeparator);
+  }
+  if (startVerse != kNoVerse) AppendVerse(output, startVerse);
+  if (!citation.IsRange()) return output;
+
+  if (chapters < 2 || citation.GetEndChapter() == citation.GetStartChapter()) {
+    std::optional<uint32_t> ignored;
+    AppendEndInChapter(output, startVerse, endVerse, ignored);
+    return output;
+  }
+  Append(output, m_rangeSeparator);
+  output += Number(citation.GetEndChapter());
+  if (endVerse == kNoVerse) return output;
+  Append(output, m_chapterVerseSeparator);
+  AppendVerse(output, endVerse);
+  return output;
+}
+
+CFENKString& CELQBibleCitationFormatter::FormatCitations(
+    CFENKString& output, const std::vector<CBibleCitation>& citations) {
+  output.clear();
+  std::optional<uint8_t> previousBook;
+  std::optional<uint32_t> previousChapter;
+  std::optional<uint32_t> previousVerse;
+  for (const CBibleCitation& citation : citations) {
+    const bool first = !previousBook.has_value();
+    const uint32_t chapters = m_bible->GetChapterCount(citation.GetBook());
+    const uint8_t startVerse = citation.GetStartVerse();
+    const uint8_t endVerse = citation.GetEndVerse();
+    // Whether the citation goes on after the previous verse in order.
+    const bool followsVerse =
+        previousVerse && startVerse != kNoVerse && startVerse > *previousVerse;
+
+    if (!first && *previousBook == citation.GetBook()) {
+      if ((chapters > 1 && citation.GetStartChapter() != previousChapter) || !followsVerse) {
+        Append(output, m_citationSeparator);
+      } else {
+        Append(output, m_verseListSeparator);
+      }
+      output.push_back(kBlank);
+    } else {
+      previousChapter.reset();
+      if (!first && !output.empty()) {
+        Append(output, m_citationSeparator);
+        output.push_back(kBlank);
+      }
+      const CFENKString name = BookName(citation);
+      if (!name.empty()) {
+        output += name;
+        output.push_back(kBlank);
+      }
+    }
+
+    if ((first || citation.GetStartChapter() != previousChapter || !followsVerse) && chapters > 1) {
+      output += Number(citation.GetStartChapter());
+      previousChapter = citation.GetStartChapter();
+      if (startVerse != kNoVerse) Append(output, m_chapterVerseSeparator);
+    }
+    if (startVerse != kNoVerse) {
+      if (AppendVerse(output, startVerse)) {
+        previousVerse.reset();
+      } else {
+        previousVerse = startVerse;
+      }
+    }
+
+    if (citation.IsRange()) {
+      if (chapters > 1 && citation.GetEndChapter() != previousChapter) {
+        Append(output, m_rangeSeparator);
+        output += Number(citation.GetEndChapter());
+        previousChapter = citation.GetEndChapter();
+        if (endVerse != kNoVerse) {
+          Append(output, m_chapterVerseSeparator);
+          if (AppendVerse(output, endVerse)) {
+            previousVerse.reset();
+          } else {
+            previousVerse = endVerse;
+          }
+        }
+      } else {
+        AppendEndInChapter(output, startVerse, endVerse, previousVerse);
+      }
+    }
+    previousBook = citation.GetBook();
+  }
+  return output;
+}
+
+sgutil::TMngPointer<IBibleCitationFormatter> CreateELQBibleCitationFormatter(uint16_t language,
+                                                                             int32_t style,
+                                                                             bool upperCase,
+                                                                             bool superscription) {
+  return sgutil::TMngPointer<IBibleCitationFormatter>(new CELQBibleCitationFormatter(
+      GetDefaultSession(), language, style, upperCase, superscription));
+}
+
+}  // namespace fenk
