@@ -91,18 +91,24 @@ bool CELQBibleCitationFormatter::AppendVerse(CFENKString& output, uint8_t verse)
   return false;
 }
 
-void CELQBibleCitationFormatter::AppendEndInChapter(CFENKString& output, uint8_t startVerse,
-                                                    uint8_t endVerse,
+void CELQBibleCitationFormatter::AppendEndInChapter(CFENKString& output,
+                                                    const CBibleCitation& citation,
                                                     std::optional<uint32_t>& previousVerse) const {
+  const uint8_t startVerse = citation.GetStartVerse();
+  uint32_t endVerse = citation.GetEndVerse();
   if (endVerse == CBibleCitation::kSuperscription && m_superscriptionText) {
     Append(output, m_rangeSeparator);
     output += *m_superscriptionText;
     previousVerse.reset();
     return;
   }
-  // A range to the end of the chapter names no end verse.
-  if (endVerse == kNoVerse) return;
-  if (endVerse == startVerse + 1) {
+  // A range to the end of the chapter ends at the chapter's last verse;
+  // without a later verse to name, the start verse stands alone.
+  if (endVerse == kNoVerse) {
+    endVerse = m_bible->GetVerseCount(citation.GetBook(), citation.GetStartChapter());
+    if (startVerse == kNoVerse || endVerse <= startVerse) return;
+  }
+  if (endVerse == startVerse + 1u) {
     Append(output, m_verseListSeparator);
     output.push_back(kBlank);
   } else {
@@ -131,7 +137,7 @@ CFENKString& CELQBibleCitationFormatter::FormatCitation(CFENKString& output,
 
   if (chapters < 2 || citation.GetEndChapter() == citation.GetStartChapter()) {
     std::optional<uint32_t> ignored;
-    AppendEndInChapter(output, startVerse, endVerse, ignored);
+    AppendEndInChapter(output, citation, ignored);
     return output;
   }
   Append(output, m_rangeSeparator);
@@ -204,7 +210,7 @@ CFENKString& CELQBibleCitationFormatter::FormatCitations(
           }
         }
       } else {
-        AppendEndInChapter(output, startVerse, endVerse, previousVerse);
+        AppendEndInChapter(output, citation, previousVerse);
       }
     }
     previousBook = citation.GetBook();

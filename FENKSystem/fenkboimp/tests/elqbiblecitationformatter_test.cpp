@@ -93,6 +93,26 @@ TEST_F(ELQBibleCitationFormatter, WritesTheSuperscriptionWhenAsked) {
   EXPECT_EQ(Format({kPsalms, 3, 8, 4, 0}, 0, false, true), "Psalms 3:8-4:Superscription");
 }
 
+// A range to the end of a chapter names the chapter's last verse, so that
+// it does not read as its first verse alone.
+TEST_F(ELQBibleCitationFormatter, ARangeToTheEndOfAChapterEndsAtItsLastVerse) {
+  const struct {
+    CBibleCitation citation;
+    const char* expected;
+  } cases[] = {
+      {{kGenesis, 1, 3, 1, kNoVerse}, "Genesis 1:3-31"},
+      {{kGenesis, 1, 30, 1, kNoVerse}, "Genesis 1:30, 31"},
+      {{kGenesis, 1, 31, 1, kNoVerse}, "Genesis 1:31"},
+      {{kObadiah, 1, 3, 1, kNoVerse}, "Obadiah 3-21"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(Format(c.citation), c.expected);
+  }
+  EXPECT_EQ(FormatList({{kGenesis, 1, 3, 1, kNoVerse}, {kGenesis, 2, 1}}), "Genesis 1:3-31; 2:1");
+  EXPECT_EQ(FormatList({{kObadiah, 1, 3, 1, kNoVerse}, {kObadiah, 1, 5}}), "Obadiah 3-21; 5");
+}
+
 TEST_F(ELQBibleCitationFormatter, NamesBooksInTheStyleAsked) {
   const CBibleCitation single(kGenesis, 1, 1);
   const CBibleCitation across(kGenesis, 1, 1, 2, 1);
