@@ -12,6 +12,7 @@
 #include "fenkbase/fenksystemsession.h"
 #include "fenksystem/sessionunit.h"
 #include "fenksystem/standardsystem.h"
+#include "fenkunit/biblefiles.h"
 #include "fenkunit/systemfiles.h"
 
 namespace fenk {
@@ -111,6 +112,20 @@ TEST_F(ELQBibleCitationFormatter, ARangeToTheEndOfAChapterEndsAtItsLastVerse) {
   }
   EXPECT_EQ(FormatList({{kGenesis, 1, 3, 1, kNoVerse}, {kGenesis, 2, 1}}), "Genesis 1:3-31; 2:1");
   EXPECT_EQ(FormatList({{kObadiah, 1, 3, 1, kNoVerse}, {kObadiah, 1, 5}}), "Obadiah 3-21; 5");
+}
+
+// A clue entry whose first item is empty names no separator and no
+// superscription text.
+TEST_F(ELQBibleCitationFormatter, AnEmptyFirstClueItemIsNoSeparator) {
+  fenkunit::ClueEntries clues = fenkunit::EnglishBibleClues();
+  clues[7 - 1] = {u"", fenkunit::LatinCodes("-")};
+  clues[9 - 1] = {u""};
+  clues[11 - 1] = {u"", fenkunit::LatinCodes("Superscription")};
+  system.Unit().WriteLanguageFile(
+      u"ENG", u"BIBLE_CL.UES", fenkunit::BibleCluesFile(fenkunit::kClueItemSeparator, clues));
+  EXPECT_EQ(Format({kGenesis, 1, 1, 2, 3}), "Genesis 1:12:3");
+  EXPECT_EQ(FormatList({{kGenesis, 1, 1}, {kExodus, 1, 2}}), "Genesis 1:1 Exodus 1:2");
+  EXPECT_EQ(Format({kPsalms, 3, 0}, 0, false, true), "Psalm 3:0");
 }
 
 TEST_F(ELQBibleCitationFormatter, NamesBooksInTheStyleAsked) {
