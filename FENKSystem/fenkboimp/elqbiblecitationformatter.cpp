@@ -1,5 +1,7 @@
 #include "fenkboimp/elqbiblecitationformatter.h"
 
+#include <stdexcept>
+
 #include "fenkbase/fenkstringcharacters.h"
 #include "fenkbase/fenksystem.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
@@ -16,11 +18,17 @@ constexpr char16_t kVersion[] = u"ELQ";
 constexpr char16_t kBlank = kRegularSpaceCode;
 constexpr uint8_t kNoVerse = CBibleCitation::kNoVerse;
 
-// The first code of item 0 of a clue entry, when the entry has items.
+// The first code of item 0 of a clue entry, when the entry has items and
+// that item has a code: the clues refuse the first code of an empty item
+// (std::out_of_range), which names no separator.
 template <class Count, class First>
 std::optional<char16_t> Separator(const IBibleCluesInfo& clues, Count count, First first) {
   if ((clues.*count)() == 0) return std::nullopt;
-  return (clues.*first)(0);
+  try {
+    return (clues.*first)(0);
+  } catch (const std::out_of_range&) {
+    return std::nullopt;
+  }
 }
 
 void Append(CFENKString& output, const std::optional<char16_t>& separator) {
@@ -58,7 +66,9 @@ CELQBibleCitationFormatter::CELQBibleCitationFormatter(sgutil::CSession* session
   m_citationSeparator = Separator(*m_clues, &IBibleCluesInfo::GetEntry9ItemCount,
                                   &IBibleCluesInfo::GetEntry9FirstCode);
   if (m_superscription && m_clues->GetEntry11ItemCount() > 0) {
-    m_superscriptionText = Upper(m_clues->GetEntry11Item(0));
+    // An empty text would leave verse 0 unwritten: the number stands then.
+    const CFENKString text = m_clues->GetEntry11Item(0);
+    if (!text.empty()) m_superscriptionText = Upper(text);
   }
 }
 
@@ -91,18 +101,24 @@ bool CELQBibleCitationFormatter::AppendVerse(CFENKString& output, uint8_t verse)
   return false;
 }
 
-void CELQBibleCitationFormatter::AppendEndInChapter(CFENKString& output, uint8_t startVerse,
-                                                    uint8_t endVerse,
+void CELQBibleCitationFormatter::AppendEndInChapter(CFENKString& output,
+                                                    const CBibleCitation& citation,
                                                     std::optional<uint32_t>& previousVerse) const {
+  const uint8_t startVerse = citation.GetStartVerse();
+  uint32_t endVerse = citation.GetEndVerse();
   if (endVerse == CBibleCitation::kSuperscription && m_superscriptionText) {
     Append(output, m_rangeSeparator);
     output += *m_superscriptionText;
     previousVerse.reset();
     return;
   }
-  // A range to the end of the chapter names no end verse.
-  if (endVerse == kNoVerse) return;
-  if (endVerse == startVerse + 1) {
+  // A range to the end of the chapter ends at the chapter's last verse;
+  // without a later verse to name, the start verse stands alone.
+  if (endVerse == kNoVerse) {
+    endVerse = m_bible->GetVerseCount(citation.GetBook(), citation.GetStartChapter());
+    if (startVerse == kNoVerse || endVerse <= startVerse) return;
+  }
+  if (endVerse == startVerse + 1u) {
     Append(output, m_verseListSeparator);
     output.push_back(kBlank);
   } else {
@@ -131,7 +147,7 @@ CFENKString& CELQBibleCitationFormatter::FormatCitation(CFENKString& output,
 
   if (chapters < 2 || citation.GetEndChapter() == citation.GetStartChapter()) {
     std::optional<uint32_t> ignored;
-    AppendEndInChapter(output, startVerse, endVerse, ignored);
+    AppendEndInChapter(output, citation, ignored);
     return output;
   }
   Append(output, m_rangeSeparator);
@@ -204,7 +220,7 @@ CFENKString& CELQBibleCitationFormatter::FormatCitations(
           }
         }
       } else {
-        AppendEndInChapter(output, startVerse, endVerse, previousVerse);
+        AppendEndInChapter(output, citation, previousVerse);
       }
     }
     previousBook = citation.GetBook();

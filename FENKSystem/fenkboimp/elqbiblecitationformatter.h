@@ -55,10 +55,10 @@ class CELQBibleCitationFormatter : public IBibleCitationFormatter {
   CFENKString Upper(const CFENKString& text) const;
   // Verse 0 as the superscription text when there is one, else the number.
   bool AppendVerse(CFENKString& output, uint8_t verse) const;
-  // The end of a range within one chapter (nothing for an end verse of
-  // 255); the previous verse becomes the end verse written as a number,
-  // none after the superscription text.
-  void AppendEndInChapter(CFENKString& output, uint8_t startVerse, uint8_t endVerse,
+  // The end of a range within one chapter (an end verse of 255 as the
+  // chapter's last verse); the previous verse becomes the end verse written
+  // as a number, none after the superscription text.
+  void AppendEndInChapter(CFENKString& output, const CBibleCitation& citation,
                           std::optional<uint32_t>& previousVerse) const;
 
   sgutil::CSession* m_session;

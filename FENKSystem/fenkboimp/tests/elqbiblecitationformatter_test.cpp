@@ -12,6 +12,7 @@
 #include "fenkbase/fenksystemsession.h"
 #include "fenksystem/sessionunit.h"
 #include "fenksystem/standardsystem.h"
+#include "fenkunit/biblefiles.h"
 #include "fenkunit/systemfiles.h"
 
 namespace fenk {
@@ -91,6 +92,40 @@ TEST_F(ELQBibleCitationFormatter, WritesTheSuperscriptionWhenAsked) {
   EXPECT_EQ(Format({kPsalms, 3, 0}, 0, false, true), "Psalm 3:Superscription");
   EXPECT_EQ(Format({kPsalms, 3, 0, 3, 2}, 0, false, true), "Psalm 3:Superscription-2");
   EXPECT_EQ(Format({kPsalms, 3, 8, 4, 0}, 0, false, true), "Psalms 3:8-4:Superscription");
+}
+
+// A range to the end of a chapter names the chapter's last verse, so that
+// it does not read as its first verse alone.
+TEST_F(ELQBibleCitationFormatter, ARangeToTheEndOfAChapterEndsAtItsLastVerse) {
+  const struct {
+    CBibleCitation citation;
+    const char* expected;
+  } cases[] = {
+      {{kGenesis, 1, 3, 1, kNoVerse}, "Genesis 1:3-31"},
+      {{kGenesis, 1, 30, 1, kNoVerse}, "Genesis 1:30, 31"},
+      {{kGenesis, 1, 31, 1, kNoVerse}, "Genesis 1:31"},
+      {{kObadiah, 1, 3, 1, kNoVerse}, "Obadiah 3-21"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(Format(c.citation), c.expected);
+  }
+  EXPECT_EQ(FormatList({{kGenesis, 1, 3, 1, kNoVerse}, {kGenesis, 2, 1}}), "Genesis 1:3-31; 2:1");
+  EXPECT_EQ(FormatList({{kObadiah, 1, 3, 1, kNoVerse}, {kObadiah, 1, 5}}), "Obadiah 3-21; 5");
+}
+
+// A clue entry whose first item is empty names no separator and no
+// superscription text.
+TEST_F(ELQBibleCitationFormatter, AnEmptyFirstClueItemIsNoSeparator) {
+  fenkunit::ClueEntries clues = fenkunit::EnglishBibleClues();
+  clues[7 - 1] = {u"", fenkunit::LatinCodes("-")};
+  clues[9 - 1] = {u""};
+  clues[11 - 1] = {u"", fenkunit::LatinCodes("Superscription")};
+  system.Unit().WriteLanguageFile(
+      u"ENG", u"BIBLE_CL.UES", fenkunit::BibleCluesFile(fenkunit::kClueItemSeparator, clues));
+  EXPECT_EQ(Format({kGenesis, 1, 1, 2, 3}), "Genesis 1:12:3");
+  EXPECT_EQ(FormatList({{kGenesis, 1, 1}, {kExodus, 1, 2}}), "Genesis 1:1 Exodus 1:2");
+  EXPECT_EQ(Format({kPsalms, 3, 0}, 0, false, true), "Psalm 3:0");
 }
 
 TEST_F(ELQBibleCitationFormatter, NamesBooksInTheStyleAsked) {
