@@ -390,6 +390,15 @@ TEST_F(FENKRegularExpressionTest, ComparesCharactersUnderTheTraitsFlags) {
   EXPECT_FALSE(traits.IsWordCharacter(0xFB61));
   EXPECT_TRUE(traits.IsIgnorable(0xFBBE));
   EXPECT_FALSE(traits.IsIgnorable(0xFB61));
+
+  // Without a language the traits judge letters by language 0.
+  const fenk::CFindCharTraits noLanguage(fenk::kNoLanguageIndex, true, false, false);
+  EXPECT_TRUE(noLanguage.IsWordCharacter(a));
+  EXPECT_TRUE(noLanguage.AreEqual(&a, 1, &upperA, 1));
+  fenk::CFENKRegularExpressionMatcher words(fenk::kNoLanguageIndex, F("\\w+").c_str(), false);
+  const CFENKString text = F("  ab ");
+  ASSERT_TRUE(words.Search(text.data(), 5, 0, 5));
+  EXPECT_EQ(words.GetCaptures().at(0), Span(2, 4));
 }
 
 }  // namespace
