@@ -23,9 +23,9 @@ constexpr char16_t kColumnEnd = 0xFB93;
 constexpr char16_t kEndCode = 0xFB6A;
 constexpr char16_t kWordJoiner = 0x020C;
 
-bool IsLineEnd(char16_t code) {
-  return code == kParagraphEnd || code == kLineBreak || code == kColumnEnd;
-}
+bool IsHardLineEnd(char16_t code) { return code == kParagraphEnd || code == kColumnEnd; }
+
+bool IsLineEnd(char16_t code) { return IsHardLineEnd(code) || code == kLineBreak; }
 
 char16_t LastCode(const char16_t* codes, uint32_t count) {
   return count == 0 ? char16_t{0} : codes[count - 1];
@@ -384,8 +384,10 @@ bool CLitLiteralAbstruct::MatchForward(IBuffer& buffer, ITextPresentation* prese
     uint32_t next = 0;
     if (!buffer.GetNextCharacter(position, end, next, codes, count)) return false;
     const char16_t last = LastCode(codes, count);
+    // A paragraph or column end and the end code are never passed over; a
+    // line break is, where the presentation hides it.
     const bool decides =
-        count == 0 || IsLineEnd(last) || last == kEndCode ||
+        count == 0 || IsHardLineEnd(last) || last == kEndCode ||
         ((presentation == nullptr || presentation->IsVisible(last)) && !IsSkipped(last, traits));
     if (decides) {
       if (!TestCharacter(codes, count, traits)) return false;
@@ -406,7 +408,7 @@ bool CLitLiteralAbstruct::MatchBackward(IBuffer& buffer, ITextPresentation* pres
     uint32_t previous = 0;
     if (!buffer.GetPreviousCharacter(position, start, previous, codes, count)) return false;
     const char16_t last = LastCode(codes, count);
-    const bool decides = count == 0 || IsLineEnd(last) ||
+    const bool decides = count == 0 || IsHardLineEnd(last) ||
                          ((presentation == nullptr || presentation->IsVisibleBackward(last)) &&
                           !IsSkipped(last, traits));
     if (decides) {

@@ -29,9 +29,9 @@ CFindCharTraits::CFindCharTraits(uint16_t language, bool caseInsensitive, bool a
       m_attributeInsensitive(attributeInsensitive),
       m_spaceInsensitive(spaceInsensitive),
       m_scripts(CFENKSystemObjectsProvider::GetScriptsInfo()),
-      m_characters(language == kNoLanguageIndex
-                       ? nullptr
-                       : CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language)) {}
+      // Without a language, letters are judged by language 0.
+      m_characters(CFENKSystemObjectsProvider::GetLanguageCharacterInfo(
+          language == kNoLanguageIndex ? uint16_t{0} : language)) {}
 
 bool CFindCharTraits::IsIgnorable(char16_t code) const {
   return code == 0xFB67 || code == 0xFB57 || code == 0xFB58 || code == 0xFBBE;

@@ -90,4 +90,9 @@ bool CSuggestedLineBreakInfo::IsBreakAfter(char16_t code) const {
   return Contains(m_breakAfter, code);
 }
 
+sgutil::TMngPointer<ISuggestedLineBreakInfo>
+CSuggestedLineBreakInfoFactory::CreateSuggestedLineBreakInfo(uint16_t language) const {
+  return sgutil::TMngPointer<ISuggestedLineBreakInfo>(new CSuggestedLineBreakInfo(language));
+}
+
 }  // namespace fenk

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "fenkbase/fenkstring.h"
+#include "sgutil/mngpointer.h"
 
 namespace fenk {
 
@@ -53,6 +54,14 @@ class CSuggestedLineBreakInfo final : public ISuggestedLineBreakInfo {
   CFENKString m_noBreakAfter;
   CFENKString m_breakBefore;
   CFENKString m_breakAfter;
+};
+
+// Makes the line-break rules of a language for the text layout: a new
+// object for each request (the lists themselves are shared per language).
+class CSuggestedLineBreakInfoFactory {
+ public:
+  sgutil::TMngPointer<ISuggestedLineBreakInfo> CreateSuggestedLineBreakInfo(
+      uint16_t language) const;
 };
 
 }  // namespace fenk

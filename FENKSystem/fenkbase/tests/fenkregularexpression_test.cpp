@@ -12,6 +12,7 @@
 #include "fenkbase/fenkregularexpressioncompiler.h"
 #include "fenkbase/fenkregularexpressionmatcher.h"
 #include "fenkbase/findchartraits.h"
+#include "fenkbase/itextpresentation.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 
@@ -252,6 +253,48 @@ TEST_F(FENKRegularExpressionTest, SearchesBackwardForTheMatchNearestTheEnd) {
   }
 }
 
+// A presentation that hides the line break 0xFB72 and the paragraph end.
+class CHidingLineEnds : public fenk::ITextPresentation {
+ public:
+  char16_t GetDisplayCode(char16_t code) override { return code; }
+  bool IsVisible(char16_t code) override { return code != 0xFB72 && code != 0xFB68; }
+  bool IsVisibleBackward(char16_t code) override { return IsVisible(code); }
+  bool IsBlank(char16_t) override { return false; }
+  void Reset() override {}
+};
+
+TEST_F(FENKRegularExpressionTest, PassesOverHiddenLineBreaksButNotParagraphEnds) {
+  fenk::CFindCharTraits traits(kEnglish, false, false, false);
+  const char16_t lineBreak = 0xFB72;
+  struct {
+    const char* pattern;
+    CFENKString text;
+    bool hiding;
+    std::optional<Span> match;
+  } const cases[] = {
+      {"ab", F("a") + lineBreak + F("b"), true, Span(0, 3)},
+      {"ab", F("a") + lineBreak + F("b"), false, std::nullopt},
+      {"ab", F("a~b"), true, std::nullopt},
+      {"a$", F("a") + lineBreak + F("~"), true, Span(0, 1)},
+      {"^b", F("a") + lineBreak + F("b"), true, std::nullopt},
+      {"^b", F("a") + lineBreak + F("b"), false, Span(2, 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pattern << " " << c.hiding);
+    const auto root = Compile(c.pattern);
+    ASSERT_NE(root, nullptr);
+    CHidingLineEnds hiding;
+    fenk::CBufferWithMemory buffer(c.text.data(), static_cast<uint32_t>(c.text.size()));
+    fenk::FENKRegExCaptures captures;
+    ASSERT_EQ(root->Search(buffer, c.hiding ? &hiding : nullptr, traits, 0,
+                           static_cast<uint32_t>(c.text.size()), captures, true),
+              c.match.has_value());
+    if (c.match) {
+      EXPECT_EQ(captures.at(0), *c.match);
+    }
+  }
+}
+
 TEST_F(FENKRegularExpressionTest, MatchesWholeWordsWhenAsked) {
   const CFENKString pattern = F("ab|b");
   const CFENKString text = F("xab b");
@@ -390,6 +433,15 @@ TEST_F(FENKRegularExpressionTest, ComparesCharactersUnderTheTraitsFlags) {
   EXPECT_FALSE(traits.IsWordCharacter(0xFB61));
   EXPECT_TRUE(traits.IsIgnorable(0xFBBE));
   EXPECT_FALSE(traits.IsIgnorable(0xFB61));
+
+  // Without a language the traits judge letters by language 0.
+  const fenk::CFindCharTraits noLanguage(fenk::kNoLanguageIndex, true, false, false);
+  EXPECT_TRUE(noLanguage.IsWordCharacter(a));
+  EXPECT_TRUE(noLanguage.AreEqual(&a, 1, &upperA, 1));
+  fenk::CFENKRegularExpressionMatcher words(fenk::kNoLanguageIndex, F("\\w+").c_str(), false);
+  const CFENKString text = F("  ab ");
+  ASSERT_TRUE(words.Search(text.data(), 5, 0, 5));
+  EXPECT_EQ(words.GetCaptures().at(0), Span(2, 4));
 }
 
 }  // namespace

@@ -63,11 +63,19 @@ TEST_F(SuggestedLineBreakInfoTest, ReadsTheListsOnceForALanguage) {
   EXPECT_TRUE(rules.IsBreakAfter(LatinCodes("y")[0]));
   EXPECT_FALSE(rules.IsBreakAfter(LatinCodes("b")[0]));
 
-  // The second object takes the lists read by the first.
+  // The second object takes the lists read by the first; the layout's
+  // factory makes a new one for each request.
   system.Unit().WriteLanguageFile(u"DEU", u"LINE_BRE.AK", fenkdocument::StringFile({}));
   const fenk::CSuggestedLineBreakInfo again(1);
   EXPECT_TRUE(again.IsNoBreakAfter(kOpeningQuote));
   EXPECT_TRUE(again.IsBreakAfter(LatinCodes("x")[0]));
+  const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo> made =
+      fenk::CSuggestedLineBreakInfoFactory().CreateSuggestedLineBreakInfo(1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made.Get(),
+            fenk::CSuggestedLineBreakInfoFactory().CreateSuggestedLineBreakInfo(1).Get());
+  EXPECT_TRUE(made->IsNoBreakBefore(kClosingQuote));
+  EXPECT_TRUE(made->IsBreakAfter(LatinCodes("y")[0]));
 }
 
 TEST_F(SuggestedLineBreakInfoTest, PassesOnOtherFailuresAndCachesNothing) {
