@@ -80,7 +80,7 @@ std::u16string ConvertFENKToUnicode(sgutil::CSession* session, const CFENKString
       });
   const bool rightToLeft = IsRightToLeftLanguage(session, language);
   sgutil::ReverseOppositeClusters(output, rightToLeft);
-  output = sgutil::ReorderBidiText(output, false, rightToLeft);
+  sgutil::ReorderBidiTextInPlace(output, false, rightToLeft);
   if (mode == kDirectionMarksMode) sgutil::AddRightToLeftMarks(output, rightToLeft);
   return output;
 }
