@@ -118,8 +118,8 @@ const int8_t* BidiClasses() {
     for (uint32_t unit = 0; unit < 0x10000; ++unit) {
       const auto u = static_cast<char16_t>(unit);
       // Read as signed: 255 marks a unit unassigned in this version.
-      table[unit] = FindBlock(u) ? static_cast<int8_t>(FindRun(u).bidiClass)
-                                 : static_cast<int8_t>(kBidiON);
+      table[unit] =
+          FindBlock(u) ? static_cast<int8_t>(FindRun(u).bidiClass) : static_cast<int8_t>(kBidiON);
     }
     return table;
   }();
