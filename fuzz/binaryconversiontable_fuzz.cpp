@@ -25,7 +25,14 @@ void ReadBinaryTable(const uint8_t* data, std::size_t size, bool fromFENK) {
     const sgutil::CTextData key(reinterpret_cast<const char*>(data + start),
                                 static_cast<uint32_t>(size - start));
     uint32_t node = 0;
-    if (table.Match(key, node) == 0) continue;
+    // The conversions search text in memory through the byte form, others
+    // through a key object: both must agree.
+    uint32_t inPlaceNode = 0;
+    const uint32_t inPlace = table.Match(reinterpret_cast<const char*>(data + start),
+                                         static_cast<uint32_t>(size - start), inPlaceNode);
+    const uint32_t matched = table.Match(key, node);
+    if (matched != inPlace || (matched != 0 && node != inPlaceNode)) __builtin_trap();
+    if (matched == 0) continue;
     const uint32_t values = table.GetValueCount(node);
     uint32_t chosen = 0;
     table.Select(node, 0, 0xFF, 0, chosen);
@@ -38,11 +45,11 @@ void ReadBinaryTable(const uint8_t* data, std::size_t size, bool fromFENK) {
 
 void ReadExtraTable(const uint8_t* data, std::size_t size, int form) {
   if (form == 0) {
-    const fenk::CExtraConversionTable table(data, size);
+    const fenk::CCodeSequenceTable table(data, size);
     const std::u16string key = u"A";
     table.Lookup(key.data(), key.size());
   } else if (form == 1) {
-    const fenk::CExtraConversionTable table(data, size, 9, [](char16_t code) { return code >> 8; });
+    const fenk::CCodeSequenceTable table(data, size, 9, [](char16_t code) { return code >> 8; });
     table.Lookup(u"AB", 2);
   } else {
     const fenk::CCodePageToFENKExtraConversionTable table(

@@ -10,7 +10,12 @@
 // fallback transform may take it; a character that nothing takes is
 // dropped (the position moves on by its length). An output transform then
 // passes over the output again; it must give the same result when run over
-// text it has already transformed, and must always advance.
+// text it has already transformed, and must always advance. The pass
+// starts at the character that this step's output begins or completes
+// (with up to 32 units before it readable as context), so an output
+// transform must take the text over one character at a time, as the
+// substitute-character transforms do: a stretch that would begin in
+// earlier text is not offered again.
 //
 // An algorithm holds no state but its session; it is built for one step.
 // The four directions:
@@ -22,6 +27,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "fenkbase/characterdatasource.h"
 #include "fenkbase/codepagestringdatasource.h"
@@ -109,7 +115,12 @@ class TConversionAlgorithm {
     const sgutil::TMngPointer<Target> target =
         CreateTargetDataSource(source, output.substr(contextStart));
     const uint32_t n = target->GetLength();
-    uint32_t i = target->FindCharacterBoundary(static_cast<uint32_t>(before - contextStart), false);
+    uint32_t i = static_cast<uint32_t>(before - contextStart);
+    // FENK codes and Unicode marks may complete the character before them,
+    // so the pass starts where that character starts. Code-page characters
+    // never join across steps, and a double-byte character's boundaries
+    // cannot be found backward: there the new text starts a character.
+    if constexpr (!std::is_same_v<Output, std::string>) i = target->FindCharacterBoundary(i, false);
     // The text from i on is rebuilt in place; what comes before stays.
     const Output tail = output.substr(contextStart + i);
     output.resize(contextStart + i);

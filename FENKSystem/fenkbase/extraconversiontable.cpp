@@ -151,6 +151,9 @@ void TExtraConversionTable<KeyUnit, ValueUnit>::Build(const void* block, std::si
     for (uint32_t c = 0; c < count; ++c) {
       Value candidate = cursor.template String<ValueUnit>();
       if (candidate.empty() || key.empty()) continue;
+      // A longer key keeps its first taken candidate, so a later one is not
+      // looked at: its last code need not even have a script.
+      if (slot < 0 && m_map.find(key) != m_map.end()) continue;
       if (c > 0) {
         if (!options.languageAware) continue;
         if ((*options.scriptOfCode)(static_cast<char16_t>(candidate.back())) !=
@@ -161,7 +164,7 @@ void TExtraConversionTable<KeyUnit, ValueUnit>::Build(const void* block, std::si
       if (slot >= 0) {
         m_values.push_back(std::move(candidate));
         m_array[static_cast<std::size_t>(slot)] = static_cast<uint32_t>(m_values.size());
-      } else if (m_map.find(key) == m_map.end()) {
+      } else {
         m_values.push_back(std::move(candidate));
         m_map.emplace(key, static_cast<uint32_t>(m_values.size()));
       }

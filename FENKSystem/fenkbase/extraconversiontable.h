@@ -12,7 +12,7 @@
 // table, so it does not need the block once built.
 //
 // The forms used:
-//   CExtraConversionTable               FENK codes <-> Unicode units
+//   CCodeSequenceTable                  FENK codes <-> Unicode units
 //   CFENKToCodePageExtraConversionTable FENK codes -> code-page bytes
 //   CCodePageToFENKExtraConversionTable code-page bytes -> FENK codes
 //
@@ -91,9 +91,7 @@ class TExtraConversionTable {
   LeadByteTest m_isLeadByte;
 };
 
-using CExtraConversionTable = TExtraConversionTable<char16_t, char16_t>;
-// The same table under the name the document model knows it by.
-using CCodeSequenceTable = CExtraConversionTable;
+using CCodeSequenceTable = TExtraConversionTable<char16_t, char16_t>;
 using CFENKToCodePageExtraConversionTable = TExtraConversionTable<char16_t, char>;
 using CCodePageToFENKExtraConversionTable = TExtraConversionTable<char, char16_t>;
 

@@ -95,12 +95,12 @@ struct STables {
   std::shared_ptr<const void> keeper;
   std::unique_ptr<CDoubleArrayConversionTable> binary;
   // FENK to Unicode: the extra table, null when there is none.
-  std::unique_ptr<CExtraConversionTable> extra;
+  std::unique_ptr<CCodeSequenceTable> extra;
   // Unicode to FENK: a copy of the extra block (empty when there is none)
   // and the tables built from it, one per language script.
   std::vector<uint8_t> extraBlock;
   mutable std::mutex languageMutex;
-  mutable std::map<int, std::shared_ptr<const CExtraConversionTable>> extraByScript;
+  mutable std::map<int, std::shared_ptr<const CCodeSequenceTable>> extraByScript;
 };
 
 // One direction's published tables. A load publishes a complete set or
@@ -157,13 +157,13 @@ std::unique_ptr<CDoubleArrayConversionTable> LoadBinaryTable(
 
 const void* GetExtraBlock(const char16_t* name) {
   const void* block = Resources()->GetTable(kUnicodeConversionTableKey, name);
-  return CExtraConversionTable::IsTable(block, kUnsizedBlock) ? block : nullptr;
+  return CCodeSequenceTable::IsTable(block, kUnsizedBlock) ? block : nullptr;
 }
 
 std::unique_ptr<STables> LoadFENKToUnicodeTables() {
   auto tables = std::make_unique<STables>();
   if (const void* block = GetExtraBlock(kFENKToUnicodeExtraConversionTableName)) {
-    tables->extra = std::make_unique<CExtraConversionTable>(block, kUnsizedBlock);
+    tables->extra = std::make_unique<CCodeSequenceTable>(block, kUnsizedBlock);
   }
   tables->binary =
       LoadBinaryTable(kFENKToUnicodeBinaryConversionTableName,
@@ -176,7 +176,7 @@ std::unique_ptr<STables> LoadUnicodeToFENKTables() {
   if (const void* block = GetExtraBlock(kUnicodeToFENKExtraConversionTableName)) {
     // Kept as a copy: the tables of further languages are built from it
     // later, when the supplier may be gone.
-    const std::size_t size = CExtraConversionTable::GetBlockSize(block, kUnsizedBlock);
+    const std::size_t size = CCodeSequenceTable::GetBlockSize(block, kUnsizedBlock);
     const auto* bytes = static_cast<const uint8_t*>(block);
     tables->extraBlock.assign(bytes, bytes + size);
   }
@@ -214,14 +214,14 @@ int ScriptOfLanguage(uint16_t language) {
 
 // The Unicode-to-FENK extra table for the language (0xFFFF: language 0),
 // built on first use for the language's script; null when there is none.
-const CExtraConversionTable* UnicodeToFENKExtra(const STables& tables, uint16_t language) {
+const CCodeSequenceTable* UnicodeToFENKExtra(const STables& tables, uint16_t language) {
   if (tables.extraBlock.empty()) return nullptr;
   const int script = ScriptOfLanguage(language == kNoLanguageIndex ? 0 : language);
   const std::lock_guard<std::mutex> lock(tables.languageMutex);
   auto& table = tables.extraByScript[script];
   if (table == nullptr) {
     IScriptsInfo* scripts = &internal::Scripts();
-    table = std::make_shared<const CExtraConversionTable>(
+    table = std::make_shared<const CCodeSequenceTable>(
         tables.extraBlock.data(), tables.extraBlock.size(), script,
         [scripts](char16_t code) { return scripts->GetScriptOfCode(code); });
   }
@@ -499,7 +499,7 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   std::u16string units(characterLength, u'\0');
   source.Read(units.data(), position, characterLength);
 
-  if (const CExtraConversionTable* extra = UnicodeToFENKExtra(*tables, language)) {
+  if (const CCodeSequenceTable* extra = UnicodeToFENKExtra(*tables, language)) {
     if (const std::u16string* found = extra->Lookup(units.data(), units.size())) {
       consumed = characterLength;
       AppendUpToZero(output, *found);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "fenkunit/systemfiles.h"
@@ -48,6 +49,37 @@ TEST_F(CodePageTextConversion, StyleCodedCharactersConvertLikePlainOnes) {
   const CFENKString styled = std::u16string{kBold, 0x0800, kPlain, 0x081B};
   EXPECT_EQ(FENKToCodePage(styled, kEnglish, 0), FENKToCodePage(LatinCodes("Ab"), kEnglish, 0));
   EXPECT_EQ(FENKToCodePage(styled, kEnglish, 0), "Ab");
+}
+
+// Records the characters an output transform is asked about, replacing
+// none.
+class CRecordingTransform : public ICodePageDataTransform {
+ public:
+  const char* Transform(DataSource& source, uint32_t position, uint32_t, uint32_t& end,
+                        uint32_t& count) override {
+    const uint32_t length = source.GetCharacterLength(position);
+    std::string bytes(length, '\0');
+    source.Read(bytes.data(), position, length);
+    seen.insert(bytes);
+    end = position + length;
+    count = 0;
+    return nullptr;
+  }
+  std::set<std::string> seen;
+};
+
+TEST_F(CodePageTextConversion, OutputTransformsSeeWholeDoubleByteCharacters) {
+  constexpr uint16_t kJapanese = 7;  // reads 932
+  system.tables->AddCodePageMapping({932, "\x82\xA0", {0xCA80}});
+  system.tables->AddCodePageMapping({932, "\x82\x9F", {0xCA81}});
+  system.tables->AddCodePageMapping({932, "A", {0x0800}});
+  CRecordingTransform transform;
+  const CFENKString text = std::u16string(u"\xCA80\x0800\xCA81\x0800");
+  EXPECT_EQ(FENKToCodePageEx(text, kJapanese, 0, nullptr, nullptr, &transform),
+            "\x82\xA0"
+            "A\x82\x9F"
+            "A");
+  EXPECT_EQ(transform.seen, (std::set<std::string>{"\x82\xA0", "\x82\x9F", "A"}));
 }
 
 TEST_F(CodePageTextConversion, TheTextServicesFillTheUtilityLibrarysSeam) {

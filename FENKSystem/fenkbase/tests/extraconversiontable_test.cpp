@@ -13,7 +13,7 @@ using fenkunit::ExtraConversionTableBlock;
 using fenkunit::SExtraGroup;
 
 // What a table answers for a key: "-" for none.
-std::u16string Answer(const CExtraConversionTable& table, const std::u16string& key) {
+std::u16string Answer(const CCodeSequenceTable& table, const std::u16string& key) {
   const std::u16string* found = table.Lookup(key.data(), key.size());
   return found == nullptr ? u"-" : *found;
 }
@@ -27,7 +27,7 @@ TEST(ExtraConversionTable, RangesConvertToNothingAndGroupsToTheirFirstCandidate)
                                                                        {u"AB", {u"first"}},
                                                                        {u"AB", {u"second"}},
                                                                        {u"\xFFFF", {u"top"}}});
-  const CExtraConversionTable table(block.data(), block.size());
+  const CCodeSequenceTable table(block.data(), block.size());
   const struct {
     std::u16string key;
     std::u16string answer;
@@ -47,12 +47,33 @@ TEST(ExtraConversionTable, TheLanguageAwareBuildChoosesByTheScriptOfTheLastCode)
       {}, {{u"A", {u"\x0101", u"\x0201", u"\x0202"}}, {u"AB", {u"\x0101", u"\x0201"}}});
   // Codes 0x01xx are of script 1, 0x02xx of script 2.
   const auto scriptOf = [](char16_t code) { return code >> 8; };
-  const CExtraConversionTable one(block.data(), block.size(), 1, scriptOf);
-  const CExtraConversionTable two(block.data(), block.size(), 2, scriptOf);
+  const CCodeSequenceTable one(block.data(), block.size(), 1, scriptOf);
+  const CCodeSequenceTable two(block.data(), block.size(), 2, scriptOf);
   EXPECT_EQ(Answer(one, u"A"), u"\x0101");
   EXPECT_EQ(Answer(two, u"A"), u"\x0202") << "the last counted wins for one unit";
   EXPECT_EQ(Answer(two, u"AB"), u"\x0101") << "the first counted wins for longer keys";
   EXPECT_EQ(Answer(two, u"AC"), u"-") << "whole keys are compared";
+}
+
+TEST(ExtraConversionTable, TheLanguageAwareBuildAsksScriptsOnlyForCandidatesItCouldTake) {
+  // Codes 0xFFxx belong to no script. A longer key's later candidates can
+  // never be taken once its first is filed, so their scripts are not asked;
+  // a one-unit key's later candidates are.
+  const auto scriptOf = [](char16_t code) {
+    if (code >= 0xFF00) SG_THROW(sgutil::CFormatException, u"no script");
+    return code >> 8;
+  };
+  const std::string longKey = ExtraConversionTableBlock({}, {{u"AB", {u"\x0101", u"\xFF01"}}});
+  const CCodeSequenceTable table(longKey.data(), longKey.size(), 1, scriptOf);
+  EXPECT_EQ(Answer(table, u"AB"), u"\x0101");
+  // The first candidate was empty, so the key is still free: the later
+  // candidate's script decides.
+  const std::string freeKey = ExtraConversionTableBlock({}, {{u"AB", {u"", u"\xFF01"}}});
+  EXPECT_THROW(CCodeSequenceTable(freeKey.data(), freeKey.size(), 1, scriptOf),
+               sgutil::CFormatException);
+  const std::string oneUnit = ExtraConversionTableBlock({}, {{u"A", {u"\x0101", u"\xFF01"}}});
+  EXPECT_THROW(CCodeSequenceTable(oneUnit.data(), oneUnit.size(), 1, scriptOf),
+               sgutil::CFormatException);
 }
 
 TEST(ExtraConversionTable, ByteKeysWithLeadBytesUseTheArray) {
@@ -76,22 +97,22 @@ TEST(ExtraConversionTable, ByteKeysWithLeadBytesUseTheArray) {
 }
 
 TEST(ExtraConversionTable, HeaderDecidesWhetherABlockIsATable) {
-  EXPECT_TRUE(CExtraConversionTable::IsTable(ExtraConversionTableBlock({}, {}).data(), 4));
-  EXPECT_FALSE(CExtraConversionTable::IsTable(ExtraConversionTableBlock({}, {}, 0).data(), 16));
-  EXPECT_FALSE(CExtraConversionTable::IsTable(std::string("\1\0\1\0", 4).data(), 4));
-  EXPECT_FALSE(CExtraConversionTable::IsTable(nullptr, 100));
-  EXPECT_FALSE(CExtraConversionTable::IsTable(std::string("\0\0\1", 3).data(), 3));
+  EXPECT_TRUE(CCodeSequenceTable::IsTable(ExtraConversionTableBlock({}, {}).data(), 4));
+  EXPECT_FALSE(CCodeSequenceTable::IsTable(ExtraConversionTableBlock({}, {}, 0).data(), 16));
+  EXPECT_FALSE(CCodeSequenceTable::IsTable(std::string("\1\0\1\0", 4).data(), 4));
+  EXPECT_FALSE(CCodeSequenceTable::IsTable(nullptr, 100));
+  EXPECT_FALSE(CCodeSequenceTable::IsTable(std::string("\0\0\1", 3).data(), 3));
 }
 
 TEST(ExtraConversionTable, EveryTruncationIsRefused) {
   const std::string block =
       ExtraConversionTableBlock({{0x10, 0x12}}, {{u"AB", {u"x", u"yz"}}, {u"C", {u"w"}}});
-  EXPECT_EQ(CExtraConversionTable::GetBlockSize(block.data(), block.size()), block.size());
+  EXPECT_EQ(CCodeSequenceTable::GetBlockSize(block.data(), block.size()), block.size());
   for (std::size_t size = 0; size < block.size(); ++size) {
     SCOPED_TRACE(size);
     const std::string prefix = block.substr(0, size);
-    EXPECT_THROW(CExtraConversionTable(prefix.data(), prefix.size()), sgutil::CFormatException);
-    EXPECT_THROW(CExtraConversionTable::GetBlockSize(prefix.data(), prefix.size()),
+    EXPECT_THROW(CCodeSequenceTable(prefix.data(), prefix.size()), sgutil::CFormatException);
+    EXPECT_THROW(CCodeSequenceTable::GetBlockSize(prefix.data(), prefix.size()),
                  sgutil::CFormatException);
   }
 }
