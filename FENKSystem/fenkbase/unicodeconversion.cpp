@@ -71,7 +71,9 @@ std::u16string ConvertFENKToUnicode(sgutil::CSession* session, const CFENKString
                                     IFENKToUnicodeDataTransform* preTransform,
                                     IFENKToUnicodeDataTransform* fallbackTransform,
                                     IUnicodeDataTransform* outputTransform) {
-  CFENKStringDataSource source(session, text, language, true);
+  // A view of the caller's text, which outlives the conversion: no copy.
+  CFENKStringDataSource source(session, text.data(), static_cast<uint32_t>(text.size()), language,
+                               true);
   IFENKEncodingConversion* conversion = &internal::EncodingConversionOf(session);
   auto output = internal::RunConversionSteps<std::u16string>(
       source.GetLength(), [&](uint32_t& position, std::u16string& text) {
