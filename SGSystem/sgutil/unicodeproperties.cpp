@@ -109,22 +109,32 @@ int CombiningClass(char16_t unit) {
   return it != end && it->codePoint == unit ? it->combiningClass : 0;
 }
 
-// The bidirectional class of every unit as GetUnicodeBidiClass gives it, one
-// signed byte each, built on first use: reordering looks up every unit of a
+// The general category and bidirectional class of every unit, as
+// GetUnicodeGeneralCategory and GetUnicodeBidiClass give them, one byte each,
+// built on first use: boundaries and reordering look up every unit of a
 // text, and the block and run searches cost more than the rest of the work.
-const int8_t* BidiClasses() {
-  static const std::unique_ptr<int8_t[]> classes = [] {
-    auto table = std::make_unique<int8_t[]>(0x10000);
+struct SUnitProperties {
+  uint8_t categories[0x10000];
+  int8_t bidiClasses[0x10000];
+};
+
+const SUnitProperties& UnitProperties() {
+  static const std::unique_ptr<SUnitProperties> properties = [] {
+    auto table = std::make_unique<SUnitProperties>();
     for (uint32_t unit = 0; unit < 0x10000; ++unit) {
       const auto u = static_cast<char16_t>(unit);
+      const PropertyRun& run = FindRun(u);
+      table->categories[unit] = run.category;
       // Read as signed: 255 marks a unit unassigned in this version.
-      table[unit] =
-          FindBlock(u) ? static_cast<int8_t>(FindRun(u).bidiClass) : static_cast<int8_t>(kBidiON);
+      table->bidiClasses[unit] =
+          FindBlock(u) ? static_cast<int8_t>(run.bidiClass) : static_cast<int8_t>(kBidiON);
     }
     return table;
   }();
-  return classes.get();
+  return *properties;
 }
+
+const int8_t* BidiClasses() { return UnitProperties().bidiClasses; }
 
 bool IsNeutral(int c) { return c == kBidiB || c == kBidiS || c == kBidiWS || c == kBidiON; }
 
@@ -320,7 +330,7 @@ int GetUnicodeBlockIndex(char16_t unit) {
   return block ? static_cast<int>(block - std::begin(kUnicodeBlocks)) : -1;
 }
 
-int GetUnicodeGeneralCategory(char16_t unit) { return FindRun(unit).category; }
+int GetUnicodeGeneralCategory(char16_t unit) { return UnitProperties().categories[unit]; }
 
 int GetUnicodeBidiClass(char16_t unit) { return BidiClasses()[unit]; }
 
