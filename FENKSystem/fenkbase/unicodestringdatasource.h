@@ -19,7 +19,7 @@ class CSession;
 
 namespace fenk {
 
-class CUnicodeStringDataSource : public internal::TTextDataSource<std::u16string> {
+class CUnicodeStringDataSource final : public internal::TTextDataSource<std::u16string> {
  public:
   CUnicodeStringDataSource(sgutil::CSession* session, const std::u16string& text, uint16_t language,
                            bool fixedLanguage);
