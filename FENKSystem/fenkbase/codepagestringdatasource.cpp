@@ -14,6 +14,15 @@ CCodePageStringDataSource::CCodePageStringDataSource(sgutil::CSession* session,
       m_fixedLanguage(fixedLanguage),
       m_codePage(GetLanguageCodePage(language)) {}
 
+CCodePageStringDataSource::CCodePageStringDataSource(sgutil::CSession* session, const char* bytes,
+                                                     uint32_t count, uint16_t language,
+                                                     bool fixedLanguage)
+    : TTextDataSource(bytes, count),
+      m_session(session),
+      m_language(language == kNoLanguageIndex ? 0 : language),
+      m_fixedLanguage(fixedLanguage),
+      m_codePage(GetLanguageCodePage(language)) {}
+
 uint32_t CCodePageStringDataSource::GetCharacterLength(uint32_t index) {
   if (index >= GetLength()) return 0;
   return IsLeadByte(m_codePage, static_cast<uint8_t>(Units()[index])) ? 2 : 1;

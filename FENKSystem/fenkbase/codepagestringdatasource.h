@@ -1,6 +1,6 @@
 #pragma once
-// CCodePageStringDataSource: a character data source over a copy of 8-bit
-// text in the code page of its language (fenkbase/languagecodepages.h): a
+// CCodePageStringDataSource: a character data source over a copy or a view
+// of 8-bit text in the code page of its language (fenkbase/languagecodepages.h): a
 // character is one byte, or two when the first is a lead byte of that code
 // page. The language is always the one given (0xFFFF: language 0). Built by
 // one thread for one conversion.
@@ -22,6 +22,10 @@ class CCodePageStringDataSource : public internal::TTextDataSource<std::string> 
   // leave the constructor.
   CCodePageStringDataSource(sgutil::CSession* session, const std::string& text, uint16_t language,
                             bool fixedLanguage);
+  // A view of the caller's bytes, which must outlive the source and stay
+  // unchanged while it is used.
+  CCodePageStringDataSource(sgutil::CSession* session, const char* bytes, uint32_t count,
+                            uint16_t language, bool fixedLanguage);
 
   uint32_t FindCharacterBoundary(uint32_t index, bool forward) override;
   uint32_t GetCharacterLength(uint32_t index) override;

@@ -112,33 +112,38 @@ class TConversionAlgorithm {
                            Output& output) {
     constexpr std::size_t kLookBack = 32;
     const std::size_t contextStart = before > kLookBack ? before - kLookBack : 0;
-    const sgutil::TMngPointer<Target> target =
-        CreateTargetDataSource(source, output.substr(contextStart));
-    const uint32_t n = target->GetLength();
+    // The target views the output, which stays as it is until the pass
+    // ends: the new text is built apart and put in place at the end, so a
+    // step copies no text and allocates no source.
+    TargetSource target(m_session, output.data() + contextStart,
+                        static_cast<uint32_t>(output.size() - contextStart), source.GetLanguage(0),
+                        !source.IsLanguageTracking());
+    const uint32_t n = target.GetLength();
     uint32_t i = static_cast<uint32_t>(before - contextStart);
     // FENK codes and Unicode marks may complete the character before them,
     // so the pass starts where that character starts. Code-page characters
     // never join across steps, and a double-byte character's boundaries
     // cannot be found backward: there the new text starts a character.
-    if constexpr (!std::is_same_v<Output, std::string>) i = target->FindCharacterBoundary(i, false);
-    // The text from i on is rebuilt in place; what comes before stays.
-    const Output tail = output.substr(contextStart + i);
-    output.resize(contextStart + i);
+    if constexpr (!std::is_same_v<Output, std::string>) i = target.FindCharacterBoundary(i, false);
+    // The text from i on is rebuilt; what comes before stays.
+    const std::size_t rebuildFrom = contextStart + i;
+    Output rebuilt;
     while (i < n) {
       uint32_t next = i;
       uint32_t count = 0;
-      const auto* units = transform.Transform(*target, i, n, next, count);
+      const auto* units = transform.Transform(target, i, n, next, count);
       // A transform that does not advance would never end: its stretch
       // is then taken over as it stands, one unit.
       if (next <= i) next = i + 1;
       next = std::min(next, n);
       if (units != nullptr) {
-        output.append(units, count);
+        rebuilt.append(units, count);
       } else {
-        output.append(tail, i - (n - tail.size()), next - i);
+        rebuilt.append(output, contextStart + i, next - i);
       }
       i = next;
     }
+    output.replace(rebuildFrom, Output::npos, rebuilt);
   }
 
   sgutil::CSession* m_session;

@@ -24,7 +24,7 @@ class CSession;
 
 namespace fenk {
 
-class CFENKStringDataSource : public internal::TTextDataSource<CFENKString> {
+class CFENKStringDataSource final : public internal::TTextDataSource<CFENKString> {
  public:
   // A copy of the text, in the default session or the given one.
   CFENKStringDataSource(const CFENKString& text, uint16_t language, bool fixedLanguage);

@@ -118,17 +118,18 @@ class CTableSet {
     m_tables.reset();
   }
 
-  // The current tables; the caller holds them for the length of one
-  // character. The loader's exceptions pass, publishing nothing.
-  std::shared_ptr<const STables> Get(std::shared_ptr<const STables>& threadTables,
-                                     uint64_t& threadGeneration) {
+  // The current tables, held by the thread's threadTables: they stay valid
+  // until the thread's next Get, which is enough for one character and
+  // spares two atomic counts per character. The loader's exceptions pass,
+  // publishing nothing.
+  const STables& Get(std::shared_ptr<const STables>& threadTables, uint64_t& threadGeneration) {
     const uint64_t generation = m_generation.load(std::memory_order_acquire);
-    if (threadTables != nullptr && threadGeneration == generation) return threadTables;
+    if (threadTables != nullptr && threadGeneration == generation) return *threadTables;
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_tables == nullptr) m_tables = std::shared_ptr<const STables>(m_loader());
     threadTables = m_tables;
     threadGeneration = m_generation.load(std::memory_order_acquire);
-    return m_tables;
+    return *threadTables;
   }
 
  private:
@@ -196,13 +197,13 @@ CTableSet& UnicodeToFENKSet() {
   return set;
 }
 
-std::shared_ptr<const STables> FENKToUnicodeTables() {
+const STables& FENKToUnicodeTables() {
   thread_local std::shared_ptr<const STables> tables;
   thread_local uint64_t generation = 0;
   return FENKToUnicodeSet().Get(tables, generation);
 }
 
-std::shared_ptr<const STables> UnicodeToFENKTables() {
+const STables& UnicodeToFENKTables() {
   thread_local std::shared_ptr<const STables> tables;
   thread_local uint64_t generation = 0;
   return UnicodeToFENKSet().Get(tables, generation);
@@ -258,28 +259,40 @@ uint32_t SearchValue(const CDoubleArrayConversionTable& table, uint32_t node, in
   return 0;
 }
 
-// The value for a key, remembered per thread: text repeats its characters,
-// and a choice costs the key's value count and up to five selection
-// searches. Entries name the
+// A value chosen for a key, with its units when they are few.
+struct SChoice {
+  static constexpr uint32_t kMaxUnits = 6;
+  uint64_t tables = 0;
+  uint32_t node = 0;
+  int32_t language = 0;
+  int32_t mode = 0;
+  uint32_t value = 0;
+  // The value's units; count is kMaxUnits + 1 when there are more than fit.
+  uint32_t count = 0;
+  char16_t units[kMaxUnits] = {};
+};
+
+// The value for a key, remembered per thread with its units: text repeats
+// its characters, and a choice costs the key's value count, up to five
+// selection searches and the checked read of the value. Entries name the
 // tables they were made over, so a reload never answers from old ones.
-uint32_t ChooseValue(const STables& tables, uint32_t node, int32_t language, int32_t mode) {
-  struct SChoice {
-    uint64_t tables = 0;
-    uint32_t node = 0;
-    int32_t language = 0;
-    int32_t mode = 0;
-    uint32_t value = 0;
-  };
+const SChoice& ChooseValue(const STables& tables, uint32_t node, int32_t language, int32_t mode) {
   thread_local SChoice choices[256];
   SChoice& choice = choices[(node * 31u + static_cast<uint32_t>(language)) & 255u];
   if (choice.tables != tables.id || choice.node != node || choice.language != language ||
       choice.mode != mode) {
-    const uint32_t value = tables.binary->GetValueCount(node) > 1
-                               ? SearchValue(*tables.binary, node, language, mode)
-                               : 0;
-    choice = {tables.id, node, language, mode, value};
+    const CDoubleArrayConversionTable& table = *tables.binary;
+    const uint32_t value =
+        table.GetValueCount(node) > 1 ? SearchValue(table, node, language, mode) : 0;
+    std::u16string units;
+    table.AppendValue(node, value, units);
+    choice = {tables.id, node, language, mode, value, SChoice::kMaxUnits + 1, {}};
+    if (units.size() <= SChoice::kMaxUnits) {
+      choice.count = static_cast<uint32_t>(units.size());
+      std::copy(units.begin(), units.end(), choice.units);
+    }
   }
-  return choice.value;
+  return choice;
 }
 
 // Appends the chosen value of the longest key at the position; end is the
@@ -305,8 +318,13 @@ bool BinaryLookup(const STables& tables, TICharacterDataSource<String>& source, 
     bytes = table.Match(CData<String>(source, position), node);
   }
   if (bytes < 2) return false;
-  const uint32_t value = ChooseValue(tables, node, language, mode);
-  if (table.AppendValue(node, value, result) == 0) return false;
+  const SChoice& choice = ChooseValue(tables, node, language, mode);
+  if (choice.count <= SChoice::kMaxUnits) {
+    if (choice.count == 0) return false;
+    result.append(choice.units, choice.count);
+  } else if (table.AppendValue(node, choice.value, result) == 0) {
+    return false;
+  }
   end = position + bytes / 2;
   return true;
 }
@@ -440,19 +458,19 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
                                    std::u16string& output, uint32_t& consumed) {
   consumed = 0;
   if (position >= length) return;
-  const std::shared_ptr<const STables> tables = FENKToUnicodeTables();
+  const STables& tables = FENKToUnicodeTables();
 
   const uint32_t characterLength =
       std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
   std::u16string result;
   bool found = false;
-  if (tables->extra != nullptr) {
+  if (tables.extra != nullptr) {
     std::u16string codes;
     for (uint32_t i = 0; i < characterLength; ++i) {
       const char16_t code = source.GetAt(position + i);
       if (!AllFenkAttributes(code)) codes.push_back(code);
     }
-    if (const std::u16string* extra = tables->extra->Lookup(codes.data(), codes.size())) {
+    if (const std::u16string* extra = tables.extra->Lookup(codes.data(), codes.size())) {
       result = *extra;
       consumed = characterLength;
       found = true;
@@ -464,7 +482,7 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
     // when the match is not used.
     const std::size_t before = output.size();
     uint32_t end = 0;
-    if (BinaryLookup(*tables, source, position, lookupLanguage, mode, output, end) &&
+    if (BinaryLookup(tables, source, position, lookupLanguage, mode, output, end) &&
         EndsAtBoundary(source, end, length)) {
       consumed = end - position;
       const std::size_t zero = output.find(char16_t(0), before);
@@ -476,7 +494,7 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
     }
     output.resize(before);
   }
-  if (!found && !ArabicFallback(*tables, source, position, length, characterLength, lookupLanguage,
+  if (!found && !ArabicFallback(tables, source, position, length, characterLength, lookupLanguage,
                                 mode, result, consumed)) {
     consumed = 0;
     return;
@@ -492,14 +510,14 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
                                    CFENKString& output, uint32_t& consumed) {
   consumed = 0;
   if (position >= length) return;
-  const std::shared_ptr<const STables> tables = UnicodeToFENKTables();
+  const STables& tables = UnicodeToFENKTables();
 
   const uint32_t characterLength =
       std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
   std::u16string units(characterLength, u'\0');
   source.Read(units.data(), position, characterLength);
 
-  if (const CCodeSequenceTable* extra = UnicodeToFENKExtra(*tables, language)) {
+  if (const CCodeSequenceTable* extra = UnicodeToFENKExtra(tables, language)) {
     if (const std::u16string* found = extra->Lookup(units.data(), units.size())) {
       consumed = characterLength;
       AppendUpToZero(output, *found);
@@ -514,7 +532,7 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   }
   std::u16string result;
   uint32_t end = 0;
-  if (BinaryLookup(*tables, source, position, LookupLanguage(language), mode, result, end) &&
+  if (BinaryLookup(tables, source, position, LookupLanguage(language), mode, result, end) &&
       EndsAtBoundary(source, end, length)) {
     consumed = end - position;
     AppendUpToZero(output, result);

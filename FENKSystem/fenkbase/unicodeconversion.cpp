@@ -71,7 +71,9 @@ std::u16string ConvertFENKToUnicode(sgutil::CSession* session, const CFENKString
                                     IFENKToUnicodeDataTransform* preTransform,
                                     IFENKToUnicodeDataTransform* fallbackTransform,
                                     IUnicodeDataTransform* outputTransform) {
-  CFENKStringDataSource source(session, text, language, true);
+  // A view of the caller's text, which outlives the conversion: no copy.
+  CFENKStringDataSource source(session, text.data(), static_cast<uint32_t>(text.size()), language,
+                               true);
   IFENKEncodingConversion* conversion = &internal::EncodingConversionOf(session);
   auto output = internal::RunConversionSteps<std::u16string>(
       source.GetLength(), [&](uint32_t& position, std::u16string& text) {
@@ -80,7 +82,7 @@ std::u16string ConvertFENKToUnicode(sgutil::CSession* session, const CFENKString
       });
   const bool rightToLeft = IsRightToLeftLanguage(session, language);
   sgutil::ReverseOppositeClusters(output, rightToLeft);
-  output = sgutil::ReorderBidiText(output, false, rightToLeft);
+  sgutil::ReorderBidiTextInPlace(output, false, rightToLeft);
   if (mode == kDirectionMarksMode) sgutil::AddRightToLeftMarks(output, rightToLeft);
   return output;
 }

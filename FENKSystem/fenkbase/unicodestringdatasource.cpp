@@ -9,11 +9,22 @@ CUnicodeStringDataSource::CUnicodeStringDataSource(sgutil::CSession* session,
                                                    const std::u16string& text, uint16_t language,
                                                    bool fixedLanguage)
     : TTextDataSource(text), m_session(session), m_fixedLanguage(fixedLanguage) {
-  m_tracker.Start(session, language);
-  if (fixedLanguage) return;
+  Start(language);
+}
+
+CUnicodeStringDataSource::CUnicodeStringDataSource(sgutil::CSession* session, const char16_t* units,
+                                                   uint32_t count, uint16_t language,
+                                                   bool fixedLanguage)
+    : TTextDataSource(units, count), m_session(session), m_fixedLanguage(fixedLanguage) {
+  Start(language);
+}
+
+void CUnicodeStringDataSource::Start(uint16_t language) {
+  m_tracker.Start(m_session, language);
+  if (m_fixedLanguage) return;
   for (uint32_t i = 0; i < GetLength(); ++i) {
     int script = 0;
-    if (GetScriptOfUnicodeCharacter(session, Units()[i], script)) {
+    if (GetScriptOfUnicodeCharacter(m_session, Units()[i], script)) {
       m_tracker.SwitchTo(script, false);
       return;
     }

@@ -7,7 +7,8 @@ namespace sgutil {
 
 CDoubleArrayConversionTable::CDoubleArrayConversionTable(const void* block, uint32_t available,
                                                          EDirection direction)
-    : m_table(block, available, direction == EDirection::kFromFENK) {
+    : m_table(block, available, direction == EDirection::kFromFENK),
+      m_skipFENKMarks(direction == EDirection::kFromFENK) {
   const CRecordTable& records = m_table.GetRecordTable();
   // Every key needs its record, and the selection trie one number byte per
   // key.
@@ -35,7 +36,16 @@ uint32_t CDoubleArrayConversionTable::Match(const IDoubleArray::IData& source,
 uint32_t CDoubleArrayConversionTable::Match(const char* bytes, uint32_t length,
                                             uint32_t& node) const {
   uint32_t value = 0;
-  const uint32_t matched = m_table.GetFirstTrie().LongestMatch(bytes, length, value);
+  // The walk with the skip rule inlined; the trie's own skip function is the
+  // same rule (or none), called through a function object per byte.
+  const CCompressedMemoryDoubleArray& trie = m_table.GetFirstTrie();
+  const auto skipMarks = [](const CTextData& key, uint32_t position) {
+    return SkipFENKMarkCode(key, position);
+  };
+  const auto skipNothing = [](const CTextData&, uint32_t) { return 0u; };
+  const uint32_t matched = m_skipFENKMarks
+                               ? trie.LongestMatchSkipping(bytes, length, skipMarks, value)
+                               : trie.LongestMatchSkipping(bytes, length, skipNothing, value);
   if (matched == 0 || value >= m_table.GetRecordTable().GetRecordCount()) return 0;
   node = value;
   return matched;
@@ -61,9 +71,9 @@ bool CDoubleArrayConversionTable::Select(uint32_t node, uint16_t language, uint8
 
 uint32_t CDoubleArrayConversionTable::AppendValue(uint32_t node, uint32_t value,
                                                   std::u16string& output) const {
-  const CRecordTable& records = m_table.GetRecordTable();
-  const uint32_t bytes = records.GetListElementLength(node, 0, value);
-  const auto* data = reinterpret_cast<const uint8_t*>(records.GetListElement(node, 0, value));
+  uint32_t bytes = 0;
+  const auto* data = reinterpret_cast<const uint8_t*>(
+      m_table.GetRecordTable().GetListElement(node, 0, value, bytes));
   const uint32_t units = bytes / 2;
   const std::size_t start = output.size();
   output.resize(start + units);

@@ -53,6 +53,7 @@ class CDoubleArrayConversionTable {
 
  private:
   CPairedTable m_table;
+  bool m_skipFENKMarks;
 };
 
 }  // namespace sgutil

@@ -13,13 +13,7 @@ int32_t GetTableKind(std::u16string_view keyword) {
 }
 
 uint32_t SkipFENKMarks(const IDoubleArray::IData& key, uint32_t position) {
-  if (position % 2 != 0 || position >= key.GetLength() || key.GetLength() - position < 2) {
-    return 0;
-  }
-  const uint32_t code = key[position] | key[position + 1] << 8;
-  const bool mark = code == 0xFB53 || code == 0xFB55 || code == 0xFB56 ||
-                    (code >= 0xFBD2 && code <= 0xFBDA) || (code >= 0xFC40 && code <= 0xFC4F);
-  return mark ? 2 : 0;
+  return SkipFENKMarkCode(key, position);
 }
 
 std::string MakeEightByteKey(uint32_t first, uint16_t second, uint8_t third, uint8_t fourth) {

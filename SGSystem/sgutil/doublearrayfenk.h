@@ -23,6 +23,19 @@ int32_t GetTableKind(std::u16string_view keyword);
 // left, it skips nothing.
 uint32_t SkipFENKMarks(const IDoubleArray::IData& key, uint32_t position);
 
+// The same rule over any key type with GetLength() and operator[], for walks
+// that inline it (TMemoryDoubleArrayHelper::LongestMatchSkipping).
+template <class Key>
+inline uint32_t SkipFENKMarkCode(const Key& key, uint32_t position) {
+  if (position % 2 != 0 || position >= key.GetLength() || key.GetLength() - position < 2) {
+    return 0;
+  }
+  const uint32_t code = key[position] | key[position + 1] << 8;
+  const bool mark = code == 0xFB53 || code == 0xFB55 || code == 0xFB56 ||
+                    (code >= 0xFBD2 && code <= 0xFBDA) || (code >= 0xFC40 && code <= 0xFC4F);
+  return mark ? 2 : 0;
+}
+
 // An eight-byte key: a 32-bit number, a 16-bit number and two bytes, each
 // little-endian, in this order.
 std::string MakeEightByteKey(uint32_t first, uint16_t second, uint8_t third, uint8_t fourth);

@@ -17,6 +17,7 @@
 #include "sgutil/abstractdoublearray.h"
 #include "sgutil/compresseddoublearrayhelper.h"
 #include "sgutil/doublearrayhelper.h"
+#include "sgutil/internal/doublearraywalk.h"
 
 namespace sgutil {
 
@@ -41,6 +42,16 @@ class TMemoryDoubleArrayHelper : public Base {
   bool PrefixValues(const char* bytes, uint32_t length,
                     std::vector<uint32_t>& values) const override;
   bool PrefixValues(const IDoubleArray::IData& key, std::vector<uint32_t>& values) const override;
+
+  // LongestMatch over bytes in memory with the skip rule given here instead
+  // of the trie's skip function: skip(const CTextData& key, position) gives
+  // the bytes to skip. The rule is inlined into the walk, which saves a call
+  // through the function object and the key's interface for every byte.
+  template <class Skip>
+  uint32_t LongestMatchSkipping(const char* bytes, uint32_t length, const Skip& skip,
+                                uint32_t& value) const {
+    return internal::LongestMatch(Cells(), this->m_codeMap, CTextData(bytes, length), skip, value);
+  }
 
  protected:
   uint32_t GetCellCount() const override { return m_cellCount; }

@@ -169,4 +169,11 @@ const char* CRecordTable::GetListElement(uint32_t record, uint32_t field, uint32
   return reinterpret_cast<const char*>(ElementBytes(record, field, element).data);
 }
 
+const char* CRecordTable::GetListElement(uint32_t record, uint32_t field, uint32_t element,
+                                         uint32_t& length) const {
+  const CSpan bytes = ElementBytes(record, field, element);
+  length = bytes.length - 1;
+  return reinterpret_cast<const char*>(bytes.data);
+}
+
 }  // namespace sgutil

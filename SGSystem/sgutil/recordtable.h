@@ -54,6 +54,10 @@ class CRecordTable {
   uint32_t GetListElementLength(uint32_t record, uint32_t field, uint32_t element) const;
   // The element's first byte; the element ends with a zero byte.
   const char* GetListElement(uint32_t record, uint32_t field, uint32_t element) const;
+  // Both at once: the element's first byte, and its length without the zero
+  // byte in length.
+  const char* GetListElement(uint32_t record, uint32_t field, uint32_t element,
+                             uint32_t& length) const;
 
  private:
   struct CSpan {

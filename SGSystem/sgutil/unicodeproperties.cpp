@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 
 namespace sgutil {
 
@@ -108,97 +109,146 @@ int CombiningClass(char16_t unit) {
   return it != end && it->codePoint == unit ? it->combiningClass : 0;
 }
 
-// The class string holds one signed byte per unit: the bidirectional class,
-// or -1 for an unassigned unit, which no step below matches.
-using ClassString = std::vector<int8_t>;
+// The general category and bidirectional class of every unit, as
+// GetUnicodeGeneralCategory and GetUnicodeBidiClass give them, one byte each,
+// built on first use: boundaries and reordering look up every unit of a
+// text, and the block and run searches cost more than the rest of the work.
+struct SUnitProperties {
+  uint8_t categories[0x10000];
+  int8_t bidiClasses[0x10000];
+};
+
+const SUnitProperties& UnitProperties() {
+  static const std::unique_ptr<SUnitProperties> properties = [] {
+    auto table = std::make_unique<SUnitProperties>();
+    for (uint32_t unit = 0; unit < 0x10000; ++unit) {
+      const auto u = static_cast<char16_t>(unit);
+      const PropertyRun& run = FindRun(u);
+      table->categories[unit] = run.category;
+      // Read as signed: 255 marks a unit unassigned in this version.
+      table->bidiClasses[unit] =
+          FindBlock(u) ? static_cast<int8_t>(run.bidiClass) : static_cast<int8_t>(kBidiON);
+    }
+    return table;
+  }();
+  return *properties;
+}
+
+const int8_t* BidiClasses() { return UnitProperties().bidiClasses; }
 
 bool IsNeutral(int c) { return c == kBidiB || c == kBidiS || c == kBidiWS || c == kBidiON; }
 
+// A set of bidirectional classes, one bit each; the unassigned class (-1) has
+// bit 0.
+using ClassSet = uint32_t;
+
+constexpr ClassSet ClassBit(int c) { return ClassSet{1} << (c + 1); }
+
+constexpr ClassSet kNeutralClasses = ClassBit(kBidiB) | ClassBit(kBidiS) | ClassBit(kBidiWS) |
+                                     ClassBit(kBidiON) | ClassBit(kBidiES) | ClassBit(kBidiET) |
+                                     ClassBit(kBidiCS);
+
 // Resolves the classes of cls[start..end) to levels and reverses, in out, the
 // runs that a renderer drawing from the paragraph's start side needs
-// reversed.
+// reversed. present holds every class of the paragraph (it may hold more):
+// a step whose classes are absent would change nothing and is skipped.
 template <typename T>
-void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, bool marksFollowBase,
-                      bool rightToLeft, T* out) {
+void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, ClassSet present,
+                      bool marksFollowBase, bool rightToLeft, T* out) {
   const int8_t sor = rightToLeft ? kBidiR : kBidiL;
   auto previous = [&](size_t i) { return i == start ? sor : cls[i - 1]; };
   auto next = [&](size_t i) { return i + 1 == end ? sor : cls[i + 1]; };
+  auto has = [present](int c) { return (present & ClassBit(c)) != 0; };
 
   // Nonspacing marks take the class of their base.
-  if (marksFollowBase) {
-    for (size_t i = start; i < end; ++i) {
-      if (cls[i] == kBidiNSM) cls[i] = previous(i);
-    }
-  } else {
-    for (size_t i = end; i-- > start;) {
-      if (cls[i] == kBidiNSM) cls[i] = next(i);
+  if (has(kBidiNSM)) {
+    if (marksFollowBase) {
+      for (size_t i = start; i < end; ++i) {
+        if (cls[i] == kBidiNSM) cls[i] = previous(i);
+      }
+    } else {
+      for (size_t i = end; i-- > start;) {
+        if (cls[i] == kBidiNSM) cls[i] = next(i);
+      }
     }
   }
 
   // European digits in Arabic text are Arabic numbers; then AL is R.
-  int8_t lastStrong = sor;
-  for (size_t i = start; i < end; ++i) {
-    int8_t& c = cls[i];
-    if (c == kBidiL || c == kBidiR || c == kBidiAL) {
-      lastStrong = c;
-    } else if (c == kBidiEN && lastStrong == kBidiAL) {
-      c = kBidiAN;
+  if (has(kBidiAL)) {
+    if (has(kBidiEN)) {
+      int8_t lastStrong = sor;
+      for (size_t i = start; i < end; ++i) {
+        int8_t& c = cls[i];
+        if (c == kBidiL || c == kBidiR || c == kBidiAL) {
+          lastStrong = c;
+        } else if (c == kBidiEN && lastStrong == kBidiAL) {
+          c = kBidiAN;
+        }
+      }
     }
-  }
-  for (size_t i = start; i < end; ++i) {
-    if (cls[i] == kBidiAL) cls[i] = kBidiR;
+    for (size_t i = start; i < end; ++i) {
+      if (cls[i] == kBidiAL) cls[i] = kBidiR;
+    }
   }
 
   // A single separator between two numbers of one kind joins them.
-  for (size_t i = start; i < end; ++i) {
-    int8_t& c = cls[i];
-    if (previous(i) == kBidiEN && (c == kBidiES || c == kBidiCS) && next(i) == kBidiEN) {
-      c = kBidiEN;
-    } else if (previous(i) == kBidiAN && c == kBidiCS && next(i) == kBidiAN) {
-      c = kBidiAN;
+  if ((has(kBidiES) || has(kBidiCS)) && (has(kBidiEN) || has(kBidiAN))) {
+    for (size_t i = start; i < end; ++i) {
+      int8_t& c = cls[i];
+      if (previous(i) == kBidiEN && (c == kBidiES || c == kBidiCS) && next(i) == kBidiEN) {
+        c = kBidiEN;
+      } else if (previous(i) == kBidiAN && c == kBidiCS && next(i) == kBidiAN) {
+        c = kBidiAN;
+      }
     }
   }
 
   // Terminators next to a European number belong to it.
-  for (size_t i = start; i < end; ++i) {
-    if (cls[i] == kBidiET && previous(i) == kBidiEN) cls[i] = kBidiEN;
+  if (has(kBidiET) && has(kBidiEN)) {
+    for (size_t i = start; i < end; ++i) {
+      if (cls[i] == kBidiET && previous(i) == kBidiEN) cls[i] = kBidiEN;
+    }
+    for (size_t i = end; i-- > start;) {
+      if (cls[i] == kBidiET && next(i) == kBidiEN) cls[i] = kBidiEN;
+    }
   }
-  for (size_t i = end; i-- > start;) {
-    if (cls[i] == kBidiET && next(i) == kBidiEN) cls[i] = kBidiEN;
-  }
-  for (size_t i = start; i < end; ++i) {
-    int8_t& c = cls[i];
-    if (c == kBidiES || c == kBidiET || c == kBidiCS) c = kBidiON;
+  if (has(kBidiES) || has(kBidiET) || has(kBidiCS)) {
+    for (size_t i = start; i < end; ++i) {
+      int8_t& c = cls[i];
+      if (c == kBidiES || c == kBidiET || c == kBidiCS) c = kBidiON;
+    }
   }
 
   // European numbers in left-to-right text are left-to-right text.
-  lastStrong = sor;
-  for (size_t i = start; i < end; ++i) {
-    int8_t& c = cls[i];
-    if (c == kBidiL || c == kBidiR) {
-      lastStrong = c;
-    } else if (c == kBidiEN && lastStrong == kBidiL) {
-      c = kBidiL;
+  if (has(kBidiEN)) {
+    int8_t lastStrong = sor;
+    for (size_t i = start; i < end; ++i) {
+      int8_t& c = cls[i];
+      if (c == kBidiL || c == kBidiR) {
+        lastStrong = c;
+      } else if (c == kBidiEN && lastStrong == kBidiL) {
+        c = kBidiL;
+      }
     }
   }
 
   // A neutral between two units of one direction takes it; numbers count as
-  // right-to-left here. Neutrals next to neutrals fall back to the paragraph.
-  for (size_t i = start; i < end; ++i) {
-    int8_t& c = cls[i];
-    if (!IsNeutral(c)) continue;
-    const int8_t p = previous(i);
-    const int8_t n = next(i);
-    if (p == kBidiR && (n == kBidiR || n == kBidiAN || n == kBidiEN)) {
-      c = kBidiR;
-    } else if ((p == kBidiAN || p == kBidiEN) && n == kBidiR) {
-      c = kBidiR;
-    } else if (p == kBidiL && n == kBidiL) {
-      c = kBidiL;
+  // right-to-left here. Neutrals next to neutrals fall back to the
+  // paragraph's direction, which is its level below.
+  if ((present & kNeutralClasses) != 0) {
+    for (size_t i = start; i < end; ++i) {
+      int8_t& c = cls[i];
+      if (!IsNeutral(c)) continue;
+      const int8_t p = previous(i);
+      const int8_t n = next(i);
+      if (p == kBidiR && (n == kBidiR || n == kBidiAN || n == kBidiEN)) {
+        c = kBidiR;
+      } else if ((p == kBidiAN || p == kBidiEN) && n == kBidiR) {
+        c = kBidiR;
+      } else if (p == kBidiL && n == kBidiL) {
+        c = kBidiL;
+      }
     }
-  }
-  for (size_t i = start; i < end; ++i) {
-    if (IsNeutral(cls[i])) cls[i] = sor;
   }
 
   const uint8_t base = rightToLeft ? 1 : 0;
@@ -243,13 +293,21 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, bo
   }
 }
 
-// Reorders out[0..n) by the classes of text[0..n), paragraph by paragraph.
+// The class string holds one signed byte per unit: the bidirectional class,
+// or -1 for an unassigned unit, which no step below matches. Both buffers are
+// written before they are read, so they are left uninitialised.
 template <typename T>
 void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T* out) {
   const size_t n = text.size();
-  ClassString cls(n);
-  for (size_t i = 0; i < n; ++i) cls[i] = static_cast<int8_t>(GetUnicodeBidiClass(text[i]));
-  std::vector<uint8_t> levels(n);
+  const int8_t* classes = BidiClasses();
+  const auto cls = std::make_unique_for_overwrite<int8_t[]>(n);
+  // The classes of the whole text stand for those of each paragraph.
+  ClassSet present = 0;
+  for (size_t i = 0; i < n; ++i) {
+    cls[i] = classes[text[i]];
+    present |= ClassBit(cls[i]);
+  }
+  const auto levels = std::make_unique_for_overwrite<uint8_t[]>(n);
   size_t start = 0;
   while (start < n) {
     size_t end = start;
@@ -259,7 +317,8 @@ void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T
       cls[end] = kBidiBN;
       ++end;
     }
-    ReorderParagraph(cls.data(), levels.data(), start, end, marksFollowBase, rightToLeft, out);
+    ReorderParagraph(cls.get(), levels.get(), start, end, present, marksFollowBase, rightToLeft,
+                     out);
     start = end;
   }
 }
@@ -271,13 +330,9 @@ int GetUnicodeBlockIndex(char16_t unit) {
   return block ? static_cast<int>(block - std::begin(kUnicodeBlocks)) : -1;
 }
 
-int GetUnicodeGeneralCategory(char16_t unit) { return FindRun(unit).category; }
+int GetUnicodeGeneralCategory(char16_t unit) { return UnitProperties().categories[unit]; }
 
-int GetUnicodeBidiClass(char16_t unit) {
-  if (!FindBlock(unit)) return kBidiON;
-  // Read as signed: 255 marks a unit unassigned in this version.
-  return static_cast<int8_t>(FindRun(unit).bidiClass);
-}
+int GetUnicodeBidiClass(char16_t unit) { return BidiClasses()[unit]; }
 
 bool IsPunctuationCategory(int category) {
   return category >= kCategoryPc && category <= kCategoryPo;
@@ -312,10 +367,11 @@ void ReverseOppositeClusters(std::u16string& text, bool rightToLeft) {
   auto isOpposite = [rightToLeft](int c) {
     return rightToLeft ? c == kBidiL : (c == kBidiR || c == kBidiAL);
   };
+  const int8_t* classes = BidiClasses();
   const size_t none = text.size();
   size_t open = none;
   for (size_t i = 0; i < text.size(); ++i) {
-    const int c = GetUnicodeBidiClass(text[i]);
+    const int c = classes[text[i]];
     if (c == kBidiNSM) continue;
     if (open != none) {
       std::reverse(text.begin() + open, text.begin() + i);
@@ -349,6 +405,11 @@ std::u16string ReorderBidiText(std::u16string_view classText, std::u16string_vie
   const size_t n = std::min(classText.size(), movedText.size());
   Reorder(classText.substr(0, n), marksFollowBase, rightToLeft, result.data());
   return result;
+}
+
+void ReorderBidiTextInPlace(std::u16string& text, bool marksFollowBase, bool rightToLeft) {
+  // The classes are all read before the first unit moves.
+  Reorder(text, marksFollowBase, rightToLeft, text.data());
 }
 
 std::vector<int> GetBidiVisualOrder(std::u16string_view text, bool marksFollowBase,

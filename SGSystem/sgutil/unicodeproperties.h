@@ -122,6 +122,9 @@ std::u16string ReorderBidiText(std::u16string_view text, bool marksFollowBase, b
 std::u16string ReorderBidiText(std::u16string_view classText, std::u16string_view movedText,
                                bool marksFollowBase, bool rightToLeft);
 
+// As the first form, reordering the text where it is instead of into a copy.
+void ReorderBidiTextInPlace(std::u16string& text, bool marksFollowBase, bool rightToLeft);
+
 // For each visual position of ReorderBidiText's result, the logical index of
 // the unit shown there.
 std::vector<int> GetBidiVisualOrder(std::u16string_view text, bool marksFollowBase,

@@ -65,6 +65,42 @@ TEST(DoubleArrayConversionTable, MatchesKeysAndSelectsValues) {
   EXPECT_EQ(value, u"bc");
 }
 
+// FENK sources skip attribute codes inside a key; the search over bytes in
+// memory and the one through the key interface agree on every row.
+TEST(DoubleArrayConversionTable, FENKKeysSkipAttributeCodesInBothSearches) {
+  fenksystem::CStandardFENKSystem system;
+  const std::string bytes = Generate(system, "41h,42h = 64h\n41h = 61h\n");
+  const CDoubleArrayConversionTable table(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                          CDoubleArrayConversionTable::EDirection::kFromFENK);
+  const struct {
+    std::u16string source;
+    uint32_t length;
+  } rows[] = {
+      {u"\x0041\x0042", 4},
+      {u"\x0041\xFB53\x0042", 6},
+      {u"\x0041\xFC40\xFBD2\x0042", 8},
+      {u"\x0041\xFB54\x0042", 2},
+      {u"\x0041\xFB53", 2},
+      {u"\xFB56\x0041\x0042", 6},
+      {u"\x0042", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(Key(row.source)));
+    const std::string key = Key(row.source);
+    // Also with an odd byte after the key, which no code covers.
+    const auto size0 = static_cast<uint32_t>(key.size());
+    for (const uint32_t size : {size0, size0 + 1}) {
+      std::string padded = key;
+      padded.resize(size, '\x7F');
+      uint32_t inMemory = 0;
+      uint32_t viaKey = 0;
+      EXPECT_EQ(table.Match(padded.data(), size, inMemory), row.length);
+      EXPECT_EQ(table.Match(sgutil::CTextData(padded.data(), size), viaKey), row.length);
+      EXPECT_EQ(inMemory, viaKey);
+    }
+  }
+}
+
 TEST(DoubleArrayConversionTable, RefusesEveryTruncation) {
   fenksystem::CStandardFENKSystem system;
   const std::string bytes = Generate(system, "41h = 61h | [L:DEU]62h\n42h = 63h\n");

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "sgutil/idoublearray.h"
@@ -54,18 +55,31 @@ inline bool IsTerminal(const Cells& cells, uint32_t state, uint32_t& value) {
   return true;
 }
 
-// Walks the key from the root, skipping what the skip function says, and
+// Whether a skip rule may skip anything: an empty skip function does not; a
+// rule given as a plain callable is always asked.
+template <class Skip>
+bool MaySkip(const Skip& skip) {
+  if constexpr (std::is_same_v<Skip, IDoubleArray::SkipFunction>) {
+    return static_cast<bool>(skip);
+  } else {
+    return true;
+  }
+}
+
+// Walks the key from the root, skipping what the skip rule says (a skip
+// function, or any callable skip(key, position) -> bytes to skip), and
 // calls onMatch(value, length) at every stored key on the way. Returns the
 // last match's length, 0 for none.
-template <class Cells, class Key, class OnMatch>
-uint32_t WalkMatches(const Cells& cells, const int16_t* codeMap, const Key& key,
-                     const IDoubleArray::SkipFunction& skip, OnMatch&& onMatch) {
+template <class Cells, class Key, class Skip, class OnMatch>
+uint32_t WalkMatches(const Cells& cells, const int16_t* codeMap, const Key& key, const Skip& skip,
+                     OnMatch&& onMatch) {
   const uint32_t length = key.GetLength();
+  const bool maySkip = MaySkip(skip);
   uint32_t position = 0;
   uint32_t state = 0;
   uint32_t result = 0;
   while (position < length) {
-    if (skip) {
+    if (maySkip) {
       const uint32_t skipped = skip(key, position);
       if (skipped > 0) {
         position = skipped >= length - position ? length : position + skipped;
@@ -84,9 +98,9 @@ uint32_t WalkMatches(const Cells& cells, const int16_t* codeMap, const Key& key,
   return result;
 }
 
-template <class Cells, class Key>
-uint32_t LongestMatch(const Cells& cells, const int16_t* codeMap, const Key& key,
-                      const IDoubleArray::SkipFunction& skip, uint32_t& value) {
+template <class Cells, class Key, class Skip>
+uint32_t LongestMatch(const Cells& cells, const int16_t* codeMap, const Key& key, const Skip& skip,
+                      uint32_t& value) {
   return WalkMatches(cells, codeMap, key, skip, [&](uint32_t found, uint32_t) { value = found; });
 }
 

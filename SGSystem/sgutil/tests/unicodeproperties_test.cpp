@@ -508,6 +508,9 @@ TEST_P(ReorderBidiTextTest, GivesVisualOrder) {
   const BidiRow& row = GetParam();
   const std::u16string text = T(row.input);
   EXPECT_EQ(Notation(ReorderBidiText(text, row.marksFollowBase, row.rightToLeft)), row.expected);
+  std::u16string inPlace = text;
+  ReorderBidiTextInPlace(inPlace, row.marksFollowBase, row.rightToLeft);
+  EXPECT_EQ(Notation(inPlace), row.expected);
 
   // The index form shows the same units in the same places.
   const std::vector<int> order = GetBidiVisualOrder(text, row.marksFollowBase, row.rightToLeft);
