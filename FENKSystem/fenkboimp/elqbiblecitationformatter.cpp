@@ -162,7 +162,11 @@ CFENKString& CELQBibleCitationFormatter::FormatCitations(
     CFENKString& output, const std::vector<CBibleCitation>& citations) {
   output.clear();
   std::optional<uint8_t> previousBook;
-  std::optional<uint32_t> previousChapter;
+  // The chapter number last written: chapters fit in a byte, so no chapter
+  // equals kNoChapter. (A plain number rather than an optional: the
+  // optimizer's uninitialized-use check misjudges the optional here.)
+  constexpr uint32_t kNoChapter = UINT32_MAX;
+  uint32_t previousChapter = kNoChapter;
   std::optional<uint32_t> previousVerse;
   for (const CBibleCitation& citation : citations) {
     const bool first = !previousBook.has_value();
@@ -181,7 +185,7 @@ CFENKString& CELQBibleCitationFormatter::FormatCitations(
       }
       output.push_back(kBlank);
     } else {
-      previousChapter.reset();
+      previousChapter = kNoChapter;
       if (!first && !output.empty()) {
         Append(output, m_citationSeparator);
         output.push_back(kBlank);
