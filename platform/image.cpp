@@ -1,8 +1,11 @@
 #include "platform/image.h"
 
+#include "platform/devicecontext.h"
+
 // jpeglib.h uses FILE without including its header.
 #include <cstdio>
 #include <jpeglib.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -126,8 +129,6 @@ std::optional<Image> DecodeImage(std::span<const uint8_t> data) {
   return std::nullopt;
 }
 
-DeviceContext GetScreenDeviceContext() { return DeviceContext{}; }
-
 namespace {
 
 // source-over: the picture's colour weighted by its alpha over the surface's.
@@ -147,6 +148,31 @@ uint32_t Blend(uint32_t over, uint32_t under) {
 }
 
 }  // namespace
+
+bool WritePng(const Image& image, const std::string& path) {
+  if (image.width == 0 || image.height == 0) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(image.width), int(image.height));
+  const int stride = cairo_image_surface_get_stride(surface);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  for (uint32_t y = 0; y < image.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+    for (uint32_t x = 0; x < image.width; ++x) {
+      // cairo keeps its colours multiplied by alpha.
+      const uint32_t pixel = image.At(x, y);
+      const uint32_t alpha = pixel >> 24;
+      uint32_t premultiplied = alpha << 24;
+      for (int shift = 0; shift < 24; shift += 8) {
+        premultiplied |= (((pixel >> shift) & 0xFF) * alpha + 127) / 255 << shift;
+      }
+      row[x] = premultiplied;
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return written;
+}
 
 void DrawImage(DeviceContext& target, const Image& image, const ImageRect& source,
                const ImageRect& destination) {

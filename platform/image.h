@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace platform {
+
+class DeviceContext;  // devicecontext.h
 
 // 64 Mi pixels (256 MiB decoded): far beyond any picture of the library.
 inline constexpr uint64_t kMaxImagePixels = uint64_t{1} << 26;
@@ -36,17 +39,9 @@ struct Image {
 // library refused it.
 std::optional<Image> DecodeImage(std::span<const uint8_t> data);
 
-// What is drawn on: a surface of 32-bit pixels (empty for the screen's
-// context until there is a display) and its resolution in pixels per inch.
-struct DeviceContext {
-  Image surface;
-  uint32_t pixelsPerInchX = 96;
-  uint32_t pixelsPerInchY = 96;
-};
-
-// The screen's context, for converting sizes: the screen's resolution, 96
-// pixels per inch.
-DeviceContext GetScreenDeviceContext();
+// Writes the pixels as a PNG file (native path), for looking at what was
+// drawn; false when the file cannot be written.
+bool WritePng(const Image& image, const std::string& path);
 
 struct ImageRect {
   int32_t x = 0;

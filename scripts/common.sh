@@ -26,6 +26,11 @@ SG_PACKAGES=(
   # the font tests install a face of the DejaVu set and ask fontconfig's
   # lister what other processes see.
   libfontconfig-dev fonts-dejavu-core fontconfig
+  # Drawing: cairo for paths, fills and scaling on memory surfaces, FreeType
+  # for font metrics and raw tables, HarfBuzz for shaping; pixman is the
+  # yardstick of the raster benchmark. The Liberation faces serve the text
+  # tests beside DejaVu.
+  libcairo2-dev libpixman-1-dev libfreetype-dev libharfbuzz-dev fonts-liberation2
 )
 
 sg_install_missing() {

@@ -1,5 +1,7 @@
 #include "platform/image.h"
 
+#include "platform/devicecontext.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>

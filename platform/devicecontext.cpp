@@ -1,0 +1,694 @@
+#include "platform/devicecontext.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "platform/font.h"
+#include "platform/internal/rasterops.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kOpaqueAlpha = 0xFF000000;
+
+// A Windows colour value as a surface pixel.
+uint32_t PixelOf(ColorRef color) {
+  return kOpaqueAlpha | (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+int32_t Saturate(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// Whether the 8 × 8 hatch pattern sets the pixel (aligned to the device
+// origin, as brushes are).
+bool HatchBit(int hatch, int32_t x, int32_t y) {
+  const int32_t px = x & 7;
+  const int32_t py = y & 7;
+  const bool horizontal = py == 7;
+  const bool vertical = px == 7;
+  const bool forward = px == py;
+  const bool backward = ((px + py) & 7) == 7;
+  switch (hatch) {
+    case kHsHorizontal: return horizontal;
+    case kHsVertical: return vertical;
+    case kHsFDiagonal: return forward;
+    case kHsBDiagonal: return backward;
+    case kHsCross: return horizontal || vertical;
+    case kHsDiagCross: return forward || backward;
+    default: return false;
+  }
+}
+
+// A cairo mask surface for drawing the coverage of a path in a device
+// rectangle; pixels count as covered from half coverage up (no smoothing).
+struct SMask {
+  Rect device;
+  int32_t width = 0;
+  int32_t height = 0;
+  int stride = 0;
+  std::vector<uint8_t> bytes;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cairo = nullptr;
+
+  explicit SMask(const Rect& area) : device(area) {
+    width = area.right - area.left;
+    height = area.bottom - area.top;
+    stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    bytes.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+    surface = cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_A8, width, height, stride);
+    cairo = cairo_create(surface);
+    cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cairo, -area.left, -area.top);
+  }
+  ~SMask() {
+    cairo_destroy(cairo);
+    cairo_surface_destroy(surface);
+  }
+  SMask(const SMask&) = delete;
+  SMask& operator=(const SMask&) = delete;
+
+  // One byte per pixel, row after row, without the stride's padding.
+  std::vector<uint8_t> Coverage() {
+    cairo_surface_flush(surface);
+    std::vector<uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+      std::copy_n(bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(stride), width,
+                  coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(width));
+    }
+    return coverage;
+  }
+};
+
+}  // namespace
+
+// --- Regions ---------------------------------------------------------------------
+
+Region::Region(const Rect& rect) {
+  if (!rect.IsEmpty()) m_rects.push_back(rect);
+}
+
+bool Region::Contains(int32_t x, int32_t y) const {
+  return std::any_of(m_rects.begin(), m_rects.end(), [&](const Rect& r) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+  });
+}
+
+Region Region::Combine(const Region& a, const Region& b, int mode) {
+  // Cut the plane at every edge of both regions into cells, keep the cells
+  // the mode takes, and join them again: cells of a row into runs, then rows
+  // whose runs are alike into one band.
+  std::vector<int32_t> xs;
+  std::vector<int32_t> ys;
+  for (const Region* region : {&a, &b}) {
+    for (const Rect& r : region->m_rects) {
+      xs.insert(xs.end(), {r.left, r.right});
+      ys.insert(ys.end(), {r.top, r.bottom});
+    }
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  Region result;
+  std::vector<Rect> previousBand;
+  for (size_t j = 0; j + 1 < ys.size(); ++j) {
+    std::vector<Rect> band;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      const bool inA = a.Contains(xs[i], ys[j]);
+      const bool inB = b.Contains(xs[i], ys[j]);
+      bool keep = false;
+      switch (mode) {
+        case kAnd: keep = inA && inB; break;
+        case kOr: keep = inA || inB; break;
+        case kXor: keep = inA != inB; break;
+        case kDiff: keep = inA && !inB; break;
+        default: break;
+      }
+      if (!keep) continue;
+      if (!band.empty() && band.back().right == xs[i]) {
+        band.back().right = xs[i + 1];
+      } else {
+        band.push_back({xs[i], ys[j], xs[i + 1], ys[j + 1]});
+      }
+    }
+    const bool sameRuns =
+        !band.empty() && band.size() == previousBand.size() &&
+        std::equal(band.begin(), band.end(), previousBand.begin(), [](const Rect& r, const Rect& p) {
+          return r.left == p.left && r.right == p.right && r.top == p.bottom;
+        });
+    if (sameRuns) {
+      // Extend the previous band's rectangles, the last ones of the result.
+      const size_t first = result.m_rects.size() - band.size();
+      for (size_t k = 0; k < band.size(); ++k) result.m_rects[first + k].bottom = ys[j + 1];
+      for (Rect& r : band) r.top = result.m_rects[first].top;
+      for (size_t k = 0; k < band.size(); ++k) band[k].bottom = ys[j + 1];
+    } else {
+      result.m_rects.insert(result.m_rects.end(), band.begin(), band.end());
+    }
+    previousBand = band;
+  }
+  return result;
+}
+
+int Region::GetBox(Rect& box) const {
+  if (m_rects.empty()) {
+    box = {};
+    return kNullRegion;
+  }
+  box = m_rects.front();
+  for (const Rect& r : m_rects) {
+    box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+           std::max(box.bottom, r.bottom)};
+  }
+  return m_rects.size() == 1 ? kSimpleRegion : kComplexRegion;
+}
+
+void Region::Offset(int32_t dx, int32_t dy) {
+  for (Rect& r : m_rects) r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// --- Device context --------------------------------------------------------------
+
+DeviceContext::DeviceContext(int32_t width, int32_t height, uint32_t pixelsPerInch)
+    : pixelsPerInchX(pixelsPerInch), pixelsPerInchY(pixelsPerInch) {
+  if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxImagePixels) return;
+  surface.width = static_cast<uint32_t>(width);
+  surface.height = static_cast<uint32_t>(height);
+  surface.pixels.assign(size_t{surface.width} * surface.height, 0xFFFFFFFF);
+}
+
+DeviceContext GetScreenDeviceContext() { return DeviceContext{}; }
+
+int DeviceContext::GetDeviceCaps(int index) const {
+  switch (index) {
+    case kTechnology: return technology;
+    case kHorzRes: return static_cast<int>(surface.width);
+    case kVertRes: return static_cast<int>(surface.height);
+    case kBitsPixel: return 32;
+    case kPlanes: return 1;
+    case kLogPixelsX: return static_cast<int>(pixelsPerInchX);
+    case kLogPixelsY: return static_cast<int>(pixelsPerInchY);
+    case kPhysicalWidth: return technology == kDtRasPrinter ? physicalWidth : 0;
+    case kPhysicalHeight: return technology == kDtRasPrinter ? physicalHeight : 0;
+    case kPhysicalOffsetX: return technology == kDtRasPrinter ? physicalOffsetX : 0;
+    case kPhysicalOffsetY: return technology == kDtRasPrinter ? physicalOffsetY : 0;
+    default: return 0;
+  }
+}
+
+ColorRef DeviceContext::SetTextColor(ColorRef color) {
+  return std::exchange(m_state.textColor, color & 0xFFFFFF);
+}
+
+ColorRef DeviceContext::SetBkColor(ColorRef color) {
+  return std::exchange(m_state.bkColor, color & 0xFFFFFF);
+}
+
+int DeviceContext::SetBkMode(int mode) {
+  if (mode != kTransparent && mode != kOpaque) return 0;
+  return std::exchange(m_state.bkMode, mode);
+}
+
+int DeviceContext::SetROP2(int mode) {
+  if (mode < kR2Black || mode > kR2White) return 0;
+  return std::exchange(m_state.rop2, mode);
+}
+
+uint32_t DeviceContext::SetTextAlign(uint32_t align) { return std::exchange(m_state.textAlign, align); }
+
+Pen DeviceContext::SelectPen(const Pen& pen) { return std::exchange(m_state.pen, pen); }
+
+Brush DeviceContext::SelectBrush(const Brush& brush) { return std::exchange(m_state.brush, brush); }
+
+std::shared_ptr<const Font> DeviceContext::SelectFont(std::shared_ptr<const Font> font) {
+  return std::exchange(m_state.font, std::move(font));
+}
+
+int DeviceContext::SetMapMode(int mode) {
+  if (mode != kMmText && mode != kMmAnisotropic) return 0;
+  return std::exchange(m_state.mapMode, mode);
+}
+
+Point DeviceContext::SetViewportOrg(int32_t x, int32_t y) {
+  return std::exchange(m_state.viewportOrg, Point{x, y});
+}
+
+Point DeviceContext::SetWindowOrg(int32_t x, int32_t y) {
+  return std::exchange(m_state.windowOrg, Point{x, y});
+}
+
+bool DeviceContext::SetViewportExt(int32_t cx, int32_t cy) {
+  if (cx == 0 || cy == 0) return false;
+  if (m_state.mapMode == kMmAnisotropic) m_state.viewportExt = {cx, cy};
+  return true;
+}
+
+bool DeviceContext::SetWindowExt(int32_t cx, int32_t cy) {
+  if (cx == 0 || cy == 0) return false;
+  if (m_state.mapMode == kMmAnisotropic) m_state.windowExt = {cx, cy};
+  return true;
+}
+
+uint32_t DeviceContext::SetLayout(uint32_t layout) { return std::exchange(m_state.layout, layout); }
+
+Point DeviceContext::LPtoDP(Point logical) const {
+  const State& s = m_state;
+  const int64_t x = (int64_t{logical.x} - s.windowOrg.x) * s.viewportExt.x / s.windowExt.x + s.viewportOrg.x;
+  const int64_t y = (int64_t{logical.y} - s.windowOrg.y) * s.viewportExt.y / s.windowExt.y + s.viewportOrg.y;
+  // A mirrored context counts x from the right edge: the pixel of a point,
+  // so that the rectangle edges of LPtoDP(Rect) fall between pixels.
+  if ((s.layout & kLayoutRtl) != 0) return {Saturate(int64_t{surface.width} - 1 - x), Saturate(y)};
+  return {Saturate(x), Saturate(y)};
+}
+
+Point DeviceContext::DPtoLP(Point device) const {
+  const State& s = m_state;
+  int64_t x = device.x;
+  if ((s.layout & kLayoutRtl) != 0) x = int64_t{surface.width} - 1 - x;
+  const int64_t lx = (x - s.viewportOrg.x) * s.windowExt.x / s.viewportExt.x + s.windowOrg.x;
+  const int64_t ly = (int64_t{device.y} - s.viewportOrg.y) * s.windowExt.y / s.viewportExt.y + s.windowOrg.y;
+  return {Saturate(lx), Saturate(ly)};
+}
+
+Rect DeviceContext::LPtoDP(const Rect& logical) const {
+  const State& s = m_state;
+  auto mapX = [&](int32_t x) {
+    const int64_t d = (int64_t{x} - s.windowOrg.x) * s.viewportExt.x / s.windowExt.x + s.viewportOrg.x;
+    return (s.layout & kLayoutRtl) != 0 ? int64_t{surface.width} - d : d;
+  };
+  auto mapY = [&](int32_t y) {
+    return (int64_t{y} - s.windowOrg.y) * s.viewportExt.y / s.windowExt.y + s.viewportOrg.y;
+  };
+  const int64_t x1 = mapX(logical.left);
+  const int64_t x2 = mapX(logical.right);
+  const int64_t y1 = mapY(logical.top);
+  const int64_t y2 = mapY(logical.bottom);
+  return {Saturate(std::min(x1, x2)), Saturate(std::min(y1, y2)), Saturate(std::max(x1, x2)),
+          Saturate(std::max(y1, y2))};
+}
+
+int DeviceContext::SelectClipRgn(const Region* region) {
+  m_state.hasClip = region != nullptr;
+  m_state.clip = region != nullptr ? *region : Region{};
+  Rect box;
+  return m_state.hasClip ? m_state.clip.GetBox(box) : kSimpleRegion;
+}
+
+int DeviceContext::IntersectClipRect(const Rect& logical) {
+  const Region rect(LPtoDP(logical));
+  const Region current =
+      m_state.hasClip ? m_state.clip
+                      : Region({0, 0, static_cast<int32_t>(surface.width), static_cast<int32_t>(surface.height)});
+  const Region clip = Region::Combine(current, rect, Region::kAnd);
+  return SelectClipRgn(&clip);
+}
+
+int DeviceContext::GetClipBox(Rect& logical) const {
+  Rect box;
+  const int kind = DrawableRegion().GetBox(box);
+  const Point a = DPtoLP({box.left, box.top});
+  const Point b = DPtoLP({box.right, box.bottom});
+  if ((m_state.layout & kLayoutRtl) != 0) {
+    // DPtoLP maps pixels; the box's edges lie one pixel further out.
+    logical = {std::min(a.x, b.x) + 1, std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y)};
+  } else {
+    logical = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+  return kind;
+}
+
+int DeviceContext::GetClipRgn(Region& region) const {
+  if (!m_state.hasClip) return 0;
+  region = m_state.clip;
+  return 1;
+}
+
+int DeviceContext::SaveDC() {
+  m_saved.push_back(m_state);
+  return static_cast<int>(m_saved.size());
+}
+
+bool DeviceContext::RestoreDC(int level) {
+  const int depth = static_cast<int>(m_saved.size());
+  const int target = level < 0 ? depth + level + 1 : level;
+  if (level == 0 || target < 1 || target > depth) return false;
+  m_state = m_saved[static_cast<size_t>(target - 1)];
+  m_saved.resize(static_cast<size_t>(target - 1));
+  return true;
+}
+
+Region DeviceContext::DrawableRegion() const {
+  const Region whole({0, 0, static_cast<int32_t>(surface.width), static_cast<int32_t>(surface.height)});
+  return m_state.hasClip ? Region::Combine(whole, m_state.clip, Region::kAnd) : whole;
+}
+
+void DeviceContext::ApplyMask(const Rect& device, const std::vector<uint8_t>& mask, ColorRef color) {
+  const uint32_t pen = PixelOf(color);
+  const int32_t width = device.right - device.left;
+  const Region drawable = DrawableRegion();
+  for (const Rect& part : drawable.GetRects()) {
+    const Rect r = Intersect(part, device);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      uint32_t* row = surface.pixels.data() + size_t(y) * surface.width;
+      const uint8_t* coverage = mask.data() + size_t(y - device.top) * size_t(width);
+      for (int32_t x = r.left; x < r.right; ++x) {
+        if (coverage[x - device.left] >= 0x80) row[x] = internal::Rop2Pixel(m_state.rop2, pen, row[x]);
+      }
+    }
+  }
+}
+
+bool DeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
+  if (internal::Rop3UsesSource(internal::Rop3Code(rop))) return false;
+  return Blt(LPtoDP(Rect{x, y, x + width, y + height}), nullptr, {}, rop);
+}
+
+bool DeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const DeviceContext* source,
+                           int32_t sourceX, int32_t sourceY, uint32_t rop) {
+  return StretchBlt(x, y, width, height, source, sourceX, sourceY, width, height, rop);
+}
+
+bool DeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height,
+                               const DeviceContext* source, int32_t sourceX, int32_t sourceY,
+                               int32_t sourceWidth, int32_t sourceHeight, uint32_t rop) {
+  const bool usesSource = internal::Rop3UsesSource(internal::Rop3Code(rop));
+  if (usesSource && source == nullptr) return false;
+  const Rect target = LPtoDP(Rect{x, y, x + width, y + height});
+  Rect sourceDevice{};
+  if (usesSource) {
+    sourceDevice = source->LPtoDP(Rect{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight});
+  }
+  return Blt(target, usesSource ? source : nullptr, sourceDevice, rop);
+}
+
+bool DeviceContext::Blt(const Rect& target, const DeviceContext* source, const Rect& sourceDevice,
+                        uint32_t rop) {
+  const uint8_t code = internal::Rop3Code(rop);
+  if (target.IsEmpty()) return true;
+  if (source != nullptr && sourceDevice.IsEmpty()) return true;
+  // The brush's 8 × 8 pattern: the brush colour, and for a hatch the
+  // background colour between its lines.
+  uint32_t pattern[8][8];
+  const Brush& brush = m_state.brush;
+  for (int32_t py = 0; py < 8; ++py) {
+    for (int32_t px = 0; px < 8; ++px) {
+      const bool set = brush.style != kBsHatched || HatchBit(brush.hatch, px, py);
+      pattern[py][px] = PixelOf(set ? brush.color : m_state.bkColor);
+    }
+  }
+  // A source that is this surface is read from a copy, so that overlapping
+  // rectangles copy what was there before.
+  Image copy;
+  const Image* sourcePixels = nullptr;
+  if (source != nullptr) {
+    sourcePixels = &source->surface;
+    if (source == this) {
+      copy = surface;
+      sourcePixels = &copy;
+    }
+  }
+  const int64_t targetWidth = target.right - target.left;
+  const int64_t targetHeight = target.bottom - target.top;
+  const int64_t sourceWidth = sourceDevice.right - sourceDevice.left;
+  const int64_t sourceHeight = sourceDevice.bottom - sourceDevice.top;
+  const bool stretched = source != nullptr && (sourceWidth != targetWidth || sourceHeight != targetHeight);
+  std::vector<uint32_t> row;
+  const Region drawable = DrawableRegion();
+  for (const Rect& part : drawable.GetRects()) {
+    Rect r = Intersect(part, target);
+    if (r.IsEmpty()) continue;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      uint32_t* destination = surface.pixels.data() + size_t(y) * surface.width;
+      const uint32_t* sourceRow = nullptr;
+      int32_t left = r.left;
+      int32_t right = r.right;
+      if (sourcePixels != nullptr) {
+        const int64_t sy = stretched ? sourceDevice.top + ((2 * (y - target.top) + 1) * sourceHeight) /
+                                                              (2 * targetHeight)
+                                     : sourceDevice.top + (y - target.top);
+        if (sy < 0 || sy >= sourcePixels->height) continue;
+        const uint32_t* line = sourcePixels->pixels.data() + size_t(sy) * sourcePixels->width;
+        if (stretched) {
+          // Gather the row, target pixels without a source pixel left as they are.
+          row.assign(size_t(right - left), 0);
+          for (int32_t x = left; x < right; ++x) {
+            const int64_t sx = sourceDevice.left + ((2 * (x - target.left) + 1) * sourceWidth) / (2 * targetWidth);
+            if (sx < 0 || sx >= sourcePixels->width) {
+              row[size_t(x - left)] = destination[x];
+              continue;
+            }
+            row[size_t(x - left)] = line[sx];
+          }
+          sourceRow = row.data();
+        } else {
+          // Only the columns that the source covers.
+          const int64_t offset = sourceDevice.left - target.left;
+          left = static_cast<int32_t>(std::max<int64_t>(left, -offset));
+          right = static_cast<int32_t>(std::min<int64_t>(right, int64_t{sourcePixels->width} - offset));
+          if (left >= right) continue;
+          sourceRow = line + (left + offset);
+        }
+      }
+      internal::CombineRow(code, destination + left, sourceRow, pattern[y & 7], unsigned(left & 7),
+                           size_t(right - left));
+    }
+  }
+  return true;
+}
+
+bool DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
+  if (brush.style == kBsNull) return true;
+  const Brush previous = SelectBrush(brush);
+  bool done = true;
+  if (brush.style == kBsSolid || m_state.bkMode == kOpaque) {
+    done = Blt(LPtoDP(rect), nullptr, {}, kPatCopy);
+  } else {
+    // A hatch over a transparent background: the lines alone.
+    const Rect device = LPtoDP(rect);
+    if (!device.IsEmpty()) {
+      std::vector<uint8_t> mask(size_t(device.right - device.left) * size_t(device.bottom - device.top));
+      size_t i = 0;
+      for (int32_t y = device.top; y < device.bottom; ++y) {
+        for (int32_t x = device.left; x < device.right; ++x) mask[i++] = HatchBit(brush.hatch, x, y) ? 0xFF : 0;
+      }
+      const int rop2 = std::exchange(m_state.rop2, kR2CopyPen);
+      ApplyMask(device, mask, brush.color);
+      m_state.rop2 = rop2;
+    }
+  }
+  SelectBrush(previous);
+  return done;
+}
+
+bool DeviceContext::InvertRect(const Rect& rect) { return Blt(LPtoDP(rect), nullptr, {}, kDstInvert); }
+
+namespace {
+
+// The pen's width on the surface: its logical width scaled by the mapping,
+// at least one pixel.
+double DeviceWidth(const Pen& pen, const Point& viewportExt, const Point& windowExt) {
+  const double scale = std::fabs(double(viewportExt.x) / windowExt.x);
+  return std::max(1.0, std::max(1, pen.width) * scale);
+}
+
+void SetPenStroke(cairo_t* cairo, const Pen& pen, double width) {
+  cairo_set_line_width(cairo, width);
+  cairo_set_line_cap(cairo, pen.cap == kCapRound    ? CAIRO_LINE_CAP_ROUND
+                            : pen.cap == kCapSquare ? CAIRO_LINE_CAP_SQUARE
+                                                    : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cairo, pen.join == kJoinRound   ? CAIRO_LINE_JOIN_ROUND
+                             : pen.join == kJoinMiter ? CAIRO_LINE_JOIN_MITER
+                                                      : CAIRO_LINE_JOIN_BEVEL);
+  // Dashes in units of the width: dash 3, dot 1, with gaps of 1.
+  std::vector<double> dashes;
+  switch (pen.style) {
+    case kPsDash: dashes = {3, 1}; break;
+    case kPsDot: dashes = {1, 1}; break;
+    case kPsDashDot: dashes = {3, 1, 1, 1}; break;
+    case kPsDashDotDot: dashes = {3, 1, 1, 1, 1, 1}; break;
+    default: break;
+  }
+  for (double& dash : dashes) dash *= width;
+  cairo_set_dash(cairo, dashes.data(), static_cast<int>(dashes.size()), 0);
+}
+
+}  // namespace
+
+Point DeviceContext::MoveTo(int32_t x, int32_t y) { return std::exchange(m_state.position, Point{x, y}); }
+
+bool DeviceContext::LineTo(int32_t x, int32_t y) {
+  const Point from = LPtoDP(m_state.position);
+  const Point to = LPtoDP(Point{x, y});
+  m_state.position = {x, y};
+  const Pen& pen = m_state.pen;
+  if (pen.style == kPsNull || surface.pixels.empty()) return true;
+  const double width = DeviceWidth(pen, m_state.viewportExt, m_state.windowExt);
+  // From pixel centre to pixel centre, both ends drawn back by half a step
+  // along the line, so that the first pixel is covered and the last is not.
+  const double dx = to.x - from.x;
+  const double dy = to.y - from.y;
+  const double steps = std::max(std::fabs(dx), std::fabs(dy));
+  if (steps == 0) return true;
+  const double ux = dx / steps / 2;
+  const double uy = dy / steps / 2;
+  const int32_t margin = static_cast<int32_t>(std::ceil(width)) + 2;
+  const Rect area = Intersect({std::min(from.x, to.x) - margin, std::min(from.y, to.y) - margin,
+                               std::max(from.x, to.x) + margin, std::max(from.y, to.y) + margin},
+                              {0, 0, int32_t(surface.width), int32_t(surface.height)});
+  if (area.IsEmpty()) return true;
+  SMask mask(area);
+  SetPenStroke(mask.cairo, pen, width);
+  cairo_move_to(mask.cairo, from.x + 0.5 - ux, from.y + 0.5 - uy);
+  cairo_line_to(mask.cairo, to.x + 0.5 - ux, to.y + 0.5 - uy);
+  cairo_stroke(mask.cairo);
+  ApplyMask(area, mask.Coverage(), pen.color);
+  return true;
+}
+
+bool DeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  const Rect device = LPtoDP(Rect{left, top, right, bottom});
+  if (device.IsEmpty() || surface.pixels.empty()) return true;
+  const Pen& pen = m_state.pen;
+  const double width = pen.style == kPsNull ? 0 : DeviceWidth(pen, m_state.viewportExt, m_state.windowExt);
+  const int32_t margin = static_cast<int32_t>(std::ceil(width)) + 1;
+  const Rect area = Intersect({device.left - margin, device.top - margin, device.right + margin,
+                               device.bottom + margin},
+                              {0, 0, int32_t(surface.width), int32_t(surface.height)});
+  if (area.IsEmpty()) return true;
+  if (m_state.brush.style != kBsNull) {
+    SMask inside(area);
+    cairo_rectangle(inside.cairo, device.left, device.top, device.right - device.left,
+                    device.bottom - device.top);
+    cairo_fill(inside.cairo);
+    ApplyMask(area, inside.Coverage(), m_state.brush.color);
+  }
+  if (pen.style != kPsNull) {
+    // The outline runs through the centres of the rectangle's outer pixels.
+    SMask outline(area);
+    SetPenStroke(outline.cairo, pen, width);
+    cairo_rectangle(outline.cairo, device.left + 0.5, device.top + 0.5, device.right - device.left - 1,
+                    device.bottom - device.top - 1);
+    cairo_stroke(outline.cairo);
+    ApplyMask(area, outline.Coverage(), pen.color);
+  }
+  return true;
+}
+
+bool DeviceContext::ScrollDC(int32_t dx, int32_t dy, const Rect& scroll, const Rect& clip) {
+  if (surface.pixels.empty()) return false;
+  const Rect source = LPtoDP(scroll);
+  const Rect bounds = LPtoDP(clip);
+  const Point origin = LPtoDP(Point{0, 0});
+  const Point moved = LPtoDP(Point{dx, dy});
+  const int32_t ddx = moved.x - origin.x;
+  const int32_t ddy = moved.y - origin.y;
+  const Rect target = Intersect({source.left + ddx, source.top + ddy, source.right + ddx, source.bottom + ddy},
+                                bounds);
+  if (target.IsEmpty()) return true;
+  const Image before = surface;
+  const Region drawable = DrawableRegion();
+  for (int32_t y = target.top; y < target.bottom; ++y) {
+    for (int32_t x = target.left; x < target.right; ++x) {
+      const int32_t sx = x - ddx;
+      const int32_t sy = y - ddy;
+      if (sx < 0 || sy < 0 || sx >= int32_t(before.width) || sy >= int32_t(before.height)) continue;
+      if (!drawable.Contains(x, y)) continue;
+      surface.pixels[size_t(y) * surface.width + size_t(x)] = before.At(uint32_t(sx), uint32_t(sy));
+    }
+  }
+  return true;
+}
+
+bool DeviceContext::GetTextExtentPoint(std::u16string_view text, int32_t& width, int32_t& height) const {
+  if (!m_state.font) return false;
+  int64_t total = 0;
+  for (const char16_t unit : text) total += m_state.font->GetCharWidth(unit);
+  const Point ext = m_state.mapMode == kMmAnisotropic ? Point{m_state.windowExt.x, m_state.windowExt.y}
+                                                       : Point{1, 1};
+  const Point view = m_state.mapMode == kMmAnisotropic ? m_state.viewportExt : Point{1, 1};
+  width = Saturate(total * ext.x / view.x);
+  height = Saturate(int64_t{m_state.font->GetMetrics().height} * ext.y / view.y);
+  width = std::abs(width);
+  height = std::abs(height);
+  return true;
+}
+
+bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect,
+                               std::u16string_view text, const int32_t* advances) {
+  if (surface.pixels.empty()) return false;
+  const bool hadClip = m_state.hasClip;
+  const Region clip = m_state.clip;
+  if (rect != nullptr && (options & kEtoOpaque) != 0) {
+    const Brush background{kBsSolid, m_state.bkColor, 0};
+    const Brush previous = SelectBrush(background);
+    Blt(LPtoDP(*rect), nullptr, {}, kPatCopy);
+    SelectBrush(previous);
+  }
+  if (rect != nullptr && (options & kEtoClipped) != 0) IntersectClipRect(*rect);
+  if (m_state.font && !text.empty()) {
+    const Font& font = *m_state.font;
+    const TextMetric& metrics = font.GetMetrics();
+    std::vector<int32_t> widths(text.size());
+    int64_t total = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      widths[i] = advances != nullptr ? advances[i] : font.GetCharWidth(text[i]);
+      total += widths[i];
+    }
+    // Advances are logical; the pen moves in device pixels.
+    const double scaleX = m_state.mapMode == kMmAnisotropic
+                              ? double(m_state.viewportExt.x) / m_state.windowExt.x
+                              : 1.0;
+    const bool mirrored = (m_state.layout & kLayoutRtl) != 0;
+    const uint32_t horizontal = m_state.textAlign & kTaCenter;
+    int64_t startX = x;
+    if (horizontal == kTaRight) startX -= total;
+    if (horizontal == kTaCenter) startX -= total / 2;
+    const Point start = LPtoDP(Point{Saturate(startX), y});
+    const uint32_t vertical = m_state.textAlign & kTaBaseline;
+    int32_t baseline = start.y;
+    if (vertical == kTaTop) baseline += metrics.ascent;
+    if (vertical == kTaBottom) baseline -= metrics.descent;
+    const int32_t top = baseline - metrics.ascent;
+    double penX = start.x;
+    const double direction = mirrored ? -1.0 : 1.0;
+    if (m_state.bkMode == kOpaque) {
+      const double end = penX + direction * double(total) * scaleX;
+      const int32_t left = static_cast<int32_t>(std::lround(std::min(penX, end) + (mirrored ? 1 : 0)));
+      const int32_t right = static_cast<int32_t>(std::lround(std::max(penX, end) + (mirrored ? 1 : 0)));
+      const Brush background{kBsSolid, m_state.bkColor, 0};
+      const Brush previous = SelectBrush(background);
+      Blt({left, top, right, top + metrics.height}, nullptr, {}, kPatCopy);
+      SelectBrush(previous);
+    }
+    const int rop2 = std::exchange(m_state.rop2, kR2CopyPen);
+    for (size_t i = 0; i < text.size(); ++i) {
+      const double advance = widths[i] * scaleX;
+      const double glyphX = mirrored ? penX - advance + 1 : penX;
+      GlyphBitmap glyph;
+      if (font.RenderGlyph(text[i], glyph) && glyph.width > 0 && glyph.height > 0) {
+        const int32_t gx = static_cast<int32_t>(std::lround(glyphX)) + glyph.left;
+        const int32_t gy = baseline - glyph.top;
+        ApplyMask({gx, gy, gx + glyph.width, gy + glyph.height}, glyph.coverage, m_state.textColor);
+      }
+      penX += direction * advance;
+    }
+    m_state.rop2 = rop2;
+  }
+  m_state.hasClip = hadClip;
+  m_state.clip = clip;
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,202 @@
+#include "platform/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/errors.h"
+#include "platform/lasterror.h"
+#include "platform/utf.h"
+
+namespace platform {
+
+namespace {
+
+// One FreeType library for the process; faces are used under their font's
+// mutex, and made and freed under this one, as FreeType asks.
+std::mutex& LibraryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library made = nullptr;
+    if (FT_Init_FreeType(&made) != 0) made = nullptr;
+    return made;
+  }();
+  return library;
+}
+
+FT_Face FaceOf(void* face) { return static_cast<FT_Face>(face); }
+
+int32_t Scaled(int64_t units, int64_t pixels, int64_t unitsPerEm, bool up) {
+  if (unitsPerEm <= 0) return 0;
+  const int64_t product = units * pixels;
+  return static_cast<int32_t>(up ? (product + unitsPerEm - 1) / unitsPerEm : product / unitsPerEm);
+}
+
+// The file and face index fontconfig chooses for the request.
+bool MatchFont(const LogFont& request, std::string& file, int& index) {
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return false;
+  const std::string family = ToUtf8(request.faceName);
+  if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
+  FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return false;
+  FcChar8* path = nullptr;
+  const bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
+  if (found) file = reinterpret_cast<const char*>(path);
+  if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+  FcPatternDestroy(match);
+  return found;
+}
+
+}  // namespace
+
+std::shared_ptr<const Font> Font::Create(const LogFont& request, uint32_t pixelsPerInch) {
+  LogFont asked = request;
+  if (asked.faceName.size() > 31) asked.faceName.resize(31);
+  std::string file;
+  int index = 0;
+  if (!MatchFont(asked, file, index) || Library() == nullptr) {
+    SetLastError(kErrorFileNotFound);
+    return nullptr;
+  }
+  std::shared_ptr<Font> font(new Font);
+  {
+    std::lock_guard lock(LibraryMutex());
+    FT_Face face = nullptr;
+    if (FT_New_Face(Library(), file.c_str(), index, &face) != 0) {
+      SetLastError(kErrorFileNotFound);
+      return nullptr;
+    }
+    font->m_face = face;
+  }
+  FT_Face face = FaceOf(font->m_face);
+  font->m_file = file;
+  font->m_faceName = face->family_name != nullptr ? FromUtf8(face->family_name) : u"";
+  if (asked.charSet == kSymbolCharSet || asked.charSet == kDefaultCharSet) {
+    // A symbol font maps its characters at 0xF000 + c; Windows chooses it
+    // for the symbol character set, and for the default set when the face
+    // has no other map.
+    const bool hasUnicode = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
+    if ((asked.charSet == kSymbolCharSet || !hasUnicode) && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) {
+      font->m_symbol = true;
+    }
+  }
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  const int64_t unitsPerEm = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+  int64_t winAscent = face->ascender;
+  int64_t winDescent = -face->descender;
+  if (os2 != nullptr && os2->version != 0xFFFF && (os2->usWinAscent != 0 || os2->usWinDescent != 0)) {
+    winAscent = os2->usWinAscent;
+    winDescent = os2->usWinDescent;
+  }
+  if (winAscent + winDescent <= 0) winAscent = unitsPerEm;
+  (void)pixelsPerInch;  // heights are in device pixels already
+  int64_t em = 16;
+  if (asked.height < 0) em = -int64_t{asked.height};
+  if (asked.height > 0) em = std::max<int64_t>(1, (int64_t{asked.height} * unitsPerEm) / (winAscent + winDescent));
+  em = std::clamp<int64_t>(em, 1, 16384);
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+  TextMetric& m = font->m_metrics;
+  m.ascent = Scaled(winAscent, em, unitsPerEm, true);
+  m.descent = Scaled(winDescent, em, unitsPerEm, true);
+  m.height = m.ascent + m.descent;
+  m.internalLeading = std::max<int32_t>(0, m.height - static_cast<int32_t>(em));
+  if (hhea != nullptr) {
+    const int64_t gap = int64_t{hhea->Line_Gap} - ((winAscent + winDescent) - (hhea->Ascender - hhea->Descender));
+    m.externalLeading = std::max<int32_t>(0, Scaled(gap, em, unitsPerEm, false));
+  }
+  m.aveCharWidth = os2 != nullptr && os2->version != 0xFFFF ? Scaled(os2->xAvgCharWidth, em, unitsPerEm, false) : 0;
+  m.maxCharWidth = Scaled(face->max_advance_width, em, unitsPerEm, true);
+  m.weight = os2 != nullptr && os2->version != 0xFFFF ? os2->usWeightClass : asked.weight;
+  if (os2 != nullptr && os2->version != 0xFFFF) {
+    m.firstChar = os2->usFirstCharIndex;
+    m.lastChar = os2->usLastCharIndex;
+  }
+  m.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  m.underlined = asked.underline;
+  m.struckOut = asked.strikeOut;
+  // TMPF_FIXED_PITCH (set for variable pitch), TMPF_VECTOR, TMPF_TRUETYPE.
+  m.pitchAndFamily = static_cast<uint8_t>((FT_IS_FIXED_WIDTH(face) ? 0 : 1) | 2 | (FT_IS_SFNT(face) ? 4 : 0));
+  m.charSet = font->m_symbol ? kSymbolCharSet : kAnsiCharSet;
+  return font;
+}
+
+Font::~Font() {
+  if (m_face != nullptr) {
+    std::lock_guard lock(LibraryMutex());
+    FT_Done_Face(FaceOf(m_face));
+  }
+}
+
+uint32_t Font::GlyphOf(char32_t character) const {
+  if (m_symbol && character < 0x100) character += 0xF000;
+  return FT_Get_Char_Index(FaceOf(m_face), character);
+}
+
+int32_t Font::GetCharWidth(char32_t character) const {
+  if (character >= 0xD800 && character <= 0xDFFF) return 0;
+  std::lock_guard lock(m_mutex);
+  const auto known = m_advances.find(character);
+  if (known != m_advances.end()) return known->second;
+  FT_Face face = FaceOf(m_face);
+  int32_t advance = 0;
+  if (FT_Load_Glyph(face, GlyphOf(character), FT_LOAD_DEFAULT) == 0) {
+    advance = static_cast<int32_t>((face->glyph->advance.x + 32) >> 6);
+  }
+  m_advances.emplace(character, advance);
+  return advance;
+}
+
+bool Font::RenderGlyph(char32_t character, GlyphBitmap& glyph) const {
+  if (character >= 0xD800 && character <= 0xDFFF) return false;
+  std::lock_guard lock(m_mutex);
+  FT_Face face = FaceOf(m_face);
+  if (FT_Load_Glyph(face, GlyphOf(character), FT_LOAD_DEFAULT) != 0) return false;
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  glyph.left = face->glyph->bitmap_left;
+  glyph.top = face->glyph->bitmap_top;
+  glyph.width = static_cast<int32_t>(bitmap.width);
+  glyph.height = static_cast<int32_t>(bitmap.rows);
+  glyph.coverage.assign(size_t(bitmap.width) * bitmap.rows, 0);
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return true;
+  for (unsigned row = 0; row < bitmap.rows; ++row) {
+    const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+    std::memcpy(glyph.coverage.data() + size_t(row) * bitmap.width, line, bitmap.width);
+  }
+  return true;
+}
+
+uint32_t Font::GetFontData(uint32_t tag, uint32_t offset, void* buffer, uint32_t size) const {
+  std::lock_guard lock(m_mutex);
+  FT_Face face = FaceOf(m_face);
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || offset > length) return kGdiError;
+  const FT_ULong available = length - offset;
+  if (buffer == nullptr) return static_cast<uint32_t>(available);
+  FT_ULong count = std::min<FT_ULong>(available, size);
+  if (count == 0) return 0;
+  if (FT_Load_Sfnt_Table(face, tag, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &count) != 0) {
+    return kGdiError;
+  }
+  return static_cast<uint32_t>(count);
+}
+
+}  // namespace platform

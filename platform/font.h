@@ -1,0 +1,113 @@
+#pragma once
+// Logical fonts: a face asked for by name, height, weight, style and
+// character set, matched by fontconfig and read by FreeType. As on Windows
+// some font always answers: the face really chosen is what GetFaceName
+// gives, so callers see a substitution by comparing names. Measures are in
+// pixels at the font's size, with hinted advances, so that line breaking is
+// the same on every run. A font is immutable once made: any thread may use
+// it, its glyph cache is guarded.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+inline constexpr uint8_t kAnsiCharSet = 0;
+inline constexpr uint8_t kDefaultCharSet = 1;
+inline constexpr uint8_t kSymbolCharSet = 2;
+
+inline constexpr int32_t kFwNormal = 400;
+inline constexpr int32_t kFwBold = 700;
+
+struct LogFont {
+  // Negative: the character (em) height in pixels; positive: the cell
+  // height (ascent + descent); 0: a default of 16 pixels.
+  int32_t height = 0;
+  int32_t weight = kFwNormal;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  uint8_t charSet = kDefaultCharSet;
+  // Cut to 31 characters, as a Windows face name is.
+  std::u16string faceName;
+};
+
+struct TextMetric {
+  int32_t height = 0;
+  int32_t ascent = 0;
+  int32_t descent = 0;
+  int32_t internalLeading = 0;
+  int32_t externalLeading = 0;
+  int32_t aveCharWidth = 0;
+  int32_t maxCharWidth = 0;
+  int32_t weight = kFwNormal;
+  char16_t firstChar = 0;
+  char16_t lastChar = 0;
+  char16_t defaultChar = 0;
+  char16_t breakChar = 32;
+  bool italic = false;
+  bool underlined = false;
+  bool struckOut = false;
+  // Windows' inverted flag: set for a font of variable pitch.
+  uint8_t pitchAndFamily = 0;
+  uint8_t charSet = kAnsiCharSet;
+};
+
+// One glyph's coverage: `width` × `height` bytes, 0 … 255, placed `left`
+// pixels right of the pen and its top row `top` pixels above the baseline.
+struct GlyphBitmap {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> coverage;
+};
+
+class Font {
+ public:
+  // The font that fontconfig matches for the request, or null (with 2 in
+  // the last error) when no font at all can be loaded. `pixelsPerInch` is
+  // the vertical resolution of the device the font is for.
+  static std::shared_ptr<const Font> Create(const LogFont& request, uint32_t pixelsPerInch = 96);
+
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  // The family name of the face chosen.
+  const std::u16string& GetFaceName() const { return m_faceName; }
+  const TextMetric& GetMetrics() const { return m_metrics; }
+  // The path of the font file chosen.
+  const std::string& GetFile() const { return m_file; }
+
+  // The hinted advance of the character's glyph (the default glyph's for a
+  // character the font lacks); a surrogate unit has the advance 0.
+  int32_t GetCharWidth(char32_t character) const;
+  // The glyph of the character (the default glyph when the font lacks it).
+  bool RenderGlyph(char32_t character, GlyphBitmap& glyph) const;
+
+  // Bytes of a raw table of the font file ("cmap" is 0x636D6170; tag 0 is
+  // the whole file) from `offset`: with a null buffer the bytes available
+  // from there, else the bytes copied (at most `size`); kGdiError when the
+  // font has no such table or the offset lies past it.
+  static constexpr uint32_t kGdiError = 0xFFFFFFFF;
+  uint32_t GetFontData(uint32_t tag, uint32_t offset, void* buffer, uint32_t size) const;
+
+ private:
+  Font() = default;
+  uint32_t GlyphOf(char32_t character) const;
+
+  void* m_face = nullptr;  // FT_Face
+  std::string m_file;
+  std::u16string m_faceName;
+  TextMetric m_metrics;
+  bool m_symbol = false;
+  mutable std::mutex m_mutex;
+  mutable std::unordered_map<char32_t, int32_t> m_advances;
+};
+
+}  // namespace platform

@@ -1,0 +1,355 @@
+#include "platform/devicecontext.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/font.h"
+#include "surfacecheck/surfacecheck.h"
+
+namespace platform {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+
+// A pixel of a Windows colour value.
+uint32_t Pixel(ColorRef color) {
+  return 0xFF000000 | (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
+}
+
+void FillRandom(DeviceContext& context, std::mt19937& random) {
+  for (uint32_t& pixel : context.surface.pixels) pixel = random() | 0xFF000000;
+}
+
+bool Inside(uint32_t x, uint32_t y, const Rect& r) {
+  return int32_t(x) >= r.left && int32_t(x) < r.right && int32_t(y) >= r.top && int32_t(y) < r.bottom;
+}
+
+// The result of a raster operation, bit by bit from its truth table.
+uint32_t Rop3Model(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
+  uint32_t result = 0;
+  for (int bit = 0; bit < 24; ++bit) {
+    const unsigned index = (p >> bit & 1) << 2 | (s >> bit & 1) << 1 | (d >> bit & 1);
+    result |= uint32_t{(code >> index) & 1u} << bit;
+  }
+  return result | 0xFF000000;
+}
+
+TEST(DeviceContext, EveryRasterOperationCombinesPatternSourceAndDestinationBitByBit) {
+  std::mt19937 random(46);
+  DeviceContext source(24, 16);
+  DeviceContext target(24, 16);
+  FillRandom(source, random);
+  const Image destination = [&] {
+    FillRandom(target, random);
+    return target.surface;
+  }();
+  // A hatched brush gives two pattern colours, set by the hatch's pixels.
+  const ColorRef brushColor = random() & 0xFFFFFF;
+  const ColorRef background = random() & 0xFFFFFF;
+  target.SetBkColor(background);
+  target.SelectBrush({kBsHatched, brushColor, kHsDiagCross});
+  auto pattern = [&](uint32_t x, uint32_t y) {
+    const uint32_t px = x & 7;
+    const uint32_t py = y & 7;
+    const bool set = px == py || ((px + py) & 7) == 7;
+    return Pixel(set ? brushColor : background);
+  };
+  for (unsigned code = 0; code < 256; ++code) {
+    target.surface = destination;
+    const uint32_t rop = code << 16;
+    ASSERT_TRUE(target.BitBlt(2, 1, 20, 14, &source, 1, 2, rop));
+    const Rect drawn{2, 1, 22, 15};
+    ASSERT_TRUE(testsupport::SurfaceMatches("rop3-" + std::to_string(code), target.surface, [&](uint32_t x, uint32_t y) {
+      const uint32_t before = destination.At(x, y);
+      if (!Inside(x, y, drawn)) return before;
+      return Rop3Model(uint8_t(code), pattern(x, y), source.surface.At(x - 1, y + 1), before);
+    }));
+  }
+}
+
+TEST(DeviceContext, EveryMixModeCombinesPenAndDestinationBitByBit) {
+  std::mt19937 random(12);
+  DeviceContext context(16, 8);
+  FillRandom(context, random);
+  const Image destination = context.surface;
+  const ColorRef color = random() & 0xFFFFFF;
+  context.SelectPen({kPsNull, 1, 0});
+  context.SelectBrush({kBsSolid, color, 0});
+  for (int mode = 1; mode <= 16; ++mode) {
+    context.surface = destination;
+    context.SetROP2(mode);
+    context.Rectangle(1, 1, 15, 7);
+    ASSERT_TRUE(testsupport::SurfaceMatches("rop2-" + std::to_string(mode), context.surface, [&](uint32_t x, uint32_t y) {
+      const uint32_t d = destination.At(x, y);
+      if (!Inside(x, y, {1, 1, 15, 7})) return d;
+      const uint32_t p = Pixel(color);
+      uint32_t result = 0;
+      for (int bit = 0; bit < 24; ++bit) {
+        const unsigned index = (p >> bit & 1) << 1 | (d >> bit & 1);
+        result |= uint32_t((mode - 1) >> index & 1) << bit;
+      }
+      return result | 0xFF000000;
+    }));
+  }
+  EXPECT_EQ(context.SetROP2(0), 0);
+  EXPECT_EQ(context.SetROP2(17), 0);
+  EXPECT_EQ(context.GetROP2(), 16);
+}
+
+TEST(DeviceContext, MappingScalesMovesAndMirrors) {
+  struct Case {
+    const char* name;
+    int mapMode;
+    Point viewportExt;
+    Point windowExt;
+    Point viewportOrg;
+    Point windowOrg;
+    uint32_t layout;
+    Rect logical;
+    Rect device;
+  };
+  const Case cases[] = {
+      {"text", kMmText, {1, 1}, {1, 1}, {0, 0}, {0, 0}, 0, {2, 3, 12, 8}, {2, 3, 12, 8}},
+      {"text-ignores-extents", kMmText, {4, 4}, {1, 1}, {0, 0}, {0, 0}, 0, {2, 3, 12, 8}, {2, 3, 12, 8}},
+      {"viewport-origin", kMmText, {1, 1}, {1, 1}, {5, -1}, {0, 0}, 0, {2, 3, 12, 8}, {7, 2, 17, 7}},
+      {"window-origin", kMmText, {1, 1}, {1, 1}, {0, 0}, {2, 3}, 0, {2, 3, 12, 8}, {0, 0, 10, 5}},
+      {"scaled", kMmAnisotropic, {2, 1}, {1, 2}, {0, 0}, {0, 0}, 0, {2, 4, 12, 8}, {4, 2, 24, 4}},
+      {"flipped-y", kMmAnisotropic, {1, -1}, {1, 1}, {0, 20}, {0, 0}, 0, {2, 3, 12, 8}, {2, 12, 12, 17}},
+      {"mirrored", kMmText, {1, 1}, {1, 1}, {0, 0}, {0, 0}, kLayoutRtl, {0, 3, 10, 8}, {30, 3, 40, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceContext context(40, 20);
+    context.SetMapMode(c.mapMode);
+    context.SetViewportExt(c.viewportExt.x, c.viewportExt.y);
+    context.SetWindowExt(c.windowExt.x, c.windowExt.y);
+    context.SetViewportOrg(c.viewportOrg.x, c.viewportOrg.y);
+    context.SetWindowOrg(c.windowOrg.x, c.windowOrg.y);
+    context.SetLayout(c.layout);
+    EXPECT_EQ(context.LPtoDP(c.logical), c.device);
+    context.FillRect(c.logical, {kBsSolid, 0x0000FF, 0});
+    EXPECT_TRUE(testsupport::SurfaceMatches(std::string("mapping-") + c.name, context.surface, [&](uint32_t x, uint32_t y) {
+      return Inside(x, y, c.device) ? Pixel(0x0000FF) : kWhite;
+    }));
+  }
+  DeviceContext context(10, 10);
+  context.SetMapMode(kMmAnisotropic);
+  EXPECT_FALSE(context.SetViewportExt(0, 5));
+  EXPECT_EQ(context.GetViewportExt(), (Point{1, 1}));
+}
+
+TEST(DeviceContext, ClipRegionsLimitDrawingAndSaveRestoreBringsStateBack) {
+  DeviceContext context(20, 10);
+  const Region left(Rect{0, 0, 6, 10});
+  const Region band(Rect{0, 3, 20, 6});
+  const Region clip = Region::Combine(left, band, Region::kOr);
+  Rect box;
+  EXPECT_EQ(clip.GetBox(box), kComplexRegion);
+  EXPECT_EQ(box, (Rect{0, 0, 20, 10}));
+  Region none;
+  EXPECT_EQ(context.GetClipRgn(none), 0);
+
+  const int saved = context.SaveDC();
+  EXPECT_EQ(saved, 1);
+  context.SelectClipRgn(&clip);
+  context.SetTextColor(0x123456);
+  context.InvertRect({0, 0, 20, 10});
+  EXPECT_TRUE(testsupport::SurfaceMatches("clip-union", context.surface, [&](uint32_t x, uint32_t y) {
+    return x < 6 || (y >= 3 && y < 6) ? kBlack : kWhite;
+  }));
+  context.IntersectClipRect({2, 0, 20, 4});
+  Rect logical;
+  EXPECT_EQ(context.GetClipBox(logical), kComplexRegion);
+  EXPECT_EQ(logical, (Rect{2, 0, 20, 4}));
+
+  EXPECT_TRUE(context.RestoreDC(-1));
+  EXPECT_FALSE(context.RestoreDC(-1));
+  EXPECT_EQ(context.GetClipRgn(none), 0);
+  EXPECT_EQ(context.GetTextColor(), 0u);
+  EXPECT_EQ(context.GetClipBox(logical), kSimpleRegion);
+  EXPECT_EQ(logical, (Rect{0, 0, 20, 10}));
+}
+
+TEST(DeviceContext, RegionsCombineAsSetsOfPixels) {
+  const Region a = Region::Combine(Region(Rect{0, 0, 6, 6}), Region(Rect{4, 4, 10, 10}), Region::kOr);
+  const Region b(Rect{3, 1, 8, 8});
+  for (const int mode : {Region::kAnd, Region::kOr, Region::kXor, Region::kDiff}) {
+    SCOPED_TRACE(mode);
+    const Region combined = Region::Combine(a, b, mode);
+    for (int32_t y = -1; y < 11; ++y) {
+      for (int32_t x = -1; x < 11; ++x) {
+        const bool inA = a.Contains(x, y);
+        const bool inB = b.Contains(x, y);
+        const bool expected = mode == Region::kAnd ? inA && inB
+                              : mode == Region::kOr ? inA || inB
+                              : mode == Region::kXor ? inA != inB
+                                                     : inA && !inB;
+        ASSERT_EQ(combined.Contains(x, y), expected) << x << "," << y;
+      }
+    }
+  }
+  Rect box;
+  EXPECT_EQ(Region::Combine(a, a, Region::kDiff).GetBox(box), kNullRegion);
+}
+
+TEST(DeviceContext, LinesLeaveOutTheirEndPointAndMixWithTheDestination) {
+  DeviceContext context(16, 16);
+  context.SelectPen({kPsSolid, 1, 0x0000FF, kCapFlat, kJoinMiter});
+  context.MoveTo(2, 5);
+  context.LineTo(12, 5);
+  context.LineTo(12, 14);
+  EXPECT_TRUE(testsupport::SurfaceMatches("lines", context.surface, [&](uint32_t x, uint32_t y) {
+    const bool horizontal = y == 5 && x >= 2 && x < 12;
+    const bool vertical = x == 12 && y >= 5 && y < 14;
+    return horizontal || vertical ? Pixel(0x0000FF) : kWhite;
+  }));
+  // The same lines with the xor mix mode twice leave the surface as it was.
+  const Image before = context.surface;
+  context.SetROP2(kR2XorPen);
+  for (int i = 0; i < 2; ++i) {
+    context.MoveTo(0, 0);
+    context.LineTo(15, 9);
+  }
+  EXPECT_TRUE(testsupport::SurfacesEqual("xor-line", context.surface, before));
+}
+
+TEST(DeviceContext, RectangleOutlinesTheInsideOfItsEdges) {
+  DeviceContext context(12, 10);
+  context.SelectPen({kPsSolid, 1, 0xFF0000, kCapFlat, kJoinMiter});
+  context.SelectBrush({kBsNull, 0, 0});
+  context.Rectangle(1, 2, 9, 8);
+  EXPECT_TRUE(testsupport::SurfaceMatches("rectangle", context.surface, [&](uint32_t x, uint32_t y) {
+    const bool inside = x >= 1 && x < 9 && y >= 2 && y < 8;
+    const bool edge = x == 1 || x == 8 || y == 2 || y == 7;
+    return inside && edge ? Pixel(0xFF0000) : kWhite;
+  }));
+}
+
+TEST(DeviceContext, HatchesFillTheirBackgroundOnlyWhenOpaque) {
+  for (const int mode : {kOpaque, kTransparent}) {
+    SCOPED_TRACE(mode);
+    DeviceContext context(16, 16);
+    context.SetBkMode(mode);
+    context.SetBkColor(0x00FF00);
+    context.FillRect({0, 0, 16, 16}, {kBsHatched, 0x0000FF, kHsCross});
+    EXPECT_TRUE(testsupport::SurfaceMatches("hatch-" + std::to_string(mode), context.surface, [&](uint32_t x, uint32_t y) {
+      if ((x & 7) == 7 || (y & 7) == 7) return Pixel(0x0000FF);
+      return mode == kOpaque ? Pixel(0x00FF00) : kWhite;
+    }));
+  }
+}
+
+TEST(DeviceContext, BitBltCopiesOverlappingAreasAndStretches) {
+  std::mt19937 random(3);
+  DeviceContext context(20, 10);
+  FillRandom(context, random);
+  const Image before = context.surface;
+  // Down and right onto itself: what was there before is copied.
+  context.BitBlt(3, 2, 10, 5, &context, 1, 1, kSrcCopy);
+  EXPECT_TRUE(testsupport::SurfaceMatches("self-copy", context.surface, [&](uint32_t x, uint32_t y) {
+    return Inside(x, y, {3, 2, 13, 7}) ? before.At(x - 2, y - 1) : before.At(x, y);
+  }));
+  DeviceContext target(20, 10);
+  target.StretchBlt(0, 0, 20, 10, &context, 0, 0, 10, 5, kSrcCopy);
+  EXPECT_TRUE(testsupport::SurfaceMatches("stretch", target.surface, [&](uint32_t x, uint32_t y) {
+    return context.surface.At(x / 2, y / 2);
+  }));
+  EXPECT_FALSE(target.BitBlt(0, 0, 5, 5, nullptr, 0, 0, kSrcCopy));
+  EXPECT_TRUE(target.BitBlt(0, 0, 5, 5, nullptr, 0, 0, kWhiteness));
+}
+
+TEST(DeviceContext, ScrollMovesPixelsWithinTheClipRectangle) {
+  std::mt19937 random(7);
+  DeviceContext context(12, 12);
+  FillRandom(context, random);
+  const Image before = context.surface;
+  ASSERT_TRUE(context.ScrollDC(0, -3, {0, 0, 12, 12}, {0, 0, 12, 10}));
+  EXPECT_TRUE(testsupport::SurfaceMatches("scroll", context.surface, [&](uint32_t x, uint32_t y) {
+    return y < 9 ? before.At(x, y + 3) : before.At(x, y);
+  }));
+}
+
+TEST(DeviceContext, DeviceCapabilitiesOfScreenAndPrinter) {
+  DeviceContext screen(640, 480);
+  EXPECT_EQ(screen.GetDeviceCaps(kLogPixelsX), 96);
+  EXPECT_EQ(screen.GetDeviceCaps(kHorzRes), 640);
+  EXPECT_EQ(screen.GetDeviceCaps(kVertRes), 480);
+  EXPECT_EQ(screen.GetDeviceCaps(kTechnology), kDtRasDisplay);
+  EXPECT_EQ(screen.GetDeviceCaps(kPhysicalWidth), 0);
+  DeviceContext printer(100, 200, 600);
+  printer.technology = kDtRasPrinter;
+  printer.physicalWidth = 120;
+  printer.physicalOffsetY = 7;
+  EXPECT_EQ(printer.GetDeviceCaps(kLogPixelsY), 600);
+  EXPECT_EQ(printer.GetDeviceCaps(kPhysicalWidth), 120);
+  EXPECT_EQ(printer.GetDeviceCaps(kPhysicalOffsetY), 7);
+  EXPECT_FALSE(DeviceContext(0, 10).surface.pixels.size() > 0);
+  EXPECT_TRUE(DeviceContext(1 << 14, 1 << 14).surface.pixels.empty()) << "larger than a picture may be";
+}
+
+TEST(Font, MatchingRevealsTheChosenFace) {
+  const auto dejaVu = Font::Create({-16, kFwNormal, false, false, false, kDefaultCharSet, u"dejavu sans"});
+  ASSERT_NE(dejaVu, nullptr) << "Debian fonts-dejavu-core is missing";
+  EXPECT_EQ(dejaVu->GetFaceName(), u"DejaVu Sans");
+  const TextMetric& metrics = dejaVu->GetMetrics();
+  EXPECT_EQ(metrics.height, metrics.ascent + metrics.descent);
+  EXPECT_GE(metrics.height, 16);
+  EXPECT_EQ(metrics.pitchAndFamily & 1, 1) << "variable pitch";
+  const auto unknown = Font::Create({-16, kFwNormal, false, false, false, kDefaultCharSet, u"Quillan No Such Face"});
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_NE(unknown->GetFaceName(), u"Quillan No Such Face");
+  const auto liberation = Font::Create({-16, kFwBold, false, false, false, kDefaultCharSet, u"Liberation Serif"});
+  ASSERT_NE(liberation, nullptr) << "Debian fonts-liberation2 is missing";
+  EXPECT_EQ(liberation->GetFaceName(), u"Liberation Serif");
+  EXPECT_GE(liberation->GetMetrics().weight, kFwBold);
+
+  // The raw "cmap" table: version 0, then its encoding records.
+  const uint32_t cmap = 0x636D6170;
+  const uint32_t length = dejaVu->GetFontData(cmap, 0, nullptr, 0);
+  ASSERT_NE(length, Font::kGdiError);
+  uint8_t header[4] = {9, 9, 9, 9};
+  EXPECT_EQ(dejaVu->GetFontData(cmap, 0, header, 4), 4u);
+  EXPECT_EQ(header[0] | header[1], 0);
+  EXPECT_EQ(dejaVu->GetFontData(cmap, length - 2, header, 4), 2u);
+  EXPECT_EQ(dejaVu->GetFontData(cmap, length + 1, header, 4), Font::kGdiError);
+  EXPECT_EQ(dejaVu->GetFontData(0x78787878, 0, nullptr, 0), Font::kGdiError);
+}
+
+TEST(DeviceContext, TextIsDrawnAtTheGivenAdvances) {
+  const auto font = Font::Create({-20, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
+  ASSERT_NE(font, nullptr);
+  DeviceContext context(80, 30);
+  context.SelectFont(font);
+  context.SetBkMode(kTransparent);
+  context.SetTextColor(0x000000);
+  int32_t width = 0;
+  int32_t height = 0;
+  ASSERT_TRUE(context.GetTextExtentPoint(u"ll", width, height));
+  EXPECT_EQ(width, 2 * font->GetCharWidth(U'l'));
+  EXPECT_EQ(height, font->GetMetrics().height);
+  const int32_t advances[] = {30, 30};
+  ASSERT_TRUE(context.ExtTextOut(5, 2, 0, nullptr, u"ll", advances));
+  // The second glyph is the first one moved 30 pixels right.
+  DeviceContext single(80, 30);
+  single.SelectFont(font);
+  single.SetBkMode(kTransparent);
+  single.ExtTextOut(5, 2, 0, nullptr, u"l");
+  single.ExtTextOut(35, 2, 0, nullptr, u"l");
+  EXPECT_TRUE(testsupport::SurfacesEqual("text-advances", context.surface, single.surface));
+  size_t inked = 0;
+  for (const uint32_t pixel : context.surface.pixels) inked += pixel == kBlack ? 1 : 0;
+  EXPECT_GT(inked, 20u);
+  // An opaque background fills the text's cell.
+  DeviceContext opaque(80, 30);
+  opaque.SelectFont(font);
+  opaque.SetBkColor(0x00FF00);
+  opaque.ExtTextOut(5, 2, 0, nullptr, u"ll", advances);
+  EXPECT_EQ(opaque.surface.At(5 + 59, 2), Pixel(0x00FF00));
+  EXPECT_EQ(opaque.surface.At(5 + 60, 2), kWhite);
+}
+
+}  // namespace
+}  // namespace platform
