@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "platform/image.h"
 
 namespace platform {
@@ -20,22 +21,6 @@ class Font;
 
 // A Windows colour value: red in the low byte, then green, then blue.
 using ColorRef = uint32_t;
-
-struct Rect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-
-  bool IsEmpty() const { return right <= left || bottom <= top; }
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-struct Point {
-  int32_t x = 0;
-  int32_t y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
 
 // --- Regions ------------------------------------------------------------------
 // A set of pixels given as rectangles that do not overlap, in device units.

@@ -15,4 +15,12 @@ int32_t GetSystemMetrics(int32_t index) {
   }
 }
 
+uint32_t GetSysColor(int32_t index) {
+  switch (index) {
+    case kColorBtnFace: return 0xC0C0C0;
+    case kColorBtnShadow: return 0x808080;
+    default: return 0x000000;
+  }
+}
+
 }  // namespace platform

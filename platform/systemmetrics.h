@@ -15,4 +15,14 @@ inline constexpr int32_t kSmCyBorder = 6;   // height of a window border
 // The metric's value; 0 for a number not listed here.
 int32_t GetSystemMetrics(int32_t index);
 
+// System colours by their numbers, as Windows colour values (0x00BBGGRR):
+// the classic style's window text (black), button face (light grey) and
+// button shadow (grey).
+inline constexpr int32_t kColorWindowText = 8;
+inline constexpr int32_t kColorBtnFace = 15;
+inline constexpr int32_t kColorBtnShadow = 16;
+
+// The colour's value; black for a number not listed here.
+uint32_t GetSysColor(int32_t index);
+
 }  // namespace platform

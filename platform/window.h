@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/geometry.h"
 #include "platform/message.h"
 
 namespace platform {
@@ -87,18 +88,6 @@ struct CreateStruct {
   const char16_t* name;       // NUL-terminated
   const char16_t* className;  // NUL-terminated
   uint32_t exStyle;
-};
-
-struct Point {
-  int32_t x;
-  int32_t y;
-};
-
-struct Rect {
-  int32_t left;
-  int32_t top;
-  int32_t right;
-  int32_t bottom;
 };
 
 // Handed to WM_GETMINMAXINFO in lParam.

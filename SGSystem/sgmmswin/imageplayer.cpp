@@ -7,6 +7,7 @@
 #include "platform/systemmetrics.h"
 #include "sggui/iwindow.h"
 #include "sggui/win32/win32graphics.h"
+#include "sgmmswin/internal/videowindow.h"
 #include "sgutil/exception.h"
 #include "sgutil/filestream.h"
 #include "sgutil/internal/streamposition.h"
@@ -148,15 +149,15 @@ void CImagePlayer::GetScrollPosition(int32_t& x, int32_t& y) {
 
 void CImagePlayer::Areas(int32_t& largestWidth, int32_t& largestHeight, int32_t& smallestWidth,
                          int32_t& smallestHeight) const {
-  const sggui::CRect client = m_window->GetClientRect();
+  const sggui::CRect client = internal::ClientArea(*m_window);
   const int32_t barWidth = platform::GetSystemMetrics(platform::kSmCxVScroll);
   const int32_t barHeight = platform::GetSystemMetrics(platform::kSmCyHScroll);
-  const bool vertical = m_window->IsScrollBarVisible(true);
-  const bool horizontal = m_window->IsScrollBarVisible(false);
-  largestWidth = client.GetWidth() + (vertical ? barWidth : 0);
-  largestHeight = client.GetHeight() + (horizontal ? barHeight : 0);
-  smallestWidth = client.GetWidth() - (vertical ? 0 : barWidth);
-  smallestHeight = client.GetHeight() - (horizontal ? 0 : barHeight);
+  const bool vertical = m_window->HasVerticalScrollBar();
+  const bool horizontal = m_window->HasHorizontalScrollBar();
+  largestWidth = client.width + (vertical ? barWidth : 0);
+  largestHeight = client.height + (horizontal ? barHeight : 0);
+  smallestWidth = client.width - (vertical ? 0 : barWidth);
+  smallestHeight = client.height - (horizontal ? 0 : barHeight);
 }
 
 void CImagePlayer::Layout() {
@@ -247,11 +248,11 @@ void CImagePlayer::SetFitToWindow(bool fit) {
 
 void CImagePlayer::Draw(sggui::IGraphics* graphics, const sggui::CRect& rectangle, bool whole) {
   if (m_image == nullptr || !m_image->image) return;
-  platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(graphics);
+  platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(*graphics);
   const int32_t borderX = platform::GetSystemMetrics(platform::kSmCxBorder);
   const int32_t borderY = platform::GetSystemMetrics(platform::kSmCyBorder);
-  const int32_t areaWidth = rectangle.GetWidth();
-  const int32_t areaHeight = rectangle.GetHeight();
+  const int32_t areaWidth = rectangle.width;
+  const int32_t areaHeight = rectangle.height;
   const platform::ImageRect destination{borderX, borderY, areaWidth - 2 * borderX,
                                         areaHeight - 2 * borderY};
   platform::ImageRect source{0, 0, m_width, m_height};

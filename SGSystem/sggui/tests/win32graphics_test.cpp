@@ -3,14 +3,54 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sggui/iwindow.h"
+#include <limits>
+#include <string>
+
+#include "guiwindow/nullgraphics.h"
+#include "guiwindow/nullwindow.h"
+#include "sggui/exceptions.h"
 #include "sggui/win32/iwin32platformwindow.h"
 #include "sgutil/exception.h"
+#include "surfacecheck/surfacecheck.h"
+#include "testenvironment/throwsat.h"
 
 namespace sggui::win32 {
 namespace {
 
-TEST(Win32GraphicsTest, ConvertsBetweenPixelsAndTenthsOfAPoint) {
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+uint32_t Pixel(uint32_t rgb) { return 0xFF000000 | rgb; }
+
+bool Inside(uint32_t x, uint32_t y, const CRect& r) { return r.Contains({int32_t(x), int32_t(y)}); }
+
+TEST(Color, ValuesStockColoursAndPairs) {
+  const CColor color(1, 2, 3);
+  EXPECT_EQ(color.GetValue(), 0x010203u);
+  EXPECT_EQ(color.ToPlatformColor(), 0x030201u);
+  EXPECT_EQ(CColor::FromPlatformColor(0x030201), color);
+  EXPECT_EQ(CColor(9).GetValue(), 0xFF0000u);
+  EXPECT_EQ(CColor(19).GetValue(), 0xA0A0A4u);
+  EXPECT_EQ(CColor(0xFF, 0xFB, 0xF0).GetStockIndex(), 18);
+  EXPECT_EQ(CColor(1, 1, 1).GetStockIndex(), 0);
+  for (const int32_t index : {-1, 20}) {
+    SCOPED_TRACE(index);
+    EXPECT_THAT([index] { return CColor(index); },
+                testenvironment::ThrowsAt<sgutil::CLogicException>(u"color", 100, "Invalid stock color"));
+  }
+  CColorPair pair;
+  EXPECT_EQ(pair.GetFlags(), 0);
+  EXPECT_EQ(pair.GetBackground(), CColor(kStockWhite));
+  pair.Merge(CColorPair(CColor(1, 2, 3), true));
+  EXPECT_EQ(pair.GetFlags(), 2);
+  EXPECT_EQ(pair.GetBackground(), CColor(1, 2, 3));
+  EXPECT_EQ(pair.GetForeground(), CColor(kStockBlack));
+  EXPECT_EQ(GetSystemColor(1), CColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(GetSystemColor(7), CColor(kStockBlack));
+  EXPECT_THAT([] { return CPen(0, CColor(), 1, 0, 4.0); },
+              testenvironment::ThrowsAt<sgutil::CNotSupportedException>(u"pen", 61, "CPen invalid flags "));
+}
+
+TEST(Win32Graphics, ConvertsBetweenPixelsPointsAndTwips) {
   platform::DeviceContext screen = platform::GetScreenDeviceContext();
   platform::DeviceContext printer;
   printer.pixelsPerInchX = 600;
@@ -18,38 +58,226 @@ TEST(Win32GraphicsTest, ConvertsBetweenPixelsAndTenthsOfAPoint) {
   const CWin32Graphics onScreen(&screen);
   const CWin32Graphics onPrinter(&printer);
   EXPECT_DOUBLE_EQ(onScreen.PixelsToPointsX(96), 723);
-  EXPECT_DOUBLE_EQ(onScreen.PixelsToPointsY(1000), 1000 * 723 / 96.0);
-  EXPECT_DOUBLE_EQ(onPrinter.PixelsToPointsY(300), 723);
-  // 723 points are one inch; half a pixel rounds away from zero.
-  EXPECT_EQ(onPrinter.PointsToPixelsX(723), 600);
-  EXPECT_EQ(onScreen.PointsToPixelsX(723.0 * 2.5 / 96), 3);
-  EXPECT_EQ(onScreen.PointsToPixelsY(-723.0 * 2.5 / 96), -3);
-  EXPECT_EQ(onScreen.PointsToPixelsY(723.0 * 2.4 / 96), 2);
+  EXPECT_EQ(onScreen.PointsToPixelsX(723.0), 96);
+  // Exactly half a pixel below zero rounds away from zero.
+  EXPECT_EQ(onScreen.PointsToPixelsX(-3.765625), -1);
+  EXPECT_EQ(onScreen.PointsToPixelsY(3.765625), 1);
+  EXPECT_EQ(onPrinter.PointsToPixelsY(723), 300);
+  EXPECT_DOUBLE_EQ(onPrinter.PixelsToTwipsX(600), 1440);
+  EXPECT_EQ(onPrinter.TwipsToPixelsY(1440), 300);
+  EXPECT_EQ(onScreen.TwipsToPixelsX(-7.5), -1);
+  for (const double points : {0.0, 1.0, 3.3, 100.7, -12.34, 723.5}) {
+    SCOPED_TRACE(points);
+    const double snapped = onScreen.SnapPointsX(points);
+    EXPECT_DOUBLE_EQ(onScreen.PixelsToPointsX(onScreen.PointsToPixelsX(snapped)), snapped);
+  }
+  // Values past the int range are held to it; a context without a
+  // resolution counts as 96 pixels per inch.
+  EXPECT_EQ(onScreen.PointsToPixelsX(1e300), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(onScreen.PointsToPixelsY(-std::numeric_limits<double>::infinity()),
+            std::numeric_limits<int32_t>::min());
+  platform::DeviceContext none;
+  none.pixelsPerInchX = 0;
+  EXPECT_EQ(CWin32Graphics(&none).PointsToPixelsX(723), 96);
+  // The reference context's resolution counts.
+  CWin32Graphics measuring(&screen);
+  measuring.SetReferenceGraphics(onPrinter);
+  EXPECT_EQ(measuring.PointsToPixelsX(723), 600);
+  EXPECT_EQ(GetGraphicsReferenceHDC(measuring), &printer);
+  EXPECT_EQ(GetGraphicsHDC(measuring), &screen);
+  EXPECT_THROW(measuring.SetReferenceGraphics(testsupport::CNullGraphics()), sgutil::CException);
 }
 
-// Only the toolkit's own graphics and platform windows lead to the platform.
-TEST(Win32GraphicsTest, RefusesObjectsWithoutAPlatformSide) {
-  class COtherGraphics : public IGraphics {} other;
-  platform::DeviceContext context;
+TEST(Win32Graphics, ScaleMapsAnisotropicallyWithExtentsOf32767) {
+  platform::DeviceContext context(10, 10);
   CWin32Graphics graphics(&context);
-  EXPECT_EQ(GetGraphicsHDC(&graphics), &context);
-  EXPECT_THAT([&] { GetGraphicsHDC(&other); },
-              testing::Throws<sgutil::CException>(testing::Property(
-                  &sgutil::CException::GetSourceFile, std::u16string(u"win32graphics"))));
+  graphics.Scale(2, 0.5);
+  EXPECT_EQ(context.GetMapMode(), platform::kMmAnisotropic);
+  EXPECT_EQ(context.GetViewportExt(), (platform::Point{32767, 16383}));
+  EXPECT_EQ(context.GetWindowExt(), (platform::Point{16383, 32767}));
+  graphics.Scale(20000, 1);
+  EXPECT_EQ(graphics.GetScaleX(), 40000);
+  EXPECT_EQ(context.GetWindowExt().x, 1) << "never a zero extent";
+  EXPECT_THROW(graphics.Scale(0, 1), sgutil::CLogicException);
+  EXPECT_THROW(graphics.Scale(1, std::numeric_limits<double>::quiet_NaN()), sgutil::CLogicException);
+  EXPECT_EQ(graphics.GetScaleY(), 0.5);
+}
 
-  class CPlainWindow : public IWindow {
-   public:
-    CRect GetClientRect() const override { return {}; }
-    bool IsScrollBarVisible(bool) const override { return false; }
-  } plain;
-  class CNativeWindow : public CPlainWindow, public IWin32PlatformWindow {
-   public:
-    platform::WindowHandle GetHandle() const override { return platform::WindowHandle{42}; }
-  } native;
-  EXPECT_EQ(GetNativeWindowHandle(&native), platform::WindowHandle{42});
-  EXPECT_THAT([&] { GetNativeWindowHandle(&plain); },
-              testing::Throws<sgutil::CException>(testing::Property(
-                  &sgutil::CException::GetSourceFile, std::u16string(u"iwin32platformwindow"))));
+TEST(Win32Graphics, ColoursAndBackgroundModeReachTheContext) {
+  platform::DeviceContext context(4, 4);
+  context.SetTextColor(0x0000FF);
+  context.SetBkMode(platform::kTransparent);
+  CWin32Graphics graphics(&context);
+  EXPECT_EQ(graphics.GetForeground(), CColor(0xFF, 0, 0));
+  EXPECT_EQ(graphics.IsOpaque(), 0);
+  graphics.SetForeground(CColor(1, 2, 3));
+  EXPECT_EQ(context.GetTextColor(), 0x030201u);
+  graphics.SetBackground(CColor(4, 5, 6));
+  EXPECT_EQ(context.GetBkColor(), 0x060504u);
+  graphics.SetOpaque(1);
+  EXPECT_EQ(context.GetBkMode(), platform::kOpaque);
+  graphics.SetOpaque(5);
+  EXPECT_EQ(graphics.IsOpaque(), 5);
+  EXPECT_EQ(context.GetBkMode(), platform::kOpaque);
+  graphics.SetOpaque(0);
+  EXPECT_EQ(context.GetBkMode(), platform::kTransparent);
+}
+
+TEST(Win32Graphics, GradientShadesRowsTowardsBlack) {
+  platform::DeviceContext context(12, 70);
+  CWin32Graphics graphics(&context);
+  graphics.SetBrush(CBrush(CColor(0xFF, 0, 0)));
+  graphics.FillGradient({1, 2, 10, 64});
+  EXPECT_EQ(context.surface.At(1, 2), Pixel(0xFF0000));
+  EXPECT_EQ(context.surface.At(10, 65), Pixel(0x450000));
+  EXPECT_TRUE(testsupport::SurfaceMatches("gradient", context.surface, [](uint32_t x, uint32_t y) {
+    if (!Inside(x, y, {1, 2, 10, 64})) return kWhite;
+    const uint32_t shade = (y - 2) * 63 / 64;
+    return Pixel((0xFF - (0xFF / 64) * shade) << 16);
+  }));
+  // One row is the brush colour itself.
+  graphics.SetBrush(CBrush(CColor(0x80, 0x40, 0x20)));
+  graphics.FillGradient({0, 0, 3, 1});
+  EXPECT_EQ(context.surface.At(2, 0), Pixel(0x804020));
+}
+
+TEST(Win32Graphics, LinesRectanglesAndFills) {
+  platform::DeviceContext context(20, 16);
+  CWin32Graphics graphics(&context);
+  graphics.SetPen(CPen(0, CColor(0, 0, 0xFF), 1, 2));
+  graphics.DrawLine(CPoint{1, 1}, CPoint{11, 1});
+  graphics.DrawRectangle({2, 4, 8, 6});
+  graphics.FillSolidRectangle({12, 4, 5, 3}, CColor(0, 0xFF, 0));
+  graphics.SetBrush(CBrush(CColor(0xFF, 0, 0), 5));
+  graphics.SetOpaque(0);
+  graphics.FillRectangle({12, 8, 8, 8});
+  graphics.InvertRectangle({0, 14, 4, 2});
+  EXPECT_EQ(context.GetBkColor(), 0xFFFFFFu) << "the solid fill puts the background back";
+  EXPECT_TRUE(testsupport::SurfaceMatches("shapes", context.surface, [](uint32_t x, uint32_t y) {
+    if (y == 1 && x >= 1 && x < 11) return Pixel(0x0000FF);
+    if (Inside(x, y, {2, 4, 8, 6}) && (x == 2 || x == 9 || y == 4 || y == 9)) return Pixel(0x0000FF);
+    if (Inside(x, y, {12, 4, 5, 3})) return Pixel(0x00FF00);
+    if (Inside(x, y, {12, 8, 8, 8}) && (y & 7) == 7) return Pixel(0xFF0000);
+    if (Inside(x, y, {0, 14, 4, 2})) return 0xFF000000u;
+    return kWhite;
+  }));
+}
+
+TEST(Win32Graphics, ClipOriginAndMirroring) {
+  platform::DeviceContext context(20, 10);
+  CWin32Graphics graphics(&context);
+  CRect bounds;
+  EXPECT_FALSE(graphics.HasClip());
+  ASSERT_TRUE(graphics.GetClipBounds(bounds));
+  EXPECT_EQ(bounds, CRect(0, 0, 20, 10));
+  graphics.SetOrigin(3, 2);
+  EXPECT_EQ(graphics.GetOriginX(), 3);
+  graphics.SetClip({0, 0, 5, 5});
+  EXPECT_TRUE(graphics.HasClip());
+  ASSERT_TRUE(graphics.GetClipBounds(bounds));
+  EXPECT_EQ(bounds, CRect(0, 0, 5, 5));
+  graphics.FillSolidRectangle({-3, -2, 20, 10}, CColor(0, 0, 0));
+  graphics.ResetClip();
+  EXPECT_FALSE(graphics.HasClip());
+  EXPECT_TRUE(testsupport::SurfaceMatches("clip-origin", context.surface, [](uint32_t x, uint32_t y) {
+    return Inside(x, y, {3, 2, 5, 5}) ? 0xFF000000u : kWhite;
+  }));
+  graphics.SetClip({0, 0, 0, 0});
+  EXPECT_FALSE(graphics.GetClipBounds(bounds));
+  graphics.ResetClip();
+
+  platform::DeviceContext mirrored(20, 4);
+  CWin32Graphics rightToLeft(&mirrored);
+  EXPECT_FALSE(rightToLeft.IsMirrored());
+  rightToLeft.SetMirrored(true);
+  EXPECT_TRUE(rightToLeft.IsMirrored());
+  rightToLeft.FillSolidRectangle({0, 0, 5, 4}, CColor(0, 0, 0));
+  EXPECT_TRUE(testsupport::SurfaceMatches("mirrored", mirrored.surface, [](uint32_t x, uint32_t) {
+    return x >= 15 ? 0xFF000000u : kWhite;
+  }));
+}
+
+TEST(Win32Graphics, ImagesAreDrawnWithTheModesRasterOperation) {
+  platform::DeviceContext context(8, 8);
+  CWin32Graphics graphics(&context);
+  const sgutil::TMngPointer<IImage> image = graphics.CreateImage({4, 4});
+  EXPECT_EQ(image->GetWidth(), 4);
+  EXPECT_EQ(image->GetHeight(), 4);
+  image->GetGraphics().FillSolidRectangle({0, 0, 4, 4}, CColor(0x12, 0x34, 0x56));
+  image->GetGraphics().FillSolidRectangle({2, 0, 2, 4}, CColor(0xF0, 0x0F, 0xAA));
+  const platform::Image picture = GetGraphicsHDC(image->GetGraphics())->surface;
+  const uint32_t destination = 0x336699;
+  const struct {
+    int32_t mode;
+    uint32_t (*combine)(uint32_t source, uint32_t destination);
+  } modes[] = {
+      {0, [](uint32_t s, uint32_t) { return s; }},
+      {1, [](uint32_t s, uint32_t d) { return s & d; }},
+      {2, [](uint32_t s, uint32_t d) { return s | d; }},
+      {3, [](uint32_t s, uint32_t d) { return s ^ d; }},
+      {4, [](uint32_t s, uint32_t d) { return s & ~d; }},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.mode);
+    graphics.FillSolidRectangle({0, 0, 8, 8}, CColor(0x33, 0x66, 0x99));
+    graphics.DrawImage({2, 3, 3, 4}, *image, {1, 0}, m.mode);
+    EXPECT_TRUE(testsupport::SurfaceMatches("image-mode-" + std::to_string(m.mode), context.surface,
+                                            [&](uint32_t x, uint32_t y) {
+                                              if (!Inside(x, y, {2, 3, 3, 4})) return Pixel(destination);
+                                              const uint32_t s = picture.At(x - 1, y - 3) & 0xFFFFFF;
+                                              return Pixel(m.combine(s, destination) & 0xFFFFFF);
+                                            }));
+  }
+  testsupport::CNullGraphics foreign;
+  struct CForeignImage : IImage {
+    explicit CForeignImage(IGraphics& g) : graphics(g) {}
+    int32_t GetWidth() const override { return 1; }
+    int32_t GetHeight() const override { return 1; }
+    IGraphics& GetGraphics() const override { return graphics; }
+    IGraphics& graphics;
+  } foreignImage(foreign);
+  EXPECT_THAT([&] { graphics.DrawImage({0, 0, 1, 1}, foreignImage, {0, 0}, 0); },
+              testenvironment::ThrowsAt<CGraphicsMismatchedImageClassException>(
+                  u"win32graphics", 688, "The image class could not supply a win32 graphics class."));
+  // A picture that cannot be made is an error, not an image of nothing.
+  EXPECT_THROW(graphics.CreateImage({0, 10}), sgutil::CResourceException);
+  EXPECT_THROW(graphics.CreateImage({1 << 15, 1 << 15}), sgutil::CResourceException);
+}
+
+TEST(Win32Graphics, DisposeLetsGoOfAContextItDoesNotOwn) {
+  platform::DeviceContext context(4, 4);
+  CWin32Graphics graphics(&context);
+  graphics.Dispose();
+  EXPECT_EQ(graphics.GetHDC(), nullptr);
+  graphics.FillSolidRectangle({0, 0, 4, 4}, CColor(0, 0, 0));
+  EXPECT_EQ(context.surface.At(0, 0), kWhite);
+  // The context is still whole for its owner.
+  CWin32Graphics again(&context);
+  again.InvertRectangle({0, 0, 1, 1});
+  EXPECT_EQ(context.surface.At(0, 0), 0xFF000000u);
+}
+
+TEST(Win32Graphics, OnlyTheToolkitsOwnGraphicsAndWindowsLeadToThePlatform) {
+  EXPECT_THROW(GetGraphicsHDC(testsupport::CNullGraphics()), sgutil::CException);
+  EXPECT_THROW(GetGraphicsReferenceHDC(testsupport::CNullGraphics()), sgutil::CException);
+  EXPECT_THROW(GetWindowHWND(testsupport::CNullWindow()), sgutil::CException);
+  struct CPlatformWindow : testsupport::CNullWindow, IWin32PlatformWindow {
+    platform::WindowHandle GetHWND() const override { return platform::WindowHandle(7); }
+    CInsets GetFrameInsets() const override { return {}; }
+  } window;
+  EXPECT_EQ(GetWindowHWND(window), platform::WindowHandle(7));
+  EXPECT_THROW(testsupport::CNullWindow().GetVerticalScrollBar(), CScrollBarNotAvailableException);
+}
+
+TEST(Rect, ContainsLeavesOutTheRightAndBottomEdgesAndCentres) {
+  const CRect rect(2, 3, 10, 5);
+  EXPECT_TRUE(rect.Contains({2, 3}));
+  EXPECT_TRUE(rect.Contains({11, 7}));
+  EXPECT_FALSE(rect.Contains({12, 7}));
+  EXPECT_FALSE(rect.Contains({11, 8}));
+  EXPECT_FALSE(rect.Contains({1, 3}));
+  EXPECT_EQ(rect.Centered(4, 4), CRect(5, 3, 4, 4));
+  EXPECT_EQ(rect.Centered(3, 2), CRect(5, 4, 3, 2));
 }
 
 }  // namespace

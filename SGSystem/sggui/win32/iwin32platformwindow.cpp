@@ -5,10 +5,10 @@
 
 namespace sggui::win32 {
 
-platform::WindowHandle GetNativeWindowHandle(const IWindow* window) {
-  const auto* platformWindow = dynamic_cast<const IWin32PlatformWindow*>(window);
-  if (platformWindow == nullptr) throw sgutil::CException(u"iwin32platformwindow", __LINE__);
-  return platformWindow->GetHandle();
+platform::WindowHandle GetWindowHWND(const IWindow& window) {
+  const auto* platformWindow = dynamic_cast<const IWin32PlatformWindow*>(&window);
+  if (platformWindow == nullptr) throw sgutil::CException(u"iwin32platformwindow", 70);
+  return platformWindow->GetHWND();
 }
 
 }  // namespace sggui::win32

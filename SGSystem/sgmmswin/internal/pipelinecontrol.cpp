@@ -18,7 +18,7 @@ void CPipelineControl::Attach(std::unique_ptr<platform::MediaPipeline> pipeline)
   m_pipeline = std::move(pipeline);
   m_hasRenderer = m_window != nullptr;
   if (m_hasRenderer) {
-    m_videoPosition = m_window->GetClientRect();
+    m_videoPosition = ClientArea(*m_window);
     NotifyWindow(*m_pipeline, m_window);
   }
   if (m_rate != 1.0) m_pipeline->SetRate(m_rate);
@@ -70,7 +70,7 @@ void CPipelineControl::SetMute(bool mute) {
 }
 
 void CPipelineControl::UpdateVideoPosition() {
-  if (m_window != nullptr && m_hasRenderer) m_videoPosition = m_window->GetClientRect();
+  if (m_window != nullptr && m_hasRenderer) m_videoPosition = ClientArea(*m_window);
 }
 
 void CPipelineControl::Repaint(sggui::IGraphics* graphics) const {

@@ -10,21 +10,28 @@
 
 namespace sgmmswin::internal {
 
+sggui::CRect ClientArea(const sggui::IWindow& window) {
+  const sggui::CRect bounds = window.GetBounds();
+  const sggui::CInsets insets = window.GetInsets();
+  return {0, 0, std::max(0, bounds.width - insets.left - insets.right),
+          std::max(0, bounds.height - insets.top - insets.bottom)};
+}
+
 void NotifyWindow(platform::MediaPipeline& pipeline, sggui::IWindow* window) {
   if (window == nullptr) {
     pipeline.SetEventNotify({});
     return;
   }
-  const platform::WindowHandle handle = sggui::win32::GetNativeWindowHandle(window);
+  const platform::WindowHandle handle = sggui::win32::GetWindowHWND(*window);
   pipeline.SetEventNotify(
       [handle] { platform::PostMessage(handle, kGraphNotifyMessage, 0, 0); });
 }
 
 void PaintVideo(const platform::MediaPipeline& pipeline, const sggui::CRect& position,
                 sggui::IGraphics* graphics) {
-  platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(graphics);
-  const platform::ImageRect area{position.GetX(), position.GetY(), position.GetWidth(),
-                                 position.GetHeight()};
+  platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(*graphics);
+  const platform::ImageRect area{position.x, position.y, position.width,
+                                 position.height};
   const platform::Image black{1, 1, {0xFF000000u}};
   platform::DrawImage(*context, black, {0, 0, 1, 1}, area);
   const std::optional<platform::Image> frame = pipeline.GetLatestFrame();

@@ -22,6 +22,10 @@ inline constexpr uint32_t kGraphNotifyMessage = 0x400;
 // a null window stops the posting.
 void NotifyWindow(platform::MediaPipeline& pipeline, sggui::IWindow* window);
 
+// The window's drawable area, at (0, 0): its outer rectangle within its
+// borders and shown scroll bars.
+sggui::CRect ClientArea(const sggui::IWindow& window);
+
 // Fills the video position (a client rectangle) with black and draws the
 // latest frame into the largest part of it that keeps the frame's aspect
 // ratio, centred.

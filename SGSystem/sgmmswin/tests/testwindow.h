@@ -16,8 +16,9 @@
 #include "platform/mediapipeline.h"
 #include "platform/messagequeue.h"
 #include "platform/utf.h"
+#include "platform/systemmetrics.h"
 #include "platform/window.h"
-#include "sggui/iwindow.h"
+#include "guiwindow/nullwindow.h"
 #include "sggui/win32/iwin32platformwindow.h"
 #include "sgmms/ivideoplayer.h"
 #include "testenvironment/temporaryfolder.h"
@@ -27,7 +28,7 @@ namespace sgmmswin::tests {
 // A message the tests post to run their callback inside a message loop.
 inline constexpr uint32_t kRunCallbackMessage = platform::kWmApp + 1;
 
-class CTestWindow : public sggui::IWindow, public sggui::win32::IWin32PlatformWindow {
+class CTestWindow : public testsupport::CNullWindow, public sggui::win32::IWin32PlatformWindow {
  public:
   explicit CTestWindow(sggui::CRect client = {0, 0, 160, 120}) : m_client(client) {
     static const uint16_t atom = [] {
@@ -37,17 +38,26 @@ class CTestWindow : public sggui::IWindow, public sggui::win32::IWin32PlatformWi
       return platform::RegisterClass(windowClass);
     }();
     EXPECT_NE(atom, 0);
-    m_handle = platform::CreateWindowEx(0, u"SgMediaTestWindow", u"", 0, 0, 0, client.GetWidth(),
-                                        client.GetHeight(), platform::kNoWindow, 0, 0, nullptr);
+    m_handle = platform::CreateWindowEx(0, u"SgMediaTestWindow", u"", 0, 0, 0, client.width,
+                                        client.height, platform::kNoWindow, 0, 0, nullptr);
     platform::SetWindowLongPtr(m_handle, platform::kGwlpUserData, reinterpret_cast<intptr_t>(this));
   }
   ~CTestWindow() override { platform::DestroyWindow(m_handle); }
 
-  sggui::CRect GetClientRect() const override { return m_client; }
-  bool IsScrollBarVisible(bool vertical) const override {
-    return vertical ? m_verticalBar : m_horizontalBar;
+  // The client area given, with the shown scroll bars around it.
+  sggui::CRect GetBounds() const override {
+    const sggui::CInsets insets = GetInsets();
+    return {0, 0, m_client.width + insets.right, m_client.height + insets.bottom};
   }
-  platform::WindowHandle GetHandle() const override { return m_handle; }
+  sggui::CInsets GetInsets() const override {
+    return {0, 0, m_horizontalBar ? platform::GetSystemMetrics(platform::kSmCyHScroll) : 0,
+            m_verticalBar ? platform::GetSystemMetrics(platform::kSmCxVScroll) : 0};
+  }
+  bool HasVerticalScrollBar() const override { return m_verticalBar; }
+  bool HasHorizontalScrollBar() const override { return m_horizontalBar; }
+  platform::WindowHandle GetHWND() const override { return m_handle; }
+  sggui::CInsets GetFrameInsets() const override { return {}; }
+  platform::WindowHandle GetHandle() const { return m_handle; }
 
   // The player whose notifications the window takes.
   sgmms::IVideoPlayer* player = nullptr;
