@@ -1,0 +1,164 @@
+// The clipboard of the headless backend: the data live in this process.
+
+#include "platform/clipboard.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+#include "platform/errors.h"
+#include "platform/internal/atomtable.h"
+#include "platform/lasterror.h"
+#include "platform/messagequeue.h"
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+
+struct SEntry {
+  uint32_t format = 0;
+  std::optional<std::vector<uint8_t>> data;
+};
+
+struct SClipboard {
+  std::mutex mutex;
+  bool open = false;
+  std::thread::id opener;
+  WindowHandle openWindow = kNoWindow;
+  WindowHandle owner = kNoWindow;
+  std::vector<SEntry> entries;
+  // The format whose late data the owner is rendering now.
+  uint32_t rendering = 0;
+};
+
+SClipboard& Clipboard() {
+  static SClipboard clipboard;
+  return clipboard;
+}
+
+// Caller holds the mutex.
+bool OpenedHere(const SClipboard& clipboard) {
+  return clipboard.open && clipboard.opener == std::this_thread::get_id();
+}
+
+SEntry* Find(SClipboard& clipboard, uint32_t format) {
+  auto found = std::find_if(clipboard.entries.begin(), clipboard.entries.end(),
+                            [format](const SEntry& entry) { return entry.format == format; });
+  return found != clipboard.entries.end() ? &*found : nullptr;
+}
+
+}  // namespace
+
+bool OpenClipboard(WindowHandle owner) {
+  SClipboard& clipboard = Clipboard();
+  std::lock_guard lock(clipboard.mutex);
+  if (clipboard.open && clipboard.opener != std::this_thread::get_id()) {
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  clipboard.open = true;
+  clipboard.opener = std::this_thread::get_id();
+  clipboard.openWindow = owner;
+  return true;
+}
+
+bool CloseClipboard() {
+  SClipboard& clipboard = Clipboard();
+  std::lock_guard lock(clipboard.mutex);
+  if (!OpenedHere(clipboard)) {
+    SetLastError(kErrorClipboardNotOpen);
+    return false;
+  }
+  clipboard.open = false;
+  clipboard.openWindow = kNoWindow;
+  return true;
+}
+
+bool EmptyClipboard() {
+  SClipboard& clipboard = Clipboard();
+  WindowHandle previous = kNoWindow;
+  {
+    std::lock_guard lock(clipboard.mutex);
+    if (!OpenedHere(clipboard)) {
+      SetLastError(kErrorClipboardNotOpen);
+      return false;
+    }
+    previous = clipboard.owner;
+    clipboard.entries.clear();
+    clipboard.owner = clipboard.openWindow;
+  }
+  if (previous != kNoWindow && IsWindow(previous)) SendMessage(previous, kWmDestroyClipboard, 0, 0);
+  return true;
+}
+
+bool SetClipboardData(uint32_t format, std::optional<std::vector<uint8_t>> data) {
+  if (format == 0) {
+    SetLastError(kErrorInvalidParameter);
+    return false;
+  }
+  SClipboard& clipboard = Clipboard();
+  std::lock_guard lock(clipboard.mutex);
+  const bool rendering = clipboard.rendering == format;
+  if (!OpenedHere(clipboard) && !rendering) {
+    SetLastError(kErrorClipboardNotOpen);
+    return false;
+  }
+  if (SEntry* entry = Find(clipboard, format)) {
+    entry->data = std::move(data);
+  } else {
+    clipboard.entries.push_back({format, std::move(data)});
+  }
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> GetClipboardData(uint32_t format) {
+  SClipboard& clipboard = Clipboard();
+  WindowHandle owner = kNoWindow;
+  {
+    std::lock_guard lock(clipboard.mutex);
+    if (!OpenedHere(clipboard)) {
+      SetLastError(kErrorClipboardNotOpen);
+      return std::nullopt;
+    }
+    const SEntry* entry = Find(clipboard, format);
+    if (entry == nullptr) return std::nullopt;
+    if (entry->data) return entry->data;
+    if (clipboard.rendering != 0) return std::nullopt;  // no nested rendering
+    owner = clipboard.owner;
+    clipboard.rendering = format;
+  }
+  // The owner renders without the lock held: its procedure sets the data,
+  // possibly on its own thread.
+  if (owner != kNoWindow && IsWindow(owner)) SendMessage(owner, kWmRenderFormat, format, 0);
+  std::lock_guard lock(clipboard.mutex);
+  clipboard.rendering = 0;
+  const SEntry* entry = Find(clipboard, format);
+  return entry != nullptr ? entry->data : std::nullopt;
+}
+
+bool IsClipboardFormatAvailable(uint32_t format) {
+  SClipboard& clipboard = Clipboard();
+  std::lock_guard lock(clipboard.mutex);
+  return Find(clipboard, format) != nullptr;
+}
+
+int32_t CountClipboardFormats() {
+  SClipboard& clipboard = Clipboard();
+  std::lock_guard lock(clipboard.mutex);
+  return static_cast<int32_t>(clipboard.entries.size());
+}
+
+uint32_t EnumClipboardFormats(uint32_t format) {
+  SClipboard& clipboard = Clipboard();
+  std::lock_guard lock(clipboard.mutex);
+  if (format == 0) return clipboard.entries.empty() ? 0 : clipboard.entries.front().format;
+  for (size_t i = 0; i + 1 < clipboard.entries.size(); ++i) {
+    if (clipboard.entries[i].format == format) return clipboard.entries[i + 1].format;
+  }
+  return 0;
+}
+
+uint32_t RegisterClipboardFormat(std::u16string_view name) { return internal::AddSessionAtom(name); }
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#include "platform/clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/errors.h"
+#include "platform/lasterror.h"
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// An owner window that renders its late format 0xC123 as "late" and counts
+// the requests and the notices that it lost the clipboard.
+struct SOwner {
+  static inline int renders = 0;
+  static inline int destroyed = 0;
+
+  static LResult Procedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+    if (message == kWmRenderFormat) {
+      ++renders;
+      EXPECT_TRUE(SetClipboardData(static_cast<uint32_t>(wParam), Bytes("late")));
+      return 0;
+    }
+    if (message == kWmDestroyClipboard) ++destroyed;
+    return DefWindowProc(window, message, wParam, lParam);
+  }
+  SOwner() {
+    static const uint16_t atom = [] {
+      WindowClass windowClass;
+      windowClass.procedure = &Procedure;
+      windowClass.className = u"SgClipboardOwner";
+      return RegisterClass(windowClass);
+    }();
+    EXPECT_NE(atom, 0);
+    handle = CreateWindowEx(0, u"SgClipboardOwner", u"", 0, 0, 0, 0, 0, kNoWindow, 0, 0, nullptr);
+  }
+  ~SOwner() { DestroyWindow(handle); }
+  WindowHandle handle;
+};
+
+TEST(Clipboard, OwnerRendersLateDataOnceAndLosesItToTheNextOwner) {
+  SOwner owner;
+  ASSERT_TRUE(OpenClipboard(owner.handle));
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_TRUE(SetClipboardData(kCfText, Bytes("abc")));
+  ASSERT_TRUE(SetClipboardData(0xC123, std::nullopt));
+  ASSERT_TRUE(SetClipboardData(kCfLocale, Bytes("\x09\x04\0\0")));
+  EXPECT_FALSE(SetClipboardData(0, Bytes("x")));
+  EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
+  ASSERT_TRUE(CloseClipboard());
+
+  EXPECT_EQ(CountClipboardFormats(), 3);
+  EXPECT_EQ(EnumClipboardFormats(0), kCfText);
+  EXPECT_EQ(EnumClipboardFormats(kCfText), 0xC123u);
+  EXPECT_EQ(EnumClipboardFormats(kCfLocale), 0u);
+  EXPECT_TRUE(IsClipboardFormatAvailable(0xC123));
+  EXPECT_FALSE(GetClipboardData(kCfText)) << "not open";
+  EXPECT_EQ(GetLastError(), kErrorClipboardNotOpen);
+
+  ASSERT_TRUE(OpenClipboard(kNoWindow));
+  EXPECT_EQ(GetClipboardData(kCfText), Bytes("abc"));
+  const int rendersBefore = SOwner::renders;
+  EXPECT_EQ(GetClipboardData(0xC123), Bytes("late"));
+  EXPECT_EQ(GetClipboardData(0xC123), Bytes("late"));
+  EXPECT_EQ(SOwner::renders, rendersBefore + 1);
+  EXPECT_FALSE(GetClipboardData(kCfUnicodeText));
+  const int destroyedBefore = SOwner::destroyed;
+  ASSERT_TRUE(EmptyClipboard());
+  EXPECT_EQ(SOwner::destroyed, destroyedBefore + 1);
+  EXPECT_EQ(CountClipboardFormats(), 0);
+  ASSERT_TRUE(CloseClipboard());
+  EXPECT_FALSE(CloseClipboard());
+}
+
+TEST(Clipboard, OneThreadHoldsItOpenAtATime) {
+  ASSERT_TRUE(OpenClipboard(kNoWindow));
+  bool openedElsewhere = true;
+  uint32_t error = 0;
+  std::thread other([&] {
+    openedElsewhere = OpenClipboard(kNoWindow);
+    error = GetLastError();
+  });
+  other.join();
+  EXPECT_FALSE(openedElsewhere);
+  EXPECT_EQ(error, kErrorAccessDenied);
+  ASSERT_TRUE(CloseClipboard());
+  std::thread after([&] {
+    openedElsewhere = OpenClipboard(kNoWindow);
+    CloseClipboard();
+  });
+  after.join();
+  EXPECT_TRUE(openedElsewhere);
+}
+
+TEST(Clipboard, NamedFormatsShareTheRegisteredNumbers) {
+  const uint32_t rtf = RegisterClipboardFormat(u"Rich Text Format");
+  EXPECT_GE(rtf, 0xC000u);
+  EXPECT_EQ(RegisterClipboardFormat(u"RICH TEXT FORMAT"), rtf);
+  EXPECT_NE(RegisterClipboardFormat(u"FenkCodeFormat"), rtf);
+}
+
+}  // namespace
+}  // namespace platform
