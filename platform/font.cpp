@@ -145,7 +145,12 @@ Font::~Font() {
   }
 }
 
-uint32_t Font::GlyphOf(char32_t character) const {
+uint32_t Font::GetGlyphIndex(char32_t character) const {
+  std::lock_guard lock(m_mutex);
+  return GlyphLocked(character);
+}
+
+uint32_t Font::GlyphLocked(char32_t character) const {
   if (m_symbol && character < 0x100) character += 0xF000;
   return FT_Get_Char_Index(FaceOf(m_face), character);
 }
@@ -157,7 +162,7 @@ int32_t Font::GetCharWidth(char32_t character) const {
   if (known != m_advances.end()) return known->second;
   FT_Face face = FaceOf(m_face);
   int32_t advance = 0;
-  if (FT_Load_Glyph(face, GlyphOf(character), FT_LOAD_DEFAULT) == 0) {
+  if (FT_Load_Glyph(face, GlyphLocked(character), FT_LOAD_DEFAULT) == 0) {
     advance = static_cast<int32_t>((face->glyph->advance.x + 32) >> 6);
   }
   m_advances.emplace(character, advance);
@@ -168,7 +173,7 @@ bool Font::RenderGlyph(char32_t character, GlyphBitmap& glyph) const {
   if (character >= 0xD800 && character <= 0xDFFF) return false;
   std::lock_guard lock(m_mutex);
   FT_Face face = FaceOf(m_face);
-  if (FT_Load_Glyph(face, GlyphOf(character), FT_LOAD_DEFAULT) != 0) return false;
+  if (FT_Load_Glyph(face, GlyphLocked(character), FT_LOAD_DEFAULT) != 0) return false;
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
   const FT_Bitmap& bitmap = face->glyph->bitmap;
   glyph.left = face->glyph->bitmap_left;

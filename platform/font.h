@@ -84,6 +84,9 @@ class Font {
   // The path of the font file chosen.
   const std::string& GetFile() const { return m_file; }
 
+  // The glyph of the character in the face's character map (for a symbol
+  // font, of 0xF000 + c below 0x100), 0 when it has none.
+  uint32_t GetGlyphIndex(char32_t character) const;
   // The hinted advance of the character's glyph (the default glyph's for a
   // character the font lacks); a surrogate unit has the advance 0.
   int32_t GetCharWidth(char32_t character) const;
@@ -99,7 +102,8 @@ class Font {
 
  private:
   Font() = default;
-  uint32_t GlyphOf(char32_t character) const;
+  // Caller holds m_mutex.
+  uint32_t GlyphLocked(char32_t character) const;
 
   void* m_face = nullptr;  // FT_Face
   std::string m_file;

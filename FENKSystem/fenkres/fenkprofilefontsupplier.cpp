@@ -6,7 +6,7 @@
 #include "fenkbase/fenkconfignames.h"
 #include "fenkbase/keylocations.h"
 #include "fenkres/internal/truetypename.h"
-#include "sggui/fontinstaller.h"
+#include "sggui/win32/privatefontregistry.h"
 #include "sgres/resourcemanagerexceptions.h"
 #include "sgutil/path.h"
 #include "sgutil/profile.h"
@@ -88,7 +88,7 @@ std::u16string CFENKProfileFontSupplier::InstallFont(const std::u16string& key,
     SG_THROW(sgres::CResourceManagerFontInstallationException,
              u"This font file does not accessible: " + path);
   }
-  if (!sggui::CFontInstaller::GetInstance().InstallFont(path, temporary)) {
+  if (!sggui::win32::GetPrivateFontRegistry().Register(path, temporary)) {
     if (temporary) fenk::DeleteFileQuietly(path);
     SG_THROW(sgres::CResourceManagerFontInstallationException,
              u"The OS would not install this font file: " + path);
