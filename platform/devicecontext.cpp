@@ -441,7 +441,8 @@ bool DeviceContext::Blt(const Rect& target, const DeviceContext* source, const R
         if (sy < 0 || sy >= sourcePixels->height) continue;
         const uint32_t* line = sourcePixels->pixels.data() + size_t(sy) * sourcePixels->width;
         if (stretched) {
-          // Gather the row, target pixels without a source pixel left as they are.
+          // Gather the row; a target pixel without a source pixel under it
+          // takes its own pixel as the source.
           row.assign(size_t(right - left), 0);
           for (int32_t x = left; x < right; ++x) {
             const int64_t sx = sourceDevice.left + ((2 * (x - target.left) + 1) * sourceWidth) / (2 * targetWidth);

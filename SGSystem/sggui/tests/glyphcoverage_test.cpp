@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "fontwriter/cmapwriter.h"
 #include "platform/font.h"
@@ -124,6 +126,55 @@ TEST(GlyphCoverage, AgreesWithTheFontsOwnMapForEveryCode) {
   // A name too long for a face name still gives some face.
   CGlyphCoverage longName(u"A Face Name Of Forty Characters Or So...");
   EXPECT_TRUE(longName.HasGlyph(u'a'));
+}
+
+// DejaVu Sans renamed "DejaXu Sans", its character maps moved from the
+// Windows platform to the Unicode platform: a face without a map of its own
+// for the coverage, which FreeType still draws by its Unicode map.
+std::string FaceWithoutWindowsMap(const std::string& dejaVu) {
+  std::string font = dejaVu;
+  const auto read16 = [&](size_t at) { return size_t(uint8_t(font[at])) << 8 | uint8_t(font[at + 1]); };
+  const auto read32 = [&](size_t at) { return read16(at) << 16 | read16(at + 2); };
+  const size_t tables = read16(4);
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t record = 12 + 16 * i;
+    if (font.compare(record, 4, "cmap") != 0) continue;
+    const size_t cmap = read32(record + 8);
+    for (size_t e = 0; e < read16(cmap + 2); ++e) {
+      const size_t entry = cmap + 4 + 8 * e;
+      if (read16(entry) == 3) font.replace(entry, 4, std::string("\0\0\0\3", 4));
+    }
+  }
+  for (const std::string& from : {std::string("DejaVu"), std::string("\0D\0e\0j\0a\0V\0u", 12)}) {
+    std::string to = from;
+    to[to.size() - (from.size() == 6 ? 2 : 3)] = 'X';
+    for (size_t at = font.find(from); at != std::string::npos; at = font.find(from, at + 1)) {
+      font.replace(at, from.size(), to);
+    }
+  }
+  return font;
+}
+
+TEST(GlyphCoverage, WithoutAMapCharactersAreToldByTheirDrawing) {
+  testenvironment::CTemporaryFolder folder;
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  ASSERT_TRUE(in) << "Debian fonts-dejavu-core is missing";
+  const std::string dejaVu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  folder.Put("DejaXuSans.ttf", FaceWithoutWindowsMap(dejaVu));
+  ASSERT_TRUE(GetPrivateFontRegistry().Register(folder.Windows("DejaXuSans.ttf"), false));
+
+  CGlyphCoverage coverage(u"DejaXu Sans");
+  ASSERT_FALSE(coverage.HasCharacterMap());
+  EXPECT_EQ(coverage.GetGlyphIndex(u' '), u' ');
+  EXPECT_EQ(coverage.GetGlyphIndex(u'A'), u'A');
+  EXPECT_EQ(coverage.GetGlyphIndex(u'A'), u'A');
+  EXPECT_EQ(coverage.GetGlyphIndex(0x00E9), 0x00E9);
+  // Never tested, whatever the face has.
+  for (const char16_t c : {char16_t(338), char16_t(339), char16_t(376), char16_t(0x0410), char16_t(0xFFFF)}) {
+    EXPECT_EQ(coverage.GetGlyphIndex(c), 0) << int(c);
+  }
+  // A character drawn as the default glyph is not covered.
+  EXPECT_EQ(coverage.GetGlyphIndex(145), 0);
 }
 
 TEST(PrivateFontRegistry, AddsFontFilesForThisProcess) {
