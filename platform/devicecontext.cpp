@@ -31,6 +31,15 @@ int32_t Saturate(int64_t value) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
+// value × numerator / denominator rounded half away from zero, as the
+// mapping of coordinates rounds (Windows' MulDiv).
+int64_t MulDiv(int64_t value, int64_t numerator, int64_t denominator) {
+  const int64_t product = value * numerator;
+  const bool negative = (product < 0) != (denominator < 0);
+  const int64_t magnitude = (std::abs(product) + std::abs(denominator) / 2) / std::abs(denominator);
+  return negative ? -magnitude : magnitude;
+}
+
 // Whether the 8 × 8 hatch pattern sets the pixel (aligned to the device
 // origin, as brushes are).
 bool HatchBit(int hatch, int32_t x, int32_t y) {
@@ -265,8 +274,8 @@ uint32_t DeviceContext::SetLayout(uint32_t layout) { return std::exchange(m_stat
 
 Point DeviceContext::LPtoDP(Point logical) const {
   const State& s = m_state;
-  const int64_t x = (int64_t{logical.x} - s.windowOrg.x) * s.viewportExt.x / s.windowExt.x + s.viewportOrg.x;
-  const int64_t y = (int64_t{logical.y} - s.windowOrg.y) * s.viewportExt.y / s.windowExt.y + s.viewportOrg.y;
+  const int64_t x = MulDiv(int64_t{logical.x} - s.windowOrg.x, s.viewportExt.x, s.windowExt.x) + s.viewportOrg.x;
+  const int64_t y = MulDiv(int64_t{logical.y} - s.windowOrg.y, s.viewportExt.y, s.windowExt.y) + s.viewportOrg.y;
   // A mirrored context counts x from the right edge: the pixel of a point,
   // so that the rectangle edges of LPtoDP(Rect) fall between pixels.
   if ((s.layout & kLayoutRtl) != 0) return {Saturate(int64_t{surface.width} - 1 - x), Saturate(y)};
@@ -277,19 +286,19 @@ Point DeviceContext::DPtoLP(Point device) const {
   const State& s = m_state;
   int64_t x = device.x;
   if ((s.layout & kLayoutRtl) != 0) x = int64_t{surface.width} - 1 - x;
-  const int64_t lx = (x - s.viewportOrg.x) * s.windowExt.x / s.viewportExt.x + s.windowOrg.x;
-  const int64_t ly = (int64_t{device.y} - s.viewportOrg.y) * s.windowExt.y / s.viewportExt.y + s.windowOrg.y;
+  const int64_t lx = MulDiv(x - s.viewportOrg.x, s.windowExt.x, s.viewportExt.x) + s.windowOrg.x;
+  const int64_t ly = MulDiv(int64_t{device.y} - s.viewportOrg.y, s.windowExt.y, s.viewportExt.y) + s.windowOrg.y;
   return {Saturate(lx), Saturate(ly)};
 }
 
 Rect DeviceContext::LPtoDP(const Rect& logical) const {
   const State& s = m_state;
   auto mapX = [&](int32_t x) {
-    const int64_t d = (int64_t{x} - s.windowOrg.x) * s.viewportExt.x / s.windowExt.x + s.viewportOrg.x;
+    const int64_t d = MulDiv(int64_t{x} - s.windowOrg.x, s.viewportExt.x, s.windowExt.x) + s.viewportOrg.x;
     return (s.layout & kLayoutRtl) != 0 ? int64_t{surface.width} - d : d;
   };
   auto mapY = [&](int32_t y) {
-    return (int64_t{y} - s.windowOrg.y) * s.viewportExt.y / s.windowExt.y + s.viewportOrg.y;
+    return MulDiv(int64_t{y} - s.windowOrg.y, s.viewportExt.y, s.windowExt.y) + s.viewportOrg.y;
   };
   const int64_t x1 = mapX(logical.left);
   const int64_t x2 = mapX(logical.right);
@@ -619,8 +628,8 @@ bool DeviceContext::GetTextExtentPoint(std::u16string_view text, int32_t& width,
   const Point ext = m_state.mapMode == kMmAnisotropic ? Point{m_state.windowExt.x, m_state.windowExt.y}
                                                        : Point{1, 1};
   const Point view = m_state.mapMode == kMmAnisotropic ? m_state.viewportExt : Point{1, 1};
-  width = Saturate(total * ext.x / view.x);
-  height = Saturate(int64_t{m_state.font->GetMetrics().height} * ext.y / view.y);
+  width = Saturate(MulDiv(total, ext.x, view.x));
+  height = Saturate(MulDiv(m_state.font->GetMetrics().height, ext.y, view.y));
   width = std::abs(width);
   height = std::abs(height);
   return true;

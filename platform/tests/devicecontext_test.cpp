@@ -351,5 +351,42 @@ TEST(DeviceContext, TextIsDrawnAtTheGivenAdvances) {
   EXPECT_EQ(opaque.surface.At(5 + 60, 2), kWhite);
 }
 
+TEST(DeviceContext, TextAlignmentPlacesTheTextAroundItsPoint) {
+  const auto font = Font::Create({-20, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
+  ASSERT_NE(font, nullptr);
+  const int32_t advance = font->GetCharWidth(U'H');
+  const int32_t ascent = font->GetMetrics().ascent;
+  const int32_t descent = font->GetMetrics().descent;
+  auto drawn = [&](uint32_t align, int32_t x, int32_t y, uint32_t layout) {
+    DeviceContext context(60, 40);
+    context.SetLayout(layout);
+    context.SelectFont(font);
+    context.SetBkMode(kTransparent);
+    context.SetTextAlign(align);
+    context.ExtTextOut(x, y, 0, nullptr, u"H");
+    return context.surface;
+  };
+  const Image reference = drawn(kTaLeft | kTaTop, 10, 5, 0);
+  const struct {
+    const char* name;
+    uint32_t align;
+    int32_t x;
+    int32_t y;
+  } cases[] = {
+      {"right", kTaRight | kTaTop, 10 + advance, 5},
+      {"centre", kTaCenter | kTaTop, 10 + advance / 2, 5},
+      {"baseline", kTaLeft | kTaBaseline, 10, 5 + ascent},
+      {"bottom", kTaLeft | kTaBottom, 10, 5 + ascent + descent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(testsupport::SurfacesEqual(std::string("text-align-") + c.name, drawn(c.align, c.x, c.y, 0), reference));
+  }
+  // Mirrored, the text runs leftwards from the mirrored point; the glyph
+  // keeps its own orientation.
+  const Image mirrored = drawn(kTaLeft | kTaTop, 60 - 10 - advance, 5, kLayoutRtl);
+  EXPECT_TRUE(testsupport::SurfacesEqual("text-mirrored", mirrored, reference));
+}
+
 }  // namespace
 }  // namespace platform

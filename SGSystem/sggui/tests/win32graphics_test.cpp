@@ -99,6 +99,15 @@ TEST(Win32Graphics, ScaleMapsAnisotropicallyWithExtentsOf32767) {
   EXPECT_EQ(graphics.GetScaleX(), 40000);
   EXPECT_EQ(context.GetWindowExt().x, 1) << "never a zero extent";
   EXPECT_THROW(graphics.Scale(0, 1), sgutil::CLogicException);
+
+  // Drawing follows the scale: five units are ten pixels across, two down.
+  platform::DeviceContext drawn(12, 4);
+  CWin32Graphics scaled(&drawn);
+  scaled.Scale(2, 0.5);
+  scaled.FillSolidRectangle({1, 2, 5, 4}, CColor(0, 0, 0));
+  EXPECT_TRUE(testsupport::SurfaceMatches("scaled", drawn.surface, [](uint32_t x, uint32_t y) {
+    return x >= 2 && x < 12 && y >= 1 && y < 3 ? 0xFF000000u : kWhite;
+  }));
   EXPECT_THROW(graphics.Scale(1, std::numeric_limits<double>::quiet_NaN()), sgutil::CLogicException);
   EXPECT_EQ(graphics.GetScaleY(), 0.5);
 }
