@@ -34,10 +34,39 @@ int32_t Saturate(int64_t value) {
 // value × numerator / denominator rounded half away from zero, as the
 // mapping of coordinates rounds (Windows' MulDiv).
 int64_t MulDiv(int64_t value, int64_t numerator, int64_t denominator) {
-  const int64_t product = value * numerator;
+  // Coordinates and extents are 32-bit, so the product fits 128 bits and
+  // the quotient, clamped, 64.
+  const __int128 product = static_cast<__int128>(value) * numerator;
   const bool negative = (product < 0) != (denominator < 0);
-  const int64_t magnitude = (std::abs(product) + std::abs(denominator) / 2) / std::abs(denominator);
-  return negative ? -magnitude : magnitude;
+  const __int128 divisor = denominator < 0 ? -static_cast<__int128>(denominator) : denominator;
+  const __int128 magnitude = ((product < 0 ? -product : product) + divisor / 2) / divisor;
+  const __int128 limit = std::numeric_limits<int64_t>::max() / 4;
+  const auto clamped = static_cast<int64_t>(magnitude > limit ? limit : magnitude);
+  return negative ? -clamped : clamped;
+}
+
+// The source pixel under the centre of target pixel i when `target` pixels
+// show `source` ones: (2i + 1) × source / (2 × target), in 128 bits.
+int64_t CentreOf(int64_t i, int64_t source, int64_t target) {
+  return static_cast<int64_t>((static_cast<__int128>(2 * i + 1) * source) / (2 * static_cast<__int128>(target)));
+}
+
+// The rectangle of an origin and an extent, its far edges held to the int
+// range.
+Rect Extent(int32_t x, int32_t y, int32_t width, int32_t height) {
+  return {x, y, Saturate(int64_t{x} + width), Saturate(int64_t{y} + height)};
+}
+
+// The surface as a rectangle.
+Rect Bounds(const Image& surface) { return {0, 0, int32_t(surface.width), int32_t(surface.height)}; }
+
+// A rectangle around a device rectangle, grown by the margin, within the
+// surface; computed wide, so that coordinates at the ends of the range do
+// not overflow.
+Rect GrownWithin(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t margin, const Image& surface) {
+  return Intersect({Saturate(left - margin), Saturate(top - margin), Saturate(right + margin),
+                    Saturate(bottom + margin)},
+                   Bounds(surface));
 }
 
 // Whether the 8 × 8 hatch pattern sets the pixel (aligned to the device
@@ -381,7 +410,7 @@ void DeviceContext::ApplyMask(const Rect& device, const std::vector<uint8_t>& ma
 
 bool DeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
   if (internal::Rop3UsesSource(internal::Rop3Code(rop))) return false;
-  return Blt(LPtoDP(Rect{x, y, x + width, y + height}), nullptr, {}, rop);
+  return Blt(LPtoDP(Extent(x, y, width, height)), nullptr, {}, rop);
 }
 
 bool DeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const DeviceContext* source,
@@ -394,10 +423,10 @@ bool DeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t heig
                                int32_t sourceWidth, int32_t sourceHeight, uint32_t rop) {
   const bool usesSource = internal::Rop3UsesSource(internal::Rop3Code(rop));
   if (usesSource && source == nullptr) return false;
-  const Rect target = LPtoDP(Rect{x, y, x + width, y + height});
+  const Rect target = LPtoDP(Extent(x, y, width, height));
   Rect sourceDevice{};
   if (usesSource) {
-    sourceDevice = source->LPtoDP(Rect{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight});
+    sourceDevice = source->LPtoDP(Extent(sourceX, sourceY, sourceWidth, sourceHeight));
   }
   return Blt(target, usesSource ? source : nullptr, sourceDevice, rop);
 }
@@ -428,10 +457,10 @@ bool DeviceContext::Blt(const Rect& target, const DeviceContext* source, const R
       sourcePixels = &copy;
     }
   }
-  const int64_t targetWidth = target.right - target.left;
-  const int64_t targetHeight = target.bottom - target.top;
-  const int64_t sourceWidth = sourceDevice.right - sourceDevice.left;
-  const int64_t sourceHeight = sourceDevice.bottom - sourceDevice.top;
+  const int64_t targetWidth = int64_t{target.right} - target.left;
+  const int64_t targetHeight = int64_t{target.bottom} - target.top;
+  const int64_t sourceWidth = int64_t{sourceDevice.right} - sourceDevice.left;
+  const int64_t sourceHeight = int64_t{sourceDevice.bottom} - sourceDevice.top;
   const bool stretched = source != nullptr && (sourceWidth != targetWidth || sourceHeight != targetHeight);
   std::vector<uint32_t> row;
   const Region drawable = DrawableRegion();
@@ -444,9 +473,8 @@ bool DeviceContext::Blt(const Rect& target, const DeviceContext* source, const R
       int32_t left = r.left;
       int32_t right = r.right;
       if (sourcePixels != nullptr) {
-        const int64_t sy = stretched ? sourceDevice.top + ((2 * (y - target.top) + 1) * sourceHeight) /
-                                                              (2 * targetHeight)
-                                     : sourceDevice.top + (y - target.top);
+        const int64_t sy = stretched ? sourceDevice.top + CentreOf(int64_t{y} - target.top, sourceHeight, targetHeight)
+                                     : int64_t{sourceDevice.top} + (int64_t{y} - target.top);
         if (sy < 0 || sy >= sourcePixels->height) continue;
         const uint32_t* line = sourcePixels->pixels.data() + size_t(sy) * sourcePixels->width;
         if (stretched) {
@@ -454,7 +482,7 @@ bool DeviceContext::Blt(const Rect& target, const DeviceContext* source, const R
           // takes its own pixel as the source.
           row.assign(size_t(right - left), 0);
           for (int32_t x = left; x < right; ++x) {
-            const int64_t sx = sourceDevice.left + ((2 * (x - target.left) + 1) * sourceWidth) / (2 * targetWidth);
+            const int64_t sx = sourceDevice.left + CentreOf(int64_t{x} - target.left, sourceWidth, targetWidth);
             if (sx < 0 || sx >= sourcePixels->width) {
               row[size_t(x - left)] = destination[x];
               continue;
@@ -464,7 +492,7 @@ bool DeviceContext::Blt(const Rect& target, const DeviceContext* source, const R
           sourceRow = row.data();
         } else {
           // Only the columns that the source covers.
-          const int64_t offset = sourceDevice.left - target.left;
+          const int64_t offset = int64_t{sourceDevice.left} - target.left;
           left = static_cast<int32_t>(std::max<int64_t>(left, -offset));
           right = static_cast<int32_t>(std::min<int64_t>(right, int64_t{sourcePixels->width} - offset));
           if (left >= right) continue;
@@ -486,7 +514,7 @@ bool DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
     done = Blt(LPtoDP(rect), nullptr, {}, kPatCopy);
   } else {
     // A hatch over a transparent background: the lines alone.
-    const Rect device = LPtoDP(rect);
+    const Rect device = Intersect(LPtoDP(rect), Bounds(surface));
     if (!device.IsEmpty()) {
       std::vector<uint8_t> mask(size_t(device.right - device.left) * size_t(device.bottom - device.top));
       size_t i = 0;
@@ -507,10 +535,39 @@ bool DeviceContext::InvertRect(const Rect& rect) { return Blt(LPtoDP(rect), null
 namespace {
 
 // The pen's width on the surface: its logical width scaled by the mapping,
-// at least one pixel.
+// at least one pixel and at most 65,536.
 double DeviceWidth(const Pen& pen, const Point& viewportExt, const Point& windowExt) {
   const double scale = std::fabs(double(viewportExt.x) / windowExt.x);
-  return std::max(1.0, std::max(1, pen.width) * scale);
+  return std::clamp(std::max(1, pen.width) * scale, 1.0, 65536.0);
+}
+
+// Cuts the line to the rectangle grown by the margin (Liang and Barsky's
+// parametric clip); false when nothing of it is left.
+bool ClipLine(double& x1, double& y1, double& x2, double& y2, const Rect& area, double margin) {
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  double enter = 0;
+  double leave = 1;
+  const double p[] = {-dx, dx, -dy, dy};
+  const double q[] = {x1 - (area.left - margin), (area.right + margin) - x1, y1 - (area.top - margin),
+                      (area.bottom + margin) - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) enter = std::max(enter, t);
+    else leave = std::min(leave, t);
+  }
+  if (enter > leave) return false;
+  const double startX = x1;
+  const double startY = y1;
+  x1 = startX + enter * dx;
+  y1 = startY + enter * dy;
+  x2 = startX + leave * dx;
+  y2 = startY + leave * dy;
+  return true;
 }
 
 void SetPenStroke(cairo_t* cairo, const Pen& pen, double width) {
@@ -547,21 +604,24 @@ bool DeviceContext::LineTo(int32_t x, int32_t y) {
   const double width = DeviceWidth(pen, m_state.viewportExt, m_state.windowExt);
   // From pixel centre to pixel centre, both ends drawn back by half a step
   // along the line, so that the first pixel is covered and the last is not.
-  const double dx = to.x - from.x;
-  const double dy = to.y - from.y;
+  const double dx = double(to.x) - from.x;
+  const double dy = double(to.y) - from.y;
   const double steps = std::max(std::fabs(dx), std::fabs(dy));
   if (steps == 0) return true;
   const double ux = dx / steps / 2;
   const double uy = dy / steps / 2;
-  const int32_t margin = static_cast<int32_t>(std::ceil(width)) + 2;
-  const Rect area = Intersect({std::min(from.x, to.x) - margin, std::min(from.y, to.y) - margin,
-                               std::max(from.x, to.x) + margin, std::max(from.y, to.y) + margin},
-                              {0, 0, int32_t(surface.width), int32_t(surface.height)});
+  const auto margin = static_cast<int64_t>(std::ceil(width)) + 2;
+  const Rect area = GrownWithin(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+                                std::max(from.y, to.y), margin, surface);
   if (area.IsEmpty()) return true;
+  // Only the part of the line near the surface goes to cairo, whose fixed
+  // point numbers do not reach far.
+  double x1 = from.x + 0.5 - ux, y1 = from.y + 0.5 - uy, x2 = to.x + 0.5 - ux, y2 = to.y + 0.5 - uy;
+  if (!ClipLine(x1, y1, x2, y2, area, double(margin))) return true;
   SMask mask(area);
   SetPenStroke(mask.cairo, pen, width);
-  cairo_move_to(mask.cairo, from.x + 0.5 - ux, from.y + 0.5 - uy);
-  cairo_line_to(mask.cairo, to.x + 0.5 - ux, to.y + 0.5 - uy);
+  cairo_move_to(mask.cairo, x1, y1);
+  cairo_line_to(mask.cairo, x2, y2);
   cairo_stroke(mask.cairo);
   ApplyMask(area, mask.Coverage(), pen.color);
   return true;
@@ -572,15 +632,18 @@ bool DeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t 
   if (device.IsEmpty() || surface.pixels.empty()) return true;
   const Pen& pen = m_state.pen;
   const double width = pen.style == kPsNull ? 0 : DeviceWidth(pen, m_state.viewportExt, m_state.windowExt);
-  const int32_t margin = static_cast<int32_t>(std::ceil(width)) + 1;
-  const Rect area = Intersect({device.left - margin, device.top - margin, device.right + margin,
-                               device.bottom + margin},
-                              {0, 0, int32_t(surface.width), int32_t(surface.height)});
+  const auto margin = static_cast<int64_t>(std::ceil(width)) + 1;
+  const Rect area = GrownWithin(device.left, device.top, device.right, device.bottom, margin, surface);
   if (area.IsEmpty()) return true;
+  // The rectangle as cairo sees it: its edges held near the surface.
+  const double reach = double(margin) + 2;
+  const double x1 = std::max<double>(device.left, area.left - reach);
+  const double y1 = std::max<double>(device.top, area.top - reach);
+  const double x2 = std::min<double>(device.right, area.right + reach);
+  const double y2 = std::min<double>(device.bottom, area.bottom + reach);
   if (m_state.brush.style != kBsNull) {
     SMask inside(area);
-    cairo_rectangle(inside.cairo, device.left, device.top, device.right - device.left,
-                    device.bottom - device.top);
+    cairo_rectangle(inside.cairo, x1, y1, x2 - x1, y2 - y1);
     cairo_fill(inside.cairo);
     ApplyMask(area, inside.Coverage(), m_state.brush.color);
   }
@@ -588,8 +651,7 @@ bool DeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t 
     // The outline runs through the centres of the rectangle's outer pixels.
     SMask outline(area);
     SetPenStroke(outline.cairo, pen, width);
-    cairo_rectangle(outline.cairo, device.left + 0.5, device.top + 0.5, device.right - device.left - 1,
-                    device.bottom - device.top - 1);
+    cairo_rectangle(outline.cairo, x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1);
     cairo_stroke(outline.cairo);
     ApplyMask(area, outline.Coverage(), pen.color);
   }
@@ -602,18 +664,20 @@ bool DeviceContext::ScrollDC(int32_t dx, int32_t dy, const Rect& scroll, const R
   const Rect bounds = LPtoDP(clip);
   const Point origin = LPtoDP(Point{0, 0});
   const Point moved = LPtoDP(Point{dx, dy});
-  const int32_t ddx = moved.x - origin.x;
-  const int32_t ddy = moved.y - origin.y;
-  const Rect target = Intersect({source.left + ddx, source.top + ddy, source.right + ddx, source.bottom + ddy},
-                                bounds);
+  const int32_t ddx = Saturate(int64_t{moved.x} - origin.x);
+  const int32_t ddy = Saturate(int64_t{moved.y} - origin.y);
+  const Rect target = Intersect(Intersect({Saturate(int64_t{source.left} + ddx), Saturate(int64_t{source.top} + ddy),
+                                           Saturate(int64_t{source.right} + ddx), Saturate(int64_t{source.bottom} + ddy)},
+                                          bounds),
+                                Bounds(surface));
   if (target.IsEmpty()) return true;
   const Image before = surface;
   const Region drawable = DrawableRegion();
   for (int32_t y = target.top; y < target.bottom; ++y) {
     for (int32_t x = target.left; x < target.right; ++x) {
-      const int32_t sx = x - ddx;
-      const int32_t sy = y - ddy;
-      if (sx < 0 || sy < 0 || sx >= int32_t(before.width) || sy >= int32_t(before.height)) continue;
+      const int64_t sx = int64_t{x} - ddx;
+      const int64_t sy = int64_t{y} - ddy;
+      if (sx < 0 || sy < 0 || sx >= int64_t{before.width} || sy >= int64_t{before.height}) continue;
       if (!drawable.Contains(x, y)) continue;
       surface.pixels[size_t(y) * surface.width + size_t(x)] = before.At(uint32_t(sx), uint32_t(sy));
     }
@@ -628,10 +692,8 @@ bool DeviceContext::GetTextExtentPoint(std::u16string_view text, int32_t& width,
   const Point ext = m_state.mapMode == kMmAnisotropic ? Point{m_state.windowExt.x, m_state.windowExt.y}
                                                        : Point{1, 1};
   const Point view = m_state.mapMode == kMmAnisotropic ? m_state.viewportExt : Point{1, 1};
-  width = Saturate(MulDiv(total, ext.x, view.x));
-  height = Saturate(MulDiv(m_state.font->GetMetrics().height, ext.y, view.y));
-  width = std::abs(width);
-  height = std::abs(height);
+  width = Saturate(std::abs(MulDiv(total, ext.x, view.x)));
+  height = Saturate(std::abs(MulDiv(m_state.font->GetMetrics().height, ext.y, view.y)));
   return true;
 }
 
@@ -667,19 +729,22 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
     if (horizontal == kTaCenter) startX -= total / 2;
     const Point start = LPtoDP(Point{Saturate(startX), y});
     const uint32_t vertical = m_state.textAlign & kTaBaseline;
-    int32_t baseline = start.y;
+    int64_t baseline = start.y;
     if (vertical == kTaTop) baseline += metrics.ascent;
     if (vertical == kTaBottom) baseline -= metrics.descent;
-    const int32_t top = baseline - metrics.ascent;
+    const int64_t top = baseline - metrics.ascent;
     double penX = start.x;
     const double direction = mirrored ? -1.0 : 1.0;
     if (m_state.bkMode == kOpaque) {
       const double end = penX + direction * double(total) * scaleX;
-      const int32_t left = static_cast<int32_t>(std::lround(std::min(penX, end) + (mirrored ? 1 : 0)));
-      const int32_t right = static_cast<int32_t>(std::lround(std::max(penX, end) + (mirrored ? 1 : 0)));
+      auto edge = [](double value) {
+        return Saturate(static_cast<int64_t>(std::clamp(std::round(value), -0x1p62, 0x1p62)));
+      };
+      const int32_t left = edge(std::min(penX, end) + (mirrored ? 1 : 0));
+      const int32_t right = edge(std::max(penX, end) + (mirrored ? 1 : 0));
       const Brush background{kBsSolid, m_state.bkColor, 0};
       const Brush previous = SelectBrush(background);
-      Blt({left, top, right, top + metrics.height}, nullptr, {}, kPatCopy);
+      Blt({left, Saturate(top), right, Saturate(top + metrics.height)}, nullptr, {}, kPatCopy);
       SelectBrush(previous);
     }
     const int rop2 = std::exchange(m_state.rop2, kR2CopyPen);
@@ -688,9 +753,15 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
       const double glyphX = mirrored ? penX - advance + 1 : penX;
       GlyphBitmap glyph;
       if (font.RenderGlyph(text[i], glyph) && glyph.width > 0 && glyph.height > 0) {
-        const int32_t gx = static_cast<int32_t>(std::lround(glyphX)) + glyph.left;
-        const int32_t gy = baseline - glyph.top;
-        ApplyMask({gx, gy, gx + glyph.width, gy + glyph.height}, glyph.coverage, m_state.textColor);
+        const double gx = std::round(glyphX) + glyph.left;
+        const double gy = double(baseline) - glyph.top;
+        // Glyphs off the surface are passed over, far ones before their
+        // position could leave the int range.
+        if (gx + glyph.width > 0 && gx < surface.width && gy + glyph.height > 0 && gy < surface.height) {
+          const auto left = static_cast<int32_t>(gx);
+          const auto top = static_cast<int32_t>(gy);
+          ApplyMask({left, top, left + glyph.width, top + glyph.height}, glyph.coverage, m_state.textColor);
+        }
       }
       penX += direction * advance;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 
@@ -349,6 +350,44 @@ TEST(DeviceContext, TextIsDrawnAtTheGivenAdvances) {
   opaque.ExtTextOut(5, 2, 0, nullptr, u"ll", advances);
   EXPECT_EQ(opaque.surface.At(5 + 59, 2), Pixel(0x00FF00));
   EXPECT_EQ(opaque.surface.At(5 + 60, 2), kWhite);
+}
+
+TEST(DeviceContext, CoordinatesAtTheEndsOfTheRangeDrawOnlyWhatTheSurfaceShows) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  for (const bool scaled : {false, true}) {
+    SCOPED_TRACE(scaled);
+    DeviceContext context(16, 8);
+    if (scaled) {
+      context.SetMapMode(kMmAnisotropic);
+      context.SetWindowExt(1, 1);
+      context.SetViewportExt(kMax, kMin + 1);
+      context.SetViewportOrg(kMax, kMin);
+    }
+    context.SelectPen({kPsDash, kMax, 0x0000FF, kCapRound, kJoinRound});
+    context.FillRect({kMin, kMin, kMax, kMax}, {kBsHatched, 0, kHsCross});
+    context.InvertRect({kMin, 0, kMax, 4});
+    context.MoveTo(kMin, kMin);
+    context.LineTo(kMax, kMax);
+    context.Rectangle(kMin, kMin, kMax, kMax);
+    context.BitBlt(kMin, kMin, kMax, kMax, &context, kMax, kMin, kSrcInvert);
+    context.StretchBlt(0, 0, 16, 8, &context, kMin, kMin, kMax, 1, kSrcCopy);
+    context.ScrollDC(kMax, kMin, {kMin, kMin, kMax, kMax}, {kMin, kMin, kMax, kMax});
+    context.SelectFont(Font::Create({-12, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"}));
+    const int32_t advances[] = {kMax, kMax, kMax};
+    context.SetTextAlign(kTaBottom | kTaCenter);
+    context.ExtTextOut(kMax, kMax, kEtoOpaque | kEtoClipped, nullptr, u"abc", advances);
+    context.ExtTextOut(kMin, kMin, 0, nullptr, u"abc");
+    EXPECT_EQ(context.surface.pixels.size(), 16u * 8u);
+  }
+  // A line from far away crosses the surface where it should.
+  DeviceContext context(16, 8);
+  context.SelectPen({kPsSolid, 1, 0, kCapFlat, kJoinMiter});
+  context.MoveTo(-100000000, 3);
+  context.LineTo(100000000, 3);
+  EXPECT_TRUE(testsupport::SurfaceMatches("far-line", context.surface, [](uint32_t, uint32_t y) {
+    return y == 3 ? kBlack : kWhite;
+  }));
 }
 
 TEST(DeviceContext, TextAlignmentPlacesTheTextAroundItsPoint) {

@@ -144,6 +144,12 @@ TEST(Win32Graphics, GradientShadesRowsTowardsBlack) {
     const uint32_t shade = (y - 2) * 63 / 64;
     return Pixel((0xFF - (0xFF / 64) * shade) << 16);
   }));
+  // A rectangle far taller than the surface costs only the rows it shows.
+  platform::DeviceContext tall(2, 3);
+  CWin32Graphics tallGraphics(&tall);
+  tallGraphics.SetBrush(CBrush(CColor(0xFF, 0, 0)));
+  tallGraphics.FillGradient({0, -1, 2, std::numeric_limits<int32_t>::max()});
+  EXPECT_EQ(tall.surface.At(1, 2), Pixel(0xFF0000));
   // One row is the brush colour itself.
   graphics.SetBrush(CBrush(CColor(0x80, 0x40, 0x20)));
   graphics.FillGradient({0, 0, 3, 1});

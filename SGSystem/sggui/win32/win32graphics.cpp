@@ -34,9 +34,14 @@ int32_t RoundToInt(double value) {
   return static_cast<int32_t>(rounded);
 }
 
+int32_t Clamped(int64_t value) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// A rectangle's edges, the far ones held to the int range.
 platform::Rect Edges(const CRect& rect) {
-  return {rect.x, rect.y, static_cast<int32_t>(int64_t{rect.x} + rect.width),
-          static_cast<int32_t>(int64_t{rect.y} + rect.height)};
+  return {rect.x, rect.y, Clamped(int64_t{rect.x} + rect.width), Clamped(int64_t{rect.y} + rect.height)};
 }
 
 // The viewport and window extents of one axis for a scale factor, neither
@@ -203,11 +208,19 @@ void CWin32Graphics::FillGradient(const CRect& rect) {
   // Shade i takes c / 64 × i off each component c; row j takes shade
   // j × 63 / height, so the darkest shade is never reached.
   const CColor& color = m_brush.GetColor();
-  for (int32_t row = 0; row < rect.height; ++row) {
+  // Only the rows that can show are filled, so that a tall rectangle costs
+  // what the surface holds.
+  platform::Rect box;
+  if (m_context->GetClipBox(box) == platform::kNullRegion) return;
+  const auto first = static_cast<int32_t>(std::clamp<int64_t>(int64_t{box.top} - rect.y - 1, 0, rect.height));
+  const auto last = static_cast<int32_t>(std::clamp<int64_t>(int64_t{box.bottom} - rect.y + 1, 0, rect.height));
+  for (int32_t row = first; row < last; ++row) {
     const auto shade = static_cast<int32_t>(int64_t{row} * 63 / rect.height);
     auto component = [&](uint8_t c) { return static_cast<uint8_t>(c - (c / 64) * shade); };
     const CColor shaded(component(color.GetRed()), component(color.GetGreen()), component(color.GetBlue()));
-    m_context->FillRect(Edges({rect.x, rect.y + row, rect.width, 1}),
+    const int32_t top = Clamped(int64_t{rect.y} + row);
+    if (top == std::numeric_limits<int32_t>::max()) break;
+    m_context->FillRect({rect.x, top, Clamped(int64_t{rect.x} + rect.width), top + 1},
                         {platform::kBsSolid, shaded.ToPlatformColor(), 0});
   }
 }
