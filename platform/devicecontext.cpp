@@ -213,10 +213,6 @@ int Region::GetBox(Rect& box) const {
   return m_rects.size() == 1 ? kSimpleRegion : kComplexRegion;
 }
 
-void Region::Offset(int32_t dx, int32_t dy) {
-  for (Rect& r : m_rects) r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
 // --- Device context --------------------------------------------------------------
 
 DeviceContext::DeviceContext(int32_t width, int32_t height, uint32_t pixelsPerInch)

@@ -41,7 +41,6 @@ class Region {
   bool Contains(int32_t x, int32_t y) const;
   bool IsEmpty() const { return m_rects.empty(); }
   const std::vector<Rect>& GetRects() const { return m_rects; }
-  void Offset(int32_t dx, int32_t dy);
 
   friend bool operator==(const Region&, const Region&) = default;
 

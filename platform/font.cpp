@@ -86,7 +86,6 @@ std::shared_ptr<const Font> Font::Create(const LogFont& request, uint32_t pixels
     font->m_face = face;
   }
   FT_Face face = FaceOf(font->m_face);
-  font->m_file = file;
   font->m_faceName = face->family_name != nullptr ? FromUtf8(face->family_name) : u"";
   if (asked.charSet == kSymbolCharSet || asked.charSet == kDefaultCharSet) {
     // A symbol font maps its characters at 0xF000 + c; Windows chooses it

@@ -81,8 +81,6 @@ class Font {
   // The family name of the face chosen.
   const std::u16string& GetFaceName() const { return m_faceName; }
   const TextMetric& GetMetrics() const { return m_metrics; }
-  // The path of the font file chosen.
-  const std::string& GetFile() const { return m_file; }
 
   // The glyph of the character in the face's character map (for a symbol
   // font, of 0xF000 + c below 0x100), 0 when it has none.
@@ -106,7 +104,6 @@ class Font {
   uint32_t GlyphLocked(char32_t character) const;
 
   void* m_face = nullptr;  // FT_Face
-  std::string m_file;
   std::u16string m_faceName;
   TextMetric m_metrics;
   bool m_symbol = false;
