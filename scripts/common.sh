@@ -26,6 +26,11 @@ SG_PACKAGES=(
   # the font tests install a face of the DejaVu set and ask fontconfig's
   # lister what other processes see.
   libfontconfig-dev fonts-dejavu-core fontconfig
+  # The launcher registers the favorites file type in the shared MIME
+  # database and makes itself the type's default program; outside a desktop
+  # session the file-type query reads that database through the Perl
+  # MIME-info tools.
+  xdg-utils shared-mime-info libfile-mimeinfo-perl
 )
 
 sg_install_missing() {
