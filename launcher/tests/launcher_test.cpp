@@ -1,6 +1,8 @@
 #include "launcher/launcher.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <string>
@@ -12,6 +14,18 @@ namespace launchertest {
 namespace {
 
 std::u16string U(const std::string& text) { return platform::FromUtf8(text); }
+
+// The first line that xdg-mime writes for the arguments.
+std::string Query(const std::string& arguments) {
+  FILE* output = popen(("xdg-mime " + arguments).c_str(), "r");
+  if (!output) return {};
+  char line[512] = {};
+  const bool got = fgets(line, sizeof line, output) != nullptr;
+  pclose(output);
+  std::string text = got ? line : "";
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
 
 TEST_F(LauncherTest, CommandLinesGiveTheirExitCodesAndStarts) {
   Install(u"E");
@@ -66,8 +80,15 @@ TEST_F(LauncherTest, RegisterAnywhereInTheCommandLineSelectsRegistration) {
   setenv("XDG_CONFIG_HOME", m_files.Native("config").c_str(), 1);
   // A path that holds the word registers too; no FENK location key exists.
   EXPECT_EQ(RunLauncher(U(m_files.Native("x/register/y.sgfav").string()), u"/opt/sg/tessary"), 0);
-  EXPECT_TRUE(m_files.Exists("data/applications/tessary.desktop"));
-  EXPECT_TRUE(m_files.Exists("data/mime/packages/sglib-favorite.xml"));
+  // The desktop's own tools know the type by its magic and its extension,
+  // and the launcher as its program.
+  m_files.Put("favorites", launcherwriters::FavoritesHeader(0));
+  m_files.Put("empty.sgfav", "");
+  EXPECT_EQ(Query("query filetype " + m_files.Native("favorites").string()), "application/sglib");
+  EXPECT_EQ(Query("query filetype " + m_files.Native("empty.sgfav").string()), "application/sglib");
+  EXPECT_EQ(Query("query default application/sglib"), "tessary.desktop");
+  EXPECT_THAT(m_files.Get("data/applications/tessary.desktop"),
+              testing::HasSubstr("Exec=\"/opt/sg/tessary\" %f\n"));
   unsetenv("XDG_DATA_HOME");
   unsetenv("XDG_CONFIG_HOME");
 }
