@@ -12,11 +12,14 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/internal/casefold.h"
 #include "platform/internal/descriptor.h"
+#include "platform/internal/portpacket.h"
 #include "platform/internal/runtimefolder.h"
 #include "platform/lasterror.h"
 
@@ -26,21 +29,8 @@ namespace {
 
 using FileDescriptor = internal::Descriptor;
 
-// The packet of a message: this header, then the program path's and the
-// text's UTF-16 units. Both ends are processes of one machine, so the
-// fields are in the machine's byte order.
-struct PacketHeader {
-  uint32_t magic;
-  uint32_t message;
-  uint64_t wParam;
-  uint32_t pathUnits;
-  uint32_t textUnits;
-};
-constexpr uint32_t kPacketMagic = 0x4D505153;  // "SQPM"
-constexpr std::size_t kMaxPathUnits = 32767;
-constexpr std::size_t kMaxPacket =
-    sizeof(PacketHeader) + 2 * (kMaxPathUnits + kMaxPortText);
 constexpr int kReceiveWaitMs = 1000;
+static_assert(kMaxPortText == internal::kMaxPortTextUnits);
 
 // Ports compare program paths as stored paths name files: ignoring case,
 // either slash separating (a path from the system comes in Windows form, one
@@ -172,24 +162,17 @@ std::unique_ptr<PortMessage> MessagePort::Receive() {
   FileDescriptor connection(accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC));
   if (connection.Get() < 0) return nullptr;
   if (!WaitReadable(connection.Get(), kReceiveWaitMs)) return nullptr;
-  std::vector<unsigned char> packet(kMaxPacket + 1);
+  std::vector<unsigned char> packet(internal::kMaxPortPacket + 1);
   const ssize_t length = recv(connection.Get(), packet.data(), packet.size(), MSG_DONTWAIT);
-  if (length < static_cast<ssize_t>(sizeof(PacketHeader))) return nullptr;
-  const auto size = static_cast<std::size_t>(length);
-  PacketHeader header{};
-  std::memcpy(&header, packet.data(), sizeof header);
-  if (header.magic != kPacketMagic || header.message != m_message ||
-      header.pathUnits > kMaxPathUnits || header.textUnits > kMaxPortText ||
-      size != sizeof header + 2 * (std::size_t{header.pathUnits} + header.textUnits)) {
+  if (length <= 0) return nullptr;
+  std::optional<internal::PortPacket> parsed =
+      internal::ParsePortPacket(std::span(packet.data(), static_cast<std::size_t>(length)));
+  if (!parsed || parsed->message != m_message ||
+      ComparablePath(parsed->programPath) != ComparablePath(m_programPath)) {
     return nullptr;
   }
-  std::u16string path(header.pathUnits, u'\0');
-  std::memcpy(path.data(), packet.data() + sizeof header, 2 * path.size());
-  std::u16string text(header.textUnits, u'\0');
-  std::memcpy(text.data(), packet.data() + sizeof header + 2 * path.size(), 2 * text.size());
-  if (ComparablePath(path) != ComparablePath(m_programPath)) return nullptr;
   return std::unique_ptr<PortMessage>(
-      new PortMessage(connection.Release(), header.wParam, std::move(text)));
+      new PortMessage(connection.Release(), parsed->wParam, std::move(parsed->text)));
 }
 
 std::vector<std::string> FindMessagePorts(uint32_t message, std::u16string_view programPath) {
@@ -213,7 +196,7 @@ std::vector<std::string> FindMessagePorts(uint32_t message, std::u16string_view 
 uint32_t SendPortMessage(const std::string& port, uint32_t message,
                          std::u16string_view programPath, uint64_t wParam,
                          std::u16string_view text, uint32_t timeoutMs, uint8_t& answer) {
-  if (text.size() > kMaxPortText || programPath.size() > kMaxPathUnits) {
+  if (text.size() > kMaxPortText || programPath.size() > internal::kMaxPortPathUnits) {
     return SetLastError(kErrorInvalidParameter);
   }
   sockaddr_un address{};
@@ -230,13 +213,8 @@ uint32_t SendPortMessage(const std::string& port, uint32_t message,
     if (error == EAGAIN) return SetLastErrorFromErrno(error, kErrorBusy);
     return SetLastErrorFromErrno(error);
   }
-  const PacketHeader header{kPacketMagic, message, wParam,
-                            static_cast<uint32_t>(programPath.size()),
-                            static_cast<uint32_t>(text.size())};
-  std::vector<unsigned char> packet(sizeof header + 2 * (programPath.size() + text.size()));
-  std::memcpy(packet.data(), &header, sizeof header);
-  std::memcpy(packet.data() + sizeof header, programPath.data(), 2 * programPath.size());
-  std::memcpy(packet.data() + sizeof header + 2 * programPath.size(), text.data(), 2 * text.size());
+  const std::vector<unsigned char> packet =
+      internal::MakePortPacket(message, wParam, programPath, text);
   const ssize_t sent = send(socket.Get(), packet.data(), packet.size(), MSG_NOSIGNAL);
   if (sent != static_cast<ssize_t>(packet.size())) {
     const int error = errno;

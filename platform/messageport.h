@@ -43,7 +43,7 @@ class PortMessage {
   std::u16string m_text;
 };
 
-inline constexpr std::size_t kMaxPortText = 256;
+inline constexpr std::size_t kMaxPortText = 256;  // UTF-16 units
 
 class MessagePort {
  public:

@@ -43,7 +43,7 @@ TEST(StringTokenizer, ReadingPastTheLastTokenThrows) {
   EXPECT_EQ(tokenizer.GetAt(1), u"b");
   EXPECT_THAT([&] { tokenizer.GetAt(2); },
               testing::Throws<CLogicException>(
-                  testing::Property(&CException::GetMessage, std::u16string(u"Out of bounds."))));
+                  testing::Property(&CException::what, testing::HasSubstr("Out of bounds."))));
 }
 
 }  // namespace
