@@ -159,13 +159,17 @@ TEST(HandoverReceiver, RefusesBlocksItCannotTrust) {
   };
   const std::u16string good = u"[open(\"/a.sgfav\")]";
   EXPECT_EQ(handOver(good + u'\0', 2 * (good.size() + 1)), u'T');
-  EXPECT_EQ(handOver(std::u16string(11, u'A'), 22), u'F');  // no terminating zero
+  // A whole command of 11 units in a block of 22 bytes, without the zero
+  // that would end it in the block.
+  const std::u16string unended = u"[open(\"a\")]";
+  ASSERT_EQ(unended.size(), 11u);
+  EXPECT_EQ(handOver(unended, 22), u'F');
   EXPECT_EQ(handOver(good + u'\0', 1024 * 1024), u'F');      // larger than a handover
   const std::u16string two = u"[open(\"/a\")][open(\"/b\")]";
   EXPECT_EQ(handOver(two + u'\0', 2 * (two.size() + 1)), u'F');
   EXPECT_EQ(handled, std::vector<std::u16string>{good});
 
-  // Through the sender's own path too.
+  // Nothing waits any more.
   EXPECT_FALSE(receiver.HandlePending());
 }
 
