@@ -3,6 +3,7 @@
 // note (owner "Sorrelgate", type 1; docs/formats/version-note.md) that the
 // build adds (sg_version_note), as Linux programs have no version resource.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
