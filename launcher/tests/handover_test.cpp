@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -94,6 +95,27 @@ TEST_F(HandoverTest, KilledReceiverIsSkippedAndNoneLeftStartsTheProgram) {
   EXPECT_EQ(RunTessary(path), 0);
   EXPECT_EQ(StartReport(), "started " + path + " in " + InstallFolder());
   EXPECT_EQ(refusing.Commands().back(), "count 1");
+}
+
+TEST_F(HandoverTest, LiveReceiverBehindThousandsOfDeadOnesIsFound) {
+  const std::string path = Favorites("c.sgfav", 0);
+  Receiver alive(ProgramPath(), "T");
+  std::vector<SMainProgramWindow> windows;
+  ASSERT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 1u);
+  // Ports left by 3000 older processes that ended: the port's name up to
+  // its start time, with earlier times.
+  const std::string port = windows[0].port;
+  const std::string prefix = port.substr(0, port.rfind('-') - 16);  // 16 digits of time
+  for (int i = 0; i < 3000; ++i) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%016x-1", i);
+    std::fclose(std::fopen((prefix + stamp).c_str(), "w"));
+  }
+  ASSERT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 3001u);
+  EXPECT_EQ(windows.back().port, port);
+  EXPECT_EQ(RunTessary(path), 0);
+  EXPECT_EQ(alive.Commands().back(), "count 1");
+  EXPECT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 1u);
 }
 
 TEST_F(HandoverTest, NameThatWouldCloseTheCommandIsNotHandedOver) {
