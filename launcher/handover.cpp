@@ -1,0 +1,126 @@
+#include "launcher/handover.h"
+
+#include <cstring>
+
+#include "platform/messagequeue.h"
+#include "platform/messageport.h"
+#include "sgutil/exception.h"
+#include "sgutil/sharedmemory.h"
+#include "sgutil/uuid.h"
+
+namespace {
+
+constexpr char16_t kHandoverMessageName[] = u"WM_SG_IPC_DDE_EXECUTE";
+constexpr uint32_t kAnswerWaitMs = 2000;
+constexpr std::size_t kMaxBlockSize = 64 * 1024;
+constexpr char16_t kExecuted = u'T';
+constexpr char16_t kRefused = u'F';
+// The byte on the port that tells the sender to look at the block.
+constexpr uint8_t kAnswered = 1;
+
+}  // namespace
+
+uint32_t InitIpcDdeExecuteMessage() {
+  static const uint32_t message = platform::RegisterWindowMessage(kHandoverMessageName);
+  return message;
+}
+
+std::size_t FindMainProgramWindows(const std::u16string& programPath,
+                                   std::vector<SMainProgramWindow>& windows) {
+  windows.clear();
+  const uint32_t message = InitIpcDdeExecuteMessage();
+  if (message == 0) return 0;
+  for (std::string& port : platform::FindMessagePorts(message, programPath)) {
+    windows.push_back({std::move(port), programPath});
+  }
+  return windows.size();
+}
+
+bool SendOpenCommandToWindow(const SMainProgramWindow& window, const std::u16string& command) {
+  const uint32_t message = InitIpcDdeExecuteMessage();
+  sgutil::CUuid uuid;
+  if (message == 0 || uuid.Generate() != 0) return false;
+  const std::u16string name = uuid.ToString();
+  const std::size_t size = 2 * (command.size() + 1);
+  if (size > kMaxBlockSize) return false;
+  void* view = sgutil::CreateSharedMemoryView(name, static_cast<uint32_t>(size));
+  if (!view) return false;
+  auto* units = static_cast<char16_t*>(view);
+  std::memcpy(units, command.c_str(), size);
+  uint8_t answer = 0;
+  platform::SendPortMessage(window.port, message, window.programPath, 0, name, kAnswerWaitMs,
+                            answer);
+  // The block is the answer: whatever the port said, only a 'T' written
+  // there counts.
+  const bool accepted = units[0] == kExecuted;
+  sgutil::ReleaseSharedMemoryView(view);
+  return accepted;
+}
+
+std::u16string MakeOpenCommand(const std::u16string& path) {
+  if (path.find_first_of(u"\"\r\n") != std::u16string::npos) return {};
+  return u"[open(\"" + path + u"\")]";
+}
+
+bool IsSingleCommand(const std::u16string& text) {
+  if (text.size() < 2 || text.front() != u'[') return false;
+  bool quoted = false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == u'"') {
+      quoted = !quoted;
+    } else if (text[i] == u']' && !quoted) {
+      return i + 1 == text.size();
+    } else if (text[i] == u'[' && !quoted) {
+      return false;
+    }
+  }
+  return false;
+}
+
+CHandoverReceiver::CHandoverReceiver(const std::u16string& programPath, Handler handler)
+    : m_handler(std::move(handler)) {
+  const uint32_t message = InitIpcDdeExecuteMessage();
+  if (message == 0) {
+    SG_THROW_PLATFORM_FAILURE(sgutil::CException, u"The handover message cannot be registered.");
+  }
+  uint32_t error = 0;
+  m_port = platform::MessagePort::Open(message, programPath, error);
+  if (!m_port) {
+    SG_THROW_PLATFORM_FAILURE(sgutil::CException,
+                              u"The handover port cannot be opened.");
+  }
+}
+
+CHandoverReceiver::~CHandoverReceiver() = default;
+
+int CHandoverReceiver::GetDescriptor() const { return m_port->Descriptor(); }
+
+bool CHandoverReceiver::HandlePending() {
+  const std::unique_ptr<platform::PortMessage> message = m_port->Receive();
+  if (!message) return false;
+  const sgutil::TMngPointer<char16_t> block = sgutil::OpenSharedMemory<char16_t>(message->Text());
+  if (block.Get() == nullptr) {
+    message->Reply(kAnswered);
+    return true;
+  }
+  char16_t* units = block.Get();
+  const std::size_t count = sgutil::GetSharedMemoryViewSize(units) / sizeof(char16_t);
+  if (count == 0) {
+    message->Reply(kAnswered);
+    return true;
+  }
+  // Any process of the user may send the message: the block is read only
+  // within its bounds and up to a zero that it must hold.
+  bool executed = false;
+  if (count * sizeof(char16_t) <= kMaxBlockSize) {
+    const std::u16string_view text(units, count);
+    const std::size_t end = text.find(u'\0');
+    if (end != std::u16string_view::npos) {
+      const std::u16string command(text.substr(0, end));
+      executed = IsSingleCommand(command) && m_handler(command);
+    }
+  }
+  units[0] = executed ? kExecuted : kRefused;
+  message->Reply(kAnswered);
+  return true;
+}

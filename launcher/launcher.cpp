@@ -1,0 +1,68 @@
+#include "launcher/launcher.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "launcher/filetyperegistration.h"
+#include "launcher/handover.h"
+#include "launcher/installation.h"
+#include "launcher/lowlevelfavoritefile.h"
+#include "launcher/sglanguageinfoutil.h"
+#include "platform/filesystem.h"
+#include "platform/process.h"
+#include "platform/utf.h"
+#include "sgutil/exception.h"
+#include "sgutil/filesystem.h"
+#include "sgutil/path.h"
+#include "sgutil/profile.h"
+
+bool StartMainProgram(const std::u16string& programPath, const std::u16string& favoritesPath,
+                      const std::u16string& workingDirectory) {
+  return platform::StartProcess({programPath, favoritesPath}, workingDirectory) == 0;
+}
+
+int RunLauncher(const std::u16string& commandLine, const std::u16string& launcherPath) {
+  if (commandLine.find(u"/register") != std::u16string::npos) {
+    return RegisterFavoritesFileType(launcherPath);
+  }
+  std::u16string path = commandLine;
+  if (!path.empty() && path.front() == u'"') {
+    // The last character goes with the opening quote, whatever it is; a
+    // lone quote leaves nothing.
+    path = path.size() < 2 ? std::u16string() : path.substr(1, path.size() - 2);
+  }
+  if (path.empty()) return 0;
+  uint16_t languageIndex = 0xFFFF;
+  if (!sgutil::FileExists(path) || !ReadFavoritesFileHeader(path, languageIndex)) return 0;
+  // The running program has a working directory of its own: the path it
+  // gets must not depend on the launcher's.
+  if (path.front() != u'/' && sgutil::CPath::IsRelative(path)) {
+    path = platform::FromUtf8(platform::ToNativePath(
+        sgutil::CPath::Combine(sgutil::GetCurrentDirectoryPath(), path)));
+  }
+  std::u16string languageSymbol;
+  try {
+    languageSymbol = SGLanguageInfoUtil::GetLanguageSymbol(languageIndex);
+  } catch (const sgutil::CException&) {
+    return 1;  // no installation serves a language the table does not know
+  }
+  std::u16string programPath;
+  std::u16string workingDirectory;
+  try {
+    if (!LocateMainProgram(languageSymbol, programPath, workingDirectory)) return 1;
+  } catch (const sgutil::CProfileLogicException&) {
+    return 1;
+  }
+  if (programPath.empty()) return 1;
+  const std::u16string command = MakeOpenCommand(path);
+  // A path that the command cannot quote would let the file's name add
+  // commands of its own: such a file is neither handed over nor opened.
+  if (command.empty()) return 1;
+  std::vector<SMainProgramWindow> windows;
+  if (FindMainProgramWindows(programPath, windows) > 0) {
+    for (const SMainProgramWindow& window : windows) {
+      if (SendOpenCommandToWindow(window, command)) return 0;
+    }
+  }
+  return StartMainProgram(programPath, path, workingDirectory) ? 0 : 1;
+}

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "launcher/lowlevelfavoritefile.h"
+#include "launcher/sglanguageinfoutil.h"
+#include "launcherwriters/launcherwriters.h"
+#include "platform/utf.h"
+#include "sgutil/exception.h"
+#include "testenvironment/temporaryfolder.h"
+
+namespace {
+
+TEST(FavoritesHeader, ReadsTheFieldsOfAWholeHeaderOnly) {
+  testenvironment::CTemporaryFolder folder;
+  const std::string header = launcherwriters::FavoritesHeader(0x0148);
+  folder.Put("fav.sgfav", header);
+  CLowLevelFavoriteFile file;
+  uint16_t language = 0;
+  int32_t values[3] = {};
+  ASSERT_TRUE(file.ReadHeader(folder.Windows("fav.sgfav"), language, values[0], values[1],
+                              values[2]));
+  EXPECT_EQ(language, 0x0148);
+  EXPECT_EQ(values[0], -1);
+  EXPECT_EQ(values[1], 1);
+  EXPECT_EQ(values[2], 2);
+  for (std::size_t length = 0; length < header.size(); ++length) {
+    SCOPED_TRACE(length);
+    folder.Put("cut.sgfav", header.substr(0, length));
+    language = 7;
+    EXPECT_FALSE(ReadFavoritesFileHeader(folder.Windows("cut.sgfav"), language));
+    EXPECT_EQ(language, 7);
+  }
+  folder.Put("flag.sgfav", launcherwriters::FavoritesHeader(0, 2));
+  EXPECT_FALSE(ReadFavoritesFileHeader(folder.Windows("flag.sgfav"), language));
+  EXPECT_FALSE(ReadFavoritesFileHeader(folder.Windows("missing.sgfav"), language));
+}
+
+TEST(LanguageSymbols, TableByIndex) {
+  EXPECT_EQ(SGLanguageInfoUtil::GetLanguageSymbol(0), u"E");
+  EXPECT_EQ(SGLanguageInfoUtil::GetLanguageSymbol(72), u"G");
+  EXPECT_EQ(SGLanguageInfoUtil::GetLanguageSymbol(82), u"Q");
+  EXPECT_EQ(SGLanguageInfoUtil::GetLanguageSymbol(605), u"BVL");
+  EXPECT_THROW(SGLanguageInfoUtil::GetLanguageSymbol(606), sgutil::CException);
+}
+
+}  // namespace

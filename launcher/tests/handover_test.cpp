@@ -1,0 +1,199 @@
+#include "launcher/handover.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "childprocess/childprogram.h"
+#include "launcherfixture.h"
+#include "platform/messageport.h"
+#include "platform/utf.h"
+#include "sgutil/sharedmemory.h"
+#include "sgutil/uuid.h"
+
+namespace launchertest {
+namespace {
+
+// A stand-in main program that takes handovers and answers T or F.
+class Receiver {
+ public:
+  Receiver(const std::string& programPath, const char* answer)
+      : m_program(SG_FAKE_QUILLAN, {"receive", programPath, answer}) {
+    const std::string ready = m_program.ReadLine();
+    EXPECT_EQ(ready.rfind("ready ", 0), 0u) << ready;
+    m_pid = std::stoi(ready.substr(6));
+  }
+  // The commands its handler got since the last call, then "count N".
+  std::vector<std::string> Commands() {
+    std::vector<std::string> lines;
+    m_program.Send("count");
+    for (std::string line = m_program.ReadLine(); !line.empty(); line = m_program.ReadLine()) {
+      lines.push_back(line);
+      if (line.rfind("count ", 0) == 0) break;
+    }
+    return lines;
+  }
+  void Kill() {
+    kill(m_pid, SIGKILL);
+    m_program.Wait();
+  }
+
+ private:
+  childprocess::ChildProgram m_program;
+  int m_pid = 0;
+};
+
+// The launcher program, run to its end on one argument.
+int RunTessary(const std::string& argument) {
+  childprocess::ChildProgram tessary(SG_TESSARY, {argument});
+  return tessary.Wait();
+}
+
+class HandoverTest : public LauncherTest {
+ protected:
+  void SetUp() override {
+    LauncherTest::SetUp();
+    Install(u"E");
+  }
+};
+
+TEST_F(HandoverTest, FirstReceiverThatAcceptsGetsTheCommandOnce) {
+  const std::string path = Favorites("a.sgfav", 0);
+  const std::string command = "command [open(\"" + path + "\")]";
+  Receiver refusing(ProgramPath(), "F");
+  Receiver accepting(ProgramPath(), "T");
+  Receiver later(ProgramPath(), "T");
+  Receiver otherProgram(ProgramPath() + "2", "T");
+  EXPECT_EQ(RunTessary(path), 0);
+  EXPECT_EQ(refusing.Commands(), (std::vector<std::string>{command, "count 1"}));
+  EXPECT_EQ(accepting.Commands(), (std::vector<std::string>{command, "count 1"}));
+  EXPECT_EQ(later.Commands(), (std::vector<std::string>{"count 0"}));
+  EXPECT_EQ(otherProgram.Commands(), (std::vector<std::string>{"count 0"}));
+}
+
+TEST_F(HandoverTest, KilledReceiverIsSkippedAndNoneLeftStartsTheProgram) {
+  const std::string path = Favorites("b.sgfav", 0);
+  Receiver killed(ProgramPath(), "T");
+  Receiver alive(ProgramPath(), "T");
+  killed.Kill();
+  EXPECT_EQ(RunTessary(path), 0);
+  EXPECT_EQ(alive.Commands(),
+            (std::vector<std::string>{"command [open(\"" + path + "\")]", "count 1"}));
+  std::vector<SMainProgramWindow> windows;
+  EXPECT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 1u);
+
+  // Receivers that all refuse: the program is started with the file.
+  Receiver refusing(ProgramPath(), "F");
+  alive.Kill();
+  EXPECT_EQ(RunTessary(path), 0);
+  EXPECT_EQ(StartReport(), "started " + path + " in " + InstallFolder());
+  EXPECT_EQ(refusing.Commands().back(), "count 1");
+}
+
+TEST_F(HandoverTest, LiveReceiverBehindThousandsOfDeadOnesIsFound) {
+  const std::string path = Favorites("c.sgfav", 0);
+  Receiver alive(ProgramPath(), "T");
+  std::vector<SMainProgramWindow> windows;
+  ASSERT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 1u);
+  // Ports left by 3000 older processes that ended: the port's name up to
+  // its start time, with earlier times.
+  const std::string port = windows[0].port;
+  const std::string prefix = port.substr(0, port.rfind('-') - 16);  // 16 digits of time
+  for (int i = 0; i < 3000; ++i) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%016x-1", i);
+    std::fclose(std::fopen((prefix + stamp).c_str(), "w"));
+  }
+  ASSERT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 3001u);
+  EXPECT_EQ(windows.back().port, port);
+  EXPECT_EQ(RunTessary(path), 0);
+  EXPECT_EQ(alive.Commands().back(), "count 1");
+  EXPECT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 1u);
+}
+
+TEST_F(HandoverTest, NameThatWouldCloseTheCommandIsNotHandedOver) {
+  const std::string path = Favorites("x\")][open(\"y.sgfav", 0);
+  Receiver receiver(ProgramPath(), "T");
+  EXPECT_EQ(RunTessary(path), 1);
+  EXPECT_EQ(receiver.Commands(), (std::vector<std::string>{"count 0"}));
+  EXPECT_EQ(MakeOpenCommand(u"/a/b.sgfav"), u"[open(\"/a/b.sgfav\")]");
+  EXPECT_EQ(MakeOpenCommand(u"/a/x\")][open(\"y"), u"");
+}
+
+TEST(HandoverCommand, OneCommandOnly) {
+  struct Case {
+    std::u16string text;
+    bool single;
+  };
+  const Case cases[] = {
+      {u"[open(\"/a/b.sgfav\")]", true},
+      {u"[open(\"/a/]b[.sgfav\")]", true},
+      {u"[open(\"/a\")][open(\"/b\")]", false},
+      {u"[open(\"/a\")] ", false},
+      {u"[open(\"/a)]", false},
+      {u"open(\"/a\")", false},
+      {u"[]", true},
+      {u"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.text));
+    EXPECT_EQ(IsSingleCommand(c.text), c.single);
+  }
+}
+
+// The receiving end in this process, with handovers sent from another
+// thread as any process of the user could send them.
+TEST(HandoverReceiver, RefusesBlocksItCannotTrust) {
+  const std::u16string program = u"/opt/test/quillan";
+  std::vector<std::u16string> handled;
+  CHandoverReceiver receiver(program, [&](const std::u16string& command) {
+    handled.push_back(command);
+    return true;
+  });
+  std::vector<SMainProgramWindow> windows;
+  ASSERT_EQ(FindMainProgramWindows(u"/OPT/test/Quillan", windows), 1u);
+  // Hands the block's bytes over; the first unit the receiver left.
+  const auto handOver = [&](const std::u16string& bytes, std::size_t size) {
+    sgutil::CUuid uuid;
+    uuid.Generate();
+    const std::u16string name = uuid.ToString();
+    void* view = sgutil::CreateSharedMemoryView(name, static_cast<uint32_t>(size));
+    std::memcpy(view, bytes.data(), std::min(size, 2 * bytes.size()));
+    std::thread sender([&] {
+      uint8_t answer = 0;
+      platform::SendPortMessage(windows[0].port, InitIpcDdeExecuteMessage(), program, 0, name,
+                                10000, answer);
+    });
+    pollfd entry{receiver.GetDescriptor(), POLLIN, 0};
+    poll(&entry, 1, -1);
+    EXPECT_TRUE(receiver.HandlePending());
+    sender.join();
+    const char16_t first = static_cast<char16_t*>(view)[0];
+    sgutil::ReleaseSharedMemoryView(view);
+    return first;
+  };
+  const std::u16string good = u"[open(\"/a.sgfav\")]";
+  EXPECT_EQ(handOver(good + u'\0', 2 * (good.size() + 1)), u'T');
+  // A whole command of 11 units in a block of 22 bytes, without the zero
+  // that would end it in the block.
+  const std::u16string unended = u"[open(\"a\")]";
+  ASSERT_EQ(unended.size(), 11u);
+  EXPECT_EQ(handOver(unended, 22), u'F');
+  EXPECT_EQ(handOver(good + u'\0', 1024 * 1024), u'F');      // larger than a handover
+  const std::u16string two = u"[open(\"/a\")][open(\"/b\")]";
+  EXPECT_EQ(handOver(two + u'\0', 2 * (two.size() + 1)), u'F');
+  EXPECT_EQ(handled, std::vector<std::u16string>{good});
+
+  // Nothing waits any more.
+  EXPECT_FALSE(receiver.HandlePending());
+}
+
+}  // namespace
+}  // namespace launchertest

@@ -1,0 +1,97 @@
+#include "launcher/launcher.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "launcherfixture.h"
+#include "platform/utf.h"
+
+namespace launchertest {
+namespace {
+
+std::u16string U(const std::string& text) { return platform::FromUtf8(text); }
+
+// The first line that xdg-mime writes for the arguments.
+std::string Query(const std::string& arguments) {
+  FILE* output = popen(("xdg-mime " + arguments).c_str(), "r");
+  if (!output) return {};
+  char line[512] = {};
+  const bool got = fgets(line, sizeof line, output) != nullptr;
+  pclose(output);
+  std::string text = got ? line : "";
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+TEST_F(LauncherTest, CommandLinesGiveTheirExitCodesAndStarts) {
+  Install(u"E");
+  const std::string english = Favorites("english.sgfav", 0);
+  const std::string german = Favorites("german.sgfav", 1);  // "S": nothing installed
+  const std::string unknown = Favorites("unknown.sgfav", 700);
+  m_files.Put("flag.sgfav", launcherwriters::FavoritesHeader(0, 1));
+  m_files.Put("short.sgfav", "HLGS");
+  m_files.Put("other.sgfav", "HLGX" + launcherwriters::FavoritesHeader(0).substr(4));
+  struct Case {
+    std::string name;
+    std::u16string commandLine;
+    int exitCode;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"empty", u"", 0, false},
+      {"lone quote", u"\"", 0, false},
+      {"unquoted path", U(english), 0, true},
+      {"quoted path", u"\"" + U(english) + u"\"", 0, true},
+      {"quote and any last character", u"\"" + U(english) + u"x", 0, true},
+      {"folder", U(m_files.Native("install").string()), 0, false},
+      {"missing file", U(m_files.Native("missing.sgfav").string()), 0, false},
+      {"byte after the magic not 0", U(m_files.Native("flag.sgfav").string()), 0, false},
+      {"file ends inside the header", U(m_files.Native("short.sgfav").string()), 0, false},
+      {"other magic", U(m_files.Native("other.sgfav").string()), 0, false},
+      {"language without installation", U(german), 1, false},
+      {"language missing from the table", U(unknown), 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunLauncher(c.commandLine, u""), c.exitCode);
+    // Whether nothing started cannot be waited for; a start can.
+    if (!c.starts) continue;
+    EXPECT_EQ(StartReport(), "started " + english + " in " + InstallFolder());
+  }
+}
+
+TEST_F(LauncherTest, BareFileNameIsHandedOverWithTheCurrentFolder) {
+  Install(u"E");
+  const std::string path = Favorites("bare.sgfav", 0);
+  const std::string previous = std::filesystem::current_path().string();
+  std::filesystem::current_path(m_files.Root());
+  const int exitCode = RunLauncher(u"bare.sgfav", u"");
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(StartReport(), "started " + path + " in " + InstallFolder());
+}
+
+TEST_F(LauncherTest, RegisterAnywhereInTheCommandLineSelectsRegistration) {
+  setenv("XDG_DATA_HOME", m_files.Native("data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", m_files.Native("config").c_str(), 1);
+  // A path that holds the word registers too; no FENK location key exists.
+  EXPECT_EQ(RunLauncher(U(m_files.Native("x/register/y.sgfav").string()), u"/opt/sg/tessary"), 0);
+  // The desktop's own tools know the type by its magic and its extension,
+  // and the launcher as its program.
+  m_files.Put("favorites", launcherwriters::FavoritesHeader(0));
+  m_files.Put("empty.sgfav", "");
+  EXPECT_EQ(Query("query filetype " + m_files.Native("favorites").string()), "application/sglib");
+  EXPECT_EQ(Query("query filetype " + m_files.Native("empty.sgfav").string()), "application/sglib");
+  EXPECT_EQ(Query("query default application/sglib"), "tessary.desktop");
+  EXPECT_THAT(m_files.Get("data/applications/tessary.desktop"),
+              testing::HasSubstr("Exec=\"/opt/sg/tessary\" %f\n"));
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace launchertest

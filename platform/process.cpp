@@ -1,0 +1,95 @@
+#include "platform/process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/errors.h"
+#include "platform/filesystem.h"
+#include "platform/lasterror.h"
+#include "platform/utf.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// posix_spawn reports a program that cannot be run with the errno of its
+// exec; the Windows numbers of CreateProcess for them.
+uint32_t SpawnFailure(int error) {
+  switch (error) {
+    case ENOEXEC:
+      return SetLastErrorFromErrno(error, kErrorBadExeFormat);
+    case EACCES:
+    case EPERM:
+      return SetLastErrorFromErrno(error, kErrorAccessDenied);
+    default:
+      return SetLastErrorFromErrno(error);
+  }
+}
+
+uint32_t Spawn(const std::vector<std::u16string>& arguments, const std::u16string& workingFolder,
+               bool searchPath, pid_t& pid) {
+  if (arguments.empty() || arguments[0].empty()) return SetLastError(kErrorInvalidParameter);
+  std::vector<std::string> texts;
+  texts.reserve(arguments.size());
+  // A name without a separator is a command of $PATH where the caller asks
+  // for one; any other is a file path, resolved as stored paths are.
+  const bool isCommand =
+      searchPath && arguments[0].find_first_of(u"/\\") == std::u16string::npos;
+  texts.push_back(isCommand ? ToUtf8(arguments[0]) : ResolvePath(arguments[0]));
+  for (std::size_t i = 1; i < arguments.size(); ++i) texts.push_back(ToUtf8(arguments[i]));
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string folder;
+  if (!workingFolder.empty()) {
+    folder = ResolvePath(workingFolder);
+    // The folder is checked here: a failed change inside the child would be
+    // reported like a missing program.
+    if (access(folder.c_str(), X_OK) != 0) {
+      const int error = errno;
+      posix_spawn_file_actions_destroy(&actions);
+      return SetLastErrorFromErrno(error, kErrorPathNotFound);
+    }
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  }
+  const int result = isCommand
+                         ? posix_spawnp(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ)
+                         : posix_spawn(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return result == 0 ? kErrorSuccess : SpawnFailure(result);
+}
+
+}  // namespace
+
+uint32_t StartProcess(const std::vector<std::u16string>& arguments,
+                      const std::u16string& workingFolder) {
+  // Not waited for: the program may outlive the caller, as a started
+  // Windows process does.
+  pid_t pid = -1;
+  return Spawn(arguments, workingFolder, false, pid);
+}
+
+uint32_t RunProcess(const std::vector<std::u16string>& arguments, uint32_t& exitCode) {
+  pid_t pid = -1;
+  const uint32_t error = Spawn(arguments, u"", true, pid);
+  if (error != kErrorSuccess) return error;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return SetLastErrorFromErrno(errno);
+  }
+  exitCode = WIFEXITED(status) ? static_cast<uint32_t>(WEXITSTATUS(status))
+                               : 128u + static_cast<uint32_t>(WTERMSIG(status));
+  return kErrorSuccess;
+}
+
+bool IsAdministrator() { return geteuid() == 0; }
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#include "platform/messageport.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/errors.h"
+
+namespace platform {
+namespace {
+
+constexpr uint32_t kMessage = 0xC123;
+constexpr char16_t kProgram[] = u"\\opt\\sg\\quillan";
+
+std::unique_ptr<MessagePort> OpenPort(const std::u16string& program) {
+  uint32_t error = 0;
+  std::unique_ptr<MessagePort> port = MessagePort::Open(kMessage, program, error);
+  EXPECT_EQ(error, kErrorSuccess);
+  return port;
+}
+
+TEST(MessagePort, FoundByMessageAndProgramOldestFirst) {
+  const auto first = OpenPort(kProgram);
+  const auto second = OpenPort(u"/OPT/sg/Quillan");  // the same program
+  const auto other = OpenPort(u"/opt/sg/quillan2");
+  const std::vector<std::string> ports = FindMessagePorts(kMessage, u"/opt/sg/quillan");
+  ASSERT_EQ(ports.size(), 2u);
+  EXPECT_LT(ports[0], ports[1]);
+  EXPECT_TRUE(FindMessagePorts(kMessage + 1, kProgram).empty());
+  std::unique_ptr<MessagePort>(OpenPort(kProgram)).reset();
+  EXPECT_EQ(FindMessagePorts(kMessage, kProgram), ports);
+}
+
+TEST(MessagePort, MessageArrivesWholeAndIsAnswered) {
+  const auto port = OpenPort(kProgram);
+  const std::string address = FindMessagePorts(kMessage, kProgram).at(0);
+  EXPECT_EQ(port->Receive(), nullptr);  // nobody waits
+  uint32_t result = 0;
+  uint8_t answer = 0;
+  std::thread sender([&] {
+    result = SendPortMessage(address, kMessage, kProgram, 42, u"0F8FAD5B-D9CB", 10000, answer);
+  });
+  std::unique_ptr<PortMessage> message;
+  while (!message) message = port->Receive();
+  EXPECT_EQ(message->WParam(), 42u);
+  EXPECT_EQ(message->Text(), u"0F8FAD5B-D9CB");
+  EXPECT_TRUE(message->Reply('T'));
+  sender.join();
+  EXPECT_EQ(result, kErrorSuccess);
+  EXPECT_EQ(answer, 'T');
+
+  // A sender for another program is closed on without an answer.
+  std::thread stranger([&] {
+    result = SendPortMessage(address, kMessage, u"/other", 0, u"x", 10000, answer);
+  });
+  pollfd waiting{port->Descriptor(), POLLIN, 0};
+  ASSERT_EQ(poll(&waiting, 1, -1), 1);
+  EXPECT_EQ(port->Receive(), nullptr);
+  stranger.join();
+  EXPECT_EQ(result, kErrorBrokenPipe);
+  EXPECT_EQ(SendPortMessage(address, kMessage, kProgram, 0, std::u16string(257, u'x'), 0, answer),
+            kErrorInvalidParameter);
+}
+
+TEST(MessagePort, UnansweredSenderTimesOut) {
+  const auto port = OpenPort(kProgram);
+  uint8_t answer = 0;
+  EXPECT_EQ(SendPortMessage(FindMessagePorts(kMessage, kProgram).at(0), kMessage, kProgram, 0,
+                            u"x", 10, answer),
+            kErrorTimeout);
+}
+
+TEST(MessagePort, PortOfADeadProcessIsRemovedBySendersOnly) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    uint32_t error = 0;
+    MessagePort::Open(kMessage, kProgram, error).release();
+    _exit(error == kErrorSuccess ? 0 : 1);  // ends without closing the port
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  const std::vector<std::string> ports = FindMessagePorts(kMessage, kProgram);
+  ASSERT_EQ(ports.size(), 1u);
+  uint8_t answer = 0;
+  EXPECT_EQ(SendPortMessage(ports[0], kMessage, kProgram, 0, u"x", 10000, answer),
+            kErrorFileNotFound);
+  EXPECT_TRUE(FindMessagePorts(kMessage, kProgram).empty());
+}
+
+}  // namespace
+}  // namespace platform

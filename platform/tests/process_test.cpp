@@ -1,0 +1,53 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/utf.h"
+#include "testenvironment/temporaryfolder.h"
+
+namespace platform {
+namespace {
+
+TEST(Process, RunReportsTheExitCodeAndStartFailures) {
+  uint32_t exitCode = 99;
+  EXPECT_EQ(RunProcess({u"sh", u"-c", u"exit 3"}, exitCode), kErrorSuccess);
+  EXPECT_EQ(exitCode, 3u);
+  EXPECT_EQ(RunProcess({u"sh", u"-c", u"kill -9 $$"}, exitCode), kErrorSuccess);
+  EXPECT_EQ(exitCode, 128u + 9u);
+
+  testenvironment::CTemporaryFolder folder;
+  folder.Put("data", "not a program");
+  struct Case {
+    std::u16string program;
+    std::u16string workingFolder;
+    uint32_t error;
+  };
+  const Case cases[] = {
+      {folder.Windows("missing"), u"", kErrorFileNotFound},
+      {folder.Windows("data"), u"", kErrorAccessDenied},
+      {u"/bin/true", folder.Windows("no folder"), kErrorPathNotFound},
+      {u"", u"", kErrorInvalidParameter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.program));
+    EXPECT_EQ(StartProcess({c.program}, c.workingFolder), c.error);
+  }
+}
+
+TEST(Process, StartedProgramRunsInItsFolderWithItsArguments) {
+  testenvironment::CTemporaryFolder folder;
+  // The program writes its folder and its argument into a pipe, whose
+  // opening for reading waits for it.
+  ASSERT_EQ(mkfifo(folder.Native("out").c_str(), 0600), 0);
+  ASSERT_EQ(StartProcess({u"/bin/sh", u"-c", u"{ pwd; echo \"$0\"; } > out", u"an argument"},
+                         folder.Windows()),
+            kErrorSuccess);
+  EXPECT_EQ(folder.Get("out"), folder.Native().string() + "\nan argument\n");
+}
+
+}  // namespace
+}  // namespace platform

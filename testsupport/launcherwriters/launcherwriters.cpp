@@ -1,0 +1,88 @@
+#include "launcherwriters/launcherwriters.h"
+
+#include <cstddef>
+
+namespace launcherwriters {
+
+namespace {
+
+void Put(std::string& bytes, uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+void PutAt(std::string& bytes, std::size_t offset, uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+void PutNote(std::string& bytes, const std::string& owner, uint32_t type,
+             const std::string& description) {
+  Put(bytes, owner.size() + 1, 4);
+  Put(bytes, description.size(), 4);
+  Put(bytes, type, 4);
+  bytes += owner;
+  bytes += '\0';
+  while (bytes.size() % 4 != 0) bytes += '\0';
+  bytes += description;
+  while (bytes.size() % 4 != 0) bytes += '\0';
+}
+
+}  // namespace
+
+std::string FavoritesHeader(uint16_t languageIndex, uint8_t byteAfterMagic) {
+  std::string bytes = "HLGS";
+  bytes += static_cast<char>(byteAfterMagic);
+  Put(bytes, languageIndex, 2);
+  Put(bytes, 0xFFFFFFFF, 4);
+  Put(bytes, 1, 4);
+  Put(bytes, 2, 4);
+  return bytes;
+}
+
+std::string ElfWithVersionNote(const SVersionNote& note) {
+  const std::size_t headerSize = note.is64 ? 64 : 52;
+  const std::size_t entrySize = note.is64 ? 64 : 40;
+  std::string bytes(headerSize, '\0');
+  bytes.replace(0, 4, "\x7F" "ELF");
+  bytes[4] = note.is64 ? 2 : 1;  // class
+  bytes[5] = 1;                  // little-endian
+  bytes[6] = 1;                  // version
+  PutAt(bytes, 0x10, 2, 2);      // executable
+  PutAt(bytes, 0x12, note.is64 ? 62 : 3, 2);
+  PutAt(bytes, 0x14, 1, 4);
+  std::string notes;
+  if (note.otherNoteFirst) PutNote(notes, "GNU", 1, std::string(16, '\x5A'));
+  std::string description;
+  Put(description, note.signature, 4);
+  Put(description, note.mostSignificant, 4);
+  Put(description, note.leastSignificant, 4);
+  PutNote(notes, "Sorrelgate", 1, description);
+  const std::size_t notesOffset = bytes.size();
+  bytes += notes;
+  while (bytes.size() % 8 != 0) bytes += '\0';
+  const std::size_t tableOffset = bytes.size();
+  bytes += std::string(entrySize, '\0');  // the null section
+  std::string entry(entrySize, '\0');
+  PutAt(entry, 4, 7, 4);  // SHT_NOTE
+  if (note.is64) {
+    PutAt(entry, 0x18, notesOffset, 8);
+    PutAt(entry, 0x20, notes.size(), 8);
+  } else {
+    PutAt(entry, 0x10, notesOffset, 4);
+    PutAt(entry, 0x14, notes.size(), 4);
+  }
+  bytes += entry;
+  if (note.is64) {
+    PutAt(bytes, 0x28, tableOffset, 8);
+    PutAt(bytes, 0x34, headerSize, 2);
+    PutAt(bytes, 0x3A, entrySize, 2);
+    PutAt(bytes, 0x3C, 2, 2);
+  } else {
+    PutAt(bytes, 0x20, tableOffset, 4);
+    PutAt(bytes, 0x28, headerSize, 2);
+    PutAt(bytes, 0x2E, entrySize, 2);
+    PutAt(bytes, 0x30, 2, 2);
+  }
+  return bytes;
+}
+
+}  // namespace launcherwriters

@@ -1,0 +1,45 @@
+// Records a built main program as the installation for the languages of the
+// sample unit in the machine compartment of the registry, as installers do,
+// so that the launcher finds it:
+//   register_installation FOLDER
+// writes "Quillan<year>" = FOLDER under
+// "SOFTWARE\Sorrelgate\FENK\Location\<symbol>" for each language. Exit code
+// 1 when the registry cannot be written (the machine compartment is for the
+// system's administrator).
+
+#include <cstdio>
+#include <exception>
+
+#include "launcher/sglanguageinfoutil.h"
+#include "platform/utf.h"
+#include "sgutil/exception.h"
+#include "sgutil/registry.h"
+
+namespace {
+
+// English, German, Greek and Hebrew, the languages of the sample unit.
+constexpr uint32_t kSampleLanguages[] = {0, 1, 72, 82};
+// An edition from 2011 on works in its own folder.
+constexpr char16_t kEditionValue[] = u"Quillan2024";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: register_installation FOLDER\n");
+    return 2;
+  }
+  try {
+    for (const uint32_t language : kSampleLanguages) {
+      sgutil::CRegistry key(sgutil::kRegistryMachine,
+                            u"SOFTWARE\\Sorrelgate\\FENK\\Location\\" +
+                                SGLanguageInfoUtil::GetLanguageSymbol(language),
+                            sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+      key.SetStringValue(kEditionValue, platform::FromUtf8(argv[1]));
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "The installation cannot be recorded: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
