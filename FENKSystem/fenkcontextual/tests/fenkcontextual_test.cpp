@@ -100,6 +100,12 @@ TEST(ContextualTransforms, GreekCapitalsWithTonosBothWays) {
   EXPECT_EQ(Apply(greek, Codes(u"\u0789\u0700"), 0, true), std::make_pair(std::u16string(), 0u));
   EXPECT_EQ(Apply(greek, Codes(u"\u0789\u0799"), 72, true), std::make_pair(std::u16string(), 0u));
   EXPECT_EQ(Apply(greek, Codes(u"\u0789"), 72, true), std::make_pair(std::u16string(), 0u));
+  // Attribute codes (bold) before and between the key's codes are passed
+  // over and taken with it.
+  EXPECT_EQ(Apply(greek, Codes(u"\uFC41\u0789\uFC41\u0700"), 72, true),
+            std::make_pair(std::u16string(u"\u0386"), 4u));
+  EXPECT_EQ(Apply(greek, Codes(u"\uFC41\u0789\u0717\u0700"), 72, true),
+            std::make_pair(std::u16string(u"\u038F"), 3u));
 }
 
 TEST(ContextualTransforms, ChineseWordsConvertWhole) {
