@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "fenkbase/data.h"
@@ -329,6 +330,29 @@ bool BinaryLookup(const STables& tables, TICharacterDataSource<String>& source, 
   return true;
 }
 
+// Appends the chosen value of the key made of exactly these units; false
+// when the table holds no such key or its value is empty.
+bool LookupWhole(const STables& tables, const char16_t* units, std::size_t count,
+                 int32_t language, int32_t mode, std::u16string& result) {
+  std::string bytes;
+  bytes.reserve(2 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes.push_back(static_cast<char>(units[i] & 0xFF));
+    bytes.push_back(static_cast<char>(units[i] >> 8));
+  }
+  uint32_t node = 0;
+  if (tables.binary->Match(bytes.data(), static_cast<uint32_t>(bytes.size()), node) !=
+      bytes.size()) {
+    return false;
+  }
+  const SChoice& choice = ChooseValue(tables, node, language, mode);
+  if (choice.count <= SChoice::kMaxUnits) {
+    result.append(choice.units, choice.count);
+    return choice.count > 0;
+  }
+  return tables.binary->AppendValue(node, choice.value, result) > 0;
+}
+
 // A match is used only when it ends at the end of the text or at a
 // character boundary.
 template <class String>
@@ -378,6 +402,28 @@ bool ArabicFallback(const STables& table, TICharacterDataSource<CFENKString>& so
   return false;
 }
 
+// A letter with marks that the tables do not hold whole (codes without
+// attribute codes, the marks before their letter): the letter with as many
+// of its first marks as the tables hold together, then each further mark
+// on its own. A mark the tables do not know is left out, the letter never.
+bool ConvertLetterAndMarks(const STables& tables, const std::u16string& codes, int32_t language,
+                           int32_t mode, std::u16string& result) {
+  if (codes.size() < 2) return false;
+  const std::size_t marks = codes.size() - 1;
+  for (std::size_t taken = marks + 1; taken-- > 0;) {
+    std::u16string key = codes.substr(0, taken);
+    key.push_back(codes.back());
+    std::u16string letter;
+    if (!LookupWhole(tables, key.data(), key.size(), language, mode, letter)) continue;
+    for (std::size_t i = taken; i < marks; ++i) {
+      LookupWhole(tables, &codes[i], 1, language, mode, letter);
+    }
+    result = letter;
+    return true;
+  }
+  return false;
+}
+
 // The last code of the character that starts at a position.
 char16_t LastCodeOfCharacter(TICharacterDataSource<CFENKString>& source, uint32_t start,
                              uint32_t length) {
@@ -405,6 +451,27 @@ bool PrivateAreaCode(char16_t unit, char16_t& code) {
       code = static_cast<char16_t>(FirstCodeOfScript(range.script) + (unit - range.first));
       return true;
     }
+  }
+  return false;
+}
+
+// A letter followed by marks that the tables do not hold together (a
+// decomposed letter whose marks have no precomposed form with it, pointed
+// Hebrew): the longest start of the character that the tables hold is the
+// letter, and each further mark converts on its own. FENK keeps a letter's
+// marks before its last code, in the order they come.
+bool ConvertLetterAndMarks(const STables& tables, const std::u16string& units, int32_t language,
+                           int32_t mode, CFENKString& output) {
+  for (std::size_t letterLength = units.size() - 1; letterLength > 0; --letterLength) {
+    std::u16string letter;
+    if (!LookupWhole(tables, units.data(), letterLength, language, mode, letter)) continue;
+    std::u16string marks;
+    for (std::size_t i = letterLength; i < units.size(); ++i) {
+      LookupWhole(tables, &units[i], 1, language, mode, marks);
+    }
+    letter.insert(letter.size() - 1, marks);
+    AppendUpToZero(output, letter);
+    return true;
   }
   return false;
 }
@@ -496,8 +563,16 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   }
   if (!found && !ArabicFallback(tables, source, position, length, characterLength, lookupLanguage,
                                 mode, result, consumed)) {
-    consumed = 0;
-    return;
+    std::u16string codes;
+    for (uint32_t i = 0; i < characterLength; ++i) {
+      const char16_t code = source.GetAt(position + i);
+      if (!AllFenkAttributes(code)) codes.push_back(code);
+    }
+    if (!ConvertLetterAndMarks(tables, codes, lookupLanguage, mode, result)) {
+      consumed = 0;
+      return;
+    }
+    consumed = characterLength;
   }
   AppendUpToZero(output, result);
   if (consumed > 0 && NeedsRightToLeftMark(source, position, consumed, length)) {
@@ -536,6 +611,11 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
       EndsAtBoundary(source, end, length)) {
     consumed = end - position;
     AppendUpToZero(output, result);
+    return;
+  }
+  if (units.size() >= 2 && !internal::HasContextualForms(units.front()) &&
+      ConvertLetterAndMarks(tables, units, LookupLanguage(language), mode, output)) {
+    consumed = characterLength;
     return;
   }
   CFENKString shaped;
