@@ -22,9 +22,13 @@ constexpr const char16_t* kDataAccessKeys[] = {u"SYSTEM_TEXT", u"LANGUAGE", u"CO
                                                u"CONVERSION", u"FONTINFO"};
 constexpr char16_t kFileCreator[] = u"FENKFileCreator (Single)";
 constexpr char16_t kTableSupplier[] = u"FENKUnicodeConversionTableSupplier";
+constexpr char16_t kCodePageTableKey[] = u"CODEPAGE_CONVERSION";
+constexpr char16_t kCodePageTableSupplier[] = u"FENKCodePageConversionTableSupplier";
 
 constexpr char16_t kGreekFinalSigma = 0x0730;
-constexpr char16_t kHebrewFirst = 0x0620;
+// The Hebrew letters lie past the script's code names (digits at
+// 0x0634-0x063D, punctuation up to 0x0650).
+constexpr char16_t kHebrewFirst = 0x0651;
 constexpr int kHebrewLetters = 27;
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
@@ -80,8 +84,10 @@ std::string Compile(const std::filesystem::path& source) {
 
 std::vector<SScriptEntry> SampleScripts() {
   std::vector<SScriptEntry> scripts = StandardScripts();
-  // The Greek accents 0x0789-0x079D come before their letter.
+  // The Greek accents 0x0789-0x079D and the Hebrew points 0x0601-0x0618
+  // come before their letter.
   scripts.at(8).diacritics = {{0x8A, 0x0808, 0x9E}};
+  scripts.at(7).diacritics = {{0x02, 0x0812, 0x19}};
   return scripts;
 }
 
@@ -186,7 +192,8 @@ SSession SampleSession(const std::u16string& name, const std::filesystem::path& 
   for (const char16_t* key : kDataAccessKeys)
     keys.push_back({key, kFileCreator, unit + u'\\' + key});
   session.dasKeys = keys;
-  session.tableKeys = {{u"UNICODE_CONVERSION", kTableSupplier, u""}};
+  session.tableKeys = {{u"UNICODE_CONVERSION", kTableSupplier, u""},
+                       {kCodePageTableKey, kCodePageTableSupplier, u""}};
   return session;
 }
 

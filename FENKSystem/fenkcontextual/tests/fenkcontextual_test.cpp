@@ -210,7 +210,7 @@ TEST_F(SampleUnitTest, OpensAndConvertsGreekAndHebrewSentences) {
 
   // "שלום עולם": a right-to-left paragraph keeps its right-to-left text in
   // reading order.
-  const fenk::CFENKString hebrew = Codes(u"\u0639\u062C\u0625\u062D\uFB61\u0632\u0625\u062C\u062D");
+  const fenk::CFENKString hebrew = Codes(u"\u066A\u065D\u0656\u065E\uFB61\u0663\u0656\u065D\u065E");
   EXPECT_EQ(fenk::FENKToUnicode(hebrew, 82, 0),
             u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
   EXPECT_EQ(fenk::UnicodeToFENK(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 82, 0),
