@@ -1,6 +1,9 @@
 #include "sampleunit/sampleunit.h"
 
+#include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -11,6 +14,7 @@
 #include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/keywordfiles.h"
 #include "platform/filesystem.h"
+#include "platform/random.h"
 #include "sgutil/basicstringstreambuffer.h"
 #include "sgutil/stream.h"
 
@@ -179,6 +183,38 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
   WriteBytes(english / "BIBLE_CL.UES", BibleCluesFile(kClueItemSeparator, EnglishBibleClues()));
   WriteBytes(english / "GV_PUNCT", TextEntriesFile(EnglishVerseFormat()));
   WriteBytes(english / "BIBLE_IN.TRO", TextEntriesFile(EnglishBookPrefaces()));
+}
+
+namespace {
+
+std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::filesystem::path FindDamagedSampleFile(const std::filesystem::path& folder) {
+  // The files as this program writes them, in a folder of their own.
+  uint64_t token = 0;
+  platform::FillRandom(&token, sizeof token);
+  const std::filesystem::path expected =
+      std::filesystem::temp_directory_path() / ("quillan-sample-unit-" + std::to_string(token));
+  WriteSampleUnit(expected);
+  std::filesystem::path damaged;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(expected)) {
+    if (!entry.is_regular_file()) continue;
+    const std::filesystem::path relative = std::filesystem::relative(entry.path(), expected);
+    if (ReadWhole(folder / relative) != ReadWhole(entry.path())) {
+      damaged = relative;
+      break;
+    }
+  }
+  std::filesystem::remove_all(expected);
+  return damaged;
 }
 
 SSession SampleSession(const std::u16string& name, const std::filesystem::path& folder) {

@@ -8,6 +8,7 @@
 #include <unicode/unorm2.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <span>
 #include <string>
@@ -217,6 +218,23 @@ TEST_F(SampleUnitTextTest, CodePagesConvertEveryCharacterTheyHaveBothWays) {
   }
   // The capital alpha with tonos, which the contextual module also knows.
   EXPECT_EQ(fenk::FENKToCodePage(u"\u0789\u0700", 72, 0), "\xA2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleUnitFiles, TheFirstMissingOrDamagedFileIsFound) {
+  const fenkunit::CFENKUnit unit;
+  const std::filesystem::path folder = unit.GetRoot() / "unit";
+  fenkunit::WriteSampleUnit(folder);
+  EXPECT_EQ(fenkunit::FindDamagedSampleFile(folder), std::filesystem::path());
+  std::filesystem::remove(folder / "SYSTEM_TEXT" / "SCRIPTS");
+  EXPECT_EQ(fenkunit::FindDamagedSampleFile(folder), std::filesystem::path("SYSTEM_TEXT/SCRIPTS"));
+  fenkunit::WriteSampleUnit(folder);
+  std::ofstream(folder / "CONVERSION" / "u2m.dat", std::ios::app) << 'x';
+  EXPECT_EQ(fenkunit::FindDamagedSampleFile(folder), std::filesystem::path("CONVERSION/u2m.dat"));
+  EXPECT_FALSE(fenkunit::FindDamagedSampleFile(unit.GetRoot() / "none").empty());
 }
 
 }  // namespace
