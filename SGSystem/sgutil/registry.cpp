@@ -26,7 +26,8 @@ std::u16string Describe(const char16_t* text, uint32_t error, const char16_t* la
 // Where the compartment's store lives, for the messages of failures that
 // the store itself may cause (a damaged or unreadable file).
 std::u16string StoreOf(int compartment) {
-  return u"\n\nStore folder = " + platform::FromUtf8(platform::RegistryDirectory(compartment));
+  const std::string folder = platform::RegistryDirectory(compartment);
+  return folder.empty() ? std::u16string() : u"\n\nStore folder = " + platform::FromUtf8(folder);
 }
 
 std::u16string Describe(const char16_t* text, uint32_t error) {
