@@ -14,6 +14,7 @@
 #include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/internal/arabicdata.h"
+#include "fenkbase/internal/unicodeboundaries.h"
 #include "fenkbase/internal/services.h"
 #include "fenkbase/namedconstants.h"
 #include "fenkbase/resourcetables.h"
@@ -95,6 +96,13 @@ struct STables {
   uint64_t id = NextTablesId();
   std::shared_ptr<const void> keeper;
   std::unique_ptr<CDoubleArrayConversionTable> binary;
+  // The direction: in FENK text the match passes over attribute codes.
+  bool fromFENK = false;
+  // Per unit, whether a longer key that could match where the unit is a
+  // character of its own begins with it (see SUnitMatch): 0 not known yet,
+  // 1 no, 2 yes. Found once for all threads, since the search is long.
+  std::unique_ptr<std::atomic<uint8_t>[]> continues =
+      std::make_unique<std::atomic<uint8_t>[]>(0x10000);
   // FENK to Unicode: the extra table, null when there is none.
   std::unique_ptr<CCodeSequenceTable> extra;
   // Unicode to FENK: a copy of the extra block (empty when there is none)
@@ -164,6 +172,7 @@ const void* GetExtraBlock(const char16_t* name) {
 
 std::unique_ptr<STables> LoadFENKToUnicodeTables() {
   auto tables = std::make_unique<STables>();
+  tables->fromFENK = true;
   if (const void* block = GetExtraBlock(kFENKToUnicodeExtraConversionTableName)) {
     tables->extra = std::make_unique<CCodeSequenceTable>(block, kUnsizedBlock);
   }
@@ -294,6 +303,79 @@ const SChoice& ChooseValue(const STables& tables, uint32_t node, int32_t languag
     }
   }
   return choice;
+}
+
+// What the binary table holds of a unit alone: whether it is a key, its
+// node, and whether a longer key that could match where the unit is a
+// character of its own begins with it (any in FENK text, where attribute
+// codes in the text are passed over; in Unicode one going on with a unit
+// that is no non-spacing mark). Remembered per thread and direction,
+// keyed by the tables.
+struct SUnitMatch {
+  uint64_t tables = 0;
+  char16_t unit = 0;
+  bool key = false;
+  bool continues = true;
+  uint32_t node = 0;
+  // The value last chosen for the key, and for which language and mode.
+  const SChoice* choice = nullptr;
+  SChoice chosen;
+};
+// Direct-mapped by a hash of the unit, so that the letters of one text
+// (U+03C7 and U+1FC7, say) seldom share an entry.
+struct UnitMatches {
+  SUnitMatch entries[1024];
+  SUnitMatch& operator[](char16_t unit) { return entries[((unit * 40503u) >> 6) & 1023u]; }
+};
+
+// The calling thread's entries of one direction, made on its first use.
+UnitMatches& ThreadUnitMatches(std::unique_ptr<UnitMatches>& matches) {
+  if (matches == nullptr) matches = std::make_unique<UnitMatches>();
+  return *matches;
+}
+
+bool IsNoNonSpacingMark(char16_t unit) { return !internal::IsNonSpacingMark(unit); }
+
+SUnitMatch& MatchUnit(const STables& tables, char16_t unit, UnitMatches& matches) {
+  SUnitMatch& match = matches[unit];
+  if (match.tables != tables.id || match.unit != unit) {
+    const char bytes[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    uint32_t node = 0;
+    const bool key = tables.binary->Match(bytes, 2, node) == 2;
+    std::atomic<uint8_t>& known = tables.continues[unit];
+    uint8_t state = known.load(std::memory_order_relaxed);
+    if (state == 0) {
+      state = tables.binary->HasLongerKey(unit, tables.fromFENK ? nullptr : &IsNoNonSpacingMark)
+                  ? 2
+                  : 1;
+      known.store(state, std::memory_order_relaxed);
+    }
+    const bool continues = state == 2;
+    match = {tables.id, unit, key, continues, key ? node : 0, nullptr, {}};
+  }
+  return match;
+}
+
+// The units of the one-unit character at the position when its conversion
+// is known from the unit alone (see SUnitMatch) and is short;
+// null when the whole look-up must run.
+template <class String>
+const SChoice* ChooseForUnit(const STables& tables, TICharacterDataSource<String>& source,
+                             uint32_t position, uint32_t length, int32_t language, int32_t mode,
+                             UnitMatches& matches) {
+  const auto unit = static_cast<char16_t>(source.GetAt(position));
+  SUnitMatch& match = MatchUnit(tables, unit, matches);
+  if (!match.key || match.continues) return nullptr;
+  if (match.choice == nullptr || match.chosen.language != language || match.chosen.mode != mode) {
+    match.chosen = ChooseValue(tables, match.node, language, mode);
+    match.choice = &match.chosen;
+  }
+  const SChoice& choice = match.chosen;
+  if (choice.count == 0 || choice.count > SChoice::kMaxUnits) return nullptr;
+  if (position + 1 < length && source.FindCharacterBoundary(position + 1, true) != position + 1) {
+    return nullptr;
+  }
+  return &choice;
 }
 
 // Appends the chosen value of the longest key at the position; end is the
@@ -445,6 +527,13 @@ bool NeedsRightToLeftMark(TICharacterDataSource<CFENKString>& source, uint32_t p
 
 // --- Unicode to FENK ----------------------------------------------------------------
 
+bool IsPrivateAreaUnit(char16_t unit) {
+  return std::any_of(std::begin(kPrivateRanges), std::end(kPrivateRanges),
+                     [unit](const SPrivateRange& range) {
+                       return unit >= range.first && unit <= range.last;
+                     });
+}
+
 bool PrivateAreaCode(char16_t unit, char16_t& code) {
   for (const SPrivateRange& range : kPrivateRanges) {
     if (unit >= range.first && unit <= range.last) {
@@ -526,6 +615,21 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   consumed = 0;
   if (position >= length) return;
   const STables& tables = FENKToUnicodeTables();
+  // Most characters are one code whose key no longer key extends: their
+  // value is known without the whole look-up.
+  if (tables.extra == nullptr && !AllFenkAttributes(source.GetAt(position))) {
+    thread_local std::unique_ptr<UnitMatches> matches;
+    if (const SChoice* choice = ChooseForUnit(tables, source, position, length,
+                                              LookupLanguage(language), mode,
+                                              ThreadUnitMatches(matches))) {
+      consumed = 1;
+      AppendUpToZero(output, std::u16string_view(choice->units, choice->count));
+      if (NeedsRightToLeftMark(source, position, consumed, length)) {
+        output.push_back(kRightToLeftMark);
+      }
+      return;
+    }
+  }
 
   const uint32_t characterLength =
       std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
@@ -586,6 +690,19 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   consumed = 0;
   if (position >= length) return;
   const STables& tables = UnicodeToFENKTables();
+  // A character of one unit without extra table or private-area code, as
+  // above.
+  if (tables.extraBlock.empty() && source.GetCharacterLength(position) == 1 &&
+      !(IsPrivateAreaConversionOn() && IsPrivateAreaUnit(source.GetAt(position)))) {
+    thread_local std::unique_ptr<UnitMatches> matches;
+    if (const SChoice* choice = ChooseForUnit(tables, source, position, length,
+                                              LookupLanguage(language), mode,
+                                              ThreadUnitMatches(matches))) {
+      consumed = 1;
+      AppendUpToZero(output, std::u16string_view(choice->units, choice->count));
+      return;
+    }
+  }
 
   const uint32_t characterLength =
       std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);

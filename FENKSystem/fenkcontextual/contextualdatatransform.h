@@ -57,12 +57,10 @@ class TContextualDataTransform : public Interface {
                         uint32_t& count) override {
     end = position;
     count = 0;
-    if (position >= length) return nullptr;
     uint32_t index = position;
-    while (index < length && IsPassedOver(static_cast<char16_t>(source.GetAt(index)))) ++index;
     // Most characters begin no key: that is found before the language is
     // asked or a key is built.
-    if (index >= length || !m_firstUnits->test(static_cast<char16_t>(source.GetAt(index))) ||
+    if (!FindKeyStart(source, position, length, index) ||
         !static_cast<Derived*>(this)->IsApplicable(source, position)) {
       return nullptr;
     }
@@ -88,7 +86,23 @@ class TContextualDataTransform : public Interface {
     return value.data();
   }
 
+  // Whether a key may begin at the position: false for sure, true when
+  // Transform must be asked (the language is not looked at here).
+  bool MayBeginAt(DataSource& source, uint32_t position, uint32_t length) const {
+    uint32_t index = position;
+    return FindKeyStart(source, position, length, index);
+  }
+
  private:
+  // Passes over the attribute codes from the position; true when a key's
+  // first unit stands there (index is then its position).
+  bool FindKeyStart(DataSource& source, uint32_t position, uint32_t length,
+                    uint32_t& index) const {
+    index = position;
+    while (index < length && IsPassedOver(static_cast<char16_t>(source.GetAt(index)))) ++index;
+    return index < length && m_firstUnits->test(static_cast<char16_t>(source.GetAt(index)));
+  }
+
   static constexpr bool IsPassedOver([[maybe_unused]] char16_t unit) {
     if constexpr (std::is_same_v<DataSource, fenk::TICharacterDataSource<fenk::CFENKString>>) {
       return fenk::AllFenkAttributes(unit);
