@@ -456,6 +456,21 @@ void AppendUpToZero(Output& output, std::u16string_view units) {
   output.append(units.data(), zero == std::u16string_view::npos ? units.size() : zero);
 }
 
+// Appends the value of the one-unit character at the position when
+// ChooseForUnit knows it; false, appending nothing, when the whole look-up
+// must run. Each direction has its own per-thread entries.
+template <class String, class Output>
+bool AppendForUnit(const STables& tables, TICharacterDataSource<String>& source,
+                   uint32_t position, uint32_t length, uint16_t language, int32_t mode,
+                   Output& output) {
+  thread_local std::unique_ptr<UnitMatches> matches;
+  const SChoice* choice = ChooseForUnit(tables, source, position, length,
+                                        LookupLanguage(language), mode, ThreadUnitMatches(matches));
+  if (choice == nullptr) return false;
+  AppendUpToZero(output, std::u16string_view(choice->units, choice->count));
+  return true;
+}
+
 // --- FENK to Unicode ----------------------------------------------------------------
 
 // A character of Arabic script that the table does not know whole: the
@@ -617,18 +632,13 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   const STables& tables = FENKToUnicodeTables();
   // Most characters are one code whose key no longer key extends: their
   // value is known without the whole look-up.
-  if (tables.extra == nullptr && !AllFenkAttributes(source.GetAt(position))) {
-    thread_local std::unique_ptr<UnitMatches> matches;
-    if (const SChoice* choice = ChooseForUnit(tables, source, position, length,
-                                              LookupLanguage(language), mode,
-                                              ThreadUnitMatches(matches))) {
-      consumed = 1;
-      AppendUpToZero(output, std::u16string_view(choice->units, choice->count));
-      if (NeedsRightToLeftMark(source, position, consumed, length)) {
-        output.push_back(kRightToLeftMark);
-      }
-      return;
+  if (tables.extra == nullptr && !AllFenkAttributes(source.GetAt(position)) &&
+      AppendForUnit(tables, source, position, length, language, mode, output)) {
+    consumed = 1;
+    if (NeedsRightToLeftMark(source, position, consumed, length)) {
+      output.push_back(kRightToLeftMark);
     }
+    return;
   }
 
   const uint32_t characterLength =
@@ -693,15 +703,10 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   // A character of one unit without extra table or private-area code, as
   // above.
   if (tables.extraBlock.empty() && source.GetCharacterLength(position) == 1 &&
-      !(IsPrivateAreaConversionOn() && IsPrivateAreaUnit(source.GetAt(position)))) {
-    thread_local std::unique_ptr<UnitMatches> matches;
-    if (const SChoice* choice = ChooseForUnit(tables, source, position, length,
-                                              LookupLanguage(language), mode,
-                                              ThreadUnitMatches(matches))) {
-      consumed = 1;
-      AppendUpToZero(output, std::u16string_view(choice->units, choice->count));
-      return;
-    }
+      !(IsPrivateAreaConversionOn() && IsPrivateAreaUnit(source.GetAt(position))) &&
+      AppendForUnit(tables, source, position, length, language, mode, output)) {
+    consumed = 1;
+    return;
   }
 
   const uint32_t characterLength =
