@@ -99,8 +99,14 @@ class TContextualDataTransform : public Interface {
   bool FindKeyStart(DataSource& source, uint32_t position, uint32_t length,
                     uint32_t& index) const {
     index = position;
-    while (index < length && IsPassedOver(static_cast<char16_t>(source.GetAt(index)))) ++index;
-    return index < length && m_firstUnits->test(static_cast<char16_t>(source.GetAt(index)));
+    // Read in place where the source lends its units: this runs at every
+    // character of a conversion.
+    const auto* units = source.GetUnits();
+    const auto unitAt = [&](uint32_t at) {
+      return static_cast<char16_t>(units != nullptr ? units[at] : source.GetAt(at));
+    };
+    while (index < length && IsPassedOver(unitAt(index))) ++index;
+    return index < length && m_firstUnits->test(unitAt(index));
   }
 
   static constexpr bool IsPassedOver([[maybe_unused]] char16_t unit) {
