@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/utf.h"
 #include "sgutil/stringutil.h"
 
 namespace sgutil {
@@ -20,6 +21,13 @@ constexpr std::size_t kDataBufferSize = 261;
 std::u16string Describe(const char16_t* text, uint32_t error, const char16_t* label,
                         const std::u16string& name) {
   return text + UIntToWString(error, 10) + u"\n\n" + label + u" = " + name;
+}
+
+// Where the compartment's store lives, for the messages of failures that
+// the store itself may cause (a damaged or unreadable file).
+std::u16string StoreOf(int compartment) {
+  const std::string folder = platform::RegistryDirectory(compartment);
+  return folder.empty() ? std::u16string() : u"\n\nStore folder = " + platform::FromUtf8(folder);
 }
 
 std::u16string Describe(const char16_t* text, uint32_t error) {
@@ -98,14 +106,14 @@ const platform::RegistryKey& CRegistry::Open(int compartment, const std::u16stri
           CRegistryUnableToCreateException,
           Describe(u"The RegCreateKeyEx call in the Open method failed. Error Id = ", error, u"Key",
                    keyPath) +
-              u"\n\nCompartment = " + GetCompartmentName(compartment));
+              u"\n\nCompartment = " + GetCompartmentName(compartment) + StoreOf(compartment));
     }
   } else if (const uint32_t error = root.Open(keyPath, access, key)) {
     SG_THROW_PLATFORM_FAILURE(
         CRegistryUnableToOpenException,
         Describe(u"The RegOpenKeyEx call in the Open method failed. Error Id = ", error, u"Key",
                  keyPath) +
-            u"\n\nCompartment = " + GetCompartmentName(compartment));
+            u"\n\nCompartment = " + GetCompartmentName(compartment) + StoreOf(compartment));
   }
   m_key = std::move(key);
   return m_key;
