@@ -7,6 +7,7 @@
 #include "fenkbase/fenksystem.h"
 #include "fenkbase/fenksystemsession.h"
 #include "fenksystem/sessionunit.h"
+#include "fenkunit/systemfiles.h"
 #include "messageof.h"
 #include "platform/utf.h"
 #include "sgutil/session.h"
@@ -14,6 +15,7 @@
 #include "testconfigurationmodule.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/config/ureconfiguration.h"
+#include "ureformats/parsekeys.h"
 
 namespace {
 
@@ -85,6 +87,14 @@ TEST_F(ResearchEngineStart, WithoutListAndModuleNothingIsStored) {
             platform::ToUtf8(session->GetID()) + " did not contain any research configurations.");
   EXPECT_THROW(ure::HasResearchConfiguration(session, u"x"),
                ure::CUREConfigurationResearchConfigurationNotFoundException);
+}
+
+TEST_F(ResearchEngineStart, TheUnitShipsTheResearchKeywords) {
+  Open(fenksystem::kTestSessionName);
+  const std::vector<fenk::CFENKString>& keys = ure::GetParseKeys();
+  ASSERT_EQ(keys.size(), ure::kParseKeyCount);
+  EXPECT_EQ(keys[1], fenkunit::LatinCodes("Title"));
+  EXPECT_EQ(keys[138], fenkunit::LatinCodes("Collection symbol"));
 }
 
 TEST(ResearchEngineStartOutsideASession, ASessionThatIsNotStartedHasNoEngine) {
