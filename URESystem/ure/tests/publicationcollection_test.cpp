@@ -4,12 +4,12 @@
 
 #include <atomic>
 
-#include "messageof.h"
+#include "testenvironment/messageof.h"
 #include "ure/ureexceptions.h"
 
 namespace {
 
-using uretest::MessageOf;
+using testenvironment::MessageOf;
 
 // A publication that is every facet, and one that is only a publication;
 // both count their destructions.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "messageof.h"
+#include "testenvironment/messageof.h"
 #include "sgutil/sessionmanager.h"
 #include "testconfigurationmodule.h"
 #include "testenvironment/tracecollector.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using uretest::MessageOf;
+using testenvironment::MessageOf;
 using uretest::STestModule;
 
 class ResearchConfigurationRegistry : public testing::Test {
@@ -119,6 +119,19 @@ TEST_F(ResearchConfigurationRegistry, AModuleThatFailsHalfwayLeavesTheRegistryAs
   // The names it took are free again.
   m_registry.RegisterCreator(u"Test", BuiltInCreator(), false);
   m_registry.AddAssociation(u"Test.id", u"Test");
+}
+
+// The library stays loaded while the registry and the configurations hold
+// code of it: with the library unloaded, these calls would run freed code.
+TEST_F(ResearchConfigurationRegistry, CreatorsOfALibraryModuleStayUsable) {
+  const std::string path = URE_TEST_PLUGIN;
+  ASSERT_TRUE(ure::LoadUREConfigurationModule(m_registry, std::u16string(path.begin(), path.end())));
+  ASSERT_TRUE(m_registry.HasResearchConfiguration(u"plugin.id"));
+  sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
+      m_registry.GetResearchConfiguration(u"plugin.id");
+  EXPECT_TRUE(configuration->GetCreationFlag());
+  EXPECT_TRUE(configuration->Open(ure::GetCollectionIDProvider()));
+  EXPECT_TRUE(configuration->IsOpen());
 }
 
 TEST_F(ResearchConfigurationRegistry, AModulePassedOverIsTracedWithItsNameAndReason) {

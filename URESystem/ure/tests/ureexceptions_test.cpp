@@ -8,11 +8,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "messageof.h"
+#include "testenvironment/messageof.h"
 
 namespace {
 
-using uretest::MessageOf;
+using testenvironment::MessageOf;
 
 struct SFixedText {
   const char* name;

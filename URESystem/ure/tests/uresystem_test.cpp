@@ -8,7 +8,7 @@
 #include "fenkbase/fenksystemsession.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/systemfiles.h"
-#include "messageof.h"
+#include "testenvironment/messageof.h"
 #include "platform/utf.h"
 #include "sgutil/session.h"
 #include "sgutil/sessionmanager.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using uretest::MessageOf;
+using testenvironment::MessageOf;
 
 // A started FENK session with research data. The engine keeps a registry
 // per session for the rest of the process, so each session name serves one

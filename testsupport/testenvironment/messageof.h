@@ -1,13 +1,14 @@
 #pragma once
-// The text a call's exception carries, without the kind's header: what the
-// thrower passed or the class's fixed text.
+// The text a call's exception carries, without the kind's header and the
+// line end: what the thrower passed or the class's fixed text. Another
+// exception gives "other exception: " and its what(), none "".
 
 #include <string>
 
 #include "platform/utf.h"
 #include "sgutil/exception.h"
 
-namespace uretest {
+namespace testenvironment {
 
 template <class Exception, class Call>
 std::string MessageOf(Call&& call) {
@@ -20,7 +21,7 @@ std::string MessageOf(Call&& call) {
   } catch (const std::exception& other) {
     return std::string("other exception: ") + other.what();
   }
-  return "no exception";
+  return "";
 }
 
-}  // namespace uretest
+}  // namespace testenvironment
