@@ -4,15 +4,16 @@
 #include "sgutil/moduleprotocol.h"
 #include "sgutil/session.h"
 #include "sgutil/trace.h"
+#include "ure/config/internal/tracecategories.h"
 #include "ure/config/ureconfigurationloader.h"
 
 namespace ure {
 
 namespace {
 
-constexpr char16_t kInitializationCategory[] = u"\\\\ure\\Initialization";
-constexpr char16_t kInstalledCreatorsCategory[] = u"\\\\ure\\InstalledCreators";
-constexpr char16_t kInstalledAssociationsCategory[] = u"\\\\ure\\InstalledAssociations";
+using internal::kInitializationCategory;
+using internal::kInstalledAssociationsCategory;
+using internal::kInstalledCreatorsCategory;
 
 void ReportPassedOver(const std::u16string& moduleName, const std::u16string& reason) {
   sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kInitializationCategory,

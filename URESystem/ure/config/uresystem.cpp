@@ -9,6 +9,7 @@
 #include "sgutil/trace.h"
 #include "ure/collections/librarycollectionfactory.h"
 #include "ure/config/collectionidprovider.h"
+#include "ure/config/internal/tracecategories.h"
 #include "ure/config/ureconfiguration.h"
 #include "ure/config/uresystemresearchconfigurationcreator.h"
 #include "ure/ureexceptions.h"
@@ -17,13 +18,14 @@ namespace ure {
 
 namespace {
 
-constexpr char16_t kInitializationCategory[] = u"\\\\ure\\Initialization";
+using internal::kInitializationCategory;
+using internal::kInstalledAssociationsCategory;
+using internal::kInstalledCreatorsCategory;
+
 constexpr char16_t kBeginCategory[] = u"\\\\ure\\Initialization\\Begin";
 constexpr char16_t kSessionCategory[] = u"\\\\ure\\Initialization\\Session";
 constexpr char16_t kLocatingCategory[] = u"\\\\ure\\Initialization\\LocatingPlugIns";
 constexpr char16_t kEndCategory[] = u"\\\\ure\\Initialization\\End";
-constexpr char16_t kInstalledCreatorsCategory[] = u"\\\\ure\\InstalledCreators";
-constexpr char16_t kInstalledAssociationsCategory[] = u"\\\\ure\\InstalledAssociations";
 
 using RegistryList = std::list<sgutil::TMngPointer<CUREConfiguration>>;
 
