@@ -170,6 +170,8 @@ void CFENKUnit::WriteStandardSystemFiles() const {
   WriteSystemFile(u"FENKPARSEKEYS", ParseTableFile(StandardParseKeys()));
   WriteSystemFile(u"FENKPARSEVALUES", ParseTableFile(StandardParseValues()));
   WriteSystemFile(u"FENKPARSEOPTIONS", ParseOptionsFile(StandardParseOptions()));
+  WriteSystemFile(u"UREPARSEKEYS", ParseTableFile(StandardResearchParseKeys()));
+  WriteSystemFile(u"UREPARSEVALUES", ParseTableFile(StandardResearchParseValues()));
   WriteFile(u"FONTINFO\\FENKFONT.DAT", FontDatabaseFile({}));
 }
 

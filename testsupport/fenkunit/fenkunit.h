@@ -100,7 +100,8 @@ class CFENKUnit {
   // entries), "SCRIPT", "LANGUAGES.XML", the Latin "CHAR_DEF.INE" of
   // ENG and DEU, an empty font database "FONTINFO\FENKFONT.DAT", and the
   // parse tables of fenkunit/keywordfiles.h, "FENKPARSEKEYS",
-  // "FENKPARSEVALUES" and "FENKPARSEOPTIONS".
+  // "FENKPARSEVALUES", "FENKPARSEOPTIONS", "UREPARSEKEYS" and
+  // "UREPARSEVALUES".
   void WriteStandardSystemFiles() const;
   // The standard Bible files of fenkunit/biblefiles.h: "CONSTANTS\EBIBLE"
   // and the English book names (all three files), clues, verse punctuation

@@ -1,57 +1,10 @@
 #include "fenkunit/unitdataaccess.h"
 
 #include "fenkunit/fenkunit.h"
-#include "sgdas/filestreambuffercreator.h"
+#include "fenkunit/foldercreator.h"
 #include "sgdas/sgdas.h"
 
 namespace fenkunit {
-
-namespace {
-
-// The file-system creator with each path taken below the unit's folder of
-// the association key.
-class CUnitFolderCreator : public sgdas::CFileStreamBufferCreator {
- public:
-  explicit CUnitFolderCreator(std::u16string unitFolder) : m_unitFolder(std::move(unitFolder)) {}
-
-  sgutil::TMngPointer<sgutil::IStreamBuffer> CreateStreamBuffer(const std::u16string& key,
-                                                                const std::u16string& path,
-                                                                uint32_t flags) override {
-    return CFileStreamBufferCreator::CreateStreamBuffer(key, Full(key, path), flags);
-  }
-  bool Exists(const std::u16string& key, const std::u16string& path) override {
-    return CFileStreamBufferCreator::Exists(key, Full(key, path));
-  }
-  bool StoreStream(sgutil::IRStreamBuffer& source, const std::u16string& key,
-                   const std::u16string& path) override {
-    return CFileStreamBufferCreator::StoreStream(source, key, Full(key, path));
-  }
-  sgutil::TMngPointer<sgdas::IFileStorage> GetFileStorage(const std::u16string& key,
-                                                          const std::u16string& path,
-                                                          bool mustBePersistable) override {
-    return CFileStreamBufferCreator::GetFileStorage(key, Full(key, path), mustBePersistable);
-  }
-  bool IsWritable(const std::u16string& key, const std::u16string& path) override {
-    return CFileStreamBufferCreator::IsWritable(key, Full(key, path));
-  }
-  void EnumerateSubKeyNames(const std::u16string& key, const std::u16string& path,
-                            sgdas::ISubKeyNameProcessor& processor) override {
-    CFileStreamBufferCreator::EnumerateSubKeyNames(key, Full(key, path), processor);
-  }
-  bool GetCriticalFile(const std::u16string& key, const std::u16string& path,
-                       sgdas::IFilePathAdder& adder) override {
-    return CFileStreamBufferCreator::GetCriticalFile(key, Full(key, path), adder);
-  }
-
- private:
-  std::u16string Full(const std::u16string& key, const std::u16string& path) const {
-    return m_unitFolder + u'\\' + key + u'\\' + path;
-  }
-
-  std::u16string m_unitFolder;
-};
-
-}  // namespace
 
 CUnitDataAccess::CUnitDataAccess(const CFENKUnit& unit, sgutil::CSession* session)
     : m_session(session) {
@@ -59,7 +12,7 @@ CUnitDataAccess::CUnitDataAccess(const CFENKUnit& unit, sgutil::CSession* sessio
   sgdas::CRedirector* redirector = sgdas::GetRedirector(session);
   const sgdas::CRedirector::CCreatorInfo creator(kUnitFolderCreatorName);
   redirector->AddCreator(creator, sgutil::TMngPointer<sgdas::IStreamBufferCreator>(
-                                      new CUnitFolderCreator(unit.GetUnitFolder())));
+                                      new CFolderCreator(unit.GetUnitFolder())));
   for (const char16_t* key :
        {u"SYSTEM_TEXT", u"LANGUAGE", u"CONSTANTS", u"CONVERSION", u"FONTINFO"}) {
     redirector->AddAssociation(key, creator);

@@ -145,6 +145,8 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
   system("FENKPARSEKEYS", ParseTableFile(StandardParseKeys()));
   system("FENKPARSEVALUES", ParseTableFile(StandardParseValues()));
   system("FENKPARSEOPTIONS", ParseOptionsFile(StandardParseOptions()));
+  system("UREPARSEKEYS", ParseTableFile(StandardResearchParseKeys()));
+  system("UREPARSEVALUES", ParseTableFile(StandardResearchParseValues()));
   system("ALPHASOR", AlphasorDocument());
 
   WriteBytes(folder / "FONTINFO" / "FENKFONT.DAT", FontDatabaseFile({}));

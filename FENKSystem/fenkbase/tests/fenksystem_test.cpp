@@ -32,6 +32,7 @@
 #include "sgutil/registry.h"
 #include "sgutil/sessionmanager.h"
 #include "sgutil/systemdirectoryiteminfo.h"
+#include "testenvironment/messageof.h"
 
 namespace {
 
@@ -44,21 +45,7 @@ sgutil::CSession* Session(const std::u16string& name) {
   return sgutil::CSessionManager::GetInstance().GetSession(name);
 }
 
-// The stored message of what the call throws as Exception; "" when it
-// throws nothing.
-template <class Exception, class Call>
-std::string MessageOf(Call&& call) {
-  try {
-    call();
-  } catch (const Exception& error) {
-    std::string message = platform::ToUtf8(error.sgutil::CException::GetMessage());
-    if (message.ends_with("\r\n")) message.resize(message.size() - 2);
-    return message;
-  } catch (const std::exception& other) {
-    return std::string("other exception: ") + other.what();
-  }
-  return "";
-}
+using testenvironment::MessageOf;
 
 bool HasResourceServices(sgutil::CSession* session) {
   try {
