@@ -102,6 +102,15 @@ bool PortMessage::Reply(uint8_t answer) {
   return send(m_connection, &answer, 1, MSG_NOSIGNAL) == 1;
 }
 
+bool PortMessage::SenderWaits() const {
+  pollfd entry{m_connection, POLLIN | POLLRDHUP, 0};
+  int ready = 0;
+  do {
+    ready = poll(&entry, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready == 0;
+}
+
 MessagePort::MessagePort(int socket, std::string path, uint32_t message,
                          std::u16string programPath)
     : m_socket(socket),

@@ -34,6 +34,10 @@ class PortMessage {
   const std::u16string& Text() const { return m_text; }
   // Sends the answer; false when the sender no longer waits.
   bool Reply(uint8_t answer);
+  // Whether the sender still waits for the answer: false once it gave up
+  // (its time ran out) or ended. A sender sends nothing after its message,
+  // so anything on the connection means it is gone.
+  bool SenderWaits() const;
 
  private:
   friend class MessagePort;

@@ -195,5 +195,32 @@ TEST(HandoverReceiver, RefusesBlocksItCannotTrust) {
   EXPECT_FALSE(receiver.HandlePending());
 }
 
+TEST(HandoverReceiver, CommandOfASenderThatGaveUpIsNotExecuted) {
+  const std::u16string program = u"/opt/test/quillan";
+  int handled = 0;
+  CHandoverReceiver receiver(program, [&](const std::u16string&) {
+    ++handled;
+    return true;
+  });
+  std::vector<SMainProgramWindow> windows;
+  ASSERT_EQ(FindMainProgramWindows(program, windows), 1u);
+  sgutil::CUuid uuid;
+  ASSERT_EQ(uuid.Generate(), 0);
+  const std::u16string name = uuid.ToString();
+  const std::u16string command = u"[open(\"/a.sgfav\")]";
+  const auto block = sgutil::CreateSharedMemory<char16_t>(
+      name, static_cast<uint32_t>(2 * (command.size() + 1)));
+  ASSERT_NE(block.Get(), nullptr);
+  std::memcpy(block.Get(), command.c_str(), 2 * (command.size() + 1));
+  // The sender's time runs out before the receiver looks at its port.
+  uint8_t answer = 0;
+  EXPECT_NE(platform::SendPortMessage(windows[0].port, InitIpcDdeExecuteMessage(), program, 0,
+                                      name, 1, answer),
+            0u);
+  EXPECT_TRUE(receiver.HandlePending());
+  EXPECT_EQ(handled, 0);
+  EXPECT_EQ(block.Get()[0], u'F');
+}
+
 }  // namespace
 }  // namespace launchertest

@@ -67,12 +67,26 @@ TEST(MessagePort, MessageArrivesWholeAndIsAnswered) {
             kErrorInvalidParameter);
 }
 
-TEST(MessagePort, UnansweredSenderTimesOut) {
+TEST(MessagePort, UnansweredSenderTimesOutAndNoLongerWaits) {
   const auto port = OpenPort(kProgram);
+  const std::string address = FindMessagePorts(kMessage, kProgram).at(0);
   uint8_t answer = 0;
-  EXPECT_EQ(SendPortMessage(FindMessagePorts(kMessage, kProgram).at(0), kMessage, kProgram, 0,
-                            u"x", 10, answer),
-            kErrorTimeout);
+  std::thread waiting([&] {
+    EXPECT_EQ(SendPortMessage(address, kMessage, kProgram, 0, u"x", 10000, answer), kErrorSuccess);
+  });
+  std::unique_ptr<PortMessage> message;
+  while (!message) message = port->Receive();
+  EXPECT_TRUE(message->SenderWaits());
+  EXPECT_TRUE(message->Reply('T'));
+  waiting.join();
+
+  // The message of a sender that gave up still arrives, but its sender is
+  // known to be gone.
+  EXPECT_EQ(SendPortMessage(address, kMessage, kProgram, 0, u"x", 10, answer), kErrorTimeout);
+  message = port->Receive();
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->Text(), u"x");
+  EXPECT_FALSE(message->SenderWaits());
 }
 
 TEST(MessagePort, PortOfADeadProcessIsRemovedBySendersOnly) {
