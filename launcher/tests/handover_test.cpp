@@ -118,6 +118,24 @@ TEST_F(HandoverTest, LiveReceiverBehindThousandsOfDeadOnesIsFound) {
   EXPECT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 1u);
 }
 
+TEST_F(HandoverTest, BlockThatCannotBeMadeIsARefusal) {
+  const std::string path = Favorites("d.sgfav", 0);
+  Receiver receiver(ProgramPath(), "T");
+  // A folder where the lock of the shared-memory blocks would be: no block
+  // can be made while it stands.
+  const std::filesystem::path lock =
+      std::filesystem::path(getenv("XDG_RUNTIME_DIR")) / "quillan" / "sharedmemory.lock";
+  std::filesystem::remove(lock);
+  ASSERT_TRUE(std::filesystem::create_directory(lock));
+  std::vector<SMainProgramWindow> windows;
+  ASSERT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 1u);
+  EXPECT_FALSE(SendOpenCommandToWindow(windows[0], u"[open(\"/a.sgfav\")]"));
+  EXPECT_EQ(RunTessary(path), 0);
+  std::filesystem::remove(lock);
+  EXPECT_EQ(StartReport(), "started " + path + " in " + InstallFolder());
+  EXPECT_EQ(receiver.Commands(), (std::vector<std::string>{"count 0"}));
+}
+
 TEST_F(HandoverTest, NameThatWouldCloseTheCommandIsNotHandedOver) {
   const std::string path = Favorites("x\")][open(\"y.sgfav", 0);
   Receiver receiver(ProgramPath(), "T");
