@@ -166,6 +166,34 @@ TEST(HandoverCommand, OneCommandOnly) {
   }
 }
 
+// The sender against a bare port of this process: the block it makes and
+// the answers it takes as accepted.
+TEST(HandoverSender, BlockHoldsTheCommandAndOnlyTIsAnAcceptance) {
+  const std::u16string program = u"/opt/test/quillan";
+  uint32_t error = 0;
+  const auto port = platform::MessagePort::Open(InitIpcDdeExecuteMessage(), program, error);
+  ASSERT_NE(port, nullptr);
+  std::vector<SMainProgramWindow> windows;
+  ASSERT_EQ(FindMainProgramWindows(program, windows), 1u);
+  const std::u16string command = u"[open(\"\")]";  // 10 characters
+  ASSERT_EQ(command.size(), 10u);
+  for (const char16_t answer : {u'T', u'F', u'X'}) {
+    SCOPED_TRACE(static_cast<char>(answer));
+    bool accepted = false;
+    std::thread sender([&] { accepted = SendOpenCommandToWindow(windows[0], command); });
+    std::unique_ptr<platform::PortMessage> message;
+    while (!message) message = port->Receive();
+    const auto block = sgutil::OpenSharedMemory<char16_t>(message->Text());
+    ASSERT_NE(block.Get(), nullptr);
+    EXPECT_EQ(sgutil::GetSharedMemoryViewSize(block.Get()), 22u);
+    EXPECT_EQ(std::u16string(block.Get(), 11), command + u'\0');
+    block.Get()[0] = answer;
+    message->Reply(1);
+    sender.join();
+    EXPECT_EQ(accepted, answer == u'T');
+  }
+}
+
 // The receiving end in this process, with handovers sent from another
 // thread as any process of the user could send them.
 TEST(HandoverReceiver, RefusesBlocksItCannotTrust) {
