@@ -44,6 +44,8 @@ class Receiver {
     kill(m_pid, SIGKILL);
     m_program.Wait();
   }
+  void Stop() { kill(m_pid, SIGSTOP); }
+  void Continue() { kill(m_pid, SIGCONT); }
 
  private:
   childprocess::ChildProgram m_program;
@@ -95,6 +97,18 @@ TEST_F(HandoverTest, KilledReceiverIsSkippedAndNoneLeftStartsTheProgram) {
   EXPECT_EQ(RunTessary(path), 0);
   EXPECT_EQ(StartReport(), "started " + path + " in " + InstallFolder());
   EXPECT_EQ(refusing.Commands().back(), "count 1");
+}
+
+TEST_F(HandoverTest, ReceiverThatAnswersTooLateStartsANewProgramAndDoesNotOpenTheFile) {
+  const std::string path = Favorites("late.sgfav", 0);
+  Receiver late(ProgramPath(), "T");
+  late.Stop();
+  EXPECT_EQ(RunTessary(path), 0);  // after the 2 seconds of waiting
+  EXPECT_EQ(StartReport(), "started " + path + " in " + InstallFolder());
+  late.Continue();
+  // It takes the waiting handover first, and does not execute it: the file
+  // is open in the new program already.
+  EXPECT_EQ(late.Commands(), (std::vector<std::string>{"count 0"}));
 }
 
 TEST_F(HandoverTest, LiveReceiverBehindThousandsOfDeadOnesIsFound) {
