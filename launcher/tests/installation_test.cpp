@@ -28,8 +28,8 @@ TEST(CompareDottedVersions, ComparesPartByPartAsNumbers) {
       {u"3.1", u"3.10", -1},  {u"3.10", u"3.1", 1},  {u"3.1", u"3.1.0", -1},
       {u"3.1.0", u"3.1", 1},  {u"3.1", u"3.1", 0},   {u"3..1", u"3.1", 0},
       {u"x.2", u"0.2", 0},    {u"2", u"10", -1},     {u"", u"", 0},
-      {u"", u"0", -1},        {u"1.99999999999", u"1.0", 0},  // out of range reads as 0
-      {u"4.0", u"3.9.9", 1},
+      {u"", u"0", 0},         {u"1.99999999999", u"1.0", 0},  // out of range reads as 0
+      {u"4.0", u"3.9.9", 1},  {u".5", u"3.1", -1},  // an empty first part reads as 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.a + u" vs " + c.b));
