@@ -36,6 +36,7 @@ TEST_F(LauncherTest, CommandLinesGiveTheirExitCodesAndStarts) {
   SetMachineValue(std::u16string(kLocationKey) + u"\\X", u"Quillan2012",
                   U(m_files.Native("data").string()));
   const std::string noProgram = Favorites("noprogram.sgfav", 2);
+  const std::string quoted = Favorites("x\")][open(\"y.sgfav", 0);
   m_files.Put("flag.sgfav", launcherwriters::FavoritesHeader(0, 1));
   m_files.Put("short.sgfav", "HLGS");
   m_files.Put("other.sgfav", "HLGX" + launcherwriters::FavoritesHeader(0).substr(4));
@@ -48,6 +49,9 @@ TEST_F(LauncherTest, CommandLinesGiveTheirExitCodesAndStarts) {
   const Case cases[] = {
       {"empty", u"", 0, false},
       {"lone quote", u"\"", 0, false},
+      // Neither handed over nor opened: a start would report before the
+      // next case's.
+      {"path that would close the command", U(quoted), 1, false},
       {"unquoted path", U(english), 0, true},
       {"quoted path", u"\"" + U(english) + u"\"", 0, true},
       {"quote and any last character", u"\"" + U(english) + u"x", 0, true},
