@@ -109,6 +109,8 @@ TEST_F(LocateMainProgramTest, EditionOfTheHighestYearAndItsWorkingDirectory) {
       {"a default value beside it",
        {{u"", Folder("default")}, {u"Quillan2010", edition2010}},
        edition2010, Folder("platform712")},
+      {"2009 without a version, so without its platform's key, in its own folder",
+       {{u"Quillan2009", Folder("e2009")}}, Folder("e2009"), Folder("e2009")},
       {"up to 2008 works in the common folder", {{u"Quillan2008", Folder("e2008")}},
        Folder("e2008"), Folder("common")},
       {"from 2011 in its own folder", {{u"Quillan2011", Folder("e2011")}},
