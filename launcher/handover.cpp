@@ -117,7 +117,9 @@ bool CHandoverReceiver::HandlePending() {
     const std::size_t end = text.find(u'\0');
     if (end != std::u16string_view::npos) {
       const std::u16string command(text.substr(0, end));
-      executed = IsSingleCommand(command) && m_handler(command);
+      // A sender whose time ran out takes the command as refused and goes
+      // on to another program: executed now, the file would open twice.
+      executed = IsSingleCommand(command) && message->SenderWaits() && m_handler(command);
     }
   }
   units[0] = executed ? kExecuted : kRefused;
