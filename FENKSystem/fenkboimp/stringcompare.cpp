@@ -298,7 +298,8 @@ uint32_t CStringCompare::GetSortKey(const char16_t* text, uint32_t count, uint8_
   sgutil::CMutexLock lock(CollationLock());
   std::vector<char16_t>& prepared = engine_->Prepare(text, count, EMapping::kAll, false);
   const uint32_t width = engine_->GetRankWidth();
-  const uint32_t length = static_cast<uint32_t>(prepared.size());
+  const uint32_t length =
+      std::min(static_cast<uint32_t>(prepared.size()), alphasort::kComparedCodes);
   uint32_t written = 0;
   uint32_t position = 0;
   alphasort::SLetter letter;

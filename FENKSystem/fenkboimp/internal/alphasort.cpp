@@ -19,7 +19,6 @@ namespace {
 constexpr char16_t kSpace = 0xFB61;
 constexpr char16_t kGroupOpen = 0x874;
 constexpr char16_t kGroupClose = 0x875;
-constexpr std::size_t kWork = 250;
 constexpr std::size_t kMaxItem = 250;
 constexpr std::size_t kMaxGroups = 3;
 constexpr std::size_t kMaxGroupEntries = 20;
@@ -533,8 +532,8 @@ bool CStringCompare::alphasort::NextLetter(char16_t* text, uint32_t& remaining, 
 
 int CStringCompare::alphasort::CompareLetters(const char16_t* a, uint32_t countA, const char16_t* b,
                                               uint32_t countB) {
-  countA = std::min<uint32_t>(countA, kWork);
-  countB = std::min<uint32_t>(countB, kWork);
+  countA = std::min(countA, kComparedCodes);
+  countB = std::min(countB, kComparedCodes);
   std::copy(a, a + countA, workA_.begin());
   std::copy(b, b + countB, workB_.begin());
   int secondary = 0, tertiary = 0;

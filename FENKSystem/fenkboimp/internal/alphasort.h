@@ -28,6 +28,9 @@ namespace fenk {
 class CStringCompare::alphasort {
  public:
   static constexpr std::size_t kValues = 5;
+  // The letter comparison looks at this many codes of each text; sort keys
+  // look at no more, so that key order never contradicts it.
+  static constexpr uint32_t kComparedCodes = 250;
   struct SLetter {
     uint32_t rank = 0;
     std::array<uint16_t, kValues> secondary{};
@@ -99,8 +102,8 @@ class CStringCompare::alphasort {
   IScriptsInfo& scripts_;
   IScript& script_;
   uint16_t language_;
-  std::array<char16_t, 250> workA_{};
-  std::array<char16_t, 250> workB_{};
+  std::array<char16_t, kComparedCodes> workA_{};
+  std::array<char16_t, kComparedCodes> workB_{};
   uint32_t m0_ = 0, m1_ = 0, m2_ = 0;
   uint16_t maxLetterLength_ = 0;
   uint16_t foundComponents_ = 0;
