@@ -207,6 +207,22 @@ TEST_F(StringCompareTest, SortKeysNeverContradictCompareAtAnyLength) {
   EXPECT_GT(decided, 1000);
 }
 
+TEST_F(StringCompareTest, GroupMarkersAreNeverLetters) {
+  for (const int groups : {1, 2}) {
+    SCOPED_TRACE(groups);
+    SAlphabet alphabet = CaseAlphabet();
+    for (int g = 0; g < groups; ++g) {
+      const std::u16string digits = g == 0 ? L("01") : L("23");
+      alphabet.letters.push_back(
+          kGroupOpen + fenkunit::ItemLine({digits.substr(0, 1), digits.substr(1)}) + kGroupClose);
+    }
+    CStringCompare& c = Make(alphabet);
+    EXPECT_TRUE(Key(c, std::u16string(1, kGroupOpen)).empty());
+    EXPECT_TRUE(Key(c, std::u16string(1, kGroupClose)).empty());
+    EXPECT_EQ(Key(c, L("0")).size(), 1u);
+  }
+}
+
 TEST_F(StringCompareTest, MatchesPrefixesAndSuffixesByCharacter) {
   CStringCompare& c = Make(CaseAlphabet());
   struct SCase {
