@@ -534,14 +534,22 @@ int CStringCompare::alphasort::CompareLetters(const char16_t* a, uint32_t countA
                                               uint32_t countB) {
   countA = std::min(countA, kComparedCodes);
   countB = std::min(countB, kComparedCodes);
-  std::copy(a, a + countA, workA_.begin());
-  std::copy(b, b + countB, workB_.begin());
+  // Only syllable matching reorders a text, and only then do the texts need
+  // copies that it may reorder.
+  char16_t* textA = const_cast<char16_t*>(a);
+  char16_t* textB = const_cast<char16_t*>(b);
+  if (S_ != 0) {
+    std::copy(a, a + countA, workA_.begin());
+    std::copy(b, b + countB, workB_.begin());
+    textA = workA_.data();
+    textB = workB_.data();
+  }
   int secondary = 0, tertiary = 0;
   uint32_t positionA = 0, positionB = 0;
   for (;;) {
     SLetter letterA, letterB;
-    const bool hasA = NextLetter(workA_.data(), countA, positionA, letterA);
-    const bool hasB = NextLetter(workB_.data(), countB, positionB, letterB);
+    const bool hasA = NextLetter(textA, countA, positionA, letterA);
+    const bool hasB = NextLetter(textB, countB, positionB, letterB);
     if (!hasA && !hasB) return secondary != 0 ? secondary : tertiary;
     if (!hasA) return 1;
     if (!hasB) return 2;
