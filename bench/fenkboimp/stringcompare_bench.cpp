@@ -80,10 +80,15 @@ struct SCaseUnit {
 
 using IcuCollator = std::unique_ptr<UCollator, decltype(&ucol_close)>;
 
-IcuCollator OpenIcu(UColAttributeValue strength) {
+// The English collator at the strength; none, the benchmark skipped, when
+// ICU has none.
+IcuCollator OpenIcu(benchmark::State& state, UColAttributeValue strength) {
   UErrorCode status = U_ZERO_ERROR;
   IcuCollator collator(ucol_open("en", &status), &ucol_close);
-  if (U_FAILURE(status)) return IcuCollator(nullptr, &ucol_close);
+  if (U_FAILURE(status)) {
+    state.SkipWithError("no ICU collator");
+    return IcuCollator(nullptr, &ucol_close);
+  }
   ucol_setStrength(collator.get(), strength);
   return collator;
 }
@@ -109,11 +114,8 @@ void BM_GetSortKey(benchmark::State& state) {
 BENCHMARK(BM_GetSortKey);
 
 void BM_IcuGetSortKey(benchmark::State& state) {
-  const IcuCollator collator = OpenIcu(UCOL_SECONDARY);
-  if (!collator) {
-    state.SkipWithError("no ICU collator");
-    return;
-  }
+  const IcuCollator collator = OpenIcu(state, UCOL_SECONDARY);
+  if (!collator) return;
   const auto& words = Words().unicode;
   uint8_t key[64];
   std::size_t i = 0;
@@ -143,11 +145,8 @@ void BM_SortByCompare(benchmark::State& state) {
 BENCHMARK(BM_SortByCompare)->Unit(benchmark::kMillisecond);
 
 void BM_IcuSortByStrcoll(benchmark::State& state) {
-  const IcuCollator collator = OpenIcu(UCOL_TERTIARY);
-  if (!collator) {
-    state.SkipWithError("no ICU collator");
-    return;
-  }
+  const IcuCollator collator = OpenIcu(state, UCOL_TERTIARY);
+  if (!collator) return;
   for (auto _ : state) {
     std::vector<std::u16string> words = SortedWords().unicode;
     std::sort(words.begin(), words.end(), [&](const std::u16string& a, const std::u16string& b) {
@@ -197,11 +196,8 @@ void BM_SortByKeys(benchmark::State& state) {
 BENCHMARK(BM_SortByKeys)->Unit(benchmark::kMillisecond);
 
 void BM_IcuSortByKeys(benchmark::State& state) {
-  const IcuCollator collator = OpenIcu(UCOL_SECONDARY);
-  if (!collator) {
-    state.SkipWithError("no ICU collator");
-    return;
-  }
+  const IcuCollator collator = OpenIcu(state, UCOL_SECONDARY);
+  if (!collator) return;
   SortByKeys(state, SortedWords().unicode, [&](const std::u16string& word, uint8_t* key) {
     const int32_t length =
         ucol_getSortKey(collator.get(), reinterpret_cast<const UChar*>(word.data()),
