@@ -60,22 +60,39 @@ constexpr std::array<SHead, 1u << kPeekBits> MakeHeads() {
 
 constexpr std::array<SHead, 1u << kPeekBits> kHeads = MakeHeads();
 
+uint64_t BigEndianWord(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
 }  // namespace
 
 void CATECValueReader::ReadFrame(int32_t* values, uint32_t count) {
   // The window in locals, so that it stays in registers between refills.
   uint64_t bits = m_bits;
   unsigned held = m_held;
+  uint32_t next = m_next;
   uint32_t filled = 0;
   while (filled < count) {
     // A refill leaves at least 56 bits, or all the (zero) bits past the
     // end: enough for the longest code, of 36.
     if (held < 36) {
-      m_bits = bits;
-      m_held = held;
-      Refill();
-      bits = m_bits;
-      held = m_held;
+      if (m_end - next >= 8) {
+        bits |= BigEndianWord(m_block + next) >> held;
+        const unsigned taken = (63 - held) / 8;
+        next += taken;
+        held += 8 * taken;
+      } else {
+        m_bits = bits;
+        m_held = held;
+        m_next = next;
+        Refill();
+        bits = m_bits;
+        held = m_held;
+        next = m_next;
+      }
     }
     const SHead head = kHeads[bits >> (64 - kPeekBits)];
     // The magnitude bits, none giving 0: shifted in two steps so that no
@@ -97,6 +114,7 @@ void CATECValueReader::ReadFrame(int32_t* values, uint32_t count) {
   }
   m_bits = bits;
   m_held = held;
+  m_next = next;
 }
 
 // Tops the window up to more than 56 bits from the block, refilling the
@@ -107,10 +125,7 @@ void CATECValueReader::Refill() {
   // bytes taken come from the next byte, which the next refill ORs in at
   // the same place again.
   if (m_end - m_next >= 8) {
-    uint64_t word;
-    std::memcpy(&word, m_block + m_next, 8);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    m_bits |= word >> m_held;
+    m_bits |= BigEndianWord(m_block + m_next) >> m_held;
     const unsigned taken = (63 - m_held) / 8;
     m_next += taken;
     m_held += 8 * taken;
