@@ -135,6 +135,7 @@ void CStringCompare::alphasort::Build(const std::u16string& symbol) {
     const char16_t code = script_.GetCodeAtOrdinal(static_cast<int>(o));
     AddEntry(&code, 1, Shifted(lists_.firstLine[o] + 1u), lists_.position[o], 0);
   }
+  IndexLoneLetters();
 
   if (!lists_.dictionaryName.empty()) {
     std::u16string association = kLanguageKey;
@@ -165,6 +166,21 @@ void CStringCompare::alphasort::AddEntry(const char16_t* codes, uint16_t length,
                                [&](const SEntry& e) { return e.codes.size() < length; });
   list.insert(at, std::move(entry));
   highestRank_ = std::max<uint64_t>(highestRank_, rank);
+}
+
+void CStringCompare::alphasort::IndexLoneLetters() {
+  loneLetterOf_ = std::make_unique<uint32_t[]>(0x10000);
+  for (std::size_t high = 0; high < firstCodes_.size(); ++high) {
+    if (!firstCodes_[high]) continue;
+    for (std::size_t low = 0; low < 256; ++low) {
+      const std::vector<SEntry>& list = (*firstCodes_[high])[low];
+      // Without a longer letter the list's first entry starts every text
+      // that starts with the code.
+      if (list.empty() || list.front().codes.size() != 1) continue;
+      loneLetters_.push_back(list.front().letter);
+      loneLetterOf_[high << 8 | low] = static_cast<uint32_t>(loneLetters_.size());
+    }
+  }
 }
 
 const std::vector<CStringCompare::alphasort::SEntry>* CStringCompare::alphasort::ListOf(
@@ -507,6 +523,10 @@ bool CStringCompare::alphasort::FindLetter(char16_t* t, uint32_t n, SLetter& let
       letter = syllable;
       return true;
     }
+  }
+  if (const uint32_t lone = loneLetterOf_[t[0]]; lone != 0) {
+    letter = loneLetters_[lone - 1];
+    return true;
   }
   if (const SEntry* e = entry_at_start(0)) {
     letter = e->letter;

@@ -89,6 +89,8 @@ class CStringCompare::alphasort {
   void AddEntry(const char16_t* codes, uint16_t length, uint32_t rank, uint16_t secondary,
                 uint16_t tertiary);
   const std::vector<SEntry>* ListOf(char16_t code) const;
+  // Indexes the codes that start no letter longer than one code.
+  void IndexLoneLetters();
   uint32_t Shifted(uint32_t rank) const;
   int EquivalenceLine(char16_t x, bool section1Only) const;
   bool IsSkipped(char16_t code) const { return !lists_.skipped.empty() && skippedBits_.test(code); }
@@ -113,6 +115,10 @@ class CStringCompare::alphasort {
   uint32_t s_ = 0;
   uint64_t highestRank_ = 0;
   std::array<std::unique_ptr<Page>, 256> firstCodes_;
+  // The letter of each code that starts no longer one (lone letter index
+  // + 1; 0 for the others), looked up without walking the code's list.
+  std::unique_ptr<uint32_t[]> loneLetterOf_;
+  std::vector<SLetter> loneLetters_;
   std::unordered_map<std::u16string, SComponent> components_;
   uint32_t maxComponentLength_ = 0;
   std::unordered_map<char16_t, std::pair<uint32_t, uint16_t>> expansions_;
