@@ -66,10 +66,7 @@ uint32_t CStringCompare::alphacompare::LearnTraits(char16_t code) {
     traits |= kDropped;
   }
   if (scripts_.IsDiacritic(code)) traits |= kDiacritic;
-  if (!(traits & kDiacritic) && !(code >= 0xFC40 && code <= 0xFC4F) &&
-      !(code >= 0xFBD2 && code <= 0xFBDA)) {
-    traits |= kClusterEnd;
-  }
+  if (IsClusterEnd(code)) traits |= kClusterEnd;
   std::array<char16_t, kMaxLigature> ligature{};
   uint32_t parts = 0;
   const char16_t* expansion = nullptr;
