@@ -1,9 +1,9 @@
 #include "sgutil/filechangenotifier.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "platform/clock.h"
+#include "platform/filesystem.h"
 #include "sgutil/filestream.h"
 #include "sgutil/filesystem.h"
 #include "sgutil/mutexlock.h"
@@ -19,6 +19,12 @@ namespace {
 // seconds where times are kept in two-second steps, with room for a file
 // server whose clock runs a little behind.
 constexpr uint64_t kRecentFileTime = 3 * platform::kFileTimeTicksPerSecond;
+
+// The key under which a path is watched: two paths that name one file
+// have the same key.
+std::u16string WatchKey(const std::u16string& path) {
+  return platform::FileNameKey(CPath::GetUniversalPath(path));
+}
 
 }  // namespace
 
@@ -105,12 +111,10 @@ void CFileChangeNotifier::RequestUpdate() {
   try {
     for (; next < taken.size(); ++next) {
       Record& record = *taken[next];
-      const bool known = std::any_of(m_records.begin(), m_records.end(), [&](const auto& seen) {
-        return CPath::IsSamePath(seen->path, record.path);
-      });
-      if (known) continue;
+      if (m_watched.count(WatchKey(record.path)) != 0) continue;
       GenerateMessage(CServiceMessage(
           record.stamp.exists ? kFirstSeenPresent : kFirstSeenMissing, record.path));
+      m_watched.insert(WatchKey(record.path));
       m_records.push_back(std::move(taken[next]));
     }
   } catch (...) {

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/fileoperations.h"
@@ -76,6 +77,7 @@ class CFileChangeNotifier : public TAbstractMessageGenerator<CServiceMessage> {
   std::atomic<bool> m_updating{false};
   CMutex m_recordsMutex{0};
   std::vector<std::unique_ptr<Record>> m_records;  // in the order first seen
+  std::unordered_set<std::u16string> m_watched;  // the keys of the records' paths
   CMutex m_pendingMutex{0};
   std::vector<std::unique_ptr<Record>> m_pending;  // added since the last update
 };
