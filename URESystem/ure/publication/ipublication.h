@@ -23,7 +23,15 @@ class IPublication {
   virtual ~IPublication() = default;
 };
 
-class IBiblePublication : public virtual IPublication {};
+class IBiblePublication : public virtual IPublication {
+ public:
+  // Receives the pieces of scripture text that a Bible publication hands
+  // out; its operations come with the Bible publication.
+  class IScriptureTextProcessor {
+   public:
+    virtual ~IScriptureTextProcessor() = default;
+  };
+};
 
 class IPeriodicalPublication : public virtual IPublication {};
 

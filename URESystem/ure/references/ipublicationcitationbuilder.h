@@ -1,0 +1,12 @@
+#pragma once
+// IPublicationCitationBuilder: fills citation information from documents.
+// Its operations come with the citation builder.
+
+namespace ure {
+
+class IPublicationCitationBuilder {
+ public:
+  virtual ~IPublicationCitationBuilder() = default;
+};
+
+}  // namespace ure
