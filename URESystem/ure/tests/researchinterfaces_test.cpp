@@ -7,14 +7,21 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fenkbase/modificationinfo.h"
 #include "fenkboimp/biblecitation.h"
 #include "testenvironment/messageof.h"
 #include "ure/dragthreshold.h"
 #include "ure/library/idocumentclassificationcursor.h"
 #include "ure/library/ilibrarian.h"
+#include "ure/references/documenttextcitationinfo.h"
+#include "ure/references/isynchronizereferenceresolver.h"
+#include "ure/references/publicationcitationinfo.h"
 #include "ure/search/defaultparserassistant.h"
 #include "ure/search/ibibleverseset.h"
+#include "ure/search/idatafilter.h"
+#include "ure/search/iresultset.h"
 #include "ure/search/iwordset.h"
+#include "ure/search/searchsettings.h"
 
 namespace {
 
@@ -126,9 +133,115 @@ class CCursorAt : public ure::IDocumentClassificationCursor {
   ure::CDocumentReference GetReference() override { return ure::CDocumentReference(5, 3, 9); }
 };
 
+// A librarian of nothing, for the body the interface carries itself.
+class CNoLibrarian : public ure::ILibrarian {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  bool IsAvailable() override { return true; }
+  bool Evaluate(const ure::CSearchSettings&, ure::ISearchStrategy&,
+                const sgutil::TMngPointer<ure::IQueryCondition>&, ure::IDataFilter&,
+                sgutil::TMngPointer<ure::IResultSet>&, ure::ISearchCancelledCallback*) override {
+    return false;
+  }
+  bool Evaluate(const ure::CSearchSettings&, ure::ISearchStrategy&,
+                const sgutil::TMngPointer<ure::IQueryCondition>&,
+                sgutil::TMngPointer<ure::IResultSet>&, ure::ISearchCancelledCallback*) override {
+    return false;
+  }
+  ure::IConditionClauseParser& GetConditionClauseParser(ure::ISearchStrategy&) override {
+    throw std::logic_error("no parser");
+  }
+  bool HasBibleCitationIndex() override { return false; }
+  ure::IBibleVerseSet& GetBibleVerseSet() override { throw std::logic_error("no verses"); }
+  bool HasWordIndex() override { return false; }
+  ure::IWordSet& GetWordSet() override { throw std::logic_error("no words"); }
+  bool HasVisibleWordIndex() override { return false; }
+  ure::IWordSet& GetVisibleWordSet() override { throw std::logic_error("no words"); }
+  bool GetVisibleWordNumber(uint32_t, uint32_t&) override { return false; }
+  std::u16string GetWordCleanerKind() override { return u""; }
+  sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> CreateSynchronizeReferenceResolver()
+      override {
+    return {};
+  }
+  bool GetDocumentReference(uint32_t, ure::CDocumentReference&) override { return false; }
+  bool GetDocumentID(const ure::CDocumentReference&, uint32_t&) override { return false; }
+  bool GetDocumentModificationInfo(const ure::CDocumentReference&,
+                                   fenk::CModificationInfo&) override {
+    return false;
+  }
+  bool GetPublicationModificationInfo(int32_t, fenk::CModificationInfo&) override {
+    return false;
+  }
+  bool GetLibraryModificationInfo(fenk::CModificationInfo&) override { return false; }
+  uint32_t GetDocumentClassification(const ure::CDocumentReference&) override { return 0; }
+  sgutil::TMngPointer<ure::IDocumentClassificationCursor> CreateDocumentClassificationCursor(
+      uint32_t) override {
+    return {};
+  }
+  std::u16string& FormatCitation(std::u16string& text, const ure::CPublicationCitationInfo&,
+                                 ure::IPublicationCitationBuilder&,
+                                 ure::IPublicationCitationFormatter&, bool,
+                                 ure::IPublicationCollectionObjectsProvider*) override {
+    return text;
+  }
+  std::u16string& FormatCitation(std::u16string& text, const ure::CPublicationCitationInfo&,
+                                 ure::IPublicationCitationFormatter&, bool,
+                                 ure::IPublicationCollectionObjectsProvider*) override {
+    return text;
+  }
+  bool CompleteCitation(ure::IPublicationCitationBuilder&, ure::CPublicationCitationInfo&,
+                        ure::IPublicationCollectionObjectsProvider*) override {
+    return false;
+  }
+  bool CompleteCitation(const std::vector<int>&, ure::CPublicationCitationInfo&,
+                        ure::IPublicationCollectionObjectsProvider*) override {
+    return false;
+  }
+  bool CompleteCitation(ure::CPublicationCitationInfo&,
+                        ure::IPublicationCollectionObjectsProvider*) override {
+    return false;
+  }
+  bool MakeCitation(ure::IPublicationCitationBuilder&,
+                    const std::vector<ure::CDocumentTextReference>&,
+                    ure::CPublicationCitationInfo&,
+                    ure::IPublicationCollectionObjectsProvider*) override {
+    return false;
+  }
+  bool MakeCitation(const std::vector<int>&, const std::vector<ure::CDocumentTextReference>&,
+                    ure::CPublicationCitationInfo&,
+                    ure::IPublicationCollectionObjectsProvider*) override {
+    return false;
+  }
+  bool MakeCitation(const std::vector<ure::CDocumentTextReference>&,
+                    ure::CPublicationCitationInfo&,
+                    ure::IPublicationCollectionObjectsProvider*) override {
+    return false;
+  }
+  bool ResolveCitation(const ure::CPublicationCitationInfo&,
+                       std::vector<ure::CDocumentTextReference>&, bool,
+                       ure::IPublicationCollectionObjectsProvider*) override {
+    return false;
+  }
+  bool ResolveTextCitation(ure::CDocumentTextCitationInfo&,
+                           ure::IPublicationCollectionObjectsProvider*) override {
+    return false;
+  }
+  bool MakeTextCitation(const ure::CDocumentTextReference&, ure::CDocumentTextCitationInfo&,
+                        ure::IPublicationCollectionObjectsProvider*) override {
+    return false;
+  }
+  bool GetDatedTextRange(uint16_t&, uint16_t&, uint16_t&, uint16_t&, uint16_t&,
+                         uint16_t&) override {
+    return false;
+  }
+  bool GetDatedTextReferences(uint16_t, uint16_t, uint16_t,
+                              std::vector<ure::CDocumentDatedTextReference>&) override {
+    return false;
+  }
+};
+
 TEST(Librarian, ReadsTheCursorsCurrentDocumentIntoTheReferenceItReturns) {
-  class CAnyLibrarian : public ure::ILibrarian {};
-  CAnyLibrarian librarian;
+  CNoLibrarian librarian;
   CCursorAt cursor;
   ure::CDocumentReference reference;
   ure::CDocumentReference& answer = librarian.GetCursorReference(reference, cursor);
