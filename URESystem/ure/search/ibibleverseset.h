@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fenkboimp/biblecitation.h"
+#include "ure/search/internal/setiterator.h"
 
 namespace ure {
 
@@ -15,23 +16,10 @@ class IBibleVerseSet {
   // A position of a set. Dereferencing reads the verse at the position and
   // throws sgutil::CIteratorDereferenceException when the position is not
   // below the set's count.
-  class CIterator {
+  class CIterator : public internal::TSetIterator<CIterator, IBibleVerseSet> {
    public:
-    CIterator(IBibleVerseSet& set, uint32_t position) : m_set(&set), m_position(position) {}
-
-    uint32_t GetPosition() const { return m_position; }
+    using TSetIterator::TSetIterator;
     fenk::CBibleCitation operator*() const;
-    CIterator& operator++() {
-      ++m_position;
-      return *this;
-    }
-    bool operator==(const CIterator& other) const {
-      return m_set == other.m_set && m_position == other.m_position;
-    }
-
-   private:
-    IBibleVerseSet* m_set;
-    uint32_t m_position;
   };
 
   virtual ~IBibleVerseSet() = default;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fenkbase/fenkstring.h"
+#include "ure/search/internal/setiterator.h"
 
 namespace ure {
 
@@ -23,23 +24,10 @@ class IWordSet {
   // A position of a set. Dereferencing reads the word at the position and
   // throws sgutil::CIteratorDereferenceException when the position is not
   // below the set's count.
-  class CIterator {
+  class CIterator : public internal::TSetIterator<CIterator, IWordSet> {
    public:
-    CIterator(IWordSet& set, uint32_t position) : m_set(&set), m_position(position) {}
-
-    uint32_t GetPosition() const { return m_position; }
+    using TSetIterator::TSetIterator;
     CWordSetEntry operator*() const;
-    CIterator& operator++() {
-      ++m_position;
-      return *this;
-    }
-    bool operator==(const CIterator& other) const {
-      return m_set == other.m_set && m_position == other.m_position;
-    }
-
-   private:
-    IWordSet* m_set;
-    uint32_t m_position;
   };
 
   virtual ~IWordSet() = default;
