@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "fenkbase/fenksystem.h"
+#include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "sgutil/exception.h"
 #include "uresearch/or.h"
@@ -140,6 +140,18 @@ void AddStrippedNeighbours(IIndexedWordInfoSet& words, fenk::ILanguageCharacterI
   }
 }
 
+// The language's character information while the FENK system runs; null
+// otherwise.
+fenk::ILanguageCharacterInfo* CharacterInfo(uint16_t language) {
+  try {
+    fenk::IFENKSystemCallback* system = fenk::CFENKSystemObjectsProvider::GetSystemCallback();
+    if (!system->IsFENKSystemInitialized()) return nullptr;
+    return system->GetLanguageCharacterInfo(language);
+  } catch (const fenk::CFENKSystemNotInitializedException&) {
+    return nullptr;
+  }
+}
+
 TExpressionPointer NewTerm(IIndexedWordInfoSet& words, uint32_t word) {
   return TExpressionPointer(new CTerm(words.GetOccurrences(word), words.GetWord(word)));
 }
@@ -162,24 +174,21 @@ bool StripIgnorableCharacters(fenk::ILanguageCharacterInfo& characters, fenk::CF
 
 TExpressionPointer MakeWordTerm(IIndexedWordInfoSet& words, uint32_t word) {
   std::vector<uint32_t> others;
-  if (fenk::IsFENKSystemInitialized()) {
-    fenk::ILanguageCharacterInfo* characters = fenk::GetLanguageCharacterInfo(words.GetLanguage());
-    if (characters != nullptr) {
-      const fenk::CFENKString text = words.GetWord(word);
-      if (characters->HasEquivalents()) {
-        CEquivalentVariationCallback callback(words, others);
-        characters->EnumerateEquivalentVariations(text.data(), static_cast<uint32_t>(text.size()),
-                                                  callback);
-      }
-      if (characters->HasEntry55()) {
-        fenk::CFENKString stripped = text;
-        const bool strippedWord = StripIgnorableCharacters(*characters, stripped);
-        // The first word has no neighbour below it.
-        AddStrippedNeighbours(words, *characters, stripped, strippedWord, int64_t{word} - 1, -1,
-                              others);
-        AddStrippedNeighbours(words, *characters, stripped, strippedWord, int64_t{word} + 1, 1,
-                              others);
-      }
+  if (fenk::ILanguageCharacterInfo* characters = CharacterInfo(words.GetLanguage())) {
+    const fenk::CFENKString text = words.GetWord(word);
+    if (characters->HasEquivalents()) {
+      CEquivalentVariationCallback callback(words, others);
+      characters->EnumerateEquivalentVariations(text.data(), static_cast<uint32_t>(text.size()),
+                                                callback);
+    }
+    if (characters->HasEntry55()) {
+      fenk::CFENKString stripped = text;
+      const bool strippedWord = StripIgnorableCharacters(*characters, stripped);
+      // Downwards, then upwards; the first word has no neighbour below it.
+      AddStrippedNeighbours(words, *characters, stripped, strippedWord, int64_t{word} - 1, -1,
+                            others);
+      AddStrippedNeighbours(words, *characters, stripped, strippedWord, int64_t{word} + 1, 1,
+                            others);
     }
   }
   if (others.empty()) return NewTerm(words, word);

@@ -109,15 +109,31 @@ class COracle {
   bool InUnit(const COccurrence& unit, const COccurrence& position) const {
     return ure::CompareOccurrence(Unit(position), unit) == 0;
   }
-  bool IsWord(const COccurrence& position, const SNode& node) const {
-    for (const miniindex::SToken& token : m_tokens) {
-      if (ure::ComparePosition(token.position, position) != 0) continue;
-      const std::u16string text = const_cast<miniindex::CMiniIndex&>(m_index).GetWord(token.word);
-      if (node.kind == EKind::kTerm && text == node.word) return true;
-      if (node.kind == EKind::kOr) {
-        for (const SNode& child : node.children) {
-          if (child.word == text) return true;
+  // Where the phrase operand ends when it starts at the position: its
+  // (last) word's occurrence; false when it does not start there.
+  bool MatchAt(const SNode& node, const COccurrence& position, COccurrence& last) const {
+    if (node.kind == EKind::kOr) {
+      for (const SNode& child : node.children) {
+        if (MatchAt(child, position, last)) return true;
+      }
+      return false;
+    }
+    if (node.kind == EKind::kPhrase) {
+      COccurrence at = position;
+      for (size_t k = 0; k < node.children.size(); ++k) {
+        if (k > 0) {
+          at.word = ure::EndOf(last);
+          at.span1 = at.span2 = 0;
         }
+        if (!MatchAt(node.children[k], at, last)) return false;
+      }
+      return true;
+    }
+    for (const miniindex::SToken& token : m_tokens) {
+      if (ure::ComparePosition(token.position, position) == 0 &&
+          const_cast<miniindex::CMiniIndex&>(m_index).GetWord(token.word) == node.word) {
+        last = token.position;
+        return true;
       }
     }
     return false;
@@ -165,28 +181,13 @@ class COracle {
         const size_t before = out.size();
         COccurrence previous = COccurrence::End();
         for (const miniindex::SToken& token : m_tokens) {
-          if (!InUnit(unit, token.position) || !IsWord(token.position, node.children[0])) continue;
+          COccurrence last;
+          if (!InUnit(unit, token.position) || !MatchAt(node, token.position, last)) continue;
           if (ure::CompareOccurrence(token.position, previous) == 0) continue;
           previous = token.position;
-          COccurrence at = token.position;
-          bool matches = true;
-          for (size_t k = 1; k < node.children.size() && matches; ++k) {
-            COccurrence next = at;
-            next.word = ure::EndOf(at);
-            matches = false;
-            for (const miniindex::SToken& other : m_tokens) {
-              if (ure::ComparePosition(other.position, next) == 0 &&
-                  IsWord(other.position, node.children[k])) {
-                at = other.position;
-                matches = true;
-                break;
-              }
-            }
-          }
-          if (!matches) continue;
           COccurrence match = token.position;
-          match.span1 = at.word + at.span1 - token.position.word;
-          match.span2 = at.span2;
+          match.span1 = last.word + last.span1 - token.position.word;
+          match.span2 = last.span2;
           out.push_back(match);
         }
         return out.size() > before;
@@ -264,6 +265,9 @@ std::vector<SNode> Trees() {
       N(kNot, {W(u"a"), W(u"b"), W(u"c")}),
       N(kPhrase, {W(u"a"), W(u"b"), W(u"c")}),
       N(kPhrase, {N(kOr, {W(u"a"), W(u"x")}), W(u"b")}),
+      // Two equal occurrences of the first operand start one phrase.
+      N(kPhrase, {N(kOr, {W(u"a"), W(u"a")}), W(u"b")}),
+      N(kPhrase, {W(u"a"), N(kPhrase, {W(u"b"), W(u"c")})}),
       N(kAnd, {W(u"a"), N(kOr, {W(u"b"), W(u"c")})}),
       N(kOr, {N(kAnd, {W(u"a"), W(u"b")}), W(u"x")}),
       N(kAnd, {N(kPhrase, {W(u"a"), W(u"b")}), W(u"c")}),
