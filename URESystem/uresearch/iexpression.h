@@ -24,8 +24,8 @@
 
 #include "fenkbase/fenkstring.h"
 #include "sgutil/mngpointer.h"
-#include "uresearch/occurrencelist.h"
 #include "ureformats/occurrence.h"
+#include "uresearch/occurrencelist.h"
 
 namespace ure {
 

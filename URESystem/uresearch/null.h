@@ -2,8 +2,8 @@
 // CNull: the term that finds nothing, put in place of a word the index does
 // not hold. Every find returns false with a count of 0 and an empty list.
 
-#include "uresearch/internal/sharedpool.h"
 #include "uresearch/iexpression.h"
+#include "uresearch/internal/sharedpool.h"
 
 namespace ure {
 

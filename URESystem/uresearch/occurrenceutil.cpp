@@ -4,10 +4,10 @@ namespace ure {
 
 namespace {
 
-constexpr uint32_t COccurrence::*kFields[] = {
-    &COccurrence::publication, &COccurrence::document, &COccurrence::section,
-    &COccurrence::paragraph,   &COccurrence::sentence, &COccurrence::word,
-    &COccurrence::span1,       &COccurrence::span2};
+constexpr uint32_t COccurrence::*kFields[] = {&COccurrence::publication, &COccurrence::document,
+                                              &COccurrence::section,     &COccurrence::paragraph,
+                                              &COccurrence::sentence,    &COccurrence::word,
+                                              &COccurrence::span1,       &COccurrence::span2};
 
 // The first `count` fields compared in order.
 int CompareFields(const COccurrence& a, const COccurrence& b, int count) {
@@ -64,21 +64,21 @@ const CExactMatchOccurrenceUtil gExactMatch;
 }  // namespace
 
 // The key scopes differ only in how many fields make their key.
-#define URE_KEY_SCOPE(Class, keyCount)                                             \
-  bool Class::IsSameUnit(const COccurrence& a, const COccurrence& b) const {       \
-    return CompareFields(a, b, keyCount) == 0;                                     \
-  }                                                                                \
-  bool Class::IsAfter(const COccurrence& a, const COccurrence& b) const {          \
-    return CompareFields(a, b, keyCount) > 0;                                      \
-  }                                                                                \
-  bool Class::IsBefore(const COccurrence& a, const COccurrence& b) const {         \
-    return CompareFields(a, b, keyCount) < 0;                                      \
-  }                                                                                \
-  COccurrence& Class::Truncate(COccurrence& position) const {                      \
-    return ClearFrom(position, keyCount);                                          \
-  }                                                                                \
-  COccurrence& Class::Advance(COccurrence& position) const {                       \
-    return StepKey(position, (keyCount)-1);                                        \
+#define URE_KEY_SCOPE(Class, keyCount)                                       \
+  bool Class::IsSameUnit(const COccurrence& a, const COccurrence& b) const { \
+    return CompareFields(a, b, keyCount) == 0;                               \
+  }                                                                          \
+  bool Class::IsAfter(const COccurrence& a, const COccurrence& b) const {    \
+    return CompareFields(a, b, keyCount) > 0;                                \
+  }                                                                          \
+  bool Class::IsBefore(const COccurrence& a, const COccurrence& b) const {   \
+    return CompareFields(a, b, keyCount) < 0;                                \
+  }                                                                          \
+  COccurrence& Class::Truncate(COccurrence& position) const {                \
+    return ClearFrom(position, keyCount);                                    \
+  }                                                                          \
+  COccurrence& Class::Advance(COccurrence& position) const {                 \
+    return StepKey(position, (keyCount)-1);                                  \
   }
 
 URE_KEY_SCOPE(CPublicationScopeOccurrenceUtil, 1)
@@ -88,19 +88,17 @@ URE_KEY_SCOPE(CParagraphScopeOccurrenceUtil, 4)
 URE_KEY_SCOPE(CSentenceScopeOccurrenceUtil, 5)
 #undef URE_KEY_SCOPE
 
-#define URE_ADJACENT_SCOPE(Class)                                                   \
-  bool Class::IsSameUnit(const COccurrence& a, const COccurrence& b) const {       \
-    return CompareAdjacent(a, b) == 0;                                             \
-  }                                                                                \
-  bool Class::IsAfter(const COccurrence& a, const COccurrence& b) const {          \
-    return CompareAdjacent(a, b) > 0;                                              \
-  }                                                                                \
-  bool Class::IsBefore(const COccurrence& a, const COccurrence& b) const {         \
-    return CompareAdjacent(a, b) < 0;                                              \
-  }                                                                                \
-  COccurrence& Class::Truncate(COccurrence& position) const {                      \
-    return ClearFrom(position, 6);                                                 \
-  }                                                                                \
+#define URE_ADJACENT_SCOPE(Class)                                                              \
+  bool Class::IsSameUnit(const COccurrence& a, const COccurrence& b) const {                   \
+    return CompareAdjacent(a, b) == 0;                                                         \
+  }                                                                                            \
+  bool Class::IsAfter(const COccurrence& a, const COccurrence& b) const {                      \
+    return CompareAdjacent(a, b) > 0;                                                          \
+  }                                                                                            \
+  bool Class::IsBefore(const COccurrence& a, const COccurrence& b) const {                     \
+    return CompareAdjacent(a, b) < 0;                                                          \
+  }                                                                                            \
+  COccurrence& Class::Truncate(COccurrence& position) const { return ClearFrom(position, 6); } \
   COccurrence& Class::Advance(COccurrence& position) const { return AdvanceAdjacent(position); }
 
 URE_ADJACENT_SCOPE(CAdjacentScopeOccurrenceUtil)

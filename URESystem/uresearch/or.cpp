@@ -67,38 +67,31 @@ bool COr::Prepare(const COccurrence& start, bool collect, int32_t limitScope) {
 
 bool COr::FindFirstPublication(const COccurrence& start, bool limited, COccurrence& out,
                                int32_t& count) {
-  COccurrence unit = start;
-  GetOccurrenceUtil(kPublicationScope).Truncate(unit);
-  Prepare(unit, false, kPublicationScope);
-  return Find(unit, limited, out, count, nullptr);
+  const IOccurrenceUtil& publication = GetOccurrenceUtil(kPublicationScope);
+  return Find(m_scope.Prepared(*this, start, publication, false, kPublicationScope), limited, out,
+              count, nullptr);
 }
 
 bool COr::FindFirstDocument(const COccurrence& start, bool limited, COccurrence& out,
                             int32_t& count) {
-  COccurrence unit = start;
-  GetOccurrenceUtil(kDocumentScope).Truncate(unit);
-  Prepare(unit, false, kDocumentScope);
-  return Find(unit, limited, out, count, nullptr);
+  const IOccurrenceUtil& document = GetOccurrenceUtil(kDocumentScope);
+  return Find(m_scope.Prepared(*this, start, document, false, kDocumentScope), limited, out, count,
+              nullptr);
 }
 
 bool COr::FindFirstDocumentOccurrences(const COccurrence& start, bool limited, COccurrence& out,
                                        int32_t& count, COccurrenceList& list) {
-  const COccurrence unit = m_scope.OwnUnit(start);
-  Prepare(unit, true, kDocumentScope);
-  return Find(unit, limited, out, count, &list);
+  return Find(m_scope.Prepared(*this, start, *m_scope.own, true, kDocumentScope), limited, out,
+              count, &list);
 }
 
 bool COr::FindFirst(const COccurrence& start, bool limited, COccurrence& out, int32_t& count) {
-  m_scope.start = m_scope.OwnUnit(start);
-  m_scope.limit = m_scope.own;
-  return Find(m_scope.start, limited, out, count, nullptr);
+  return Find(m_scope.Within(start), limited, out, count, nullptr);
 }
 
 bool COr::FindFirstOccurrences(const COccurrence& start, bool limited, COccurrence& out,
                                int32_t& count, COccurrenceList& list) {
-  m_scope.start = m_scope.OwnUnit(start);
-  m_scope.limit = m_scope.own;
-  return Find(m_scope.start, limited, out, count, &list);
+  return Find(m_scope.Within(start), limited, out, count, &list);
 }
 
 bool COr::FindNextPublication(COccurrence& out, int32_t& count) {

@@ -7,7 +7,6 @@ CSearchTermInvalidException::CSearchTermInvalidException(const fenk::CFENKString
                                                          const std::u16string& message,
                                                          const std::u16string& sourceFile,
                                                          int32_t line)
-    : fenk::CParseException(position, position + length, message, sourceFile, line),
-      m_text(text) {}
+    : fenk::CParseException(position, position + length, message, sourceFile, line), m_text(text) {}
 
 }  // namespace ure

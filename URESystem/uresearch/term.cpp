@@ -22,8 +22,7 @@ bool CTerm::Seek(const COccurrence& start, COccurrence& out) {
   return m_occurrences->Seek(start, false, exact, out);
 }
 
-bool CTerm::FindFirstPublication(const COccurrence& start, bool, COccurrence& out,
-                                 int32_t& count) {
+bool CTerm::FindFirstPublication(const COccurrence& start, bool, COccurrence& out, int32_t& count) {
   const bool found = Seek(start, out);
   count = found ? static_cast<int32_t>(m_occurrences->GetPublicationOccurrenceCount()) : 0;
   return found;

@@ -15,10 +15,10 @@
 
 #include "fenkbase/fenkstring.h"
 #include "sgutil/mngpointer.h"
-#include "uresearch/internal/sharedpool.h"
-#include "uresearch/iexpression.h"
 #include "ureformats/indexedwordinfoset.h"
 #include "ureformats/ioccurrenceinfo.h"
+#include "uresearch/iexpression.h"
+#include "uresearch/internal/sharedpool.h"
 
 namespace fenk {
 class ILanguageCharacterInfo;
@@ -50,12 +50,10 @@ class CTerm final : public ITerm {
   bool Prepare(const COccurrence&, bool, int32_t) override { return true; }
   bool FindFirstOccurrences(const COccurrence& start, bool limited, COccurrence& out,
                             int32_t& count, COccurrenceList& list) override;
-  bool FindFirst(const COccurrence& start, bool limited, COccurrence& out,
-                 int32_t& count) override;
+  bool FindFirst(const COccurrence& start, bool limited, COccurrence& out, int32_t& count) override;
   bool FindNextOccurrences(COccurrence& out, int32_t& count, COccurrenceList& list) override;
   bool FindNext(COccurrence& out, int32_t& count) override;
-  bool ResolveWord(const COccurrence& target, bool limited, bool& exact,
-                   COccurrence& out) override;
+  bool ResolveWord(const COccurrence& target, bool limited, bool& exact, COccurrence& out) override;
   bool ResolveNextWord(COccurrence& out) override;
 
  private:

@@ -33,13 +33,11 @@ class CXor final : public IExpression {
   bool Prepare(const COccurrence& start, bool collect, int32_t limitScope) override;
   bool FindFirstOccurrences(const COccurrence& start, bool limited, COccurrence& out,
                             int32_t& count, COccurrenceList& list) override;
-  bool FindFirst(const COccurrence& start, bool limited, COccurrence& out,
-                 int32_t& count) override;
+  bool FindFirst(const COccurrence& start, bool limited, COccurrence& out, int32_t& count) override;
   bool FindNextOccurrences(COccurrence& out, int32_t& count, COccurrenceList& list) override;
   bool FindNext(COccurrence& out, int32_t& count) override;
   // Both throw sgutil::CNotSupportedException.
-  bool ResolveWord(const COccurrence& target, bool limited, bool& exact,
-                   COccurrence& out) override;
+  bool ResolveWord(const COccurrence& target, bool limited, bool& exact, COccurrence& out) override;
   bool ResolveNextWord(COccurrence& out) override;
 
  private:

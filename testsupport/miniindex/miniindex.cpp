@@ -25,7 +25,8 @@ int CompareFields(const COccurrence& a, const COccurrence& b, int count) {
 // A cursor over one shared list, positioned by index.
 class CCursor final : public ure::IOccurrenceInfo {
  public:
-  CCursor(std::shared_ptr<const List> list, uint32_t kind) : m_list(std::move(list)), m_kind(kind) {}
+  CCursor(std::shared_ptr<const List> list, uint32_t kind)
+      : m_list(std::move(list)), m_kind(kind) {}
 
   uint32_t GetListKind() const override { return m_kind; }
   bool IsAtEnd() const override { return m_index >= m_list->size(); }
@@ -45,12 +46,12 @@ class CCursor final : public ure::IOccurrenceInfo {
   bool Seek(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out) override {
     exact = false;
     // The sentence's first occurrence, then a walk through the sentence.
-    size_t index = static_cast<size_t>(
-        std::lower_bound(m_list->begin(), m_list->end(), target,
-                         [](const COccurrence& o, const COccurrence& t) {
-                           return CompareFields(o, t, 5) < 0;
-                         }) -
-        m_list->begin());
+    size_t index =
+        static_cast<size_t>(std::lower_bound(m_list->begin(), m_list->end(), target,
+                                             [](const COccurrence& o, const COccurrence& t) {
+                                               return CompareFields(o, t, 5) < 0;
+                                             }) -
+                            m_list->begin());
     for (; index < m_list->size(); ++index) {
       const COccurrence& o = (*m_list)[index];
       if (CompareFields(o, target, 5) != 0) break;
@@ -158,8 +159,8 @@ fenk::CFENKString CMiniIndex::GetWord(uint32_t word) {
 }
 
 uint32_t CMiniIndex::FindWord(const fenk::CFENKString& text, bool& exact) {
-  const auto found = std::lower_bound(m_words.begin(), m_words.end(),
-                                      static_cast<const std::u16string&>(text));
+  const auto found =
+      std::lower_bound(m_words.begin(), m_words.end(), static_cast<const std::u16string&>(text));
   if (found == m_words.end()) {
     exact = false;
     return m_words.empty() ? 0 : static_cast<uint32_t>(m_words.size() - 1);
@@ -207,8 +208,8 @@ uint32_t CMiniIndex::GetCharacterLength(uint32_t word) {
 }
 
 sgutil::TMngPointer<ure::IOccurrenceInfo> CMiniIndex::GetOccurrences(uint32_t book,
-                                                                    uint32_t chapter,
-                                                                    uint32_t verse) {
+                                                                     uint32_t chapter,
+                                                                     uint32_t verse) {
   const auto found = m_verses.find({book, chapter, verse});
   if (found == m_verses.end()) return {};
   return sgutil::TMngPointer<ure::IOccurrenceInfo>(new CCursor(found->second, 1));
@@ -316,8 +317,9 @@ std::unique_ptr<CMiniIndex> CMiniIndexBuilder::Build() const {
     std::stable_sort(list.begin(), list.end(), before);
     index->m_lists.push_back(std::make_shared<const List>(std::move(list)));
   }
-  std::stable_sort(index->m_tokens.begin(), index->m_tokens.end(),
-                   [&](const SToken& a, const SToken& b) { return before(a.position, b.position); });
+  std::stable_sort(
+      index->m_tokens.begin(), index->m_tokens.end(),
+      [&](const SToken& a, const SToken& b) { return before(a.position, b.position); });
   std::map<CMiniIndex::SVerse, List> verses;
   for (const auto& [verse, position] : m_citations) verses[verse].push_back(position);
   for (auto& [verse, list] : verses) {

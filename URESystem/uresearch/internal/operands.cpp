@@ -77,6 +77,20 @@ void SOperatorScope::SetLimit(int32_t limitScope) {
   }
 }
 
+COccurrence SOperatorScope::Prepared(IExpression& self, COccurrence start,
+                                     const IOccurrenceUtil& truncation, bool collect,
+                                     int32_t limitScope) const {
+  truncation.Truncate(start);
+  self.Prepare(start, collect, limitScope);
+  return start;
+}
+
+const COccurrence& SOperatorScope::Within(const COccurrence& start) {
+  this->start = OwnUnit(start);
+  limit = own;
+  return this->start;
+}
+
 bool SOperatorScope::PastLimit(const COccurrence& position, bool limited, int32_t count,
                                const COccurrence& out) const {
   if (limited) return !limit->IsSameUnit(LimitUnit(start), position);

@@ -60,6 +60,15 @@ struct SOperatorScope {
   bool BeforeUnit(const COccurrence& position, const COccurrence& unit) const {
     return own->IsAfter(unit, position);
   }
+  // The start of a find-first that prepares the operator: the start
+  // truncated by the utility, with which the operator is prepared for the
+  // limit scope.
+  COccurrence Prepared(IExpression& self, COccurrence start, const IOccurrenceUtil& truncation,
+                       bool collect, int32_t limitScope) const;
+  // The start of a find-first within an operator that a parent prepared:
+  // the own unit's start, recorded, with the own scope as the limit.
+  const COccurrence& Within(const COccurrence& start);
+
   // The call must end before the position: limited and outside the limit
   // unit of the start, or past the limit unit of the first hit.
   bool PastLimit(const COccurrence& position, bool limited, int32_t count,

@@ -51,10 +51,10 @@ class TSharedPool {
 }  // namespace ure::internal
 
 // Gives a class the pool's operator new and delete.
-#define URE_SHARED_POOL_ALLOCATION(Class)                                     \
-  static void* operator new(std::size_t size) {                              \
-    return ::ure::internal::TSharedPool<Class>::Allocate(size);              \
-  }                                                                          \
-  static void operator delete(void* block, std::size_t size) {               \
-    ::ure::internal::TSharedPool<Class>::Free(block, size);                  \
+#define URE_SHARED_POOL_ALLOCATION(Class)                       \
+  static void* operator new(std::size_t size) {                 \
+    return ::ure::internal::TSharedPool<Class>::Allocate(size); \
+  }                                                             \
+  static void operator delete(void* block, std::size_t size) {  \
+    ::ure::internal::TSharedPool<Class>::Free(block, size);     \
   }

@@ -147,7 +147,8 @@ class COracle {
     for (size_t k = 0; k < node.children.size() && node.kind != EKind::kPhrase; ++k)
       present[k] = Match(node.children[k], unit, parts[k]);
     const auto all = [&](size_t from) {
-      for (size_t k = from; k < parts.size(); ++k) out.insert(out.end(), parts[k].begin(), parts[k].end());
+      for (size_t k = from; k < parts.size(); ++k)
+        out.insert(out.end(), parts[k].begin(), parts[k].end());
     };
     switch (node.kind) {
       case EKind::kTerm: {
@@ -242,10 +243,9 @@ void ExpectModel(miniindex::CMiniIndex& index, const SNode& root, int32_t scope)
     std::vector<COccurrence> collected;
     COccurrence occurrence;
     while (list.TakeFirst(occurrence)) collected.push_back(occurrence);
-    EXPECT_TRUE(std::is_sorted(collected.begin(), collected.end(),
-                               [](const COccurrence& a, const COccurrence& b) {
-                                 return ure::ComparePosition(a, b) < 0;
-                               }));
+    EXPECT_TRUE(std::is_sorted(
+        collected.begin(), collected.end(),
+        [](const COccurrence& a, const COccurrence& b) { return ure::ComparePosition(a, b) < 0; }));
     EXPECT_EQ(Sorted(collected), Sorted(occurrences));
   }
 }

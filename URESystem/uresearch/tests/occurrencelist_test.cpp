@@ -33,7 +33,8 @@ TEST(OccurrenceList, TakesAHugeAscendingListAndClearsIt) {
   // A common word of a long document: added in ascending order, as terms
   // deliver them; neither adding nor releasing may degrade with the count.
   ure::COccurrenceList list;
-  for (uint32_t word = 0; word < 200000; ++word) list.Add(COccurrence{0, 0, 0, 0, word / 20, word, 1, 0});
+  for (uint32_t word = 0; word < 200000; ++word)
+    list.Add(COccurrence{0, 0, 0, 0, word / 20, word, 1, 0});
   EXPECT_EQ(list.GetCount(), 200000u);
   COccurrence out;
   ASSERT_TRUE(list.TakeFirst(out));

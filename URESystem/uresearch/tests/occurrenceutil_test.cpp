@@ -15,9 +15,8 @@ TEST(OccurrenceUtil, ScopeNumbersChooseTheirUnits) {
   const COccurrence a = At(1, 2, 3, 4, 5, 6);
   // The last key field of each scope differs: same unit only in the
   // coarser scopes.
-  const COccurrence differing[] = {At(2, 2, 3, 4, 5, 6), At(1, 3, 3, 4, 5, 6),
-                                   At(1, 2, 4, 4, 5, 6), At(1, 2, 3, 5, 5, 6),
-                                   At(1, 2, 3, 4, 6, 6)};
+  const COccurrence differing[] = {At(2, 2, 3, 4, 5, 6), At(1, 3, 3, 4, 5, 6), At(1, 2, 4, 4, 5, 6),
+                                   At(1, 2, 3, 5, 5, 6), At(1, 2, 3, 4, 6, 6)};
   for (int32_t scope = 0; scope <= 4; ++scope) {
     SCOPED_TRACE(scope);
     const ure::IOccurrenceUtil& util = ure::GetOccurrenceUtil(scope);

@@ -52,8 +52,8 @@ class TermTest : public testing::Test {
     // In word-list order: below "ab" a miss ("a-c"), two matches, a second
     // miss ("AB") that ends the scan before "-ab"; above it a match and two
     // misses.
-    for (const char16_t* word : {u"-ab", u"-zz", u"AB", u"a--b", u"a-b", u"a-c", u"ab", u"ab-",
-                                 u"abc", u"abd", u"q"}) {
+    for (const char16_t* word :
+         {u"-ab", u"-zz", u"AB", u"a--b", u"a-b", u"a-c", u"ab", u"ab-", u"abc", u"abd", u"q"}) {
       builder.AddSentence(word);
     }
     m_index = builder.Build();
@@ -127,7 +127,7 @@ TEST_F(TermTest, TermsWalkTheirWordsOccurrences) {
   EXPECT_EQ(count, 2);
   EXPECT_EQ(list.GetCount(), 2u);
   EXPECT_FALSE(term.FindFirstDocumentOccurrences(COccurrence{0, 1, 0, 0, 0, 0, 0, 0}, true, out,
-                                                  count, list));
+                                                 count, list));
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(list.IsEmpty());
   // Word by word.
