@@ -310,7 +310,12 @@ TEST(ExpressionOracle, RandomCorpora) {
             builder.BeginParagraph();
             for (int t = pick(1, 3); t > 0; --t) {
               builder.BeginSentence();
-              for (int w = pick(1, 5); w > 0; --w) builder.AddWord(words[pick(0, 3)]);
+              // Now and then a word that covers two positions, or one with
+              // an extra length: the next word starts after both.
+              for (int w = pick(1, 5); w > 0; --w) {
+                builder.AddWord(words[pick(0, 3)], pick(0, 5) == 0 ? 2 : 1,
+                                pick(0, 5) == 0 ? 1 : 0);
+              }
             }
           }
         }
