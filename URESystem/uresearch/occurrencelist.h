@@ -17,10 +17,10 @@ class COccurrenceList {
   void Add(const COccurrence& occurrence);
   // The first occurrence, removed; false when the list is empty.
   bool TakeFirst(COccurrence& out);
-  bool IsEmpty() const { return m_first == m_items.size(); }
-  size_t GetCount() const { return m_items.size() - m_first; }
 
  private:
+  bool IsEmpty() const { return m_first == m_items.size(); }
+
   std::vector<COccurrence> m_items;
   // Taken occurrences stay in front of this index until the list empties.
   size_t m_first = 0;

@@ -12,6 +12,8 @@ void CXor::SetScope(int32_t scope) {
 }
 
 void CXor::AddExpression(const TExpressionPointer& operand) {
+  // The order refers to the entries, which may move; Prepare fills it anew.
+  m_units.Clear();
   m_entries.emplace_back(operand);
   operand->SetScope(m_scope.scope);
 }

@@ -33,20 +33,26 @@ TEST(OccurrenceList, TakesAHugeAscendingListAndClearsIt) {
   // A common word of a long document: added in ascending order, as terms
   // deliver them; neither adding nor releasing may degrade with the count.
   ure::COccurrenceList list;
-  for (uint32_t word = 0; word < 200000; ++word)
+  constexpr uint32_t kCount = 200000;
+  for (uint32_t word = 0; word < kCount; ++word)
     list.Add(COccurrence{0, 0, 0, 0, word / 20, word, 1, 0});
-  EXPECT_EQ(list.GetCount(), 200000u);
   COccurrence out;
   ASSERT_TRUE(list.TakeFirst(out));
   EXPECT_EQ(out.word, 0u);
   // Taking interleaved with adding keeps the order.
   list.Add(COccurrence{0, 0, 0, 0, 0, 0, 1, 0});
-  ASSERT_TRUE(list.TakeFirst(out));
-  EXPECT_EQ(out.word, 0u);
-  ASSERT_TRUE(list.TakeFirst(out));
-  EXPECT_EQ(out.word, 1u);
+  uint32_t taken = 0;
+  uint32_t previous = 0;
+  bool ascending = true;
+  while (list.TakeFirst(out)) {
+    ascending = ascending && out.word >= previous;
+    previous = out.word;
+    ++taken;
+  }
+  EXPECT_TRUE(ascending);
+  EXPECT_EQ(taken, kCount);
+  list.Add(out);
   list.Clear();
-  EXPECT_TRUE(list.IsEmpty());
   EXPECT_FALSE(list.TakeFirst(out));
 }
 

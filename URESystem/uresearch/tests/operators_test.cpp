@@ -132,7 +132,7 @@ TEST_F(OperatorsTest, LimitedFindStaysInTheStartsDocument) {
   int32_t count = 0;
   EXPECT_FALSE(both->FindFirstDocumentOccurrences(COccurrence{}, true, out, count, list));
   EXPECT_EQ(count, 0);
-  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_FALSE(list.TakeFirst(out));
   // Unlimited, the search runs on to document 1; the hit is reported at the
   // document's start, with both sentences' occurrences counted.
   ASSERT_TRUE(both->FindFirstDocument(COccurrence{}, false, out, count));

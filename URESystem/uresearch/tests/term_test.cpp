@@ -125,11 +125,15 @@ TEST_F(TermTest, TermsWalkTheirWordsOccurrences) {
   ure::COccurrenceList list;
   ASSERT_TRUE(term.FindFirstDocumentOccurrences(COccurrence{}, true, out, count, list));
   EXPECT_EQ(count, 2);
-  EXPECT_EQ(list.GetCount(), 2u);
+  COccurrence first;
+  COccurrence second;
+  EXPECT_TRUE(list.TakeFirst(first) && list.TakeFirst(second));
+  EXPECT_EQ(second.word, 2u);
+  EXPECT_FALSE(list.TakeFirst(first));
   EXPECT_FALSE(term.FindFirstDocumentOccurrences(COccurrence{0, 1, 0, 0, 0, 0, 0, 0}, true, out,
                                                  count, list));
   EXPECT_EQ(count, 0);
-  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_FALSE(list.TakeFirst(first));
   // Word by word.
   bool exact = false;
   ASSERT_TRUE(term.ResolveWord(COccurrence{0, 0, 0, 0, 0, 1, 0, 0}, false, exact, out));
