@@ -78,6 +78,12 @@ int64_t Walk(ure::IExpression& tree) {
   return total;
 }
 
+// The number of occurrences of the word of the rank.
+double Occurrences(int rank) {
+  auto& index = const_cast<miniindex::CMiniIndex&>(Corpus());
+  return index.GetCount(index.WordNumber(Word(rank)));
+}
+
 void Run(benchmark::State& state, const TExpressionPointer& tree) {
   tree->SetScope(ure::kSentenceScope);
   int64_t total = 0;
@@ -92,6 +98,8 @@ void TwoWordAnd(benchmark::State& state) {
   tree->AddExpression(Term(10));
   tree->AddExpression(Term(40));
   Run(state, tree);
+  state.counters["first"] = Occurrences(10);
+  state.counters["second"] = Occurrences(40);
 }
 BENCHMARK(TwoWordAnd)->Unit(benchmark::kMillisecond);
 
@@ -102,6 +110,8 @@ void TwoWordPhrase(benchmark::State& state) {
   tree->AddExpression(Term(3));
   tree->AddExpression(Term(0));
   Run(state, tree);
+  state.counters["first"] = Occurrences(3);
+  state.counters["second"] = Occurrences(0);
 }
 BENCHMARK(TwoWordPhrase)->Unit(benchmark::kMillisecond);
 
