@@ -77,20 +77,23 @@ ure::TExpressionPointer Build(const SNode& node, miniindex::CMiniIndex& index) {
 // The model: a node's matched occurrences inside one unit of the scope.
 class COracle {
  public:
-  COracle(const std::vector<miniindex::SToken>& tokens, const miniindex::CMiniIndex& index,
-          int32_t scope)
-      : m_tokens(tokens), m_index(index), m_scope(scope) {}
+  COracle(const std::vector<miniindex::SToken>& tokens, miniindex::CMiniIndex& index, int32_t scope)
+      : m_tokens(tokens), m_scope(scope) {
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      m_texts.push_back(index.GetWord(tokens[k].word));
+      m_units[Unit(tokens[k].position)].push_back(k);
+      m_places[Place(tokens[k].position)].push_back(k);
+    }
+  }
 
   // Per hit unit, grouped by document (by publication at publication
   // scope): the matched occurrences.
   std::map<std::pair<uint32_t, uint32_t>, std::vector<COccurrence>> Evaluate(const SNode& root) {
-    std::map<COccurrence, std::vector<COccurrence>, SOrder> units;
-    for (const miniindex::SToken& token : m_tokens) units[Unit(token.position)];
     std::map<std::pair<uint32_t, uint32_t>, std::vector<COccurrence>> hits;
-    for (const auto& entry : units) {
+    for (const auto& [unit, members] : m_units) {
       std::vector<COccurrence> matched;
-      if (!Match(root, entry.first, matched)) continue;
-      auto& document = hits[{entry.first.publication, m_scope == 0 ? 0 : entry.first.document}];
+      if (!Match(root, members, matched)) continue;
+      auto& document = hits[{unit.publication, m_scope == 0 ? 0 : unit.document}];
       document.insert(document.end(), matched.begin(), matched.end());
     }
     return hits;
@@ -102,13 +105,16 @@ class COracle {
       return ure::CompareOccurrence(a, b) < 0;
     }
   };
+  using Members = std::vector<size_t>;
 
   COccurrence Unit(COccurrence position) const {
     return ure::GetOccurrenceUtil(m_scope).Truncate(position);
   }
-  bool InUnit(const COccurrence& unit, const COccurrence& position) const {
-    return ure::CompareOccurrence(Unit(position), unit) == 0;
+  static COccurrence Place(COccurrence position) {
+    position.span1 = position.span2 = 0;
+    return position;
   }
+
   // Where the phrase operand ends when it starts at the position: its
   // (last) word's occurrence; false when it does not start there.
   bool MatchAt(const SNode& node, const COccurrence& position, COccurrence& last) const {
@@ -121,73 +127,70 @@ class COracle {
     if (node.kind == EKind::kPhrase) {
       COccurrence at = position;
       for (size_t k = 0; k < node.children.size(); ++k) {
-        if (k > 0) {
-          at.word = ure::EndOf(last);
-          at.span1 = at.span2 = 0;
-        }
-        if (!MatchAt(node.children[k], at, last)) return false;
+        if (k > 0) at.word = ure::EndOf(last);
+        if (!MatchAt(node.children[k], Place(at), last)) return false;
       }
       return true;
     }
-    for (const miniindex::SToken& token : m_tokens) {
-      if (ure::ComparePosition(token.position, position) == 0 &&
-          const_cast<miniindex::CMiniIndex&>(m_index).GetWord(token.word) == node.word) {
-        last = token.position;
+    const auto found = m_places.find(Place(position));
+    if (found == m_places.end()) return false;
+    for (const size_t k : found->second) {
+      if (m_texts[k] == node.word) {
+        last = m_tokens[k].position;
         return true;
       }
     }
     return false;
   }
 
-  // True when the node holds in the unit; its matched occurrences are
-  // appended.
-  bool Match(const SNode& node, const COccurrence& unit, std::vector<COccurrence>& out) const {
+  // True when the node holds in the unit of the members; its matched
+  // occurrences are appended.
+  bool Match(const SNode& node, const Members& members, std::vector<COccurrence>& out) const {
     std::vector<std::vector<COccurrence>> parts(node.children.size());
     std::vector<bool> present(node.children.size());
     for (size_t k = 0; k < node.children.size() && node.kind != EKind::kPhrase; ++k)
-      present[k] = Match(node.children[k], unit, parts[k]);
-    const auto all = [&](size_t from) {
-      for (size_t k = from; k < parts.size(); ++k)
-        out.insert(out.end(), parts[k].begin(), parts[k].end());
+      present[k] = Match(node.children[k], members, parts[k]);
+    const auto all = [&] {
+      for (const std::vector<COccurrence>& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
     };
+    const long hits = std::count(present.begin(), present.end(), true);
     switch (node.kind) {
       case EKind::kTerm: {
         const size_t before = out.size();
-        for (const miniindex::SToken& token : m_tokens) {
-          if (InUnit(unit, token.position) &&
-              const_cast<miniindex::CMiniIndex&>(m_index).GetWord(token.word) == node.word)
-            out.push_back(token.position);
+        for (const size_t k : members) {
+          if (m_texts[k] == node.word) out.push_back(m_tokens[k].position);
         }
         return out.size() > before;
       }
       case EKind::kAnd:
-        if (std::count(present.begin(), present.end(), true) != static_cast<long>(present.size()))
-          return false;
-        all(0);
+        if (hits != static_cast<long>(present.size())) return false;
+        all();
         return true;
       case EKind::kOr:
-        all(0);
-        return std::count(present.begin(), present.end(), true) > 0;
+        all();
+        return hits > 0;
       case EKind::kXor:
-        if (std::count(present.begin(), present.end(), true) != 1) return false;
-        all(0);
+        if (hits != 1) return false;
+        all();
         return true;
       case EKind::kNot:
-        if (!present[0] || std::count(present.begin() + 1, present.end(), true) > 0) return false;
+        if (!present[0] || hits > 1) return false;
         out.insert(out.end(), parts[0].begin(), parts[0].end());
         return true;
       case EKind::kPhrase: {
-        // Distinct first-word positions whose sentence goes on with the
-        // other operands, word after word.
+        // Each distinct first-word position whose sentence goes on with
+        // the other operands, word after word.
         const size_t before = out.size();
         COccurrence previous = COccurrence::End();
-        for (const miniindex::SToken& token : m_tokens) {
+        for (const size_t k : members) {
+          const COccurrence& position = m_tokens[k].position;
           COccurrence last;
-          if (!InUnit(unit, token.position) || !MatchAt(node, token.position, last)) continue;
-          if (ure::CompareOccurrence(token.position, previous) == 0) continue;
-          previous = token.position;
-          COccurrence match = token.position;
-          match.span1 = last.word + last.span1 - token.position.word;
+          if (!MatchAt(node, position, last)) continue;
+          if (ure::CompareOccurrence(position, previous) == 0) continue;
+          previous = position;
+          COccurrence match = position;
+          match.span1 = last.word + last.span1 - position.word;
           match.span2 = last.span2;
           out.push_back(match);
         }
@@ -198,8 +201,10 @@ class COracle {
   }
 
   const std::vector<miniindex::SToken>& m_tokens;
-  const miniindex::CMiniIndex& m_index;
   int32_t m_scope;
+  std::vector<std::u16string> m_texts;
+  std::map<COccurrence, Members, SOrder> m_units;
+  std::map<COccurrence, Members, SOrder> m_places;
 };
 
 std::vector<COccurrence> Sorted(std::vector<COccurrence> occurrences) {
