@@ -1,0 +1,175 @@
+#pragma once
+// CPublication: a publication that lives in a publication file (".PUB"):
+// Bibles, periodicals, reference works and every other publication. One
+// object answers the publication and each of its facets; which facet a
+// caller uses is the collection's choice, the publication does not check
+// its kind (see publication/ipublication.h for how the facets share it).
+//
+// The constructor opens the file's stream buffer through the session's
+// data access and reads nothing; the file's header is read on the first
+// operation that needs the file ("opened" below), and every other part of
+// the file on first use, then kept. A missing file fails construction with
+// CPublicationNotAvailableException; a damaged one constructs and fails
+// with the reader's CPublicationFileFormatException on first use.
+//
+// Documents, streams and storages handed out keep the file's reader alive
+// and outlive the publication. Opening the file is safe from several
+// threads; everything else is used by one thread at a time.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fenkbase/fenkstring.h"
+#include "sgutil/istreambuffer.h"
+#include "sgutil/mngpointer.h"
+#include "sgutil/mutex.h"
+#include "ure/publication/ipublication.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
+#include "ure/records/researchdocumentproperties.h"
+#include "ure/references/publicationreference.h"
+
+namespace fenk {
+class IBibleInfo;
+class IDocument;
+class IDocumentStream;
+}  // namespace fenk
+
+namespace sgdas {
+class IFileStorage;
+}
+
+namespace sgutil {
+class CSession;
+}
+
+namespace ure {
+
+class CDocumentIndex;
+class CDocumentRunTable;
+class CPublicationFile;
+class CPublicationLocationInfo;
+
+class CPublication : public virtual IBiblePublication,
+                     public virtual IPeriodicalPublication,
+                     public virtual IReferenceWorkPublication,
+                     public virtual IOutlinePublication,
+                     public IPublicationTOC,
+                     public IPublicationIndex {
+ public:
+  // The file is folder\fileName.PUB under the location's association.
+  CPublication(sgutil::CSession* session, const std::u16string& location,
+               const std::u16string& folder, const std::u16string& fileName,
+               const CPublicationReference& reference);
+  ~CPublication() override;
+  CPublication(const CPublication&) = delete;
+  CPublication& operator=(const CPublication&) = delete;
+
+  // Settings the library or collection gives after construction.
+  void SetLibrarySymbol(const fenk::CFENKString& symbol) { m_librarySymbol = symbol; }
+  void SetIndexTitle(const fenk::CFENKString& title) { m_indexTitle = title; }
+
+  // --- The publication's information (opened) ---------------------------
+  virtual fenk::CFENKString GetTitle();
+  virtual fenk::CFENKString GetShortTitle();
+  // The display title, else the short title, else the title.
+  virtual fenk::CFENKString GetDisplayTitle();
+  virtual fenk::CFENKString GetSymbol();
+  // The index title set, else information string 5, else (with the flag)
+  // the symbol.
+  virtual fenk::CFENKString GetTitleForIndex(bool fallBackToSymbol);
+  virtual fenk::CFENKString GetInfoString4();
+  virtual const std::vector<fenk::CFENKString>& GetInfoStringList();
+  // The last year; 0 without years.
+  virtual int32_t GetYear();
+  // The first year; 0 without years.
+  virtual int32_t GetFirstYear();
+  virtual const std::vector<uint32_t>& GetYears();
+  // The preferred years, else the years.
+  virtual const std::vector<uint32_t>& GetPreferredYears();
+  virtual bool GetIssueNumber(uint32_t& value);
+  // Throws sgutil::CFormatException "The language for this publication is
+  // undefined." when the information gives none.
+  virtual uint16_t GetLanguage();
+  // The first category, else the default category.
+  virtual fenk::CFENKString GetFirstCategory();
+  virtual std::vector<fenk::CFENKString> GetCategories();
+  virtual const CPublicationLocationInfo& GetLocationInfo();
+  // Made on first call over the clues of the publication's language.
+  virtual sgutil::TMngPointer<IPublicationReferenceFormatInfo> GetReferenceFormatInfo();
+
+  // --- Chapter and section tables ------------------------------------------
+  // Each table is read on first use; a table of another version throws
+  // CChapterTableFormatException (CSectionTableFormatException) and is read
+  // again next time. Without the table every query answers false and
+  // leaves its outputs.
+  virtual bool HasChapterTable();
+  virtual bool GetChapterDocuments(uint32_t chapter, std::vector<uint32_t>& firsts,
+                                   std::vector<uint32_t>& counts);
+  virtual bool FindDocumentChapter(uint32_t document, uint32_t& chapter);
+  virtual bool HasSectionTable();
+  virtual bool GetSectionDocuments(uint32_t section, std::vector<uint32_t>& firsts,
+                                   std::vector<uint32_t>& counts);
+  // The runs of the chapter that begin inside a run of the section.
+  virtual bool GetChapterDocumentsInSection(uint32_t section, uint32_t chapter,
+                                            std::vector<uint32_t>& firsts,
+                                            std::vector<uint32_t>& counts);
+  virtual bool FindDocumentSection(uint32_t document, uint32_t& section);
+
+  // --- Documents (opened) --------------------------------------------------
+  virtual uint32_t GetDocumentCount();
+  // Replaces the list with the document's titles of the titles index.
+  virtual uint32_t GetDocumentTitles(uint32_t document, std::vector<fenk::CFENKString>& titles);
+  virtual void GetDocumentTitle(uint32_t document, fenk::CFENKString& title);
+  // From the head of the document's index segment; unknown without one.
+  virtual CResearchDocumentProperties GetDocumentProperties(uint32_t document);
+  // The document read from the file: held in memory up to 32768 bytes of
+  // text (8096 when the file's texts are compressed), else streamed from
+  // the file; a document stored beside the file is opened there.
+  virtual sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t document);
+  virtual bool HasDocumentIndex(uint32_t document);
+  // A new index on every call; CPublicationMissingDocumentIndexException
+  // for a document without one.
+  virtual sgutil::TMngPointer<CDocumentIndex> GetDocumentIndex(uint32_t document);
+  virtual bool GetDocumentID(uint32_t document, uint32_t& id);
+  virtual bool GetDocumentNumber(uint32_t id, uint32_t& document);
+  // The document as a file: extracted on request when the file holds it,
+  // else the file beside the publication, never writable. False, the out
+  // pointer untouched, when neither exists.
+  virtual bool GetDocumentFileStorage(uint32_t document,
+                                      sgutil::TMngPointer<sgdas::IFileStorage>& storage);
+
+  // The stream of a document, by the policy of GetDocument.
+  sgutil::TMngPointer<fenk::IDocumentStream> OpenDocumentStream(uint32_t document);
+
+ private:
+  struct SRunTable {
+    bool loaded = false;
+    std::unique_ptr<CDocumentRunTable> table;
+  };
+
+  CPublicationFile& File();
+  std::u16string FilePath() const;
+  sgutil::TMngPointer<sgutil::IStreamBuffer> OpenBuffer() const;
+  const CDocumentRunTable* RunTable(SRunTable& table, bool chapters);
+
+  sgutil::CSession* m_session;
+  std::u16string m_location;
+  std::u16string m_folder;
+  std::u16string m_fileName;
+  CPublicationReference m_reference;
+  sgutil::TMngPointer<IPublicationReferenceFormatInfo> m_referenceFormatInfo;
+  sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
+  sgutil::TMngPointer<CPublicationFile> m_file;
+  sgutil::CMutex m_openMutex{0};
+  std::atomic<bool> m_opened{false};
+  SRunTable m_chapterTable;
+  SRunTable m_sectionTable;
+  fenk::CFENKString m_librarySymbol;
+  fenk::CFENKString m_indexTitle;
+  fenk::IBibleInfo* m_bibleInfo = nullptr;
+};
+
+}  // namespace ure

@@ -1,0 +1,350 @@
+#include "ure/publication/publication.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fenkbase/document.h"
+#include "fenkbase/documentstream.h"
+#include "fenkbase/idocumentareamanager.h"
+#include "librarywriter/documentindexwriter.h"
+#include "librarywriter/documentruntablewriter.h"
+#include "librarywriter/publicationwriter.h"
+#include "librarywriter/titlesindexwriter.h"
+#include "publicationtestfile.h"
+#include "sgdas/ifilestorage.h"
+#include "sgutil/streamexceptions.h"
+#include "testenvironment/temporaryfolder.h"
+#include "ure/libraryfilenames.h"
+#include "ure/publication/publicationdocumentfilestorage.h"
+#include "ure/publication/publicationexceptions.h"
+#include "ure/publication/publicationfiledocumentstream.h"
+#include "ure/search/documentindex.h"
+#include "ure/ureexceptions.h"
+#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publicationfileexceptions.h"
+
+namespace ure::tests {
+namespace {
+
+using librarywriter::CPublicationWriter;
+using librarywriter::CTitleInfoRecordWriter;
+using librarywriter::DocumentRunTableChunk;
+using librarywriter::SDocumentRunWidths;
+using uretest::TextBytes;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+constexpr uint16_t kLanguage = 0;
+using CStreamed = TPublicationFileDocumentStream<fenk::IDocumentStream>;
+using CInMemory = fenk::TDocumentStream<fenk::IDocumentStream>;
+
+// Three documents of 32768, 16 and 32769 bytes, titled by the titles
+// index; document 1 has an index segment.
+std::string ThreeDocuments(const std::string& catalogue) {
+  librarywriter::CTitlesIndexWriter titles;
+  const uint32_t plain = titles.AddProgram(std::string("\x00", 1));
+  for (const char16_t* title : {u"Zero", u"One", u"Two"}) {
+    titles.AddDocument(plain, {titles.AddText(title)});
+  }
+  librarywriter::CDocumentIndexWriter index;
+  index.SetProperty(1, 4711);
+  index.SetProperty(3, 2);
+  index.SetPages(12, 14);
+  librarywriter::SPublicationDocument one;
+  one.name = "one.doc";
+  one.segments = {{0, TextBytes(16)}, {1, index.Build()}};
+  CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  writer.AddDocument("zero.doc", TextBytes(32768));
+  writer.AddDocument(one);
+  writer.AddDocument("folder\\two.doc", TextBytes(32769));
+  writer.SetChunk(0, catalogue);
+  writer.SetChunk(1, titles.Build());
+  return writer.Build();
+}
+
+std::string Catalogue() {
+  return CTitleInfoRecordWriter()
+      .String(197, u"The Title")
+      .String(198, u"Short")
+      .String(200, u"SYM")
+      .Word(69, kLanguage)
+      .Word(66, 1990)
+      .Word(66, 1999)
+      .Build();
+}
+
+class Publication : public testing::Test {
+ protected:
+  uretest::CPublicationFolder m_folder;
+};
+
+TEST_F(Publication, SmallDocumentsAreHeldInMemoryAndLargeOnesStreamedWithTheirTitle) {
+  const auto publication = m_folder.Open("THREE", ThreeDocuments(Catalogue()));
+  ASSERT_EQ(publication->GetDocumentCount(), 3u);
+  EXPECT_NE(dynamic_cast<CInMemory*>(publication->OpenDocumentStream(0).Get()), nullptr);
+  EXPECT_NE(dynamic_cast<CInMemory*>(publication->OpenDocumentStream(1).Get()), nullptr);
+
+  const sgutil::TMngPointer<fenk::IDocumentStream> stream = publication->OpenDocumentStream(2);
+  auto* streamed = dynamic_cast<CStreamed*>(stream.Get());
+  ASSERT_NE(streamed, nullptr);
+  const uint32_t length = 32769;
+  EXPECT_EQ(stream->GetLength(), length);
+  EXPECT_EQ(stream->Seek(0, sgutil::kSeekFromEnd), length);
+  EXPECT_THROW(stream->Seek(1, sgutil::kSeekFromEnd), sgutil::CStreamSeekOutOfBoundsException);
+  EXPECT_EQ(stream->GetPosition(), length);
+  EXPECT_EQ(stream->Seek(-static_cast<int32_t>(length), sgutil::kSeekFromEnd), 0u);
+  EXPECT_EQ(stream->Seek(length, sgutil::kSeekFromBegin), length);
+  EXPECT_THROW(stream->Seek(length + 1, sgutil::kSeekFromBegin),
+               sgutil::CStreamSeekOutOfBoundsException);
+  EXPECT_THROW(stream->Seek(-1, sgutil::kSeekFromBegin), sgutil::CStreamSeekOutOfBoundsException);
+  EXPECT_EQ(stream->Seek(-2, sgutil::kSeekFromCurrent), length - 2);
+  EXPECT_THROW(stream->Seek(3, sgutil::kSeekFromCurrent), sgutil::CStreamSeekOutOfBoundsException);
+  EXPECT_EQ(stream->Seek(5, 7), length - 2);
+
+  // A read never runs into the bytes after the segment.
+  stream->SeekToBegin();
+  std::string bytes(length + 100, '\0');
+  EXPECT_EQ(stream->Read(bytes.data(), length + 100), length);
+  bytes.resize(length);
+  EXPECT_EQ(bytes, TextBytes(length));
+  EXPECT_EQ(stream->Read(bytes.data(), 1), 0u);
+
+  // Area 9 carries the title from the titles index and the language.
+  fenk::CDocument document(stream);
+  EXPECT_EQ(document.GetProperties()->GetTitle(), u"Two");
+  EXPECT_EQ(stream->GetEditHistory().GetLanguageSymbol(), internal::GetLanguageSymbol(kLanguage));
+  EXPECT_EQ(stream->GetLanguage(), kLanguage);
+  EXPECT_EQ(stream->GetLevel(), 90);
+  EXPECT_TRUE(stream->Reduce());
+  EXPECT_EQ(streamed->GetAreaLength(5), 0u);
+  EXPECT_GT(streamed->GetAreaLength(9), 0u);
+  EXPECT_THROW(streamed->GetAreaLength(49), fenk::CDocumentAreaNoSuchAreaException);
+  EXPECT_EQ(stream->GetParagraphsOfArea0().GetParagraphCount(), 0u);
+
+  // Nothing of the file changes.
+  struct SRefusal {
+    std::function<void()> call;
+    const char* name;
+  };
+  const char text[2] = {};
+  for (const SRefusal& refusal : std::vector<SRefusal>{
+           {[&] { stream->Write(text, 2); }, "Write "},
+           {[&] { stream->Insert(text, 2); }, "Insert "},
+           {[&] { stream->Copy(*stream, 0, 2); }, "Copy "},
+           {[&] { stream->Delete(2); }, "Delete "},
+           {[&] { stream->Flush(); }, "Flush "},
+           {[&] { stream->SetLength(2); }, "SetLength "},
+           {[&] { stream->SetLanguage(1); }, "SetLanguage "},
+           {[&] { streamed->ReplaceArea(*stream, 9); }, "SetAreaStream "}}) {
+    SCOPED_TRACE(refusal.name);
+    EXPECT_THAT(refusal.call, ThrowsMessage<sgutil::CNotSupportedException>(HasSubstr(refusal.name)));
+  }
+  // The stream outlives the publication that opened it.
+  const sgutil::TMngPointer<fenk::IDocumentStream> kept = publication->OpenDocumentStream(2);
+}
+
+TEST_F(Publication, AStreamOutlivesItsPublication) {
+  sgutil::TMngPointer<fenk::IDocumentStream> stream;
+  {
+    const auto publication = m_folder.Open("THREE", ThreeDocuments(Catalogue()));
+    stream = publication->OpenDocumentStream(2);
+  }
+  std::string bytes(4, '\0');
+  stream->Seek(4, sgutil::kSeekFromBegin);
+  EXPECT_EQ(stream->Read(bytes.data(), 4), 4u);
+  EXPECT_EQ(bytes, TextBytes(8).substr(4));
+}
+
+TEST_F(Publication, AnswersItsInformationWithTheirFallBacks) {
+  const auto publication = m_folder.Open("THREE", ThreeDocuments(Catalogue()));
+  EXPECT_EQ(publication->GetTitle(), u"The Title");
+  EXPECT_EQ(publication->GetDisplayTitle(), u"Short");
+  EXPECT_EQ(publication->GetSymbol(), u"SYM");
+  EXPECT_EQ(publication->GetTitleForIndex(true), u"SYM");
+  EXPECT_EQ(publication->GetTitleForIndex(false), u"");
+  publication->SetIndexTitle(u"Index");
+  EXPECT_EQ(publication->GetTitleForIndex(false), u"Index");
+  EXPECT_EQ(publication->GetYear(), 1999);
+  EXPECT_EQ(publication->GetFirstYear(), 1990);
+  EXPECT_THAT(publication->GetPreferredYears(), ElementsAre(1990, 1999));
+  EXPECT_EQ(publication->GetLanguage(), kLanguage);
+  EXPECT_EQ(publication->GetFirstCategory(), kDefaultCategory);
+
+  const auto bare = m_folder.Open(
+      "BARE", ThreeDocuments(CTitleInfoRecordWriter().String(197, u"Only").Word(67, 5).Build()));
+  EXPECT_EQ(bare->GetDisplayTitle(), u"Only");
+  EXPECT_EQ(bare->GetYear(), 0);
+  EXPECT_THAT(bare->GetPreferredYears(), ElementsAre(5));
+  EXPECT_THAT([&] { bare->GetLanguage(); },
+              ThrowsMessage<sgutil::CFormatException>(
+                  HasSubstr("The language for this publication is undefined.")));
+}
+
+TEST_F(Publication, AMissingFileIsNotAvailableAndADamagedOneFailsOnFirstUse) {
+  EXPECT_THROW(m_folder.OpenExisting("NONE"), CPublicationNotAvailableException);
+  const auto damaged = m_folder.Open("DAMAGED", "URES and nothing more");
+  EXPECT_THROW(damaged->GetTitle(), sgutil::CException);
+  EXPECT_THROW(damaged->GetDocumentCount(), sgutil::CException);
+}
+
+TEST_F(Publication, DocumentPropertiesAndIndexesComeFromTheIndexSegment) {
+  const auto publication = m_folder.Open("THREE", ThreeDocuments(Catalogue()));
+  const CResearchDocumentProperties properties = publication->GetDocumentProperties(1);
+  EXPECT_EQ(properties.GetDocumentId(), 4711);
+  EXPECT_EQ(properties.GetSecondValue(), 2);
+  EXPECT_EQ(properties.GetFirstValue(), -1);
+  EXPECT_EQ(properties.GetFirstPage(), 12);
+  EXPECT_EQ(properties.GetLastPage(), 14);
+  EXPECT_EQ(publication->GetDocumentProperties(0).GetDocumentId(), -1);
+
+  EXPECT_TRUE(publication->HasDocumentIndex(1));
+  EXPECT_FALSE(publication->HasDocumentIndex(0));
+  const auto first = publication->GetDocumentIndex(1);
+  const auto second = publication->GetDocumentIndex(1);
+  EXPECT_NE(first.Get(), second.Get());
+  EXPECT_EQ(first->GetReference(), CDocumentReference(1, 4, 9));
+  EXPECT_EQ(first->GetProperties().GetDocumentId(), 4711);
+  EXPECT_THROW(publication->GetDocumentIndex(0), CPublicationMissingDocumentIndexException);
+  EXPECT_THROW(publication->GetDocumentIndex(3), CDocumentInvalidIndexException);
+}
+
+TEST_F(Publication, ChapterAndSectionTablesAreReadOnce) {
+  CPublicationWriter writer;
+  for (int i = 0; i < 8; ++i) writer.AddDocument("d", TextBytes(2));
+  // Count width 0: every entry holds its first document only.
+  writer.SetChunk(6, DocumentRunTableChunk({{1, 0, 1}, {2, 3, 1}, {3, 5, 1}},
+                                           SDocumentRunWidths{2, 3, 0}));
+  // Section 7 runs over documents 2 to 5.
+  writer.SetChunk(7, DocumentRunTableChunk({{7, 2, 4}}));
+  const auto publication = m_folder.Open("TABLES", writer.Build());
+  ASSERT_TRUE(publication->HasChapterTable());
+  uint32_t chapter = 99;
+  EXPECT_TRUE(publication->FindDocumentChapter(3, chapter));
+  EXPECT_EQ(chapter, 2u);
+  EXPECT_FALSE(publication->FindDocumentChapter(4, chapter));
+  EXPECT_EQ(chapter, 2u);
+  uint32_t section = 0;
+  EXPECT_TRUE(publication->FindDocumentSection(5, section));
+  EXPECT_EQ(section, 7u);
+
+  struct SCase {
+    uint32_t chapter;
+    bool found;
+  };
+  // Chapter 2 starts inside the section, chapter 3 at its last document,
+  // chapter 1 before it.
+  for (const SCase& c : {SCase{2, true}, SCase{3, true}, SCase{1, false}, SCase{9, false}}) {
+    SCOPED_TRACE(c.chapter);
+    std::vector<uint32_t> firsts;
+    std::vector<uint32_t> counts;
+    EXPECT_EQ(publication->GetChapterDocumentsInSection(7, c.chapter, firsts, counts), c.found);
+    EXPECT_EQ(firsts.size(), c.found ? 1u : 0u);
+  }
+
+  CPublicationWriter later;
+  later.AddDocument("d", TextBytes(2));
+  later.SetChunk(6, DocumentRunTableChunk({{1, 0, 1}}, std::nullopt, 2));
+  const auto badVersion = m_folder.Open("VERSION", later.Build());
+  EXPECT_THAT([&] { badVersion->HasChapterTable(); },
+              ThrowsMessage<CChapterTableFormatException>(HasSubstr("Incorrect chapter table version")));
+  // Still unread: the next call fails the same way.
+  EXPECT_THROW(badVersion->HasChapterTable(), CChapterTableFormatException);
+  EXPECT_FALSE(badVersion->HasSectionTable());
+  std::vector<uint32_t> firsts = {5};
+  std::vector<uint32_t> counts;
+  EXPECT_FALSE(badVersion->GetSectionDocuments(1, firsts, counts));
+  EXPECT_THAT(firsts, ElementsAre(5));
+}
+
+// Points the temporary folder at a folder of the test's own.
+class CTemporaryFolderVariable {
+ public:
+  CTemporaryFolderVariable() {
+    if (const char* old = std::getenv("TMPDIR")) m_old = old;
+    setenv("TMPDIR", m_folder.Root().c_str(), 1);
+  }
+  ~CTemporaryFolderVariable() {
+    if (m_old.empty()) {
+      unsetenv("TMPDIR");
+    } else {
+      setenv("TMPDIR", m_old.c_str(), 1);
+    }
+  }
+  uintmax_t LargestSize() const {
+    uintmax_t largest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Root())) {
+      largest = std::max(largest, entry.file_size());
+    }
+    return largest;
+  }
+  size_t Entries() const {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_folder.Root()),
+                                             std::filesystem::directory_iterator()));
+  }
+
+ private:
+  testenvironment::CTemporaryFolder m_folder;
+  std::string m_old;
+};
+
+TEST_F(Publication, ExtractsADocumentWholeAndRemovesItWithItsStorage) {
+  const auto publication = m_folder.Open("THREE", ThreeDocuments(Catalogue()));
+  CTemporaryFolderVariable temporary;
+  std::u16string path;
+  {
+    sgutil::TMngPointer<sgdas::IFileStorage> storage;
+    ASSERT_TRUE(publication->GetDocumentFileStorage(2, storage));
+    EXPECT_EQ(storage->GetTitle(), u"two.doc");
+    EXPECT_FALSE(storage->IsPersistable());
+    EXPECT_FALSE(storage->IsWritable());
+    path = storage->GetPath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(storage->GetPath(), path);
+    EXPECT_EQ(temporary.Entries(), 1u);
+    // A whole FENK document: its header, its areas and the text.
+    EXPECT_GT(temporary.LargestSize(), 512u + 32769u);
+    sgutil::TMngPointer<sgdas::IFileStorage> other;
+    ASSERT_TRUE(publication->GetDocumentFileStorage(2, other));
+    EXPECT_NE(other->GetPath(), path);
+    EXPECT_EQ(temporary.Entries(), 2u);
+  }
+  EXPECT_EQ(temporary.Entries(), 0u);
+
+  // A document that cannot be written leaves nothing behind.
+  CPublicationWriter writer;
+  writer.SetLanguage(1000);
+  writer.AddDocument("bad", TextBytes(4));
+  const auto unknown = m_folder.Open("UNKNOWN", writer.Build());
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  ASSERT_TRUE(unknown->GetDocumentFileStorage(0, storage));
+  EXPECT_EQ(storage->GetPath(), u"");
+  EXPECT_EQ(temporary.Entries(), 0u);
+}
+
+TEST(FileStorageNotPersistableAdapter, IsNeverWritable) {
+  class CWritable : public sgdas::IFileStorage {
+   public:
+    std::u16string GetPath() const override { return u"p"; }
+    std::u16string GetTitle() const override { return u"t"; }
+    bool IsPersistable() const override { return true; }
+    bool IsWritable() const override { return true; }
+    void NoOperation() override {}
+  };
+  CFileStorageNotPersistableAdapter adapter(sgutil::TMngPointer<sgdas::IFileStorage>(new CWritable));
+  EXPECT_FALSE(adapter.IsWritable());
+  EXPECT_TRUE(adapter.IsPersistable());
+  EXPECT_EQ(adapter.GetPath(), u"p");
+  EXPECT_EQ(adapter.GetTitle(), u"t");
+}
+
+}  // namespace
+}  // namespace ure::tests
