@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/records/researchdocumentproperties.h"
 #include "ure/references/publicationreference.h"
+#include "ure/search/idocumentindex.h"
+#include "fenkboimp/biblecitation.h"
 
 namespace fenk {
 class IBibleInfo;
@@ -51,6 +54,7 @@ class CDocumentIndex;
 class CDocumentRunTable;
 class CPublicationFile;
 class CPublicationLocationInfo;
+class IScriptureTextProcessor;
 
 class CPublication : public virtual IBiblePublication,
                      public virtual IPeriodicalPublication,
@@ -141,6 +145,34 @@ class CPublication : public virtual IBiblePublication,
   virtual bool GetDocumentFileStorage(uint32_t document,
                                       sgutil::TMngPointer<sgdas::IFileStorage>& storage);
 
+  // --- The Bible facet --------------------------------------------------------
+  // Books are those of the Bible information of "ELQ"; a document's book is
+  // the second value of its properties. Without Bible information no
+  // document has a book.
+  //
+  // The document of the book (the last one that has it); false for a book
+  // outside the Bible or without a document.
+  virtual bool FindBookDocument(uint32_t book, uint32_t& document);
+  // CDocumentInvalidIndexException for a document at or past the count.
+  virtual bool IsBookDocument(uint32_t document);
+  // The citation's range in its book's document: false when the book has
+  // no indexed document or the index lacks a chapter or verse it names. A
+  // single point at verse 0 is the whole chapter; a verse of 255 names
+  // none.
+  virtual bool GetCitationStart(const fenk::CBibleCitation& citation, uint32_t& document,
+                                int32_t& start);
+  virtual bool GetCitationEnd(const fenk::CBibleCitation& citation, uint32_t& document,
+                              int32_t& end);
+  virtual bool GetCitationRange(const fenk::CBibleCitation& citation, uint32_t& document,
+                                int32_t& start, int32_t& end);
+  // Hands the citations' text to the processor verse by verse (see
+  // publication/scripturetextprocessor.h). A walk goes from the start verse
+  // to the end verse and never past the end chapter or the book's last
+  // chapter; a start after the end walks nothing. Returns the processor's
+  // last answer to EndCitation (or BeginCitation).
+  virtual bool ProcessScriptureText(const std::vector<fenk::CBibleCitation>& citations,
+                                    IScriptureTextProcessor& processor);
+
   // The stream of a document, by the policy of GetDocument.
   sgutil::TMngPointer<fenk::IDocumentStream> OpenDocumentStream(uint32_t document);
 
@@ -153,6 +185,16 @@ class CPublication : public virtual IBiblePublication,
   CPublicationFile& File();
   std::u16string FilePath() const;
   sgutil::TMngPointer<sgutil::IStreamBuffer> OpenBuffer() const;
+  void BuildBookTables();
+  // The text ranges of a verse of the walk (verse 0: the lead text, or the
+  // whole chapter for a single point at verse 0).
+  std::vector<std::pair<int32_t, int32_t>> VersePieces(CDocumentIndex& index, int32_t chapter,
+                                                       int32_t verse, bool wholeChapterAtZero);
+  // Walks one citation over its book's document; false when the processor
+  // stopped the walk.
+  void WalkCitation(const fenk::CBibleCitation& citation, uint32_t bookDocument,
+                    CDocumentIndex& index, fenk::IDocument& document,
+                    IScriptureTextProcessor& processor);
   const CDocumentRunTable* RunTable(SRunTable& table, bool chapters);
 
   sgutil::CSession* m_session;
@@ -170,6 +212,10 @@ class CPublication : public virtual IBiblePublication,
   fenk::CFENKString m_librarySymbol;
   fenk::CFENKString m_indexTitle;
   fenk::IBibleInfo* m_bibleInfo = nullptr;
+  // Per document its book or -1; per book (book - 1) its document or -1.
+  std::vector<int32_t> m_bookOfDocument;
+  std::vector<int32_t> m_documentOfBook;
+  bool m_bookTablesBuilt = false;
 };
 
 }  // namespace ure

@@ -15,7 +15,9 @@ namespace uretest {
 
 class CPublicationFolder {
  public:
-  CPublicationFolder() : m_research(m_system.System().GetSession()) {}
+  CPublicationFolder() : m_research(m_system.System().GetSession()) {
+    m_system.Unit().WriteStandardBibleFiles();
+  }
 
   sgutil::CSession* GetSession() { return m_system.System().GetSession(); }
   testenvironment::CResearchDataAccess& Research() { return m_research; }
