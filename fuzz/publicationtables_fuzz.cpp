@@ -1,26 +1,63 @@
 // libFuzzer target: the tables a publication decodes itself. The first byte
-// picks the reader: even, a chapter table; odd, a section table. Each
-// decoded table answers lookups of every number and document it names.
+// picks the reader: 0 a chapter table, 1 a section table, 2 a document
+// index segment. Each decoded table answers the lookups of everything it
+// names.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sgutil/exception.h"
 #include "ure/publication/documentruntable.h"
+#include "ure/search/documentindex.h"
+
+namespace {
+
+void FuzzRunTable(const uint8_t* data, size_t size, ure::CDocumentRunTable::EKind kind) {
+  const ure::CDocumentRunTable table(data, static_cast<uint32_t>(size), kind);
+  for (const auto& run : table.GetRuns()) {
+    std::vector<uint32_t> firsts;
+    std::vector<uint32_t> counts;
+    table.GetDocuments(run.number, firsts, counts);
+    uint32_t number = 0;
+    table.FindDocument(run.first, number);
+  }
+}
+
+void FuzzDocumentIndex(const uint8_t* data, size_t size) {
+  sgutil::TMngPointer<uint8_t> bytes(new uint8_t[size + 1],
+                                     [](void* p) { delete[] static_cast<uint8_t*>(p); });
+  if (size != 0) std::memcpy(bytes.Get(), data, size);
+  ure::CDocumentIndex index(bytes, static_cast<uint32_t>(size), 0, ure::CDocumentReference());
+  const uint32_t count = index.GetChapterCount();
+  for (uint32_t c = 0; c < count && c < 64; ++c) {
+    ure::IDocumentIndex::CChapterInfo chapter;
+    index.GetChapter(chapter, c);
+    std::vector<ure::IDocumentIndex::CVerseInfo> verses;
+    if (index.HasVerses()) index.FindVersesByNumber(chapter.GetNumber(), 1, verses);
+    bool exact = false;
+    index.FindChapter(chapter.GetTextStart(), exact, chapter);
+    ure::IDocumentIndex::CVerseInfo verse;
+    if (index.HasVerses()) index.FindVerse(chapter.GetTextStart(), exact, verse);
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > (1u << 20)) return 0;
-  const auto kind = (data[0] & 1) == 0 ? ure::CDocumentRunTable::EKind::kChapter
-                                       : ure::CDocumentRunTable::EKind::kSection;
   try {
-    const ure::CDocumentRunTable table(data + 1, static_cast<uint32_t>(size - 1), kind);
-    for (const auto& run : table.GetRuns()) {
-      std::vector<uint32_t> firsts;
-      std::vector<uint32_t> counts;
-      table.GetDocuments(run.number, firsts, counts);
-      uint32_t number = 0;
-      table.FindDocument(run.first, number);
+    switch (data[0] % 3) {
+      case 0:
+        FuzzRunTable(data + 1, size - 1, ure::CDocumentRunTable::EKind::kChapter);
+        break;
+      case 1:
+        FuzzRunTable(data + 1, size - 1, ure::CDocumentRunTable::EKind::kSection);
+        break;
+      default:
+        FuzzDocumentIndex(data + 1, size - 1);
+        break;
     }
   } catch (const sgutil::CException&) {
     // Refused tables are the expected outcome of most inputs.
