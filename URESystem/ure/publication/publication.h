@@ -54,6 +54,7 @@ class CDocumentIndex;
 class CDocumentRunTable;
 class CPublicationFile;
 class CPublicationLocationInfo;
+class IEntryCleaner;
 class IScriptureTextProcessor;
 
 class CPublication : public virtual IBiblePublication,
@@ -144,6 +145,39 @@ class CPublication : public virtual IBiblePublication,
   // pointer untouched, when neither exists.
   virtual bool GetDocumentFileStorage(uint32_t document,
                                       sgutil::TMngPointer<sgdas::IFileStorage>& storage);
+
+  // --- Table of contents and keyword index ----------------------------------
+  // From the file's titles index: a position's first value is the level,
+  // its second the mode (0 and 1 lead to one document each, 2 to a run),
+  // its third the variant. Without a titles index the table of contents has
+  // one level whose entry i is document i (at levels 0 and 1), and the
+  // keyword index is empty.
+  virtual uint32_t GetLevelCount();
+  virtual void GetLevelInfo(uint32_t level, uint32_t& first, uint32_t& second);
+  virtual uint32_t GetEntryCount(const CPosition& position);
+  // The entry's documents; replaces the list and returns its size.
+  virtual uint32_t GetEntryDocuments(uint32_t entry, const CPosition& position,
+                                     std::vector<uint32_t>& documents);
+  virtual bool FindEntryOfDocument(uint32_t document, const CPosition& position, uint32_t& entry);
+  virtual bool FindCleanedTitles(const fenk::CFENKString& text, const CPosition& position,
+                                 const IEntryCleaner& cleaner, std::vector<uint32_t>& entries);
+  virtual bool FindTitles(const fenk::CFENKString& text, const CPosition& position,
+                          std::vector<uint32_t>& entries);
+  // The title of the entry's first document; empty for an entry that leads
+  // to no document. The publication's format texts are not applied.
+  virtual void GetEntryText(uint32_t entry, const CPosition& position, fenk::CFENKString& text);
+
+  virtual uint32_t GetKeywordCount();
+  virtual void GetKeyword(uint32_t keyword, fenk::CFENKString& text);
+  // The first matching keyword; false and keyword 0 without a titles index.
+  virtual bool FindCleanedKeyword(const fenk::CFENKString& text, const IEntryCleaner& cleaner,
+                                  uint32_t& keyword);
+  virtual bool FindKeyword(const fenk::CFENKString& text, uint32_t& keyword);
+  // A position (entry, -1, -1) per entry of the keyword; replaces the list
+  // and returns its size.
+  virtual uint32_t GetKeywordPositions(uint32_t keyword, std::vector<CPosition>& positions);
+  // The keyword's entries; replaces the list; false without a titles index.
+  virtual bool GetKeywordEntries(uint32_t keyword, std::vector<uint32_t>& entries);
 
   // --- The Bible facet --------------------------------------------------------
   // Books are those of the Bible information of "ELQ"; a document's book is

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fenkbase/document.h"
@@ -263,6 +264,80 @@ TEST_F(Publication, ChapterAndSectionTablesAreReadOnce) {
   std::vector<uint32_t> counts;
   EXPECT_FALSE(badVersion->GetSectionDocuments(1, firsts, counts));
   EXPECT_THAT(firsts, ElementsAre(5));
+}
+
+std::vector<std::tuple<int32_t, int32_t, int32_t>> Words(
+    const std::vector<IPublicationTOC::CPosition>& positions) {
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> words;
+  for (const auto& p : positions) words.emplace_back(p.first, p.second, p.third);
+  return words;
+}
+
+TEST_F(Publication, AnswersItsTableOfContentsAndKeywordsFromTheTitlesIndex) {
+  // Level 2 (variant 0) in runs: entry 0 leads to documents 0 and 1, entry
+  // 1 (a heading) to none, entry 2 to document 2. Keyword 0 ("Key") leads
+  // to entries 0 and 2.
+  librarywriter::CTitlesIndexWriter titles;
+  const uint32_t plain = titles.AddProgram(std::string("\x00", 1));
+  for (const char16_t* title : {u"Zero", u"One", u"Two"}) {
+    titles.AddDocument(plain, {titles.AddText(title)});
+  }
+  titles.SetItemTexts({titles.AddText(u"Key")});
+  titles.AddListB({0, 2});
+  titles.AddKindRecord(2, 0, {{{}, {}, {0, 1, 2}, {}, {2, 2, 3}, {1, 1, 3}}});
+  CPublicationWriter writer;
+  for (int i = 0; i < 3; ++i) writer.AddDocument("d", TextBytes(2));
+  writer.SetChunk(1, titles.Build());
+  const auto publication = m_folder.Open("TOC", writer.Build());
+
+  const IPublicationTOC::CPosition runs{2, 2, 0};
+  EXPECT_EQ(publication->GetLevelCount(), 1u);
+  uint32_t first = 9;
+  uint32_t second = 9;
+  publication->GetLevelInfo(0, first, second);
+  EXPECT_EQ(std::make_pair(first, second), std::make_pair(2u, 0u));
+  EXPECT_EQ(publication->GetEntryCount(runs), 3u);
+  std::vector<uint32_t> documents = {7};
+  EXPECT_EQ(publication->GetEntryDocuments(0, runs, documents), 2u);
+  EXPECT_THAT(documents, ElementsAre(0, 1));
+  EXPECT_EQ(publication->GetEntryDocuments(1, runs, documents), 0u);
+  fenk::CFENKString text = u"old";
+  publication->GetEntryText(1, runs, text);
+  EXPECT_EQ(text, u"");
+  publication->GetEntryText(2, runs, text);
+  EXPECT_EQ(text, u"Two");
+  uint32_t entry = 0;
+  EXPECT_TRUE(publication->FindEntryOfDocument(1, runs, entry));
+  EXPECT_EQ(entry, 0u);
+
+  EXPECT_EQ(publication->GetKeywordCount(), 1u);
+  publication->GetKeyword(0, text);
+  EXPECT_EQ(text, u"Key");
+  std::vector<IPublicationTOC::CPosition> positions;
+  EXPECT_EQ(publication->GetKeywordPositions(0, positions), 2u);
+  EXPECT_THAT(Words(positions), ElementsAre(std::make_tuple(0, -1, -1), std::make_tuple(2, -1, -1)));
+  std::vector<uint32_t> entries;
+  EXPECT_TRUE(publication->GetKeywordEntries(0, entries));
+  EXPECT_THAT(entries, ElementsAre(0, 2));
+
+  // Without a titles index: one level of the documents, no keywords.
+  CPublicationWriter plainWriter;
+  for (int i = 0; i < 3; ++i) plainWriter.AddDocument("d", TextBytes(2));
+  const auto bare = m_folder.Open("BARE", plainWriter.Build());
+  EXPECT_EQ(bare->GetLevelCount(), 1u);
+  for (const int32_t level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    const IPublicationTOC::CPosition position{level, 0, 0};
+    EXPECT_EQ(bare->GetEntryCount(position), level < 2 ? 3u : 0u);
+    EXPECT_EQ(bare->GetEntryDocuments(2, position, documents), level < 2 ? 1u : 0u);
+    EXPECT_EQ(bare->FindEntryOfDocument(2, position, entry), level < 2);
+  }
+  EXPECT_EQ(bare->GetKeywordCount(), 0u);
+  entry = 5;
+  EXPECT_FALSE(bare->FindKeyword(u"Key", entry));
+  EXPECT_EQ(entry, 0u);
+  EXPECT_EQ(bare->GetKeywordPositions(0, positions), 0u);
+  EXPECT_FALSE(bare->GetKeywordEntries(0, entries));
 }
 
 // Points the temporary folder at a folder of the test's own.
