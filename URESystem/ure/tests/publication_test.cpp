@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "codecwriters/mtec3encoder.h"
 #include "fenkbase/document.h"
 #include "fenkbase/documentstream.h"
 #include "fenkbase/idocumentareamanager.h"
@@ -151,6 +152,34 @@ TEST_F(Publication, SmallDocumentsAreHeldInMemoryAndLargeOnesStreamedWithTheirTi
   }
   // The stream outlives the publication that opened it.
   const sgutil::TMngPointer<fenk::IDocumentStream> kept = publication->OpenDocumentStream(2);
+}
+
+TEST_F(Publication, CompressedDocumentsAreStreamedAbove8096Bytes) {
+  std::u16string large;
+  for (uint32_t i = 0; i < 14000; ++i) large.push_back(static_cast<char16_t>(0x41 + (i * i) % 61));
+  const std::u16string small = large.substr(0, 3000);
+  const auto dictionary = codecwriters::CMtec3Dictionary::FitTo(large, 0);
+  const std::string largeCodes = dictionary.Encode(large);
+  ASSERT_GT(largeCodes.size(), 8096u);
+  ASSERT_LE(dictionary.Encode(small).size(), 8096u);
+  CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  writer.SetFlags(1);
+  writer.SetChunk(8, dictionary.Context());
+  writer.AddDocument("small", dictionary.Encode(small));
+  writer.AddDocument("large", largeCodes);
+  const auto publication = m_folder.Open("PACKED", writer.Build());
+  EXPECT_NE(dynamic_cast<CInMemory*>(publication->OpenDocumentStream(0).Get()), nullptr);
+  const sgutil::TMngPointer<fenk::IDocumentStream> stream = publication->OpenDocumentStream(1);
+  ASSERT_NE(dynamic_cast<CStreamed*>(stream.Get()), nullptr);
+  const uint32_t length = static_cast<uint32_t>(large.size() * 2);
+  EXPECT_EQ(stream->GetLength(), length);
+  EXPECT_THROW(stream->Seek(1, sgutil::kSeekFromEnd), sgutil::CStreamSeekOutOfBoundsException);
+  std::u16string text(large.size() + 10, u'\0');
+  stream->Seek(2, sgutil::kSeekFromBegin);
+  EXPECT_EQ(stream->Read(text.data(), length), length - 2);
+  text.resize(large.size() - 1);
+  EXPECT_EQ(text, large.substr(1));
 }
 
 TEST_F(Publication, AStreamOutlivesItsPublication) {

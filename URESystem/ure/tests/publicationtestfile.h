@@ -1,6 +1,7 @@
 #pragma once
 // A publication of the tests in a research folder of its own, over a
-// started standard FENK system (which holds the Bible data of "ELQ"), and
+// started standard FENK system (which holds the Bible data of "ELQ") with
+// codec services, and
 // the pieces the tests build its files from.
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "fenksystem/standardsystem.h"
 #include "librarywriter/publicationwriter.h"
+#include "sgcodec/sgcodec.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/publication/publication.h"
 
@@ -17,7 +19,13 @@ class CPublicationFolder {
  public:
   CPublicationFolder() : m_research(m_system.System().GetSession()) {
     m_system.Unit().WriteStandardBibleFiles();
+    m_codecServices = sgcodec::InitializeCodecServices(u"", GetSession());
   }
+  ~CPublicationFolder() {
+    if (m_codecServices) sgcodec::ReleaseCodecServices(GetSession());
+  }
+  CPublicationFolder(const CPublicationFolder&) = delete;
+  CPublicationFolder& operator=(const CPublicationFolder&) = delete;
 
   sgutil::CSession* GetSession() { return m_system.System().GetSession(); }
   testenvironment::CResearchDataAccess& Research() { return m_research; }
@@ -37,6 +45,7 @@ class CPublicationFolder {
  private:
   fenksystem::CStandardFENKSystem m_system;
   testenvironment::CResearchDataAccess m_research;
+  bool m_codecServices = false;
 };
 
 // Text bytes of count codes, each its own position's low bits.
