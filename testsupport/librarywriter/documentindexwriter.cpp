@@ -18,9 +18,9 @@ unsigned Widest(const std::vector<uint32_t>& values) {
 }
 
 // A table: the count, the field widths (each in its width field), then the
-// records of a flag bit and the fields.
+// records: a flag bit (unless flagless) and the fields.
 CBitWriter Table(const std::vector<std::vector<uint32_t>>& records,
-                 const std::vector<unsigned>& widthBits) {
+                 const std::vector<unsigned>& widthBits, bool flagless = false) {
   std::vector<unsigned> widths(widthBits.size(), 0);
   for (size_t f = 0; f < widthBits.size(); ++f) {
     std::vector<uint32_t> column;
@@ -32,7 +32,7 @@ CBitWriter Table(const std::vector<std::vector<uint32_t>>& records,
   WriteBTEC1(bits, static_cast<uint32_t>(records.size()));
   for (size_t f = 0; f < widths.size(); ++f) bits.Write(widths[f], widthBits[f]);
   for (const auto& r : records) {
-    bits.Write(0, 1);
+    if (!flagless) bits.Write(0, 1);
     for (size_t f = 0; f < widths.size(); ++f) bits.Write(r[f], widths[f]);
   }
   return bits;
@@ -75,6 +75,7 @@ std::string CDocumentIndexWriter::Build() const {
     areas.emplace_back(8, Table(chapters, {4, 5, 5, 4, 4, 4, 4, 4}));
     if (!verses.empty()) areas.emplace_back(7, Table(verses, {4, 5, 5, 4, 4}));
   }
+  if (!m_pages.empty()) areas.emplace_back(2, Table(m_pages, {4, 5, 5}, true));
   for (const auto& raw : m_rawAreas) areas.push_back(raw);
   for (const auto& [tag, bits] : areas) {
     segment.Write(tag, m_tagWidth);

@@ -39,6 +39,10 @@ class CDocumentIndexWriter {
   // Stored as first + 1 and last - first.
   void SetPages(uint32_t first, uint32_t last);
   void AddChapter(SIndexedChapter chapter) { m_chapters.push_back(std::move(chapter)); }
+  // A page of the printed edition (tag 2).
+  void AddPage(uint32_t number, uint32_t start, uint32_t length) {
+    m_pages.push_back({number, start / 2, length / 2});
+  }
   // Chapters without a verse-end field, so that none has verses.
   void OmitVerseEnds() { m_verseEnds = false; }
   void SetTagWidth(unsigned width) { m_tagWidth = width; }
@@ -52,6 +56,7 @@ class CDocumentIndexWriter {
  private:
   std::array<uint32_t, 12> m_stored{};
   std::vector<SIndexedChapter> m_chapters;
+  std::vector<std::vector<uint32_t>> m_pages;
   bool m_verseEnds = true;
   unsigned m_tagWidth = 4;
   std::vector<std::pair<uint32_t, codecwriters::CBitWriter>> m_rawAreas;

@@ -330,6 +330,35 @@ sgutil::TMngPointer<CDocumentIndex> CPublication::GetDocumentIndex(uint32_t docu
       new CDocumentIndex(bytes, length, file.GetLanguage(), reference));
 }
 
+std::vector<uint32_t> CPublication::FindDocumentsByPage(uint32_t firstPage, uint32_t lastPage) {
+  std::vector<uint32_t> documents;
+  const uint32_t count = GetDocumentCount();
+  for (uint32_t d = 0; d < count; ++d) {
+    if (!HasDocumentIndex(d)) continue;
+    const sgutil::TMngPointer<CDocumentIndex> index = GetDocumentIndex(d);
+    int32_t first = -1;
+    int32_t last = -1;
+    if (!index->GetDocumentPageRange(first, last)) continue;
+    const uint32_t from = static_cast<uint32_t>(first);
+    const uint32_t to = static_cast<uint32_t>(last);
+    if (from > lastPage || to < firstPage) continue;
+    if (from < firstPage && to > lastPage) {
+      // Reaching past both ends: only a page inside the range counts.
+      bool inside = false;
+      if (index->HasPages()) {
+        const uint32_t pages = index->GetPageCount();
+        for (uint32_t p = 0; p < pages && !inside; ++p) {
+          const uint32_t number = static_cast<uint32_t>(index->GetPage(p).GetWord(1));
+          inside = number >= firstPage && number <= lastPage;
+        }
+      }
+      if (!inside) continue;
+    }
+    documents.push_back(d);
+  }
+  return documents;
+}
+
 bool CPublication::GetDocumentID(uint32_t document, uint32_t& id) {
   return File().GetDocumentID(document, id);
 }

@@ -138,6 +138,11 @@ class CPublication : public virtual IBiblePublication,
   // A new index on every call; CPublicationMissingDocumentIndexException
   // for a document without one.
   virtual sgutil::TMngPointer<CDocumentIndex> GetDocumentIndex(uint32_t document);
+  // The documents, ascending, whose pages meet the range (page numbers
+  // compared unsigned): one whose page range lies partly inside it at
+  // once, one that reaches past both ends only when one of its pages lies
+  // inside.
+  virtual std::vector<uint32_t> FindDocumentsByPage(uint32_t firstPage, uint32_t lastPage);
   virtual bool GetDocumentID(uint32_t document, uint32_t& id);
   virtual bool GetDocumentNumber(uint32_t id, uint32_t& document);
   // The document as a file: extracted on request when the file holds it,

@@ -12,6 +12,7 @@ namespace ure {
 namespace {
 
 constexpr const char16_t* kSource = u"documentindex";
+constexpr uint32_t kPageTag = 2;
 constexpr uint32_t kChapterTag = 8;
 constexpr uint32_t kVerseTag = 7;
 // A later fragment of a verse shorter than this that runs into what follows
@@ -73,7 +74,10 @@ CDocumentIndex::CDocumentIndex(const sgutil::TMngPointer<uint8_t>& bytes, uint32
       const uint32_t bits = reader.ReadBTEC1();
       const uint32_t at = reader.GetPosition();
       reader.Skip(bits);
-      SArea* area = tag == kChapterTag ? &m_chapters : tag == kVerseTag ? &m_verses : nullptr;
+      SArea* area = tag == kChapterTag ? &m_chapters
+                    : tag == kVerseTag ? &m_verses
+                    : tag == kPageTag  ? &m_pages
+                                       : nullptr;
       if (area != nullptr) {
         *area = SArea();
         area->present = true;
@@ -95,7 +99,7 @@ bool CDocumentIndex::GetDocumentPageRange(int32_t& firstPage, int32_t& lastPage)
   return first || last;
 }
 
-void CDocumentIndex::LoadArea(SArea& area, const std::vector<uint32_t>& fieldBits) {
+void CDocumentIndex::LoadArea(SArea& area, const std::vector<uint32_t>& fieldBits, bool flagless) {
   if (area.loaded) return;
   if (area.present) {
     Checked([&] {
@@ -104,7 +108,7 @@ void CDocumentIndex::LoadArea(SArea& area, const std::vector<uint32_t>& fieldBit
       reader.Seek(area.position);
       const uint32_t count = reader.ReadBTEC1();
       std::vector<uint32_t> widths;
-      uint64_t recordBits = 1;  // the flag
+      uint64_t recordBits = flagless ? 0 : 1;
       for (const uint32_t bits : fieldBits) {
         widths.push_back(reader.Read(bits));
         recordBits += widths.back();
@@ -123,6 +127,27 @@ void CDocumentIndex::LoadArea(SArea& area, const std::vector<uint32_t>& fieldBit
     });
   }
   area.loaded = true;
+}
+
+uint32_t CDocumentIndex::GetPageCount() {
+  if (!m_pages.present) {
+    throw CDocumentIndexDataNotIndexed(u"An attempt was made to access non-indexed page information.",
+                                       kSource, __LINE__);
+  }
+  LoadArea(m_pages, {4, 5, 5}, true);
+  return m_pages.count;
+}
+
+IDocumentIndex::CTextRange CDocumentIndex::GetPage(uint32_t index) {
+  if (index >= GetPageCount()) {
+    throw CDocumentIndexElementIndexOutOfBounds(u"Page out of bounds.", kSource, __LINE__);
+  }
+  m_stream.Seek(static_cast<int32_t>(m_pages.records + uint64_t{index} * m_pages.recordBits),
+                sgutil::kSeekFromBegin);
+  uint32_t f[3] = {};
+  for (uint32_t i = 0; i < 3; ++i) m_stream.Read(f[i], m_pages.widths[i]);
+  return CTextRange(static_cast<int32_t>(index), static_cast<int32_t>(f[0]), Doubled(f[1]),
+                    Doubled(f[2]));
 }
 
 uint32_t CDocumentIndex::GetChapterCount() {

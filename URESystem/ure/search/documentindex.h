@@ -51,6 +51,14 @@ class CDocumentIndex : public IDocumentIndex {
   // False when both are unknown; each is written only when known.
   bool GetDocumentPageRange(int32_t& firstPage, int32_t& lastPage) const;
 
+  bool HasPages() const { return m_pages.present; }
+  // Throws CDocumentIndexDataNotIndexed without pages.
+  uint32_t GetPageCount();
+  // (page index, page number, text start, text length); throws
+  // CDocumentIndexElementIndexOutOfBounds "Page out of bounds." for an
+  // index past the table.
+  CTextRange GetPage(uint32_t index);
+
   bool HasChapters() const { return m_chapters.present; }
   bool HasVerses() const { return m_verses.present; }
   // 0 without a chapter area.
@@ -107,7 +115,9 @@ class CDocumentIndex : public IDocumentIndex {
     int32_t secondLength = 0;
   };
 
-  void LoadArea(SArea& area, const std::vector<uint32_t>& fieldBits);
+  // Reads the area's count and field widths; records carry a flag bit
+  // before their fields unless flagless.
+  void LoadArea(SArea& area, const std::vector<uint32_t>& fieldBits, bool flagless = false);
   SChapter ReadChapter(uint32_t index);
   SVerse ReadVerse(uint32_t index);
   uint32_t GetVerseTableCount();
@@ -122,6 +132,7 @@ class CDocumentIndex : public IDocumentIndex {
   uint16_t m_language;
   CDocumentReference m_reference;
   CResearchDocumentProperties m_properties;
+  SArea m_pages;
   SArea m_chapters;
   SArea m_verses;
   // The last position the chapter search answered, and its answer.

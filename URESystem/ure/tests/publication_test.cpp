@@ -247,6 +247,42 @@ TEST_F(Publication, DocumentPropertiesAndIndexesComeFromTheIndexSegment) {
   EXPECT_THROW(publication->GetDocumentIndex(3), CDocumentInvalidIndexException);
 }
 
+TEST_F(Publication, FindsDocumentsByPage) {
+  struct SPages {
+    uint32_t first;
+    uint32_t last;
+    std::vector<uint32_t> records;
+  };
+  CPublicationWriter writer;
+  // For pages 3 to 5: 0 overlaps the request's start; 1 reaches past both
+  // ends without a page inside; 2 does so with page 4; 3 lies after it; 4
+  // has no index.
+  for (const SPages& pages : {SPages{1, 3, {}}, SPages{2, 9, {2, 6, 9}}, SPages{1, 8, {1, 4, 8}},
+                              SPages{6, 7, {6, 7}}}) {
+    librarywriter::CDocumentIndexWriter index;
+    index.SetPages(pages.first, pages.last);
+    for (const uint32_t page : pages.records) index.AddPage(page, page * 10, 10);
+    librarywriter::SPublicationDocument document;
+    document.name = "d";
+    document.segments = {{0, TextBytes(2)}, {1, index.Build()}};
+    writer.AddDocument(document);
+  }
+  writer.AddDocument("d", TextBytes(2));
+  const auto publication = m_folder.Open("PAGES", writer.Build());
+  EXPECT_THAT(publication->FindDocumentsByPage(3, 5), ElementsAre(0, 2));
+  EXPECT_THAT(publication->FindDocumentsByPage(9, 9), ElementsAre(1));
+  EXPECT_THAT(publication->FindDocumentsByPage(10, 20), ElementsAre());
+  const auto index = publication->GetDocumentIndex(2);
+  ASSERT_EQ(index->GetPageCount(), 3u);
+  EXPECT_EQ(index->GetPage(1).GetWord(1), 4);
+  EXPECT_EQ(index->GetPage(1).GetWord(2), 40);
+  EXPECT_THAT([&] { index->GetPage(3); },
+              ThrowsMessage<CDocumentIndexElementIndexOutOfBounds>(HasSubstr("Page out of bounds.")));
+  EXPECT_THAT([&] { publication->GetDocumentIndex(0)->GetPageCount(); },
+              ThrowsMessage<CDocumentIndexDataNotIndexed>(
+                  HasSubstr("non-indexed page information.")));
+}
+
 TEST_F(Publication, ChapterAndSectionTablesAreReadOnce) {
   CPublicationWriter writer;
   for (int i = 0; i < 8; ++i) writer.AddDocument("d", TextBytes(2));
