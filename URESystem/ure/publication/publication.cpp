@@ -23,6 +23,7 @@
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/streamreading.h"
+#include "ureformats/publicationfileheaderinfo.h"
 #include "ureformats/publicationfile.h"
 
 namespace ure {
@@ -178,7 +179,20 @@ sgutil::TMngPointer<IPublicationReferenceFormatInfo> CPublication::GetReferenceF
     const uint16_t language = GetLanguage();
     const sgutil::TMngPointer<fenk::IPubCluesInfo> clues(new fenk::CPubCluesInfo(language));
     const uint8_t differs = GetSymbol() != GetTitleForIndex(true) ? 1 : 0;
-    m_referenceFormatInfo.Reset(new CPublicationReferenceFormatInfo(clues, language, differs));
+    // The catalogue record's numbered values 1 to 11 select the clue set of
+    // each reference format type.
+    CPublicationFileHeaderInfo selectors;
+    const CTitleInfoRecord& information = File().GetTitleInfo();
+    for (uint32_t type = 1; type <= CPublicationFileHeaderInfo::kFormatTypeCount; ++type) {
+      int32_t value = 0;
+      bool countedAfterStandard = false;
+      if (information.GetNumberedValue(type, value, countedAfterStandard)) {
+        selectors.SetFormatClueSelector(
+            type, static_cast<uint16_t>(value | (countedAfterStandard ? 0x8000 : 0)));
+      }
+    }
+    m_referenceFormatInfo.Reset(
+        new CPublicationReferenceFormatInfo(clues, selectors, language, differs));
   }
   return m_referenceFormatInfo;
 }
