@@ -16,7 +16,11 @@ namespace {
 
 void FuzzRunTable(const uint8_t* data, size_t size, ure::CDocumentRunTable::EKind kind) {
   const ure::CDocumentRunTable table(data, static_cast<uint32_t>(size), kind);
-  for (const auto& run : table.GetRuns()) {
+  // A few runs' lookups: every lookup walks the table, and a table of
+  // 65,535 empty-width entries would make all of them quadratic here.
+  const auto& runs = table.GetRuns();
+  for (size_t r = 0; r < runs.size() && r < 64; ++r) {
+    const auto& run = runs[r];
     std::vector<uint32_t> firsts;
     std::vector<uint32_t> counts;
     table.GetDocuments(run.number, firsts, counts);
@@ -26,8 +30,7 @@ void FuzzRunTable(const uint8_t* data, size_t size, ure::CDocumentRunTable::EKin
 }
 
 void FuzzDocumentIndex(const uint8_t* data, size_t size) {
-  sgutil::TMngPointer<uint8_t> bytes(new uint8_t[size + 1],
-                                     [](void* p) { delete[] static_cast<uint8_t*>(p); });
+  const sgutil::TMngPointer<uint8_t> bytes = ure::MakeSharedBytes(static_cast<uint32_t>(size));
   if (size != 0) std::memcpy(bytes.Get(), data, size);
   ure::CDocumentIndex index(bytes, static_cast<uint32_t>(size), 0, ure::CDocumentReference());
   const uint32_t count = index.GetChapterCount();

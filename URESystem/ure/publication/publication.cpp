@@ -50,8 +50,7 @@ sgdas::CRedirector& DefaultRedirector() {
 // The bytes of a segment or chunk of the file, read from its own buffer.
 sgutil::TMngPointer<uint8_t> ReadBytes(sgutil::IStreamBuffer& buffer, uint32_t position,
                                        uint32_t length) {
-  sgutil::TMngPointer<uint8_t> bytes(new uint8_t[length == 0 ? 1 : length],
-                                     [](void* p) { delete[] static_cast<uint8_t*>(p); });
+  sgutil::TMngPointer<uint8_t> bytes = MakeSharedBytes(length);
   sgutil::TStream<char> stream(&buffer);
   // The reader checked that segments and chunks lie inside the file; a file
   // that shrank since is damaged.
@@ -279,13 +278,9 @@ void CPublication::GetDocumentTitle(uint32_t document, fenk::CFENKString& title)
 }
 
 CResearchDocumentProperties CPublication::GetDocumentProperties(uint32_t document) {
-  CPublicationFile& file = File();
-  if (!file.HasSegment(document, kIndexKey)) return CResearchDocumentProperties();
-  uint32_t key = 0;
+  if (!HasDocumentIndex(document)) return CResearchDocumentProperties();
   uint32_t length = 0;
-  uint32_t position = 0;
-  file.GetSegment(document, file.FindSegment(document, kIndexKey), key, length, position);
-  const sgutil::TMngPointer<uint8_t> bytes = ReadBytes(*m_buffer, position, length);
+  const sgutil::TMngPointer<uint8_t> bytes = ReadIndexSegment(document, length);
   sgutil::CMemBitPackedStream stream(bytes, length > UINT32_MAX / 8 ? 0 : length * 8, 0);
   return ReadDocumentIndexProperties(stream);
 }
@@ -324,6 +319,14 @@ sgutil::TMngPointer<fenk::IDocument> CPublication::GetDocument(uint32_t document
   return sgutil::TMngPointer<fenk::IDocument>(new fenk::CDocument(OpenDocumentStream(document)));
 }
 
+sgutil::TMngPointer<uint8_t> CPublication::ReadIndexSegment(uint32_t document, uint32_t& length) {
+  CPublicationFile& file = File();
+  uint32_t key = 0;
+  uint32_t position = 0;
+  file.GetSegment(document, file.FindSegment(document, kIndexKey), key, length, position);
+  return ReadBytes(*m_buffer, position, length);
+}
+
 bool CPublication::HasDocumentIndex(uint32_t document) {
   return File().HasSegment(document, kIndexKey);
 }
@@ -333,11 +336,8 @@ sgutil::TMngPointer<CDocumentIndex> CPublication::GetDocumentIndex(uint32_t docu
   if (!file.HasSegment(document, kIndexKey)) {
     throw CPublicationMissingDocumentIndexException(kSource, __LINE__);
   }
-  uint32_t key = 0;
   uint32_t length = 0;
-  uint32_t position = 0;
-  file.GetSegment(document, file.FindSegment(document, kIndexKey), key, length, position);
-  const sgutil::TMngPointer<uint8_t> bytes = ReadBytes(*m_buffer, position, length);
+  const sgutil::TMngPointer<uint8_t> bytes = ReadIndexSegment(document, length);
   const CDocumentReference reference(static_cast<int32_t>(document), m_reference.GetPublication(),
                                      m_reference.GetCollection());
   return sgutil::TMngPointer<CDocumentIndex>(

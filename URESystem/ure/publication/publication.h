@@ -224,6 +224,8 @@ class CPublication : public virtual IBiblePublication,
   CPublicationFile& File();
   std::u16string FilePath() const;
   sgutil::TMngPointer<sgutil::IStreamBuffer> OpenBuffer() const;
+  // The bytes of the document's index segment.
+  sgutil::TMngPointer<uint8_t> ReadIndexSegment(uint32_t document, uint32_t& length);
   void BuildBookTables();
   // The text ranges of a verse of the walk (verse 0: the lead text, or the
   // whole chapter for a single point at verse 0).

@@ -37,6 +37,11 @@ int32_t Stored(uint32_t value) { return value == 0 ? -1 : static_cast<int32_t>(v
 
 }  // namespace
 
+sgutil::TMngPointer<uint8_t> MakeSharedBytes(uint32_t length) {
+  return sgutil::TMngPointer<uint8_t>(new uint8_t[size_t{length} + 1](),
+                                      [](void* p) { delete[] static_cast<uint8_t*>(p); });
+}
+
 CResearchDocumentProperties ReadDocumentIndexProperties(sgutil::IRBitPackedStream& stream) {
   return Checked([&] {
     internal::CBitFieldReader reader(stream, kSource);

@@ -30,6 +30,10 @@ class IRBitPackedStream;
 
 namespace ure {
 
+// A shared, zeroed byte array of the length (and one byte more, so that an
+// empty segment has bytes too), as the index is made over.
+sgutil::TMngPointer<uint8_t> MakeSharedBytes(uint32_t length);
+
 // Reads the properties block at the stream's position and leaves the
 // stream after it; throws CDocumentIndexAreaFormatException when the block
 // runs past the stream.

@@ -19,8 +19,7 @@ using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
 std::unique_ptr<CDocumentIndex> Index(const std::string& segment) {
-  sgutil::TMngPointer<uint8_t> bytes(new uint8_t[segment.size() + 1],
-                                     [](void* p) { delete[] static_cast<uint8_t*>(p); });
+  const sgutil::TMngPointer<uint8_t> bytes = ure::MakeSharedBytes(static_cast<uint32_t>(segment.size()));
   std::memcpy(bytes.Get(), segment.data(), segment.size());
   return std::make_unique<CDocumentIndex>(bytes, static_cast<uint32_t>(segment.size()), 3,
                                           CDocumentReference(2, 1));
