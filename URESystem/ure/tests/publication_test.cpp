@@ -30,6 +30,9 @@
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/languagesymbol.h"
+#include "librarywriter/streams.h"
+#include "sgutil/memstream.h"
+#include "ureformats/publicationfile.h"
 #include "ureformats/publicationfileexceptions.h"
 
 namespace ure::tests {
@@ -468,6 +471,42 @@ TEST_F(Publication, ExtractsADocumentWholeAndRemovesItWithItsStorage) {
   ASSERT_TRUE(unknown->GetDocumentFileStorage(0, storage));
   EXPECT_EQ(storage->GetPath(), u"");
   EXPECT_EQ(temporary.Entries(), 0u);
+}
+
+TEST_F(Publication, ADocumentStoredBesideTheFileIsOpenedThere) {
+  // The document's bytes as a whole FENK document, made by reading one
+  // out of another publication.
+  CPublicationWriter source;
+  source.SetLanguage(kLanguage);
+  source.AddDocument("x", TextBytes(6));
+  CPublicationFile sourceFile(librarywriter::BufferOver(source.Build()));
+  sgutil::TMemStream<char> bytes;
+  ASSERT_TRUE(sourceFile.ReadDocument(0, bytes, false));
+  std::string fenkDocument(bytes.GetLength(), '\0');
+  bytes.SeekToBegin();
+  bytes.Read(fenkDocument.data(), bytes.GetLength());
+  m_folder.Research().Put("RESEARCH", "side.doc", fenkDocument);
+
+  CPublicationWriter writer;
+  librarywriter::SPublicationDocument beside;
+  beside.name = "side.doc";
+  writer.AddDocument(beside);
+  beside.name = "gone.doc";
+  writer.AddDocument(beside);
+  const auto publication = m_folder.Open("BESIDE", writer.Build());
+  const auto document = publication->GetDocument(0);
+  ASSERT_EQ(document->GetTextLength(), 6u);
+  std::string text(6, '\0');
+  document->ReadBytes(text.data(), 6, 0);
+  EXPECT_EQ(text, TextBytes(6));
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  ASSERT_TRUE(publication->GetDocumentFileStorage(0, storage));
+  EXPECT_FALSE(storage->IsWritable());
+  const std::u16string path = storage->GetPath();
+  EXPECT_EQ(path.substr(path.size() - 9), u"\\side.doc");
+  sgutil::TMngPointer<sgdas::IFileStorage> none;
+  EXPECT_FALSE(publication->GetDocumentFileStorage(1, none));
+  EXPECT_EQ(none, nullptr);
 }
 
 TEST(FileStorageNotPersistableAdapter, IsNeverWritable) {
