@@ -16,7 +16,8 @@ SDocumentRunWidths FitWidths(const std::vector<SDocumentRun>& runs) {
     widths.count = std::max(widths.count, BitWidth(run.count));
     counted = counted || run.count != 1;
   }
-  if (!counted) widths.count = 0;
+  // A width of 0 would read as a count of 1 for every entry.
+  widths.count = counted ? std::max(widths.count, 1u) : 0;
   return widths;
 }
 

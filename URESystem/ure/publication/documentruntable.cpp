@@ -1,5 +1,7 @@
 #include "ure/publication/documentruntable.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "sgutil/membitpackedstream.h"
@@ -63,6 +65,43 @@ CDocumentRunTable::CDocumentRunTable(const uint8_t* bytes, uint32_t length, EKin
     // The header itself cut short.
     Fail(kind, failure.GetMessage(), __LINE__);
   }
+  IndexDocuments();
+}
+
+void CDocumentRunTable::IndexDocuments() {
+  // A sweep over the runs' ends: between two neighbouring ends the same
+  // runs are open, and the lowest open index is the answer there.
+  struct SEdge {
+    uint64_t at;
+    bool opens;
+    uint32_t run;
+  };
+  std::vector<SEdge> edges;
+  for (uint32_t i = 0; i < m_runs.size(); ++i) {
+    if (m_runs[i].count == 0) continue;
+    edges.push_back({m_runs[i].first, true, i});
+    edges.push_back({uint64_t{m_runs[i].first} + m_runs[i].count, false, i});
+  }
+  std::sort(edges.begin(), edges.end(),
+            [](const SEdge& a, const SEdge& b) { return a.at < b.at; });
+  std::set<uint32_t> open;
+  for (size_t e = 0; e < edges.size();) {
+    const uint64_t at = edges[e].at;
+    for (; e < edges.size() && edges[e].at == at; ++e) {
+      if (edges[e].opens) {
+        open.insert(edges[e].run);
+      } else {
+        open.erase(edges[e].run);
+      }
+    }
+    if (open.empty() || e == edges.size()) continue;
+    const uint32_t number = m_runs[*open.begin()].number;
+    if (!m_stretches.empty() && m_stretches.back().end == at && m_stretches.back().number == number) {
+      m_stretches.back().end = edges[e].at;
+    } else {
+      m_stretches.push_back({static_cast<uint32_t>(at), edges[e].at, number});
+    }
+  }
 }
 
 bool CDocumentRunTable::GetDocuments(uint32_t number, std::vector<uint32_t>& firsts,
@@ -77,14 +116,13 @@ bool CDocumentRunTable::GetDocuments(uint32_t number, std::vector<uint32_t>& fir
 }
 
 bool CDocumentRunTable::FindDocument(uint32_t document, uint32_t& number) const {
-  for (const SRun& run : m_runs) {
-    // Without adding: first + count may pass 32 bits.
-    if (document >= run.first && document - run.first < run.count) {
-      number = run.number;
-      return true;
-    }
-  }
-  return false;
+  auto after = std::upper_bound(m_stretches.begin(), m_stretches.end(), document,
+                                [](uint32_t d, const SStretch& s) { return d < s.start; });
+  if (after == m_stretches.begin()) return false;
+  const SStretch& stretch = *(after - 1);
+  if (document >= stretch.end) return false;
+  number = stretch.number;
+  return true;
 }
 
 }  // namespace ure

@@ -4,9 +4,9 @@
 // documents first to first + count - 1". A number may have several entries,
 // which keep their table order; entries are not sorted.
 //
-// The table is decoded whole when it is made and indexed by number, so
-// that callers that walk every chapter or every document do not rescan the
-// bits per question. An entry whose count is 0 holds no document.
+// The table is decoded whole when it is made and indexed by number and by
+// document, so that callers that walk every chapter or every document do
+// not rescan the table per question. An entry whose count is 0 holds no document.
 
 #include <cstdint>
 #include <unordered_map>
@@ -41,9 +41,21 @@ class CDocumentRunTable {
   const std::vector<SRun>& GetRuns() const { return m_runs; }
 
  private:
+  // A stretch of documents that the same first entry holds: [start, end).
+  struct SStretch {
+    uint32_t start = 0;
+    uint64_t end = 0;
+    uint32_t number = 0;
+  };
+
+  void IndexDocuments();
+
   std::vector<SRun> m_runs;
   // Number -> indexes of its entries, ascending.
   std::unordered_map<uint32_t, std::vector<uint32_t>> m_byNumber;
+  // The documents that some entry holds, ascending, each stretch with the
+  // number of the first entry in table order that holds it.
+  std::vector<SStretch> m_stretches;
 };
 
 }  // namespace ure

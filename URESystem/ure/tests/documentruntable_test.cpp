@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,33 @@ TEST(DocumentRunTable, FirstEntryInTableOrderWinsAndEmptyRunsHoldNothing) {
   EXPECT_TRUE(table.FindDocument(0x8000000Fu, chapter));
   EXPECT_EQ(chapter, 8u);
   EXPECT_FALSE(table.FindDocument(10, chapter));
+}
+
+TEST(DocumentRunTable, FindsDocumentsAsAScanInTableOrderWould) {
+  std::mt19937 random(5);
+  for (int table = 0; table < 200; ++table) {
+    std::vector<SDocumentRun> runs(random() % 12);
+    for (SDocumentRun& run : runs) {
+      run = {static_cast<uint32_t>(random() % 5), static_cast<uint32_t>(random() % 40),
+             static_cast<uint32_t>(random() % 9)};
+    }
+    const CDocumentRunTable decoded = Chapters(DocumentRunTableChunk(runs));
+    for (uint32_t document = 0; document < 55; ++document) {
+      SCOPED_TRACE(testing::Message() << "table " << table << ", document " << document);
+      bool expected = false;
+      uint32_t expectedNumber = 0;
+      for (const SDocumentRun& run : runs) {
+        if (document >= run.first && document < run.first + run.count) {
+          expected = true;
+          expectedNumber = run.number;
+          break;
+        }
+      }
+      uint32_t number = 0;
+      ASSERT_EQ(decoded.FindDocument(document, number), expected);
+      ASSERT_EQ(number, expectedNumber);
+    }
+  }
 }
 
 TEST(DocumentRunTable, RefusesOtherVersionsAndTablesCutShort) {
