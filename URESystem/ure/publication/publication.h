@@ -105,6 +105,12 @@ class CPublication : public virtual IBiblePublication,
   // Made on first call over the clues of the publication's language.
   virtual sgutil::TMngPointer<IPublicationReferenceFormatInfo> GetReferenceFormatInfo();
 
+  // This publication's table of contents and keyword index facets.
+  virtual IPublicationTOC* GetTOC() { return this; }
+  virtual const IPublicationTOC* GetTOC() const { return this; }
+  virtual IPublicationIndex* GetIndex() { return this; }
+  virtual const IPublicationIndex* GetIndex() const { return this; }
+
   // --- Chapter and section tables ------------------------------------------
   // Each table is read on first use; a table of another version throws
   // CChapterTableFormatException (CSectionTableFormatException) and is read

@@ -359,6 +359,8 @@ TEST_F(Publication, AnswersItsTableOfContentsAndKeywordsFromTheTitlesIndex) {
   const auto publication = m_folder.Open("TOC", writer.Build());
 
   const IPublicationTOC::CPosition runs{2, 2, 0};
+  EXPECT_EQ(publication->GetTOC(), static_cast<IPublicationTOC*>(publication.get()));
+  EXPECT_EQ(publication->GetIndex(), static_cast<IPublicationIndex*>(publication.get()));
   EXPECT_EQ(publication->GetLevelCount(), 1u);
   uint32_t first = 9;
   uint32_t second = 9;
