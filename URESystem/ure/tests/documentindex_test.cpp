@@ -37,6 +37,16 @@ std::string Segment() {
   return writer.Build();
 }
 
+TEST(DocumentIndex, WriterLaysOutAnEmptySegmentBitByBit) {
+  // A bit count of 12, twelve absent properties (one 0 bit each), the tag
+  // width 4 and the ending tag 0.
+  EXPECT_EQ(CDocumentIndexWriter().Build(), std::string("\x0C\x00\x40\x00", 4));
+  const auto index = Index(CDocumentIndexWriter().Build());
+  EXPECT_EQ(index->GetProperties().GetDocumentId(), -1);
+  EXPECT_FALSE(index->HasChapters());
+  EXPECT_FALSE(index->HasPages());
+}
+
 TEST(DocumentIndex, FindsChaptersAndVersesByPosition) {
   const auto index = Index(Segment());
   EXPECT_EQ(index->GetProperties().GetDocumentId(), 77);
