@@ -251,6 +251,27 @@ TEST(HandoverReceiver, RefusesBlocksItCannotTrust) {
   EXPECT_EQ(handOver(two + u'\0', 2 * (two.size() + 1)), u'F');
   EXPECT_EQ(handled, std::vector<std::u16string>{good});
 
+  // A block whose name is not a sender's UUID may be any of the user's
+  // blocks: the receiver neither reads nor answers in it.
+  for (const std::u16string name : {u"quillan-settings", u"0f8fad5b-d9cb-469f-a165-70867728950e"}) {
+    SCOPED_TRACE(platform::ToUtf8(name));
+    void* view = sgutil::CreateSharedMemoryView(name, static_cast<uint32_t>(2 * (good.size() + 1)));
+    ASSERT_NE(view, nullptr);
+    std::memcpy(view, good.c_str(), 2 * (good.size() + 1));
+    std::thread sender([&] {
+      uint8_t answer = 0;
+      platform::SendPortMessage(windows[0].port, InitIpcDdeExecuteMessage(), program, 0, name,
+                                10000, answer);
+    });
+    pollfd entry{receiver.GetDescriptor(), POLLIN, 0};
+    poll(&entry, 1, -1);
+    EXPECT_TRUE(receiver.HandlePending());
+    sender.join();
+    EXPECT_EQ(static_cast<char16_t*>(view)[0], u'[');
+    sgutil::ReleaseSharedMemoryView(view);
+  }
+  EXPECT_EQ(handled.size(), 1u);
+
   // Nothing waits any more.
   EXPECT_FALSE(receiver.HandlePending());
 }

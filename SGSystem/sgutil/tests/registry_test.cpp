@@ -194,6 +194,11 @@ TEST_F(RegistryTest, EnumerationAndCounts) {
   EXPECT_TRUE(registry.GetStringValueAtPosition(2, text));
   EXPECT_EQ(text, u"three");
   EXPECT_FALSE(registry.GetStringValueAtPosition(0, text));
+  // A name longer than any usual one is enumerated whole.
+  const std::u16string longName(2000, u'n');
+  registry.SetNumberValue(longName, 4);
+  EXPECT_EQ(registry.GetValueNameAtPosition(3), longName);
+  EXPECT_TRUE(registry.ValueExists(longName));
 }
 
 TEST_F(RegistryTest, SetKeyPathKeepsTheKeyOnlyForTheSamePath) {

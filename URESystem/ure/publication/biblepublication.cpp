@@ -6,7 +6,6 @@
 #include "fenkbase/document.h"
 #include "fenkboimp/ibibleinfo.h"
 #include "ure/publication/publication.h"
-#include "ure/publication/scripturetextprocessor.h"
 #include "ure/search/documentindex.h"
 #include "ureformats/publicationfileexceptions.h"
 
@@ -164,23 +163,27 @@ void CPublication::WalkCitation(const fenk::CBibleCitation& citation, uint32_t b
         verseStart = found.GetTextStart() - start;
         verseLength = found.GetTextLength();
       }
-      const uint32_t flags = atEnd && p + 1 == count ? IScriptureTextProcessor::kLastPiece : 0;
+      const uint32_t flags = atEnd && p + 1 == count ? kLastPiece : 0;
       uint32_t outFlags = 0;
-      if (!processor.Verse(citation, bookDocument, start, length, verseStart, verseLength, p,
-                           count, flags, outFlags) ||
-          (outFlags & IScriptureTextProcessor::kWantText) == 0) {
+      if (!processor.ProcessVerse(citation, static_cast<int32_t>(bookDocument), start, length,
+                                  verseStart, verseLength, static_cast<int32_t>(p),
+                                  static_cast<int32_t>(count), flags, outFlags) ||
+          (outFlags & kWantText) == 0) {
         continue;
       }
       const int64_t end = int64_t{start} + length;
       int64_t from = start;
-      if ((outFlags & IScriptureTextProcessor::kAfterVerseRecord) != 0) {
+      if ((outFlags & kAfterVerseRecord) != 0) {
         from = int64_t{start} + verseStart + verseLength;
       }
       const uint32_t codes = from < end ? static_cast<uint32_t>((end - from) / 2) : 0;
       text.assign(codes, u'\0');
       const uint32_t read =
           codes == 0 ? 0 : document.ReadText(text.data(), codes, static_cast<uint32_t>(from));
-      if (!processor.Text(citation, text.data(), read, p, count)) return;
+      if (!processor.ProcessText(citation, text.data(), static_cast<int32_t>(read),
+                                 static_cast<int32_t>(p), static_cast<int32_t>(count))) {
+        return;
+      }
     }
     if (atEnd) return;
     if (verse < static_cast<int32_t>(m_bibleInfo->GetVerseCount(book, chapter))) {

@@ -55,7 +55,6 @@ class CDocumentRunTable;
 class CPublicationFile;
 class CPublicationLocationInfo;
 class IEntryCleaner;
-class IScriptureTextProcessor;
 
 class CPublication : public virtual IBiblePublication,
                      public virtual IPeriodicalPublication,
@@ -210,11 +209,22 @@ class CPublication : public virtual IBiblePublication,
                               int32_t& end);
   virtual bool GetCitationRange(const fenk::CBibleCitation& citation, uint32_t& document,
                                 int32_t& start, int32_t& end);
-  // Hands the citations' text to the processor verse by verse (see
-  // publication/scripturetextprocessor.h). A walk goes from the start verse
-  // to the end verse and never past the end chapter or the book's last
-  // chapter; a start after the end walks nothing. Returns the processor's
-  // last answer to EndCitation (or BeginCitation).
+  // Flags of the processor's ProcessVerse: kLastPiece in, on the last piece
+  // of the citation's last verse; kWantText out, to be handed the piece's
+  // text; with it kAfterVerseRecord, to have the text start after the verse
+  // record that begins at the piece (its number, say).
+  static constexpr uint32_t kLastPiece = 4;
+  static constexpr uint32_t kWantText = 1;
+  static constexpr uint32_t kAfterVerseRecord = 2;
+  // Hands the citations' text to the processor verse by verse: a verse may
+  // lie in several pieces; verse 0 is its chapter's lead text (a heading),
+  // except in a citation of a single point at verse 0, which is the whole
+  // chapter. A walk goes from the start verse to the end verse and never
+  // past the end chapter or the book's last chapter; a start after the end
+  // walks nothing; an answer false from ProcessText ends the citation's
+  // walk, from ProcessVerse skips the piece's text. A citation whose book
+  // has no indexed document gets BeginCitation and EndCitation only.
+  // Returns the processor's last answer to EndCitation (or BeginCitation).
   virtual bool ProcessScriptureText(const std::vector<fenk::CBibleCitation>& citations,
                                     IScriptureTextProcessor& processor);
 

@@ -15,7 +15,6 @@
 #include "librarywriter/publicationwriter.h"
 #include "publicationtestfile.h"
 #include "ure/publication/publication.h"
-#include "ure/publication/scripturetextprocessor.h"
 #include "ureformats/publicationfileexceptions.h"
 
 namespace ure::tests {
@@ -66,7 +65,7 @@ librarywriter::SPublicationDocument BookDocument(const fenk::IBibleInfo& bible, 
 
 // Records what the walk hands over: (chapter, verse) of each text, the
 // flags of each verse call, and the citation calls.
-class CRecorder : public IScriptureTextProcessor {
+class CRecorder : public IBiblePublication::IScriptureTextProcessor {
  public:
   void Begin(const std::vector<fenk::CBibleCitation>&) override { calls.push_back("begin"); }
   bool BeginCitation(const fenk::CBibleCitation&) override {
@@ -77,15 +76,15 @@ class CRecorder : public IScriptureTextProcessor {
     calls.push_back("end citation");
     return true;
   }
-  bool Verse(const fenk::CBibleCitation&, uint32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-             uint32_t, uint32_t flags, uint32_t& outFlags) override {
+  bool ProcessVerse(const fenk::CBibleCitation&, int32_t, int32_t, int32_t, int32_t, int32_t,
+                    int32_t, int32_t, uint32_t flags, uint32_t& outFlags) override {
     this->flags.push_back(flags);
-    outFlags = kWantText;
+    outFlags = CPublication::kWantText;
     return true;
   }
-  bool Text(const fenk::CBibleCitation&, const char16_t* codes, uint32_t count, uint32_t,
-            uint32_t) override {
-    if (count != kVerseCodes) {
+  bool ProcessText(const fenk::CBibleCitation&, const char16_t* codes, int32_t count, int32_t,
+                   int32_t) override {
+    if (count != static_cast<int32_t>(kVerseCodes)) {
       calls.push_back("bad text");
     } else {
       verses.emplace_back(codes[0] / 256, codes[0] % 256);
@@ -171,7 +170,7 @@ TEST_F(BiblePublication, WalksEveryVerseOfARangeOnceAcrossChapters) {
   EXPECT_TRUE(m_publication->ProcessScriptureText(
       {fenk::CBibleCitation(1, 1, static_cast<uint8_t>(lastOfOne - 1), 2, 2)}, recorder));
   EXPECT_THAT(recorder.verses, ElementsAreArray(Expected(1, 1, lastOfOne - 1, 2, 2)));
-  EXPECT_THAT(recorder.flags, ElementsAre(0, 0, 0, IScriptureTextProcessor::kLastPiece));
+  EXPECT_THAT(recorder.flags, ElementsAre(0, 0, 0, CPublication::kLastPiece));
   EXPECT_THAT(recorder.calls, ElementsAre("begin", "citation", "end citation", "end"));
 }
 
