@@ -35,6 +35,16 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
                                    uint32_t length, uint16_t language, int32_t mode,
                                    CFENKString& output, uint32_t& consumed);
 
+// From the position, the characters before stop that are one code (unit)
+// with a value known from it alone, converted as the two functions above
+// convert them in the source's language at each; stops at the first other
+// character and returns where it stopped. Lets a whole-text conversion
+// pass over the common characters without a step for each.
+uint32_t ConvertFENKRunToUnicode(TICharacterDataSource<CFENKString>& source, uint32_t position,
+                                 uint32_t stop, int32_t mode, std::u16string& output);
+uint32_t ConvertUnicodeRunToFENK(TICharacterDataSource<std::u16string>& source, uint32_t position,
+                                 uint32_t stop, int32_t mode, CFENKString& output);
+
 // A whole buffer of FENK codes, over a FENK data source in the default
 // session that tracks the language; a character without conversion is
 // skipped. Appends to the output.

@@ -93,11 +93,30 @@ class TContextualDataTransform : public Interface {
     return FindKeyStart(source, position, length, index);
   }
 
+  // The first position from the given one, before end, at which MayBeginAt
+  // is true (passed-over codes before a key's first unit included); end
+  // when there is none. Reads no further than end but for passed-over
+  // codes that reach it.
+  uint32_t FindBegin(DataSource& source, uint32_t position, uint32_t end) const {
+    const auto* units = source.GetUnits();
+    uint32_t passedOverFrom = position;
+    for (uint32_t index = position; index < end; ++index) {
+      const auto unit =
+          static_cast<char16_t>(units != nullptr ? units[index] : source.GetAt(index));
+      if (IsPassedOver(unit)) continue;
+      if (m_firstUnits->test(unit)) return passedOverFrom;
+      passedOverFrom = index + 1;
+    }
+    if (passedOverFrom < end && MayBeginAt(source, passedOverFrom, source.GetLength())) {
+      return passedOverFrom;
+    }
+    return end;
+  }
+
  private:
   // Passes over the attribute codes from the position; true when a key's
   // first unit stands there (index is then its position).
-  bool FindKeyStart(DataSource& source, uint32_t position, uint32_t length,
-                    uint32_t& index) const {
+  bool FindKeyStart(DataSource& source, uint32_t position, uint32_t length, uint32_t& index) const {
     index = position;
     // Read in place where the source lends its units: this runs at every
     // character of a conversion.

@@ -133,4 +133,18 @@ bool MayTransformAt(fenk::TICharacterDataSource<std::u16string>& source, uint32_
   return GreekUnicodeToFENK().MayBeginAt(source, position, source.GetLength());
 }
 
+uint32_t FindPossibleTransform(fenk::TICharacterDataSource<fenk::CFENKString>& source,
+                               uint32_t position) {
+  const uint32_t length = source.GetLength();
+  // The second search stops where the first found something, so that a
+  // conversion asking again after each find stays linear.
+  const uint32_t greek = GreekFENKToUnicode().FindBegin(source, position, length);
+  return ChsFENKToUnicode().FindBegin(source, position, greek);
+}
+
+uint32_t FindPossibleTransform(fenk::TICharacterDataSource<std::u16string>& source,
+                               uint32_t position) {
+  return GreekUnicodeToFENK().FindBegin(source, position, source.GetLength());
+}
+
 }  // namespace fenkcontextual

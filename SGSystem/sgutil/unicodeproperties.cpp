@@ -100,7 +100,7 @@ const PropertyRun& FindRun(char16_t unit) {
   return after[-1];
 }
 
-int CombiningClass(char16_t unit) {
+int SearchCombiningClass(char16_t unit) {
   if (!kPageHasCombining[unit >> 8]) return 0;
   const auto* end = std::end(kCombiningClasses);
   const auto* it =
@@ -109,13 +109,15 @@ int CombiningClass(char16_t unit) {
   return it != end && it->codePoint == unit ? it->combiningClass : 0;
 }
 
-// The general category and bidirectional class of every unit, as
-// GetUnicodeGeneralCategory and GetUnicodeBidiClass give them, one byte each,
-// built on first use: boundaries and reordering look up every unit of a
-// text, and the block and run searches cost more than the rest of the work.
+// The general category, bidirectional class and canonical combining class
+// of every unit, as GetUnicodeGeneralCategory, GetUnicodeBidiClass and
+// SearchCombiningClass give them, one byte each, built on first use:
+// boundaries, reordering and canonical ordering look up every unit of a
+// text, and the searches cost more than the rest of the work.
 struct SUnitProperties {
   uint8_t categories[0x10000];
   int8_t bidiClasses[0x10000];
+  uint8_t combiningClasses[0x10000];
 };
 
 const SUnitProperties& UnitProperties() {
@@ -128,6 +130,7 @@ const SUnitProperties& UnitProperties() {
       // Read as signed: 255 marks a unit unassigned in this version.
       table->bidiClasses[unit] =
           FindBlock(u) ? static_cast<int8_t>(run.bidiClass) : static_cast<int8_t>(kBidiON);
+      table->combiningClasses[unit] = static_cast<uint8_t>(SearchCombiningClass(u));
     }
     return table;
   }();
@@ -135,6 +138,8 @@ const SUnitProperties& UnitProperties() {
 }
 
 const int8_t* BidiClasses() { return UnitProperties().bidiClasses; }
+
+int CombiningClass(char16_t unit) { return UnitProperties().combiningClasses[unit]; }
 
 bool IsNeutral(int c) { return c == kBidiB || c == kBidiS || c == kBidiWS || c == kBidiON; }
 
@@ -349,14 +354,16 @@ char16_t GetLatinBaseLetter(char16_t unit) {
 bool HasCombiningClass(char16_t unit) { return CombiningClass(unit) != 0; }
 
 void ApplyCanonicalOrdering(std::u16string& text) {
-  auto byClass = [](char16_t a, char16_t b) { return CombiningClass(a) < CombiningClass(b); };
+  const uint8_t* classes = UnitProperties().combiningClasses;
+  auto byClass = [classes](char16_t a, char16_t b) { return classes[a] < classes[b]; };
+  auto hasClass = [classes](char16_t unit) { return classes[unit] != 0; };
   auto it = text.begin();
   while (it != text.end()) {
-    if (!HasCombiningClass(*it)) {
+    if (!hasClass(*it)) {
       ++it;
       continue;
     }
-    auto runEnd = std::find_if_not(it, text.end(), HasCombiningClass);
+    auto runEnd = std::find_if_not(it, text.end(), hasClass);
     if (runEnd - it > 1) std::stable_sort(it, runEnd, byClass);
     it = runEnd;
   }
