@@ -19,6 +19,7 @@
 #include "fenkbase/namedconstants.h"
 #include "fenkbase/resourcetables.h"
 #include "fenkbase/unicodestringcharacterdatasource.h"
+#include "fenkbase/unicodestringdatasource.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscriptcoderange.h"
@@ -367,10 +368,10 @@ SUnitMatch& MatchUnit(const STables& tables, char16_t unit, UnitMatches& matches
 // The units of the one-unit character at the position when its conversion
 // is known from the unit alone (see SUnitMatch) and is short;
 // null when the whole look-up must run.
-template <class String>
-const SChoice* ChooseForUnit(const STables& tables, TICharacterDataSource<String>& source,
-                             char16_t unit, uint32_t position, uint32_t length, int32_t language,
-                             int32_t mode, UnitMatches& matches) {
+template <class Source>
+const SChoice* ChooseForUnit(const STables& tables, Source& source, char16_t unit,
+                             uint32_t position, uint32_t length, int32_t language, int32_t mode,
+                             UnitMatches& matches) {
   SUnitMatch& match = MatchUnit(tables, unit, matches);
   if (!match.key || match.continues) return nullptr;
   if (match.choice == nullptr || match.chosen.language != language || match.chosen.mode != mode) {
@@ -466,10 +467,10 @@ void AppendUpToZero(Output& output, std::u16string_view units) {
 // Appends the value of the one-unit character at the position (the unit)
 // when ChooseForUnit knows it; false, appending nothing, when the whole
 // look-up must run.
-template <class String, class Output>
-bool AppendForUnit(const STables& tables, UnitMatches& matches,
-                   TICharacterDataSource<String>& source, char16_t unit, uint32_t position,
-                   uint32_t length, uint16_t language, int32_t mode, Output& output) {
+template <class Source, class Output>
+bool AppendForUnit(const STables& tables, UnitMatches& matches, Source& source, char16_t unit,
+                   uint32_t position, uint32_t length, uint16_t language, int32_t mode,
+                   Output& output) {
   const SChoice* choice = ChooseForUnit(tables, source, unit, position, length,
                                         LookupLanguage(language), mode, matches);
   if (choice == nullptr) return false;
@@ -553,10 +554,12 @@ bool NeedsRightToLeftMark(TICharacterDataSource<CFENKString>& source, uint32_t p
 // A character of one code whose value is known from the code alone
 // (AppendForUnit), with the mark that may follow it; false, appending
 // nothing, when the whole look-up must run.
-bool ConvertFENKUnitToUnicode(const STables& tables, UnitMatches& matches,
-                              TICharacterDataSource<CFENKString>& source, char16_t unit,
-                              uint32_t position, uint32_t length, uint16_t language, int32_t mode,
-                              std::u16string& output) {
+// Source is the interface, or a final source of FENK text, whose calls
+// then bind directly.
+template <class Source>
+bool ConvertFENKUnitToUnicode(const STables& tables, UnitMatches& matches, Source& source,
+                              char16_t unit, uint32_t position, uint32_t length, uint16_t language,
+                              int32_t mode, std::u16string& output) {
   if (tables.extra != nullptr || AllFenkAttributes(unit) ||
       !AppendForUnit(tables, matches, source, unit, position, length, language, mode, output)) {
     return false;
@@ -590,10 +593,10 @@ bool PrivateAreaCode(char16_t unit, char16_t& code) {
 // A character of one unit, without extra table or private-area code, whose
 // value is known from the unit alone; false, appending nothing, when the
 // whole look-up must run.
-bool ConvertUnicodeUnitToFENK(const STables& tables, UnitMatches& matches,
-                              TICharacterDataSource<std::u16string>& source, char16_t unit,
-                              uint32_t position, uint32_t length, uint16_t language, int32_t mode,
-                              CFENKString& output) {
+template <class Source>
+bool ConvertUnicodeUnitToFENK(const STables& tables, UnitMatches& matches, Source& source,
+                              char16_t unit, uint32_t position, uint32_t length, uint16_t language,
+                              int32_t mode, CFENKString& output) {
   return tables.extraBlock.empty() && source.GetCharacterLength(position) == 1 &&
          !(IsPrivateAreaConversionOn() && IsPrivateAreaUnit(unit)) &&
          AppendForUnit(tables, matches, source, unit, position, length, language, mode, output);
@@ -785,9 +788,8 @@ namespace {
 
 // The loop of the run functions: the source's units read in place where it
 // lends them, and its language asked once, since it is fixed.
-template <class String, class Output, class Convert>
-uint32_t ConvertRun(TICharacterDataSource<String>& source, uint32_t position, uint32_t stop,
-                    Convert&& convert) {
+template <class Source, class Convert>
+uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, Convert&& convert) {
   const uint32_t length = source.GetLength();
   stop = std::min(stop, length);
   // A source that tracks the language changes it as it is asked, once per
@@ -805,27 +807,27 @@ uint32_t ConvertRun(TICharacterDataSource<String>& source, uint32_t position, ui
 
 }  // namespace
 
-uint32_t ConvertFENKRunToUnicode(TICharacterDataSource<CFENKString>& source, uint32_t position,
-                                 uint32_t stop, int32_t mode, std::u16string& output) {
+uint32_t ConvertFENKRunToUnicode(CFENKStringDataSource& source, uint32_t position, uint32_t stop,
+                                 int32_t mode, std::u16string& output) {
   // The tables stay held by this thread until its next look-up of them.
   const STables& tables = FENKToUnicodeTables();
   UnitMatches& matches = ThreadUnitMatches<CFENKString>();
-  return ConvertRun<CFENKString, std::u16string>(
-      source, position, stop, [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
-        return ConvertFENKUnitToUnicode(tables, matches, source, unit, at, length, language, mode,
-                                        output);
-      });
+  return ConvertRun(source, position, stop,
+                    [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
+                      return ConvertFENKUnitToUnicode(tables, matches, source, unit, at, length,
+                                                      language, mode, output);
+                    });
 }
 
-uint32_t ConvertUnicodeRunToFENK(TICharacterDataSource<std::u16string>& source, uint32_t position,
-                                 uint32_t stop, int32_t mode, CFENKString& output) {
+uint32_t ConvertUnicodeRunToFENK(CUnicodeStringDataSource& source, uint32_t position, uint32_t stop,
+                                 int32_t mode, CFENKString& output) {
   const STables& tables = UnicodeToFENKTables();
   UnitMatches& matches = ThreadUnitMatches<std::u16string>();
-  return ConvertRun<std::u16string, CFENKString>(
-      source, position, stop, [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
-        return ConvertUnicodeUnitToFENK(tables, matches, source, unit, at, length, language, mode,
-                                        output);
-      });
+  return ConvertRun(source, position, stop,
+                    [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
+                      return ConvertUnicodeUnitToFENK(tables, matches, source, unit, at, length,
+                                                      language, mode, output);
+                    });
 }
 
 void ConvertFENKBufferToUnicode(const char16_t* codes, uint32_t count, uint16_t language,

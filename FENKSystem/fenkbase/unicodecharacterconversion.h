@@ -23,6 +23,9 @@
 
 namespace fenk {
 
+class CFENKStringDataSource;
+class CUnicodeStringDataSource;
+
 // Appends the Unicode of the FENK character at the position (its codes up
 // to the source's character end) to the output; consumed is the number of
 // codes taken, 0 when the character has no conversion. Language 0xFFFF
@@ -40,10 +43,10 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
 // convert them in the source's language at each; stops at the first other
 // character and returns where it stopped. Lets a whole-text conversion
 // pass over the common characters without a step for each.
-uint32_t ConvertFENKRunToUnicode(TICharacterDataSource<CFENKString>& source, uint32_t position,
-                                 uint32_t stop, int32_t mode, std::u16string& output);
-uint32_t ConvertUnicodeRunToFENK(TICharacterDataSource<std::u16string>& source, uint32_t position,
-                                 uint32_t stop, int32_t mode, CFENKString& output);
+uint32_t ConvertFENKRunToUnicode(CFENKStringDataSource& source, uint32_t position, uint32_t stop,
+                                 int32_t mode, std::u16string& output);
+uint32_t ConvertUnicodeRunToFENK(CUnicodeStringDataSource& source, uint32_t position, uint32_t stop,
+                                 int32_t mode, CFENKString& output);
 
 // A whole buffer of FENK codes, over a FENK data source in the default
 // session that tracks the language; a character without conversion is

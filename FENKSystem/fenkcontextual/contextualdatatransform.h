@@ -93,25 +93,26 @@ class TContextualDataTransform : public Interface {
     return FindKeyStart(source, position, length, index);
   }
 
-  // The first position from the given one, before end, at which MayBeginAt
-  // is true (passed-over codes before a key's first unit included); end
-  // when there is none. Reads no further than end but for passed-over
-  // codes that reach it.
-  uint32_t FindBegin(DataSource& source, uint32_t position, uint32_t end) const {
+  // The first position from the given one at which MayBeginAt would be
+  // true for keys that begin with one of firstUnits (this table's, or those
+  // of several tables of this kind together); the source's length when
+  // there is none.
+  static uint32_t FindBegin(DataSource& source, uint32_t position,
+                            const std::bitset<0x10000>& firstUnits) {
+    const uint32_t length = source.GetLength();
     const auto* units = source.GetUnits();
     uint32_t passedOverFrom = position;
-    for (uint32_t index = position; index < end; ++index) {
+    for (uint32_t index = position; index < length; ++index) {
       const auto unit =
           static_cast<char16_t>(units != nullptr ? units[index] : source.GetAt(index));
       if (IsPassedOver(unit)) continue;
-      if (m_firstUnits->test(unit)) return passedOverFrom;
+      if (firstUnits.test(unit)) return passedOverFrom;
       passedOverFrom = index + 1;
     }
-    if (passedOverFrom < end && MayBeginAt(source, passedOverFrom, source.GetLength())) {
-      return passedOverFrom;
-    }
-    return end;
+    return length;
   }
+
+  const std::bitset<0x10000>& GetFirstUnits() const { return *m_firstUnits; }
 
  private:
   // Passes over the attribute codes from the position; true when a key's

@@ -1,5 +1,8 @@
 #include "fenkcontextual/contextualdatatransforms.h"
 
+#include <bitset>
+#include <memory>
+
 #include "fenkcontextual/contextualdatatransform.h"
 
 namespace fenkcontextual {
@@ -135,16 +138,19 @@ bool MayTransformAt(fenk::TICharacterDataSource<std::u16string>& source, uint32_
 
 uint32_t FindPossibleTransform(fenk::TICharacterDataSource<fenk::CFENKString>& source,
                                uint32_t position) {
-  const uint32_t length = source.GetLength();
-  // The second search stops where the first found something, so that a
-  // conversion asking again after each find stays linear.
-  const uint32_t greek = GreekFENKToUnicode().FindBegin(source, position, length);
-  return ChsFENKToUnicode().FindBegin(source, position, greek);
+  // One search for the first units of both tables.
+  static const std::unique_ptr<const std::bitset<0x10000>> firstUnits = [] {
+    auto units = std::make_unique<std::bitset<0x10000>>(GreekFENKToUnicode().GetFirstUnits());
+    *units |= ChsFENKToUnicode().GetFirstUnits();
+    return units;
+  }();
+  return CGreekFENKToUnicodeDataTransform::FindBegin(source, position, *firstUnits);
 }
 
 uint32_t FindPossibleTransform(fenk::TICharacterDataSource<std::u16string>& source,
                                uint32_t position) {
-  return GreekUnicodeToFENK().FindBegin(source, position, source.GetLength());
+  return CGreekUnicodeToFENKDataTransform::FindBegin(source, position,
+                                                     GreekUnicodeToFENK().GetFirstUnits());
 }
 
 }  // namespace fenkcontextual
