@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fenkbase/data.h"
@@ -345,24 +346,29 @@ UnitMatches& ThreadUnitMatches() {
 
 bool IsNoNonSpacingMark(char16_t unit) { return !internal::IsNonSpacingMark(unit); }
 
-SUnitMatch& MatchUnit(const STables& tables, char16_t unit, UnitMatches& matches) {
-  SUnitMatch& match = matches[unit];
-  if (match.tables != tables.id || match.unit != unit) {
-    const char bytes[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-    uint32_t node = 0;
-    const bool key = tables.binary->Match(bytes, 2, node) == 2;
-    std::atomic<uint8_t>& known = tables.continues[unit];
-    uint8_t state = known.load(std::memory_order_relaxed);
-    if (state == 0) {
-      state = tables.binary->HasLongerKey(unit, tables.fromFENK ? nullptr : &IsNoNonSpacingMark)
-                  ? 2
-                  : 1;
-      known.store(state, std::memory_order_relaxed);
-    }
-    const bool continues = state == 2;
-    match = {tables.id, unit, key, continues, key ? node : 0, nullptr, {}};
+// Fills the entry for the unit over these tables.
+[[gnu::noinline]] SUnitMatch& MatchUnitAgain(const STables& tables, char16_t unit,
+                                             SUnitMatch& match) {
+  const char bytes[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  uint32_t node = 0;
+  const bool key = tables.binary->Match(bytes, 2, node) == 2;
+  std::atomic<uint8_t>& known = tables.continues[unit];
+  uint8_t state = known.load(std::memory_order_relaxed);
+  if (state == 0) {
+    state =
+        tables.binary->HasLongerKey(unit, tables.fromFENK ? nullptr : &IsNoNonSpacingMark) ? 2 : 1;
+    known.store(state, std::memory_order_relaxed);
   }
+  const bool continues = state == 2;
+  match = {tables.id, unit, key, continues, key ? node : 0, nullptr, {}};
   return match;
+}
+
+// Inline, since it runs at every character: the entry is mostly there.
+inline SUnitMatch& MatchUnit(const STables& tables, char16_t unit, UnitMatches& matches) {
+  SUnitMatch& match = matches[unit];
+  if (match.tables == tables.id && match.unit == unit) return match;
+  return MatchUnitAgain(tables, unit, match);
 }
 
 // The units of the one-unit character at the position when its conversion
@@ -380,8 +386,12 @@ const SChoice* ChooseForUnit(const STables& tables, Source& source, char16_t uni
   }
   const SChoice& choice = match.chosen;
   if (choice.count == 0 || choice.count > SChoice::kMaxUnits) return nullptr;
-  if (position + 1 < length && source.FindCharacterBoundary(position + 1, true) != position + 1) {
-    return nullptr;
+  // For a Unicode string source the caller has found the character one
+  // unit long, which there means just this (both look at the next unit).
+  if constexpr (!std::is_same_v<Source, CUnicodeStringDataSource>) {
+    if (position + 1 < length && source.FindCharacterBoundary(position + 1, true) != position + 1) {
+      return nullptr;
+    }
   }
   return &choice;
 }

@@ -40,7 +40,9 @@ CFENKString ConvertUnicodeToFENK(sgutil::CSession* session, const std::u16string
   std::u16string ordered = sgutil::ReorderBidiText(text, true, rightToLeft);
   sgutil::ApplyCanonicalOrdering(ordered);
 
-  CUnicodeStringDataSource source(session, ordered, language, true);
+  // A view of the ordered text, which outlives the conversion: no copy.
+  CUnicodeStringDataSource source(session, ordered.data(), static_cast<uint32_t>(ordered.size()),
+                                  language, true);
   IFENKEncodingConversion* conversion = &internal::EncodingConversionOf(session);
   const auto step = [&](uint32_t& position, CFENKString& text) {
     return conversion->UnicodeToFENKStep(mode, source, position, position, text, preTransform,
