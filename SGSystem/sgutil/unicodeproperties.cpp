@@ -196,7 +196,12 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
     }
   }
 
-  // A single separator between two numbers of one kind joins them.
+  // A single separator between two numbers of one kind joins them. Without
+  // terminators to join numbers, the separators left become neutrals in the
+  // same pass: the test at the next unit, which reads this one, treats a
+  // separator and a neutral alike.
+  const bool terminatorsJoin = has(kBidiET) && has(kBidiEN);
+  bool separatorsLeft = has(kBidiES) || has(kBidiET) || has(kBidiCS);
   if ((has(kBidiES) || has(kBidiCS)) && (has(kBidiEN) || has(kBidiAN))) {
     for (size_t i = start; i < end; ++i) {
       int8_t& c = cls[i];
@@ -204,12 +209,15 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
         c = kBidiEN;
       } else if (previous(i) == kBidiAN && c == kBidiCS && next(i) == kBidiAN) {
         c = kBidiAN;
+      } else if (!terminatorsJoin && (c == kBidiES || c == kBidiET || c == kBidiCS)) {
+        c = kBidiON;
       }
     }
+    if (!terminatorsJoin) separatorsLeft = false;
   }
 
   // Terminators next to a European number belong to it.
-  if (has(kBidiET) && has(kBidiEN)) {
+  if (terminatorsJoin) {
     for (size_t i = start; i < end; ++i) {
       if (cls[i] == kBidiET && previous(i) == kBidiEN) cls[i] = kBidiEN;
     }
@@ -217,7 +225,7 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
       if (cls[i] == kBidiET && next(i) == kBidiEN) cls[i] = kBidiEN;
     }
   }
-  if (has(kBidiES) || has(kBidiET) || has(kBidiCS)) {
+  if (separatorsLeft) {
     for (size_t i = start; i < end; ++i) {
       int8_t& c = cls[i];
       if (c == kBidiES || c == kBidiET || c == kBidiCS) c = kBidiON;
@@ -239,11 +247,14 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
 
   // A neutral between two units of one direction takes it; numbers count as
   // right-to-left here. Neutrals next to neutrals fall back to the
-  // paragraph's direction, which is its level below.
-  if ((present & kNeutralClasses) != 0) {
-    for (size_t i = start; i < end; ++i) {
+  // paragraph's direction, which is its level below. A unit's level follows
+  // in the same pass: its class is final once its own neutral test is done.
+  const bool neutralsPresent = (present & kNeutralClasses) != 0;
+  const uint8_t base = rightToLeft ? 1 : 0;
+  uint8_t highest = base;
+  for (size_t i = start; i < end; ++i) {
+    if (neutralsPresent && IsNeutral(cls[i])) {
       int8_t& c = cls[i];
-      if (!IsNeutral(c)) continue;
       const int8_t p = previous(i);
       const int8_t n = next(i);
       if (p == kBidiR && (n == kBidiR || n == kBidiAN || n == kBidiEN)) {
@@ -254,11 +265,6 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
         c = kBidiL;
       }
     }
-  }
-
-  const uint8_t base = rightToLeft ? 1 : 0;
-  uint8_t highest = base;
-  for (size_t i = start; i < end; ++i) {
     uint8_t level = base;
     switch (cls[i]) {
       case kBidiL:
