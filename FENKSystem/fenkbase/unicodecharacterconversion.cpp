@@ -796,10 +796,13 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
 
 namespace {
 
-// The loop of the run functions: the source's units read in place where it
-// lends them, and its language asked once, since it is fixed.
-template <class Source, class Convert>
-uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, Convert&& convert) {
+// The loop of the run functions: what a step with no transforms does at
+// each character, the one-unit characters found in place (convertUnit),
+// every other through the whole conversion of a character (convert). The
+// source's language is asked once, since it is fixed.
+template <class Source, class ConvertUnit, class Convert>
+uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, ConvertUnit&& convertUnit,
+                    Convert&& convert) {
   const uint32_t length = source.GetLength();
   stop = std::min(stop, length);
   // A source that tracks the language changes it as it is asked, once per
@@ -807,10 +810,18 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, Convert&& 
   if (position >= stop || source.IsLanguageTracking()) return position;
   const uint16_t language = source.GetLanguage(position);
   const auto* units = source.GetUnits();
-  for (; position < stop; ++position) {
+  while (position < stop) {
     const auto unit =
         static_cast<char16_t>(units != nullptr ? units[position] : source.GetAt(position));
-    if (!convert(unit, position, length, language)) break;
+    if (convertUnit(unit, position, length, language)) {
+      ++position;
+      continue;
+    }
+    uint32_t consumed = 0;
+    convert(position, length, language, consumed);
+    // A character that nothing converts is dropped, as a step drops it.
+    if (consumed == 0) consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
+    position = std::min(position + consumed, length);
   }
   return position;
 }
@@ -822,22 +833,30 @@ uint32_t ConvertFENKRunToUnicode(CFENKStringDataSource& source, uint32_t positio
   // The tables stay held by this thread until its next look-up of them.
   const STables& tables = FENKToUnicodeTables();
   UnitMatches& matches = ThreadUnitMatches<CFENKString>();
-  return ConvertRun(source, position, stop,
-                    [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
-                      return ConvertFENKUnitToUnicode(tables, matches, source, unit, at, length,
-                                                      language, mode, output);
-                    });
+  return ConvertRun(
+      source, position, stop,
+      [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
+        return ConvertFENKUnitToUnicode(tables, matches, source, unit, at, length, language, mode,
+                                        output);
+      },
+      [&](uint32_t at, uint32_t length, uint16_t language, uint32_t& consumed) {
+        ConvertFENKCharacterToUnicode(source, at, length, language, mode, output, consumed);
+      });
 }
 
 uint32_t ConvertUnicodeRunToFENK(CUnicodeStringDataSource& source, uint32_t position, uint32_t stop,
                                  int32_t mode, CFENKString& output) {
   const STables& tables = UnicodeToFENKTables();
   UnitMatches& matches = ThreadUnitMatches<std::u16string>();
-  return ConvertRun(source, position, stop,
-                    [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
-                      return ConvertUnicodeUnitToFENK(tables, matches, source, unit, at, length,
-                                                      language, mode, output);
-                    });
+  return ConvertRun(
+      source, position, stop,
+      [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
+        return ConvertUnicodeUnitToFENK(tables, matches, source, unit, at, length, language, mode,
+                                        output);
+      },
+      [&](uint32_t at, uint32_t length, uint16_t language, uint32_t& consumed) {
+        ConvertUnicodeCharacterToFENK(source, at, length, language, mode, output, consumed);
+      });
 }
 
 void ConvertFENKBufferToUnicode(const char16_t* codes, uint32_t count, uint16_t language,

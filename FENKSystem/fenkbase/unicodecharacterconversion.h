@@ -38,11 +38,13 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
                                    uint32_t length, uint16_t language, int32_t mode,
                                    CFENKString& output, uint32_t& consumed);
 
-// From the position, the characters before stop that are one code (unit)
-// with a value known from it alone, converted as the two functions above
-// convert them in the source's language at each; stops at the first other
-// character and returns where it stopped. Lets a whole-text conversion
-// pass over the common characters without a step for each.
+// From the position, every character that starts before stop, converted
+// as a step of a whole-text conversion with no transforms converts it (in
+// the source's language, which must be fixed; a character nothing converts
+// is dropped); returns the position after the last, which may lie beyond
+// stop. A source that tracks its language is left to the steps: the
+// position comes back unchanged. Lets a whole-text conversion take a
+// stretch without a step per character.
 uint32_t ConvertFENKRunToUnicode(CFENKStringDataSource& source, uint32_t position, uint32_t stop,
                                  int32_t mode, std::u16string& output);
 uint32_t ConvertUnicodeRunToFENK(CUnicodeStringDataSource& source, uint32_t position, uint32_t stop,

@@ -22,10 +22,12 @@ Output RunConversionSteps(uint32_t length, Step&& step) {
 // As RunConversionSteps, taking stretches of plain text in one go:
 // plainEnd(position) tells up to where the steps from the position would
 // convert character by character with no transform (the position itself
-// when nothing is known), and run(position, stop, output) converts such
-// characters before stop as the steps would, returning where it stopped;
-// a step converts what run leaves. A stretch found once serves every
-// position inside it, so the stretches are searched once over the text.
+// when nothing is known), and run(position, stop, output) converts the
+// characters that start before stop as the steps would, returning where it
+// stopped (past stop when a character reaches over it; anywhere before it
+// when it leaves the rest to the steps); a step converts what follows. A
+// stretch found once serves every position inside it, so the stretches are
+// searched once over the text.
 template <class Output, class Step, class PlainEnd, class Run>
 Output RunConversionStepsAndRuns(uint32_t length, Step&& step, PlainEnd&& plainEnd, Run&& run) {
   Output output;
