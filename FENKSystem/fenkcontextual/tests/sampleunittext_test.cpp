@@ -54,12 +54,13 @@ bool IsLeftOut(char16_t unit) {
 // Hebrew points and signs from U+05B0), and the letters and signs of the
 // code pages 1252, 1253 and 1255 beyond them; only characters that are
 // their own composed form.
+constexpr std::pair<char16_t, char16_t> kSampleBlocks[] = {
+    {0x09, 0x0A},     {0x20, 0x7E},     {0xA0, 0xFF},     {0x0100, 0x017F},
+    {0x2010, 0x2027}, {0x0370, 0x03FF}, {0x1F00, 0x1FFF}, {0x05B0, 0x05FF}};
+
 std::vector<char16_t> SampleCharacters() {
-  const std::pair<char16_t, char16_t> kBlocks[] = {
-      {0x09, 0x0A},     {0x20, 0x7E},     {0xA0, 0xFF},     {0x0100, 0x017F},
-      {0x2010, 0x2027}, {0x0370, 0x03FF}, {0x1F00, 0x1FFF}, {0x05B0, 0x05FF}};
   std::vector<char16_t> characters;
-  for (const auto& [first, last] : kBlocks) {
+  for (const auto& [first, last] : kSampleBlocks) {
     for (char32_t unit = first; unit <= last; ++unit) {
       const auto character = static_cast<char16_t>(unit);
       if (u_charType(unit) == U_UNASSIGNED || IsLeftOut(character)) continue;
@@ -140,6 +141,32 @@ TEST_F(SampleUnitTextTest, SentencesRoundTrip) {
     const fenk::CFENKString codes = fenk::UnicodeToFENK(sentence.text, sentence.language, 0);
     EXPECT_EQ(fenk::FENKToUnicode(codes, sentence.language, 0), sentence.text);
   }
+}
+
+// A character whose canonical form is another one (the Greek question
+// mark, the ano teleia, the letters with oxia) is not dropped: it converts
+// as that form, and comes back as it.
+TEST_F(SampleUnitTextTest, CharactersWithAnotherCanonicalFormConvertAsIt) {
+  int converted = 0;
+  for (const auto& [first, last] : kSampleBlocks) {
+    for (char32_t unit = first; unit <= last; ++unit) {
+      const std::u16string text(1, static_cast<char16_t>(unit));
+      const std::u16string composed = Normalized(text, false);
+      if (u_charType(unit) == U_UNASSIGNED || composed == text) continue;
+      const uint16_t language = LanguageOf(text[0]);
+      const fenk::CFENKString codes = fenk::UnicodeToFENK(composed, language, 0);
+      // Only a form the unit holds (U+0374's U+02B9 it does not).
+      if (codes.empty()) continue;
+      SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<int>(unit));
+      EXPECT_EQ(fenk::UnicodeToFENK(text, language, 0), codes);
+      EXPECT_EQ(fenk::FENKToUnicode(codes, language, 0), composed);
+      ++converted;
+    }
+  }
+  EXPECT_GE(converted, 20);
+  EXPECT_EQ(fenk::FENKToUnicode(
+                fenk::UnicodeToFENK(u"\u03C4\u1F77; \u03BD\u03B1\u03AF\u037E", 72, 0), 72, 0),
+            u"\u03C4\u03AF; \u03BD\u03B1\u03AF;");
 }
 
 TEST_F(SampleUnitTextTest, DecomposedInputKeepsEveryLetter) {
