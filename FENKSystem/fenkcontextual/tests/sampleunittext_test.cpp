@@ -169,6 +169,15 @@ TEST_F(SampleUnitTextTest, CharactersWithAnotherCanonicalFormConvertAsIt) {
             u"\u03C4\u03AF; \u03BD\u03B1\u03AF;");
 }
 
+TEST_F(SampleUnitTextTest, AParagraphSeparatorEndsALine) {
+  for (const uint16_t language : {1, 82}) {
+    EXPECT_EQ(fenk::FENKToUnicode(fenk::UnicodeToFENK(u"\u05D0\u2029\u05D1 a\u2029b", language, 0),
+                                  language, 0),
+              u"\u05D0\n\u05D1 a\nb")
+        << language;
+  }
+}
+
 TEST_F(SampleUnitTextTest, DecomposedInputKeepsEveryLetter) {
   const struct {
     uint16_t language;
