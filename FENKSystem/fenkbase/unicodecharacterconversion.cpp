@@ -830,32 +830,36 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, ConvertUni
 
 uint32_t ConvertFENKRunToUnicode(CFENKStringDataSource& source, uint32_t position, uint32_t stop,
                                  int32_t mode, std::u16string& output) {
-  // The tables stay held by this thread until its next look-up of them.
-  const STables& tables = FENKToUnicodeTables();
+  // The tables stay held by this thread until its next look-up of them,
+  // which the whole conversion of a character makes: they are looked up
+  // again after it, since a reload may have replaced them.
+  const STables* tables = &FENKToUnicodeTables();
   UnitMatches& matches = ThreadUnitMatches<CFENKString>();
   return ConvertRun(
       source, position, stop,
       [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
-        return ConvertFENKUnitToUnicode(tables, matches, source, unit, at, length, language, mode,
+        return ConvertFENKUnitToUnicode(*tables, matches, source, unit, at, length, language, mode,
                                         output);
       },
       [&](uint32_t at, uint32_t length, uint16_t language, uint32_t& consumed) {
         ConvertFENKCharacterToUnicode(source, at, length, language, mode, output, consumed);
+        tables = &FENKToUnicodeTables();
       });
 }
 
 uint32_t ConvertUnicodeRunToFENK(CUnicodeStringDataSource& source, uint32_t position, uint32_t stop,
                                  int32_t mode, CFENKString& output) {
-  const STables& tables = UnicodeToFENKTables();
+  const STables* tables = &UnicodeToFENKTables();
   UnitMatches& matches = ThreadUnitMatches<std::u16string>();
   return ConvertRun(
       source, position, stop,
       [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
-        return ConvertUnicodeUnitToFENK(tables, matches, source, unit, at, length, language, mode,
+        return ConvertUnicodeUnitToFENK(*tables, matches, source, unit, at, length, language, mode,
                                         output);
       },
       [&](uint32_t at, uint32_t length, uint16_t language, uint32_t& consumed) {
         ConvertUnicodeCharacterToFENK(source, at, length, language, mode, output, consumed);
+        tables = &UnicodeToFENKTables();
       });
 }
 
