@@ -797,12 +797,12 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
 namespace {
 
 // The loop of the run functions: what a step with no transforms does at
-// each character, the one-unit characters found in place (convertUnit),
-// every other through the whole conversion of a character (convert). The
+// each character, the one-unit characters found in place (ConvertUnit),
+// every other through the whole conversion of a character (Convert). The
 // source's language is asked once, since it is fixed.
-template <class Source, class ConvertUnit, class Convert>
-uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, ConvertUnit&& convertUnit,
-                    Convert&& convert) {
+template <class String, auto TablesOf, auto ConvertUnit, auto Convert, class Source, class Output>
+uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mode,
+                    Output& output) {
   const uint32_t length = source.GetLength();
   stop = std::min(stop, length);
   // A source that tracks the language changes it as it is asked, once per
@@ -810,15 +810,21 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, ConvertUni
   if (position >= stop || source.IsLanguageTracking()) return position;
   const uint16_t language = source.GetLanguage(position);
   const auto* units = source.GetUnits();
+  // The tables stay held by this thread until its next look-up of them,
+  // which the whole conversion of a character makes: they are looked up
+  // again after it, since a reload may have replaced them.
+  const STables* tables = &TablesOf();
+  UnitMatches& matches = ThreadUnitMatches<String>();
   while (position < stop) {
     const auto unit =
         static_cast<char16_t>(units != nullptr ? units[position] : source.GetAt(position));
-    if (convertUnit(unit, position, length, language)) {
+    if (ConvertUnit(*tables, matches, source, unit, position, length, language, mode, output)) {
       ++position;
       continue;
     }
     uint32_t consumed = 0;
-    convert(position, length, language, consumed);
+    Convert(source, position, length, language, mode, output, consumed);
+    tables = &TablesOf();
     // A character that nothing converts is dropped, as a step drops it.
     if (consumed == 0) consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
     position = std::min(position + consumed, length);
@@ -830,37 +836,16 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, ConvertUni
 
 uint32_t ConvertFENKRunToUnicode(CFENKStringDataSource& source, uint32_t position, uint32_t stop,
                                  int32_t mode, std::u16string& output) {
-  // The tables stay held by this thread until its next look-up of them,
-  // which the whole conversion of a character makes: they are looked up
-  // again after it, since a reload may have replaced them.
-  const STables* tables = &FENKToUnicodeTables();
-  UnitMatches& matches = ThreadUnitMatches<CFENKString>();
-  return ConvertRun(
-      source, position, stop,
-      [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
-        return ConvertFENKUnitToUnicode(*tables, matches, source, unit, at, length, language, mode,
-                                        output);
-      },
-      [&](uint32_t at, uint32_t length, uint16_t language, uint32_t& consumed) {
-        ConvertFENKCharacterToUnicode(source, at, length, language, mode, output, consumed);
-        tables = &FENKToUnicodeTables();
-      });
+  return ConvertRun<CFENKString, &FENKToUnicodeTables,
+                    &ConvertFENKUnitToUnicode<CFENKStringDataSource>,
+                    &ConvertFENKCharacterToUnicode>(source, position, stop, mode, output);
 }
 
 uint32_t ConvertUnicodeRunToFENK(CUnicodeStringDataSource& source, uint32_t position, uint32_t stop,
                                  int32_t mode, CFENKString& output) {
-  const STables* tables = &UnicodeToFENKTables();
-  UnitMatches& matches = ThreadUnitMatches<std::u16string>();
-  return ConvertRun(
-      source, position, stop,
-      [&](char16_t unit, uint32_t at, uint32_t length, uint16_t language) {
-        return ConvertUnicodeUnitToFENK(*tables, matches, source, unit, at, length, language, mode,
-                                        output);
-      },
-      [&](uint32_t at, uint32_t length, uint16_t language, uint32_t& consumed) {
-        ConvertUnicodeCharacterToFENK(source, at, length, language, mode, output, consumed);
-        tables = &UnicodeToFENKTables();
-      });
+  return ConvertRun<std::u16string, &UnicodeToFENKTables,
+                    &ConvertUnicodeUnitToFENK<CUnicodeStringDataSource>,
+                    &ConvertUnicodeCharacterToFENK>(source, position, stop, mode, output);
 }
 
 void ConvertFENKBufferToUnicode(const char16_t* codes, uint32_t count, uint16_t language,
