@@ -101,13 +101,16 @@ class TContextualDataTransform : public Interface {
                             const std::bitset<0x10000>& firstUnits) {
     const uint32_t length = source.GetLength();
     const auto* units = source.GetUnits();
-    uint32_t passedOverFrom = position;
+    const auto unitAt = [&](uint32_t at) {
+      return static_cast<char16_t>(units != nullptr ? units[at] : source.GetAt(at));
+    };
     for (uint32_t index = position; index < length; ++index) {
-      const auto unit =
-          static_cast<char16_t>(units != nullptr ? units[index] : source.GetAt(index));
-      if (IsPassedOver(unit)) continue;
-      if (firstUnits.test(unit)) return passedOverFrom;
-      passedOverFrom = index + 1;
+      const char16_t unit = unitAt(index);
+      if (!firstUnits.test(unit) || IsPassedOver(unit)) continue;
+      // The key may begin at the passed-over codes before its first unit.
+      uint32_t begin = index;
+      while (begin > position && IsPassedOver(unitAt(begin - 1))) --begin;
+      return begin;
     }
     return length;
   }

@@ -381,6 +381,12 @@ void ReverseOppositeClusters(std::u16string& text, bool rightToLeft) {
     return rightToLeft ? c == kBidiL : (c == kBidiR || c == kBidiAL);
   };
   const int8_t* classes = BidiClasses();
+  // Only a letter with marks after it moves: text without marks, most text,
+  // is left as it is after a quick look.
+  if (std::none_of(text.begin() + 1, text.end(),
+                   [classes](char16_t unit) { return classes[unit] == kBidiNSM; })) {
+    return;
+  }
   const size_t none = text.size();
   size_t open = none;
   for (size_t i = 0; i < text.size(); ++i) {
