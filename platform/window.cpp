@@ -12,6 +12,7 @@
 #include "platform/internal/windowsystem.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/thread.h"
 
 namespace platform {
@@ -47,6 +48,7 @@ struct Tables {
   std::deque<uint32_t> freeSlots;
   std::map<std::u16string, std::shared_ptr<internal::ClassObject>> classes;
   uint16_t nextAtom = 0xC000;
+  uint64_t nextSerial = 1;
 };
 
 LResult StaticProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
@@ -70,6 +72,11 @@ Tables& GetTables() {
     statics.className = u"Static";
     auto staticClass = MakeClass(*made, statics);
     made->classes.emplace(staticClass->key, staticClass);
+    WindowClass bars;
+    bars.procedure = internal::ScrollBarProcedure;
+    bars.className = u"ScrollBar";
+    auto barClass = MakeClass(*made, bars);
+    made->classes.emplace(barClass->key, barClass);
     return made;
   }();
   return *tables;
@@ -334,6 +341,12 @@ namespace internal {
 
 std::mutex& TableLock() { return GetTables().lock; }
 
+void ForEachWindowLocked(const std::function<void(WindowObject&)>& body) {
+  for (const Slot& slot : GetTables().slots) {
+    if (slot.window) body(*slot.window);
+  }
+}
+
 WindowObject* FindWindowLocked(WindowHandle window) {
   Tables& tables = GetTables();
   const uint32_t slot = SlotOf(window);
@@ -494,6 +507,7 @@ WindowHandle CreateWindowEx(uint32_t exStyle, std::u16string_view className,
     made->procedure = found->second->data.procedure;
     made->extraBytes.assign(static_cast<std::size_t>(found->second->data.windowExtraBytes), 0);
     made->rect = {x, y, x + width, y + height};
+    made->serial = tables.nextSerial++;
     window = InsertLocked(tables, std::move(made));
     if (window == kNoWindow) {
       SetLastError(kErrorNoMoreUserHandles);
@@ -522,7 +536,10 @@ WindowHandle CreateWindowEx(uint32_t exStyle, std::u16string_view className,
     return kNoWindow;
   }
   // A procedure may have destroyed its window while it was being created.
-  return IsWindow(window) ? window : kNoWindow;
+  if (!IsWindow(window)) return kNoWindow;
+  // A window shown from the start paints itself whole first.
+  if ((style & kWsVisible) != 0) InvalidateRect(window, nullptr, true);
+  return window;
 }
 
 bool DestroyWindow(WindowHandle window) {
@@ -611,6 +628,10 @@ LResult CallWindowProc(WindowProcedure procedure, WindowHandle window, uint32_t 
 }
 
 LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+  LResult screenResult = 0;
+  if (internal::DefaultScreenProcedure(window, message, wParam, lParam, screenResult)) {
+    return screenResult;
+  }
   switch (message) {
     case kWmNcCreate: {
       const auto* create = reinterpret_cast<const CreateStruct*>(lParam);
