@@ -6,6 +6,7 @@
 #include <limits>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/internal/windowsystem.h"
@@ -109,6 +110,8 @@ struct ProcessScreen {
   CursorHandle cursor{kIdcArrow};
   std::array<bool, 256> keys{};
   uint32_t wheelLines = 3;
+  Rect screen{0, 0, 1920, 1080};
+  Rect workArea{0, 0, 1920, 1080};
 };
 
 ProcessScreen& Screen() {
@@ -295,6 +298,22 @@ WindowHandle WindowFromPoint(Point screen) {
     local = {local.x - inner->rect.left, local.y - inner->rect.top};
     top = inner;
   }
+}
+
+Rect GetScreenArea() {
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  return Screen().screen;
+}
+
+Rect GetWorkArea() {
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  return Screen().workArea;
+}
+
+void SetScreenArea(const Rect& screen, const Rect& workArea) {
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  Screen().screen = screen;
+  Screen().workArea = workArea;
 }
 
 bool ShowWindow(WindowHandle window, int32_t command) {
@@ -716,6 +735,48 @@ bool SetScrollTrackPosition(WindowHandle window, int32_t position) {
     ClampScroll(found.scroll);
     return true;
   });
+}
+
+namespace {
+
+bool InsideDialog(WindowHandle dialog, WindowHandle window) {
+  for (WindowHandle at = window; at != kNoWindow; at = GetParent(at)) {
+    if (at == dialog) return true;
+    if ((GetWindowLongPtr(at, kGwlStyle) & kWsChild) == 0) return false;
+  }
+  return false;
+}
+
+// The dialog's visible, enabled tab stops, depth first.
+void CollectTabStops(WindowHandle window, std::vector<WindowHandle>& stops) {
+  for (WindowHandle child = GetWindow(window, kGwChild); child != kNoWindow;
+       child = GetWindow(child, kGwHwndNext)) {
+    const auto style = static_cast<uint32_t>(GetWindowLongPtr(child, kGwlStyle));
+    if ((style & kWsVisible) == 0 || (style & kWsDisabled) != 0) continue;
+    if ((style & kWsTabStop) != 0) stops.push_back(child);
+    CollectTabStops(child, stops);
+  }
+}
+
+}  // namespace
+
+bool IsDialogMessage(WindowHandle dialog, const Message& message) {
+  if (!IsWindow(dialog) || !InsideDialog(dialog, message.window)) return false;
+  if (message.message == kWmKeyDown && message.wParam == static_cast<WParam>(kVkTab)) {
+    std::vector<WindowHandle> stops;
+    CollectTabStops(dialog, stops);
+    if (!stops.empty()) {
+      const bool backward = GetKeyState(kVkShift) < 0;
+      auto at = std::find(stops.begin(), stops.end(), GetFocus());
+      std::ptrdiff_t index = at == stops.end() ? (backward ? 0 : -1) : at - stops.begin();
+      const auto count = static_cast<std::ptrdiff_t>(stops.size());
+      index = ((index + (backward ? -1 : 1)) % count + count) % count;
+      SetFocus(stops[static_cast<size_t>(index)]);
+    }
+    return true;
+  }
+  DispatchMessage(message);
+  return true;
 }
 
 uint32_t GetWheelScrollLines() {

@@ -51,6 +51,13 @@ bool ScreenToClient(WindowHandle window, Point& point);
 // that holds it, and so on. kNoWindow for none.
 WindowHandle WindowFromPoint(Point screen);
 
+// The screen's area, and its work area (the screen less the desktop's
+// panels). The headless screen is 1920 × 1080 without panels; a display
+// backend sets what its display has.
+Rect GetScreenArea();
+Rect GetWorkArea();
+void SetScreenArea(const Rect& screen, const Rect& workArea);
+
 // --- Showing and enabling ---------------------------------------------------
 inline constexpr int32_t kSwHide = 0;
 inline constexpr int32_t kSwShow = 5;
@@ -200,6 +207,14 @@ inline constexpr int32_t kSbThumbPosition = 4;
 inline constexpr int32_t kSbThumbTrack = 5;
 inline constexpr int32_t kSbTop = 6;
 inline constexpr int32_t kSbBottom = 7;
+
+// --- Dialogs -------------------------------------------------------------------
+// Whether the message is for the dialog or a window inside it; such a
+// message is handled here: Tab (Shift+Tab) going down moves the focus to
+// the next (previous) visible, enabled tab stop inside the dialog, and
+// every other message is dispatched.
+bool IsDialogMessage(WindowHandle dialog, const Message& message);
+inline constexpr int32_t kVkTab = 0x09;
 
 // --- User settings -------------------------------------------------------------
 // The lines one wheel notch scrolls (kWheelPageScroll for a page), 3 until

@@ -597,6 +597,19 @@ WindowHandle GetWindow(WindowHandle window, uint32_t relation) {
         return at == parent->children.end() || at + 1 == parent->children.end() ? kNoWindow
                                                                                  : *(at + 1);
       }
+      case kGwHwndPrev: {
+        const internal::WindowObject* parent = internal::FindWindowLocked(found.parent);
+        if (parent == nullptr) return kNoWindow;
+        auto at = std::find(parent->children.begin(), parent->children.end(), window);
+        return at == parent->children.end() || at == parent->children.begin() ? kNoWindow
+                                                                              : *(at - 1);
+      }
+      case kGwHwndFirst:
+      case kGwHwndLast: {
+        const internal::WindowObject* parent = internal::FindWindowLocked(found.parent);
+        if (parent == nullptr) return window;
+        return relation == kGwHwndFirst ? parent->children.front() : parent->children.back();
+      }
       default:
         SetLastError(kErrorInvalidParameter);
         return kNoWindow;
@@ -673,6 +686,12 @@ LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LPar
     default:
       return 0;
   }
+}
+
+std::u16string GetClassName(WindowHandle window) {
+  return WithWindow(window, std::u16string(), [](internal::WindowObject& found) {
+    return found.windowClass->data.className;
+  });
 }
 
 bool SetWindowText(WindowHandle window, std::u16string_view text) {
