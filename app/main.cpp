@@ -6,12 +6,16 @@
 #include <exception>
 
 #include "fenkbase/fenksystemsession.h"
+#include "platform/display.h"
 #include "platform/utf.h"
 #include "sgutil/exception.h"
 #include "sgutil/platforminfo.h"
 #include "sgutil/session.h"
 
 int main() {
+  // Windows go to the X server that $DISPLAY names; without one they stay
+  // headless.
+  platform::OpenDisplayFromEnvironment();
   int major = 0;
   int minor = 0;
   sgutil::GetPlatformVersion(major, minor);

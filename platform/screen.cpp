@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <atomic>
 #include <limits>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/internal/display.h"
 #include "platform/internal/windowsystem.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
@@ -165,9 +167,185 @@ void PaintScrollBar(WindowHandle window) {
   EndPaint(window, paint);
 }
 
+
+// Copies what the window and its visible children show in the area (the
+// window's client coordinates) into an image of the area's size; under the
+// table lock.
+void ComposeInto(internal::WindowObject& window, int32_t x, int32_t y, const Rect& area,
+                 Image& out) {
+  const Image& pixels = SurfaceLocked(window).surface;
+  const int64_t left = std::max<int64_t>(area.left, x);
+  const int64_t top = std::max<int64_t>(area.top, y);
+  const int64_t right = std::min<int64_t>(area.right, int64_t{x} + pixels.width);
+  const int64_t bottom = std::min<int64_t>(area.bottom, int64_t{y} + pixels.height);
+  for (int64_t row = top; row < bottom; ++row) {
+    if (right <= left) break;
+    const uint32_t* from = pixels.pixels.data() + static_cast<size_t>(row - y) * pixels.width +
+                           static_cast<size_t>(left - x);
+    uint32_t* to = out.pixels.data() + static_cast<size_t>(row - area.top) * out.width +
+                   static_cast<size_t>(left - area.left);
+    std::copy_n(from, static_cast<size_t>(right - left), to);
+  }
+  std::vector<internal::WindowObject*> children;
+  for (WindowHandle child : window.children) {
+    if (internal::WindowObject* each = internal::FindWindowLocked(child)) {
+      if ((each->style & kWsVisible) != 0) children.push_back(each);
+    }
+  }
+  std::sort(children.begin(), children.end(),
+            [](const auto* a, const auto* b) { return a->serial < b->serial; });
+  for (internal::WindowObject* child : children) {
+    // A child shows only inside its parent.
+    const Rect inside{std::max<int32_t>(area.left, x), std::max<int32_t>(area.top, y),
+                      std::min<int32_t>(area.right, static_cast<int32_t>(x + pixels.width)),
+                      std::min<int32_t>(area.bottom, static_cast<int32_t>(y + pixels.height))};
+    if (inside.IsEmpty()) continue;
+    ComposeInto(*child, x + child->rect.left, y + child->rect.top, inside, out);
+  }
+}
+
+Image ComposeLocked(internal::WindowObject& window, const Rect& area) {
+  Image out;
+  if (area.IsEmpty()) return out;
+  out.width = static_cast<uint32_t>(Width(area));
+  out.height = static_cast<uint32_t>(Height(area));
+  out.pixels.assign(size_t{out.width} * out.height, 0xFFFFFFFF);
+  ComposeInto(window, 0, 0, area, out);
+  return out;
+}
+
+std::atomic<internal::DisplayBackend*> g_display{nullptr};
+
+WindowHandle TopLevelLocked(WindowHandle window, Point* offset) {
+  internal::WindowObject* at = internal::FindWindowLocked(window);
+  if (at == nullptr) return kNoWindow;
+  while (at->parent != kNoWindow) {
+    internal::WindowObject* up = internal::FindWindowLocked(at->parent);
+    if (up == nullptr) break;
+    if (offset != nullptr) {
+      offset->x += at->rect.left;
+      offset->y += at->rect.top;
+    }
+    at = up;
+  }
+  return at->handle;
+}
+
+bool IsTopLevel(WindowHandle window) {
+  std::lock_guard<std::mutex> guard(internal::TableLock());
+  const internal::WindowObject* found = internal::FindWindowLocked(window);
+  return found != nullptr && found->parent == kNoWindow;
+}
+
+// Puts an area of a window (its client coordinates) on the display.
+void PresentArea(WindowHandle window, const Rect& area) {
+  internal::DisplayBackend* display = g_display.load();
+  if (display == nullptr || area.IsEmpty()) return;
+  Point offset;
+  WindowHandle top;
+  {
+    std::lock_guard<std::mutex> guard(internal::TableLock());
+    top = TopLevelLocked(window, &offset);
+  }
+  if (top == kNoWindow) return;
+  display->Present(top, {area.left + offset.x, area.top + offset.y, area.right + offset.x,
+                         area.bottom + offset.y});
+}
+
+// Shows a change of the caret on the display.
+void PresentCaret(const ThreadScreen& screen) {
+  if (g_display.load() == nullptr || screen.caretWindow == kNoWindow) return;
+  PresentArea(screen.caretWindow,
+              {screen.caretPosition.x, screen.caretPosition.y,
+               screen.caretPosition.x + std::max(screen.caretWidth, 1),
+               screen.caretPosition.y + screen.caretHeight});
+}
+
 }  // namespace
 
 namespace internal {
+
+DisplayBackend* Display() { return g_display.load(); }
+void SetDisplay(DisplayBackend* backend) { g_display.store(backend); }
+
+WindowHandle TopLevelOf(WindowHandle window) {
+  std::lock_guard<std::mutex> guard(TableLock());
+  return TopLevelLocked(window, nullptr);
+}
+
+void InvalidateTree(WindowHandle topLevel, const Rect& area) {
+  std::vector<std::pair<WindowHandle, Rect>> targets;
+  {
+    std::lock_guard<std::mutex> guard(TableLock());
+    std::function<void(WindowObject&, int32_t, int32_t)> visit = [&](WindowObject& window,
+                                                                      int32_t x, int32_t y) {
+      targets.emplace_back(window.handle, Rect{area.left - x, area.top - y, area.right - x,
+                                               area.bottom - y});
+      for (WindowHandle child : window.children) {
+        WindowObject* each = FindWindowLocked(child);
+        if (each == nullptr || (each->style & kWsVisible) == 0) continue;
+        const Rect placed{x + each->rect.left, y + each->rect.top, x + each->rect.right,
+                          y + each->rect.bottom};
+        if (placed.right <= area.left || placed.left >= area.right || placed.bottom <= area.top ||
+            placed.top >= area.bottom) {
+          continue;
+        }
+        visit(*each, placed.left, placed.top);
+      }
+    };
+    if (WindowObject* top = FindWindowLocked(topLevel)) visit(*top, 0, 0);
+  }
+  for (const auto& [window, rect] : targets) InvalidateRect(window, &rect, true);
+}
+
+Image Compose(WindowHandle topLevel, const Rect& area) {
+  Image out;
+  Point caretOffset;
+  WindowHandle caretTop = kNoWindow;
+  ThreadScreen& screen = CurrentScreen();
+  {
+    std::lock_guard<std::mutex> guard(TableLock());
+    WindowObject* top = FindWindowLocked(topLevel);
+    if (top == nullptr) return {};
+    out = ComposeLocked(*top, area);
+    if (screen.caretWindow != kNoWindow && screen.caretHidden == 0) {
+      caretTop = TopLevelLocked(screen.caretWindow, &caretOffset);
+    }
+  }
+  if (caretTop == topLevel) {
+    // The caret is the inverse of what lies under it.
+    const int64_t left = std::max<int64_t>(area.left, int64_t{caretOffset.x} + screen.caretPosition.x);
+    const int64_t top = std::max<int64_t>(area.top, int64_t{caretOffset.y} + screen.caretPosition.y);
+    const int64_t right = std::min<int64_t>(area.right, int64_t{caretOffset.x} + screen.caretPosition.x +
+                                                            std::max(screen.caretWidth, 1));
+    const int64_t bottom =
+        std::min<int64_t>(area.bottom, int64_t{caretOffset.y} + screen.caretPosition.y + screen.caretHeight);
+    for (int64_t y = top; y < bottom; ++y) {
+      for (int64_t x = left; x < right; ++x) {
+        uint32_t& pixel = out.pixels[static_cast<size_t>(y - area.top) * out.width +
+                                     static_cast<size_t>(x - area.left)];
+        pixel = screen.caretGrey ? (pixel ^ 0x00808080) : (pixel ^ 0x00FFFFFF);
+      }
+    }
+  }
+  return out;
+}
+
+void TopLevelMoved(WindowHandle window, const Rect& screen) {
+  Rect before;
+  const bool ok = WithWindow(window, false, [&](WindowObject& found) {
+    before = found.rect;
+    found.rect = screen;
+    return true;
+  });
+  if (!ok) return;
+  if (before.left != screen.left || before.top != screen.top) {
+    SendMessage(window, kWmMove, 0, PackPoint(screen.left, screen.top));
+  }
+  if (Width(before) != Width(screen) || Height(before) != Height(screen)) {
+    SendMessage(window, kWmSize, 0, PackPoint(Width(screen), Height(screen)));
+  }
+}
 
 LResult ScrollBarProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
   if (message == kWmPaint) {
@@ -249,6 +427,9 @@ bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
     return true;
   });
   if (!ok) return false;
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
+    display->MoveTopLevel(window, {x, y, x + width, y + height});
+  }
   if (before.left != x || before.top != y) SendMessage(window, kWmMove, 0, PackPoint(x, y));
   if (Width(before) != width || Height(before) != height) {
     SendMessage(window, kWmSize, 0, PackPoint(width, height));
@@ -317,7 +498,7 @@ void SetScreenArea(const Rect& screen, const Rect& workArea) {
 }
 
 bool ShowWindow(WindowHandle window, int32_t command) {
-  return WithWindow(window, false, [&](internal::WindowObject& found) {
+  const bool was = WithWindow(window, false, [&](internal::WindowObject& found) {
     const bool was = (found.style & kWsVisible) != 0;
     if (command == kSwHide) {
       found.style &= ~kWsVisible;
@@ -331,6 +512,10 @@ bool ShowWindow(WindowHandle window, int32_t command) {
     }
     return was;
   });
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
+    display->ShowTopLevel(window, command != kSwHide);
+  }
+  return was;
 }
 
 bool IsWindowVisible(WindowHandle window) {
@@ -433,12 +618,22 @@ DeviceContext* GetDC(WindowHandle window) {
 }
 
 bool ReleaseDC(WindowHandle window, DeviceContext* context) {
-  return WithWindow(window, false, [&](internal::WindowObject& found) {
+  Rect drawn{};
+  const bool released = WithWindow(window, false, [&](internal::WindowObject& found) {
     if (context == nullptr || context != found.surface.get()) return false;
+    // What the drawing could have touched goes to the display.
+    Region clip;
+    if (context->GetClipRgn(clip) == 1) {
+      clip.GetBox(drawn);
+    } else {
+      drawn = {0, 0, Width(found.rect), Height(found.rect)};
+    }
     if (found.savedLevel > 0) context->RestoreDC(found.savedLevel);
     found.savedLevel = 0;
     return true;
   });
+  if (released) PresentArea(window, drawn);
+  return released;
 }
 
 int32_t ScrollWindowEx(WindowHandle window, int32_t dx, int32_t dy, const Rect* scroll,
@@ -468,37 +663,7 @@ Image CaptureWindow(WindowHandle window) {
   std::lock_guard<std::mutex> guard(internal::TableLock());
   internal::WindowObject* found = internal::FindWindowLocked(window);
   if (found == nullptr) return {};
-  Image shown = SurfaceLocked(*found).surface;
-  // Children over their parent, in creation order, each clipped to it.
-  std::function<void(internal::WindowObject&, int32_t, int32_t)> place =
-      [&](internal::WindowObject& parent, int32_t x, int32_t y) {
-        std::vector<internal::WindowObject*> children;
-        for (WindowHandle child : parent.children) {
-          if (internal::WindowObject* each = internal::FindWindowLocked(child)) {
-            if ((each->style & kWsVisible) != 0) children.push_back(each);
-          }
-        }
-        std::sort(children.begin(), children.end(),
-                  [](const auto* a, const auto* b) { return a->serial < b->serial; });
-        for (internal::WindowObject* child : children) {
-          const Image& pixels = SurfaceLocked(*child).surface;
-          const int32_t left = x + child->rect.left;
-          const int32_t top = y + child->rect.top;
-          for (uint32_t row = 0; row < pixels.height; ++row) {
-            const int64_t ty = int64_t{top} + row;
-            if (ty < 0 || ty >= shown.height) continue;
-            for (uint32_t column = 0; column < pixels.width; ++column) {
-              const int64_t tx = int64_t{left} + column;
-              if (tx < 0 || tx >= shown.width) continue;
-              shown.pixels[static_cast<size_t>(ty) * shown.width + static_cast<size_t>(tx)] =
-                  pixels.At(column, row);
-            }
-          }
-          place(*child, left, top);
-        }
-      };
-  place(*found, 0, 0);
-  return shown;
+  return ComposeLocked(*found, {0, 0, Width(found->rect), Height(found->rect)});
 }
 
 WindowHandle SetFocus(WindowHandle window) {
@@ -562,14 +727,22 @@ WindowHandle GetCapture() {
 }
 
 bool GetCursorPos(Point& screen) {
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr) {
+    if (display->GetPointer(screen)) return true;
+  }
   std::lock_guard<std::mutex> guard(Screen().lock);
   screen = Screen().cursorPosition;
   return true;
 }
 
 bool SetCursorPos(int32_t x, int32_t y) {
-  std::lock_guard<std::mutex> guard(Screen().lock);
-  Screen().cursorPosition = {x, y};
+  {
+    std::lock_guard<std::mutex> guard(Screen().lock);
+    Screen().cursorPosition = {x, y};
+  }
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr) {
+    display->MovePointer({x, y});
+  }
   return true;
 }
 
@@ -596,8 +769,15 @@ CursorHandle LoadCursor(intptr_t instance, intptr_t id) {
 }
 
 CursorHandle SetCursor(CursorHandle cursor) {
-  std::lock_guard<std::mutex> guard(Screen().lock);
-  return std::exchange(Screen().cursor, cursor);
+  CursorHandle previous;
+  {
+    std::lock_guard<std::mutex> guard(Screen().lock);
+    previous = std::exchange(Screen().cursor, cursor);
+  }
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && previous != cursor) {
+    display->ShowCursor(cursor);
+  }
+  return previous;
 }
 
 CursorHandle GetCursor() {
@@ -630,6 +810,10 @@ bool DestroyCaret() {
     SetLastError(kErrorNoCaret);
     return false;
   }
+  if (screen.caretHidden == 0) {
+    screen.caretHidden = 1;
+    PresentCaret(screen);
+  }
   screen.caretWindow = kNoWindow;
   screen.caretHidden = 1;
   return true;
@@ -654,7 +838,12 @@ bool HasCaret(ThreadScreen& screen) {
 bool SetCaretPos(int32_t x, int32_t y) {
   ThreadScreen& screen = CurrentScreen();
   if (!HasCaret(screen)) return false;
+  const bool shown = screen.caretHidden == 0;
+  if (shown) ++screen.caretHidden;
+  PresentCaret(screen);
   screen.caretPosition = {x, y};
+  if (shown) --screen.caretHidden;
+  PresentCaret(screen);
   return true;
 }
 
@@ -669,6 +858,7 @@ bool ShowCaret(WindowHandle window) {
   ThreadScreen& screen = CurrentScreen();
   if (!HasCaret(screen) || (window != kNoWindow && window != screen.caretWindow)) return false;
   if (screen.caretHidden > 0) --screen.caretHidden;
+  PresentCaret(screen);
   return true;
 }
 
@@ -676,6 +866,7 @@ bool HideCaret(WindowHandle window) {
   ThreadScreen& screen = CurrentScreen();
   if (!HasCaret(screen) || (window != kNoWindow && window != screen.caretWindow)) return false;
   ++screen.caretHidden;
+  PresentCaret(screen);
   return true;
 }
 

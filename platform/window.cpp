@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/internal/casefold.h"
+#include "platform/internal/display.h"
 #include "platform/internal/windowsystem.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
@@ -296,6 +297,10 @@ void Free(WindowHandle window) {
     }
     --freed->windowClass->windowCount;
   }
+  if (internal::DisplayBackend* display = internal::Display();
+      display != nullptr && freed->parent == kNoWindow) {
+    display->DestroyTopLevel(window);
+  }
   internal::ForgetWindow(*freed->queue, window);
 }
 
@@ -538,7 +543,12 @@ WindowHandle CreateWindowEx(uint32_t exStyle, std::u16string_view className,
   // A procedure may have destroyed its window while it was being created.
   if (!IsWindow(window)) return kNoWindow;
   // A window shown from the start paints itself whole first.
-  if ((style & kWsVisible) != 0) InvalidateRect(window, nullptr, true);
+  if ((style & kWsVisible) != 0) {
+    InvalidateRect(window, nullptr, true);
+    if (internal::DisplayBackend* display = internal::Display(); display != nullptr && !child) {
+      display->ShowTopLevel(window, true);
+    }
+  }
   return window;
 }
 
