@@ -119,7 +119,8 @@ void DeliverPending() {
 
 TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
   const char* display = std::getenv("SG_TEST_DISPLAY");
-  if (display == nullptr || !platform::OpenDisplay(display)) GTEST_SKIP() << "no test display";
+  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(platform::OpenDisplay(display)) << display;
   struct Closing {
     ~Closing() { platform::CloseDisplay(); }
   } closing;
