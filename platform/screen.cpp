@@ -26,17 +26,7 @@ constexpr uint32_t kErrorInvalidWindowHandle = 1400;
 constexpr uint32_t kErrorNoCaret = 1425;
 constexpr uint32_t kErrorResourceTypeNotFound = 1813;
 
-// Runs body on the window under the table lock, or fails with 1400.
-template <class Result, class Body>
-Result WithWindow(WindowHandle window, Result failed, Body body) {
-  std::lock_guard<std::mutex> guard(internal::TableLock());
-  internal::WindowObject* found = internal::FindWindowLocked(window);
-  if (found == nullptr) {
-    SetLastError(kErrorInvalidWindowHandle);
-    return failed;
-  }
-  return body(*found);
-}
+using internal::WithWindow;
 
 int32_t Width(const Rect& rect) { return rect.right - rect.left; }
 int32_t Height(const Rect& rect) { return rect.bottom - rect.top; }

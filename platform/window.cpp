@@ -115,17 +115,7 @@ void RemoveLocked(Tables& tables, WindowHandle window) {
   tables.freeSlots.push_back(SlotOf(window));
 }
 
-// Runs body on the window under the table lock, or fails with 1400.
-template <class Result, class Body>
-Result WithWindow(WindowHandle window, Result failed, Body body) {
-  std::lock_guard<std::mutex> guard(internal::TableLock());
-  internal::WindowObject* found = internal::FindWindowLocked(window);
-  if (found == nullptr) {
-    SetLastError(kErrorInvalidWindowHandle);
-    return failed;
-  }
-  return body(*found);
-}
+using internal::WithWindow;
 
 // A pointer-sized value in extra bytes, or false for an index that does not
 // leave room for one.
@@ -345,6 +335,8 @@ void DestroyTree(WindowHandle window, bool sendDestroy) {
 namespace internal {
 
 std::mutex& TableLock() { return GetTables().lock; }
+
+void SetInvalidWindowError() { SetLastError(kErrorInvalidWindowHandle); }
 
 void ForEachWindowLocked(const std::function<void(WindowObject&)>& body) {
   for (const Slot& slot : GetTables().slots) {

@@ -85,6 +85,19 @@ std::mutex& TableLock();
 // The window of a handle, or null; only while the table lock is held.
 WindowObject* FindWindowLocked(WindowHandle window);
 
+// Runs body on the window under the table lock, or fails with 1400.
+void SetInvalidWindowError();
+template <class Result, class Body>
+Result WithWindow(WindowHandle window, Result failed, Body body) {
+  std::lock_guard<std::mutex> guard(TableLock());
+  WindowObject* found = FindWindowLocked(window);
+  if (found == nullptr) {
+    SetInvalidWindowError();
+    return failed;
+  }
+  return body(*found);
+}
+
 // A message sent from another thread, shared by its sender and the queue that
 // delivers it. replied and result are guarded by the sender's queue lock.
 struct SentMessage {

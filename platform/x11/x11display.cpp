@@ -10,7 +10,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
-#include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
@@ -152,9 +151,6 @@ class X11Display final : public internal::DisplayBackend {
     for (xcb_generic_event_t* event : m_pending) std::free(event);
     for (const auto& [handle, window] : m_windows) xcb_destroy_window(m_connection, window.id);
     DropSharedMemory();
-    if (m_keyState != nullptr) xkb_state_unref(m_keyState);
-    if (m_keymap != nullptr) xkb_keymap_unref(m_keymap);
-    if (m_keyContext != nullptr) xkb_context_unref(m_keyContext);
     xcb_disconnect(m_connection);
   }
 
@@ -283,14 +279,9 @@ class X11Display final : public internal::DisplayBackend {
   }
 
   uint32_t KeyCodeOf(uint32_t symbol) {
-    if (m_keymap == nullptr) return 0;
-    const xkb_keycode_t last = xkb_keymap_max_keycode(m_keymap);
-    for (xkb_keycode_t code = xkb_keymap_min_keycode(m_keymap); code <= last; ++code) {
-      const xkb_keysym_t* symbols = nullptr;
-      const int count = xkb_keymap_key_get_syms_by_level(m_keymap, code, 0, 0, &symbols);
-      for (int i = 0; i < count; ++i) {
-        if (symbols[i] == symbol) return code;
-      }
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (size_t i = 0; i < m_keySymbols.size(); ++i) {
+      if (m_keySymbols[i] == symbol) return m_firstKeyCode + static_cast<uint32_t>(i / m_symbolsPerKey);
     }
     return 0;
   }
@@ -316,16 +307,7 @@ class X11Display final : public internal::DisplayBackend {
     }
     const xcb_query_extension_reply_t* test = xcb_get_extension_data(m_connection, &xcb_test_id);
     m_testExtension = test != nullptr && test->present != 0;
-    m_keyContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (m_keyContext != nullptr &&
-        xkb_x11_setup_xkb_extension(m_connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                    XKB_X11_MIN_MINOR_XKB_VERSION, XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS,
-                                    nullptr, nullptr, nullptr, nullptr) != 0) {
-      const int32_t device = xkb_x11_get_core_keyboard_device_id(m_connection);
-      m_keymap = xkb_x11_keymap_new_from_device(m_keyContext, m_connection, device,
-                                                XKB_KEYMAP_COMPILE_NO_FLAGS);
-      if (m_keymap != nullptr) m_keyState = xkb_x11_state_new_from_device(m_keymap, m_connection, device);
-    }
+    ReadKeyboardMapping();
     xcb_open_font(m_connection, m_cursorFont = xcb_generate_id(m_connection), 6, "cursor");
     // Events that arrive while a reply is awaited are read from the socket
     // with the reply; they are set aside and this descriptor wakes the loop.
@@ -335,6 +317,44 @@ class X11Display final : public internal::DisplayBackend {
     AddLoopDescriptor(m_stashed, POLLIN, [this](int, short) { Drain(); });
     SetScreenArea({0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels},
                   {0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels});
+  }
+
+  // The server's keyboard layout: the key symbols of every key code.
+  void ReadKeyboardMapping() {
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const uint8_t first = setup->min_keycode;
+    const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, first, count), nullptr);
+    if (reply == nullptr) return;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
+    const int length = xcb_get_keyboard_mapping_keysyms_length(reply);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_firstKeyCode = first;
+    m_symbolsPerKey = std::max<uint32_t>(reply->keysyms_per_keycode, 1);
+    m_keySymbols.assign(symbols, symbols + std::max(length, 0));
+    std::free(reply);
+  }
+
+  // The key symbol of a key code under the modifiers, by the core
+  // protocol's rules for the first group: the second column with Shift (or
+  // Caps Lock on a letter), a missing second column the letter's upper case.
+  xkb_keysym_t SymbolOf(uint32_t code, uint16_t state) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (code < m_firstKeyCode) return XKB_KEY_NoSymbol;
+    const size_t row = size_t{code - m_firstKeyCode} * m_symbolsPerKey;
+    if (row >= m_keySymbols.size()) return XKB_KEY_NoSymbol;
+    const xkb_keysym_t plain = m_keySymbols[row];
+    xkb_keysym_t shifted = m_symbolsPerKey > 1 && row + 1 < m_keySymbols.size() ? m_keySymbols[row + 1]
+                                                                                : XKB_KEY_NoSymbol;
+    const xkb_keysym_t upper = xkb_keysym_to_upper(plain);
+    const bool letter = upper != xkb_keysym_to_lower(plain);
+    if (shifted == XKB_KEY_NoSymbol) shifted = letter ? upper : plain;
+    const bool shift = (state & XCB_KEY_BUT_MASK_SHIFT) != 0;
+    const bool lock = (state & XCB_KEY_BUT_MASK_LOCK) != 0 && letter;
+    const bool numLock = (state & XCB_KEY_BUT_MASK_MOD_2) != 0 && plain >= XKB_KEY_KP_Space &&
+                         plain <= XKB_KEY_KP_Equal;
+    return (shift != lock) != numLock ? shifted : plain;
   }
 
   xcb_atom_t Atom(const char* name) {
@@ -559,6 +579,9 @@ class X11Display final : public internal::DisplayBackend {
         Key(key, (event->response_type & 0x7F) == XCB_KEY_PRESS);
         return;
       }
+      case XCB_MAPPING_NOTIFY:
+        ReadKeyboardMapping();
+        return;
       case XCB_FOCUS_IN:
       case XCB_FOCUS_OUT: {
         const auto* focus = reinterpret_cast<xcb_focus_in_event_t*>(event);
@@ -665,19 +688,23 @@ class X11Display final : public internal::DisplayBackend {
   }
 
   void Key(const xcb_key_press_event_t* key, bool down) {
-    if (m_keyState == nullptr) return;
     const WindowHandle top = HandleOf(key->event);
     if (top == kNoWindow) return;
-    const xkb_keycode_t code = key->detail;
-    const xkb_keysym_t symbol = xkb_state_key_get_one_sym(m_keyState, code);
-    const uint32_t character = down ? xkb_state_key_get_utf32(m_keyState, code) : 0;
-    xkb_state_update_key(m_keyState, code, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+    const uint32_t code = key->detail;
+    const xkb_keysym_t symbol = SymbolOf(code, key->state);
     const uint32_t virtualKey = VirtualKeyOf(symbol);
     if (virtualKey != 0) SetKeyDown(static_cast<int32_t>(virtualKey), down);
+    uint32_t character = down ? xkb_keysym_to_utf32(symbol) : 0;
+    const bool control = (key->state & XCB_KEY_BUT_MASK_CONTROL) != 0;
+    // Control with a letter types the control character, as on Windows.
+    if (control && character != 0) {
+      const uint32_t upper = character & ~0x20u;
+      character = upper >= 'A' && upper <= 'Z' ? upper - 'A' + 1 : 0;
+    }
     const WindowHandle focus = GetFocus();
     const WindowHandle target =
         focus != kNoWindow && internal::TopLevelOf(focus) == top ? focus : top;
-    const bool alt = GetKeyState(kVkMenu) < 0;
+    const bool alt = (key->state & XCB_KEY_BUT_MASK_MOD_1) != 0 || GetKeyState(kVkMenu) < 0;
     LParam data = 1 | (static_cast<LParam>((code - 8) & 0xFF) << 16);
     if (alt) data |= LParam{1} << 29;
     if (!down) data |= (LParam{1} << 30) | (LParam{1} << 31);
@@ -686,11 +713,7 @@ class X11Display final : public internal::DisplayBackend {
                                                          : (down ? kWmKeyDown : kWmKeyUp);
       PostMessage(target, message, virtualKey, data);
     }
-    if (character == 0 || character == 0x7F || (character < 0x20 && character != 0x08 &&
-                                                 character != 0x09 && character != 0x0D &&
-                                                 character != 0x1B)) {
-      return;
-    }
+    if (character == 0 || character == 0x7F || alt) return;
     if (character < 0x10000) {
       PostMessage(target, kWmChar, character, data);
     } else if (character <= 0x10FFFF) {
@@ -724,9 +747,9 @@ class X11Display final : public internal::DisplayBackend {
   xcb_shm_seg_t m_segment = 0;
   uint8_t* m_segmentAddress = nullptr;
   size_t m_segmentBytes = 0;
-  xkb_context* m_keyContext = nullptr;
-  xkb_keymap* m_keymap = nullptr;
-  xkb_state* m_keyState = nullptr;
+  uint32_t m_firstKeyCode = 8;
+  uint32_t m_symbolsPerKey = 1;
+  std::vector<xcb_keysym_t> m_keySymbols;
   WindowHandle m_lastPointerWindow = kNoWindow;
   Click m_lastClick;
   int m_stashed = -1;
