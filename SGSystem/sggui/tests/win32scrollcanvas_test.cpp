@@ -334,6 +334,20 @@ TEST_F(CanvasTest, PaintsListenersThroughTheBackBufferAndTheCornerInButtonFace) 
   }));
 }
 
+TEST_F(CanvasTest, ListenersPaintOnTheWindowWhenNoBackBufferCanBeMade) {
+  // Larger than any picture may be: the back buffer cannot be made.
+  m_parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 9000, 9000,
+                                      platform::kNoWindow, 0, 0, nullptr);
+  m_canvas = std::make_unique<CWin32ScrollCanvas>();
+  m_canvas->Create(m_parent, CRect(0, 0, 9000, 9000), false, false, 0, 0, 0, false);
+  ASSERT_TRUE(m_canvas->IsDoubleBuffered());
+  const IGraphics* painted = nullptr;
+  m_recorder.painter = [&](IGraphics& graphics) { painted = &graphics; };
+  m_canvas->AddPaintListener(&m_recorder);
+  Pump();
+  ASSERT_NE(painted, nullptr);
+}
+
 TEST_F(CanvasTest, DestroyingTheCanvasClosesItsWindow) {
   Open(false, false);
   struct Closing : IWindowListener {
