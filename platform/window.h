@@ -1,9 +1,9 @@
 #pragma once
 // Windows: classes registered by name, windows as handles of one process-wide
 // table, their data and properties, and their creation and destruction in
-// Windows' order. There is no display yet: a window has no presence on a
-// screen, only its procedure, its data and its place among parents, children
-// and owners. Messages reach windows through messagequeue.h.
+// Windows' order, with their place among parents, children and owners.
+// Messages reach windows through messagequeue.h; their rectangles, painting,
+// focus and input are in screen.h, and display.h puts them on an X server.
 //
 // Every call may come from any thread; a window belongs to the thread that
 // created it, receives its messages on that thread and is destroyed there.
