@@ -348,6 +348,32 @@ TEST_F(CanvasTest, ListenersPaintOnTheWindowWhenNoBackBufferCanBeMade) {
   ASSERT_NE(painted, nullptr);
 }
 
+TEST_F(CanvasTest, KeysCarryTheKeyDataAsModifiersAndTheBackgroundIsNeverErased) {
+  Open(false, false);
+  struct Keys : IKeyListener {
+    std::vector<std::string> heard;
+    void KeyTyped(const CKeyEvent& e) override { Note("Typed", e); }
+    void KeyPressed(const CKeyEvent& e) override { Note("Pressed", e); }
+    void KeyReleased(const CKeyEvent& e) override { Note("Released", e); }
+    void Note(const std::string& what, const CKeyEvent& e) {
+      heard.push_back(what + " " + std::to_string(e.GetKeyChar()) + " " + std::to_string(e.GetKeyCode()) +
+                      " " + std::to_string(e.GetModifiers()));
+    }
+  } keys;
+  m_canvas->AddKeyListener(&keys);
+  // Alt+F: the system-key messages are the canvas's, not the default
+  // procedure's (which would start a menu).
+  const platform::LParam altData = (1 << 29) | (0x21 << 16) | 1;
+  EXPECT_EQ(platform::SendMessage(Canvas(), platform::kWmSysKeyDown, 'F', altData), 0);
+  EXPECT_EQ(platform::SendMessage(Canvas(), platform::kWmSysKeyUp, 'F', altData), 0);
+  platform::SendMessage(Canvas(), platform::kWmChar, u'x', 0);
+  const std::string data = std::to_string(altData >> 16);
+  EXPECT_EQ(keys.heard, (std::vector<std::string>{"Pressed -1 70 " + data, "Released -1 70 " + data,
+                                                  "Typed 120 0 0"}));
+  EXPECT_EQ(platform::SendMessage(Canvas(), platform::kWmEraseBkgnd, 0, 0), 1);
+  EXPECT_EQ(platform::SendMessage(Canvas(), platform::kWmGetDlgCode, 0, 0), 0);
+}
+
 TEST_F(CanvasTest, DestroyingTheCanvasClosesItsWindow) {
   Open(false, false);
   struct Closing : IWindowListener {
