@@ -1,6 +1,7 @@
 // Quillan's entry point. The application shell is not built yet: the program
 // reports which platform it stands on, opens the FENK session of the
-// installed unit and checks its core files, and ends.
+// installed unit and checks its core files, starts the research engine and
+// opens the session's research configuration, and ends.
 
 #include <cstdio>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "sgutil/exception.h"
 #include "sgutil/platforminfo.h"
 #include "sgutil/session.h"
+#include "ure/config/uresystem.h"
 
 int main() {
   // Windows go to the X server that $DISPLAY names; without one they stay
@@ -33,6 +35,23 @@ int main() {
     return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "The FENK session cannot be opened: %s\n", error.what());
+    return 1;
+  }
+  try {
+    if (!ure::InitializeResearchConfigurations(session.GetSession())) {
+      std::printf("The session offers no research configuration.\n");
+    } else {
+      const std::u16string id = ure::GetDefaultResearchConfigurationId(session.GetSession());
+      if (ure::HasResearchConfiguration(session.GetSession(), id)) {
+        ure::GetResearchConfiguration(session.GetSession(), id, true);
+        std::printf("Research configuration \"%s\" is open.\n", platform::ToUtf8(id).c_str());
+      } else {
+        std::printf("The session offers no default research configuration.\n");
+      }
+    }
+  } catch (const sgutil::CException& error) {
+    std::fprintf(stderr, "The research engine cannot be started: %s\n",
+                 platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
     return 1;
   }
   std::printf("The reading window is not available yet.\n");

@@ -7,8 +7,9 @@
 // length byte, that many little-endian units) that replace entries of the
 // standard file, so that most inputs pass the document reader and reach
 // the readers' own checks. Every object that loads is then asked the
-// questions that walk its tables; then the standard file is written back.
-// Bad data must end in an exception of the
+// questions that walk its tables. The unit and its system are made once;
+// the file under test is held in memory, over the standard file on disk,
+// for one input. Bad data must end in an exception of the
 // family or the standard library's out-of-range error, never in a crash
 // or a hang. Seeds in fuzz/corpus/bibledata/.
 
@@ -26,6 +27,7 @@
 #include "fenkboimp/elqbibleverseformatinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"
+#include "fuzz/entryrecords.h"
 #include "sgutil/exception.h"
 
 namespace {
@@ -45,19 +47,9 @@ fenksystem::CStandardFENKSystem& System() {
 // The standard entries of the file with the input's records put in.
 fenkunit::TextEntries Patched(fenkunit::TextEntries entries, const uint8_t* data,
                               std::size_t size) {
-  std::size_t at = 0;
-  if (at < size) {
-    const std::size_t count = data[at++] % kMaxEntries;
-    entries.resize(count, std::u16string());
-  }
-  while (size - at >= 2) {
-    const std::size_t entry = data[at] % kMaxEntries;
-    const std::size_t units = data[at + 1];
-    at += 2;
-    std::u16string codes;
-    for (std::size_t i = 0; i < units && size - at >= 2; ++i, at += 2) {
-      codes.push_back(static_cast<char16_t>(data[at] | (data[at + 1] << 8)));
-    }
+  if (size == 0) return entries;
+  entries.resize(data[0] % kMaxEntries, std::u16string());
+  for (auto& [entry, codes] : fuzzing::ReadEntryRecords(data + 1, size - 1, kMaxEntries)) {
     if (entry >= entries.size()) entries.resize(entry + 1, std::u16string());
     entries[entry] = std::move(codes);
   }
@@ -124,9 +116,13 @@ void AskBible(const fenk::IBibleInfo& bible) {
   }
 }
 
-void AskNames(const fenk::IBibleBookNameInfo& names) {
+// Every name form of the first and last book and of four books that the
+// input picks (all 66 books per input would cost more than the reading).
+void AskNames(const fenk::IBibleBookNameInfo& names, const uint8_t* data, std::size_t size) {
   fenk::CFENKString name;
-  for (uint32_t book = 1; book <= 66; ++book) {
+  uint32_t books[6] = {1, 66, 0, 0, 0, 0};
+  for (std::size_t i = 0; i < 4; ++i) books[2 + i] = 1 + (i < size ? data[i] : i) % 66;
+  for (const uint32_t book : books) {
     for (uint32_t kind = 0; kind <= 9; ++kind) {
       if (names.GetBookName(book, kind, name)) g_sink = g_sink + names.GetBookNumber(name);
     }
@@ -192,15 +188,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int file = data[0] % 7;
   const uint8_t* rest = data + 1;
   const std::size_t restSize = size - 1;
-  const auto write = [&](const std::string& bytes) {
-    if (file == 0) {
-      unit.WriteFile(u"CONSTANTS\\EBIBLE", bytes);
-    } else {
-      unit.WriteLanguageFile(u"ENG", kFiles[file], bytes);
-    }
-  };
-  write(data[0] < 7 ? fenkunit::TextEntriesFile(Patched(StandardEntries(file), rest, restSize))
-                    : std::string(reinterpret_cast<const char*>(rest), restSize));
+  // The file under test is held in memory over the standard one on disk.
+  const std::u16string name = file == 0 ? std::u16string(u"CONSTANTS\\EBIBLE")
+                                        : u"LANGUAGE\\ENG\\" + std::u16string(kFiles[file]);
+  unit.HoldInMemory(
+      name, data[0] < 7 ? fenkunit::TextEntriesFile(Patched(StandardEntries(file), rest, restSize))
+                        : std::string(reinterpret_cast<const char*>(rest), restSize));
   switch (file) {
     case 0:
       Try([&] { AskBible(fenk::CELQBibleInfo(session)); });
@@ -216,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     case 2:
     case 3:
     case 4:
-      Try([&] { AskNames(fenk::CELQBibleBookNameInfo(session, 0)); });
+      Try([&] { AskNames(fenk::CELQBibleBookNameInfo(session, 0), rest, restSize); });
       break;
     case 5:
       Try([&] { AskClues(fenk::CBibleCluesInfo(session, 0)); });
@@ -225,6 +218,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       Try([&] { AskVerseFormat(fenk::CELQBibleVerseFormatInfo(session, 0)); });
       break;
   }
-  write(fenkunit::TextEntriesFile(StandardEntries(file)));
+  unit.ReleaseFromMemory(name);
   return 0;
 }

@@ -9,9 +9,12 @@
 //     and the tables built from them;
 //   2 "LANGUAGES.XML", 3 "LANGUAGESPREFERRED.XML": the rest is the file;
 //   4 "SCRIPTS", 5 "CHAR_DEF.INE": the rest is the whole file.
-// An object that loads is then asked the questions that walk its tables.
-// Bad data must end in an exception of the family, never in a crash or a
-// hang. Seeds in fuzz/corpus/languagefiles/.
+// The unit and its FENK system are made once; each input replaces one file,
+// whose reader is built anew over it (not through the system's shared
+// objects, which would need the system restarted), and the standard file is
+// put back afterwards. An object that loads is then asked the questions that
+// walk its tables. Bad data must end in an exception of the family, never in
+// a crash or a hang. Seeds in fuzz/corpus/languagefiles/.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,18 +23,19 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languagecharacterinfo.h"
+#include "fenkboimp/languagesinfo.h"
+#include "fenkboimp/scriptsinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
+#include "fuzz/entryrecords.h"
 #include "sgutil/exception.h"
 
 namespace {
-
-using Provider = fenk::CFENKSystemObjectsProvider;
 
 volatile uint32_t g_sink = 0;
 
@@ -47,18 +51,9 @@ struct SRecords {
 
 SRecords ReadRecords(const uint8_t* data, std::size_t size, std::size_t maxEntries) {
   SRecords records;
-  std::size_t at = 0;
-  if (at < size) records.count = data[at++] % maxEntries;
-  while (size - at >= 2) {
-    const std::size_t entry = data[at] % maxEntries;
-    const std::size_t units = data[at + 1];
-    at += 2;
-    std::u16string codes;
-    for (std::size_t i = 0; i < units && size - at >= 2; ++i, at += 2) {
-      codes.push_back(static_cast<char16_t>(data[at] | (data[at + 1] << 8)));
-    }
-    records.entries.emplace_back(entry, std::move(codes));
-  }
+  if (size == 0) return records;
+  records.count = data[0] % maxEntries;
+  records.entries = fuzzing::ReadEntryRecords(data + 1, size - 1, maxEntries);
   return records;
 }
 
@@ -95,8 +90,7 @@ std::u16string SampleText(const uint8_t* data, std::size_t size) {
   return text;
 }
 
-void AskScripts(const std::u16string& text) {
-  fenk::IScriptsInfo& scripts = *Provider::GetScriptsInfo();
+void AskScripts(fenk::IScriptsInfo& scripts, const std::u16string& text) {
   const auto count = static_cast<uint32_t>(text.size());
   fenk::SCharacterAttributes attributes;
   char16_t copied[32];
@@ -126,8 +120,7 @@ class CCounter : public fenk::ILanguageCharacterInfo::IEquivalentVariationCallba
   }
 };
 
-void AskCharacters(const std::u16string& text) {
-  fenk::ILanguageCharacterInfo& characters = *Provider::GetLanguageCharacterInfo(0);
+void AskCharacters(fenk::ILanguageCharacterInfo& characters, const std::u16string& text) {
   const auto count = static_cast<uint32_t>(text.size());
   std::vector<char16_t> output(4 * text.size() + 16);
   const auto capacity = static_cast<uint32_t>(output.size());
@@ -148,8 +141,7 @@ void AskCharacters(const std::u16string& text) {
   for (int type = 1; type <= 23; ++type) g_sink = g_sink + characters.GetFirstCharacterOfType(type);
 }
 
-void AskLanguages() {
-  fenk::ILanguagesInfo& languages = *Provider::GetLanguagesInfo();
+void AskLanguages(fenk::ILanguagesInfo& languages) {
   for (int script = 0; script < 64; ++script) {
     g_sink = g_sink + languages.GetDefaultLanguage(script, false) +
              static_cast<uint32_t>(languages.GetScriptLanguageCount(script));
@@ -159,44 +151,63 @@ void AskLanguages() {
   }
 }
 
+// The unit with its standard files and the scripts read from them, made once.
+struct SUnit {
+  fenksystem::CStandardFENKSystem& standard = System();
+  fenkunit::CFENKUnit& unit = standard.Unit();
+  std::unique_ptr<fenk::CScriptsInfo> standardScripts;
+
+  SUnit() {
+    unit.WriteStandardSystemFiles();
+    std::filesystem::remove(unit.GetRoot() / "unit/SYSTEM_TEXT/LANGUAGESPREFERRED.XML");
+    standard.Reload();
+    standardScripts = std::make_unique<fenk::CScriptsInfo>(Session());
+  }
+  sgutil::CSession* Session() { return standard.System().GetSession(); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  fenksystem::CStandardFENKSystem& standard = System();
-  fenkunit::CFENKUnit& unit = standard.Unit();
-  unit.WriteStandardSystemFiles();
-  std::filesystem::remove(unit.GetRoot() / "unit/SYSTEM_TEXT/LANGUAGESPREFERRED.XML");
+  static SUnit* const fixture = new SUnit();
   const uint8_t* rest = data + 1;
   const std::size_t restSize = size - 1;
   const std::string bytes(reinterpret_cast<const char*>(rest), restSize);
-  switch (data[0] % 6) {
-    case 0:
-      unit.WriteSystemFile(u"SCRIPTS", ScriptsFile(rest, restSize));
-      break;
-    case 1:
-      unit.WriteLanguageFile(u"ENG", u"CHAR_DEF.INE", CharDefFile(rest, restSize));
-      break;
-    case 2:
-      unit.WriteSystemFile(u"LANGUAGES.XML", bytes);
-      break;
-    case 3:
-      unit.WriteSystemFile(u"LANGUAGESPREFERRED.XML", bytes);
-      break;
-    case 4:
-      unit.WriteSystemFile(u"SCRIPTS", bytes);
-      break;
-    default:
-      unit.WriteLanguageFile(u"ENG", u"CHAR_DEF.INE", bytes);
-      break;
-  }
-  standard.Reload();
   const std::u16string text = SampleText(rest, restSize);
+  const int file = data[0] % 6;
+  static const char16_t* const kFiles[] = {
+      u"SYSTEM_TEXT\\SCRIPTS",       u"LANGUAGE\\ENG\\CHAR_DEF.INE",
+      u"SYSTEM_TEXT\\LANGUAGES.XML", u"SYSTEM_TEXT\\LANGUAGESPREFERRED.XML",
+      u"SYSTEM_TEXT\\SCRIPTS",       u"LANGUAGE\\ENG\\CHAR_DEF.INE"};
+  std::string content = bytes;
+  if (file == 0) content = ScriptsFile(rest, restSize);
+  if (file == 1) content = CharDefFile(rest, restSize);
+  fixture->unit.HoldInMemory(kFiles[file], std::move(content));
   try {
-    AskScripts(text);
-    AskLanguages();
-    AskCharacters(text);
+    switch (file) {
+      case 0:
+      case 4: {
+        fenk::CScriptsInfo scripts(fixture->Session());
+        AskScripts(scripts, text);
+        fenk::CLanguageCharacterInfo characters(0, scripts);
+        AskCharacters(characters, text);
+        break;
+      }
+      case 1:
+      case 5: {
+        fenk::CLanguageCharacterInfo characters(0, *fixture->standardScripts);
+        AskCharacters(characters, text);
+        break;
+      }
+      default: {
+        fenk::CLanguagesInfo languages(fixture->Session());
+        AskLanguages(languages);
+        break;
+      }
+    }
   } catch (const sgutil::CException&) {
   }
+  fixture->unit.ReleaseFromMemory(kFiles[file]);
   return 0;
 }

@@ -98,6 +98,14 @@ int CHandoverReceiver::GetDescriptor() const { return m_port->Descriptor(); }
 bool CHandoverReceiver::HandlePending() {
   const std::unique_ptr<platform::PortMessage> message = m_port->Receive();
   if (!message) return false;
+  // Senders name their block with a new UUID in its upper-case form; any
+  // other name could be one of the user's other blocks, whose first unit the
+  // answer below would overwrite.
+  const sgutil::CUuid blockId(message->Text());
+  if (!blockId.IsNotNil() || blockId.ToString() != message->Text()) {
+    message->Reply(kAnswered);
+    return true;
+  }
   const sgutil::TMngPointer<char16_t> block = sgutil::OpenSharedMemory<char16_t>(message->Text());
   if (block.Get() == nullptr) {
     message->Reply(kAnswered);
@@ -117,7 +125,9 @@ bool CHandoverReceiver::HandlePending() {
     const std::size_t end = text.find(u'\0');
     if (end != std::u16string_view::npos) {
       const std::u16string command(text.substr(0, end));
-      executed = IsSingleCommand(command) && m_handler(command);
+      // A sender whose time ran out takes the command as refused and goes
+      // on to another program: executed now, the file would open twice.
+      executed = IsSingleCommand(command) && message->SenderWaits() && m_handler(command);
     }
   }
   units[0] = executed ? kExecuted : kRefused;

@@ -67,7 +67,9 @@ class CHandoverReceiver {
   // Takes one waiting handover, if any: reads the command from its block,
   // hands it to the handler when it is a single command, writes 'T' or 'F'
   // and answers the sender. A block larger than 64 KiB or without a
-  // terminating zero is refused unread. False when no handover was waiting.
+  // terminating zero is refused unread, and a command whose sender no longer
+  // waits for the answer is refused unexecuted. False when no handover was
+  // waiting.
   bool HandlePending();
 
  private:

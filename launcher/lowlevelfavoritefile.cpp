@@ -25,8 +25,8 @@ int32_t LittleEndian32(const unsigned char* bytes) {
 bool CLowLevelFavoriteFile::ReadHeader(const std::u16string& path, uint16_t& languageIndex,
                                        int32_t& value1, int32_t& value2, int32_t& value3) {
   m_path = path;
-  // Read access, shared with readers only: a favorites file being written
-  // is not taken for a whole one.
+  // Read access, shared with nobody while the header is read: a favorites
+  // file being written is not taken for a whole one.
   sgutil::TFileStream<char> stream(path, sgutil::kFileStreamRead |
                                              sgutil::kFileStreamNoReadSharing |
                                              sgutil::kFileStreamNoWriteSharing);

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "sgutil/exception.h"
-#include "sgutil/stringutil.h"
 
 namespace {
 
@@ -63,9 +62,8 @@ constexpr std::array<std::u16string_view, 606> kLanguageSymbols = {
 }  // namespace
 
 std::u16string SGLanguageInfoUtil::GetLanguageSymbol(uint32_t languageIndex) {
-  if (languageIndex >= kLanguageSymbols.size()) {
-    SG_THROW(sgutil::CException, u"The language index " + sgutil::UIntToWString(languageIndex, 10) +
-                                     u" is not in the language table.");
-  }
+  // The language table's lookup failure has its fixed place, which callers
+  // and traces know it by.
+  if (languageIndex >= kLanguageSymbols.size()) throw sgutil::CException(u"sglanguageinfoutil", 180);
   return std::u16string(kLanguageSymbols[languageIndex]);
 }

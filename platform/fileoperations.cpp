@@ -218,4 +218,24 @@ uint32_t GetFileTimes(std::u16string_view path, FileTimes& times) {
   return kErrorSuccess;
 }
 
+uint32_t GetFileStamp(std::u16string_view path, FileStamp& stamp) {
+  stamp = FileStamp();
+  const std::string native = ResolvePath(path);
+  if (native.empty()) return kErrorSuccess;
+  struct stat info;
+  if (stat(native.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return kErrorSuccess;
+    return internal::ErrorOfFailedCall(native);
+  }
+  if (S_ISDIR(info.st_mode)) return kErrorSuccess;
+  stamp.exists = true;
+  stamp.device = info.st_dev;
+  stamp.inode = info.st_ino;
+  stamp.size = static_cast<uint64_t>(info.st_size);
+  stamp.lastWrite = FileTimeFromUnixTime(info.st_mtim.tv_sec,
+                                         static_cast<uint32_t>(info.st_mtim.tv_nsec));
+  stamp.lastWriteNanoseconds = static_cast<uint32_t>(info.st_mtim.tv_nsec % 100);
+  return kErrorSuccess;
+}
+
 }  // namespace platform

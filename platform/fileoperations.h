@@ -57,4 +57,22 @@ struct FileTimes {
 };
 uint32_t GetFileTimes(std::u16string_view path, FileTimes& times);
 
+// What tells one state of a file from another without reading it: its
+// identity (another file renamed over the name has another), its size and
+// its last write time to the nanosecond, as the file system keeps them. A
+// file system's clock moves in ticks (a few milliseconds, on some file
+// systems two seconds), so two writes within one tick can leave equal stamps.
+struct FileStamp {
+  bool exists = false;  // a file, not a folder, is found under the path
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  uint64_t lastWrite = 0;  // a file time, as in FileTimes
+  uint32_t lastWriteNanoseconds = 0;  // below the file time's 100 ns
+  bool operator==(const FileStamp&) const = default;
+};
+// A missing file or folder on the way, and a folder, give a stamp with
+// exists false and kErrorSuccess; other failures their error.
+uint32_t GetFileStamp(std::u16string_view path, FileStamp& stamp);
+
 }  // namespace platform

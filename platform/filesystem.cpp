@@ -118,6 +118,8 @@ bool FileNamesEqual(std::u16string_view a, std::u16string_view b) {
   return internal::EqualIgnoringCase(a, b);
 }
 
+std::u16string FileNameKey(std::u16string_view name) { return internal::UpperCaseUnits(name); }
+
 bool IsOnNetworkFileSystem(const std::string& nativePath) {
   // Magic numbers of the network file systems (linux/magic.h and the
   // file systems' own sources).

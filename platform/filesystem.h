@@ -40,6 +40,9 @@ std::string ResolvePath(std::u16string_view path);
 // Whether two names are equal on a case-insensitive file system: equal but
 // for case, with the Windows rule of internal/casefold.h.
 bool FileNamesEqual(std::u16string_view a, std::u16string_view b);
+// A key that is equal for two names exactly when FileNamesEqual is true, for
+// finding a name among many without comparing it with each.
+std::u16string FileNameKey(std::u16string_view name);
 
 // Whether the file system that holds the native path is a network file
 // system (NFS, SMB/CIFS, AFS, Coda, 9P, Ceph). A path that does not exist is

@@ -106,6 +106,45 @@ bool WaitForState(GstElement* element) {
          gst_element_get_state(element, nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC;
 }
 
+// The duration a parser reckons from the frames it has seen: the byte
+// length of its input converted at their rate. A parser of frames that
+// carry no count (MP3 without a frame table) answers the duration query
+// only after dozens of frames, which a pipeline paused on its first one
+// never reaches.
+bool ParserEstimate(GstElement* playbin, gint64& nanoseconds) {
+  bool found = false;
+  GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(playbin));
+  GValue item = G_VALUE_INIT;
+  while (!found && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+    auto* element = GST_ELEMENT(g_value_get_object(&item));
+    GstElementFactory* factory = gst_element_get_factory(element);
+    const gchar* klass = factory != nullptr
+                             ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS)
+                             : nullptr;
+    if (klass != nullptr && g_strrstr(klass, "Parser") != nullptr) {
+      GstPad* input = gst_element_get_static_pad(element, "sink");
+      GstPad* output = gst_element_get_static_pad(element, "src");
+      gint64 bytes = 0;
+      found =
+          input != nullptr && output != nullptr &&
+          gst_pad_peer_query_duration(input, GST_FORMAT_BYTES, &bytes) && bytes > 0 &&
+          gst_pad_query_convert(output, GST_FORMAT_BYTES, bytes, GST_FORMAT_TIME, &nanoseconds) &&
+          nanoseconds > 0;
+      if (input != nullptr) gst_object_unref(input);
+      if (output != nullptr) gst_object_unref(output);
+    }
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(elements);
+  return found;
+}
+
+bool QueryDuration(GstElement* playbin, gint64& nanoseconds) {
+  return (gst_element_query_duration(playbin, GST_FORMAT_TIME, &nanoseconds) && nanoseconds >= 0) ||
+         ParserEstimate(playbin, nanoseconds);
+}
+
 }  // namespace
 
 struct MediaPipeline::State {
@@ -183,9 +222,9 @@ struct MediaPipeline::State {
     }
     gint numerator = 0, denominator = 0;
     if (!FrameRate(numerator, denominator)) return false;
-    value = static_cast<int64_t>(gst_util_uint64_scale(static_cast<guint64>(nanoseconds),
-                                                       static_cast<guint64>(numerator),
-                                                       GST_SECOND * static_cast<guint64>(denominator)));
+    value = static_cast<int64_t>(
+        gst_util_uint64_scale(static_cast<guint64>(nanoseconds), static_cast<guint64>(numerator),
+                              GST_SECOND * static_cast<guint64>(denominator)));
     return true;
   }
   bool FromUnit(MediaTimeFormat format, int64_t value, gint64& nanoseconds) const {
@@ -227,8 +266,8 @@ struct MediaPipeline::State {
   // threads, so that an error they were reporting has arrived: for a
   // pipeline that is given up anyway.
   bool Failed(bool stop = false) {
-    const bool pending = gst_element_get_state(playbin, nullptr, nullptr, 0) ==
-                         GST_STATE_CHANGE_ASYNC;
+    const bool pending =
+        gst_element_get_state(playbin, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC;
     if (stop) gst_element_set_state(playbin, GST_STATE_NULL);
     std::optional<SMediaFailure> reported;
     {
@@ -301,8 +340,8 @@ gboolean OnSeekData(GstAppSrc*, guint64 offset, gpointer data) {
 
 void OnSourceSetup(GstElement*, GstElement* source, gpointer data) {
   auto* bytes = static_cast<MediaByteSource*>(data);
-  g_object_set(source, "stream-type", GST_APP_STREAM_TYPE_RANDOM_ACCESS, "format",
-               GST_FORMAT_BYTES, "size", static_cast<gint64>(bytes->Size()), nullptr);
+  g_object_set(source, "stream-type", GST_APP_STREAM_TYPE_RANDOM_ACCESS, "format", GST_FORMAT_BYTES,
+               "size", static_cast<gint64>(bytes->Size()), nullptr);
   GstAppSrcCallbacks callbacks{};
   callbacks.need_data = &OnNeedData;
   callbacks.seek_data = &OnSeekData;
@@ -452,8 +491,8 @@ bool MediaPipeline::IsFormatSupported(MediaTimeFormat format) const {
 
 bool MediaPipeline::GetDuration(MediaTimeFormat format, int64_t& duration) const {
   gint64 nanoseconds = 0;
-  return gst_element_query_duration(m_state->playbin, GST_FORMAT_TIME, &nanoseconds) &&
-         nanoseconds >= 0 && m_state->ToUnit(format, nanoseconds, duration);
+  return QueryDuration(m_state->playbin, nanoseconds) &&
+         m_state->ToUnit(format, nanoseconds, duration);
 }
 
 bool MediaPipeline::GetCurrentPosition(MediaTimeFormat format, int64_t& position) const {
@@ -485,7 +524,7 @@ bool MediaPipeline::SetPositions(MediaTimeFormat format, int64_t start,
 bool MediaPipeline::CheckCapabilities(uint32_t capabilities) const {
   uint32_t held = kMediaCanGetCurrentPos | kMediaCanGetStopPos;
   gint64 duration = 0;
-  if (gst_element_query_duration(m_state->playbin, GST_FORMAT_TIME, &duration)) {
+  if (QueryDuration(m_state->playbin, duration)) {
     held |= kMediaCanGetDuration;
   }
   GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
@@ -550,8 +589,8 @@ bool MediaPipeline::Step(int64_t frames) {
     std::lock_guard lock(m_state->mutex);
     m_state->stepDone = false;
   }
-  GstEvent* step = gst_event_new_step(GST_FORMAT_BUFFERS, static_cast<guint64>(frames), 1.0, TRUE,
-                                      FALSE);
+  GstEvent* step =
+      gst_event_new_step(GST_FORMAT_BUFFERS, static_cast<guint64>(frames), 1.0, TRUE, FALSE);
   if (!gst_element_send_event(m_state->videoSink, step)) return m_state->Failed();
   bool stepped = false;
   {

@@ -7,6 +7,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -17,11 +19,13 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/filesystem.h"
 #include "platform/internal/casefold.h"
 #include "platform/internal/descriptor.h"
 #include "platform/internal/portpacket.h"
 #include "platform/internal/runtimefolder.h"
 #include "platform/lasterror.h"
+#include "platform/utf.h"
 
 namespace platform {
 
@@ -40,6 +44,18 @@ std::u16string ComparablePath(std::u16string_view programPath) {
   for (char16_t& unit : path) {
     if (unit == u'\\') unit = u'/';
   }
+  return path;
+}
+
+// The program path as the file it names, links followed: the system
+// reports a running program's path without links, while a path stored by an
+// installer may lead through a linked folder. A path that names no file
+// stays as given.
+std::u16string ProgramFile(std::u16string_view programPath) {
+  char* real = realpath(ResolvePath(programPath).c_str(), nullptr);
+  if (real == nullptr) return std::u16string(programPath);
+  std::u16string path = FromUtf8(real);
+  free(real);
   return path;
 }
 
@@ -102,6 +118,15 @@ bool PortMessage::Reply(uint8_t answer) {
   return send(m_connection, &answer, 1, MSG_NOSIGNAL) == 1;
 }
 
+bool PortMessage::SenderWaits() const {
+  pollfd entry{m_connection, POLLIN | POLLRDHUP, 0};
+  int ready = 0;
+  do {
+    ready = poll(&entry, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready == 0;
+}
+
 MessagePort::MessagePort(int socket, std::string path, uint32_t message,
                          std::u16string programPath)
     : m_socket(socket),
@@ -125,7 +150,8 @@ std::unique_ptr<MessagePort> MessagePort::Open(uint32_t message, std::u16string_
                          static_cast<uint64_t>(now.tv_nsec);
   char tail[48];
   std::snprintf(tail, sizeof tail, "%016" PRIx64 "-%ld", stamp, static_cast<long>(getpid()));
-  const std::string path = folder + "/" + PortPrefix(message, programPath) + tail;
+  const std::u16string programFile = ProgramFile(programPath);
+  const std::string path = folder + "/" + PortPrefix(message, programFile) + tail;
   // The socket listens under a name of its own before it takes the port's
   // name, so that a sender never finds a port that refuses it while alive:
   // refusal means the receiver is gone.
@@ -155,7 +181,7 @@ std::unique_ptr<MessagePort> MessagePort::Open(uint32_t message, std::u16string_
   }
   error = kErrorSuccess;
   return std::unique_ptr<MessagePort>(
-      new MessagePort(socket.Release(), path, message, std::u16string(programPath)));
+      new MessagePort(socket.Release(), path, message, programFile));
 }
 
 std::unique_ptr<PortMessage> MessagePort::Receive() {
@@ -181,7 +207,7 @@ std::vector<std::string> FindMessagePorts(uint32_t message, std::u16string_view 
   if (internal::RuntimeFolder(false, folder) != kErrorSuccess) return ports;
   DIR* directory = opendir(folder.c_str());
   if (!directory) return ports;
-  const std::string prefix = PortPrefix(message, programPath);
+  const std::string prefix = PortPrefix(message, ProgramFile(programPath));
   while (const dirent* entry = readdir(directory)) {
     if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
       ports.push_back(folder + "/" + entry->d_name);
@@ -196,7 +222,8 @@ std::vector<std::string> FindMessagePorts(uint32_t message, std::u16string_view 
 uint32_t SendPortMessage(const std::string& port, uint32_t message,
                          std::u16string_view programPath, uint64_t wParam,
                          std::u16string_view text, uint32_t timeoutMs, uint8_t& answer) {
-  if (text.size() > kMaxPortText || programPath.size() > internal::kMaxPortPathUnits) {
+  const std::u16string programFile = ProgramFile(programPath);
+  if (text.size() > kMaxPortText || programFile.size() > internal::kMaxPortPathUnits) {
     return SetLastError(kErrorInvalidParameter);
   }
   sockaddr_un address{};
@@ -214,7 +241,7 @@ uint32_t SendPortMessage(const std::string& port, uint32_t message,
     return SetLastErrorFromErrno(error);
   }
   const std::vector<unsigned char> packet =
-      internal::MakePortPacket(message, wParam, programPath, text);
+      internal::MakePortPacket(message, wParam, programFile, text);
   const ssize_t sent = send(socket.Get(), packet.data(), packet.size(), MSG_NOSIGNAL);
   if (sent != static_cast<ssize_t>(packet.size())) {
     const int error = errno;

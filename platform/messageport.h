@@ -34,6 +34,10 @@ class PortMessage {
   const std::u16string& Text() const { return m_text; }
   // Sends the answer; false when the sender no longer waits.
   bool Reply(uint8_t answer);
+  // Whether the sender still waits for the answer: false once it gave up
+  // (its time ran out) or ended. A sender sends nothing after its message,
+  // so anything on the connection means it is gone.
+  bool SenderWaits() const;
 
  private:
   friend class MessagePort;
@@ -78,7 +82,8 @@ class MessagePort {
 
 // The ports of the message number for the program path (compared as stored
 // paths name files: ignoring case as Windows does, a backslash and a slash
-// the same), oldest first. Each is the path of its
+// the same, and, for a path that names a file, as the file it names, links
+// followed), oldest first. Each is the path of its
 // socket. Empty when the runtime folder cannot be read.
 std::vector<std::string> FindMessagePorts(uint32_t message, std::u16string_view programPath);
 

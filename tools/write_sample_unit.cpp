@@ -5,9 +5,11 @@
 //   write_sample_unit [--if-missing] [FOLDER]
 //
 // FOLDER defaults to $XDG_DATA_HOME/quillan/unit (~/.local/share/quillan/unit).
-// With --if-missing nothing is written when the user's registry already
-// names a default session whose key exists, so that an installed unit is
-// kept.
+// With --if-missing an installed unit is kept: nothing is written when the
+// user's default session is another unit's, or when it is the sample's and
+// its files are whole and current (each one as this program writes it) and
+// its session key names both table suppliers. A sample unit with a file
+// missing, damaged or out of date is written again in its folder.
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "fenkunit/fenkunit.h"
+#include "platform/filesystem.h"
 #include "platform/utf.h"
 #include "sampleunit/sampleunit.h"
 #include "sgutil/registry.h"
@@ -34,15 +37,36 @@ std::filesystem::path DefaultFolder() {
          "unit";
 }
 
-// Whether the user's registry names a default session that it holds.
-bool HasInstalledUnit() {
-  if (!sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, kConfigurationsKey)) return false;
+// What the user's registry says of the installed unit.
+struct SInstalled {
+  bool present = false;     // a default session whose key exists
+  bool sample = false;      // and it is the sample unit's session
+  std::filesystem::path folder;  // the sample unit's folder
+  bool sessionCurrent = false;   // its session key names both table suppliers
+};
+
+SInstalled FindInstalledUnit() {
+  SInstalled installed;
+  if (!sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, kConfigurationsKey)) return installed;
   sgutil::CRegistry configurations(sgutil::kRegistryUser, kConfigurationsKey,
                                    sgutil::kRegistryRead);
   std::u16string name;
-  if (!configurations.GetStringValue(u"AutoLoad", name) || name.empty()) return false;
-  return sgutil::CRegistry::KeyExists(sgutil::kRegistryUser,
-                                      std::u16string(kConfigurationsKey) + u"\\" + name);
+  if (!configurations.GetStringValue(u"AutoLoad", name) || name.empty()) return installed;
+  const std::u16string sessionKey = std::u16string(kConfigurationsKey) + u"\\" + name;
+  if (!sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, sessionKey)) return installed;
+  installed.present = true;
+  installed.sample = name == fenkunit::kSampleSessionName;
+  if (installed.sample) {
+    sgutil::CRegistry session(sgutil::kRegistryUser, sessionKey, sgutil::kRegistryRead);
+    std::u16string folder;
+    if (session.GetStringValue(u"DAS Location", folder) && !folder.empty()) {
+      installed.folder = platform::ToNativePath(folder);
+    }
+    // A session written before the unit had code-page tables lacks their key.
+    installed.sessionCurrent = sgutil::CRegistry::KeyExists(
+        sgutil::kRegistryUser, sessionKey + u"\\Resource Keys\\Table Keys\\CODEPAGE_CONVERSION");
+  }
+  return installed;
 }
 
 }  // namespace
@@ -62,7 +86,20 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    if (ifMissing && HasInstalledUnit()) return 0;
+    if (ifMissing) {
+      const SInstalled installed = FindInstalledUnit();
+      if (installed.present && !installed.sample) return 0;
+      if (installed.sample && !installed.folder.empty()) {
+        const std::filesystem::path damaged = fenkunit::FindDamagedSampleFile(installed.folder);
+        if (damaged.empty() && installed.sessionCurrent) return 0;
+        if (!damaged.empty()) {
+          std::printf("The sample FENK unit's file %s is missing, damaged or out of date; the "
+                      "unit is written again.\n",
+                      (installed.folder / damaged).c_str());
+        }
+      }
+      if (folder.empty()) folder = installed.folder;
+    }
     if (folder.empty()) folder = DefaultFolder();
     folder = std::filesystem::absolute(folder);
     fenkunit::WriteSampleUnit(folder);

@@ -71,8 +71,9 @@ class TCompoundDataTransform : public Interface {
     end = position;
     count = 0;
     if (position == length) return nullptr;
+    // No room is reserved ahead: a step runs at every character, and most
+    // transforms take nothing there.
     m_buffer.clear();
-    if (length > position) m_buffer.reserve(length - position);
     for (Interface* transform : {m_first, m_second}) {
       if (transform == nullptr) break;
       if (end >= length) continue;

@@ -18,6 +18,10 @@
 #include "fenkbase/internal/fenksystemcallback.h"
 #include "fenkbase/namedconstants.h"
 #include "fenkbase/unicodecharacterconversion.h"
+#include "platform/errors.h"
+#include "platform/lasterror.h"
+#include "platform/registry.h"
+#include "platform/utf.h"
 #include "sgcodec/sgcodec.h"
 #include "sgdas/sgdas.h"
 #include "sgmms/sgmms.h"
@@ -31,6 +35,7 @@
 #include "sgutil/profile.h"
 #include "sgutil/registry.h"
 #include "sgutil/session.h"
+#include "sgutil/stringutil.h"
 #include "sgutil/sessionmanager.h"
 #include "sgutil/trace.h"
 
@@ -407,9 +412,44 @@ void CheckFENKSystemInitialized() {
   if (!IsFENKSystemInitialized()) SG_THROW(CFENKSystemInvalidException);
 }
 
+namespace {
+
+// A damaged or unreadable registry store hides every session in it, so
+// that none is the default: the store's error and folder tell the user
+// more than that no session was found. Empty when the stores can be read.
+std::u16string DescribeRegistryStoreFailure() {
+  for (const int compartment : {sgutil::kRegistryUser, sgutil::kRegistryMachine}) {
+    platform::RegistryKey key;
+    const uint32_t error = platform::RegistryKey::Root(compartment)
+                               .Open(GetConfigurationsKeyPath(), platform::kKeyRead, key);
+    if (error == platform::kErrorSuccess || error == platform::kErrorFileNotFound ||
+        error == platform::kErrorPathNotFound) {
+      continue;
+    }
+    // What the store's reader or the system said, with the file.
+    const std::u16string detail = platform::GetLastErrorCause();
+    std::u16string cause = u"error " + sgutil::UIntToWString(error, 10);
+    if (error == platform::kErrorRegistryCorrupt) cause += u", the store is damaged";
+    if (error == platform::kErrorAccessDenied) cause += u", access is denied";
+    if (!detail.empty()) cause += u": " + detail;
+    return u"A default FENK session is not available: the " +
+           std::u16string(compartment == sgutil::kRegistryUser ? u"user's" : u"machine's") +
+           u" registry store in " +
+           platform::FromUtf8(platform::RegistryDirectory(compartment)) +
+           u" cannot be read (" + cause + u").";
+  }
+  return {};
+}
+
+}  // namespace
+
 sgutil::CSession* GetDefaultSession() {
   sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
-  if (!sessions.HasDefaultSession()) SG_THROW(CFENKSystemSessionUnavailableException);
+  if (!sessions.HasDefaultSession()) {
+    const std::u16string storeFailure = DescribeRegistryStoreFailure();
+    if (!storeFailure.empty()) SG_THROW(CFENKSystemSessionUnavailableException, storeFailure);
+    SG_THROW(CFENKSystemSessionUnavailableException);
+  }
   return sessions.GetDefaultSession();
 }
 

@@ -2,11 +2,16 @@
 
 #include <exception>
 
+#include "fenkbase/fenkconfignames.h"
 #include "fenkbase/fenkparsekeys.h"
 #include "fenkbase/fenksystem.h"
 #include "fenkbase/namedconstants.h"
+#include "platform/filesystem.h"
+#include "platform/utf.h"
 #include "sgdas/sgdas.h"
 #include "sgres/sgres.h"
+#include "sgutil/exception.h"
+#include "sgutil/profile.h"
 #include "sgutil/sessionmanager.h"
 
 namespace fenk {
@@ -17,14 +22,56 @@ namespace {
   SG_THROW(CFENKSystemSessionInvalidException, text);
 }
 
-// Runs the step; any exception becomes the step's own failure.
+// The first line of an exception's text: the cause of a failed step.
+std::u16string CauseOf(const std::exception& error) {
+  std::u16string text;
+  if (const auto* own = dynamic_cast<const sgutil::CException*>(&error)) {
+    text = own->sgutil::CException::GetMessage();
+  } else {
+    text = platform::FromUtf8(error.what());
+  }
+  return text.substr(0, text.find(u'\n'));
+}
+
+// Runs the step; any exception becomes the step's own failure, with the
+// cause (which names the file where the reader knows it) after it.
 template <class Step>
 void Check(const char16_t* failureText, Step step) {
   try {
     step();
-  } catch (const std::exception&) {
-    ThrowInvalid(failureText);
+  } catch (const std::exception& error) {
+    ThrowInvalid((std::u16string(failureText) + u" (" + CauseOf(error) + u")").c_str());
   }
+}
+
+// Where the unit's file of a data-access key should be: the key's folder in
+// the session's configuration and the name, as a native path; the key and
+// the name when the configuration names no folder.
+std::u16string UnitFilePath(const sgutil::CSession& session, const std::u16string& dasKey,
+                            const std::u16string& name) {
+  const std::u16string keyPath = sgutil::CProfile::CombineKeyPath(
+      sgutil::CProfile::CombineKeyPath(
+          sgutil::CProfile::CombineKeyPath(GetConfigurationsKeyPath(), session.GetID()),
+          GetDASKeysKeyName()),
+      dasKey);
+  std::u16string folder;
+  try {
+    if (sgutil::CProfile::KeyExists(sgutil::kRegistryUser, keyPath)) {
+      sgutil::CProfile(sgutil::kRegistryUser, keyPath, sgutil::kRegistryRead)
+          .GetStringValue(GetDASKeyValueValueName(), folder);
+    }
+  } catch (const std::exception&) {
+    folder.clear();
+  }
+  if (folder.empty()) return dasKey + u"\\" + name;
+  return platform::FromUtf8(platform::ToNativePath(folder + u"\\" + name));
+}
+
+[[noreturn]] void ThrowMissing(const char16_t* text, const sgutil::CSession& session,
+                               const std::u16string& name) {
+  ThrowInvalid((std::u16string(text) + u" (" + UnitFilePath(session, kSystemTextDASKey, name) +
+                u" is missing)")
+                   .c_str());
 }
 
 }  // namespace
@@ -101,13 +148,16 @@ void CFENKSystemSession::VerifyCoreFiles() {
   Check(u"The core FENK system files are not available from the FENK unit.",
         [&] { redirector = sgdas::GetRedirector(m_session); });
   if (!redirector->Exists(kSystemTextDASKey, u"SCRIPTS")) {
-    ThrowInvalid(u"The core FENK system files are not available from the FENK unit.");
+    ThrowMissing(u"The core FENK system files are not available from the FENK unit.", *m_session,
+                 u"SCRIPTS");
   }
   if (!redirector->Exists(kSystemTextDASKey, u"LANGUAGES.XML")) {
-    ThrowInvalid(u"The FENK system file LANGUAGES.XML is missing or out-of-date.");
+    ThrowMissing(u"The FENK system file LANGUAGES.XML is missing or out-of-date.", *m_session,
+                 u"LANGUAGES.XML");
   }
   if (!redirector->Exists(kSystemTextDASKey, u"LANGUAGESENVIRONMENT.XML")) {
-    ThrowInvalid(u"The FENK system file LANGUAGESENVIRONMENT.XML is missing or out-of-date.");
+    ThrowMissing(u"The FENK system file LANGUAGESENVIRONMENT.XML is missing or out-of-date.",
+                 *m_session, u"LANGUAGESENVIRONMENT.XML");
   }
   Check(u"The FENK system FENK-Unicode conversion .DAT files are not available.", [&] {
     sgres::CResourceManager* resources = sgres::GetResourceManager(m_session);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "fenkbase/data.h"
@@ -13,6 +14,7 @@
 #include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/internal/arabicdata.h"
+#include "fenkbase/internal/unicodeboundaries.h"
 #include "fenkbase/internal/services.h"
 #include "fenkbase/namedconstants.h"
 #include "fenkbase/resourcetables.h"
@@ -94,6 +96,13 @@ struct STables {
   uint64_t id = NextTablesId();
   std::shared_ptr<const void> keeper;
   std::unique_ptr<CDoubleArrayConversionTable> binary;
+  // The direction: in FENK text the match passes over attribute codes.
+  bool fromFENK = false;
+  // Per unit, whether a longer key that could match where the unit is a
+  // character of its own begins with it (see SUnitMatch): 0 not known yet,
+  // 1 no, 2 yes. Found once for all threads, since the search is long.
+  std::unique_ptr<std::atomic<uint8_t>[]> continues =
+      std::make_unique<std::atomic<uint8_t>[]>(0x10000);
   // FENK to Unicode: the extra table, null when there is none.
   std::unique_ptr<CCodeSequenceTable> extra;
   // Unicode to FENK: a copy of the extra block (empty when there is none)
@@ -163,6 +172,7 @@ const void* GetExtraBlock(const char16_t* name) {
 
 std::unique_ptr<STables> LoadFENKToUnicodeTables() {
   auto tables = std::make_unique<STables>();
+  tables->fromFENK = true;
   if (const void* block = GetExtraBlock(kFENKToUnicodeExtraConversionTableName)) {
     tables->extra = std::make_unique<CCodeSequenceTable>(block, kUnsizedBlock);
   }
@@ -295,6 +305,79 @@ const SChoice& ChooseValue(const STables& tables, uint32_t node, int32_t languag
   return choice;
 }
 
+// What the binary table holds of a unit alone: whether it is a key, its
+// node, and whether a longer key that could match where the unit is a
+// character of its own begins with it (any in FENK text, where attribute
+// codes in the text are passed over; in Unicode one going on with a unit
+// that is no non-spacing mark). Remembered per thread and direction,
+// keyed by the tables.
+struct SUnitMatch {
+  uint64_t tables = 0;
+  char16_t unit = 0;
+  bool key = false;
+  bool continues = true;
+  uint32_t node = 0;
+  // The value last chosen for the key, and for which language and mode.
+  const SChoice* choice = nullptr;
+  SChoice chosen;
+};
+// Direct-mapped by a hash of the unit, so that the letters of one text
+// (U+03C7 and U+1FC7, say) seldom share an entry.
+struct UnitMatches {
+  SUnitMatch entries[1024];
+  SUnitMatch& operator[](char16_t unit) { return entries[((unit * 40503u) >> 6) & 1023u]; }
+};
+
+// The calling thread's entries of one direction, made on its first use.
+UnitMatches& ThreadUnitMatches(std::unique_ptr<UnitMatches>& matches) {
+  if (matches == nullptr) matches = std::make_unique<UnitMatches>();
+  return *matches;
+}
+
+bool IsNoNonSpacingMark(char16_t unit) { return !internal::IsNonSpacingMark(unit); }
+
+SUnitMatch& MatchUnit(const STables& tables, char16_t unit, UnitMatches& matches) {
+  SUnitMatch& match = matches[unit];
+  if (match.tables != tables.id || match.unit != unit) {
+    const char bytes[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    uint32_t node = 0;
+    const bool key = tables.binary->Match(bytes, 2, node) == 2;
+    std::atomic<uint8_t>& known = tables.continues[unit];
+    uint8_t state = known.load(std::memory_order_relaxed);
+    if (state == 0) {
+      state = tables.binary->HasLongerKey(unit, tables.fromFENK ? nullptr : &IsNoNonSpacingMark)
+                  ? 2
+                  : 1;
+      known.store(state, std::memory_order_relaxed);
+    }
+    const bool continues = state == 2;
+    match = {tables.id, unit, key, continues, key ? node : 0, nullptr, {}};
+  }
+  return match;
+}
+
+// The units of the one-unit character at the position when its conversion
+// is known from the unit alone (see SUnitMatch) and is short;
+// null when the whole look-up must run.
+template <class String>
+const SChoice* ChooseForUnit(const STables& tables, TICharacterDataSource<String>& source,
+                             uint32_t position, uint32_t length, int32_t language, int32_t mode,
+                             UnitMatches& matches) {
+  const auto unit = static_cast<char16_t>(source.GetAt(position));
+  SUnitMatch& match = MatchUnit(tables, unit, matches);
+  if (!match.key || match.continues) return nullptr;
+  if (match.choice == nullptr || match.chosen.language != language || match.chosen.mode != mode) {
+    match.chosen = ChooseValue(tables, match.node, language, mode);
+    match.choice = &match.chosen;
+  }
+  const SChoice& choice = match.chosen;
+  if (choice.count == 0 || choice.count > SChoice::kMaxUnits) return nullptr;
+  if (position + 1 < length && source.FindCharacterBoundary(position + 1, true) != position + 1) {
+    return nullptr;
+  }
+  return &choice;
+}
+
 // Appends the chosen value of the longest key at the position; end is the
 // position after the match, or the position itself when nothing matched or
 // the value is empty.
@@ -329,6 +412,29 @@ bool BinaryLookup(const STables& tables, TICharacterDataSource<String>& source, 
   return true;
 }
 
+// Appends the chosen value of the key made of exactly these units; false
+// when the table holds no such key or its value is empty.
+bool LookupWhole(const STables& tables, const char16_t* units, std::size_t count,
+                 int32_t language, int32_t mode, std::u16string& result) {
+  std::string bytes;
+  bytes.reserve(2 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes.push_back(static_cast<char>(units[i] & 0xFF));
+    bytes.push_back(static_cast<char>(units[i] >> 8));
+  }
+  uint32_t node = 0;
+  if (tables.binary->Match(bytes.data(), static_cast<uint32_t>(bytes.size()), node) !=
+      bytes.size()) {
+    return false;
+  }
+  const SChoice& choice = ChooseValue(tables, node, language, mode);
+  if (choice.count <= SChoice::kMaxUnits) {
+    result.append(choice.units, choice.count);
+    return choice.count > 0;
+  }
+  return tables.binary->AppendValue(node, choice.value, result) > 0;
+}
+
 // A match is used only when it ends at the end of the text or at a
 // character boundary.
 template <class String>
@@ -348,6 +454,21 @@ template <class Output>
 void AppendUpToZero(Output& output, std::u16string_view units) {
   const std::size_t zero = units.find(char16_t(0));
   output.append(units.data(), zero == std::u16string_view::npos ? units.size() : zero);
+}
+
+// Appends the value of the one-unit character at the position when
+// ChooseForUnit knows it; false, appending nothing, when the whole look-up
+// must run. Each direction has its own per-thread entries.
+template <class String, class Output>
+bool AppendForUnit(const STables& tables, TICharacterDataSource<String>& source,
+                   uint32_t position, uint32_t length, uint16_t language, int32_t mode,
+                   Output& output) {
+  thread_local std::unique_ptr<UnitMatches> matches;
+  const SChoice* choice = ChooseForUnit(tables, source, position, length,
+                                        LookupLanguage(language), mode, ThreadUnitMatches(matches));
+  if (choice == nullptr) return false;
+  AppendUpToZero(output, std::u16string_view(choice->units, choice->count));
+  return true;
 }
 
 // --- FENK to Unicode ----------------------------------------------------------------
@@ -378,6 +499,28 @@ bool ArabicFallback(const STables& table, TICharacterDataSource<CFENKString>& so
   return false;
 }
 
+// A letter with marks that the tables do not hold whole (codes without
+// attribute codes, the marks before their letter): the letter with as many
+// of its first marks as the tables hold together, then each further mark
+// on its own. A mark the tables do not know is left out, the letter never.
+bool ConvertLetterAndMarks(const STables& tables, const std::u16string& codes, int32_t language,
+                           int32_t mode, std::u16string& result) {
+  if (codes.size() < 2) return false;
+  const std::size_t marks = codes.size() - 1;
+  for (std::size_t taken = marks + 1; taken-- > 0;) {
+    std::u16string key = codes.substr(0, taken);
+    key.push_back(codes.back());
+    std::u16string letter;
+    if (!LookupWhole(tables, key.data(), key.size(), language, mode, letter)) continue;
+    for (std::size_t i = taken; i < marks; ++i) {
+      LookupWhole(tables, &codes[i], 1, language, mode, letter);
+    }
+    result = letter;
+    return true;
+  }
+  return false;
+}
+
 // The last code of the character that starts at a position.
 char16_t LastCodeOfCharacter(TICharacterDataSource<CFENKString>& source, uint32_t start,
                              uint32_t length) {
@@ -399,12 +542,40 @@ bool NeedsRightToLeftMark(TICharacterDataSource<CFENKString>& source, uint32_t p
 
 // --- Unicode to FENK ----------------------------------------------------------------
 
+bool IsPrivateAreaUnit(char16_t unit) {
+  return std::any_of(std::begin(kPrivateRanges), std::end(kPrivateRanges),
+                     [unit](const SPrivateRange& range) {
+                       return unit >= range.first && unit <= range.last;
+                     });
+}
+
 bool PrivateAreaCode(char16_t unit, char16_t& code) {
   for (const SPrivateRange& range : kPrivateRanges) {
     if (unit >= range.first && unit <= range.last) {
       code = static_cast<char16_t>(FirstCodeOfScript(range.script) + (unit - range.first));
       return true;
     }
+  }
+  return false;
+}
+
+// A letter followed by marks that the tables do not hold together (a
+// decomposed letter whose marks have no precomposed form with it, pointed
+// Hebrew): the longest start of the character that the tables hold is the
+// letter, and each further mark converts on its own. FENK keeps a letter's
+// marks before its last code, in the order they come.
+bool ConvertLetterAndMarks(const STables& tables, const std::u16string& units, int32_t language,
+                           int32_t mode, CFENKString& output) {
+  for (std::size_t letterLength = units.size() - 1; letterLength > 0; --letterLength) {
+    std::u16string letter;
+    if (!LookupWhole(tables, units.data(), letterLength, language, mode, letter)) continue;
+    std::u16string marks;
+    for (std::size_t i = letterLength; i < units.size(); ++i) {
+      LookupWhole(tables, &units[i], 1, language, mode, marks);
+    }
+    letter.insert(letter.size() - 1, marks);
+    AppendUpToZero(output, letter);
+    return true;
   }
   return false;
 }
@@ -459,6 +630,16 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   consumed = 0;
   if (position >= length) return;
   const STables& tables = FENKToUnicodeTables();
+  // Most characters are one code whose key no longer key extends: their
+  // value is known without the whole look-up.
+  if (tables.extra == nullptr && !AllFenkAttributes(source.GetAt(position)) &&
+      AppendForUnit(tables, source, position, length, language, mode, output)) {
+    consumed = 1;
+    if (NeedsRightToLeftMark(source, position, consumed, length)) {
+      output.push_back(kRightToLeftMark);
+    }
+    return;
+  }
 
   const uint32_t characterLength =
       std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
@@ -496,8 +677,16 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   }
   if (!found && !ArabicFallback(tables, source, position, length, characterLength, lookupLanguage,
                                 mode, result, consumed)) {
-    consumed = 0;
-    return;
+    std::u16string codes;
+    for (uint32_t i = 0; i < characterLength; ++i) {
+      const char16_t code = source.GetAt(position + i);
+      if (!AllFenkAttributes(code)) codes.push_back(code);
+    }
+    if (!ConvertLetterAndMarks(tables, codes, lookupLanguage, mode, result)) {
+      consumed = 0;
+      return;
+    }
+    consumed = characterLength;
   }
   AppendUpToZero(output, result);
   if (consumed > 0 && NeedsRightToLeftMark(source, position, consumed, length)) {
@@ -511,6 +700,14 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   consumed = 0;
   if (position >= length) return;
   const STables& tables = UnicodeToFENKTables();
+  // A character of one unit without extra table or private-area code, as
+  // above.
+  if (tables.extraBlock.empty() && source.GetCharacterLength(position) == 1 &&
+      !(IsPrivateAreaConversionOn() && IsPrivateAreaUnit(source.GetAt(position))) &&
+      AppendForUnit(tables, source, position, length, language, mode, output)) {
+    consumed = 1;
+    return;
+  }
 
   const uint32_t characterLength =
       std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
@@ -536,6 +733,11 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
       EndsAtBoundary(source, end, length)) {
     consumed = end - position;
     AppendUpToZero(output, result);
+    return;
+  }
+  if (units.size() >= 2 && !internal::HasContextualForms(units.front()) &&
+      ConvertLetterAndMarks(tables, units, LookupLanguage(language), mode, output)) {
+    consumed = characterLength;
     return;
   }
   CFENKString shaped;

@@ -1,6 +1,7 @@
 #include "fenkboimp/languagecharacterinfo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -328,18 +329,28 @@ void CLanguageCharacterInfo::BuildClasses() {
   setKind(24, 125);
   kinds[0xFB61] = 129;
 
-  // Classes are numbered in the order in which codes first use them.
+  // Classes are numbered in the order in which codes first use them. Codes
+  // come in long runs of one class, so only a change of class looks it up.
   std::unordered_map<uint32_t, uint8_t> numbers;
+  uint32_t runKey = UINT32_MAX;
+  uint8_t runNumber = 0;
+  const uint8_t* const kindOf = kinds.data();
+  const uint16_t* const flagsOf = flags.data();
+  uint8_t* const classOf = m_classOfCode.get();
   for (uint32_t code = 0; code < kCodeCount; ++code) {
-    const uint32_t key = (uint32_t{kinds[code]} << 16) | flags[code];
-    auto [found, added] = numbers.try_emplace(key, static_cast<uint8_t>(m_classes.size()));
-    if (added) {
-      if (m_classes.size() == kMaxClasses) {
-        ThrowBadData(u"The entries define more than 256 character classes.");
+    const uint32_t key = (uint32_t{kindOf[code]} << 16) | flagsOf[code];
+    if (key != runKey) {
+      auto [found, added] = numbers.try_emplace(key, static_cast<uint8_t>(m_classes.size()));
+      if (added) {
+        if (m_classes.size() == kMaxClasses) {
+          ThrowBadData(u"The entries define more than 256 character classes.");
+        }
+        m_classes.push_back({kindOf[code], flagsOf[code]});
       }
-      m_classes.push_back({kinds[code], flags[code]});
+      runKey = key;
+      runNumber = found->second;
     }
-    m_classOfCode[code] = found->second;
+    classOf[code] = runNumber;
   }
 }
 

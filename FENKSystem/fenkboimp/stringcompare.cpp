@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <string>
 
 #include "fenkbase/documentstringdata.h"
@@ -19,8 +20,6 @@
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/languageexceptions.h"
-#include "sgutil/mutex.h"
-#include "sgutil/mutexlock.h"
 
 namespace fenk {
 
@@ -36,11 +35,16 @@ constexpr uint32_t kSkippedByCollation = 0x40;
 constexpr char16_t kLigatureMark = 0xFB6E;
 
 // Every operation of every collation takes this lock: the engines' buffers
-// and the letter tables' work fields are shared state.
-sgutil::CMutex& CollationLock() {
-  static sgutil::CMutex lock(0);
+// and the letter tables' work fields are shared state. A process-local
+// recursive mutex (operations call one another under it): a sort calls
+// Compare millions of times, and a system mutex's scoped lock allocates and
+// reads the clock on every call, which cost more than the comparison.
+std::recursive_mutex& CollationLock() {
+  static std::recursive_mutex lock;
   return lock;
 }
+
+using CCollationLock = std::lock_guard<std::recursive_mutex>;
 
 bool IsSeparatorCode(char16_t c) { return c == 0xFFFF || c == 0x185 || c == 0x181; }
 
@@ -76,13 +80,13 @@ CStringCompare::~CStringCompare() = default;
 
 uint16_t CStringCompare::CompareBinary(const char16_t* a, uint32_t countA, const char16_t* b,
                                        uint32_t countB) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   return Binary(a, countA, b, countB);
 }
 
 uint16_t CStringCompare::Compare(const char16_t* a, uint32_t countA, const char16_t* b,
                                  uint32_t countB) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   const int equivalent = engine_->CompareLetters(a, countA, b, countB, EMapping::kAll);
   if (equivalent != 0) return static_cast<uint16_t>(equivalent);
   return static_cast<uint16_t>(engine_->CompareLetters(a, countA, b, countB, EMapping::kNone));
@@ -90,19 +94,19 @@ uint16_t CStringCompare::Compare(const char16_t* a, uint32_t countA, const char1
 
 uint16_t CStringCompare::CompareEquivalent(const char16_t* a, uint32_t countA, const char16_t* b,
                                            uint32_t countB) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   return static_cast<uint16_t>(engine_->CompareLetters(a, countA, b, countB, EMapping::kAll));
 }
 
 uint16_t CStringCompare::CompareFirstEquivalent(const char16_t* a, uint32_t countA,
                                                 const char16_t* b, uint32_t countB) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   return static_cast<uint16_t>(engine_->CompareLetters(a, countA, b, countB, EMapping::kFirst));
 }
 
 uint16_t CStringCompare::CompareSeparators(const char16_t* a, uint32_t countA, const char16_t* b,
                                            uint32_t countB) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   const std::vector<char16_t> first = engine_->Prepare(a, countA, EMapping::kAll, false);
   const std::vector<char16_t>& second = engine_->Prepare(b, countB, EMapping::kAll, true);
   const std::size_t total = first.size() + second.size();
@@ -140,7 +144,7 @@ uint16_t CStringCompare::CompareSeparators(const char16_t* a, uint32_t countA, c
 
 uint16_t CStringCompare::CompareByMode(const char16_t* a, uint32_t countA, const char16_t* b,
                                        uint32_t countB, int mode) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   auto separators_then = [&](auto&& then) {
     const uint16_t separators = CompareSeparators(a, countA, b, countB);
     return separators != 0 ? separators : then();
@@ -253,7 +257,7 @@ bool CStringCompare::MatchEdge(const char16_t* text, uint32_t count, const char1
 
 bool CStringCompare::MatchPrefix(const char16_t* text, uint32_t count, const char16_t* pattern,
                                  uint32_t patternCount, int mode, uint32_t& matched) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   if (mode < 0 || mode > 6) return false;
   return MatchEdge(text, count, pattern, patternCount, true, mode != 1, mode != 0 && mode != 2,
                    matched);
@@ -261,7 +265,7 @@ bool CStringCompare::MatchPrefix(const char16_t* text, uint32_t count, const cha
 
 bool CStringCompare::MatchSuffix(const char16_t* text, uint32_t count, const char16_t* pattern,
                                  uint32_t patternCount, int mode, uint32_t& matched) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   if (mode < 0 || mode > 6) return false;
   return MatchEdge(text, count, pattern, patternCount, false, mode != 1,
                    mode == 1 || mode == 3 || mode == 4, matched);
@@ -269,7 +273,7 @@ bool CStringCompare::MatchSuffix(const char16_t* text, uint32_t count, const cha
 
 uint16_t CStringCompare::CompareCharacters(const char16_t* a, uint32_t countA, const char16_t* b,
                                            uint32_t countB) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   if (countA == countB && std::equal(a, a + countA, b)) return 0;
   if (countA == 1 && countB == 1) {
     if (IsWhiteSpaceCode(a[0]) && IsWhiteSpaceCode(b[0])) return 0;
@@ -295,10 +299,11 @@ uint16_t CStringCompare::CompareCharacters(const char16_t* a, uint32_t countA, c
 
 uint32_t CStringCompare::GetSortKey(const char16_t* text, uint32_t count, uint8_t* buffer,
                                     uint32_t bytes) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   std::vector<char16_t>& prepared = engine_->Prepare(text, count, EMapping::kAll, false);
   const uint32_t width = engine_->GetRankWidth();
-  const uint32_t length = static_cast<uint32_t>(prepared.size());
+  const uint32_t length =
+      std::min(static_cast<uint32_t>(prepared.size()), alphasort::kComparedCodes);
   uint32_t written = 0;
   uint32_t position = 0;
   alphasort::SLetter letter;
@@ -316,13 +321,13 @@ uint32_t CStringCompare::GetSortKey(const char16_t* text, uint32_t count, uint8_
 }
 
 bool CStringCompare::IsSeparatorCharacter(const char16_t* character, uint32_t count) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   return count != 0 && IsSeparatorCode(character[count - 1]);
 }
 
 int CStringCompare::ApplyDictionary(const char16_t* text, uint32_t count, const char16_t*& codes,
                                     uint32_t& outCount) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   codes = text;
   outCount = count;
   if (letters_->HasDictionary()) letters_->GetDictionary()->Segment(text, count, codes, outCount);
@@ -331,7 +336,7 @@ int CStringCompare::ApplyDictionary(const char16_t* text, uint32_t count, const 
 
 bool CStringCompare::GetPreparedText(const char16_t* text, uint32_t count, char16_t* buffer,
                                      uint32_t capacity, uint32_t& length) {
-  sgutil::CMutexLock lock(CollationLock());
+  const CCollationLock lock(CollationLock());
   const std::vector<char16_t>& prepared = engine_->Prepare(text, count, EMapping::kAll, false);
   const uint32_t size = static_cast<uint32_t>(prepared.size());
   if (buffer != nullptr) {

@@ -2,18 +2,25 @@
 // TContextualDataTransform: a data transform that replaces the longest of
 // its table's keys found at a position by the key's value, where the
 // derived class says the table applies (IsApplicable). The contextual
-// module's Greek and Chinese transforms are such tables.
+// module's Greek and Chinese transforms are such tables. In FENK text the
+// attribute codes (bold, italic ...) are passed over: a key matches the
+// codes with their attributes removed, as the character conversion reads
+// them, and the attribute codes inside the match count in its length.
 //
 // The table is fixed at construction and read-only afterwards; the result
 // returned points into the table, so one instance may serve every thread.
 
+#include <bitset>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "fenkbase/datatransform.h"
+#include "fenkbase/fenkstring.h"
 
 namespace fenkcontextual {
 
@@ -26,9 +33,11 @@ class TContextualDataTransform : public Interface {
   using Unit = typename Interface::Result;
   using DataSource = typename Interface::DataSource;
 
-  explicit TContextualDataTransform(const ContextualTable& table) {
+  explicit TContextualDataTransform(const ContextualTable& table)
+      : m_firstUnits(std::make_unique<std::bitset<0x10000>>()) {
     for (std::size_t number = 0; number < table.size(); ++number) {
       const std::u16string& key = table[number].first;
+      if (!key.empty()) m_firstUnits->set(key.front());
       for (std::size_t length = 1; length <= key.size(); ++length) {
         SPrefix& prefix = m_prefixes[key.substr(0, length)];
         if (length == key.size()) {
@@ -48,14 +57,20 @@ class TContextualDataTransform : public Interface {
                         uint32_t& count) override {
     end = position;
     count = 0;
-    if (position >= length || !static_cast<Derived*>(this)->IsApplicable(source, position)) {
+    uint32_t index = position;
+    // Most characters begin no key: that is found before the language is
+    // asked or a key is built.
+    if (!FindKeyStart(source, position, length, index) ||
+        !static_cast<Derived*>(this)->IsApplicable(source, position)) {
       return nullptr;
     }
     std::u16string key;
     int32_t found = -1;
     uint32_t foundEnd = position;
-    for (uint32_t index = position; index < length; ++index) {
-      key.push_back(static_cast<char16_t>(source.GetAt(index)));
+    for (; index < length; ++index) {
+      const auto unit = static_cast<char16_t>(source.GetAt(index));
+      if (IsPassedOver(unit)) continue;
+      key.push_back(unit);
       const auto prefix = m_prefixes.find(key);
       if (prefix == m_prefixes.end()) break;
       if (prefix->second.keyNumber >= 0) {
@@ -71,13 +86,45 @@ class TContextualDataTransform : public Interface {
     return value.data();
   }
 
+  // Whether a key may begin at the position: false for sure, true when
+  // Transform must be asked (the language is not looked at here).
+  bool MayBeginAt(DataSource& source, uint32_t position, uint32_t length) const {
+    uint32_t index = position;
+    return FindKeyStart(source, position, length, index);
+  }
+
  private:
+  // Passes over the attribute codes from the position; true when a key's
+  // first unit stands there (index is then its position).
+  bool FindKeyStart(DataSource& source, uint32_t position, uint32_t length,
+                    uint32_t& index) const {
+    index = position;
+    // Read in place where the source lends its units: this runs at every
+    // character of a conversion.
+    const auto* units = source.GetUnits();
+    const auto unitAt = [&](uint32_t at) {
+      return static_cast<char16_t>(units != nullptr ? units[at] : source.GetAt(at));
+    };
+    while (index < length && IsPassedOver(unitAt(index))) ++index;
+    return index < length && m_firstUnits->test(unitAt(index));
+  }
+
+  static constexpr bool IsPassedOver([[maybe_unused]] char16_t unit) {
+    if constexpr (std::is_same_v<DataSource, fenk::TICharacterDataSource<fenk::CFENKString>>) {
+      return fenk::AllFenkAttributes(unit);
+    } else {
+      return false;
+    }
+  }
+
   // What is known of one prefix of the keys.
   struct SPrefix {
     int32_t keyNumber = -1;  // the key that ends here, -1 for none
     bool continues = false;  // a longer key goes on from here
   };
 
+  // The units that begin a key, for the quick test.
+  std::unique_ptr<std::bitset<0x10000>> m_firstUnits;
   std::map<std::u16string, SPrefix> m_prefixes;
   std::vector<std::u16string> m_values;
 };

@@ -96,21 +96,41 @@ class CChsFENKToUnicodeDataTransform
   }
 };
 
-}  // namespace
-
-fenk::IFENKToUnicodeDataTransform& GetGreekFENKToUnicodeDataTransform() {
+CGreekFENKToUnicodeDataTransform& GreekFENKToUnicode() {
   static CGreekFENKToUnicodeDataTransform transform;
   return transform;
 }
 
-fenk::IUnicodeToFENKDataTransform& GetGreekUnicodeToFENKDataTransform() {
+CGreekUnicodeToFENKDataTransform& GreekUnicodeToFENK() {
   static CGreekUnicodeToFENKDataTransform transform;
   return transform;
 }
 
-fenk::IFENKToUnicodeDataTransform& GetChsFENKToUnicodeDataTransform() {
+CChsFENKToUnicodeDataTransform& ChsFENKToUnicode() {
   static CChsFENKToUnicodeDataTransform transform;
   return transform;
+}
+
+}  // namespace
+
+fenk::IFENKToUnicodeDataTransform& GetGreekFENKToUnicodeDataTransform() {
+  return GreekFENKToUnicode();
+}
+
+fenk::IUnicodeToFENKDataTransform& GetGreekUnicodeToFENKDataTransform() {
+  return GreekUnicodeToFENK();
+}
+
+fenk::IFENKToUnicodeDataTransform& GetChsFENKToUnicodeDataTransform() { return ChsFENKToUnicode(); }
+
+bool MayTransformAt(fenk::TICharacterDataSource<fenk::CFENKString>& source, uint32_t position) {
+  const uint32_t length = source.GetLength();
+  return GreekFENKToUnicode().MayBeginAt(source, position, length) ||
+         ChsFENKToUnicode().MayBeginAt(source, position, length);
+}
+
+bool MayTransformAt(fenk::TICharacterDataSource<std::u16string>& source, uint32_t position) {
+  return GreekUnicodeToFENK().MayBeginAt(source, position, source.GetLength());
 }
 
 }  // namespace fenkcontextual

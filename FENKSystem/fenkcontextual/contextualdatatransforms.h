@@ -20,4 +20,10 @@ fenk::IFENKToUnicodeDataTransform& GetGreekFENKToUnicodeDataTransform();
 fenk::IUnicodeToFENKDataTransform& GetGreekUnicodeToFENKDataTransform();
 fenk::IFENKToUnicodeDataTransform& GetChsFENKToUnicodeDataTransform();
 
+// Whether one of the FENK-to-Unicode (Greek, Chinese) or the Unicode-to-FENK
+// transforms may take the text at the position: where they cannot, a step
+// need not offer it to them.
+bool MayTransformAt(fenk::TICharacterDataSource<fenk::CFENKString>& source, uint32_t position);
+bool MayTransformAt(fenk::TICharacterDataSource<std::u16string>& source, uint32_t position);
+
 }  // namespace fenkcontextual

@@ -9,6 +9,12 @@ bool CFENKEncodingConversion::UnicodeToFENKStep(
     uint32_t& next, fenk::CFENKString& output, fenk::IUnicodeToFENKDataTransform* preTransform,
     fenk::IUnicodeToFENKDataTransform* fallbackTransform,
     fenk::IFENKDataTransform* outputTransform) {
+  // Where the Greek table cannot begin, the compound would only pass the
+  // caller's transform on.
+  if (!MayTransformAt(source, position)) {
+    return m_standard.UnicodeToFENKStep(mode, source, position, next, output, preTransform,
+                                        fallbackTransform, outputTransform);
+  }
   fenk::TCompoundDataTransform<fenk::IUnicodeToFENKDataTransform> pre(
       &GetGreekUnicodeToFENKDataTransform(), preTransform);
   return m_standard.UnicodeToFENKStep(mode, source, position, next, output, &pre, fallbackTransform,
@@ -20,6 +26,12 @@ bool CFENKEncodingConversion::FENKToUnicodeStep(
     uint32_t& next, std::u16string& output, fenk::IFENKToUnicodeDataTransform* preTransform,
     fenk::IFENKToUnicodeDataTransform* fallbackTransform,
     fenk::IUnicodeDataTransform* outputTransform) {
+  // Where neither the Greek nor the Chinese table can begin, the compounds
+  // would only pass the caller's transform on.
+  if (!MayTransformAt(source, position)) {
+    return m_standard.FENKToUnicodeStep(mode, source, position, next, output, preTransform,
+                                        fallbackTransform, outputTransform);
+  }
   fenk::TCompoundDataTransform<fenk::IFENKToUnicodeDataTransform> chinese(
       &GetChsFENKToUnicodeDataTransform(), preTransform);
   fenk::TCompoundDataTransform<fenk::IFENKToUnicodeDataTransform> pre(

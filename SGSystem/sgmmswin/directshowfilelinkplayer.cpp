@@ -11,8 +11,6 @@
 
 namespace sgmmswin {
 
-using internal::FormatOfUnit;
-
 CDirectShowFileLinkPlayer::CDirectShowFileLinkPlayer(std::u16string extension)
     : m_extension(std::move(extension)) {}
 
@@ -31,10 +29,7 @@ bool CDirectShowFileLinkPlayer::Open(const std::u16string& path, int32_t start, 
 
   // Every extension goes to the pipeline, which recognises the data itself:
   // what it cannot play (ATEC sound among it) fails here.
-  std::unique_ptr<platform::MediaPipeline> pipeline = platform::MediaPipeline::OpenFile(path);
-  if (!pipeline) return false;
-  m_control.Attach(std::move(pipeline));
-  return true;
+  return m_control.AttachOpened(platform::MediaPipeline::OpenFile(path));
 }
 
 bool CDirectShowFileLinkPlayer::Open(const std::u16string& path, int32_t first, int32_t second,
@@ -89,56 +84,19 @@ void CDirectShowFileLinkPlayer::PlayPause() {
 }
 
 bool CDirectShowFileLinkPlayer::SetPositions(int64_t start, int64_t stop, int32_t unit, bool play) {
-  platform::MediaPipeline* pipeline = m_control.Get();
-  if (pipeline == nullptr) return false;
-  pipeline->Pause();
+  if (m_control.Get() == nullptr) return false;
   m_playing = false;
-  const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
-  if (!format) {
-    pipeline->Stop();
-    return false;
-  }
-  // A format the media does not know leaves the positions alone.
-  if (pipeline->IsFormatSupported(*format)) {
-    bool positioned = false;
-    if (stop == -1 || stop == start) {
-      positioned = pipeline->SetPositions(*format, start, std::nullopt);
-    } else {
-      // Where the media stops now being the new start, the start moves one
-      // unit on, so that start and stop differ.
-      int64_t currentStop = 0;
-      if (pipeline->GetStopPosition(*format, currentStop) && currentStop == start &&
-          stop > start) {
-        ++start;
-      }
-      positioned = pipeline->SetPositions(*format, start, stop);
-    }
-    if (!positioned) {
-      pipeline->Stop();
-      return false;
-    }
-  }
+  const std::optional<int64_t> end =
+      stop == -1 || stop == start ? std::nullopt : std::optional<int64_t>(stop);
+  if (!m_control.PauseAt(unit, start, end, true)) return false;
   if (play) PlayPause();
   return true;
 }
 
-int64_t CDirectShowFileLinkPlayer::GetDuration(int32_t unit) {
-  const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
-  int64_t duration = 0;
-  platform::MediaPipeline* pipeline = m_control.Get();
-  if (pipeline == nullptr || !format || !pipeline->GetDuration(*format, duration)) return 0;
-  return duration;
-}
+int64_t CDirectShowFileLinkPlayer::GetDuration(int32_t unit) { return m_control.Duration(unit); }
 
 int64_t CDirectShowFileLinkPlayer::GetPosition(int32_t unit) {
-  const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
-  int64_t position = 0;
-  platform::MediaPipeline* pipeline = m_control.Get();
-  if (!m_started || pipeline == nullptr || !format ||
-      !pipeline->GetCurrentPosition(*format, position)) {
-    return 0;
-  }
-  return position;
+  return m_started ? m_control.Position(unit) : 0;
 }
 
 bool CDirectShowFileLinkPlayer::StepFrames(int64_t count) {

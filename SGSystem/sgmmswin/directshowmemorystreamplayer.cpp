@@ -19,8 +19,6 @@ constexpr uint32_t kWaitRoundMs = 10;
 
 }  // namespace
 
-using internal::FormatOfUnit;
-
 CDirectShowMemoryStreamPlayer::CDirectShowMemoryStreamPlayer(std::u16string extension)
     : m_extension(std::move(extension)) {}
 
@@ -70,12 +68,10 @@ bool CDirectShowMemoryStreamPlayer::Open(sgutil::TIRStream<char>* stream, uint32
 
     // Every extension goes to the pipeline, which recognises the data
     // itself: what it cannot play (ATEC sound among it) fails here.
-    std::unique_ptr<platform::MediaPipeline> pipeline = platform::MediaPipeline::OpenStream(*this);
-    if (!pipeline) {
+    if (!m_control.AttachOpened(platform::MediaPipeline::OpenStream(*this))) {
       Release();
       return false;
     }
-    m_control.Attach(std::move(pipeline));
     m_control.Get()->Run();
   }
   PlayPause();
@@ -119,48 +115,23 @@ void CDirectShowMemoryStreamPlayer::Release() {
 
 bool CDirectShowMemoryStreamPlayer::SetPositions(int64_t start, int64_t stop, int32_t unit,
                                                  bool play) {
-  platform::MediaPipeline* pipeline = m_control.Get();
-  if (pipeline == nullptr) return false;
-  pipeline->Pause();
+  if (m_control.Get() == nullptr) return false;
   m_playing = false;
-  const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
-  if (!format) {
-    pipeline->Stop();
-    return false;
-  }
-  if (pipeline->IsFormatSupported(*format)) {
-    const std::optional<int64_t> end = stop < 0 ? std::nullopt : std::optional<int64_t>(stop);
-    if (!pipeline->SetPositions(*format, start, end)) {
-      pipeline->Stop();
-      return false;
-    }
-  }
+  const std::optional<int64_t> end = stop < 0 ? std::nullopt : std::optional<int64_t>(stop);
+  if (!m_control.PauseAt(unit, start, end, false)) return false;
   if (play) {
-    pipeline->Run();
+    m_control.Get()->Run();
     m_playing = true;
   }
   return true;
 }
 
 int64_t CDirectShowMemoryStreamPlayer::GetDuration(int32_t unit) {
-  const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
-  int64_t duration = 0;
-  platform::MediaPipeline* pipeline = m_control.Get();
-  if (!m_started || pipeline == nullptr || !format || !pipeline->GetDuration(*format, duration)) {
-    return 0;
-  }
-  return duration;
+  return m_started ? m_control.Duration(unit) : 0;
 }
 
 int64_t CDirectShowMemoryStreamPlayer::GetPosition(int32_t unit) {
-  const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
-  int64_t position = 0;
-  platform::MediaPipeline* pipeline = m_control.Get();
-  if (!m_started || pipeline == nullptr || !format ||
-      !pipeline->GetCurrentPosition(*format, position)) {
-    return 0;
-  }
-  return position;
+  return m_started ? m_control.Position(unit) : 0;
 }
 
 void CDirectShowMemoryStreamPlayer::ChangeRate(bool faster) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "platform/systemmetrics.h"
 #include "sggui/iwindow.h"
 #include "sggui/win32/win32graphics.h"
@@ -52,11 +54,15 @@ bool CImagePlayer::Open(const std::u16string& path, int32_t, int32_t, bool&, flo
   Close();
   std::vector<uint8_t> bytes;
   try {
-    sgutil::TFileStream<char> file(
-        path, sgutil::kFileStreamRead | sgutil::kFileStreamNoWriteSharing);
+    sgutil::TFileStream<char> file(path,
+                                   sgutil::kFileStreamRead | sgutil::kFileStreamNoWriteSharing);
     // An empty file has no data to hold and does not load, like one that
-    // cannot be read.
-    if (file.GetLength() == 0) return false;
+    // cannot be read; what is wrong with it is its data, which is no
+    // picture.
+    if (file.GetLength() == 0) {
+      platform::SetLastError(platform::kErrorInvalidData);
+      return false;
+    }
     bytes.resize(file.GetLength());
     if (file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) return false;
   } catch (const sgutil::CException&) {
@@ -124,7 +130,8 @@ void CImagePlayer::Load(const std::vector<uint8_t>& bytes, float scale, int32_t 
 
 sgmms::SImageSize CImagePlayer::GetImageSize() {
   if (m_image == nullptr || !m_image->image) return {};
-  return {static_cast<int32_t>(m_image->image->width), static_cast<int32_t>(m_image->image->height)};
+  return {static_cast<int32_t>(m_image->image->width),
+          static_cast<int32_t>(m_image->image->height)};
 }
 
 sgmms::SImageSizeInPoints CImagePlayer::GetImageSizeInPoints() {
@@ -196,8 +203,10 @@ void CImagePlayer::KeepCentre(float oldScale) {
   int32_t largestWidth = 0, largestHeight = 0, smallestWidth = 0, smallestHeight = 0;
   Areas(largestWidth, largestHeight, smallestWidth, smallestHeight);
   const double factor = static_cast<double>(m_scale) / oldScale;
-  m_scrollX = ToInt(factor * (static_cast<double>(m_scrollX) + largestWidth / 2)) - largestWidth / 2;
-  m_scrollY = ToInt(factor * (static_cast<double>(m_scrollY) + largestHeight / 2)) - largestHeight / 2;
+  m_scrollX =
+      ToInt(factor * (static_cast<double>(m_scrollX) + largestWidth / 2)) - largestWidth / 2;
+  m_scrollY =
+      ToInt(factor * (static_cast<double>(m_scrollY) + largestHeight / 2)) - largestHeight / 2;
 }
 
 void CImagePlayer::Zoom(bool in) {

@@ -1,6 +1,7 @@
 #include "sgmmutil/atecaudiocodec.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -62,6 +63,26 @@ platform::WaveFormatEx MakeFormat(const SHeader& header, uint32_t samplesPerSec)
   format.bitsPerSample = header.bitsPerSample;
   format.extraSize = 0;
   return format;
+}
+
+// value / 100 for the values that most coefficients have, each the
+// quotient itself, so that looking it up gives what dividing gives.
+constexpr int32_t kHundredthsReach = 2048;
+
+const std::array<double, 2 * kHundredthsReach + 1>& Hundredths() {
+  static const auto table = [] {
+    std::array<double, 2 * kHundredthsReach + 1> values{};
+    for (int32_t v = -kHundredthsReach; v <= kHundredthsReach; ++v) {
+      values[static_cast<size_t>(v + kHundredthsReach)] = v / 100.0;
+    }
+    return values;
+  }();
+  return table;
+}
+
+double InHundredths(int32_t value, const double* hundredths) {
+  if (value >= -kHundredthsReach && value <= kHundredthsReach) return hundredths[value];
+  return value / 100.0;
 }
 
 int16_t ToSample(double value) {
@@ -133,7 +154,8 @@ uint32_t CATECAudioCodec::Decode(IBitSource& source, IPCMSink& sink) {
     if (silent) {
       std::fill_n(c, length, 0.0);
     } else {
-      for (uint32_t k = 0; k < length; ++k) c[k] = coded[k] / 100.0;
+      const double* hundredths = Hundredths().data() + kHundredthsReach;
+      for (uint32_t k = 0; k < length; ++k) c[k] = InHundredths(coded[k], hundredths);
       // Band scaling of the packed spectrum: c[0] is the DC bin, c[1] the
       // Nyquist bin; pair k sits at 2k, 2k+1. The last pair, N/2 - 1, is
       // left unscaled.
@@ -151,14 +173,12 @@ uint32_t CATECAudioCodec::Decode(IBitSource& source, IPCMSink& sink) {
     }
 
     const uint32_t ready = static_cast<uint32_t>(std::min<uint64_t>(total - produced, length));
-    for (uint32_t n = 0; n < ready; ++n) {
-      const double y = c[n] * m_window[n] * 2.0 / length;
-      if (n < half) {
-        block[n] = ToSample(y + overlap[n]);
-      } else {
-        overlap[n - half] = y;
-      }
-    }
+    // Scaling by 2 / length, a power of two, is exact as one product.
+    const double gain = 2.0 / length;
+    const double* window = m_window.data();
+    const uint32_t first = std::min(ready, half);
+    for (uint32_t n = 0; n < first; ++n) block[n] = ToSample(c[n] * window[n] * gain + overlap[n]);
+    for (uint32_t n = half; n < ready; ++n) overlap[n - half] = c[n] * window[n] * gain;
     sink.Write(static_cast<uint32_t>(produced), block.data(), std::min(ready, half));
   }
   return total;

@@ -83,4 +83,11 @@ uint32_t CDoubleArrayConversionTable::AppendValue(uint32_t node, uint32_t value,
   return units;
 }
 
+bool CDoubleArrayConversionTable::HasLongerKey(char16_t unit, bool (*continues)(char16_t)) const {
+  const char bytes[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  return m_table.GetFirstTrie().HasLongerKey(bytes, 2, [continues](char16_t next) {
+    return continues == nullptr || continues(next);
+  });
+}
+
 }  // namespace sgutil

@@ -50,6 +50,11 @@ class CDoubleArrayConversionTable {
   // Appends the units of the key's value (two bytes each, low byte first;
   // an odd last byte is ignored) and returns their number.
   uint32_t AppendValue(uint32_t node, uint32_t value, std::u16string& output) const;
+  // Whether a key longer than the unit begins with it and goes on with a
+  // unit for which continues(unit) is true (null: any unit). A caller that
+  // knows the units after its unit can then tell the longest match from
+  // the unit alone.
+  bool HasLongerKey(char16_t unit, bool (*continues)(char16_t)) const;
 
  private:
   CPairedTable m_table;

@@ -211,6 +211,13 @@ CTimeStamp GetFileTimeStamp(const std::u16string& path, int which) {
 
 CTimeStamp GetLastWriteTime(const std::u16string& path) { return GetFileTimeStamp(path, 2); }
 
+platform::FileStamp GetFileStamp(const std::u16string& path) {
+  platform::FileStamp stamp;
+  const uint32_t error = platform::GetFileStamp(MakeLongPath(path), stamp);
+  if (error != platform::kErrorSuccess) SG_THROW_FILE_SYSTEM_ERROR(error);
+  return stamp;
+}
+
 std::u16string GetCurrentDirectoryPath() {
   std::u16string folder;
   if (platform::CurrentFolder(folder) != platform::kErrorSuccess) return std::u16string();

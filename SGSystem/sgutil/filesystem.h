@@ -15,6 +15,7 @@
 
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "platform/fileoperations.h"
 #include "sgutil/exception.h"
 #include "sgutil/systemdirectoryiteminfo.h"
 #include "sgutil/timestamp.h"
@@ -100,6 +101,10 @@ void DeleteFilePath(const std::u16string& path);
 // other which gives "GetLastError = 87".
 CTimeStamp GetFileTimeStamp(const std::u16string& path, int which);
 CTimeStamp GetLastWriteTime(const std::u16string& path);
+// The file's stamp (platform/fileoperations.h): a missing file or a folder
+// gives one with exists false; any other failure throws
+// CFileSystemLogicException.
+platform::FileStamp GetFileStamp(const std::u16string& path);
 
 // --- Locations ---------------------------------------------------------------
 

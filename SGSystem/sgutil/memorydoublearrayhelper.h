@@ -53,6 +53,13 @@ class TMemoryDoubleArrayHelper : public Base {
     return internal::LongestMatch(Cells(), this->m_codeMap, CTextData(bytes, length), skip, value);
   }
 
+  // Whether a longer key begins with the bytes and goes on with a two-byte
+  // unit that accept(unit) takes (internal::HasLongerKey).
+  template <class Accept>
+  bool HasLongerKey(const char* bytes, uint32_t length, const Accept& accept) const {
+    return internal::HasLongerKey(Cells(), this->m_codeMap, bytes, length, accept);
+  }
+
  protected:
   uint32_t GetCellCount() const override { return m_cellCount; }
   int32_t GetBase(uint32_t cell) const override {

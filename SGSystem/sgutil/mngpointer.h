@@ -41,15 +41,18 @@ class TRefCount {
     virtual ~DeleterBase() = default;
   };
 
-  // A deleter that calls a plain function with the object pointer.
+  // A deleter that calls a plain function with the object pointer it was
+  // made for: a pointer cast to another class of the object (DynamicCast)
+  // may release it through another address.
   template <class Function>
   class DeleterHolder final : public DeleterBase {
    public:
-    explicit DeleterHolder(Function function) : m_function(function) {}
-    void Delete(void* object) override { m_function(object); }
+    DeleterHolder(Function function, void* object) : m_function(function), m_object(object) {}
+    void Delete(void*) override { m_function(m_object); }
 
    private:
     Function m_function;
+    void* m_object;
   };
 
   static constexpr uint32_t kStrongMask = 0xFFFFF;
@@ -218,6 +221,24 @@ class TMngPointer {
     if (count != nullptr) count->ReleaseStrong(object);
   }
 
+  // The same object as a U, found through the run-time type information,
+  // sharing this pointer's count: the object lives while either pointer
+  // does, and the last one destroys it through the virtual destructor.
+  // Empty when the object is no U (or this pointer is empty).
+  template <class U>
+  TMngPointer<U> DynamicCast() const {
+    static_assert(std::has_virtual_destructor_v<U>,
+                  "a shared object is destroyed through whichever pointer releases it last");
+    TMngPointer<U> cast;
+    U* object = dynamic_cast<U*>(m_object);
+    if (object != nullptr) {
+      m_count->AddStrong();
+      cast.m_object = object;
+      cast.m_count = m_count;
+    }
+    return cast;
+  }
+
   T* Get() const noexcept { return m_object; }
   T* operator->() const noexcept { return m_object; }
   T& operator*() const noexcept { return *m_object; }
@@ -235,7 +256,7 @@ class TMngPointer {
     using Holder = TRefCount<0>::DeleterHolder<Deleter>;
     Holder* holder = nullptr;
     try {
-      if (deleter != nullptr) holder = new Holder(deleter);
+      if (deleter != nullptr) holder = new Holder(deleter, const_cast<std::remove_cv_t<T>*>(object));
       return new TRefCount<0>(holder);
     } catch (...) {
       delete holder;

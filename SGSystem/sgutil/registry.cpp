@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/utf.h"
 #include "sgutil/stringutil.h"
 
 namespace sgutil {
@@ -20,6 +21,13 @@ constexpr std::size_t kDataBufferSize = 261;
 std::u16string Describe(const char16_t* text, uint32_t error, const char16_t* label,
                         const std::u16string& name) {
   return text + UIntToWString(error, 10) + u"\n\n" + label + u" = " + name;
+}
+
+// Where the compartment's store lives, for the messages of failures that
+// the store itself may cause (a damaged or unreadable file).
+std::u16string StoreOf(int compartment) {
+  const std::string folder = platform::RegistryDirectory(compartment);
+  return folder.empty() ? std::u16string() : u"\n\nStore folder = " + platform::FromUtf8(folder);
 }
 
 std::u16string Describe(const char16_t* text, uint32_t error) {
@@ -98,14 +106,14 @@ const platform::RegistryKey& CRegistry::Open(int compartment, const std::u16stri
           CRegistryUnableToCreateException,
           Describe(u"The RegCreateKeyEx call in the Open method failed. Error Id = ", error, u"Key",
                    keyPath) +
-              u"\n\nCompartment = " + GetCompartmentName(compartment));
+              u"\n\nCompartment = " + GetCompartmentName(compartment) + StoreOf(compartment));
     }
   } else if (const uint32_t error = root.Open(keyPath, access, key)) {
     SG_THROW_PLATFORM_FAILURE(
         CRegistryUnableToOpenException,
         Describe(u"The RegOpenKeyEx call in the Open method failed. Error Id = ", error, u"Key",
                  keyPath) +
-            u"\n\nCompartment = " + GetCompartmentName(compartment));
+            u"\n\nCompartment = " + GetCompartmentName(compartment) + StoreOf(compartment));
   }
   m_key = std::move(key);
   return m_key;
@@ -175,6 +183,11 @@ bool CRegistry::SubKeyExists(const std::u16string& subKeyPath) {
 bool CRegistry::ValueExists(const std::u16string& valueName) {
   if (m_key.IsNull() && !KeyExists(m_compartment, m_keyPath)) return false;
   EnsureOpen();
+  // Names are compared exactly, but no two of a key differ only in case: a
+  // name that the case-blind lookup does not find is not there.
+  uint32_t type = 0;
+  uint32_t size = 0;
+  if (m_key.QueryValue(valueName, type, size) == platform::kErrorFileNotFound) return false;
   const uint32_t count = GetNumberOfValues();
   for (uint32_t index = 0; index < count; ++index) {
     if (GetValueNameAtPosition(static_cast<int>(index)) == valueName) return true;
@@ -364,10 +377,18 @@ uint32_t CRegistry::GetLongestValueNameLength() {
       .maxValueNameLength;
 }
 
+// The names at a position are read into a buffer that holds every usual
+// name; only a longer one costs a look at the key's longest, which walks
+// all its names, so that enumerating a key takes time linear in its size.
 std::u16string CRegistry::GetSubKeyAtPosition(int index) {
-  const std::size_t capacity = 2 * std::size_t{GetLongestSubKeyLength()} + 2;
+  EnsureOpen();
   std::u16string name;
-  if (const uint32_t error = m_key.EnumSubKey(static_cast<uint32_t>(index), capacity, name)) {
+  uint32_t error = m_key.EnumSubKey(static_cast<uint32_t>(index), kNameBufferLength, name);
+  if (error == platform::kErrorMoreData) {
+    error = m_key.EnumSubKey(static_cast<uint32_t>(index),
+                             2 * std::size_t{GetLongestSubKeyLength()} + 2, name);
+  }
+  if (error) {
     SG_THROW_PLATFORM_FAILURE(
         CRegistryLogicException,
         Describe(u"The RegEnumKeyEx call in the GetSubKeyAtPosition method failed. Error Id = ",
@@ -377,12 +398,17 @@ std::u16string CRegistry::GetSubKeyAtPosition(int index) {
 }
 
 std::u16string CRegistry::GetValueNameAtPosition(int index) {
-  const std::size_t capacity = 2 * std::size_t{GetLongestValueNameLength()} + 2;
+  EnsureOpen();
   std::u16string name;
   uint32_t type = 0;
   uint32_t size = 0;
-  if (const uint32_t error =
-          m_key.EnumValue(static_cast<uint32_t>(index), capacity, name, type, size)) {
+  uint32_t error =
+      m_key.EnumValue(static_cast<uint32_t>(index), kNameBufferLength, name, type, size);
+  if (error == platform::kErrorMoreData) {
+    error = m_key.EnumValue(static_cast<uint32_t>(index),
+                            2 * std::size_t{GetLongestValueNameLength()} + 2, name, type, size);
+  }
+  if (error) {
     SG_THROW_PLATFORM_FAILURE(
         CRegistryLogicException,
         Describe(u"The RegEnumValue call in the GetValueNameAtPosition method failed. "

@@ -16,14 +16,14 @@ class TStringTokenizer {
  public:
   using const_iterator = typename std::vector<String>::const_iterator;
 
-  // Without keepEmpty a run of delimiters separates like one, and
-  // delimiters at the start and the end make no token.
+  // The first token is the text up to the first delimiter: empty when the
+  // text starts with one, and the whole text, empty or not, when it holds
+  // none. Without keepEmpty the next token starts at the next character
+  // that is not a delimiter (a run of delimiters separates like one, and
+  // delimiters at the end make no token); with it, right after the
+  // delimiter.
   TStringTokenizer(const String& text, const String& delimiters, bool keepEmpty) {
     std::size_t start = 0;
-    if (!keepEmpty) {
-      start = text.find_first_not_of(delimiters);
-      if (start == String::npos) return;
-    }
     for (;;) {
       const std::size_t end = text.find_first_of(delimiters, start);
       if (end == String::npos) {

@@ -3,7 +3,14 @@
 // CDocumentReference (document number, publication index within its
 // collection, and the id of the collection that made it, 0 for none) and
 // CDocumentDatedTextReference, which adds where a dated text (a text
-// assigned to a day) lies in the document. Copied by value.
+// assigned to a day) lies in the document. Copied by value; they hold no
+// resources and name their collection by id only.
+//
+// A reference made without knowing its collection (id 0, as read back from
+// the library index) equals the same place made by any collection, while two
+// known, different collections never give equal references. The ordering
+// ignores the collection, so references that differ only in it are
+// equivalent keys of an ordered container.
 
 #include <cstdint>
 
@@ -26,6 +33,7 @@ class CDocumentReference {
   // Equal documents of equal publications; the collections must be equal
   // unless one of them is 0.
   bool operator==(const CDocumentReference& other) const {
+    if (this == &other) return true;
     return m_document == other.m_document && m_publication == other.m_publication &&
            (m_collection == other.m_collection || m_collection == 0 || other.m_collection == 0);
   }

@@ -145,6 +145,9 @@ CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) cons
                    u"'s record lies outside the section.");
   }
   if (start == located.end) return located;
+  // The section is stored in whole bytes: fewer than 8 bits after the last
+  // publication's start are the padding of an empty record.
+  if (publication + 1 == m_publicationCount && located.end - start < 8) return located;
   bits.Seek(start);
   located.syncWidth = bits.Read(5);
   located.syncCount = bits.ReadBTEC1();

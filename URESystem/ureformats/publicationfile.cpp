@@ -107,10 +107,12 @@ CPublicationFile::CPublicationFile(const sgutil::TMngPointer<sgutil::IStreamBuff
     Fail(u"The publication's chunk directory is cut short.", __LINE__);
   }
   // Every chunk that a reader may be handed lies inside the file; an empty
-  // one counts as missing, wherever it points.
+  // one counts as missing, wherever it points. The document-ID chunk is read
+  // and checked on its first lookup, so that a damaged one costs only the ID
+  // lookups, not the documents.
   for (uint32_t id = 0; id < kChunkSlots; ++id) {
     const internal::SChunk& chunk = m_chunks[id];
-    if (chunk.IsUsable() && chunk.GetPosition() + chunk.length > m_stream.GetLength()) {
+    if (id != kDocumentIDs && chunk.IsUsable() && chunk.GetPosition() + chunk.length > m_stream.GetLength()) {
       Fail(u"Chunk " + internal::Decimal(id) + u" of " + internal::Decimal(chunk.length) +
                u" bytes at " + internal::Decimal(chunk.GetPosition()) +
                u" does not lie inside the file of " + internal::Decimal(m_stream.GetLength()) +

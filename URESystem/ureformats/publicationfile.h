@@ -52,8 +52,9 @@ class CPublicationFile {
   // CPublicationFileFormatException for another file type ("The file was
   // not a Publication file."), another version ("Invalid Publication file
   // version."), a short publication header ("Invalid header for a
-  // Publication file."), a directory cut short, a chunk that does not lie
-  // inside the file, and a document table of another version ("Invalid
+  // Publication file."), a directory cut short, a chunk other than the
+  // document-ID chunk that does not lie inside the file (a damaged
+  // document-ID chunk fails only the ID lookups), and a document table of another version ("Invalid
   // document area position chunk version.") or too short for its offsets.
   explicit CPublicationFile(const sgutil::TMngPointer<sgutil::IStreamBuffer>& buffer);
   ~CPublicationFile();

@@ -1,5 +1,6 @@
 #include "ureformats/publicationlocationinfo.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "ureformats/taggedrecordreader.h"
@@ -52,6 +53,27 @@ bool CPublicationLocationInfo::GetSingleValue(uint16_t& value) const {
 void CPublicationLocationInfo::SetPair(uint32_t pair, uint32_t first, uint32_t second) {
   const uint32_t mask = AbsentOfWidth(GetPairWidth(pair));
   m_pairs.at(pair) = {first & mask, second & mask};
+}
+
+void CPublicationLocationInfo::Merge(const CPublicationLocationInfo& other) {
+  for (uint32_t pair = 0; pair <= kLastPair; ++pair) {
+    if (pair == kSingleValue) continue;
+    uint32_t otherFirst = 0;
+    uint32_t otherLast = 0;
+    if (!other.GetPair(pair, otherFirst, otherLast)) continue;
+    uint32_t first = 0;
+    uint32_t last = 0;
+    if (GetPair(pair, first, last)) {
+      SetPair(pair, std::min(first, otherFirst), std::max(last, otherLast));
+    } else {
+      SetPair(pair, otherFirst, otherLast);
+    }
+  }
+  uint16_t otherValue = 0;
+  if (other.GetSingleValue(otherValue)) {
+    uint16_t value = 0;
+    m_singleValue = GetSingleValue(value) ? std::max(value, otherValue) : otherValue;
+  }
 }
 
 void ReadPublicationLocationInfo(sgutil::TIRStream<char>& stream, CPublicationLocationInfo& info) {

@@ -35,6 +35,11 @@ class CPublicationLocationInfo {
   void SetPair(uint32_t pair, uint32_t first, uint32_t second);
   void SetSingleValue(uint16_t value) { m_singleValue = value; }
 
+  // Widens this record by the other one: a pair present there is taken when
+  // absent here, else its first becomes the smaller and its last the larger
+  // of the two; the single value the larger. What the other lacks stays.
+  void Merge(const CPublicationLocationInfo& other);
+
   // The width of the pair's values in bytes (1, 2 or 4).
   static uint32_t GetPairWidth(uint32_t pair);
 

@@ -41,7 +41,17 @@ TEST(LanguageSymbols, TableByIndex) {
   EXPECT_EQ(SGLanguageInfoUtil::GetLanguageSymbol(72), u"G");
   EXPECT_EQ(SGLanguageInfoUtil::GetLanguageSymbol(82), u"Q");
   EXPECT_EQ(SGLanguageInfoUtil::GetLanguageSymbol(605), u"BVL");
-  EXPECT_THROW(SGLanguageInfoUtil::GetLanguageSymbol(606), sgutil::CException);
+  for (const uint32_t missing : {606u, 0xFFFFu, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(missing);
+    try {
+      SGLanguageInfoUtil::GetLanguageSymbol(missing);
+      ADD_FAILURE() << "no exception";
+    } catch (const sgutil::CException& error) {
+      EXPECT_EQ(error.GetSourceFile(), u"sglanguageinfoutil");
+      EXPECT_EQ(error.GetLine(), 180);
+      EXPECT_EQ(error.GetMessage(), u"");
+    }
+  }
 }
 
 }  // namespace

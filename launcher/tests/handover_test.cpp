@@ -44,6 +44,8 @@ class Receiver {
     kill(m_pid, SIGKILL);
     m_program.Wait();
   }
+  void Stop() { kill(m_pid, SIGSTOP); }
+  void Continue() { kill(m_pid, SIGCONT); }
 
  private:
   childprocess::ChildProgram m_program;
@@ -97,6 +99,18 @@ TEST_F(HandoverTest, KilledReceiverIsSkippedAndNoneLeftStartsTheProgram) {
   EXPECT_EQ(refusing.Commands().back(), "count 1");
 }
 
+TEST_F(HandoverTest, ReceiverThatAnswersTooLateStartsANewProgramAndDoesNotOpenTheFile) {
+  const std::string path = Favorites("late.sgfav", 0);
+  Receiver late(ProgramPath(), "T");
+  late.Stop();
+  EXPECT_EQ(RunTessary(path), 0);  // after the 2 seconds of waiting
+  EXPECT_EQ(StartReport(), "started " + path + " in " + InstallFolder());
+  late.Continue();
+  // It takes the waiting handover first, and does not execute it: the file
+  // is open in the new program already.
+  EXPECT_EQ(late.Commands(), (std::vector<std::string>{"count 0"}));
+}
+
 TEST_F(HandoverTest, LiveReceiverBehindThousandsOfDeadOnesIsFound) {
   const std::string path = Favorites("c.sgfav", 0);
   Receiver alive(ProgramPath(), "T");
@@ -116,6 +130,24 @@ TEST_F(HandoverTest, LiveReceiverBehindThousandsOfDeadOnesIsFound) {
   EXPECT_EQ(RunTessary(path), 0);
   EXPECT_EQ(alive.Commands().back(), "count 1");
   EXPECT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 1u);
+}
+
+TEST_F(HandoverTest, BlockThatCannotBeMadeIsARefusal) {
+  const std::string path = Favorites("d.sgfav", 0);
+  Receiver receiver(ProgramPath(), "T");
+  // A folder where the lock of the shared-memory blocks would be: no block
+  // can be made while it stands.
+  const std::filesystem::path lock =
+      std::filesystem::path(getenv("XDG_RUNTIME_DIR")) / "quillan" / "sharedmemory.lock";
+  std::filesystem::remove(lock);
+  ASSERT_TRUE(std::filesystem::create_directory(lock));
+  std::vector<SMainProgramWindow> windows;
+  ASSERT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 1u);
+  EXPECT_FALSE(SendOpenCommandToWindow(windows[0], u"[open(\"/a.sgfav\")]"));
+  EXPECT_EQ(RunTessary(path), 0);
+  std::filesystem::remove(lock);
+  EXPECT_EQ(StartReport(), "started " + path + " in " + InstallFolder());
+  EXPECT_EQ(receiver.Commands(), (std::vector<std::string>{"count 0"}));
 }
 
 TEST_F(HandoverTest, NameThatWouldCloseTheCommandIsNotHandedOver) {
@@ -145,6 +177,34 @@ TEST(HandoverCommand, OneCommandOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.text));
     EXPECT_EQ(IsSingleCommand(c.text), c.single);
+  }
+}
+
+// The sender against a bare port of this process: the block it makes and
+// the answers it takes as accepted.
+TEST(HandoverSender, BlockHoldsTheCommandAndOnlyTIsAnAcceptance) {
+  const std::u16string program = u"/opt/test/quillan";
+  uint32_t error = 0;
+  const auto port = platform::MessagePort::Open(InitIpcDdeExecuteMessage(), program, error);
+  ASSERT_NE(port, nullptr);
+  std::vector<SMainProgramWindow> windows;
+  ASSERT_EQ(FindMainProgramWindows(program, windows), 1u);
+  const std::u16string command = u"[open(\"\")]";  // 10 characters
+  ASSERT_EQ(command.size(), 10u);
+  for (const char16_t answer : {u'T', u'F', u'X'}) {
+    SCOPED_TRACE(static_cast<char>(answer));
+    bool accepted = false;
+    std::thread sender([&] { accepted = SendOpenCommandToWindow(windows[0], command); });
+    std::unique_ptr<platform::PortMessage> message;
+    while (!message) message = port->Receive();
+    const auto block = sgutil::OpenSharedMemory<char16_t>(message->Text());
+    ASSERT_NE(block.Get(), nullptr);
+    EXPECT_EQ(sgutil::GetSharedMemoryViewSize(block.Get()), 22u);
+    EXPECT_EQ(std::u16string(block.Get(), 11), command + u'\0');
+    block.Get()[0] = answer;
+    message->Reply(1);
+    sender.join();
+    EXPECT_EQ(accepted, answer == u'T');
   }
 }
 
@@ -191,8 +251,56 @@ TEST(HandoverReceiver, RefusesBlocksItCannotTrust) {
   EXPECT_EQ(handOver(two + u'\0', 2 * (two.size() + 1)), u'F');
   EXPECT_EQ(handled, std::vector<std::u16string>{good});
 
+  // A block whose name is not a sender's UUID may be any of the user's
+  // blocks: the receiver neither reads nor answers in it.
+  for (const std::u16string name : {u"quillan-settings", u"0f8fad5b-d9cb-469f-a165-70867728950e"}) {
+    SCOPED_TRACE(platform::ToUtf8(name));
+    void* view = sgutil::CreateSharedMemoryView(name, static_cast<uint32_t>(2 * (good.size() + 1)));
+    ASSERT_NE(view, nullptr);
+    std::memcpy(view, good.c_str(), 2 * (good.size() + 1));
+    std::thread sender([&] {
+      uint8_t answer = 0;
+      platform::SendPortMessage(windows[0].port, InitIpcDdeExecuteMessage(), program, 0, name,
+                                10000, answer);
+    });
+    pollfd entry{receiver.GetDescriptor(), POLLIN, 0};
+    poll(&entry, 1, -1);
+    EXPECT_TRUE(receiver.HandlePending());
+    sender.join();
+    EXPECT_EQ(static_cast<char16_t*>(view)[0], u'[');
+    sgutil::ReleaseSharedMemoryView(view);
+  }
+  EXPECT_EQ(handled.size(), 1u);
+
   // Nothing waits any more.
   EXPECT_FALSE(receiver.HandlePending());
+}
+
+TEST(HandoverReceiver, CommandOfASenderThatGaveUpIsNotExecuted) {
+  const std::u16string program = u"/opt/test/quillan";
+  int handled = 0;
+  CHandoverReceiver receiver(program, [&](const std::u16string&) {
+    ++handled;
+    return true;
+  });
+  std::vector<SMainProgramWindow> windows;
+  ASSERT_EQ(FindMainProgramWindows(program, windows), 1u);
+  sgutil::CUuid uuid;
+  ASSERT_EQ(uuid.Generate(), 0);
+  const std::u16string name = uuid.ToString();
+  const std::u16string command = u"[open(\"/a.sgfav\")]";
+  const auto block = sgutil::CreateSharedMemory<char16_t>(
+      name, static_cast<uint32_t>(2 * (command.size() + 1)));
+  ASSERT_NE(block.Get(), nullptr);
+  std::memcpy(block.Get(), command.c_str(), 2 * (command.size() + 1));
+  // The sender's time runs out before the receiver looks at its port.
+  uint8_t answer = 0;
+  EXPECT_NE(platform::SendPortMessage(windows[0].port, InitIpcDdeExecuteMessage(), program, 0,
+                                      name, 1, answer),
+            0u);
+  EXPECT_TRUE(receiver.HandlePending());
+  EXPECT_EQ(handled, 0);
+  EXPECT_EQ(block.Get()[0], u'F');
 }
 
 }  // namespace

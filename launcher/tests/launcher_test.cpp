@@ -32,6 +32,11 @@ TEST_F(LauncherTest, CommandLinesGiveTheirExitCodesAndStarts) {
   const std::string english = Favorites("english.sgfav", 0);
   const std::string german = Favorites("german.sgfav", 1);  // "S": nothing installed
   const std::string unknown = Favorites("unknown.sgfav", 700);
+  // "X": an installation folder that holds no program.
+  SetMachineValue(std::u16string(kLocationKey) + u"\\X", u"Quillan2012",
+                  U(m_files.Native("data").string()));
+  const std::string noProgram = Favorites("noprogram.sgfav", 2);
+  const std::string quoted = Favorites("x\")][open(\"y.sgfav", 0);
   m_files.Put("flag.sgfav", launcherwriters::FavoritesHeader(0, 1));
   m_files.Put("short.sgfav", "HLGS");
   m_files.Put("other.sgfav", "HLGX" + launcherwriters::FavoritesHeader(0).substr(4));
@@ -44,6 +49,9 @@ TEST_F(LauncherTest, CommandLinesGiveTheirExitCodesAndStarts) {
   const Case cases[] = {
       {"empty", u"", 0, false},
       {"lone quote", u"\"", 0, false},
+      // Neither handed over nor opened: a start would report before the
+      // next case's.
+      {"path that would close the command", U(quoted), 1, false},
       {"unquoted path", U(english), 0, true},
       {"quoted path", u"\"" + U(english) + u"\"", 0, true},
       {"quote and any last character", u"\"" + U(english) + u"x", 0, true},
@@ -54,6 +62,7 @@ TEST_F(LauncherTest, CommandLinesGiveTheirExitCodesAndStarts) {
       {"other magic", U(m_files.Native("other.sgfav").string()), 0, false},
       {"language without installation", U(german), 1, false},
       {"language missing from the table", U(unknown), 1, false},
+      {"program cannot be started", U(noProgram), 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

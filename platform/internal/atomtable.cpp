@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/internal/casefold.h"
@@ -103,11 +104,13 @@ uint16_t LookUpOrAdd(const std::string& key) {
   }
   std::string text;
   if (!ReadWhole(table.descriptor, text)) return 0;
-  const std::string_view header(kHeader);
   if (text.empty()) {
-    if (!WriteAt(table.descriptor, std::string(header), 0)) return 0;
-    text = header;
-  } else if (text.compare(0, header.size(), header) != 0) {
+    if (!WriteAt(table.descriptor, kHeader, 0)) return 0;
+    text = kHeader;
+  }
+  std::vector<std::string_view> names;
+  std::size_t end = 0;
+  if (!ReadAtomTable(text, names, end)) {
     // Not a table of ours: left alone, as nothing written by another
     // program is ours to overwrite.
     SetLastError(kErrorInvalidData);
@@ -115,25 +118,20 @@ uint16_t LookUpOrAdd(const std::string& key) {
   }
   // A line without its end was being written by a process that died before
   // it was given out; it is dropped.
-  std::size_t end = text.rfind('\n') + 1;
   if (end != text.size()) {
     if (ftruncate(table.descriptor, static_cast<off_t>(end)) != 0) return Fail(errno);
-    text.resize(end);
   }
-  uint32_t index = 0;
+  const auto index = static_cast<uint32_t>(names.size());
   uint16_t found = 0;
   Cache& cache = GetCache();
   {
     std::lock_guard<std::mutex> guard(cache.lock);
-    for (std::size_t start = header.size(); start < text.size(); ++index) {
-      const std::size_t stop = text.find('\n', start);
-      if (index < kAtomCount) {
-        const auto atom = static_cast<uint16_t>(kFirstAtom + index);
-        std::string line = text.substr(start, stop - start);
-        if (line == key) found = atom;
-        cache.atoms.emplace(std::move(line), atom);
-      }
-      start = stop + 1;
+    // Writers never add a name twice; should a damaged table hold one
+    // twice, its first number counts, here and in the cache alike.
+    for (uint32_t i = 0; i < index && i < kAtomCount; ++i) {
+      const auto atom = static_cast<uint16_t>(kFirstAtom + i);
+      if (found == 0 && names[i] == key) found = atom;
+      cache.atoms.emplace(std::string(names[i]), atom);
     }
   }
   if (found != 0) return found;
@@ -141,7 +139,7 @@ uint16_t LookUpOrAdd(const std::string& key) {
     SetLastError(kErrorNotEnoughMemory);
     return 0;
   }
-  if (!WriteAt(table.descriptor, key + '\n', static_cast<off_t>(text.size()))) return 0;
+  if (!WriteAt(table.descriptor, key + '\n', static_cast<off_t>(end))) return 0;
   const auto atom = static_cast<uint16_t>(kFirstAtom + index);
   std::lock_guard<std::mutex> guard(cache.lock);
   cache.atoms.emplace(key, atom);
@@ -149,6 +147,22 @@ uint16_t LookUpOrAdd(const std::string& key) {
 }
 
 }  // namespace
+
+bool ReadAtomTable(std::string_view text, std::vector<std::string_view>& names, std::size_t& end) {
+  names.clear();
+  end = 0;
+  const std::string_view header(kHeader);
+  if (!text.starts_with(header)) return false;
+  for (std::size_t start = header.size();;) {
+    const std::size_t stop = text.find('\n', start);
+    if (stop == std::string_view::npos) {
+      end = start;
+      return true;
+    }
+    names.push_back(text.substr(start, stop - start));
+    start = stop + 1;
+  }
+}
 
 uint16_t AddSessionAtom(std::u16string_view name) {
   if (name.empty() || name.size() > kLongestName) {

@@ -242,7 +242,18 @@ bool DecodeUncompressed(const CReader& in, const SLayout& layout, Image& image) 
 // padded to a 16-bit boundary. Pixels never reached keep palette index 0;
 // runs past the picture's edge are dropped; data that ends before the end
 // code ends the picture there.
+//
+// A few codes can leave a whole picture to palette entry 0, but no encoder
+// gets near 255 × 64 pixels a byte (a jump of 255 rows and columns takes
+// four): a larger declared size is not a picture these bytes hold, and
+// would have a few bytes allocate and fill hundreds of megabytes.
+constexpr uint64_t kMaxPixelsPerRunLengthByte = 255 * 64;
+
 bool DecodeRunLength(const CReader& in, const SLayout& layout, Image& image) {
+  const uint64_t dataBytes = in.Size() - layout.pixelOffset;
+  if (uint64_t{layout.width} * layout.height > (dataBytes + 1) * kMaxPixelsPerRunLengthByte) {
+    return false;
+  }
   const std::vector<uint32_t> palette = ReadPalette(in, layout);
   image.pixels.assign(size_t{layout.width} * layout.height, palette[0]);
   const bool rle8 = layout.compression == kRle8;

@@ -1,5 +1,6 @@
 #include "platform/internal/registryjournal.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/internal/casefold.h"
@@ -273,7 +274,16 @@ std::string JournalRecord(const RegistryChange& change) {
 JournalHeaderState ReadJournalHeader(std::string_view text, uint64_t& generation,
                                      std::size_t& end) {
   const std::size_t lineEnd = text.find('\n');
-  if (lineEnd == std::string_view::npos) return JournalHeaderState::kIncomplete;
+  if (lineEnd == std::string_view::npos) {
+    // Only the start of a header is a journal being made: zeros or other
+    // bytes that a crash left in the file would otherwise hide its changes.
+    const std::string fixed = JournalHeader(0).substr(0, kJournalMagic.size() + 3);
+    const std::size_t common = std::min(text.size(), fixed.size());
+    const bool started = text.substr(0, common) == std::string_view(fixed).substr(0, common) &&
+                         std::all_of(text.begin() + common, text.end(),
+                                     [](char c) { return c >= '0' && c <= '9'; });
+    return started ? JournalHeaderState::kIncomplete : JournalHeaderState::kMalformed;
+  }
   LineCursor cursor(text.substr(0, lineEnd));
   std::string_view magic;
   uint32_t version = 0;

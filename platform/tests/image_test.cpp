@@ -220,6 +220,34 @@ TEST(ImageTest, DecodesRunLengthDataThatStopsEarlyOrOverruns) {
   EXPECT_EQ(image->pixels, expected);
 }
 
+// Run-length data is refused when its picture is far larger than its bytes
+// could describe: a 64-byte file declaring 8192 × 8192 would otherwise fill
+// 256 MB before its first run.
+TEST(ImageTest, BoundsARunLengthPictureByItsData) {
+  struct SSize {
+    int32_t width, height;
+    std::string data;
+    bool decodes;
+  };
+  const std::string endOfPicture("\x00\x01", 2);
+  const std::vector<SSize> sizes = {
+      {8192, 8192, endOfPicture, false},
+      {65536, 1024, std::string("\x02\x01\x00\x00\x00\x01", 6), false},
+      {100, 100, endOfPicture, true},
+      {8192, 2, std::string("\xFF\x01", 2) + endOfPicture, true},
+  };
+  for (const SSize& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    SBmp bmp{size.width, size.height, 8, 40, 1, 1, {0x112233}, {}, {}, size.data};
+    const std::string bytes = WriteBmp(bmp);
+    EXPECT_LE(bytes.size(), 64u);
+    const std::optional<Image> image = Decode(bytes);
+    EXPECT_EQ(image.has_value(), size.decodes);
+    EXPECT_EQ(image.value_or(Image{}).pixels.size(),
+              size.decodes ? size_t(size.width) * size_t(size.height) : 0u);
+  }
+}
+
 }  // namespace
 }  // namespace platform
 

@@ -31,18 +31,30 @@ class MediaPipelineTest : public testing::Test {
     ASSERT_TRUE(RunMediaPipeline(
         "videotestsrc num-buffers=50 pattern=solid-color foreground-color=0xFF2060A0 ! "
         "video/x-raw,width=160,height=120,framerate=25/1 ! x264enc ! mp4mux "
-        " ! filesink location=" + Clip()))
+        " ! filesink location=" +
+        Clip()))
         << Cause();
     ASSERT_TRUE(RunMediaPipeline(
         "audiotestsrc num-buffers=4 samplesperbuffer=1000 ! "
-        "audio/x-raw,format=S16LE,rate=8000,channels=1 ! wavenc ! filesink location=" + Tone()))
+        "audio/x-raw,format=S16LE,rate=8000,channels=1 ! wavenc ! filesink location=" +
+        Tone()))
+        << Cause();
+    // Two seconds of constant bit rate MP3, whose frames carry no count.
+    ASSERT_TRUE(RunMediaPipeline(
+        "audiotestsrc num-buffers=20 samplesperbuffer=4410 ! "
+        "audio/x-raw,format=S16LE,rate=44100,channels=1 ! lamemp3enc target=bitrate cbr=true "
+        "bitrate=64 ! filesink location=" +
+        Song()))
         << Cause();
   }
   static void TearDownTestSuite() { s_folder.reset(); }
 
   static std::string Clip() { return s_folder->Native("clip.mp4").string(); }
   static std::string Tone() { return s_folder->Native("tone.wav").string(); }
-  static std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+  static std::string Song() { return s_folder->Native("song.mp3").string(); }
+  static std::u16string Wide(const std::string& path) {
+    return std::u16string(path.begin(), path.end());
+  }
   // Why the last call failed, for the failure message.
   static std::string Cause() { return ToUtf8(GetLastErrorCause()); }
 
@@ -150,6 +162,17 @@ TEST_F(MediaPipelineTest, PlaysFromAByteSource) {
   ASSERT_TRUE(pipeline->GetDuration(MediaTimeFormat::kMediaTime, duration));
   EXPECT_EQ(duration, 5'000'000);
   EXPECT_EQ(PlayToEnd(*pipeline), kMediaEventComplete);
+}
+
+TEST_F(MediaPipelineTest, KnowsTheDurationOfAnMp3AsSoonAsItIsOpen) {
+  const std::unique_ptr<MediaPipeline> pipeline = MediaPipeline::OpenFile(Wide(Song()));
+  ASSERT_NE(pipeline, nullptr) << Cause();
+  EXPECT_TRUE(pipeline->CheckCapabilities(kMediaCanGetDuration));
+  int64_t duration = 0;
+  ASSERT_TRUE(pipeline->GetDuration(MediaTimeFormat::kMediaTime, duration));
+  // The encoder pads the last frame: two seconds and less than 0.1 s more.
+  EXPECT_GE(duration, 20'000'000);
+  EXPECT_LT(duration, 21'000'000);
 }
 
 // What cannot be played leaves the Windows number of its kind and, as the

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/errors.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace platform {
 namespace {
@@ -34,6 +36,28 @@ TEST(MessagePort, FoundByMessageAndProgramOldestFirst) {
   EXPECT_TRUE(FindMessagePorts(kMessage + 1, kProgram).empty());
   std::unique_ptr<MessagePort>(OpenPort(kProgram)).reset();
   EXPECT_EQ(FindMessagePorts(kMessage, kProgram), ports);
+}
+
+TEST(MessagePort, ProgramReachedThroughALinkedFolderIsTheSameProgram) {
+  testenvironment::CTemporaryFolder folder;
+  folder.Put("real/quillan", "program");
+  std::filesystem::create_directory_symlink(folder.Native("real"), folder.Native("linked"));
+  // The running program knows its path without links; the installer's
+  // record leads through the link.
+  const auto port = OpenPort(folder.Windows("real/quillan"));
+  const std::u16string recorded = folder.Windows("linked/QUILLAN");
+  const std::vector<std::string> ports = FindMessagePorts(kMessage, recorded);
+  ASSERT_EQ(ports.size(), 1u);
+  uint8_t answer = 0;
+  std::thread sender([&] {
+    EXPECT_EQ(SendPortMessage(ports[0], kMessage, recorded, 0, u"x", 10000, answer),
+              kErrorSuccess);
+  });
+  std::unique_ptr<PortMessage> message;
+  while (!message) message = port->Receive();
+  EXPECT_TRUE(message->Reply('T'));
+  sender.join();
+  EXPECT_EQ(answer, 'T');
 }
 
 TEST(MessagePort, MessageArrivesWholeAndIsAnswered) {
@@ -67,12 +91,26 @@ TEST(MessagePort, MessageArrivesWholeAndIsAnswered) {
             kErrorInvalidParameter);
 }
 
-TEST(MessagePort, UnansweredSenderTimesOut) {
+TEST(MessagePort, UnansweredSenderTimesOutAndNoLongerWaits) {
   const auto port = OpenPort(kProgram);
+  const std::string address = FindMessagePorts(kMessage, kProgram).at(0);
   uint8_t answer = 0;
-  EXPECT_EQ(SendPortMessage(FindMessagePorts(kMessage, kProgram).at(0), kMessage, kProgram, 0,
-                            u"x", 10, answer),
-            kErrorTimeout);
+  std::thread waiting([&] {
+    EXPECT_EQ(SendPortMessage(address, kMessage, kProgram, 0, u"x", 10000, answer), kErrorSuccess);
+  });
+  std::unique_ptr<PortMessage> message;
+  while (!message) message = port->Receive();
+  EXPECT_TRUE(message->SenderWaits());
+  EXPECT_TRUE(message->Reply('T'));
+  waiting.join();
+
+  // The message of a sender that gave up still arrives, but its sender is
+  // known to be gone.
+  EXPECT_EQ(SendPortMessage(address, kMessage, kProgram, 0, u"x", 10, answer), kErrorTimeout);
+  message = port->Receive();
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->Text(), u"x");
+  EXPECT_FALSE(message->SenderWaits());
 }
 
 TEST(MessagePort, PortOfADeadProcessIsRemovedBySendersOnly) {

@@ -468,6 +468,22 @@ TEST_F(RegistryTest, ADamagedJournalFailsEveryOperationAndIsNeverOverwritten) {
   EXPECT_EQ(ReadFile(copy / "registry.txt"), store);
 }
 
+TEST_F(RegistryTest, AJournalOfZerosIsDamageNotAnEmptyJournal) {
+  // A crash can leave a journal's blocks zeroed: its changes are lost to the
+  // reader, which must say so rather than answer from the store alone.
+  SetDword(CreateKey(u"Zeroed"), u"A", 1);
+  const std::string zeros(ReadFile(UserJournal()).size(), '\0');
+  WriteFile(UserJournal(), zeros);
+  const std::string store = ReadFile(UserStore());
+  const fs::path copy = UseCopyOfUserFolder();
+  const RegistryKey root = RegistryKey::Root(platform::kRegistryUser);
+  RegistryKey opened;
+  EXPECT_EQ(root.Open(u"Zeroed", platform::kKeyRead, opened), platform::kErrorRegistryCorrupt);
+  EXPECT_EQ(root.SetValue(u"v", platform::kRegBinary, {}), platform::kErrorRegistryCorrupt);
+  EXPECT_EQ(ReadFile(copy / "registry.log"), zeros);
+  EXPECT_EQ(ReadFile(copy / "registry.txt"), store);
+}
+
 TEST_F(RegistryTest, AJournalOfAnotherGenerationThanTheStoreIsNotApplied) {
   // A crash after a new store was written and before its journal was
   // replaced leaves the journal that the store already holds.

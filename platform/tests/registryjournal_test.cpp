@@ -111,6 +111,14 @@ TEST(RegistryJournal, HeaderStates) {
       {"quillan-registry-journal 1\n", JournalHeaderState::kMalformed},
       {"quillan-registry 1 5\n", JournalHeaderState::kMalformed},
       {std::string(10, '\0') + "\n", JournalHeaderState::kMalformed},
+      // A first line still being written is the start of a header; anything
+      // else, such as the zeros a crash leaves in a file, is damage.
+      {"quillan-reg", JournalHeaderState::kIncomplete},
+      {"quillan-registry-journal 1 ", JournalHeaderState::kIncomplete},
+      {std::string(4096, '\0'), JournalHeaderState::kMalformed},
+      {"quillan-registry-journal 1 5" + std::string(3, '\0'), JournalHeaderState::kMalformed},
+      {"quillan-registry-journal 2", JournalHeaderState::kMalformed},
+      {"junk", JournalHeaderState::kMalformed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));

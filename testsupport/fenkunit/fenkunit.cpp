@@ -149,6 +149,33 @@ std::u16string CFENKUnit::WriteFile(const std::u16string& relative,
   return platform::FromNativePath(file.string());
 }
 
+namespace {
+
+// The name under which a file is held in memory.
+std::u16string MemoryName(const std::u16string& relative) {
+  std::u16string name = relative;
+  for (char16_t& c : name) {
+    if (c == u'/') c = u'\\';
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return name;
+}
+
+}  // namespace
+
+void CFENKUnit::HoldInMemory(const std::u16string& relative, std::string bytes) {
+  m_inMemory[MemoryName(relative)] = std::move(bytes);
+}
+
+void CFENKUnit::ReleaseFromMemory(const std::u16string& relative) {
+  m_inMemory.erase(MemoryName(relative));
+}
+
+const std::string* CFENKUnit::FindInMemory(const std::u16string& relative) const {
+  const auto found = m_inMemory.find(MemoryName(relative));
+  return found == m_inMemory.end() ? nullptr : &found->second;
+}
+
 std::u16string CFENKUnit::WriteSystemFile(const std::u16string& name,
                                           const std::string& bytes) const {
   return WriteFile(u"SYSTEM_TEXT\\" + name, bytes);
@@ -170,6 +197,8 @@ void CFENKUnit::WriteStandardSystemFiles() const {
   WriteSystemFile(u"FENKPARSEKEYS", ParseTableFile(StandardParseKeys()));
   WriteSystemFile(u"FENKPARSEVALUES", ParseTableFile(StandardParseValues()));
   WriteSystemFile(u"FENKPARSEOPTIONS", ParseOptionsFile(StandardParseOptions()));
+  WriteSystemFile(u"UREPARSEKEYS", ParseTableFile(StandardResearchParseKeys()));
+  WriteSystemFile(u"UREPARSEVALUES", ParseTableFile(StandardResearchParseValues()));
   WriteFile(u"FONTINFO\\FENKFONT.DAT", FontDatabaseFile({}));
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -96,11 +97,22 @@ class CFENKUnit {
   // A file of a language: "LANGUAGE\<symbol>\<name>".
   std::u16string WriteLanguageFile(const std::u16string& symbol, const std::u16string& name,
                                    const std::string& bytes) const;
+  // A file held in memory instead of on the disk, below the unit's folder
+  // as WriteFile takes it: while it is held, the unit's data access
+  // (fenkunit/unitdataaccess.h) opens these bytes under that name, whether
+  // or not the disk has the file, so that a fuzz target feeds a file without
+  // writing it. Names compare ignoring ASCII case and the kind of slash.
+  void HoldInMemory(const std::u16string& relative, std::string bytes);
+  void ReleaseFromMemory(const std::u16string& relative);
+  // The bytes held under the name, or null.
+  const std::string* FindInMemory(const std::u16string& relative) const;
+
   // The standard system files of fenkunit/systemfiles.h: "SCRIPTS" (43
   // entries), "SCRIPT", "LANGUAGES.XML", the Latin "CHAR_DEF.INE" of
   // ENG and DEU, an empty font database "FONTINFO\FENKFONT.DAT", and the
   // parse tables of fenkunit/keywordfiles.h, "FENKPARSEKEYS",
-  // "FENKPARSEVALUES" and "FENKPARSEOPTIONS".
+  // "FENKPARSEVALUES", "FENKPARSEOPTIONS", "UREPARSEKEYS" and
+  // "UREPARSEVALUES".
   void WriteStandardSystemFiles() const;
   // The standard Bible files of fenkunit/biblefiles.h: "CONSTANTS\EBIBLE"
   // and the English book names (all three files), clues, verse punctuation
@@ -136,6 +148,7 @@ class CFENKUnit {
 
   std::filesystem::path m_root;
   std::vector<SSavedVariable> m_saved;
+  std::map<std::u16string, std::string> m_inMemory;  // by MemoryName
 };
 
 }  // namespace fenkunit

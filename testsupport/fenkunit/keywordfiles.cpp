@@ -1,5 +1,8 @@
 #include "fenkunit/keywordfiles.h"
 
+#include <string>
+#include <utility>
+
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "fenkunit/systemfiles.h"
@@ -47,6 +50,46 @@ std::vector<std::u16string> StandardParseValues() {
   for (const char* page : kValueCodePages) {
     values.push_back(LatinCodes(std::string("FENK to ") + page));
     values.push_back(LatinCodes(std::string(page) + " to FENK"));
+  }
+  return values;
+}
+
+std::vector<std::u16string> StandardResearchParseKeys() {
+  // The colon ends a stand-in, so that none begins another.
+  std::vector<std::u16string> keys;
+  for (std::size_t i = 0; i < kResearchParseKeyCount; ++i) {
+    keys.push_back(LatinCodes("Keyword " + std::to_string(i) + ":"));
+  }
+  const std::pair<std::size_t, const char*> spelt[] = {
+      {1, "Title"},
+      {2, "Short title"},
+      {3, "Symbol"},
+      {5, "Year"},
+      {6, "Category"},
+      {18, "Document ID"},
+      {19, "Document classification"},
+      {20, "Include category"},
+      {21, "Include publication"},
+      {22, "Year range"},
+      {23, "Title sort order"},
+      {24, "Date sort order"},
+      {25, "View title"},
+      {26, "Theme title"},
+      {27, "Style name"},
+      {137, "Collection title"},
+      {138, "Collection symbol"},
+      {159, "View symbol"},
+      {160, "Theme symbol"},
+      {168, "Kind"},
+  };
+  for (const auto& [index, spelling] : spelt) keys[index] = LatinCodes(spelling);
+  return keys;
+}
+
+std::vector<std::u16string> StandardResearchParseValues() {
+  std::vector<std::u16string> values;
+  for (std::size_t i = 0; i < kResearchParseValueCount; ++i) {
+    values.push_back(LatinCodes("Value " + std::to_string(i) + ":"));
   }
   return values;
 }

@@ -8,6 +8,7 @@
 // files; the standard spellings below are this unit's choice (an
 // installation chooses its own), written in Latin codes.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,15 @@ std::vector<std::u16string> StandardParseKeys();
 // each code page of the override files a pair "FENK to <page>", "<page> to
 // FENK" (2, 3 for 932; 8, 9 for 1252 …).
 std::vector<std::u16string> StandardParseValues();
+// The research engine's tables, "UREPARSEKEYS" (169 keywords) and
+// "UREPARSEVALUES" (54 values). The keywords whose spellings the loaders
+// name ("Title" 1, "Symbol" 3, "Year" 5, "Category" 6 ...) are spelt so;
+// every other entry i is "Keyword i:" (and value i "Value i:"), until the
+// component that reads it gives it its spelling here.
+inline constexpr std::size_t kResearchParseKeyCount = 169;
+inline constexpr std::size_t kResearchParseValueCount = 54;
+std::vector<std::u16string> StandardResearchParseKeys();
+std::vector<std::u16string> StandardResearchParseValues();
 // Name and value of options 1 to 3.
 std::vector<std::vector<std::u16string>> StandardParseOptions();
 // The option records' field separator.

@@ -27,7 +27,7 @@ namespace fenkunit {
 std::u16string LatinCodes(std::string_view ascii);
 
 // Latin punctuation the standard files use ('.', ':', ',', ';').
-inline constexpr char16_t kLatinPeriod = 0x083E;
+inline constexpr char16_t kLatinPeriod = 0x0843;
 inline constexpr char16_t kLatinColon = 0x0841;
 inline constexpr char16_t kLatinSemicolon = 0x0842;
 inline constexpr char16_t kLatinComma = 0x0844;

@@ -1,54 +1,39 @@
 #include "fenkunit/unitdataaccess.h"
 
 #include "fenkunit/fenkunit.h"
-#include "sgdas/filestreambuffercreator.h"
+#include "fenkunit/foldercreator.h"
 #include "sgdas/sgdas.h"
+#include "sgutil/memstreambuffer.h"
 
 namespace fenkunit {
 
 namespace {
 
-// The file-system creator with each path taken below the unit's folder of
-// the association key.
-class CUnitFolderCreator : public sgdas::CFileStreamBufferCreator {
+// The unit's folder creator; files the unit holds in memory are served from
+// there instead.
+class CUnitFolderCreator : public CFolderCreator {
  public:
-  explicit CUnitFolderCreator(std::u16string unitFolder) : m_unitFolder(std::move(unitFolder)) {}
+  explicit CUnitFolderCreator(const CFENKUnit& unit)
+      : CFolderCreator(unit.GetUnitFolder()), m_unit(unit) {}
 
   sgutil::TMngPointer<sgutil::IStreamBuffer> CreateStreamBuffer(const std::u16string& key,
                                                                 const std::u16string& path,
                                                                 uint32_t flags) override {
-    return CFileStreamBufferCreator::CreateStreamBuffer(key, Full(key, path), flags);
+    if (const std::string* bytes = m_unit.FindInMemory(key + u'\\' + path)) {
+      const auto size = static_cast<uint32_t>(bytes->size());
+      sgutil::TMngPointer<sgutil::IStreamBuffer> buffer(new sgutil::CMemStreamBuffer(size, 4096));
+      buffer->WriteBytes(bytes->data(), size);
+      buffer->Seek(0, sgutil::kSeekFromBegin);
+      return buffer;
+    }
+    return CFolderCreator::CreateStreamBuffer(key, path, flags);
   }
   bool Exists(const std::u16string& key, const std::u16string& path) override {
-    return CFileStreamBufferCreator::Exists(key, Full(key, path));
-  }
-  bool StoreStream(sgutil::IRStreamBuffer& source, const std::u16string& key,
-                   const std::u16string& path) override {
-    return CFileStreamBufferCreator::StoreStream(source, key, Full(key, path));
-  }
-  sgutil::TMngPointer<sgdas::IFileStorage> GetFileStorage(const std::u16string& key,
-                                                          const std::u16string& path,
-                                                          bool mustBePersistable) override {
-    return CFileStreamBufferCreator::GetFileStorage(key, Full(key, path), mustBePersistable);
-  }
-  bool IsWritable(const std::u16string& key, const std::u16string& path) override {
-    return CFileStreamBufferCreator::IsWritable(key, Full(key, path));
-  }
-  void EnumerateSubKeyNames(const std::u16string& key, const std::u16string& path,
-                            sgdas::ISubKeyNameProcessor& processor) override {
-    CFileStreamBufferCreator::EnumerateSubKeyNames(key, Full(key, path), processor);
-  }
-  bool GetCriticalFile(const std::u16string& key, const std::u16string& path,
-                       sgdas::IFilePathAdder& adder) override {
-    return CFileStreamBufferCreator::GetCriticalFile(key, Full(key, path), adder);
+    return m_unit.FindInMemory(key + u'\\' + path) != nullptr || CFolderCreator::Exists(key, path);
   }
 
  private:
-  std::u16string Full(const std::u16string& key, const std::u16string& path) const {
-    return m_unitFolder + u'\\' + key + u'\\' + path;
-  }
-
-  std::u16string m_unitFolder;
+  const CFENKUnit& m_unit;
 };
 
 }  // namespace
@@ -58,8 +43,8 @@ CUnitDataAccess::CUnitDataAccess(const CFENKUnit& unit, sgutil::CSession* sessio
   sgdas::InitializeDataAccessServices(u"", session);
   sgdas::CRedirector* redirector = sgdas::GetRedirector(session);
   const sgdas::CRedirector::CCreatorInfo creator(kUnitFolderCreatorName);
-  redirector->AddCreator(creator, sgutil::TMngPointer<sgdas::IStreamBufferCreator>(
-                                      new CUnitFolderCreator(unit.GetUnitFolder())));
+  redirector->AddCreator(
+      creator, sgutil::TMngPointer<sgdas::IStreamBufferCreator>(new CUnitFolderCreator(unit)));
   for (const char16_t* key :
        {u"SYSTEM_TEXT", u"LANGUAGE", u"CONSTANTS", u"CONVERSION", u"FONTINFO"}) {
     redirector->AddAssociation(key, creator);

@@ -4,8 +4,9 @@
 // session's DAS keys: while the object lives, the session's redirector
 // opens "SYSTEM_TEXT\<path>", "LANGUAGE\<path>", "CONSTANTS\<path>",
 // "CONVERSION\<path>" and "FONTINFO\<path>" below the unit's folder
-// (and anything else through "FILE_SYSTEM"). The destructor releases the
-// session's data-access services.
+// (and anything else through "FILE_SYSTEM"); a file that the unit holds in
+// memory (CFENKUnit::HoldInMemory) is opened from there. The destructor
+// releases the session's data-access services.
 //
 // The unit must outlive the object; one object per session at a time.
 

@@ -1,6 +1,9 @@
 #include "sampleunit/sampleunit.h"
 
+#include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -11,6 +14,7 @@
 #include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/keywordfiles.h"
 #include "platform/filesystem.h"
+#include "platform/random.h"
 #include "sgutil/basicstringstreambuffer.h"
 #include "sgutil/stream.h"
 
@@ -22,9 +26,13 @@ constexpr const char16_t* kDataAccessKeys[] = {u"SYSTEM_TEXT", u"LANGUAGE", u"CO
                                                u"CONVERSION", u"FONTINFO"};
 constexpr char16_t kFileCreator[] = u"FENKFileCreator (Single)";
 constexpr char16_t kTableSupplier[] = u"FENKUnicodeConversionTableSupplier";
+constexpr char16_t kCodePageTableKey[] = u"CODEPAGE_CONVERSION";
+constexpr char16_t kCodePageTableSupplier[] = u"FENKCodePageConversionTableSupplier";
 
 constexpr char16_t kGreekFinalSigma = 0x0730;
-constexpr char16_t kHebrewFirst = 0x0620;
+// The Hebrew letters lie past the script's code names (digits at
+// 0x0634-0x063D, punctuation up to 0x0650).
+constexpr char16_t kHebrewFirst = 0x0651;
 constexpr int kHebrewLetters = 27;
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
@@ -80,8 +88,10 @@ std::string Compile(const std::filesystem::path& source) {
 
 std::vector<SScriptEntry> SampleScripts() {
   std::vector<SScriptEntry> scripts = StandardScripts();
-  // The Greek accents 0x0789-0x079D come before their letter.
+  // The Greek accents 0x0789-0x079D and the Hebrew points 0x0601-0x0618
+  // come before their letter.
   scripts.at(8).diacritics = {{0x8A, 0x0808, 0x9E}};
+  scripts.at(7).diacritics = {{0x02, 0x0812, 0x19}};
   return scripts;
 }
 
@@ -135,6 +145,8 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
   system("FENKPARSEKEYS", ParseTableFile(StandardParseKeys()));
   system("FENKPARSEVALUES", ParseTableFile(StandardParseValues()));
   system("FENKPARSEOPTIONS", ParseOptionsFile(StandardParseOptions()));
+  system("UREPARSEKEYS", ParseTableFile(StandardResearchParseKeys()));
+  system("UREPARSEVALUES", ParseTableFile(StandardResearchParseValues()));
   system("ALPHASOR", AlphasorDocument());
 
   WriteBytes(folder / "FONTINFO" / "FENKFONT.DAT", FontDatabaseFile({}));
@@ -175,6 +187,38 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
   WriteBytes(english / "BIBLE_IN.TRO", TextEntriesFile(EnglishBookPrefaces()));
 }
 
+namespace {
+
+std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::filesystem::path FindDamagedSampleFile(const std::filesystem::path& folder) {
+  // The files as this program writes them, in a folder of their own.
+  uint64_t token = 0;
+  platform::FillRandom(&token, sizeof token);
+  const std::filesystem::path expected =
+      std::filesystem::temp_directory_path() / ("quillan-sample-unit-" + std::to_string(token));
+  WriteSampleUnit(expected);
+  std::filesystem::path damaged;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(expected)) {
+    if (!entry.is_regular_file()) continue;
+    const std::filesystem::path relative = std::filesystem::relative(entry.path(), expected);
+    if (ReadWhole(folder / relative) != ReadWhole(entry.path())) {
+      damaged = relative;
+      break;
+    }
+  }
+  std::filesystem::remove_all(expected);
+  return damaged;
+}
+
 SSession SampleSession(const std::u16string& name, const std::filesystem::path& folder) {
   const std::u16string unit = platform::FromNativePath(folder.string());
   SSession session(name);
@@ -186,7 +230,8 @@ SSession SampleSession(const std::u16string& name, const std::filesystem::path& 
   for (const char16_t* key : kDataAccessKeys)
     keys.push_back({key, kFileCreator, unit + u'\\' + key});
   session.dasKeys = keys;
-  session.tableKeys = {{u"UNICODE_CONVERSION", kTableSupplier, u""}};
+  session.tableKeys = {{u"UNICODE_CONVERSION", kTableSupplier, u""},
+                       {kCodePageTableKey, kCodePageTableSupplier, u""}};
   return session;
 }
 

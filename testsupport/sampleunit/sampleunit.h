@@ -41,6 +41,12 @@ SCharDefinition HebrewCharDefinition();
 // needed and replacing files of the same names. Throws std::runtime_error
 // when a file cannot be written or the tables cannot be compiled.
 void WriteSampleUnit(const std::filesystem::path& folder);
+// The first of the unit's files that the folder (native path) lacks or
+// holds with other bytes than WriteSampleUnit writes, relative to the
+// folder; empty when every file is in place. Throws std::runtime_error or
+// std::filesystem::filesystem_error when the comparison copy cannot be
+// written.
+std::filesystem::path FindDamagedSampleFile(const std::filesystem::path& folder);
 // The session key of that name that serves the unit in the folder.
 SSession SampleSession(const std::u16string& name, const std::filesystem::path& folder);
 

@@ -65,6 +65,24 @@ TEST(DoubleArrayConversionTable, MatchesKeysAndSelectsValues) {
   EXPECT_EQ(value, u"bc");
 }
 
+// A longer key that begins with a unit is found, also under a condition
+// on the unit that follows.
+TEST(DoubleArrayConversionTable, TellsWhetherALongerKeyBeginsWithAUnit) {
+  fenksystem::CStandardFENKSystem system;
+  const std::string bytes =
+      Generate(system, "41h = 61h\n41h,301h = E1h\n42h = 62h\n43h,1234h,44h = 65h\n");
+  const CDoubleArrayConversionTable table(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                          CDoubleArrayConversionTable::EDirection::kToFENK);
+  const auto isMark = [](char16_t unit) { return unit == 0x0301; };
+  const auto isNoMark = [](char16_t unit) { return unit != 0x0301; };
+  EXPECT_TRUE(table.HasLongerKey(u'A', nullptr));
+  EXPECT_TRUE(table.HasLongerKey(u'A', isMark));
+  EXPECT_FALSE(table.HasLongerKey(u'A', isNoMark));
+  EXPECT_FALSE(table.HasLongerKey(u'B', nullptr));
+  EXPECT_TRUE(table.HasLongerKey(u'C', isNoMark));  // C has no key of its own
+  EXPECT_FALSE(table.HasLongerKey(u'D', nullptr));
+}
+
 // FENK sources skip attribute codes inside a key; the search over bytes in
 // memory and the one through the key interface agree on every row.
 TEST(DoubleArrayConversionTable, FENKKeysSkipAttributeCodesInBothSearches) {

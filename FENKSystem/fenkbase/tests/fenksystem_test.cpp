@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "fenkboimp/ibibleinfo.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenksystem/sessionunit.h"
+#include "platform/registry.h"
 #include "platform/utf.h"
 #include "sgdas/sgdas.h"
 #include "sgres/sgres.h"
@@ -30,6 +32,7 @@
 #include "sgutil/registry.h"
 #include "sgutil/sessionmanager.h"
 #include "sgutil/systemdirectoryiteminfo.h"
+#include "testenvironment/messageof.h"
 
 namespace {
 
@@ -42,21 +45,7 @@ sgutil::CSession* Session(const std::u16string& name) {
   return sgutil::CSessionManager::GetInstance().GetSession(name);
 }
 
-// The stored message of what the call throws as Exception; "" when it
-// throws nothing.
-template <class Exception, class Call>
-std::string MessageOf(Call&& call) {
-  try {
-    call();
-  } catch (const Exception& error) {
-    std::string message = platform::ToUtf8(error.sgutil::CException::GetMessage());
-    if (message.ends_with("\r\n")) message.resize(message.size() - 2);
-    return message;
-  } catch (const std::exception& other) {
-    return std::string("other exception: ") + other.what();
-  }
-  return "";
-}
+using testenvironment::MessageOf;
 
 bool HasResourceServices(sgutil::CSession* session) {
   try {
@@ -142,14 +131,18 @@ TEST_F(FENKSystemTest, VerifyingNamesTheFirstMissingCoreFile) {
   const struct {
     const char16_t* file;
     const char* message;
+    const char* detail;
   } kCases[] = {
-      {u"SYSTEM_TEXT\\SCRIPTS", "The core FENK system files are not available from the FENK unit."},
+      {u"SYSTEM_TEXT\\SCRIPTS", "The core FENK system files are not available from the FENK unit.",
+       "SYSTEM_TEXT/SCRIPTS is missing)"},
       {u"SYSTEM_TEXT\\LANGUAGES.XML",
-       "The FENK system file LANGUAGES.XML is missing or out-of-date."},
+       "The FENK system file LANGUAGES.XML is missing or out-of-date.",
+       "SYSTEM_TEXT/LANGUAGES.XML is missing)"},
       {u"SYSTEM_TEXT\\LANGUAGESENVIRONMENT.XML",
-       "The FENK system file LANGUAGESENVIRONMENT.XML is missing or out-of-date."},
+       "The FENK system file LANGUAGESENVIRONMENT.XML is missing or out-of-date.",
+       "SYSTEM_TEXT/LANGUAGESENVIRONMENT.XML is missing)"},
       {u"CONVERSION\\M2U.TXT",
-       "The FENK system FENK-Unicode conversion .DAT files are not available."},
+       "The FENK system FENK-Unicode conversion .DAT files are not available.", "M2U.TXT"},
   };
   for (const auto& testCase : kCases) {
     SCOPED_TRACE(platform::ToUtf8(testCase.file));
@@ -157,11 +150,33 @@ TEST_F(FENKSystemTest, VerifyingNamesTheFirstMissingCoreFile) {
     caseUnit.RemoveFile(testCase.file);
     fenk::CFENKSystemSession holder;
     holder.Open(kTestSessionName);
-    EXPECT_EQ(
-        MessageOf<fenk::CFENKSystemSessionInvalidException>([&] { holder.VerifyCoreFiles(); }),
-        testCase.message);
+    // The Part's text, then the file or the cause.
+    const std::string message =
+        MessageOf<fenk::CFENKSystemSessionInvalidException>([&] { holder.VerifyCoreFiles(); });
+    EXPECT_THAT(message, testing::StartsWith(testCase.message));
+    EXPECT_THAT(message, HasSubstr(testCase.detail));
     EXPECT_FALSE(holder.TryVerifyCoreFiles());
   }
+}
+
+// A damaged registry store hides every session in it: the start names the
+// store and the cause instead of only saying that no session was found.
+TEST_F(FENKSystemTest, ADamagedRegistryStoreIsNamedWhenNoDefaultSessionIsFound) {
+  sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
+  sgutil::CSession* previous = sessions.HasDefaultSession() ? sessions.GetDefaultSession() : nullptr;
+  EXPECT_EQ(MessageOf<fenk::CFENKSystemSessionUnavailableException>([&] {
+              sessions.SetDefaultSession(nullptr);
+              fenk::GetDefaultSession();
+            }),
+            "A default FENK session is not available.");
+  const std::string store = platform::RegistryDirectory(sgutil::kRegistryUser);
+  std::filesystem::remove(store + "/registry.log");
+  std::ofstream(store + "/registry.txt", std::ios::trunc) << "not a registry store\n";
+  const std::string message = MessageOf<fenk::CFENKSystemSessionUnavailableException>(
+      [] { fenk::GetDefaultSession(); });
+  sessions.SetDefaultSession(previous);
+  EXPECT_THAT(message, HasSubstr("user's registry store in " + store));
+  EXPECT_THAT(message, HasSubstr("error 1015, the store is damaged: " + store + "/registry.txt"));
 }
 
 TEST_F(FENKSystemTest, UsesAreCountedAndTheLastReleaseShutsDown) {

@@ -52,9 +52,38 @@ CStringCompare::alphacompare::alphacompare(uint16_t language, IScriptsInfo& scri
       rankWidth_(std::max(WidthOf(letters.GetRankTotal()), WidthOf(letters.GetHighestRank()))),
       scripts_(scripts),
       characters_(characters),
-      letters_(letters) {
+      letters_(letters),
+      traits_(new uint32_t[0x10000]()) {
   first_.reserve(kFirstCapacity);
   second_.reserve(kFirstCapacity);
+}
+
+uint32_t CStringCompare::alphacompare::LearnTraits(char16_t code) {
+  uint32_t traits = kKnown;
+  if ((characters_.GetCharacterProperties(code) & kSkippedByCollation) != 0 ||
+      internal::IsCollationIgnorable(code) || code == kLigatureMark || code == 0xFB50 ||
+      code == 0xFB51) {
+    traits |= kDropped;
+  }
+  if (scripts_.IsDiacritic(code)) traits |= kDiacritic;
+  if (IsClusterEnd(code)) traits |= kClusterEnd;
+  std::array<char16_t, kMaxLigature> ligature{};
+  uint32_t parts = 0;
+  const char16_t* expansion = nullptr;
+  uint32_t expansionCount = 0;
+  if ((characters_.GetLigatureSplit(code, ligature.data(), kMaxLigature, parts) && parts >= 2) ||
+      letters_.GetExpansion(code, expansion, expansionCount)) {
+    traits |= kReplaced;
+  }
+  std::array<char16_t, kMaxEquivalent> equivalent{};
+  uint32_t produced = 0;
+  if (!characters_.ToUpperCharacter(&code, 1, equivalent.data(), kMaxEquivalent, produced, false)) {
+    traits |= kNoEquivalent;
+  } else if (produced == 1) {
+    traits |= kSingleEquivalent | equivalent[0];
+  }
+  traits_[code] = traits;
+  return traits;
 }
 
 CStringCompare::alphacompare::~alphacompare() = default;
@@ -102,102 +131,119 @@ void CStringCompare::alphacompare::SpecialMapping(std::vector<char16_t>& codes) 
   codes.swap(out);
 }
 
+void CStringCompare::alphacompare::Replace(char16_t x, bool& inRun, bool& diacritic, uint32_t& run,
+                                           std::vector<char16_t>& out) {
+  std::array<char16_t, kMaxLigature> ligature{};
+  std::vector<char16_t>& replacement = replacement_;
+  replacement.clear();
+  uint32_t parts = 0;
+  const char16_t* expansion = nullptr;
+  uint32_t expansionCount = 0;
+  if (characters_.GetLigatureSplit(x, ligature.data(), kMaxLigature, parts) && parts >= 2) {
+    replacement.assign(ligature.begin(), ligature.begin() + parts);
+    if (characters_.IsEntry25Code(x) && parts < 8) replacement.push_back(kLigatureMark);
+    if (diacritic) run += static_cast<uint32_t>(replacement.size());
+  } else if (letters_.GetExpansion(x, expansion, expansionCount)) {
+    if (!inRun) {
+      run = 0;
+      for (auto it = out.rbegin(); it != out.rend() && scripts_.IsDiacritic(*it); ++it) ++run;
+    }
+    uint32_t q = 0;
+    for (; q < expansionCount; ++q) {
+      if (scripts_.IsDiacritic(expansion[q])) {
+        ++run;
+        diacritic = inRun = true;
+      } else if (inRun) {
+        out.insert(out.end(), expansion, expansion + q);
+        SortTail(out, run);
+        diacritic = inRun = false;
+        break;
+      }
+    }
+    if (q < expansionCount) {
+      replacement.assign(expansion + q, expansion + expansionCount);
+    } else {
+      replacement.assign(expansion, expansion + expansionCount);
+    }
+  } else {
+    replacement.push_back(x);
+    if (diacritic) ++run;
+  }
+  if (replacement.size() >= 2 && !diacritic && run != 0) {
+    // The marks before a multi-code replacement go before its last code.
+    const std::size_t length = std::min<std::size_t>(run, out.size());
+    marks_.assign(out.end() - static_cast<std::ptrdiff_t>(length), out.end());
+    out.resize(out.size() - length);
+    out.insert(out.end(), replacement.begin(), replacement.end() - 1);
+    out.insert(out.end(), marks_.begin(), marks_.end());
+    out.push_back(replacement.back());
+  } else {
+    out.insert(out.end(), replacement.begin(), replacement.end());
+  }
+}
+
+void CStringCompare::alphacompare::MapEquivalents(std::vector<char16_t>& out, EMapping mapping) {
+  std::vector<char16_t>& mapped = mapped_;
+  mapped.clear();
+  std::array<char16_t, kMaxEquivalent> equivalent{};
+  const uint32_t size = static_cast<uint32_t>(out.size());
+  uint32_t at = 0;
+  bool first = true;
+  while (at < size) {
+    const uint32_t traits = Traits(out[at]);
+    const bool mapped_here = first || mapping == EMapping::kAll;
+    if ((traits & kClusterEnd) != 0 &&
+        (!mapped_here || (traits & (kSingleEquivalent | kNoEquivalent)) != 0)) {
+      // A character of one code, whose equivalent is known.
+      mapped.push_back(mapped_here && (traits & kSingleEquivalent) != 0
+                           ? static_cast<char16_t>(traits)
+                           : out[at]);
+      ++at;
+      first = false;
+      continue;
+    }
+    const uint32_t length = CharacterLength(out.data() + at, size - at);
+    uint32_t produced = 0;
+    if ((first || mapping == EMapping::kAll) &&
+        characters_.ToUpperCharacter(out.data() + at, length, equivalent.data(), kMaxEquivalent,
+                                     produced, false)) {
+      mapped.insert(mapped.end(), equivalent.begin(), equivalent.begin() + produced);
+    } else {
+      mapped.insert(mapped.end(), out.begin() + at, out.begin() + at + length);
+    }
+    at += length;
+    first = false;
+  }
+  out.swap(mapped);
+}
+
+bool CStringCompare::alphacompare::PrepareSimple(const char16_t* text, uint32_t count,
+                                                 EMapping mapping, std::vector<char16_t>& out) {
+  // Without marks no run of them forms and every character is one code,
+  // so the equivalents can be taken while the codes are copied.
+  out.resize(count);
+  char16_t* output = out.data();
+  uint32_t written = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const char16_t x = text[i];
+    const uint32_t traits = Traits(x);
+    if ((traits & kDropped) != 0) continue;
+    if ((traits & (kClusterEnd | kReplaced)) != kClusterEnd ||
+        (traits & (kSingleEquivalent | kNoEquivalent)) == 0) {
+      return false;
+    }
+    const bool mapped = mapping == EMapping::kAll || (mapping == EMapping::kFirst && written == 0);
+    output[written++] =
+        mapped && (traits & kSingleEquivalent) != 0 ? static_cast<char16_t>(traits) : x;
+  }
+  out.resize(written);
+  return true;
+}
+
 std::vector<char16_t>& CStringCompare::alphacompare::Prepare(const char16_t* text, uint32_t count,
                                                              EMapping mapping, bool second) {
   std::vector<char16_t>& out = second ? second_ : first_;
-  out.clear();
-  bool inRun = false;
-  bool diacritic = false;
-  uint32_t run = 0;
-  std::vector<char16_t> replacement;
-  std::array<char16_t, kMaxLigature> ligature{};
-  for (uint32_t i = 0; i < count; ++i) {
-    const char16_t x = text[i];
-    if ((characters_.GetCharacterProperties(x) & kSkippedByCollation) != 0 ||
-        internal::IsCollationIgnorable(x) || x == kLigatureMark || x == 0xFB50 || x == 0xFB51) {
-      continue;
-    }
-    if (!inRun) {
-      diacritic = false;
-      run = 0;
-    } else {
-      diacritic = scripts_.IsDiacritic(x);
-      if (!diacritic) {
-        SortTail(out, run);
-        inRun = false;
-        run = 0;
-      }
-    }
-    replacement.clear();
-    uint32_t parts = 0;
-    const char16_t* expansion = nullptr;
-    uint32_t expansionCount = 0;
-    if (characters_.GetLigatureSplit(x, ligature.data(), kMaxLigature, parts) && parts >= 2) {
-      replacement.assign(ligature.begin(), ligature.begin() + parts);
-      if (characters_.IsEntry25Code(x) && parts < 8) replacement.push_back(kLigatureMark);
-      if (diacritic) run += static_cast<uint32_t>(replacement.size());
-    } else if (letters_.GetExpansion(x, expansion, expansionCount)) {
-      if (!inRun) {
-        run = 0;
-        for (auto it = out.rbegin(); it != out.rend() && scripts_.IsDiacritic(*it); ++it) ++run;
-      }
-      uint32_t q = 0;
-      for (; q < expansionCount; ++q) {
-        if (scripts_.IsDiacritic(expansion[q])) {
-          ++run;
-          diacritic = inRun = true;
-        } else if (inRun) {
-          out.insert(out.end(), expansion, expansion + q);
-          SortTail(out, run);
-          diacritic = inRun = false;
-          break;
-        }
-      }
-      if (q < expansionCount) {
-        replacement.assign(expansion + q, expansion + expansionCount);
-      } else {
-        replacement.assign(expansion, expansion + expansionCount);
-      }
-    } else {
-      replacement.push_back(x);
-      if (diacritic) ++run;
-    }
-    if (replacement.size() >= 2 && !diacritic && run != 0) {
-      // The marks before a multi-code replacement go before its last code.
-      const std::size_t length = std::min<std::size_t>(run, out.size());
-      std::vector<char16_t> marks(out.end() - static_cast<std::ptrdiff_t>(length), out.end());
-      out.resize(out.size() - length);
-      out.insert(out.end(), replacement.begin(), replacement.end() - 1);
-      out.insert(out.end(), marks.begin(), marks.end());
-      out.push_back(replacement.back());
-    } else {
-      out.insert(out.end(), replacement.begin(), replacement.end());
-    }
-  }
-
-  if (mapping != EMapping::kNone) {
-    std::vector<char16_t> mapped;
-    mapped.reserve(out.size());
-    std::array<char16_t, kMaxEquivalent> equivalent{};
-    uint32_t at = 0;
-    bool first = true;
-    while (at < out.size()) {
-      const uint32_t length =
-          CharacterLength(out.data() + at, static_cast<uint32_t>(out.size() - at));
-      uint32_t produced = 0;
-      if ((first || mapping == EMapping::kAll) &&
-          characters_.ToUpperCharacter(out.data() + at, length, equivalent.data(), kMaxEquivalent,
-                                       produced, false)) {
-        mapped.insert(mapped.end(), equivalent.begin(), equivalent.begin() + produced);
-      } else {
-        mapped.insert(mapped.end(), out.begin() + at, out.begin() + at + length);
-      }
-      at += length;
-      first = false;
-    }
-    out.swap(mapped);
-  }
-
+  if (!PrepareSimple(text, count, mapping, out)) PrepareAny(text, count, mapping, out);
   if (!hasDictionary_) {
     if (HasSpecialMapping(language_)) SpecialMapping(out);
   } else {
@@ -208,6 +254,38 @@ std::vector<char16_t>& CStringCompare::alphacompare::Prepare(const char16_t* tex
     if (rewritten != out.data()) out.assign(rewritten, rewritten + rewrittenCount);
   }
   return out;
+}
+
+void CStringCompare::alphacompare::PrepareAny(const char16_t* text, uint32_t count,
+                                              EMapping mapping, std::vector<char16_t>& out) {
+  out.clear();
+  bool inRun = false;
+  bool diacritic = false;
+  uint32_t run = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const char16_t x = text[i];
+    const uint32_t traits = Traits(x);
+    if ((traits & kDropped) != 0) continue;
+    if (!inRun) {
+      diacritic = false;
+      run = 0;
+    } else {
+      diacritic = (traits & kDiacritic) != 0;
+      if (!diacritic) {
+        SortTail(out, run);
+        inRun = false;
+        run = 0;
+      }
+    }
+    if ((traits & kReplaced) != 0) {
+      Replace(x, inRun, diacritic, run, out);
+    } else {
+      out.push_back(x);
+      if (diacritic) ++run;
+    }
+  }
+
+  if (mapping != EMapping::kNone) MapEquivalents(out, mapping);
 }
 
 int CStringCompare::alphacompare::CompareLetters(const char16_t* a, uint32_t countA,

@@ -6,6 +6,7 @@
 // letter and then code by code. Used under the collation lock only.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fenkboimp/stringcompare.h"
@@ -36,6 +37,33 @@ class CStringCompare::alphacompare {
   uint32_t CharacterLength(const char16_t* text, uint32_t count) const;
 
  private:
+  // What preparation needs to know of a code, asked of the character
+  // information, the scripts and the letter tables once and kept: bits
+  // below, and in the low 16 bits the equivalent of the code standing
+  // alone as a character when kSingleEquivalent is set.
+  static constexpr uint32_t kKnown = 1u << 31;
+  static constexpr uint32_t kDropped = 1u << 16;
+  static constexpr uint32_t kDiacritic = 1u << 17;
+  static constexpr uint32_t kClusterEnd = 1u << 18;
+  static constexpr uint32_t kReplaced = 1u << 19;  // a ligature or an expansion
+  static constexpr uint32_t kSingleEquivalent = 1u << 20;
+  static constexpr uint32_t kNoEquivalent = 1u << 21;
+  uint32_t Traits(char16_t code) {
+    const uint32_t traits = traits_[code];
+    return (traits & kKnown) != 0 ? traits : LearnTraits(code);
+  }
+  uint32_t LearnTraits(char16_t code);
+  // Steps 1 and 2 for a text whose every code is dropped or a character of
+  // its own with a known equivalent, nothing replaced: most texts. False,
+  // with the output undefined, for any other text.
+  bool PrepareSimple(const char16_t* text, uint32_t count, EMapping mapping,
+                     std::vector<char16_t>& out);
+  // Steps 1 and 2 for any text.
+  void PrepareAny(const char16_t* text, uint32_t count, EMapping mapping,
+                  std::vector<char16_t>& out);
+  // Step 1 for a code that a ligature or an expansion replaces.
+  void Replace(char16_t x, bool& inRun, bool& diacritic, uint32_t& run, std::vector<char16_t>& out);
+  void MapEquivalents(std::vector<char16_t>& out, EMapping mapping);
   void SpecialMapping(std::vector<char16_t>& codes) const;
 
   uint16_t language_;
@@ -44,9 +72,15 @@ class CStringCompare::alphacompare {
   uint32_t rankWidth_;
   std::vector<char16_t> first_;
   std::vector<char16_t> second_;
+  // Work space of Prepare, kept so that preparing allocates nothing once
+  // the buffers have grown.
+  std::vector<char16_t> mapped_;
+  std::vector<char16_t> replacement_;
+  std::vector<char16_t> marks_;
   IScriptsInfo& scripts_;
   ILanguageCharacterInfo& characters_;
   alphasort& letters_;
+  std::unique_ptr<uint32_t[]> traits_;
 };
 
 }  // namespace fenk

@@ -270,8 +270,7 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
          pos < n && r.At(pos) != kLineEnd && r.At(pos) != kEnd && r.At(pos) != kEnd93; ++pos) {
       name.push_back(text_[pos]);
     }
-    if (name.size() <= kMaxNameCodes)
-      lists.dictionaryName = FixedCodesToUnicode(name);
+    if (name.size() <= kMaxNameCodes) lists.dictionaryName = FixedCodesToUnicode(name);
   }
 
   uint32_t lettersStart = 0;
@@ -396,7 +395,9 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
     if (items.empty()) break;
     std::size_t offset = length;
     for (const auto& item : items) {
-      if (!item.empty()) {
+      // A group's markers are no letter forms, however often groups occur.
+      const bool marker = !item.empty() && (item[0] == kGroupOpen || item[0] == kGroupClose);
+      if (!item.empty() && !marker) {
         if (const auto o = ordinal_of(item[0])) {
           if (lists.firstLine[*o] == kNever) {
             lists.firstLine[*o] = static_cast<uint16_t>(lines);

@@ -19,7 +19,6 @@ namespace {
 constexpr char16_t kSpace = 0xFB61;
 constexpr char16_t kGroupOpen = 0x874;
 constexpr char16_t kGroupClose = 0x875;
-constexpr std::size_t kWork = 250;
 constexpr std::size_t kMaxItem = 250;
 constexpr std::size_t kMaxGroups = 3;
 constexpr std::size_t kMaxGroupEntries = 20;
@@ -136,6 +135,7 @@ void CStringCompare::alphasort::Build(const std::u16string& symbol) {
     const char16_t code = script_.GetCodeAtOrdinal(static_cast<int>(o));
     AddEntry(&code, 1, Shifted(lists_.firstLine[o] + 1u), lists_.position[o], 0);
   }
+  IndexLoneLetters();
 
   if (!lists_.dictionaryName.empty()) {
     std::u16string association = kLanguageKey;
@@ -166,6 +166,21 @@ void CStringCompare::alphasort::AddEntry(const char16_t* codes, uint16_t length,
                                [&](const SEntry& e) { return e.codes.size() < length; });
   list.insert(at, std::move(entry));
   highestRank_ = std::max<uint64_t>(highestRank_, rank);
+}
+
+void CStringCompare::alphasort::IndexLoneLetters() {
+  loneLetterOf_ = std::make_unique<uint32_t[]>(0x10000);
+  for (std::size_t high = 0; high < firstCodes_.size(); ++high) {
+    if (!firstCodes_[high]) continue;
+    for (std::size_t low = 0; low < 256; ++low) {
+      const std::vector<SEntry>& list = (*firstCodes_[high])[low];
+      // Without a longer letter the list's first entry starts every text
+      // that starts with the code.
+      if (list.empty() || list.front().codes.size() != 1) continue;
+      loneLetters_.push_back(list.front().letter);
+      loneLetterOf_[high << 8 | low] = static_cast<uint32_t>(loneLetters_.size());
+    }
+  }
 }
 
 const std::vector<CStringCompare::alphasort::SEntry>* CStringCompare::alphasort::ListOf(
@@ -509,6 +524,10 @@ bool CStringCompare::alphasort::FindLetter(char16_t* t, uint32_t n, SLetter& let
       return true;
     }
   }
+  if (const uint32_t lone = loneLetterOf_[t[0]]; lone != 0) {
+    letter = loneLetters_[lone - 1];
+    return true;
+  }
   if (const SEntry* e = entry_at_start(0)) {
     letter = e->letter;
     return true;
@@ -533,16 +552,24 @@ bool CStringCompare::alphasort::NextLetter(char16_t* text, uint32_t& remaining, 
 
 int CStringCompare::alphasort::CompareLetters(const char16_t* a, uint32_t countA, const char16_t* b,
                                               uint32_t countB) {
-  countA = std::min<uint32_t>(countA, kWork);
-  countB = std::min<uint32_t>(countB, kWork);
-  std::copy(a, a + countA, workA_.begin());
-  std::copy(b, b + countB, workB_.begin());
+  countA = std::min(countA, kComparedCodes);
+  countB = std::min(countB, kComparedCodes);
+  // Only syllable matching reorders a text, and only then do the texts need
+  // copies that it may reorder.
+  char16_t* textA = const_cast<char16_t*>(a);
+  char16_t* textB = const_cast<char16_t*>(b);
+  if (S_ != 0) {
+    std::copy(a, a + countA, workA_.begin());
+    std::copy(b, b + countB, workB_.begin());
+    textA = workA_.data();
+    textB = workB_.data();
+  }
   int secondary = 0, tertiary = 0;
   uint32_t positionA = 0, positionB = 0;
   for (;;) {
     SLetter letterA, letterB;
-    const bool hasA = NextLetter(workA_.data(), countA, positionA, letterA);
-    const bool hasB = NextLetter(workB_.data(), countB, positionB, letterB);
+    const bool hasA = NextLetter(textA, countA, positionA, letterA);
+    const bool hasB = NextLetter(textB, countB, positionB, letterB);
     if (!hasA && !hasB) return secondary != 0 ? secondary : tertiary;
     if (!hasA) return 1;
     if (!hasB) return 2;

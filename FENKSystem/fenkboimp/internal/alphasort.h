@@ -28,6 +28,9 @@ namespace fenk {
 class CStringCompare::alphasort {
  public:
   static constexpr std::size_t kValues = 5;
+  // The letter comparison looks at this many codes of each text; sort keys
+  // look at no more, so that key order never contradicts it.
+  static constexpr uint32_t kComparedCodes = 250;
   struct SLetter {
     uint32_t rank = 0;
     std::array<uint16_t, kValues> secondary{};
@@ -86,6 +89,8 @@ class CStringCompare::alphasort {
   void AddEntry(const char16_t* codes, uint16_t length, uint32_t rank, uint16_t secondary,
                 uint16_t tertiary);
   const std::vector<SEntry>* ListOf(char16_t code) const;
+  // Indexes the codes that start no letter longer than one code.
+  void IndexLoneLetters();
   uint32_t Shifted(uint32_t rank) const;
   int EquivalenceLine(char16_t x, bool section1Only) const;
   bool IsSkipped(char16_t code) const { return !lists_.skipped.empty() && skippedBits_.test(code); }
@@ -99,8 +104,8 @@ class CStringCompare::alphasort {
   IScriptsInfo& scripts_;
   IScript& script_;
   uint16_t language_;
-  std::array<char16_t, 250> workA_{};
-  std::array<char16_t, 250> workB_{};
+  std::array<char16_t, kComparedCodes> workA_{};
+  std::array<char16_t, kComparedCodes> workB_{};
   uint32_t m0_ = 0, m1_ = 0, m2_ = 0;
   uint16_t maxLetterLength_ = 0;
   uint16_t foundComponents_ = 0;
@@ -110,6 +115,10 @@ class CStringCompare::alphasort {
   uint32_t s_ = 0;
   uint64_t highestRank_ = 0;
   std::array<std::unique_ptr<Page>, 256> firstCodes_;
+  // The letter of each code that starts no longer one (lone letter index
+  // + 1; 0 for the others), looked up without walking the code's list.
+  std::unique_ptr<uint32_t[]> loneLetterOf_;
+  std::vector<SLetter> loneLetters_;
   std::unordered_map<std::u16string, SComponent> components_;
   uint32_t maxComponentLength_ = 0;
   std::unordered_map<char16_t, std::pair<uint32_t, uint16_t>> expansions_;

@@ -26,6 +26,8 @@ constexpr uint16_t kEnglish = 0;
 constexpr char16_t kIgnorable = 0xFB53;
 constexpr char16_t kSkippedCode = 0x0856;  // character class with bit 0x40
 constexpr char16_t kSpace = 0xFB61;
+constexpr char16_t kNoLetter = 0x0851;
+constexpr char16_t kGroupOpen = 0x874, kGroupClose = 0x875;
 
 std::u16string L(const char* ascii) { return LatinCodes(ascii); }
 
@@ -164,6 +166,60 @@ TEST_F(StringCompareTest, SortKeysFollowCompareWhenRanksPassTheRankTotal) {
     }
     const std::u16string first(1, 0x2700), late(1, static_cast<char16_t>(0x2700 + 256));
     EXPECT_NE(Key(c, first), Key(c, late));
+  }
+}
+
+TEST_F(StringCompareTest, SortKeysNeverContradictCompareAtAnyLength) {
+  // Case pairs, a group of digits, a letter of two codes and a code that
+  // starts no letter; texts run past the reach of the letter comparison,
+  // with few letters early so that their keys reach that far.
+  SAlphabet alphabet = CaseAlphabet();
+  alphabet.letters.push_back(kGroupOpen + fenkunit::ItemLine({L("0"), L("1")}) + kGroupClose);
+  alphabet.letters.push_back(fenkunit::ItemLine({L("Ch"), L("ch")}));
+  CStringCompare& c = Make(alphabet);
+
+  const std::u16string pad(249, kNoLetter);
+  EXPECT_EQ(Key(c, pad + L("a0")), Key(c, pad + L("a1")));
+  // Past the letters' reach the codes decide, and the code of 0 is the
+  // higher one; the keys, being equal, leave that to Compare.
+  EXPECT_EQ(Compare(c, pad + L("a0"), pad + L("a1")), 2);
+
+  const std::u16string pool = L("aAbBcChH01") + kNoLetter + kIgnorable;
+  std::mt19937 random(35);
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1), shared(0, 320), tail(0, 12),
+      percent(0, 99);
+  auto codes = [&](std::size_t n, int letters) {
+    std::u16string text;
+    for (; n > 0; --n)
+      text.push_back(static_cast<int>(percent(random)) < letters ? pool[pick(random)] : kNoLetter);
+    return text;
+  };
+  int decided = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::u16string common = codes(shared(random), 3);
+    const std::u16string a = common + codes(tail(random), 80), b = common + codes(tail(random), 80);
+    const auto ka = Key(c, a), kb = Key(c, b);
+    if (ka == kb) continue;
+    ++decided;
+    ASSERT_EQ(Compare(c, a, b), ka < kb ? 1 : 2)
+        << "case " << i << " of " << a.size() << " and " << b.size() << " codes";
+  }
+  EXPECT_GT(decided, 1000);
+}
+
+TEST_F(StringCompareTest, GroupMarkersAreNeverLetters) {
+  for (const int groups : {1, 2}) {
+    SCOPED_TRACE(groups);
+    SAlphabet alphabet = CaseAlphabet();
+    for (int g = 0; g < groups; ++g) {
+      const std::u16string digits = g == 0 ? L("01") : L("23");
+      alphabet.letters.push_back(
+          kGroupOpen + fenkunit::ItemLine({digits.substr(0, 1), digits.substr(1)}) + kGroupClose);
+    }
+    CStringCompare& c = Make(alphabet);
+    EXPECT_TRUE(Key(c, std::u16string(1, kGroupOpen)).empty());
+    EXPECT_TRUE(Key(c, std::u16string(1, kGroupClose)).empty());
+    EXPECT_EQ(Key(c, L("0")).size(), 1u);
   }
 }
 

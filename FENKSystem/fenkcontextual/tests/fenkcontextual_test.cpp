@@ -100,6 +100,12 @@ TEST(ContextualTransforms, GreekCapitalsWithTonosBothWays) {
   EXPECT_EQ(Apply(greek, Codes(u"\u0789\u0700"), 0, true), std::make_pair(std::u16string(), 0u));
   EXPECT_EQ(Apply(greek, Codes(u"\u0789\u0799"), 72, true), std::make_pair(std::u16string(), 0u));
   EXPECT_EQ(Apply(greek, Codes(u"\u0789"), 72, true), std::make_pair(std::u16string(), 0u));
+  // Attribute codes (bold) before and between the key's codes are passed
+  // over and taken with it.
+  EXPECT_EQ(Apply(greek, Codes(u"\uFC41\u0789\uFC41\u0700"), 72, true),
+            std::make_pair(std::u16string(u"\u0386"), 4u));
+  EXPECT_EQ(Apply(greek, Codes(u"\uFC41\u0789\u0717\u0700"), 72, true),
+            std::make_pair(std::u16string(u"\u038F"), 3u));
 }
 
 TEST(ContextualTransforms, ChineseWordsConvertWhole) {
@@ -204,7 +210,7 @@ TEST_F(SampleUnitTest, OpensAndConvertsGreekAndHebrewSentences) {
 
   // "שלום עולם": a right-to-left paragraph keeps its right-to-left text in
   // reading order.
-  const fenk::CFENKString hebrew = Codes(u"\u0639\u062C\u0625\u062D\uFB61\u0632\u0625\u062C\u062D");
+  const fenk::CFENKString hebrew = Codes(u"\u066A\u065D\u0656\u065E\uFB61\u0663\u0656\u065D\u065E");
   EXPECT_EQ(fenk::FENKToUnicode(hebrew, 82, 0),
             u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
   EXPECT_EQ(fenk::UnicodeToFENK(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 82, 0),

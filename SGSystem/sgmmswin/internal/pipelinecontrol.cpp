@@ -25,6 +25,49 @@ void CPipelineControl::Attach(std::unique_ptr<platform::MediaPipeline> pipeline)
   m_pipeline->SetVolume(m_muted ? -10000 : m_volume);
 }
 
+bool CPipelineControl::AttachOpened(std::unique_ptr<platform::MediaPipeline> pipeline) {
+  if (!pipeline) return false;
+  Attach(std::move(pipeline));
+  return true;
+}
+
+bool CPipelineControl::PauseAt(int32_t unit, int64_t start, std::optional<int64_t> stop,
+                               bool moveOffStop) {
+  if (!m_pipeline) return false;
+  m_pipeline->Pause();
+  const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
+  if (!format) {
+    m_pipeline->Stop();
+    return false;
+  }
+  // A format the media does not know leaves the positions alone.
+  if (!m_pipeline->IsFormatSupported(*format)) return true;
+  int64_t currentStop = 0;
+  if (stop && moveOffStop && m_pipeline->GetStopPosition(*format, currentStop) &&
+      currentStop == start && *stop > start) {
+    ++start;
+  }
+  if (!m_pipeline->SetPositions(*format, start, stop)) {
+    m_pipeline->Stop();
+    return false;
+  }
+  return true;
+}
+
+int64_t CPipelineControl::Duration(int32_t unit) const {
+  const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
+  int64_t duration = 0;
+  if (!m_pipeline || !format || !m_pipeline->GetDuration(*format, duration)) return 0;
+  return duration;
+}
+
+int64_t CPipelineControl::Position(int32_t unit) const {
+  const std::optional<platform::MediaTimeFormat> format = FormatOfUnit(unit);
+  int64_t position = 0;
+  if (!m_pipeline || !format || !m_pipeline->GetCurrentPosition(*format, position)) return 0;
+  return position;
+}
+
 void CPipelineControl::Detach() {
   if (m_pipeline) {
     m_pipeline->Stop();

@@ -29,8 +29,23 @@ class CPipelineControl {
   // Takes a newly built pipeline: ties it to the window (notification and
   // video position, when there is a window) and applies rate and volume.
   void Attach(std::unique_ptr<platform::MediaPipeline> pipeline);
+  // Attach for a pipeline just opened; false, attaching nothing, when
+  // opening it failed (null).
+  bool AttachOpened(std::unique_ptr<platform::MediaPipeline> pipeline);
   // Stops the pipeline and drops it; the settings stay.
   void Detach();
+
+  // Pauses the pipeline and, in the unit's format when the media knows it,
+  // moves it to start and to stop (the end of the media without one). With
+  // moveOffStop, a start where the media stops now moves one unit on, so
+  // that start and stop differ. False, the pipeline stopped, for an
+  // unknown unit or positions the pipeline refuses; false without a
+  // pipeline.
+  bool PauseAt(int32_t unit, int64_t start, std::optional<int64_t> stop, bool moveOffStop);
+  // The media's duration and the current position in the unit; 0 without a
+  // pipeline, for an unknown unit or when the pipeline cannot tell.
+  int64_t Duration(int32_t unit) const;
+  int64_t Position(int32_t unit) const;
 
   // Whether the capability that the first set bit selects, in the order 2,
   // 1, 4, 8, is there.

@@ -24,7 +24,8 @@ using tests::CTestWindow;
 class CPictureInMemory {
  public:
   explicit CPictureInMemory(const std::string& picture)
-      : m_block("header bytes" + picture + "trailer"), m_length(static_cast<uint32_t>(picture.size())) {
+      : m_block("header bytes" + picture + "trailer"),
+        m_length(static_cast<uint32_t>(picture.size())) {
     m_stream.Attach(m_block.data(), static_cast<uint32_t>(m_block.size()),
                     static_cast<uint32_t>(m_block.size()));
   }
@@ -127,6 +128,8 @@ TEST(ImagePlayerTest, TakesDamagedPicturesWithoutFailing) {
   std::ofstream(empty, std::ios::binary).close();
   EXPECT_FALSE(player.Open(CMediaSamples::Wide(empty), 1.0f, 0, 0, false));
   EXPECT_FALSE(player.IsLoaded());
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorInvalidData)
+      << "not the number of the missing file before";
   std::string tiny = "abc";
   sgutil::TMemStream<char> stream;
   stream.Attach(tiny.data(), 3, 3);

@@ -2,7 +2,9 @@
 // The value code of ATEC frames (docs/formats/atec.md): a 2-bit prefix, then
 // a zero run of 1-16 or a signed value of up to 31 magnitude bits. Bits come
 // from the source most significant first, in large blocks; past the end of
-// the data every bit is 0, so missing values decode as zeros.
+// the data every bit is 0, so missing values decode as zeros. Codes are
+// told apart by a table of their first bits, which gives their length and
+// where their sign and magnitude lie.
 
 #include <cstdint>
 
@@ -21,15 +23,6 @@ class CATECValueReader {
   void ReadFrame(int32_t* values, uint32_t count);
 
  private:
-  // The next count bits (1 to 31) as an unsigned number.
-  uint32_t Bits(unsigned count) {
-    if (m_held < count) Refill();
-    const uint32_t value = static_cast<uint32_t>(m_bits >> (64 - count));
-    m_bits <<= count;
-    m_held -= count;
-    return value;
-  }
-
   void Refill();
 
   static constexpr uint16_t kBlockBits = 8192;
@@ -39,7 +32,8 @@ class CATECValueReader {
   uint32_t m_next = 0;
   uint32_t m_end = 0;
   bool m_exhausted = false;
-  // The next bits, left-aligned; m_held of them are valid, the rest 0.
+  // The next bits, left-aligned; m_held of them are valid. Below them lie
+  // zeros or, after a refill of eight bytes at once, the bits that follow.
   uint64_t m_bits = 0;
   unsigned m_held = 0;
 };

@@ -7,17 +7,39 @@
 
 namespace sgmmutil::internal {
 
+namespace {
+
+// The butterflies of one block of a pass: top and bottom halves of span
+// points each, apart from one another, so that they can go in vectors.
+void Butterflies(double* __restrict topRe, double* __restrict topIm, double* __restrict bottomRe,
+                 double* __restrict bottomIm, const double* __restrict wCos,
+                 const double* __restrict wSin, size_t span) {
+  for (size_t j = 0; j < span; ++j) {
+    const double tRe = bottomRe[j] * wCos[j] - bottomIm[j] * wSin[j];
+    const double tIm = bottomRe[j] * wSin[j] + bottomIm[j] * wCos[j];
+    bottomRe[j] = topRe[j] - tRe;
+    bottomIm[j] = topIm[j] - tIm;
+    topRe[j] += tRe;
+    topIm[j] += tIm;
+  }
+}
+
+}  // namespace
+
 CInverseRealDft::CInverseRealDft()
     : m_cos(kMaxLength / 2),
       m_sin(kMaxLength / 2),
       m_bitReversed(kMaxLength / 2),
+      m_stageCos(kMaxLength / 2),
+      m_stageSin(kMaxLength / 2),
       m_re(kMaxLength / 2),
       m_im(kMaxLength / 2) {}
 
 void CInverseRealDft::Prepare(size_t length) {
   const size_t half = length / 2;
   for (size_t k = 0; k < half; ++k) {
-    const double angle = 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(length);
+    const double angle =
+        2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(length);
     m_cos[k] = std::cos(angle);
     m_sin[k] = std::sin(angle);
   }
@@ -27,6 +49,15 @@ void CInverseRealDft::Prepare(size_t length) {
     unsigned reversed = 0;
     for (unsigned b = 0; b < bits; ++b) reversed |= ((i >> b) & 1u) << (bits - 1 - b);
     m_bitReversed[i] = reversed;
+  }
+  // The twiddles of each span side by side, so that a pass reads them in
+  // order: span s at s - 1, its j-th being W^(j * half / s).
+  for (size_t span = 1; span < half; span *= 2) {
+    const size_t stride = half / span;
+    for (size_t j = 0; j < span; ++j) {
+      m_stageCos[span - 1 + j] = m_cos[j * stride];
+      m_stageSin[span - 1 + j] = m_sin[j * stride];
+    }
   }
   m_length = length;
 }
@@ -63,28 +94,29 @@ void CInverseRealDft::Transform(double* a, size_t length) {
   }
 
   // Radix-2 inverse FFT of the half points in bit-reversed order; the
-  // twiddle e^(2 pi i j / M) is W^(2j).
-  for (size_t span = 1; span < half; span *= 2) {
-    const size_t stride = half / span;
+  // twiddle e^(2 pi i j / M) is W^(2j). The first pass's twiddle is 1.
+  double* re = m_re.data();
+  double* im = m_im.data();
+  for (size_t top = 0; top < half; top += 2) {
+    const double tRe = re[top + 1];
+    const double tIm = im[top + 1];
+    re[top + 1] = re[top] - tRe;
+    im[top + 1] = im[top] - tIm;
+    re[top] += tRe;
+    im[top] += tIm;
+  }
+  for (size_t span = 2; span < half; span *= 2) {
+    const double* wCos = m_stageCos.data() + span - 1;
+    const double* wSin = m_stageSin.data() + span - 1;
     for (size_t start = 0; start < half; start += 2 * span) {
-      for (size_t j = 0; j < span; ++j) {
-        const double wRe = m_cos[j * stride];
-        const double wIm = m_sin[j * stride];
-        const size_t top = start + j;
-        const size_t bottom = top + span;
-        const double tRe = m_re[bottom] * wRe - m_im[bottom] * wIm;
-        const double tIm = m_re[bottom] * wIm + m_im[bottom] * wRe;
-        m_re[bottom] = m_re[top] - tRe;
-        m_im[bottom] = m_im[top] - tIm;
-        m_re[top] += tRe;
-        m_im[top] += tIm;
-      }
+      Butterflies(re + start, im + start, re + start + span, im + start + span, wCos, wSin, span);
     }
   }
 
+  // Halving is exact, as a product or a quotient.
   for (size_t m = 0; m < half; ++m) {
-    a[2 * m] = m_re[m] / 2.0;
-    a[2 * m + 1] = m_im[m] / 2.0;
+    a[2 * m] = re[m] * 0.5;
+    a[2 * m + 1] = im[m] * 0.5;
   }
 }
 

@@ -29,6 +29,8 @@ class CInverseRealDft {
   std::vector<double> m_cos;
   std::vector<double> m_sin;
   std::vector<unsigned> m_bitReversed;
+  std::vector<double> m_stageCos;
+  std::vector<double> m_stageSin;
   std::vector<double> m_re;
   std::vector<double> m_im;
 };

@@ -104,6 +104,30 @@ uint32_t LongestMatch(const Cells& cells, const int16_t* codeMap, const Key& key
   return WalkMatches(cells, codeMap, key, skip, [&](uint32_t found, uint32_t) { value = found; });
 }
 
+// Whether a stored key is longer than the bytes and begins with them, and
+// its next two bytes (a unit, low byte first) are a unit that accept(unit)
+// takes. The bytes are walked as they are, nothing skipped.
+template <class Cells, class Accept>
+bool HasLongerKey(const Cells& cells, const int16_t* codeMap, const char* bytes, uint32_t length,
+                  const Accept& accept) {
+  uint32_t state = 0;
+  for (uint32_t position = 0; position < length; ++position) {
+    state = NextCell(cells, state, codeMap[static_cast<uint8_t>(bytes[position])]);
+    if (state == kNoCell) return false;
+  }
+  // Code 0 ends a key; a byte no key holds has no code.
+  for (int low = 0; low < 256; ++low) {
+    if (codeMap[low] <= 0) continue;
+    const uint32_t middle = NextCell(cells, state, codeMap[low]);
+    if (middle == kNoCell) continue;
+    for (int high = 0; high < 256; ++high) {
+      if (codeMap[high] <= 0 || NextCell(cells, middle, codeMap[high]) == kNoCell) continue;
+      if (accept(static_cast<char16_t>(low | high << 8))) return true;
+    }
+  }
+  return false;
+}
+
 template <class Cells, class Key>
 uint32_t AllMatches(const Cells& cells, const int16_t* codeMap, const Key& key,
                     const IDoubleArray::SkipFunction& skip,

@@ -132,6 +132,56 @@ TEST_F(FileChangeNotifier, ReportsFirstLooksAppearancesChangesAndDisappearances)
   }
 }
 
+TEST_F(FileChangeNotifier, ChangesBetweenAddingAndTheFirstUpdateAreReportedByIt) {
+  for (bool compareContent : {false, true}) {
+    SCOPED_TRACE(compareContent ? "content" : "time only");
+    CFileChangeNotifier notifier(compareContent);
+    collector.RegisterWithGenerator(notifier.GetFacade());
+    Write("changed", "abc", 0);
+    Write("deleted", "abc", 0);
+    fs::remove(folder.Native("appeared"));
+    notifier.AddFile(Path("changed"));
+    notifier.AddFile(Path("deleted"));
+    notifier.AddFile(Path("appeared"));
+    Write("changed", "abd", 1);
+    fs::remove(folder.Native("deleted"));
+    Write("appeared", "x", 0);
+    notifier.RequestUpdate();
+    EXPECT_THAT(collector.Take(), ElementsAre("3 changed", "3 deleted", "4 appeared", "0 changed",
+                                              "2 deleted", "1 appeared"));
+    fs::remove(folder.Native("changed"));
+    fs::remove(folder.Native("appeared"));
+    collector.UnregisterFromGenerator(notifier.GetFacade());
+  }
+}
+
+TEST_F(FileChangeNotifier, AFileWrittenAgainWithinTheTickOfTheLookIsReported) {
+  // Writes of one size that the file system's clock cannot tell apart: the
+  // file keeps the stamp that the look before saw.
+  for (bool compareContent : {false, true}) {
+    SCOPED_TRACE(compareContent ? "content" : "time only");
+    CFileChangeNotifier notifier(compareContent);
+    collector.RegisterWithGenerator(notifier.GetFacade());
+    folder.Put("file", "abc");
+    const auto written = fs::last_write_time(folder.Native("file"));
+    const auto rewrite = [&](const char* bytes) {
+      folder.Put("file", bytes);
+      fs::last_write_time(folder.Native("file"), written);
+    };
+    notifier.AddFile(Path("file"));
+    rewrite("abd");
+    notifier.RequestUpdate();
+    EXPECT_THAT(collector.Take(), ElementsAre("3 file", "0 file"));
+    rewrite("abe");
+    notifier.RequestUpdate();
+    EXPECT_THAT(collector.Take(), ElementsAre("0 file"));
+    rewrite("abe");  // the same bytes
+    notifier.RequestUpdate();
+    EXPECT_THAT(collector.Take(), ElementsAre());
+    collector.UnregisterFromGenerator(notifier.GetFacade());
+  }
+}
+
 TEST_F(FileChangeNotifier, AFileThatCannotBeReadIsAChangeAndLeavesNoDigest) {
   CFileChangeNotifier notifier(true);
   collector.RegisterWithGenerator(notifier.GetFacade());

@@ -86,6 +86,47 @@ TEST(MngPointerTest, ConvertedPointerDeletesThroughTheVirtualDestructor) {
   EXPECT_EQ(deletions, 1);
 }
 
+// An object seen through two interfaces, one a virtual base, so that the
+// cast moves the address.
+struct Facet {
+  virtual ~Facet() = default;
+  int facetValue = 3;
+};
+struct SharedBase {
+  virtual ~SharedBase() = default;
+};
+struct Faceted : virtual SharedBase, Facet {
+  explicit Faceted(std::atomic<int>* deletions) : deletions(deletions) {}
+  ~Faceted() override { ++*deletions; }
+  std::atomic<int>* deletions;
+};
+
+TEST(MngPointerTest, DynamicCastSharesTheCountAndOutlivesTheOriginal) {
+  std::atomic<int> deletions = 0;
+  TMngPointer<SharedBase> whole(new Faceted(&deletions));
+  TMngPointer<Facet> facet = whole.DynamicCast<Facet>();
+  ASSERT_FALSE(facet == nullptr);
+  EXPECT_NE(static_cast<void*>(facet.Get()), static_cast<void*>(whole.Get()));
+  EXPECT_TRUE(whole.DynamicCast<DerivedTracked>() == nullptr);
+  EXPECT_TRUE(TMngPointer<SharedBase>().DynamicCast<Facet>() == nullptr);
+  whole.Release();
+  EXPECT_EQ(deletions, 0);
+  EXPECT_EQ(facet->facetValue, 3);
+  facet.Release();
+  EXPECT_EQ(deletions, 1);
+}
+
+void DeleteFaceted(void* object) { delete static_cast<Faceted*>(object); }
+
+TEST(MngPointerTest, DeleterOfACastPointerGetsTheOriginalAddress) {
+  std::atomic<int> deletions = 0;
+  TMngPointer<Faceted> whole(new Faceted(&deletions), &DeleteFaceted);
+  TMngPointer<Facet> facet = whole.DynamicCast<Facet>();
+  whole.Release();
+  facet.Release();
+  EXPECT_EQ(deletions, 1);
+}
+
 TEST(MngPointerTest, MovedPointerLeavesTheSourceEmpty) {
   std::atomic<int> deletions = 0;
   TMngPointer<Tracked> source(new Tracked(&deletions));

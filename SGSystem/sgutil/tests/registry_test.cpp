@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry.h"
+#include "platform/utf.h"
 #include "testenvironment/registrysandbox.h"
 
 namespace sgutil {
@@ -140,6 +142,11 @@ TEST_F(RegistryTest, OpenFailuresNameKeyAndCompartment) {
               ThrowsWith<CRegistryUnableToOpenException>(
                   u"The RegOpenKeyEx call in the Open method failed. Error Id = 2\n\nKey = "
                   u"Software\\Missing\n\nCompartment = User"));
+  // The store's folder, where a damaged or unreadable store would be.
+  EXPECT_THAT([&] { missing.GetNumberValue(u"v", number); },
+              ThrowsWith<CRegistryUnableToOpenException>(
+                  u"\n\nStore folder = " +
+                  platform::FromUtf8(platform::RegistryDirectory(kRegistryUser))));
   // A failed open leaves the object without key: the next operation tries again.
   CRegistry(kRegistryUser, u"Software\\Missing", 4).EnsureOpen();
   EXPECT_FALSE(missing.GetNumberValue(u"v", number));
@@ -187,6 +194,11 @@ TEST_F(RegistryTest, EnumerationAndCounts) {
   EXPECT_TRUE(registry.GetStringValueAtPosition(2, text));
   EXPECT_EQ(text, u"three");
   EXPECT_FALSE(registry.GetStringValueAtPosition(0, text));
+  // A name longer than any usual one is enumerated whole.
+  const std::u16string longName(2000, u'n');
+  registry.SetNumberValue(longName, 4);
+  EXPECT_EQ(registry.GetValueNameAtPosition(3), longName);
+  EXPECT_TRUE(registry.ValueExists(longName));
 }
 
 TEST_F(RegistryTest, SetKeyPathKeepsTheKeyOnlyForTheSamePath) {

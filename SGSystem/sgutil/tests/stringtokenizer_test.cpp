@@ -23,9 +23,12 @@ TEST(StringTokenizer, SplitsAtEveryDelimiterCharacter) {
   const Case cases[] = {
       {u"3.10.2", false, {u"3", u"10", u"2"}},
       {u"a;b.c", false, {u"a", u"b", u"c"}},
-      {u"..a...b..", false, {u"a", u"b"}},
-      {u"...", false, {}},
-      {u"", false, {}},
+      {u"a..b..", false, {u"a", u"b"}},
+      // Only the runs after a token are skipped: a delimiter at the start
+      // ends an empty first token.
+      {u"..a...b..", false, {u"", u"a", u"b"}},
+      {u"...", false, {u""}},
+      {u"", false, {u""}},
       {u"abc", false, {u"abc"}},
       {u"a..b", true, {u"a", u"", u"b"}},
       {u".a.", true, {u"", u"a", u""}},

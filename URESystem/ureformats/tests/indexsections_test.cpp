@@ -524,6 +524,27 @@ TEST(IndexedDocumentClassification, MoveToPlacesTheCursorOnlyOnTheClass) {
   EXPECT_EQ(std::make_pair(p, d), std::make_pair(0u, 48u));
 }
 
+TEST(IndexedDocumentClassification, AnEmptyLastPublicationBeforePaddingReadsAsEmpty) {
+  // Sections whose runs end at every bit within a byte, followed by a last
+  // publication without runs: the padding bits after it are no record.
+  for (uint32_t count = 1; count <= 8; ++count) {
+    SCOPED_TRACE(count);
+    std::vector<std::vector<SClassRun>> runs(2);
+    for (uint32_t k = 0; k < count; ++k) runs[0].push_back({k, 1, 1 + k % 2});
+    const SSectionFile file(librarywriter::ClassificationSection(runs));
+    CIndexedDocumentClassificationInfo info(*file.buffer, file.position, file.length);
+    EXPECT_EQ(info.GetClass(1, 0), 0u);
+    EXPECT_EQ(info.GetClass(0, 0), 1u);
+    ASSERT_TRUE(info.SelectClass(1));
+    uint32_t p = 9;
+    uint32_t d = 9;
+    ASSERT_TRUE(info.First(p, d));
+    EXPECT_EQ(std::make_pair(p, d), std::make_pair(0u, 0u));
+    EXPECT_TRUE(info.MoveTo(0, 0));
+    EXPECT_FALSE(info.MoveTo(1, 0));
+  }
+}
+
 TEST(IndexedDocumentClassification, RefusesDamagedSections) {
   constexpr const char* kVersion =
       "Document classification table decoder has encountered data of a different version.";

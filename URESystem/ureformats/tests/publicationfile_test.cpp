@@ -412,6 +412,16 @@ TEST(PublicationFile, TranslatesDocumentIDs) {
   EXPECT_FALSE(counted.file.GetDocumentNumber(42, value));
   EXPECT_EQ(counted.buffer->Reads(), before);
 
+  // A chunk 12 that runs past the end of the file fails only the lookups.
+  CPublicationWriter outside;
+  outside.AddDocument("a", "");
+  outside.AddDocument("b", "");
+  outside.AddEntry(12, 10, 100000);
+  const auto broken = Open(outside.Build());
+  EXPECT_EQ(broken->GetDocumentName(1), u"b");
+  EXPECT_THROW(broken->GetDocumentID(1, value), CPublicationFileFormatException);
+  EXPECT_THROW(broken->GetDocumentNumber(0, value), CPublicationFileFormatException);
+
   CPublicationWriter cut;
   cut.AddDocument(Document("a", {{1, std::string("\x00\xFF", 2)}}));
   EXPECT_THROW(Open(cut.Build())->GetDocumentID(0, value), CPublicationFileFormatException);

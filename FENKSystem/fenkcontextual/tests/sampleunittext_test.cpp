@@ -1,0 +1,240 @@
+// The text road through the sample unit as the program opens it: every
+// character of the unit's languages both ways, decomposed input, attribute
+// codes and the code-page half. Unicode's own normalisation (ICU) is the
+// model for what composes.
+
+#include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fenkbase/codepagetextconversion.h"
+#include "fenkbase/fenkstringcharacters.h"
+#include "fenkbase/fenksystem.h"
+#include "fenkbase/fenksystemsession.h"
+#include "fenkbase/unicodeconversion.h"
+#include "fenksystem/sessionunit.h"
+#include "fenkunit/fenkunit.h"
+#include "platform/codepage.h"
+#include "sampleunit/sampleunit.h"
+#include "sgutil/sessionmanager.h"
+
+namespace {
+
+using fenksystem::kTestSessionName;
+
+std::u16string Normalized(const std::u16string& text, bool decomposed) {
+  UErrorCode error = U_ZERO_ERROR;
+  const UNormalizer2* normalizer =
+      decomposed ? unorm2_getNFDInstance(&error) : unorm2_getNFCInstance(&error);
+  char16_t buffer[32];
+  const int32_t length = unorm2_normalize(normalizer, text.data(), static_cast<int32_t>(text.size()),
+                                          buffer, 32, &error);
+  EXPECT_TRUE(U_SUCCESS(error));
+  return std::u16string(buffer, static_cast<std::size_t>(length));
+}
+
+// Characters the unit's languages do not write: archaic and Coptic letters,
+// Greek symbols of mathematics, the Hebrew yod triangle.
+bool IsLeftOut(char16_t unit) {
+  return (unit >= 0x0370 && unit <= 0x0373) || unit == 0x0376 || unit == 0x0377 ||
+         (unit >= 0x037B && unit <= 0x037D) || unit == 0x037F || unit == 0x03CF ||
+         (unit >= 0x03E2 && unit <= 0x03EF) || (unit >= 0x03F7 && unit <= 0x03FF) || unit == 0x05EF;
+}
+
+// Every character of the blocks the unit's languages are written in (the
+// Hebrew points and signs from U+05B0), and the letters and signs of the
+// code pages 1252, 1253 and 1255 beyond them; only characters that are
+// their own composed form.
+std::vector<char16_t> SampleCharacters() {
+  const std::pair<char16_t, char16_t> kBlocks[] = {
+      {0x09, 0x0A},     {0x20, 0x7E},     {0xA0, 0xFF},     {0x0100, 0x017F},
+      {0x2010, 0x2027}, {0x0370, 0x03FF}, {0x1F00, 0x1FFF}, {0x05B0, 0x05FF}};
+  std::vector<char16_t> characters;
+  for (const auto& [first, last] : kBlocks) {
+    for (char32_t unit = first; unit <= last; ++unit) {
+      const auto character = static_cast<char16_t>(unit);
+      if (u_charType(unit) == U_UNASSIGNED || IsLeftOut(character)) continue;
+      if (Normalized(std::u16string(1, character), false) != std::u16string(1, character)) continue;
+      characters.push_back(character);
+    }
+  }
+  for (const char16_t extra : {0x0192, 0x02C6, 0x02DC, 0x2030, 0x2039, 0x203A, 0x20AA, 0x20AC,
+                               0x2122}) {
+    characters.push_back(extra);
+  }
+  return characters;
+}
+
+uint16_t LanguageOf(char16_t character) {
+  if ((character >= 0x0370 && character <= 0x03FF) || (character >= 0x1F00 && character <= 0x1FFF)) {
+    return 72;
+  }
+  if (character >= 0x0590 && character <= 0x05FF) return 82;
+  return 1;
+}
+
+// The sample unit, installed as the session "TEST" in a sandbox and open.
+class SampleUnitTextTest : public testing::Test {
+ protected:
+  SampleUnitTextTest() {
+    const std::filesystem::path folder = unit.GetRoot() / "unit";
+    fenkunit::WriteSampleUnit(folder);
+    unit.WriteSession(1, fenkunit::SampleSession(kTestSessionName, folder));
+    unit.SetAutoLoad(1, kTestSessionName);
+    fenk::InitializeFENKSystem();
+    holder.Open(kTestSessionName);
+  }
+  ~SampleUnitTextTest() override {
+    sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kTestSessionName);
+    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
+  }
+
+  fenkunit::CFENKUnit unit;
+  fenk::CFENKSystemSession holder;
+};
+
+TEST_F(SampleUnitTextTest, EveryCharacterRoundTripsComposedAndDecomposed) {
+  for (const char16_t character : SampleCharacters()) {
+    const std::u16string text(1, character);
+    const uint16_t language = LanguageOf(character);
+    for (const int32_t mode : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<int>(character)
+                                      << " mode " << mode);
+      const fenk::CFENKString codes = fenk::UnicodeToFENK(text, language, mode);
+      ASSERT_FALSE(codes.empty());
+      std::u16string back = fenk::FENKToUnicode(codes, language, mode);
+      // Mode 1 sets right-to-left marks around right-to-left punctuation.
+      if (mode == 1) std::erase(back, u'\u200F');
+      EXPECT_EQ(back, text);
+      // Decomposed, the character takes the same codes.
+      EXPECT_EQ(fenk::UnicodeToFENK(Normalized(text, true), language, mode), codes);
+    }
+  }
+}
+
+TEST_F(SampleUnitTextTest, SentencesRoundTrip) {
+  const struct {
+    uint16_t language;
+    std::u16string text;
+  } kSentences[] = {
+      {1, u"Grüße aus Köln! „Äpfel“ – Öl, Übermaß … A\u00A0B\tC"},
+      {0, u"“Quotes” ‘and’ dashes — 3½ × 2 = 7 (€10; 20 %) {x} [y] <z> a@b.c #1 ~_^`|\\"},
+      {72, u"Ώρα ο λόγος· ΆΈΉΊΌΎΏ ϊϋΐΰ"},
+      {72, u"Ἐν ἀρχῇ ἦν ὁ λόγος, καὶ ὁ λόγος ἦν πρὸς τὸν θεόν"},
+      {82, u"בְּרֵאשִׁית בָּרָא אֱלֹהִים אֵת הַשָּׁמַיִם וְאֵת הָאָרֶץ׃"},
+      {82, u"שלום עולם"},
+      {1, u"¿Dónde está el niño? ¡Aquí! pingüino, acción, ÍÚÉÓÁÑÜ"},
+  };
+  for (const auto& sentence : kSentences) {
+    SCOPED_TRACE(std::string(sentence.text.begin(), sentence.text.begin() + 3));
+    const fenk::CFENKString codes = fenk::UnicodeToFENK(sentence.text, sentence.language, 0);
+    EXPECT_EQ(fenk::FENKToUnicode(codes, sentence.language, 0), sentence.text);
+  }
+}
+
+TEST_F(SampleUnitTextTest, DecomposedInputKeepsEveryLetter) {
+  const struct {
+    uint16_t language;
+    std::u16string input;
+    std::u16string expected;
+  } kCases[] = {
+      {72, u"\u03B1\u0301", u"\u03AC"},
+      {1, u"e\u0301", u"\u00E9"},
+      {0, u"e\u0301\u0308x", u"\u00E9\u0308x"},
+      {1, u"x\u0323y", u"xy"},  // a mark the tables lack is left out, not its letter
+      {82, u"\u05D1\u05BC\u05B0", u"\u05D1\u05B0\u05BC"},  // in canonical order
+      {72, u"\u03C9\u0314\u0342\u0345", u"\u1FA7"},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(std::string(row.input.begin(), row.input.end()));
+    EXPECT_EQ(fenk::FENKToUnicode(fenk::UnicodeToFENK(row.input, row.language, 0), row.language, 0),
+              row.expected);
+  }
+}
+
+TEST_F(SampleUnitTextTest, ScriptDigitsAreDigitsOnly) {
+  EXPECT_EQ(fenk::FENKToUnicode(fenk::LongToFENKString(12, 82, 10), 82, 0), u"12");
+  EXPECT_EQ(fenk::FENKToUnicode(fenk::LongToFENKString(3450, 72, 10), 72, 0), u"3450");
+  // No letter lies on a digit code of its script.
+  for (char16_t letter = 0x05D0; letter <= 0x05EA; ++letter) {
+    const fenk::CFENKString codes = fenk::UnicodeToFENK(std::u16string(1, letter), 82, 0);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_FALSE(codes[0] >= 0x0634 && codes[0] <= 0x063D) << static_cast<int>(letter);
+  }
+}
+
+TEST_F(SampleUnitTextTest, AttributeCodesNeverMakeALetterVanish) {
+  std::vector<char16_t> attributes = {0xFB53, 0xFB55, 0xFB56};
+  for (char16_t code = 0xFC40; code <= 0xFC4F; ++code) attributes.push_back(code);
+  for (char16_t code = 0xFBD2; code <= 0xFBDA; ++code) attributes.push_back(code);
+  for (const char16_t character : SampleCharacters()) {
+    const std::u16string text(1, character);
+    const uint16_t language = LanguageOf(character);
+    const fenk::CFENKString codes = fenk::UnicodeToFENK(text, language, 0);
+    for (const char16_t attribute : attributes) {
+      SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<int>(character) << " with "
+                                      << static_cast<int>(attribute));
+      // Before the character, and before each of its codes as the text
+      // attributes are written.
+      fenk::CFENKString before = attribute + codes;
+      fenk::CFENKString each;
+      for (const char16_t code : codes) each += {attribute, code};
+      EXPECT_EQ(fenk::FENKToUnicode(before, language, 0), text);
+      EXPECT_EQ(fenk::FENKToUnicode(each, language, 0), text);
+    }
+  }
+}
+
+TEST_F(SampleUnitTextTest, CodePagesConvertEveryCharacterTheyHaveBothWays) {
+  const std::vector<char16_t> characters = SampleCharacters();
+  const std::set<char16_t> held(characters.begin(), characters.end());
+  const struct {
+    uint16_t language;
+    uint32_t codePage;
+  } kPages[] = {{1, 1252}, {72, 1253}, {82, 1255}};
+  for (const auto& page : kPages) {
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+      const std::string bytes(1, static_cast<char>(byte));
+      char16_t unit = 0;
+      const platform::ConversionResult decoded = platform::MultiByteToWideChar(
+          page.codePage, bytes, std::span<char16_t>(&unit, 1), true);
+      if (decoded.error != 0 || decoded.count != 1) continue;
+      SCOPED_TRACE(testing::Message() << page.codePage << " byte " << std::hex << byte);
+      if (u_isalpha(unit)) {
+        EXPECT_TRUE(held.contains(unit)) << "a letter of the page is not held";
+      }
+      if (!held.contains(unit)) continue;
+      const fenk::CFENKString codes = fenk::UnicodeToFENK(std::u16string(1, unit), page.language, 0);
+      EXPECT_EQ(fenk::CodePageToFENK(bytes, page.language, 0), codes);
+      EXPECT_EQ(fenk::FENKToCodePage(codes, page.language, 0), bytes);
+    }
+  }
+  // The capital alpha with tonos, which the contextual module also knows.
+  EXPECT_EQ(fenk::FENKToCodePage(u"\u0789\u0700", 72, 0), "\xA2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleUnitFiles, TheFirstMissingOrDamagedFileIsFound) {
+  const fenkunit::CFENKUnit unit;
+  const std::filesystem::path folder = unit.GetRoot() / "unit";
+  fenkunit::WriteSampleUnit(folder);
+  EXPECT_EQ(fenkunit::FindDamagedSampleFile(folder), std::filesystem::path());
+  std::filesystem::remove(folder / "SYSTEM_TEXT" / "SCRIPTS");
+  EXPECT_EQ(fenkunit::FindDamagedSampleFile(folder), std::filesystem::path("SYSTEM_TEXT/SCRIPTS"));
+  fenkunit::WriteSampleUnit(folder);
+  std::ofstream(folder / "CONVERSION" / "u2m.dat", std::ios::app) << 'x';
+  EXPECT_EQ(fenkunit::FindDamagedSampleFile(folder), std::filesystem::path("CONVERSION/u2m.dat"));
+  EXPECT_FALSE(fenkunit::FindDamagedSampleFile(unit.GetRoot() / "none").empty());
+}
+
+}  // namespace

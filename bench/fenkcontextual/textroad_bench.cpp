@@ -1,0 +1,108 @@
+// The text road through the program's own session on the sample unit (the
+// contextual configuration module's encoding conversion over the unit's
+// mapped tables): 1 MiB of mixed German, Greek and Hebrew text, FENK to
+// Unicode and Unicode to FENK (the counters give codes or units per
+// second). Beside them, ICU's windows-1253 converter over the same Unicode
+// text both ways, as the yardstick of a table-driven conversion.
+
+#include <benchmark/benchmark.h>
+#include <unicode/ucnv.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fenkbase/fenksystem.h"
+#include "fenkbase/fenksystemsession.h"
+#include "fenkbase/unicodeconversion.h"
+#include "fenkunit/fenkunit.h"
+#include "sampleunit/sampleunit.h"
+
+namespace {
+
+constexpr std::size_t kUnitsPerMiB = 512 * 1024;
+constexpr uint16_t kGerman = 1;
+
+// The session stays open for the whole program; its tables load on the
+// first run.
+fenk::CFENKSystemSession& SampleSession() {
+  static fenkunit::CFENKUnit unit;
+  static fenk::CFENKSystemSession holder;
+  static const bool opened = [] {
+    const std::filesystem::path folder = unit.GetRoot() / "unit";
+    fenkunit::WriteSampleUnit(folder);
+    unit.WriteSession(1, fenkunit::SampleSession(fenkunit::kSampleSessionName, folder));
+    unit.SetAutoLoad(1, fenkunit::kSampleSessionName);
+    fenk::InitializeFENKSystem();
+    holder.Open(fenkunit::kSampleSessionName);
+    holder.VerifyCoreFiles();
+    return true;
+  }();
+  (void)opened;
+  return holder;
+}
+
+std::u16string MixedUnicode() {
+  const std::u16string sentences =
+      u"Grüße aus Köln, „schön“ – Übermaß. Ώρα ο λόγος· ἐν ἀρχῇ ἦν ὁ λόγος. "
+      u"בראשית ברא אלהים את השמים. The quick brown fox, 1234! ";
+  std::u16string text;
+  while (text.size() < kUnitsPerMiB) text += sentences;
+  return text;
+}
+
+void SetRate(benchmark::State& state, std::size_t size, const char* name) {
+  state.counters[name] = benchmark::Counter(
+      static_cast<double>(size) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+
+void BM_SampleFENKToUnicode(benchmark::State& state) {
+  SampleSession();
+  const fenk::CFENKString codes = fenk::UnicodeToFENK(MixedUnicode(), kGerman, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(fenk::FENKToUnicode(codes, kGerman, 0));
+  SetRate(state, codes.size(), "codes/s");
+}
+BENCHMARK(BM_SampleFENKToUnicode)->Unit(benchmark::kMillisecond);
+
+void BM_SampleUnicodeToFENK(benchmark::State& state) {
+  SampleSession();
+  const std::u16string text = MixedUnicode();
+  for (auto _ : state) benchmark::DoNotOptimize(fenk::UnicodeToFENK(text, kGerman, 0));
+  SetRate(state, text.size(), "units/s");
+}
+BENCHMARK(BM_SampleUnicodeToFENK)->Unit(benchmark::kMillisecond);
+
+// ICU both ways over the same text (Hebrew takes the substitute byte).
+void BM_IcuWindows1253(benchmark::State& state) {
+  const bool toUnicode = state.range(0) != 0;
+  const std::u16string text = MixedUnicode();
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open("windows-1253", &status);
+  if (U_FAILURE(status)) {
+    state.SkipWithError("no windows-1253 converter");
+    return;
+  }
+  std::vector<char> bytes(text.size() * 2 + 16);
+  const int32_t byteCount =
+      ucnv_fromUChars(converter, bytes.data(), static_cast<int32_t>(bytes.size()), text.data(),
+                      static_cast<int32_t>(text.size()), &status);
+  std::u16string units(text.size() + 16, u'\0');
+  for (auto _ : state) {
+    status = U_ZERO_ERROR;
+    if (toUnicode) {
+      benchmark::DoNotOptimize(ucnv_toUChars(converter, units.data(),
+                                             static_cast<int32_t>(units.size()), bytes.data(),
+                                             byteCount, &status));
+    } else {
+      benchmark::DoNotOptimize(ucnv_fromUChars(converter, bytes.data(),
+                                               static_cast<int32_t>(bytes.size()), text.data(),
+                                               static_cast<int32_t>(text.size()), &status));
+    }
+  }
+  ucnv_close(converter);
+  SetRate(state, text.size(), "units/s");
+}
+BENCHMARK(BM_IcuWindows1253)->Arg(0)->Arg(1)->ArgName("toUnicode")->Unit(benchmark::kMillisecond);
+
+}  // namespace
