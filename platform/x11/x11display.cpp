@@ -516,7 +516,14 @@ class X11Display final : public internal::DisplayBackend {
         }
       }
       if (event == nullptr) event = xcb_poll_for_event(m_connection);
-      if (event == nullptr) return;
+      if (event == nullptr) {
+        // A server that went away leaves its socket readable for ever: the
+        // loop stops watching it, and the windows live on without it.
+        if (xcb_connection_has_error(m_connection) != 0) {
+          RemoveLoopDescriptor(xcb_get_file_descriptor(m_connection));
+        }
+        return;
+      }
       Handle(event);
       std::free(event);
     }
