@@ -109,6 +109,25 @@ WindowHandle Restart(WindowHandle dialog, WindowHandle start, bool first) {
   return child == start ? kNoWindow : child;
 }
 
+enum class Next { kEnd, kStop, kSkip, kVisit };
+
+// One step of a group walk: the end of the dialog (kEnd); a climb onto a
+// group start goes on from the dialog's first or last child (kSkip, or
+// kStop when that is the start); a container reached by a climb is entered
+// untested (kSkip); meeting the start again stops the walk; anything else
+// is the window to test, in at.
+Next GroupStep(WindowHandle dialog, WindowHandle start, WindowHandle& at, bool forward) {
+  const Step step = Walk(dialog, at, forward);
+  if (step.end) return Next::kEnd;
+  if (step.climbed && IsGroupStart(step.window)) {
+    at = Restart(dialog, start, forward);
+    return at == kNoWindow ? Next::kStop : Next::kSkip;
+  }
+  at = step.window;
+  if (step.climbed && IsContainer(at)) return Next::kSkip;
+  return at == start ? Next::kStop : Next::kVisit;
+}
+
 }  // namespace
 
 CRect GetWorkAreaAt(const CPoint&) { return FromEdges(platform::GetWorkArea()); }
@@ -164,15 +183,18 @@ WindowHandle GetFirstGroupItem(WindowHandle dialog, WindowHandle start) {
   WindowHandle remembered = kNoWindow;
   WindowHandle at = start;
   for (int64_t steps = StepLimit(dialog); steps > 0; --steps) {
-    const Step step = Walk(dialog, at, false);
-    if (step.end || (step.climbed && IsGroupStart(step.window))) {
-      at = Restart(dialog, start, false);
-      if (at == kNoWindow) return kNoWindow;
-      continue;
+    switch (GroupStep(dialog, start, at, false)) {
+      case Next::kEnd:
+        at = Restart(dialog, start, false);
+        if (at == kNoWindow) return kNoWindow;
+        continue;
+      case Next::kStop:
+        return kNoWindow;
+      case Next::kSkip:
+        continue;
+      case Next::kVisit:
+        break;
     }
-    at = step.window;
-    if (step.climbed && IsContainer(at)) continue;
-    if (at == start) return kNoWindow;
     if (IsTabStop(at) && !IsContainer(at)) remembered = at;
     if (IsGroupStart(at)) return remembered;
   }
@@ -182,16 +204,16 @@ WindowHandle GetFirstGroupItem(WindowHandle dialog, WindowHandle start) {
 WindowHandle GetNextGroupItem(WindowHandle dialog, WindowHandle start) {
   WindowHandle at = start;
   for (int64_t steps = StepLimit(dialog); steps > 0; --steps) {
-    const Step step = Walk(dialog, at, true);
-    if (step.end) return GetFirstGroupItem(dialog, start);
-    if (step.climbed && IsGroupStart(step.window)) {
-      at = Restart(dialog, start, true);
-      if (at == kNoWindow) return kNoWindow;
-      continue;
+    switch (GroupStep(dialog, start, at, true)) {
+      case Next::kEnd:
+        return GetFirstGroupItem(dialog, start);
+      case Next::kStop:
+        return kNoWindow;
+      case Next::kSkip:
+        continue;
+      case Next::kVisit:
+        break;
     }
-    at = step.window;
-    if (step.climbed && IsContainer(at)) continue;
-    if (at == start) return kNoWindow;
     if (IsGroupStart(at)) return GetFirstGroupItem(dialog, start);
     if (IsTabStop(at)) return at;
   }
@@ -202,15 +224,18 @@ WindowHandle GetPrevGroupItem(WindowHandle dialog, WindowHandle start) {
   WindowHandle at = start;
   bool metGroupStart = false;
   for (int64_t steps = StepLimit(dialog); steps > 0; --steps) {
-    const Step step = Walk(dialog, at, false);
-    if (step.end || (step.climbed && IsGroupStart(step.window))) {
-      at = Restart(dialog, start, false);
-      if (at == kNoWindow) return kNoWindow;
-      continue;
+    switch (GroupStep(dialog, start, at, false)) {
+      case Next::kEnd:
+        at = Restart(dialog, start, false);
+        if (at == kNoWindow) return kNoWindow;
+        continue;
+      case Next::kStop:
+        return kNoWindow;
+      case Next::kSkip:
+        continue;
+      case Next::kVisit:
+        break;
     }
-    at = step.window;
-    if (step.climbed && IsContainer(at)) continue;
-    if (at == start) return kNoWindow;
     if (IsGroupStart(at)) {
       at = metGroupStart ? GetLastGroupItem(dialog, at) : Restart(dialog, start, false);
       metGroupStart = true;
