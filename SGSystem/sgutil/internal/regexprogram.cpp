@@ -186,6 +186,19 @@ constexpr uint32_t kSucceeded = 3;  // + (end - from)
 }  // namespace
 
 template <class C>
+typename TRegExMachine<C>::Storage& TRegExMachine<C>::AcquireStorage(
+    std::unique_ptr<Storage>& own) {
+  thread_local Storage shared;
+  if (!shared.inUse) {
+    shared.inUse = true;
+    return shared;
+  }
+  own = std::make_unique<Storage>();
+  own->inUse = true;
+  return *own;
+}
+
+template <class C>
 TRegExMachine<C>::TRegExMachine(const TRegExProgram<C>& program, const C* text,
                                 const TIRegExCharTraits<C>* traits, uint32_t from, uint32_t to)
     : m_program(program),
@@ -194,12 +207,41 @@ TRegExMachine<C>::TRegExMachine(const TRegExProgram<C>& program, const C* text,
       m_from(from),
       m_to(to),
       m_remembers(!program.HasBackReferences()),
-      m_slots(3 * (static_cast<size_t>(program.m_highestMark) + 1), kRegExNoIndex),
-      m_memos(static_cast<size_t>(program.m_memoCount)),
-      m_steps(program.m_repetitions.size()),
-      m_looks(program.m_lookAheads.size()) {
+      m_storage(AcquireStorage(m_ownStorage)),
+      m_jobs(m_storage.jobs),
+      m_slots(m_storage.slots),
+      m_saved(m_storage.saved),
+      m_memos(m_storage.memos),
+      m_steps(m_storage.steps),
+      m_looks(m_storage.looks) {
   const uint64_t units = uint64_t{to - from} + 1;
   m_searchStepsLeft = std::max(kStepsPerTry, kSearchStepsPerUnit * units * program.m_program.size());
+  m_rememberAfter = 4 * units + 4096;
+  m_jobs.clear();
+  m_saved.clear();
+  m_slots.assign(3 * (static_cast<size_t>(program.m_highestMark) + 1), kRegExNoIndex);
+  // Emptied, not freed: their storage serves this search.
+  auto reset = [](auto& tables, size_t count) {
+    if (tables.size() < count) tables.resize(count);
+    for (size_t k = 0; k < count; ++k) tables[k].clear();
+  };
+  reset(m_memos, static_cast<size_t>(program.m_memoCount));
+  reset(m_steps, program.m_repetitions.size());
+  reset(m_looks, program.m_lookAheads.size());
+}
+
+// A long search leaves large tables; the thread does not keep them.
+template <class C>
+TRegExMachine<C>::~TRegExMachine() {
+  constexpr size_t kKept = size_t{1} << 16;
+  auto release = [](auto& table) {
+    if (table.capacity() > kKept) std::remove_reference_t<decltype(table)>().swap(table);
+  };
+  release(m_jobs);
+  for (auto& table : m_memos) release(table);
+  for (auto& table : m_steps) release(table);
+  for (auto& table : m_looks) release(table);
+  m_storage.inUse = false;
 }
 
 template <class C>
@@ -234,16 +276,30 @@ bool TRegExMachine<C>::MatchAt(uint32_t position, TRegExCaptureMap& captures) {
   m_jobs.clear();
   std::fill(m_slots.begin(), m_slots.end(), kRegExNoIndex);
   if (!m_remembers) m_stepsLeft = kStepsPerTry;
-  const uint32_t end = Run(m_program.m_entry, position, !m_remembers);
-  if (end == kRegExNoIndex) return false;
-  if (m_program.m_highestMark == 0) {
-    captures.Set(0, {position, end});
-    return true;
+  uint32_t end = kRegExNoIndex;
+  if (!Remembering()) {
+    try {
+      end = Run(m_program.m_entry, position, true);
+    } catch (const CWalkAgain&) {
+      // This search turned out costly: from here on it remembers.
+      m_twoWalks = true;
+      m_jobs.clear();
+      m_saved.clear();
+      std::fill(m_slots.begin(), m_slots.end(), kRegExNoIndex);
+    }
   }
-  if (m_remembers) {
+  if (Remembering()) {
+    end = Run(m_program.m_entry, position, false);
+    if (end == kRegExNoIndex) return false;
+    if (m_program.m_highestMark == 0) {
+      captures.Set(0, {position, end});
+      return true;
+    }
     // The match is known; walk it again for its captures.
     m_jobs.clear();
     Run(m_program.m_entry, position, true);
+  } else if (end == kRegExNoIndex) {
+    return false;
   }
   for (int32_t mark = 0; mark <= m_program.m_highestMark; ++mark) {
     const size_t slot = 3 * static_cast<size_t>(mark);
@@ -256,7 +312,7 @@ bool TRegExMachine<C>::MatchAt(uint32_t position, TRegExCaptureMap& captures) {
 // the pairs still on the stack lie on the successful path.
 template <class C>
 void TRegExMachine<C>::Succeed(size_t base, uint32_t end, bool recording) {
-  if (m_remembers && !recording) {
+  if (Remembering() && !recording) {
     const uint32_t value = kSucceeded + (end - m_from);
     for (size_t k = base; k < m_jobs.size(); ++k) {
       const Job& job = m_jobs[k];
@@ -343,7 +399,6 @@ uint32_t TRegExMachine<C>::Run(uint32_t entry, uint32_t index, bool recording) {
   const auto& program = m_program.m_program;
   const size_t base = m_jobs.size();
   m_jobs.push_back({JobKind::kTry, entry, index, 0, 0});
-  const bool learns = m_remembers && !recording;
   while (m_jobs.size() > base) {
     const Job job = m_jobs.back();
     m_jobs.pop_back();
@@ -362,7 +417,9 @@ uint32_t TRegExMachine<C>::Run(uint32_t entry, uint32_t index, bool recording) {
         // the one tried now has failed.
         const auto& instruction = program[job.pc];
         const auto& repetition = m_program.m_repetitions[instruction.other];
-        if (learns && repetition.maximum == -1) Memo(instruction.memo, job.count + 1) = kFailed;
+        if (Remembering() && !recording && repetition.maximum == -1) {
+          Memo(instruction.memo, job.count + 1) = kFailed;
+        }
         if (job.count > job.index) {
           m_jobs.push_back({JobKind::kBackOff, job.pc, job.index, job.count - 1, job.top});
         }
@@ -386,7 +443,10 @@ uint32_t TRegExMachine<C>::Run(uint32_t entry, uint32_t index, bool recording) {
     for (bool alive = true; alive;) {
       const auto& instruction = program[pc];
       if (!m_remembers) Charge(1);
-      if (instruction.memo >= 0 && m_remembers) {
+      if (++m_work > m_rememberAfter && m_remembers && !m_twoWalks) throw CWalkAgain();
+      const bool remembering = Remembering();
+      const bool learns = remembering && !recording;
+      if (instruction.memo >= 0 && remembering) {
         bool counted = false;
         if (instruction.op == Program::Op::kLoop) {
           const auto& repetition = m_program.m_repetitions[instruction.other];
@@ -505,7 +565,7 @@ uint32_t TRegExMachine<C>::Run(uint32_t entry, uint32_t index, bool recording) {
           if (repetition.unit != nullptr) {
             // Follow the run of units at once; its exits are tried from the
             // top down by one job.
-            const bool remembered = m_remembers && repetition.maximum == -1;
+            const bool remembered = remembering && repetition.maximum == -1;
             uint64_t room = repetition.maximum == -1
                                 ? std::numeric_limits<uint64_t>::max()
                                 : static_cast<uint64_t>(repetition.maximum) - count;
@@ -525,6 +585,7 @@ uint32_t TRegExMachine<C>::Run(uint32_t entry, uint32_t index, bool recording) {
               --room;
             }
             if (!m_remembers) Charge(top - i);
+            m_work += top - i;
             if (knownEnd != kRegExNoIndex) {
               if (learns) {
                 for (uint32_t p = i + 1; p <= top; ++p) {

@@ -100,6 +100,9 @@ class TRegExMachine {
 
   TRegExMachine(const TRegExProgram<C>& program, const C* text,
                 const TIRegExCharTraits<C>* traits, uint32_t from, uint32_t to);
+  ~TRegExMachine();
+  TRegExMachine(const TRegExMachine&) = delete;
+  TRegExMachine& operator=(const TRegExMachine&) = delete;
 
   // Whether a match starts at position; fills captures (emptied first) when
   // one does. Throws CRegExStepBudgetSpent when a pattern with
@@ -127,11 +130,39 @@ class TRegExMachine {
   void Succeed(size_t base, uint32_t end, bool recording);
   bool UnitAt(const ILitCmp<C>* unit, uint32_t index) const;
   void Charge(uint64_t steps);
+  // Remembering costs more than it saves until a search has done several
+  // times the work of one pass over its range: only backtracking that
+  // would grow faster than the range gets that far. Until then a search
+  // records its captures as it goes, in one walk; from then on it
+  // remembers, in two walks, and stays linear.
+  bool Remembering() const { return m_remembers && m_twoWalks; }
+  struct CWalkAgain {};
 
   // Memory values: 0 unknown, 1 being explored, 2 failed, 3 + (end - from)
   // succeeded.
   uint32_t& Memo(int32_t memo, uint32_t index);
   void SetSlot(uint32_t slot, uint32_t value);
+
+  // What a search keeps while it runs. One per thread serves its searches
+  // one after another, so that a short search allocates nothing; a search
+  // that starts while another runs on the same thread gets its own.
+  struct Storage {
+    bool inUse = false;
+    std::vector<Job> jobs;
+    // Three slots per mark: where it was last opened, and the start and end
+    // of its span; kRegExNoIndex when unset.
+    std::vector<uint32_t> slots;
+    // Slot values kept while a step or a look-ahead runs.
+    std::vector<uint32_t> saved;
+    // Memory values: 0 unknown, 1 being explored, 2 failed, 3 + (end - from)
+    // succeeded.
+    std::vector<std::vector<uint32_t>> memos;
+    // Per repetition: 0 unknown, 1 no step, 2 + (end - from).
+    std::vector<std::vector<uint32_t>> steps;
+    // Per look-ahead: 0 unknown, 1 no match, 2 a match.
+    std::vector<std::vector<uint8_t>> looks;
+  };
+  static Storage& AcquireStorage(std::unique_ptr<Storage>& own);
 
   const Program& m_program;
   const C* m_text;
@@ -141,18 +172,18 @@ class TRegExMachine {
   bool m_remembers;
   uint64_t m_stepsLeft = 0;
   uint64_t m_searchStepsLeft = 0;
+  uint64_t m_work = 0;
+  uint64_t m_rememberAfter = 0;
+  bool m_twoWalks = false;
 
-  std::vector<Job> m_jobs;
-  // Three slots per mark: where it was last opened, and the start and end
-  // of its span; kRegExNoIndex when unset.
-  std::vector<uint32_t> m_slots;
-  // Slot values kept while a step or a look-ahead runs.
-  std::vector<uint32_t> m_saved;
-  std::vector<std::vector<uint32_t>> m_memos;
-  // Per repetition: 0 unknown, 1 no step, 2 + (end - from).
-  std::vector<std::vector<uint32_t>> m_steps;
-  // Per look-ahead: 0 unknown, 1 no match, 2 a match.
-  std::vector<std::vector<uint8_t>> m_looks;
+  std::unique_ptr<Storage> m_ownStorage;
+  Storage& m_storage;
+  std::vector<Job>& m_jobs;
+  std::vector<uint32_t>& m_slots;
+  std::vector<uint32_t>& m_saved;
+  std::vector<std::vector<uint32_t>>& m_memos;
+  std::vector<std::vector<uint32_t>>& m_steps;
+  std::vector<std::vector<uint8_t>>& m_looks;
 };
 
 extern template class TRegExProgram<char>;

@@ -231,12 +231,16 @@ std::string OurSpans(const Expressions& expressions, const std::string& subject,
 // for a reference, and the 10.42 release misses matches of look-aheads
 // followed by optional units with them ("(?=1)\\s??1" finds nothing in "1").
 // Patterns without look-aheads may keep them, which long subjects need.
+// Nor does it make repetitions possessive on its own: that release does so
+// where what follows can match empty and then fail, losing matches
+// ("a*(?>(1??)){1,3}(?!\\d\\d)" finds the empty match at 2 in "a11", not
+// the one at 0).
 pcre2_code* CompilePcre2(const std::string& pattern, bool optimiseStart = false) {
   int error = 0;
   PCRE2_SIZE offset = 0;
   return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                        PCRE2_DOTALL | PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX |
-                           (optimiseStart ? 0 : PCRE2_NO_START_OPTIMIZE),
+                           PCRE2_NO_AUTO_POSSESS | (optimiseStart ? 0 : PCRE2_NO_START_OPTIMIZE),
                        &error, &offset, nullptr);
 }
 
