@@ -9,8 +9,8 @@
 // Then one search each of patterns that make a backtracking search run long
 // (they fail after a long greedy run, or nest repetitions), on 64 KB and
 // 1 MB subjects, beside PCRE2 with its start-of-match optimisations. Where
-// PCRE2 gives up on its match limit, its time is that of giving up; where it
-// takes over 50 ms at 64 KB, it does not run at 1 MB.
+// PCRE2 gives up on its match limit, its time is that of giving up; it runs
+// at 1 MB only after a run at 64 KB under 50 ms.
 
 // GCC 12 warns of a maybe-uninitialized member inside <regex> when it is
 // instantiated with optimisation and the sanitizers; the warning is false.
@@ -213,9 +213,11 @@ void BM_RegExPathological(benchmark::State& state) {
   double pcreSeconds = 1e9;
   int pcreResult = 0;
   // Where PCRE2 backtracks quadratically, a 1 MB subject would take it
-  // minutes: its time at 64 KB decides whether it runs at all.
+  // minutes: it runs there only after a run at 64 KB under 50 ms.
   static std::map<int64_t, double> pcreSecondsAt64K;
-  const bool pcreSkipped = state.range(1) > (64 << 10) && pcreSecondsAt64K[state.range(0)] > 0.05;
+  const auto at64K = pcreSecondsAt64K.find(state.range(0));
+  const bool pcreSkipped =
+      state.range(1) > (64 << 10) && (at64K == pcreSecondsAt64K.end() || at64K->second > 0.05);
   for (int run = 0; run < 3 && !pcreSkipped; ++run) {
     const auto start = Clock::now();
     pcreResult = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
