@@ -178,6 +178,30 @@ TEST(Win32Graphics, LinesRectanglesAndFills) {
   }));
 }
 
+TEST(Win32Graphics, ThinLinesPaintTheirFirstPointAndNotTheirLastWhateverTheCaps) {
+  const struct {
+    CPoint from;
+    CPoint to;
+    CRect painted;
+  } lines[] = {
+      {{2, 4}, {10, 4}, {2, 4, 8, 1}},
+      {{10, 4}, {2, 4}, {3, 4, 8, 1}},
+      {{5, 1}, {5, 7}, {5, 1, 1, 6}},
+  };
+  for (const int32_t capAndJoin : {0, 1, 2}) {
+    for (const auto& line : lines) {
+      SCOPED_TRACE(testing::Message() << "caps " << capAndJoin << " from " << line.from.x << "," << line.from.y);
+      platform::DeviceContext context(14, 9);
+      CWin32Graphics graphics(&context);
+      graphics.SetPen(CPen(0, CColor(0, 0, 0), 1, capAndJoin));
+      graphics.DrawLine(line.from, line.to);
+      EXPECT_TRUE(testsupport::SurfaceMatches("thin-line", context.surface, [&](uint32_t x, uint32_t y) {
+        return Inside(x, y, line.painted) ? 0xFF000000u : kWhite;
+      }));
+    }
+  }
+}
+
 TEST(Win32Graphics, ClipOriginAndMirroring) {
   platform::DeviceContext context(20, 10);
   CWin32Graphics graphics(&context);
