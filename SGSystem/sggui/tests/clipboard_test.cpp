@@ -68,6 +68,7 @@ TEST(StringDataProvider, OffersItsTextWithTheZeroWhenThereIsRoom) {
   EXPECT_EQ(provider.GetData(GetTextFlavor(), buffer, 8), 4);
   EXPECT_EQ(std::string(buffer, 4), std::string("abc\0", 4));
   EXPECT_EQ(provider.GetData(GetUnicodeTextFlavor(), buffer, 8), 0);
+  EXPECT_EQ(provider.GetData(GetTextFlavor(), nullptr, 0), 0) << "no room, nothing written";
 }
 
 TEST(Clipboard, CopyPutsEveryFlavourSideBySide) {
