@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "sggui/stringdataprovider.h"
 #include "sggui/win32/win32dataflavor.h"
 #include "sgutil/exception.h"
+#include "testenvironment/throwsat.h"
 
 namespace sggui::win32 {
 namespace {
@@ -50,7 +52,8 @@ TEST(DataFlavor, FlavoursAreClipboardFormats) {
   EXPECT_TRUE(GetTextFlavor().Equals(CWin32DataFlavor(1)));
   EXPECT_FALSE(GetTextFlavor().Equals(GetUnicodeTextFlavor()));
   EXPECT_THROW(GetTextFlavor().Equals(CForeignFlavor()), sgutil::CException);
-  EXPECT_THROW(GetClipboardFormat(CForeignFlavor()), sgutil::CException);
+  EXPECT_THAT([] { return GetClipboardFormat(CForeignFlavor()); },
+              testenvironment::ThrowsAt<sgutil::CException>(u"win32dataflavor", 84));
 }
 
 TEST(StringDataProvider, OffersItsTextWithTheZeroWhenThereIsRoom) {

@@ -320,9 +320,12 @@ TEST(Win32Graphics, DisposeLetsGoOfAContextItDoesNotOwn) {
 }
 
 TEST(Win32Graphics, OnlyTheToolkitsOwnGraphicsAndWindowsLeadToThePlatform) {
-  EXPECT_THROW(GetGraphicsHDC(testsupport::CNullGraphics()), sgutil::CException);
-  EXPECT_THROW(GetGraphicsReferenceHDC(testsupport::CNullGraphics()), sgutil::CException);
-  EXPECT_THROW(GetWindowHWND(testsupport::CNullWindow()), sgutil::CException);
+  EXPECT_THAT([] { return GetGraphicsHDC(testsupport::CNullGraphics()); },
+              testenvironment::ThrowsAt<sgutil::CException>(u"win32graphics", 856));
+  EXPECT_THAT([] { return GetGraphicsReferenceHDC(testsupport::CNullGraphics()); },
+              testenvironment::ThrowsAt<sgutil::CException>(u"win32graphics", 877));
+  EXPECT_THAT([] { return GetWindowHWND(testsupport::CNullWindow()); },
+              testenvironment::ThrowsAt<sgutil::CException>(u"iwin32platformwindow", 70));
   struct CPlatformWindow : testsupport::CNullWindow, IWin32PlatformWindow {
     platform::WindowHandle GetHWND() const override { return platform::WindowHandle(7); }
     CInsets GetFrameInsets() const override { return {}; }
