@@ -616,6 +616,9 @@ bool DeviceContext::LineTo(int32_t x, int32_t y) {
   if (!ClipLine(x1, y1, x2, y2, area, double(margin))) return true;
   SMask mask(area);
   SetPenStroke(mask.cairo, pen, width);
+  // A line one pixel wide is drawn as a thin line whatever its caps: a cap
+  // would reach half a pixel before the first point and paint one too many.
+  if (width <= 1) cairo_set_line_cap(mask.cairo, CAIRO_LINE_CAP_BUTT);
   cairo_move_to(mask.cairo, x1, y1);
   cairo_line_to(mask.cairo, x2, y2);
   cairo_stroke(mask.cairo);

@@ -16,7 +16,7 @@ int32_t CStringDataProvider::GetFlavors(std::vector<IDataFlavor*>& flavors) {
 int32_t CStringDataProvider::GetData(const IDataFlavor& flavor, void* buffer, uint32_t size) {
   if (!SupportsFlavor(flavor)) return 0;
   const size_t count = std::min<size_t>(size, m_text.size() + 1);
-  std::memcpy(buffer, m_text.c_str(), count);
+  if (count > 0) std::memcpy(buffer, m_text.c_str(), count);
   return static_cast<int32_t>(count);
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "sggui/stringdataprovider.h"
 #include "sggui/win32/win32dataflavor.h"
 #include "sgutil/exception.h"
+#include "testenvironment/throwsat.h"
 
 namespace sggui::win32 {
 namespace {
@@ -50,7 +52,8 @@ TEST(DataFlavor, FlavoursAreClipboardFormats) {
   EXPECT_TRUE(GetTextFlavor().Equals(CWin32DataFlavor(1)));
   EXPECT_FALSE(GetTextFlavor().Equals(GetUnicodeTextFlavor()));
   EXPECT_THROW(GetTextFlavor().Equals(CForeignFlavor()), sgutil::CException);
-  EXPECT_THROW(GetClipboardFormat(CForeignFlavor()), sgutil::CException);
+  EXPECT_THAT([] { return GetClipboardFormat(CForeignFlavor()); },
+              testenvironment::ThrowsAt<sgutil::CException>(u"win32dataflavor", 84));
 }
 
 TEST(StringDataProvider, OffersItsTextWithTheZeroWhenThereIsRoom) {
@@ -68,6 +71,7 @@ TEST(StringDataProvider, OffersItsTextWithTheZeroWhenThereIsRoom) {
   EXPECT_EQ(provider.GetData(GetTextFlavor(), buffer, 8), 4);
   EXPECT_EQ(std::string(buffer, 4), std::string("abc\0", 4));
   EXPECT_EQ(provider.GetData(GetUnicodeTextFlavor(), buffer, 8), 0);
+  EXPECT_EQ(provider.GetData(GetTextFlavor(), nullptr, 0), 0) << "no room, nothing written";
 }
 
 TEST(Clipboard, CopyPutsEveryFlavourSideBySide) {

@@ -178,6 +178,30 @@ TEST(Win32Graphics, LinesRectanglesAndFills) {
   }));
 }
 
+TEST(Win32Graphics, ThinLinesPaintTheirFirstPointAndNotTheirLastWhateverTheCaps) {
+  const struct {
+    CPoint from;
+    CPoint to;
+    CRect painted;
+  } lines[] = {
+      {{2, 4}, {10, 4}, {2, 4, 8, 1}},
+      {{10, 4}, {2, 4}, {3, 4, 8, 1}},
+      {{5, 1}, {5, 7}, {5, 1, 1, 6}},
+  };
+  for (const int32_t capAndJoin : {0, 1, 2}) {
+    for (const auto& line : lines) {
+      SCOPED_TRACE(testing::Message() << "caps " << capAndJoin << " from " << line.from.x << "," << line.from.y);
+      platform::DeviceContext context(14, 9);
+      CWin32Graphics graphics(&context);
+      graphics.SetPen(CPen(0, CColor(0, 0, 0), 1, capAndJoin));
+      graphics.DrawLine(line.from, line.to);
+      EXPECT_TRUE(testsupport::SurfaceMatches("thin-line", context.surface, [&](uint32_t x, uint32_t y) {
+        return Inside(x, y, line.painted) ? 0xFF000000u : kWhite;
+      }));
+    }
+  }
+}
+
 TEST(Win32Graphics, ClipOriginAndMirroring) {
   platform::DeviceContext context(20, 10);
   CWin32Graphics graphics(&context);
@@ -187,15 +211,29 @@ TEST(Win32Graphics, ClipOriginAndMirroring) {
   EXPECT_EQ(bounds, CRect(0, 0, 20, 10));
   graphics.SetOrigin(3, 2);
   EXPECT_EQ(graphics.GetOriginX(), 3);
-  graphics.SetClip({0, 0, 5, 5});
+  // The clip rectangle is in device pixels, the origin already applied by
+  // the caller; the bounds come back in the context's own units.
+  graphics.SetClip({4, 3, 5, 5});
   EXPECT_TRUE(graphics.HasClip());
   ASSERT_TRUE(graphics.GetClipBounds(bounds));
-  EXPECT_EQ(bounds, CRect(0, 0, 5, 5));
+  EXPECT_EQ(bounds, CRect(1, 1, 5, 5));
   graphics.FillSolidRectangle({-3, -2, 20, 10}, CColor(0, 0, 0));
   graphics.ResetClip();
   EXPECT_FALSE(graphics.HasClip());
   EXPECT_TRUE(testsupport::SurfaceMatches("clip-origin", context.surface, [](uint32_t x, uint32_t y) {
-    return Inside(x, y, {3, 2, 5, 5}) ? 0xFF000000u : kWhite;
+    return Inside(x, y, {4, 3, 5, 5}) ? 0xFF000000u : kWhite;
+  }));
+  // Nor does a scale move or stretch it.
+  platform::DeviceContext scaledContext(20, 10);
+  CWin32Graphics scaled(&scaledContext);
+  scaled.Scale(2, 2);
+  scaled.SetOrigin(1, 1);
+  scaled.SetClip({3, 2, 4, 6});
+  ASSERT_TRUE(scaled.GetClipBounds(bounds));
+  EXPECT_EQ(bounds, CRect(1, 0, 2, 3));
+  scaled.FillSolidRectangle({0, 0, 10, 5}, CColor(0, 0, 0));
+  EXPECT_TRUE(testsupport::SurfaceMatches("clip-scaled", scaledContext.surface, [](uint32_t x, uint32_t y) {
+    return Inside(x, y, {3, 2, 4, 6}) ? 0xFF000000u : kWhite;
   }));
   graphics.SetClip({0, 0, 0, 0});
   EXPECT_FALSE(graphics.GetClipBounds(bounds));
@@ -208,6 +246,15 @@ TEST(Win32Graphics, ClipOriginAndMirroring) {
   EXPECT_TRUE(rightToLeft.IsMirrored());
   rightToLeft.FillSolidRectangle({0, 0, 5, 4}, CColor(0, 0, 0));
   EXPECT_TRUE(testsupport::SurfaceMatches("mirrored", mirrored.surface, [](uint32_t x, uint32_t) {
+    return x >= 15 ? 0xFF000000u : kWhite;
+  }));
+  // A clip region is mirrored with the drawing.
+  rightToLeft.SetClip({0, 0, 3, 2});
+  ASSERT_TRUE(rightToLeft.GetClipBounds(bounds));
+  EXPECT_EQ(bounds, CRect(0, 0, 3, 2));
+  rightToLeft.FillSolidRectangle({0, 0, 10, 4}, CColor(0xFF, 0, 0));
+  EXPECT_TRUE(testsupport::SurfaceMatches("mirrored-clip", mirrored.surface, [](uint32_t x, uint32_t y) {
+    if (x >= 17 && y < 2) return Pixel(0xFF0000);
     return x >= 15 ? 0xFF000000u : kWhite;
   }));
 }
@@ -273,9 +320,12 @@ TEST(Win32Graphics, DisposeLetsGoOfAContextItDoesNotOwn) {
 }
 
 TEST(Win32Graphics, OnlyTheToolkitsOwnGraphicsAndWindowsLeadToThePlatform) {
-  EXPECT_THROW(GetGraphicsHDC(testsupport::CNullGraphics()), sgutil::CException);
-  EXPECT_THROW(GetGraphicsReferenceHDC(testsupport::CNullGraphics()), sgutil::CException);
-  EXPECT_THROW(GetWindowHWND(testsupport::CNullWindow()), sgutil::CException);
+  EXPECT_THAT([] { return GetGraphicsHDC(testsupport::CNullGraphics()); },
+              testenvironment::ThrowsAt<sgutil::CException>(u"win32graphics", 856));
+  EXPECT_THAT([] { return GetGraphicsReferenceHDC(testsupport::CNullGraphics()); },
+              testenvironment::ThrowsAt<sgutil::CException>(u"win32graphics", 877));
+  EXPECT_THAT([] { return GetWindowHWND(testsupport::CNullWindow()); },
+              testenvironment::ThrowsAt<sgutil::CException>(u"iwin32platformwindow", 70));
   struct CPlatformWindow : testsupport::CNullWindow, IWin32PlatformWindow {
     platform::WindowHandle GetHWND() const override { return platform::WindowHandle(7); }
     CInsets GetFrameInsets() const override { return {}; }

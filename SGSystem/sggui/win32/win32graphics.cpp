@@ -143,7 +143,15 @@ bool CWin32Graphics::GetClipBounds(CRect& bounds) const {
 
 void CWin32Graphics::SetClip(const CRect& clip) {
   if (m_context == nullptr) return;
-  const platform::Region region(m_context->LPtoDP(Edges(clip)));
+  // The rectangle is in device pixels: callers that work in a scaled or
+  // moved context apply the scale and origin themselves. A mirrored context
+  // mirrors the region with its drawing.
+  platform::Rect device = Edges(clip);
+  if ((m_context->GetLayout() & platform::kLayoutRtl) != 0) {
+    const auto width = static_cast<int64_t>(m_context->surface.width);
+    device = {Clamped(width - device.right), device.top, Clamped(width - device.left), device.bottom};
+  }
+  const platform::Region region(device);
   m_context->SelectClipRgn(&region);
 }
 

@@ -41,6 +41,7 @@ class CWin32Graphics : public IGraphics {
   void Dispose() override;
   // The clip box; false (bounds unchanged) when nothing can be drawn.
   bool GetClipBounds(CRect& bounds) const override;
+  // The rectangle in device pixels: neither the origin nor the scale moves it.
   void SetClip(const CRect& clip) override;
   void ResetClip() override;
   bool HasClip() const override;
