@@ -13,7 +13,7 @@ namespace sgutil {
 
 CFileChangeNotifier::CFileChangeNotifier(bool compareContent) : m_compareContent(compareContent) {}
 
-CFileChangeNotifier::~CFileChangeNotifier() = default;
+CFileChangeNotifier::~CFileChangeNotifier() { CloseGeneratorFacade(); }
 
 void CFileChangeNotifier::AddFile(const std::u16string& path) {
   CMutexLock lock(m_pendingMutex);
