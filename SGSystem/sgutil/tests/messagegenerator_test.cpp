@@ -156,40 +156,53 @@ class CSendingThread {
   std::thread m_thread;
 };
 
-// Counts its messages; checks that none comes once its facade is closed,
-// the first step of its destruction, and that closing waits for a message
-// in progress.
-class CCountingHandler : public TAbstractMessageHandler<Message> {
+// What the lifetime tests check of a handler or a generator: none of its
+// calls comes once its facade is closed, the first step of its destruction,
+// and closing waits for a call in progress, whose members stay usable
+// until it returns.
+class CLifetimeProbe {
  public:
-  ~CCountingHandler() override {
-    CloseHandlerFacade();
+  template <class Close>
+  void Destroy(Close close) {
+    close();
     m_closed = true;
   }
-  void OnMessage(Message message) override {
+  void Called() {
     EXPECT_FALSE(m_closed.load()) << "called after its destruction began";
-    m_last = message;
-    if (++m_count == 1) m_first.Set();
-    // A destruction that began meanwhile has not finished: the members
-    // stay usable until the call returns.
-    for (int i = 0; i < 100 && !m_closed.load(); ++i) m_last += "!";
+    if (++m_calls == 1) m_first.Set();
+    for (int i = 0; i < 100 && !m_closed.load(); ++i) m_work += "!";
     EXPECT_FALSE(m_closed.load()) << "destroyed during a call";
   }
-  void WaitForTheFirst() { CEventWaiter(&m_first).WaitForever(); }
+  void WaitForTheFirstCall() { CEventWaiter(&m_first).WaitForever(); }
 
  private:
   std::atomic<bool> m_closed{false};
-  std::atomic<int> m_count{0};
-  std::string m_last;
+  std::atomic<int> m_calls{0};
+  std::string m_work;
   CEvent m_first;
+};
+
+class CProbedHandler : public TAbstractMessageHandler<Message> {
+ public:
+  ~CProbedHandler() override { probe.Destroy([this] { CloseHandlerFacade(); }); }
+  void OnMessage(Message) override { probe.Called(); }
+  CLifetimeProbe probe;
+};
+
+class CProbedGenerator : public TAbstractMessageGenerator<Message> {
+ public:
+  ~CProbedGenerator() override { probe.Destroy([this] { CloseGeneratorFacade(); }); }
+  void RequestUpdate() override { probe.Called(); }
+  CLifetimeProbe probe;
 };
 
 TEST(MessageHandlerLifetime, AHandlerIsNotCalledOnceItsDestructionHasBegun) {
   CGenerator generator;
   CSendingThread sender([&] { generator.GenerateMessage("m"); });
   for (int round = 0; round < 200; ++round) {
-    auto handler = std::make_unique<CCountingHandler>();
+    auto handler = std::make_unique<CProbedHandler>();
     handler->RegisterWithGenerator(generator.GetFacade());
-    handler->WaitForTheFirst();
+    handler->probe.WaitForTheFirstCall();
     handler.reset();
   }
 }
@@ -211,37 +224,14 @@ TEST(MessageHandlerLifetime, AHandlerMayDestroyItselfDuringItsOwnCall) {
   EXPECT_THAT(trail, ElementsAre("L:1", "S:1", "S:2"));
 }
 
-// Counts the updates asked of it; checks that none comes through its facade
-// once that is closed, the first step of its destruction.
-class CCheckingGenerator : public TAbstractMessageGenerator<Message> {
- public:
-  ~CCheckingGenerator() override {
-    CloseGeneratorFacade();
-    m_closed = true;
-  }
-  void RequestUpdate() override {
-    EXPECT_FALSE(m_closed.load()) << "reached after its destruction began";
-    if (++m_updates == 1) m_first.Set();
-    for (int i = 0; i < 100 && !m_closed.load(); ++i) m_log += "u";
-    EXPECT_FALSE(m_closed.load()) << "destroyed during an update";
-  }
-  void WaitForTheFirst() { CEventWaiter(&m_first).WaitForever(); }
-
- private:
-  std::atomic<bool> m_closed{false};
-  std::atomic<int> m_updates{0};
-  std::string m_log;
-  CEvent m_first;
-};
-
 TEST(MessageHandlerLifetime, AGeneratorIsNotReachedOnceItsDestructionHasBegun) {
   for (int round = 0; round < 200; ++round) {
-    auto generator = std::make_unique<CCheckingGenerator>();
+    auto generator = std::make_unique<CProbedGenerator>();
     std::vector<std::string> trail;
     CHandler handler("H", trail);
     handler.RegisterWithGenerator(generator->GetFacade());
     CSendingThread requester([&] { handler.RequestUpdates(); });
-    generator->WaitForTheFirst();
+    generator->probe.WaitForTheFirstCall();
     generator.reset();
   }
 }
