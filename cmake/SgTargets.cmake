@@ -30,6 +30,17 @@ endfunction()
 # process start, under the sanitizers, for each test.
 set(SG_TEST_SHARDS 4 CACHE STRING "Shards each test program is split into under CTest")
 
+# The standard headers most sources include, precompiled once per test
+# program and benchmark together with the test or benchmark framework:
+# parsing them again for every source took most of those programs' build
+# time. Nothing of our own goes in, so that a change to one of our headers
+# does not rebuild a whole program, and no source sees a name it did not
+# ask for beyond the standard library's.
+set(SG_PRECOMPILED_STD_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cstdint> <cstdlib> <cstring> <filesystem>
+  <fstream> <functional> <map> <memory> <mutex> <optional> <random> <set> <sstream>
+  <stdexcept> <string> <string_view> <thread> <utility> <vector>)
+
 # sg_test(NAME SOURCES ... DEPS ...)
 # The one test program of a library, registered with CTest as NAME.shardK.
 function(sg_test name)
@@ -43,7 +54,15 @@ function(sg_test name)
   # with line tables for sanitizer reports. The code under test keeps the
   # build type's flags.
   target_compile_options(${name} PRIVATE ${SG_WARNINGS} -O0 -g1)
+  # Under the sanitizers, the null, alignment and dynamic-type checks on
+  # every pointer the tests' template-heavy sources touch took a quarter of
+  # their build time; the code under test keeps every check.
+  if(SG_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=null,alignment,vptr)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+    ${SG_PRECOMPILED_STD_HEADERS})
   math(EXPR last "${SG_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.shard${shard} COMMAND ${name})
@@ -58,6 +77,7 @@ function(sg_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${SG_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_precompile_headers(${name} PRIVATE <benchmark/benchmark.h> ${SG_PRECOMPILED_STD_HEADERS})
 endfunction()
 
 # sg_fuzzer(NAME SOURCES ... DEPS ...)

@@ -22,6 +22,10 @@
 #include "platform/internal/signal.h"
 #include "platform/lasterror.h"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace platform {
 
 struct Mutex::Native {
@@ -206,6 +210,23 @@ WaitResult ResultOf(int rc, pthread_mutex_t* mutex) {
   }
 }
 
+// Waits for the mutex until the deadline on the monotonic clock. The
+// ThreadSanitizer runtime does not see pthread_mutex_clocklock: it is told
+// of the lock, or it would take the unlock for a fault and miss the order
+// the lock gives.
+int ClockLock(pthread_mutex_t* mutex, const timespec& deadline) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_mutex_pre_lock(mutex, __tsan_mutex_try_lock);
+  const int rc = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+  const bool held = rc == 0 || rc == EOWNERDEAD;
+  __tsan_mutex_post_lock(
+      mutex, held ? __tsan_mutex_try_lock : __tsan_mutex_try_lock | __tsan_mutex_try_lock_failed, 0);
+  return rc;
+#else
+  return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+#endif
+}
+
 using Clock = std::chrono::steady_clock;
 
 uint32_t RemainingMs(bool finite, Clock::time_point deadline) {
@@ -251,7 +272,7 @@ WaitResult Mutex::Lock(uint32_t timeoutMs) {
     rc = pthread_mutex_lock(mutex);
   } else {
     const timespec deadline = DeadlineAfter(timeoutMs);
-    rc = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+    rc = ClockLock(mutex, deadline);
   }
   const WaitResult result = ResultOf(rc, mutex);
   if (result == WaitResult::kFailed) SetLastErrorFromErrno(rc);

@@ -336,6 +336,9 @@ bool TDocumentStream<Interface>::Reduce() {
     m_areas[area].SetLength(0);
     ShiftAreasAfter(area, -int64_t{length});
   }
+  // Entries set before and not yet written survive: they go into the
+  // emptied area at the next flush.
+  if (m_stringData) m_stringData->AreaReplaced();
   return true;
 }
 
@@ -451,6 +454,7 @@ void TDocumentStream<Interface>::ReplaceArea(sgutil::TIRStream<char>& source,
     information.SetLength(byteCount);
     ShiftAreasAfter(area, int64_t{byteCount} - int64_t{oldLength});
   }
+  if (area == kStringDataArea && m_stringData) m_stringData->AreaReplaced();
 }
 
 template <class Interface>

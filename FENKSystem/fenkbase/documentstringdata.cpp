@@ -240,13 +240,7 @@ bool EncodeStringDataText(std::u16string_view source, sgutil::TIWStream<char>& o
 }
 
 CDocumentStringData::CDocumentStringData(IDocumentAreaManager& areas) : m_areas(areas) {
-  try {
-    Load();
-  } catch (const CDocumentStringDataInvalidException&) {
-    throw;
-  } catch (const sgutil::CException&) {
-    ThrowInvalid();
-  }
+  LoadChecked();
 }
 
 CDocumentStringData::~CDocumentStringData() {
@@ -254,6 +248,7 @@ CDocumentStringData::~CDocumentStringData() {
 }
 
 void CDocumentStringData::Load() {
+  m_stale = false;
   m_directory.clear();
   m_areaLength = m_areas.GetAreaLength(kStringDataArea);
   if (m_areaLength > 0) {
@@ -278,12 +273,36 @@ void CDocumentStringData::Load() {
   m_entryCount = static_cast<uint32_t>(m_directory.size());
 }
 
+void CDocumentStringData::LoadChecked() {
+  try {
+    Load();
+  } catch (const CDocumentStringDataInvalidException&) {
+    throw;
+  } catch (const sgutil::CException&) {
+    ThrowInvalid();
+  }
+}
+
+void CDocumentStringData::Refresh() {
+  if (!m_stale) return;
+  LoadChecked();
+  // The entries set since stay: the count covers them.
+  if (!m_set.empty()) m_entryCount = std::max(m_entryCount, m_set.rbegin()->first + 1);
+}
+
+uint32_t CDocumentStringData::GetEntryCount() {
+  Refresh();
+  return m_entryCount;
+}
+
 uint32_t CDocumentStringData::GetEntryLength(uint32_t index) {
+  Refresh();
   if (index >= m_directory.size()) SG_THROW(CDocumentStringEntryNumberInvalidException);
   return 2 * uint32_t{m_directory[index].length};
 }
 
 uint32_t CDocumentStringData::GetMaxEntryLength() {
+  Refresh();
   uint32_t longest = 0;
   for (const SDirectoryEntry& entry : m_directory) {
     longest = std::max<uint32_t>(longest, entry.length);
@@ -292,6 +311,7 @@ uint32_t CDocumentStringData::GetMaxEntryLength() {
 }
 
 bool CDocumentStringData::HasEntry(uint32_t index) {
+  Refresh();
   if (index >= m_entryCount) return false;
   if (m_set.contains(index)) return true;
   if (m_removed.contains(index) || index >= m_directory.size()) return false;
@@ -299,6 +319,7 @@ bool CDocumentStringData::HasEntry(uint32_t index) {
 }
 
 CFENKString CDocumentStringData::GetEntry(uint32_t index) {
+  Refresh();
   if (const auto set = m_set.find(index); set != m_set.end()) return set->second;
   if (index >= m_directory.size() || m_directory[index].length == 0) return {};
   CFENKString text(m_directory[index].length, u'\0');
@@ -307,6 +328,7 @@ CFENKString CDocumentStringData::GetEntry(uint32_t index) {
 }
 
 void CDocumentStringData::ReadEntry(uint32_t index, char16_t* buffer, uint32_t bufferBytes) {
+  Refresh();
   if (index >= m_directory.size()) SG_THROW(CDocumentStringEntryNumberInvalidException);
   const SDirectoryEntry entry = m_directory[index];
   if (entry.offset == 0) SG_THROW(CDocumentStringEntryMissingException);
@@ -334,6 +356,7 @@ void CDocumentStringData::ReadEntry(uint32_t index, char16_t* buffer, uint32_t b
 }
 
 void CDocumentStringData::SetEntry(uint32_t index, const CFENKString& text) {
+  Refresh();
   if (index > kMaxEntryNumber) SG_THROW(CDocumentStringEntryNumberInvalidException);
   m_set[index] = text;
   m_removed.erase(index);
@@ -341,6 +364,7 @@ void CDocumentStringData::SetEntry(uint32_t index, const CFENKString& text) {
 }
 
 void CDocumentStringData::RemoveEntry(uint32_t index) {
+  Refresh();
   if (m_set.erase(index) == 0) return;
   m_removed.insert(index);
   if (m_entryCount == index + 1) {
@@ -373,6 +397,7 @@ CFENKString CDocumentStringData::WriteText() {
 
 void CDocumentStringData::Commit() {
   if (m_set.empty() && m_removed.empty()) return;
+  Refresh();
   // With every entry gone the area is left empty.
   sgutil::TMemStream<char> area;
   EncodeStringDataText(WriteText(), area);

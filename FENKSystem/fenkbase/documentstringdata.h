@@ -88,7 +88,7 @@ class CDocumentStringData : public IDocumentStringData {
   CDocumentStringData(const CDocumentStringData&) = delete;
   CDocumentStringData& operator=(const CDocumentStringData&) = delete;
 
-  uint32_t GetEntryCount() override { return m_entryCount; }
+  uint32_t GetEntryCount() override;
   uint32_t GetEntryLength(uint32_t index) override;
   uint32_t GetMaxEntryLength() override;
   bool HasEntry(uint32_t index) override;
@@ -98,6 +98,12 @@ class CDocumentStringData : public IDocumentStringData {
   void RemoveEntry(uint32_t index) override;
   void Commit() override;
 
+  // Told by the document stream when area 26 changed under this object
+  // (Reduce, or a replacement by someone else): the stored entries are read
+  // anew on next use, and the changes still pending are kept, to be written
+  // over the new area.
+  void AreaReplaced() { m_stale = true; }
+
  private:
   struct SDirectoryEntry {
     uint16_t offset;
@@ -105,6 +111,10 @@ class CDocumentStringData : public IDocumentStringData {
   };
 
   void Load();
+  // Load, with every error of the area reported as invalid string data.
+  void LoadChecked();
+  // Re-reads the stored entries after AreaReplaced.
+  void Refresh();
   CFENKString WriteText();
 
   IDocumentAreaManager& m_areas;
@@ -113,6 +123,7 @@ class CDocumentStringData : public IDocumentStringData {
   std::map<uint32_t, CFENKString> m_set;
   std::set<uint32_t> m_removed;
   uint32_t m_entryCount = 0;
+  bool m_stale = false;
 };
 
 // Parses string data in the text form and writes its binary form at the

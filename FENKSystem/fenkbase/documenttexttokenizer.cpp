@@ -191,6 +191,23 @@ bool CDocumentTextTokenizerBase::GetNextCharacter(uint32_t position, uint32_t& s
   return false;
 }
 
+void CDocumentTextTokenizerBase::ExtendGapRun(SToken& token, bool forward) {
+  uint32_t at = forward ? token.end : token.start;
+  uint32_t start = 0;
+  uint32_t end = 0;
+  char16_t code = 0;
+  while (forward ? GetNextCharacter(at, start, end, code)
+                 : GetPreviousCharacter(at, start, end, code)) {
+    const uint32_t flags = FlagsOf(code);
+    if ((flags & kGapFlags) != 0) {
+      (forward ? token.end : token.start) = forward ? end : start;
+    } else if ((flags & kControlFlag) == 0 || !IsRunInternalCode(code)) {
+      break;
+    }
+    at = forward ? end : start;
+  }
+}
+
 bool CDocumentTextTokenizerBase::PreviousToken(uint32_t position, SToken& token) {
   char16_t code = 0;
   if (!GetPreviousCharacter(position, token.start, token.end, code)) return false;
@@ -210,22 +227,8 @@ bool CDocumentTextTokenizerBase::PreviousToken(uint32_t position, SToken& token)
     }
     return true;
   }
-  // A run of gap characters; control codes with the control flag may sit
-  // inside it, but do not extend it.
   token.kind = 1;
-  uint32_t at = token.start;
-  uint32_t start = 0;
-  uint32_t end = 0;
-  char16_t previous = 0;
-  while (GetPreviousCharacter(at, start, end, previous)) {
-    const uint32_t flags = FlagsOf(previous);
-    if ((flags & kGapFlags) != 0) {
-      token.start = start;
-    } else if ((flags & kControlFlag) == 0 || !IsRunInternalCode(previous)) {
-      break;
-    }
-    at = start;
-  }
+  ExtendGapRun(token, false);
   return true;
 }
 
@@ -239,19 +242,7 @@ bool CDocumentTextTokenizerBase::NextToken(uint32_t position, SToken& token) {
     token.kind = 0;
   } else {
     token.kind = 1;
-    uint32_t at = token.end;
-    uint32_t start = 0;
-    uint32_t end = 0;
-    char16_t next = 0;
-    while (GetNextCharacter(at, start, end, next)) {
-      const uint32_t flags = FlagsOf(next);
-      if ((flags & kGapFlags) != 0) {
-        token.end = end;
-      } else if ((flags & kControlFlag) == 0 || !IsRunInternalCode(next)) {
-        break;
-      }
-      at = end;
-    }
+    ExtendGapRun(token, true);
   }
   // A parameter or digit code takes the digits after it.
   if (token.start < m_end) {
@@ -303,6 +294,42 @@ bool CDocumentTextTokenizerBase::IsTrailingCode(char16_t code) {
   return HasFlags(code, kTrailingFlags) || IsQuoteLikeCode(code);
 }
 
+bool CDocumentTextTokenizerBase::IsLeadingCode(char16_t code) {
+  return HasFlags(code, kLeadingFlags);
+}
+
+uint32_t CDocumentTextTokenizerBase::TakeForward(uint32_t from, uint32_t limit, FTakes takes) {
+  uint32_t taken = from;
+  SToken token;
+  for (uint32_t at = from; at < m_end && NextToken(at, token); at = token.end) {
+    if ((token.flags & kTransparentFlags) == 0) {
+      if ((this->*takes)(LastCode(token))) {
+        taken = token.end;
+      } else if (!IsControlOnly(token)) {
+        break;
+      }
+    }
+    if (token.end == limit) break;
+  }
+  return taken;
+}
+
+uint32_t CDocumentTextTokenizerBase::TakeBackward(uint32_t from, uint32_t limit, FTakes takes) {
+  uint32_t taken = from;
+  SToken token;
+  for (uint32_t at = from; at > 0 && PreviousToken(at, token) && token.start != limit;
+       at = token.start) {
+    if ((token.flags & kTransparentFlags) == 0) {
+      if ((this->*takes)(LastCode(token))) {
+        taken = token.start;
+      } else if (!IsControlOnly(token)) {
+        break;
+      }
+    }
+  }
+  return taken;
+}
+
 uint32_t CDocumentTextTokenizerBase::GetSentenceStart(uint32_t position) {
   if (position == 0) return 0;
   uint32_t current = position;
@@ -321,34 +348,12 @@ uint32_t CDocumentTextTokenizerBase::GetSentenceStart(uint32_t position) {
     current = token.start;
   }
   if (markFound) {
-    if (leadingMark) {
-      // A mark that belongs to the sentence after it: trailing characters
-      // before it go with it.
-      uint32_t at = current;
-      while (at > 0 && PreviousToken(at, token)) {
-        if ((token.flags & kTransparentFlags) == 0) {
-          if (IsTrailingCode(LastCode(token))) {
-            current = token.start;
-          } else if (!IsControlOnly(token)) {
-            break;
-          }
-        }
-        at = token.start;
-      }
-    }
+    // A mark that belongs to the sentence after it: trailing characters
+    // before it go with it.
+    if (leadingMark)
+      current = TakeBackward(current, kNoLimit, &CDocumentTextTokenizerBase::IsTrailingCode);
     // Characters that belong to the sentence before stay with it.
-    uint32_t at = current;
-    while (at < m_end && NextToken(at, token)) {
-      if ((token.flags & kTransparentFlags) == 0) {
-        if (IsTrailingCode(LastCode(token))) {
-          current = token.end;
-        } else if (!IsControlOnly(token)) {
-          break;
-        }
-      }
-      if (token.end == position) break;
-      at = token.end;
-    }
+    current = TakeForward(current, position, &CDocumentTextTokenizerBase::IsTrailingCode);
   }
   return current < position ? current : position;
 }
@@ -361,39 +366,17 @@ uint32_t CDocumentTextTokenizerBase::GetSentenceEnd(uint32_t position) {
     const char16_t last = LastCode(token);
     if (token.kind == 0 && HasFlags(last, kSentenceMarkFlag)) {
       markFound = true;
+      // Trailing characters after the mark end the sentence with it.
       if (IsTrailingCode(last)) {
-        current = token.end;
-        // Trailing characters after the mark end the sentence with it.
-        uint32_t at = token.end;
-        while (at < m_end && NextToken(at, token)) {
-          if ((token.flags & kTransparentFlags) == 0) {
-            if (IsTrailingCode(LastCode(token))) {
-              current = token.end;
-            } else if (!IsControlOnly(token)) {
-              break;
-            }
-          }
-          at = token.end;
-        }
+        current = TakeForward(token.end, m_end, &CDocumentTextTokenizerBase::IsTrailingCode);
       }
       break;
     }
     current = token.end;
   }
-  if (markFound) {
-    // Leading characters before the end belong to the next sentence.
-    uint32_t at = current;
-    while (at > 0 && PreviousToken(at, token) && token.start != position) {
-      if ((token.flags & kTransparentFlags) == 0) {
-        if (HasFlags(LastCode(token), kLeadingFlags)) {
-          current = token.start;
-        } else if (!IsControlOnly(token)) {
-          break;
-        }
-      }
-      at = token.start;
-    }
-  }
+  // Leading characters before the end belong to the next sentence.
+  if (markFound)
+    current = TakeBackward(current, position, &CDocumentTextTokenizerBase::IsLeadingCode);
   if (current > position) return current;
   if (position >= m_end) return position;
   // A sentence that ended already: at least the character at the position,

@@ -172,6 +172,22 @@ class CDocumentTextTokenizerBase : public IDocumentTextTokenizer {
   // A sentence mark that belongs to the sentence before it (trailing) or a
   // quote-like code.
   bool IsTrailingCode(char16_t code);
+  // A character that belongs to the sentence after it.
+  bool IsLeadingCode(char16_t code);
+  // Extends a token of gap characters over the gap characters after it
+  // (forward) or before it; control codes that may sit inside such a run
+  // are passed over without extending it.
+  void ExtendGapRun(SToken& token, bool forward);
+  // Walks the tokens after `from` (TakeForward) or before it (TakeBackward),
+  // taking those whose last code `takes` accepts and passing over
+  // transparent and control-only ones; any other token ends the walk.
+  // Returns the far boundary of the last token taken, `from` when none.
+  // TakeForward stops after the token that ends at `limit`, TakeBackward
+  // before the one that starts there (kNoLimit: no such stop).
+  using FTakes = bool (CDocumentTextTokenizerBase::*)(char16_t);
+  static constexpr uint32_t kNoLimit = UINT32_MAX;
+  uint32_t TakeForward(uint32_t from, uint32_t limit, FTakes takes);
+  uint32_t TakeBackward(uint32_t from, uint32_t limit, FTakes takes);
   bool Previous(FBoundary start, uint32_t position, uint32_t& outStart, uint32_t& outEnd);
   bool This(FBoundary start, FBoundary end, uint32_t position, uint32_t& outStart,
             uint32_t& outEnd);

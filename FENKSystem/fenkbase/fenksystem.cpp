@@ -353,6 +353,7 @@ bool ShutDown(CSession* session, bool throwOnFailure, bool onlyUnused) {
 class CFENKSystemStateNotificationHandler
     : public sgutil::TAbstractMessageHandler<CFENKSystemMessage> {
  public:
+  ~CFENKSystemStateNotificationHandler() override { CloseHandlerFacade(); }
   void OnMessage(CFENKSystemMessage message) override {
     if (message.GetType() != CFENKSystemMessage::kBlockedForMaintenance) return;
     CSession session = message.GetSession();

@@ -119,6 +119,8 @@ CFENKSystemStateNotifier::CFENKSystemStateNotifier(uint32_t criticalFileInterval
 }
 
 CFENKSystemStateNotifier::~CFENKSystemStateNotifier() {
+  CloseGeneratorFacade();
+  CloseHandlerFacade();
   m_markerFiles->Stop();
   m_criticalFiles->Stop();
   {

@@ -206,6 +206,12 @@ bool CFontRegistry::DisplaysCodePage(int32_t fontIndex, const char* bytes, uint3
   return Displays(fontIndex, units);
 }
 
+void CFontRegistry::ForgetSubstitutes() {
+  const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_unicodeSubstitutes.clear();
+  m_codePageSubstitutes.clear();
+}
+
 const CFontRegistry::UnicodeSubstitutes& CFontRegistry::UnicodeSubstitutesOf(
     int32_t fontIndex, const std::u16string& face) {
   const auto found = m_unicodeSubstitutes.find(face);

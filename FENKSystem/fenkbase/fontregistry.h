@@ -48,6 +48,10 @@ bool CodePageBytesToUnicode(const char* bytes, uint32_t codePage, char16_t* outp
 class CFontRegistry {
  public:
   static CFontRegistry& GetInstance();
+  // Forgets the substitute maps built so far, which are otherwise kept for
+  // the process: for tests that each serve substitute tables of their own.
+  // Only while no substitute text handed out is still in use.
+  void ForgetSubstitutes();
 
   CFontRegistry(const CFontRegistry&) = delete;
   CFontRegistry& operator=(const CFontRegistry&) = delete;

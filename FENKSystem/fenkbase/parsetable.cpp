@@ -38,4 +38,10 @@ const std::vector<CFENKString>& CParseTable::Get() {
   return m_table;
 }
 
+void CParseTable::Unload() {
+  sgutil::CMutexLock lock(m_mutex);
+  m_loaded.store(false, std::memory_order_release);
+  m_table.clear();
+}
+
 }  // namespace fenk

@@ -31,6 +31,9 @@ class CParseTable {
 
   const std::vector<CFENKString>& Get();
   bool IsLoaded() const { return m_loaded.load(std::memory_order_acquire); }
+  // Forgets the table, so that the next Get loads it again: for tests that
+  // each install files of their own. Only while nobody holds the table.
+  void Unload();
 
  private:
   const std::u16string m_fileName;

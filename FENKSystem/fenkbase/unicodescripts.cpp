@@ -55,20 +55,39 @@ bool IsUnicodeCharacterOfScript(sgutil::CSession* session, int script, char16_t 
   return false;
 }
 
+namespace {
+
+// One entry shared by every caller: the last script asked and its answer.
+struct SDefaultLanguageCache {
+  std::mutex mutex;
+  int script = -1;
+  uint16_t language = 0xFFFF;
+};
+
+SDefaultLanguageCache& DefaultLanguageCache() {
+  static SDefaultLanguageCache cache;
+  return cache;
+}
+
+}  // namespace
+
 uint16_t GetDefaultLanguageOfScript(sgutil::CSession*, int script) {
-  // One entry shared by every caller: the last script asked and its answer.
-  static std::mutex mutex;
-  static int cachedScript = -1;
-  static uint16_t cachedLanguage = 0xFFFF;
+  SDefaultLanguageCache& cache = DefaultLanguageCache();
   {
-    std::lock_guard lock(mutex);
-    if (cachedScript == script) return cachedLanguage;
+    std::lock_guard lock(cache.mutex);
+    if (cache.script == script) return cache.language;
   }
   const uint16_t language = Provider::GetLanguagesInfo()->GetDefaultLanguage(script, true);
-  std::lock_guard lock(mutex);
-  cachedScript = script;
-  cachedLanguage = language;
+  std::lock_guard lock(cache.mutex);
+  cache.script = script;
+  cache.language = language;
   return language;
+}
+
+void internal::ForgetDefaultLanguageOfScript() {
+  SDefaultLanguageCache& cache = DefaultLanguageCache();
+  std::lock_guard lock(cache.mutex);
+  cache.script = -1;
 }
 
 }  // namespace fenk

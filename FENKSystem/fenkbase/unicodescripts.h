@@ -24,4 +24,10 @@ bool IsUnicodeCharacterOfScript(sgutil::CSession* session, int script, char16_t 
 // last answer is kept for the next call with the same script.
 uint16_t GetDefaultLanguageOfScript(sgutil::CSession* session, int script);
 
+namespace internal {
+// Forgets the kept answer, for test systems that replace the languages
+// information between tests.
+void ForgetDefaultLanguageOfScript();
+}  // namespace internal
+
 }  // namespace fenk

@@ -133,6 +133,12 @@ uint32_t ClueEntry(int kind) {
 
 }  // namespace
 
+void internal::ForgetClueFiles() {
+  SClueFileCache& cache = ClueFileCache();
+  sgutil::CMutexLock lock(cache.mutex);
+  cache.files.clear();
+}
+
 CPubCluesInfo::CPubCluesInfo(uint16_t language) {
   SClueFileCache& cache = ClueFileCache();
   sgutil::CMutexLock lock(cache.mutex);

@@ -23,7 +23,11 @@ namespace fenk {
 
 namespace internal {
 struct SPubClueFile;
-}
+
+// Closes the readers opened so far, for tests that each install a unit of
+// their own. Only while no CPubCluesInfo lives.
+void ForgetClueFiles();
+}  // namespace internal
 
 class CPubCluesInfo : public IPubCluesInfo {
  public:

@@ -25,17 +25,16 @@ struct SCompoundFile {
   std::u16string missing;
 };
 
-SCompoundFile FindCompoundFile(CDASKeyLocations& locations, int32_t mode,
-                               const std::u16string& key, const std::u16string& path) {
+SCompoundFile FindCompoundFile(CDASKeyLocations& locations, int32_t mode, const std::u16string& key,
+                               const std::u16string& path) {
   SCompoundFile compound;
   if (mode == internal::kMergeMode) {
     const std::string entry = fenk::CompoundEntryName(key, path);
-    compound.path = locations
-                        .Find(mode, fenk::IsReadableFile,
-                              [&](const std::u16string& file) {
-                                return fenk::HasCompoundEntry(file, entry);
-                              })
-                        .location;
+    compound.path =
+        locations
+            .Find(mode, fenk::IsReadableFile,
+                  [&](const std::u16string& file) { return fenk::HasCompoundEntry(file, entry); })
+            .location;
     compound.missing = CPath::Combine(key, path) + u" was not found in the compound file.";
   } else {
     compound.path = locations.GetLocation(mode, fenk::IsReadableFile);
@@ -52,11 +51,7 @@ CFENKProfileCompoundFileStreamBufferCreator::CFENKProfileCompoundFileStreamBuffe
 
 bool CFENKProfileCompoundFileStreamBufferCreator::GetLocation(const std::u16string& key,
                                                               std::u16string& location) {
-  CDASKeyLocations locations(m_session, key);
-  const std::optional<std::u16string> found = locations.GetLocation(m_mode, fenk::IsReadableFile);
-  if (!found) return false;
-  location = *found;
-  return true;
+  return internal::GetKeyLocation(m_session, key, m_mode, fenk::IsReadableFile, location);
 }
 
 sgutil::TMngPointer<sgutil::IStreamBuffer>
@@ -65,7 +60,8 @@ CFENKProfileCompoundFileStreamBufferCreator::CreateStreamBuffer(const std::u16st
                                                                 uint32_t flags) {
   CDASKeyLocations locations(m_session, key);
   const SCompoundFile compound = FindCompoundFile(locations, m_mode, key, path);
-  if (!compound.path) SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException, compound.missing);
+  if (!compound.path)
+    SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException, compound.missing);
   sgutil::TMngPointer<sgutil::IStreamBuffer> entry;
   try {
     entry = fenk::FindCompoundEntry(fenk::OpenCompoundFile(*compound.path),
@@ -74,7 +70,8 @@ CFENKProfileCompoundFileStreamBufferCreator::CreateStreamBuffer(const std::u16st
       entry = OpenStreamBuffer(entry, flags);
     }
   } catch (const sgutil::CException& error) {
-    SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException, error.sgutil::CException::GetMessage());
+    SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException,
+             error.sgutil::CException::GetMessage());
   } catch (const std::exception&) {
     SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException);
   }
@@ -101,8 +98,10 @@ bool CFENKProfileCompoundFileStreamBufferCreator::StoreStream(sgutil::IRStreamBu
   return false;
 }
 
-sgutil::TMngPointer<sgdas::IFileStorage> CFENKProfileCompoundFileStreamBufferCreator::GetFileStorage(
-    const std::u16string& key, const std::u16string& path, bool mustBePersistable) {
+sgutil::TMngPointer<sgdas::IFileStorage>
+CFENKProfileCompoundFileStreamBufferCreator::GetFileStorage(const std::u16string& key,
+                                                            const std::u16string& path,
+                                                            bool mustBePersistable) {
   if (mustBePersistable) SG_THROW(sgdas::CFileStorageNotPersistableException);
   CDASKeyLocations locations(m_session, key);
   const SCompoundFile compound = FindCompoundFile(locations, m_mode, key, path);
@@ -134,33 +133,22 @@ void CFENKProfileCompoundFileStreamBufferCreator::MakeRelativePath(const std::u1
 }
 
 void CFENKProfileCompoundFileStreamBufferCreator::EnumerateSubKeyNames(
-    const std::u16string& key, const std::u16string& path,
-    sgdas::ISubKeyNameProcessor& processor) {
+    const std::u16string& key, const std::u16string& path, sgdas::ISubKeyNameProcessor& processor) {
   try {
     const std::u16string prefix = sgutil::ToUpperSubstring(CPath::Combine(key, path), 0) + u'\\';
-    CDASKeyLocations locations(m_session, key);
-    std::optional<std::u16string> file = locations.GetValue();
-    if (file && m_mode != internal::kSingleMode && !fenk::IsReadableFile(*file)) {
-      std::u16string alternate;
-      file = locations.NextAlternate(fenk::IsReadableFile, alternate)
-                 ? std::optional<std::u16string>(alternate)
-                 : std::nullopt;
-    }
     // Lists one file's matching entries; false when none matched.
-    auto list = [&](const std::u16string& compound) {
-      bool matched = false;
-      for (const std::string& narrow : fenk::CompoundEntryNames(fenk::OpenCompoundFile(compound))) {
-        const std::u16string name = sgutil::NarrowToWide(narrow, 0);
-        if (!sgutil::ToUpperSubstring(name, 0).starts_with(prefix)) continue;
-        matched = true;
-        if (!processor.ProcessSubKeyName(name.substr(prefix.size()))) break;
-      }
-      return matched;
-    };
-    if (file && !list(*file) && m_mode == internal::kMergeMode) {
-      std::u16string alternate;
-      while (locations.NextAlternate(fenk::IsReadableFile, alternate)) list(alternate);
-    }
+    CDASKeyLocations(m_session, key)
+        .ListEach(m_mode, fenk::IsReadableFile, [&](const std::u16string& compound) {
+          bool matched = false;
+          for (const std::string& narrow :
+               fenk::CompoundEntryNames(fenk::OpenCompoundFile(compound))) {
+            const std::u16string name = sgutil::NarrowToWide(narrow, 0);
+            if (!sgutil::ToUpperSubstring(name, 0).starts_with(prefix)) continue;
+            matched = true;
+            if (!processor.ProcessSubKeyName(name.substr(prefix.size()))) break;
+          }
+          return matched;
+        });
   } catch (const sgutil::CException&) {
     // A file that cannot be read ends the enumeration.
   }

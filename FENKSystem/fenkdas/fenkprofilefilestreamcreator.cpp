@@ -51,22 +51,20 @@ CFENKProfileFileStreamBufferCreator::CFENKProfileFileStreamBufferCreator(
 
 bool CFENKProfileFileStreamBufferCreator::GetLocation(const std::u16string& key,
                                                       std::u16string& location) {
-  CDASKeyLocations locations(m_session, key);
-  const std::optional<std::u16string> found = locations.GetLocation(m_mode, fenk::IsExistingFolder);
-  if (!found) return false;
-  location = *found;
-  return true;
+  return internal::GetKeyLocation(m_session, key, m_mode, fenk::IsExistingFolder, location);
 }
 
 sgutil::TMngPointer<sgutil::IStreamBuffer> CFENKProfileFileStreamBufferCreator::CreateStreamBuffer(
     const std::u16string& key, const std::u16string& path, uint32_t flags) {
   CDASKeyLocations locations(m_session, key);
-  const CDASKeyLocations::SFound found = locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
+  const CDASKeyLocations::SFound found =
+      locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
   if (found.holds) {
     try {
       return OpenStreamBuffer(CPath::Combine(*found.location, path), flags);
     } catch (const sgutil::CException& error) {
-      SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException, error.sgutil::CException::GetMessage());
+      SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException,
+               error.sgutil::CException::GetMessage());
     } catch (const std::exception&) {
       SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException);
     }
@@ -104,7 +102,8 @@ bool CFENKProfileFileStreamBufferCreator::StoreStream(sgutil::IRStreamBuffer& so
 sgutil::TMngPointer<sgdas::IFileStorage> CFENKProfileFileStreamBufferCreator::GetFileStorage(
     const std::u16string& key, const std::u16string& path, bool mustBePersistable) {
   CDASKeyLocations locations(m_session, key);
-  const CDASKeyLocations::SFound found = locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
+  const CDASKeyLocations::SFound found =
+      locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
   if (!found.holds) SG_THROW(sgdas::CFileStorageNotAvailableException);
   sgutil::TMngPointer<sgdas::IFileStorage> storage;
   try {
@@ -122,7 +121,8 @@ sgutil::TMngPointer<sgdas::IFileStorage> CFENKProfileFileStreamBufferCreator::Ge
 bool CFENKProfileFileStreamBufferCreator::IsWritable(const std::u16string& key,
                                                      const std::u16string& path) {
   CDASKeyLocations locations(m_session, key);
-  const CDASKeyLocations::SFound found = locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
+  const CDASKeyLocations::SFound found =
+      locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
   return found.holds && OpensForWriting(CPath::Combine(*found.location, path));
 }
 
@@ -147,27 +147,14 @@ void CFENKProfileFileStreamBufferCreator::MakeRelativePath(const std::u16string&
 void CFENKProfileFileStreamBufferCreator::EnumerateSubKeyNames(
     const std::u16string& key, const std::u16string& path, sgdas::ISubKeyNameProcessor& processor) {
   try {
-    CDASKeyLocations locations(m_session, key);
-    std::optional<std::u16string> location = locations.GetValue();
-    if (location && m_mode != internal::kSingleMode && !fenk::IsExistingFolder(*location)) {
-      std::u16string alternate;
-      location = locations.NextAlternate(fenk::IsExistingFolder, alternate)
-                     ? std::optional<std::u16string>(alternate)
-                     : std::nullopt;
-    }
-    if (location) {
-      auto walk = [&](const std::u16string& root) {
-        const std::u16string folder = path.empty() ? root : CPath::Combine(root, path);
-        if (!fenk::IsExistingFolder(folder)) return false;
-        CFileProcessor files(processor);
-        sgutil::EnumerateDirectoryItems(folder, files, u"*.*", sgutil::kDirectoryItemAll);
-        return true;
-      };
-      if (!walk(*location) && m_mode == internal::kMergeMode) {
-        std::u16string alternate;
-        while (locations.NextAlternate(fenk::IsExistingFolder, alternate)) walk(alternate);
-      }
-    }
+    CDASKeyLocations(m_session, key)
+        .ListEach(m_mode, fenk::IsExistingFolder, [&](const std::u16string& root) {
+          const std::u16string folder = path.empty() ? root : CPath::Combine(root, path);
+          if (!fenk::IsExistingFolder(folder)) return false;
+          CFileProcessor files(processor);
+          sgutil::EnumerateDirectoryItems(folder, files, u"*.*", sgutil::kDirectoryItemAll);
+          return true;
+        });
   } catch (const sgutil::CException&) {
     // A folder that cannot be listed ends the enumeration.
   }
@@ -183,7 +170,8 @@ bool CFENKProfileFileStreamBufferCreator::GetCriticalFile(const std::u16string& 
                                                           const std::u16string& path,
                                                           sgdas::IFilePathAdder& adder) {
   CDASKeyLocations locations(m_session, key);
-  const CDASKeyLocations::SFound found = locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
+  const CDASKeyLocations::SFound found =
+      locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
   if (!found.holds) return false;
   adder.AddFilePath(CPath::Combine(*found.location, path));
   return true;

@@ -10,8 +10,16 @@
 // handler added last first; a handler added meanwhile gets the next message.
 // An exception from a handler ends the send and reaches its caller; the
 // handlers after it do not get that message.
+//
+// A generator may be destroyed while a handler's request goes through its
+// facade on another thread: once CloseGeneratorFacade has returned, the
+// facade forwards nothing and no forwarded call is in progress on another
+// thread. A concrete generator that handlers on other threads may reach
+// calls it first in its destructor, since the base destructor runs only
+// after the concrete generator is gone.
 
 #include "sgutil/imessagegenerator.h"
+#include "sgutil/internal/callgate.h"
 #include "sgutil/internal/lockfreelist.h"
 
 namespace sgutil {
@@ -24,28 +32,29 @@ class TAbstractMessageGenerator : public virtual TIMessageGenerator<M> {
   class CFacade : public TIMessageGenerator<M> {
    public:
     explicit CFacade(TIMessageGenerator<M>* generator) : m_generator(generator) {}
-    ~CFacade() override { m_generator = nullptr; }
 
     void RequestUpdate() override {
-      if (m_generator != nullptr) m_generator->RequestUpdate();
+      m_gate.Pass([&] { m_generator->RequestUpdate(); });
     }
     void GenerateMessage(M message) override {
-      if (m_generator != nullptr) m_generator->GenerateMessage(std::move(message));
+      m_gate.Pass([&] { m_generator->GenerateMessage(std::move(message)); });
     }
     void AddMessageHandler(const TWeakPointer<TIMessageHandler<M>>& handler) override {
-      if (m_generator != nullptr) m_generator->AddMessageHandler(handler);
+      m_gate.Pass([&] { m_generator->AddMessageHandler(handler); });
     }
     void RemoveMessageHandler(const TWeakPointer<TIMessageHandler<M>>& handler) override {
-      if (m_generator != nullptr) m_generator->RemoveMessageHandler(handler);
+      m_gate.Pass([&] { m_generator->RemoveMessageHandler(handler); });
     }
     TWeakPointer<TIMessageGenerator<M>> GetFacade() override {
-      return m_generator != nullptr ? m_generator->GetFacade()
-                                    : TWeakPointer<TIMessageGenerator<M>>();
+      TWeakPointer<TIMessageGenerator<M>> facade;
+      m_gate.Pass([&] { facade = m_generator->GetFacade(); });
+      return facade;
     }
 
    private:
     friend class TAbstractMessageGenerator;
-    TIMessageGenerator<M>* m_generator;
+    TIMessageGenerator<M>* const m_generator;
+    internal::CCallGate m_gate;
   };
 
   TAbstractMessageGenerator() : m_facade(new CFacade(this)) {}
@@ -53,7 +62,7 @@ class TAbstractMessageGenerator : public virtual TIMessageGenerator<M> {
   // Drops the facade (handlers' weak pointers to it expire unless someone
   // holds it; then it forwards nothing); the handler nodes go with the list.
   ~TAbstractMessageGenerator() override {
-    static_cast<CFacade*>(m_facade.Get())->m_generator = nullptr;
+    CloseGeneratorFacade();
     m_facade.Release();
   }
 
@@ -82,6 +91,12 @@ class TAbstractMessageGenerator : public virtual TIMessageGenerator<M> {
   TWeakPointer<TIMessageGenerator<M>> GetFacade() override {
     return TWeakPointer<TIMessageGenerator<M>>(m_facade);
   }
+
+ protected:
+  // Stops what comes through the facade: nothing is forwarded once this
+  // returns, and the calls in progress on other threads have ended. The
+  // first thing the destructor of a concrete generator does.
+  void CloseGeneratorFacade() { static_cast<CFacade*>(m_facade.Get())->m_gate.Close(); }
 
  private:
   internal::TLockFreeList<TWeakPointer<TIMessageHandler<M>>> m_handlers;

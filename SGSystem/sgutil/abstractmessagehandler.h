@@ -6,8 +6,17 @@
 // the generators' own, and withdraws from each of them when it is destroyed.
 // The concrete handler supplies OnMessage, which runs on the thread that
 // sends.
+//
+// Handlers may be destroyed while another thread sends to them: once
+// CloseHandlerFacade has returned, OnMessage is not called again and no
+// call is in progress on another thread. The base destructor runs only
+// after the concrete handler is gone, so a concrete handler that other
+// threads may send to calls CloseHandlerFacade first in its destructor. A
+// handler may destroy itself from inside OnMessage; it must not be
+// destroyed while holding a lock that its OnMessage takes.
 
 #include "sgutil/imessagegenerator.h"
+#include "sgutil/internal/callgate.h"
 #include "sgutil/internal/lockfreelist.h"
 
 namespace sgutil {
@@ -19,14 +28,14 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
   class CFacade : public TIMessageHandler<M> {
    public:
     explicit CFacade(TAbstractMessageHandler* handler) : m_handler(handler) {}
-    ~CFacade() override { m_handler = nullptr; }
     void OnMessage(M message) override {
-      if (m_handler != nullptr) m_handler->OnMessage(std::move(message));
+      m_gate.Pass([&] { m_handler->OnMessage(std::move(message)); });
     }
 
    private:
     friend class TAbstractMessageHandler;
-    TAbstractMessageHandler* m_handler;
+    TAbstractMessageHandler* const m_handler;
+    internal::CCallGate m_gate;
   };
 
   TAbstractMessageHandler() : m_facade(new CFacade(this)) {}
@@ -34,6 +43,7 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
   // Withdraws from every generator that still lives, then drops the facade;
   // the generator nodes go with the list.
   ~TAbstractMessageHandler() override {
+    CloseHandlerFacade();
     const TWeakPointer<TIMessageHandler<M>> self = GetFacade();
     m_generators.ForEach([&](auto& node) {
       if (TMngPointer<TIMessageGenerator<M>> generator = node.value.Lock();
@@ -41,7 +51,6 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
         generator->RemoveMessageHandler(self);
       }
     });
-    static_cast<CFacade*>(m_facade.Get())->m_handler = nullptr;
     m_facade.Release();
   }
 
@@ -80,6 +89,12 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
   virtual TWeakPointer<TIMessageHandler<M>> GetFacade() {
     return TWeakPointer<TIMessageHandler<M>>(m_facade);
   }
+
+ protected:
+  // Stops the messages: none reaches OnMessage once this returns, and
+  // those in progress on other threads have ended. The first thing the
+  // destructor of a concrete handler does.
+  void CloseHandlerFacade() { static_cast<CFacade*>(m_facade.Get())->m_gate.Close(); }
 
  private:
   internal::TLockFreeList<TWeakPointer<TIMessageGenerator<M>>> m_generators;

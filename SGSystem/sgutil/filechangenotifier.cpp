@@ -30,7 +30,7 @@ std::u16string WatchKey(const std::u16string& path) {
 
 CFileChangeNotifier::CFileChangeNotifier(bool compareContent) : m_compareContent(compareContent) {}
 
-CFileChangeNotifier::~CFileChangeNotifier() = default;
+CFileChangeNotifier::~CFileChangeNotifier() { CloseGeneratorFacade(); }
 
 void CFileChangeNotifier::AddFile(const std::u16string& path) {
   auto record = std::make_unique<Record>();

@@ -4,9 +4,17 @@
 
 namespace ure {
 
-const std::vector<fenk::CFENKString>& GetParseKeys() {
+namespace {
+
+fenk::CParseTable& ParseKeys() {
   static fenk::CParseTable keys(u"UREPARSEKEYS", kParseKeyCount);
-  return keys.Get();
+  return keys;
 }
+
+}  // namespace
+
+const std::vector<fenk::CFENKString>& GetParseKeys() { return ParseKeys().Get(); }
+
+void internal::UnloadParseKeys() { ParseKeys().Unload(); }
 
 }  // namespace ure

@@ -24,4 +24,10 @@ inline constexpr uint32_t kParseKeyCount = 169;
 // next call tries again.
 const std::vector<fenk::CFENKString>& GetParseKeys();
 
+namespace internal {
+// Forgets the loaded table, for tests that each serve a file of their own.
+// Only while nobody holds the table.
+void UnloadParseKeys();
+}  // namespace internal
+
 }  // namespace ure

@@ -5,6 +5,7 @@
 #include "fenkbase/fenkfontdatabase.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/standardfenkencodingconversion.h"
+#include "fenkbase/unicodescripts.h"
 #include "fenkboimp/biblecluesinfo.h"
 #include "fenkboimp/elqbiblebooknameinfo.h"
 #include "fenkboimp/elqbiblebookprefaceinfo.h"
@@ -103,6 +104,9 @@ CUnitFENKSystem::CUnitFENKSystem(const fenkunit::CFENKUnit& unit, const std::u16
   // As a session start does: the next font question reads this unit's
   // font database.
   fenk::CFENKFontDatabase::Reset();
+  // The default language of a script kept from an earlier system's
+  // languages information.
+  fenk::internal::ForgetDefaultLanguageOfScript();
 }
 
 CUnitFENKSystem::~CUnitFENKSystem() {
@@ -137,6 +141,7 @@ void CUnitFENKSystem::Reset() {
   m_characters.clear();
   m_languages.reset();
   m_scripts.reset();
+  fenk::internal::ForgetDefaultLanguageOfScript();
 }
 
 fenk::IScriptsInfo* CUnitFENKSystem::GetScriptsInfo(sgutil::CSession*) { return GetScriptsInfo(); }

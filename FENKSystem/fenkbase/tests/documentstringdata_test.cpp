@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,154 @@ TEST(DocumentStringData, EmptiesTheAreaWhenNoEntryIsLeft) {
   document.stream->Flush();
   EXPECT_EQ(document.stream->GetAreaLength(26), 0u);
   EXPECT_EQ(data.GetEntryCount(), 0u);
+}
+
+TEST(DocumentStringData, KeepsAnEntrySetAfterTheAreaWasReduced) {
+  auto storage = documenttest::MemoryStorage(
+      CDocumentWriter().SetLevel(80).SetArea(26, fenkdocument::StringData({u"a", u"b"})).Build());
+  {
+    auto stream = documenttest::OpenStandAlone(*storage);
+    fenk::IDocumentStringData& data = stream->GetStringData();
+    EXPECT_EQ(data.GetEntryCount(), 2u);
+    EXPECT_TRUE(stream->Reduce());
+    data.SetEntry(4, u"x");
+    stream->Flush();
+  }
+  auto reopened = documenttest::OpenStandAlone(*storage);
+  EXPECT_EQ(Bytes(*reopened->GetAreaStream(26)),
+            fenkdocument::StringData({u"", u"", u"", u"", u"x"}));
+}
+
+// What the string data of a document should hold: the entries written to
+// area 26 and the changes made since, which a flush writes over them.
+class CStringDataModel {
+ public:
+  uint32_t Count() const {
+    uint32_t count = static_cast<uint32_t>(m_stored.size());
+    for (const auto& [index, text] : m_pending) {
+      if (text) count = std::max(count, index + 1);
+    }
+    return count;
+  }
+  bool Has(uint32_t index) const {
+    if (index >= Count()) return false;
+    if (const auto found = m_pending.find(index); found != m_pending.end()) {
+      return found->second.has_value();
+    }
+    return index < m_stored.size();
+  }
+  std::u16string Get(uint32_t index) const {
+    if (const auto found = m_pending.find(index); found != m_pending.end() && found->second) {
+      return *found->second;
+    }
+    return index < m_stored.size() ? m_stored[index] : std::u16string();
+  }
+  void Set(uint32_t index, const std::u16string& text) { m_pending[index] = text; }
+  void Remove(uint32_t index) {
+    if (const auto found = m_pending.find(index); found != m_pending.end() && found->second) {
+      found->second.reset();
+    }
+  }
+  // The entries below the highest are written, those without a value empty.
+  void Commit() {
+    if (m_pending.empty()) return;
+    std::map<uint32_t, std::u16string> kept;
+    for (uint32_t i = 0; i < Count(); ++i) {
+      if (Has(i)) kept[i] = Get(i);
+    }
+    m_stored.assign(kept.empty() ? 0 : kept.rbegin()->first + 1, std::u16string());
+    for (const auto& [index, text] : kept) m_stored[index] = text;
+    m_pending.clear();
+  }
+  void Reduce() {
+    if (!m_reduced) m_stored.clear();
+    m_reduced = true;
+  }
+  void Replace(std::vector<std::u16string> stored) { m_stored = std::move(stored); }
+
+ private:
+  std::vector<std::u16string> m_stored;
+  std::map<uint32_t, std::optional<std::u16string>> m_pending;
+  bool m_reduced = false;
+};
+
+// Random sequences of entry changes, flushes, reductions, replacements of
+// area 26 and reopenings, checked against the model after every step.
+TEST(DocumentStringData, AgreesWithAModelOverRandomSequences) {
+  const std::u16string texts[] = {u"", u"x", u"ab", u"a\x0185\x0874z\xFB68"};
+  std::mt19937 random(35);
+  const auto pick = [&random](uint32_t bound) {
+    return std::uniform_int_distribution<uint32_t>(0, bound - 1)(random);
+  };
+  for (int sequence = 0; sequence < 150; ++sequence) {
+    SCOPED_TRACE(sequence);
+    CStringDataModel model;
+    model.Replace({u"a", u"b", u"c"});
+    auto storage = documenttest::MemoryStorage(
+        CDocumentWriter().SetLevel(80).SetArea(26, fenkdocument::StringData({u"a", u"b", u"c"})).Build());
+    auto stream = documenttest::OpenStandAlone(*storage);
+    std::string steps;
+    for (int step = 0; step < 25; ++step) {
+      const uint32_t index = pick(7);
+      switch (pick(8)) {
+        case 0:
+        case 1: {
+          const std::u16string& text = texts[pick(std::size(texts))];
+          stream->GetStringData().SetEntry(index, text);
+          model.Set(index, text);
+          steps += "set ";
+          break;
+        }
+        case 2:
+          stream->GetStringData().RemoveEntry(index);
+          model.Remove(index);
+          steps += "remove ";
+          break;
+        case 3:
+          stream->Flush();
+          model.Commit();
+          steps += "flush ";
+          break;
+        case 4:
+          EXPECT_TRUE(stream->Reduce());
+          model.Reduce();
+          steps += "reduce ";
+          break;
+        case 5: {
+          std::vector<std::u16string> stored(pick(4), u"r");
+          auto area = documenttest::MemoryStorage(
+              stored.empty() ? std::string() : fenkdocument::StringData(
+                                    std::vector<std::optional<std::u16string>>(stored.begin(), stored.end())));
+          stream->ReplaceArea(*area, 26);
+          model.Replace(stored);
+          steps += "replace ";
+          break;
+        }
+        case 6:
+          stream.reset();
+          model.Commit();
+          stream = documenttest::OpenStandAlone(*storage);
+          steps += "reopen ";
+          break;
+        default:
+          steps += "look ";
+          break;
+      }
+      SCOPED_TRACE(steps);
+      fenk::IDocumentStringData& data = stream->GetStringData();
+      ASSERT_EQ(data.GetEntryCount(), model.Count());
+      for (uint32_t i = 0; i < 8; ++i) {
+        ASSERT_EQ(data.HasEntry(i), model.Has(i)) << i;
+        ASSERT_EQ(data.GetEntry(i), model.Get(i)) << i;
+      }
+    }
+    stream.reset();
+    model.Commit();
+    auto reopened = documenttest::OpenStandAlone(*storage);
+    fenk::IDocumentStringData& data = reopened->GetStringData();
+    ASSERT_EQ(data.GetEntryCount(), model.Count());
+    for (uint32_t i = 0; i < model.Count(); ++i) EXPECT_EQ(data.GetEntry(i), model.Get(i)) << i;
+  }
 }
 
 }  // namespace

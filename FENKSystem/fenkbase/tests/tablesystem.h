@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "fenkbase/fenkfontdatabase.h"
+#include "fenkbase/fontregistry.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/unittables.h"
@@ -21,6 +22,8 @@ class CTableSystem {
  public:
   CTableSystem() : tables(std::make_shared<fenkunit::CUnitTables>()) {
     fenkunit::ServeUnitTables(tables);
+    // The font registry keeps the substitutes of earlier tests' tables.
+    CFontRegistry::GetInstance().ForgetSubstitutes();
   }
   CTableSystem(const CTableSystem&) = delete;
   CTableSystem& operator=(const CTableSystem&) = delete;

@@ -1,6 +1,7 @@
 #include "fenkboimp/internal/languagetextfile.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "fenkbase/fenkstring.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
@@ -43,5 +44,13 @@ std::u16string_view FormOf(std::u16string_view forms, char16_t separator, int fo
   }
   return forms.substr(0, forms.find(separator));
 }
+
+namespace {
+std::atomic<uint32_t> g_sharedTextsGeneration{0};
+}  // namespace
+
+void ForgetSharedLanguageTexts() { ++g_sharedTextsGeneration; }
+
+uint32_t SharedLanguageTextsGeneration() { return g_sharedTextsGeneration.load(); }
 
 }  // namespace fenk::internal

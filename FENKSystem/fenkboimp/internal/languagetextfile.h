@@ -28,6 +28,12 @@ std::u16string WithRegularSpaces(std::u16string text);
 // separator code; empty when the string has fewer forms.
 std::u16string_view FormOf(std::u16string_view forms, char16_t separator, int form);
 
+// Empties the caches of SharedLanguageTexts, for tests that each install a
+// unit of their own: objects made before keep what they read.
+void ForgetSharedLanguageTexts();
+// How many times that was done.
+uint32_t SharedLanguageTextsGeneration();
+
 // The texts of the language that one class of readers shares: read by
 // `read` (language) the first time and kept for the process. The cache of
 // the class is created on first use and guarded by its own mutex for the
@@ -36,7 +42,12 @@ template <class Texts, class Read>
 sgutil::TMngPointer<Texts> SharedLanguageTexts(uint16_t language, Read read) {
   static sgutil::CMutex mutex(0);
   static std::map<uint16_t, sgutil::TMngPointer<Texts>> cache;
+  static uint32_t generation = 0;
   sgutil::CMutexLock lock(mutex);
+  if (generation != SharedLanguageTextsGeneration()) {
+    cache.clear();
+    generation = SharedLanguageTextsGeneration();
+  }
   auto found = cache.find(language);
   if (found == cache.end()) found = cache.emplace(language, read(language)).first;
   return found->second;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fenkboimp/ordinalsinfo.h"
+#include "fenkboimp/internal/languagetextfile.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"
@@ -30,6 +31,10 @@ std::u16string L(const char* ascii) { return LatinCodes(ascii); }
 
 class DateInfoTest : public testing::Test {
  protected:
+  // The texts stay cached for the process: each test starts without those
+  // of the units before it.
+  DateInfoTest() { fenk::internal::ForgetSharedLanguageTexts(); }
+
   void Write(const char16_t* symbol, const char16_t* file, const Entries& entries) {
     system.Unit().WriteLanguageFile(symbol, file, fenkdocument::StringFile(entries));
   }

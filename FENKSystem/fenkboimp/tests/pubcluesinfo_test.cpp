@@ -23,8 +23,7 @@ using fenkunit::LatinCodes;
 constexpr char16_t kSeparator = 0x0845;
 constexpr char16_t kOrderSeparator = 0x0842;
 
-// The standard unit's languages. The clue readers stay cached for the
-// process, so every test takes languages of its own.
+// The standard unit's languages.
 constexpr uint16_t kEnglish = 0;
 constexpr uint16_t kGerman = 1;
 constexpr uint16_t kArmenian = 5;
@@ -74,6 +73,10 @@ std::string ClueFile(uint32_t secondaryValue) {
 
 class PubCluesInfoTest : public testing::Test {
  protected:
+  // The clue readers stay cached for the process: each test starts without
+  // the readers of the units before it.
+  PubCluesInfoTest() { fenk::internal::ForgetClueFiles(); }
+
   void WriteClues(const std::u16string& symbol, uint32_t secondaryValue) {
     standard.Unit().WriteLanguageFile(symbol, u"PUB_CLUE.S", ClueFile(secondaryValue));
   }

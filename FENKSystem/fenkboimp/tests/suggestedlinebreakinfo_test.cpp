@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkboimp/internal/languagetextfile.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
@@ -28,6 +29,10 @@ constexpr char16_t kClosingQuote = fenkunit::kLatinClosingQuote;
 
 class SuggestedLineBreakInfoTest : public testing::Test {
  protected:
+  // The texts stay cached for the process: each test starts without those
+  // of the units before it.
+  SuggestedLineBreakInfoTest() { fenk::internal::ForgetSharedLanguageTexts(); }
+
   fenksystem::CStandardFENKSystem system;
 };
 

@@ -34,7 +34,8 @@ CDASKeyLocations::CDASKeyLocations(const sgutil::CSession& session, const std::u
 }
 
 bool CDASKeyLocations::NextAlternate(FIsUsable isUsable, std::u16string& location) {
-  return m_value.has_value() && fenk::NextAlternateLocation(m_profile, m_lookup, isUsable, location);
+  return m_value.has_value() &&
+         fenk::NextAlternateLocation(m_profile, m_lookup, isUsable, location);
 }
 
 std::optional<std::u16string> CDASKeyLocations::GetLocation(int32_t mode, FIsUsable isUsable) {
@@ -43,6 +44,15 @@ std::optional<std::u16string> CDASKeyLocations::GetLocation(int32_t mode, FIsUsa
   std::u16string alternate;
   if (mode != kSingleMode && NextAlternate(isUsable, alternate)) return alternate;
   return std::nullopt;
+}
+
+bool GetKeyLocation(const sgutil::CSession& session, const std::u16string& key, int32_t mode,
+                    FIsUsable isUsable, std::u16string& location) {
+  const std::optional<std::u16string> found =
+      CDASKeyLocations(session, key).GetLocation(mode, isUsable);
+  if (!found) return false;
+  location = *found;
+  return true;
 }
 
 }  // namespace fenkdas::internal

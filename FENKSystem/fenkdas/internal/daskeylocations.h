@@ -59,6 +59,13 @@ class CDASKeyLocations {
   template <class Holds>
   SFound Find(int32_t mode, FIsUsable isUsable, Holds&& holds);
 
+  // Hands the key's locations to an enumeration: "Value" (in merge and
+  // backup modes, when it is not usable, the first usable alternate
+  // instead); in merge mode, when list found nothing there, every further
+  // usable alternate in turn. list answers whether it found anything.
+  template <class List>
+  void ListEach(int32_t mode, FIsUsable isUsable, List&& list);
+
  private:
   sgutil::CProfile m_profile;
   sgutil::CEnvironmentVariableLookup m_lookup;
@@ -89,5 +96,23 @@ CDASKeyLocations::SFound CDASKeyLocations::Find(int32_t mode, FIsUsable isUsable
   }
   return found;
 }
+
+template <class List>
+void CDASKeyLocations::ListEach(int32_t mode, FIsUsable isUsable, List&& list) {
+  std::optional<std::u16string> location = m_value;
+  std::u16string alternate;
+  if (location && mode != kSingleMode && !isUsable(*location)) {
+    location = NextAlternate(isUsable, alternate) ? std::optional<std::u16string>(alternate)
+                                                  : std::nullopt;
+  }
+  if (location && !list(*location) && mode == kMergeMode) {
+    while (NextAlternate(isUsable, alternate)) list(alternate);
+  }
+}
+
+// The location of the key in single and backup modes (GetLocation), read
+// afresh; false when it has none.
+bool GetKeyLocation(const sgutil::CSession& session, const std::u16string& key, int32_t mode,
+                    FIsUsable isUsable, std::u16string& location);
 
 }  // namespace fenkdas::internal

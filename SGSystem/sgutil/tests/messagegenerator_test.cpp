@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@ using Message = std::string;
 
 class CGenerator : public TAbstractMessageGenerator<Message> {
  public:
+  ~CGenerator() override { CloseGeneratorFacade(); }
   void RequestUpdate() override {
     ++updates;
     if (onUpdate) onUpdate();
@@ -34,6 +36,7 @@ class CGenerator : public TAbstractMessageGenerator<Message> {
 class CHandler : public TAbstractMessageHandler<Message> {
  public:
   CHandler(std::string name, std::vector<std::string>& trail) : m_name(std::move(name)), m_trail(trail) {}
+  ~CHandler() override { CloseHandlerFacade(); }
   void OnMessage(Message message) override {
     m_trail.push_back(m_name + ":" + message);
     if (onMessage) onMessage(message);
@@ -134,6 +137,103 @@ TEST_F(MessageGenerator, AHandlerAsksItsGeneratorsForUpdatesAndWithdrawsWhenDest
   a.RegisterWithGenerator(generator.GetFacade());
   generator.GenerateMessage("1");
   EXPECT_THAT(trail, ElementsAre("A:1"));
+}
+
+// Sends on a thread of its own, over and over, until destroyed.
+class CSendingThread {
+ public:
+  explicit CSendingThread(std::function<void()> send)
+      : m_thread([this, send = std::move(send)] {
+          while (!m_stop.load()) send();
+        }) {}
+  ~CSendingThread() {
+    m_stop = true;
+    m_thread.join();
+  }
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+// What the lifetime tests check of a handler or a generator: none of its
+// calls comes once its facade is closed, the first step of its destruction,
+// and closing waits for a call in progress, whose members stay usable
+// until it returns.
+class CLifetimeProbe {
+ public:
+  template <class Close>
+  void Destroy(Close close) {
+    close();
+    m_closed = true;
+  }
+  void Called() {
+    EXPECT_FALSE(m_closed.load()) << "called after its destruction began";
+    if (++m_calls == 1) m_first.Set();
+    for (int i = 0; i < 100 && !m_closed.load(); ++i) m_work += "!";
+    EXPECT_FALSE(m_closed.load()) << "destroyed during a call";
+  }
+  void WaitForTheFirstCall() { CEventWaiter(&m_first).WaitForever(); }
+
+ private:
+  std::atomic<bool> m_closed{false};
+  std::atomic<int> m_calls{0};
+  std::string m_work;
+  CEvent m_first;
+};
+
+class CProbedHandler : public TAbstractMessageHandler<Message> {
+ public:
+  ~CProbedHandler() override { probe.Destroy([this] { CloseHandlerFacade(); }); }
+  void OnMessage(Message) override { probe.Called(); }
+  CLifetimeProbe probe;
+};
+
+class CProbedGenerator : public TAbstractMessageGenerator<Message> {
+ public:
+  ~CProbedGenerator() override { probe.Destroy([this] { CloseGeneratorFacade(); }); }
+  void RequestUpdate() override { probe.Called(); }
+  CLifetimeProbe probe;
+};
+
+TEST(MessageHandlerLifetime, AHandlerIsNotCalledOnceItsDestructionHasBegun) {
+  CGenerator generator;
+  CSendingThread sender([&] { generator.GenerateMessage("m"); });
+  for (int round = 0; round < 200; ++round) {
+    auto handler = std::make_unique<CProbedHandler>();
+    handler->RegisterWithGenerator(generator.GetFacade());
+    handler->probe.WaitForTheFirstCall();
+    handler.reset();
+  }
+}
+
+TEST(MessageHandlerLifetime, AHandlerMayDestroyItselfDuringItsOwnCall) {
+  std::vector<std::string> trail;
+  CGenerator generator;
+  CHandler stays("S", trail);
+  stays.RegisterWithGenerator(generator.GetFacade());
+  auto* leaving = new CHandler("L", trail);
+  leaving->RegisterWithGenerator(generator.GetFacade());
+  leaving->onMessage = [&](const Message&) { delete leaving; };
+  // Delivered on another thread, so that the call in progress is not the
+  // test's own.
+  std::thread([&] {
+    generator.GenerateMessage("1");
+    generator.GenerateMessage("2");
+  }).join();
+  EXPECT_THAT(trail, ElementsAre("L:1", "S:1", "S:2"));
+}
+
+TEST(MessageHandlerLifetime, AGeneratorIsNotReachedOnceItsDestructionHasBegun) {
+  for (int round = 0; round < 200; ++round) {
+    auto generator = std::make_unique<CProbedGenerator>();
+    std::vector<std::string> trail;
+    CHandler handler("H", trail);
+    handler.RegisterWithGenerator(generator->GetFacade());
+    CSendingThread requester([&] { handler.RequestUpdates(); });
+    generator->probe.WaitForTheFirstCall();
+    generator.reset();
+  }
 }
 
 TEST(AsynchronousMessageGeneratorAdapter, UpdatesRunOnItsThreadAndRequestsReturnAtOnce) {

@@ -53,14 +53,19 @@ std::vector<std::optional<std::u16string>> Keywords(std::size_t count) {
 }
 
 // The table is process-wide and loads only once, so its whole life is one
-// test: failed loads first, then the one load.
+// test: failed loads first, then the one load. It starts and ends unloaded,
+// whatever ran before.
 TEST(ParseKeys, LoadsTheKeywordFileOnceAndOnlyWhole) {
+  ure::internal::UnloadParseKeys();
   sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
   // The program's other tests read through the default session they found.
   struct SRestoreDefault {
     sgutil::CSessionManager& sessions;
     sgutil::CSession* previous;
-    ~SRestoreDefault() { sessions.SetDefaultSession(previous); }
+    ~SRestoreDefault() {
+      sessions.SetDefaultSession(previous);
+      ure::internal::UnloadParseKeys();
+    }
   } restore{sessions, sessions.HasDefaultSession() ? sessions.GetDefaultSession() : nullptr};
   sgutil::CSession* session = sessions.GetSession(u"parse keys");
   sessions.SetDefaultSession(session);

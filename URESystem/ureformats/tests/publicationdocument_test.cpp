@@ -41,13 +41,14 @@ const fenk::CFENKString kSymbol = u"\x0810\x0811";
 constexpr uint16_t kUndefinedLanguage = 3;
 
 // The languages information that names the publications' language,
-// registered before any test runs, whichever tests a shard holds.
-class CFENKSystemEnvironment : public testing::Environment {
- public:
-  void SetUp() override { fenksystem::CTestFENKSystem::Install().SetLanguage(kLanguage, kSymbol); }
+// registered anew for every test: tests of other files run over FENK
+// systems of their own and leave a stopped one behind.
+class CWithTestFENKSystem : public testing::Test {
+ protected:
+  CWithTestFENKSystem() { fenksystem::CTestFENKSystem::Install().SetLanguage(kLanguage, kSymbol); }
 };
-[[maybe_unused]] testing::Environment* const s_fenkSystem =
-    testing::AddGlobalTestEnvironment(new CFENKSystemEnvironment);
+using PublicationDocument = CWithTestFENKSystem;
+using PubFileEHistory = CWithTestFENKSystem;
 
 std::unique_ptr<CPublicationFile> Open(const std::string& bytes) {
   return std::make_unique<CPublicationFile>(librarywriter::BufferOver(bytes));
@@ -87,7 +88,7 @@ std::string TitlesIndex() {
   return titles.Build();
 }
 
-TEST(PublicationDocument, WithoutAPrefaceGetsTitlesAndLanguage) {
+TEST_F(PublicationDocument, WithoutAPrefaceGetsTitlesAndLanguage) {
   CPublicationWriter writer;
   writer.SetLanguage(kLanguage);
   writer.AddDocument("doc", Text());
@@ -129,7 +130,7 @@ TEST(PublicationDocument, WithoutAPrefaceGetsTitlesAndLanguage) {
   EXPECT_EQ(target.GetLength(), 0u);
 }
 
-TEST(PublicationDocument, WithAPrefaceGetsItsAreasAndLevel) {
+TEST_F(PublicationDocument, WithAPrefaceGetsItsAreasAndLevel) {
   const auto dictionary = codecwriters::CMtec3Dictionary::FitTo(kText);
   for (const bool compressed : {false, true}) {
     SCOPED_TRACE(compressed);
@@ -165,7 +166,7 @@ TEST(PublicationDocument, WithAPrefaceGetsItsAreasAndLevel) {
   }
 }
 
-TEST(PublicationDocument, APrefaceThatMisfitsItsTextIsReduced) {
+TEST_F(PublicationDocument, APrefaceThatMisfitsItsTextIsReduced) {
   struct SCase {
     const char* name;
     uint16_t level;
@@ -194,7 +195,7 @@ TEST(PublicationDocument, APrefaceThatMisfitsItsTextIsReduced) {
   }
 }
 
-TEST(PublicationDocument, ReadsCompressedPrefaces) {
+TEST_F(PublicationDocument, ReadsCompressedPrefaces) {
   const std::string preface = Preface(80, ParagraphTable());
   std::u16string units;
   for (size_t i = 0; i < preface.size(); i += 2) {
@@ -229,7 +230,7 @@ TEST(PublicationDocument, ReadsCompressedPrefaces) {
   EXPECT_EQ(target.GetLength(), 0u);
 }
 
-TEST(PublicationDocument, RefusesDamagedArchivesAndLeavesNoPartialDocument) {
+TEST_F(PublicationDocument, RefusesDamagedArchivesAndLeavesNoPartialDocument) {
   const std::string good = Preface(80, ParagraphTable());
   struct SCase {
     const char* name;
@@ -263,7 +264,7 @@ TEST(PublicationDocument, RefusesDamagedArchivesAndLeavesNoPartialDocument) {
   }
 }
 
-TEST(PublicationDocument, ADocumentWithoutTextIsNotWritten) {
+TEST_F(PublicationDocument, ADocumentWithoutTextIsNotWritten) {
   CPublicationWriter writer;
   librarywriter::SPublicationDocument empty;
   empty.name = "empty";
@@ -276,7 +277,7 @@ TEST(PublicationDocument, ADocumentWithoutTextIsNotWritten) {
   EXPECT_THROW(file->ReadDocument(1, target, true), CDocumentInvalidIndexException);
 }
 
-TEST(PubFileEHistory, AnswersFromThePublicationAndRefusesChanges) {
+TEST_F(PubFileEHistory, AnswersFromThePublicationAndRefusesChanges) {
   CPublicationWriter writer;
   writer.SetLanguage(kUndefinedLanguage);
   writer.AddDocument("doc", Text());
