@@ -36,6 +36,8 @@ SG_PACKAGES=(
   # session the file-type query reads that database through the Perl
   # MIME-info tools.
   xdg-utils shared-mime-info libfile-mimeinfo-perl
+  # Reading aloud: the speech synthesizer and its voices.
+  libespeak-ng-dev espeak-ng-data
 )
 
 sg_install_missing() {
