@@ -128,6 +128,11 @@ class CTranslator {
   void Text(char32_t c) {
     // Control characters are not allowed in the synthesizer's XML.
     if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') c = u' ';
+    if (!IsSpace(static_cast<char16_t>(c))) {
+      if (m_breakOwed) m_ssml += u"<break strength=\"strong\"/>";
+      m_breakOwed = false;
+      m_lastSpoken = c;
+    }
     std::u16string unit;
     if (c >= 0x10000) {
       unit.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
@@ -154,6 +159,12 @@ class CTranslator {
       m_ssml += u"<mark name=\"";
       AppendEscaped(Attribute(tag, u"mark"));
       m_ssml += u"\"/>";
+      // The synthesizer loses a mark that begins a sentence: it gets one
+      // that ends the sentence before, followed by the sentence's pause.
+      if (m_lastSpoken == u'.' || m_lastSpoken == u'!' || m_lastSpoken == u'?' ||
+          m_lastSpoken == u';' || m_lastSpoken == u':') {
+        m_breakOwed = true;
+      }
       if (!tag.selfClosing) Open(tag.name, u"");
     } else if (NameIs(tag.name, u"silence")) {
       uint32_t ms = 0;
@@ -228,6 +239,8 @@ class CTranslator {
   std::u16string m_ssml;
   std::u16string m_plain;
   std::vector<SOpen> m_open;
+  char32_t m_lastSpoken = 0;
+  bool m_breakOwed = false;
 };
 
 }  // namespace

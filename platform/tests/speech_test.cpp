@@ -110,10 +110,10 @@ TEST_F(SpeechVoiceTest, WritesAGrowingWaveFileWithItsEventsInOrder) {
   ASSERT_EQ(m_voice->SetOutputToWaveFile(FromUtf8(path.string()), format), 0u);
 
   EXPECT_EQ(m_voice->Speak(u"Say <emph>this</emph> <bookmark mark=\"m1\"/> and <bookmark mark='7'/>"
-                           u" that.",
+                           u" that. <bookmark mark=\"s2\"/>Then more.",
                            kSpeakIsXml),
             0u);
-  EXPECT_EQ(Describe(TakeAll()), "start1 mark(m1=0) mark(7=7) end1 ");
+  EXPECT_EQ(Describe(TakeAll()), "start1 mark(m1=0) mark(7=7) mark(s2=0) end1 ");
   const std::string first = ReadFile(path);
   ASSERT_GT(first.size(), 44u);
   EXPECT_EQ(first.substr(0, 4), "RIFF");

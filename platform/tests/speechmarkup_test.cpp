@@ -24,6 +24,12 @@ TEST(SpeechMarkupTest, TranslatesTheVoiceMarkupIntoTheSynthesizersXml) {
        "a<mark name=\"m1\"/>b<mark name=\"2\"/>c", "abc"},
       {"bookmark name escaped again", u"<bookmark mark='a&quot;b\"'/>", true,
        "<mark name=\"a&amp;quot;b&quot;\"/>", ""},
+      {"a mark that begins a sentence ends the one before",
+       u"One. <bookmark mark=\"a\"/><bookmark mark=\"b\"/> Two, <bookmark mark=\"c\"/>three.<bookmark mark=\"d\"/>",
+       true,
+       "One. <mark name=\"a\"/><mark name=\"b\"/> <break strength=\"strong\"/>Two, <mark name=\"c\"/>"
+       "three.<mark name=\"d\"/>",
+       "One.  Two, three."},
       {"spelling", u"<spell>abc</spell>", true, "<say-as interpret-as=\"characters\">abc</say-as>",
        "abc"},
       {"silence, capped at a minute", u"a<silence msec=\"250\"/>b<silence msec=\"999999\"/>", true,
