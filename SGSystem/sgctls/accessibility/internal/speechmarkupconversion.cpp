@@ -20,6 +20,16 @@ bool At(const std::u16string& text, size_t position, std::u16string_view what) {
 
 bool IsWhiteSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
+// The next tag that begins with opening at or after from, and its ">";
+// false when either is missing.
+bool FindTag(const std::u16string& text, std::u16string_view opening, size_t from, size_t& tag,
+             size_t& tagEnd) {
+  tag = text.find(opening, from);
+  if (tag == npos) return false;
+  tagEnd = text.find(u'>', tag);
+  return tagEnd != npos;
+}
+
 bool IsSelfClosing(const std::u16string& text, size_t tagEnd) {
   return tagEnd > 0 && text[tagEnd - 1] == u'/';
 }
@@ -85,18 +95,15 @@ void ConvertSpeechMarkup(std::u16string& text) {
 
 void MoveBookmarksBeforePronunciations(std::u16string& text) {
   size_t scan = 0;
-  for (;;) {
-    const size_t pron = text.find(kPron, scan);
-    if (pron == npos) return;
-    const size_t pronEnd = text.find(u'>', pron);
-    if (pronEnd == npos) return;
+  size_t pron = 0;
+  size_t pronEnd = 0;
+  while (FindTag(text, kPron, scan, pron, pronEnd)) {
     size_t word = pronEnd + 1;
     while (word < text.size() && IsWhiteSpace(text[word])) ++word;
     if (word >= text.size()) return;
-    const size_t bookmark = text.find(kBookmark, word);
-    if (bookmark == npos) return;
-    const size_t bookmarkEnd = text.find(u'>', bookmark);
-    if (bookmarkEnd == npos) return;
+    size_t bookmark = 0;
+    size_t bookmarkEnd = 0;
+    if (!FindTag(text, kBookmark, word, bookmark, bookmarkEnd)) return;
     if (bookmark == word) {
       const std::u16string moved = text.substr(bookmark, bookmarkEnd + 1 - bookmark) +
                                    text.substr(pron, pronEnd + 1 - pron) +
@@ -109,11 +116,9 @@ void MoveBookmarksBeforePronunciations(std::u16string& text) {
 
 void DeleteBookmarksInPronunciations(std::u16string& text) {
   size_t scan = 0;
-  while (scan < text.size()) {
-    const size_t pron = text.find(kPron, scan);
-    if (pron == npos) return;
-    const size_t pronEnd = text.find(u'>', pron);
-    if (pronEnd == npos) return;
+  size_t pron = 0;
+  size_t pronEnd = 0;
+  while (scan < text.size() && FindTag(text, kPron, scan, pron, pronEnd)) {
     if (IsSelfClosing(text, pronEnd)) {
       scan = pronEnd + 1;
       continue;
@@ -163,11 +168,9 @@ void UnescapeAmpersands(std::u16string& text) {
 
 void RemovePronunciationMarkup(std::u16string& text) {
   size_t scan = 0;
-  while (scan < text.size()) {
-    const size_t pron = text.find(kPron, scan);
-    if (pron == npos) return;
-    const size_t pronEnd = text.find(u'>', pron);
-    if (pronEnd == npos) return;
+  size_t pron = 0;
+  size_t pronEnd = 0;
+  while (scan < text.size() && FindTag(text, kPron, scan, pron, pronEnd)) {
     const bool selfClosing = IsSelfClosing(text, pronEnd);
     text.erase(pron, pronEnd + 1 - pron);
     scan = pron;
