@@ -140,6 +140,12 @@ class CEngineVoice : public SpeechVoice {
     request->text = internal::TranslateSpeechMarkup(text, (flags & kSpeakIsNotXml) == 0);
     {
       std::lock_guard lock(m_mutex);
+      // Settings the request does not give come from those kept.
+      internal::SVoiceSettings& settings = request->text.settings;
+      if (!settings.volume) settings.volume = m_kept.volume;
+      if (!settings.rate) settings.rate = m_kept.rate;
+      if (!settings.pitch) settings.pitch = m_kept.pitch;
+      if ((flags & kSpeakPersistXml) != 0) m_kept = settings;
       request->stream = ++m_streams;
       request->output = m_output;
       m_queue.push_back(request);
@@ -268,11 +274,16 @@ class CEngineVoice : public SpeechVoice {
     synthesis.purged = &request.purged;
     if (request.output->GetKind() != COutput::Kind::kTextFile) {
       std::lock_guard engine(g_engineMutex);
-      const double wordsPerMinute = espeakRATE_NORMAL * std::pow(3.0, m_rate.load() / 10.0);
+      const internal::SVoiceSettings& settings = request.text.settings;
+      const int rate = std::clamp(m_rate.load() + settings.rate.value_or(0), -10, 10);
+      const double wordsPerMinute = espeakRATE_NORMAL * std::pow(3.0, rate / 10.0);
       espeak_SetParameter(espeakRATE,
                           std::clamp(static_cast<int>(std::lround(wordsPerMinute)), espeakRATE_MINIMUM,
                                      espeakRATE_MAXIMUM),
                           0);
+      // The engine's volume 100 and pitch 50 are its normal ones.
+      espeak_SetParameter(espeakVOLUME, settings.volume.value_or(100), 0);
+      espeak_SetParameter(espeakPITCH, 50 + 5 * settings.pitch.value_or(0), 0);
       t_synthesis = &synthesis;
       const std::string& ssml = request.text.ssml;
       espeak_Synth(ssml.c_str(), ssml.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakSSML,
@@ -372,6 +383,7 @@ class CEngineVoice : public SpeechVoice {
   std::shared_ptr<SRequest> m_current;
   std::deque<SpeechEvent> m_events;
   std::shared_ptr<COutput> m_output;
+  internal::SVoiceSettings m_kept;  // by requests with kSpeakPersistXml
   std::atomic<int32_t> m_rate{0};
   uint32_t m_streams = 0;
   bool m_running = false;

@@ -15,7 +15,10 @@
 // <spell>...</spell>, <silence msec="n"/>, the entities &lt; &gt; &amp; &quot;
 // &apos; and numeric character references; other elements are ignored with
 // their text spoken, so that pronunciation and context elements degrade to
-// their words.
+// their words. The empty elements <volume level="0..100"/>,
+// <rate absspeed="-10..10"/> (added to the voice's rate) and
+// <pitch absmiddle="-10..10"/> set the voice for their whole request, and,
+// with kSpeakPersistXml, for the requests after it.
 //
 // Sound is 22,050 Hz mono 16-bit PCM and goes to the wave-out device (see
 // waveout.h and its setting SG_WAVE_OUT), to a WAV file, or, as text, to a
@@ -42,6 +45,8 @@ inline constexpr uint32_t kSpeakAsync = 0x1;
 inline constexpr uint32_t kSpeakPurgeBeforeSpeak = 0x2;
 inline constexpr uint32_t kSpeakIsNotXml = 0x10;
 inline constexpr uint32_t kSpeakIsXml = 0x8;
+// The request's voice settings hold for the requests after it too.
+inline constexpr uint32_t kSpeakPersistXml = 0x20;
 
 enum class SpeechEventKind : uint32_t { kStartStream = 1, kEndStream = 2, kBookmark = 4 };
 

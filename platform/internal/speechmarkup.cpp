@@ -1,5 +1,6 @@
 #include "platform/internal/speechmarkup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -81,6 +82,21 @@ bool ReadTag(std::u16string_view text, size_t start, STag& tag) {
     tag.attributes.emplace_back(attribute, text.substr(valueStart, i - valueStart));
     ++i;
   }
+}
+
+// A setting's value: an optional sign and up to six digits, held to the
+// range; nothing for a value that is no number.
+std::optional<int> SettingValue(std::u16string_view value, int low, int high) {
+  size_t i = 0;
+  const bool negative = !value.empty() && value[0] == u'-';
+  if (!value.empty() && (value[0] == u'-' || value[0] == u'+')) ++i;
+  if (i == value.size() || value.size() - i > 6) return std::nullopt;
+  int number = 0;
+  for (; i < value.size(); ++i) {
+    if (!IsDigit(value[i])) return std::nullopt;
+    number = number * 10 + (value[i] - u'0');
+  }
+  return std::clamp(negative ? -number : number, low, high);
 }
 
 std::u16string_view Attribute(const STag& tag, std::u16string_view lowerName) {
@@ -175,8 +191,15 @@ class CTranslator {
       m_ssml += u"<break time=\"" + FromUtf8(std::to_string(ms)) + u"ms\"/>";
       if (!tag.selfClosing) Open(tag.name, u"");
     } else if (tag.selfClosing) {
-      // Emphasis or spelling of nothing, or an element without a meaning
-      // here: nothing to say.
+      // Settings of the voice; emphasis or spelling of nothing, or an element
+      // without a meaning here, have nothing to say.
+      if (NameIs(tag.name, u"volume")) {
+        Set(m_settings.volume, SettingValue(Attribute(tag, u"level"), 0, 100));
+      } else if (NameIs(tag.name, u"rate")) {
+        Set(m_settings.rate, SettingValue(Attribute(tag, u"absspeed"), -10, 10));
+      } else if (NameIs(tag.name, u"pitch")) {
+        Set(m_settings.pitch, SettingValue(Attribute(tag, u"absmiddle"), -10, 10));
+      }
     } else if (NameIs(tag.name, u"emph")) {
       if (Open(tag.name, u"</emphasis>")) m_ssml += u"<emphasis>";
     } else if (NameIs(tag.name, u"spell")) {
@@ -191,10 +214,14 @@ class CTranslator {
       m_ssml += m_open.back().closer;
       m_open.pop_back();
     }
-    return {"<speak>" + ToUtf8(m_ssml) + "</speak>", ToUtf8(m_plain)};
+    return {"<speak>" + ToUtf8(m_ssml) + "</speak>", ToUtf8(m_plain), m_settings};
   }
 
  private:
+  static void Set(std::optional<int>& setting, std::optional<int> value) {
+    if (value) setting = value;
+  }
+
   struct SOpen {
     std::u16string_view name;
     std::u16string_view closer;
@@ -239,6 +266,7 @@ class CTranslator {
   std::u16string m_ssml;
   std::u16string m_plain;
   std::vector<SOpen> m_open;
+  SVoiceSettings m_settings;
   char32_t m_lastSpoken = 0;
   bool m_breakOwed = false;
 };

@@ -155,6 +155,35 @@ TEST_F(SpeechVoiceTest, TheRateChangesTheLengthOfTheSound) {
   EXPECT_GT(sizes[1], sizes[2] * 3 / 2);
 }
 
+// Settings of one request hold for it alone, persistent ones for the
+// requests after it.
+TEST_F(SpeechVoiceTest, PersistentSettingsHoldForLaterRequests) {
+  CTemporaryFolder folder;
+  const auto speak = [&](const char* name, std::u16string_view text, uint32_t flags) {
+    const std::filesystem::path path = folder.Native(name);
+    EXPECT_EQ(m_voice->SetOutputToWaveFile(FromUtf8(path.string()), m_voice->GetOutputFormat()), 0u);
+    EXPECT_EQ(m_voice->Speak(text, flags), 0u);
+    const std::string wave = ReadFile(path);
+    bool silent = true;
+    for (size_t i = 44; i + 1 < wave.size(); i += 2) silent &= Little(wave, i, 2) == 0;
+    return std::make_pair(wave.size(), silent);
+  };
+  constexpr char16_t kWords[] = u"The quick brown fox jumps over the lazy dog.";
+  const auto normal = speak("normal.wav", kWords, kSpeakIsXml);
+  EXPECT_FALSE(normal.second);
+  EXPECT_TRUE(speak("once.wav", u"<volume level=\"0\"/>Quiet.", kSpeakIsXml).second);
+  EXPECT_FALSE(speak("again.wav", kWords, kSpeakIsXml).second);
+
+  EXPECT_EQ(speak("settings.wav", u"<volume level=\"0\"/><rate absspeed=\"10\"/> ",
+                  kSpeakIsXml | kSpeakPersistXml).second,
+            true);
+  const auto kept = speak("kept.wav", kWords, kSpeakIsNotXml);
+  EXPECT_TRUE(kept.second);
+  EXPECT_LT(kept.first * 3 / 2, normal.first);
+  // A request's own setting wins over the kept one.
+  EXPECT_FALSE(speak("loud.wav", u"<volume level=\"100\"/>Loud.", kSpeakIsXml).second);
+}
+
 // Purging stops the request that plays and ends those that wait, each with
 // its start and end, and leaves no thread behind.
 TEST_F(SpeechVoiceTest, PurgeEndsEveryRequestAndLeavesNoThread) {

@@ -56,6 +56,32 @@ TEST(SpeechMarkupTest, TranslatesTheVoiceMarkupIntoTheSynthesizersXml) {
   }
 }
 
+TEST(SpeechMarkupTest, EmptySettingElementsSetTheVoiceForTheRequest) {
+  struct SCase {
+    const char* name;
+    std::u16string_view text;
+    std::optional<int> volume, rate, pitch;
+  };
+  const SCase cases[] = {
+      {"each kind", u"a<volume level=\"50\"/>b<rate absspeed='-3'/><pitch absmiddle=\"+4\"/>", 50, -3,
+       4},
+      {"the last one wins, held to the range", u"<volume level=\"5\"/><volume level=\"900\"/>"
+       u"<rate absspeed=\"-99\"/><pitch absmiddle=\"11\"/>", 100, -10, 10},
+      {"no number, no setting", u"<volume level=\"loud\"/><rate absspeed=\"\"/><pitch absmiddle=\"1234567\"/>",
+       std::nullopt, std::nullopt, std::nullopt},
+      {"an element with content is no setting", u"<volume level=\"5\">quiet</volume>", std::nullopt,
+       std::nullopt, std::nullopt},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SVoiceSettings settings = TranslateSpeechMarkup(c.text, true).settings;
+    EXPECT_EQ(settings.volume, c.volume);
+    EXPECT_EQ(settings.rate, c.rate);
+    EXPECT_EQ(settings.pitch, c.pitch);
+  }
+  EXPECT_FALSE(TranslateSpeechMarkup(u"<volume level=\"5\"/>", false).settings.volume);
+}
+
 TEST(SpeechMarkupTest, DeepNestingStaysBounded) {
   std::u16string text;
   for (int i = 0; i < 10000; ++i) text += u"<emph>";

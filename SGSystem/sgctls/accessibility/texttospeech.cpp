@@ -168,11 +168,12 @@ HRESULT CTextToSpeech::SpeakPersistentMarkup(std::u16string_view markup) {
   if (initialized != S_OK) return initialized;
   const std::u16string text = std::u16string(markup) + u' ';
   HRESULT result = S_OK;
-  HandOver(text, platform::kSpeakIsXml, result);
+  constexpr uint32_t kFlags = platform::kSpeakIsXml | platform::kSpeakPersistXml;
+  HandOver(text, kFlags, result);
   if (result == kDeviceBusy) {
     Speak(u" ");
     if (!m_voice) return result;
-    HandOver(text, platform::kSpeakIsXml, result);
+    HandOver(text, kFlags, result);
   }
   return result;
 }

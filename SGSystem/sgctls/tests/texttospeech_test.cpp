@@ -268,7 +268,7 @@ TEST_F(TextToSpeechTest, RateAndPersistentMarkupGoToTheVoice) {
   for (const auto& request : m_engine->requests) handedOver.push_back(request.text);
   EXPECT_EQ(handedOver, (std::vector<std::u16string>{u"<volume level=\"50\"/> ", u" ",
                                                       u"<volume level=\"50\"/> "}));
-  EXPECT_EQ(m_engine->requests[0].flags, platform::kSpeakIsXml);
+  EXPECT_EQ(m_engine->requests[0].flags, platform::kSpeakIsXml | platform::kSpeakPersistXml);
 }
 
 TEST_F(TextToSpeechTest, WithoutAnEngineEveryOperationFailsQuietly) {
