@@ -10,6 +10,9 @@ int32_t GetSystemMetrics(int32_t index) {
     case kSmCxBorder:
     case kSmCyBorder:
       return 1;
+    case kSmCxDrag:
+    case kSmCyDrag:
+      return 4;
     default:
       return 0;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Sizes of the window system's parts that layouts reserve room for, by the
-// system's metric numbers. There is no display yet: the values are those of
-// the classic window style at 96 pixels per inch.
+// system's metric numbers: those of the classic window style at 96 pixels
+// per inch, on the display as headless.
 
 #include <cstdint>
 
@@ -11,6 +11,8 @@ inline constexpr int32_t kSmCxVScroll = 2;  // width of a vertical scroll bar
 inline constexpr int32_t kSmCyHScroll = 3;  // height of a horizontal scroll bar
 inline constexpr int32_t kSmCxBorder = 5;   // width of a window border
 inline constexpr int32_t kSmCyBorder = 6;   // height of a window border
+inline constexpr int32_t kSmCxDrag = 68;    // horizontal move that starts a drag
+inline constexpr int32_t kSmCyDrag = 69;    // vertical move that starts a drag
 
 // The metric's value; 0 for a number not listed here.
 int32_t GetSystemMetrics(int32_t index);

@@ -319,22 +319,35 @@ bool CFENKRegularExpressionBackRef::Match(IBuffer& buffer, ITextPresentation* pr
   const auto [from, to] = found->second;
   if (to < from) return false;
   buffer.Spend(1 + (to - from));
+  uint32_t after = position;
+  return MatchAgain(buffer, presentation, traits, from, to, position, end, after) &&
+         next.Eval(after, start, end, captures);
+}
+
+bool CFENKRegularExpressionBackRef::MatchAgain(IBuffer& buffer, ITextPresentation* presentation,
+                                               const IFindCharTraits& traits, uint32_t from,
+                                               uint32_t to, uint32_t position, uint32_t end,
+                                               uint32_t& after) {
   uint32_t at = position;
   uint32_t reference = from;
   char16_t codes[IBuffer::kMaxCharacterCodes];
   while (reference < to) {
     const char16_t* referenced = nullptr;
     uint32_t count = 0;
-    uint32_t after = 0;
-    if (!buffer.GetNextCharacter(reference, to, after, referenced, count)) break;
-    reference = after;
+    uint32_t next = 0;
+    if (!buffer.GetNextCharacter(reference, to, next, referenced, count)) break;
+    reference = next;
     if (count == 0) return false;
     // The buffer's codes last only until its next call.
     std::copy(referenced, referenced + count, codes);
     const CLitLiteral literal(CFENKString(std::u16string(codes, count)));
-    if (!literal.MatchForward(buffer, presentation, traits, at, end, at)) return false;
+    if (!literal.MatchForward(buffer, presentation, traits, at, end, at)) {
+      after = at;
+      return false;
+    }
   }
-  return next.Eval(at, start, end, captures);
+  after = at;
+  return true;
 }
 
 CBufferWithMemory::CBufferWithMemory(const char16_t* codes, uint32_t length)

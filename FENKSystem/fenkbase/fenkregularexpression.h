@@ -197,6 +197,7 @@ class CFENKRegularExpressionAnch final : public CFENKRegularExpression {
   bool Match(IBuffer& buffer, ITextPresentation* presentation, const IFindCharTraits& traits,
              uint32_t position, uint32_t start, uint32_t end, INextEval& next,
              Captures& captures) const override;
+  const IAnchCmp* GetTest() const { return m_test.Get(); }
 
  private:
   sgutil::TMngPointer<IAnchCmp> m_test;
@@ -214,6 +215,9 @@ class CFENKRegularExpressionLoop final : public CFENKRegularExpression {
   bool Match(IBuffer& buffer, ITextPresentation* presentation, const IFindCharTraits& traits,
              uint32_t position, uint32_t start, uint32_t end, INextEval& next,
              Captures& captures) const override;
+  bool IsGreedy() const { return m_greedy; }
+  int32_t GetMinimum() const { return m_minimum; }
+  int32_t GetMaximum() const { return m_maximum; }
 
  private:
   bool m_greedy;
@@ -258,6 +262,13 @@ class CFENKRegularExpressionBackRef final : public CFENKRegularExpression {
   bool Match(IBuffer& buffer, ITextPresentation* presentation, const IFindCharTraits& traits,
              uint32_t position, uint32_t start, uint32_t end, INextEval& next,
              Captures& captures) const override;
+  int32_t GetGroup() const { return m_group; }
+  // Whether the codes [from, to) match again at the position, character by
+  // character through the literal test; after is where they end (where the
+  // comparison stopped, when they do not).
+  static bool MatchAgain(IBuffer& buffer, ITextPresentation* presentation,
+                         const IFindCharTraits& traits, uint32_t from, uint32_t to,
+                         uint32_t position, uint32_t end, uint32_t& after);
 
  private:
   int32_t m_group;

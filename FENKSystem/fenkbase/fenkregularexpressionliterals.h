@@ -195,6 +195,8 @@ class CAnchAssertion final : public CFENKRegularExpressionAnch::IAnchCmp {
  public:
   explicit CAnchAssertion(CFENKRegularExpression::Pointer expression)
       : m_expression(std::move(expression)) {}
+  // Null for an empty look-ahead, which always holds.
+  const CFENKRegularExpression* GetExpression() const { return m_expression.Get(); }
   bool Check(CFENKRegularExpression::IBuffer& buffer, ITextPresentation* presentation,
              const IFindCharTraits& traits, uint32_t position, uint32_t start,
              uint32_t end) const override;
@@ -209,6 +211,7 @@ class CAnchNotAdapter final : public CFENKRegularExpressionAnch::IAnchCmp {
   bool Check(CFENKRegularExpression::IBuffer& buffer, ITextPresentation* presentation,
              const IFindCharTraits& traits, uint32_t position, uint32_t start,
              uint32_t end) const override;
+  const CFENKRegularExpressionAnch::IAnchCmp* GetInner() const { return m_inner.Get(); }
 
  private:
   AnchTestPointer m_inner;

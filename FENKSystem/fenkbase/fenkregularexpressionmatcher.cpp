@@ -7,22 +7,13 @@
 #include "fenkbase/fenkregularexpressioncompiler.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/findchartraits.h"
+#include "fenkbase/internal/regexprogram.h"
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
 
 namespace fenk {
 
 namespace {
-
-// A search's step budget per code of its range and per code of the
-// pattern, and the least budget of any search. An ordinary search charges a
-// few steps per character of its range and gets thousands; only
-// backtracking that grows faster than the range (a repetition's runs tried
-// again and again, nested or chained repetitions) spends it. The least
-// budget keeps short texts from giving up where the whole search takes
-// well under a millisecond.
-constexpr uint64_t kStepsPerCode = 16;
-constexpr uint64_t kLeastSteps = uint64_t{1} << 20;
 
 constexpr char16_t kEscapeCode = 0x0218;
 constexpr char16_t kWholeMatchCode = 0x0840;
@@ -51,7 +42,7 @@ CFENKRegularExpressionMatcher::CFENKRegularExpressionMatcher(uint16_t language,
   if (m_root == nullptr) return;
   m_traits = sgutil::TMngPointer<CFindCharTraits>(
       new CFindCharTraits(language, caseInsensitive, false, false));
-  m_stepsPerCode = kStepsPerCode * (uint64_t{length} + 1);
+  m_program = std::make_unique<internal::CFENKRegExProgram>(*m_root);
 }
 
 CFENKRegularExpressionMatcher::~CFENKRegularExpressionMatcher() = default;
@@ -63,24 +54,31 @@ bool CFENKRegularExpressionMatcher::Search(const char16_t* text, uint32_t length
   m_text = text;
   if (m_root == nullptr || m_traits == nullptr) return false;
   end = std::min(end, length);
+  if (start >= end) return false;
   CBufferWithMemory buffer(text, length);
-  return SearchFrom(buffer, start, start, end);
+  internal::CFENKRegExMachine machine(*m_program, buffer, nullptr, *m_traits, start, end);
+  return SearchFrom(machine, buffer, start, end);
 }
 
-bool CFENKRegularExpressionMatcher::SearchFrom(CBufferWithMemory& buffer, uint32_t from,
-                                               uint32_t start, uint32_t end) {
-  if (from >= end) {
-    m_captures.clear();
-    return false;
+// The first match that begins at a character from `from` on; the machine
+// holds the range.
+bool CFENKRegularExpressionMatcher::SearchFrom(internal::CFENKRegExMachine& machine,
+                                               CBufferWithMemory& buffer, uint32_t from,
+                                               uint32_t end) {
+  try {
+    for (uint32_t position = from; position < end;) {
+      if (machine.MatchAt(position, m_captures)) return true;
+      uint32_t after = 0;
+      const char16_t* codes = nullptr;
+      uint32_t count = 0;
+      if (!buffer.GetNextCharacter(position, end, after, codes, count)) break;
+      position = after;
+    }
+  } catch (const internal::CFENKRegExGiveUp&) {
+    m_error = kFENKRegExStepBudgetExceeded;
   }
-  uint64_t budget = 0;
-  if (__builtin_mul_overflow(m_stepsPerCode, uint64_t{end - from} + 1, &budget)) {
-    budget = std::numeric_limits<uint64_t>::max();
-  }
-  buffer.SetStepBudget(std::max(kLeastSteps, budget));
-  const bool found = m_root->SearchFrom(buffer, nullptr, *m_traits, from, start, end, m_captures);
-  if (buffer.IsStepBudgetSpent()) m_error = kFENKRegExStepBudgetExceeded;
-  return found;
+  m_captures.clear();
+  return false;
 }
 
 CFENKString CFENKRegularExpressionMatcher::GetGroupText(int group) const {
@@ -105,10 +103,12 @@ int32_t CFENKRegularExpressionMatcher::Replace(const char16_t* text, uint32_t le
   CBufferWithMemory buffer(text, length);
   // The text before `copied` is in out; the next search begins at `from`.
   // Every search sees the whole text, so that a line head is one of the
-  // text and not wherever the previous match ended.
+  // text and not wherever the previous match ended; one machine therefore
+  // serves them all, and what it learns serves the later searches too.
+  internal::CFENKRegExMachine machine(*m_program, buffer, nullptr, *m_traits, 0, length);
   uint32_t copied = 0;
   uint32_t from = 0;
-  while (SearchFrom(buffer, from, 0, length)) {
+  while (SearchFrom(machine, buffer, from, length)) {
     const auto [matchStart, matchEnd] = m_captures.at(0);
     out.append(text + copied, matchStart - copied);
     AppendReplacement(replacement, replacementLength, out);
@@ -151,14 +151,14 @@ void CFENKRegularExpressionMatcher::AppendReplacement(const char16_t* replacemen
   }
 }
 
-void ReplaceFENKRegularExpression(uint16_t language, CFENKString& text, const char16_t* pattern,
-                                  const char16_t* replacement) {
+int32_t ReplaceFENKRegularExpression(uint16_t language, CFENKString& text, const char16_t* pattern,
+                                     const char16_t* replacement) {
   CFENKRegularExpressionMatcher matcher(language, pattern, false);
   CFENKString result;
-  if (matcher.Replace(text.data(), static_cast<uint32_t>(text.size()), replacement,
-                      PatternLength(replacement), result) == kFENKRegExSuccess) {
-    text = std::move(result);
-  }
+  const int32_t error = matcher.Replace(text.data(), static_cast<uint32_t>(text.size()),
+                                        replacement, PatternLength(replacement), result);
+  if (error == kFENKRegExSuccess) text = std::move(result);
+  return error;
 }
 
 }  // namespace fenk

@@ -7,16 +7,18 @@
 // A pattern that does not compile (fenkbase/fenkregularexpressioncompiler.h)
 // makes every search fail and every replace copy the text unchanged.
 //
-// Each search has a step budget proportional to the length of its range
-// times the length of the pattern: a search whose backtracking would run
-// away ends without a match and GetError() answers
-// kFENKRegExStepBudgetExceeded, instead of hanging.
+// A search takes time linear in the length of its range for every pattern
+// without back references. A pattern with back references may backtrack
+// without such a bound; each start position then has a budget of ten
+// million steps, and a search that spends it ends without a match and
+// GetError() answers kFENKRegExStepBudgetExceeded, instead of hanging.
 //
 // A matcher belongs to one thread. It remembers the text of its last search
 // (not a copy): GetGroupText needs that text alive. The constructor needs a
 // started FENK system (see CFindCharTraits).
 
 #include <cstdint>
+#include <memory>
 
 #include "fenkbase/fenkregularexpression.h"
 #include "fenkbase/fenkstring.h"
@@ -24,6 +26,11 @@
 namespace fenk {
 
 class CFindCharTraits;
+
+namespace internal {
+class CFENKRegExProgram;
+class CFENKRegExMachine;
+}  // namespace internal
 
 class CFENKRegularExpressionMatcher {
  public:
@@ -59,24 +66,29 @@ class CFENKRegularExpressionMatcher {
                   uint32_t replacementLength, CFENKString& out);
 
  private:
-  bool SearchFrom(CBufferWithMemory& buffer, uint32_t from, uint32_t start, uint32_t end);
+  bool SearchFrom(internal::CFENKRegExMachine& machine, CBufferWithMemory& buffer, uint32_t from,
+                  uint32_t end);
   void AppendReplacement(const char16_t* replacement, uint32_t replacementLength,
                          CFENKString& out) const;
 
   FENKRegExCaptures m_captures;
   CFENKRegularExpression::Pointer m_root;
   sgutil::TMngPointer<CFindCharTraits> m_traits;
+  // The tree as the searches run it; null after a failed compilation.
+  std::unique_ptr<const internal::CFENKRegExProgram> m_program;
   const char16_t* m_text = nullptr;
-  // The step budget of a search per code of its range (and one more).
-  uint64_t m_stepsPerCode = 0;
   int32_t m_error = 0;
 };
 
 // Replaces every match of the pattern in the text (zero-terminated FENK
-// codes both; case-sensitive, with the language's find traits). A pattern
-// that does not compile, or a search that gives up, leaves the text as it
-// was.
-void ReplaceFENKRegularExpression(uint16_t language, CFENKString& text, const char16_t* pattern,
-                                  const char16_t* replacement);
+// codes both; case-sensitive, with the language's find traits). Returns
+// kFENKRegExSuccess, also for a pattern that does not compile (the text
+// stays as it was); or kFENKRegExStepBudgetExceeded when a search gave up
+// before it could tell whether the rest of the text holds a match: the text
+// then stays as it was, since a text replaced in part is worse than one
+// left alone, and the caller decides.
+[[nodiscard]] int32_t ReplaceFENKRegularExpression(uint16_t language, CFENKString& text,
+                                                   const char16_t* pattern,
+                                                   const char16_t* replacement);
 
 }  // namespace fenk

@@ -4,24 +4,12 @@
 #include <cstring>
 #include <limits>
 
+#include "sgutil/internal/regexprogram.h"
 #include "sgutil/internal/regexsearchplan.h"
 #include "sgutil/internal/regexunits.h"
 #include "sgutil/regexcompiler.h"
 
 namespace sgutil {
-
-namespace {
-
-// A search's step budget per code unit of its range and per code unit of the
-// pattern, and the least budget of any search. An ordinary search charges a
-// few steps per unit of its range and gets thousands; only backtracking that
-// grows faster than the range (runs of a repetition tried again and again,
-// nested or chained repetitions) spends it. The least budget keeps short
-// texts from giving up where the whole search takes well under a millisecond.
-constexpr uint64_t kStepsPerUnit = 16;
-constexpr uint64_t kLeastSteps = uint64_t{1} << 20;
-
-}  // namespace
 
 template <class C>
 TRegEx<C>::TRegEx(const C* pattern, int32_t flags) {
@@ -32,7 +20,7 @@ TRegEx<C>::TRegEx(const C* pattern, int32_t flags) {
   if (m_root == nullptr) return;
   m_traits = std::make_unique<CRegExCharTraits<C>>(flags);
   m_plan = std::make_unique<internal::TRegExSearchPlan<C>>(*m_root, *m_traits);
-  m_stepsPerUnit = kStepsPerUnit * (uint64_t{length} + 1);
+  m_program = std::make_unique<internal::TRegExProgram<C>>(*m_root);
 }
 
 template <class C>
@@ -52,20 +40,10 @@ bool TRegEx<C>::Search(const C* text, uint32_t length, uint32_t from, uint32_t t
   if (from >= to || to - from < needed) return false;
   const uint32_t last = to - needed;
 
-  // This search's own traits, carrying its budget.
-  CRegExCharTraits<C> traits(m_traits->GetFlags());
-  uint64_t budget = 0;
-  if (__builtin_mul_overflow(m_stepsPerUnit, uint64_t{to - from} + 1, &budget)) {
-    budget = std::numeric_limits<uint64_t>::max();
-  }
-  traits.SetStepBudget(std::max(kLeastSteps, budget));
   // An index at or after the position holding the unit that every match
   // consumes, with none in between.
   uint32_t required = from;
-  // The next index where a try is known to fail: where the next step of the
-  // leading repetition of the last failed try begins.
-  uint32_t knownFailure = kRegExNoIndex;
-  CRegExNextEval<C> accept;
+  internal::TRegExMachine<C> machine(*m_program, text, m_traits.get(), from, to);
   try {
     for (uint32_t position = from; position <= last; ++position) {
       if (plan.HasSingleFirstUnit()) {
@@ -76,29 +54,14 @@ bool TRegEx<C>::Search(const C* text, uint32_t length, uint32_t from, uint32_t t
       } else if (!plan.MayBegin(text[position])) {
         continue;
       }
-      if (knownFailure <= position) {
-        while (knownFailure < position) {
-          knownFailure = plan.NextLeadingStep(text, &traits, knownFailure, from, to);
-        }
-        if (knownFailure == position) {
-          knownFailure = plan.NextLeadingStep(text, &traits, position, from, to);
-          continue;
-        }
-      }
       if (plan.HasRequiredUnit() && required <= position) {
         required = plan.FindRequiredUnit(text, position, to);
         if (required == to) break;
       }
-      // As TRegExNode::MatchAt, without a handler per position.
-      match.m_captures.Clear();
-      if (m_root->Match(text, &traits, position, from, to, &accept, &match.m_captures)) return true;
-      if (plan.HasLeadingRepetition()) {
-        if (plan.LeadingRepetitionTakesAll()) break;
-        knownFailure = plan.NextLeadingStep(text, &traits, position, from, to);
-      }
+      if (machine.MatchAt(position, match.m_captures)) return true;
+      if (plan.LeadingRepetitionTakesAll()) break;
     }
   } catch (const CRegExStepBudgetSpent&) {
-    // Spent by a try or by following the leading repetition's steps.
     match.m_error = kRegExStepBudgetExceeded;
   }
   match.m_captures.Clear();

@@ -12,11 +12,12 @@
 // back-references only, and only to the ASCII letters.
 //
 // A search tries only the positions where a match can begin (by the units
-// that can begin one, the fewest units one needs, a unit every match holds,
-// and a failed leading repetition such as ".*"), and it has a step budget
-// proportional to the length of its range times the length of the pattern:
-// a search whose backtracking would run away ends with no match and the
-// error kRegExStepBudgetExceeded in its match result, instead of hanging.
+// that can begin one, the fewest units one needs, and a unit every match
+// holds). It takes time linear in the length of its range for every pattern
+// without back-references. A pattern with back-references may backtrack
+// without such a bound; each start position then has a budget of ten million
+// steps, and a search that spends it ends with no match and the error
+// kRegExStepBudgetExceeded in its match result, instead of hanging.
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,8 @@ namespace sgutil {
 namespace internal {
 template <class C>
 class TRegExSearchPlan;
+template <class C>
+class TRegExProgram;
 }
 
 // Produces the replacement of one match (16-bit replace with a callback).
@@ -85,8 +88,8 @@ class TRegEx {
   std::unique_ptr<CRegExCharTraits<C>> m_traits;
   // Which positions a search tries; null after a failed compilation.
   std::unique_ptr<const internal::TRegExSearchPlan<C>> m_plan;
-  // The step budget of a search per code unit of its range (and one more).
-  uint64_t m_stepsPerUnit = 0;
+  // The tree as the searches run it; null after a failed compilation.
+  std::unique_ptr<const internal::TRegExProgram<C>> m_program;
 };
 
 extern template class TRegEx<char>;

@@ -4,9 +4,11 @@
 // applies to them and to nothing else (not to classes or \w, \d).
 //
 // The traits object is also the one per-search object that reaches every
-// node, comparer and anchor of a match, so it carries the search's step
-// budget: the work a search may do before it is abandoned. A traits object
-// therefore serves one search at a time; TRegEx gives each search its own.
+// node, comparer and anchor of a tree's own match (TRegExNode::Search), so
+// it carries that search's step budget: the work the search may do before it
+// is abandoned. A traits object with a budget therefore serves one search at
+// a time. TRegEx searches run the tree as a program of their own and never
+// spend a traits object's budget.
 
 #include <cstdint>
 #include <limits>

@@ -1,8 +1,8 @@
 #pragma once
 // The result of a regular-expression search: the spans that the marks of the
 // successful match recorded, and the text searched. Mark 0 is the whole match;
-// a group that took part in an abandoned attempt may keep the span it recorded
-// there. The caller owns the result and may reuse it; every search empties it
+// a group that took no part in the match has no span, and a group inside a
+// repetition has the span of the last step kept that recorded it. The caller owns the result and may reuse it; every search empties it
 // first, and a search that finds nothing leaves it empty. A search that gave
 // up (its step budget spent) finds nothing and says so in GetError.
 
@@ -37,6 +37,15 @@ class TRegExCaptureMap {
       if (entry.first == mark) return &entry.second;
     }
     return nullptr;
+  }
+  // Forgets the span of a mark.
+  void Erase(int32_t mark) {
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+      if (it->first == mark) {
+        m_entries.erase(it);
+        return;
+      }
+    }
   }
   void Clear() { m_entries.clear(); }
   bool Empty() const { return m_entries.empty(); }

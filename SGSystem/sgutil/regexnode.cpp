@@ -86,6 +86,17 @@ CRegExLoop<C>::CRegExLoop(typename TRegExNode<C>::Pointer body, bool greedy, int
   if (literal != nullptr && literal->GetComparer()->ConsumesOneUnit()) {
     m_unitComparer = literal->GetComparer();
   }
+  // Groups inside look-aheads record into maps of their own; counting them
+  // only costs a copy.
+  std::vector<const TRegExNode<C>*> pending{this->m_first.Get()};
+  while (!pending.empty() && !m_recordsMarks) {
+    const TRegExNode<C>* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) continue;
+    if (dynamic_cast<const CRegExMark<C>*>(node) != nullptr) m_recordsMarks = true;
+    pending.push_back(node->GetFirst());
+    pending.push_back(node->GetSecond());
+  }
 }
 
 template <class C>
@@ -98,6 +109,16 @@ bool CRegExLoop<C>::Match(const C* text, const TIRegExCharTraits<C>* traits, uin
   int32_t maximum = m_maximum;
   uint32_t i = index;
   std::vector<uint32_t> saved;
+  // The captures at entry and before each saved step, when steps record any:
+  // a failed repetition leaves the captures as it found them, and backing
+  // off to a saved index gives back the steps after it.
+  TRegExCaptureMap entry;
+  std::vector<TRegExCaptureMap> before;
+  if (m_recordsMarks) entry = *marks;
+  auto fail = [&] {
+    if (m_recordsMarks) *marks = entry;
+    return false;
+  };
   CRegExLoopNextEval<C> step;
   for (;;) {
     const bool mandatory = minimum > 0;
@@ -109,6 +130,7 @@ bool CRegExLoop<C>::Match(const C* text, const TIRegExCharTraits<C>* traits, uin
       }
       if (m_greedy) {
         saved.push_back(i);
+        if (m_recordsMarks) before.push_back(*marks);
       } else {
         traits->Spend(1);
         if (next->Eval(i, start, end, marks)) return true;
@@ -118,13 +140,18 @@ bool CRegExLoop<C>::Match(const C* text, const TIRegExCharTraits<C>* traits, uin
     step.Renew();
     if (!this->m_first->Match(text, traits, i, start, end, &step, marks)) break;
     if (step.GetEndIndex() == i) {
-      // The body matched empty and would do so again at this index for ever.
-      // Mandatory steps come first and save nothing: the repetition ends
-      // here. After an optional step, i is the last saved index (greedy) or
-      // its continuation has failed already (lazy).
-      if (mandatory) {
+      // The body matched empty and would do so again at this index for ever:
+      // the repetition ends here, with the empty step's captures. Mandatory
+      // steps come first and save nothing. After an optional step, i is the
+      // last saved index (greedy), tried now and not again, or its
+      // continuation has failed already (lazy).
+      if (mandatory || m_greedy) {
         traits->Spend(1);
-        return next->Eval(i, start, end, marks);
+        if (next->Eval(i, start, end, marks)) return true;
+        if (!saved.empty()) {
+          saved.pop_back();
+          if (m_recordsMarks) before.pop_back();
+        }
       }
       break;
     }
@@ -134,9 +161,10 @@ bool CRegExLoop<C>::Match(const C* text, const TIRegExCharTraits<C>* traits, uin
   }
   traits->Spend(saved.size());
   for (size_t k = saved.size(); k-- > 0;) {
+    if (m_recordsMarks) *marks = before[k];
     if (next->Eval(saved[k], start, end, marks)) return true;
   }
-  return false;
+  return fail();
 }
 
 // A body of one code unit: every step ends one unit after it began, so the
@@ -232,8 +260,17 @@ bool CRegExCatNextEval<C>::Eval(uint32_t index, uint32_t start, uint32_t end, TR
 template <class C>
 bool CRegExMarkNextEval<C>::Eval(uint32_t index, uint32_t start, uint32_t end,
                                  TRegExCaptureMap* marks) {
+  const TRegExCaptureMap::Span* recorded = marks->Find(m_mark);
+  const bool hadSpan = recorded != nullptr;
+  const TRegExCaptureMap::Span previous = hadSpan ? *recorded : TRegExCaptureMap::Span();
   marks->Set(m_mark, {m_startIndex, index});
-  return m_next->Eval(index, start, end, marks);
+  if (m_next->Eval(index, start, end, marks)) return true;
+  if (hadSpan) {
+    marks->Set(m_mark, previous);
+  } else {
+    marks->Erase(m_mark);
+  }
+  return false;
 }
 
 template <class C>

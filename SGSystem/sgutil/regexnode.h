@@ -116,7 +116,8 @@ class CRegExGrp final : public TRegExNode<C> {
 };
 
 // Capturing group: records its span once the child has matched, before the
-// rest is tried. A span recorded on a path that is later abandoned stays.
+// rest is tried, and takes the record back when the rest fails, so that only
+// the groups of the successful path hold spans.
 template <class C>
 class CRegExMark final : public TRegExNode<C> {
  public:
@@ -135,7 +136,8 @@ class CRegExMark final : public TRegExNode<C> {
 // how many steps to keep, most first when greedy, fewest first when lazy. A
 // step that consumes nothing ends the repetition: further steps would repeat
 // it at the same index for ever, so the remaining mandatory steps count as
-// matched empty and no optional step follows.
+// matched empty and no optional step follows. Backing off a step gives back
+// the captures it recorded.
 template <class C>
 class CRegExLoop final : public TRegExNode<C> {
  public:
@@ -153,6 +155,8 @@ class CRegExLoop final : public TRegExNode<C> {
   bool m_greedy;
   int32_t m_minimum;
   int32_t m_maximum;
+  // Whether the body holds a capturing group, whose spans a step records.
+  bool m_recordsMarks = false;
   // The body's comparer when the body is one code unit; such a repetition
   // needs no saved-index stack.
   const ILitCmp<C>* m_unitComparer = nullptr;

@@ -6,10 +6,11 @@
 // engine's time per byte relative to the others' (vs_pcre2, vs_std; below 1
 // is faster).
 //
-// Then one search each of patterns that fail after a long greedy run, on 64 KB
-// subjects, beside PCRE2 with its start-of-match optimisations; the last
-// case runs away in both engines, which give up (this one on its step budget,
-// PCRE2 on its match limit).
+// Then one search each of patterns that make a backtracking search run long
+// (they fail after a long greedy run, or nest repetitions), on 64 KB and
+// 1 MB subjects, beside PCRE2 with its start-of-match optimisations. Where
+// PCRE2 gives up on its match limit, its time is that of giving up; it runs
+// at 1 MB only after a run at 64 KB under 50 ms.
 
 // GCC 12 warns of a maybe-uninitialized member inside <regex> when it is
 // instantiated with optimisation and the sanitizers; the warning is false.
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -167,39 +169,42 @@ void BM_RegExSearch(benchmark::State& state) {
 
 BENCHMARK(BM_RegExSearch)->DenseRange(0, std::size(kPatterns) - 1)->Unit(benchmark::kMillisecond);
 
-constexpr size_t kRunBytes = 64 << 10;
-
 struct Pathological {
   const char* pattern;
   const char* pcre;  // PCRE2's form, when it differs
-  const char* unit;  // repeated to kRunBytes
+  const char* unit;  // repeated to the subject's length
   const char* tail;
 };
 
 const Pathological kPathological[] = {
     {".*x", nullptr, "a", ""},
-    {"(a|b)*c", nullptr, "ab", ""},
-    {"\\w+!", nullptr, "w", ""},
-    {"(a*)*b", nullptr, "a", ""},
+    {"(a|b)*c", nullptr, "ab", "xc"},
+    {"\\w+!", nullptr, "w", " !"},
+    {"(a*)*b", nullptr, "a", "xb"},
     {"a{100000000}", "a{65535}a{65535}", "a", ""},
     {"a*a*a*a*a*a*a*a*a*a*b", nullptr, "", "aaaaaaaaaaaaaaaaaaaaaaaaa"},
-    {"a*a*a*a*a*a*a*a*a*a*b", nullptr, "a", ""},
-    // The unit that every match needs is there, but too late.
-    {"\\w+!", nullptr, "w", " !"},
-    // Runs away.
+    // Chained repetitions that share a run before a late failure.
     {"a*a*a*a*a*a*a*a*a*a*b", nullptr, "a", "cb"},
+    // Nested repetitions; a step here never retries its body, as an atomic
+    // group in PCRE2.
+    {"(?:a+)+b", "(?:(?>a+))+b", "a", "xb"},
+    {"((a|b)*)*c", "(?>((?>(a|b))*))*c", "ab", "xc"},
+    {"(?:\\w+\\s?)*!", "(?>(?>\\w+\\s?))*!", "word ", "- !"},
+    {"(?:(?:a|b)*x)*y", "(?>(?>(?:a|b))*x)*y", "abx", "zy"},
+    // Back-references keep their budget; these answer within it.
+    {"^(.*)\\1$", nullptr, "ab", ""},
 };
 
-std::string PathologicalSubject(const Pathological& test) {
+std::string PathologicalSubject(const Pathological& test, size_t bytes) {
   std::string subject;
   const size_t unitLength = std::strlen(test.unit);
-  while (unitLength > 0 && subject.size() + unitLength <= kRunBytes) subject += test.unit;
+  while (unitLength > 0 && subject.size() + unitLength <= bytes) subject += test.unit;
   return subject + test.tail;
 }
 
 void BM_RegExPathological(benchmark::State& state) {
   const Pathological& test = kPathological[state.range(0)];
-  const std::string subject = PathologicalSubject(test);
+  const std::string subject = PathologicalSubject(test, static_cast<size_t>(state.range(1)));
   state.SetLabel(std::string(test.pattern) + " on " + std::to_string(subject.size()) + " units");
 
   pcre2_code* code = CompilePcre2(test.pcre != nullptr ? test.pcre : test.pattern, state);
@@ -207,7 +212,13 @@ void BM_RegExPathological(benchmark::State& state) {
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
   double pcreSeconds = 1e9;
   int pcreResult = 0;
-  for (int run = 0; run < 3; ++run) {
+  // Where PCRE2 backtracks quadratically, a 1 MB subject would take it
+  // minutes: it runs there only after a run at 64 KB under 50 ms.
+  static std::map<int64_t, double> pcreSecondsAt64K;
+  const auto at64K = pcreSecondsAt64K.find(state.range(0));
+  const bool pcreSkipped =
+      state.range(1) > (64 << 10) && (at64K == pcreSecondsAt64K.end() || at64K->second > 0.05);
+  for (int run = 0; run < 3 && !pcreSkipped; ++run) {
     const auto start = Clock::now();
     pcreResult = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
                              0, data, nullptr);
@@ -218,6 +229,7 @@ void BM_RegExPathological(benchmark::State& state) {
   }
   pcre2_match_data_free(data);
   pcre2_code_free(code);
+  if (state.range(1) == (64 << 10)) pcreSecondsAt64K[state.range(0)] = pcreSeconds;
 
   const sgutil::TRegEx<char> expression(test.pattern, 0);
   sgutil::TRegexMatch<char> match;
@@ -234,12 +246,15 @@ void BM_RegExPathological(benchmark::State& state) {
   state.counters["error"] = match.GetError();
   state.counters["pcre2_result"] = pcreResult;
   state.counters["us"] = ourSeconds * 1e6;
-  state.counters["pcre2_us"] = pcreSeconds * 1e6;
-  state.counters["vs_pcre2"] = ourSeconds / pcreSeconds;
+  if (!pcreSkipped) {
+    state.counters["pcre2_us"] = pcreSeconds * 1e6;
+    state.counters["vs_pcre2"] = ourSeconds / pcreSeconds;
+  }
 }
 
 BENCHMARK(BM_RegExPathological)
-    ->DenseRange(0, std::size(kPathological) - 1)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kPathological) - 1, 1),
+                   {64 << 10, 1 << 20}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -332,15 +334,18 @@ TEST_F(FENKRegularExpressionTest, ReplacesEveryMatch) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " -> " + c.replacement + " in " + c.text);
     CFENKString text = F(c.text);
-    fenk::ReplaceFENKRegularExpression(kEnglish, text, F(c.pattern).c_str(),
-                                       F(c.replacement).c_str());
+    EXPECT_EQ(fenk::ReplaceFENKRegularExpression(kEnglish, text, F(c.pattern).c_str(),
+                                                 F(c.replacement).c_str()),
+              fenk::kFENKRegExSuccess);
     EXPECT_EQ(text, F(c.expected));
   }
 }
 
 // The matcher's stack grows with the pattern, never with the text; a
-// pattern too large for the bounded stack does not compile, and a search
-// whose backtracking runs away gives up with an error.
+// pattern too large for the bounded stack does not compile. Without back
+// references a search answers in time linear in the text, however its
+// repetitions nest; with one, a search whose backtracking runs away gives
+// up with an error that every caller sees.
 TEST_F(FENKRegularExpressionTest, KeepsItsStackAndTimeBounded) {
   const CFENKString line(100000, F("a")[0]);
   const auto length = static_cast<uint32_t>(line.size());
@@ -351,16 +356,36 @@ TEST_F(FENKRegularExpressionTest, KeepsItsStackAndTimeBounded) {
   ASSERT_TRUE(groups.Search(line.data(), length, 0, length));
   EXPECT_EQ(groups.GetCaptures().at(1), Span(length - 1, length));
 
-  for (const char* runaway : {".*x", "(.*)\\1b", "(a*)*b"}) {
-    SCOPED_TRACE(runaway);
-    fenk::CFENKRegularExpressionMatcher matcher(kEnglish, F(runaway).c_str(), false);
+  for (const char* failing : {".*x", "(a*)*b", "(?:a|aa)*b", "a*a*a*a*a*a*a*a*a*a*b"}) {
+    SCOPED_TRACE(failing);
+    fenk::CFENKRegularExpressionMatcher matcher(kEnglish, F(failing).c_str(), false);
     EXPECT_FALSE(matcher.Search(line.data(), length, 0, length));
-    EXPECT_EQ(matcher.GetError(), fenk::kFENKRegExStepBudgetExceeded);
-    CFENKString replaced;
-    EXPECT_EQ(matcher.Replace(line.data(), length, nullptr, 0, replaced),
-              fenk::kFENKRegExStepBudgetExceeded);
-    EXPECT_EQ(replaced, line);
+    EXPECT_EQ(matcher.GetError(), fenk::kFENKRegExSuccess);
   }
+
+  // Chained repetitions sharing a run before the match at the end.
+  const CFENKString shared = F(std::string(40, 'a') + "c" + std::string(20, 'a') + "b");
+  fenk::CFENKRegularExpressionMatcher chained(kEnglish, F("a*a*a*a*b").c_str(), false);
+  ASSERT_TRUE(chained.Search(shared.data(), 62, 0, 62));
+  EXPECT_EQ(chained.GetCaptures().at(0), Span(41, 62));
+  CFENKString replaced = shared;
+  EXPECT_EQ(fenk::ReplaceFENKRegularExpression(kEnglish, replaced, F("a*a*a*a*b").c_str(),
+                                               F("x").c_str()),
+            fenk::kFENKRegExSuccess);
+  EXPECT_EQ(replaced, F(std::string(40, 'a') + "cx"));
+
+  fenk::CFENKRegularExpressionMatcher runaway(kEnglish, F("(.*)\\1b").c_str(), false);
+  EXPECT_FALSE(runaway.Search(line.data(), length, 0, length));
+  EXPECT_EQ(runaway.GetError(), fenk::kFENKRegExStepBudgetExceeded);
+  replaced.clear();
+  EXPECT_EQ(runaway.Replace(line.data(), length, nullptr, 0, replaced),
+            fenk::kFENKRegExStepBudgetExceeded);
+  EXPECT_EQ(replaced, line);
+  CFENKString text = line;
+  EXPECT_EQ(fenk::ReplaceFENKRegularExpression(kEnglish, text, F("(.*)\\1b").c_str(),
+                                               F("x").c_str()),
+            fenk::kFENKRegExStepBudgetExceeded);
+  EXPECT_EQ(text, line);
 
   // The largest patterns that compile match within the stack.
   std::string nested;
@@ -442,6 +467,72 @@ TEST_F(FENKRegularExpressionTest, ComparesCharactersUnderTheTraitsFlags) {
   const CFENKString text = F("  ab ");
   ASSERT_TRUE(words.Search(text.data(), 5, 0, 5));
   EXPECT_EQ(words.GetCaptures().at(0), Span(2, 4));
+}
+
+// The searches run the tree as a program of their own; on random patterns
+// and texts they answer exactly as the tree's own matcher does, groups
+// included.
+TEST_F(FENKRegularExpressionTest, AnswersAsTheTreesOwnMatcher) {
+  std::mt19937 random(20261212);
+  const auto below = [&](uint32_t limit) {
+    return std::uniform_int_distribution<uint32_t>(0, limit - 1)(random);
+  };
+  static const char* const kUnits[] = {"a", "b", ".", "[ab]", "\\w", "\\d", "1", "~", "_"};
+  static const char* const kQuantifiers[] = {"*", "+", "?", "*?", "+?", "??", "{2}", "{1,2}"};
+  static const char* const kAnchors[] = {"^", "$", "\\b", "\\B"};
+  std::function<std::string(int)> alternation = [&](int depth) {
+    std::string pattern;
+    for (;;) {
+      for (uint32_t n = 1 + below(3); n > 0; --n) {
+        switch (depth > 0 ? below(7) : below(3)) {
+          case 0:
+          case 1:
+            pattern += kUnits[below(std::size(kUnits))];
+            break;
+          case 2:
+            pattern += kAnchors[below(std::size(kAnchors))];
+            continue;
+          case 3:
+          case 4:
+            pattern += "(" + alternation(depth - 1) + ")";
+            break;
+          case 5:
+            pattern += "(?:" + alternation(depth - 1) + ")";
+            break;
+          default:
+            pattern += (below(2) == 0 ? "(?=" : "(?^") + alternation(depth - 1) + ")";
+            continue;
+        }
+        if (below(2) == 0) pattern += kQuantifiers[below(std::size(kQuantifiers))];
+      }
+      if (below(3) != 0) return pattern;
+      pattern += "|";
+    }
+  };
+  fenk::CFindCharTraits traits(kEnglish, false, false, false);
+  int matches = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::string pattern = alternation(2);
+    if (below(4) == 0) pattern += "\\" + std::to_string(1 + below(3));
+    const auto root = Compile(pattern);
+    if (root == nullptr) continue;
+    fenk::CFENKRegularExpressionMatcher matcher(kEnglish, F(pattern).c_str(), false);
+    for (int k = 0; k < 4; ++k) {
+      std::string ascii(below(9), ' ');
+      for (char& c : ascii) c = "aab1 ~_"[below(7)];
+      SCOPED_TRACE(pattern + " in \"" + ascii + "\"");
+      const CFENKString text = F(ascii);
+      const auto length = static_cast<uint32_t>(text.size());
+      fenk::CBufferWithMemory buffer(text.data(), length);
+      fenk::FENKRegExCaptures expected;
+      const bool found = root->Search(buffer, nullptr, traits, 0, length, expected, true);
+      EXPECT_EQ(matcher.Search(text.data(), length, 0, length), found);
+      EXPECT_EQ(matcher.GetError(), fenk::kFENKRegExSuccess);
+      EXPECT_EQ(matcher.GetCaptures(), expected);
+      matches += found;
+    }
+  }
+  EXPECT_GT(matches, 1000);
 }
 
 }  // namespace

@@ -300,12 +300,8 @@ TRegExSearchPlan<C>::TRegExSearchPlan(const TRegExNode<C>& root,
     }
   }
 
-  m_leadingBody = FindLeadingBody(root);
-  if (const auto* literal = dynamic_cast<const CRegExLit<C>*>(m_leadingBody)) {
-    if (literal->GetComparer()->ConsumesOneUnit()) {
-      m_leadingComparer = literal->GetComparer();
-      m_leadingTakesAll = dynamic_cast<const CLitWildcard<C>*>(m_leadingComparer) != nullptr;
-    }
+  if (const auto* literal = dynamic_cast<const CRegExLit<C>*>(FindLeadingBody(root))) {
+    m_leadingTakesAll = dynamic_cast<const CLitWildcard<C>*>(literal->GetComparer()) != nullptr;
   }
 }
 
@@ -320,26 +316,6 @@ uint32_t TRegExSearchPlan<C>::FindRequiredUnit(const C* text, uint32_t from, uin
     if (text[i] == m_requiredUnits[0] || text[i] == m_requiredUnits[1]) return i;
   }
   return to;
-}
-
-template <class C>
-uint32_t TRegExSearchPlan<C>::NextLeadingStep(const C* text, const TIRegExCharTraits<C>* traits,
-                                              uint32_t index, uint32_t start, uint32_t end) const {
-  if (m_leadingComparer != nullptr) {
-    uint32_t after = kRegExNoIndex;
-    return m_leadingComparer->MatchForward(text, traits, index, start, end, after) ? after
-                                                                                   : kRegExNoIndex;
-  }
-  // The body's first way, as a step of the repetition takes it; its spans go
-  // to a map of their own.
-  TRegExCaptureMap discarded;
-  CRegExLoopNextEval<C> step;
-  if (m_leadingBody == nullptr ||
-      !m_leadingBody->Match(text, traits, index, start, end, &step, &discarded) ||
-      step.GetEndIndex() <= index) {
-    return kRegExNoIndex;
-  }
-  return step.GetEndIndex();
 }
 
 template class TRegExSearchPlan<char>;

@@ -2,9 +2,8 @@
 // What a search learns from a compiled tree before it tries any position, so
 // that it tries only positions where a match can begin: the code units that
 // can begin a match, the fewest units a match consumes, a unit that every
-// match consumes, and a repetition at the head of every match after whose
-// failed try the positions where its steps ended need no try. None of it
-// changes what a search finds.
+// match consumes, and whether a failed try at the head of a ".*" ends the
+// search. None of it changes what a search finds.
 
 #include <array>
 #include <cstdint>
@@ -44,19 +43,11 @@ class TRegExSearchPlan {
   // does.
   uint32_t FindRequiredUnit(const C* text, uint32_t from, uint32_t to) const;
 
-  // Whether every match begins with a repetition without maximum after
-  // whose failed try at an index the tries where its steps from there end
-  // fail too (".*", "\\w+", "(?:ab)*?" and the like): they would offer the
-  // rest of the pattern a subset of the same indexes.
-  bool HasLeadingRepetition() const { return m_leadingBody != nullptr; }
-  // Whether that repetition steps over every unit (".*"): after its failed
-  // try no later try can succeed.
+  // Whether every match begins with a repetition without maximum of "."
+  // (".*", ".+?" and the like): after its failed try at an index no later
+  // try can succeed, since it would offer the rest of the pattern a subset
+  // of the same indexes.
   bool LeadingRepetitionTakesAll() const { return m_leadingTakesAll; }
-  // The index where the leading repetition's step from index ends, or
-  // kRegExNoIndex when its body does not match there or consumes nothing.
-  // May charge the body's work to the traits' budget.
-  uint32_t NextLeadingStep(const C* text, const TIRegExCharTraits<C>* traits, uint32_t index,
-                           uint32_t start, uint32_t end) const;
 
  private:
   // Whether a match can begin with each unit below 256, and with any unit
@@ -74,10 +65,6 @@ class TRegExSearchPlan {
   bool m_hasRequiredUnit = false;
   C m_requiredUnits[2] = {};
 
-  // The body of the leading repetition, and its comparer when it is one
-  // literal of one unit.
-  const TRegExNode<C>* m_leadingBody = nullptr;
-  const ILitCmp<C>* m_leadingComparer = nullptr;
   bool m_leadingTakesAll = false;
 };
 

@@ -276,29 +276,35 @@ TEST(RegExLargeInputTest, DeepestPatternsMatch) {
   }
 }
 
-// Ten chained repetitions share 30 units out in some 10^8 ways before the
-// final "b" fails at "c" each time: the search gives up on its budget
-// instead of hanging, and says so.
-TEST(RegExStepBudgetTest, RunawaySearchGivesUp) {
-  const char* pattern = "a*a*a*a*a*a*a*a*a*a*b";
+// Ten chained repetitions share 30 units out in some 10^8 ways: without
+// back-references the search still answers at once (the match is the final
+// "b"); with one, every way must be tried, and the search gives up on its
+// budget instead of hanging, and says so.
+TEST(RegExStepBudgetTest, OnlyBackReferencesCanSpendTheBudget) {
   const std::string runaway = std::string(30, 'a') + "cb";
   const auto length = static_cast<uint32_t>(runaway.size());
-  const TRegEx<char> expression(pattern, 0);
   TRegexMatch<char> match;
+  const TRegEx<char> chained("a*a*a*a*a*a*a*a*a*a*b", 0);
+  EXPECT_TRUE(chained.Search(runaway.data(), length, match));
+  EXPECT_EQ(match.GetError(), kRegExSuccess);
+  EXPECT_EQ(SpansText(true, match), "0:31-32");
+
+  const char* pattern = "(a*a*a*a*a*a*a*a*a*a*)\\1b";
+  const TRegEx<char> expression(pattern, 0);
   EXPECT_FALSE(expression.Search(runaway.data(), length, match));
   EXPECT_EQ(match.GetError(), kRegExStepBudgetExceeded);
   EXPECT_TRUE(match.GetCaptures().Empty());
   // The same result object serves the next search afresh.
   ASSERT_TRUE(expression.Search("aab", 3, match));
   EXPECT_EQ(match.GetError(), kRegExSuccess);
-  EXPECT_EQ(SpansText(true, match), "0:0-3");
+  EXPECT_EQ(SpansText(true, match), "0:0-3 1:0-1");
 
   // Replacing stops there: what the search could not decide stays as it was.
   const std::string text = "ab " + runaway;
   std::string out;
   EXPECT_EQ(expression.ReplaceAll(text.data(), static_cast<uint32_t>(text.size()), "-", 1, out),
             kRegExStepBudgetExceeded);
-  EXPECT_EQ(out, "- " + runaway);
+  EXPECT_EQ(out, "a- " + runaway);
   std::string replaced = text;
   RegExReplaceAll(replaced, pattern, "-", 0);
   EXPECT_EQ(replaced, text);

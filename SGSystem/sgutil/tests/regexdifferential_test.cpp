@@ -1,19 +1,25 @@
 // Compares the engine with PCRE2 on the part of the language where the two
 // dialects agree. PCRE2 runs with "." matching line feeds, multi-line
-// anchors and "^" allowed after a final line feed. Left out, because the
-// dialects differ there: repeated bodies that can match in more than one way
-// (a step here never retries its body), capturing groups inside repetitions
-// or look-aheads (spans of abandoned paths stay here), "_" in subjects ("\b"
-// here sees only letters and digits), line feeds with \W, \S and \D (never a
-// line feed here), tabs and other blanks (not \s here), case folding (not of
-// classes here), and empty matches at the end of the subject (never tried
-// here). Groups are numbered by their closing here and by their opening in
-// PCRE2; the generator writes each pattern in both numberings.
+// anchors and "^" allowed after a final line feed. A step of a repetition
+// here takes the first way its body matches and never retries it, as an
+// atomic group does in PCRE2: the generator writes a repeated group "(x)*"
+// as "(?>(x))*" for PCRE2. Left out, because the dialects differ there:
+// capturing groups inside look-aheads (their spans are thrown away here),
+// "_" in subjects ("\b" here sees only letters and digits), line feeds with
+// \W, \S and \D (never a line feed here), tabs and other blanks (not \s
+// here), case folding (not of classes here), and empty matches at the end
+// of the subject (never tried here). Groups are numbered by their closing
+// here and by their opening in PCRE2; the generator writes each pattern in
+// both numberings.
+//
+// SG_REGEX_DIFFERENTIAL_ROUNDS sets the number of generated patterns (five
+// subjects each) for a long run by hand.
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <gtest/gtest.h>
 #include <pcre2.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,7 +108,9 @@ class AgreeingPatternGenerator {
         Quantifier();
         return;
       case 4:
-      case 5:
+      case 5: {
+        // A repeated group is atomic in each step here.
+        const size_t pcreStart = m_out.pcre.size();
         if (captures && m_out.pcreGroupOfMark.size() < 9) {
           Group(depth, nullptr);
         } else {
@@ -110,7 +118,13 @@ class AgreeingPatternGenerator {
           Alternation(depth - 1, captures);
           Emit(")");
         }
+        if (Below(3) == 0) {
+          m_out.pcre.insert(pcreStart, "(?>");
+          m_out.pcre += ')';
+          Quantifier();
+        }
         return;
+      }
       default:
         Emit(Below(2) == 0 ? "(?=" : "(?!");
         Alternation(depth - 1, false);
@@ -137,8 +151,7 @@ class AgreeingPatternGenerator {
     }
   }
 
-  // Pieces of the top level, with back-references to its earlier groups:
-  // every successful path passes through them, so their spans agree.
+  // Pieces of the top level, with back-references to its earlier groups.
   void TopSequence() {
     for (uint32_t n = 1 + Below(4); n > 0; --n) {
       const uint32_t kind = Below(5);
@@ -147,7 +160,8 @@ class AgreeingPatternGenerator {
       } else if (kind == 1 && !m_topGroups.empty()) {
         const auto [ours, pcre] = m_topGroups[Below(static_cast<uint32_t>(m_topGroups.size()))];
         m_out.ours += "\\" + std::to_string(ours);
-        m_out.pcre += "\\" + std::to_string(pcre);
+        // "\\11" would be one reference (or an octal escape) to PCRE2.
+        m_out.pcre += "\\g{" + std::to_string(pcre) + "}";
       } else {
         Piece(2, true);
       }
@@ -195,22 +209,13 @@ struct Expressions {
   TRegEx<char16_t> wide;
 };
 
-// Our answer with only the marks that PCRE2 reports set: a group off the
-// successful path may keep an older span here.
+// Our answer, in the same form; a search that gave up counts in givenUp.
 std::string OurSpans(const Expressions& expressions, const std::string& subject,
-                     const std::string& pcreAnswer) {
+                     int* givenUp = nullptr) {
   const TRegEx<char>& expression = expressions.narrow;
   TRegexMatch<char> match;
-  if (!expression.Search(subject.data(), static_cast<uint32_t>(subject.size()), match)) {
-    return "none";
-  }
-  std::string text;
-  for (const auto& [mark, span] : match.GetCaptures()) {
-    if (pcreAnswer.find(std::to_string(mark) + ":") == std::string::npos && mark != 0) continue;
-    if (!text.empty()) text += ' ';
-    text +=
-        std::to_string(mark) + ":" + std::to_string(span.first) + "-" + std::to_string(span.second);
-  }
+  const bool found = expression.Search(subject.data(), static_cast<uint32_t>(subject.size()), match);
+  if (givenUp != nullptr && match.GetError() != kRegExSuccess) ++*givenUp;
   // The 16-bit instance must agree with the 8-bit one.
   const TRegEx<char16_t>& wide = expressions.wide;
   TRegexMatch<char16_t> wideMatch;
@@ -218,27 +223,38 @@ std::string OurSpans(const Expressions& expressions, const std::string& subject,
   EXPECT_EQ(testing::SpansText(wide.Search(wideSubject.data(),
                                            static_cast<uint32_t>(wideSubject.size()), wideMatch),
                                wideMatch),
-            testing::SpansText(true, match));
-  return text;
+            testing::SpansText(found, match));
+  return testing::SpansText(found, match);
 }
 
 // PCRE2 runs without its start-of-match optimisations: they are not needed
 // for a reference, and the 10.42 release misses matches of look-aheads
 // followed by optional units with them ("(?=1)\\s??1" finds nothing in "1").
 // Patterns without look-aheads may keep them, which long subjects need.
+// Nor does it make repetitions possessive on its own: that release does so
+// where what follows can match empty and then fail, losing matches
+// ("a*(?>(1??)){1,3}(?!\\d\\d)" finds the empty match at 2 in "a11", not
+// the one at 0).
 pcre2_code* CompilePcre2(const std::string& pattern, bool optimiseStart = false) {
   int error = 0;
   PCRE2_SIZE offset = 0;
   return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                        PCRE2_DOTALL | PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX |
-                           (optimiseStart ? 0 : PCRE2_NO_START_OPTIMIZE),
+                           PCRE2_NO_AUTO_POSSESS | (optimiseStart ? 0 : PCRE2_NO_START_OPTIMIZE),
                        &error, &offset, nullptr);
+}
+
+int GeneratedRounds() {
+  const char* rounds = std::getenv("SG_REGEX_DIFFERENTIAL_ROUNDS");
+  return rounds != nullptr ? std::atoi(rounds) : 2000;
 }
 
 TEST(RegExDifferentialTest, AgreesWithPcre2OnGeneratedPatterns) {
   AgreeingPatternGenerator generator(7340033);
+  const int rounds = GeneratedRounds();
   int matches = 0;
-  for (int round = 0; round < 2000; ++round) {
+  int givenUp = 0;
+  for (int round = 0; round < rounds; ++round) {
     const Generated pattern = generator.Pattern();
     pcre2_code* code = CompilePcre2(pattern.pcre);
     ASSERT_NE(code, nullptr) << pattern.pcre;
@@ -248,13 +264,15 @@ TEST(RegExDifferentialTest, AgreesWithPcre2OnGeneratedPatterns) {
       SCOPED_TRACE("pattern \"" + pattern.ours + "\" (PCRE2 \"" + pattern.pcre + "\") subject \"" +
                    subject + "\"");
       const std::string expected = Pcre2Spans(code, pattern.pcreGroupOfMark, subject);
-      EXPECT_EQ(OurSpans(ours, subject, expected), expected);
+      EXPECT_EQ(OurSpans(ours, subject, &givenUp), expected);
       matches += expected != "none";
     }
     pcre2_code_free(code);
   }
   // The generated cases are not dominated by failures.
-  EXPECT_GT(matches, 2000);
+  EXPECT_GT(matches, rounds);
+  EXPECT_EQ(givenUp, 0);
+  std::printf("%d patterns, %d subjects, %d matches\n", rounds, 5 * rounds, matches);
 }
 
 // The system's own patterns, on generated lines of their kind of text.
@@ -280,7 +298,7 @@ TEST(RegExDifferentialTest, AgreesWithPcre2OnTheSystemsPatterns) {
       }
       SCOPED_TRACE(std::string(pattern) + " on \"" + subject + "\"");
       const std::string expected = Pcre2Spans(code, {0, 1, 2}, subject);
-      EXPECT_EQ(OurSpans(ours, subject, expected), expected);
+      EXPECT_EQ(OurSpans(ours, subject), expected);
     }
     pcre2_code_free(code);
   }
@@ -337,6 +355,39 @@ TEST(RegExDifferentialTest, AgreesWithPcre2AfterLongGreedyRuns) {
         }
       }
     }
+    pcre2_code_free(code);
+  }
+}
+
+// Back-references need backtracking that no memory can cut short; searches
+// that once gave up on a budget proportional to the text answer as PCRE2
+// does: a text made of a repeated half, and a repeated line in 20 KB of
+// lines.
+TEST(RegExDifferentialTest, BackReferenceSearchesAnswerAsPcre2Does) {
+  std::string halves;
+  for (int k = 0; k < 1000; ++k) halves += "ab";
+  std::string lines;
+  std::string line;
+  for (int k = 0; lines.size() < 20000; ++k) {
+    line = "a line of some forty units, number " + std::to_string(k) + "\n";
+    lines += line;
+  }
+  lines += line + "the end";
+  const struct {
+    const char* pattern;
+    const std::string& subject;
+  } rows[] = {{"^(.*)\\1$", halves}, {"^(.*)\n\\1$", lines}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    pcre2_code* code = CompilePcre2(row.pattern, true);
+    ASSERT_NE(code, nullptr);
+    const TRegEx<char> ours(row.pattern, 0);
+    TRegexMatch<char> match;
+    const bool found =
+        ours.Search(row.subject.data(), static_cast<uint32_t>(row.subject.size()), match);
+    EXPECT_EQ(match.GetError(), kRegExSuccess);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(testing::SpansText(found, match), Pcre2Spans(code, {0, 1}, row.subject));
     pcre2_code_free(code);
   }
 }

@@ -104,8 +104,15 @@ const MatchCase kMatchCases[] = {
     // Left alternatives win, not the longest.
     {"a|ab", "ab", 0, "0:0-1"},
     {"(a|ab)(c|bcd)", "abcd", 0, "0:0-4 1:0-1 2:1-4"},
-    // A span recorded on an abandoned path stays.
-    {"(a)x|ab", "ab", 0, "0:0-2 1:0-1"},
+    // Only the groups of the successful path hold spans: an abandoned
+    // alternative, a step given back and a failed step record nothing.
+    {"(a)x|ab", "ab", 0, "0:0-2"},
+    {"(?:(a)b)*", "abac", 0, "0:0-2 1:0-1"},
+    {"(?:(a)|b)*bc", "abbc", 0, "0:0-4 1:0-1"},
+    {"(?:\\[([a-z]+)\\])?([a-z]+)", "[ab", 0, "0:1-3 2:1-3"},
+    {"(?:(a)x)?a", "a", 0, "0:0-1"},
+    // An empty last step keeps what it recorded.
+    {"(a*)*b", "aab", 0, "0:0-3 1:2-2"},
     // Back-references.
     {"\\1(a)", "aa", 0, "none"},
     {"(a)\\1", "aa", 0, "0:0-2 1:0-1"},
@@ -156,11 +163,10 @@ const MatchCase kMatchCases[] = {
     // A group around the leading repetition records where the try began, so
     // a later try may succeed where an earlier one failed.
     {"(a*)x\\1", "aaxa", 0, "0:1-4 1:1-2"},
-    // With back-references, spans that earlier failed continuations left
-    // can change a later continuation's answer, so neither a lazy leading
-    // repetition nor one whose steps record spans lets the search skip.
-    {"a*?(?:(b|)*?\\1|\\2*?bc)+?a", "babbaa", 0, "0:2-5 1:2-3"},
-    {"(a|b)*(a|c\\1*(a*))*(b)*?(\\2|ab)", "bbcacbca", 0, "0:2-5 2:5-5 3:4-5 5:5-5"},
+    // Back-references read only spans of the path they are on: an empty
+    // lazy step given back leaves no empty span for "\\1" to match.
+    {"a*?(?:(b|)*?\\1|\\2*?bc)+?a", "babbaa", 0, "0:1-5 1:2-3"},
+    {"(a|b)*(a|c\\1*(a*))*(b)*?(\\2|ab)", "bbcacbca", 0, "0:0-6 1:1-2 2:6-6 3:4-6 5:6-6"},
     {"a{3}", "xaa", 0, "none"},
     {"(?:ab){2}", "xabab", 0, "0:1-5"},
     {"(?:xa)+b", "xaxab", 0, "0:0-5"},

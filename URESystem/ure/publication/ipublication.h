@@ -15,6 +15,9 @@
 // The operations of each facet are those of the class that implements it.
 
 #include <cstdint>
+#include <vector>
+
+#include "fenkboimp/biblecitation.h"
 
 namespace ure {
 
@@ -23,7 +26,31 @@ class IPublication {
   virtual ~IPublication() = default;
 };
 
-class IBiblePublication : public virtual IPublication {};
+class IBiblePublication : public virtual IPublication {
+ public:
+  // Receives the scripture text of a list of citations from a Bible
+  // publication, verse record by verse record: Begin, then per citation
+  // BeginCitation, its verses and texts, EndCitation; then End. An answer
+  // false stops the walk.
+  class IScriptureTextProcessor {
+   public:
+    virtual ~IScriptureTextProcessor() = default;
+    virtual void Begin(const std::vector<fenk::CBibleCitation>& citations) = 0;
+    virtual bool BeginCitation(const fenk::CBibleCitation& citation) = 0;
+    virtual bool EndCitation(const fenk::CBibleCitation& citation) = 0;
+    // A piece of the book's document: its text range, where the verse
+    // record at its start lies relative to it, and which of the citation's
+    // pieces it is.
+    virtual bool ProcessVerse(const fenk::CBibleCitation& citation, int32_t bookDocument,
+                              int32_t pieceStart, int32_t pieceLength, int32_t verseStart,
+                              int32_t verseLength, int32_t piecePosition, int32_t pieceCount,
+                              uint32_t flags, uint32_t& outFlags) = 0;
+    // The piece's text codes.
+    virtual bool ProcessText(const fenk::CBibleCitation& citation, const char16_t* codes,
+                             int32_t count, int32_t piecePosition, int32_t pieceCount) = 0;
+    virtual void End() = 0;
+  };
+};
 
 class IPeriodicalPublication : public virtual IPublication {};
 

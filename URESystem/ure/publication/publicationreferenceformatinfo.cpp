@@ -1,5 +1,7 @@
 #include "ure/publication/publicationreferenceformatinfo.h"
 
+#include <algorithm>
+
 #include "sgutil/exception.h"
 #include "ureformats/publicationfileheaderinfo.h"
 
@@ -34,8 +36,9 @@ CPublicationReferenceFormatInfo::CPublicationReferenceFormatInfo(
     if (!header.GetFormatClueSelector(type, number, countedAfterStandard)) continue;
     if (countedAfterStandard && number != 0) {
       // The held clues are of the publication's language, so their standard
-      // set count is the language's.
-      number += static_cast<uint32_t>(m_clues->GetSecondaryRecordCount());
+      // set count is the language's. A clue file whose count text is below
+      // one set's size gives a negative count: it has no standard sets.
+      number += static_cast<uint32_t>(std::max(m_clues->GetSecondaryRecordCount(), 0));
     }
     SelectorOf(static_cast<int>(type)) = number;
   }

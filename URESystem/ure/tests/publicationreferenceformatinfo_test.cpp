@@ -77,6 +77,21 @@ TEST(ReferenceFormatInfo, HeaderSelectorsPickHideOrFallBack) {
   EXPECT_EQ(info.GetFormatTypes(), (std::vector<int>{1, 2, 4, 5, 7, 8, 9, 10, 11, 12}));
 }
 
+// A clue file whose count text is below one set's size reports a negative
+// number of standard sets; it has none, and a selector counted after them
+// keeps its own number.
+TEST(ReferenceFormatInfo, ANegativeStandardSetCountCountsAsNone) {
+  class CNoStandardSets : public CFakeClues {
+   public:
+    int GetSecondaryRecordCount() override { return -1; }
+  };
+  ure::CPublicationFileHeaderInfo header;
+  header.SetFormatClueSelector(5, 0x8002);
+  ure::CPublicationReferenceFormatInfo info(
+      sgutil::TMngPointer<fenk::IPubCluesInfo>(new CNoStandardSets()), header, 0, 0);
+  EXPECT_EQ(info.GetClueText(5, 1, 0), u"set B");
+}
+
 TEST(ReferenceFormatInfo, ASlotOutsideTheTablesIsALogicError) {
   class CBadClues : public CFakeClues {
    public:

@@ -188,7 +188,11 @@ TEST(IndexRecords, SearchSettingsDefaultsAndSharedCondition) {
   EXPECT_TRUE(settings.condition == nullptr);
   EXPECT_EQ(settings.publication, -1);
   EXPECT_EQ(settings.document, -1);
-  settings.condition.Reset(new ure::IQueryCondition());
+  class CAnyCondition : public ure::IQueryCondition {
+   public:
+    fenk::CFENKString GetText() override { return {}; }
+  };
+  settings.condition.Reset(new CAnyCondition());
   const ure::CSearchSettings copy = settings;
   EXPECT_EQ(copy.condition.Get(), settings.condition.Get());
 }

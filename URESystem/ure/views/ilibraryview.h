@@ -2,7 +2,7 @@
 // ILibraryView: a tree of items over a library (categories, publications,
 // documents), read from a view file. Items are small values that share the
 // information behind them; an item without information answers fixed
-// values.
+// values. Items are named by id (0 up to the item count), the root by -1.
 
 #include <cstdint>
 #include <string>
@@ -79,6 +79,28 @@ class ILibraryView {
   };
 
   virtual ~ILibraryView() = default;
+
+  // Every item but the root, in id order.
+  virtual void ProcessItems(IItemProcessor& processor) = 0;
+  virtual std::u16string GetTitle() = 0;
+  // The title when the view has no symbol.
+  virtual std::u16string GetSymbol() = 0;
+  virtual CItem GetRootItem() = 0;
+  // The navigation below answers false for id -1 and where there is no
+  // such item. An id past the items throws std::out_of_range.
+  virtual bool GetParent(int32_t id, int32_t& parent) = 0;
+  // parent -1: the first top-level item.
+  virtual bool GetFirstChild(int32_t parent, int32_t& child) = 0;
+  virtual bool GetNextSibling(int32_t id, int32_t& sibling) = 0;
+  virtual bool GetPreviousSibling(int32_t id, int32_t& sibling) = 0;
+  // The item's position among its siblings.
+  virtual int32_t GetChildIndex(int32_t id) = 0;
+  // The root is not counted.
+  virtual int32_t GetItemCount() = 0;
+  // id -1: the root item.
+  virtual void GetItem(int32_t id, CItem& item) = 0;
+  virtual bool FindPublicationItem(int32_t publication, int32_t& id, bool includeDocuments) = 0;
+  virtual bool FindDocumentItem(const CDocumentReference& reference, int32_t& id) = 0;
 };
 
 }  // namespace ure
