@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/internal/descriptor.h"
+#include "platform/internal/wavefile.h"
 #include "platform/internal/wavesetting.h"
 #include "platform/lasterror.h"
 
@@ -166,10 +167,6 @@ class CNullWaveOut : public WaveOut {
   CPlayback m_playback;
 };
 
-void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
-}
-
 class CFileWaveOut : public WaveOut {
  public:
   CFileWaveOut(const WaveFormatEx& format, std::string path, std::function<void()> done)
@@ -195,20 +192,8 @@ class CFileWaveOut : public WaveOut {
   // sees half a file.
   std::string Partial() const { return m_path + ".partial"; }
 
-  // A RIFF WAVE file: the 16-byte PCM format chunk, then the data chunk.
   bool WriteFile(internal::Descriptor file, const uint8_t* data, size_t size) {
-    std::string header = "RIFF";
-    PutLittleEndian(header, static_cast<uint32_t>(36 + size), 4);
-    header += "WAVEfmt ";
-    PutLittleEndian(header, 16, 4);
-    PutLittleEndian(header, m_format.formatTag, 2);
-    PutLittleEndian(header, m_format.channels, 2);
-    PutLittleEndian(header, m_format.samplesPerSec, 4);
-    PutLittleEndian(header, m_format.avgBytesPerSec, 4);
-    PutLittleEndian(header, m_format.blockAlign, 2);
-    PutLittleEndian(header, m_format.bitsPerSample, 2);
-    header += "data";
-    PutLittleEndian(header, static_cast<uint32_t>(size), 4);
+    const std::string header = internal::WaveFileHeader(m_format, static_cast<uint32_t>(size));
     if (!internal::WriteAll(file.Get(), header, 0) ||
         !internal::WriteAll(file.Get(), {reinterpret_cast<const char*>(data), size},
                             static_cast<off_t>(header.size())) ||

@@ -41,6 +41,8 @@ SG_PACKAGES=(
   # move its pointer and keys through the test extension.
   libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev libxkbcommon-dev
   xvfb xauth
+  # Reading aloud: the speech synthesizer and its voices.
+  libespeak-ng-dev espeak-ng-data
 )
 
 sg_install_missing() {

@@ -12,6 +12,7 @@
 
 #include "platform/lasterror.h"
 #include "testenvironment/errnocause.h"
+#include "testenvironment/scopedwaveoutsetting.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace platform {
@@ -28,31 +29,10 @@ WaveFormatEx Pcm(uint16_t channels, uint32_t rate, uint16_t bits) {
   return format;
 }
 
-// Selects a wave-out device for one test and restores the setting after.
-class ScopedWaveOutSetting {
- public:
-  explicit ScopedWaveOutSetting(const char* value) {
-    if (const char* old = std::getenv("SG_WAVE_OUT")) m_old = old;
-    if (value != nullptr) {
-      setenv("SG_WAVE_OUT", value, 1);
-    } else {
-      unsetenv("SG_WAVE_OUT");
-    }
-  }
-  ~ScopedWaveOutSetting() {
-    if (m_old) {
-      setenv("SG_WAVE_OUT", m_old->c_str(), 1);
-    } else {
-      unsetenv("SG_WAVE_OUT");
-    }
-  }
-
- private:
-  std::optional<std::string> m_old;
-};
+using testenvironment::CScopedWaveOutSetting;
 
 TEST(WaveOutTest, QueriesFormatsAsTheMapperDoes) {
-  ScopedWaveOutSetting setting("null");
+  CScopedWaveOutSetting setting("null");
   EXPECT_EQ(WaveOutDeviceCount(), 1u);
   struct SCase {
     const char* name;
@@ -92,7 +72,7 @@ TEST(WaveOutTest, QueriesFormatsAsTheMapperDoes) {
 // The file device writes the sound as a WAV file and then reports it done.
 TEST(WaveOutTest, FileDeviceWritesTheSamplesAndReportsDone) {
   const testenvironment::CTemporaryFolder folder;
-  ScopedWaveOutSetting setting(("file:" + folder.Native("sound.wav").string()).c_str());
+  CScopedWaveOutSetting setting(("file:" + folder.Native("sound.wav").string()).c_str());
   std::vector<uint8_t> samples;
   for (int i = 0; i < 1000; ++i) samples.push_back(static_cast<uint8_t>(i * 7));
   std::promise<void> done;
@@ -117,7 +97,7 @@ TEST(WaveOutTest, FileDeviceWritesTheSamplesAndReportsDone) {
 // reason as the cause; the device then takes the next sound.
 TEST(WaveOutTest, FileDeviceFailsTheWriteWhenTheFileCannotBeMade) {
   const testenvironment::CTemporaryFolder folder;
-  ScopedWaveOutSetting setting(("file:" + folder.Native("missing/sound.wav").string()).c_str());
+  CScopedWaveOutSetting setting(("file:" + folder.Native("missing/sound.wav").string()).c_str());
   uint32_t error = 99;
   std::promise<void> done;
   const std::unique_ptr<WaveOut> device =
@@ -137,7 +117,7 @@ TEST(WaveOutTest, FileDeviceFailsTheWriteWhenTheFileCannotBeMade) {
 // The null device takes the sound's time; a reset ends it without a report,
 // and one buffer plays at a time.
 TEST(WaveOutTest, NullDevicePlaysOneBufferAndStopsOnReset) {
-  ScopedWaveOutSetting setting("null");
+  CScopedWaveOutSetting setting("null");
   std::atomic<int> reports = 0;
   uint32_t error = 99;
   const std::unique_ptr<WaveOut> device =
@@ -159,7 +139,7 @@ TEST(WaveOutTest, NullDevicePlaysOneBufferAndStopsOnReset) {
 
 // Without a test device the sound cards count; this machine must have none.
 TEST(WaveOutTest, WithoutSoundCardsThereIsNoDevice) {
-  ScopedWaveOutSetting setting(nullptr);
+  CScopedWaveOutSetting setting(nullptr);
   if (WaveOutDeviceCount() != 0) GTEST_SKIP() << "this machine has a sound card";
   EXPECT_EQ(QueryWaveFormat(Pcm(2, 8000, 16)), kWaveNoDriver);
   EXPECT_EQ(GetLastError(), kWaveNoDriver);

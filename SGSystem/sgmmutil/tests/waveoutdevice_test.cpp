@@ -21,6 +21,7 @@
 #include "sgmmutil/streambitsource.h"
 #include "sgutil/memstream.h"
 #include "testenvironment/errnocause.h"
+#include "testenvironment/scopedwaveoutsetting.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace sgmmutil {
@@ -69,12 +70,6 @@ platform::WindowHandle PumpUntilDone() {
   return platform::kNoWindow;
 }
 
-class ScopedWaveOut {
- public:
-  explicit ScopedWaveOut(const std::string& value) { setenv("SG_WAVE_OUT", value.c_str(), 1); }
-  ~ScopedWaveOut() { unsetenv("SG_WAVE_OUT"); }
-};
-
 // An ATEC sound decoded into PCM and played: the file device receives
 // exactly those samples, and once the done notice has arrived on this thread
 // the device has freed its window.
@@ -91,7 +86,7 @@ TEST(WaveOutDeviceTest, PlaysADecodedSoundAndFreesItselfOnTheDoneNotice) {
   ASSERT_EQ(codec.Decode(bits, sink), 384u);
 
   const testenvironment::CTemporaryFolder folder;
-  ScopedWaveOut setting("file:" + folder.Native("sound.wav").string());
+  testenvironment::CScopedWaveOutSetting setting("file:" + folder.Native("sound.wav").string());
   CWaveOutDevice device;
   CPcmSource source(Pcm16(2, 8000), pcm);
   ASSERT_TRUE(device.Play(source));
@@ -107,7 +102,7 @@ TEST(WaveOutDeviceTest, PlaysADecodedSoundAndFreesItselfOnTheDoneNotice) {
 // A second sound stops the first at once: its window is gone before the
 // second one plays, and only the second reports.
 TEST(WaveOutDeviceTest, ASecondSoundReplacesTheFirst) {
-  ScopedWaveOut setting("null");
+  testenvironment::CScopedWaveOutSetting setting("null");
   CWaveOutDevice device;
   CPcmSource hour(Pcm16(1, 8000), std::vector<int16_t>(8000 * 3600));
   CPcmSource blip(Pcm16(1, 8000), std::vector<int16_t>(80));
@@ -121,7 +116,7 @@ TEST(WaveOutDeviceTest, ASecondSoundReplacesTheFirst) {
 }
 
 TEST(WaveOutDeviceTest, FailsCleanlyAndStaysUsable) {
-  ScopedWaveOut setting("null");
+  testenvironment::CScopedWaveOutSetting setting("null");
   CWaveOutDevice device;
   CPcmSource badRate(Pcm16(1, 999), std::vector<int16_t>(80));
   EXPECT_THAT([&] { device.Play(badRate); },
@@ -166,7 +161,7 @@ TEST(WaveOutDeviceTest, AFailureCarriesTheSystemsReason) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedWaveOut setting(c.setting);
+    testenvironment::CScopedWaveOutSetting setting(c.setting);
     CWaveOutDevice device;
     CPcmSource sound(Pcm16(1, c.rate), std::vector<int16_t>(80));
     platform::SetLastErrorWithCause(platform::kErrorGenFailure, "stale");
