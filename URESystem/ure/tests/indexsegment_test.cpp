@@ -279,7 +279,7 @@ TEST(IndexSegment, AnEmptyDirectoryHasNoAreas) {
 
 // Main text [0, 100) on pages [0, 60) and [60, 100); footnote texts
 // [100, 120) and [120, 140) anchored at 10 and 50.
-std::unique_ptr<CDocumentIndex> FootnotedDocument() {
+COpenedSegment FootnotedDocument() {
   CIndexSegmentWriter segment;
   segment.SetStoredProperty(1, 43);
   segment.AddArea(2, WritePages({{1, 0, 60}, {2, 60, 40}}));

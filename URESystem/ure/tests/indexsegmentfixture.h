@@ -1,9 +1,9 @@
 #pragma once
-// Opens a document index over segment bytes, as a publication does: the
-// bytes copied into shared memory under a bit-packed memory stream.
+// Opens a document index over segment bytes under a bit-packed memory
+// stream, as a publication does; the opened segment keeps its bytes for the
+// index's life.
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -14,16 +14,28 @@
 
 namespace ure::tests {
 
-inline std::unique_ptr<CDocumentIndex> OpenIndexSegment(const std::string& bytes,
-                                                        uint16_t language = 3) {
-  auto* copy = new uint8_t[bytes.size() + 1];
-  std::memcpy(copy, bytes.data(), bytes.size());
-  const sgutil::TMngPointer<uint8_t> shared(copy,
-                                            [](void* p) { delete[] static_cast<uint8_t*>(p); });
-  const sgutil::TMngPointer<sgutil::IRBitPackedStream> stream(
-      new sgutil::CMemBitPackedStream(shared, static_cast<uint32_t>(bytes.size() * 8), 0));
-  return std::make_unique<CDocumentIndex>(stream, 0, sgutil::TMngPointer<CPublicationSymbolTable>(),
-                                          language, CDocumentReference(7, 2));
+class COpenedSegment {
+ public:
+  COpenedSegment(const std::string& bytes, uint16_t language)
+      : m_bytes(std::make_unique<std::string>(bytes)) {
+    const sgutil::TMngPointer<sgutil::IRBitPackedStream> stream(new sgutil::CMemBitPackedStream(
+        m_bytes->data(), static_cast<uint32_t>(m_bytes->size() * 8), 0));
+    m_index = std::make_unique<CDocumentIndex>(
+        stream, 0, sgutil::TMngPointer<CPublicationSymbolTable>(), language,
+        CDocumentReference(7, 2));
+  }
+
+  CDocumentIndex* operator->() const { return m_index.get(); }
+  CDocumentIndex& operator*() const { return *m_index; }
+
+ private:
+  // Declared first, destroyed last.
+  std::unique_ptr<std::string> m_bytes;
+  std::unique_ptr<CDocumentIndex> m_index;
+};
+
+inline COpenedSegment OpenIndexSegment(const std::string& bytes, uint16_t language = 3) {
+  return COpenedSegment(bytes, language);
 }
 
 }  // namespace ure::tests
