@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "codecwriters/bitwriter.h"
 #include "librarywriter/indexsegment/indexsegmentwriter.h"
 #include "ure/tests/indexsegmentfixture.h"
 #include "ure/ureexceptions.h"
@@ -55,6 +57,26 @@ std::string AcceptanceSegment() {
   segment.AddArea(1, paragraphs.Build());
   segment.AddArea(2, WritePages({{1, 0, 40}, {2, 40, 26}}));
   return segment.Build();
+}
+
+TEST(IndexSegment, WriterLaysOutTheSegmentBitByBit) {
+  // Bits in stream order, as the reader takes them.
+  const auto bits = [](std::string_view code) {
+    codecwriters::CBitWriter writer;
+    writer.WriteCode(code);
+    return writer.GetBytes();
+  };
+  // Property count 12, twelve absent values (BTEC1 0 is one 0 bit), tag
+  // width 4 and the ending tag 0.
+  EXPECT_EQ(CIndexSegmentWriter().Build(),
+            bits("00110000" "000000000000" "001" "0000"));
+  // Two pages, numbers 1 and 2 (2 bits) at 0 and 40 bytes, 40 and 26 bytes
+  // long (halved: 5 bits each): a BTEC1 count 2 ("10" and 1 in 4 bits),
+  // widths 2 (4 bits), 5 and 5 (5 bits each), then the records.
+  EXPECT_EQ(WritePages({{1, 0, 40}, {2, 40, 26}}).GetBytes(),
+            bits("10" "1000" "0100" "10100" "10100"
+                 "10" "00000" "00101"
+                 "01" "00101" "10110"));
 }
 
 TEST(IndexSegment, AnswersTheWrittenDocument) {
@@ -377,6 +399,39 @@ TEST(IndexSegment, FindsTheFirstOfEmptyPagesAtAPosition) {
   EXPECT_EQ(page.GetWord(0), 1);
   ASSERT_TRUE(index->FindPage(11, page, false));
   EXPECT_EQ(page.GetWord(0), 3);
+}
+
+TEST(IndexSegment, CountsTheParagraphsBeginningOnEachPage) {
+  // Paragraphs [0, 40), [40, 60), [60, 62), [62, 90); pages [0, 10),
+  // [10, 40), [40, 70), [70, 90).
+  CParagraphAreaWriter paragraphs;
+  for (uint32_t length : {40u, 20u, 2u, 28u}) paragraphs.AddParagraph(length);
+  CIndexSegmentWriter segment;
+  segment.AddArea(1, paragraphs.Build());
+  segment.AddArea(2, WritePages({{1, 0, 10}, {2, 10, 30}, {3, 40, 30}, {4, 70, 20}}));
+  auto index = OpenIndexSegment(segment.Build());
+  const struct {
+    uint32_t page;
+    uint32_t count;
+    int32_t firstParagraph;
+  } rows[] = {{0, 1, 0}, {1, 0, 0}, {2, 3, 1}, {3, 0, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.page);
+    const Range page = index->GetPage(row.page);
+    EXPECT_EQ(index->GetPageParagraphCount(page), row.count);
+    Range paragraph;
+    index->GetPageParagraph(paragraph, page, 0);
+    EXPECT_EQ(paragraph.GetWord(0), row.firstParagraph);
+  }
+  // On a page where none begins, the k-th paragraph of the document.
+  Range paragraph;
+  index->GetPageParagraph(paragraph, index->GetPage(1), 2);
+  EXPECT_EQ(paragraph.GetWord(0), 2);
+  Range page;
+  uint32_t ordinal = 0;
+  index->GetParagraph(paragraph, 3);
+  ASSERT_TRUE(index->FindParagraphPage(paragraph, page, ordinal));
+  EXPECT_EQ(std::make_tuple(page.GetWord(0), ordinal), std::make_tuple(2, 2u));
 }
 
 TEST(IndexSegment, RefusesCountsItsAreasCannotHold) {
