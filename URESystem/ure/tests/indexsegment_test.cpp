@@ -35,6 +35,20 @@ std::tuple<int32_t, int32_t, int32_t, int32_t> Words(const Range& range) {
   return {range.GetWord(0), range.GetWord(1), range.GetWord(2), range.GetWord(3)};
 }
 
+// GetWordTokenRange of one word: (offset, count).
+std::pair<uint32_t, uint32_t> TokenRange(IDocumentIndex& index, uint32_t section,
+                                         uint32_t paragraph, uint32_t sentence, uint32_t word) {
+  IDocumentIndex::CWordPosition position;
+  position.section = section;
+  position.paragraph = paragraph;
+  position.sentence = sentence;
+  position.word = word;
+  uint32_t offset = 99;
+  uint32_t count = 99;
+  index.GetWordTokenRange(position, offset, count);
+  return {offset, count};
+}
+
 // Document 42 of 1 March 2000: paragraphs of 20, 30 and 16 bytes numbered
 // 5 to 7, in divisions of kinds 0 (paragraphs 0 and 1) and 3, on pages 1
 // [0, 40) and 2 [40, 66). Paragraph 0 holds three one-token words, then a
@@ -128,14 +142,7 @@ TEST(IndexSegment, AnswersTheWrittenDocument) {
   for (const auto& [section, inSection, sentence, word, offset, count] : words) {
     SCOPED_TRACE(testing::Message() << section << '/' << inSection << '/' << sentence << '/'
                                     << word);
-    IDocumentIndex::CWordPosition position;
-    position.section = section;
-    position.paragraph = inSection;
-    position.sentence = sentence;
-    position.word = word;
-    uint32_t gotOffset = 99;
-    uint32_t gotCount = 99;
-    index->GetWordTokenRange(position, gotOffset, gotCount);
+    const auto [gotOffset, gotCount] = TokenRange(*index, section, inSection, sentence, word);
     EXPECT_EQ(gotCount, count);
     EXPECT_EQ(gotCount == 0 ? 0u : gotOffset, offset);
   }
@@ -675,37 +682,19 @@ TEST(IndexSegment, RoundTripsRandomSegments) {
       const uint32_t inDivision = index->GetDivisionParagraphCount(division);
       for (uint32_t k = 0; k < inDivision; ++k) {
         const SModelParagraph& paragraph = model[firsts[d] + k];
-        for (uint32_t s = 0; s <= paragraph.sentences.size(); ++s) {
-          const std::vector<uint32_t> none;
-          const std::vector<uint32_t>& words = s < paragraph.sentences.size() ? paragraph.sentences[s] : none;
-          uint32_t before = 0;
-          for (uint32_t t = 0; t < s; ++t) {
-            for (uint32_t tokens : paragraph.sentences[t]) before += tokens;
-          }
+        uint32_t before = 0;
+        const auto sentences = static_cast<uint32_t>(paragraph.sentences.size());
+        for (uint32_t s = 0; s < sentences; ++s) {
+          const std::vector<uint32_t>& words = paragraph.sentences[s];
           for (uint32_t w = 0; w < words.size(); ++w) {
-            IDocumentIndex::CWordPosition position;
-            position.section = d;
-            position.paragraph = k;
-            position.sentence = s;
-            position.word = w;
-            uint32_t offset = 0;
-            uint32_t count = 0;
-            index->GetWordTokenRange(position, offset, count);
+            const auto [offset, count] = TokenRange(*index, d, k, s, w);
             ASSERT_EQ(count, words[w]) << d << '/' << k << '/' << s << '/' << w;
             ASSERT_EQ(offset, before) << d << '/' << k << '/' << s << '/' << w;
             before += words[w];
           }
-          if (s == paragraph.sentences.size()) {
-            IDocumentIndex::CWordPosition position;
-            position.section = d;
-            position.paragraph = k;
-            position.sentence = s;
-            uint32_t offset = 0;
-            uint32_t count = 9;
-            index->GetWordTokenRange(position, offset, count);
-            ASSERT_EQ(count, 0u);
-          }
         }
+        // The sentence after the last has no words.
+        ASSERT_EQ(TokenRange(*index, d, k, sentences, 0).second, 0u);
       }
     }
   }
