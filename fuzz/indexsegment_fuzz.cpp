@@ -2,6 +2,8 @@
 // an index whose queries answer, or throw the index's own exceptions,
 // without reading outside the segment or running long.
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                        ure::CDocumentReference(0, 0));
   int32_t value = 0;
   index.GetDocumentID(value);
-  const int32_t length = index.GetIndexedTextLength();
-  const int32_t probes[] = {0, 1, 2, length / 2, length - 2, length, length + 2, -2};
+  int32_t length = 0;
+  Try([&] { length = index.GetIndexedTextLength(); });
+  const auto at = [](int64_t position) {
+    return static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
+  };
+  const int32_t probes[] = {0, 1, 2, length / 2, at(int64_t{length} - 2), length,
+                            at(int64_t{length} + 2), -2};
   IDocumentIndex::CTextRange range;
   IDocumentIndex::CDivisionInfo division;
   std::vector<IDocumentIndex::CFootnoteInfo> notes;
@@ -71,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Try([&] {
       std::vector<uint32_t> pages;
       std::vector<int32_t> footnotes;
-      index.GetPageAndFootnoteIndexes(p, p + 200, pages, footnotes);
+      index.GetPageAndFootnoteIndexes(p, at(int64_t{p} + 200), pages, footnotes);
     });
-    Try([&] { index.GetFootnotesAnchoredIn(p, p + 100, notes); });
-    Try([&] { index.GetReferenceFootnotesWithTextIn(p, p + 100, notes); });
+    Try([&] { index.GetFootnotesAnchoredIn(p, at(int64_t{p} + 100), notes); });
+    Try([&] { index.GetReferenceFootnotesWithTextIn(p, at(int64_t{p} + 100), notes); });
     Try([&] { index.GetIndexReferencesAt(p, references); });
     for (uint32_t sentence = 0; sentence < 3; ++sentence) {
       IDocumentIndex::CWordPosition word;
