@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "fenkbase/fenksystemsession.h"
+#include "platform/display.h"
 #include "platform/utf.h"
 #include "sgutil/exception.h"
 #include "sgutil/platforminfo.h"
@@ -14,6 +15,9 @@
 #include "ure/config/uresystem.h"
 
 int main() {
+  // Windows go to the X server that $DISPLAY names; without one they stay
+  // headless.
+  platform::OpenDisplayFromEnvironment();
   int major = 0;
   int minor = 0;
   sgutil::GetPlatformVersion(major, minor);

@@ -153,8 +153,8 @@ inline constexpr uint32_t kTaBottom = 8;
 inline constexpr uint32_t kTaBaseline = 24;
 
 // A device context over a surface. A memory context owns its surface; the
-// screen's context has none until there is a display (drawing on it does
-// nothing) and 96 pixels per inch.
+// screen's context has none (windows draw on their own contexts, screen.h;
+// drawing on it does nothing) and 96 pixels per inch.
 class DeviceContext {
  public:
   DeviceContext() = default;

@@ -494,7 +494,7 @@ bool Peek(ThreadQueue& queue, Message& message, WindowHandle filter, uint32_t fi
     DeliverSentMessages(queue);
     found = TakePosted(queue, message, filter, first, last, remove);
   }
-  // Here come WM_PAINT messages once windows have regions to paint.
+  if (!found) found = internal::FindPaintMessage(queue.threadId, message, filter, first, last);
   if (!found) found = TakeTimer(queue, message, filter, first, last, remove);
   if (found) {
     CallHooks(queue, kWhGetMessage, kHcAction, remove ? kPmRemove : kPmNoRemove,

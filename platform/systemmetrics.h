@@ -1,7 +1,7 @@
 #pragma once
 // Sizes of the window system's parts that layouts reserve room for, by the
-// system's metric numbers. There is no display yet: the values are those of
-// the classic window style at 96 pixels per inch.
+// system's metric numbers: those of the classic window style at 96 pixels
+// per inch, on the display as headless.
 
 #include <cstdint>
 

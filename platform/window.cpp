@@ -9,9 +9,11 @@
 
 #include "platform/errors.h"
 #include "platform/internal/casefold.h"
+#include "platform/internal/display.h"
 #include "platform/internal/windowsystem.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/thread.h"
 
 namespace platform {
@@ -47,6 +49,7 @@ struct Tables {
   std::deque<uint32_t> freeSlots;
   std::map<std::u16string, std::shared_ptr<internal::ClassObject>> classes;
   uint16_t nextAtom = 0xC000;
+  uint64_t nextSerial = 1;
 };
 
 LResult StaticProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
@@ -70,6 +73,11 @@ Tables& GetTables() {
     statics.className = u"Static";
     auto staticClass = MakeClass(*made, statics);
     made->classes.emplace(staticClass->key, staticClass);
+    WindowClass bars;
+    bars.procedure = internal::ScrollBarProcedure;
+    bars.className = u"ScrollBar";
+    auto barClass = MakeClass(*made, bars);
+    made->classes.emplace(barClass->key, barClass);
     return made;
   }();
   return *tables;
@@ -107,17 +115,7 @@ void RemoveLocked(Tables& tables, WindowHandle window) {
   tables.freeSlots.push_back(SlotOf(window));
 }
 
-// Runs body on the window under the table lock, or fails with 1400.
-template <class Result, class Body>
-Result WithWindow(WindowHandle window, Result failed, Body body) {
-  std::lock_guard<std::mutex> guard(internal::TableLock());
-  internal::WindowObject* found = internal::FindWindowLocked(window);
-  if (found == nullptr) {
-    SetLastError(kErrorInvalidWindowHandle);
-    return failed;
-  }
-  return body(*found);
-}
+using internal::WithWindow;
 
 // A pointer-sized value in extra bytes, or false for an index that does not
 // leave room for one.
@@ -289,6 +287,10 @@ void Free(WindowHandle window) {
     }
     --freed->windowClass->windowCount;
   }
+  if (internal::DisplayBackend* display = internal::Display();
+      display != nullptr && freed->parent == kNoWindow) {
+    display->DestroyTopLevel(window);
+  }
   internal::ForgetWindow(*freed->queue, window);
 }
 
@@ -333,6 +335,14 @@ void DestroyTree(WindowHandle window, bool sendDestroy) {
 namespace internal {
 
 std::mutex& TableLock() { return GetTables().lock; }
+
+void SetInvalidWindowError() { SetLastError(kErrorInvalidWindowHandle); }
+
+void ForEachWindowLocked(const std::function<void(WindowObject&)>& body) {
+  for (const Slot& slot : GetTables().slots) {
+    if (slot.window) body(*slot.window);
+  }
+}
 
 WindowObject* FindWindowLocked(WindowHandle window) {
   Tables& tables = GetTables();
@@ -494,6 +504,7 @@ WindowHandle CreateWindowEx(uint32_t exStyle, std::u16string_view className,
     made->procedure = found->second->data.procedure;
     made->extraBytes.assign(static_cast<std::size_t>(found->second->data.windowExtraBytes), 0);
     made->rect = {x, y, x + width, y + height};
+    made->serial = tables.nextSerial++;
     window = InsertLocked(tables, std::move(made));
     if (window == kNoWindow) {
       SetLastError(kErrorNoMoreUserHandles);
@@ -522,7 +533,15 @@ WindowHandle CreateWindowEx(uint32_t exStyle, std::u16string_view className,
     return kNoWindow;
   }
   // A procedure may have destroyed its window while it was being created.
-  return IsWindow(window) ? window : kNoWindow;
+  if (!IsWindow(window)) return kNoWindow;
+  // A window shown from the start paints itself whole first.
+  if ((style & kWsVisible) != 0) {
+    InvalidateRect(window, nullptr, true);
+    if (internal::DisplayBackend* display = internal::Display(); display != nullptr && !child) {
+      display->ShowTopLevel(window, true);
+    }
+  }
+  return window;
 }
 
 bool DestroyWindow(WindowHandle window) {
@@ -580,6 +599,19 @@ WindowHandle GetWindow(WindowHandle window, uint32_t relation) {
         return at == parent->children.end() || at + 1 == parent->children.end() ? kNoWindow
                                                                                  : *(at + 1);
       }
+      case kGwHwndPrev: {
+        const internal::WindowObject* parent = internal::FindWindowLocked(found.parent);
+        if (parent == nullptr) return kNoWindow;
+        auto at = std::find(parent->children.begin(), parent->children.end(), window);
+        return at == parent->children.end() || at == parent->children.begin() ? kNoWindow
+                                                                              : *(at - 1);
+      }
+      case kGwHwndFirst:
+      case kGwHwndLast: {
+        const internal::WindowObject* parent = internal::FindWindowLocked(found.parent);
+        if (parent == nullptr) return window;
+        return relation == kGwHwndFirst ? parent->children.front() : parent->children.back();
+      }
       default:
         SetLastError(kErrorInvalidParameter);
         return kNoWindow;
@@ -611,6 +643,10 @@ LResult CallWindowProc(WindowProcedure procedure, WindowHandle window, uint32_t 
 }
 
 LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+  LResult screenResult = 0;
+  if (internal::DefaultScreenProcedure(window, message, wParam, lParam, screenResult)) {
+    return screenResult;
+  }
   switch (message) {
     case kWmNcCreate: {
       const auto* create = reinterpret_cast<const CreateStruct*>(lParam);
@@ -652,6 +688,12 @@ LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LPar
     default:
       return 0;
   }
+}
+
+std::u16string GetClassName(WindowHandle window) {
+  return WithWindow(window, std::u16string(), [](internal::WindowObject& found) {
+    return found.windowClass->data.className;
+  });
 }
 
 bool SetWindowText(WindowHandle window, std::u16string_view text) {

@@ -1,9 +1,9 @@
 #pragma once
 // Windows: classes registered by name, windows as handles of one process-wide
 // table, their data and properties, and their creation and destruction in
-// Windows' order. There is no display yet: a window has no presence on a
-// screen, only its procedure, its data and its place among parents, children
-// and owners. Messages reach windows through messagequeue.h.
+// Windows' order, with their place among parents, children and owners.
+// Messages reach windows through messagequeue.h; their rectangles, painting,
+// focus and input are in screen.h, and display.h puts them on an X server.
 //
 // Every call may come from any thread; a window belongs to the thread that
 // created it, receives its messages on that thread and is destroyed there.
@@ -130,9 +130,13 @@ uint32_t GetWindowThreadProcessId(WindowHandle window, uint32_t* processId);
 WindowHandle GetParent(WindowHandle window);
 bool IsChild(WindowHandle parent, WindowHandle window);
 
-// Relations for GetWindow: the owner, the first child, the next sibling
-// (children are kept in creation order).
+// Relations for GetWindow: the first and the last sibling (the window
+// itself when it has no parent), the next and the previous sibling, the
+// owner, the first child (children are kept in creation order).
+inline constexpr uint32_t kGwHwndFirst = 0;
+inline constexpr uint32_t kGwHwndLast = 1;
 inline constexpr uint32_t kGwHwndNext = 2;
+inline constexpr uint32_t kGwHwndPrev = 3;
 inline constexpr uint32_t kGwOwner = 4;
 inline constexpr uint32_t kGwChild = 5;
 WindowHandle GetWindow(WindowHandle window, uint32_t relation);
@@ -163,6 +167,10 @@ LResult CallWindowProc(WindowProcedure procedure, WindowHandle window, uint32_t 
 // WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH keep and hand out the text;
 // everything else answers 0.
 LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+
+// The name of the window's class as it was registered; empty for an
+// invalid window.
+std::u16string GetClassName(WindowHandle window);
 
 // The window's text through WM_SETTEXT and WM_GETTEXT.
 bool SetWindowText(WindowHandle window, std::u16string_view text);

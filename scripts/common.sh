@@ -36,6 +36,11 @@ SG_PACKAGES=(
   # session the file-type query reads that database through the Perl
   # MIME-info tools.
   xdg-utils shared-mime-info libfile-mimeinfo-perl
+  # The display backend: XCB with shared-memory painting, key symbols as
+  # characters through xkbcommon; the tests run on a virtual X server and
+  # move its pointer and keys through the test extension.
+  libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev libxkbcommon-dev
+  xvfb xauth
 )
 
 sg_install_missing() {

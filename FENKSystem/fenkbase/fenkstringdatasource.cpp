@@ -40,12 +40,7 @@ void CFENKStringDataSource::Start(uint16_t language) {
   }
 }
 
-bool CFENKStringDataSource::EndsCharacter(char16_t code) {
-  IScriptsInfo* scripts = m_tracker.Scripts();
-  return scripts->HasScript(code) && scripts->IsCharacterEnd(code);
-}
-
-uint32_t CFENKStringDataSource::FindCharacterBoundary(uint32_t index, bool forward) {
+uint32_t CFENKStringDataSource::SearchCharacterBoundary(uint32_t index, bool forward) {
   const uint32_t length = GetLength();
   if (index == 0 || length == 0) return 0;
   if (index > length) index = length;

@@ -17,6 +17,7 @@
 #include "fenkbase/fenkstring.h"
 #include "fenkbase/internal/languagetracker.h"
 #include "fenkbase/internal/textdatasource.h"
+#include "fenkboimp/iscriptsinfo.h"
 
 namespace sgutil {
 class CSession;
@@ -36,7 +37,14 @@ class CFENKStringDataSource final : public internal::TTextDataSource<CFENKString
   CFENKStringDataSource(sgutil::CSession* session, const char16_t* codes, uint32_t count,
                         uint16_t language, bool fixedLanguage);
 
-  uint32_t FindCharacterBoundary(uint32_t index, bool forward) override;
+  // The common case inline, for the conversions that ask at every code: a
+  // forward boundary right after a code that ends a character.
+  uint32_t FindCharacterBoundary(uint32_t index, bool forward) override {
+    if (forward && index > 0 && index <= GetLength() && EndsCharacter(Units()[index - 1])) {
+      return index;
+    }
+    return SearchCharacterBoundary(index, forward);
+  }
   uint32_t GetCharacterLength(uint32_t index) override;
   uint16_t GetLanguage(uint32_t index) override;
   bool IsLanguageTracking() override { return !m_fixedLanguage; }
@@ -45,7 +53,11 @@ class CFENKStringDataSource final : public internal::TTextDataSource<CFENKString
 
  private:
   void Start(uint16_t language);
-  bool EndsCharacter(char16_t code);
+  uint32_t SearchCharacterBoundary(uint32_t index, bool forward);
+  bool EndsCharacter(char16_t code) {
+    IScriptsInfo* scripts = m_tracker.Scripts();
+    return scripts->HasScript(code) && scripts->IsCharacterEnd(code);
+  }
 
   sgutil::CSession* m_session;
   bool m_fixedLanguage;

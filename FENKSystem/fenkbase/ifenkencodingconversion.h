@@ -40,6 +40,22 @@ class IFENKEncodingConversion {
                                   IFENKToCodePageDataTransform* preTransform,
                                   IFENKToCodePageDataTransform* fallbackTransform,
                                   ICodePageDataTransform* outputTransform) = 0;
+
+  // How far from the position this conversion's steps, given no transforms,
+  // would only convert character by character with the session's tables
+  // (ConvertFENKCharacterToUnicode, ConvertUnicodeCharacterToFENK): the end
+  // of that stretch, or the position itself where nothing is known. A
+  // whole-text conversion takes such a stretch without a step per character.
+  virtual uint32_t FENKToUnicodePlainEnd(TICharacterDataSource<CFENKString>& source,
+                                         uint32_t position) {
+    (void)source;
+    return position;
+  }
+  virtual uint32_t UnicodeToFENKPlainEnd(TICharacterDataSource<std::u16string>& source,
+                                         uint32_t position) {
+    (void)source;
+    return position;
+  }
 };
 
 }  // namespace fenk

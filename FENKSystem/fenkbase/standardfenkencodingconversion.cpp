@@ -1,5 +1,6 @@
 #include "fenkbase/standardfenkencodingconversion.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "fenkbase/conversionalgorithm.h"
@@ -51,6 +52,16 @@ bool CStandardFENKEncodingConversion::FENKToCodePageStep(
   return RunStep<CFENKToCodePageConversionAlgorithm>(m_session, mode, source, position, next,
                                                      output, preTransform, fallbackTransform,
                                                      outputTransform);
+}
+
+uint32_t CStandardFENKEncodingConversion::FENKToUnicodePlainEnd(
+    TICharacterDataSource<CFENKString>& source, uint32_t position) {
+  return std::max(position, source.GetLength());
+}
+
+uint32_t CStandardFENKEncodingConversion::UnicodeToFENKPlainEnd(
+    TICharacterDataSource<std::u16string>& source, uint32_t position) {
+  return std::max(position, source.GetLength());
 }
 
 }  // namespace fenk

@@ -35,6 +35,11 @@ class CStandardFENKEncodingConversion : public IFENKEncodingConversion {
                           IFENKToCodePageDataTransform* preTransform,
                           IFENKToCodePageDataTransform* fallbackTransform,
                           ICodePageDataTransform* outputTransform) override;
+  // Every step converts one character with the tables: the whole text.
+  uint32_t FENKToUnicodePlainEnd(TICharacterDataSource<CFENKString>& source,
+                                 uint32_t position) override;
+  uint32_t UnicodeToFENKPlainEnd(TICharacterDataSource<std::u16string>& source,
+                                 uint32_t position) override;
 
  private:
   sgutil::CSession* m_session;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fenkbase/data.h"
@@ -14,11 +15,12 @@
 #include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/fenksystemobjectsprovider.h"
 #include "fenkbase/internal/arabicdata.h"
-#include "fenkbase/internal/unicodeboundaries.h"
 #include "fenkbase/internal/services.h"
+#include "fenkbase/internal/unicodeboundaries.h"
 #include "fenkbase/namedconstants.h"
 #include "fenkbase/resourcetables.h"
 #include "fenkbase/unicodestringcharacterdatasource.h"
+#include "fenkbase/unicodestringdatasource.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscriptcoderange.h"
@@ -280,6 +282,9 @@ struct SChoice {
   // The value's units; count is kMaxUnits + 1 when there are more than fit.
   uint32_t count = 0;
   char16_t units[kMaxUnits] = {};
+  // How many of them come before a zero unit, which ends what a character
+  // appends.
+  uint32_t shown = 0;
 };
 
 // The value for a key, remembered per thread with its units: text repeats
@@ -296,10 +301,12 @@ const SChoice& ChooseValue(const STables& tables, uint32_t node, int32_t languag
         table.GetValueCount(node) > 1 ? SearchValue(table, node, language, mode) : 0;
     std::u16string units;
     table.AppendValue(node, value, units);
-    choice = {tables.id, node, language, mode, value, SChoice::kMaxUnits + 1, {}};
+    choice = {tables.id, node, language, mode, value, SChoice::kMaxUnits + 1, {}, 0};
     if (units.size() <= SChoice::kMaxUnits) {
       choice.count = static_cast<uint32_t>(units.size());
       std::copy(units.begin(), units.end(), choice.units);
+      choice.shown =
+          static_cast<uint32_t>(std::find(units.begin(), units.end(), u'\0') - units.begin());
     }
   }
   return choice;
@@ -328,42 +335,49 @@ struct UnitMatches {
   SUnitMatch& operator[](char16_t unit) { return entries[((unit * 40503u) >> 6) & 1023u]; }
 };
 
-// The calling thread's entries of one direction, made on its first use.
-UnitMatches& ThreadUnitMatches(std::unique_ptr<UnitMatches>& matches) {
+// The calling thread's entries of one direction (the source's kind of
+// text), made on its first use.
+template <class String>
+UnitMatches& ThreadUnitMatches() {
+  thread_local std::unique_ptr<UnitMatches> matches;
   if (matches == nullptr) matches = std::make_unique<UnitMatches>();
   return *matches;
 }
 
 bool IsNoNonSpacingMark(char16_t unit) { return !internal::IsNonSpacingMark(unit); }
 
-SUnitMatch& MatchUnit(const STables& tables, char16_t unit, UnitMatches& matches) {
-  SUnitMatch& match = matches[unit];
-  if (match.tables != tables.id || match.unit != unit) {
-    const char bytes[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-    uint32_t node = 0;
-    const bool key = tables.binary->Match(bytes, 2, node) == 2;
-    std::atomic<uint8_t>& known = tables.continues[unit];
-    uint8_t state = known.load(std::memory_order_relaxed);
-    if (state == 0) {
-      state = tables.binary->HasLongerKey(unit, tables.fromFENK ? nullptr : &IsNoNonSpacingMark)
-                  ? 2
-                  : 1;
-      known.store(state, std::memory_order_relaxed);
-    }
-    const bool continues = state == 2;
-    match = {tables.id, unit, key, continues, key ? node : 0, nullptr, {}};
+// Fills the entry for the unit over these tables.
+[[gnu::noinline]] SUnitMatch& MatchUnitAgain(const STables& tables, char16_t unit,
+                                             SUnitMatch& match) {
+  const char bytes[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  uint32_t node = 0;
+  const bool key = tables.binary->Match(bytes, 2, node) == 2;
+  std::atomic<uint8_t>& known = tables.continues[unit];
+  uint8_t state = known.load(std::memory_order_relaxed);
+  if (state == 0) {
+    state =
+        tables.binary->HasLongerKey(unit, tables.fromFENK ? nullptr : &IsNoNonSpacingMark) ? 2 : 1;
+    known.store(state, std::memory_order_relaxed);
   }
+  const bool continues = state == 2;
+  match = {tables.id, unit, key, continues, key ? node : 0, nullptr, {}};
   return match;
+}
+
+// Inline, since it runs at every character: the entry is mostly there.
+inline SUnitMatch& MatchUnit(const STables& tables, char16_t unit, UnitMatches& matches) {
+  SUnitMatch& match = matches[unit];
+  if (match.tables == tables.id && match.unit == unit) return match;
+  return MatchUnitAgain(tables, unit, match);
 }
 
 // The units of the one-unit character at the position when its conversion
 // is known from the unit alone (see SUnitMatch) and is short;
 // null when the whole look-up must run.
-template <class String>
-const SChoice* ChooseForUnit(const STables& tables, TICharacterDataSource<String>& source,
+template <class Source>
+const SChoice* ChooseForUnit(const STables& tables, Source& source, char16_t unit,
                              uint32_t position, uint32_t length, int32_t language, int32_t mode,
                              UnitMatches& matches) {
-  const auto unit = static_cast<char16_t>(source.GetAt(position));
   SUnitMatch& match = MatchUnit(tables, unit, matches);
   if (!match.key || match.continues) return nullptr;
   if (match.choice == nullptr || match.chosen.language != language || match.chosen.mode != mode) {
@@ -372,8 +386,12 @@ const SChoice* ChooseForUnit(const STables& tables, TICharacterDataSource<String
   }
   const SChoice& choice = match.chosen;
   if (choice.count == 0 || choice.count > SChoice::kMaxUnits) return nullptr;
-  if (position + 1 < length && source.FindCharacterBoundary(position + 1, true) != position + 1) {
-    return nullptr;
+  // For a Unicode string source the caller has found the character one
+  // unit long, which there means just this (both look at the next unit).
+  if constexpr (!std::is_same_v<Source, CUnicodeStringDataSource>) {
+    if (position + 1 < length && source.FindCharacterBoundary(position + 1, true) != position + 1) {
+      return nullptr;
+    }
   }
   return &choice;
 }
@@ -414,8 +432,8 @@ bool BinaryLookup(const STables& tables, TICharacterDataSource<String>& source, 
 
 // Appends the chosen value of the key made of exactly these units; false
 // when the table holds no such key or its value is empty.
-bool LookupWhole(const STables& tables, const char16_t* units, std::size_t count,
-                 int32_t language, int32_t mode, std::u16string& result) {
+bool LookupWhole(const STables& tables, const char16_t* units, std::size_t count, int32_t language,
+                 int32_t mode, std::u16string& result) {
   std::string bytes;
   bytes.reserve(2 * count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -456,18 +474,21 @@ void AppendUpToZero(Output& output, std::u16string_view units) {
   output.append(units.data(), zero == std::u16string_view::npos ? units.size() : zero);
 }
 
-// Appends the value of the one-unit character at the position when
-// ChooseForUnit knows it; false, appending nothing, when the whole look-up
-// must run. Each direction has its own per-thread entries.
-template <class String, class Output>
-bool AppendForUnit(const STables& tables, TICharacterDataSource<String>& source,
+// Appends the value of the one-unit character at the position (the unit)
+// when ChooseForUnit knows it; false, appending nothing, when the whole
+// look-up must run.
+template <class Source, class Output>
+bool AppendForUnit(const STables& tables, UnitMatches& matches, Source& source, char16_t unit,
                    uint32_t position, uint32_t length, uint16_t language, int32_t mode,
                    Output& output) {
-  thread_local std::unique_ptr<UnitMatches> matches;
-  const SChoice* choice = ChooseForUnit(tables, source, position, length,
-                                        LookupLanguage(language), mode, ThreadUnitMatches(matches));
+  const SChoice* choice = ChooseForUnit(tables, source, unit, position, length,
+                                        LookupLanguage(language), mode, matches);
   if (choice == nullptr) return false;
-  AppendUpToZero(output, std::u16string_view(choice->units, choice->count));
+  if (choice->shown == 1) {
+    output.push_back(choice->units[0]);
+  } else {
+    output.append(choice->units, choice->shown);
+  }
   return true;
 }
 
@@ -540,13 +561,33 @@ bool NeedsRightToLeftMark(TICharacterDataSource<CFENKString>& source, uint32_t p
   return internal::IsInSecondRightToLeftMarkSet(LastCodeOfCharacter(source, next, length));
 }
 
+// A character of one code whose value is known from the code alone
+// (AppendForUnit), with the mark that may follow it; false, appending
+// nothing, when the whole look-up must run.
+// Source is the interface, or a final source of FENK text, whose calls
+// then bind directly.
+template <class Source>
+bool ConvertFENKUnitToUnicode(const STables& tables, UnitMatches& matches, Source& source,
+                              char16_t unit, uint32_t position, uint32_t length, uint16_t language,
+                              int32_t mode, std::u16string& output) {
+  if (tables.extra != nullptr || AllFenkAttributes(unit) ||
+      !AppendForUnit(tables, matches, source, unit, position, length, language, mode, output)) {
+    return false;
+  }
+  // The mark's first condition, on this code, spares most codes the call.
+  if (internal::IsInFirstRightToLeftMarkSet(unit) &&
+      NeedsRightToLeftMark(source, position, 1, length)) {
+    output.push_back(kRightToLeftMark);
+  }
+  return true;
+}
+
 // --- Unicode to FENK ----------------------------------------------------------------
 
 bool IsPrivateAreaUnit(char16_t unit) {
-  return std::any_of(std::begin(kPrivateRanges), std::end(kPrivateRanges),
-                     [unit](const SPrivateRange& range) {
-                       return unit >= range.first && unit <= range.last;
-                     });
+  return std::any_of(
+      std::begin(kPrivateRanges), std::end(kPrivateRanges),
+      [unit](const SPrivateRange& range) { return unit >= range.first && unit <= range.last; });
 }
 
 bool PrivateAreaCode(char16_t unit, char16_t& code) {
@@ -557,6 +598,18 @@ bool PrivateAreaCode(char16_t unit, char16_t& code) {
     }
   }
   return false;
+}
+
+// A character of one unit, without extra table or private-area code, whose
+// value is known from the unit alone; false, appending nothing, when the
+// whole look-up must run.
+template <class Source>
+bool ConvertUnicodeUnitToFENK(const STables& tables, UnitMatches& matches, Source& source,
+                              char16_t unit, uint32_t position, uint32_t length, uint16_t language,
+                              int32_t mode, CFENKString& output) {
+  return tables.extraBlock.empty() && source.GetCharacterLength(position) == 1 &&
+         !(IsPrivateAreaConversionOn() && IsPrivateAreaUnit(unit)) &&
+         AppendForUnit(tables, matches, source, unit, position, length, language, mode, output);
 }
 
 // A letter followed by marks that the tables do not hold together (a
@@ -632,12 +685,10 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   const STables& tables = FENKToUnicodeTables();
   // Most characters are one code whose key no longer key extends: their
   // value is known without the whole look-up.
-  if (tables.extra == nullptr && !AllFenkAttributes(source.GetAt(position)) &&
-      AppendForUnit(tables, source, position, length, language, mode, output)) {
+  if (ConvertFENKUnitToUnicode(tables, ThreadUnitMatches<CFENKString>(), source,
+                               static_cast<char16_t>(source.GetAt(position)), position, length,
+                               language, mode, output)) {
     consumed = 1;
-    if (NeedsRightToLeftMark(source, position, consumed, length)) {
-      output.push_back(kRightToLeftMark);
-    }
     return;
   }
 
@@ -700,11 +751,9 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   consumed = 0;
   if (position >= length) return;
   const STables& tables = UnicodeToFENKTables();
-  // A character of one unit without extra table or private-area code, as
-  // above.
-  if (tables.extraBlock.empty() && source.GetCharacterLength(position) == 1 &&
-      !(IsPrivateAreaConversionOn() && IsPrivateAreaUnit(source.GetAt(position))) &&
-      AppendForUnit(tables, source, position, length, language, mode, output)) {
+  if (ConvertUnicodeUnitToFENK(tables, ThreadUnitMatches<std::u16string>(), source,
+                               static_cast<char16_t>(source.GetAt(position)), position, length,
+                               language, mode, output)) {
     consumed = 1;
     return;
   }
@@ -743,6 +792,60 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   CFENKString shaped;
   ArabicShaping(source, position, length, characterLength, shaped, consumed);
   output.append(shaped);
+}
+
+namespace {
+
+// The loop of the run functions: what a step with no transforms does at
+// each character, the one-unit characters found in place (ConvertUnit),
+// every other through the whole conversion of a character (Convert). The
+// source's language is asked once, since it is fixed.
+template <class String, auto TablesOf, auto ConvertUnit, auto Convert, class Source, class Output>
+uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mode,
+                    Output& output) {
+  const uint32_t length = source.GetLength();
+  stop = std::min(stop, length);
+  // A source that tracks the language changes it as it is asked, once per
+  // character: such text goes step by step.
+  if (position >= stop || source.IsLanguageTracking()) return position;
+  const uint16_t language = source.GetLanguage(position);
+  const auto* units = source.GetUnits();
+  // The tables stay held by this thread until its next look-up of them,
+  // which the whole conversion of a character makes: they are looked up
+  // again after it, since a reload may have replaced them.
+  const STables* tables = &TablesOf();
+  UnitMatches& matches = ThreadUnitMatches<String>();
+  while (position < stop) {
+    const auto unit =
+        static_cast<char16_t>(units != nullptr ? units[position] : source.GetAt(position));
+    if (ConvertUnit(*tables, matches, source, unit, position, length, language, mode, output)) {
+      ++position;
+      continue;
+    }
+    uint32_t consumed = 0;
+    Convert(source, position, length, language, mode, output, consumed);
+    tables = &TablesOf();
+    // A character that nothing converts is dropped, as a step drops it.
+    if (consumed == 0) consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
+    position = std::min(position + consumed, length);
+  }
+  return position;
+}
+
+}  // namespace
+
+uint32_t ConvertFENKRunToUnicode(CFENKStringDataSource& source, uint32_t position, uint32_t stop,
+                                 int32_t mode, std::u16string& output) {
+  return ConvertRun<CFENKString, &FENKToUnicodeTables,
+                    &ConvertFENKUnitToUnicode<CFENKStringDataSource>,
+                    &ConvertFENKCharacterToUnicode>(source, position, stop, mode, output);
+}
+
+uint32_t ConvertUnicodeRunToFENK(CUnicodeStringDataSource& source, uint32_t position, uint32_t stop,
+                                 int32_t mode, CFENKString& output) {
+  return ConvertRun<std::u16string, &UnicodeToFENKTables,
+                    &ConvertUnicodeUnitToFENK<CUnicodeStringDataSource>,
+                    &ConvertUnicodeCharacterToFENK>(source, position, stop, mode, output);
 }
 
 void ConvertFENKBufferToUnicode(const char16_t* codes, uint32_t count, uint16_t language,

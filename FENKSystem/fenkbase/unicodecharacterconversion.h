@@ -23,6 +23,9 @@
 
 namespace fenk {
 
+class CFENKStringDataSource;
+class CUnicodeStringDataSource;
+
 // Appends the Unicode of the FENK character at the position (its codes up
 // to the source's character end) to the output; consumed is the number of
 // codes taken, 0 when the character has no conversion. Language 0xFFFF
@@ -34,6 +37,18 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
 void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source, uint32_t position,
                                    uint32_t length, uint16_t language, int32_t mode,
                                    CFENKString& output, uint32_t& consumed);
+
+// From the position, every character that starts before stop, converted
+// as a step of a whole-text conversion with no transforms converts it (in
+// the source's language, which must be fixed; a character nothing converts
+// is dropped); returns the position after the last, which may lie beyond
+// stop. A source that tracks its language is left to the steps: the
+// position comes back unchanged. Lets a whole-text conversion take a
+// stretch without a step per character.
+uint32_t ConvertFENKRunToUnicode(CFENKStringDataSource& source, uint32_t position, uint32_t stop,
+                                 int32_t mode, std::u16string& output);
+uint32_t ConvertUnicodeRunToFENK(CUnicodeStringDataSource& source, uint32_t position, uint32_t stop,
+                                 int32_t mode, CFENKString& output);
 
 // A whole buffer of FENK codes, over a FENK data source in the default
 // session that tracks the language; a character without conversion is

@@ -6,6 +6,7 @@
 #include "fenkbase/internal/conversionsteps.h"
 #include "fenkbase/internal/services.h"
 #include "fenkbase/substitutechardatatransform.h"
+#include "fenkbase/unicodecharacterconversion.h"
 #include "fenkbase/unicodestringdatasource.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
@@ -39,14 +40,23 @@ CFENKString ConvertUnicodeToFENK(sgutil::CSession* session, const std::u16string
   std::u16string ordered = sgutil::ReorderBidiText(text, true, rightToLeft);
   sgutil::ApplyCanonicalOrdering(ordered);
 
-  CUnicodeStringDataSource source(session, ordered, language, true);
+  // A view of the ordered text, which outlives the conversion: no copy.
+  CUnicodeStringDataSource source(session, ordered.data(), static_cast<uint32_t>(ordered.size()),
+                                  language, true);
   IFENKEncodingConversion* conversion = &internal::EncodingConversionOf(session);
-  auto output = internal::RunConversionSteps<CFENKString>(
-      source.GetLength(), [&](uint32_t& position, CFENKString& text) {
-        return conversion->UnicodeToFENKStep(mode, source, position, position, text, preTransform,
-                                             fallbackTransform, outputTransform);
+  const auto step = [&](uint32_t& position, CFENKString& text) {
+    return conversion->UnicodeToFENKStep(mode, source, position, position, text, preTransform,
+                                         fallbackTransform, outputTransform);
+  };
+  if (preTransform != nullptr || fallbackTransform != nullptr || outputTransform != nullptr) {
+    return internal::RunConversionSteps<CFENKString>(source.GetLength(), step);
+  }
+  return internal::RunConversionStepsAndRuns<CFENKString>(
+      source.GetLength(), step,
+      [&](uint32_t position) { return conversion->UnicodeToFENKPlainEnd(source, position); },
+      [&](uint32_t position, uint32_t stop, CFENKString& text) {
+        return ConvertUnicodeRunToFENK(source, position, stop, mode, text);
       });
-  return output;
 }
 
 CFENKString UnicodeToFENK(const std::u16string& text, uint16_t language, int32_t mode,
@@ -75,11 +85,22 @@ std::u16string ConvertFENKToUnicode(sgutil::CSession* session, const CFENKString
   CFENKStringDataSource source(session, text.data(), static_cast<uint32_t>(text.size()), language,
                                true);
   IFENKEncodingConversion* conversion = &internal::EncodingConversionOf(session);
-  auto output = internal::RunConversionSteps<std::u16string>(
-      source.GetLength(), [&](uint32_t& position, std::u16string& text) {
-        return conversion->FENKToUnicodeStep(mode, source, position, position, text, preTransform,
-                                             fallbackTransform, outputTransform);
-      });
+  const auto step = [&](uint32_t& position, std::u16string& text) {
+    return conversion->FENKToUnicodeStep(mode, source, position, position, text, preTransform,
+                                         fallbackTransform, outputTransform);
+  };
+  // Without transforms, the plain stretches go without a step per code.
+  std::u16string output =
+      preTransform != nullptr || fallbackTransform != nullptr || outputTransform != nullptr
+          ? internal::RunConversionSteps<std::u16string>(source.GetLength(), step)
+          : internal::RunConversionStepsAndRuns<std::u16string>(
+                source.GetLength(), step,
+                [&](uint32_t position) {
+                  return conversion->FENKToUnicodePlainEnd(source, position);
+                },
+                [&](uint32_t position, uint32_t stop, std::u16string& text) {
+                  return ConvertFENKRunToUnicode(source, position, stop, mode, text);
+                });
   const bool rightToLeft = IsRightToLeftLanguage(session, language);
   sgutil::ReverseOppositeClusters(output, rightToLeft);
   sgutil::ReorderBidiTextInPlace(output, false, rightToLeft);

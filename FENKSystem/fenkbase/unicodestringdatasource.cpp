@@ -31,14 +31,6 @@ void CUnicodeStringDataSource::Start(uint16_t language) {
   }
 }
 
-uint32_t CUnicodeStringDataSource::FindCharacterBoundary(uint32_t index, bool forward) {
-  return internal::FindUnicodeBoundary(Units(), GetLength(), index, forward);
-}
-
-uint32_t CUnicodeStringDataSource::GetCharacterLength(uint32_t index) {
-  return internal::UnicodeCharacterLength(Units(), GetLength(), index);
-}
-
 uint16_t CUnicodeStringDataSource::GetLanguage(uint32_t index) {
   if (m_fixedLanguage || index >= GetLength()) return m_tracker.GetLanguage();
   const char16_t unit = Units()[index];

@@ -12,6 +12,7 @@
 
 #include "fenkbase/internal/languagetracker.h"
 #include "fenkbase/internal/textdatasource.h"
+#include "fenkbase/internal/unicodeboundaries.h"
 
 namespace sgutil {
 class CSession;
@@ -28,8 +29,13 @@ class CUnicodeStringDataSource final : public internal::TTextDataSource<std::u16
   CUnicodeStringDataSource(sgutil::CSession* session, const char16_t* units, uint32_t count,
                            uint16_t language, bool fixedLanguage);
 
-  uint32_t FindCharacterBoundary(uint32_t index, bool forward) override;
-  uint32_t GetCharacterLength(uint32_t index) override;
+  // Inline, for the conversions that ask them at every character.
+  uint32_t FindCharacterBoundary(uint32_t index, bool forward) override {
+    return internal::FindUnicodeBoundary(Units(), GetLength(), index, forward);
+  }
+  uint32_t GetCharacterLength(uint32_t index) override {
+    return internal::UnicodeCharacterLength(Units(), GetLength(), index);
+  }
   uint16_t GetLanguage(uint32_t index) override;
   bool IsLanguageTracking() override { return !m_fixedLanguage; }
 

@@ -93,11 +93,34 @@ class TContextualDataTransform : public Interface {
     return FindKeyStart(source, position, length, index);
   }
 
+  // The first position from the given one at which MayBeginAt would be
+  // true for keys that begin with one of firstUnits (this table's, or those
+  // of several tables of this kind together); the source's length when
+  // there is none.
+  static uint32_t FindBegin(DataSource& source, uint32_t position,
+                            const std::bitset<0x10000>& firstUnits) {
+    const uint32_t length = source.GetLength();
+    const auto* units = source.GetUnits();
+    const auto unitAt = [&](uint32_t at) {
+      return static_cast<char16_t>(units != nullptr ? units[at] : source.GetAt(at));
+    };
+    for (uint32_t index = position; index < length; ++index) {
+      const char16_t unit = unitAt(index);
+      if (!firstUnits.test(unit) || IsPassedOver(unit)) continue;
+      // The key may begin at the passed-over codes before its first unit.
+      uint32_t begin = index;
+      while (begin > position && IsPassedOver(unitAt(begin - 1))) --begin;
+      return begin;
+    }
+    return length;
+  }
+
+  const std::bitset<0x10000>& GetFirstUnits() const { return *m_firstUnits; }
+
  private:
   // Passes over the attribute codes from the position; true when a key's
   // first unit stands there (index is then its position).
-  bool FindKeyStart(DataSource& source, uint32_t position, uint32_t length,
-                    uint32_t& index) const {
+  bool FindKeyStart(DataSource& source, uint32_t position, uint32_t length, uint32_t& index) const {
     index = position;
     // Read in place where the source lends its units: this runs at every
     // character of a conversion.

@@ -1,5 +1,8 @@
 #include "fenkcontextual/contextualdatatransforms.h"
 
+#include <bitset>
+#include <memory>
+
 #include "fenkcontextual/contextualdatatransform.h"
 
 namespace fenkcontextual {
@@ -131,6 +134,23 @@ bool MayTransformAt(fenk::TICharacterDataSource<fenk::CFENKString>& source, uint
 
 bool MayTransformAt(fenk::TICharacterDataSource<std::u16string>& source, uint32_t position) {
   return GreekUnicodeToFENK().MayBeginAt(source, position, source.GetLength());
+}
+
+uint32_t FindPossibleTransform(fenk::TICharacterDataSource<fenk::CFENKString>& source,
+                               uint32_t position) {
+  // One search for the first units of both tables.
+  static const std::unique_ptr<const std::bitset<0x10000>> firstUnits = [] {
+    auto units = std::make_unique<std::bitset<0x10000>>(GreekFENKToUnicode().GetFirstUnits());
+    *units |= ChsFENKToUnicode().GetFirstUnits();
+    return units;
+  }();
+  return CGreekFENKToUnicodeDataTransform::FindBegin(source, position, *firstUnits);
+}
+
+uint32_t FindPossibleTransform(fenk::TICharacterDataSource<std::u16string>& source,
+                               uint32_t position) {
+  return CGreekUnicodeToFENKDataTransform::FindBegin(source, position,
+                                                     GreekUnicodeToFENK().GetFirstUnits());
 }
 
 }  // namespace fenkcontextual

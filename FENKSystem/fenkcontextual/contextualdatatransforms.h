@@ -25,5 +25,11 @@ fenk::IFENKToUnicodeDataTransform& GetChsFENKToUnicodeDataTransform();
 // need not offer it to them.
 bool MayTransformAt(fenk::TICharacterDataSource<fenk::CFENKString>& source, uint32_t position);
 bool MayTransformAt(fenk::TICharacterDataSource<std::u16string>& source, uint32_t position);
+// The first position from the given one where MayTransformAt is true; the
+// source's length when there is none.
+uint32_t FindPossibleTransform(fenk::TICharacterDataSource<fenk::CFENKString>& source,
+                               uint32_t position);
+uint32_t FindPossibleTransform(fenk::TICharacterDataSource<std::u16string>& source,
+                               uint32_t position);
 
 }  // namespace fenkcontextual

@@ -40,6 +40,16 @@ bool CFENKEncodingConversion::FENKToUnicodeStep(
                                       outputTransform);
 }
 
+uint32_t CFENKEncodingConversion::FENKToUnicodePlainEnd(
+    fenk::TICharacterDataSource<fenk::CFENKString>& source, uint32_t position) {
+  return FindPossibleTransform(source, position);
+}
+
+uint32_t CFENKEncodingConversion::UnicodeToFENKPlainEnd(
+    fenk::TICharacterDataSource<std::u16string>& source, uint32_t position) {
+  return FindPossibleTransform(source, position);
+}
+
 bool CFENKEncodingConversion::CodePageToFENKStep(
     int32_t mode, fenk::TICharacterDataSource<std::string>& source, uint32_t position,
     uint32_t& next, fenk::CFENKString& output, fenk::ICodePageToFENKDataTransform* preTransform,

@@ -37,6 +37,11 @@ class CFENKEncodingConversion : public fenk::IFENKEncodingConversion {
                           fenk::IFENKToCodePageDataTransform* preTransform,
                           fenk::IFENKToCodePageDataTransform* fallbackTransform,
                           fenk::ICodePageDataTransform* outputTransform) override;
+  // Up to where one of the tables may begin.
+  uint32_t FENKToUnicodePlainEnd(fenk::TICharacterDataSource<fenk::CFENKString>& source,
+                                 uint32_t position) override;
+  uint32_t UnicodeToFENKPlainEnd(fenk::TICharacterDataSource<std::u16string>& source,
+                                 uint32_t position) override;
 
  private:
   fenk::CStandardFENKEncodingConversion m_standard;

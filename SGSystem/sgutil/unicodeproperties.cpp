@@ -100,7 +100,7 @@ const PropertyRun& FindRun(char16_t unit) {
   return after[-1];
 }
 
-int CombiningClass(char16_t unit) {
+int SearchCombiningClass(char16_t unit) {
   if (!kPageHasCombining[unit >> 8]) return 0;
   const auto* end = std::end(kCombiningClasses);
   const auto* it =
@@ -109,13 +109,15 @@ int CombiningClass(char16_t unit) {
   return it != end && it->codePoint == unit ? it->combiningClass : 0;
 }
 
-// The general category and bidirectional class of every unit, as
-// GetUnicodeGeneralCategory and GetUnicodeBidiClass give them, one byte each,
-// built on first use: boundaries and reordering look up every unit of a
-// text, and the block and run searches cost more than the rest of the work.
+// The general category, bidirectional class and canonical combining class
+// of every unit, as GetUnicodeGeneralCategory, GetUnicodeBidiClass and
+// SearchCombiningClass give them, one byte each, built on first use:
+// boundaries, reordering and canonical ordering look up every unit of a
+// text, and the searches cost more than the rest of the work.
 struct SUnitProperties {
   uint8_t categories[0x10000];
   int8_t bidiClasses[0x10000];
+  uint8_t combiningClasses[0x10000];
 };
 
 const SUnitProperties& UnitProperties() {
@@ -128,6 +130,7 @@ const SUnitProperties& UnitProperties() {
       // Read as signed: 255 marks a unit unassigned in this version.
       table->bidiClasses[unit] =
           FindBlock(u) ? static_cast<int8_t>(run.bidiClass) : static_cast<int8_t>(kBidiON);
+      table->combiningClasses[unit] = static_cast<uint8_t>(SearchCombiningClass(u));
     }
     return table;
   }();
@@ -135,6 +138,8 @@ const SUnitProperties& UnitProperties() {
 }
 
 const int8_t* BidiClasses() { return UnitProperties().bidiClasses; }
+
+int CombiningClass(char16_t unit) { return UnitProperties().combiningClasses[unit]; }
 
 bool IsNeutral(int c) { return c == kBidiB || c == kBidiS || c == kBidiWS || c == kBidiON; }
 
@@ -191,7 +196,12 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
     }
   }
 
-  // A single separator between two numbers of one kind joins them.
+  // A single separator between two numbers of one kind joins them. Without
+  // terminators to join numbers, the separators left become neutrals in the
+  // same pass: the test at the next unit, which reads this one, treats a
+  // separator and a neutral alike.
+  const bool terminatorsJoin = has(kBidiET) && has(kBidiEN);
+  bool separatorsLeft = has(kBidiES) || has(kBidiET) || has(kBidiCS);
   if ((has(kBidiES) || has(kBidiCS)) && (has(kBidiEN) || has(kBidiAN))) {
     for (size_t i = start; i < end; ++i) {
       int8_t& c = cls[i];
@@ -199,12 +209,15 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
         c = kBidiEN;
       } else if (previous(i) == kBidiAN && c == kBidiCS && next(i) == kBidiAN) {
         c = kBidiAN;
+      } else if (!terminatorsJoin && (c == kBidiES || c == kBidiET || c == kBidiCS)) {
+        c = kBidiON;
       }
     }
+    if (!terminatorsJoin) separatorsLeft = false;
   }
 
   // Terminators next to a European number belong to it.
-  if (has(kBidiET) && has(kBidiEN)) {
+  if (terminatorsJoin) {
     for (size_t i = start; i < end; ++i) {
       if (cls[i] == kBidiET && previous(i) == kBidiEN) cls[i] = kBidiEN;
     }
@@ -212,7 +225,7 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
       if (cls[i] == kBidiET && next(i) == kBidiEN) cls[i] = kBidiEN;
     }
   }
-  if (has(kBidiES) || has(kBidiET) || has(kBidiCS)) {
+  if (separatorsLeft) {
     for (size_t i = start; i < end; ++i) {
       int8_t& c = cls[i];
       if (c == kBidiES || c == kBidiET || c == kBidiCS) c = kBidiON;
@@ -234,11 +247,14 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
 
   // A neutral between two units of one direction takes it; numbers count as
   // right-to-left here. Neutrals next to neutrals fall back to the
-  // paragraph's direction, which is its level below.
-  if ((present & kNeutralClasses) != 0) {
-    for (size_t i = start; i < end; ++i) {
+  // paragraph's direction, which is its level below. A unit's level follows
+  // in the same pass: its class is final once its own neutral test is done.
+  const bool neutralsPresent = (present & kNeutralClasses) != 0;
+  const uint8_t base = rightToLeft ? 1 : 0;
+  uint8_t highest = base;
+  for (size_t i = start; i < end; ++i) {
+    if (neutralsPresent && IsNeutral(cls[i])) {
       int8_t& c = cls[i];
-      if (!IsNeutral(c)) continue;
       const int8_t p = previous(i);
       const int8_t n = next(i);
       if (p == kBidiR && (n == kBidiR || n == kBidiAN || n == kBidiEN)) {
@@ -249,11 +265,6 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
         c = kBidiL;
       }
     }
-  }
-
-  const uint8_t base = rightToLeft ? 1 : 0;
-  uint8_t highest = base;
-  for (size_t i = start; i < end; ++i) {
     uint8_t level = base;
     switch (cls[i]) {
       case kBidiL:
@@ -349,14 +360,16 @@ char16_t GetLatinBaseLetter(char16_t unit) {
 bool HasCombiningClass(char16_t unit) { return CombiningClass(unit) != 0; }
 
 void ApplyCanonicalOrdering(std::u16string& text) {
-  auto byClass = [](char16_t a, char16_t b) { return CombiningClass(a) < CombiningClass(b); };
+  const uint8_t* classes = UnitProperties().combiningClasses;
+  auto byClass = [classes](char16_t a, char16_t b) { return classes[a] < classes[b]; };
+  auto hasClass = [classes](char16_t unit) { return classes[unit] != 0; };
   auto it = text.begin();
   while (it != text.end()) {
-    if (!HasCombiningClass(*it)) {
+    if (!hasClass(*it)) {
       ++it;
       continue;
     }
-    auto runEnd = std::find_if_not(it, text.end(), HasCombiningClass);
+    auto runEnd = std::find_if_not(it, text.end(), hasClass);
     if (runEnd - it > 1) std::stable_sort(it, runEnd, byClass);
     it = runEnd;
   }
@@ -368,6 +381,12 @@ void ReverseOppositeClusters(std::u16string& text, bool rightToLeft) {
     return rightToLeft ? c == kBidiL : (c == kBidiR || c == kBidiAL);
   };
   const int8_t* classes = BidiClasses();
+  // Only a letter with marks after it moves: text without marks, most text,
+  // is left as it is after a quick look.
+  if (std::none_of(text.begin() + 1, text.end(),
+                   [classes](char16_t unit) { return classes[unit] == kBidiNSM; })) {
+    return;
+  }
   const size_t none = text.size();
   size_t open = none;
   for (size_t i = 0; i < text.size(); ++i) {

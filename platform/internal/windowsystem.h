@@ -12,12 +12,15 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/devicecontext.h"
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 
 namespace platform::internal {
@@ -49,14 +52,51 @@ struct WindowObject {
   std::vector<uint8_t> extraBytes;
   std::vector<std::pair<std::u16string, intptr_t>> properties;  // upper-case names
   std::u16string text;
-  Rect rect{};
+  Rect rect{};  // in the parent's client coordinates, or the screen's
   bool destroying = false;  // DestroyWindow has begun for it
+  uint64_t serial = 0;      // creation order: later windows lie on top
+
+  // On the screen (screen.cpp). The surface is touched only on the
+  // window's thread; the rest under the table lock.
+  Region invalid;
+  bool erase = false;
+  std::shared_ptr<DeviceContext> surface;  // made on first demand
+  int savedLevel = 0;                       // the context's save while lent out
+  ScrollInfo scroll;                        // scroll-bar controls
 };
+
+// Calls body for every window, under the table lock.
+void ForEachWindowLocked(const std::function<void(WindowObject&)>& body);
+
+// The procedure of the built-in class "ScrollBar".
+LResult ScrollBarProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+
+// A WM_PAINT for a window of the thread that has an invalid region and
+// passes the filters; the message stays until the region is validated.
+bool FindPaintMessage(uint32_t threadId, Message& message, WindowHandle filter, uint32_t first,
+                      uint32_t last);
+// Answers DefWindowProc's part for the screen's messages (WM_PAINT
+// validates); false for messages it does not handle.
+bool DefaultScreenProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam,
+                            LResult& result);
 
 // The table lock and lookups made under it.
 std::mutex& TableLock();
 // The window of a handle, or null; only while the table lock is held.
 WindowObject* FindWindowLocked(WindowHandle window);
+
+// Runs body on the window under the table lock, or fails with 1400.
+void SetInvalidWindowError();
+template <class Result, class Body>
+Result WithWindow(WindowHandle window, Result failed, Body body) {
+  std::lock_guard<std::mutex> guard(TableLock());
+  WindowObject* found = FindWindowLocked(window);
+  if (found == nullptr) {
+    SetInvalidWindowError();
+    return failed;
+  }
+  return body(*found);
+}
 
 // A message sent from another thread, shared by its sender and the queue that
 // delivers it. replied and result are guarded by the sender's queue lock.

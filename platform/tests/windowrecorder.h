@@ -80,6 +80,14 @@ class Recorder {
         {platform::kWmSetText, "SETTEXT"},
         {platform::kWmGetText, "GETTEXT"},
         {platform::kWmGetTextLength, "GETTEXTLENGTH"},
+        {platform::kWmMove, "MOVE"},
+        {platform::kWmSize, "SIZE"},
+        {platform::kWmSetFocus, "SETFOCUS"},
+        {platform::kWmKillFocus, "KILLFOCUS"},
+        {platform::kWmEnable, "ENABLE"},
+        {platform::kWmPaint, "PAINT"},
+        {platform::kWmEraseBkgnd, "ERASEBKGND"},
+        {platform::kWmCaptureChanged, "CAPTURECHANGED"},
     };
     if (auto found = names.find(message); found != names.end()) return found->second;
     if (message >= platform::kWmUser && message < platform::kWmApp) {

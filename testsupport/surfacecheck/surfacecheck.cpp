@@ -21,15 +21,19 @@ namespace testsupport {
       break;
     }
   }
+  const std::string drawn = SaveSurface(name, actual);
+  const std::string wanted = SaveSurface(name + ".expected", expected);
+  message << "; pictures in " << drawn << " and " << wanted;
+  return ::testing::AssertionFailure() << message.str();
+}
+
+std::string SaveSurface(const std::string& name, const platform::Image& image) {
   const std::filesystem::path folder(SG_SURFACE_FOLDER);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  const std::string drawn = (folder / (name + ".png")).string();
-  const std::string wanted = (folder / (name + ".expected.png")).string();
-  platform::WritePng(actual, drawn);
-  platform::WritePng(expected, wanted);
-  message << "; pictures in " << drawn << " and " << wanted;
-  return ::testing::AssertionFailure() << message.str();
+  const std::string path = (folder / (name + ".png")).string();
+  platform::WritePng(image, path);
+  return path;
 }
 
 ::testing::AssertionResult SurfaceMatches(const std::string& name, const platform::Image& actual,

@@ -17,6 +17,9 @@ namespace testsupport {
 ::testing::AssertionResult SurfacesEqual(const std::string& name, const platform::Image& actual,
                                          const platform::Image& expected);
 
+// Writes the picture as "name.png" to the same folder; its path.
+std::string SaveSurface(const std::string& name, const platform::Image& image);
+
 // Every pixel equal to what the model gives for its position.
 ::testing::AssertionResult SurfaceMatches(const std::string& name, const platform::Image& actual,
                                           const std::function<uint32_t(uint32_t x, uint32_t y)>& model);

@@ -19,4 +19,26 @@ Output RunConversionSteps(uint32_t length, Step&& step) {
   return output;
 }
 
+// As RunConversionSteps, taking stretches of plain text in one go:
+// plainEnd(position) tells up to where the steps from the position would
+// convert character by character with no transform (the position itself
+// when nothing is known), and run(position, stop, output) converts the
+// characters that start before stop as the steps would, returning where it
+// stopped (past stop when a character reaches over it; anywhere before it
+// when it leaves the rest to the steps); a step converts what follows. A
+// stretch found once serves every position inside it, so the stretches are
+// searched once over the text.
+template <class Output, class Step, class PlainEnd, class Run>
+Output RunConversionStepsAndRuns(uint32_t length, Step&& step, PlainEnd&& plainEnd, Run&& run) {
+  Output output;
+  output.reserve(length);
+  uint32_t plainUntil = 0;
+  for (uint32_t position = 0;;) {
+    if (position >= plainUntil) plainUntil = plainEnd(position);
+    if (position < plainUntil) position = run(position, plainUntil, output);
+    if (!step(position, output)) break;
+  }
+  return output;
+}
+
 }  // namespace fenk::internal

@@ -5,16 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
+#include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/fenksystem.h"
 #include "fenkbase/fenksystemsession.h"
-#include "fenkbase/fenkstringdatasource.h"
 #include "fenkbase/fenktextcase.h"
-#include "fenkbase/ifenknormalize.h"
 #include "fenkbase/ifenkcharcaseconversion.h"
-#include "fenkbase/standardfenkcharcaseconversion.h"
 #include "fenkbase/ifenkencodingconversion.h"
+#include "fenkbase/ifenknormalize.h"
+#include "fenkbase/standardfenkcharcaseconversion.h"
 #include "fenkbase/unicodeconversion.h"
 #include "fenkboimp/istringcompare.h"
 #include "fenkcontextual/contextualdatatransforms.h"
@@ -118,6 +119,35 @@ TEST(ContextualTransforms, ChineseWordsConvertWhole) {
   // Only in language 279, fixed or not.
   EXPECT_EQ(Apply(chinese, Codes(u"\u2F6F\u2E56\u30C3"), 43, false).second, 0u);
   EXPECT_EQ(Apply(chinese, Codes(u"\u2F6F\u2E56"), 279, true).second, 0u);
+}
+
+// The search for where a table may begin, which lets a conversion take the
+// text before it in one go, against asking at every position.
+TEST(ContextualTransforms, APossibleTransformIsFoundWhereTheFirstOneMayBegin) {
+  const char16_t kFENK[] = {0xFC41, 0xFB53, 0xFBD4, 0x0789, 0x0700, 0x2E56, 0x2F6F, 0x0718, 0x0801};
+  const char16_t kUnicode[] = {0x0386, 0x038F, 0x0041, 0x03B1, 0x0301};
+  std::mt19937 random(34);
+  const auto check = [](auto& source) {
+    const uint32_t length = source.GetLength();
+    for (uint32_t position = 0; position <= length; ++position) {
+      uint32_t first = position;
+      while (first < length && !fenkcontextual::MayTransformAt(source, first)) ++first;
+      EXPECT_EQ(fenkcontextual::FindPossibleTransform(source, position), first) << position;
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::u16string fenk;
+    std::u16string unicode;
+    for (std::size_t i = random() % 12; i > 0; --i) {
+      fenk.push_back(kFENK[random() % std::size(kFENK)]);
+      unicode.push_back(kUnicode[random() % std::size(kUnicode)]);
+    }
+    SCOPED_TRACE(round);
+    CPlainSource<fenk::CFENKString> codes(Codes(fenk), 72, false);
+    check(codes);
+    CPlainSource<std::u16string> units(unicode, 72, false);
+    check(units);
+  }
 }
 
 TEST(ContextualTransforms, TheLastSigmaOfAStretchTakesTheFinalForm) {
@@ -250,8 +280,8 @@ TEST_F(SampleUnitTest, FindNormalizerLowerCasesByScript) {
   const fenk::CFENKString capitals = Codes(u"\u070A\u070E");
   fenk::CFENKStringDataSource source(holder.GetSession(), capitals, 0, true);
   fenk::CFENKString normalized;
-  for (uint32_t position = 0, next = 0;
-       find->NormalizeStep(source, position, next, normalized, 0); position = next) {
+  for (uint32_t position = 0, next = 0; find->NormalizeStep(source, position, next, normalized, 0);
+       position = next) {
   }
   EXPECT_EQ(normalized, Codes(u"\u0722\u0726"));
 }
@@ -264,8 +294,7 @@ TEST_F(SampleUnitTest, AClusterEndingInAnotherLanguageTakesThatLanguage) {
   fenk::CStandardFENKCharCaseConversion standard(holder.GetSession());
   for (const bool last : {true, false}) {
     SCOPED_TRACE(last ? "at the end of the text" : "inside the text");
-    const fenk::CFENKString text =
-        Codes(last ? u"\u0840\u0700" : u"\u0840\u0700\uFB61");
+    const fenk::CFENKString text = Codes(last ? u"\u0840\u0700" : u"\u0840\u0700\uFB61");
     fenk::CFENKStringDataSource source(holder.GetSession(), text, 0, false);
     fenk::CFENKString lowered;
     uint32_t next = 0;

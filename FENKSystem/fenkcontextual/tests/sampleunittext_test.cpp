@@ -7,8 +7,10 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <span>
 #include <string>
@@ -34,8 +36,8 @@ std::u16string Normalized(const std::u16string& text, bool decomposed) {
   const UNormalizer2* normalizer =
       decomposed ? unorm2_getNFDInstance(&error) : unorm2_getNFCInstance(&error);
   char16_t buffer[32];
-  const int32_t length = unorm2_normalize(normalizer, text.data(), static_cast<int32_t>(text.size()),
-                                          buffer, 32, &error);
+  const int32_t length = unorm2_normalize(normalizer, text.data(),
+                                          static_cast<int32_t>(text.size()), buffer, 32, &error);
   EXPECT_TRUE(U_SUCCESS(error));
   return std::u16string(buffer, static_cast<std::size_t>(length));
 }
@@ -52,12 +54,13 @@ bool IsLeftOut(char16_t unit) {
 // Hebrew points and signs from U+05B0), and the letters and signs of the
 // code pages 1252, 1253 and 1255 beyond them; only characters that are
 // their own composed form.
+constexpr std::pair<char16_t, char16_t> kSampleBlocks[] = {
+    {0x09, 0x0A},     {0x20, 0x7E},     {0xA0, 0xFF},     {0x0100, 0x017F},
+    {0x2010, 0x2027}, {0x0370, 0x03FF}, {0x1F00, 0x1FFF}, {0x05B0, 0x05FF}};
+
 std::vector<char16_t> SampleCharacters() {
-  const std::pair<char16_t, char16_t> kBlocks[] = {
-      {0x09, 0x0A},     {0x20, 0x7E},     {0xA0, 0xFF},     {0x0100, 0x017F},
-      {0x2010, 0x2027}, {0x0370, 0x03FF}, {0x1F00, 0x1FFF}, {0x05B0, 0x05FF}};
   std::vector<char16_t> characters;
-  for (const auto& [first, last] : kBlocks) {
+  for (const auto& [first, last] : kSampleBlocks) {
     for (char32_t unit = first; unit <= last; ++unit) {
       const auto character = static_cast<char16_t>(unit);
       if (u_charType(unit) == U_UNASSIGNED || IsLeftOut(character)) continue;
@@ -65,15 +68,16 @@ std::vector<char16_t> SampleCharacters() {
       characters.push_back(character);
     }
   }
-  for (const char16_t extra : {0x0192, 0x02C6, 0x02DC, 0x2030, 0x2039, 0x203A, 0x20AA, 0x20AC,
-                               0x2122}) {
+  for (const char16_t extra :
+       {0x0192, 0x02C6, 0x02DC, 0x2030, 0x2039, 0x203A, 0x20AA, 0x20AC, 0x2122}) {
     characters.push_back(extra);
   }
   return characters;
 }
 
 uint16_t LanguageOf(char16_t character) {
-  if ((character >= 0x0370 && character <= 0x03FF) || (character >= 0x1F00 && character <= 0x1FFF)) {
+  if ((character >= 0x0370 && character <= 0x03FF) ||
+      (character >= 0x1F00 && character <= 0x1FFF)) {
     return 72;
   }
   if (character >= 0x0590 && character <= 0x05FF) return 82;
@@ -105,8 +109,8 @@ TEST_F(SampleUnitTextTest, EveryCharacterRoundTripsComposedAndDecomposed) {
     const std::u16string text(1, character);
     const uint16_t language = LanguageOf(character);
     for (const int32_t mode : {0, 1}) {
-      SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<int>(character)
-                                      << " mode " << mode);
+      SCOPED_TRACE(testing::Message()
+                   << std::hex << "U+" << static_cast<int>(character) << " mode " << mode);
       const fenk::CFENKString codes = fenk::UnicodeToFENK(text, language, mode);
       ASSERT_FALSE(codes.empty());
       std::u16string back = fenk::FENKToUnicode(codes, language, mode);
@@ -136,6 +140,41 @@ TEST_F(SampleUnitTextTest, SentencesRoundTrip) {
     SCOPED_TRACE(std::string(sentence.text.begin(), sentence.text.begin() + 3));
     const fenk::CFENKString codes = fenk::UnicodeToFENK(sentence.text, sentence.language, 0);
     EXPECT_EQ(fenk::FENKToUnicode(codes, sentence.language, 0), sentence.text);
+  }
+}
+
+// A character whose canonical form is another one (the Greek question
+// mark, the ano teleia, the letters with oxia) is not dropped: it converts
+// as that form, and comes back as it.
+TEST_F(SampleUnitTextTest, CharactersWithAnotherCanonicalFormConvertAsIt) {
+  int converted = 0;
+  for (const auto& [first, last] : kSampleBlocks) {
+    for (char32_t unit = first; unit <= last; ++unit) {
+      const std::u16string text(1, static_cast<char16_t>(unit));
+      const std::u16string composed = Normalized(text, false);
+      if (u_charType(unit) == U_UNASSIGNED || composed == text) continue;
+      const uint16_t language = LanguageOf(text[0]);
+      const fenk::CFENKString codes = fenk::UnicodeToFENK(composed, language, 0);
+      // Only a form the unit holds (U+0374's U+02B9 it does not).
+      if (codes.empty()) continue;
+      SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<int>(unit));
+      EXPECT_EQ(fenk::UnicodeToFENK(text, language, 0), codes);
+      EXPECT_EQ(fenk::FENKToUnicode(codes, language, 0), composed);
+      ++converted;
+    }
+  }
+  EXPECT_GE(converted, 20);
+  EXPECT_EQ(fenk::FENKToUnicode(
+                fenk::UnicodeToFENK(u"\u03C4\u1F77; \u03BD\u03B1\u03AF\u037E", 72, 0), 72, 0),
+            u"\u03C4\u03AF; \u03BD\u03B1\u03AF;");
+}
+
+TEST_F(SampleUnitTextTest, AParagraphSeparatorEndsALine) {
+  for (const uint16_t language : {1, 82}) {
+    EXPECT_EQ(fenk::FENKToUnicode(fenk::UnicodeToFENK(u"\u05D0\u2029\u05D1 a\u2029b", language, 0),
+                                  language, 0),
+              u"\u05D0\n\u05D1 a\nb")
+        << language;
   }
 }
 
@@ -192,6 +231,58 @@ TEST_F(SampleUnitTextTest, AttributeCodesNeverMakeALetterVanish) {
   }
 }
 
+// A pre-transform that never takes the text: with it the whole-text
+// conversions run one step per character, the reference for the stretches
+// they otherwise convert in one go.
+template <class Interface>
+class CTakesNothing : public Interface {
+ public:
+  const char16_t* Transform(typename Interface::DataSource&, uint32_t position, uint32_t,
+                            uint32_t& end, uint32_t& count) override {
+    end = position;
+    count = 0;
+    return nullptr;
+  }
+};
+
+TEST_F(SampleUnitTextTest, PlainStretchesConvertAsStepByStep) {
+  // Letters of the three scripts, decomposed marks and Hebrew points,
+  // digits and punctuation of either direction, Greek capitals that the
+  // contextual table makes, paragraph ends and a private-use unit.
+  std::vector<char16_t> pool = SampleCharacters();
+  for (const char16_t extra : {0x0300, 0x0301, 0x0308, 0x0313, 0x0314, 0x0342, 0x0345, 0x05B0,
+                               0x05BC, 0x05C1, 0x0386, 0x038F, 0x2029, 0x000D, 0x200F, 0xF300}) {
+    pool.push_back(extra);
+  }
+  std::vector<char16_t> attributes = {0xFB53, 0xFB55, 0xFC40, 0xFC47, 0xFBD2};
+  std::mt19937 random(34);
+  CTakesNothing<fenk::IUnicodeToFENKDataTransform> toFENK;
+  CTakesNothing<fenk::IFENKToUnicodeDataTransform> toUnicode;
+  for (int round = 0; round < 300; ++round) {
+    std::u16string text;
+    const std::size_t size = 1 + random() % 40;
+    for (std::size_t i = 0; i < size; ++i) text.push_back(pool[random() % pool.size()]);
+    const uint16_t language = std::array<uint16_t, 5>{0, 1, 72, 82, 0xFFFF}[random() % 5];
+    const int32_t mode = static_cast<int32_t>(random() % 2);
+    SCOPED_TRACE(testing::Message()
+                 << "round " << round << " language " << language << " mode " << mode);
+    const fenk::CFENKString codes = fenk::UnicodeToFENK(text, language, mode);
+    EXPECT_EQ(codes, fenk::UnicodeToFENK(text, language, mode, &toFENK));
+    // The codes again with attribute codes among them, and the accent code
+    // that begins the contextual table's keys.
+    fenk::CFENKString mixed;
+    for (const char16_t code : codes) {
+      if (random() % 4 == 0) mixed.push_back(attributes[random() % attributes.size()]);
+      if (random() % 16 == 0) mixed.push_back(0x0789);
+      mixed.push_back(code);
+    }
+    for (const fenk::CFENKString& input : {codes, mixed}) {
+      EXPECT_EQ(fenk::FENKToUnicode(input, language, mode),
+                fenk::FENKToUnicode(input, language, mode, &toUnicode));
+    }
+  }
+}
+
 TEST_F(SampleUnitTextTest, CodePagesConvertEveryCharacterTheyHaveBothWays) {
   const std::vector<char16_t> characters = SampleCharacters();
   const std::set<char16_t> held(characters.begin(), characters.end());
@@ -203,15 +294,16 @@ TEST_F(SampleUnitTextTest, CodePagesConvertEveryCharacterTheyHaveBothWays) {
     for (int byte = 0x20; byte <= 0xFF; ++byte) {
       const std::string bytes(1, static_cast<char>(byte));
       char16_t unit = 0;
-      const platform::ConversionResult decoded = platform::MultiByteToWideChar(
-          page.codePage, bytes, std::span<char16_t>(&unit, 1), true);
+      const platform::ConversionResult decoded =
+          platform::MultiByteToWideChar(page.codePage, bytes, std::span<char16_t>(&unit, 1), true);
       if (decoded.error != 0 || decoded.count != 1) continue;
       SCOPED_TRACE(testing::Message() << page.codePage << " byte " << std::hex << byte);
       if (u_isalpha(unit)) {
         EXPECT_TRUE(held.contains(unit)) << "a letter of the page is not held";
       }
       if (!held.contains(unit)) continue;
-      const fenk::CFENKString codes = fenk::UnicodeToFENK(std::u16string(1, unit), page.language, 0);
+      const fenk::CFENKString codes =
+          fenk::UnicodeToFENK(std::u16string(1, unit), page.language, 0);
       EXPECT_EQ(fenk::CodePageToFENK(bytes, page.language, 0), codes);
       EXPECT_EQ(fenk::FENKToCodePage(codes, page.language, 0), bytes);
     }

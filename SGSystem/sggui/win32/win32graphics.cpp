@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "sggui/exceptions.h"
 #include "sgutil/exception.h"
@@ -103,6 +104,13 @@ const CWin32Graphics& Win32Of(const IGraphics& graphics, int line) {
 
 }  // namespace
 
+CWin32Graphics::CWin32Graphics(platform::WindowHandle window)
+    : CWin32Graphics(platform::GetDC(window)) {
+  if (m_context != nullptr) m_window = window;
+}
+
+CWin32Graphics::~CWin32Graphics() { Dispose(); }
+
 CWin32Graphics::CWin32Graphics(platform::DeviceContext* context) : m_context(context), m_reference(context) {
   if (m_context == nullptr) return;
   m_foreground = CColor::FromPlatformColor(m_context->GetTextColor());
@@ -117,8 +125,12 @@ void CWin32Graphics::ReadResolutions() {
 }
 
 void CWin32Graphics::Dispose() {
-  // The context was handed in: its owner frees it.
+  // A context handed in stays its owner's to free.
+  if (m_window != platform::kNoWindow && m_context != nullptr) {
+    platform::ReleaseDC(m_window, m_context);
+  }
   m_context = nullptr;
+  m_window = platform::kNoWindow;
 }
 
 bool CWin32Graphics::GetClipBounds(CRect& bounds) const {
@@ -239,11 +251,15 @@ void CWin32Graphics::DrawImage(const CRect& target, const IImage& image, const C
   if (graphics == nullptr) {
     throw CGraphicsMismatchedImageClassException(u"win32graphics", 688);
   }
-  if (m_context == nullptr || graphics->GetHDC() == nullptr) return;
+  // The picture's own context, which stays when a painter disposed of the
+  // picture's graphics.
+  const auto* picture = dynamic_cast<const CWin32Image*>(&image);
+  const platform::DeviceContext* from = picture != nullptr ? picture->GetHDC() : graphics->GetHDC();
+  if (m_context == nullptr || from == nullptr) return;
   static constexpr uint32_t kOperations[] = {platform::kSrcCopy, platform::kSrcAnd, platform::kSrcPaint,
                                              platform::kSrcInvert, platform::kSrcErase};
   const uint32_t rop = mode >= 0 && mode <= 4 ? kOperations[mode] : platform::kSrcCopy;
-  m_context->BitBlt(target.x, target.y, target.width, target.height, graphics->GetHDC(), source.x, source.y, rop);
+  m_context->BitBlt(target.x, target.y, target.width, target.height, from, source.x, source.y, rop);
 }
 
 bool CWin32Graphics::ScrollArea(int32_t dx, int32_t dy, const CRect& scroll, const CRect& clip) {

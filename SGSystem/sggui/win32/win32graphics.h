@@ -5,7 +5,9 @@
 // change. Used on one thread.
 //
 // A context handed in is not owned: Dispose lets go of it (the handle
-// becomes null) and the destructor leaves it alone. An image owns its
+// becomes null) and the destructor leaves it alone. Graphics made over a
+// window hold the window's context and give it back to the window in
+// Dispose or the destructor. An image owns its
 // memory context and the graphics over it. After Dispose every drawing call
 // does nothing.
 
@@ -13,6 +15,7 @@
 #include <memory>
 
 #include "platform/devicecontext.h"
+#include "platform/message.h"
 #include "sggui/igraphics.h"
 #include "sggui/iimage.h"
 
@@ -24,6 +27,11 @@ class CWin32Graphics : public IGraphics {
   // reference context. The foreground, background and opaque flag are read
   // from it, and the resolutions.
   explicit CWin32Graphics(platform::DeviceContext* context);
+  // Over the window's context, fetched from the platform; a window that is
+  // gone gives graphics without a context, on which drawing does nothing
+  // and conversions use 96 pixels per inch.
+  explicit CWin32Graphics(platform::WindowHandle window);
+  ~CWin32Graphics() override;
   CWin32Graphics(const CWin32Graphics&) = delete;
   CWin32Graphics& operator=(const CWin32Graphics&) = delete;
 
@@ -94,6 +102,7 @@ class CWin32Graphics : public IGraphics {
 
   platform::DeviceContext* m_context;
   platform::DeviceContext* m_reference;
+  platform::WindowHandle m_window = platform::kNoWindow;
   CColor m_foreground;
   CColor m_background;
   int32_t m_opaque = 0;
@@ -119,6 +128,7 @@ class CWin32Image : public IImage {
   int32_t GetWidth() const override { return m_width; }
   int32_t GetHeight() const override { return m_height; }
   IGraphics& GetGraphics() const override { return *m_graphics; }
+  platform::DeviceContext* GetHDC() const { return m_context.get(); }
 
  private:
   int32_t m_width;

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "sgutil/ibitpackedstream.h"
+#include "sgutil/membitpackedstream.h"
+#include "ure/search/internal/segmentchecks.h"
 #include "ure/ureexceptions.h"
+#include "ureformats/internal/bitfieldreader.h"
 #include "ureformats/publicationsymboltable.h"
 
 namespace ure {
@@ -37,7 +40,52 @@ const char16_t* NotIndexedMessage(uint32_t tag) {
 
 int32_t Narrow(int64_t value) { return static_cast<int32_t>(value); }
 
+// The twelve values of the properties block as stored; the stream is left
+// after the block.
+std::array<uint32_t, 12> ReadStoredProperties(sgutil::IRBitPackedStream& stream) {
+  return internal::CheckedSegmentRead([&] {
+    ure::internal::CBitFieldReader reader(stream, kSource);
+    const uint32_t blockBits = reader.Read(8);
+    const uint64_t start = reader.GetPosition();
+    std::array<uint32_t, 12> stored{};
+    for (uint32_t& value : stored) value = reader.ReadBTEC1();
+    reader.Seek(start + blockBits);
+    return stored;
+  });
+}
+
+// A stored value plus one, 0 for none.
+int32_t Stored(uint32_t value) { return value == 0 ? -1 : Narrow(int64_t{value} - 1); }
+
+CResearchDocumentProperties MakeProperties(const std::array<uint32_t, 12>& v) {
+  int32_t firstPage = -1;
+  int32_t lastPage = -1;
+  if (v[8] != 0) {
+    firstPage = Narrow(int64_t{v[8]} - 1);
+    lastPage = Narrow(int64_t{firstPage} + v[9]);
+  }
+  return CResearchDocumentProperties(Stored(v[0]), Stored(v[1]), Stored(v[2]), Stored(v[3]),
+                                     Stored(v[4]), Stored(v[5]), Stored(v[6]), Stored(v[7]),
+                                     firstPage, lastPage, static_cast<uint8_t>(v[10]),
+                                     static_cast<uint16_t>(v[11]));
+}
+
 }  // namespace
+
+sgutil::TMngPointer<uint8_t> MakeSharedBytes(uint32_t length) {
+  return sgutil::TMngPointer<uint8_t>(new uint8_t[size_t{length} + 1](),
+                                      [](void* p) { delete[] static_cast<uint8_t*>(p); });
+}
+
+CResearchDocumentProperties ReadDocumentIndexProperties(sgutil::IRBitPackedStream& stream) {
+  return MakeProperties(ReadStoredProperties(stream));
+}
+
+CDocumentIndex::CDocumentIndex(const sgutil::TMngPointer<uint8_t>& bytes, uint32_t length,
+                               uint16_t language, const CDocumentReference& reference)
+    : CDocumentIndex(sgutil::TMngPointer<sgutil::IRBitPackedStream>(new sgutil::CMemBitPackedStream(
+                         bytes, length > UINT32_MAX / 8 ? 0 : length * 8, 0)),
+                     0, sgutil::TMngPointer<CPublicationSymbolTable>(), language, reference) {}
 
 CDocumentIndex::CDocumentIndex(const sgutil::TMngPointer<sgutil::IRBitPackedStream>& stream,
                                uint32_t start,
@@ -62,41 +110,29 @@ void CDocumentIndex::ThrowFormat(const char16_t* what) const {
 // ---- Properties and directory -------------------------------------------------
 
 void CDocumentIndex::ReadProperties() {
-  const uint32_t blockBits = m_bits.Read(8);
-  const uint64_t end = m_bits.GetPosition() + blockBits;
-  std::array<uint32_t, 12> stored{};
-  for (uint32_t& value : stored) value = m_bits.ReadBTEC1();
-  m_bits.Seek(end);
-  const auto property = [&](size_t i) { return stored[i] == 0 ? -1 : Narrow(int64_t{stored[i]} - 1); };
-  int32_t firstPage = -1;
-  int32_t lastPage = -1;
-  if (stored[8] != 0) {
-    firstPage = Narrow(int64_t{stored[8]} - 1);
-    lastPage = Narrow(int64_t{firstPage} + stored[9]);
-  }
+  const std::array<uint32_t, 12> stored = ReadStoredProperties(*m_stream);
+  m_properties = MakeProperties(stored);
   m_property11 = static_cast<uint16_t>(stored[10]);
   m_property12 = static_cast<uint16_t>(stored[11]);
-  m_properties = CResearchDocumentProperties(
-      property(0), property(1), property(2), property(3), property(4), property(5), property(6),
-      property(7), firstPage, lastPage, static_cast<uint8_t>(stored[10]), m_property12);
   m_documentNumber = m_properties.GetDocumentId();
 }
 
 void CDocumentIndex::ReadDirectory() {
-  m_tagWidth = m_bits.Read(3);
-  if (m_tagWidth == 0) return;
-  // Each entry takes at least its tag, so the walk ends with the segment.
-  while (m_bits.GetPosition() < m_bits.GetLength()) {
-    const uint32_t tag = m_bits.Read(m_tagWidth);
-    if (tag == 0) break;
-    const uint64_t length = m_bits.ReadBTEC1();
-    const uint64_t position = m_bits.GetPosition();
-    // An area is cut to the segment, so that no count it claims can
-    // outrun the bits behind it.
-    const uint64_t kept = std::min(length, m_bits.GetLength() - position);
-    if (tag < kTagCount) m_areas[tag] = SArea{true, false, position, kept};
-    m_bits.Seek(position + length);
-  }
+  // Every entry must lie in the segment: one that runs past it means the
+  // segment was cut short.
+  internal::CheckedSegmentRead([&] {
+    ure::internal::CBitFieldReader reader(*m_stream, kSource);
+    m_tagWidth = reader.Read(3);
+    for (;;) {
+      const uint32_t tag = reader.Read(m_tagWidth);
+      if (tag == 0) break;
+      const uint32_t length = reader.ReadBTEC1();
+      const uint64_t position = reader.GetPosition();
+      reader.Skip(length);
+      if (tag < kTagCount) m_areas[tag] = SArea{true, false, position, length};
+    }
+    return 0;
+  });
 }
 
 bool CDocumentIndex::GetDocumentID(int32_t& value) {

@@ -5,10 +5,11 @@
 // and the directory; each area's header is read by the first query that
 // needs it, and records are then read straight from the packed segment.
 //
-// The segment is untrusted: every area is cut to the segment, a header
-// whose records cannot fit its area throws CDocumentIndexAreaFormatException
-// when first read, and an element index past its table throws
-// CDocumentIndexElementIndexOutOfBounds. Exceptions leave the index usable.
+// The segment is untrusted: a properties block or directory that runs past
+// the segment throws CDocumentIndexAreaFormatException at construction, a
+// header whose records cannot fit its area throws it when first read, and
+// an element index past its table throws CDocumentIndexElementIndexOutOfBounds.
+// Exceptions leave the index usable.
 // Queries change the lazy state and the stream's position, so one index is
 // used by one thread at a time.
 
@@ -31,12 +32,25 @@ namespace ure {
 
 class CPublicationSymbolTable;
 
+// A shared, zeroed byte array of the length (and one byte more, so that an
+// empty segment has bytes too), as the index is made over.
+sgutil::TMngPointer<uint8_t> MakeSharedBytes(uint32_t length);
+
+// Reads the properties block at the stream's position and leaves the
+// stream after it; throws CDocumentIndexAreaFormatException when the block
+// runs past the stream.
+CResearchDocumentProperties ReadDocumentIndexProperties(sgutil::IRBitPackedStream& stream);
+
 class CDocumentIndex : public IDocumentIndex {
  public:
   // Over the segment that starts at `start` bits into the stream; keeps a
   // reference on the stream and the symbol table.
   CDocumentIndex(const sgutil::TMngPointer<sgutil::IRBitPackedStream>& stream, uint32_t start,
                  const sgutil::TMngPointer<CPublicationSymbolTable>& symbols, uint16_t language,
+                 const CDocumentReference& reference);
+  // Over a segment's bytes (shared), as a publication reads them, without
+  // a symbol table.
+  CDocumentIndex(const sgutil::TMngPointer<uint8_t>& bytes, uint32_t length, uint16_t language,
                  const CDocumentReference& reference);
   CDocumentIndex(const CDocumentIndex&) = delete;
   CDocumentIndex& operator=(const CDocumentIndex&) = delete;
@@ -60,6 +74,8 @@ class CDocumentIndex : public IDocumentIndex {
   bool HasDivisionOfKind6() override;
   bool HasParagraphNumbers() override;
   uint16_t GetLanguage() override { return m_language; }
+  const CResearchDocumentProperties& GetProperties() const { return m_properties; }
+  const CDocumentReference& GetReference() const { return m_reference; }
 
   bool GetDocumentID(int32_t& value) override;
   bool GetDocumentProperty2(int32_t& value) override;
@@ -133,6 +149,26 @@ class CDocumentIndex : public IDocumentIndex {
 
   bool GetDivisionOfKind5Start(int32_t& position) override;
   bool GetDivisionOfKind6Start(int32_t& position) override;
+
+  // 0 without a chapter area.
+  uint32_t GetChapterCount();
+  // Throw CDocumentIndexDataNotIndexed without chapters (or verses) and
+  // CDocumentIndexElementIndexOutOfBounds for an index past the table.
+  void GetChapter(CChapterInfo& chapter, uint32_t index);
+  void GetVerse(CVerseInfo& verse, const CChapterInfo& chapter, uint32_t index);
+  // The first chapter with the number; false without chapters.
+  bool FindChapterByNumber(int32_t number, CChapterInfo& chapter);
+  // The verses numbered `verse` of the first chapter numbered `chapter`
+  // that has any, in text order; a later one shorter than 12 bytes that
+  // runs into what follows it is left out. Throws without chapters or
+  // verses.
+  bool FindVersesByNumber(int32_t chapter, int32_t verse, std::vector<CVerseInfo>& verses);
+  // The chapter holding the position (exact), else the first that ends
+  // after it; false when none does. Throws without chapters.
+  bool FindChapter(int32_t position, bool& exact, CChapterInfo& chapter);
+  // The verse holding the position within its chapter's verses. Throws
+  // without verses.
+  bool FindVerse(int32_t position, bool& exact, CVerseInfo& verse);
 
  private:
   // Directory tags of the areas.
@@ -248,6 +284,48 @@ class CDocumentIndex : public IDocumentIndex {
   bool DivisionOfKindStart(uint32_t kind, int64_t& cache, int32_t& position);
   uint32_t ReadSentenceTokens(uint64_t bodyEnd, bool& ok);
 
+  // The chapter and verse tables: records of a flag bit and fields of the
+  // widths the header gives.
+  struct SFieldTable {
+    bool loaded = false;
+    uint32_t count = 0;
+    uint64_t records = 0;
+    uint32_t recordBits = 0;
+    std::vector<uint32_t> widths;
+  };
+  struct SChapter {
+    uint32_t index = 0;
+    int32_t number = 0;
+    int32_t flag = 0;
+    int32_t start = 0;
+    int32_t length = 0;
+    int32_t leadStart = 0;
+    int32_t leadLength = 0;
+    int32_t thirdStart = 0;
+    int32_t thirdLength = 0;
+    uint32_t firstVerse = 0;
+    uint32_t verseCount = 0;
+  };
+  struct SVerse {
+    uint32_t index = 0;
+    int32_t number = 0;
+    uint8_t flag = 0;
+    int32_t start = 0;
+    int32_t length = 0;
+    int32_t secondStart = 0;
+    int32_t secondLength = 0;
+  };
+
+  void LoadFieldTable(uint32_t tag, SFieldTable& table, const std::vector<uint32_t>& fieldBits);
+  SChapter ReadChapter(uint32_t index);
+  SVerse ReadVerse(uint32_t index);
+  uint32_t GetVerseTableCount();
+  void RequireChapters();
+  void RequireVerses();
+  bool SearchChapter(int32_t position, bool& exact, SChapter& found);
+  static CChapterInfo ToInfo(const SChapter& chapter);
+  static CVerseInfo ToInfo(const SVerse& verse, uint32_t firstVerse);
+
   sgutil::TMngPointer<sgutil::IRBitPackedStream> m_stream;
   internal::CSegmentBits m_bits;
   sgutil::TMngPointer<CPublicationSymbolTable> m_symbols;
@@ -264,6 +342,12 @@ class CDocumentIndex : public IDocumentIndex {
   int32_t m_documentNumber = -1;
   uint16_t m_language;
   CDocumentReference m_reference;
+  SFieldTable m_chapterTable;
+  SFieldTable m_verseTable;
+  // The last position the chapter search answered, and its answer.
+  int64_t m_cachedPosition = -1;
+  bool m_cachedExact = false;
+  SChapter m_cachedChapter;
 };
 
 }  // namespace ure

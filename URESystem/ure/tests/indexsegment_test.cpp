@@ -457,11 +457,11 @@ TEST(IndexSegment, RefusesCountsItsAreasCannotHold) {
   EXPECT_THROW(index->GetPageCount(), CDocumentIndexAreaFormatException);
   EXPECT_FALSE(index->HasVerses());
 
-  // An area that claims more bits than the segment holds is cut to it.
+  // An area that claims more bits than the segment holds: the segment was
+  // cut short.
   CIndexSegmentWriter longer;
-  longer.AddArea(2, WriteRecordTable(4, {{1, 2, 3}}, 5), 1u << 30);
-  index = OpenIndexSegment(longer.Build());
-  EXPECT_THROW(index->GetPageCount(), CDocumentIndexAreaFormatException);
+  longer.AddArea(2, WriteRecordTable(4, {{1, 2, 3}}, 1), 1u << 30);
+  EXPECT_THROW(OpenIndexSegment(longer.Build()), CDocumentIndexAreaFormatException);
 }
 
 TEST(IndexSegment, KeepsDivisionsWithinTheParagraphs) {
@@ -522,7 +522,7 @@ TEST(IndexSegment, NumbersParagraphsFromTheBlockStarts) {
   }
 }
 
-TEST(IndexSegment, SurvivesEveryTruncation) {
+TEST(IndexSegment, AnswersOrRefusesEveryTruncation) {
   std::string whole = AcceptanceSegment();
   {
     CIndexSegmentWriter segment;
@@ -531,12 +531,12 @@ TEST(IndexSegment, SurvivesEveryTruncation) {
   }
   for (size_t size = 0; size <= whole.size(); ++size) {
     SCOPED_TRACE(size);
-    auto index = OpenIndexSegment(whole.substr(0, size));
     Range range;
     IDocumentIndex::CDivisionInfo division;
     uint32_t offset = 0;
     uint32_t count = 0;
     try {
+      auto index = OpenIndexSegment(whole.substr(0, size));
       index->GetMainTextEnd();
       index->FindParagraph(range, 30);
       index->FindDivision(division, 30);

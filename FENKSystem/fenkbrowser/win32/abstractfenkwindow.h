@@ -1,0 +1,65 @@
+#pragma once
+// TAbstractFENKWindow: the window template over IFENKWindow, completed with
+// the FENK key listeners and the conversions. The template instance over
+// IFENKWindow keeps its own handle map and mutex, apart from the one over
+// sggui::IWindow: a handle is found only through the instance that created
+// or attached it. Listeners are not owned. User-interface thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "fenkbrowser/ifenkkeylistener.h"
+#include "fenkbrowser/ifenkwindow.h"
+#include "sggui/win32/abstractwindow.h"
+
+namespace fenk::win32 {
+
+// The conversion of a value on a window's device, through graphics made
+// over the window and given back before the answer returns.
+enum class Conversion { kPixelsToPointsX, kPixelsToPointsY, kPointsToPixelsX, kPointsToPixelsY };
+double ConvertOnWindow(platform::WindowHandle window, Conversion conversion, double value);
+
+template <class Interface>
+class TAbstractFENKWindow : public sggui::win32::TAbstractWindow<Interface> {
+ public:
+  void AddFENKKeyListener(IFENKKeyListener* listener) override { m_fenkKeyListeners.push_back(listener); }
+  void RemoveFENKKeyListener(IFENKKeyListener* listener) override {
+    for (auto at = m_fenkKeyListeners.begin(); at != m_fenkKeyListeners.end(); ++at) {
+      if (*at == listener) {
+        m_fenkKeyListeners.erase(at);
+        return;
+      }
+    }
+  }
+  // Each throws sgutil::CLogicException "Invalid HWND." without a window.
+  double PixelsToPointsX(int32_t pixels) override {
+    return Convert(Conversion::kPixelsToPointsX, pixels);
+  }
+  double PixelsToPointsY(int32_t pixels) override {
+    return Convert(Conversion::kPixelsToPointsY, pixels);
+  }
+  int32_t PointsToPixelsX(double points) override {
+    return static_cast<int32_t>(Convert(Conversion::kPointsToPixelsX, points));
+  }
+  int32_t PointsToPixelsY(double points) override {
+    return static_cast<int32_t>(Convert(Conversion::kPointsToPixelsY, points));
+  }
+
+ protected:
+  // Tells every FENK key listener, over a copy of the sequence taken first,
+  // so that a listener that adds or removes listeners changes later events.
+  void FireFENKKeyTyped(const sggui::CKeyEvent& event) {
+    const std::vector<IFENKKeyListener*> listeners = m_fenkKeyListeners;
+    for (IFENKKeyListener* listener : listeners) listener->KeyTyped(event);
+  }
+
+ private:
+  double Convert(Conversion conversion, double value) {
+    this->CheckHWND();
+    return ConvertOnWindow(this->GetHWND(), conversion, value);
+  }
+
+  std::vector<IFENKKeyListener*> m_fenkKeyListeners;
+};
+
+}  // namespace fenk::win32

@@ -1,0 +1,191 @@
+// The scroll canvas in a real X window: input made through the server's
+// test extension, pixels read back from the server. Runs on the display that
+// SG_TEST_DISPLAY names (the test scripts start a virtual one); skipped
+// without one.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sggui/listeners.h"
+#include "sggui/win32/win32scrollcanvas.h"
+#include "surfacecheck/surfacecheck.h"
+
+namespace sggui::win32 {
+namespace {
+
+constexpr int32_t kLeft = 40;
+constexpr int32_t kTop = 30;
+constexpr int32_t kWidth = 300;
+constexpr int32_t kHeight = 200;
+constexpr int32_t kRowHeight = 10;
+constexpr uint32_t kKeySymbolA = 0x61;
+constexpr uint32_t kKeyA = 0x41;
+
+// Rows of the document: row i is red when i is even, blue when odd; the bar
+// position is the first row shown.
+class Document : public IScrollListener,
+                 public IPaintListener,
+                 public IMouseButtonListener,
+                 public IMouseMotionListener,
+                 public IKeyListener {
+ public:
+  explicit Document(CWin32ScrollCanvas& canvas) : m_canvas(canvas) {}
+
+  std::vector<std::string> events;
+  int32_t first = 0;
+
+  void ScrollIncrement(int32_t position, int32_t&) override { Move(position + 1, "Increment"); }
+  void ScrollDecrement(int32_t position, int32_t&) override { Move(position - 1, "Decrement"); }
+  void ScrollTrack(int32_t) override {}
+  void ScrollTo(int32_t, int32_t&) override {}
+  void ScrollBlockIncrement(int32_t, int32_t&) override {}
+  void ScrollBlockDecrement(int32_t, int32_t&) override {}
+  void Paint(IGraphics& graphics) override {
+    for (int32_t row = 0; row * kRowHeight < kHeight; ++row) {
+      const bool even = (row + first) % 2 == 0;
+      graphics.FillSolidRectangle(CRect(0, row * kRowHeight, kWidth, kRowHeight),
+                                  even ? CColor(0xFF, 0, 0) : CColor(0, 0, 0xFF));
+    }
+  }
+  static uint32_t Expected(int32_t first, uint32_t y) {
+    return (static_cast<int32_t>(y) / kRowHeight + first) % 2 == 0 ? 0xFFFF0000 : 0xFF0000FF;
+  }
+  void SelectButtonDblClick(int32_t, const CPoint&) override { events.push_back("SelectDblClick"); }
+  void SelectButtonDown(int32_t, const CPoint& p) override {
+    events.push_back("SelectDown " + std::to_string(p.x) + " " + std::to_string(p.y));
+  }
+  void SelectButtonUp(int32_t, const CPoint&) override { events.push_back("SelectUp"); }
+  void MenuButtonDblClick(int32_t, const CPoint&) override {}
+  void MenuButtonDown(int32_t, const CPoint&) override {}
+  void MenuButtonUp(int32_t, const CPoint&) override {}
+  void MiddleButtonDblClick(int32_t, const CPoint&) override {}
+  void MiddleButtonDown(int32_t, const CPoint&) override {}
+  void MiddleButtonUp(int32_t, const CPoint&) override {}
+  void MouseMove(int32_t, const CPoint&) override {}
+  void MouseEntered(int32_t, const CPoint&) override { events.push_back("Entered"); }
+  void MouseExited(int32_t) override { events.push_back("Exited"); }
+  void KeyTyped(const CKeyEvent& event) override {
+    events.push_back("Typed " + std::to_string(event.GetKeyChar()));
+  }
+  void KeyPressed(const CKeyEvent& event) override {
+    events.push_back("Pressed " + std::to_string(event.GetKeyCode()));
+  }
+  void KeyReleased(const CKeyEvent& event) override {
+    events.push_back("Released " + std::to_string(event.GetKeyCode()));
+  }
+
+ private:
+  void Move(int32_t position, const std::string& what) {
+    events.push_back(what);
+    m_canvas.GetVerticalScrollBar().SetPosition(position);
+    first = m_canvas.GetVerticalScrollBar().GetPosition();
+    m_canvas.Invalidate();
+  }
+
+  CWin32ScrollCanvas& m_canvas;
+};
+
+// Delivers messages until the condition holds; false when the server sends
+// nothing more for a long while (a broken backend, not a slow one).
+bool PumpUntil(const std::function<bool()>& done) {
+  platform::Message message;
+  for (int quiet = 0; quiet < 20;) {
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+      quiet = 0;
+      if (done()) return true;
+    }
+    if (done()) return true;
+    if (platform::MsgWaitForMultipleObjectsEx({}, 500, platform::kQsAllInput, 0) != 0) ++quiet;
+  }
+  return done();
+}
+
+void DeliverPending() {
+  platform::SyncDisplay();
+  PumpUntil([] {
+    platform::Message message;
+    return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
+  });
+}
+
+TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
+  const char* display = std::getenv("SG_TEST_DISPLAY");
+  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(platform::OpenDisplay(display)) << display;
+  struct Closing {
+    ~Closing() { platform::CloseDisplay(); }
+  } closing;
+  const platform::WindowHandle parent = platform::CreateWindowEx(
+      0, u"Static", u"canvas", platform::kWsVisible, kLeft, kTop, kWidth, kHeight,
+      platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(parent, platform::kNoWindow);
+  {
+    CWin32ScrollCanvas canvas;
+    canvas.Create(parent, CRect(0, 0, kWidth, kHeight), true, true, 0, 0, 0, false);
+    Document document(canvas);
+    canvas.GetVerticalScrollBar().SetRange({40, 0});
+    canvas.GetVerticalScrollBar().AddScrollListener(&document);
+    canvas.AddPaintListener(&document);
+    canvas.AddMouseButtonListener(&document);
+    canvas.AddMouseMotionListener(&document);
+    canvas.AddKeyListener(&document);
+    DeliverPending();
+
+    // The wheel turned one notch towards the user over the canvas.
+    ASSERT_TRUE(platform::SynthesizePointerMove(kLeft + 50, kTop + 60));
+    ASSERT_TRUE(PumpUntil([&] { return !document.events.empty(); }));
+    ASSERT_TRUE(platform::SynthesizeButton(5, true));
+    ASSERT_TRUE(platform::SynthesizeButton(5, false));
+    ASSERT_TRUE(PumpUntil([&] { return document.first == 3; }));
+    DeliverPending();
+    EXPECT_EQ(document.events,
+              (std::vector<std::string>{"Entered", "Increment", "Increment", "Increment"}));
+
+    const platform::Image shown = platform::ReadDisplayedWindow(parent);
+    testsupport::SaveSurface("canvas-on-display", shown);
+    ASSERT_EQ(shown.width, static_cast<uint32_t>(kWidth));
+    ASSERT_EQ(shown.height, static_cast<uint32_t>(kHeight));
+    const int32_t barWidth = CWin32ScrollCanvas::GetVerticalBarWidth();
+    const int32_t barHeight = CWin32ScrollCanvas::GetHorizontalBarHeight();
+    EXPECT_TRUE(testsupport::SurfaceMatches("canvas-on-display-rows", shown, [&](uint32_t x, uint32_t y) {
+      if (static_cast<int32_t>(x) >= kWidth - barWidth || static_cast<int32_t>(y) >= kHeight - barHeight) {
+        return shown.At(x, y);  // the bars and their corner
+      }
+      return Document::Expected(3, y);
+    }));
+    // The server shows exactly what the program composed, bars included.
+    EXPECT_TRUE(testsupport::SurfacesEqual("canvas-on-display-whole", shown,
+                                           platform::CaptureWindow(parent)));
+
+    // A double click and a key, then the pointer leaves.
+    document.events.clear();
+    canvas.SetFocus();
+    for (int click = 0; click < 2; ++click) {
+      platform::SynthesizeButton(1, true);
+      platform::SynthesizeButton(1, false);
+    }
+    const uint32_t key = platform::KeyCodeOfKeySymbol(kKeySymbolA);
+    ASSERT_NE(key, 0u);
+    platform::SynthesizeKey(key, true);
+    platform::SynthesizeKey(key, false);
+    platform::SynthesizePointerMove(kLeft + kWidth + 50, kTop + kHeight + 50);
+    ASSERT_TRUE(PumpUntil([&] { return !document.events.empty() && document.events.back() == "Exited"; }));
+    EXPECT_EQ(document.events,
+              (std::vector<std::string>{"SelectDown 50 60", "SelectUp", "SelectDblClick", "SelectUp",
+                                        "Pressed " + std::to_string(kKeyA), "Typed 97",
+                                        "Released " + std::to_string(kKeyA), "Exited"}));
+  }
+  platform::DestroyWindow(parent);
+}
+
+}  // namespace
+}  // namespace sggui::win32

@@ -1,0 +1,403 @@
+#include "ure/publication/publication.h"
+
+#include <vector>
+
+#include "fenkbase/document.h"
+#include "fenkbase/documentstream.h"
+#include "fenkbase/fenkheader.h"
+#include "fenkbase/fenksystem.h"
+#include "fenkboimp/pubcluesinfo.h"
+#include "sgdas/istreambuffercreator.h"
+#include "sgdas/redirector.h"
+#include "sgdas/sgdas.h"
+#include "sgutil/membitpackedstream.h"
+#include "sgutil/memstreambuffer.h"
+#include "sgutil/mutexlock.h"
+#include "sgutil/path.h"
+#include "sgutil/sessionmanager.h"
+#include "sgutil/stream.h"
+#include "ure/libraryfilenames.h"
+#include "ure/publication/documentruntable.h"
+#include "ure/publication/publicationdocumentfilestorage.h"
+#include "ure/publication/publicationfiledocumentstream.h"
+#include "ure/publication/publicationreferenceformatinfo.h"
+#include "ure/search/documentindex.h"
+#include "ure/ureexceptions.h"
+#include "ureformats/internal/streamreading.h"
+#include "ureformats/publicationfileheaderinfo.h"
+#include "ureformats/publicationfile.h"
+
+namespace ure {
+
+namespace {
+
+constexpr const char16_t* kSource = u"publication";
+constexpr uint32_t kOpenForReading = 33;
+constexpr uint32_t kTextKey = 0;
+constexpr uint32_t kIndexKey = 1;
+// Texts up to these lengths are read into memory at once.
+constexpr uint32_t kMemoryThreshold = 32768;
+constexpr uint32_t kCompressedMemoryThreshold = 8096;
+// The catalogue record's lists that the publication's information uses.
+constexpr uint32_t kInfoStringListTag = 204;
+constexpr uint32_t kCategoryListTag = 202;
+constexpr uint32_t kYearListTag = 66;
+constexpr uint32_t kPreferredYearListTag = 67;
+
+sgdas::CRedirector& DefaultRedirector() {
+  return *sgdas::GetRedirector(sgutil::CSessionManager::GetInstance().GetDefaultSession());
+}
+
+// The bytes of a segment or chunk of the file, read from its own buffer.
+sgutil::TMngPointer<uint8_t> ReadBytes(sgutil::IStreamBuffer& buffer, uint32_t position,
+                                       uint32_t length) {
+  sgutil::TMngPointer<uint8_t> bytes = MakeSharedBytes(length);
+  sgutil::TStream<char> stream(&buffer);
+  // The reader checked that segments and chunks lie inside the file; a file
+  // that shrank since is damaged.
+  if (!internal::SeekTo(stream, position) || !internal::ReadExactly(stream, bytes.Get(), length)) {
+    throw CPublicationFileFormatException(
+        u"The " + internal::Decimal(length) + u" bytes at " + internal::Decimal(position) +
+            u" lie past the end of the publication file.",
+        kSource, __LINE__);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+CPublication::CPublication(sgutil::CSession* session, const std::u16string& location,
+                           const std::u16string& folder, const std::u16string& fileName,
+                           const CPublicationReference& reference)
+    : m_session(session),
+      m_location(location),
+      m_folder(folder),
+      m_fileName(fileName),
+      m_reference(reference) {
+  try {
+    m_bibleInfo = fenk::GetBibleInfo(u"ELQ", session);
+  } catch (const sgutil::CException&) {
+    // A session without Bible data: the Bible facet then finds no books.
+    m_bibleInfo = nullptr;
+  }
+  try {
+    m_buffer = OpenBuffer();
+  } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
+    throw CPublicationNotAvailableException(kSource, __LINE__);
+  }
+}
+
+CPublication::~CPublication() = default;
+
+std::u16string CPublication::FilePath() const {
+  return sgutil::CPath::Combine(m_folder, m_fileName) + u".PUB";
+}
+
+sgutil::TMngPointer<sgutil::IStreamBuffer> CPublication::OpenBuffer() const {
+  return sgdas::GetRedirector(m_session)->CreateStreamBuffer(m_location, FilePath(),
+                                                             kOpenForReading);
+}
+
+CPublicationFile& CPublication::File() {
+  if (!m_opened.load(std::memory_order_acquire)) {
+    sgutil::CMutexLock lock(m_openMutex);
+    if (!m_opened.load(std::memory_order_relaxed)) {
+      m_file.Reset(new CPublicationFile(m_buffer));
+      m_opened.store(true, std::memory_order_release);
+    }
+  }
+  return *m_file;
+}
+
+fenk::CFENKString CPublication::GetTitle() { return File().GetTitleInfo().GetInfoString(0); }
+
+fenk::CFENKString CPublication::GetShortTitle() { return File().GetTitleInfo().GetInfoString(1); }
+
+fenk::CFENKString CPublication::GetDisplayTitle() { return File().GetTitleInfo().GetDisplayTitle(); }
+
+fenk::CFENKString CPublication::GetSymbol() { return File().GetTitleInfo().GetInfoString(3); }
+
+fenk::CFENKString CPublication::GetTitleForIndex(bool fallBackToSymbol) {
+  if (!m_indexTitle.empty()) return m_indexTitle;
+  fenk::CFENKString title = File().GetTitleInfo().GetInfoString(5);
+  if (title.empty() && fallBackToSymbol) title = GetSymbol();
+  return title;
+}
+
+fenk::CFENKString CPublication::GetInfoString4() { return File().GetTitleInfo().GetInfoString(4); }
+
+const std::vector<fenk::CFENKString>& CPublication::GetInfoStringList() {
+  return File().GetTitleInfo().GetStringList(kInfoStringListTag);
+}
+
+int32_t CPublication::GetYear() {
+  const std::vector<uint32_t>& years = GetYears();
+  return years.empty() ? 0 : static_cast<int32_t>(years.back());
+}
+
+int32_t CPublication::GetFirstYear() {
+  const std::vector<uint32_t>& years = GetYears();
+  return years.empty() ? 0 : static_cast<int32_t>(years.front());
+}
+
+const std::vector<uint32_t>& CPublication::GetYears() {
+  return File().GetTitleInfo().GetNumberList(kYearListTag);
+}
+
+const std::vector<uint32_t>& CPublication::GetPreferredYears() {
+  const std::vector<uint32_t>& preferred = File().GetTitleInfo().GetNumberList(kPreferredYearListTag);
+  return preferred.empty() ? GetYears() : preferred;
+}
+
+bool CPublication::GetIssueNumber(uint32_t& value) {
+  return File().GetTitleInfo().GetNumber68(value);
+}
+
+uint16_t CPublication::GetLanguage() {
+  uint16_t language = 0;
+  if (!File().GetTitleInfo().GetLanguage(language)) {
+    throw sgutil::CFormatException(u"The language for this publication is undefined.", kSource,
+                                   __LINE__);
+  }
+  return language;
+}
+
+fenk::CFENKString CPublication::GetFirstCategory() {
+  const std::vector<fenk::CFENKString>& categories =
+      File().GetTitleInfo().GetStringList(kCategoryListTag);
+  return categories.empty() ? kDefaultCategory : categories.front();
+}
+
+std::vector<fenk::CFENKString> CPublication::GetCategories() {
+  return File().GetTitleInfo().GetStringList(kCategoryListTag);
+}
+
+const CPublicationLocationInfo& CPublication::GetLocationInfo() { return File().GetLocationInfo(); }
+
+sgutil::TMngPointer<IPublicationReferenceFormatInfo> CPublication::GetReferenceFormatInfo() {
+  if (m_referenceFormatInfo == nullptr) {
+    const uint16_t language = GetLanguage();
+    const sgutil::TMngPointer<fenk::IPubCluesInfo> clues(new fenk::CPubCluesInfo(language));
+    const uint8_t differs = GetSymbol() != GetTitleForIndex(true) ? 1 : 0;
+    // The catalogue record's numbered values 1 to 11 select the clue set of
+    // each reference format type.
+    CPublicationFileHeaderInfo selectors;
+    const CTitleInfoRecord& information = File().GetTitleInfo();
+    for (uint32_t type = 1; type <= CPublicationFileHeaderInfo::kFormatTypeCount; ++type) {
+      int32_t value = 0;
+      bool countedAfterStandard = false;
+      if (information.GetNumberedValue(type, value, countedAfterStandard)) {
+        selectors.SetFormatClueSelector(
+            type, static_cast<uint16_t>(value | (countedAfterStandard ? 0x8000 : 0)));
+      }
+    }
+    m_referenceFormatInfo.Reset(
+        new CPublicationReferenceFormatInfo(clues, selectors, language, differs));
+  }
+  return m_referenceFormatInfo;
+}
+
+const CDocumentRunTable* CPublication::RunTable(SRunTable& table, bool chapters) {
+  if (!table.loaded) {
+    CPublicationFile& file = File();
+    uint32_t position = 0;
+    uint32_t length = 0;
+    const bool present = chapters ? file.GetChapterTableChunk(position, length)
+                                  : file.GetSectionTableChunk(position, length);
+    if (present && length > 0) {
+      const sgutil::TMngPointer<uint8_t> bytes = ReadBytes(*m_buffer, position, length);
+      table.table = std::make_unique<CDocumentRunTable>(
+          bytes.Get(), length,
+          chapters ? CDocumentRunTable::EKind::kChapter : CDocumentRunTable::EKind::kSection);
+    }
+    table.loaded = true;
+  }
+  return table.table.get();
+}
+
+bool CPublication::HasChapterTable() { return RunTable(m_chapterTable, true) != nullptr; }
+
+bool CPublication::GetChapterDocuments(uint32_t chapter, std::vector<uint32_t>& firsts,
+                                       std::vector<uint32_t>& counts) {
+  const CDocumentRunTable* table = RunTable(m_chapterTable, true);
+  return table != nullptr && table->GetDocuments(chapter, firsts, counts);
+}
+
+bool CPublication::FindDocumentChapter(uint32_t document, uint32_t& chapter) {
+  const CDocumentRunTable* table = RunTable(m_chapterTable, true);
+  return table != nullptr && table->FindDocument(document, chapter);
+}
+
+bool CPublication::HasSectionTable() { return RunTable(m_sectionTable, false) != nullptr; }
+
+bool CPublication::GetSectionDocuments(uint32_t section, std::vector<uint32_t>& firsts,
+                                       std::vector<uint32_t>& counts) {
+  const CDocumentRunTable* table = RunTable(m_sectionTable, false);
+  return table != nullptr && table->GetDocuments(section, firsts, counts);
+}
+
+bool CPublication::GetChapterDocumentsInSection(uint32_t section, uint32_t chapter,
+                                                std::vector<uint32_t>& firsts,
+                                                std::vector<uint32_t>& counts) {
+  std::vector<uint32_t> sectionFirsts;
+  std::vector<uint32_t> sectionCounts;
+  std::vector<uint32_t> chapterFirsts;
+  std::vector<uint32_t> chapterCounts;
+  if (!GetSectionDocuments(section, sectionFirsts, sectionCounts) ||
+      !GetChapterDocuments(chapter, chapterFirsts, chapterCounts)) {
+    return false;
+  }
+  bool appended = false;
+  for (size_t s = 0; s < sectionFirsts.size(); ++s) {
+    for (size_t c = 0; c < chapterFirsts.size(); ++c) {
+      // Inside the section's run, which an empty run never is.
+      if (chapterFirsts[c] >= sectionFirsts[s] &&
+          chapterFirsts[c] - sectionFirsts[s] < sectionCounts[s]) {
+        firsts.push_back(chapterFirsts[c]);
+        counts.push_back(chapterCounts[c]);
+        appended = true;
+      }
+    }
+  }
+  return appended;
+}
+
+bool CPublication::FindDocumentSection(uint32_t document, uint32_t& section) {
+  const CDocumentRunTable* table = RunTable(m_sectionTable, false);
+  return table != nullptr && table->FindDocument(document, section);
+}
+
+uint32_t CPublication::GetDocumentCount() { return File().GetDocumentCount(); }
+
+uint32_t CPublication::GetDocumentTitles(uint32_t document, std::vector<fenk::CFENKString>& titles) {
+  titles.clear();
+  return File().GetDocumentTitles(document, titles);
+}
+
+void CPublication::GetDocumentTitle(uint32_t document, fenk::CFENKString& title) {
+  title = File().GetDocumentTitle(document);
+}
+
+CResearchDocumentProperties CPublication::GetDocumentProperties(uint32_t document) {
+  if (!HasDocumentIndex(document)) return CResearchDocumentProperties();
+  uint32_t length = 0;
+  const sgutil::TMngPointer<uint8_t> bytes = ReadIndexSegment(document, length);
+  sgutil::CMemBitPackedStream stream(bytes, length > UINT32_MAX / 8 ? 0 : length * 8, 0);
+  return ReadDocumentIndexProperties(stream);
+}
+
+sgutil::TMngPointer<fenk::IDocumentStream> CPublication::OpenDocumentStream(uint32_t document) {
+  CPublicationFile& file = File();
+  sgutil::TMngPointer<fenk::IDocumentStream> stream;
+  if (!file.HasSegment(document, kTextKey)) {
+    // Stored beside the publication, under the name the file records.
+    const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer =
+        DefaultRedirector().CreateStreamBuffer(
+            m_location, sgutil::CPath::Combine(m_folder, file.GetDocumentPath(document)),
+            kOpenForReading);
+    const sgutil::TMngPointer<sgutil::TIStream<char>> storage(new internal::COwningStream(buffer));
+    stream.Reset(new fenk::TDocumentStream<fenk::IDocumentStream>(
+        storage, fenk::CFENKHeader::kSize, true, 0));
+    return stream;
+  }
+  const uint32_t length = file.GetSegmentLength(document, file.FindSegment(document, kTextKey));
+  const uint32_t threshold =
+      file.IsSegmentCompressed(0) ? kCompressedMemoryThreshold : kMemoryThreshold;
+  if (length > threshold) {
+    const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer =
+        DefaultRedirector().CreateStreamBuffer(m_location, FilePath(), kOpenForReading);
+    stream.Reset(new TPublicationFileDocumentStream<fenk::IDocumentStream>(buffer, m_file, document));
+    return stream;
+  }
+  const sgutil::TMngPointer<sgutil::TIStream<char>> storage(new sgutil::TMemStream<char>());
+  file.ReadDocument(document, *storage, false);
+  stream.Reset(new fenk::TDocumentStream<fenk::IDocumentStream>(storage, fenk::CFENKHeader::kSize,
+                                                                true, 0));
+  return stream;
+}
+
+sgutil::TMngPointer<fenk::IDocument> CPublication::GetDocument(uint32_t document) {
+  return sgutil::TMngPointer<fenk::IDocument>(new fenk::CDocument(OpenDocumentStream(document)));
+}
+
+sgutil::TMngPointer<uint8_t> CPublication::ReadIndexSegment(uint32_t document, uint32_t& length) {
+  CPublicationFile& file = File();
+  uint32_t key = 0;
+  uint32_t position = 0;
+  file.GetSegment(document, file.FindSegment(document, kIndexKey), key, length, position);
+  return ReadBytes(*m_buffer, position, length);
+}
+
+bool CPublication::HasDocumentIndex(uint32_t document) {
+  return File().HasSegment(document, kIndexKey);
+}
+
+sgutil::TMngPointer<CDocumentIndex> CPublication::GetDocumentIndex(uint32_t document) {
+  CPublicationFile& file = File();
+  if (!file.HasSegment(document, kIndexKey)) {
+    throw CPublicationMissingDocumentIndexException(kSource, __LINE__);
+  }
+  uint32_t length = 0;
+  const sgutil::TMngPointer<uint8_t> bytes = ReadIndexSegment(document, length);
+  const CDocumentReference reference(static_cast<int32_t>(document), m_reference.GetPublication(),
+                                     m_reference.GetCollection());
+  return sgutil::TMngPointer<CDocumentIndex>(
+      new CDocumentIndex(bytes, length, file.GetLanguage(), reference));
+}
+
+std::vector<uint32_t> CPublication::FindDocumentsByPage(uint32_t firstPage, uint32_t lastPage) {
+  std::vector<uint32_t> documents;
+  const uint32_t count = GetDocumentCount();
+  for (uint32_t d = 0; d < count; ++d) {
+    if (!HasDocumentIndex(d)) continue;
+    const sgutil::TMngPointer<CDocumentIndex> index = GetDocumentIndex(d);
+    int32_t first = -1;
+    int32_t last = -1;
+    if (!index->GetDocumentPageRange(first, last)) continue;
+    const uint32_t from = static_cast<uint32_t>(first);
+    const uint32_t to = static_cast<uint32_t>(last);
+    if (from > lastPage || to < firstPage) continue;
+    if (from < firstPage && to > lastPage) {
+      // Reaching past both ends: only a page inside the range counts.
+      bool inside = false;
+      if (index->HasPages()) {
+        const uint32_t pages = index->GetPageCount();
+        for (uint32_t p = 0; p < pages && !inside; ++p) {
+          const uint32_t number = static_cast<uint32_t>(index->GetPage(p).GetWord(1));
+          inside = number >= firstPage && number <= lastPage;
+        }
+      }
+      if (!inside) continue;
+    }
+    documents.push_back(d);
+  }
+  return documents;
+}
+
+bool CPublication::GetDocumentID(uint32_t document, uint32_t& id) {
+  return File().GetDocumentID(document, id);
+}
+
+bool CPublication::GetDocumentNumber(uint32_t id, uint32_t& document) {
+  return File().GetDocumentNumber(id, document);
+}
+
+bool CPublication::GetDocumentFileStorage(uint32_t document,
+                                          sgutil::TMngPointer<sgdas::IFileStorage>& storage) {
+  CPublicationFile& file = File();
+  if (file.HasSegment(document, kTextKey)) {
+    storage.Reset(new CPublicationDocumentFileStorage(
+        m_file, document, sgutil::CPath::GetFileName(file.GetDocumentPath(document))));
+    return true;
+  }
+  const std::u16string path = sgutil::CPath::Combine(m_folder, file.GetDocumentPath(document));
+  sgdas::CRedirector& redirector = DefaultRedirector();
+  if (!redirector.Exists(m_location, path)) return false;
+  const sgutil::TMngPointer<sgdas::IFileStorage> found =
+      redirector.GetFileStorage(m_location, path, false);
+  if (found == nullptr) return false;
+  storage.Reset(new CFileStorageNotPersistableAdapter(found));
+  return true;
+}
+
+}  // namespace ure

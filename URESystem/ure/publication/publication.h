@@ -1,0 +1,278 @@
+#pragma once
+// CPublication: a publication that lives in a publication file (".PUB"):
+// Bibles, periodicals, reference works and every other publication. One
+// object answers the publication and each of its facets; which facet a
+// caller uses is the collection's choice, the publication does not check
+// its kind (see publication/ipublication.h for how the facets share it).
+//
+// The constructor opens the file's stream buffer through the session's
+// data access and reads nothing; the file's header is read on the first
+// operation that needs the file ("opened" below), and every other part of
+// the file on first use, then kept. A missing file fails construction with
+// CPublicationNotAvailableException; a damaged one constructs and fails
+// with the reader's CPublicationFileFormatException on first use.
+//
+// Documents, streams and storages handed out keep the file's reader alive
+// and outlive the publication. Opening the file is safe from several
+// threads; everything else is used by one thread at a time.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "fenkbase/fenkstring.h"
+#include "sgutil/istreambuffer.h"
+#include "sgutil/mngpointer.h"
+#include "sgutil/mutex.h"
+#include "ure/publication/ipublication.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
+#include "ure/records/researchdocumentproperties.h"
+#include "ure/references/publicationreference.h"
+#include "ure/search/idocumentindex.h"
+#include "fenkboimp/biblecitation.h"
+
+namespace fenk {
+class IBibleInfo;
+class IDocument;
+class IDocumentStream;
+}  // namespace fenk
+
+namespace sgdas {
+class IFileStorage;
+}
+
+namespace sgutil {
+class CSession;
+}
+
+namespace ure {
+
+class CDocumentIndex;
+class CDocumentRunTable;
+class CPublicationFile;
+class CPublicationLocationInfo;
+class IEntryCleaner;
+
+class CPublication : public virtual IBiblePublication,
+                     public virtual IPeriodicalPublication,
+                     public virtual IReferenceWorkPublication,
+                     public virtual IOutlinePublication,
+                     public IPublicationTOC,
+                     public IPublicationIndex {
+ public:
+  // The file is folder\fileName.PUB under the location's association.
+  CPublication(sgutil::CSession* session, const std::u16string& location,
+               const std::u16string& folder, const std::u16string& fileName,
+               const CPublicationReference& reference);
+  ~CPublication() override;
+  CPublication(const CPublication&) = delete;
+  CPublication& operator=(const CPublication&) = delete;
+
+  // Settings the library or collection gives after construction.
+  void SetLibrarySymbol(const fenk::CFENKString& symbol) { m_librarySymbol = symbol; }
+  void SetIndexTitle(const fenk::CFENKString& title) { m_indexTitle = title; }
+
+  // --- The publication's information (opened) ---------------------------
+  virtual fenk::CFENKString GetTitle();
+  virtual fenk::CFENKString GetShortTitle();
+  // The display title, else the short title, else the title.
+  virtual fenk::CFENKString GetDisplayTitle();
+  virtual fenk::CFENKString GetSymbol();
+  // The index title set, else information string 5, else (with the flag)
+  // the symbol.
+  virtual fenk::CFENKString GetTitleForIndex(bool fallBackToSymbol);
+  virtual fenk::CFENKString GetInfoString4();
+  virtual const std::vector<fenk::CFENKString>& GetInfoStringList();
+  // The last year; 0 without years.
+  virtual int32_t GetYear();
+  // The first year; 0 without years.
+  virtual int32_t GetFirstYear();
+  virtual const std::vector<uint32_t>& GetYears();
+  // The preferred years, else the years.
+  virtual const std::vector<uint32_t>& GetPreferredYears();
+  virtual bool GetIssueNumber(uint32_t& value);
+  // Throws sgutil::CFormatException "The language for this publication is
+  // undefined." when the information gives none.
+  virtual uint16_t GetLanguage();
+  // The first category, else the default category.
+  virtual fenk::CFENKString GetFirstCategory();
+  virtual std::vector<fenk::CFENKString> GetCategories();
+  virtual const CPublicationLocationInfo& GetLocationInfo();
+  // Made on first call over the clues of the publication's language.
+  virtual sgutil::TMngPointer<IPublicationReferenceFormatInfo> GetReferenceFormatInfo();
+
+  // This publication's table of contents and keyword index facets.
+  virtual IPublicationTOC* GetTOC() { return this; }
+  virtual const IPublicationTOC* GetTOC() const { return this; }
+  virtual IPublicationIndex* GetIndex() { return this; }
+  virtual const IPublicationIndex* GetIndex() const { return this; }
+
+  // --- Chapter and section tables ------------------------------------------
+  // Each table is read on first use; a table of another version throws
+  // CChapterTableFormatException (CSectionTableFormatException) and is read
+  // again next time. Without the table every query answers false and
+  // leaves its outputs.
+  virtual bool HasChapterTable();
+  virtual bool GetChapterDocuments(uint32_t chapter, std::vector<uint32_t>& firsts,
+                                   std::vector<uint32_t>& counts);
+  virtual bool FindDocumentChapter(uint32_t document, uint32_t& chapter);
+  virtual bool HasSectionTable();
+  virtual bool GetSectionDocuments(uint32_t section, std::vector<uint32_t>& firsts,
+                                   std::vector<uint32_t>& counts);
+  // The runs of the chapter that begin inside a run of the section.
+  virtual bool GetChapterDocumentsInSection(uint32_t section, uint32_t chapter,
+                                            std::vector<uint32_t>& firsts,
+                                            std::vector<uint32_t>& counts);
+  virtual bool FindDocumentSection(uint32_t document, uint32_t& section);
+
+  // --- Documents (opened) --------------------------------------------------
+  virtual uint32_t GetDocumentCount();
+  // Replaces the list with the document's titles of the titles index.
+  virtual uint32_t GetDocumentTitles(uint32_t document, std::vector<fenk::CFENKString>& titles);
+  virtual void GetDocumentTitle(uint32_t document, fenk::CFENKString& title);
+  // From the head of the document's index segment; unknown without one.
+  virtual CResearchDocumentProperties GetDocumentProperties(uint32_t document);
+  // The document read from the file: held in memory up to 32768 bytes of
+  // text (8096 when the file's texts are compressed), else streamed from
+  // the file; a document stored beside the file is opened there.
+  virtual sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t document);
+  virtual bool HasDocumentIndex(uint32_t document);
+  // A new index on every call; CPublicationMissingDocumentIndexException
+  // for a document without one.
+  virtual sgutil::TMngPointer<CDocumentIndex> GetDocumentIndex(uint32_t document);
+  // The documents, ascending, whose pages meet the range (page numbers
+  // compared unsigned): one whose page range lies partly inside it at
+  // once, one that reaches past both ends only when one of its pages lies
+  // inside.
+  virtual std::vector<uint32_t> FindDocumentsByPage(uint32_t firstPage, uint32_t lastPage);
+  virtual bool GetDocumentID(uint32_t document, uint32_t& id);
+  virtual bool GetDocumentNumber(uint32_t id, uint32_t& document);
+  // The document as a file: extracted on request when the file holds it,
+  // else the file beside the publication, never writable. False, the out
+  // pointer untouched, when neither exists.
+  virtual bool GetDocumentFileStorage(uint32_t document,
+                                      sgutil::TMngPointer<sgdas::IFileStorage>& storage);
+
+  // --- Table of contents and keyword index ----------------------------------
+  // From the file's titles index: a position's first value is the level,
+  // its second the mode (0 and 1 lead to one document each, 2 to a run),
+  // its third the variant. Without a titles index the table of contents has
+  // one level whose entry i is document i (at levels 0 and 1), and the
+  // keyword index is empty.
+  virtual uint32_t GetLevelCount();
+  virtual void GetLevelInfo(uint32_t level, uint32_t& first, uint32_t& second);
+  virtual uint32_t GetEntryCount(const CPosition& position);
+  // The entry's documents; replaces the list and returns its size.
+  virtual uint32_t GetEntryDocuments(uint32_t entry, const CPosition& position,
+                                     std::vector<uint32_t>& documents);
+  virtual bool FindEntryOfDocument(uint32_t document, const CPosition& position, uint32_t& entry);
+  virtual bool FindCleanedTitles(const fenk::CFENKString& text, const CPosition& position,
+                                 const IEntryCleaner& cleaner, std::vector<uint32_t>& entries);
+  virtual bool FindTitles(const fenk::CFENKString& text, const CPosition& position,
+                          std::vector<uint32_t>& entries);
+  // The title of the entry's first document; empty for an entry that leads
+  // to no document. The publication's format texts are not applied.
+  virtual void GetEntryText(uint32_t entry, const CPosition& position, fenk::CFENKString& text);
+
+  virtual uint32_t GetKeywordCount();
+  virtual void GetKeyword(uint32_t keyword, fenk::CFENKString& text);
+  // The first matching keyword; false and keyword 0 without a titles index.
+  virtual bool FindCleanedKeyword(const fenk::CFENKString& text, const IEntryCleaner& cleaner,
+                                  uint32_t& keyword);
+  virtual bool FindKeyword(const fenk::CFENKString& text, uint32_t& keyword);
+  // A position (entry, -1, -1) per entry of the keyword; replaces the list
+  // and returns its size.
+  virtual uint32_t GetKeywordPositions(uint32_t keyword, std::vector<CPosition>& positions);
+  // The keyword's entries; replaces the list; false without a titles index.
+  virtual bool GetKeywordEntries(uint32_t keyword, std::vector<uint32_t>& entries);
+
+  // --- The Bible facet --------------------------------------------------------
+  // Books are those of the Bible information of "ELQ"; a document's book is
+  // the second value of its properties. Without Bible information no
+  // document has a book.
+  //
+  // The document of the book (the last one that has it); false for a book
+  // outside the Bible or without a document.
+  virtual bool FindBookDocument(uint32_t book, uint32_t& document);
+  // CDocumentInvalidIndexException for a document at or past the count.
+  virtual bool IsBookDocument(uint32_t document);
+  // The citation's range in its book's document: false when the book has
+  // no indexed document or the index lacks a chapter or verse it names. A
+  // single point at verse 0 is the whole chapter; a verse of 255 names
+  // none.
+  virtual bool GetCitationStart(const fenk::CBibleCitation& citation, uint32_t& document,
+                                int32_t& start);
+  virtual bool GetCitationEnd(const fenk::CBibleCitation& citation, uint32_t& document,
+                              int32_t& end);
+  virtual bool GetCitationRange(const fenk::CBibleCitation& citation, uint32_t& document,
+                                int32_t& start, int32_t& end);
+  // Flags of the processor's ProcessVerse: kLastPiece in, on the last piece
+  // of the citation's last verse; kWantText out, to be handed the piece's
+  // text; with it kAfterVerseRecord, to have the text start after the verse
+  // record that begins at the piece (its number, say).
+  static constexpr uint32_t kLastPiece = 4;
+  static constexpr uint32_t kWantText = 1;
+  static constexpr uint32_t kAfterVerseRecord = 2;
+  // Hands the citations' text to the processor verse by verse: a verse may
+  // lie in several pieces; verse 0 is its chapter's lead text (a heading),
+  // except in a citation of a single point at verse 0, which is the whole
+  // chapter. A walk goes from the start verse to the end verse and never
+  // past the end chapter or the book's last chapter; a start after the end
+  // walks nothing; an answer false from ProcessText ends the citation's
+  // walk, from ProcessVerse skips the piece's text. A citation whose book
+  // has no indexed document gets BeginCitation and EndCitation only.
+  // Returns the processor's last answer to EndCitation (or BeginCitation).
+  virtual bool ProcessScriptureText(const std::vector<fenk::CBibleCitation>& citations,
+                                    IScriptureTextProcessor& processor);
+
+  // The stream of a document, by the policy of GetDocument.
+  sgutil::TMngPointer<fenk::IDocumentStream> OpenDocumentStream(uint32_t document);
+
+ private:
+  struct SRunTable {
+    bool loaded = false;
+    std::unique_ptr<CDocumentRunTable> table;
+  };
+
+  CPublicationFile& File();
+  std::u16string FilePath() const;
+  sgutil::TMngPointer<sgutil::IStreamBuffer> OpenBuffer() const;
+  // The bytes of the document's index segment.
+  sgutil::TMngPointer<uint8_t> ReadIndexSegment(uint32_t document, uint32_t& length);
+  void BuildBookTables();
+  // The text ranges of a verse of the walk (verse 0: the lead text, or the
+  // whole chapter for a single point at verse 0).
+  std::vector<std::pair<int32_t, int32_t>> VersePieces(CDocumentIndex& index, int32_t chapter,
+                                                       int32_t verse, bool wholeChapterAtZero);
+  // Walks one citation over its book's document; false when the processor
+  // stopped the walk.
+  void WalkCitation(const fenk::CBibleCitation& citation, uint32_t bookDocument,
+                    CDocumentIndex& index, fenk::IDocument& document,
+                    IScriptureTextProcessor& processor);
+  const CDocumentRunTable* RunTable(SRunTable& table, bool chapters);
+
+  sgutil::CSession* m_session;
+  std::u16string m_location;
+  std::u16string m_folder;
+  std::u16string m_fileName;
+  CPublicationReference m_reference;
+  sgutil::TMngPointer<IPublicationReferenceFormatInfo> m_referenceFormatInfo;
+  sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
+  sgutil::TMngPointer<CPublicationFile> m_file;
+  sgutil::CMutex m_openMutex{0};
+  std::atomic<bool> m_opened{false};
+  SRunTable m_chapterTable;
+  SRunTable m_sectionTable;
+  fenk::CFENKString m_librarySymbol;
+  fenk::CFENKString m_indexTitle;
+  fenk::IBibleInfo* m_bibleInfo = nullptr;
+  // Per document its book or -1; per book (book - 1) its document or -1.
+  std::vector<int32_t> m_bookOfDocument;
+  std::vector<int32_t> m_documentOfBook;
+  bool m_bookTablesBuilt = false;
+};
+
+}  // namespace ure

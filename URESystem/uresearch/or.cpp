@@ -1,0 +1,188 @@
+#include "uresearch/or.h"
+
+namespace ure {
+
+COr::COr(int32_t scope) { SetScope(scope); }
+
+COr::~COr() {
+  while (!m_entries.empty()) {
+    delete m_entries.back();
+    m_entries.pop_back();
+  }
+}
+
+void COr::SetScope(int32_t scope) {
+  m_scope.SetScope(scope);
+  for (SEntry* e : m_entries) e->operand->SetScope(scope);
+}
+
+void COr::AddExpression(const TExpressionPointer& operand) {
+  m_entries.reserve(m_entries.size() + 1);
+  m_entries.push_back(new SEntry(operand));
+  operand->SetScope(m_scope.scope);
+}
+
+fenk::CFENKString COr::GetText() {
+  fenk::CFENKString text(std::u16string(1, internal::kOpenGroup));
+  for (size_t k = 0; k < m_entries.size(); ++k) {
+    text = k == 0 ? text + m_entries[k]->operand->GetText()
+                  : internal::JoinTexts(text, 535, m_entries[k]->operand->GetText());
+  }
+  text += internal::kCloseGroup;
+  return text;
+}
+
+void COr::Insert(SEntry* entry) {
+  if (entry->has && !entry->position.IsEnd()) m_order.Insert(entry, entry->position);
+}
+
+bool COr::Prepare(const COccurrence& start, bool collect, int32_t limitScope) {
+  m_scope.start = start;
+  m_limitScope = limitScope;
+  m_scope.SetLimit(limitScope);
+  m_scope.move = limitScope == kPublicationScope ? internal::EMove::kPublication
+                 : limitScope == kDocumentScope  ? internal::EMove::kDocument
+                                                 : internal::EMove::kOwn;
+  m_order.Clear();
+  for (SEntry* e : m_entries) {
+    e->operand->Prepare(start, collect, limitScope);
+    if (limitScope == kAdjacentScope) {
+      e->pending = 0;
+      bool exact = false;
+      e->has = e->operand->ResolveWord(start, false, exact, e->position);
+      if (e->has) {
+        e->pending = 1;
+        if (collect) {
+          e->list.Clear();
+          e->list.Add(e->position);
+        }
+      }
+    } else {
+      e->Position(m_scope.move, start, collect);
+    }
+    Insert(e);
+  }
+  return !m_order.IsEmpty();
+}
+
+bool COr::FindFirstPublication(const COccurrence& start, bool limited, COccurrence& out,
+                               int32_t& count) {
+  const IOccurrenceUtil& publication = GetOccurrenceUtil(kPublicationScope);
+  return Find(m_scope.Prepared(*this, start, publication, false, kPublicationScope), limited, out,
+              count, nullptr);
+}
+
+bool COr::FindFirstDocument(const COccurrence& start, bool limited, COccurrence& out,
+                            int32_t& count) {
+  const IOccurrenceUtil& document = GetOccurrenceUtil(kDocumentScope);
+  return Find(m_scope.Prepared(*this, start, document, false, kDocumentScope), limited, out, count,
+              nullptr);
+}
+
+bool COr::FindFirstDocumentOccurrences(const COccurrence& start, bool limited, COccurrence& out,
+                                       int32_t& count, COccurrenceList& list) {
+  return Find(m_scope.Prepared(*this, start, *m_scope.own, true, kDocumentScope), limited, out,
+              count, &list);
+}
+
+bool COr::FindFirst(const COccurrence& start, bool limited, COccurrence& out, int32_t& count) {
+  return Find(m_scope.Within(start), limited, out, count, nullptr);
+}
+
+bool COr::FindFirstOccurrences(const COccurrence& start, bool limited, COccurrence& out,
+                               int32_t& count, COccurrenceList& list) {
+  return Find(m_scope.Within(start), limited, out, count, &list);
+}
+
+bool COr::FindNextPublication(COccurrence& out, int32_t& count) {
+  return Core(out, false, count, nullptr);
+}
+bool COr::FindNextDocument(COccurrence& out, int32_t& count) {
+  return Core(out, false, count, nullptr);
+}
+bool COr::FindNext(COccurrence& out, int32_t& count) { return Core(out, false, count, nullptr); }
+bool COr::FindNextOccurrences(COccurrence& out, int32_t& count, COccurrenceList& list) {
+  return Core(out, false, count, &list);
+}
+
+bool COr::Find(const COccurrence& start, bool limited, COccurrence& out, int32_t& count,
+               COccurrenceList* list) {
+  bool found = false;
+  const COccurrence startUnit = m_scope.LimitUnit(start);
+  SEntry* last = nullptr;
+  for (SEntry* e = m_order.Take(); e != nullptr; e = m_order.Take()) {
+    if (m_scope.limit->IsSameUnit(startUnit, e->position) ||
+        (e != last && m_scope.limit->IsBefore(startUnit, e->position))) {
+      Insert(e);
+      return Core(out, limited, count, list);
+    }
+    if (e == last) {
+      Insert(e);
+      found = true;
+      break;
+    }
+    // Behind the start: brought forward to it.
+    e->Position(m_scope.move, start, list != nullptr);
+    Insert(e);
+    found = found || (e->has && !e->position.IsEnd());
+    last = e;
+  }
+  if (found) return Core(out, limited, count, list);
+  count = 0;
+  if (list != nullptr) list->Clear();
+  return false;
+}
+
+bool COr::Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList* list) {
+  count = 0;
+  if (list != nullptr) list->Clear();
+  SEntry* n = m_order.Take();
+  while (n != nullptr) {
+    if (m_scope.PastLimit(n->position, limited, count, out)) break;
+    if (count == 0) out = m_scope.LimitUnit(n->position);
+    const COccurrence mark = m_scope.OwnUnit(n->position);
+    // Every operand's hits in the unit, in the order of their positions.
+    SEntry* m = nullptr;
+    for (;;) {
+      n->Consume(m_scope.move, *m_scope.own, mark, count, list);
+      Insert(n);
+      m = m_order.Take();
+      if (m == nullptr || m == n || m->pending == 0 || !m_scope.InUnit(mark, m->position)) break;
+      n = m;
+    }
+    if (m != nullptr) Insert(m);
+    n = m_order.Take();
+    if (n == nullptr || (n == m && m_limitScope == m_scope.scope) || n->pending == 0) break;
+  }
+  if (n != nullptr) Insert(n);
+  return count > 0;
+}
+
+bool COr::ResolveWord(const COccurrence& target, bool limited, bool& exact, COccurrence& out) {
+  m_scope.start = target;
+  exact = false;
+  while (!m_order.IsEmpty() && ComparePosition(m_order.PeekKey(), target) < 0) {
+    SEntry* e = m_order.Take();
+    bool ignored = false;
+    e->has = e->operand->ResolveWord(target, limited, ignored, e->position);
+    Insert(e);
+  }
+  if (m_order.IsEmpty()) return false;
+  const COccurrence& least = m_order.PeekKey();
+  out = least;
+  exact = ComparePosition(least, target) == 0;
+  return true;
+}
+
+bool COr::ResolveNextWord(COccurrence& out) {
+  SEntry* e = m_order.Take();
+  if (e == nullptr) return false;
+  e->has = e->operand->ResolveNextWord(e->position);
+  Insert(e);
+  if (m_order.IsEmpty()) return false;
+  out = m_order.PeekKey();
+  m_order.Peek()->pending = 1;
+  return true;
+}
+
+}  // namespace ure

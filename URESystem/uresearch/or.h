@@ -1,0 +1,66 @@
+#pragma once
+// COr: the units of its scope in which any operand has a hit; a hit's count
+// is the sum of all operands' counts in it. Operands are visited in the
+// order of their positions (of equal positions, the one positioned later
+// comes later). An OR is also a term: inside a phrase it steps word by word
+// through the merged occurrences of its operands. Its operand entries come
+// from a block pool shared by the process's threads.
+
+#include <memory>
+#include <vector>
+
+#include "uresearch/iexpression.h"
+#include "uresearch/internal/operands.h"
+#include "uresearch/internal/orderheap.h"
+#include "uresearch/internal/sharedpool.h"
+
+namespace ure {
+
+class COr final : public ITerm {
+ public:
+  explicit COr(int32_t scope);
+  ~COr() override;
+  COr(const COr&) = delete;
+  COr& operator=(const COr&) = delete;
+
+  void SetScope(int32_t scope) override;
+  void AddExpression(const TExpressionPointer& operand) override;
+  fenk::CFENKString GetText() override;
+  bool FindFirstPublication(const COccurrence& start, bool limited, COccurrence& out,
+                            int32_t& count) override;
+  bool FindNextPublication(COccurrence& out, int32_t& count) override;
+  bool FindFirstDocumentOccurrences(const COccurrence& start, bool limited, COccurrence& out,
+                                    int32_t& count, COccurrenceList& list) override;
+  bool FindFirstDocument(const COccurrence& start, bool limited, COccurrence& out,
+                         int32_t& count) override;
+  bool FindNextDocument(COccurrence& out, int32_t& count) override;
+  // A limit scope of 5 (inside a phrase) positions the operands word by
+  // word.
+  bool Prepare(const COccurrence& start, bool collect, int32_t limitScope) override;
+  bool FindFirstOccurrences(const COccurrence& start, bool limited, COccurrence& out,
+                            int32_t& count, COccurrenceList& list) override;
+  bool FindFirst(const COccurrence& start, bool limited, COccurrence& out, int32_t& count) override;
+  bool FindNextOccurrences(COccurrence& out, int32_t& count, COccurrenceList& list) override;
+  bool FindNext(COccurrence& out, int32_t& count) override;
+  bool ResolveWord(const COccurrence& target, bool limited, bool& exact, COccurrence& out) override;
+  bool ResolveNextWord(COccurrence& out) override;
+
+ private:
+  struct SEntry : internal::SOperand {
+    using SOperand::SOperand;
+    URE_SHARED_POOL_ALLOCATION(SEntry)
+  };
+
+  bool Find(const COccurrence& start, bool limited, COccurrence& out, int32_t& count,
+            COccurrenceList* list);
+  bool Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList* list);
+  // Into the order when the entry has a position.
+  void Insert(SEntry* entry);
+
+  internal::SOperatorScope m_scope;
+  int32_t m_limitScope = kParagraphScope;
+  std::vector<SEntry*> m_entries;
+  internal::TOrderHeap<SEntry> m_order;
+};
+
+}  // namespace ure

@@ -1,0 +1,75 @@
+#pragma once
+// CTerm: a leaf of the search expression that walks the occurrences of one
+// indexed word or Bible verse through its occurrence cursor. It ignores the
+// scope and the limited flag: at publication and document scope it reports
+// the cursor's per-publication and per-document counts (one step per unit),
+// otherwise one occurrence per call. Terms come from a block pool shared by
+// the process's threads.
+//
+// MakeWordTerm gives the expression a query word stands for: the word's
+// term, or an OR of it and the words that count as the same word (its
+// equivalent variations, and its neighbours in the word list that differ
+// from it only in the language's ignorable characters).
+
+#include <cstdint>
+
+#include "fenkbase/fenkstring.h"
+#include "sgutil/mngpointer.h"
+#include "ureformats/indexedwordinfoset.h"
+#include "ureformats/ioccurrenceinfo.h"
+#include "uresearch/iexpression.h"
+#include "uresearch/internal/sharedpool.h"
+
+namespace fenk {
+class ILanguageCharacterInfo;
+}
+
+namespace ure {
+
+class CTerm final : public ITerm {
+ public:
+  explicit CTerm(const sgutil::TMngPointer<IOccurrenceInfo>& occurrences,
+                 const fenk::CFENKString& text = {});
+  CTerm(const CTerm&) = delete;
+  CTerm& operator=(const CTerm&) = delete;
+
+  URE_SHARED_POOL_ALLOCATION(CTerm)
+
+  void SetScope(int32_t) override {}
+  // Throws sgutil::CNotSupportedException "CTerm::AddExpression".
+  void AddExpression(const TExpressionPointer& operand) override;
+  fenk::CFENKString GetText() override { return m_text; }
+  bool FindFirstPublication(const COccurrence& start, bool limited, COccurrence& out,
+                            int32_t& count) override;
+  bool FindNextPublication(COccurrence& out, int32_t& count) override;
+  bool FindFirstDocumentOccurrences(const COccurrence& start, bool limited, COccurrence& out,
+                                    int32_t& count, COccurrenceList& list) override;
+  bool FindFirstDocument(const COccurrence& start, bool limited, COccurrence& out,
+                         int32_t& count) override;
+  bool FindNextDocument(COccurrence& out, int32_t& count) override;
+  bool Prepare(const COccurrence&, bool, int32_t) override { return true; }
+  bool FindFirstOccurrences(const COccurrence& start, bool limited, COccurrence& out,
+                            int32_t& count, COccurrenceList& list) override;
+  bool FindFirst(const COccurrence& start, bool limited, COccurrence& out, int32_t& count) override;
+  bool FindNextOccurrences(COccurrence& out, int32_t& count, COccurrenceList& list) override;
+  bool FindNext(COccurrence& out, int32_t& count) override;
+  bool ResolveWord(const COccurrence& target, bool limited, bool& exact, COccurrence& out) override;
+  bool ResolveNextWord(COccurrence& out) override;
+
+ private:
+  bool Seek(const COccurrence& start, COccurrence& out);
+
+  sgutil::TMngPointer<IOccurrenceInfo> m_occurrences;
+  fenk::CFENKString m_text;
+};
+
+// The word's term, or an OR (paragraph scope) of the word's term and the
+// terms of the words that count as the same word. The word must be in the
+// set.
+TExpressionPointer MakeWordTerm(IIndexedWordInfoSet& words, uint32_t word);
+
+// Replaces the text by its form without the language's ignorable
+// characters; false, with the text unchanged, when that form is empty.
+bool StripIgnorableCharacters(fenk::ILanguageCharacterInfo& characters, fenk::CFENKString& text);
+
+}  // namespace ure

@@ -1,0 +1,339 @@
+// The operators against a brute-force model: for every scope, the
+// documents (publications at publication scope), counts and matched
+// occurrences of expression trees, walked with the find operations, equal
+// those that a direct look at the corpus's tokens gives.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "miniindex/miniindex.h"
+#include "uresearch/adjacent.h"
+#include "uresearch/and.h"
+#include "uresearch/not.h"
+#include "uresearch/null.h"
+#include "uresearch/occurrenceutil.h"
+#include "uresearch/or.h"
+#include "uresearch/term.h"
+#include "uresearch/xor.h"
+
+namespace {
+
+using ure::COccurrence;
+
+enum class EKind { kTerm, kAnd, kOr, kXor, kNot, kPhrase };
+
+struct SNode {
+  EKind kind = EKind::kTerm;
+  std::u16string word;
+  std::vector<SNode> children;
+};
+
+SNode W(const char16_t* word) { return SNode{EKind::kTerm, word, {}}; }
+SNode N(EKind kind, std::vector<SNode> children) { return SNode{kind, u"", std::move(children)}; }
+
+std::string Describe(const SNode& node) {
+  if (node.kind == EKind::kTerm) return std::string(node.word.begin(), node.word.end());
+  static const char* const kNames[] = {"", "AND", "OR", "XOR", "NOT", "PHRASE"};
+  std::string text = std::string(kNames[static_cast<int>(node.kind)]) + "(";
+  for (size_t k = 0; k < node.children.size(); ++k)
+    text += (k ? "," : "") + Describe(node.children[k]);
+  return text + ")";
+}
+
+ure::TExpressionPointer Build(const SNode& node, miniindex::CMiniIndex& index) {
+  ure::TExpressionPointer expression;
+  switch (node.kind) {
+    case EKind::kTerm: {
+      bool exact = false;
+      const uint32_t word = index.GetWordCount() == 0 ? 0 : index.FindWord(node.word, exact);
+      if (!exact) return ure::TExpressionPointer(new ure::CNull);
+      return ure::TExpressionPointer(new ure::CTerm(index.GetOccurrences(word), node.word));
+    }
+    case EKind::kAnd:
+      expression = ure::TExpressionPointer(new ure::CAnd(3));
+      break;
+    case EKind::kOr:
+      expression = ure::TExpressionPointer(new ure::COr(3));
+      break;
+    case EKind::kXor:
+      expression = ure::TExpressionPointer(new ure::CXor(3));
+      break;
+    case EKind::kNot:
+      expression = ure::TExpressionPointer(new ure::CNot(3));
+      break;
+    case EKind::kPhrase:
+      expression = ure::TExpressionPointer(new ure::CAdjacent);
+      break;
+  }
+  for (const SNode& child : node.children) expression->AddExpression(Build(child, index));
+  return expression;
+}
+
+// The model: a node's matched occurrences inside one unit of the scope.
+class COracle {
+ public:
+  COracle(const std::vector<miniindex::SToken>& tokens, miniindex::CMiniIndex& index, int32_t scope)
+      : m_tokens(tokens), m_scope(scope) {
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      m_texts.push_back(index.GetWord(tokens[k].word));
+      m_units[Unit(tokens[k].position)].push_back(k);
+      m_places[Place(tokens[k].position)].push_back(k);
+    }
+  }
+
+  // Per hit unit, grouped by document (by publication at publication
+  // scope): the matched occurrences.
+  std::map<std::pair<uint32_t, uint32_t>, std::vector<COccurrence>> Evaluate(const SNode& root) {
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<COccurrence>> hits;
+    for (const auto& [unit, members] : m_units) {
+      std::vector<COccurrence> matched;
+      if (!Match(root, members, matched)) continue;
+      auto& document = hits[{unit.publication, m_scope == 0 ? 0 : unit.document}];
+      document.insert(document.end(), matched.begin(), matched.end());
+    }
+    return hits;
+  }
+
+ private:
+  struct SOrder {
+    bool operator()(const COccurrence& a, const COccurrence& b) const {
+      return ure::CompareOccurrence(a, b) < 0;
+    }
+  };
+  using Members = std::vector<size_t>;
+
+  COccurrence Unit(COccurrence position) const {
+    return ure::GetOccurrenceUtil(m_scope).Truncate(position);
+  }
+  static COccurrence Place(COccurrence position) {
+    position.span1 = position.span2 = 0;
+    return position;
+  }
+
+  // Where the phrase operand ends when it starts at the position: its
+  // (last) word's occurrence; false when it does not start there.
+  bool MatchAt(const SNode& node, const COccurrence& position, COccurrence& last) const {
+    if (node.kind == EKind::kOr) {
+      for (const SNode& child : node.children) {
+        if (MatchAt(child, position, last)) return true;
+      }
+      return false;
+    }
+    if (node.kind == EKind::kPhrase) {
+      COccurrence at = position;
+      for (size_t k = 0; k < node.children.size(); ++k) {
+        if (k > 0) at.word = ure::EndOf(last);
+        if (!MatchAt(node.children[k], Place(at), last)) return false;
+      }
+      return true;
+    }
+    const auto found = m_places.find(Place(position));
+    if (found == m_places.end()) return false;
+    for (const size_t k : found->second) {
+      if (m_texts[k] == node.word) {
+        last = m_tokens[k].position;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // True when the node holds in the unit of the members; its matched
+  // occurrences are appended.
+  bool Match(const SNode& node, const Members& members, std::vector<COccurrence>& out) const {
+    std::vector<std::vector<COccurrence>> parts(node.children.size());
+    std::vector<bool> present(node.children.size());
+    for (size_t k = 0; k < node.children.size() && node.kind != EKind::kPhrase; ++k)
+      present[k] = Match(node.children[k], members, parts[k]);
+    const auto all = [&] {
+      for (const std::vector<COccurrence>& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    };
+    const long hits = std::count(present.begin(), present.end(), true);
+    switch (node.kind) {
+      case EKind::kTerm: {
+        const size_t before = out.size();
+        for (const size_t k : members) {
+          if (m_texts[k] == node.word) out.push_back(m_tokens[k].position);
+        }
+        return out.size() > before;
+      }
+      case EKind::kAnd:
+        if (hits != static_cast<long>(present.size())) return false;
+        all();
+        return true;
+      case EKind::kOr:
+        all();
+        return hits > 0;
+      case EKind::kXor:
+        if (hits != 1) return false;
+        all();
+        return true;
+      case EKind::kNot:
+        if (!present[0] || hits > 1) return false;
+        out.insert(out.end(), parts[0].begin(), parts[0].end());
+        return true;
+      case EKind::kPhrase: {
+        // Each distinct first-word position whose sentence goes on with
+        // the other operands, word after word.
+        const size_t before = out.size();
+        COccurrence previous = COccurrence::End();
+        for (const size_t k : members) {
+          const COccurrence& position = m_tokens[k].position;
+          COccurrence last;
+          if (!MatchAt(node, position, last)) continue;
+          if (ure::CompareOccurrence(position, previous) == 0) continue;
+          previous = position;
+          COccurrence match = position;
+          match.span1 = last.word + last.span1 - position.word;
+          match.span2 = last.span2;
+          out.push_back(match);
+        }
+        return out.size() > before;
+      }
+    }
+    return false;
+  }
+
+  const std::vector<miniindex::SToken>& m_tokens;
+  int32_t m_scope;
+  std::vector<std::u16string> m_texts;
+  std::map<COccurrence, Members, SOrder> m_units;
+  std::map<COccurrence, Members, SOrder> m_places;
+};
+
+std::vector<COccurrence> Sorted(std::vector<COccurrence> occurrences) {
+  std::sort(occurrences.begin(), occurrences.end(), [](const COccurrence& a, const COccurrence& b) {
+    return ure::CompareOccurrence(a, b) < 0;
+  });
+  return occurrences;
+}
+
+// Walks the tree at the scope and compares every hit with the model.
+void ExpectModel(miniindex::CMiniIndex& index, const SNode& root, int32_t scope) {
+  SCOPED_TRACE(Describe(root) + " at scope " + std::to_string(scope));
+  COracle oracle(index.GetTokens(), index, scope);
+  const auto expected = oracle.Evaluate(root);
+  ure::TExpressionPointer tree = Build(root, index);
+  tree->SetScope(scope);
+  std::map<std::pair<uint32_t, uint32_t>, int32_t> found;
+  COccurrence out;
+  int32_t count = 0;
+  const COccurrence start;
+  bool hit = scope == 0 ? tree->FindFirstPublication(start, false, out, count)
+                        : tree->FindFirstDocument(start, false, out, count);
+  for (int guard = 0; hit && guard < 10000; ++guard) {
+    const std::pair<uint32_t, uint32_t> key{out.publication, scope == 0 ? 0 : out.document};
+    EXPECT_EQ(found.count(key), 0u) << "reported twice: " << key.first << "/" << key.second;
+    found[key] += count;
+    hit = scope == 0 ? tree->FindNextPublication(out, count) : tree->FindNextDocument(out, count);
+  }
+  std::map<std::pair<uint32_t, uint32_t>, int32_t> model;
+  for (const auto& [key, occurrences] : expected)
+    model[key] = static_cast<int32_t>(occurrences.size());
+  EXPECT_EQ(found, model);
+  if (scope == 0) return;
+  // The matched occurrences of each document, collected in position order.
+  for (const auto& [key, occurrences] : expected) {
+    SCOPED_TRACE("document " + std::to_string(key.first) + "/" + std::to_string(key.second));
+    ure::COccurrenceList list;
+    const COccurrence documentStart{key.first, key.second, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(tree->FindFirstDocumentOccurrences(documentStart, true, out, count, list));
+    EXPECT_EQ(count, static_cast<int32_t>(occurrences.size()));
+    std::vector<COccurrence> collected;
+    COccurrence occurrence;
+    while (list.TakeFirst(occurrence)) collected.push_back(occurrence);
+    EXPECT_TRUE(std::is_sorted(
+        collected.begin(), collected.end(),
+        [](const COccurrence& a, const COccurrence& b) { return ure::ComparePosition(a, b) < 0; }));
+    EXPECT_EQ(Sorted(collected), Sorted(occurrences));
+  }
+}
+
+std::vector<SNode> Trees() {
+  using enum EKind;
+  return {
+      W(u"a"),
+      N(kAnd, {W(u"a"), W(u"b")}),
+      N(kOr, {W(u"a"), W(u"b")}),
+      N(kXor, {W(u"a"), W(u"b")}),
+      N(kNot, {W(u"a"), W(u"b")}),
+      N(kPhrase, {W(u"a"), W(u"b")}),
+      N(kAnd, {W(u"a"), W(u"b"), W(u"c")}),
+      N(kOr, {W(u"a"), W(u"a")}),
+      N(kXor, {W(u"a"), W(u"b"), W(u"c")}),
+      N(kNot, {W(u"a"), W(u"b"), W(u"c")}),
+      N(kPhrase, {W(u"a"), W(u"b"), W(u"c")}),
+      N(kPhrase, {N(kOr, {W(u"a"), W(u"x")}), W(u"b")}),
+      // Two equal occurrences of the first operand start one phrase.
+      N(kPhrase, {N(kOr, {W(u"a"), W(u"a")}), W(u"b")}),
+      N(kPhrase, {W(u"a"), N(kPhrase, {W(u"b"), W(u"c")})}),
+      N(kAnd, {W(u"a"), N(kOr, {W(u"b"), W(u"c")})}),
+      N(kOr, {N(kAnd, {W(u"a"), W(u"b")}), W(u"x")}),
+      N(kAnd, {N(kPhrase, {W(u"a"), W(u"b")}), W(u"c")}),
+      N(kNot, {N(kOr, {W(u"a"), W(u"b")}), W(u"x")}),
+      N(kXor, {N(kAnd, {W(u"a"), W(u"b")}), W(u"c")}),
+      N(kAnd, {W(u"a"), W(u"missing")}),
+      N(kNot, {W(u"a"), W(u"missing")}),
+  };
+}
+
+TEST(ExpressionOracle, SmallCorpusOverTwoPublications) {
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginPublication();
+  builder.AddSentence(u"a b c");
+  builder.AddSentence(u"b a");
+  builder.BeginPublication();
+  builder.AddSentence(u"a x b");
+  const auto index = builder.Build();
+  for (int32_t scope = 0; scope <= 5; ++scope) {
+    for (const SNode& tree : Trees()) ExpectModel(*index, tree, scope);
+  }
+}
+
+TEST(ExpressionOracle, RandomCorpora) {
+  std::mt19937 random(20261212);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const char16_t* const words[] = {u"a", u"b", u"c", u"x"};
+  for (int corpus = 0; corpus < 200; ++corpus) {
+    SCOPED_TRACE("corpus " + std::to_string(corpus));
+    miniindex::CMiniIndexBuilder builder;
+    for (int p = pick(1, 3); p > 0; --p) {
+      builder.BeginPublication();
+      for (int d = pick(1, 3); d > 0; --d) {
+        builder.BeginDocument();
+        for (int s = pick(1, 2); s > 0; --s) {
+          builder.BeginSection();
+          for (int g = pick(1, 2); g > 0; --g) {
+            builder.BeginParagraph();
+            for (int t = pick(1, 3); t > 0; --t) {
+              builder.BeginSentence();
+              // Now and then a word that covers two positions, or one with
+              // an extra length: the next word starts after both.
+              for (int w = pick(1, 5); w > 0; --w) {
+                builder.AddWord(words[pick(0, 3)], pick(0, 5) == 0 ? 2 : 1,
+                                pick(0, 5) == 0 ? 1 : 0);
+              }
+            }
+          }
+        }
+      }
+    }
+    const auto index = builder.Build();
+    for (int32_t scope = 0; scope <= 5; ++scope) {
+      for (const SNode& tree : Trees()) {
+        ExpectModel(*index, tree, scope);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// The display: windows on an X server. Without one the window system runs
+// headless (screen.h); with one, every window that is not a child and has
+// been shown becomes an X window, what the program paints into a window and
+// its children is put on it, and the server's input becomes the window
+// messages of the window under the pointer (or holding the capture, or
+// having the focus for keys). Children are drawn by the program into their
+// top-level window's picture. The connection joins the loop of the thread
+// that opened it, which takes the server's events while it waits for
+// messages.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/geometry.h"
+#include "platform/image.h"
+#include "platform/message.h"
+
+namespace platform {
+
+// Connects to the X server of that name (empty: $DISPLAY) from the calling
+// thread; false (with the last error) when there is none. Windows shown
+// before stay headless.
+bool OpenDisplay(const std::string& name);
+// Opens the display that $DISPLAY names, when it names one; the program
+// calls this once at start, the tests choose explicitly.
+bool OpenDisplayFromEnvironment();
+void CloseDisplay();
+bool IsDisplayOpen();
+// Whether the server paints from shared memory.
+bool DisplayUsesSharedMemory();
+
+// What the server shows of a top-level window now (waiting for the server
+// to finish what was sent); empty without a display or X window.
+Image ReadDisplayedWindow(WindowHandle window);
+// Waits until the server has handled every request sent so far.
+void SyncDisplay();
+
+// Input as a user would make it, through the server's test extension (for
+// tests): the pointer moves to a screen point, a button (1 left, 2 middle,
+// 3 right, 4 and 5 the wheel up and down) or a key (an X key code) goes
+// down or up. False without a display or the extension.
+bool SynthesizePointerMove(int32_t x, int32_t y);
+bool SynthesizeButton(uint32_t button, bool down);
+bool SynthesizeKey(uint32_t keyCode, bool down);
+// The X key code that produces the key symbol in the current layout, 0
+// for none.
+uint32_t KeyCodeOfKeySymbol(uint32_t keySymbol);
+
+}  // namespace platform

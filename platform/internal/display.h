@@ -1,0 +1,47 @@
+#pragma once
+// What the window system tells a display backend, and asks it. Without a
+// display there is no backend and the window system is headless. Called
+// without the table lock held.
+
+#include "platform/geometry.h"
+#include "platform/message.h"
+#include "platform/screen.h"
+
+namespace platform::internal {
+
+class DisplayBackend {
+ public:
+  virtual ~DisplayBackend() = default;
+  // A top-level window was shown or hidden (made on the display the first
+  // time it shows), moved or resized, or destroyed.
+  virtual void ShowTopLevel(WindowHandle window, bool visible) = 0;
+  virtual void MoveTopLevel(WindowHandle window, const Rect& screen) = 0;
+  virtual void DestroyTopLevel(WindowHandle window) = 0;
+  // Puts the area (the top-level's client coordinates) of what the
+  // top-level and its children show on the display.
+  virtual void Present(WindowHandle topLevel, const Rect& area) = 0;
+  virtual bool GetPointer(Point& screen) = 0;
+  virtual void MovePointer(Point screen) = 0;
+  virtual void ShowCursor(CursorHandle cursor) = 0;
+};
+
+// The backend, or null when headless.
+DisplayBackend* Display();
+void SetDisplay(DisplayBackend* backend);
+
+// The top-level window that a window shows in (itself for a top-level).
+WindowHandle TopLevelOf(WindowHandle window);
+// What the top-level and its visible children show in the area (its client
+// coordinates): the image of the area's size, the thread's caret inverted
+// where it is shown.
+Image Compose(WindowHandle topLevel, const Rect& area);
+// Invalidates the area (the top-level's client coordinates) in the
+// top-level and in every visible descendant it covers, with erase.
+void InvalidateTree(WindowHandle topLevel, const Rect& area);
+// The backend moved a top-level window: its rectangle changes as
+// MoveWindow would change it, without telling the backend again.
+void TopLevelMoved(WindowHandle window, const Rect& screen);
+// Double clicks need the class style.
+inline constexpr uint32_t kCsDblClks = 0x0008;
+
+}  // namespace platform::internal

@@ -1,0 +1,133 @@
+#include "platform/menu.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/lasterror.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kErrorInvalidMenuHandle = 1401;
+constexpr uint32_t kNotACommand = 0xFFFFFFFF;
+
+struct Item {
+  uint32_t flags;
+  uintptr_t item;
+  std::u16string text;
+};
+
+struct Menus {
+  std::mutex lock;
+  std::map<uint32_t, std::vector<Item>> menus;
+  uint32_t next = 1;
+};
+
+Menus& Table() {
+  static Menus* const menus = new Menus;
+  return *menus;
+}
+
+MenuHandle Make() {
+  Menus& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  // Handles are never reused, so a destroyed menu's stays invalid.
+  const uint32_t handle = table.next++;
+  table.menus[handle];
+  return MenuHandle{handle};
+}
+
+std::vector<Item>* FindLocked(MenuHandle menu) {
+  auto found = Table().menus.find(static_cast<uint32_t>(menu));
+  if (found == Table().menus.end()) {
+    SetLastError(kErrorInvalidMenuHandle);
+    return nullptr;
+  }
+  return &found->second;
+}
+
+// Whether the menu can be reached from the pop-up (under the lock).
+bool ReachesLocked(uint32_t from, uint32_t menu) {
+  if (from == menu) return true;
+  auto found = Table().menus.find(from);
+  if (found == Table().menus.end()) return false;
+  for (const Item& item : found->second) {
+    if ((item.flags & kMfPopup) != 0 && ReachesLocked(static_cast<uint32_t>(item.item), menu)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+const Item* ItemAt(MenuHandle menu, int32_t position) {
+  std::vector<Item>* items = FindLocked(menu);
+  if (items == nullptr || position < 0 || static_cast<size_t>(position) >= items->size()) {
+    return nullptr;
+  }
+  return &(*items)[static_cast<size_t>(position)];
+}
+
+}  // namespace
+
+MenuHandle CreateMenu() { return Make(); }
+MenuHandle CreatePopupMenu() { return Make(); }
+
+bool DestroyMenu(MenuHandle menu) {
+  std::vector<Item> items;
+  {
+    std::lock_guard<std::mutex> guard(Table().lock);
+    std::vector<Item>* found = FindLocked(menu);
+    if (found == nullptr) return false;
+    items = std::move(*found);
+    Table().menus.erase(static_cast<uint32_t>(menu));
+  }
+  for (const Item& item : items) {
+    if ((item.flags & kMfPopup) != 0) DestroyMenu(MenuHandle{static_cast<uint32_t>(item.item)});
+  }
+  return true;
+}
+
+bool IsMenu(MenuHandle menu) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  return Table().menus.contains(static_cast<uint32_t>(menu));
+}
+
+bool AppendMenu(MenuHandle menu, uint32_t flags, uintptr_t item, std::u16string_view text) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  std::vector<Item>* items = FindLocked(menu);
+  if (items == nullptr) return false;
+  if ((flags & kMfPopup) != 0) {
+    if (FindLocked(MenuHandle{static_cast<uint32_t>(item)}) == nullptr) return false;
+    // A menu inside itself would make every search through it endless.
+    if (ReachesLocked(static_cast<uint32_t>(item), static_cast<uint32_t>(menu))) {
+      SetLastError(kErrorInvalidMenuHandle);
+      return false;
+    }
+  }
+  items->push_back({flags, item, std::u16string(text)});
+  return true;
+}
+
+int32_t GetMenuItemCount(MenuHandle menu) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  std::vector<Item>* items = FindLocked(menu);
+  return items == nullptr ? -1 : static_cast<int32_t>(items->size());
+}
+
+uint32_t GetMenuItemID(MenuHandle menu, int32_t position) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  const Item* item = ItemAt(menu, position);
+  if (item == nullptr || (item->flags & kMfPopup) != 0) return kNotACommand;
+  return static_cast<uint32_t>(item->item);
+}
+
+MenuHandle GetSubMenu(MenuHandle menu, int32_t position) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  const Item* item = ItemAt(menu, position);
+  if (item == nullptr || (item->flags & kMfPopup) == 0) return kNoMenu;
+  return MenuHandle{static_cast<uint32_t>(item->item)};
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// Menus: lists of items, each a command with an identifier, a separator or
+// a pop-up that opens another menu. A menu is a handle of one process-wide
+// table (0 is no menu); a destroyed menu's handle names nothing again.
+// Showing menus comes with the display. Any thread may call.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class MenuHandle : uint32_t {};
+inline constexpr MenuHandle kNoMenu{};
+
+inline constexpr uint32_t kMfString = 0x0000;
+inline constexpr uint32_t kMfPopup = 0x0010;
+inline constexpr uint32_t kMfSeparator = 0x0800;
+
+MenuHandle CreateMenu();
+MenuHandle CreatePopupMenu();
+// Destroys the menu and the pop-ups it holds.
+bool DestroyMenu(MenuHandle menu);
+bool IsMenu(MenuHandle menu);
+// Appends an item: with kMfPopup, item is the pop-up's menu handle, else the
+// command identifier. False (1401) for an invalid menu or pop-up, or a
+// pop-up that holds the menu (menus nest without cycles).
+bool AppendMenu(MenuHandle menu, uint32_t flags, uintptr_t item, std::u16string_view text);
+// -1 for an invalid menu (1401).
+int32_t GetMenuItemCount(MenuHandle menu);
+// The command identifier of the item; -1 (as unsigned) for a pop-up or a
+// position outside the menu.
+uint32_t GetMenuItemID(MenuHandle menu, int32_t position);
+// The pop-up of the item, or kNoMenu.
+MenuHandle GetSubMenu(MenuHandle menu, int32_t position);
+
+}  // namespace platform

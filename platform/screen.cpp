@@ -1,0 +1,973 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <atomic>
+#include <limits>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/internal/display.h"
+#include "platform/internal/windowsystem.h"
+#include "platform/lasterror.h"
+#include "platform/messagequeue.h"
+#include "platform/systemmetrics.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kErrorInvalidWindowHandle = 1400;
+constexpr uint32_t kErrorNoCaret = 1425;
+constexpr uint32_t kErrorResourceTypeNotFound = 1813;
+
+using internal::WithWindow;
+
+int32_t Width(const Rect& rect) { return rect.right - rect.left; }
+int32_t Height(const Rect& rect) { return rect.bottom - rect.top; }
+
+// The window's client origin on the screen; under the table lock.
+Point ScreenOriginLocked(const internal::WindowObject& window) {
+  Point origin{window.rect.left, window.rect.top};
+  for (const internal::WindowObject* up = internal::FindWindowLocked(window.parent); up != nullptr;
+       up = internal::FindWindowLocked(up->parent)) {
+    origin.x += up->rect.left;
+    origin.y += up->rect.top;
+  }
+  return origin;
+}
+
+bool VisibleLocked(const internal::WindowObject& window) {
+  for (const internal::WindowObject* at = &window; at != nullptr;
+       at = internal::FindWindowLocked(at->parent)) {
+    if ((at->style & kWsVisible) == 0) return false;
+  }
+  return true;
+}
+
+// The window's surface, made or resized to its size; under the table lock.
+DeviceContext& SurfaceLocked(internal::WindowObject& window) {
+  const int32_t width = std::max(Width(window.rect), 0);
+  const int32_t height = std::max(Height(window.rect), 0);
+  if (!window.surface) window.surface = std::make_shared<DeviceContext>(width, height);
+  Image& surface = window.surface->surface;
+  if (surface.width != static_cast<uint32_t>(width) ||
+      surface.height != static_cast<uint32_t>(height)) {
+    // Resized in place: the context may be lent out, and what was drawn in
+    // the part that stays is kept.
+    DeviceContext fresh(width, height);
+    const uint32_t keepWidth = std::min(surface.width, fresh.surface.width);
+    const uint32_t keepHeight = std::min(surface.height, fresh.surface.height);
+    for (uint32_t y = 0; y < keepHeight; ++y) {
+      std::copy_n(surface.pixels.begin() + static_cast<std::ptrdiff_t>(size_t{y} * surface.width),
+                  keepWidth,
+                  fresh.surface.pixels.begin() +
+                      static_cast<std::ptrdiff_t>(size_t{y} * fresh.surface.width));
+    }
+    surface = std::move(fresh.surface);
+  }
+  return *window.surface;
+}
+
+void NotePaintLocked(internal::WindowObject& window) {
+  std::lock_guard<std::mutex> guard(window.queue->lock);
+  window.queue->changeBits |= kQsPaint;
+  internal::WakeLocked(*window.queue);
+}
+
+struct ThreadScreen {
+  WindowHandle focus = kNoWindow;
+  WindowHandle caretWindow = kNoWindow;
+  int32_t caretWidth = 0;
+  int32_t caretHeight = 0;
+  bool caretGrey = false;
+  Point caretPosition;
+  int32_t caretHidden = 1;  // shown at 0
+};
+
+ThreadScreen& CurrentScreen() {
+  thread_local ThreadScreen screen;
+  return screen;
+}
+
+struct ProcessScreen {
+  std::mutex lock;
+  WindowHandle capture = kNoWindow;
+  Point cursorPosition;
+  CursorHandle cursor{kIdcArrow};
+  std::array<bool, 256> keys{};
+  uint32_t wheelLines = 3;
+  Rect screen{0, 0, 1920, 1080};
+  Rect workArea{0, 0, 1920, 1080};
+};
+
+ProcessScreen& Screen() {
+  static ProcessScreen* const screen = new ProcessScreen;
+  return *screen;
+}
+
+LParam PackPoint(int32_t x, int32_t y) {
+  return static_cast<LParam>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
+                             static_cast<uint16_t>(x));
+}
+
+void ClampScroll(ScrollInfo& info) {
+  const int64_t page = info.page == 0 ? 0 : int64_t{info.page} - 1;
+  const int64_t highest = std::max<int64_t>(info.minimum, int64_t{info.maximum} - page);
+  info.position = static_cast<int32_t>(std::clamp<int64_t>(info.position, info.minimum, highest));
+  info.trackPosition =
+      static_cast<int32_t>(std::clamp<int64_t>(info.trackPosition, info.minimum, highest));
+}
+
+// Paints a bar: the track in the button face, the thumb in the shadow.
+void PaintScrollBar(WindowHandle window) {
+  PaintStruct paint;
+  DeviceContext* context = BeginPaint(window, paint);
+  if (context == nullptr) return;
+  Rect client;
+  ScrollInfo info;
+  GetClientRect(window, client);
+  info.mask = kSifAll;
+  GetScrollInfo(window, kSbCtl, info);
+  const bool vertical = (GetWindowLongPtr(window, kGwlStyle) & kSbsVert) != 0;
+  context->FillRect(client, Brush{kBsSolid, GetSysColor(kColorBtnFace), 0});
+  const int64_t length = vertical ? Height(client) : Width(client);
+  const int64_t span = int64_t{info.maximum} - info.minimum + 1;
+  if (span > 0 && length > 0) {
+    const int64_t page = info.page == 0 ? 1 : std::min<int64_t>(info.page, span);
+    const int64_t thumb = std::max<int64_t>(8, length * page / span);
+    const int64_t room = std::max<int64_t>(length - thumb, 0);
+    const int64_t steps = std::max<int64_t>(span - page, 1);
+    const int64_t start = room * (int64_t{info.position} - info.minimum) / steps;
+    Rect bar = client;
+    if (vertical) {
+      bar.top = static_cast<int32_t>(start);
+      bar.bottom = static_cast<int32_t>(std::min<int64_t>(start + thumb, length));
+    } else {
+      bar.left = static_cast<int32_t>(start);
+      bar.right = static_cast<int32_t>(std::min<int64_t>(start + thumb, length));
+    }
+    context->FillRect(bar, Brush{kBsSolid, GetSysColor(kColorBtnShadow), 0});
+  }
+  EndPaint(window, paint);
+}
+
+
+// Copies what the window and its visible children show in the area (the
+// window's client coordinates) into an image of the area's size; under the
+// table lock.
+void ComposeInto(internal::WindowObject& window, int32_t x, int32_t y, const Rect& area,
+                 Image& out) {
+  const Image& pixels = SurfaceLocked(window).surface;
+  const int64_t left = std::max<int64_t>(area.left, x);
+  const int64_t top = std::max<int64_t>(area.top, y);
+  const int64_t right = std::min<int64_t>(area.right, int64_t{x} + pixels.width);
+  const int64_t bottom = std::min<int64_t>(area.bottom, int64_t{y} + pixels.height);
+  for (int64_t row = top; row < bottom; ++row) {
+    if (right <= left) break;
+    const uint32_t* from = pixels.pixels.data() + static_cast<size_t>(row - y) * pixels.width +
+                           static_cast<size_t>(left - x);
+    uint32_t* to = out.pixels.data() + static_cast<size_t>(row - area.top) * out.width +
+                   static_cast<size_t>(left - area.left);
+    std::copy_n(from, static_cast<size_t>(right - left), to);
+  }
+  std::vector<internal::WindowObject*> children;
+  for (WindowHandle child : window.children) {
+    if (internal::WindowObject* each = internal::FindWindowLocked(child)) {
+      if ((each->style & kWsVisible) != 0) children.push_back(each);
+    }
+  }
+  std::sort(children.begin(), children.end(),
+            [](const auto* a, const auto* b) { return a->serial < b->serial; });
+  for (internal::WindowObject* child : children) {
+    // A child shows only inside its parent.
+    const Rect inside{std::max<int32_t>(area.left, x), std::max<int32_t>(area.top, y),
+                      std::min<int32_t>(area.right, static_cast<int32_t>(x + pixels.width)),
+                      std::min<int32_t>(area.bottom, static_cast<int32_t>(y + pixels.height))};
+    if (inside.IsEmpty()) continue;
+    ComposeInto(*child, x + child->rect.left, y + child->rect.top, inside, out);
+  }
+}
+
+Image ComposeLocked(internal::WindowObject& window, const Rect& area) {
+  Image out;
+  if (area.IsEmpty()) return out;
+  out.width = static_cast<uint32_t>(Width(area));
+  out.height = static_cast<uint32_t>(Height(area));
+  out.pixels.assign(size_t{out.width} * out.height, 0xFFFFFFFF);
+  ComposeInto(window, 0, 0, area, out);
+  return out;
+}
+
+std::atomic<internal::DisplayBackend*> g_display{nullptr};
+
+WindowHandle TopLevelLocked(WindowHandle window, Point* offset) {
+  internal::WindowObject* at = internal::FindWindowLocked(window);
+  if (at == nullptr) return kNoWindow;
+  while (at->parent != kNoWindow) {
+    internal::WindowObject* up = internal::FindWindowLocked(at->parent);
+    if (up == nullptr) break;
+    if (offset != nullptr) {
+      offset->x += at->rect.left;
+      offset->y += at->rect.top;
+    }
+    at = up;
+  }
+  return at->handle;
+}
+
+bool IsTopLevel(WindowHandle window) {
+  std::lock_guard<std::mutex> guard(internal::TableLock());
+  const internal::WindowObject* found = internal::FindWindowLocked(window);
+  return found != nullptr && found->parent == kNoWindow;
+}
+
+// Puts an area of a window (its client coordinates) on the display.
+void PresentArea(WindowHandle window, const Rect& area) {
+  internal::DisplayBackend* display = g_display.load();
+  if (display == nullptr || area.IsEmpty()) return;
+  Point offset;
+  WindowHandle top;
+  {
+    std::lock_guard<std::mutex> guard(internal::TableLock());
+    top = TopLevelLocked(window, &offset);
+  }
+  if (top == kNoWindow) return;
+  display->Present(top, {area.left + offset.x, area.top + offset.y, area.right + offset.x,
+                         area.bottom + offset.y});
+}
+
+// Shows a change of the caret on the display.
+void PresentCaret(const ThreadScreen& screen) {
+  if (g_display.load() == nullptr || screen.caretWindow == kNoWindow) return;
+  PresentArea(screen.caretWindow,
+              {screen.caretPosition.x, screen.caretPosition.y,
+               screen.caretPosition.x + std::max(screen.caretWidth, 1),
+               screen.caretPosition.y + screen.caretHeight});
+}
+
+}  // namespace
+
+namespace internal {
+
+DisplayBackend* Display() { return g_display.load(); }
+void SetDisplay(DisplayBackend* backend) { g_display.store(backend); }
+
+WindowHandle TopLevelOf(WindowHandle window) {
+  std::lock_guard<std::mutex> guard(TableLock());
+  return TopLevelLocked(window, nullptr);
+}
+
+void InvalidateTree(WindowHandle topLevel, const Rect& area) {
+  std::vector<std::pair<WindowHandle, Rect>> targets;
+  {
+    std::lock_guard<std::mutex> guard(TableLock());
+    std::function<void(WindowObject&, int32_t, int32_t)> visit = [&](WindowObject& window,
+                                                                      int32_t x, int32_t y) {
+      targets.emplace_back(window.handle, Rect{area.left - x, area.top - y, area.right - x,
+                                               area.bottom - y});
+      for (WindowHandle child : window.children) {
+        WindowObject* each = FindWindowLocked(child);
+        if (each == nullptr || (each->style & kWsVisible) == 0) continue;
+        const Rect placed{x + each->rect.left, y + each->rect.top, x + each->rect.right,
+                          y + each->rect.bottom};
+        if (placed.right <= area.left || placed.left >= area.right || placed.bottom <= area.top ||
+            placed.top >= area.bottom) {
+          continue;
+        }
+        visit(*each, placed.left, placed.top);
+      }
+    };
+    if (WindowObject* top = FindWindowLocked(topLevel)) visit(*top, 0, 0);
+  }
+  for (const auto& [window, rect] : targets) InvalidateRect(window, &rect, true);
+}
+
+Image Compose(WindowHandle topLevel, const Rect& area) {
+  Image out;
+  Point caretOffset;
+  WindowHandle caretTop = kNoWindow;
+  ThreadScreen& screen = CurrentScreen();
+  {
+    std::lock_guard<std::mutex> guard(TableLock());
+    WindowObject* top = FindWindowLocked(topLevel);
+    if (top == nullptr) return {};
+    out = ComposeLocked(*top, area);
+    if (screen.caretWindow != kNoWindow && screen.caretHidden == 0) {
+      caretTop = TopLevelLocked(screen.caretWindow, &caretOffset);
+    }
+  }
+  if (caretTop == topLevel) {
+    // The caret is the inverse of what lies under it.
+    const int64_t left = std::max<int64_t>(area.left, int64_t{caretOffset.x} + screen.caretPosition.x);
+    const int64_t top = std::max<int64_t>(area.top, int64_t{caretOffset.y} + screen.caretPosition.y);
+    const int64_t right = std::min<int64_t>(area.right, int64_t{caretOffset.x} + screen.caretPosition.x +
+                                                            std::max(screen.caretWidth, 1));
+    const int64_t bottom =
+        std::min<int64_t>(area.bottom, int64_t{caretOffset.y} + screen.caretPosition.y + screen.caretHeight);
+    for (int64_t y = top; y < bottom; ++y) {
+      for (int64_t x = left; x < right; ++x) {
+        uint32_t& pixel = out.pixels[static_cast<size_t>(y - area.top) * out.width +
+                                     static_cast<size_t>(x - area.left)];
+        pixel = screen.caretGrey ? (pixel ^ 0x00808080) : (pixel ^ 0x00FFFFFF);
+      }
+    }
+  }
+  return out;
+}
+
+void TopLevelMoved(WindowHandle window, const Rect& screen) {
+  Rect before;
+  const bool ok = WithWindow(window, false, [&](WindowObject& found) {
+    before = found.rect;
+    found.rect = screen;
+    return true;
+  });
+  if (!ok) return;
+  if (before.left != screen.left || before.top != screen.top) {
+    SendMessage(window, kWmMove, 0, PackPoint(screen.left, screen.top));
+  }
+  if (Width(before) != Width(screen) || Height(before) != Height(screen)) {
+    SendMessage(window, kWmSize, 0, PackPoint(Width(screen), Height(screen)));
+  }
+}
+
+LResult ScrollBarProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+  if (message == kWmPaint) {
+    PaintScrollBar(window);
+    return 0;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+bool FindPaintMessage(uint32_t threadId, Message& message, WindowHandle filter, uint32_t first,
+                      uint32_t last) {
+  if (first != 0 || last != 0) {
+    const bool inside = first <= last ? (kWmPaint >= first && kWmPaint <= last)
+                                      : (kWmPaint > first || kWmPaint < last);
+    if (!inside) return false;
+  }
+  std::lock_guard<std::mutex> guard(TableLock());
+  const WindowObject* chosen = nullptr;
+  ForEachWindowLocked([&](WindowObject& window) {
+    if (window.threadId != threadId || window.invalid.IsEmpty() || window.destroying) return;
+    if (filter != kNoWindow && filter != window.handle) return;
+    // Parents paint before their children, as a display uncovers them.
+    if (chosen == nullptr || window.serial < chosen->serial) chosen = &window;
+  });
+  if (chosen == nullptr) return false;
+  message = {chosen->handle, kWmPaint, 0, 0, 0};
+  return true;
+}
+
+bool DefaultScreenProcedure(WindowHandle window, uint32_t message, WParam, LParam,
+                            LResult& result) {
+  switch (message) {
+    case kWmPaint: {
+      PaintStruct paint;
+      if (BeginPaint(window, paint) != nullptr) EndPaint(window, paint);
+      result = 0;
+      return true;
+    }
+    case kWmSetCursor:
+      result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace internal
+
+bool GetWindowRect(WindowHandle window, Rect& rect) {
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    const Point origin = ScreenOriginLocked(found);
+    rect = {origin.x, origin.y, origin.x + Width(found.rect), origin.y + Height(found.rect)};
+    return true;
+  });
+}
+
+bool GetClientRect(WindowHandle window, Rect& rect) {
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    rect = {0, 0, std::max(Width(found.rect), 0), std::max(Height(found.rect), 0)};
+    return true;
+  });
+}
+
+bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
+                bool repaint) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  Rect before;
+  const bool ok = WithWindow(window, false, [&](internal::WindowObject& found) {
+    before = found.rect;
+    found.rect = {x, y, x + width, y + height};
+    if (repaint) {
+      found.invalid = Region(Rect{0, 0, width, height});
+      found.erase = true;
+      NotePaintLocked(found);
+    } else {
+      found.invalid = Region::Combine(found.invalid, Region(Rect{0, 0, width, height}), Region::kAnd);
+    }
+    return true;
+  });
+  if (!ok) return false;
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
+    display->MoveTopLevel(window, {x, y, x + width, y + height});
+  }
+  if (before.left != x || before.top != y) SendMessage(window, kWmMove, 0, PackPoint(x, y));
+  if (Width(before) != width || Height(before) != height) {
+    SendMessage(window, kWmSize, 0, PackPoint(width, height));
+  }
+  return true;
+}
+
+bool ClientToScreen(WindowHandle window, Point& point) {
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    const Point origin = ScreenOriginLocked(found);
+    point.x += origin.x;
+    point.y += origin.y;
+    return true;
+  });
+}
+
+bool ScreenToClient(WindowHandle window, Point& point) {
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    const Point origin = ScreenOriginLocked(found);
+    point.x -= origin.x;
+    point.y -= origin.y;
+    return true;
+  });
+}
+
+WindowHandle WindowFromPoint(Point screen) {
+  std::lock_guard<std::mutex> guard(internal::TableLock());
+  const internal::WindowObject* top = nullptr;
+  internal::ForEachWindowLocked([&](internal::WindowObject& window) {
+    if (window.parent != kNoWindow || (window.style & kWsVisible) == 0 || window.destroying) return;
+    const Rect& r = window.rect;
+    if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) return;
+    if (top == nullptr || window.serial > top->serial) top = &window;
+  });
+  if (top == nullptr) return kNoWindow;
+  Point local{screen.x - top->rect.left, screen.y - top->rect.top};
+  for (;;) {
+    const internal::WindowObject* inner = nullptr;
+    for (WindowHandle child : top->children) {
+      const internal::WindowObject* each = internal::FindWindowLocked(child);
+      if (each == nullptr || (each->style & kWsVisible) == 0) continue;
+      const Rect& r = each->rect;
+      if (local.x < r.left || local.x >= r.right || local.y < r.top || local.y >= r.bottom) continue;
+      if (inner == nullptr || each->serial > inner->serial) inner = each;
+    }
+    if (inner == nullptr) return top->handle;
+    local = {local.x - inner->rect.left, local.y - inner->rect.top};
+    top = inner;
+  }
+}
+
+Rect GetScreenArea() {
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  return Screen().screen;
+}
+
+Rect GetWorkArea() {
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  return Screen().workArea;
+}
+
+void SetScreenArea(const Rect& screen, const Rect& workArea) {
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  Screen().screen = screen;
+  Screen().workArea = workArea;
+}
+
+bool ShowWindow(WindowHandle window, int32_t command) {
+  const bool was = WithWindow(window, false, [&](internal::WindowObject& found) {
+    const bool was = (found.style & kWsVisible) != 0;
+    if (command == kSwHide) {
+      found.style &= ~kWsVisible;
+    } else {
+      found.style |= kWsVisible;
+      if (!was) {
+        found.invalid = Region(Rect{0, 0, Width(found.rect), Height(found.rect)});
+        found.erase = true;
+        NotePaintLocked(found);
+      }
+    }
+    return was;
+  });
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
+    display->ShowTopLevel(window, command != kSwHide);
+  }
+  return was;
+}
+
+bool IsWindowVisible(WindowHandle window) {
+  std::lock_guard<std::mutex> guard(internal::TableLock());
+  const internal::WindowObject* found = internal::FindWindowLocked(window);
+  return found != nullptr && VisibleLocked(*found);
+}
+
+bool EnableWindow(WindowHandle window, bool enable) {
+  bool changed = false;
+  const bool wasDisabled = WithWindow(window, false, [&](internal::WindowObject& found) {
+    const bool disabled = (found.style & kWsDisabled) != 0;
+    changed = disabled == enable;
+    if (enable) {
+      found.style &= ~kWsDisabled;
+    } else {
+      found.style |= kWsDisabled;
+    }
+    return disabled;
+  });
+  if (changed) SendMessage(window, kWmEnable, enable ? 1 : 0, 0);
+  return wasDisabled;
+}
+
+bool IsWindowEnabled(WindowHandle window) {
+  return WithWindow(window, false, [](internal::WindowObject& found) {
+    return (found.style & kWsDisabled) == 0;
+  });
+}
+
+bool InvalidateRect(WindowHandle window, const Rect* rect, bool erase) {
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    const Rect whole{0, 0, Width(found.rect), Height(found.rect)};
+    const Region added = Region::Combine(Region(rect != nullptr ? *rect : whole), Region(whole),
+                                         Region::kAnd);
+    if (added.IsEmpty()) return true;
+    found.invalid = Region::Combine(found.invalid, added, Region::kOr);
+    found.erase = found.erase || erase;
+    NotePaintLocked(found);
+    return true;
+  });
+}
+
+bool ValidateRect(WindowHandle window, const Rect* rect) {
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    found.invalid = rect == nullptr ? Region()
+                                    : Region::Combine(found.invalid, Region(*rect), Region::kDiff);
+    if (found.invalid.IsEmpty()) found.erase = false;
+    return true;
+  });
+}
+
+bool GetUpdateRect(WindowHandle window, Rect& rect) {
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    return found.invalid.GetBox(rect) != kNullRegion;
+  });
+}
+
+DeviceContext* BeginPaint(WindowHandle window, PaintStruct& paint) {
+  Region invalid;
+  bool erase = false;
+  DeviceContext* context = WithWindow(window, static_cast<DeviceContext*>(nullptr),
+                                      [&](internal::WindowObject& found) {
+    DeviceContext& surface = SurfaceLocked(found);
+    invalid = std::move(found.invalid);
+    found.invalid = Region();
+    erase = found.erase;
+    found.erase = false;
+    found.savedLevel = surface.SaveDC();
+    return &surface;
+  });
+  if (context == nullptr) return nullptr;
+  context->SelectClipRgn(&invalid);
+  invalid.GetBox(paint.paint);
+  paint.context = context;
+  paint.erase = erase && SendMessage(window, kWmEraseBkgnd, 0, 0) == 0;
+  return context;
+}
+
+bool EndPaint(WindowHandle window, const PaintStruct& paint) {
+  return ReleaseDC(window, paint.context);
+}
+
+bool UpdateWindow(WindowHandle window) {
+  Rect pending;
+  if (!IsWindow(window)) {
+    SetLastError(kErrorInvalidWindowHandle);
+    return false;
+  }
+  if (GetUpdateRect(window, pending)) SendMessage(window, kWmPaint, 0, 0);
+  return true;
+}
+
+DeviceContext* GetDC(WindowHandle window) {
+  return WithWindow(window, static_cast<DeviceContext*>(nullptr), [](internal::WindowObject& found) {
+    DeviceContext& surface = SurfaceLocked(found);
+    found.savedLevel = surface.SaveDC();
+    return &surface;
+  });
+}
+
+bool ReleaseDC(WindowHandle window, DeviceContext* context) {
+  Rect drawn{};
+  const bool released = WithWindow(window, false, [&](internal::WindowObject& found) {
+    if (context == nullptr || context != found.surface.get()) return false;
+    // What the drawing could have touched goes to the display.
+    Region clip;
+    if (context->GetClipRgn(clip) == 1) {
+      clip.GetBox(drawn);
+    } else {
+      drawn = {0, 0, Width(found.rect), Height(found.rect)};
+    }
+    if (found.savedLevel > 0) context->RestoreDC(found.savedLevel);
+    found.savedLevel = 0;
+    return true;
+  });
+  if (released) PresentArea(window, drawn);
+  return released;
+}
+
+int32_t ScrollWindowEx(WindowHandle window, int32_t dx, int32_t dy, const Rect* scroll,
+                       const Rect* clip, uint32_t flags) {
+  DeviceContext* context = GetDC(window);
+  if (context == nullptr) return 0;
+  Rect client;
+  GetClientRect(window, client);
+  const Rect area = scroll != nullptr ? *scroll : client;
+  const Rect bounds = clip != nullptr ? *clip : client;
+  context->ScrollDC(dx, dy, area, bounds);
+  ReleaseDC(window, context);
+  // Uncovered: the area less where its pixels went, within the bounds.
+  const Region within = Region::Combine(Region(area), Region(bounds), Region::kAnd);
+  const Region moved =
+      Region::Combine(Region(Rect{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy}),
+                      within, Region::kAnd);
+  const Region uncovered = Region::Combine(within, moved, Region::kDiff);
+  if ((flags & kSwInvalidate) != 0) {
+    for (const Rect& each : uncovered.GetRects()) InvalidateRect(window, &each, (flags & kSwErase) != 0);
+  }
+  Rect box;
+  return uncovered.GetBox(box);
+}
+
+Image CaptureWindow(WindowHandle window) {
+  std::lock_guard<std::mutex> guard(internal::TableLock());
+  internal::WindowObject* found = internal::FindWindowLocked(window);
+  if (found == nullptr) return {};
+  return ComposeLocked(*found, {0, 0, Width(found->rect), Height(found->rect)});
+}
+
+WindowHandle SetFocus(WindowHandle window) {
+  if (window != kNoWindow && !IsWindow(window)) {
+    SetLastError(kErrorInvalidWindowHandle);
+    return kNoWindow;
+  }
+  ThreadScreen& screen = CurrentScreen();
+  const WindowHandle previous = IsWindow(screen.focus) ? screen.focus : kNoWindow;
+  if (previous == window) return previous;
+  screen.focus = window;
+  if (previous != kNoWindow) {
+    SendMessage(previous, kWmKillFocus, static_cast<WParam>(window), 0);
+  }
+  if (window != kNoWindow && screen.focus == window) {
+    SendMessage(window, kWmSetFocus, static_cast<WParam>(previous), 0);
+  }
+  return previous;
+}
+
+WindowHandle GetFocus() {
+  const WindowHandle focus = CurrentScreen().focus;
+  return IsWindow(focus) ? focus : kNoWindow;
+}
+
+WindowHandle SetCapture(WindowHandle window) {
+  if (!IsWindow(window)) {
+    SetLastError(kErrorInvalidWindowHandle);
+    return kNoWindow;
+  }
+  WindowHandle previous;
+  {
+    std::lock_guard<std::mutex> guard(Screen().lock);
+    previous = Screen().capture;
+    Screen().capture = window;
+  }
+  if (previous != window && IsWindow(previous)) {
+    SendMessage(previous, kWmCaptureChanged, 0, static_cast<LParam>(window));
+  }
+  return IsWindow(previous) ? previous : kNoWindow;
+}
+
+bool ReleaseCapture() {
+  WindowHandle previous;
+  {
+    std::lock_guard<std::mutex> guard(Screen().lock);
+    previous = Screen().capture;
+    Screen().capture = kNoWindow;
+  }
+  if (IsWindow(previous)) SendMessage(previous, kWmCaptureChanged, 0, 0);
+  return true;
+}
+
+WindowHandle GetCapture() {
+  WindowHandle capture;
+  {
+    std::lock_guard<std::mutex> guard(Screen().lock);
+    capture = Screen().capture;
+  }
+  return IsWindow(capture) ? capture : kNoWindow;
+}
+
+bool GetCursorPos(Point& screen) {
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr) {
+    if (display->GetPointer(screen)) return true;
+  }
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  screen = Screen().cursorPosition;
+  return true;
+}
+
+bool SetCursorPos(int32_t x, int32_t y) {
+  {
+    std::lock_guard<std::mutex> guard(Screen().lock);
+    Screen().cursorPosition = {x, y};
+  }
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr) {
+    display->MovePointer({x, y});
+  }
+  return true;
+}
+
+int16_t GetKeyState(int32_t virtualKey) {
+  if (virtualKey < 0 || virtualKey > 255) return 0;
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  return Screen().keys[static_cast<size_t>(virtualKey)] ? static_cast<int16_t>(0x8000) : 0;
+}
+
+void SetKeyDown(int32_t virtualKey, bool down) {
+  if (virtualKey < 0 || virtualKey > 255) return;
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  Screen().keys[static_cast<size_t>(virtualKey)] = down;
+}
+
+CursorHandle LoadCursor(intptr_t instance, intptr_t id) {
+  static constexpr std::array<intptr_t, 7> kSystem{kIdcArrow,  kIdcIBeam,  kIdcWait, kIdcCross,
+                                                   kIdcSizeWe, kIdcSizeNs, kIdcHand};
+  if (instance != 0 || std::find(kSystem.begin(), kSystem.end(), id) == kSystem.end()) {
+    SetLastError(kErrorResourceTypeNotFound);
+    return kNoCursor;
+  }
+  return CursorHandle{id};
+}
+
+CursorHandle SetCursor(CursorHandle cursor) {
+  CursorHandle previous;
+  {
+    std::lock_guard<std::mutex> guard(Screen().lock);
+    previous = std::exchange(Screen().cursor, cursor);
+  }
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && previous != cursor) {
+    display->ShowCursor(cursor);
+  }
+  return previous;
+}
+
+CursorHandle GetCursor() {
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  return Screen().cursor;
+}
+
+bool DestroyCursor(CursorHandle cursor) { return cursor != kNoCursor; }
+
+bool CreateCaret(WindowHandle window, bool grey, int32_t width, int32_t height) {
+  const uint32_t owner = GetWindowThreadProcessId(window, nullptr);
+  if (owner == 0) return false;
+  if (owner != CurrentThreadId()) {
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  ThreadScreen& screen = CurrentScreen();
+  screen.caretWindow = window;
+  screen.caretGrey = grey;
+  screen.caretWidth = width;
+  screen.caretHeight = height;
+  screen.caretPosition = {};
+  screen.caretHidden = 1;
+  return true;
+}
+
+bool DestroyCaret() {
+  ThreadScreen& screen = CurrentScreen();
+  if (screen.caretWindow == kNoWindow) {
+    SetLastError(kErrorNoCaret);
+    return false;
+  }
+  if (screen.caretHidden == 0) {
+    screen.caretHidden = 1;
+    PresentCaret(screen);
+  }
+  screen.caretWindow = kNoWindow;
+  screen.caretHidden = 1;
+  return true;
+}
+
+namespace {
+
+// The thread's caret when it still lives on a window, else none.
+bool HasCaret(ThreadScreen& screen) {
+  if (screen.caretWindow != kNoWindow && !IsWindow(screen.caretWindow)) {
+    screen.caretWindow = kNoWindow;
+  }
+  if (screen.caretWindow == kNoWindow) {
+    SetLastError(kErrorNoCaret);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SetCaretPos(int32_t x, int32_t y) {
+  ThreadScreen& screen = CurrentScreen();
+  if (!HasCaret(screen)) return false;
+  const bool shown = screen.caretHidden == 0;
+  if (shown) ++screen.caretHidden;
+  PresentCaret(screen);
+  screen.caretPosition = {x, y};
+  if (shown) --screen.caretHidden;
+  PresentCaret(screen);
+  return true;
+}
+
+bool GetCaretPos(Point& point) {
+  ThreadScreen& screen = CurrentScreen();
+  if (!HasCaret(screen)) return false;
+  point = screen.caretPosition;
+  return true;
+}
+
+bool ShowCaret(WindowHandle window) {
+  ThreadScreen& screen = CurrentScreen();
+  if (!HasCaret(screen) || (window != kNoWindow && window != screen.caretWindow)) return false;
+  if (screen.caretHidden > 0) --screen.caretHidden;
+  PresentCaret(screen);
+  return true;
+}
+
+bool HideCaret(WindowHandle window) {
+  ThreadScreen& screen = CurrentScreen();
+  if (!HasCaret(screen) || (window != kNoWindow && window != screen.caretWindow)) return false;
+  ++screen.caretHidden;
+  PresentCaret(screen);
+  return true;
+}
+
+bool IsCaretShown() {
+  ThreadScreen& screen = CurrentScreen();
+  return screen.caretWindow != kNoWindow && IsWindow(screen.caretWindow) &&
+         screen.caretHidden == 0;
+}
+
+int32_t SetScrollInfo(WindowHandle window, int32_t bar, const ScrollInfo& info, bool redraw) {
+  if (bar != kSbCtl) {
+    SetLastError(kErrorInvalidParameter);
+    return 0;
+  }
+  bool ok = false;
+  const int32_t position = WithWindow(window, int32_t{0}, [&](internal::WindowObject& found) {
+    ScrollInfo& kept = found.scroll;
+    if ((info.mask & kSifRange) != 0) {
+      kept.minimum = info.minimum;
+      kept.maximum = std::max(info.minimum, info.maximum);
+    }
+    if ((info.mask & kSifPage) != 0) kept.page = info.page;
+    if ((info.mask & kSifPos) != 0) kept.position = info.position;
+    ClampScroll(kept);
+    if (redraw) {
+      found.invalid = Region(Rect{0, 0, Width(found.rect), Height(found.rect)});
+      NotePaintLocked(found);
+    }
+    ok = true;
+    return kept.position;
+  });
+  return ok ? position : 0;
+}
+
+bool GetScrollInfo(WindowHandle window, int32_t bar, ScrollInfo& info) {
+  if (bar != kSbCtl) {
+    SetLastError(kErrorInvalidParameter);
+    return false;
+  }
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    const uint32_t mask = info.mask;
+    const ScrollInfo& kept = found.scroll;
+    if ((mask & kSifRange) != 0) {
+      info.minimum = kept.minimum;
+      info.maximum = kept.maximum;
+    }
+    if ((mask & kSifPage) != 0) info.page = kept.page;
+    if ((mask & kSifPos) != 0) info.position = kept.position;
+    if ((mask & kSifTrackPos) != 0) info.trackPosition = kept.trackPosition;
+    return true;
+  });
+}
+
+bool SetScrollTrackPosition(WindowHandle window, int32_t position) {
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    found.scroll.trackPosition = position;
+    ClampScroll(found.scroll);
+    return true;
+  });
+}
+
+namespace {
+
+bool InsideDialog(WindowHandle dialog, WindowHandle window) {
+  for (WindowHandle at = window; at != kNoWindow; at = GetParent(at)) {
+    if (at == dialog) return true;
+    if ((GetWindowLongPtr(at, kGwlStyle) & kWsChild) == 0) return false;
+  }
+  return false;
+}
+
+// The dialog's visible, enabled tab stops, depth first.
+void CollectTabStops(WindowHandle window, std::vector<WindowHandle>& stops) {
+  for (WindowHandle child = GetWindow(window, kGwChild); child != kNoWindow;
+       child = GetWindow(child, kGwHwndNext)) {
+    const auto style = static_cast<uint32_t>(GetWindowLongPtr(child, kGwlStyle));
+    if ((style & kWsVisible) == 0 || (style & kWsDisabled) != 0) continue;
+    if ((style & kWsTabStop) != 0) stops.push_back(child);
+    CollectTabStops(child, stops);
+  }
+}
+
+}  // namespace
+
+bool IsDialogMessage(WindowHandle dialog, const Message& message) {
+  if (!IsWindow(dialog) || !InsideDialog(dialog, message.window)) return false;
+  if (message.message == kWmKeyDown && message.wParam == static_cast<WParam>(kVkTab)) {
+    std::vector<WindowHandle> stops;
+    CollectTabStops(dialog, stops);
+    if (!stops.empty()) {
+      const bool backward = GetKeyState(kVkShift) < 0;
+      auto at = std::find(stops.begin(), stops.end(), GetFocus());
+      std::ptrdiff_t index = at == stops.end() ? (backward ? 0 : -1) : at - stops.begin();
+      const auto count = static_cast<std::ptrdiff_t>(stops.size());
+      index = ((index + (backward ? -1 : 1)) % count + count) % count;
+      SetFocus(stops[static_cast<size_t>(index)]);
+    }
+    return true;
+  }
+  DispatchMessage(message);
+  return true;
+}
+
+uint32_t GetWheelScrollLines() {
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  return Screen().wheelLines;
+}
+
+void SetWheelScrollLines(uint32_t lines) {
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  Screen().wheelLines = lines;
+}
+
+}  // namespace platform

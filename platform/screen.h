@@ -1,0 +1,227 @@
+#pragma once
+// Windows on the screen: their rectangles, painting, visibility and
+// enabling, keyboard focus, mouse capture, cursor, caret and scroll-bar
+// controls. The headless backend keeps all of it in the window table: every
+// window has a surface of its own size that its painting draws into, and
+// CaptureWindow puts a window and its visible children together as a
+// display would show them.
+//
+// Windows have no frame here: a window's client area is its whole
+// rectangle. A child's rectangle is in its parent's client coordinates, a
+// top-level window's in screen coordinates. Failures answer false, null or
+// 0 and leave 1400 in the last error for a handle that names no window.
+
+#include <cstdint>
+
+#include "platform/devicecontext.h"
+#include "platform/geometry.h"
+#include "platform/image.h"
+#include "platform/message.h"
+
+namespace platform {
+
+// Styles that decide how a window shows and takes input.
+inline constexpr uint32_t kWsDisabled = 0x08000000;
+inline constexpr uint32_t kWsClipSiblings = 0x04000000;
+inline constexpr uint32_t kWsClipChildren = 0x02000000;
+inline constexpr uint32_t kWsVScroll = 0x00200000;
+inline constexpr uint32_t kWsHScroll = 0x00100000;
+inline constexpr uint32_t kWsGroup = 0x00020000;
+inline constexpr uint32_t kWsTabStop = 0x00010000;
+inline constexpr uint32_t kWsExRight = 0x00001000;
+inline constexpr uint32_t kWsExRtlReading = 0x00002000;
+inline constexpr uint32_t kWsExControlParent = 0x00010000;
+inline constexpr uint32_t kWsExLayoutRtl = 0x00400000;
+
+// --- Geometry ---------------------------------------------------------------
+// The outer rectangle in screen coordinates.
+bool GetWindowRect(WindowHandle window, Rect& rect);
+// (0, 0, width, height).
+bool GetClientRect(WindowHandle window, Rect& rect);
+// Moves and sizes the window (in its parent's client coordinates for a
+// child); sends WM_MOVE with the new position when it moved and WM_SIZE
+// (wParam 0, width and height in lParam) when its size changed, and with
+// repaint invalidates it whole.
+bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
+                bool repaint);
+bool ClientToScreen(WindowHandle window, Point& point);
+bool ScreenToClient(WindowHandle window, Point& point);
+// The visible, enabled or disabled, window under a screen point: the
+// top-level window created last that holds it, then its child created last
+// that holds it, and so on. kNoWindow for none.
+WindowHandle WindowFromPoint(Point screen);
+
+// The screen's area, and its work area (the screen less the desktop's
+// panels). The headless screen is 1920 × 1080 without panels; a display
+// backend sets what its display has.
+Rect GetScreenArea();
+Rect GetWorkArea();
+void SetScreenArea(const Rect& screen, const Rect& workArea);
+
+// --- Showing and enabling ---------------------------------------------------
+inline constexpr int32_t kSwHide = 0;
+inline constexpr int32_t kSwShow = 5;
+// Whether the window was visible before.
+bool ShowWindow(WindowHandle window, int32_t command);
+// Visible when it and all its parents have the visible style.
+bool IsWindowVisible(WindowHandle window);
+// Whether the window was disabled before; sends WM_ENABLE on a change.
+bool EnableWindow(WindowHandle window, bool enable);
+bool IsWindowEnabled(WindowHandle window);
+
+// --- Painting ---------------------------------------------------------------
+// Adds the rectangle (client coordinates; null for the whole window) to the
+// window's invalid region; erase asks for WM_ERASEBKGND at the next
+// BeginPaint. While a window has an invalid region its thread's message
+// retrieval gives it WM_PAINT when nothing else waits.
+bool InvalidateRect(WindowHandle window, const Rect* rect, bool erase);
+bool ValidateRect(WindowHandle window, const Rect* rect);
+// The invalid region's bounds; false when there is none.
+bool GetUpdateRect(WindowHandle window, Rect& rect);
+
+struct PaintStruct {
+  DeviceContext* context = nullptr;
+  bool erase = false;  // WM_ERASEBKGND was not answered with non-zero
+  Rect paint{};        // the invalid region's bounds
+};
+// Takes the invalid region: clips the window's context to it, validates
+// the window and sends WM_ERASEBKGND when erasing was asked for. The
+// context stays the window's until EndPaint (null for an invalid window).
+DeviceContext* BeginPaint(WindowHandle window, PaintStruct& paint);
+bool EndPaint(WindowHandle window, const PaintStruct& paint);
+// Sends WM_PAINT now when the window has an invalid region.
+bool UpdateWindow(WindowHandle window);
+// The window's context for drawing outside WM_PAINT, with a fresh state;
+// hand it back with ReleaseDC. The context belongs to the window's thread.
+DeviceContext* GetDC(WindowHandle window);
+bool ReleaseDC(WindowHandle window, DeviceContext* context);
+// Moves the pixels of the scroll rectangle (client coordinates; null for
+// the whole window) by (dx, dy) within the clip rectangle and invalidates
+// what was uncovered (with erase when asked). Answers the kind of the
+// uncovered region (kNullRegion, kSimpleRegion, kComplexRegion), 0 on
+// failure.
+inline constexpr uint32_t kSwInvalidate = 0x0002;
+inline constexpr uint32_t kSwErase = 0x0004;
+int32_t ScrollWindowEx(WindowHandle window, int32_t dx, int32_t dy, const Rect* scroll,
+                       const Rect* clip, uint32_t flags);
+// What the window and its visible children show, as a display would put
+// them together; an empty image for an invalid window.
+Image CaptureWindow(WindowHandle window);
+
+// --- Focus and capture ------------------------------------------------------
+// Gives the calling thread's keyboard focus to the window (kNoWindow takes
+// it away): WM_KILLFOCUS to the window that had it, WM_SETFOCUS to the new
+// one. Returns the window that had it.
+WindowHandle SetFocus(WindowHandle window);
+WindowHandle GetFocus();
+// Mouse input goes to the window while it holds the capture, wherever the
+// mouse is. Returns the window that held it; the one that loses it gets
+// WM_CAPTURECHANGED.
+WindowHandle SetCapture(WindowHandle window);
+bool ReleaseCapture();
+WindowHandle GetCapture();
+
+// --- Mouse and keyboard state ------------------------------------------------
+bool GetCursorPos(Point& screen);
+// The backend's pointer moves there (the headless pointer is a value).
+bool SetCursorPos(int32_t x, int32_t y);
+// Virtual keys whose state callers ask for.
+inline constexpr int32_t kVkShift = 0x10;
+inline constexpr int32_t kVkControl = 0x11;
+inline constexpr int32_t kVkMenu = 0x12;
+// Bit 15 set while the key is down (as the input so far left it).
+int16_t GetKeyState(int32_t virtualKey);
+// The input layer records key changes here.
+void SetKeyDown(int32_t virtualKey, bool down);
+
+// --- Cursors -----------------------------------------------------------------
+enum class CursorHandle : intptr_t {};
+inline constexpr CursorHandle kNoCursor{};
+inline constexpr intptr_t kIdcArrow = 32512;
+inline constexpr intptr_t kIdcIBeam = 32513;
+inline constexpr intptr_t kIdcWait = 32514;
+inline constexpr intptr_t kIdcCross = 32515;
+inline constexpr intptr_t kIdcSizeWe = 32644;
+inline constexpr intptr_t kIdcSizeNs = 32645;
+inline constexpr intptr_t kIdcHand = 32649;
+// A system cursor by its id (instance 0); kNoCursor for an unknown id or a
+// module's own resource, which this program has none of (1813).
+CursorHandle LoadCursor(intptr_t instance, intptr_t id);
+// Shows the cursor; returns the one shown before.
+CursorHandle SetCursor(CursorHandle cursor);
+CursorHandle GetCursor();
+// System cursors are shared and stay.
+bool DestroyCursor(CursorHandle cursor);
+
+// --- Caret (one per thread) --------------------------------------------------
+// Makes the thread's caret on the window, hidden, replacing one it had;
+// grey draws it in grey. Fails for a window of another thread (5).
+bool CreateCaret(WindowHandle window, bool grey, int32_t width, int32_t height);
+// False (1425) when the thread has no caret.
+bool DestroyCaret();
+bool SetCaretPos(int32_t x, int32_t y);
+bool GetCaretPos(Point& point);
+// Show and hide count, as Windows counts them: a caret hidden twice needs
+// two shows. The window must be the caret's (or kNoWindow).
+bool ShowCaret(WindowHandle window);
+bool HideCaret(WindowHandle window);
+// Whether the thread's caret is shown (for drawing it and for tests).
+bool IsCaretShown();
+
+// --- Scroll-bar controls -----------------------------------------------------
+// The built-in class "ScrollBar": a bar of style kSbsVert (else horizontal)
+// that paints its track and thumb. Its range, page and position are read and
+// written with these calls.
+inline constexpr uint32_t kSbsHorz = 0x0;
+inline constexpr uint32_t kSbsVert = 0x1;
+inline constexpr uint32_t kSbsBottomAlign = 0x4;
+inline constexpr uint32_t kSbsRightAlign = 0x4;
+inline constexpr int32_t kSbCtl = 2;
+inline constexpr uint32_t kSifRange = 0x1;
+inline constexpr uint32_t kSifPage = 0x2;
+inline constexpr uint32_t kSifPos = 0x4;
+inline constexpr uint32_t kSifTrackPos = 0x10;
+inline constexpr uint32_t kSifAll = kSifRange | kSifPage | kSifPos | kSifTrackPos;
+struct ScrollInfo {
+  uint32_t mask = 0;
+  int32_t minimum = 0;
+  int32_t maximum = 0;
+  uint32_t page = 0;
+  int32_t position = 0;
+  int32_t trackPosition = 0;
+};
+// Sets the fields of the mask; the position is kept within
+// minimum..maximum − page + 1. Returns the new position (0 on failure, 87
+// for a bar kind other than kSbCtl).
+int32_t SetScrollInfo(WindowHandle window, int32_t bar, const ScrollInfo& info, bool redraw);
+bool GetScrollInfo(WindowHandle window, int32_t bar, ScrollInfo& info);
+// While the thumb is dragged the backend sets the track position here.
+bool SetScrollTrackPosition(WindowHandle window, int32_t position);
+
+// Scroll-bar codes of WM_HSCROLL and WM_VSCROLL.
+inline constexpr int32_t kSbLineUp = 0;
+inline constexpr int32_t kSbLineDown = 1;
+inline constexpr int32_t kSbPageUp = 2;
+inline constexpr int32_t kSbPageDown = 3;
+inline constexpr int32_t kSbThumbPosition = 4;
+inline constexpr int32_t kSbThumbTrack = 5;
+inline constexpr int32_t kSbTop = 6;
+inline constexpr int32_t kSbBottom = 7;
+
+// --- Dialogs -------------------------------------------------------------------
+// Whether the message is for the dialog or a window inside it; such a
+// message is handled here: Tab (Shift+Tab) going down moves the focus to
+// the next (previous) visible, enabled tab stop inside the dialog, and
+// every other message is dispatched.
+bool IsDialogMessage(WindowHandle dialog, const Message& message);
+inline constexpr int32_t kVkTab = 0x09;
+
+// --- User settings -------------------------------------------------------------
+// The lines one wheel notch scrolls (kWheelPageScroll for a page), 3 until
+// set; the wheel reports 120 per notch.
+inline constexpr uint32_t kWheelPageScroll = 0xFFFFFFFF;
+inline constexpr int32_t kWheelDelta = 120;
+uint32_t GetWheelScrollLines();
+void SetWheelScrollLines(uint32_t lines);
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+#include "platform/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/messagequeue.h"
+#include "platform/window.h"
+#include "windowrecorder.h"
+
+namespace platform {
+namespace {
+
+using windowrecorder::Recorder;
+
+class Screen : public ::testing::Test {
+ protected:
+  void SetUp() override { Recorder::Get().Reset(); }
+  void TearDown() override {
+    for (WindowHandle each : m_windows) DestroyWindow(each);
+    ReleaseCapture();
+    Recorder::Get().Reset();
+  }
+  WindowHandle Make(const std::string& label, WindowHandle parent, uint32_t style, Rect at) {
+    WindowHandle made = Recorder::Get().Create(label, parent, style);
+    MoveWindow(made, at.left, at.top, at.right - at.left, at.bottom - at.top, false);
+    if (parent == kNoWindow) m_windows.push_back(made);
+    return made;
+  }
+  static void Pump() {
+    Message message;
+    while (PeekMessage(message, kNoWindow, 0, 0, kPmRemove)) DispatchMessage(message);
+  }
+  Recorder& recorder = Recorder::Get();
+  std::vector<WindowHandle> m_windows;
+};
+
+TEST_F(Screen, GeometryMapsChildrenThroughTheirParentsAndFindsTheTopmostWindow) {
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {100, 50, 400, 250});
+  const WindowHandle child = Make("child", top, kWsChild | kWsVisible, {10, 20, 110, 70});
+  const WindowHandle later = Make("later", top, kWsChild | kWsVisible, {60, 20, 90, 40});
+  recorder.Take();
+  Rect rect;
+  ASSERT_TRUE(GetWindowRect(child, rect));
+  EXPECT_EQ(rect, (Rect{110, 70, 210, 120}));
+  ASSERT_TRUE(GetClientRect(child, rect));
+  EXPECT_EQ(rect, (Rect{0, 0, 100, 50}));
+  Point point{5, 6};
+  ClientToScreen(child, point);
+  EXPECT_EQ(point, (Point{115, 76}));
+  ScreenToClient(top, point);
+  EXPECT_EQ(point, (Point{15, 26}));
+
+  const struct {
+    Point screen;
+    WindowHandle expected;
+  } cases[] = {{{105, 55}, top}, {{115, 75}, child}, {{165, 75}, later}, {{99, 55}, kNoWindow}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(std::to_string(each.screen.x) + "," + std::to_string(each.screen.y));
+    EXPECT_EQ(WindowFromPoint(each.screen), each.expected);
+  }
+  ShowWindow(later, kSwHide);
+  EXPECT_EQ(WindowFromPoint({165, 75}), child);
+  EXPECT_FALSE(IsWindowVisible(later));
+
+  // Moving sends MOVE and SIZE only for what changed.
+  MoveWindow(child, 10, 20, 120, 70, false);
+  MoveWindow(child, 0, 0, 120, 70, false);
+  EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"child:SIZE", "child:MOVE"}));
+  EXPECT_FALSE(GetWindowRect(WindowHandle{12345}, rect));
+}
+
+TEST_F(Screen, InvalidRegionsBecomePaintMessagesAfterPostedOnesAndEndWhenValidated) {
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {0, 0, 40, 30});
+  Pump();
+  recorder.Take();
+  const Rect part{5, 5, 10, 10};
+  InvalidateRect(top, &part, true);
+  InvalidateRect(top, &part, false);
+  PostMessage(top, kWmUser, 0, 0);
+  Rect pending;
+  ASSERT_TRUE(GetUpdateRect(top, pending));
+  EXPECT_EQ(pending, part);
+  Pump();
+  // One paint after the posted message; the default painting validates.
+  EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"top:USER+0", "top:PAINT", "top:ERASEBKGND"}));
+  EXPECT_FALSE(GetUpdateRect(top, pending));
+
+  // BeginPaint clips drawing to what was invalid.
+  InvalidateRect(top, &part, false);
+  PaintStruct paint;
+  DeviceContext* context = BeginPaint(top, paint);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(paint.paint, part);
+  context->FillRect({0, 0, 40, 30}, Brush{kBsSolid, 0x0000FF, 0});
+  EndPaint(top, paint);
+  const Image shown = CaptureWindow(top);
+  EXPECT_EQ(shown.At(6, 6), 0xFFFF0000u);
+  EXPECT_EQ(shown.At(20, 20), 0xFFFFFFFFu);
+  // Scrolling moves the pixels and invalidates what was uncovered.
+  EXPECT_EQ(ScrollWindowEx(top, 0, 10, nullptr, nullptr, kSwInvalidate), kSimpleRegion);
+  EXPECT_EQ(CaptureWindow(top).At(6, 16), 0xFFFF0000u);
+  ASSERT_TRUE(GetUpdateRect(top, pending));
+  EXPECT_EQ(pending, (Rect{0, 0, 40, 10}));
+}
+
+TEST_F(Screen, FocusAndCaptureTellTheWindowsThatLoseThem) {
+  const WindowHandle first = Make("first", kNoWindow, 0, {0, 0, 10, 10});
+  const WindowHandle second = Make("second", kNoWindow, 0, {0, 0, 10, 10});
+  recorder.Take();
+  EXPECT_EQ(SetFocus(first), kNoWindow);
+  EXPECT_EQ(SetFocus(second), first);
+  EXPECT_EQ(GetFocus(), second);
+  SetCapture(first);
+  SetCapture(second);
+  EXPECT_EQ(GetCapture(), second);
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), kNoWindow);
+  EXPECT_EQ(recorder.Take(),
+            (std::vector<std::string>{"first:SETFOCUS", "first:KILLFOCUS", "second:SETFOCUS",
+                                      "first:CAPTURECHANGED", "second:CAPTURECHANGED"}));
+  DestroyWindow(second);
+  EXPECT_EQ(GetFocus(), kNoWindow);
+  EXPECT_TRUE(EnableWindow(first, true) == false);
+  EnableWindow(first, false);
+  EXPECT_FALSE(IsWindowEnabled(first));
+}
+
+TEST_F(Screen, CaretShowsAndHidesByCountAndScrollBarsKeepTheirPositionInRange) {
+  const WindowHandle top = Make("top", kNoWindow, 0, {0, 0, 10, 10});
+  EXPECT_FALSE(SetCaretPos(1, 2));
+  ASSERT_TRUE(CreateCaret(top, false, 2, 12));
+  EXPECT_FALSE(IsCaretShown());
+  ShowCaret(top);
+  EXPECT_TRUE(IsCaretShown());
+  HideCaret(top);
+  HideCaret(top);
+  ShowCaret(top);
+  EXPECT_FALSE(IsCaretShown());
+  ShowCaret(top);
+  EXPECT_TRUE(IsCaretShown());
+  SetCaretPos(3, 4);
+  Point at;
+  ASSERT_TRUE(GetCaretPos(at));
+  EXPECT_EQ(at, (Point{3, 4}));
+  EXPECT_TRUE(DestroyCaret());
+  EXPECT_FALSE(DestroyCaret());
+
+  const WindowHandle bar = CreateWindowEx(0, u"scrollbar", u"", kWsChild | kSbsVert, 0, 0, 10, 100, top, 1, 0, nullptr);
+  ASSERT_NE(bar, kNoWindow);
+  const struct {
+    int32_t minimum, maximum;
+    uint32_t page;
+    int32_t asked, expected;
+  } cases[] = {{0, 100, 0, 150, 100}, {0, 100, 10, 150, 91}, {10, 20, 0, -5, 10}, {5, 1, 0, 3, 5}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.asked);
+    ScrollInfo info;
+    info.mask = kSifAll;
+    info.minimum = each.minimum;
+    info.maximum = each.maximum;
+    info.page = each.page;
+    info.position = each.asked;
+    EXPECT_EQ(SetScrollInfo(bar, kSbCtl, info, true), each.expected);
+  }
+  EXPECT_EQ(SetScrollInfo(bar, 1, ScrollInfo{}, false), 0);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,847 @@
+// The X11 display backend: top-level windows as X windows through XCB,
+// painting by shared memory where the server offers it, and the server's
+// events as window messages.
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/errors.h"
+#include "platform/internal/display.h"
+#include "platform/lasterror.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/thread.h"
+#include "platform/utf.h"
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kErrorDeviceNotConnected = 1167;
+constexpr uint32_t kDoubleClickMs = 500;
+constexpr int32_t kDoubleClickDistance = 4;
+constexpr uint32_t kMkLButton = 0x01;
+constexpr uint32_t kMkRButton = 0x02;
+constexpr uint32_t kMkShift = 0x04;
+constexpr uint32_t kMkControl = 0x08;
+constexpr uint32_t kMkMButton = 0x10;
+constexpr uint32_t kWmMouseHWheel = 0x020E;
+
+// Glyphs of the server's cursor font for the system cursors.
+uint16_t CursorGlyph(CursorHandle cursor) {
+  switch (static_cast<intptr_t>(cursor)) {
+    case kIdcIBeam: return 152;
+    case kIdcWait: return 150;
+    case kIdcCross: return 34;
+    case kIdcSizeWe: return 108;
+    case kIdcSizeNs: return 116;
+    case kIdcHand: return 60;
+    default: return 68;
+  }
+}
+
+// The Windows virtual key of an X key symbol; 0 for none.
+uint32_t VirtualKeyOf(xkb_keysym_t symbol) {
+  if (symbol >= XKB_KEY_a && symbol <= XKB_KEY_z) return 'A' + (symbol - XKB_KEY_a);
+  if (symbol >= XKB_KEY_A && symbol <= XKB_KEY_Z) return 'A' + (symbol - XKB_KEY_A);
+  if (symbol >= XKB_KEY_0 && symbol <= XKB_KEY_9) return '0' + (symbol - XKB_KEY_0);
+  if (symbol >= XKB_KEY_F1 && symbol <= XKB_KEY_F24) return 0x70 + (symbol - XKB_KEY_F1);
+  if (symbol >= XKB_KEY_KP_0 && symbol <= XKB_KEY_KP_9) return 0x60 + (symbol - XKB_KEY_KP_0);
+  switch (symbol) {
+    case XKB_KEY_BackSpace: return 0x08;
+    case XKB_KEY_Tab: case XKB_KEY_ISO_Left_Tab: return 0x09;
+    case XKB_KEY_Return: case XKB_KEY_KP_Enter: return 0x0D;
+    case XKB_KEY_Shift_L: case XKB_KEY_Shift_R: return 0x10;
+    case XKB_KEY_Control_L: case XKB_KEY_Control_R: return 0x11;
+    case XKB_KEY_Alt_L: case XKB_KEY_Alt_R: case XKB_KEY_Meta_L: case XKB_KEY_Meta_R: return 0x12;
+    case XKB_KEY_Pause: return 0x13;
+    case XKB_KEY_Caps_Lock: return 0x14;
+    case XKB_KEY_Escape: return 0x1B;
+    case XKB_KEY_space: return 0x20;
+    case XKB_KEY_Prior: case XKB_KEY_KP_Prior: return 0x21;
+    case XKB_KEY_Next: case XKB_KEY_KP_Next: return 0x22;
+    case XKB_KEY_End: case XKB_KEY_KP_End: return 0x23;
+    case XKB_KEY_Home: case XKB_KEY_KP_Home: return 0x24;
+    case XKB_KEY_Left: case XKB_KEY_KP_Left: return 0x25;
+    case XKB_KEY_Up: case XKB_KEY_KP_Up: return 0x26;
+    case XKB_KEY_Right: case XKB_KEY_KP_Right: return 0x27;
+    case XKB_KEY_Down: case XKB_KEY_KP_Down: return 0x28;
+    case XKB_KEY_Insert: case XKB_KEY_KP_Insert: return 0x2D;
+    case XKB_KEY_Delete: case XKB_KEY_KP_Delete: return 0x2E;
+    case XKB_KEY_Super_L: return 0x5B;
+    case XKB_KEY_Super_R: return 0x5C;
+    case XKB_KEY_Menu: return 0x5D;
+    case XKB_KEY_KP_Multiply: return 0x6A;
+    case XKB_KEY_KP_Add: return 0x6B;
+    case XKB_KEY_KP_Subtract: return 0x6D;
+    case XKB_KEY_KP_Decimal: return 0x6E;
+    case XKB_KEY_KP_Divide: return 0x6F;
+    case XKB_KEY_Num_Lock: return 0x90;
+    case XKB_KEY_Scroll_Lock: return 0x91;
+    default: return 0;
+  }
+}
+
+LParam PackPoint(int32_t x, int32_t y) {
+  return static_cast<LParam>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
+                             static_cast<uint16_t>(x));
+}
+
+uint32_t MouseFlags(uint16_t state) {
+  uint32_t flags = 0;
+  if ((state & XCB_KEY_BUT_MASK_BUTTON_1) != 0) flags |= kMkLButton;
+  if ((state & XCB_KEY_BUT_MASK_BUTTON_2) != 0) flags |= kMkMButton;
+  if ((state & XCB_KEY_BUT_MASK_BUTTON_3) != 0) flags |= kMkRButton;
+  if ((state & XCB_KEY_BUT_MASK_SHIFT) != 0) flags |= kMkShift;
+  if ((state & XCB_KEY_BUT_MASK_CONTROL) != 0) flags |= kMkControl;
+  return flags;
+}
+
+uint32_t ButtonFlag(uint8_t button) {
+  switch (button) {
+    case 1: return kMkLButton;
+    case 2: return kMkMButton;
+    case 3: return kMkRButton;
+    default: return 0;
+  }
+}
+
+class X11Display final : public internal::DisplayBackend {
+ public:
+  static std::unique_ptr<X11Display> Open(const std::string& name) {
+    int screenNumber = 0;
+    xcb_connection_t* connection =
+        xcb_connect(name.empty() ? nullptr : name.c_str(), &screenNumber);
+    if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
+      if (connection != nullptr) xcb_disconnect(connection);
+      return nullptr;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+    if (screens.rem == 0) {
+      xcb_disconnect(connection);
+      return nullptr;
+    }
+    return std::unique_ptr<X11Display>(new X11Display(connection, screens.data));
+  }
+
+  ~X11Display() override {
+    RemoveLoopDescriptor(xcb_get_file_descriptor(m_connection));
+    RemoveLoopDescriptor(m_stashed);
+    close(m_stashed);
+    for (xcb_generic_event_t* event : m_pending) std::free(event);
+    for (const auto& [handle, window] : m_windows) xcb_destroy_window(m_connection, window.id);
+    DropSharedMemory();
+    xcb_disconnect(m_connection);
+  }
+
+  bool UsesSharedMemory() const { return m_sharedMemory; }
+
+  void ShowTopLevel(WindowHandle window, bool visible) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    TopWindow* top = Find(window);
+    if (top == nullptr) {
+      if (!visible) return;
+      top = Make(window);
+      if (top == nullptr) return;
+    }
+    if (visible) {
+      xcb_map_window(m_connection, top->id);
+    } else {
+      xcb_unmap_window(m_connection, top->id);
+    }
+    xcb_flush(m_connection);
+  }
+
+  void MoveTopLevel(WindowHandle window, const Rect& screen) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    TopWindow* top = Find(window);
+    if (top == nullptr) return;
+    const uint32_t values[] = {static_cast<uint32_t>(screen.left), static_cast<uint32_t>(screen.top),
+                               static_cast<uint32_t>(std::max(screen.right - screen.left, 1)),
+                               static_cast<uint32_t>(std::max(screen.bottom - screen.top, 1))};
+    xcb_configure_window(m_connection, top->id,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(m_connection);
+  }
+
+  void DestroyTopLevel(WindowHandle window) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const auto found = m_windows.find(Key(window));
+    if (found == m_windows.end()) return;
+    m_byId.erase(found->second.id);
+    xcb_free_gc(m_connection, found->second.gc);
+    xcb_destroy_window(m_connection, found->second.id);
+    m_windows.erase(found);
+    xcb_flush(m_connection);
+  }
+
+  void Present(WindowHandle topLevel, const Rect& area) override {
+    const Image pixels = internal::Compose(topLevel, area);
+    if (pixels.pixels.empty()) return;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    TopWindow* top = Find(topLevel);
+    if (top == nullptr) return;
+    PutPixels(*top, pixels, area.left, area.top);
+  }
+
+  bool GetPointer(Point& screen) override {
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_screen->root), nullptr);
+    Stash();
+    if (reply == nullptr) return false;
+    screen = {reply->root_x, reply->root_y};
+    std::free(reply);
+    return true;
+  }
+
+  void MovePointer(Point screen) override {
+    xcb_warp_pointer(m_connection, XCB_NONE, m_screen->root, 0, 0, 0, 0,
+                     static_cast<int16_t>(screen.x), static_cast<int16_t>(screen.y));
+    xcb_flush(m_connection);
+  }
+
+  void ShowCursor(CursorHandle cursor) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const xcb_cursor_t shape = CursorOf(cursor);
+    for (const auto& [handle, window] : m_windows) {
+      xcb_change_window_attributes(m_connection, window.id, XCB_CW_CURSOR, &shape);
+    }
+    xcb_flush(m_connection);
+  }
+
+  Image Read(WindowHandle window) {
+    uint32_t id;
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      TopWindow* top = Find(window);
+      if (top == nullptr) return {};
+      id = top->id;
+    }
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, id), nullptr);
+    if (geometry == nullptr) return {};
+    const uint16_t width = geometry->width;
+    const uint16_t height = geometry->height;
+    std::free(geometry);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, width, height, ~0u),
+        nullptr);
+    if (reply == nullptr) return {};
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(size_t{width} * height);
+    const uint8_t* data = xcb_get_image_data(reply);
+    const size_t available = static_cast<size_t>(xcb_get_image_data_length(reply));
+    const size_t count = std::min(image.pixels.size(), available / 4);
+    for (size_t i = 0; i < count; ++i) {
+      uint32_t pixel;
+      std::memcpy(&pixel, data + i * 4, 4);
+      image.pixels[i] = 0xFF000000 | (pixel & 0x00FFFFFF);
+    }
+    std::free(reply);
+    return image;
+  }
+
+  void Sync() {
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    Stash();
+  }
+
+  bool FakeInput(uint8_t type, uint8_t detail, int16_t x, int16_t y) {
+    if (!m_testExtension) return false;
+    xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME, m_screen->root, x, y, 0);
+    Sync();
+    return true;
+  }
+
+  uint32_t KeyCodeOf(uint32_t symbol) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (size_t i = 0; i < m_keySymbols.size(); ++i) {
+      if (m_keySymbols[i] == symbol) return m_firstKeyCode + static_cast<uint32_t>(i / m_symbolsPerKey);
+    }
+    return 0;
+  }
+
+ private:
+  struct TopWindow {
+    xcb_window_t id = 0;
+    xcb_gcontext_t gc = 0;
+  };
+
+  X11Display(xcb_connection_t* connection, xcb_screen_t* screen)
+      : m_connection(connection), m_screen(screen) {
+    m_protocols = Atom("WM_PROTOCOLS");
+    m_deleteWindow = Atom("WM_DELETE_WINDOW");
+    m_netWmName = Atom("_NET_WM_NAME");
+    m_utf8String = Atom("UTF8_STRING");
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(m_connection, &xcb_shm_id);
+    if (shm != nullptr && shm->present != 0) {
+      xcb_shm_query_version_reply_t* version =
+          xcb_shm_query_version_reply(m_connection, xcb_shm_query_version(m_connection), nullptr);
+      m_sharedMemory = version != nullptr;
+      std::free(version);
+    }
+    const xcb_query_extension_reply_t* test = xcb_get_extension_data(m_connection, &xcb_test_id);
+    m_testExtension = test != nullptr && test->present != 0;
+    ReadKeyboardMapping();
+    xcb_open_font(m_connection, m_cursorFont = xcb_generate_id(m_connection), 6, "cursor");
+    // Events that arrive while a reply is awaited are read from the socket
+    // with the reply; they are set aside and this descriptor wakes the loop.
+    m_stashed = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    AddLoopDescriptor(xcb_get_file_descriptor(m_connection), POLLIN,
+                      [this](int, short) { Drain(); });
+    AddLoopDescriptor(m_stashed, POLLIN, [this](int, short) { Drain(); });
+    SetScreenArea({0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels},
+                  {0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels});
+  }
+
+  // The server's keyboard layout: the key symbols of every key code.
+  void ReadKeyboardMapping() {
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const uint8_t first = setup->min_keycode;
+    const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, first, count), nullptr);
+    if (reply == nullptr) return;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
+    const int length = xcb_get_keyboard_mapping_keysyms_length(reply);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_firstKeyCode = first;
+    m_symbolsPerKey = std::max<uint32_t>(reply->keysyms_per_keycode, 1);
+    m_keySymbols.assign(symbols, symbols + std::max(length, 0));
+    std::free(reply);
+  }
+
+  // The key symbol of a key code under the modifiers, by the core
+  // protocol's rules for the first group: the second column with Shift (or
+  // Caps Lock on a letter), a missing second column the letter's upper case.
+  xkb_keysym_t SymbolOf(uint32_t code, uint16_t state) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (code < m_firstKeyCode) return XKB_KEY_NoSymbol;
+    const size_t row = size_t{code - m_firstKeyCode} * m_symbolsPerKey;
+    if (row >= m_keySymbols.size()) return XKB_KEY_NoSymbol;
+    const xkb_keysym_t plain = m_keySymbols[row];
+    xkb_keysym_t shifted = m_symbolsPerKey > 1 && row + 1 < m_keySymbols.size() ? m_keySymbols[row + 1]
+                                                                                : XKB_KEY_NoSymbol;
+    const xkb_keysym_t upper = xkb_keysym_to_upper(plain);
+    const bool letter = upper != xkb_keysym_to_lower(plain);
+    if (shifted == XKB_KEY_NoSymbol) shifted = letter ? upper : plain;
+    const bool shift = (state & XCB_KEY_BUT_MASK_SHIFT) != 0;
+    const bool lock = (state & XCB_KEY_BUT_MASK_LOCK) != 0 && letter;
+    const bool numLock = (state & XCB_KEY_BUT_MASK_MOD_2) != 0 && plain >= XKB_KEY_KP_Space &&
+                         plain <= XKB_KEY_KP_Equal;
+    return (shift != lock) != numLock ? shifted : plain;
+  }
+
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        m_connection,
+        xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+  }
+
+  static uint32_t Key(WindowHandle window) { return static_cast<uint32_t>(window); }
+
+  TopWindow* Find(WindowHandle window) {
+    const auto found = m_windows.find(Key(window));
+    return found == m_windows.end() ? nullptr : &found->second;
+  }
+
+  WindowHandle HandleOf(xcb_window_t id) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const auto found = m_byId.find(id);
+    return found == m_byId.end() ? kNoWindow : found->second;
+  }
+
+  TopWindow* Make(WindowHandle window) {
+    Rect rect;
+    if (!GetWindowRect(window, rect)) return nullptr;
+    TopWindow top;
+    top.id = xcb_generate_id(m_connection);
+    const uint32_t mask = XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK | XCB_CW_CURSOR;
+    const uint32_t values[] = {
+        XCB_GRAVITY_NORTH_WEST,
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
+            XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
+            XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+            XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+            XCB_EVENT_MASK_FOCUS_CHANGE,
+        CursorOf(GetCursor())};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, top.id, m_screen->root,
+                      static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top),
+                      static_cast<uint16_t>(std::max(rect.right - rect.left, 1)),
+                      static_cast<uint16_t>(std::max(rect.bottom - rect.top, 1)), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, mask, values);
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, top.id, m_protocols, XCB_ATOM_ATOM, 32,
+                        1, &m_deleteWindow);
+    const std::string title = ToUtf8(GetWindowText(window));
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, top.id, m_netWmName, m_utf8String, 8,
+                        static_cast<uint32_t>(title.size()), title.data());
+    top.gc = xcb_generate_id(m_connection);
+    xcb_create_gc(m_connection, top.gc, top.id, 0, nullptr);
+    m_byId[top.id] = window;
+    return &(m_windows[Key(window)] = top);
+  }
+
+  xcb_cursor_t CursorOf(CursorHandle cursor) {
+    const uint16_t glyph = CursorGlyph(cursor);
+    const auto found = m_cursors.find(glyph);
+    if (found != m_cursors.end()) return found->second;
+    const xcb_cursor_t made = xcb_generate_id(m_connection);
+    xcb_create_glyph_cursor(m_connection, made, m_cursorFont, m_cursorFont, glyph, glyph + 1, 0, 0,
+                            0, 0xFFFF, 0xFFFF, 0xFFFF);
+    m_cursors[glyph] = made;
+    return made;
+  }
+
+  // Shared memory for one picture of at least the size, kept for the next.
+  bool EnsureSharedMemory(size_t bytes) {
+    if (!m_sharedMemory) return false;
+    if (m_segmentBytes >= bytes) return true;
+    DropSharedMemory();
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+      shmctl(id, IPC_RMID, nullptr);
+      return false;
+    }
+    m_segment = xcb_generate_id(m_connection);
+    xcb_generic_error_t* error =
+        xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, m_segment, id, 0));
+    // Marked for removal now: it goes when both sides let go of it.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error != nullptr) {
+      std::free(error);
+      shmdt(address);
+      m_sharedMemory = false;  // a remote server: plain requests from now on
+      return false;
+    }
+    m_segmentAddress = static_cast<uint8_t*>(address);
+    m_segmentBytes = bytes;
+    return true;
+  }
+
+  void DropSharedMemory() {
+    if (m_segmentAddress == nullptr) return;
+    xcb_shm_detach(m_connection, m_segment);
+    shmdt(m_segmentAddress);
+    m_segmentAddress = nullptr;
+    m_segmentBytes = 0;
+  }
+
+  void PutPixels(TopWindow& top, const Image& pixels, int32_t x, int32_t y) {
+    const size_t bytes = pixels.pixels.size() * 4;
+    if (EnsureSharedMemory(bytes)) {
+      std::memcpy(m_segmentAddress, pixels.pixels.data(), bytes);
+      xcb_shm_put_image(m_connection, top.id, top.gc, static_cast<uint16_t>(pixels.width),
+                        static_cast<uint16_t>(pixels.height), 0, 0,
+                        static_cast<uint16_t>(pixels.width), static_cast<uint16_t>(pixels.height),
+                        static_cast<int16_t>(x), static_cast<int16_t>(y), m_screen->root_depth,
+                        XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
+      // The segment is written again by the next picture: the server must
+      // have read this one first.
+      Sync();
+      return;
+    }
+    // Plain requests, in bands of rows that fit the request size.
+    const size_t maximum = size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64;
+    const size_t rowBytes = size_t{pixels.width} * 4;
+    const uint32_t band = static_cast<uint32_t>(std::max<size_t>(1, maximum / std::max<size_t>(rowBytes, 1)));
+    for (uint32_t row = 0; row < pixels.height; row += band) {
+      const uint32_t rows = std::min(band, pixels.height - row);
+      xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, top.id, top.gc,
+                    static_cast<uint16_t>(pixels.width), static_cast<uint16_t>(rows),
+                    static_cast<int16_t>(x), static_cast<int16_t>(y + static_cast<int32_t>(row)), 0,
+                    m_screen->root_depth, static_cast<uint32_t>(rowBytes * rows),
+                    reinterpret_cast<const uint8_t*>(pixels.pixels.data() + size_t{row} * pixels.width));
+    }
+    xcb_flush(m_connection);
+  }
+
+  // --- Events ---
+
+  // Sets aside the events read with a reply and wakes the loop for them.
+  void Stash() {
+    bool any = false;
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
+        m_pending.push_back(event);
+        any = true;
+      }
+    }
+    if (any) {
+      const uint64_t one = 1;
+      [[maybe_unused]] const ssize_t written = write(m_stashed, &one, sizeof one);
+    }
+  }
+
+  void Drain() {
+    uint64_t count;
+    [[maybe_unused]] const ssize_t read = ::read(m_stashed, &count, sizeof count);
+    for (;;) {
+      xcb_generic_event_t* event = nullptr;
+      {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (!m_pending.empty()) {
+          event = m_pending.front();
+          m_pending.pop_front();
+        }
+      }
+      if (event == nullptr) event = xcb_poll_for_event(m_connection);
+      if (event == nullptr) {
+        // A server that went away leaves its socket readable for ever: the
+        // loop stops watching it, and the windows live on without it.
+        if (xcb_connection_has_error(m_connection) != 0) {
+          RemoveLoopDescriptor(xcb_get_file_descriptor(m_connection));
+        }
+        return;
+      }
+      Handle(event);
+      std::free(event);
+    }
+  }
+
+  void Handle(xcb_generic_event_t* event) {
+    switch (event->response_type & 0x7F) {
+      case XCB_EXPOSE: {
+        const auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
+        const WindowHandle window = HandleOf(expose->window);
+        if (window == kNoWindow) return;
+        internal::InvalidateTree(window, {expose->x, expose->y, expose->x + expose->width,
+                                          expose->y + expose->height});
+        return;
+      }
+      case XCB_CONFIGURE_NOTIFY: {
+        const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+        const WindowHandle window = HandleOf(configure->window);
+        if (window == kNoWindow) return;
+        Rect rect;
+        GetWindowRect(window, rect);
+        // A window manager's frame moves the origin; the pointer events
+        // keep it right. Only the size is taken here.
+        internal::TopLevelMoved(window, {rect.left, rect.top, rect.left + configure->width,
+                                         rect.top + configure->height});
+        return;
+      }
+      case XCB_CLIENT_MESSAGE: {
+        const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+        if (message->type == m_protocols && message->data.data32[0] == m_deleteWindow) {
+          const WindowHandle window = HandleOf(message->window);
+          if (window != kNoWindow) PostMessage(window, kWmClose, 0, 0);
+        }
+        return;
+      }
+      case XCB_MOTION_NOTIFY: {
+        const auto* motion = reinterpret_cast<xcb_motion_notify_event_t*>(event);
+        Pointer(motion->event, motion->root_x, motion->root_y, motion->event_x, motion->event_y,
+                kWmMouseMove, MouseFlags(motion->state));
+        return;
+      }
+      case XCB_BUTTON_PRESS:
+      case XCB_BUTTON_RELEASE: {
+        const auto* button = reinterpret_cast<xcb_button_press_event_t*>(event);
+        Button(button, (event->response_type & 0x7F) == XCB_BUTTON_PRESS);
+        return;
+      }
+      case XCB_LEAVE_NOTIFY: {
+        const auto* leave = reinterpret_cast<xcb_leave_notify_event_t*>(event);
+        if (leave->mode != XCB_NOTIFY_MODE_NORMAL) return;
+        if (IsWindow(m_lastPointerWindow) && GetCapture() == kNoWindow) {
+          PostMessage(m_lastPointerWindow, kWmMouseLeave, 0, 0);
+        }
+        m_lastPointerWindow = kNoWindow;
+        return;
+      }
+      case XCB_KEY_PRESS:
+      case XCB_KEY_RELEASE: {
+        const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        Key(key, (event->response_type & 0x7F) == XCB_KEY_PRESS);
+        return;
+      }
+      case XCB_MAPPING_NOTIFY:
+        ReadKeyboardMapping();
+        return;
+      case XCB_FOCUS_IN:
+      case XCB_FOCUS_OUT: {
+        const auto* focus = reinterpret_cast<xcb_focus_in_event_t*>(event);
+        if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB ||
+            focus->detail == XCB_NOTIFY_DETAIL_POINTER) {
+          return;
+        }
+        const WindowHandle window = HandleOf(focus->event);
+        if (window == kNoWindow) return;
+        const WindowHandle current = GetFocus();
+        const bool inside = current != kNoWindow && internal::TopLevelOf(current) == window;
+        if ((event->response_type & 0x7F) == XCB_FOCUS_IN) {
+          if (!inside) SetFocus(window);
+        } else if (inside) {
+          SetFocus(kNoWindow);
+        }
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  // The window a pointer event at the screen point goes to: the capture,
+  // else the deepest visible window there.
+  WindowHandle PointerTarget(WindowHandle top, int32_t rootX, int32_t rootY) {
+    const WindowHandle capture = GetCapture();
+    if (capture != kNoWindow) return capture;
+    const WindowHandle under = WindowFromPoint({rootX, rootY});
+    return under != kNoWindow && internal::TopLevelOf(under) == top ? under : top;
+  }
+
+  // Keeps the top-level's origin where the server has it (a window manager
+  // may have moved it).
+  void FollowOrigin(WindowHandle top, int32_t rootX, int32_t rootY, int32_t eventX, int32_t eventY) {
+    Rect rect;
+    if (!GetWindowRect(top, rect)) return;
+    const int32_t left = rootX - eventX;
+    const int32_t upper = rootY - eventY;
+    if (left == rect.left && upper == rect.top) return;
+    internal::TopLevelMoved(top, {left, upper, left + (rect.right - rect.left),
+                                  upper + (rect.bottom - rect.top)});
+  }
+
+  void Pointer(xcb_window_t id, int32_t rootX, int32_t rootY, int32_t eventX, int32_t eventY,
+               uint32_t message, uint32_t flags) {
+    const WindowHandle top = HandleOf(id);
+    if (top == kNoWindow) return;
+    FollowOrigin(top, rootX, rootY, eventX, eventY);
+    const WindowHandle target = PointerTarget(top, rootX, rootY);
+    Point client{rootX, rootY};
+    ScreenToClient(target, client);
+    if (message == kWmMouseMove) {
+      if (m_lastPointerWindow != target && IsWindow(m_lastPointerWindow)) {
+        PostMessage(m_lastPointerWindow, kWmMouseLeave, 0, 0);
+      }
+      m_lastPointerWindow = target;
+      SendMessage(target, kWmSetCursor, static_cast<WParam>(target), 1);
+    }
+    PostMessage(target, message, flags, PackPoint(client.x, client.y));
+  }
+
+  void Button(const xcb_button_press_event_t* button, bool down) {
+    const WindowHandle top = HandleOf(button->event);
+    if (top == kNoWindow) return;
+    uint32_t flags = MouseFlags(button->state);
+    if (button->detail >= 4 && button->detail <= 7) {
+      if (!down) return;
+      FollowOrigin(top, button->root_x, button->root_y, button->event_x, button->event_y);
+      // One notch of the wheel is 120; up and left are positive.
+      const bool vertical = button->detail <= 5;
+      const int32_t delta = (button->detail == 4 || button->detail == 7) ? kWheelDelta : -kWheelDelta;
+      const WindowHandle target = PointerTarget(top, button->root_x, button->root_y);
+      PostMessage(target, vertical ? kWmMouseWheel : kWmMouseHWheel,
+                  (static_cast<WParam>(static_cast<uint16_t>(delta)) << 16) | flags,
+                  PackPoint(button->root_x, button->root_y));
+      return;
+    }
+    const uint32_t flag = ButtonFlag(button->detail);
+    if (flag == 0) return;
+    flags = down ? (flags | flag) : (flags & ~flag);
+    uint32_t message;
+    switch (button->detail) {
+      case 1: message = down ? kWmLButtonDown : kWmLButtonUp; break;
+      case 2: message = down ? kWmMButtonDown : kWmMButtonUp; break;
+      default: message = down ? kWmRButtonDown : kWmRButtonUp; break;
+    }
+    if (down) {
+      const WindowHandle target = PointerTarget(top, button->root_x, button->root_y);
+      const bool twice = m_lastClick.window == target && m_lastClick.button == button->detail &&
+                         button->time - m_lastClick.time <= kDoubleClickMs &&
+                         std::abs(button->root_x - m_lastClick.x) <= kDoubleClickDistance &&
+                         std::abs(button->root_y - m_lastClick.y) <= kDoubleClickDistance &&
+                         (GetClassLongPtr(target, kGclStyle) & internal::kCsDblClks) != 0;
+      if (twice) {
+        message += 2;  // the double-click message follows the up message
+        m_lastClick = {};
+      } else {
+        m_lastClick = {target, button->detail, button->time, button->root_x, button->root_y};
+      }
+    }
+    Pointer(button->event, button->root_x, button->root_y, button->event_x, button->event_y,
+            message, flags);
+  }
+
+  void Key(const xcb_key_press_event_t* key, bool down) {
+    const WindowHandle top = HandleOf(key->event);
+    if (top == kNoWindow) return;
+    const uint32_t code = key->detail;
+    const xkb_keysym_t symbol = SymbolOf(code, key->state);
+    const uint32_t virtualKey = VirtualKeyOf(symbol);
+    if (virtualKey != 0) SetKeyDown(static_cast<int32_t>(virtualKey), down);
+    uint32_t character = down ? xkb_keysym_to_utf32(symbol) : 0;
+    const bool control = (key->state & XCB_KEY_BUT_MASK_CONTROL) != 0;
+    // Control with a letter types the control character, as on Windows.
+    if (control && character != 0) {
+      const uint32_t upper = character & ~0x20u;
+      character = upper >= 'A' && upper <= 'Z' ? upper - 'A' + 1 : 0;
+    }
+    const WindowHandle focus = GetFocus();
+    const WindowHandle target =
+        focus != kNoWindow && internal::TopLevelOf(focus) == top ? focus : top;
+    const bool alt = (key->state & XCB_KEY_BUT_MASK_MOD_1) != 0 || GetKeyState(kVkMenu) < 0;
+    LParam data = 1 | (static_cast<LParam>((code - 8) & 0xFF) << 16);
+    if (alt) data |= LParam{1} << 29;
+    if (!down) data |= (LParam{1} << 30) | (LParam{1} << 31);
+    if (virtualKey != 0) {
+      const uint32_t message = alt || virtualKey == 0x12 ? (down ? kWmSysKeyDown : kWmSysKeyUp)
+                                                         : (down ? kWmKeyDown : kWmKeyUp);
+      PostMessage(target, message, virtualKey, data);
+    }
+    if (character == 0 || character == 0x7F || alt) return;
+    if (character < 0x10000) {
+      PostMessage(target, kWmChar, character, data);
+    } else if (character <= 0x10FFFF) {
+      const uint32_t offset = character - 0x10000;
+      PostMessage(target, kWmChar, 0xD800 + (offset >> 10), data);
+      PostMessage(target, kWmChar, 0xDC00 + (offset & 0x3FF), data);
+    }
+  }
+
+  struct Click {
+    WindowHandle window = kNoWindow;
+    uint8_t button = 0;
+    uint32_t time = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+  };
+
+  std::recursive_mutex m_lock;
+  xcb_connection_t* m_connection;
+  xcb_screen_t* m_screen;
+  std::map<uint32_t, TopWindow> m_windows;
+  std::map<xcb_window_t, WindowHandle> m_byId;
+  std::map<uint16_t, xcb_cursor_t> m_cursors;
+  xcb_font_t m_cursorFont = 0;
+  xcb_atom_t m_protocols = XCB_ATOM_NONE;
+  xcb_atom_t m_deleteWindow = XCB_ATOM_NONE;
+  xcb_atom_t m_netWmName = XCB_ATOM_NONE;
+  xcb_atom_t m_utf8String = XCB_ATOM_NONE;
+  bool m_sharedMemory = false;
+  bool m_testExtension = false;
+  xcb_shm_seg_t m_segment = 0;
+  uint8_t* m_segmentAddress = nullptr;
+  size_t m_segmentBytes = 0;
+  uint32_t m_firstKeyCode = 8;
+  uint32_t m_symbolsPerKey = 1;
+  std::vector<xcb_keysym_t> m_keySymbols;
+  WindowHandle m_lastPointerWindow = kNoWindow;
+  Click m_lastClick;
+  int m_stashed = -1;
+  std::deque<xcb_generic_event_t*> m_pending;
+};
+
+std::mutex& DisplayLock() {
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
+
+std::unique_ptr<X11Display>& Current() {
+  static auto* const current = new std::unique_ptr<X11Display>;
+  return *current;
+}
+
+X11Display* Opened() {
+  std::lock_guard<std::mutex> guard(DisplayLock());
+  return Current().get();
+}
+
+}  // namespace
+
+bool OpenDisplay(const std::string& name) {
+  std::lock_guard<std::mutex> guard(DisplayLock());
+  if (Current()) return true;
+  Current() = X11Display::Open(name);
+  if (!Current()) {
+    SetLastError(kErrorDeviceNotConnected);
+    return false;
+  }
+  internal::SetDisplay(Current().get());
+  return true;
+}
+
+bool OpenDisplayFromEnvironment() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return false;
+  return OpenDisplay(name);
+}
+
+void CloseDisplay() {
+  std::lock_guard<std::mutex> guard(DisplayLock());
+  internal::SetDisplay(nullptr);
+  Current().reset();
+}
+
+bool IsDisplayOpen() { return Opened() != nullptr; }
+
+bool DisplayUsesSharedMemory() {
+  X11Display* display = Opened();
+  return display != nullptr && display->UsesSharedMemory();
+}
+
+Image ReadDisplayedWindow(WindowHandle window) {
+  X11Display* display = Opened();
+  return display != nullptr ? display->Read(window) : Image{};
+}
+
+void SyncDisplay() {
+  if (X11Display* display = Opened()) display->Sync();
+}
+
+bool SynthesizePointerMove(int32_t x, int32_t y) {
+  X11Display* display = Opened();
+  return display != nullptr &&
+         display->FakeInput(XCB_MOTION_NOTIFY, 0, static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+bool SynthesizeButton(uint32_t button, bool down) {
+  X11Display* display = Opened();
+  return display != nullptr &&
+         display->FakeInput(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+                            static_cast<uint8_t>(button), 0, 0);
+}
+
+bool SynthesizeKey(uint32_t keyCode, bool down) {
+  X11Display* display = Opened();
+  return display != nullptr &&
+         display->FakeInput(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, static_cast<uint8_t>(keyCode), 0, 0);
+}
+
+uint32_t KeyCodeOfKeySymbol(uint32_t keySymbol) {
+  X11Display* display = Opened();
+  return display != nullptr ? display->KeyCodeOf(keySymbol) : 0;
+}
+
+}  // namespace platform
