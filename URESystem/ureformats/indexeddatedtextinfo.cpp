@@ -57,7 +57,7 @@ CIndexedDatedTextInfo::CIndexedDatedTextInfo(sgutil::IStreamBuffer& file, uint32
   uint16_t month = 0;
   uint16_t day = 0;
   if (m_dayCount != 0 &&
-      !DayNumberToDate(int64_t{m_firstDay} + m_dayCount - 1, year, month, day)) {
+      !DateFromDayNumber(int64_t{m_firstDay} + m_dayCount - 1, year, month, day)) {
     ThrowMalformed(u"The dated texts' range ends after the last day a date can name.");
   }
   m_dayTable = TakeTable(bits, m_dayCount, m_dayWidth, u"day table");
@@ -93,17 +93,17 @@ uint32_t CIndexedDatedTextInfo::DayEntry(uint64_t k) const {
 
 int64_t CIndexedDatedTextInfo::DayIndex(uint16_t year, uint16_t month, uint16_t day) const {
   if (m_dayCount == 0 || year == 0 || month < 1 || month > 12 || day < 1 || day > 31) return -1;
-  const int64_t k = DateToDayNumber(year, month, day) - m_firstDay;
+  const int64_t k = DayNumberFromDate(year, month, day) - m_firstDay;
   return k < 0 || k >= m_dayCount ? -1 : k;
 }
 
 bool CIndexedDatedTextInfo::GetFirstDate(uint16_t& year, uint16_t& month, uint16_t& day) {
-  return m_dayCount != 0 && DayNumberToDate(m_firstDay, year, month, day);
+  return m_dayCount != 0 && DateFromDayNumber(m_firstDay, year, month, day);
 }
 
 bool CIndexedDatedTextInfo::GetLastDate(uint16_t& year, uint16_t& month, uint16_t& day) {
   return m_dayCount != 0 &&
-         DayNumberToDate(int64_t{m_firstDay} + m_dayCount - 1, year, month, day);
+         DateFromDayNumber(int64_t{m_firstDay} + m_dayCount - 1, year, month, day);
 }
 
 bool CIndexedDatedTextInfo::GetNextDate(uint16_t year, uint16_t month, uint16_t day,
@@ -115,7 +115,7 @@ bool CIndexedDatedTextInfo::GetNextDate(uint16_t year, uint16_t month, uint16_t 
   if (d < 0) return false;
   const uint32_t current = DayEntry(d);
   for (uint64_t k = d + 1; k < m_dayCount; ++k) {
-    if (DayEntry(k) > current) return DayNumberToDate(m_firstDay + k, outYear, outMonth, outDay);
+    if (DayEntry(k) > current) return DateFromDayNumber(m_firstDay + k, outYear, outMonth, outDay);
   }
   return false;
 }
@@ -132,7 +132,7 @@ bool CIndexedDatedTextInfo::GetPreviousDate(uint16_t year, uint16_t month, uint1
   uint32_t later = DayEntry(d - 1);
   for (int64_t k = d - 1; k >= 0; --k) {
     const uint32_t before = k == 0 ? 0 : DayEntry(k - 1);
-    if (later > before) return DayNumberToDate(m_firstDay + k, outYear, outMonth, outDay);
+    if (later > before) return DateFromDayNumber(m_firstDay + k, outYear, outMonth, outDay);
     later = before;
   }
   return false;

@@ -10,6 +10,7 @@
 #include "sgdas/istreambuffercreator.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
+#include "sgutil/membitpackedstream.h"
 #include "sgutil/memstreambuffer.h"
 #include "sgutil/mutexlock.h"
 #include "sgutil/path.h"

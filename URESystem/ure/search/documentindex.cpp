@@ -1,39 +1,74 @@
 #include "ure/search/documentindex.h"
 
-#include <numeric>
+#include <algorithm>
+#include <limits>
+#include <string>
 
+#include "sgutil/ibitpackedstream.h"
+#include "sgutil/membitpackedstream.h"
+#include "ure/search/internal/segmentchecks.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/bitfieldreader.h"
-#include "ureformats/internal/streamreading.h"
-#include "ureformats/publicationfileexceptions.h"
+#include "ureformats/publicationsymboltable.h"
 
 namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"documentindex";
-constexpr uint32_t kPageTag = 2;
-constexpr uint32_t kChapterTag = 8;
-constexpr uint32_t kVerseTag = 7;
-// A later fragment of a verse shorter than this that runs into what follows
-// is not a verse of its own.
-constexpr int32_t kShortFragment = 12;
+constexpr char16_t kSource[] = u"documentindex";
 
-// Runs a read of the segment, turning a read past its data into the
-// index's own exception.
-template <class Read>
-auto Checked(const Read& read) {
-  try {
-    return read();
-  } catch (const CPublicationFileFormatException& failure) {
-    throw CDocumentIndexAreaFormatException(failure.GetMessage(), kSource, __LINE__);
+[[noreturn]] void ThrowNotIndexed(const char16_t* message) {
+  throw CDocumentIndexDataNotIndexed(message, kSource, __LINE__);
+}
+
+[[noreturn]] void ThrowOutOfBounds(const char16_t* message) {
+  throw CDocumentIndexElementIndexOutOfBounds(message, kSource, __LINE__);
+}
+
+const char16_t* NotIndexedMessage(uint32_t tag) {
+  switch (tag) {
+    case 2:
+      return u"An attempt was made to access non-indexed page information.";
+    case 3:
+      return u"An attempt was made to access non-indexed index reference information.";
+    case 5:
+      return u"An attempt was made to access non-indexed footnote information.";
+    default:
+      return u"An attempt was made to access non-indexed reference footnote information.";
   }
 }
 
-int32_t Doubled(uint32_t halved) { return static_cast<int32_t>(uint64_t{halved} * 2); }
+int32_t Narrow(int64_t value) { return static_cast<int32_t>(value); }
+
+// The twelve values of the properties block as stored; the stream is left
+// after the block.
+std::array<uint32_t, 12> ReadStoredProperties(sgutil::IRBitPackedStream& stream) {
+  return internal::CheckedSegmentRead([&] {
+    ure::internal::CBitFieldReader reader(stream, kSource);
+    const uint32_t blockBits = reader.Read(8);
+    const uint64_t start = reader.GetPosition();
+    std::array<uint32_t, 12> stored{};
+    for (uint32_t& value : stored) value = reader.ReadBTEC1();
+    reader.Seek(start + blockBits);
+    return stored;
+  });
+}
 
 // A stored value plus one, 0 for none.
-int32_t Stored(uint32_t value) { return value == 0 ? -1 : static_cast<int32_t>(value - 1); }
+int32_t Stored(uint32_t value) { return value == 0 ? -1 : Narrow(int64_t{value} - 1); }
+
+CResearchDocumentProperties MakeProperties(const std::array<uint32_t, 12>& v) {
+  int32_t firstPage = -1;
+  int32_t lastPage = -1;
+  if (v[8] != 0) {
+    firstPage = Narrow(int64_t{v[8]} - 1);
+    lastPage = Narrow(int64_t{firstPage} + v[9]);
+  }
+  return CResearchDocumentProperties(Stored(v[0]), Stored(v[1]), Stored(v[2]), Stored(v[3]),
+                                     Stored(v[4]), Stored(v[5]), Stored(v[6]), Stored(v[7]),
+                                     firstPage, lastPage, static_cast<uint8_t>(v[10]),
+                                     static_cast<uint16_t>(v[11]));
+}
 
 }  // namespace
 
@@ -43,358 +78,532 @@ sgutil::TMngPointer<uint8_t> MakeSharedBytes(uint32_t length) {
 }
 
 CResearchDocumentProperties ReadDocumentIndexProperties(sgutil::IRBitPackedStream& stream) {
-  return Checked([&] {
-    internal::CBitFieldReader reader(stream, kSource);
-    const uint32_t blockBits = reader.Read(8);
-    const uint32_t start = reader.GetPosition();
-    uint32_t v[12];
-    for (uint32_t& value : v) value = reader.ReadBTEC1();
-    int32_t firstPage = -1;
-    int32_t lastPage = -1;
-    if (v[8] != 0) {
-      firstPage = static_cast<int32_t>(v[8] - 1);
-      lastPage = static_cast<int32_t>(v[8] - 1 + v[9]);
-    }
-    reader.Seek(uint64_t{start} + blockBits);
-    return CResearchDocumentProperties(Stored(v[0]), Stored(v[1]), Stored(v[2]), Stored(v[3]),
-                                       Stored(v[4]), Stored(v[5]), Stored(v[6]), Stored(v[7]),
-                                       firstPage, lastPage, static_cast<uint8_t>(v[10]),
-                                       static_cast<uint16_t>(v[11]));
-  });
+  return MakeProperties(ReadStoredProperties(stream));
 }
 
 CDocumentIndex::CDocumentIndex(const sgutil::TMngPointer<uint8_t>& bytes, uint32_t length,
                                uint16_t language, const CDocumentReference& reference)
-    : m_bytes(bytes),
-      m_stream(m_bytes, length > UINT32_MAX / 8 ? 0 : length * 8, 0),
+    : CDocumentIndex(sgutil::TMngPointer<sgutil::IRBitPackedStream>(new sgutil::CMemBitPackedStream(
+                         bytes, length > UINT32_MAX / 8 ? 0 : length * 8, 0)),
+                     0, sgutil::TMngPointer<CPublicationSymbolTable>(), language, reference) {}
+
+CDocumentIndex::CDocumentIndex(const sgutil::TMngPointer<sgutil::IRBitPackedStream>& stream,
+                               uint32_t start,
+                               const sgutil::TMngPointer<CPublicationSymbolTable>& symbols,
+                               uint16_t language, const CDocumentReference& reference)
+    : m_stream(stream),
+      m_bits(*m_stream),
+      m_symbols(symbols),
       m_language(language),
       m_reference(reference) {
-  m_properties = ReadDocumentIndexProperties(m_stream);
-  Checked([&] {
-    internal::CBitFieldReader reader(m_stream, kSource);
-    const uint32_t tagWidth = reader.Read(3);
+  m_bits.Seek(start);
+  ReadProperties();
+  ReadDirectory();
+}
+
+CDocumentIndex::~CDocumentIndex() = default;
+
+void CDocumentIndex::ThrowFormat(const char16_t* what) const {
+  throw CDocumentIndexAreaFormatException(what, kSource, __LINE__);
+}
+
+// ---- Properties and directory -------------------------------------------------
+
+void CDocumentIndex::ReadProperties() {
+  const std::array<uint32_t, 12> stored = ReadStoredProperties(*m_stream);
+  m_properties = MakeProperties(stored);
+  m_property11 = static_cast<uint16_t>(stored[10]);
+  m_property12 = static_cast<uint16_t>(stored[11]);
+  m_documentNumber = m_properties.GetDocumentId();
+}
+
+void CDocumentIndex::ReadDirectory() {
+  // Every entry must lie in the segment: one that runs past it means the
+  // segment was cut short.
+  internal::CheckedSegmentRead([&] {
+    ure::internal::CBitFieldReader reader(*m_stream, kSource);
+    m_tagWidth = reader.Read(3);
     for (;;) {
-      const uint32_t tag = reader.Read(tagWidth);
+      const uint32_t tag = reader.Read(m_tagWidth);
       if (tag == 0) break;
-      const uint32_t bits = reader.ReadBTEC1();
-      const uint32_t at = reader.GetPosition();
-      reader.Skip(bits);
-      SArea* area = tag == kChapterTag ? &m_chapters
-                    : tag == kVerseTag ? &m_verses
-                    : tag == kPageTag  ? &m_pages
-                                       : nullptr;
-      if (area != nullptr) {
-        *area = SArea();
-        area->present = true;
-        area->position = at;
-        area->length = bits;
-      }
+      const uint32_t length = reader.ReadBTEC1();
+      const uint64_t position = reader.GetPosition();
+      reader.Skip(length);
+      if (tag < kTagCount) m_areas[tag] = SArea{true, false, position, length};
     }
     return 0;
   });
 }
 
-CDocumentIndex::~CDocumentIndex() = default;
-
-bool CDocumentIndex::GetDocumentPageRange(int32_t& firstPage, int32_t& lastPage) const {
-  const bool first = m_properties.GetFirstPage() != -1;
-  const bool last = m_properties.GetLastPage() != -1;
-  if (first) firstPage = m_properties.GetFirstPage();
-  if (last) lastPage = m_properties.GetLastPage();
-  return first || last;
+bool CDocumentIndex::GetDocumentID(int32_t& value) {
+  if (m_properties.GetDocumentId() == -1) return false;
+  value = m_properties.GetDocumentId();
+  return true;
 }
 
-void CDocumentIndex::LoadArea(SArea& area, const std::vector<uint32_t>& fieldBits, bool flagless) {
-  if (area.loaded) return;
-  if (area.present) {
-    Checked([&] {
-      internal::CBitFieldReader reader(m_stream, kSource);
-      reader.SetLimit(uint64_t{area.position} + area.length);
-      reader.Seek(area.position);
-      const uint32_t count = reader.ReadBTEC1();
-      std::vector<uint32_t> widths;
-      uint64_t recordBits = flagless ? 0 : 1;
-      for (const uint32_t bits : fieldBits) {
-        widths.push_back(reader.Read(bits));
-        recordBits += widths.back();
-      }
-      // Every record lies in the area, so that record reads need no checks.
-      if (recordBits * count > reader.GetLimit() - reader.GetPosition()) {
-        reader.Fail(u"The area's " + internal::Decimal(count) + u" records of " +
-                    internal::Decimal(recordBits) + u" bits do not fit its " +
-                    internal::Decimal(area.length) + u" bits.");
-      }
-      area.count = count;
-      area.records = reader.GetPosition();
-      area.recordBits = static_cast<uint32_t>(recordBits);
-      area.widths = std::move(widths);
-      return 0;
-    });
+bool CDocumentIndex::GetDocumentProperty2(int32_t& value) {
+  if (m_properties.GetFirstValue() == -1) return false;
+  value = m_properties.GetFirstValue();
+  return true;
+}
+
+bool CDocumentIndex::GetDocumentProperty3(int32_t& value) {
+  if (m_properties.GetSecondValue() == -1) return false;
+  value = m_properties.GetSecondValue();
+  return true;
+}
+
+bool CDocumentIndex::GetDocumentDate(int32_t& year, int32_t& month, int32_t& day) {
+  const int32_t y = m_properties.GetYear();
+  const int32_t m = m_properties.GetMonth();
+  const int32_t d = m_properties.GetDay();
+  if (y == -1 && m == -1 && d == -1) return false;
+  year = y == -1 ? 0 : y;
+  month = m == -1 ? 0 : m;
+  day = d == -1 ? 0 : d;
+  return true;
+}
+
+bool CDocumentIndex::GetDocumentProperty7(int32_t& value) {
+  if (m_properties.GetThirdValue() == -1) return false;
+  value = m_properties.GetThirdValue();
+  return true;
+}
+
+bool CDocumentIndex::GetDocumentProperty8(int32_t& value) {
+  if (m_properties.GetFourthValue() == -1) return false;
+  value = m_properties.GetFourthValue();
+  return true;
+}
+
+bool CDocumentIndex::GetDocumentPageRange(int32_t& firstPage, int32_t& lastPage) {
+  const int32_t first = m_properties.GetFirstPage();
+  const int32_t last = m_properties.GetLastPage();
+  if (first != -1) firstPage = first;
+  if (last != -1) lastPage = last;
+  return first != -1 || last != -1;
+}
+
+bool CDocumentIndex::GetDocumentProperty11(uint16_t& value) {
+  if (m_property11 == 0xFFFF) return false;
+  value = m_property11;
+  return true;
+}
+
+CDocumentTextReference CDocumentIndex::MakeTextReference(int32_t start, int32_t end) {
+  return CDocumentTextReference(m_reference, start, end);
+}
+
+// ---- Tables of three-field records ----------------------------------------------
+
+const CDocumentIndex::STable& CDocumentIndex::LoadTable(uint32_t tag) {
+  SArea& area = m_areas[tag];
+  STable& table = m_tables[tag];
+  if (area.loaded || !area.present) {
+    area.loaded = true;
+    return table;
   }
+  m_bits.Seek(area.position);
+  STable read;
+  read.count = m_bits.ReadBTEC1();
+  read.widths[0] = m_bits.Read(tag == kPages ? 4 : 5);
+  read.widths[1] = m_bits.Read(5);
+  read.widths[2] = m_bits.Read(5);
+  read.records = m_bits.GetPosition();
+  read.recordBits = uint64_t{read.widths[0]} + read.widths[1] + read.widths[2];
+  const uint64_t used = read.records - area.position;
+  // Records of no bits still count one each, so that a count can never
+  // drive a walk beyond the area's size.
+  if (used > area.length ||
+      uint64_t{read.count} * std::max<uint64_t>(read.recordBits, 1) > area.length - used) {
+    ThrowFormat(u"Document index table holds more records than its area.");
+  }
+  table = read;
   area.loaded = true;
+  return table;
 }
 
-uint32_t CDocumentIndex::GetPageCount() {
-  if (!m_pages.present) {
-    throw CDocumentIndexDataNotIndexed(u"An attempt was made to access non-indexed page information.",
-                                       kSource, __LINE__);
+CDocumentIndex::SRecord CDocumentIndex::ReadRecord(const STable& table, uint64_t index) {
+  m_bits.Seek(table.records + index * table.recordBits);
+  SRecord record{};
+  record.first = m_bits.Read(table.widths[0]);
+  record.second = m_bits.Read(table.widths[1]);
+  record.third = m_bits.Read(table.widths[2]);
+  return record;
+}
+
+const CDocumentIndex::STable& CDocumentIndex::RequirePages() {
+  if (!HasPages()) ThrowNotIndexed(NotIndexedMessage(kPages));
+  return LoadTable(kPages);
+}
+
+const CDocumentIndex::STable& CDocumentIndex::RequireNotes(uint32_t tag) {
+  if (!m_areas[tag].present) ThrowNotIndexed(NotIndexedMessage(tag));
+  return LoadTable(tag);
+}
+
+const CDocumentIndex::STable& CDocumentIndex::RequireIndexReferences() {
+  if (!HasIndexReferences()) ThrowNotIndexed(NotIndexedMessage(kIndexReferences));
+  return LoadTable(kIndexReferences);
+}
+
+CDocumentIndex::CTextRange CDocumentIndex::MakeRange(const SRecord& record, uint32_t index) const {
+  return CTextRange(static_cast<int32_t>(index), static_cast<int32_t>(record.first),
+                    Narrow(int64_t{record.second} * 2), Narrow(int64_t{record.third} * 2));
+}
+
+CDocumentIndex::SNote CDocumentIndex::ReadNote(const STable& table, uint64_t index) {
+  const SRecord record = ReadRecord(table, index);
+  const int64_t anchor = int64_t{record.first} * 2;
+  return SNote{anchor, anchor + int64_t{record.second} * 2, int64_t{record.third} * 2};
+}
+
+CDocumentIndex::CFootnoteInfo CDocumentIndex::MakeNote(const SNote& note, uint32_t index) const {
+  return CFootnoteInfo(static_cast<int32_t>(index), m_language, m_documentNumber,
+                       Narrow(note.anchor), 2, Narrow(note.textStart), Narrow(note.textLength), 1,
+                       1);
+}
+
+// ---- Pages ---------------------------------------------------------------------
+
+uint32_t CDocumentIndex::GetPageCount() { return RequirePages().count; }
+
+CDocumentIndex::SSearch CDocumentIndex::SearchPage(const STable& pages, int64_t p) {
+  SSearch result;
+  int64_t lo = 1;
+  int64_t hi = pages.count;
+  while (hi >= lo) {
+    const int64_t mid = (lo + hi) / 2 - 1;
+    const SRecord page = ReadRecord(pages, static_cast<uint64_t>(mid));
+    const int64_t s = int64_t{page.second} * 2;
+    const int64_t n = int64_t{page.third} * 2;
+    if ((n != 0 && p >= s + n) || (n == 0 && p > s)) {
+      lo = mid + 2;
+    } else if (p < s) {
+      result.after = true;
+      result.index = mid;
+      hi = mid;
+    } else {
+      result.after = result.found = true;
+      result.index = mid;
+      // An empty page shares its start with the empty pages before it:
+      // answer the first of them.
+      if (n == 0) {
+        while (result.index > 0 && ReadRecord(pages, result.index - 1).third == 0) --result.index;
+      }
+      return result;
+    }
   }
-  LoadArea(m_pages, {4, 5, 5}, true);
-  return m_pages.count;
+  return result;
 }
 
-IDocumentIndex::CTextRange CDocumentIndex::GetPage(uint32_t index) {
-  if (index >= GetPageCount()) {
-    throw CDocumentIndexElementIndexOutOfBounds(u"Page out of bounds.", kSource, __LINE__);
+bool CDocumentIndex::FindPage(int32_t position, CTextRange& page, bool footnoteAnchor) {
+  const STable& pages = RequirePages();
+  int64_t p = position;
+  if (footnoteAnchor && HasFootnotes()) {
+    const STable& notes = LoadTable(kFootnotes);
+    const SSearch text = SearchText(notes, p);
+    if (text.found) p = ReadNote(notes, text.index).anchor;
   }
-  m_stream.Seek(static_cast<int32_t>(m_pages.records + uint64_t{index} * m_pages.recordBits),
-                sgutil::kSeekFromBegin);
-  uint32_t f[3] = {};
-  for (uint32_t i = 0; i < 3; ++i) m_stream.Read(f[i], m_pages.widths[i]);
-  return CTextRange(static_cast<int32_t>(index), static_cast<int32_t>(f[0]), Doubled(f[1]),
-                    Doubled(f[2]));
+  const SSearch found = SearchPage(pages, p);
+  if (!found.found) return false;
+  page = MakeRange(ReadRecord(pages, found.index), static_cast<uint32_t>(found.index));
+  return true;
 }
 
-uint32_t CDocumentIndex::GetChapterCount() {
-  LoadArea(m_chapters, {4, 5, 5, 4, 4, 4, 4, 4});
-  return m_chapters.count;
-}
-
-CDocumentIndex::SChapter CDocumentIndex::ReadChapter(uint32_t index) {
-  GetChapterCount();
-  LoadArea(m_verses, {4, 5, 5, 4, 4});
-  const std::vector<uint32_t>& w = m_chapters.widths;
-  const bool counted = m_verses.present && w[7] != 0;
-  const uint64_t at = m_chapters.records + uint64_t{index} * m_chapters.recordBits;
-  const auto verseEnd = [&](uint64_t record) {
-    m_stream.Seek(static_cast<int32_t>(record + m_chapters.recordBits - w[7]), sgutil::kSeekFromBegin);
-    uint32_t value = 0;
-    m_stream.Read(value, w[7]);
-    return value;
-  };
-  SChapter c;
-  c.index = index;
-  if (counted && index > 0) c.firstVerse = verseEnd(at - m_chapters.recordBits);
-  m_stream.Seek(static_cast<int32_t>(at), sgutil::kSeekFromBegin);
-  uint32_t f[9] = {};
-  m_stream.Read(f[0], 1);
-  for (uint32_t i = 0; i < 8; ++i) m_stream.Read(f[i + 1], w[i]);
-  c.flag = static_cast<int32_t>(f[0]);
-  c.number = static_cast<int32_t>(f[1]);
-  c.start = Doubled(f[2]);
-  c.length = Doubled(f[3]);
-  c.leadStart = c.start + Doubled(f[4]);
-  c.leadLength = Doubled(f[5]);
-  c.thirdStart = c.start + Doubled(f[6]);
-  c.thirdLength = Doubled(f[7]);
-  if (counted) {
-    // Verse ends never decrease and never pass the verse table.
-    const uint32_t end = std::min(f[8], GetVerseTableCount());
-    c.verseCount = end > c.firstVerse ? end - c.firstVerse : 0;
-  }
-  return c;
-}
-
-CDocumentIndex::SVerse CDocumentIndex::ReadVerse(uint32_t index) {
-  LoadArea(m_verses, {4, 5, 5, 4, 4});
-  const std::vector<uint32_t>& w = m_verses.widths;
-  m_stream.Seek(static_cast<int32_t>(m_verses.records + uint64_t{index} * m_verses.recordBits),
-                sgutil::kSeekFromBegin);
-  uint32_t f[6] = {};
-  m_stream.Read(f[0], 1);
-  for (uint32_t i = 0; i < 5; ++i) m_stream.Read(f[i + 1], w[i]);
-  SVerse v;
-  v.index = index;
-  v.flag = static_cast<uint8_t>(f[0]);
-  v.number = static_cast<int32_t>(f[1]);
-  v.start = Doubled(f[2]);
-  v.length = Doubled(f[3]);
-  v.secondStart = v.start + Doubled(f[4]);
-  v.secondLength = Doubled(f[5]);
-  return v;
-}
-
-uint32_t CDocumentIndex::GetVerseTableCount() {
-  LoadArea(m_verses, {4, 5, 5, 4, 4});
-  return m_verses.count;
-}
-
-void CDocumentIndex::RequireChapters() const {
-  if (!m_chapters.present) {
-    throw CDocumentIndexDataNotIndexed(
-        u"An attempt was made to access non-indexed document chapter information.", kSource,
-        __LINE__);
+void CDocumentIndex::GetPageIndexes(int32_t start, int32_t end, std::vector<uint32_t>& out) {
+  const STable& pages = RequirePages();
+  int64_t a = start;
+  const SSearch found = SearchPage(pages, a);
+  uint64_t i = found.found || found.after ? static_cast<uint64_t>(found.index) : pages.count;
+  for (; a < end && i < pages.count; ++i) {
+    const SRecord page = ReadRecord(pages, i);
+    const int64_t s = int64_t{page.second} * 2;
+    const int64_t n = int64_t{page.third} * 2;
+    if (s <= a && (a < s + n || (a == s && n == 0))) {
+      out.push_back(static_cast<uint32_t>(i));
+      a = s + n;
+    }
   }
 }
 
-void CDocumentIndex::RequireVerses() const {
-  if (!m_verses.present) {
-    throw CDocumentIndexDataNotIndexed(
-        u"An attempt was made to access non-indexed document verse information.", kSource,
-        __LINE__);
+void CDocumentIndex::GetPageAndFootnoteIndexes(int32_t start, int32_t end,
+                                               std::vector<uint32_t>& pages,
+                                               std::vector<int32_t>& footnotes) {
+  const STable& pageTable = RequirePages();
+  if (!HasFootnotes()) {
+    GetPageIndexes(start, end, pages);
+    footnotes.resize(pages.size(), -1);
+    return;
+  }
+  const STable& notes = LoadTable(kFootnotes);
+  int64_t a = start;
+  const SSearch pageFound = SearchPage(pageTable, a);
+  uint64_t i = pageFound.found || pageFound.after ? static_cast<uint64_t>(pageFound.index)
+                                                  : pageTable.count;
+  const SSearch noteFound = SearchText(notes, a);
+  uint64_t j = noteFound.found || noteFound.after ? static_cast<uint64_t>(noteFound.index)
+                                                  : notes.count;
+  // Every step appends, moves the position forward or passes a record;
+  // the bound only guards against a table whose order is broken.
+  uint64_t steps = 4 * (uint64_t{pageTable.count} + notes.count) + 4;
+  while (a < end && (i < pageTable.count || j < notes.count) && steps-- != 0) {
+    std::optional<int64_t> pageBoundary;
+    bool pageBehind = false;
+    if (i < pageTable.count) {
+      const SRecord page = ReadRecord(pageTable, i);
+      const int64_t s = int64_t{page.second} * 2;
+      const int64_t n = int64_t{page.third} * 2;
+      if (s <= a && a < s + n) {
+        pages.push_back(static_cast<uint32_t>(i));
+        footnotes.push_back(-1);
+        a = s + n;
+        ++i;
+        continue;
+      }
+      pageBehind = a >= s + n;
+      pageBoundary = a < s ? s : s + n;
+    }
+    std::optional<int64_t> noteBoundary;
+    bool noteBehind = false;
+    if (j < notes.count) {
+      const SNote note = ReadNote(notes, j);
+      if (note.textStart <= a && a < note.textStart + note.textLength) {
+        const SSearch anchorPage = SearchPage(pageTable, note.anchor);
+        if (anchorPage.found) {
+          pages.push_back(static_cast<uint32_t>(anchorPage.index));
+          footnotes.push_back(static_cast<int32_t>(j));
+        }
+        a = note.textStart + note.textLength;
+        ++j;
+        continue;
+      }
+      noteBehind = a >= note.textStart + note.textLength;
+      noteBoundary = a < note.textStart ? note.textStart : note.textStart + note.textLength;
+    }
+    if (pageBoundary && (!noteBoundary || *pageBoundary < *noteBoundary)) {
+      a = *pageBoundary;
+      if (pageBehind) ++i;
+    } else if (noteBoundary) {
+      if (noteBehind) ++j;
+      a = *noteBoundary;
+    } else {
+      break;
+    }
   }
 }
 
-CDocumentIndex::CChapterInfo CDocumentIndex::ToInfo(const SChapter& c) {
-  return CChapterInfo(static_cast<int32_t>(c.index), c.number, c.flag,
-                      static_cast<int32_t>(c.verseCount), c.start, c.length, c.leadStart,
-                      c.leadLength, c.thirdStart, c.thirdLength);
+CDocumentIndex::CTextRange CDocumentIndex::GetPage(uint32_t index) {
+  const STable& pages = RequirePages();
+  if (index >= pages.count) ThrowOutOfBounds(u"Page out of bounds.");
+  return MakeRange(ReadRecord(pages, index), index);
 }
 
-CDocumentIndex::CVerseInfo CDocumentIndex::ToInfo(const SVerse& v, uint32_t firstVerse) {
-  return CVerseInfo(static_cast<int32_t>(v.index - firstVerse), v.number, v.flag, v.start,
-                    v.length, v.secondStart, v.secondLength);
-}
-
-void CDocumentIndex::GetChapter(CChapterInfo& chapter, uint32_t index) {
-  RequireChapters();
-  if (index >= GetChapterCount()) {
-    throw CDocumentIndexElementIndexOutOfBounds(
-        u"An attempt was made to access a document chapter out of bounds.", kSource, __LINE__);
-  }
-  chapter = ToInfo(ReadChapter(index));
-}
-
-void CDocumentIndex::GetVerse(CVerseInfo& verse, const CChapterInfo& chapter, uint32_t index) {
-  RequireChapters();
-  RequireVerses();
-  const int32_t chapterIndex = chapter.GetIndex();
-  if (chapterIndex < 0 || static_cast<uint32_t>(chapterIndex) >= GetChapterCount()) {
-    throw CDocumentIndexElementIndexOutOfBounds(
-        u"An attempt was made to access a document chapter out of bounds.", kSource, __LINE__);
-  }
-  const SChapter c = ReadChapter(static_cast<uint32_t>(chapterIndex));
-  if (index >= c.verseCount) {
-    throw CDocumentIndexElementIndexOutOfBounds(
-        u"An attempt was made to access a document verse out of bounds.", kSource, __LINE__);
-  }
-  verse = ToInfo(ReadVerse(c.firstVerse + index), c.firstVerse);
-}
-
-bool CDocumentIndex::FindChapterByNumber(int32_t number, CChapterInfo& chapter) {
-  if (!m_chapters.present) return false;
-  const uint32_t count = GetChapterCount();
-  for (uint32_t i = 0; i < count; ++i) {
-    const SChapter c = ReadChapter(i);
-    if (c.number == number) {
-      chapter = ToInfo(c);
+bool CDocumentIndex::FindPageByNumber(int32_t number, CTextRange& page) {
+  const STable& pages = RequirePages();
+  for (uint32_t i = 0; i < pages.count; ++i) {
+    const SRecord record = ReadRecord(pages, i);
+    if (static_cast<int32_t>(record.first) == number) {
+      page = MakeRange(record, i);
       return true;
     }
   }
   return false;
 }
 
-bool CDocumentIndex::FindVersesByNumber(int32_t chapter, int32_t verse,
-                                        std::vector<CVerseInfo>& verses) {
-  RequireChapters();
-  RequireVerses();
-  verses.clear();
-  const uint32_t count = GetChapterCount();
-  for (uint32_t e = 0; e < count && verses.empty(); ++e) {
-    const SChapter c = ReadChapter(e);
-    if (c.number != chapter) continue;
-    for (uint32_t i = 0; i < c.verseCount; ++i) {
-      const SVerse v = ReadVerse(c.firstVerse + i);
-      if (v.number > verse) break;
-      if (v.number != verse) continue;
-      if (!verses.empty() && v.length < kShortFragment) {
-        // What follows: the chapter's next verse, or the next chapter.
-        int64_t follower = INT64_MAX;
-        if (i + 1 < c.verseCount) {
-          follower = ReadVerse(c.firstVerse + i + 1).start;
-        } else if (e + 1 < count) {
-          follower = ReadChapter(e + 1).start;
-        }
-        if (int64_t{v.start} + v.length > follower) continue;
-      }
-      verses.push_back(ToInfo(v, c.firstVerse));
-    }
-  }
-  return !verses.empty();
+// ---- Index references --------------------------------------------------------------
+
+uint32_t CDocumentIndex::GetIndexReferenceCount() { return LoadTable(kIndexReferences).count; }
+
+CDocumentIndex::CTextRange CDocumentIndex::GetIndexReference(uint32_t index) {
+  const STable& table = RequireIndexReferences();
+  if (index >= table.count) ThrowOutOfBounds(u"Index reference out of bounds.");
+  return MakeRange(ReadRecord(table, index), index);
 }
 
-bool CDocumentIndex::SearchChapter(int32_t position, bool& exact, SChapter& found) {
-  if (position == m_cachedPosition) {
-    exact = m_cachedExact;
-    found = m_cachedChapter;
-    return true;
+bool CDocumentIndex::IsIndexReferenceAt(int32_t position) {
+  const STable& table = RequireIndexReferences();
+  for (uint32_t i = 0; i < table.count; ++i) {
+    const CTextRange range = MakeRange(ReadRecord(table, i), i);
+    if (range.GetWord(2) <= position &&
+        position < int64_t{range.GetWord(2)} + range.GetWord(3)) {
+      return true;
+    }
   }
-  exact = false;
-  const uint32_t count = GetChapterCount();
-  bool answered = false;
+  return false;
+}
+
+bool CDocumentIndex::FindIndexReferenceByNumber(int32_t number, CTextRange& reference) {
+  const STable& table = RequireIndexReferences();
+  for (uint32_t i = 0; i < table.count; ++i) {
+    const SRecord record = ReadRecord(table, i);
+    if (static_cast<int32_t>(record.first) == number) {
+      reference = MakeRange(record, i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CDocumentIndex::GetIndexReferencesAt(int32_t position, std::vector<CTextRange>& references) {
+  const STable& table = RequireIndexReferences();
+  bool any = false;
+  for (uint32_t i = 0; i < table.count; ++i) {
+    const CTextRange range = MakeRange(ReadRecord(table, i), i);
+    if (range.GetWord(2) <= position &&
+        position < int64_t{range.GetWord(2)} + range.GetWord(3)) {
+      references.push_back(range);
+      any = true;
+    }
+  }
+  return any;
+}
+
+// ---- Footnotes and reference footnotes ----------------------------------------------
+
+CDocumentIndex::SSearch CDocumentIndex::SearchAnchor(const STable& notes, int64_t p) {
+  SSearch result;
   int64_t lo = 1;
-  int64_t hi = count;
+  int64_t hi = notes.count;
   while (hi >= lo) {
-    const int64_t c = (lo + hi) / 2;
-    const SChapter mid = ReadChapter(static_cast<uint32_t>(c - 1));
-    const int64_t end = int64_t{mid.start} + mid.length;
-    if (position < end || (position == mid.start && mid.length == 0)) {
-      found = mid;
-      answered = true;
-      if (position >= mid.start) {
-        if (c < count) {
-          const SChapter next = ReadChapter(static_cast<uint32_t>(c));
-          if (position >= next.start) found = next;
-        }
-        exact = true;
+    const int64_t mid = (lo + hi) / 2 - 1;
+    const int64_t a = ReadNote(notes, static_cast<uint64_t>(mid)).anchor;
+    if (a + 1 < p) {
+      lo = mid + 2;
+    } else {
+      result.after = true;
+      result.index = mid;
+      if (p >= a) {
+        result.found = true;
         break;
       }
-      hi = c - 1;
-    } else {
-      lo = c + 1;
+      hi = mid;
     }
   }
-  if (!answered) return false;
-  m_cachedPosition = position;
-  m_cachedExact = exact;
-  m_cachedChapter = found;
-  return true;
+  return result;
 }
 
-bool CDocumentIndex::FindChapter(int32_t position, bool& exact, CChapterInfo& chapter) {
-  RequireChapters();
-  SChapter found;
-  if (!SearchChapter(position, exact, found)) return false;
-  chapter = ToInfo(found);
-  return true;
-}
-
-bool CDocumentIndex::FindVerse(int32_t position, bool& exact, CVerseInfo& verse) {
-  if (!m_verses.present) {
-    throw CDocumentIndexDataNotIndexed(
-        u"An attempt was made to access non-indexed  document verse information.", kSource,
-        __LINE__);
+CDocumentIndex::SSearch CDocumentIndex::SearchText(const STable& notes, int64_t p) {
+  SSearch result;
+  if (notes.count == 0) return result;
+  if (p < ReadNote(notes, 0).textStart) {
+    result.after = true;
+    result.index = 0;
+    return result;
   }
-  exact = false;
-  bool chapterExact = false;
-  SChapter chapter;
-  if (!m_chapters.present || !SearchChapter(position, chapterExact, chapter)) return false;
-  const int64_t f = chapter.firstVerse;
-  int64_t lo = f + 1;
-  int64_t hi = f + chapter.verseCount;
-  bool taken = false;
-  SVerse answer;
+  int64_t lo = 1;
+  int64_t hi = notes.count;
   while (hi >= lo) {
-    const int64_t d = (lo + hi) / 2;
-    const SVerse mid = ReadVerse(static_cast<uint32_t>(d - 1));
-    if (position < int64_t{mid.start} + mid.length) {
-      answer = mid;
-      taken = true;
-      if (position >= mid.start) {
-        if (d < f + chapter.verseCount) {
-          const SVerse next = ReadVerse(static_cast<uint32_t>(d));
-          if (position >= next.start) answer = next;
-        }
-        exact = true;
+    const int64_t mid = (lo + hi) / 2 - 1;
+    const SNote note = ReadNote(notes, static_cast<uint64_t>(mid));
+    if (p >= note.textStart + note.textLength) {
+      lo = mid + 2;
+    } else {
+      result.after = true;
+      result.index = mid;
+      if (p >= note.textStart) {
+        result.found = true;
         break;
       }
-      hi = d - 1;
-    } else {
-      lo = d + 1;
+      hi = mid;
     }
   }
-  if (taken) verse = ToInfo(answer, chapter.firstVerse);
-  return taken;
+  return result;
+}
+
+CDocumentIndex::CFootnoteInfo CDocumentIndex::GetNote(uint32_t tag, uint32_t index) {
+  const STable& notes = RequireNotes(tag);
+  if (index >= notes.count) {
+    ThrowOutOfBounds(tag == kFootnotes ? u"Footnote out of bounds."
+                                       : u"Reference footnote out of bounds.");
+  }
+  return MakeNote(ReadNote(notes, index), index);
+}
+
+bool CDocumentIndex::IsAnchorAt(uint32_t tag, int32_t position) {
+  return SearchAnchor(RequireNotes(tag), position).found;
+}
+
+void CDocumentIndex::GetAnchoredIn(uint32_t tag, int64_t a, int64_t b,
+                                   std::vector<CFootnoteInfo>& out) {
+  const STable& notes = RequireNotes(tag);
+  if (a >= b) return;
+  const SSearch found = SearchAnchor(notes, a);
+  if (!found.after) return;
+  out.clear();
+  for (uint64_t i = static_cast<uint64_t>(found.index); i < notes.count; ++i) {
+    const SNote note = ReadNote(notes, i);
+    if (note.anchor < a || note.anchor > b - 2) break;
+    out.push_back(MakeNote(note, static_cast<uint32_t>(i)));
+  }
+}
+
+bool CDocumentIndex::IsTextAt(uint32_t tag, int32_t position) {
+  return SearchText(RequireNotes(tag), position).found;
+}
+
+void CDocumentIndex::GetWithTextIn(uint32_t tag, int64_t a, int64_t b,
+                                   std::vector<CFootnoteInfo>& out) {
+  const STable& notes = RequireNotes(tag);
+  if (a >= b) return;
+  const SSearch found = SearchText(notes, a);
+  if (!found.after) return;
+  out.clear();
+  for (uint64_t i = static_cast<uint64_t>(found.index); i < notes.count; ++i) {
+    const SNote note = ReadNote(notes, i);
+    if (note.textStart + note.textLength - 2 < a || note.textStart > b - 2) break;
+    out.push_back(MakeNote(note, static_cast<uint32_t>(i)));
+  }
+}
+
+bool CDocumentIndex::IsFootnoteAnchorAt(int32_t position) { return IsAnchorAt(kFootnotes, position); }
+
+void CDocumentIndex::GetFootnotesAnchoredAt(int32_t position, std::vector<CFootnoteInfo>& notes) {
+  GetAnchoredIn(kFootnotes, position, int64_t{position} + 2, notes);
+}
+
+void CDocumentIndex::GetFootnotesAnchoredIn(int32_t start, int32_t end,
+                                            std::vector<CFootnoteInfo>& notes) {
+  GetAnchoredIn(kFootnotes, start, end, notes);
+}
+
+bool CDocumentIndex::IsFootnoteTextAt(int32_t position) { return IsTextAt(kFootnotes, position); }
+
+void CDocumentIndex::GetFootnotesWithTextAt(int32_t position, std::vector<CFootnoteInfo>& notes) {
+  GetWithTextIn(kFootnotes, position, int64_t{position} + 2, notes);
+}
+
+void CDocumentIndex::GetFootnotesWithTextIn(int32_t start, int32_t end,
+                                            std::vector<CFootnoteInfo>& notes) {
+  GetWithTextIn(kFootnotes, start, end, notes);
+}
+
+bool CDocumentIndex::IsReferenceFootnoteAnchorAt(int32_t position) {
+  return IsAnchorAt(kReferenceFootnotes, position);
+}
+
+void CDocumentIndex::GetReferenceFootnotesAnchoredAt(int32_t position,
+                                                     std::vector<CFootnoteInfo>& notes) {
+  GetAnchoredIn(kReferenceFootnotes, position, int64_t{position} + 2, notes);
+}
+
+void CDocumentIndex::GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end,
+                                                     std::vector<CFootnoteInfo>& notes) {
+  GetAnchoredIn(kReferenceFootnotes, start, end, notes);
+}
+
+bool CDocumentIndex::IsReferenceFootnoteTextAt(int32_t position) {
+  return IsTextAt(kReferenceFootnotes, position);
+}
+
+void CDocumentIndex::GetReferenceFootnotesWithTextAt(int32_t position,
+                                                     std::vector<CFootnoteInfo>& notes) {
+  GetWithTextIn(kReferenceFootnotes, position, int64_t{position} + 2, notes);
+}
+
+void CDocumentIndex::GetReferenceFootnotesWithTextIn(int32_t start, int32_t end,
+                                                     std::vector<CFootnoteInfo>& notes) {
+  GetWithTextIn(kReferenceFootnotes, start, end, notes);
 }
 
 }  // namespace ure

@@ -2,13 +2,17 @@
 // IDocumentIndex: the index of one publication document (pages, paragraphs,
 // chapters and verses, footnotes, dated texts, links and citations), and the
 // small records with which it answers. The records are plain values, all
-// zero when default-made; the index's queries are added by the document
-// index itself.
+// zero when default-made. Positions and lengths are byte offsets into the
+// document's text of 16-bit codes. Queries change the index's lazy state, so
+// one index is used by one thread at a time. The queries of the chapter,
+// verse, citation, link and dated-text areas arrive with their readers.
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "fenkbase/fenkstring.h"
+#include "ure/references/documenttextreference.h"
 
 namespace ure {
 
@@ -166,7 +170,163 @@ class IDocumentIndex {
     fenk::CFENKString m_text;
   };
 
+  // A division: its index, the text start of its first paragraph, its kind.
+  class CDivisionInfo {
+   public:
+    CDivisionInfo() = default;
+    CDivisionInfo(int32_t index, int32_t textStart, int32_t kind)
+        : m_index(index), m_textStart(textStart), m_kind(kind) {}
+
+    int32_t GetIndex() const { return m_index; }
+    int32_t GetTextStart() const { return m_textStart; }
+    int32_t GetKind() const { return m_kind; }
+
+   private:
+    int32_t m_index = 0;
+    int32_t m_textStart = 0;
+    int32_t m_kind = 0;
+  };
+
+  // Where a word lies: its index in its sentence, the length of a match
+  // starting there, its sentence in its paragraph, its paragraph in its
+  // section, the section, document and publication, and 0 (a word
+  // occurrence's fields in reverse order).
+  struct CWordPosition {
+    uint32_t word = 0;
+    uint32_t length = 0;
+    uint32_t sentence = 0;
+    uint32_t paragraph = 0;
+    uint32_t section = 0;
+    uint32_t document = 0;
+    uint32_t publication = 0;
+    uint32_t reserved = 0;
+  };
+
   virtual ~IDocumentIndex() = default;
+
+  // Which areas the index holds. Divisions and paragraphs share one area.
+  virtual bool HasPages() = 0;
+  virtual bool HasTextCitations() = 0;
+  virtual bool HasRangeLinks() = 0;
+  virtual bool HasGeneralLinks() = 0;
+  virtual bool HasFootnotes() = 0;
+  virtual bool HasReferenceFootnotes() = 0;
+  virtual bool HasQuestionTexts() = 0;
+  virtual bool HasDivisions() = 0;
+  virtual bool HasIndexReferences() = 0;
+  virtual bool HasBibleCitations() = 0;
+  virtual bool HasPublicationCitations() = 0;
+  virtual bool HasParagraphs() = 0;
+  virtual bool HasDatedTexts() = 0;
+  virtual bool HasChapters() = 0;
+  virtual bool HasVerses() = 0;
+  virtual bool HasDivisionOfKind6() = 0;
+  virtual bool HasParagraphNumbers() = 0;
+  virtual uint16_t GetLanguage() = 0;
+
+  // The document's properties; false (outputs untouched) when absent. A
+  // date answers each absent part as 0 and is absent when all three are;
+  // the page range writes only the pages it has.
+  virtual bool GetDocumentID(int32_t& value) = 0;
+  virtual bool GetDocumentProperty2(int32_t& value) = 0;
+  virtual bool GetDocumentProperty3(int32_t& value) = 0;
+  virtual bool GetDocumentDate(int32_t& year, int32_t& month, int32_t& day) = 0;
+  virtual bool GetDocumentProperty7(int32_t& value) = 0;
+  virtual bool GetDocumentProperty8(int32_t& value) = 0;
+  virtual bool GetDocumentPageRange(int32_t& firstPage, int32_t& lastPage) = 0;
+  // False, leaving the output, for 0xFFFF.
+  virtual bool GetDocumentProperty11(uint16_t& value) = 0;
+  virtual uint16_t GetDocumentProperty12() = 0;
+  // This document with the two values as given.
+  virtual CDocumentTextReference MakeTextReference(int32_t start, int32_t end) = 0;
+
+  // The end of the last paragraph (0 without paragraphs), and where the
+  // trailing run of divisions that are not main text begins.
+  virtual int32_t GetIndexedTextLength() = 0;
+  virtual int32_t GetMainTextEnd() = 0;
+
+  // Pages. Each throws CDocumentIndexDataNotIndexed without a page area.
+  virtual uint32_t GetPageCount() = 0;
+  // The page holding the position; with `footnoteAnchor`, a position in a
+  // footnote's text counts as its anchor.
+  virtual bool FindPage(int32_t position, CTextRange& page, bool footnoteAnchor) = 0;
+  // Append the pages covering [start, end) without gaps; the second form
+  // also the page of each footnote text met, with the footnote's index
+  // beside it (-1 for main text).
+  virtual void GetPageIndexes(int32_t start, int32_t end, std::vector<uint32_t>& pages) = 0;
+  virtual void GetPageAndFootnoteIndexes(int32_t start, int32_t end, std::vector<uint32_t>& pages,
+                                         std::vector<int32_t>& footnotes) = 0;
+  // Throws CDocumentIndexElementIndexOutOfBounds past the last page.
+  virtual CTextRange GetPage(uint32_t index) = 0;
+  virtual bool FindPageByNumber(int32_t number, CTextRange& page) = 0;
+
+  // Paragraphs on pages. Throw CDocumentIndexDataNotIndexed without pages
+  // and CDocumentIndexElementIndexOutOfBounds for a page or paragraph past
+  // its table.
+  virtual uint32_t GetPageParagraphCount(const CTextRange& page) = 0;
+  virtual void GetPageParagraph(CTextRange& paragraph, const CTextRange& page, uint32_t k) = 0;
+  // Throws CDocumentIndexDataNotIndexed without paragraphs.
+  virtual void GetParagraphNumberRange(int32_t& first, int32_t& last, bool& numbered) = 0;
+  virtual bool FindParagraphByNumber(int32_t number, CTextRange& paragraph) = 0;
+
+  // Divisions and paragraphs; false, 0 or nothing without the area. An
+  // element index past its table throws CDocumentIndexElementIndexOutOfBounds.
+  virtual uint32_t GetDivisionCount() = 0;
+  virtual bool FindDivision(CDivisionInfo& division, int32_t position) = 0;
+  // An index past the table gives kind 0.
+  virtual void GetDivision(CDivisionInfo& division, uint32_t index) = 0;
+  virtual uint32_t GetDivisionParagraphCount(const CDivisionInfo& division) = 0;
+  virtual void GetDivisionParagraph(CTextRange& paragraph, const CDivisionInfo& division,
+                                    uint32_t k) = 0;
+  virtual uint32_t GetParagraphCount() = 0;
+  // The paragraph holding the position; past the text, the last one.
+  virtual bool FindParagraph(CTextRange& paragraph, int32_t position) = 0;
+  virtual bool FindParagraphPage(const CTextRange& paragraph, CTextRange& page,
+                                 uint32_t& ordinal) = 0;
+  virtual void GetParagraph(CTextRange& paragraph, uint32_t index) = 0;
+  // The tokens before the word in its paragraph and the word's own; count
+  // 0 for a word the paragraph does not have.
+  virtual void GetWordTokenRange(const CWordPosition& word, uint32_t& offset,
+                                 uint32_t& count) = 0;
+
+  // Footnotes and reference footnotes: each throws
+  // CDocumentIndexDataNotIndexed without its area. Range queries clear
+  // the vector only when they find a record at or after the start.
+  virtual uint32_t GetFootnoteCount() = 0;
+  virtual CFootnoteInfo GetFootnote(uint32_t index) = 0;
+  virtual bool IsFootnoteAnchorAt(int32_t position) = 0;
+  virtual void GetFootnotesAnchoredAt(int32_t position, std::vector<CFootnoteInfo>& notes) = 0;
+  virtual void GetFootnotesAnchoredIn(int32_t start, int32_t end,
+                                      std::vector<CFootnoteInfo>& notes) = 0;
+  virtual bool IsFootnoteTextAt(int32_t position) = 0;
+  virtual void GetFootnotesWithTextAt(int32_t position, std::vector<CFootnoteInfo>& notes) = 0;
+  virtual void GetFootnotesWithTextIn(int32_t start, int32_t end,
+                                      std::vector<CFootnoteInfo>& notes) = 0;
+  virtual uint32_t GetReferenceFootnoteCount() = 0;
+  virtual CFootnoteInfo GetReferenceFootnote(uint32_t index) = 0;
+  virtual bool IsReferenceFootnoteAnchorAt(int32_t position) = 0;
+  virtual void GetReferenceFootnotesAnchoredAt(int32_t position,
+                                               std::vector<CFootnoteInfo>& notes) = 0;
+  virtual void GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end,
+                                               std::vector<CFootnoteInfo>& notes) = 0;
+  virtual bool IsReferenceFootnoteTextAt(int32_t position) = 0;
+  virtual void GetReferenceFootnotesWithTextAt(int32_t position,
+                                               std::vector<CFootnoteInfo>& notes) = 0;
+  virtual void GetReferenceFootnotesWithTextIn(int32_t start, int32_t end,
+                                               std::vector<CFootnoteInfo>& notes) = 0;
+
+  // Index references: the count is 0 without the area, the others throw
+  // CDocumentIndexDataNotIndexed. GetIndexReferencesAt only appends.
+  virtual uint32_t GetIndexReferenceCount() = 0;
+  virtual CTextRange GetIndexReference(uint32_t index) = 0;
+  virtual bool IsIndexReferenceAt(int32_t position) = 0;
+  virtual bool FindIndexReferenceByNumber(int32_t number, CTextRange& reference) = 0;
+  virtual bool GetIndexReferencesAt(int32_t position, std::vector<CTextRange>& references) = 0;
+
+  // The start of the first division of kind 5 (6); false without one, the
+  // output then -1 (untouched without paragraphs).
+  virtual bool GetDivisionOfKind5Start(int32_t& position) = 0;
+  virtual bool GetDivisionOfKind6Start(int32_t& position) = 0;
 };
 
 }  // namespace ure

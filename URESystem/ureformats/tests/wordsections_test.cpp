@@ -16,6 +16,7 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
+#include "sgutil/calendar.h"
 #include "ureformats/daynumber.h"
 #include "ureformats/indexedbiblecitationinfoset.h"
 #include "ureformats/indexedcharacterset.h"
@@ -181,22 +182,52 @@ TEST(DayNumbers, CountDaysFromTheFirstOfJanuaryOfYearOne) {
       {1, 1, 1, 0},           {1600, 2, 29, 584081},   {1970, 1, 1, 719162},
       {1999, 12, 31, 730118}, {2000, 1, 1, 730119},    {2000, 3, 1, 730179},
       {2024, 2, 29, 738944},  {9999, 12, 31, 3652058},  {65535, 12, 31, 23936165},
+      {1899, 12, 30, 693593}, {555, 7, 3, 202527},     {832, 10, 30, 303819},
+      {1733, 4, 18, 632707},  {3719, 10, 10, 1358253}, {4535, 1, 1, 1656009},
+      {7476, 1, 31, 2730217},
   };
   for (const auto& [year, month, day, number] : dates) {
     SCOPED_TRACE(year);
-    EXPECT_EQ(DateToDayNumber(year, month, day), number);
+    EXPECT_EQ(DayNumberFromDate(year, month, day), number);
     uint16_t y = 0;
     uint16_t m = 0;
     uint16_t d = 0;
-    ASSERT_TRUE(DayNumberToDate(number, y, m, d));
+    ASSERT_TRUE(DateFromDayNumber(number, y, m, d));
     EXPECT_EQ(std::make_tuple(int{y}, int{m}, int{d}), std::make_tuple(year, month, day));
   }
   uint16_t y = 7;
   uint16_t m = 7;
   uint16_t d = 7;
-  EXPECT_FALSE(DayNumberToDate(-1, y, m, d));
-  EXPECT_FALSE(DayNumberToDate(DateToDayNumber(65535, 12, 31) + 1, y, m, d));
+  EXPECT_FALSE(DateFromDayNumber(-1, y, m, d));
+  EXPECT_FALSE(DateFromDayNumber(DayNumberFromDate(65535, 12, 31) + 1, y, m, d));
   EXPECT_EQ(y, 7);
+  EXPECT_THROW(DayNumberFromDate(0, 1, 1), sgutil::CInvalidDateException);
+  EXPECT_THROW(DayNumberFromDate(2000, 13, 1), sgutil::CInvalidDateException);
+  EXPECT_THROW(DayNumberFromDate(2000, 1, 32), sgutil::CInvalidDateException);
+  EXPECT_EQ(DayNumberFromDate(2001, 2, 31), DayNumberFromDate(2001, 3, 3));
+}
+
+TEST(DayNumbers, AgreeWithADayByDayCountOverYearsOneTo9999) {
+  // A calendar walked one day at a time, with the leap rule spelled out.
+  const auto daysInMonth = [](int year, int month) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+  };
+  int64_t number = 0;
+  for (int year = 1; year <= 9999; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= daysInMonth(year, month); ++day, ++number) {
+        ASSERT_EQ(DayNumberFromDate(year, month, day), number) << year << '-' << month << '-' << day;
+        uint16_t y = 0;
+        uint16_t m = 0;
+        uint16_t d = 0;
+        ASSERT_TRUE(DateFromDayNumber(number, y, m, d));
+        ASSERT_EQ(std::make_tuple(int{y}, int{m}, int{d}), std::make_tuple(year, month, day));
+      }
+    }
+  }
+  EXPECT_EQ(number, 3652059);
 }
 
 // 1999-12-30 to 2000-01-05: two texts on 12-31, one on 01-01, one on 01-04.

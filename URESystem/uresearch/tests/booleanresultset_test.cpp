@@ -1,0 +1,67 @@
+#include "uresearch/booleanresultset.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace ure {
+namespace {
+
+struct DocumentRows {};
+struct NoRows {};
+
+sgutil::TMngPointer<int32_t> MakeRows(std::initializer_list<int32_t> values) {
+  auto* array = new int32_t[values.size() == 0 ? 1 : values.size()];
+  int32_t* out = array;
+  for (int32_t value : values) *out++ = value;
+  return sgutil::TMngPointer<int32_t>(array, [](void* p) { delete[] static_cast<int32_t*>(p); });
+}
+
+TEST(BooleanResultSet, AnEmptySetIsAtItsEndAndRefusesSeeksAndReads) {
+  TBooleanResultSet<NoRows> set(MakeRows({}), 0, 0);
+  EXPECT_EQ(set.GetRowCount(), 0u);
+  EXPECT_EQ(set.GetFieldCount(), 0u);
+  EXPECT_TRUE(set.IsAtEnd());
+  EXPECT_THROW(set.Seek(0), CResultSetSeekOutOfBoundsException);
+  int32_t value = 0;
+  EXPECT_THROW(set.GetField(0, value), CResultSetGetOutOfBoundsException);
+}
+
+TEST(BooleanResultSet, ReadsRowsThroughItsCursor) {
+  TBooleanResultSet<DocumentRows> set(MakeRows({2, 5, 7, 2, 9, 1}), 2, 3);
+  int32_t value = 0;
+  set.Rewind();
+  set.GetField(2, value);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(set.GetFieldType(2), 0);
+  EXPECT_EQ(set.Next(), 1u);
+  set.GetField(1, value);
+  EXPECT_EQ(value, 9);
+  EXPECT_THROW(set.GetField(3, value), CResultSetInvalidFieldException);
+  EXPECT_EQ(value, 9);
+  EXPECT_EQ(set.Next(), 2u);
+  EXPECT_TRUE(set.IsAtEnd());
+  EXPECT_EQ(set.Next(), 2u);
+  EXPECT_THROW(set.GetField(0, value), CResultSetGetOutOfBoundsException);
+  EXPECT_THROW(set.Seek(2), CResultSetSeekOutOfBoundsException);
+  EXPECT_TRUE(set.IsAtEnd());
+  set.Seek(1);
+  set.GetField(0, value);
+  EXPECT_EQ(value, 2);
+}
+
+TEST(BooleanResultSet, SetsSharingAnArrayOutliveItsBuilder) {
+  auto rows = MakeRows({4, 8, 15});
+  TBooleanResultSet<DocumentRows> first(rows, 1, 3);
+  TBooleanResultSet<DocumentRows> second(rows, 1, 3);
+  rows = MakeRows({16});
+  int32_t value = 0;
+  first.GetField(2, value);
+  EXPECT_EQ(value, 15);
+  second.GetField(1, value);
+  EXPECT_EQ(value, 8);
+}
+
+}  // namespace
+}  // namespace ure

@@ -1,0 +1,96 @@
+// Document index segments come from publication files: any bytes must give
+// an index whose queries answer, or throw the index's own exceptions,
+// without reading outside the segment or running long.
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "sgutil/membitpackedstream.h"
+#include "sgutil/mngpointer.h"
+#include "ure/search/documentindex.h"
+#include "ure/ureexceptions.h"
+#include "ureformats/publicationsymboltable.h"
+
+namespace {
+
+using ure::CDocumentIndex;
+using ure::IDocumentIndex;
+
+template <class Call>
+void Try(Call call) {
+  try {
+    call();
+  } catch (const ure::CDocumentIndexAreaFormatException&) {
+  } catch (const ure::CDocumentIndexDataNotIndexed&) {
+  } catch (const ure::CDocumentIndexElementIndexOutOfBounds&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size > 1 << 16) return 0;
+  const sgutil::TMngPointer<uint8_t> bytes(new uint8_t[size + 1](),
+                                           [](void* p) { delete[] static_cast<uint8_t*>(p); });
+  std::memcpy(bytes.Get(), data, size);
+  const sgutil::TMngPointer<sgutil::IRBitPackedStream> stream(
+      new sgutil::CMemBitPackedStream(bytes, static_cast<uint32_t>(size * 8), 0));
+  CDocumentIndex index(stream, 0, sgutil::TMngPointer<ure::CPublicationSymbolTable>(), 1,
+                       ure::CDocumentReference(0, 0));
+  int32_t value = 0;
+  index.GetDocumentID(value);
+  int32_t length = 0;
+  Try([&] { length = index.GetIndexedTextLength(); });
+  const auto at = [](int64_t position) {
+    return static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
+  };
+  const int32_t probes[] = {0, 1, 2, length / 2, at(int64_t{length} - 2), length,
+                            at(int64_t{length} + 2), -2};
+  IDocumentIndex::CTextRange range;
+  IDocumentIndex::CDivisionInfo division;
+  std::vector<IDocumentIndex::CFootnoteInfo> notes;
+  std::vector<IDocumentIndex::CTextRange> references;
+  Try([&] { index.GetMainTextEnd(); });
+  Try([&] { index.GetDivisionOfKind5Start(value); });
+  Try([&] { index.FindParagraphByNumber(1, range); });
+  for (const int32_t p : probes) {
+    Try([&] { index.FindParagraph(range, p); });
+    Try([&] {
+      if (index.FindDivision(division, p)) {
+        const uint32_t count = index.GetDivisionParagraphCount(division);
+        if (count != 0) index.GetDivisionParagraph(range, division, count - 1);
+      }
+    });
+    Try([&] {
+      uint32_t ordinal = 0;
+      IDocumentIndex::CTextRange page;
+      if (index.FindPage(p, page, true)) {
+        index.GetPageParagraphCount(page);
+        index.GetPageParagraph(range, page, 0);
+      }
+      index.FindParagraph(range, p);
+      index.FindParagraphPage(range, page, ordinal);
+    });
+    Try([&] {
+      std::vector<uint32_t> pages;
+      std::vector<int32_t> footnotes;
+      index.GetPageAndFootnoteIndexes(p, at(int64_t{p} + 200), pages, footnotes);
+    });
+    Try([&] { index.GetFootnotesAnchoredIn(p, at(int64_t{p} + 100), notes); });
+    Try([&] { index.GetReferenceFootnotesWithTextIn(p, at(int64_t{p} + 100), notes); });
+    Try([&] { index.GetIndexReferencesAt(p, references); });
+    for (uint32_t sentence = 0; sentence < 3; ++sentence) {
+      IDocumentIndex::CWordPosition word;
+      word.sentence = sentence;
+      word.word = static_cast<uint32_t>(p) % 7;
+      uint32_t offset = 0;
+      uint32_t count = 0;
+      Try([&] { index.GetWordTokenRange(word, offset, count); });
+    }
+  }
+  return 0;
+}
