@@ -115,9 +115,10 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
       const int32_t position = info.position;
       int32_t newPosition = position;
       const auto fire = [&](void (IScrollListener::*event)(int32_t, int32_t&), int32_t passed) {
-        m_listeners.Fire(Firer([&](IScrollListener* listener) {
+        const auto call = [&](IScrollListener* listener) {
           (listener->*event)(passed, newPosition);
-        }));
+        };
+        m_listeners.Fire(Firer<decltype(call)>(call));
       };
       switch (code) {
         case platform::kSbLineUp:
@@ -144,7 +145,8 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
           break;
         case platform::kSbThumbTrack: {
           const int32_t track = mirrored ? info.maximum - info.trackPosition : info.trackPosition;
-          m_listeners.Fire(Firer([&](IScrollListener* listener) { listener->ScrollTrack(track); }));
+          const auto call = [&](IScrollListener* listener) { listener->ScrollTrack(track); };
+          m_listeners.Fire(Firer<decltype(call)>(call));
           break;
         }
         case platform::kSbTop:
