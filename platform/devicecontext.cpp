@@ -684,15 +684,61 @@ bool DeviceContext::ScrollDC(int32_t dx, int32_t dy, const Rect& scroll, const R
   return true;
 }
 
+double DeviceContext::ScaleX() const {
+  if (m_state.mapMode != kMmAnisotropic) return 1.0;
+  return double(m_state.viewportExt.x) / m_state.windowExt.x;
+}
+
+double DeviceContext::ScaleY() const {
+  if (m_state.mapMode != kMmAnisotropic) return 1.0;
+  return double(m_state.viewportExt.y) / m_state.windowExt.y;
+}
+
+const Font* DeviceContext::RealisedFont() const {
+  const std::shared_ptr<const Font>& selected = m_state.font;
+  if (!selected) return nullptr;
+  const double sx = std::abs(ScaleX());
+  const double sy = std::abs(ScaleY());
+  if (sx == 1.0 && sy == 1.0) return selected.get();
+  for (auto known = m_realisations.rbegin(); known != m_realisations.rend(); ++known) {
+    if (known->source == selected && known->scaleX == sx && known->scaleY == sy) return known->font.get();
+  }
+  std::shared_ptr<const Font> realised = selected->Realise(sx, sy);
+  if (!realised) return selected.get();
+  if (m_realisations.size() >= kRealisationsKept) m_realisations.erase(m_realisations.begin());
+  m_realisations.push_back({selected, sx, sy, std::move(realised)});
+  return m_realisations.back().font.get();
+}
+
+bool DeviceContext::GetTextMetrics(TextMetric& metrics) const {
+  const Font* font = RealisedFont();
+  if (font == nullptr) return false;
+  metrics = font->GetMetrics();
+  if (m_state.mapMode != kMmAnisotropic) return true;
+  const State& s = m_state;
+  auto logicalX = [&](int32_t device) { return Saturate(std::abs(MulDiv(device, s.windowExt.x, s.viewportExt.x))); };
+  auto logicalY = [&](int32_t device) { return Saturate(std::abs(MulDiv(device, s.windowExt.y, s.viewportExt.y))); };
+  metrics.height = logicalY(metrics.height);
+  metrics.ascent = logicalY(metrics.ascent);
+  metrics.descent = logicalY(metrics.descent);
+  metrics.internalLeading = logicalY(metrics.internalLeading);
+  metrics.externalLeading = logicalY(metrics.externalLeading);
+  metrics.aveCharWidth = logicalX(metrics.aveCharWidth);
+  metrics.maxCharWidth = logicalX(metrics.maxCharWidth);
+  return true;
+}
+
 bool DeviceContext::GetTextExtentPoint(std::u16string_view text, int32_t& width, int32_t& height) const {
-  if (!m_state.font) return false;
+  const Font* font = RealisedFont();
+  if (font == nullptr) return false;
+  // Device advances, given back in logical units.
   int64_t total = 0;
-  for (const char16_t unit : text) total += m_state.font->GetCharWidth(unit);
+  for (const char16_t unit : text) total += font->GetCharWidth(unit);
   const Point ext = m_state.mapMode == kMmAnisotropic ? Point{m_state.windowExt.x, m_state.windowExt.y}
                                                        : Point{1, 1};
   const Point view = m_state.mapMode == kMmAnisotropic ? m_state.viewportExt : Point{1, 1};
   width = Saturate(std::abs(MulDiv(total, ext.x, view.x)));
-  height = Saturate(std::abs(MulDiv(m_state.font->GetMetrics().height, ext.y, view.y)));
+  height = Saturate(std::abs(MulDiv(font->GetMetrics().height, ext.y, view.y)));
   return true;
 }
 
@@ -708,19 +754,34 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
     SelectBrush(previous);
   }
   if (rect != nullptr && (options & kEtoClipped) != 0) IntersectClipRect(*rect);
-  if (m_state.font && !text.empty()) {
-    const Font& font = *m_state.font;
+  const Font* realised = RealisedFont();
+  if (realised != nullptr && !text.empty()) {
+    const Font& font = *realised;
     const TextMetric& metrics = font.GetMetrics();
-    std::vector<int32_t> widths(text.size());
+    // The pen moves in device pixels: by the realised font's advances, or
+    // by the logical advances given, mapped. `total` is logical, for the
+    // alignment.
+    const double scaleX = ScaleX();
+    std::vector<double> widths(text.size());
     int64_t total = 0;
+    int64_t deviceTotal = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-      widths[i] = advances != nullptr ? advances[i] : font.GetCharWidth(text[i]);
-      total += widths[i];
+      if (advances != nullptr) {
+        widths[i] = advances[i] * scaleX;
+        total += advances[i];
+      } else {
+        const int32_t advance = font.GetCharWidth(text[i]);
+        widths[i] = scaleX < 0 ? -double(advance) : double(advance);
+        deviceTotal += advance;
+      }
     }
-    // Advances are logical; the pen moves in device pixels.
-    const double scaleX = m_state.mapMode == kMmAnisotropic
-                              ? double(m_state.viewportExt.x) / m_state.windowExt.x
-                              : 1.0;
+    if (advances == nullptr) {
+      total = m_state.mapMode == kMmAnisotropic
+                  ? std::abs(MulDiv(deviceTotal, m_state.windowExt.x, m_state.viewportExt.x))
+                  : deviceTotal;
+    }
+    const double span = advances != nullptr ? double(total) * scaleX
+                                              : (scaleX < 0 ? -double(deviceTotal) : double(deviceTotal));
     const bool mirrored = (m_state.layout & kLayoutRtl) != 0;
     const uint32_t horizontal = m_state.textAlign & kTaCenter;
     int64_t startX = x;
@@ -735,7 +796,7 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
     double penX = start.x;
     const double direction = mirrored ? -1.0 : 1.0;
     if (m_state.bkMode == kOpaque) {
-      const double end = penX + direction * double(total) * scaleX;
+      const double end = penX + direction * span;
       auto edge = [](double value) {
         return Saturate(static_cast<int64_t>(std::clamp(std::round(value), -0x1p62, 0x1p62)));
       };
@@ -748,10 +809,15 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
     }
     const int rop2 = std::exchange(m_state.rop2, kR2CopyPen);
     for (size_t i = 0; i < text.size(); ++i) {
-      const double advance = widths[i] * scaleX;
+      const double advance = widths[i];
       const double glyphX = mirrored ? penX - advance + 1 : penX;
+      // A glyph whose cell lies far off the surface is not rendered: on a
+      // context scaled far up its bitmap could be huge.
+      const double reach = 2.0 * (double(metrics.height) + metrics.maxCharWidth);
+      const bool nearSurface = glyphX + reach > 0 && glyphX - reach < surface.width &&
+                               double(baseline) + reach > 0 && double(baseline) - reach < surface.height;
       GlyphBitmap glyph;
-      if (font.RenderGlyph(text[i], glyph) && glyph.width > 0 && glyph.height > 0) {
+      if (nearSurface && font.RenderGlyph(text[i], glyph) && glyph.width > 0 && glyph.height > 0) {
         const double gx = std::round(glyphX) + glyph.left;
         const double gy = double(baseline) - glyph.top;
         // Glyphs off the surface are passed over, far ones before their

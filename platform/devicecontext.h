@@ -12,12 +12,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/font.h"
 #include "platform/geometry.h"
 #include "platform/image.h"
 
 namespace platform {
-
-class Font;
 
 // A Windows colour value: red in the low byte, then green, then blue.
 using ColorRef = uint32_t;
@@ -257,11 +256,17 @@ class DeviceContext {
   bool ScrollDC(int32_t dx, int32_t dy, const Rect& scroll, const Rect& clip);
 
   // --- Text, in the selected font ---
+  // A font's height is in logical units: on a scaled context the font is
+  // realised at the size the mapping gives it on the device, and drawn,
+  // measured and advanced at that size; measures are given back in logical
+  // units.
+  // The selected font's metrics (false when none is selected).
+  bool GetTextMetrics(TextMetric& metrics) const;
   // The text's width and height at the font's hinted advances.
   bool GetTextExtentPoint(std::u16string_view text, int32_t& width, int32_t& height) const;
   // Draws the text in the text colour at (x, y) as the alignment places it;
   // each character's advance from `advances` when given (as many as the
-  // text has units). The opaque option fills the rectangle with the
+  // text has units, in logical units). The opaque option fills the rectangle with the
   // background colour first, the clipped option clips to it; an opaque
   // background mode fills behind the text.
   bool ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
@@ -294,9 +299,26 @@ class DeviceContext {
   // with the colour by the mix mode.
   void ApplyMask(const Rect& device, const std::vector<uint8_t>& mask, ColorRef color);
   bool Blt(const Rect& target, const DeviceContext* source, const Rect& sourceDevice, uint32_t rop);
+  // Device pixels per logical unit along each axis, signed.
+  double ScaleX() const;
+  double ScaleY() const;
+  // The selected font as the mapping realises it (the font itself when the
+  // mapping does not scale, or when it cannot be realised); null when no
+  // font is selected.
+  const Font* RealisedFont() const;
+
+  // Fonts realised for the scales used, most recent last.
+  struct Realisation {
+    std::shared_ptr<const Font> source;
+    double scaleX = 1;
+    double scaleY = 1;
+    std::shared_ptr<const Font> font;
+  };
+  static constexpr size_t kRealisationsKept = 8;
 
   State m_state;
   std::vector<State> m_saved;
+  mutable std::vector<Realisation> m_realisations;
 };
 
 // The screen's context, for converting sizes: the screen's resolution, 96

@@ -75,11 +75,35 @@ std::shared_ptr<const Font> Font::Create(const LogFont& request, uint32_t pixels
     SetLastError(kErrorFileNotFound);
     return nullptr;
   }
+  return Load(asked, file, index, pixelsPerInch, asked.height, 1.0);
+}
+
+std::shared_ptr<const Font> Font::Realise(double scaleX, double scaleY) const {
+  scaleX = std::abs(scaleX);
+  scaleY = std::abs(scaleY);
+  if (!(scaleX > 0) || !(scaleY > 0) || !std::isfinite(scaleX) || !std::isfinite(scaleY)) {
+    scaleX = 1;
+    scaleY = 1;
+  }
+  // A height of 0 is the default em of 16 units; a scaled height keeps its
+  // sign (em or cell) and never becomes 0, which would ask for the default.
+  const double asked = m_request.height != 0 ? m_request.height : -16.0;
+  double scaled = std::round(std::clamp(asked * scaleY, -16384.0, 16384.0));
+  if (scaled == 0) scaled = asked < 0 ? -1 : 1;
+  return Load(m_request, m_file, m_index, m_pixelsPerInch, static_cast<int64_t>(scaled), scaleX / scaleY);
+}
+
+std::shared_ptr<const Font> Font::Load(const LogFont& asked, const std::string& file, int index,
+                                       uint32_t pixelsPerInch, int64_t height, double widthRatio) {
   std::shared_ptr<Font> font(new Font);
+  font->m_request = asked;
+  font->m_file = file;
+  font->m_index = index;
+  font->m_pixelsPerInch = pixelsPerInch;
   {
     std::lock_guard lock(LibraryMutex());
     FT_Face face = nullptr;
-    if (FT_New_Face(Library(), file.c_str(), index, &face) != 0) {
+    if (Library() == nullptr || FT_New_Face(Library(), file.c_str(), index, &face) != 0) {
       SetLastError(kErrorFileNotFound);
       return nullptr;
     }
@@ -108,10 +132,14 @@ std::shared_ptr<const Font> Font::Create(const LogFont& request, uint32_t pixels
   if (winAscent + winDescent <= 0) winAscent = unitsPerEm;
   (void)pixelsPerInch;  // heights are in device pixels already
   int64_t em = 16;
-  if (asked.height < 0) em = -int64_t{asked.height};
-  if (asked.height > 0) em = std::max<int64_t>(1, (int64_t{asked.height} * unitsPerEm) / (winAscent + winDescent));
+  if (height < 0) em = -height;
+  if (height > 0) em = std::max<int64_t>(1, (height * unitsPerEm) / (winAscent + winDescent));
   em = std::clamp<int64_t>(em, 1, 16384);
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+  // A font realised for a context scaled unevenly is wider or narrower
+  // than high; otherwise its width follows its height.
+  int64_t emX = em;
+  if (widthRatio != 1.0) emX = std::clamp<int64_t>(std::llround(double(em) * widthRatio), 1, 16384);
+  FT_Set_Pixel_Sizes(face, emX == em ? 0 : static_cast<FT_UInt>(emX), static_cast<FT_UInt>(em));
   TextMetric& m = font->m_metrics;
   m.ascent = Scaled(winAscent, em, unitsPerEm, true);
   m.descent = Scaled(winDescent, em, unitsPerEm, true);
@@ -121,8 +149,8 @@ std::shared_ptr<const Font> Font::Create(const LogFont& request, uint32_t pixels
     const int64_t gap = int64_t{hhea->Line_Gap} - ((winAscent + winDescent) - (hhea->Ascender - hhea->Descender));
     m.externalLeading = std::max<int32_t>(0, Scaled(gap, em, unitsPerEm, false));
   }
-  m.aveCharWidth = os2 != nullptr && os2->version != 0xFFFF ? Scaled(os2->xAvgCharWidth, em, unitsPerEm, false) : 0;
-  m.maxCharWidth = Scaled(face->max_advance_width, em, unitsPerEm, true);
+  m.aveCharWidth = os2 != nullptr && os2->version != 0xFFFF ? Scaled(os2->xAvgCharWidth, emX, unitsPerEm, false) : 0;
+  m.maxCharWidth = Scaled(face->max_advance_width, emX, unitsPerEm, true);
   m.weight = os2 != nullptr && os2->version != 0xFFFF ? os2->usWeightClass : asked.weight;
   if (os2 != nullptr && os2->version != 0xFFFF) {
     m.firstChar = os2->usFirstCharIndex;

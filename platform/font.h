@@ -74,6 +74,15 @@ class Font {
   // the vertical resolution of the device the font is for.
   static std::shared_ptr<const Font> Create(const LogFont& request, uint32_t pixelsPerInch = 96);
 
+  // The same face made for a context whose mapping scales logical units by
+  // `scaleX` and `scaleY` (device pixels per unit, taken positive): its
+  // height is the request's scaled vertically and its glyphs are widened
+  // by the ratio of the two scales, so text keeps its size in logical
+  // units. Null (with 2 in the last error) when the face cannot be read.
+  std::shared_ptr<const Font> Realise(double scaleX, double scaleY) const;
+  // What the font was asked for (the face name cut to 31 characters).
+  const LogFont& GetRequest() const { return m_request; }
+
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -100,10 +109,18 @@ class Font {
 
  private:
   Font() = default;
+  // The face in the file at the request's em height, `widthRatio` times as
+  // wide as it is high.
+  static std::shared_ptr<const Font> Load(const LogFont& asked, const std::string& file, int index,
+                                          uint32_t pixelsPerInch, int64_t height, double widthRatio);
   // Caller holds m_mutex.
   uint32_t GlyphLocked(char32_t character) const;
 
   void* m_face = nullptr;  // FT_Face
+  LogFont m_request;
+  std::string m_file;
+  int m_index = 0;
+  uint32_t m_pixelsPerInch = 96;
   std::u16string m_faceName;
   TextMetric m_metrics;
   bool m_symbol = false;

@@ -427,5 +427,113 @@ TEST(DeviceContext, TextAlignmentPlacesTheTextAroundItsPoint) {
   EXPECT_TRUE(testsupport::SurfacesEqual("text-mirrored", mirrored, reference));
 }
 
+// The mappings a zoomed drawing uses; `device` is the 12-unit font's size
+// on the device, `wide` the width of its glyphs against their height.
+struct TextMapping {
+  const char* name;
+  Point windowExt;
+  Point viewportExt;
+  uint32_t layout;
+  int32_t device;
+  double wide;
+};
+
+constexpr TextMapping kTextMappings[] = {
+    // What a graphics context's Scale(2, 2) sets.
+    {"isotropic-x2", {16383, 16383}, {32767, 32767}, 0, 24, 1.0},
+    {"extents-3-to-2", {2, 2}, {3, 3}, 0, 18, 1.0},
+    {"anisotropic-2x1", {1, 1}, {2, 1}, 0, 12, 2.0},
+    {"mirrored-x2", {16383, 16383}, {32767, 32767}, kLayoutRtl, 24, 1.0},
+    {"y-up-x2", {1, -1}, {2, 2}, 0, 24, 1.0},
+};
+
+DeviceContext MappedContext(const TextMapping& mapping, const std::shared_ptr<const Font>& font) {
+  DeviceContext context(90, 60);
+  context.SetLayout(mapping.layout);
+  context.SetMapMode(kMmAnisotropic);
+  context.SetWindowExt(mapping.windowExt.x, mapping.windowExt.y);
+  context.SetViewportExt(mapping.viewportExt.x, mapping.viewportExt.y);
+  context.SelectFont(font);
+  return context;
+}
+
+TEST(DeviceContext, ScaledContextDrawsTheFontAtItsDeviceSize) {
+  const auto font = Font::Create({-12, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
+  ASSERT_NE(font, nullptr);
+  for (const TextMapping& mapping : kTextMappings) {
+    SCOPED_TRACE(mapping.name);
+    // The same text at scale 1 in the font the mapping should realise,
+    // from the device point of the scaled one, with the advances mapped.
+    const auto deviceFont =
+        mapping.wide == 1.0 ? Font::Create({-mapping.device, kFwNormal, false, false, false, kDefaultCharSet,
+                                            u"DejaVu Sans"})
+                            : font->Realise(mapping.wide, 1.0);
+    ASSERT_NE(deviceFont, nullptr);
+    const int32_t logicalAdvances[] = {14, 14};
+    for (const bool advanced : {false, true}) {
+      SCOPED_TRACE(advanced);
+      DeviceContext scaled = MappedContext(mapping, font);
+      DeviceContext reference(90, 60);
+      reference.SetLayout(mapping.layout);
+      reference.SelectFont(deviceFont);
+      for (DeviceContext* context : {&scaled, &reference}) {
+        context->SetBkColor(0x00FF00);
+        context->SetTextColor(0x800000);
+      }
+      // Logical y runs up when the window extent is negative.
+      const Point point = {5, mapping.windowExt.y < 0 ? -4 : 4};
+      const Point origin = scaled.LPtoDP(point);
+      const Point start = {mapping.layout == kLayoutRtl ? 90 - 1 - origin.x : origin.x, origin.y};
+      const Point step = scaled.LPtoDP(Point{point.x + 14, point.y});
+      const int32_t deviceAdvance = std::abs(step.x - origin.x);
+      const int32_t deviceAdvances[] = {deviceAdvance, deviceAdvance};
+      scaled.ExtTextOut(point.x, point.y, 0, nullptr, u"Hg", advanced ? logicalAdvances : nullptr);
+      reference.ExtTextOut(start.x, start.y, 0, nullptr, u"Hg", advanced ? deviceAdvances : nullptr);
+      EXPECT_TRUE(testsupport::SurfacesEqual(std::string("scaled-text-") + mapping.name + (advanced ? "-advanced" : ""),
+                                             scaled.surface, reference.surface));
+      size_t inked = 0;
+      for (const uint32_t pixel : reference.surface.pixels) inked += pixel == Pixel(0x800000) ? 1 : 0;
+      EXPECT_GT(inked, size_t(mapping.device) * 4);
+    }
+  }
+}
+
+TEST(DeviceContext, ScaledContextMeasuresTextInLogicalUnits) {
+  const auto font = Font::Create({-12, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
+  ASSERT_NE(font, nullptr);
+  DeviceContext plain(10, 10);
+  plain.SelectFont(font);
+  int32_t width = 0;
+  int32_t height = 0;
+  ASSERT_TRUE(plain.GetTextExtentPoint(u"HH", width, height));
+  TextMetric metrics;
+  ASSERT_TRUE(plain.GetTextMetrics(metrics));
+  EXPECT_EQ(metrics.height, height);
+  for (const TextMapping& mapping : kTextMappings) {
+    SCOPED_TRACE(mapping.name);
+    DeviceContext scaled = MappedContext(mapping, font);
+    int32_t scaledWidth = 0;
+    int32_t scaledHeight = 0;
+    ASSERT_TRUE(scaled.GetTextExtentPoint(u"HH", scaledWidth, scaledHeight));
+    // Hinting at the device size moves each advance by a pixel at most.
+    EXPECT_NEAR(scaledWidth, width, 1);
+    EXPECT_NEAR(scaledHeight, height, 1);
+    TextMetric scaledMetrics;
+    ASSERT_TRUE(scaled.GetTextMetrics(scaledMetrics));
+    EXPECT_EQ(scaledMetrics.height, scaledHeight);
+    EXPECT_NEAR(scaledMetrics.ascent, metrics.ascent, 1);
+    EXPECT_NEAR(scaledMetrics.descent, metrics.descent, 1);
+    EXPECT_NEAR(scaledMetrics.aveCharWidth, metrics.aveCharWidth, 1);
+    EXPECT_NEAR(scaledMetrics.maxCharWidth, metrics.maxCharWidth, 1);
+  }
+  // Unscaled, the context measures the font as it is.
+  DeviceContext same = MappedContext({"same", {3, 3}, {3, 3}, 0, 12, 1.0}, font);
+  int32_t sameWidth = 0;
+  int32_t sameHeight = 0;
+  ASSERT_TRUE(same.GetTextExtentPoint(u"HH", sameWidth, sameHeight));
+  EXPECT_EQ(sameWidth, 2 * font->GetCharWidth(U'H'));
+  EXPECT_EQ(sameHeight, font->GetMetrics().height);
+}
+
 }  // namespace
 }  // namespace platform
