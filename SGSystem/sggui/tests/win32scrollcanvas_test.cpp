@@ -159,7 +159,8 @@ TEST_F(CanvasTest, WheelScrollsByTheUsersLinesBoundedAndByPages) {
       {3, -20, {"Increment 0"}},
       {0, -120, {"Increment 0"}},
       {platform::kWheelPageScroll, -120, {"BlockIncrement 0"}},
-      {platform::kWheelPageScroll, 240, {"BlockDecrement 0"}},
+      {platform::kWheelPageScroll, 240, {"BlockDecrement 0", "BlockDecrement 0"}},
+      {platform::kWheelPageScroll, 20, {"BlockDecrement 0"}},
       {1000, -120, std::vector<std::string>(100, "Increment 0")},
   };
   Open(true, true);
@@ -332,6 +333,19 @@ TEST_F(CanvasTest, PaintsListenersThroughTheBackBufferAndTheCornerInButtonFace) 
     if (px >= 10 && px < 40 && py >= 20 && py < 60) return 0xFFFF0000;
     return 0xFFFFFFFF;
   }));
+}
+
+TEST_F(CanvasTest, WithoutPaintListenersPaintingLeavesTheWindowAsItWas) {
+  Open(false, false);
+  {
+    sgutil::TMngPointer<IGraphics> direct = m_canvas->CreateGraphics();
+    direct->FillSolidRectangle(CRect(0, 0, kParentWidth, kParentHeight), CColor(0, 0xFF, 0));
+  }
+  m_canvas->Invalidate();
+  Pump();
+  const platform::Image shown = platform::CaptureWindow(m_parent);
+  EXPECT_TRUE(testsupport::SurfaceMatches("canvas-unpainted", shown,
+                                          [](uint32_t, uint32_t) -> uint32_t { return 0xFF00FF00; }));
 }
 
 TEST_F(CanvasTest, ListenersPaintOnTheWindowWhenNoBackBufferCanBeMade) {

@@ -921,6 +921,9 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
   }
 
   void PaintListeners(CWin32Graphics& graphics, bool checkMirror) {
+    // Nothing to paint: the window keeps what it shows (no buffer is copied
+    // over it).
+    if (m_paintListeners.IsEmpty()) return;
     if (!m_doubleBuffered) {
       FirePaint(graphics);
       return;
