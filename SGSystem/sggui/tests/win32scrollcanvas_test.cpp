@@ -242,6 +242,34 @@ TEST_F(CanvasTest, DraggingTheThumbTracksEveryMoveAndEndsWithOneScrollTo) {
   EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"Track 10", "Track 20", "To 20"}));
 }
 
+TEST_F(CanvasTest, TheBarItselfPagesOnTrackClicksAndDragsItsThumb) {
+  Open(true, false);
+  IScrollBar& bar = m_canvas->GetVerticalScrollBar();
+  bar.AddScrollListener(&m_recorder);
+  bar.SetRange({100, 0});
+  bar.SetPageSize(10);
+  const platform::WindowHandle vertical = platform::GetWindow(Canvas(), platform::kGwChild);
+  // 200 pixels for 101 positions showing 10: a thumb of 19 pixels at the
+  // top, 181 pixels to move over 91 positions.
+  platform::SendMessage(vertical, platform::kWmLButtonDown, 1, Pack(5, 150));
+  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"BlockIncrement 0"}));
+  platform::SendMessage(vertical, platform::kWmLButtonDown, 1, Pack(5, 5));
+  EXPECT_EQ(platform::GetCapture(), vertical);
+  platform::SendMessage(vertical, platform::kWmMouseMove, 1, Pack(5, 95));
+  platform::SendMessage(vertical, platform::kWmMouseMove, 1, Pack(5, 500));
+  platform::SendMessage(vertical, platform::kWmLButtonUp, 0, Pack(5, 500));
+  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"Track 45", "Track 91", "To 91"}));
+  EXPECT_EQ(platform::GetCapture(), platform::kNoWindow);
+  // The thumb stays where the program puts it; after the drag a move does
+  // nothing.
+  EXPECT_EQ(bar.GetPosition(), 0);
+  platform::SendMessage(vertical, platform::kWmMouseMove, 0, Pack(5, 20));
+  platform::SendMessage(vertical, platform::kWmLButtonDown, 1, Pack(5, 0));
+  EXPECT_EQ(m_recorder.Take(), std::vector<std::string>{});
+  platform::SendMessage(vertical, platform::kWmLButtonUp, 0, Pack(5, 0));
+  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"To 0"}));
+}
+
 TEST_F(CanvasTest, LeavingFiresMouseExitedFromTheLeaveWatchAndEnteringAgainFiresEnteredOnce) {
   Open(true, true);
   m_canvas->AddMouseMotionListener(&m_recorder);
