@@ -210,10 +210,10 @@ TEST_F(CanvasTest, MirroredHorizontalBarReportsPositionsFromTheRightAndSwapsDire
   const struct {
     int32_t code;
     std::string expected;
-  } cases[] = {{platform::kSbLineUp, "Increment 70"},
-               {platform::kSbLineDown, "Decrement 70"},
-               {platform::kSbPageUp, "BlockIncrement 70"},
-               {platform::kSbPageDown, "BlockDecrement 70"},
+  } cases[] = {{platform::kSbLineUp, "Increment 30"},
+               {platform::kSbLineDown, "Decrement 30"},
+               {platform::kSbPageUp, "BlockIncrement 30"},
+               {platform::kSbPageDown, "BlockDecrement 30"},
                {platform::kSbTop, "To 100"},
                {platform::kSbBottom, "To 0"}};
   for (const auto& each : cases) {
@@ -222,6 +222,21 @@ TEST_F(CanvasTest, MirroredHorizontalBarReportsPositionsFromTheRightAndSwapsDire
                           static_cast<platform::LParam>(horizontal));
     EXPECT_EQ(m_recorder.Take(), std::vector<std::string>{each.expected});
   }
+  // With a page the thumb stops short of the maximum: positions mirror
+  // over the places it can take, so both ends stay reachable.
+  bar.SetPageSize(10);
+  bar.SetPosition(0);
+  EXPECT_EQ(bar.GetPosition(), 0);
+  platform::GetScrollInfo(horizontal, platform::kSbCtl, info);
+  EXPECT_EQ(info.position, 91);
+  bar.SetPosition(91);
+  EXPECT_EQ(bar.GetPosition(), 91);
+  platform::SetScrollTrackPosition(horizontal, 81);
+  platform::SendMessage(Canvas(), platform::kWmHScroll, platform::kSbThumbPosition,
+                        static_cast<platform::LParam>(horizontal));
+  platform::SendMessage(Canvas(), platform::kWmHScroll, platform::kSbTop,
+                        static_cast<platform::LParam>(horizontal));
+  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"To 10", "To 91"}));
   // A scroll message takes the focus.
   EXPECT_TRUE(m_canvas->HasFocus());
 }

@@ -88,14 +88,14 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
       return {info.maximum, info.minimum};
     }
     void SetPosition(int32_t position) override {
-      platform::ScrollInfo info = Read(platform::kSifRange);
+      platform::ScrollInfo info = Read(platform::kSifRange | platform::kSifPage);
       info.mask = platform::kSifPos;
-      info.position = IsMirrored() ? info.maximum - position : position;
+      info.position = IsMirrored() ? Mirror(info, position) : position;
       platform::SetScrollInfo(m_bar, platform::kSbCtl, info, !m_owner->m_thumbTracking);
     }
     int32_t GetPosition() const override {
-      const platform::ScrollInfo info = Read(platform::kSifRange | platform::kSifPos);
-      return IsMirrored() ? info.maximum - info.position : info.position;
+      const platform::ScrollInfo info = Read(platform::kSifAll);
+      return IsMirrored() ? Mirror(info, info.position) : info.position;
     }
     void SetPageSize(int32_t pageSize) override {
       platform::ScrollInfo info;
@@ -108,11 +108,15 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     }
 
     // Fires the events of a scroll code (the low byte of WM_HSCROLL's or
-    // WM_VSCROLL's code); left and right swap on a mirrored bar.
+    // WM_VSCROLL's code); left and right swap on a mirrored bar, and its
+    // positions are those GetPosition reports.
     void OnScroll(int32_t code) {
       const platform::ScrollInfo info = Read(platform::kSifAll);
       const bool mirrored = IsMirrored();
-      const int32_t position = info.position;
+      const auto shown = [&](int32_t platformPosition) {
+        return mirrored ? Mirror(info, platformPosition) : platformPosition;
+      };
+      const int32_t position = shown(info.position);
       int32_t newPosition = position;
       const auto fire = [&](void (IScrollListener::*event)(int32_t, int32_t&), int32_t passed) {
         m_listeners.Fire(Firer([&](IScrollListener* listener) {
@@ -139,16 +143,15 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
                position);
           break;
         case platform::kSbThumbPosition:
-          fire(&IScrollListener::ScrollTo,
-               mirrored ? info.maximum - info.trackPosition : info.trackPosition);
+          fire(&IScrollListener::ScrollTo, shown(info.trackPosition));
           break;
         case platform::kSbThumbTrack: {
-          const int32_t track = mirrored ? info.maximum - info.trackPosition : info.trackPosition;
+          const int32_t track = shown(info.trackPosition);
           m_listeners.Fire(Firer([&](IScrollListener* listener) { listener->ScrollTrack(track); }));
           break;
         }
         case platform::kSbTop:
-          newPosition = mirrored ? info.maximum : info.minimum;
+          newPosition = shown(info.minimum);
           fire(&IScrollListener::ScrollTo, newPosition);
           break;
         case platform::kSbBottom:
@@ -174,6 +177,18 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     };
 
     bool IsMirrored() const { return m_orientation == 1 && m_owner->IsRightToLeftReading(); }
+    // The last position the thumb can take: a page shows its positions
+    // from there to the maximum.
+    static int32_t HighestPosition(const platform::ScrollInfo& info) {
+      const int64_t page = info.page == 0 ? 0 : int64_t{info.page} - 1;
+      return static_cast<int32_t>(std::max<int64_t>(info.minimum, int64_t{info.maximum} - page));
+    }
+    // A position counted from the other end of the positions the thumb can
+    // take (its own inverse).
+    static int32_t Mirror(const platform::ScrollInfo& info, int32_t position) {
+      const int64_t mirrored = int64_t{info.minimum} + HighestPosition(info) - position;
+      return static_cast<int32_t>(std::clamp<int64_t>(mirrored, INT32_MIN, INT32_MAX));
+    }
     platform::ScrollInfo Read(uint32_t mask) const {
       platform::ScrollInfo info;
       info.mask = mask;
