@@ -36,8 +36,12 @@ bool CSubclassWnd::HookWindow(platform::WindowHandle window) {
   }
   if (m_window != platform::kNoWindow) CSubclassWndMap::GetInstance().Remove(this);
   m_window = platform::kNoWindow;
-  m_next = nullptr;
-  if (m_delivering == 0) m_previous = nullptr;
+  // A hook that leaves while handling a message still passes that message
+  // on down the chain it was in.
+  if (m_delivering == 0) {
+    m_next = nullptr;
+    m_previous = nullptr;
+  }
   return true;
 }
 
@@ -61,7 +65,10 @@ platform::LResult CSubclassWnd::Deliver(uint32_t message, platform::WParam wPara
   struct Done {
     CSubclassWnd& hook;
     ~Done() {
-      if (--hook.m_delivering == 0 && hook.m_window == platform::kNoWindow) hook.m_previous = nullptr;
+      if (--hook.m_delivering == 0 && hook.m_window == platform::kNoWindow) {
+        hook.m_previous = nullptr;
+        hook.m_next = nullptr;
+      }
     }
   } done{*this};
   return WindowProc(message, wParam, lParam);

@@ -117,6 +117,12 @@ TEST_F(Subclassing, AHookThatUnhooksItselfStillPassesItsMessageOn) {
   leaving.HookWindow(m_window);
   EXPECT_EQ(Send(), (std::vector<std::string>{"leaving", "own"}));
   EXPECT_EQ(Send(), std::vector<std::string>{"own"});
+  // Above an older hook, that one still hears the message.
+  Hook older("older");
+  older.HookWindow(m_window);
+  leaving.HookWindow(m_window);
+  EXPECT_EQ(Send(), (std::vector<std::string>{"leaving", "older", "own"}));
+  EXPECT_EQ(Send(), (std::vector<std::string>{"older", "own"}));
 }
 
 // A window of the template under a hooked parent: the template subclasses
