@@ -157,6 +157,24 @@ TEST_F(Subclassing, UnhookingKeepsALaterSubclassOfTheWindow) {
   EXPECT_EQ(g_heard, std::vector<std::string>{"own"});
 }
 
+TEST_F(Subclassing, AHookOnAWindowOfTheTemplateIsUnhookedWhenTheWindowGoes) {
+  Hook hook("hook");
+  Reflected window;
+  window.Create(u"Hooked", platform::kNoWindow, sggui::CRect(0, 0, 5, 5), false, false, 0, 0, 0,
+                false);
+  const platform::WindowHandle handle = window.GetHWND();
+  hook.HookWindow(handle);
+  g_heard.clear();
+  platform::SendMessage(handle, platform::kWmUser, 0, 0);
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"hook", "own"}));
+  // The template lets go of the window on WM_DESTROY, under the hook.
+  g_heard.clear();
+  platform::DestroyWindow(handle);
+  EXPECT_EQ(g_heard, std::vector<std::string>{"own"});
+  EXPECT_EQ(hook.GetHookedWindow(), platform::kNoWindow);
+  EXPECT_EQ(CSubclassWndMap::GetInstance().Lookup(handle), nullptr);
+}
+
 TEST(ControlUtilities, MenuSearchesAndWindowQueries) {
   using platform::AppendMenu;
   const platform::MenuHandle bar = platform::CreateMenu();

@@ -738,8 +738,15 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
         data.cachedObject = nullptr;
       }
       if (platform::IsWindow(m_hWnd)) {
-        platform::SetWindowLongPtr(m_hWnd, platform::kGwlpWndProc,
-                                   reinterpret_cast<intptr_t>(m_previousProcedure));
+        // Someone who subclassed the window after us keeps their place: our
+        // procedure stays in their chain and passes everything on.
+        if (platform::GetWindowLongPtr(m_hWnd, platform::kGwlpWndProc) ==
+            reinterpret_cast<intptr_t>(&HookProcedure)) {
+          platform::SetWindowLongPtr(m_hWnd, platform::kGwlpWndProc,
+                                     reinterpret_cast<intptr_t>(m_previousProcedure));
+        } else {
+          data.passedOn[Key(m_hWnd)] = m_previousProcedure;
+        }
       }
       data.windows.erase(Key(m_hWnd));
     }
@@ -803,6 +810,9 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     platform::WindowHandle cachedWindow = platform::kNoWindow;
     TAbstractWindow* cachedObject = nullptr;
     std::unordered_map<uint32_t, platform::WindowProcedure> parents;
+    // Windows given back while another subclass sat above ours: their own
+    // procedures, until WM_NCDESTROY.
+    std::unordered_map<uint32_t, platform::WindowProcedure> passedOn;
     platform::WindowHandle cachedParent = platform::kNoWindow;
     platform::WindowProcedure cachedParentProcedure = nullptr;
   };
@@ -825,7 +835,17 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
   static platform::LResult HookProcedure(platform::WindowHandle window, uint32_t message,
                                          platform::WParam wParam, platform::LParam lParam) {
     TAbstractWindow* object = FromHandle(window);
-    return object != nullptr ? object->WindowProc(message, wParam, lParam) : 0;
+    if (object != nullptr) return object->WindowProc(message, wParam, lParam);
+    platform::WindowProcedure own = nullptr;
+    {
+      ClassData& data = s_classData();
+      sgutil::CMutexLock lock(data.mutex);
+      if (const auto found = data.passedOn.find(Key(window)); found != data.passedOn.end()) {
+        own = found->second;
+        if (message == platform::kWmNcDestroy) data.passedOn.erase(found);
+      }
+    }
+    return own != nullptr ? platform::CallWindowProc(own, window, message, wParam, lParam) : 0;
   }
 
   static platform::LResult ParentProcedure(platform::WindowHandle parent, uint32_t message,
