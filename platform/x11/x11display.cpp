@@ -658,7 +658,7 @@ class X11Display final : public internal::DisplayBackend {
     if (button->detail >= 4 && button->detail <= 7) {
       if (!down) return;
       FollowOrigin(top, button->root_x, button->root_y, button->event_x, button->event_y);
-      // One notch of the wheel is 120; up and left are positive.
+      // One notch of the wheel is 120; up and right are positive.
       const bool vertical = button->detail <= 5;
       const int32_t delta = (button->detail == 4 || button->detail == 7) ? kWheelDelta : -kWheelDelta;
       const WindowHandle target = PointerTarget(top, button->root_x, button->root_y);
