@@ -131,6 +131,13 @@ TEST_F(CanvasTest, LaysOutBothBarsAfterThePostedSizeMessageOnEitherSide) {
   EXPECT_EQ(BarRect(kHorizontalScrollBarId),
             (platform::Rect{barWidth, kParentHeight - barHeight, kParentWidth, kParentHeight}));
   EXPECT_NE(platform::GetWindowLongPtr(Canvas(), platform::kGwlExStyle) & platform::kWsExRtlReading, 0);
+  // Changing the reading order lays the bars out again by itself.
+  m_canvas->SetRightToLeftReading(false);
+  Pump();
+  EXPECT_EQ(BarRect(kVerticalScrollBarId),
+            (platform::Rect{kParentWidth - barWidth, 0, kParentWidth, kParentHeight - barHeight}));
+  EXPECT_EQ(BarRect(kHorizontalScrollBarId),
+            (platform::Rect{0, kParentHeight - barHeight, kParentWidth - barWidth, kParentHeight}));
 
   // Enabling a shown bar again makes no second one; disabling removes it.
   m_canvas->EnableVerticalScrollBar(true);

@@ -476,6 +476,10 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     platform::SetWindowLongPtr(m_hWnd, platform::kGwlExStyle,
                                rightToLeft ? (exStyle | platform::kWsExRtlReading)
                                            : (exStyle & ~intptr_t{platform::kWsExRtlReading}));
+    // The bars change sides: they are laid out again, as when one is enabled.
+    if (m_verticalShown || m_horizontalShown) {
+      platform::PostMessage(m_hWnd, platform::kWmSize, 0, 0);
+    }
   }
   bool IsRightToLeftReading() const override { return m_rightToLeft; }
   sgutil::TMngPointer<IGraphics> CreateGraphics() override {
