@@ -440,6 +440,16 @@ LResult ScrollBarProcedure(WindowHandle window, uint32_t message, WParam wParam,
     case kWmLButtonUp:
       return ScrollBarMouse(window, message, lParam);
     case kWmCaptureChanged:
+      // A drag cut short ends where the thumb stands, so that the parent
+      // is not left tracking.
+      if (DraggedThumbs().erase(window) != 0) {
+        ScrollInfo info;
+        info.mask = kSifTrackPos;
+        GetScrollInfo(window, kSbCtl, info);
+        NotifyScroll(window, kSbThumbPosition, info.trackPosition);
+        NotifyScroll(window, kSbEndScroll, 0);
+      }
+      return DefWindowProc(window, message, wParam, lParam);
     case kWmDestroy:
       DraggedThumbs().erase(window);
       return DefWindowProc(window, message, wParam, lParam);

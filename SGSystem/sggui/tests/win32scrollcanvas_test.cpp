@@ -290,6 +290,12 @@ TEST_F(CanvasTest, TheBarItselfPagesOnTrackClicksAndDragsItsThumb) {
   EXPECT_EQ(m_recorder.Take(), std::vector<std::string>{});
   platform::SendMessage(vertical, platform::kWmLButtonUp, 0, Pack(5, 0));
   EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"To 0"}));
+  // A drag whose capture is taken away ends where the thumb stands.
+  platform::SendMessage(vertical, platform::kWmLButtonDown, 1, Pack(5, 5));
+  platform::SendMessage(vertical, platform::kWmMouseMove, 1, Pack(5, 25));
+  platform::SetCapture(Canvas());
+  platform::SendMessage(vertical, platform::kWmMouseMove, 1, Pack(5, 95));
+  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"Track 10", "To 10"}));
 }
 
 TEST_F(CanvasTest, LeavingFiresMouseExitedFromTheLeaveWatchAndEnteringAgainFiresEnteredOnce) {
