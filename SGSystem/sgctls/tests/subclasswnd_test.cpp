@@ -125,6 +125,25 @@ TEST_F(Subclassing, AHookThatUnhooksItselfStillPassesItsMessageOn) {
   EXPECT_EQ(Send(), (std::vector<std::string>{"older", "own"}));
 }
 
+TEST_F(Subclassing, AHookMayBeDestroyedByTheMessageItHandles) {
+  struct Closing : CSubclassWnd {
+    platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override {
+      if (message == platform::kWmUser) {
+        delete this;
+        return 7;
+      }
+      return CSubclassWnd::WindowProc(message, wParam, lParam);
+    }
+  };
+  Hook older("older");
+  older.HookWindow(m_window);
+  (new Closing)->HookWindow(m_window);
+  EXPECT_EQ(platform::SendMessage(m_window, platform::kWmUser, 0, 0), 7);
+  EXPECT_EQ(CSubclassWndMap::GetInstance().Lookup(m_window), &older);
+  EXPECT_EQ(Send(), (std::vector<std::string>{"older", "own"}));
+}
+
 // A window of the template under a hooked parent: the template subclasses
 // the parent after the hook.
 class Reflected : public sggui::win32::TAbstractWindow<sggui::IWindow> {
