@@ -6,6 +6,7 @@
 #include <atomic>
 #include <limits>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -124,6 +125,34 @@ void ClampScroll(ScrollInfo& info) {
       static_cast<int32_t>(std::clamp<int64_t>(info.trackPosition, info.minimum, highest));
 }
 
+// Where a bar's thumb stands along its length, and how far it can go.
+struct ThumbPlace {
+  int64_t start = 0;
+  int64_t length = 0;  // 0: no thumb
+  int64_t room = 0;    // the pixels the thumb can move
+  int64_t steps = 1;   // the positions over that room
+};
+
+ThumbPlace PlaceThumb(const ScrollInfo& info, int64_t length) {
+  const int64_t span = int64_t{info.maximum} - info.minimum + 1;
+  if (span <= 0 || length <= 0) return {};
+  const int64_t page = info.page == 0 ? 1 : std::min<int64_t>(info.page, span);
+  ThumbPlace place;
+  place.length = std::min<int64_t>(std::max<int64_t>(8, length * page / span), length);
+  place.room = std::max<int64_t>(length - place.length, 0);
+  place.steps = std::max<int64_t>(span - page, 1);
+  place.start = place.room * (int64_t{info.position} - info.minimum) / place.steps;
+  return place;
+}
+
+bool IsVerticalBar(WindowHandle window) {
+  return (GetWindowLongPtr(window, kGwlStyle) & kSbsVert) != 0;
+}
+
+int64_t BarLength(WindowHandle window, const Rect& client) {
+  return IsVerticalBar(window) ? Height(client) : Width(client);
+}
+
 // Paints a bar: the track in the button face, the thumb in the shadow.
 void PaintScrollBar(WindowHandle window) {
   PaintStruct paint;
@@ -134,29 +163,92 @@ void PaintScrollBar(WindowHandle window) {
   GetClientRect(window, client);
   info.mask = kSifAll;
   GetScrollInfo(window, kSbCtl, info);
-  const bool vertical = (GetWindowLongPtr(window, kGwlStyle) & kSbsVert) != 0;
+  const bool vertical = IsVerticalBar(window);
   context->FillRect(client, Brush{kBsSolid, GetSysColor(kColorBtnFace), 0});
-  const int64_t length = vertical ? Height(client) : Width(client);
-  const int64_t span = int64_t{info.maximum} - info.minimum + 1;
-  if (span > 0 && length > 0) {
-    const int64_t page = info.page == 0 ? 1 : std::min<int64_t>(info.page, span);
-    const int64_t thumb = std::max<int64_t>(8, length * page / span);
-    const int64_t room = std::max<int64_t>(length - thumb, 0);
-    const int64_t steps = std::max<int64_t>(span - page, 1);
-    const int64_t start = room * (int64_t{info.position} - info.minimum) / steps;
+  const ThumbPlace thumb = PlaceThumb(info, BarLength(window, client));
+  if (thumb.length > 0) {
     Rect bar = client;
     if (vertical) {
-      bar.top = static_cast<int32_t>(start);
-      bar.bottom = static_cast<int32_t>(std::min<int64_t>(start + thumb, length));
+      bar.top = static_cast<int32_t>(thumb.start);
+      bar.bottom = static_cast<int32_t>(thumb.start + thumb.length);
     } else {
-      bar.left = static_cast<int32_t>(start);
-      bar.right = static_cast<int32_t>(std::min<int64_t>(start + thumb, length));
+      bar.left = static_cast<int32_t>(thumb.start);
+      bar.right = static_cast<int32_t>(thumb.start + thumb.length);
     }
     context->FillRect(bar, Brush{kBsSolid, GetSysColor(kColorBtnShadow), 0});
   }
   EndPaint(window, paint);
 }
 
+// Tells the bar's parent of a scroll, as WM_VSCROLL or WM_HSCROLL.
+void NotifyScroll(WindowHandle bar, int32_t code, int32_t position) {
+  const WindowHandle parent = GetParent(bar);
+  if (parent == kNoWindow) return;
+  const WParam wParam = (static_cast<WParam>(static_cast<uint16_t>(position)) << 16) |
+                        static_cast<uint16_t>(code);
+  SendMessage(parent, IsVerticalBar(bar) ? kWmVScroll : kWmHScroll, wParam,
+              static_cast<LParam>(bar));
+}
+
+// The bars whose thumb is being dragged, with the pointer's distance from
+// the thumb's start when it was taken.
+std::unordered_map<WindowHandle, int64_t>& DraggedThumbs() {
+  thread_local std::unordered_map<WindowHandle, int64_t> dragged;
+  return dragged;
+}
+
+int16_t LowSigned(LParam value) { return static_cast<int16_t>(value & 0xFFFF); }
+int16_t HighSigned(LParam value) { return static_cast<int16_t>((value >> 16) & 0xFFFF); }
+
+// A click on the track pages towards it; the thumb is dragged with the
+// pointer held (thumb track on every move, the thumb's place on release).
+LResult ScrollBarMouse(WindowHandle window, uint32_t message, LParam lParam) {
+  Rect client;
+  GetClientRect(window, client);
+  ScrollInfo info;
+  info.mask = kSifAll;
+  GetScrollInfo(window, kSbCtl, info);
+  const int64_t along = IsVerticalBar(window) ? HighSigned(lParam) : LowSigned(lParam);
+  const ThumbPlace thumb = PlaceThumb(info, BarLength(window, client));
+  auto& dragged = DraggedThumbs();
+  const auto dragging = dragged.find(window);
+  switch (message) {
+    case kWmLButtonDown:
+    case kWmLButtonDblClk:
+      if (thumb.length == 0) return 0;
+      if (along < thumb.start) {
+        NotifyScroll(window, kSbPageUp, 0);
+      } else if (along >= thumb.start + thumb.length) {
+        NotifyScroll(window, kSbPageDown, 0);
+      } else {
+        dragged[window] = along - thumb.start;
+        SetScrollTrackPosition(window, info.position);
+        SetCapture(window);
+      }
+      return 0;
+    case kWmMouseMove:
+    case kWmLButtonUp: {
+      if (dragging == dragged.end()) return 0;
+      const int64_t start = std::clamp<int64_t>(along - dragging->second, 0, thumb.room);
+      const int64_t position =
+          info.minimum + (thumb.room == 0 ? 0 : (start * thumb.steps + thumb.room / 2) / thumb.room);
+      SetScrollTrackPosition(window, static_cast<int32_t>(position));
+      info.mask = kSifTrackPos;
+      GetScrollInfo(window, kSbCtl, info);
+      if (message == kWmMouseMove) {
+        NotifyScroll(window, kSbThumbTrack, info.trackPosition);
+        return 0;
+      }
+      dragged.erase(dragging);
+      if (GetCapture() == window) ReleaseCapture();
+      NotifyScroll(window, kSbThumbPosition, info.trackPosition);
+      NotifyScroll(window, kSbEndScroll, 0);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
 
 // Copies what the window and its visible children show in the area (the
 // window's client coordinates) into an image of the area's size; under the
@@ -338,11 +430,32 @@ void TopLevelMoved(WindowHandle window, const Rect& screen) {
 }
 
 LResult ScrollBarProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
-  if (message == kWmPaint) {
-    PaintScrollBar(window);
-    return 0;
+  switch (message) {
+    case kWmPaint:
+      PaintScrollBar(window);
+      return 0;
+    case kWmLButtonDown:
+    case kWmLButtonDblClk:
+    case kWmMouseMove:
+    case kWmLButtonUp:
+      return ScrollBarMouse(window, message, lParam);
+    case kWmCaptureChanged:
+      // A drag cut short ends where the thumb stands, so that the parent
+      // is not left tracking.
+      if (DraggedThumbs().erase(window) != 0) {
+        ScrollInfo info;
+        info.mask = kSifTrackPos;
+        GetScrollInfo(window, kSbCtl, info);
+        NotifyScroll(window, kSbThumbPosition, info.trackPosition);
+        NotifyScroll(window, kSbEndScroll, 0);
+      }
+      return DefWindowProc(window, message, wParam, lParam);
+    case kWmDestroy:
+      DraggedThumbs().erase(window);
+      return DefWindowProc(window, message, wParam, lParam);
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
   }
-  return DefWindowProc(window, message, wParam, lParam);
 }
 
 bool FindPaintMessage(uint32_t threadId, Message& message, WindowHandle filter, uint32_t first,

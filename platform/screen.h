@@ -207,6 +207,7 @@ inline constexpr int32_t kSbThumbPosition = 4;
 inline constexpr int32_t kSbThumbTrack = 5;
 inline constexpr int32_t kSbTop = 6;
 inline constexpr int32_t kSbBottom = 7;
+inline constexpr int32_t kSbEndScroll = 8;
 
 // --- Dialogs -------------------------------------------------------------------
 // Whether the message is for the dialog or a window inside it; such a

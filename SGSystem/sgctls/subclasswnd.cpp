@@ -24,7 +24,9 @@ uint32_t Key(platform::WindowHandle window) { return static_cast<uint32_t>(windo
 }  // namespace
 
 CSubclassWnd::~CSubclassWnd() {
+  m_delivering = 0;
   if (m_window != platform::kNoWindow) HookWindow(platform::kNoWindow);
+  *m_alive = false;
 }
 
 bool CSubclassWnd::HookWindow(platform::WindowHandle window) {
@@ -36,8 +38,12 @@ bool CSubclassWnd::HookWindow(platform::WindowHandle window) {
   }
   if (m_window != platform::kNoWindow) CSubclassWndMap::GetInstance().Remove(this);
   m_window = platform::kNoWindow;
-  m_next = nullptr;
-  if (m_delivering == 0) m_previous = nullptr;
+  // A hook that leaves while handling a message still passes that message
+  // on down the chain it was in.
+  if (m_delivering == 0) {
+    m_next = nullptr;
+    m_previous = nullptr;
+  }
   return true;
 }
 
@@ -60,10 +66,15 @@ platform::LResult CSubclassWnd::Deliver(uint32_t message, platform::WParam wPara
   ++m_delivering;
   struct Done {
     CSubclassWnd& hook;
+    std::shared_ptr<bool> alive;
     ~Done() {
-      if (--hook.m_delivering == 0 && hook.m_window == platform::kNoWindow) hook.m_previous = nullptr;
+      if (!*alive) return;
+      if (--hook.m_delivering == 0 && hook.m_window == platform::kNoWindow) {
+        hook.m_previous = nullptr;
+        hook.m_next = nullptr;
+      }
     }
-  } done{*this};
+  } done{*this, m_alive};
   return WindowProc(message, wParam, lParam);
 }
 

@@ -16,6 +16,7 @@
 // newest hook on it. User-interface thread only.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/message.h"
@@ -50,6 +51,9 @@ class CSubclassWnd {
   platform::WindowProcedure m_previous = nullptr;
   CSubclassWnd* m_next = nullptr;
   int m_delivering = 0;
+  // False once the hook is destroyed: a hook may be destroyed by the
+  // message it is handling.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 class CSubclassWndMap {

@@ -30,6 +30,8 @@ class TCollection {
     if (found != m_listeners.end()) m_listeners.erase(found);
   }
 
+  bool IsEmpty() const { return m_listeners.empty(); }
+
   // Calls the functor on each listener of a copy of the list, in order.
   int Fire(const Functor& functor) const {
     const Container listeners = m_listeners;

@@ -524,8 +524,18 @@ class X11Display final : public internal::DisplayBackend {
         }
         return;
       }
+      const bool pressed = (event->response_type & 0x7F) == XCB_BUTTON_PRESS &&
+                           reinterpret_cast<const xcb_button_press_event_t*>(event)->detail <= 3;
       Handle(event);
       std::free(event);
+      if (pressed) {
+        // A press is often answered by taking the capture: the events after
+        // it find their window once the press has been handled, as they
+        // would had they come later. The loop comes back for them.
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_stashed, &one, sizeof one);
+        return;
+      }
     }
   }
 
@@ -658,7 +668,7 @@ class X11Display final : public internal::DisplayBackend {
     if (button->detail >= 4 && button->detail <= 7) {
       if (!down) return;
       FollowOrigin(top, button->root_x, button->root_y, button->event_x, button->event_y);
-      // One notch of the wheel is 120; up and left are positive.
+      // One notch of the wheel is 120; up and right are positive.
       const bool vertical = button->detail <= 5;
       const int32_t delta = (button->detail == 4 || button->detail == 7) ? kWheelDelta : -kWheelDelta;
       const WindowHandle target = PointerTarget(top, button->root_x, button->root_y);

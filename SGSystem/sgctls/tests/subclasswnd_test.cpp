@@ -117,6 +117,31 @@ TEST_F(Subclassing, AHookThatUnhooksItselfStillPassesItsMessageOn) {
   leaving.HookWindow(m_window);
   EXPECT_EQ(Send(), (std::vector<std::string>{"leaving", "own"}));
   EXPECT_EQ(Send(), std::vector<std::string>{"own"});
+  // Above an older hook, that one still hears the message.
+  Hook older("older");
+  older.HookWindow(m_window);
+  leaving.HookWindow(m_window);
+  EXPECT_EQ(Send(), (std::vector<std::string>{"leaving", "older", "own"}));
+  EXPECT_EQ(Send(), (std::vector<std::string>{"older", "own"}));
+}
+
+TEST_F(Subclassing, AHookMayBeDestroyedByTheMessageItHandles) {
+  struct Closing : CSubclassWnd {
+    platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override {
+      if (message == platform::kWmUser) {
+        delete this;
+        return 7;
+      }
+      return CSubclassWnd::WindowProc(message, wParam, lParam);
+    }
+  };
+  Hook older("older");
+  older.HookWindow(m_window);
+  (new Closing)->HookWindow(m_window);
+  EXPECT_EQ(platform::SendMessage(m_window, platform::kWmUser, 0, 0), 7);
+  EXPECT_EQ(CSubclassWndMap::GetInstance().Lookup(m_window), &older);
+  EXPECT_EQ(Send(), (std::vector<std::string>{"older", "own"}));
 }
 
 // A window of the template under a hooked parent: the template subclasses
@@ -149,6 +174,24 @@ TEST_F(Subclassing, UnhookingKeepsALaterSubclassOfTheWindow) {
   g_heard.clear();
   platform::DestroyWindow(m_window);
   EXPECT_EQ(g_heard, std::vector<std::string>{"own"});
+}
+
+TEST_F(Subclassing, AHookOnAWindowOfTheTemplateIsUnhookedWhenTheWindowGoes) {
+  Hook hook("hook");
+  Reflected window;
+  window.Create(u"Hooked", platform::kNoWindow, sggui::CRect(0, 0, 5, 5), false, false, 0, 0, 0,
+                false);
+  const platform::WindowHandle handle = window.GetHWND();
+  hook.HookWindow(handle);
+  g_heard.clear();
+  platform::SendMessage(handle, platform::kWmUser, 0, 0);
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"hook", "own"}));
+  // The template lets go of the window on WM_DESTROY, under the hook.
+  g_heard.clear();
+  platform::DestroyWindow(handle);
+  EXPECT_EQ(g_heard, std::vector<std::string>{"own"});
+  EXPECT_EQ(hook.GetHookedWindow(), platform::kNoWindow);
+  EXPECT_EQ(CSubclassWndMap::GetInstance().Lookup(handle), nullptr);
 }
 
 TEST(ControlUtilities, MenuSearchesAndWindowQueries) {

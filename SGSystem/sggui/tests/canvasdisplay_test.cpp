@@ -44,8 +44,10 @@ class Document : public IScrollListener,
 
   void ScrollIncrement(int32_t position, int32_t&) override { Move(position + 1, "Increment"); }
   void ScrollDecrement(int32_t position, int32_t&) override { Move(position - 1, "Decrement"); }
-  void ScrollTrack(int32_t) override {}
-  void ScrollTo(int32_t, int32_t&) override {}
+  void ScrollTrack(int32_t) override { events.push_back("Track"); }
+  void ScrollTo(int32_t position, int32_t&) override {
+    events.push_back("To " + std::to_string(position));
+  }
   void ScrollBlockIncrement(int32_t, int32_t&) override {}
   void ScrollBlockDecrement(int32_t, int32_t&) override {}
   void Paint(IGraphics& graphics) override {
@@ -183,6 +185,20 @@ TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
               (std::vector<std::string>{"SelectDown 50 60", "SelectUp", "SelectDblClick", "SelectUp",
                                         "Pressed " + std::to_string(kKeyA), "Typed 97",
                                         "Released " + std::to_string(kKeyA), "Exited"}));
+
+    // The vertical thumb (8 pixels from about y 13 at position 3) dragged
+    // past the bar's end: tracked on the way, placed at the last position.
+    document.events.clear();
+    const int32_t barX = kLeft + kWidth - barWidth / 2;
+    platform::SynthesizePointerMove(barX, kTop + 16);
+    platform::SynthesizeButton(1, true);
+    platform::SynthesizePointerMove(barX, kTop + 60);
+    platform::SynthesizePointerMove(barX, kTop + kHeight + 100);
+    platform::SynthesizeButton(1, false);
+    ASSERT_TRUE(PumpUntil([&] { return !document.events.empty() && document.events.back() == "To 40"; }))
+        << testing::PrintToString(document.events);
+    EXPECT_EQ(document.events.front(), "Track");
+    EXPECT_EQ(canvas.GetVerticalScrollBar().GetPosition(), 3);
   }
   platform::DestroyWindow(parent);
 }

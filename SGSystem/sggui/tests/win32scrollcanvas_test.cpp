@@ -131,6 +131,13 @@ TEST_F(CanvasTest, LaysOutBothBarsAfterThePostedSizeMessageOnEitherSide) {
   EXPECT_EQ(BarRect(kHorizontalScrollBarId),
             (platform::Rect{barWidth, kParentHeight - barHeight, kParentWidth, kParentHeight}));
   EXPECT_NE(platform::GetWindowLongPtr(Canvas(), platform::kGwlExStyle) & platform::kWsExRtlReading, 0);
+  // Changing the reading order lays the bars out again by itself.
+  m_canvas->SetRightToLeftReading(false);
+  Pump();
+  EXPECT_EQ(BarRect(kVerticalScrollBarId),
+            (platform::Rect{kParentWidth - barWidth, 0, kParentWidth, kParentHeight - barHeight}));
+  EXPECT_EQ(BarRect(kHorizontalScrollBarId),
+            (platform::Rect{0, kParentHeight - barHeight, kParentWidth - barWidth, kParentHeight}));
 
   // Enabling a shown bar again makes no second one; disabling removes it.
   m_canvas->EnableVerticalScrollBar(true);
@@ -159,7 +166,8 @@ TEST_F(CanvasTest, WheelScrollsByTheUsersLinesBoundedAndByPages) {
       {3, -20, {"Increment 0"}},
       {0, -120, {"Increment 0"}},
       {platform::kWheelPageScroll, -120, {"BlockIncrement 0"}},
-      {platform::kWheelPageScroll, 240, {"BlockDecrement 0"}},
+      {platform::kWheelPageScroll, 240, {"BlockDecrement 0", "BlockDecrement 0"}},
+      {platform::kWheelPageScroll, 20, {"BlockDecrement 0"}},
       {1000, -120, std::vector<std::string>(100, "Increment 0")},
   };
   Open(true, true);
@@ -209,10 +217,10 @@ TEST_F(CanvasTest, MirroredHorizontalBarReportsPositionsFromTheRightAndSwapsDire
   const struct {
     int32_t code;
     std::string expected;
-  } cases[] = {{platform::kSbLineUp, "Increment 70"},
-               {platform::kSbLineDown, "Decrement 70"},
-               {platform::kSbPageUp, "BlockIncrement 70"},
-               {platform::kSbPageDown, "BlockDecrement 70"},
+  } cases[] = {{platform::kSbLineUp, "Increment 30"},
+               {platform::kSbLineDown, "Decrement 30"},
+               {platform::kSbPageUp, "BlockIncrement 30"},
+               {platform::kSbPageDown, "BlockDecrement 30"},
                {platform::kSbTop, "To 100"},
                {platform::kSbBottom, "To 0"}};
   for (const auto& each : cases) {
@@ -221,6 +229,21 @@ TEST_F(CanvasTest, MirroredHorizontalBarReportsPositionsFromTheRightAndSwapsDire
                           static_cast<platform::LParam>(horizontal));
     EXPECT_EQ(m_recorder.Take(), std::vector<std::string>{each.expected});
   }
+  // With a page the thumb stops short of the maximum: positions mirror
+  // over the places it can take, so both ends stay reachable.
+  bar.SetPageSize(10);
+  bar.SetPosition(0);
+  EXPECT_EQ(bar.GetPosition(), 0);
+  platform::GetScrollInfo(horizontal, platform::kSbCtl, info);
+  EXPECT_EQ(info.position, 91);
+  bar.SetPosition(91);
+  EXPECT_EQ(bar.GetPosition(), 91);
+  platform::SetScrollTrackPosition(horizontal, 81);
+  platform::SendMessage(Canvas(), platform::kWmHScroll, platform::kSbThumbPosition,
+                        static_cast<platform::LParam>(horizontal));
+  platform::SendMessage(Canvas(), platform::kWmHScroll, platform::kSbTop,
+                        static_cast<platform::LParam>(horizontal));
+  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"To 10", "To 91"}));
   // A scroll message takes the focus.
   EXPECT_TRUE(m_canvas->HasFocus());
 }
@@ -239,6 +262,40 @@ TEST_F(CanvasTest, DraggingTheThumbTracksEveryMoveAndEndsWithOneScrollTo) {
   platform::SendMessage(Canvas(), platform::kWmVScroll, platform::kSbThumbPosition,
                         static_cast<platform::LParam>(vertical));
   EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"Track 10", "Track 20", "To 20"}));
+}
+
+TEST_F(CanvasTest, TheBarItselfPagesOnTrackClicksAndDragsItsThumb) {
+  Open(true, false);
+  IScrollBar& bar = m_canvas->GetVerticalScrollBar();
+  bar.AddScrollListener(&m_recorder);
+  bar.SetRange({100, 0});
+  bar.SetPageSize(10);
+  const platform::WindowHandle vertical = platform::GetWindow(Canvas(), platform::kGwChild);
+  // 200 pixels for 101 positions showing 10: a thumb of 19 pixels at the
+  // top, 181 pixels to move over 91 positions.
+  platform::SendMessage(vertical, platform::kWmLButtonDown, 1, Pack(5, 150));
+  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"BlockIncrement 0"}));
+  platform::SendMessage(vertical, platform::kWmLButtonDown, 1, Pack(5, 5));
+  EXPECT_EQ(platform::GetCapture(), vertical);
+  platform::SendMessage(vertical, platform::kWmMouseMove, 1, Pack(5, 95));
+  platform::SendMessage(vertical, platform::kWmMouseMove, 1, Pack(5, 500));
+  platform::SendMessage(vertical, platform::kWmLButtonUp, 0, Pack(5, 500));
+  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"Track 45", "Track 91", "To 91"}));
+  EXPECT_EQ(platform::GetCapture(), platform::kNoWindow);
+  // The thumb stays where the program puts it; after the drag a move does
+  // nothing.
+  EXPECT_EQ(bar.GetPosition(), 0);
+  platform::SendMessage(vertical, platform::kWmMouseMove, 0, Pack(5, 20));
+  platform::SendMessage(vertical, platform::kWmLButtonDown, 1, Pack(5, 0));
+  EXPECT_EQ(m_recorder.Take(), std::vector<std::string>{});
+  platform::SendMessage(vertical, platform::kWmLButtonUp, 0, Pack(5, 0));
+  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"To 0"}));
+  // A drag whose capture is taken away ends where the thumb stands.
+  platform::SendMessage(vertical, platform::kWmLButtonDown, 1, Pack(5, 5));
+  platform::SendMessage(vertical, platform::kWmMouseMove, 1, Pack(5, 25));
+  platform::SetCapture(Canvas());
+  platform::SendMessage(vertical, platform::kWmMouseMove, 1, Pack(5, 95));
+  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"Track 10", "To 10"}));
 }
 
 TEST_F(CanvasTest, LeavingFiresMouseExitedFromTheLeaveWatchAndEnteringAgainFiresEnteredOnce) {
@@ -332,6 +389,19 @@ TEST_F(CanvasTest, PaintsListenersThroughTheBackBufferAndTheCornerInButtonFace) 
     if (px >= 10 && px < 40 && py >= 20 && py < 60) return 0xFFFF0000;
     return 0xFFFFFFFF;
   }));
+}
+
+TEST_F(CanvasTest, WithoutPaintListenersPaintingLeavesTheWindowAsItWas) {
+  Open(false, false);
+  {
+    sgutil::TMngPointer<IGraphics> direct = m_canvas->CreateGraphics();
+    direct->FillSolidRectangle(CRect(0, 0, kParentWidth, kParentHeight), CColor(0, 0xFF, 0));
+  }
+  m_canvas->Invalidate();
+  Pump();
+  const platform::Image shown = platform::CaptureWindow(m_parent);
+  EXPECT_TRUE(testsupport::SurfaceMatches("canvas-unpainted", shown,
+                                          [](uint32_t, uint32_t) -> uint32_t { return 0xFF00FF00; }));
 }
 
 TEST_F(CanvasTest, ListenersPaintOnTheWindowWhenNoBackBufferCanBeMade) {

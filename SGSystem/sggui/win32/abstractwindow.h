@@ -88,14 +88,14 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
       return {info.maximum, info.minimum};
     }
     void SetPosition(int32_t position) override {
-      platform::ScrollInfo info = Read(platform::kSifRange);
+      platform::ScrollInfo info = Read(platform::kSifRange | platform::kSifPage);
       info.mask = platform::kSifPos;
-      info.position = IsMirrored() ? info.maximum - position : position;
+      info.position = IsMirrored() ? Mirror(info, position) : position;
       platform::SetScrollInfo(m_bar, platform::kSbCtl, info, !m_owner->m_thumbTracking);
     }
     int32_t GetPosition() const override {
-      const platform::ScrollInfo info = Read(platform::kSifRange | platform::kSifPos);
-      return IsMirrored() ? info.maximum - info.position : info.position;
+      const platform::ScrollInfo info = Read(platform::kSifAll);
+      return IsMirrored() ? Mirror(info, info.position) : info.position;
     }
     void SetPageSize(int32_t pageSize) override {
       platform::ScrollInfo info;
@@ -108,11 +108,15 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     }
 
     // Fires the events of a scroll code (the low byte of WM_HSCROLL's or
-    // WM_VSCROLL's code); left and right swap on a mirrored bar.
+    // WM_VSCROLL's code); left and right swap on a mirrored bar, and its
+    // positions are those GetPosition reports.
     void OnScroll(int32_t code) {
       const platform::ScrollInfo info = Read(platform::kSifAll);
       const bool mirrored = IsMirrored();
-      const int32_t position = info.position;
+      const auto shown = [&](int32_t platformPosition) {
+        return mirrored ? Mirror(info, platformPosition) : platformPosition;
+      };
+      const int32_t position = shown(info.position);
       int32_t newPosition = position;
       const auto fire = [&](void (IScrollListener::*event)(int32_t, int32_t&), int32_t passed) {
         const auto call = [&](IScrollListener* listener) {
@@ -140,17 +144,16 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
                position);
           break;
         case platform::kSbThumbPosition:
-          fire(&IScrollListener::ScrollTo,
-               mirrored ? info.maximum - info.trackPosition : info.trackPosition);
+          fire(&IScrollListener::ScrollTo, shown(info.trackPosition));
           break;
         case platform::kSbThumbTrack: {
-          const int32_t track = mirrored ? info.maximum - info.trackPosition : info.trackPosition;
+          const int32_t track = shown(info.trackPosition);
           const auto call = [&](IScrollListener* listener) { listener->ScrollTrack(track); };
           m_listeners.Fire(Firer<decltype(call)>(call));
           break;
         }
         case platform::kSbTop:
-          newPosition = mirrored ? info.maximum : info.minimum;
+          newPosition = shown(info.minimum);
           fire(&IScrollListener::ScrollTo, newPosition);
           break;
         case platform::kSbBottom:
@@ -176,6 +179,18 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     };
 
     bool IsMirrored() const { return m_orientation == 1 && m_owner->IsRightToLeftReading(); }
+    // The last position the thumb can take: a page shows its positions
+    // from there to the maximum.
+    static int32_t HighestPosition(const platform::ScrollInfo& info) {
+      const int64_t page = info.page == 0 ? 0 : int64_t{info.page} - 1;
+      return static_cast<int32_t>(std::max<int64_t>(info.minimum, int64_t{info.maximum} - page));
+    }
+    // A position counted from the other end of the positions the thumb can
+    // take (its own inverse).
+    static int32_t Mirror(const platform::ScrollInfo& info, int32_t position) {
+      const int64_t mirrored = int64_t{info.minimum} + HighestPosition(info) - position;
+      return static_cast<int32_t>(std::clamp<int64_t>(mirrored, INT32_MIN, INT32_MAX));
+    }
     platform::ScrollInfo Read(uint32_t mask) const {
       platform::ScrollInfo info;
       info.mask = mask;
@@ -463,6 +478,10 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     platform::SetWindowLongPtr(m_hWnd, platform::kGwlExStyle,
                                rightToLeft ? (exStyle | platform::kWsExRtlReading)
                                            : (exStyle & ~intptr_t{platform::kWsExRtlReading}));
+    // The bars change sides: they are laid out again, as when one is enabled.
+    if (m_verticalShown || m_horizontalShown) {
+      platform::PostMessage(m_hWnd, platform::kWmSize, 0, 0);
+    }
   }
   bool IsRightToLeftReading() const override { return m_rightToLeft; }
   sgutil::TMngPointer<IGraphics> CreateGraphics() override {
@@ -725,8 +744,15 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
         data.cachedObject = nullptr;
       }
       if (platform::IsWindow(m_hWnd)) {
-        platform::SetWindowLongPtr(m_hWnd, platform::kGwlpWndProc,
-                                   reinterpret_cast<intptr_t>(m_previousProcedure));
+        // Someone who subclassed the window after us keeps their place: our
+        // procedure stays in their chain and passes everything on.
+        if (platform::GetWindowLongPtr(m_hWnd, platform::kGwlpWndProc) ==
+            reinterpret_cast<intptr_t>(&HookProcedure)) {
+          platform::SetWindowLongPtr(m_hWnd, platform::kGwlpWndProc,
+                                     reinterpret_cast<intptr_t>(m_previousProcedure));
+        } else {
+          data.passedOn[Key(m_hWnd)] = m_previousProcedure;
+        }
       }
       data.windows.erase(Key(m_hWnd));
     }
@@ -790,6 +816,9 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     platform::WindowHandle cachedWindow = platform::kNoWindow;
     TAbstractWindow* cachedObject = nullptr;
     std::unordered_map<uint32_t, platform::WindowProcedure> parents;
+    // Windows given back while another subclass sat above ours: their own
+    // procedures, until WM_NCDESTROY.
+    std::unordered_map<uint32_t, platform::WindowProcedure> passedOn;
     platform::WindowHandle cachedParent = platform::kNoWindow;
     platform::WindowProcedure cachedParentProcedure = nullptr;
   };
@@ -812,7 +841,17 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
   static platform::LResult HookProcedure(platform::WindowHandle window, uint32_t message,
                                          platform::WParam wParam, platform::LParam lParam) {
     TAbstractWindow* object = FromHandle(window);
-    return object != nullptr ? object->WindowProc(message, wParam, lParam) : 0;
+    if (object != nullptr) return object->WindowProc(message, wParam, lParam);
+    platform::WindowProcedure own = nullptr;
+    {
+      ClassData& data = s_classData();
+      sgutil::CMutexLock lock(data.mutex);
+      if (const auto found = data.passedOn.find(Key(window)); found != data.passedOn.end()) {
+        own = found->second;
+        if (message == platform::kWmNcDestroy) data.passedOn.erase(found);
+      }
+    }
+    return own != nullptr ? platform::CallWindowProc(own, window, message, wParam, lParam) : 0;
   }
 
   static platform::LResult ParentProcedure(platform::WindowHandle parent, uint32_t message,
@@ -923,6 +962,9 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
   }
 
   void PaintListeners(CWin32Graphics& graphics, bool checkMirror) {
+    // Nothing to paint: the window keeps what it shows (no buffer is copied
+    // over it).
+    if (m_paintListeners.IsEmpty()) return;
     if (!m_doubleBuffered) {
       FirePaint(graphics);
       return;

@@ -189,8 +189,10 @@ void CWin32ScrollCanvas::OnWheel(int32_t delta) {
   if (bar == nullptr) return;
   const uint32_t lines = platform::GetWheelScrollLines();
   if (lines == platform::kWheelPageScroll) {
-    // A page per notch, whatever the notch's size.
-    bar->OnScroll(delta <= 0 ? platform::kSbPageDown : platform::kSbPageUp);
+    // A page per whole notch, and at least one per message.
+    const int32_t pages = std::max(1, std::abs(delta) / platform::kWheelDelta);
+    const int32_t pageCode = delta <= 0 ? platform::kSbPageDown : platform::kSbPageUp;
+    for (int32_t i = 0; i < pages; ++i) bar->OnScroll(pageCode);
     return;
   }
   const int64_t bounded = std::min<int64_t>(lines, kMostWheelLines);
