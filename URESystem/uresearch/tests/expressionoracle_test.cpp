@@ -221,23 +221,42 @@ void ExpectModel(miniindex::CMiniIndex& index, const SNode& root, int32_t scope)
   const auto expected = oracle.Evaluate(root);
   ure::TExpressionPointer tree = Build(root, index);
   tree->SetScope(scope);
-  std::map<std::pair<uint32_t, uint32_t>, int32_t> found;
+  // Operators report their hits at the start of the publication or
+  // document; terms and phrases their first matched occurrence.
+  const bool atUnitStart = root.kind != EKind::kTerm && root.kind != EKind::kPhrase;
+  // The publications (documents) with their counts, found by the tree.
+  const auto walk = [&](bool publications) {
+    std::map<std::pair<uint32_t, uint32_t>, int32_t> found;
+    COccurrence out;
+    int32_t count = 0;
+    const COccurrence start;
+    bool hit = publications ? tree->FindFirstPublication(start, false, out, count)
+                            : tree->FindFirstDocument(start, false, out, count);
+    for (int guard = 0; hit && guard < 10000; ++guard) {
+      const std::pair<uint32_t, uint32_t> key{out.publication, publications ? 0 : out.document};
+      EXPECT_EQ(found.count(key), 0u) << "reported twice: " << key.first << "/" << key.second;
+      found[key] += count;
+      COccurrence unit = out;
+      ure::GetOccurrenceUtil(publications ? 0 : 1).Truncate(unit);
+      if (atUnitStart) {
+        EXPECT_EQ(out, unit);
+      }
+      hit = publications ? tree->FindNextPublication(out, count) : tree->FindNextDocument(out, count);
+    }
+    return found;
+  };
+  std::map<std::pair<uint32_t, uint32_t>, int32_t> model;
+  std::map<std::pair<uint32_t, uint32_t>, int32_t> publicationModel;
+  for (const auto& [key, occurrences] : expected) {
+    model[key] = static_cast<int32_t>(occurrences.size());
+    publicationModel[{key.first, 0}] += static_cast<int32_t>(occurrences.size());
+  }
+  EXPECT_EQ(walk(scope == 0), model);
+  if (scope == 0) return;
+  // Publications too count the hits of the tree's own scope.
+  EXPECT_EQ(walk(true), publicationModel);
   COccurrence out;
   int32_t count = 0;
-  const COccurrence start;
-  bool hit = scope == 0 ? tree->FindFirstPublication(start, false, out, count)
-                        : tree->FindFirstDocument(start, false, out, count);
-  for (int guard = 0; hit && guard < 10000; ++guard) {
-    const std::pair<uint32_t, uint32_t> key{out.publication, scope == 0 ? 0 : out.document};
-    EXPECT_EQ(found.count(key), 0u) << "reported twice: " << key.first << "/" << key.second;
-    found[key] += count;
-    hit = scope == 0 ? tree->FindNextPublication(out, count) : tree->FindNextDocument(out, count);
-  }
-  std::map<std::pair<uint32_t, uint32_t>, int32_t> model;
-  for (const auto& [key, occurrences] : expected)
-    model[key] = static_cast<int32_t>(occurrences.size());
-  EXPECT_EQ(found, model);
-  if (scope == 0) return;
   // The matched occurrences of each document, collected in position order.
   for (const auto& [key, occurrences] : expected) {
     SCOPED_TRACE("document " + std::to_string(key.first) + "/" + std::to_string(key.second));

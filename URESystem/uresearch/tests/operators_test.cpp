@@ -186,4 +186,65 @@ TEST(SearchTermInvalidException, CarriesTheQueryAndTheRange) {
   EXPECT_NE(e.GetMessage().find(u"Wildcard is missing."), std::u16string::npos);
 }
 
+TEST(OperatorHits, PositionsLimitsAndRepositioning) {
+  // Document 0 has none of the hits; document 1 has all of them.
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginPublication();
+  builder.BeginDocument();
+  builder.AddSentence(u"x y");
+  builder.BeginDocument();
+  builder.AddSentence(u"a b");
+  builder.AddSentence(u"b a a");
+  builder.AddSentence(u"a c");
+  const auto index = builder.Build();
+  const auto term = [&](const std::u16string& word) {
+    return TExpressionPointer(new ure::CTerm(index->GetOccurrences(index->WordNumber(word)), word));
+  };
+  const auto make = [&](TExpressionPointer node, std::initializer_list<const char16_t*> words) {
+    for (const char16_t* word : words) node->AddExpression(term(word));
+    node->SetScope(4);
+    return node;
+  };
+  const COccurrence document0{0, 0, 0, 0, 0, 0, 0, 0};
+  const COccurrence document1{0, 1, 0, 0, 0, 0, 0, 0};
+  struct SCase {
+    TExpressionPointer node;
+    int32_t count;
+    // Operators report the document's start, a phrase its first match.
+    COccurrence first;
+  };
+  const SCase cases[] = {
+      {make(TExpressionPointer(new ure::CAnd(3)), {u"a", u"b"}), 5, document1},
+      {make(TExpressionPointer(new ure::COr(3)), {u"a", u"b"}), 6, document1},
+      {make(TExpressionPointer(new ure::CXor(3)), {u"a", u"b"}), 1, document1},
+      {make(TExpressionPointer(new ure::CNot(3)), {u"a", u"b"}), 1, document1},
+      {make(TExpressionPointer(new ure::CAdjacent), {u"b", u"a"}), 1, {0, 1, 0, 0, 1, 0, 2, 0}},
+  };
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE("case " + std::to_string(k));
+    const SCase& c = cases[k];
+    COccurrence out;
+    int32_t count = 0;
+    for (int round = 0; round < 2; ++round) {
+      // Again from the start once the cursors are exhausted.
+      ASSERT_TRUE(c.node->FindFirstDocument(document0, false, out, count));
+      EXPECT_EQ(out, c.first);
+      EXPECT_EQ(count, c.count);
+      EXPECT_FALSE(c.node->FindNextDocument(out, count));
+      EXPECT_EQ(count, 0);
+    }
+    ASSERT_TRUE(c.node->FindFirstPublication(document0, false, out, count));
+    EXPECT_EQ(count, c.count);
+    ure::COccurrenceList list;
+    EXPECT_FALSE(c.node->FindFirstDocumentOccurrences(document0, true, out, count, list));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(list.TakeFirst(out));
+    ASSERT_TRUE(c.node->FindFirstDocumentOccurrences(document1, true, out, count, list));
+    EXPECT_EQ(count, c.count);
+    int32_t listed = 0;
+    while (list.TakeFirst(out)) ++listed;
+    EXPECT_EQ(listed, c.count);
+  }
+}
+
 }  // namespace
