@@ -299,6 +299,11 @@ std::vector<SNode> Trees() {
       N(kXor, {N(kAnd, {W(u"a"), W(u"b")}), W(u"c")}),
       N(kAnd, {W(u"a"), W(u"missing")}),
       N(kNot, {W(u"a"), W(u"missing")}),
+      // An OR under another operator walks its operands unit by unit, also
+      // in the adjacent scope, whatever they are.
+      N(kAnd, {W(u"a"), N(kOr, {W(u"b"), N(kXor, {W(u"c"), W(u"x")})})}),
+      N(kNot, {N(kOr, {N(kAnd, {W(u"a"), W(u"b")}), N(kNot, {W(u"c"), W(u"x")})}), W(u"b")}),
+      N(kAnd, {N(kOr, {N(kPhrase, {N(kOr, {W(u"a"), W(u"a")}), W(u"b")}), W(u"c")}), W(u"a")}),
   };
 }
 
@@ -354,5 +359,6 @@ TEST(ExpressionOracle, RandomCorpora) {
     }
   }
 }
+
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(OperatorsTest, OrStepsWordByWordThroughMergedOccurrences) {
   // a is at words 0 (sentence 0), 1 and 2 (sentence 1); b at 1 and 0.
   const TExpressionPointer either = Make<ure::COr>({Term(u"a"), Term(u"b"), Term(u"a")}, 3);
   const COccurrence start{0, 1, 0, 0, 0, 0, 0, 0};
-  ASSERT_TRUE(either->Prepare(start, false, 5));
+  ASSERT_TRUE(either->Prepare(start, false, ure::kWordByWordLimit));
   COccurrence out;
   bool exact = false;
   COccurrence target{0, 1, 0, 0, 0, 1, 0, 0};
