@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -320,37 +321,44 @@ TEST(ExpressionOracle, SmallCorpusOverTwoPublications) {
   }
 }
 
-TEST(ExpressionOracle, RandomCorpora) {
-  std::mt19937 random(20261212);
-  const auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
+int Pick(std::mt19937& random, int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+// Up to three publications of up to three documents, each down to
+// sentences of one to five words out of a, b, c and x.
+std::unique_ptr<miniindex::CMiniIndex> RandomCorpus(std::mt19937& random) {
+  const auto pick = [&](int low, int high) { return Pick(random, low, high); };
   const char16_t* const words[] = {u"a", u"b", u"c", u"x"};
-  for (int corpus = 0; corpus < 200; ++corpus) {
-    SCOPED_TRACE("corpus " + std::to_string(corpus));
-    miniindex::CMiniIndexBuilder builder;
-    for (int p = pick(1, 3); p > 0; --p) {
-      builder.BeginPublication();
-      for (int d = pick(1, 3); d > 0; --d) {
-        builder.BeginDocument();
-        for (int s = pick(1, 2); s > 0; --s) {
-          builder.BeginSection();
-          for (int g = pick(1, 2); g > 0; --g) {
-            builder.BeginParagraph();
-            for (int t = pick(1, 3); t > 0; --t) {
-              builder.BeginSentence();
-              // Now and then a word that covers two positions, or one with
-              // an extra length: the next word starts after both.
-              for (int w = pick(1, 5); w > 0; --w) {
-                builder.AddWord(words[pick(0, 3)], pick(0, 5) == 0 ? 2 : 1,
-                                pick(0, 5) == 0 ? 1 : 0);
-              }
+  miniindex::CMiniIndexBuilder builder;
+  for (int p = pick(1, 3); p > 0; --p) {
+    builder.BeginPublication();
+    for (int d = pick(1, 3); d > 0; --d) {
+      builder.BeginDocument();
+      for (int s = pick(1, 2); s > 0; --s) {
+        builder.BeginSection();
+        for (int g = pick(1, 2); g > 0; --g) {
+          builder.BeginParagraph();
+          for (int t = pick(1, 3); t > 0; --t) {
+            builder.BeginSentence();
+            // Now and then a word that covers two positions, or one with
+            // an extra length: the next word starts after both.
+            for (int w = pick(1, 5); w > 0; --w) {
+              builder.AddWord(words[pick(0, 3)], pick(0, 5) == 0 ? 2 : 1, pick(0, 5) == 0 ? 1 : 0);
             }
           }
         }
       }
     }
-    const auto index = builder.Build();
+  }
+  return builder.Build();
+}
+
+TEST(ExpressionOracle, RandomCorpora) {
+  std::mt19937 random(20261212);
+  for (int corpus = 0; corpus < 200; ++corpus) {
+    SCOPED_TRACE("corpus " + std::to_string(corpus));
+    const auto index = RandomCorpus(random);
     for (int32_t scope = 0; scope <= 5; ++scope) {
       for (const SNode& tree : Trees()) {
         ExpectModel(*index, tree, scope);
@@ -360,5 +368,37 @@ TEST(ExpressionOracle, RandomCorpora) {
   }
 }
 
+// A tree of operators over a, b, c, x and a missing word, up to the depth.
+// Phrase operands are words, phrases or ORs of words.
+SNode RandomTree(std::mt19937& random, int depth, bool phraseOperand = false) {
+  const auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  const char16_t* const words[] = {u"a", u"b", u"c", u"x", u"missing"};
+  const auto word = [&] { return W(words[pick(0, 4)]); };
+  if (depth == 0 || pick(0, 2) == 0 || (phraseOperand && depth == 1)) return word();
+  std::vector<SNode> children;
+  if (phraseOperand && pick(0, 1) == 0) {
+    for (int k = pick(1, 3); k > 0; --k) children.push_back(word());
+    return N(EKind::kOr, std::move(children));
+  }
+  const EKind kind = phraseOperand ? EKind::kPhrase : static_cast<EKind>(pick(1, 5));
+  for (int k = pick(kind == EKind::kNot ? 2 : 1, 3); k > 0; --k)
+    children.push_back(RandomTree(random, depth - 1, phraseOperand || kind == EKind::kPhrase));
+  return N(kind, std::move(children));
+}
+
+TEST(ExpressionOracle, RandomTrees) {
+  std::mt19937 random(4242);
+  for (int corpus = 0; corpus < 40; ++corpus) {
+    SCOPED_TRACE("corpus " + std::to_string(corpus));
+    const auto index = RandomCorpus(random);
+    for (int t = 0; t < 10; ++t) {
+      const SNode tree = RandomTree(random, 4);
+      for (int32_t scope = 0; scope <= 5; ++scope) {
+        ExpectModel(*index, tree, scope);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
 
 }  // namespace
