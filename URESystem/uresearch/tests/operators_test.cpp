@@ -25,14 +25,16 @@ using ure::TExpressionPointer;
 
 class OperatorsTest : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Index({{u"x y"}, {u"a b", u"b a a"}}); }
+
+  // One publication of documents, each of sentences.
+  void Index(std::initializer_list<std::initializer_list<const char16_t*>> documents) {
     miniindex::CMiniIndexBuilder builder;
     builder.BeginPublication();
-    builder.BeginDocument();
-    builder.AddSentence(u"x y");
-    builder.BeginDocument();
-    builder.AddSentence(u"a b");
-    builder.AddSentence(u"b a a");
+    for (const auto& sentences : documents) {
+      builder.BeginDocument();
+      for (const char16_t* sentence : sentences) builder.AddSentence(sentence);
+    }
     m_index = builder.Build();
   }
 
@@ -186,22 +188,11 @@ TEST(SearchTermInvalidException, CarriesTheQueryAndTheRange) {
   EXPECT_NE(e.GetMessage().find(u"Wildcard is missing."), std::u16string::npos);
 }
 
-TEST(OperatorHits, PositionsLimitsAndRepositioning) {
+TEST_F(OperatorsTest, HitPositionsLimitsAndRepositioning) {
   // Document 0 has none of the hits; document 1 has all of them.
-  miniindex::CMiniIndexBuilder builder;
-  builder.BeginPublication();
-  builder.BeginDocument();
-  builder.AddSentence(u"x y");
-  builder.BeginDocument();
-  builder.AddSentence(u"a b");
-  builder.AddSentence(u"b a a");
-  builder.AddSentence(u"a c");
-  const auto index = builder.Build();
-  const auto term = [&](const std::u16string& word) {
-    return TExpressionPointer(new ure::CTerm(index->GetOccurrences(index->WordNumber(word)), word));
-  };
+  Index({{u"x y"}, {u"a b", u"b a a", u"a c"}});
   const auto make = [&](TExpressionPointer node, std::initializer_list<const char16_t*> words) {
-    for (const char16_t* word : words) node->AddExpression(term(word));
+    for (const char16_t* word : words) node->AddExpression(Term(word));
     node->SetScope(4);
     return node;
   };
