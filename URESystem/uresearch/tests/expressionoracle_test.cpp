@@ -258,6 +258,19 @@ void ExpectModel(miniindex::CMiniIndex& index, const SNode& root, int32_t scope)
   EXPECT_EQ(walk(true), publicationModel);
   COccurrence out;
   int32_t count = 0;
+  // A limited find in a document without hits finds nothing, even when
+  // later documents have hits.
+  std::map<std::pair<uint32_t, uint32_t>, int32_t> documents;
+  for (const miniindex::SToken& token : index.GetTokens())
+    documents[{token.position.publication, token.position.document}] = 0;
+  for (const auto& [key, unused] : documents) {
+    if (model.count(key) != 0) continue;
+    const COccurrence document{key.first, key.second, 0, 0, 0, 0, 0, 0};
+    ure::COccurrenceList list;
+    EXPECT_FALSE(tree->FindFirstDocumentOccurrences(document, true, out, count, list));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(list.TakeFirst(out));
+  }
   // The matched occurrences of each document, collected in position order.
   for (const auto& [key, occurrences] : expected) {
     SCOPED_TRACE("document " + std::to_string(key.first) + "/" + std::to_string(key.second));
