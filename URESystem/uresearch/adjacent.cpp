@@ -42,10 +42,10 @@ fenk::CFENKString CAdjacent::GetText() {
 
 bool CAdjacent::Prepare(const COccurrence& start, bool collect, int32_t limitScope) {
   m_start = start;
-  m_limit = &GetOccurrenceUtil(limitScope);
+  m_limit = &GetOccurrenceUtil(limitScope == kWordByWordLimit ? kAdjacentScope : limitScope);
   // Operands work word by word; an OR among them steps through its
   // operands' merged occurrences.
-  for (SEntry& e : m_entries) e.operand->Prepare(start, collect, kAdjacentScope);
+  for (SEntry& e : m_entries) e.operand->Prepare(start, collect, kWordByWordLimit);
   return true;
 }
 

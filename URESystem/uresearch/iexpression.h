@@ -53,6 +53,7 @@ class IExpression {
   // Records the start and the limit scope (0 publication, 1 document,
   // otherwise the node's own scope) and positions the operands at their
   // first hits at or after the start, collecting occurrences when asked.
+  // A phrase prepares its operands with kWordByWordLimit.
   virtual bool Prepare(const COccurrence& start, bool collect, int32_t limitScope) = 0;
   virtual bool FindFirstOccurrences(const COccurrence& start, bool limited, COccurrence& out,
                                     int32_t& count, COccurrenceList& list) = 0;
@@ -72,5 +73,11 @@ class IExpression {
 class ITerm : public virtual IExpression {};
 
 using TExpressionPointer = sgutil::TMngPointer<IExpression>;
+
+// The limit with which a phrase prepares its operands: an OR among them
+// then steps word by word with ResolveWord and ResolveNextWord. It is no
+// scope number, so an OR under an operator of the adjacent scope still
+// walks its operands unit by unit, whatever they are.
+inline constexpr int32_t kWordByWordLimit = -1;
 
 }  // namespace ure

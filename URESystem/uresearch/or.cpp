@@ -46,7 +46,7 @@ bool COr::Prepare(const COccurrence& start, bool collect, int32_t limitScope) {
   m_order.Clear();
   for (SEntry* e : m_entries) {
     e->operand->Prepare(start, collect, limitScope);
-    if (limitScope == kAdjacentScope) {
+    if (limitScope == kWordByWordLimit) {
       e->pending = 0;
       bool exact = false;
       e->has = e->operand->ResolveWord(start, false, exact, e->position);

@@ -34,8 +34,8 @@ class COr final : public ITerm {
   bool FindFirstDocument(const COccurrence& start, bool limited, COccurrence& out,
                          int32_t& count) override;
   bool FindNextDocument(COccurrence& out, int32_t& count) override;
-  // A limit scope of 5 (inside a phrase) positions the operands word by
-  // word.
+  // The limit kWordByWordLimit (inside a phrase) positions the operands
+  // word by word.
   bool Prepare(const COccurrence& start, bool collect, int32_t limitScope) override;
   bool FindFirstOccurrences(const COccurrence& start, bool limited, COccurrence& out,
                             int32_t& count, COccurrenceList& list) override;

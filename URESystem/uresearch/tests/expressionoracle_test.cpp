@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -221,23 +222,55 @@ void ExpectModel(miniindex::CMiniIndex& index, const SNode& root, int32_t scope)
   const auto expected = oracle.Evaluate(root);
   ure::TExpressionPointer tree = Build(root, index);
   tree->SetScope(scope);
-  std::map<std::pair<uint32_t, uint32_t>, int32_t> found;
+  // Operators report their hits at the start of the publication or
+  // document; terms and phrases their first matched occurrence.
+  const bool atUnitStart = root.kind != EKind::kTerm && root.kind != EKind::kPhrase;
+  // The publications (documents) with their counts, found by the tree.
+  const auto walk = [&](bool publications) {
+    std::map<std::pair<uint32_t, uint32_t>, int32_t> found;
+    COccurrence out;
+    int32_t count = 0;
+    const COccurrence start;
+    bool hit = publications ? tree->FindFirstPublication(start, false, out, count)
+                            : tree->FindFirstDocument(start, false, out, count);
+    for (int guard = 0; hit && guard < 10000; ++guard) {
+      const std::pair<uint32_t, uint32_t> key{out.publication, publications ? 0 : out.document};
+      EXPECT_EQ(found.count(key), 0u) << "reported twice: " << key.first << "/" << key.second;
+      found[key] += count;
+      COccurrence unit = out;
+      ure::GetOccurrenceUtil(publications ? 0 : 1).Truncate(unit);
+      if (atUnitStart) {
+        EXPECT_EQ(out, unit);
+      }
+      hit = publications ? tree->FindNextPublication(out, count) : tree->FindNextDocument(out, count);
+    }
+    return found;
+  };
+  std::map<std::pair<uint32_t, uint32_t>, int32_t> model;
+  std::map<std::pair<uint32_t, uint32_t>, int32_t> publicationModel;
+  for (const auto& [key, occurrences] : expected) {
+    model[key] = static_cast<int32_t>(occurrences.size());
+    publicationModel[{key.first, 0}] += static_cast<int32_t>(occurrences.size());
+  }
+  EXPECT_EQ(walk(scope == 0), model);
+  if (scope == 0) return;
+  // Publications too count the hits of the tree's own scope.
+  EXPECT_EQ(walk(true), publicationModel);
   COccurrence out;
   int32_t count = 0;
-  const COccurrence start;
-  bool hit = scope == 0 ? tree->FindFirstPublication(start, false, out, count)
-                        : tree->FindFirstDocument(start, false, out, count);
-  for (int guard = 0; hit && guard < 10000; ++guard) {
-    const std::pair<uint32_t, uint32_t> key{out.publication, scope == 0 ? 0 : out.document};
-    EXPECT_EQ(found.count(key), 0u) << "reported twice: " << key.first << "/" << key.second;
-    found[key] += count;
-    hit = scope == 0 ? tree->FindNextPublication(out, count) : tree->FindNextDocument(out, count);
+  // A limited find in a document without hits finds nothing, even when
+  // later documents have hits.
+  std::map<std::pair<uint32_t, uint32_t>, int32_t> documents;
+  for (const miniindex::SToken& token : index.GetTokens())
+    documents[{token.position.publication, token.position.document}] = 0;
+  for (const auto& [key, unused] : documents) {
+    if (model.count(key) != 0) continue;
+    const COccurrence document{key.first, key.second, 0, 0, 0, 0, 0, 0};
+    ure::COccurrenceList list;
+    EXPECT_FALSE(tree->FindFirstDocumentOccurrences(document, true, out, count, list));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(list.TakeFirst(out));
   }
-  std::map<std::pair<uint32_t, uint32_t>, int32_t> model;
-  for (const auto& [key, occurrences] : expected)
-    model[key] = static_cast<int32_t>(occurrences.size());
-  EXPECT_EQ(found, model);
-  if (scope == 0) return;
   // The matched occurrences of each document, collected in position order.
   for (const auto& [key, occurrences] : expected) {
     SCOPED_TRACE("document " + std::to_string(key.first) + "/" + std::to_string(key.second));
@@ -280,6 +313,11 @@ std::vector<SNode> Trees() {
       N(kXor, {N(kAnd, {W(u"a"), W(u"b")}), W(u"c")}),
       N(kAnd, {W(u"a"), W(u"missing")}),
       N(kNot, {W(u"a"), W(u"missing")}),
+      // An OR under another operator walks its operands unit by unit, also
+      // in the adjacent scope, whatever they are.
+      N(kAnd, {W(u"a"), N(kOr, {W(u"b"), N(kXor, {W(u"c"), W(u"x")})})}),
+      N(kNot, {N(kOr, {N(kAnd, {W(u"a"), W(u"b")}), N(kNot, {W(u"c"), W(u"x")})}), W(u"b")}),
+      N(kAnd, {N(kOr, {N(kPhrase, {N(kOr, {W(u"a"), W(u"a")}), W(u"b")}), W(u"c")}), W(u"a")}),
   };
 }
 
@@ -296,39 +334,79 @@ TEST(ExpressionOracle, SmallCorpusOverTwoPublications) {
   }
 }
 
-TEST(ExpressionOracle, RandomCorpora) {
-  std::mt19937 random(20261212);
-  const auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
+int Pick(std::mt19937& random, int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+// Up to three publications of up to three documents, each down to
+// sentences of one to five words out of a, b, c and x.
+std::unique_ptr<miniindex::CMiniIndex> RandomCorpus(std::mt19937& random) {
+  const auto pick = [&](int low, int high) { return Pick(random, low, high); };
   const char16_t* const words[] = {u"a", u"b", u"c", u"x"};
-  for (int corpus = 0; corpus < 200; ++corpus) {
-    SCOPED_TRACE("corpus " + std::to_string(corpus));
-    miniindex::CMiniIndexBuilder builder;
-    for (int p = pick(1, 3); p > 0; --p) {
-      builder.BeginPublication();
-      for (int d = pick(1, 3); d > 0; --d) {
-        builder.BeginDocument();
-        for (int s = pick(1, 2); s > 0; --s) {
-          builder.BeginSection();
-          for (int g = pick(1, 2); g > 0; --g) {
-            builder.BeginParagraph();
-            for (int t = pick(1, 3); t > 0; --t) {
-              builder.BeginSentence();
-              // Now and then a word that covers two positions, or one with
-              // an extra length: the next word starts after both.
-              for (int w = pick(1, 5); w > 0; --w) {
-                builder.AddWord(words[pick(0, 3)], pick(0, 5) == 0 ? 2 : 1,
-                                pick(0, 5) == 0 ? 1 : 0);
-              }
+  miniindex::CMiniIndexBuilder builder;
+  for (int p = pick(1, 3); p > 0; --p) {
+    builder.BeginPublication();
+    for (int d = pick(1, 3); d > 0; --d) {
+      builder.BeginDocument();
+      for (int s = pick(1, 2); s > 0; --s) {
+        builder.BeginSection();
+        for (int g = pick(1, 2); g > 0; --g) {
+          builder.BeginParagraph();
+          for (int t = pick(1, 3); t > 0; --t) {
+            builder.BeginSentence();
+            // Now and then a word that covers two positions, or one with
+            // an extra length: the next word starts after both.
+            for (int w = pick(1, 5); w > 0; --w) {
+              builder.AddWord(words[pick(0, 3)], pick(0, 5) == 0 ? 2 : 1, pick(0, 5) == 0 ? 1 : 0);
             }
           }
         }
       }
     }
-    const auto index = builder.Build();
+  }
+  return builder.Build();
+}
+
+TEST(ExpressionOracle, RandomCorpora) {
+  std::mt19937 random(20261212);
+  for (int corpus = 0; corpus < 200; ++corpus) {
+    SCOPED_TRACE("corpus " + std::to_string(corpus));
+    const auto index = RandomCorpus(random);
     for (int32_t scope = 0; scope <= 5; ++scope) {
       for (const SNode& tree : Trees()) {
+        ExpectModel(*index, tree, scope);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// A tree of operators over a, b, c, x and a missing word, up to the depth.
+// Phrase operands are words, phrases or ORs of words.
+SNode RandomTree(std::mt19937& random, int depth, bool phraseOperand = false) {
+  const auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  const char16_t* const words[] = {u"a", u"b", u"c", u"x", u"missing"};
+  const auto word = [&] { return W(words[pick(0, 4)]); };
+  if (depth == 0 || pick(0, 2) == 0 || (phraseOperand && depth == 1)) return word();
+  std::vector<SNode> children;
+  if (phraseOperand && pick(0, 1) == 0) {
+    for (int k = pick(1, 3); k > 0; --k) children.push_back(word());
+    return N(EKind::kOr, std::move(children));
+  }
+  const EKind kind = phraseOperand ? EKind::kPhrase : static_cast<EKind>(pick(1, 5));
+  for (int k = pick(kind == EKind::kNot ? 2 : 1, 3); k > 0; --k)
+    children.push_back(RandomTree(random, depth - 1, phraseOperand || kind == EKind::kPhrase));
+  return N(kind, std::move(children));
+}
+
+TEST(ExpressionOracle, RandomTrees) {
+  std::mt19937 random(4242);
+  for (int corpus = 0; corpus < 40; ++corpus) {
+    SCOPED_TRACE("corpus " + std::to_string(corpus));
+    const auto index = RandomCorpus(random);
+    for (int t = 0; t < 10; ++t) {
+      const SNode tree = RandomTree(random, 4);
+      for (int32_t scope = 0; scope <= 5; ++scope) {
         ExpectModel(*index, tree, scope);
         if (HasFailure()) return;
       }

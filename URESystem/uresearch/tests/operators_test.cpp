@@ -25,14 +25,16 @@ using ure::TExpressionPointer;
 
 class OperatorsTest : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Index({{u"x y"}, {u"a b", u"b a a"}}); }
+
+  // One publication of documents, each of sentences.
+  void Index(std::initializer_list<std::initializer_list<const char16_t*>> documents) {
     miniindex::CMiniIndexBuilder builder;
     builder.BeginPublication();
-    builder.BeginDocument();
-    builder.AddSentence(u"x y");
-    builder.BeginDocument();
-    builder.AddSentence(u"a b");
-    builder.AddSentence(u"b a a");
+    for (const auto& sentences : documents) {
+      builder.BeginDocument();
+      for (const char16_t* sentence : sentences) builder.AddSentence(sentence);
+    }
     m_index = builder.Build();
   }
 
@@ -145,7 +147,7 @@ TEST_F(OperatorsTest, OrStepsWordByWordThroughMergedOccurrences) {
   // a is at words 0 (sentence 0), 1 and 2 (sentence 1); b at 1 and 0.
   const TExpressionPointer either = Make<ure::COr>({Term(u"a"), Term(u"b"), Term(u"a")}, 3);
   const COccurrence start{0, 1, 0, 0, 0, 0, 0, 0};
-  ASSERT_TRUE(either->Prepare(start, false, 5));
+  ASSERT_TRUE(either->Prepare(start, false, ure::kWordByWordLimit));
   COccurrence out;
   bool exact = false;
   COccurrence target{0, 1, 0, 0, 0, 1, 0, 0};
@@ -184,6 +186,56 @@ TEST(SearchTermInvalidException, CarriesTheQueryAndTheRange) {
   EXPECT_EQ(e.GetStart(), 2);
   EXPECT_EQ(e.GetEnd(), 4);
   EXPECT_NE(e.GetMessage().find(u"Wildcard is missing."), std::u16string::npos);
+}
+
+TEST_F(OperatorsTest, HitPositionsLimitsAndRepositioning) {
+  // Document 0 has none of the hits; document 1 has all of them.
+  Index({{u"x y"}, {u"a b", u"b a a", u"a c"}});
+  const auto make = [&](TExpressionPointer node, std::initializer_list<const char16_t*> words) {
+    for (const char16_t* word : words) node->AddExpression(Term(word));
+    node->SetScope(4);
+    return node;
+  };
+  const COccurrence document0{0, 0, 0, 0, 0, 0, 0, 0};
+  const COccurrence document1{0, 1, 0, 0, 0, 0, 0, 0};
+  struct SCase {
+    TExpressionPointer node;
+    int32_t count;
+    // Operators report the document's start, a phrase its first match.
+    COccurrence first;
+  };
+  const SCase cases[] = {
+      {make(TExpressionPointer(new ure::CAnd(3)), {u"a", u"b"}), 5, document1},
+      {make(TExpressionPointer(new ure::COr(3)), {u"a", u"b"}), 6, document1},
+      {make(TExpressionPointer(new ure::CXor(3)), {u"a", u"b"}), 1, document1},
+      {make(TExpressionPointer(new ure::CNot(3)), {u"a", u"b"}), 1, document1},
+      {make(TExpressionPointer(new ure::CAdjacent), {u"b", u"a"}), 1, {0, 1, 0, 0, 1, 0, 2, 0}},
+  };
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE("case " + std::to_string(k));
+    const SCase& c = cases[k];
+    COccurrence out;
+    int32_t count = 0;
+    for (int round = 0; round < 2; ++round) {
+      // Again from the start once the cursors are exhausted.
+      ASSERT_TRUE(c.node->FindFirstDocument(document0, false, out, count));
+      EXPECT_EQ(out, c.first);
+      EXPECT_EQ(count, c.count);
+      EXPECT_FALSE(c.node->FindNextDocument(out, count));
+      EXPECT_EQ(count, 0);
+    }
+    ASSERT_TRUE(c.node->FindFirstPublication(document0, false, out, count));
+    EXPECT_EQ(count, c.count);
+    ure::COccurrenceList list;
+    EXPECT_FALSE(c.node->FindFirstDocumentOccurrences(document0, true, out, count, list));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(list.TakeFirst(out));
+    ASSERT_TRUE(c.node->FindFirstDocumentOccurrences(document1, true, out, count, list));
+    EXPECT_EQ(count, c.count);
+    int32_t listed = 0;
+    while (list.TakeFirst(out)) ++listed;
+    EXPECT_EQ(listed, c.count);
+  }
 }
 
 }  // namespace
