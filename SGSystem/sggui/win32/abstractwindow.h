@@ -115,7 +115,7 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
       const int32_t position = info.position;
       int32_t newPosition = position;
       const auto fire = [&](void (IScrollListener::*event)(int32_t, int32_t&), int32_t passed) {
-        m_listeners.Fire(Firer([&](IScrollListener* listener) {
+        m_listeners.Fire(MakeFirer([&](IScrollListener* listener) {
           (listener->*event)(passed, newPosition);
         }));
       };
@@ -144,7 +144,7 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
           break;
         case platform::kSbThumbTrack: {
           const int32_t track = mirrored ? info.maximum - info.trackPosition : info.trackPosition;
-          m_listeners.Fire(Firer([&](IScrollListener* listener) { listener->ScrollTrack(track); }));
+          m_listeners.Fire(MakeFirer([&](IScrollListener* listener) { listener->ScrollTrack(track); }));
           break;
         }
         case platform::kSbTop:
@@ -172,6 +172,12 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
      private:
       Call m_call;
     };
+    // Spelled out: not every compiler deduces a member template's arguments
+    // from its constructor.
+    template <class Call>
+    static Firer<Call> MakeFirer(Call call) {
+      return Firer<Call>(call);
+    }
 
     bool IsMirrored() const { return m_orientation == 1 && m_owner->IsRightToLeftReading(); }
     platform::ScrollInfo Read(uint32_t mask) const {
