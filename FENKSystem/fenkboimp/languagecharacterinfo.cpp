@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
@@ -102,7 +103,12 @@ bool PassesClass131Test(int baseScript, char16_t code) {
 }  // namespace
 
 CLanguageCharacterInfo::CLanguageCharacterInfo(uint16_t language, IScriptsInfo& scripts)
-    : m_language(language), m_scripts(scripts), m_classOfCode(new uint8_t[kCodeCount]) {
+    : m_language(language),
+      m_scripts(scripts),
+      m_classOfCode(new uint8_t[kCodeCount]),
+      m_simpleConversions(
+          static_cast<uint32_t*>(std::calloc(2 * kConvertedCodes, sizeof(uint32_t)))) {
+  if (m_simpleConversions == nullptr) throw std::bad_alloc();
   const sgutil::TMngPointer<ILanguage> object = Provider::GetLanguagesInfo()->GetLanguage(language);
   if (object == nullptr) SG_THROW(CInvalidLanguageIndexException);
   m_scriptNumber = object->GetScript();

@@ -203,9 +203,13 @@ TEST_F(LanguageCharacterInfoTest, ConvertsCaseKeepingMarksAndUsingMultiCodePairs
        false},
       {"nothing", upper, u"", u"", false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Apply(info, c.operation, c.text, c.direct), c.expected);
+  // Twice: the second time every code has been converted before, and the
+  // conversions of single codes that were kept must answer alike.
+  for (const int round : {1, 2}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+      EXPECT_EQ(Apply(info, c.operation, c.text, c.direct), c.expected);
+    }
   }
 }
 
