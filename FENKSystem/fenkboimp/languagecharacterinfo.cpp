@@ -357,9 +357,8 @@ void CLanguageCharacterInfo::BuildClasses() {
 
   // Classes are numbered in the order in which codes first use them, from
   // code 0 up. Only the touched codes are looked at one by one; a gap
-  // between them is a run of the unclassified class.
-  // Neighbouring codes mostly share a class, so only a change of class
-  // looks it up.
+  // between them is a run of the unclassified class. Neighbouring codes
+  // mostly share a class, so only a change of class looks it up.
   std::unordered_map<uint32_t, uint8_t> numbers;
   uint32_t lastKey = UINT32_MAX;
   uint8_t lastNumber = 0;
@@ -378,26 +377,25 @@ void CLanguageCharacterInfo::BuildClasses() {
     return lastNumber;
   };
   std::optional<uint8_t> unclassified;
-  uint32_t untouched = 0;  // the first code after the last touched one
-  for (uint32_t word = 0; word < touched.size(); ++word) {
-    for (uint64_t bits = touched[word]; bits != 0; bits &= bits - 1) {
-      const uint32_t code = word * 64 + static_cast<uint32_t>(std::countr_zero(bits));
-      if (code > untouched && !unclassified) unclassified = numberOf(kUnclassifiedKind, 0);
-      // Numbered now, in code order; stored once the unclassified codes
-      // are filled in.
-      kinds[code] = numberOf(kinds[code], flags[code]);
-      untouched = code + 1;
+  auto forEachTouched = [&touched](auto visit) {
+    for (uint32_t word = 0; word < touched.size(); ++word) {
+      for (uint64_t bits = touched[word]; bits != 0; bits &= bits - 1) {
+        visit(word * 64 + static_cast<uint32_t>(std::countr_zero(bits)));
+      }
     }
-  }
+  };
+  uint32_t untouched = 0;  // the first code after the last touched one
+  forEachTouched([&](uint32_t code) {
+    if (code > untouched && !unclassified) unclassified = numberOf(kUnclassifiedKind, 0);
+    // Numbered now, in code order; stored once the unclassified codes are
+    // filled in.
+    kinds[code] = numberOf(kinds[code], flags[code]);
+    untouched = code + 1;
+  });
   if (untouched < kCodeCount && !unclassified) unclassified = numberOf(kUnclassifiedKind, 0);
   uint8_t* const classOf = m_classOfCode.get();
   if (unclassified) std::memset(classOf, *unclassified, kCodeCount);
-  for (uint32_t word = 0; word < touched.size(); ++word) {
-    for (uint64_t bits = touched[word]; bits != 0; bits &= bits - 1) {
-      const uint32_t code = word * 64 + static_cast<uint32_t>(std::countr_zero(bits));
-      classOf[code] = kinds[code];
-    }
-  }
+  forEachTouched([&](uint32_t code) { classOf[code] = kinds[code]; });
 }
 
 void CLanguageCharacterInfo::BuildEquivalents() {

@@ -93,6 +93,7 @@ TEST_F(LanguageCharacterInfoTest, ClassesCodesAndTheirProperties) {
       {0x0203, 0x1000000},  // script 2
       {0xF953, 0x80000},    // script 30, kept out of kind 125
       {0xF954, 0x40000},
+      {0xFFFF, 0x80000},  // named by no entry nor script
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int{c.code});
