@@ -1,8 +1,13 @@
 #include "fenkboimp/languagecharacterinfo.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <unordered_map>
 
 #include "fenkbase/fenksystemobjectsprovider.h"
@@ -98,7 +103,12 @@ bool PassesClass131Test(int baseScript, char16_t code) {
 }  // namespace
 
 CLanguageCharacterInfo::CLanguageCharacterInfo(uint16_t language, IScriptsInfo& scripts)
-    : m_language(language), m_scripts(scripts), m_classOfCode(new uint8_t[kCodeCount]) {
+    : m_language(language),
+      m_scripts(scripts),
+      m_classOfCode(new uint8_t[kCodeCount]),
+      m_simpleConversions(
+          static_cast<uint32_t*>(std::calloc(2 * kConvertedCodes, sizeof(uint32_t)))) {
+  if (m_simpleConversions == nullptr) throw std::bad_alloc();
   const sgutil::TMngPointer<ILanguage> object = Provider::GetLanguagesInfo()->GetLanguage(language);
   if (object == nullptr) SG_THROW(CInvalidLanguageIndexException);
   m_scriptNumber = object->GetScript();
@@ -262,15 +272,29 @@ void CLanguageCharacterInfo::BuildCaseTables() {
 }
 
 void CLanguageCharacterInfo::BuildClasses() {
-  std::vector<uint8_t> kinds(kCodeCount, kUnclassifiedKind);
-  std::vector<uint16_t> flags(kCodeCount, 0);
-  for (const char16_t code : kDroppedCodes) flags[code] |= kDroppedFlag;
-  flags[0xFB68] |= kEntry23Flag;
-  flags[0xFB6A] |= kEntry23Flag;
+  // Filled as blocks, not code by code.
+  const std::unique_ptr<uint8_t[]> kinds(new uint8_t[kCodeCount]);
+  std::memset(kinds.get(), kUnclassifiedKind, kCodeCount);
+  const std::unique_ptr<uint16_t[]> flags(new uint16_t[kCodeCount]());
+  // The codes given a kind or a flag; every other code keeps the
+  // unclassified kind without flags.
+  std::array<uint64_t, kCodeCount / 64> touched{};
+  auto touch = [&touched](char16_t code) { touched[code / 64] |= uint64_t{1} << (code % 64); };
+  auto setFlag = [&](char16_t code, uint16_t flag) {
+    flags[code] |= flag;
+    touch(code);
+  };
+  auto setCodeKind = [&](char16_t code, uint8_t kind) {
+    kinds[code] = kind;
+    touch(code);
+  };
+  for (const char16_t code : kDroppedCodes) setFlag(code, kDroppedFlag);
+  setFlag(0xFB68, kEntry23Flag);
+  setFlag(0xFB6A, kEntry23Flag);
 
   auto addFlag = [&](std::initializer_list<std::size_t> entries, uint16_t flag) {
     for (const std::size_t entry : entries) {
-      for (const char16_t code : Entry(entry)) flags[code] |= flag;
+      for (const char16_t code : Entry(entry)) setFlag(code, flag);
     }
   };
   addFlag({3}, kLowerLigatureFlag);
@@ -291,67 +315,87 @@ void CLanguageCharacterInfo::BuildClasses() {
   addFlag({11, 9, 21, 7}, kFirstQuotePairFlag);
 
   auto setKind = [&](std::size_t entry, uint8_t kind) {
-    for (const char16_t code : Entry(entry)) kinds[code] = kind;
+    for (const char16_t code : Entry(entry)) setCodeKind(code, kind);
   };
   const std::pair<std::size_t, uint8_t> kEntryKinds[] = {
       {16, 24}, {15, 123}, {14, 25}, {13, 26}, {12, 27}, {11, 28},
       {10, 4},  {9, 3},    {22, 9},  {21, 8},  {8, 2},   {7, 1},
   };
   for (const auto& [entry, kind] : kEntryKinds) setKind(entry, kind);
-  for (const char16_t code : kDroppedCodes) kinds[code] = 24;
+  for (const char16_t code : kDroppedCodes) setCodeKind(code, 24);
 
   auto forEachCodeOf = [this](int number, auto visit) {
     const sgutil::TMngPointer<IScript> script = m_scripts.GetScript(number);
     const int count = script->GetCodeCount(true);
     for (int i = 0; i < count; ++i) visit(script->GetCodeAtOrdinal(i));
   };
-  forEachCodeOf(26, [&](char16_t code) { kinds[code] = 132; });
+  forEachCodeOf(26, [&](char16_t code) { setCodeKind(code, 132); });
   for (const int number : {26, 2}) {
     forEachCodeOf(number, [&](char16_t code) {
       if (m_scripts.HasScript(code) &&
           PassesClass131Test(m_scripts.GetBaseScriptOfCode(code), code)) {
-        kinds[code] = 131;
+        setCodeKind(code, 131);
       }
     });
   }
   setKind(17, 124);
-  kinds[0xFB68] = 127;
-  kinds[0xFB6A] = 128;
+  setCodeKind(0xFB68, 127);
+  setCodeKind(0xFB6A, 128);
   for (const char16_t code : {0xFB58, 0xFB5A, 0xFB5C, 0xFB5E, 0xFB60, 0xFB62, 0xFB6C}) {
-    kinds[code] = 130;
+    setCodeKind(code, 130);
   }
-  for (const char16_t code : {0xFB57, 0xFB59, 0xFB5B, 0xFB5D, 0xFB5F, 0xFB6B}) kinds[code] = 129;
+  for (const char16_t code : {0xFB57, 0xFB59, 0xFB5B, 0xFB5D, 0xFB5F, 0xFB6B}) {
+    setCodeKind(code, 129);
+  }
   for (const int number : {39, 1, 0, 3})
-    forEachCodeOf(number, [&](char16_t code) { kinds[code] = 125; });
+    forEachCodeOf(number, [&](char16_t code) { setCodeKind(code, 125); });
   forEachCodeOf(30, [&](char16_t code) {
-    if (code != 0xF953 && code != 0xF955 && code != 0xF956) kinds[code] = 125;
+    if (code != 0xF953 && code != 0xF955 && code != 0xF956) setCodeKind(code, 125);
   });
   setKind(24, 125);
-  kinds[0xFB61] = 129;
+  setCodeKind(0xFB61, 129);
 
-  // Classes are numbered in the order in which codes first use them. Codes
-  // come in long runs of one class, so only a change of class looks it up.
+  // Classes are numbered in the order in which codes first use them, from
+  // code 0 up. Only the touched codes are looked at one by one; a gap
+  // between them is a run of the unclassified class. Neighbouring codes
+  // mostly share a class, so only a change of class looks it up.
   std::unordered_map<uint32_t, uint8_t> numbers;
-  uint32_t runKey = UINT32_MAX;
-  uint8_t runNumber = 0;
-  const uint8_t* const kindOf = kinds.data();
-  const uint16_t* const flagsOf = flags.data();
-  uint8_t* const classOf = m_classOfCode.get();
-  for (uint32_t code = 0; code < kCodeCount; ++code) {
-    const uint32_t key = (uint32_t{kindOf[code]} << 16) | flagsOf[code];
-    if (key != runKey) {
-      auto [found, added] = numbers.try_emplace(key, static_cast<uint8_t>(m_classes.size()));
-      if (added) {
-        if (m_classes.size() == kMaxClasses) {
-          ThrowBadData(u"The entries define more than 256 character classes.");
-        }
-        m_classes.push_back({kindOf[code], flagsOf[code]});
+  uint32_t lastKey = UINT32_MAX;
+  uint8_t lastNumber = 0;
+  auto numberOf = [&](uint8_t kind, uint16_t flag) {
+    const uint32_t key = (uint32_t{kind} << 16) | flag;
+    if (key == lastKey) return lastNumber;
+    auto [found, added] = numbers.try_emplace(key, static_cast<uint8_t>(m_classes.size()));
+    if (added) {
+      if (m_classes.size() == kMaxClasses) {
+        ThrowBadData(u"The entries define more than 256 character classes.");
       }
-      runKey = key;
-      runNumber = found->second;
+      m_classes.push_back({kind, flag});
     }
-    classOf[code] = runNumber;
-  }
+    lastKey = key;
+    lastNumber = found->second;
+    return lastNumber;
+  };
+  std::optional<uint8_t> unclassified;
+  auto forEachTouched = [&touched](auto visit) {
+    for (uint32_t word = 0; word < touched.size(); ++word) {
+      for (uint64_t bits = touched[word]; bits != 0; bits &= bits - 1) {
+        visit(word * 64 + static_cast<uint32_t>(std::countr_zero(bits)));
+      }
+    }
+  };
+  uint32_t untouched = 0;  // the first code after the last touched one
+  forEachTouched([&](uint32_t code) {
+    if (code > untouched && !unclassified) unclassified = numberOf(kUnclassifiedKind, 0);
+    // Numbered now, in code order; stored once the unclassified codes are
+    // filled in.
+    kinds[code] = numberOf(kinds[code], flags[code]);
+    untouched = code + 1;
+  });
+  if (untouched < kCodeCount && !unclassified) unclassified = numberOf(kUnclassifiedKind, 0);
+  uint8_t* const classOf = m_classOfCode.get();
+  if (unclassified) std::memset(classOf, *unclassified, kCodeCount);
+  forEachTouched([&](uint32_t code) { classOf[code] = kinds[code]; });
 }
 
 void CLanguageCharacterInfo::BuildEquivalents() {

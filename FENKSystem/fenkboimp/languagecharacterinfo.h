@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,6 +170,15 @@ class CLanguageCharacterInfo : public ILanguageCharacterInfo {
                            uint32_t capacity, uint32_t& produced, bool direct) const;
   template <class Map>
   auto LongestMatch(const Map& map, std::u16string_view text) const;
+  // What a text's code converts to when it is a character of its own that
+  // starts no sequence and has no case pair: kComplexCode when it is not,
+  // else kSimpleCode | the converted code. Worked out at a code's first
+  // conversion and kept, per direction.
+  static constexpr uint32_t kUnknownCode = 0;
+  static constexpr uint32_t kComplexCode = 1;
+  static constexpr uint32_t kSimpleCode = 0x10000;
+  static constexpr std::size_t kConvertedCodes = 0x10000;
+  uint32_t SimpleConversion(char16_t code, ECase to) const;
 
   uint16_t m_language;
   IScriptsInfo& m_scripts;
@@ -202,6 +212,13 @@ class CLanguageCharacterInfo : public ILanguageCharacterInfo {
 
   // The lists of entries 49 to 54, when the entry is not empty.
   std::array<std::optional<internal::CPrefixMap>, 6> m_lists;
+
+  // SimpleConversion's answers, lowering's then raising's, kUnknownCode
+  // until asked; filled from any thread, one code at a time.
+  struct SFree {
+    void operator()(uint32_t* codes) const { std::free(codes); }
+  };
+  std::unique_ptr<uint32_t[], SFree> m_simpleConversions;
 };
 
 }  // namespace fenk

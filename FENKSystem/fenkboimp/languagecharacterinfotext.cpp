@@ -4,6 +4,7 @@
 // characters.
 
 #include <algorithm>
+#include <atomic>
 
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/languagecharacterinfo.h"
@@ -184,6 +185,30 @@ bool CLanguageCharacterInfo::ConvertOneCharacter(const char16_t* text, uint32_t 
   return out.Fits();
 }
 
+uint32_t CLanguageCharacterInfo::SimpleConversion(char16_t code, ECase to) const {
+  std::atomic_ref<uint32_t> known(
+      m_simpleConversions[(to == ECase::Upper ? kConvertedCodes : 0) + code]);
+  uint32_t conversion = known.load(std::memory_order_relaxed);
+  if (conversion != kUnknownCode) return conversion;
+  // The checks of ConvertText's road for a text that starts with the code.
+  const auto& sequences = to == ECase::Upper ? m_lists[0] : m_lists[1];
+  const auto& replacements = to == ECase::Upper ? m_lists[1] : m_lists[0];
+  const bool characterEnd = IsCharacterEndCode(code);
+  const std::u16string_view character(&code, 1);
+  if (!characterEnd || internal::IsSkippedInMatching(code) ||
+      (sequences && replacements && sequences->MayMatchFrom(code, characterEnd)) ||
+      FindCasePair(character, to == ECase::Lower ? ECase::Upper : ECase::Lower) != nullptr) {
+    conversion = kComplexCode;
+  } else {
+    char16_t converted = code;
+    CWriter out(&converted, 1, false);
+    ConvertCodes(character, to, out);
+    conversion = kSimpleCode | converted;
+  }
+  known.store(conversion, std::memory_order_relaxed);
+  return conversion;
+}
+
 bool CLanguageCharacterInfo::ConvertText(const char16_t* text, uint32_t count, ECase to,
                                          char16_t* output, uint32_t capacity, uint32_t& produced,
                                          bool direct) const {
@@ -194,6 +219,12 @@ bool CLanguageCharacterInfo::ConvertText(const char16_t* text, uint32_t count, E
   CWriter out(output, capacity, false);
   const std::u16string_view whole(text, count);
   for (std::size_t position = 0; position < whole.size();) {
+    // Most codes are characters of their own that convert to one code.
+    if (const uint32_t simple = SimpleConversion(whole[position], to); simple != kComplexCode) {
+      out.Put(static_cast<char16_t>(simple));
+      ++position;
+      continue;
+    }
     const std::u16string_view rest = whole.substr(position);
     if (sequences && replacements) {
       const auto match = LongestMatch(*sequences, rest);

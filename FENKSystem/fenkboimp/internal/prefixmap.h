@@ -42,6 +42,13 @@ class CPrefixMap {
   // The longest item that matches the text from its start. Attribute and
   // style codes are passed over; with wildcard items, every code for which
   // isCharacterEnd holds also matches the wildcard.
+  // Whether some item may match a text that starts with this code, which
+  // is not one that matching passes over.
+  bool MayMatchFrom(char16_t code, bool isCharacterEnd) const {
+    if (IsEmpty()) return false;
+    return Child(0, code) != kNone ||
+           (m_hasWildcards && Child(0, isCharacterEnd ? kWildcardCode : code) != kNone);
+  }
   template <class IsCharacterEnd>
   std::optional<SMatch> FindLongestMatch(std::u16string_view text,
                                          IsCharacterEnd isCharacterEnd) const;

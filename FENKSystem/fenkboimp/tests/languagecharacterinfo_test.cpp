@@ -93,6 +93,7 @@ TEST_F(LanguageCharacterInfoTest, ClassesCodesAndTheirProperties) {
       {0x0203, 0x1000000},  // script 2
       {0xF953, 0x80000},    // script 30, kept out of kind 125
       {0xF954, 0x40000},
+      {0xFFFF, 0x80000},  // named by no entry nor script
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int{c.code});
@@ -203,9 +204,13 @@ TEST_F(LanguageCharacterInfoTest, ConvertsCaseKeepingMarksAndUsingMultiCodePairs
        false},
       {"nothing", upper, u"", u"", false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Apply(info, c.operation, c.text, c.direct), c.expected);
+  // Twice: the second time every code has been converted before, and the
+  // conversions of single codes that were kept must answer alike.
+  for (const int round : {1, 2}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+      EXPECT_EQ(Apply(info, c.operation, c.text, c.direct), c.expected);
+    }
   }
 }
 
