@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "fenkbase/fenksystemsession.h"
+#include "fenkbase/system/fenksystemsession.h"
 #include "platform/display.h"
 #include "platform/utf.h"
 #include "sgutil/exception.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "fenkbase/documentareadatatable.h"
+#include "fenkbase/document/documentareadatatable.h"
 #include "fenkboimp/internal/alphacompare.h"
 #include "fenkboimp/internal/alphaload.h"
 #include "fenkboimp/internal/alphasort.h"

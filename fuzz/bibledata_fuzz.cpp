@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/biblecluesinfo.h"
 #include "fenkboimp/elqbiblebooknameinfo.h"
 #include "fenkboimp/elqbiblebookprefaceinfo.h"

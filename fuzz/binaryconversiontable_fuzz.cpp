@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/extraconversiontable.h"
+#include "fenkbase/conversion/extraconversiontable.h"
 #include "sgutil/doublearrayconversiontable.h"
 #include "sgutil/exception.h"
 #include "sgutil/idoublearray.h"

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/documentautomarkup.h"
-#include "fenkbase/documentehistory.h"
-#include "fenkbase/documenteparagraph.h"
-#include "fenkbase/documentrulers.h"
-#include "fenkbase/documentstream.h"
-#include "fenkbase/documentstringdata.h"
-#include "fenkbase/documentstyleparser.h"
-#include "fenkbase/pagelayoutstyleinfo.h"
+#include "fenkbase/document/documentautomarkup.h"
+#include "fenkbase/document/documentehistory.h"
+#include "fenkbase/document/documenteparagraph.h"
+#include "fenkbase/styles/documentrulers.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/styles/documentstyleparser.h"
+#include "fenkbase/styles/pagelayoutstyleinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "sgutil/exception.h"
 #include "sgutil/memstream.h"

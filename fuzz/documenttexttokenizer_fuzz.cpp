@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fenkbase/documenttexttokenizer.h"
+#include "fenkbase/document/documenttexttokenizer.h"
 #include "fenksystem/standardsystem.h"
 #include "sgutil/memstream.h"
 #include "sgutil/streamexceptions.h"

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "fenkbase/document.h"
-#include "fenkbase/documentconvertor.h"
-#include "fenkbase/documentstream.h"
-#include "fenkbase/documenttostreamadapter.h"
-#include "fenkbase/itextpresentation.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/documentconvertor.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/document/documenttostreamadapter.h"
+#include "fenkbase/document/itextpresentation.h"
 #include "fenksystem/standardsystem.h"
 #include "sgutil/exception.h"
 #include "sgutil/memstream.h"

@@ -13,8 +13,8 @@
 #include <span>
 #include <string>
 
-#include "fenkbase/fenkconfigmanager.h"
-#include "fenkbase/fenkconfignames.h"
+#include "fenkbase/system/fenkconfigmanager.h"
+#include "fenkbase/system/fenkconfignames.h"
 #include "platform/registry.h"
 #include "sgutil/configentry.h"
 #include "sgutil/exception.h"

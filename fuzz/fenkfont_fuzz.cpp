@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "fenkbase/fenkfontdatabase.h"
+#include "fenkbase/fonts/fenkfontdatabase.h"
 #include "sgutil/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

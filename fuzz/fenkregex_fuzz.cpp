@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/fenkregularexpression.h"
-#include "fenkbase/fenkregularexpressioncompiler.h"
-#include "fenkbase/fenkregularexpressionmatcher.h"
-#include "fenkbase/findchartraits.h"
+#include "fenkbase/regex/fenkregularexpression.h"
+#include "fenkbase/regex/fenkregularexpressioncompiler.h"
+#include "fenkbase/regex/fenkregularexpressionmatcher.h"
+#include "fenkbase/regex/findchartraits.h"
 #include "fenksystem/standardsystem.h"
 
 namespace {

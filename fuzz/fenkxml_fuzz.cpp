@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fenkbase/fenkminixmlparser.h"
-#include "fenkbase/fenkxmlnode.h"
-#include "fenkbase/fenkxmlutil.h"
+#include "fenkbase/xml/fenkminixmlparser.h"
+#include "fenkbase/xml/fenkxmlnode.h"
+#include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkboimp/fenksaxparser.h"
 #include "fenkboimp/ifenkcontenthandler.h"
 #include "fenkboimp/ifenksaxstreamlocator.h"

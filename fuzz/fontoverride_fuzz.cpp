@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenkconfignames.h"
+#include "fenkbase/system/fenkconfignames.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkres/fenkprofilescriptdefaultfonttablesupplier.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/codepageconversionoverridetables.h"
-#include "fenkbase/fenkconfigurationfileparser.h"
-#include "fenkbase/overriderule.h"
-#include "fenkbase/unicodeconversionoverridetables.h"
+#include "fenkbase/conversion/codepageconversionoverridetables.h"
+#include "fenkbase/system/fenkconfigurationfileparser.h"
+#include "fenkbase/conversion/overriderule.h"
+#include "fenkbase/conversion/unicodeconversionoverridetables.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"

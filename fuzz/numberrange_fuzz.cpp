@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/countedfenkstring.h"
-#include "fenkbase/numberrange.h"
+#include "fenkbase/strings/countedfenkstring.h"
+#include "fenkbase/strings/numberrange.h"
 #include "fenksystem/conversionsystem.h"
 #include "sgutil/memstream.h"
 

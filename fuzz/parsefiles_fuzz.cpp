@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenkparsekeys.h"
-#include "fenkbase/parsetable.h"
+#include "fenkbase/parsing/fenkparsekeys.h"
+#include "fenkbase/parsing/parsetable.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
 #include "fuzz/entryrecords.h"

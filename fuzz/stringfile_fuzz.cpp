@@ -9,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "fenkbase/stringfilereader.h"
+#include "fenkbase/parsing/stringfilereader.h"
 #include "sgutil/exception.h"
 #include "sgutil/memstream.h"
 

@@ -1,6 +1,6 @@
 // Writes the code-page conversion tables that the resource module compiles
 // in (FENKSystem/fenkres/internal/compiledtables.h; shapes in
-// fenkbase/resourcetables.h), from the FENK code assignment and the
+// fenkbase/conversion/resourcetables.h), from the FENK code assignment and the
 // platform's code pages.
 //
 // The assignment file maps FENK codes to Unicode text, one character a line

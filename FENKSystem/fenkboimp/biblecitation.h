@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace fenk {
 

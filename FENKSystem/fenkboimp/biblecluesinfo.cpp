@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "fenkbase/documentstringdata.h"
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkboimp/internal/systemfile.h"
 
 namespace fenk {

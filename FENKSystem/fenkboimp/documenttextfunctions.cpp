@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "fenkbase/document.h"
-#include "fenkbase/itextpresentation.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/itextpresentation.h"
 
 namespace fenk {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "fenkbase/documentstringdata.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkboimp/elqbibleinfo.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/languageexceptions.h"

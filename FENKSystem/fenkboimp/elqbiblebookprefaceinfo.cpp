@@ -1,7 +1,7 @@
 #include "fenkboimp/elqbiblebookprefaceinfo.h"
 
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkboimp/elqbibleinfo.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/languageexceptions.h"

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "fenkbase/fenkstringcharacters.h"
-#include "fenkbase/fenksystem.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/fenktextcase.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/strings/fenktextcase.h"
 #include "fenkboimp/ibiblebooknameinfo.h"
 #include "fenkboimp/ibiblecluesinfo.h"
 #include "fenkboimp/ibibleinfo.h"

@@ -1,6 +1,6 @@
 #include "fenkboimp/elqbiblecitationparser.h"
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/internal/citationparserengine.h"
 
 namespace fenk {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <tuple>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/elqbibleinfo.h"
 #include "fenkboimp/ibiblebooknameinfo.h"
 #include "fenkboimp/ibiblecluesinfo.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/languageexceptions.h"
 

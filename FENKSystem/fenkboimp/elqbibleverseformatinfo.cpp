@@ -1,6 +1,6 @@
 #include "fenkboimp/elqbibleverseformatinfo.h"
 
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkboimp/internal/systemfile.h"
 
 namespace fenk {

@@ -1,7 +1,7 @@
 #include "fenkboimp/fenksaxparser.h"
 
-#include "fenkbase/fenkxmlutil.h"
-#include "fenkbase/fixedcodeconversion.h"
+#include "fenkbase/xml/fenkxmlutil.h"
+#include "fenkbase/conversion/fixedcodeconversion.h"
 #include "sgutil/exception.h"
 
 namespace fenk {

@@ -1,6 +1,6 @@
 #pragma once
 // CFENKSAXParser: reads fenk-xml markup held in a FENK string (the parser's
-// form, fenkbase/fenkxmlutil.h) and reports it as events to a content
+// form, fenkbase/xml/fenkxmlutil.h) and reports it as events to a content
 // handler (fenkboimp/ifenkcontenthandler.h), without building a tree. It is
 // the handler's locator too. The form it accepts is lenient: no
 // declaration is needed, declarations and comments are passed on whole,
@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/ifenkcontenthandler.h"
 #include "fenkboimp/ifenksaxstreamlocator.h"
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace fenk {
 

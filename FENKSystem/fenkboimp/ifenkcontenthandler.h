@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace fenk {
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/uuid.h"
 
 namespace fenk {

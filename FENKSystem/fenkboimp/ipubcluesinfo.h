@@ -9,12 +9,12 @@
 // entry has no fields, field 0 is the text before the first separator.
 // Entries past the file throw CDocumentStringEntryNumberInvalidException,
 // field indexes past an entry's fields std::out_of_range, as the string
-// file reader does (fenkbase/stringfilereader.h).
+// file reader does (fenkbase/parsing/stringfilereader.h).
 
 #include <cstdint>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace fenk {
 

@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/iscriptcoderange.h"
 #include "sgutil/mngpointer.h"
 

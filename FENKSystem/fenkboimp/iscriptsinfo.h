@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptcoderange.h"
 #include "sgutil/mngpointer.h"

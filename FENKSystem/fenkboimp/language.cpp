@@ -1,6 +1,6 @@
 #include "fenkboimp/language.h"
 
-#include "fenkbase/fenkconvert.h"
+#include "fenkbase/conversion/fenkconvert.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/mutex.h"
 #include "sgutil/mutexlock.h"

@@ -20,7 +20,7 @@
 //
 // This source also holds the script questions about Unicode text at the
 // end. CInvalidScriptNumberException ("Invalid script number") is declared
-// with the font-to-script maps that throw it (fenkbase/fontscriptmap.h).
+// with the font-to-script maps that throw it (fenkbase/fonts/fontscriptmap.h).
 
 #include <array>
 #include <cstdint>
@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fenkbase/unicodescripts.h"
+#include "fenkbase/conversion/unicodescripts.h"
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "fenkboimp/internal/prefixmap.h"
 #include "sgutil/exception.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "fenkbase/fenkstringcharacters.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/stringfilereader.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/parsing/stringfilereader.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/languageexceptions.h"

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/iscriptcoderange.h"
 #include "sgutil/mngpointer.h"
 

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <string>
 
-#include "fenkbase/documentstringdata.h"
-#include "fenkbase/fenkstring.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "fenkboimp/ilanguagesinfo.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "fenkbase/documentareadatatable.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/document/documentareadatatable.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/internal/systemfile.h"

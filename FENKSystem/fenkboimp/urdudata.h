@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/documentautomarkup.h"
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/document/documentautomarkup.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/mngpointer.h"
 
 namespace fenk {

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/datatransform.h"
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/conversion/datatransform.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace fenkcontextual {
 

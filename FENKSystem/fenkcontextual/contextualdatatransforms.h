@@ -9,7 +9,7 @@
 // The Greek tables apply throughout a text of fixed language, else where
 // the language is 72; the Chinese table where the language is 279.
 
-#include "fenkbase/datatransform.h"
+#include "fenkbase/conversion/datatransform.h"
 
 namespace fenkcontextual {
 

@@ -4,8 +4,8 @@
 // ends a word in its final form (CGreekSigmaTransform). Upper-casing takes
 // no transform. Any thread may call.
 
-#include "fenkbase/ifenkcharcaseconversion.h"
-#include "fenkbase/standardfenkcharcaseconversion.h"
+#include "fenkbase/conversion/ifenkcharcaseconversion.h"
+#include "fenkbase/conversion/standardfenkcharcaseconversion.h"
 
 namespace fenkcontextual {
 

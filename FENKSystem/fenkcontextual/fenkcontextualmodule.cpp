@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <exception>
 
-#include "fenkbase/fenkconfigurationmodule.h"
-#include "fenkbase/fenksystem.h"
+#include "fenkbase/system/fenkconfigurationmodule.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkcontextual/fenkcharcaseconversion.h"
 #include "fenkcontextual/fenkencodingconversion.h"
 #include "sgutil/moduleprotocol.h"

@@ -2,7 +2,7 @@
 // The built-in configuration module "fenkcontextual": it supplies a
 // session's case conversion (fenkcharcaseconversion.h) and encoding
 // conversion (fenkencodingconversion.h) through the configuration-module
-// protocol (fenkbase/fenkconfigurationmodule.h). A static initialiser of
+// protocol (fenkbase/system/fenkconfigurationmodule.h). A static initialiser of
 // this library registers it under "fenkcontextual" before main; link the
 // library with sg_module_library's target so that the registration stays.
 

@@ -8,8 +8,8 @@
 // must not redirect the conversions of other sessions. Any thread may
 // call.
 
-#include "fenkbase/ifenkencodingconversion.h"
-#include "fenkbase/standardfenkencodingconversion.h"
+#include "fenkbase/conversion/ifenkencodingconversion.h"
+#include "fenkbase/conversion/standardfenkencodingconversion.h"
 
 namespace fenkcontextual {
 

@@ -1,6 +1,6 @@
 #include "fenkcontextual/greeksigmatransform.h"
 
-#include "fenkbase/fenksystem.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/ilanguagecharacterinfo.h"
 
 namespace fenkcontextual {

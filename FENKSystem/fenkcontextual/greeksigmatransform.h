@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "fenkbase/datatransform.h"
+#include "fenkbase/conversion/datatransform.h"
 
 namespace sgutil {
 class CSession;

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "fenkbase/compoundfileentries.h"
-#include "fenkbase/keylocations.h"
+#include "fenkbase/document/compoundfileentries.h"
+#include "fenkbase/system/keylocations.h"
 #include "fenkdas/fenkprofilecompoundfilestreamfilestorage.h"
 #include "fenkdas/internal/daskeylocations.h"
 #include "sgdas/redirector.h"

@@ -1,6 +1,6 @@
 #include "fenkdas/fenkprofilecompoundfilestreamfilestorage.h"
 
-#include "fenkbase/compoundfileentries.h"
+#include "fenkbase/document/compoundfileentries.h"
 
 namespace fenkdas {
 

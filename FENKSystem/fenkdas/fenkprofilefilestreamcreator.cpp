@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "fenkbase/keylocations.h"
+#include "fenkbase/system/keylocations.h"
 #include "fenkdas/fenkprofilefilestreamfilestorage.h"
 #include "fenkdas/fileprocessor.h"
 #include "fenkdas/internal/daskeylocations.h"

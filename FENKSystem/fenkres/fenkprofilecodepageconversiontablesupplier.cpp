@@ -1,7 +1,7 @@
 #include "fenkres/fenkprofilecodepageconversiontablesupplier.h"
 
-#include "fenkbase/codepageconversionoverridetables.h"
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/conversion/codepageconversionoverridetables.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkres/internal/compiledtables.h"
 #include "fenkres/internal/tablekey.h"
 #include "sgutil/stream.h"

@@ -1,6 +1,6 @@
 #pragma once
 // CFENKProfileCodePageConversionTableSupplier: serves the conversion tables
-// between FENK codes and the Windows code pages (fenkbase/resourcetables.h):
+// between FENK codes and the Windows code pages (fenkbase/conversion/resourcetables.h):
 // the program's compiled-in tables, and the extra tables of a code-page
 // conversion-override file that the table key's "Value" names under
 // "CONVERSION" (read on the first request for an extra table; a missing
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "fenkbase/resourcetables.h"
+#include "fenkbase/conversion/resourcetables.h"
 #include "sgres/itableresourcesupplier.h"
 #include "sgutil/session.h"
 

@@ -1,6 +1,6 @@
 #include "fenkres/fenkprofilecodepagesubstitutechartablesupplier.h"
 
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkres/internal/compiledtables.h"
 #include "fenkres/internal/tablekey.h"
 

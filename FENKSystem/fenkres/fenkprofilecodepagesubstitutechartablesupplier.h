@@ -1,7 +1,7 @@
 #pragma once
 // CFENKProfileCodePageSubstituteCharTableSupplier: serves the program's
 // table of code-page substitute characters, "CodePageSubstituteCharTable"
-// (fenkbase/resourcetables.h). It reads no file.
+// (fenkbase/conversion/resourcetables.h). It reads no file.
 
 #include <string>
 

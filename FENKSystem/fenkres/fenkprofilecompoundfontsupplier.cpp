@@ -3,9 +3,9 @@
 #include <exception>
 #include <optional>
 
-#include "fenkbase/compoundfileentries.h"
-#include "fenkbase/fenkconfignames.h"
-#include "fenkbase/keylocations.h"
+#include "fenkbase/document/compoundfileentries.h"
+#include "fenkbase/system/fenkconfignames.h"
+#include "fenkbase/system/keylocations.h"
 #include "sgres/resourcemanagerexceptions.h"
 #include "sgutil/path.h"
 #include "sgutil/profile.h"

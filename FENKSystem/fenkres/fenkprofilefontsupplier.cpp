@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "fenkbase/compoundfileentries.h"
-#include "fenkbase/fenkconfignames.h"
-#include "fenkbase/keylocations.h"
+#include "fenkbase/document/compoundfileentries.h"
+#include "fenkbase/system/fenkconfignames.h"
+#include "fenkbase/system/keylocations.h"
 #include "fenkres/internal/truetypename.h"
 #include "sggui/win32/privatefontregistry.h"
 #include "sgres/resourcemanagerexceptions.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/namedconstants.h"
-#include "fenkbase/unicodeconversionoverridetables.h"
+#include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/conversion/unicodeconversionoverridetables.h"
 #include "fenkres/internal/compiledtables.h"
 #include "fenkres/internal/languagelookups.h"
 #include "fenkres/internal/tablekey.h"

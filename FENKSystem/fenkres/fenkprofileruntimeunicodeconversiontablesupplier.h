@@ -16,7 +16,7 @@
 #include <mutex>
 #include <string>
 
-#include "fenkbase/resourcetables.h"
+#include "fenkbase/conversion/resourcetables.h"
 #include "fenkres/conversiontablegenerater.h"
 #include "sgres/itableresourcesupplier.h"
 #include "sgutil/session.h"

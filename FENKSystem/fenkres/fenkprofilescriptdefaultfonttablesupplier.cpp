@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "fenkbase/documentstream.h"
-#include "fenkbase/documentstringdata.h"
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkres/internal/compiledtables.h"
 #include "fenkres/internal/tablekey.h"
 #include "sgres/resourcemanagerexceptions.h"

@@ -1,6 +1,6 @@
 #pragma once
 // CFENKProfileScriptDefaultFontTableSupplier: serves the default fonts of a
-// script (fenkbase/resourcetables.h), the table being named by the
+// script (fenkbase/conversion/resourcetables.h), the table being named by the
 // script's decimal number. The table is one for the whole process: an
 // override file that the key's "Value" names under "FONTINFO" (a FENK
 // document whose entry i holds the four font numbers of script i) changes

@@ -1,7 +1,7 @@
 #include "fenkres/fenkprofileunicodeconversiontablesupplier.h"
 
-#include "fenkbase/namedconstants.h"
-#include "fenkbase/unicodeconversionoverridetables.h"
+#include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/conversion/unicodeconversionoverridetables.h"
 #include "fenkres/internal/compiledtables.h"
 #include "fenkres/internal/tablekey.h"
 #include "sgdas/sgdas.h"

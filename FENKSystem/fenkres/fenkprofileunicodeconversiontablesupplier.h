@@ -14,7 +14,7 @@
 #include <mutex>
 #include <string>
 
-#include "fenkbase/resourcetables.h"
+#include "fenkbase/conversion/resourcetables.h"
 #include "sgdas/ifilestorage.h"
 #include "sgres/itableresourcesupplier.h"
 #include "sgutil/mappedfile.h"

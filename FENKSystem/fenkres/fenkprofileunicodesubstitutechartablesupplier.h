@@ -1,7 +1,7 @@
 #pragma once
 // CFENKProfileUnicodeSubstituteCharTableSupplier: serves the program's
 // Unicode substitute characters, "UnicodeSubstituteCharHeaderTable" and
-// "UnicodeSubstituteCharTable" (fenkbase/resourcetables.h). A table key
+// "UnicodeSubstituteCharTable" (fenkbase/conversion/resourcetables.h). A table key
 // whose "Value" names a file requires that file under "FONTINFO" and
 // watches it as a critical file; its content is not read. The key is read
 // on the first request only.

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "fenkbase/fenkconfignames.h"
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/system/fenkconfignames.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkres/fenkprofilecodepageconversiontablesupplier.h"
 #include "fenkres/fenkprofilecodepagesubstitutechartablesupplier.h"
 #include "fenkres/fenkprofilecompoundfontsupplier.h"

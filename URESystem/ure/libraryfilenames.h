@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace ure {
 

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "fenkbase/fenkstring.h"
-#include "fenkbase/fenkstringsetsupplier.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/strings/fenkstringsetsupplier.h"
 #include "ureformats/ientrycleaner.h"
 
 namespace ure {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/istream.h"
 
 namespace ure {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/exception.h"
 #include "sgutil/istreambuffer.h"
 #include "sgutil/mngpointer.h"

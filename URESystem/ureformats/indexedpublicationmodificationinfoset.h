@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fenkbase/modificationinfo.h"
+#include "fenkbase/document/modificationinfo.h"
 #include "sgutil/exception.h"
 #include "sgutil/istreambuffer.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgcodec/icodecdecompressor.h"
 #include "sgutil/exception.h"
 #include "sgutil/istreambuffer.h"

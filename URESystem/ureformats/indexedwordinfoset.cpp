@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/istringcompare.h"
 #include "sgutil/internal/littleendian.h"
 #include "ureformats/internal/chunkdirectory.h"

@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgcodec/icodecdecompressor.h"
 #include "sgutil/exception.h"
 #include "sgutil/istreambuffer.h"

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "fenkbase/modificationinfo.h"
+#include "fenkbase/document/modificationinfo.h"
 #include "sgutil/exception.h"
 #include "sgutil/istream.h"
 #include "sgutil/istreambuffer.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/istream.h"
 #include "ureformats/hashedwordtable.h"
 #include "ureformats/libraryinformationexceptions.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/istream.h"
 
 namespace ure {

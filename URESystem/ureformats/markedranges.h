@@ -3,7 +3,7 @@
 // 0xFB51 (close): an entry is shown with the markers removed and the
 // marked text kept, and matched with each marked range removed as a whole.
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace fenk {
 

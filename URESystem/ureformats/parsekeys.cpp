@@ -1,6 +1,6 @@
 #include "ureformats/parsekeys.h"
 
-#include "fenkbase/parsetable.h"
+#include "fenkbase/parsing/parsetable.h"
 
 namespace ure {
 

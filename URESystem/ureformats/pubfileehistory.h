@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "fenkbase/documentehistory.h"
-#include "fenkbase/documentmodificationtable.h"
-#include "fenkbase/fenkstring.h"
-#include "fenkbase/modificationinfo.h"
+#include "fenkbase/document/documentehistory.h"
+#include "fenkbase/document/documentmodificationtable.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/document/modificationinfo.h"
 
 namespace ure {
 

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgcodec/icodecdecompressor.h"
 #include "sgutil/ibitpackedstream.h"
 #include "sgutil/mngpointer.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "fenkbase/documentehistory.h"
-#include "fenkbase/documenteparagraph.h"
-#include "fenkbase/emptyfenkdocument.h"
-#include "fenkbase/fenkfileconverter.h"
-#include "fenkbase/fenkheader.h"
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/document/documentehistory.h"
+#include "fenkbase/document/documenteparagraph.h"
+#include "fenkbase/document/emptyfenkdocument.h"
+#include "fenkbase/document/fenkfileconverter.h"
+#include "fenkbase/document/fenkheader.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "sgcodec/codeccontextfactory.h"
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/decompressorstreamadapter.h"

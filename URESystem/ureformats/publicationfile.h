@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/documentstream.h"
-#include "fenkbase/fenkstring.h"
-#include "fenkbase/modificationinfo.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/document/modificationinfo.h"
 #include "sgcodec/icodeccontext.h"
 #include "sgcodec/icodecdecompressor.h"
 #include "sgutil/istreambuffer.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "fenkbase/fenkstringsetsupplier.h"
+#include "fenkbase/strings/fenkstringsetsupplier.h"
 #include "ureformats/cleanedentrysetsupplier.h"
 #include "ureformats/markedranges.h"
 #include "ureformats/publicationfile.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/exception.h"
 #include "sgutil/istream.h"
 #include "sgutil/mngpointer.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/istream.h"
 
 namespace ure {

@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/mngpointer.h"
 #include "ureformats/occurrence.h"
 #include "uresearch/occurrencelist.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/fenkstring.h"
-#include "fenkbase/parseexception.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/parsing/parseexception.h"
 
 namespace ure {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "fenkbase/modificationinfo.h"
+#include "fenkbase/document/modificationinfo.h"
 #include "sgutil/exception.h"
 #include "ure/search/idatafilter.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "sgutil/exception.h"
 #include "uresearch/or.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/mngpointer.h"
 #include "ureformats/indexedwordinfoset.h"
 #include "ureformats/ioccurrenceinfo.h"

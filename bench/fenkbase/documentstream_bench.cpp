@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/documenteparagraph.h"
-#include "fenkbase/documentstream.h"
+#include "fenkbase/document/documenteparagraph.h"
+#include "fenkbase/document/documentstream.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/readcountingstream.h"

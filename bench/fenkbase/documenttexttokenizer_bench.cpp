@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/documenttexttokenizer.h"
+#include "fenkbase/document/documenttexttokenizer.h"
 #include "fenkdocument/readcountingstream.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"

@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/document.h"
-#include "fenkbase/documentstream.h"
-#include "fenkbase/fenkregularexpressionmatcher.h"
-#include "fenkbase/findchartraits.h"
-#include "fenkbase/findindocument.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/regex/fenkregularexpressionmatcher.h"
+#include "fenkbase/regex/findchartraits.h"
+#include "fenkbase/regex/findindocument.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/hiddenspanpresentation.h"

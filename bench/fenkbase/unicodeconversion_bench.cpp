@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fontinfo.h"
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/fonts/fontinfo.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "fenkunit/unittables.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
-#include "fenkbase/fenkstringcharacters.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkboimp/languagecharacterinfo.h"
 #include "fenkboimp/scriptsinfo.h"
 #include "fenksystem/standardsystem.h"

@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
-#include "fenkbase/fenksystem.h"
-#include "fenkbase/fenksystemsession.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
 #include "fenkunit/fenkunit.h"
 #include "sampleunit/sampleunit.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenksystem.h"
-#include "fenkbase/fenksystemsession.h"
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkunit/fenkunit.h"
 #include "sampleunit/sampleunit.h"
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "fenkbase/document.h"
-#include "fenkbase/idocumentstream.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/idocumentstream.h"
 #include "fenksystem/standardsystem.h"
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"

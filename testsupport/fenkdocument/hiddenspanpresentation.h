@@ -6,7 +6,7 @@
 // other code is shown. Like the real ones it keeps its in-span state
 // between calls, so it serves one scan at a time.
 
-#include "fenkbase/itextpresentation.h"
+#include "fenkbase/document/itextpresentation.h"
 
 namespace fenkdocument {
 

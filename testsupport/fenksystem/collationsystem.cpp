@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"
 #include "sgutil/sessionmanager.h"

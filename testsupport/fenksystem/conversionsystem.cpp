@@ -1,6 +1,6 @@
 #include "fenksystem/conversionsystem.h"
 
-#include "fenkbase/unicodecharacterconversion.h"
+#include "fenkbase/conversion/unicodecharacterconversion.h"
 #include "sgutil/session.h"
 
 namespace fenksystem {

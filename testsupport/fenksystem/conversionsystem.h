@@ -4,7 +4,7 @@
 // standard ten lines unless others are given) named for the run-time table
 // supplier in the session's registry keys, and the session's resource
 // services started, so that the whole-text conversions of
-// fenkbase/unicodeconversion.h run over real tables. The program must link
+// fenkbase/conversion/unicodeconversion.h run over real tables. The program must link
 // the built-in resource module fenkres.
 //
 // The constructor invalidates the process's conversion tables, so that

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "fenkbase/fenksystem.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/filesystem.h"

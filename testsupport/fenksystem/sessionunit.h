@@ -1,6 +1,6 @@
 #pragma once
 // CSessionFENKUnit: a FENK unit written for the system's own start
-// (fenkbase/fenksystem.h): the standard system files, the environment
+// (fenkbase/system/fenksystem.h): the standard system files, the environment
 // languages, the standard conversion tables and, in the user compartment,
 // registry sessions whose plug-in locations, DAS keys and table keys let
 // the built-in modules serve them ("AutoLoad" names the first). A program

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <map>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace fenk {
 class ILanguageCharacterInfo;

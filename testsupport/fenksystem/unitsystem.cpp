@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "fenkbase/fenkfontdatabase.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/standardfenkencodingconversion.h"
-#include "fenkbase/unicodescripts.h"
+#include "fenkbase/fonts/fenkfontdatabase.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/conversion/standardfenkencodingconversion.h"
+#include "fenkbase/conversion/unicodescripts.h"
 #include "fenkboimp/biblecluesinfo.h"
 #include "fenkboimp/elqbiblebooknameinfo.h"
 #include "fenkboimp/elqbiblebookprefaceinfo.h"

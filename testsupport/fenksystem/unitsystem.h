@@ -27,7 +27,7 @@
 #include <memory>
 #include <string>
 
-#include "fenkbase/ifenksystemcallback.h"
+#include "fenkbase/system/ifenksystemcallback.h"
 
 namespace sgutil {
 class CSession;

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkunit/systemfiles.h"
 
 namespace fenkunit {

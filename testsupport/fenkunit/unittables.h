@@ -1,7 +1,7 @@
 #pragma once
 // CUnitTables: the code-page conversion and substitute-character tables of a
 // test unit, written from mapping lines into the shapes that the resource
-// manager hands out (fenkbase/resourcetables.h), in place of the program's
+// manager hands out (fenkbase/conversion/resourcetables.h), in place of the program's
 // compiled-in tables. The FENK-to-code-page rows follow the scripts of the
 // standard unit (fenkunit/systemfiles.h).
 //
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/resourcetables.h"
+#include "fenkbase/conversion/resourcetables.h"
 
 namespace fenkunit {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "codecwriters/mtec3encoder.h"
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace librarywriter {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace librarywriter {
 

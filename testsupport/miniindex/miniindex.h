@@ -23,7 +23,7 @@
 #include <tuple>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "ureformats/indexedbiblecitationinfoset.h"
 #include "ureformats/indexedcharacterset.h"
 #include "ureformats/indexedwordcharacterlengthtable.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fenkbase/idocumentareamanager.h"
+#include "fenkbase/document/idocumentareamanager.h"
 #include "sgutil/exception.h"
 
 namespace fenk::internal {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace fenk::internal {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "fenkbase/codepageconversionoverridetables.h"
-#include "fenkbase/documentstream.h"
-#include "fenkbase/fenkheader.h"
-#include "fenkbase/fenkparsekeys.h"
-#include "fenkbase/fenkstringcharacters.h"
-#include "fenkbase/fontregistry.h"
-#include "fenkbase/overriderule.h"
-#include "fenkbase/unicodeconversionoverridetables.h"
+#include "fenkbase/conversion/codepageconversionoverridetables.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/document/fenkheader.h"
+#include "fenkbase/parsing/fenkparsekeys.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkbase/fonts/fontregistry.h"
+#include "fenkbase/conversion/overriderule.h"
+#include "fenkbase/conversion/unicodeconversionoverridetables.h"
 
 namespace fenk::internal {
 

@@ -6,7 +6,7 @@
 // of a section (its value names the table: direction, and for code pages
 // the code page), the end (the table is written), an option (only right
 // after a start), two markers and the empty ranges; every other paragraph
-// is a rule (fenkbase/overriderule.h). Invalid ranges and rules are
+// is a rule (fenkbase/conversion/overriderule.h). Invalid ranges and rules are
 // skipped.
 //
 // Everything happens in the constructor: the parse tables are loaded
@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/fenkconfigurationfileparser.h"
-#include "fenkbase/resourcetables.h"
+#include "fenkbase/system/fenkconfigurationfileparser.h"
+#include "fenkbase/conversion/resourcetables.h"
 #include "sgutil/istream.h"
 
 namespace fenk::internal {

@@ -1,6 +1,6 @@
 #include "fenkbase/internal/fenkclusters.h"
 
-#include "fenkbase/fenksystem.h"
+#include "fenkbase/system/fenksystem.h"
 
 namespace fenk::internal {
 

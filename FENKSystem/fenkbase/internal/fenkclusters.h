@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/characterdatasource.h"
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/characterdatasource.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/iscriptsinfo.h"
 
 namespace sgutil {

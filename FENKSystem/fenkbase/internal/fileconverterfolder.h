@@ -1,7 +1,7 @@
 #pragma once
 // The external document converter with the folder that holds its module
 // given, which the public functions take from the program's path
-// (fenkbase/fenkfileconverter.h); tests point it at a module of their own.
+// (fenkbase/document/fenkfileconverter.h); tests point it at a module of their own.
 
 #include <string>
 

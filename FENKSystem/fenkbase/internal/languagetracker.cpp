@@ -1,8 +1,8 @@
 #include "fenkbase/internal/languagetracker.h"
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/internal/services.h"
-#include "fenkbase/unicodescripts.h"
+#include "fenkbase/conversion/unicodescripts.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscript.h"

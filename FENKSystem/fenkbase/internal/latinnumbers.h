@@ -3,13 +3,13 @@
 // document's string data. That form must be written and read before any
 // session exists (the FENK system's own files are FENK documents), so it
 // cannot ask the scripts information for digits the way the number
-// functions of fenkbase/fenkstringcharacters.h do; the Latin digits are the
+// functions of fenkbase/strings/fenkstringcharacters.h do; the Latin digits are the
 // same in every FENK system.
 
 #include <cstdint>
 #include <string_view>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace fenk::internal {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "fenkbase/fenkregularexpressionliterals.h"
+#include "fenkbase/regex/fenkregularexpressionliterals.h"
 
 namespace fenk::internal {
 

@@ -2,7 +2,7 @@
 // The search engine behind CFENKRegularExpressionMatcher: the node tree
 // flattened into a program of instructions and run by a backtracking
 // machine with an explicit stack. It answers exactly as the tree's own
-// matcher (fenkbase/fenkregularexpression.h) does, in time linear in the
+// matcher (fenkbase/regex/fenkregularexpression.h) does, in time linear in the
 // text for patterns without back references.
 //
 // How: without back references, whether the rest of a match succeeds from
@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fenkbase/fenkregularexpression.h"
+#include "fenkbase/regex/fenkregularexpression.h"
 
 namespace fenk::internal {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/ifenkencodingconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/conversion/ifenkencodingconversion.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscriptsinfo.h"

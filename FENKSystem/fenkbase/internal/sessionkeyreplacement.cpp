@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "fenkbase/fenkconfignames.h"
+#include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/internal/registrykeys.h"
 #include "sgutil/profile.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/characterdatasource.h"
+#include "fenkbase/strings/characterdatasource.h"
 
 namespace fenk::internal {
 

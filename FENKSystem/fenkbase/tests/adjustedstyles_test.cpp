@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "fenkbase/adjustabledocumentstyleinfo.h"
-#include "fenkbase/autojustifyingstyleinfo.h"
-#include "fenkbase/fontscalingstyleadjustment.h"
+#include "fenkbase/styles/adjustabledocumentstyleinfo.h"
+#include "fenkbase/styles/autojustifyingstyleinfo.h"
+#include "fenkbase/styles/fontscalingstyleadjustment.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/codepagestringdatasource.h"
-#include "fenkbase/data.h"
-#include "fenkbase/datatransform.h"
-#include "fenkbase/fenkstringdatasource.h"
-#include "fenkbase/unicodestringcharacterdatasource.h"
-#include "fenkbase/unicodestringdatasource.h"
+#include "fenkbase/strings/codepagestringdatasource.h"
+#include "fenkbase/strings/data.h"
+#include "fenkbase/conversion/datatransform.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/strings/unicodestringcharacterdatasource.h"
+#include "fenkbase/strings/unicodestringdatasource.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 

@@ -1,4 +1,4 @@
-#include "fenkbase/codepagecharacterconversion.h"
+#include "fenkbase/conversion/codepagecharacterconversion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "fenkbase/codepagestringdatasource.h"
-#include "fenkbase/fenkstringdatasource.h"
+#include "fenkbase/strings/codepagestringdatasource.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
 #include "sgutil/unicodecodepageconvert.h"
 #include "tablesystem.h"
 

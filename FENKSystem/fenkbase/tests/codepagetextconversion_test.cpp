@@ -1,14 +1,14 @@
 // Whole texts between FENK codes and code-page bytes through the session's
 // encoding conversion, over a unit's 1252 row-0 table.
 
-#include "fenkbase/codepagetextconversion.h"
+#include "fenkbase/conversion/codepagetextconversion.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "fenkbase/codepageconversionoverridetables.h"
+#include "fenkbase/conversion/codepageconversionoverridetables.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "sgutil/fenktextconversion.h"

@@ -1,16 +1,16 @@
 // The conversion step with its transforms, over the standard conversion
 // tables.
 
-#include "fenkbase/conversionalgorithm.h"
+#include "fenkbase/conversion/conversionalgorithm.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/ifenkencodingconversion.h"
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/conversion/ifenkencodingconversion.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/systemfiles.h"
 

@@ -1,4 +1,4 @@
-#include "fenkbase/document.h"
+#include "fenkbase/document/document.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "documenttestutil.h"
-#include "fenkbase/documentehistory.h"
-#include "fenkbase/documenteparagraph.h"
+#include "fenkbase/document/documentehistory.h"
+#include "fenkbase/document/documenteparagraph.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenksystem/standardsystem.h"

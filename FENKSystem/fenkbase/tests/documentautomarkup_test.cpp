@@ -2,7 +2,7 @@
 // end of a text, what replaces how much of it, paragraph numbering, and
 // malformed tables.
 
-#include "fenkbase/documentautomarkup.h"
+#include "fenkbase/document/documentautomarkup.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "documenttestutil.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkdocument/automarkupbuilder.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenksystem/standardsystem.h"

@@ -1,7 +1,7 @@
 // The export walks over small documents with a paragraph table and styles,
 // recorded by processors that write each call as a line of text.
 
-#include "fenkbase/documentconvertor.h"
+#include "fenkbase/document/documentconvertor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "documenttestutil.h"
-#include "fenkbase/document.h"
-#include "fenkbase/itextpresentation.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/itextpresentation.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/stylebuilders.h"

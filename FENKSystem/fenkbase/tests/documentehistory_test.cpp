@@ -1,4 +1,4 @@
-#include "fenkbase/documentehistory.h"
+#include "fenkbase/document/documentehistory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "documenttestutil.h"
-#include "fenkbase/documentareadatatable.h"
+#include "fenkbase/document/documentareadatatable.h"
 #include "fenkdocument/areabuilders.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "fenkbase/documenteparagraph.h"
+#include "fenkbase/document/documenteparagraph.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "documenttestutil.h"
-#include "fenkbase/documentmodificationtable.h"
-#include "fenkbase/documentrulers.h"
+#include "fenkbase/document/documentmodificationtable.h"
+#include "fenkbase/styles/documentrulers.h"
 #include "fenkdocument/areabuilders.h"
 
 namespace {

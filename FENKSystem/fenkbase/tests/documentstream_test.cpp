@@ -1,4 +1,4 @@
-#include "fenkbase/documentstream.h"
+#include "fenkbase/document/documentstream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "documenttestutil.h"
-#include "fenkbase/documentcodepredicates.h"
-#include "fenkbase/documentstringdata.h"
-#include "fenkbase/fenkheader.h"
+#include "fenkbase/document/documentcodepredicates.h"
+#include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/document/fenkheader.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/readcountingstream.h"

@@ -1,4 +1,4 @@
-#include "fenkbase/documentstringdata.h"
+#include "fenkbase/document/documentstringdata.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "documenttestutil.h"
-#include "fenkbase/documentstyle.h"
-#include "fenkbase/documentstyleparser.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/styleimpl.h"
+#include "fenkbase/styles/documentstyle.h"
+#include "fenkbase/styles/documentstyleparser.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/stylebuilders.h"

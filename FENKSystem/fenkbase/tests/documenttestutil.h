@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "fenkbase/documentstream.h"
+#include "fenkbase/document/documentstream.h"
 #include "fenkdocument/documentwriter.h"
 #include "sgutil/memstream.h"
 

@@ -1,4 +1,4 @@
-#include "fenkbase/documenttexttokenizer.h"
+#include "fenkbase/document/documenttexttokenizer.h"
 
 #include <gtest/gtest.h>
 

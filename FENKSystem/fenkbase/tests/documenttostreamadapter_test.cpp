@@ -1,4 +1,4 @@
-#include "fenkbase/documenttostreamadapter.h"
+#include "fenkbase/document/documenttostreamadapter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "documenttestutil.h"
-#include "fenkbase/document.h"
+#include "fenkbase/document/document.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"

@@ -1,10 +1,10 @@
-#include "fenkbase/emptyfenkdocument.h"
+#include "fenkbase/document/emptyfenkdocument.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "fenkbase/documentstream.h"
+#include "fenkbase/document/documentstream.h"
 #include "fenkdocument/documentwriter.h"
 #include "sgutil/memstream.h"
 

@@ -1,4 +1,4 @@
-#include "fenkbase/extraconversiontable.h"
+#include "fenkbase/conversion/extraconversiontable.h"
 
 #include <gtest/gtest.h>
 

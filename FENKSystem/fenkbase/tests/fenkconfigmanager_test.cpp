@@ -1,4 +1,4 @@
-#include "fenkbase/fenkconfigmanager.h"
+#include "fenkbase/system/fenkconfigmanager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "fenkbase/fenkconfignames.h"
+#include "fenkbase/system/fenkconfignames.h"
 
 #include <gtest/gtest.h>
 

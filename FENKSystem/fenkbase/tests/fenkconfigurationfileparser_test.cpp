@@ -1,4 +1,4 @@
-#include "fenkbase/fenkconfigurationfileparser.h"
+#include "fenkbase/system/fenkconfigurationfileparser.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "fenkbase/fenkconvert.h"
+#include "fenkbase/conversion/fenkconvert.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // folder has none) and with the test modules of tests/helpers, which log
 // every call they receive.
 
-#include "fenkbase/fenkfileconverter.h"
+#include "fenkbase/document/fenkfileconverter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

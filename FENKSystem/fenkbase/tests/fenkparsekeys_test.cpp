@@ -1,4 +1,4 @@
-#include "fenkbase/fenkparsekeys.h"
+#include "fenkbase/parsing/fenkparsekeys.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/documentstringdata.h"
-#include "fenkbase/parsetable.h"
-#include "fenkbase/stringfilereader.h"
+#include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/parsing/parsetable.h"
+#include "fenkbase/parsing/stringfilereader.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"

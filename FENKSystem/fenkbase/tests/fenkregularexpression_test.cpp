@@ -1,4 +1,4 @@
-#include "fenkbase/fenkregularexpression.h"
+#include "fenkbase/regex/fenkregularexpression.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/fenkregularexpressioncompiler.h"
-#include "fenkbase/fenkregularexpressionmatcher.h"
-#include "fenkbase/findchartraits.h"
-#include "fenkbase/itextpresentation.h"
+#include "fenkbase/regex/fenkregularexpressioncompiler.h"
+#include "fenkbase/regex/fenkregularexpressionmatcher.h"
+#include "fenkbase/regex/findchartraits.h"
+#include "fenkbase/document/itextpresentation.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 

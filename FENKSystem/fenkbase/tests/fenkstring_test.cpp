@@ -1,4 +1,4 @@
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fenkbase/fenkstringcharacters.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languagecharacterinfo.h"
 #include "fenkboimp/scriptsinfo.h"
 #include "fenksystem/standardsystem.h"

@@ -1,7 +1,7 @@
 // Sorted FENK string sets: the halving searches that select the entries a
 // typed text matches, and the longest common start when none does.
 
-#include "fenkbase/fenkstringsetsupplier.h"
+#include "fenkbase/strings/fenkstringsetsupplier.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // holder and the direct accessors, over a unit written for the start with
 // registry sessions served by the built-in modules.
 
-#include "fenkbase/fenksystem.h"
+#include "fenkbase/system/fenksystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/codepagetextconversion.h"
-#include "fenkbase/fenkconfiguration.h"
-#include "fenkbase/fenkconfigurationmodule.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/fenksystemsession.h"
-#include "fenkbase/fenksystemstatenotifier.h"
-#include "fenkbase/ifenknormalize.h"
+#include "fenkbase/conversion/codepagetextconversion.h"
+#include "fenkbase/system/fenkconfiguration.h"
+#include "fenkbase/system/fenkconfigurationmodule.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenkbase/system/fenksystemstatenotifier.h"
+#include "fenkbase/conversion/ifenknormalize.h"
 #include "fenkboimp/ibibleinfo.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenksystem/sessionunit.h"

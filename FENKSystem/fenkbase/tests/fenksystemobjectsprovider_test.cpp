@@ -1,4 +1,4 @@
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "fenkbase/fenksystemstatenotifier.h"
+#include "fenkbase/system/fenksystemstatenotifier.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "fenkbase/fenkminixmlparser.h"
-#include "fenkbase/fenkxmldocumentnodeutil.h"
-#include "fenkbase/fenkxmlexception.h"
-#include "fenkbase/fenkxmlutil.h"
+#include "fenkbase/xml/fenkminixmlparser.h"
+#include "fenkbase/xml/fenkxmldocumentnodeutil.h"
+#include "fenkbase/xml/fenkxmlexception.h"
+#include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkdocument/fenkxmltext.h"
 
 namespace {

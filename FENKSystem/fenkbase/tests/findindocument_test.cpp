@@ -1,4 +1,4 @@
-#include "fenkbase/findindocument.h"
+#include "fenkbase/regex/findindocument.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "documenttestutil.h"
-#include "fenkbase/document.h"
-#include "fenkbase/findchartraits.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/regex/findchartraits.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/hiddenspanpresentation.h"
 #include "fenksystem/standardsystem.h"

@@ -1,14 +1,14 @@
 // Font-info deciders over a shared font-to-script map and the factory that
 // makes them.
 
-#include "fenkbase/fontinfodecider.h"
+#include "fenkbase/fonts/fontinfodecider.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "fenkbase/fontinfodeciderfactory.h"
+#include "fenkbase/fonts/fontinfodeciderfactory.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/standardsystem.h"
 

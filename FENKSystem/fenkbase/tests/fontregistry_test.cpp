@@ -1,4 +1,4 @@
-#include "fenkbase/fontregistry.h"
+#include "fenkbase/fonts/fontregistry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "fenkbase/codepagestringdatasource.h"
-#include "fenkbase/fenkcodes.h"
-#include "fenkbase/fenkfontdatabase.h"
-#include "fenkbase/fontinfo.h"
-#include "fenkbase/substitutechardatatransform.h"
-#include "fenkbase/unicodestringcharacterdatasource.h"
+#include "fenkbase/strings/codepagestringdatasource.h"
+#include "fenkbase/strings/fenkcodes.h"
+#include "fenkbase/fonts/fenkfontdatabase.h"
+#include "fenkbase/fonts/fontinfo.h"
+#include "fenkbase/conversion/substitutechardatatransform.h"
+#include "fenkbase/strings/unicodestringcharacterdatasource.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "sgutil/exception.h"
 #include "tablesystem.h"

@@ -1,10 +1,10 @@
-#include "fenkbase/languagecodepages.h"
+#include "fenkbase/conversion/languagecodepages.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenksystem/standardsystem.h"
 
 namespace {

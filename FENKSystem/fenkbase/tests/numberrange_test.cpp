@@ -1,7 +1,7 @@
 // Number ranges, the parse exception, text citation info and counted FENK
 // strings.
 
-#include "fenkbase/numberrange.h"
+#include "fenkbase/strings/numberrange.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/countedfenkstring.h"
-#include "fenkbase/parseexception.h"
-#include "fenkbase/textcitationinfo.h"
+#include "fenkbase/strings/countedfenkstring.h"
+#include "fenkbase/parsing/parseexception.h"
+#include "fenkbase/document/textcitationinfo.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "sgutil/memstream.h"

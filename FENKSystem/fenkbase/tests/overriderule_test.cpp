@@ -1,4 +1,4 @@
-#include "fenkbase/overriderule.h"
+#include "fenkbase/conversion/overriderule.h"
 
 #include <gtest/gtest.h>
 

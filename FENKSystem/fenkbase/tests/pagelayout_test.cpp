@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "documenttestutil.h"
-#include "fenkbase/idocumentareamanager.h"
-#include "fenkbase/pagelayoutfontset.h"
-#include "fenkbase/pagelayoutstyle.h"
-#include "fenkbase/pagelayoutstyleinfo.h"
+#include "fenkbase/document/idocumentareamanager.h"
+#include "fenkbase/styles/pagelayoutfontset.h"
+#include "fenkbase/styles/pagelayoutstyle.h"
+#include "fenkbase/styles/pagelayoutstyleinfo.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/stylebuilders.h"
 

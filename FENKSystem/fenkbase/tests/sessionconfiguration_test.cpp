@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "configtestutil.h"
-#include "fenkbase/fenkconfigmanager.h"
+#include "fenkbase/system/fenkconfigmanager.h"
 #include "fenkunit/fenkunit.h"
 #include "platform/filesystem.h"
 #include "sgutil/profile.h"

@@ -2,19 +2,19 @@
 // data of a started session's unit, and the whole-text functions that drive
 // them.
 
-#include "fenkbase/standardfenknormalize.h"
+#include "fenkbase/conversion/standardfenknormalize.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "fenkbase/fenkstringdatasource.h"
-#include "fenkbase/fenksystem.h"
-#include "fenkbase/fenksystemsession.h"
-#include "fenkbase/fenktextcase.h"
-#include "fenkbase/ifenkcharcaseconversion.h"
-#include "fenkbase/ifenknormalize.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenkbase/strings/fenktextcase.h"
+#include "fenkbase/conversion/ifenkcharcaseconversion.h"
+#include "fenkbase/conversion/ifenknormalize.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/systemfiles.h"
 #include "sgutil/sessionmanager.h"

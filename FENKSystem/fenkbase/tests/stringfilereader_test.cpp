@@ -1,7 +1,7 @@
 // String files written by the test writer, read whole and split into
 // fields.
 
-#include "fenkbase/stringfilereader.h"
+#include "fenkbase/parsing/stringfilereader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "documenttestutil.h"
-#include "fenkbase/fenkheader.h"
+#include "fenkbase/document/fenkheader.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "sgutil/memstreambuffer.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "fenkbase/fontinfo.h"
+#include "fenkbase/fonts/fontinfo.h"
 #include "fenkbase/tests/tablesystem.h"
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkunit/systemfiles.h"
 
 namespace fenk {

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "fenkbase/fenkfontdatabase.h"
-#include "fenkbase/fontregistry.h"
+#include "fenkbase/fonts/fenkfontdatabase.h"
+#include "fenkbase/fonts/fontregistry.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/unittables.h"

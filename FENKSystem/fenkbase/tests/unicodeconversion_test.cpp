@@ -1,7 +1,7 @@
 // Whole-text and character conversions between FENK codes and Unicode over
 // the standard unit's ten-line conversion tables.
 
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "fenkbase/fenkstringdatasource.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/namedconstants.h"
-#include "fenkbase/resourcetables.h"
-#include "fenkbase/unicodecharacterconversion.h"
-#include "fenkbase/unicodestringcharacterdatasource.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/conversion/resourcetables.h"
+#include "fenkbase/conversion/unicodecharacterconversion.h"
+#include "fenkbase/strings/unicodestringcharacterdatasource.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "fenkbase/documentstringdata.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/fixedcodeconversion.h"
+#include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/conversion/fixedcodeconversion.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/internal/collationcodes.h"
 #include "fenkboimp/internal/systemfile.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/internal/diccontext.h"
 #include "fenkboimp/iscript.h"

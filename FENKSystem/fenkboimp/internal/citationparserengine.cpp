@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "fenkbase/fenkstringcharacters.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
 

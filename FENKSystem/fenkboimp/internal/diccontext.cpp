@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/internal/lsbbitreader.h"
 #include "fenkboimp/internal/minicode3.h"
 #include "sgdas/sgdas.h"

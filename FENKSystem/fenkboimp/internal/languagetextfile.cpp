@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "fenkbase/fenkstring.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/internal/systemfile.h"

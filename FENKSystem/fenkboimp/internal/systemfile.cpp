@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "fenkbase/fenkheader.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/fenksystemstatenotifier.h"
+#include "fenkbase/document/fenkheader.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemstatenotifier.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/languageexceptions.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/documentstream.h"
+#include "fenkbase/document/documentstream.h"
 #include "sgutil/istreambuffer.h"
 #include "sgutil/mngpointer.h"
 #include "sgutil/stream.h"

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "fenkbase/documentstringdata.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/elqbiblebooknameinfo.h"
 #include "fenkboimp/elqbibleverseformatinfo.h"
 #include "fenksystem/standardsystem.h"

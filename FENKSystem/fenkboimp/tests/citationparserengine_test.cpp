@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "citationtestsupport.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenksystem/standardsystem.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/ibiblecitationparser.h"
 #include "fenkunit/systemfiles.h"
 

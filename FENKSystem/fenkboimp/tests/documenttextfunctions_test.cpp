@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "fenkbase/document.h"
-#include "fenkbase/documentstream.h"
-#include "fenkbase/itextpresentation.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/document/itextpresentation.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkunit/systemfiles.h"

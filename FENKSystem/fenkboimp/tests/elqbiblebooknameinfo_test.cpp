@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/documentstringdata.h"
+#include "fenkbase/document/documentstringdata.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"

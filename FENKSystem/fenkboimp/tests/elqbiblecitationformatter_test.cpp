@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenksystem.h"
-#include "fenkbase/fenksystemsession.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
 #include "fenksystem/sessionunit.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fenkbase/documentstringdata.h"
+#include "fenkbase/document/documentstringdata.h"
 #include "fenkboimp/elqbiblebookprefaceinfo.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/standardsystem.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenkxmlutil.h"
+#include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkdocument/fenkxmltext.h"
 #include "sgutil/exception.h"
 

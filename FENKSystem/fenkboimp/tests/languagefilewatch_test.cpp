@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/fenksystemstatenotifier.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemstatenotifier.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/utf.h"

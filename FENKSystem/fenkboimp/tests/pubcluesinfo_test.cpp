@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "fenkbase/documentstringdata.h"
+#include "fenkbase/document/documentstringdata.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "fenksystem/standardsystem.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/documentareadatatable.h"
+#include "fenkbase/document/documentareadatatable.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/codepagetextconversion.h"
-#include "fenkbase/fenkstringcharacters.h"
-#include "fenkbase/fenksystem.h"
-#include "fenkbase/fenksystemsession.h"
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/conversion/codepagetextconversion.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fenkunit.h"
 #include "platform/codepage.h"

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "fenkbase/fenkconfignames.h"
-#include "fenkbase/keylocations.h"
+#include "fenkbase/system/fenkconfignames.h"
+#include "fenkbase/system/keylocations.h"
 
 namespace fenkdas::internal {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The tables the program carries as constant data (shapes in
-// fenkbase/resourcetables.h): the substitute characters of code pages and
+// fenkbase/conversion/resourcetables.h): the substitute characters of code pages and
 // of Unicode text, the code-page conversion tables, and the default fonts
 // of the scripts.
 
-#include "fenkbase/resourcetables.h"
+#include "fenkbase/conversion/resourcetables.h"
 
 namespace fenkres::internal {
 

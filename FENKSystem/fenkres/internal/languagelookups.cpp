@@ -1,6 +1,6 @@
 #include "fenkres/internal/languagelookups.h"
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscriptcoderange.h"
 #include "fenkboimp/iscriptsinfo.h"

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "fenkbase/fenkconfignames.h"
-#include "fenkbase/fenksystemobjectsprovider.h"
-#include "fenkbase/fenksystemstatenotifier.h"
+#include "fenkbase/system/fenkconfignames.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemstatenotifier.h"
 #include "sgdas/sgdas.h"
 #include "sgres/resourcemanagerexceptions.h"
 #include "sgutil/profile.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "sgutil/istreambuffer.h"
 #include "sgutil/mngpointer.h"
 #include "sgutil/session.h"

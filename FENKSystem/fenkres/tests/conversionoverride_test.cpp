@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenkheader.h"
-#include "fenkbase/namedconstants.h"
-#include "fenkbase/resourcetables.h"
-#include "fenkbase/unicodecharacterconversion.h"
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/document/fenkheader.h"
+#include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/conversion/resourcetables.h"
+#include "fenkbase/conversion/unicodecharacterconversion.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkres/conversiontablegenerater.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"

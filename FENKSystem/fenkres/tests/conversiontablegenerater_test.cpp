@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenkres/fenkprofileruntimeunicodeconversiontablesupplier.h"
 #include "fenkres/internal/languagelookups.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/resourcetables.h"
+#include "fenkbase/conversion/resourcetables.h"
 #include "fenkres/tests/fenkrestestutil.h"
 #include "sgres/resourcemanagerexceptions.h"
 #include "sgutil/dynamicmoduleloader.h"

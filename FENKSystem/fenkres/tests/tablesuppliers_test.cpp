@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/resourcetables.h"
+#include "fenkbase/conversion/resourcetables.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkres/tests/fenkrestestutil.h"

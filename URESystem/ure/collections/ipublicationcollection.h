@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/mngpointer.h"
 #include "ure/publication/ipublication.h"
 #include "ureformats/documentreference.h"

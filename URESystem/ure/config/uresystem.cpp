@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <list>
 
-#include "fenkbase/fenksystem.h"
+#include "fenkbase/system/fenksystem.h"
 #include "sgutil/dynamicmoduleloader.h"
 #include "sgutil/session.h"
 #include "sgutil/trace.h"

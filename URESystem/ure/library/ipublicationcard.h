@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace ure {
 

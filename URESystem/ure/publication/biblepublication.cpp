@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "fenkbase/document.h"
+#include "fenkbase/document/document.h"
 #include "fenkboimp/ibibleinfo.h"
 #include "ure/publication/publication.h"
 #include "ure/search/documentindex.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "fenkbase/document.h"
-#include "fenkbase/documentstream.h"
-#include "fenkbase/fenkheader.h"
-#include "fenkbase/fenksystem.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/document/fenkheader.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/pubcluesinfo.h"
 #include "sgdas/istreambuffercreator.h"
 #include "sgdas/redirector.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/istreambuffer.h"
 #include "sgutil/mngpointer.h"
 #include "sgutil/mutex.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "fenkbase/documentautomarkup.h"
-#include "fenkbase/documentehistory.h"
-#include "fenkbase/documenteparagraph.h"
-#include "fenkbase/documentstringdata.h"
-#include "fenkbase/fenkheader.h"
-#include "fenkbase/pagelayoutstyleinfo.h"
+#include "fenkbase/document/documentautomarkup.h"
+#include "fenkbase/document/documentehistory.h"
+#include "fenkbase/document/documenteparagraph.h"
+#include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/document/fenkheader.h"
+#include "fenkbase/styles/pagelayoutstyleinfo.h"
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"

@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "fenkbase/idocumentareamanager.h"
-#include "fenkbase/idocumentstream.h"
+#include "fenkbase/document/idocumentareamanager.h"
+#include "fenkbase/document/idocumentstream.h"
 #include "sgcodec/icodecdecompressor.h"
 #include "sgutil/istreambuffer.h"
 #include "sgutil/mngpointer.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "fenkbase/textcitationinfo.h"
+#include "fenkbase/document/textcitationinfo.h"
 #include "ure/references/documenttextreference.h"
 
 namespace ure {

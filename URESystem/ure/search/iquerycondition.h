@@ -2,7 +2,7 @@
 // IQueryCondition: a parsed query that the search strategy evaluates, made
 // by the query parser.
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace ure {
 

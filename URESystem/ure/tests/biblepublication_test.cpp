@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "fenkbase/fenksystem.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/ibibleinfo.h"
 #include "librarywriter/documentindexwriter.h"
 #include "librarywriter/publicationwriter.h"

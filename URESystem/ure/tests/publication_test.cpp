@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "codecwriters/mtec3encoder.h"
-#include "fenkbase/document.h"
-#include "fenkbase/documentstream.h"
-#include "fenkbase/idocumentareamanager.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/document/idocumentareamanager.h"
 #include "librarywriter/documentindexwriter.h"
 #include "librarywriter/documentruntablewriter.h"
 #include "librarywriter/publicationwriter.h"

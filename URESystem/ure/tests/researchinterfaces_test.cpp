@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "fenkbase/modificationinfo.h"
+#include "fenkbase/document/modificationinfo.h"
 #include "fenkboimp/biblecitation.h"
 #include "testenvironment/messageof.h"
 #include "ure/dragthreshold.h"

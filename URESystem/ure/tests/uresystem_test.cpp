@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "fenkbase/fenksystem.h"
-#include "fenkbase/fenksystemsession.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/systemfiles.h"
 #include "testenvironment/messageof.h"

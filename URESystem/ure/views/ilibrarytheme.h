@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/mngpointer.h"
 
 namespace fenk {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace ure::internal {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/modificationinfo.h"
+#include "fenkbase/document/modificationinfo.h"
 #include "sgutil/istreambuffer.h"
 #include "ureformats/internal/sectionbits.h"
 

@@ -1,4 +1,4 @@
-#include "fenkbase/modificationinfo.h"
+#include "fenkbase/document/modificationinfo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

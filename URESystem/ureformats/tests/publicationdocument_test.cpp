@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "codecwriters/mtec3encoder.h"
-#include "fenkbase/document.h"
-#include "fenkbase/documentehistory.h"
-#include "fenkbase/documenteparagraph.h"
-#include "fenkbase/documentstream.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/documentehistory.h"
+#include "fenkbase/document/documenteparagraph.h"
+#include "fenkbase/document/documentstream.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "codecwriters/mtec3encoder.h"
-#include "fenkbase/unicodeconversion.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/conversionsystem.h"
 #include "librarywriter/btecencoder.h"
 #include "librarywriter/bytes.h"

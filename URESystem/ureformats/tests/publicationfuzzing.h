@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/documentstream.h"
+#include "fenkbase/document/documentstream.h"
 #include "fenksystem/testfenksystem.h"
 #include "librarywriter/streams.h"
 #include "sgutil/exception.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fenkbase/fenkstring.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "uresearch/iexpression.h"
 #include "uresearch/occurrencelist.h"
 #include "uresearch/occurrenceutil.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "fenkbase/namedconstants.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkunit/unittables.h"
 #include "sgres/sgres.h"
 #include "sgutil/moduleprotocol.h"

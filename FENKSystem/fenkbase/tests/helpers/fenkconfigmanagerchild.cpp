@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "fenkbase/fenkconfigmanager.h"
+#include "fenkbase/system/fenkconfigmanager.h"
 
 int main() {
   if (std::fgetc(stdin) == EOF) return 2;

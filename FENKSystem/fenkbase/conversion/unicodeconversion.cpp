@@ -1,0 +1,156 @@
+#include "fenkbase/conversion/unicodeconversion.h"
+
+#include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/conversion/ifenkencodingconversion.h"
+#include "fenkbase/internal/conversionsteps.h"
+#include "fenkbase/internal/services.h"
+#include "fenkbase/conversion/substitutechardatatransform.h"
+#include "fenkbase/conversion/unicodecharacterconversion.h"
+#include "fenkbase/strings/unicodestringdatasource.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/iscript.h"
+#include "fenkboimp/iscriptsinfo.h"
+#include "sgutil/unicodeproperties.h"
+
+namespace fenk {
+
+namespace {
+
+using Provider = CFENKSystemObjectsProvider;
+
+constexpr int32_t kDirectionMarksMode = 1;
+
+bool IsRightToLeftLanguage(sgutil::CSession* session, uint16_t language) {
+  const uint16_t index = language == kNoLanguageIndex ? 0 : language;
+  const int script = internal::ScriptOfLanguage(internal::LanguagesOf(session), index);
+  const sgutil::TMngPointer<IScript> object = internal::ScriptsOf(session).GetScript(script);
+  return object != nullptr && object->IsRightToLeft();
+}
+
+}  // namespace
+
+CFENKString ConvertUnicodeToFENK(sgutil::CSession* session, const std::u16string& text,
+                                 uint16_t language, int32_t mode,
+                                 IUnicodeToFENKDataTransform* preTransform,
+                                 IUnicodeToFENKDataTransform* fallbackTransform,
+                                 IFENKDataTransform* outputTransform) {
+  const bool rightToLeft = IsRightToLeftLanguage(session, language);
+  std::u16string ordered = sgutil::ReorderBidiText(text, true, rightToLeft);
+  sgutil::ApplyCanonicalOrdering(ordered);
+
+  // A view of the ordered text, which outlives the conversion: no copy.
+  CUnicodeStringDataSource source(session, ordered.data(), static_cast<uint32_t>(ordered.size()),
+                                  language, true);
+  IFENKEncodingConversion* conversion = &internal::EncodingConversionOf(session);
+  const auto step = [&](uint32_t& position, CFENKString& text) {
+    return conversion->UnicodeToFENKStep(mode, source, position, position, text, preTransform,
+                                         fallbackTransform, outputTransform);
+  };
+  if (preTransform != nullptr || fallbackTransform != nullptr || outputTransform != nullptr) {
+    return internal::RunConversionSteps<CFENKString>(source.GetLength(), step);
+  }
+  return internal::RunConversionStepsAndRuns<CFENKString>(
+      source.GetLength(), step,
+      [&](uint32_t position) { return conversion->UnicodeToFENKPlainEnd(source, position); },
+      [&](uint32_t position, uint32_t stop, CFENKString& text) {
+        return ConvertUnicodeRunToFENK(source, position, stop, mode, text);
+      });
+}
+
+CFENKString UnicodeToFENK(const std::u16string& text, uint16_t language, int32_t mode,
+                          IUnicodeToFENKDataTransform* preTransform,
+                          IUnicodeToFENKDataTransform* fallbackTransform,
+                          IFENKDataTransform* outputTransform) {
+  return ConvertUnicodeToFENK(Provider::GetDefaultSession(), text, language, mode, preTransform,
+                              fallbackTransform, outputTransform);
+}
+
+CFENKString ConvertWStringToFENK(sgutil::CSession* session, const std::u16string& text,
+                                 uint16_t language, int32_t mode) {
+  return ConvertUnicodeToFENK(session, text, language, mode);
+}
+
+CFENKString WStringToFENK(const std::u16string& text, uint16_t language, int32_t mode) {
+  return UnicodeToFENK(text, language, mode);
+}
+
+std::u16string ConvertFENKToUnicode(sgutil::CSession* session, const CFENKString& text,
+                                    uint16_t language, int32_t mode,
+                                    IFENKToUnicodeDataTransform* preTransform,
+                                    IFENKToUnicodeDataTransform* fallbackTransform,
+                                    IUnicodeDataTransform* outputTransform) {
+  // A view of the caller's text, which outlives the conversion: no copy.
+  CFENKStringDataSource source(session, text.data(), static_cast<uint32_t>(text.size()), language,
+                               true);
+  IFENKEncodingConversion* conversion = &internal::EncodingConversionOf(session);
+  const auto step = [&](uint32_t& position, std::u16string& text) {
+    return conversion->FENKToUnicodeStep(mode, source, position, position, text, preTransform,
+                                         fallbackTransform, outputTransform);
+  };
+  // Without transforms, the plain stretches go without a step per code.
+  std::u16string output =
+      preTransform != nullptr || fallbackTransform != nullptr || outputTransform != nullptr
+          ? internal::RunConversionSteps<std::u16string>(source.GetLength(), step)
+          : internal::RunConversionStepsAndRuns<std::u16string>(
+                source.GetLength(), step,
+                [&](uint32_t position) {
+                  return conversion->FENKToUnicodePlainEnd(source, position);
+                },
+                [&](uint32_t position, uint32_t stop, std::u16string& text) {
+                  return ConvertFENKRunToUnicode(source, position, stop, mode, text);
+                });
+  const bool rightToLeft = IsRightToLeftLanguage(session, language);
+  sgutil::ReverseOppositeClusters(output, rightToLeft);
+  sgutil::ReorderBidiTextInPlace(output, false, rightToLeft);
+  if (mode == kDirectionMarksMode) sgutil::AddRightToLeftMarks(output, rightToLeft);
+  return output;
+}
+
+std::u16string FENKToUnicode(const CFENKString& text, uint16_t language, int32_t mode,
+                             IFENKToUnicodeDataTransform* preTransform,
+                             IFENKToUnicodeDataTransform* fallbackTransform,
+                             IUnicodeDataTransform* outputTransform) {
+  return ConvertFENKToUnicode(Provider::GetDefaultSession(), text, language, mode, preTransform,
+                              fallbackTransform, outputTransform);
+}
+
+std::u16string ConvertFENKToWString(sgutil::CSession* session, const CFENKString& text,
+                                    uint16_t language, int32_t mode) {
+  return ConvertFENKToUnicode(session, text, language, mode);
+}
+
+std::u16string FENKToWString(const CFENKString& text, uint16_t language, int32_t mode) {
+  return FENKToUnicode(text, language, mode);
+}
+
+}  // namespace fenk
+
+namespace fenk {
+
+std::u16string ConvertFENKToUnicodeWithSubstitute(sgutil::CSession* session,
+                                                  const CFENKString& text, const CFontInfo& font,
+                                                  uint16_t language, int32_t mode) {
+  CUnicodeSubstituteCharDataTransform substitute(font);
+  return ConvertFENKToUnicode(session, text, language, mode, nullptr, nullptr, &substitute);
+}
+
+std::u16string FENKToUnicodeWithSubstitute(const CFENKString& text, const CFontInfo& font,
+                                           uint16_t language, int32_t mode) {
+  return ConvertFENKToUnicodeWithSubstitute(Provider::GetDefaultSession(), text, font, language,
+                                            mode);
+}
+
+std::u16string ConvertFENKToWStringWithSubstitute(sgutil::CSession* session,
+                                                  const CFENKString& text, const CFontInfo& font,
+                                                  uint16_t language, int32_t mode) {
+  return ConvertFENKToUnicodeWithSubstitute(session, text, font, language, mode);
+}
+
+std::u16string FENKToWStringWithSubstitute(const CFENKString& text, const CFontInfo& font,
+                                           uint16_t language, int32_t mode) {
+  return FENKToUnicodeWithSubstitute(text, font, language, mode);
+}
+
+}  // namespace fenk

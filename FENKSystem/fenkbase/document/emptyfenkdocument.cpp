@@ -1,0 +1,34 @@
+#include "fenkbase/document/emptyfenkdocument.h"
+
+#include <string>
+
+#include "fenkbase/document/fenkheader.h"
+#include "fenkbase/document/idocumentareamanager.h"
+#include "sgutil/internal/littleendian.h"
+#include "sgutil/internal/streamposition.h"
+
+namespace fenk {
+
+namespace {
+
+constexpr uint16_t kFirstAreaCommand = 0xC001;
+constexpr uint16_t kEndCode = 0xFB6A;
+
+}  // namespace
+
+void WriteEmptyFENKDocument(sgutil::TIWStream<char>& stream, int32_t level, uint32_t position) {
+  std::string areas;
+  for (uint32_t area = 0; area < kDocumentAreaCount; ++area) {
+    sgutil::internal::AppendLittleEndian(areas, kFirstAreaCommand + area, 2);
+    sgutil::internal::AppendLittleEndian(areas, 0, 4);
+  }
+  sgutil::internal::AppendLittleEndian(areas, kEndCode, 2);
+  CFENKHeader header;
+  header.SetLevel(level);
+  header.SetDocumentLength(uint64_t{position} + CFENKHeader::kSize + areas.size());
+  header.Write(stream, position);
+  sgutil::internal::SeekToPosition(stream, int64_t{position} + CFENKHeader::kSize);
+  stream.Write(areas.data(), static_cast<uint32_t>(areas.size()));
+}
+
+}  // namespace fenk

@@ -1,0 +1,78 @@
+#include "fenkbase/system/keylocations.h"
+
+#include <exception>
+
+#include "fenkbase/system/fenkconfignames.h"
+#include "sgutil/filesystem.h"
+#include "sgutil/macroutil.h"
+#include "sgutil/profile.h"
+
+namespace fenk {
+
+namespace {
+
+// The alternate walk never goes past the key name ending in 9.
+constexpr int kLastAlternate = 8;
+
+}  // namespace
+
+bool ReadLocationValue(sgutil::CProfile& profile, const std::u16string& valueName,
+                       sgutil::IMacroLookup& lookup, std::u16string& value) {
+  std::u16string read;
+  if (!profile.GetStringValue(valueName, read)) return false;
+  if (sgutil::CMacroUtil::ContainsMacros(read, lookup)) {
+    std::u16string expanded;
+    // A failed expansion leaves the text as it was written.
+    if (sgutil::CMacroUtil::ExpandMacros(read, lookup, expanded)) read = expanded;
+  }
+  value = read;
+  return true;
+}
+
+bool NextAlternateLocation(sgutil::CProfile& profile, sgutil::IMacroLookup& lookup,
+                           bool (*isUsable)(const std::u16string& location),
+                           std::u16string& value) {
+  try {
+    std::u16string path = profile.GetRootPath();
+    if (path.empty()) return false;
+    const char16_t last = path.back();
+    const int digit = last >= u'0' && last <= u'9' ? last - u'0' : 0;
+    const std::u16string& valueName = GetDASKeyValueValueName();
+    for (int i = digit == 0 ? 1 : digit; i <= kLastAlternate; ++i) {
+      if (i == 1) {
+        path += u'2';
+      } else {
+        path.back() = static_cast<char16_t>(u'0' + i + 1);
+      }
+      if (!profile.PathExists(path)) return false;
+      profile.SetRootPath(path);
+      if (!profile.ValueExists(valueName)) return false;
+      std::u16string location;
+      if (ReadLocationValue(profile, valueName, lookup, location) && isUsable(location)) {
+        value = location;
+        return true;
+      }
+    }
+  } catch (const std::exception&) {
+    // A registry failure ends the walk like a missing alternate.
+  }
+  return false;
+}
+
+bool IsExistingFolder(const std::u16string& location) {
+  try {
+    return sgutil::DirectoryExists(location);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool IsReadableFile(const std::u16string& location) {
+  try {
+    return sgutil::IsFileAccessible(location, false);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace fenk
