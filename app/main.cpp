@@ -9,9 +9,9 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/display.h"
 #include "platform/utf.h"
-#include "sgutil/exception.h"
-#include "sgutil/platforminfo.h"
-#include "sgutil/session.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/core/platforminfo.h"
+#include "sgutil/sessions/session.h"
 #include "ure/config/uresystem.h"
 
 int main() {

@@ -28,7 +28,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"
 #include "fuzz/entryrecords.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "fenkbase/conversion/extraconversiontable.h"
-#include "sgutil/doublearrayconversiontable.h"
-#include "sgutil/exception.h"
-#include "sgutil/idoublearray.h"
+#include "sgutil/doublearray/doublearrayconversiontable.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/doublearray/idoublearray.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "fenkboimp/internal/diccontext.h"
 #include "fenkboimp/internal/minicode3.h"
-#include "sgutil/exception.h"
-#include "sgutil/memstreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/memstreambuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);

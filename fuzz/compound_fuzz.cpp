@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/compoundstreamdirectory.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/stream.h"
-#include "sgutil/windowstreambuffer.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/compoundstreamdirectory.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/stream.h"
+#include "sgutil/streams/windowstreambuffer.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "fenkres/conversiontablegenerater.h"
 #include "platform/filesystem.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/exception.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/stream.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "fenkbase/styles/documentstyleparser.h"
 #include "fenkbase/styles/pagelayoutstyleinfo.h"
 #include "fenksystem/standardsystem.h"
-#include "sgutil/exception.h"
-#include "sgutil/memstream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/memstream.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "fenkbase/document/documenttexttokenizer.h"
 #include "fenksystem/standardsystem.h"
-#include "sgutil/memstream.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/memstream.h"
+#include "sgutil/streams/streamexceptions.h"
 
 namespace {
 

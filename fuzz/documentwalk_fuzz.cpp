@@ -18,8 +18,8 @@
 #include "fenkbase/document/documenttostreamadapter.h"
 #include "fenkbase/document/itextpresentation.h"
 #include "fenksystem/standardsystem.h"
-#include "sgutil/exception.h"
-#include "sgutil/memstream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/memstream.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/doublearrayfenk.h"
-#include "sgutil/exception.h"
-#include "sgutil/memorydoublearray.h"
-#include "sgutil/memorydoublearrayhelper.h"
-#include "sgutil/pairedtable.h"
+#include "sgutil/doublearray/doublearrayfenk.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/doublearray/memorydoublearray.h"
+#include "sgutil/doublearray/memorydoublearrayhelper.h"
+#include "sgutil/core/pairedtable.h"
 
 namespace {
 

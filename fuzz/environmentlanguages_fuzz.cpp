@@ -13,7 +13,7 @@
 
 #include "fenkboimp/environmentlanguageconverter.h"
 #include "fenksystem/standardsystem.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

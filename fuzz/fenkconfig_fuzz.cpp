@@ -16,8 +16,8 @@
 #include "fenkbase/system/fenkconfigmanager.h"
 #include "fenkbase/system/fenkconfignames.h"
 #include "platform/registry.h"
-#include "sgutil/configentry.h"
-#include "sgutil/exception.h"
+#include "sgutil/registry/configentry.h"
+#include "sgutil/core/exception.h"
 #include "testenvironment/registrysandbox.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fenkbase/fonts/fenkfontdatabase.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   try {

@@ -16,7 +16,7 @@
 #include "fenkboimp/fenksaxparser.h"
 #include "fenkboimp/ifenkcontenthandler.h"
 #include "fenkboimp/ifenksaxstreamlocator.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

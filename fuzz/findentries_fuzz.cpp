@@ -20,7 +20,7 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/testentrycleaner.h"
 #include "librarywriter/titlesindexwriter.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "ureformats/publicationfile.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "fenkres/fenkprofilescriptdefaultfonttablesupplier.h"
 #include "fenksystem/standardsystem.h"
 #include "fuzz/entryrecords.h"
-#include "sgutil/exception.h"
-#include "sgutil/profile.h"
-#include "sgutil/registry.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/registry/profile.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/text/stringutil.h"
 
 namespace {
 

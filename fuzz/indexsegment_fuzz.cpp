@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "sgutil/membitpackedstream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/streams/membitpackedstream.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/publicationsymboltable.h"

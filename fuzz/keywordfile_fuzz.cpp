@@ -21,8 +21,8 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/exception.h"
-#include "sgutil/memstream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/memstream.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "fuzz/entryrecords.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sgutil/exception.h"
-#include "sgutil/lengthprefixedstring.h"
-#include "sgutil/memstream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/lengthprefixedstring.h"
+#include "sgutil/streams/memstream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

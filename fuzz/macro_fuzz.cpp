@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "sgutil/macroutil.h"
+#include "sgutil/core/macroutil.h"
 
 namespace {
 

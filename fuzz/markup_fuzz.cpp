@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/configentry.h"
-#include "sgutil/exception.h"
-#include "sgutil/markupdocument.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/registry/configentry.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/text/markupdocument.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "fenkbase/strings/countedfenkstring.h"
 #include "fenkbase/strings/numberrange.h"
 #include "fenksystem/conversionsystem.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
 #include "fuzz/entryrecords.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

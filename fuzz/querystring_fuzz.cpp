@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "sgutil/querystring.h"
+#include "sgutil/text/querystring.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string units(size / 2, u'\0');

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "sgutil/exception.h"
-#include "sgutil/recordtable.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/recordtable.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/regex.h"
-#include "sgutil/regexcompiler.h"
-#include "sgutil/regexnode.h"
-#include "sgutil/splitfields.h"
+#include "sgutil/regex/regex.h"
+#include "sgutil/regex/regexcompiler.h"
+#include "sgutil/regex/regexnode.h"
+#include "sgutil/text/splitfields.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "fenkbase/parsing/stringfilereader.h"
-#include "sgutil/exception.h"
-#include "sgutil/memstream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/memstream.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fenkres/internal/truetypename.h"
-#include "sgutil/basicstringstreambuffer.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size > 0xFFFFFFF0u) return 0;

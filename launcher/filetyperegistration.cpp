@@ -7,10 +7,10 @@
 #include "platform/locations.h"
 #include "platform/process.h"
 #include "platform/utf.h"
-#include "sgutil/exception.h"
-#include "sgutil/filestream.h"
-#include "sgutil/filesystem.h"
-#include "sgutil/path.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/filestream.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/files/path.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "platform/messagequeue.h"
 #include "platform/messageport.h"
-#include "sgutil/exception.h"
-#include "sgutil/sharedmemory.h"
-#include "sgutil/uuid.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/threads/sharedmemory.h"
+#include "sgutil/text/uuid.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "launcher/versioninfo.h"
-#include "sgutil/path.h"
-#include "sgutil/profile.h"
-#include "sgutil/registry.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/files/path.h"
+#include "sgutil/registry/profile.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/text/stringutil.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "platform/filesystem.h"
 #include "platform/process.h"
 #include "platform/utf.h"
-#include "sgutil/exception.h"
-#include "sgutil/filesystem.h"
-#include "sgutil/path.h"
-#include "sgutil/profile.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/files/path.h"
+#include "sgutil/registry/profile.h"
 
 bool StartMainProgram(const std::u16string& programPath, const std::u16string& favoritesPath,
                       const std::u16string& workingDirectory) {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <exception>
 
-#include "sgutil/exception.h"
-#include "sgutil/filestream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/filestream.h"
 
 namespace {
 

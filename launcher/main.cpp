@@ -7,7 +7,7 @@
 #include "launcher/handover.h"
 #include "launcher/launcher.h"
 #include "platform/utf.h"
-#include "sgutil/filesystem.h"
+#include "sgutil/files/filesystem.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

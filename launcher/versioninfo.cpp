@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/file.h"
-#include "sgutil/stringtokenizer.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/text/stringtokenizer.h"
+#include "sgutil/text/stringutil.h"
 
 namespace {
 

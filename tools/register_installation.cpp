@@ -12,8 +12,8 @@
 
 #include "launcher/sglanguageinfoutil.h"
 #include "platform/utf.h"
-#include "sgutil/exception.h"
-#include "sgutil/registry.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/registry/registry.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/filesystem.h"
 #include "platform/utf.h"
 #include "sampleunit/sampleunit.h"
-#include "sgutil/registry.h"
+#include "sgutil/registry/registry.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "fenkboimp/biblecitation.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 class CSession;

@@ -14,7 +14,7 @@
 
 #include "fenkboimp/elqbiblecitationvalidator.h"
 #include "fenkboimp/ibiblecitationparser.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 class CSession;

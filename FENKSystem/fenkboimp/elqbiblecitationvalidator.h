@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "fenkboimp/ibiblecitationvalidator.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 class CSession;

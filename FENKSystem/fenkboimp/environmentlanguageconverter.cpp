@@ -9,8 +9,8 @@
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/languageexceptions.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/markupdocument.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/text/markupdocument.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenk {
 

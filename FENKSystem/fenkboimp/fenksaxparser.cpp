@@ -2,7 +2,7 @@
 
 #include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkbase/conversion/fixedcodeconversion.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/uuid.h"
+#include "sgutil/text/uuid.h"
 
 namespace fenk {
 

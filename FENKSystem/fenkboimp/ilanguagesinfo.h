@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

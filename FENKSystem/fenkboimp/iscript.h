@@ -20,7 +20,7 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/iscriptcoderange.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

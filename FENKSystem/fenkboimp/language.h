@@ -15,7 +15,7 @@
 #include <string>
 
 #include "fenkboimp/ilanguage.h"
-#include "sgutil/uuid.h"
+#include "sgutil/text/uuid.h"
 
 namespace sgutil {
 class CMutex;

@@ -17,9 +17,9 @@
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/languageexceptions.h"
-#include "sgutil/hashbytes.h"
-#include "sgutil/path.h"
-#include "sgutil/unicodeproperties.h"
+#include "sgutil/text/hashbytes.h"
+#include "sgutil/files/path.h"
+#include "sgutil/text/unicodeproperties.h"
 
 namespace fenk {
 

@@ -34,8 +34,8 @@
 #include "fenkbase/conversion/unicodescripts.h"
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "fenkboimp/internal/prefixmap.h"
-#include "sgutil/exception.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 class CSession;

@@ -8,7 +8,7 @@
 
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/languagecharacterinfo.h"
-#include "sgutil/hashbytes.h"
+#include "sgutil/text/hashbytes.h"
 
 namespace fenk {
 

@@ -8,11 +8,11 @@
 #include "fenkboimp/language.h"
 #include "fenkboimp/languageexceptions.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/bitvector.h"
-#include "sgutil/markupdocument.h"
-#include "sgutil/mutexlock.h"
-#include "sgutil/stringutil.h"
-#include "sgutil/uuid.h"
+#include "sgutil/core/bitvector.h"
+#include "sgutil/text/markupdocument.h"
+#include "sgutil/threads/mutexlock.h"
+#include "sgutil/text/stringutil.h"
+#include "sgutil/text/uuid.h"
 
 namespace fenk {
 

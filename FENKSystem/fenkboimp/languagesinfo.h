@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "fenkboimp/ilanguagesinfo.h"
-#include "sgutil/configentry.h"
-#include "sgutil/mutex.h"
-#include "sgutil/session.h"
+#include "sgutil/registry/configentry.h"
+#include "sgutil/threads/mutex.h"
+#include "sgutil/sessions/session.h"
 
 namespace fenk {
 

@@ -16,10 +16,10 @@
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/languageexceptions.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/mutex.h"
-#include "sgutil/mutexlock.h"
-#include "sgutil/path.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/threads/mutex.h"
+#include "sgutil/threads/mutexlock.h"
+#include "sgutil/files/path.h"
 
 namespace fenk {
 

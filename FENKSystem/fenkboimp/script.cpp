@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "fenkboimp/scriptnumericcodetable.h"
-#include "sgutil/exception.h"
-#include "sgutil/vectorat.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/core/vectorat.h"
 
 namespace fenk {
 

@@ -14,7 +14,7 @@
 
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptcoderange.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "sgutil/vectorat.h"
+#include "sgutil/core/vectorat.h"
 
 namespace fenk {
 

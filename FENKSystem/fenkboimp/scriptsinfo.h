@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fenkboimp/iscriptsinfo.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sgutil {
 class CSession;

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "fenkboimp/istringcompare.h"
-#include "sgutil/exception.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

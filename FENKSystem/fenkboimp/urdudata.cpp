@@ -11,7 +11,7 @@
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/path.h"
+#include "sgutil/files/path.h"
 
 namespace fenk {
 

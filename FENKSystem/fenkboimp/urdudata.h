@@ -15,7 +15,7 @@
 
 #include "fenkbase/document/documentautomarkup.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

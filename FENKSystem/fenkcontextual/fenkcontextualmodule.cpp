@@ -7,7 +7,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkcontextual/fenkcharcaseconversion.h"
 #include "fenkcontextual/fenkencodingconversion.h"
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/messages/moduleprotocol.h"
 
 namespace fenkcontextual {
 

@@ -11,8 +11,8 @@
 #include "fenkdas/fenkprofilecompoundfilestreamcreator.h"
 #include "fenkdas/fenkprofilefilestreamcreator.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/moduleprotocol.h"
-#include "sgutil/profile.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "sgutil/registry/profile.h"
 
 namespace {
 

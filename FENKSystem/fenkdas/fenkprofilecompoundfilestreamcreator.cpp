@@ -7,8 +7,8 @@
 #include "fenkdas/fenkprofilecompoundfilestreamfilestorage.h"
 #include "fenkdas/internal/daskeylocations.h"
 #include "sgdas/redirector.h"
-#include "sgutil/path.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/files/path.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenkdas {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "sgdas/istreambuffercreator.h"
-#include "sgutil/session.h"
+#include "sgutil/sessions/session.h"
 
 namespace fenkdas {
 

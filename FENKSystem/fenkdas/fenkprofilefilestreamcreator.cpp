@@ -8,10 +8,10 @@
 #include "fenkdas/internal/daskeylocations.h"
 #include "sgdas/filestreambuffercreator.h"
 #include "sgdas/redirector.h"
-#include "sgutil/filestreambuffer.h"
-#include "sgutil/filesystem.h"
-#include "sgutil/path.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/files/path.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenkdas {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "sgdas/istreambuffercreator.h"
-#include "sgutil/session.h"
+#include "sgutil/sessions/session.h"
 
 namespace fenkdas {
 

@@ -1,6 +1,6 @@
 #include "fenkdas/fenkprofilefilestreamfilestorage.h"
 
-#include "sgutil/path.h"
+#include "sgutil/files/path.h"
 
 namespace fenkdas {
 

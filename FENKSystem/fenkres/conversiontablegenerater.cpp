@@ -7,13 +7,13 @@
 #include <optional>
 #include <utility>
 
-#include "sgutil/any.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/compresseddoublearray.h"
-#include "sgutil/filestreambuffer.h"
-#include "sgutil/recordtablewriter.h"
-#include "sgutil/regex.h"
-#include "sgutil/stream.h"
+#include "sgutil/core/any.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/doublearray/compresseddoublearray.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/streams/recordtablewriter.h"
+#include "sgutil/regex/regex.h"
+#include "sgutil/streams/stream.h"
 
 namespace fenk {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace fenk {
 

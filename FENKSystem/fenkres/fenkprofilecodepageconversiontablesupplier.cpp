@@ -4,7 +4,7 @@
 #include "fenkbase/strings/namedconstants.h"
 #include "fenkres/internal/compiledtables.h"
 #include "fenkres/internal/tablekey.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/stream.h"
 
 namespace fenkres {
 

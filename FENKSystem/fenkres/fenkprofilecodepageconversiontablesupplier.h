@@ -11,7 +11,7 @@
 
 #include "fenkbase/conversion/resourcetables.h"
 #include "sgres/itableresourcesupplier.h"
-#include "sgutil/session.h"
+#include "sgutil/sessions/session.h"
 
 namespace fenkres {
 

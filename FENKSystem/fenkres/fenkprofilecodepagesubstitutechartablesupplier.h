@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sgres/itableresourcesupplier.h"
-#include "sgutil/session.h"
+#include "sgutil/sessions/session.h"
 
 namespace fenkres {
 

@@ -7,8 +7,8 @@
 #include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/system/keylocations.h"
 #include "sgres/resourcemanagerexceptions.h"
-#include "sgutil/path.h"
-#include "sgutil/profile.h"
+#include "sgutil/files/path.h"
+#include "sgutil/registry/profile.h"
 
 namespace fenkres {
 

@@ -8,8 +8,8 @@
 #include "fenkres/internal/truetypename.h"
 #include "sggui/win32/privatefontregistry.h"
 #include "sgres/resourcemanagerexceptions.h"
-#include "sgutil/path.h"
-#include "sgutil/profile.h"
+#include "sgutil/files/path.h"
+#include "sgutil/registry/profile.h"
 
 namespace fenkres {
 

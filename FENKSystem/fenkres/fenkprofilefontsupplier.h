@@ -12,8 +12,8 @@
 #include <string>
 
 #include "sgres/ifontresourcesupplier.h"
-#include "sgutil/environmentvariablelookup.h"
-#include "sgutil/session.h"
+#include "sgutil/registry/environmentvariablelookup.h"
+#include "sgutil/sessions/session.h"
 
 namespace sgutil {
 class CProfile;

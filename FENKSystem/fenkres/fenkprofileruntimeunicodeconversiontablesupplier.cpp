@@ -10,8 +10,8 @@
 #include "fenkres/internal/languagelookups.h"
 #include "fenkres/internal/tablekey.h"
 #include "sgres/resourcemanagerexceptions.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/stream.h"
 
 namespace fenkres {
 

@@ -19,7 +19,7 @@
 #include "fenkbase/conversion/resourcetables.h"
 #include "fenkres/conversiontablegenerater.h"
 #include "sgres/itableresourcesupplier.h"
-#include "sgutil/session.h"
+#include "sgutil/sessions/session.h"
 
 namespace fenkres {
 

@@ -8,8 +8,8 @@
 #include "fenkres/internal/compiledtables.h"
 #include "fenkres/internal/tablekey.h"
 #include "sgres/resourcemanagerexceptions.h"
-#include "sgutil/stream.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/streams/stream.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenkres {
 

@@ -5,7 +5,7 @@
 #include "fenkres/internal/compiledtables.h"
 #include "fenkres/internal/tablekey.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/stream.h"
 
 namespace fenkres {
 

@@ -16,8 +16,8 @@
 #include "fenkres/fenkprofileunicodeconversiontablesupplier.h"
 #include "fenkres/fenkprofileunicodesubstitutechartablesupplier.h"
 #include "sgres/sgres.h"
-#include "sgutil/moduleprotocol.h"
-#include "sgutil/profile.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "sgutil/registry/profile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "mteccodec/mtec3codeccompressor.h"
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace mteccodec {
 

@@ -8,7 +8,7 @@
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace mteccodec {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "sgcodec/icodecdecompressor.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace mteccodec {
 

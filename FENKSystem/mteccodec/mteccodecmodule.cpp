@@ -10,7 +10,7 @@
 #include "mteccodec/nibblecodeccontext.h"
 #include "mteccodec/nibblecodecdecompressor.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/messages/moduleprotocol.h"
 
 namespace mteccodec {
 

@@ -3,7 +3,7 @@
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/codecheader.h"
 #include "sgutil/internal/streamposition.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace mteccodec {
 

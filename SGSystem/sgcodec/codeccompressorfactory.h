@@ -6,7 +6,7 @@
 
 #include "sgcodec/icodeccompressor.h"
 #include "sgcodec/internal/creatortable.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgcodec {
 

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "sgcodec/codecexceptions.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace sgcodec {
 

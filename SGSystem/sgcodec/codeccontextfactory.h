@@ -8,7 +8,7 @@
 
 #include "sgcodec/icodeccontext.h"
 #include "sgcodec/internal/creatortable.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgcodec {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The exceptions of the codec services and of the codecs behind them.
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sgcodec {
 

@@ -4,7 +4,7 @@
 
 #include "sgcodec/codecexceptions.h"
 #include "sgutil/internal/streamposition.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace sgcodec {
 

@@ -7,8 +7,8 @@
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/codecheader.h"
 #include "sgutil/internal/streamposition.h"
-#include "sgutil/istream.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/streams/streamexceptions.h"
 
 namespace sgcodec {
 

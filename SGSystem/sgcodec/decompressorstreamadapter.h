@@ -42,7 +42,7 @@ class CCODECDecompressorStreamAdapter {
   // progress, else the codec's text), leaving the position where it was.
   virtual uint32_t ReadBytes(void* buffer, uint32_t count);
 
-  // Origins as for every stream (sgutil/istreambuffer.h); a target outside
+  // Origins as for every stream (sgutil/streams/istreambuffer.h); a target outside
   // [0, GetLength()] throws CStreamSeekOutOfBoundsException and leaves the
   // position, any other origin changes nothing. Returns the position.
   virtual uint32_t Seek(int32_t offset, int32_t origin);

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "sgcodec/icodeccontext.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgcodec {
 

@@ -7,11 +7,11 @@
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/internal/codecfactoryloader.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/session.h"
-#include "sgutil/sessionserviceregistry.h"
-#include "sgutil/sessionservicestart.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/sessions/sessionserviceregistry.h"
+#include "sgutil/sessions/sessionservicestart.h"
 
 namespace sgcodec {
 

@@ -1,7 +1,7 @@
 #include "sgdas/fileprocessor.h"
 
-#include "sgutil/filesystem.h"
-#include "sgutil/path.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/files/path.h"
 
 namespace sgdas {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sgdas/istreambuffercreator.h"
-#include "sgutil/systemdirectoryiteminfo.h"
+#include "sgutil/files/systemdirectoryiteminfo.h"
 
 namespace sgdas {
 

@@ -11,9 +11,9 @@
 #include "sgdas/fileprocessor.h"
 #include "sgdas/filesystemfilestorage.h"
 #include "sgdas/redirector.h"
-#include "sgutil/filestreambuffer.h"
-#include "sgutil/filesystem.h"
-#include "sgutil/path.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/files/path.h"
 
 namespace sgdas {
 

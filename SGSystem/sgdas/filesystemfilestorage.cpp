@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "sgutil/filestreambuffer.h"
+#include "sgutil/streams/filestreambuffer.h"
 
 namespace sgdas {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sgdas {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <exception>
 
-#include "sgutil/cachedreadonlyfilestreambuffer.h"
-#include "sgutil/cachestreambuffer.h"
-#include "sgutil/filestreambuffer.h"
-#include "sgutil/globalfilestreambuffer.h"
-#include "sgutil/memstreambuffer.h"
-#include "sgutil/platforminfo.h"
+#include "sgutil/streams/cachedreadonlyfilestreambuffer.h"
+#include "sgutil/streams/cachestreambuffer.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/streams/globalfilestreambuffer.h"
+#include "sgutil/streams/memstreambuffer.h"
+#include "sgutil/core/platforminfo.h"
 
 namespace sgdas {
 

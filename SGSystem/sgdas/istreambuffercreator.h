@@ -14,16 +14,16 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/exception.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgdas {
 
 class IFileStorage;
 
 // Open flags of the data-access services. The first six become the file
-// open flags of sgutil/filestreambuffer.h.
+// open flags of sgutil/streams/filestreambuffer.h.
 enum EOpenFlags : uint32_t {
   OpenRead = 0x001,
   OpenWrite = 0x002,

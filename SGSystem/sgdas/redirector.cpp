@@ -1,7 +1,7 @@
 #include "sgdas/redirector.h"
 
-#include "sgutil/session.h"
-#include "sgutil/sessionfileregistrar.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/sessions/sessionfileregistrar.h"
 
 namespace sgdas {
 

@@ -18,9 +18,9 @@
 
 #include "sgdas/ifilestorage.h"
 #include "sgdas/istreambuffercreator.h"
-#include "sgutil/exception.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 class CSession;

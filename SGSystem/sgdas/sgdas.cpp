@@ -4,12 +4,12 @@
 
 #include "sgdas/filestreambuffercreator.h"
 #include "sgdas/internal/redirectorloader.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/session.h"
-#include "sgutil/sessionserviceregistry.h"
-#include "sgutil/sessionservicestart.h"
-#include "sgutil/trace.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/sessions/sessionserviceregistry.h"
+#include "sgutil/sessions/sessionservicestart.h"
+#include "sgutil/messages/trace.h"
 
 namespace sgdas {
 

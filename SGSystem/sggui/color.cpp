@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sggui {
 

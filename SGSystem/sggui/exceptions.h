@@ -1,7 +1,7 @@
 #pragma once
 // The toolkit's own exceptions.
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sggui {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sggui {
 

@@ -10,7 +10,7 @@
 
 #include "sggui/color.h"
 #include "sggui/rect.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sggui {
 

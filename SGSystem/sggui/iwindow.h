@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "sggui/rect.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sggui {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace sgmms {
 

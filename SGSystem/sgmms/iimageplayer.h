@@ -7,7 +7,7 @@
 #include <string>
 
 #include "sggui/rect.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace sggui {
 class IGraphics;

@@ -9,7 +9,7 @@
 #include "sgmms/iaudioplayer.h"
 #include "sgmms/iimageplayer.h"
 #include "sgmms/ivideoplayer.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgmms {
 

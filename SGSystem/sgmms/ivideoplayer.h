@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace sggui {
 class IGraphics;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "sgmms/iplayercreator.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 class CSession;

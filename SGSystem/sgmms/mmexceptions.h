@@ -1,7 +1,7 @@
 #pragma once
 // The exceptions of the multimedia services.
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sgmms {
 

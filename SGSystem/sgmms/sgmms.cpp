@@ -5,10 +5,10 @@
 #include "sgmms/internal/mmconductorloader.h"
 #include "sgmms/mmconductor.h"
 #include "sgmms/mmexceptions.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/session.h"
-#include "sgutil/sessionserviceregistry.h"
-#include "sgutil/sessionservicestart.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/sessions/sessionserviceregistry.h"
+#include "sgutil/sessions/sessionservicestart.h"
 
 namespace sgmms {
 

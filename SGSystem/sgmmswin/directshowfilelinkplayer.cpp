@@ -6,8 +6,8 @@
 #include "sgmmswin/internal/messagepump.h"
 #include "sgmmswin/internal/playerlock.h"
 #include "sgmmswin/internal/videowindow.h"
-#include "sgutil/mutexlock.h"
-#include "sgutil/toomanylistenersexception.h"
+#include "sgutil/threads/mutexlock.h"
+#include "sgutil/messages/toomanylistenersexception.h"
 
 namespace sgmmswin {
 

@@ -4,9 +4,9 @@
 
 #include "sgmmswin/internal/messagepump.h"
 #include "sgmmswin/internal/playerlock.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/internal/streamposition.h"
-#include "sgutil/mutexlock.h"
+#include "sgutil/threads/mutexlock.h"
 
 namespace sgmmswin {
 

@@ -10,8 +10,8 @@
 #include "sggui/iwindow.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgmmswin/internal/videowindow.h"
-#include "sgutil/exception.h"
-#include "sgutil/filestream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/filestream.h"
 #include "sgutil/internal/streamposition.h"
 
 namespace sgmmswin {

@@ -19,7 +19,7 @@
 #include "platform/image.h"
 #include "sgmms/iplayercreator.h"
 #include "sgmmswin/internal/creatorfacet.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgmmswin {
 

@@ -9,7 +9,7 @@
 #include "sgmmswin/directshowfilelinkplayer.h"
 #include "sgmmswin/directshowmemorystreamplayer.h"
 #include "sgmmswin/imageplayer.h"
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/messages/moduleprotocol.h"
 
 namespace sgmmswin {
 

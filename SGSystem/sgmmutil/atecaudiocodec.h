@@ -16,7 +16,7 @@
 #include "sgmmutil/ibitsource.h"
 #include "sgmmutil/internal/inverserealdft.h"
 #include "sgmmutil/ipcmsink.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sgmmutil {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "sgmmutil/ipcmsink.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sgmmutil {
 

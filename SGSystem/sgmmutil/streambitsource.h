@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "sgmmutil/ibitsource.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace sgmmutil {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/message.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace platform {
 class WaveOut;

@@ -15,7 +15,7 @@
 #include "sgres/ifontresourcesupplier.h"
 #include "sgres/itableresourcesupplier.h"
 #include "sgres/resourcemanagerexceptions.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 class CSession;

@@ -1,7 +1,7 @@
 #pragma once
 // The exceptions of the resource manager and of the suppliers behind it.
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sgres {
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "sgres/internal/resourcemanagerloader.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/session.h"
-#include "sgutil/sessionserviceregistry.h"
-#include "sgutil/sessionservicestart.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/sessions/sessionserviceregistry.h"
+#include "sgutil/sessions/sessionservicestart.h"
 
 namespace sgres {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "sgres/resourcemanager.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sgutil {
 class CSession;

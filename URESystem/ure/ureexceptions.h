@@ -3,7 +3,7 @@
 // collections skip an entry whose publication throws
 // CPublicationNotAvailableException; the others travel to the user.
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace ure {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "sgutil/exception.h"
-#include "sgutil/ibitpackedstream.h"
-#include "sgutil/istreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/ibitpackedstream.h"
+#include "sgutil/streams/istreambuffer.h"
 #include "ureformats/internal/streamreading.h"
 
 namespace ure {

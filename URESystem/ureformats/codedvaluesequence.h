@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sgutil/ibitpackedstream.h"
+#include "sgutil/streams/ibitpackedstream.h"
 
 namespace ure {
 

@@ -1,6 +1,6 @@
 #include "ureformats/daynumber.h"
 
-#include "sgutil/calendar.h"
+#include "sgutil/time/calendar.h"
 
 namespace ure {
 

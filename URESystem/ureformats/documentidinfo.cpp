@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sgutil/membitpackedstream.h"
+#include "sgutil/streams/membitpackedstream.h"
 #include "ureformats/internal/bitfieldreader.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/publicationfileexceptions.h"

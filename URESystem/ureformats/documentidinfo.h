@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "sgutil/ibitpackedstream.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/ibitpackedstream.h"
+#include "sgutil/streams/istream.h"
 
 namespace ure {
 

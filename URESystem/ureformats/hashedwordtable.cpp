@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "sgutil/hashbytes.h"
+#include "sgutil/text/hashbytes.h"
 #include "sgutil/internal/littleendian.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/libraryinformationexceptions.h"

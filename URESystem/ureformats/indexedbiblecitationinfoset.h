@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "sgutil/exception.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ureformats/ioccurrenceinfo.h"
 
 namespace ure {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "sgutil/hashbytes.h"
+#include "sgutil/text/hashbytes.h"
 #include "sgutil/internal/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/streamreading.h"

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "sgutil/exception.h"
-#include "sgutil/istreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace ure {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "sgutil/exception.h"
-#include "sgutil/istreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace ure {
 

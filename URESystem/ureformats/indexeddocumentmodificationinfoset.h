@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fenkbase/document/modificationinfo.h"
-#include "sgutil/exception.h"
-#include "sgutil/istreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace ure {
 

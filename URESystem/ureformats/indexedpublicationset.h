@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/exception.h"
-#include "sgutil/istreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace ure {
 

@@ -13,9 +13,9 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "sgcodec/icodecdecompressor.h"
-#include "sgutil/exception.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace ure {
 

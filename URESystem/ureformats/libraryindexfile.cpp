@@ -3,7 +3,7 @@
 #include <string>
 
 #include "sgutil/internal/littleendian.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/stream.h"
 #include "ureformats/internal/modificationsection.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/urefileheader.h"

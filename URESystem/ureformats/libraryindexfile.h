@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "fenkbase/document/modificationinfo.h"
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
-#include "sgutil/istreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace ure {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace ure {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "sgutil/stringutil.h"
+#include "sgutil/text/stringutil.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/urefileheader.h"

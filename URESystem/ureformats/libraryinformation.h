@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 #include "ureformats/hashedwordtable.h"
 #include "ureformats/libraryinformationexceptions.h"
 #include "ureformats/libraryproperties.h"

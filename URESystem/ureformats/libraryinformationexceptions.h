@@ -2,7 +2,7 @@
 // The exception of the library information file's readers (the file, its
 // word tables and its synchronization information) for malformed data.
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace ure {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sgutil/stringutil.h"
+#include "sgutil/text/stringutil.h"
 #include "ureformats/taggedrecordreader.h"
 
 namespace ure {

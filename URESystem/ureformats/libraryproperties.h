@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace ure {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace ure {
 

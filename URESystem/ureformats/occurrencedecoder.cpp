@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "sgutil/fixedblockpool.h"
+#include "sgutil/threads/fixedblockpool.h"
 
 #include "ureformats/internal/streamreading.h"
 

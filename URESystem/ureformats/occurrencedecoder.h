@@ -21,9 +21,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/core/mngpointer.h"
 #include "ureformats/internal/bitrecordreader.h"
 #include "ureformats/ioccurrenceinfo.h"
 #include "ureformats/recorddecoder.h"

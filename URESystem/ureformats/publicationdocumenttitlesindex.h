@@ -23,8 +23,8 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "sgcodec/icodecdecompressor.h"
-#include "sgutil/ibitpackedstream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/streams/ibitpackedstream.h"
+#include "sgutil/core/mngpointer.h"
 #include "ureformats/codedvaluesequence.h"
 #include "ureformats/ipublicationtitleinfo.h"
 

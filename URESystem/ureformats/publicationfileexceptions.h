@@ -2,7 +2,7 @@
 // The exceptions of the publication file and of the tables kept inside it
 // (titles index, coded value sequences, document ID information).
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace ure {
 

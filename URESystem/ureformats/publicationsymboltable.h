@@ -11,9 +11,9 @@
 #include <string>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace ure {
 

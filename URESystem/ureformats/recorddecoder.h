@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/internal/littleendian.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace ure {
 

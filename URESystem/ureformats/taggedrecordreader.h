@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
 
 namespace ure {
 

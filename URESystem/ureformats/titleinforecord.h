@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace ure {
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
 
 namespace ure {
 

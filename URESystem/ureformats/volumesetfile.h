@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "sgutil/exception.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/stream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/stream.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/publicationdocumenttitlesindex.h"
 #include "ureformats/titleinforecord.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/search/iresultset.h"
 #include "ure/ureexceptions.h"
 

@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ureformats/occurrence.h"
 #include "uresearch/occurrencelist.h"
 

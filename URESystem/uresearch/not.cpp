@@ -1,6 +1,6 @@
 #include "uresearch/not.h"
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "uresearch/or.h"
 
 namespace ure {

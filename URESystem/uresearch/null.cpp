@@ -1,6 +1,6 @@
 #include "uresearch/null.h"
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace ure {
 

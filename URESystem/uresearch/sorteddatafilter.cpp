@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "sgutil/uuid.h"
+#include "sgutil/text/uuid.h"
 #include "uresearch/internal/filtercapacity.h"
 
 namespace ure {

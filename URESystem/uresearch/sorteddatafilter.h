@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fenkbase/document/modificationinfo.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "ure/search/idatafilter.h"
 
 namespace ure {

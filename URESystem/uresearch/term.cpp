@@ -5,7 +5,7 @@
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguagecharacterinfo.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "uresearch/or.h"
 
 namespace ure {

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ureformats/indexedwordinfoset.h"
 #include "ureformats/ioccurrenceinfo.h"
 #include "uresearch/iexpression.h"

@@ -19,7 +19,7 @@
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/readcountingstream.h"
 #include "platform/utf.h"
-#include "sgutil/filestream.h"
+#include "sgutil/streams/filestream.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/sessionmanager.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/stream.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "sgmmutil/atecaudiocodec.h"
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgmmutil/streambitsource.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 
 namespace {
 

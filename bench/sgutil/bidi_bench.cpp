@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sgutil/unicodeproperties.h"
+#include "sgutil/text/unicodeproperties.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/bitpackedstream.h"
-#include "sgutil/membitpackedstream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/bitpackedstream.h"
+#include "sgutil/streams/membitpackedstream.h"
 
 namespace {
 

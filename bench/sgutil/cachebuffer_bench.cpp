@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "sgutil/cachestreambuffer.h"
-#include "sgutil/filestreambuffer.h"
+#include "sgutil/streams/cachestreambuffer.h"
+#include "sgutil/streams/filestreambuffer.h"
 
 namespace {
 

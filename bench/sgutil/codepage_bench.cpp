@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/stringutil.h"
-#include "sgutil/unicodecodepageconvert.h"
+#include "sgutil/text/stringutil.h"
+#include "sgutil/text/unicodecodepageconvert.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/compresseddoublearray.h"
-#include "sgutil/memorydoublearrayhelper.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/doublearray/compresseddoublearray.h"
+#include "sgutil/doublearray/memorydoublearrayhelper.h"
+#include "sgutil/streams/stream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/filechangenotifier.h"
+#include "sgutil/files/filechangenotifier.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace {

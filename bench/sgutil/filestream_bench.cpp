@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "sgutil/filestream.h"
+#include "sgutil/streams/filestream.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/markupdocument.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/text/markupdocument.h"
 
 namespace {
 

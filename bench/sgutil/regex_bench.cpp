@@ -29,7 +29,7 @@
 #include <regex>
 #include <string>
 
-#include "sgutil/regex.h"
+#include "sgutil/regex/regex.h"
 
 namespace {
 

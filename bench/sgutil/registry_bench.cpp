@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sgutil/registry.h"
+#include "sgutil/registry/registry.h"
 #include "testenvironment/registrysandbox.h"
 
 namespace {

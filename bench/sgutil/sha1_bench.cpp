@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/sha1digest.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/text/sha1digest.h"
+#include "sgutil/streams/stream.h"
 
 namespace {
 

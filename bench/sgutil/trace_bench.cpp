@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/registry.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/internal/wideformat.h"
-#include "sgutil/trace.h"
+#include "sgutil/messages/trace.h"
 
 namespace {
 

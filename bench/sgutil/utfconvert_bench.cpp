@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/stringutil.h"
-#include "sgutil/utfconvert.h"
+#include "sgutil/text/stringutil.h"
+#include "sgutil/text/utfconvert.h"
 
 namespace {
 

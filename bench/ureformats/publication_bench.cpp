@@ -16,8 +16,8 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
-#include "sgutil/memstream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/streams/memstream.h"
+#include "sgutil/core/mngpointer.h"
 #include "ureformats/publicationfile.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "launcher/sglanguageinfoutil.h"
 #include "launcherwriters/launcherwriters.h"
 #include "platform/utf.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace {

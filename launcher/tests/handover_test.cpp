@@ -15,8 +15,8 @@
 #include "launcherfixture.h"
 #include "platform/messageport.h"
 #include "platform/utf.h"
-#include "sgutil/sharedmemory.h"
-#include "sgutil/uuid.h"
+#include "sgutil/threads/sharedmemory.h"
+#include "sgutil/text/uuid.h"
 
 namespace launchertest {
 namespace {

@@ -9,8 +9,8 @@
 #include "launcherfixture.h"
 #include "launcherwriters/launcherwriters.h"
 #include "platform/utf.h"
-#include "sgutil/path.h"
-#include "sgutil/profile.h"
+#include "sgutil/files/path.h"
+#include "sgutil/registry/profile.h"
 
 namespace launchertest {
 namespace {

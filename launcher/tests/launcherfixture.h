@@ -14,7 +14,7 @@
 
 #include "launcherwriters/launcherwriters.h"
 #include "platform/utf.h"
-#include "sgutil/registry.h"
+#include "sgutil/registry/registry.h"
 #include "testenvironment/registrysandbox.h"
 #include "testenvironment/temporaryfolder.h"
 

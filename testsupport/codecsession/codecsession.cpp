@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sgcodec/sgcodec.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace codecsession {
 

@@ -4,7 +4,7 @@
 // session before the first test runs; its services are released after the
 // last.
 
-#include "sgutil/session.h"
+#include "sgutil/sessions/session.h"
 
 namespace codecsession {
 

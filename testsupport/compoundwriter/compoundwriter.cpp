@@ -3,7 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "sgutil/hashbytes.h"
+#include "sgutil/text/hashbytes.h"
 
 namespace testsupport {
 

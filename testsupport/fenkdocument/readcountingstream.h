@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 
 namespace fenkdocument {
 

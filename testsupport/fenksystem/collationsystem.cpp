@@ -5,7 +5,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace fenksystem {
 

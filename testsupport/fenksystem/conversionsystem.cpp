@@ -1,7 +1,7 @@
 #include "fenksystem/conversionsystem.h"
 
 #include "fenkbase/conversion/unicodecharacterconversion.h"
-#include "sgutil/session.h"
+#include "sgutil/sessions/session.h"
 
 namespace fenksystem {
 

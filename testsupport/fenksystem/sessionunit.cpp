@@ -6,7 +6,7 @@
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/filesystem.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace fenksystem {
 

@@ -4,8 +4,8 @@
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/languageexceptions.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace fenksystem {
 

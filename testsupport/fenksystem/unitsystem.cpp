@@ -17,8 +17,8 @@
 #include "fenkboimp/stringcompare.h"
 #include "fenkunit/unitdataaccess.h"
 #include "sgres/sgres.h"
-#include "sgutil/exception.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace fenksystem {
 

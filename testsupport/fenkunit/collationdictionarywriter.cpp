@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "sgutil/hashbytes.h"
+#include "sgutil/text/hashbytes.h"
 
 namespace fenkunit {
 

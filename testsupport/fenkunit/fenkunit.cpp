@@ -12,7 +12,7 @@
 #include "platform/filesystem.h"
 #include "platform/registry.h"
 #include "platform/utf.h"
-#include "sgutil/registry.h"
+#include "sgutil/registry/registry.h"
 
 namespace fenkunit {
 

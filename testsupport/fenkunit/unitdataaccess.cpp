@@ -3,7 +3,7 @@
 #include "fenkunit/fenkunit.h"
 #include "fenkunit/foldercreator.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/memstreambuffer.h"
+#include "sgutil/streams/memstreambuffer.h"
 
 namespace fenkunit {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "librarywriter/occurrencelistencoder.h"
-#include "sgutil/istream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/core/mngpointer.h"
 #include "ureformats/occurrencedecoder.h"
 #include "ureformats/recorddecoder.h"
 

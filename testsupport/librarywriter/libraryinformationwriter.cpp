@@ -7,7 +7,7 @@
 #include "librarywriter/btecencoder.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/libraryindexwriter.h"
-#include "sgutil/hashbytes.h"
+#include "sgutil/text/hashbytes.h"
 
 namespace librarywriter {
 

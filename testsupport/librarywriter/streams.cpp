@@ -1,6 +1,6 @@
 #include "librarywriter/streams.h"
 
-#include "sgutil/memstreambuffer.h"
+#include "sgutil/streams/memstreambuffer.h"
 
 namespace librarywriter {
 

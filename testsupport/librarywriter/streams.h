@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "sgutil/istream.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/memstreambuffer.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/streams/memstreambuffer.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/stream.h"
 #include "ureformats/internal/chunkdirectory.h"
 
 namespace librarywriter {

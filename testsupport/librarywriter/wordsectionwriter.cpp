@@ -5,7 +5,7 @@
 #include "codecwriters/bitwriter.h"
 #include "librarywriter/btecencoder.h"
 #include "librarywriter/bytes.h"
-#include "sgutil/hashbytes.h"
+#include "sgutil/text/hashbytes.h"
 
 namespace librarywriter {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace miniindex {
 

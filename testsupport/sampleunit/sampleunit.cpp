@@ -15,8 +15,8 @@
 #include "fenkunit/keywordfiles.h"
 #include "platform/filesystem.h"
 #include "platform/random.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/stream.h"
 
 namespace fenkunit {
 

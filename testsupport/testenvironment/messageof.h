@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/utf.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace testenvironment {
 

@@ -24,8 +24,8 @@
 
 #include <string>
 
-#include "sgutil/session.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace testenvironment {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace testenvironment {
 

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "sgutil/event.h"
+#include "sgutil/threads/event.h"
 #include "sgutil/internal/traceinternal.h"
-#include "sgutil/mailslotchannel.h"
-#include "sgutil/registry.h"
-#include "sgutil/trace.h"
+#include "sgutil/messages/mailslotchannel.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/messages/trace.h"
 #include "testenvironment/registrysandbox.h"
 
 namespace testenvironment {

@@ -18,9 +18,9 @@
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "sgres/sgres.h"
-#include "sgutil/platforminfo.h"
-#include "sgutil/session.h"
-#include "sgutil/unicodecodepageconvert.h"
+#include "sgutil/core/platforminfo.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/text/unicodecodepageconvert.h"
 
 namespace fenk {
 

@@ -11,7 +11,7 @@
 // services' exceptions pass. Any thread may call.
 //
 // CFENKTextConversion puts these behind the utility library's seam for
-// code-page text (sgutil/fenktextconversion.h).
+// code-page text (sgutil/text/fenktextconversion.h).
 
 #include <cstdint>
 #include <string>
@@ -19,7 +19,7 @@
 
 #include "fenkbase/conversion/datatransform.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/fenktextconversion.h"
+#include "sgutil/text/fenktextconversion.h"
 
 namespace sgutil {
 class CSession;

@@ -35,7 +35,7 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/strings/unicodestringdatasource.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 class CSession;

@@ -1,7 +1,7 @@
 #include "fenkbase/conversion/extraconversiontable.h"
 
 #include "fenkbase/internal/bytecursor.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenk {
 

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

@@ -1,7 +1,7 @@
 #include "fenkbase/conversion/fenkconvert.h"
 
 #include "fenkbase/internal/latincodes.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

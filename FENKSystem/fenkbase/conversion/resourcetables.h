@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

@@ -5,7 +5,7 @@
 
 #include "fenkbase/fonts/fontinfo.h"
 #include "fenkbase/conversion/languagecodepages.h"
-#include "sgutil/platforminfo.h"
+#include "sgutil/core/platforminfo.h"
 
 namespace fenk {
 

@@ -27,8 +27,8 @@
 #include "fenkboimp/iscriptsinfo.h"
 #include "sgres/resourcemanager.h"
 #include "sgres/sgres.h"
-#include "sgutil/doublearrayconversiontable.h"
-#include "sgutil/registry.h"
+#include "sgutil/doublearray/doublearrayconversiontable.h"
+#include "sgutil/registry/registry.h"
 
 namespace fenk {
 

@@ -12,7 +12,7 @@
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
-#include "sgutil/unicodeproperties.h"
+#include "sgutil/text/unicodeproperties.h"
 
 namespace fenk {
 

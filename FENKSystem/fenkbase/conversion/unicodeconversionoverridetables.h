@@ -14,8 +14,8 @@
 // parser's exceptions pass through.
 
 #include "fenkbase/conversion/resourcetables.h"
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
 
 namespace fenk {
 

@@ -6,7 +6,7 @@
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguagesinfo.h"
-#include "sgutil/unicodeproperties.h"
+#include "sgutil/text/unicodeproperties.h"
 
 namespace fenk {
 
@@ -14,7 +14,7 @@ using Provider = CFENKSystemObjectsProvider;
 
 namespace {
 
-// Rows of the Unicode block table (sgutil/unicodeproperties.h) and their
+// Rows of the Unicode block table (sgutil/text/unicodeproperties.h) and their
 // FENK scripts.
 struct SBlockScript {
   int block;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <exception>
 
-#include "sgutil/compoundstreamdirectory.h"
-#include "sgutil/filestreambuffer.h"
-#include "sgutil/filesystem.h"
-#include "sgutil/path.h"
-#include "sgutil/stream.h"
-#include "sgutil/stringutil.h"
-#include "sgutil/windowstreambuffer.h"
+#include "sgutil/streams/compoundstreamdirectory.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/files/path.h"
+#include "sgutil/streams/stream.h"
+#include "sgutil/text/stringutil.h"
+#include "sgutil/streams/windowstreambuffer.h"
 
 namespace fenk {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

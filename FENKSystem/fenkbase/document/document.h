@@ -21,8 +21,8 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/document/idocumentstream.h"
 #include "fenkbase/document/modificationinfo.h"
-#include "sgutil/exception.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

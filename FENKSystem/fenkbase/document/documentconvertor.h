@@ -19,7 +19,7 @@
 
 #include "fenkbase/styles/documentstyle.h"
 #include "fenkboimp/iscriptsinfo.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

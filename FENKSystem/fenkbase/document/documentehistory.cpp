@@ -5,7 +5,7 @@
 #include "fenkbase/internal/latincodes.h"
 #include "fenkbase/internal/writeback.h"
 #include "sgutil/internal/streamposition.h"
-#include "sgutil/uuid.h"
+#include "sgutil/text/uuid.h"
 
 namespace fenk {
 

@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
-#include "sgutil/memstream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/streams/memstream.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

@@ -9,7 +9,7 @@
 #include "fenkbase/internal/writeback.h"
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/internal/streamposition.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 
 namespace fenk {
 

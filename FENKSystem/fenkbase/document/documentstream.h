@@ -47,9 +47,9 @@
 #include "fenkbase/document/idocumentstream.h"
 #include "fenkbase/styles/pagelayoutstyleinfo.h"
 #include "fenkbase/styles/styleimpl.h"
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

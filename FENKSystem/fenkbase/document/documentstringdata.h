@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
 
 namespace fenk {
 

@@ -7,7 +7,7 @@
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "sgutil/internal/streamposition.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/streamexceptions.h"
 
 namespace fenk {
 

@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace fenk {
 

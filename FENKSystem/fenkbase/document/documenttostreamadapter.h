@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace fenk {
 

@@ -3,11 +3,11 @@
 #include "fenkbase/internal/fileconverterfolder.h"
 #include "platform/filesystem.h"
 #include "platform/utf.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/filesystem.h"
-#include "sgutil/path.h"
-#include "sgutil/platforminfo.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/files/path.h"
+#include "sgutil/core/platforminfo.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenk {
 

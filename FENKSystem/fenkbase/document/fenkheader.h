@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdint>
 
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
 
 namespace fenk {
 

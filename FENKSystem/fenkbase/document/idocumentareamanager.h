@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

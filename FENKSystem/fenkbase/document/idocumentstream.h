@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "sgutil/istream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

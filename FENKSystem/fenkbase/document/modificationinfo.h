@@ -4,7 +4,7 @@
 // that changes whenever the content does. The nil GUID means that no
 // revision is known. A plain value: copied, assigned and compared whole.
 
-#include "sgutil/uuid.h"
+#include "sgutil/text/uuid.h"
 
 namespace fenk {
 

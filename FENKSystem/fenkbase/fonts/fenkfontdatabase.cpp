@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "sgdas/sgdas.h"
-#include "sgutil/exception.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace fenk {
 

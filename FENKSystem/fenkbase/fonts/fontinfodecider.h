@@ -11,7 +11,7 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/fonts/fontscriptmap.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "fenkbase/fonts/fontinfodecider.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

@@ -9,9 +9,9 @@
 #include "platform/codepage.h"
 #include "platform/fonts.h"
 #include "sgres/sgres.h"
-#include "sgutil/exception.h"
-#include "sgutil/sessionmanager.h"
-#include "sgutil/unicodeproperties.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/text/unicodeproperties.h"
 
 namespace fenk {
 

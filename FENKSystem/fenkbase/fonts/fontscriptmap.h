@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fenkbase/fonts/fontinfo.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

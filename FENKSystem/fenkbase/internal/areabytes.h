@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fenkbase/document/idocumentareamanager.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk::internal {
 

@@ -25,7 +25,7 @@
 
 #include "fenkbase/system/fenkconfigurationfileparser.h"
 #include "fenkbase/conversion/resourcetables.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace fenk::internal {
 

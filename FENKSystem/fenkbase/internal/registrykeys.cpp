@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "sgutil/mutex.h"
-#include "sgutil/profile.h"
-#include "sgutil/registry.h"
+#include "sgutil/threads/mutex.h"
+#include "sgutil/registry/profile.h"
+#include "sgutil/registry/registry.h"
 
 namespace fenk::internal {
 

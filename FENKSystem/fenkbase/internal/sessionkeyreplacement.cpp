@@ -5,7 +5,7 @@
 
 #include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/internal/registrykeys.h"
-#include "sgutil/profile.h"
+#include "sgutil/registry/profile.h"
 
 namespace fenk::internal {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sgutil/unicodeproperties.h"
+#include "sgutil/text/unicodeproperties.h"
 
 namespace fenk::internal {
 

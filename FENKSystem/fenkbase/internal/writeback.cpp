@@ -1,6 +1,6 @@
 #include "fenkbase/internal/writeback.h"
 
-#include "sgutil/trace.h"
+#include "sgutil/messages/trace.h"
 
 namespace fenk::internal {
 

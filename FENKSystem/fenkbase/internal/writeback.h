@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk::internal {
 

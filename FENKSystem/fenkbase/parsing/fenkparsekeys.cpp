@@ -6,7 +6,7 @@
 #include "fenkbase/parsing/parsetable.h"
 #include "fenkbase/parsing/stringfilereader.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace fenk {
 

@@ -3,8 +3,8 @@
 #include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/parsing/stringfilereader.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/mutexlock.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/threads/mutexlock.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace fenk {
 

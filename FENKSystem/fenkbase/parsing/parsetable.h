@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/mutex.h"
+#include "sgutil/threads/mutex.h"
 
 namespace fenk {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "sgutil/stream.h"
-#include "sgutil/vectorat.h"
+#include "sgutil/streams/stream.h"
+#include "sgutil/core/vectorat.h"
 
 namespace fenk {
 

@@ -18,9 +18,9 @@
 
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/istream.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

@@ -34,7 +34,7 @@
 #include <map>
 #include <utility>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

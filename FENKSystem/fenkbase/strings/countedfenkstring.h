@@ -6,7 +6,7 @@
 // stream.
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace fenk {
 

@@ -1,13 +1,13 @@
 #pragma once
 // CData: the units of a character data source as a key of a double-array
-// trie (sgutil/idoublearray.h): two bytes per unit from a start position,
+// trie (sgutil/doublearray/idoublearray.h): two bytes per unit from a start position,
 // low byte first, so that a conversion table is searched with the text as
 // it stands. The source must outlive the key.
 
 #include <cstdint>
 
 #include "fenkbase/strings/characterdatasource.h"
-#include "sgutil/idoublearray.h"
+#include "sgutil/doublearray/idoublearray.h"
 
 namespace fenk {
 

@@ -3,7 +3,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/istringcompare.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

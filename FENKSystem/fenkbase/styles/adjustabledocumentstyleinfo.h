@@ -13,7 +13,7 @@
 
 #include "fenkbase/styles/forwardingdocumentstyleinfo.h"
 #include "fenkbase/styles/idocumentstyleadjustment.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

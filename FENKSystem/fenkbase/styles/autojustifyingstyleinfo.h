@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "fenkbase/styles/forwardingdocumentstyleinfo.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

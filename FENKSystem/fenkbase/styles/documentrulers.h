@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

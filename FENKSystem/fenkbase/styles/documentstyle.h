@@ -21,7 +21,7 @@
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbase/internal/markedchange.h"
 #include "sggui/color.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

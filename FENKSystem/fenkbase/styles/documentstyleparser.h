@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fenkbase/styles/documentstyle.h"
-#include "sgutil/exception.h"
-#include "sgutil/istream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
 
 namespace fenk {
 

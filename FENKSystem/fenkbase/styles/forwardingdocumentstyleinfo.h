@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fenkbase/styles/styleimpl.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fenkbase/internal/markedchange.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

@@ -10,7 +10,7 @@
 
 #include "fenkbase/styles/documentstyle.h"
 #include "fenkbase/styles/pagelayoutfontset.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

@@ -13,8 +13,8 @@
 #include "fenkbase/internal/stylerecord.h"
 #include "fenkbase/internal/writeback.h"
 #include "sgutil/internal/littleendian.h"
-#include "sgutil/memstream.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/streams/memstream.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenk {
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "fenkbase/styles/pagelayoutstyle.h"
-#include "sgutil/exception.h"
-#include "sgutil/idmap.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/core/idmap.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

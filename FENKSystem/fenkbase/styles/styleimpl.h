@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fenkbase/styles/documentstyle.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

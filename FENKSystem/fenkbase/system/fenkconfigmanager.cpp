@@ -5,9 +5,9 @@
 
 #include "fenkbase/internal/registrykeys.h"
 #include "fenkbase/internal/sessionkeyreplacement.h"
-#include "sgutil/filesystem.h"
-#include "sgutil/mutexlock.h"
-#include "sgutil/profile.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/threads/mutexlock.h"
+#include "sgutil/registry/profile.h"
 
 namespace fenk {
 

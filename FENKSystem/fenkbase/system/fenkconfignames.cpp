@@ -1,7 +1,7 @@
 #include "fenkbase/system/fenkconfignames.h"
 
 #include "fenkbase/strings/namedconstants.h"
-#include "sgutil/session.h"
+#include "sgutil/sessions/session.h"
 
 namespace fenk {
 

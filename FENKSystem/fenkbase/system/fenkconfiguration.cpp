@@ -21,7 +21,7 @@
 #include "fenkboimp/scriptsinfo.h"
 #include "fenkboimp/stringcompare.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/trace.h"
+#include "sgutil/messages/trace.h"
 
 namespace fenk {
 

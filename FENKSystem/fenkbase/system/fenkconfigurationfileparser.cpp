@@ -6,7 +6,7 @@
 
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenk {
 

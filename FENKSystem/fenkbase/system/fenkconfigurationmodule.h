@@ -1,6 +1,6 @@
 #pragma once
 // The protocol of FENK configuration modules: built-in modules (see
-// sgutil/moduleprotocol.h) that supply a session's language services in
+// sgutil/messages/moduleprotocol.h) that supply a session's language services in
 // place of the system's standard ones. A module exports
 // "GetFENKConfigVersion" (it must write 1.1) and "IsSystemCompatible" (it
 // must accept the platform version); every other export is optional and
@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 class CSession;

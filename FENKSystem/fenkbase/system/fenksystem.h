@@ -1,7 +1,7 @@
 #pragma once
 // The FENK system: started once per process, it opens, counts and releases
 // FENK sessions and hands each session's language services out. A FENK
-// session is a session of the session manager (sgutil/sessionmanager.h)
+// session is a session of the session manager (sgutil/sessions/sessionmanager.h)
 // whose identifier the FENK configuration manager knows from the registry.
 //
 // Starting a session (InitializeSession) starts its resource, data-access,
@@ -33,10 +33,10 @@
 
 #include "fenkbase/system/fenkconfiguration.h"
 #include "fenkbase/system/fenksystemmessage.h"
-#include "sgutil/exception.h"
-#include "sgutil/imessagehandler.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/systemdirectoryiteminfo.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/messages/imessagehandler.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/files/systemdirectoryiteminfo.h"
 
 namespace sgutil {
 class CSession;

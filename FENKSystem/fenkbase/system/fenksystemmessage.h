@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/session.h"
+#include "sgutil/sessions/session.h"
 
 namespace fenk {
 

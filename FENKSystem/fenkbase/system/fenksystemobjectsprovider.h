@@ -18,7 +18,7 @@
 #include <string>
 
 #include "fenkbase/system/ifenksystemcallback.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

@@ -10,9 +10,9 @@
 #include "platform/utf.h"
 #include "sgdas/sgdas.h"
 #include "sgres/sgres.h"
-#include "sgutil/exception.h"
-#include "sgutil/profile.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/registry/profile.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace fenk {
 

@@ -4,13 +4,13 @@
 #include <exception>
 
 #include "platform/utf.h"
-#include "sgutil/asynchronousmessagegeneratoradapter.h"
-#include "sgutil/filechangenotifier.h"
-#include "sgutil/filestreambuffer.h"
-#include "sgutil/mutexlock.h"
-#include "sgutil/stringutil.h"
-#include "sgutil/trace.h"
-#include "sgutil/waittime.h"
+#include "sgutil/messages/asynchronousmessagegeneratoradapter.h"
+#include "sgutil/files/filechangenotifier.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/threads/mutexlock.h"
+#include "sgutil/text/stringutil.h"
+#include "sgutil/messages/trace.h"
+#include "sgutil/threads/waittime.h"
 
 namespace fenk {
 

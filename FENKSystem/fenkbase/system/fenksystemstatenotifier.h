@@ -32,13 +32,13 @@
 #include <vector>
 
 #include "fenkbase/system/fenksystemmessage.h"
-#include "sgutil/abstractmessagegenerator.h"
-#include "sgutil/abstractmessagehandler.h"
-#include "sgutil/event.h"
-#include "sgutil/mutex.h"
-#include "sgutil/servicemessage.h"
-#include "sgutil/sessionfileregistrar.h"
-#include "sgutil/thread.h"
+#include "sgutil/messages/abstractmessagegenerator.h"
+#include "sgutil/messages/abstractmessagehandler.h"
+#include "sgutil/threads/event.h"
+#include "sgutil/threads/mutex.h"
+#include "sgutil/messages/servicemessage.h"
+#include "sgutil/sessions/sessionfileregistrar.h"
+#include "sgutil/threads/thread.h"
 
 namespace fenk {
 

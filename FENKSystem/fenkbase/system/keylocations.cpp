@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "fenkbase/system/fenkconfignames.h"
-#include "sgutil/filesystem.h"
-#include "sgutil/macroutil.h"
-#include "sgutil/profile.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/core/macroutil.h"
+#include "sgutil/registry/profile.h"
 
 namespace fenk {
 

@@ -10,11 +10,11 @@
 #include "fenkbase/strings/namedconstants.h"
 #include "platform/errors.h"
 #include "platform/locations.h"
-#include "sgutil/filesystem.h"
-#include "sgutil/mutexlock.h"
-#include "sgutil/path.h"
-#include "sgutil/platforminfo.h"
-#include "sgutil/profile.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/threads/mutexlock.h"
+#include "sgutil/files/path.h"
+#include "sgutil/core/platforminfo.h"
+#include "sgutil/registry/profile.h"
 
 namespace fenk {
 

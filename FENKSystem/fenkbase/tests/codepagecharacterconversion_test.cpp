@@ -11,7 +11,7 @@
 
 #include "fenkbase/strings/codepagestringdatasource.h"
 #include "fenkbase/strings/fenkstringdatasource.h"
-#include "sgutil/unicodecodepageconvert.h"
+#include "sgutil/text/unicodecodepageconvert.h"
 #include "tablesystem.h"
 
 namespace fenk {

@@ -6,8 +6,8 @@
 
 #include "fenkunit/fenkunit.h"
 #include "platform/utf.h"
-#include "sgutil/configentry.h"
-#include "sgutil/platforminfo.h"
+#include "sgutil/registry/configentry.h"
+#include "sgutil/core/platforminfo.h"
 
 namespace fenkbase::tests {
 

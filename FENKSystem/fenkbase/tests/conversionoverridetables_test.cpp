@@ -11,7 +11,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "fenkdocument/areabuilders.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/streamexceptions.h"
 
 namespace {
 

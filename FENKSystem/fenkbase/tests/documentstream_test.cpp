@@ -12,7 +12,7 @@
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/readcountingstream.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/streamexceptions.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fenkbase/document/documentstream.h"
 #include "fenkdocument/documentwriter.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 
 namespace documenttest {
 

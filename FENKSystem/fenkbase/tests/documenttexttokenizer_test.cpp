@@ -12,7 +12,7 @@
 #include "documenttestutil.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/streamexceptions.h"
 
 namespace {
 

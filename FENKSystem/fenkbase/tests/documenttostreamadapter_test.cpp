@@ -11,7 +11,7 @@
 #include "fenkdocument/documentwriter.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/streamexceptions.h"
 
 namespace fenk {
 namespace {

@@ -1,7 +1,7 @@
 // The binary conversion table read from the bytes the table generator
 // writes.
 
-#include "sgutil/doublearrayconversiontable.h"
+#include "sgutil/doublearray/doublearrayconversiontable.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "fenkres/conversiontablegenerater.h"
 #include "fenksystem/standardsystem.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/exception.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/stream.h"
 
 namespace fenk {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "fenkbase/document/documentstream.h"
 #include "fenkdocument/documentwriter.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 
 namespace fenk::tests {
 namespace {

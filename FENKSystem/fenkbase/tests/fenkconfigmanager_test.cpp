@@ -12,7 +12,7 @@
 #include "configtestutil.h"
 #include "fenkbase/internal/sessionkeyreplacement.h"
 #include "fenkunit/fenkunit.h"
-#include "sgutil/registry.h"
+#include "sgutil/registry/registry.h"
 
 namespace {
 

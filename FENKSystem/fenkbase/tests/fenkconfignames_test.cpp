@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/utf.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace {
 

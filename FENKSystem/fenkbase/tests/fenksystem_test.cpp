@@ -26,12 +26,12 @@
 #include "platform/utf.h"
 #include "sgdas/sgdas.h"
 #include "sgres/sgres.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/fenktextconversion.h"
-#include "sgutil/moduleprotocol.h"
-#include "sgutil/registry.h"
-#include "sgutil/sessionmanager.h"
-#include "sgutil/systemdirectoryiteminfo.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/text/fenktextconversion.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/files/systemdirectoryiteminfo.h"
 #include "testenvironment/messageof.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/throwsat.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "sgutil/abstractmessagehandler.h"
-#include "sgutil/event.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/messages/abstractmessagehandler.h"
+#include "sgutil/threads/event.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace fenk {

@@ -14,7 +14,7 @@
 #include "fenkdocument/hiddenspanpresentation.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "fenkbase/conversion/substitutechardatatransform.h"
 #include "fenkbase/strings/unicodestringcharacterdatasource.h"
 #include "fenkunit/fontdatabasewriter.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "tablesystem.h"
 
 namespace fenk {

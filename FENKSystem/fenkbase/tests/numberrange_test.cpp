@@ -15,7 +15,7 @@
 #include "fenkbase/document/textcitationinfo.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 
 namespace fenk {
 namespace {

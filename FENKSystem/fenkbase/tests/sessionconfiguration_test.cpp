@@ -15,8 +15,8 @@
 #include "fenkbase/system/fenkconfigmanager.h"
 #include "fenkunit/fenkunit.h"
 #include "platform/filesystem.h"
-#include "sgutil/profile.h"
-#include "sgutil/registry.h"
+#include "sgutil/registry/profile.h"
+#include "sgutil/registry/registry.h"
 #include "testenvironment/throwsat.h"
 
 namespace {

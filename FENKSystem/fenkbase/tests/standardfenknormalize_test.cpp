@@ -17,7 +17,7 @@
 #include "fenkbase/conversion/ifenknormalize.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "fenkbase/document/fenkheader.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/stringfilewriter.h"
-#include "sgutil/memstreambuffer.h"
+#include "sgutil/streams/memstreambuffer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/unittables.h"
-#include "sgutil/platforminfo.h"
+#include "sgutil/core/platforminfo.h"
 
 namespace fenk::testing {
 

@@ -24,8 +24,8 @@
 #include "fenkunit/systemfiles.h"
 #include "sgres/resourcemanager.h"
 #include "sgres/sgres.h"
-#include "sgutil/exception.h"
-#include "sgutil/registry.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/registry/registry.h"
 
 namespace fenk {
 namespace {

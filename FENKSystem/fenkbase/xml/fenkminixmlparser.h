@@ -23,7 +23,7 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/xml/fenkxmlnode.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk::FENKMiniXMLParser {
 

@@ -1,6 +1,6 @@
 #include "fenkbase/xml/fenkxmldocumentnodeutil.h"
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk::FENKXMLDocumentNodeUtil {
 

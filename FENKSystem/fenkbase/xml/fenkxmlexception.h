@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

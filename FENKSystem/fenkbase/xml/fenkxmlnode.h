@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "fenkbase/conversion/fixedcodeconversion.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 

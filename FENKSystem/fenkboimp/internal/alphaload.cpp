@@ -11,7 +11,7 @@
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
-#include "sgutil/path.h"
+#include "sgutil/files/path.h"
 
 namespace fenk {
 

@@ -9,7 +9,7 @@
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/languageexceptions.h"
-#include "sgutil/path.h"
+#include "sgutil/files/path.h"
 
 namespace fenk::internal {
 

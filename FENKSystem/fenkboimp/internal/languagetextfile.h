@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sgutil/mngpointer.h"
-#include "sgutil/mutex.h"
-#include "sgutil/mutexlock.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/threads/mutex.h"
+#include "sgutil/threads/mutexlock.h"
 
 namespace fenk::internal {
 

@@ -9,7 +9,7 @@
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/languageexceptions.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/path.h"
+#include "sgutil/files/path.h"
 
 namespace fenk::internal {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fenkbase/document/documentstream.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/stream.h"
 
 namespace sgutil {
 class CSession;

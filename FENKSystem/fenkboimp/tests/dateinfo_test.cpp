@@ -16,7 +16,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fenkunit/collationdictionarywriter.h"
-#include "sgutil/memstreambuffer.h"
+#include "sgutil/streams/memstreambuffer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/memstream.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/memstream.h"
+#include "sgutil/streams/stream.h"
 
 namespace {
 

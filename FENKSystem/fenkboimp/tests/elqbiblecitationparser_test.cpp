@@ -10,7 +10,7 @@
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

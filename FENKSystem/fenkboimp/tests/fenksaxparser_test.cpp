@@ -11,7 +11,7 @@
 
 #include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkdocument/fenkxmltext.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fenkboimp/languageexceptions.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/utf.h"
-#include "sgutil/abstractmessagehandler.h"
+#include "sgutil/messages/abstractmessagehandler.h"
 
 namespace {
 

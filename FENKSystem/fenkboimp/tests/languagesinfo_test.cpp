@@ -12,7 +12,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "sgdas/istreambuffercreator.h"
-#include "sgutil/bitvector.h"
+#include "sgutil/core/bitvector.h"
 
 namespace {
 

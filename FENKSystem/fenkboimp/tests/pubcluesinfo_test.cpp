@@ -13,7 +13,7 @@
 #include "fenkdocument/stringfilewriter.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fenkboimp/scriptcoderangefactory.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "fenkboimp/scriptcoderangefactory.h"
 #include "fenkboimp/scriptnumericcodetable.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fenkunit.h"
 #include "sampleunit/sampleunit.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/moduleprotocol.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "fenkunit/fenkunit.h"
 #include "platform/codepage.h"
 #include "sampleunit/sampleunit.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "sgutil/environmentvariablelookup.h"
-#include "sgutil/profile.h"
+#include "sgutil/registry/environmentvariablelookup.h"
+#include "sgutil/registry/profile.h"
 
 namespace sgutil {
 class CSession;

@@ -19,12 +19,12 @@
 #include "platform/utf.h"
 #include "sgdas/internal/redirectorloader.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/environmentvariablelookup.h"
-#include "sgutil/memstreambuffer.h"
-#include "sgutil/moduleprotocol.h"
-#include "sgutil/sessionfileregistrar.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/registry/environmentvariablelookup.h"
+#include "sgutil/streams/memstreambuffer.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "sgutil/sessions/sessionfileregistrar.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace {
 

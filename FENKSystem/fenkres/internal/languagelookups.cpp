@@ -4,7 +4,7 @@
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscriptcoderange.h"
 #include "fenkboimp/iscriptsinfo.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenkres::internal {
 

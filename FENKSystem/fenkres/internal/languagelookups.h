@@ -3,7 +3,7 @@
 // conditions, as the session's language services know them.
 
 #include "fenkres/conversiontablegenerater.h"
-#include "sgutil/session.h"
+#include "sgutil/sessions/session.h"
 
 namespace fenkres::internal {
 

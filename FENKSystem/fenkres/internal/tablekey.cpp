@@ -7,8 +7,8 @@
 #include "fenkbase/system/fenksystemstatenotifier.h"
 #include "sgdas/sgdas.h"
 #include "sgres/resourcemanagerexceptions.h"
-#include "sgutil/profile.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/registry/profile.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenkres::internal {
 

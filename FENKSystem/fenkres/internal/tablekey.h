@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "fenkbase/strings/namedconstants.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/session.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/streams/stream.h"
 
 namespace fenkres::internal {
 

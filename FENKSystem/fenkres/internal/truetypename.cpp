@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "sgutil/filestreambuffer.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenkres::internal {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "sgutil/istreambuffer.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace fenkres::internal {
 

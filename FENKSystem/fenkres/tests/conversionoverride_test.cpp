@@ -17,9 +17,9 @@
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "sgres/sgres.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/session.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/streams/stream.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "fenkres/tests/fenkrestestutil.h"
 #include "fenksystem/standardsystem.h"
 #include "sgres/resourcemanagerexceptions.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/memorydoublearrayhelper.h"
-#include "sgutil/recordtable.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/doublearray/memorydoublearrayhelper.h"
+#include "sgutil/streams/recordtable.h"
+#include "sgutil/streams/stream.h"
 
 namespace fenkres::testing {
 namespace {

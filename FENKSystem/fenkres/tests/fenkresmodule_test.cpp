@@ -12,8 +12,8 @@
 #include "fenkbase/conversion/resourcetables.h"
 #include "fenkres/tests/fenkrestestutil.h"
 #include "sgres/resourcemanagerexceptions.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/messages/moduleprotocol.h"
 
 namespace fenkres::testing {
 namespace {

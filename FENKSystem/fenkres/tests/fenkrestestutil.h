@@ -16,8 +16,8 @@
 #include "platform/utf.h"
 #include "sgdas/sgdas.h"
 #include "sgres/sgres.h"
-#include "sgutil/exception.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace fenkres::testing {
 

@@ -10,7 +10,7 @@
 
 #include "fontwriter/truetypewriter.h"
 #include "platform/utf.h"
-#include "sgutil/basicstringstreambuffer.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 
 namespace fenkres::internal {
 namespace {

@@ -20,10 +20,10 @@
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/exception.h"
-#include "sgutil/sessionmanager.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/stream.h"
 
 namespace mteccodec::fuzzing {
 

@@ -19,7 +19,7 @@
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgutil/filestream.h"
+#include "sgutil/streams/filestream.h"
 
 namespace mteccodec::tests {
 namespace {

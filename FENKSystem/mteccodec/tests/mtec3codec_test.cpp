@@ -20,7 +20,7 @@
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/sgcodec.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/throwsat.h"
 
 namespace mteccodec::tests {

@@ -12,8 +12,8 @@
 #include "sgcodec/internal/codecfactoryloader.h"
 #include "sgcodec/sgcodec.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/messages/moduleprotocol.h"
 
 namespace mteccodec::tests {
 namespace {

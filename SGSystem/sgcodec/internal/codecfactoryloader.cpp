@@ -6,10 +6,10 @@
 #include "sgcodec/codeccontextfactory.h"
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/moduleprotocol.h"
-#include "sgutil/platforminfo.h"
-#include "sgutil/trace.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "sgutil/core/platforminfo.h"
+#include "sgutil/messages/trace.h"
 
 namespace sgcodec::internal {
 

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "sgcodec/icodeccontext.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/unicodecodepageconvert.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/text/unicodecodepageconvert.h"
 
 namespace sgcodec::internal {
 

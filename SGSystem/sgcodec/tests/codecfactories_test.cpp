@@ -8,7 +8,7 @@
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgutil/unicodecodepageconvert.h"
+#include "sgutil/text/unicodecodepageconvert.h"
 #include "testenvironment/throwsat.h"
 
 namespace sgcodec::tests {

@@ -11,7 +11,7 @@
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/codecheader.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/streamexceptions.h"
 #include "testenvironment/throwsat.h"
 
 namespace sgcodec::tests {

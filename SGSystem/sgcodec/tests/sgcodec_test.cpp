@@ -11,8 +11,8 @@
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/internal/codecfactoryloader.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgutil/sessionmanager.h"
-#include "sgutil/unicodecodepageconvert.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/text/unicodecodepageconvert.h"
 #include "testenvironment/sessionservicecontract.h"
 #include "testenvironment/throwsat.h"
 

@@ -8,10 +8,10 @@
 #include "sgcodec/icodeccompressor.h"
 #include "sgcodec/icodeccontext.h"
 #include "sgcodec/icodecdecompressor.h"
-#include "sgutil/basicstringstreambuffer.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/internal/streamposition.h"
-#include "sgutil/istream.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/streams/stream.h"
 
 namespace sgcodec::tests {
 

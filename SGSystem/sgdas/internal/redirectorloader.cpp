@@ -1,8 +1,8 @@
 #include "sgdas/internal/redirectorloader.h"
 
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/moduleprotocol.h"
-#include "sgutil/trace.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "sgutil/messages/trace.h"
 
 namespace sgdas {
 

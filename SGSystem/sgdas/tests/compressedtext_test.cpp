@@ -21,8 +21,8 @@
 #include "sgcodec/sgcodec.h"
 #include "sgdas/sgdas.h"
 #include "sgdas/tests/modules/testcreators.h"
-#include "sgutil/sessionmanager.h"
-#include "sgutil/stream.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/stream.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace sgdas::tests {

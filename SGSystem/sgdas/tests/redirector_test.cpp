@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "sgdas/tests/modules/testcreators.h"
-#include "sgutil/memstreambuffer.h"
-#include "sgutil/sessionfileregistrar.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/streams/memstreambuffer.h"
+#include "sgutil/sessions/sessionfileregistrar.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/throwsat.h"
 
 namespace sgdas::tests {

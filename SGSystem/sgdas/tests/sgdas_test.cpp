@@ -7,7 +7,7 @@
 
 #include "sgdas/internal/redirectorloader.h"
 #include "sgdas/tests/modules/testcreators.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/sessionservicecontract.h"
 #include "testenvironment/throwsat.h"
 

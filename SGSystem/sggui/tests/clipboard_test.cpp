@@ -7,7 +7,7 @@
 #include "platform/clipboard.h"
 #include "sggui/stringdataprovider.h"
 #include "sggui/win32/win32dataflavor.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "testenvironment/throwsat.h"
 
 namespace sggui::win32 {

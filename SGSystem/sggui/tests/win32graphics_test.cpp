@@ -10,7 +10,7 @@
 #include "guiwindow/nullwindow.h"
 #include "sggui/exceptions.h"
 #include "sggui/win32/iwin32platformwindow.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/throwsat.h"
 

@@ -41,12 +41,12 @@
 #include "sggui/win32/win32caret.h"
 #include "sggui/win32/win32cursor.h"
 #include "sggui/win32/win32graphics.h"
-#include "sgutil/collection.h"
-#include "sgutil/exception.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/mutex.h"
-#include "sgutil/mutexlock.h"
-#include "sgutil/toomanylistenersexception.h"
+#include "sgutil/core/collection.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/threads/mutex.h"
+#include "sgutil/threads/mutexlock.h"
+#include "sgutil/messages/toomanylistenersexception.h"
 
 namespace sggui::win32 {
 

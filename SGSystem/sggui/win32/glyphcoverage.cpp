@@ -3,7 +3,7 @@
 #include "platform/devicecontext.h"
 #include "platform/font.h"
 #include "platform/systeminfo.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/text/stringutil.h"
 
 namespace sggui::win32 {
 

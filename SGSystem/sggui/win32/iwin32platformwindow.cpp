@@ -1,7 +1,7 @@
 #include "sggui/win32/iwin32platformwindow.h"
 
 #include "sggui/iwindow.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sggui::win32 {
 

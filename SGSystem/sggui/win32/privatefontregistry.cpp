@@ -5,7 +5,7 @@
 #include "platform/errors.h"
 #include "platform/fileoperations.h"
 #include "platform/fonts.h"
-#include "sgutil/path.h"
+#include "sgutil/files/path.h"
 
 namespace sggui::win32 {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/clipboard.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sggui::win32 {
 

@@ -8,7 +8,7 @@
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "sggui/exceptions.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sggui::win32 {
 

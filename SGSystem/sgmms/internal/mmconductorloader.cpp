@@ -2,9 +2,9 @@
 
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/moduleprotocol.h"
-#include "sgutil/trace.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "sgutil/messages/trace.h"
 
 namespace sgmms {
 

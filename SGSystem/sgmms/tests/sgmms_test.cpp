@@ -7,7 +7,7 @@
 #include "sgmms/mmconductor.h"
 #include "sgmms/mmexceptions.h"
 #include "sgmms/tests/modules/testmmsmodules.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/sessionservicecontract.h"
 #include "testenvironment/throwsat.h"
 

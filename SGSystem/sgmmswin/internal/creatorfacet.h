@@ -7,7 +7,7 @@
 
 #include <type_traits>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgmmswin::internal {
 

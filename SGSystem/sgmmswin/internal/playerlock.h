@@ -2,7 +2,7 @@
 // The locks that all players of a class share for Open and Close, made on
 // first use.
 
-#include "sgutil/mutex.h"
+#include "sgutil/threads/mutex.h"
 
 namespace sgmmswin::internal {
 

@@ -12,9 +12,9 @@
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"
 #include "sgmmswin/tests/testwindow.h"
-#include "sgutil/filestream.h"
-#include "sgutil/memstream.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/streams/filestream.h"
+#include "sgutil/streams/memstream.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace sgmmswin {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/lasterror.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgmmswin/tests/testwindow.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 #include "testenvironment/errnocause.h"
 
 namespace sgmmswin {

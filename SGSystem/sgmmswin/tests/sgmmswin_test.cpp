@@ -4,7 +4,7 @@
 #include "sgmms/mmconductor.h"
 #include "sgmms/mmexceptions.h"
 #include "sgmms/sgmms.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/throwsat.h"
 
 namespace sgmmswin {

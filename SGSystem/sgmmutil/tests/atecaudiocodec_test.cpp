@@ -14,7 +14,7 @@
 #include "sgmmutil/internal/atectables.h"
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgmmutil/streambitsource.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 
 namespace {
 

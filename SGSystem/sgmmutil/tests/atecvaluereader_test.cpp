@@ -7,7 +7,7 @@
 
 #include "mediawriters/atecencoder.h"
 #include "sgmmutil/streambitsource.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sgmmutil/pcmbuffersink.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 #include <gmock/gmock.h>
 
 namespace {

@@ -19,7 +19,7 @@
 #include "sgmmutil/atecaudiocodec.h"
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgmmutil/streambitsource.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 #include "testenvironment/errnocause.h"
 #include "testenvironment/scopedwaveoutsetting.h"
 #include "testenvironment/temporaryfolder.h"

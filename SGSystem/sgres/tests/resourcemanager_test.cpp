@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sgres/tests/modules/testsuppliers.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/throwsat.h"
 
 namespace sgres::tests {

@@ -8,7 +8,7 @@
 
 #include "sgres/internal/resourcemanagerloader.h"
 #include "sgres/tests/modules/testsuppliers.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/sessionservicecontract.h"
 #include "testenvironment/throwsat.h"
 #include "testenvironment/tracecollector.h"

@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "sgutil/idoublearray.h"
+#include "sgutil/doublearray/idoublearray.h"
 
 namespace sgutil::internal {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "sgutil/event.h"
-#include "sgutil/thread.h"
+#include "sgutil/threads/event.h"
+#include "sgutil/threads/thread.h"
 
 namespace platform {
 class MailSlotServer;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace sgutil::internal {
 

@@ -25,8 +25,8 @@
 #include <memory>
 #include <vector>
 
-#include "sgutil/regexmatch.h"
-#include "sgutil/regexnode.h"
+#include "sgutil/regex/regexmatch.h"
+#include "sgutil/regex/regexnode.h"
 
 namespace sgutil::internal {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "sgutil/internal/regexunits.h"
-#include "sgutil/regexnode.h"
+#include "sgutil/regex/regexnode.h"
 
 namespace sgutil::internal {
 

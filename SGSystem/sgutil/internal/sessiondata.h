@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "sgutil/session.h"
-#include "sgutil/uuid.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/text/uuid.h"
 
 namespace sgutil {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "sgutil/istreambuffer.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace sgutil::internal {
 

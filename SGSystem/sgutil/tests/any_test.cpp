@@ -1,4 +1,4 @@
-#include "sgutil/any.h"
+#include "sgutil/core/any.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "sgutil/bitpackedstream.h"
+#include "sgutil/streams/bitpackedstream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/membitpackedstream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/membitpackedstream.h"
 
 namespace sgutil::tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "sgutil/bitvector.h"
+#include "sgutil/core/bitvector.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

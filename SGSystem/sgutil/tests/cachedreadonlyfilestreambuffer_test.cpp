@@ -1,4 +1,4 @@
-#include "sgutil/cachedreadonlyfilestreambuffer.h"
+#include "sgutil/streams/cachedreadonlyfilestreambuffer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/filestreambuffer.h"
-#include "sgutil/filestreamexceptions.h"
-#include "sgutil/path.h"
-#include "sgutil/platforminfo.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/streams/filestreamexceptions.h"
+#include "sgutil/files/path.h"
+#include "sgutil/core/platforminfo.h"
 #include "sgutil/tests/streambuffercontract.h"
 #include "testenvironment/temporaryfolder.h"
 #include "testenvironment/tracecollector.h"

@@ -1,4 +1,4 @@
-#include "sgutil/cachestreambuffer.h"
+#include "sgutil/streams/cachestreambuffer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/filestreambuffer.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/platforminfo.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/core/platforminfo.h"
 #include "sgutil/tests/streambuffercontract.h"
 #include "testenvironment/temporaryfolder.h"
 

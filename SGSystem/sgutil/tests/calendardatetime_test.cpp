@@ -1,4 +1,4 @@
-#include "sgutil/calendardatetime.h"
+#include "sgutil/time/calendardatetime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sgutil/collection.h"
+#include "sgutil/core/collection.h"
 
 #include <gtest/gtest.h>
 

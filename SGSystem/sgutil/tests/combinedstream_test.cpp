@@ -1,4 +1,4 @@
-#include "sgutil/combinedstream.h"
+#include "sgutil/streams/combinedstream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "sgutil/exception.h"
-#include "sgutil/memstream.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/memstream.h"
+#include "sgutil/streams/streamexceptions.h"
 #include "testenvironment/throwsat.h"
 
 namespace sgutil {

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "compoundwriter/compoundwriter.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/compoundstreamdirectory.h"
-#include "sgutil/compresseddoublearray.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/pairedtable.h"
-#include "sgutil/recordtablewriter.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/compoundstreamdirectory.h"
+#include "sgutil/doublearray/compresseddoublearray.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/core/pairedtable.h"
+#include "sgutil/streams/recordtablewriter.h"
+#include "sgutil/streams/stream.h"
 #include "sgutil/tests/doublearraytestutil.h"
-#include "sgutil/windowstreambuffer.h"
+#include "sgutil/streams/windowstreambuffer.h"
 
 namespace sgutil::tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "sgutil/compoundstreamdirectory.h"
+#include "sgutil/streams/compoundstreamdirectory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "compoundwriter/compoundwriter.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/exception.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/stream.h"
 #include "sgutil/tests/shortreadbuffer.h"
-#include "sgutil/windowstreambuffer.h"
+#include "sgutil/streams/windowstreambuffer.h"
 
 namespace sgutil::tests {
 namespace {

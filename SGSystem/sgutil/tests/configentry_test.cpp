@@ -1,4 +1,4 @@
-#include "sgutil/configentry.h"
+#include "sgutil/registry/configentry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "sgutil/coseventimpl.h"
+#include "sgutil/threads/coseventimpl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "sgutil/documentrangelink.h"
+#include "sgutil/files/documentrangelink.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/compresseddoublearray.h"
-#include "sgutil/exception.h"
-#include "sgutil/memorydoublearray.h"
-#include "sgutil/memorydoublearrayhelper.h"
+#include "sgutil/doublearray/compresseddoublearray.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/doublearray/memorydoublearray.h"
+#include "sgutil/doublearray/memorydoublearrayhelper.h"
 #include "sgutil/tests/doublearraytestutil.h"
 
 namespace sgutil::tests {

@@ -1,4 +1,4 @@
-#include "sgutil/doublearrayfenk.h"
+#include "sgutil/doublearray/doublearrayfenk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/fenktextconversion.h"
+#include "sgutil/text/fenktextconversion.h"
 
 namespace sgutil::tests {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/abstractdoublearraybuilder.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/compresseddoublearray.h"
-#include "sgutil/doublearrayhelper.h"
+#include "sgutil/doublearray/abstractdoublearraybuilder.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/doublearray/compresseddoublearray.h"
+#include "sgutil/doublearray/doublearrayhelper.h"
 #include "sgutil/internal/littleendian.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/stream.h"
 
 namespace sgutil::tests {
 

@@ -1,4 +1,4 @@
-#include "sgutil/dynamicmoduleloader.h"
+#include "sgutil/files/dynamicmoduleloader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/messages/moduleprotocol.h"
 #include "testenvironment/throwsat.h"
 
 namespace {

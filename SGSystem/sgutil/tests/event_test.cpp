@@ -1,11 +1,11 @@
-#include "sgutil/event.h"
+#include "sgutil/threads/event.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 
-#include "sgutil/thread.h"
-#include "sgutil/waittime.h"
+#include "sgutil/threads/thread.h"
+#include "sgutil/threads/waittime.h"
 
 namespace {
 

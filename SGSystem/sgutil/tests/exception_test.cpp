@@ -1,4 +1,4 @@
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include "platform/errors.h"
 #include "platform/lasterror.h"
 #include "platform/systeminfo.h"
-#include "sgutil/platforminfo.h"
-#include "sgutil/unicodecodepageconvert.h"
+#include "sgutil/core/platforminfo.h"
+#include "sgutil/text/unicodecodepageconvert.h"
 
 namespace sgutil {
 namespace {

@@ -1,4 +1,4 @@
-#include "sgutil/filechangenotifier.h"
+#include "sgutil/files/filechangenotifier.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "sgutil/abstractmessagehandler.h"
-#include "sgutil/asynchronousmessagegeneratoradapter.h"
-#include "sgutil/event.h"
-#include "sgutil/fileexistencepollingthread.h"
+#include "sgutil/messages/abstractmessagehandler.h"
+#include "sgutil/messages/asynchronousmessagegeneratoradapter.h"
+#include "sgutil/threads/event.h"
+#include "sgutil/files/fileexistencepollingthread.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace sgutil {

@@ -1,4 +1,4 @@
-#include "sgutil/filestream.h"
+#include "sgutil/streams/filestream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "sgutil/event.h"
-#include "sgutil/filestreamexceptions.h"
+#include "sgutil/threads/event.h"
+#include "sgutil/streams/filestreamexceptions.h"
 #include "sgutil/internal/traceinternal.h"
-#include "sgutil/mailslotchannel.h"
-#include "sgutil/registry.h"
-#include "sgutil/trace.h"
+#include "sgutil/messages/mailslotchannel.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/messages/trace.h"
 #include "testenvironment/registrysandbox.h"
 #include "testenvironment/tracecollector.h"
 

@@ -1,4 +1,4 @@
-#include "sgutil/filestreambuffer.h"
+#include "sgutil/streams/filestreambuffer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,10 +21,10 @@
 #include "platform/file.h"
 #include "platform/lasterror.h"
 #include "platform/utf.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/filestreamexceptions.h"
-#include "sgutil/path.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/filestreamexceptions.h"
+#include "sgutil/files/path.h"
+#include "sgutil/streams/streamexceptions.h"
 #include "sgutil/tests/streambuffercontract.h"
 #include "testenvironment/errnocause.h"
 #include "testenvironment/temporaryfolder.h"

@@ -1,4 +1,4 @@
-#include "sgutil/filesystem.h"
+#include "sgutil/files/filesystem.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -14,7 +14,7 @@
 
 #include "platform/filesystem.h"
 #include "platform/utf.h"
-#include "sgutil/path.h"
+#include "sgutil/files/path.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "sgutil/fileurl.h"
+#include "sgutil/files/fileurl.h"
 
 #include <gtest/gtest.h>
 

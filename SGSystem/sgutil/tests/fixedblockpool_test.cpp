@@ -1,4 +1,4 @@
-#include "sgutil/fixedblockpool.h"
+#include "sgutil/threads/fixedblockpool.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "sgutil/platforminfo.h"
+#include "sgutil/core/platforminfo.h"
 
 namespace sgutil {
 namespace {

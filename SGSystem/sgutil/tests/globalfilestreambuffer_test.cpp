@@ -1,4 +1,4 @@
-#include "sgutil/globalfilestreambuffer.h"
+#include "sgutil/streams/globalfilestreambuffer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/filestreamexceptions.h"
-#include "sgutil/platforminfo.h"
-#include "sgutil/sharedmemory.h"
-#include "sgutil/stringutil.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/filestreamexceptions.h"
+#include "sgutil/core/platforminfo.h"
+#include "sgutil/threads/sharedmemory.h"
+#include "sgutil/text/stringutil.h"
 #include "sgutil/tests/streambuffercontract.h"
 #include "testenvironment/temporaryfolder.h"
 #include "testenvironment/tracecollector.h"

@@ -1,4 +1,4 @@
-#include "sgutil/handleguard.h"
+#include "sgutil/threads/handleguard.h"
 
 #include <gtest/gtest.h>
 

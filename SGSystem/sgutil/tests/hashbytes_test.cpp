@@ -1,4 +1,4 @@
-#include "sgutil/hashbytes.h"
+#include "sgutil/text/hashbytes.h"
 
 #include <gtest/gtest.h>
 

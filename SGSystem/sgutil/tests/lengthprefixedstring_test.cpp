@@ -1,11 +1,11 @@
-#include "sgutil/lengthprefixedstring.h"
+#include "sgutil/streams/lengthprefixedstring.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "sgutil/exception.h"
-#include "sgutil/memstream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/memstream.h"
 
 namespace sgutil {
 namespace {

@@ -1,4 +1,4 @@
-#include "sgutil/macroutil.h"
+#include "sgutil/core/macroutil.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/utf.h"
-#include "sgutil/environmentvariablelookup.h"
+#include "sgutil/registry/environmentvariablelookup.h"
 
 namespace sgutil {
 namespace {

@@ -1,4 +1,4 @@
-#include "sgutil/mailslotchannel.h"
+#include "sgutil/messages/mailslotchannel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/mailslot.h"
-#include "sgutil/event.h"
+#include "sgutil/threads/event.h"
 #include "sgutil/internal/mailslotchannelservicer.h"
-#include "sgutil/thread.h"
+#include "sgutil/threads/thread.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sgutil/mappedfile.h"
+#include "sgutil/streams/mappedfile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace sgutil::tests {

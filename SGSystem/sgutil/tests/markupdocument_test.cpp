@@ -1,4 +1,4 @@
-#include "sgutil/markupdocument.h"
+#include "sgutil/text/markupdocument.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/exception.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/streamexceptions.h"
 #include "sgutil/tests/shortreadbuffer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "sgutil/memstreambuffer.h"
+#include "sgutil/streams/memstreambuffer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/systeminfo.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/memstream.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/memstream.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/streamexceptions.h"
 #include "sgutil/tests/streambuffercontract.h"
 
 namespace sgutil::tests {

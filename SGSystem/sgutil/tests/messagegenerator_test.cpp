@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "sgutil/abstractmessagegenerator.h"
-#include "sgutil/abstractmessagehandler.h"
-#include "sgutil/asynchronousmessagegeneratoradapter.h"
-#include "sgutil/event.h"
+#include "sgutil/messages/abstractmessagegenerator.h"
+#include "sgutil/messages/abstractmessagehandler.h"
+#include "sgutil/messages/asynchronousmessagegeneratoradapter.h"
+#include "sgutil/threads/event.h"
 
 namespace sgutil {
 namespace {

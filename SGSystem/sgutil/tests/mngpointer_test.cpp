@@ -1,4 +1,4 @@
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sgutil {
 namespace {

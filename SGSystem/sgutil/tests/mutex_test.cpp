@@ -1,4 +1,4 @@
-#include "sgutil/mutex.h"
+#include "sgutil/threads/mutex.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "sgutil/event.h"
+#include "sgutil/threads/event.h"
 #include "sgutil/internal/locklevel.h"
-#include "sgutil/mutexlock.h"
-#include "sgutil/thread.h"
-#include "sgutil/waittime.h"
+#include "sgutil/threads/mutexlock.h"
+#include "sgutil/threads/thread.h"
+#include "sgutil/threads/waittime.h"
 
 namespace {
 

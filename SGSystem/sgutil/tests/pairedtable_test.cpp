@@ -1,4 +1,4 @@
-#include "sgutil/pairedtable.h"
+#include "sgutil/core/pairedtable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/any.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/compresseddoublearray.h"
-#include "sgutil/exception.h"
-#include "sgutil/recordtablewriter.h"
-#include "sgutil/stream.h"
+#include "sgutil/core/any.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/doublearray/compresseddoublearray.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/recordtablewriter.h"
+#include "sgutil/streams/stream.h"
 #include "sgutil/tests/doublearraytestutil.h"
 
 namespace sgutil::tests {

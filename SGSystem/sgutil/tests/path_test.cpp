@@ -1,4 +1,4 @@
-#include "sgutil/path.h"
+#include "sgutil/files/path.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "sgutil/platforminfo.h"
+#include "sgutil/core/platforminfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sgutil/profile.h"
+#include "sgutil/registry/profile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "sgutil/event.h"
+#include "sgutil/threads/event.h"
 #include "sgutil/internal/traceinternal.h"
-#include "sgutil/mailslotchannel.h"
-#include "sgutil/trace.h"
+#include "sgutil/messages/mailslotchannel.h"
+#include "sgutil/messages/trace.h"
 #include "testenvironment/registrysandbox.h"
 #include "testenvironment/throwsat.h"
 #include "testenvironment/tracecollector.h"

@@ -1,4 +1,4 @@
-#include "sgutil/querystring.h"
+#include "sgutil/text/querystring.h"
 
 #include <gtest/gtest.h>
 

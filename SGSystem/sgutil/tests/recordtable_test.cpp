@@ -1,4 +1,4 @@
-#include "sgutil/recordtable.h"
+#include "sgutil/streams/recordtable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/any.h"
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/exception.h"
-#include "sgutil/recordtablewriter.h"
-#include "sgutil/stream.h"
+#include "sgutil/core/any.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/recordtablewriter.h"
+#include "sgutil/streams/stream.h"
 
 namespace sgutil::tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "sgutil/regex.h"
+#include "sgutil/regex/regex.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "regextestsupport.h"
-#include "sgutil/regexcompiler.h"
-#include "sgutil/splitfields.h"
+#include "sgutil/regex/regexcompiler.h"
+#include "sgutil/text/splitfields.h"
 
 namespace sgutil {
 namespace {

@@ -1,4 +1,4 @@
-#include "sgutil/regexcompiler.h"
+#include "sgutil/regex/regexcompiler.h"
 
 #include <gtest/gtest.h>
 

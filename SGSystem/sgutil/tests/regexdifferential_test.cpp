@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "regextestsupport.h"
-#include "sgutil/regex.h"
-#include "sgutil/regexcompiler.h"
+#include "sgutil/regex/regex.h"
+#include "sgutil/regex/regexcompiler.h"
 
 namespace sgutil {
 namespace {

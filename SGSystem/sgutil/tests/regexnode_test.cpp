@@ -1,4 +1,4 @@
-#include "sgutil/regexnode.h"
+#include "sgutil/regex/regexnode.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "regextestsupport.h"
-#include "sgutil/regex.h"
-#include "sgutil/regexcompiler.h"
+#include "sgutil/regex/regex.h"
+#include "sgutil/regex/regexcompiler.h"
 
 namespace sgutil {
 namespace {

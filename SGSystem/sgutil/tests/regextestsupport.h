@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sgutil/regex.h"
+#include "sgutil/regex/regex.h"
 
 namespace sgutil::testing {
 

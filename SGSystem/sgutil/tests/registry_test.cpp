@@ -1,4 +1,4 @@
-#include "sgutil/registry.h"
+#include "sgutil/registry/registry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "sgutil/sehtocpptranslator.h"
+#include "sgutil/core/sehtocpptranslator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sgutil/exception.h"
-#include "sgutil/thread.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/threads/thread.h"
 
 namespace {
 

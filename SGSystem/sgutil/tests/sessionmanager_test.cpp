@@ -1,4 +1,4 @@
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "sgutil/uuid.h"
+#include "sgutil/text/uuid.h"
 
 namespace {
 

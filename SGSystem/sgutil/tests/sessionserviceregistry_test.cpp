@@ -1,13 +1,13 @@
-#include "sgutil/sessionserviceregistry.h"
+#include "sgutil/sessions/sessionserviceregistry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "sgutil/mngpointer.h"
-#include "sgutil/session.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/sessions/sessionmanager.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "sgutil/sessionservicestart.h"
+#include "sgutil/sessions/sessionservicestart.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/tracecollector.h"
 
 namespace sgutil {

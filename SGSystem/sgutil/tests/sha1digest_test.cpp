@@ -1,4 +1,4 @@
-#include "sgutil/sha1digest.h"
+#include "sgutil/text/sha1digest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/exception.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/internal/sha1blocks.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/stream.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace sgutil {

@@ -1,4 +1,4 @@
-#include "sgutil/sharedmemory.h"
+#include "sgutil/threads/sharedmemory.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

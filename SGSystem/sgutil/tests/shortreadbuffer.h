@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "sgutil/exception.h"
-#include "sgutil/istreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace sgutil::tests {
 

@@ -1,4 +1,4 @@
-#include "sgutil/splitfields.h"
+#include "sgutil/text/splitfields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sgutil/stream.h"
+#include "sgutil/streams/stream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/exception.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/internal/streamposition.h"
-#include "sgutil/istream.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/streams/streamexceptions.h"
 #include "sgutil/tests/streambuffercontract.h"
 
 namespace sgutil::tests {

@@ -32,11 +32,11 @@
 #include <string_view>
 #include <vector>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/exception.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/stream.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/streams/stream.h"
+#include "sgutil/streams/streamexceptions.h"
 
 namespace sgutil::tests {
 

@@ -1,4 +1,4 @@
-#include "sgutil/streamfinder.h"
+#include "sgutil/streams/streamfinder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/exception.h"
-#include "sgutil/stream.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/stream.h"
+#include "sgutil/streams/streamexceptions.h"
 #include "sgutil/tests/shortreadbuffer.h"
 
 namespace {

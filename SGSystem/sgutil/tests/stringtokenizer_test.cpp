@@ -1,4 +1,4 @@
-#include "sgutil/stringtokenizer.h"
+#include "sgutil/text/stringtokenizer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

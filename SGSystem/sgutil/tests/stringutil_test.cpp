@@ -1,4 +1,4 @@
-#include "sgutil/stringutil.h"
+#include "sgutil/text/stringutil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "sgutil/thread.h"
+#include "sgutil/threads/thread.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 
-#include "sgutil/event.h"
-#include "sgutil/exception.h"
+#include "sgutil/threads/event.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

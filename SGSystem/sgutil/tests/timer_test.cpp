@@ -1,4 +1,4 @@
-#include "sgutil/timer.h"
+#include "sgutil/threads/timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sgutil/timespan.h"
+#include "sgutil/time/timespan.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sgutil {
 namespace {

@@ -1,4 +1,4 @@
-#include "sgutil/timestamp.h"
+#include "sgutil/time/timestamp.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <random>
 
 #include "platform/clock.h"
-#include "sgutil/calendardatetime.h"
-#include "sgutil/exception.h"
+#include "sgutil/time/calendardatetime.h"
+#include "sgutil/core/exception.h"
 
 namespace sgutil {
 namespace {

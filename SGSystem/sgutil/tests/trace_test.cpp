@@ -1,4 +1,4 @@
-#include "sgutil/trace.h"
+#include "sgutil/messages/trace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "childprocess/childprogram.h"
-#include "sgutil/event.h"
+#include "sgutil/threads/event.h"
 #include "sgutil/internal/traceinternal.h"
-#include "sgutil/mailslotchannel.h"
-#include "sgutil/registry.h"
+#include "sgutil/messages/mailslotchannel.h"
+#include "sgutil/registry/registry.h"
 #include "testenvironment/registrysandbox.h"
 #include "testenvironment/tracecollector.h"
 

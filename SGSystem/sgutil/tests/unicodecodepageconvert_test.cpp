@@ -1,4 +1,4 @@
-#include "sgutil/unicodecodepageconvert.h"
+#include "sgutil/text/unicodecodepageconvert.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/systeminfo.h"
-#include "sgutil/platforminfo.h"
+#include "sgutil/core/platforminfo.h"
 
 namespace sgutil {
 namespace {

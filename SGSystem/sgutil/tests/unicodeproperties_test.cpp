@@ -1,4 +1,4 @@
-#include "sgutil/unicodeproperties.h"
+#include "sgutil/text/unicodeproperties.h"
 
 #include <gtest/gtest.h>
 

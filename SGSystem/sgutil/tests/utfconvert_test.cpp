@@ -1,4 +1,4 @@
-#include "sgutil/utfconvert.h"
+#include "sgutil/text/utfconvert.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

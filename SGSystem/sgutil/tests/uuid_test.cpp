@@ -1,4 +1,4 @@
-#include "sgutil/uuid.h"
+#include "sgutil/text/uuid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sgutil/windowstreambuffer.h"
+#include "sgutil/streams/windowstreambuffer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "sgutil/basicstringstreambuffer.h"
-#include "sgutil/exception.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/streamexceptions.h"
 #include "sgutil/tests/streambuffercontract.h"
 
 namespace sgutil::tests {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgdas {
 class IFileStorage;

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/publication/ipublication.h"
 #include "ureformats/documentreference.h"
 

@@ -4,7 +4,7 @@
 // was opened with. Collections are loaded on first need and kept until
 // Close.
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/config/icollectionidprovider.h"
 
 namespace ure {

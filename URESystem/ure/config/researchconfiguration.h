@@ -4,7 +4,7 @@
 // collection id provider. Its collections come from the research list files
 // of the session's "RESEARCH" folder.
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/config/iresearchconfiguration.h"
 
 namespace sgutil {

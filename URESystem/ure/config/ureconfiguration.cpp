@@ -1,9 +1,9 @@
 #include "ure/config/ureconfiguration.h"
 
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/moduleprotocol.h"
-#include "sgutil/session.h"
-#include "sgutil/trace.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/messages/trace.h"
 #include "ure/config/internal/tracecategories.h"
 #include "ure/config/ureconfigurationloader.h"
 

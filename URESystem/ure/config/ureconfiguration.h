@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/exception.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/config/iresearchconfiguration.h"
 
 namespace sgutil {

@@ -4,9 +4,9 @@
 #include <list>
 
 #include "fenkbase/system/fenksystem.h"
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/session.h"
-#include "sgutil/trace.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/messages/trace.h"
 #include "ure/collections/librarycollectionfactory.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/internal/tracecategories.h"

@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/config/icollectionidprovider.h"
 #include "ure/config/iresearchconfiguration.h"
 

@@ -3,7 +3,7 @@
 // of a library index, forwards and backwards, and can be placed on a given
 // document. The librarian makes one per request; it is used by one thread.
 
-#include "sgutil/cursor.h"
+#include "sgutil/core/cursor.h"
 #include "ureformats/documentreference.h"
 
 namespace ure {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ureformats/documentreference.h"
 
 namespace fenk {

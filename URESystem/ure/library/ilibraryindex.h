@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace ure {
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "sgutil/membitpackedstream.h"
+#include "sgutil/streams/membitpackedstream.h"
 #include "ure/publication/publicationexceptions.h"
 #include "ureformats/bteccodecs.h"
 #include "ureformats/internal/bitfieldreader.h"

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/mutex.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/threads/mutex.h"
 #include "ure/publication/ipublication.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/records/researchdocumentproperties.h"

@@ -2,8 +2,8 @@
 
 #include "platform/errors.h"
 #include "platform/fileoperations.h"
-#include "sgutil/filestream.h"
-#include "sgutil/filesystem.h"
+#include "sgutil/streams/filestream.h"
+#include "sgutil/files/filesystem.h"
 #include "ureformats/publicationfile.h"
 
 namespace ure {

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "sgdas/ifilestorage.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace ure {
 

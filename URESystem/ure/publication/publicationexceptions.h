@@ -3,7 +3,7 @@
 // tables of its file, which map chapter and section numbers to runs of
 // documents.
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace ure {
 

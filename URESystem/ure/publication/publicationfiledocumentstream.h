@@ -21,9 +21,9 @@
 #include "fenkbase/document/idocumentareamanager.h"
 #include "fenkbase/document/idocumentstream.h"
 #include "sgcodec/icodecdecompressor.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/stream.h"
 
 namespace sgcodec {
 class CCODECDecompressorStreamAdapter;

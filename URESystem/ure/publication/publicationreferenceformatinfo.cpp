@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "ureformats/publicationfileheaderinfo.h"
 
 namespace ure {

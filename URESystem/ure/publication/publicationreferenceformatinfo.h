@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fenkboimp/ipubcluesinfo.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 
 namespace ure {

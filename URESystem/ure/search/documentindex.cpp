@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "sgutil/ibitpackedstream.h"
-#include "sgutil/membitpackedstream.h"
+#include "sgutil/streams/ibitpackedstream.h"
+#include "sgutil/streams/membitpackedstream.h"
 #include "ure/search/internal/segmentchecks.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/bitfieldreader.h"

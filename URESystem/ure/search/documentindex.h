@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/records/researchdocumentproperties.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/search/internal/segmentbits.h"

@@ -1,6 +1,6 @@
 #include "ure/search/ibibleverseset.h"
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace ure {
 

@@ -5,7 +5,7 @@
 // call. The publication source, when given, stands in for the library where
 // publications, documents and document indexes are fetched.
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace ure {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/search/iquerycondition.h"
 
 namespace ure {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "sgutil/membitpackedstream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/streams/membitpackedstream.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/search/documentindex.h"
 #include "ureformats/publicationsymboltable.h"
 

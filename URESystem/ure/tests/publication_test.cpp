@@ -21,7 +21,7 @@
 #include "librarywriter/titlesindexwriter.h"
 #include "publicationtestfile.h"
 #include "sgdas/ifilestorage.h"
-#include "sgutil/streamexceptions.h"
+#include "sgutil/streams/streamexceptions.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/libraryfilenames.h"
 #include "ure/publication/publicationdocumentfilestorage.h"
@@ -31,7 +31,7 @@
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "librarywriter/streams.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 #include "ureformats/publicationfile.h"
 #include "ureformats/publicationfileexceptions.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "ureformats/publicationfileheaderinfo.h"
 
 namespace {

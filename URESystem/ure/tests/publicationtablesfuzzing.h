@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "ure/publication/documentruntable.h"
 #include "ure/search/documentindex.h"
 

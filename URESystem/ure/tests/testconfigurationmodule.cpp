@@ -1,7 +1,7 @@
 #include "testconfigurationmodule.h"
 
-#include "sgutil/dynamicmoduleloader.h"
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/messages/moduleprotocol.h"
 #include "ure/config/researchconfiguration.h"
 #include "ure/config/ureconfiguration.h"
 

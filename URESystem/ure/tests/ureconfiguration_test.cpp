@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "testenvironment/messageof.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testconfigurationmodule.h"
 #include "testenvironment/tracecollector.h"
 #include "ure/config/uresystemresearchconfigurationcreator.h"

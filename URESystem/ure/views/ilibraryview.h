@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/references/documenttextreference.h"
 
 namespace ure {

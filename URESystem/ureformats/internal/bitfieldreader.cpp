@@ -1,6 +1,6 @@
 #include "ureformats/internal/bitfieldreader.h"
 
-#include "sgutil/istreambuffer.h"
+#include "sgutil/streams/istreambuffer.h"
 #include "ureformats/bteccodecs.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/publicationfileexceptions.h"

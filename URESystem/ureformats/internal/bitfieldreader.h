@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/ibitpackedstream.h"
+#include "sgutil/streams/ibitpackedstream.h"
 
 namespace ure::internal {
 

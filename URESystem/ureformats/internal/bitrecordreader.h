@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "sgutil/istream.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/core/mngpointer.h"
 #include "ureformats/recorddecoder.h"
 
 namespace ure::internal {

@@ -1,7 +1,7 @@
 #include "ureformats/internal/chunkdirectory.h"
 
 #include "sgutil/internal/littleendian.h"
-#include "sgutil/membitpackedstream.h"
+#include "sgutil/streams/membitpackedstream.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/publicationfileexceptions.h"
 #include "ureformats/urefileheader.h"

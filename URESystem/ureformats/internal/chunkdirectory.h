@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "sgutil/istream.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
-#include "sgutil/memstream.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/memstream.h"
+#include "sgutil/streams/stream.h"
 #include "ureformats/publicationdocumenttitlesindex.h"
 
 namespace ure::internal {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "sgutil/stream.h"
+#include "sgutil/streams/stream.h"
 #include "ureformats/internal/streamreading.h"
 
 namespace ure::internal {

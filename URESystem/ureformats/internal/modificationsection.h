@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fenkbase/document/modificationinfo.h"
-#include "sgutil/istreambuffer.h"
+#include "sgutil/streams/istreambuffer.h"
 #include "ureformats/internal/sectionbits.h"
 
 namespace ure::internal {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "sgutil/internal/littleendian.h"
-#include "sgutil/stream.h"
-#include "sgutil/windowstreambuffer.h"
+#include "sgutil/streams/stream.h"
+#include "sgutil/streams/windowstreambuffer.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/occurrencedecoder.h"

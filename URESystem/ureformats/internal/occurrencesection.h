@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/ioccurrenceinfo.h"
 

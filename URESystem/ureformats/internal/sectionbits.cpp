@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "sgutil/exception.h"
-#include "sgutil/membitpackedstream.h"
-#include "sgutil/stream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/membitpackedstream.h"
+#include "sgutil/streams/stream.h"
 #include "ureformats/bteccodecs.h"
 #include "ureformats/internal/streamreading.h"
 

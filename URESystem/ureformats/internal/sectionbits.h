@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/istreambuffer.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace ure::internal {
 

@@ -4,7 +4,7 @@
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/sessionmanager.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "ureformats/internal/chunkdirectory.h"
 
 namespace ure::internal {

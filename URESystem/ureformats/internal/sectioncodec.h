@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sgcodec/icodecdecompressor.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 #include "ureformats/internal/sectionbits.h"
 
 namespace ure::internal {

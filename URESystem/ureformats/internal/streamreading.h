@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sgutil/internal/readfully.h"
-#include "sgutil/istream.h"
+#include "sgutil/streams/istream.h"
 
 namespace ure::internal {
 

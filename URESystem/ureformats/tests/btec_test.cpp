@@ -11,8 +11,8 @@
 
 #include "codecwriters/bitwriter.h"
 #include "librarywriter/btecencoder.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/membitpackedstream.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/streams/membitpackedstream.h"
 #include "ureformats/codedvaluesequence.h"
 #include "ureformats/publicationfileexceptions.h"
 

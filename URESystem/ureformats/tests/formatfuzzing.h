@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "librarywriter/streams.h"
-#include "sgutil/exception.h"
-#include "sgutil/stream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/stream.h"
 #include "ureformats/indexeddocumentmodificationinfoset.h"
 #include "ureformats/indexedpublicationmodificationinfoset.h"
 #include "ureformats/libraryindexfile.h"

@@ -9,7 +9,7 @@
 
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/streams.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/stream.h"
 #include "sgutil/tests/shortreadbuffer.h"
 #include "ureformats/urefileheader.h"
 

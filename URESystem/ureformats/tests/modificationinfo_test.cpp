@@ -10,7 +10,7 @@
 
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/streams.h"
-#include "sgutil/stream.h"
+#include "sgutil/streams/stream.h"
 #include "ureformats/indexeddocumentmodificationinfoset.h"
 #include "ureformats/indexedpublicationmodificationinfoset.h"
 #include "ureformats/libraryindexfile.h"

@@ -23,7 +23,7 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
-#include "sgutil/memstream.h"
+#include "sgutil/streams/memstream.h"
 #include "ureformats/publicationfile.h"
 #include "ureformats/pubfileehistory.h"
 

@@ -11,8 +11,8 @@
 
 #include "librarywriter/streams.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/sessionmanager.h"
-#include "sgutil/exception.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/core/exception.h"
 #include "ureformats/indexeddocumentclassificationinfo.h"
 #include "ureformats/indexeddocumentidinfo.h"
 #include "ureformats/indexeddocumentinfo.h"

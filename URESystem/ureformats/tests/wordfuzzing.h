@@ -13,7 +13,7 @@
 #include "librarywriter/collationsystem.h"
 #include "librarywriter/streams.h"
 #include "librarywriter/testentrycleaner.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/internal/littleendian.h"
 #include "ureformats/indexedbiblecitationinfoset.h"
 #include "ureformats/indexedcharacterset.h"

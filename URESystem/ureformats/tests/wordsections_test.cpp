@@ -16,7 +16,7 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
-#include "sgutil/calendar.h"
+#include "sgutil/time/calendar.h"
 #include "ureformats/daynumber.h"
 #include "ureformats/indexedbiblecitationinfoset.h"
 #include "ureformats/indexedcharacterset.h"

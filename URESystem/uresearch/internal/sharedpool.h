@@ -9,7 +9,7 @@
 #include <mutex>
 #include <new>
 
-#include "sgutil/fixedblockpool.h"
+#include "sgutil/threads/fixedblockpool.h"
 
 namespace ure::internal {
 

@@ -8,7 +8,7 @@
 
 #include "miniindex/miniindex.h"
 #include "platform/utf.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 #include "uresearch/adjacent.h"
 #include "uresearch/and.h"
 #include "uresearch/not.h"

@@ -22,7 +22,7 @@
 
 #include "launcher/handover.h"
 #include "platform/utf.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

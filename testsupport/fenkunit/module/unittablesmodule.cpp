@@ -7,7 +7,7 @@
 #include "fenkbase/strings/namedconstants.h"
 #include "fenkunit/unittables.h"
 #include "sgres/sgres.h"
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/messages/moduleprotocol.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "sgcodec/sgcodec.h"
 #include "sgcodec/tests/testcodecs.h"
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/messages/moduleprotocol.h"
 
 namespace {
 

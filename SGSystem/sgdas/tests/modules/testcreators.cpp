@@ -1,7 +1,7 @@
 #include "sgdas/tests/modules/testcreators.h"
 
 #include "sgdas/filesystemfilestorage.h"
-#include "sgutil/memstreambuffer.h"
+#include "sgutil/streams/memstreambuffer.h"
 
 namespace sgdas::tests {
 

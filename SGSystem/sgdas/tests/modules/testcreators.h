@@ -6,8 +6,8 @@
 
 #include "sgdas/ifilestorage.h"
 #include "sgdas/istreambuffercreator.h"
-#include "sgutil/istreambuffer.h"
-#include "sgutil/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgdas::tests {
 

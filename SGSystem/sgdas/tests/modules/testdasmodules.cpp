@@ -14,7 +14,7 @@
 
 #include "sgdas/sgdas.h"
 #include "sgdas/tests/modules/testcreators.h"
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/messages/moduleprotocol.h"
 
 namespace {
 

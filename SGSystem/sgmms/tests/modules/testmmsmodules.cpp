@@ -11,7 +11,7 @@
 
 #include "sgmms/iplayercreator.h"
 #include "sgmms/tests/modules/testmmsmodules.h"
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/messages/moduleprotocol.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "sgres/sgres.h"
 #include "sgres/tests/modules/testsuppliers.h"
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/messages/moduleprotocol.h"
 
 namespace {
 

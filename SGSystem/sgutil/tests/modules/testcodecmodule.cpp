@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sgutil/moduleprotocol.h"
+#include "sgutil/messages/moduleprotocol.h"
 
 namespace {
 

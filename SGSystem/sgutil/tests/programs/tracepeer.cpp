@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "sgutil/event.h"
-#include "sgutil/mailslotchannel.h"
-#include "sgutil/trace.h"
+#include "sgutil/threads/event.h"
+#include "sgutil/messages/mailslotchannel.h"
+#include "sgutil/messages/trace.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "sgutil/exception.h"
-#include "sgutil/ibitpackedstream.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/ibitpackedstream.h"
 #include "ureformats/bteccodecs.h"
 
 namespace ure::internal {

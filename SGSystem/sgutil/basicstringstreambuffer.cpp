@@ -1,7 +1,0 @@
-#include "sgutil/basicstringstreambuffer.h"
-
-namespace sgutil {
-
-template class TBasicStringStreamBuffer<char>;
-
-}  // namespace sgutil

@@ -1,7 +1,0 @@
-#include "sgutil/documentrangelink.h"
-
-namespace sgutil {
-
-CDocumentRangeLink::~CDocumentRangeLink() = default;
-
-}  // namespace sgutil

@@ -1,0 +1,7 @@
+#include "sgutil/files/documentrangelink.h"
+
+namespace sgutil {
+
+CDocumentRangeLink::~CDocumentRangeLink() = default;
+
+}  // namespace sgutil

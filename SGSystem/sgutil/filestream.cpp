@@ -1,7 +1,0 @@
-#include "sgutil/filestream.h"
-
-namespace sgutil {
-
-template class TFileStream<char>;
-
-}  // namespace sgutil

@@ -1,7 +1,0 @@
-#include "sgutil/memstream.h"
-
-namespace sgutil {
-
-template class TMemStream<char>;
-
-}  // namespace sgutil

@@ -1,7 +1,0 @@
-#include "sgutil/stream.h"
-
-namespace sgutil {
-
-template class TStream<char>;
-
-}  // namespace sgutil

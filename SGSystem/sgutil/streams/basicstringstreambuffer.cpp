@@ -1,0 +1,7 @@
+#include "sgutil/streams/basicstringstreambuffer.h"
+
+namespace sgutil {
+
+template class TBasicStringStreamBuffer<char>;
+
+}  // namespace sgutil

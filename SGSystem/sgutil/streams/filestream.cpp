@@ -1,0 +1,7 @@
+#include "sgutil/streams/filestream.h"
+
+namespace sgutil {
+
+template class TFileStream<char>;
+
+}  // namespace sgutil

@@ -1,0 +1,7 @@
+#include "sgutil/streams/memstream.h"
+
+namespace sgutil {
+
+template class TMemStream<char>;
+
+}  // namespace sgutil

@@ -1,0 +1,442 @@
+#include "sgutil/text/unicodeproperties.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+
+namespace sgutil {
+
+namespace {
+
+struct UnicodeBlock {
+  uint16_t first;
+  uint16_t last;
+  const char16_t* name;
+};
+
+// The general category and bidirectional class of the units from first up to
+// the next run's first. A bidirectional class of 255 marks units that
+// Unicode 6.0 left unassigned.
+struct PropertyRun {
+  uint16_t first;
+  uint8_t category;
+  uint8_t bidiClass;
+};
+
+struct CombiningClassEntry {
+  uint16_t codePoint;
+  uint8_t combiningClass;
+  uint8_t reserved;
+};
+
+struct BaseLetterEntry {
+  uint16_t codePoint;
+  char16_t baseLetter;
+};
+
+// kUnicodeBlocks, kPropertyRuns, kCombiningClasses and kBaseLetters, written
+// by tools/gen_unicode.py from the Unicode 6.0 data (see there to regenerate).
+#include "sgutil/internal/unicodetables.inc"
+
+static_assert(std::size(kUnicodeBlocks) == 153);
+static_assert(std::size(kCombiningClasses) == 563);
+static_assert(std::size(kBaseLetters) == 538);
+
+constexpr size_t kBlockCount = std::size(kUnicodeBlocks);
+constexpr size_t kRunCount = std::size(kPropertyRuns);
+static_assert(kUnicodeBlocks[0].first == 0);
+static_assert(kPropertyRuns[0].first == 0);
+
+// For each 256-unit page, the last block that starts at or before the page's
+// first unit; lookups then step over the few blocks that start inside the
+// page instead of searching the whole table.
+constexpr std::array<uint8_t, 256> kPageBlocks = [] {
+  std::array<uint8_t, 256> pages{};
+  size_t block = 0;
+  for (size_t page = 0; page < pages.size(); ++page) {
+    while (block + 1 < kBlockCount && kUnicodeBlocks[block + 1].first <= page << 8) ++block;
+    pages[page] = static_cast<uint8_t>(block);
+  }
+  return pages;
+}();
+
+// For each 256-unit page, the run that holds the page's first unit, and one
+// more entry for the end; a lookup searches only the runs of its page, and
+// most pages hold a single run.
+constexpr std::array<uint16_t, 257> kPageRuns = [] {
+  std::array<uint16_t, 257> pages{};
+  size_t run = 0;
+  for (size_t page = 0; page < 256; ++page) {
+    while (run + 1 < kRunCount && kPropertyRuns[run + 1].first <= page << 8) ++run;
+    pages[page] = static_cast<uint16_t>(run);
+  }
+  pages[256] = static_cast<uint16_t>(kRunCount - 1);
+  return pages;
+}();
+
+// Whether a 256-unit page holds a unit with a combining class.
+constexpr std::array<bool, 256> kPageHasCombining = [] {
+  std::array<bool, 256> pages{};
+  for (const auto& entry : kCombiningClasses) pages[entry.codePoint >> 8] = true;
+  return pages;
+}();
+
+const UnicodeBlock* FindBlock(char16_t unit) {
+  size_t block = kPageBlocks[unit >> 8];
+  while (block + 1 < kBlockCount && kUnicodeBlocks[block + 1].first <= unit) ++block;
+  return unit <= kUnicodeBlocks[block].last ? &kUnicodeBlocks[block] : nullptr;
+}
+
+const PropertyRun& FindRun(char16_t unit) {
+  const size_t page = unit >> 8;
+  const PropertyRun* first = kPropertyRuns + kPageRuns[page];
+  // The runs that start inside the page, up to the one that holds the next
+  // page's first unit.
+  const PropertyRun* last = kPropertyRuns + kPageRuns[page + 1] + 1;
+  const PropertyRun* after = std::upper_bound(
+      first, last, unit, [](char16_t u, const PropertyRun& run) { return u < run.first; });
+  return after[-1];
+}
+
+int SearchCombiningClass(char16_t unit) {
+  if (!kPageHasCombining[unit >> 8]) return 0;
+  const auto* end = std::end(kCombiningClasses);
+  const auto* it =
+      std::lower_bound(std::begin(kCombiningClasses), end, unit,
+                       [](const CombiningClassEntry& e, char16_t u) { return e.codePoint < u; });
+  return it != end && it->codePoint == unit ? it->combiningClass : 0;
+}
+
+// The general category, bidirectional class and canonical combining class
+// of every unit, as GetUnicodeGeneralCategory, GetUnicodeBidiClass and
+// SearchCombiningClass give them, one byte each, built on first use:
+// boundaries, reordering and canonical ordering look up every unit of a
+// text, and the searches cost more than the rest of the work.
+struct SUnitProperties {
+  uint8_t categories[0x10000];
+  int8_t bidiClasses[0x10000];
+  uint8_t combiningClasses[0x10000];
+};
+
+const SUnitProperties& UnitProperties() {
+  static const std::unique_ptr<SUnitProperties> properties = [] {
+    auto table = std::make_unique<SUnitProperties>();
+    for (uint32_t unit = 0; unit < 0x10000; ++unit) {
+      const auto u = static_cast<char16_t>(unit);
+      const PropertyRun& run = FindRun(u);
+      table->categories[unit] = run.category;
+      // Read as signed: 255 marks a unit unassigned in this version.
+      table->bidiClasses[unit] =
+          FindBlock(u) ? static_cast<int8_t>(run.bidiClass) : static_cast<int8_t>(kBidiON);
+      table->combiningClasses[unit] = static_cast<uint8_t>(SearchCombiningClass(u));
+    }
+    return table;
+  }();
+  return *properties;
+}
+
+const int8_t* BidiClasses() { return UnitProperties().bidiClasses; }
+
+int CombiningClass(char16_t unit) { return UnitProperties().combiningClasses[unit]; }
+
+bool IsNeutral(int c) { return c == kBidiB || c == kBidiS || c == kBidiWS || c == kBidiON; }
+
+// A set of bidirectional classes, one bit each; the unassigned class (-1) has
+// bit 0.
+using ClassSet = uint32_t;
+
+constexpr ClassSet ClassBit(int c) { return ClassSet{1} << (c + 1); }
+
+constexpr ClassSet kNeutralClasses = ClassBit(kBidiB) | ClassBit(kBidiS) | ClassBit(kBidiWS) |
+                                     ClassBit(kBidiON) | ClassBit(kBidiES) | ClassBit(kBidiET) |
+                                     ClassBit(kBidiCS);
+
+// Resolves the classes of cls[start..end) to levels and reverses, in out, the
+// runs that a renderer drawing from the paragraph's start side needs
+// reversed. present holds every class of the paragraph (it may hold more):
+// a step whose classes are absent would change nothing and is skipped.
+template <typename T>
+void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, ClassSet present,
+                      bool marksFollowBase, bool rightToLeft, T* out) {
+  const int8_t sor = rightToLeft ? kBidiR : kBidiL;
+  auto previous = [&](size_t i) { return i == start ? sor : cls[i - 1]; };
+  auto next = [&](size_t i) { return i + 1 == end ? sor : cls[i + 1]; };
+  auto has = [present](int c) { return (present & ClassBit(c)) != 0; };
+
+  // Nonspacing marks take the class of their base.
+  if (has(kBidiNSM)) {
+    if (marksFollowBase) {
+      for (size_t i = start; i < end; ++i) {
+        if (cls[i] == kBidiNSM) cls[i] = previous(i);
+      }
+    } else {
+      for (size_t i = end; i-- > start;) {
+        if (cls[i] == kBidiNSM) cls[i] = next(i);
+      }
+    }
+  }
+
+  // European digits in Arabic text are Arabic numbers; then AL is R.
+  if (has(kBidiAL)) {
+    if (has(kBidiEN)) {
+      int8_t lastStrong = sor;
+      for (size_t i = start; i < end; ++i) {
+        int8_t& c = cls[i];
+        if (c == kBidiL || c == kBidiR || c == kBidiAL) {
+          lastStrong = c;
+        } else if (c == kBidiEN && lastStrong == kBidiAL) {
+          c = kBidiAN;
+        }
+      }
+    }
+    for (size_t i = start; i < end; ++i) {
+      if (cls[i] == kBidiAL) cls[i] = kBidiR;
+    }
+  }
+
+  // A single separator between two numbers of one kind joins them. Without
+  // terminators to join numbers, the separators left become neutrals in the
+  // same pass: the test at the next unit, which reads this one, treats a
+  // separator and a neutral alike.
+  const bool terminatorsJoin = has(kBidiET) && has(kBidiEN);
+  bool separatorsLeft = has(kBidiES) || has(kBidiET) || has(kBidiCS);
+  if ((has(kBidiES) || has(kBidiCS)) && (has(kBidiEN) || has(kBidiAN))) {
+    for (size_t i = start; i < end; ++i) {
+      int8_t& c = cls[i];
+      if (previous(i) == kBidiEN && (c == kBidiES || c == kBidiCS) && next(i) == kBidiEN) {
+        c = kBidiEN;
+      } else if (previous(i) == kBidiAN && c == kBidiCS && next(i) == kBidiAN) {
+        c = kBidiAN;
+      } else if (!terminatorsJoin && (c == kBidiES || c == kBidiET || c == kBidiCS)) {
+        c = kBidiON;
+      }
+    }
+    if (!terminatorsJoin) separatorsLeft = false;
+  }
+
+  // Terminators next to a European number belong to it.
+  if (terminatorsJoin) {
+    for (size_t i = start; i < end; ++i) {
+      if (cls[i] == kBidiET && previous(i) == kBidiEN) cls[i] = kBidiEN;
+    }
+    for (size_t i = end; i-- > start;) {
+      if (cls[i] == kBidiET && next(i) == kBidiEN) cls[i] = kBidiEN;
+    }
+  }
+  if (separatorsLeft) {
+    for (size_t i = start; i < end; ++i) {
+      int8_t& c = cls[i];
+      if (c == kBidiES || c == kBidiET || c == kBidiCS) c = kBidiON;
+    }
+  }
+
+  // European numbers in left-to-right text are left-to-right text.
+  if (has(kBidiEN)) {
+    int8_t lastStrong = sor;
+    for (size_t i = start; i < end; ++i) {
+      int8_t& c = cls[i];
+      if (c == kBidiL || c == kBidiR) {
+        lastStrong = c;
+      } else if (c == kBidiEN && lastStrong == kBidiL) {
+        c = kBidiL;
+      }
+    }
+  }
+
+  // A neutral between two units of one direction takes it; numbers count as
+  // right-to-left here. Neutrals next to neutrals fall back to the
+  // paragraph's direction, which is its level below. A unit's level follows
+  // in the same pass: its class is final once its own neutral test is done.
+  const bool neutralsPresent = (present & kNeutralClasses) != 0;
+  const uint8_t base = rightToLeft ? 1 : 0;
+  uint8_t highest = base;
+  for (size_t i = start; i < end; ++i) {
+    if (neutralsPresent && IsNeutral(cls[i])) {
+      int8_t& c = cls[i];
+      const int8_t p = previous(i);
+      const int8_t n = next(i);
+      if (p == kBidiR && (n == kBidiR || n == kBidiAN || n == kBidiEN)) {
+        c = kBidiR;
+      } else if ((p == kBidiAN || p == kBidiEN) && n == kBidiR) {
+        c = kBidiR;
+      } else if (p == kBidiL && n == kBidiL) {
+        c = kBidiL;
+      }
+    }
+    uint8_t level = base;
+    switch (cls[i]) {
+      case kBidiL:
+        level = rightToLeft ? 2 : 0;
+        break;
+      case kBidiR:
+        level = 1;
+        break;
+      case kBidiEN:
+      case kBidiAN:
+        level = 2;
+        break;
+      default:
+        break;
+    }
+    levels[i] = level;
+    highest = std::max(highest, level);
+  }
+
+  // From the highest level down to the one above the paragraph's, reverse
+  // every maximal run at that level or higher. Numbers inside right-to-left
+  // text of a left-to-right paragraph are reversed twice and so keep their
+  // digit order. The paragraph's own level is not reversed: the renderer
+  // draws it from the paragraph's start side.
+  for (uint8_t k = highest; k > base; --k) {
+    size_t i = start;
+    while (i < end) {
+      if (levels[i] < k) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < end && levels[j] >= k) ++j;
+      std::reverse(out + i, out + j);
+      i = j;
+    }
+  }
+}
+
+// The class string holds one signed byte per unit: the bidirectional class,
+// or -1 for an unassigned unit, which no step below matches. Both buffers are
+// written before they are read, so they are left uninitialised.
+template <typename T>
+void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T* out) {
+  const size_t n = text.size();
+  const int8_t* classes = BidiClasses();
+  const auto cls = std::make_unique_for_overwrite<int8_t[]>(n);
+  // The classes of the whole text stand for those of each paragraph.
+  ClassSet present = 0;
+  for (size_t i = 0; i < n; ++i) {
+    cls[i] = classes[text[i]];
+    present |= ClassBit(cls[i]);
+  }
+  const auto levels = std::make_unique_for_overwrite<uint8_t[]>(n);
+  size_t start = 0;
+  while (start < n) {
+    size_t end = start;
+    while (end < n && cls[end] != kBidiB) ++end;
+    if (end < n) {
+      // The separator belongs to the paragraph it ends.
+      cls[end] = kBidiBN;
+      ++end;
+    }
+    ReorderParagraph(cls.get(), levels.get(), start, end, present, marksFollowBase, rightToLeft,
+                     out);
+    start = end;
+  }
+}
+
+}  // namespace
+
+int GetUnicodeBlockIndex(char16_t unit) {
+  const UnicodeBlock* block = FindBlock(unit);
+  return block ? static_cast<int>(block - std::begin(kUnicodeBlocks)) : -1;
+}
+
+int GetUnicodeGeneralCategory(char16_t unit) { return UnitProperties().categories[unit]; }
+
+int GetUnicodeBidiClass(char16_t unit) { return BidiClasses()[unit]; }
+
+bool IsPunctuationCategory(int category) {
+  return category >= kCategoryPc && category <= kCategoryPo;
+}
+
+char16_t GetLatinBaseLetter(char16_t unit) {
+  const auto* end = std::end(kBaseLetters);
+  const auto* it =
+      std::lower_bound(std::begin(kBaseLetters), end, unit,
+                       [](const BaseLetterEntry& e, char16_t u) { return e.codePoint < u; });
+  return it != end && it->codePoint == unit ? it->baseLetter : 0;
+}
+
+bool HasCombiningClass(char16_t unit) { return CombiningClass(unit) != 0; }
+
+void ApplyCanonicalOrdering(std::u16string& text) {
+  const uint8_t* classes = UnitProperties().combiningClasses;
+  auto byClass = [classes](char16_t a, char16_t b) { return classes[a] < classes[b]; };
+  auto hasClass = [classes](char16_t unit) { return classes[unit] != 0; };
+  auto it = text.begin();
+  while (it != text.end()) {
+    if (!hasClass(*it)) {
+      ++it;
+      continue;
+    }
+    auto runEnd = std::find_if_not(it, text.end(), hasClass);
+    if (runEnd - it > 1) std::stable_sort(it, runEnd, byClass);
+    it = runEnd;
+  }
+}
+
+void ReverseOppositeClusters(std::u16string& text, bool rightToLeft) {
+  if (text.size() < 2) return;
+  auto isOpposite = [rightToLeft](int c) {
+    return rightToLeft ? c == kBidiL : (c == kBidiR || c == kBidiAL);
+  };
+  const int8_t* classes = BidiClasses();
+  // Only a letter with marks after it moves: text without marks, most text,
+  // is left as it is after a quick look.
+  if (std::none_of(text.begin() + 1, text.end(),
+                   [classes](char16_t unit) { return classes[unit] == kBidiNSM; })) {
+    return;
+  }
+  const size_t none = text.size();
+  size_t open = none;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int c = classes[text[i]];
+    if (c == kBidiNSM) continue;
+    if (open != none) {
+      std::reverse(text.begin() + open, text.begin() + i);
+      open = none;
+    }
+    if (isOpposite(c)) open = i;
+  }
+  // A cluster that ends the text is reversed too, or its marks would fall
+  // back to the paragraph's direction and land on the wrong letter.
+  if (open != none) std::reverse(text.begin() + open, text.end());
+}
+
+void AddRightToLeftMarks(std::u16string& text, bool rightToLeft) {
+  constexpr char16_t kRightToLeftMark = 0x200F;
+  if (!rightToLeft || text.empty()) return;
+  if (IsPunctuationCategory(GetUnicodeGeneralCategory(text.front()))) {
+    text.insert(text.begin(), kRightToLeftMark);
+  }
+  if (IsPunctuationCategory(GetUnicodeGeneralCategory(text.back()))) {
+    text.push_back(kRightToLeftMark);
+  }
+}
+
+std::u16string ReorderBidiText(std::u16string_view text, bool marksFollowBase, bool rightToLeft) {
+  return ReorderBidiText(text, text, marksFollowBase, rightToLeft);
+}
+
+std::u16string ReorderBidiText(std::u16string_view classText, std::u16string_view movedText,
+                               bool marksFollowBase, bool rightToLeft) {
+  std::u16string result(movedText);
+  const size_t n = std::min(classText.size(), movedText.size());
+  Reorder(classText.substr(0, n), marksFollowBase, rightToLeft, result.data());
+  return result;
+}
+
+void ReorderBidiTextInPlace(std::u16string& text, bool marksFollowBase, bool rightToLeft) {
+  // The classes are all read before the first unit moves.
+  Reorder(text, marksFollowBase, rightToLeft, text.data());
+}
+
+std::vector<int> GetBidiVisualOrder(std::u16string_view text, bool marksFollowBase,
+                                    bool rightToLeft) {
+  std::vector<int> order(text.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  Reorder(text, marksFollowBase, rightToLeft, order.data());
+  return order;
+}
+
+}  // namespace sgutil

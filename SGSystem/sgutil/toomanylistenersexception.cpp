@@ -1,7 +1,0 @@
-#include "sgutil/toomanylistenersexception.h"
-
-namespace sgutil {
-
-SG_DEFINE_EXCEPTION(CTooManyListenersException, CException)
-
-}  // namespace sgutil
