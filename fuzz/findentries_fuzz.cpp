@@ -21,7 +21,7 @@
 #include "librarywriter/testentrycleaner.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "sgutil/core/exception.h"
-#include "ureformats/publicationfile.h"
+#include "ureformats/publication/publicationfile.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "sgutil/core/mngpointer.h"
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
-#include "ureformats/publicationsymboltable.h"
+#include "ureformats/publication/publicationsymboltable.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/mngpointer.h"
-#include "ureformats/occurrence.h"
+#include "ureformats/occurrences/occurrence.h"
 #include "uresearch/occurrencelist.h"
 
 namespace ure {

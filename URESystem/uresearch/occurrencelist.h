@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "ureformats/occurrence.h"
+#include "ureformats/occurrences/occurrence.h"
 
 namespace ure {
 

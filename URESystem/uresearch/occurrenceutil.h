@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "ureformats/occurrence.h"
+#include "ureformats/occurrences/occurrence.h"
 
 namespace ure {
 

@@ -15,8 +15,8 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/mngpointer.h"
-#include "ureformats/indexedwordinfoset.h"
-#include "ureformats/ioccurrenceinfo.h"
+#include "ureformats/libraryindex/indexedwordinfoset.h"
+#include "ureformats/occurrences/ioccurrenceinfo.h"
 #include "uresearch/iexpression.h"
 #include "uresearch/internal/sharedpool.h"
 

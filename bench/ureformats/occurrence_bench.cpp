@@ -14,7 +14,7 @@
 
 #include "librarywriter/decodablelist.h"
 #include "librarywriter/occurrencelistencoder.h"
-#include "ureformats/occurrence.h"
+#include "ureformats/occurrences/occurrence.h"
 
 namespace {
 

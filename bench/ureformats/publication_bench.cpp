@@ -18,7 +18,7 @@
 #include "librarywriter/titlesindexwriter.h"
 #include "sgutil/streams/memstream.h"
 #include "sgutil/core/mngpointer.h"
-#include "ureformats/publicationfile.h"
+#include "ureformats/publication/publicationfile.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "librarywriter/collationsystem.h"
 #include "librarywriter/streams.h"
 #include "librarywriter/wordlistwriter.h"
-#include "ureformats/indexedwordinfoset.h"
+#include "ureformats/libraryindex/indexedwordinfoset.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "librarywriter/occurrencelistencoder.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/core/mngpointer.h"
-#include "ureformats/occurrencedecoder.h"
-#include "ureformats/recorddecoder.h"
+#include "ureformats/occurrences/occurrencedecoder.h"
+#include "ureformats/occurrences/recorddecoder.h"
 
 namespace librarywriter {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "librarywriter/recorddescriptorwriter.h"
-#include "ureformats/occurrence.h"
+#include "ureformats/occurrences/occurrence.h"
 
 namespace librarywriter {
 

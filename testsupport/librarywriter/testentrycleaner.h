@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "ureformats/ientrycleaner.h"
+#include "ureformats/libraryindex/ientrycleaner.h"
 
 namespace librarywriter {
 

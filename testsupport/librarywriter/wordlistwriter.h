@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ureformats/occurrence.h"
+#include "ureformats/occurrences/occurrence.h"
 
 namespace fenk {
 class IStringCompare;

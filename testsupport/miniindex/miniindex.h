@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "ureformats/indexedbiblecitationinfoset.h"
-#include "ureformats/indexedcharacterset.h"
-#include "ureformats/indexedwordcharacterlengthtable.h"
-#include "ureformats/indexedwordinfoset.h"
-#include "ureformats/ioccurrenceinfo.h"
+#include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
+#include "ureformats/libraryindex/indexedcharacterset.h"
+#include "ureformats/libraryindex/indexedwordcharacterlengthtable.h"
+#include "ureformats/libraryindex/indexedwordinfoset.h"
+#include "ureformats/occurrences/ioccurrenceinfo.h"
 
 namespace miniindex {
 

@@ -17,7 +17,7 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/publication/ipublication.h"
-#include "ureformats/documentreference.h"
+#include "ureformats/publication/documentreference.h"
 
 namespace sgdas {
 class IFileStorage;

@@ -4,7 +4,7 @@
 // document. The librarian makes one per request; it is used by one thread.
 
 #include "sgutil/core/cursor.h"
-#include "ureformats/documentreference.h"
+#include "ureformats/publication/documentreference.h"
 
 namespace ure {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "sgutil/core/mngpointer.h"
-#include "ureformats/documentreference.h"
+#include "ureformats/publication/documentreference.h"
 
 namespace fenk {
 class CModificationInfo;

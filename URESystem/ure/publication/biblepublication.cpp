@@ -7,7 +7,7 @@
 #include "fenkboimp/ibibleinfo.h"
 #include "ure/publication/publication.h"
 #include "ure/search/documentindex.h"
-#include "ureformats/publicationfileexceptions.h"
+#include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure {
 

@@ -6,10 +6,10 @@
 
 #include "sgutil/streams/membitpackedstream.h"
 #include "ure/publication/publicationexceptions.h"
-#include "ureformats/bteccodecs.h"
+#include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/internal/bitfieldreader.h"
 #include "ureformats/internal/streamreading.h"
-#include "ureformats/publicationfileexceptions.h"
+#include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure {
 

@@ -24,8 +24,8 @@
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/streamreading.h"
-#include "ureformats/publicationfileheaderinfo.h"
-#include "ureformats/publicationfile.h"
+#include "ureformats/publication/publicationfileheaderinfo.h"
+#include "ureformats/publication/publicationfile.h"
 
 namespace ure {
 

@@ -4,7 +4,7 @@
 #include "platform/fileoperations.h"
 #include "sgutil/streams/filestream.h"
 #include "sgutil/files/filesystem.h"
-#include "ureformats/publicationfile.h"
+#include "ureformats/publication/publicationfile.h"
 
 namespace ure {
 

@@ -18,8 +18,8 @@
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/internal/streamreading.h"
-#include "ureformats/pubfileehistory.h"
-#include "ureformats/publicationfile.h"
+#include "ureformats/publication/pubfileehistory.h"
+#include "ureformats/publication/publicationfile.h"
 
 namespace ure {
 

@@ -2,7 +2,7 @@
 // from the publication file's titles index.
 
 #include "ure/publication/publication.h"
-#include "ureformats/publicationfile.h"
+#include "ureformats/publication/publicationfile.h"
 
 namespace ure {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ureformats/documentreference.h"
+#include "ureformats/publication/documentreference.h"
 
 namespace ure {
 

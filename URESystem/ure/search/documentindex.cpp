@@ -9,7 +9,7 @@
 #include "ure/search/internal/segmentchecks.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/bitfieldreader.h"
-#include "ureformats/publicationsymboltable.h"
+#include "ureformats/publication/publicationsymboltable.h"
 
 namespace ure {
 

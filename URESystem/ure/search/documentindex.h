@@ -22,7 +22,7 @@
 #include "ure/records/researchdocumentproperties.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/search/internal/segmentbits.h"
-#include "ureformats/documentreference.h"
+#include "ureformats/publication/documentreference.h"
 
 namespace sgutil {
 class IRBitPackedStream;

@@ -15,7 +15,7 @@
 #include "librarywriter/publicationwriter.h"
 #include "publicationtestfile.h"
 #include "ure/publication/publication.h"
-#include "ureformats/publicationfileexceptions.h"
+#include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure::tests {
 namespace {

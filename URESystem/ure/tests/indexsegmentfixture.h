@@ -10,7 +10,7 @@
 #include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/search/documentindex.h"
-#include "ureformats/publicationsymboltable.h"
+#include "ureformats/publication/publicationsymboltable.h"
 
 namespace ure::tests {
 

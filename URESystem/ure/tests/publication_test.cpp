@@ -32,8 +32,8 @@
 #include "ureformats/internal/languagesymbol.h"
 #include "librarywriter/streams.h"
 #include "sgutil/streams/memstream.h"
-#include "ureformats/publicationfile.h"
-#include "ureformats/publicationfileexceptions.h"
+#include "ureformats/publication/publicationfile.h"
+#include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure::tests {
 namespace {

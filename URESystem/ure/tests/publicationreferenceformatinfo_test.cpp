@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sgutil/core/exception.h"
-#include "ureformats/publicationfileheaderinfo.h"
+#include "ureformats/publication/publicationfileheaderinfo.h"
 
 namespace {
 

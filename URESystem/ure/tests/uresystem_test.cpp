@@ -15,7 +15,7 @@
 #include "testconfigurationmodule.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/config/ureconfiguration.h"
-#include "ureformats/parsekeys.h"
+#include "ureformats/publication/parsekeys.h"
 
 namespace {
 

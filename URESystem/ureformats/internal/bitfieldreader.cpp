@@ -1,9 +1,9 @@
 #include "ureformats/internal/bitfieldreader.h"
 
 #include "sgutil/streams/istreambuffer.h"
-#include "ureformats/bteccodecs.h"
+#include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/internal/streamreading.h"
-#include "ureformats/publicationfileexceptions.h"
+#include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure::internal {
 

@@ -1,6 +1,6 @@
 #pragma once
 // CBitRecordReader: reads the bit records of a stream (see
-// ureformats/recorddecoder.h) through a window of the stream's bytes held in
+// ureformats/occurrences/recorddecoder.h) through a window of the stream's bytes held in
 // memory, so that a run of records costs one stream read per window rather
 // than one per record. Every record must end within a limit the caller gives
 // (the end of the area that holds it, at most the stream's end); one that
@@ -15,7 +15,7 @@
 
 #include "sgutil/streams/istream.h"
 #include "sgutil/core/mngpointer.h"
-#include "ureformats/recorddecoder.h"
+#include "ureformats/occurrences/recorddecoder.h"
 
 namespace ure::internal {
 

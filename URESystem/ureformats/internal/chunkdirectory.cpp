@@ -3,8 +3,8 @@
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/streams/membitpackedstream.h"
 #include "ureformats/internal/streamreading.h"
-#include "ureformats/publicationfileexceptions.h"
-#include "ureformats/urefileheader.h"
+#include "ureformats/publication/publicationfileexceptions.h"
+#include "ureformats/publication/urefileheader.h"
 
 namespace ure::internal {
 

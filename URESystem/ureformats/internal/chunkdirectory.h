@@ -14,7 +14,7 @@
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/memstream.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/publicationdocumenttitlesindex.h"
+#include "ureformats/publication/publicationdocumenttitlesindex.h"
 
 namespace ure::internal {
 

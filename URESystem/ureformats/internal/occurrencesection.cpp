@@ -10,8 +10,8 @@
 #include "sgutil/streams/windowstreambuffer.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/streamreading.h"
-#include "ureformats/occurrencedecoder.h"
-#include "ureformats/recorddecoder.h"
+#include "ureformats/occurrences/occurrencedecoder.h"
+#include "ureformats/occurrences/recorddecoder.h"
 
 namespace ure::internal {
 

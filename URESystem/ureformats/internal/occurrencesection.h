@@ -14,7 +14,7 @@
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/ioccurrenceinfo.h"
+#include "ureformats/occurrences/ioccurrenceinfo.h"
 
 namespace ure::internal {
 

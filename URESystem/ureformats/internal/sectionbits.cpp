@@ -5,7 +5,7 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/bteccodecs.h"
+#include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/internal/streamreading.h"
 
 namespace ure::internal {

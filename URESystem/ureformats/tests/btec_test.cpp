@@ -1,4 +1,4 @@
-#include "ureformats/bteccodecs.h"
+#include "ureformats/occurrences/bteccodecs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include "librarywriter/btecencoder.h"
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/membitpackedstream.h"
-#include "ureformats/codedvaluesequence.h"
-#include "ureformats/publicationfileexceptions.h"
+#include "ureformats/occurrences/codedvaluesequence.h"
+#include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure::tests {
 namespace {

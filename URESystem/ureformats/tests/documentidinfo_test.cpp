@@ -1,4 +1,4 @@
-#include "ureformats/documentidinfo.h"
+#include "ureformats/publication/documentidinfo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/streams.h"
 #include "sgutil/tests/shortreadbuffer.h"
-#include "ureformats/publicationfileexceptions.h"
+#include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure::tests {
 namespace {

@@ -14,9 +14,9 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/testentrycleaner.h"
 #include "librarywriter/titlesindexwriter.h"
-#include "ureformats/cleanedentrysetsupplier.h"
-#include "ureformats/markedranges.h"
-#include "ureformats/publicationfile.h"
+#include "ureformats/libraryindex/cleanedentrysetsupplier.h"
+#include "ureformats/publication/markedranges.h"
+#include "ureformats/publication/publicationfile.h"
 
 namespace ure::tests {
 namespace {

@@ -18,12 +18,12 @@
 #include "librarywriter/streams.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/indexeddocumentmodificationinfoset.h"
-#include "ureformats/indexedpublicationmodificationinfoset.h"
-#include "ureformats/libraryindexfile.h"
-#include "ureformats/libraryindexproperties.h"
-#include "ureformats/occurrencedecoder.h"
-#include "ureformats/recorddecoder.h"
+#include "ureformats/libraryindex/indexeddocumentmodificationinfoset.h"
+#include "ureformats/libraryindex/indexedpublicationmodificationinfoset.h"
+#include "ureformats/libraryindex/libraryindexfile.h"
+#include "ureformats/libraryindex/libraryindexproperties.h"
+#include "ureformats/occurrences/occurrencedecoder.h"
+#include "ureformats/occurrences/recorddecoder.h"
 
 namespace ure::fuzzing {
 

@@ -16,12 +16,12 @@
 #include "librarywriter/btecencoder.h"
 #include "librarywriter/indexsectionwriter.h"
 #include "librarywriter/streams.h"
-#include "ureformats/indexeddocumentclassificationinfo.h"
-#include "ureformats/indexeddocumentidinfo.h"
-#include "ureformats/indexeddocumentinfo.h"
-#include "ureformats/indexedpublicationset.h"
-#include "ureformats/indexedsectioninfoset.h"
-#include "ureformats/indexedtitles.h"
+#include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
+#include "ureformats/libraryindex/indexeddocumentidinfo.h"
+#include "ureformats/libraryindex/indexeddocumentinfo.h"
+#include "ureformats/libraryindex/indexedpublicationset.h"
+#include "ureformats/libraryindex/indexedsectioninfoset.h"
+#include "ureformats/libraryindex/indexedtitles.h"
 
 namespace ure::tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "ureformats/libraryindexfile.h"
+#include "ureformats/libraryindex/libraryindexfile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "librarywriter/streams.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/tests/shortreadbuffer.h"
-#include "ureformats/urefileheader.h"
+#include "ureformats/publication/urefileheader.h"
 
 namespace ure::tests {
 namespace {

@@ -19,10 +19,10 @@
 #include "sgdas/istreambuffercreator.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/hashedwordtable.h"
-#include "ureformats/libraryinformation.h"
-#include "ureformats/librarysynchronizationinfo.h"
-#include "ureformats/urefileheader.h"
+#include "ureformats/libraryindex/hashedwordtable.h"
+#include "ureformats/library/libraryinformation.h"
+#include "ureformats/library/librarysynchronizationinfo.h"
+#include "ureformats/publication/urefileheader.h"
 
 namespace ure::tests {
 namespace {

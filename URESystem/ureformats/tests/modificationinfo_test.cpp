@@ -11,9 +11,9 @@
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/streams.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/indexeddocumentmodificationinfoset.h"
-#include "ureformats/indexedpublicationmodificationinfoset.h"
-#include "ureformats/libraryindexfile.h"
+#include "ureformats/libraryindex/indexeddocumentmodificationinfoset.h"
+#include "ureformats/libraryindex/indexedpublicationmodificationinfoset.h"
+#include "ureformats/libraryindex/libraryindexfile.h"
 
 namespace ure::tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "ureformats/occurrencedecoder.h"
+#include "ureformats/occurrences/occurrencedecoder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

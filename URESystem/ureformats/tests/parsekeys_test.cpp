@@ -1,4 +1,4 @@
-#include "ureformats/parsekeys.h"
+#include "ureformats/publication/parsekeys.h"
 
 #include <gtest/gtest.h>
 

@@ -24,8 +24,8 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "sgutil/streams/memstream.h"
-#include "ureformats/publicationfile.h"
-#include "ureformats/pubfileehistory.h"
+#include "ureformats/publication/publicationfile.h"
+#include "ureformats/publication/pubfileehistory.h"
 
 namespace ure::tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "ureformats/publicationfile.h"
+#include "ureformats/publication/publicationfile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "sgutil/tests/shortreadbuffer.h"
-#include "ureformats/urefileheader.h"
+#include "ureformats/publication/urefileheader.h"
 
 namespace ure::tests {
 namespace {

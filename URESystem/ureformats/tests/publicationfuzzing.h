@@ -18,14 +18,14 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/streams/memstream.h"
-#include "ureformats/bteccodecs.h"
-#include "ureformats/codedvaluesequence.h"
+#include "ureformats/occurrences/bteccodecs.h"
+#include "ureformats/occurrences/codedvaluesequence.h"
 #include "ureformats/internal/chunkdirectory.h"
-#include "ureformats/publicationfile.h"
-#include "ureformats/publicationsymboltable.h"
+#include "ureformats/publication/publicationfile.h"
+#include "ureformats/publication/publicationsymboltable.h"
 #include "ureformats/tests/formatfuzzing.h"
-#include "ureformats/titleinforecord.h"
-#include "ureformats/volumesetfile.h"
+#include "ureformats/publication/titleinforecord.h"
+#include "ureformats/library/volumesetfile.h"
 
 namespace ure::fuzzing {
 

@@ -1,4 +1,4 @@
-#include "ureformats/publicationlocationinfo.h"
+#include "ureformats/publication/publicationlocationinfo.h"
 
 #include <gtest/gtest.h>
 

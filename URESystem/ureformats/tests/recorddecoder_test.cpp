@@ -1,4 +1,4 @@
-#include "ureformats/recorddecoder.h"
+#include "ureformats/occurrences/recorddecoder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -11,10 +11,10 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
-#include "ureformats/publicationfileexceptions.h"
-#include "ureformats/publicationsymboltable.h"
-#include "ureformats/urefileheader.h"
-#include "ureformats/volumesetfile.h"
+#include "ureformats/publication/publicationfileexceptions.h"
+#include "ureformats/publication/publicationsymboltable.h"
+#include "ureformats/publication/urefileheader.h"
+#include "ureformats/library/volumesetfile.h"
 
 namespace ure::tests {
 namespace {

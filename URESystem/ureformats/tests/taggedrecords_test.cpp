@@ -8,9 +8,9 @@
 #include "librarywriter/bytes.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/streams.h"
-#include "ureformats/libraryindexproperties.h"
-#include "ureformats/publicationlocationinfo.h"
-#include "ureformats/taggedrecordreader.h"
+#include "ureformats/libraryindex/libraryindexproperties.h"
+#include "ureformats/publication/publicationlocationinfo.h"
+#include "ureformats/occurrences/taggedrecordreader.h"
 
 namespace ure::tests {
 namespace {

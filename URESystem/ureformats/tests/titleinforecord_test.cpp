@@ -1,4 +1,4 @@
-#include "ureformats/titleinforecord.h"
+#include "ureformats/publication/titleinforecord.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

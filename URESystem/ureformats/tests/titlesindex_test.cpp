@@ -17,8 +17,8 @@
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/sgcodec.h"
 #include "ureformats/internal/chunkdirectory.h"
-#include "ureformats/publicationdocumenttitlesindex.h"
-#include "ureformats/publicationfileexceptions.h"
+#include "ureformats/publication/publicationdocumenttitlesindex.h"
+#include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure::tests {
 namespace {

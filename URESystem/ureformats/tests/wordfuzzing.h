@@ -15,15 +15,15 @@
 #include "librarywriter/testentrycleaner.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/internal/littleendian.h"
-#include "ureformats/indexedbiblecitationinfoset.h"
-#include "ureformats/indexedcharacterset.h"
-#include "ureformats/indexedcompositewordtable.h"
-#include "ureformats/indexeddatedtextinfo.h"
-#include "ureformats/indexedsynonyminfo.h"
-#include "ureformats/indexedwordcharacterlengthtable.h"
-#include "ureformats/indexedwordinfoset.h"
+#include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
+#include "ureformats/libraryindex/indexedcharacterset.h"
+#include "ureformats/libraryindex/indexedcompositewordtable.h"
+#include "ureformats/libraryindex/indexeddatedtextinfo.h"
+#include "ureformats/libraryindex/indexedsynonyminfo.h"
+#include "ureformats/libraryindex/indexedwordcharacterlengthtable.h"
+#include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "ureformats/tests/formatfuzzing.h"
-#include "ureformats/visiblewordindex.h"
+#include "ureformats/libraryindex/visiblewordindex.h"
 
 namespace ure::fuzzing {
 

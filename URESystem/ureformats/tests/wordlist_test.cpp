@@ -15,10 +15,10 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/testentrycleaner.h"
 #include "librarywriter/wordlistwriter.h"
-#include "ureformats/indexedwordinfoset.h"
+#include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "ureformats/internal/occurrencesection.h"
-#include "ureformats/occurrencedecoder.h"
-#include "ureformats/recorddecoder.h"
+#include "ureformats/occurrences/occurrencedecoder.h"
+#include "ureformats/occurrences/recorddecoder.h"
 
 namespace ure::tests {
 namespace {

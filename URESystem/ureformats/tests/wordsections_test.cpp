@@ -17,14 +17,14 @@
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
 #include "sgutil/time/calendar.h"
-#include "ureformats/daynumber.h"
-#include "ureformats/indexedbiblecitationinfoset.h"
-#include "ureformats/indexedcharacterset.h"
-#include "ureformats/indexedcompositewordtable.h"
-#include "ureformats/indexeddatedtextinfo.h"
-#include "ureformats/indexedsynonyminfo.h"
-#include "ureformats/indexedwordcharacterlengthtable.h"
-#include "ureformats/visiblewordindex.h"
+#include "ureformats/libraryindex/daynumber.h"
+#include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
+#include "ureformats/libraryindex/indexedcharacterset.h"
+#include "ureformats/libraryindex/indexedcompositewordtable.h"
+#include "ureformats/libraryindex/indexeddatedtextinfo.h"
+#include "ureformats/libraryindex/indexedsynonyminfo.h"
+#include "ureformats/libraryindex/indexedwordcharacterlengthtable.h"
+#include "ureformats/libraryindex/visiblewordindex.h"
 
 namespace ure::tests {
 namespace {

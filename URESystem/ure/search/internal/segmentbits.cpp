@@ -5,7 +5,7 @@
 
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/ibitpackedstream.h"
-#include "ureformats/bteccodecs.h"
+#include "ureformats/occurrences/bteccodecs.h"
 
 namespace ure::internal {
 

@@ -3,7 +3,7 @@
 // into the document index's own exception.
 
 #include "ure/ureexceptions.h"
-#include "ureformats/publicationfileexceptions.h"
+#include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure::internal {
 

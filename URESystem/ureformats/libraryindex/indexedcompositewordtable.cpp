@@ -1,0 +1,42 @@
+#include "ureformats/libraryindex/indexedcompositewordtable.h"
+
+#include <string>
+
+#include "sgutil/internal/littleendian.h"
+#include "ureformats/internal/sectionbits.h"
+#include "ureformats/internal/streamreading.h"
+
+namespace ure {
+
+namespace {
+
+constexpr uint8_t kVersion = 1;
+constexpr uint32_t kFirstFlag = 40;
+
+[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+  throw CIndexedCompositeWordDataFormatException(what, u"indexedcompositewordtable", __LINE__);
+}
+
+}  // namespace
+
+CIndexedCompositeWordTable::CIndexedCompositeWordTable(sgutil::IStreamBuffer& file,
+                                                       uint32_t position, uint32_t length)
+    : m_section(internal::ReadSectionBytes(file, position, length, &ThrowMalformed)) {
+  if (m_section.empty() || m_section[0] != kVersion) {
+    ThrowMalformed(u"Composite word table decoder has encountered data of a different version.");
+  }
+  if (m_section.size() < kFirstFlag / 8) ThrowMalformed(u"The composite word table is cut short.");
+  m_wordCount = sgutil::internal::LoadU32(&m_section[1]);
+  if (m_wordCount > uint64_t{m_section.size()} * 8 - kFirstFlag) {
+    ThrowMalformed(u"The composite word table of " + internal::Decimal(m_wordCount) +
+                   u" words does not fit the section.");
+  }
+}
+
+bool CIndexedCompositeWordTable::IsComposite(uint32_t word) const {
+  if (word >= m_wordCount) return false;
+  const uint64_t bit = kFirstFlag + uint64_t{word};
+  return ((m_section[bit / 8] >> (bit % 8)) & 1) != 0;
+}
+
+}  // namespace ure

@@ -1,0 +1,346 @@
+#include "ureformats/libraryindex/indexedwordinfoset.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/istringcompare.h"
+#include "sgutil/internal/littleendian.h"
+#include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/internal/occurrencesection.h"
+#include "ureformats/internal/sectionbits.h"
+#include "ureformats/internal/sectioncodec.h"
+#include "ureformats/internal/streamreading.h"
+#include "ureformats/occurrences/occurrencedecoder.h"
+#include "ureformats/publication/urefileheader.h"
+
+namespace ure {
+
+namespace {
+
+constexpr uint8_t kVersion = 1;
+constexpr uint32_t kHeaderSize = 17;
+constexpr uint32_t kFirstWordFields = 5;
+constexpr uint32_t kFollowingWordFields = 4;
+// Sort keys are built into buffers of this many bytes.
+constexpr uint32_t kSortKeyBytes = 32;
+// Zero bytes kept after section 1: a record's window and the decoder's
+// read-ahead, and the codec's input read-ahead.
+constexpr uint32_t kPadding = CRecordDecoder::kWindowBytes + CRecordDecoder::kReadAheadBytes;
+// The most bytes a codec may read or write beyond what it is given.
+constexpr uint32_t kMaxCodecExtra = 4096;
+
+[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+  throw CIndexedWordInfoDataFormatException(what, u"indexedwordinfoset", __LINE__);
+}
+
+// Orders two byte strings: negative, 0 or positive; over the shorter
+// length, then the shorter first.
+int CompareBytes(const uint8_t* a, uint32_t countA, const uint8_t* b, uint32_t countB) {
+  const int c = std::memcmp(a, b, std::min(countA, countB));
+  if (c != 0) return c;
+  return countA < countB ? -1 : (countA > countB ? 1 : 0);
+}
+
+// Remembers the index of the last cleaned form that was found.
+class CCleanedWordNotifier : public IEntryCleaner::ICleanEnoughNotifier {
+ public:
+  explicit CCleanedWordNotifier(CIndexedWordInfoSet& words) : m_words(words) {}
+  bool IsCleanEnough(const fenk::CFENKString& entry) override {
+    return m_words.FindExactWord(entry, m_index);
+  }
+  uint32_t GetIndex() const { return m_index; }
+
+ private:
+  CIndexedWordInfoSet& m_words;
+  uint32_t m_index = 0;
+};
+
+}  // namespace
+
+CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStreamBuffer>& file,
+                                         uint32_t position1, uint32_t length1, uint16_t language,
+                                         uint32_t wordCount, uint32_t offset2, uint32_t length2)
+    : m_file(file),
+      m_language(language),
+      m_wordCount(length1 == 0 ? 0 : wordCount),
+      m_cached(std::make_unique<SWord>()),
+      m_probe(std::make_unique<SWord>()) {
+  if (length1 == 0) return;
+  m_section = internal::ReadSectionBytes(*file, position1, length1, &ThrowMalformed);
+  if (m_section[0] != kVersion) {
+    ThrowMalformed(u"Word info decoder has encountered word info data of a different version.");
+  }
+  if (m_section.size() < kHeaderSize) ThrowMalformed(u"The word list's header is cut short.");
+  m_sectionBits = uint64_t{length1} * 8;
+  const uint8_t* header = m_section.data();
+  const uint64_t l1 = sgutil::internal::LoadU16(header + 1);
+  const uint64_t l2 = sgutil::internal::LoadU16(header + 3);
+  const uint64_t l3 = sgutil::internal::LoadU32(header + 5);
+  const uint64_t l4 = sgutil::internal::LoadU32(header + 9);
+  m_groupWidth = header[15];
+  m_groupSize = header[16];
+  if (m_groupSize == 0) ThrowMalformed(u"The word list has groups of 0 words.");
+  if (m_groupWidth > 32) {
+    ThrowMalformed(u"The word list's group table entries are " + internal::Decimal(m_groupWidth) +
+                   u" bits wide.");
+  }
+  if (l1 + l2 + l3 + l4 > length1 - kHeaderSize) {
+    ThrowMalformed(u"The word list's descriptor and codec blocks run past the section's end.");
+  }
+  m_groupTable = 8 * (kHeaderSize + l1 + l2 + l3 + l4);
+  const uint64_t groups = (uint64_t{m_wordCount} + m_groupSize - 1) / m_groupSize;
+  if (groups * m_groupWidth > m_sectionBits - m_groupTable) {
+    ThrowMalformed(u"The word list's group table of " + internal::Decimal(groups) +
+                   u" groups runs past the section's end.");
+  }
+
+  const auto descriptor = [&](uint64_t at, uint64_t size, uint32_t fields) {
+    internal::CChunkStream stream(std::vector<uint8_t>(header + at, header + at + size));
+    auto loaded = std::make_unique<CRecordDecoder>(stream, 0);
+    if (loaded->GetFieldCount() < fields) {
+      ThrowMalformed(u"A word record descriptor has " +
+                     internal::Decimal(loaded->GetFieldCount()) + u" fields where " +
+                     internal::Decimal(fields) + u" are needed.");
+    }
+    return loaded;
+  };
+  m_firstDescriptor = descriptor(kHeaderSize, l1, kFirstWordFields);
+  m_followingDescriptor = descriptor(kHeaderSize + l1, l2, kFollowingWordFields);
+  m_decompressor = internal::MakeSectionDecompressor(
+      header + kHeaderSize + l1 + l2 + l3, static_cast<uint32_t>(l4), &ThrowMalformed);
+  uint32_t inputGranule = 0;
+  uint32_t inputExtra = 0;
+  uint32_t outputGranule = 0;
+  uint32_t outputExtra = 0;
+  m_decompressor->GetBufferRequirements(inputGranule, inputExtra, outputGranule, outputExtra);
+  if (inputExtra / 8 > kMaxCodecExtra || outputExtra > kMaxCodecExtra) {
+    ThrowMalformed(u"The word list's codec needs more room than a word list gives it.");
+  }
+  m_section.resize(m_section.size() + kPadding + inputExtra / 8 + 8, 0);
+  m_textBytes.assign(2 * size_t{kMaxWordLength + 1} + outputExtra + 8, 0);
+
+  if (uint64_t{CUREFileHeader::GetHeaderSize()} + offset2 > 0xFFFFFFFFu) {
+    ThrowMalformed(u"The word occurrence lists lie past the largest file position.");
+  }
+  m_lists = std::make_unique<internal::COccurrenceSection>(
+      *file, CUREFileHeader::GetHeaderSize() + offset2, length2, &ThrowMalformed);
+}
+
+CIndexedWordInfoSet::~CIndexedWordInfoSet() = default;
+
+void CIndexedWordInfoSet::CheckIndex(uint32_t word) const {
+  if (word >= m_wordCount) {
+    SG_THROW(sgutil::CLogicException, u"Word " + internal::Decimal(word) +
+                                          u" is not below the word count " +
+                                          internal::Decimal(m_wordCount) + u".");
+  }
+}
+
+uint32_t CIndexedWordInfoSet::ReadRecord(const CRecordDecoder& descriptor, uint64_t position) {
+  if (position > m_sectionBits) {
+    ThrowMalformed(u"A word record at bit " + internal::Decimal(position) +
+                   u" lies past the section's end.");
+  }
+  uint32_t tagLength = 0;
+  uint32_t fieldsWidth = 0;
+  const auto bit = static_cast<uint32_t>(position);
+  const uint32_t kind = descriptor.DecodeTag(m_section.data(), bit, tagLength, fieldsWidth);
+  if (tagLength + fieldsWidth > m_sectionBits - position) {
+    ThrowMalformed(u"A word record at bit " + internal::Decimal(position) +
+                   u" runs past the section's end.");
+  }
+  descriptor.DecodeFields(kind, m_values.data(), m_section.data(), bit + tagLength);
+  return tagLength + fieldsWidth;
+}
+
+uint64_t CIndexedWordInfoSet::ReadText(uint64_t position, char16_t* text, uint32_t count) {
+  if (count == 0) return position;
+  const uint32_t capacity = 2 * count;
+  uint32_t end = 0;
+  const uint32_t written =
+      m_decompressor->Decompress(m_textBytes.data(), capacity, m_section.data(),
+                                 static_cast<uint32_t>(position),
+                                 static_cast<uint32_t>(m_sectionBits - position), end);
+  // The codec stops once the text is complete or its bits end: a text that
+  // decodes to another length, or whose codes run past the section, is
+  // damaged.
+  if (written != capacity || end > m_sectionBits) {
+    ThrowMalformed(u"A word text of " + internal::Decimal(count) + u" code units at bit " +
+                   internal::Decimal(position) + u" does not decode to that length.");
+  }
+  for (uint32_t k = 0; k < count; ++k) {
+    text[k] = static_cast<char16_t>(sgutil::internal::LoadU16(&m_textBytes[2 * size_t{k}]));
+  }
+  return end;
+}
+
+void CIndexedWordInfoSet::DecodeWord(uint32_t word, SWord& out) {
+  const uint32_t group = word / m_groupSize;
+  const uint32_t rank = word % m_groupSize;
+  internal::CSectionBits bits(m_section.data(), static_cast<uint32_t>(m_sectionBits / 8),
+                              &ThrowMalformed);
+  uint64_t position =
+      bits.ReadAt(m_groupTable + uint64_t{group} * m_groupWidth, m_groupWidth);
+  position += ReadRecord(*m_firstDescriptor, position);
+  out.textLength = m_values[0];
+  out.count = m_values[1];
+  out.listStart = m_values[2];
+  out.listBase = m_values[3];
+  out.listFactor = m_values[4];
+  if (out.textLength > kMaxWordLength) {
+    ThrowMalformed(u"A word of " + internal::Decimal(out.textLength) +
+                   u" code units is longer than a word can be.");
+  }
+  position = ReadText(position, out.text.data(), out.textLength);
+  for (uint32_t k = 0; k < rank; ++k) {
+    position += ReadRecord(*m_followingDescriptor, position);
+    const uint32_t prefix = m_values[0];
+    const uint32_t added = m_values[1];
+    // The previous list's length as predicted, corrected; 32-bit
+    // arithmetic as the writer computed it.
+    out.listStart += out.listFactor * out.count + out.listBase + m_values[3];
+    out.count = m_values[2];
+    if (prefix > out.textLength + 1) {
+      ThrowMalformed(u"A word keeps " + internal::Decimal(prefix) + u" code units less one of a "
+                     u"previous word of " + internal::Decimal(out.textLength) + u".");
+    }
+    const uint32_t kept = prefix == 0 ? 0 : out.textLength + 1 - prefix;
+    if (added > kMaxWordLength - kept) {
+      ThrowMalformed(u"A word of " + internal::Decimal(uint64_t{kept} + added) +
+                     u" code units is longer than a word can be.");
+    }
+    position = ReadText(position, out.text.data() + kept, added);
+    out.textLength = kept + added;
+  }
+  out.text[out.textLength] = 0;
+  out.end = position;
+}
+
+const CIndexedWordInfoSet::SWord& CIndexedWordInfoSet::CachedWord(uint32_t word) {
+  CheckIndex(word);
+  if (m_cachedIndex != word) {
+    m_cachedIndex = -1;
+    DecodeWord(word, *m_cached);
+    m_cachedIndex = word;
+  }
+  return *m_cached;
+}
+
+fenk::CFENKString CIndexedWordInfoSet::GetWord(uint32_t word) {
+  const SWord& decoded = CachedWord(word);
+  return fenk::CFENKString(decoded.text.data(), decoded.textLength);
+}
+
+uint32_t CIndexedWordInfoSet::GetCount(uint32_t word) { return CachedWord(word).count; }
+
+void CIndexedWordInfoSet::GetOccurrenceListRange(uint32_t word, uint64_t& start,
+                                                 uint64_t& length) {
+  const SWord& decoded = CachedWord(word);
+  start = decoded.listStart;
+  const uint64_t sectionBits = m_lists->GetBitLength();
+  uint64_t end = 0;
+  if (word + 1 == m_wordCount) {
+    end = sectionBits;
+  } else if (word % m_groupSize + 1 < m_groupSize) {
+    ReadRecord(*m_followingDescriptor, decoded.end);
+    end = start + uint32_t(decoded.listFactor * decoded.count + decoded.listBase + m_values[3]);
+  } else {
+    internal::CSectionBits bits(m_section.data(), static_cast<uint32_t>(m_sectionBits / 8),
+                                &ThrowMalformed);
+    const uint32_t next = word / m_groupSize + 1;
+    ReadRecord(*m_firstDescriptor,
+               bits.ReadAt(m_groupTable + uint64_t{next} * m_groupWidth, m_groupWidth));
+    end = m_values[2];
+  }
+  if (start > end || end > sectionBits) {
+    ThrowMalformed(u"The occurrence list of word " + internal::Decimal(word) + u" from bit " +
+                   internal::Decimal(start) + u" to bit " + internal::Decimal(end) +
+                   u" does not lie inside its section of " + internal::Decimal(sectionBits) +
+                   u" bits.");
+  }
+  length = end - start;
+}
+
+sgutil::TMngPointer<IOccurrenceInfo> CIndexedWordInfoSet::GetOccurrences(uint32_t word) {
+  uint64_t start = 0;
+  uint64_t length = 0;
+  GetOccurrenceListRange(word, start, length);
+  return m_lists->Open(m_file, start, length, COccurrenceDecoder::kWordList);
+}
+
+fenk::IStringCompare& CIndexedWordInfoSet::Collation() {
+  if (m_collation == nullptr) {
+    m_collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
+    if (m_collation == nullptr) {
+      SG_THROW(sgutil::CResourceException,
+               u"The FENK system has no collation of language " + internal::Decimal(m_language) +
+                   u".");
+    }
+  }
+  return *m_collation;
+}
+
+bool CIndexedWordInfoSet::CompareWords(const SWord& word, const uint8_t* wordKey,
+                                       uint32_t wordKeyLength, const fenk::CFENKString& query,
+                                       const uint8_t* queryKey, uint32_t queryKeyLength) {
+  const int keys = CompareBytes(wordKey, wordKeyLength, queryKey, queryKeyLength);
+  if (keys != 0) return keys < 0;
+  // Equal keys: the collation, then the code units.
+  const uint32_t queryLength = static_cast<uint32_t>(query.size());
+  const uint16_t order =
+      Collation().Compare(word.text.data(), word.textLength, query.data(), queryLength);
+  if (order != 0) return order == 1;
+  const uint32_t common = std::min(word.textLength, queryLength);
+  for (uint32_t k = 0; k < common; ++k) {
+    if (word.text[k] != query[k]) return word.text[k] < query[k];
+  }
+  return word.textLength < queryLength;
+}
+
+uint32_t CIndexedWordInfoSet::FindWord(const fenk::CFENKString& text, bool& exact) {
+  exact = false;
+  if (m_wordCount == 0) return 0;
+  fenk::IStringCompare& collation = Collation();
+  uint8_t queryKey[kSortKeyBytes];
+  uint8_t wordKey[kSortKeyBytes];
+  const uint32_t textLength = static_cast<uint32_t>(text.size());
+  const uint32_t queryKeyLength =
+      collation.GetSortKey(text.data(), textLength, queryKey, kSortKeyBytes);
+  uint32_t low = 0;
+  uint32_t high = m_wordCount;
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    DecodeWord(middle, *m_probe);
+    const uint32_t wordKeyLength = collation.GetSortKey(m_probe->text.data(),
+                                                        m_probe->textLength, wordKey,
+                                                        kSortKeyBytes);
+    if (CompareWords(*m_probe, wordKey, wordKeyLength, text, queryKey, queryKeyLength)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == m_wordCount) return m_wordCount - 1;
+  DecodeWord(low, *m_probe);
+  exact = collation.Compare(text.data(), textLength, m_probe->text.data(),
+                            m_probe->textLength) == 0;
+  return low;
+}
+
+bool CIndexedWordInfoSet::FindExactWord(const fenk::CFENKString& text, uint32_t& index) {
+  bool exact = false;
+  index = FindWord(text, exact);
+  return exact;
+}
+
+bool CIndexedWordInfoSet::FindCleanedWord(const fenk::CFENKString& word,
+                                          const IEntryCleaner& cleaner, uint32_t& index) {
+  CCleanedWordNotifier notifier(*this);
+  if (!cleaner.IsCleanEnough(word, notifier)) return false;
+  index = notifier.GetIndex();
+  return true;
+}
+
+}  // namespace ure

@@ -1,0 +1,108 @@
+#include "ureformats/libraryindex/libraryindexfile.h"
+
+#include <string>
+
+#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/stream.h"
+#include "ureformats/internal/modificationsection.h"
+#include "ureformats/internal/streamreading.h"
+#include "ureformats/publication/urefileheader.h"
+
+namespace ure {
+
+namespace {
+
+constexpr const char16_t* kSource = u"libraryindexfile";
+
+constexpr uint32_t kLibraryIndexType = 1;
+constexpr uint32_t kLibraryIndexVersion = 3;
+// Section id, offset and length.
+constexpr uint32_t kEntrySize = 9;
+
+// Sections that no decoder reads; their entries are kept but never handed
+// out, so they are not checked either.
+bool IsUnusedSection(uint32_t id) { return id >= 6 && id <= 8; }
+
+[[noreturn]] void ThrowDirectoryCut() {
+  throw CInvalidLibraryIndexFileFormatException(u"The library index directory is cut short.",
+                                                kSource, __LINE__);
+}
+
+[[noreturn]] void ThrowSectionOutside(uint32_t id, uint32_t offset, uint32_t length,
+                                      uint32_t fileLength) {
+  throw CInvalidLibraryIndexFileFormatException(
+      u"Library index section " + internal::Decimal(id) + u" (offset " + internal::Decimal(offset) +
+          u", length " + internal::Decimal(length) + u") does not lie inside the file of " +
+          internal::Decimal(fileLength) + u" bytes.",
+      kSource, __LINE__);
+}
+
+}  // namespace
+
+CLibraryIndexFile::CLibraryIndexFile(sgutil::IStreamBuffer& buffer) {
+  sgutil::TStream<char> stream(&buffer);
+  const CUREFileHeader header(stream, 0);
+  if (header.GetFileType() != kLibraryIndexType) {
+    throw CInvalidLibraryIndexFileFormatException(u"The file was not a library index file.",
+                                                  kSource, __LINE__);
+  }
+  if (header.GetVersion() != kLibraryIndexVersion) {
+    throw CInvalidLibraryIndexFileFormatException(u"Invalid library index file version.", kSource,
+                                                  __LINE__);
+  }
+
+  uint8_t count = 0;
+  if (!internal::ReadU16(stream, m_language) || !internal::ReadU16(stream, m_secondValue) ||
+      !internal::ReadU32(stream, m_thirdValue) || !internal::ReadU8(stream, count)) {
+    ThrowDirectoryCut();
+  }
+  for (uint32_t entry = 0; entry < count; ++entry) {
+    unsigned char bytes[kEntrySize];
+    if (!internal::ReadExactly(stream, bytes, kEntrySize)) ThrowDirectoryCut();
+    const uint8_t id = bytes[0];
+    if (id > kMaxSectionId) continue;
+    // A later entry of the same id replaces the earlier one.
+    m_sections[id] = {id, true, sgutil::internal::LoadU32(bytes + 1),
+                      sgutil::internal::LoadU32(bytes + 5)};
+  }
+
+  // Every section handed out must lie inside the file, so that its decoder
+  // never reads past the data.
+  const uint64_t fileLength = stream.GetLength();
+  for (const SSection& section : m_sections) {
+    if (!section.present || IsUnusedSection(section.id)) continue;
+    const uint64_t end =
+        uint64_t{CUREFileHeader::GetHeaderSize()} + section.offset + section.length;
+    if (end > fileLength) {
+      ThrowSectionOutside(section.id, section.offset, section.length,
+                          static_cast<uint32_t>(fileLength));
+    }
+  }
+}
+
+bool CLibraryIndexFile::FindSection(uint32_t id, uint32_t& offset, uint32_t& length) const {
+  if (id > kMaxSectionId || IsUnusedSection(id) || !m_sections[id].present) return false;
+  offset = m_sections[id].offset;
+  length = m_sections[id].length;
+  return true;
+}
+
+fenk::CModificationInfo ReadIndexModificationInfo(sgutil::TIRStream<char>& stream) {
+  uint8_t version = 0;
+  uint8_t identifier[internal::kIdentifierSize];
+  if (!internal::ReadU8(stream, version)) {
+    throw CModificationDataFormatException(u"The modification information is cut short.",
+                                           u"libraryindex", __LINE__);
+  }
+  if (version != 1) {
+    throw CModificationDataFormatException(u"The modification information is a different version.",
+                                           u"libraryindex", __LINE__);
+  }
+  if (!internal::ReadExactly(stream, identifier, sizeof identifier)) {
+    throw CModificationDataFormatException(u"The modification information is cut short.",
+                                           u"libraryindex", __LINE__);
+  }
+  return internal::IdentifierAt(identifier);
+}
+
+}  // namespace ure

@@ -1,0 +1,484 @@
+#include "ureformats/occurrences/occurrencedecoder.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "sgutil/threads/fixedblockpool.h"
+
+#include "ureformats/internal/streamreading.h"
+
+namespace ure {
+
+namespace {
+
+constexpr const char16_t* kSource = u"occurrencedecoder";
+constexpr uint8_t kVersion = 1;
+
+// Fields of the four record families.
+constexpr uint32_t kHeaderFields = 2;
+constexpr uint32_t kPublicationFields = 5;
+constexpr uint32_t kDocumentFields = 3;
+constexpr uint32_t kOccurrenceFields = 6;
+
+[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+  throw COccurrenceDataFormatException(
+      u"Occurrence decoder has encountered malformed occurrence data. " + what, kSource, __LINE__);
+}
+
+void CheckDescriptor(const CRecordDecoder& descriptor, uint32_t fields, const char16_t* family,
+                     bool mayBeEmpty) {
+  if (descriptor.GetFieldCount() < fields) {
+    ThrowMalformed(std::u16string(u"The descriptor of the ") + family + u" records has " +
+                   internal::Decimal(descriptor.GetFieldCount()) + u" fields where " +
+                   internal::Decimal(fields) + u" are needed.");
+  }
+  // A record of no bits could be repeated without end; the counts that the
+  // decoder bounds by the bits of their area assume at least one bit each.
+  // Only a lone kind has the empty tag (its tag space may still be widened
+  // by groups of no tags), and every other kind's tag takes a bit.
+  if (!mayBeEmpty && descriptor.GetKindCount() == 1 && descriptor.GetMaxFieldsWidth() == 0) {
+    ThrowMalformed(std::u16string(u"The descriptor of the ") + family +
+                   u" records allows records of no bits.");
+  }
+}
+
+// Orders an occurrence against a target on section, paragraph, sentence and
+// word, the occurrence's word or its end standing for it; the end is
+// computed without wrapping.
+int CompareWithTarget(const COccurrence& occurrence, const COccurrence& target, bool useEnd) {
+  const auto order = [](uint64_t a, uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); };
+  if (const int c = order(occurrence.section, target.section); c != 0) return c;
+  if (const int c = order(occurrence.paragraph, target.paragraph); c != 0) return c;
+  if (const int c = order(occurrence.sentence, target.sentence); c != 0) return c;
+  const uint64_t last = useEnd ? uint64_t{occurrence.word} + occurrence.span1 + occurrence.span2
+                               : uint64_t{occurrence.word};
+  return order(last, target.word);
+}
+
+// The decoders' pool, with the lock that lets threads share it. It is never
+// destroyed: a decoder that a static object releases at exit still returns
+// its block to it.
+struct SDecoderPool {
+  std::mutex mutex;
+  sgutil::CFixedBlockPool pool{static_cast<uint32_t>(
+      (sizeof(COccurrenceDecoder) + alignof(COccurrenceDecoder) - 1) /
+      alignof(COccurrenceDecoder) * alignof(COccurrenceDecoder))};
+};
+
+SDecoderPool& DecoderPool() {
+  static auto* pool = new SDecoderPool;
+  return *pool;
+}
+
+}  // namespace
+
+void* COccurrenceDecoder::operator new(std::size_t size) {
+  // A derived class of another size takes its memory from the heap.
+  if (size != sizeof(COccurrenceDecoder)) return ::operator new(size);
+  SDecoderPool& pool = DecoderPool();
+  std::lock_guard lock(pool.mutex);
+  return pool.pool.Allocate();
+}
+
+void COccurrenceDecoder::operator delete(void* block, std::size_t size) {
+  if (block == nullptr) return;
+  if (size != sizeof(COccurrenceDecoder)) {
+    ::operator delete(block);
+    return;
+  }
+  SDecoderPool& pool = DecoderPool();
+  std::lock_guard lock(pool.mutex);
+  pool.pool.Free(block);
+}
+
+COccurrenceDecoder::COccurrenceDecoder(const sgutil::TMngPointer<sgutil::TIRStream<char>>& stream,
+                                       uint32_t startBit, uint32_t listKind, uint8_t version,
+                                       const CRecordDecoder& header,
+                                       const CRecordDecoder& publication,
+                                       const CRecordDecoder& document,
+                                       const CRecordDecoder& occurrence)
+    : m_reader(stream, &ThrowMalformed),
+      m_startBit(startBit),
+      m_listKind(listKind),
+      m_headerDescriptor(header),
+      m_publicationDescriptor(publication),
+      m_documentDescriptor(document),
+      m_occurrenceDescriptor(occurrence) {
+  if (version != kVersion) {
+    throw COccurrenceDataFormatException(
+        u"Occurrence decoder has encountered occurrence data of a different version.", kSource,
+        226);
+  }
+  CheckDescriptor(header, kHeaderFields, u"header", true);
+  CheckDescriptor(publication, kPublicationFields, u"publication", false);
+  CheckDescriptor(document, kDocumentFields, u"document", false);
+  CheckDescriptor(occurrence, kOccurrenceFields, u"occurrence", false);
+  if (startBit > m_reader.GetBitLength()) {
+    ThrowMalformed(u"The list starts at bit " + internal::Decimal(startBit) + u" of a stream of " +
+                   internal::Decimal(m_reader.GetBitLength()) + u" bits.");
+  }
+}
+
+void COccurrenceDecoder::BuildTable() {
+  const uint64_t end = m_reader.GetBitLength();
+  uint64_t position = m_startBit;
+  uint32_t* const v = m_values;
+  position += m_reader.Read(m_headerDescriptor, position, end, v);
+  const uint32_t count = v[0];
+  const uint32_t listTotal = v[1];
+  // Every publication record takes at least one bit.
+  if (count > end - position) {
+    ThrowMalformed(u"The list claims " + internal::Decimal(count) + u" publications in " +
+                   internal::Decimal(end - position) + u" bits.");
+  }
+
+  // Large publications' blocks follow the last publication record; their
+  // lengths are kept until then.
+  struct SBlock {
+    uint32_t publication;
+    uint32_t length;
+    uint32_t outOfLineOffset;
+  };
+  std::vector<SPublication> publications;
+  std::vector<SBlock> blocks;
+  publications.reserve(std::min<uint32_t>(count, 4096));
+  uint32_t key = 0;
+  for (uint32_t index = 0; index < count; ++index) {
+    position += m_reader.Read(m_publicationDescriptor, position, end, v);
+    key += v[0];
+    SPublication publication{key, v[4], v[3], 0, 0, 0, 0};
+    if (publication.occurrenceCount == 0) {
+      ThrowMalformed(u"Publication " + internal::Decimal(index) + u" has no occurrences.");
+    }
+    if (publication.occurrenceCount > kInlineLimit) {
+      blocks.push_back({index, v[1], v[2]});
+    } else {
+      // The inline document list is scanned now, so that its document count
+      // is known.
+      publication.documentsStart = position;
+      uint32_t occurrences = 0;
+      while (occurrences < publication.occurrenceCount) {
+        position += m_reader.Read(m_documentDescriptor, position, end, v);
+        const uint32_t documentOccurrences = v[2];
+        if (documentOccurrences == 0 || documentOccurrences > kInlineLimit) {
+          ThrowMalformed(u"A document of publication " + internal::Decimal(index) + u" has " +
+                         internal::Decimal(documentOccurrences) + u" inline occurrences.");
+        }
+        for (uint32_t skipped = 0; skipped < documentOccurrences; ++skipped) {
+          position += m_reader.Skip(m_occurrenceDescriptor, position, end);
+        }
+        if (publication.documentCount == kNone) {
+          ThrowMalformed(u"Publication " + internal::Decimal(index) + u" has too many documents.");
+        }
+        ++publication.documentCount;
+        occurrences += documentOccurrences;
+      }
+      publication.documentsEnd = position;
+      publication.outOfLineStart = position;
+      publication.outOfLineEnd = position;
+    }
+    publications.push_back(publication);
+  }
+  for (const SBlock& block : blocks) {
+    SPublication& publication = publications[block.publication];
+    if (block.length > end - position || block.outOfLineOffset > block.length) {
+      ThrowMalformed(u"The block of publication " + internal::Decimal(block.publication) + u" (" +
+                     internal::Decimal(block.length) + u" bits, out-of-line area at " +
+                     internal::Decimal(block.outOfLineOffset) + u") does not fit the list.");
+    }
+    publication.documentsStart = position;
+    publication.documentsEnd = position + block.outOfLineOffset;
+    publication.outOfLineStart = publication.documentsEnd;
+    publication.outOfLineEnd = position + block.length;
+    position += block.length;
+  }
+  // Every document record takes at least one bit of its document list.
+  for (uint32_t index = 0; index < count; ++index) {
+    const SPublication& publication = publications[index];
+    const uint64_t bits = publication.documentsEnd - publication.documentsStart;
+    if (publication.documentCount == 0 || publication.documentCount > bits) {
+      ThrowMalformed(u"Publication " + internal::Decimal(index) + u" claims " +
+                     internal::Decimal(publication.documentCount) + u" documents in " +
+                     internal::Decimal(bits) + u" bits.");
+    }
+  }
+
+  m_publications = std::move(publications);
+  m_listTotal = listTotal;
+  m_tableBuilt = true;
+}
+
+void COccurrenceDecoder::EnterPublication(uint32_t index) {
+  m_publication = index;
+  m_document = kNone;
+  m_occurrence = kNone;
+  m_current.publication = m_publications[index].key;
+}
+
+bool COccurrenceDecoder::HasNextDocument() const {
+  const uint32_t count = m_publications[m_publication].documentCount;
+  return m_document == kNone ? count > 0 : m_document + 1 < count;
+}
+
+void COccurrenceDecoder::EnterNextDocument() {
+  const SPublication& publication = m_publications[m_publication];
+  uint32_t* const v = m_values;
+  if (m_document == kNone) {
+    m_document = 0;
+    m_current.document = 0;
+    m_nextDocument = publication.documentsStart;
+    m_outOfLine = publication.outOfLineStart;
+  } else {
+    ++m_document;
+    if (m_documentOccurrences <= kInlineLimit) {
+      // The next document record follows this document's inline
+      // occurrences; pass over those not read yet.
+      uint64_t position = m_occurrence == kNone ? m_firstOccurrence : m_nextOccurrence;
+      uint32_t left =
+          m_occurrence == kNone ? m_documentOccurrences : m_documentOccurrences - m_occurrence - 1;
+      for (; left > 0; --left) {
+        position += m_reader.Skip(m_occurrenceDescriptor, position, publication.documentsEnd);
+      }
+      m_nextDocument = position;
+    }
+  }
+  m_nextDocument +=
+      m_reader.Read(m_documentDescriptor, m_nextDocument, publication.documentsEnd, v);
+  m_current.document += v[0];
+  m_documentOccurrences = v[2];
+  m_occurrence = kNone;
+  if (m_documentOccurrences == 0) {
+    ThrowMalformed(u"A document of publication " + internal::Decimal(m_current.publication) +
+                   u" has no occurrences.");
+  }
+  if (m_documentOccurrences > kInlineLimit) {
+    const uint32_t runLength = v[1];
+    if (runLength > publication.outOfLineEnd - m_outOfLine) {
+      ThrowMalformed(u"The out-of-line occurrences of document " +
+                     internal::Decimal(m_current.document) + u" of publication " +
+                     internal::Decimal(m_current.publication) + u" run past their block.");
+    }
+    m_firstOccurrence = m_outOfLine;
+    m_outOfLine += runLength;
+    m_occurrenceLimit = m_outOfLine;
+  } else {
+    m_firstOccurrence = m_nextDocument;
+    m_occurrenceLimit = publication.documentsEnd;
+  }
+}
+
+void COccurrenceDecoder::ReadNextOccurrence() {
+  if (m_occurrence == kNone) {
+    m_occurrence = 0;
+    m_nextOccurrence = m_firstOccurrence;
+    m_current.section = 0;
+    m_current.paragraph = 0;
+    m_current.sentence = 0;
+    m_current.word = 0;
+  } else {
+    ++m_occurrence;
+  }
+  uint32_t* const v = m_values;
+  m_nextOccurrence += m_reader.Read(m_occurrenceDescriptor, m_nextOccurrence, m_occurrenceLimit, v);
+  // Each level's delta, when not 0, advances that level and sets the levels
+  // below it.
+  if (v[0] != 0) {
+    m_current.section += v[0];
+    m_current.paragraph = v[1];
+    m_current.sentence = v[2];
+    m_current.word = v[3];
+  } else if (v[1] != 0) {
+    m_current.paragraph += v[1];
+    m_current.sentence = v[2];
+    m_current.word = v[3];
+  } else if (v[2] != 0) {
+    m_current.sentence += v[2];
+    m_current.word = v[3];
+  } else {
+    m_current.word += v[3];
+  }
+  m_current.span1 = v[4];
+  m_current.span2 = v[5];
+}
+
+void COccurrenceDecoder::Unposition() {
+  m_publication = kNone;
+  m_document = kNone;
+  m_occurrence = kNone;
+  m_current = COccurrence::End();
+}
+
+bool COccurrenceDecoder::ReportEnd(COccurrence& out) {
+  Unposition();
+  out = m_current;
+  return false;
+}
+
+bool COccurrenceDecoder::IsAtEnd() const {
+  return m_publication == kNone && m_document == kNone && m_occurrence == kNone;
+}
+
+template <class Move>
+bool COccurrenceDecoder::Guarded(Move move) {
+  try {
+    return move();
+  } catch (...) {
+    // Damage met halfway through a move leaves no half-moved cursor.
+    Unposition();
+    throw;
+  }
+}
+
+bool COccurrenceDecoder::First(COccurrence& out) {
+  Guarded([&] {
+    EnsureTable();
+    Unposition();
+    return true;
+  });
+  return NextPublication(out);
+}
+
+bool COccurrenceDecoder::NextPublication(COccurrence& out) {
+  return Guarded([&] {
+    EnsureTable();
+    const uint32_t next = m_publication == kNone ? 0 : m_publication + 1;
+    if (next >= m_publications.size()) return ReportEnd(out);
+    EnterPublication(next);
+    EnterFirstOccurrence();
+    return ReportCurrent(out);
+  });
+}
+
+bool COccurrenceDecoder::NextDocument(COccurrence& out) {
+  if (IsAtEnd()) return ReportEnd(out);
+  if (m_document != kNone && !HasNextDocument()) return NextPublication(out);
+  return Guarded([&] {
+    EnterFirstOccurrence();
+    return ReportCurrent(out);
+  });
+}
+
+bool COccurrenceDecoder::Next(COccurrence& out) {
+  if (IsAtEnd()) return ReportEnd(out);
+  if (m_occurrence != kNone && !HasNextOccurrence()) return NextDocument(out);
+  return Guarded([&] {
+    ReadNextOccurrence();
+    return ReportCurrent(out);
+  });
+}
+
+bool COccurrenceDecoder::Seek(const COccurrence& target, bool useEnd, bool& exact,
+                              COccurrence& out) {
+  return Guarded([&] {
+    EnsureTable();
+    return SeekPositioned(target, useEnd, exact, out);
+  });
+}
+
+bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, bool& exact,
+                                        COccurrence& out) {
+  const uint32_t count = static_cast<uint32_t>(m_publications.size());
+  // Publication level: restart the publications only when the current one
+  // lies past the target.
+  if (m_publication != kNone && m_current.publication == target.publication) {
+    exact = true;
+  } else {
+    exact = false;
+    uint32_t index =
+        m_publication == kNone || m_current.publication > target.publication ? 0 : m_publication;
+    while (index < count && m_publications[index].key < target.publication) ++index;
+    if (index == count) return ReportEnd(out);
+    EnterPublication(index);
+    if (m_current.publication != target.publication) {
+      EnterFirstOccurrence();
+      return ReportCurrent(out);
+    }
+  }
+
+  // Document level: restart the publication's documents only when the
+  // current one lies past the target.
+  if (m_document == kNone || m_current.document != target.document) {
+    exact = false;
+    if (m_document != kNone && m_current.document > target.document) m_document = kNone;
+    if (m_document == kNone) EnterNextDocument();
+    while (m_current.document < target.document && HasNextDocument()) EnterNextDocument();
+    m_occurrence = kNone;
+    if (m_current.document > target.document) {
+      ReadNextOccurrence();
+      return ReportCurrent(out);
+    }
+    if (m_current.document < target.document) {
+      if (m_publication + 1 >= count) return ReportEnd(out);
+      EnterPublication(m_publication + 1);
+      EnterFirstOccurrence();
+      return ReportCurrent(out);
+    }
+  }
+
+  // Occurrence level: restart the document only when the current
+  // occurrence lies past the target.
+  exact = false;
+  if (m_occurrence != kNone) {
+    const int order = CompareWithTarget(m_current, target, useEnd);
+    if (order == 0) {
+      exact = true;
+      return ReportCurrent(out);
+    }
+    if (order > 0) m_occurrence = kNone;
+  }
+  if (m_occurrence == kNone) ReadNextOccurrence();
+  for (;;) {
+    const int order = CompareWithTarget(m_current, target, useEnd);
+    if (order >= 0) {
+      exact = order == 0;
+      return ReportCurrent(out);
+    }
+    if (!HasNextOccurrence()) break;
+    ReadNextOccurrence();
+  }
+
+  // Nothing at or after the target in this document: the next occurrence
+  // there is comes first.
+  if (HasNextDocument()) {
+    EnterFirstOccurrence();
+  } else if (m_publication + 1 < count) {
+    EnterPublication(m_publication + 1);
+    EnterFirstOccurrence();
+  } else {
+    return ReportEnd(out);
+  }
+  return ReportCurrent(out);
+}
+
+COccurrence& COccurrenceDecoder::GetCurrent(COccurrence& out) const {
+  out = m_current;
+  return out;
+}
+
+uint32_t COccurrenceDecoder::GetListTotal() {
+  EnsureTable();
+  return m_listTotal;
+}
+
+uint32_t COccurrenceDecoder::GetPublicationCount() {
+  EnsureTable();
+  return static_cast<uint32_t>(m_publications.size());
+}
+
+uint32_t COccurrenceDecoder::GetPublicationOccurrenceCount() {
+  EnsureTable();
+  return m_publication == kNone ? 0 : m_publications[m_publication].occurrenceCount;
+}
+
+uint32_t COccurrenceDecoder::GetPublicationDocumentCount() {
+  EnsureTable();
+  return m_publication == kNone ? 0 : m_publications[m_publication].documentCount;
+}
+
+uint32_t COccurrenceDecoder::GetDocumentOccurrenceCount() {
+  EnsureTable();
+  return m_document == kNone ? 0 : m_documentOccurrences;
+}
+
+}  // namespace ure

@@ -1,0 +1,153 @@
+#pragma once
+// COccurrenceDecoder: the IOccurrenceInfo over one occurrence list of the
+// library index (layout in docs/formats/occurrencelists.md): a header
+// record, one record per publication, one per document and one per
+// occurrence, each kind read with its own record descriptor. Publications
+// and documents with more than 32 occurrences keep their lists out of line,
+// so that walks and seeks skip them without decoding them.
+//
+// The publication table is built on first use, scanning the inline document
+// lists of small publications; every other move decodes the records it
+// passes, one at a time. Seeking backwards restarts only the level that went
+// past the target.
+//
+// The list comes from a file: every record must lie inside the area that
+// holds it (the list, a publication's block, a document's out-of-line run),
+// and counts that the data cannot hold are refused. Damage throws
+// COccurrenceDataFormatException from the move that meets it and leaves the
+// decoder unpositioned. Used by one thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/istream.h"
+#include "sgutil/core/mngpointer.h"
+#include "ureformats/internal/bitrecordreader.h"
+#include "ureformats/occurrences/ioccurrenceinfo.h"
+#include "ureformats/occurrences/recorddecoder.h"
+
+namespace ure {
+
+SG_DECLARE_EXCEPTION(COccurrenceDataFormatException, sgutil::CFormatException);
+
+class COccurrenceDecoder : public IOccurrenceInfo {
+ public:
+  // The list kinds.
+  static constexpr uint32_t kWordList = 0;
+  static constexpr uint32_t kBibleCitationList = 1;
+  // Publications and documents of more occurrences than this keep their
+  // document list or their occurrences out of line.
+  static constexpr uint32_t kInlineLimit = 32;
+
+  // A decoder over the list whose first bit is bit startBit of the stream's
+  // byte 0; the list ends with the stream. version is the version byte of
+  // the section that holds the list; header, publication, document and
+  // occurrence are its four descriptors, which must outlive the decoder.
+  // Throws COccurrenceDataFormatException when the version is not 1, when a
+  // descriptor has fewer fields than its records need or allows records of
+  // no bits, or when startBit lies past the stream.
+  COccurrenceDecoder(const sgutil::TMngPointer<sgutil::TIRStream<char>>& stream, uint32_t startBit,
+                     uint32_t listKind, uint8_t version, const CRecordDecoder& header,
+                     const CRecordDecoder& publication, const CRecordDecoder& document,
+                     const CRecordDecoder& occurrence);
+  COccurrenceDecoder(const COccurrenceDecoder&) = delete;
+  COccurrenceDecoder& operator=(const COccurrenceDecoder&) = delete;
+
+  // Searches make and drop decoders by the thousand: they come from a pool
+  // of blocks of their size, shared by the process's threads.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
+
+  uint32_t GetListKind() const override { return m_listKind; }
+  bool IsAtEnd() const override;
+  bool First(COccurrence& out) override;
+  bool NextPublication(COccurrence& out) override;
+  bool NextDocument(COccurrence& out) override;
+  bool Next(COccurrence& out) override;
+  bool Seek(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out) override;
+  COccurrence& GetCurrent(COccurrence& out) const override;
+  uint32_t GetListTotal() override;
+  uint32_t GetPublicationCount() override;
+  uint32_t GetPublicationOccurrenceCount() override;
+  uint32_t GetPublicationDocumentCount() override;
+  uint32_t GetDocumentOccurrenceCount() override;
+
+ private:
+  static constexpr uint32_t kNone = 0xFFFFFFFF;
+
+  struct SPublication {
+    uint32_t key;
+    uint32_t occurrenceCount;
+    uint32_t documentCount;
+    // The bits of the document list (with the inline occurrences) and of
+    // the out-of-line runs.
+    uint64_t documentsStart;
+    uint64_t documentsEnd;
+    uint64_t outOfLineStart;
+    uint64_t outOfLineEnd;
+  };
+
+  void EnsureTable() {
+    if (!m_tableBuilt) BuildTable();
+  }
+  void BuildTable();
+
+  // The cursor's steps; the public moves combine them.
+  void EnterPublication(uint32_t index);
+  void EnterNextDocument();
+  void ReadNextOccurrence();
+  void EnterFirstOccurrence() {
+    EnterNextDocument();
+    ReadNextOccurrence();
+  }
+  bool HasNextDocument() const;
+  bool HasNextOccurrence() const {
+    return m_occurrence == kNone || m_occurrence + 1 < m_documentOccurrences;
+  }
+  // The end of the list: unpositioned, End() reported; returns false.
+  bool ReportEnd(COccurrence& out);
+  bool ReportCurrent(COccurrence& out) {
+    out = m_current;
+    return true;
+  }
+  void Unposition();
+  // Runs a move; an exception from it unpositions the decoder on its way
+  // out.
+  template <class Move>
+  bool Guarded(Move move);
+  bool SeekPositioned(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out);
+
+  internal::CBitRecordReader m_reader;
+  uint32_t m_startBit;
+  uint32_t m_listKind;
+  const CRecordDecoder& m_headerDescriptor;
+  const CRecordDecoder& m_publicationDescriptor;
+  const CRecordDecoder& m_documentDescriptor;
+  const CRecordDecoder& m_occurrenceDescriptor;
+
+  bool m_tableBuilt = false;
+  std::vector<SPublication> m_publications;
+  uint32_t m_listTotal = 0;
+
+  // The cursor: indexes of the current publication, document and
+  // occurrence (kNone when not positioned at that level).
+  uint32_t m_publication = kNone;
+  uint32_t m_document = kNone;
+  uint32_t m_occurrence = kNone;
+  uint32_t m_documentOccurrences = 0;
+  // Bits of the next document record, of the next out-of-line run, of the
+  // current document's first and next occurrence records, and the end of
+  // the area that holds those records.
+  uint64_t m_nextDocument = 0;
+  uint64_t m_outOfLine = 0;
+  uint64_t m_firstOccurrence = 0;
+  uint64_t m_nextOccurrence = 0;
+  uint64_t m_occurrenceLimit = 0;
+  COccurrence m_current = COccurrence::End();
+  // The fields of the record read last.
+  uint32_t m_values[255];
+};
+
+}  // namespace ure
