@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "fenkapputil/tests/smallbible.h"
+#include "bibleindexwriter/smallbible.h"
 
 namespace fenkapputil {
 namespace {
 
+using bibleindexwriter::CSmallBible;
 using fenk::CBibleCitation;
 
 // Book 1: 3 and 2 verses; book 2 (superscriptions): 0+2 and 3; book 3: 4.

@@ -9,7 +9,7 @@
 
 #include "fenkboimp/ibibleinfo.h"
 
-namespace fenkapputil {
+namespace bibleindexwriter {
 
 class CSmallBible : public fenk::IBibleInfo {
  public:
@@ -41,4 +41,4 @@ class CSmallBible : public fenk::IBibleInfo {
   std::vector<uint32_t> m_superscriptions;
 };
 
-}  // namespace fenkapputil
+}  // namespace bibleindexwriter
