@@ -92,10 +92,6 @@ class CInvertedFileSearch::CImpl {
     postings.words = postings.counts + 4 * *count;
     postings.positions = postings.words + 4 * *count;
     postings.positionsSize = end - at - 12 * *count;
-    // Verse lists are searched by halving: out-of-order ones are damaged.
-    for (uint32_t i = 1; i < postings.count; ++i) {
-      if (postings.Verse(i - 1) >= postings.Verse(i)) return false;
-    }
     return true;
   }
 
@@ -235,7 +231,8 @@ class CBoolExpAdjacent : public CBoolExpAnd {
   using CBoolExpAnd::CBoolExpAnd;
 
  protected:
-  bool IsUnconditional() const override { return false; }
+  // A phrase of one word is that word wherever it stands.
+  bool IsUnconditional() const override { return Children().size() <= 1; }
   bool Matches(const std::vector<std::vector<Position>>& lists,
                std::vector<Position>* positions) const override {
     bool any = false;
@@ -365,6 +362,11 @@ bool CInvertedFileSearch::GetWordVerses(const std::string& word,
                                         std::vector<uint32_t>& verses) const {
   CWordPostings postings;
   if (!m_impl->Find(word, postings)) return false;
+  // The lists are intersected by halving: an out-of-order one is damaged.
+  // (A place lookup in such a list merely misses.)
+  for (uint32_t i = 1; i < postings.count; ++i) {
+    if (postings.Verse(i - 1) >= postings.Verse(i)) return false;
+  }
   for (uint32_t i = 0; i < postings.count; ++i) verses.push_back(postings.Verse(i));
   return true;
 }
