@@ -71,6 +71,42 @@ void CCommandLineInfo::ParseLast(bool isLast) {
   m_bShowSplash = !m_bRunEmbedded && !m_bRunAutomated;
 }
 
+std::vector<std::u16string> SplitCommandLine(const std::u16string& text) {
+  std::vector<std::u16string> arguments;
+  size_t i = 0;
+  while (true) {
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    if (i == text.size()) break;
+    std::u16string argument;
+    bool quoted = false;
+    for (; i < text.size() && (quoted || (text[i] != u' ' && text[i] != u'\t')); ++i) {
+      if (text[i] == u'\\') {
+        size_t end = i;
+        while (end < text.size() && text[end] == u'\\') ++end;
+        const size_t backslashes = end - i;
+        if (end < text.size() && text[end] == u'"') {
+          argument.append(backslashes / 2, u'\\');
+          if (backslashes % 2 == 1) {
+            argument += u'"';
+          } else {
+            quoted = !quoted;
+          }
+          i = end;
+        } else {
+          argument.append(backslashes, u'\\');
+          i = end - 1;
+        }
+      } else if (text[i] == u'"') {
+        quoted = !quoted;
+      } else {
+        argument += text[i];
+      }
+    }
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
+
 void ParseCommandLine(const std::vector<std::u16string>& arguments, CCommandLineInfo& info) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::u16string& argument = arguments[i];

@@ -51,6 +51,12 @@ class CCommandLineInfo {
   void ParseLast(bool isLast);
 };
 
+// The arguments of one command-line text: blanks and tabs part them; a
+// double quote starts or ends a stretch in which blanks belong to the
+// argument; 2n backslashes before a quote give n and the quote groups,
+// 2n + 1 give n and a literal quote; other backslashes stand as they are.
+std::vector<std::u16string> SplitCommandLine(const std::u16string& text);
+
 // Hands each argument (the program's own name not included) to the record.
 // A switch begins with a hyphen, or with a slash and holds no other slash.
 void ParseCommandLine(const std::vector<std::u16string>& arguments, CCommandLineInfo& info);
