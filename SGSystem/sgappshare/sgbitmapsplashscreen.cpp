@@ -1,6 +1,11 @@
 #include "sgappshare/sgbitmapsplashscreen.h"
 
+#include <cstdlib>
+#include <cwctype>
+#include <memory>
+
 #include "platform/devicecontext.h"
+#include "platform/font.h"
 #include "platform/image.h"
 #include "platform/lasterror.h"
 #include "platform/screen.h"
@@ -20,6 +25,45 @@ bool RegisterSplashClass(platform::WindowProcedure procedure) {
   windowClass.windowExtraBytes = 0;
   // Registered once per process; a second registration fails with 1410.
   return platform::RegisterClass(windowClass) != 0 || platform::GetLastError() == 1410;
+}
+
+constexpr platform::ColorRef kBlack = 0x000000;
+constexpr platform::ColorRef kGrey = 0x808080;
+
+bool IsBlank(const std::u16string& text) {
+  for (char16_t unit : text) {
+    if (!std::iswspace(static_cast<wint_t>(unit))) return false;
+  }
+  return true;
+}
+
+// The points of a size text, as an integer (0 when it holds none).
+int32_t PointsOf(const std::u16string& size) {
+  const std::string narrow(size.begin(), size.end());
+  return std::abs(static_cast<int32_t>(std::strtol(narrow.c_str(), nullptr, 10)));
+}
+
+enum class EVertical { kTop, kBottom };
+
+// One line centred across the rectangle, at its top or bottom, cut with an
+// ellipsis at the end when it is wider.
+void DrawLine(platform::DeviceContext& context, const platform::Rect& rect, std::u16string text,
+              EVertical vertical) {
+  int32_t width = 0, height = 0;
+  context.GetTextExtentPoint(text, width, height);
+  const int32_t available = rect.right - rect.left;
+  if (width > available) {
+    while (!text.empty()) {
+      text.pop_back();
+      context.GetTextExtentPoint(text + u"...", width, height);
+      if (width <= available) break;
+    }
+    text += u"...";
+    context.GetTextExtentPoint(text, width, height);
+  }
+  const int32_t x = rect.left + (available - width) / 2;
+  const int32_t y = vertical == EVertical::kTop ? rect.top : rect.bottom - height;
+  context.ExtTextOut(x, y, platform::kEtoClipped, &rect, text);
 }
 
 }  // namespace
@@ -64,8 +108,60 @@ void CSGBitmapSplashScreen::Paint() {
     const platform::ImageRect whole{0, 0, static_cast<int32_t>(image.width),
                                     static_cast<int32_t>(image.height)};
     platform::DrawImage(*context, image, whole, whole);
+    if (!m_strFontFace.empty() && !m_strTitle.empty() && !m_strTitleSize.empty()) {
+      PaintTexts(*context);
+    }
   }
   platform::EndPaint(m_window, paint);
+}
+
+void CSGBitmapSplashScreen::PaintTexts(platform::DeviceContext& context) {
+  if (IsBlank(m_strTitle)) return;
+  platform::Rect client;
+  platform::GetClientRect(m_window, client);
+  const int32_t clientHeight = client.bottom - client.top;
+  const int32_t pixelsPerInch = context.GetDeviceCaps(platform::kLogPixelsY);
+  const auto fontOf = [&](const std::u16string& size, int32_t weight) {
+    platform::LogFont request;
+    request.faceName = m_strFontFace;
+    request.weight = weight;
+    request.charSet = platform::kDefaultCharSet;
+    request.height = -(PointsOf(size) * pixelsPerInch / 72);
+    return platform::Font::Create(request, static_cast<uint32_t>(pixelsPerInch));
+  };
+  const auto drawShadowed = [&](const platform::Rect& rect, const std::u16string& text,
+                                EVertical vertical) {
+    context.SetTextColor(kGrey);
+    DrawLine(context, {rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1}, text,
+             vertical);
+    context.SetTextColor(kBlack);
+    DrawLine(context, rect, text, vertical);
+  };
+  context.SetBkMode(platform::kTransparent);
+  const uint32_t previousAlign = context.SetTextAlign(platform::kTaTop);
+  const std::shared_ptr<const platform::Font> previous =
+      context.SelectFont(fontOf(m_strTitleSize, platform::kFwBold));
+
+  platform::Rect rect{client.left + 2, client.top + 2, client.right - 2, clientHeight / 4 - 2};
+  drawShadowed(rect, m_strTitle, EVertical::kBottom);
+  if (!IsBlank(m_strLine2)) {
+    rect = {rect.left, rect.bottom + 5, rect.right, rect.bottom + clientHeight / 8};
+    context.SelectFont(fontOf(m_strLine2Size, platform::kFwBold));
+    drawShadowed(rect, m_strLine2, EVertical::kTop);
+  }
+  context.SetTextColor(kBlack);
+  if (!IsBlank(m_strLine3)) {
+    rect = {rect.left, rect.bottom, rect.right, rect.bottom + clientHeight / 20};
+    context.SelectFont(fontOf(m_strLine3Size, platform::kFwNormal));
+    DrawLine(context, rect, m_strLine3, EVertical::kBottom);
+  }
+  if (!IsBlank(m_strLine4)) {
+    rect = {rect.left, rect.bottom, rect.right, rect.bottom + clientHeight / 20};
+    context.SelectFont(fontOf(m_strLine4Size, platform::kFwNormal));
+    DrawLine(context, rect, m_strLine4, EVertical::kTop);
+  }
+  context.SelectFont(previous);
+  context.SetTextAlign(previousAlign);
 }
 
 platform::LResult CSGBitmapSplashScreen::Procedure(platform::WindowHandle window, uint32_t message,

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "platform/message.h"
+
+namespace platform {
+class DeviceContext;
+}
 #include "sgappshare/sgbitmap.h"
 
 namespace sgappshare {
@@ -31,12 +35,26 @@ class CSGBitmapSplashScreen {
   const CSGBitmap& GetPicture() const { return m_picture; }
 
   std::u16string m_strFilePath;
+  // Texts painted over the picture's top when the face name, the title and
+  // its size (in points) are all given: a bold title with a grey shadow, a
+  // bold second line with a shadow, and two plain lines below. A title of
+  // blanks alone paints no text at all; a blank line is left out.
+  std::u16string m_strFontFace;
+  std::u16string m_strTitle;
+  std::u16string m_strTitleSize;
+  std::u16string m_strLine2;
+  std::u16string m_strLine2Size;
+  std::u16string m_strLine3;
+  std::u16string m_strLine3Size;
+  std::u16string m_strLine4;
+  std::u16string m_strLine4Size;
 
  private:
   static platform::LResult Procedure(platform::WindowHandle window, uint32_t message,
                                      platform::WParam wParam, platform::LParam lParam);
   void Initialise();
   void Paint();
+  void PaintTexts(platform::DeviceContext& context);
 
   CSGBitmap m_picture;
   std::vector<uint8_t> m_resource;

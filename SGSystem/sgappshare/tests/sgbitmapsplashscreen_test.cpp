@@ -79,6 +79,60 @@ TEST(SplashScreenTest, APictureThatCannotBeLoadedLeavesAnEmptyWindow) {
   EXPECT_TRUE(rect.IsEmpty());
 }
 
+// A white picture of 200 by 120 with texts as given: what shows.
+struct TextCase {
+  std::u16string face, title, titleSize, line2, line2Size;
+};
+platform::Image ShownWith(const TextCase& texts) {
+  mediawriters::SBmp bmp;
+  bmp.width = 200;
+  bmp.height = 120;
+  bmp.values.assign(200 * 120, 0xFFFFFF);
+  const std::string file = mediawriters::WriteBmp(bmp);
+  const std::vector<uint8_t> picture(file.begin() + 14, file.end());
+  CSGBitmapSplashScreen splash(picture, platform::kNoWindow);
+  splash.m_strFontFace = texts.face;
+  splash.m_strTitle = texts.title;
+  splash.m_strTitleSize = texts.titleSize;
+  splash.m_strLine2 = texts.line2;
+  splash.m_strLine2Size = texts.line2Size;
+  EXPECT_TRUE(splash.Create(platform::kNoWindow));
+  platform::ShowWindow(splash.GetHandle(), platform::kSwShow);
+  platform::UpdateWindow(splash.GetHandle());
+  Pump();
+  return platform::CaptureWindow(splash.GetHandle());
+}
+
+// Rows [top, bottom) hold a dark pixel.
+bool HasInk(const platform::Image& image, uint32_t top, uint32_t bottom) {
+  for (uint32_t y = top; y < bottom && y < image.height; ++y) {
+    for (uint32_t x = 0; x < image.width; ++x) {
+      if ((image.At(x, y) & 0xFF) < 0x40) return true;
+    }
+  }
+  return false;
+}
+
+TEST(SplashScreenTest, TextsShowOnlyWithFaceTitleAndSize) {
+  const TextCase none[] = {
+      {u"", u"", u"", u"", u""},
+      {u"DejaVu Sans", u"Quillan", u"", u"Reading", u"10"},
+      {u"DejaVu Sans", u" \t ", u"14", u"Reading", u"10"},
+  };
+  for (const TextCase& texts : none) {
+    SCOPED_TRACE(std::string(texts.titleSize.begin(), texts.titleSize.end()));
+    EXPECT_FALSE(HasInk(ShownWith(texts), 0, 120));
+  }
+  // The title sits in the top quarter; the second line below it.
+  const platform::Image title = ShownWith({u"DejaVu Sans", u"Quillan", u"14", u"", u""});
+  testsupport::SaveSurface("splash-title", title);
+  EXPECT_TRUE(HasInk(title, 0, 28));
+  EXPECT_FALSE(HasInk(title, 28, 120));
+  const platform::Image both = ShownWith({u"DejaVu Sans", u"Quillan", u"14", u"Reading", u"10"});
+  EXPECT_TRUE(HasInk(both, 33, 43));
+  EXPECT_FALSE(HasInk(both, 50, 120));
+}
+
 TEST(SplashScreenTest, ShowsOnTheDisplay) {
   const char* display = std::getenv("SG_TEST_DISPLAY");
   if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
