@@ -37,9 +37,10 @@ class CByteView {
 
 uint32_t Align4(uint32_t size) { return (size + 3u) & ~3u; }
 
-// The version of a note section's bytes; the first note of the owner and
-// type counts.
-std::optional<SFileVersion> VersionInNotes(const std::vector<uint8_t>& bytes) {
+// The description of the first note of the owner and type in a note
+// section's bytes; nothing when there is none or the section is damaged.
+std::optional<std::vector<uint8_t>> DescriptionInNotes(const std::vector<uint8_t>& bytes,
+                                                       uint32_t wantedType) {
   const CByteView view(bytes);
   std::size_t offset = 0;
   while (view.Has(offset, 12)) {
@@ -53,22 +54,20 @@ std::optional<SFileVersion> VersionInNotes(const std::vector<uint8_t>& bytes) {
     const std::size_t descriptionOffset = nameOffset + Align4(nameSize);
     if (!view.Has(descriptionOffset, Align4(descriptionSize))) return std::nullopt;
     offset = descriptionOffset + Align4(descriptionSize);
-    if (type != kVersionNoteType || nameSize != sizeof kVersionNoteOwner ||
+    if (type != wantedType || nameSize != sizeof kVersionNoteOwner ||
         std::memcmp(bytes.data() + nameOffset, kVersionNoteOwner, sizeof kVersionNoteOwner) != 0) {
       continue;
     }
-    if (descriptionSize < 12 || view.Read(descriptionOffset, 4) != kVersionSignature) {
-      return std::nullopt;
-    }
-    return SFileVersion{static_cast<uint32_t>(view.Read(descriptionOffset + 4, 4)),
-                        static_cast<uint32_t>(view.Read(descriptionOffset + 8, 4))};
+    return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(descriptionOffset),
+                                bytes.begin() +
+                                    static_cast<std::ptrdiff_t>(descriptionOffset + descriptionSize));
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<SFileVersion> ReadVersionNote(const VersionByteReader& read) {
+std::optional<std::vector<uint8_t>> ReadProgramNote(const VersionByteReader& read, uint32_t type) {
   std::vector<uint8_t> header;
   if (!read(0, 64, header) && !read(0, 52, header)) return std::nullopt;
   const CByteView view(header);
@@ -96,9 +95,37 @@ std::optional<SFileVersion> ReadVersionNote(const VersionByteReader& read) {
     if (size == 0 || size > kMaxNoteSection) continue;
     std::vector<uint8_t> notes;
     if (!read(offset, static_cast<std::size_t>(size), notes)) continue;
-    if (auto version = VersionInNotes(notes)) return version;
+    if (auto description = DescriptionInNotes(notes, type)) return description;
   }
   return std::nullopt;
+}
+
+std::optional<SFileVersion> ReadVersionNote(const VersionByteReader& read) {
+  const std::optional<std::vector<uint8_t>> description = ReadProgramNote(read, kVersionNoteType);
+  if (!description) return std::nullopt;
+  const CByteView view(*description);
+  if (!view.Has(0, 12) || view.Read(0, 4) != kVersionSignature) return std::nullopt;
+  return SFileVersion{static_cast<uint32_t>(view.Read(4, 4)), static_cast<uint32_t>(view.Read(8, 4))};
+}
+
+static VersionByteReader FileByteReader(platform::File& file, uint64_t fileSize) {
+  return [&file, fileSize](uint64_t offset, std::size_t count, std::vector<uint8_t>& bytes) {
+    if (offset > fileSize || count > fileSize - offset) return false;
+    bytes.resize(count);
+    uint32_t got = 0;
+    return file.Seek(static_cast<int64_t>(offset), platform::FileSeekOrigin::kBegin) == 0 &&
+           file.Read(bytes.data(), static_cast<uint32_t>(count), got) == 0 && got == count;
+  };
+}
+
+std::optional<std::vector<uint8_t>> ReadProgramNote(const std::u16string& path, uint32_t type) {
+  platform::File file;
+  platform::FileOpenOptions options;
+  options.randomAccess = true;
+  if (platform::File::Open(path, options, file) != 0) return std::nullopt;
+  uint64_t fileSize = 0;
+  if (file.GetSize(fileSize) != 0) return std::nullopt;
+  return ReadProgramNote(FileByteReader(file, fileSize), type);
 }
 
 std::u16string GetFileVersionString(const std::u16string& path) {
@@ -108,14 +135,7 @@ std::u16string GetFileVersionString(const std::u16string& path) {
   if (platform::File::Open(path, options, file) != 0) return {};
   uint64_t fileSize = 0;
   if (file.GetSize(fileSize) != 0) return {};
-  const auto reader = [&](uint64_t offset, std::size_t count, std::vector<uint8_t>& bytes) {
-    if (offset > fileSize || count > fileSize - offset) return false;
-    bytes.resize(count);
-    uint32_t got = 0;
-    return file.Seek(static_cast<int64_t>(offset), platform::FileSeekOrigin::kBegin) == 0 &&
-           file.Read(bytes.data(), static_cast<uint32_t>(count), got) == 0 && got == count;
-  };
-  const std::optional<SFileVersion> version = ReadVersionNote(reader);
+  const std::optional<SFileVersion> version = ReadVersionNote(FileByteReader(file, fileSize));
   if (!version) return {};
   return sgutil::UIntToWString(version->mostSignificant >> 16, 10) + u"." +
          sgutil::UIntToWString(version->mostSignificant & 0xFFFF, 10);

@@ -33,3 +33,10 @@ struct SFileVersion {
 using VersionByteReader =
     std::function<bool(uint64_t offset, std::size_t count, std::vector<uint8_t>& bytes)>;
 std::optional<SFileVersion> ReadVersionNote(const VersionByteReader& read);
+
+// The description of the file's first program note (owner "Sorrelgate") of
+// that type, checked as the version note is; nothing when the file cannot be
+// read or holds none. Type 1 is the version, type 2 the version strings
+// (docs/formats/version-note.md).
+std::optional<std::vector<uint8_t>> ReadProgramNote(const VersionByteReader& read, uint32_t type);
+std::optional<std::vector<uint8_t>> ReadProgramNote(const std::u16string& path, uint32_t type);

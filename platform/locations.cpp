@@ -84,6 +84,14 @@ uint32_t ShellFolder(int folderNumber, std::u16string& folder) {
       variable = "XDG_STATE_HOME";
       fallback = ".local/state";
       break;
+    case kFolderPersonal:
+      variable = "XDG_DOCUMENTS_DIR";
+      fallback = "Documents";
+      break;
+    case kFolderMyMusic:
+      variable = "XDG_MUSIC_DIR";
+      fallback = "Music";
+      break;
     default:
       return SetLastError(kErrorInvalidParameter);
   }

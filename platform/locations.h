@@ -24,11 +24,14 @@ uint32_t ProgramPath(std::u16string& path);
 
 // The user's folders that Windows names by CSIDL numbers (SHGetFolderPath),
 // as the XDG base folders: application data is $XDG_DATA_HOME, local
-// application data $XDG_STATE_HOME (each when it holds an absolute path),
-// else ~/.local/share and ~/.local/state. With kFolderFlagCreate or-ed into
+// application data $XDG_STATE_HOME, documents $XDG_DOCUMENTS_DIR and music
+// $XDG_MUSIC_DIR (each when it holds an absolute path), else ~/.local/share,
+// ~/.local/state, ~/Documents and ~/Music. With kFolderFlagCreate or-ed into
 // the number a missing folder is made (mode 0700, with its parents);
 // without it a missing folder is error 2. Any other number is error 87. The
 // folder comes without a trailing backslash; on failure it is left alone.
+inline constexpr int kFolderPersonal = 0x0005;
+inline constexpr int kFolderMyMusic = 0x000D;
 inline constexpr int kFolderAppData = 0x001A;
 inline constexpr int kFolderLocalAppData = 0x001C;
 inline constexpr int kFolderFlagCreate = 0x8000;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
@@ -32,7 +33,7 @@ uint32_t SpawnFailure(int error) {
 }
 
 uint32_t Spawn(const std::vector<std::u16string>& arguments, const std::u16string& workingFolder,
-               bool searchPath, pid_t& pid) {
+               bool searchPath, bool closeDescriptors, pid_t& pid) {
   if (arguments.empty() || arguments[0].empty()) return SetLastError(kErrorInvalidParameter);
   std::vector<std::string> texts;
   texts.reserve(arguments.size());
@@ -60,6 +61,8 @@ uint32_t Spawn(const std::vector<std::u16string>& arguments, const std::u16strin
     }
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   }
+  // A program that outlives us must not hold our files and connections open.
+  if (closeDescriptors) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   const int result = isCommand
                          ? posix_spawnp(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ)
                          : posix_spawn(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ);
@@ -72,14 +75,23 @@ uint32_t Spawn(const std::vector<std::u16string>& arguments, const std::u16strin
 uint32_t StartProcess(const std::vector<std::u16string>& arguments,
                       const std::u16string& workingFolder) {
   // Not waited for: the program may outlive the caller, as a started
-  // Windows process does.
+  // Windows process does. A thread of its own reaps it when it ends, so that
+  // no ended child lingers for the rest of our life.
   pid_t pid = -1;
-  return Spawn(arguments, workingFolder, false, pid);
+  const uint32_t error = Spawn(arguments, workingFolder, false, true, pid);
+  if (error == kErrorSuccess) {
+    std::thread([pid] {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  }
+  return error;
 }
 
 uint32_t RunProcess(const std::vector<std::u16string>& arguments, uint32_t& exitCode) {
   pid_t pid = -1;
-  const uint32_t error = Spawn(arguments, u"", true, pid);
+  const uint32_t error = Spawn(arguments, u"", true, false, pid);
   if (error != kErrorSuccess) return error;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {

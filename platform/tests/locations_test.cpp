@@ -88,11 +88,15 @@ TEST(ShellFolder, IsTheXdgFolderOrTheDefaultUnderHome) {
       {platform::kFolderAppData, "relative", home + "/.local/share"},
       {platform::kFolderAppData, nullptr, home + "/.local/share"},
       {platform::kFolderLocalAppData, data.c_str(), home + "/.local/state"},
+      {platform::kFolderPersonal, data.c_str(), home + "/Documents"},
+      {platform::kFolderMyMusic, nullptr, home + "/Music"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     const ScopedVariable dataVariable("XDG_DATA_HOME", c.xdgData);
     const ScopedVariable stateVariable("XDG_STATE_HOME", nullptr);
+    const ScopedVariable documentsVariable("XDG_DOCUMENTS_DIR", nullptr);
+    const ScopedVariable musicVariable("XDG_MUSIC_DIR", nullptr);
     std::u16string folder;
     ASSERT_EQ(platform::ShellFolder(c.number | platform::kFolderFlagCreate, folder),
               platform::kErrorSuccess);
@@ -117,7 +121,7 @@ TEST(ShellFolder, AMissingFolderIsMadeOnlyWhenAsked) {
   EXPECT_EQ(folder, platform::FromNativePath(missing));
   EXPECT_EQ(std::filesystem::status(missing).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
-  EXPECT_EQ(platform::ShellFolder(0x0005, folder), platform::kErrorInvalidParameter);
+  EXPECT_EQ(platform::ShellFolder(0x0027, folder), platform::kErrorInvalidParameter);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -47,6 +49,20 @@ TEST(Process, StartedProgramRunsInItsFolderWithItsArguments) {
                          folder.Windows()),
             kErrorSuccess);
   EXPECT_EQ(folder.Get("out"), folder.Native().string() + "\nan argument\n");
+}
+
+TEST(Process, StartedProgramInheritsOnlyTheStandardStreams) {
+  testenvironment::CTemporaryFolder folder;
+  const int inherited = open("/dev/null", O_RDONLY);
+  ASSERT_GE(inherited, 3);
+  ASSERT_EQ(mkfifo(folder.Native("out").c_str(), 0600), 0);
+  const std::string script = "{ [ -e /proc/self/fd/" + std::to_string(inherited) +
+                             " ] && echo open || echo closed; [ -e /proc/self/fd/2 ] && echo err; } > out";
+  ASSERT_EQ(StartProcess({u"/bin/sh", u"-c", std::u16string(script.begin(), script.end())},
+                         folder.Windows()),
+            kErrorSuccess);
+  EXPECT_EQ(folder.Get("out"), "closed\nerr\n");
+  close(inherited);
 }
 
 }  // namespace

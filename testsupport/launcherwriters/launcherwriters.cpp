@@ -39,16 +39,6 @@ std::string FavoritesHeader(uint16_t languageIndex, uint8_t byteAfterMagic) {
 }
 
 std::string ElfWithVersionNote(const SVersionNote& note) {
-  const std::size_t headerSize = note.is64 ? 64 : 52;
-  const std::size_t entrySize = note.is64 ? 64 : 40;
-  std::string bytes(headerSize, '\0');
-  bytes.replace(0, 4, "\x7F" "ELF");
-  bytes[4] = note.is64 ? 2 : 1;  // class
-  bytes[5] = 1;                  // little-endian
-  bytes[6] = 1;                  // version
-  PutAt(bytes, 0x10, 2, 2);      // executable
-  PutAt(bytes, 0x12, note.is64 ? 62 : 3, 2);
-  PutAt(bytes, 0x14, 1, 4);
   std::string notes;
   if (note.otherNoteFirst) PutNote(notes, "GNU", 1, std::string(16, '\x5A'));
   std::string description;
@@ -56,6 +46,26 @@ std::string ElfWithVersionNote(const SVersionNote& note) {
   Put(description, note.mostSignificant, 4);
   Put(description, note.leastSignificant, 4);
   PutNote(notes, "Sorrelgate", 1, description);
+  return ElfWithNotes(notes, note.is64);
+}
+
+std::string ElfWithProgramNote(uint32_t type, const std::string& description) {
+  std::string notes;
+  PutNote(notes, "Sorrelgate", type, description);
+  return ElfWithNotes(notes, true);
+}
+
+std::string ElfWithNotes(const std::string& notes, bool is64) {
+  const std::size_t headerSize = is64 ? 64 : 52;
+  const std::size_t entrySize = is64 ? 64 : 40;
+  std::string bytes(headerSize, '\0');
+  bytes.replace(0, 4, "\x7F" "ELF");
+  bytes[4] = is64 ? 2 : 1;  // class
+  bytes[5] = 1;                  // little-endian
+  bytes[6] = 1;                  // version
+  PutAt(bytes, 0x10, 2, 2);      // executable
+  PutAt(bytes, 0x12, is64 ? 62 : 3, 2);
+  PutAt(bytes, 0x14, 1, 4);
   const std::size_t notesOffset = bytes.size();
   bytes += notes;
   while (bytes.size() % 8 != 0) bytes += '\0';
@@ -63,7 +73,7 @@ std::string ElfWithVersionNote(const SVersionNote& note) {
   bytes += std::string(entrySize, '\0');  // the null section
   std::string entry(entrySize, '\0');
   PutAt(entry, 4, 7, 4);  // SHT_NOTE
-  if (note.is64) {
+  if (is64) {
     PutAt(entry, 0x18, notesOffset, 8);
     PutAt(entry, 0x20, notes.size(), 8);
   } else {
@@ -71,7 +81,7 @@ std::string ElfWithVersionNote(const SVersionNote& note) {
     PutAt(entry, 0x14, notes.size(), 4);
   }
   bytes += entry;
-  if (note.is64) {
+  if (is64) {
     PutAt(bytes, 0x28, tableOffset, 8);
     PutAt(bytes, 0x34, headerSize, 2);
     PutAt(bytes, 0x3A, entrySize, 2);

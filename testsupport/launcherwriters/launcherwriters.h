@@ -23,5 +23,9 @@ struct SVersionNote {
 
 // A minimal little-endian ELF file whose one note section holds the note.
 std::string ElfWithVersionNote(const SVersionNote& note);
+// A minimal ELF file whose one note section holds the note section bytes
+// given, or one program note (owner "Sorrelgate") of that type.
+std::string ElfWithNotes(const std::string& notes, bool is64);
+std::string ElfWithProgramNote(uint32_t type, const std::string& description);
 
 }  // namespace launcherwriters

@@ -97,4 +97,20 @@ TEST(Utf8ToUtf16, ZeroTerminatedFormStopsAtTheFirstZeroByte) {
   EXPECT_EQ(sgutil::Utf8ToUtf16(""), u"");
 }
 
+TEST(Utf16ToUtf8, EncodesUnitsAndPairsAndRejectsLoneSurrogates) {
+  EXPECT_EQ(sgutil::Utf16ToUtf8(u"a\u00E9\u20AC\U0001F600"),
+            "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(sgutil::Utf16ToUtf8(u""), "");
+  // A high surrogate at the very end is dropped.
+  EXPECT_EQ(sgutil::Utf16ToUtf8(std::u16string_view(u"ab\xD800", 3)), "ab");
+  for (std::u16string bad : {std::u16string(u"\xDC00"), std::u16string(u"\xD800x"),
+                             std::u16string(u"\xD800\xD800x")}) {
+    SCOPED_TRACE(bad.size());
+    EXPECT_THAT([&] { sgutil::Utf16ToUtf8(bad); },
+                testing::ThrowsMessage<sgutil::CFormatException>(
+                    AllOf(HasSubstr("Badly formatted UTF-16 string!"),
+                          HasSubstr("sgutil/utfconvert: 772"))));
+  }
+}
+
 }  // namespace

@@ -81,7 +81,47 @@ namespace {
   throw CFormatException(u"Badly formatted UTF-8 string!", u"sgutil/utfconvert", 772);
 }
 
+[[noreturn]] void ThrowBadUtf16() {
+  throw CFormatException(u"Badly formatted UTF-16 string!", u"sgutil/utfconvert", 772);
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 }  // namespace
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit >= 0xDC00 && unit <= 0xDFFF) ThrowBadUtf16();
+    if (unit < 0xD800 || unit > 0xDBFF) {
+      AppendUtf8(out, unit);
+      continue;
+    }
+    if (i + 1 == text.size()) break;
+    const char16_t low = text[++i];
+    if (low < 0xDC00 || low > 0xDFFF) ThrowBadUtf16();
+    AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+  }
+  return out;
+}
 
 std::u16string Utf8ToUtf16(const char* text) {
   if (text == nullptr) return std::u16string();

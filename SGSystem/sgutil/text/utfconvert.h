@@ -20,4 +20,10 @@ std::u16string Utf8ToUtf16(const char* text);
 // the form above.
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// Encodes UTF-16 as UTF-8: one to three bytes a unit, four a surrogate pair.
+// A high surrogate that ends the text is dropped (a query cut after it by a
+// text box); any other lone surrogate throws CFormatException "Badly
+// formatted UTF-16 string!".
+std::string Utf16ToUtf8(std::u16string_view text);
+
 }  // namespace sgutil

@@ -1,0 +1,58 @@
+#include "fenkapputil/bibleindexsearch.h"
+
+#include <algorithm>
+
+#include "fenkapputil/bibleversetable.h"
+#include "fenkapputil/querytokenizer.h"
+#include "sgutil/mappedfile.h"
+#include "sgutil/path.h"
+
+namespace fenkapputil {
+
+CBibleIndexSearch::CBibleIndexSearch(const std::u16string& folder)
+    : CBibleIndexSearch(folder, CBibleVerseTable::GetInstance()) {}
+
+CBibleIndexSearch::CBibleIndexSearch(const std::u16string& folder, const CBibleVerseTable& table)
+    : m_postings(std::make_unique<sgutil::CMappedFile>(sgutil::CPath::Combine(folder, u"postings"),
+                                                       true)),
+      m_rank(std::make_unique<sgutil::CMappedFile>(sgutil::CPath::Combine(folder, u"rank"), true)),
+      m_search(std::make_unique<sgapputil::CInvertedFileSearch>(m_postings->GetView(),
+                                                                m_postings->GetSize())),
+      m_rankImage(static_cast<const uint8_t*>(m_rank->GetView())),
+      m_rankCount(m_rank->GetSize() / 4),
+      m_table(table) {}
+
+CBibleIndexSearch::~CBibleIndexSearch() = default;
+
+bool CBibleIndexSearch::Search(const std::u16string& query, bool expand, int maximum,
+                               std::vector<uint32_t>& result,
+                               sgapputil::CInvertedFileSearch::NodePointer& expression) const {
+  CQueryTokenizer tokenizer(query);
+  if (!m_search->Parse(tokenizer, expand, -1, expression)) return false;
+  std::vector<uint32_t> matches;
+  if (!m_search->Evaluate(expression, matches)) return false;
+  if (maximum != 0) {
+    // A rank file shorter than the table ranks what it holds; numbers past
+    // the table and repeats name no further verse.
+    const uint32_t total = m_table.GetTotalVerseCount();
+    const uint32_t ranks = std::min(total, m_rankCount);
+    std::vector<bool> taken(matches.size(), false);
+    int remaining = maximum;
+    for (uint32_t i = 0; i < ranks && remaining != 0; ++i) {
+      const uint8_t* at = m_rankImage + 4 * size_t(i);
+      const uint32_t verse =
+          uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+      if (verse >= total) continue;
+      const auto found = std::lower_bound(matches.begin(), matches.end(), verse);
+      if (found == matches.end() || *found != verse || taken[size_t(found - matches.begin())]) {
+        continue;
+      }
+      taken[size_t(found - matches.begin())] = true;
+      result.push_back(verse);
+      --remaining;
+    }
+  }
+  return !result.empty();
+}
+
+}  // namespace fenkapputil

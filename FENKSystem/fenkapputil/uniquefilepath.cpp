@@ -1,0 +1,30 @@
+#include "fenkapputil/uniquefilepath.h"
+
+#include "fenkbase/fenkstring.h"
+#include "fenkbase/unicodeconversion.h"
+#include "sgutil/filesystem.h"
+#include "sgutil/path.h"
+#include "sgutil/stringutil.h"
+
+namespace fenkapputil {
+
+std::u16string MakeUniqueFilePath(const std::u16string& folder, const std::u16string& extension,
+                                  const std::u16string& prefix, const std::u16string& title) {
+  std::u16string base = prefix;
+  if (!base.empty()) base += u' ';
+  base = sgutil::CPath::MakeValidFileName(base + title, u".");
+  std::u16string path = sgutil::CPath::Combine(folder, base + extension);
+  for (uint32_t n = 2; sgutil::FileExists(path) || sgutil::DirectoryExists(path); ++n) {
+    path = sgutil::CPath::Combine(folder, base + u" (" + sgutil::UIntToWString(n, 10) + u")" +
+                                              extension);
+  }
+  return path;
+}
+
+std::u16string MakeUniqueFilePath(const std::u16string& folder, const std::u16string& extension,
+                                  const std::u16string& prefix, const fenk::CFENKString& title,
+                                  uint16_t language) {
+  return MakeUniqueFilePath(folder, extension, prefix, fenk::FENKToWString(title, language, -1));
+}
+
+}  // namespace fenkapputil

@@ -1,0 +1,75 @@
+#include "sgappshare/sharedservices.h"
+
+#include <vector>
+
+#include "platform/locations.h"
+#include "platform/process.h"
+#include "platform/sync.h"
+#include "sgappshare/commandlineinfo.h"
+#include "sgutil/profile.h"
+
+namespace sgappshare {
+
+namespace {
+
+// The platform's limit for a command line, its terminating zero included.
+constexpr size_t kCommandLineLimit = 32768;
+
+}  // namespace
+
+bool StartProcess(const std::u16string& programPath, const std::u16string& workingFolder,
+                  const std::u16string& arguments) {
+  const std::u16string commandLine = u"\"" + programPath + u"\" " + arguments;
+  if (commandLine.size() >= kCommandLineLimit) return false;
+  std::vector<std::u16string> argv{programPath};
+  for (std::u16string& argument : SplitCommandLine(arguments)) argv.push_back(std::move(argument));
+  return platform::StartProcess(argv, workingFolder) == 0;
+}
+
+bool GetSpecialFolderPath(int csidl, std::u16string& path, bool create) {
+  return platform::ShellFolder(create ? csidl | platform::kFolderFlagCreate : csidl, path) == 0;
+}
+
+bool GetAppDataFolderPath(std::u16string& path, bool create) {
+  return GetSpecialFolderPath(kCsidlAppData, path, create);
+}
+
+bool GetMyMusicFolderPath(std::u16string& path, bool create) {
+  return GetSpecialFolderPath(kCsidlMyMusic, path, create);
+}
+
+bool GetMyDocumentsFolderPath(std::u16string& path, bool create) {
+  return GetSpecialFolderPath(kCsidlPersonal, path, create);
+}
+
+std::u16string GetApplicationRegistryKeyPath(const std::u16string& registryKey,
+                                             const std::u16string& profileName) {
+  return sgutil::CProfile::CombineKeyPath(
+      sgutil::CProfile::CombineKeyPath(u"SOFTWARE", registryKey), profileName);
+}
+
+CNamedMutex::CNamedMutex() = default;
+CNamedMutex::~CNamedMutex() = default;
+
+bool CNamedMutex::Create(const std::u16string& name) {
+  m_mutex.reset();
+  m_mutex = platform::Mutex::OpenNamed(name, m_lastError);
+  return m_mutex != nullptr;
+}
+
+bool CNamedMutex::Close() {
+  if (!m_mutex) return false;
+  m_mutex.reset();
+  return true;
+}
+
+int32_t GetCurrentLocalTime(std::tm* time) {
+  if (time == nullptr) return kEFail;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return kEFail;
+  *time = local;
+  return 0;
+}
+
+}  // namespace sgappshare

@@ -1,0 +1,24 @@
+#pragma once
+// IQueryTokenizer: a query as a stream of tokens for the inverted-file search.
+
+#include <cstdint>
+#include <string>
+
+namespace sgapputil {
+
+struct CQueryToken {
+  static constexpr int32_t kWord = 1;
+  static constexpr int32_t kQuote = 2;
+
+  std::string text;  // UTF-8
+  int32_t kind = kWord;
+};
+
+class IQueryTokenizer {
+ public:
+  virtual ~IQueryTokenizer() = default;
+  // False when no token is left; else copies the next token and advances.
+  virtual bool NextToken(CQueryToken& token) = 0;
+};
+
+}  // namespace sgapputil
