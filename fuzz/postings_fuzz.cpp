@@ -8,7 +8,7 @@
 
 #include "sgapputil/invertedfilesearch.h"
 #include "sgapputil/iquerytokenizer.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "fenkapputil/bibleversetable.h"
 #include "fenkapputil/querytokenizer.h"
-#include "sgutil/mappedfile.h"
-#include "sgutil/path.h"
+#include "sgutil/streams/mappedfile.h"
+#include "sgutil/files/path.h"
 
 namespace fenkapputil {
 

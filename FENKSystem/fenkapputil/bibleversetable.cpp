@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "fenkbase/fenksystem.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/elqbibleinfo.h"
 #include "fenkboimp/ibibleinfo.h"
 

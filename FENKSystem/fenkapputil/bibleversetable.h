@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fenkboimp/biblecitation.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenk {
 class IBibleInfo;

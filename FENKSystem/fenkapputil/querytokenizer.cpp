@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-#include "sgutil/utfconvert.h"
+#include "sgutil/text/utfconvert.h"
 
 namespace fenkapputil {
 

@@ -1,10 +1,10 @@
 #include "fenkapputil/uniquefilepath.h"
 
-#include "fenkbase/fenkstring.h"
-#include "fenkbase/unicodeconversion.h"
-#include "sgutil/filesystem.h"
-#include "sgutil/path.h"
-#include "sgutil/stringutil.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/files/path.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenkapputil {
 

@@ -6,7 +6,7 @@
 #include "platform/process.h"
 #include "platform/sync.h"
 #include "sgappshare/commandlineinfo.h"
-#include "sgutil/profile.h"
+#include "sgutil/registry/profile.h"
 
 namespace sgappshare {
 

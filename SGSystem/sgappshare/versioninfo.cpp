@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "launcher/versioninfo.h"
-#include "sgutil/exception.h"
-#include "sgutil/utfconvert.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/text/utfconvert.h"
 
 namespace sgappshare {
 

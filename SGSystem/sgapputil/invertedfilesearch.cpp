@@ -6,8 +6,8 @@
 #include <string>
 
 #include "sgapputil/iquerytokenizer.h"
-#include "sgutil/exception.h"
-#include "sgutil/memorydoublearray.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/doublearray/memorydoublearray.h"
 
 namespace sgapputil {
 

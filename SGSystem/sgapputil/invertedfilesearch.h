@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/mngpointer.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace sgapputil {
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace fenkapputil {
 namespace {

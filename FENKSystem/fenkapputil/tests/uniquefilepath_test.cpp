@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sgutil/path.h"
+#include "sgutil/files/path.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace fenkapputil {

@@ -7,7 +7,7 @@
 
 #include "bibleindexwriter/bibleindexwriter.h"
 #include "sgapputil/iquerytokenizer.h"
-#include "sgutil/exception.h"
+#include "sgutil/core/exception.h"
 
 namespace sgapputil {
 namespace {
