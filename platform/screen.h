@@ -108,6 +108,17 @@ int32_t ScrollWindowEx(WindowHandle window, int32_t dx, int32_t dy, const Rect* 
 // them together; an empty image for an invalid window.
 Image CaptureWindow(WindowHandle window);
 
+// --- Shape and opacity ---------------------------------------------------------
+// Only the part of the window inside its shape (client coordinates) is
+// shown; null gives it its whole rectangle back. The region is copied.
+bool SetWindowRgn(WindowHandle window, const Region* shape, bool redraw);
+// The window's shape; false when it has none of its own.
+bool GetWindowRgn(WindowHandle window, Region& shape);
+// The opacity of a top-level window as a display composes it, 0
+// (invisible) to 255 (opaque, the default).
+bool SetWindowOpacity(WindowHandle window, uint8_t alpha);
+bool GetWindowOpacity(WindowHandle window, uint8_t& alpha);
+
 // --- Focus and capture ------------------------------------------------------
 // Gives the calling thread's keyboard focus to the window (kNoWindow takes
 // it away): WM_KILLFOCUS to the window that had it, WM_SETFOCUS to the new
