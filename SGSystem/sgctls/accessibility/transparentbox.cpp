@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/accessibility/internal/windowclass.h"
 
 namespace sgctls::accessibility {
 namespace {
@@ -18,19 +18,6 @@ constexpr uint32_t kBoxExStyle = 0x080800A8;
 std::atomic<platform::ColorRef> g_color{0x0000FF};  // red
 std::atomic<int32_t> g_transparency{50};
 
-bool RegisterWindowClass(platform::WindowProcedure procedure) {
-  static std::mutex mutex;
-  static bool registered = false;
-  std::lock_guard lock(mutex);
-  if (registered) return true;
-  platform::WindowClass windowClass;
-  windowClass.procedure = procedure;
-  windowClass.windowExtraBytes = 4;
-  windowClass.className = kWindowClass;
-  registered = platform::RegisterClass(windowClass) != 0;
-  return registered;
-}
-
 }  // namespace
 
 CTransparentBox::~CTransparentBox() { Destroy(); }
@@ -39,7 +26,11 @@ bool CTransparentBox::Create(platform::ColorRef color, int32_t transparency, int
                              int32_t y, int32_t width, int32_t height, platform::WindowHandle,
                              int32_t) {
   Destroy();
-  if (!RegisterWindowClass(&CTransparentBox::WindowProcedure)) return false;
+  platform::WindowClass windowClass;
+  windowClass.procedure = &CTransparentBox::WindowProcedure;
+  windowClass.windowExtraBytes = 4;
+  windowClass.className = kWindowClass;
+  if (!internal::RegisterClassOnce(windowClass)) return false;
   m_window = platform::CreateWindowEx(kBoxExStyle, kWindowClass, u"", platform::kWsPopup, x, y,
                                       width, height, platform::kNoWindow, 0, 0, nullptr);
   if (m_window == platform::kNoWindow) return false;
