@@ -32,6 +32,11 @@ inline constexpr uint32_t kWsExRight = 0x00001000;
 inline constexpr uint32_t kWsExRtlReading = 0x00002000;
 inline constexpr uint32_t kWsExControlParent = 0x00010000;
 inline constexpr uint32_t kWsExLayoutRtl = 0x00400000;
+// On a display: a top-level window with kWsExNoActivate is left to no
+// window manager (never decorated or activated), one with kWsExTransparent
+// lets the pointer through to what lies below.
+inline constexpr uint32_t kWsExTransparent = 0x00000020;
+inline constexpr uint32_t kWsExNoActivate = 0x08000000;
 
 // --- Geometry ---------------------------------------------------------------
 // The outer rectangle in screen coordinates.

@@ -451,9 +451,11 @@ class X11Display final : public internal::DisplayBackend {
     if (!GetWindowRect(window, rect)) return nullptr;
     TopWindow top;
     top.id = xcb_generate_id(m_connection);
-    const uint32_t mask = XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK | XCB_CW_CURSOR;
+    const uint32_t exStyle = static_cast<uint32_t>(GetWindowLongPtr(window, kGwlExStyle));
+    const uint32_t mask =
+        XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_CURSOR;
     const uint32_t values[] = {
-        XCB_GRAVITY_NORTH_WEST,
+        XCB_GRAVITY_NORTH_WEST, (exStyle & kWsExNoActivate) != 0 ? 1u : 0u,
         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
             XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
             XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
@@ -473,6 +475,10 @@ class X11Display final : public internal::DisplayBackend {
     top.gc = xcb_generate_id(m_connection);
     xcb_create_gc(m_connection, top.gc, top.id, 0, nullptr);
     ApplyShape(window, top.id);
+    if ((exStyle & kWsExTransparent) != 0 && m_shapeExtension) {
+      xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                           XCB_CLIP_ORDERING_UNSORTED, top.id, 0, 0, 0, nullptr);
+    }
     m_byId[top.id] = window;
     return &(m_windows[Key(window)] = top);
   }

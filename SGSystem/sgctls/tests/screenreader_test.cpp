@@ -192,6 +192,7 @@ TEST_F(ScreenReaderTest, AHookThatCannotBeInstalledLeavesNothingOfTheReader) {
   EXPECT_EQ(CWin32ScreenReaderImpl::GetHighlightBox(), nullptr);
   ASSERT_EQ(installed.size(), 1u);
   EXPECT_FALSE(platform::UnhookWindowsHookEx(installed[0]));  // removed already
+  EXPECT_EQ(ApplySpeechSettings(u"<tts:rate absspeed=\"2\"/>"), E_INVALIDARG);  // no speaker
 
   CWin32ScreenReaderImpl::SetHookInstaller(nullptr);
   ASSERT_TRUE(StartScreenReader());
