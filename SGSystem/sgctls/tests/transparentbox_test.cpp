@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "guiwindow/displaypump.h"
 #include "platform/display.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -105,18 +106,45 @@ TEST(TransparentBox, ANewColourRepaintsTheBoxAtOnceAndOthersAtTheirNextPaint) {
   first.SetColor(0x0000FF);
 }
 
-TEST(TransparentBox, MapsOnTheDisplayWithItsFrameShape) {
+int g_pressesBelow = 0;
+
+platform::LResult BelowProcedure(platform::WindowHandle window, uint32_t message,
+                                 platform::WParam wParam, platform::LParam lParam) {
+  if (message == platform::kWmLButtonDown) ++g_pressesBelow;
+  return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST(TransparentBox, MapsOnTheDisplayWithItsFrameShapeAndLetsThePointerThrough) {
   const char* display = std::getenv("SG_TEST_DISPLAY");
   if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
   ASSERT_TRUE(platform::OpenDisplay(display)) << display;
   struct Closing {
     ~Closing() { platform::CloseDisplay(); }
   } closing;
+  platform::WindowClass below;
+  below.procedure = &BelowProcedure;
+  below.className = u"TransparentBoxTestBelow";
+  platform::RegisterClass(below);
+  const platform::WindowHandle under = platform::CreateWindowEx(
+      0, u"TransparentBoxTestBelow", u"below", platform::kWsVisible | platform::kWsPopup, 40, 30,
+      kWidth, kHeight, platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(under, platform::kNoWindow);
+  struct Destroying {
+    platform::WindowHandle window;
+    ~Destroying() { platform::DestroyWindow(window); }
+  } destroying{under};
   CTransparentBox box;
   ASSERT_TRUE(box.Create(0x0000FF, 50, 0, 40, 30, kWidth, kHeight, platform::kNoWindow, 0));
   platform::ShowWindow(box.GetSafeHwnd(), platform::kSwShow);
   platform::SyncDisplay();
   ExpectFrameShape(platform::ReadDisplayedWindowShape(box.GetSafeHwnd()));
+
+  // A press on the frame reaches the window below.
+  g_pressesBelow = 0;
+  ASSERT_TRUE(platform::SynthesizePointerMove(40 + 5, 30 + 5));
+  ASSERT_TRUE(platform::SynthesizeButton(1, true));
+  ASSERT_TRUE(platform::SynthesizeButton(1, false));
+  EXPECT_TRUE(testsupport::PumpUntil([] { return g_pressesBelow == 1; }));
 }
 
 }  // namespace
