@@ -293,7 +293,6 @@ void CWin32ScreenReaderImpl::AnnounceFocusedControl(bool forced) {
   if (description.empty()) return;
   state.lastFocus = focus;
   Say(description);
-  UpdateHighlightBox();
 }
 
 void CWin32ScreenReaderImpl::AnnounceDialog(platform::WindowHandle dialog) {
@@ -335,8 +334,18 @@ void CWin32ScreenReaderImpl::UpdateHighlightBox() {
   const platform::WindowHandle box = state.box->GetSafeHwnd();
   const platform::WindowHandle focus = platform::GetFocus();
   const std::u16string kind = focus != platform::kNoWindow ? ClassOf(focus) : std::u16string();
+  // The box frames the caret of the focused control, a square centred on
+  // its position.
+  platform::Point caret{};
   const bool show = state.highlight && focus != platform::kNoWindow &&
-                    platform::IsWindowVisible(focus) && (kind == u"Edit" || kind == u"ComboBox");
+                    platform::IsWindowVisible(focus) && kind != u"Button" &&
+                    kind != u"SysListView32" && kind != u"SysTabControl32" &&
+                    platform::GetCaretPos(caret) && (caret.x != 0 || caret.y != 0) &&
+                    platform::ClientToScreen(focus, caret);
+  if (show) {
+    constexpr int32_t kSide = 100;
+    platform::MoveWindow(box, caret.x - kSide / 2, caret.y - kSide / 2, kSide, kSide, true);
+  }
   if (show != platform::IsWindowVisible(box)) {
     platform::ShowWindow(box, show ? platform::kSwShow : platform::kSwHide);
   }
@@ -384,9 +393,10 @@ platform::LResult CWin32ScreenReaderImpl::WindowProcedureHook(int32_t code, plat
   if (data->message == kWmActivateApp && data->wParam == 0) {
     if (state.engine) state.engine->Stop();
     state.lastFocus = platform::kNoWindow;
-  } else if (state.announcements && data->message == platform::kWmSetFocus) {
+  } else if (data->message == platform::kWmSetFocus) {
     // The focus has moved when the window hears of it.
-    if (!state.focusOnlyWithTab || KeyDown(platform::kVkTab)) {
+    UpdateHighlightBox();
+    if (state.announcements && (!state.focusOnlyWithTab || KeyDown(platform::kVkTab))) {
       const platform::WindowHandle dialog = DialogAncestor(data->window);
       const auto losing = static_cast<platform::WindowHandle>(data->wParam);
       if (!IsDialog(dialog) ||

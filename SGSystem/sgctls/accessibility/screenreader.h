@@ -3,8 +3,8 @@
 // speaker of its own, what happens in the program's windows of the
 // user-interface thread: dialogs and message boxes that appear, the control
 // that gets the focus with its kind and state, keys and characters typed
-// into edit fields, a check box clicked; and it keeps a highlight box
-// (CTransparentBox) that the caret can be framed with.
+// into edit fields, a check box clicked; and it frames the caret of the
+// control that gets the focus with a highlight box (CTransparentBox).
 //
 // It watches through two hooks of the user-interface thread: the
 // get-message hook (typed keys and characters) and the call-window-procedure

@@ -175,6 +175,29 @@ TEST_F(ScreenReaderTest, KeysTypedIntoAnEditFieldAreSaidOrSpelled) {
   EXPECT_NE(spoken[2].find(u"spell>&lt;<"), std::u16string::npos) << std::string(spoken[2].begin(), spoken[2].end());
 }
 
+TEST_F(ScreenReaderTest, TheHighlightBoxFramesTheCaretOfTheFocusedControl) {
+  MakeDialog();  // the edit field lies at (10, 30) in the dialog at (10, 0)
+  ASSERT_TRUE(StartScreenReader());
+  SetFocusAnnouncedOnlyWithTab(false);
+  const platform::WindowHandle box = CWin32ScreenReaderImpl::GetHighlightBox()->GetSafeHwnd();
+  ASSERT_TRUE(platform::CreateCaret(m_edit, false, 1, 16));
+  ASSERT_TRUE(platform::SetCaretPos(30, 8));
+  platform::SetFocus(m_edit);
+  EXPECT_TRUE(platform::IsWindowVisible(box));
+  platform::Rect rect;
+  ASSERT_TRUE(platform::GetWindowRect(box, rect));
+  EXPECT_EQ(rect, (platform::Rect{0, -12, 100, 88}));
+
+  SetHighlightEnabled(false);
+  EXPECT_FALSE(platform::IsWindowVisible(box));
+  SetHighlightEnabled(true);
+  EXPECT_TRUE(platform::IsWindowVisible(box));
+  platform::SetFocus(m_check);  // no caret framed on a button
+  EXPECT_FALSE(platform::IsWindowVisible(box));
+  platform::DestroyCaret();
+  SetFocusAnnouncedOnlyWithTab(true);
+}
+
 TEST_F(ScreenReaderTest, AHookThatCannotBeInstalledLeavesNothingOfTheReader) {
   std::vector<platform::HookHandle> installed;
   CWin32ScreenReaderImpl::SetHookInstaller(
