@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
-#include "guiwindow/displaypump.h"
+#include "guiwindow/testdisplay.h"
 #include "platform/display.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -115,12 +114,9 @@ platform::LResult BelowProcedure(platform::WindowHandle window, uint32_t message
 }
 
 TEST(TransparentBox, MapsOnTheDisplayWithItsFrameShapeAndLetsThePointerThrough) {
-  const char* display = std::getenv("SG_TEST_DISPLAY");
-  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(platform::OpenDisplay(display)) << display;
-  struct Closing {
-    ~Closing() { platform::CloseDisplay(); }
-  } closing;
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
   platform::WindowClass below;
   below.procedure = &BelowProcedure;
   below.className = u"TransparentBoxTestBelow";

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "guiwindow/displaypump.h"
+#include "guiwindow/testdisplay.h"
 #include "platform/display.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
@@ -102,12 +101,9 @@ void DeliverPending() {
 }
 
 TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
-  const char* display = std::getenv("SG_TEST_DISPLAY");
-  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(platform::OpenDisplay(display)) << display;
-  struct Closing {
-    ~Closing() { platform::CloseDisplay(); }
-  } closing;
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
   const platform::WindowHandle parent = platform::CreateWindowEx(
       0, u"Static", u"canvas", platform::kWsVisible, kLeft, kTop, kWidth, kHeight,
       platform::kNoWindow, 0, 0, nullptr);
