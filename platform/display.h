@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/image.h"
@@ -33,6 +34,10 @@ bool DisplayUsesSharedMemory();
 // What the server shows of a top-level window now (waiting for the server
 // to finish what was sent); empty without a display or X window.
 Image ReadDisplayedWindow(WindowHandle window);
+// The rectangles of the shape the server holds for a top-level window (its
+// whole rectangle when it has none); empty without a display, X window or
+// the shape extension.
+std::vector<Rect> ReadDisplayedWindowShape(WindowHandle window);
 // Waits until the server has handled every request sent so far.
 void SyncDisplay();
 

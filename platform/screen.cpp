@@ -621,6 +621,55 @@ bool ShowWindow(WindowHandle window, int32_t command) {
   return was;
 }
 
+bool SetWindowRgn(WindowHandle window, const Region* shape, bool redraw) {
+  const bool ok = WithWindow(window, false, [&](internal::WindowObject& found) {
+    if (shape != nullptr) {
+      found.shape = *shape;
+    } else {
+      found.shape.reset();
+    }
+    if (redraw) {
+      found.invalid = Region(Rect{0, 0, Width(found.rect), Height(found.rect)});
+      found.erase = true;
+      NotePaintLocked(found);
+    }
+    return true;
+  });
+  if (!ok) return false;
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
+    display->ShapeTopLevel(window);
+  }
+  return true;
+}
+
+bool GetWindowRgn(WindowHandle window, Region& shape) {
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    if (!found.shape) return false;
+    shape = *found.shape;
+    return true;
+  });
+}
+
+bool SetWindowOpacity(WindowHandle window, uint8_t alpha) {
+  if (!WithWindow(window, false, [&](internal::WindowObject& found) {
+        found.opacity = alpha;
+        return true;
+      })) {
+    return false;
+  }
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
+    display->ShapeTopLevel(window);
+  }
+  return true;
+}
+
+bool GetWindowOpacity(WindowHandle window, uint8_t& alpha) {
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    alpha = found.opacity;
+    return true;
+  });
+}
+
 bool IsWindowVisible(WindowHandle window) {
   std::lock_guard<std::mutex> guard(internal::TableLock());
   const internal::WindowObject* found = internal::FindWindowLocked(window);

@@ -32,6 +32,11 @@ inline constexpr uint32_t kWsExRight = 0x00001000;
 inline constexpr uint32_t kWsExRtlReading = 0x00002000;
 inline constexpr uint32_t kWsExControlParent = 0x00010000;
 inline constexpr uint32_t kWsExLayoutRtl = 0x00400000;
+// On a display: a top-level window with kWsExNoActivate is left to no
+// window manager (never decorated or activated), one with kWsExTransparent
+// lets the pointer through to what lies below.
+inline constexpr uint32_t kWsExTransparent = 0x00000020;
+inline constexpr uint32_t kWsExNoActivate = 0x08000000;
 
 // --- Geometry ---------------------------------------------------------------
 // The outer rectangle in screen coordinates.
@@ -107,6 +112,17 @@ int32_t ScrollWindowEx(WindowHandle window, int32_t dx, int32_t dy, const Rect* 
 // What the window and its visible children show, as a display would put
 // them together; an empty image for an invalid window.
 Image CaptureWindow(WindowHandle window);
+
+// --- Shape and opacity ---------------------------------------------------------
+// Only the part of the window inside its shape (client coordinates) is
+// shown; null gives it its whole rectangle back. The region is copied.
+bool SetWindowRgn(WindowHandle window, const Region* shape, bool redraw);
+// The window's shape; false when it has none of its own.
+bool GetWindowRgn(WindowHandle window, Region& shape);
+// The opacity of a top-level window as a display composes it, 0
+// (invisible) to 255 (opaque, the default).
+bool SetWindowOpacity(WindowHandle window, uint8_t alpha);
+bool GetWindowOpacity(WindowHandle window, uint8_t& alpha);
 
 // --- Focus and capture ------------------------------------------------------
 // Gives the calling thread's keyboard focus to the window (kNoWindow takes

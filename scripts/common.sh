@@ -37,9 +37,10 @@ SG_PACKAGES=(
   # MIME-info tools.
   xdg-utils shared-mime-info libfile-mimeinfo-perl
   # The display backend: XCB with shared-memory painting, key symbols as
-  # characters through xkbcommon; the tests run on a virtual X server and
+  # characters through xkbcommon, shaped windows through the shape
+  # extension; the tests run on a virtual X server and
   # move its pointer and keys through the test extension.
-  libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev libxkbcommon-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev libxcb-shape0-dev libxkbcommon-dev
   xvfb xauth
   # Reading aloud: the speech synthesizer and its voices.
   libespeak-ng-dev espeak-ng-data

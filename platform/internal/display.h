@@ -23,6 +23,9 @@ class DisplayBackend {
   virtual bool GetPointer(Point& screen) = 0;
   virtual void MovePointer(Point screen) = 0;
   virtual void ShowCursor(CursorHandle cursor) = 0;
+  // The shape or the opacity of a top-level window changed (both are read
+  // again when its display window is made).
+  virtual void ShapeTopLevel(WindowHandle window) = 0;
 };
 
 // The backend, or null when headless.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct WindowObject {
   std::shared_ptr<DeviceContext> surface;  // made on first demand
   int savedLevel = 0;                       // the context's save while lent out
   ScrollInfo scroll;                        // scroll-bar controls
+  std::optional<Region> shape;              // client coordinates; none: the whole window
+  uint8_t opacity = 255;                    // 255 opaque
 };
 
 // Calls body for every window, under the table lock.

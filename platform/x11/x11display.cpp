@@ -1,12 +1,14 @@
 // The X11 display backend: top-level windows as X windows through XCB,
-// painting by shared memory where the server offers it, and the server's
-// events as window messages.
+// painting by shared memory where the server offers it, shapes through the
+// shape extension and opacity as the window manager's hint, and the
+// server's events as window messages.
 
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -231,6 +233,38 @@ class X11Display final : public internal::DisplayBackend {
     xcb_flush(m_connection);
   }
 
+  void ShapeTopLevel(WindowHandle window) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    TopWindow* top = Find(window);
+    if (top == nullptr) return;
+    ApplyShape(window, top->id);
+    xcb_flush(m_connection);
+  }
+
+  // The rectangles of the bounding shape the server holds for the window;
+  // empty without the extension or a display window.
+  std::vector<Rect> ReadShape(WindowHandle window) {
+    uint32_t id;
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      TopWindow* top = Find(window);
+      if (top == nullptr || !m_shapeExtension) return {};
+      id = top->id;
+    }
+    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
+        m_connection, xcb_shape_get_rectangles(m_connection, id, XCB_SHAPE_SK_BOUNDING), nullptr);
+    Stash();
+    if (reply == nullptr) return {};
+    std::vector<Rect> rects;
+    const xcb_rectangle_t* each = xcb_shape_get_rectangles_rectangles(reply);
+    const int count = xcb_shape_get_rectangles_rectangles_length(reply);
+    for (int i = 0; i < count; ++i) {
+      rects.push_back({each[i].x, each[i].y, each[i].x + each[i].width, each[i].y + each[i].height});
+    }
+    std::free(reply);
+    return rects;
+  }
+
   Image Read(WindowHandle window) {
     uint32_t id;
     {
@@ -292,12 +326,45 @@ class X11Display final : public internal::DisplayBackend {
     xcb_gcontext_t gc = 0;
   };
 
+  // Gives the display window the window's shape (or none) and opacity.
+  void ApplyShape(WindowHandle window, xcb_window_t id) {
+    if (m_shapeExtension) {
+      Region shape;
+      if (GetWindowRgn(window, shape)) {
+        std::vector<xcb_rectangle_t> rects;
+        for (const Rect& r : shape.GetRects()) {
+          rects.push_back({static_cast<int16_t>(r.left), static_cast<int16_t>(r.top),
+                           static_cast<uint16_t>(r.right - r.left),
+                           static_cast<uint16_t>(r.bottom - r.top)});
+        }
+        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                             static_cast<uint32_t>(rects.size()), rects.data());
+      } else {
+        xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+      }
+    }
+    uint8_t alpha = 255;
+    GetWindowOpacity(window, alpha);
+    if (alpha == 255) {
+      xcb_delete_property(m_connection, id, m_netWmWindowOpacity);
+    } else {
+      // The hint scales 0..255 to the whole 32-bit range.
+      const uint32_t opacity = uint32_t{alpha} * 0x01010101u;
+      xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_netWmWindowOpacity,
+                          XCB_ATOM_CARDINAL, 32, 1, &opacity);
+    }
+  }
+
   X11Display(xcb_connection_t* connection, xcb_screen_t* screen)
       : m_connection(connection), m_screen(screen) {
     m_protocols = Atom("WM_PROTOCOLS");
     m_deleteWindow = Atom("WM_DELETE_WINDOW");
     m_netWmName = Atom("_NET_WM_NAME");
     m_utf8String = Atom("UTF8_STRING");
+    m_netWmWindowOpacity = Atom("_NET_WM_WINDOW_OPACITY");
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
+    m_shapeExtension = shape != nullptr && shape->present != 0;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(m_connection, &xcb_shm_id);
     if (shm != nullptr && shm->present != 0) {
       xcb_shm_query_version_reply_t* version =
@@ -384,9 +451,11 @@ class X11Display final : public internal::DisplayBackend {
     if (!GetWindowRect(window, rect)) return nullptr;
     TopWindow top;
     top.id = xcb_generate_id(m_connection);
-    const uint32_t mask = XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK | XCB_CW_CURSOR;
+    const uint32_t exStyle = static_cast<uint32_t>(GetWindowLongPtr(window, kGwlExStyle));
+    const uint32_t mask =
+        XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_CURSOR;
     const uint32_t values[] = {
-        XCB_GRAVITY_NORTH_WEST,
+        XCB_GRAVITY_NORTH_WEST, (exStyle & kWsExNoActivate) != 0 ? 1u : 0u,
         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
             XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
             XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
@@ -405,6 +474,11 @@ class X11Display final : public internal::DisplayBackend {
                         static_cast<uint32_t>(title.size()), title.data());
     top.gc = xcb_generate_id(m_connection);
     xcb_create_gc(m_connection, top.gc, top.id, 0, nullptr);
+    ApplyShape(window, top.id);
+    if ((exStyle & kWsExTransparent) != 0 && m_shapeExtension) {
+      xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                           XCB_CLIP_ORDERING_UNSORTED, top.id, 0, 0, 0, nullptr);
+    }
     m_byId[top.id] = window;
     return &(m_windows[Key(window)] = top);
   }
@@ -759,6 +833,8 @@ class X11Display final : public internal::DisplayBackend {
   xcb_atom_t m_deleteWindow = XCB_ATOM_NONE;
   xcb_atom_t m_netWmName = XCB_ATOM_NONE;
   xcb_atom_t m_utf8String = XCB_ATOM_NONE;
+  xcb_atom_t m_netWmWindowOpacity = XCB_ATOM_NONE;
+  bool m_shapeExtension = false;
   bool m_sharedMemory = false;
   bool m_testExtension = false;
   xcb_shm_seg_t m_segment = 0;
@@ -819,6 +895,11 @@ bool IsDisplayOpen() { return Opened() != nullptr; }
 bool DisplayUsesSharedMemory() {
   X11Display* display = Opened();
   return display != nullptr && display->UsesSharedMemory();
+}
+
+std::vector<Rect> ReadDisplayedWindowShape(WindowHandle window) {
+  X11Display* display = Opened();
+  return display != nullptr ? display->ReadShape(window) : std::vector<Rect>{};
 }
 
 Image ReadDisplayedWindow(WindowHandle window) {

@@ -1,13 +1,13 @@
 #include "sgctls/accessibility/texttospeech.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
 #include "platform/speech.h"
 #include "platform/window.h"
 #include "sgctls/accessibility/internal/speechmarkupconversion.h"
+#include "sgctls/accessibility/internal/windowclass.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"
 #include "sgctls/accessibility/sapi51texttospeechlistener.h"
 
@@ -32,17 +32,12 @@ constexpr uint32_t kInvalidParameterError = 87;
 thread_local int t_pumpDepth = 0;
 
 bool RegisterWindowClass(platform::WindowProcedure procedure) {
-  static std::mutex mutex;
-  static bool registered = false;
-  std::lock_guard lock(mutex);
-  if (registered) return true;
   platform::WindowClass windowClass;
   windowClass.procedure = procedure;
   windowClass.windowExtraBytes = sizeof(void*);
   windowClass.background = 6;  // the window colour, plus one
   windowClass.className = kWindowClass;
-  registered = platform::RegisterClass(windowClass) != 0;
-  return registered;
+  return internal::RegisterClassOnce(windowClass);
 }
 
 // A bookmark the engine makes for itself: no number and a "$" name, or the

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "guiwindow/testdisplay.h"
 #include "platform/display.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
@@ -95,37 +94,18 @@ class Document : public IScrollListener,
   CWin32ScrollCanvas& m_canvas;
 };
 
-// Delivers messages until the condition holds; false when the server sends
-// nothing more for a long while (a broken backend, not a slow one).
-bool PumpUntil(const std::function<bool()>& done) {
-  platform::Message message;
-  for (int quiet = 0; quiet < 20;) {
-    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
-      platform::DispatchMessage(message);
-      quiet = 0;
-      if (done()) return true;
-    }
-    if (done()) return true;
-    if (platform::MsgWaitForMultipleObjectsEx({}, 500, platform::kQsAllInput, 0) != 0) ++quiet;
-  }
-  return done();
-}
-
 void DeliverPending() {
   platform::SyncDisplay();
-  PumpUntil([] {
+  testsupport::PumpUntil([] {
     platform::Message message;
     return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
   });
 }
 
 TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
-  const char* display = std::getenv("SG_TEST_DISPLAY");
-  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(platform::OpenDisplay(display)) << display;
-  struct Closing {
-    ~Closing() { platform::CloseDisplay(); }
-  } closing;
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
   const platform::WindowHandle parent = platform::CreateWindowEx(
       0, u"Static", u"canvas", platform::kWsVisible, kLeft, kTop, kWidth, kHeight,
       platform::kNoWindow, 0, 0, nullptr);
@@ -144,10 +124,10 @@ TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
 
     // The wheel turned one notch towards the user over the canvas.
     ASSERT_TRUE(platform::SynthesizePointerMove(kLeft + 50, kTop + 60));
-    ASSERT_TRUE(PumpUntil([&] { return !document.events.empty(); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !document.events.empty(); }));
     ASSERT_TRUE(platform::SynthesizeButton(5, true));
     ASSERT_TRUE(platform::SynthesizeButton(5, false));
-    ASSERT_TRUE(PumpUntil([&] { return document.first == 3; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return document.first == 3; }));
     DeliverPending();
     EXPECT_EQ(document.events,
               (std::vector<std::string>{"Entered", "Increment", "Increment", "Increment"}));
@@ -180,7 +160,7 @@ TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
     platform::SynthesizeKey(key, true);
     platform::SynthesizeKey(key, false);
     platform::SynthesizePointerMove(kLeft + kWidth + 50, kTop + kHeight + 50);
-    ASSERT_TRUE(PumpUntil([&] { return !document.events.empty() && document.events.back() == "Exited"; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !document.events.empty() && document.events.back() == "Exited"; }));
     EXPECT_EQ(document.events,
               (std::vector<std::string>{"SelectDown 50 60", "SelectUp", "SelectDblClick", "SelectUp",
                                         "Pressed " + std::to_string(kKeyA), "Typed 97",
