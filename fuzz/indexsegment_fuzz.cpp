@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "sgutil/streams/membitpackedstream.h"
@@ -39,8 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::memcpy(bytes.Get(), data, size);
   const sgutil::TMngPointer<sgutil::IRBitPackedStream> stream(
       new sgutil::CMemBitPackedStream(bytes, static_cast<uint32_t>(size * 8), 0));
-  CDocumentIndex index(stream, 0, sgutil::TMngPointer<ure::CPublicationSymbolTable>(), 1,
-                       ure::CDocumentReference(0, 0));
+  // A properties block or directory cut short is refused when the index is
+  // made.
+  std::optional<CDocumentIndex> made;
+  try {
+    made.emplace(stream, 0, sgutil::TMngPointer<ure::CPublicationSymbolTable>(), 1,
+                 ure::CDocumentReference(0, 0));
+  } catch (const ure::CDocumentIndexAreaFormatException&) {
+    return 0;
+  }
+  CDocumentIndex& index = *made;
   int32_t value = 0;
   index.GetDocumentID(value);
   int32_t length = 0;

@@ -288,22 +288,24 @@ TEST(IndexSegment, AnEmptyDirectoryHasNoAreas) {
   int32_t start = 5;
   EXPECT_FALSE(index->GetDivisionOfKind5Start(start));
   EXPECT_EQ(start, 5);
-  const auto notIndexed = [](auto call, const char* text) {
+  const auto notIndexed = [](auto call, std::u16string_view area) {
+    const std::u16string text =
+        u"An attempt was made to access non-indexed " + std::u16string(area) + u" information.";
     try {
       call();
-      ADD_FAILURE() << "no exception for " << text;
+      ADD_FAILURE() << "no exception";
     } catch (const CDocumentIndexDataNotIndexed& e) {
-      EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+      EXPECT_TRUE(e.sgutil::CException::GetMessage() == text + std::u16string(u"\r\n")) << e.what();
+      EXPECT_TRUE(e.GetSourceFile() == u"documentindex") << e.what();
     }
   };
-  notIndexed([&] { index->GetPageCount(); }, "non-indexed page information.");
-  notIndexed([&] { index->GetFootnoteCount(); }, "non-indexed footnote information.");
-  notIndexed([&] { index->GetReferenceFootnote(0); }, "non-indexed reference footnote");
-  notIndexed([&] { index->IsIndexReferenceAt(0); }, "non-indexed index reference");
+  notIndexed([&] { index->GetPageCount(); }, u"page");
+  notIndexed([&] { index->GetFootnoteCount(); }, u"footnote");
+  notIndexed([&] { index->GetReferenceFootnote(0); }, u"reference footnote");
+  notIndexed([&] { index->IsIndexReferenceAt(0); }, u"index reference");
   int32_t first = 0;
   bool numbered = false;
-  notIndexed([&] { index->GetParagraphNumberRange(first, first, numbered); },
-             "non-indexed paragraph number information.");
+  notIndexed([&] { index->GetParagraphNumberRange(first, first, numbered); }, u"paragraph number");
 }
 
 // Main text [0, 100) on pages [0, 60) and [60, 100); footnote texts

@@ -51,6 +51,27 @@ TEST(BooleanResultSet, ReadsRowsThroughItsCursor) {
   EXPECT_EQ(value, 2);
 }
 
+TEST(BooleanResultSet, ReportsItsFailuresInItsOwnWords) {
+  TBooleanResultSet<DocumentRows> set(MakeRows({1, 2}), 1, 2);
+  int32_t value = 0;
+  const auto failure = [](auto call, const char16_t* text) {
+    try {
+      call();
+      ADD_FAILURE() << "no exception";
+    } catch (const sgutil::CLogicException& e) {
+      EXPECT_TRUE(e.sgutil::CException::GetMessage() == text + std::u16string(u"\r\n")) << e.what();
+      EXPECT_TRUE(e.GetSourceFile() == u"booleanresultset") << e.what();
+    }
+  };
+  failure([&] { set.GetField(2, value); },
+          u"An attempt was made to get a field value for a field that does not exist.");
+  failure([&] { set.Seek(1); },
+          u"An attempt to seek beyond the end of the result set has occurred.");
+  set.Next();
+  failure([&] { set.GetField(0, value); },
+          u"An attempt to get a field value beyond the end of the result set has occurred.");
+}
+
 TEST(BooleanResultSet, SetsSharingAnArrayOutliveItsBuilder) {
   auto rows = MakeRows({4, 8, 15});
   TBooleanResultSet<DocumentRows> first(rows, 1, 3);
