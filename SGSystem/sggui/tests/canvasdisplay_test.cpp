@@ -175,7 +175,7 @@ TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
     platform::SynthesizePointerMove(barX, kTop + 60);
     platform::SynthesizePointerMove(barX, kTop + kHeight + 100);
     platform::SynthesizeButton(1, false);
-    ASSERT_TRUE(PumpUntil([&] { return !document.events.empty() && document.events.back() == "To 40"; }))
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !document.events.empty() && document.events.back() == "To 40"; }))
         << testing::PrintToString(document.events);
     EXPECT_EQ(document.events.front(), "Track");
     EXPECT_EQ(canvas.GetVerticalScrollBar().GetPosition(), 3);
