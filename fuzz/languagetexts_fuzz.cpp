@@ -11,11 +11,12 @@
 // before each, so that every input is read afresh. Each object that loads is
 // asked every question on its data, and its answers are checked against
 // each other: a month name found under one month is found again by
-// FindMonth, forms never hold their separator, the line-break objects of
-// the factory answer as the direct ones, clue fields exist exactly up to
-// their count. Bad data must end in an exception of the family (or, for
-// clue fields, the documented out-of-range error), never in a crash, a hang
-// or a wrong answer. Seeds in fuzz/corpus/languagetexts/.
+// FindMonth, a name or word given is never empty, the line-break objects
+// of the factory and the direct ones answer alike and as the file's lists
+// say, clue fields exist exactly up to their count. Bad data must end in
+// an exception of the family (or, for clue fields, the documented
+// out-of-range error), never in a crash, a hang or a wrong answer. Seeds
+// in fuzz/corpus/languagetexts/.
 
 #include <algorithm>
 #include <cstddef>
