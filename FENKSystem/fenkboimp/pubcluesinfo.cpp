@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "fenkbase/strings/fenkstringcharacters.h"
@@ -112,10 +113,15 @@ std::unique_ptr<SPubClueFile> OpenClueFile(uint16_t language) {
 }
 
 // The number that field 0 of the entry starts with; 0 when the file has no
-// such entry or it is empty.
+// such entry or it is empty. Field 0 is the text before the first
+// separator: the whole entry in a file without a separator, which has no
+// fields to ask for.
 int32_t NumberOfEntry(SPubClueFile& file, uint32_t entry) {
-  if (entry >= file.EntryCount() || file.FieldCount(entry) == 0) return 0;
-  return FENKStringToLong(file.Field(entry, 0));
+  if (entry >= file.EntryCount()) return 0;
+  const CFENKString text = file.Entry(entry);
+  const CFENKString separator = file.Entry(0);
+  return FENKStringToLong(std::u16string_view(text).substr(
+      0, separator.empty() ? CFENKString::npos : text.find(separator)));
 }
 
 // A number past every entry, for entry numbers that do not fit the file's

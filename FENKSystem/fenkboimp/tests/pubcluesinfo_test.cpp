@@ -197,6 +197,28 @@ TEST_F(PubCluesInfoTest, AFileWithoutEntriesOneAndTwoHasNoRecords) {
   EXPECT_EQ(clues.GetColumnOfPart(12), 11);
 }
 
+// Without a separator no entry has fields, but entries 1 and 2 still give
+// their numbers and the records their kinds; the fields alone are refused.
+TEST_F(PubCluesInfoTest, AFileWithoutASeparatorReadsItsNumbersFromWholeEntries) {
+  std::vector<std::optional<std::u16string>> entries(23, std::u16string());
+  entries[0] = std::nullopt;
+  entries[1] = LatinCodes("3");
+  entries[2] = LatinCodes("241");
+  entries[3] = LatinCodes("Date");
+  entries[4] = LatinCodes("day");
+  entries[5] = LatinCodes("a") + kSeparator + LatinCodes("b");
+  standard.Unit().WriteLanguageFile(u"ENG", u"PUB_CLUE.S", fenkdocument::StringFile(entries));
+  fenk::CPubCluesInfo clues(kEnglish);
+  EXPECT_EQ(clues.GetRecordCount(), 1);
+  EXPECT_EQ(clues.GetRecordKind(0), fenk::kDateClueRecord);
+  EXPECT_EQ(clues.GetSecondaryRecordCount(), 11);
+  EXPECT_EQ(clues.GetColumnOfPart(12), 8);
+  CFENKString field;
+  EXPECT_THROW(clues.GetClueFieldCount(0), std::out_of_range);
+  EXPECT_THROW(clues.GetClueField(field, 0, 0), std::out_of_range);
+  EXPECT_THROW(clues.GetRecordFieldCount(0, 1), std::out_of_range);
+}
+
 TEST_F(PubCluesInfoTest, ALanguageIndexThatNamesNoLanguageIsRefused) {
   WriteClues(u"ENG", 60);
   EXPECT_THROW(fenk::CPubCluesInfo{kNoLanguage}, fenk::CInvalidLanguageIndexException);
