@@ -44,18 +44,6 @@ fenksystem::CStandardFENKSystem& System() {
   return *standard;
 }
 
-// The standard entries of the file with the input's records put in.
-fenkunit::TextEntries Patched(fenkunit::TextEntries entries, const uint8_t* data,
-                              std::size_t size) {
-  if (size == 0) return entries;
-  entries.resize(data[0] % kMaxEntries, std::u16string());
-  for (auto& [entry, codes] : fuzzing::ReadEntryRecords(data + 1, size - 1, kMaxEntries)) {
-    if (entry >= entries.size()) entries.resize(entry + 1, std::u16string());
-    entries[entry] = std::move(codes);
-  }
-  return entries;
-}
-
 fenkunit::TextEntries Joined(char16_t separator,
                              const std::vector<std::vector<std::u16string>>& records) {
   fenkunit::TextEntries entries{std::u16string(1, separator)};
@@ -192,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::u16string name = file == 0 ? std::u16string(u"CONSTANTS\\EBIBLE")
                                         : u"LANGUAGE\\ENG\\" + std::u16string(kFiles[file]);
   unit.HoldInMemory(
-      name, data[0] < 7 ? fenkunit::TextEntriesFile(Patched(StandardEntries(file), rest, restSize))
+      name, data[0] < 7 ? fenkunit::TextEntriesFile(fuzzing::PatchEntries(
+                              StandardEntries(file), rest, restSize, kMaxEntries))
                         : std::string(reinterpret_cast<const char*>(rest), restSize));
   switch (file) {
     case 0:

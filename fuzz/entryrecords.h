@@ -30,4 +30,21 @@ inline std::vector<std::pair<std::size_t, std::u16string>> ReadEntryRecords(
   return records;
 }
 
+// A file's entries with the input's records put in: the first byte (modulo the
+// largest entry) is how many of the standard entries to keep, the records
+// follow.
+template <class Entries>
+Entries PatchEntries(Entries entries, const uint8_t* data, std::size_t size,
+                     std::size_t maxEntries) {
+  if (size == 0) return entries;
+  // Entries added here are present and empty, not missing.
+  const typename Entries::value_type empty(std::u16string{});
+  entries.resize(data[0] % maxEntries, empty);
+  for (auto& [entry, codes] : ReadEntryRecords(data + 1, size - 1, maxEntries)) {
+    if (entry >= entries.size()) entries.resize(entry + 1, empty);
+    entries[entry] = std::move(codes);
+  }
+  return entries;
+}
+
 }  // namespace fuzzing

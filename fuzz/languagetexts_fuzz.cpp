@@ -119,16 +119,6 @@ TextEntries StandardEntries(int file) {
   }
 }
 
-TextEntries Patched(TextEntries entries, const uint8_t* data, std::size_t size) {
-  if (size == 0) return entries;
-  entries.resize(data[0] % kMaxEntries, std::u16string());
-  for (auto& [entry, codes] : fuzzing::ReadEntryRecords(data + 1, size - 1, kMaxEntries)) {
-    if (entry >= entries.size()) entries.resize(entry + 1, std::u16string());
-    entries[entry] = std::move(codes);
-  }
-  return entries;
-}
-
 // Codes to ask about: a few fixed ones and the input's own units.
 std::u16string SampleCodes(const uint8_t* data, std::size_t size) {
   std::u16string codes{0x0800, 0xFB61, 0xFB5A, 0xCA90, 0x1910, kSeparator, 0xFFFF, 0};
@@ -304,7 +294,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::u16string sample = SampleCodes(rest, restSize);
   fixture->unit.HoldInMemory(
       kFiles[file], data[0] < 4
-                        ? fenkunit::TextEntriesFile(Patched(StandardEntries(file), rest, restSize))
+                        ? fenkunit::TextEntriesFile(fuzzing::PatchEntries(
+                              StandardEntries(file), rest, restSize, kMaxEntries))
                         : std::string(reinterpret_cast<const char*>(rest), restSize));
   fenk::internal::ForgetSharedLanguageTexts();
   switch (file) {
