@@ -29,7 +29,7 @@ std::string FontDatabaseFile(const std::vector<SFontRecord>& records, const std:
     PutU16(record, 8, font.script);
     PutU16(record, 36, font.systemFont ? 1 : 0);
     PutUnits(record, 64, font.faceName, 99);
-    PutUnits(record, 262, font.familyName, 31);
+    PutUnits(record, 262, font.familyName, 32);
     record[326] = static_cast<char>(font.styleCode);
     bytes += record;
   }

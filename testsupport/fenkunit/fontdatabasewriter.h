@@ -14,7 +14,7 @@ struct SFontRecord {
   uint16_t script = 9;
   bool systemFont = true;
   std::u16string faceName;      // cut to 99 units, the whole field; a 0 follows when shorter
-  std::u16string familyName{};  // FENK codes, cut to 31 codes
+  std::u16string familyName{};  // FENK codes, cut to 32 codes, the whole field
   uint8_t styleCode = 0;        // 0-7: pairs of regular, bold, italic, bold italic
 };
 
