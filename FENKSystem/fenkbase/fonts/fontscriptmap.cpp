@@ -21,20 +21,29 @@ std::size_t ScriptCountOfDefaultSession() {
 
 CFontScriptMap::CFontScriptMap() : m_fonts(ScriptCountOfDefaultSession() * kVariantCount) {}
 
+std::size_t CFontScriptMap::EntryOf(uint32_t script, uint32_t variant) const {
+  if (script >= GetScriptCount() || variant >= kVariantCount) {
+    SG_THROW(CInvalidScriptNumberException);
+  }
+  return std::size_t{script} * kVariantCount + variant;
+}
+
 const CFontInfo& CFontScriptMap::GetFontInfo(uint32_t script, uint32_t variant) const {
-  if (script >= GetScriptCount()) SG_THROW(CInvalidScriptNumberException);
-  return m_fonts.at(std::size_t{script} * kVariantCount + variant);
+  return m_fonts[EntryOf(script, variant)];
 }
 
 void CFontScriptMap::SetFontInfo(uint32_t script, uint32_t variant, const CFontInfo& font) {
-  if (script >= GetScriptCount()) SG_THROW(CInvalidScriptNumberException);
-  m_fonts.at(std::size_t{script} * kVariantCount + variant) = font;
+  m_fonts[EntryOf(script, variant)] = font;
 }
 
 void CFontScriptMap::Assign(const IFontScriptMap& other) {
   for (uint32_t script = 0; script < GetScriptCount(); ++script) {
     for (uint32_t variant = 0; variant < kVariantCount; ++variant) {
-      SetFontInfo(script, variant, other.GetFontInfo(script, variant));
+      try {
+        SetFontInfo(script, variant, other.GetFontInfo(script, variant));
+      } catch (const CInvalidScriptNumberException&) {
+        return;  // the other map ends here: built when there were fewer scripts
+      }
     }
   }
 }

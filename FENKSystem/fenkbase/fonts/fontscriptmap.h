@@ -3,10 +3,9 @@
 // pair of FENK script number and style variant (0 regular, 1 italic, 2
 // bold, 3 bold italic). A CFontScriptMap is made with the number of scripts
 // of the FENK system at that time and every entry unset; it owns its
-// entries (copies go in, references come out). Callers pass a variant of 0
-// to 3; another one reaches another script's entry, or throws
-// std::out_of_range past the last. A map is filled by one thread before
-// others read it.
+// entries (copies go in, references come out). A map keeps its size when
+// the FENK system later has more or fewer scripts. A map is filled by one
+// thread before others read it.
 
 #include <cstdint>
 #include <vector>
@@ -23,11 +22,12 @@ SG_DECLARE_EXCEPTION(CInvalidScriptNumberException, sgutil::CLogicException);
 class IFontScriptMap {
  public:
   virtual ~IFontScriptMap() = default;
-  // Both throw CInvalidScriptNumberException for a script past the count
-  // and change nothing.
+  // Both throw CInvalidScriptNumberException for a script past the map's
+  // count or a variant above 3, and change nothing.
   virtual const CFontInfo& GetFontInfo(uint32_t script, uint32_t variant) const = 0;
   virtual void SetFontInfo(uint32_t script, uint32_t variant, const CFontInfo& font) = 0;
-  // Copies the other map's entries for every script of this map.
+  // Copies the other map's entries for the scripts both maps have; the
+  // others keep theirs.
   virtual void Assign(const IFontScriptMap& other) = 0;
 };
 
@@ -47,6 +47,9 @@ class CFontScriptMap : public IFontScriptMap {
   bool operator==(const CFontScriptMap& other) const { return m_fonts == other.m_fonts; }
 
  private:
+  // The entry's position; throws CInvalidScriptNumberException.
+  std::size_t EntryOf(uint32_t script, uint32_t variant) const;
+
   std::vector<CFontInfo> m_fonts;
 };
 

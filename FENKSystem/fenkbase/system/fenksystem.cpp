@@ -12,6 +12,7 @@
 #include "fenkbase/system/fenkconfigmanager.h"
 #include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/system/fenkconfigurationmodule.h"
+#include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkbase/fonts/fenkfontdatabase.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemstatenotifier.h"
@@ -499,6 +500,7 @@ void InitializeSession(sgutil::CSession* session) {
       // Process-wide caches read from the sessions' files: the next use
       // loads them from this session's.
       CFENKFontDatabase::Reset();
+      CDefaultFontScriptMap::Reset();
       InvalidateFENKToUnicodeTables();
       InvalidateUnicodeToFENKTables();
       OpenMissingGlyphs(session);
