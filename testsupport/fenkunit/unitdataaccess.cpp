@@ -46,7 +46,7 @@ CUnitDataAccess::CUnitDataAccess(const CFENKUnit& unit, sgutil::CSession* sessio
   redirector->AddCreator(
       creator, sgutil::TMngPointer<sgdas::IStreamBufferCreator>(new CUnitFolderCreator(unit)));
   for (const char16_t* key :
-       {u"SYSTEM_TEXT", u"LANGUAGE", u"CONSTANTS", u"CONVERSION", u"FONTINFO"}) {
+       {u"SYSTEM_TEXT", u"LANGUAGE", u"CONSTANTS", u"CONVERSION", u"FONTINFO", u"FONT_DAC"}) {
     redirector->AddAssociation(key, creator);
   }
 }

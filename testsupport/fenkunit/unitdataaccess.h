@@ -3,7 +3,7 @@
 // unit's folders, as the system's own data-access module would from the
 // session's DAS keys: while the object lives, the session's redirector
 // opens "SYSTEM_TEXT\<path>", "LANGUAGE\<path>", "CONSTANTS\<path>",
-// "CONVERSION\<path>" and "FONTINFO\<path>" below the unit's folder
+// "CONVERSION\<path>", "FONTINFO\<path>" and "FONT_DAC\<path>" below the unit's folder
 // (and anything else through "FILE_SYSTEM"); a file that the unit holds in
 // memory (CFENKUnit::HoldInMemory) is opened from there. The destructor
 // releases the session's data-access services.
