@@ -1,5 +1,6 @@
 #include "sampleunit/sampleunit.h"
 
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,35 @@ constexpr char16_t kFileCreator[] = u"FENKFileCreator (Single)";
 constexpr char16_t kTableSupplier[] = u"FENKUnicodeConversionTableSupplier";
 constexpr char16_t kCodePageTableKey[] = u"CODEPAGE_CONVERSION";
 constexpr char16_t kCodePageTableSupplier[] = u"FENKCodePageConversionTableSupplier";
+constexpr char16_t kScriptDefaultFontKey[] = u"SCRIPT_DEFAULT_FONT";
+constexpr char16_t kScriptDefaultFontSupplier[] = u"FENKScriptDefaultFontTableSupplier";
+
+// The system fonts that draw the unit's scripts: the font ids that the
+// installation's default fonts name for Hebrew (7), Greek (8) and Latin
+// (9), in the order regular, italic, bold, bold italic, each the preferred
+// font of its variant. The faces come from the Debian font packages the
+// project's scripts install.
+std::vector<SFontRecord> SampleFonts() {
+  const struct {
+    uint16_t script;
+    std::array<uint16_t, 4> ids;
+    const char16_t* face;
+  } scripts[] = {{7, {2841, 2876, 2842, 2877}, u"DejaVu Sans"},
+                 {8, {2803, 2808, 2804, 2809}, u"DejaVu Serif"},
+                 {9, {5900, 5901, 5902, 5903}, u"DejaVu Serif"}};
+  constexpr uint8_t kPreferredStyleCodes[] = {1, 5, 3, 7};
+  std::vector<SFontRecord> fonts;
+  for (const auto& script : scripts) {
+    for (std::size_t variant = 0; variant < 4; ++variant) {
+      fonts.push_back({.id = script.ids[variant],
+                       .script = script.script,
+                       .systemFont = true,
+                       .faceName = script.face,
+                       .styleCode = kPreferredStyleCodes[variant]});
+    }
+  }
+  return fonts;
+}
 
 constexpr char16_t kGreekFinalSigma = 0x0730;
 // The Hebrew letters lie past the script's code names (digits at
@@ -149,7 +179,7 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
   system("UREPARSEVALUES", ParseTableFile(StandardResearchParseValues()));
   system("ALPHASOR", AlphasorDocument());
 
-  WriteBytes(folder / "FONTINFO" / "FENKFONT.DAT", FontDatabaseFile({}));
+  WriteBytes(folder / "FONTINFO" / "FENKFONT.DAT", FontDatabaseFile(SampleFonts()));
   WriteBytes(folder / "FONTINFO" / "MISSINGGLYPHS.TXT", "");
 
   const std::filesystem::path conversion = folder / "CONVERSION";
@@ -231,7 +261,8 @@ SSession SampleSession(const std::u16string& name, const std::filesystem::path& 
     keys.push_back({key, kFileCreator, unit + u'\\' + key});
   session.dasKeys = keys;
   session.tableKeys = {{u"UNICODE_CONVERSION", kTableSupplier, u""},
-                       {kCodePageTableKey, kCodePageTableSupplier, u""}};
+                       {kCodePageTableKey, kCodePageTableSupplier, u""},
+                       {kScriptDefaultFontKey, kScriptDefaultFontSupplier, u""}};
   return session;
 }
 

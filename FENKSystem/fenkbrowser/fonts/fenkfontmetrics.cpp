@@ -198,7 +198,9 @@ void CFENKFontMetrics::ReadAt(uint64_t offset, void* destination, uint32_t count
 }
 
 int32_t CFENKFontMetrics::GetAscent() const {
-  return m_ascent != 0 ? m_ascent : static_cast<int32_t>(m_bodySize) * m_ascentPercent / 100;
+  // At most 65535 × 65535 / 100, which 32 bits hold once divided.
+  return m_ascent != 0 ? m_ascent
+                       : static_cast<int32_t>(int64_t{m_bodySize} * m_ascentPercent / 100);
 }
 
 int32_t CFENKFontMetrics::GetDescent() const {

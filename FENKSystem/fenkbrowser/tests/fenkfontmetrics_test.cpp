@@ -87,6 +87,9 @@ TEST_F(FENKFontMetrics, AnswersFromTheFile) {
   EXPECT_DOUBLE_EQ(empty.GetAscentRatio(), 0.0);
   EXPECT_EQ(empty.GetKerning().at(1 * 65535 + 2), 3);
   EXPECT_TRUE(GetFENKFontMetrics(102, true).GetKerning().empty());
+
+  Write(104, {.bodySize = 65535, .ascentPercent = 65535});
+  EXPECT_EQ(GetFENKFontMetrics(104, false).GetAscent(), 42948362) << "65535 × 65535 / 100";
 }
 
 TEST_F(FENKFontMetrics, RefusesFilesItCannotRead) {
