@@ -2,8 +2,8 @@
 // font for the same key again (one-entry cache), two keys in turn (the
 // kept fonts), the availability answer, and a face's glyph coverage once a
 // character is resolved. The yardsticks are the work the caches save:
-// making the font (fontconfig's match and FreeType's face) and resolving a
-// character in a fresh coverage.
+// making the font (fontconfig's match and FreeType's face) and a fresh
+// coverage of the face asked about one character.
 
 #include <benchmark/benchmark.h>
 
@@ -73,11 +73,12 @@ void BM_GlyphCoverageResolved(benchmark::State& state) {
 }
 BENCHMARK(BM_GlyphCoverageResolved);
 
-void BM_GlyphCoverageFirstQuestion(benchmark::State& state) {
-  char16_t character = 0x4E00;
-  sggui::win32::CGlyphCoverage coverage(u"DejaVu Sans");
-  for (auto _ : state) benchmark::DoNotOptimize(coverage.HasGlyph(character++));
+void BM_GlyphCoverageFresh(benchmark::State& state) {
+  for (auto _ : state) {
+    sggui::win32::CGlyphCoverage coverage(u"DejaVu Sans");
+    benchmark::DoNotOptimize(coverage.HasGlyph(u'\u05D0'));
+  }
 }
-BENCHMARK(BM_GlyphCoverageFirstQuestion);
+BENCHMARK(BM_GlyphCoverageFresh);
 
 }  // namespace
