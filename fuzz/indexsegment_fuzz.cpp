@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                             at(int64_t{length} + 2), -2};
   IDocumentIndex::CTextRange range;
   IDocumentIndex::CDivisionInfo division;
-  std::vector<IDocumentIndex::CFootnoteInfo> notes;
+  std::vector<IDocumentIndex::CElementInfo> notes;
   std::vector<IDocumentIndex::CTextRange> references;
   Try([&] { index.GetMainTextEnd(); });
   Try([&] { index.GetDivisionOfKind5Start(value); });

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "librarywriter/btecencoder.h"
+#include "librarywriter/indexsegment/textareawriters.h"
 
 namespace librarywriter {
 
@@ -63,17 +64,9 @@ std::string CDocumentIndexWriter::Build() const {
 
   std::vector<std::pair<uint32_t, CBitWriter>> areas;
   if (!m_chapters.empty()) {
-    std::vector<std::vector<uint32_t>> chapters;
-    std::vector<std::vector<uint32_t>> verses;
-    for (const SIndexedChapter& c : m_chapters) {
-      for (const SIndexedVerse& v : c.verses) {
-        verses.push_back({v.number, v.start / 2, v.length / 2, 0, 0});
-      }
-      chapters.push_back({c.number, c.start / 2, c.length / 2, (c.leadStart - c.start) / 2,
-                          c.leadLength / 2, 0, 0, m_verseEnds ? static_cast<uint32_t>(verses.size()) : 0});
-    }
-    areas.emplace_back(8, Table(chapters, {4, 5, 5, 4, 4, 4, 4, 4}));
-    if (!verses.empty()) areas.emplace_back(7, Table(verses, {4, 5, 5, 4, 4}));
+    indexsegment::SChapterAreas chapters = indexsegment::WriteChapterAreas(m_chapters, m_verseEnds);
+    areas.emplace_back(8, chapters.chapters);
+    if (chapters.verses) areas.emplace_back(7, *chapters.verses);
   }
   if (!m_pages.empty()) areas.emplace_back(2, Table(m_pages, {4, 5, 5}, true));
   for (const auto& raw : m_rawAreas) areas.push_back(raw);
