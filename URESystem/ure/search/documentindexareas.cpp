@@ -108,9 +108,10 @@ std::vector<uint32_t> ReadWidths(internal::CAreaReader& reader, uint32_t number,
 
 void CheckFits(internal::CAreaReader& reader, uint32_t count, uint64_t recordBits,
                uint64_t extraBits = 0) {
-  // Records of no bits still count one each, so that a count never drives
-  // a walk beyond the area's size.
-  if (uint64_t{count} * std::max<uint64_t>(recordBits, 1) + extraBits > reader.Left()) {
+  // Records of no bits are fine, but their count is still bounded by the
+  // segment's size, so that it never drives a walk beyond it.
+  const uint64_t needed = uint64_t{count} * recordBits + extraBits;
+  if (needed > reader.Left() || (recordBits == 0 && count > reader.GetEnd())) {
     reader.Fail(u"The area holds fewer records than its count");
   }
 }

@@ -173,8 +173,10 @@ uint32_t CDocumentIndex::DecodeBibleGroup(uint32_t group, int64_t r0, int64_t r1
       continue;
     }
     if (tag == 1) {
+      // A change of book inside a group keeps the range the group's
+      // citations share, so that every citation of a group without own
+      // lengths covers the group's range.
       book = reader.Read(w[2]);
-      pending.reset();
       continue;
     }
     const int64_t chapter = reader.Read(w[3]);

@@ -489,5 +489,274 @@ TEST_F(IndexSegmentAreas, AnswersOrRefusesEveryTruncation) {
   }
 }
 
+// ---- Round trip against a model --------------------------------------------------
+
+uint32_t Draw(std::mt19937& random, uint32_t below) { return static_cast<uint32_t>(random() % below); }
+
+// Sorted, non-overlapping ranges of even starts and lengths (lengths of at
+// least `least` bytes) from `at` on; the end of the last is left in `at`.
+std::vector<std::pair<uint32_t, uint32_t>> RandomRanges(std::mt19937& random, uint32_t count,
+                                                        uint32_t least, uint32_t& at) {
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+  for (uint32_t i = 0; i < count; ++i) {
+    at += 2 * Draw(random, 20);
+    const uint32_t length = least + 2 * Draw(random, 30);
+    ranges.emplace_back(at, length);
+    at += length;
+  }
+  return ranges;
+}
+
+TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
+  std::mt19937 random(57);
+  const uint32_t psalms = Psalms();
+  for (int round = 0; round < 1000; ++round) {
+    SCOPED_TRACE(round);
+    CIndexSegmentWriter segment;
+    segment.SetTagWidth(4 + Draw(random, 4));
+    uint32_t at = 0;
+
+    // Chapters, each followed by its verses.
+    std::vector<SIndexedChapter> chapters;
+    for (const auto& [start, length] : RandomRanges(random, 1 + Draw(random, 5), 8, at)) {
+      SIndexedChapter chapter{1 + Draw(random, 150), start, length, start, 2, {}};
+      const uint32_t verses = Draw(random, 4);
+      for (uint32_t v = 0; v < verses; ++v) chapter.verses.push_back({v, start + 2 + 2 * v, 2});
+      chapters.push_back(chapter);
+    }
+    const SChapterAreas chapterAreas = WriteChapterAreas(chapters);
+    segment.AddArea(8, chapterAreas.chapters);
+    if (chapterAreas.verses) segment.AddArea(7, *chapterAreas.verses);
+
+    std::vector<SQuestionText> questions;
+    for (const auto& [start, length] : RandomRanges(random, Draw(random, 7), 2, at)) {
+      questions.push_back({start, length, Draw(random, 500), start + 2 * Draw(random, 3000),
+                           2 * Draw(random, 9)});
+    }
+    segment.AddArea(11, WriteQuestionTexts(questions));
+
+    std::vector<SDatedText> dated;
+    for (const auto& [start, length] : RandomRanges(random, Draw(random, 9), 2, at)) {
+      dated.push_back({kDay + Draw(random, 6), static_cast<uint16_t>(Draw(random, 60000)), start, length});
+    }
+    segment.AddArea(10, WriteDatedTexts(dated, Draw(random, 2) == 0));
+
+    std::vector<STextCitation> textCitations;
+    for (const auto& [start, length] : RandomRanges(random, Draw(random, 7), 2, at)) {
+      textCitations.push_back({start, length, Draw(random, 40), Draw(random, 9), 0, 0, 0, 0, 0});
+    }
+    segment.AddArea(12, WriteTextCitations(textCitations, {0, 0, 0, 0, 0, 0}, true, false));
+
+    std::vector<SRangeLink> rangeLinks;
+    for (const auto& [start, length] : RandomRanges(random, Draw(random, 7), 2, at)) {
+      const bool target = Draw(random, 2) == 0;
+      rangeLinks.push_back({start, length, target ? 2 + 2 * Draw(random, 900) : 0, target ? 2 * Draw(random, 9) : 0});
+    }
+    segment.AddArea(14, WriteRangeLinks(rangeLinks));
+
+    const std::vector<std::u16string> types{u"a", u"bc", u"def"};
+    std::vector<SGeneralLink> generalLinks;
+    for (const auto& [start, length] : RandomRanges(random, Draw(random, 7), 6, at)) {
+      generalLinks.push_back({start, length, Draw(random, 2), 2 + Draw(random, 3), Draw(random, 3)});
+    }
+    segment.AddArea(13, WriteGeneralLinks(generalLinks, types));
+
+    // Bible groups; own-length citations follow one another inside them.
+    std::vector<SBibleGroup> groups;
+    std::vector<BibleRow> bibleModel;
+    for (const auto& [start, length] : RandomRanges(random, Draw(random, 5), 40, at)) {
+      SBibleGroup group{Draw(random, 2) == 0, Draw(random, 2) == 0, start, length, 1 + Draw(random, 60), {}};
+      uint32_t book = group.book;
+      uint32_t citationStart = start;
+      const uint32_t count = 1 + Draw(random, 4);
+      for (uint32_t c = 0; c < count; ++c) {
+        if (Draw(random, 4) == 0) {
+          book = Draw(random, 2) == 0 ? psalms : 1 + Draw(random, 60);
+          group.records.push_back({1, book});
+        }
+        const uint32_t chapter = 1 + Draw(random, 5);
+        const uint32_t verse = 1 + Draw(random, 9);
+        const uint32_t citationLength = group.ownLengths ? 4 + 2 * Draw(random, 3) : 0;
+        group.records.push_back({2, chapter, verse, 0, citationLength});
+        bibleModel.emplace_back(book, chapter, verse, chapter, verse, group.flag ? 1 : 0,
+                                group.ownLengths ? citationStart : start,
+                                group.ownLengths ? citationLength : length);
+        citationStart += citationLength;
+      }
+      groups.push_back(group);
+    }
+    segment.AddArea(4, WriteBibleCitations(groups));
+
+    // Publication blocks of dated page citations.
+    SPublicationCitationArea publication = CitationLevels();
+    struct SModelCitation {
+      int32_t year;
+      int32_t page;
+      int32_t start;
+      int32_t length;
+    };
+    std::vector<std::vector<SModelCitation>> publicationModel;
+    for (const auto& [start, length] : RandomRanges(random, Draw(random, 4), 20, at)) {
+      SPublicationBlock block{start, length, {}};
+      std::vector<SModelCitation> model;
+      int32_t year = -1;
+      int64_t running = start;
+      std::pair<int32_t, int32_t> previous{0, 0};
+      const uint32_t count = 1 + Draw(random, 4);
+      for (uint32_t c = 0; c < count; ++c) {
+        SPublicationCitation citation;
+        if (Draw(random, 2) == 0) {
+          const uint32_t stored = Draw(random, 200);
+          citation.work.push_back({2, stored});
+          year = static_cast<int32_t>(1900 + stored);
+        }
+        const uint32_t page = Draw(random, 1000);
+        citation.place.push_back({1, page});
+        std::pair<int32_t, int32_t> range;
+        if (Draw(random, 2) == 0) {
+          citation.length = 2 + 2 * Draw(random, 5);
+          range = {static_cast<int32_t>(running), static_cast<int32_t>(*citation.length)};
+          running += *citation.length;
+        } else {
+          range = running == start ? std::pair{static_cast<int32_t>(start), static_cast<int32_t>(length)}
+                                   : previous;
+        }
+        previous = range;
+        model.push_back({year, static_cast<int32_t>(page), range.first, range.second});
+        block.citations.push_back(citation);
+      }
+      publication.blocks.push_back(block);
+      publicationModel.push_back(model);
+    }
+    segment.AddArea(6, WritePublicationCitations(publication));
+
+    auto index = OpenIndexSegment(segment.Build());
+
+    ASSERT_EQ(index->GetChapterCount(), chapters.size());
+    for (uint32_t c = 0; c < chapters.size(); ++c) {
+      IDocumentIndex::CChapterInfo chapter;
+      index->GetChapter(chapter, c);
+      ASSERT_EQ(std::make_tuple(chapter.GetNumber(), chapter.GetTextStart(), chapter.GetTextLength(),
+                                chapter.GetVerseCount()),
+                std::make_tuple(static_cast<int32_t>(chapters[c].number), static_cast<int32_t>(chapters[c].start),
+                                static_cast<int32_t>(chapters[c].length),
+                                static_cast<int32_t>(chapters[c].verses.size())));
+      for (uint32_t v = 0; v < chapters[c].verses.size(); ++v) {
+        IDocumentIndex::CVerseInfo verse;
+        index->GetVerse(verse, chapter, v);
+        ASSERT_EQ(verse.GetTextStart(), static_cast<int32_t>(chapters[c].verses[v].start));
+        bool exact = false;
+        ASSERT_TRUE(index->FindVerse(verse.GetTextStart(), false, exact, verse));
+        ASSERT_EQ(verse.GetIndex(), static_cast<int32_t>(v));
+      }
+    }
+
+    ASSERT_EQ(index->GetQuestionTextCount(), questions.size());
+    for (uint32_t i = 0; i < questions.size(); ++i) {
+      const SQuestionText& q = questions[i];
+      const CElementInfo read = index->GetQuestionText(i);
+      ASSERT_EQ(Ranges(read), std::make_tuple(static_cast<int32_t>(q.start), static_cast<int32_t>(q.length),
+                                              static_cast<int32_t>(q.targetStart),
+                                              static_cast<int32_t>(q.targetLength)));
+      ASSERT_EQ(read.GetLongValue(), static_cast<int32_t>(q.number));
+      ASSERT_TRUE(index->IsQuestionAt(static_cast<int32_t>(q.start)));
+    }
+
+    ASSERT_EQ(index->GetDatedTextCount(), dated.size());
+    for (uint32_t i = 0; i < dated.size(); ++i) {
+      const CDatedTextInfo read = index->GetDatedText(i);
+      ASSERT_EQ(std::make_tuple(read.GetShortValue(2), read.GetShortValue(3), read.GetLongValue(0),
+                                read.GetLongValue(1)),
+                std::make_tuple(static_cast<uint16_t>(1 + dated[i].day - kDay), dated[i].value,
+                                static_cast<int32_t>(dated[i].start), static_cast<int32_t>(dated[i].length)));
+    }
+    // Ranks follow the dates only with a date-order table; either way the
+    // search by date finds the texts of that day.
+    for (uint32_t d = 0; d < 6; ++d) {
+      std::vector<CDatedTextInfo> found;
+      std::vector<int32_t> expected;
+      for (const SDatedText& text : dated) {
+        if (text.day == kDay + d) expected.push_back(static_cast<int32_t>(text.start));
+      }
+      bool sorted = true;
+      for (size_t i = 1; i < dated.size(); ++i) sorted = sorted && dated[i - 1].day <= dated[i].day;
+      if (!sorted) continue;
+      ASSERT_EQ(index->GetDatedTextsOnDate(2024, 3, static_cast<int32_t>(1 + d), found), !expected.empty());
+      std::vector<int32_t> starts;
+      for (const CDatedTextInfo& text : found) starts.push_back(text.GetLongValue(0));
+      ASSERT_EQ(starts, expected);
+    }
+
+    ASSERT_EQ(index->GetTextCitationCount(), textCitations.size());
+    for (uint32_t i = 0; i < textCitations.size(); ++i) {
+      const CDocumentIndexTextCitationInfo read = index->GetTextCitation(i);
+      ASSERT_EQ(std::make_tuple(read.GetThirdValue(), read.GetSecondValue(), read.GetDocumentId(),
+                                read.GetStart()[0]),
+                std::make_tuple(static_cast<int32_t>(textCitations[i].start),
+                                static_cast<int32_t>(textCitations[i].length),
+                                static_cast<int32_t>(textCitations[i].item),
+                                textCitations[i].first == 0 ? -1 : static_cast<int32_t>(textCitations[i].first)));
+      std::vector<CDocumentIndexTextCitationInfo> at;
+      index->GetTextCitationsAt(static_cast<int32_t>(textCitations[i].start), at);
+      ASSERT_EQ(at.size(), 1u);
+      ASSERT_EQ(at[0].GetFirstValue(), static_cast<int32_t>(i));
+    }
+
+    ASSERT_EQ(index->GetRangeLinkCount(), rangeLinks.size());
+    for (uint32_t i = 0; i < rangeLinks.size(); ++i) {
+      const SRangeLink& l = rangeLinks[i];
+      ASSERT_EQ(Ranges(index->GetRangeLink(i)),
+                std::make_tuple(static_cast<int32_t>(l.start), static_cast<int32_t>(l.length),
+                                static_cast<int32_t>(l.targetStart), static_cast<int32_t>(l.targetLength)));
+      ASSERT_TRUE(index->IsRangeLinkAt(static_cast<int32_t>(l.start + l.length - 2)));
+    }
+
+    ASSERT_EQ(index->GetGeneralLinkCount(), generalLinks.size());
+    for (uint32_t k = 0; k < types.size(); ++k) {
+      std::vector<CGeneralLinkInfo> found;
+      index->GetGeneralLinksOfType(0, INT32_MAX, types[k], found);
+      std::vector<int32_t> expected;
+      std::vector<int32_t> indexes;
+      for (uint32_t i = 0; i < generalLinks.size(); ++i) {
+        if (generalLinks[i].type == k) expected.push_back(static_cast<int32_t>(i));
+      }
+      for (const CGeneralLinkInfo& link : found) {
+        indexes.push_back(link.GetWord(0));
+        const SGeneralLink& l = generalLinks.at(static_cast<size_t>(link.GetWord(0)));
+        ASSERT_EQ(std::make_tuple(link.GetWord(1), link.GetWord(2), link.GetWord(3), link.GetWord(4)),
+                  std::make_tuple(static_cast<int32_t>(l.start), static_cast<int32_t>(l.length),
+                                  static_cast<int32_t>(l.start + 2 * l.innerOffset + 2),
+                                  static_cast<int32_t>(2 * l.innerLength - 4)));
+      }
+      ASSERT_EQ(indexes, expected);
+      ASSERT_EQ(index->GetGeneralLinkCountOfType(types[k]), expected.size());
+    }
+
+    std::vector<CDocumentIndexBibleCitation> bible;
+    index->GetBibleCitations(0, INT32_MAX, bible);
+    ASSERT_EQ(Rows(bible), bibleModel);
+    for (int probe = 0; probe < 4; ++probe) {
+      const auto a = static_cast<int32_t>(2 * Draw(random, at / 2 + 1));
+      const auto b = static_cast<int32_t>(a + 2 * Draw(random, 60));
+      index->GetBibleCitations(a, b, bible);
+      ASSERT_EQ(index->CountBibleCitations(a, b), bible.size()) << a << ' ' << b;
+    }
+
+    ASSERT_EQ(index->GetPublicationCitationBlockCount(), publicationModel.size());
+    for (uint32_t d = 0; d < publicationModel.size(); ++d) {
+      Citations read;
+      index->GetPublicationCitationsOfBlock(d, false, read);
+      ASSERT_EQ(read.size(), publicationModel[d].size());
+      for (size_t c = 0; c < read.size(); ++c) {
+        const SModelCitation& m = publicationModel[d][c];
+        ASSERT_EQ(std::make_tuple(read[c].GetNumber(0), read[c].GetNumber(20), read[c].GetNumber(21),
+                                  read[c].GetDataValue(), read[c].GetPositionValue()),
+                  std::make_tuple(m.year, m.page, -1, m.start, m.length))
+            << d << '/' << c;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ure::tests
