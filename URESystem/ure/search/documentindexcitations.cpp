@@ -40,6 +40,10 @@ uint8_t Byte(int64_t value) { return static_cast<uint8_t>(std::clamp<int64_t>(va
 std::pair<int64_t, int64_t> VerseRangeEnd(uint32_t book, int64_t chapter, int64_t verse,
                                           int64_t count) {
   const fenk::IBibleInfo& bible = *fenk::GetBibleInfo(u"ELQ");
+  if (book == 0 || book > bible.GetBookCount()) {
+    throw CDocumentIndexAreaFormatException(u"Bible citation record names an unknown book.",
+                                            kSource, __LINE__);
+  }
   const bool headed = book == bible.GetSuperscriptionBook();
   const auto heading = [&](int64_t c) {
     return headed && bible.HasSuperscription(static_cast<uint32_t>(c)) ? 1 : 0;

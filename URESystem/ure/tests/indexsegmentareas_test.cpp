@@ -442,6 +442,11 @@ TEST_F(IndexSegmentAreas, RefusesAreasThatCannotBeDecoded) {
   bible.Write(0, 2);
   bible.Write(0, 30);
   EXPECT_THROW(open(4, bible)->GetBibleCitationGroupCount(), CDocumentIndexAreaFormatException);
+  // Several verses of a book the Bible does not have.
+  std::vector<CDocumentIndexBibleCitation> found;
+  EXPECT_THROW(open(4, WriteBibleCitations({{false, false, 0, 10, 200, {{3, 1, 1, 5}}}}))
+                   ->GetBibleCitations(0, 100, found),
+               CDocumentIndexAreaFormatException);
   // A citation level of 17 tags.
   SPublicationCitationArea tooMany = PublicationCitations();
   tooMany.statedWorkTags = 16;
