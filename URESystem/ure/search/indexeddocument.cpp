@@ -1,5 +1,7 @@
 #include "ure/search/indexeddocument.h"
 
+#include <utility>
+
 #include "fenkbase/document/documenteparagraph.h"
 #include "ure/search/idocumentindex.h"
 
@@ -7,10 +9,15 @@ namespace ure {
 
 CIndexedDocument::CIndexedDocument(const sgutil::TMngPointer<fenk::IDocumentStream>& stream,
                                    const sgutil::TMngPointer<IDocumentIndex>& index)
+    : CIndexedDocument(stream, [] { return sgutil::TMngPointer<IDocumentIndex>(); }) {
+  m_index = index;
+}
+
+CIndexedDocument::CIndexedDocument(const sgutil::TMngPointer<fenk::IDocumentStream>& stream,
+                                   FIndexSource indexSource)
     : m_streamOwner(stream),
-      m_indexOwner(index),
+      m_indexSource(std::move(indexSource)),
       m_stream(stream.Get()),
-      m_index(index.Get()),
       m_document(stream.Get()),
       m_properties(*stream.Get()) {}
 
@@ -18,10 +25,15 @@ CIndexedDocument::CIndexedDocument(const sgutil::TMngPointer<fenk::IDocumentStre
 // document before the index and the stream it reads.
 CIndexedDocument::~CIndexedDocument() = default;
 
-CIndexedDocumentTextTokenizer& CIndexedDocument::Tokenizer() {
+fenk::CDocumentTextTokenizerBase& CIndexedDocument::Tokenizer() {
   if (!m_tokenizer) {
-    m_tokenizer =
-        std::make_unique<CIndexedDocumentTextTokenizer>(*m_stream, *m_index, m_stream->GetLanguage());
+    if (m_index.Get() == nullptr) m_index = m_indexSource();
+    const uint16_t language = m_stream->GetLanguage();
+    if (m_index.Get() != nullptr) {
+      m_tokenizer = std::make_unique<CIndexedDocumentTextTokenizer>(*m_stream, *m_index, language);
+    } else {
+      m_tokenizer = std::make_unique<fenk::CDocumentTextTokenizer>(*m_stream, language);
+    }
   }
   return *m_tokenizer;
 }

@@ -10,9 +10,11 @@
 //
 // Keeps a reference on the stream and the index. One thread at a time.
 // Index failures (a document without the needed kind of data) pass through
-// as the index's exceptions.
+// as the index's exceptions. A document whose index source gives no index
+// has the plain FENK tokenizer, which reads its units from the text.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "fenkbase/document/document.h"
@@ -52,17 +54,24 @@ class CIndexedDocument : public fenk::IDocument {
   uint32_t GetPageStart(uint32_t position) override;
   uint32_t GetPageEnd(uint32_t position) override;
 
+ protected:
+  // The index, or null for none; asked once, when the tokenizer is first
+  // needed.
+  using FIndexSource = std::function<sgutil::TMngPointer<IDocumentIndex>()>;
+  CIndexedDocument(const sgutil::TMngPointer<fenk::IDocumentStream>& stream,
+                   FIndexSource indexSource);
+
  private:
-  CIndexedDocumentTextTokenizer& Tokenizer();
+  fenk::CDocumentTextTokenizerBase& Tokenizer();
   bool HasParagraphTable();
 
   sgutil::TMngPointer<fenk::IDocumentStream> m_streamOwner;
-  sgutil::TMngPointer<IDocumentIndex> m_indexOwner;
+  FIndexSource m_indexSource;
+  sgutil::TMngPointer<IDocumentIndex> m_index;
   fenk::IDocumentStream* m_stream;
-  IDocumentIndex* m_index;
   fenk::CDocument m_document;
   CIndexedDocumentProperties m_properties;
-  std::unique_ptr<CIndexedDocumentTextTokenizer> m_tokenizer;
+  std::unique_ptr<fenk::CDocumentTextTokenizerBase> m_tokenizer;
 };
 
 }  // namespace ure

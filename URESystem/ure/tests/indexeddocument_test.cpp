@@ -17,6 +17,7 @@
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/indexsegment/indexsegmentwriter.h"
 #include "sgutil/streams/memstream.h"
+#include "ure/tests/publicationtestfile.h"
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 
@@ -131,6 +132,36 @@ TEST_F(IndexedDocument, KeepsThePropertiesAsFirstRead) {
                                           properties.GetLanguage(), fenk::CModificationInfo());
   document.SetProperties(changed);
   EXPECT_EQ(document.GetProperties()->GetTitle(), u"Title");
+}
+
+// ---- Documents of a publication file ------------------------------------------------
+
+TEST(PublicationDocument, ReadsItsIndexWhenFirstAskedEvenAfterThePublicationIsGone) {
+  uretest::CPublicationFolder folder;
+  librarywriter::CPublicationWriter writer;
+  librarywriter::SPublicationDocument indexed;
+  indexed.name = "indexed";
+  // Large enough to be read straight out of the file.
+  indexed.segments = {{0, uretest::TextBytes(40000)}, {1, Segment(true)}};
+  writer.AddDocument(indexed);
+  writer.AddDocument("plain", uretest::TextBytes(120));
+  auto publication = folder.Open("DOCS", writer.Build());
+  const sgutil::TMngPointer<fenk::IDocument> document = publication->GetDocument(0);
+  const sgutil::TMngPointer<fenk::IDocument> plain = publication->GetDocument(1);
+  publication.reset();
+
+  EXPECT_EQ(document->GetTextLength(), 40000u);
+  EXPECT_EQ(document->GetParagraphStart(25), 20u);
+  EXPECT_EQ(document->GetBlockEnd(25), 50u);
+  EXPECT_EQ(document->GetPageEnd(10), 40u);
+  // Without an index segment the units come from the text.
+  EXPECT_EQ(plain->GetTextLength(), 120u);
+  EXPECT_NO_THROW(plain->GetParagraphEnd(10));
+  // Publication files are never written.
+  const fenk::CDocumentProperties changed(u"Other", u"", u"", u"", u"", u"", u"", u"", false, 0,
+                                          fenk::CModificationInfo());
+  EXPECT_THAT([&] { document->SetProperties(changed); },
+              ThrowsMessage<sgutil::CNotSupportedException>(HasSubstr("SetLanguage ")));
 }
 
 }  // namespace
