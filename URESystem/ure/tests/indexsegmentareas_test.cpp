@@ -141,6 +141,49 @@ TEST_F(IndexSegmentAreas, FindsVersesOfAChapterWithASuperscription) {
   EXPECT_EQ(verses[0].GetTextLength(), 16);
 }
 
+TEST_F(IndexSegmentAreas, FindsTheChapterOfAFootnotesAnchorAndNeverWrapsAVerseCount) {
+  CIndexSegmentWriter segment;
+  const SChapterAreas chapters = WriteChapterAreas(
+      {SIndexedChapter{1, 0, 20, 0, 0, {{1, 0, 20}}}, SIndexedChapter{2, 20, 20, 20, 0, {{1, 20, 20}}}});
+  segment.AddArea(8, chapters.chapters);
+  segment.AddArea(7, *chapters.verses);
+  segment.AddArea(5, WriteFootnotes({{4, 30, 4}}));
+  auto index = OpenIndexSegment(segment.Build());
+  bool exact = false;
+  IDocumentIndex::CChapterInfo chapter;
+  ASSERT_TRUE(index->FindChapter(32, true, exact, chapter));
+  EXPECT_EQ(chapter.GetNumber(), 1);
+  ASSERT_TRUE(index->FindChapter(32, false, exact, chapter));
+  EXPECT_EQ(chapter.GetNumber(), 2);
+  IDocumentIndex::CVerseInfo verse;
+  ASSERT_TRUE(index->FindVerse(32, true, exact, verse));
+  EXPECT_EQ(verse.GetTextStart(), 0);
+
+  // Chapter 2's verse end (1) lies below chapter 1's (3).
+  codecwriters::CBitWriter table;
+  librarywriter::WriteBTEC1(table, 2);
+  for (const auto& [width, bits] : std::vector<std::pair<unsigned, unsigned>>{
+           {2, 4}, {2, 5}, {2, 5}, {0, 4}, {0, 4}, {0, 4}, {0, 4}, {2, 4}}) {
+    table.Write(width, bits);
+  }
+  for (const auto& [number, start, length, end] :
+       {std::tuple{1u, 0u, 1u, 3u}, std::tuple{2u, 1u, 1u, 1u}}) {
+    table.Write(0, 1);
+    table.Write(number, 2);
+    table.Write(start, 2);
+    table.Write(length, 2);
+    table.Write(end, 2);
+  }
+  CIndexSegmentWriter decreasing;
+  decreasing.AddArea(8, table);
+  decreasing.AddArea(7, *WriteChapterAreas({SIndexedChapter{1, 0, 6, 0, 0, {{1, 0, 2}, {2, 2, 2}, {3, 4, 2}}}})
+                             .verses);
+  auto broken = OpenIndexSegment(decreasing.Build());
+  broken->GetChapter(chapter, 1);
+  EXPECT_EQ(chapter.GetVerseCount(), 0);
+  EXPECT_THROW(broken->GetVerse(verse, chapter, 0), CDocumentIndexElementIndexOutOfBounds);
+}
+
 TEST_F(IndexSegmentAreas, FindsDatedTextsByDateThroughTheDateOrder) {
   auto index = OpenIndexSegment(AcceptanceSegment());
   ASSERT_EQ(index->GetDatedTextCount(), 3u);
@@ -250,6 +293,20 @@ TEST_F(IndexSegmentAreas, DecodesBibleCitationGroupsWithAndWithoutOwnLengths) {
   index->GetBibleCitationsOfGroup(0, citations);
   EXPECT_EQ(citations.size(), 9u);
   EXPECT_THROW(index->GetBibleCitationsOfGroup(2, citations), CDocumentIndexElementIndexOutOfBounds);
+}
+
+TEST_F(IndexSegmentAreas, EndsARangeThatRunsPastItsBookAtTheBooksLastVerse) {
+  const fenk::IBibleInfo& bible = *fenk::GetBibleInfo(u"ELQ");
+  const auto last = static_cast<int>(bible.GetChapterCount(1));
+  CIndexSegmentWriter segment;
+  segment.AddArea(4, WriteBibleCitations(
+                         {{false, false, 0, 10, 1, {{3, static_cast<uint32_t>(last), 2, 200}}}}));
+  auto index = OpenIndexSegment(segment.Build());
+  std::vector<CDocumentIndexBibleCitation> citations;
+  index->GetBibleCitations(0, 10, citations);
+  ASSERT_EQ(citations.size(), 1u);
+  EXPECT_EQ(citations[0].GetEndChapter(), last);
+  EXPECT_EQ(citations[0].GetEndVerse(), static_cast<int>(bible.GetVerseCount(1, last)));
 }
 
 TEST_F(IndexSegmentAreas, DecodesDeltaCodedPublicationCitations) {

@@ -70,6 +70,24 @@ void WriteSpread(CBitWriter& bits, const SSpread& spread) {
   WriteBTEC1(bits, spread.base);
 }
 
+// The widths of the records' fields, each written in `widthBits` bits.
+std::vector<unsigned> WriteWidths(CBitWriter& bits, const std::vector<std::vector<uint32_t>>& records,
+                                  size_t fields, unsigned widthBits) {
+  std::vector<unsigned> widths;
+  for (size_t f = 0; f < fields; ++f) {
+    widths.push_back(Widest(Column(records, [&](const auto& r) { return r[f]; })));
+    bits.Write(widths.back(), widthBits);
+  }
+  return widths;
+}
+
+void WriteRecords(CBitWriter& bits, const std::vector<std::vector<uint32_t>>& records,
+                  const std::vector<unsigned>& widths) {
+  for (const auto& r : records) {
+    for (size_t f = 0; f < widths.size(); ++f) bits.Write(r[f], widths[f]);
+  }
+}
+
 // A table: the count, the field widths (each in its width field), then the
 // records: a flag bit (unless flagless) and the fields.
 CBitWriter FieldTable(const std::vector<std::vector<uint32_t>>& records,
@@ -123,16 +141,10 @@ CBitWriter WriteQuestionTexts(const std::vector<SQuestionText>& questions, bool 
   WriteSpread(bits, first);
   WriteBTEC1(bits, numberBase);
   WriteSpread(bits, second);
-  std::vector<unsigned> widths;
-  for (size_t f = 0; f < 5; ++f) {
-    widths.push_back(Widest(Column(records, [&](const auto& r) { return r[f]; })));
-    bits.Write(widths.back(), 5);
-  }
+  const std::vector<unsigned> widths = WriteWidths(bits, records, 5, 5);
   bits.Write(flag1 ? 1 : 0, 1);
   bits.Write(flag2 ? 1 : 0, 1);
-  for (const auto& r : records) {
-    for (size_t f = 0; f < 5; ++f) bits.Write(r[f], widths[f]);
-  }
+  WriteRecords(bits, records, widths);
   return bits;
 }
 
@@ -168,9 +180,7 @@ CBitWriter WriteDatedTexts(const std::vector<SDatedText>& texts, bool dateOrder)
   if (orderBits != 0) {
     for (const uint32_t index : order) bits.Write(index, orderBits);
   }
-  for (const auto& r : records) {
-    for (size_t f = 0; f < 4; ++f) bits.Write(r[f], w[f]);
-  }
+  WriteRecords(bits, records, w);
   return bits;
 }
 
@@ -223,14 +233,7 @@ CBitWriter WriteRangeLinks(const std::vector<SRangeLink>& links) {
   WriteBTEC1(bits, lengthBase);
   WriteBTEC1(bits, 0);
   WriteBTEC1(bits, 0);
-  std::vector<unsigned> w;
-  for (size_t f = 0; f < 4; ++f) {
-    w.push_back(Widest(Column(records, [&](const auto& r) { return r[f]; })));
-    bits.Write(w.back(), 6);
-  }
-  for (const auto& r : records) {
-    for (size_t f = 0; f < 4; ++f) bits.Write(r[f], w[f]);
-  }
+  WriteRecords(bits, records, WriteWidths(bits, records, 4, 6));
   return bits;
 }
 
@@ -265,11 +268,7 @@ CBitWriter WriteGeneralLinks(const std::vector<SGeneralLink>& links,
   WriteBTEC1(bits, static_cast<uint32_t>(types.size()));
   WriteBTEC1(bits, 0);
   WriteBTEC1(bits, statedUnits.value_or(units));
-  std::vector<unsigned> w;
-  for (size_t f = 0; f < 5; ++f) {
-    w.push_back(Widest(Column(records, [&](const auto& r) { return r[f]; })));
-    bits.Write(w.back(), 6);
-  }
+  const std::vector<unsigned> w = WriteWidths(bits, records, 5, 6);
   for (const unsigned width : {countBits, lengthBits, indexBits}) bits.Write(width, 6);
   for (size_t k = 0; k < types.size(); ++k) {
     bits.Write(lists[k].size(), countBits);
@@ -277,9 +276,7 @@ CBitWriter WriteGeneralLinks(const std::vector<SGeneralLink>& links,
     for (const char16_t unit : types[k]) bits.Write(unit, 16);
     for (const uint32_t index : lists[k]) bits.Write(index, indexBits);
   }
-  for (const auto& r : records) {
-    for (size_t f = 0; f < 5; ++f) bits.Write(r[f], w[f]);
-  }
+  WriteRecords(bits, records, w);
   return bits;
 }
 

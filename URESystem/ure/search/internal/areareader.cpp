@@ -4,21 +4,9 @@
 #include <string>
 
 #include "ure/ureexceptions.h"
+#include "ureformats/internal/streamreading.h"
 
 namespace ure::internal {
-
-namespace {
-
-std::u16string Decimal(uint64_t value) {
-  std::u16string text;
-  do {
-    text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return text;
-}
-
-}  // namespace
 
 CAreaReader::CAreaReader(CSegmentBits& bits, uint64_t start, uint64_t end)
     : m_bits(bits), m_end(std::min(end, bits.GetLength())) {
