@@ -561,9 +561,13 @@ const CDocumentIndex::SGeneralLinkArea& CDocumentIndex::LoadGeneralLinks() {
     read.widths.assign(w.begin(), w.begin() + 5);
     CheckFits(reader, typeCount, uint64_t{w[5]} + w[6]);
     uint64_t unitsLeft = symbolUnits;
+    // Every link has one type, so the types list at most all links.
+    uint64_t linksLeft = read.count;
     for (uint32_t k = 0; k < typeCount; ++k) {
       SLinkType type;
       type.count = reader.Read(w[5]);
+      if (type.count > linksLeft) reader.Fail(u"Types list more links than the area holds");
+      linksLeft -= type.count;
       const uint32_t units = reader.Read(w[6]);
       if (units > unitsLeft) reader.Fail(u"Type symbols longer than their stated total");
       unitsLeft -= units;

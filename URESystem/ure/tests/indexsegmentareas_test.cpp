@@ -525,6 +525,14 @@ TEST_F(IndexSegmentAreas, RefusesAreasThatCannotBeDecoded) {
   // Type symbols longer than their stated total.
   EXPECT_THROW(open(13, WriteGeneralLinks({{0, 4, 0, 2, 0}}, {u"abc"}, 2))->GetGeneralLinkCount(),
                CDocumentIndexAreaFormatException);
+  // One link, and a type that lists two in link indexes of no bits: lists
+  // longer than the links they name, which many types could make take
+  // memory without bound.
+  codecwriters::CBitWriter listed;
+  for (const uint32_t value : {1u, 0u, 0u, 0u, 0u, 0u, 1u, 0u, 0u}) librarywriter::WriteBTEC1(listed, value);
+  for (const unsigned width : {0u, 0u, 0u, 0u, 0u, 21u, 0u, 0u}) listed.Write(width, 6);
+  listed.Write(2, 21);
+  EXPECT_THROW(open(13, listed)->GetGeneralLinkCount(), CDocumentIndexAreaFormatException);
 }
 
 TEST_F(IndexSegmentAreas, AnswersOrRefusesEveryTruncation) {
