@@ -18,6 +18,7 @@
 #include "sgutil/streams/stream.h"
 #include "ure/libraryfilenames.h"
 #include "ure/publication/documentruntable.h"
+#include "ure/publication/publicationdocument.h"
 #include "ure/publication/publicationdocumentfilestorage.h"
 #include "ure/publication/publicationfiledocumentstream.h"
 #include "ure/publication/publicationreferenceformatinfo.h"
@@ -316,16 +317,41 @@ sgutil::TMngPointer<fenk::IDocumentStream> CPublication::OpenDocumentStream(uint
   return stream;
 }
 
-sgutil::TMngPointer<fenk::IDocument> CPublication::GetDocument(uint32_t document) {
-  return sgutil::TMngPointer<fenk::IDocument>(new fenk::CDocument(OpenDocumentStream(document)));
-}
+namespace {
 
-sgutil::TMngPointer<uint8_t> CPublication::ReadIndexSegment(uint32_t document, uint32_t& length) {
-  CPublicationFile& file = File();
+// The bytes of the document's index segment.
+sgutil::TMngPointer<uint8_t> ReadIndexBytes(CPublicationFile& file, sgutil::IStreamBuffer& buffer,
+                                            uint32_t document, uint32_t& length) {
   uint32_t key = 0;
   uint32_t position = 0;
   file.GetSegment(document, file.FindSegment(document, kIndexKey), key, length, position);
-  return ReadBytes(*m_buffer, position, length);
+  return ReadBytes(buffer, position, length);
+}
+
+}  // namespace
+
+sgutil::TMngPointer<fenk::IDocument> CPublication::GetDocument(uint32_t document) {
+  File();
+  // The document keeps the file and its buffer for its index, which it
+  // reads only when first asked for a boundary; the index knows no
+  // document reference of its own.
+  const sgutil::TMngPointer<CPublicationFile> file = m_file;
+  const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer = m_buffer;
+  auto indexSource = [file, buffer, document]() {
+    sgutil::TMngPointer<IDocumentIndex> index;
+    if (file->HasSegment(document, kIndexKey)) {
+      uint32_t length = 0;
+      const sgutil::TMngPointer<uint8_t> bytes = ReadIndexBytes(*file, *buffer, document, length);
+      index.Reset(new CDocumentIndex(bytes, length, file->GetLanguage(), CDocumentReference()));
+    }
+    return index;
+  };
+  return sgutil::TMngPointer<fenk::IDocument>(
+      new CPublicationDocument(OpenDocumentStream(document), document, indexSource));
+}
+
+sgutil::TMngPointer<uint8_t> CPublication::ReadIndexSegment(uint32_t document, uint32_t& length) {
+  return ReadIndexBytes(File(), *m_buffer, document, length);
 }
 
 bool CPublication::HasDocumentIndex(uint32_t document) {
