@@ -17,6 +17,11 @@
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/stream.h"
 #include "ure/libraryfilenames.h"
+#include "ure/library/ilibraryindex.h"
+#include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
+#include "ureformats/libraryindex/indexeddocumentidinfo.h"
+#include "ureformats/libraryindex/indexeddocumentinfo.h"
+#include "ureformats/libraryindex/indexedtitles.h"
 #include "ure/publication/documentruntable.h"
 #include "ure/publication/publicationdocumentfilestorage.h"
 #include "ure/publication/publicationfiledocumentstream.h"
@@ -275,7 +280,63 @@ uint32_t CPublication::GetDocumentTitles(uint32_t document, std::vector<fenk::CF
 }
 
 void CPublication::GetDocumentTitle(uint32_t document, fenk::CFENKString& title) {
+  sgutil::TMngPointer<ILibraryIndex> keep;
+  if (IIndexedTitles* titles = LinkedSection(m_titlesSection, keep)) {
+    title.clear();
+    titles->GetTitle(static_cast<uint32_t>(m_libraryPublicationIndex), document, title);
+    if (!title.empty()) return;
+  }
   title = File().GetDocumentTitle(document);
+}
+
+void CPublication::ConnectLibraryIndex(const sgutil::TWeakPointer<ILibraryIndex>& index,
+                                       int32_t libraryIndex) {
+  m_libraryIndex = index;
+  m_libraryPublicationIndex = libraryIndex;
+  const sgutil::TMngPointer<ILibraryIndex> linked = index.Lock();
+  if (linked == nullptr) return;
+  if (linked->HasTitles()) m_titlesSection.raw = &linked->GetTitles();
+  if (linked->HasDocumentInfo()) m_documentInfoSection.raw = &linked->GetDocumentInfo();
+  if (linked->HasDocumentIDs()) m_documentIDSection.raw = &linked->GetDocumentIDInfo();
+  if (linked->HasDocumentClassification()) {
+    m_classificationSection.held = linked->GetDocumentClassificationInfo();
+    m_classificationSection.raw = m_classificationSection.held.Get();
+  }
+}
+
+void CPublication::SetTitlesSection(const sgutil::TMngPointer<IIndexedTitles>& section,
+                                    int32_t libraryIndex) {
+  m_libraryPublicationIndex = libraryIndex;
+  m_titlesSection = {section.Get(), section};
+}
+
+void CPublication::SetDocumentInfoSection(const sgutil::TMngPointer<IIndexedDocumentInfo>& section,
+                                          int32_t libraryIndex) {
+  m_libraryPublicationIndex = libraryIndex;
+  m_documentInfoSection = {section.Get(), section};
+}
+
+void CPublication::SetDocumentIDSection(const sgutil::TMngPointer<IIndexedDocumentIDInfo>& section,
+                                        int32_t libraryIndex) {
+  m_libraryPublicationIndex = libraryIndex;
+  m_documentIDSection = {section.Get(), section};
+}
+
+void CPublication::SetClassificationSection(
+    const sgutil::TMngPointer<IIndexedDocumentClassificationInfo>& section, int32_t libraryIndex) {
+  m_libraryPublicationIndex = libraryIndex;
+  m_classificationSection = {section.Get(), section};
+}
+
+template <class Section>
+Section* CPublication::LinkedSection(const SIndexSection<Section>& section,
+                                     sgutil::TMngPointer<ILibraryIndex>& keep) const {
+  if (m_libraryPublicationIndex < 0) return nullptr;
+  if (!(section.held == nullptr)) return section.held.Get();
+  if (section.raw == nullptr) return nullptr;
+  // A borrowed section lives as long as the index that made it.
+  keep = m_libraryIndex.Lock();
+  return keep == nullptr ? nullptr : section.raw;
 }
 
 CResearchDocumentProperties CPublication::GetDocumentProperties(uint32_t document) {
@@ -375,6 +436,12 @@ std::vector<uint32_t> CPublication::FindDocumentsByPage(uint32_t firstPage, uint
 }
 
 bool CPublication::GetDocumentID(uint32_t document, uint32_t& id) {
+  sgutil::TMngPointer<ILibraryIndex> keep;
+  if (IIndexedDocumentIDInfo* ids = LinkedSection(m_documentIDSection, keep)) {
+    if (ids->FindDocumentID(static_cast<uint32_t>(m_libraryPublicationIndex), document, id)) {
+      return true;
+    }
+  }
   return File().GetDocumentID(document, id);
 }
 
