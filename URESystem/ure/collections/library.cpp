@@ -106,7 +106,7 @@ void CLibrary::Open() {
   m_libraryIndex.Reset(new CLibraryIndex(m_session, index.key, index.path));
   m_publicationsFolder = m_configuration.HasPublicationsPath()
                              ? m_configuration.GetPublicationsPath()
-                             : Text(m_information->GetText2());
+                             : std::u16string(m_information->GetText2());
   // User tracking and blocking are organisation features this system does
   // not switch on.
 }
@@ -172,8 +172,9 @@ CLibrary::SLocation CLibrary::Locate(uint32_t entry) {
   SLocation location;
   if (!m_configuration.FindPublicationLocation(symbol, static_cast<int32_t>(year),
                                                location.folder, location.baseFileName)) {
-    location.folder = Text(m_information->GetEntryFirstName(entry));
-    location.baseFileName = Text(m_information->GetEntrySecondName(entry));
+    // The information keeps file names as plain narrow text.
+    location.folder = m_information->GetEntryFirstName(entry);
+    location.baseFileName = m_information->GetEntrySecondName(entry);
   }
   if (location.folder.empty() || sgutil::CPath::IsRelative(location.folder)) {
     location.folder = sgutil::CPath::Combine(m_publicationsFolder, location.folder);

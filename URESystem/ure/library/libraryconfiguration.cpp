@@ -309,13 +309,14 @@ CLibraryConfiguration::EStatus CLibraryConfiguration::ComputeStatus(
                               baseFileName);
   if (!placed) {
     if (m_allowSpecifiedUnavailable) return EStatus::Available;
-    path = Text(m_session, information.GetEntryFirstName(index));
-    baseFileName = Text(m_session, information.GetEntrySecondName(index));
+    // The information keeps file names as plain narrow text.
+    path = information.GetEntryFirstName(index);
+    baseFileName = information.GetEntrySecondName(index);
   }
   if (path.empty() || sgutil::CPath::IsRelative(path)) {
     path = sgutil::CPath::Combine(
         m_hasPublicationsPath ? m_publicationsPath
-                              : Text(m_session, information.GetText2()),
+                              : std::u16string(information.GetText2()),
         path);
   }
   if (path.empty() || sgutil::CPath::IsRelative(path)) {

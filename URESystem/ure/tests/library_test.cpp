@@ -1,0 +1,564 @@
+#include "ure/collections/library.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codecwriters/mtec3encoder.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkunit/keywordfiles.h"
+#include "fenkunit/systemfiles.h"
+#include "librarywriter/indexsectionwriter.h"
+#include "librarywriter/libraryindexwriter.h"
+#include "librarywriter/libraryinformationwriter.h"
+#include "librarywriter/publicationwriter.h"
+#include "librarywriter/titlesindexwriter.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenkunit/conversiontables.h"
+#include "publicationtestfile.h"
+#include "librarywriter/streams.h"
+#include "testenvironment/messageof.h"
+#include "ure/library/cardcatalog.h"
+#include "ure/library/ipublicationcard.h"
+#include "ure/library/libraryconfiguration.h"
+#include "ure/library/libraryindex.h"
+#include "ure/publication/publication.h"
+#include "ure/ureexceptions.h"
+#include "ure/views/ilibrarytheme.h"
+#include "ure/views/libraryitemcollections.h"
+#include "ureformats/library/libraryinformation.h"
+#include "sgdas/ifilestorage.h"
+#include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
+#include "ureformats/libraryindex/indexedtitles.h"
+#include "ureformats/libraryindex/libraryindexfile.h"
+#include "ureformats/libraryindex/libraryindexproperties.h"
+#include "ureformats/publication/parsekeys.h"
+
+namespace ure::tests {
+namespace {
+
+using librarywriter::CTitleInfoRecordWriter;
+using testenvironment::MessageOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr uint16_t kLanguage = 0;
+
+fenk::CFENKString L(const char* ascii) { return fenkunit::LatinCodes(ascii); }
+
+// A keyword paragraph: the keyword, a blank, the value.
+std::u16string Line(const char* keyword, const std::u16string& value) {
+  return L(keyword) + u'\xFB61' + value;
+}
+
+// One entry of the library information.
+struct SEntry {
+  std::u16string title;
+  std::u16string symbol;
+  std::vector<uint16_t> years;
+  uint8_t kinds = 1;
+  std::string folder;
+  std::string file;
+  std::vector<std::u16string> members = {};
+  std::u16string displayTitle = u"";
+  std::u16string shortTitle = u"";
+  std::u16string indexTitle = u"";
+};
+
+std::string Record(const SEntry& entry) {
+  CTitleInfoRecordWriter record;
+  record.String(197, entry.title).String(200, entry.symbol).Byte(33, entry.kinds);
+  if (!entry.shortTitle.empty()) record.String(198, entry.shortTitle);
+  if (!entry.displayTitle.empty()) record.String(199, entry.displayTitle);
+  if (!entry.indexTitle.empty()) record.String(218, entry.indexTitle);
+  for (const uint16_t year : entry.years) record.Word(66, year);
+  for (const std::u16string& member : entry.members) record.String(204, member);
+  record.Word(69, kLanguage).Tag(0);
+  return record.Build();
+}
+
+// The library information file: included entries, then the others; each
+// symbol is found in word table A.
+std::string InformationFile(const std::vector<SEntry>& included,
+                            const std::vector<SEntry>& others) {
+  librarywriter::CLibraryInformationWriter file;
+  file.AddChunk(0, librarywriter::LibraryPropertiesChunk({{0, "Main Library"}, {1, "MAIN"}},
+                                                         kLanguage));
+  std::vector<librarywriter::SNamedEntry> named;
+  for (const SEntry& entry : included) named.push_back({entry.folder, entry.file, Record(entry)});
+  std::vector<std::string> further;
+  for (const SEntry& entry : others) further.push_back(Record(entry));
+  file.AddChunk(1, librarywriter::EntriesChunk(named, further));
+  std::vector<librarywriter::SWordValues> words;
+  uint16_t number = 0;
+  for (const auto* list : {&included, &others}) {
+    for (const SEntry& entry : *list) {
+      auto same = std::ranges::find_if(words, [&](const auto& w) { return w.word == entry.symbol; });
+      if (same == words.end()) {
+        words.push_back({entry.symbol, {}});
+        same = words.end() - 1;
+      }
+      same->values.push_back({0, number++});
+    }
+  }
+  file.AddChunk(2, librarywriter::WordTableChunk(words));
+  file.AddChunk(3, librarywriter::GroupsChunk({{L("G1"), L("First"), {0}}, {L("G2"), L("Second"), {1}}}));
+  return file.Build();
+}
+
+// An index file whose titles section titles the documents of each entry.
+std::string IndexFile(const std::vector<std::vector<std::u16string>>& titles) {
+  std::u16string all;
+  std::vector<std::vector<std::vector<std::u16string>>> entries;
+  for (const auto& entry : titles) {
+    entries.push_back({entry});
+    for (const auto& title : entry) all += title + u" ";
+  }
+  const auto dictionary = codecwriters::CMtec3Dictionary::FitTo(all);
+  librarywriter::CLibraryIndexWriter index;
+  index.SetHeaderValues(kLanguage, 7, 99);
+  index.AddSection(13, librarywriter::TitlesSection(entries, dictionary, 8, 40));
+  return index.Build();
+}
+
+// A publication file of two documents without titles of its own.
+std::string PublicationFile(const std::u16string& title) {
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  writer.AddDocument("a.doc", uretest::TextBytes(16));
+  writer.AddDocument("b.doc", uretest::TextBytes(16));
+  writer.SetChunk(0, CTitleInfoRecordWriter().String(197, title).Word(69, kLanguage).Build());
+  return writer.Build();
+}
+
+// A library folder "Lib" in the research folder, over a FENK system that
+// converts Latin text both ways and decompresses titles.
+class LibraryTest : public testing::Test {
+ protected:
+  LibraryTest() : m_research(Session()) {
+    internal::UnloadParseKeys();
+    m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
+  }
+  ~LibraryTest() override {
+    if (m_codecServices) sgcodec::ReleaseCodecServices(Session());
+    internal::UnloadParseKeys();
+  }
+
+  sgutil::CSession* Session() { return m_system.Standard().System().GetSession(); }
+  // The library folder by its full path, which the data access finds below
+  // "RESEARCH" and the file system opens as it stands.
+  std::u16string LibraryPath() { return m_research.Folder("RESEARCH") + u"\\Lib"; }
+  void Put(const std::string& name, const std::string& bytes) {
+    m_research.Put("RESEARCH", "Lib/" + name, bytes);
+  }
+  void Remove(const std::string& name) { m_research.Remove("RESEARCH", "Lib/" + name); }
+  void PutConfig(const std::vector<std::u16string>& paragraphs) {
+    Put("Main.config", fenkunit::KeywordFile(paragraphs));
+  }
+  std::unique_ptr<CLibraryConfiguration> Configuration() {
+    return std::make_unique<CLibraryConfiguration>(Session(), LibraryPath(), u"Main");
+  }
+  // The acceptance library: entry 0 placed by the configuration, entry 1
+  // by the information, entry 2 listed but not included.
+  void PutMainLibrary() {
+    PutConfig({Line("Symbol", u"GEN"), Line("Year", L("1990")), Line("Path", L("Books")),
+               Line("File name", L("GENESIS"))});
+    Put("main.LIB", InformationFile({{u"Genesis", u"GEN", {1990}, 2 | 1, "", "unused"},
+                                     {u"Notes", u"NOTES", {}, 1, "", "NOTES"}},
+                                    {{u"Hidden", u"HID", {}, 1, "", "HIDDEN"}}));
+    Put("Main.lidx", IndexFile({{u"In the beginning", u"The flood"}, {u"Note one"}}));
+    Put("Books/GENESIS.PUB", PublicationFile(u"Genesis"));
+    // Files are found whatever the case of their names.
+    Put("Notes.pub", PublicationFile(u"Notes"));
+  }
+  std::unique_ptr<CLibrary> Open(uint32_t identity = 7) {
+    return std::make_unique<CLibrary>(Session(), LibraryPath(), u"Main", identity, u"", u"");
+  }
+
+  fenksystem::CConversionFENKSystem m_system{fenkunit::LatinConversionTables()};
+  testenvironment::CResearchDataAccess m_research;
+  bool m_codecServices = false;
+};
+
+// ---- Configuration --------------------------------------------------------------------
+
+TEST_F(LibraryTest, AConfigurationWithoutFileNamesEveryFileAfterTheLibrary) {
+  const auto configuration = Configuration();
+  EXPECT_EQ(configuration->GetLibraryPath(), LibraryPath());
+  EXPECT_EQ(configuration->GetLibraryInformationFileName(), u"Main.lib");
+  EXPECT_EQ(configuration->GetLibraryIndexFileName(), u"Main.lidx");
+  EXPECT_EQ(configuration->GetThemeFileName(), u"Main.theme");
+  EXPECT_EQ(configuration->GetViewFileName(), u"Main.view");
+  EXPECT_EQ(configuration->GetMultimediaBaseFileName(), u"Main");
+  EXPECT_EQ(configuration->GetMultimediaPath(), u"");
+  EXPECT_FALSE(configuration->HasPublicationsPath() || configuration->HasThemesPath() ||
+               configuration->HasViewsPath() || configuration->HasTrackingPath() ||
+               configuration->HasBlockingPath());
+
+  PutConfig({Line("Theme file", L("Other.theme")), Line("Themes path", L("T")),
+             Line("Unknown keyword", L("skipped")), Line("Publications path", L("Pubs"))});
+  const auto set = Configuration();
+  EXPECT_EQ(set->GetThemeFileName(), u"Other.theme");
+  EXPECT_EQ(set->GetThemesPath(), u"T");
+  EXPECT_TRUE(set->HasThemesPath());
+  EXPECT_EQ(set->GetPublicationsPath(), u"Pubs");
+  EXPECT_EQ(set->GetLibraryInformationFileName(), u"Main.lib");
+  EXPECT_EQ(set->GetViewFileName(), u"Main.view");
+}
+
+TEST_F(LibraryTest, AMisplacedConfigurationKeywordStopsTheRead) {
+  const struct {
+    std::vector<std::u16string> paragraphs;
+    const char* message;
+  } cases[] = {
+      {{Line("Path", L("P"))}, "The path keyword is in an invalid location"},
+      {{Line("Symbol", u"A"), Line("Path", L("P")), Line("Path", L("Q"))},
+       "The path keyword is in an invalid location"},
+      {{Line("Symbol", u"A"), Line("File name", L("F"))},
+       "The base file name keyword is in an invalid location"},
+      {{Line("Year", L("1990"))}, "The year keyword is in an invalid location"},
+      {{Line("Symbol", u"A"), Line("Symbol", u"B")},
+       "The symbol keyword is in an invalid location"},
+      {{Line("Cover images path:", L("C"))}, "The cover images path keyword is in an invalid"},
+      {{Line("Link override", L("x"))},
+       "The link URL prefix keyword does not have a matching link URL prefix override"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    PutConfig(c.paragraphs);
+    const std::string message =
+        MessageOf<CLibraryConfigurationNotAvailable>([&] { Configuration(); });
+    EXPECT_THAT(message, HasSubstr("Processing library config file: "));
+    EXPECT_THAT(message, HasSubstr(c.message));
+  }
+}
+
+TEST_F(LibraryTest, PublicationLocationsFallBackFromTheDatedToTheUndatedEntry) {
+  PutConfig({Line("Symbol", u"A"), Line("Year", L("1989")), Line("Year", L("1990")),
+             Line("Path", L("P1")), Line("File name", L("F1")), Line("Symbol", u"A"),
+             Line("Path", L("P0")), Line("File name", L("F0")), Line("Symbol", u"B"),
+             Line("Year", L("1990")), Line("Path", L("PB")), Line("File name", L("FB"))});
+  const auto configuration = Configuration();
+  const struct {
+    const char16_t* symbol;
+    int32_t year;
+    const char16_t* expected;  // null: not found
+  } cases[] = {
+      {u"A", 1990, u"P1\\F1"}, {u"A", 1991, u"P0\\F0"}, {u"A", 0, u"P0\\F0"},
+      {u"A", 1989, u"P0\\F0"}, {u"B", 1990, u"PB\\FB"}, {u"B", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::u16string path = u"untouched";
+    std::u16string file;
+    const bool found = configuration->FindPublicationLocation(c.symbol, c.year, path, file);
+    EXPECT_EQ(found ? path + u"\\" + file : u"(none)", c.expected ? c.expected : u"(none)");
+  }
+}
+
+TEST_F(LibraryTest, ATrailingLinkPrefixWithoutOverrideIsLeftOut) {
+  PutMainLibrary();
+  PutConfig({Line("Link prefix", L("http://old/")), Line("Link override", L("https://new/")),
+             Line("Link prefix", L("ftp://"))});
+  EXPECT_EQ(Configuration()->GetLinkUrlPrefixOverrides().size(), 1u);
+  const auto library = Open();
+  const struct {
+    fenk::CFENKString link;
+    fenk::CFENKString expected;
+    bool replaced;
+  } cases[] = {
+      {L("HTTP://Old/Page"), L("https://new/Page"), true},
+      {L("http://other/"), L("http://other/"), false},
+      {L("ftp://x"), L("ftp://x"), false},
+      {L("http:"), L("http:"), false},
+      {u"", u"", false},
+  };
+  for (const auto& c : cases) {
+    bool replaced = !c.replaced;
+    fenk::CFENKString result;
+    library->ApplyLinkUrlPrefixOverride(result, c.link, replaced);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(replaced, c.replaced);
+  }
+}
+
+// ---- Library index ----------------------------------------------------------------------
+
+TEST_F(LibraryTest, TheLibraryIndexKeepsItsSectionDecoders) {
+  librarywriter::CLibraryIndexWriter writer;
+  writer.SetHeaderValues(5, 6, 77);
+  writer.AddSection(11, librarywriter::ClassificationSection({{{0, 2, 3}}}));
+  writer.AddSection(19, librarywriter::IndexModificationSection({1, 2, 3}));
+  Put("Main.lidx", writer.Build());
+  CLibraryIndex index(Session(), u"RESEARCH", u"Lib\\Main.lidx");
+  EXPECT_EQ(index.GetFirstHeaderValue(), 5);
+  EXPECT_EQ(index.GetSecondHeaderValue(), 6);
+  EXPECT_EQ(index.GetHeaderLongValue(), 77u);
+  // No properties section: every value absent, nothing read past the
+  // header.
+  EXPECT_EQ(index.GetIndexProperties().GetValue(0), CLibraryIndexProperties::kAbsent);
+  // The titles decoder refuses the empty range of a missing section, and
+  // keeps nothing.
+  EXPECT_FALSE(index.HasTitles());
+  EXPECT_THROW(index.GetTitles(), CIndexedTitlesDataFormatException);
+  EXPECT_THROW(index.GetTitles(), CIndexedTitlesDataFormatException);
+  ASSERT_TRUE(index.HasDocumentClassification());
+  EXPECT_NE(index.GetDocumentClassificationInfo().Get(),
+            index.GetDocumentClassificationInfo().Get());
+  fenk::CModificationInfo info;
+  EXPECT_TRUE(index.GetModificationInfo(info));
+
+  // Without the record the answer is false; a decoder asked twice is the
+  // same one.
+  Put("None.lidx", IndexFile({{u"Title"}}));
+  CLibraryIndex none(Session(), u"RESEARCH", u"Lib\\None.lidx");
+  EXPECT_FALSE(none.GetModificationInfo(info));
+  ASSERT_TRUE(none.HasTitles());
+  EXPECT_EQ(&none.GetTitles(), &none.GetTitles());
+
+  librarywriter::CLibraryIndexWriter version2;
+  version2.AddSection(19, librarywriter::IndexModificationSection({1}, 2));
+  Put("Two.lidx", version2.Build());
+  CLibraryIndex two(Session(), u"RESEARCH", u"Lib\\Two.lidx");
+  EXPECT_THAT(MessageOf<CModificationDataFormatException>([&] { two.GetModificationInfo(info); }),
+              HasSubstr("The modification information is a different version."));
+}
+
+TEST_F(LibraryTest, ABadIndexDirectoryThrowsFromEachQuestionUntilRepaired) {
+  Put("Main.lidx", "URES but nothing else");
+  CLibraryIndex index(Session(), u"RESEARCH", u"Lib\\Main.lidx");
+  EXPECT_THROW(index.GetFirstHeaderValue(), sgutil::CException);
+  EXPECT_THROW(index.HasTitles(), sgutil::CException);
+  EXPECT_THROW(CLibraryIndex(Session(), u"RESEARCH", u"Lib\\Missing.lidx"), sgutil::CException);
+}
+
+// ---- Card catalogue ---------------------------------------------------------------------
+
+class CardCatalogTest : public LibraryTest {
+ protected:
+  CardCatalogTest() {
+    const std::string bytes = InformationFile(
+        {{u"Title A", u"A", {1998, 1999}, 2, "", "a", {}, u"", u"Short"},
+         {u"Title B", u"SAME", {}, 4, "", "b"},
+         {u"Title C", u"SAME", {}, 8, "", "c", {}, u"Display", u"", u"Index C"},
+         {u"Title D", u"DATED", {5}, 1, "", "d"},
+         {u"Title E", u"DATED", {5}, 1, "", "e"}},
+        {{u"Title F", u"F", {}, 2, "", "f"}});
+    const auto stream = librarywriter::StreamOver(bytes);
+    m_information = std::make_unique<CLibraryInformation>(*stream, 0);
+    m_catalog = std::make_unique<CCardCatalog>(*m_information);
+  }
+  std::unique_ptr<CLibraryInformation> m_information;
+  std::unique_ptr<CCardCatalog> m_catalog;
+};
+
+TEST_F(CardCatalogTest, CardsAnswerFromTheirRecord) {
+  EXPECT_EQ(m_catalog->GetCardCount(), 6u);
+  uint32_t card = 99;
+  EXPECT_FALSE(m_catalog->FindCard(6, card));
+  EXPECT_TRUE(m_catalog->FindCard(5, card));
+  EXPECT_EQ(card, 5u);
+  EXPECT_THROW(m_catalog->GetCard(6), std::out_of_range);
+
+  fenk::CFENKString text;
+  EXPECT_EQ(m_catalog->GetDisplayTitle(text, 0), u"Short");
+  EXPECT_EQ(m_catalog->GetCard(0)->GetDisplayTitle(), u"Short");
+  EXPECT_EQ(m_catalog->GetCard(1)->GetDisplayTitle(), u"Title B");
+  EXPECT_EQ(m_catalog->GetCard(2)->GetDisplayTitle(), u"Display");
+  EXPECT_EQ(m_catalog->GetYear(0), 1999u);
+  EXPECT_EQ(m_catalog->GetCard(0), m_catalog->GetCard(0));
+  EXPECT_FALSE(m_catalog->GetCard(5)->IsIncluded());
+
+  std::vector<uint32_t> cards;
+  m_catalog->FindCardsOfKind(2 | 8, cards);
+  EXPECT_THAT(cards, ElementsAre(0, 2, 5));
+}
+
+TEST_F(CardCatalogTest, IndexTitlesAreMadeDistinctAmongSharedSymbols) {
+  const struct {
+    uint32_t card;
+    std::u16string expected;
+  } cases[] = {
+      {0, u"A"},
+      // Undated and shared: the entry number is appended.
+      {1, u"SAME" + fenk::ULongToFENKString(1, kLanguage, 10)},
+      // Its own index title wins.
+      {2, u"Index C"},
+      // A one-digit year is appended whole.
+      {3, u"DATED" + fenk::ULongToFENKString(5, kLanguage, 10)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(m_catalog->GetCard(c.card)->GetTitleForIndex(), c.expected);
+  }
+}
+
+TEST_F(CardCatalogTest, FindsCardsBySymbolAndYear) {
+  uint32_t card = 99;
+  EXPECT_TRUE(m_catalog->FindCardBySymbol(u"SAME", 0, card, false, 0, 0));
+  EXPECT_EQ(card, 1u);
+  EXPECT_TRUE(m_catalog->FindCardBySymbol(u"A", 1999, card, false, 0, 0));
+  EXPECT_EQ(card, 0u);
+  card = 99;
+  EXPECT_FALSE(m_catalog->FindCardBySymbol(u"A", 2000, card, false, 0, 0));
+  EXPECT_EQ(card, 99u);
+}
+
+TEST_F(CardCatalogTest, TheCardTextOfAnEntryNotIncludedHasNoKindLines) {
+  const std::vector<fenk::CFENKString>& keys = GetParseKeys();
+  const fenk::CFENKString included = m_catalog->GetCard(0)->GetCardText();
+  const fenk::CFENKString excluded = m_catalog->GetCard(5)->GetCardText();
+  EXPECT_NE(included.find(keys[37]), std::u16string::npos);
+  EXPECT_NE(excluded.find(keys[1] + u'\xFB61' + u"Title F"), std::u16string::npos);
+  EXPECT_EQ(excluded.find(keys[37]), std::u16string::npos);
+}
+
+// ---- The library --------------------------------------------------------------------------
+
+TEST_F(LibraryTest, ALibraryOpensItsEntriesPublicationsAndTheme) {
+  PutMainLibrary();
+  const auto library = Open();
+  EXPECT_EQ(library->GetEntryCount(), 2u);
+  EXPECT_EQ(library->GetInformationTitle(), u"Main Library");
+  std::u16string title;
+  CLibrary(Session(), LibraryPath(), u"Main", 7, u"", u"Listed").GetTitle(title);
+  EXPECT_EQ(title, u"Listed");
+  EXPECT_EQ(library->GetThemeCount(), 1u);
+  EXPECT_EQ(library->GetThemeName(0), fenk::ConvertWStringToFENK(Session(), u"SYSTEM", 0xFFFF, 0));
+  EXPECT_EQ(library->GetViewCount(), 0u);
+  EXPECT_TRUE(library->IsEntryOfKind(0, IPublicationCollection::kBible));
+  EXPECT_FALSE(library->IsEntryOfKind(1, IPublicationCollection::kBible));
+  EXPECT_FALSE(library->IsEntryOfKind(3, IPublicationCollection::kAnyPublication));
+
+  sgutil::TMngPointer<IPublication> genesis;
+  library->GetPublication(genesis, 0);
+  const auto opened = genesis.DynamicCast<CPublication>();
+  EXPECT_EQ(opened->GetTitle(), u"Genesis");
+  fenk::CFENKString documentTitle;
+  opened->GetDocumentTitle(1, documentTitle);
+  EXPECT_EQ(documentTitle, u"The flood");
+  CDocumentReference reference;
+  library->MakeDocumentReference(reference, 1, 0);
+  EXPECT_EQ(reference.GetCollection(), 7u);
+
+  sgutil::TMngPointer<IPublication> notes;
+  library->GetPublication(notes, 1);
+  notes.DynamicCast<CPublication>()->GetDocumentTitle(0, documentTitle);
+  EXPECT_EQ(documentTitle, u"Note one");
+
+  EXPECT_EQ(MessageOf<CPublicationNotFoundException>([&] { library->GetPublication(notes, 2); }),
+            "The requested publication is out of range for the library or is not included.");
+  EXPECT_EQ(MessageOf<CPublicationNotFoundException>([&] { library->GetPublication(notes, 3); }),
+            "The requested publication is not in the library.");
+  sgutil::TMngPointer<IBiblePublication> bible;
+  EXPECT_EQ(MessageOf<CPublicationNotFoundException>([&] { library->GetBiblePublication(bible, 1); }),
+            "The requested publication is not a Bible publication in the library.");
+  library->GetBiblePublication(bible, 0);
+  EXPECT_FALSE(bible == nullptr);
+  sgutil::TMngPointer<IVolumeSetPublication> set;
+  EXPECT_EQ(
+      MessageOf<CPublicationNotFoundException>([&] { library->GetVolumeSetPublication(set, 0); }),
+      "The requested publication is not a Volume Set publication in the library.");
+}
+
+TEST_F(LibraryTest, ThePublicationOutlivesTheLibraryAndThenAnswersFromItsFile) {
+  PutMainLibrary();
+  sgutil::TMngPointer<IPublication> genesis;
+  Open()->GetPublication(genesis, 0);
+  fenk::CFENKString documentTitle;
+  genesis.DynamicCast<CPublication>()->GetDocumentTitle(1, documentTitle);
+  EXPECT_NE(documentTitle, u"The flood");
+  EXPECT_FALSE(documentTitle.empty());
+}
+
+TEST_F(LibraryTest, AMissingPublicationFileCannotBeObtained) {
+  PutMainLibrary();
+  Remove("Notes.pub");
+  const auto library = Open();
+  sgutil::TMngPointer<IPublication> notes;
+  EXPECT_EQ(
+      MessageOf<CPublicationNotAvailableException>([&] { library->GetPublication(notes, 1); }),
+      "The requested publication cannot be obtained.");
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  EXPECT_FALSE(library->GetEntryFileStorage(1, storage));
+  EXPECT_TRUE(library->GetEntryFileStorage(0, storage));
+  EXPECT_FALSE(library->GetEntryFileStorage(2, storage));
+}
+
+TEST_F(LibraryTest, AvailabilityFollowsTheValidationMode) {
+  PutMainLibrary();
+  Remove("Notes.pub");
+  Remove("Books/GENESIS.PUB");
+  const std::vector<std::u16string> place = {Line("Symbol", u"GEN"), Line("Year", L("1990")),
+                                             Line("Path", L("Books")),
+                                             Line("File name", L("GENESIS"))};
+  const struct {
+    const char* mode;  // null: none given
+    bool placedAvailable;
+    bool unplacedAvailable;
+  } cases[] = {
+      // Entries the file does not place count as available unchecked.
+      {nullptr, false, true},
+      {"AllowSpecifiedUnavailable", false, true},
+      {"AllowAnyUnavailable", true, true},
+      // Every file is checked: a missing one is never reported present.
+      {"AllowNoneUnavailable", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode ? c.mode : "default");
+    std::vector<std::u16string> paragraphs = place;
+    if (c.mode) paragraphs.push_back(Line("Validate publications:", L(c.mode)));
+    PutConfig(paragraphs);
+    const auto library = Open();
+    EXPECT_EQ(library->IsEntryAvailable(0), c.placedAvailable);
+    EXPECT_EQ(library->IsEntryAvailable(1), c.unplacedAvailable);
+    EXPECT_FALSE(library->IsEntryAvailable(3));
+  }
+}
+
+TEST_F(LibraryTest, GroupsAreFoundByTheirExactName) {
+  PutMainLibrary();
+  const auto library = Open();
+  EXPECT_EQ(library->GetGroupCount(), 2u);
+  uint32_t group = 99;
+  EXPECT_TRUE(library->FindGroup(library->GetGroupName(1), group));
+  EXPECT_EQ(group, 1u);
+  EXPECT_EQ(library->GetGroupText(1), u"Second");
+  EXPECT_FALSE(library->FindGroup(u"g1", group));
+}
+
+// ---- Theme and view collections -----------------------------------------------------------
+
+TEST_F(LibraryTest, ThemeCollectionsTakeTheFilesOfTheirFolderInAnyCase) {
+  Put("THEMES/One.THEME", "");
+  Put("THEMES/two.theme", "");
+  Put("THEMES/three.theme.bak", "");
+  Put("THEMES/sub/four.theme", "");
+  Put("Main.theme", "");
+  struct CNamed : ILibraryThemeFactory {
+    explicit CNamed(std::u16string path) : name(std::move(path)) {}
+    sgutil::TMngPointer<ILibraryTheme> Create() override { return {}; }
+    fenk::CFENKString GetName() override { return name; }
+    fenk::CFENKString GetDisplayName() override { return name; }
+    std::u16string name;
+  };
+  const auto collection = MakeLibraryThemeCollection(
+      Session(), {u"RESEARCH", u"Lib\\Main.theme", u"RESEARCH", u"Lib\\THEMES"},
+      [](const std::u16string&, const std::u16string& path) {
+        return sgutil::TMngPointer<ILibraryThemeFactory>(new CNamed(path));
+      });
+  std::vector<std::u16string> names;
+  for (uint32_t i = 0; i < collection->GetThemeCount(); ++i) {
+    names.push_back(collection->GetThemeName(i));
+  }
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], u"Lib\\Main.theme");
+  EXPECT_THAT(names, ::testing::Contains(u"Lib\\THEMES\\One.THEME"));
+  EXPECT_THAT(names, ::testing::Contains(u"Lib\\THEMES\\two.theme"));
+  EXPECT_THROW(collection->GetThemeName(3), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace ure::tests
