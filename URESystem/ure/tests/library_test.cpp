@@ -22,6 +22,7 @@
 #include "publicationtestfile.h"
 #include "librarywriter/streams.h"
 #include "testenvironment/messageof.h"
+#include "ure/collections/publicationlistfileloader.h"
 #include "ure/library/cardcatalog.h"
 #include "ure/library/ipublicationcard.h"
 #include "ure/library/libraryconfiguration.h"
@@ -31,11 +32,15 @@
 #include "ure/views/ilibrarytheme.h"
 #include "ure/views/libraryitemcollections.h"
 #include "ureformats/library/libraryinformation.h"
+#include "platform/utf.h"
 #include "sgdas/ifilestorage.h"
+#include "sgdas/redirector.h"
+#include "sgdas/sgdas.h"
 #include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
 #include "ureformats/libraryindex/indexedtitles.h"
 #include "ureformats/libraryindex/libraryindexfile.h"
 #include "ureformats/libraryindex/libraryindexproperties.h"
+#include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace ure::tests {
@@ -558,6 +563,123 @@ TEST_F(LibraryTest, ThemeCollectionsTakeTheFilesOfTheirFolderInAnyCase) {
   EXPECT_THAT(names, ::testing::Contains(u"Lib\\THEMES\\One.THEME"));
   EXPECT_THAT(names, ::testing::Contains(u"Lib\\THEMES\\two.theme"));
   EXPECT_THROW(collection->GetThemeName(3), std::out_of_range);
+}
+
+
+// ---- Publication list files ---------------------------------------------------------------
+
+// Records what a list hands over, one line per entry.
+class CRecordingCollection : public IPublicationCollectionLoader {
+ public:
+  bool AddEntry(const std::u16string& key, const std::u16string& path,
+                const std::u16string& baseFileName, const fenk::CFENKString& title,
+                const fenk::CFENKString& shortTitle, const fenk::CFENKString& category,
+                const fenk::CFENKString& symbol, int32_t year, uint16_t language,
+                const std::vector<std::u16string>& volumeKeys,
+                const std::vector<std::u16string>& volumePaths,
+                const std::vector<std::u16string>& volumeBaseFileNames) override {
+    const std::string yearText = std::to_string(year);
+    std::u16string line = key + u":" + path + u"|" + baseFileName + u"|" + title + u"|" +
+                          shortTitle + u"|" + category + u"|" + symbol + u"|" +
+                          std::u16string(yearText.begin(), yearText.end()) + u"|" +
+                          char16_t(u'0' + language);
+    for (size_t i = 0; i < volumeKeys.size(); ++i) {
+      line += u"|" + volumeKeys[i] + u":" + volumePaths[i] + u"|" + volumeBaseFileNames[i];
+    }
+    entries.push_back(line);
+    return true;
+  }
+  void SetTitle(const fenk::CFENKString& title) override { this->title = title; }
+  void SetSymbol(const fenk::CFENKString& symbol) override { this->symbol = symbol; }
+  std::vector<std::u16string> entries;
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+};
+
+class PublicationListTest : public LibraryTest {
+ protected:
+  // A keyword paragraph by the keyword's entry in the research table.
+  static std::u16string Research(uint32_t entry, const std::u16string& value = u"") {
+    return fenkunit::StandardResearchParseKeys().at(entry) + u'\xFB61' + value;
+  }
+  static std::u16string Language() {
+    return Line("Language", internal::GetLanguageSymbol(kLanguage));
+  }
+  // Loads the list from the library folder.
+  void Load(const std::vector<std::u16string>& paragraphs) {
+    Put("Other.list", fenkunit::KeywordFile(paragraphs));
+    LoadPublicationListFile(
+        Session(),
+        sgdas::GetRedirector(Session())->CreateStreamBuffer(u"RESEARCH", u"Lib\\Other.list", 33),
+        m_collection, u"Lib");
+  }
+  CRecordingCollection m_collection;
+};
+
+TEST_F(PublicationListTest, EntriesAndVolumeSetsAreHandedOverWhenFinished) {
+  Load({Research(137, L("List")), Research(138, L("LST")), Language(),
+        Line("Path", L("A")), Line("File name", L("FA")), Research(1, L("Alpha")),
+        Research(6, L("Cat")), Research(3, L("AL")), Research(5, L("1990")),
+        Line("Unknown", L("skipped")),
+        Line("Path", u""), Line("File name", L("FB")), Research(1, L("Beta")),
+        Research(2, L("B")), Research(3, L("BE")), Line("Language", internal::GetLanguageSymbol(1)),
+        Research(9), Line("Path", L("S")), Line("File name", L("SET")), Research(1, L("Set")),
+        Research(3, L("ST")), Research(11), Line("Path", L("V1")), Line("File name", L("ONE")),
+        Line("Path", L("V2")), Line("File name", L("TWO")), Research(12), Research(10),
+        Line("Path", L("C")), Line("File name", L("FC")), Research(1, L("Gamma")),
+        Research(3, L("GA"))});
+  EXPECT_EQ(m_collection.title, L("List"));
+  EXPECT_EQ(m_collection.symbol, L("LST"));
+  EXPECT_THAT(m_collection.entries,
+              ElementsAre(u"RESEARCH:Lib\\A|FA|" + L("Alpha") + u"||" + L("Cat") + u"|" + L("AL") +
+                              u"|1990|0",
+                          u"RESEARCH:Lib|FB|" + L("Beta") + u"|" + L("B") + u"||" + L("BE") +
+                              u"|0|0",
+                          u"RESEARCH:Lib\\S|SET|" + L("Set") + u"|||" + L("ST") +
+                              u"|0|1|RESEARCH:Lib\\V1|ONE|RESEARCH:Lib\\V2|TWO",
+                          u"RESEARCH:Lib\\C|FC|" + L("Gamma") + u"|||" + L("GA") + u"|0|1"));
+}
+
+TEST_F(PublicationListTest, AMisplacedKeywordStopsTheListAfterTheEntriesBeforeIt) {
+  const std::u16string gap(16, u' ');
+  const std::vector<std::u16string> entry = {Line("Path", L("A")), Line("File name", L("FA")),
+                                             Research(1, L("Alpha")), Research(3, L("AL"))};
+  const auto with = [&](std::vector<std::u16string> before,
+                        const std::vector<std::u16string>& after) {
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+  };
+  const struct {
+    std::vector<std::u16string> paragraphs;
+    std::u16string message;
+    size_t added;
+  } cases[] = {
+      {entry, u"The Language keyword was not specified before the first entry in the "
+              u"publication .LIST file", 0},
+      {with({Language()}, {Line("File name", L("X"))}),
+       u"The BaseFileName keyword is in an invalid" + gap + u"location in the publication .LIST file",
+       0},
+      {with(with({Language()}, entry), {Research(9)}),
+       u"The VolumeSetStart keyword is in an invalid" + gap +
+           u"location in the publication .LIST file",
+       0},
+      {with(with({Language()}, entry), {Research(5, L("1990")), Line("Path", L("B")),
+                                        Research(1, L("Beta"))}),
+       u"The Title keyword is in an invalid" + gap + u"location in the publication .LIST file", 1},
+      {with(with({Language(), Research(9)}, entry),
+            {Research(11), Line("Path", L("V")), Line("File name", L("V")), Research(12),
+             Line("Path", L("P"))}),
+       u"The Path keyword is in an invalid location" + gap + u"in the publication .LIST file", 0},
+      {{Research(138, L("S"))},
+       u"The Collection symbol keyword is in an invalid location in the publication .LIST file", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.message));
+    m_collection.entries.clear();
+    EXPECT_EQ(MessageOf<CPublicationListFileFormatException>([&] { Load(c.paragraphs); }),
+              platform::ToUtf8(c.message));
+    EXPECT_EQ(m_collection.entries.size(), c.added);
+  }
 }
 
 }  // namespace
