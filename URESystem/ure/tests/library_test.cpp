@@ -24,6 +24,8 @@
 #include "testenvironment/messageof.h"
 #include "ure/collections/publicationlistfileloader.h"
 #include "ure/library/cardcatalog.h"
+#include "ure/library/researchresources.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "ure/library/ipublicationcard.h"
 #include "ure/library/libraryconfiguration.h"
 #include "ure/library/libraryindex.h"
@@ -338,6 +340,18 @@ TEST_F(LibraryTest, ABadIndexDirectoryThrowsFromEachQuestionUntilRepaired) {
   EXPECT_THROW(index.GetFirstHeaderValue(), sgutil::CException);
   EXPECT_THROW(index.HasTitles(), sgutil::CException);
   EXPECT_THROW(CLibraryIndex(Session(), u"RESEARCH", u"Lib\\Missing.lidx"), sgutil::CException);
+}
+
+// ---- Research resources -------------------------------------------------------------
+
+TEST_F(LibraryTest, TheDefaultResearchStyleIsReadOnceItsFileIsThere) {
+  // Process-wide: this is the only test that asks for it.
+  EXPECT_THROW(GetDefaultResearchStyle(), sgutil::CException);
+  m_research.Put("DEFAULT", "STYLE/URE.STYLE", fenkunit::KeywordFile({L("Styles")}));
+  const sgutil::TMngPointer<fenk::IDocumentStyleInfo> style = GetDefaultResearchStyle();
+  ASSERT_FALSE(style == nullptr);
+  m_research.Remove("DEFAULT", "STYLE/URE.STYLE");
+  EXPECT_EQ(GetDefaultResearchStyle().Get(), style.Get());
 }
 
 // ---- Card catalogue ---------------------------------------------------------------------
