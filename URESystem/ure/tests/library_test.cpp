@@ -444,8 +444,13 @@ TEST_F(LibraryTest, ALibraryOpensItsEntriesPublicationsAndTheme) {
   std::u16string title;
   CLibrary(Session(), LibraryPath(), u"Main", 7, u"", u"Listed").GetTitle(title);
   EXPECT_EQ(title, u"Listed");
-  EXPECT_EQ(library->GetThemeCount(), 1u);
+  // The first theme question builds the collection.
   EXPECT_EQ(library->GetThemeName(0), fenk::ConvertWStringToFENK(Session(), u"SYSTEM", 0xFFFF, 0));
+  EXPECT_EQ(library->GetThemeCount(), 1u);
+  // An entry the library lists but does not include still answers.
+  fenk::CFENKString entryTitle;
+  library->GetEntryTitle(entryTitle, 2);
+  EXPECT_EQ(entryTitle, u"Hidden");
   EXPECT_EQ(library->GetViewCount(), 0u);
   EXPECT_TRUE(library->IsEntryOfKind(0, IPublicationCollection::kBible));
   EXPECT_FALSE(library->IsEntryOfKind(1, IPublicationCollection::kBible));
