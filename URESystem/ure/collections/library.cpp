@@ -273,46 +273,37 @@ void CLibrary::GetPublication(sgutil::TMngPointer<IPublication>& publication, ui
                           u"The requested publication cannot be obtained.");
 }
 
-void CLibrary::GetPeriodicalPublication(sgutil::TMngPointer<IPeriodicalPublication>& publication,
-                                        uint32_t entry) {
+template <class Facet>
+void CLibrary::GetFacetOfKind(sgutil::TMngPointer<Facet>& publication, uint32_t entry,
+                              uint32_t kind, const char16_t* notOfKind,
+                              const char16_t* notAvailable) {
   uint32_t card = 0;
-  const char16_t* notAvailable = u"The requested periodical publication cannot be obtained.";
   if (!m_catalog->FindCard(entry, card)) {
     SG_THROW(CPublicationNotFoundException, u"The requested publication is not in the library.");
   }
-  if (!m_catalog->GetCard(card)->HasKind(kPeriodicalKind)) {
-    SG_THROW(CPublicationNotFoundException,
-             u"The requested publication is not a Periodical publication in the library.");
-  }
+  if (!m_catalog->GetCard(card)->HasKind(kind)) SG_THROW(CPublicationNotFoundException, notOfKind);
   CastTo(OpenEntry(entry, u"", notAvailable), publication, notAvailable);
+}
+
+void CLibrary::GetPeriodicalPublication(sgutil::TMngPointer<IPeriodicalPublication>& publication,
+                                        uint32_t entry) {
+  GetFacetOfKind(publication, entry, kPeriodicalKind,
+                 u"The requested publication is not a Periodical publication in the library.",
+                 u"The requested periodical publication cannot be obtained.");
 }
 
 void CLibrary::GetBiblePublication(sgutil::TMngPointer<IBiblePublication>& publication,
                                    uint32_t entry) {
-  uint32_t card = 0;
-  const char16_t* notAvailable = u"The requested bible publication cannot be obtained.";
-  if (!m_catalog->FindCard(entry, card)) {
-    SG_THROW(CPublicationNotFoundException, u"The requested publication is not in the library.");
-  }
-  if (!m_catalog->GetCard(card)->HasKind(kBibleKind)) {
-    SG_THROW(CPublicationNotFoundException,
-             u"The requested publication is not a Bible publication in the library.");
-  }
-  CastTo(OpenEntry(entry, u"", notAvailable), publication, notAvailable);
+  GetFacetOfKind(publication, entry, kBibleKind,
+                 u"The requested publication is not a Bible publication in the library.",
+                 u"The requested bible publication cannot be obtained.");
 }
 
 void CLibrary::GetReferenceWorkPublication(
     sgutil::TMngPointer<IReferenceWorkPublication>& publication, uint32_t entry) {
-  uint32_t card = 0;
-  const char16_t* notAvailable = u"The requested reference work publication cannot be obtained.";
-  if (!m_catalog->FindCard(entry, card)) {
-    SG_THROW(CPublicationNotFoundException, u"The requested publication is not in the library.");
-  }
-  if (!m_catalog->GetCard(card)->HasKind(kReferenceWorkKind)) {
-    SG_THROW(CPublicationNotFoundException,
-             u"The requested publication is not a Reference Work publication in the library.");
-  }
-  CastTo(OpenEntry(entry, u"", notAvailable), publication, notAvailable);
+  GetFacetOfKind(publication, entry, kReferenceWorkKind,
+                 u"The requested publication is not a Reference Work publication in the library.",
+                 u"The requested reference work publication cannot be obtained.");
 }
 
 void CLibrary::GetVolumeSetPublication(sgutil::TMngPointer<IVolumeSetPublication>& publication,

@@ -134,6 +134,10 @@ class CLibrary : public ILibrary {
   // the library has no such entry or it cannot be obtained.
   sgutil::TMngPointer<IPublication> OpenEntry(uint32_t entry, const char16_t* notFound,
                                               const char16_t* notAvailable);
+  // The entry's publication as the facet when its card is of the kind.
+  template <class Facet>
+  void GetFacetOfKind(sgutil::TMngPointer<Facet>& publication, uint32_t entry, uint32_t kind,
+                      const char16_t* notOfKind, const char16_t* notAvailable);
   ILibraryThemeCollection& Themes();
   ILibraryViewCollection& Views();
   std::u16string Text(const fenk::CFENKString& text) const;
