@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codecwriters/mtec3encoder.h"
@@ -466,6 +467,15 @@ TEST_F(LibraryTest, ALibraryOpensItsEntriesPublicationsAndTheme) {
   CDocumentReference reference;
   library->MakeDocumentReference(reference, 1, 0);
   EXPECT_EQ(reference.GetCollection(), 7u);
+  // A reference into the same library needs no document id.
+  CDocumentReference translated;
+  ASSERT_TRUE(library->TranslateDocumentReference(0, 1, *library, translated));
+  EXPECT_EQ(translated.GetPublication(), 0);
+  EXPECT_EQ(translated.GetDocument(), 1);
+  EXPECT_EQ(translated.GetCollection(), 7u);
+  EXPECT_TRUE(library->ImportDocumentReference(*library, 1, 0, translated));
+  // Another language than the library's is not searched.
+  EXPECT_FALSE(library->FindDocument(5, 1, translated));
 
   sgutil::TMngPointer<IPublication> notes;
   library->GetPublication(notes, 1);
@@ -485,6 +495,25 @@ TEST_F(LibraryTest, ALibraryOpensItsEntriesPublicationsAndTheme) {
   EXPECT_EQ(
       MessageOf<CPublicationNotFoundException>([&] { library->GetVolumeSetPublication(set, 0); }),
       "The requested publication is not a Volume Set publication in the library.");
+}
+
+TEST_F(LibraryTest, ThreadsAskingFirstBuildTheThemesAndCardsOnce) {
+  PutMainLibrary();
+  const auto library = Open();
+  std::vector<std::thread> threads;
+  std::vector<IPublicationCard*> cards(8);
+  std::vector<uint32_t> themes(8);
+  for (size_t i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
+      themes[i] = library->GetThemeCount();
+      cards[i] = library->GetCardCatalog()->GetCard(1);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(themes[i], 1u);
+    EXPECT_EQ(cards[i], cards[0]);
+  }
 }
 
 TEST_F(LibraryTest, ThePublicationOutlivesTheLibraryAndThenAnswersFromItsFile) {
