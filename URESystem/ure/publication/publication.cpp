@@ -339,7 +339,54 @@ Section* CPublication::LinkedSection(const SIndexSection<Section>& section,
   return keep == nullptr ? nullptr : section.raw;
 }
 
+namespace {
+
+// -1 for a value the section does not have.
+int32_t Known(bool present, uint32_t value) {
+  return present ? static_cast<int32_t>(value) : CResearchDocumentProperties::kUnknown;
+}
+
+// A date part of 0 is no part.
+int32_t DatePart(uint32_t value) {
+  return value == 0 ? CResearchDocumentProperties::kUnknown : static_cast<int32_t>(value);
+}
+
+}  // namespace
+
 CResearchDocumentProperties CPublication::GetDocumentProperties(uint32_t document) {
+  sgutil::TMngPointer<ILibraryIndex> keep;
+  IIndexedDocumentIDInfo* ids = LinkedSection(m_documentIDSection, keep);
+  IIndexedDocumentInfo* info = LinkedSection(m_documentInfoSection, keep);
+  IIndexedDocumentClassificationInfo* classes = LinkedSection(m_classificationSection, keep);
+  if (ids != nullptr && info != nullptr && classes != nullptr) {
+    const uint32_t publication = static_cast<uint32_t>(m_libraryPublicationIndex);
+    uint32_t id = 0;
+    const bool hasId = ids->FindDocumentID(publication, document, id);
+    uint32_t first = 0;
+    const bool hasFirst = info->GetValue0(publication, document, first);
+    uint32_t second = 0;
+    const bool hasSecond = info->GetValue1(publication, document, second);
+    uint32_t year = 0;
+    uint32_t month = 0;
+    uint32_t day = 0;
+    info->GetDate(publication, document, year, month, day);
+    uint32_t third = 0;
+    const bool hasThird = info->GetValue5(publication, document, third);
+    uint32_t fourth = 0;
+    const bool hasFourth = info->GetValue6(publication, document, fourth);
+    uint32_t firstPage = 0;
+    uint32_t lastPage = 0;
+    const bool hasPages = info->GetRange(publication, document, firstPage, lastPage);
+    // Class 0 is what the section answers for a document no run covers.
+    const uint32_t documentClass = classes->GetClass(publication, document);
+    return CResearchDocumentProperties(
+        Known(hasId, id), Known(hasFirst, first), Known(hasSecond, second), DatePart(year),
+        DatePart(month), DatePart(day), Known(hasThird, third), Known(hasFourth, fourth),
+        Known(hasPages, firstPage), Known(hasPages, lastPage),
+        documentClass == 0 ? CResearchDocumentProperties::kUnknownClassification
+                           : static_cast<uint8_t>(documentClass),
+        info->GetValue9(publication, document));
+  }
   if (!HasDocumentIndex(document)) return CResearchDocumentProperties();
   uint32_t length = 0;
   const sgutil::TMngPointer<uint8_t> bytes = ReadIndexSegment(document, length);
@@ -410,18 +457,30 @@ std::vector<uint32_t> CPublication::FindDocumentsByPage(uint32_t firstPage, uint
   std::vector<uint32_t> documents;
   const uint32_t count = GetDocumentCount();
   for (uint32_t d = 0; d < count; ++d) {
-    if (!HasDocumentIndex(d)) continue;
-    const sgutil::TMngPointer<CDocumentIndex> index = GetDocumentIndex(d);
-    int32_t first = -1;
-    int32_t last = -1;
-    if (!index->GetDocumentPageRange(first, last)) continue;
-    const uint32_t from = static_cast<uint32_t>(first);
-    const uint32_t to = static_cast<uint32_t>(last);
+    // The library index knows every document's pages without opening its
+    // index; the document's own index answers otherwise.
+    sgutil::TMngPointer<ILibraryIndex> keep;
+    IIndexedDocumentInfo* info = LinkedSection(m_documentInfoSection, keep);
+    sgutil::TMngPointer<CDocumentIndex> index;
+    uint32_t from = 0;
+    uint32_t to = 0;
+    if (info != nullptr) {
+      if (!info->GetRange(static_cast<uint32_t>(m_libraryPublicationIndex), d, from, to)) continue;
+    } else {
+      if (!HasDocumentIndex(d)) continue;
+      index = GetDocumentIndex(d);
+      int32_t first = -1;
+      int32_t last = -1;
+      if (!index->GetDocumentPageRange(first, last)) continue;
+      from = static_cast<uint32_t>(first);
+      to = static_cast<uint32_t>(last);
+    }
     if (from > lastPage || to < firstPage) continue;
     if (from < firstPage && to > lastPage) {
       // Reaching past both ends: only a page inside the range counts.
+      if (index == nullptr && HasDocumentIndex(d)) index = GetDocumentIndex(d);
       bool inside = false;
-      if (index->HasPages()) {
+      if (index != nullptr && index->HasPages()) {
         const uint32_t pages = index->GetPageCount();
         for (uint32_t p = 0; p < pages && !inside; ++p) {
           const uint32_t number = static_cast<uint32_t>(index->GetPage(p).GetWord(1));

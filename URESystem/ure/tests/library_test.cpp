@@ -526,6 +526,52 @@ TEST_F(LibraryTest, ThePublicationOutlivesTheLibraryAndThenAnswersFromItsFile) {
   EXPECT_FALSE(documentTitle.empty());
 }
 
+TEST_F(LibraryTest, DocumentPropertiesAndPagesComeFromTheLibraryIndexWhileItLives) {
+  PutMainLibrary();
+  librarywriter::SDocumentInfoPublication info;
+  info.widths = {4, 4, 4, 3, 3, 4, 4, 4, 4, 4};
+  info.yearBase = 1990;
+  // Stored values are value + 1 (the range: first + 1, then its length).
+  // Document 0 has every value, document 1 only its page 9.
+  info.entries.push_back({6, 3, 11, 4, 2, 2, 5, 5, 3, 9});
+  info.entries.push_back({0, 0, 0, 0, 0, 0, 0, 10, 0, 0});
+  librarywriter::CLibraryIndexWriter writer;
+  writer.AddSection(14, librarywriter::DocumentInfoSection({info}));
+  const auto ids = librarywriter::DocumentIDSections({{4711, 0, 0}}, {2, 2});
+  writer.AddSection(10, ids.section10);
+  writer.AddSection(16, ids.section16);
+  writer.AddSection(11, librarywriter::ClassificationSection({{{0, 1, 3}}}));
+  Put("Main.lidx", writer.Build());
+  auto library = Open();
+  sgutil::TMngPointer<IPublication> publication;
+  library->GetPublication(publication, 0);
+  const auto genesis = publication.DynamicCast<CPublication>();
+
+  const auto describe = [](const CResearchDocumentProperties& p) {
+    std::string text;
+    for (const int32_t value : {p.GetDocumentId(), p.GetFirstValue(), p.GetSecondValue(),
+                                p.GetYear(), p.GetMonth(), p.GetDay(), p.GetThirdValue(),
+                                p.GetFourthValue(), p.GetFirstPage(), p.GetLastPage(),
+                                int32_t{p.GetClassification()}, int32_t{p.GetLastValue()}}) {
+      text += std::to_string(value) + " ";
+    }
+    return text;
+  };
+  EXPECT_EQ(describe(genesis->GetDocumentProperties(0)), "4711 5 2 2000 3 1 1 4 4 7 3 9 ");
+  EXPECT_EQ(describe(genesis->GetDocumentProperties(1)), "-1 -1 -1 -1 -1 -1 -1 -1 9 9 255 0 ");
+  // Pages come from the library index, though the documents have no index
+  // of their own; a document reaching past both ends of the request needs
+  // a page record inside it.
+  EXPECT_THAT(genesis->FindDocumentsByPage(4, 5), ElementsAre(0));
+  EXPECT_THAT(genesis->FindDocumentsByPage(7, 12), ElementsAre(0, 1));
+  EXPECT_THAT(genesis->FindDocumentsByPage(5, 6), ElementsAre());
+
+  // Without the library index the file answers, which knows nothing here.
+  library.reset();
+  EXPECT_EQ(describe(genesis->GetDocumentProperties(0)), describe(CResearchDocumentProperties()));
+  EXPECT_THAT(genesis->FindDocumentsByPage(4, 12), ElementsAre());
+}
+
 TEST_F(LibraryTest, AMissingPublicationFileCannotBeObtained) {
   PutMainLibrary();
   Remove("Notes.pub");
