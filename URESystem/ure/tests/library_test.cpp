@@ -33,6 +33,7 @@
 #include "ure/publication/publication.h"
 #include "ure/ureexceptions.h"
 #include "ure/views/ilibrarytheme.h"
+#include "ure/views/ilibraryview.h"
 #include "ure/views/libraryitemcollections.h"
 #include "ureformats/library/libraryinformation.h"
 #include "platform/utf.h"
@@ -586,6 +587,49 @@ TEST_F(LibraryTest, AMissingPublicationFileCannotBeObtained) {
   EXPECT_FALSE(library->GetEntryFileStorage(2, storage));
 }
 
+TEST_F(LibraryTest, VolumeSetEntriesCheckTheirMembersAndLookForTheSetFile) {
+  PutConfig({});
+  Put("Main.lib", InformationFile({{u"Set", u"SET", {}, 1, "", "SET", {u"GEN"}},
+                                   {u"Genesis", u"GEN", {}, 1, "", "GEN"},
+                                   {u"Broken", L("BAD"), {}, 1, "", "BAD", {L("NONE")}}},
+                                  {{u"Hidden set", u"HID", {}, 1, "", "HID", {u"GEN"}}}));
+  Put("Main.lidx", IndexFile({}));
+  Put("SET.SET", "members");
+  const auto library = Open();
+  sgutil::TMngPointer<IVolumeSetPublication> set;
+  sgutil::TMngPointer<IPublication> publication;
+  const struct {
+    uint32_t entry;
+    bool asVolumeSet;
+    const char* message;
+  } cases[] = {
+      {0, true, "The requested volume set cannot be obtained."},
+      {0, false, "The requested publication cannot be obtained."},
+      {2, true,
+       "The publication NONE that was to be included in the volume set BAD was not found in the "
+       "library."},
+      {3, true, "The requested volume set is out of range for the library or is not included."},
+      {4, true, "The requested volume set is not in the library."},
+      {1, true, "The requested publication is not a Volume Set publication in the library."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(MessageOf<sgutil::CException>([&] {
+                if (c.asVolumeSet) {
+                  library->GetVolumeSetPublication(set, c.entry);
+                } else {
+                  library->GetPublication(publication, c.entry);
+                }
+              }),
+              c.message);
+  }
+  EXPECT_TRUE(library->IsEntryOfKind(0, IPublicationCollection::kVolumeSet));
+  // The set's own file is a ".SET" file.
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  EXPECT_TRUE(library->GetEntryFileStorage(0, storage));
+  EXPECT_FALSE(library->GetEntryFileStorage(1, storage));
+}
+
 TEST_F(LibraryTest, AvailabilityFollowsTheValidationMode) {
   PutMainLibrary();
   Remove("Notes.pub");
@@ -659,6 +703,70 @@ TEST_F(LibraryTest, ThemeCollectionsTakeTheFilesOfTheirFolderInAnyCase) {
   EXPECT_THROW(collection->GetThemeName(3), std::out_of_range);
 }
 
+
+TEST_F(LibraryTest, ItemsAreMadeOnceAndViewsAreFoundByTheirExactDisplayName) {
+  struct CTheme : ILibraryTheme {
+    fenk::CFENKString GetTitle() override { return {}; }
+    fenk::CFENKString GetSymbol() override { return {}; }
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDefaultStyle() override { return {}; }
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetStyle(const std::u16string&) override {
+      return {};
+    }
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyle(IPublication&,
+                                                                   int32_t) override {
+      return {};
+    }
+  };
+  // Fails on its first Create, then makes a new theme on every call.
+  struct CFlaky : ILibraryThemeFactory {
+    sgutil::TMngPointer<ILibraryTheme> Create() override {
+      if (calls++ == 0) SG_THROW(sgutil::CException, u"A library theme could not be returned");
+      return sgutil::TMngPointer<ILibraryTheme>(new CTheme());
+    }
+    fenk::CFENKString GetName() override { return u"flaky"; }
+    fenk::CFENKString GetDisplayName() override { return u"flaky"; }
+    int calls = 0;
+  };
+  Put("Main.theme", "");
+  const auto themes = MakeLibraryThemeCollection(
+      Session(), {u"RESEARCH", u"Lib\\Main.theme", u"RESEARCH", u"Lib\\THEMES"},
+      [](const std::u16string&, const std::u16string&) {
+        return sgutil::TMngPointer<ILibraryThemeFactory>(new CFlaky());
+      });
+  ASSERT_EQ(themes->GetThemeCount(), 1u);
+  EXPECT_THROW(themes->GetTheme(0), sgutil::CException);
+  const sgutil::TMngPointer<ILibraryTheme> theme = themes->GetTheme(0);
+  ASSERT_FALSE(theme == nullptr);
+  EXPECT_EQ(themes->GetTheme(0).Get(), theme.Get());
+
+  struct CNamedView : ILibraryViewFactory {
+    CNamedView(std::u16string name, std::u16string display)
+        : name(std::move(name)), display(std::move(display)) {}
+    sgutil::TMngPointer<ILibraryView> Create() override { return {}; }
+    fenk::CFENKString GetName() override { return name; }
+    fenk::CFENKString GetDisplayName() override { return display; }
+    std::u16string name;
+    std::u16string display;
+  };
+  Put("Main.view", "");
+  Put("VIEWS/other.View", "");
+  const auto views = MakeLibraryViewCollection(
+      Session(), {u"RESEARCH", u"Lib\\Main.view", u"RESEARCH", u"Lib\\VIEWS"}, nullptr,
+      [](const std::u16string&, const std::u16string& path, ILibrary*) {
+        const bool own = path == u"Lib\\Main.view";
+        return sgutil::TMngPointer<ILibraryViewFactory>(
+            new CNamedView(own ? u"main" : u"other", own ? u"By Title" : u"By Year"));
+      });
+  ASSERT_EQ(views->GetViewCount(), 2u);
+  EXPECT_EQ(views->GetViewName(1), u"other");
+  uint32_t index = 99;
+  EXPECT_TRUE(views->FindView(u"By Year", index));
+  EXPECT_EQ(index, 1u);
+  index = 99;
+  EXPECT_FALSE(views->FindView(u"other", index));
+  EXPECT_FALSE(views->FindView(u"by year", index));
+  EXPECT_EQ(index, 99u);
+}
 
 // ---- Publication list files ---------------------------------------------------------------
 
