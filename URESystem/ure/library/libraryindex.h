@@ -16,6 +16,7 @@
 #include "fenkbase/document/modificationinfo.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/istreambuffer.h"
+#include "sgutil/threads/mutex.h"
 #include "ure/library/ilibraryindex.h"
 
 namespace sgutil {
@@ -37,6 +38,7 @@ class CLibraryIndex : public ILibraryIndex {
   CLibraryIndex(const CLibraryIndex&) = delete;
   CLibraryIndex& operator=(const CLibraryIndex&) = delete;
 
+  sgutil::CMutex& GetSectionLock() override { return m_sectionLock; }
   uint16_t GetFirstHeaderValue() override;
   uint16_t GetSecondHeaderValue() override;
   uint32_t GetHeaderLongValue() override;
@@ -98,6 +100,7 @@ class CLibraryIndex : public ILibraryIndex {
   Decoder& Kept(std::unique_ptr<Decoder>& decoder, uint32_t id);
 
   sgutil::CSession* m_session;
+  sgutil::CMutex m_sectionLock{0};
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_file;
   std::unique_ptr<CLibraryIndexFile> m_directory;
   std::unique_ptr<CLibraryIndexProperties> m_properties;

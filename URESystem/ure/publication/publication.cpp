@@ -280,8 +280,8 @@ uint32_t CPublication::GetDocumentTitles(uint32_t document, std::vector<fenk::CF
 }
 
 void CPublication::GetDocumentTitle(uint32_t document, fenk::CFENKString& title) {
-  sgutil::TMngPointer<ILibraryIndex> keep;
-  if (IIndexedTitles* titles = LinkedSection(m_titlesSection, keep)) {
+  SIndexQuestion question;
+  if (IIndexedTitles* titles = LinkedSection(m_titlesSection, question)) {
     title.clear();
     titles->GetTitle(static_cast<uint32_t>(m_libraryPublicationIndex), document, title);
     if (!title.empty()) return;
@@ -295,6 +295,7 @@ void CPublication::ConnectLibraryIndex(const sgutil::TWeakPointer<ILibraryIndex>
   m_libraryPublicationIndex = libraryIndex;
   const sgutil::TMngPointer<ILibraryIndex> linked = index.Lock();
   if (linked == nullptr) return;
+  const sgutil::CMutexLock lock(linked->GetSectionLock());
   if (linked->HasTitles()) m_titlesSection.raw = &linked->GetTitles();
   if (linked->HasDocumentInfo()) m_documentInfoSection.raw = &linked->GetDocumentInfo();
   if (linked->HasDocumentIDs()) m_documentIDSection.raw = &linked->GetDocumentIDInfo();
@@ -330,13 +331,18 @@ void CPublication::SetClassificationSection(
 
 template <class Section>
 Section* CPublication::LinkedSection(const SIndexSection<Section>& section,
-                                     sgutil::TMngPointer<ILibraryIndex>& keep) const {
+                                     SIndexQuestion& question) const {
   if (m_libraryPublicationIndex < 0) return nullptr;
   if (!(section.held == nullptr)) return section.held.Get();
   if (section.raw == nullptr) return nullptr;
-  // A borrowed section lives as long as the index that made it.
-  keep = m_libraryIndex.Lock();
-  return keep == nullptr ? nullptr : section.raw;
+  // A borrowed section lives as long as the index that made it, and is
+  // shared with the library's other publications.
+  if (question.index == nullptr) {
+    question.index = m_libraryIndex.Lock();
+    if (question.index == nullptr) return nullptr;
+    question.lock.emplace(question.index->GetSectionLock());
+  }
+  return section.raw;
 }
 
 namespace {
@@ -354,10 +360,10 @@ int32_t DatePart(uint32_t value) {
 }  // namespace
 
 CResearchDocumentProperties CPublication::GetDocumentProperties(uint32_t document) {
-  sgutil::TMngPointer<ILibraryIndex> keep;
-  IIndexedDocumentIDInfo* ids = LinkedSection(m_documentIDSection, keep);
-  IIndexedDocumentInfo* info = LinkedSection(m_documentInfoSection, keep);
-  IIndexedDocumentClassificationInfo* classes = LinkedSection(m_classificationSection, keep);
+  SIndexQuestion question;
+  IIndexedDocumentIDInfo* ids = LinkedSection(m_documentIDSection, question);
+  IIndexedDocumentInfo* info = LinkedSection(m_documentInfoSection, question);
+  IIndexedDocumentClassificationInfo* classes = LinkedSection(m_classificationSection, question);
   if (ids != nullptr && info != nullptr && classes != nullptr) {
     const uint32_t publication = static_cast<uint32_t>(m_libraryPublicationIndex);
     uint32_t id = 0;
@@ -459,8 +465,8 @@ std::vector<uint32_t> CPublication::FindDocumentsByPage(uint32_t firstPage, uint
   for (uint32_t d = 0; d < count; ++d) {
     // The library index knows every document's pages without opening its
     // index; the document's own index answers otherwise.
-    sgutil::TMngPointer<ILibraryIndex> keep;
-    IIndexedDocumentInfo* info = LinkedSection(m_documentInfoSection, keep);
+    SIndexQuestion question;
+    IIndexedDocumentInfo* info = LinkedSection(m_documentInfoSection, question);
     sgutil::TMngPointer<CDocumentIndex> index;
     uint32_t from = 0;
     uint32_t to = 0;
@@ -495,8 +501,8 @@ std::vector<uint32_t> CPublication::FindDocumentsByPage(uint32_t firstPage, uint
 }
 
 bool CPublication::GetDocumentID(uint32_t document, uint32_t& id) {
-  sgutil::TMngPointer<ILibraryIndex> keep;
-  if (IIndexedDocumentIDInfo* ids = LinkedSection(m_documentIDSection, keep)) {
+  SIndexQuestion question;
+  if (IIndexedDocumentIDInfo* ids = LinkedSection(m_documentIDSection, question)) {
     if (ids->FindDocumentID(static_cast<uint32_t>(m_libraryPublicationIndex), document, id)) {
       return true;
     }

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/mutex.h"
+#include "sgutil/threads/mutexlock.h"
 #include "ure/publication/ipublication.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/records/researchdocumentproperties.h"
@@ -295,11 +297,15 @@ class CPublication : public virtual IBiblePublication,
     Section* raw = nullptr;
     sgutil::TMngPointer<Section> held;
   };
-  // The section to ask, or null to ask the file; keep holds the linked
-  // index for the caller's question.
+  // One question to the linked index: holds the index, and its section
+  // lock, while the caller uses a section borrowed from it.
+  struct SIndexQuestion {
+    sgutil::TMngPointer<ILibraryIndex> index;
+    std::optional<sgutil::CMutexLock> lock;
+  };
+  // The section to ask, or null to ask the file.
   template <class Section>
-  Section* LinkedSection(const SIndexSection<Section>& section,
-                         sgutil::TMngPointer<ILibraryIndex>& keep) const;
+  Section* LinkedSection(const SIndexSection<Section>& section, SIndexQuestion& question) const;
   sgutil::TWeakPointer<ILibraryIndex> m_libraryIndex;
   int32_t m_libraryPublicationIndex = -1;
   SIndexSection<IIndexedTitles> m_titlesSection;

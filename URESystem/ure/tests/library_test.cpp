@@ -517,6 +517,27 @@ TEST_F(LibraryTest, ThreadsAskingFirstBuildTheThemesAndCardsOnce) {
   }
 }
 
+TEST_F(LibraryTest, PublicationsOnSeveralThreadsShareTheLibraryIndex) {
+  PutMainLibrary();
+  const auto library = Open();
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(8, 0);
+  for (size_t i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
+      sgutil::TMngPointer<IPublication> publication;
+      library->GetPublication(publication, i % 2);
+      const auto opened = publication.DynamicCast<CPublication>();
+      for (int round = 0; round < 200; ++round) {
+        fenk::CFENKString title;
+        opened->GetDocumentTitle(0, title);
+        wrong[i] += title != (i % 2 == 0 ? u"In the beginning" : u"Note one");
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_THAT(wrong, ::testing::Each(0));
+}
+
 TEST_F(LibraryTest, ThePublicationOutlivesTheLibraryAndThenAnswersFromItsFile) {
   PutMainLibrary();
   sgutil::TMngPointer<IPublication> genesis;
