@@ -608,6 +608,25 @@ TEST_F(LibraryTest, AMissingPublicationFileCannotBeObtained) {
   EXPECT_FALSE(library->GetEntryFileStorage(2, storage));
 }
 
+TEST_F(LibraryTest, RelativeFoldersLieUnderThePublicationsFolderAndThenTheLibrary) {
+  PutMainLibrary();
+  PutConfig({Line("Publications path", L("Pubs")), Line("Symbol", u"GEN"),
+             Line("Year", L("1990")), Line("Path", L("Books")), Line("File name", L("GENESIS")),
+             Line("Validate publications:", L("AllowNoneUnavailable"))});
+  Remove("Books/GENESIS.PUB");
+  Remove("Notes.pub");
+  Put("Pubs/Books/GENESIS.PUB", PublicationFile(u"Genesis"));
+  Put("Pubs/NOTES.PUB", PublicationFile(u"Notes"));
+  const auto library = Open();
+  for (uint32_t entry = 0; entry < 2; ++entry) {
+    EXPECT_TRUE(library->IsEntryAvailable(entry));
+    sgutil::TMngPointer<IPublication> publication;
+    library->GetPublication(publication, entry);
+    EXPECT_EQ(publication.DynamicCast<CPublication>()->GetTitle(),
+              entry == 0 ? u"Genesis" : u"Notes");
+  }
+}
+
 TEST_F(LibraryTest, VolumeSetEntriesCheckTheirMembersAndLookForTheSetFile) {
   PutConfig({});
   Put("Main.lib", InformationFile({{u"Set", u"SET", {}, 1, "", "SET", {u"GEN"}},
