@@ -2,6 +2,7 @@
 
 #include "platform/messagequeue.h"
 #include "platform/window.h"
+#include "sgctls/internal/supplierreflection.h"
 
 namespace sgctls {
 
@@ -34,48 +35,34 @@ void CStlListCtrl::ToggleCheck(int32_t row) {
 }
 
 bool CStlListCtrl::OnNotifyReflect(controls::NmHdr& header, platform::LResult& result) {
-  result = 0;
-  switch (header.code) {
-    case controls::kLvnOdCacheHint: {
-      const auto& hint = reinterpret_cast<const controls::NmLvCacheHint&>(header);
-      if (m_supplier) m_supplier->CacheHint(hint.from, hint.to);
-      return true;
+  if (internal::ReflectToSupplier(m_supplier.get(), header, result)) {
+    // The check boxes show the states the list keeps itself.
+    auto& request = reinterpret_cast<controls::NmLvDispInfo&>(header);
+    if (header.code == controls::kLvnGetDispInfoW && HasCheckBoxes() &&
+        (request.item.mask & controls::kLvifState) != 0) {
+      const uint32_t image = GetCheck(request.item.item) != 0 ? 2 : 1;
+      request.item.state = (request.item.state & ~controls::kLvisStateImageMask) | (image << 12);
     }
-    case controls::kLvnGetDispInfoW: {
-      auto& request = reinterpret_cast<controls::NmLvDispInfo&>(header);
-      if (m_supplier) m_supplier->GetDispInfo(request.item);
-      if (HasCheckBoxes() && (request.item.mask & controls::kLvifState) != 0) {
-        const uint32_t image = GetCheck(request.item.item) != 0 ? 2 : 1;
-        request.item.state = (request.item.state & ~controls::kLvisStateImageMask) | (image << 12);
-      }
-      return true;
-    }
-    case controls::kLvnOdFindItemW: {
-      const auto& request = reinterpret_cast<const controls::NmLvFindItem&>(header);
-      result = m_supplier ? m_supplier->FindItem(request.start, request.findInfo) : -1;
-      return true;
-    }
-    case controls::kNmClick: {
-      if (!HasCheckBoxes()) return true;
-      const auto& click = reinterpret_cast<const controls::NmItemActivate&>(header);
-      platform::Rect icon;
-      if (!GetItemRect(click.item, icon, controls::kLvirIcon)) return true;
-      icon.left = 0;
-      if (click.action.x < icon.left || click.action.x >= icon.right ||
-          click.action.y < icon.top || click.action.y >= icon.bottom) {
-        return true;
-      }
-      ToggleCheck(click.item);
-      controls::NmItemActivate changed;
-      changed.hdr = {GetHandle(), static_cast<uintptr_t>(GetId()), controls::kLvnItemChanged};
-      changed.item = click.item;
-      platform::SendMessage(GetParentWindow(), platform::kWmNotify, changed.hdr.idFrom,
-                            reinterpret_cast<platform::LParam>(&changed.hdr));
-      return true;
-    }
-    default:
-      return false;
+    return true;
   }
+  if (header.code != controls::kNmClick) return false;
+  result = 0;
+  if (!HasCheckBoxes()) return true;
+  const auto& click = reinterpret_cast<const controls::NmItemActivate&>(header);
+  platform::Rect icon;
+  if (!GetItemRect(click.item, icon, controls::kLvirIcon)) return true;
+  icon.left = 0;
+  if (click.action.x < icon.left || click.action.x >= icon.right || click.action.y < icon.top ||
+      click.action.y >= icon.bottom) {
+    return true;
+  }
+  ToggleCheck(click.item);
+  controls::NmItemActivate changed;
+  changed.hdr = {GetHandle(), static_cast<uintptr_t>(GetId()), controls::kLvnItemChanged};
+  changed.item = click.item;
+  platform::SendMessage(GetParentWindow(), platform::kWmNotify, changed.hdr.idFrom,
+                        reinterpret_cast<platform::LParam>(&changed.hdr));
+  return true;
 }
 
 bool CStlListCtrl::OnKeyDown(int32_t key) {

@@ -3,6 +3,7 @@
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/internal/supplierreflection.h"
 
 namespace sgctls {
 
@@ -30,27 +31,7 @@ int32_t CSGVirtualListCtrl::GetAccessibleDescription(int32_t childId, std::u16st
 }
 
 bool CSGVirtualListCtrl::OnNotifyReflect(controls::NmHdr& header, platform::LResult& result) {
-  switch (header.code) {
-    case controls::kLvnOdCacheHint: {
-      const auto& hint = reinterpret_cast<const controls::NmLvCacheHint&>(header);
-      if (m_supplier != nullptr) m_supplier->CacheHint(hint.from, hint.to);
-      result = 0;
-      return true;
-    }
-    case controls::kLvnGetDispInfoW: {
-      auto& request = reinterpret_cast<controls::NmLvDispInfo&>(header);
-      if (m_supplier != nullptr) m_supplier->GetDispInfo(request.item);
-      result = 0;
-      return true;
-    }
-    case controls::kLvnOdFindItemW: {
-      const auto& request = reinterpret_cast<const controls::NmLvFindItem&>(header);
-      result = m_supplier != nullptr ? m_supplier->FindItem(request.start, request.findInfo) : -1;
-      return true;
-    }
-    default:
-      return false;
-  }
+  return internal::ReflectToSupplier(m_supplier, header, result);
 }
 
 void CSGVirtualListCtrl::OnContextMenu(platform::WindowHandle window, platform::Point screen) {

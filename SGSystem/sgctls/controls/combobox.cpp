@@ -113,22 +113,22 @@ int32_t CComboBox::GetLBText(int32_t index, std::u16string& text) const {
   return static_cast<int32_t>(text.size());
 }
 
-int32_t CComboBox::FindStringExact(int32_t start, std::u16string_view text) const {
+int32_t CComboBox::FindFrom(int32_t start, std::u16string_view text, bool whole) const {
   const int32_t count = GetCount();
   for (int32_t n = 1; n <= count; ++n) {
     const int32_t index = ((start < 0 ? -1 : start) + n + count) % count;
-    if (EqualsIgnoringCase(m_strings[static_cast<size_t>(index)], text)) return index;
+    const std::u16string& listed = m_strings[static_cast<size_t>(index)];
+    if (whole ? EqualsIgnoringCase(listed, text) : StartsIgnoringCase(listed, text)) return index;
   }
   return kCbErr;
 }
 
+int32_t CComboBox::FindStringExact(int32_t start, std::u16string_view text) const {
+  return FindFrom(start, text, true);
+}
+
 int32_t CComboBox::FindString(int32_t start, std::u16string_view prefix) const {
-  const int32_t count = GetCount();
-  for (int32_t n = 1; n <= count; ++n) {
-    const int32_t index = ((start < 0 ? -1 : start) + n + count) % count;
-    if (StartsIgnoringCase(m_strings[static_cast<size_t>(index)], prefix)) return index;
-  }
-  return kCbErr;
+  return FindFrom(start, prefix, false);
 }
 
 int32_t CComboBox::SelectString(int32_t start, std::u16string_view prefix) {

@@ -83,6 +83,7 @@ class CComboBox : public CControl {
  private:
   class CDropList;
   friend class CDropList;
+  int32_t FindFrom(int32_t start, std::u16string_view text, bool whole) const;
   void ReplaceSelection(std::u16string_view text);
   void EditChanged();
   void Close(bool accept);
