@@ -234,6 +234,15 @@ void CComboBox::ReplaceSelection(std::u16string_view text) {
 }
 
 void CComboBox::EditChanged() {
+  // The list follows what the user types: while it is open it marks the
+  // first string that begins with the text, while closed nothing stays
+  // selected, so that Enter never brings back a string the user typed over.
+  const std::u16string text = GetText();
+  const int32_t match = m_dropped && !text.empty() ? FindString(-1, text) : kCbErr;
+  if (match != m_current) {
+    m_current = match;
+    if (m_dropped) m_list->Invalidate();
+  }
   Invalidate();
   SendCommand(kCbnEditUpdate);
   SendCommand(kCbnEditChange);

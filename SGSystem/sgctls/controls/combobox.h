@@ -7,7 +7,9 @@
 // the WM_COMMAND codes below, in the order the owners expect (edit update
 // before edit change; select-end before close-up). Calls that change it
 // from the program send no notification, except that closing an open list
-// sends close-up. String searches ignore case.
+// sends close-up. Typing into the field takes the list's selection to the
+// first string that begins with the text while the list is open, and
+// clears it while the list is closed. String searches ignore case.
 
 #include <cstdint>
 #include <memory>

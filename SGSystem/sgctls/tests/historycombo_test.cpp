@@ -205,5 +205,24 @@ TEST(HistoryComboTest, EnterAndPickingCommitOnceAndCancellingRestoresTheText) {
   EXPECT_FALSE(f.combo.GetDroppedState());
 }
 
+TEST(HistoryComboTest, EnterInTheOpenListKeepsATextTypedOverAListedOne) {
+  Fixture f;
+  f.combo.AddEntry(u"older");
+  f.combo.AddEntry(u"newer");
+  f.combo.SetText(u"");
+  f.combo.TypeText(u"gamma");
+  f.Key(controls::kVkF4);
+  ASSERT_TRUE(f.combo.GetDroppedState());
+  EXPECT_EQ(f.combo.GetCurSel(), -1);
+  f.Key(controls::kVkReturn);
+  EXPECT_EQ(f.parent.commits, 1);
+  EXPECT_EQ(f.combo.GetText(), u"gamma");
+  EXPECT_FALSE(f.combo.GetDroppedState());
+  int32_t start = 0, end = 0;
+  f.combo.GetEditSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 5);
+}
+
 }  // namespace
 }  // namespace sgctls
