@@ -322,6 +322,18 @@ platform::LResult CPublicationGroupsCtrl::WindowProc(uint32_t message, platform:
   }
 }
 
+const std::shared_ptr<const platform::Font>& CPublicationGroupsCtrl::GetBoldFont() {
+  // The window's font in bold, made again when the window gets another.
+  if (!m_boldFont || m_boldOf != GetFont()) {
+    m_boldOf = GetFont();
+    platform::LogFont request = m_boldOf->GetRequest();
+    request.weight = platform::kFwBold;
+    m_boldFont = platform::Font::Create(request, 96);
+    if (!m_boldFont) m_boldFont = m_boldOf;
+  }
+  return m_boldFont;
+}
+
 void CPublicationGroupsCtrl::OnPaint(platform::DeviceContext& context,
                                      const platform::Rect& client) {
   const uint32_t face = GetControlColor(controls::kColorBtnFace);
@@ -381,13 +393,7 @@ void CPublicationGroupsCtrl::OnPaint(platform::DeviceContext& context,
                           {kMargin, y, kRowHeight, kRowHeight});
     }
     std::shared_ptr<const platform::Font> previous;
-    if (entry.bold) {
-      platform::LogFont request;
-      request.faceName = u"DejaVu Sans";
-      request.height = -12;
-      request.weight = platform::kFwBold;
-      previous = context.SelectFont(platform::Font::Create(request, 96));
-    }
+    if (entry.bold) previous = context.SelectFont(GetBoldFont());
     controls::DrawTextLine(context, {3 * kMargin + kRowHeight, y, client.right - kMargin, y + kRowHeight},
                            entry.text, textColor, controls::ETextAlign::kLeft, true);
     if (previous) context.SelectFont(previous);

@@ -92,6 +92,7 @@ class CPublicationGroupsCtrl : public controls::CControl {
   int32_t TargetBefore(int32_t from) const;
   int32_t TargetAfter(int32_t from) const;
   void PlaceCaret(int32_t index);
+  const std::shared_ptr<const platform::Font>& GetBoldFont();
 
   std::vector<Entry> m_entries;
   std::map<int32_t, platform::Image> m_icons;
@@ -103,6 +104,8 @@ class CPublicationGroupsCtrl : public controls::CControl {
   platform::Point m_hotPoint;
   bool m_buttonPressed = false;
   int32_t m_first = 0;
+  std::shared_ptr<const platform::Font> m_boldOf;
+  std::shared_ptr<const platform::Font> m_boldFont;
 };
 
 }  // namespace sgctls

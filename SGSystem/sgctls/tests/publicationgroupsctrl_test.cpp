@@ -153,5 +153,39 @@ TEST(PublicationGroupsTest, AccessibilityDescribesAListOfItems) {
   EXPECT_EQ(f.groups.GetAccessibleState(1), CPublicationGroupsCtrl::kStateSelectable);
 }
 
+// Rows of the entry's text area holding near-black (text) pixels.
+int32_t InkRows(const platform::Image& shown, const platform::Rect& entry) {
+  int32_t rows = 0;
+  for (int32_t y = entry.top; y < entry.bottom; ++y) {
+    for (int32_t x = entry.left + 3 * CPublicationGroupsCtrl::kMargin + 20; x < entry.right; ++x) {
+      const uint32_t pixel = shown.At(x, y);
+      if ((pixel & 0xFF) < 0x40 && ((pixel >> 8) & 0xFF) < 0x40 && ((pixel >> 16) & 0xFF) < 0x40) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+TEST(PublicationGroupsTest, BoldEntriesAreDrawnInTheWindowFontMadeBold) {
+  Parent parent;
+  CPublicationGroupsCtrl groups;
+  ASSERT_TRUE(groups.Create(0, platform::kWsVisible, {0, 0, 200, 80}, parent.GetHandle(), 12));
+  platform::LogFont request;
+  request.faceName = u"DejaVu Sans";
+  request.height = -20;
+  groups.SetFont(platform::Font::Create(request, 96), true);
+  groups.AddItem(u"Hold", 1);
+  groups.AddItem(u"Hold", 1);
+  groups.SetItemBold(1, true);
+  platform::UpdateWindow(groups.GetHandle());
+  const platform::Image shown = platform::CaptureWindow(groups.GetHandle());
+  testsupport::SaveSurface("groups-bold-entry", shown);
+  const int32_t regular = InkRows(shown, groups.GetItemRect(0));
+  EXPECT_GE(regular, 12);
+  EXPECT_GE(InkRows(shown, groups.GetItemRect(1)), regular - 1);
+}
+
 }  // namespace
 }  // namespace sgctls
