@@ -322,7 +322,7 @@ bool CComboBox::OnKeyDown(int32_t key) {
 }
 
 void CComboBox::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
-  if (message != platform::kWmLButtonDown) return;
+  if (message != platform::kWmLButtonDown && message != platform::kWmLButtonDblClk) return;
   platform::SetFocus(GetHandle());
   platform::Rect client;
   platform::GetClientRect(GetHandle(), client);

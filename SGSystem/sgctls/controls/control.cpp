@@ -13,9 +13,12 @@ namespace sgctls::controls {
 namespace {
 
 constexpr char16_t kClassName[] = u"SGControl";
+// Two quick clicks arrive as a button-down and a double-click message.
+constexpr uint32_t kClassDoubleClicks = 0x0008;
 
 bool RegisterControlClass(platform::WindowProcedure procedure) {
   platform::WindowClass windowClass;
+  windowClass.style = kClassDoubleClicks;
   windowClass.procedure = procedure;
   windowClass.className = kClassName;
   return platform::RegisterClass(windowClass) != 0 || platform::GetLastError() == 1410;

@@ -148,7 +148,8 @@ class CControl {
   virtual bool OnKeyDown(int32_t /*key*/) { return false; }
   virtual bool OnChar(char16_t /*unit*/) { return false; }
   // WM_*BUTTON*, WM_MOUSEMOVE and WM_MOUSEWHEEL (point in client
-  // coordinates; for the wheel, delta in the high word of keys).
+  // coordinates; for the wheel, delta in the high word of keys). A second
+  // quick click comes as WM_*BUTTONDBLCLK instead of WM_*BUTTONDOWN.
   virtual void OnMouse(uint32_t /*message*/, platform::Point /*point*/, platform::WParam /*keys*/) {}
   virtual void OnTimer(uintptr_t /*id*/) {}
   virtual void OnSetFocus() {}

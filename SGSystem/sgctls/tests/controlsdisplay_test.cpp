@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
 #include "platform/messagequeue.h"
@@ -12,6 +14,7 @@
 #include "platform/window.h"
 #include "sgctls/historycombo.h"
 #include "sgctls/progressdialog.h"
+#include "sgctls/splitterwnd.h"
 #include "sgctls/virtuallistctrl.h"
 #include "surfacecheck/surfacecheck.h"
 
@@ -35,14 +38,21 @@ class Rows : public IVirtualListSupplier {
   int32_t GetItemCount() override { return 1000; }
 };
 
+constexpr int32_t kSplitterId = 3;
+
 class Window : public controls::CControl {
  public:
   int commits = 0;
+  std::vector<uint32_t> splitterCodes;
 
  protected:
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override {
-    if (message == platform::kWmCommand && (wParam >> 16) == kHistoryComboCommit) ++commits;
+    if (message == platform::kWmCommand && (wParam & 0xFFFF) == kSplitterId) {
+      splitterCodes.push_back(static_cast<uint32_t>(wParam >> 16));
+    } else if (message == platform::kWmCommand && (wParam >> 16) == kHistoryComboCommit) {
+      ++commits;
+    }
     return CControl::WindowProc(message, wParam, lParam);
   }
 };
@@ -126,6 +136,28 @@ TEST(ControlsDisplay, ListComboAndProgressDialogAnswerKeysAndClicks) {
   platform::GetWindowRect(progress.GetDlgItem(controls::kIdCancel), button);
   ClickAt(button.left + 10, button.top + 10);
   ASSERT_TRUE(testsupport::PumpUntil([&] { return progress.IsCancelled(); }));
+}
+
+TEST(ControlsDisplay, TwoQuickClicksOnTheSplitterAreADoubleClick) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  Window window;
+  ASSERT_TRUE(window.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
+                                   {kLeft, kTop, kLeft + 200, kTop + 200}, platform::kNoWindow, 0));
+  CSGSplitterWnd bar;
+  ASSERT_TRUE(bar.Create(window.GetHandle(), kSplitterId));
+  bar.Configure(true, 20, 20, CSGSplitterWnd::kAdjustNone);
+  bar.SetContainerRect({0, 0, 200, 200});
+  bar.SetPosition(100);
+  platform::SyncDisplay();
+  // The first click ends a drag that moved nothing; the second is the
+  // double click.
+  ClickAt(kLeft + 50, kTop + 101);
+  ClickAt(kLeft + 50, kTop + 101);
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return window.splitterCodes.size() >= 2; }));
+  EXPECT_EQ(window.splitterCodes,
+            (std::vector<uint32_t>{kSplitterMoved, kSplitterDoubleClicked}));
 }
 
 }  // namespace
