@@ -82,7 +82,10 @@ platform::Rect CPublicationGroupsCtrl::GetItemRect(int32_t index) const {
 }
 
 int32_t CPublicationGroupsCtrl::HitTest(platform::Point point) const {
-  for (int32_t index = 0; index < GetItemCount(); ++index) {
+  // Only the entries in view: those scrolled away keep the tops they had
+  // when last drawn, which may lie under the entries shown now.
+  const int32_t last = m_first + CountFitting(m_first, 1);
+  for (int32_t index = m_first; index < last; ++index) {
     const platform::Rect rect = GetItemRect(index);
     if (point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
         point.y < rect.bottom) {

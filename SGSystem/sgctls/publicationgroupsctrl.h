@@ -49,7 +49,7 @@ class CPublicationGroupsCtrl : public controls::CControl {
   int32_t GetItemCount() const { return static_cast<int32_t>(m_entries.size()); }
   // The entry's rectangle grown by 2 on every side; empty outside.
   platform::Rect GetItemRect(int32_t index) const;
-  // The first entry whose rectangle holds the point, or -1.
+  // The first entry in view whose rectangle holds the point, or -1.
   int32_t HitTest(platform::Point point) const;
   int32_t GetFirstVisible() const { return m_first; }
 

@@ -122,6 +122,10 @@ TEST(PublicationGroupsTest, ArrowsScrollALongListAndTheWheelDoesNot) {
   const int32_t first = f.groups.GetFirstVisible();
   platform::SendMessage(f.groups.GetHandle(), platform::kWmMouseWheel, 120u << 16, 0);
   EXPECT_EQ(f.groups.GetFirstVisible(), first);
+  // A click on an entry in view selects it, not one scrolled away above.
+  platform::UpdateWindow(f.groups.GetHandle());
+  f.Click(f.Middle(2));
+  EXPECT_EQ(f.groups.GetSelected(), 2);
 }
 
 TEST(PublicationGroupsTest, FocusWithoutSelectionAndLosingTheFocus) {
