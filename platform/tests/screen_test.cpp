@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
+#include "platform/lasterror.h"
 #include "platform/messagequeue.h"
 #include "platform/window.h"
 #include "windowrecorder.h"
@@ -165,6 +168,70 @@ TEST_F(Screen, CaretShowsAndHidesByCountAndScrollBarsKeepTheirPositionInRange) {
     EXPECT_EQ(SetScrollInfo(bar, kSbCtl, info, true), each.expected);
   }
   EXPECT_EQ(SetScrollInfo(bar, 1, ScrollInfo{}, false), 0);
+}
+
+TEST_F(Screen, MinimisingKeepsTheWindowVisibleAndItsPlacementRestoresIt) {
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {10, 20, 110, 120});
+  WindowPlacement placement;
+  ASSERT_TRUE(GetWindowPlacement(top, placement));
+  EXPECT_EQ(placement.showCommand, kSwShowNormal);
+  ShowWindow(top, kSwMinimize);
+  EXPECT_TRUE(IsIconic(top));
+  EXPECT_TRUE(IsWindowVisible(top));
+  ShowWindow(top, kSwShow);  // leaves the state
+  ASSERT_TRUE(GetWindowPlacement(top, placement));
+  EXPECT_EQ(placement.showCommand, kSwShowMinimized);
+  EXPECT_EQ(placement.normalPosition, (Rect{10, 20, 110, 120}));
+  placement.showCommand = kSwShowNormal;
+  placement.normalPosition = {30, 40, 90, 100};
+  ASSERT_TRUE(SetWindowPlacement(top, placement));
+  EXPECT_FALSE(IsIconic(top));
+  Rect rect;
+  GetWindowRect(top, rect);
+  EXPECT_EQ(rect, (Rect{30, 40, 90, 100}));
+  // Children are never minimised.
+  const WindowHandle child = Make("child", top, kWsChild | kWsVisible, {0, 0, 5, 5});
+  ShowWindow(child, kSwMinimize);
+  EXPECT_FALSE(IsIconic(child));
+}
+
+TEST_F(Screen, TheForegroundWindowIsATopLevelWindowThatTakesTheFocus) {
+  const WindowHandle first = Make("first", kNoWindow, kWsVisible, {0, 0, 100, 100});
+  const WindowHandle second = Make("second", kNoWindow, kWsVisible, {50, 50, 150, 150});
+  const WindowHandle child = Make("child", second, kWsChild | kWsVisible, {0, 0, 10, 10});
+  ASSERT_TRUE(SetForegroundWindow(first));
+  EXPECT_EQ(GetForegroundWindow(), first);
+  EXPECT_EQ(GetFocus(), first);
+  // The focus inside the new foreground window stays where it is.
+  SetFocus(child);
+  ASSERT_TRUE(SetForegroundWindow(child));
+  EXPECT_EQ(GetForegroundWindow(), second);
+  EXPECT_EQ(GetFocus(), child);
+  DestroyWindow(second);
+  EXPECT_EQ(GetForegroundWindow(), kNoWindow);
+  EXPECT_FALSE(SetForegroundWindow(second));
+  EXPECT_EQ(GetLastError(), 1400u);
+}
+
+TEST_F(Screen, TheForegroundWindowGetsTheDisplaysInputFocus) {
+  const char* display = std::getenv("SG_TEST_DISPLAY");
+  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(OpenDisplay(display)) << display;
+  struct Closing {
+    ~Closing() { CloseDisplay(); }
+  } closing;
+  const WindowHandle first = Make("first", kNoWindow, 0, {0, 0, 100, 100});
+  const WindowHandle second = Make("second", kNoWindow, 0, {50, 50, 150, 150});
+  ShowWindow(first, kSwShow);
+  ShowWindow(second, kSwShow);
+  SyncDisplay();
+  ASSERT_TRUE(SetForegroundWindow(first));
+  SyncDisplay();
+  EXPECT_TRUE(DisplayHasInputFocus(first));
+  ASSERT_TRUE(SetForegroundWindow(second));
+  SyncDisplay();
+  EXPECT_TRUE(DisplayHasInputFocus(second));
+  EXPECT_FALSE(DisplayHasInputFocus(first));
 }
 
 }  // namespace

@@ -241,6 +241,63 @@ class X11Display final : public internal::DisplayBackend {
     xcb_flush(m_connection);
   }
 
+  void MinimiseTopLevel(WindowHandle window) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    TopWindow* top = Find(window);
+    if (top == nullptr) return;
+    // The window manager iconifies a window that asks for the iconic state
+    // (a server without one leaves it as it is); mapping it again restores it.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = top->id;
+    event.type = m_wmChangeState;
+    event.data.data32[0] = kIconicState;
+    xcb_send_event(m_connection, 0, m_screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(m_connection);
+  }
+
+  void RaiseTopLevel(WindowHandle window) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    TopWindow* top = Find(window);
+    if (top == nullptr) return;
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_connection, top->id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // A window manager decides on the activation; it is asked as a pager
+    // would ask it. Without one the focus is set directly, which is refused
+    // harmlessly while the window is not viewable.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = top->id;
+    event.type = m_netActiveWindow;
+    event.data.data32[0] = 2;  // a request on the user's behalf
+    xcb_send_event(m_connection, 0, m_screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, top->id, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+  }
+
+  // Whether the server's input focus is on the window (for tests).
+  bool HasInputFocus(WindowHandle window) {
+    xcb_window_t id;
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      TopWindow* top = Find(window);
+      if (top == nullptr) return false;
+      id = top->id;
+    }
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+    Stash();
+    const bool focused = reply != nullptr && reply->focus == id;
+    std::free(reply);
+    return focused;
+  }
+
   // The rectangles of the bounding shape the server holds for the window;
   // empty without the extension or a display window.
   std::vector<Rect> ReadShape(WindowHandle window) {
@@ -363,6 +420,8 @@ class X11Display final : public internal::DisplayBackend {
     m_netWmName = Atom("_NET_WM_NAME");
     m_utf8String = Atom("UTF8_STRING");
     m_netWmWindowOpacity = Atom("_NET_WM_WINDOW_OPACITY");
+    m_wmChangeState = Atom("WM_CHANGE_STATE");
+    m_netActiveWindow = Atom("_NET_ACTIVE_WINDOW");
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
     m_shapeExtension = shape != nullptr && shape->present != 0;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(m_connection, &xcb_shm_id);
@@ -834,6 +893,9 @@ class X11Display final : public internal::DisplayBackend {
   xcb_atom_t m_netWmName = XCB_ATOM_NONE;
   xcb_atom_t m_utf8String = XCB_ATOM_NONE;
   xcb_atom_t m_netWmWindowOpacity = XCB_ATOM_NONE;
+  xcb_atom_t m_wmChangeState = XCB_ATOM_NONE;
+  xcb_atom_t m_netActiveWindow = XCB_ATOM_NONE;
+  static constexpr uint32_t kIconicState = 3;
   bool m_shapeExtension = false;
   bool m_sharedMemory = false;
   bool m_testExtension = false;
@@ -900,6 +962,11 @@ bool DisplayUsesSharedMemory() {
 std::vector<Rect> ReadDisplayedWindowShape(WindowHandle window) {
   X11Display* display = Opened();
   return display != nullptr ? display->ReadShape(window) : std::vector<Rect>{};
+}
+
+bool DisplayHasInputFocus(WindowHandle window) {
+  X11Display* display = Opened();
+  return display != nullptr && display->HasInputFocus(window);
 }
 
 Image ReadDisplayedWindow(WindowHandle window) {
