@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "guiwindow/testdisplay.h"
 #include "platform/display.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
@@ -235,12 +235,9 @@ TEST(MessageBoxTest, LongTextWrapsWithinTheBox) {
 }
 
 TEST(MessageBoxTest, ShowsOnTheDisplayAndTakesItsInput) {
-  const char* display = std::getenv("SG_TEST_DISPLAY");
-  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(OpenDisplay(display)) << display;
-  struct Closing {
-    ~Closing() { CloseDisplay(); }
-  } closing;
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
   const WindowHandle owner =
       CreateWindowEx(0, u"Static", u"owner", kWsVisible, 50, 50, 500, 300, kNoWindow, 0, 0, nullptr);
   UpdateWindow(owner);

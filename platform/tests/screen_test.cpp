@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "guiwindow/testdisplay.h"
 #include "platform/display.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
@@ -214,12 +214,9 @@ TEST_F(Screen, TheForegroundWindowIsATopLevelWindowThatTakesTheFocus) {
 }
 
 TEST_F(Screen, TheForegroundWindowGetsTheDisplaysInputFocus) {
-  const char* display = std::getenv("SG_TEST_DISPLAY");
-  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(OpenDisplay(display)) << display;
-  struct Closing {
-    ~Closing() { CloseDisplay(); }
-  } closing;
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
   const WindowHandle first = Make("first", kNoWindow, 0, {0, 0, 100, 100});
   const WindowHandle second = Make("second", kNoWindow, 0, {50, 50, 150, 150});
   ShowWindow(first, kSwShow);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
+#include "guiwindow/testdisplay.h"
 #include "platform/display.h"
 #include "platform/locations.h"
 #include "platform/messagequeue.h"
@@ -130,12 +130,9 @@ TEST(AboutDialogTest, WithoutAPlatformLineIdOrIconThoseControlsStayAsTheTemplate
 }
 
 TEST(AboutDialogTest, ShowsOnTheDisplay) {
-  const char* display = std::getenv("SG_TEST_DISPLAY");
-  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(platform::OpenDisplay(display)) << display;
-  struct Closing {
-    ~Closing() { platform::CloseDisplay(); }
-  } closing;
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
   const CVersionInfo version = OwnVersion();
   const platform::Image icon = Icon();
   CApplicationAbout about(kPlatformLine, version, &icon, platform::kNoWindow);
