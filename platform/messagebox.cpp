@@ -82,11 +82,26 @@ char16_t MnemonicOf(std::u16string_view label) {
   return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
 
+// Fonts are immutable and shared between threads, so each is matched once.
 std::shared_ptr<const Font> TextFont() {
-  LogFont request;
-  request.height = -12;
-  request.faceName = u"DejaVu Sans";
-  return Font::Create(request);
+  static const std::shared_ptr<const Font> font = [] {
+    LogFont request;
+    request.height = -12;
+    request.faceName = u"DejaVu Sans";
+    return Font::Create(request);
+  }();
+  return font;
+}
+
+std::shared_ptr<const Font> IconFont() {
+  static const std::shared_ptr<const Font> font = [] {
+    LogFont request;
+    request.height = -24;
+    request.weight = kFwBold;
+    request.faceName = u"DejaVu Sans";
+    return Font::Create(request);
+  }();
+  return font;
 }
 
 // What a box shows and how it ended.
@@ -203,12 +218,7 @@ void DrawCentred(DeviceContext& context, const Rect& area, std::u16string_view t
 }
 
 void PaintIcon(DeviceContext& context, const Rect& square, uint32_t icon) {
-  LogFont request;
-  request.height = -24;
-  request.weight = kFwBold;
-  request.faceName = u"DejaVu Sans";
-  const std::shared_ptr<const Font> font = Font::Create(request);
-  const std::shared_ptr<const Font> previous = context.SelectFont(font);
+  const std::shared_ptr<const Font> previous = context.SelectFont(IconFont());
   Rect glyph = square;
   switch (icon) {
     case kMbIconHand:

@@ -58,6 +58,7 @@ void CThreadedMessageBox::CMBRunner::Show(platform::WindowHandle owner, const st
     m_type = type;
   }
   if (!IsRunning()) {
+    m_threadId.store(0);
     m_boxShown.Reset();
     m_finished.Reset();
   }
@@ -76,8 +77,9 @@ bool CThreadedMessageBox::CMBRunner::Close() {
       platform::SendMessageTimeout(box, platform::kWmClose, 0, 0, platform::kSmtoNormal,
                                    RemainingMs(deadline), nullptr);
     }
-    // A box that cannot be closed (Yes/No) ends with its thread's quit.
-    platform::PostThreadMessage(m_threadId.load(), platform::kWmQuit, 0, 0);
+    // A box that cannot be closed (Yes/No) ends with its thread's quit;
+    // only once the box exists is the thread id surely this run's.
+    if (m_boxShown.Wait(0)) platform::PostThreadMessage(m_threadId.load(), platform::kWmQuit, 0, 0);
   }
   if (!WaitTakingSentMessages({m_finished}, deadline)) return false;
   return Join(RemainingMs(deadline));
