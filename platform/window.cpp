@@ -588,11 +588,14 @@ bool IsChild(WindowHandle parent, WindowHandle window) {
 
 bool EnumThreadWindows(uint32_t threadId, EnumWindowsProcedure procedure, LParam data) {
   std::vector<std::pair<uint64_t, WindowHandle>> found;
-  internal::ForEachWindowLocked([&](internal::WindowObject& window) {
-    if (window.threadId == threadId && (window.style & kWsChild) == 0 && !window.destroying) {
-      found.emplace_back(window.serial, window.handle);
-    }
-  });
+  {
+    std::lock_guard<std::mutex> guard(internal::TableLock());
+    internal::ForEachWindowLocked([&](internal::WindowObject& window) {
+      if (window.threadId == threadId && (window.style & kWsChild) == 0 && !window.destroying) {
+        found.emplace_back(window.serial, window.handle);
+      }
+    });
+  }
   if (found.empty() || procedure == nullptr) return false;
   std::sort(found.begin(), found.end(), std::greater<>());
   for (const auto& [serial, window] : found) {
