@@ -37,6 +37,9 @@ inline constexpr uint32_t kWsExLayoutRtl = 0x00400000;
 // lets the pointer through to what lies below.
 inline constexpr uint32_t kWsExTransparent = 0x00000020;
 inline constexpr uint32_t kWsExNoActivate = 0x08000000;
+// A layered top-level window carries its opacity in its pixels on a display
+// that offers 32-bit visuals with alpha.
+inline constexpr uint32_t kWsExLayered = 0x00080000;
 
 // --- Geometry ---------------------------------------------------------------
 // The outer rectangle in screen coordinates.

@@ -231,5 +231,35 @@ TEST_F(Screen, TheForegroundWindowGetsTheDisplaysInputFocus) {
   EXPECT_FALSE(DisplayHasInputFocus(first));
 }
 
+TEST_F(Screen, ALayeredWindowCarriesItsOpacityInItsPixelsOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  // Two white windows at half opacity: the layered one's pixels hold white
+  // multiplied by the opacity, the other leaves it to the opacity hint.
+  const WindowHandle layered =
+      CreateWindowEx(kWsExLayered, u"Static", u"", kWsPopup, 0, 0, 40, 30, kNoWindow, 0, 0, nullptr);
+  const WindowHandle plain =
+      CreateWindowEx(0, u"Static", u"", kWsPopup, 50, 0, 40, 30, kNoWindow, 0, 0, nullptr);
+  m_windows.push_back(layered);
+  m_windows.push_back(plain);
+  for (WindowHandle each : {layered, plain}) {
+    SetWindowOpacity(each, 127);
+    ShowWindow(each, kSwShow);
+    UpdateWindow(each);
+  }
+  Pump();
+  SyncDisplay();
+  const Image half = ReadDisplayedWindow(layered);
+  ASSERT_EQ(half.width, 40u);
+  EXPECT_EQ(half.At(20, 15), 0xFF7F7F7Fu);
+  EXPECT_EQ(ReadDisplayedWindow(plain).At(20, 15), 0xFFFFFFFFu);
+  // A new opacity paints the pixels again.
+  SetWindowOpacity(layered, 255);
+  Pump();
+  SyncDisplay();
+  EXPECT_EQ(ReadDisplayedWindow(layered).At(20, 15), 0xFFFFFFFFu);
+}
+
 }  // namespace
 }  // namespace platform
