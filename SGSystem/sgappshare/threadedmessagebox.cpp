@@ -86,7 +86,11 @@ bool CThreadedMessageBox::CMBRunner::Close() {
 }
 
 int64_t CThreadedMessageBox::CMBRunner::GetRunnerThreadId() const {
-  return IsRunning() ? static_cast<int64_t>(m_threadId.load()) : -1;
+  if (!IsRunning()) return -1;
+  // Storing its id is the thread's first step; right after Show it may not
+  // have come that far yet.
+  m_threadId.wait(0);
+  return static_cast<int64_t>(m_threadId.load());
 }
 
 bool CThreadedMessageBox::CMBRunner::TakeFirst(platform::WindowHandle window, platform::LParam data) {
@@ -111,6 +115,7 @@ platform::LResult CThreadedMessageBox::CMBRunner::WatchBox(int32_t code, platfor
 uint32_t CThreadedMessageBox::CMBRunner::Run() {
   const uint32_t threadId = platform::CurrentThreadId();
   m_threadId.store(threadId);
+  m_threadId.notify_all();
   t_runner = this;
   const platform::HookHandle hook =
       platform::SetWindowsHookEx(platform::kWhCallWndProc, WatchBox, 0, threadId);

@@ -47,11 +47,15 @@ TEST_F(ThreadedMessageBox, ShowsOnItsOwnThreadOverTheDisabledOwnerUntilClosed) {
   EXPECT_EQ(runner.FindBoxWindow(), platform::kNoWindow);
   runner.Show(m_owner, u"The library was updated.", u"Quillan: System Notification",
               platform::kMbIconInformation);
+  // The id is the runner thread's as soon as Show returns, before the
+  // thread has come as far as storing it.
+  const int64_t id = runner.GetRunnerThreadId();
+  EXPECT_GT(id, 0);
   const platform::WindowHandle box = ShownBox(runner);
   ASSERT_NE(box, platform::kNoWindow);
   EXPECT_EQ(platform::GetWindowText(box), u"Quillan: System Notification");
   EXPECT_EQ(platform::GetWindow(box, platform::kGwOwner), m_owner);
-  EXPECT_EQ(runner.GetRunnerThreadId(), platform::GetWindowThreadProcessId(box, nullptr));
+  EXPECT_EQ(id, platform::GetWindowThreadProcessId(box, nullptr));
   EXPECT_FALSE(platform::IsWindowEnabled(m_owner));
 
   EXPECT_TRUE(runner.Close());
