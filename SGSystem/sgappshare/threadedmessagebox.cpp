@@ -1,5 +1,6 @@
 #include "sgappshare/threadedmessagebox.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -17,9 +18,12 @@ thread_local CThreadedMessageBox::CMBRunner* t_runner = nullptr;
 
 using Clock = std::chrono::steady_clock;
 
+// The milliseconds left, kInfinite for no deadline (time_point::max).
 uint32_t RemainingMs(Clock::time_point deadline) {
+  if (deadline == Clock::time_point::max()) return platform::kInfinite;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() > 0 ? static_cast<uint32_t>(left.count()) : 0;
+  if (left.count() <= 0) return 0;
+  return static_cast<uint32_t>(std::min<int64_t>(left.count(), platform::kInfinite - 1));
 }
 
 // Waits until one of the events is set, taking the messages that other
