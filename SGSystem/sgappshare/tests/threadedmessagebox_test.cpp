@@ -78,8 +78,14 @@ TEST_F(ThreadedMessageBox, CloseRightAfterShowAndShowAfterShowDoNotDeadlockWithT
   runner.Show(m_owner, u"Second", u"Caption", platform::kMbIconInformation);
   const platform::WindowHandle second = ShownBox(runner);
   ASSERT_NE(second, platform::kNoWindow);
-  EXPECT_TRUE(runner.Close());
+  // A notice over a box that shows replaces it; the owner stays disabled.
+  runner.Show(m_owner, u"Third", u"Caption", platform::kMbIconInformation);
   EXPECT_FALSE(platform::IsWindow(second));
+  const platform::WindowHandle third = ShownBox(runner);
+  ASSERT_NE(third, platform::kNoWindow);
+  EXPECT_FALSE(platform::IsWindowEnabled(m_owner));
+  EXPECT_TRUE(runner.Close());
+  EXPECT_FALSE(platform::IsWindow(third));
   EXPECT_TRUE(platform::IsWindowEnabled(m_owner));
 }
 
