@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,56 @@ TEST_F(Screen, ALayeredWindowCarriesItsOpacityInItsPixelsOnTheDisplay) {
   Pump();
   SyncDisplay();
   EXPECT_EQ(ReadDisplayedWindow(layered).At(20, 15), 0xFFFFFFFFu);
+}
+
+// A modal box on another thread disables its owner, whose own thread's loop
+// drops nothing: the display must not hand the disabled window its input.
+TEST_F(Screen, ADisabledWindowTakesNoInputFromTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
+  const WindowHandle other = Make("other", kNoWindow, kWsPopup, {400, 100, 500, 200});
+  ShowWindow(window, kSwShow);
+  ShowWindow(other, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(window));
+  SyncDisplay();
+  Pump();
+  recorder.Take();
+  const uint32_t key = KeyCodeOfKeySymbol('a');
+  auto click = [&](int32_t x) {
+    ASSERT_TRUE(SynthesizePointerMove(x, 150));
+    ASSERT_TRUE(SynthesizeButton(1, true));
+    ASSERT_TRUE(SynthesizeButton(1, false));
+  };
+  auto type = [&] {
+    ASSERT_TRUE(SynthesizeKey(key, true));
+    ASSERT_TRUE(SynthesizeKey(key, false));
+  };
+  std::vector<std::string> lines;
+  auto count = [&](const std::string& line) {
+    for (std::string& taken : recorder.Take()) lines.push_back(std::move(taken));
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  // A click and a key for the disabled window, then a click on another
+  // window: the server's events come in order, so once that click is in,
+  // the first ones have been taken.
+  EnableWindow(window, false);
+  click(150);
+  type();
+  click(450);
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return count("other:0x0202") > 0; }));
+  EXPECT_EQ(count("owner:0x0201"), 0);
+  EXPECT_EQ(count("owner:0x0100"), 0);
+  lines.clear();
+  EnableWindow(window, true);
+  click(150);
+  type();
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return count("owner:0x0102") > 0; }));  // WM_CHAR
+  EXPECT_EQ(count("owner:0x0201"), 1);  // WM_LBUTTONDOWN, not a double click
+  EXPECT_EQ(count("owner:0x0202"), 1);
+  EXPECT_EQ(count("owner:0x0100"), 1);  // WM_KEYDOWN
+  EXPECT_EQ(count("owner:0x0102"), 1);
 }
 
 }  // namespace

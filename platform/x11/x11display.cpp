@@ -748,7 +748,8 @@ class X11Display final : public internal::DisplayBackend {
         const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
         if (message->type == m_protocols && message->data.data32[0] == m_deleteWindow) {
           const WindowHandle window = HandleOf(message->window);
-          if (window != kNoWindow) PostMessage(window, kWmClose, 0, 0);
+          // A disabled window (the owner of a modal box) cannot be closed.
+          if (window != kNoWindow && IsWindowEnabled(window)) PostMessage(window, kWmClose, 0, 0);
         }
         return;
       }
@@ -807,6 +808,10 @@ class X11Display final : public internal::DisplayBackend {
 
   // The window a pointer event at the screen point goes to: the capture,
   // else the deepest visible window there.
+  // A disabled window takes no input, whichever thread's modal loop
+  // disabled it; a window holding the capture still gets the pointer.
+  static bool TakesPointer(WindowHandle top) { return IsWindowEnabled(top) || GetCapture() != kNoWindow; }
+
   WindowHandle PointerTarget(WindowHandle top, int32_t rootX, int32_t rootY) {
     const WindowHandle capture = GetCapture();
     if (capture != kNoWindow) return capture;
@@ -831,6 +836,7 @@ class X11Display final : public internal::DisplayBackend {
     const WindowHandle top = HandleOf(id);
     if (top == kNoWindow) return;
     FollowOrigin(top, rootX, rootY, eventX, eventY);
+    if (!TakesPointer(top)) return;
     const WindowHandle target = PointerTarget(top, rootX, rootY);
     Point client{rootX, rootY};
     ScreenToClient(target, client);
@@ -851,6 +857,7 @@ class X11Display final : public internal::DisplayBackend {
     if (button->detail >= 4 && button->detail <= 7) {
       if (!down) return;
       FollowOrigin(top, button->root_x, button->root_y, button->event_x, button->event_y);
+      if (!TakesPointer(top)) return;
       // One notch of the wheel is 120; up and right are positive.
       const bool vertical = button->detail <= 5;
       const int32_t delta = (button->detail == 4 || button->detail == 7) ? kWheelDelta : -kWheelDelta;
@@ -869,7 +876,8 @@ class X11Display final : public internal::DisplayBackend {
       case 2: message = down ? kWmMButtonDown : kWmMButtonUp; break;
       default: message = down ? kWmRButtonDown : kWmRButtonUp; break;
     }
-    if (down) {
+    // A press that is dropped starts no double click.
+    if (down && TakesPointer(top)) {
       const WindowHandle target = PointerTarget(top, button->root_x, button->root_y);
       const bool twice = m_lastClick.window == target && m_lastClick.button == button->detail &&
                          button->time - m_lastClick.time <= kDoubleClickMs &&
@@ -894,6 +902,7 @@ class X11Display final : public internal::DisplayBackend {
     const xkb_keysym_t symbol = SymbolOf(code, key->state);
     const uint32_t virtualKey = VirtualKeyOf(symbol);
     if (virtualKey != 0) SetKeyDown(static_cast<int32_t>(virtualKey), down);
+    if (!IsWindowEnabled(top)) return;
     uint32_t character = down ? xkb_keysym_to_utf32(symbol) : 0;
     const bool control = (key->state & XCB_KEY_BUT_MASK_CONTROL) != 0;
     // Control with a letter types the control character, as on Windows.
