@@ -528,9 +528,13 @@ int32_t MessageBox(WindowHandle owner, std::u16string_view text, std::u16string_
 
   const bool disableOwner = owner != kNoWindow && IsWindowEnabled(owner);
   if (disableOwner) EnableWindow(owner, false);
-  ShowWindow(box, kSwShow);
-  SetFocus(state.defaultButton);
-  UpdateWindow(box);
+  // A box closed meanwhile (while the owner of another thread took its
+  // WM_ENABLE, say) goes without showing.
+  if (!state.done) {
+    ShowWindow(box, kSwShow);
+    SetFocus(state.defaultButton);
+    UpdateWindow(box);
+  }
 
   bool quit = false;
   int32_t quitCode = 0;

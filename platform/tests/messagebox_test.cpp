@@ -212,6 +212,33 @@ TEST(MessageBoxTest, EndsOnQuitAndWhenTheOwnerGoes) {
   EXPECT_FALSE(IsWindow(g_box));
 }
 
+// A box closed while it is being made, as a box of another thread closed
+// right after it was asked for, ends without ever showing.
+WindowHandle g_closedBox = kNoWindow;
+bool g_focusInClosedBox = false;
+
+LResult CloseAtInitDialog(int32_t code, WParam wParam, LParam lParam) {
+  const auto* data = reinterpret_cast<const CallWindowProcedureData*>(lParam);
+  if (data->message == kWmInitDialog) {
+    g_closedBox = data->window;
+    SendMessage(g_closedBox, kWmClose, 0, 0);
+  }
+  if (data->message == kWmSetFocus && g_closedBox != kNoWindow &&
+      (data->window == g_closedBox || GetParent(data->window) == g_closedBox)) {
+    g_focusInClosedBox = true;
+  }
+  return CallNextHookEx({}, code, wParam, lParam);
+}
+
+TEST(MessageBoxTest, ABoxClosedWhileItIsMadeNeverShows) {
+  const HookHandle hook = SetWindowsHookEx(kWhCallWndProc, CloseAtInitDialog, 0, CurrentThreadId());
+  EXPECT_EQ(MessageBox(kNoWindow, u"Text", u"Caption", kMbOk), kIdOk);
+  UnhookWindowsHookEx(hook);
+  EXPECT_NE(g_closedBox, kNoWindow);
+  EXPECT_FALSE(IsWindow(g_closedBox));
+  EXPECT_FALSE(g_focusInClosedBox);
+}
+
 TEST(MessageBoxTest, RefusesAnUnknownKindAndAnInvalidOwner) {
   EXPECT_EQ(MessageBox(kNoWindow, u"Text", u"Caption", 7), 0);
   EXPECT_EQ(GetLastError(), 87u);
