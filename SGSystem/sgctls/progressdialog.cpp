@@ -176,6 +176,7 @@ void CSGProgressDialog::OnDestroy() {
   }
   if (m_frame != platform::kNoWindow && platform::IsWindow(m_frame)) {
     platform::EnableWindow(m_frame, m_frameWasEnabled);
+    platform::SetForegroundWindow(m_frame);
   }
 }
 

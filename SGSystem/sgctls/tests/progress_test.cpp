@@ -134,6 +134,7 @@ TEST(ProgressDialogTest, CancelClickIsSeenByIsCancelledAndOwnersGetTheirStatesBa
   }
   EXPECT_TRUE(platform::IsWindowEnabled(owner.window.GetHandle()));
   EXPECT_FALSE(platform::IsWindowEnabled(child.GetHandle()));
+  EXPECT_EQ(platform::GetForegroundWindow(), owner.window.GetHandle()) << "the frame comes to the front";
   platform::Message message;
   while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
     platform::DispatchMessage(message);
