@@ -85,11 +85,11 @@ double InHundredths(int32_t value, const double* hundredths) {
   return value / 100.0;
 }
 
+// Clamped, then truncated toward zero; without branches, so that a block
+// of them goes in vectors.
 int16_t ToSample(double value) {
-  const double scaled = value * 32768.0;
-  if (scaled >= 32767.0) return 32767;
-  if (scaled <= -32768.0) return -32768;
-  return static_cast<int16_t>(scaled);
+  const double scaled = std::min(std::max(value * 32768.0, -32768.0), 32767.0);
+  return static_cast<int16_t>(static_cast<int32_t>(scaled));
 }
 
 }  // namespace
@@ -154,20 +154,24 @@ uint32_t CATECAudioCodec::Decode(IBitSource& source, IPCMSink& sink) {
     if (silent) {
       std::fill_n(c, length, 0.0);
     } else {
+      // Band scaling of the packed spectrum as the values are read: c[0] is
+      // the DC bin, c[1] the Nyquist bin; pair k sits at 2k, 2k+1. The last
+      // pair, N/2 - 1, is left unscaled.
       const double* hundredths = Hundredths().data() + kHundredthsReach;
-      for (uint32_t k = 0; k < length; ++k) c[k] = InHundredths(coded[k], hundredths);
-      // Band scaling of the packed spectrum: c[0] is the DC bin, c[1] the
-      // Nyquist bin; pair k sits at 2k, 2k+1. The last pair, N/2 - 1, is
-      // left unscaled.
-      c[0] *= m_scales[0];
-      c[1] *= m_scales[kBands - 1];
+      c[0] = InHundredths(coded[0], hundredths) * m_scales[0];
+      c[1] = InHundredths(coded[1], hundredths) * m_scales[kBands - 1];
       uint32_t k = 1;
       for (int j = 0; j < kBands; ++j) {
-        while (k < m_bandEdges[j] && k < half - 1) {
-          c[2 * k] *= m_scales[j];
-          c[2 * k + 1] *= m_scales[j];
-          ++k;
+        const double scale = m_scales[j];
+        const uint32_t stop = std::min(m_bandEdges[j], half - 1);
+        for (; k < stop; ++k) {
+          c[2 * k] = InHundredths(coded[2 * k], hundredths) * scale;
+          c[2 * k + 1] = InHundredths(coded[2 * k + 1], hundredths) * scale;
         }
+      }
+      for (; k < half; ++k) {
+        c[2 * k] = InHundredths(coded[2 * k], hundredths);
+        c[2 * k + 1] = InHundredths(coded[2 * k + 1], hundredths);
       }
       m_dft.Transform(c, length);
     }
