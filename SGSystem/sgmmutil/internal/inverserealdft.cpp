@@ -71,7 +71,7 @@ void CInverseRealDft::Transform(double* a, size_t length) {
   // complex points: Y_k = (X_k + X_k+M) + i (X_k - X_k+M) W^k, whose inverse
   // DFT holds the even output samples in its real and the odd ones in its
   // imaginary part. X_k+M is the conjugate of X_M-k, and X_M is R_N/2.
-  for (size_t k = 0; k < half; ++k) {
+  const auto fold = [&](size_t k, double& re, double& im) {
     double aRe, aIm, bRe, bIm;
     if (k == 0) {
       aRe = a[0];
@@ -88,24 +88,66 @@ void CInverseRealDft::Transform(double* a, size_t length) {
     const double dIm = aIm - bIm;
     const double rotatedRe = dRe * m_cos[k] - dIm * m_sin[k];
     const double rotatedIm = dRe * m_sin[k] + dIm * m_cos[k];
-    const size_t slot = m_bitReversed[k];
-    m_re[slot] = aRe + bRe - rotatedIm;
-    m_im[slot] = aIm + bIm + rotatedRe;
-  }
+    re = aRe + bRe - rotatedIm;
+    im = aIm + bIm + rotatedRe;
+  };
 
   // Radix-2 inverse FFT of the half points in bit-reversed order; the
   // twiddle e^(2 pi i j / M) is W^(2j). The first pass's twiddle is 1.
   double* re = m_re.data();
   double* im = m_im.data();
-  for (size_t top = 0; top < half; top += 2) {
-    const double tRe = re[top + 1];
-    const double tIm = im[top + 1];
-    re[top + 1] = re[top] - tRe;
-    im[top + 1] = im[top] - tIm;
-    re[top] += tRe;
-    im[top] += tIm;
+  size_t span = 2;
+  if (half >= 4) {
+    // The folding and the first two passes, four points at a time, without
+    // going through memory in between: slots 4q to 4q + 3 hold the points
+    // k, k + M/2, k + M/4 and k + 3M/4 for k the reverse of 4q.
+    const double wCos = m_stageCos[2];
+    const double wSin = m_stageSin[2];
+    const double oneCos = m_stageCos[1];
+    const double oneSin = m_stageSin[1];
+    for (size_t slot = 0; slot < half; slot += 4) {
+      const size_t k = m_bitReversed[slot];
+      double pRe[4], pIm[4];
+      fold(k, pRe[0], pIm[0]);
+      fold(k + half / 2, pRe[1], pIm[1]);
+      fold(k + half / 4, pRe[2], pIm[2]);
+      fold(k + 3 * half / 4, pRe[3], pIm[3]);
+      for (size_t top = 0; top < 4; top += 2) {
+        const double tRe = pRe[top + 1];
+        const double tIm = pIm[top + 1];
+        pRe[top + 1] = pRe[top] - tRe;
+        pIm[top + 1] = pIm[top] - tIm;
+        pRe[top] += tRe;
+        pIm[top] += tIm;
+      }
+      for (size_t j = 0; j < 2; ++j) {
+        const double c = j == 0 ? oneCos : wCos;
+        const double s = j == 0 ? oneSin : wSin;
+        const double tRe = pRe[2 + j] * c - pIm[2 + j] * s;
+        const double tIm = pRe[2 + j] * s + pIm[2 + j] * c;
+        pRe[2 + j] = pRe[j] - tRe;
+        pIm[2 + j] = pIm[j] - tIm;
+        pRe[j] += tRe;
+        pIm[j] += tIm;
+      }
+      for (size_t i = 0; i < 4; ++i) {
+        re[slot + i] = pRe[i];
+        im[slot + i] = pIm[i];
+      }
+    }
+    span = 4;
+  } else {
+    for (size_t k = 0; k < half; ++k) fold(k, re[m_bitReversed[k]], im[m_bitReversed[k]]);
+    for (size_t top = 0; top < half; top += 2) {
+      const double tRe = re[top + 1];
+      const double tIm = im[top + 1];
+      re[top + 1] = re[top] - tRe;
+      im[top + 1] = im[top] - tIm;
+      re[top] += tRe;
+      im[top] += tIm;
+    }
   }
-  for (size_t span = 2; span < half; span *= 2) {
+  for (; span < half; span *= 2) {
     const double* wCos = m_stageCos.data() + span - 1;
     const double* wSin = m_stageSin.data() + span - 1;
     for (size_t start = 0; start < half; start += 2 * span) {
