@@ -92,7 +92,7 @@ inline int32_t Value(uint64_t bits, const SHead& head) {
 
 }  // namespace
 
-void CATECValueReader::ReadFrame(int32_t* values, uint32_t count) {
+[[gnu::always_inline]] inline void CATECValueReader::Read(int32_t* values, uint32_t count) {
   // The window in locals, so that it stays in registers between refills.
   uint64_t bits = m_bits;
   unsigned held = m_held;
@@ -152,6 +152,31 @@ void CATECValueReader::ReadFrame(int32_t* values, uint32_t count) {
   m_held = held;
   m_next = next;
 }
+
+void CATECValueReader::ReadFrame(int32_t* values, uint32_t count) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool bitShifts = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi2") != 0;
+  }();
+  if (bitShifts) {
+    ReadWithBitShifts(values, count);
+    return;
+  }
+#endif
+  ReadPortable(values, count);
+}
+
+void CATECValueReader::ReadPortable(int32_t* values, uint32_t count) { Read(values, count); }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Every code's value and length take variable shifts, one instruction each
+// on these processors; the decoding is the same code.
+[[gnu::target("bmi2")]] void CATECValueReader::ReadWithBitShifts(int32_t* values,
+                                                                 uint32_t count) {
+  Read(values, count);
+}
+#endif
 
 // Tops the window up to more than 56 bits from the block, refilling the
 // block from the source; past the end of the data the window's zero low end
