@@ -24,6 +24,18 @@ void Butterflies(double* __restrict topRe, double* __restrict topIm, double* __r
   }
 }
 
+// The first pass, whose twiddle is 1, over count points.
+void FirstPass(double* re, double* im, size_t count) {
+  for (size_t top = 0; top < count; top += 2) {
+    const double tRe = re[top + 1];
+    const double tIm = im[top + 1];
+    re[top + 1] = re[top] - tRe;
+    im[top + 1] = im[top] - tIm;
+    re[top] += tRe;
+    im[top] += tIm;
+  }
+}
+
 }  // namespace
 
 CInverseRealDft::CInverseRealDft()
@@ -112,14 +124,7 @@ void CInverseRealDft::Transform(double* a, size_t length) {
       fold(k + half / 2, pRe[1], pIm[1]);
       fold(k + half / 4, pRe[2], pIm[2]);
       fold(k + 3 * half / 4, pRe[3], pIm[3]);
-      for (size_t top = 0; top < 4; top += 2) {
-        const double tRe = pRe[top + 1];
-        const double tIm = pIm[top + 1];
-        pRe[top + 1] = pRe[top] - tRe;
-        pIm[top + 1] = pIm[top] - tIm;
-        pRe[top] += tRe;
-        pIm[top] += tIm;
-      }
+      FirstPass(pRe, pIm, 4);
       for (size_t j = 0; j < 2; ++j) {
         const double c = j == 0 ? oneCos : wCos;
         const double s = j == 0 ? oneSin : wSin;
@@ -138,14 +143,7 @@ void CInverseRealDft::Transform(double* a, size_t length) {
     span = 4;
   } else {
     for (size_t k = 0; k < half; ++k) fold(k, re[m_bitReversed[k]], im[m_bitReversed[k]]);
-    for (size_t top = 0; top < half; top += 2) {
-      const double tRe = re[top + 1];
-      const double tIm = im[top + 1];
-      re[top + 1] = re[top] - tRe;
-      im[top + 1] = im[top] - tIm;
-      re[top] += tRe;
-      im[top] += tIm;
-    }
+    FirstPass(re, im, half);
   }
   for (; span < half; span *= 2) {
     const double* wCos = m_stageCos.data() + span - 1;
