@@ -65,26 +65,6 @@ platform::WaveFormatEx MakeFormat(const SHeader& header, uint32_t samplesPerSec)
   return format;
 }
 
-// value / 100 for the values that most coefficients have, each the
-// quotient itself, so that looking it up gives what dividing gives.
-constexpr int32_t kHundredthsReach = 2048;
-
-const std::array<double, 2 * kHundredthsReach + 1>& Hundredths() {
-  static const auto table = [] {
-    std::array<double, 2 * kHundredthsReach + 1> values{};
-    for (int32_t v = -kHundredthsReach; v <= kHundredthsReach; ++v) {
-      values[static_cast<size_t>(v + kHundredthsReach)] = v / 100.0;
-    }
-    return values;
-  }();
-  return table;
-}
-
-double InHundredths(int32_t value, const double* hundredths) {
-  if (value >= -kHundredthsReach && value <= kHundredthsReach) return hundredths[value];
-  return value / 100.0;
-}
-
 // Clamped, then truncated toward zero; without branches, so that a block
 // of them goes in vectors.
 int16_t ToSample(double value) {
@@ -142,47 +122,50 @@ uint32_t CATECAudioCodec::Decode(IBitSource& source, IPCMSink& sink) {
     reader.ReadFrame(values.data(), length + kBands);
 
     // Scale values are coded as differences from the previous frame's; they
-    // wrap as 32-bit integers, whatever the data says.
+    // wrap as 32-bit integers, whatever the data says. Scales and values are
+    // both in hundredths.
     for (int j = 0; j < kBands; ++j) {
       previousScales[j] = static_cast<int32_t>(static_cast<uint32_t>(values[j]) +
                                                static_cast<uint32_t>(previousScales[j]));
-      m_scales[j] = previousScales[j] / 100.0;
+      m_scales[j] = previousScales[j] * 1e-4;
     }
     const int32_t* coded = values.data() + kBands;
     const bool silent = std::all_of(coded, coded + length, [](int32_t v) { return v == 0; });
-    double* c = m_coefficients.data();
-    if (silent) {
-      std::fill_n(c, length, 0.0);
-    } else {
-      // Band scaling of the packed spectrum as the values are read: c[0] is
-      // the DC bin, c[1] the Nyquist bin; pair k sits at 2k, 2k+1. The last
-      // pair, N/2 - 1, is left unscaled.
-      const double* hundredths = Hundredths().data() + kHundredthsReach;
-      c[0] = InHundredths(coded[0], hundredths) * m_scales[0];
-      c[1] = InHundredths(coded[1], hundredths) * m_scales[kBands - 1];
+    const double* x = m_silence.data();
+    if (!silent) {
+      // Value pair k is R_k, I_k of bin k, whose sample terms
+      // R_k cos + I_k sin are the real part of (R_k - i I_k) e^(i angle);
+      // values 0 and 1 are the DC and Nyquist bins. Each is scaled by its
+      // band; the last pair, N/2 - 1, is left unscaled.
+      double* spectrum = reinterpret_cast<double*>(m_dft.Spectrum());
+      spectrum[0] = coded[0] * m_scales[0];
+      spectrum[1] = 0.0;
+      spectrum[length] = coded[1] * m_scales[kBands - 1];
+      spectrum[length + 1] = 0.0;
       uint32_t k = 1;
       for (int j = 0; j < kBands; ++j) {
         const double scale = m_scales[j];
         const uint32_t stop = std::min(m_bandEdges[j], half - 1);
         for (; k < stop; ++k) {
-          c[2 * k] = InHundredths(coded[2 * k], hundredths) * scale;
-          c[2 * k + 1] = InHundredths(coded[2 * k + 1], hundredths) * scale;
+          spectrum[2 * k] = coded[2 * k] * scale;
+          spectrum[2 * k + 1] = coded[2 * k + 1] * -scale;
         }
       }
       for (; k < half; ++k) {
-        c[2 * k] = InHundredths(coded[2 * k], hundredths);
-        c[2 * k + 1] = InHundredths(coded[2 * k + 1], hundredths);
+        spectrum[2 * k] = coded[2 * k] * 0.01;
+        spectrum[2 * k + 1] = coded[2 * k + 1] * -0.01;
       }
-      m_dft.Transform(c, length);
+      x = m_dft.Transform(length);
     }
 
     const uint32_t ready = static_cast<uint32_t>(std::min<uint64_t>(total - produced, length));
-    // Scaling by 2 / length, a power of two, is exact as one product.
-    const double gain = 2.0 / length;
+    // The transform counts each pair twice: scaled by 1 / length rather
+    // than 2 / length, a power of two, so exact as one product.
+    const double gain = 1.0 / length;
     const double* window = m_window.data();
     const uint32_t first = std::min(ready, half);
-    for (uint32_t n = 0; n < first; ++n) block[n] = ToSample(c[n] * window[n] * gain + overlap[n]);
-    for (uint32_t n = half; n < ready; ++n) overlap[n - half] = c[n] * window[n] * gain;
+    for (uint32_t n = 0; n < first; ++n) block[n] = ToSample(x[n] * window[n] * gain + overlap[n]);
+    for (uint32_t n = half; n < ready; ++n) overlap[n - half] = x[n] * window[n] * gain;
     sink.Write(static_cast<uint32_t>(produced), block.data(), std::min(ready, half));
   }
   return total;
