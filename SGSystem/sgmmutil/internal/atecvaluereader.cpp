@@ -52,8 +52,8 @@ constexpr std::array<SHead, 1u << kPeekBits> MakeHeads() {
         heads[peek] = Run(static_cast<uint8_t>(field(2, 4) + 1));
         break;
       case 1:  // 01 0 s, 01 1 s m
-        heads[peek] = field(2, 1) == 0 ? Head(4, 0, field(3, 1) != 0, 1)
-                                       : Head(4, 1, field(3, 1) != 0, 2);
+        heads[peek] =
+            field(2, 1) == 0 ? Head(4, 0, field(3, 1) != 0, 1) : Head(4, 1, field(3, 1) != 0, 2);
         break;
       case 2:  // 10 ss s and 2 to 5 magnitude bits
         heads[peek] = Head(5, static_cast<uint8_t>(2 + size), field(4, 1) != 0,
@@ -71,6 +71,33 @@ constexpr std::array<SHead, 1u << kPeekBits> MakeHeads() {
 }
 
 constexpr std::array<SHead, 1u << kPeekBits> kHeads = MakeHeads();
+
+// The longest code of the quick way, which takes all codes but the rare
+// 31-bit magnitudes.
+constexpr unsigned kShortCode = 16;
+
+// The length of a code follows from its first four bits alone. The lengths
+// of codes of up to kShortCode bits, less 4, as sixteen nibbles indexed by those
+// bits; 15 marks the longer codes. A shift and a mask find a length in a
+// register, sooner than the table entry arrives from memory, and the next
+// code's place depends on nothing else.
+constexpr unsigned kLengthBits = 4;
+constexpr uint64_t kLongCode = 15;
+
+constexpr uint64_t MakeShortLengths() {
+  uint64_t nibbles = 0;
+  for (uint32_t first = 0; first < (1u << kLengthBits); ++first) {
+    const uint32_t low = first << (kPeekBits - kLengthBits);
+    const unsigned length = kHeads[low].length;
+    for (uint32_t rest = 0; rest < (1u << (kPeekBits - kLengthBits)); ++rest) {
+      if (kHeads[low | rest].length != length) throw "code lengths that four bits do not tell";
+    }
+    nibbles |= (length <= kShortCode ? length - 4 : kLongCode) << (4 * first);
+  }
+  return nibbles;
+}
+
+constexpr uint64_t kShortLengths = MakeShortLengths();
 
 uint64_t BigEndianWord(const uint8_t* bytes) {
   uint64_t word;
@@ -109,7 +136,6 @@ inline int32_t Value(uint64_t bits, const SHead& head) {
   // three to a refill: a refill leaves at least 56 bits, enough for three
   // of them. Where the refill happens then depends on no code's length,
   // which a branch could only guess.
-  constexpr unsigned kShortCode = 16;
   constexpr uint32_t kWordBytes = 8;
   while (filled < count) {
     if (end - next >= kWordBytes) {
@@ -120,12 +146,14 @@ inline int32_t Value(uint64_t bits, const SHead& head) {
       held |= 56;
       int step = 0;
       for (; step < 3 && filled < count; ++step) {
+        const uint64_t nibble = (kShortLengths >> ((bits >> (64 - kLengthBits)) * 4)) & 15;
+        if (nibble == kLongCode) break;
+        const unsigned length = static_cast<unsigned>(nibble) + 4;
         const SHead& head = kHeads[bits >> (64 - kPeekBits)];
-        if (head.length > kShortCode) break;
         values[filled] = Value(bits, head);
         filled += head.advance;
-        bits <<= head.length & 63;
-        held -= head.length;
+        bits <<= length;
+        held -= length;
       }
       if (step == 3 || filled >= count) continue;
     }
@@ -172,8 +200,7 @@ void CATECValueReader::ReadPortable(int32_t* values, uint32_t count) { Read(valu
 #if defined(__x86_64__) || defined(__i386__)
 // Every code's value and length take variable shifts, one instruction each
 // on these processors; the decoding is the same code.
-[[gnu::target("bmi2")]] void CATECValueReader::ReadWithBitShifts(int32_t* values,
-                                                                 uint32_t count) {
+[[gnu::target("bmi2")]] void CATECValueReader::ReadWithBitShifts(int32_t* values, uint32_t count) {
   Read(values, count);
 }
 #endif
