@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 
 namespace platform {
@@ -31,8 +32,8 @@ fftw_plan InverseRealPlan(size_t length) {
     fftw_free(out);
     throw std::bad_alloc();
   }
-  const fftw_plan plan = fftw_plan_dft_c2r_1d(static_cast<int>(length), in, out,
-                                              FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+  const fftw_plan plan =
+      fftw_plan_dft_c2r_1d(static_cast<int>(length), in, out, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
   fftw_free(in);
   fftw_free(out);
   if (plan == nullptr) throw std::runtime_error("no Fourier transform plan for this length");

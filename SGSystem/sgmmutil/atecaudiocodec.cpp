@@ -170,8 +170,8 @@ void WindowAndOverlapFrom(uint32_t start, const double* x, const double* window,
 #if defined(__x86_64__) || defined(__i386__)
 // Four samples of the block, clamped, before their conversion.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d FourSamples(const double* x,
-                                                                      const double* window,
-                                                                      const double* overlap) {
+                                                                       const double* window,
+                                                                       const double* overlap) {
   const __m256d windowed = _mm256_mul_pd(_mm256_loadu_pd(x), _mm256_loadu_pd(window));
   const __m256d full =
       _mm256_mul_pd(_mm256_add_pd(windowed, _mm256_loadu_pd(overlap)), _mm256_set1_pd(32768.0));
@@ -186,9 +186,9 @@ void WindowAndOverlapFrom(uint32_t start, const double* x, const double* window,
   const uint32_t first = std::min(ready, half);
   uint32_t n = 0;
   for (; n + 8 <= first; n += 8) {
-    const __m128i packed =
-        _mm_packs_epi32(_mm256_cvttpd_epi32(FourSamples(x + n, window + n, overlap + n)),
-                        _mm256_cvttpd_epi32(FourSamples(x + n + 4, window + n + 4, overlap + n + 4)));
+    const __m128i packed = _mm_packs_epi32(
+        _mm256_cvttpd_epi32(FourSamples(x + n, window + n, overlap + n)),
+        _mm256_cvttpd_epi32(FourSamples(x + n + 4, window + n + 4, overlap + n + 4)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(block + n), packed);
   }
   WindowAndOverlapFrom(n, x, window, half, ready, overlap, block);

@@ -25,10 +25,11 @@ class CInverseRealDft {
   const double* Transform(size_t length);
 
  private:
+  static constexpr size_t kAlignment = platform::CInverseRealFft::kAlignment;
+
   std::optional<platform::CInverseRealFft> m_fft;
-  alignas(platform::CInverseRealFft::kAlignment)
-      std::complex<double> m_spectrum[kMaxLength / 2 + 1];
-  alignas(platform::CInverseRealFft::kAlignment) double m_output[kMaxLength];
+  alignas(kAlignment) std::complex<double> m_spectrum[kMaxLength / 2 + 1];
+  alignas(kAlignment) double m_output[kMaxLength];
 };
 
 }  // namespace sgmmutil::internal

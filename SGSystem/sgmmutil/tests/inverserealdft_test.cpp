@@ -20,8 +20,7 @@ std::vector<double> NaiveInverse(const std::vector<std::complex<double>>& spectr
   for (size_t i = 0; i < n; ++i) {
     double sum = 0;
     for (size_t k = 0; k < n; ++k) {
-      const std::complex<double> value =
-          k <= n / 2 ? spectrum[k] : std::conj(spectrum[n - k]);
+      const std::complex<double> value = k <= n / 2 ? spectrum[k] : std::conj(spectrum[n - k]);
       const double angle = 2 * std::numbers::pi * double(k * i % n) / double(n);
       // The two ends are real whatever their imaginary parts hold.
       const double imaginary = k == 0 || k == n / 2 ? 0.0 : value.imag();
@@ -32,7 +31,8 @@ std::vector<double> NaiveInverse(const std::vector<std::complex<double>>& spectr
   return x;
 }
 
-std::vector<double> TransformOf(CInverseRealDft& dft, const std::vector<std::complex<double>>& spectrum) {
+std::vector<double> TransformOf(CInverseRealDft& dft,
+                                const std::vector<std::complex<double>>& spectrum) {
   std::copy(spectrum.begin(), spectrum.end(), dft.Spectrum());
   const double* x = dft.Transform(2 * (spectrum.size() - 1));
   return std::vector<double>(x, x + 2 * (spectrum.size() - 1));
