@@ -97,9 +97,10 @@ struct SScaleRange {
 // The spectrum of a frame's values: pair k (0 < k < N/2) is R_k, I_k of bin
 // k, whose sample terms R_k cos + I_k sin are the real part of
 // (R_k - i I_k) e^(i angle); values 0 and 1 are the DC and Nyquist bins.
-// Each is scaled by its band (scales are in hundredths of hundredths, as
-// the values are hundredths); the last pair, N/2 - 1, takes the
-// hundredths alone. Returns the ranges of pairs to scale, in ranges.
+// Each is scaled by its band (scales and values are both hundredths, so
+// the scales given are the coded ones times 1/10000); the last pair,
+// N/2 - 1, is in hundredths but unscaled. Returns the ranges of pairs to
+// scale, in ranges.
 size_t StartSpectrum(const int32_t* coded, uint32_t half, const double* scales,
                      const uint32_t* bandEdges, double* spectrum,
                      std::array<SScaleRange, kBands + 1>& ranges) {
