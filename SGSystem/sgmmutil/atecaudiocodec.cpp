@@ -161,11 +161,15 @@ void ToSpectrum(const int32_t* coded, uint32_t half, const double* scales,
 // the frame before left, become the block; the second half becomes the
 // overlap of the next. ready samples of the frame are used; the window is
 // scaled to the transform's gain.
-void WindowAndOverlapFrom(uint32_t start, const double* x, const double* window, uint32_t half,
-                          uint32_t ready, double* overlap, int16_t* block) {
+// Samples from start of each, the block's and the overlap's.
+void WindowAndOverlapFrom(uint32_t blockStart, uint32_t overlapStart, const double* x,
+                          const double* window, uint32_t half, uint32_t ready, double* overlap,
+                          int16_t* block) {
   const uint32_t first = std::min(ready, half);
-  for (uint32_t n = start; n < first; ++n) block[n] = ToSample(x[n] * window[n] + overlap[n]);
-  for (uint32_t n = half; n < ready; ++n) overlap[n - half] = x[n] * window[n];
+  for (uint32_t n = blockStart; n < first; ++n) {
+    block[n] = ToSample(x[n] * window[n] + overlap[n]);
+  }
+  for (uint32_t n = half + overlapStart; n < ready; ++n) overlap[n - half] = x[n] * window[n];
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -179,8 +183,9 @@ void WindowAndOverlapFrom(uint32_t start, const double* x, const double* window,
   return _mm256_min_pd(_mm256_max_pd(full, _mm256_set1_pd(-32768.0)), _mm256_set1_pd(32767.0));
 }
 
-// The block eight samples at a time: the clamped values convert to 32 bits
-// and pack to 16 without the masking that truncation to 16 bits takes.
+// The block eight samples at a time (the clamped values convert to 32 bits
+// and pack to 16 without the masking that truncation to 16 bits takes),
+// the overlap four at a time.
 [[gnu::target("avx2")]] void WindowAndOverlapInVectors(const double* x, const double* window,
                                                        uint32_t half, uint32_t ready,
                                                        double* overlap, int16_t* block) {
@@ -192,7 +197,12 @@ void WindowAndOverlapFrom(uint32_t start, const double* x, const double* window,
         _mm256_cvttpd_epi32(FourSamples(x + n + 4, window + n + 4, overlap + n + 4)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(block + n), packed);
   }
-  WindowAndOverlapFrom(n, x, window, half, ready, overlap, block);
+  uint32_t m = 0;
+  for (; half + m + 4 <= ready; m += 4) {
+    _mm256_storeu_pd(overlap + m, _mm256_mul_pd(_mm256_loadu_pd(x + half + m),
+                                                _mm256_loadu_pd(window + half + m)));
+  }
+  WindowAndOverlapFrom(n, m, x, window, half, ready, overlap, block);
 }
 #endif
 
@@ -204,7 +214,7 @@ void WindowAndOverlap(const double* x, const double* window, uint32_t half, uint
     return;
   }
 #endif
-  WindowAndOverlapFrom(0, x, window, half, ready, overlap, block);
+  WindowAndOverlapFrom(0, 0, x, window, half, ready, overlap, block);
 }
 
 }  // namespace
