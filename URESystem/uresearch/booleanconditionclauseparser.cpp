@@ -235,6 +235,18 @@ bool CBooleanConditionClauseParser::EndsWithWildcard(const fenk::CFENKString& te
 
 CBooleanConditionClauseParser::EWordNumber CBooleanConditionClauseParser::ReadWordNumber(
     const fenk::CFENKString& text, uint32_t& word) const {
+  if (m_scripts == nullptr) {
+    // Without the scripts, the Latin digits only.
+    uint64_t value = 0;
+    size_t k = 0;
+    for (; k < text.size() && IsPlainDigit(text[k]); ++k) {
+      value = std::min<uint64_t>(value * 10 + (text[k] - 0x0834), uint64_t{1} << 32);
+    }
+    if (k != text.size()) return EWordNumber::kNotAtEnd;
+    if (value >= m_index.words->GetWordCount()) return EWordNumber::kTooLarge;
+    word = static_cast<uint32_t>(value);
+    return EWordNumber::kValid;
+  }
   size_t consumed = 0;
   const int32_t value = fenk::FENKStringToLongAt(text, 0, consumed);
   const bool allDigits =
@@ -269,27 +281,23 @@ TExpressionPointer CBooleanConditionClauseParser::MakeOperatorNode(int32_t token
 fenk::CFENKString CBooleanConditionClauseParser::PrepareQueryText(
     const fenk::CFENKString& query) const {
   if (!m_index.rightToLeft) return query;
-  // Walking from the end and putting each piece in front reverses the
-  // codes; a word-id marker after its digits keeps standing before them,
-  // with the digits read the other way round.
-  fenk::CFENKString reversed;
-  reversed.reserve(query.size());
+  // In a right-to-left text a word-id reference is typed as its digits
+  // followed by the marker; it is read as the marker followed by the
+  // digits, in reverse order. Everything else stays where it is.
+  fenk::CFENKString prepared = query;
   size_t k = query.size();
   while (k > 0) {
-    const char16_t code = query[k - 1];
-    if (code == kWordIdMarkerCode && k >= 2 && IsPlainDigit(query[k - 2])) {
+    if (query[k - 1] == kWordIdMarkerCode && k >= 2 && IsPlainDigit(query[k - 2])) {
       size_t digitsStart = k - 1;
       while (digitsStart > 0 && IsPlainDigit(query[digitsStart - 1])) --digitsStart;
-      fenk::CFENKString piece(1, kWordIdMarkerCode);
-      for (size_t d = k - 1; d > digitsStart; --d) piece += query[d - 1];
-      reversed.append(piece);
+      prepared[digitsStart] = kWordIdMarkerCode;
+      for (size_t d = digitsStart; d + 1 < k; ++d) prepared[d + 1] = query[k - 2 - (d - digitsStart)];
       k = digitsStart;
     } else {
-      reversed += code;
       --k;
     }
   }
-  return reversed;
+  return prepared;
 }
 
 fenk::CFENKString CBooleanConditionClauseParser::NormalizeQuery(const fenk::CFENKString& query) {
