@@ -62,7 +62,8 @@ class CCitations : public fenk::IBibleCitationParser {
     if (p != end && *p == u'-' && (++p, !number(last))) return 1;
     lastEnd = static_cast<int>(p - begin);
     failed = p != end;
-    if (handler != nullptr) handler->AddCitation(first != last, 19, first % 256, 255, last % 256, 255);
+    if (handler != nullptr)
+      handler->AddCitation(first != last, 19, first % 256, 255, last % 256, 255);
     return 0;
   }
   int ParseString(const fenk::CFENKString& text, bool& failed, int& errorStart, int& errorEnd,
@@ -106,13 +107,27 @@ fenk::CFENKString Query(const uint8_t* data, std::size_t size, bool ascii) {
   for (std::size_t i = 0; i < size; ++i) {
     const char c = static_cast<char>(data[i]);
     switch (c) {
-      case ' ': text += char16_t{0xFB61}; break;
-      case '"': text += char16_t{0x0871}; break;
-      case '<': text += char16_t{0x0776}; break;
-      case '>': text += char16_t{0x0777}; break;
-      case '\\': text += char16_t{0x0218}; break;
-      case '#': text += char16_t{0x0180}; break;
-      case '^': text += char16_t{0x0897}; break;
+      case ' ':
+        text += char16_t{0xFB61};
+        break;
+      case '"':
+        text += char16_t{0x0871};
+        break;
+      case '<':
+        text += char16_t{0x0776};
+        break;
+      case '>':
+        text += char16_t{0x0777};
+        break;
+      case '\\':
+        text += char16_t{0x0218};
+        break;
+      case '#':
+        text += char16_t{0x0180};
+        break;
+      case '^':
+        text += char16_t{0x0897};
+        break;
       default:
         text += c >= '0' && c <= '9' ? static_cast<char16_t>(0x0834 + (c - '0'))
                                      : static_cast<char16_t>(static_cast<unsigned char>(c));

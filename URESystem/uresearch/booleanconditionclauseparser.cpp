@@ -6,14 +6,23 @@
 #include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/biblecitation.h"
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/elqbiblecitationformatter.h"
+#include "fenkboimp/elqbiblecitationparser.h"
 #include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "sgutil/text/hashbytes.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/library/ilibraryindex.h"
+#include "ure/search/defaultparserassistant.h"
 #include "ure/search/isearchcancelledcallback.h"
 #include "ure/search/isearchoperatorset.h"
-#include "ure/search/defaultparserassistant.h"
 #include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
+#include "ureformats/libraryindex/indexedcharacterset.h"
+#include "ureformats/libraryindex/indexedwordcharacterlengthtable.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "uresearch/adjacent.h"
 #include "uresearch/and.h"
@@ -100,6 +109,56 @@ CBooleanConditionClauseParser::CBooleanConditionClauseParser(const SIndexParts& 
     } catch (const sgutil::CException&) {
       m_scripts = nullptr;
     }
+  }
+}
+
+namespace {
+
+// The character places that a library index hands out.
+class CLibraryIndexCharacters : public IIndexedCharacterSet {
+ public:
+  explicit CLibraryIndexCharacters(ILibraryIndex& index) : m_index(index) {}
+  sgutil::TMngPointer<IIndexedCharacterInfo> GetCharacterInfo(
+      const fenk::CFENKString& text) override {
+    sgutil::TMngPointer<IIndexedCharacterInfo> info;
+    return m_index.GetCharacterInfo(info, text);
+  }
+
+ private:
+  ILibraryIndex& m_index;
+};
+
+CBooleanConditionClauseParser::SIndexParts PartsOf(ILibrary& library, ILibraryIndex& index) {
+  CBooleanConditionClauseParser::SIndexParts parts;
+  parts.language = library.GetLanguage();
+  if (index.HasWordInfo()) parts.words = &index.GetWordInfoSet();
+  if (index.HasCharacterSet()) parts.lengths = &index.GetWordCharacterLengthTable();
+  if (!fenk::IsFENKSystemInitialized()) return parts;
+  sgutil::TMngPointer<fenk::ILanguage> language =
+      fenk::GetLanguagesInfo()->GetLanguage(parts.language);
+  if (language != nullptr) {
+    sgutil::TMngPointer<fenk::IScript> script =
+        fenk::GetScriptsInfo()->GetScript(language->GetScript());
+    parts.rightToLeft = script != nullptr && script->IsRightToLeft();
+  }
+  if (index.HasBibleCitations()) {
+    parts.citations = &index.GetBibleCitationInfoSet();
+    parts.bibleInfo = fenk::GetBibleInfo(u"ELQ");
+    parts.citationParser = fenk::CELQBibleCitationParser::Create(parts.language);
+    parts.citationFormatter =
+        fenk::CreateELQBibleCitationFormatter(parts.language, 0, false, false);
+  }
+  return parts;
+}
+
+}  // namespace
+
+CBooleanConditionClauseParser::CBooleanConditionClauseParser(ILibrary& library,
+                                                             ILibraryIndex& index)
+    : CBooleanConditionClauseParser(PartsOf(library, index)) {
+  if (index.HasCharacterSet()) {
+    m_indexCharacters = std::make_unique<CLibraryIndexCharacters>(index);
+    m_index.characters = m_indexCharacters.get();
   }
 }
 
@@ -196,6 +255,14 @@ fenk::CFENKString CBooleanConditionClauseParser::LowerCase(const fenk::CFENKStri
   return lower;
 }
 
+bool CBooleanConditionClauseParser::FindWord(const fenk::CFENKString& text, uint32_t& word) const {
+  return m_index.words != nullptr && m_index.words->FindExactWord(LowerCase(text), word);
+}
+
+uint32_t CBooleanConditionClauseParser::WordCount() const {
+  return m_index.words != nullptr ? m_index.words->GetWordCount() : 0;
+}
+
 bool CBooleanConditionClauseParser::IsCharacterEnd(char16_t code) const {
   return m_scripts == nullptr || m_scripts->IsCharacterEnd(code);
 }
@@ -243,7 +310,7 @@ CBooleanConditionClauseParser::EWordNumber CBooleanConditionClauseParser::ReadWo
       value = std::min<uint64_t>(value * 10 + (text[k] - 0x0834), uint64_t{1} << 32);
     }
     if (k != text.size()) return EWordNumber::kNotAtEnd;
-    if (value >= m_index.words->GetWordCount()) return EWordNumber::kTooLarge;
+    if (value >= WordCount()) return EWordNumber::kTooLarge;
     word = static_cast<uint32_t>(value);
     return EWordNumber::kValid;
   }
@@ -254,7 +321,7 @@ CBooleanConditionClauseParser::EWordNumber CBooleanConditionClauseParser::ReadWo
   // The conversion gives up beyond 2147483647; such a number is no word's.
   if (allDigits && (consumed == 0 || value < 0)) return EWordNumber::kTooLarge;
   if (value == -1 || consumed != text.size()) return EWordNumber::kNotAtEnd;
-  if (value < 0 || static_cast<uint32_t>(value) >= m_index.words->GetWordCount()) {
+  if (value < 0 || static_cast<uint32_t>(value) >= WordCount()) {
     return EWordNumber::kTooLarge;
   }
   word = static_cast<uint32_t>(value);
@@ -291,7 +358,8 @@ fenk::CFENKString CBooleanConditionClauseParser::PrepareQueryText(
       size_t digitsStart = k - 1;
       while (digitsStart > 0 && IsPlainDigit(query[digitsStart - 1])) --digitsStart;
       prepared[digitsStart] = kWordIdMarkerCode;
-      for (size_t d = digitsStart; d + 1 < k; ++d) prepared[d + 1] = query[k - 2 - (d - digitsStart)];
+      for (size_t d = digitsStart; d + 1 < k; ++d)
+        prepared[d + 1] = query[k - 2 - (d - digitsStart)];
       k = digitsStart;
     } else {
       --k;
@@ -301,6 +369,7 @@ fenk::CFENKString CBooleanConditionClauseParser::PrepareQueryText(
 }
 
 fenk::CFENKString CBooleanConditionClauseParser::NormalizeQuery(const fenk::CFENKString& query) {
+  if (m_index.normalizerName.empty()) return query;
   return fenk::NormalizeFENK(query, m_index.normalizerName, m_index.language, 0);
 }
 
@@ -430,8 +499,8 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
         kind != kTokenNotSign && kind != kTokenEscape &&
         (!inPhrase || kind == kTokenCloseQuote || kind == kTokenJoiner) &&
         (m_searchMode == kModeBoolean || kind == kTokenJoiner || kind == kTokenOpenQuote ||
-         kind == kTokenCloseQuote || kind == kTokenAnyCharacters ||
-         kind == kTokenOneCharacter || kind == kTokenWordIdMarker);
+         kind == kTokenCloseQuote || kind == kTokenAnyCharacters || kind == kTokenOneCharacter ||
+         kind == kTokenWordIdMarker);
     if (taken) {
       e += length;
       if (!inPhrase && kind == kTokenCloseQuote) {
@@ -471,9 +540,9 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
         } else if (m_searchMode == kModeBoolean) {
           endsWord = true;
         } else {
-          endsWord = kind == kTokenJoiner || kind == kTokenOpenQuote ||
-                     kind == kTokenCloseQuote || kind == kTokenAnyCharacters ||
-                     kind == kTokenOneCharacter || kind == kTokenWordIdMarker;
+          endsWord = kind == kTokenJoiner || kind == kTokenOpenQuote || kind == kTokenCloseQuote ||
+                     kind == kTokenAnyCharacters || kind == kTokenOneCharacter ||
+                     kind == kTokenWordIdMarker;
         }
         if (endsWord) break;
         token.text.append(text, static_cast<size_t>(e), static_cast<size_t>(length));
@@ -503,8 +572,9 @@ bool CBooleanConditionClauseParser::ScanWordToken(SParseContext& context, int32_
   SToken current = token;
   for (;;) {
     if (current.kind == kTokenWord) {
-      letters += static_cast<int32_t>(std::count_if(
-          current.text.begin(), current.text.end(), [this](char16_t c) { return IsCharacterEnd(c); }));
+      letters +=
+          static_cast<int32_t>(std::count_if(current.text.begin(), current.text.end(),
+                                             [this](char16_t c) { return IsCharacterEnd(c); }));
     } else if (current.kind == kTokenAnyCharacters || current.kind == kTokenOneCharacter) {
       ++wildcards;
     } else {
@@ -607,15 +677,13 @@ bool CBooleanConditionClauseParser::ParseTerm(SParseContext& context, int32_t po
       return result;
   }
   uint32_t word = 0;
-  if (m_index.words->FindExactWord(LowerCase(token.text), word)) return MakeWordIdTerm(word, token);
+  if (FindWord(token.text, word)) return MakeWordIdTerm(word, token);
   int32_t line = 1850;
   if ((flags & kInsidePhrase) != 0) {
     // The phrase's word ran on to the closing quote for a multi-word entry
     // of the word list; now it is the single word.
     NextToken(context, position, flags | kEndAtSpace, token);
-    if (m_index.words->FindExactWord(LowerCase(token.text), word)) {
-      return MakeWordIdTerm(word, token);
-    }
+    if (FindWord(token.text, word)) return MakeWordIdTerm(word, token);
     line = 1837;
   }
   int32_t value = 0;
@@ -927,8 +995,7 @@ bool CBooleanConditionClauseParser::IsValid(const fenk::CFENKString& query,
 
 // --- Questions about query texts ----------------------------------------------
 
-bool CBooleanConditionClauseParser::IsInsidePhrase(const fenk::CFENKString& text,
-                                                   int32_t length) {
+bool CBooleanConditionClauseParser::IsInsidePhrase(const fenk::CFENKString& text, int32_t length) {
   CDummySearchCancelledCallback callback;
   CDefaultParserAssistant assistant;
   bool cancelled = false;
@@ -956,8 +1023,8 @@ bool CBooleanConditionClauseParser::RequiresQuotes(const fenk::CFENKString& text
     int errorStart = 0;
     int errorEnd = 0;
     int lastEnd = 0;
-    if (m_index.citationParser->ParseString(text, failed, errorStart, errorEnd, lastEnd,
-                                            nullptr) == 0 &&
+    if (m_index.citationParser->ParseString(text, failed, errorStart, errorEnd, lastEnd, nullptr) ==
+            0 &&
         !failed) {
       return true;
     }

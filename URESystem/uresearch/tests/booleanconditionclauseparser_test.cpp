@@ -38,13 +38,27 @@ fenk::CFENKString Q(std::u16string_view text) {
   fenk::CFENKString codes;
   for (char16_t c : text) {
     switch (c) {
-      case u' ': codes += kSpace; break;
-      case u'"': codes += char16_t{0x0871}; break;
-      case u'<': codes += char16_t{0x0776}; break;
-      case u'>': codes += char16_t{0x0777}; break;
-      case u'\\': codes += char16_t{0x0218}; break;
-      case u'#': codes += char16_t{0x0180}; break;
-      case u'^': codes += char16_t{0x0897}; break;
+      case u' ':
+        codes += kSpace;
+        break;
+      case u'"':
+        codes += char16_t{0x0871};
+        break;
+      case u'<':
+        codes += char16_t{0x0776};
+        break;
+      case u'>':
+        codes += char16_t{0x0777};
+        break;
+      case u'\\':
+        codes += char16_t{0x0218};
+        break;
+      case u'#':
+        codes += char16_t{0x0180};
+        break;
+      case u'^':
+        codes += char16_t{0x0897};
+        break;
       default:
         codes += c >= u'0' && c <= u'9' ? static_cast<char16_t>(0x0834 + (c - u'0')) : c;
     }
@@ -57,15 +71,32 @@ std::u16string Canonical(const fenk::CFENKString& text) {
   std::u16string out;
   for (char16_t c : text) {
     switch (c) {
-      case 2123: out += u'('; break;
-      case 2124: out += u')'; break;
-      case 2112: out += u'&'; break;
-      case 2120: out += u'-'; break;
-      case 535: out += u'|'; break;
-      case 2300: out += u'^'; break;
-      case 2162: out += u'"'; break;
-      case kSpace: out += u' '; break;
-      default: out += c;
+      case 2123:
+        out += u'(';
+        break;
+      case 2124:
+        out += u')';
+        break;
+      case 2112:
+        out += u'&';
+        break;
+      case 2120:
+        out += u'-';
+        break;
+      case 535:
+        out += u'|';
+        break;
+      case 2300:
+        out += u'^';
+        break;
+      case 2162:
+        out += u'"';
+        break;
+      case kSpace:
+        out += u' ';
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -214,16 +245,15 @@ class ClauseParserTest : public testing::Test {
   void SetUp() override {
     fenksystem::CTestFENKSystem::Install().SetCharacterInfo(kLanguage, &m_characters);
     miniindex::CMiniIndexBuilder builder(kLanguage);
-    for (const char16_t* word :
-         {u"a", u"b", u"c", u"d", u"aac", u"abc", u"abcd", u"ac", u"t", u"ta", u"tab", u"tb",
-          u"a-b", u"a&b", u"new", u"york", u"zz"}) {
+    for (const char16_t* word : {u"a", u"b", u"c", u"d", u"aac", u"abc", u"abcd", u"ac", u"t",
+                                 u"ta", u"tab", u"tb", u"a-b", u"a&b", u"new", u"york", u"zz"}) {
       builder.AddWord(word);
     }
     builder.AddWord(std::u16string(u"new") + kSpace + u"york");
     // Verses of book 19: chapter 1 verse 2, chapter 2 as a whole and its
     // verse 3, chapter 3 verse 1, psalm 3's superscription.
-    for (auto [chapter, verse] : std::vector<std::pair<uint32_t, uint32_t>>{
-             {1, 2}, {2, 255}, {2, 3}, {3, 1}, {3, 0}}) {
+    for (auto [chapter, verse] :
+         std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}, {2, 255}, {2, 3}, {3, 1}, {3, 0}}) {
       builder.AddWord(u"zz");
       builder.CiteVerse(19, chapter, verse);
     }
@@ -247,6 +277,8 @@ class ClauseParserTest : public testing::Test {
     parts.citationFormatter =
         sgutil::TMngPointer<fenk::IBibleCitationFormatter>(new CTestCitationFormatter());
     parts.bibleInfo = &m_bibleInfo;
+    // The test system has no normalisers.
+    parts.normalizerName.clear();
     auto parser = std::make_unique<CBooleanConditionClauseParser>(parts);
     ure::CStandardBooleanSearchOperatorSet operators({{false,
                                                        false,
@@ -459,8 +491,7 @@ TEST_F(ClauseParserTest, CitationsTheIndexLacksAreAskedAboutAndEmptyOnesAreWords
 TEST_F(ClauseParserTest, BoundsRefuseWhatWouldOverflowOrRunAway) {
   const fenk::CFENKString brackets(100000, u'(');
   EXPECT_EQ(FailureOf(Q(std::u16string(4000, u'('))),
-            Operator(kPosition, CBooleanConditionClauseParser::kMaxGroupDepth,
-                     1));
+            Operator(kPosition, CBooleanConditionClauseParser::kMaxGroupDepth, 1));
   EXPECT_EQ(FailureOf(brackets).kind, "operator");
   std::u16string alternating = u"a";
   for (int k = 0; k < 1000; ++k) alternating += k % 2 == 0 ? u" & b" : u" | c";
@@ -512,6 +543,10 @@ TEST_F(ClauseParserTest, QuestionsAboutQueryTexts) {
   EXPECT_TRUE(m_parser->RequiresQuotes(Q(u"new york")));
   EXPECT_TRUE(m_parser->RequiresQuotes(Q(u"a&b")));
   EXPECT_TRUE(m_parser->RequiresQuotes(Q(u"G1:2")));
+
+  // Word ids outside phrases become their words, with the operators in
+  // them escaped.
+  EXPECT_EQ(m_parser->ExpandWordIds(Q(u"a #2 \"#2\" #1 #99 #")), Q(u"a a\\-b \"#2\" a\\&b #99 #"));
 
   EXPECT_TRUE(m_parser->ContainsWildcard(Q(u"ab?")));
   EXPECT_TRUE(m_parser->ContainsWildcard(Q(u"*")));

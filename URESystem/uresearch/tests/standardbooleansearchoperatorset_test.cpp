@@ -46,8 +46,9 @@ TEST(StandardBooleanSearchOperatorSet, TheFixedListAloneHas167Entries) {
   const std::vector<SEntry> all = Entries(set, 0, set.GetCount());
   const auto at = std::find(all.begin(), all.end(), SEntry{1, u"\uCB17"});
   ASSERT_NE(at, all.end());
-  EXPECT_EQ(std::vector<SEntry>(at, at + 4),
-            (std::vector<SEntry>{{1, u"\uCB17"}, {2, u"\uCB7C"}, {14, u"\uCB15"}, {14, u"\uCB04"}}));
+  EXPECT_EQ(
+      std::vector<SEntry>(at, at + 4),
+      (std::vector<SEntry>{{1, u"\uCB17"}, {2, u"\uCB7C"}, {14, u"\uCB15"}, {14, u"\uCB04"}}));
 
   fenk::CFENKString text;
   int32_t kind = 0;
