@@ -18,6 +18,7 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/library/ilibraryindex.h"
 #include "ure/search/defaultparserassistant.h"
+#include "ure/search/dummysearchcancelledcallback.h"
 #include "ure/search/isearchcancelledcallback.h"
 #include "ure/search/isearchoperatorset.h"
 #include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
@@ -47,12 +48,6 @@ constexpr char16_t kInvalidPosition[] = u"Invalid operator position.";
 
 // The FENK digit codes of the Latin script, for when no FENK system runs.
 constexpr bool IsPlainDigit(char16_t code) { return code >= 0x0834 && code <= 0x083D; }
-
-// The parser's own scans neither cancel nor accept anything.
-class CDummySearchCancelledCallback : public ISearchCancelledCallback {
- public:
-  bool IsCancelled() override { return false; }
-};
 
 // Collects what the Bible citation parser recognised.
 class CCitationCollector : public fenk::IBibleCitationParserHandler {

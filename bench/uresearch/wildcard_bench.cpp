@@ -14,18 +14,13 @@
 #include "fenksystem/testfenksystem.h"
 #include "miniindex/miniindex.h"
 #include "ure/search/defaultparserassistant.h"
-#include "ure/search/isearchcancelledcallback.h"
+#include "ure/search/dummysearchcancelledcallback.h"
 #include "uresearch/booleanconditionclauseparser.h"
 #include "uresearch/standardbooleansearchoperatorset.h"
 
 namespace {
 
 constexpr uint16_t kLanguage = 5;
-
-class CNeverCancelled : public ure::ISearchCancelledCallback {
- public:
-  bool IsCancelled() override { return false; }
-};
 
 const miniindex::CMiniIndex& WordList() {
   static const std::unique_ptr<miniindex::CMiniIndex> index = [] {
@@ -56,7 +51,7 @@ void Expand(benchmark::State& state, const char16_t* pattern) {
   ure::CBooleanConditionClauseParser parser(parts);
   ure::CStandardBooleanSearchOperatorSet operators({{false, false, {{22, u'*'}, {19, u'?'}}}});
   parser.SetOperatorSet(operators);
-  CNeverCancelled callback;
+  ure::CDummySearchCancelledCallback callback;
   ure::CDefaultParserAssistant assistant;
   for (auto _ : state) {
     sgutil::TMngPointer<ure::IQueryCondition> condition;
