@@ -207,13 +207,20 @@ void CBooleanConditionClauseParser::SetOperatorSet(ISearchOperatorSet& operators
 }
 
 uint32_t CBooleanConditionClauseParser::Bucket(const char16_t* codes, size_t count) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(count * 2);
-  for (size_t k = 0; k < count; ++k) {
-    bytes.push_back(static_cast<uint8_t>(codes[k] & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(codes[k] >> 8));
+  // The hash of the codes' little-endian bytes; operators are short, so
+  // the bytes of a usual one fit on the stack.
+  uint8_t small[32];
+  std::vector<uint8_t> large;
+  uint8_t* bytes = small;
+  if (count * 2 > sizeof small) {
+    large.resize(count * 2);
+    bytes = large.data();
   }
-  return sgutil::HashBytes(bytes.data(), bytes.size()) % kBucketCount;
+  for (size_t k = 0; k < count; ++k) {
+    bytes[2 * k] = static_cast<uint8_t>(codes[k] & 0xFF);
+    bytes[2 * k + 1] = static_cast<uint8_t>(codes[k] >> 8);
+  }
+  return sgutil::HashBytes(bytes, count * 2) % kBucketCount;
 }
 
 void CBooleanConditionClauseParser::AddOperator(const fenk::CFENKString& text, int32_t tokenKind) {
@@ -281,6 +288,30 @@ void CBooleanConditionClauseParser::ThrowTermError(const SParseContext& context,
                                                    int32_t length, const char16_t* message,
                                                    int32_t line) {
   throw CSearchTermInvalidException(context.query, position, length, message, kSourceFile, line);
+}
+
+int32_t CBooleanConditionClauseParser::PhraseRunEnd(SParseContext& context,
+                                                    int32_t position) const {
+  std::vector<int32_t>& ends = context.phraseRunEnds;
+  const fenk::CFENKString& text = context.query;
+  const int32_t size = static_cast<int32_t>(text.size());
+  if (ends.empty()) {
+    // Inside a phrase a word ends only at a close quote or a joiner; any
+    // other operator is word text, read whole.
+    ends.assign(static_cast<size_t>(size) + 1, size);
+    for (int32_t p = size - 1; p >= 0; --p) {
+      int32_t length = 0;
+      int32_t kind = 0;
+      if (!MatchOperator(text, p, length, kind)) {
+        ends[p] = ends[p + 1];
+      } else if (kind == kTokenCloseQuote || kind == kTokenJoiner) {
+        ends[p] = p;
+      } else {
+        ends[p] = ends[p + length];
+      }
+    }
+  }
+  return ends[position];
 }
 
 bool CBooleanConditionClauseParser::EndsWithWildcard(const fenk::CFENKString& text,
@@ -517,6 +548,17 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
     }
   }
 
+  if (token.kind == kTokenEnd && inPhrase && (flags & kEndAtSpace) == 0 && e < size) {
+    // Every word of a phrase first runs on to the closing quote; the ends
+    // of those runs are found once for the whole query, so that a long
+    // phrase is not read again for each of its words.
+    const int32_t end = PhraseRunEnd(context, e);
+    if (end > e) {
+      token.text.assign(text, static_cast<size_t>(e), static_cast<size_t>(end - e));
+      token.kind = kTokenWord;
+      e = end;
+    }
+  }
   if (token.kind == kTokenEnd) {
     while (e < size) {
       const char16_t code = text[e];
@@ -672,7 +714,9 @@ bool CBooleanConditionClauseParser::ParseTerm(SParseContext& context, int32_t po
       return result;
   }
   uint32_t word = 0;
-  if (FindWord(token.text, word)) return MakeWordIdTerm(word, token);
+  // A phrase's run longer than any word of the list cannot be one.
+  const bool tooLong = token.text.size() > CIndexedWordInfoSet::kMaxWordLength;
+  if (!tooLong && FindWord(token.text, word)) return MakeWordIdTerm(word, token);
   int32_t line = 1850;
   if ((flags & kInsidePhrase) != 0) {
     // The phrase's word ran on to the closing quote for a multi-word entry

@@ -146,11 +146,21 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
 
   // The arguments that every step of one parse shares.
   struct SParseContext {
+    SParseContext(const fenk::CFENKString& text, ISearchCancelledCallback& cancelCallback,
+                  bool& cancelledFlag, IParserAssistant& parserAssistant)
+        : query(text),
+          callback(cancelCallback),
+          cancelled(cancelledFlag),
+          assistant(parserAssistant) {}
+
     const fenk::CFENKString& query;
     ISearchCancelledCallback& callback;
     bool& cancelled;
     IParserAssistant& assistant;
     int32_t groupDepth = 0;
+    // Where a word read inside a phrase, running on to the closing quote,
+    // ends from each position; made on first use.
+    std::vector<int32_t> phraseRunEnds;
   };
 
   explicit CBooleanConditionClauseParser(const SIndexParts& index);
@@ -250,6 +260,8 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   static constexpr uint32_t kBucketCount = 127;
   static uint32_t Bucket(const char16_t* codes, size_t count);
 
+  // The end of the phrase word that starts at the position.
+  int32_t PhraseRunEnd(SParseContext& context, int32_t position) const;
   bool EndsWithWildcard(const fenk::CFENKString& text, int32_t position) const;
   // A Bible citation at the position: true with the token's kind, length
   // and expression.

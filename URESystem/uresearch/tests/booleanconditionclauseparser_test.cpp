@@ -363,6 +363,15 @@ TEST_F(ClauseParserTest, BoundsRefuseWhatWouldOverflowOrRunAway) {
   std::u16string nested = u"a";
   for (int k = 0; k < 40; ++k) nested = u"(" + nested + (k % 2 == 0 ? u" & b)" : u" | c)");
   EXPECT_EQ(Failure(nested).kind, "parsed");
+  // A phrase as long as a query may be is one adjacency of its words.
+  std::u16string phrase = u"\"";
+  std::u16string words;
+  for (int k = 0; k < 600; ++k) {
+    phrase += k % 2 == 0 ? u"a b " : u"new york ";
+    words += k % 2 == 0 ? u"a b " : u"new york ";
+  }
+  words.pop_back();
+  EXPECT_EQ(Narrow(Parse(phrase + u"\"")), Narrow(u"\"" + words + u"\""));
   // A wildcard word longer than any indexed word matches nothing.
   EXPECT_EQ(FailureOf(fenk::CFENKString(3000, u'a') + u'*'),
             Term(u"Wildcard is missing.", 0, 3001));
