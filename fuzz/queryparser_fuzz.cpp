@@ -3,7 +3,7 @@
 // (bits 2-3), a right-to-left language (bit 4) and how the rest is read
 // (bit 5): as bytes in the query notation of the tests (readable stand-ins
 // for the operators and a small citation grammar,
-// querynotation/querynotation.h), or as little-endian 16-bit codes as they
+// miniindex/querynotation.h), or as little-endian 16-bit codes as they
 // stand.
 //
 // Whatever the query, a parse must end without a crash or hang, either
@@ -19,7 +19,7 @@
 #include "fenksystem/testcharacterinfo.h"
 #include "fenksystem/testfenksystem.h"
 #include "miniindex/miniindex.h"
-#include "querynotation/querynotation.h"
+#include "miniindex/querynotation.h"
 #include "ure/search/defaultparserassistant.h"
 #include "ure/search/dummysearchcancelledcallback.h"
 #include "uresearch/booleanconditionclauseparser.h"

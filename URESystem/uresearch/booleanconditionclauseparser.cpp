@@ -126,6 +126,7 @@ class CLibraryIndexCharacters : public IIndexedCharacterSet {
 CBooleanConditionClauseParser::SIndexParts PartsOf(ILibrary& library, ILibraryIndex& index) {
   CBooleanConditionClauseParser::SIndexParts parts;
   parts.language = library.GetLanguage();
+  parts.libraryIndex = &index;
   if (index.HasWordInfo()) parts.words = &index.GetWordInfoSet();
   if (index.HasCharacterSet()) parts.lengths = &index.GetWordCharacterLengthTable();
   if (!fenk::IsFENKSystemInitialized()) return parts;

@@ -123,6 +123,9 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
     IIndexedCharacterSet* characters = nullptr;
     IIndexedWordCharacterLengthTable* lengths = nullptr;
     IIndexedBibleCitationInfoSet* citations = nullptr;
+    // The whole index, when the parser was made over one (for the further
+    // sections that derived parsers read).
+    ILibraryIndex* libraryIndex = nullptr;
     sgutil::TMngPointer<fenk::IBibleCitationParser> citationParser;
     sgutil::TMngPointer<fenk::IBibleCitationFormatter> citationFormatter;
     fenk::IBibleInfo* bibleInfo = nullptr;

@@ -1,14 +1,15 @@
 #pragma once
 // CSearchTermInvalidException: a word, word id or wildcard of a query that
-// cannot be searched, with the query text and the offending range in it.
+// cannot be searched, with the query text and the offending range in it;
+// constructed from (text, position, length, message, source file, line).
 
-#include "uresearch/queryparseexception.h"
+#include "uresearch/searchqueryexception.h"
 
 namespace ure {
 
-class CSearchTermInvalidException : public CQueryParseException {
+class CSearchTermInvalidException : public CSearchQueryException {
  public:
-  using CQueryParseException::CQueryParseException;
+  using CSearchQueryException::CSearchQueryException;
 };
 
 }  // namespace ure

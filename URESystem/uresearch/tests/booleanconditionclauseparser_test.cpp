@@ -14,7 +14,7 @@
 #include "fenksystem/testcharacterinfo.h"
 #include "fenksystem/testfenksystem.h"
 #include "miniindex/miniindex.h"
-#include "querynotation/querynotation.h"
+#include "miniindex/querynotation.h"
 #include "ure/search/defaultparserassistant.h"
 #include "ure/search/dummysearchcancelledcallback.h"
 #include "uresearch/booleanconditionclause.h"

@@ -1,4 +1,4 @@
-#include "querynotation/querynotation.h"
+#include "miniindex/querynotation.h"
 
 namespace querynotation {
 
