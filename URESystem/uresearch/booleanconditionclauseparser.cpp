@@ -5,6 +5,7 @@
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/biblecitation.h"
 #include "fenkboimp/elqbiblecitationformatter.h"
 #include "fenkboimp/elqbiblecitationparser.h"
@@ -46,8 +47,13 @@ constexpr char16_t kSpaceCode = 0xFB61;
 constexpr char16_t kWordIdMarkerCode = 0x0180;
 constexpr char16_t kInvalidPosition[] = u"Invalid operator position.";
 
-// The FENK digit codes of the Latin script, for when no FENK system runs.
-constexpr bool IsPlainDigit(char16_t code) { return code >= 0x0834 && code <= 0x083D; }
+// The FENK digit codes of the Latin script (1 to 9, then 0), for when no
+// FENK system runs.
+constexpr char16_t kLatinZero = 0x083D;
+constexpr bool IsPlainDigit(char16_t code) { return code >= 0x0834 && code <= kLatinZero; }
+constexpr uint32_t PlainDigitValue(char16_t code) {
+  return code == kLatinZero ? 0 : code - 0x0834 + 1;
+}
 
 // Collects what the Bible citation parser recognised.
 class CCitationCollector : public fenk::IBibleCitationParserHandler {
@@ -98,12 +104,13 @@ void CBooleanConditionClauseParser::SToken::Clear() {
 
 CBooleanConditionClauseParser::CBooleanConditionClauseParser(const SIndexParts& index)
     : m_index(index) {
-  if (fenk::IsFENKSystemInitialized()) {
-    try {
-      m_scripts = fenk::GetScriptsInfo();
-    } catch (const sgutil::CException&) {
-      m_scripts = nullptr;
-    }
+  // The scripts of the FENK system that serves the program (null when it
+  // has none: then every code ends a character and the Latin digits are
+  // the digits).
+  try {
+    m_scripts = fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
+  } catch (const sgutil::CException&) {
+    m_scripts = nullptr;
   }
 }
 
@@ -334,7 +341,7 @@ CBooleanConditionClauseParser::EWordNumber CBooleanConditionClauseParser::ReadWo
     uint64_t value = 0;
     size_t k = 0;
     for (; k < text.size() && IsPlainDigit(text[k]); ++k) {
-      value = std::min<uint64_t>(value * 10 + (text[k] - 0x0834), uint64_t{1} << 32);
+      value = std::min<uint64_t>(value * 10 + PlainDigitValue(text[k]), uint64_t{1} << 32);
     }
     if (k != text.size()) return EWordNumber::kNotAtEnd;
     if (value >= WordCount()) return EWordNumber::kTooLarge;

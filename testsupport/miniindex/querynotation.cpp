@@ -5,7 +5,13 @@ namespace querynotation {
 namespace {
 
 constexpr char16_t kSpace = 0xFB61;
-constexpr char16_t kFirstDigit = 0x0834;
+// The Latin script's digits: 1 to 9, then 0.
+constexpr char16_t kDigitOne = 0x0834;
+constexpr char16_t kDigitZero = 0x083D;
+
+char16_t DigitCode(char16_t digit) {
+  return digit == u'0' ? kDigitZero : static_cast<char16_t>(kDigitOne + (digit - u'1'));
+}
 
 }  // namespace
 
@@ -35,7 +41,7 @@ fenk::CFENKString QueryCodes(std::u16string_view notation) {
         codes += char16_t{0x0897};
         break;
       default:
-        codes += c >= u'0' && c <= u'9' ? static_cast<char16_t>(kFirstDigit + (c - u'0')) : c;
+        codes += c >= u'0' && c <= u'9' ? DigitCode(c) : c;
     }
   }
   return codes;
@@ -103,8 +109,10 @@ int CTestCitationParser::Parse(const char16_t* begin, const char16_t* end, bool&
   auto number = [&](int& value) {
     value = 0;
     const char16_t* start = p;
-    while (p != end && *p >= kFirstDigit && *p <= kFirstDigit + 9) {
-      value = (value * 10 + (*p++ - kFirstDigit)) % 1000;
+    while (p != end && *p >= kDigitOne && *p <= kDigitZero) {
+      const int digit = *p == kDigitZero ? 0 : *p - kDigitOne + 1;
+      value = (value * 10 + digit) % 1000;
+      ++p;
     }
     return p != start;
   };

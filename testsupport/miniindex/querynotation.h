@@ -2,7 +2,7 @@
 // Queries for the tests of the query parser, written with readable
 // stand-ins: a blank for the space code, '"' for the symmetric quote, '<'
 // and '>' for an open-only and a close-only quote, '\' for the escape, '#'
-// for the word-id marker, '^' for XOR and '0'-'9' for the FENK digits.
+// for the word-id marker, '^' for XOR and '0'-'9' for the Latin script's digits.
 // The test script spells the group brackets '(' ')', the wildcards '*' '?',
 // NOT '~', the NOT sign '-', AND '&' (doubled for adjacency) and OR '|' as
 // themselves; '+' is the joiner.

@@ -11,8 +11,10 @@
 #include "fenkboimp/biblecitation.h"
 #include "fenkboimp/ibiblecitationparser.h"
 #include "fenkboimp/ibibleinfo.h"
+#include "fenksystem/standardsystem.h"
 #include "fenksystem/testcharacterinfo.h"
 #include "fenksystem/testfenksystem.h"
+#include "fenkunit/systemfiles.h"
 #include "miniindex/miniindex.h"
 #include "miniindex/querynotation.h"
 #include "ure/search/defaultparserassistant.h"
@@ -515,6 +517,64 @@ TEST(ClauseParserWildcards, ExpansionEqualsGlobbingOverTheWordList) {
     EXPECT_EQ(Narrow(Canonical(condition->GetText())), Narrow(text + u')'));
   }
   fenksystem::CTestFENKSystem::Install().SetCharacterInfo(kLanguage, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The parser over the FENK system of a standard unit: the Latin script's
+// own operator characters, its letters lower-cased by the language, its
+// digits read by the script.
+TEST(ClauseParserOverTheFENKSystem, ReadsTheScriptsOperatorsLettersAndDigits) {
+  fenksystem::CStandardFENKSystem system;
+  constexpr uint16_t kEnglish = 0;
+  auto latin = [](std::string_view ascii) {
+    return fenk::CFENKString(fenkunit::LatinCodes(ascii));
+  };
+  miniindex::CMiniIndexBuilder builder(kEnglish);
+  for (const char* word : {"faith", "hope", "love", "loved", "lover"}) builder.AddWord(latin(word));
+  const auto index = builder.Build();
+  CBooleanConditionClauseParser::SIndexParts parts;
+  parts.language = kEnglish;
+  parts.words = index.get();
+  parts.characters = index.get();
+  parts.lengths = index.get();
+  CBooleanConditionClauseParser parser(parts);
+  ure::CStandardBooleanSearchOperatorSet operators;
+  parser.SetOperatorSet(operators);
+
+  const char16_t kAnd = 0x0840, kNot = 0x0848, kAny = 0x084A, kOpen = 0x084B, kClose = 0x084C;
+  const char16_t kSpaceCode = 0xFB61;
+  auto parse = [&](const fenk::CFENKString& query) {
+    ure::CDummySearchCancelledCallback callback;
+    ure::CDefaultParserAssistant assistant;
+    sgutil::TMngPointer<ure::IQueryCondition> condition;
+    EXPECT_TRUE(parser.Parse(query, callback, condition, assistant));
+    return condition != nullptr ? condition->GetText() : fenk::CFENKString();
+  };
+  const fenk::CFENKString spaced{kSpaceCode};
+  EXPECT_EQ(parse(latin("Faith") + spaced + kAnd + spaced + kOpen + latin("HOPE") + kClose),
+            fenk::CFENKString{2123} + latin("faith") + spaced + char16_t{2112} + spaced +
+                latin("hope") + char16_t{2124});
+  EXPECT_EQ(parse(latin("faith") + spaced + kNot + spaced + latin("lov") + kAny),
+            fenk::CFENKString{2123} + latin("faith") + spaced + char16_t{2112} + char16_t{2120} +
+                spaced + char16_t{2123} + latin("love") + spaced + char16_t{535} + spaced +
+                latin("loved") + spaced + char16_t{535} + spaced + latin("lover") + char16_t{2124} +
+                char16_t{2124});
+  EXPECT_EQ(parse(fenk::CFENKString{0x0180} + latin("3")), latin("loved"));
+  // Numbers past the conversion's range are no word's.
+  for (const char* number : {"4294967294", "99999999999999999999", "5"}) {
+    SCOPED_TRACE(number);
+    ure::CDummySearchCancelledCallback callback;
+    ure::CDefaultParserAssistant assistant;
+    int32_t position = -1;
+    int32_t length = -1;
+    EXPECT_FALSE(parser.IsValid(fenk::CFENKString{0x0180} + latin(number), callback, position,
+                                length, assistant));
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(length, 1);
+  }
 }
 
 }  // namespace
