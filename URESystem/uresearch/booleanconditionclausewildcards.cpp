@@ -176,8 +176,11 @@ bool CBooleanConditionClauseParser::ParseWildcardTerm(SParseContext& context, in
       anyAtEnd = anyAtEnd || character.atEnd;
     }
 
+    // A length past the longest word's comes from a damaged index: no word
+    // of the list can be matched over it.
     const uint32_t wordLength = m_index.lengths->GetCharacterLength(target);
     if (target < wordCount && wordLength >= fixedElements &&
+        wordLength <= CIndexedWordInfoSet::kMaxWordLength &&
         MatchWord(elements, characters, wordLength, reach, next)) {
       if (CheckCancelled(context)) return cancel();
       alternatives->AddExpression(MakeWordTerm(*m_index.words, target));

@@ -379,6 +379,43 @@ TEST_F(ClauseParserTest, BoundsRefuseWhatWouldOverflowOrRunAway) {
             Term(u"Wildcard is missing.", 0, 3001));
 }
 
+// Lengths as a damaged index may report them: one past any word's, one
+// that wraps when a position past it is counted.
+class CDamagedLengths : public ure::IIndexedWordCharacterLengthTable {
+ public:
+  CDamagedLengths(miniindex::CMiniIndex& index, uint32_t wraps, uint32_t huge)
+      : m_index(index), m_wraps(wraps), m_huge(huge) {}
+  uint32_t GetWordCount() const override { return m_index.GetWordCount(); }
+  uint32_t GetCharacterLength(uint32_t word) override {
+    if (word == m_wraps) return 0xFFFFFFFF;
+    if (word == m_huge) return 1u << 30;
+    return m_index.GetCharacterLength(word);
+  }
+
+ private:
+  miniindex::CMiniIndex& m_index;
+  uint32_t m_wraps;
+  uint32_t m_huge;
+};
+
+TEST_F(ClauseParserTest, AWildcardSkipsWordsOfImpossibleLength) {
+  uint32_t ta = 0;
+  uint32_t tab = 0;
+  ASSERT_TRUE(m_index->FindExactWord(u"ta", ta));
+  ASSERT_TRUE(m_index->FindExactWord(u"tab", tab));
+  CDamagedLengths lengths(*m_index, ta, tab);
+  CBooleanConditionClauseParser::SIndexParts parts;
+  parts.language = kLanguage;
+  parts.words = m_index.get();
+  parts.characters = m_index.get();
+  parts.lengths = &lengths;
+  parts.normalizerName.clear();
+  CBooleanConditionClauseParser parser(parts);
+  parser.SetOperatorSet(*querynotation::MakeTestOperators());
+  EXPECT_EQ(Narrow(Parse(u"t*", &parser)), "(t | tb)");
+  EXPECT_EQ(Failure(u"ta?", &parser), Term(u"Wildcard is missing.", 0, 3));
+}
+
 TEST_F(ClauseParserTest, ACancelledParseLeavesTheConditionAlone) {
   sgutil::TMngPointer<ure::IQueryCondition> condition(new ure::CBooleanConditionClause());
   const ure::IQueryCondition* before = condition.Get();
@@ -578,3 +615,4 @@ TEST(ClauseParserOverTheFENKSystem, ReadsTheScriptsOperatorsLettersAndDigits) {
 }
 
 }  // namespace
+
