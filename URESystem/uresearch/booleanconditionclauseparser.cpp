@@ -1098,16 +1098,22 @@ bool CBooleanConditionClauseParser::ContainsWildcard(const fenk::CFENKString& te
 }
 
 fenk::CFENKString CBooleanConditionClauseParser::ExpandWordIds(const fenk::CFENKString& text) {
-  fenk::CFENKString out = NormalizeQuery(text);
+  // The references are replaced as the normalised text is read, into a
+  // text of their own, so that many references cost one pass.
+  const fenk::CFENKString normalized = NormalizeQuery(text);
   CDummySearchCancelledCallback callback;
   CDefaultParserAssistant assistant;
   bool cancelled = false;
+  SParseContext context{normalized, callback, cancelled, assistant};
+  fenk::CFENKString out;
+  const int32_t size = static_cast<int32_t>(normalized.size());
+  int32_t copied = 0;
   bool inside = false;
   int32_t i = 0;
-  while (i < static_cast<int32_t>(out.size())) {
+  while (i < size) {
     int32_t length = 0;
     int32_t kind = 0;
-    if (!MatchOperator(out, i, length, kind)) {
+    if (!MatchOperator(normalized, i, length, kind)) {
       ++i;
       continue;
     }
@@ -1117,11 +1123,8 @@ fenk::CFENKString CBooleanConditionClauseParser::ExpandWordIds(const fenk::CFENK
     } else if (kind == kTokenEscape) {
       i += length;
       int32_t next = 0;
-      i += MatchOperator(out, i, next, kind) ? next : 1;
+      i += MatchOperator(normalized, i, next, kind) ? next : 1;
     } else if (kind == kTokenWordIdMarker && !inside) {
-      // The context reads a copy: out changes under the replacement.
-      const fenk::CFENKString current = out;
-      SParseContext context{current, callback, cancelled, assistant};
       SToken number;
       try {
         NextToken(context, i + length, 0, number);
@@ -1132,20 +1135,20 @@ fenk::CFENKString CBooleanConditionClauseParser::ExpandWordIds(const fenk::CFENK
       if (number.kind == kTokenWord && IsDigitCode(number.text[0]) &&
           ReadWordNumber(number.text, word) == EWordNumber::kValid) {
         const fenk::CFENKString wordText = m_index.words->GetWord(word);
-        fenk::CFENKString escaped;
+        out.append(normalized, static_cast<size_t>(copied), static_cast<size_t>(i - copied));
         for (int32_t k = 0; k < static_cast<int32_t>(wordText.size());) {
           int32_t operatorLength = 0;
           int32_t operatorKind = 0;
           if (MatchOperator(wordText, k, operatorLength, operatorKind)) {
-            escaped += m_escape;
-            escaped.append(wordText, static_cast<size_t>(k), static_cast<size_t>(operatorLength));
+            out += m_escape;
+            out.append(wordText, static_cast<size_t>(k), static_cast<size_t>(operatorLength));
             k += operatorLength;
           } else {
-            escaped += wordText[k++];
+            out += wordText[k++];
           }
         }
-        out.replace(static_cast<size_t>(i), static_cast<size_t>(length + number.length), escaped);
-        i += static_cast<int32_t>(escaped.size());
+        i += length + number.length;
+        copied = i;
       } else {
         i += length;
       }
@@ -1153,6 +1156,7 @@ fenk::CFENKString CBooleanConditionClauseParser::ExpandWordIds(const fenk::CFENK
       i += length;
     }
   }
+  out.append(normalized, static_cast<size_t>(copied), fenk::CFENKString::npos);
   return out;
 }
 

@@ -458,6 +458,14 @@ TEST_F(ClauseParserTest, QuestionsAboutQueryTexts) {
   // Word ids outside phrases become their words, with the operators in
   // them escaped.
   EXPECT_EQ(m_parser->ExpandWordIds(Q(u"a #2 \"#2\" #1 #99 #")), Q(u"a a\\-b \"#2\" a\\&b #99 #"));
+  // A long text of references is expanded in one pass.
+  std::u16string references;
+  std::u16string expanded;
+  for (int k = 0; k < 100000; ++k) {
+    references += u"#1 #x ";
+    expanded += u"a\\&b #x ";
+  }
+  EXPECT_EQ(m_parser->ExpandWordIds(Q(references)), Q(expanded));
 
   EXPECT_TRUE(m_parser->ContainsWildcard(Q(u"ab?")));
   EXPECT_TRUE(m_parser->ContainsWildcard(Q(u"*")));
