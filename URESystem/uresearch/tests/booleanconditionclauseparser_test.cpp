@@ -251,6 +251,42 @@ TEST_F(ClauseParserTest, QueriesParseIntoTrees) {
   }
 }
 
+// With no script spelling operators, the fixed codes alone: AND 0x0181,
+// adjacency 0x0181 0x0181, OR 0x0217, the quote 0x0871; the tree's text in
+// its own codes.
+TEST_F(ClauseParserTest, TheFixedOperatorCodesAloneParseIntoTheTreesText) {
+  CBooleanConditionClauseParser::SIndexParts parts;
+  parts.language = kLanguage;
+  parts.words = m_index.get();
+  parts.normalizerName.clear();
+  CBooleanConditionClauseParser parser(parts);
+  ure::CStandardBooleanSearchOperatorSet operators(
+      std::vector<ure::CStandardBooleanSearchOperatorSet::SScriptSpecials>{});
+  ASSERT_EQ(operators.GetCount(), 167u);
+  parser.SetOperatorSet(operators);
+  constexpr char16_t s = 0xFB61, kAnd = 0x0181, kOr = 0x0217, kQuote = 0x0871;
+  constexpr char16_t open = 2123, close = 2124, both = 2112, either = 535, phrase = 2162;
+  const struct {
+    std::u16string query;
+    std::u16string text;
+  } cases[] = {
+      {{u'a', s, kAnd, s, u'b', s, kOr, s, u'c', s, kAnd, s, u'd'},
+       {open, open, open, u'a', s, both, s, u'b', close, s, either, s, u'c', close, s, both, s,
+        u'd', close}},
+      {{u'a', s, kAnd, kAnd, s, u'b'}, {phrase, u'a', s, u'b', phrase}},
+      {{kQuote, u'a', s, u'b', kQuote}, {phrase, u'a', s, u'b', phrase}},
+  };
+  ure::CDummySearchCancelledCallback callback;
+  for (const auto& c : cases) {
+    sgutil::TMngPointer<ure::IQueryCondition> condition;
+    ASSERT_TRUE(parser.Parse(c.query, callback, condition, m_assistant));
+    EXPECT_EQ(condition->GetText(), c.text);
+  }
+  EXPECT_EQ(FailureOf(fenk::CFENKString{s, s, s}, &parser), Operator(kPosition, 3, 0));
+  EXPECT_EQ(FailureOf(fenk::CFENKString{kQuote, u'a'}, &parser), Operator(kPosition, 0, 2));
+  EXPECT_EQ(FailureOf(fenk::CFENKString{u'a', s, kOr}, &parser), Operator(kPosition, 1, 2));
+}
+
 TEST_F(ClauseParserTest, ErrorsCarryTheirClassMessageAndRange) {
   const std::string digits = std::to_string(m_index->GetWordCount());
   const std::u16string count(digits.begin(), digits.end());
