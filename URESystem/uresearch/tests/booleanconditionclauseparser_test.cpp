@@ -659,4 +659,3 @@ TEST(ClauseParserOverTheFENKSystem, ReadsTheScriptsOperatorsLettersAndDigits) {
 }
 
 }  // namespace
-
