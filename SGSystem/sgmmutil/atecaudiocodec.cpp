@@ -160,16 +160,18 @@ void ToSpectrum(const int32_t* coded, uint32_t half, const double* scales,
 // The first half of a frame's windowed samples, added to the overlap that
 // the frame before left, become the block; the second half becomes the
 // overlap of the next. ready samples of the frame are used; the window is
-// scaled to the transform's gain.
-// Samples from start of each, the block's and the overlap's.
-void WindowAndOverlapFrom(uint32_t blockStart, uint32_t overlapStart, const double* x,
-                          const double* window, uint32_t half, uint32_t ready, double* overlap,
-                          int16_t* block) {
+// scaled to the transform's gain. The block reads the old overlap, so it is
+// made first, and its samples from start on here.
+void BlockFrom(uint32_t start, const double* x, const double* window, uint32_t half,
+               uint32_t ready, const double* overlap, int16_t* block) {
   const uint32_t first = std::min(ready, half);
-  for (uint32_t n = blockStart; n < first; ++n) {
-    block[n] = ToSample(x[n] * window[n] + overlap[n]);
-  }
-  for (uint32_t n = half + overlapStart; n < ready; ++n) overlap[n - half] = x[n] * window[n];
+  for (uint32_t n = start; n < first; ++n) block[n] = ToSample(x[n] * window[n] + overlap[n]);
+}
+
+// The overlap of the next frame, from its sample start on.
+void OverlapFrom(uint32_t start, const double* x, const double* window, uint32_t half,
+                 uint32_t ready, double* overlap) {
+  for (uint32_t n = half + start; n < ready; ++n) overlap[n - half] = x[n] * window[n];
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -197,12 +199,13 @@ void WindowAndOverlapFrom(uint32_t blockStart, uint32_t overlapStart, const doub
         _mm256_cvttpd_epi32(FourSamples(x + n + 4, window + n + 4, overlap + n + 4)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(block + n), packed);
   }
+  BlockFrom(n, x, window, half, ready, overlap, block);
   uint32_t m = 0;
   for (; half + m + 4 <= ready; m += 4) {
     _mm256_storeu_pd(overlap + m, _mm256_mul_pd(_mm256_loadu_pd(x + half + m),
                                                 _mm256_loadu_pd(window + half + m)));
   }
-  WindowAndOverlapFrom(n, m, x, window, half, ready, overlap, block);
+  OverlapFrom(m, x, window, half, ready, overlap);
 }
 #endif
 
@@ -214,7 +217,8 @@ void WindowAndOverlap(const double* x, const double* window, uint32_t half, uint
     return;
   }
 #endif
-  WindowAndOverlapFrom(0, 0, x, window, half, ready, overlap, block);
+  BlockFrom(0, x, window, half, ready, overlap, block);
+  OverlapFrom(0, x, window, half, ready, overlap);
 }
 
 }  // namespace
