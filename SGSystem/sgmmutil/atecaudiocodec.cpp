@@ -11,6 +11,7 @@
 
 #include "sgmmutil/internal/atectables.h"
 #include "sgmmutil/internal/atecvaluereader.h"
+#include "sgmmutil/internal/processorfeatures.h"
 
 namespace sgmmutil {
 
@@ -75,18 +76,6 @@ int16_t ToSample(double value) {
   return static_cast<int16_t>(static_cast<int32_t>(scaled));
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// Whether the processor has the 256-bit integer and double vectors that
-// the blocks of a frame go through best.
-bool HasVectors() {
-  static const bool vectors = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return vectors;
-}
-#endif
-
 // Pairs of spectrum values that share a scale: [from, to).
 struct SScaleRange {
   uint32_t from;
@@ -149,7 +138,7 @@ void ToSpectrum(const int32_t* coded, uint32_t half, const double* scales,
   std::array<SScaleRange, kBands + 1> ranges;
   const size_t count = StartSpectrum(coded, half, scales, bandEdges, spectrum, ranges);
 #if defined(__x86_64__) || defined(__i386__)
-  if (HasVectors()) {
+  if (internal::UseVectors()) {
     ScalePairsInVectors(coded, ranges.data(), count, spectrum);
     return;
   }
@@ -212,7 +201,7 @@ void OverlapFrom(uint32_t start, const double* x, const double* window, uint32_t
 void WindowAndOverlap(const double* x, const double* window, uint32_t half, uint32_t ready,
                       double* overlap, int16_t* block) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (HasVectors()) {
+  if (internal::UseVectors()) {
     WindowAndOverlapInVectors(x, window, half, ready, overlap, block);
     return;
   }
