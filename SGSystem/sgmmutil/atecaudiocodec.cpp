@@ -11,6 +11,7 @@
 
 #include "sgmmutil/internal/atectables.h"
 #include "sgmmutil/internal/atecvaluereader.h"
+#include "sgmmutil/internal/processorfeatures.h"
 
 namespace sgmmutil {
 
@@ -75,18 +76,6 @@ int16_t ToSample(double value) {
   return static_cast<int16_t>(static_cast<int32_t>(scaled));
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// Whether the processor has the 256-bit integer and double vectors that
-// the blocks of a frame go through best.
-bool HasVectors() {
-  static const bool vectors = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return vectors;
-}
-#endif
-
 // Pairs of spectrum values that share a scale: [from, to).
 struct SScaleRange {
   uint32_t from;
@@ -149,7 +138,7 @@ void ToSpectrum(const int32_t* coded, uint32_t half, const double* scales,
   std::array<SScaleRange, kBands + 1> ranges;
   const size_t count = StartSpectrum(coded, half, scales, bandEdges, spectrum, ranges);
 #if defined(__x86_64__) || defined(__i386__)
-  if (HasVectors()) {
+  if (internal::UseVectors()) {
     ScalePairsInVectors(coded, ranges.data(), count, spectrum);
     return;
   }
@@ -160,16 +149,18 @@ void ToSpectrum(const int32_t* coded, uint32_t half, const double* scales,
 // The first half of a frame's windowed samples, added to the overlap that
 // the frame before left, become the block; the second half becomes the
 // overlap of the next. ready samples of the frame are used; the window is
-// scaled to the transform's gain.
-// Samples from start of each, the block's and the overlap's.
-void WindowAndOverlapFrom(uint32_t blockStart, uint32_t overlapStart, const double* x,
-                          const double* window, uint32_t half, uint32_t ready, double* overlap,
-                          int16_t* block) {
+// scaled to the transform's gain. The block reads the old overlap, so it is
+// made first, and its samples from start on here.
+void BlockFrom(uint32_t start, const double* x, const double* window, uint32_t half,
+               uint32_t ready, const double* overlap, int16_t* block) {
   const uint32_t first = std::min(ready, half);
-  for (uint32_t n = blockStart; n < first; ++n) {
-    block[n] = ToSample(x[n] * window[n] + overlap[n]);
-  }
-  for (uint32_t n = half + overlapStart; n < ready; ++n) overlap[n - half] = x[n] * window[n];
+  for (uint32_t n = start; n < first; ++n) block[n] = ToSample(x[n] * window[n] + overlap[n]);
+}
+
+// The overlap of the next frame, from its sample start on.
+void OverlapFrom(uint32_t start, const double* x, const double* window, uint32_t half,
+                 uint32_t ready, double* overlap) {
+  for (uint32_t n = half + start; n < ready; ++n) overlap[n - half] = x[n] * window[n];
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -197,24 +188,26 @@ void WindowAndOverlapFrom(uint32_t blockStart, uint32_t overlapStart, const doub
         _mm256_cvttpd_epi32(FourSamples(x + n + 4, window + n + 4, overlap + n + 4)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(block + n), packed);
   }
+  BlockFrom(n, x, window, half, ready, overlap, block);
   uint32_t m = 0;
   for (; half + m + 4 <= ready; m += 4) {
     _mm256_storeu_pd(overlap + m, _mm256_mul_pd(_mm256_loadu_pd(x + half + m),
                                                 _mm256_loadu_pd(window + half + m)));
   }
-  WindowAndOverlapFrom(n, m, x, window, half, ready, overlap, block);
+  OverlapFrom(m, x, window, half, ready, overlap);
 }
 #endif
 
 void WindowAndOverlap(const double* x, const double* window, uint32_t half, uint32_t ready,
                       double* overlap, int16_t* block) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (HasVectors()) {
+  if (internal::UseVectors()) {
     WindowAndOverlapInVectors(x, window, half, ready, overlap, block);
     return;
   }
 #endif
-  WindowAndOverlapFrom(0, 0, x, window, half, ready, overlap, block);
+  BlockFrom(0, x, window, half, ready, overlap, block);
+  OverlapFrom(0, x, window, half, ready, overlap);
 }
 
 }  // namespace

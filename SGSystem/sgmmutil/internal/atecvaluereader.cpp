@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "sgmmutil/internal/processorfeatures.h"
+
 namespace sgmmutil::internal {
 
 namespace {
@@ -183,11 +185,7 @@ inline int32_t Value(uint64_t bits, const SHead& head) {
 
 void CATECValueReader::ReadFrame(int32_t* values, uint32_t count) {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool bitShifts = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("bmi2") != 0;
-  }();
-  if (bitShifts) {
+  if (UseBitShifts()) {
     ReadWithBitShifts(values, count);
     return;
   }
