@@ -1,0 +1,43 @@
+#pragma once
+// Reductions of FENK text to the forms in which words, titles,
+// table-of-contents entries and topics are compared: without markup codes,
+// with one kind of blank, without diacritics, with composed characters
+// written as their parts. Each takes a text and gives a new one; none
+// changes its input. The marker-code functions live with the entry readers
+// (ureformats/publication/markedranges.h).
+//
+// The character classes, scripts, decompositions and collation come from
+// the default session's FENK system; its exceptions pass. Every function
+// keeps its work on the caller's stack or heap, so any thread may call.
+
+#include <cstdint>
+
+#include "fenkbase/strings/fenkstring.h"
+
+namespace fenk {
+
+// The text without the markup and control codes plain text does not keep,
+// every blank code as the plain blank 0xFB61, trimmed of blanks at both
+// ends.
+CFENKString ToPlainFENKText(const CFENKString& text);
+
+// The text without the codes whose class flags have bit 0x40.
+CFENKString RemoveCharactersOfClass(uint16_t language, const CFENKString& text);
+
+// Blanks as 0xFB61, markup and control codes dropped, codes of the ignored
+// classes (flag bit 0x40 or any of 0x13800, and script-marked codes of
+// script class 2) dropped, and codes with a decomposition of two or more
+// codes written as that decomposition; trimmed of blanks at both ends.
+CFENKString SimplifyText(uint16_t language, const CFENKString& text);
+
+// The text with each code that has a decomposition of two or more codes
+// and starts a segment (the text's start, or after a character end)
+// written as its decomposition. Codes within a segment stay as they are.
+CFENKString ExpandDecompositions(uint16_t language, const CFENKString& text);
+
+// The text with each composed sequence that collates like its last code
+// alone written as that code; a sequence of one code is dropped. Language
+// index 53 keeps its sequences: the text comes back unchanged.
+CFENKString ReduceComposedSequences(uint16_t language, const CFENKString& text);
+
+}  // namespace fenk
