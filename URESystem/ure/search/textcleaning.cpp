@@ -120,6 +120,7 @@ CFENKString ReduceComposedSequences(uint16_t language, const CFENKString& text) 
       continue;
     }
     const char16_t* sequence = text.data() + i;
+    // A language without a collation keeps its sequences whole.
     if (compare != nullptr && SortKey(*compare, sequence, length) ==
                                   SortKey(*compare, sequence + length - 1, 1)) {
       out += sequence[length - 1];
