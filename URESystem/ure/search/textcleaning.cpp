@@ -1,13 +1,17 @@
 #include "ure/search/textcleaning.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "fenkbase/document/documentcodepredicates.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/xml/fenkxmlutil.h"
+#include "fenkboimp/fenksaxparser.h"
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/istringcompare.h"
+#include "ure/search/elementstackcontenthandler.h"
 
 namespace fenk {
 
@@ -130,6 +134,29 @@ CFENKString ReduceComposedSequences(uint16_t language, const CFENKString& text) 
     i += length;
   }
   return out;
+}
+
+bool UpdateElementStack(const CFENKString& text, uint32_t from, uint32_t to,
+                        std::vector<std::u16string>& stack) {
+  constexpr char16_t kFragmentOpen = 0xFBE4;
+  constexpr char16_t kFragmentClose = 0xFBE5;
+  const std::size_t end = std::min<std::size_t>(to, text.size());
+  ure::CElementStackContentHandler handler(stack);
+  std::size_t search = from;
+  while (search < end) {
+    const std::size_t open = text.find(kFragmentOpen, search);
+    if (open == CFENKString::npos || open + 5 > end) return true;
+    search = open + 1;
+    if (search >= text.size() || (text[search] != kMarkupOpen && text[search] != kDocumentMarkupOpen)) {
+      continue;
+    }
+    const std::size_t close = text.find(kFragmentClose, search);
+    if (close == CFENKString::npos) return false;
+    CFENKSAXParser parser;
+    parser.Parse(FENKXMLUtil::ToXMLText(CFENKString(text.substr(search, close - search)), true),
+                 handler);
+  }
+  return true;
 }
 
 }  // namespace fenk

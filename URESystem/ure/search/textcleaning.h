@@ -11,6 +11,8 @@
 // keeps its work on the caller's stack or heap, so any thread may call.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
 
@@ -39,5 +41,14 @@ CFENKString ExpandDecompositions(uint16_t language, const CFENKString& text);
 // alone written as that code; a sequence of one code is dropped. Language
 // index 53 keeps its sequences: the text comes back unchanged.
 CFENKString ReduceComposedSequences(uint16_t language, const CFENKString& text);
+
+// Updates the stack of open elements by the embedded markup fragments that
+// begin in text[from, to): each runs from a 0xFBE4 followed by a markup
+// open (393 or 2164) up to the next 0xFBE5, and is parsed as fenk-xml. A
+// 0xFBE4 in the last five codes of the range starts nothing. False when a
+// fragment has no closing 0xFBE5 (the stack then holds what came before).
+// Malformed markup in a fragment raises the SAX parser's sgutil::CException.
+bool UpdateElementStack(const CFENKString& text, uint32_t from, uint32_t to,
+                        std::vector<std::u16string>& stack);
 
 }  // namespace fenk

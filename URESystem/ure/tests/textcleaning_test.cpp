@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fenkboimp/iscriptsinfo.h"
+#include "fenkdocument/fenkxmltext.h"
 #include "fenksystem/testcharacterinfo.h"
 #include "fenksystem/testfenksystem.h"
 #include "ure/search/entrynormalizer.h"
@@ -169,6 +170,32 @@ TEST_F(TextCleaningTest, LegacyNormalFormSortsDiacriticsAndDropsTrailingOnes) {
     EXPECT_EQ(normalizer.Normalize(fenk::CFENKString(text), true),
               fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"ax\xFB61" u"aeb"));
   }
+}
+
+TEST(ElementStack, FollowsTheFragmentsThatBeginInTheRange) {
+  using fenkdocument::FENKXMLText;
+  const std::u16string open = u"\xFBE4" + FENKXMLText("[note][b]") + u"\xFBE5";
+  const std::u16string close = u"\xFBE4" + FENKXMLText("[/b]") + u"\xFBE5";
+  const fenk::CFENKString text(u"ab" + open + u"cd" + close + u"efghij");
+  const uint32_t middle = static_cast<uint32_t>(2 + open.size() + 2);
+
+  std::vector<std::u16string> stack;
+  EXPECT_TRUE(fenk::UpdateElementStack(text, 0, middle, stack));
+  EXPECT_EQ(stack, (std::vector<std::u16string>{u"note", u"b"}));
+  EXPECT_TRUE(fenk::UpdateElementStack(text, middle, static_cast<uint32_t>(text.size()), stack));
+  EXPECT_EQ(stack, (std::vector<std::u16string>{u"note"}));
+
+  // A fragment opened within the range's last five codes is left to the next range.
+  std::vector<std::u16string> late;
+  EXPECT_TRUE(fenk::UpdateElementStack(text, 0, 6, late));
+  EXPECT_TRUE(late.empty());
+
+  // An opener not followed by markup is no fragment; one never closed fails.
+  std::vector<std::u16string> other;
+  EXPECT_TRUE(fenk::UpdateElementStack(fenk::CFENKString(u"\xFBE4" u"xyz\xFBE5" u"abcdef"), 0, 11, other));
+  EXPECT_TRUE(other.empty());
+  const fenk::CFENKString unclosed(u"\xFBE4" + FENKXMLText("[b]abcdef"));
+  EXPECT_FALSE(fenk::UpdateElementStack(unclosed, 0, static_cast<uint32_t>(unclosed.size()), other));
 }
 
 }  // namespace
