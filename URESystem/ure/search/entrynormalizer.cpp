@@ -9,6 +9,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "fenkboimp/iscriptsinfo.h"
+#include "ure/search/textcleaning.h"
 
 namespace ure {
 
@@ -17,7 +18,6 @@ namespace {
 constexpr uint32_t kIgnoredClass = 0x40;
 constexpr uint32_t kFlaggedClasses = 0x13800;
 constexpr char16_t kPlainBlank = 0xFB61;
-constexpr uint32_t kMaxDecomposition = 10;
 
 // Library information files name the legacy rules either way.
 bool IsLegacyName(const std::u16string& name) {
@@ -59,28 +59,13 @@ fenk::CFENKString CEntryNormalizer::NormalizeLegacy(const fenk::CFENKString& tex
     std::sort(pending.begin(), pending.end());
     out += pending;
     pending.clear();
-    char16_t parts[kMaxDecomposition] = {};
-    uint32_t produced = 0;
-    if (info.HasLigatureSplit(code) &&
-        info.GetLigatureSplit(code, parts, kMaxDecomposition, produced) && produced >= 2 &&
-        produced <= kMaxDecomposition) {
-      out.append(parts, produced);
-    } else {
-      out += code;
-    }
+    if (!fenk::AppendDecomposition(info, code, out)) out += code;
   }
   return out;
 }
 
 fenk::CFENKString CEntryNormalizer::RemoveFlaggedCharacters(const fenk::CFENKString& text) const {
-  fenk::ILanguageCharacterInfo& info =
-      *fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(m_language);
-  fenk::CFENKString out;
-  out.reserve(text.size());
-  for (const char16_t code : text) {
-    if ((info.GetCharacterProperties(code) & kFlaggedClasses) == 0) out += code;
-  }
-  return out;
+  return fenk::RemoveCharactersWithClassFlags(m_language, text, kFlaggedClasses);
 }
 
 }  // namespace ure

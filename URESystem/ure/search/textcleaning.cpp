@@ -29,8 +29,15 @@ ILanguageCharacterInfo& CharacterInfo(uint16_t language) {
   return *CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language);
 }
 
-// Appends the code's decomposition when it has one of two or more codes;
-// false (nothing appended) otherwise.
+std::vector<uint8_t> SortKey(IStringCompare& compare, const char16_t* codes, uint32_t count) {
+  std::vector<uint8_t> key(kMaxSortKey);
+  const uint32_t length = compare.GetSortKey(codes, count, key.data(), kMaxSortKey);
+  key.resize(std::min(length, kMaxSortKey));
+  return key;
+}
+
+}  // namespace
+
 bool AppendDecomposition(ILanguageCharacterInfo& info, char16_t code, CFENKString& out) {
   if (!info.HasLigatureSplit(code)) return false;
   std::array<char16_t, kMaxDecomposition> parts{};
@@ -42,15 +49,6 @@ bool AppendDecomposition(ILanguageCharacterInfo& info, char16_t code, CFENKStrin
   out.append(parts.data(), produced);
   return true;
 }
-
-std::vector<uint8_t> SortKey(IStringCompare& compare, const char16_t* codes, uint32_t count) {
-  std::vector<uint8_t> key(kMaxSortKey);
-  const uint32_t length = compare.GetSortKey(codes, count, key.data(), kMaxSortKey);
-  key.resize(std::min(length, kMaxSortKey));
-  return key;
-}
-
-}  // namespace
 
 CFENKString ToPlainFENKText(const CFENKString& text) {
   CFENKString out;
@@ -64,11 +62,16 @@ CFENKString ToPlainFENKText(const CFENKString& text) {
 }
 
 CFENKString RemoveCharactersOfClass(uint16_t language, const CFENKString& text) {
+  return RemoveCharactersWithClassFlags(language, text, kIgnoredClass);
+}
+
+CFENKString RemoveCharactersWithClassFlags(uint16_t language, const CFENKString& text,
+                                           uint32_t mask) {
   ILanguageCharacterInfo& info = CharacterInfo(language);
   CFENKString out;
   out.reserve(text.size());
   for (const char16_t code : text) {
-    if ((info.GetCharacterProperties(code) & kIgnoredClass) == 0) out += code;
+    if ((info.GetCharacterProperties(code) & mask) == 0) out += code;
   }
   return out;
 }

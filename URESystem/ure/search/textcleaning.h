@@ -23,8 +23,16 @@ namespace fenk {
 // ends.
 CFENKString ToPlainFENKText(const CFENKString& text);
 
+class ILanguageCharacterInfo;
+
 // The text without the codes whose class flags have bit 0x40.
 CFENKString RemoveCharactersOfClass(uint16_t language, const CFENKString& text);
+// The text without the codes whose class flags have any bit of the mask.
+CFENKString RemoveCharactersWithClassFlags(uint16_t language, const CFENKString& text,
+                                           uint32_t mask);
+// Appends the code's decomposition when the language gives it one of two to
+// ten codes; false, with nothing appended, otherwise.
+bool AppendDecomposition(ILanguageCharacterInfo& info, char16_t code, CFENKString& out);
 
 // Blanks as 0xFB61, markup and control codes dropped, codes of the ignored
 // classes (flag bit 0x40 or any of 0x13800, and script-marked codes of
