@@ -74,8 +74,8 @@ class CLanguagesInfo : public fenk::ILanguagesInfo {
   CTestFENKSystem& m_system;
 };
 
-// Answers the session manager's default session and the languages; every
-// other service is null.
+// Answers the session manager's default session, the languages and the
+// character and scripts information set; every other service is null.
 class CCallback : public fenk::IFENKSystemCallback {
  public:
   explicit CCallback(CTestFENKSystem& system) : m_system(system), m_languages(system) {}
@@ -92,9 +92,10 @@ class CCallback : public fenk::IFENKSystemCallback {
   fenk::Type* Method() override { return nullptr; }
   SG_NO_SERVICE(IFENKCharCaseConversion, GetCharCaseConversion)
   SG_NO_SERVICE(IFENKEncodingConversion, GetEncodingConversion)
-  SG_NO_SERVICE(IScriptsInfo, GetScriptsInfo)
   SG_NO_SERVICE(IEnvironmentLanguageConverter, GetEnvironmentLanguageConverter)
 #undef SG_NO_SERVICE
+  fenk::IScriptsInfo* GetScriptsInfo(sgutil::CSession*) override { return m_system.GetScriptsInfo(); }
+  fenk::IScriptsInfo* GetScriptsInfo() override { return m_system.GetScriptsInfo(); }
   fenk::ILanguageCharacterInfo* GetLanguageCharacterInfo(uint16_t language,
                                                          sgutil::CSession*) override {
     return m_system.GetCharacterInfo(language);

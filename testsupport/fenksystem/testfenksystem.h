@@ -17,6 +17,7 @@
 
 namespace fenk {
 class ILanguageCharacterInfo;
+class IScriptsInfo;
 }  // namespace fenk
 
 namespace fenksystem {
@@ -37,6 +38,11 @@ class CTestFENKSystem {
   void SetCharacterInfo(uint16_t language, fenk::ILanguageCharacterInfo* info);
   fenk::ILanguageCharacterInfo* GetCharacterInfo(uint16_t language) const;
 
+  // The scripts information the system hands out (none unless set; null
+  // removes it). Not owned.
+  void SetScriptsInfo(fenk::IScriptsInfo* scripts) { m_scripts = scripts; }
+  fenk::IScriptsInfo* GetScriptsInfo() const { return m_scripts; }
+
   const std::map<uint16_t, fenk::CFENKString>& GetLanguages() const { return m_languages; }
   // How many times the languages information was asked for a language.
   int GetLanguageRequests() const { return m_languageRequests; }
@@ -47,6 +53,7 @@ class CTestFENKSystem {
 
   std::map<uint16_t, fenk::CFENKString> m_languages;
   std::map<uint16_t, fenk::ILanguageCharacterInfo*> m_characterInfo;
+  fenk::IScriptsInfo* m_scripts = nullptr;
   int m_languageRequests = 0;
 };
 

@@ -1,0 +1,201 @@
+#include "ure/search/textcleaning.h"
+
+#include <gtest/gtest.h>
+
+#include "fenkboimp/iscriptsinfo.h"
+#include "fenkdocument/fenkxmltext.h"
+#include "fenksystem/testcharacterinfo.h"
+#include "fenksystem/testfenksystem.h"
+#include "ure/search/entrynormalizer.h"
+
+namespace {
+
+constexpr uint16_t kLanguage = 7;
+
+constexpr char16_t kAcute = 0x0301;
+constexpr char16_t kCircumflex = 0x0302;
+constexpr char16_t kLigature = 0x00C6;  // decomposes into A, E
+constexpr char16_t kScriptMark = 0x05B0;  // a mark of script class 2
+
+// Diacritics come before the code they sit on; a character ends with its
+// first code that is no diacritic.
+class CDiacriticScripts : public fenk::IScriptsInfo {
+ public:
+  int GetScriptCount() override { return 3; }
+  bool IsNotExtensionScript(int) override { return true; }
+  bool IsExtensionScript29(int) override { return false; }
+  bool IsExtensionScript43(int) override { return false; }
+  int GetBaseScriptNumber(int script) override { return script; }
+  bool FindScriptNumber(const std::u16string&, int&) override { return false; }
+  bool FindScriptNumber(const fenk::CFENKString&, int&) override { return false; }
+  uint32_t AnalyzeCharacter(const char16_t* codes, uint32_t count, fenk::SCharacterAttributes&,
+                            char16_t*, uint32_t, uint32_t& produced) override {
+    produced = 0;
+    return GetFirstCharacterLength(codes, count);
+  }
+  uint32_t AnalyzeCharacter(const char16_t* codes, uint32_t count,
+                            fenk::SCharacterAttributes&) override {
+    return GetFirstCharacterLength(codes, count);
+  }
+  uint32_t CountCharacters(const char16_t* codes, uint32_t count) override {
+    uint32_t ends = 0;
+    for (uint32_t i = 0; i < count; ++i) ends += IsCharacterEnd(codes[i]) ? 1 : 0;
+    return ends;
+  }
+  uint32_t GetFirstCharacterLength(const char16_t* codes, uint32_t count) override {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (IsCharacterEnd(codes[i])) return i + 1;
+    }
+    return 0;
+  }
+  uint32_t GetLastCharacterLength(const char16_t*, uint32_t count) override {
+    return count == 0 ? 0 : 1;
+  }
+  void SortCharacterCodes(char16_t*, uint32_t) override {}
+  int GetBaseScriptOfCode(char16_t code) override { return code == kScriptMark ? 2 : 1; }
+  int GetScriptOfCode(char16_t code) override { return GetBaseScriptOfCode(code); }
+  bool IsCodeMappedTo(char16_t, char16_t) override { return false; }
+  bool IsCharacterEnd(char16_t code) override { return !IsDiacritic(code); }
+  bool GetDiacriticKind(char16_t code, int& kind) override {
+    kind = 0;
+    return IsDiacritic(code);
+  }
+  bool IsDiacritic(char16_t code) override { return code == kAcute || code == kCircumflex; }
+  bool IsDigitCode(char16_t code) override { return code >= u'0' && code <= u'9'; }
+  bool IsRangeMarkCode(char16_t) override { return false; }
+  bool HasScript(char16_t code) override { return code < 0xFA00; }
+  sgutil::TMngPointer<fenk::IScriptCodeRange> GetScriptCodeRange(int) override { return {}; }
+  sgutil::TMngPointer<fenk::IScript> GetScript(int) override { return {}; }
+};
+
+// 'x' is of the ignored class (0x40), 'y' and 'z' carry flagged classes.
+class CClassedCharacterInfo : public fenksystem::CTestCharacterInfo {
+ public:
+  CClassedCharacterInfo() : CTestCharacterInfo(kLanguage) {}
+  uint32_t GetCharacterProperties(char16_t code) override {
+    switch (code) {
+      case u'x': return 0x40;
+      case u'y': return 0x800;
+      case u'z': return 0x10000;
+      default: return 0x1;
+    }
+  }
+  bool HasLigatureSplit(char16_t code) override { return code == kLigature; }
+  bool GetLigatureSplit(char16_t code, char16_t* output, uint32_t capacity,
+                        uint32_t& produced) override {
+    if (code != kLigature) return CTestCharacterInfo::GetLigatureSplit(code, output, capacity, produced);
+    if (capacity < 2) return false;
+    output[0] = u'A';
+    output[1] = u'E';
+    produced = 2;
+    return true;
+  }
+};
+
+class TextCleaningTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fenksystem::CTestFENKSystem& system = fenksystem::CTestFENKSystem::Install();
+    system.SetCharacterInfo(kLanguage, &m_info);
+    system.SetScriptsInfo(&m_scripts);
+  }
+  void TearDown() override {
+    fenksystem::CTestFENKSystem& system = fenksystem::CTestFENKSystem::Install();
+    system.SetCharacterInfo(kLanguage, nullptr);
+    system.SetScriptsInfo(nullptr);
+  }
+
+  CClassedCharacterInfo m_info;
+  CDiacriticScripts m_scripts;
+};
+
+TEST_F(TextCleaningTest, PlainTextHasOneBlankKindNoMarkupAndNoOuterBlanks) {
+  const struct {
+    std::u16string text;
+    std::u16string plain;
+  } cases[] = {
+      {u"\xFB57" u"a\xFB5A" u"b\xFB6C", u"a\xFB61" u"b"},
+      {u"a\xFB50" u"b\xFB51" u"c\xFA10", u"abc"},
+      {u"\xFB61\xFB61", u""},
+      {u"", u""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fenk::ToPlainFENKText(fenk::CFENKString(c.text)), fenk::CFENKString(c.plain));
+  }
+}
+
+TEST_F(TextCleaningTest, ClassFiltersDropOnlyTheirClasses) {
+  const fenk::CFENKString text(u"axbycz");
+  EXPECT_EQ(fenk::RemoveCharactersOfClass(kLanguage, text), fenk::CFENKString(u"abycz"));
+  EXPECT_EQ(ure::CEntryNormalizer(kLanguage).RemoveFlaggedCharacters(text),
+            fenk::CFENKString(u"axbc"));
+  // Texts longer than any small working buffer come out whole.
+  const fenk::CFENKString longText(std::u16string(3000, u'a') + u"x" + std::u16string(3000, u'b'));
+  EXPECT_EQ(fenk::RemoveCharactersOfClass(kLanguage, longText),
+            fenk::CFENKString(std::u16string(3000, u'a') + std::u16string(3000, u'b')));
+}
+
+TEST_F(TextCleaningTest, LanguageThatKeepsComposedSequencesGetsItsTextBack) {
+  const fenk::CFENKString text(u"a\x0301" u"b");
+  EXPECT_EQ(fenk::ReduceComposedSequences(53, text), text);
+}
+
+TEST_F(TextCleaningTest, SimplifiedTextKeepsOnlyPlainCharactersSpelledOut) {
+  const std::u16string text = u"\xFB57" u"a" + std::u16string(1, kLigature) + u"xyz" +
+                              std::u16string(1, kScriptMark) + u"b\xFA10\xFB5A";
+  EXPECT_EQ(fenk::SimplifyText(kLanguage, fenk::CFENKString(text)),
+            fenk::CFENKString(u"aAEb"));
+}
+
+TEST_F(TextCleaningTest, DecompositionsAreExpandedOnlyAtSegmentStarts) {
+  const std::u16string text = std::u16string{kLigature, kAcute, kLigature} + u"a";
+  EXPECT_EQ(fenk::ExpandDecompositions(kLanguage, fenk::CFENKString(text)),
+            fenk::CFENKString(std::u16string{u'A', u'E', kAcute, kLigature, u'a'}));
+}
+
+TEST_F(TextCleaningTest, ComposedSequencesWithoutABaseAreDropped) {
+  // Without a collation every full sequence is kept as it stands.
+  const std::u16string text = std::u16string{kAcute, u'a', u'b', kCircumflex};
+  EXPECT_EQ(fenk::ReduceComposedSequences(kLanguage, fenk::CFENKString(text)),
+            fenk::CFENKString(std::u16string{kAcute, u'a', u'b'}));
+}
+
+TEST_F(TextCleaningTest, LegacyNormalFormSortsDiacriticsAndDropsTrailingOnes) {
+  const std::u16string text = std::u16string{kCircumflex, kAcute} + u"aX\xFB57" +
+                              std::u16string(1, kLigature) + u"x\xFA10" u"b" + kAcute;
+  for (const std::u16string name : {u".legacy", u"indexedword.legacy"}) {
+    const ure::CEntryNormalizer normalizer(name, kLanguage);
+    EXPECT_EQ(normalizer.Normalize(fenk::CFENKString(text), false),
+              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"aX\xFB61" u"AEb"));
+    EXPECT_EQ(normalizer.Normalize(fenk::CFENKString(text), true),
+              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"ax\xFB61" u"aeb"));
+  }
+}
+
+TEST(ElementStack, FollowsTheFragmentsThatBeginInTheRange) {
+  using fenkdocument::FENKXMLText;
+  const std::u16string open = u"\xFBE4" + FENKXMLText("[note][b]") + u"\xFBE5";
+  const std::u16string close = u"\xFBE4" + FENKXMLText("[/b]") + u"\xFBE5";
+  const fenk::CFENKString text(u"ab" + open + u"cd" + close + u"efghij");
+  const uint32_t middle = static_cast<uint32_t>(2 + open.size() + 2);
+
+  std::vector<std::u16string> stack;
+  EXPECT_TRUE(fenk::UpdateElementStack(text, 0, middle, stack));
+  EXPECT_EQ(stack, (std::vector<std::u16string>{u"note", u"b"}));
+  EXPECT_TRUE(fenk::UpdateElementStack(text, middle, static_cast<uint32_t>(text.size()), stack));
+  EXPECT_EQ(stack, (std::vector<std::u16string>{u"note"}));
+
+  // A fragment opened within the range's last five codes is left to the next range.
+  std::vector<std::u16string> late;
+  EXPECT_TRUE(fenk::UpdateElementStack(text, 0, 6, late));
+  EXPECT_TRUE(late.empty());
+
+  // An opener not followed by markup is no fragment; one never closed fails.
+  std::vector<std::u16string> other;
+  EXPECT_TRUE(fenk::UpdateElementStack(fenk::CFENKString(u"\xFBE4" u"xyz\xFBE5" u"abcdef"), 0, 11, other));
+  EXPECT_TRUE(other.empty());
+  const fenk::CFENKString unclosed(u"\xFBE4" + FENKXMLText("[b]abcdef"));
+  EXPECT_FALSE(fenk::UpdateElementStack(unclosed, 0, static_cast<uint32_t>(unclosed.size()), other));
+}
+
+}  // namespace
