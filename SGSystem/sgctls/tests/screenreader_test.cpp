@@ -91,6 +91,13 @@ class ScreenReaderTest : public ::testing::Test {
     platform::SetKeyDown(platform::kVkTab, false);
   }
 
+  static void Pump() {
+    platform::Message message;
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+  }
+
   // The texts the voice was asked to speak, purges left out.
   std::vector<std::u16string> Spoken() const {
     std::vector<std::u16string> texts;
@@ -175,19 +182,46 @@ TEST_F(ScreenReaderTest, KeysTypedIntoAnEditFieldAreSaidOrSpelled) {
   EXPECT_NE(spoken[2].find(u"spell>&lt;<"), std::u16string::npos) << std::string(spoken[2].begin(), spoken[2].end());
 }
 
-TEST_F(ScreenReaderTest, TheHighlightBoxFramesTheCaretOfTheFocusedControl) {
+TEST_F(ScreenReaderTest, TheHighlightBoxFollowsTheCaretAndOutlivesABriefHiding) {
   MakeDialog();  // the edit field lies at (10, 30) in the dialog at (10, 0)
   ASSERT_TRUE(StartScreenReader());
   SetFocusAnnouncedOnlyWithTab(false);
   const platform::WindowHandle box = CWin32ScreenReaderImpl::GetHighlightBox()->GetSafeHwnd();
-  ASSERT_TRUE(platform::CreateCaret(m_edit, false, 1, 16));
-  ASSERT_TRUE(platform::SetCaretPos(30, 8));
   platform::SetFocus(m_edit);
+  ASSERT_TRUE(platform::CreateCaret(m_edit, false, 1, 16));
+  ASSERT_TRUE(platform::SetCaretPos(30, 8));  // (50, 38) on the screen
   EXPECT_TRUE(platform::IsWindowVisible(box));
   platform::Rect rect;
   ASSERT_TRUE(platform::GetWindowRect(box, rect));
-  EXPECT_EQ(rect, (platform::Rect{0, -12, 100, 88}));
+  EXPECT_EQ(rect, (platform::Rect{0, -4, 100, 96}));
+  // A caret taller than the box's least side makes the box its height.
+  platform::DestroyCaret();
+  ASSERT_TRUE(platform::CreateCaret(m_edit, false, 1, 140));
+  ASSERT_TRUE(platform::SetCaretPos(30, 8));
+  ASSERT_TRUE(platform::ShowCaret(m_edit));
+  ASSERT_TRUE(platform::GetWindowRect(box, rect));
+  EXPECT_EQ(rect, (platform::Rect{-20, 38, 120, 178}));
 
+  // Hidden briefly (a repaint): the box stays, and the timer of the hiding
+  // is gone.
+  platform::HideCaret(m_edit);
+  const uintptr_t first = CWin32ScreenReaderImpl::GetCaretTimer();
+  EXPECT_NE(first, 0u);
+  platform::ShowCaret(m_edit);
+  EXPECT_EQ(CWin32ScreenReaderImpl::GetCaretTimer(), 0u);
+  platform::PostMessage(platform::kNoWindow, 0x0113, first, 0);
+  Pump();
+  EXPECT_TRUE(platform::IsWindowVisible(box));
+  // Hidden for good: the box goes when the timer fires.
+  platform::HideCaret(m_edit);
+  platform::PostMessage(platform::kNoWindow, 0x0113, CWin32ScreenReaderImpl::GetCaretTimer(), 0);
+  Pump();
+  EXPECT_FALSE(platform::IsWindowVisible(box));
+  EXPECT_EQ(CWin32ScreenReaderImpl::GetCaretTimer(), 0u);
+
+  platform::ShowCaret(m_edit);
+  platform::SetCaretPos(31, 8);
+  EXPECT_TRUE(platform::IsWindowVisible(box));
   SetHighlightEnabled(false);
   EXPECT_FALSE(platform::IsWindowVisible(box));
   SetHighlightEnabled(true);
