@@ -51,16 +51,6 @@ constexpr uint32_t kBoxExStyle = 0x080800A8;
 constexpr uint32_t kCaretHideDelayMs = 500;
 constexpr int32_t kBoxMinimumSide = 100;
 
-// The record a tab control fills for TCM_GETITEMW.
-struct STcItem {
-  uint32_t mask = 0;
-  uint32_t state = 0;
-  uint32_t stateMask = 0;
-  char16_t* text = nullptr;
-  int32_t textMax = 0;
-  int32_t image = -1;
-  platform::LParam lParam = 0;
-};
 
 struct SState {
   bool announcements = true;
@@ -148,7 +138,7 @@ std::u16string TabText(platform::WindowHandle tabs) {
   const auto focused = static_cast<int32_t>(platform::SendMessage(tabs, kTcmGetCurFocus, 0, 0));
   if (focused < 0) return {};
   std::u16string buffer(257, u'\0');
-  STcItem item;
+  STabItem item;
   item.mask = kTcifText;
   item.text = buffer.data();
   item.textMax = static_cast<int32_t>(buffer.size());
@@ -649,7 +639,9 @@ void CWin32ScreenReaderImpl::AnnounceNotification(const platform::CallWindowProc
       const auto* change = reinterpret_cast<const controls::NmItemActivate*>(header);
       if ((change->changed & controls::kLvifState) != 0 &&
           (change->newState & controls::kLvisSelected) != 0) {
-        Say(ListViewText(header->from, change->item, change->subItem));
+        // A change of every row at once (row -1) names no text.
+        const std::u16string text = ListViewText(header->from, change->item, change->subItem);
+        if (!text.empty()) Say(text);
       }
     } else if (kind == u"SysTabControl32" && header->code == kTcnSelChange) {
       const std::u16string tab = TabText(header->from);

@@ -31,6 +31,18 @@ namespace sgctls::accessibility {
 
 class CTransparentBox;
 
+// The record a tab control fills when asked for a tab (TCM_GETITEMW): the
+// text into the caller's buffer of textMax units, terminator included.
+struct STabItem {
+  uint32_t mask = 0;
+  uint32_t state = 0;
+  uint32_t stateMask = 0;
+  char16_t* text = nullptr;
+  int32_t textMax = 0;
+  int32_t image = -1;
+  platform::LParam lParam = 0;
+};
+
 class ISpeakingRequestListener {
  public:
   virtual ~ISpeakingRequestListener() = default;

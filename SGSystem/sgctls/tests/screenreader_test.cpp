@@ -344,15 +344,6 @@ struct SFakeSelection {
 };
 SFakeSelection g_selection;
 
-struct STabRecord {  // the tab control's item record
-  uint32_t mask = 0;
-  uint32_t state = 0;
-  uint32_t stateMask = 0;
-  char16_t* text = nullptr;
-  int32_t textMax = 0;
-  int32_t image = -1;
-  platform::LParam lParam = 0;
-};
 
 platform::LResult SelectionProcedure(platform::WindowHandle window, uint32_t message,
                                      platform::WParam wParam, platform::LParam lParam) {
@@ -370,7 +361,7 @@ platform::LResult SelectionProcedure(platform::WindowHandle window, uint32_t mes
     }
     case 0x1304: return static_cast<platform::LResult>(g_selection.texts.size());
     case 0x133C: {
-      auto* item = reinterpret_cast<STabRecord*>(lParam);
+      auto* item = reinterpret_cast<STabItem*>(lParam);
       const std::u16string& tab = text(wParam);
       const size_t count = std::min(tab.size(), static_cast<size_t>(item->textMax - 1));
       std::copy_n(tab.begin(), count, item->text);
