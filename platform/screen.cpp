@@ -18,6 +18,7 @@
 #include "platform/systemmetrics.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "platform/winevent.h"
 
 namespace platform {
 
@@ -1006,6 +1007,7 @@ bool CreateCaret(WindowHandle window, bool grey, int32_t width, int32_t height) 
   screen.caretHeight = height;
   screen.caretPosition = {};
   screen.caretHidden = 1;
+  NotifyWinEvent(kEventObjectCreate, window, kObjIdCaret, kChildIdSelf);
   return true;
 }
 
@@ -1019,8 +1021,10 @@ bool DestroyCaret() {
     screen.caretHidden = 1;
     PresentCaret(screen);
   }
+  const WindowHandle window = screen.caretWindow;
   screen.caretWindow = kNoWindow;
   screen.caretHidden = 1;
+  NotifyWinEvent(kEventObjectDestroy, window, kObjIdCaret, kChildIdSelf);
   return true;
 }
 
@@ -1049,6 +1053,7 @@ bool SetCaretPos(int32_t x, int32_t y) {
   screen.caretPosition = {x, y};
   if (shown) --screen.caretHidden;
   PresentCaret(screen);
+  NotifyWinEvent(kEventObjectLocationChange, screen.caretWindow, kObjIdCaret, kChildIdSelf);
   return true;
 }
 
@@ -1064,6 +1069,9 @@ bool ShowCaret(WindowHandle window) {
   if (!HasCaret(screen) || (window != kNoWindow && window != screen.caretWindow)) return false;
   if (screen.caretHidden > 0) --screen.caretHidden;
   PresentCaret(screen);
+  if (screen.caretHidden == 0) {
+    NotifyWinEvent(kEventObjectShow, screen.caretWindow, kObjIdCaret, kChildIdSelf);
+  }
   return true;
 }
 
@@ -1072,6 +1080,26 @@ bool HideCaret(WindowHandle window) {
   if (!HasCaret(screen) || (window != kNoWindow && window != screen.caretWindow)) return false;
   ++screen.caretHidden;
   PresentCaret(screen);
+  NotifyWinEvent(kEventObjectHide, screen.caretWindow, kObjIdCaret, kChildIdSelf);
+  return true;
+}
+
+bool GetGuiThreadInfo(uint32_t threadId, GuiThreadInfo& info) {
+  if (threadId != 0 && threadId != CurrentThreadId()) {
+    SetLastError(kErrorInvalidParameter);
+    return false;
+  }
+  ThreadScreen& screen = CurrentScreen();
+  info = {};
+  info.focus = GetFocus();
+  const WindowHandle foreground = GetForegroundWindow();
+  if (GetWindowThreadProcessId(foreground, nullptr) == CurrentThreadId()) info.active = foreground;
+  if (screen.caretWindow != kNoWindow && IsWindow(screen.caretWindow)) {
+    info.caret = screen.caretWindow;
+    info.caretRect = {screen.caretPosition.x, screen.caretPosition.y,
+                      screen.caretPosition.x + std::max(screen.caretWidth, 1),
+                      screen.caretPosition.y + screen.caretHeight};
+  }
   return true;
 }
 

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
+#include "platform/thread.h"
 #include "platform/window.h"
+#include "platform/winevent.h"
 #include "windowrecorder.h"
 
 namespace platform {
@@ -169,6 +172,55 @@ TEST_F(Screen, CaretShowsAndHidesByCountAndScrollBarsKeepTheirPositionInRange) {
     EXPECT_EQ(SetScrollInfo(bar, kSbCtl, info, true), each.expected);
   }
   EXPECT_EQ(SetScrollInfo(bar, 1, ScrollInfo{}, false), 0);
+}
+
+
+struct SCaretEvent {
+  uint32_t event;
+  WindowHandle window;
+  int32_t objectId;
+  bool operator==(const SCaretEvent&) const = default;
+};
+std::vector<SCaretEvent> g_events;
+WinEventHookHandle g_removeInside{};
+
+void RecordEvent(WinEventHookHandle, uint32_t event, WindowHandle window, int32_t objectId,
+                 int32_t, uint32_t threadId, uint32_t) {
+  EXPECT_EQ(threadId, CurrentThreadId());
+  g_events.push_back({event, window, objectId});
+  if (g_removeInside != WinEventHookHandle{}) UnhookWinEvent(std::exchange(g_removeInside, {}));
+}
+
+TEST_F(Screen, TheCaretRaisesItsEventsAndIsReadBackInTheThreadsInformation) {
+  const WindowHandle top = Make("top", kNoWindow, 0, {0, 0, 10, 10});
+  EXPECT_EQ(SetWinEventHook(2, 1, &RecordEvent), WinEventHookHandle{});
+  const WinEventHookHandle hook = SetWinEventHook(kEventObjectCreate, kEventObjectHide, &RecordEvent);
+  ASSERT_NE(hook, WinEventHookHandle{});
+  ASSERT_TRUE(CreateCaret(top, false, 2, 12));
+  ShowCaret(top);
+  SetCaretPos(3, 4);  // outside the hook's range
+  HideCaret(top);
+  GuiThreadInfo info;
+  ASSERT_TRUE(GetGuiThreadInfo(0, info));
+  EXPECT_EQ(info.caret, top);
+  EXPECT_EQ(info.caretRect, (Rect{3, 4, 5, 16}));
+  EXPECT_FALSE(GetGuiThreadInfo(CurrentThreadId() + 1, info));
+  DestroyCaret();
+  EXPECT_EQ(g_events, (std::vector<SCaretEvent>{{kEventObjectCreate, top, kObjIdCaret},
+                                                {kEventObjectShow, top, kObjIdCaret},
+                                                {kEventObjectHide, top, kObjIdCaret},
+                                                {kEventObjectDestroy, top, kObjIdCaret}}));
+
+  // A hook removed while another is told hears nothing more.
+  const WinEventHookHandle second = SetWinEventHook(kEventObjectFocus, kEventObjectFocus, &RecordEvent);
+  const WinEventHookHandle third = SetWinEventHook(kEventObjectFocus, kEventObjectFocus, &RecordEvent);
+  g_events.clear();
+  g_removeInside = third;
+  NotifyWinEvent(kEventObjectFocus, top, kObjIdClient, 0);
+  EXPECT_EQ(g_events.size(), 1u);
+  for (WinEventHookHandle each : {hook, second}) EXPECT_TRUE(UnhookWinEvent(each));
+  EXPECT_FALSE(UnhookWinEvent(third));
+  g_events.clear();
 }
 
 TEST_F(Screen, MinimisingKeepsTheWindowVisibleAndItsPlacementRestoresIt) {

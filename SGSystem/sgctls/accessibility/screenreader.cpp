@@ -1,12 +1,18 @@
 #include "sgctls/accessibility/screenreader.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "platform/lasterror.h"
 #include "platform/screen.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "platform/winevent.h"
+#include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/accessibility/transparentbox.h"
+#include "sgctls/controls/combobox.h"
+#include "sgctls/controls/listview.h"
+#include "sgctls/controls/simplecontrols.h"
 #include "sggui/win32/windowutilities.h"
 
 namespace sgctls::accessibility {
@@ -26,6 +32,25 @@ constexpr int32_t kVkRight = 0x27;
 constexpr int32_t kVkDown = 0x28;
 constexpr int32_t kVkDelete = 0x2E;
 constexpr char16_t kDialogClass[] = u"#32770";
+constexpr uint32_t kWmNotify = 0x004E;
+constexpr uint32_t kWmTimer = 0x0113;
+constexpr uint32_t kWmMenuSelect = 0x011F;
+constexpr uint32_t kWmEnterMenuLoop = 0x0211;
+constexpr uint32_t kWmExitMenuLoop = 0x0212;
+constexpr uint16_t kCbnSelChange = 1;
+constexpr uint16_t kLbnSelChange = 1;
+constexpr uint32_t kLbGetText = 0x0189;
+constexpr uint32_t kLbGetTextLen = 0x018A;
+constexpr uint32_t kLbGetCurSel = 0x0188;
+constexpr int32_t kTcnSelChange = -551;
+constexpr uint32_t kTcmGetItemCount = 0x1304;
+constexpr uint32_t kTcmGetCurFocus = 0x132F;
+constexpr uint32_t kTcmGetItemW = 0x133C;
+constexpr uint32_t kTcifText = 0x1;
+constexpr uint32_t kBoxExStyle = 0x080800A8;
+constexpr uint32_t kCaretHideDelayMs = 500;
+constexpr int32_t kBoxMinimumSide = 100;
+
 
 struct SState {
   bool announcements = true;
@@ -37,6 +62,9 @@ struct SState {
   platform::WindowHandle lastFocus = platform::kNoWindow;
   platform::HookHandle messageHook{};
   platform::HookHandle windowProcedureHook{};
+  platform::WinEventHookHandle eventHook{};
+  bool inMenuLoop = false;
+  uintptr_t caretTimer = 0;
   std::unique_ptr<CWin32ScreenReaderImpl::CTextToSpeechListener> listener;
   std::unique_ptr<CTextToSpeech> engine;
   std::unique_ptr<CTransparentBox> box;
@@ -50,8 +78,77 @@ SState& State() {
   return state;
 }
 
+// Announcements go to the engine as plain text; without an engine they
+// are lost.
+void Speak(std::u16string_view text) {
+  if (State().engine) State().engine->SpeakPlainText(text);
+}
+
+// The kind of a window: its class, and for the program's own controls
+// (all of one class) the standard class they stand for.
 std::u16string ClassOf(platform::WindowHandle window) {
+  const controls::CControl* control = controls::CControl::FromHandle(window);
+  if (control == nullptr) return sggui::win32::GetWindowClassName(window);
+  if (dynamic_cast<const controls::CListView*>(control) != nullptr) return u"SysListView32";
+  if (dynamic_cast<const controls::CComboBox*>(control) != nullptr) return u"ComboBox";
+  if (dynamic_cast<const controls::CButton*>(control) != nullptr) return u"Button";
+  if (dynamic_cast<const controls::CStaticText*>(control) != nullptr) return u"Static";
   return sggui::win32::GetWindowClassName(window);
+}
+
+std::u16string Number(int64_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+bool HasLetterOrDigit(std::u16string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char16_t unit) { return std::iswalnum(static_cast<wint_t>(unit)) != 0; });
+}
+
+// The name or description of the window's client area; empty when it has
+// none.
+std::u16string AccessibleText(platform::WindowHandle window, bool description) {
+  std::shared_ptr<IAccessibleObject> object;
+  std::u16string text;
+  if (AccessibleObjectFromWindow(window, platform::kObjIdClient, object) != S_OK) return {};
+  const HRESULT result =
+      description ? object->GetDescription(0, text) : object->GetName(0, text);
+  return result == S_OK ? text : std::u16string();
+}
+
+// A list view cell's text; empty for a row or column outside the list.
+std::u16string ListViewText(platform::WindowHandle list, int32_t row, int32_t column) {
+  std::u16string buffer(260, u'\0');
+  controls::LvItem item;
+  item.subItem = column;
+  item.text = buffer.data();
+  item.textMax = static_cast<int32_t>(buffer.size());
+  const auto length = platform::SendMessage(list, controls::kLvmGetItemTextW,
+                                            static_cast<platform::WParam>(row),
+                                            reinterpret_cast<platform::LParam>(&item));
+  buffer.resize(std::clamp<size_t>(static_cast<size_t>(std::max<platform::LResult>(length, 0)), 0,
+                                   std::u16string_view(buffer.c_str()).size()));
+  return buffer;
+}
+
+// "Reports, 2 of 5": the focused tab's text, place and count; empty when
+// no tab has the focus.
+std::u16string TabText(platform::WindowHandle tabs) {
+  const auto focused = static_cast<int32_t>(platform::SendMessage(tabs, kTcmGetCurFocus, 0, 0));
+  if (focused < 0) return {};
+  std::u16string buffer(257, u'\0');
+  STabItem item;
+  item.mask = kTcifText;
+  item.text = buffer.data();
+  item.textMax = static_cast<int32_t>(buffer.size());
+  platform::SendMessage(tabs, kTcmGetItemW, static_cast<platform::WParam>(focused),
+                        reinterpret_cast<platform::LParam>(&item));
+  buffer.back() = u'\0';
+  buffer.resize(std::u16string_view(buffer.c_str()).size());
+  const auto count = platform::SendMessage(tabs, kTcmGetItemCount, 0, 0);
+  return buffer + u" tab, " + Number(focused + 1) + u" of " +
+         Number(count);
 }
 
 bool IsDialog(platform::WindowHandle window) {
@@ -84,13 +181,21 @@ std::u16string LabelOf(platform::WindowHandle window) {
   return label;
 }
 
-// Edit fields and combo boxes by their label and kind (no accessible
-// descriptions or names exist on this system).
+// A combo box, edit field or list view: what it says of itself, else its
+// name or label and its kind.
 std::u16string DescribeControl(platform::WindowHandle window) {
-  std::u16string text = LabelOf(window);
+  std::u16string text = AccessibleText(window, true);
+  if (HasLetterOrDigit(text)) return text;
+  text = AccessibleText(window, false);
+  if (!HasLetterOrDigit(text)) text = LabelOf(window);
   const std::u16string kind = ClassOf(window);
   if (kind == u"ComboBox") return text + u" combo box";
   if (kind == u"Edit") return text + u" edit control";
+  if (kind == u"SysListView32") {
+    text += u" list control";
+    Speak(text);
+    return text;
+  }
   return text + u" unrecognized control";
 }
 
@@ -167,7 +272,10 @@ bool CWin32ScreenReaderImpl::Start() {
   if (state.messageHook != platform::HookHandle{}) {
     state.windowProcedureHook = install(platform::kWhCallWndProc, &WindowProcedureHook);
   }
-  if (state.windowProcedureHook != platform::HookHandle{}) return true;
+  if (state.windowProcedureHook != platform::HookHandle{}) {
+    state.eventHook = platform::SetWinEventHook(1, 0x7FFFFFFF, &EventHook);
+    if (state.eventHook != platform::WinEventHookHandle{}) return true;
+  }
   // Nothing of a half-made reader stays; the hook's error is the answer.
   const uint32_t error = platform::GetLastError();
   Stop();
@@ -177,10 +285,14 @@ bool CWin32ScreenReaderImpl::Start() {
 
 void CWin32ScreenReaderImpl::RemoveHooks() {
   SState& state = State();
-  for (platform::HookHandle* hook : {&state.windowProcedureHook, &state.messageHook}) {
-    if (*hook != platform::HookHandle{}) platform::UnhookWindowsHookEx(*hook);
-    *hook = {};
+  if (state.windowProcedureHook != platform::HookHandle{}) {
+    platform::UnhookWindowsHookEx(state.windowProcedureHook);
   }
+  if (state.eventHook != platform::WinEventHookHandle{}) platform::UnhookWinEvent(state.eventHook);
+  if (state.messageHook != platform::HookHandle{}) platform::UnhookWindowsHookEx(state.messageHook);
+  state.windowProcedureHook = {};
+  state.eventHook = {};
+  state.messageHook = {};
 }
 
 void CWin32ScreenReaderImpl::Stop() {
@@ -191,6 +303,9 @@ void CWin32ScreenReaderImpl::Stop() {
   state.listener.reset();
   state.box.reset();
   state.lastFocus = platform::kNoWindow;
+  state.inMenuLoop = false;
+  if (state.caretTimer != 0) platform::KillTimer(platform::kNoWindow, state.caretTimer);
+  state.caretTimer = 0;
 }
 
 bool CWin32ScreenReaderImpl::IsActive() { return State().messageHook != platform::HookHandle{}; }
@@ -249,15 +364,15 @@ void CWin32ScreenReaderImpl::RemoveSpeakingRequestListener(ISpeakingRequestListe
 std::u16string CWin32ScreenReaderImpl::DescribeFocusedControl(platform::WindowHandle window) {
   const std::u16string kind = ClassOf(window);
   if (kind == u"Button") {
-    const std::u16string name = RemoveAmpersands(platform::GetWindowText(window));
+    std::u16string name = RemoveAmpersands(platform::GetWindowText(window));
+    if (!HasLetterOrDigit(name)) name = AccessibleText(window, false);
     const uint32_t type =
         static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlStyle)) & 0xF;
-    const intptr_t check = platform::SendMessage(window, kBmGetCheck, 0, 0);
     switch (type) {
       case 2:
-      case 3: return CheckState(check) + name + u" check box";
+      case 3: return CheckState(platform::SendMessage(window, kBmGetCheck, 0, 0)) + name + u" check box";
       case 4:
-      case 9: return CheckState(check) + name + u" radio button";
+      case 9: return CheckState(platform::SendMessage(window, kBmGetCheck, 0, 0)) + name + u" radio button";
       default: return name + u" button";
     }
   }
@@ -267,10 +382,33 @@ std::u16string CWin32ScreenReaderImpl::DescribeFocusedControl(platform::WindowHa
                                                                                             : window);
   }
   if (kind == u"ComboBox") return DescribeControl(window);
-  return u"unrecognized control";
+  if (kind == u"SysListView32") {
+    std::u16string text = AccessibleText(window, true);
+    if (HasLetterOrDigit(text)) return text;
+    text = DescribeControl(window);
+    const auto mark =
+        static_cast<int32_t>(platform::SendMessage(window, controls::kLvmGetSelectionMark, 0, 0));
+    if (mark != -1) {
+      text += u". " + ListViewText(window, mark, 0) + u". " + Number(int64_t{mark} + 1) + u" of " +
+              Number(platform::SendMessage(window, controls::kLvmGetItemCount, 0, 0));
+    }
+    return text;
+  }
+  if (kind == u"SysTabControl32") {
+    const std::u16string tab = TabText(window);
+    return tab.empty() ? u" tab control" : tab;
+  }
+  std::shared_ptr<IAccessibleObject> object;
+  if (AccessibleObjectFromWindow(window, platform::kObjIdClient, object) != S_OK) {
+    return u"unrecognized control";
+  }
+  std::u16string name;
+  object->GetName(0, name);
+  return name;
 }
 
 CTransparentBox* CWin32ScreenReaderImpl::GetHighlightBox() { return State().box.get(); }
+uintptr_t CWin32ScreenReaderImpl::GetCaretTimer() { return State().caretTimer; }
 
 void CWin32ScreenReaderImpl::SetVoiceFactory(CTextToSpeech::VoiceFactory makeVoice) {
   State().makeVoice = std::move(makeVoice);
@@ -280,9 +418,7 @@ void CWin32ScreenReaderImpl::SetHookInstaller(HookInstaller install) {
   State().install = std::move(install);
 }
 
-void CWin32ScreenReaderImpl::Say(std::u16string_view text) {
-  if (State().engine) State().engine->SpeakPlainText(text);
-}
+void CWin32ScreenReaderImpl::Say(std::u16string_view text) { Speak(text); }
 
 void CWin32ScreenReaderImpl::AnnounceFocusedControl(bool forced) {
   SState& state = State();
@@ -333,54 +469,224 @@ void CWin32ScreenReaderImpl::UpdateHighlightBox() {
   if (!state.box || state.box->GetSafeHwnd() == platform::kNoWindow) return;
   const platform::WindowHandle box = state.box->GetSafeHwnd();
   const platform::WindowHandle focus = platform::GetFocus();
-  const std::u16string kind = focus != platform::kNoWindow ? ClassOf(focus) : std::u16string();
-  // The box frames the caret of the focused control, a square centred on
-  // its position.
-  platform::Point caret{};
-  const bool show = state.highlight && focus != platform::kNoWindow &&
-                    platform::IsWindowVisible(focus) && kind != u"Button" &&
-                    kind != u"SysListView32" && kind != u"SysTabControl32" &&
-                    platform::GetCaretPos(caret) && (caret.x != 0 || caret.y != 0) &&
-                    platform::ClientToScreen(focus, caret);
-  if (show) {
-    constexpr int32_t kSide = 100;
-    platform::MoveWindow(box, caret.x - kSide / 2, caret.y - kSide / 2, kSide, kSide, true);
+  bool show = false;
+  if (state.highlight && focus != platform::kNoWindow && platform::IsWindowVisible(focus)) {
+    const std::u16string kind = ClassOf(focus);
+    platform::Point caret{};
+    show = kind != u"Button" && kind != u"SysListView32" && kind != u"SysTabControl32" &&
+           (kind == u"Edit" || kind == u"ComboBox" ||
+            (platform::GetCaretPos(caret) && (caret.x != 0 || caret.y != 0)));
   }
-  if (show != platform::IsWindowVisible(box)) {
-    platform::ShowWindow(box, show ? platform::kSwShow : platform::kSwHide);
+  if (show && !platform::IsWindowVisible(box)) {
+    platform::ShowWindow(box, platform::kSwShow);
+    platform::SetWindowLongPtr(box, platform::kGwlExStyle, kBoxExStyle);
+  } else if (!show && platform::IsWindowVisible(box)) {
+    platform::ShowWindow(box, platform::kSwHide);
+  }
+}
+
+void CWin32ScreenReaderImpl::HideHighlightBox() {
+  SState& state = State();
+  if (!state.box) return;
+  const platform::WindowHandle box = state.box->GetSafeHwnd();
+  if (box != platform::kNoWindow && platform::IsWindowVisible(box)) {
+    platform::ShowWindow(box, platform::kSwHide);
+  }
+}
+
+void CWin32ScreenReaderImpl::KillCaretTimer() {
+  SState& state = State();
+  if (state.caretTimer != 0) platform::KillTimer(platform::kNoWindow, state.caretTimer);
+  state.caretTimer = 0;
+}
+
+// The box follows the caret: a square around it, at least 100 pixels on a
+// side, centred on the caret's middle.
+void CWin32ScreenReaderImpl::TrackCaret(uint32_t event, platform::WindowHandle window) {
+  SState& state = State();
+  if (!state.highlight || !state.box) return;
+  if (event == platform::kEventObjectHide) {
+    // A caret hidden for a moment (while its control repaints) leaves the
+    // box in place; one hidden for longer hides it.
+    KillCaretTimer();
+    state.caretTimer = platform::SetTimer(platform::kNoWindow, 0, kCaretHideDelayMs, nullptr);
+    return;
+  }
+  if (window == platform::kNoWindow || !platform::IsWindow(window)) return;
+  KillCaretTimer();
+  platform::GuiThreadInfo info;
+  platform::Point caret{};
+  if (!platform::GetGuiThreadInfo(platform::GetWindowThreadProcessId(window, nullptr), info) ||
+      !platform::GetCaretPos(caret) || (caret.x == 0 && caret.y == 0)) {
+    return;
+  }
+  platform::ClientToScreen(window, caret);
+  const int32_t height = info.caretRect.bottom - info.caretRect.top;
+  const platform::WindowHandle box = state.box->GetSafeHwnd();
+  if (info.caret == platform::kNoWindow || height <= 0 || box == platform::kNoWindow) {
+    HideHighlightBox();
+    return;
+  }
+  const int32_t side = std::max(height, kBoxMinimumSide);
+  platform::MoveWindow(box, caret.x - side / 2, caret.y + height / 2 - side / 2, side, side, true);
+  platform::InvalidateRect(box, nullptr, true);
+  platform::UpdateWindow(box);
+  UpdateHighlightBox();
+}
+
+// "disabled. Save. short cut: Ctrl+S. press: S": a menu item that took the
+// focus, by what its object says of it.
+void CWin32ScreenReaderImpl::AnnounceMenuItem(platform::WindowHandle window, int32_t objectId,
+                                              int32_t childId) {
+  std::shared_ptr<IAccessibleObject> object;
+  int32_t child = 0;
+  if (AccessibleObjectFromEvent(window, objectId, childId, object, child) != S_OK) {
+    Say(u"unrecognized menu item");
+    return;
+  }
+  int32_t role = 0;
+  if (object->GetRole(child, role) != S_OK || role != kRoleMenuItem) return;
+  std::u16string name;
+  object->GetName(child, name);
+  name = RemoveAmpersands(name);
+  uint32_t itemState = 0;
+  const bool stateRead = object->GetState(child, itemState) == S_OK;
+  std::u16string text;
+  if (stateRead && (itemState & kStateHasPopup) != 0) {
+    text = name + (objectId == platform::kObjIdSysMenu ? u" system menu" : u" menu");
+  } else {
+    if (stateRead && (itemState & kStateUnavailable) != 0) {
+      text = u"disabled. ";
+    } else if (stateRead && (itemState & kStateChecked) != 0) {
+      text = u"checked. ";
+    }
+    const size_t tab = name.find(u'\t');
+    if (tab != std::u16string::npos && tab + 1 < name.size()) {
+      text += name.substr(0, tab) + u". short cut: " + name.substr(tab + 1);
+    } else {
+      text += name;
+    }
+  }
+  std::u16string shortcut;
+  if (object->GetKeyboardShortcut(child, shortcut) == S_OK && !shortcut.empty()) {
+    text += u". press: " + shortcut;
+  }
+  Say(text);
+}
+
+void CWin32ScreenReaderImpl::EventHook(platform::WinEventHookHandle /*hook*/, uint32_t event,
+                                       platform::WindowHandle window, int32_t objectId,
+                                       int32_t childId, uint32_t /*threadId*/, uint32_t /*time*/) {
+  if (objectId == platform::kObjIdCaret) {
+    TrackCaret(event, window);
+  } else if (event == platform::kEventObjectFocus &&
+             (objectId == platform::kObjIdClient || objectId == platform::kObjIdMenu ||
+              objectId == platform::kObjIdSysMenu) &&
+             (window == platform::kNoWindow || platform::IsWindow(window))) {
+    AnnounceMenuItem(window, objectId, childId);
   }
 }
 
 platform::LResult CWin32ScreenReaderImpl::MessageHook(int32_t code, platform::WParam wParam,
                                                       platform::LParam lParam) {
   const auto* message = reinterpret_cast<const platform::Message*>(lParam);
-  if (code == platform::kHcAction && wParam == platform::kPmRemove && message != nullptr &&
-      State().announcements &&
-      (message->message == platform::kWmKeyDown || message->message == platform::kWmChar)) {
-    const std::u16string kind = ClassOf(message->window);
-    if (kind == u"Edit" || kind == u"ComboBox") {
-      if (message->message == platform::kWmKeyDown) {
-        switch (static_cast<int32_t>(message->wParam)) {
-          case kVkSpace: Say(u"space"); break;
-          case kVkEnd: Say(u"end"); break;
-          case kVkHome: Say(u"home"); break;
-          case kVkLeft: Say(u"left"); break;
-          case kVkUp: Say(u"up"); break;
-          case kVkRight: Say(u"right"); break;
-          case kVkDown: Say(u"down"); break;
-          case kVkDelete: Say(u"delete"); break;
-          default: break;
-        }
-      } else if (message->wParam == kVkBack) {
-        Say(u"backspace");
-      } else if (State().engine) {
-        const char16_t typed = static_cast<char16_t>(message->wParam);
-        State().engine->Speak(u"<tts:spell>" + EscapeForSpeechMarkup(std::u16string(1, typed)) +
-                              u"</tts:spell>");
-      }
+  SState& state = State();
+  if (code == platform::kHcAction && wParam == platform::kPmRemove && message != nullptr) {
+    if (message->message == kWmTimer && state.caretTimer != 0 &&
+        message->wParam == state.caretTimer) {
+      KillCaretTimer();
+      HideHighlightBox();
+    } else if (state.announcements && !state.inMenuLoop &&
+               (message->message == platform::kWmKeyDown || message->message == platform::kWmChar)) {
+      SayTypedKey(*message);
     }
   }
   return platform::CallNextHookEx({}, code, wParam, lParam);
+}
+
+void CWin32ScreenReaderImpl::SayTypedKey(const platform::Message& message) {
+  const std::u16string kind = ClassOf(message.window);
+  if (kind != u"Edit" && kind != u"ComboBox") return;
+  if (message.message == platform::kWmKeyDown) {
+    switch (static_cast<int32_t>(message.wParam)) {
+      case kVkSpace: Say(u"space"); break;
+      case kVkEnd: Say(u"end"); break;
+      case kVkHome: Say(u"home"); break;
+      case kVkLeft: Say(u"left"); break;
+      case kVkUp: Say(u"up"); break;
+      case kVkRight: Say(u"right"); break;
+      case kVkDown: Say(u"down"); break;
+      case kVkDelete: Say(u"delete"); break;
+      default: break;
+    }
+  } else if (message.wParam == kVkBack) {
+    Say(u"backspace");
+  } else if (State().engine) {
+    const char16_t typed = static_cast<char16_t>(message.wParam);
+    State().engine->Speak(u"<tts:spell>" + EscapeForSpeechMarkup(std::u16string(1, typed)) +
+                          u"</tts:spell>");
+  }
+}
+
+// The selection a list, tab or combo box reports, and the menu closing.
+void CWin32ScreenReaderImpl::AnnounceNotification(const platform::CallWindowProcedureData& data) {
+  SState& state = State();
+  if (data.message == kWmNotify) {
+    const auto* header = reinterpret_cast<const controls::NmHdr*>(data.lParam);
+    if (header == nullptr || header->from == platform::kNoWindow) return;
+    const std::u16string kind = ClassOf(header->from);
+    if (kind == u"SysListView32" && header->code == controls::kLvnItemChanged) {
+      const auto* change = reinterpret_cast<const controls::NmItemActivate*>(header);
+      if ((change->changed & controls::kLvifState) != 0 &&
+          (change->newState & controls::kLvisSelected) != 0) {
+        // A change of every row at once (row -1) names no text.
+        const std::u16string text = ListViewText(header->from, change->item, change->subItem);
+        if (!text.empty()) Say(text);
+      }
+    } else if (kind == u"SysTabControl32" && header->code == kTcnSelChange) {
+      const std::u16string tab = TabText(header->from);
+      if (!tab.empty()) Say(tab);
+    }
+    return;
+  }
+  if (data.message == platform::kWmCommand) {
+    const auto control = static_cast<platform::WindowHandle>(data.lParam);
+    if (control == platform::kNoWindow || !platform::IsWindow(control)) return;
+    const uint16_t notification = static_cast<uint16_t>(data.wParam >> 16);
+    const std::u16string kind = ClassOf(control);
+    if (kind == u"Button" && notification == kBnClicked) {
+      AnnounceFocusedControl(true);
+    } else if (kind == u"ComboBox" && notification == kCbnSelChange) {
+      auto* combo = dynamic_cast<controls::CComboBox*>(controls::CControl::FromHandle(control));
+      std::u16string text;
+      if (combo != nullptr && combo->GetLBText(combo->GetCurSel(), text) != controls::kCbErr) {
+        Say(text);
+      }
+    } else if (kind == u"ListBox" && notification == kLbnSelChange) {
+      const platform::LResult selected = platform::SendMessage(control, kLbGetCurSel, 0, 0);
+      if (selected < 0) return;
+      const platform::LResult length =
+          platform::SendMessage(control, kLbGetTextLen, static_cast<platform::WParam>(selected), 0);
+      if (length < 0 || length > 0xFFFF) return;
+      std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+      platform::SendMessage(control, kLbGetText, static_cast<platform::WParam>(selected),
+                            reinterpret_cast<platform::LParam>(text.data()));
+      text.resize(std::u16string_view(text.c_str()).size());
+      Say(text);
+    }
+    return;
+  }
+  if (data.message == kWmEnterMenuLoop) {
+    state.inMenuLoop = true;
+    if (data.wParam != 0) Say(u"context menu opened");
+  } else if (data.message == kWmExitMenuLoop) {
+    state.inMenuLoop = false;
+  } else if (data.message == kWmMenuSelect && data.lParam == 0) {
+    const uint16_t item = static_cast<uint16_t>(data.wParam & 0xFFFF);
+    if (item == 0xFFFF || (item == 0 && !(state.inMenuLoop && KeyDown(platform::kVkMenu)))) {
+      Say(u"menu closed");
+    }
+  }
 }
 
 platform::LResult CWin32ScreenReaderImpl::WindowProcedureHook(int32_t code, platform::WParam wParam,
@@ -408,13 +714,8 @@ platform::LResult CWin32ScreenReaderImpl::WindowProcedureHook(int32_t code, plat
     }
   } else if (state.announcements && data->message == kWmInitDialog) {
     AnnounceDialog(data->window);
-  } else if (state.announcements && data->message == platform::kWmCommand) {
-    const auto control = static_cast<platform::WindowHandle>(data->lParam);
-    const uint16_t notification = static_cast<uint16_t>(data->wParam >> 16);
-    if (control != platform::kNoWindow && platform::IsWindow(control) &&
-        ClassOf(control) == u"Button" && notification == kBnClicked) {
-      AnnounceFocusedControl(true);
-    }
+  } else if (state.announcements) {
+    AnnounceNotification(*data);
   }
   return platform::CallNextHookEx({}, code, wParam, lParam);
 }

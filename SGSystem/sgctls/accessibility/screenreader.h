@@ -23,12 +23,25 @@
 #include "platform/devicecontext.h"
 #include "platform/message.h"
 #include "platform/messagequeue.h"
+#include "platform/winevent.h"
 #include "sgctls/accessibility/texttospeech.h"
 #include "sgctls/accessibility/texttospeechadapter.h"
 
 namespace sgctls::accessibility {
 
 class CTransparentBox;
+
+// The record a tab control fills when asked for a tab (TCM_GETITEMW): the
+// text into the caller's buffer of textMax units, terminator included.
+struct STabItem {
+  uint32_t mask = 0;
+  uint32_t state = 0;
+  uint32_t stateMask = 0;
+  char16_t* text = nullptr;
+  int32_t textMax = 0;
+  int32_t image = -1;
+  platform::LParam lParam = 0;
+};
 
 class ISpeakingRequestListener {
  public:
@@ -68,6 +81,9 @@ class CWin32ScreenReaderImpl {
   static std::u16string DescribeFocusedControl(platform::WindowHandle window);
   // The highlight box while the reader runs (null otherwise).
   static CTransparentBox* GetHighlightBox();
+  // The thread timer that hides the box after the caret was hidden for a
+  // while; 0 when none runs.
+  static uintptr_t GetCaretTimer();
 
   // For tests: the voices of the reader's speaker from the next start on
   // (null: the synthesizer's), and the installation of its hooks.
@@ -83,6 +99,15 @@ class CWin32ScreenReaderImpl {
                                                platform::LParam lParam);
   static void AnnounceFocusedControl(bool forced);
   static void AnnounceDialog(platform::WindowHandle dialog);
+  static void EventHook(platform::WinEventHookHandle hook, uint32_t event,
+                        platform::WindowHandle window, int32_t objectId, int32_t childId,
+                        uint32_t threadId, uint32_t time);
+  static void SayTypedKey(const platform::Message& message);
+  static void AnnounceNotification(const platform::CallWindowProcedureData& data);
+  static void AnnounceMenuItem(platform::WindowHandle window, int32_t objectId, int32_t childId);
+  static void TrackCaret(uint32_t event, platform::WindowHandle window);
+  static void KillCaretTimer();
+  static void HideHighlightBox();
   static void UpdateHighlightBox();
   static void Say(std::u16string_view text);
   static void RemoveHooks();

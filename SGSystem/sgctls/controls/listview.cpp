@@ -429,6 +429,27 @@ platform::LResult CListView::WindowProc(uint32_t message, platform::WParam wPara
     }
     case kLvmGetExtendedListViewStyle:
       return m_extendedStyle;
+    case kLvmGetSelectionMark:
+      return m_focus >= 0 && m_focus < m_count && GetItemState(m_focus, kLvisSelected) != 0 ? m_focus
+                                                                                          : -1;
+    case kLvmGetItemTextW: {
+      auto* asked = reinterpret_cast<LvItem*>(lParam);
+      const auto row = static_cast<int32_t>(wParam);
+      if (asked == nullptr || asked->text == nullptr || asked->textMax <= 0) return 0;
+      asked->text[0] = 0;
+      if (row < 0 || row >= m_count || asked->subItem < 0 || asked->subItem >= GetColumnCount()) {
+        return 0;
+      }
+      LvItem cell;
+      cell.mask = kLvifText;
+      cell.item = row;
+      cell.subItem = asked->subItem;
+      cell.text = asked->text;
+      cell.textMax = asked->textMax;
+      GetCell(cell);
+      asked->text[asked->textMax - 1] = 0;
+      return static_cast<platform::LResult>(std::u16string_view(asked->text).size());
+    }
     case platform::kWmContextMenu:
       OnContextMenu(static_cast<platform::WindowHandle>(wParam), PointFromLParam(lParam));
       return 0;

@@ -32,6 +32,11 @@ inline constexpr uint32_t kLvmGetItemState = 0x102C;
 inline constexpr uint32_t kLvmSetItemCount = 0x102F;
 inline constexpr uint32_t kLvmSetExtendedListViewStyle = 0x1036;
 inline constexpr uint32_t kLvmGetExtendedListViewStyle = 0x1037;
+// The row the selection last moved to (-1 for none).
+inline constexpr uint32_t kLvmGetSelectionMark = 0x1042;
+// A cell's text (wParam the row, lParam an LvItem with the column in
+// subItem and the caller's buffer); the text's length.
+inline constexpr uint32_t kLvmGetItemTextW = 0x1073;
 
 inline constexpr uint32_t kLvniFocused = 0x1;
 inline constexpr uint32_t kLvniSelected = 0x2;

@@ -107,6 +107,42 @@ TEST(VirtualListTest, EndOnAMillionRowsScrollsToTheEndAndAsksOnlyForTheRowsInVie
   EXPECT_EQ(shown.At(190, static_cast<uint32_t>(last.top + 2)) & 0xFFFFFF, 0x0A246Au);
 }
 
+TEST(VirtualListTest, CellTextsAndTheSelectionMarkAreAnsweredToMessagesWithinBounds) {
+  RecordingParent parent;
+  CSGVirtualListCtrl list;
+  CountingSupplier supplier(3);
+  list.SetSupplier(&supplier);
+  ASSERT_TRUE(list.Create(platform::kWsVisible, {0, 0, 200, 200}, parent.GetHandle(), 9));
+  list.InsertColumn(0, u"Word", 120);
+  list.SetItemCount(3);
+  const platform::WindowHandle window = list.GetHandle();
+  EXPECT_EQ(platform::SendMessage(window, controls::kLvmGetSelectionMark, 0, 0), -1);
+  list.SetItemState(2, controls::kLvisSelected | controls::kLvisFocused,
+                    controls::kLvisSelected | controls::kLvisFocused);
+  EXPECT_EQ(platform::SendMessage(window, controls::kLvmGetSelectionMark, 0, 0), 2);
+
+  const struct {
+    int32_t row, column, size;
+    std::u16string expected;
+  } cases[] = {{1, 0, 16, u"row 1"}, {1, 0, 4, u"row"}, {-1, 0, 16, u""}, {3, 0, 16, u""},
+               {0, 1, 16, u""}, {0, -1, 16, u""}};
+  for (const auto& each : cases) {
+    std::u16string buffer(static_cast<size_t>(each.size), u'x');
+    controls::LvItem item;
+    item.subItem = each.column;
+    item.text = buffer.data();
+    item.textMax = each.size;
+    const platform::LResult length = platform::SendMessage(
+        window, controls::kLvmGetItemTextW, static_cast<platform::WParam>(each.row),
+        reinterpret_cast<platform::LParam>(&item));
+    EXPECT_EQ(std::u16string(buffer.c_str()), each.expected) << each.row << "," << each.column;
+    EXPECT_EQ(length, static_cast<platform::LResult>(each.expected.size()));
+  }
+  controls::LvItem empty;  // no buffer
+  EXPECT_EQ(platform::SendMessage(window, controls::kLvmGetItemTextW, 0,
+                                  reinterpret_cast<platform::LParam>(&empty)), 0);
+}
+
 TEST(VirtualListTest, KeysMoveTheSelectionAndTypedLettersAskTheSupplier) {
   RecordingParent parent;
   CSGVirtualListCtrl list;

@@ -16,7 +16,12 @@
 #include "platform/screen.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "platform/winevent.h"
+#include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/accessibility/transparentbox.h"
+#include "sgctls/controls/combobox.h"
+#include "sgctls/controls/simplecontrols.h"
+#include "sgctls/virtuallistctrl.h"
 
 namespace sgctls::accessibility {
 namespace {
@@ -89,6 +94,13 @@ class ScreenReaderTest : public ::testing::Test {
     platform::IsDialogMessage(
         m_dialog, {platform::GetFocus(), platform::kWmKeyDown, platform::kVkTab, 0, 0});
     platform::SetKeyDown(platform::kVkTab, false);
+  }
+
+  static void Pump() {
+    platform::Message message;
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
   }
 
   // The texts the voice was asked to speak, purges left out.
@@ -175,19 +187,46 @@ TEST_F(ScreenReaderTest, KeysTypedIntoAnEditFieldAreSaidOrSpelled) {
   EXPECT_NE(spoken[2].find(u"spell>&lt;<"), std::u16string::npos) << std::string(spoken[2].begin(), spoken[2].end());
 }
 
-TEST_F(ScreenReaderTest, TheHighlightBoxFramesTheCaretOfTheFocusedControl) {
+TEST_F(ScreenReaderTest, TheHighlightBoxFollowsTheCaretAndOutlivesABriefHiding) {
   MakeDialog();  // the edit field lies at (10, 30) in the dialog at (10, 0)
   ASSERT_TRUE(StartScreenReader());
   SetFocusAnnouncedOnlyWithTab(false);
   const platform::WindowHandle box = CWin32ScreenReaderImpl::GetHighlightBox()->GetSafeHwnd();
-  ASSERT_TRUE(platform::CreateCaret(m_edit, false, 1, 16));
-  ASSERT_TRUE(platform::SetCaretPos(30, 8));
   platform::SetFocus(m_edit);
+  ASSERT_TRUE(platform::CreateCaret(m_edit, false, 1, 16));
+  ASSERT_TRUE(platform::SetCaretPos(30, 8));  // (50, 38) on the screen
   EXPECT_TRUE(platform::IsWindowVisible(box));
   platform::Rect rect;
   ASSERT_TRUE(platform::GetWindowRect(box, rect));
-  EXPECT_EQ(rect, (platform::Rect{0, -12, 100, 88}));
+  EXPECT_EQ(rect, (platform::Rect{0, -4, 100, 96}));
+  // A caret taller than the box's least side makes the box its height.
+  platform::DestroyCaret();
+  ASSERT_TRUE(platform::CreateCaret(m_edit, false, 1, 140));
+  ASSERT_TRUE(platform::SetCaretPos(30, 8));
+  ASSERT_TRUE(platform::ShowCaret(m_edit));
+  ASSERT_TRUE(platform::GetWindowRect(box, rect));
+  EXPECT_EQ(rect, (platform::Rect{-20, 38, 120, 178}));
 
+  // Hidden briefly (a repaint): the box stays, and the timer of the hiding
+  // is gone.
+  platform::HideCaret(m_edit);
+  const uintptr_t first = CWin32ScreenReaderImpl::GetCaretTimer();
+  EXPECT_NE(first, 0u);
+  platform::ShowCaret(m_edit);
+  EXPECT_EQ(CWin32ScreenReaderImpl::GetCaretTimer(), 0u);
+  platform::PostMessage(platform::kNoWindow, 0x0113, first, 0);
+  Pump();
+  EXPECT_TRUE(platform::IsWindowVisible(box));
+  // Hidden for good: the box goes when the timer fires.
+  platform::HideCaret(m_edit);
+  platform::PostMessage(platform::kNoWindow, 0x0113, CWin32ScreenReaderImpl::GetCaretTimer(), 0);
+  Pump();
+  EXPECT_FALSE(platform::IsWindowVisible(box));
+  EXPECT_EQ(CWin32ScreenReaderImpl::GetCaretTimer(), 0u);
+
+  platform::ShowCaret(m_edit);
+  platform::SetCaretPos(31, 8);
+  EXPECT_TRUE(platform::IsWindowVisible(box));
   SetHighlightEnabled(false);
   EXPECT_FALSE(platform::IsWindowVisible(box));
   SetHighlightEnabled(true);
@@ -223,6 +262,248 @@ TEST_F(ScreenReaderTest, AHookThatCannotBeInstalledLeavesNothingOfTheReader) {
   EXPECT_NE(CWin32ScreenReaderImpl::GetHighlightBox()->GetSafeHwnd(), platform::kNoWindow);
   StopScreenReader();
   EXPECT_FALSE(IsScreenReaderActive());
+}
+
+// Rows of words, with their lengths in the second column.
+class CWordSupplier : public IVirtualListSupplier {
+ public:
+  void CacheHint(int32_t, int32_t) override {}
+  void GetDispInfo(controls::LvItem& item) override {
+    const std::u16string& word = words[static_cast<size_t>(item.item)];
+    controls::CopyCellText(item, item.subItem == 0 ? word : std::u16string(1, u'0' + word.size()));
+  }
+  int32_t FindItem(int32_t, const controls::LvFindInfo&) override { return -1; }
+  int32_t GetItemCount() override { return static_cast<int32_t>(words.size()); }
+  std::vector<std::u16string> words{u"alpha", u"beta", u"gamma"};
+};
+
+TEST_F(ScreenReaderTest, ListsAndCombosOfOurOwnSayTheirKindAndEverySelection) {
+  MakeDialog();
+  CWordSupplier supplier;
+  Make(u"Static", u"&Words:", platform::kWsVisible | platform::kWsChild, m_dialog, 90);
+  CSGVirtualListCtrl list;
+  list.SetSupplier(&supplier);
+  ASSERT_TRUE(list.Create(kStop, {10, 110, 200, 200}, m_dialog, 7));
+  list.InsertColumn(0, u"Word", 100);
+  list.InsertColumn(1, u"Length", 60);
+  list.SetItemCount(3);
+  Make(u"Static", u"Colour", platform::kWsVisible | platform::kWsChild, m_dialog, 210);
+  controls::CComboBox combo;
+  ASSERT_TRUE(combo.Create(kStop, {10, 230, 200, 250}, m_dialog, 8));
+  combo.AddString(u"red");
+  combo.AddString(u"green");
+  controls::CButton ok;
+  ASSERT_TRUE(ok.CreateControl(0, kStop, {10, 260, 80, 280}, m_dialog, 1, u"&OK"));
+  platform::SetFocus(m_edit);
+  ASSERT_TRUE(StartScreenReader());
+  SetFocusAnnouncedOnlyWithTab(false);
+
+  // The list's kind is said at once, then again with the marked row.
+  platform::SetFocus(list.GetHandle());
+  EXPECT_EQ(Spoken(), (std::vector<std::u16string>{u"Words list control", u"Words list control"}));
+  platform::SendMessage(list.GetHandle(), platform::kWmKeyDown, controls::kVkDown, 0);
+  EXPECT_EQ(Spoken().back(), u"alpha");
+  platform::SendMessage(list.GetHandle(), platform::kWmKeyDown, controls::kVkDown, 0);
+  EXPECT_EQ(Spoken().back(), u"beta");
+  ReadFocusedControl();
+  EXPECT_EQ(Spoken().back(), u"Words list control. beta. 2 of 3");
+
+  platform::SetFocus(combo.GetHandle());
+  EXPECT_EQ(Spoken().back(), u"Colour combo box");
+  combo.PickFromList(1);
+  EXPECT_EQ(Spoken().back(), u"green");
+
+  platform::SetFocus(ok.GetHandle());
+  EXPECT_EQ(Spoken().back(), u"OK button");
+
+  // A list that describes itself is read by its description alone.
+  struct CDescriber : sggui::IAccessibleListener {
+    bool GetAccessibleText(int32_t childId, std::u16string& text) override {
+      if (childId == 0) text = u"Results, 3 found";
+      return true;
+    }
+  } describer;
+  CSGVirtualListCtrl described(true);
+  described.SetAccessibleListener(&describer);
+  ASSERT_TRUE(described.Create(kStop, {10, 290, 200, 390}, m_dialog, 9));
+  platform::SetFocus(described.GetHandle());
+  EXPECT_EQ(Spoken().back(), u"Results, 3 found");
+
+  // A window that tells nothing of itself.
+  const platform::WindowHandle bar = Make(u"ScrollBar", u"", kStop, m_dialog, 400);
+  platform::SetFocus(bar);
+  EXPECT_EQ(Spoken().back(), u"unrecognized control");
+  SetFocusAnnouncedOnlyWithTab(true);
+}
+
+// A list box and a tab control as the window system's own would answer:
+// the selected (focused) entry and its text.
+struct SFakeSelection {
+  int32_t selected = 1;
+  std::vector<std::u16string> texts{u"Genesis", u"Exodus", u"Leviticus"};
+};
+SFakeSelection g_selection;
+
+
+platform::LResult SelectionProcedure(platform::WindowHandle window, uint32_t message,
+                                     platform::WParam wParam, platform::LParam lParam) {
+  const auto text = [&](size_t index) -> const std::u16string& { return g_selection.texts.at(index); };
+  switch (message) {
+    case 0x0188:  // the list box's selection
+    case 0x132F:  // the tab control's focused tab
+      return g_selection.selected;
+    case 0x018A: return static_cast<platform::LResult>(text(wParam).size());
+    case 0x0189: {
+      auto* buffer = reinterpret_cast<char16_t*>(lParam);
+      std::copy(text(wParam).begin(), text(wParam).end(), buffer);
+      buffer[text(wParam).size()] = 0;
+      return static_cast<platform::LResult>(text(wParam).size());
+    }
+    case 0x1304: return static_cast<platform::LResult>(g_selection.texts.size());
+    case 0x133C: {
+      auto* item = reinterpret_cast<STabItem*>(lParam);
+      const std::u16string& tab = text(wParam);
+      const size_t count = std::min(tab.size(), static_cast<size_t>(item->textMax - 1));
+      std::copy_n(tab.begin(), count, item->text);
+      item->text[count] = 0;
+      return 1;
+    }
+    default: return platform::DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+TEST_F(ScreenReaderTest, ListBoxAndTabSelectionsAreSpokenFromTheirNotifications) {
+  for (const char16_t* name : {u"ListBox", u"SysTabControl32"}) {
+    platform::WindowClass windowClass;
+    windowClass.procedure = &SelectionProcedure;
+    windowClass.className = name;
+    platform::RegisterClass(windowClass);
+  }
+  MakeDialog();
+  const platform::WindowHandle books = Make(u"ListBox", u"", kStop, m_dialog, 90);
+  const platform::WindowHandle tabs = Make(u"SysTabControl32", u"", kStop, m_dialog, 120);
+  platform::SetFocus(m_edit);
+  ASSERT_TRUE(StartScreenReader());
+  constexpr platform::WParam kSelChange = platform::WParam{1} << 16;
+  platform::SendMessage(m_dialog, platform::kWmCommand, kSelChange, static_cast<platform::LParam>(books));
+  EXPECT_EQ(Spoken().back(), u"Exodus");
+  controls::NmHdr header{tabs, 5, -551};
+  platform::SendMessage(m_dialog, 0x004E, 5, reinterpret_cast<platform::LParam>(&header));
+  EXPECT_EQ(Spoken().back(), u"Exodus tab, 2 of 3");
+  SetFocusAnnouncedOnlyWithTab(false);
+  platform::SetFocus(tabs);
+  EXPECT_EQ(Spoken().back(), u"Exodus tab, 2 of 3");
+  g_selection.selected = -1;  // nothing selected, no tab focused
+  platform::SendMessage(m_dialog, platform::kWmCommand, kSelChange, static_cast<platform::LParam>(books));
+  platform::SendMessage(m_dialog, 0x004E, 5, reinterpret_cast<platform::LParam>(&header));
+  ReadFocusedControl();
+  EXPECT_EQ(Spoken().back(), u" tab control");
+  EXPECT_EQ(Spoken().size(), 4u);
+  g_selection.selected = 1;
+  SetFocusAnnouncedOnlyWithTab(true);
+}
+
+// A menu as a menu window tells of its items: the object of its menu
+// part, one child per item.
+class CFakeMenuObject : public IAccessibleObject {
+ public:
+  struct SItem {
+    std::u16string name;
+    uint32_t state;
+    std::u16string shortcut;
+    int32_t role = kRoleMenuItem;
+  };
+  std::vector<SItem> items;
+
+  HRESULT GetName(int32_t child, std::u16string& name) override {
+    name = Item(child).name;
+    return S_OK;
+  }
+  HRESULT GetDescription(int32_t, std::u16string& description) override {
+    description.clear();
+    return S_FALSE;
+  }
+  HRESULT GetRole(int32_t child, int32_t& role) override {
+    role = Item(child).role;
+    return S_OK;
+  }
+  HRESULT GetState(int32_t child, uint32_t& state) override {
+    state = Item(child).state;
+    return S_OK;
+  }
+  HRESULT GetKeyboardShortcut(int32_t child, std::u16string& shortcut) override {
+    shortcut = Item(child).shortcut;
+    return shortcut.empty() ? S_FALSE : S_OK;
+  }
+
+ private:
+  const SItem& Item(int32_t child) const { return items.at(static_cast<size_t>(child - 1)); }
+};
+CFakeMenuObject g_menuObject;
+
+platform::LResult MenuProcedure(platform::WindowHandle window, uint32_t message,
+                                platform::WParam wParam, platform::LParam lParam) {
+  if (message == kWmGetObject && (lParam == platform::kObjIdMenu || lParam == platform::kObjIdSysMenu)) {
+    return reinterpret_cast<platform::LResult>(static_cast<IAccessibleObject*>(&g_menuObject));
+  }
+  return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(ScreenReaderTest, MenusAreSpokenAsTheyOpenMoveAndClose) {
+  platform::WindowClass windowClass;
+  windowClass.procedure = &MenuProcedure;
+  windowClass.className = u"#32768";
+  platform::RegisterClass(windowClass);
+  MakeDialog();
+  const platform::WindowHandle menu = Make(u"#32768", u"", platform::kWsPopup, platform::kNoWindow);
+  g_menuObject.items = {{u"&Open\tCtrl+O", 0, u"o"},
+                        {u"&Save", kStateUnavailable, u"s"},
+                        {u"&Wrap lines", kStateChecked, u""},
+                        {u"&Recent", kStateHasPopup, u"r"},
+                        {u"-", 0, u"", 0x15}};
+  ASSERT_TRUE(StartScreenReader());
+  SetAnnouncementsEnabled(false);  // the items are told all the same
+  const auto focus = [&](int32_t objectId, int32_t child) {
+    platform::NotifyWinEvent(platform::kEventObjectFocus, menu, objectId, child);
+    return Spoken().empty() ? std::u16string() : Spoken().back();
+  };
+  EXPECT_EQ(focus(platform::kObjIdMenu, 1), u"Open. short cut: Ctrl+O. press: o");
+  EXPECT_EQ(focus(platform::kObjIdMenu, 2), u"disabled. Save. press: s");
+  EXPECT_EQ(focus(platform::kObjIdMenu, 3), u"checked. Wrap lines");
+  EXPECT_EQ(focus(platform::kObjIdMenu, 4), u"Recent menu. press: r");
+  EXPECT_EQ(focus(platform::kObjIdSysMenu, 4), u"Recent system menu. press: r");
+  const size_t told = Spoken().size();
+  focus(platform::kObjIdMenu, 5);  // a separator is no item
+  EXPECT_EQ(Spoken().size(), told);
+  platform::NotifyWinEvent(platform::kEventObjectFocus, m_edit, platform::kObjIdClient, 0);
+  EXPECT_EQ(Spoken().back(), u"unrecognized menu item");
+  SetAnnouncementsEnabled(true);
+
+  constexpr uint32_t kEnterMenuLoop = 0x0211;
+  constexpr uint32_t kExitMenuLoop = 0x0212;
+  constexpr uint32_t kMenuSelect = 0x011F;
+  platform::SendMessage(m_dialog, kEnterMenuLoop, 1, 0);
+  EXPECT_EQ(Spoken().back(), u"context menu opened");
+  // Keys go to the menu while it is open, not to the field.
+  platform::PostMessage(m_edit, platform::kWmKeyDown, 0x25, 0);
+  Pump();
+  EXPECT_EQ(Spoken().back(), u"context menu opened");
+  // Alt held with no item: the menu bar is being entered, not closed.
+  platform::SetKeyDown(platform::kVkMenu, true);
+  platform::SendMessage(m_dialog, kMenuSelect, 0, 0);
+  platform::SetKeyDown(platform::kVkMenu, false);
+  EXPECT_EQ(Spoken().back(), u"context menu opened");
+  platform::SendMessage(m_dialog, kMenuSelect, 0xFFFF, 0);  // closed with Escape
+  EXPECT_EQ(Spoken().back(), u"menu closed");
+  platform::SendMessage(m_dialog, kExitMenuLoop, 1, 0);
+  platform::SetKeyDown(platform::kVkMenu, true);
+  platform::SendMessage(m_dialog, kMenuSelect, 0, 0);  // outside the loop Alt makes no difference
+  platform::SetKeyDown(platform::kVkMenu, false);
+  EXPECT_EQ(Spoken().back(), u"menu closed");
+  EXPECT_EQ(Spoken().size(), told + 4);
+  platform::PostMessage(m_edit, platform::kWmKeyDown, 0x25, 0);
+  Pump();
+  EXPECT_EQ(Spoken().back(), u"left");
 }
 
 TEST(BringWindowToFrontTest, RestoresAMinimisedWindowElseMakesItTheForegroundOne) {
