@@ -262,7 +262,8 @@ SSession SampleSession(const std::u16string& name, const std::filesystem::path& 
   session.dasKeys = keys;
   session.tableKeys = {{u"UNICODE_CONVERSION", kTableSupplier, u""},
                        {kCodePageTableKey, kCodePageTableSupplier, u""},
-                       {kScriptDefaultFontKey, kScriptDefaultFontSupplier, u""}};
+                       {kScriptDefaultFontKey, kScriptDefaultFontSupplier, u""},
+                       {u"UNICODE_SUBSTITUTE_CHAR", u"FENKUnicodeSubstituteCharTableSupplier", u""}};
   return session;
 }
 

@@ -1,0 +1,458 @@
+// Prepared lines on the sample unit: breaking, aligning and drawing
+// paragraphs, characters and their attributes, the character cache, and
+// lines that outlive their cache or are copied.
+
+#include "fenkbrowser/text/fenkpreparedtext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/fonts/fontscriptmap.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenkbrowser/text/textpresentations.h"
+#include "fenkbrowser/win32/truetypefont.h"
+#include "fenksystem/sessionunit.h"
+#include "fenkunit/fenkunit.h"
+#include "platform/devicecontext.h"
+#include "sampleunit/sampleunit.h"
+#include "sggui/win32/win32graphics.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "surfacecheck/surfacecheck.h"
+
+namespace fenk {
+namespace {
+
+using fenksystem::kTestSessionName;
+
+constexpr uint16_t kEnglish = 0;
+constexpr uint16_t kGreek = 72;
+constexpr uint16_t kHebrew = 82;
+constexpr double kTwoInches = 1446;
+constexpr char16_t kSpace = 0xFB61;
+
+const char16_t kParagraph[] =
+    u"Prepared text measures each character in the font its script needs, places the "
+    u"characters one after another and breaks the line after the last blank that "
+    u"fits, so that a reader sees whole words on every line while the layout keeps "
+    u"count of the codes each line took and the next line starts where the previous "
+    u"one had ended today.";
+
+// The sample unit as the session "TEST", with Latin and the special codes
+// drawn in DejaVu Sans.
+class PreparedText : public ::testing::Test {
+ protected:
+  PreparedText() {
+    const std::filesystem::path folder = unit.GetRoot() / "unit";
+    fenkunit::WriteSampleUnit(folder);
+    unit.WriteSession(1, fenkunit::SampleSession(kTestSessionName, folder));
+    unit.SetAutoLoad(1, kTestSessionName);
+    InitializeFENKSystem();
+    holder.Open(kTestSessionName);
+    map = sgutil::TMngPointer<IFontScriptMap>(new CFontScriptMap());
+    for (uint32_t variant = 0; variant < 4; ++variant) {
+      for (const uint32_t script : {9u, 26u, 7u}) map->SetFontInfo(script, variant, Font(u"DejaVu Sans", variant));
+      map->SetFontInfo(8, variant, Font(u"DejaVu Serif", variant));
+    }
+  }
+  ~PreparedText() override {
+    ResetSharedCharacterCache();
+    sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kTestSessionName);
+    if (IsSessionInitialized(session)) ShutDownSession(session, false);
+  }
+
+  static CFontInfo Font(const std::u16string& face, uint32_t variant) {
+    CFontInfo font;
+    font.SetFontByName(face, static_cast<int32_t>(variant));
+    return font;
+  }
+  static CFENKString Codes(const std::u16string& text, uint16_t language) {
+    return WStringToFENK(text, language, 0);
+  }
+  sgutil::TMngPointer<IFontInfoDecider> Decider(uint16_t language) const {
+    return sgutil::TMngPointer<IFontInfoDecider>(new CFontInfoDecider(map, language));
+  }
+
+  // Lines of the whole text, each prepared from where the last ended.
+  std::vector<CFENKPreparedText> Lines(const sggui::IGraphics& graphics, const CFENKString& text,
+                                       uint16_t language, bool rightToLeft, int32_t alignment,
+                                       ITextPresentation* presentation = nullptr) const {
+    std::vector<CFENKPreparedText> lines;
+    uint32_t taken = 0;
+    while (taken < text.size()) {
+      CFENKPreparedText line;
+      line.Prepare(graphics, 100, text.data() + taken, static_cast<uint32_t>(text.size() - taken),
+                   language, rightToLeft, Decider(language), kTwoInches, alignment, presentation,
+                   nullptr, nullptr, 3, nullptr, 0);
+      if (line.GetCodesTaken() == 0) break;
+      taken += line.GetCodesTaken();
+      lines.push_back(std::move(line));
+    }
+    EXPECT_EQ(taken, text.size()) << "the lines take every code";
+    return lines;
+  }
+
+  fenkunit::CFENKUnit unit;
+  CFENKSystemSession holder;
+  sgutil::TMngPointer<IFontScriptMap> map;
+};
+
+// The leftmost and rightmost columns with ink in the rows, -1 when none.
+std::pair<int32_t, int32_t> InkColumns(const platform::Image& image, int32_t top, int32_t bottom) {
+  int32_t left = -1;
+  int32_t right = -1;
+  for (int32_t y = std::max(top, 0); y < std::min<int32_t>(bottom, image.height); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(image.width); ++x) {
+      if ((image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF) == 0xFFFFFF) continue;
+      if (left < 0 || x < left) left = x;
+      right = std::max(right, x);
+    }
+  }
+  return {left, right};
+}
+
+TEST_F(PreparedText, AParagraphBreaksAfterBlanksAndJustifiesToTheWidth) {
+  platform::DeviceContext context(240, 400);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const CFENKString text = Codes(kParagraph, kEnglish);
+  ASSERT_EQ(std::count(text.begin(), text.end(), kSpace), 59) << "60 words";
+
+  const std::vector<CFENKPreparedText> lines = Lines(graphics, text, kEnglish, false, 1);
+  ASSERT_GT(lines.size(), 5u);
+  const int32_t widthPixels = graphics.PointsToPixelsX(kTwoInches);
+  int32_t top = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    const CFENKPreparedText& line = lines[i];
+    const bool last = i + 1 == lines.size();
+    if (!last) {
+      EXPECT_EQ(line.GetItems().back().character->KeyCode(), kSpace) << "a line ends after a blank";
+      EXPECT_TRUE(line.GetItems().back().hanging);
+      EXPECT_DOUBLE_EQ(line.GetUsedWidth(), kTwoInches);
+    }
+    const int32_t height = graphics.PointsToPixelsY(line.GetLineHeight()) + 2;
+    line.Draw(graphics, 0, graphics.PixelsToPointsY(top) + line.GetAscent(), false);
+    const auto [left, right] = InkColumns(context.surface, top, top + height);
+    EXPECT_LE(left, 1);
+    if (!last) {
+      EXPECT_NEAR(right + 1, widthPixels, 1) << "the ink reaches the width";
+    }
+
+    // Every letter has ink on its place, and the blanks between stay clear.
+    for (const auto& item : line.GetItems()) {
+      if (!item.visible || item.character->blank) continue;
+      const int32_t x1 = graphics.PointsToPixelsX(item.x);
+      const int32_t x2 = graphics.PointsToPixelsX(item.x + item.width);
+      bool ink = false;
+      for (int32_t y = top; y < top + height && !ink; ++y) {
+        for (int32_t x = x1; x < x2 && !ink; ++x) {
+          ink = (context.surface.pixels[static_cast<size_t>(y) * context.surface.width + x] & 0xFFFFFF) != 0xFFFFFF;
+        }
+      }
+      EXPECT_TRUE(ink) << "no ink for the item at " << x1;
+    }
+    for (std::size_t k = 1; k < line.GetItems().size(); ++k) {
+      const auto& item = line.GetItems()[k];
+      const auto& before = line.GetItems()[k - 1];
+      if (!item.character->blank || !item.visible || item.hanging || !before.visible) continue;
+      // The blank's own columns stay clear: the ink sits on the letters' places.
+      const int32_t x1 = graphics.PointsToPixelsX(item.x) + 1;
+      const int32_t x2 = graphics.PointsToPixelsX(item.x + item.width) - 1;
+      for (int32_t x = x1; x < x2; ++x) {
+        for (int32_t y = top; y < top + height; ++y) {
+          ASSERT_EQ(context.surface.pixels[static_cast<size_t>(y) * context.surface.width + x] & 0xFFFFFF,
+                    0xFFFFFFu)
+              << "ink inside the blank at " << x << "," << y;
+        }
+      }
+    }
+    top += height;
+  }
+  testsupport::SaveSurface("prepared-paragraph", context.surface);
+}
+
+TEST_F(PreparedText, AlignmentsAndLineEnds) {
+  platform::DeviceContext context(10, 10);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const CFENKString words = Codes(u"ab cd ", kEnglish);
+  CFENKPreparedText line;
+  auto prepare = [&](const CFENKString& text, double width, int32_t alignment, bool rightToLeft = false,
+                     ITextPresentation* presentation = nullptr) {
+    line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish,
+                 rightToLeft, Decider(kEnglish), width, alignment, presentation, nullptr, nullptr, 3,
+                 nullptr, 0);
+  };
+  prepare(words, 2000, 3);
+  const auto& d = line.GetItems()[4];
+  EXPECT_NEAR(d.x + d.width, 2000, 1e-9) << "the last letter meets the line end";
+  EXPECT_GT(line.GetHangingBlankWidth(), 0);
+  prepare(words, 2000, 1);
+  EXPECT_DOUBLE_EQ(line.GetItems()[4].x, line.GetItems()[3].x + line.GetItems()[3].width)
+      << "the last line keeps its natural spacing";
+  EXPECT_LT(line.GetUsedWidth(), 2000);
+
+  const CFENKString hard = Codes(u"ab\ncd", kEnglish);
+  prepare(hard, 2000, 1);
+  EXPECT_EQ(line.GetCodesTaken(), 3u) << "a line end ends the line after itself";
+
+  CFENKString page = Codes(u"abcd", kEnglish);
+  page.insert(page.begin() + 2, 0xFB72);
+  prepare(page, 2000, 2);
+  EXPECT_EQ(line.GetCodesTaken(), 2u) << "a shown page break ends the line before itself";
+  prepare(CFENKString(page.substr(2)), 2000, 2);
+  EXPECT_GT(line.GetCodesTaken(), 1u) << "and begins the next";
+
+  prepare(CFENKString(), 2000, 2);
+  EXPECT_EQ(line.GetCodesTaken(), 0u);
+  EXPECT_TRUE(line.GetItems().empty());
+  EXPECT_GT(line.GetLineHeight(), 0) << "the height of a line end";
+
+  const CFENKString longWord = Codes(u"abcdefghijklmnopqrstuvwxyz", kEnglish);
+  prepare(longWord, 10, 2);
+  EXPECT_EQ(line.GetCodesTaken(), 1u) << "the first character is always taken";
+  prepare(longWord, 300, 2);
+  EXPECT_GT(line.GetCodesTaken(), 1u) << "without a break opportunity the line is cut where it is full";
+  EXPECT_LT(line.GetCodesTaken(), longWord.size());
+
+  prepare(words, 2000, 2, true);
+  EXPECT_TRUE(line.IsRightToLeft());
+  uint32_t code = 0;
+  uint32_t count = 0;
+  ASSERT_TRUE(line.HitTest(2000 - line.GetItems()[0].width / 2, code, count));
+  EXPECT_EQ(code, 0u) << "the first character lies at the right edge";
+  graphics.SetMirrored(true);
+  prepare(words, 2000, 2, true);
+  EXPECT_FALSE(line.IsRightToLeft()) << "a mirrored context turns the direction round";
+}
+
+TEST_F(PreparedText, SoftHyphensAndEllipsis) {
+  platform::DeviceContext context(10, 10);
+  sggui::win32::CWin32Graphics graphics(&context);
+  CFENKPreviewTextPresentation preview;
+  CFENKString text = Codes(u"abcdefgh ijk", kEnglish);
+  text.insert(text.begin() + 4, 0xFB67);
+  CFENKPreparedText line;
+  const CFENKString prefix(text.substr(0, 5));
+  line.Prepare(graphics, 100, prefix.data(), 5, kEnglish, false, Decider(kEnglish), 5000, 2,
+               &preview, nullptr, nullptr, 3, nullptr, 0);
+  const double fourLetters = line.GetUsedWidth();
+  const double hyphen = line.GetItems()[4].character->width;
+  ASSERT_EQ(line.GetItems()[4].width, 0) << "hidden";
+  // Room for four letters and the hyphen: the letters after it go.
+  line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish, false,
+               Decider(kEnglish), fourLetters + hyphen + 1, 2, &preview, nullptr, nullptr, 3, nullptr,
+               0);
+  ASSERT_EQ(line.GetCodesTaken(), 5u) << "the line breaks after the soft hyphen";
+  EXPECT_TRUE(line.GetItems().back().forced) << "and draws it";
+  EXPECT_FALSE(line.GetItems().back().visible);
+
+  const CFENKString dots = Codes(u"...", kEnglish);
+  const CFENKString words = Codes(u"abcdefghijklmnop", kEnglish);
+  line.Prepare(graphics, 100, words.data(), static_cast<uint32_t>(words.size()), kEnglish, false,
+               Decider(kEnglish), 400, 2, nullptr, nullptr, nullptr, 1, dots.data(), 3);
+  EXPECT_TRUE(line.IsEllipsisShown());
+  EXPECT_GE(line.GetItems().size(), 1u);
+  EXPECT_LE(line.GetUsedWidth(), 400 - 0.0) << "the ellipsis takes its room first";
+  line.Prepare(graphics, 100, words.data(), static_cast<uint32_t>(words.size()), kEnglish, false,
+               Decider(kEnglish), 1, 2, nullptr, nullptr, nullptr, 1, dots.data(), 3);
+  EXPECT_EQ(line.GetItems().size(), 1u) << "one item always remains";
+}
+
+TEST_F(PreparedText, CharacterCodesAndAttributes) {
+  platform::DeviceContext context(10, 10);
+  sggui::win32::CWin32Graphics graphics(&context);
+  CFENKPreparedText line;
+  auto prepare = [&](const std::vector<char16_t>& codes) {
+    line.Prepare(graphics, 100, codes.data(), static_cast<uint32_t>(codes.size()), kEnglish, false,
+                 Decider(kEnglish), CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr,
+                 nullptr, 0, nullptr, 0);
+    return *line.GetItems().at(0).character;
+  };
+  std::vector<char16_t> marks;
+  for (int i = 0; i < 24; ++i) marks.push_back(i % 2 == 0 ? 0x0861 : 0x0862);
+  marks.push_back(0x0800);
+  EXPECT_EQ(prepare(marks).storedCount, 25);
+  marks.insert(marks.begin(), 0x0862);
+  EXPECT_THROW(prepare(marks), sgutil::CException) << "a 26th stored code";
+
+  const CFENKPreparedText::CCharacter repeated = prepare({0x0861, 0x0861, 0x0861, 0x0800});
+  EXPECT_EQ(repeated.codesTaken, 4u);
+  EXPECT_EQ(repeated.storedCount, 2);
+
+  const CFENKPreparedText::CCharacter styled = prepare({0xFC43, 0x0800});
+  EXPECT_EQ(styled.attributes, CFENKPreparedText::kBold | CFENKPreparedText::kItalic);
+  EXPECT_EQ(styled.storedCount, 1);
+  EXPECT_EQ(prepare({0xFC48, 0x0800}).attributes, CFENKPreparedText::kUnderline);
+  EXPECT_EQ(prepare({0xFB56, 0x0800}).size, 60) << "superscript at 60 %";
+  EXPECT_EQ(prepare({0xFB53, 0x0800}).size, 75) << "small at 75 %";
+  const std::vector<char16_t> small = {0xFB53, 0x0800};
+  line.PrepareWithSizes(graphics, 100, 50, 60, small.data(), 2, kEnglish, false, Decider(kEnglish),
+                        CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 0, nullptr, 0);
+  EXPECT_EQ(line.GetItems()[0].character->size, 50) << "or the line's small size";
+
+  CDefaultAttributeChange change;
+  uint16_t attributes = 0;
+  const char16_t underlined[] = {0xFBD5, 0xFBD4, 0x0800};
+  EXPECT_TRUE(change.GetAttributes(underlined, 3, attributes));
+  EXPECT_EQ(attributes, CFENKPreparedText::kUnderline);
+  EXPECT_FALSE(change.GetAttributes(underlined + 2, 1, attributes));
+}
+
+TEST_F(PreparedText, TheCacheAnswersTheLongestPrefixAndLinesKeepTheirCharacters) {
+  const CFENKPreparedText::CharacterCachePointer cache = CreateCharacterCache();
+  CFENKPreparedText::CharacterPointer character(new CFENKPreparedText::CCharacter());
+  const char16_t codes[] = {0x0861, 0x0800, 0x0801};
+  character->sourceCodes = codes;
+  character->codesTaken = 2;
+  cache->Insert(character);
+  EXPECT_EQ(cache->Find(codes, 3).Get(), character.Get());
+  EXPECT_EQ(cache->Find(codes, 1), nullptr);
+  EXPECT_EQ(cache->Find(codes + 1, 2), nullptr);
+
+  platform::DeviceContext context(200, 40);
+  sggui::win32::CWin32Graphics graphics(&context);
+  SetSharedCharacterCache(CreateCharacterCache());
+  const CFENKString text = Codes(u"cached text", kEnglish);
+  std::vector<CFENKPreparedText> lines(2);
+  for (CFENKPreparedText& line : lines) {
+    line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish, false,
+                 Decider(kEnglish), 2000, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
+  }
+  EXPECT_EQ(lines[0].GetItems()[0].character, lines[1].GetItems()[0].character) << "shared";
+  ResetSharedCharacterCache();
+  // The lines hold their characters: they draw and answer after the cache.
+  for (CFENKPreparedText& line : lines) {
+    line.Draw(graphics, 0, 200, false);
+    uint32_t code = 0;
+    uint32_t count = 0;
+    EXPECT_TRUE(line.HitTest(1, code, count));
+  }
+  // Copies and moves keep working.
+  std::vector<CFENKPreparedText> many;
+  for (int i = 0; i < 100; ++i) many.push_back(lines[0]);
+  uint32_t code = 0;
+  uint32_t count = 0;
+  EXPECT_TRUE(many.front().HitTest(1, code, count));
+  EXPECT_EQ(code, 0u);
+}
+
+TEST_F(PreparedText, LongRunsOfAttributeCodesEndCharacters) {
+  platform::DeviceContext context(10, 10);
+  sggui::win32::CWin32Graphics graphics(&context);
+  for (const uint32_t run : {65535u, 70000u}) {
+    SCOPED_TRACE(run);
+    CFENKString text(run, 0xFB56);
+    text.push_back(0x0800);
+    const std::vector<CFENKPreparedText> lines = Lines(graphics, text, kEnglish, false, 2);
+    EXPECT_FALSE(lines.empty());
+  }
+}
+
+TEST_F(PreparedText, ExtentsHitsAndColours) {
+  platform::DeviceContext context(10, 10);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const CFENKString text = Codes(u"ab cd", kEnglish);
+  CFENKPreparedText line;
+  EXPECT_EQ(line.FindItemIndex(3), 0u);
+  double position = -1;
+  EXPECT_EQ(line.GetRangeExtent(0, 2, position, false), 0);
+  line.Prepare(graphics, 100, text.data(), 5, kEnglish, false, Decider(kEnglish), 2000, 2, nullptr,
+               nullptr, nullptr, 3, nullptr, 0);
+  const auto& items = line.GetItems();
+  EXPECT_EQ(line.FindItemIndex(3), 3u);
+  EXPECT_EQ(line.FindItemIndex(100), 4u);
+  EXPECT_DOUBLE_EQ(line.GetRangeExtent(1, 2, position, false), items[3].x - items[1].x);
+  EXPECT_DOUBLE_EQ(position, items[1].x);
+  EXPECT_DOUBLE_EQ(line.GetRangeExtent(3, 5, position, true), line.GetUsedWidth() - items[3].x);
+  EXPECT_DOUBLE_EQ(position, line.GetUsedWidth());
+  EXPECT_EQ(line.GetRangeExtent(9, 1, position, false), 0);
+
+  uint32_t code = 0;
+  uint32_t count = 0;
+  EXPECT_TRUE(line.HitTest(items[4].x + 1, code, count));
+  EXPECT_EQ(code, 4u);
+  EXPECT_EQ(count, 1u);
+  EXPECT_FALSE(line.HitTest(-1, code, count));
+  EXPECT_FALSE(line.HitTest(line.GetUsedWidth(), code, count));
+
+  line.SetItemColors(0, 2, sggui::CColorPair(sggui::CColor(255, 0, 0), false));
+  line.MergeItemColors(1, 2, sggui::CColorPair(sggui::CColor(0, 0, 255), true));
+  EXPECT_EQ(items[0].colors->GetForeground(), sggui::CColor(255, 0, 0));
+  EXPECT_FALSE(items[0].colors->HasBackground());
+  EXPECT_EQ(items[1].colors->GetForeground(), sggui::CColor(255, 0, 0));
+  EXPECT_EQ(items[1].colors->GetBackground(), sggui::CColor(0, 0, 255));
+  EXPECT_FALSE(items[2].colors->HasForeground());
+  EXPECT_EQ(items[3].colors, nullptr);
+}
+
+TEST_F(PreparedText, HebrewRunsRightToLeftAndAGreekAndHebrewParagraphIsSaved) {
+  platform::DeviceContext context(240, 240);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const CFENKString hebrew = Codes(u"\u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5 \u05D6\u05D7\u05D8", kHebrew);
+  CFENKPreparedText line;
+  line.Prepare(graphics, 100, hebrew.data(), static_cast<uint32_t>(hebrew.size()), kHebrew, true,
+               Decider(kHebrew), kTwoInches, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
+  ASSERT_EQ(line.GetCodesTaken(), hebrew.size());
+  line.Draw(graphics, 0, 200, false);
+  const int32_t widthPixels = graphics.PointsToPixelsX(kTwoInches);
+  const auto [left, right] = InkColumns(context.surface, 0, 240);
+  const auto& first = line.GetItems().front();
+  EXPECT_GE(right, widthPixels - graphics.PointsToPixelsX(first.width) - 1)
+      << "the first character is drawn at the right edge";
+  EXPECT_LT(right, widthPixels);
+  EXPECT_GT(left, widthPixels - graphics.PointsToPixelsX(line.GetUsedWidth()) - 2);
+
+  platform::DeviceContext page(240, 240);
+  sggui::win32::CWin32Graphics pageGraphics(&page);
+  const CFENKString greek = Codes(
+      u"\u0388\u03bd \u03b1\u03c1\u03c7\u1fc7 \u1f26\u03bd \u1f41 \u03bb\u03cc\u03b3\u03bf\u03c2, "
+      u"\u03ba\u03b1\u1f76 \u1f41 \u03bb\u03cc\u03b3\u03bf\u03c2 \u1f26\u03bd \u03c0\u03c1\u1f78\u03c2 "
+      u"\u03c4\u1f78\u03bd \u03b8\u03b5\u03cc\u03bd.",
+      kGreek);
+  const CFENKString hebrewText = Codes(
+      u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0 "
+      u"\u05D0\u05B1\u05DC\u05B9\u05D4\u05B4\u05D9\u05DD \u05D0\u05B5\u05EA \u05D4\u05B7\u05E9\u05B8\u05BC\u05C1\u05DE\u05B7\u05D9\u05B4\u05DD "
+      u"\u05D5\u05B0\u05D0\u05B5\u05EA \u05D4\u05B8\u05D0\u05B8\u05E8\u05B6\u05E5",
+      kHebrew);
+  double y = 0;
+  for (const auto& [text, language] : {std::pair{greek, kGreek}, std::pair{hebrewText, kHebrew}}) {
+    for (const CFENKPreparedText& prepared :
+         Lines(pageGraphics, text, language, language == kHebrew, 1)) {
+      y += prepared.GetAscent();
+      prepared.Draw(pageGraphics, 20, y, false);
+      y += prepared.GetDescent() + 20;
+    }
+  }
+  testsupport::SaveSurface("prepared-greek-hebrew", page.surface);
+  EXPECT_GE(InkColumns(page.surface, 0, 240).first, 0);
+}
+
+TEST_F(PreparedText, DrawingKeepsTheContextsClipAndFont) {
+  platform::DeviceContext context(200, 60);
+  sggui::win32::CWin32Graphics graphics(&context);
+  graphics.SetClip(sggui::CRect(5, 5, 150, 50));
+  const std::shared_ptr<const platform::Font> own = context.GetFont();
+  const CFENKString text = Codes(u"clipped line", kEnglish);
+  CFENKPreparedText line;
+  line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish, false,
+               Decider(kEnglish), 400, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
+  // Other sizes push the line's fonts out of the cache; the line draws on.
+  CFontInfo other = Font(u"DejaVu Serif", 0);
+  for (int32_t size = 30; size < 42; ++size) win32::CTrueTypeFont::GetInstance().GetFont(other, size);
+  line.Draw(graphics, 10, 300, true);
+  sggui::CRect bounds;
+  ASSERT_TRUE(graphics.GetClipBounds(bounds));
+  EXPECT_EQ(bounds, sggui::CRect(5, 5, 150, 50));
+  EXPECT_EQ(context.GetFont(), own);
+  const auto [left, right] = InkColumns(context.surface, 0, 60);
+  EXPECT_GE(left, graphics.PointsToPixelsX(10));
+  EXPECT_LE(right, graphics.PointsToPixelsX(410));
+}
+
+}  // namespace
+}  // namespace fenk
