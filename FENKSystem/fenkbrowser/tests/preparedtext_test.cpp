@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -452,6 +453,50 @@ TEST_F(PreparedText, DrawingKeepsTheContextsClipAndFont) {
   const auto [left, right] = InkColumns(context.surface, 0, 60);
   EXPECT_GE(left, graphics.PointsToPixelsX(10));
   EXPECT_LE(right, graphics.PointsToPixelsX(410));
+}
+
+
+TEST_F(PreparedText, RunsDrawAsCharactersOneByOneAndDecorationsKeepToTheBaseline) {
+  CFENKString text = Codes(u"Runs of like letters, two colours", kEnglish);
+  text.insert(text.begin() + 3, 0xFC48);  // "of" underlined
+  text.insert(text.begin(), 0xFB56);      // a raised "R"
+  auto draw = [&](bool disabled) {
+    SetSegmentRenderingDisabled(disabled);
+    auto context = std::make_unique<platform::DeviceContext>(300, 40);
+    sggui::win32::CWin32Graphics graphics(context.get());
+    CFENKPreparedText line;
+    line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish, false,
+                 Decider(kEnglish), 3000, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
+    line.SetItemColors(20, 6, sggui::CColorPair(sggui::CColor(200, 0, 0), false));
+    line.Draw(graphics, 0, graphics.PixelsToPointsY(25), false);
+    return context;
+  };
+  const auto runs = draw(false);
+  const auto single = draw(true);
+  SetSegmentRenderingDisabled(false);
+  EXPECT_TRUE(testsupport::SurfacesEqual("prepared-runs", runs->surface, single->surface));
+
+  // The underline is one row below the baseline's descent, under "of" only.
+  platform::DeviceContext& context = *runs;
+  sggui::win32::CWin32Graphics graphics(&context);
+  const int32_t row = [&] {
+    for (int32_t y = 39; y > 25; --y) {
+      int32_t ink = 0;
+      for (int32_t x = 0; x < 300; ++x) ink += (context.surface.pixels[y * 300 + x] & 0xFFFFFF) != 0xFFFFFF;
+      if (ink > 5) return y;
+    }
+    return -1;
+  }();
+  ASSERT_GT(row, 25) << "an underline below the baseline";
+  int32_t first = -1;
+  int32_t last = -1;
+  for (int32_t x = 0; x < 300; ++x) {
+    if ((context.surface.pixels[row * 300 + x] & 0xFFFFFF) == 0xFFFFFF) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  EXPECT_GT(first, 10);
+  EXPECT_LT(last - first, 30) << "two letters wide";
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "fenkbrowser/text/textpresentations.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "fenkbase/strings/fenkstring.h"
 
@@ -9,62 +8,55 @@ namespace fenk {
 
 namespace {
 
+constexpr char16_t kPreviewOpening[] = {0xFBE4, 0xFBB4};
+constexpr char16_t kPreviewClosing[] = {0xFBE5, 0xFBB5};
+constexpr char16_t kPrintOpening[] = {0xFB50, 0xFBE4, 0xFBB4};
+constexpr char16_t kPrintClosing[] = {0xFB51, 0xFBE5, 0xFBB5};
+
 bool IsSpecial(char16_t code) { return code >= 0xFA00 && code <= 0xFBFF; }
 
-bool IsOneOf(char16_t code, std::initializer_list<char16_t> codes) {
+bool IsOneOf(char16_t code, std::span<const char16_t> codes) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 bool IsShownBlank(char16_t code) { return IsWhiteSpaceCode(code) && code != 0xFB57 && code != 0xFB58; }
 
-// The hidden-region walk shared by the classes: `opening` and `closing`
-// are the forward scan's markers; a backward scan exchanges them.
-template <class Rule>
-bool JudgeInRegions(bool& inRegion, char16_t code, bool backward,
-                    std::initializer_list<char16_t> opening, std::initializer_list<char16_t> closing,
-                    Rule rule) {
-  const auto& opens = backward ? closing : opening;
-  const auto& closes = backward ? opening : closing;
-  if (inRegion) {
-    if (IsOneOf(code, closes)) inRegion = false;
-    return false;
-  }
-  if (IsOneOf(code, opens)) {
-    inRegion = true;
-    return false;
-  }
-  return rule(code);
-}
-
 bool PreviewShows(char16_t code) {
   if (!IsSpecial(code) || IsShownBlank(code)) return true;
-  return IsOneOf(code, {0xFB4C, 0xFB65, 0xFBDC, 0xFBDD, 0xFBDE, 0xFBDF, 0xFB66, 0xFBFB, 0xFB50, 0xFB51});
+  static constexpr char16_t kShown[] = {0xFB4C, 0xFB65, 0xFBDC, 0xFBDD, 0xFBDE,
+                                        0xFBDF, 0xFB66, 0xFBFB, 0xFB50, 0xFB51};
+  return IsOneOf(code, kShown);
 }
 
 bool PrintShows(char16_t code) {
   if (!IsSpecial(code) || IsShownBlank(code)) return true;
-  return IsOneOf(code, {0xFB4C, 0xFB65, 0xFBDC, 0xFBDD, 0xFBDE, 0xFBDF});
+  static constexpr char16_t kShown[] = {0xFB4C, 0xFB65, 0xFBDC, 0xFBDD, 0xFBDE, 0xFBDF};
+  return IsOneOf(code, kShown);
 }
 
 }  // namespace
 
-bool CAbstractPreviewTextPresentation::Judge(char16_t code, bool backward) {
-  return JudgeInRegions(m_inHiddenRegion, code, backward, {0xFBE4, 0xFBB4}, {0xFBE5, 0xFBB5},
-                        PreviewShows);
+bool CHiddenRegionTextPresentation::Judge(char16_t code, bool backward) {
+  const auto& opens = backward ? m_closing : m_opening;
+  const auto& closes = backward ? m_opening : m_closing;
+  if (m_inHiddenRegion) {
+    if (IsOneOf(code, closes)) m_inHiddenRegion = false;
+    return false;
+  }
+  if (IsOneOf(code, opens)) {
+    m_inHiddenRegion = true;
+    return false;
+  }
+  return m_shows(code);
 }
 
-bool CAbstractPreviewTextPresentation::IsVisible(char16_t code) { return Judge(code, false); }
-bool CAbstractPreviewTextPresentation::IsVisibleBackward(char16_t code) { return Judge(code, true); }
-bool CAbstractPreviewTextPresentation::IsBlank(char16_t code) { return IsWhiteSpaceCode(code); }
+bool CHiddenRegionTextPresentation::IsBlank(char16_t code) { return IsWhiteSpaceCode(code); }
 
-bool CPrintTextPresentation::Judge(char16_t code, bool backward) {
-  return JudgeInRegions(m_inHiddenRegion, code, backward, {0xFB50, 0xFBE4, 0xFBB4},
-                        {0xFB51, 0xFBE5, 0xFBB5}, PrintShows);
-}
+CAbstractPreviewTextPresentation::CAbstractPreviewTextPresentation()
+    : CHiddenRegionTextPresentation(kPreviewOpening, kPreviewClosing, PreviewShows) {}
 
-bool CPrintTextPresentation::IsVisible(char16_t code) { return Judge(code, false); }
-bool CPrintTextPresentation::IsVisibleBackward(char16_t code) { return Judge(code, true); }
-bool CPrintTextPresentation::IsBlank(char16_t code) { return IsWhiteSpaceCode(code); }
+CPrintTextPresentation::CPrintTextPresentation()
+    : CHiddenRegionTextPresentation(kPrintOpening, kPrintClosing, PrintShows) {}
 
 bool CCopyTextPresentation::IsVisible(char16_t code) {
   return CPrintTextPresentation::IsVisible(code) && (!IsSpecial(code) || IsShownBlank(code));

@@ -6,43 +6,52 @@
 // whose state a presentation keeps between calls until Reset. A closing
 // marker of a class ends any region of that class.
 
+#include <span>
+
 #include "fenkbase/document/itextpresentation.h"
 
 namespace fenk {
 
-class CAbstractPreviewTextPresentation : public ITextPresentation {
+// What the presentations with hidden regions share: the region state, the
+// blanks (0xFB61 and every blank code) and the display codes.
+class CHiddenRegionTextPresentation : public ITextPresentation {
  public:
   char16_t GetDisplayCode(char16_t code) override { return code; }
-  // Regions from 0xFBE4 or 0xFBB4 to 0xFBE5 or 0xFBB5 are hidden, markers
-  // included; the zero-width blanks and most special codes are hidden.
-  bool IsVisible(char16_t code) override;
-  bool IsVisibleBackward(char16_t code) override;
-  // 0xFB61 and every blank code.
+  bool IsVisible(char16_t code) override { return Judge(code, false); }
+  bool IsVisibleBackward(char16_t code) override { return Judge(code, true); }
   bool IsBlank(char16_t code) override;
   void Reset() override { m_inHiddenRegion = false; }
+
+ protected:
+  // The forward scan's markers (a backward scan exchanges them) and what
+  // is shown outside regions.
+  CHiddenRegionTextPresentation(std::span<const char16_t> opening,
+                                std::span<const char16_t> closing, bool (*shows)(char16_t))
+      : m_opening(opening), m_closing(closing), m_shows(shows) {}
 
  private:
   bool Judge(char16_t code, bool backward);
 
+  std::span<const char16_t> m_opening;
+  std::span<const char16_t> m_closing;
+  bool (*m_shows)(char16_t);
   bool m_inHiddenRegion = false;
+};
+
+// Regions from 0xFBE4 or 0xFBB4 to 0xFBE5 or 0xFBB5 are hidden, markers
+// included; the zero-width blanks and most special codes are hidden.
+class CAbstractPreviewTextPresentation : public CHiddenRegionTextPresentation {
+ public:
+  CAbstractPreviewTextPresentation();
 };
 
 class CFENKPreviewTextPresentation : public CAbstractPreviewTextPresentation {};
 
-class CPrintTextPresentation : public ITextPresentation {
+// As the preview, with 0xFB50 … 0xFB51 a hidden region too, and 0xFB66
+// and 0xFBFB hidden.
+class CPrintTextPresentation : public CHiddenRegionTextPresentation {
  public:
-  char16_t GetDisplayCode(char16_t code) override { return code; }
-  // As the preview, with 0xFB50 … 0xFB51 a hidden region too, and
-  // 0xFB66 and 0xFBFB hidden.
-  bool IsVisible(char16_t code) override;
-  bool IsVisibleBackward(char16_t code) override;
-  bool IsBlank(char16_t code) override;
-  void Reset() override { m_inHiddenRegion = false; }
-
- private:
-  bool Judge(char16_t code, bool backward);
-
-  bool m_inHiddenRegion = false;
+  CPrintTextPresentation();
 };
 
 // What print shows, less every special code but the visible blanks.
