@@ -499,5 +499,50 @@ TEST_F(PreparedText, RunsDrawAsCharactersOneByOneAndDecorationsKeepToTheBaseline
   EXPECT_LT(last - first, 30) << "two letters wide";
 }
 
+
+// A full stop may not begin a line, and nothing breaks but after blanks.
+class CNoStopFirst : public ISuggestedLineBreakInfo {
+ public:
+  explicit CNoStopFirst(char16_t stop) : m_stop(stop) {}
+  bool IsNoBreakAfter(char16_t) const override { return false; }
+  bool IsNoBreakBefore(char16_t code) const override { return code == m_stop; }
+  bool IsBreakBefore(char16_t) const override { return false; }
+  bool IsBreakAfter(char16_t code) const override { return code == 0xFB61; }
+
+ private:
+  char16_t m_stop;
+};
+
+TEST_F(PreparedText, LineBreakRulesKeepACharacterWithTheOneBefore) {
+  platform::DeviceContext context(10, 10);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const CFENKString text = Codes(u"ab cd.", kEnglish);
+  const CNoStopFirst rules(text[5]);
+  CFENKPreparedText line;
+  line.Prepare(graphics, 100, text.data(), 5, kEnglish, false, Decider(kEnglish), 5000, 2, nullptr,
+               nullptr, nullptr, 3, nullptr, 0);
+  const double withoutStop = line.GetUsedWidth();
+  // The stop does not fit: "d" goes with it, then the line breaks after the blank.
+  line.Prepare(graphics, 100, text.data(), 6, kEnglish, false, Decider(kEnglish), withoutStop + 1, 2,
+               nullptr, &rules, nullptr, 3, nullptr, 0);
+  EXPECT_EQ(line.GetCodesTaken(), 3u);
+  line.Prepare(graphics, 100, text.data(), 6, kEnglish, false, Decider(kEnglish), withoutStop + 1, 2,
+               nullptr, &rules, nullptr, 0, nullptr, 0);
+  EXPECT_EQ(line.GetCodesTaken(), 4u) << "cut before the letter the stop keeps";
+}
+
+TEST_F(PreparedText, OtherScriptsTakeThePrimaryLanguagesFontWhenItShowsThem) {
+  const sgutil::TMngPointer<IFontInfoDecider> decider(
+      new CPrimaryLanguageFontInfoDecider(kEnglish, map, false));
+  const CFENKString alpha = Codes(u"\u03b1", kGreek);
+  EXPECT_EQ(decider->DecideFontInfo(8, 0, alpha.data(), 1), Font(u"DejaVu Sans", 0))
+      << "DejaVu Sans has Greek letters";
+  const sgutil::TMngPointer<IFontInfoDecider> keeping(
+      new CPrimaryLanguageFontInfoDecider(kEnglish, map, true));
+  const char16_t space[] = {0xFB61};
+  map->SetFontInfo(26, 0, Font(u"DejaVu Serif", 0));
+  EXPECT_EQ(keeping->DecideFontInfo(26, 0, space, 1), Font(u"DejaVu Serif", 0));
+}
+
 }  // namespace
 }  // namespace fenk
