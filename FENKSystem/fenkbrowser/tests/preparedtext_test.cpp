@@ -544,5 +544,31 @@ TEST_F(PreparedText, OtherScriptsTakeThePrimaryLanguagesFontWhenItShowsThem) {
   EXPECT_EQ(keeping->DecideFontInfo(26, 0, space, 1), Font(u"DejaVu Serif", 0));
 }
 
+
+TEST_F(PreparedText, BackgroundsFillTheLineBox) {
+  platform::DeviceContext context(200, 40);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const CFENKString text = Codes(u"ab cd", kEnglish);
+  CFENKPreparedText line;
+  line.Prepare(graphics, 100, text.data(), 5, kEnglish, false, Decider(kEnglish), 1000, 2, nullptr,
+               nullptr, nullptr, 3, nullptr, 0);
+  line.SetItemColors(3, 2, sggui::CColorPair(sggui::CColor(0, 0, 0), sggui::CColor(0, 200, 0)));
+  graphics.SetBackground(sggui::CColor(0, 0, 200));
+  graphics.SetOpaque(0);
+  line.Draw(graphics, 0, graphics.PixelsToPointsY(20), false);
+  const auto pixel = [&](double x, int32_t y) {
+    return context.surface.pixels[static_cast<size_t>(y) * 200 + graphics.PointsToPixelsX(x)] & 0xFFFFFF;
+  };
+  const int32_t top = graphics.PointsToPixelsY(graphics.PixelsToPointsY(20) - line.GetAscent());
+  const auto& items = line.GetItems();
+  EXPECT_EQ(pixel(items[3].x, top), 0x00C800u) << "the item's own background";
+  EXPECT_EQ(pixel(items[0].x, top), 0xFFFFFFu) << "a transparent context fills nothing else";
+  graphics.SetOpaque(1);
+  line.Draw(graphics, 0, graphics.PixelsToPointsY(20), false);
+  EXPECT_EQ(pixel(items[0].x, top), 0x0000C8u) << "an opaque context fills every item";
+  EXPECT_EQ(pixel(items[3].x, top), 0x00C800u);
+  EXPECT_EQ(graphics.IsOpaque(), 1);
+}
+
 }  // namespace
 }  // namespace fenk
