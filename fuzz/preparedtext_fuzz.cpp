@@ -54,6 +54,10 @@ struct SSetup {
 
 }  // namespace
 
+// Fontconfig keeps blocks of its process-wide configuration that the leak
+// checker cannot see referenced at exit; they are the system's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static auto* setup = new SSetup();
   if (size < 3) return 0;
