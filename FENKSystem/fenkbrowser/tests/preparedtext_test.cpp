@@ -570,5 +570,32 @@ TEST_F(PreparedText, BackgroundsFillTheLineBox) {
   EXPECT_EQ(graphics.IsOpaque(), 1);
 }
 
+
+TEST_F(PreparedText, RaisedCharactersMeetTheTopAndLoweredOnesTheBottom) {
+  platform::DeviceContext context(200, 60);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const char16_t x = Codes(u"x", kEnglish)[0];
+  const std::vector<char16_t> codes = {x, 0xFB56, x, 0xFB55, x};
+  CFENKPreparedText line;
+  line.Prepare(graphics, 200, codes.data(), 5, kEnglish, false, Decider(kEnglish), 3000, 2, nullptr,
+               nullptr, nullptr, 3, nullptr, 0);
+  ASSERT_EQ(line.GetItems().size(), 3u);
+  line.Draw(graphics, 0, graphics.PixelsToPointsY(40), false);
+  // The lowest row with ink under each item.
+  auto bottom = [&](const CFENKPreparedText::CItem& item) {
+    int32_t lowest = -1;
+    for (int32_t y = 0; y < 60; ++y) {
+      for (int32_t column = graphics.PointsToPixelsX(item.x); column < graphics.PointsToPixelsX(item.x + item.width); ++column) {
+        if ((context.surface.pixels[static_cast<size_t>(y) * 200 + column] & 0xFFFFFF) != 0xFFFFFF) lowest = y;
+      }
+    }
+    return lowest;
+  };
+  const auto& items = line.GetItems();
+  EXPECT_LT(bottom(items[1]), bottom(items[0]) - 2) << "raised";
+  EXPECT_GT(bottom(items[2]), bottom(items[0])) << "lowered";
+  EXPECT_LT(items[1].character->size, items[0].character->size);
+}
+
 }  // namespace
 }  // namespace fenk
