@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "fenkbase/fonts/fontscriptmap.h"
@@ -34,10 +33,7 @@ constexpr char16_t kInteresting[] = {
 
 struct SSetup {
   SSetup() {
-    const std::filesystem::path folder = unit.GetRoot() / "unit";
-    fenkunit::WriteSampleUnit(folder);
-    unit.WriteSession(1, fenkunit::SampleSession(fenksystem::kTestSessionName, folder));
-    unit.SetAutoLoad(1, fenksystem::kTestSessionName);
+    fenkunit::InstallSampleUnit(unit, fenksystem::kTestSessionName);
     fenk::InitializeFENKSystem();
     holder.Open(fenksystem::kTestSessionName);
     map = sgutil::TMngPointer<fenk::IFontScriptMap>(new fenk::CFontScriptMap());

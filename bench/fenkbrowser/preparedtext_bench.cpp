@@ -10,7 +10,6 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,10 +36,7 @@ const std::u16string kLines[] = {
 
 struct SSession {
   SSession() {
-    const std::filesystem::path folder = unit.GetRoot() / "unit";
-    fenkunit::WriteSampleUnit(folder);
-    unit.WriteSession(1, fenkunit::SampleSession(fenkunit::kSampleSessionName, folder));
-    unit.SetAutoLoad(1, fenkunit::kSampleSessionName);
+    fenkunit::InstallSampleUnit(unit, fenkunit::kSampleSessionName);
     fenk::InitializeFENKSystem();
     holder.Open(fenkunit::kSampleSessionName);
     map = sgutil::TMngPointer<fenk::IFontScriptMap>(new fenk::CFontScriptMap());

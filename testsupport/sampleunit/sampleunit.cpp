@@ -267,4 +267,11 @@ SSession SampleSession(const std::u16string& name, const std::filesystem::path& 
   return session;
 }
 
+void InstallSampleUnit(CFENKUnit& sandbox, const std::u16string& sessionName) {
+  const std::filesystem::path folder = sandbox.GetRoot() / "unit";
+  WriteSampleUnit(folder);
+  sandbox.WriteSession(1, SampleSession(sessionName, folder));
+  sandbox.SetAutoLoad(1, sessionName);
+}
+
 }  // namespace fenkunit

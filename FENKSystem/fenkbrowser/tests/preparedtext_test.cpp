@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,10 +48,7 @@ const char16_t kParagraph[] =
 class PreparedText : public ::testing::Test {
  protected:
   PreparedText() {
-    const std::filesystem::path folder = unit.GetRoot() / "unit";
-    fenkunit::WriteSampleUnit(folder);
-    unit.WriteSession(1, fenkunit::SampleSession(kTestSessionName, folder));
-    unit.SetAutoLoad(1, kTestSessionName);
+    fenkunit::InstallSampleUnit(unit, kTestSessionName);
     InitializeFENKSystem();
     holder.Open(kTestSessionName);
     map = sgutil::TMngPointer<IFontScriptMap>(new CFontScriptMap());
