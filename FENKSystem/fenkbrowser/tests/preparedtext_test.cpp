@@ -593,5 +593,36 @@ TEST_F(PreparedText, RaisedCharactersMeetTheTopAndLoweredOnesTheBottom) {
   EXPECT_LT(items[1].character->size, items[0].character->size);
 }
 
+
+TEST_F(PreparedText, StrikeThroughsCrossSmallCharacters) {
+  const char16_t x = Codes(u"x", kEnglish)[0];
+  // The rows where ink spans the whole item, below the top of the "x".
+  auto struckRows = [&](const std::vector<char16_t>& codes) {
+    platform::DeviceContext context(200, 60);
+    sggui::win32::CWin32Graphics graphics(&context);
+    CFENKPreparedText line;
+    line.Prepare(graphics, 300, codes.data(), static_cast<uint32_t>(codes.size()), kEnglish, false,
+                 Decider(kEnglish), 3000, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
+    line.Draw(graphics, 0, graphics.PixelsToPointsY(40), false);
+    const auto& item = line.GetItems().at(0);
+    std::vector<int32_t> rows;
+    for (int32_t y = 0; y < 60; ++y) {
+      bool full = true;
+      for (int32_t column = graphics.PointsToPixelsX(item.x) + 1;
+           column < graphics.PointsToPixelsX(item.x + item.width) - 1 && full; ++column) {
+        full = (context.surface.pixels[static_cast<size_t>(y) * 200 + column] & 0xFFFFFF) != 0xFFFFFF;
+      }
+      if (full) rows.push_back(y);
+    }
+    return rows;
+  };
+  const std::vector<int32_t> plain = struckRows({0xFB53, x});
+  for (const int32_t row : struckRows({0xFB53, 0xFBD2, x})) {
+    if (std::find(plain.begin(), plain.end(), row) != plain.end()) continue;
+    EXPECT_LT(row, 39) << "the stroke crosses the letter, above its baseline";
+  }
+  EXPECT_GT(struckRows({0xFB53, 0xFBD2, x}).size(), plain.size()) << "a stroke is drawn";
+}
+
 }  // namespace
 }  // namespace fenk

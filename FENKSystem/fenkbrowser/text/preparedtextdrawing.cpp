@@ -377,7 +377,8 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
         if (character.IsRaised() || character.IsLowered()) {
           size = m_scriptSizePercent * size / 100;
         } else if ((character.attributes & kSmall) != 0) {
-          size = m_smallSize;
+          // As the character was sized: no small size means three quarters.
+          size = m_smallSize != 0 ? m_smallSize : size * 75 / 100;
         }
         at = place.BaselineOf(character);
       }
