@@ -12,12 +12,19 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/fonts/fenkfontdatabase.h"
+#include "fenkbrowser/fonts/fenkfontmetrics.h"
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkbrowser/win32/truetypefont.h"
+#include "fenksystem/conversionsystem.h"
 #include "fenksystem/sessionunit.h"
+#include "fenkunit/dacwriter.h"
+#include "fenkunit/fontdatabasewriter.h"
+#include "fenkunit/fontresources.h"
+#include "fenkunit/systemfiles.h"
 #include "fenkunit/fenkunit.h"
 #include "platform/devicecontext.h"
 #include "sampleunit/sampleunit.h"
@@ -622,6 +629,105 @@ TEST_F(PreparedText, StrikeThroughsCrossSmallCharacters) {
     EXPECT_LT(row, 39) << "the stroke crosses the letter, above its baseline";
   }
   EXPECT_GT(struckRows({0xFB53, 0xFBD2, x}).size(), plain.size()) << "a stroke is drawn";
+}
+
+
+// FENK fonts over the standard test system: metrics from DAC files, glyphs
+// from system faces standing in for the glyph files. Each test uses font
+// indexes of its own: the font services keep their answers.
+class PreparedFENKText : public ::testing::Test {
+ protected:
+  PreparedFENKText() {
+    fenkunit::ServeFontResources(system.Standard().System().GetSession(),
+                                 std::make_shared<fenkunit::CScriptDefaultFontTables>(), glyphFiles);
+  }
+  // FENK fonts of the Latin script, every glyph half an em wide, each drawn
+  // from the face given.
+  void WriteFonts(const std::vector<std::pair<uint16_t, std::u16string>>& fonts) {
+    std::vector<fenkunit::SFontRecord> records;
+    for (const auto& [index, face] : fonts) {
+      records.push_back({.id = index, .systemFont = false, .faceName = u"Fenk"});
+      system.Standard().Unit().WriteFile(
+          u"FONT_DAC\\" + MakeFENKFontFileName(index, 0),
+          fenkunit::DACFontFile({.defaultAdvanceFlag = 1,
+                                 .defaultAdvance = 50,
+                                 .glyphs = std::vector<fenkunit::SDACGlyph>(128)}));
+      glyphFiles->Add(MakeFENKFontFileName(index, 0) + u".TTF", face);
+    }
+    system.Standard().Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT", fenkunit::FontDatabaseFile(records));
+    CFENKFontDatabase::Reset();
+  }
+
+  fenksystem::CConversionFENKSystem system;
+  std::shared_ptr<fenkunit::CGlyphFontFiles> glyphFiles = std::make_shared<fenkunit::CGlyphFontFiles>();
+};
+
+TEST_F(PreparedFENKText, CharactersMeasureFromTheMetricsAndDrawTheirGlyphsAndMarks) {
+  WriteFonts({{701, u"DejaVu Sans"}});
+  const sgutil::TMngPointer<IFontScriptMap> map(new CFontScriptMap());
+  map->SetFontInfo(9, 0, CFontInfo(701));
+  ASSERT_EQ(map->GetFontInfo(9, 0).GetState(), CFontInfo::kUnknown) << "a FENK font";
+  const sgutil::TMngPointer<IFontInfoDecider> decider(new CFontInfoDecider(map, kNoLanguageIndex));
+
+  // Glyphs from 32 on are drawn as the face's visible characters.
+  const std::u16string letters = fenkunit::LatinCodes("gh");
+  auto draw = [&](const std::u16string& codes, CFENKPreparedText& line) {
+    auto context = std::make_unique<platform::DeviceContext>(200, 60);
+    sggui::win32::CWin32Graphics graphics(context.get());
+    line.Prepare(graphics, 400, codes.data(), static_cast<uint32_t>(codes.size()), kNoLanguageIndex,
+                 false, decider, CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 0,
+                 nullptr, 0);
+    line.Draw(graphics, 0, graphics.PixelsToPointsY(45), false);
+    return context;
+  };
+  CFENKPreparedText line;
+  const auto plain = draw(letters, line);
+  ASSERT_EQ(line.GetItems().size(), 2u);
+  sggui::win32::CWin32Graphics graphics(plain.get());
+  for (const auto& item : line.GetItems()) {
+    EXPECT_EQ(item.character->font, CFontInfo(701));
+    EXPECT_DOUBLE_EQ(item.width, graphics.SnapPointsX(200)) << "half of the 400-unit em";
+    EXPECT_GT(item.character->ascent, 0);
+    int32_t ink = 0;
+    for (int32_t y = 0; y < 60; ++y) {
+      for (int32_t x = graphics.PointsToPixelsX(item.x); x < graphics.PointsToPixelsX(item.x + item.width); ++x) {
+        ink += (plain->surface.pixels[static_cast<size_t>(y) * 200 + x] & 0xFFFFFF) != 0xFFFFFF;
+      }
+    }
+    EXPECT_GT(ink, 10) << "the glyph is drawn on its place";
+  }
+
+  // A mark over the first letter adds ink; the letters keep their places.
+  std::u16string marked = letters;
+  marked.insert(marked.begin(), 0x0861);
+  CFENKPreparedText markedLine;
+  const auto withMark = draw(marked, markedLine);
+  ASSERT_EQ(markedLine.GetItems().size(), 2u);
+  EXPECT_EQ(markedLine.GetItems()[0].character->storedCount, 2);
+  EXPECT_DOUBLE_EQ(markedLine.GetUsedWidth(), line.GetUsedWidth());
+  auto inkCount = [](const platform::Image& image) {
+    return std::count_if(image.pixels.begin(), image.pixels.end(),
+                         [](uint32_t pixel) { return (pixel & 0xFFFFFF) != 0xFFFFFF; });
+  };
+  EXPECT_GT(inkCount(withMark->surface), inkCount(plain->surface));
+}
+
+TEST_F(PreparedFENKText, BlankWidthsFollowTheLanguagesFENKFont) {
+  WriteFonts({{711, u"DejaVu Sans"}, {712, u"DejaVu Sans Mono"}});
+  platform::DeviceContext context(10, 10);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const sgutil::TMngPointer<IFontScriptMap> map(new CFontScriptMap());
+  const CFontInfoDecider decider(map, kEnglish);
+  // The em is two digits: a digit is half the size.
+  map->SetFontInfo(9, 0, CFontInfo(711));
+  EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, 0xFB61, 800, 2), 300);
+  EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, 0xFB61, 800, 1), 200);
+  EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, 0xFB5F, 800, 2), 800);
+  map->SetFontInfo(9, 0, CFontInfo(712));
+  for (const char16_t code : {0xFB59, 0xFB5F, 0xFB61, 0xFB6C}) {
+    EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, code, 800, 1), 400) << "one digit, fixed pitch";
+  }
+  EXPECT_EQ(decider.GetBlankWidth(graphics, 0xFB57, 800, 1), 0);
 }
 
 }  // namespace
