@@ -730,5 +730,38 @@ TEST_F(PreparedFENKText, BlankWidthsFollowTheLanguagesFENKFont) {
   EXPECT_EQ(decider.GetBlankWidth(graphics, 0xFB57, 800, 1), 0);
 }
 
+
+TEST_F(PreparedFENKText, ADrawingThatFailsGivesTheContextBack) {
+  // Metrics without glyph records: the mark cannot be placed.
+  std::vector<fenkunit::SFontRecord> records = {{.id = 721, .systemFont = false, .faceName = u"Fenk"}};
+  system.Standard().Unit().WriteFile(u"FONT_DAC\\" + MakeFENKFontFileName(721, 0),
+                                     fenkunit::DACFontFile({.defaultAdvanceFlag = 1, .defaultAdvance = 50}));
+  glyphFiles->Add(MakeFENKFontFileName(721, 0) + u".TTF", u"DejaVu Sans");
+  system.Standard().Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT", fenkunit::FontDatabaseFile(records));
+  CFENKFontDatabase::Reset();
+  const sgutil::TMngPointer<IFontScriptMap> map(new CFontScriptMap());
+  map->SetFontInfo(9, 0, CFontInfo(721));
+  const sgutil::TMngPointer<IFontInfoDecider> decider(new CFontInfoDecider(map, kNoLanguageIndex));
+
+  platform::DeviceContext context(200, 60);
+  sggui::win32::CWin32Graphics graphics(&context);
+  std::u16string codes = fenkunit::LatinCodes("gh");
+  codes.insert(codes.begin(), 0x0861);
+  CFENKPreparedText line;
+  line.Prepare(graphics, 400, codes.data(), static_cast<uint32_t>(codes.size()), kNoLanguageIndex,
+               false, decider, 2000, 2, nullptr, nullptr, nullptr, 0, nullptr, 0);
+  graphics.SetClip(sggui::CRect(5, 5, 150, 50));
+  graphics.SetOpaque(1);
+  graphics.SetForeground(sggui::CColor(10, 20, 30));
+  const uint32_t align = context.GetTextAlign();
+  EXPECT_THROW(line.Draw(graphics, 0, 300, true), sgutil::CException);
+  sggui::CRect bounds;
+  ASSERT_TRUE(graphics.GetClipBounds(bounds));
+  EXPECT_EQ(bounds, sggui::CRect(5, 5, 150, 50));
+  EXPECT_EQ(context.GetTextAlign(), align);
+  EXPECT_EQ(graphics.IsOpaque(), 1);
+  EXPECT_EQ(graphics.GetForeground(), sggui::CColor(10, 20, 30));
+}
+
 }  // namespace
 }  // namespace fenk

@@ -282,6 +282,23 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
   const bool clipped = clip && m_availableWidth != kUnlimitedWidth;
   platform::Region savedClip;
   const bool hadClip = context->GetClipRgn(savedClip) == 1;
+  // The caller gets its context back however drawing ends: a font or
+  // metrics file that fails halfway must not leave it clipped to this line.
+  struct SRestore {
+    sggui::IGraphics& graphics;
+    platform::DeviceContext& context;
+    uint32_t align;
+    int32_t opaque;
+    sggui::CColor foreground;
+    bool clipped;
+    const platform::Region* clip;
+    ~SRestore() {
+      context.SetTextAlign(align);
+      graphics.SetOpaque(opaque);
+      graphics.SetForeground(foreground);
+      if (clipped) context.SelectClipRgn(clip);
+    }
+  } restore{graphics, *context, oldAlign, wasOpaque, textColor, clipped, hadClip ? &savedClip : nullptr};
   if (clipped) {
     const double sx = graphics.GetScaleX();
     const double sy = graphics.GetScaleY();
@@ -411,11 +428,6 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
                          graphics.PixelsToPointsX(graphics.PointsToPixelsX(place.originX + f)),
                          graphics.PixelsToPointsY(graphics.PointsToPixelsY(y)), false);
   }
-
-  context->SetTextAlign(oldAlign);
-  graphics.SetOpaque(wasOpaque);
-  graphics.SetForeground(textColor);
-  if (clipped) context->SelectClipRgn(hadClip ? &savedClip : nullptr);
 }
 
 }  // namespace fenk
