@@ -763,5 +763,56 @@ TEST_F(PreparedFENKText, ADrawingThatFailsGivesTheContextBack) {
   EXPECT_EQ(graphics.GetForeground(), sggui::CColor(10, 20, 30));
 }
 
+
+TEST_F(PreparedText, CharactersWithAttributesOfTheAttributeChangeStayOutOfTheCache) {
+  platform::DeviceContext context(10, 10);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const CFENKPreparedText::CharacterCachePointer cache = CreateCharacterCache();
+  SetSharedCharacterCache(cache);
+  CFENKString codes = Codes(u"ab", kEnglish);
+  codes.insert(codes.begin(), 0xFBD4);
+  CFENKPreparedText line;
+  line.Prepare(graphics, 100, codes.data(), 3, kEnglish, false, Decider(kEnglish), 2000, 2, nullptr,
+               nullptr, nullptr, 3, nullptr, 0);
+  ASSERT_EQ(line.GetItems().size(), 2u);
+  EXPECT_EQ(line.GetItems()[0].character->attributes, CFENKPreparedText::kUnderline);
+  EXPECT_EQ(cache->Find(codes.data(), 2), nullptr) << "underlined by the attribute change";
+  EXPECT_EQ(cache->Find(codes.data() + 2, 1).Get(), line.GetItems()[1].character);
+}
+
+TEST_F(PreparedText, SoftHyphensBreakInsideWordsOnly) {
+  platform::DeviceContext context(10, 10);
+  sggui::win32::CWin32Graphics graphics(&context);
+  CFENKPreviewTextPresentation preview;
+  const double letter = [&] {
+    const CFENKString a = Codes(u"a", kEnglish);
+    CFENKPreparedText line;
+    line.Prepare(graphics, 100, a.data(), 1, kEnglish, false, Decider(kEnglish), 2000, 2, &preview,
+                 nullptr, nullptr, 3, nullptr, 0);
+    return line.GetUsedWidth();
+  }();
+  const struct {
+    const char* what;
+    std::u16string text;
+    std::size_t hyphenAt;
+    uint32_t taken;
+  } cases[] = {
+      {"after a word's third letter", u"aaaaaaaaaaaa", 3, 4},
+      {"not as the line's second item: cut where the line is full", u"aaaaaaaaaaaa", 1, 8},
+      {"not after a word space: the line breaks at the space", u"aa aaaaaaaaa", 3, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFENKString text = Codes(c.text, kEnglish);
+    text.insert(text.begin() + static_cast<std::ptrdiff_t>(c.hyphenAt), 0xFB67);
+    CFENKPreparedText line;
+    line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish, false,
+                 Decider(kEnglish), letter * 7.5, 2, &preview, nullptr, nullptr, 3, nullptr, 0);
+    EXPECT_EQ(line.GetCodesTaken(), c.taken);
+    const bool endsWithHyphen = line.GetItems().back().character->KeyCode() == 0xFB67;
+    EXPECT_EQ(endsWithHyphen && line.GetItems().back().forced, c.taken == 4) << "drawn where it breaks";
+  }
+}
+
 }  // namespace
 }  // namespace fenk
