@@ -647,8 +647,9 @@ class PreparedFENKText : public ::testing::Test {
                                  std::make_shared<fenkunit::CScriptDefaultFontTables>(), glyphFiles);
   }
   // FENK fonts of the Latin script, every glyph half an em wide, each drawn
-  // from the face given.
-  void WriteFonts(const std::vector<std::pair<uint16_t, std::u16string>>& fonts) {
+  // from the face given; without glyph records no mark can be placed.
+  void WriteFonts(const std::vector<std::pair<uint16_t, std::u16string>>& fonts,
+                  bool glyphRecords = true) {
     std::vector<fenkunit::SFontRecord> records;
     for (const auto& [index, face] : fonts) {
       records.push_back({.id = index, .systemFont = false, .faceName = u"Fenk"});
@@ -656,7 +657,7 @@ class PreparedFENKText : public ::testing::Test {
           u"FONT_DAC\\" + MakeFENKFontFileName(index, 0),
           fenkunit::DACFontFile({.defaultAdvanceFlag = 1,
                                  .defaultAdvance = 50,
-                                 .glyphs = std::vector<fenkunit::SDACGlyph>(128)}));
+                                 .glyphs = std::vector<fenkunit::SDACGlyph>(glyphRecords ? 128 : 0)}));
       glyphFiles->Add(MakeFENKFontFileName(index, 0) + u".TTF", face);
     }
     system.Standard().Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT", fenkunit::FontDatabaseFile(records));
@@ -737,13 +738,7 @@ TEST_F(PreparedFENKText, BlankWidthsFollowTheLanguagesFENKFont) {
 
 
 TEST_F(PreparedFENKText, ADrawingThatFailsGivesTheContextBack) {
-  // Metrics without glyph records: the mark cannot be placed.
-  std::vector<fenkunit::SFontRecord> records = {{.id = 721, .systemFont = false, .faceName = u"Fenk"}};
-  system.Standard().Unit().WriteFile(u"FONT_DAC\\" + MakeFENKFontFileName(721, 0),
-                                     fenkunit::DACFontFile({.defaultAdvanceFlag = 1, .defaultAdvance = 50}));
-  glyphFiles->Add(MakeFENKFontFileName(721, 0) + u".TTF", u"DejaVu Sans");
-  system.Standard().Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT", fenkunit::FontDatabaseFile(records));
-  CFENKFontDatabase::Reset();
+  WriteFonts({{721, u"DejaVu Sans"}}, false);
   const sgutil::TMngPointer<IFontScriptMap> map(new CFontScriptMap());
   map->SetFontInfo(9, 0, CFontInfo(721));
   const sgutil::TMngPointer<IFontInfoDecider> decider(new CFontInfoDecider(map, kNoLanguageIndex));
