@@ -814,5 +814,28 @@ TEST_F(PreparedText, SoftHyphensBreakInsideWordsOnly) {
   }
 }
 
+
+TEST_F(PreparedText, HugeAndFarOffLinesDrawWithinThePixelRange) {
+  platform::DeviceContext context(100, 40);
+  sggui::win32::CWin32Graphics graphics(&context);
+  CFENKString text = Codes(u"ab cd", kEnglish);
+  text.insert(text.begin(), 0xFC48);  // underlined
+  text.insert(text.begin() + 4, 0xFBD2);  // struck through
+  for (const double width : {1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    for (const int32_t alignment : {1, 3, 4}) {
+      SCOPED_TRACE(::testing::Message() << width << " " << alignment);
+      CFENKPreparedText line;
+      line.SetMargins(10, 10, 10, 10);
+      line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish,
+                   alignment == 4, Decider(kEnglish), width, alignment, nullptr, nullptr, nullptr, 1,
+                   text.data() + 1, 2);
+      graphics.SetOpaque(1);
+      for (const double x : {0.0, -1e300, 1e300}) line.Draw(graphics, x, 30, true);
+      platform::Region clip;
+      EXPECT_EQ(context.GetClipRgn(clip), 0) << "the line's clip is gone again";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fenk
