@@ -199,20 +199,27 @@ int32_t Font::GetCharWidth(char32_t character) const {
 bool Font::RenderGlyph(char32_t character, GlyphBitmap& glyph) const {
   if (character >= 0xD800 && character <= 0xDFFF) return false;
   std::lock_guard lock(m_mutex);
+  if (const auto kept = m_glyphs.find(character); kept != m_glyphs.end()) {
+    glyph = kept->second;
+    return true;
+  }
   FT_Face face = FaceOf(m_face);
   if (FT_Load_Glyph(face, GlyphLocked(character), FT_LOAD_DEFAULT) != 0) return false;
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+  if (m_glyphs.size() >= kGlyphsKept) m_glyphs.clear();
   const FT_Bitmap& bitmap = face->glyph->bitmap;
   glyph.left = face->glyph->bitmap_left;
   glyph.top = face->glyph->bitmap_top;
   glyph.width = static_cast<int32_t>(bitmap.width);
   glyph.height = static_cast<int32_t>(bitmap.rows);
   glyph.coverage.assign(size_t(bitmap.width) * bitmap.rows, 0);
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return true;
-  for (unsigned row = 0; row < bitmap.rows; ++row) {
-    const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-    std::memcpy(glyph.coverage.data() + size_t(row) * bitmap.width, line, bitmap.width);
+  if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+      std::memcpy(glyph.coverage.data() + size_t(row) * bitmap.width, line, bitmap.width);
+    }
   }
+  m_glyphs.emplace(character, glyph);
   return true;
 }
 

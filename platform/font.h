@@ -98,7 +98,9 @@ class Font {
   // character the font lacks); a surrogate unit has the advance 0.
   int32_t GetCharWidth(char32_t character) const;
   // The glyph of the character (the default glyph when the font lacks it).
+  // The last glyphs rendered are kept: text draws the same letters again.
   bool RenderGlyph(char32_t character, GlyphBitmap& glyph) const;
+  static constexpr size_t kGlyphsKept = 512;
 
   // Bytes of a raw table of the font file ("cmap" is 0x636D6170; tag 0 is
   // the whole file) from `offset`: with a null buffer the bytes available
@@ -126,6 +128,7 @@ class Font {
   bool m_symbol = false;
   mutable std::mutex m_mutex;
   mutable std::unordered_map<char32_t, int32_t> m_advances;
+  mutable std::unordered_map<char32_t, GlyphBitmap> m_glyphs;
 };
 
 }  // namespace platform

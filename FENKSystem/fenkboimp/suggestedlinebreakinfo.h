@@ -58,10 +58,17 @@ class CSuggestedLineBreakInfo final : public ISuggestedLineBreakInfo {
 
 // Makes the line-break rules of a language for the text layout: a new
 // object for each request (the lists themselves are shared per language).
-class CSuggestedLineBreakInfoFactory {
+class ISuggestedLineBreakInfoFactory {
+ public:
+  virtual ~ISuggestedLineBreakInfoFactory() = default;
+  virtual sgutil::TMngPointer<ISuggestedLineBreakInfo> CreateSuggestedLineBreakInfo(
+      uint16_t language) const = 0;
+};
+
+class CSuggestedLineBreakInfoFactory : public ISuggestedLineBreakInfoFactory {
  public:
   sgutil::TMngPointer<ISuggestedLineBreakInfo> CreateSuggestedLineBreakInfo(
-      uint16_t language) const;
+      uint16_t language) const override;
 };
 
 }  // namespace fenk

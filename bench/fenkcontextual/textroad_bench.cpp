@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <unicode/ucnv.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,10 +28,7 @@ fenk::CFENKSystemSession& SampleSession() {
   static fenkunit::CFENKUnit unit;
   static fenk::CFENKSystemSession holder;
   static const bool opened = [] {
-    const std::filesystem::path folder = unit.GetRoot() / "unit";
-    fenkunit::WriteSampleUnit(folder);
-    unit.WriteSession(1, fenkunit::SampleSession(fenkunit::kSampleSessionName, folder));
-    unit.SetAutoLoad(1, fenkunit::kSampleSessionName);
+    fenkunit::InstallSampleUnit(unit, fenkunit::kSampleSessionName);
     fenk::InitializeFENKSystem();
     holder.Open(fenkunit::kSampleSessionName);
     holder.VerifyCoreFiles();

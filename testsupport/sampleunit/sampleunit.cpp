@@ -262,8 +262,16 @@ SSession SampleSession(const std::u16string& name, const std::filesystem::path& 
   session.dasKeys = keys;
   session.tableKeys = {{u"UNICODE_CONVERSION", kTableSupplier, u""},
                        {kCodePageTableKey, kCodePageTableSupplier, u""},
-                       {kScriptDefaultFontKey, kScriptDefaultFontSupplier, u""}};
+                       {kScriptDefaultFontKey, kScriptDefaultFontSupplier, u""},
+                       {u"UNICODE_SUBSTITUTE_CHAR", u"FENKUnicodeSubstituteCharTableSupplier", u""}};
   return session;
+}
+
+void InstallSampleUnit(CFENKUnit& sandbox, const std::u16string& sessionName) {
+  const std::filesystem::path folder = sandbox.GetRoot() / "unit";
+  WriteSampleUnit(folder);
+  sandbox.WriteSession(1, SampleSession(sessionName, folder));
+  sandbox.SetAutoLoad(1, sessionName);
 }
 
 }  // namespace fenkunit

@@ -49,5 +49,8 @@ void WriteSampleUnit(const std::filesystem::path& folder);
 std::filesystem::path FindDamagedSampleFile(const std::filesystem::path& folder);
 // The session key of that name that serves the unit in the folder.
 SSession SampleSession(const std::u16string& name, const std::filesystem::path& folder);
+// Writes the unit below the sandbox's root ("unit") and makes it the
+// session of that name that loads by default.
+void InstallSampleUnit(CFENKUnit& sandbox, const std::u16string& sessionName);
 
 }  // namespace fenkunit

@@ -1,16 +1,18 @@
 // Font-info deciders over a shared font-to-script map and the factory that
 // makes them.
 
-#include "fenkbase/fonts/fontinfodecider.h"
+#include "fenkbrowser/fonts/fontinfodecider.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "fenkbase/fonts/fontinfodeciderfactory.h"
+#include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/standardsystem.h"
+#include "platform/devicecontext.h"
+#include "sggui/win32/win32graphics.h"
 
 namespace fenk {
 namespace {
@@ -110,6 +112,68 @@ TEST_F(FontInfoDecider, TheMapGoesWithItsLastHolder) {
     const sgutil::TMngPointer<IFontInfoDecider> decider = factory.CreateFontInfoDecider(kEnglish);
   }
   EXPECT_EQ(watch.Lock(), nullptr);
+}
+
+TEST_F(FontInfoDecider, BlankWidthsWithoutALanguageAreFractionsOfTheSize) {
+  platform::DeviceContext context(10, 10);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const CFontInfoDecider decider(NewMap(), kNoLanguageIndex);
+  const struct {
+    char16_t code;
+    int32_t alignment;
+    double width;
+  } cases[] = {{0xFB57, 2, 0},   {0xFB58, 1, 0},  {0xFB59, 2, 100}, {0xFB5C, 2, 200},
+               {0xFB5D, 2, 400}, {0xFB5F, 2, 800}, {0xFB60, 1, 800}, {0xFB61, 2, 600},
+               {0xFB61, 1, 400}, {0xFB62, 1, 400}, {0xFB6B, 2, 50},  {0x0800, 2, 800}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << int{c.code} << " " << c.alignment);
+    EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, c.code, 800, c.alignment), c.width);
+  }
+}
+
+TEST_F(FontInfoDecider, BlankWidthsWithALanguageFollowItsFont) {
+  platform::DeviceContext context(10, 10);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const std::shared_ptr<const platform::Font> own = context.GetFont();
+  const sgutil::TMngPointer<IFontScriptMap> map = NewMap();
+  CFontInfo sans;
+  sans.SetFontByName(u"DejaVu Sans", 0);
+  map->SetFontInfo(9, 0, sans);
+  const CFontInfoDecider decider(map, kEnglish);
+  const double em = decider.GetBlankWidth(graphics, 0xFB5F, 723, 2);
+  EXPECT_GT(em, 723 * 0.9);  // twice a digit of a 96-pixel font
+  EXPECT_LT(em, 723 * 1.5);
+  EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, 0xFB61, 723, 2), em * 3 / 8);
+  EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, 0xFB61, 723, 1), em / 4);
+  EXPECT_EQ(decider.GetBlankWidth(graphics, 0xFB57, 723, 2), 0);
+  EXPECT_EQ(decider.GetBlankWidth(graphics, 0x0800, 723, 2), 0);
+  EXPECT_EQ(context.GetFont(), own) << "the context keeps its own font";
+
+  CFontInfo mono;
+  mono.SetFontByName(u"DejaVu Sans Mono", 0);
+  map->SetFontInfo(9, 0, mono);
+  const double digit = decider.GetBlankWidth(graphics, 0xFB59, 723, 2);
+  EXPECT_GT(digit, 0);
+  for (const char16_t code : {0xFB5C, 0xFB5F, 0xFB61, 0xFB62, 0xFB6C}) {
+    EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, code, 723, 1), digit);
+  }
+  EXPECT_EQ(decider.GetBlankWidth(graphics, 0xFB58, 723, 2), 0);
+
+  map->SetFontInfo(9, 0, CFontInfo());
+  EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, 0xFB61, 800, 2), 600)
+      << "an unavailable font gives the proportional widths";
+}
+
+TEST_F(FontInfoDecider, PrimaryLanguageFactoryMakesDecidersOverItsMap) {
+  const sgutil::TMngPointer<IFontScriptMap> map = NewMap();
+  map->SetFontInfo(9, 1, CFontInfo(6));
+  CPrimaryLanguageFontInfoDeciderFactory factory(map);
+  const sgutil::TMngPointer<IFontInfoDecider> decider = factory.CreateFontInfoDecider(kEnglish);
+  const auto& primary = dynamic_cast<const CPrimaryLanguageFontInfoDecider&>(*decider);
+  EXPECT_EQ(primary.GetPrimaryLanguage(), kEnglish);
+  EXPECT_FALSE(primary.KeepsScript26());
+  const char16_t codes[] = {0x0800};
+  EXPECT_EQ(decider->DecideFontInfo(9, 1, codes, 1), CFontInfo(6));
 }
 
 }  // namespace

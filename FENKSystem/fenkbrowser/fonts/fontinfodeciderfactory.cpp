@@ -1,4 +1,4 @@
-#include "fenkbase/fonts/fontinfodeciderfactory.h"
+#include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 
 namespace fenk {
 
@@ -10,6 +10,15 @@ CFontInfoDeciderFactory::CFontInfoDeciderFactory(const sgutil::TMngPointer<IFont
 sgutil::TMngPointer<IFontInfoDecider> CFontInfoDeciderFactory::CreateFontInfoDecider(
     uint16_t language) {
   return sgutil::TMngPointer<IFontInfoDecider>(new CFontInfoDecider(m_map, language));
+}
+
+sgutil::TMngPointer<IFontInfoDecider> CPrimaryLanguageFontInfoDeciderFactory::CreateFontInfoDecider(
+    uint16_t language) {
+  if (m_map == nullptr) {
+    return sgutil::TMngPointer<IFontInfoDecider>(new CPrimaryLanguageFontInfoDecider(language, false));
+  }
+  return sgutil::TMngPointer<IFontInfoDecider>(
+      new CPrimaryLanguageFontInfoDecider(language, m_map, false));
 }
 
 }  // namespace fenk
