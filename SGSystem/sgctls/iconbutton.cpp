@@ -11,8 +11,6 @@ namespace sgctls {
 namespace {
 
 constexpr int32_t kDropDownWidth = 16;  // the arrow area at the right end
-constexpr uintptr_t kLeaveTimer = 0x1CB;
-constexpr uint32_t kLeaveCheckMs = 100;
 constexpr platform::WParam kMkLButton = 0x0001;
 
 void DrawPicture(platform::DeviceContext& context, const platform::Image& image, int32_t x,
@@ -81,20 +79,10 @@ void CSGIconButton::OnMouse(uint32_t message, platform::Point point, platform::W
   if ((keys & kMkLButton) != 0 && !m_hot) return;  // a drag from elsewhere
   if (inside && !m_hot) {
     SetHot(true);
-    platform::SetTimer(GetHandle(), kLeaveTimer, kLeaveCheckMs, nullptr);
+    TrackMouseLeave();
   } else if (!inside && m_hot) {
     SetHot(false);
   }
-}
-
-// Leave tracking: once the cursor is over another window, one mouse-leave
-// message.
-void CSGIconButton::OnTimer(uintptr_t id) {
-  if (id != kLeaveTimer) return;
-  platform::Point cursor;
-  if (platform::GetCursorPos(cursor) && platform::WindowFromPoint(cursor) == GetHandle()) return;
-  platform::KillTimer(GetHandle(), kLeaveTimer);
-  platform::PostMessage(GetHandle(), platform::kWmMouseLeave, 0, 0);
 }
 
 platform::LResult CSGIconButton::WindowProc(uint32_t message, platform::WParam wParam,

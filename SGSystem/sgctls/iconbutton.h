@@ -34,7 +34,6 @@ class CSGIconButton : public controls::CButton {
   bool OnKeyDown(int32_t key) override;
   void OnSetFocus() override;
   void OnKillFocus() override;
-  void OnTimer(uintptr_t id) override;
 
  private:
   void SendDropDown();

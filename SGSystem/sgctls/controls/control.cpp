@@ -113,6 +113,19 @@ void DrawTextLine(platform::DeviceContext& context, const platform::Rect& rect,
 
 CControl::~CControl() { DestroyControl(); }
 
+void CControl::TrackMouseLeave() {
+  if (m_window != platform::kNoWindow) {
+    platform::SetTimer(m_window, kMouseLeaveTimer, kMouseLeaveCheckMs, nullptr);
+  }
+}
+
+void CControl::CheckMouseLeave() {
+  platform::Point cursor;
+  if (platform::GetCursorPos(cursor) && platform::WindowFromPoint(cursor) == m_window) return;
+  platform::KillTimer(m_window, kMouseLeaveTimer);
+  platform::PostMessage(m_window, platform::kWmMouseLeave, 0, 0);
+}
+
 bool CControl::CreateControl(uint32_t exStyle, uint32_t style, const platform::Rect& rect,
                              platform::WindowHandle parent, int32_t id, std::u16string_view text) {
   if (m_window != platform::kNoWindow || !RegisterControlClass(&Procedure)) return false;
@@ -226,6 +239,10 @@ platform::LResult CControl::WindowProc(uint32_t message, platform::WParam wParam
       if (OnChar(static_cast<char16_t>(wParam))) return 0;
       return Default(message, wParam, lParam);
     case platform::kWmTimer:
+      if (wParam == kMouseLeaveTimer) {
+        CheckMouseLeave();
+        return 0;
+      }
       OnTimer(wParam);
       return 0;
     case platform::kWmSetFocus:

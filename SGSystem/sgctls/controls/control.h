@@ -161,8 +161,14 @@ class CControl {
   // consumes it, with the result in result.
   virtual bool OnNotifyReflect(NmHdr& /*header*/, platform::LResult& /*result*/) { return false; }
   virtual bool OnCommandReflect(uint32_t /*code*/) { return false; }
+  // Asks for one WM_MOUSELEAVE once the cursor has left the window (checked
+  // every kMouseLeaveCheckMs on a timer of the base's own).
+  void TrackMouseLeave();
+  static constexpr uintptr_t kMouseLeaveTimer = 0x5EAF;
+  static constexpr uint32_t kMouseLeaveCheckMs = 100;
 
  private:
+  void CheckMouseLeave();
   static platform::LResult Procedure(platform::WindowHandle window, uint32_t message,
                                      platform::WParam wParam, platform::LParam lParam);
   void Paint();
