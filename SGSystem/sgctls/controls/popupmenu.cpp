@@ -202,6 +202,34 @@ void DrawMnemonicText(platform::DeviceContext& context, const platform::Rect& re
   FillSolid(context, {x + before, y, x + upTo, y + 1}, color);
 }
 
+bool RunPopupLoop(platform::WindowHandle popup, platform::WindowHandle owner,
+                  platform::WParam idleKind, const std::function<bool()>& done,
+                  const std::function<void(int32_t key)>& onKey) {
+  platform::Message message;
+  bool idleSent = false;
+  while (!done() && platform::IsWindow(popup)) {
+    if (!idleSent && owner != platform::kNoWindow &&
+        !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove)) {
+      idleSent = true;
+      platform::SendMessage(owner, kWmEnterIdle, idleKind, static_cast<platform::LParam>(popup));
+      continue;
+    }
+    const int32_t got = platform::GetMessage(message, platform::kNoWindow, 0, 0);
+    idleSent = false;
+    if (got == 0) {
+      platform::PostQuitMessage(static_cast<int32_t>(message.wParam));
+      return false;
+    }
+    if (got < 0) return false;
+    if (message.message == platform::kWmKeyDown) {
+      onKey(static_cast<int32_t>(message.wParam));
+    } else if (message.message != platform::kWmChar && message.message != platform::kWmKeyUp) {
+      platform::DispatchMessage(message);
+    }
+  }
+  return true;
+}
+
 uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, platform::Point screen,
                         platform::WindowHandle owner, IMenuItemPainter* painter) {
   if (entries.empty()) return 0;
@@ -217,34 +245,11 @@ uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, plat
   platform::SetCapture(menu.GetHandle());
 
   const platform::WindowHandle window = menu.GetHandle();
-  platform::Message message;
-  bool idleSent = false;
-  while (!menu.Done() && platform::IsWindow(window)) {
-    if (!platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove)) {
-      if (!idleSent && owner != platform::kNoWindow) {
-        idleSent = true;
-        platform::SendMessage(owner, kWmEnterIdle, kMsgfMenu,
-                              static_cast<platform::LParam>(window));
-        continue;
-      }
-    }
-    const int32_t got = platform::GetMessage(message, platform::kNoWindow, 0, 0);
-    idleSent = false;
-    if (got == 0) {
-      // The program is ending: close, and leave the quit for the outer loop.
-      platform::PostQuitMessage(static_cast<int32_t>(message.wParam));
-      break;
-    }
-    if (got < 0) break;
-    if (message.message == platform::kWmKeyDown) {
-      menu.Key(static_cast<int32_t>(message.wParam));
-      continue;
-    }
-    if (message.message == platform::kWmChar || message.message == platform::kWmKeyUp) continue;
-    platform::DispatchMessage(message);
+  RunPopupLoop(window, owner, kMsgfMenu, [&] {
     // The capture may go to another window; a click then closes the menu.
     if (!menu.Done() && platform::GetCapture() != window) menu.Finish(0);
-  }
+    return menu.Done();
+  }, [&](int32_t key) { menu.Key(key); });
   if (platform::GetCapture() == window) platform::ReleaseCapture();
   const uint32_t chosen = menu.Done() ? menu.Chosen() : 0;
   menu.DestroyControl();

@@ -8,6 +8,7 @@
 // kMsgfMenu, lParam the menu's window) whenever the queue runs empty.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,7 +30,17 @@ inline constexpr uint32_t kTpmRightAlign = 0x0008;
 inline constexpr uint32_t kTpmReturnCmd = 0x0100;
 
 inline constexpr uint32_t kWmEnterIdle = 0x0121;
+inline constexpr platform::WParam kMsgfDialogBox = 0;
 inline constexpr platform::WParam kMsgfMenu = 2;
+
+// The message loop of a pop-up that holds the mouse: runs until done()
+// answers true or the window is gone. Key messages go to onKey, whatever
+// window they were meant for; the owner receives WM_ENTERIDLE (idleKind,
+// the pop-up) whenever the queue runs empty. A quit message ends the loop
+// and is posted again for the outer loop; answers false then.
+bool RunPopupLoop(platform::WindowHandle popup, platform::WindowHandle owner,
+                  platform::WParam idleKind, const std::function<bool()>& done,
+                  const std::function<void(int32_t key)>& onKey);
 
 struct MenuEntry {
   uint32_t id = 0;
