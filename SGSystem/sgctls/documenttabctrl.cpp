@@ -13,9 +13,9 @@ namespace {
 
 using controls::GetControlColor;
 
-constexpr int32_t kColorMenu = 4;
-constexpr int32_t kColorMenuText = 7;
-constexpr int32_t kColorMenuBar = 30;
+using controls::kColorMenu;
+using controls::kColorMenuBar;
+using controls::kColorMenuText;
 constexpr int32_t kMenuBarHeight = 20;
 constexpr int32_t kIconSize = 16;
 

@@ -48,7 +48,12 @@ uint32_t GetControlColor(int32_t index) {
       return 0xFFFFFF;
     case kColorWindowText:
     case kColorBtnText:
+    case kColorMenuText:
       return 0x000000;
+    case kColorMenu:
+      return 0xC0C0C0;
+    case kColorMenuBar:
+      return 0xF0F0F0;
     case kColorHighlight:
       return 0x6A240A;
     case kColorGrayText:

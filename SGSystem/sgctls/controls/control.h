@@ -77,7 +77,9 @@ inline platform::LParam LParamFromPoint(platform::Point point) {
 std::shared_ptr<const platform::Font> GetDefaultControlFont();
 
 // System colours by their numbers (0x00BBGGRR), in the classic style.
+inline constexpr int32_t kColorMenu = 4;
 inline constexpr int32_t kColorWindow = 5;
+inline constexpr int32_t kColorMenuText = 7;
 inline constexpr int32_t kColorWindowText = 8;
 inline constexpr int32_t kColorHighlight = 13;
 inline constexpr int32_t kColorHighlightText = 14;
@@ -87,6 +89,7 @@ inline constexpr int32_t kColorGrayText = 17;
 inline constexpr int32_t kColorBtnText = 18;
 inline constexpr int32_t kColorBtnHighlight = 20;
 inline constexpr int32_t kColorMenuHilight = 29;
+inline constexpr int32_t kColorMenuBar = 30;
 uint32_t GetControlColor(int32_t index);
 
 // Drawing helpers shared by the controls.
