@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "sgctls/bitmapslider.h"
 #include "sgctls/colorbtn.h"
+#include "sgctls/columntree.h"
 #include "sgctls/documenttabctrl.h"
 #include "sgctls/fontcombobox.h"
 #include "sgctls/historycombo.h"
@@ -221,6 +222,21 @@ TEST(ControlsDisplay, ButtonsTabsSliderFontsAndAMenuOnTheDisplay) {
   ASSERT_GT(fonts.GetCount(), 0);
   fonts.SetCurSel(0);
   Show("tabs-buttons-slider-on-display", window.GetHandle());
+
+  Window treeWindow;
+  ASSERT_TRUE(treeWindow.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
+                                       {kLeft, kTop + 220, kLeft + 190, kTop + 330},
+                                       platform::kNoWindow, 0));
+  CColumnTreeWnd playList;
+  ASSERT_TRUE(playList.Create(platform::kWsVisible, {0, 0, 190, 110}, treeWindow.GetHandle(), 6));
+  playList.GetHeaderCtrl().InsertItem(0, u"Title", 110);
+  playList.GetHeaderCtrl().InsertItem(1, u"Length", 60);
+  playList.GetHeaderCtrl().InsertItem(2, u"Kind", 60);
+  playList.UpdateColumns();
+  const controls::TreeItem psalms = playList.GetTreeCtrl().InsertItem(u"Psalms\t1:02:00\tAudio");
+  playList.GetTreeCtrl().InsertItem(u"Psalm 23\t3:10\tAudio", psalms);
+  playList.GetTreeCtrl().Expand(psalms, controls::ETreeExpand::kExpand);
+  Show("column-tree-on-display", treeWindow.GetHandle());
 
   // A drag of the slider's thumb to the middle of its track.
   const int32_t centre = slider.PositionToPixel(400);
