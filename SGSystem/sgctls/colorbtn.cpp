@@ -23,11 +23,6 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kGrey = 0x808080;
 
-bool Contains(const platform::Rect& rect, platform::Point point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-         point.y < rect.bottom;
-}
-
 uint32_t StockColor(int32_t index) { return sggui::CColor(index).ToPlatformColor(); }
 
 void Line(platform::DeviceContext& context, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
@@ -60,7 +55,7 @@ platform::Rect CSGColorBtnDlg::GetCellRect(int32_t cell) const {
 
 int32_t CSGColorBtnDlg::CellAt(platform::Point point) const {
   for (int32_t cell = m_firstCell; cell <= m_lastCell; ++cell) {
-    if (Contains(GetCellRect(cell), point)) return cell;
+    if (controls::RectContains(GetCellRect(cell), point)) return cell;
   }
   return 0;
 }
@@ -157,7 +152,7 @@ void CSGColorBtnDlg::OnMouse(uint32_t message, platform::Point point, platform::
   if (!m_running) return;
   platform::Rect client;
   platform::GetClientRect(GetHandle(), client);
-  const bool inside = Contains(client, point);
+  const bool inside = controls::RectContains(client, point);
   const int32_t cell = inside ? CellAt(point) : 0;
   switch (message) {
     case platform::kWmMouseMove:

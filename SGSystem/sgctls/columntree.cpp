@@ -14,11 +14,6 @@ namespace {
 constexpr int32_t kScrollBarHeight = 16;
 constexpr int32_t kLineStep = 15;
 
-bool Contains(const platform::Rect& rect, platform::Point point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-         point.y < rect.bottom;
-}
-
 // The tab-separated part of the text, or false when it has none.
 bool ColumnText(const std::u16string& text, int32_t column, std::u16string& part) {
   size_t start = 0;
@@ -95,20 +90,18 @@ void CColumnTreeCtrl::OnMouse(uint32_t message, platform::Point point, platform:
     if ((GetTreeStyle() & controls::kTvsFullRowSelect) != 0) {
       if (down) platform::SetFocus(GetHandle());
       label.right = m_totalWidth;
-      if (Contains(label, point)) {
+      if (controls::RectContains(label, point)) {
         if (down) {
           SelectItem(item);
         } else {
-          controls::NmHdr header;
-          header.code = controls::kNmDblClk;
-          SendNotify(header);
+          NotifyDoubleClick();
         }
       }
       return;
     }
     label.right = std::min(label.right, m_firstWidth);
-    if (Contains(label, point)) label.right = label.left + FirstTextWidth(item) + 6;
-    if (Contains(label, point)) {
+    if (controls::RectContains(label, point)) label.right = label.left + FirstTextWidth(item) + 6;
+    if (controls::RectContains(label, point)) {
       DefaultMouse(message, point);
     } else if (down) {
       platform::SetFocus(GetHandle());
@@ -124,9 +117,7 @@ void CColumnTreeCtrl::OnMouse(uint32_t message, platform::Point point, platform:
   if (down) {
     SelectItem(item);
   } else {
-    controls::NmHdr header;
-    header.code = controls::kNmDblClk;
-    SendNotify(header);
+    NotifyDoubleClick();
     Expand(item, controls::ETreeExpand::kToggle);
   }
 }

@@ -21,11 +21,6 @@ constexpr int32_t kIconSize = 16;
 
 enum EHit { kHitNothing = 1, kHitListButton = 2, kHitCloseButton = 3, kHitCloseBox = 4 };
 
-bool Contains(const platform::Rect& rect, platform::Point point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-         point.y < rect.bottom;
-}
-
 // Every channel c of the colour (0x00BBGGRR) as 255 × (c / 255)^power.
 uint32_t Tint(uint32_t color, double power) {
   uint32_t tinted = 0;
@@ -401,16 +396,16 @@ void CDocumentTabCtrl::OnSize(int32_t, int32_t) { Layout(); }
 
 int32_t CDocumentTabCtrl::TabAt(platform::Point point) const {
   for (size_t k = 0; k < m_tabRects.size(); ++k) {
-    if (Contains(m_tabRects[k], point)) return static_cast<int32_t>(k);
+    if (controls::RectContains(m_tabRects[k], point)) return static_cast<int32_t>(k);
   }
   return -1;
 }
 
 int32_t CDocumentTabCtrl::HitTest(platform::Point point) const {
-  if (Contains(m_listButton, point)) return kHitListButton;
-  if (m_showCloseButton && Contains(m_closeButton, point)) return kHitCloseButton;
+  if (controls::RectContains(m_listButton, point)) return kHitListButton;
+  if (m_showCloseButton && controls::RectContains(m_closeButton, point)) return kHitCloseButton;
   const int32_t tab = TabAt(point);
-  if (tab >= 0 && Contains(m_closeBoxRects[static_cast<size_t>(tab)], point)) return kHitCloseBox;
+  if (tab >= 0 && controls::RectContains(m_closeBoxRects[static_cast<size_t>(tab)], point)) return kHitCloseBox;
   return kHitNothing;
 }
 
@@ -435,7 +430,7 @@ platform::LResult CDocumentTabCtrl::WindowProc(uint32_t message, platform::WPara
 void CDocumentTabCtrl::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
   platform::Rect client;
   platform::GetClientRect(GetHandle(), client);
-  const bool inside = Contains(client, point);
+  const bool inside = controls::RectContains(client, point);
   switch (message) {
     case platform::kWmMouseMove: {
       m_cursor = point;
@@ -452,12 +447,12 @@ void CDocumentTabCtrl::OnMouse(uint32_t message, platform::Point point, platform
       if (!inside) break;
       m_pressedTab = TabAt(point);
       if (m_pressedTab >= 0 && IsItemClosable(m_pressedTab) &&
-          Contains(m_closeBoxRects[static_cast<size_t>(m_pressedTab)], point)) {
+          controls::RectContains(m_closeBoxRects[static_cast<size_t>(m_pressedTab)], point)) {
         m_closeBoxPressed = true;
         RepaintNow();
       }
-      if (Contains(m_listButton, point) || (m_showCloseButton && Contains(m_closeButton, point))) {
-        if (!Contains(m_listButton, point)) {
+      if (controls::RectContains(m_listButton, point) || (m_showCloseButton && controls::RectContains(m_closeButton, point))) {
+        if (!controls::RectContains(m_listButton, point)) {
           m_closeButtonPressed = true;
         } else if (!m_items.empty()) {
           m_listButtonPressed = true;
@@ -469,14 +464,14 @@ void CDocumentTabCtrl::OnMouse(uint32_t message, platform::Point point, platform
       RepaintNow();
       const int32_t pressed = m_pressedTab;
       if (Valid(pressed) && static_cast<size_t>(pressed) < m_tabRects.size() &&
-          Contains(m_tabRects[static_cast<size_t>(pressed)], point)) {
+          controls::RectContains(m_tabRects[static_cast<size_t>(pressed)], point)) {
         const bool onCloseBox =
-            IsItemClosable(pressed) && Contains(m_closeBoxRects[static_cast<size_t>(pressed)], point);
+            IsItemClosable(pressed) && controls::RectContains(m_closeBoxRects[static_cast<size_t>(pressed)], point);
         ClickTab(pressed);
         if (onCloseBox) RunCommand(kClose, pressed);
-      } else if (m_listButtonPressed && Contains(m_listButton, point)) {
+      } else if (m_listButtonPressed && controls::RectContains(m_listButton, point)) {
         OpenListMenu();
-      } else if (m_closeButtonPressed && m_showCloseButton && Contains(m_closeButton, point)) {
+      } else if (m_closeButtonPressed && m_showCloseButton && controls::RectContains(m_closeButton, point)) {
         if (m_listener != nullptr) m_listener->CloseButtonClicked();
       }
       m_pressedTab = -1;
@@ -491,7 +486,7 @@ void CDocumentTabCtrl::OnMouse(uint32_t message, platform::Point point, platform
       RepaintNow();
       const int32_t pressed = m_rightPressedTab;
       if (Valid(pressed) && static_cast<size_t>(pressed) < m_tabRects.size() &&
-          Contains(m_tabRects[static_cast<size_t>(pressed)], point)) {
+          controls::RectContains(m_tabRects[static_cast<size_t>(pressed)], point)) {
         ClickTab(pressed);
         OpenContextMenu();
       }
@@ -582,7 +577,7 @@ void CDocumentTabCtrl::OnPaint(platform::DeviceContext& context, const platform:
                  tab.right - (selected ? 24 : 4), tab.bottom},
                 item.text, selected);
     const platform::Rect& box = m_closeBoxRects[k];
-    const bool cursorInBox = Contains(box, m_cursor);
+    const bool cursorInBox = controls::RectContains(box, m_cursor);
     if ((selected || cursorInBox) && IsItemClosable(static_cast<int32_t>(k))) {
       const bool pushed = cursorInBox && m_closeBoxPressed && m_pressedTab == static_cast<int32_t>(k);
       controls::FillSolid(context, box, GetControlColor(controls::kColorBtnFace));

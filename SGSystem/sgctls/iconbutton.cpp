@@ -66,8 +66,7 @@ void CSGIconButton::SetHot(bool hot) {
 void CSGIconButton::OnMouse(uint32_t message, platform::Point point, platform::WParam keys) {
   platform::Rect client;
   platform::GetClientRect(GetHandle(), client);
-  const bool inside =
-      point.x >= 0 && point.y >= 0 && point.x < client.right && point.y < client.bottom;
+  const bool inside = controls::RectContains(client, point);
   if (message == platform::kWmLButtonUp && m_hasDropDown && inside &&
       point.x >= client.right - kDropDownWidth) {
     CancelPress();

@@ -73,6 +73,12 @@ inline platform::LParam LParamFromPoint(platform::Point point) {
                                        static_cast<uint32_t>(point.x & 0xFFFF));
 }
 
+// Whether the point lies in the rectangle (right and bottom edges outside).
+inline bool RectContains(const platform::Rect& rect, platform::Point point) {
+  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
+         point.y < rect.bottom;
+}
+
 // The font the controls draw with until WM_SETFONT gives another.
 std::shared_ptr<const platform::Font> GetDefaultControlFont();
 

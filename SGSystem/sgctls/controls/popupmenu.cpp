@@ -98,8 +98,7 @@ class CPopupMenuWindow : public CControl {
   void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override {
     platform::Rect client;
     platform::GetClientRect(GetHandle(), client);
-    const bool inside =
-        point.x >= 0 && point.y >= 0 && point.x < client.right && point.y < client.bottom;
+    const bool inside = RectContains(client, point);
     const int32_t item = inside ? ItemAt(point.y) : -1;
     const bool rightChooses = (m_flags & kTpmRightButton) != 0;
     switch (message) {

@@ -172,12 +172,16 @@ void CTreeCtrl::DefaultMouse(uint32_t message, platform::Point point) {
       SelectItem(item);
     } else if (message == platform::kWmLButtonDblClk) {
       SelectItem(item);
-      NmHdr header;
-      header.code = kNmDblClk;
-      SendNotify(header);
+      NotifyDoubleClick();
       Expand(item, ETreeExpand::kToggle);
     }
   }
+}
+
+void CTreeCtrl::NotifyDoubleClick() {
+  NmHdr header;
+  header.code = kNmDblClk;
+  SendNotify(header);
 }
 
 void CTreeCtrl::OnMouse(uint32_t message, platform::Point point, platform::WParam) {

@@ -70,6 +70,8 @@ class CTreeCtrl : public CControl {
                              uint32_t /*textColor*/, uint32_t /*textBkColor*/) {}
   // What a click or double click does by default.
   void DefaultMouse(uint32_t message, platform::Point point);
+  // NM_DBLCLK to the parent.
+  void NotifyDoubleClick();
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
   void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
   bool OnKeyDown(int32_t key) override;
