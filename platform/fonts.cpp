@@ -228,4 +228,69 @@ bool CFontGlyphCoverage::HasGlyph(char16_t unit) const {
   return FcCharSetHasChar(static_cast<const FcCharSet*>(m_charSet), unit) == FcTrue;
 }
 
+namespace {
+
+// The language whose coverage stands for a character set.
+const char* LanguageOfCharSet(uint8_t charSet) {
+  switch (charSet) {
+    case 0: return "en";        // ANSI
+    case 77: return "en";       // Mac
+    case 128: return "ja";      // Shift-JIS
+    case 129: return "ko";      // Hangul
+    case 130: return "ko";      // Johab
+    case 134: return "zh-cn";   // GB 2312
+    case 136: return "zh-tw";   // Big5
+    case 161: return "el";      // Greek
+    case 162: return "tr";      // Turkish
+    case 163: return "vi";      // Vietnamese
+    case 177: return "he";      // Hebrew
+    case 178: return "ar";      // Arabic
+    case 186: return "lt";      // Baltic
+    case 204: return "ru";      // Russian
+    case 222: return "th";      // Thai
+    case 238: return "pl";      // Eastern Europe
+    default: return nullptr;
+  }
+}
+
+bool IsOutlineFormat(const FcPattern* font) {
+  FcChar8* format = nullptr;
+  if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch) return false;
+  const std::string name = AsText(format);
+  return name == "TrueType" || name == "CFF";
+}
+
+}  // namespace
+
+std::vector<SFontFamily> ListFontFamilies(uint8_t charSet) {
+  const std::lock_guard<std::mutex> lock(FontsMutex());
+  PatternPtr pattern(FcPatternCreate());
+  if (!pattern) return {};
+  if (const char* language = LanguageOfCharSet(charSet)) {
+    FcLangSet* languages = FcLangSetCreate();
+    FcLangSetAdd(languages, AsFc(language));
+    FcPatternAddLangSet(pattern.get(), FC_LANG, languages);
+    FcLangSetDestroy(languages);
+  }
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern.get(), objects);
+  FcObjectSetDestroy(objects);
+  std::vector<SFontFamily> families;
+  if (fonts == nullptr) return families;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    const std::u16string name = FromUtf8(FamilyOf(fonts->fonts[i]));
+    if (name.empty()) continue;
+    const bool outline = IsOutlineFormat(fonts->fonts[i]);
+    const auto known = std::find_if(families.begin(), families.end(),
+                                    [&](const SFontFamily& family) { return family.name == name; });
+    if (known == families.end()) {
+      families.push_back({name, outline});
+    } else {
+      known->trueType = known->trueType || outline;
+    }
+  }
+  FcFontSetDestroy(fonts);
+  return families;
+}
+
 }  // namespace platform

@@ -78,4 +78,17 @@ class CFontGlyphCoverage {
   void* m_charSet = nullptr;  // FcCharSet, a reference of our own
 };
 
+// --- Font families -----------------------------------------------------------
+
+// One family as a listing reports it: the name, and whether its fonts are
+// TrueType or OpenType outlines (not bitmap, Type 1 or other vector fonts).
+struct SFontFamily {
+  std::u16string name;
+  bool trueType = false;
+};
+// The families of installed and application fonts that cover the character
+// set (a Windows character-set code; 1, DEFAULT_CHARSET, and unknown codes
+// take every family), once per family in fontconfig's order.
+std::vector<SFontFamily> ListFontFamilies(uint8_t charSet);
+
 }  // namespace platform

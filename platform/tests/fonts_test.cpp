@@ -103,5 +103,20 @@ TEST(Fonts, GlyphCoverageComesFromTheChosenFont) {
   EXPECT_TRUE(unknown.HasGlyph(u'A'));
 }
 
+TEST(Fonts, FamiliesOfACharacterSetAreListedOnceWithTheirOutlineKind) {
+  const std::vector<SFontFamily> latin = ListFontFamilies(0);
+  size_t dejaVu = 0;
+  for (const SFontFamily& family : latin) {
+    if (family.name == u"DejaVu Sans") {
+      ++dejaVu;
+      EXPECT_TRUE(family.trueType);
+    }
+  }
+  EXPECT_EQ(dejaVu, 1u);
+  EXPECT_GE(ListFontFamilies(1).size(), latin.size());
+  // The faces here cover no Japanese.
+  for (const SFontFamily& family : ListFontFamilies(128)) EXPECT_NE(family.name, u"DejaVu Sans");
+}
+
 }  // namespace
 }  // namespace platform

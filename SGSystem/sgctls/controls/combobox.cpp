@@ -49,6 +49,8 @@ class CComboBox::CDropList : public CControl {
       const platform::Rect line{1, 1 + row * height, client.right - 1, 1 + (row + 1) * height};
       const bool current = row == m_owner.m_current;
       if (current) FillSolid(context, line, GetControlColor(kColorHighlight));
+      const std::shared_ptr<const platform::Font> font = m_owner.GetItemFont(row);
+      context.SelectFont(font ? font : m_owner.GetFont());
       DrawTextLine(context, {line.left + 2, line.top, line.right - 2, line.bottom},
                    m_owner.m_strings[static_cast<size_t>(row)],
                    GetControlColor(current ? kColorHighlightText : kColorWindowText),

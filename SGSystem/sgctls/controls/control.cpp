@@ -48,7 +48,12 @@ uint32_t GetControlColor(int32_t index) {
       return 0xFFFFFF;
     case kColorWindowText:
     case kColorBtnText:
+    case kColorMenuText:
       return 0x000000;
+    case kColorMenu:
+      return 0xC0C0C0;
+    case kColorMenuBar:
+      return 0xF0F0F0;
     case kColorHighlight:
       return 0x6A240A;
     case kColorGrayText:
@@ -112,6 +117,19 @@ void DrawTextLine(platform::DeviceContext& context, const platform::Rect& rect,
 }
 
 CControl::~CControl() { DestroyControl(); }
+
+void CControl::TrackMouseLeave() {
+  if (m_window != platform::kNoWindow) {
+    platform::SetTimer(m_window, kMouseLeaveTimer, kMouseLeaveCheckMs, nullptr);
+  }
+}
+
+void CControl::CheckMouseLeave() {
+  platform::Point cursor;
+  if (platform::GetCursorPos(cursor) && platform::WindowFromPoint(cursor) == m_window) return;
+  platform::KillTimer(m_window, kMouseLeaveTimer);
+  platform::PostMessage(m_window, platform::kWmMouseLeave, 0, 0);
+}
 
 bool CControl::CreateControl(uint32_t exStyle, uint32_t style, const platform::Rect& rect,
                              platform::WindowHandle parent, int32_t id, std::u16string_view text) {
@@ -226,6 +244,10 @@ platform::LResult CControl::WindowProc(uint32_t message, platform::WParam wParam
       if (OnChar(static_cast<char16_t>(wParam))) return 0;
       return Default(message, wParam, lParam);
     case platform::kWmTimer:
+      if (wParam == kMouseLeaveTimer) {
+        CheckMouseLeave();
+        return 0;
+      }
       OnTimer(wParam);
       return 0;
     case platform::kWmSetFocus:

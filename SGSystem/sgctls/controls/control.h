@@ -73,11 +73,19 @@ inline platform::LParam LParamFromPoint(platform::Point point) {
                                        static_cast<uint32_t>(point.x & 0xFFFF));
 }
 
+// Whether the point lies in the rectangle (right and bottom edges outside).
+inline bool RectContains(const platform::Rect& rect, platform::Point point) {
+  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
+         point.y < rect.bottom;
+}
+
 // The font the controls draw with until WM_SETFONT gives another.
 std::shared_ptr<const platform::Font> GetDefaultControlFont();
 
 // System colours by their numbers (0x00BBGGRR), in the classic style.
+inline constexpr int32_t kColorMenu = 4;
 inline constexpr int32_t kColorWindow = 5;
+inline constexpr int32_t kColorMenuText = 7;
 inline constexpr int32_t kColorWindowText = 8;
 inline constexpr int32_t kColorHighlight = 13;
 inline constexpr int32_t kColorHighlightText = 14;
@@ -87,6 +95,7 @@ inline constexpr int32_t kColorGrayText = 17;
 inline constexpr int32_t kColorBtnText = 18;
 inline constexpr int32_t kColorBtnHighlight = 20;
 inline constexpr int32_t kColorMenuHilight = 29;
+inline constexpr int32_t kColorMenuBar = 30;
 uint32_t GetControlColor(int32_t index);
 
 // Drawing helpers shared by the controls.
@@ -161,8 +170,14 @@ class CControl {
   // consumes it, with the result in result.
   virtual bool OnNotifyReflect(NmHdr& /*header*/, platform::LResult& /*result*/) { return false; }
   virtual bool OnCommandReflect(uint32_t /*code*/) { return false; }
+  // Asks for one WM_MOUSELEAVE once the cursor has left the window (checked
+  // every kMouseLeaveCheckMs on a timer of the base's own).
+  void TrackMouseLeave();
+  static constexpr uintptr_t kMouseLeaveTimer = 0x5EAF;
+  static constexpr uint32_t kMouseLeaveCheckMs = 100;
 
  private:
+  void CheckMouseLeave();
   static platform::LResult Procedure(platform::WindowHandle window, uint32_t message,
                                      platform::WParam wParam, platform::LParam lParam);
   void Paint();

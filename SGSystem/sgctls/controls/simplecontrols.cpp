@@ -75,6 +75,13 @@ void CButton::OnMouse(uint32_t message, platform::Point point, platform::WParam)
   }
 }
 
+void CButton::CancelPress() {
+  if (!m_pressed) return;
+  m_pressed = false;
+  if (platform::GetCapture() == GetHandle()) platform::ReleaseCapture();
+  Invalidate();
+}
+
 bool CButton::OnKeyDown(int32_t key) {
   if (key != kVkSpace && key != kVkReturn) return false;
   Click();

@@ -45,6 +45,9 @@ class CButton : public CControl {
   bool OnKeyDown(int32_t key) override;
   void OnSetFocus() override { Invalidate(); }
   void OnKillFocus() override { Invalidate(); }
+  bool IsPressed() const { return m_pressed; }
+  // Ends a press without a click (the capture is released).
+  void CancelPress();
 
  private:
   bool m_pressed = false;

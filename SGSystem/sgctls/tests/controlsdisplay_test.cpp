@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
@@ -12,7 +13,13 @@
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/bitmapslider.h"
+#include "sgctls/colorbtn.h"
+#include "sgctls/columntree.h"
+#include "sgctls/documenttabctrl.h"
+#include "sgctls/fontcombobox.h"
 #include "sgctls/historycombo.h"
+#include "sgctls/iconbutton.h"
 #include "sgctls/progressdialog.h"
 #include "sgctls/splitterwnd.h"
 #include "sgctls/virtuallistctrl.h"
@@ -43,11 +50,16 @@ constexpr int32_t kSplitterId = 3;
 class Window : public controls::CControl {
  public:
   int commits = 0;
+  std::function<void(platform::WindowHandle)> onMenuIdle;
   std::vector<uint32_t> splitterCodes;
 
  protected:
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override {
+    if (message == controls::kWmEnterIdle && onMenuIdle) {
+      onMenuIdle(static_cast<platform::WindowHandle>(lParam));
+      return 0;
+    }
     if (message == platform::kWmCommand && (wParam & 0xFFFF) == kSplitterId) {
       splitterCodes.push_back(static_cast<uint32_t>(wParam >> 16));
     } else if (message == platform::kWmCommand && (wParam >> 16) == kHistoryComboCommit) {
@@ -158,6 +170,107 @@ TEST(ControlsDisplay, TwoQuickClicksOnTheSplitterAreADoubleClick) {
   ASSERT_TRUE(testsupport::PumpUntil([&] { return window.splitterCodes.size() >= 2; }));
   EXPECT_EQ(window.splitterCodes,
             (std::vector<uint32_t>{kSplitterMoved, kSplitterDoubleClicked}));
+}
+
+class TabListener : public CDocumentTabCtrl::IEventListener {
+ public:
+  void ItemSelected(int32_t) override {}
+  void CurrentItemClicked(int32_t) override {}
+  void ItemLeaving(int32_t) override {}
+  void ExtraMenuItemChosen(int32_t) override {}
+  bool BeforeCommand(int32_t) override { return true; }
+  void CloseButtonClicked() override {}
+  bool IsItemClosable(int32_t) override { return true; }
+};
+
+platform::Image Solid(uint32_t width, uint32_t height, uint32_t color) {
+  return {width, height, std::vector<uint32_t>(size_t{width} * height, 0xFF000000 | color)};
+}
+
+TEST(ControlsDisplay, ButtonsTabsSliderFontsAndAMenuOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  Window window;
+  ASSERT_TRUE(window.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
+                                   {kLeft, kTop, kLeft + 420, kTop + 200}, platform::kNoWindow, 0));
+  TabListener listener;
+  CDocumentTabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(platform::kWsVisible, {0, 0, 300, 28}, window.GetHandle(), 1001));
+  tabs.SetEventListener(&listener);
+  const CDocumentTabCtrl::ImageList images{Solid(16, 16, 0x2060C0)};
+  for (const char16_t* text : {u"Romans", u"Bread & Butter", u"Genesis"}) {
+    tabs.InsertItem(text, 0, nullptr, &images, 0);
+  }
+  CSGIconButton iconButton(true);
+  ASSERT_TRUE(iconButton.Create(window.GetHandle(), 2, {310, 2, 370, 26}));
+  iconButton.SetIcon(Solid(16, 16, 0xC02020), 16, 16);
+  CBitmapSlider slider;
+  ASSERT_TRUE(slider.Create(window.GetHandle(), 3, {10, 40, 210, 60}, false));
+  const platform::Image channel = Solid(8, 8, 0xA0A0A0);
+  const platform::Image thumb = Solid(10, 20, 0x204080);
+  slider.SetBitmapChannel(&channel, nullptr, false, 0);
+  slider.SetBitmapThumb(&thumb, nullptr, false, 0);
+  slider.SetRange(0, 1000);
+  slider.SetPos(400);
+  CSGColorBtn colorButton;
+  ASSERT_TRUE(colorButton.Create(window.GetHandle(), 4, {230, 40, 300, 64}));
+  colorButton.SetColorIndex(12);
+  CSGFontComboBox fonts(true, 0);
+  ASSERT_TRUE(fonts.Create(platform::kWsVisible, {10, 80, 210, 102}, window.GetHandle(), 5));
+  fonts.FillFontList();
+  ASSERT_GT(fonts.GetCount(), 0);
+  fonts.SetCurSel(0);
+  Show("tabs-buttons-slider-on-display", window.GetHandle());
+
+  Window treeWindow;
+  ASSERT_TRUE(treeWindow.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
+                                       {kLeft, kTop + 220, kLeft + 190, kTop + 330},
+                                       platform::kNoWindow, 0));
+  CColumnTreeWnd playList;
+  ASSERT_TRUE(playList.Create(platform::kWsVisible, {0, 0, 190, 110}, treeWindow.GetHandle(), 6));
+  playList.GetHeaderCtrl().InsertItem(0, u"Title", 110);
+  playList.GetHeaderCtrl().InsertItem(1, u"Length", 60);
+  playList.GetHeaderCtrl().InsertItem(2, u"Kind", 60);
+  playList.UpdateColumns();
+  const controls::TreeItem psalms = playList.GetTreeCtrl().InsertItem(u"Psalms\t1:02:00\tAudio");
+  playList.GetTreeCtrl().InsertItem(u"Psalm 23\t3:10\tAudio", psalms);
+  playList.GetTreeCtrl().Expand(psalms, controls::ETreeExpand::kExpand);
+  Show("column-tree-on-display", treeWindow.GetHandle());
+
+  // A drag of the slider's thumb to the middle of its track.
+  const int32_t centre = slider.PositionToPixel(400);
+  platform::SynthesizePointerMove(kLeft + 10 + centre, kTop + 50);
+  platform::SynthesizeButton(1, true);
+  platform::SynthesizePointerMove(kLeft + 10 + 100, kTop + 50);
+  platform::SynthesizeButton(1, false);
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return slider.GetPos() == 500; }));
+
+  // The open font list, names in their own faces.
+  fonts.ShowDropDown(true);
+  platform::Rect field;
+  platform::GetWindowRect(fonts.GetHandle(), field);
+  const platform::WindowHandle list = platform::WindowFromPoint({field.left + 5, field.bottom + 5});
+  ASSERT_NE(list, platform::kNoWindow);
+  Show("font-list-on-display", list);
+  fonts.ShowDropDown(false);
+
+  // An image-list menu chosen from by a click on the server.
+  CDocumentTabCtrl::CImageListMenu menu;
+  menu.AppendItem(0, 0x3000, u"Romans", &images, 0);
+  menu.AppendItem(0, 0x3001, u"Bread && Butter", &images, 0);
+  menu.AppendItem(0, 0x3002, u"Genesis", &images, -1);
+  bool clicked = false;
+  window.onMenuIdle = [&](platform::WindowHandle popup) {
+    if (clicked) return;
+    clicked = true;
+    Show("image-list-menu-on-display", popup);
+    platform::Rect rect;
+    platform::GetWindowRect(popup, rect);
+    ClickAt(rect.left + 30, rect.top + 2 + 22 + 10);
+  };
+  EXPECT_EQ(menu.Track(controls::kTpmReturnCmd, {kLeft + 50, kTop + 50}, window.GetHandle()),
+            0x3001u);
 }
 
 }  // namespace

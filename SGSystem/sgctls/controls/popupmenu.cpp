@@ -1,0 +1,262 @@
+#include "sgctls/controls/popupmenu.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/menu.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+
+namespace sgctls::controls {
+
+namespace {
+
+constexpr int32_t kBorder = 2;
+constexpr platform::WParam kMkLButton = 0x0001;
+
+bool IsSeparator(const MenuEntry& entry) { return (entry.flags & platform::kMfSeparator) != 0; }
+
+bool IsChoosable(const MenuEntry& entry) {
+  return !IsSeparator(entry) && (entry.flags & (kMfGrayed | kMfDisabled)) == 0;
+}
+
+// The text without its prefixes, and the position of the underlined unit
+// (or npos).
+std::u16string StripMnemonics(std::u16string_view text, size_t& underlined) {
+  std::u16string shown;
+  underlined = std::u16string::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != u'&' && underlined == std::u16string::npos) underlined = shown.size();
+    }
+    shown += text[i];
+  }
+  return shown;
+}
+
+class CPopupMenuWindow : public CControl {
+ public:
+  CPopupMenuWindow(std::span<const MenuEntry> entries, uint32_t flags, IMenuItemPainter* painter)
+      : m_entries(entries), m_flags(flags), m_painter(painter) {}
+
+  // The size of the window around the measured items.
+  platform::Point Measure() {
+    platform::DeviceContext measuring(1, 1);
+    measuring.SelectFont(GetFont());
+    int32_t width = 0;
+    int32_t top = kBorder;
+    for (const MenuEntry& entry : m_entries) {
+      MeasureItemRequest request{&entry, 0, 0};
+      if (m_painter != nullptr && (entry.flags & kMfOwnerDraw) != 0) {
+        m_painter->MeasureItem(request);
+      } else if (IsSeparator(entry)) {
+        request.height = 6;
+      } else {
+        const platform::Point size = MeasureMnemonicText(measuring, entry.text);
+        request.width = size.x + 24;
+        request.height = std::max(size.y + 6, 18);
+      }
+      m_tops.push_back(top);
+      top += std::max(request.height, 0);
+      width = std::max(width, request.width);
+    }
+    m_tops.push_back(top);
+    return {width + 2 * kBorder, top + kBorder};
+  }
+
+  bool Done() const { return m_done; }
+  uint32_t Chosen() const { return m_chosen; }
+  void Finish(uint32_t chosen) {
+    m_chosen = chosen;
+    m_done = true;
+  }
+
+  void Key(int32_t key) {
+    const int32_t count = static_cast<int32_t>(m_entries.size());
+    if (key == kVkEscape) {
+      Finish(0);
+    } else if (key == kVkReturn) {
+      if (m_selected >= 0 && IsChoosable(m_entries[static_cast<size_t>(m_selected)])) {
+        Finish(m_entries[static_cast<size_t>(m_selected)].id);
+      } else if (m_selected < 0) {
+        Finish(0);
+      }
+    } else if ((key == kVkDown || key == kVkUp) && count > 0) {
+      const int32_t step = key == kVkDown ? 1 : count - 1;
+      int32_t next = m_selected < 0 ? (key == kVkDown ? count - 1 : 0) : m_selected;
+      for (int32_t tries = 0; tries < count; ++tries) {
+        next = (next + step) % count;
+        if (!IsSeparator(m_entries[static_cast<size_t>(next)])) break;
+      }
+      Select(next);
+    }
+  }
+
+ protected:
+  void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override {
+    platform::Rect client;
+    platform::GetClientRect(GetHandle(), client);
+    const bool inside = RectContains(client, point);
+    const int32_t item = inside ? ItemAt(point.y) : -1;
+    const bool rightChooses = (m_flags & kTpmRightButton) != 0;
+    switch (message) {
+      case platform::kWmMouseMove:
+        if (inside || (keys & kMkLButton) != 0) Select(item);
+        break;
+      case platform::kWmLButtonDown:
+      case platform::kWmRButtonDown:
+      case platform::kWmLButtonDblClk:
+        if (!inside) Finish(0);
+        Select(item);
+        break;
+      case platform::kWmRButtonUp:
+        if (!rightChooses) break;
+        [[fallthrough]];
+      case platform::kWmLButtonUp:
+        if (item >= 0 && IsChoosable(m_entries[static_cast<size_t>(item)])) {
+          Finish(m_entries[static_cast<size_t>(item)].id);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override {
+    FillSolid(context, client, GetControlColor(kColorBtnFace));
+    DrawEdge(context, client, false);
+    context.SelectFont(GetFont());
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      const MenuEntry& entry = m_entries[i];
+      const bool selected = static_cast<int32_t>(i) == m_selected;
+      const platform::Rect rect{kBorder, m_tops[i], client.right - kBorder, m_tops[i + 1]};
+      if (m_painter != nullptr && (entry.flags & kMfOwnerDraw) != 0) {
+        m_painter->DrawItem({&entry, &context, rect, selected});
+      } else if (IsSeparator(entry)) {
+        const int32_t middle = (rect.top + rect.bottom) / 2;
+        FillSolid(context, {rect.left + 1, middle - 1, rect.right - 1, middle},
+                  GetControlColor(kColorBtnShadow));
+        FillSolid(context, {rect.left + 1, middle, rect.right - 1, middle + 1},
+                  GetControlColor(kColorBtnHighlight));
+      } else {
+        if (selected) FillSolid(context, rect, GetControlColor(kColorHighlight));
+        const uint32_t color = !IsChoosable(entry) ? GetControlColor(kColorGrayText)
+                               : selected          ? GetControlColor(kColorHighlightText)
+                                                   : GetControlColor(kColorBtnText);
+        DrawMnemonicText(context, {rect.left + 20, rect.top, rect.right - 4, rect.bottom},
+                         entry.text, color, ETextAlign::kLeft);
+      }
+    }
+  }
+
+ private:
+  int32_t ItemAt(int32_t y) const {
+    for (size_t i = 0; i + 1 < m_tops.size(); ++i) {
+      if (y >= m_tops[i] && y < m_tops[i + 1]) return static_cast<int32_t>(i);
+    }
+    return -1;
+  }
+  void Select(int32_t item) {
+    if (item == m_selected) return;
+    m_selected = item;
+    Invalidate();
+  }
+
+  std::span<const MenuEntry> m_entries;
+  uint32_t m_flags;
+  IMenuItemPainter* m_painter;
+  std::vector<int32_t> m_tops;
+  int32_t m_selected = -1;
+  uint32_t m_chosen = 0;
+  bool m_done = false;
+};
+
+}  // namespace
+
+platform::Point MeasureMnemonicText(platform::DeviceContext& context, std::u16string_view text) {
+  size_t underlined = 0;
+  const std::u16string shown = StripMnemonics(text, underlined);
+  int32_t width = 0, height = 0;
+  context.GetTextExtentPoint(shown.empty() ? u" " : shown, width, height);
+  if (shown.empty()) width = 0;
+  return {width, height};
+}
+
+void DrawMnemonicText(platform::DeviceContext& context, const platform::Rect& rect,
+                      std::u16string_view text, uint32_t color, ETextAlign align) {
+  size_t underlined = 0;
+  const std::u16string shown = StripMnemonics(text, underlined);
+  DrawTextLine(context, rect, shown, color, align, false);
+  if (underlined == std::u16string::npos) return;
+  int32_t width = 0, height = 0, before = 0, upTo = 0;
+  context.GetTextExtentPoint(shown, width, height);
+  context.GetTextExtentPoint(std::u16string_view(shown).substr(0, underlined), before, height);
+  context.GetTextExtentPoint(std::u16string_view(shown).substr(0, underlined + 1), upTo, height);
+  int32_t x = rect.left;
+  if (align == ETextAlign::kCenter) x = rect.left + (rect.right - rect.left - width) / 2;
+  if (align == ETextAlign::kRight) x = rect.right - width;
+  const int32_t y = rect.top + (rect.bottom - rect.top - height) / 2 + height - 1;
+  FillSolid(context, {x + before, y, x + upTo, y + 1}, color);
+}
+
+bool RunPopupLoop(platform::WindowHandle popup, platform::WindowHandle owner,
+                  platform::WParam idleKind, const std::function<bool()>& done,
+                  const std::function<void(int32_t key)>& onKey) {
+  platform::Message message;
+  bool idleSent = false;
+  while (!done() && platform::IsWindow(popup)) {
+    if (!idleSent && owner != platform::kNoWindow &&
+        !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove)) {
+      idleSent = true;
+      platform::SendMessage(owner, kWmEnterIdle, idleKind, static_cast<platform::LParam>(popup));
+      continue;
+    }
+    const int32_t got = platform::GetMessage(message, platform::kNoWindow, 0, 0);
+    idleSent = false;
+    if (got == 0) {
+      platform::PostQuitMessage(static_cast<int32_t>(message.wParam));
+      return false;
+    }
+    if (got < 0) return false;
+    if (message.message == platform::kWmKeyDown) {
+      onKey(static_cast<int32_t>(message.wParam));
+    } else if (message.message != platform::kWmChar && message.message != platform::kWmKeyUp) {
+      platform::DispatchMessage(message);
+    }
+  }
+  return true;
+}
+
+uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, platform::Point screen,
+                        platform::WindowHandle owner, IMenuItemPainter* painter) {
+  if (entries.empty()) return 0;
+  CPopupMenuWindow menu(entries, flags, painter);
+  if (!menu.CreateControl(platform::kWsExNoActivate, platform::kWsPopup, {0, 0, 1, 1}, owner, 0)) {
+    return 0;
+  }
+  const platform::Point size = menu.Measure();
+  const int32_t left = (flags & kTpmRightAlign) != 0 ? screen.x - size.x : screen.x;
+  platform::MoveWindow(menu.GetHandle(), left, screen.y, size.x, size.y, false);
+  platform::ShowWindow(menu.GetHandle(), platform::kSwShow);
+  platform::UpdateWindow(menu.GetHandle());
+  platform::SetCapture(menu.GetHandle());
+
+  const platform::WindowHandle window = menu.GetHandle();
+  RunPopupLoop(window, owner, kMsgfMenu, [&] {
+    // The capture may go to another window; a click then closes the menu.
+    if (!menu.Done() && platform::GetCapture() != window) menu.Finish(0);
+    return menu.Done();
+  }, [&](int32_t key) { menu.Key(key); });
+  if (platform::GetCapture() == window) platform::ReleaseCapture();
+  const uint32_t chosen = menu.Done() ? menu.Chosen() : 0;
+  menu.DestroyControl();
+  if ((flags & kTpmReturnCmd) != 0) return chosen;
+  if (chosen != 0 && owner != platform::kNoWindow) {
+    platform::PostMessage(owner, platform::kWmCommand, MakeCommandWParam(static_cast<int32_t>(chosen), 0), 0);
+  }
+  return chosen != 0 ? 1 : 0;
+}
+
+}  // namespace sgctls::controls

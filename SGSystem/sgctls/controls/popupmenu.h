@@ -1,0 +1,88 @@
+#pragma once
+// Pop-up menus: a list of commands shown in a window of its own at a screen
+// point, chosen with the mouse or the keys while the caller waits
+// (TrackPopupMenu runs a nested message loop). Items are drawn by a painter
+// the caller gives (owner-drawn items) or as plain text lines.
+//
+// While the menu is open its owner receives WM_ENTERIDLE (wParam
+// kMsgfMenu, lParam the menu's window) whenever the queue runs empty.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/devicecontext.h"
+#include "platform/geometry.h"
+#include "sgctls/controls/control.h"
+
+namespace sgctls::controls {
+
+// Item flags (besides platform::kMfSeparator).
+inline constexpr uint32_t kMfGrayed = 0x0001;
+inline constexpr uint32_t kMfDisabled = 0x0002;
+inline constexpr uint32_t kMfOwnerDraw = 0x0100;
+
+// TrackPopupMenu flags.
+inline constexpr uint32_t kTpmRightButton = 0x0002;
+inline constexpr uint32_t kTpmRightAlign = 0x0008;
+inline constexpr uint32_t kTpmReturnCmd = 0x0100;
+
+inline constexpr uint32_t kWmEnterIdle = 0x0121;
+inline constexpr platform::WParam kMsgfDialogBox = 0;
+inline constexpr platform::WParam kMsgfMenu = 2;
+
+// The message loop of a pop-up that holds the mouse: runs until done()
+// answers true or the window is gone. Key messages go to onKey, whatever
+// window they were meant for; the owner receives WM_ENTERIDLE (idleKind,
+// the pop-up) whenever the queue runs empty. A quit message ends the loop
+// and is posted again for the outer loop; answers false then.
+bool RunPopupLoop(platform::WindowHandle popup, platform::WindowHandle owner,
+                  platform::WParam idleKind, const std::function<bool()>& done,
+                  const std::function<void(int32_t key)>& onKey);
+
+struct MenuEntry {
+  uint32_t id = 0;
+  uint32_t flags = 0;
+  std::u16string text;
+};
+
+struct MeasureItemRequest {
+  const MenuEntry* entry = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+struct DrawItemRequest {
+  const MenuEntry* entry = nullptr;
+  platform::DeviceContext* context = nullptr;
+  platform::Rect rect{};
+  bool selected = false;
+};
+
+class IMenuItemPainter {
+ public:
+  virtual ~IMenuItemPainter() = default;
+  virtual void MeasureItem(MeasureItemRequest& request) = 0;
+  virtual void DrawItem(const DrawItemRequest& request) = 0;
+};
+
+// Shows the entries with their top left corner (top right with
+// kTpmRightAlign) at the screen point and waits for a choice. With
+// kTpmReturnCmd answers the chosen entry's identifier, 0 when the menu was
+// closed without one (Esc, a click elsewhere, an empty menu); without it
+// posts the choice to the owner as WM_COMMAND and answers 1 (0 for none). A greyed or disabled entry or a
+// separator is never chosen. The right button chooses too with
+// kTpmRightButton. Without a painter, owner-drawn entries draw as text.
+uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, platform::Point screen,
+                        platform::WindowHandle owner, IMenuItemPainter* painter);
+
+// One line of menu text in the rectangle: an ampersand underlines the next
+// character and a double ampersand shows one.
+void DrawMnemonicText(platform::DeviceContext& context, const platform::Rect& rect,
+                      std::u16string_view text, uint32_t color, ETextAlign align);
+// The width and height of a menu text as DrawMnemonicText shows it.
+platform::Point MeasureMnemonicText(platform::DeviceContext& context, std::u16string_view text);
+
+}  // namespace sgctls::controls
