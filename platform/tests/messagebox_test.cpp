@@ -271,8 +271,7 @@ TEST(MessageBoxTest, ShowsOnTheDisplayAndTakesItsInput) {
   bool checked = false;
   const int32_t clicked = RunBox(owner, u"Save the changes?", kMbYesNoCancel | kMbIconWarning,
                                  [&](WindowHandle box) {
-    SyncDisplay();
-    const Image shown = ReadDisplayedWindow(box);
+    const Image shown = testsupport::ReadDisplayedWindowWhenPainted(box);
     testsupport::SaveSurface("messagebox-on-display", shown);
     EXPECT_TRUE(testsupport::SurfacesEqual("messagebox-on-display-pixels", shown, CaptureWindow(box)));
     EXPECT_GT(CountColour(shown, 0xFFF0C020), 200);

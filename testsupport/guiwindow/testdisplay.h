@@ -3,16 +3,24 @@
 // (the test scripts start a virtual one), and a pump that delivers the
 // thread's messages until a condition holds.
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/display.h"
+#include "platform/image.h"
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/sync.h"
 
 namespace testsupport {
 
-// Closes the display it opened when it goes.
+// Closes the display it opened when it goes. While it is open no other
+// test, in this process or another, has the display: the shards of the test
+// programs run at once, and their windows, clicks, keys and screenshots
+// would meet on the one server.
 class CTestDisplay {
  public:
   CTestDisplay() {
@@ -21,6 +29,7 @@ class CTestDisplay {
   }
   ~CTestDisplay() {
     if (m_opened) platform::CloseDisplay();
+    if (m_held) m_turn->Unlock();
   }
   CTestDisplay(const CTestDisplay&) = delete;
   CTestDisplay& operator=(const CTestDisplay&) = delete;
@@ -28,10 +37,23 @@ class CTestDisplay {
   // Whether a test display is named; tests skip without one.
   bool IsNamed() const { return !m_name.empty(); }
   const std::string& GetName() const { return m_name; }
-  bool Open() { return m_opened = platform::OpenDisplay(m_name); }
+  bool Open() {
+    if (!m_held) {
+      uint32_t error = 0;
+      m_turn = platform::Mutex::OpenNamed(u"sg-test-display", error);
+      if (m_turn == nullptr) return false;
+      const platform::WaitResult taken = m_turn->Lock(platform::kInfinite);
+      m_held =
+          taken == platform::WaitResult::kAcquired || taken == platform::WaitResult::kAbandoned;
+      if (!m_held) return false;
+    }
+    return m_opened = platform::OpenDisplay(m_name);
+  }
 
  private:
   std::string m_name;
+  std::unique_ptr<platform::Mutex> m_turn;  // the display's turn, held while open
+  bool m_held = false;
   bool m_opened = false;
 };
 
@@ -49,6 +71,22 @@ inline bool PumpUntil(const std::function<bool()>& done) {
     if (platform::MsgWaitForMultipleObjectsEx({}, 500, platform::kQsAllInput, 0) != 0) ++quiet;
   }
   return done();
+}
+
+// What the server shows of the window, once that is what the window
+// composes: the server paints a window a while after it is mapped or
+// changed, later still on a busy machine. What it shows at the last look
+// when the two never agree.
+inline platform::Image ReadDisplayedWindowWhenPainted(platform::WindowHandle window) {
+  platform::Image shown;
+  PumpUntil([&] {
+    platform::SyncDisplay();
+    shown = platform::ReadDisplayedWindow(window);
+    const platform::Image composed = platform::CaptureWindow(window);
+    return shown.width == composed.width && shown.height == composed.height &&
+           shown.pixels == composed.pixels;
+  });
+  return shown;
 }
 
 }  // namespace testsupport

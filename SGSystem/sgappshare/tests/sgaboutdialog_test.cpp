@@ -26,14 +26,15 @@ SDialogTemplate AboutTemplate() {
   result.title = u"template title";
   result.width = 320;
   result.height = 170;
-  result.items = {{EDialogItemKind::kImage, kIcon, {12, 12, 44, 44}, u""},
-                  {EDialogItemKind::kStaticText, kProduct, {56, 12, 308, 30}, u""},
-                  {EDialogItemKind::kStaticText, kVersion, {56, 32, 308, 50}, u""},
-                  {EDialogItemKind::kStaticText, kCopyright, {56, 52, 308, 70}, u""},
-                  {EDialogItemKind::kStaticText, kComment, {56, 72, 308, 90}, u""},
-                  {EDialogItemKind::kStaticText, kPlatformLine, {56, 92, 308, 110}, u"unset"},
-                  {EDialogItemKind::kStaticText, kOwnLine, {56, 112, 308, 130}, u""},
-                  {EDialogItemKind::kDefaultButton, sgctls::controls::kIdOk, {240, 136, 308, 160}, u"OK"}};
+  result.items = {
+      {EDialogItemKind::kImage, kIcon, {12, 12, 44, 44}, u""},
+      {EDialogItemKind::kStaticText, kProduct, {56, 12, 308, 30}, u""},
+      {EDialogItemKind::kStaticText, kVersion, {56, 32, 308, 50}, u""},
+      {EDialogItemKind::kStaticText, kCopyright, {56, 52, 308, 70}, u""},
+      {EDialogItemKind::kStaticText, kComment, {56, 72, 308, 90}, u""},
+      {EDialogItemKind::kStaticText, kPlatformLine, {56, 92, 308, 110}, u"unset"},
+      {EDialogItemKind::kStaticText, kOwnLine, {56, 112, 308, 130}, u""},
+      {EDialogItemKind::kDefaultButton, sgctls::controls::kIdOk, {240, 136, 308, 160}, u"OK"}};
   return result;
 }
 
@@ -50,13 +51,13 @@ platform::Image Icon() {
 // what the test wants to do once it shows.
 class CApplicationAbout : public CSGAboutDialog {
  public:
-  CApplicationAbout(int32_t platformLineId, const CVersionInfo& version, const platform::Image* icon,
-                    platform::WindowHandle parent)
-      : CSGAboutDialog(AboutTemplate(), kIcon, kProduct, kCopyright, kVersion, kComment, platformLineId,
-                       u"About " + version.GetProductName(), version.GetProductName(),
-                       version.GetLegalCopyright(), u"Version ", version.GetProductVersionShort(),
-                       u" Build ", version.GetProductBuildNumber(), u"A reading and research application",
-                       icon, parent) {}
+  CApplicationAbout(int32_t platformLineId, const CVersionInfo& version,
+                    const platform::Image* icon, platform::WindowHandle parent)
+      : CSGAboutDialog(
+            AboutTemplate(), kIcon, kProduct, kCopyright, kVersion, kComment, platformLineId,
+            u"About " + version.GetProductName(), version.GetProductName(),
+            version.GetLegalCopyright(), u"Version ", version.GetProductVersionShort(), u" Build ",
+            version.GetProductBuildNumber(), u"A reading and research application", icon, parent) {}
 
   std::function<void(CApplicationAbout&)> whileShown;
 
@@ -86,13 +87,16 @@ CVersionInfo OwnVersion() {
   return CVersionInfo(self);
 }
 
-std::u16string TextOf(CApplicationAbout& about, int32_t id) { return platform::GetWindowText(about.GetDlgItem(id)); }
+std::u16string TextOf(CApplicationAbout& about, int32_t id) {
+  return platform::GetWindowText(about.GetDlgItem(id));
+}
 
 TEST(AboutDialogTest, FillsItsControlsFromTheTextsAndThePlatformVersion) {
   const CVersionInfo version = OwnVersion();
   const platform::Image icon = Icon();
-  const platform::WindowHandle owner = platform::CreateWindowEx(
-      0, u"Static", u"main", platform::kWsVisible, 0, 0, 640, 480, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle owner =
+      platform::CreateWindowEx(0, u"Static", u"main", platform::kWsVisible, 0, 0, 640, 480,
+                               platform::kNoWindow, 0, 0, nullptr);
   bool shown = false;
   CApplicationAbout about(kPlatformLine, version, &icon, owner);
   about.whileShown = [&](CApplicationAbout& dialog) {
@@ -138,8 +142,7 @@ TEST(AboutDialogTest, ShowsOnTheDisplay) {
   CApplicationAbout about(kPlatformLine, version, &icon, platform::kNoWindow);
   bool shown = false;
   about.whileShown = [&](CApplicationAbout& dialog) {
-    platform::SyncDisplay();
-    const platform::Image picture = platform::ReadDisplayedWindow(dialog.GetHandle());
+    const platform::Image picture = testsupport::ReadDisplayedWindowWhenPainted(dialog.GetHandle());
     testsupport::SaveSurface("about-on-display", picture);
     EXPECT_TRUE(testsupport::SurfacesEqual("about-on-display-pixels", picture,
                                            platform::CaptureWindow(dialog.GetHandle())));

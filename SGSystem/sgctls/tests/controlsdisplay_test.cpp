@@ -83,12 +83,7 @@ void ClickAt(int32_t x, int32_t y) {
 }
 
 void Show(const std::string& name, platform::WindowHandle window) {
-  platform::SyncDisplay();
-  testsupport::PumpUntil([] {
-    platform::Message message;
-    return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
-  });
-  const platform::Image shown = platform::ReadDisplayedWindow(window);
+  const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(window);
   testsupport::SaveSurface(name, shown);
   EXPECT_TRUE(testsupport::SurfacesEqual(name + "-composed", shown, platform::CaptureWindow(window)));
 }
