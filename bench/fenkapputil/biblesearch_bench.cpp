@@ -27,7 +27,7 @@ struct CIndex {
     std::mt19937 random(62);
     std::vector<std::string> vocabulary{"the", "and", "in", "of", "beginning"};
     for (int i = static_cast<int>(vocabulary.size()); i < 3000; ++i) {
-      vocabulary.push_back("w" + std::to_string(i));
+      vocabulary.push_back(std::string(1, 'w').append(std::to_string(i)));
     }
     std::vector<double> weights;
     for (size_t i = 0; i < vocabulary.size(); ++i) weights.push_back(1.0 / double(i + 1));

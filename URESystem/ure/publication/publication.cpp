@@ -449,9 +449,7 @@ sgutil::TMngPointer<fenk::IDocument> CPublication::GetDocument(uint32_t document
   // The document keeps the file and its buffer for its index, which it
   // reads only when first asked for a boundary; the index knows no
   // document reference of its own.
-  const sgutil::TMngPointer<CPublicationFile> file = m_file;
-  const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer = m_buffer;
-  auto indexSource = [file, buffer, document]() {
+  auto indexSource = [file = m_file, buffer = m_buffer, document]() {
     sgutil::TMngPointer<IDocumentIndex> index;
     if (file->HasSegment(document, kIndexKey)) {
       uint32_t length = 0;
