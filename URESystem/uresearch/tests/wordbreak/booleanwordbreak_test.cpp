@@ -1,0 +1,362 @@
+#include "uresearch/wordbreak/booleanwordbreak.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ure/search/defaultparserassistant.h"
+#include "uresearch/null.h"
+#include "uresearch/searchphraseinvalidexception.h"
+#include "uresearch/searchterminvalidexception.h"
+#include "wordbreakfixture.h"
+
+namespace {
+
+using ure::CBooleanWordbreak;
+using wordbreaktest::CNeverCancelled;
+using wordbreaktest::CTestAssistant;
+using wordbreaktest::CTestWordbreakIndex;
+using wordbreaktest::Records;
+using wordbreaktest::Show;
+
+// A word joined by the space operator as AND: kind 8 × 256 + 2.
+constexpr int32_t kJoinCode = 8 * 256 + 2;
+constexpr char16_t kSpace = 0xFB61;
+
+std::unique_ptr<CTestWordbreakIndex> Index(const std::vector<std::u16string>& sentences,
+                                           const std::set<std::u16string>& composites = {}) {
+  miniindex::CMiniIndexBuilder builder;
+  for (const std::u16string& sentence : sentences) builder.AddSentence(sentence);
+  return std::make_unique<CTestWordbreakIndex>(builder.Build(), composites);
+}
+
+// Builds the query's run; the expression's short form, "null" for a term
+// that finds nothing.
+std::string Build(CBooleanWordbreak& builder, const std::u16string& query,
+                  ure::IConditionClauseParser::IParserAssistant& assistant,
+                  int32_t joinCode = kJoinCode) {
+  CNeverCancelled callback;
+  bool cancelled = false;
+  ure::TExpressionPointer expression;
+  const fenk::CFENKString text(query);
+  EXPECT_TRUE(builder.BuildExpression(callback, cancelled, text, joinCode, Records(query),
+                                      expression, assistant));
+  EXPECT_FALSE(cancelled);
+  if (expression == nullptr) return "none";
+  if (dynamic_cast<ure::CNull*>(expression.Get()) != nullptr) return "null";
+  return Show(*expression);
+}
+
+TEST(BooleanWordbreakTest, UnspacedTextSplitsIntoWordsThatStandTogether) {
+  auto index = Index({u"ab cd", u"xy"});
+  CBooleanWordbreak builder(0, *index, false, true);
+  CTestAssistant assistant(false, false);
+  EXPECT_EQ(Build(builder, u"abcd", assistant), "[ab cd]");
+  // Again: the phrase cache answers, without looking at a character.
+  const int requests = index->GetCharacterRequests();
+  EXPECT_EQ(Build(builder, u"abcd", assistant), "[ab cd]");
+  EXPECT_EQ(index->GetCharacterRequests(), requests);
+  // One word of the list needs no walk, even the first time.
+  EXPECT_EQ(Build(builder, u"xy", assistant), "xy");
+  EXPECT_EQ(index->GetCharacterRequests(), requests);
+}
+
+TEST(BooleanWordbreakTest, UnspacedSplitOfWordsInDifferentSentencesIsDropped) {
+  auto index = Index({u"ab", u"cd"});
+  CBooleanWordbreak builder(0, *index, false, true);
+  CTestAssistant accepting(true, false);
+  EXPECT_EQ(Build(builder, u"abcd", accepting), "null");
+  CTestAssistant refusing(false, false);
+  CNeverCancelled callback;
+  bool cancelled = false;
+  ure::TExpressionPointer expression;
+  const fenk::CFENKString query(u"xx abcd");
+  std::vector<ure::SWordbreakRecord> records = Records(u"abcd");
+  for (ure::SWordbreakRecord& record : records) record.position += 3;
+  try {
+    builder.BuildExpression(callback, cancelled, query, kJoinCode, records, expression, refusing);
+    FAIL() << "no exception";
+  } catch (const ure::CSearchPhraseInvalidException& e) {
+    EXPECT_NE(std::u16string(e.GetMessage()).find(u"Invalid phrase."), std::u16string::npos);
+    EXPECT_EQ(e.GetText(), query);
+    // From the furthest character the walk reached to the end of the run.
+    EXPECT_EQ(e.GetStart(), 5);
+    EXPECT_EQ(e.GetEnd(), 7);
+  }
+}
+
+TEST(BooleanWordbreakTest, SpacedWordsFormEntriesWithSpacesAndPhrases) {
+  auto index = Index({u"new york", std::u16string(u"new") + kSpace + u"york", u"big apple"});
+  CBooleanWordbreak builder(0, *index, true, true);
+  ure::CDefaultParserAssistant assistant;
+  EXPECT_EQ(Build(builder, u"new york", assistant), "([new york]|new york)");
+  EXPECT_EQ(Build(builder, u"new york", assistant), "([new york]|new york)");
+  EXPECT_EQ(Build(builder, u"big apple", assistant), "[big apple]");
+  EXPECT_EQ(Build(builder, u"york", assistant), "york");
+}
+
+TEST(BooleanWordbreakTest, SpacedUnknownWordIsRefusedOverItselfUnlessAccepted) {
+  auto index = Index({u"new york"});
+  CBooleanWordbreak builder(0, *index, true, false);
+  ure::CDefaultParserAssistant refusing;
+  try {
+    Build(builder, u"new zzz york", refusing);
+    FAIL() << "no exception";
+  } catch (const ure::CSearchPhraseInvalidException& e) {
+    EXPECT_EQ(e.GetStart(), 4);
+    EXPECT_EQ(e.GetEnd(), 7);
+    EXPECT_EQ(e.GetLine(), 4866);
+  }
+  CTestAssistant accepting(true, true);
+  EXPECT_EQ(Build(builder, u"new zzz york qq", accepting), "null");
+  EXPECT_EQ(accepting.unknown, (std::vector<std::pair<int32_t, int32_t>>{{4, 3}, {13, 2}}));
+}
+
+TEST(BooleanWordbreakTest, UnspacedUnknownCharacterIsAnInvalidContextUnlessAccepted) {
+  auto index = Index({u"ab cd"});
+  CBooleanWordbreak builder(0, *index, false, true);
+  CTestAssistant refusing(true, false);
+  try {
+    Build(builder, u"abqcd", refusing);
+    FAIL() << "no exception";
+  } catch (const ure::CSearchTermInvalidException& e) {
+    EXPECT_NE(std::u16string(e.GetMessage()).find(u"Invalid context expression."),
+              std::u16string::npos);
+    EXPECT_EQ(e.GetStart(), 2);
+    EXPECT_EQ(e.GetEnd(), 3);
+  }
+  EXPECT_EQ(refusing.unknown, (std::vector<std::pair<int32_t, int32_t>>{{0, 3}}));
+  CTestAssistant accepting(true, true);
+  EXPECT_EQ(Build(builder, u"abqcd", accepting), "null");
+}
+
+TEST(BooleanWordbreakTest, WildcardsAndWordIdsBecomeWordChoices) {
+  auto index = Index({u"abc axc abcd ac b", u"axc b"});
+  struct SCase {
+    bool separated;
+    std::u16string query;
+    std::string expression;
+  };
+  const std::vector<SCase> cases = {
+      {true, u"a?c", "(abc|axc)"},
+      {true, u"ab*", "(abc|abcd)"},
+      {true, u"#3 b", "[axc b]"},
+      {true, u"q?c", "null"},
+      // Unspaced: one candidate counts as that word in the context check.
+      {false, u"ax?b", "[axc b]"},
+      {false, u"a?cb", "[(abc|axc) b]"},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(wordbreaktest::Narrow(test.query));
+    CBooleanWordbreak builder(0, *index, test.separated, true);
+    CTestAssistant assistant(true, true);
+    EXPECT_EQ(Build(builder, test.query, assistant), test.expression);
+  }
+}
+
+TEST(BooleanWordbreakTest, CachedRunsKeepTheirMode) {
+  auto index = Index({u"ab cd"});
+  CBooleanWordbreak builder(0, *index, false, true);
+  CTestAssistant assistant(false, false);
+  EXPECT_EQ(builder.SetMode(2, 0), 2);
+  Build(builder, u"abcd", assistant);
+  const int afterFirst = index->GetCharacterRequests();
+  EXPECT_EQ(builder.SetMode(3, 1), 1);
+  Build(builder, u"abcd", assistant);
+  EXPECT_GT(index->GetCharacterRequests(), afterFirst);
+  const int afterSecond = index->GetCharacterRequests();
+  EXPECT_EQ(builder.SetMode(3, 7), 2);
+  Build(builder, u"abcd", assistant);
+  EXPECT_EQ(index->GetCharacterRequests(), afterSecond);
+}
+
+TEST(BooleanWordbreakTest, ModesFromSearchModeAndDefaultOperator) {
+  auto index = Index({u"ab"});
+  CBooleanWordbreak builder(0, *index, true, false);
+  const int32_t cases[][3] = {{0, 7, 1}, {1, 7, 1}, {2, 1, 2}, {3, 1, 1},
+                              {3, 2, 1}, {3, 7, 2}, {3, 6, 3}};
+  for (const auto& test : cases) {
+    EXPECT_EQ(builder.SetMode(test[0], test[1]), test[2]) << test[0] << " " << test[1];
+  }
+}
+
+TEST(BooleanWordbreakTest, RunsAreRefusedWithoutCharactersOrBeyondTheLimit) {
+  auto index = Index({u"a"});
+  CBooleanWordbreak builder(0, *index, true, true);
+  CTestAssistant assistant(true, true);
+  std::u16string query;
+  for (uint32_t i = 0; i <= CBooleanWordbreak::kMaxRunCharacters / 2; ++i) query += u"a ";
+  EXPECT_THROW(Build(builder, query, assistant), ure::CSearchPhraseInvalidException);
+  EXPECT_THROW(Build(builder, u"", assistant), ure::CSearchPhraseInvalidException);
+}
+
+class CCancelAfter final : public ure::ISearchCancelledCallback {
+ public:
+  explicit CCancelAfter(int calls) : m_calls(calls) {}
+  bool IsCancelled() override { return --m_calls < 0; }
+
+ private:
+  int m_calls;
+};
+
+TEST(BooleanWordbreakTest, CancellationReleasesTheExpression) {
+  auto index = Index({u"ab cd ab cd"});
+  CBooleanWordbreak builder(0, *index, false, true);
+  CTestAssistant assistant(true, true);
+  for (int calls = 0; calls < 4; ++calls) {
+    SCOPED_TRACE(calls);
+    CCancelAfter callback(calls);
+    bool cancelled = false;
+    ure::TExpressionPointer expression;
+    const fenk::CFENKString query(u"abcdab");
+    EXPECT_FALSE(builder.BuildExpression(callback, cancelled, query, kJoinCode,
+                                         Records(u"abcdab"), expression, assistant));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(expression, nullptr);
+  }
+}
+
+// The splits the builder should find, by brute force: every split into
+// words of the list whose words stand side by side in one sentence, the
+// longest first word that completes a split ending the search at each
+// position unless it is composite; a run that is one word is that word.
+bool Occurs(const std::vector<miniindex::SToken>& tokens, const std::vector<uint32_t>& words) {
+  if (words.size() < 2) return true;
+  for (size_t start = 0; start + words.size() <= tokens.size(); ++start) {
+    bool match = true;
+    for (size_t k = 0; k < words.size() && match; ++k) {
+      const ure::COccurrence& at = tokens[start + k].position;
+      const ure::COccurrence& first = tokens[start].position;
+      match = tokens[start + k].word == words[k] && at.sentence == first.sentence &&
+              at.paragraph == first.paragraph && at.word == first.word + k;
+    }
+    if (match) return true;
+  }
+  return false;
+}
+
+bool Enumerate(miniindex::CMiniIndex& index, const std::set<std::u16string>& composites,
+               const std::u16string& text, size_t at, std::vector<uint32_t>& words,
+               std::vector<std::u16string>& split, std::set<std::string>& out) {
+  if (at == text.size()) {
+    if (split.empty()) return false;
+    std::string joined;
+    for (const std::u16string& word : split) {
+      joined += (joined.empty() ? "" : "+") + wordbreaktest::Narrow(word);
+    }
+    out.insert(joined);
+    return true;
+  }
+  bool found = false;
+  for (size_t length = text.size() - at; length > 0; --length) {
+    const std::u16string word = text.substr(at, length);
+    uint32_t number = 0;
+    if (!index.FindExactWord(fenk::CFENKString(word), number)) continue;
+    words.push_back(number);
+    split.push_back(word);
+    const bool completes = Occurs(index.GetTokens(), words) &&
+                           Enumerate(index, composites, text, at + length, words, split, out);
+    words.pop_back();
+    split.pop_back();
+    if (completes) {
+      found = true;
+      if (composites.count(word) == 0) break;
+    }
+  }
+  return found;
+}
+
+TEST(BooleanWordbreakTest, SplitsEqualABruteForceEnumeration) {
+  std::mt19937 random(4242);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto randomText = [&](int length) {
+    std::u16string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char16_t>(u'a' + pick(0, 1));
+    return text;
+  };
+  int multiple = 0;
+  for (int trial = 0; trial < 500; ++trial) {
+    // Short words over two letters, mostly composite, so that a run has
+    // several splits; the query is a stretch of a sentence, or noise.
+    std::vector<std::u16string> dictionary;
+    std::set<std::u16string> composites;
+    for (int i = pick(3, 6); i > 0; --i) {
+      const std::u16string word = randomText(pick(1, 2));
+      dictionary.push_back(word);
+      if (pick(0, 9) < 7) composites.insert(word);
+    }
+    std::vector<std::vector<std::u16string>> sentences;
+    std::vector<std::u16string> texts;
+    for (int s = pick(4, 10); s > 0; --s) {
+      std::vector<std::u16string> sentence;
+      std::u16string text;
+      for (int w = pick(3, 8); w > 0; --w) {
+        sentence.push_back(
+            dictionary[static_cast<size_t>(pick(0, static_cast<int>(dictionary.size()) - 1))]);
+        text += sentence.back() + u" ";
+      }
+      sentences.push_back(sentence);
+      texts.push_back(text);
+    }
+    auto index = Index(texts, composites);
+    const std::vector<std::u16string>& source =
+        sentences[static_cast<size_t>(pick(0, static_cast<int>(sentences.size()) - 1))];
+    const int first = pick(0, static_cast<int>(source.size()) - 1);
+    const int count = pick(1, std::min(4, static_cast<int>(source.size()) - first));
+    std::u16string query;
+    for (int w = first; w < first + count; ++w) query += source[static_cast<size_t>(w)];
+    if (pick(0, 4) == 0) query = randomText(pick(1, 8));
+    SCOPED_TRACE("query " + wordbreaktest::Narrow(query));
+
+    std::set<std::string> expected;
+    uint32_t number = 0;
+    if (index->Mini().FindExactWord(fenk::CFENKString(query), number)) {
+      expected.insert(wordbreaktest::Narrow(query));
+    } else {
+      std::vector<uint32_t> words;
+      std::vector<std::u16string> split;
+      Enumerate(index->Mini(), composites, query, 0, words, split, expected);
+    }
+
+    CBooleanWordbreak builder(0, *index, false, true);
+    CTestAssistant assistant(true, true);
+    CNeverCancelled callback;
+    bool cancelled = false;
+    ure::TExpressionPointer expression;
+    const fenk::CFENKString text(query);
+    ASSERT_TRUE(builder.BuildExpression(callback, cancelled, text, kJoinCode, Records(query),
+                                        expression, assistant));
+    std::set<std::string> found;
+    if (dynamic_cast<ure::CNull*>(expression.Get()) == nullptr) {
+      found = wordbreaktest::Splits(*expression);
+    }
+    ASSERT_EQ(found, expected);
+    if (expected.size() > 1) ++multiple;
+  }
+  // The comparison covers runs with several splits, not only single ones.
+  EXPECT_GT(multiple, 25);
+}
+
+TEST(BooleanWordbreakTest, ExponentiallyManySplitsAreBounded) {
+  std::u16string sentence;
+  for (int i = 0; i < 70; ++i) sentence += u"a aa ";
+  auto index = Index({sentence, u"a a a a a a a a a a a a a a a a a a a a"}, {u"a", u"aa"});
+  CBooleanWordbreak builder(0, *index, false, true);
+  CTestAssistant assistant(true, true);
+  CNeverCancelled callback;
+  bool cancelled = false;
+  ure::TExpressionPointer expression;
+  const std::u16string query(60, u'a');
+  ASSERT_TRUE(builder.BuildExpression(callback, cancelled, fenk::CFENKString(query), kJoinCode,
+                                      Records(query), expression, assistant));
+  ASSERT_NE(expression, nullptr);
+  ASSERT_EQ(dynamic_cast<ure::CNull*>(expression.Get()), nullptr);
+  const std::set<std::string> splits = wordbreaktest::Splits(*expression);
+  EXPECT_GE(splits.size(), 1u);
+  EXPECT_LE(splits.size(), static_cast<size_t>(CBooleanWordbreak::kMaxPaths));
+}
+
+}  // namespace
