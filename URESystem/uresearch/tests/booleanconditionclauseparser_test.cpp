@@ -1,0 +1,613 @@
+#include "uresearch/booleanconditionclauseparser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/ibibleinfo.h"
+#include "fenksystem/testcharacterinfo.h"
+#include "fenksystem/testfenksystem.h"
+#include "miniindex/miniindex.h"
+#include "ure/search/defaultparserassistant.h"
+#include "ure/search/isearchcancelledcallback.h"
+#include "uresearch/booleanconditionclause.h"
+#include "uresearch/searchoperatorlogicexception.h"
+#include "uresearch/searchterminvalidexception.h"
+#include "uresearch/standardbooleansearchoperatorset.h"
+
+namespace {
+
+using ure::CBooleanConditionClauseParser;
+
+constexpr uint16_t kLanguage = 5;
+constexpr char16_t kSpace = 0xFB61;
+
+// Queries are written with readable stand-ins: a blank for the space code,
+// '"' for the symmetric quote, '<' and '>' for an open-only and a
+// close-only quote, '\' for the escape, '#' for the word-id marker, '^' for
+// XOR and '0'-'9' for the FENK digits. The test script spells the group
+// brackets, the wildcards, NOT (~), the NOT sign (-), AND (&, doubled for
+// adjacency) and OR (|) as themselves; '+' is the joiner.
+fenk::CFENKString Q(std::u16string_view text) {
+  fenk::CFENKString codes;
+  for (char16_t c : text) {
+    switch (c) {
+      case u' ': codes += kSpace; break;
+      case u'"': codes += char16_t{0x0871}; break;
+      case u'<': codes += char16_t{0x0776}; break;
+      case u'>': codes += char16_t{0x0777}; break;
+      case u'\\': codes += char16_t{0x0218}; break;
+      case u'#': codes += char16_t{0x0180}; break;
+      case u'^': codes += char16_t{0x0897}; break;
+      default:
+        codes += c >= u'0' && c <= u'9' ? static_cast<char16_t>(0x0834 + (c - u'0')) : c;
+    }
+  }
+  return codes;
+}
+
+// An expression's text with the operator codes written as above.
+std::u16string Canonical(const fenk::CFENKString& text) {
+  std::u16string out;
+  for (char16_t c : text) {
+    switch (c) {
+      case 2123: out += u'('; break;
+      case 2124: out += u')'; break;
+      case 2112: out += u'&'; break;
+      case 2120: out += u'-'; break;
+      case 535: out += u'|'; break;
+      case 2300: out += u'^'; break;
+      case 2162: out += u'"'; break;
+      case kSpace: out += u' '; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+// A citation grammar of the test: 'G', a chapter, optionally ':' and a
+// verse, optionally '-' and an end chapter with an optional verse; the
+// digits are FENK digits. Book 19.
+class CTestCitationParser : public fenk::IBibleCitationParser {
+ public:
+  int Parse(const char16_t* begin, const char16_t* end, bool& failed, int& errorStart,
+            int& errorEnd, int& lastEnd, fenk::IBibleCitationParserHandler* handler) override {
+    failed = false;
+    lastEnd = 0;
+    const char16_t* p = begin;
+    if (p == end || *p != u'G') return 1;
+    ++p;
+    auto number = [&](int& value) {
+      value = 0;
+      const char16_t* start = p;
+      while (p != end && *p >= 0x0834 && *p <= 0x083D) value = value * 10 + (*p++ - 0x0834);
+      return p != start;
+    };
+    int chapter = 0, verse = 255, endChapter = 0, endVerse = 255;
+    if (!number(chapter)) return 1;
+    if (p != end && *p == u':' && (++p, !number(verse))) return 1;
+    endChapter = chapter;
+    endVerse = verse;
+    if (p != end && *p == u'-') {
+      ++p;
+      endVerse = 255;
+      if (!number(endChapter)) return 1;
+      if (p != end && *p == u':' && (++p, !number(endVerse))) return 1;
+    }
+    if (zeroLength) {
+      failed = true;
+      return 0;
+    }
+    lastEnd = static_cast<int>(p - begin);
+    if (p != end) {
+      failed = true;
+      errorStart = errorEnd = lastEnd;
+    }
+    if (handler != nullptr) {
+      handler->AddCitation(chapter != endChapter || verse != endVerse, 19, chapter, verse,
+                           endChapter, endVerse);
+    }
+    return 0;
+  }
+  int ParseString(const fenk::CFENKString& text, bool& failed, int& errorStart, int& errorEnd,
+                  int& lastEnd, fenk::IBibleCitationParserHandler* handler) override {
+    return Parse(text.data(), text.data() + text.size(), failed, errorStart, errorEnd, lastEnd,
+                 handler);
+  }
+  // Reports a citation that takes no text.
+  bool zeroLength = false;
+};
+
+// Every chapter has five verses; every psalm but the second a superscription.
+class CTestBibleInfo : public fenk::IBibleInfo {
+ public:
+  uint32_t GetBookCount() const override { return 66; }
+  uint32_t GetChapterCount(uint32_t) const override { return 150; }
+  uint32_t GetVerseCount(uint32_t, uint32_t) const override { return 5; }
+  uint32_t GetSuperscriptionBook() const override { return 19; }
+  bool HasSuperscription(uint32_t chapter) const override { return chapter != 2; }
+};
+
+class CTestCitationFormatter : public fenk::IBibleCitationFormatter {
+ public:
+  fenk::CFENKString& FormatCitation(fenk::CFENKString& output,
+                                    const fenk::CBibleCitation& citation) override {
+    output = u"v" + std::u16string(1, static_cast<char16_t>(u'0' + citation.GetStartChapter()));
+    output += citation.GetStartVerse() == 255
+                  ? u'*'
+                  : static_cast<char16_t>(u'0' + citation.GetStartVerse());
+    return output;
+  }
+  fenk::CFENKString& FormatCitations(fenk::CFENKString& output,
+                                     const std::vector<fenk::CBibleCitation>&) override {
+    return output;
+  }
+};
+
+class CCancelAfter : public ure::ISearchCancelledCallback {
+ public:
+  explicit CCancelAfter(int calls) : m_calls(calls) {}
+  bool IsCancelled() override { return m_calls-- <= 0; }
+
+ private:
+  int m_calls;
+};
+
+class CNeverCancelled : public ure::ISearchCancelledCallback {
+ public:
+  bool IsCancelled() override { return false; }
+};
+
+// An assistant that takes every unknown word and citation.
+class CAcceptingAssistant : public ure::CDefaultParserAssistant {
+ public:
+  bool AcceptUnindexedCitation(const fenk::CFENKString&, int32_t, int32_t,
+                               const std::vector<fenk::CBibleCitation>&, int32_t& value) override {
+    value = 0;
+    return true;
+  }
+  bool AcceptUnknownWord(const fenk::CFENKString&, int32_t, int32_t, int32_t& value) override {
+    value = 0;
+    return true;
+  }
+};
+
+// A parse error as class, message and range.
+struct SFailure {
+  std::string kind;
+  std::u16string message;
+  int32_t position = 0;
+  int32_t length = 0;
+  bool operator==(const SFailure&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& stream, const SFailure& failure) {
+  return stream << failure.kind << " \"" << Narrow(failure.message) << "\" (" << failure.position
+                << ", " << failure.length << ")";
+}
+
+SFailure Operator(const char16_t* message, int32_t position, int32_t length) {
+  return {"operator", message, position, length};
+}
+SFailure Term(const char16_t* message, int32_t position, int32_t length) {
+  return {"term", message, position, length};
+}
+// The message as thrown, without the line break the exception adds.
+std::u16string MessageOf(const sgutil::CException& error) {
+  std::u16string message = error.sgutil::CException::GetMessage();
+  if (message.ends_with(u"\r\n")) message.resize(message.size() - 2);
+  return message;
+}
+
+constexpr char16_t kPosition[] = u"Invalid operator position.";
+
+class ClauseParserTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fenksystem::CTestFENKSystem::Install().SetCharacterInfo(kLanguage, &m_characters);
+    miniindex::CMiniIndexBuilder builder(kLanguage);
+    for (const char16_t* word :
+         {u"a", u"b", u"c", u"d", u"aac", u"abc", u"abcd", u"ac", u"t", u"ta", u"tab", u"tb",
+          u"a-b", u"a&b", u"new", u"york", u"zz"}) {
+      builder.AddWord(word);
+    }
+    builder.AddWord(std::u16string(u"new") + kSpace + u"york");
+    // Verses of book 19: chapter 1 verse 2, chapter 2 as a whole and its
+    // verse 3, chapter 3 verse 1, psalm 3's superscription.
+    for (auto [chapter, verse] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {1, 2}, {2, 255}, {2, 3}, {3, 1}, {3, 0}}) {
+      builder.AddWord(u"zz");
+      builder.CiteVerse(19, chapter, verse);
+    }
+    m_index = builder.Build();
+    m_parser = MakeParser(CBooleanConditionClauseParser::kModeBoolean, 0);
+  }
+  void TearDown() override {
+    fenksystem::CTestFENKSystem::Install().SetCharacterInfo(kLanguage, nullptr);
+  }
+
+  std::unique_ptr<CBooleanConditionClauseParser> MakeParser(int32_t mode, int32_t space,
+                                                            bool rightToLeft = false) {
+    CBooleanConditionClauseParser::SIndexParts parts;
+    parts.language = kLanguage;
+    parts.rightToLeft = rightToLeft;
+    parts.words = m_index.get();
+    parts.characters = m_index.get();
+    parts.lengths = m_index.get();
+    parts.citations = m_index.get();
+    parts.citationParser = m_citationParserOwner;
+    parts.citationFormatter =
+        sgutil::TMngPointer<fenk::IBibleCitationFormatter>(new CTestCitationFormatter());
+    parts.bibleInfo = &m_bibleInfo;
+    auto parser = std::make_unique<CBooleanConditionClauseParser>(parts);
+    ure::CStandardBooleanSearchOperatorSet operators({{false,
+                                                       false,
+                                                       {{23, u'('},
+                                                        {24, u')'},
+                                                        {22, u'*'},
+                                                        {19, u'?'},
+                                                        {20, u'~'},
+                                                        {26, u'-'},
+                                                        {12, u'&'},
+                                                        {25, u'|'}}}});
+    operators.AddOperator(u"+", ure::ISearchOperatorSet::kJoiner);
+    parser->SetSearchMode(mode);
+    parser->SetOperatorSet(operators);
+    parser->SetDefaultOperator(space);
+    return parser;
+  }
+
+  // The canonical text of the parsed query.
+  std::u16string Parse(std::u16string_view query, CBooleanConditionClauseParser* parser = nullptr) {
+    sgutil::TMngPointer<ure::IQueryCondition> condition;
+    CNeverCancelled callback;
+    EXPECT_TRUE((parser != nullptr ? parser : m_parser.get())
+                    ->Parse(Q(query), callback, condition, m_assistant));
+    return condition != nullptr ? Canonical(condition->GetText()) : u"<none>";
+  }
+
+  SFailure Failure(std::u16string_view query, CBooleanConditionClauseParser* parser = nullptr) {
+    return FailureOf(Q(query), parser);
+  }
+  SFailure FailureOf(const fenk::CFENKString& query,
+                     CBooleanConditionClauseParser* parser = nullptr) {
+    sgutil::TMngPointer<ure::IQueryCondition> condition;
+    CNeverCancelled callback;
+    try {
+      (parser != nullptr ? parser : m_parser.get())->Parse(query, callback, condition, m_assistant);
+    } catch (const ure::CSearchOperatorLogicException& error) {
+      return {"operator", MessageOf(error), error.GetStart(), error.GetEnd() - error.GetStart()};
+    } catch (const ure::CSearchTermInvalidException& error) {
+      return {"term", MessageOf(error), error.GetStart(), error.GetEnd() - error.GetStart()};
+    }
+    return {"parsed", Canonical(condition->GetText()), 0, 0};
+  }
+
+  fenksystem::CTestCharacterInfo m_characters{kLanguage};
+  CTestCitationParser* m_citationParser = new CTestCitationParser();
+  sgutil::TMngPointer<fenk::IBibleCitationParser> m_citationParserOwner{m_citationParser};
+  CTestBibleInfo m_bibleInfo;
+  ure::CDefaultParserAssistant m_assistant;
+  std::unique_ptr<miniindex::CMiniIndex> m_index;
+  std::unique_ptr<CBooleanConditionClauseParser> m_parser;
+};
+
+TEST_F(ClauseParserTest, QueriesParseIntoTrees) {
+  const struct {
+    const char16_t* query;
+    const char16_t* text;
+  } cases[] = {
+      {u"", u""},
+      {u"a", u"a"},
+      {u" a ", u"a"},
+      {u"a & b | c & d", u"(((a & b) | c) & d)"},
+      {u"a | b | c", u"(a | b | c)"},
+      {u"a ^ b", u"(a ^ b)"},
+      {u"a ~ b ~ c", u"(a &- ((b | c)))"},
+      {u"a b", u"(a & b)"},
+      {u"a && b", u"\"a b\""},
+      {u"a && b c", u"(\"a b\" & c)"},
+      {u"(a | b) c", u"((a | b) & c)"},
+      {u"a & -b", u"(a &- b)"},
+      {u"a &  - b", u"(a &- b)"},
+      {u"a-b", u"a-b"},
+      {u"a\\&b", u"a&b"},
+      {u"\"a b c\"", u"\"a b c\""},
+      {u"\"new york\"", u"new york"},
+      {u"\"new york a\"", u"\"new york a\""},
+      {u"\"a\" b", u"(a & b)"},
+      {u">a b>", u"\"a b\""},
+      {u"<a b>", u"\"a b\""},
+      {u"\"a & b\"", u"<error>"},
+      {u"a+b", u"\"a b\""},
+      {u"a+b+c", u"\"a b c\""},
+      {u"(a+b)", u"\"a b\""},
+      {u"a+", u"a"},
+      {u"#2", u"a-b"},
+      {u"zzz#2 a", u"(a-b & a)"},
+      {u"a?c", u"(aac | abc)"},
+      {u"?b?", u"(abc)"},
+      {u"t*", u"(t | ta | tab | tb)"},
+      {u"*b", u"(a&b | a-b | b | tab | tb)"},
+      {u"a*c*", u"(aac | abc | abcd | ac)"},
+      {u"A?C", u"(aac | abc)"},
+      {u"G1:2", u"v12"},
+      {u"G2-3", u"(v2* | v23 | v30 | v31)"},
+      {u"G1:2-2", u"(v12 | v2* | v23)"},
+      {u"a G3:1", u"(a & v31)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.query));
+    if (std::u16string(c.text) == u"<error>") {
+      EXPECT_EQ(Failure(c.query).kind, "term");
+    } else {
+      EXPECT_EQ(Narrow(Parse(c.query)), Narrow(c.text));
+    }
+  }
+}
+
+TEST_F(ClauseParserTest, ErrorsCarryTheirClassMessageAndRange) {
+  const std::string digits = std::to_string(m_index->GetWordCount());
+  const std::u16string count(digits.begin(), digits.end());
+  const struct {
+    std::u16string query;
+    SFailure failure;
+  } cases[] = {
+      {u"   ", Operator(kPosition, 3, 0)},
+      {u"&", Operator(kPosition, 0, 1)},
+      {u"a &", Operator(kPosition, 1, 2)},
+      {u"a & ", Operator(kPosition, 4, 0)},
+      {u"(a", Operator(kPosition, 0, 2)},
+      {u"(a b", Operator(kPosition, 0, 4)},
+      {u"a)", Operator(kPosition, 1, 1)},
+      {u"a) b", Operator(kPosition, 1, 3)},
+      {u"()", Operator(kPosition, 1, 1)},
+      {u"\"\"", Operator(kPosition, 0, 2)},
+      {u"\"a b", Operator(kPosition, 0, 4)},
+      {u"a \"b", Operator(kPosition, 2, 2)},
+      {u"a + b", Operator(kPosition, 2, 1)},
+      {u"a b && c", Operator(kPosition, 3, 1)},
+      {u"(a)+b", Operator(kPosition, 3, 1)},
+      {u"\"a\"+b", Operator(kPosition, 3, 1)},
+      {u"a\\", Operator(u"Operator must follow escape sequence.", 2, 1)},
+      {u"a\\b", Operator(u"Operator must follow escape sequence.", 2, 1)},
+      {u"a**", Operator(u"Invalid wildcard.", 2, 1)},
+      {u"*?", Operator(u"Invalid wildcard expression.", 0, 2)},
+      {u"?", Operator(u"Invalid wildcard expression.", 0, 1)},
+      {u"q*", Term(u"Wildcard is missing.", 0, 2)},
+      {u"b?c", Term(u"Wildcard is missing.", 0, 3)},
+      {u"q", Term(u"Invalid word.", 0, 1)},
+      {u"a q", Term(u"Invalid word.", 2, 1)},
+      {u"\"a q\"", Term(u"Invalid word.", 3, 1)},
+      {u"#x", Operator(u"Invalid word ID", 1, 1)},
+      {u"#xy1", Operator(u"Invalid word ID", 1, 2)},
+      {u"#", Term(u"Word id must be at end of word.", 0, 1)},
+      {u"ab#", Term(u"Word id must be at end of word.", 0, 3)},
+      {u"#5x", Term(u"Word id must be at end of word.", 0, 1)},
+      {u"#" + count, Term(u"Word id greater than max word number.", 0, 1)},
+      {u"#4294967294", Term(u"Word id greater than max word number.", 0, 1)},
+      {u"#99999999999999999999", Term(u"Word id greater than max word number.", 0, 1)},
+      {u"G4:4", Term(u"Word id is missing.", 0, 4)},
+      {u"a G4", Term(u"Word id is missing.", 2, 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.query));
+    EXPECT_EQ(Failure(c.query), c.failure);
+  }
+}
+
+TEST_F(ClauseParserTest, TheSearchModeChoosesTheSpaceAndTheOperators) {
+  const struct {
+    int32_t mode;
+    int32_t space;
+    const char16_t* query;
+    const char16_t* text;
+  } cases[] = {
+      {3, 1, u"a b", u"(a | b)"},
+      {3, 6, u"a b", u"\"a b\""},
+      {3, 6, u"a b & c", u"(\"a b\" & c)"},
+      {0, 1, u"a b", u"(a & b)"},
+      {1, 0, u"a b", u"(a | b)"},
+      {2, 0, u"a b", u"\"a b\""},
+      // Outside the boolean mode the operators are word text.
+      {0, 0, u"a&b", u"a&b"},
+      {0, 0, u"a t*", u"(a & (t | ta | tab | tb))"},
+      {0, 0, u"\"a b\"", u"\"a b\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.query));
+    auto parser = MakeParser(c.mode, c.space);
+    EXPECT_EQ(Narrow(Parse(c.query, parser.get())), Narrow(c.text));
+  }
+  auto adjacent = MakeParser(3, 6);
+  EXPECT_EQ(Failure(u"a & b c", adjacent.get()), Operator(kPosition, 5, 1));
+  EXPECT_EQ(Failure(u"(a & b) c", adjacent.get()), Operator(kPosition, 7, 1));
+  EXPECT_EQ(Failure(u"c (a & b)", adjacent.get()), Operator(kPosition, 1, 1));
+  EXPECT_EQ(Failure(u"a & b && c", adjacent.get()), Operator(kPosition, 5, 1));
+  EXPECT_EQ(Failure(u"a & b(c)", adjacent.get()), Operator(kPosition, 5, 0));
+  EXPECT_EQ(Failure(u"a & b (c)", adjacent.get()), Operator(kPosition, 5, 1));
+  EXPECT_EQ(Failure(u"a ~ b c", adjacent.get()), Operator(kPosition, 5, 1));
+}
+
+TEST_F(ClauseParserTest, AWholeChapterRangeSearchesEveryChapterOfIt) {
+  // Chapter 2 as a whole and its verses, then the last chapter with its
+  // superscription: nothing of the range is lost.
+  EXPECT_EQ(Narrow(Parse(u"G1-3")), "(v12 | v2* | v23 | v30 | v31)");
+  // A range that ends inside its last chapter takes the whole middle.
+  EXPECT_EQ(Narrow(Parse(u"G1:2-3:0")), "(v12 | v2* | v23 | v30)");
+}
+
+TEST_F(ClauseParserTest, CitationsTheIndexLacksAreAskedAboutAndEmptyOnesAreWords) {
+  CAcceptingAssistant accepting;
+  sgutil::TMngPointer<ure::IQueryCondition> condition;
+  CNeverCancelled callback;
+  ASSERT_TRUE(m_parser->Parse(Q(u"G4 q a"), callback, condition, accepting));
+  EXPECT_EQ(Narrow(Canonical(condition->GetText())), "( &  & a)");
+  // A citation that takes no text is none: the word is looked up.
+  m_citationParser->zeroLength = true;
+  EXPECT_EQ(Failure(u"G1:2"), Term(u"Invalid word.", 0, 4));
+}
+
+TEST_F(ClauseParserTest, BoundsRefuseWhatWouldOverflowOrRunAway) {
+  const fenk::CFENKString brackets(100000, u'(');
+  EXPECT_EQ(FailureOf(Q(std::u16string(4000, u'('))),
+            Operator(kPosition, CBooleanConditionClauseParser::kMaxGroupDepth,
+                     1));
+  EXPECT_EQ(FailureOf(brackets).kind, "operator");
+  std::u16string alternating = u"a";
+  for (int k = 0; k < 1000; ++k) alternating += k % 2 == 0 ? u" & b" : u" | c";
+  EXPECT_EQ(FailureOf(Q(alternating)).kind, "operator");
+  // Within the bounds a deep query parses.
+  std::u16string nested = u"a";
+  for (int k = 0; k < 40; ++k) nested = u"(" + nested + (k % 2 == 0 ? u" & b)" : u" | c)");
+  EXPECT_EQ(Failure(nested).kind, "parsed");
+  // A wildcard word longer than any indexed word matches nothing.
+  EXPECT_EQ(FailureOf(fenk::CFENKString(3000, u'a') + u'*'),
+            Term(u"Wildcard is missing.", 0, 3001));
+}
+
+TEST_F(ClauseParserTest, ACancelledParseLeavesTheConditionAlone) {
+  sgutil::TMngPointer<ure::IQueryCondition> condition(new ure::CBooleanConditionClause());
+  const ure::IQueryCondition* before = condition.Get();
+  for (const char16_t* query : {u"a b c", u"t*", u"(a | b) \"a b\""}) {
+    SCOPED_TRACE(Narrow(query));
+    CCancelAfter callback(1);
+    EXPECT_FALSE(m_parser->Parse(Q(query), callback, condition, m_assistant));
+    EXPECT_EQ(condition.Get(), before);
+  }
+}
+
+TEST_F(ClauseParserTest, TryParseAndIsValidAnswerTheRange) {
+  CNeverCancelled callback;
+  sgutil::TMngPointer<ure::IQueryCondition> condition;
+  int32_t position = -1;
+  int32_t length = -1;
+  EXPECT_FALSE(m_parser->TryParse(Q(u"a q"), callback, condition, position, length, m_assistant));
+  EXPECT_EQ(position, 2);
+  EXPECT_EQ(length, 1);
+  EXPECT_FALSE(m_parser->IsValid(Q(u"a &"), callback, position, length, m_assistant));
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(length, 2);
+  EXPECT_TRUE(m_parser->IsValid(Q(u"a & b"), callback, position, length, m_assistant));
+}
+
+TEST_F(ClauseParserTest, QuestionsAboutQueryTexts) {
+  EXPECT_TRUE(m_parser->IsInsidePhrase(Q(u"a \"b"), 4));
+  EXPECT_FALSE(m_parser->IsInsidePhrase(Q(u"a \"b\" c"), 7));
+  EXPECT_TRUE(m_parser->IsInsidePhrase(Q(u"a \"b\" c"), 4));
+  // An open-only quote is word text to the scan.
+  EXPECT_FALSE(m_parser->IsInsidePhrase(Q(u"<a"), 2));
+
+  EXPECT_FALSE(m_parser->RequiresQuotes(Q(u"abc")));
+  EXPECT_FALSE(m_parser->RequiresQuotes(Q(u"")));
+  EXPECT_FALSE(m_parser->RequiresQuotes(Q(u"a-b")));
+  EXPECT_TRUE(m_parser->RequiresQuotes(Q(u"new york")));
+  EXPECT_TRUE(m_parser->RequiresQuotes(Q(u"a&b")));
+  EXPECT_TRUE(m_parser->RequiresQuotes(Q(u"G1:2")));
+
+  EXPECT_TRUE(m_parser->ContainsWildcard(Q(u"ab?")));
+  EXPECT_TRUE(m_parser->ContainsWildcard(Q(u"*")));
+  EXPECT_FALSE(m_parser->ContainsWildcard(Q(u"a & b")));
+}
+
+TEST_F(ClauseParserTest, ARightToLeftQueryReadsItsWordIdsFromTheRight) {
+  auto parser = MakeParser(3, 0, true);
+  EXPECT_EQ(parser->PrepareQueryText(Q(u"a 21# b")), Q(u"a #12 b"));
+  EXPECT_EQ(parser->PrepareQueryText(Q(u"# 2")), Q(u"# 2"));
+  EXPECT_EQ(Narrow(Parse(u"21#", parser.get())), Narrow(m_index->GetWord(12)));
+}
+
+// The words that a pattern matches, found by trying every word.
+std::vector<std::u16string> Glob(const std::vector<std::u16string>& words,
+                                 const std::u16string& pattern) {
+  std::vector<std::u16string> matches;
+  for (const std::u16string& word : words) {
+    // reach[k]: the pattern's elements so far can end at word position k.
+    std::vector<char> reach(word.size() + 1, 0);
+    reach[0] = 1;
+    for (char16_t element : pattern) {
+      std::vector<char> next(word.size() + 1, 0);
+      for (size_t k = 0; k <= word.size(); ++k) {
+        if (!reach[k]) continue;
+        if (element == u'*') {
+          for (size_t q = k; q <= word.size(); ++q) next[q] = 1;
+        } else if (k < word.size() && (element == u'?' || element == word[k])) {
+          next[k + 1] = 1;
+        }
+      }
+      reach.swap(next);
+    }
+    if (reach[word.size()]) matches.push_back(word);
+  }
+  return matches;
+}
+
+TEST(ClauseParserWildcards, ExpansionEqualsGlobbingOverTheWordList) {
+  fenksystem::CTestCharacterInfo characters(kLanguage);
+  fenksystem::CTestFENKSystem::Install().SetCharacterInfo(kLanguage, &characters);
+  std::mt19937 random(41);
+  std::vector<std::u16string> words;
+  miniindex::CMiniIndexBuilder builder(kLanguage);
+  for (int k = 0; k < 400; ++k) {
+    std::u16string word;
+    const int length = 1 + static_cast<int>(random() % 6);
+    for (int c = 0; c < length; ++c) word += static_cast<char16_t>(u'a' + random() % 4);
+    builder.AddWord(word);
+    words.push_back(word);
+  }
+  const auto index = builder.Build();
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+
+  CBooleanConditionClauseParser::SIndexParts parts;
+  parts.language = kLanguage;
+  parts.words = index.get();
+  parts.characters = index.get();
+  parts.lengths = index.get();
+  CBooleanConditionClauseParser parser(parts);
+  ure::CStandardBooleanSearchOperatorSet operators({{false, false, {{22, u'*'}, {19, u'?'}}}});
+  parser.SetOperatorSet(operators);
+
+  CNeverCancelled callback;
+  ure::CDefaultParserAssistant assistant;
+  int tried = 0;
+  while (tried < 1000) {
+    std::u16string pattern;
+    const int length = 1 + static_cast<int>(random() % 6);
+    bool letter = false;
+    for (int c = 0; c < length; ++c) {
+      const int pick = static_cast<int>(random() % 7);
+      char16_t element = pick < 4 ? static_cast<char16_t>(u'a' + pick) : pick == 4 ? u'?' : u'*';
+      if (element == u'*' && !pattern.empty() && pattern.back() == u'*') element = u'?';
+      letter = letter || pick < 4;
+      pattern += element;
+    }
+    if (!letter || pattern.find_first_of(u"*?") == std::u16string::npos) continue;
+    ++tried;
+    SCOPED_TRACE(Narrow(pattern));
+    const std::vector<std::u16string> expected = Glob(words, pattern);
+    sgutil::TMngPointer<ure::IQueryCondition> condition;
+    if (expected.empty()) {
+      EXPECT_THROW(parser.Parse(pattern, callback, condition, assistant),
+                   ure::CSearchTermInvalidException);
+      continue;
+    }
+    ASSERT_TRUE(parser.Parse(pattern, callback, condition, assistant));
+    std::u16string text(1, u'(');
+    for (size_t k = 0; k < expected.size(); ++k) {
+      text += (k == 0 ? u"" : u" | ") + expected[k];
+    }
+    EXPECT_EQ(Narrow(Canonical(condition->GetText())), Narrow(text + u')'));
+  }
+  fenksystem::CTestFENKSystem::Install().SetCharacterInfo(kLanguage, nullptr);
+}
+
+}  // namespace
