@@ -33,21 +33,29 @@ std::unique_ptr<CTestWordbreakIndex> Index(const std::vector<std::u16string>& se
   return std::make_unique<CTestWordbreakIndex>(builder.Build(), composites);
 }
 
-// Builds the query's run; the expression's short form, "null" for a term
-// that finds nothing.
-std::string Build(CBooleanWordbreak& builder, const std::u16string& query,
-                  ure::IConditionClauseParser::IParserAssistant& assistant,
-                  int32_t joinCode = kJoinCode) {
+// Builds the query's run, which must not be cancelled.
+ure::TExpressionPointer BuildRun(CBooleanWordbreak& builder, const std::u16string& query,
+                                 ure::IConditionClauseParser::IParserAssistant& assistant) {
   CNeverCancelled callback;
   bool cancelled = false;
   ure::TExpressionPointer expression;
   const fenk::CFENKString text(query);
-  EXPECT_TRUE(builder.BuildExpression(callback, cancelled, text, joinCode, Records(query),
+  EXPECT_TRUE(builder.BuildExpression(callback, cancelled, text, kJoinCode, Records(query),
                                       expression, assistant));
   EXPECT_FALSE(cancelled);
+  return expression;
+}
+
+bool IsNull(const ure::TExpressionPointer& expression) {
+  return dynamic_cast<ure::CNull*>(expression.Get()) != nullptr;
+}
+
+// The run's expression in short form, "null" for a term that finds nothing.
+std::string Build(CBooleanWordbreak& builder, const std::u16string& query,
+                  ure::IConditionClauseParser::IParserAssistant& assistant) {
+  const ure::TExpressionPointer expression = BuildRun(builder, query, assistant);
   if (expression == nullptr) return "none";
-  if (dynamic_cast<ure::CNull*>(expression.Get()) != nullptr) return "null";
-  return Show(*expression);
+  return IsNull(expression) ? "null" : Show(*expression);
 }
 
 TEST(BooleanWordbreakTest, UnspacedTextSplitsIntoWordsThatStandTogether) {
@@ -323,16 +331,10 @@ TEST(BooleanWordbreakTest, SplitsEqualABruteForceEnumeration) {
 
     CBooleanWordbreak builder(0, *index, false, true);
     CTestAssistant assistant(true, true);
-    CNeverCancelled callback;
-    bool cancelled = false;
-    ure::TExpressionPointer expression;
-    const fenk::CFENKString text(query);
-    ASSERT_TRUE(builder.BuildExpression(callback, cancelled, text, kJoinCode, Records(query),
-                                        expression, assistant));
+    const ure::TExpressionPointer expression = BuildRun(builder, query, assistant);
+    ASSERT_NE(expression, nullptr);
     std::set<std::string> found;
-    if (dynamic_cast<ure::CNull*>(expression.Get()) == nullptr) {
-      found = wordbreaktest::Splits(*expression);
-    }
+    if (!IsNull(expression)) found = wordbreaktest::Splits(*expression);
     ASSERT_EQ(found, expected);
     if (expected.size() > 1) ++multiple;
   }
@@ -346,14 +348,10 @@ TEST(BooleanWordbreakTest, ExponentiallyManySplitsAreBounded) {
   auto index = Index({sentence, u"a a a a a a a a a a a a a a a a a a a a"}, {u"a", u"aa"});
   CBooleanWordbreak builder(0, *index, false, true);
   CTestAssistant assistant(true, true);
-  CNeverCancelled callback;
-  bool cancelled = false;
-  ure::TExpressionPointer expression;
-  const std::u16string query(60, u'a');
-  ASSERT_TRUE(builder.BuildExpression(callback, cancelled, fenk::CFENKString(query), kJoinCode,
-                                      Records(query), expression, assistant));
+  const ure::TExpressionPointer expression =
+      BuildRun(builder, std::u16string(60, u'a'), assistant);
   ASSERT_NE(expression, nullptr);
-  ASSERT_EQ(dynamic_cast<ure::CNull*>(expression.Get()), nullptr);
+  ASSERT_FALSE(IsNull(expression));
   const std::set<std::string> splits = wordbreaktest::Splits(*expression);
   EXPECT_GE(splits.size(), 1u);
   EXPECT_LE(splits.size(), static_cast<size_t>(CBooleanWordbreak::kMaxPaths));
