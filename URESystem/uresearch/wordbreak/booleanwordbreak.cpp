@@ -582,7 +582,9 @@ void CBooleanWordbreak::RestartFirstChoice() {
   if (m_separatedWords || !m_strict) return;
   SWordbreakChoice& first = m_choices[0];
   if (first.candidates.GetCount() > 0) return;
-  first.occurrences = m_words.GetOccurrences(first.word);
+  // A cursor is kept only for the word it was opened for (SetChoice drops
+  // it), so going back to its first occurrence equals opening it anew.
+  if (first.occurrences == nullptr) first.occurrences = m_words.GetOccurrences(first.word);
   first.occurrences->First(first.current);
 }
 
@@ -782,7 +784,7 @@ bool CBooleanWordbreak::CheckRun(uint32_t first, bool restart, uint32_t count) {
   COccurrence from;
   if (origin.candidates.GetCount() == 0) {
     if (restart || origin.occurrences == nullptr) {
-      origin.occurrences = m_words.GetOccurrences(origin.word);
+      if (origin.occurrences == nullptr) origin.occurrences = m_words.GetOccurrences(origin.word);
       if (!origin.occurrences->First(origin.current)) return remember(false);
     }
     from = origin.current;
