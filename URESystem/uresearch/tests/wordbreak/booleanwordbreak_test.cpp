@@ -11,6 +11,7 @@
 #include "uresearch/null.h"
 #include "uresearch/searchphraseinvalidexception.h"
 #include "uresearch/searchterminvalidexception.h"
+#include "ureformats/libraryindex/indexedcharacterset.h"
 #include "wordbreakfixture.h"
 
 namespace {
@@ -355,6 +356,95 @@ TEST(BooleanWordbreakTest, ExponentiallyManySplitsAreBounded) {
   const std::set<std::string> splits = wordbreaktest::Splits(*expression);
   EXPECT_GE(splits.size(), 1u);
   EXPECT_LE(splits.size(), static_cast<size_t>(CBooleanWordbreak::kMaxPaths));
+}
+
+}  // namespace
+
+namespace {
+
+// The mini index's words from the third on numbered from 2^24 up, as in a
+// word list of more than 2^24 entries: the third word then shares the low
+// 24 bits of its number with the first.
+constexpr uint32_t kHigh = 1u << 24;
+
+uint32_t Up(uint32_t word) { return word < 2 ? word : word - 2 + kHigh; }
+uint32_t Down(uint32_t word) { return word < 2 ? word : word - kHigh + 2; }
+
+class CHighCharacters final : public ure::IIndexedCharacterInfo {
+ public:
+  explicit CHighCharacters(sgutil::TMngPointer<ure::IIndexedCharacterInfo> inner)
+      : m_inner(std::move(inner)) {}
+  bool First(uint32_t& item, uint32_t& offset) override {
+    return Map(m_inner->First(item, offset), item);
+  }
+  bool Next(uint32_t& item, uint32_t& offset) override {
+    return Map(m_inner->Next(item, offset), item);
+  }
+
+ private:
+  static bool Map(bool found, uint32_t& item) {
+    if (found) item = Up(item);
+    return found;
+  }
+  sgutil::TMngPointer<ure::IIndexedCharacterInfo> m_inner;
+};
+
+class CHighIndex final : public ure::IWordbreakIndex,
+                         public ure::IIndexedWordInfoSet,
+                         public ure::IIndexedWordCharacterLengthTable,
+                         public ure::IIndexedCompositeWordTable {
+ public:
+  explicit CHighIndex(std::unique_ptr<miniindex::CMiniIndex> index) : m_index(std::move(index)) {}
+
+  ure::IIndexedWordInfoSet& GetWordInfoSet() override { return *this; }
+  ure::IIndexedWordCharacterLengthTable& GetWordCharacterLengthTable() override { return *this; }
+  ure::IIndexedCompositeWordTable& GetCompositeWordTable() override { return *this; }
+  sgutil::TMngPointer<ure::IIndexedCharacterInfo> GetCharacterOccurrences(
+      const fenk::CFENKString& character) override {
+    return sgutil::TMngPointer<ure::IIndexedCharacterInfo>(
+        new CHighCharacters(m_index->GetCharacterInfo(character)));
+  }
+
+  uint16_t GetLanguage() const override { return 0; }
+  uint32_t GetWordCount() const override { return Up(m_index->GetWordCount() - 1) + 1; }
+  sgutil::TMngPointer<ure::IOccurrenceInfo> GetOccurrences(uint32_t word) override {
+    return m_index->GetOccurrences(Down(word));
+  }
+  fenk::CFENKString GetWord(uint32_t word) override { return m_index->GetWord(Down(word)); }
+  uint32_t FindWord(const fenk::CFENKString& text, bool& exact) override {
+    return Up(m_index->FindWord(text, exact));
+  }
+  bool FindCleanedWord(const fenk::CFENKString&, const ure::IEntryCleaner&, uint32_t&) override {
+    return false;
+  }
+  bool FindExactWord(const fenk::CFENKString& text, uint32_t& word) override {
+    const bool found = m_index->FindExactWord(text, word);
+    word = Up(word);
+    return found;
+  }
+  uint32_t GetCount(uint32_t word) override { return m_index->GetCount(Down(word)); }
+  uint32_t GetCharacterLength(uint32_t word) override {
+    return m_index->GetCharacterLength(Down(word));
+  }
+  bool IsComposite(uint32_t) const override { return false; }
+
+ private:
+  std::unique_ptr<miniindex::CMiniIndex> m_index;
+};
+
+TEST(BooleanWordbreakTest, AdjacencyAnswersOfWordsThatDifferAboveBit24AreKeptApart) {
+  miniindex::CMiniIndexBuilder builder;
+  builder.AddSentence(u"ab cd");
+  builder.AddSentence(u"xy");
+  CHighIndex index(builder.Build());
+  uint32_t xy = 0;
+  ASSERT_TRUE(index.FindExactWord(fenk::CFENKString(u"xy"), xy));
+  ASSERT_EQ(xy, kHigh);
+  CBooleanWordbreak wordbreak(0, index, false, true);
+  CTestAssistant assistant(true, true);
+  EXPECT_EQ(Build(wordbreak, u"abcd", assistant), "[ab cd]");
+  // "xy" and "cd" never stand together, whatever was cached for "ab cd".
+  EXPECT_EQ(Build(wordbreak, u"xycd", assistant), "null");
 }
 
 }  // namespace
