@@ -125,3 +125,26 @@ void BM_WordbreakCached(benchmark::State& state) {
 BENCHMARK(BM_WordbreakCached)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// The most frequent character 60 times: every span of it is a prefix of
+// many words and some are words, so the splits are many and the walk runs
+// into its bound.
+void BM_WordbreakRepeatedCharacter(benchmark::State& state) {
+  SCorpus& corpus = Corpus();
+  const std::u16string query(60, char16_t{0x4E00});
+  const std::vector<ure::SWordbreakRecord> records = Records(query);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto builder = std::make_unique<ure::CBooleanWordbreak>(0, *corpus.index, false, true);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(BuildOnce(*builder, query, records));
+    state.PauseTiming();
+    builder.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WordbreakRepeatedCharacter)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -338,6 +338,7 @@ void CBooleanWordbreak::MakeItems() {
 
 void CBooleanWordbreak::Segment(TExpressionPointer& expression) {
   m_furthest.reset();
+  m_prefixes.clear();
   MakeItems();
   const auto count = static_cast<uint32_t>(m_items.size());
   m_choices.clear();
@@ -707,7 +708,28 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
 }
 
 bool CBooleanWordbreak::PrefixExists(uint32_t start, uint32_t length) {
-  return MatchSpan(start, length, true, nullptr);
+  // The walk asks about the same spans again and again, and a span that
+  // begins no word costs a read of its characters' whole lists: remember
+  // the answers for the build.
+  std::u16string key;
+  for (uint32_t i = start; i < start + length; ++i) {
+    const SItem& item = m_items[i];
+    if (item.kind == kAnyCharactersKind) {
+      key += kAnyCharactersCode;
+    } else if (item.kind == kOneCharacterKind) {
+      key += kOneCharacterCode;
+    } else {
+      key += item.text;
+      // Characters are cut from the text, so a separating code keeps "ab"+"c"
+      // apart from "a"+"bc".
+      key += char16_t{0};
+    }
+  }
+  const auto known = m_prefixes.find(key);
+  if (known != m_prefixes.end()) return known->second;
+  const bool exists = MatchSpan(start, length, true, nullptr);
+  if (!*m_cancelled) m_prefixes.emplace(std::move(key), exists);
+  return exists;
 }
 
 void CBooleanWordbreak::CollectWildcardWords(uint32_t start, uint32_t remaining, uint32_t length,

@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -176,6 +178,8 @@ class CBooleanWordbreak {
   std::optional<uint32_t> m_furthest;
   std::vector<std::pair<int32_t, int32_t>> m_unmatched;
   uint32_t m_steps = 0;
+  // PrefixExists answers of the pass, by the span's characters.
+  std::unordered_map<std::u16string, bool> m_prefixes;
 
   // The build in progress.
   ISearchCancelledCallback* m_callback = nullptr;
