@@ -1,15 +1,24 @@
 #pragma once
 // CSearchPhraseInvalidException: a run of query text that cannot be split
-// into indexed words, with the query text and the offending range in it;
-// constructed from (text, position, length, message, source file, line).
+// into indexed words, with the query text and the offending range in it.
 
-#include "uresearch/searchqueryexception.h"
+#include <cstdint>
+#include <string>
+
+#include "fenkbase/parsing/parseexception.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace ure {
 
-class CSearchPhraseInvalidException : public CSearchQueryException {
+class CSearchPhraseInvalidException : public fenk::CParseException {
  public:
-  using CSearchQueryException::CSearchQueryException;
+  CSearchPhraseInvalidException(const fenk::CFENKString& text, int32_t position, int32_t length,
+                                const std::u16string& message, const std::u16string& sourceFile,
+                                int32_t line);
+  const fenk::CFENKString& GetText() const { return m_text; }
+
+ private:
+  fenk::CFENKString m_text;
 };
 
 }  // namespace ure
