@@ -6,14 +6,24 @@
 #include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/biblecitation.h"
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/elqbiblecitationformatter.h"
+#include "fenkboimp/elqbiblecitationparser.h"
 #include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/iscript.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "sgutil/text/hashbytes.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/library/ilibraryindex.h"
+#include "ure/search/defaultparserassistant.h"
+#include "ure/search/dummysearchcancelledcallback.h"
 #include "ure/search/isearchcancelledcallback.h"
 #include "ure/search/isearchoperatorset.h"
-#include "ure/search/defaultparserassistant.h"
 #include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
+#include "ureformats/libraryindex/indexedcharacterset.h"
+#include "ureformats/libraryindex/indexedwordcharacterlengthtable.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "uresearch/adjacent.h"
 #include "uresearch/and.h"
@@ -38,12 +48,6 @@ constexpr char16_t kInvalidPosition[] = u"Invalid operator position.";
 
 // The FENK digit codes of the Latin script, for when no FENK system runs.
 constexpr bool IsPlainDigit(char16_t code) { return code >= 0x0834 && code <= 0x083D; }
-
-// The parser's own scans neither cancel nor accept anything.
-class CDummySearchCancelledCallback : public ISearchCancelledCallback {
- public:
-  bool IsCancelled() override { return false; }
-};
 
 // Collects what the Bible citation parser recognised.
 class CCitationCollector : public fenk::IBibleCitationParserHandler {
@@ -103,6 +107,57 @@ CBooleanConditionClauseParser::CBooleanConditionClauseParser(const SIndexParts& 
   }
 }
 
+namespace {
+
+// The character places that a library index hands out.
+class CLibraryIndexCharacters : public IIndexedCharacterSet {
+ public:
+  explicit CLibraryIndexCharacters(ILibraryIndex& index) : m_index(index) {}
+  sgutil::TMngPointer<IIndexedCharacterInfo> GetCharacterInfo(
+      const fenk::CFENKString& text) override {
+    sgutil::TMngPointer<IIndexedCharacterInfo> info;
+    return m_index.GetCharacterInfo(info, text);
+  }
+
+ private:
+  ILibraryIndex& m_index;
+};
+
+CBooleanConditionClauseParser::SIndexParts PartsOf(ILibrary& library, ILibraryIndex& index) {
+  CBooleanConditionClauseParser::SIndexParts parts;
+  parts.language = library.GetLanguage();
+  parts.libraryIndex = &index;
+  if (index.HasWordInfo()) parts.words = &index.GetWordInfoSet();
+  if (index.HasCharacterSet()) parts.lengths = &index.GetWordCharacterLengthTable();
+  if (!fenk::IsFENKSystemInitialized()) return parts;
+  sgutil::TMngPointer<fenk::ILanguage> language =
+      fenk::GetLanguagesInfo()->GetLanguage(parts.language);
+  if (language != nullptr) {
+    sgutil::TMngPointer<fenk::IScript> script =
+        fenk::GetScriptsInfo()->GetScript(language->GetScript());
+    parts.rightToLeft = script != nullptr && script->IsRightToLeft();
+  }
+  if (index.HasBibleCitations()) {
+    parts.citations = &index.GetBibleCitationInfoSet();
+    parts.bibleInfo = fenk::GetBibleInfo(u"ELQ");
+    parts.citationParser = fenk::CELQBibleCitationParser::Create(parts.language);
+    parts.citationFormatter =
+        fenk::CreateELQBibleCitationFormatter(parts.language, 0, false, false);
+  }
+  return parts;
+}
+
+}  // namespace
+
+CBooleanConditionClauseParser::CBooleanConditionClauseParser(ILibrary& library,
+                                                             ILibraryIndex& index)
+    : CBooleanConditionClauseParser(PartsOf(library, index)) {
+  if (index.HasCharacterSet()) {
+    m_indexCharacters = std::make_unique<CLibraryIndexCharacters>(index);
+    m_index.characters = m_indexCharacters.get();
+  }
+}
+
 CBooleanConditionClauseParser::~CBooleanConditionClauseParser() = default;
 
 // --- Configuration ----------------------------------------------------------
@@ -153,13 +208,20 @@ void CBooleanConditionClauseParser::SetOperatorSet(ISearchOperatorSet& operators
 }
 
 uint32_t CBooleanConditionClauseParser::Bucket(const char16_t* codes, size_t count) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(count * 2);
-  for (size_t k = 0; k < count; ++k) {
-    bytes.push_back(static_cast<uint8_t>(codes[k] & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(codes[k] >> 8));
+  // The hash of the codes' little-endian bytes; operators are short, so
+  // the bytes of a usual one fit on the stack.
+  uint8_t small[32];
+  std::vector<uint8_t> large;
+  uint8_t* bytes = small;
+  if (count * 2 > sizeof small) {
+    large.resize(count * 2);
+    bytes = large.data();
   }
-  return sgutil::HashBytes(bytes.data(), bytes.size()) % kBucketCount;
+  for (size_t k = 0; k < count; ++k) {
+    bytes[2 * k] = static_cast<uint8_t>(codes[k] & 0xFF);
+    bytes[2 * k + 1] = static_cast<uint8_t>(codes[k] >> 8);
+  }
+  return sgutil::HashBytes(bytes, count * 2) % kBucketCount;
 }
 
 void CBooleanConditionClauseParser::AddOperator(const fenk::CFENKString& text, int32_t tokenKind) {
@@ -196,6 +258,14 @@ fenk::CFENKString CBooleanConditionClauseParser::LowerCase(const fenk::CFENKStri
   return lower;
 }
 
+bool CBooleanConditionClauseParser::FindWord(const fenk::CFENKString& text, uint32_t& word) const {
+  return m_index.words != nullptr && m_index.words->FindExactWord(LowerCase(text), word);
+}
+
+uint32_t CBooleanConditionClauseParser::WordCount() const {
+  return m_index.words != nullptr ? m_index.words->GetWordCount() : 0;
+}
+
 bool CBooleanConditionClauseParser::IsCharacterEnd(char16_t code) const {
   return m_scripts == nullptr || m_scripts->IsCharacterEnd(code);
 }
@@ -221,6 +291,30 @@ void CBooleanConditionClauseParser::ThrowTermError(const SParseContext& context,
   throw CSearchTermInvalidException(context.query, position, length, message, kSourceFile, line);
 }
 
+int32_t CBooleanConditionClauseParser::PhraseRunEnd(SParseContext& context,
+                                                    int32_t position) const {
+  std::vector<int32_t>& ends = context.phraseRunEnds;
+  const fenk::CFENKString& text = context.query;
+  const int32_t size = static_cast<int32_t>(text.size());
+  if (ends.empty()) {
+    // Inside a phrase a word ends only at a close quote or a joiner; any
+    // other operator is word text, read whole.
+    ends.assign(static_cast<size_t>(size) + 1, size);
+    for (int32_t p = size - 1; p >= 0; --p) {
+      int32_t length = 0;
+      int32_t kind = 0;
+      if (!MatchOperator(text, p, length, kind)) {
+        ends[p] = ends[p + 1];
+      } else if (kind == kTokenCloseQuote || kind == kTokenJoiner) {
+        ends[p] = p;
+      } else {
+        ends[p] = ends[p + length];
+      }
+    }
+  }
+  return ends[position];
+}
+
 bool CBooleanConditionClauseParser::EndsWithWildcard(const fenk::CFENKString& text,
                                                      int32_t position) const {
   int32_t length = 0;
@@ -243,7 +337,7 @@ CBooleanConditionClauseParser::EWordNumber CBooleanConditionClauseParser::ReadWo
       value = std::min<uint64_t>(value * 10 + (text[k] - 0x0834), uint64_t{1} << 32);
     }
     if (k != text.size()) return EWordNumber::kNotAtEnd;
-    if (value >= m_index.words->GetWordCount()) return EWordNumber::kTooLarge;
+    if (value >= WordCount()) return EWordNumber::kTooLarge;
     word = static_cast<uint32_t>(value);
     return EWordNumber::kValid;
   }
@@ -254,7 +348,7 @@ CBooleanConditionClauseParser::EWordNumber CBooleanConditionClauseParser::ReadWo
   // The conversion gives up beyond 2147483647; such a number is no word's.
   if (allDigits && (consumed == 0 || value < 0)) return EWordNumber::kTooLarge;
   if (value == -1 || consumed != text.size()) return EWordNumber::kNotAtEnd;
-  if (value < 0 || static_cast<uint32_t>(value) >= m_index.words->GetWordCount()) {
+  if (value < 0 || static_cast<uint32_t>(value) >= WordCount()) {
     return EWordNumber::kTooLarge;
   }
   word = static_cast<uint32_t>(value);
@@ -291,7 +385,8 @@ fenk::CFENKString CBooleanConditionClauseParser::PrepareQueryText(
       size_t digitsStart = k - 1;
       while (digitsStart > 0 && IsPlainDigit(query[digitsStart - 1])) --digitsStart;
       prepared[digitsStart] = kWordIdMarkerCode;
-      for (size_t d = digitsStart; d + 1 < k; ++d) prepared[d + 1] = query[k - 2 - (d - digitsStart)];
+      for (size_t d = digitsStart; d + 1 < k; ++d)
+        prepared[d + 1] = query[k - 2 - (d - digitsStart)];
       k = digitsStart;
     } else {
       --k;
@@ -301,6 +396,7 @@ fenk::CFENKString CBooleanConditionClauseParser::PrepareQueryText(
 }
 
 fenk::CFENKString CBooleanConditionClauseParser::NormalizeQuery(const fenk::CFENKString& query) {
+  if (m_index.normalizerName.empty()) return query;
   return fenk::NormalizeFENK(query, m_index.normalizerName, m_index.language, 0);
 }
 
@@ -430,8 +526,8 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
         kind != kTokenNotSign && kind != kTokenEscape &&
         (!inPhrase || kind == kTokenCloseQuote || kind == kTokenJoiner) &&
         (m_searchMode == kModeBoolean || kind == kTokenJoiner || kind == kTokenOpenQuote ||
-         kind == kTokenCloseQuote || kind == kTokenAnyCharacters ||
-         kind == kTokenOneCharacter || kind == kTokenWordIdMarker);
+         kind == kTokenCloseQuote || kind == kTokenAnyCharacters || kind == kTokenOneCharacter ||
+         kind == kTokenWordIdMarker);
     if (taken) {
       e += length;
       if (!inPhrase && kind == kTokenCloseQuote) {
@@ -453,6 +549,17 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
     }
   }
 
+  if (token.kind == kTokenEnd && inPhrase && (flags & kEndAtSpace) == 0 && e < size) {
+    // Every word of a phrase first runs on to the closing quote; the ends
+    // of those runs are found once for the whole query, so that a long
+    // phrase is not read again for each of its words.
+    const int32_t end = PhraseRunEnd(context, e);
+    if (end > e) {
+      token.text.assign(text, static_cast<size_t>(e), static_cast<size_t>(end - e));
+      token.kind = kTokenWord;
+      e = end;
+    }
+  }
   if (token.kind == kTokenEnd) {
     while (e < size) {
       const char16_t code = text[e];
@@ -471,9 +578,9 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
         } else if (m_searchMode == kModeBoolean) {
           endsWord = true;
         } else {
-          endsWord = kind == kTokenJoiner || kind == kTokenOpenQuote ||
-                     kind == kTokenCloseQuote || kind == kTokenAnyCharacters ||
-                     kind == kTokenOneCharacter || kind == kTokenWordIdMarker;
+          endsWord = kind == kTokenJoiner || kind == kTokenOpenQuote || kind == kTokenCloseQuote ||
+                     kind == kTokenAnyCharacters || kind == kTokenOneCharacter ||
+                     kind == kTokenWordIdMarker;
         }
         if (endsWord) break;
         token.text.append(text, static_cast<size_t>(e), static_cast<size_t>(length));
@@ -503,8 +610,9 @@ bool CBooleanConditionClauseParser::ScanWordToken(SParseContext& context, int32_
   SToken current = token;
   for (;;) {
     if (current.kind == kTokenWord) {
-      letters += static_cast<int32_t>(std::count_if(
-          current.text.begin(), current.text.end(), [this](char16_t c) { return IsCharacterEnd(c); }));
+      letters +=
+          static_cast<int32_t>(std::count_if(current.text.begin(), current.text.end(),
+                                             [this](char16_t c) { return IsCharacterEnd(c); }));
     } else if (current.kind == kTokenAnyCharacters || current.kind == kTokenOneCharacter) {
       ++wildcards;
     } else {
@@ -607,15 +715,15 @@ bool CBooleanConditionClauseParser::ParseTerm(SParseContext& context, int32_t po
       return result;
   }
   uint32_t word = 0;
-  if (m_index.words->FindExactWord(LowerCase(token.text), word)) return MakeWordIdTerm(word, token);
+  // A phrase's run longer than any word of the list cannot be one.
+  const bool tooLong = token.text.size() > CIndexedWordInfoSet::kMaxWordLength;
+  if (!tooLong && FindWord(token.text, word)) return MakeWordIdTerm(word, token);
   int32_t line = 1850;
   if ((flags & kInsidePhrase) != 0) {
     // The phrase's word ran on to the closing quote for a multi-word entry
     // of the word list; now it is the single word.
     NextToken(context, position, flags | kEndAtSpace, token);
-    if (m_index.words->FindExactWord(LowerCase(token.text), word)) {
-      return MakeWordIdTerm(word, token);
-    }
+    if (FindWord(token.text, word)) return MakeWordIdTerm(word, token);
     line = 1837;
   }
   int32_t value = 0;
@@ -927,8 +1035,7 @@ bool CBooleanConditionClauseParser::IsValid(const fenk::CFENKString& query,
 
 // --- Questions about query texts ----------------------------------------------
 
-bool CBooleanConditionClauseParser::IsInsidePhrase(const fenk::CFENKString& text,
-                                                   int32_t length) {
+bool CBooleanConditionClauseParser::IsInsidePhrase(const fenk::CFENKString& text, int32_t length) {
   CDummySearchCancelledCallback callback;
   CDefaultParserAssistant assistant;
   bool cancelled = false;
@@ -956,8 +1063,8 @@ bool CBooleanConditionClauseParser::RequiresQuotes(const fenk::CFENKString& text
     int errorStart = 0;
     int errorEnd = 0;
     int lastEnd = 0;
-    if (m_index.citationParser->ParseString(text, failed, errorStart, errorEnd, lastEnd,
-                                            nullptr) == 0 &&
+    if (m_index.citationParser->ParseString(text, failed, errorStart, errorEnd, lastEnd, nullptr) ==
+            0 &&
         !failed) {
       return true;
     }

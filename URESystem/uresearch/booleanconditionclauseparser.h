@@ -31,17 +31,19 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
+#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/ibiblecitationparser.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/search/iconditionclauseparser.h"
+#include "ure/search/iquerycondition.h"
 #include "uresearch/iexpression.h"
 
 namespace fenk {
-class IBibleCitationFormatter;
-class IBibleCitationParser;
 class IBibleInfo;
 class IScriptsInfo;
 }  // namespace fenk
@@ -52,6 +54,8 @@ class IIndexedBibleCitationInfoSet;
 class IIndexedCharacterSet;
 class IIndexedWordCharacterLengthTable;
 class IIndexedWordInfoSet;
+class ILibrary;
+class ILibraryIndex;
 class ISearchOperatorSet;
 
 class CBooleanConditionClauseParser : public IConditionClauseParser {
@@ -107,9 +111,10 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   static constexpr int32_t kMaxGroupDepth = 64;
   static constexpr int32_t kMaxTreeDepth = 256;
 
-  // What the parser reads of the library index. The word list is required;
-  // without characters or lengths no wildcard word matches; without the
-  // Bible citations (or the citation parser) no citation is recognised.
+  // What the parser reads of the library index. Without the word list
+  // every word is unknown; without characters or lengths no wildcard word
+  // matches; without the Bible citations (or the citation parser) no
+  // citation is recognised.
   struct SIndexParts {
     uint16_t language = 0;
     // The script of the language is written right to left.
@@ -118,10 +123,13 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
     IIndexedCharacterSet* characters = nullptr;
     IIndexedWordCharacterLengthTable* lengths = nullptr;
     IIndexedBibleCitationInfoSet* citations = nullptr;
+    // The whole index, when the parser was made over one (for the further
+    // sections that derived parsers read).
+    ILibraryIndex* libraryIndex = nullptr;
     sgutil::TMngPointer<fenk::IBibleCitationParser> citationParser;
     sgutil::TMngPointer<fenk::IBibleCitationFormatter> citationFormatter;
     fenk::IBibleInfo* bibleInfo = nullptr;
-    // The normaliser of typed queries.
+    // The normaliser of typed queries; none when empty.
     std::u16string normalizerName = u"indexedword";
   };
 
@@ -141,14 +149,28 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
 
   // The arguments that every step of one parse shares.
   struct SParseContext {
+    SParseContext(const fenk::CFENKString& text, ISearchCancelledCallback& cancelCallback,
+                  bool& cancelledFlag, IParserAssistant& parserAssistant)
+        : query(text),
+          callback(cancelCallback),
+          cancelled(cancelledFlag),
+          assistant(parserAssistant) {}
+
     const fenk::CFENKString& query;
     ISearchCancelledCallback& callback;
     bool& cancelled;
     IParserAssistant& assistant;
     int32_t groupDepth = 0;
+    // Where a word read inside a phrase, running on to the closing quote,
+    // ends from each position; made on first use.
+    std::vector<int32_t> phraseRunEnds;
   };
 
   explicit CBooleanConditionClauseParser(const SIndexParts& index);
+  // Over the library's language and the sections that its index holds,
+  // with the Bible citation services of the FENK system when the index
+  // has Bible citations. Throws what those services throw.
+  CBooleanConditionClauseParser(ILibrary& library, ILibraryIndex& index);
   ~CBooleanConditionClauseParser() override;
   CBooleanConditionClauseParser(const CBooleanConditionClauseParser&) = delete;
   CBooleanConditionClauseParser& operator=(const CBooleanConditionClauseParser&) = delete;
@@ -215,6 +237,10 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   int32_t GetSpaceOperator() const { return m_spaceOperator; }
   // The text lower-cased for the library language.
   fenk::CFENKString LowerCase(const fenk::CFENKString& text) const;
+  // The number of the word, lower-cased, in the word list; false when the
+  // list does not hold it (or the index has none).
+  bool FindWord(const fenk::CFENKString& text, uint32_t& word) const;
+  uint32_t WordCount() const;
   // The scripts' tests, with plain fallbacks when no FENK system runs.
   bool IsCharacterEnd(char16_t code) const;
   bool IsDigitCode(char16_t code) const;
@@ -237,6 +263,8 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   static constexpr uint32_t kBucketCount = 127;
   static uint32_t Bucket(const char16_t* codes, size_t count);
 
+  // The end of the phrase word that starts at the position.
+  int32_t PhraseRunEnd(SParseContext& context, int32_t position) const;
   bool EndsWithWildcard(const fenk::CFENKString& text, int32_t position) const;
   // A Bible citation at the position: true with the token's kind, length
   // and expression.
@@ -245,6 +273,9 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   TExpressionPointer MakeOperatorNode(int32_t tokenKind) const;
 
   SIndexParts m_index;
+  // The character places of a library index, when the parser was made over
+  // one.
+  std::unique_ptr<IIndexedCharacterSet> m_indexCharacters;
   fenk::IScriptsInfo* m_scripts = nullptr;
   std::array<std::vector<SOperatorEntry>, kBucketCount> m_buckets;
   int32_t m_longestOperator = 0;

@@ -134,7 +134,7 @@ bool CBooleanConditionClauseParser::ParseWildcardTerm(SParseContext& context, in
     }
   }
 
-  const uint32_t wordCount = m_index.words->GetWordCount();
+  const uint32_t wordCount = WordCount();
   TExpressionPointer alternatives(new COr(kParagraphScope));
   int32_t count = 0;
   std::vector<char> reach;
@@ -177,7 +177,8 @@ bool CBooleanConditionClauseParser::ParseWildcardTerm(SParseContext& context, in
     }
 
     const uint32_t wordLength = m_index.lengths->GetCharacterLength(target);
-    if (target < wordCount && wordLength >= fixedElements && MatchWord(elements, characters, wordLength, reach, next)) {
+    if (target < wordCount && wordLength >= fixedElements &&
+        MatchWord(elements, characters, wordLength, reach, next)) {
       if (CheckCancelled(context)) return cancel();
       alternatives->AddExpression(MakeWordTerm(*m_index.words, target));
       ++count;

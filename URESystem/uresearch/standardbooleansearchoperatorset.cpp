@@ -1,6 +1,10 @@
 #include "uresearch/standardbooleansearchoperatorset.h"
 
 #include <initializer_list>
+
+#include "fenkbase/system/fenksystem.h"
+#include "fenkboimp/iscript.h"
+#include "fenkboimp/iscriptsinfo.h"
 #include <stdexcept>
 
 namespace ure {
@@ -26,7 +30,27 @@ fenk::CFENKString CodeString(uint32_t codes) {
 
 }  // namespace
 
-CStandardBooleanSearchOperatorSet::CStandardBooleanSearchOperatorSet() { AddFixedEntries(); }
+CStandardBooleanSearchOperatorSet::CStandardBooleanSearchOperatorSet()
+    : CStandardBooleanSearchOperatorSet(GetScriptSpecials(*fenk::GetScriptsInfo())) {}
+
+std::vector<CStandardBooleanSearchOperatorSet::SScriptSpecials>
+CStandardBooleanSearchOperatorSet::GetScriptSpecials(fenk::IScriptsInfo& scripts) {
+  static const int32_t kSpecialKinds[] = {12, 19, 20, 22, 23, 24, 25, 26, 27, 28};
+  std::vector<SScriptSpecials> specials;
+  const int count = scripts.GetScriptCount();
+  for (int number = 0; number < count; ++number) {
+    SScriptSpecials& entry = specials.emplace_back();
+    entry.extension = !scripts.IsNotExtensionScript(number);
+    if (entry.extension) continue;
+    sgutil::TMngPointer<fenk::IScript> script = scripts.GetScript(number);
+    if (script == nullptr || !script->HasCodeNames(false)) continue;
+    entry.rightToLeft = script->IsRightToLeft();
+    for (int32_t kind : kSpecialKinds) {
+      if (script->HasCodeName(kind, false)) entry.characters[kind] = script->GetCodeOfName(kind, false);
+    }
+  }
+  return specials;
+}
 
 CStandardBooleanSearchOperatorSet::CStandardBooleanSearchOperatorSet(
     const std::vector<SScriptSpecials>& scripts) {

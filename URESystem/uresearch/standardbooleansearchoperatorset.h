@@ -13,6 +13,10 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "ure/search/isearchoperatorset.h"
 
+namespace fenk {
+class IScriptsInfo;
+}
+
 namespace ure {
 
 class CStandardBooleanSearchOperatorSet : public ISearchOperatorSet {
@@ -28,8 +32,9 @@ class CStandardBooleanSearchOperatorSet : public ISearchOperatorSet {
     std::map<int32_t, char16_t> characters;
   };
 
-  // The fixed entries alone: the scripts of the FENK system define no
-  // special characters.
+  // The entries of the scripts of the default FENK session, then the fixed
+  // entries. Throws what the session's scripts information throws (no
+  // FENK system).
   CStandardBooleanSearchOperatorSet();
   // The entries of the scripts, in order, then the fixed entries.
   explicit CStandardBooleanSearchOperatorSet(const std::vector<SScriptSpecials>& scripts);
@@ -39,6 +44,10 @@ class CStandardBooleanSearchOperatorSet : public ISearchOperatorSet {
                                  bool& singleBlank) override;
   // Appends an entry.
   void AddOperator(const fenk::CFENKString& text, int32_t kind);
+
+  // The special characters of every script of the scripts information, by
+  // script number.
+  static std::vector<SScriptSpecials> GetScriptSpecials(fenk::IScriptsInfo& scripts);
 
  private:
   struct SEntry {

@@ -14,8 +14,9 @@
 #include "fenksystem/testcharacterinfo.h"
 #include "fenksystem/testfenksystem.h"
 #include "miniindex/miniindex.h"
+#include "miniindex/querynotation.h"
 #include "ure/search/defaultparserassistant.h"
-#include "ure/search/isearchcancelledcallback.h"
+#include "ure/search/dummysearchcancelledcallback.h"
 #include "uresearch/booleanconditionclause.h"
 #include "uresearch/searchoperatorlogicexception.h"
 #include "uresearch/searchterminvalidexception.h"
@@ -26,105 +27,13 @@ namespace {
 using ure::CBooleanConditionClauseParser;
 
 constexpr uint16_t kLanguage = 5;
-constexpr char16_t kSpace = 0xFB61;
 
-// Queries are written with readable stand-ins: a blank for the space code,
-// '"' for the symmetric quote, '<' and '>' for an open-only and a
-// close-only quote, '\' for the escape, '#' for the word-id marker, '^' for
-// XOR and '0'-'9' for the FENK digits. The test script spells the group
-// brackets, the wildcards, NOT (~), the NOT sign (-), AND (&, doubled for
-// adjacency) and OR (|) as themselves; '+' is the joiner.
-fenk::CFENKString Q(std::u16string_view text) {
-  fenk::CFENKString codes;
-  for (char16_t c : text) {
-    switch (c) {
-      case u' ': codes += kSpace; break;
-      case u'"': codes += char16_t{0x0871}; break;
-      case u'<': codes += char16_t{0x0776}; break;
-      case u'>': codes += char16_t{0x0777}; break;
-      case u'\\': codes += char16_t{0x0218}; break;
-      case u'#': codes += char16_t{0x0180}; break;
-      case u'^': codes += char16_t{0x0897}; break;
-      default:
-        codes += c >= u'0' && c <= u'9' ? static_cast<char16_t>(0x0834 + (c - u'0')) : c;
-    }
-  }
-  return codes;
-}
-
-// An expression's text with the operator codes written as above.
+fenk::CFENKString Q(std::u16string_view text) { return querynotation::QueryCodes(text); }
 std::u16string Canonical(const fenk::CFENKString& text) {
-  std::u16string out;
-  for (char16_t c : text) {
-    switch (c) {
-      case 2123: out += u'('; break;
-      case 2124: out += u')'; break;
-      case 2112: out += u'&'; break;
-      case 2120: out += u'-'; break;
-      case 535: out += u'|'; break;
-      case 2300: out += u'^'; break;
-      case 2162: out += u'"'; break;
-      case kSpace: out += u' '; break;
-      default: out += c;
-    }
-  }
-  return out;
+  return querynotation::ExpressionNotation(text);
 }
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
-// A citation grammar of the test: 'G', a chapter, optionally ':' and a
-// verse, optionally '-' and an end chapter with an optional verse; the
-// digits are FENK digits. Book 19.
-class CTestCitationParser : public fenk::IBibleCitationParser {
- public:
-  int Parse(const char16_t* begin, const char16_t* end, bool& failed, int& errorStart,
-            int& errorEnd, int& lastEnd, fenk::IBibleCitationParserHandler* handler) override {
-    failed = false;
-    lastEnd = 0;
-    const char16_t* p = begin;
-    if (p == end || *p != u'G') return 1;
-    ++p;
-    auto number = [&](int& value) {
-      value = 0;
-      const char16_t* start = p;
-      while (p != end && *p >= 0x0834 && *p <= 0x083D) value = value * 10 + (*p++ - 0x0834);
-      return p != start;
-    };
-    int chapter = 0, verse = 255, endChapter = 0, endVerse = 255;
-    if (!number(chapter)) return 1;
-    if (p != end && *p == u':' && (++p, !number(verse))) return 1;
-    endChapter = chapter;
-    endVerse = verse;
-    if (p != end && *p == u'-') {
-      ++p;
-      endVerse = 255;
-      if (!number(endChapter)) return 1;
-      if (p != end && *p == u':' && (++p, !number(endVerse))) return 1;
-    }
-    if (zeroLength) {
-      failed = true;
-      return 0;
-    }
-    lastEnd = static_cast<int>(p - begin);
-    if (p != end) {
-      failed = true;
-      errorStart = errorEnd = lastEnd;
-    }
-    if (handler != nullptr) {
-      handler->AddCitation(chapter != endChapter || verse != endVerse, 19, chapter, verse,
-                           endChapter, endVerse);
-    }
-    return 0;
-  }
-  int ParseString(const fenk::CFENKString& text, bool& failed, int& errorStart, int& errorEnd,
-                  int& lastEnd, fenk::IBibleCitationParserHandler* handler) override {
-    return Parse(text.data(), text.data() + text.size(), failed, errorStart, errorEnd, lastEnd,
-                 handler);
-  }
-  // Reports a citation that takes no text.
-  bool zeroLength = false;
-};
 
 // Every chapter has five verses; every psalm but the second a superscription.
 class CTestBibleInfo : public fenk::IBibleInfo {
@@ -159,11 +68,6 @@ class CCancelAfter : public ure::ISearchCancelledCallback {
 
  private:
   int m_calls;
-};
-
-class CNeverCancelled : public ure::ISearchCancelledCallback {
- public:
-  bool IsCancelled() override { return false; }
 };
 
 // An assistant that takes every unknown word and citation.
@@ -214,16 +118,15 @@ class ClauseParserTest : public testing::Test {
   void SetUp() override {
     fenksystem::CTestFENKSystem::Install().SetCharacterInfo(kLanguage, &m_characters);
     miniindex::CMiniIndexBuilder builder(kLanguage);
-    for (const char16_t* word :
-         {u"a", u"b", u"c", u"d", u"aac", u"abc", u"abcd", u"ac", u"t", u"ta", u"tab", u"tb",
-          u"a-b", u"a&b", u"new", u"york", u"zz"}) {
+    for (const char16_t* word : {u"a", u"b", u"c", u"d", u"aac", u"abc", u"abcd", u"ac", u"t",
+                                 u"ta", u"tab", u"tb", u"a-b", u"a&b", u"new", u"york", u"zz"}) {
       builder.AddWord(word);
     }
-    builder.AddWord(std::u16string(u"new") + kSpace + u"york");
+    builder.AddWord(Q(u"new york"));
     // Verses of book 19: chapter 1 verse 2, chapter 2 as a whole and its
     // verse 3, chapter 3 verse 1, psalm 3's superscription.
-    for (auto [chapter, verse] : std::vector<std::pair<uint32_t, uint32_t>>{
-             {1, 2}, {2, 255}, {2, 3}, {3, 1}, {3, 0}}) {
+    for (auto [chapter, verse] :
+         std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}, {2, 255}, {2, 3}, {3, 1}, {3, 0}}) {
       builder.AddWord(u"zz");
       builder.CiteVerse(19, chapter, verse);
     }
@@ -247,20 +150,12 @@ class ClauseParserTest : public testing::Test {
     parts.citationFormatter =
         sgutil::TMngPointer<fenk::IBibleCitationFormatter>(new CTestCitationFormatter());
     parts.bibleInfo = &m_bibleInfo;
+    // The test system has no normalisers.
+    parts.normalizerName.clear();
     auto parser = std::make_unique<CBooleanConditionClauseParser>(parts);
-    ure::CStandardBooleanSearchOperatorSet operators({{false,
-                                                       false,
-                                                       {{23, u'('},
-                                                        {24, u')'},
-                                                        {22, u'*'},
-                                                        {19, u'?'},
-                                                        {20, u'~'},
-                                                        {26, u'-'},
-                                                        {12, u'&'},
-                                                        {25, u'|'}}}});
-    operators.AddOperator(u"+", ure::ISearchOperatorSet::kJoiner);
+    const auto operators = querynotation::MakeTestOperators();
     parser->SetSearchMode(mode);
-    parser->SetOperatorSet(operators);
+    parser->SetOperatorSet(*operators);
     parser->SetDefaultOperator(space);
     return parser;
   }
@@ -268,7 +163,7 @@ class ClauseParserTest : public testing::Test {
   // The canonical text of the parsed query.
   std::u16string Parse(std::u16string_view query, CBooleanConditionClauseParser* parser = nullptr) {
     sgutil::TMngPointer<ure::IQueryCondition> condition;
-    CNeverCancelled callback;
+    ure::CDummySearchCancelledCallback callback;
     EXPECT_TRUE((parser != nullptr ? parser : m_parser.get())
                     ->Parse(Q(query), callback, condition, m_assistant));
     return condition != nullptr ? Canonical(condition->GetText()) : u"<none>";
@@ -280,7 +175,7 @@ class ClauseParserTest : public testing::Test {
   SFailure FailureOf(const fenk::CFENKString& query,
                      CBooleanConditionClauseParser* parser = nullptr) {
     sgutil::TMngPointer<ure::IQueryCondition> condition;
-    CNeverCancelled callback;
+    ure::CDummySearchCancelledCallback callback;
     try {
       (parser != nullptr ? parser : m_parser.get())->Parse(query, callback, condition, m_assistant);
     } catch (const ure::CSearchOperatorLogicException& error) {
@@ -292,7 +187,7 @@ class ClauseParserTest : public testing::Test {
   }
 
   fenksystem::CTestCharacterInfo m_characters{kLanguage};
-  CTestCitationParser* m_citationParser = new CTestCitationParser();
+  querynotation::CTestCitationParser* m_citationParser = new querynotation::CTestCitationParser();
   sgutil::TMngPointer<fenk::IBibleCitationParser> m_citationParserOwner{m_citationParser};
   CTestBibleInfo m_bibleInfo;
   ure::CDefaultParserAssistant m_assistant;
@@ -448,7 +343,7 @@ TEST_F(ClauseParserTest, AWholeChapterRangeSearchesEveryChapterOfIt) {
 TEST_F(ClauseParserTest, CitationsTheIndexLacksAreAskedAboutAndEmptyOnesAreWords) {
   CAcceptingAssistant accepting;
   sgutil::TMngPointer<ure::IQueryCondition> condition;
-  CNeverCancelled callback;
+  ure::CDummySearchCancelledCallback callback;
   ASSERT_TRUE(m_parser->Parse(Q(u"G4 q a"), callback, condition, accepting));
   EXPECT_EQ(Narrow(Canonical(condition->GetText())), "( &  & a)");
   // A citation that takes no text is none: the word is looked up.
@@ -459,8 +354,7 @@ TEST_F(ClauseParserTest, CitationsTheIndexLacksAreAskedAboutAndEmptyOnesAreWords
 TEST_F(ClauseParserTest, BoundsRefuseWhatWouldOverflowOrRunAway) {
   const fenk::CFENKString brackets(100000, u'(');
   EXPECT_EQ(FailureOf(Q(std::u16string(4000, u'('))),
-            Operator(kPosition, CBooleanConditionClauseParser::kMaxGroupDepth,
-                     1));
+            Operator(kPosition, CBooleanConditionClauseParser::kMaxGroupDepth, 1));
   EXPECT_EQ(FailureOf(brackets).kind, "operator");
   std::u16string alternating = u"a";
   for (int k = 0; k < 1000; ++k) alternating += k % 2 == 0 ? u" & b" : u" | c";
@@ -469,6 +363,15 @@ TEST_F(ClauseParserTest, BoundsRefuseWhatWouldOverflowOrRunAway) {
   std::u16string nested = u"a";
   for (int k = 0; k < 40; ++k) nested = u"(" + nested + (k % 2 == 0 ? u" & b)" : u" | c)");
   EXPECT_EQ(Failure(nested).kind, "parsed");
+  // A phrase as long as a query may be is one adjacency of its words.
+  std::u16string phrase = u"\"";
+  std::u16string words;
+  for (int k = 0; k < 600; ++k) {
+    phrase += k % 2 == 0 ? u"a b " : u"new york ";
+    words += k % 2 == 0 ? u"a b " : u"new york ";
+  }
+  words.pop_back();
+  EXPECT_EQ(Narrow(Parse(phrase + u"\"")), Narrow(u"\"" + words + u"\""));
   // A wildcard word longer than any indexed word matches nothing.
   EXPECT_EQ(FailureOf(fenk::CFENKString(3000, u'a') + u'*'),
             Term(u"Wildcard is missing.", 0, 3001));
@@ -486,7 +389,7 @@ TEST_F(ClauseParserTest, ACancelledParseLeavesTheConditionAlone) {
 }
 
 TEST_F(ClauseParserTest, TryParseAndIsValidAnswerTheRange) {
-  CNeverCancelled callback;
+  ure::CDummySearchCancelledCallback callback;
   sgutil::TMngPointer<ure::IQueryCondition> condition;
   int32_t position = -1;
   int32_t length = -1;
@@ -512,6 +415,10 @@ TEST_F(ClauseParserTest, QuestionsAboutQueryTexts) {
   EXPECT_TRUE(m_parser->RequiresQuotes(Q(u"new york")));
   EXPECT_TRUE(m_parser->RequiresQuotes(Q(u"a&b")));
   EXPECT_TRUE(m_parser->RequiresQuotes(Q(u"G1:2")));
+
+  // Word ids outside phrases become their words, with the operators in
+  // them escaped.
+  EXPECT_EQ(m_parser->ExpandWordIds(Q(u"a #2 \"#2\" #1 #99 #")), Q(u"a a\\-b \"#2\" a\\&b #99 #"));
 
   EXPECT_TRUE(m_parser->ContainsWildcard(Q(u"ab?")));
   EXPECT_TRUE(m_parser->ContainsWildcard(Q(u"*")));
@@ -576,7 +483,7 @@ TEST(ClauseParserWildcards, ExpansionEqualsGlobbingOverTheWordList) {
   ure::CStandardBooleanSearchOperatorSet operators({{false, false, {{22, u'*'}, {19, u'?'}}}});
   parser.SetOperatorSet(operators);
 
-  CNeverCancelled callback;
+  ure::CDummySearchCancelledCallback callback;
   ure::CDefaultParserAssistant assistant;
   int tried = 0;
   while (tried < 1000) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+
+#include "fenkbase/system/fenksystem.h"
+#include "fenksystem/standardsystem.h"
 #include <vector>
 
 namespace {
@@ -29,7 +33,7 @@ std::vector<SEntry> Entries(CStandardBooleanSearchOperatorSet& set, uint32_t fro
 }
 
 TEST(StandardBooleanSearchOperatorSet, TheFixedListAloneHas167Entries) {
-  CStandardBooleanSearchOperatorSet set;
+  CStandardBooleanSearchOperatorSet set(std::vector<SScript>{});
   ASSERT_EQ(set.GetCount(), 167u);
   EXPECT_EQ(Entries(set, 0, 8), (std::vector<SEntry>{{13, u"\u0180"},
                                                      {0, u"\u0181"},
@@ -46,8 +50,9 @@ TEST(StandardBooleanSearchOperatorSet, TheFixedListAloneHas167Entries) {
   const std::vector<SEntry> all = Entries(set, 0, set.GetCount());
   const auto at = std::find(all.begin(), all.end(), SEntry{1, u"\uCB17"});
   ASSERT_NE(at, all.end());
-  EXPECT_EQ(std::vector<SEntry>(at, at + 4),
-            (std::vector<SEntry>{{1, u"\uCB17"}, {2, u"\uCB7C"}, {14, u"\uCB15"}, {14, u"\uCB04"}}));
+  EXPECT_EQ(
+      std::vector<SEntry>(at, at + 4),
+      (std::vector<SEntry>{{1, u"\uCB17"}, {2, u"\uCB7C"}, {14, u"\uCB15"}, {14, u"\uCB04"}}));
 
   fenk::CFENKString text;
   int32_t kind = 0;
@@ -75,8 +80,26 @@ TEST(StandardBooleanSearchOperatorSet, ScriptsAddTheirSpecialCharactersFirst) {
   EXPECT_EQ(Entries(set, 11, 12), (std::vector<SEntry>{{13, u"\u0180"}}));
 }
 
-TEST(StandardBooleanSearchOperatorSet, AddedOperatorsComeLastAndTheBlankIsFlagged) {
+TEST(StandardBooleanSearchOperatorSet, TheSystemsScriptsSpellTheOperatorsBeforeTheFixedList) {
+  fenksystem::CStandardFENKSystem system;
   CStandardBooleanSearchOperatorSet set;
+  const std::vector<SScript> scripts =
+      CStandardBooleanSearchOperatorSet::GetScriptSpecials(*fenk::GetScriptsInfo());
+  ASSERT_EQ(scripts.size(), 43u + 1);
+  EXPECT_TRUE(scripts[43].extension);
+  EXPECT_EQ(Entries(set, 0, set.GetCount()),
+            Entries(*std::make_unique<CStandardBooleanSearchOperatorSet>(scripts), 0,
+                    set.GetCount()));
+  // The Latin script spells the brackets, the wildcards and NOT.
+  EXPECT_GT(set.GetCount(), 167u);
+  EXPECT_EQ(scripts[9].characters.at(23), 0x084B);
+  EXPECT_EQ(scripts[9].characters.at(24), 0x084C);
+  EXPECT_EQ(scripts[9].characters.at(22), 0x084A);
+  EXPECT_EQ(scripts[9].characters.at(20), 0x0848);
+}
+
+TEST(StandardBooleanSearchOperatorSet, AddedOperatorsComeLastAndTheBlankIsFlagged) {
+  CStandardBooleanSearchOperatorSet set(std::vector<SScript>{});
   set.AddOperator(u"\u0846", 5);
   set.AddOperator(u"\uFB61", 0);
   ASSERT_EQ(set.GetCount(), 169u);
