@@ -166,6 +166,17 @@ TEST(BooleanWordbreakTest, WildcardsAndWordIdsBecomeWordChoices) {
   }
 }
 
+TEST(BooleanWordbreakTest, AnAdjacencyAnswerCachedAfterAWildcardDoesNotDropALaterSplit) {
+  // "c d" stand together only before the first "ab". In "abx?cd" the words
+  // after the wildcard are looked for after "ab" and not found; "cd" alone
+  // must still split into them.
+  auto index = Index({u"c d", u"ab xa xb c"});
+  CBooleanWordbreak builder(0, *index, false, true);
+  CTestAssistant assistant(true, true);
+  EXPECT_EQ(Build(builder, u"abx?cd", assistant), "null");
+  EXPECT_EQ(Build(builder, u"cd", assistant), "[c d]");
+}
+
 TEST(BooleanWordbreakTest, CachedRunsKeepTheirMode) {
   auto index = Index({u"ab cd"});
   CBooleanWordbreak builder(0, *index, false, true);

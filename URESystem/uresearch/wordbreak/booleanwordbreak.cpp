@@ -797,12 +797,18 @@ bool CBooleanWordbreak::CheckRun(uint32_t first, bool restart, uint32_t count) {
     *m_cancelled = true;
     return false;
   }
+  SWordbreakChoice& origin = m_choices[0];
+  // A run after a wildcard's words is looked for only after the first word
+  // of the split; that it is not there says nothing about the rest of the
+  // index, so only a run checked from the start keeps a negative answer.
+  const bool fromStart = first == 0 || origin.candidates.GetCount() > 0;
   auto remember = [&](bool answer) {
-    if (keyLength > 0) m_adjacencyCache->StoreAdjacent(m_key.data(), keyLength, answer);
+    if (keyLength > 0 && (answer || fromStart)) {
+      m_adjacencyCache->StoreAdjacent(m_key.data(), keyLength, answer);
+    }
     return answer;
   };
 
-  SWordbreakChoice& origin = m_choices[0];
   COccurrence from;
   if (origin.candidates.GetCount() == 0) {
     if (restart || origin.occurrences == nullptr) {
