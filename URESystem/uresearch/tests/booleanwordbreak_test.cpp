@@ -459,3 +459,102 @@ TEST(BooleanWordbreakTest, AdjacencyAnswersOfWordsThatDifferAboveBit24AreKeptApa
 }
 
 }  // namespace
+
+namespace {
+
+// A word-break view of a mini index that counts how often the words'
+// cursors are moved to a place.
+class CSeekCountingCursor final : public ure::IOccurrenceInfo {
+ public:
+  CSeekCountingCursor(sgutil::TMngPointer<ure::IOccurrenceInfo> inner, uint64_t& seeks)
+      : m_inner(std::move(inner)), m_seeks(seeks) {}
+  uint32_t GetListKind() const override { return m_inner->GetListKind(); }
+  bool IsAtEnd() const override { return m_inner->IsAtEnd(); }
+  bool First(ure::COccurrence& out) override { return m_inner->First(out); }
+  bool NextPublication(ure::COccurrence& out) override { return m_inner->NextPublication(out); }
+  bool NextDocument(ure::COccurrence& out) override { return m_inner->NextDocument(out); }
+  bool Next(ure::COccurrence& out) override { return m_inner->Next(out); }
+  bool Seek(const ure::COccurrence& target, bool useEnd, bool& exact,
+            ure::COccurrence& out) override {
+    ++m_seeks;
+    return m_inner->Seek(target, useEnd, exact, out);
+  }
+  ure::COccurrence& GetCurrent(ure::COccurrence& out) const override {
+    return m_inner->GetCurrent(out);
+  }
+  uint32_t GetListTotal() override { return m_inner->GetListTotal(); }
+  uint32_t GetPublicationCount() override { return m_inner->GetPublicationCount(); }
+  uint32_t GetPublicationOccurrenceCount() override {
+    return m_inner->GetPublicationOccurrenceCount();
+  }
+  uint32_t GetPublicationDocumentCount() override {
+    return m_inner->GetPublicationDocumentCount();
+  }
+  uint32_t GetDocumentOccurrenceCount() override { return m_inner->GetDocumentOccurrenceCount(); }
+
+ private:
+  sgutil::TMngPointer<ure::IOccurrenceInfo> m_inner;
+  uint64_t& m_seeks;
+};
+
+class CSeekCountingIndex final : public ure::IWordbreakIndex, public ure::IIndexedWordInfoSet {
+ public:
+  explicit CSeekCountingIndex(CTestWordbreakIndex& inner) : m_inner(inner) {}
+
+  ure::IIndexedWordInfoSet& GetWordInfoSet() override { return *this; }
+  ure::IIndexedWordCharacterLengthTable& GetWordCharacterLengthTable() override {
+    return m_inner.GetWordCharacterLengthTable();
+  }
+  ure::IIndexedCompositeWordTable& GetCompositeWordTable() override {
+    return m_inner.GetCompositeWordTable();
+  }
+  sgutil::TMngPointer<ure::IIndexedCharacterInfo> GetCharacterOccurrences(
+      const fenk::CFENKString& character) override {
+    return m_inner.GetCharacterOccurrences(character);
+  }
+
+  uint16_t GetLanguage() const override { return 0; }
+  uint32_t GetWordCount() const override { return m_inner.Mini().GetWordCount(); }
+  sgutil::TMngPointer<ure::IOccurrenceInfo> GetOccurrences(uint32_t word) override {
+    return sgutil::TMngPointer<ure::IOccurrenceInfo>(
+        new CSeekCountingCursor(m_inner.Mini().GetOccurrences(word), seeks));
+  }
+  fenk::CFENKString GetWord(uint32_t word) override { return m_inner.Mini().GetWord(word); }
+  uint32_t FindWord(const fenk::CFENKString& text, bool& exact) override {
+    return m_inner.Mini().FindWord(text, exact);
+  }
+  bool FindCleanedWord(const fenk::CFENKString&, const ure::IEntryCleaner&, uint32_t&) override {
+    return false;
+  }
+  bool FindExactWord(const fenk::CFENKString& text, uint32_t& word) override {
+    return m_inner.Mini().FindExactWord(text, word);
+  }
+  uint32_t GetCount(uint32_t word) override { return m_inner.Mini().GetCount(word); }
+
+  uint64_t seeks = 0;
+
+ private:
+  CTestWordbreakIndex& m_inner;
+};
+
+TEST(BooleanWordbreakTest, ContextChecksOfALongRunAreBounded) {
+  // Words of one to eight "a"s, each followed by the next longer one: a
+  // split of "a"s that puts two words of one length side by side never
+  // stands in the index, and finding that out reads their lists.
+  std::set<std::u16string> words;
+  std::u16string sentence;
+  for (int length = 1; length <= 8; ++length) words.insert(std::u16string(length, u'a'));
+  for (int i = 0; i < 400; ++i) sentence += std::u16string(1 + i % 8, u'a') + u" ";
+  auto inner = Index({sentence}, words);
+  CSeekCountingIndex index(*inner);
+  CBooleanWordbreak builder(0, index, false, true);
+  CTestAssistant assistant(true, true);
+  const ure::TExpressionPointer expression =
+      BuildRun(builder, std::u16string(CBooleanWordbreak::kMaxRunCharacters, u'a'), assistant);
+  EXPECT_NE(expression, nullptr);
+  // A round of a check moves each word of its run at most twice.
+  EXPECT_LE(index.seeks, 2 * uint64_t{CBooleanWordbreak::kMaxCheckMoves});
+  EXPECT_GT(index.seeks, uint64_t{CBooleanWordbreak::kMaxCheckMoves} / 2);
+}
+
+}  // namespace

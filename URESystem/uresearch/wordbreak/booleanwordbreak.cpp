@@ -346,6 +346,7 @@ void CBooleanWordbreak::Segment(TExpressionPointer& expression) {
   m_tree->Clear();
   m_paths = 0;
   m_steps = 0;
+  m_checkMoves = 0;
   Walk(0, count, 0);
   if (*m_cancelled) return;
   expression = m_tree->MakeExpression(*m_callback, *m_cancelled);
@@ -369,6 +370,7 @@ void CBooleanWordbreak::Segment(TExpressionPointer& expression) {
     if (p >= count) break;
     m_paths = 0;
     m_steps = 0;
+    m_checkMoves = 0;
     Walk(p, count - p, 0);
     if (*m_cancelled || m_paths > 0 || !m_furthest.has_value() || *m_furthest >= count) break;
     p = std::max(p, *m_furthest);
@@ -782,6 +784,15 @@ bool CBooleanWordbreak::OpenChoice(SWordbreakChoice& choice) {
 }
 
 bool CBooleanWordbreak::CheckRun(uint32_t first, bool restart, uint32_t count) {
+  // Every check reads its run's words, and a check of words that seldom
+  // stand together moves their cursors many times: both count towards the
+  // pass's bound, past which checks fail without an answer to keep.
+  auto spend = [&](uint32_t moves) {
+    if (m_checkMoves >= kMaxCheckMoves) return false;
+    m_checkMoves += std::min(moves, kMaxCheckMoves - m_checkMoves);
+    return true;
+  };
+  if (!spend(count)) return false;
   uint32_t keyLength = 0;
   if (m_caching && count <= kMaxKeyedRun) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -827,6 +838,7 @@ bool CBooleanWordbreak::CheckRun(uint32_t first, bool restart, uint32_t count) {
   // when one is not there, back again, every word to end at or after the
   // one after it. Each round moves some cursor forward, so the check ends.
   while (true) {
+    if (!spend(count)) return false;
     bool adjacent = true;
     for (uint32_t i = first + 1; i < first + count; ++i) {
       SWordbreakChoice& choice = m_choices[i];

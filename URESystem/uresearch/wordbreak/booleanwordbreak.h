@@ -15,8 +15,9 @@
 // that completes a split wins unless it is a composite word.
 //
 // Splits can be exponentially many ("aaaa…" over {a, aa}): one pass takes
-// at most kMaxWalkSteps steps and keeps at most kMaxPaths splits, the
-// first ones found (longest words first); a run of more than
+// at most kMaxWalkSteps steps, moves the words' cursors at most
+// kMaxCheckMoves times in its context checks and keeps at most kMaxPaths
+// splits, the first ones found (longest words first); a run of more than
 // kMaxRunCharacters characters is refused as an invalid phrase.
 //
 // With caching, word look-ups, whole runs and adjacency answers are kept
@@ -87,6 +88,10 @@ class CBooleanWordbreak {
   static constexpr uint32_t kMaxRunCharacters = 1000;
   static constexpr uint32_t kMaxWalkSteps = 100000;
   static constexpr int32_t kMaxPaths = 1000;
+  // The context checks of one pass move the words' cursors at most this
+  // many times (a word of a checked run counts as one move); a check that
+  // would go on fails and keeps no answer.
+  static constexpr uint32_t kMaxCheckMoves = 1000000;
 
   // The library gives the language for lower-casing; the index its word
   // list, character places, word lengths and composite words. Neither is
@@ -178,6 +183,7 @@ class CBooleanWordbreak {
   std::optional<uint32_t> m_furthest;
   std::vector<std::pair<int32_t, int32_t>> m_unmatched;
   uint32_t m_steps = 0;
+  uint32_t m_checkMoves = 0;
   // PrefixExists answers of the pass, by the span's characters.
   std::unordered_map<std::u16string, bool> m_prefixes;
 
