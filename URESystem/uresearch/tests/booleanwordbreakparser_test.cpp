@@ -133,6 +133,11 @@ TEST_F(WordbreakParserTest, RunsFollowTheSpaceOperatorAndTheScript) {
       {true, P::kModeBoolean, 0, u"\"a b", "error 4 0 500"},
       // The builder's errors pass through: an unknown word of a phrase.
       {true, P::kModeBoolean, 0, u"\"a & b\"", "invalid 3 1 4866"},
+      // With separated words an open quote ends a run even with the space
+      // as adjacency: the phrase is a run of its own beside the words.
+      {true, P::kModeBoolean, 6, u"a b \"a b\"", "\"\"a b\" \"a b\"\""},
+      // An empty phrase inside a run is passed over.
+      {false, P::kModeExactPhrase, 0, u"ab \"\" cd", "\"ab cd\""},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(wordbreaktest::Narrow(test.query) + " mode " + std::to_string(test.mode) +
