@@ -157,6 +157,9 @@ TEST(BooleanWordbreakTest, WildcardsAndWordIdsBecomeWordChoices) {
       // Unspaced: one candidate counts as that word in the context check.
       {false, u"ax?b", "[axc b]"},
       {false, u"a?cb", "[(abc|axc) b]"},
+      // A stretch that starts with a wildcard.
+      {false, u"*bc", "abc"},
+      {false, u"*cb", "[(abc|ac|axc) b]"},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(wordbreaktest::Narrow(test.query));

@@ -623,8 +623,10 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
     characters.push_back(elements.size());
     elements.push_back(std::move(element));
   }
-  // A span of wildcards alone has no character to find words by.
-  if (characters.empty()) return false;
+  // A span of wildcards alone has no character to find words by: it
+  // collects nothing, but may begin any word, so that a stretch that starts
+  // with a wildcard is read on.
+  if (characters.empty()) return prefixOnly && m_wordCount > 0;
 
   bool found = false;
   uint32_t target = 0;
