@@ -160,6 +160,11 @@ TEST(BooleanWordbreakTest, WildcardsAndWordIdsBecomeWordChoices) {
       // A stretch that starts with a wildcard.
       {false, u"*bc", "abc"},
       {false, u"*cb", "[(abc|ac|axc) b]"},
+      // A span that ends with '*' gives its words, and the '*' also begins
+      // the next word.
+      {false, u"a*c", "([(abc|abcd|ac|axc) (abc|ac|axc)]|abc|ac|axc)"},
+      // A word id outside the list is no word.
+      {false, u"#99", "null"},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(wordbreaktest::Narrow(test.query));
