@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -360,6 +361,35 @@ TEST(BooleanWordbreakTest, SplitsEqualABruteForceEnumeration) {
   }
   // The comparison covers runs with several splits, not only single ones.
   EXPECT_GT(multiple, 25);
+}
+
+TEST(BooleanWordbreakTest, SplitsThroughWildcardsOfManyWordsAreBounded) {
+  // Six hundred words of three letters that start with "a", some with
+  // another "a", so that the "a*"s of the run match them all and split in
+  // many ways.
+  std::vector<std::u16string> sentences;
+  for (int s = 0; s < 60; ++s) {
+    std::u16string sentence;
+    for (int w = 0; w < 10; ++w) {
+      const int number = s * 10 + w;
+      sentence += u"a";
+      sentence += static_cast<char16_t>(u'a' + number % 26);
+      sentence += static_cast<char16_t>(u'a' + number / 26);
+      sentence += u" ";
+    }
+    sentences.push_back(sentence);
+  }
+  auto index = Index(sentences);
+  CBooleanWordbreak builder(0, *index, false, true);
+  CTestAssistant assistant(true, true);
+  std::u16string query;
+  for (int i = 0; i < 20; ++i) query += u"a*";
+  const ure::TExpressionPointer expression = BuildRun(builder, query, assistant);
+  ASSERT_NE(expression, nullptr);
+  const std::string text = Show(*expression);
+  // The words of the expression, with one split beyond the bound.
+  const auto words = static_cast<std::size_t>(std::count(text.begin(), text.end(), '|') + 1);
+  EXPECT_LE(words, CBooleanWordbreak::kMaxTreeNodes + 20 * 600);
 }
 
 TEST(BooleanWordbreakTest, ExponentiallyManySplitsAreBounded) {

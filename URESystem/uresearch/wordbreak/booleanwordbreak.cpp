@@ -377,8 +377,13 @@ void CBooleanWordbreak::Segment(TExpressionPointer& expression) {
   }
 }
 
+bool CBooleanWordbreak::Exhausted() const {
+  return m_steps >= kMaxWalkSteps || m_paths >= kMaxPaths ||
+         m_tree->GetNodeCount() >= kMaxTreeNodes;
+}
+
 bool CBooleanWordbreak::Walk(uint32_t item, uint32_t remaining, uint32_t depth) {
-  if (m_steps >= kMaxWalkSteps || m_paths >= kMaxPaths) return false;
+  if (Exhausted()) return false;
   ++m_steps;
   const int32_t before = m_paths;
   if (remaining == 0) {
@@ -422,7 +427,7 @@ void CBooleanWordbreak::TryWordsAt(uint32_t start, uint32_t remaining, uint32_t 
   uint32_t longest = 0;
   if (!FindWordLengths(start, remaining, shortest, longest)) return;
   for (uint32_t length = longest; length >= shortest && length > 0;) {
-    if (m_steps >= kMaxWalkSteps || m_paths >= kMaxPaths) return;
+    if (Exhausted()) return;
     ClearChoice(depth);
     if (depth > 0) RestartFirstChoice();
     bool wildcard = false;

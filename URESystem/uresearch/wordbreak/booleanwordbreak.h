@@ -17,13 +17,15 @@
 // Splits can be exponentially many ("aaaa…" over {a, aa}): one pass takes
 // at most kMaxWalkSteps steps, moves the words' cursors at most
 // kMaxCheckMoves times in its context checks and keeps at most kMaxPaths
-// splits, the first ones found (longest words first); a run of more than
+// splits, the first ones found (longest words first), in a tree of about
+// kMaxTreeNodes nodes at most; a run of more than
 // kMaxRunCharacters characters is refused as an invalid phrase.
 //
 // With caching, word look-ups, whole runs and adjacency answers are kept
 // between builds in fixed-size caches. One object serves the queries of
 // one parser, on one thread at a time.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -92,6 +94,9 @@ class CBooleanWordbreak {
   // many times (a word of a checked run counts as one move); a check that
   // would go on fails and keeps no answer.
   static constexpr uint32_t kMaxCheckMoves = 1000000;
+  // A pass adds no more splits once its tree has this many nodes (splits
+  // through wildcards hold every word a wildcard matches).
+  static constexpr std::size_t kMaxTreeNodes = 100000;
 
   // The library gives the language for lower-casing; the index its word
   // list, character places, word lengths and composite words. Neither is
@@ -135,6 +140,8 @@ class CBooleanWordbreak {
   void Segment(TExpressionPointer& expression);
   void MakeItems();
   bool Walk(uint32_t item, uint32_t remaining, uint32_t depth);
+  // The pass has used up its steps, splits or tree.
+  bool Exhausted() const;
   void TryWordsAt(uint32_t start, uint32_t remaining, uint32_t depth);
   bool FindWordLengths(uint32_t start, uint32_t remaining, uint32_t& shortest,
                        uint32_t& longest);

@@ -221,6 +221,7 @@ CWordbreakPathTree::~CWordbreakPathTree() = default;
 void CWordbreakPathTree::Clear() {
   m_blocks.resize(1);
   m_used = 0;
+  m_nodes = 0;
   m_root = nullptr;
 }
 
@@ -231,6 +232,7 @@ SNode* CWordbreakPathTree::NewNode(uint8_t kind) {
   }
   auto* node = new (m_blocks.back().get() + m_used) SNode{kind, 0, 0, nullptr, nullptr};
   m_used += sizeof(SNode);
+  ++m_nodes;
   return node;
 }
 

@@ -49,6 +49,8 @@ class CWordbreakPathTree {
   // Empties the tree, keeping one block for the next build.
   void Clear();
   bool IsEmpty() const { return m_root == nullptr; }
+  // The nodes made since the tree was last cleared.
+  std::size_t GetNodeCount() const { return m_nodes; }
   // Merges the path of choices [0, count). In phrase mode the words of
   // plain choices are plain words; a candidate set's words never are.
   void AddPath(const SWordbreakChoice* choices, uint32_t count, bool phraseMode);
@@ -84,6 +86,7 @@ class CWordbreakPathTree {
   SNode* m_root = nullptr;
   std::vector<std::unique_ptr<std::byte[]>> m_blocks;
   std::size_t m_used = 0;
+  std::size_t m_nodes = 0;
 };
 
 }  // namespace ure
