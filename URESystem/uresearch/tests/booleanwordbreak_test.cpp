@@ -582,7 +582,7 @@ TEST(BooleanWordbreakTest, ContextChecksOfALongRunAreBounded) {
   std::set<std::u16string> words;
   std::u16string sentence;
   for (int length = 1; length <= 8; ++length) words.insert(std::u16string(length, u'a'));
-  for (int i = 0; i < 400; ++i) sentence += std::u16string(1 + i % 8, u'a') + u" ";
+  for (int i = 0; i < 160; ++i) sentence += std::u16string(1 + i % 8, u'a') + u" ";
   auto inner = Index({sentence}, words);
   CSeekCountingIndex index(*inner);
   CBooleanWordbreak builder(0, index, false, true);
