@@ -1,0 +1,149 @@
+#include "uresearch/wordbreak/booleanwordbreakparser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/ibiblecitationparser.h"
+#include "ure/search/defaultparserassistant.h"
+#include "ure/search/iquerycondition.h"
+#include "uresearch/searchoperatorlogicexception.h"
+#include "uresearch/standardbooleansearchoperatorset.h"
+#include "wordbreakfixture.h"
+
+namespace {
+
+using ure::CBooleanConditionClauseParser;
+using ure::CBooleanWordbreakParser;
+
+constexpr char16_t kSpace = 0xFB61;
+constexpr char16_t kQuote = 0x0871;
+
+// Queries with a blank for the space code, '"' for the quote and '+' for
+// the joiner; expressions with the operator codes written as '(' ')' '&'
+// '|' and '"' around a phrase.
+fenk::CFENKString Q(std::u16string_view text) {
+  fenk::CFENKString codes;
+  for (const char16_t c : text) codes += c == u' ' ? kSpace : c == u'"' ? kQuote : c;
+  return codes;
+}
+
+std::string Canonical(const fenk::CFENKString& text) {
+  std::string out;
+  for (const char16_t c : text) {
+    switch (c) {
+      case 2123: out += '('; break;
+      case 2124: out += ')'; break;
+      case 2112: out += '&'; break;
+      case 535: out += '|'; break;
+      case 2162: out += '"'; break;
+      case kSpace: out += ' '; break;
+      default: out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+struct SCase {
+  bool separated;
+  int32_t mode;
+  int32_t space;  // operator-set kind of the space: 0 AND, 1 OR, 6 adjacency
+  std::u16string query;
+  std::string parsed;
+};
+
+class WordbreakParserTest : public testing::Test {
+ protected:
+  std::unique_ptr<wordbreaktest::CTestWordbreakIndex> Index(bool separated) {
+    miniindex::CMiniIndexBuilder builder;
+    if (separated) {
+      builder.AddSentence(u"a b new york");
+      builder.BeginSentence();
+      builder.AddWord(std::u16string(u"new") + kSpace + u"york");
+    } else {
+      builder.AddSentence(u"ab cd ef");
+    }
+    return std::make_unique<wordbreaktest::CTestWordbreakIndex>(builder.Build());
+  }
+
+  std::unique_ptr<CBooleanWordbreakParser> Parser(wordbreaktest::CTestWordbreakIndex& index,
+                                                  bool separated, int32_t mode, int32_t space) {
+    CBooleanConditionClauseParser::SIndexParts parts;
+    parts.words = &index.Mini();
+    parts.characters = &index.Mini();
+    parts.lengths = &index.Mini();
+    auto parser = std::make_unique<CBooleanWordbreakParser>(parts, index, separated, true);
+    ure::CStandardBooleanSearchOperatorSet operators(
+        {{false, false, {{23, u'('}, {24, u')'}, {22, u'*'}, {19, u'?'}, {12, u'&'}, {25, u'|'}}}});
+    operators.AddOperator(u"+", ure::ISearchOperatorSet::kJoiner);
+    parser->SetSearchMode(mode);
+    parser->SetOperatorSet(operators);
+    parser->SetDefaultOperator(space);
+    return parser;
+  }
+
+  std::string Parse(const SCase& test) {
+    auto index = Index(test.separated);
+    auto parser = Parser(*index, test.separated, test.mode, test.space);
+    sgutil::TMngPointer<ure::IQueryCondition> condition;
+    wordbreaktest::CNeverCancelled callback;
+    try {
+      parser->Parse(Q(test.query), callback, condition, m_assistant);
+    } catch (const ure::CSearchOperatorLogicException& error) {
+      return "error " + std::to_string(error.GetStart()) + " " +
+             std::to_string(error.GetEnd() - error.GetStart()) + " " +
+             std::to_string(error.GetLine());
+    } catch (const fenk::CParseException& error) {
+      return "invalid " + std::to_string(error.GetStart()) + " " +
+             std::to_string(error.GetEnd() - error.GetStart()) + " " +
+             std::to_string(error.GetLine());
+    }
+    return condition != nullptr ? Canonical(condition->GetText()) : "<none>";
+  }
+
+  ure::CDefaultParserAssistant m_assistant;
+};
+
+TEST_F(WordbreakParserTest, RunsFollowTheSpaceOperatorAndTheScript) {
+  using P = CBooleanConditionClauseParser;
+  const std::vector<SCase> cases = {
+      // Separated words, the space as AND: one run per word.
+      {true, P::kModeBoolean, 0, u"a b", "(a & b)"},
+      {true, P::kModeBoolean, 0, u"new york", "(new & york)"},
+      // A joiner makes one run in every mode.
+      {true, P::kModeBoolean, 0, u"a+b", "\"a b\""},
+      {true, P::kModeBoolean, 1, u"a+b", "\"a b\""},
+      // A phrase finds the entry with a space and the words side by side.
+      {true, P::kModeBoolean, 0, u"\"new york\"", "(\"new york\" | new york)"},
+      // The space as adjacency: consecutive words form one run.
+      {true, P::kModeExactPhrase, 0, u"a b", "\"a b\""},
+      {true, P::kModeBoolean, 6, u"new york", "(\"new york\" | new york)"},
+      {true, P::kModeBoolean, 6, u"a b & york", "(\"a b\" & york)"},
+      // Without separators the text between two spaces is one run.
+      {false, P::kModeBoolean, 0, u"abcd ef", "(\"ab cd\" & ef)"},
+      // With the space as adjacency, words and a phrase form one run.
+      {false, P::kModeExactPhrase, 0, u"ab \"cd\" ef", "\"ab cd ef\""},
+      {false, P::kModeBoolean, 6, u"abcd ef", "\"ab cd ef\""},
+      // An empty phrase opening a run is refused over its close quote; a
+      // phrase that is not closed, where it stops.
+      {true, P::kModeBoolean, 0, u"\"\"", "error 1 1 482"},
+      {true, P::kModeBoolean, 0, u"\"a b", "error 4 0 500"},
+      // The builder's errors pass through: an unknown word of a phrase.
+      {true, P::kModeBoolean, 0, u"\"a & b\"", "invalid 3 1 4866"},
+      // With separated words an open quote ends a run even with the space
+      // as adjacency: the phrase is a run of its own beside the words.
+      {true, P::kModeBoolean, 6, u"a b \"a b\"", "\"\"a b\" \"a b\"\""},
+      // An empty phrase inside a run is passed over.
+      {false, P::kModeExactPhrase, 0, u"ab \"\" cd", "\"ab cd\""},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(wordbreaktest::Narrow(test.query) + " mode " + std::to_string(test.mode) +
+                 " space " + std::to_string(test.space));
+    EXPECT_EQ(Parse(test), test.parsed);
+  }
+}
+
+}  // namespace
