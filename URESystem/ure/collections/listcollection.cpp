@@ -165,18 +165,21 @@ bool TListCollection<Interface>::ImportDocumentReference(IPublicationCollection&
 
 template <class Interface>
 void TListCollection<Interface>::GetTitle(std::u16string& title) {
-  if (m_title.empty()) m_title = fenk::ConvertWStringToFENK(m_session, m_defaultTitle, 0xFFFF, 0);
-  title = Text(m_title);
+  title = m_title.empty() ? m_defaultTitle : Text(m_title);
 }
 
 template <class Interface>
 void TListCollection<Interface>::GetSymbol(std::u16string& symbol) {
-  if (m_symbol.empty()) {
-    std::u16string built = m_symbolWord;
-    for (const SListEntry& entry : m_entries) built += u"_" + Text(entry.symbol);
-    m_symbol = fenk::ConvertWStringToFENK(m_session, built, 0xFFFF, 0);
+  if (!m_symbol.empty()) {
+    symbol = Text(m_symbol);
+    return;
   }
-  symbol = Text(m_symbol);
+  // Kept in Unicode: a session's tables need not convert the underscore.
+  if (m_builtSymbol.empty()) {
+    m_builtSymbol = m_symbolWord;
+    for (const SListEntry& entry : m_entries) m_builtSymbol += u"_" + Text(entry.symbol);
+  }
+  symbol = m_builtSymbol;
 }
 
 template <class Interface>

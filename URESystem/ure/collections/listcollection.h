@@ -100,8 +100,11 @@ class TListCollection : public Interface {
   std::u16string m_defaultTitle;
   std::u16string m_symbolWord;
   bool m_rememberLookup;
+  // The list's own title and symbol; the symbol built from the entries'
+  // once asked for.
   fenk::CFENKString m_title;
   fenk::CFENKString m_symbol;
+  std::u16string m_builtSymbol;
   // No lookup is remembered before the first success.
   bool m_hasLastLookup = false;
   uint16_t m_lastLanguage = 0xFFFF;

@@ -10,7 +10,10 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenksystem/conversionsystem.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkunit/conversiontables.h"
+#include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
@@ -39,6 +42,7 @@
 #include "ure/publication/publication.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/languagesymbol.h"
+#include "ureformats/library/libraryproperties.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace ure::tests {
@@ -105,6 +109,10 @@ class CollectionsTest : public testing::Test {
  protected:
   CollectionsTest() : m_research(Session()) {
     internal::UnloadParseKeys();
+    // The language of the lists is installed; the others are not.
+    m_system.Standard().Unit().WriteLanguageFile(
+        fenk::ConvertFENKToWString(Session(), internal::GetLanguageSymbol(kLanguage), 0xFFFF, 0),
+        u"ALPHABET", "");
     m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
   }
   ~CollectionsTest() override {
@@ -343,6 +351,329 @@ TEST_F(CollectionsTest, LibrariesListsTakeALanguageAnywhereAndKeepTheFieldsBefor
            u"The Symbol keyword is in an invalid location" + kGap13 + u"in the libraries file", 0},
       },
       load);
+}
+
+// ---- Collections ----------------------------------------------------------------------
+
+std::u16string Symbol() { return internal::GetLanguageSymbol(kLanguage); }
+
+std::string Document(const sgutil::TMngPointer<IPublication>& publication, uint32_t document) {
+  const auto text = publication.DynamicCast<CPublication>()->GetDocument(document);
+  std::string bytes(text->GetTextLength(), '\0');
+  text->ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+  return bytes;
+}
+
+TEST_F(CollectionsTest, APublicationListFindsDocumentsAndAnswersFromItsEntries) {
+  const fenk::CFENKString& dated = kPublicationCategoryCodes[4];
+  Put("Pubs/ALPHA.PUB", PublicationFile(u"Alpha", 100));
+  // Files are found whatever the case of their names, when the list is
+  // checked and later.
+  Put("Pubs/beta.pub", PublicationFile(u"Beta", 200));
+  Put("Pubs/SET.SET", "");
+  PutList("OtherPubs.list",
+          librarywriter::PublicationListParagraphs(
+              Symbol(), {{u"Pubs", u"ALPHA", L("Alpha"), L("AL"), L("A"), dated, 1995},
+                         {u"Pubs", u"BETA", L("Beta"), L("BE"), u"", dated, 5},
+                         {u"Pubs", u"GONE", L("Gone"), L("GO")},
+                         {u"Pubs", u"SET", L("Set"), L("ST"), u"", u"", 0, {{u"Pubs", u"V1"}}}}));
+  const std::u16string list = m_research.Folder("RESEARCH") + u"\\OtherPubs.list";
+  CListBasedPublicationCollectionFactory factory(Session(), list, 9, false);
+  ASSERT_TRUE(factory.Exists());
+  const auto collection = factory.CreatePublicationCollection();
+  EXPECT_NE(collection.Get(), factory.CreatePublicationCollection().Get());
+  ASSERT_EQ(collection->GetEntryCount(), 4u);
+  std::u16string text;
+  collection->GetSymbol(text);
+  EXPECT_EQ(text, u"pubs_AL_BE_GO_ST");
+  collection->GetTitle(text);
+  EXPECT_EQ(text, u"Publication list");
+
+  CDocumentReference reference;
+  ASSERT_TRUE(collection->FindDocument(0xFFFF, 201, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 1, 9));
+  // The same question again is answered from memory, a failed one anew.
+  m_research.Remove("RESEARCH", "Pubs/beta.pub");
+  ASSERT_TRUE(collection->FindDocument(0xFFFF, 201, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 1, 9));
+  EXPECT_FALSE(collection->FindDocument(0xFFFF, 999, reference));
+  EXPECT_FALSE(collection->FindDocument(0xFFFF, 200, reference));
+  ASSERT_TRUE(collection->FindDocument(kLanguage, 100, reference));
+  EXPECT_EQ(reference, CDocumentReference(0, 0, 9));
+  Put("Pubs/beta.pub", PublicationFile(u"Beta", 200));
+
+  fenk::CFENKString field;
+  collection->GetEntryShortTitle(field, 0);
+  EXPECT_EQ(field, L("A"));
+  collection->GetEntryShortTitle(field, 2);
+  EXPECT_EQ(field, L("Gone"));
+  collection->GetEntryCategory(field, 2);
+  EXPECT_EQ(field, kDefaultCategory);
+  EXPECT_EQ(collection->GetEntryYear(2), 0);
+  EXPECT_TRUE(collection->IsEntryOfKind(3, IPublicationCollection::kVolumeSet));
+  EXPECT_FALSE(collection->IsEntryOfKind(0, IPublicationCollection::kVolumeSet));
+  EXPECT_FALSE(collection->IsEntryOfKind(0, IPublicationCollection::kReferenceWork));
+  EXPECT_FALSE(collection->IsEntryAvailable(3));
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  ASSERT_TRUE(collection->GetEntryFileStorage(3, storage));
+  EXPECT_TRUE(storage->GetPath().ends_with(u"SET.SET"));
+
+  // Dated entries carry the year's last digits in their index title, a
+  // year of one digit its only one.
+  sgutil::TMngPointer<IPublication> publication;
+  collection->GetPublication(publication, 0);
+  const fenk::CFENKString year = fenk::ULongToFENKString(1995, kLanguage, 10);
+  EXPECT_EQ(publication.DynamicCast<CPublication>()->GetTitleForIndex(false),
+            L("AL") + year.substr(year.size() - 2));
+  collection->GetPublication(publication, 1);
+  EXPECT_EQ(publication.DynamicCast<CPublication>()->GetTitleForIndex(false),
+            L("BE") + fenk::ULongToFENKString(5, kLanguage, 10));
+  EXPECT_EQ(Document(publication, 1), uretest::TextBytes(24));
+  EXPECT_EQ(MessageOf<CPublicationNotAvailableException>(
+                [&] { collection->GetPublication(publication, 3); }),
+            "The requested volume set cannot be obtained.");
+
+  // Checked entries: the missing file and the set without its volume go.
+  EXPECT_EQ(CListBasedPublicationCollectionFactory(Session(), list, 9, true)
+                .CreatePublicationCollection()
+                ->GetEntryCount(),
+            2u);
+}
+
+TEST_F(CollectionsTest, ReferenceWorksAndBiblesAnswerTheirKindsFromTheListAlone) {
+  Put("Refs/DICT.PUB", PublicationFile(u"Dict", 300));
+  PutList("Refworks.list",
+          librarywriter::ReferenceWorksListParagraphs(
+              Symbol(), {{u"Refs", u"DICT", L("Dict"), L("DI")},
+                         {u"Refs", u"SET", L("Set"), L("ST"), u"", u"", 0, {{u"Refs", u"V"}}}}));
+  Put("Bibles/KJV.PUB", PublicationFile(u"KJV", 400));
+  PutList("Bibles.list", librarywriter::BiblesListParagraphs(
+                             Symbol(), {{u"Bibles", u"KJV", L("King James"), L("KJV")}}));
+
+  const auto works = CReferenceWorkCollectionFactory(Session(), 4, false)
+                         .CreateReferenceWorkCollection();
+  const auto bibles = CBibleCollectionFactory(Session(), 5, false).CreateBibleCollection();
+  ASSERT_EQ(works->GetEntryCount(), 2u);
+  ASSERT_EQ(bibles->GetEntryCount(), 1u);
+  fenk::CFENKString category;
+  for (int round = 0; round < 2; ++round) {
+    works->GetReferenceWorkCategory(category, 0);
+    EXPECT_EQ(category, kDefaultCategory);
+    bibles->GetEntryCategory(category, 0);
+    EXPECT_EQ(category, kPublicationCategoryCodes[1]);
+  }
+  const struct {
+    IPublicationCollection* collection;
+    uint32_t entry;
+    uint32_t mask;
+    bool is;
+  } kinds[] = {
+      {works.Get(), 0, IPublicationCollection::kPeriodical, false},
+      {works.Get(), 0, IPublicationCollection::kBible, false},
+      {works.Get(), 0, IPublicationCollection::kReferenceWork, true},
+      {works.Get(), 0, IPublicationCollection::kVolumeSet, false},
+      {works.Get(), 1, IPublicationCollection::kVolumeSet, true},
+      {bibles.Get(), 0, IPublicationCollection::kBible, true},
+      {bibles.Get(), 0, IPublicationCollection::kReferenceWork, false},
+      {bibles.Get(), 0, IPublicationCollection::kVolumeSet, false},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.mask);
+    EXPECT_EQ(k.collection->IsEntryOfKind(k.entry, k.mask), k.is);
+  }
+  EXPECT_EQ(works->GetEntryYear(0), 0);
+  sgutil::TMngPointer<IVolumeSetPublication> set;
+  EXPECT_EQ(MessageOf<CPublicationNotFoundException>(
+                [&] { works->GetVolumeSetPublication(set, 0); }),
+            "The requested publication is not a volume set publication.");
+  sgutil::TMngPointer<IReferenceWorkPublication> work;
+  works->GetReferenceWorkPublication(work, 0);
+  EXPECT_FALSE(work == nullptr);
+  sgutil::TMngPointer<IBiblePublication> bible;
+  bibles->GetBiblePublication(bible, 0);
+  EXPECT_FALSE(bible == nullptr);
+
+  // A reference work's document carried over to the Bibles is looked up
+  // there by its id: none has it.
+  CDocumentReference reference;
+  EXPECT_FALSE(works->TranslateDocumentReference(0, 1, *bibles, reference));
+  ASSERT_TRUE(bibles->FindDocument(kLanguage, 401, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 0, 5));
+  EXPECT_TRUE(bibles->ImportDocumentReference(*bibles, 0, 1, reference));
+
+  // A misplaced keyword: the factory's exception with the list's message.
+  PutList("Refworks.list", {Language(), P(K::kPath, "A"), P(K::kTitle, "T")});
+  EXPECT_EQ(MessageOf<CFactoryReferenceWorkCollectionNotAvailable>([&] {
+              CReferenceWorkCollectionFactory(Session(), 4, false).CreateReferenceWorkCollection();
+            }),
+            platform::ToUtf8(u"The Title keyword is in an invalid" + kGap16 +
+                             u"location in the Refworks.list file"));
+}
+
+TEST_F(CollectionsTest, ALibraryCollectionKeepsTheLibrariesWhoseInformationIsThere) {
+  PutLibrary();
+  PutList("Libraries.list",
+          librarywriter::LibrariesListParagraphs(
+              Symbol(), {{u"Missing", u"Main", L("Gone"), L("GO")},
+                         {u"Lib", u"Main", L("Listed"), L("LIB")}}));
+  CCollectionIDProvider ids;
+  CLibraryCollectionIDProvider recorded;
+  recorded.SetSource(&ids);
+  CLibraryCollectionFactory factory(Session(), &recorded, true);
+  ASSERT_TRUE(factory.Exists());
+  const auto libraries = factory.CreateLibraryCollection().DynamicCast<CLibraryCollection>();
+  ASSERT_EQ(libraries->GetCount(), 1u);
+  // Only the kept library took an id.
+  ASSERT_EQ(recorded.GetIDs().size(), 1u);
+  EXPECT_EQ(libraries->GetLibraryInfo(0).GetTitle(), L("Listed"));
+  EXPECT_FALSE(libraries->GetFileStorage(0) == nullptr);
+  EXPECT_TRUE(libraries->IsLibraryInformationAvailable(0));
+  const auto library = libraries->OpenLibrary(0);
+  std::u16string title;
+  library->GetTitle(title);
+  EXPECT_EQ(title, u"Listed");
+
+  // A configuration beside the library names another information file.
+  Put("Lib/Main.config", librarywriter::ListFile({fenkunit::StandardResearchParseKeys().at(29) +
+                                                  u'\xFB61' + L("Other.lib")}));
+  EXPECT_FALSE(libraries->IsLibraryInformationAvailable(0));
+  CLibraryProperties properties;
+  EXPECT_FALSE(libraries->ReadLibraryProperties(0, properties));
+  Put("Lib/Other.lib", InformationFile("Other Library", "OTHER"));
+  EXPECT_TRUE(libraries->IsLibraryInformationAvailable(0));
+  ASSERT_TRUE(libraries->ReadLibraryProperties(0, properties));
+  EXPECT_EQ(properties.GetText(1), u"OTHER");
+
+  PutList("Libraries.list", {P(K::kPath, "A"), P(K::kTitle, "T")});
+  EXPECT_EQ(MessageOf<CFactoryLibraryCollectionNotAvailable>(
+                [&] { factory.CreateLibraryCollection(); }),
+            platform::ToUtf8(u"The Title keyword is in an invalid location" + kGap13 +
+                             u"in the Libraries file"));
+}
+
+// ---- The research configuration -------------------------------------------------------
+
+class ResearchConfigurationTest : public CollectionsTest {
+ protected:
+  // All four kinds of list, each with one entry.
+  void PutAllLists() {
+    PutLibrary();
+    PutList("Libraries.list", librarywriter::LibrariesListParagraphs(
+                                  Symbol(), {{u"Lib", u"Main", L("Listed"), L("LIB")}}));
+    Put("Refs/DICT.PUB", PublicationFile(u"Dict", 300));
+    PutList("Refworks.list", librarywriter::ReferenceWorksListParagraphs(
+                                 Symbol(), {{u"Refs", u"DICT", L("Dict"), L("DI")}}));
+    Put("Bibles/KJV.PUB", PublicationFile(u"KJV", 400));
+    PutList("Bibles.list", librarywriter::BiblesListParagraphs(
+                               Symbol(), {{u"Bibles", u"KJV", L("King James"), L("KJV")}}));
+    Put("Pubs/ALPHA.PUB", PublicationFile(u"Alpha", 100));
+    PutList("OtherPubs.list", librarywriter::PublicationListParagraphs(
+                                  Symbol(), {{u"Pubs", u"ALPHA", L("Alpha"), L("AL")}}));
+  }
+  // The text of the document a reference names.
+  std::string Follow(const CDocumentReference& reference) {
+    const auto collection = m_configuration.GetCollection(reference.GetCollection());
+    sgutil::TMngPointer<IPublication> publication;
+    collection->GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
+    return Document(publication, static_cast<uint32_t>(reference.GetDocument()));
+  }
+
+  sgutil::TMngPointer<ICollectionIDProvider> m_ids{new CCollectionIDProvider()};
+  CResearchConfiguration m_configuration{Session(), true, false};
+};
+
+TEST_F(ResearchConfigurationTest, ACollectionIdLeadsToItsCollectionsDocuments) {
+  PutAllLists();
+  // Nothing can be loaded before the configuration is open.
+  EXPECT_THROW(m_configuration.GetLibraryCount(), CPublicationCollectionUnavailableException);
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+
+  const uint32_t library = m_configuration.GetCurrentLibraryID();
+  ASSERT_EQ(m_configuration.GetLibraryCount(), 1u);
+  EXPECT_EQ(m_configuration.GetLibraryID(0), library);
+  EXPECT_EQ(m_configuration.GetLibraryID(1), 0u);
+  const uint32_t bibles = m_configuration.GetBibleCollectionID(0);
+  const uint32_t works = m_configuration.GetCurrentReferenceWorkCollectionID();
+  const uint32_t publications = m_configuration.GetPublicationCollectionID(0);
+  EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 1u);
+  EXPECT_EQ(m_configuration.GetPublicationCollectionCount(), 1u);
+  EXPECT_EQ(m_configuration.GetCollectionKind(library), IResearchConfiguration::kLibrary);
+  EXPECT_EQ(m_configuration.GetCollectionKind(bibles), IResearchConfiguration::kBibleCollection);
+  EXPECT_EQ(m_configuration.GetCollectionKind(works),
+            IResearchConfiguration::kReferenceWorkCollection);
+  EXPECT_EQ(m_configuration.GetCollectionKind(publications),
+            IResearchConfiguration::kPublicationCollection);
+
+  EXPECT_EQ(Follow(CDocumentReference(1, 0, library)), uretest::TextBytes(24));
+  EXPECT_EQ(Follow(CDocumentReference(0, 0, bibles)), uretest::TextBytes(16));
+  EXPECT_EQ(m_configuration.GetCollectionTitle(library), L("Listed"));
+  EXPECT_EQ(Text(m_configuration.GetCollectionTitle(publications)), "Publication list");
+  EXPECT_TRUE(m_configuration.IsCollectionAvailable(library));
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0xFFFF;
+  ASSERT_TRUE(m_configuration.GetLibraryInformation(library, title, symbol, language));
+  EXPECT_EQ(title, u"Main Library");
+  EXPECT_EQ(language, kLanguage);
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  ASSERT_TRUE(m_configuration.GetCollectionFileStorage(works, storage));
+  EXPECT_TRUE(storage->GetPath().ends_with(u"Refworks.list"));
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { m_configuration.GetLibrary(works); }),
+            "Library is unavailable.");
+
+  // Opened again, the same collections come with new ids.
+  m_configuration.Close();
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  const uint32_t again = m_configuration.GetLibraryID(0);
+  EXPECT_GT(again, std::max({library, bibles, works, publications}));
+  EXPECT_FALSE(m_configuration.HasCollection(library));
+  EXPECT_EQ(Follow(CDocumentReference(1, 0, again)), uretest::TextBytes(24));
+}
+
+TEST_F(ResearchConfigurationTest, AnAbsentListGivesNoCollectionNotOneOfIdZero) {
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 0u);
+  EXPECT_EQ(m_configuration.GetCurrentBibleCollectionID(), 0u);
+  EXPECT_FALSE(m_configuration.HasCollection(0));
+  EXPECT_FALSE(m_configuration.IsCollectionAvailable(0));
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { m_configuration.GetCollectionKind(0); }),
+            "Library is unavailable.");
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { m_configuration.GetReferenceWorkCollection(0); }),
+            "Reference work collection is unavailable.");
+  EXPECT_EQ(m_configuration.GetLibraryCount(), 0u);
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), 0u);
+}
+
+TEST_F(ResearchConfigurationTest, AListThatFailsToLoadIsTriedAgain) {
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  PutList("Refworks.list", {Language(), P(K::kPath, "A"), P(K::kTitle, "T")});
+  EXPECT_EQ(MessageOf<CFactoryReferenceWorkCollectionNotAvailable>(
+                [&] { m_configuration.GetReferenceWorkCollectionCount(); }),
+            platform::ToUtf8(u"The Title keyword is in an invalid" + kGap16 +
+                             u"location in the Refworks.list file"));
+  PutList("Refworks.list", librarywriter::ReferenceWorksListParagraphs(Symbol(), {}));
+  EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 1u);
+}
+
+TEST_F(ResearchConfigurationTest, ThreadsReadDocumentsOfOneConfiguration) {
+  PutAllLists();
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(2, 0);
+  for (size_t i = 0; i < 2; ++i) {
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 10; ++round) {
+        const uint32_t id = i == 0 ? m_configuration.GetLibraryID(0)
+                                   : m_configuration.GetBibleCollectionID(0);
+        wrong[i] += Follow(CDocumentReference(1, 0, id)) != uretest::TextBytes(24);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_THAT(wrong, ::testing::Each(0));
 }
 
 }  // namespace
