@@ -10,6 +10,7 @@
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/files/path.h"
+#include "sgutil/messages/trace.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/threads/mutexlock.h"
 #include "ure/library/acceptunknownkeywords.h"
@@ -22,6 +23,7 @@ namespace ure {
 namespace {
 
 constexpr uint32_t kOpenForReading = 673;
+constexpr char16_t kTraceCategory[] = u"\\\\ure\\LibraryConfiguration";
 
 // Positions in the loader's keyword list.
 enum EKeyword : uint32_t {
@@ -210,6 +212,13 @@ CLibraryConfiguration::CLibraryConfiguration(sgutil::CSession* session,
                                              const std::u16string& libraryName)
     : m_session(session), m_libraryPath(libraryPath), m_libraryName(libraryName) {
   Load();
+  if (m_linkUrlPrefixes.size() > m_linkUrlPrefixOverrides.size()) {
+    // The file still loads; the prefix without its override is left out.
+    sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kTraceCategory,
+                          u"The library configuration of %s ends with a link URL prefix that has "
+                          u"no override; it is ignored.",
+                          m_libraryName.c_str());
+  }
   BuildPublicationMap();
   if (m_informationFileName.empty()) m_informationFileName = m_libraryName + u".lib";
   if (m_indexFileName.empty()) m_indexFileName = m_libraryName + u".lidx";

@@ -23,6 +23,7 @@
 #include "publicationtestfile.h"
 #include "librarywriter/streams.h"
 #include "testenvironment/messageof.h"
+#include "testenvironment/tracecollector.h"
 #include "ure/collections/publicationlistfileloader.h"
 #include "ure/library/cardcatalog.h"
 #include "ure/library/researchresources.h"
@@ -273,6 +274,16 @@ TEST_F(LibraryTest, ATrailingLinkPrefixWithoutOverrideIsLeftOut) {
   PutConfig({Line("Link prefix", L("http://old/")), Line("Link override", L("https://new/")),
              Line("Link prefix", L("ftp://"))});
   EXPECT_EQ(Configuration()->GetLinkUrlPrefixOverrides().size(), 1u);
+  {
+    // Tracing sandboxes the registry: read again with the tables loaded.
+    testenvironment::CTracingSandbox tracing;
+    testenvironment::CTraceCollector collector;
+    Configuration();
+    EXPECT_THAT(collector.Collect(),
+                ::testing::Contains(u"\\\\ure\\LibraryConfiguration: The library configuration "
+                                    u"of Main ends with a link URL prefix that has no override; it "
+                                    u"is ignored."));
+  }
   const auto library = Open();
   const struct {
     fenk::CFENKString link;
