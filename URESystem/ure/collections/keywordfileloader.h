@@ -66,6 +66,45 @@ inline std::vector<fenk::CFENKString> KeywordSpellings(std::initializer_list<SKe
   return spellings;
 }
 
+// "The <keyword> keyword is in an invalid location in the <file> file" as
+// the stored messages have it: with a run of 16 blanks before "in", or else
+// before "location".
+inline std::u16string MisplacedWithGap(const std::u16string& keyword, bool gapBeforeIn,
+                                       const std::u16string& file) {
+  const std::u16string gap(16, u' ');
+  return u"The " + keyword + u" keyword is in an invalid" +
+         (gapBeforeIn ? u" location" + gap + u"in the " : gap + u"location in the ") + file +
+         u" file";
+}
+
+// The fields of the list entry being read: its folder (resolved against
+// the list's folder), file, texts, year and the volumes of a volume set.
+struct SListFields {
+  std::u16string path;
+  std::u16string baseFileName;
+  fenk::CFENKString title;
+  fenk::CFENKString shortTitle;
+  fenk::CFENKString category;
+  fenk::CFENKString symbol;
+  int32_t year = 0;
+  std::vector<std::u16string> volumePaths;
+  std::vector<std::u16string> volumeBaseFileNames;
+
+  // The folders as association keys and paths below them.
+  void Split(std::u16string& key, std::u16string& relative,
+             std::vector<std::u16string>& volumeKeys,
+             std::vector<std::u16string>& volumeRelatives) const {
+    MakeAssociationPath(path, key, relative);
+    volumeKeys.assign(volumePaths.size(), {});
+    volumeRelatives.assign(volumePaths.size(), {});
+    for (size_t i = 0; i < volumePaths.size(); ++i) {
+      MakeAssociationPath(volumePaths[i], volumeKeys[i], volumeRelatives[i]);
+    }
+  }
+  // Everything but the language, which holds on.
+  void Clear() { *this = SListFields(); }
+};
+
 // The base of a list-file loader over its states.
 template <class State>
 class TKeywordFileLoader : public fenk::IFENKKeywordProcessor {

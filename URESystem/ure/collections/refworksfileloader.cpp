@@ -39,14 +39,8 @@ enum EKeyword : uint32_t {
   kCollectionSymbol,
 };
 
-// The stored messages keep their run of blanks, before "location" or
-// before "in".
-constexpr char16_t kGap[] = u"                ";
-
 std::u16string Misplaced(const std::u16string& keyword, bool gapBeforeIn) {
-  return u"The " + keyword + u" keyword is in an invalid" +
-         (gapBeforeIn ? u" location" + std::u16string(kGap) + u"in the Refworks.list file"
-                      : std::u16string(kGap) + u"location in the Refworks.list file");
+  return MisplacedWithGap(keyword, gapBeforeIn, u"Refworks.list");
 }
 
 class CRefworksFileLoader : public TKeywordFileLoader<EState> {
@@ -69,37 +63,38 @@ class CRefworksFileLoader : public TKeywordFileLoader<EState> {
                     EState::AfterVolumeSetStart, EState::AfterVolumeSetEnd,
                     EState::InVolumeList}),
                 Misplaced(u"Path", true));
-        (m_volumeListOpen ? m_volumePaths.emplace_back() : m_path) = Folder(value);
+        (m_volumeListOpen ? m_entry.volumePaths.emplace_back() : m_entry.path) = Folder(value);
         m_state = EState::AfterPath;
         break;
       case kBaseFileName:
         Require(m_state == EState::AfterPath, Misplaced(u"BaseFileName", false));
-        (m_volumeListOpen ? m_volumeBaseFileNames.emplace_back() : m_baseFileName) = Text(value);
+        (m_volumeListOpen ? m_entry.volumeBaseFileNames.emplace_back() : m_entry.baseFileName) =
+            Text(value);
         m_state = EState::AfterBaseFileName;
         break;
       case kTitle:
         Require(m_state == EState::AfterBaseFileName && !m_volumeListOpen,
                 Misplaced(u"Title", false));
-        m_title = value;
+        m_entry.title = value;
         m_state = EState::AfterTitle;
         break;
       case kShortTitle:
         Require(m_state == EState::AfterTitle && !m_volumeListOpen,
                 Misplaced(u"ShortTitle", false));
-        m_shortTitle = value;
+        m_entry.shortTitle = value;
         m_state = EState::AfterShortTitle;
         break;
       case kCategory:
         Require(In({EState::AfterTitle, EState::AfterShortTitle}) && !m_volumeListOpen,
                 Misplaced(u"Category", true));
-        m_category = value;
+        m_entry.category = value;
         m_state = EState::AfterCategory;
         break;
       case kSymbol:
         Require(In({EState::AfterTitle, EState::AfterShortTitle, EState::AfterCategory}) &&
                     !m_volumeListOpen,
                 Misplaced(u"Symbol", true));
-        m_symbol = value;
+        m_entry.symbol = value;
         if (!m_volumeSetOpen) Finish();
         m_state = EState::Ready;
         break;
@@ -168,33 +163,17 @@ class CRefworksFileLoader : public TKeywordFileLoader<EState> {
             u"The Language keyword was not specified before the first entry in the REFWORKS file");
     std::u16string key;
     std::u16string relative;
-    MakeAssociationPath(m_path, key, relative);
-    std::vector<std::u16string> volumeKeys(m_volumePaths.size());
-    std::vector<std::u16string> volumePaths(m_volumePaths.size());
-    for (size_t i = 0; i < m_volumePaths.size(); ++i) {
-      MakeAssociationPath(m_volumePaths[i], volumeKeys[i], volumePaths[i]);
-    }
-    m_collection.AddEntry(key, relative, m_baseFileName, m_title, m_shortTitle, m_category,
-                          m_symbol, m_language, volumeKeys, volumePaths, m_volumeBaseFileNames);
-    m_path.clear();
-    m_baseFileName.clear();
-    m_title.clear();
-    m_shortTitle.clear();
-    m_category.clear();
-    m_symbol.clear();
-    m_volumePaths.clear();
-    m_volumeBaseFileNames.clear();
+    std::vector<std::u16string> volumeKeys;
+    std::vector<std::u16string> volumePaths;
+    m_entry.Split(key, relative, volumeKeys, volumePaths);
+    m_collection.AddEntry(key, relative, m_entry.baseFileName, m_entry.title, m_entry.shortTitle,
+                          m_entry.category, m_entry.symbol, m_language, volumeKeys, volumePaths,
+                          m_entry.volumeBaseFileNames);
+    m_entry.Clear();
   }
 
-  std::u16string m_path;
-  std::u16string m_baseFileName;
-  fenk::CFENKString m_title;
-  fenk::CFENKString m_shortTitle;
-  fenk::CFENKString m_category;
-  fenk::CFENKString m_symbol;
+  SListFields m_entry;
   uint16_t m_language = 0xFFFF;
-  std::vector<std::u16string> m_volumePaths;
-  std::vector<std::u16string> m_volumeBaseFileNames;
   IReferenceWorkCollectionLoader& m_collection;
   bool m_volumeSetOpen = false;
   bool m_volumeListOpen = false;
