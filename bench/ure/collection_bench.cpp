@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,6 +37,13 @@ std::string PublicationFile(uint32_t index) {
   return writer.Build();
 }
 
+// The base file name of publication i.
+std::string Name(uint32_t index) {
+  char name[16];
+  std::snprintf(name, sizeof name, "P%u", index);
+  return name;
+}
+
 // The publications in a folder of their own, named by its full path, which
 // the plain file system serves.
 struct SBenchList {
@@ -43,7 +51,7 @@ struct SBenchList {
     char pattern[] = "/tmp/sg-bench-XXXXXX";
     const std::filesystem::path folder = mkdtemp(pattern);
     for (uint32_t i = 0; i < kPublications; ++i) {
-      std::ofstream(folder / ("P" + std::to_string(i) + ".PUB"), std::ios::binary)
+      std::ofstream(folder / (Name(i) + ".PUB"), std::ios::binary)
           << PublicationFile(i);
     }
     path = platform::FromNativePath(folder.string());
@@ -57,7 +65,7 @@ struct SBenchList {
   // The list's collection, filled as its loader would.
   void Fill(ure::CListBasedPublicationCollection& collection) {
     for (uint32_t i = 0; i < kPublications; ++i) {
-      const std::string name = "P" + std::to_string(i);
+      const std::string name = Name(i);
       collection.AddEntry(u"FILE_SYSTEM", path, std::u16string(name.begin(), name.end()), u"T",
                           u"", u"", u"S", 0, 0, {}, {}, {});
     }
