@@ -151,16 +151,7 @@ template <class Interface>
 bool TListCollection<Interface>::ImportDocumentReference(IPublicationCollection& source,
                                                          uint32_t entry, int32_t document,
                                                          CDocumentReference& reference) {
-  CDocumentReference translated;
-  if (source.TranslateDocumentReference(entry, document, *this, translated)) {
-    reference = translated;
-    return true;
-  }
-  CDocumentReference made;
-  source.MakeDocumentReference(made, entry, document);
-  if (m_collectionId == 0 || made.GetCollection() != m_collectionId) return false;
-  reference = CDocumentReference(document, static_cast<int32_t>(entry), m_collectionId);
-  return true;
+  return this->ImportFromSource(m_collectionId, source, entry, document, reference);
 }
 
 template <class Interface>
