@@ -1,7 +1,9 @@
 // FindDocument of a publication list over 200 publications: the first
 // question for a document of the last entry, which opens every
-// publication's file in turn to ask it for the id, and the same question
-// again, which the list answers from its last lookup.
+// publication's file in turn to ask it for the id; the same question
+// again, which the list answers from its last lookup; and other documents
+// of the last entry by turns, for which the list passes over the entries
+// whose id ranges it has seen.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "fenksystem/standardsystem.h"
+#include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "platform/filesystem.h"
 #include "sgdas/redirector.h"
@@ -25,6 +28,11 @@ namespace {
 constexpr uint32_t kPublications = 200;
 constexpr uint32_t kDocuments = 20;
 
+std::string U32(uint32_t value) {
+  return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 24)};
+}
+
 // Publication i holds the documents of ids 1000 * i onwards.
 std::string PublicationFile(uint32_t index) {
   librarywriter::CPublicationWriter writer;
@@ -33,6 +41,10 @@ std::string PublicationFile(uint32_t index) {
   identity.identity = true;
   identity.total = kDocuments;
   writer.SetChunk(12, librarywriter::DocumentIDChunk(0, 1000 * index, identity, {}));
+  // The location record's first pair: the range of the publication's ids.
+  librarywriter::CTaggedRecordWriter location;
+  location.Add(0, U32(1000 * index) + U32(1000 * index + kDocuments - 1));
+  writer.SetChunk(2, location.Build());
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter().Word(69, 0).Build());
   return writer.Build();
 }
@@ -109,5 +121,21 @@ void BM_FindDocumentRepeat200(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FindDocumentRepeat200);
+
+void BM_FindDocumentOther200(benchmark::State& state) {
+  SBenchList& list = List();
+  ure::CListBasedPublicationCollection collection(list.Session(), 1, 3, false);
+  list.Fill(collection);
+  ure::CDocumentReference reference;
+  collection.FindDocument(0xFFFF, kLastEntryDocument, reference);
+  uint32_t turn = 0;
+  for (auto _ : state) {
+    if (!collection.FindDocument(0xFFFF, kLastEntryDocument + (++turn % 2), reference)) {
+      state.SkipWithError("not found");
+    }
+    benchmark::DoNotOptimize(reference);
+  }
+}
+BENCHMARK(BM_FindDocumentOther200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

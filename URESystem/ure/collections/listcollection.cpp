@@ -11,6 +11,7 @@
 #include "ure/libraryfilenames.h"
 #include "ure/publication/publication.h"
 #include "ure/ureexceptions.h"
+#include "ureformats/publication/publicationlocationinfo.h"
 
 namespace ure {
 
@@ -97,9 +98,15 @@ bool TListCollection<Interface>::FindDocument(uint16_t language, uint32_t docume
     return true;
   }
   for (uint32_t i = 0; i < GetEntryCount(); ++i) {
-    if (Entry(i).IsVolumeSet() || !IsEntryAvailable(i)) continue;
+    SListEntry& entry = Entry(i);
+    if (entry.IsVolumeSet() || !entry.MayHold(documentId) || !IsEntryAvailable(i)) continue;
     try {
       const sgutil::TMngPointer<CPublication> publication = OpenEntry(i);
+      if (!entry.probed) {
+        entry.hasIdRange = publication->GetLocationInfo().GetPair(0, entry.firstId, entry.lastId);
+        entry.probed = true;
+        if (!entry.MayHold(documentId)) continue;
+      }
       uint32_t document = 0;
       if ((language == 0xFFFF || language == publication->GetLanguage()) &&
           publication->GetDocumentNumber(documentId, document)) {

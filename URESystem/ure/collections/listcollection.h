@@ -36,6 +36,15 @@ struct SListEntry {
   std::vector<std::u16string> volumeBaseFileNames;
 
   bool IsVolumeSet() const { return !volumeKeys.empty(); }
+
+  // The range of document ids the entry's publication gave when it was
+  // first searched (none when it gives none), so that later searches pass
+  // over it without opening it again.
+  bool probed = false;
+  bool hasIdRange = false;
+  uint32_t firstId = 0;
+  uint32_t lastId = 0;
+  bool MayHold(uint32_t id) const { return !hasIdRange || (id >= firstId && id <= lastId); }
 };
 
 // The shared bodies, written once for each collection interface.
@@ -46,7 +55,8 @@ class TListCollection : public Interface {
   TListCollection& operator=(const TListCollection&) = delete;
 
   // Searches the available entries in order; a volume set holds no document
-  // until volume sets open.
+  // until volume sets open. An entry whose publication's id range has been
+  // seen and does not hold the id is passed over unopened.
   bool FindDocument(uint16_t language, uint32_t documentId, CDocumentReference& reference) override;
   CDocumentReference& MakeDocumentReference(CDocumentReference& reference, uint32_t entry,
                                             int32_t document) override;

@@ -71,7 +71,7 @@ std::vector<std::u16string> Join(std::initializer_list<std::vector<std::u16strin
 
 // A publication of two documents whose ids are firstId and firstId + 1.
 std::string PublicationFile(const std::u16string& title, uint32_t firstId,
-                            uint32_t textBytes = 16) {
+                            uint32_t textBytes = 16, bool withIdRange = false) {
   librarywriter::CPublicationWriter writer;
   writer.SetLanguage(kLanguage);
   writer.AddDocument("a.doc", uretest::TextBytes(textBytes));
@@ -80,6 +80,16 @@ std::string PublicationFile(const std::u16string& title, uint32_t firstId,
   identity.identity = true;
   identity.total = 2;
   writer.SetChunk(12, librarywriter::DocumentIDChunk(0, firstId, identity, {}));
+  if (withIdRange) {
+    // The location record's first pair, the range of the ids.
+    const auto u32 = [](uint32_t value) {
+      return std::string{static_cast<char>(value), static_cast<char>(value >> 8),
+                         static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+    };
+    librarywriter::CTaggedRecordWriter location;
+    location.Add(0, u32(firstId) + u32(firstId + 1));
+    writer.SetChunk(2, location.Build());
+  }
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
                          .String(197, title)
                          .Word(69, kLanguage)
@@ -438,6 +448,24 @@ TEST_F(CollectionsTest, APublicationListFindsDocumentsAndAnswersFromItsEntries) 
                 .CreatePublicationCollection()
                 ->GetEntryCount(),
             2u);
+}
+
+TEST_F(CollectionsTest, APublicationListPassesOverPublicationsWhoseIdsItHasSeen) {
+  Put("Pubs/ONE.PUB", PublicationFile(u"One", 100, 16, true));
+  Put("Pubs/TWO.PUB", PublicationFile(u"Two", 200, 16, true));
+  PutList("OtherPubs.list", librarywriter::PublicationListParagraphs(
+                                Symbol(), {{u"Pubs", u"ONE", L("One"), L("ON")},
+                                           {u"Pubs", u"TWO", L("Two"), L("TW")}}));
+  const auto collection =
+      CListBasedPublicationCollectionFactory(
+          Session(), m_research.Folder("RESEARCH") + u"\\OtherPubs.list", 9, false)
+          .CreatePublicationCollection();
+  CDocumentReference reference;
+  ASSERT_TRUE(collection->FindDocument(0xFFFF, 200, reference));
+  // The first publication is not opened again for ids outside its range.
+  Put("Pubs/ONE.PUB", "damaged");
+  ASSERT_TRUE(collection->FindDocument(0xFFFF, 201, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 1, 9));
 }
 
 TEST_F(CollectionsTest, ReferenceWorksAndBiblesAnswerTheirKindsFromTheListAlone) {
