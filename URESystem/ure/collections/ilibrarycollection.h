@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace sgdas {
@@ -12,8 +13,25 @@ class IFileStorage;
 
 namespace ure {
 
-class CLibraryInfo;
 class ILibrary;
+
+// How the list of libraries describes one library.
+class CLibraryInfo {
+ public:
+  CLibraryInfo() = default;
+  CLibraryInfo(fenk::CFENKString title, fenk::CFENKString symbol)
+      : m_title(std::move(title)), m_symbol(std::move(symbol)) {}
+  virtual ~CLibraryInfo() = default;
+  CLibraryInfo(const CLibraryInfo&) = default;
+  CLibraryInfo& operator=(const CLibraryInfo&) = default;
+
+  fenk::CFENKString GetTitle() const { return m_title; }
+  fenk::CFENKString GetSymbol() const { return m_symbol; }
+
+ private:
+  fenk::CFENKString m_title;
+  fenk::CFENKString m_symbol;
+};
 
 class ILibraryCollection {
  public:

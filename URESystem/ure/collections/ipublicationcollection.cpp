@@ -42,4 +42,19 @@ void IPublicationCollection::GetVolumeSetPublication(
            u"The requested publication is not a volume set publication.");
 }
 
+bool IPublicationCollection::ImportFromSource(uint32_t collectionId, IPublicationCollection& source,
+                                              uint32_t entry, int32_t document,
+                                              CDocumentReference& reference) {
+  CDocumentReference translated;
+  if (source.TranslateDocumentReference(entry, document, *this, translated)) {
+    reference = translated;
+    return true;
+  }
+  CDocumentReference made;
+  source.MakeDocumentReference(made, entry, document);
+  if (collectionId == 0 || made.GetCollection() != collectionId) return false;
+  reference = CDocumentReference(document, static_cast<int32_t>(entry), collectionId);
+  return true;
+}
+
 }  // namespace ure

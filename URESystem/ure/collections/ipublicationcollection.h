@@ -81,6 +81,13 @@ class IPublicationCollection {
   // exist.
   virtual bool GetEntryFileStorage(uint32_t entry,
                                    sgutil::TMngPointer<sgdas::IFileStorage>& storage) = 0;
+
+ protected:
+  // ImportDocumentReference of a collection of that id (0: none): the
+  // source's translation into this collection, else the same entry and
+  // document when the source's reference names this collection.
+  bool ImportFromSource(uint32_t collectionId, IPublicationCollection& source, uint32_t entry,
+                        int32_t document, CDocumentReference& reference);
 };
 
 }  // namespace ure

@@ -365,16 +365,7 @@ bool CLibrary::TranslateDocumentReference(uint32_t entry, int32_t document,
 
 bool CLibrary::ImportDocumentReference(IPublicationCollection& source, uint32_t entry,
                                        int32_t document, CDocumentReference& reference) {
-  CDocumentReference translated;
-  if (source.TranslateDocumentReference(entry, document, *this, translated)) {
-    reference = translated;
-    return true;
-  }
-  CDocumentReference made;
-  source.MakeDocumentReference(made, entry, document);
-  if (m_collectionIdentity == 0 || made.GetCollection() != m_collectionIdentity) return false;
-  reference = CDocumentReference(document, static_cast<int32_t>(entry), m_collectionIdentity);
-  return true;
+  return ImportFromSource(m_collectionIdentity, source, entry, document, reference);
 }
 
 // --- The library's own information ----------------------------------------------------

@@ -1,17 +1,386 @@
 #include "ure/config/researchconfiguration.h"
 
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "sgdas/ifilestorage.h"
+#include "sgdas/redirector.h"
+#include "sgdas/sgdas.h"
+#include "ure/collections/biblecollectionfactory.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/collections/ireferenceworkcollection.h"
+#include "ure/collections/librarycollection.h"
+#include "ure/collections/librarycollectionfactory.h"
+#include "ure/collections/listbasedpublicationcollectionfactory.h"
+#include "ure/collections/referenceworkcollectionfactory.h"
+#include "ure/libraryfilenames.h"
+#include "ure/ureexceptions.h"
+#include "ureformats/library/libraryproperties.h"
+
 namespace ure {
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+[[noreturn]] void Unavailable(const char16_t* message) {
+  SG_THROW(CPublicationCollectionUnavailableException, message);
+}
+
+}  // namespace
 
 CResearchConfiguration::CResearchConfiguration(sgutil::CSession* session, bool verifyEntries,
                                                bool creationFlag)
     : m_session(session), m_verifyEntries(verifyEntries), m_creationFlag(creationFlag) {}
 
+CResearchConfiguration::~CResearchConfiguration() = default;
+
 bool CResearchConfiguration::Open(const sgutil::TMngPointer<ICollectionIDProvider>& provider) {
-  Close();
+  const Lock lock(m_lock);
+  CloseLocked();
   m_provider = provider;
+  m_libraryIds.SetSource(m_provider.Get());
+  m_libraryIds.Reset();
   return true;
 }
 
-void CResearchConfiguration::Close() { m_provider.Release(); }
+bool CResearchConfiguration::IsOpen() {
+  const Lock lock(m_lock);
+  return !(m_provider == nullptr);
+}
+
+void CResearchConfiguration::Close() {
+  const Lock lock(m_lock);
+  CloseLocked();
+}
+
+void CResearchConfiguration::CloseLocked() {
+  m_provider.Release();
+  m_libraryIds.SetSource(nullptr);
+  m_libraryIds.Reset();
+  m_librariesLoaded = false;
+  m_libraries.Release();
+  m_currentLibraryId = 0;
+  m_openedLibraries.clear();
+  m_referenceWorksLoaded = false;
+  m_referenceWorks.Release();
+  m_referenceWorksId = 0;
+  m_biblesLoaded = false;
+  m_bibles.Release();
+  m_biblesId = 0;
+  m_publicationsLoaded = false;
+  m_publications.clear();
+}
+
+void CResearchConfiguration::RequireOpen() const {
+  // Ids come from the provider Open gives; without one nothing can be
+  // loaded.
+  if (m_provider == nullptr) Unavailable(u"The research configuration is not open.");
+}
+
+uint32_t CResearchConfiguration::NewCollectionID() {
+  const Lock lock(m_lock);
+  RequireOpen();
+  return m_provider->GetNextID();
+}
+
+// --- Loading --------------------------------------------------------------------------
+
+void CResearchConfiguration::LoadLibraries() {
+  if (m_librariesLoaded) return;
+  RequireOpen();
+  CLibraryCollectionFactory factory(m_session, &m_libraryIds, m_verifyEntries);
+  m_libraryIds.Reset();
+  if (factory.Exists()) {
+    m_libraries = factory.CreateLibraryCollection().DynamicCast<CLibraryCollection>();
+  }
+  m_librariesLoaded = true;
+}
+
+void CResearchConfiguration::LoadReferenceWorks() {
+  if (m_referenceWorksLoaded) return;
+  RequireOpen();
+  const uint32_t id = m_provider->GetNextID();
+  CReferenceWorkCollectionFactory factory(m_session, id, m_verifyEntries);
+  if (factory.Exists()) {
+    m_referenceWorks = factory.CreateReferenceWorkCollection();
+    m_referenceWorksId = id;
+  }
+  m_referenceWorksLoaded = true;
+}
+
+void CResearchConfiguration::LoadBibles() {
+  if (m_biblesLoaded) return;
+  RequireOpen();
+  const uint32_t id = m_provider->GetNextID();
+  CBibleCollectionFactory factory(m_session, id, m_verifyEntries);
+  if (factory.Exists()) {
+    m_bibles = factory.CreateBibleCollection();
+    m_biblesId = id;
+  }
+  m_biblesLoaded = true;
+}
+
+void CResearchConfiguration::LoadPublicationCollections() {
+  if (m_publicationsLoaded) return;
+  RequireOpen();
+  std::vector<SPublicationCollection> loaded;
+  sgdas::CRedirector& redirector = *sgdas::GetRedirector(m_session);
+  for (const char16_t* list : {kOtherPubsListFile, kNewPubsListFile}) {
+    if (!redirector.Exists(u"RESEARCH", list)) continue;
+    const sgutil::TMngPointer<sgdas::IFileStorage> storage =
+        redirector.GetFileStorage(u"RESEARCH", list, false);
+    if (storage == nullptr || !storage->IsPersistable()) continue;
+    const uint32_t id = m_provider->GetNextID();
+    CListBasedPublicationCollectionFactory factory(m_session, storage->GetPath(), id,
+                                                   m_verifyEntries);
+    if (!factory.Exists()) continue;
+    loaded.push_back({id, factory.CreatePublicationCollection(), factory.GetFileStorage()});
+  }
+  m_publications = std::move(loaded);
+  m_publicationsLoaded = true;
+}
+
+CResearchConfiguration::SFound CResearchConfiguration::Find(uint32_t id) {
+  LoadBibles();
+  LoadReferenceWorks();
+  // A list that is absent keeps id 0, which names no collection.
+  if (id == 0) return {};
+  if (m_referenceWorks != nullptr && id == m_referenceWorksId) {
+    return {kReferenceWorkCollection, 0};
+  }
+  if (m_bibles != nullptr && id == m_biblesId) return {kBibleCollection, 0};
+  LoadLibraries();
+  const std::vector<uint32_t>& libraries = m_libraryIds.GetIDs();
+  for (size_t i = 0; i < libraries.size(); ++i) {
+    if (libraries[i] == id) return {kLibrary, i};
+  }
+  LoadPublicationCollections();
+  for (size_t i = 0; i < m_publications.size(); ++i) {
+    if (m_publications[i].id == id) return {kPublicationCollection, i};
+  }
+  return {};
+}
+
+// --- Any collection -------------------------------------------------------------------
+
+bool CResearchConfiguration::HasCollection(uint32_t id) {
+  const Lock lock(m_lock);
+  return Find(id).kind >= 0;
+}
+
+bool CResearchConfiguration::IsCollectionAvailable(uint32_t id) {
+  const Lock lock(m_lock);
+  const SFound found = Find(id);
+  if (found.kind != kLibrary) return found.kind >= 0;
+  try {
+    const sgutil::TMngPointer<sgdas::IFileStorage> storage =
+        m_libraries->GetFileStorage(static_cast<uint32_t>(found.index));
+    return !(storage == nullptr) &&
+           sgdas::GetRedirector(m_session)->Exists(u"FILE_SYSTEM", storage->GetPath());
+  } catch (...) {
+    return false;
+  }
+}
+
+fenk::CFENKString CResearchConfiguration::GetCollectionTitle(uint32_t id) {
+  const Lock lock(m_lock);
+  const SFound found = Find(id);
+  std::u16string title;
+  switch (found.kind) {
+    case kLibrary: return m_libraries->GetLibraryInfo(static_cast<uint32_t>(found.index)).GetTitle();
+    case kReferenceWorkCollection: m_referenceWorks->GetTitle(title); break;
+    case kBibleCollection: m_bibles->GetTitle(title); break;
+    case kPublicationCollection: m_publications[found.index].collection->GetTitle(title); break;
+    default: return {};
+  }
+  return fenk::ConvertWStringToFENK(m_session, title, 0xFFFF, 0);
+}
+
+fenk::CFENKString CResearchConfiguration::GetCollectionSymbol(uint32_t id) {
+  const Lock lock(m_lock);
+  const SFound found = Find(id);
+  std::u16string symbol;
+  switch (found.kind) {
+    case kLibrary:
+      return m_libraries->GetLibraryInfo(static_cast<uint32_t>(found.index)).GetSymbol();
+    case kReferenceWorkCollection: m_referenceWorks->GetSymbol(symbol); break;
+    case kBibleCollection: m_bibles->GetSymbol(symbol); break;
+    case kPublicationCollection: m_publications[found.index].collection->GetSymbol(symbol); break;
+    default: return {};
+  }
+  return fenk::ConvertWStringToFENK(m_session, symbol, 0xFFFF, 0);
+}
+
+sgutil::TMngPointer<IPublicationCollection> CResearchConfiguration::GetCollection(uint32_t id) {
+  const Lock lock(m_lock);
+  const SFound found = Find(id);
+  switch (found.kind) {
+    case kLibrary: return OpenLibrary(found.index).DynamicCast<IPublicationCollection>();
+    case kReferenceWorkCollection:
+      return m_referenceWorks.DynamicCast<IPublicationCollection>();
+    case kBibleCollection: return m_bibles.DynamicCast<IPublicationCollection>();
+    case kPublicationCollection: return m_publications[found.index].collection;
+    default: Unavailable(u"Publication collection is unavailable.");
+  }
+}
+
+int CResearchConfiguration::GetCollectionKind(uint32_t id) {
+  const Lock lock(m_lock);
+  const SFound found = Find(id);
+  if (found.kind < 0) Unavailable(u"Library is unavailable.");
+  return found.kind;
+}
+
+bool CResearchConfiguration::GetCollectionFileStorage(
+    uint32_t id, sgutil::TMngPointer<sgdas::IFileStorage>& storage) {
+  const Lock lock(m_lock);
+  storage.Release();
+  const SFound found = Find(id);
+  switch (found.kind) {
+    case kLibrary: storage = m_libraries->GetFileStorage(static_cast<uint32_t>(found.index)); break;
+    case kReferenceWorkCollection:
+      storage = CReferenceWorkCollectionFactory(m_session, 0, false).GetFileStorage();
+      break;
+    case kBibleCollection: storage = CBibleCollectionFactory(m_session, 0, false).GetFileStorage(); break;
+    case kPublicationCollection: storage = m_publications[found.index].storage; break;
+    default: break;
+  }
+  return !(storage == nullptr);
+}
+
+// --- Libraries ------------------------------------------------------------------------
+
+uint32_t CResearchConfiguration::GetLibraryCount() {
+  const Lock lock(m_lock);
+  LoadLibraries();
+  return m_libraries == nullptr ? 0 : m_libraries->GetCount();
+}
+
+uint32_t CResearchConfiguration::GetLibraryID(uint32_t index) {
+  const Lock lock(m_lock);
+  LoadLibraries();
+  const std::vector<uint32_t>& ids = m_libraryIds.GetIDs();
+  return index < ids.size() ? ids[index] : 0;
+}
+
+void CResearchConfiguration::SelectLibrary(uint32_t index) {
+  const Lock lock(m_lock);
+  LoadLibraries();
+  const std::vector<uint32_t>& ids = m_libraryIds.GetIDs();
+  if (index < ids.size()) m_currentLibraryId = ids[index];
+}
+
+uint32_t CResearchConfiguration::GetCurrentLibraryID() {
+  const Lock lock(m_lock);
+  LoadLibraries();
+  const std::vector<uint32_t>& ids = m_libraryIds.GetIDs();
+  if (m_currentLibraryId == 0 && !ids.empty()) m_currentLibraryId = ids.front();
+  return m_currentLibraryId;
+}
+
+size_t CResearchConfiguration::LibraryIndex(uint32_t id) {
+  LoadLibraries();
+  const std::vector<uint32_t>& ids = m_libraryIds.GetIDs();
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (id != 0 && ids[i] == id) return i;
+  }
+  Unavailable(u"Library is unavailable.");
+}
+
+bool CResearchConfiguration::GetLibraryInformation(uint32_t id, fenk::CFENKString& title,
+                                                   fenk::CFENKString& symbol,
+                                                   uint16_t& language) {
+  const Lock lock(m_lock);
+  const size_t index = LibraryIndex(id);
+  CLibraryProperties properties;
+  try {
+    if (!m_libraries->ReadLibraryProperties(static_cast<uint32_t>(index), properties)) {
+      return false;
+    }
+  } catch (...) {
+    return false;
+  }
+  title = properties.GetText(0);
+  symbol = properties.GetText(1);
+  language = properties.GetLanguage();
+  return true;
+}
+
+sgutil::TMngPointer<ILibrary> CResearchConfiguration::GetLibrary(uint32_t id) {
+  const Lock lock(m_lock);
+  return OpenLibrary(LibraryIndex(id));
+}
+
+sgutil::TMngPointer<ILibrary> CResearchConfiguration::OpenLibrary(size_t index) {
+  sgutil::TMngPointer<ILibrary> library = m_libraries->OpenLibrary(static_cast<uint32_t>(index));
+  const uint32_t id = m_libraryIds.GetIDs()[index];
+  bool recorded = false;
+  for (const auto& opened : m_openedLibraries) recorded = recorded || opened.first == id;
+  if (!recorded) m_openedLibraries.emplace_back(id, library);
+  return library;
+}
+
+// --- Reference works, Bibles and publication lists -------------------------------------
+
+uint32_t CResearchConfiguration::GetReferenceWorkCollectionCount() {
+  const Lock lock(m_lock);
+  LoadReferenceWorks();
+  return m_referenceWorks == nullptr ? 0 : 1;
+}
+
+uint32_t CResearchConfiguration::GetReferenceWorkCollectionID(uint32_t index) {
+  return index == 0 ? GetCurrentReferenceWorkCollectionID() : 0;
+}
+
+uint32_t CResearchConfiguration::GetCurrentReferenceWorkCollectionID() {
+  const Lock lock(m_lock);
+  LoadReferenceWorks();
+  return m_referenceWorksId;
+}
+
+sgutil::TMngPointer<IReferenceWorkCollection> CResearchConfiguration::GetReferenceWorkCollection(
+    uint32_t id) {
+  const Lock lock(m_lock);
+  LoadReferenceWorks();
+  if (id == 0 || id != m_referenceWorksId) {
+    Unavailable(u"Reference work collection is unavailable.");
+  }
+  return m_referenceWorks;
+}
+
+uint32_t CResearchConfiguration::GetBibleCollectionCount() {
+  const Lock lock(m_lock);
+  LoadBibles();
+  return m_bibles == nullptr ? 0 : 1;
+}
+
+uint32_t CResearchConfiguration::GetBibleCollectionID(uint32_t index) {
+  return index == 0 ? GetCurrentBibleCollectionID() : 0;
+}
+
+uint32_t CResearchConfiguration::GetCurrentBibleCollectionID() {
+  const Lock lock(m_lock);
+  LoadBibles();
+  return m_biblesId;
+}
+
+sgutil::TMngPointer<IBibleCollection> CResearchConfiguration::GetBibleCollection(uint32_t id) {
+  const Lock lock(m_lock);
+  LoadBibles();
+  if (id == 0 || id != m_biblesId) Unavailable(u"Bible collection is unavailable.");
+  return m_bibles;
+}
+
+uint32_t CResearchConfiguration::GetPublicationCollectionCount() {
+  const Lock lock(m_lock);
+  LoadPublicationCollections();
+  return static_cast<uint32_t>(m_publications.size());
+}
+
+uint32_t CResearchConfiguration::GetPublicationCollectionID(uint32_t index) {
+  const Lock lock(m_lock);
+  LoadPublicationCollections();
+  return index < m_publications.size() ? m_publications[index].id : 0;
+}
 
 }  // namespace ure

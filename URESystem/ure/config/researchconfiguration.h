@@ -1,10 +1,23 @@
 #pragma once
 // CResearchConfiguration: the research configuration of a FENK session,
 // made closed by the built-in creator and opened once with the process's
-// collection id provider. Its collections come from the research list files
-// of the session's "RESEARCH" folder.
+// collection id provider. Its collections come from the research list
+// files of the session's "RESEARCH" folder: "Libraries.list",
+// "Refworks.list", "Bibles.list", then "OtherPubs.list" and "NewPubs.list";
+// a list that is absent gives no collection of its kind. Each kind is
+// loaded on the first operation that needs it (a load that fails is tried
+// again next time) and kept until Close; Open after Close loads them again
+// with new ids.
+//
+// Its operations are serialised, so threads may share one configuration;
+// the collections handed out are used as their own contracts say.
+
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "sgutil/core/mngpointer.h"
+#include "ure/config/collectionidprovider.h"
 #include "ure/config/iresearchconfiguration.h"
 
 namespace sgutil {
@@ -13,25 +26,101 @@ class CSession;
 
 namespace ure {
 
+class CLibraryCollection;
+
 class CResearchConfiguration : public IResearchConfiguration {
  public:
   // verifyEntries leaves out list entries whose files or language are
   // missing. The session must outlive the configuration.
   CResearchConfiguration(sgutil::CSession* session, bool verifyEntries, bool creationFlag);
+  ~CResearchConfiguration() override;
   CResearchConfiguration(const CResearchConfiguration&) = delete;
   CResearchConfiguration& operator=(const CResearchConfiguration&) = delete;
 
   bool Open(const sgutil::TMngPointer<ICollectionIDProvider>& provider) override;
-  bool IsOpen() override { return !(m_provider == nullptr); }
+  bool IsOpen() override;
   bool GetCreationFlag() override { return m_creationFlag; }
+  // No organisation blocks libraries in this system.
   bool IsBlocked() override { return false; }
   void Close() override;
 
+  bool HasCollection(uint32_t id) override;
+  bool IsCollectionAvailable(uint32_t id) override;
+  fenk::CFENKString GetCollectionTitle(uint32_t id) override;
+  fenk::CFENKString GetCollectionSymbol(uint32_t id) override;
+  sgutil::TMngPointer<IPublicationCollection> GetCollection(uint32_t id) override;
+  int GetCollectionKind(uint32_t id) override;
+  bool GetCollectionFileStorage(uint32_t id,
+                                sgutil::TMngPointer<sgdas::IFileStorage>& storage) override;
+  uint32_t NewCollectionID() override;
+
+  uint32_t GetLibraryCount() override;
+  uint32_t GetLibraryID(uint32_t index) override;
+  void SelectLibrary(uint32_t index) override;
+  uint32_t GetCurrentLibraryID() override;
+  bool GetLibraryInformation(uint32_t id, fenk::CFENKString& title, fenk::CFENKString& symbol,
+                             uint16_t& language) override;
+  sgutil::TMngPointer<ILibrary> GetLibrary(uint32_t id) override;
+
+  uint32_t GetReferenceWorkCollectionCount() override;
+  uint32_t GetReferenceWorkCollectionID(uint32_t index) override;
+  void SelectReferenceWorkCollection(uint32_t) override {}
+  uint32_t GetCurrentReferenceWorkCollectionID() override;
+  sgutil::TMngPointer<IReferenceWorkCollection> GetReferenceWorkCollection(uint32_t id) override;
+  uint32_t GetBibleCollectionCount() override;
+  uint32_t GetBibleCollectionID(uint32_t index) override;
+  void SelectBibleCollection(uint32_t) override {}
+  uint32_t GetCurrentBibleCollectionID() override;
+  sgutil::TMngPointer<IBibleCollection> GetBibleCollection(uint32_t id) override;
+  uint32_t GetPublicationCollectionCount() override;
+  uint32_t GetPublicationCollectionID(uint32_t index) override;
+
  private:
+  // Where an id was found: its kind and its position among that kind's.
+  struct SFound {
+    int kind = -1;
+    size_t index = 0;
+  };
+  struct SPublicationCollection {
+    uint32_t id;
+    sgutil::TMngPointer<IPublicationCollection> collection;
+    sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  };
+
+  // Throws while the configuration is closed.
+  void RequireOpen() const;
+  void LoadLibraries();
+  void LoadReferenceWorks();
+  void LoadBibles();
+  void LoadPublicationCollections();
+  // Loads what it must, in the order of the lookups by id; id 0 is never
+  // found.
+  SFound Find(uint32_t id);
+  // Throws "Library is unavailable." for an id that names no library.
+  size_t LibraryIndex(uint32_t id);
+  sgutil::TMngPointer<ILibrary> OpenLibrary(size_t index);
+  void CloseLocked();
+
+  std::recursive_mutex m_lock;
   sgutil::CSession* m_session;
   bool m_verifyEntries;
   bool m_creationFlag;
   sgutil::TMngPointer<ICollectionIDProvider> m_provider;
+  bool m_librariesLoaded = false;
+  sgutil::TMngPointer<CLibraryCollection> m_libraries;
+  CLibraryCollectionIDProvider m_libraryIds;
+  uint32_t m_currentLibraryId = 0;
+  // Every library opened through the configuration, once each, in order
+  // of first opening.
+  std::vector<std::pair<uint32_t, sgutil::TMngPointer<ILibrary>>> m_openedLibraries;
+  bool m_referenceWorksLoaded = false;
+  sgutil::TMngPointer<IReferenceWorkCollection> m_referenceWorks;
+  uint32_t m_referenceWorksId = 0;
+  bool m_biblesLoaded = false;
+  sgutil::TMngPointer<IBibleCollection> m_bibles;
+  uint32_t m_biblesId = 0;
+  bool m_publicationsLoaded = false;
+  std::vector<SPublicationCollection> m_publications;
 };
 
 }  // namespace ure

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "sgdas/ifilestorage.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/collections/ireferenceworkcollection.h"
 #include "ure/config/ureconfiguration.h"
 
 namespace {
@@ -19,6 +23,41 @@ class CPlugInConfiguration : public ure::IResearchConfiguration {
   bool GetCreationFlag() override { return true; }
   bool IsBlocked() override { return false; }
   void Close() override { m_open = false; }
+  // It holds no collections.
+  bool HasCollection(uint32_t) override { return false; }
+  bool IsCollectionAvailable(uint32_t) override { return false; }
+  fenk::CFENKString GetCollectionTitle(uint32_t) override { return {}; }
+  fenk::CFENKString GetCollectionSymbol(uint32_t) override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollection> GetCollection(uint32_t) override { return {}; }
+  int GetCollectionKind(uint32_t) override { return -1; }
+  bool GetCollectionFileStorage(uint32_t, sgutil::TMngPointer<sgdas::IFileStorage>&) override {
+    return false;
+  }
+  uint32_t NewCollectionID() override { return 0; }
+  uint32_t GetLibraryCount() override { return 0; }
+  uint32_t GetLibraryID(uint32_t) override { return 0; }
+  void SelectLibrary(uint32_t) override {}
+  uint32_t GetCurrentLibraryID() override { return 0; }
+  bool GetLibraryInformation(uint32_t, fenk::CFENKString&, fenk::CFENKString&,
+                             uint16_t&) override {
+    return false;
+  }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary(uint32_t) override { return {}; }
+  uint32_t GetReferenceWorkCollectionCount() override { return 0; }
+  uint32_t GetReferenceWorkCollectionID(uint32_t) override { return 0; }
+  void SelectReferenceWorkCollection(uint32_t) override {}
+  uint32_t GetCurrentReferenceWorkCollectionID() override { return 0; }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection(
+      uint32_t) override {
+    return {};
+  }
+  uint32_t GetBibleCollectionCount() override { return 0; }
+  uint32_t GetBibleCollectionID(uint32_t) override { return 0; }
+  void SelectBibleCollection(uint32_t) override {}
+  uint32_t GetCurrentBibleCollectionID() override { return 0; }
+  sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection(uint32_t) override { return {}; }
+  uint32_t GetPublicationCollectionCount() override { return 0; }
+  uint32_t GetPublicationCollectionID(uint32_t) override { return 0; }
 
  private:
   bool m_open = false;

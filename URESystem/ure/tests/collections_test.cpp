@@ -1,0 +1,708 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/document/document.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkunit/conversiontables.h"
+#include "fenkunit/keywordfiles.h"
+#include "fenkunit/systemfiles.h"
+#include "librarywriter/libraryindexwriter.h"
+#include "librarywriter/libraryinformationwriter.h"
+#include "librarywriter/listfilewriter.h"
+#include "librarywriter/publicationwriter.h"
+#include "platform/utf.h"
+#include "publicationtestfile.h"
+#include "sgcodec/sgcodec.h"
+#include "sgdas/ifilestorage.h"
+#include "sgdas/redirector.h"
+#include "sgdas/sgdas.h"
+#include "testenvironment/messageof.h"
+#include "testenvironment/researchdataaccess.h"
+#include "ure/collections/biblecollection.h"
+#include "ure/collections/biblecollectionfactory.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/collections/librarycollection.h"
+#include "ure/collections/librarycollectionfactory.h"
+#include "ure/collections/listbasedpublicationcollection.h"
+#include "ure/collections/listbasedpublicationcollectionfactory.h"
+#include "ure/collections/referenceworkcollection.h"
+#include "ure/collections/referenceworkcollectionfactory.h"
+#include "ure/config/collectionidprovider.h"
+#include "ure/config/researchconfiguration.h"
+#include "ure/libraryfilenames.h"
+#include "ure/publication/publication.h"
+#include "ure/ureexceptions.h"
+#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/library/libraryproperties.h"
+#include "ureformats/publication/parsekeys.h"
+
+namespace ure::tests {
+namespace {
+
+using librarywriter::EListKeyword;
+using librarywriter::ListParagraph;
+using testenvironment::MessageOf;
+using ::testing::ElementsAre;
+
+using K = EListKeyword;
+
+constexpr uint16_t kLanguage = 0;
+const std::u16string kGap16(16, u' ');
+const std::u16string kGap13(13, u' ');
+
+fenk::CFENKString L(const std::string& ascii) { return fenkunit::LatinCodes(ascii); }
+std::u16string P(K keyword, const std::string& value = "") { return ListParagraph(keyword, L(value)); }
+std::u16string Language() { return ListParagraph(K::kLanguage, internal::GetLanguageSymbol(kLanguage)); }
+
+std::vector<std::u16string> Join(std::initializer_list<std::vector<std::u16string>> parts) {
+  std::vector<std::u16string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// A publication of two documents whose ids are firstId and firstId + 1.
+std::string PublicationFile(const std::u16string& title, uint32_t firstId,
+                            uint32_t textBytes = 16, bool withIdRange = false) {
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  writer.AddDocument("a.doc", uretest::TextBytes(textBytes));
+  writer.AddDocument("b.doc", uretest::TextBytes(textBytes + 8));
+  librarywriter::SIDRangeMap identity;
+  identity.identity = true;
+  identity.total = 2;
+  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, firstId, identity, {}));
+  if (withIdRange) {
+    // The location record's first pair, the range of the ids.
+    const auto u32 = [](uint32_t value) {
+      return std::string{static_cast<char>(value), static_cast<char>(value >> 8),
+                         static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+    };
+    librarywriter::CTaggedRecordWriter location;
+    location.Add(0, u32(firstId) + u32(firstId + 1));
+    writer.SetChunk(2, location.Build());
+  }
+  writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
+                         .String(197, title)
+                         .Word(69, kLanguage)
+                         .Build());
+  return writer.Build();
+}
+
+// A library information file of one included entry, GEN.PUB in the
+// library's folder.
+std::string InformationFile(const std::string& title, const std::string& symbol) {
+  librarywriter::CLibraryInformationWriter file;
+  file.AddChunk(0, librarywriter::LibraryPropertiesChunk({{0, title}, {1, symbol}}, kLanguage));
+  const std::string record = librarywriter::CTitleInfoRecordWriter()
+                                 .String(197, u"Genesis")
+                                 .String(200, u"GEN")
+                                 .Byte(33, 1)
+                                 .Word(69, kLanguage)
+                                 .Tag(0)
+                                 .Build();
+  file.AddChunk(1, librarywriter::EntriesChunk({{"", "GEN", record}}, {}));
+  file.AddChunk(2, librarywriter::WordTableChunk({{u"GEN", {{0, 0}}}}));
+  return file.Build();
+}
+
+// The research folder of a FENK system that converts Latin text both ways.
+class CollectionsTest : public testing::Test {
+ protected:
+  CollectionsTest() : m_research(Session()) {
+    internal::UnloadParseKeys();
+    // The language of the lists is installed; the others are not.
+    m_system.Standard().Unit().WriteLanguageFile(
+        fenk::ConvertFENKToWString(Session(), internal::GetLanguageSymbol(kLanguage), 0xFFFF, 0),
+        u"ALPHABET", "");
+    m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
+  }
+  ~CollectionsTest() override {
+    if (m_codecServices) sgcodec::ReleaseCodecServices(Session());
+    internal::UnloadParseKeys();
+  }
+
+  sgutil::CSession* Session() { return m_system.Standard().System().GetSession(); }
+  void Put(const std::string& name, const std::string& bytes) {
+    m_research.Put("RESEARCH", name, bytes);
+  }
+  void PutList(const std::string& name, const std::vector<std::u16string>& paragraphs) {
+    Put(name, librarywriter::ListFile(paragraphs));
+  }
+  sgutil::TMngPointer<sgutil::IStreamBuffer> Open(const std::string& name) {
+    return sgdas::GetRedirector(Session())->CreateStreamBuffer(
+        u"RESEARCH", std::u16string(name.begin(), name.end()), 33);
+  }
+  // The library "Main" in the folder Lib, listed with the title and symbol.
+  void PutLibrary(const std::string& folder = "Lib") {
+    Put(folder + "/Main.lib", InformationFile("Main Library", "MAIN"));
+    librarywriter::CLibraryIndexWriter index;
+    index.SetHeaderValues(kLanguage, 7, 99);
+    Put(folder + "/Main.lidx", index.Build());
+    Put(folder + "/GEN.PUB", PublicationFile(u"Genesis", 500));
+  }
+  std::string Text(const fenk::CFENKString& codes) {
+    return platform::ToUtf8(fenk::ConvertFENKToWString(Session(), codes, 0xFFFF, 0));
+  }
+
+  fenksystem::CConversionFENKSystem m_system{fenkunit::LatinConversionTables()};
+  testenvironment::CResearchDataAccess m_research;
+  bool m_codecServices = false;
+};
+
+// ---- Keyword files ---------------------------------------------------------------------
+
+// Records what a list hands over, one line per entry.
+class CRecordingLists : public IReferenceWorkCollectionLoader,
+                        public IBibleCollectionLoader,
+                        public ILibraryCollectionLoader {
+ public:
+  bool AddEntry(const std::u16string& key, const std::u16string& path,
+                const std::u16string& baseFileName, const fenk::CFENKString& title,
+                const fenk::CFENKString&, const fenk::CFENKString&,
+                const fenk::CFENKString& symbol, uint16_t language,
+                const std::vector<std::u16string>& volumeKeys,
+                const std::vector<std::u16string>& volumePaths,
+                const std::vector<std::u16string>& volumeBaseFileNames) override {
+    std::u16string line = key + u":" + path + u"|" + baseFileName + u"|" + title + u"|" + symbol +
+                          u"|" + char16_t(u'0' + language);
+    for (size_t i = 0; i < volumeKeys.size(); ++i) {
+      line += u"|" + volumeKeys[i] + u":" + volumePaths[i] + u"|" + volumeBaseFileNames[i];
+    }
+    entries.push_back(line);
+    return true;
+  }
+  bool AddEntry(const std::u16string& key, const std::u16string& path,
+                const std::u16string& baseFileName, const fenk::CFENKString& title,
+                const fenk::CFENKString& shortTitle, const fenk::CFENKString& category,
+                const fenk::CFENKString& symbol, int32_t year, uint16_t language) override {
+    AddEntry(key, path, baseFileName, title, shortTitle, category, symbol, language, {}, {}, {});
+    entries.back() += u"|" + category + u"|" + char16_t(u'0' + year % 10);
+    return true;
+  }
+  void AddLibrary(const std::u16string& path, const std::u16string& fileName,
+                  const fenk::CFENKString& title, const fenk::CFENKString& symbol,
+                  uint16_t language, ICollectionIDProvider& provider) override {
+    entries.push_back(path + u"|" + fileName + u"|" + title + u"|" + symbol + u"|" +
+                      char16_t(u'0' + language) + u"|" + char16_t(u'0' + provider.GetNextID()));
+  }
+  void SetTitle(const fenk::CFENKString& value) override { title = value; }
+  void SetSymbol(const fenk::CFENKString& value) override { symbol = value; }
+
+  std::vector<std::u16string> entries;
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+};
+
+struct SMisplaced {
+  std::vector<std::u16string> paragraphs;
+  std::u16string message;
+  size_t added;
+};
+
+// Each row's list stops with its exact message after the entries before.
+template <class Exception, class Load>
+void ExpectMessages(const std::vector<SMisplaced>& rows, Load load) {
+  for (const SMisplaced& row : rows) {
+    SCOPED_TRACE(platform::ToUtf8(row.message));
+    CRecordingLists lists;
+    EXPECT_EQ(MessageOf<Exception>([&] { load(row.paragraphs, lists); }),
+              platform::ToUtf8(row.message));
+    EXPECT_EQ(lists.entries.size(), row.added);
+  }
+}
+
+const std::vector<std::u16string> kEntry = {P(K::kPath, "A"), P(K::kBaseFileName, "FA"),
+                                            P(K::kTitle, "Alpha"), P(K::kSymbol, "AL")};
+
+TEST_F(CollectionsTest, ReferenceWorksListsHandEachEntryOverAtItsSymbol) {
+  const auto load = [&](const std::vector<std::u16string>& paragraphs, CRecordingLists& lists) {
+    PutList("Refworks.list", paragraphs);
+    LoadReferenceWorksListFile(Session(), Open("Refworks.list"), lists, u"");
+  };
+  CRecordingLists lists;
+  load(Join({{P(K::kCollectionTitle, "Works"), P(K::kCollectionSymbol, "RW"), Language()},
+             kEntry,
+             // A set whose list ends right after its own file name.
+             {P(K::kVolumeSetStart), P(K::kPath, "S"), P(K::kBaseFileName, "SET"),
+              P(K::kVolumeListEnd), P(K::kVolumeSetEnd)},
+             {P(K::kVolumeSetStart), P(K::kPath, "T"), P(K::kBaseFileName, "TWO"),
+              P(K::kTitle, "Two"), P(K::kSymbol, "TW"), P(K::kVolumeListStart),
+              P(K::kPath, "V"), P(K::kBaseFileName, "ONE"), P(K::kVolumeListEnd),
+              P(K::kVolumeSetEnd)},
+             // A set still open at the end is left out.
+             {P(K::kVolumeSetStart), P(K::kPath, "X"), P(K::kBaseFileName, "X")}}),
+       lists);
+  EXPECT_EQ(lists.title, L("Works"));
+  EXPECT_EQ(lists.symbol, L("RW"));
+  EXPECT_THAT(lists.entries,
+              ElementsAre(u"RESEARCH:A|FA|" + L("Alpha") + u"|" + L("AL") + u"|0",
+                          u"RESEARCH:S|SET|||0",
+                          u"RESEARCH:T|TWO|" + L("Two") + u"|" + L("TW") + u"|0|RESEARCH:V|ONE"));
+
+  const std::u16string in = u"in the Refworks.list file";
+  ExpectMessages<CRefworksFileFormatException>(
+      {
+          {kEntry, u"The Language keyword was not specified before the first entry in the REFWORKS file", 0},
+          {{Language(), P(K::kPath, "A"), P(K::kTitle, "T")},
+           u"The Title keyword is in an invalid" + kGap16 + u"location " + in, 0},
+          {{P(K::kCollectionTitle, "W"), P(K::kCollectionSymbol, "S"), P(K::kPath, "A")},
+           u"The Path keyword is in an invalid location" + kGap16 + in, 0},
+          {Join({{Language()}, kEntry, {P(K::kSymbol, "AGAIN")}}),
+           u"The Symbol keyword is in an invalid location" + kGap16 + in, 1},
+          {{Language(), Language()},
+           u"The Language keyword is in an invalid location" + kGap16 + in, 0},
+          {{Language(), P(K::kVolumeSetStart), P(K::kVolumeSetStart)},
+           u"The VolumeSetStart keyword is in an invalid" + kGap16 + u"location " + in, 0},
+          {Join({{Language()}, kEntry, {P(K::kVolumeListStart)}}),
+           u"The VolumeSetStart keyword is in an invalid" + kGap16 + u"location " + in, 1},
+          {{Language(), P(K::kVolumeSetEnd)},
+           u"The End keyword is in an invalid location" + kGap16 + in, 0},
+          {{Language(), P(K::kBaseFileName, "F")},
+           u"The BaseFileName keyword is in an invalid" + kGap16 + u"location " + in, 0},
+          {{Language(), P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kTitle, "T"),
+            P(K::kCategory, "C"), P(K::kCategory, "C")},
+           u"The Category keyword is in an invalid location" + kGap16 + in, 0},
+          {{Language(), P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kTitle, "T"),
+            P(K::kCategory, "C"), P(K::kShortTitle, "S")},
+           u"The ShortTitle keyword is in an invalid" + kGap16 + u"location " + in, 0},
+          {{P(K::kCollectionSymbol, "S")},
+           u"The Collection symbol keyword is in an invalid location in the REFWORKS file", 0},
+      },
+      load);
+}
+
+TEST_F(CollectionsTest, BiblesListsHandEachEntryOverAtTheNextFolderLanguageOrEnd) {
+  const auto load = [&](const std::vector<std::u16string>& paragraphs, CRecordingLists& lists) {
+    PutList("Bibles.list", paragraphs);
+    LoadBiblesListFile(Session(), Open("Bibles.list"), lists, u"");
+  };
+  CRecordingLists lists;
+  load(Join({{Language()},
+             {P(K::kPath, "A"), P(K::kBaseFileName, "FA"), P(K::kTitle, "Alpha"),
+              P(K::kCategory, "Cat"), P(K::kSymbol, "AL"), P(K::kYear, "1995")},
+             // Without a file name nothing is handed over; the next entry
+             // gives its own texts.
+             {P(K::kPath, "N"), P(K::kBaseFileName, ""), P(K::kTitle, "None"),
+              P(K::kSymbol, "NO")},
+             kEntry}),
+       lists);
+  EXPECT_THAT(lists.entries,
+              ElementsAre(u"RESEARCH:A|FA|" + L("Alpha") + u"|" + L("AL") + u"|0|" + L("Cat") +
+                              u"|5",
+                          u"RESEARCH:A|FA|" + L("Alpha") + u"|" + L("AL") + u"|0||0"));
+
+  ExpectMessages<CBiblesFileFormatException>(
+      {
+          {kEntry, u"The Language keyword was not specified before the first entry in the BIBLES file", 0},
+          // A folder right after the list's title is taken; the entry fails
+          // at its end without a language.
+          {Join({{P(K::kCollectionTitle, "B")}, kEntry}),
+           u"The Language keyword was not specified before the first entry in the BIBLES file", 0},
+          {Join({{Language()}, kEntry, {P(K::kYear, "1990"), P(K::kYear, "1991")}}),
+           u"The Year keyword is in an invalid location" + kGap16 + u"in the Bibles.list file", 0},
+          {{Language(), Language()},
+           u"The Language keyword is in an invalid location in the BIBLES file", 0},
+          {{P(K::kCollectionTitle, "B"), Language()},
+           u"The Language keyword is in an invalid location in the BIBLES file", 0},
+          {{Language(), P(K::kBaseFileName, "F")},
+           u"The Base file name keyword is in an invalid" + kGap13 + u"location in the BIBLES file",
+           0},
+          {{Language(), P(K::kPath, "A"), P(K::kTitle, "T")},
+           u"The Title keyword is in an invalid location in the BIBLES file", 0},
+          {{Language(), P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kShortTitle, "S")},
+           u"The ShortTitle keyword is in an invalid location in the BIBLES file", 0},
+          {{Language(), P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kCategory, "C")},
+           u"The Category keyword is in an invalid location in the Bibles.list file", 0},
+          {{Language(), P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kSymbol, "S")},
+           u"The Symbol keyword is in an invalid location in the BIBLES file", 0},
+          {{Language(), P(K::kPath, "A"), P(K::kPath, "B")},
+           u"The Path keyword is in an invalid location in the Bibles.list file", 0},
+          {{P(K::kCollectionSymbol, "S")},
+           u"The Collection symbol keyword is in an invalid location in the BIBLES file", 0},
+      },
+      load);
+}
+
+TEST_F(CollectionsTest, LibrariesListsTakeALanguageAnywhereAndKeepTheFieldsBefore) {
+  const auto load = [&](const std::vector<std::u16string>& paragraphs, CRecordingLists& lists) {
+    PutList("Libraries.list", paragraphs);
+    CCollectionIDProvider provider;
+    LoadLibrariesFile(Session(), Open("Libraries.list"), lists, provider, u"Base");
+  };
+  CRecordingLists lists;
+  load({Language(), P(K::kPath, "A"), P(K::kBaseFileName, "Main"), P(K::kTitle, "First"),
+        ListParagraph(K::kLanguage, internal::GetLanguageSymbol(1)), P(K::kSymbol, "ONE"),
+        // Path, Language, Title, Symbol: the file name of the entry before.
+        P(K::kPath, ""), Language(), P(K::kTitle, "Second"), P(K::kSymbol, "TWO")},
+       lists);
+  EXPECT_THAT(lists.entries,
+              ElementsAre(u"Base\\A|Main|" + L("First") + u"|" + L("ONE") + u"|1|1",
+                          u"Base|Main|" + L("Second") + u"|" + L("TWO") + u"|0|2"));
+
+  const std::u16string in = kGap13 + u"in the Libraries file";
+  ExpectMessages<CLibrariesFileFormatException>(
+      {
+          {{P(K::kPath, "A"), P(K::kTitle, "T")},
+           u"The Title keyword is in an invalid location" + in, 0},
+          {{P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kBaseFileName, "F")},
+           u"The File name keyword is in an invalid location" + in, 0},
+          {{P(K::kPath, "A"), P(K::kPath, "B")}, u"The Path keyword is in an invalid location" + in,
+           0},
+          {{P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kSymbol, "S")},
+           u"The Symbol keyword is in an invalid location" + kGap13 + u"in the libraries file", 0},
+      },
+      load);
+}
+
+// ---- Collections ----------------------------------------------------------------------
+
+std::u16string Symbol() { return internal::GetLanguageSymbol(kLanguage); }
+
+std::string Document(const sgutil::TMngPointer<IPublication>& publication, uint32_t document) {
+  const auto text = publication.DynamicCast<CPublication>()->GetDocument(document);
+  std::string bytes(text->GetTextLength(), '\0');
+  text->ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+  return bytes;
+}
+
+TEST_F(CollectionsTest, APublicationListFindsDocumentsAndAnswersFromItsEntries) {
+  const fenk::CFENKString& dated = kPublicationCategoryCodes[4];
+  Put("Pubs/ALPHA.PUB", PublicationFile(u"Alpha", 100));
+  // Files are found whatever the case of their names, when the list is
+  // checked and later.
+  Put("Pubs/beta.pub", PublicationFile(u"Beta", 200));
+  Put("Pubs/SET.SET", "");
+  PutList("OtherPubs.list",
+          librarywriter::PublicationListParagraphs(
+              Symbol(), {{u"Pubs", u"ALPHA", L("Alpha"), L("AL"), L("A"), dated, 1995},
+                         {u"Pubs", u"BETA", L("Beta"), L("BE"), u"", dated, 5},
+                         {u"Pubs", u"GONE", L("Gone"), L("GO")},
+                         {u"Pubs", u"SET", L("Set"), L("ST"), u"", u"", 0, {{u"Pubs", u"V1"}}}}));
+  const std::u16string list = m_research.Folder("RESEARCH") + u"\\OtherPubs.list";
+  CListBasedPublicationCollectionFactory factory(Session(), list, 9, false);
+  ASSERT_TRUE(factory.Exists());
+  const auto collection = factory.CreatePublicationCollection();
+  EXPECT_NE(collection.Get(), factory.CreatePublicationCollection().Get());
+  ASSERT_EQ(collection->GetEntryCount(), 4u);
+  std::u16string text;
+  collection->GetSymbol(text);
+  EXPECT_EQ(text, u"pubs_AL_BE_GO_ST");
+  collection->GetTitle(text);
+  EXPECT_EQ(text, u"Publication list");
+
+  CDocumentReference reference;
+  ASSERT_TRUE(collection->FindDocument(0xFFFF, 201, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 1, 9));
+  // The same question again is answered from memory, a failed one anew.
+  m_research.Remove("RESEARCH", "Pubs/beta.pub");
+  ASSERT_TRUE(collection->FindDocument(0xFFFF, 201, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 1, 9));
+  EXPECT_FALSE(collection->FindDocument(0xFFFF, 999, reference));
+  EXPECT_FALSE(collection->FindDocument(0xFFFF, 200, reference));
+  ASSERT_TRUE(collection->FindDocument(kLanguage, 100, reference));
+  EXPECT_EQ(reference, CDocumentReference(0, 0, 9));
+  Put("Pubs/beta.pub", PublicationFile(u"Beta", 200));
+
+  fenk::CFENKString field;
+  collection->GetEntryShortTitle(field, 0);
+  EXPECT_EQ(field, L("A"));
+  collection->GetEntryShortTitle(field, 2);
+  EXPECT_EQ(field, L("Gone"));
+  collection->GetEntryCategory(field, 2);
+  EXPECT_EQ(field, kDefaultCategory);
+  EXPECT_EQ(collection->GetEntryYear(2), 0);
+  EXPECT_TRUE(collection->IsEntryOfKind(3, IPublicationCollection::kVolumeSet));
+  EXPECT_FALSE(collection->IsEntryOfKind(0, IPublicationCollection::kVolumeSet));
+  EXPECT_FALSE(collection->IsEntryOfKind(0, IPublicationCollection::kReferenceWork));
+  EXPECT_FALSE(collection->IsEntryAvailable(3));
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  ASSERT_TRUE(collection->GetEntryFileStorage(3, storage));
+  EXPECT_TRUE(storage->GetPath().ends_with(u"SET.SET"));
+
+  // Dated entries carry the year's last digits in their index title, a
+  // year of one digit its only one.
+  sgutil::TMngPointer<IPublication> publication;
+  collection->GetPublication(publication, 0);
+  const fenk::CFENKString year = fenk::ULongToFENKString(1995, kLanguage, 10);
+  EXPECT_EQ(publication.DynamicCast<CPublication>()->GetTitleForIndex(false),
+            L("AL") + year.substr(year.size() - 2));
+  collection->GetPublication(publication, 1);
+  EXPECT_EQ(publication.DynamicCast<CPublication>()->GetTitleForIndex(false),
+            L("BE") + fenk::ULongToFENKString(5, kLanguage, 10));
+  EXPECT_EQ(Document(publication, 1), uretest::TextBytes(24));
+  EXPECT_EQ(MessageOf<CPublicationNotAvailableException>(
+                [&] { collection->GetPublication(publication, 3); }),
+            "The requested volume set cannot be obtained.");
+
+  // Checked entries: the missing file and the set without its volume go.
+  EXPECT_EQ(CListBasedPublicationCollectionFactory(Session(), list, 9, true)
+                .CreatePublicationCollection()
+                ->GetEntryCount(),
+            2u);
+}
+
+TEST_F(CollectionsTest, APublicationListPassesOverPublicationsWhoseIdsItHasSeen) {
+  Put("Pubs/ONE.PUB", PublicationFile(u"One", 100, 16, true));
+  Put("Pubs/TWO.PUB", PublicationFile(u"Two", 200, 16, true));
+  PutList("OtherPubs.list", librarywriter::PublicationListParagraphs(
+                                Symbol(), {{u"Pubs", u"ONE", L("One"), L("ON")},
+                                           {u"Pubs", u"TWO", L("Two"), L("TW")}}));
+  const auto collection =
+      CListBasedPublicationCollectionFactory(
+          Session(), m_research.Folder("RESEARCH") + u"\\OtherPubs.list", 9, false)
+          .CreatePublicationCollection();
+  CDocumentReference reference;
+  ASSERT_TRUE(collection->FindDocument(0xFFFF, 200, reference));
+  // The first publication is not opened again for ids outside its range.
+  Put("Pubs/ONE.PUB", "damaged");
+  ASSERT_TRUE(collection->FindDocument(0xFFFF, 201, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 1, 9));
+}
+
+TEST_F(CollectionsTest, ReferenceWorksAndBiblesAnswerTheirKindsFromTheListAlone) {
+  Put("Refs/DICT.PUB", PublicationFile(u"Dict", 300));
+  PutList("Refworks.list",
+          librarywriter::ReferenceWorksListParagraphs(
+              Symbol(), {{u"Refs", u"DICT", L("Dict"), L("DI")},
+                         {u"Refs", u"SET", L("Set"), L("ST"), u"", u"", 0, {{u"Refs", u"V"}}}}));
+  Put("Bibles/KJV.PUB", PublicationFile(u"KJV", 400));
+  PutList("Bibles.list", librarywriter::BiblesListParagraphs(
+                             Symbol(), {{u"Bibles", u"KJV", L("King James"), L("KJV")}}));
+
+  const auto works = CReferenceWorkCollectionFactory(Session(), 4, false)
+                         .CreateReferenceWorkCollection();
+  const auto bibles = CBibleCollectionFactory(Session(), 5, false).CreateBibleCollection();
+  ASSERT_EQ(works->GetEntryCount(), 2u);
+  ASSERT_EQ(bibles->GetEntryCount(), 1u);
+  fenk::CFENKString category;
+  for (int round = 0; round < 2; ++round) {
+    works->GetReferenceWorkCategory(category, 0);
+    EXPECT_EQ(category, kDefaultCategory);
+    bibles->GetEntryCategory(category, 0);
+    EXPECT_EQ(category, kPublicationCategoryCodes[1]);
+  }
+  const struct {
+    IPublicationCollection* collection;
+    uint32_t entry;
+    uint32_t mask;
+    bool is;
+  } kinds[] = {
+      {works.Get(), 0, IPublicationCollection::kPeriodical, false},
+      {works.Get(), 0, IPublicationCollection::kBible, false},
+      {works.Get(), 0, IPublicationCollection::kReferenceWork, true},
+      {works.Get(), 0, IPublicationCollection::kVolumeSet, false},
+      {works.Get(), 1, IPublicationCollection::kVolumeSet, true},
+      {bibles.Get(), 0, IPublicationCollection::kBible, true},
+      {bibles.Get(), 0, IPublicationCollection::kReferenceWork, false},
+      {bibles.Get(), 0, IPublicationCollection::kVolumeSet, false},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.mask);
+    EXPECT_EQ(k.collection->IsEntryOfKind(k.entry, k.mask), k.is);
+  }
+  EXPECT_EQ(works->GetEntryYear(0), 0);
+  sgutil::TMngPointer<IVolumeSetPublication> set;
+  EXPECT_EQ(MessageOf<CPublicationNotFoundException>(
+                [&] { works->GetVolumeSetPublication(set, 0); }),
+            "The requested publication is not a volume set publication.");
+  sgutil::TMngPointer<IReferenceWorkPublication> work;
+  works->GetReferenceWorkPublication(work, 0);
+  EXPECT_FALSE(work == nullptr);
+  sgutil::TMngPointer<IBiblePublication> bible;
+  bibles->GetBiblePublication(bible, 0);
+  EXPECT_FALSE(bible == nullptr);
+
+  // A reference work's document carried over to the Bibles is looked up
+  // there by its id: none has it.
+  CDocumentReference reference;
+  EXPECT_FALSE(works->TranslateDocumentReference(0, 1, *bibles, reference));
+  ASSERT_TRUE(bibles->FindDocument(kLanguage, 401, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 0, 5));
+  EXPECT_TRUE(bibles->ImportDocumentReference(*bibles, 0, 1, reference));
+
+  // A misplaced keyword: the factory's exception with the list's message.
+  PutList("Refworks.list", {Language(), P(K::kPath, "A"), P(K::kTitle, "T")});
+  EXPECT_EQ(MessageOf<CFactoryReferenceWorkCollectionNotAvailable>([&] {
+              CReferenceWorkCollectionFactory(Session(), 4, false).CreateReferenceWorkCollection();
+            }),
+            platform::ToUtf8(u"The Title keyword is in an invalid" + kGap16 +
+                             u"location in the Refworks.list file"));
+}
+
+TEST_F(CollectionsTest, ALibraryCollectionKeepsTheLibrariesWhoseInformationIsThere) {
+  PutLibrary();
+  PutList("Libraries.list",
+          librarywriter::LibrariesListParagraphs(
+              Symbol(), {{u"Missing", u"Main", L("Gone"), L("GO")},
+                         {u"Lib", u"Main", L("Listed"), L("LIB")}}));
+  CCollectionIDProvider ids;
+  CLibraryCollectionIDProvider recorded;
+  recorded.SetSource(&ids);
+  CLibraryCollectionFactory factory(Session(), &recorded, true);
+  ASSERT_TRUE(factory.Exists());
+  const auto libraries = factory.CreateLibraryCollection().DynamicCast<CLibraryCollection>();
+  ASSERT_EQ(libraries->GetCount(), 1u);
+  // Only the kept library took an id.
+  ASSERT_EQ(recorded.GetIDs().size(), 1u);
+  EXPECT_EQ(libraries->GetLibraryInfo(0).GetTitle(), L("Listed"));
+  EXPECT_FALSE(libraries->GetFileStorage(0) == nullptr);
+  EXPECT_TRUE(libraries->IsLibraryInformationAvailable(0));
+  const auto library = libraries->OpenLibrary(0);
+  std::u16string title;
+  library->GetTitle(title);
+  EXPECT_EQ(title, u"Listed");
+
+  // A configuration beside the library names another information file.
+  Put("Lib/Main.config", librarywriter::ListFile({fenkunit::StandardResearchParseKeys().at(29) +
+                                                  u'\xFB61' + L("Other.lib")}));
+  EXPECT_FALSE(libraries->IsLibraryInformationAvailable(0));
+  CLibraryProperties properties;
+  EXPECT_FALSE(libraries->ReadLibraryProperties(0, properties));
+  Put("Lib/Other.lib", InformationFile("Other Library", "OTHER"));
+  EXPECT_TRUE(libraries->IsLibraryInformationAvailable(0));
+  ASSERT_TRUE(libraries->ReadLibraryProperties(0, properties));
+  EXPECT_EQ(properties.GetText(1), u"OTHER");
+
+  PutList("Libraries.list", {P(K::kPath, "A"), P(K::kTitle, "T")});
+  EXPECT_EQ(MessageOf<CFactoryLibraryCollectionNotAvailable>(
+                [&] { factory.CreateLibraryCollection(); }),
+            platform::ToUtf8(u"The Title keyword is in an invalid location" + kGap13 +
+                             u"in the Libraries file"));
+}
+
+// ---- The research configuration -------------------------------------------------------
+
+class ResearchConfigurationTest : public CollectionsTest {
+ protected:
+  // All four kinds of list, each with one entry.
+  void PutAllLists() {
+    PutLibrary();
+    PutList("Libraries.list", librarywriter::LibrariesListParagraphs(
+                                  Symbol(), {{u"Lib", u"Main", L("Listed"), L("LIB")}}));
+    Put("Refs/DICT.PUB", PublicationFile(u"Dict", 300));
+    PutList("Refworks.list", librarywriter::ReferenceWorksListParagraphs(
+                                 Symbol(), {{u"Refs", u"DICT", L("Dict"), L("DI")}}));
+    Put("Bibles/KJV.PUB", PublicationFile(u"KJV", 400));
+    PutList("Bibles.list", librarywriter::BiblesListParagraphs(
+                               Symbol(), {{u"Bibles", u"KJV", L("King James"), L("KJV")}}));
+    Put("Pubs/ALPHA.PUB", PublicationFile(u"Alpha", 100));
+    PutList("OtherPubs.list", librarywriter::PublicationListParagraphs(
+                                  Symbol(), {{u"Pubs", u"ALPHA", L("Alpha"), L("AL")}}));
+  }
+  // The text of the document a reference names.
+  std::string Follow(const CDocumentReference& reference) {
+    const auto collection = m_configuration.GetCollection(reference.GetCollection());
+    sgutil::TMngPointer<IPublication> publication;
+    collection->GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
+    return Document(publication, static_cast<uint32_t>(reference.GetDocument()));
+  }
+
+  sgutil::TMngPointer<ICollectionIDProvider> m_ids{new CCollectionIDProvider()};
+  CResearchConfiguration m_configuration{Session(), true, false};
+};
+
+TEST_F(ResearchConfigurationTest, ACollectionIdLeadsToItsCollectionsDocuments) {
+  PutAllLists();
+  // Nothing can be loaded before the configuration is open.
+  EXPECT_THROW(m_configuration.GetLibraryCount(), CPublicationCollectionUnavailableException);
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+
+  const uint32_t library = m_configuration.GetCurrentLibraryID();
+  ASSERT_EQ(m_configuration.GetLibraryCount(), 1u);
+  EXPECT_EQ(m_configuration.GetLibraryID(0), library);
+  EXPECT_EQ(m_configuration.GetLibraryID(1), 0u);
+  const uint32_t bibles = m_configuration.GetBibleCollectionID(0);
+  const uint32_t works = m_configuration.GetCurrentReferenceWorkCollectionID();
+  const uint32_t publications = m_configuration.GetPublicationCollectionID(0);
+  EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 1u);
+  EXPECT_EQ(m_configuration.GetPublicationCollectionCount(), 1u);
+  EXPECT_EQ(m_configuration.GetCollectionKind(library), IResearchConfiguration::kLibrary);
+  EXPECT_EQ(m_configuration.GetCollectionKind(bibles), IResearchConfiguration::kBibleCollection);
+  EXPECT_EQ(m_configuration.GetCollectionKind(works),
+            IResearchConfiguration::kReferenceWorkCollection);
+  EXPECT_EQ(m_configuration.GetCollectionKind(publications),
+            IResearchConfiguration::kPublicationCollection);
+
+  EXPECT_EQ(Follow(CDocumentReference(1, 0, library)), uretest::TextBytes(24));
+  EXPECT_EQ(Follow(CDocumentReference(0, 0, bibles)), uretest::TextBytes(16));
+  EXPECT_EQ(m_configuration.GetCollectionTitle(library), L("Listed"));
+  EXPECT_EQ(Text(m_configuration.GetCollectionTitle(publications)), "Publication list");
+  EXPECT_TRUE(m_configuration.IsCollectionAvailable(library));
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0xFFFF;
+  ASSERT_TRUE(m_configuration.GetLibraryInformation(library, title, symbol, language));
+  EXPECT_EQ(title, u"Main Library");
+  EXPECT_EQ(language, kLanguage);
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  ASSERT_TRUE(m_configuration.GetCollectionFileStorage(works, storage));
+  EXPECT_TRUE(storage->GetPath().ends_with(u"Refworks.list"));
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { m_configuration.GetLibrary(works); }),
+            "Library is unavailable.");
+
+  // Opened again, the same collections come with new ids.
+  m_configuration.Close();
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  const uint32_t again = m_configuration.GetLibraryID(0);
+  EXPECT_GT(again, std::max({library, bibles, works, publications}));
+  EXPECT_FALSE(m_configuration.HasCollection(library));
+  EXPECT_EQ(Follow(CDocumentReference(1, 0, again)), uretest::TextBytes(24));
+}
+
+TEST_F(ResearchConfigurationTest, AnAbsentListGivesNoCollectionNotOneOfIdZero) {
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 0u);
+  EXPECT_EQ(m_configuration.GetCurrentBibleCollectionID(), 0u);
+  EXPECT_FALSE(m_configuration.HasCollection(0));
+  EXPECT_FALSE(m_configuration.IsCollectionAvailable(0));
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { m_configuration.GetCollectionKind(0); }),
+            "Library is unavailable.");
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { m_configuration.GetReferenceWorkCollection(0); }),
+            "Reference work collection is unavailable.");
+  EXPECT_EQ(m_configuration.GetLibraryCount(), 0u);
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), 0u);
+}
+
+TEST_F(ResearchConfigurationTest, AListThatFailsToLoadIsTriedAgain) {
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  PutList("Refworks.list", {Language(), P(K::kPath, "A"), P(K::kTitle, "T")});
+  EXPECT_EQ(MessageOf<CFactoryReferenceWorkCollectionNotAvailable>(
+                [&] { m_configuration.GetReferenceWorkCollectionCount(); }),
+            platform::ToUtf8(u"The Title keyword is in an invalid" + kGap16 +
+                             u"location in the Refworks.list file"));
+  PutList("Refworks.list", librarywriter::ReferenceWorksListParagraphs(Symbol(), {}));
+  EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 1u);
+}
+
+TEST_F(ResearchConfigurationTest, ThreadsReadDocumentsOfOneConfiguration) {
+  PutAllLists();
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(2, 0);
+  for (size_t i = 0; i < 2; ++i) {
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 10; ++round) {
+        const uint32_t id = i == 0 ? m_configuration.GetLibraryID(0)
+                                   : m_configuration.GetBibleCollectionID(0);
+        wrong[i] += Follow(CDocumentReference(1, 0, id)) != uretest::TextBytes(24);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_THAT(wrong, ::testing::Each(0));
+}
+
+}  // namespace
+}  // namespace ure::tests
