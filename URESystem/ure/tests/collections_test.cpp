@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "fenksystem/conversionsystem.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenksystem/sessionunit.h"
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
@@ -21,6 +24,7 @@
 #include "librarywriter/publicationwriter.h"
 #include "platform/utf.h"
 #include "publicationtestfile.h"
+#include "testconfigurationmodule.h"
 #include "sgcodec/sgcodec.h"
 #include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
@@ -38,6 +42,7 @@
 #include "ure/collections/referenceworkcollectionfactory.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/researchconfiguration.h"
+#include "ure/config/uresystem.h"
 #include "ure/libraryfilenames.h"
 #include "ure/publication/publication.h"
 #include "ure/ureexceptions.h"
@@ -114,6 +119,15 @@ std::string InformationFile(const std::string& title, const std::string& symbol)
   return file.Build();
 }
 
+// The library "Main" in the folder, with its index and GEN.PUB.
+void PutLibraryFiles(testenvironment::CResearchDataAccess& research, const std::string& folder) {
+  research.Put("RESEARCH", folder + "/Main.lib", InformationFile("Main Library", "MAIN"));
+  librarywriter::CLibraryIndexWriter index;
+  index.SetHeaderValues(kLanguage, 7, 99);
+  research.Put("RESEARCH", folder + "/Main.lidx", index.Build());
+  research.Put("RESEARCH", folder + "/GEN.PUB", PublicationFile(u"Genesis", 500));
+}
+
 // The research folder of a FENK system that converts Latin text both ways.
 class CollectionsTest : public testing::Test {
  protected:
@@ -142,13 +156,7 @@ class CollectionsTest : public testing::Test {
         u"RESEARCH", std::u16string(name.begin(), name.end()), 33);
   }
   // The library "Main" in the folder Lib, listed with the title and symbol.
-  void PutLibrary(const std::string& folder = "Lib") {
-    Put(folder + "/Main.lib", InformationFile("Main Library", "MAIN"));
-    librarywriter::CLibraryIndexWriter index;
-    index.SetHeaderValues(kLanguage, 7, 99);
-    Put(folder + "/Main.lidx", index.Build());
-    Put(folder + "/GEN.PUB", PublicationFile(u"Genesis", 500));
-  }
+  void PutLibrary(const std::string& folder = "Lib") { PutLibraryFiles(m_research, folder); }
   std::string Text(const fenk::CFENKString& codes) {
     return platform::ToUtf8(fenk::ConvertFENKToWString(Session(), codes, 0xFFFF, 0));
   }
@@ -581,29 +589,38 @@ TEST_F(CollectionsTest, ALibraryCollectionKeepsTheLibrariesWhoseInformationIsThe
 
 // ---- The research configuration -------------------------------------------------------
 
+// All four kinds of list, each with one entry.
+void PutAllListFiles(testenvironment::CResearchDataAccess& research) {
+  const auto put = [&](const std::string& name, const std::string& bytes) {
+    research.Put("RESEARCH", name, bytes);
+  };
+  PutLibraryFiles(research, "Lib");
+  put("Libraries.list", librarywriter::ListFile(librarywriter::LibrariesListParagraphs(
+                            Symbol(), {{u"Lib", u"Main", L("Listed"), L("LIB")}})));
+  put("Refs/DICT.PUB", PublicationFile(u"Dict", 300));
+  put("Refworks.list", librarywriter::ListFile(librarywriter::ReferenceWorksListParagraphs(
+                           Symbol(), {{u"Refs", u"DICT", L("Dict"), L("DI")}})));
+  put("Bibles/KJV.PUB", PublicationFile(u"KJV", 400));
+  put("Bibles.list", librarywriter::ListFile(librarywriter::BiblesListParagraphs(
+                         Symbol(), {{u"Bibles", u"KJV", L("King James"), L("KJV")}})));
+  put("Pubs/ALPHA.PUB", PublicationFile(u"Alpha", 100));
+  put("OtherPubs.list", librarywriter::ListFile(librarywriter::PublicationListParagraphs(
+                            Symbol(), {{u"Pubs", u"ALPHA", L("Alpha"), L("AL")}})));
+}
+
+// The text of the document a reference names.
+std::string FollowIn(IResearchConfiguration& configuration, const CDocumentReference& reference) {
+  const auto collection = configuration.GetCollection(reference.GetCollection());
+  sgutil::TMngPointer<IPublication> publication;
+  collection->GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
+  return Document(publication, static_cast<uint32_t>(reference.GetDocument()));
+}
+
 class ResearchConfigurationTest : public CollectionsTest {
  protected:
-  // All four kinds of list, each with one entry.
-  void PutAllLists() {
-    PutLibrary();
-    PutList("Libraries.list", librarywriter::LibrariesListParagraphs(
-                                  Symbol(), {{u"Lib", u"Main", L("Listed"), L("LIB")}}));
-    Put("Refs/DICT.PUB", PublicationFile(u"Dict", 300));
-    PutList("Refworks.list", librarywriter::ReferenceWorksListParagraphs(
-                                 Symbol(), {{u"Refs", u"DICT", L("Dict"), L("DI")}}));
-    Put("Bibles/KJV.PUB", PublicationFile(u"KJV", 400));
-    PutList("Bibles.list", librarywriter::BiblesListParagraphs(
-                               Symbol(), {{u"Bibles", u"KJV", L("King James"), L("KJV")}}));
-    Put("Pubs/ALPHA.PUB", PublicationFile(u"Alpha", 100));
-    PutList("OtherPubs.list", librarywriter::PublicationListParagraphs(
-                                  Symbol(), {{u"Pubs", u"ALPHA", L("Alpha"), L("AL")}}));
-  }
-  // The text of the document a reference names.
+  void PutAllLists() { PutAllListFiles(m_research); }
   std::string Follow(const CDocumentReference& reference) {
-    const auto collection = m_configuration.GetCollection(reference.GetCollection());
-    sgutil::TMngPointer<IPublication> publication;
-    collection->GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
-    return Document(publication, static_cast<uint32_t>(reference.GetDocument()));
+    return FollowIn(m_configuration, reference);
   }
 
   sgutil::TMngPointer<ICollectionIDProvider> m_ids{new CCollectionIDProvider()};
@@ -702,6 +719,64 @@ TEST_F(ResearchConfigurationTest, ThreadsReadDocumentsOfOneConfiguration) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_THAT(wrong, ::testing::Each(0));
+}
+
+// The engine's start over a session whose tables convert Latin text both
+// ways, so that the lists the writers make read as written.
+class ResearchEngineStartTest : public testing::Test {
+ protected:
+  ResearchEngineStartTest() {
+    internal::UnloadParseKeys();
+    fenk::InitializeFENKSystem();
+    fenkunit::WriteConversionTables(m_unit.Unit(), fenkunit::LatinConversionTables());
+    m_holder.Open(fenksystem::kTestSessionName);
+    m_research.emplace(Session());
+    m_unit.Unit().WriteLanguageFile(fenk::ConvertFENKToWString(Session(), Symbol(), 0xFFFF, 0),
+                                    u"ALPHABET", "");
+  }
+  ~ResearchEngineStartTest() override { internal::UnloadParseKeys(); }
+
+  sgutil::CSession* Session() { return m_holder.GetSession(); }
+
+  fenksystem::CSessionFENKUnit m_unit;
+  uretest::CTestModuleReset m_moduleReset;
+  fenk::CFENKSystemSession m_holder;
+  std::optional<testenvironment::CResearchDataAccess> m_research;
+};
+
+TEST_F(ResearchEngineStartTest, TheDefaultConfigurationLeadsFromItsListsToDocuments) {
+  PutAllListFiles(*m_research);
+  ASSERT_TRUE(InitializeResearchConfigurations(Session()));
+  const auto configuration =
+      GetResearchConfiguration(Session(), GetDefaultResearchConfigurationId(Session()), true);
+
+  const uint32_t library = configuration->GetLibraryID(0);
+  const uint32_t bibles = configuration->GetBibleCollectionID(0);
+  const uint32_t works = configuration->GetReferenceWorkCollectionID(0);
+  const uint32_t publications = configuration->GetPublicationCollectionID(0);
+  EXPECT_EQ(FollowIn(*configuration, CDocumentReference(1, 0, library)), uretest::TextBytes(24));
+  EXPECT_EQ(FollowIn(*configuration, CDocumentReference(0, 0, works)), uretest::TextBytes(16));
+  const std::vector<int> kinds = {configuration->GetCollectionKind(library),
+                                  configuration->GetCollectionKind(bibles),
+                                  configuration->GetCollectionKind(works),
+                                  configuration->GetCollectionKind(publications)};
+  EXPECT_THAT(kinds, ElementsAre(0, 1, 2, 3));
+
+  // Opened again, the same collections come with new ids.
+  configuration->Close();
+  ASSERT_TRUE(configuration->Open(GetCollectionIDProvider()));
+  const uint32_t again = configuration->GetLibraryID(0);
+  EXPECT_GT(again, std::max({library, bibles, works, publications}));
+  EXPECT_EQ(FollowIn(*configuration, CDocumentReference(1, 0, again)), uretest::TextBytes(24));
+
+  configuration->Close();
+  m_research->Put("RESEARCH", "Refworks.list",
+                  librarywriter::ListFile({Language(), P(K::kPath, "A"), P(K::kTitle, "T")}));
+  ASSERT_TRUE(configuration->Open(GetCollectionIDProvider()));
+  EXPECT_EQ(MessageOf<CFactoryReferenceWorkCollectionNotAvailable>(
+                [&] { configuration->GetReferenceWorkCollectionCount(); }),
+            platform::ToUtf8(u"The Title keyword is in an invalid" + kGap16 +
+                             u"location in the Refworks.list file"));
 }
 
 }  // namespace
