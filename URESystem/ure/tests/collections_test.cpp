@@ -676,6 +676,63 @@ TEST_F(ResearchConfigurationTest, ACollectionIdLeadsToItsCollectionsDocuments) {
   EXPECT_EQ(Follow(CDocumentReference(1, 0, again)), uretest::TextBytes(24));
 }
 
+TEST_F(ResearchConfigurationTest, EachKindAnswersForItsOwnIds) {
+  PutAllLists();
+  PutLibrary("Lib2");
+  PutList("Libraries.list",
+          librarywriter::LibrariesListParagraphs(Symbol(), {{u"Lib", u"Main", L("Listed"), L("LIB")},
+                                                            {u"Lib2", u"Main", L("Second"), L("SEC")}}));
+  EXPECT_FALSE(m_configuration.IsOpen());
+  EXPECT_THROW(m_configuration.NewCollectionID(), CPublicationCollectionUnavailableException);
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  EXPECT_TRUE(m_configuration.IsOpen());
+
+  const uint32_t first = m_configuration.GetLibraryID(0);
+  const uint32_t second = m_configuration.GetLibraryID(1);
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), first);
+  m_configuration.SelectLibrary(1);
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), second);
+  m_configuration.SelectLibrary(2);
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), second);
+  EXPECT_EQ(m_configuration.GetCollectionSymbol(second), L("SEC"));
+
+  const uint32_t bibles = m_configuration.GetCurrentBibleCollectionID();
+  const uint32_t works = m_configuration.GetCurrentReferenceWorkCollectionID();
+  const uint32_t publications = m_configuration.GetPublicationCollectionID(0);
+  EXPECT_EQ(m_configuration.GetBibleCollectionCount(), 1u);
+  EXPECT_EQ(m_configuration.GetBibleCollectionID(1), 0u);
+  ASSERT_FALSE(m_configuration.GetBibleCollection(bibles) == nullptr);
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { m_configuration.GetBibleCollection(works); }),
+            "Bible collection is unavailable.");
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { m_configuration.GetCollection(second + 1000); }),
+            "Publication collection is unavailable.");
+  std::u16string listSymbol;
+  m_configuration.GetCollection(publications)->GetSymbol(listSymbol);
+  EXPECT_EQ(listSymbol, u"pubs_AL");
+  EXPECT_EQ(m_configuration.GetCollectionTitle(second + 1000), fenk::CFENKString());
+
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  ASSERT_TRUE(m_configuration.GetCollectionFileStorage(second, storage));
+  EXPECT_TRUE(storage->GetPath().ends_with(u"Main.lib"));
+  ASSERT_TRUE(m_configuration.GetCollectionFileStorage(publications, storage));
+  EXPECT_TRUE(storage->GetPath().ends_with(u"OtherPubs.list"));
+  EXPECT_FALSE(m_configuration.GetCollectionFileStorage(second + 1000, storage));
+  EXPECT_TRUE(storage == nullptr);
+
+  // A library whose information file went away is no longer available.
+  m_research.Remove("RESEARCH", "Lib2/Main.lib");
+  EXPECT_FALSE(m_configuration.IsCollectionAvailable(second));
+  EXPECT_TRUE(m_configuration.IsCollectionAvailable(first));
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0;
+  EXPECT_FALSE(m_configuration.GetLibraryInformation(second, title, symbol, language));
+
+  EXPECT_GT(m_configuration.NewCollectionID(), std::max({second, bibles, works, publications}));
+}
+
 TEST_F(ResearchConfigurationTest, AnAbsentListGivesNoCollectionNotOneOfIdZero) {
   ASSERT_TRUE(m_configuration.Open(m_ids));
   EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 0u);
