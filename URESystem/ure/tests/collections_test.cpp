@@ -587,6 +587,33 @@ TEST_F(CollectionsTest, ALibraryCollectionKeepsTheLibrariesWhoseInformationIsThe
                              u"in the Libraries file"));
 }
 
+TEST_F(CollectionsTest, AListThatCannotBeReadForOtherReasonsGivesTheFactorysOwnMessage) {
+  // An unknown language symbol is no fault of the list's form.
+  const std::vector<std::u16string> unknown = {ListParagraph(K::kLanguage, L("Nowhere"))};
+  for (const char* list : {"Refworks.list", "Bibles.list", "OtherPubs.list", "Libraries.list"}) {
+    PutList(list, unknown);
+  }
+  EXPECT_EQ(MessageOf<CFactoryReferenceWorkCollectionNotAvailable>([&] {
+              CReferenceWorkCollectionFactory(Session(), 1, false).CreateReferenceWorkCollection();
+            }),
+            "A valid reference work collection could not be returned");
+  EXPECT_EQ(MessageOf<CFactoryBibleCollectionNotAvailable>(
+                [&] { CBibleCollectionFactory(Session(), 1, false).CreateBibleCollection(); }),
+            "A valid Bible collection could not be returned");
+  EXPECT_EQ(MessageOf<CFactoryPublicationCollectionNotAvailable>([&] {
+              CListBasedPublicationCollectionFactory(
+                  Session(), m_research.Folder("RESEARCH") + u"\\OtherPubs.list", 1, false)
+                  .CreatePublicationCollection();
+            }),
+            "A valid publication collection could not be returned");
+  CCollectionIDProvider ids;
+  const std::string library = MessageOf<CFactoryLibraryCollectionNotAvailable>(
+      [&] { CLibraryCollectionFactory(Session(), &ids, false).CreateLibraryCollection(); });
+  const std::string details = "A valid library collection could not be returned.\r\nDetails: ";
+  EXPECT_THAT(library, ::testing::StartsWith(details));
+  EXPECT_GT(library.size(), details.size());
+}
+
 // ---- The research configuration -------------------------------------------------------
 
 // All four kinds of list, each with one entry.
