@@ -451,6 +451,17 @@ TEST_F(CollectionsTest, APublicationListFindsDocumentsAndAnswersFromItsEntries) 
                 [&] { collection->GetPublication(publication, 3); }),
             "The requested volume set cannot be obtained.");
 
+  // A document carried over to another list that holds its publication is
+  // found there by its id; within one collection the numbers stay.
+  const auto other =
+      CListBasedPublicationCollectionFactory(Session(), list, 10, false).CreatePublicationCollection();
+  ASSERT_TRUE(collection->TranslateDocumentReference(1, 1, *other, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 1, 10));
+  ASSERT_TRUE(other->ImportDocumentReference(*collection, 0, 1, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 0, 10));
+  ASSERT_TRUE(collection->TranslateDocumentReference(2, 7, *collection, reference));
+  EXPECT_EQ(reference, CDocumentReference(7, 2, 9));
+
   // Checked entries: the missing file and the set without its volume go.
   EXPECT_EQ(CListBasedPublicationCollectionFactory(Session(), list, 9, true)
                 .CreatePublicationCollection()
