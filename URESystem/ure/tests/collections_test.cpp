@@ -74,7 +74,8 @@ std::vector<std::u16string> Join(std::initializer_list<std::vector<std::u16strin
   return all;
 }
 
-// A publication of two documents whose ids are firstId and firstId + 1.
+// A publication of two documents whose ids are firstId and firstId + 1, of
+// the years 1990 and 1999.
 std::string PublicationFile(const std::u16string& title, uint32_t firstId,
                             uint32_t textBytes = 16, bool withIdRange = false) {
   librarywriter::CPublicationWriter writer;
@@ -98,6 +99,8 @@ std::string PublicationFile(const std::u16string& title, uint32_t firstId,
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
                          .String(197, title)
                          .Word(69, kLanguage)
+                         .Word(66, 1990)
+                         .Word(66, 1999)
                          .Build());
   return writer.Build();
 }
@@ -528,7 +531,9 @@ TEST_F(CollectionsTest, ReferenceWorksAndBiblesAnswerTheirKindsFromTheListAlone)
     SCOPED_TRACE(k.mask);
     EXPECT_EQ(k.collection->IsEntryOfKind(k.entry, k.mask), k.is);
   }
+  // A Bible without a listed year has its publication's first.
   EXPECT_EQ(works->GetEntryYear(0), 0);
+  EXPECT_EQ(bibles->GetEntryYear(0), 1990);
   sgutil::TMngPointer<IVolumeSetPublication> set;
   EXPECT_EQ(MessageOf<CPublicationNotFoundException>(
                 [&] { works->GetVolumeSetPublication(set, 0); }),
