@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "fenksystem/conversionsystem.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenksystem/sessionunit.h"
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
@@ -21,6 +24,7 @@
 #include "librarywriter/publicationwriter.h"
 #include "platform/utf.h"
 #include "publicationtestfile.h"
+#include "testconfigurationmodule.h"
 #include "sgcodec/sgcodec.h"
 #include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
@@ -38,6 +42,7 @@
 #include "ure/collections/referenceworkcollectionfactory.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/researchconfiguration.h"
+#include "ure/config/uresystem.h"
 #include "ure/libraryfilenames.h"
 #include "ure/publication/publication.h"
 #include "ure/ureexceptions.h"
@@ -69,7 +74,8 @@ std::vector<std::u16string> Join(std::initializer_list<std::vector<std::u16strin
   return all;
 }
 
-// A publication of two documents whose ids are firstId and firstId + 1.
+// A publication of two documents whose ids are firstId and firstId + 1, of
+// the years 1990 and 1999.
 std::string PublicationFile(const std::u16string& title, uint32_t firstId,
                             uint32_t textBytes = 16, bool withIdRange = false) {
   librarywriter::CPublicationWriter writer;
@@ -93,6 +99,8 @@ std::string PublicationFile(const std::u16string& title, uint32_t firstId,
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
                          .String(197, title)
                          .Word(69, kLanguage)
+                         .Word(66, 1990)
+                         .Word(66, 1999)
                          .Build());
   return writer.Build();
 }
@@ -112,6 +120,15 @@ std::string InformationFile(const std::string& title, const std::string& symbol)
   file.AddChunk(1, librarywriter::EntriesChunk({{"", "GEN", record}}, {}));
   file.AddChunk(2, librarywriter::WordTableChunk({{u"GEN", {{0, 0}}}}));
   return file.Build();
+}
+
+// The library "Main" in the folder, with its index and GEN.PUB.
+void PutLibraryFiles(testenvironment::CResearchDataAccess& research, const std::string& folder) {
+  research.Put("RESEARCH", folder + "/Main.lib", InformationFile("Main Library", "MAIN"));
+  librarywriter::CLibraryIndexWriter index;
+  index.SetHeaderValues(kLanguage, 7, 99);
+  research.Put("RESEARCH", folder + "/Main.lidx", index.Build());
+  research.Put("RESEARCH", folder + "/GEN.PUB", PublicationFile(u"Genesis", 500));
 }
 
 // The research folder of a FENK system that converts Latin text both ways.
@@ -142,13 +159,7 @@ class CollectionsTest : public testing::Test {
         u"RESEARCH", std::u16string(name.begin(), name.end()), 33);
   }
   // The library "Main" in the folder Lib, listed with the title and symbol.
-  void PutLibrary(const std::string& folder = "Lib") {
-    Put(folder + "/Main.lib", InformationFile("Main Library", "MAIN"));
-    librarywriter::CLibraryIndexWriter index;
-    index.SetHeaderValues(kLanguage, 7, 99);
-    Put(folder + "/Main.lidx", index.Build());
-    Put(folder + "/GEN.PUB", PublicationFile(u"Genesis", 500));
-  }
+  void PutLibrary(const std::string& folder = "Lib") { PutLibraryFiles(m_research, folder); }
   std::string Text(const fenk::CFENKString& codes) {
     return platform::ToUtf8(fenk::ConvertFENKToWString(Session(), codes, 0xFFFF, 0));
   }
@@ -443,6 +454,17 @@ TEST_F(CollectionsTest, APublicationListFindsDocumentsAndAnswersFromItsEntries) 
                 [&] { collection->GetPublication(publication, 3); }),
             "The requested volume set cannot be obtained.");
 
+  // A document carried over to another list that holds its publication is
+  // found there by its id; within one collection the numbers stay.
+  const auto other =
+      CListBasedPublicationCollectionFactory(Session(), list, 10, false).CreatePublicationCollection();
+  ASSERT_TRUE(collection->TranslateDocumentReference(1, 1, *other, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 1, 10));
+  ASSERT_TRUE(other->ImportDocumentReference(*collection, 0, 1, reference));
+  EXPECT_EQ(reference, CDocumentReference(1, 0, 10));
+  ASSERT_TRUE(collection->TranslateDocumentReference(2, 7, *collection, reference));
+  EXPECT_EQ(reference, CDocumentReference(7, 2, 9));
+
   // Checked entries: the missing file and the set without its volume go.
   EXPECT_EQ(CListBasedPublicationCollectionFactory(Session(), list, 9, true)
                 .CreatePublicationCollection()
@@ -509,7 +531,9 @@ TEST_F(CollectionsTest, ReferenceWorksAndBiblesAnswerTheirKindsFromTheListAlone)
     SCOPED_TRACE(k.mask);
     EXPECT_EQ(k.collection->IsEntryOfKind(k.entry, k.mask), k.is);
   }
+  // A Bible without a listed year has its publication's first.
   EXPECT_EQ(works->GetEntryYear(0), 0);
+  EXPECT_EQ(bibles->GetEntryYear(0), 1990);
   sgutil::TMngPointer<IVolumeSetPublication> set;
   EXPECT_EQ(MessageOf<CPublicationNotFoundException>(
                 [&] { works->GetVolumeSetPublication(set, 0); }),
@@ -579,31 +603,67 @@ TEST_F(CollectionsTest, ALibraryCollectionKeepsTheLibrariesWhoseInformationIsThe
                              u"in the Libraries file"));
 }
 
+TEST_F(CollectionsTest, AListThatCannotBeReadForOtherReasonsGivesTheFactorysOwnMessage) {
+  // An unknown language symbol is no fault of the list's form.
+  const std::vector<std::u16string> unknown = {ListParagraph(K::kLanguage, L("Nowhere"))};
+  for (const char* list : {"Refworks.list", "Bibles.list", "OtherPubs.list", "Libraries.list"}) {
+    PutList(list, unknown);
+  }
+  EXPECT_EQ(MessageOf<CFactoryReferenceWorkCollectionNotAvailable>([&] {
+              CReferenceWorkCollectionFactory(Session(), 1, false).CreateReferenceWorkCollection();
+            }),
+            "A valid reference work collection could not be returned");
+  EXPECT_EQ(MessageOf<CFactoryBibleCollectionNotAvailable>(
+                [&] { CBibleCollectionFactory(Session(), 1, false).CreateBibleCollection(); }),
+            "A valid Bible collection could not be returned");
+  EXPECT_EQ(MessageOf<CFactoryPublicationCollectionNotAvailable>([&] {
+              CListBasedPublicationCollectionFactory(
+                  Session(), m_research.Folder("RESEARCH") + u"\\OtherPubs.list", 1, false)
+                  .CreatePublicationCollection();
+            }),
+            "A valid publication collection could not be returned");
+  CCollectionIDProvider ids;
+  const std::string library = MessageOf<CFactoryLibraryCollectionNotAvailable>(
+      [&] { CLibraryCollectionFactory(Session(), &ids, false).CreateLibraryCollection(); });
+  const std::string details = "A valid library collection could not be returned.\r\nDetails: ";
+  EXPECT_THAT(library, ::testing::StartsWith(details));
+  EXPECT_GT(library.size(), details.size());
+}
+
 // ---- The research configuration -------------------------------------------------------
+
+// All four kinds of list, each with one entry.
+void PutAllListFiles(testenvironment::CResearchDataAccess& research) {
+  const auto put = [&](const std::string& name, const std::string& bytes) {
+    research.Put("RESEARCH", name, bytes);
+  };
+  PutLibraryFiles(research, "Lib");
+  put("Libraries.list", librarywriter::ListFile(librarywriter::LibrariesListParagraphs(
+                            Symbol(), {{u"Lib", u"Main", L("Listed"), L("LIB")}})));
+  put("Refs/DICT.PUB", PublicationFile(u"Dict", 300));
+  put("Refworks.list", librarywriter::ListFile(librarywriter::ReferenceWorksListParagraphs(
+                           Symbol(), {{u"Refs", u"DICT", L("Dict"), L("DI")}})));
+  put("Bibles/KJV.PUB", PublicationFile(u"KJV", 400));
+  put("Bibles.list", librarywriter::ListFile(librarywriter::BiblesListParagraphs(
+                         Symbol(), {{u"Bibles", u"KJV", L("King James"), L("KJV")}})));
+  put("Pubs/ALPHA.PUB", PublicationFile(u"Alpha", 100));
+  put("OtherPubs.list", librarywriter::ListFile(librarywriter::PublicationListParagraphs(
+                            Symbol(), {{u"Pubs", u"ALPHA", L("Alpha"), L("AL")}})));
+}
+
+// The text of the document a reference names.
+std::string FollowIn(IResearchConfiguration& configuration, const CDocumentReference& reference) {
+  const auto collection = configuration.GetCollection(reference.GetCollection());
+  sgutil::TMngPointer<IPublication> publication;
+  collection->GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
+  return Document(publication, static_cast<uint32_t>(reference.GetDocument()));
+}
 
 class ResearchConfigurationTest : public CollectionsTest {
  protected:
-  // All four kinds of list, each with one entry.
-  void PutAllLists() {
-    PutLibrary();
-    PutList("Libraries.list", librarywriter::LibrariesListParagraphs(
-                                  Symbol(), {{u"Lib", u"Main", L("Listed"), L("LIB")}}));
-    Put("Refs/DICT.PUB", PublicationFile(u"Dict", 300));
-    PutList("Refworks.list", librarywriter::ReferenceWorksListParagraphs(
-                                 Symbol(), {{u"Refs", u"DICT", L("Dict"), L("DI")}}));
-    Put("Bibles/KJV.PUB", PublicationFile(u"KJV", 400));
-    PutList("Bibles.list", librarywriter::BiblesListParagraphs(
-                               Symbol(), {{u"Bibles", u"KJV", L("King James"), L("KJV")}}));
-    Put("Pubs/ALPHA.PUB", PublicationFile(u"Alpha", 100));
-    PutList("OtherPubs.list", librarywriter::PublicationListParagraphs(
-                                  Symbol(), {{u"Pubs", u"ALPHA", L("Alpha"), L("AL")}}));
-  }
-  // The text of the document a reference names.
+  void PutAllLists() { PutAllListFiles(m_research); }
   std::string Follow(const CDocumentReference& reference) {
-    const auto collection = m_configuration.GetCollection(reference.GetCollection());
-    sgutil::TMngPointer<IPublication> publication;
-    collection->GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
-    return Document(publication, static_cast<uint32_t>(reference.GetDocument()));
+    return FollowIn(m_configuration, reference);
   }
 
   sgutil::TMngPointer<ICollectionIDProvider> m_ids{new CCollectionIDProvider()};
@@ -659,6 +719,63 @@ TEST_F(ResearchConfigurationTest, ACollectionIdLeadsToItsCollectionsDocuments) {
   EXPECT_EQ(Follow(CDocumentReference(1, 0, again)), uretest::TextBytes(24));
 }
 
+TEST_F(ResearchConfigurationTest, EachKindAnswersForItsOwnIds) {
+  PutAllLists();
+  PutLibrary("Lib2");
+  PutList("Libraries.list",
+          librarywriter::LibrariesListParagraphs(Symbol(), {{u"Lib", u"Main", L("Listed"), L("LIB")},
+                                                            {u"Lib2", u"Main", L("Second"), L("SEC")}}));
+  EXPECT_FALSE(m_configuration.IsOpen());
+  EXPECT_THROW(m_configuration.NewCollectionID(), CPublicationCollectionUnavailableException);
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  EXPECT_TRUE(m_configuration.IsOpen());
+
+  const uint32_t first = m_configuration.GetLibraryID(0);
+  const uint32_t second = m_configuration.GetLibraryID(1);
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), first);
+  m_configuration.SelectLibrary(1);
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), second);
+  m_configuration.SelectLibrary(2);
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), second);
+  EXPECT_EQ(m_configuration.GetCollectionSymbol(second), L("SEC"));
+
+  const uint32_t bibles = m_configuration.GetCurrentBibleCollectionID();
+  const uint32_t works = m_configuration.GetCurrentReferenceWorkCollectionID();
+  const uint32_t publications = m_configuration.GetPublicationCollectionID(0);
+  EXPECT_EQ(m_configuration.GetBibleCollectionCount(), 1u);
+  EXPECT_EQ(m_configuration.GetBibleCollectionID(1), 0u);
+  ASSERT_FALSE(m_configuration.GetBibleCollection(bibles) == nullptr);
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { m_configuration.GetBibleCollection(works); }),
+            "Bible collection is unavailable.");
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { m_configuration.GetCollection(second + 1000); }),
+            "Publication collection is unavailable.");
+  std::u16string listSymbol;
+  m_configuration.GetCollection(publications)->GetSymbol(listSymbol);
+  EXPECT_EQ(listSymbol, u"pubs_AL");
+  EXPECT_EQ(m_configuration.GetCollectionTitle(second + 1000), fenk::CFENKString());
+
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  ASSERT_TRUE(m_configuration.GetCollectionFileStorage(second, storage));
+  EXPECT_TRUE(storage->GetPath().ends_with(u"Main.lib"));
+  ASSERT_TRUE(m_configuration.GetCollectionFileStorage(publications, storage));
+  EXPECT_TRUE(storage->GetPath().ends_with(u"OtherPubs.list"));
+  EXPECT_FALSE(m_configuration.GetCollectionFileStorage(second + 1000, storage));
+  EXPECT_TRUE(storage == nullptr);
+
+  // A library whose information file went away is no longer available.
+  m_research.Remove("RESEARCH", "Lib2/Main.lib");
+  EXPECT_FALSE(m_configuration.IsCollectionAvailable(second));
+  EXPECT_TRUE(m_configuration.IsCollectionAvailable(first));
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0;
+  EXPECT_FALSE(m_configuration.GetLibraryInformation(second, title, symbol, language));
+
+  EXPECT_GT(m_configuration.NewCollectionID(), std::max({second, bibles, works, publications}));
+}
+
 TEST_F(ResearchConfigurationTest, AnAbsentListGivesNoCollectionNotOneOfIdZero) {
   ASSERT_TRUE(m_configuration.Open(m_ids));
   EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 0u);
@@ -702,6 +819,64 @@ TEST_F(ResearchConfigurationTest, ThreadsReadDocumentsOfOneConfiguration) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_THAT(wrong, ::testing::Each(0));
+}
+
+// The engine's start over a session whose tables convert Latin text both
+// ways, so that the lists the writers make read as written.
+class ResearchEngineStartTest : public testing::Test {
+ protected:
+  ResearchEngineStartTest() {
+    internal::UnloadParseKeys();
+    fenk::InitializeFENKSystem();
+    fenkunit::WriteConversionTables(m_unit.Unit(), fenkunit::LatinConversionTables());
+    m_holder.Open(fenksystem::kTestSessionName);
+    m_research.emplace(Session());
+    m_unit.Unit().WriteLanguageFile(fenk::ConvertFENKToWString(Session(), Symbol(), 0xFFFF, 0),
+                                    u"ALPHABET", "");
+  }
+  ~ResearchEngineStartTest() override { internal::UnloadParseKeys(); }
+
+  sgutil::CSession* Session() { return m_holder.GetSession(); }
+
+  fenksystem::CSessionFENKUnit m_unit;
+  uretest::CTestModuleReset m_moduleReset;
+  fenk::CFENKSystemSession m_holder;
+  std::optional<testenvironment::CResearchDataAccess> m_research;
+};
+
+TEST_F(ResearchEngineStartTest, TheDefaultConfigurationLeadsFromItsListsToDocuments) {
+  PutAllListFiles(*m_research);
+  ASSERT_TRUE(InitializeResearchConfigurations(Session()));
+  const auto configuration =
+      GetResearchConfiguration(Session(), GetDefaultResearchConfigurationId(Session()), true);
+
+  const uint32_t library = configuration->GetLibraryID(0);
+  const uint32_t bibles = configuration->GetBibleCollectionID(0);
+  const uint32_t works = configuration->GetReferenceWorkCollectionID(0);
+  const uint32_t publications = configuration->GetPublicationCollectionID(0);
+  EXPECT_EQ(FollowIn(*configuration, CDocumentReference(1, 0, library)), uretest::TextBytes(24));
+  EXPECT_EQ(FollowIn(*configuration, CDocumentReference(0, 0, works)), uretest::TextBytes(16));
+  const std::vector<int> kinds = {configuration->GetCollectionKind(library),
+                                  configuration->GetCollectionKind(bibles),
+                                  configuration->GetCollectionKind(works),
+                                  configuration->GetCollectionKind(publications)};
+  EXPECT_THAT(kinds, ElementsAre(0, 1, 2, 3));
+
+  // Opened again, the same collections come with new ids.
+  configuration->Close();
+  ASSERT_TRUE(configuration->Open(GetCollectionIDProvider()));
+  const uint32_t again = configuration->GetLibraryID(0);
+  EXPECT_GT(again, std::max({library, bibles, works, publications}));
+  EXPECT_EQ(FollowIn(*configuration, CDocumentReference(1, 0, again)), uretest::TextBytes(24));
+
+  configuration->Close();
+  m_research->Put("RESEARCH", "Refworks.list",
+                  librarywriter::ListFile({Language(), P(K::kPath, "A"), P(K::kTitle, "T")}));
+  ASSERT_TRUE(configuration->Open(GetCollectionIDProvider()));
+  EXPECT_EQ(MessageOf<CFactoryReferenceWorkCollectionNotAvailable>(
+                [&] { configuration->GetReferenceWorkCollectionCount(); }),
+            platform::ToUtf8(u"The Title keyword is in an invalid" + kGap16 +
+                             u"location in the Refworks.list file"));
 }
 
 }  // namespace
