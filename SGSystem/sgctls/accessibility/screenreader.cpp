@@ -13,6 +13,7 @@
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/listview.h"
 #include "sgctls/controls/simplecontrols.h"
+#include "sgctls/documenttabctrl.h"
 #include "sggui/win32/windowutilities.h"
 
 namespace sgctls::accessibility {
@@ -93,6 +94,7 @@ std::u16string ClassOf(platform::WindowHandle window) {
   if (dynamic_cast<const controls::CComboBox*>(control) != nullptr) return u"ComboBox";
   if (dynamic_cast<const controls::CButton*>(control) != nullptr) return u"Button";
   if (dynamic_cast<const controls::CStaticText*>(control) != nullptr) return u"Static";
+  if (dynamic_cast<const CDocumentTabCtrl*>(control) != nullptr) return u"SysTabControl32";
   return sggui::win32::GetWindowClassName(window);
 }
 
