@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "platform/lasterror.h"
+#include "platform/menu.h"
 #include "platform/screen.h"
 #include "platform/thread.h"
 #include "platform/window.h"
@@ -601,6 +602,8 @@ platform::LResult CWin32ScreenReaderImpl::MessageHook(int32_t code, platform::WP
     } else if (state.announcements && !state.inMenuLoop &&
                (message->message == platform::kWmKeyDown || message->message == platform::kWmChar)) {
       SayTypedKey(*message);
+    } else if (state.announcements && message->message == platform::kWmCommand) {
+      SayChosenCommand(*message);
     }
   }
   return platform::CallNextHookEx({}, code, wParam, lParam);
@@ -628,6 +631,39 @@ void CWin32ScreenReaderImpl::SayTypedKey(const platform::Message& message) {
     State().engine->Speak(u"<tts:spell>" + EscapeForSpeechMarkup(std::u16string(1, typed)) +
                           u"</tts:spell>");
   }
+}
+
+// "selected. Open": a command of the window's menu bar chosen from a menu
+// or with an accelerator; the item's text up to its shortcut.
+void CWin32ScreenReaderImpl::SayChosenCommand(const platform::Message& message) {
+  const auto code = static_cast<uint16_t>(message.wParam >> 16);
+  const auto control = static_cast<platform::WindowHandle>(message.lParam);
+  if (code > 1 || (control != platform::kNoWindow && platform::IsWindow(control))) return;
+  const platform::MenuHandle bar = platform::GetMenu(message.window);
+  if (bar == platform::kNoMenu) return;
+  const auto command = static_cast<uint16_t>(message.wParam & 0xFFFF);
+  std::u16string text;
+  const std::function<bool(platform::MenuHandle, int)> find = [&](platform::MenuHandle menu,
+                                                                  int levels) {
+    const int32_t count = platform::GetMenuItemCount(menu);
+    for (int32_t position = 0; position < count; ++position) {
+      const platform::MenuHandle popup = platform::GetSubMenu(menu, position);
+      if (popup != platform::kNoMenu) {
+        if (levels > 1 && find(popup, levels - 1)) return true;
+      } else if (const uint32_t id = platform::GetMenuItemID(menu, position);
+                 id != 0xFFFFFFFF && static_cast<uint16_t>(id) == command &&
+                 !platform::GetMenuString(menu, position).empty()) {
+        text = platform::GetMenuString(menu, position);
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!find(bar, 3)) return;
+  text = RemoveAmpersands(text);
+  const size_t tab = text.find(u'\t');
+  if (tab != std::u16string::npos && tab + 1 < text.size()) text.resize(tab);
+  Say(u"selected. " + text);
 }
 
 // The selection a list, tab or combo box reports, and the menu closing.

@@ -575,6 +575,33 @@ TEST_F(ScreenReaderTest, OurPopupMenuIsSpokenAsTheHighlightMovesAndAsItCloses) {
   platform::PostMessage(m_edit, platform::kWmKeyDown, 0x25, 0);
   Pump();
   EXPECT_EQ(Spoken().back(), u"left");
+
+  // A command of the owner's menu bar, chosen from the pop-up (posted to
+  // the owner) or sent by an accelerator, is said as selected; one the bar
+  // lacks, or a control's command, is not.
+  const platform::MenuHandle bar = platform::CreateMenu();
+  const platform::MenuHandle file = platform::CreatePopupMenu();
+  const platform::MenuHandle recent = platform::CreatePopupMenu();
+  platform::AppendMenu(recent, platform::kMfString, 9, u"&Bible\t");
+  platform::AppendMenu(file, platform::kMfString, 1, u"&Open\tCtrl+O");
+  platform::AppendMenu(file, platform::kMfPopup, static_cast<uintptr_t>(recent), u"&Recent");
+  platform::AppendMenu(bar, platform::kMfPopup, static_cast<uintptr_t>(file), u"&File");
+  ASSERT_TRUE(platform::SetMenu(owner, bar));
+  keys({{controls::kVkDown, controls::kVkReturn}});
+  EXPECT_EQ(controls::TrackPopupMenu(entries, 0, {50, 50}, owner, nullptr), 1u);
+  Pump();
+  EXPECT_EQ(Spoken().back(), u"selected. Open");
+  const auto command = [&](platform::WParam wParam, platform::LParam lParam) {
+    platform::PostMessage(owner, platform::kWmCommand, wParam, lParam);
+    Pump();
+    return Spoken().back();
+  };
+  EXPECT_EQ(command(controls::MakeCommandWParam(9, 1), 0), u"selected. Bible\t");
+  const size_t said = Spoken().size();
+  command(controls::MakeCommandWParam(3, 0), 0);
+  command(controls::MakeCommandWParam(1, 0), static_cast<platform::LParam>(m_edit));
+  EXPECT_EQ(Spoken().size(), said);
+  platform::DestroyMenu(bar);
   g_menuOwner = {};
 }
 
