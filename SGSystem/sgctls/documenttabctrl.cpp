@@ -20,14 +20,6 @@ using controls::kColorMenuText;
 constexpr int32_t kMenuBarHeight = 20;
 constexpr int32_t kIconSize = 16;
 
-constexpr uint32_t kTcmGetItemCount = 0x1304;
-constexpr uint32_t kTcmGetCurFocus = 0x132F;
-constexpr uint32_t kTcmGetItemW = 0x133C;
-constexpr int32_t kTcnSelChange = -551;
-constexpr uint32_t kTcifText = 0x01;
-constexpr uint32_t kTcifImage = 0x02;
-constexpr uint32_t kTcifParam = 0x08;
-
 enum EHit { kHitNothing = 1, kHitListButton = 2, kHitCloseButton = 3, kHitCloseBox = 4 };
 
 // Every channel c of the colour (0x00BBGGRR) as 255 × (c / 255)^power.
@@ -345,7 +337,7 @@ void CDocumentTabCtrl::ClickTab(int32_t index) {
 
 void CDocumentTabCtrl::NotifySelChange() {
   controls::NmHdr header;
-  header.code = kTcnSelChange;
+  header.code = accessibility::kTcnSelChange;
   SendNotify(header);
 }
 
@@ -355,13 +347,13 @@ platform::LResult CDocumentTabCtrl::GetItemRecord(int32_t index, platform::LPara
   auto* item = reinterpret_cast<accessibility::STabItem*>(record);
   if (item == nullptr || !Valid(index)) return 0;
   const Item& tab = m_items[static_cast<size_t>(index)];
-  if ((item->mask & kTcifText) != 0 && item->text != nullptr && item->textMax > 0) {
+  if ((item->mask & accessibility::kTcifText) != 0 && item->text != nullptr && item->textMax > 0) {
     const size_t count = std::min(tab.text.size(), static_cast<size_t>(item->textMax) - 1);
     std::copy_n(tab.text.begin(), count, item->text);
     item->text[count] = u'\0';
   }
-  if ((item->mask & kTcifImage) != 0) item->image = tab.imageIndex;
-  if ((item->mask & kTcifParam) != 0) item->lParam = reinterpret_cast<platform::LParam>(tab.data);
+  if ((item->mask & accessibility::kTcifImage) != 0) item->image = tab.imageIndex;
+  if ((item->mask & accessibility::kTcifParam) != 0) item->lParam = reinterpret_cast<platform::LParam>(tab.data);
   return 1;
 }
 
@@ -457,9 +449,9 @@ platform::LResult CDocumentTabCtrl::WindowProc(uint32_t message, platform::WPara
     return 0;
   }
   switch (message) {
-    case kTcmGetCurFocus: return m_current;
-    case kTcmGetItemCount: return GetItemCount();
-    case kTcmGetItemW: return GetItemRecord(static_cast<int32_t>(wParam), lParam);
+    case accessibility::kTcmGetCurFocus: return m_current;
+    case accessibility::kTcmGetItemCount: return GetItemCount();
+    case accessibility::kTcmGetItemW: return GetItemRecord(static_cast<int32_t>(wParam), lParam);
     default: break;
   }
   return CControl::WindowProc(message, wParam, lParam);

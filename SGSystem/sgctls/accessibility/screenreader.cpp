@@ -13,6 +13,7 @@
 #include "sgctls/accessibility/transparentbox.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/listview.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/documenttabctrl.h"
 #include "sggui/win32/windowutilities.h"
@@ -36,19 +37,14 @@ constexpr int32_t kVkDelete = 0x2E;
 constexpr char16_t kDialogClass[] = u"#32770";
 constexpr uint32_t kWmNotify = 0x004E;
 constexpr uint32_t kWmTimer = 0x0113;
-constexpr uint32_t kWmMenuSelect = 0x011F;
-constexpr uint32_t kWmEnterMenuLoop = 0x0211;
-constexpr uint32_t kWmExitMenuLoop = 0x0212;
+using controls::kWmEnterMenuLoop;
+using controls::kWmExitMenuLoop;
+using controls::kWmMenuSelect;
 constexpr uint16_t kCbnSelChange = 1;
 constexpr uint16_t kLbnSelChange = 1;
 constexpr uint32_t kLbGetText = 0x0189;
 constexpr uint32_t kLbGetTextLen = 0x018A;
 constexpr uint32_t kLbGetCurSel = 0x0188;
-constexpr int32_t kTcnSelChange = -551;
-constexpr uint32_t kTcmGetItemCount = 0x1304;
-constexpr uint32_t kTcmGetCurFocus = 0x132F;
-constexpr uint32_t kTcmGetItemW = 0x133C;
-constexpr uint32_t kTcifText = 0x1;
 constexpr uint32_t kBoxExStyle = 0x080800A8;
 constexpr uint32_t kCaretHideDelayMs = 500;
 constexpr int32_t kBoxMinimumSide = 100;

@@ -32,6 +32,16 @@ namespace sgctls::accessibility {
 
 class CTransparentBox;
 
+// What a tab control answers and tells.
+inline constexpr uint32_t kTcmGetItemCount = 0x1304;
+inline constexpr uint32_t kTcmGetCurFocus = 0x132F;
+inline constexpr uint32_t kTcmGetItemW = 0x133C;
+inline constexpr int32_t kTcnSelChange = -551;
+// The parts of STabItem asked for (its mask).
+inline constexpr uint32_t kTcifText = 0x01;
+inline constexpr uint32_t kTcifImage = 0x02;
+inline constexpr uint32_t kTcifParam = 0x08;
+
 // The record a tab control fills when asked for a tab (TCM_GETITEMW): the
 // text into the caller's buffer of textMax units, terminator included.
 struct STabItem {

@@ -643,12 +643,12 @@ TEST_F(ScreenReaderTest, TheDocumentTabControlSaysItsTabAndPlace) {
   // The record cut to the caller's buffer; a tab it does not have.
   char16_t text[4] = {u'x', u'x', u'x', u'x'};
   STabItem item;
-  item.mask = 0x1 | 0x2;
+  item.mask = kTcifText | kTcifImage;
   item.text = text;
   item.textMax = 4;
-  EXPECT_EQ(platform::SendMessage(tabs.GetHandle(), 0x133C, 1, reinterpret_cast<platform::LParam>(&item)), 1);
+  EXPECT_EQ(platform::SendMessage(tabs.GetHandle(), kTcmGetItemW, 1, reinterpret_cast<platform::LParam>(&item)), 1);
   EXPECT_EQ(std::u16string(text), u"Joh");
-  EXPECT_EQ(platform::SendMessage(tabs.GetHandle(), 0x133C, 3, reinterpret_cast<platform::LParam>(&item)), 0);
+  EXPECT_EQ(platform::SendMessage(tabs.GetHandle(), kTcmGetItemW, 3, reinterpret_cast<platform::LParam>(&item)), 0);
   tabs.RemoveItem(0);
   tabs.RemoveItem(0);
   tabs.RemoveItem(0);
