@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/lasterror.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -12,6 +13,9 @@ namespace {
 
 constexpr uint32_t kErrorInvalidMenuHandle = 1401;
 constexpr uint32_t kNotACommand = 0xFFFFFFFF;
+constexpr uint32_t kErrorInvalidWindowHandle = 1400;
+// The window property that holds a window's menu bar.
+constexpr char16_t kMenuBarProperty[] = u"platform.menubar";
 
 struct Item {
   uint32_t flags;
@@ -128,6 +132,29 @@ MenuHandle GetSubMenu(MenuHandle menu, int32_t position) {
   const Item* item = ItemAt(menu, position);
   if (item == nullptr || (item->flags & kMfPopup) == 0) return kNoMenu;
   return MenuHandle{static_cast<uint32_t>(item->item)};
+}
+
+std::u16string GetMenuString(MenuHandle menu, int32_t position) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  const Item* item = ItemAt(menu, position);
+  return item == nullptr ? std::u16string() : item->text;
+}
+
+bool SetMenu(WindowHandle window, MenuHandle menu) {
+  if (!IsWindow(window) ||
+      (static_cast<uint32_t>(GetWindowLongPtr(window, kGwlStyle)) & kWsChild) != 0) {
+    SetLastError(kErrorInvalidWindowHandle);
+    return false;
+  }
+  if (menu == kNoMenu) {
+    RemoveProp(window, kMenuBarProperty);
+    return true;
+  }
+  return SetProp(window, kMenuBarProperty, static_cast<intptr_t>(menu));
+}
+
+MenuHandle GetMenu(WindowHandle window) {
+  return MenuHandle{static_cast<uint32_t>(GetProp(window, kMenuBarProperty))};
 }
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/message.h"
+
 namespace platform {
 
 enum class MenuHandle : uint32_t {};
@@ -33,5 +35,14 @@ int32_t GetMenuItemCount(MenuHandle menu);
 uint32_t GetMenuItemID(MenuHandle menu, int32_t position);
 // The pop-up of the item, or kNoMenu.
 MenuHandle GetSubMenu(MenuHandle menu, int32_t position);
+// The item's text as appended; empty for a position outside the menu.
+std::u16string GetMenuString(MenuHandle menu, int32_t position);
+
+// The menu bar of a window that is not a child (kNoMenu takes it away);
+// it goes with the window, and destroying the window leaves the menu to
+// its maker. False (1400) for an invalid window or a child.
+bool SetMenu(WindowHandle window, MenuHandle menu);
+// kNoMenu for a window without one.
+MenuHandle GetMenu(WindowHandle window);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/menu.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/accessibility/screenreader.h"
 
 namespace sgctls {
 
@@ -330,7 +331,30 @@ void CDocumentTabCtrl::ClickTab(int32_t index) {
     if (m_listener != nullptr) m_listener->CurrentItemClicked(index);
   } else {
     SelectItem(index);
+    NotifySelChange();
   }
+}
+
+void CDocumentTabCtrl::NotifySelChange() {
+  controls::NmHdr header;
+  header.code = accessibility::kTcnSelChange;
+  SendNotify(header);
+}
+
+// The text (cut to the caller's buffer), image and data of a tab; false
+// for a tab the control does not have.
+platform::LResult CDocumentTabCtrl::GetItemRecord(int32_t index, platform::LParam record) const {
+  auto* item = reinterpret_cast<accessibility::STabItem*>(record);
+  if (item == nullptr || !Valid(index)) return 0;
+  const Item& tab = m_items[static_cast<size_t>(index)];
+  if ((item->mask & accessibility::kTcifText) != 0 && item->text != nullptr && item->textMax > 0) {
+    const size_t count = std::min(tab.text.size(), static_cast<size_t>(item->textMax) - 1);
+    std::copy_n(tab.text.begin(), count, item->text);
+    item->text[count] = u'\0';
+  }
+  if ((item->mask & accessibility::kTcifImage) != 0) item->image = tab.imageIndex;
+  if ((item->mask & accessibility::kTcifParam) != 0) item->lParam = reinterpret_cast<platform::LParam>(tab.data);
+  return 1;
 }
 
 void CDocumentTabCtrl::RunCommand(int32_t command, int32_t index) {
@@ -423,6 +447,12 @@ platform::LResult CDocumentTabCtrl::WindowProc(uint32_t message, platform::WPara
     m_cursor = {-1, -1};
     Invalidate();
     return 0;
+  }
+  switch (message) {
+    case accessibility::kTcmGetCurFocus: return m_current;
+    case accessibility::kTcmGetItemCount: return GetItemCount();
+    case accessibility::kTcmGetItemW: return GetItemRecord(static_cast<int32_t>(wParam), lParam);
+    default: break;
   }
   return CControl::WindowProc(message, wParam, lParam);
 }
@@ -520,7 +550,9 @@ void CDocumentTabCtrl::OpenListMenu() {
   platform::Point cursor;
   platform::GetCursorPos(cursor);
   const int32_t chosen = TrackListMenu(menu, cursor);
-  if (Valid(chosen)) MoveToFront(chosen);
+  if (!Valid(chosen)) return;
+  MoveToFront(chosen);
+  NotifySelChange();
 }
 
 void CDocumentTabCtrl::OpenContextMenu() {

@@ -6,6 +6,11 @@
 // a close box, a group and a data pointer; a right click opens a menu of
 // close commands. The control keeps its items and reports every change to
 // its owner's listener, which may veto each close command.
+//
+// A screen reader reads the control as a tab control: it answers
+// TCM_GETCURFOCUS (the current item), TCM_GETITEMCOUNT and TCM_GETITEMW
+// (an accessibility::STabItem), and tells its parent of a tab the user
+// brings forward with TCN_SELCHANGE.
 
 #include <cstdint>
 #include <map>
@@ -147,6 +152,8 @@ class CDocumentTabCtrl : public controls::CControl {
   void SetCurrent(int32_t index);
   void KeepOnlyCurrent();
   void ClickTab(int32_t index);
+  void NotifySelChange();
+  platform::LResult GetItemRecord(int32_t index, platform::LParam record) const;
   void RunCommand(int32_t command, int32_t index);
   void Layout();
   int32_t HitTest(platform::Point point) const;

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "platform/lasterror.h"
+#include "platform/menu.h"
 #include "platform/screen.h"
 #include "platform/thread.h"
 #include "platform/window.h"
@@ -12,7 +13,9 @@
 #include "sgctls/accessibility/transparentbox.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/listview.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sgctls/controls/simplecontrols.h"
+#include "sgctls/documenttabctrl.h"
 #include "sggui/win32/windowutilities.h"
 
 namespace sgctls::accessibility {
@@ -34,19 +37,14 @@ constexpr int32_t kVkDelete = 0x2E;
 constexpr char16_t kDialogClass[] = u"#32770";
 constexpr uint32_t kWmNotify = 0x004E;
 constexpr uint32_t kWmTimer = 0x0113;
-constexpr uint32_t kWmMenuSelect = 0x011F;
-constexpr uint32_t kWmEnterMenuLoop = 0x0211;
-constexpr uint32_t kWmExitMenuLoop = 0x0212;
+using controls::kWmEnterMenuLoop;
+using controls::kWmExitMenuLoop;
+using controls::kWmMenuSelect;
 constexpr uint16_t kCbnSelChange = 1;
 constexpr uint16_t kLbnSelChange = 1;
 constexpr uint32_t kLbGetText = 0x0189;
 constexpr uint32_t kLbGetTextLen = 0x018A;
 constexpr uint32_t kLbGetCurSel = 0x0188;
-constexpr int32_t kTcnSelChange = -551;
-constexpr uint32_t kTcmGetItemCount = 0x1304;
-constexpr uint32_t kTcmGetCurFocus = 0x132F;
-constexpr uint32_t kTcmGetItemW = 0x133C;
-constexpr uint32_t kTcifText = 0x1;
 constexpr uint32_t kBoxExStyle = 0x080800A8;
 constexpr uint32_t kCaretHideDelayMs = 500;
 constexpr int32_t kBoxMinimumSide = 100;
@@ -93,6 +91,7 @@ std::u16string ClassOf(platform::WindowHandle window) {
   if (dynamic_cast<const controls::CComboBox*>(control) != nullptr) return u"ComboBox";
   if (dynamic_cast<const controls::CButton*>(control) != nullptr) return u"Button";
   if (dynamic_cast<const controls::CStaticText*>(control) != nullptr) return u"Static";
+  if (dynamic_cast<const CDocumentTabCtrl*>(control) != nullptr) return u"SysTabControl32";
   return sggui::win32::GetWindowClassName(window);
 }
 
@@ -599,6 +598,8 @@ platform::LResult CWin32ScreenReaderImpl::MessageHook(int32_t code, platform::WP
     } else if (state.announcements && !state.inMenuLoop &&
                (message->message == platform::kWmKeyDown || message->message == platform::kWmChar)) {
       SayTypedKey(*message);
+    } else if (state.announcements && message->message == platform::kWmCommand) {
+      SayChosenCommand(*message);
     }
   }
   return platform::CallNextHookEx({}, code, wParam, lParam);
@@ -626,6 +627,39 @@ void CWin32ScreenReaderImpl::SayTypedKey(const platform::Message& message) {
     State().engine->Speak(u"<tts:spell>" + EscapeForSpeechMarkup(std::u16string(1, typed)) +
                           u"</tts:spell>");
   }
+}
+
+// "selected. Open": a command of the window's menu bar chosen from a menu
+// or with an accelerator; the item's text up to its shortcut.
+void CWin32ScreenReaderImpl::SayChosenCommand(const platform::Message& message) {
+  const auto code = static_cast<uint16_t>(message.wParam >> 16);
+  const auto control = static_cast<platform::WindowHandle>(message.lParam);
+  if (code > 1 || (control != platform::kNoWindow && platform::IsWindow(control))) return;
+  const platform::MenuHandle bar = platform::GetMenu(message.window);
+  if (bar == platform::kNoMenu) return;
+  const auto command = static_cast<uint16_t>(message.wParam & 0xFFFF);
+  std::u16string text;
+  const std::function<bool(platform::MenuHandle, int)> find = [&](platform::MenuHandle menu,
+                                                                  int levels) {
+    const int32_t count = platform::GetMenuItemCount(menu);
+    for (int32_t position = 0; position < count; ++position) {
+      const platform::MenuHandle popup = platform::GetSubMenu(menu, position);
+      if (popup != platform::kNoMenu) {
+        if (levels > 1 && find(popup, levels - 1)) return true;
+      } else if (const uint32_t id = platform::GetMenuItemID(menu, position);
+                 id != 0xFFFFFFFF && static_cast<uint16_t>(id) == command &&
+                 !platform::GetMenuString(menu, position).empty()) {
+        text = platform::GetMenuString(menu, position);
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!find(bar, 3)) return;
+  text = RemoveAmpersands(text);
+  const size_t tab = text.find(u'\t');
+  if (tab != std::u16string::npos && tab + 1 < text.size()) text.resize(tab);
+  Say(u"selected. " + text);
 }
 
 // The selection a list, tab or combo box reports, and the menu closing.

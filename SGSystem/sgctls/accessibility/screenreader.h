@@ -3,8 +3,9 @@
 // speaker of its own, what happens in the program's windows of the
 // user-interface thread: dialogs and message boxes that appear, the control
 // that gets the focus with its kind and state, keys and characters typed
-// into edit fields, a check box clicked; and it frames the caret of the
-// control that gets the focus with a highlight box (CTransparentBox).
+// into edit fields, a check box clicked, menus and the commands chosen from
+// a window's menu bar; and it frames the caret of the control that gets
+// the focus with a highlight box (CTransparentBox).
 //
 // It watches through two hooks of the user-interface thread: the
 // get-message hook (typed keys and characters) and the call-window-procedure
@@ -30,6 +31,16 @@
 namespace sgctls::accessibility {
 
 class CTransparentBox;
+
+// What a tab control answers and tells.
+inline constexpr uint32_t kTcmGetItemCount = 0x1304;
+inline constexpr uint32_t kTcmGetCurFocus = 0x132F;
+inline constexpr uint32_t kTcmGetItemW = 0x133C;
+inline constexpr int32_t kTcnSelChange = -551;
+// The parts of STabItem asked for (its mask).
+inline constexpr uint32_t kTcifText = 0x01;
+inline constexpr uint32_t kTcifImage = 0x02;
+inline constexpr uint32_t kTcifParam = 0x08;
 
 // The record a tab control fills when asked for a tab (TCM_GETITEMW): the
 // text into the caller's buffer of textMax units, terminator included.
@@ -103,6 +114,7 @@ class CWin32ScreenReaderImpl {
                         platform::WindowHandle window, int32_t objectId, int32_t childId,
                         uint32_t threadId, uint32_t time);
   static void SayTypedKey(const platform::Message& message);
+  static void SayChosenCommand(const platform::Message& message);
   static void AnnounceNotification(const platform::CallWindowProcedureData& data);
   static void AnnounceMenuItem(platform::WindowHandle window, int32_t objectId, int32_t childId);
   static void TrackCaret(uint32_t event, platform::WindowHandle window);

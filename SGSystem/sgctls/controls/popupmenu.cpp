@@ -7,6 +7,8 @@
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "platform/winevent.h"
+#include "sgctls/accessibility/accessibleobject.h"
 
 namespace sgctls::controls {
 
@@ -36,10 +38,78 @@ std::u16string StripMnemonics(std::u16string_view text, size_t& underlined) {
   return shown;
 }
 
+// The character a menu text underlines, as text; empty when it has none.
+std::u16string Mnemonic(std::u16string_view text) {
+  size_t underlined = 0;
+  const std::u16string shown = StripMnemonics(text, underlined);
+  return underlined == std::u16string::npos ? std::u16string() : shown.substr(underlined, 1);
+}
+
+// What the menu tells a screen reader: child 0 the menu, child n item n.
+class CMenuObject : public accessibility::IAccessibleObject {
+ public:
+  explicit CMenuObject(std::span<const MenuEntry> entries) : m_entries(entries) {}
+
+  accessibility::HRESULT GetName(int32_t childId, std::u16string& name) override {
+    name.clear();
+    const MenuEntry* entry = nullptr;
+    if (!Find(childId, entry)) return accessibility::E_INVALIDARG;
+    if (entry == nullptr || IsSeparator(*entry)) return accessibility::S_FALSE;
+    name = entry->text;
+    return accessibility::S_OK;
+  }
+  accessibility::HRESULT GetDescription(int32_t childId, std::u16string& description) override {
+    description.clear();
+    const MenuEntry* entry = nullptr;
+    return Find(childId, entry) ? accessibility::S_FALSE : accessibility::E_INVALIDARG;
+  }
+  accessibility::HRESULT GetRole(int32_t childId, int32_t& role) override {
+    role = 0;
+    const MenuEntry* entry = nullptr;
+    if (!Find(childId, entry)) return accessibility::E_INVALIDARG;
+    role = entry == nullptr ? kRoleMenuPopup
+           : IsSeparator(*entry) ? kRoleSeparator
+                                 : accessibility::kRoleMenuItem;
+    return accessibility::S_OK;
+  }
+  accessibility::HRESULT GetState(int32_t childId, uint32_t& state) override {
+    state = 0;
+    const MenuEntry* entry = nullptr;
+    if (!Find(childId, entry)) return accessibility::E_INVALIDARG;
+    if (entry != nullptr) {
+      if ((entry->flags & (kMfGrayed | kMfDisabled)) != 0) state |= accessibility::kStateUnavailable;
+      if ((entry->flags & kMfChecked) != 0) state |= accessibility::kStateChecked;
+    }
+    return accessibility::S_OK;
+  }
+  accessibility::HRESULT GetKeyboardShortcut(int32_t childId, std::u16string& shortcut) override {
+    shortcut.clear();
+    const MenuEntry* entry = nullptr;
+    if (!Find(childId, entry)) return accessibility::E_INVALIDARG;
+    if (entry != nullptr && !IsSeparator(*entry)) shortcut = Mnemonic(entry->text);
+    return shortcut.empty() ? accessibility::S_FALSE : accessibility::S_OK;
+  }
+
+ private:
+  static constexpr int32_t kRoleMenuPopup = 11;
+  static constexpr int32_t kRoleSeparator = 21;
+
+  // False for a child the menu does not have; entry null for the menu.
+  bool Find(int32_t childId, const MenuEntry*& entry) const {
+    entry = nullptr;
+    if (childId < 0 || static_cast<size_t>(childId) > m_entries.size()) return false;
+    if (childId > 0) entry = &m_entries[static_cast<size_t>(childId) - 1];
+    return true;
+  }
+
+  std::span<const MenuEntry> m_entries;
+};
+
 class CPopupMenuWindow : public CControl {
  public:
-  CPopupMenuWindow(std::span<const MenuEntry> entries, uint32_t flags, IMenuItemPainter* painter)
-      : m_entries(entries), m_flags(flags), m_painter(painter) {}
+  CPopupMenuWindow(std::span<const MenuEntry> entries, uint32_t flags, IMenuItemPainter* painter,
+                   platform::WindowHandle owner)
+      : m_entries(entries), m_flags(flags), m_painter(painter), m_owner(owner), m_object(entries) {}
 
   // The size of the window around the measured items.
   platform::Point Measure() {
@@ -95,6 +165,15 @@ class CPopupMenuWindow : public CControl {
   }
 
  protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
+    if (message == accessibility::kWmGetObject && lParam == platform::kObjIdMenu) {
+      return reinterpret_cast<platform::LResult>(
+          static_cast<accessibility::IAccessibleObject*>(&m_object));
+    }
+    return CControl::WindowProc(message, wParam, lParam);
+  }
+
   void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override {
     platform::Rect client;
     platform::GetClientRect(GetHandle(), client);
@@ -145,6 +224,15 @@ class CPopupMenuWindow : public CControl {
         const uint32_t color = !IsChoosable(entry) ? GetControlColor(kColorGrayText)
                                : selected          ? GetControlColor(kColorHighlightText)
                                                    : GetControlColor(kColorBtnText);
+        if ((entry.flags & kMfChecked) != 0) {
+          // A tick in the left margin: down two pixels, then up five.
+          const int32_t x = rect.left + 6;
+          const int32_t y = (rect.top + rect.bottom) / 2;
+          for (int32_t i = 0; i < 7; ++i) {
+            const int32_t top = i < 2 ? y + i : y + 3 - i;
+            FillSolid(context, {x + i, top, x + i + 1, top + 2}, color);
+          }
+        }
         DrawMnemonicText(context, {rect.left + 20, rect.top, rect.right - 4, rect.bottom},
                          entry.text, color, ETextAlign::kLeft);
       }
@@ -158,15 +246,27 @@ class CPopupMenuWindow : public CControl {
     }
     return -1;
   }
+  // The highlight moves; the owner and a screen reader hear of an item
+  // that gets it.
   void Select(int32_t item) {
     if (item == m_selected) return;
     m_selected = item;
     Invalidate();
+    if (item < 0 || IsSeparator(m_entries[static_cast<size_t>(item)])) return;
+    const MenuEntry& entry = m_entries[static_cast<size_t>(item)];
+    if (m_owner != platform::kNoWindow) {
+      platform::SendMessage(m_owner, kWmMenuSelect, MakeCommandWParam(static_cast<int32_t>(entry.id & 0xFFFF), entry.flags & 0xFFFF),
+                            static_cast<platform::LParam>(GetHandle()));
+    }
+    platform::NotifyWinEvent(platform::kEventObjectFocus, GetHandle(), platform::kObjIdMenu,
+                             item + 1);
   }
 
   std::span<const MenuEntry> m_entries;
   uint32_t m_flags;
   IMenuItemPainter* m_painter;
+  platform::WindowHandle m_owner;
+  CMenuObject m_object;
   std::vector<int32_t> m_tops;
   int32_t m_selected = -1;
   uint32_t m_chosen = 0;
@@ -232,10 +332,11 @@ bool RunPopupLoop(platform::WindowHandle popup, platform::WindowHandle owner,
 uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, platform::Point screen,
                         platform::WindowHandle owner, IMenuItemPainter* painter) {
   if (entries.empty()) return 0;
-  CPopupMenuWindow menu(entries, flags, painter);
+  CPopupMenuWindow menu(entries, flags, painter, owner);
   if (!menu.CreateControl(platform::kWsExNoActivate, platform::kWsPopup, {0, 0, 1, 1}, owner, 0)) {
     return 0;
   }
+  if (owner != platform::kNoWindow) platform::SendMessage(owner, kWmEnterMenuLoop, 1, 0);
   const platform::Point size = menu.Measure();
   const int32_t left = (flags & kTpmRightAlign) != 0 ? screen.x - size.x : screen.x;
   platform::MoveWindow(menu.GetHandle(), left, screen.y, size.x, size.y, false);
@@ -252,6 +353,10 @@ uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, plat
   if (platform::GetCapture() == window) platform::ReleaseCapture();
   const uint32_t chosen = menu.Done() ? menu.Chosen() : 0;
   menu.DestroyControl();
+  if (owner != platform::kNoWindow && platform::IsWindow(owner)) {
+    platform::SendMessage(owner, kWmMenuSelect, 0xFFFFFFFF, 0);
+    platform::SendMessage(owner, kWmExitMenuLoop, 1, 0);
+  }
   if ((flags & kTpmReturnCmd) != 0) return chosen;
   if (chosen != 0 && owner != platform::kNoWindow) {
     platform::PostMessage(owner, platform::kWmCommand, MakeCommandWParam(static_cast<int32_t>(chosen), 0), 0);

@@ -6,6 +6,15 @@
 //
 // While the menu is open its owner receives WM_ENTERIDLE (wParam
 // kMsgfMenu, lParam the menu's window) whenever the queue runs empty.
+//
+// A screen reader follows the menu: the owner receives WM_ENTERMENULOOP
+// (wParam 1, a pop-up) as it opens, WM_MENUSELECT (low word of wParam the
+// item's identifier, high word its flags, lParam the menu's window) as an
+// item gets the highlight, and WM_MENUSELECT (wParam 0xFFFFFFFF, lParam 0)
+// and WM_EXITMENULOOP as it closes. The menu's window answers WM_GETOBJECT
+// for its menu part (platform::kObjIdMenu) with an object whose child n is
+// item n (from 1), and raises EVENT_OBJECT_FOCUS (the menu part, child the
+// item) as an item gets the highlight.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +31,7 @@ namespace sgctls::controls {
 // Item flags (besides platform::kMfSeparator).
 inline constexpr uint32_t kMfGrayed = 0x0001;
 inline constexpr uint32_t kMfDisabled = 0x0002;
+inline constexpr uint32_t kMfChecked = 0x0008;
 inline constexpr uint32_t kMfOwnerDraw = 0x0100;
 
 // TrackPopupMenu flags.
@@ -30,6 +40,9 @@ inline constexpr uint32_t kTpmRightAlign = 0x0008;
 inline constexpr uint32_t kTpmReturnCmd = 0x0100;
 
 inline constexpr uint32_t kWmEnterIdle = 0x0121;
+inline constexpr uint32_t kWmMenuSelect = 0x011F;
+inline constexpr uint32_t kWmEnterMenuLoop = 0x0211;
+inline constexpr uint32_t kWmExitMenuLoop = 0x0212;
 inline constexpr platform::WParam kMsgfDialogBox = 0;
 inline constexpr platform::WParam kMsgfMenu = 2;
 

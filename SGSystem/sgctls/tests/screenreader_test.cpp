@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fakevoice.h"
 #include "platform/lasterror.h"
+#include "platform/menu.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/thread.h"
@@ -20,7 +22,9 @@
 #include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/accessibility/transparentbox.h"
 #include "sgctls/controls/combobox.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sgctls/controls/simplecontrols.h"
+#include "sgctls/documenttabctrl.h"
 #include "sgctls/virtuallistctrl.h"
 
 namespace sgctls::accessibility {
@@ -504,6 +508,152 @@ TEST_F(ScreenReaderTest, MenusAreSpokenAsTheyOpenMoveAndClose) {
   platform::PostMessage(m_edit, platform::kWmKeyDown, 0x25, 0);
   Pump();
   EXPECT_EQ(Spoken().back(), u"left");
+}
+
+// The owner of a real pop-up menu: it drives the menu while the menu waits
+// and keeps what the menu told it of its highlight.
+struct SMenuOwner {
+  std::function<void()> onIdle;
+  std::vector<std::pair<platform::WParam, platform::LParam>> menuSelects;
+};
+SMenuOwner g_menuOwner;
+
+platform::LResult MenuOwnerProcedure(platform::WindowHandle window, uint32_t message,
+                                     platform::WParam wParam, platform::LParam lParam) {
+  if (message == controls::kWmEnterIdle && g_menuOwner.onIdle) g_menuOwner.onIdle();
+  if (message == controls::kWmMenuSelect) g_menuOwner.menuSelects.emplace_back(wParam, lParam);
+  return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(ScreenReaderTest, OurPopupMenuIsSpokenAsTheHighlightMovesAndAsItCloses) {
+  platform::WindowClass windowClass;
+  windowClass.procedure = &MenuOwnerProcedure;
+  windowClass.className = u"ScreenReaderTestMenuOwner";
+  platform::RegisterClass(windowClass);
+  MakeDialog();
+  const platform::WindowHandle owner =
+      Make(u"ScreenReaderTestMenuOwner", u"", platform::kWsVisible | platform::kWsPopup, platform::kNoWindow);
+  const std::vector<controls::MenuEntry> entries{{1, 0, u"&Open\tCtrl+O"},
+                                                 {0, platform::kMfSeparator, u""},
+                                                 {2, controls::kMfGrayed, u"&Save"},
+                                                 {3, controls::kMfChecked, u"&Wrap lines"}};
+  // Keys reach the menu through the queue; each batch is posted once the
+  // menu waits.
+  const auto keys = [&](std::vector<std::vector<int32_t>> batches) {
+    g_menuOwner.onIdle = [owner, batches, step = size_t{0}]() mutable {
+      if (step >= batches.size()) return;
+      for (const int32_t key : batches[step]) platform::PostMessage(owner, platform::kWmKeyDown, key, 0);
+      ++step;
+    };
+  };
+  platform::SetFocus(m_edit);
+  ASSERT_TRUE(StartScreenReader());
+  const size_t before = Spoken().size();
+  keys({{controls::kVkDown, controls::kVkDown, controls::kVkDown}, {controls::kVkEscape}});
+  EXPECT_EQ(controls::TrackPopupMenu(entries, controls::kTpmReturnCmd, {50, 50}, owner, nullptr), 0u);
+  const std::vector<std::u16string> spoken = Spoken();
+  EXPECT_EQ(std::vector<std::u16string>(spoken.begin() + static_cast<ptrdiff_t>(before), spoken.end()),
+            (std::vector<std::u16string>{u"context menu opened", u"Open. short cut: Ctrl+O. press: O",
+                                         u"disabled. Save. press: S",
+                                         u"checked. Wrap lines. press: W", u"menu closed"}));
+  // The owner heard of each item (identifier and flags) with the menu's
+  // window, and of the closing with no menu.
+  ASSERT_EQ(g_menuOwner.menuSelects.size(), 4u);
+  EXPECT_EQ(g_menuOwner.menuSelects[2].first, controls::MakeCommandWParam(3, controls::kMfChecked));
+  EXPECT_NE(g_menuOwner.menuSelects[2].second, 0);
+  EXPECT_EQ(g_menuOwner.menuSelects[3], (std::pair<platform::WParam, platform::LParam>{0xFFFFFFFF, 0}));
+
+  // A command chosen with the keys, from an image-list menu; afterwards
+  // the menu loop is over and typing is spoken again.
+  CDocumentTabCtrl::CImageListMenu menu;
+  menu.AppendItem(0, 0x3000, u"&Close", nullptr, -1);
+  menu.AppendItem(0, 0x3001, u"Close &All", nullptr, -1);
+  keys({{controls::kVkDown, controls::kVkDown, controls::kVkReturn}});
+  EXPECT_EQ(menu.Track(controls::kTpmReturnCmd, {50, 50}, owner), 0x3001u);
+  EXPECT_EQ(Spoken().back(), u"menu closed");
+  EXPECT_EQ(Spoken()[Spoken().size() - 2], u"Close All. press: A");
+  platform::PostMessage(m_edit, platform::kWmKeyDown, 0x25, 0);
+  Pump();
+  EXPECT_EQ(Spoken().back(), u"left");
+
+  // A command of the owner's menu bar, chosen from the pop-up (posted to
+  // the owner) or sent by an accelerator, is said as selected; one the bar
+  // lacks, or a control's command, is not.
+  const platform::MenuHandle bar = platform::CreateMenu();
+  const platform::MenuHandle file = platform::CreatePopupMenu();
+  const platform::MenuHandle recent = platform::CreatePopupMenu();
+  platform::AppendMenu(recent, platform::kMfString, 9, u"&Bible\t");
+  platform::AppendMenu(file, platform::kMfString, 1, u"&Open\tCtrl+O");
+  platform::AppendMenu(file, platform::kMfPopup, static_cast<uintptr_t>(recent), u"&Recent");
+  platform::AppendMenu(bar, platform::kMfPopup, static_cast<uintptr_t>(file), u"&File");
+  ASSERT_TRUE(platform::SetMenu(owner, bar));
+  keys({{controls::kVkDown, controls::kVkReturn}});
+  EXPECT_EQ(controls::TrackPopupMenu(entries, 0, {50, 50}, owner, nullptr), 1u);
+  Pump();
+  EXPECT_EQ(Spoken().back(), u"selected. Open");
+  const auto command = [&](platform::WParam wParam, platform::LParam lParam) {
+    platform::PostMessage(owner, platform::kWmCommand, wParam, lParam);
+    Pump();
+    return Spoken().back();
+  };
+  EXPECT_EQ(command(controls::MakeCommandWParam(9, 1), 0), u"selected. Bible\t");
+  const size_t said = Spoken().size();
+  command(controls::MakeCommandWParam(3, 0), 0);
+  command(controls::MakeCommandWParam(1, 0), static_cast<platform::LParam>(m_edit));
+  EXPECT_EQ(Spoken().size(), said);
+  platform::DestroyMenu(bar);
+  g_menuOwner = {};
+}
+
+// The document tab control as a tab control: the tab the user brings
+// forward, by a click or from the list menu, and the focused control.
+class CListChoosingTabs : public CDocumentTabCtrl {
+ public:
+  int32_t listChoice = -1;
+
+ protected:
+  int32_t TrackListMenu(CImageListMenu&, platform::Point) override { return listChoice; }
+};
+
+TEST_F(ScreenReaderTest, TheDocumentTabControlSaysItsTabAndPlace) {
+  MakeDialog();
+  CListChoosingTabs tabs;
+  ASSERT_TRUE(tabs.Create(platform::kWsVisible | platform::kWsTabStop, {0, 100, 300, 128}, m_dialog, 7));
+  for (const char16_t* text : {u"Romans", u"Acts", u"John"}) tabs.InsertItem(text, 0, nullptr, nullptr, -1);
+  platform::SetFocus(m_edit);
+  ASSERT_TRUE(StartScreenReader());
+  const auto click = [&](platform::Point point) {
+    platform::SendMessage(tabs.GetHandle(), platform::kWmLButtonDown, 0, controls::LParamFromPoint(point));
+    platform::SendMessage(tabs.GetHandle(), platform::kWmLButtonUp, 0, controls::LParamFromPoint(point));
+  };
+  click({100, 10});
+  EXPECT_EQ(Spoken().back(), u"Acts tab, 2 of 3");
+  const size_t told = Spoken().size();
+  click({100, 10});  // the current tab again: no change to tell
+  tabs.listChoice = 2;
+  click({260, 10});  // the list button
+  EXPECT_EQ(Spoken().back(), u"Romans tab, 1 of 3");
+  EXPECT_EQ(Spoken().size(), told + 1);
+  SetFocusAnnouncedOnlyWithTab(false);
+  platform::SetFocus(tabs.GetHandle());
+  EXPECT_EQ(Spoken().size(), told + 2);
+  EXPECT_EQ(Spoken().back(), u"Romans tab, 1 of 3");
+  SetFocusAnnouncedOnlyWithTab(true);
+
+  // The record cut to the caller's buffer; a tab it does not have.
+  char16_t text[4] = {u'x', u'x', u'x', u'x'};
+  STabItem item;
+  item.mask = kTcifText | kTcifImage;
+  item.text = text;
+  item.textMax = 4;
+  EXPECT_EQ(platform::SendMessage(tabs.GetHandle(), kTcmGetItemW, 1, reinterpret_cast<platform::LParam>(&item)), 1);
+  EXPECT_EQ(std::u16string(text), u"Joh");
+  EXPECT_EQ(platform::SendMessage(tabs.GetHandle(), kTcmGetItemW, 3, reinterpret_cast<platform::LParam>(&item)), 0);
+  tabs.RemoveItem(0);
+  tabs.RemoveItem(0);
+  tabs.RemoveItem(0);
+  ReadFocusedControl();
+  EXPECT_EQ(Spoken().back(), u" tab control");
 }
 
 TEST(BringWindowToFrontTest, RestoresAMinimisedWindowElseMakesItTheForegroundOne) {
