@@ -473,14 +473,20 @@ bool CPublication::HasDocumentIndex(uint32_t document) {
 }
 
 sgutil::TMngPointer<CDocumentIndex> CPublication::GetDocumentIndex(uint32_t document) {
+  return GetDocumentIndex(document,
+                          CDocumentReference(static_cast<int32_t>(document),
+                                             m_reference.GetPublication(),
+                                             m_reference.GetCollection()));
+}
+
+sgutil::TMngPointer<CDocumentIndex> CPublication::GetDocumentIndex(
+    uint32_t document, const CDocumentReference& reference) {
   CPublicationFile& file = File();
   if (!file.HasSegment(document, kIndexKey)) {
     throw CPublicationMissingDocumentIndexException(kSource, __LINE__);
   }
   uint32_t length = 0;
   const sgutil::TMngPointer<uint8_t> bytes = ReadIndexSegment(document, length);
-  const CDocumentReference reference(static_cast<int32_t>(document), m_reference.GetPublication(),
-                                     m_reference.GetCollection());
   return sgutil::TMngPointer<CDocumentIndex>(
       new CDocumentIndex(bytes, length, file.GetLanguage(), reference));
 }

@@ -53,6 +53,7 @@ class CSession;
 namespace ure {
 
 class CDocumentIndex;
+class CDocumentReference;
 class IIndexedDocumentClassificationInfo;
 class IIndexedDocumentIDInfo;
 class IIndexedDocumentInfo;
@@ -165,6 +166,10 @@ class CPublication : public virtual IBiblePublication,
   // A new index on every call; CPublicationMissingDocumentIndexException
   // for a document without one.
   virtual sgutil::TMngPointer<CDocumentIndex> GetDocumentIndex(uint32_t document);
+  // The same, its positions naming the reference given (a volume set's
+  // document, say).
+  sgutil::TMngPointer<CDocumentIndex> GetDocumentIndex(uint32_t document,
+                                                       const CDocumentReference& reference);
   // The documents, ascending, whose pages meet the range (page numbers
   // compared unsigned): one whose page range lies partly inside it at
   // once, one that reaches past both ends only when one of its pages lies
