@@ -9,6 +9,7 @@
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/publicationwriter.h"
+#include "librarywriter/testentrycleaner.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "publicationtestfile.h"
 #include "testenvironment/messageof.h"
@@ -154,6 +155,13 @@ TEST_F(VolumeSet, AnswersItsTableOfContentsAndKeywordsThroughTheVolumes) {
   EXPECT_EQ(keyword, 2u);
   EXPECT_TRUE(set->FindKeyword(L("Aa"), keyword));
   EXPECT_EQ(keyword, 1u);
+  // Cleaned: the entries are compared as the cleaner's level 1 leaves them.
+  const librarywriter::CTestEntryCleaner cleaner(
+      {librarywriter::CTestEntryCleaner::RemoveCodes(L("a"))});
+  EXPECT_TRUE(set->FindCleanedTitles(L("Gmm"), runs, cleaner, entries));
+  EXPECT_THAT(entries, ElementsAre(2));
+  EXPECT_TRUE(set->FindCleanedKeyword(L("Ac"), cleaner, keyword));
+  EXPECT_EQ(keyword, 2u);
   std::vector<IPublicationTOC::CPosition> positions = {{7, 7, 7}};
   EXPECT_EQ(set->GetKeywordPositions(2, positions), 1u);
   ASSERT_EQ(positions.size(), 2u);
