@@ -456,6 +456,11 @@ bool CVolumeSet::GetCitationRange(const fenk::CBibleCitation& citation, uint32_t
   return false;
 }
 
+bool CVolumeSet::IsOutlineDocument(uint32_t document) {
+  const auto [volume, d] = Locate(document);
+  return volume->IsOutlineDocument(d);
+}
+
 // --- Table of contents -----------------------------------------------------------------
 
 uint32_t CVolumeSet::GetLevelCount() { return File().GetTitlesIndex().GetKindRecordCount(); }

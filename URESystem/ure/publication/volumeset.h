@@ -147,6 +147,29 @@ class CVolumeSet : public IPublicationTOC,
   bool GetCitationRange(const fenk::CBibleCitation& citation, uint32_t& document, int32_t& start,
                         int32_t& end);
 
+  // --- A volume set is no periodical: no issues -------------------------------
+  bool ArePagesNumberedPerIssue() { return false; }
+  uint32_t GetIssueCount() { return 0; }
+  void GetIssueNumber(uint32_t /*issue*/, uint32_t& number) { number = 0; }
+  void GetIssueDate(uint32_t /*issue*/, uint32_t& month, uint32_t& day) { month = day = 0; }
+  uint32_t GetIssueDocumentCount(uint32_t /*issue*/) { return 0; }
+  uint32_t GetIssueDocument(uint32_t /*issue*/, uint32_t /*k*/) { return 0; }
+  bool FindIssueOfDocument(uint32_t /*document*/, uint32_t& /*issue*/, uint32_t& /*offset*/) {
+    return false;
+  }
+  bool FindIssueByNumber(uint32_t /*number*/, uint32_t& /*issue*/) { return false; }
+  bool FindIssueByDate(uint32_t /*month*/, uint32_t /*day*/, uint32_t& /*issue*/) {
+    return false;
+  }
+  std::vector<uint32_t> FindDocumentsByPage(uint32_t /*first*/, uint32_t /*last*/,
+                                            uint32_t /*issue*/) {
+    return {};
+  }
+
+  // --- The outline facet: the document's index holds chapters, verses and
+  // divisions --------------------------------------------------------------------
+  bool IsOutlineDocument(uint32_t document);
+
   // --- Table of contents, from the set's file ----------------------------------
   uint32_t GetLevelCount();
   void GetLevelInfo(uint32_t level, uint32_t& first, uint32_t& second);
