@@ -15,7 +15,7 @@
 #include "ure/ureexceptions.h"
 #include "ureformats/library/volumesetfile.h"
 #include "ureformats/libraryindex/cleanedentrysetsupplier.h"
-#include "ureformats/publication/markedranges.h"
+#include "ureformats/publication/findsetsuppliers.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure {
@@ -35,8 +35,6 @@ constexpr int32_t kRunMode = 2;
 uint32_t Level(const IPublicationTOC::CPosition& p) { return static_cast<uint32_t>(p.first); }
 uint32_t Mode(const IPublicationTOC::CPosition& p) { return static_cast<uint32_t>(p.second); }
 uint32_t Variant(const IPublicationTOC::CPosition& p) { return static_cast<uint32_t>(p.third); }
-
-uint32_t Length(const fenk::CFENKString& text) { return static_cast<uint32_t>(text.size()); }
 
 // The entries of a find-as-you-type set: a table-of-contents position's
 // titles, or the keywords.
@@ -72,49 +70,6 @@ class CKeywordEntries {
 
  private:
   CVolumeSet& m_set;
-};
-
-// Entries are shown without their marker codes and matched without their
-// marked ranges.
-template <class Entries>
-class TFindSetSupplier : public fenk::CAbstractFENKStringSetSupplier {
- public:
-  TFindSetSupplier(uint32_t language, Entries entries)
-      : fenk::CAbstractFENKStringSetSupplier(language), m_entries(entries) {}
-
-  uint32_t GetCount() override { return m_entries.Count(); }
-  void GetEntry(uint32_t entry, fenk::CFENKString& out) override {
-    out = fenk::RemoveMarkerCodes(m_entries.Raw(entry));
-  }
-  bool MatchesEntry(const fenk::CFENKString& text, uint32_t entry) override {
-    const fenk::CFENKString raw = fenk::RemoveMarkedRanges(m_entries.Raw(entry));
-    return Compare(text.data(), Length(text), raw.data(), Length(raw)) == 0;
-  }
-
- private:
-  Entries m_entries;
-};
-
-// As the plain sets, compared through the cleaner at the set's level.
-template <class Entries>
-class TFindCleanedSetSupplier : public CAbstractCleanedEntrySetSupplier {
- public:
-  TFindCleanedSetSupplier(uint32_t language, const IEntryCleaner& cleaner, Entries entries)
-      : CAbstractCleanedEntrySetSupplier(language, cleaner), m_entries(entries) {}
-
-  uint32_t GetCount() override { return m_entries.Count(); }
-  void GetEntry(uint32_t entry, fenk::CFENKString& out) override {
-    out = CleanedEntry(fenk::RemoveMarkerCodes(m_entries.Raw(entry)));
-  }
-  uint16_t CompareWithEntry(const fenk::CFENKString& text, uint32_t entry) override {
-    return CompareCleaned(text, fenk::RemoveMarkerCodes(m_entries.Raw(entry)));
-  }
-  bool MatchesEntry(const fenk::CFENKString& text, uint32_t entry) override {
-    return CompareCleaned(text, fenk::RemoveMarkedRanges(m_entries.Raw(entry))) == 0;
-  }
-
- private:
-  Entries m_entries;
 };
 
 using CFindTOCEntrySetSupplier = TFindSetSupplier<CTOCEntries>;
