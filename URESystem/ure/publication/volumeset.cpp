@@ -304,15 +304,8 @@ bool CVolumeSet::FindDocumentSection(uint32_t document, uint32_t& section) {
 }
 
 bool CVolumeSet::GetDocumentNumber(uint32_t id, uint32_t& document) {
-  const uint32_t volumes = GetVolumeCount();
-  for (uint32_t v = 0; v < volumes; ++v) {
-    uint32_t found = 0;
-    if (m_publications[v]->GetDocumentNumber(id, found)) {
-      document = FirstDocumentOf(v) + found;
-      return true;
-    }
-  }
-  return false;
+  return AskFirstShifted(
+      [&](CPublication& p, uint32_t& found) { return p.GetDocumentNumber(id, found); }, document);
 }
 
 bool CVolumeSet::HasChapterTable() {
@@ -381,16 +374,22 @@ std::vector<uint32_t> CVolumeSet::FindDocumentsByPage(uint32_t firstPage, uint32
 // --- The Bible facet -------------------------------------------------------------------
 // A volume answers in its own numbering; the set hands out its own.
 
-bool CVolumeSet::FindBookDocument(uint32_t book, uint32_t& document) {
+template <class Query>
+bool CVolumeSet::AskFirstShifted(Query query, uint32_t& document) {
   const uint32_t volumes = GetVolumeCount();
   for (uint32_t v = 0; v < volumes; ++v) {
     uint32_t found = 0;
-    if (m_publications[v]->FindBookDocument(book, found)) {
+    if (query(*m_publications[v], found)) {
       document = FirstDocumentOf(v) + found;
       return true;
     }
   }
   return false;
+}
+
+bool CVolumeSet::FindBookDocument(uint32_t book, uint32_t& document) {
+  return AskFirstShifted(
+      [&](CPublication& p, uint32_t& found) { return p.FindBookDocument(book, found); }, document);
 }
 
 bool CVolumeSet::IsBookDocument(uint32_t document) {
@@ -398,22 +397,88 @@ bool CVolumeSet::IsBookDocument(uint32_t document) {
   return volume->IsBookDocument(d);
 }
 
-bool CVolumeSet::GetCitationRange(const fenk::CBibleCitation& citation, uint32_t& document,
-                                  int32_t& start, int32_t& end) {
-  const uint32_t volumes = GetVolumeCount();
-  for (uint32_t v = 0; v < volumes; ++v) {
-    uint32_t found = 0;
-    if (m_publications[v]->GetCitationRange(citation, found, start, end)) {
-      document = FirstDocumentOf(v) + found;
-      return true;
-    }
-  }
-  return false;
+bool CVolumeSet::GetCitationStart(const fenk::CBibleCitation& citation, uint32_t& document,
+                                  int32_t& start) {
+  return AskFirstShifted(
+      [&](CPublication& p, uint32_t& found) { return p.GetCitationStart(citation, found, start); },
+      document);
 }
 
-bool CVolumeSet::IsOutlineDocument(uint32_t document) {
-  const auto [volume, d] = Locate(document);
-  return volume->IsOutlineDocument(d);
+bool CVolumeSet::GetCitationEnd(const fenk::CBibleCitation& citation, uint32_t& document,
+                                int32_t& end) {
+  return AskFirstShifted(
+      [&](CPublication& p, uint32_t& found) { return p.GetCitationEnd(citation, found, end); },
+      document);
+}
+
+bool CVolumeSet::GetCitationRange(const fenk::CBibleCitation& citation, uint32_t& document,
+                                  int32_t& start, int32_t& end) {
+  return AskFirstShifted(
+      [&](CPublication& p, uint32_t& found) {
+        return p.GetCitationRange(citation, found, start, end);
+      },
+      document);
+}
+
+namespace {
+
+// A volume's walk of one citation passed on to the set's processor: the
+// volume's own Begin and End are the set's business, and its book document
+// is shifted into the set's numbering.
+class CVolumeWalk : public IBiblePublication::IScriptureTextProcessor {
+ public:
+  CVolumeWalk(IScriptureTextProcessor& target, uint32_t shift) : m_target(target), m_shift(shift) {}
+
+  void Begin(const std::vector<fenk::CBibleCitation>& /*citations*/) override {}
+  bool BeginCitation(const fenk::CBibleCitation& citation) override {
+    return m_target.BeginCitation(citation);
+  }
+  bool EndCitation(const fenk::CBibleCitation& citation) override {
+    return m_target.EndCitation(citation);
+  }
+  bool ProcessVerse(const fenk::CBibleCitation& citation, int32_t bookDocument, int32_t pieceStart,
+                    int32_t pieceLength, int32_t verseStart, int32_t verseLength,
+                    int32_t piecePosition, int32_t pieceCount, uint32_t flags,
+                    uint32_t& outFlags) override {
+    return m_target.ProcessVerse(citation, bookDocument + static_cast<int32_t>(m_shift), pieceStart,
+                                 pieceLength, verseStart, verseLength, piecePosition, pieceCount,
+                                 flags, outFlags);
+  }
+  bool ProcessText(const fenk::CBibleCitation& citation, const char16_t* codes, int32_t count,
+                   int32_t piecePosition, int32_t pieceCount) override {
+    return m_target.ProcessText(citation, codes, count, piecePosition, pieceCount);
+  }
+  void End() override {}
+
+ private:
+  IScriptureTextProcessor& m_target;
+  uint32_t m_shift;
+};
+
+}  // namespace
+
+bool CVolumeSet::ProcessScriptureText(const std::vector<fenk::CBibleCitation>& citations,
+                                      IScriptureTextProcessor& processor) {
+  processor.Begin(citations);
+  bool answer = true;
+  const uint32_t volumes = GetVolumeCount();
+  for (const fenk::CBibleCitation& citation : citations) {
+    if (!answer) break;
+    uint32_t holder = volumes;
+    for (uint32_t v = 0; v < volumes && holder == volumes; ++v) {
+      uint32_t found = 0;
+      if (m_publications[v]->FindBookDocument(citation.GetBook(), found)) holder = v;
+    }
+    if (holder == volumes) {
+      answer = processor.BeginCitation(citation);
+      if (answer) answer = processor.EndCitation(citation);
+      continue;
+    }
+    CVolumeWalk walk(processor, FirstDocumentOf(holder));
+    answer = m_publications[holder]->ProcessScriptureText({citation}, walk);
+  }
+  processor.End();
+  return answer;
 }
 
 // --- Table of contents -----------------------------------------------------------------

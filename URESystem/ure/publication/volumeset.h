@@ -144,8 +144,16 @@ class CVolumeSet : public IPublicationTOC,
   // --- The Bible facet: the volumes in order, answers in the set's numbering --
   bool FindBookDocument(uint32_t book, uint32_t& document);
   bool IsBookDocument(uint32_t document);
+  bool GetCitationStart(const fenk::CBibleCitation& citation, uint32_t& document, int32_t& start);
+  bool GetCitationEnd(const fenk::CBibleCitation& citation, uint32_t& document, int32_t& end);
   bool GetCitationRange(const fenk::CBibleCitation& citation, uint32_t& document, int32_t& start,
                         int32_t& end);
+  // Each citation is walked by the volume that holds its book, its book
+  // document handed on in the set's numbering; a citation whose book no
+  // volume holds gets BeginCitation and EndCitation only. Returns the
+  // processor's last answer to EndCitation (or BeginCitation).
+  bool ProcessScriptureText(const std::vector<fenk::CBibleCitation>& citations,
+                            IScriptureTextProcessor& processor);
 
   // --- A volume set is no periodical: no issues -------------------------------
   bool ArePagesNumberedPerIssue() { return false; }
@@ -213,6 +221,10 @@ class CVolumeSet : public IPublicationTOC,
   uint32_t FirstDocumentOf(uint32_t volume);
   template <class Query>
   bool AskAllShifted(Query query, std::vector<uint32_t>& firsts);
+  // The first volume whose query answers true, its document shifted into
+  // the set's numbering.
+  template <class Query>
+  bool AskFirstShifted(Query query, uint32_t& document);
 
   sgutil::CSession* m_session;
   CPublicationLocationInfo m_locationInfo;
