@@ -6,7 +6,6 @@
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/document/fenkheader.h"
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/pubcluesinfo.h"
 #include "sgdas/istreambuffercreator.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
@@ -30,7 +29,6 @@
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/streamreading.h"
-#include "ureformats/publication/publicationfileheaderinfo.h"
 #include "ureformats/publication/publicationfile.h"
 
 namespace ure {
@@ -183,22 +181,8 @@ const CPublicationLocationInfo& CPublication::GetLocationInfo() { return File().
 sgutil::TMngPointer<IPublicationReferenceFormatInfo> CPublication::GetReferenceFormatInfo() {
   if (m_referenceFormatInfo == nullptr) {
     const uint16_t language = GetLanguage();
-    const sgutil::TMngPointer<fenk::IPubCluesInfo> clues(new fenk::CPubCluesInfo(language));
     const uint8_t differs = GetSymbol() != GetTitleForIndex(true) ? 1 : 0;
-    // The catalogue record's numbered values 1 to 11 select the clue set of
-    // each reference format type.
-    CPublicationFileHeaderInfo selectors;
-    const CTitleInfoRecord& information = File().GetTitleInfo();
-    for (uint32_t type = 1; type <= CPublicationFileHeaderInfo::kFormatTypeCount; ++type) {
-      int32_t value = 0;
-      bool countedAfterStandard = false;
-      if (information.GetNumberedValue(type, value, countedAfterStandard)) {
-        selectors.SetFormatClueSelector(
-            type, static_cast<uint16_t>(value | (countedAfterStandard ? 0x8000 : 0)));
-      }
-    }
-    m_referenceFormatInfo.Reset(
-        new CPublicationReferenceFormatInfo(clues, selectors, language, differs));
+    m_referenceFormatInfo = MakeReferenceFormatInfo(File().GetTitleInfo(), language, differs);
   }
   return m_referenceFormatInfo;
 }

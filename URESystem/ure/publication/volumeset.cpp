@@ -11,6 +11,7 @@
 #include "sgutil/files/path.h"
 #include "ure/libraryfilenames.h"
 #include "ure/publication/publication.h"
+#include "ure/publication/publicationreferenceformatinfo.h"
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/library/volumesetfile.h"
@@ -241,6 +242,13 @@ std::vector<fenk::CFENKString> CVolumeSet::GetCategories() {
 const CPublicationLocationInfo& CVolumeSet::GetLocationInfo() {
   File();
   return m_locationInfo;
+}
+
+sgutil::TMngPointer<IPublicationReferenceFormatInfo> CVolumeSet::GetReferenceFormatInfo() {
+  if (m_referenceFormatInfo == nullptr) {
+    m_referenceFormatInfo = MakeReferenceFormatInfo(File().GetTitleInfo(), GetLanguage(), 0);
+  }
+  return m_referenceFormatInfo;
 }
 
 // --- Documents -------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/istreambuffer.h"
 #include "ure/publication/ipublication.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/references/publicationreference.h"
 #include "ure/records/researchdocumentproperties.h"
 #include "ureformats/publication/publicationlocationinfo.h"
@@ -109,6 +110,8 @@ class CVolumeSet : public IPublicationTOC,
   std::vector<fenk::CFENKString> GetCategories();
   // The location information of the used volumes, merged.
   const CPublicationLocationInfo& GetLocationInfo();
+  // Made on first call over the clues of the set's language and kept.
+  sgutil::TMngPointer<IPublicationReferenceFormatInfo> GetReferenceFormatInfo();
 
   IPublicationTOC* GetTOC() { return this; }
   IPublicationIndex* GetIndex() { return this; }
@@ -236,6 +239,7 @@ class CVolumeSet : public IPublicationTOC,
   std::vector<sgutil::TMngPointer<IPublication>> m_volumes;
   // The members as publications, in the same order.
   std::vector<CPublication*> m_publications;
+  sgutil::TMngPointer<IPublicationReferenceFormatInfo> m_referenceFormatInfo;
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
   std::unique_ptr<CVolumeSetFile> m_file;
 };
