@@ -12,6 +12,7 @@
 #include "ure/library/librarypaths.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/publication/publication.h"
+#include "ure/publication/volumeset.h"
 #include "ure/ureexceptions.h"
 #include "ure/views/ilibrarytheme.h"
 #include "ure/views/ilibraryview.h"
@@ -234,16 +235,33 @@ sgutil::TMngPointer<IPublication> CLibrary::CreateVolumeSet(uint32_t entry) {
     SG_THROW(CPublicationNotFoundException,
              u"The requested volume set is out of range for the library or is not included.");
   }
+  std::vector<uint32_t> members;
   for (const fenk::CFENKString& member : m_information->GetEntryTextList(entry)) {
-    if (m_information->FindEntriesExact(member, 1, 0).empty()) {
+    const std::vector<uint32_t> found = m_information->FindEntriesExact(member, 1, 0);
+    if (found.empty()) {
       SG_THROW(CPublicationNotFoundException,
                u"The publication " + Text(member) +
                    u" that was to be included in the volume set " +
                    Text(m_catalog->GetCard(entry)->GetSymbol()) + u" was not found in the library.");
     }
+    members.push_back(found.front());
   }
-  // Volume sets are not opened yet: the set cannot be obtained.
-  return {};
+  // A member that cannot be opened leaves the set unobtainable.
+  std::vector<sgutil::TMngPointer<IPublication>> volumes;
+  try {
+    for (const uint32_t member : members) volumes.push_back(CreatePublication(member));
+    const SLocation location = Locate(entry);
+    auto* made = new CVolumeSet(
+        m_session, u"FILE_SYSTEM", location.folder, location.baseFileName,
+        CPublicationReference(static_cast<int32_t>(entry), m_collectionIdentity), volumes);
+    sgutil::TMngPointer<IPublication> set(made);
+    std::u16string symbol;
+    GetSymbol(symbol);
+    made->SetCollectionSymbol(symbol);
+    return set;
+  } catch (const sgutil::CException&) {
+    return {};
+  }
 }
 
 sgutil::TMngPointer<IPublication> CLibrary::OpenEntry(uint32_t entry, const char16_t* notFound,

@@ -6,7 +6,6 @@
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/document/fenkheader.h"
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/pubcluesinfo.h"
 #include "sgdas/istreambuffercreator.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
@@ -30,7 +29,6 @@
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/streamreading.h"
-#include "ureformats/publication/publicationfileheaderinfo.h"
 #include "ureformats/publication/publicationfile.h"
 
 namespace ure {
@@ -183,22 +181,8 @@ const CPublicationLocationInfo& CPublication::GetLocationInfo() { return File().
 sgutil::TMngPointer<IPublicationReferenceFormatInfo> CPublication::GetReferenceFormatInfo() {
   if (m_referenceFormatInfo == nullptr) {
     const uint16_t language = GetLanguage();
-    const sgutil::TMngPointer<fenk::IPubCluesInfo> clues(new fenk::CPubCluesInfo(language));
     const uint8_t differs = GetSymbol() != GetTitleForIndex(true) ? 1 : 0;
-    // The catalogue record's numbered values 1 to 11 select the clue set of
-    // each reference format type.
-    CPublicationFileHeaderInfo selectors;
-    const CTitleInfoRecord& information = File().GetTitleInfo();
-    for (uint32_t type = 1; type <= CPublicationFileHeaderInfo::kFormatTypeCount; ++type) {
-      int32_t value = 0;
-      bool countedAfterStandard = false;
-      if (information.GetNumberedValue(type, value, countedAfterStandard)) {
-        selectors.SetFormatClueSelector(
-            type, static_cast<uint16_t>(value | (countedAfterStandard ? 0x8000 : 0)));
-      }
-    }
-    m_referenceFormatInfo.Reset(
-        new CPublicationReferenceFormatInfo(clues, selectors, language, differs));
+    m_referenceFormatInfo = MakeReferenceFormatInfo(File().GetTitleInfo(), language, differs);
   }
   return m_referenceFormatInfo;
 }
@@ -471,14 +455,20 @@ bool CPublication::HasDocumentIndex(uint32_t document) {
 }
 
 sgutil::TMngPointer<CDocumentIndex> CPublication::GetDocumentIndex(uint32_t document) {
+  return GetDocumentIndex(document,
+                          CDocumentReference(static_cast<int32_t>(document),
+                                             m_reference.GetPublication(),
+                                             m_reference.GetCollection()));
+}
+
+sgutil::TMngPointer<CDocumentIndex> CPublication::GetDocumentIndex(
+    uint32_t document, const CDocumentReference& reference) {
   CPublicationFile& file = File();
   if (!file.HasSegment(document, kIndexKey)) {
     throw CPublicationMissingDocumentIndexException(kSource, __LINE__);
   }
   uint32_t length = 0;
   const sgutil::TMngPointer<uint8_t> bytes = ReadIndexSegment(document, length);
-  const CDocumentReference reference(static_cast<int32_t>(document), m_reference.GetPublication(),
-                                     m_reference.GetCollection());
   return sgutil::TMngPointer<CDocumentIndex>(
       new CDocumentIndex(bytes, length, file.GetLanguage(), reference));
 }

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -53,6 +54,7 @@ class CSession;
 namespace ure {
 
 class CDocumentIndex;
+class CDocumentReference;
 class IIndexedDocumentClassificationInfo;
 class IIndexedDocumentIDInfo;
 class IIndexedDocumentInfo;
@@ -165,6 +167,10 @@ class CPublication : public virtual IBiblePublication,
   // A new index on every call; CPublicationMissingDocumentIndexException
   // for a document without one.
   virtual sgutil::TMngPointer<CDocumentIndex> GetDocumentIndex(uint32_t document);
+  // The same, its positions naming the reference given (a volume set's
+  // document, say).
+  sgutil::TMngPointer<CDocumentIndex> GetDocumentIndex(uint32_t document,
+                                                       const CDocumentReference& reference);
   // The documents, ascending, whose pages meet the range (page numbers
   // compared unsigned): one whose page range lies partly inside it at
   // once, one that reaches past both ends only when one of its pages lies
@@ -250,6 +256,51 @@ class CPublication : public virtual IBiblePublication,
   virtual bool ProcessScriptureText(const std::vector<fenk::CBibleCitation>& citations,
                                     IScriptureTextProcessor& processor);
 
+  // --- The periodical facet ---------------------------------------------------
+  // Issues group the documents by their dates and issue numbers (from the
+  // library index when linked, else from the documents' properties): a
+  // change of date, or of issue number once documents carry one, starts an
+  // issue. The tables are built on first use. An issue past the count
+  // throws std::out_of_range, as does a numbered record past the records.
+  //
+  // Whether the pages start again: the first page of the last issue's first
+  // document below the last page of the first issue's last document.
+  virtual bool ArePagesNumberedPerIssue();
+  virtual uint32_t GetIssueCount();
+  // The issue's number from the numbered records; 0 without them.
+  virtual void GetIssueNumber(uint32_t issue, uint32_t& number);
+  // With numbered records the record's month and day, else those of the
+  // issue's first document (0 when it has no date).
+  virtual void GetIssueDate(uint32_t issue, uint32_t& month, uint32_t& day);
+  virtual uint32_t GetIssueDocumentCount(uint32_t issue);
+  // The issue's first document plus k (k is not checked).
+  virtual uint32_t GetIssueDocument(uint32_t issue, uint32_t k);
+  // Both outputs 0 first; false, and 0, when no issue holds the document.
+  virtual bool FindIssueOfDocument(uint32_t document, uint32_t& issue, uint32_t& offset);
+  virtual bool FindIssueByNumber(uint32_t number, uint32_t& issue);
+  // The first numbered record of that month and day, else the dated issue.
+  virtual bool FindIssueByDate(uint32_t month, uint32_t day, uint32_t& issue);
+  // FindDocumentsByPage within the issue's documents.
+  virtual std::vector<uint32_t> FindDocumentsByPage(uint32_t firstPage, uint32_t lastPage,
+                                                    uint32_t issue);
+
+  // --- The volume-set facet: a publication is a set of one volume ------------
+  virtual uint32_t GetVolumeCount() { return 1; }
+  // Volume 0 and the same document; CDocumentInvalidIndexException past the
+  // document count.
+  virtual void GetVolumeOfDocument(uint32_t document, uint32_t& volume, uint32_t& volumeDocument);
+  // The publication's symbol for volume 0; CVolumeInvalidIndexException for
+  // any other.
+  virtual void GetVolumeSymbol(std::u16string& symbol, uint32_t volume);
+  // A second publication over the same file, linked to the same library
+  // index, made on first call and kept; the volume is not looked at.
+  virtual sgutil::TMngPointer<IPublication> GetVolume(uint32_t volume);
+  virtual int32_t GetVolumeYear(uint32_t /*volume*/) { return GetYear(); }
+
+  // --- The outline facet -------------------------------------------------------
+  // The document's index holds chapters, verses and divisions.
+  virtual bool IsOutlineDocument(uint32_t document);
+
   // The stream of a document, by the policy of GetDocument.
   sgutil::TMngPointer<fenk::IDocumentStream> OpenDocumentStream(uint32_t document);
 
@@ -317,6 +368,31 @@ class CPublication : public virtual IBiblePublication,
   std::vector<int32_t> m_bookOfDocument;
   std::vector<int32_t> m_documentOfBook;
   bool m_bookTablesBuilt = false;
+
+  // A document's date and issue number, each present or not.
+  struct SIssueKey {
+    bool datePresent = false;
+    uint32_t year = 0;
+    uint32_t month = 0;
+    uint32_t day = 0;
+    bool numbered = false;
+    uint32_t number = 0;
+  };
+  struct SNumberedIssue {
+    uint32_t number;
+    uint32_t month;
+    uint32_t day;
+  };
+  SIssueKey IssueKey(uint32_t document);
+  // The document's first (or last) page; false when it is absent.
+  bool DocumentPage(uint32_t document, bool last, uint32_t& page);
+  void BuildIssueTables();
+  bool m_issuesBuilt = false;
+  std::vector<uint32_t> m_issueFirsts;
+  std::vector<uint32_t> m_issueCounts;
+  std::vector<SNumberedIssue> m_numberedIssues;
+  std::map<uint32_t, uint32_t> m_datedIssues;
+  sgutil::TMngPointer<IPublication> m_volume;
 };
 
 }  // namespace ure

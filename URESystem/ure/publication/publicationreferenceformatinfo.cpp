@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "fenkboimp/pubcluesinfo.h"
 #include "sgutil/core/exception.h"
 #include "ureformats/publication/publicationfileheaderinfo.h"
+#include "ureformats/publication/titleinforecord.h"
 
 namespace ure {
 
@@ -98,6 +100,22 @@ fenk::CFENKString CPublicationReferenceFormatInfo::GetClueText(int formatType, i
   int clueSet = 0;
   if (FindClueSet(formatType, clueSet)) m_clues->GetRecordField(text, clueSet, clueField, value);
   return text;
+}
+
+sgutil::TMngPointer<IPublicationReferenceFormatInfo> MakeReferenceFormatInfo(
+    const CTitleInfoRecord& record, uint16_t language, uint8_t flag) {
+  const sgutil::TMngPointer<fenk::IPubCluesInfo> clues(new fenk::CPubCluesInfo(language));
+  CPublicationFileHeaderInfo selectors;
+  for (uint32_t type = 1; type <= CPublicationFileHeaderInfo::kFormatTypeCount; ++type) {
+    int32_t value = 0;
+    bool countedAfterStandard = false;
+    if (record.GetNumberedValue(type, value, countedAfterStandard)) {
+      selectors.SetFormatClueSelector(
+          type, static_cast<uint16_t>(value | (countedAfterStandard ? 0x8000 : 0)));
+    }
+  }
+  return sgutil::TMngPointer<IPublicationReferenceFormatInfo>(
+      new CPublicationReferenceFormatInfo(clues, selectors, language, flag));
 }
 
 }  // namespace ure

@@ -17,6 +17,7 @@
 namespace ure {
 
 class CPublicationFileHeaderInfo;
+class CTitleInfoRecord;
 
 class CPublicationReferenceFormatInfo : public IPublicationReferenceFormatInfo {
  public:
@@ -50,5 +51,11 @@ class CPublicationReferenceFormatInfo : public IPublicationReferenceFormatInfo {
   int32_t m_language;
   uint8_t m_flag;
 };
+
+// The reference formats of a publication or volume set over the clues of
+// its language, with the clue sets its catalogue record's numbered values 1
+// to 11 pick per format type.
+sgutil::TMngPointer<IPublicationReferenceFormatInfo> MakeReferenceFormatInfo(
+    const CTitleInfoRecord& record, uint16_t language, uint8_t flag);
 
 }  // namespace ure

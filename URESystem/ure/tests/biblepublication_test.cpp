@@ -15,7 +15,9 @@
 #include "librarywriter/publicationwriter.h"
 #include "publicationtestfile.h"
 #include "ure/publication/publication.h"
+#include "ure/publication/volumeset.h"
 #include "ureformats/publication/publicationfileexceptions.h"
+#include "volumesettestfile.h"
 
 namespace ure::tests {
 namespace {
@@ -76,9 +78,10 @@ class CRecorder : public IBiblePublication::IScriptureTextProcessor {
     calls.push_back("end citation");
     return true;
   }
-  bool ProcessVerse(const fenk::CBibleCitation&, int32_t, int32_t, int32_t, int32_t, int32_t,
-                    int32_t, int32_t, uint32_t flags, uint32_t& outFlags) override {
+  bool ProcessVerse(const fenk::CBibleCitation&, int32_t bookDocument, int32_t, int32_t, int32_t,
+                    int32_t, int32_t, int32_t, uint32_t flags, uint32_t& outFlags) override {
     this->flags.push_back(flags);
+    books.push_back(bookDocument);
     outFlags = CPublication::kWantText;
     return true;
   }
@@ -95,6 +98,7 @@ class CRecorder : public IBiblePublication::IScriptureTextProcessor {
 
   std::vector<std::pair<uint32_t, uint32_t>> verses;
   std::vector<uint32_t> flags;
+  std::vector<int32_t> books;
   std::vector<std::string> calls;
   int textsLeft = -1;
 };
@@ -230,6 +234,43 @@ TEST_F(BiblePublication, TheLaterDocumentOfABookWins) {
   uint32_t document = 0;
   EXPECT_TRUE(twice->FindBookDocument(1, document));
   EXPECT_EQ(document, 1u);
+}
+
+TEST_F(BiblePublication, AVolumeSetAnswersInItsOwnNumbering) {
+  // Volume 0 holds Genesis and a plain document, volume 1 Exodus.
+  librarywriter::CPublicationWriter first;
+  first.AddDocument(BookDocument(m_bible, 1));
+  first.AddDocument("plain", "ab");
+  librarywriter::CPublicationWriter second;
+  second.AddDocument(BookDocument(m_bible, 2));
+  std::vector<sgutil::TMngPointer<IPublication>> volumes = {
+      sgutil::TMngPointer<IPublication>(m_folder.Open("FIRST", first.Build()).release()),
+      sgutil::TMngPointer<IPublication>(m_folder.Open("SECOND", second.Build()).release())};
+  uretest::SVolumeSetContents contents;
+  contents.volumeCounts = {2, 1};
+  m_folder.Research().Put("RESEARCH", "SET.SET", uretest::VolumeSetFile(contents));
+  CVolumeSet set(m_folder.GetSession(), u"RESEARCH", u"", u"SET", CPublicationReference(1, 9),
+                 volumes);
+
+  uint32_t document = 99;
+  EXPECT_TRUE(set.FindBookDocument(2, document));
+  EXPECT_EQ(document, 2u);
+  int32_t start = 0;
+  int32_t end = 0;
+  EXPECT_TRUE(set.GetCitationRange(fenk::CBibleCitation(2, 1, 1), document, start, end));
+  EXPECT_EQ(document, 2u);
+  EXPECT_TRUE(set.IsBookDocument(2));
+  EXPECT_FALSE(set.IsBookDocument(1));
+
+  // Each citation is walked by the volume that holds its book.
+  CRecorder recorder;
+  EXPECT_TRUE(set.ProcessScriptureText(
+      {fenk::CBibleCitation(1, 1, 1), fenk::CBibleCitation(2, 1, 2), fenk::CBibleCitation(3, 1, 1)},
+      recorder));
+  EXPECT_THAT(recorder.verses, ElementsAre(std::make_pair(1u, 1u), std::make_pair(1u, 2u)));
+  EXPECT_THAT(recorder.books, ElementsAre(0, 2));
+  EXPECT_THAT(recorder.calls, ElementsAre("begin", "citation", "end citation", "citation",
+                                          "end citation", "citation", "end citation", "end"));
 }
 
 }  // namespace

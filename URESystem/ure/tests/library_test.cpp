@@ -32,6 +32,8 @@
 #include "ure/library/libraryconfiguration.h"
 #include "ure/library/libraryindex.h"
 #include "ure/publication/publication.h"
+#include "ure/publication/volumeset.h"
+#include "volumesettestfile.h"
 #include "ure/ureexceptions.h"
 #include "ure/views/ilibrarytheme.h"
 #include "ure/views/ilibraryview.h"
@@ -679,6 +681,37 @@ TEST_F(LibraryTest, VolumeSetEntriesCheckTheirMembersAndLookForTheSetFile) {
   sgutil::TMngPointer<sgdas::IFileStorage> storage;
   EXPECT_TRUE(library->GetEntryFileStorage(0, storage));
   EXPECT_FALSE(library->GetEntryFileStorage(1, storage));
+}
+
+TEST_F(LibraryTest, AVolumeSetEntryOpensOverItsMembers) {
+  PutConfig({});
+  Put("Main.lib", InformationFile({{u"Set", u"SET", {}, 1, "", "SET", {u"GEN", u"EXO"}},
+                                   {u"Genesis", u"GEN", {}, 1, "", "GEN"},
+                                   {u"Exodus", u"EXO", {}, 1, "", "EXO"}},
+                                  {}));
+  Put("Main.lidx", IndexFile({{}, {u"Gen one", u"Gen two"}, {u"Exo one", u"Exo two"}}));
+  Put("GEN.PUB", PublicationFile(u"Genesis"));
+  Put("EXO.PUB", PublicationFile(u"Exodus"));
+  uretest::SVolumeSetContents contents;
+  contents.volumeNames = {u"GEN", u"EXO"};
+  contents.volumeCounts = {2, 2};
+  Put("SET.SET", uretest::VolumeSetFile(contents));
+  const auto library = Open();
+  sgutil::TMngPointer<IVolumeSetPublication> facet;
+  library->GetVolumeSetPublication(facet, 0);
+  const auto set = facet.DynamicCast<CVolumeSet>();
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->GetDocumentCount(), 4u);
+  fenk::CFENKString title;
+  set->GetDocumentTitle(2, title);
+  EXPECT_EQ(title, u"Exo one");
+  std::u16string symbol;
+  library->GetSymbol(symbol);
+  EXPECT_EQ(set->GetCollectionSymbol(), symbol);
+  // A member whose file is missing leaves the set unobtainable.
+  Remove("EXO.PUB");
+  EXPECT_EQ(MessageOf<sgutil::CException>([&] { library->GetVolumeSetPublication(facet, 0); }),
+            "The requested volume set cannot be obtained.");
 }
 
 TEST_F(LibraryTest, AvailabilityFollowsTheValidationMode) {

@@ -28,6 +28,7 @@ class CPublicationFolder {
   CPublicationFolder& operator=(const CPublicationFolder&) = delete;
 
   sgutil::CSession* GetSession() { return m_system.System().GetSession(); }
+  fenkunit::CFENKUnit& Unit() { return m_system.Unit(); }
   testenvironment::CResearchDataAccess& Research() { return m_research; }
 
   // Writes NAME.PUB into the research folder and opens it as publication 4

@@ -78,6 +78,16 @@ bool CVolumeSetFile::LocateDocument(uint32_t document, uint32_t& volume,
   return GetTitlesIndex().LocateDocument(document, volume, volumeDocument);
 }
 
+uint64_t CVolumeSetFile::GetDocumentCount(uint32_t volumes) {
+  uint64_t count = 0;
+  for (uint32_t v = 0; v < volumes; ++v) count += GetVolumeDocumentCount(v);
+  return count;
+}
+
+uint32_t CVolumeSetFile::GetVolumeDocumentCount(uint32_t volume) {
+  return GetTitlesIndex().GetVolumeDocumentCount(volume);
+}
+
 uint32_t CVolumeSetFile::GetEntryLocations(uint32_t item,
                                            std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
   GetTitlesIndex().GetValuePairs(item, pairs);

@@ -54,6 +54,10 @@ class CVolumeSetFile {
   // number there. False, with both outputs 0, when the volumes' counts do
   // not reach it.
   bool LocateDocument(uint32_t document, uint32_t& volume, uint32_t& volumeDocument);
+  // The documents of the first `volumes` volumes (those the locating walk
+  // reaches), and the count of one volume (0 past them).
+  uint64_t GetDocumentCount(uint32_t volumes);
+  uint32_t GetVolumeDocumentCount(uint32_t volume);
   // The item's (volume, document) pairs; returns their count.
   uint32_t GetEntryLocations(uint32_t item, std::vector<std::pair<uint32_t, uint32_t>>& pairs);
 

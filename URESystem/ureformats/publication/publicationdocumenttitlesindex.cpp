@@ -556,4 +556,9 @@ bool CPublicationDocumentTitlesIndex::LocateDocument(uint32_t document, uint32_t
   return false;
 }
 
+uint32_t CPublicationDocumentTitlesIndex::GetVolumeDocumentCount(uint32_t volume) const {
+  const uint32_t walked = std::min<uint32_t>(m_walkBound, m_volumeCounts.size());
+  return volume < walked ? m_volumeCounts[volume] : 0;
+}
+
 }  // namespace ure

@@ -85,6 +85,9 @@ class CPublicationDocumentTitlesIndex : public IPublicationTitleInfo {
   // number there: walks the volumes' document counts up to the walk bound.
   // False, both outputs untouched, when no volume within the bound holds it.
   bool LocateDocument(uint32_t document, uint32_t& volume, uint32_t& volumeDocument) const;
+  // The document count the volume block gives the volume; 0 for a volume
+  // past the block or past the walk bound.
+  uint32_t GetVolumeDocumentCount(uint32_t volume) const;
 
  private:
   // A sequence number that no block gave.

@@ -5,7 +5,7 @@
 
 #include "fenkbase/strings/fenkstringsetsupplier.h"
 #include "ureformats/libraryindex/cleanedentrysetsupplier.h"
-#include "ureformats/publication/markedranges.h"
+#include "ureformats/publication/findsetsuppliers.h"
 #include "ureformats/publication/publicationfile.h"
 
 namespace {
@@ -17,8 +17,6 @@ using ure::CPublicationFile;
 constexpr uint32_t kValueMode = 2;
 constexpr bool kCountFlag = true;
 constexpr uint32_t kEntryNumbers = 2;
-
-uint32_t Length(const CFENKString& text) { return static_cast<uint32_t>(text.size()); }
 
 // What the entries of a set are: a kind record's titles or the keywords.
 class CTitleEntries {
@@ -52,56 +50,10 @@ class CKeywordEntries {
   CPublicationFile& m_file;
 };
 
-// The plain sets: entries shown without their markers, matched without
-// their marked ranges.
-template <class Entries>
-class CFindSetSupplier : public fenk::CAbstractFENKStringSetSupplier {
- public:
-  CFindSetSupplier(uint32_t language, Entries entries)
-      : fenk::CAbstractFENKStringSetSupplier(language), m_entries(entries) {}
-
-  uint32_t GetCount() override { return m_entries.Count(); }
-  void GetEntry(uint32_t index, CFENKString& out) override {
-    out = fenk::RemoveMarkerCodes(m_entries.Raw(index));
-  }
-  bool MatchesEntry(const CFENKString& text, uint32_t index) override {
-    const CFENKString entry = fenk::RemoveMarkedRanges(m_entries.Raw(index));
-    return Compare(text.data(), Length(text), entry.data(), Length(entry)) == 0;
-  }
-
- private:
-  Entries m_entries;
-};
-
-// The cleaned sets: as the plain ones, compared through the cleaner at the
-// set's level.
-template <class Entries>
-class CFindCleanedSetSupplier : public ure::CAbstractCleanedEntrySetSupplier {
- public:
-  CFindCleanedSetSupplier(uint32_t language, const ure::IEntryCleaner& cleaner, Entries entries)
-      : ure::CAbstractCleanedEntrySetSupplier(language, cleaner), m_entries(entries) {}
-
-  uint32_t GetCount() override { return m_entries.Count(); }
-  void GetEntry(uint32_t index, CFENKString& out) override {
-    out = CleanedEntry(fenk::RemoveMarkerCodes(m_entries.Raw(index)));
-  }
-  uint16_t CompareWithEntry(const CFENKString& text, uint32_t index) override {
-    CFENKString entry;
-    if (GetCount() != 0) entry = fenk::RemoveMarkerCodes(m_entries.Raw(index));
-    return CompareCleaned(text, entry);
-  }
-  bool MatchesEntry(const CFENKString& text, uint32_t index) override {
-    return CompareCleaned(text, fenk::RemoveMarkedRanges(m_entries.Raw(index))) == 0;
-  }
-
- private:
-  Entries m_entries;
-};
-
-using CFindTitleSetSupplier = CFindSetSupplier<CTitleEntries>;
-using CFindKeywordSetSupplier = CFindSetSupplier<CKeywordEntries>;
-using CFindCleanedTitleSetSupplier = CFindCleanedSetSupplier<CTitleEntries>;
-using CFindCleanedKeywordSetSupplier = CFindCleanedSetSupplier<CKeywordEntries>;
+using CFindTitleSetSupplier = ure::TFindSetSupplier<CTitleEntries>;
+using CFindKeywordSetSupplier = ure::TFindSetSupplier<CKeywordEntries>;
+using CFindCleanedTitleSetSupplier = ure::TFindCleanedSetSupplier<CTitleEntries>;
+using CFindCleanedKeywordSetSupplier = ure::TFindCleanedSetSupplier<CKeywordEntries>;
 
 // Runs the search over the set and turns its selection into the list.
 template <class Search>
