@@ -49,7 +49,6 @@ constexpr uint32_t kBoxExStyle = 0x080800A8;
 constexpr uint32_t kCaretHideDelayMs = 500;
 constexpr int32_t kBoxMinimumSide = 100;
 
-
 struct SState {
   bool announcements = true;
   bool focusOnlyWithTab = true;
@@ -111,8 +110,7 @@ std::u16string AccessibleText(platform::WindowHandle window, bool description) {
   std::shared_ptr<IAccessibleObject> object;
   std::u16string text;
   if (AccessibleObjectFromWindow(window, platform::kObjIdClient, object) != S_OK) return {};
-  const HRESULT result =
-      description ? object->GetDescription(0, text) : object->GetName(0, text);
+  const HRESULT result = description ? object->GetDescription(0, text) : object->GetName(0, text);
   return result == S_OK ? text : std::u16string();
 }
 
@@ -123,9 +121,9 @@ std::u16string ListViewText(platform::WindowHandle list, int32_t row, int32_t co
   item.subItem = column;
   item.text = buffer.data();
   item.textMax = static_cast<int32_t>(buffer.size());
-  const auto length = platform::SendMessage(list, controls::kLvmGetItemTextW,
-                                            static_cast<platform::WParam>(row),
-                                            reinterpret_cast<platform::LParam>(&item));
+  const auto length =
+      platform::SendMessage(list, controls::kLvmGetItemTextW, static_cast<platform::WParam>(row),
+                            reinterpret_cast<platform::LParam>(&item));
   buffer.resize(std::clamp<size_t>(static_cast<size_t>(std::max<platform::LResult>(length, 0)), 0,
                                    std::u16string_view(buffer.c_str()).size()));
   return buffer;
@@ -146,8 +144,7 @@ std::u16string TabText(platform::WindowHandle tabs) {
   buffer.back() = u'\0';
   buffer.resize(std::u16string_view(buffer.c_str()).size());
   const auto count = platform::SendMessage(tabs, kTcmGetItemCount, 0, 0);
-  return buffer + u" tab, " + Number(focused + 1) + u" of " +
-         Number(count);
+  return buffer + u" tab, " + Number(focused + 1) + u" of " + Number(count);
 }
 
 bool IsDialog(platform::WindowHandle window) {
@@ -200,10 +197,14 @@ std::u16string DescribeControl(platform::WindowHandle window) {
 
 std::u16string CheckState(intptr_t state) {
   switch (state) {
-    case 0: return u" not checked. ";
-    case 1: return u" checked. ";
-    case 2: return u" indeterminate. ";
-    default: return {};
+    case 0:
+      return u" not checked. ";
+    case 1:
+      return u" checked. ";
+    case 2:
+      return u" indeterminate. ";
+    default:
+      return {};
   }
 }
 
@@ -257,8 +258,9 @@ bool CWin32ScreenReaderImpl::Start() {
   SState& state = State();
   if (IsActive()) return true;
   state.listener = std::make_unique<CTextToSpeechListener>();
-  state.engine = state.makeVoice ? std::make_unique<CTextToSpeech>(state.listener.get(), state.makeVoice)
-                                 : std::make_unique<CTextToSpeech>(state.listener.get());
+  state.engine = state.makeVoice
+                     ? std::make_unique<CTextToSpeech>(state.listener.get(), state.makeVoice)
+                     : std::make_unique<CTextToSpeech>(state.listener.get());
   state.engine->SetRate(state.rate);
   state.box = std::make_unique<CTransparentBox>();
   state.box->Create(state.highlightColor, state.highlightTransparency, 0, 0, 0, 1, 1,
@@ -309,7 +311,9 @@ void CWin32ScreenReaderImpl::Stop() {
 
 bool CWin32ScreenReaderImpl::IsActive() { return State().messageHook != platform::HookHandle{}; }
 
-void CWin32ScreenReaderImpl::SetAnnouncementsEnabled(bool enabled) { State().announcements = enabled; }
+void CWin32ScreenReaderImpl::SetAnnouncementsEnabled(bool enabled) {
+  State().announcements = enabled;
+}
 bool CWin32ScreenReaderImpl::AreAnnouncementsEnabled() { return State().announcements; }
 void CWin32ScreenReaderImpl::SetFocusAnnouncedOnlyWithTab(bool onlyWithTab) {
   State().focusOnlyWithTab = onlyWithTab;
@@ -369,16 +373,20 @@ std::u16string CWin32ScreenReaderImpl::DescribeFocusedControl(platform::WindowHa
         static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlStyle)) & 0xF;
     switch (type) {
       case 2:
-      case 3: return CheckState(platform::SendMessage(window, kBmGetCheck, 0, 0)) + name + u" check box";
+      case 3:
+        return CheckState(platform::SendMessage(window, kBmGetCheck, 0, 0)) + name + u" check box";
       case 4:
-      case 9: return CheckState(platform::SendMessage(window, kBmGetCheck, 0, 0)) + name + u" radio button";
-      default: return name + u" button";
+      case 9:
+        return CheckState(platform::SendMessage(window, kBmGetCheck, 0, 0)) + name +
+               u" radio button";
+      default:
+        return name + u" button";
     }
   }
   if (kind == u"Edit") {
     const platform::WindowHandle parent = platform::GetParent(window);
-    return DescribeControl(parent != platform::kNoWindow && ClassOf(parent) == u"ComboBox" ? parent
-                                                                                            : window);
+    return DescribeControl(
+        parent != platform::kNoWindow && ClassOf(parent) == u"ComboBox" ? parent : window);
   }
   if (kind == u"ComboBox") return DescribeControl(window);
   if (kind == u"SysListView32") {
@@ -454,9 +462,9 @@ void CWin32ScreenReaderImpl::AnnounceDialog(platform::WindowHandle dialog) {
     text += focusText();
   } else if (const platform::WindowHandle first = platform::GetWindow(dialog, platform::kGwChild);
              first != platform::kNoWindow) {
-    const bool stop = platform::IsWindowVisible(first) && platform::IsWindowEnabled(first) &&
-                      (platform::GetWindowLongPtr(first, platform::kGwlStyle) &
-                       platform::kWsTabStop) != 0;
+    const bool stop =
+        platform::IsWindowVisible(first) && platform::IsWindowEnabled(first) &&
+        (platform::GetWindowLongPtr(first, platform::kGwlStyle) & platform::kWsTabStop) != 0;
     const platform::WindowHandle item = stop ? first : sggui::win32::GetNextTabItem(dialog, first);
     if (item != platform::kNoWindow) text += DescribeFocusedControl(item);
   }
@@ -596,7 +604,8 @@ platform::LResult CWin32ScreenReaderImpl::MessageHook(int32_t code, platform::WP
       KillCaretTimer();
       HideHighlightBox();
     } else if (state.announcements && !state.inMenuLoop &&
-               (message->message == platform::kWmKeyDown || message->message == platform::kWmChar)) {
+               (message->message == platform::kWmKeyDown ||
+                message->message == platform::kWmChar)) {
       SayTypedKey(*message);
     } else if (state.announcements && message->message == platform::kWmCommand) {
       SayChosenCommand(*message);
@@ -610,15 +619,32 @@ void CWin32ScreenReaderImpl::SayTypedKey(const platform::Message& message) {
   if (kind != u"Edit" && kind != u"ComboBox") return;
   if (message.message == platform::kWmKeyDown) {
     switch (static_cast<int32_t>(message.wParam)) {
-      case kVkSpace: Say(u"space"); break;
-      case kVkEnd: Say(u"end"); break;
-      case kVkHome: Say(u"home"); break;
-      case kVkLeft: Say(u"left"); break;
-      case kVkUp: Say(u"up"); break;
-      case kVkRight: Say(u"right"); break;
-      case kVkDown: Say(u"down"); break;
-      case kVkDelete: Say(u"delete"); break;
-      default: break;
+      case kVkSpace:
+        Say(u"space");
+        break;
+      case kVkEnd:
+        Say(u"end");
+        break;
+      case kVkHome:
+        Say(u"home");
+        break;
+      case kVkLeft:
+        Say(u"left");
+        break;
+      case kVkUp:
+        Say(u"up");
+        break;
+      case kVkRight:
+        Say(u"right");
+        break;
+      case kVkDown:
+        Say(u"down");
+        break;
+      case kVkDelete:
+        Say(u"delete");
+        break;
+      default:
+        break;
     }
   } else if (message.wParam == kVkBack) {
     Say(u"backspace");
@@ -696,16 +722,25 @@ void CWin32ScreenReaderImpl::AnnounceNotification(const platform::CallWindowProc
       if (combo != nullptr && combo->GetLBText(combo->GetCurSel(), text) != controls::kCbErr) {
         Say(text);
       }
-    } else if (kind == u"ListBox" && notification == kLbnSelChange) {
+    } else if (kind == u"ListBox" &&
+               (notification == kLbnSelChange || notification == kClbnChkChange)) {
       const platform::LResult selected = platform::SendMessage(control, kLbGetCurSel, 0, 0);
       if (selected < 0) return;
-      const platform::LResult length =
-          platform::SendMessage(control, kLbGetTextLen, static_cast<platform::WParam>(selected), 0);
+      const auto entry = static_cast<platform::WParam>(selected);
+      const platform::LResult length = platform::SendMessage(control, kLbGetTextLen, entry, 0);
       if (length < 0 || length > 0xFFFF) return;
       std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-      platform::SendMessage(control, kLbGetText, static_cast<platform::WParam>(selected),
+      platform::SendMessage(control, kLbGetText, entry,
                             reinterpret_cast<platform::LParam>(text.data()));
       text.resize(std::u16string_view(text.c_str()).size());
+      if (notification == kClbnChkChange) {
+        static const uint32_t getCheck = platform::RegisterWindowMessage(kCheckListBoxGetCheckName);
+        const platform::LResult check = platform::SendMessage(control, getCheck, entry, 0);
+        text = (check == 1   ? u" checked. "
+                : check == 2 ? u" indeterminate. "
+                             : u" not checked. ") +
+               text;
+      }
       Say(text);
     }
     return;
@@ -739,8 +774,7 @@ platform::LResult CWin32ScreenReaderImpl::WindowProcedureHook(int32_t code, plat
     if (state.announcements && (!state.focusOnlyWithTab || KeyDown(platform::kVkTab))) {
       const platform::WindowHandle dialog = DialogAncestor(data->window);
       const auto losing = static_cast<platform::WindowHandle>(data->wParam);
-      if (!IsDialog(dialog) ||
-          (platform::IsWindow(losing) && DialogAncestor(losing) == dialog)) {
+      if (!IsDialog(dialog) || (platform::IsWindow(losing) && DialogAncestor(losing) == dialog)) {
         AnnounceFocusedControl(false);
       } else {
         AnnounceDialog(dialog);
@@ -757,13 +791,17 @@ platform::LResult CWin32ScreenReaderImpl::WindowProcedureHook(int32_t code, plat
 bool StartScreenReader() { return CWin32ScreenReaderImpl::Start(); }
 void StopScreenReader() { CWin32ScreenReaderImpl::Stop(); }
 bool IsScreenReaderActive() { return CWin32ScreenReaderImpl::IsActive(); }
-void SetAnnouncementsEnabled(bool enabled) { CWin32ScreenReaderImpl::SetAnnouncementsEnabled(enabled); }
+void SetAnnouncementsEnabled(bool enabled) {
+  CWin32ScreenReaderImpl::SetAnnouncementsEnabled(enabled);
+}
 bool AreAnnouncementsEnabled() { return CWin32ScreenReaderImpl::AreAnnouncementsEnabled(); }
 void SetFocusAnnouncedOnlyWithTab(bool onlyWithTab) {
   CWin32ScreenReaderImpl::SetFocusAnnouncedOnlyWithTab(onlyWithTab);
 }
 void SetSpeakingRate(int32_t rate) { CWin32ScreenReaderImpl::SetSpeakingRate(rate); }
-void SetHighlightColor(platform::ColorRef color) { CWin32ScreenReaderImpl::SetHighlightColor(color); }
+void SetHighlightColor(platform::ColorRef color) {
+  CWin32ScreenReaderImpl::SetHighlightColor(color);
+}
 void SetHighlightTransparency(int32_t percent) {
   CWin32ScreenReaderImpl::SetHighlightTransparency(percent);
 }

@@ -54,6 +54,13 @@ struct STabItem {
   platform::LParam lParam = 0;
 };
 
+// What a check list box (a "ListBox" whose entries carry check boxes) tells
+// and answers: the notification 40 in WM_COMMAND when an entry's check state
+// changed, and the message of this name, registered, asking for the check
+// state of the entry in wParam (0 not checked, 1 checked, 2 indeterminate).
+inline constexpr uint16_t kClbnChkChange = 40;
+inline constexpr char16_t kCheckListBoxGetCheckName[] = u"SGCheckListBoxGetCheck";
+
 class ISpeakingRequestListener {
  public:
   virtual ~ISpeakingRequestListener() = default;

@@ -344,6 +344,7 @@ TEST_F(ScreenReaderTest, ListsAndCombosOfOurOwnSayTheirKindAndEverySelection) {
 // the selected (focused) entry and its text.
 struct SFakeSelection {
   int32_t selected = 1;
+  platform::LResult check = 1;
   std::vector<std::u16string> texts{u"Genesis", u"Exodus", u"Leviticus"};
 };
 SFakeSelection g_selection;
@@ -372,7 +373,11 @@ platform::LResult SelectionProcedure(platform::WindowHandle window, uint32_t mes
       item->text[count] = 0;
       return 1;
     }
-    default: return platform::DefWindowProc(window, message, wParam, lParam);
+    default:
+      if (message == platform::RegisterWindowMessage(kCheckListBoxGetCheckName)) {
+        return wParam == static_cast<platform::WParam>(g_selection.selected) ? g_selection.check : -1;
+      }
+      return platform::DefWindowProc(window, message, wParam, lParam);
   }
 }
 
@@ -391,6 +396,15 @@ TEST_F(ScreenReaderTest, ListBoxAndTabSelectionsAreSpokenFromTheirNotifications)
   constexpr platform::WParam kSelChange = platform::WParam{1} << 16;
   platform::SendMessage(m_dialog, platform::kWmCommand, kSelChange, static_cast<platform::LParam>(books));
   EXPECT_EQ(Spoken().back(), u"Exodus");
+  // A check list box's entry changes its check state.
+  constexpr platform::WParam kCheckChange = platform::WParam{kClbnChkChange} << 16;
+  for (const auto& [check, said] : {std::pair<platform::LResult, const char16_t*>{1, u" checked. Exodus"},
+                                    {0, u" not checked. Exodus"},
+                                    {2, u" indeterminate. Exodus"}}) {
+    g_selection.check = check;
+    platform::SendMessage(m_dialog, platform::kWmCommand, kCheckChange, static_cast<platform::LParam>(books));
+    EXPECT_EQ(Spoken().back(), said);
+  }
   controls::NmHdr header{tabs, 5, -551};
   platform::SendMessage(m_dialog, 0x004E, 5, reinterpret_cast<platform::LParam>(&header));
   EXPECT_EQ(Spoken().back(), u"Exodus tab, 2 of 3");
@@ -402,7 +416,7 @@ TEST_F(ScreenReaderTest, ListBoxAndTabSelectionsAreSpokenFromTheirNotifications)
   platform::SendMessage(m_dialog, 0x004E, 5, reinterpret_cast<platform::LParam>(&header));
   ReadFocusedControl();
   EXPECT_EQ(Spoken().back(), u" tab control");
-  EXPECT_EQ(Spoken().size(), 4u);
+  EXPECT_EQ(Spoken().size(), 7u);
   g_selection.selected = 1;
   SetFocusAnnouncedOnlyWithTab(true);
 }
