@@ -112,10 +112,13 @@ uint32_t MapSharedBlock(const std::string& path, SharedBlock*& result) {
   // Closing the descriptor keeps the shared lock: the mapping holds it.
 }
 
+// The folder of a mutex's file, whose table lock guards its mapping.
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
 // Unmaps the block, and removes its file when no other process has it open.
 void UnmapSharedBlock(const std::string& path, SharedBlock* block) {
   internal::RuntimeFolderLock lock;
-  const bool locked = lock.Take(kMutexTableLock) == kErrorSuccess;
+  const bool locked = lock.Take(FolderOf(path), kMutexTableLock) == kErrorSuccess;
   munmap(block, sizeof(SharedBlock));
   // Without the table lock the file might be removed under a process that
   // is just opening it; it is left in place then, for the next user.
@@ -163,7 +166,7 @@ uint32_t OpenNamedUse(const std::string& path, Mutex::Named*& result) {
     return kErrorSuccess;
   }
   internal::RuntimeFolderLock lock;
-  if (const uint32_t error = lock.Take(kMutexTableLock)) return error;
+  if (const uint32_t error = lock.Take(FolderOf(path), kMutexTableLock)) return error;
   SharedBlock* block = nullptr;
   if (const uint32_t error = MapSharedBlock(path, block)) return error;
   auto* named = new Mutex::Named;
@@ -253,8 +256,18 @@ Mutex::~Mutex() {
 }
 
 std::unique_ptr<Mutex> Mutex::OpenNamed(std::u16string_view name, uint32_t& error) {
+  // "Global\" names are met by the user's processes of every session,
+  // others (and "Local\" ones) by those of this session.
+  constexpr std::u16string_view kGlobal = u"Global\\";
+  constexpr std::u16string_view kLocal = u"Local\\";
+  const bool global = name.starts_with(kGlobal);
+  if (global) {
+    name.remove_prefix(kGlobal.size());
+  } else if (name.starts_with(kLocal)) {
+    name.remove_prefix(kLocal.size());
+  }
   std::string folder;
-  error = internal::RuntimeFolder(true, folder);
+  error = global ? internal::UserFolder(true, folder) : internal::RuntimeFolder(true, folder);
   if (error != kErrorSuccess) return nullptr;
   const std::string path = folder + "/mutex-" + internal::FileNameOf(name, 200);
   Named* named = nullptr;

@@ -48,7 +48,9 @@ class Mutex {
   Mutex& operator=(const Mutex&) = delete;
 
   // Opens the mutex of that name, creating it when no process has; null
-  // with a Windows error number in error when that fails.
+  // with a Windows error number in error when that fails. A name beginning
+  // "Global\" is shared by the user's processes whatever their runtime
+  // folder; "Local\" or none, by those of one runtime folder (a session).
   static std::unique_ptr<Mutex> OpenNamed(std::u16string_view name, uint32_t& error);
 
   // Waits at most timeoutMs milliseconds (kInfinite: no limit; 0: a test).

@@ -42,8 +42,13 @@ uint32_t RuntimeFolder(bool create, std::string& folder) {
     // own folder below it is made here.
     folder = std::string(runtime) + "/quillan";
   } else {
-    folder = "/tmp/quillan-" + std::to_string(geteuid());
+    return UserFolder(create, folder);
   }
+  return EnsureFolder(folder, create);
+}
+
+uint32_t UserFolder(bool create, std::string& folder) {
+  folder = "/tmp/quillan-" + std::to_string(geteuid());
   return EnsureFolder(folder, create);
 }
 
@@ -85,6 +90,10 @@ uint32_t RuntimeFolderLock::Take(const char* fileName) {
   std::string folder;
   const uint32_t error = RuntimeFolder(true, folder);
   if (error != kErrorSuccess) return error;
+  return Take(folder, fileName);
+}
+
+uint32_t RuntimeFolderLock::Take(const std::string& folder, const char* fileName) {
   const std::string path = folder + "/" + fileName;
   m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (m_fd < 0) return SetLastErrorFromErrno(errno);

@@ -17,6 +17,11 @@ namespace platform::internal {
 // number, 0 on success; the variable is read on every call.
 uint32_t RuntimeFolder(bool create, std::string& folder);
 
+// "/tmp/quillan-<uid>" whatever XDG_RUNTIME_DIR says: where the user's
+// processes of every session meet (the objects the system names "Global\").
+// Made and checked as RuntimeFolder does.
+uint32_t UserFolder(bool create, std::string& folder);
+
 // A name of the system (any UTF-16 text) as one file name: letters, digits,
 // '-' and '_' stay, every other UTF-8 byte becomes %XX. A result longer than
 // maxBytes keeps its head and ends in '~' and a 64-bit hash of the whole, so
@@ -37,8 +42,9 @@ class RuntimeFolderLock {
   RuntimeFolderLock& operator=(const RuntimeFolderLock&) = delete;
 
   // Blocks until the lock file fileName is locked; a Windows error number,
-  // 0 on success.
+  // 0 on success. The file lies in the runtime folder, or in folder.
   uint32_t Take(const char* fileName);
+  uint32_t Take(const std::string& folder, const char* fileName);
 
  private:
   int m_fd = -1;

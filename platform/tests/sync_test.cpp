@@ -119,6 +119,41 @@ TEST(Mutex, NamedMutexesOfOneNameAreOneLockAcrossProcesses) {
   for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
 }
 
+TEST(Mutex, GlobalNamesAreMetFromEveryRuntimeFolderAndOthersOnlyFromTheirOwn) {
+  testenvironment::CTemporaryFolder otherSession;
+  for (const char16_t* base : {u"Global\\shared ", u"Local\\shared ", u"plain "}) {
+    SCOPED_TRACE(platform::ToUtf8(base));
+    const std::u16string name = UniqueName(base);
+    const bool global = name.starts_with(u"Global");
+    uint32_t error = 1;
+    auto mutex = platform::Mutex::OpenNamed(name, error);
+    ASSERT_TRUE(mutex);
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    const pid_t child = InChild([&] {
+      setenv("XDG_RUNTIME_DIR", otherSession.Root().c_str(), 1);  // another session
+      uint32_t childError = 0;
+      auto own = platform::Mutex::OpenNamed(name, childError);
+      const char locked = own && own->Lock(platform::kInfinite) == WaitResult::kAcquired ? 'L' : 'F';
+      (void)!write(toParent[1], &locked, 1);
+      char go;
+      (void)!read(toChild[0], &go, 1);
+      if (own) own->Unlock();
+    });
+    char reply = 0;
+    ASSERT_EQ(read(toParent[0], &reply, 1), 1);
+    ASSERT_EQ(reply, 'L');
+    const WaitResult taken = mutex->Lock(0);
+    EXPECT_EQ(taken, global ? WaitResult::kTimeout : WaitResult::kAcquired);
+    if (taken == WaitResult::kAcquired) mutex->Unlock();
+    ASSERT_EQ(write(toChild[1], "g", 1), 1);
+    EXPECT_EQ(WaitForChild(child), 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+  }
+}
+
 TEST(Mutex, DeadHolderAbandonsANamedMutex) {
   const std::u16string name = UniqueName(u"abandoned ");
   uint32_t error = 0;

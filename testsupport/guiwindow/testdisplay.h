@@ -40,14 +40,18 @@ class CTestDisplay {
   bool Open() {
     if (!m_held) {
       uint32_t error = 0;
-      m_turn = platform::Mutex::OpenNamed(u"sg-test-display", error);
+      m_turn = platform::Mutex::OpenNamed(u"Global\\sg-test-display", error);
       if (m_turn == nullptr) return false;
       const platform::WaitResult taken = m_turn->Lock(platform::kInfinite);
       m_held =
           taken == platform::WaitResult::kAcquired || taken == platform::WaitResult::kAbandoned;
       if (!m_held) return false;
     }
-    return m_opened = platform::OpenDisplay(m_name);
+    m_opened = platform::OpenDisplay(m_name);
+    // The pointer stays where the last test left it: each test starts with
+    // it in the screen's corner, outside the windows it makes.
+    if (m_opened && platform::SynthesizePointerMove(0, 0)) platform::SyncDisplay();
+    return m_opened;
   }
 
  private:
