@@ -8,6 +8,7 @@
 #include "sgutil/threads/mutexlock.h"
 #include "ure/library/cardcatalog.h"
 #include "ure/library/ilibrarian.h"
+#include "ure/library/librarian.h"
 #include "ure/library/libraryindex.h"
 #include "ure/library/librarypaths.h"
 #include "ure/multimedia/imultimediamanager.h"
@@ -105,6 +106,8 @@ void CLibrary::Open() {
   }
   m_catalog = std::make_unique<CCardCatalog>(*m_information);
   m_libraryIndex.Reset(new CLibraryIndex(m_session, index.key, index.path));
+  m_indexKey = index.key;
+  m_indexPath = index.path;
   m_publicationsFolder = m_configuration.HasPublicationsPath()
                              ? m_configuration.GetPublicationsPath()
                              : std::u16string(m_information->GetText2());
@@ -346,7 +349,8 @@ bool CLibrary::FindDocument(uint16_t language, uint32_t documentId,
                             CDocumentReference& reference) {
   if (language != 0xFFFF && language != GetLanguage()) return false;
   ILibrarian* librarian = GetLibrarian();
-  return librarian != nullptr && librarian->GetDocumentReference(documentId, reference);
+  sgutil::CMutexLock lock(m_librarianUse);
+  return librarian->GetDocumentReference(documentId, reference);
 }
 
 CDocumentReference& CLibrary::MakeDocumentReference(CDocumentReference& reference, uint32_t entry,
@@ -406,7 +410,10 @@ uint16_t CLibrary::GetLanguage() { return m_information->GetLanguage(); }
 
 ICardCatalog* CLibrary::GetCardCatalog() { return m_catalog.get(); }
 
-sgutil::TMngPointer<ILibrarian> CLibrary::CreateLibrarian() { return {}; }
+sgutil::TMngPointer<ILibrarian> CLibrary::CreateLibrarian() {
+  return sgutil::TMngPointer<ILibrarian>(new CLibrarian(m_session, m_indexKey, m_indexPath, *this,
+                                                        *m_information, m_collectionIdentity));
+}
 
 ILibrarian* CLibrary::GetLibrarian() {
   // Made once even when several threads ask first.

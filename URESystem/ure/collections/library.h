@@ -53,8 +53,7 @@ class CLibrary : public ILibrary {
                                                       const std::u16string& libraryPath,
                                                       const std::u16string& libraryName);
 
-  // A library's own documents are found by its librarian: false until the
-  // library has one.
+  // Found by the kept librarian, which serves one caller at a time.
   bool FindDocument(uint16_t language, uint32_t documentId, CDocumentReference& reference) override;
   CDocumentReference& MakeDocumentReference(CDocumentReference& reference, uint32_t entry,
                                             int32_t document) override;
@@ -96,7 +95,9 @@ class CLibrary : public ILibrary {
   fenk::CFENKString GetInformationSymbol() override;
   uint16_t GetLanguage() override;
   ICardCatalog* GetCardCatalog() override;
-  // Empty, and null, until librarians are built.
+  // A new librarian with its own reader of the library index, for a thread
+  // of its own; the kept one is made once, on the first GetLibrarian, and
+  // serves one thread at a time.
   sgutil::TMngPointer<ILibrarian> CreateLibrarian() override;
   ILibrarian* GetLibrarian() override;
   uint32_t GetGroupCount() override;
@@ -148,6 +149,10 @@ class CLibrary : public ILibrary {
   sgutil::TMngPointer<ILibraryInformation> m_information;
   std::once_flag m_librarianMade;
   sgutil::TMngPointer<ILibrarian> m_librarian;
+  // Serialises the library's own uses of the kept librarian.
+  sgutil::CMutex m_librarianUse{0};
+  std::u16string m_indexKey;
+  std::u16string m_indexPath;
   sgutil::TMngPointer<ILibraryViewCollectionFactory> m_viewFactory;
   sgutil::TMngPointer<ILibraryViewCollection> m_views;
   sgutil::CMutex m_viewLock{0};

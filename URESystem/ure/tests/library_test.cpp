@@ -25,6 +25,12 @@
 #include "testenvironment/messageof.h"
 #include "testenvironment/tracecollector.h"
 #include "ure/collections/publicationlistfileloader.h"
+#include "ure/collections/simplepublicationcollectionobjectsprovider.h"
+#include "ure/library/idocumentclassificationcursor.h"
+#include "ure/library/ilibrarian.h"
+#include "ure/references/isynchronizereferenceresolver.h"
+#include "ure/references/publicationcitationinfo.h"
+#include "fenkbase/document/document.h"
 #include "ure/library/cardcatalog.h"
 #include "ure/library/researchresources.h"
 #include "fenkbase/styles/styleimpl.h"
@@ -347,6 +353,119 @@ TEST_F(LibraryTest, TheLibraryIndexKeepsItsSectionDecoders) {
   CLibraryIndex two(Session(), u"RESEARCH", u"Lib\\Two.lidx");
   EXPECT_THAT(MessageOf<CModificationDataFormatException>([&] { two.GetModificationInfo(info); }),
               HasSubstr("The modification information is a different version."));
+}
+
+// ---- Librarians --------------------------------------------------------------------
+
+TEST_F(LibraryTest, LibrariansAnswerFromTheirOwnIndexReader) {
+  PutMainLibrary();
+  librarywriter::CLibraryIndexWriter writer;
+  // Entry 0: documents 0 and 1 of class 4, document 2 of class 5; entry 1:
+  // document 0 of class 4.
+  writer.AddSection(11,
+                    librarywriter::ClassificationSection({{{0, 2, 4}, {2, 1, 5}}, {{0, 1, 4}}}));
+  writer.AddSection(20, librarywriter::PublicationModificationSection({{7}, {8}}));
+  writer.AddSection(21, librarywriter::DocumentModificationSection({{{1}}, {}}));
+  Put("Main.lidx", writer.Build());
+  const auto library = Open(7);
+
+  ILibrarian* kept = library->GetLibrarian();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(library->GetLibrarian(), kept);
+  const sgutil::TMngPointer<ILibrarian> fresh = library->CreateLibrarian();
+  ASSERT_NE(fresh.Get(), nullptr);
+  EXPECT_NE(fresh.Get(), kept);
+
+  // The library names no word cleaner: the built-in rules.
+  EXPECT_EQ(fresh->GetWordCleanerKind(), u"indexedword.legacy");
+  EXPECT_TRUE(fresh->IsAvailable());
+  EXPECT_EQ(fresh->GetLanguage(), kLanguage);
+
+  // Without a document id section nothing is found and the reference stays.
+  CDocumentReference reference(3, 1, 7);
+  EXPECT_FALSE(fresh->GetDocumentReference(12, reference));
+  EXPECT_EQ(reference, CDocumentReference(3, 1, 7));
+  EXPECT_FALSE(library->FindDocument(0xFFFF, 12, reference));
+
+  // A document without a record of its own has its publication's.
+  fenk::CModificationInfo own, publication, fallback;
+  ASSERT_TRUE(fresh->GetDocumentModificationInfo(CDocumentReference(0, 0), own));
+  ASSERT_TRUE(fresh->GetPublicationModificationInfo(1, publication));
+  ASSERT_TRUE(fresh->GetDocumentModificationInfo(CDocumentReference(0, 1), fallback));
+  EXPECT_EQ(fallback, publication);
+  EXPECT_NE(own, publication);
+
+  EXPECT_EQ(fresh->GetDocumentClassification(CDocumentReference(2, 0)), 5u);
+  EXPECT_EQ(fresh->GetDocumentClassification(CDocumentReference(-1, 0)), 0u);
+  // Two cursors of one classification move independently, and their
+  // references carry the library's identity.
+  const auto first = fresh->CreateDocumentClassificationCursor(4);
+  const auto second = fresh->CreateDocumentClassificationCursor(4);
+  ASSERT_TRUE(first->MoveFirst());
+  ASSERT_TRUE(first->MoveNext());
+  ASSERT_TRUE(second->MoveLast());
+  EXPECT_EQ(first->GetReference().GetCollection(), 7u);
+  EXPECT_EQ(first->GetReference(), CDocumentReference(1, 0, 7));
+  CDocumentReference current;
+  EXPECT_EQ(fresh->GetCursorReference(current, *second), CDocumentReference(0, 1, 7));
+
+  // The library information holds no rules to synchronize by.
+  CPublicationCitationInfo citation;
+  citation.GetNumberList().push_back(1);
+  CSynchronizedCitation target;
+  EXPECT_FALSE(fresh->CreateSynchronizeReferenceResolver()->Resolve(citation, target));
+  // Nothing else of the index is there.
+  uint16_t year = 0, month = 0, day = 0;
+  EXPECT_FALSE(fresh->GetDatedTextRange(year, month, day, year, month, day));
+  uint32_t number = 9;
+  EXPECT_FALSE(fresh->GetVisibleWordNumber(3, number));
+  EXPECT_EQ(number, 9u);
+  EXPECT_FALSE(fresh->HasWordIndex());
+}
+
+TEST_F(LibraryTest, ThreadsFindDocumentsThroughTheKeptLibrarianInTurn) {
+  PutMainLibrary();
+  const auto library = Open(7);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      CDocumentReference reference;
+      for (int i = 0; i < 50; ++i) EXPECT_FALSE(library->FindDocument(0xFFFF, 12, reference));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+}
+
+TEST_F(LibraryTest, TheObjectsProviderKeepsTheLastPublicationAndDocument) {
+  PutMainLibrary();
+  const auto library = Open(7);
+  CSimplePublicationCollectionObjectsProvider provider(*library);
+
+  // The library opens a new publication on every request: the same one
+  // twice means it was kept.
+  sgutil::TMngPointer<IPublication> plain, again;
+  provider.GetPublication(plain, 0);
+  provider.GetPublication(again, 0);
+  EXPECT_EQ(plain.Get(), again.Get());
+  // A typed getter fetches anew; the plain getter then keeps what it got.
+  sgutil::TMngPointer<IBiblePublication> bible;
+  provider.GetBiblePublication(bible, 0);
+  ASSERT_NE(bible.Get(), nullptr);
+  provider.GetPublication(again, 0);
+  EXPECT_NE(plain.Get(), again.Get());
+  EXPECT_EQ(dynamic_cast<IPublication*>(bible.Get()), again.Get());
+
+  const auto document = provider.GetDocument(0, 1);
+  ASSERT_NE(document.Get(), nullptr);
+  EXPECT_EQ(provider.GetDocument(0, 1).Get(), document.Get());
+  EXPECT_FALSE(provider.HasDocumentIndex(0, 1));
+  // Another document drops the first one's.
+  ASSERT_NE(provider.GetDocument(1, 0).Get(), nullptr);
+  EXPECT_NE(provider.GetDocument(0, 1).Get(), document.Get());
+
+  // Errors of the library pass through.
+  EXPECT_THROW(provider.GetPublication(plain, 5), CPublicationNotFoundException);
+  EXPECT_EQ(provider.GetEntryCount(), library->GetEntryCount());
 }
 
 TEST_F(LibraryTest, ABadIndexDirectoryThrowsFromEachQuestionUntilRepaired) {

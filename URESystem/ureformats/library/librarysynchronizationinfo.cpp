@@ -72,24 +72,22 @@ CSynchronizationRule CLibrarySynchronizationInfo::ReadRule(uint32_t record) cons
     at += width;
     return static_cast<int32_t>(value);
   };
-  CSynchronizationRule rule;
-  rule.sourceKey = next(m_keyWidth);
-  rule.targetKey = next(m_keyWidth);
+  const int32_t sourceKey = next(m_keyWidth);
+  const int32_t targetKey = next(m_keyWidth);
   const bool sourceAbsent = next(m_sourceFlagWidth) != 0;
-  const int32_t sourceValue1 = next(m_valueWidth);
-  const int32_t sourceValue2 = next(m_valueWidth);
+  const int32_t sourceFirst = next(m_valueWidth);
+  const int32_t sourceLast = next(m_valueWidth);
   const bool targetAbsent = next(m_targetFlagWidth) != 0;
-  const int32_t targetValue1 = next(m_valueWidth);
-  const int32_t targetValue2 = next(m_valueWidth);
-  if (!sourceAbsent) {
-    rule.sourceValue1 = sourceValue1;
-    rule.sourceValue2 = sourceValue2;
+  const int32_t targetFirst = next(m_valueWidth);
+  const int32_t targetLast = next(m_valueWidth);
+  if (sourceAbsent && targetAbsent) return CSynchronizationRule(targetKey, sourceKey);
+  if (sourceAbsent) return CSynchronizationRule(targetKey, targetFirst, targetLast, sourceKey);
+  if (targetAbsent) {
+    return CSynchronizationRule(targetKey, sourceKey, sourceFirst, sourceLast,
+                                CSynchronizationRule::SourceRange{});
   }
-  if (!targetAbsent) {
-    rule.targetValue1 = targetValue1;
-    rule.targetValue2 = targetValue2;
-  }
-  return rule;
+  return CSynchronizationRule(targetKey, targetFirst, targetLast, sourceKey, sourceFirst,
+                              sourceLast);
 }
 
 bool CLibrarySynchronizationInfo::Find(bool bySource, uint32_t key,

@@ -13,16 +13,54 @@
 
 namespace ure {
 
-// A rule links a source key to a target key, each side optionally qualified
-// by two values; an absent value is -1.
-struct CSynchronizationRule {
-  int32_t sourceKey = -1;
-  int32_t sourceValue1 = -1;
-  int32_t sourceValue2 = -1;
-  int32_t targetKey = -1;
-  int32_t targetValue1 = -1;
-  int32_t targetValue2 = -1;
+// A rule says that a source document, or a range of its paragraphs, corresponds
+// to a target document or a range of its paragraphs. A range that is absent
+// holds -1 in both values and stands for the whole document; as the resolver
+// reads a range, a last value of 0 leaves it open at its end and a first
+// value of 0 counts it from 1.
+class CSynchronizationRule {
+ public:
+  CSynchronizationRule(int32_t targetKey, int32_t targetFirst, int32_t targetLast,
+                       int32_t sourceKey, int32_t sourceFirst, int32_t sourceLast)
+      : m_targetKey(targetKey),
+        m_targetFirst(targetFirst),
+        m_targetLast(targetLast),
+        m_sourceKey(sourceKey),
+        m_sourceFirst(sourceFirst),
+        m_sourceLast(sourceLast) {}
+  // Without a source range.
+  CSynchronizationRule(int32_t targetKey, int32_t targetFirst, int32_t targetLast,
+                       int32_t sourceKey)
+      : CSynchronizationRule(targetKey, targetFirst, targetLast, sourceKey, -1, -1) {}
+  // Without a target range; the tag tells it from the overload above.
+  struct SourceRange {};
+  CSynchronizationRule(int32_t targetKey, int32_t sourceKey, int32_t sourceFirst,
+                       int32_t sourceLast, SourceRange)
+      : CSynchronizationRule(targetKey, -1, -1, sourceKey, sourceFirst, sourceLast) {}
+  // Without either range.
+  CSynchronizationRule(int32_t targetKey, int32_t sourceKey)
+      : CSynchronizationRule(targetKey, -1, -1, sourceKey, -1, -1) {}
+  CSynchronizationRule(const CSynchronizationRule&) = default;
+  CSynchronizationRule& operator=(const CSynchronizationRule&) = default;
+  virtual ~CSynchronizationRule() = default;
+
+  bool HasTargetRange() const { return m_targetFirst != -1; }
+  bool HasSourceRange() const { return m_sourceFirst != -1; }
+  int32_t GetTargetKey() const { return m_targetKey; }
+  int32_t GetTargetFirst() const { return m_targetFirst; }
+  int32_t GetTargetLast() const { return m_targetLast; }
+  int32_t GetSourceKey() const { return m_sourceKey; }
+  int32_t GetSourceFirst() const { return m_sourceFirst; }
+  int32_t GetSourceLast() const { return m_sourceLast; }
   bool operator==(const CSynchronizationRule&) const = default;
+
+ private:
+  int32_t m_targetKey;
+  int32_t m_targetFirst;
+  int32_t m_targetLast;
+  int32_t m_sourceKey;
+  int32_t m_sourceFirst;
+  int32_t m_sourceLast;
 };
 
 class CLibrarySynchronizationInfo {

@@ -146,8 +146,8 @@ std::vector<SSyncRule> Rules() {
 
 std::vector<CSynchronizationRule> Expected(const std::vector<int>& numbers) {
   const CSynchronizationRule all[] = {
-      {5, 1, 2, 9, 3, 4}, {5, -1, -1, 12, 7, 8}, {5, 9, 10, 9, -1, -1},
-      {12, -1, -1, 5, -1, -1}, {8, 0, 0, 3, 0, 0},
+      {9, 3, 4, 5, 1, 2}, {12, 7, 8, 5, -1, -1}, {9, -1, -1, 5, 9, 10},
+      {5, -1, -1, 12, -1, -1}, {3, 0, 0, 8, 0, 0},
   };
   std::vector<CSynchronizationRule> rules;
   for (const int number : numbers) rules.push_back(all[number]);
@@ -171,7 +171,7 @@ TEST(LibrarySynchronizationInfo, FindsRulesBySourceAndTargetInNodeOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.bySource) + " " + std::to_string(c.key));
-    std::vector<CSynchronizationRule> rules(1);
+    std::vector<CSynchronizationRule> rules{CSynchronizationRule(1, 2)};
     const bool found = c.bySource ? info.GetRulesBySource(c.key, rules)
                                   : info.GetRulesByTarget(c.key, rules);
     EXPECT_EQ(found, !c.expected.empty());
@@ -449,6 +449,30 @@ TEST_F(LibraryInformationTest, FindChunkLocatesThePropertiesForTheListOfLibrarie
   EXPECT_FALSE(CLibraryInformation::FindChunk(0, *otherStream, 0, payload));
   const auto tooShort = librarywriter::StreamOver("URES");
   EXPECT_FALSE(CLibraryInformation::FindChunk(0, *tooShort, 0, payload));
+}
+
+
+TEST(SynchronizationRule, AbsentRangesHoldMinusOneAndSurviveCopies) {
+  const CSynchronizationRule neither(7, 3);
+  EXPECT_FALSE(neither.HasTargetRange());
+  EXPECT_FALSE(neither.HasSourceRange());
+  EXPECT_EQ(neither, CSynchronizationRule(7, -1, -1, 3, -1, -1));
+
+  const CSynchronizationRule sourceOnly(7, 3, 10, 20, CSynchronizationRule::SourceRange{});
+  EXPECT_FALSE(sourceOnly.HasTargetRange());
+  EXPECT_TRUE(sourceOnly.HasSourceRange());
+  EXPECT_EQ(sourceOnly, CSynchronizationRule(7, -1, -1, 3, 10, 20));
+  EXPECT_EQ(CSynchronizationRule(7, 110, 120, 3), CSynchronizationRule(7, 110, 120, 3, -1, -1));
+
+  CSynchronizationRule copy(neither);
+  EXPECT_EQ(copy, neither);
+  copy = sourceOnly;
+  EXPECT_EQ(copy.GetTargetKey(), 7);
+  EXPECT_EQ(copy.GetSourceKey(), 3);
+  EXPECT_EQ(copy.GetSourceFirst(), 10);
+  EXPECT_EQ(copy.GetSourceLast(), 20);
+  EXPECT_EQ(copy.GetTargetFirst(), -1);
+  EXPECT_EQ(copy.GetTargetLast(), -1);
 }
 
 }  // namespace
