@@ -228,4 +228,13 @@ bool CFontGlyphCoverage::HasGlyph(char16_t unit) const {
   return FcCharSetHasChar(static_cast<const FcCharSet*>(m_charSet), unit) == FcTrue;
 }
 
+std::u16string GetIconTitleFontFace() {
+  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const PatternPtr pattern = ConfiguredPattern("sans-serif", true);
+  if (!pattern) return {};
+  FcResult result = FcResultNoMatch;
+  const PatternPtr font(FcFontMatch(nullptr, pattern.get(), &result));
+  return font ? FromUtf8(FamilyOf(font.get())) : std::u16string();
+}
+
 }  // namespace platform

@@ -78,4 +78,9 @@ class CFontGlyphCoverage {
   void* m_charSet = nullptr;  // FcCharSet, a reference of our own
 };
 
+// The face of the desktop's small interface text (Windows' icon-title
+// font): the family fontconfig chooses for "sans-serif"; empty when it has
+// no font at all.
+std::u16string GetIconTitleFontFace();
+
 }  // namespace platform

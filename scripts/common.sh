@@ -46,6 +46,8 @@ SG_PACKAGES=(
   xvfb xauth
   # Reading aloud: the speech synthesizer and its voices.
   libespeak-ng-dev espeak-ng-data
+  # Copied RTF is checked by reading it back with an independent reader.
+  unrtf
 )
 
 sg_install_missing() {

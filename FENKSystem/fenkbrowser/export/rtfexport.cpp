@@ -1,0 +1,341 @@
+#include "fenkbrowser/export/rtfexport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "fenkbase/conversion/ifenkencodingconversion.h"
+#include "fenkbase/conversion/languagecodepages.h"
+#include "fenkbase/conversion/substitutechardatatransform.h"
+#include "fenkbase/conversion/unicodecharacterconversion.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/fonts/defaultfontscriptmap.h"
+#include "fenkbase/fonts/fontinfo.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkbrowser/export/plaintextexport.h"
+#include "platform/systeminfo.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/text/stringutil.h"
+#include "sgutil/text/unicodeproperties.h"
+
+namespace fenk {
+namespace {
+
+constexpr char16_t kParagraphEnd = 0xFB68;
+constexpr char16_t kLineEnd = 0xFB6A;
+constexpr char16_t kStyleBreak = 0xFB93;
+constexpr char16_t kRightToLeftMark = 0x200F;
+// Stands for a line end among the units until they are written.
+constexpr char16_t kLineSeparator = 0x2028;
+constexpr uint32_t kFixedFont = 0xFFFF;
+constexpr int32_t kSizeFlag = INT32_MIN;
+constexpr char kTimesNewRoman[] = "Times New Roman";
+
+// --- Settings ------------------------------------------------------------------------
+
+struct SRTFSettings {
+  bool unicodeEscapes = true;
+  std::u16string universalFontName = u"FENK Bookman Universal";
+};
+
+const SRTFSettings& Settings() {
+  static const SRTFSettings settings = [] {
+    constexpr char16_t kKey[] =
+        u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\RTF Conversion";
+    uint32_t major = 1;
+    uint32_t minor = 5;
+    SRTFSettings read;
+    for (int compartment : {sgutil::kRegistryMachine, sgutil::kRegistryUser}) {
+      if (!sgutil::CRegistry::KeyExists(compartment, kKey)) continue;
+      sgutil::CRegistry key(compartment, kKey, sgutil::kRegistryRead);
+      uint32_t number = 0;
+      if (key.ValueExists(u"RTF Major Version") && key.GetNumberValue(u"RTF Major Version", number)) {
+        major = number;
+      }
+      if (key.ValueExists(u"RTF Minor Version") && key.GetNumberValue(u"RTF Minor Version", number)) {
+        minor = number;
+      }
+      std::u16string name;
+      if (key.ValueExists(u"FENK Universal Font Name") &&
+          key.GetStringValue(u"FENK Universal Font Name", name)) {
+        read.universalFontName = name;
+      }
+    }
+    read.unicodeEscapes = major > 1 || (major == 1 && minor > 4);
+    return read;
+  }();
+  return settings;
+}
+
+// --- Writing -------------------------------------------------------------------------
+
+// Text that RTF would read as markup: the backslash, the braces and, in a
+// font table entry, the semicolon.
+void AppendEscapedByte(std::string& out, char byte, bool inFontTable) {
+  if (byte == '\\' || byte == '{' || byte == '}') {
+    out += '\\';
+    out += byte;
+  } else if (inFontTable && byte == ';') {
+    out += "\\'3b";
+  } else {
+    out += byte;
+  }
+}
+
+std::string EscapedName(const std::string& name) {
+  std::string out;
+  for (const char byte : name) AppendEscapedByte(out, byte, true);
+  return out;
+}
+
+std::string Twips(int32_t length) { return std::to_string(static_cast<int64_t>(length) * 20 / 10); }
+
+struct SUnit {
+  char16_t unit;
+  SCharacterAttributes attributes;
+  int32_t font;
+};
+
+bool HasFlags(const SCharacterAttributes& a) {
+  return a.bold || a.italic || a.underline || a.superscript || a.subscript || a.strikeThrough ||
+         a.doubleUnderline;
+}
+
+void AppendUnit(std::string& out, char16_t unit) {
+  if (unit == kLineSeparator) {
+    out += "\\line ";
+  } else if (unit == u'\t') {
+    out += "\\tab ";
+  } else if (unit > 127) {
+    out += "\\u" + std::to_string(static_cast<int16_t>(unit)) + "?";
+  } else if (unit < 0x20) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\'%02x", static_cast<unsigned>(unit));
+    out += hex;
+  } else {
+    AppendEscapedByte(out, static_cast<char>(unit), false);
+  }
+}
+
+int32_t Value(const CDocumentStyle& style, EStyleValue value) {
+  return style.GetStyleData().Get(value);
+}
+
+CDocumentStyle InitialStyle() {
+  SDocumentStyleValues values;
+  values.value02 = 0;
+  return CDocumentStyle(values, sggui::CColor(sggui::kStockBlack),
+                        sgutil::TMngPointer<CFontScriptMap>(new CDefaultFontScriptMap()));
+}
+
+int32_t RegisteredFontIndex(const std::u16string& face, int32_t variant) {
+  CFontInfo font;
+  font.SetFontByName(face, variant);
+  return font.GetFontIndex();
+}
+
+}  // namespace
+
+CUnicodeBasedRTFConvertProcessor::CUnicodeBasedRTFConvertProcessor(uint16_t language,
+                                                                   bool formatting, bool colours,
+                                                                   std::string& output)
+    : m_language(language),
+      m_languageScript(GetLanguagesInfo()->GetLanguage(language)->GetScript()),
+      m_rightToLeft(IsRightToLeftExportLanguage(language)),
+      m_formatting(formatting),
+      m_colours(colours),
+      m_output(output),
+      m_previousStyle(InitialStyle()) {
+  const int32_t times = RegisteredFontIndex(u"Times New Roman", 0);
+  const int32_t universal = RegisteredFontIndex(Settings().universalFontName, 1);
+  m_fonts[static_cast<uint32_t>(times) * 65536 + kFixedFont] = 0;
+  m_fontIndexes[0] = times;
+  m_fonts[static_cast<uint32_t>(universal) * 65536 + kFixedFont] = 1;
+  m_fontIndexes[1] = universal;
+}
+
+int32_t CUnicodeBasedRTFConvertProcessor::FontNumber(const CDocumentStyle& style, int script) {
+  const sgutil::TMngPointer<CFontScriptMap>& map = style.GetStyleData().GetFontScriptMap();
+  if (map == nullptr) return 0;
+  const CFontInfo* font = &map->GetFontInfo(static_cast<uint32_t>(script), 0);
+  if (font->GetState() != 1) font = &map->GetFontInfo(static_cast<uint32_t>(m_languageScript), 0);
+  if (font->GetState() != 1) return 0;
+  const uint32_t key = static_cast<uint32_t>(font->GetFontIndex()) * 65536 +
+                       static_cast<uint32_t>(script & 0xFFFF);
+  const auto [entry, added] = m_fonts.try_emplace(key, static_cast<int32_t>(m_fontIndexes.size()));
+  if (added) m_fontIndexes[entry->second] = font->GetFontIndex();
+  return entry->second;
+}
+
+std::string CUnicodeBasedRTFConvertProcessor::ColourNumber(const sggui::CColor& colour) {
+  const auto [entry, added] = m_colourNumbers.try_emplace(
+      colour.GetValue(), static_cast<int32_t>(m_colourNumbers.size()));
+  if (added) {
+    m_colourTable += "\\red" + std::to_string(colour.GetRed()) + "\\green" +
+                     std::to_string(colour.GetGreen()) + "\\blue" +
+                     std::to_string(colour.GetBlue()) + ";";
+  }
+  return std::to_string(entry->second);
+}
+
+std::string CUnicodeBasedRTFConvertProcessor::ParagraphProperties(const CDocumentStyle& style,
+                                                                  bool rightToLeft) const {
+  std::string out = rightToLeft ? "\\rtlpar\\rtlch" : "\\ltrpar";
+  if (!m_formatting) return out;
+  switch (Value(style, EStyleValue::Value30)) {
+    case 1: out += "\\qj"; break;
+    case 3: out += rightToLeft ? "\\ql" : "\\qr"; break;
+    case 4: out += "\\qc"; break;
+    default: out += rightToLeft ? "\\qr" : "\\ql"; break;
+  }
+  const int32_t start = Value(style, EStyleValue::Value34);
+  const int32_t end = Value(style, EStyleValue::Value36);
+  const int32_t firstLine = Value(style, EStyleValue::Value28);
+  const int32_t before =
+      style.GetStyleData().GetStyleNumber() == m_previousStyle.GetStyleData().GetStyleNumber()
+          ? Value(style, EStyleValue::Value20)
+          : Value(m_previousStyle, EStyleValue::Value24) + Value(style, EStyleValue::Value22);
+  out += "\\fi" + Twips(firstLine - start);
+  out += "\\li" + Twips(rightToLeft ? end : start);
+  out += "\\ri" + Twips(rightToLeft ? start : end);
+  out += "\\sb" + Twips(before) + "\\sa0";
+  return out;
+}
+
+void CUnicodeBasedRTFConvertProcessor::PutFirstRun(const CDocumentStyle& style,
+                                                   const char16_t* codes, uint32_t count) {
+  PutRun(style, codes, count);
+}
+
+void CUnicodeBasedRTFConvertProcessor::PutRun(const CDocumentStyle& style, const char16_t* codes,
+                                              uint32_t count) {
+  IScriptsInfo* scripts = GetScriptsInfo();
+  IFENKEncodingConversion* conversion =
+      CFENKSystemObjectsProvider::GetEncodingConversion(GetDefaultSession());
+  CFENKStringDataSource source(codes, count, m_language, true);
+  std::vector<SUnit> units;
+  std::u16string text;
+  const auto add = [&](char16_t unit, const SCharacterAttributes& attributes, int32_t font) {
+    units.push_back({unit, attributes, font});
+    text += unit;
+  };
+  uint32_t i = 0;
+  while (i < count) {
+    SCharacterAttributes attributes;
+    const uint32_t length =
+        std::clamp<uint32_t>(scripts->AnalyzeCharacter(codes + i, count - i, attributes), 1, count - i);
+    const char16_t last = codes[i + length - 1];
+    const int script = scripts->HasScript(last) ? scripts->GetScriptOfCode(last) : m_languageScript;
+    const int32_t font = FontNumber(style, script);
+    if (last == kParagraphEnd || last == kStyleBreak) break;
+    if (last == kLineEnd || IsWhiteSpaceCode(last)) {
+      char16_t unit = u' ';
+      if (last == kLineEnd) {
+        unit = kLineSeparator;
+      } else if (last == 0xFB57 || last == 0xFB58) {
+        unit = 0x200B;
+      } else if (last == 0xFB5A || last == 0xFB5C || last == 0xFB5E || last == 0xFB60 ||
+                 last == 0xFB62 || last == 0xFB6C) {
+        unit = 0x00A0;
+      }
+      add(unit, attributes, units.empty() ? font : units.back().font);
+      i += length;
+      continue;
+    }
+    CFontInfo fontInfo(m_fontIndexes[font]);
+    CUnicodeSubstituteCharDataTransform transform(fontInfo);
+    std::u16string converted;
+    uint32_t next = i;
+    conversion->FENKToUnicodeStep(1, source, i, next, converted, nullptr, nullptr, &transform);
+    char16_t privateUnit = 0;
+    if (!converted.empty()) {
+      for (const char16_t unit : converted) add(unit, attributes, font);
+    } else if (Settings().unicodeEscapes && IsPrivateAreaConversionOn() &&
+               GetPrivateAreaUnicode(last, privateUnit)) {
+      if (m_rightToLeft) add(kRightToLeftMark, {}, 1);
+      add(privateUnit, attributes, 1);
+      if (m_rightToLeft) add(kRightToLeftMark, {}, 1);
+    }
+    i = next > i ? next : i + length;
+  }
+
+  int32_t current = FontNumber(style, m_languageScript);
+  const int32_t paragraphFont = current;
+  std::string written;
+  for (const int logical : sgutil::GetBidiVisualOrder(text, true, m_rightToLeft)) {
+    const SUnit& unit = units[static_cast<std::size_t>(logical)];
+    if (unit.font != current) {
+      current = unit.font;
+      written += "\\f" + std::to_string(current) + " ";
+    }
+    const SCharacterAttributes& a = unit.attributes;
+    if (!HasFlags(a)) {
+      AppendUnit(written, unit.unit);
+      continue;
+    }
+    written += "{";
+    if (a.bold) written += "\\b";
+    if (a.italic) written += "\\i";
+    if (a.underline) written += "\\ul";
+    if (a.superscript) written += "\\super";
+    if (a.subscript) written += "\\sub";
+    if (a.strikeThrough) written += "\\strike";
+    if (a.doubleUnderline) written += "\\uldb";
+    written += " ";
+    AppendUnit(written, unit.unit);
+    written += "}";
+  }
+
+  m_body += "{\\pard\n";
+  m_body += ParagraphProperties(style, m_rightToLeft);
+  if (m_colours) m_body += "\\cf" + ColourNumber(style.GetStyleData().GetColour()) + "\n";
+  const int32_t size = Value(style, EStyleValue::Value02) & ~kSizeFlag;
+  m_body += "\\f" + std::to_string(paragraphFont) + "\\fs" + std::to_string(size * 2 / 10) + "\n";
+  m_body += written;
+  const bool ended = count > 0 && (codes[count - 1] == kParagraphEnd || codes[count - 1] == kStyleBreak);
+  m_body += count > 0 && (m_segments > 0 || ended) ? "\n\\par}\n" : "\n}\n";
+  ++m_segments;
+  m_previousStyle = style;
+}
+
+void CUnicodeBasedRTFConvertProcessor::End() {
+  m_output += "{\\rtf1\\ansi\\deff0\n{\\fonttbl\n{\\f0\\fnil ";
+  m_output += kTimesNewRoman;
+  m_output += ";}\n{\\f1\\fnil ";
+  m_output += EscapedName(sgutil::WideToNarrow(Settings().universalFontName,
+                                               platform::ThreadAnsiCodePage()));
+  m_output += ";}\n";
+  const uint32_t nameCodePage = GetLanguageCodePage(m_language);
+  for (const auto& [key, number] : m_fonts) {
+    if (number == 0 || number == 1) continue;
+    int script = static_cast<int>(key & 0xFFFF);
+    if (script != 7 && script != 8 && script != 36) script = m_languageScript;
+    const uint32_t charSet = sgutil::CodePageToCharSet(GetScriptCodePage(script));
+    std::u16string face;
+    int32_t variant = 0;
+    CFontInfo(static_cast<int32_t>(key >> 16)).GetFaceName(face, variant);
+    m_output += "{\\f" + std::to_string(number) + "\\fnil\\fcharset" + std::to_string(charSet) +
+                " " + EscapedName(sgutil::WideToNarrow(face, nameCodePage)) + ";}\n";
+  }
+  m_output += "}\n";
+  if (m_colours) m_output += "{\\colortbl" + m_colourTable + "}";
+  if (m_language == 7) m_output += "\\lang1041";
+  if (m_language == 220) m_output += "\\lang1115";
+  m_output += m_body;
+  m_output += "}";
+}
+
+void ConvertToRTF(IDocument& document, IDocumentStyleInfo& styles, uint32_t start, uint32_t count,
+                  const sgutil::TMngPointer<ITextPresentation>& presentation, std::string& output) {
+  const uint16_t language = document.GetProperties()->GetLanguage();
+  CUnicodeBasedRTFConvertProcessor writer(language, true, false, output);
+  WalkDocumentForUnicode(document, styles, start, count, writer, presentation);
+}
+
+}  // namespace fenk
