@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/document/itextpresentation.h"
 #include "sggui/idataflavor.h"
 #include "sggui/win32/win32dataflavor.h"
 #include "sgutil/core/mngpointer.h"
@@ -33,7 +34,6 @@ namespace fenk {
 
 class IDocument;
 class IDocumentStyleInfo;
-class ITextPresentation;
 
 // The flavour of FENK codes: the clipboard format registered as
 // "FenkCodeFormat". Made on first use, kept until exit.

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "fenkbase/document/documentconvertor.h"
+#include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/styles/documentstyle.h"
 #include "sgutil/core/mngpointer.h"
 
@@ -25,7 +26,6 @@ namespace fenk {
 
 class IDocument;
 class IDocumentStyleInfo;
-class ITextPresentation;
 
 class CUnicodeBasedRTFConvertProcessor : public CDocumentConvertor::IConvertProcesser2 {
  public:
