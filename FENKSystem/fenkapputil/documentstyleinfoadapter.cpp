@@ -42,20 +42,34 @@ bool IsUncoloured(const CDocumentStyleData& data, const sggui::CColor& stock) {
 
 }  // namespace
 
+bool CForwardingDocumentStyleInfo::HasStyle(int32_t number) { return m_wrapped->HasStyle(number); }
+fenk::TStyleIterator<CDocumentStyle> CForwardingDocumentStyleInfo::FindStyle(int32_t number) {
+  return m_wrapped->FindStyle(number);
+}
+fenk::TStyleIterator<CDocumentStyle> CForwardingDocumentStyleInfo::BeginStyles() {
+  return m_wrapped->BeginStyles();
+}
+fenk::TStyleIterator<CDocumentStyle> CForwardingDocumentStyleInfo::EndStyles() {
+  return m_wrapped->EndStyles();
+}
+void CForwardingDocumentStyleInfo::SetStyle(int32_t number, const CDocumentStyle& style) {
+  m_wrapped->SetStyle(number, style);
+}
+uint32_t CForwardingDocumentStyleInfo::GetStyleCount() { return m_wrapped->GetStyleCount(); }
+void CForwardingDocumentStyleInfo::RemoveStyle(int32_t number) { m_wrapped->RemoveStyle(number); }
+
 CDocumentStyleInfoAdapter::CDocumentStyleInfoAdapter(
     const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& adaptee)
-    : m_adaptee(adaptee),
+    : CForwardingDocumentStyleInfo(adaptee),
       m_fontScriptMap(new fenk::CDefaultFontScriptMap()),
       m_textColour(sggui::kStockBlack) {}
-
-bool CDocumentStyleInfoAdapter::HasStyle(int32_t number) { return m_adaptee->HasStyle(number); }
 
 CDocumentStyle CDocumentStyleInfoAdapter::GetStyle(int32_t number) {
   const sggui::CColor colour = m_colourSet ? m_textColour : sggui::win32::GetSystemColor(0);
   const auto target = static_cast<int32_t>(m_textSize);
   CDocumentStyle style = DefaultStyle(number, target, colour, m_fontScriptMap);
-  if (!m_adaptee->HasStyle(number)) return style;
-  style = m_adaptee->GetStyle(number);
+  if (!Wrapped().HasStyle(number)) return style;
+  style = Wrapped().GetStyle(number);
   if (m_keepDocumentSizes) return style;
 
   CDocumentStyleData& data = style.GetStyleData();
@@ -80,20 +94,6 @@ CDocumentStyle CDocumentStyleInfoAdapter::GetStyle(int32_t number) {
   return style;
 }
 
-fenk::TStyleIterator<CDocumentStyle> CDocumentStyleInfoAdapter::FindStyle(int32_t number) {
-  return m_adaptee->FindStyle(number);
-}
-fenk::TStyleIterator<CDocumentStyle> CDocumentStyleInfoAdapter::BeginStyles() {
-  return m_adaptee->BeginStyles();
-}
-fenk::TStyleIterator<CDocumentStyle> CDocumentStyleInfoAdapter::EndStyles() {
-  return m_adaptee->EndStyles();
-}
-void CDocumentStyleInfoAdapter::SetStyle(int32_t number, const CDocumentStyle& style) {
-  m_adaptee->SetStyle(number, style);
-}
-uint32_t CDocumentStyleInfoAdapter::GetStyleCount() { return m_adaptee->GetStyleCount(); }
-void CDocumentStyleInfoAdapter::RemoveStyle(int32_t number) { m_adaptee->RemoveStyle(number); }
 
 void CDocumentStyleInfoAdapter::SetFontScriptMap(
     const sgutil::TMngPointer<fenk::CFontScriptMap>& map) {
@@ -116,16 +116,14 @@ void CDocumentStyleInfoAdapter::SetKeepDocumentSizes(bool keep) { m_keepDocument
 
 CDocumentStyleInfoForPrint::CDocumentStyleInfoForPrint(
     const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styles)
-    : m_styles(styles) {}
-
-bool CDocumentStyleInfoForPrint::HasStyle(int32_t number) { return m_styles->HasStyle(number); }
+    : CForwardingDocumentStyleInfo(styles) {}
 
 CDocumentStyle CDocumentStyleInfoForPrint::GetStyle(int32_t number) {
   const sggui::CColor black(sggui::kStockBlack);
   CDocumentStyle style = DefaultStyle(
       number, 100, black, sgutil::TMngPointer<fenk::CFontScriptMap>(new fenk::CDefaultFontScriptMap()));
-  if (!m_styles->HasStyle(number)) return style;
-  style = m_styles->GetStyle(number);
+  if (!Wrapped().HasStyle(number)) return style;
+  style = Wrapped().GetStyle(number);
   CDocumentStyleData& data = style.GetStyleData();
   if (IsUncoloured(data, sggui::CColor(sggui::kStockWhite))) {
     data.SetColour(black);
@@ -133,20 +131,5 @@ CDocumentStyle CDocumentStyleInfoForPrint::GetStyle(int32_t number) {
   }
   return style;
 }
-
-fenk::TStyleIterator<CDocumentStyle> CDocumentStyleInfoForPrint::FindStyle(int32_t number) {
-  return m_styles->FindStyle(number);
-}
-fenk::TStyleIterator<CDocumentStyle> CDocumentStyleInfoForPrint::BeginStyles() {
-  return m_styles->BeginStyles();
-}
-fenk::TStyleIterator<CDocumentStyle> CDocumentStyleInfoForPrint::EndStyles() {
-  return m_styles->EndStyles();
-}
-void CDocumentStyleInfoForPrint::SetStyle(int32_t number, const CDocumentStyle& style) {
-  m_styles->SetStyle(number, style);
-}
-uint32_t CDocumentStyleInfoForPrint::GetStyleCount() { return m_styles->GetStyleCount(); }
-void CDocumentStyleInfoForPrint::RemoveStyle(int32_t number) { m_styles->RemoveStyle(number); }
 
 }  // namespace fenkapputil

@@ -16,24 +16,38 @@
 
 namespace fenkapputil {
 
-class CDocumentStyleInfoAdapter : public fenk::IDocumentStyleInfo {
+// Passes every operation but GetStyle to the wrapped style information.
+class CForwardingDocumentStyleInfo : public fenk::IDocumentStyleInfo {
  public:
-  // Target size 120.5, a new default font-to-script map, document sizes
-  // rescaled, no colour set (the system's window-text colour is used).
-  explicit CDocumentStyleInfoAdapter(const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& adaptee);
-
   bool HasStyle(int32_t number) override;
-  // A style the adaptee lacks is a default one of the target size. One it
-  // has is scaled to the target size (lengths by the same ratio, truncated)
-  // unless the document's sizes are kept; black or no colour becomes the
-  // text colour; the adapter's map replaces the style's.
-  fenk::CDocumentStyle GetStyle(int32_t number) override;
   fenk::TStyleIterator<fenk::CDocumentStyle> FindStyle(int32_t number) override;
   fenk::TStyleIterator<fenk::CDocumentStyle> BeginStyles() override;
   fenk::TStyleIterator<fenk::CDocumentStyle> EndStyles() override;
   void SetStyle(int32_t number, const fenk::CDocumentStyle& style) override;
   uint32_t GetStyleCount() override;
   void RemoveStyle(int32_t number) override;
+
+ protected:
+  explicit CForwardingDocumentStyleInfo(
+      const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& wrapped)
+      : m_wrapped(wrapped) {}
+  fenk::IDocumentStyleInfo& Wrapped() { return *m_wrapped; }
+
+ private:
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_wrapped;
+};
+
+class CDocumentStyleInfoAdapter : public CForwardingDocumentStyleInfo {
+ public:
+  // Target size 120.5, a new default font-to-script map, document sizes
+  // rescaled, no colour set (the system's window-text colour is used).
+  explicit CDocumentStyleInfoAdapter(const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& adaptee);
+
+  // A style the adaptee lacks is a default one of the target size. One it
+  // has is scaled to the target size (lengths by the same ratio, truncated)
+  // unless the document's sizes are kept; black or no colour becomes the
+  // text colour; the adapter's map replaces the style's.
+  fenk::CDocumentStyle GetStyle(int32_t number) override;
 
   virtual void SetFontScriptMap(const sgutil::TMngPointer<fenk::CFontScriptMap>& map);
   // points / 72 * 723: 12 points give 120.5.
@@ -47,7 +61,6 @@ class CDocumentStyleInfoAdapter : public fenk::IDocumentStyleInfo {
   virtual void SetKeepDocumentSizes(bool keep);
 
  private:
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_adaptee;
   double m_textSize = 120.5;
   sgutil::TMngPointer<fenk::CFontScriptMap> m_fontScriptMap;
   bool m_keepDocumentSizes = false;
@@ -55,25 +68,16 @@ class CDocumentStyleInfoAdapter : public fenk::IDocumentStyleInfo {
   bool m_colourSet = false;
 };
 
-class CDocumentStyleInfoForPrint : public fenk::IDocumentStyleInfo {
+class CDocumentStyleInfoForPrint : public CForwardingDocumentStyleInfo {
  public:
   explicit CDocumentStyleInfoForPrint(
       const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styles);
 
-  bool HasStyle(int32_t number) override;
   // The wrapped style with white or no colour turned black; a style the
   // wrapped object lacks is a black default of size 100.
   fenk::CDocumentStyle GetStyle(int32_t number) override;
-  fenk::TStyleIterator<fenk::CDocumentStyle> FindStyle(int32_t number) override;
-  fenk::TStyleIterator<fenk::CDocumentStyle> BeginStyles() override;
-  fenk::TStyleIterator<fenk::CDocumentStyle> EndStyles() override;
-  void SetStyle(int32_t number, const fenk::CDocumentStyle& style) override;
-  uint32_t GetStyleCount() override;
-  void RemoveStyle(int32_t number) override;
   virtual void Refresh() {}
 
- private:
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_styles;
 };
 
 }  // namespace fenkapputil

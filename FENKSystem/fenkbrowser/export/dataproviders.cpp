@@ -7,6 +7,7 @@
 #include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/languageutilities.h"
+#include "fenkbrowser/export/exportcodes.h"
 #include "fenkbrowser/export/plaintextexport.h"
 #include "fenkbrowser/export/rtfexport.h"
 #include "platform/clipboard.h"
@@ -14,12 +15,11 @@
 namespace fenk {
 namespace {
 
+using namespace exportcodes;
+
 using sggui::IDataFlavor;
 using sggui::IFlavoredDataProvider;
 
-constexpr char16_t kParagraphEnd = 0xFB68;
-constexpr char16_t kStyleBreak = 0xFB93;
-constexpr char16_t kRegularSpace = 0xFB61;
 
 // Copies as many units of the text as fit with a 0 unit after them; the
 // bytes written, 0 when not even the terminator fits.
@@ -110,7 +110,7 @@ void CFENKDataProvider::ForEachIncluded(Function&& function) {
     }
     const bool shown =
         code == kParagraphEnd || code == kStyleBreak ||
-        (m_presentation.IsVisible(code) && code != 0xFB57 && code != 0xFB58);
+        (m_presentation.IsVisible(code) && code != kSoftBreak && code != kSoftHyphenBreak);
     if (shown && !function(first, last, code)) return;
     position = last;
   }

@@ -13,16 +13,15 @@
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscript.h"
+#include "fenkbrowser/export/exportcodes.h"
 #include "platform/fonts.h"
 #include "sgutil/text/unicodeproperties.h"
 
 namespace fenk {
 namespace {
 
-constexpr char16_t kParagraphEnd = 0xFB68;
-constexpr char16_t kLineEnd = 0xFB6A;
-constexpr char16_t kStyleBreak = 0xFB93;
-constexpr char16_t kRightToLeftMark = 0x200F;
+using namespace exportcodes;
+
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
+#include "fenkbrowser/export/exportcodes.h"
 #include "fenkbrowser/export/plaintextexport.h"
 #include "platform/systeminfo.h"
 #include "sgutil/registry/registry.h"
@@ -27,10 +28,8 @@
 namespace fenk {
 namespace {
 
-constexpr char16_t kParagraphEnd = 0xFB68;
-constexpr char16_t kLineEnd = 0xFB6A;
-constexpr char16_t kStyleBreak = 0xFB93;
-constexpr char16_t kRightToLeftMark = 0x200F;
+using namespace exportcodes;
+
 // Stands for a line end among the units until they are written.
 constexpr char16_t kLineSeparator = 0x2028;
 constexpr uint32_t kFixedFont = 0xFFFF;
@@ -238,7 +237,7 @@ void CUnicodeBasedRTFConvertProcessor::PutRun(const CDocumentStyle& style, const
       char16_t unit = u' ';
       if (last == kLineEnd) {
         unit = kLineSeparator;
-      } else if (last == 0xFB57 || last == 0xFB58) {
+      } else if (last == kSoftBreak || last == kSoftHyphenBreak) {
         unit = 0x200B;
       } else if (last == 0xFB5A || last == 0xFB5C || last == 0xFB5E || last == 0xFB60 ||
                  last == 0xFB62 || last == 0xFB6C) {
