@@ -142,6 +142,12 @@ class Export : public ::testing::Test {
     ConvertToRTF(*document, *stream, 0, end / 2, {}, rtf);
     return rtf;
   }
+  std::string CodePageRTF(uint16_t language) {
+    std::string rtf;
+    CANSIBasedRTFConvertProcessor writer(language, true, false, rtf);
+    WalkDocumentForCodePage(*document, *stream, 0, end / 2, writer, {});
+    return rtf;
+  }
 
   fenkunit::CFENKUnit unit;
   CFENKSystemSession holder;
@@ -329,6 +335,28 @@ TEST_F(Export, AnRTFReaderReadsTheTextBack) {
     const std::string text = ReadBackRTF(RTF(), "html");
     EXPECT_NE(text.find(c.expected), std::string::npos) << text;
   }
+}
+
+TEST_F(Export, TheCodePageWriterWritesEveryParagraphAndRightToLeftRunsBackwards) {
+  Open({Codes(u"ab") + kParagraphEnd, Codes(u"{x}\\")});
+  const std::string latin = CodePageRTF(kEnglish);
+  EXPECT_EQ(latin.rfind("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Times New Roman;}"
+                        "{\\f1\\fnil FENK Bookman Universal;}}\\pard\\ltrpar\\ql\\fi0\\li0\\ri0\\sb0\\sa0\\fs24 ",
+                        0),
+            0u)
+      << latin;
+  EXPECT_NE(latin.find("ab\\par\\pard\\ltrpar"), std::string::npos) << latin;
+  EXPECT_NE(latin.find("\\{x\\}\\'5c"), std::string::npos) << latin;
+  if (std::system("unrtf --version >/dev/null 2>&1") == 0) {
+    const std::string text = ReadBackRTF(latin, "text");
+    EXPECT_NE(text.find("ab\n{x}\\"), std::string::npos) << text;
+  }
+
+  // Hebrew in its code page, the run stored last letter first.
+  Open({Codes(u"\u05D0\u05D1", kHebrew) + kParagraphEnd}, kHebrew);
+  const std::string hebrew = CodePageRTF(kHebrew);
+  EXPECT_NE(hebrew.find("\\pard\\rtlpar"), std::string::npos) << hebrew;
+  EXPECT_NE(hebrew.find("\xE1\xE0"), std::string::npos) << hebrew;
 }
 
 }  // namespace
