@@ -115,6 +115,19 @@ bool HasFlags(const SCharacterAttributes& a) {
          a.doubleUnderline;
 }
 
+// The control words that switch the attributes on.
+std::string AttributeWords(const SCharacterAttributes& a) {
+  std::string words;
+  if (a.bold) words += "\\b";
+  if (a.italic) words += "\\i";
+  if (a.underline) words += "\\ul";
+  if (a.superscript) words += "\\super";
+  if (a.subscript) words += "\\sub";
+  if (a.strikeThrough) words += "\\strike";
+  if (a.doubleUnderline) words += "\\uldb";
+  return words;
+}
+
 void AppendUnit(std::string& out, char16_t unit) {
   if (unit == kLineSeparator) {
     out += "\\line ";
@@ -287,15 +300,7 @@ void CUnicodeBasedRTFConvertProcessor::PutRun(const CDocumentStyle& style, const
       AppendUnit(written, unit.unit);
       continue;
     }
-    written += "{";
-    if (a.bold) written += "\\b";
-    if (a.italic) written += "\\i";
-    if (a.underline) written += "\\ul";
-    if (a.superscript) written += "\\super";
-    if (a.subscript) written += "\\sub";
-    if (a.strikeThrough) written += "\\strike";
-    if (a.doubleUnderline) written += "\\uldb";
-    written += " ";
+    written += "{" + AttributeWords(a) + " ";
     AppendUnit(written, unit.unit);
     written += "}";
   }
@@ -572,14 +577,7 @@ void CANSIBasedRTFConvertProcessor::PutCharacter(const SCharacterAttributes& a,
   std::string text;
   if (HasFlags(a)) {
     if (group) text += "{";
-    if (a.bold) text += "\\b";
-    if (a.italic) text += "\\i";
-    if (a.underline) text += "\\ul";
-    if (a.superscript) text += "\\super";
-    if (a.subscript) text += "\\sub";
-    if (a.strikeThrough) text += "\\strike";
-    if (a.doubleUnderline) text += "\\uldb";
-    text += " ";
+    text += AttributeWords(a) + " ";
   }
   text += CharacterText(codes, count);
   if (HasFlags(a)) {

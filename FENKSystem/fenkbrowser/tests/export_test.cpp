@@ -296,6 +296,9 @@ TEST_F(Export, RTFOfOneParagraph) {
     EXPECT_NE(rtf.find(c.expected), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("\\rtlpar") != std::string::npos, c.language == kHebrew) << rtf;
   }
+  // A bold letter is a group of its own.
+  const std::string bold = OneParagraphRTF(u"\xFC41" + Codes(u"a") + Codes(u"b"), kEnglish);
+  EXPECT_NE(bold.find("\n{\\b a}b\n"), std::string::npos) << bold;
 }
 
 // What an independent RTF reader makes of the text, as plain text (ASCII
