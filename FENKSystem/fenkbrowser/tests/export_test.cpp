@@ -28,6 +28,7 @@
 #include "fenkdocument/stylebuilders.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fenkunit.h"
+#include "platform/clipboard.h"
 #include "sampleunit/sampleunit.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/memstream.h"
@@ -185,6 +186,24 @@ TEST_F(Export, ACopyOffersEveryFlavourInOrder) {
   EXPECT_EQ(none->GetFlavors(flavors), 0);
   EXPECT_FALSE(none->SupportsFlavor(GetTextFlavor()));
   EXPECT_EQ(none->GetDataSize(GetTextFlavor()), 0);
+}
+
+TEST_F(Export, ACopyPutsEveryFlavourOnTheClipboard) {
+  Open({Codes(u"ab") + kParagraphEnd, Codes(u"cd")});
+  auto provider = Provider();
+  ASSERT_TRUE(sggui::win32::ClearClipboard());
+  EXPECT_EQ(sggui::win32::CopyToClipboard(*provider), 5);
+  ASSERT_TRUE(platform::OpenClipboard(platform::kNoWindow));
+  const auto unicode = platform::GetClipboardData(platform::kCfUnicodeText);
+  const auto rtf = platform::GetClipboardData(GetRTFFlavor().GetFormat());
+  const auto codes = platform::GetClipboardData(GetFENKCodeFlavor().GetFormat());
+  platform::EmptyClipboard();
+  platform::CloseClipboard();
+  ASSERT_TRUE(unicode && rtf && codes);
+  EXPECT_EQ(Wide(std::string(unicode->begin(), unicode->end())),
+            std::u16string(u"ab\r\ncd\r\n\0", 9));
+  EXPECT_EQ(std::string(rtf->begin(), rtf->end()), Data(*provider, GetRTFFlavor()));
+  EXPECT_EQ(codes->size(), static_cast<std::size_t>(end + 2));
 }
 
 TEST_F(Export, DataNeverRunsPastTheBlock) {
