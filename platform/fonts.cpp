@@ -293,4 +293,13 @@ std::vector<SFontFamily> ListFontFamilies(uint8_t charSet) {
   return families;
 }
 
+std::u16string GetIconTitleFontFace() {
+  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const PatternPtr pattern = ConfiguredPattern("sans-serif", true);
+  if (!pattern) return {};
+  FcResult result = FcResultNoMatch;
+  const PatternPtr font(FcFontMatch(nullptr, pattern.get(), &result));
+  return font ? FromUtf8(FamilyOf(font.get())) : std::u16string();
+}
+
 }  // namespace platform

@@ -91,4 +91,9 @@ struct SFontFamily {
 // take every family), once per family in fontconfig's order.
 std::vector<SFontFamily> ListFontFamilies(uint8_t charSet);
 
+// The face of the desktop's small interface text (Windows' icon-title
+// font): the family fontconfig chooses for "sans-serif"; empty when it has
+// no font at all.
+std::u16string GetIconTitleFontFace();
+
 }  // namespace platform

@@ -46,6 +46,9 @@ SG_PACKAGES=(
   xvfb xauth
   # Reading aloud: the speech synthesizer and its voices.
   libespeak-ng-dev espeak-ng-data
+  # Copied RTF is checked by reading it back with an independent reader,
+  # and the clipboard on the display by another program's paste.
+  unrtf xclip
 )
 
 sg_install_missing() {

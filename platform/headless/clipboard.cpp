@@ -1,13 +1,17 @@
 // The clipboard of the headless backend: the data live in this process.
+// With a display open, a change is offered to the display's other programs
+// when the clipboard is closed.
 
 #include "platform/clipboard.h"
 
 #include <algorithm>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/internal/atomtable.h"
+#include "platform/internal/display.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
 #include "platform/window.h"
@@ -30,6 +34,8 @@ struct SClipboard {
   std::vector<SEntry> entries;
   // The format whose late data the owner is rendering now.
   uint32_t rendering = 0;
+  // Emptied or given data since it was opened.
+  bool changed = false;
 };
 
 SClipboard& Clipboard() {
@@ -65,13 +71,20 @@ bool OpenClipboard(WindowHandle owner) {
 
 bool CloseClipboard() {
   SClipboard& clipboard = Clipboard();
-  std::lock_guard lock(clipboard.mutex);
-  if (!OpenedHere(clipboard)) {
-    SetLastError(kErrorClipboardNotOpen);
-    return false;
+  bool changed = false;
+  {
+    std::lock_guard lock(clipboard.mutex);
+    if (!OpenedHere(clipboard)) {
+      SetLastError(kErrorClipboardNotOpen);
+      return false;
+    }
+    clipboard.open = false;
+    clipboard.openWindow = kNoWindow;
+    changed = std::exchange(clipboard.changed, false);
   }
-  clipboard.open = false;
-  clipboard.openWindow = kNoWindow;
+  if (changed) {
+    if (internal::DisplayBackend* display = internal::Display()) display->ClaimClipboard();
+  }
   return true;
 }
 
@@ -86,6 +99,7 @@ bool EmptyClipboard() {
     }
     previous = clipboard.owner;
     clipboard.entries.clear();
+    clipboard.changed = true;
     clipboard.owner = clipboard.openWindow;
   }
   if (previous != kNoWindow && IsWindow(previous)) SendMessage(previous, kWmDestroyClipboard, 0, 0);
@@ -109,6 +123,7 @@ bool SetClipboardData(uint32_t format, std::optional<std::vector<uint8_t>> data)
   } else {
     clipboard.entries.push_back({format, std::move(data)});
   }
+  if (!rendering) clipboard.changed = true;
   return true;
 }
 

@@ -30,6 +30,9 @@ class DisplayBackend {
   // or made the foreground window (raised, with the input focus asked for).
   virtual void MinimiseTopLevel(WindowHandle window) = 0;
   virtual void RaiseTopLevel(WindowHandle window) = 0;
+  // The process's clipboard was changed: the backend offers it to the
+  // display's other programs. Any thread.
+  virtual void ClaimClipboard() {}
 };
 
 // The backend, or null when headless.

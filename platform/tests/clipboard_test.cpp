@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
+#include "guiwindow/testdisplay.h"
 #include "platform/errors.h"
 #include "platform/lasterror.h"
 #include "platform/window.h"
@@ -101,6 +107,59 @@ TEST(Clipboard, NamedFormatsShareTheRegisteredNumbers) {
   EXPECT_GE(rtf, 0xC000u);
   EXPECT_EQ(RegisterClipboardFormat(u"RICH TEXT FORMAT"), rtf);
   EXPECT_NE(RegisterClipboardFormat(u"FenkCodeFormat"), rtf);
+}
+
+// What another program pastes from the display's CLIPBOARD selection as
+// the target; the thread's messages (and the server's events) are pumped
+// meanwhile, so that this process can answer.
+std::string PasteElsewhere(const std::string& display, const std::string& target) {
+  std::atomic<bool> done = false;
+  std::string pasted;
+  std::thread paster([&] {
+    const std::string command = "DISPLAY='" + display +
+                                "' timeout 10 xclip -o -selection clipboard -t '" + target +
+                                "' 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[256];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        pasted.append(buffer, n);
+      }
+      pclose(pipe);
+    }
+    done = true;
+  });
+  testsupport::PumpUntil([&] { return done.load(); });
+  paster.join();
+  return pasted;
+}
+
+TEST(Clipboard, OtherProgramsOnTheDisplayPasteTheTextAndTheRtf) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  if (std::system("xclip -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
+  ASSERT_TRUE(display.Open());
+  const std::u16string text = u"ab\r\n\u00E9\u05D0\r\n";
+  std::vector<uint8_t> units((text.size() + 1) * 2, 0);
+  std::memcpy(units.data(), text.data(), text.size() * 2);
+  const uint32_t rtf = RegisterClipboardFormat(u"Rich Text Format");
+  ASSERT_TRUE(OpenClipboard(kNoWindow));
+  EmptyClipboard();
+  SetClipboardData(kCfUnicodeText, units);
+  SetClipboardData(rtf, Bytes(std::string("{\\rtf1 x}\0", 10)));
+  CloseClipboard();
+
+  const std::string targets = PasteElsewhere(display.GetName(), "TARGETS");
+  for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "text/rtf"}) {
+    EXPECT_NE(targets.find(target), std::string::npos) << targets;
+  }
+  EXPECT_EQ(PasteElsewhere(display.GetName(), "text/plain"), "ab\r\n\xC3\xA9\xD7\x90\r\n");
+  EXPECT_EQ(PasteElsewhere(display.GetName(), "text/rtf"), "{\\rtf1 x}");
+  // A target the clipboard does not hold is refused.
+  EXPECT_EQ(PasteElsewhere(display.GetName(), "image/png"), "");
+
+  ASSERT_TRUE(OpenClipboard(kNoWindow));
+  EmptyClipboard();
+  CloseClipboard();
 }
 
 }  // namespace

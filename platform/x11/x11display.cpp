@@ -1,7 +1,9 @@
 // The X11 display backend: top-level windows as X windows through XCB,
 // painting by shared memory where the server offers it, shapes through the
-// shape extension and opacity as the window manager's hint, and the
-// server's events as window messages.
+// shape extension and opacity as the window manager's hint, the server's
+// events as window messages, and the process's clipboard offered as the
+// CLIPBOARD selection (Unicode text by the usual text targets, RTF as
+// text/rtf).
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -21,9 +23,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/display.h"
 #include "platform/errors.h"
 #include "platform/internal/display.h"
@@ -435,6 +439,17 @@ class X11Display final : public internal::DisplayBackend {
     }
   }
 
+  void ClaimClipboard() override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_clipboardOwner == 0) {
+      m_clipboardOwner = xcb_generate_id(m_connection);
+      xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_clipboardOwner, m_screen->root, 0, 0,
+                        1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    xcb_set_selection_owner(m_connection, m_clipboardOwner, m_clipboard, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+  }
+
   X11Display(xcb_connection_t* connection, xcb_screen_t* screen)
       : m_connection(connection), m_screen(screen) {
     m_protocols = Atom("WM_PROTOCOLS");
@@ -444,6 +459,11 @@ class X11Display final : public internal::DisplayBackend {
     m_netWmWindowOpacity = Atom("_NET_WM_WINDOW_OPACITY");
     m_wmChangeState = Atom("WM_CHANGE_STATE");
     m_netActiveWindow = Atom("_NET_ACTIVE_WINDOW");
+    m_clipboard = Atom("CLIPBOARD");
+    m_targets = Atom("TARGETS");
+    m_textPlainUtf8 = Atom("text/plain;charset=utf-8");
+    m_textPlain = Atom("text/plain");
+    m_textRtf = Atom("text/rtf");
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
     m_shapeExtension = shape != nullptr && shape->present != 0;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(m_connection, &xcb_shm_id);
@@ -668,6 +688,81 @@ class X11Display final : public internal::DisplayBackend {
     xcb_flush(m_connection);
   }
 
+  // --- The clipboard as the CLIPBOARD selection ---
+
+  // The clipboard's data of the format, read as a program of the process
+  // would read it; nothing when the clipboard is held elsewhere.
+  static std::optional<std::vector<uint8_t>> ClipboardBytes(uint32_t format) {
+    if (!OpenClipboard(kNoWindow)) return std::nullopt;
+    std::optional<std::vector<uint8_t>> data = GetClipboardData(format);
+    CloseClipboard();
+    return data;
+  }
+
+  static uint32_t RtfFormat() { return RegisterClipboardFormat(u"Rich Text Format"); }
+
+  bool IsTextTarget(xcb_atom_t target) const {
+    return target == m_utf8String || target == m_textPlainUtf8 || target == m_textPlain;
+  }
+
+  // The bytes of a text target: the Unicode text up to its 0 unit in
+  // UTF-8, or the RTF up to its 0 byte.
+  std::optional<std::string> TargetBytes(xcb_atom_t target) {
+    if (IsTextTarget(target)) {
+      const std::optional<std::vector<uint8_t>> data = ClipboardBytes(kCfUnicodeText);
+      if (!data) return std::nullopt;
+      std::u16string text(data->size() / 2, u'\0');
+      std::memcpy(text.data(), data->data(), text.size() * 2);
+      return ToUtf8(std::u16string_view(text).substr(0, text.find(u'\0')));
+    }
+    if (target == m_textRtf) {
+      const std::optional<std::vector<uint8_t>> data = ClipboardBytes(RtfFormat());
+      if (!data) return std::nullopt;
+      const std::string bytes(data->begin(), data->end());
+      return bytes.substr(0, bytes.find('\0'));
+    }
+    return std::nullopt;
+  }
+
+  // Puts the target's data into the requestor's property; false when it
+  // has none, or more than one request can carry (no incremental transfer).
+  bool Offer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
+    if (target == m_targets) {
+      std::vector<xcb_atom_t> targets = {m_targets};
+      if (IsClipboardFormatAvailable(kCfUnicodeText)) {
+        targets.insert(targets.end(), {m_utf8String, m_textPlainUtf8, m_textPlain});
+      }
+      if (IsClipboardFormatAvailable(RtfFormat())) targets.push_back(m_textRtf);
+      xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM,
+                          32, static_cast<uint32_t>(targets.size()), targets.data());
+      return true;
+    }
+    const std::optional<std::string> bytes = TargetBytes(target);
+    const size_t maximum = size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64;
+    if (!bytes || bytes->size() > maximum) return false;
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, target, 8,
+                        static_cast<uint32_t>(bytes->size()), bytes->data());
+    return true;
+  }
+
+  void ServeSelection(const xcb_selection_request_event_t* request) {
+    // Old clients name no property: the target's name serves as one.
+    xcb_atom_t property = request->property != XCB_ATOM_NONE ? request->property : request->target;
+    const bool ours = request->selection == m_clipboard && request->owner == m_clipboardOwner &&
+                      m_clipboardOwner != 0;
+    if (!ours || !Offer(request->requestor, property, request->target)) property = XCB_ATOM_NONE;
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request->time;
+    notify.requestor = request->requestor;
+    notify.selection = request->selection;
+    notify.target = request->target;
+    notify.property = property;
+    xcb_send_event(m_connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&notify));
+    xcb_flush(m_connection);
+  }
+
   // --- Events ---
 
   // Sets aside the events read with a reply and wakes the loop for them.
@@ -744,6 +839,9 @@ class X11Display final : public internal::DisplayBackend {
                                          rect.top + configure->height});
         return;
       }
+      case XCB_SELECTION_REQUEST:
+        ServeSelection(reinterpret_cast<const xcb_selection_request_event_t*>(event));
+        return;
       case XCB_CLIENT_MESSAGE: {
         const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
         if (message->type == m_protocols && message->data.data32[0] == m_deleteWindow) {
@@ -956,6 +1054,14 @@ class X11Display final : public internal::DisplayBackend {
   xcb_visualid_t m_argbVisual = 0;
   xcb_colormap_t m_argbColormap = 0;
   xcb_atom_t m_netActiveWindow = XCB_ATOM_NONE;
+  xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+  xcb_atom_t m_targets = XCB_ATOM_NONE;
+  xcb_atom_t m_textPlainUtf8 = XCB_ATOM_NONE;
+  xcb_atom_t m_textPlain = XCB_ATOM_NONE;
+  xcb_atom_t m_textRtf = XCB_ATOM_NONE;
+  // The unmapped window that owns the CLIPBOARD selection; 0 before the
+  // first copy.
+  xcb_window_t m_clipboardOwner = 0;
   static constexpr uint32_t kIconicState = 3;
   bool m_shapeExtension = false;
   bool m_sharedMemory = false;

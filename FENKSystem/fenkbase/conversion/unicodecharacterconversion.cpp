@@ -58,6 +58,8 @@ constexpr SPrivateRange kPrivateRanges[] = {
     {41, 0xF500, 0xF5FF}, {42, 0xF600, 0xF6FF}, {26, 0xF700, 0xF8FF},
 };
 
+}  // namespace
+
 bool IsPrivateAreaConversionOn() {
   static const bool on = [] {
     constexpr char16_t kKey[] =
@@ -75,6 +77,8 @@ bool IsPrivateAreaConversionOn() {
   }();
   return on;
 }
+
+namespace {
 
 char16_t FirstCodeOfScript(int script) {
   const sgutil::TMngPointer<IScriptCodeRange> range =

@@ -64,6 +64,10 @@ void ConvertUnicodeBufferToFENK(const char16_t* units, uint32_t count, uint16_t 
 // a private-use range; false for a code of another script. A code of no
 // script throws the scripts information's CInvalidScriptException.
 bool GetPrivateAreaUnicode(char16_t code, char16_t& unit);
+// Whether characters without a Unicode form are exported as their
+// private-use unit: the "Unicode Private Area Conversion" value of the
+// RTF conversion settings, the user's over the machine's; read once.
+bool IsPrivateAreaConversionOn();
 
 // Mark a direction's tables for reloading at its next conversion.
 void InvalidateFENKToUnicodeTables();

@@ -1,0 +1,15 @@
+#pragma once
+// The FENK codes that shape exported text.
+
+namespace fenk::exportcodes {
+
+inline constexpr char16_t kParagraphEnd = 0xFB68;
+inline constexpr char16_t kLineEnd = 0xFB6A;
+inline constexpr char16_t kStyleBreak = 0xFB93;
+inline constexpr char16_t kRegularSpace = 0xFB61;
+// Soft breaks: shown as nothing.
+inline constexpr char16_t kSoftBreak = 0xFB57;
+inline constexpr char16_t kSoftHyphenBreak = 0xFB58;
+inline constexpr char16_t kRightToLeftMark = 0x200F;
+
+}  // namespace fenk::exportcodes

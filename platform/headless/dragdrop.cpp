@@ -1,0 +1,36 @@
+#include "platform/dragdrop.h"
+
+#include <mutex>
+#include <utility>
+
+namespace platform {
+namespace {
+
+std::mutex& TargetMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+DropTarget& Target() {
+  static DropTarget target;
+  return target;
+}
+
+}  // namespace
+
+uint32_t DoDragDrop(IDragSource& source, uint32_t allowedEffects) {
+  DropTarget target;
+  {
+    const std::lock_guard<std::mutex> lock(TargetMutex());
+    target = Target();
+  }
+  if (!target) return kDropEffectNone;
+  return target(source, allowedEffects) & allowedEffects;
+}
+
+void SetProcessDropTarget(DropTarget target) {
+  const std::lock_guard<std::mutex> lock(TargetMutex());
+  Target() = std::move(target);
+}
+
+}  // namespace platform
