@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "fenksystem/standardsystem.h"
 #include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/search/documentindex.h"
@@ -34,6 +35,14 @@ void Try(Call call) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  // Bible citations of several verses are ended on the Bible data of a
+  // started FENK system.
+  static auto* standard = [] {
+    auto* system = new fenksystem::CStandardFENKSystem();
+    system->Unit().WriteStandardBibleFiles();
+    return system;
+  }();
+  (void)standard;
   if (size > 1 << 16) return 0;
   const sgutil::TMngPointer<uint8_t> bytes(new uint8_t[size + 1](),
                                            [](void* p) { delete[] static_cast<uint8_t*>(p); });
@@ -61,9 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                             at(int64_t{length} + 2), -2};
   IDocumentIndex::CTextRange range;
   IDocumentIndex::CDivisionInfo division;
-  std::vector<IDocumentIndex::CFootnoteInfo> notes;
+  std::vector<IDocumentIndex::CElementInfo> notes;
   std::vector<IDocumentIndex::CTextRange> references;
   Try([&] { index.GetMainTextEnd(); });
+  Try([&] {
+    std::vector<IDocumentIndex::CDatedTextInfo> texts;
+    index.GetDatedTextsOnDate(2024, 3, 1, texts);
+    if (index.HasDatedTexts() && index.GetDatedTextCount() > 0) index.GetDatedTextInDateOrder(0);
+  });
   Try([&] { index.GetDivisionOfKind5Start(value); });
   Try([&] { index.FindParagraphByNumber(1, range); });
   for (const int32_t p : probes) {
@@ -92,6 +106,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Try([&] { index.GetFootnotesAnchoredIn(p, at(int64_t{p} + 100), notes); });
     Try([&] { index.GetReferenceFootnotesWithTextIn(p, at(int64_t{p} + 100), notes); });
     Try([&] { index.GetIndexReferencesAt(p, references); });
+    Try([&] {
+      bool exact = false;
+      IDocumentIndex::CChapterInfo chapter;
+      IDocumentIndex::CVerseInfo verse;
+      if (index.HasChapters() && index.FindChapter(p, true, exact, chapter) &&
+          chapter.GetVerseCount() > 0) {
+        index.GetVerse(verse, chapter, 0);
+      }
+      index.FindVerse(p, true, exact, verse);
+    });
+    const int32_t until = at(int64_t{p} + 200);
+    Try([&] {
+      std::vector<ure::CDocumentIndexBibleCitation> bible;
+      index.CountBibleCitations(p, until);
+      index.GetBibleCitations(p, until, bible);
+      uint8_t flag = 0;
+      int32_t start = 0;
+      int32_t count = 0;
+      index.FindBibleCitationRange(p, flag, start, count);
+    });
+    Try([&] {
+      std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
+      index.GetPublicationCitations(p, until, true, citations);
+      int32_t start = 0;
+      int32_t count = 0;
+      index.FindPublicationCitationRange(p, start, count);
+    });
+    Try([&] {
+      std::vector<IDocumentIndex::CGeneralLinkInfo> links;
+      index.GetGeneralLinks(p, until, links);
+      std::vector<fenk::CFENKString> types;
+      index.GetGeneralLinkTypes(types);
+      for (const fenk::CFENKString& type : types) index.GetGeneralLinksOfType(p, until, type, links);
+      index.IsGeneralLinkAt(p);
+    });
+    Try([&] {
+      std::vector<ure::CDocumentIndexTextCitationInfo> citations;
+      index.GetTextCitations(p, until, citations);
+      index.IsTextCitationAt(p);
+      index.GetRangeLinks(p, until, notes);
+      index.GetRangeLinkTargets(p, until, notes);
+      index.IsRangeLinkTargetAt(p);
+    });
+    Try([&] {
+      index.GetQuestionTexts(p, until, notes);
+      index.GetQuestionTextsByTarget(p, until, notes);
+    });
     for (uint32_t sentence = 0; sentence < 3; ++sentence) {
       IDocumentIndex::CWordPosition word;
       word.sentence = sentence;

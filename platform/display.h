@@ -38,6 +38,8 @@ Image ReadDisplayedWindow(WindowHandle window);
 // whole rectangle when it has none); empty without a display, X window or
 // the shape extension.
 std::vector<Rect> ReadDisplayedWindowShape(WindowHandle window);
+// Whether the server's input focus is on the top-level window's X window.
+bool DisplayHasInputFocus(WindowHandle window);
 // Waits until the server has handled every request sent so far.
 void SyncDisplay();
 

@@ -65,6 +65,7 @@ inline constexpr uint32_t kWmKeyUp = 0x0101;
 inline constexpr uint32_t kWmChar = 0x0102;
 inline constexpr uint32_t kWmSysKeyDown = 0x0104;
 inline constexpr uint32_t kWmSysKeyUp = 0x0105;
+inline constexpr uint32_t kWmInitDialog = 0x0110;
 inline constexpr uint32_t kWmCommand = 0x0111;
 inline constexpr uint32_t kWmTimer = 0x0113;
 inline constexpr uint32_t kWmHScroll = 0x0114;

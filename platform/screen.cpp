@@ -105,6 +105,7 @@ struct ProcessScreen {
   uint32_t wheelLines = 3;
   Rect screen{0, 0, 1920, 1080};
   Rect workArea{0, 0, 1920, 1080};
+  WindowHandle foreground = kNoWindow;
 };
 
 ProcessScreen& Screen() {
@@ -601,8 +602,11 @@ void SetScreenArea(const Rect& screen, const Rect& workArea) {
 }
 
 bool ShowWindow(WindowHandle window, int32_t command) {
+  const bool minimise = command == kSwShowMinimized || command == kSwMinimize;
+  const bool restore = command == kSwShowNormal || command == kSwRestore;
   const bool was = WithWindow(window, false, [&](internal::WindowObject& found) {
     const bool was = (found.style & kWsVisible) != 0;
+    if (found.parent == kNoWindow && (minimise || restore)) found.iconic = minimise;
     if (command == kSwHide) {
       found.style &= ~kWsVisible;
     } else {
@@ -617,8 +621,57 @@ bool ShowWindow(WindowHandle window, int32_t command) {
   });
   if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
     display->ShowTopLevel(window, command != kSwHide);
+    if (minimise) display->MinimiseTopLevel(window);
   }
   return was;
+}
+
+bool IsIconic(WindowHandle window) {
+  return WithWindow(window, false, [](internal::WindowObject& found) { return found.iconic; });
+}
+
+bool GetWindowPlacement(WindowHandle window, WindowPlacement& placement) {
+  return WithWindow(window, false, [&](internal::WindowObject& found) {
+    placement.showCommand = found.iconic ? kSwShowMinimized : kSwShowNormal;
+    placement.normalPosition = found.rect;
+    return true;
+  });
+}
+
+bool SetWindowPlacement(WindowHandle window, const WindowPlacement& placement) {
+  const Rect& r = placement.normalPosition;
+  if (!MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, true)) return false;
+  ShowWindow(window, placement.showCommand);
+  return true;
+}
+
+WindowHandle GetForegroundWindow() {
+  WindowHandle foreground;
+  {
+    std::lock_guard<std::mutex> guard(Screen().lock);
+    foreground = Screen().foreground;
+  }
+  return IsWindow(foreground) ? foreground : kNoWindow;
+}
+
+bool SetForegroundWindow(WindowHandle window) {
+  const WindowHandle top = internal::TopLevelOf(window);
+  if (!IsWindow(top)) {
+    internal::SetInvalidWindowError();
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> guard(Screen().lock);
+    Screen().foreground = top;
+  }
+  if (GetWindowThreadProcessId(top, nullptr) == CurrentThreadId()) {
+    const WindowHandle focus = GetFocus();
+    if (focus == kNoWindow || internal::TopLevelOf(focus) != top) SetFocus(top);
+  }
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr) {
+    display->RaiseTopLevel(top);
+  }
+  return true;
 }
 
 bool SetWindowRgn(WindowHandle window, const Region* shape, bool redraw) {

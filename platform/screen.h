@@ -37,6 +37,9 @@ inline constexpr uint32_t kWsExLayoutRtl = 0x00400000;
 // lets the pointer through to what lies below.
 inline constexpr uint32_t kWsExTransparent = 0x00000020;
 inline constexpr uint32_t kWsExNoActivate = 0x08000000;
+// A layered top-level window carries its opacity in its pixels on a display
+// that offers 32-bit visuals with alpha.
+inline constexpr uint32_t kWsExLayered = 0x00080000;
 
 // --- Geometry ---------------------------------------------------------------
 // The outer rectangle in screen coordinates.
@@ -65,9 +68,35 @@ void SetScreenArea(const Rect& screen, const Rect& workArea);
 
 // --- Showing and enabling ---------------------------------------------------
 inline constexpr int32_t kSwHide = 0;
+inline constexpr int32_t kSwShowNormal = 1;
+inline constexpr int32_t kSwShowMinimized = 2;
 inline constexpr int32_t kSwShow = 5;
-// Whether the window was visible before.
+inline constexpr int32_t kSwMinimize = 6;
+inline constexpr int32_t kSwRestore = 9;
+// Whether the window was visible before. kSwShowMinimized and kSwMinimize
+// show a top-level window minimised (visible and iconic: on a display the
+// window manager turns it into an icon), kSwShowNormal and kSwRestore show
+// it in its normal state again; every other command but kSwHide shows the
+// window and leaves its state.
 bool ShowWindow(WindowHandle window, int32_t command);
+bool IsIconic(WindowHandle window);
+// The state a top-level window shows in (kSwShowMinimized or
+// kSwShowNormal) and its rectangle in that normal state. Setting it moves
+// the window to the rectangle and shows it with the command.
+struct WindowPlacement {
+  int32_t showCommand = kSwShowNormal;
+  Rect normalPosition{};
+};
+bool GetWindowPlacement(WindowHandle window, WindowPlacement& placement);
+bool SetWindowPlacement(WindowHandle window, const WindowPlacement& placement);
+// The foreground window: the top-level window the user works with, one for
+// the process. Making a window the foreground one (its top-level window)
+// raises it above the others on a display, asks for the input focus there,
+// and gives the keyboard focus to it when it belongs to the calling thread
+// and the focus is not inside it already. kNoWindow when there is none (or
+// it was destroyed).
+WindowHandle GetForegroundWindow();
+bool SetForegroundWindow(WindowHandle window);
 // Visible when it and all its parents have the visible style.
 bool IsWindowVisible(WindowHandle window);
 // Whether the window was disabled before; sends WM_ENABLE on a change.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -583,6 +584,24 @@ bool IsChild(WindowHandle parent, WindowHandle window) {
     found = internal::FindWindowLocked(found->parent);
   }
   return false;
+}
+
+bool EnumThreadWindows(uint32_t threadId, EnumWindowsProcedure procedure, LParam data) {
+  std::vector<std::pair<uint64_t, WindowHandle>> found;
+  {
+    std::lock_guard<std::mutex> guard(internal::TableLock());
+    internal::ForEachWindowLocked([&](internal::WindowObject& window) {
+      if (window.threadId == threadId && (window.style & kWsChild) == 0 && !window.destroying) {
+        found.emplace_back(window.serial, window.handle);
+      }
+    });
+  }
+  if (found.empty() || procedure == nullptr) return false;
+  std::sort(found.begin(), found.end(), std::greater<>());
+  for (const auto& [serial, window] : found) {
+    if (IsWindow(window) && !procedure(window, data)) return false;
+  }
+  return true;
 }
 
 WindowHandle GetWindow(WindowHandle window, uint32_t relation) {

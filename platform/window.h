@@ -130,6 +130,13 @@ uint32_t GetWindowThreadProcessId(WindowHandle window, uint32_t* processId);
 WindowHandle GetParent(WindowHandle window);
 bool IsChild(WindowHandle parent, WindowHandle window);
 
+// Calls the procedure with each window of the thread that is not a child,
+// topmost (created last) first, until it answers false. Windows made or
+// destroyed meanwhile are not seen. False when the thread has no such
+// window or the procedure stopped the enumeration.
+using EnumWindowsProcedure = bool (*)(WindowHandle window, LParam data);
+bool EnumThreadWindows(uint32_t threadId, EnumWindowsProcedure procedure, LParam data);
+
 // Relations for GetWindow: the first and the last sibling (the window
 // itself when it has no parent), the next and the previous sibling, the
 // owner, the first child (children are kept in creation order).

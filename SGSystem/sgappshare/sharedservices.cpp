@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "platform/locations.h"
+#include "platform/messagequeue.h"
 #include "platform/process.h"
 #include "platform/sync.h"
 #include "sgappshare/commandlineinfo.h"
+#include "sgctls/controls/listview.h"
 #include "sgutil/registry/profile.h"
 
 namespace sgappshare {
@@ -70,6 +72,25 @@ int32_t GetCurrentLocalTime(std::tm* time) {
   if (localtime_r(&now, &local) == nullptr) return kEFail;
   *time = local;
   return 0;
+}
+
+int32_t GetFirstSelectedItem(platform::WindowHandle list) {
+  return static_cast<int32_t>(platform::SendMessage(list, sgctls::controls::kLvmGetNextItem,
+                                                    static_cast<platform::WParam>(-1),
+                                                    sgctls::controls::kLvniSelected));
+}
+
+void DeselectAllItems(platform::WindowHandle list) {
+  sgctls::controls::LvItem item;
+  item.stateMask = sgctls::controls::kLvisSelected;
+  for (int32_t row = GetFirstSelectedItem(list); row >= 0;) {
+    platform::SendMessage(list, sgctls::controls::kLvmSetItemState,
+                          static_cast<platform::WParam>(row),
+                          reinterpret_cast<platform::LParam>(&item));
+    row = static_cast<int32_t>(platform::SendMessage(list, sgctls::controls::kLvmGetNextItem,
+                                                     static_cast<platform::WParam>(row),
+                                                     sgctls::controls::kLvniSelected));
+  }
 }
 
 }  // namespace sgappshare

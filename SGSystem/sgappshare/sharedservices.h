@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/message.h"
+
 namespace platform {
 class Mutex;
 }
@@ -67,5 +69,11 @@ inline constexpr int32_t kEFail = static_cast<int32_t>(0x80004005);
 // The current local time; kEFail for a null destination, which is also left
 // as it was when the conversion fails; 0 on success.
 int32_t GetCurrentLocalTime(std::tm* time);
+
+// The first selected row of a list control (asked with LVM_GETNEXTITEM),
+// -1 when none is.
+int32_t GetFirstSelectedItem(platform::WindowHandle list);
+// Takes the selected state from every selected row, in row order.
+void DeselectAllItems(platform::WindowHandle list);
 
 }  // namespace sgappshare

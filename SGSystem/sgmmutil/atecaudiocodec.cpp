@@ -5,8 +5,13 @@
 #include <limits>
 #include <optional>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "sgmmutil/internal/atectables.h"
 #include "sgmmutil/internal/atecvaluereader.h"
+#include "sgmmutil/internal/processorfeatures.h"
 
 namespace sgmmutil {
 
@@ -65,31 +70,144 @@ platform::WaveFormatEx MakeFormat(const SHeader& header, uint32_t samplesPerSec)
   return format;
 }
 
-// value / 100 for the values that most coefficients have, each the
-// quotient itself, so that looking it up gives what dividing gives.
-constexpr int32_t kHundredthsReach = 2048;
-
-const std::array<double, 2 * kHundredthsReach + 1>& Hundredths() {
-  static const auto table = [] {
-    std::array<double, 2 * kHundredthsReach + 1> values{};
-    for (int32_t v = -kHundredthsReach; v <= kHundredthsReach; ++v) {
-      values[static_cast<size_t>(v + kHundredthsReach)] = v / 100.0;
-    }
-    return values;
-  }();
-  return table;
-}
-
-double InHundredths(int32_t value, const double* hundredths) {
-  if (value >= -kHundredthsReach && value <= kHundredthsReach) return hundredths[value];
-  return value / 100.0;
-}
-
+// Clamped, then truncated toward zero.
 int16_t ToSample(double value) {
-  const double scaled = value * 32768.0;
-  if (scaled >= 32767.0) return 32767;
-  if (scaled <= -32768.0) return -32768;
-  return static_cast<int16_t>(scaled);
+  const double scaled = std::min(std::max(value * 32768.0, -32768.0), 32767.0);
+  return static_cast<int16_t>(static_cast<int32_t>(scaled));
+}
+
+// Pairs of spectrum values that share a scale: [from, to).
+struct SScaleRange {
+  uint32_t from;
+  uint32_t to;
+  double scale;
+};
+
+// The spectrum of a frame's values: pair k (0 < k < N/2) is R_k, I_k of bin
+// k, whose sample terms R_k cos + I_k sin are the real part of
+// (R_k - i I_k) e^(i angle); values 0 and 1 are the DC and Nyquist bins.
+// Each is scaled by its band (scales and values are both hundredths, so
+// the scales given are the coded ones times 1/10000); the last pair,
+// N/2 - 1, is in hundredths but unscaled. Returns the ranges of pairs to
+// scale, in ranges.
+size_t StartSpectrum(const int32_t* coded, uint32_t half, const double* scales,
+                     const uint32_t* bandEdges, double* spectrum,
+                     std::array<SScaleRange, kBands + 1>& ranges) {
+  spectrum[0] = coded[0] * scales[0];
+  spectrum[1] = 0.0;
+  spectrum[2 * half] = coded[1] * scales[kBands - 1];
+  spectrum[2 * half + 1] = 0.0;
+  size_t count = 0;
+  uint32_t k = 1;
+  for (int j = 0; j < kBands; ++j) {
+    const uint32_t stop = std::min(bandEdges[j], half - 1);
+    if (stop > k) ranges[count++] = {k, stop, scales[j]};
+    k = std::max(k, stop);
+  }
+  if (half > k) ranges[count++] = {k, half, 0.01};
+  return count;
+}
+
+void ScalePairsFrom(uint32_t from, const int32_t* coded, const SScaleRange& range,
+                    double* spectrum) {
+  for (uint32_t k = from; k < range.to; ++k) {
+    spectrum[2 * k] = coded[2 * k] * range.scale;
+    spectrum[2 * k + 1] = coded[2 * k + 1] * -range.scale;
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Two pairs at a time.
+[[gnu::target("avx2")]] void ScalePairsInVectors(const int32_t* coded, const SScaleRange* ranges,
+                                                 size_t count, double* spectrum) {
+  for (size_t r = 0; r < count; ++r) {
+    const SScaleRange& range = ranges[r];
+    const __m256d factors = _mm256_setr_pd(range.scale, -range.scale, range.scale, -range.scale);
+    uint32_t k = range.from;
+    for (; k + 2 <= range.to; k += 2) {
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coded + 2 * k));
+      _mm256_storeu_pd(spectrum + 2 * k, _mm256_mul_pd(_mm256_cvtepi32_pd(four), factors));
+    }
+    ScalePairsFrom(k, coded, range, spectrum);
+  }
+}
+#endif
+
+void ToSpectrum(const int32_t* coded, uint32_t half, const double* scales,
+                const uint32_t* bandEdges, double* spectrum) {
+  std::array<SScaleRange, kBands + 1> ranges;
+  const size_t count = StartSpectrum(coded, half, scales, bandEdges, spectrum, ranges);
+#if defined(__x86_64__) || defined(__i386__)
+  if (internal::UseVectors()) {
+    ScalePairsInVectors(coded, ranges.data(), count, spectrum);
+    return;
+  }
+#endif
+  for (size_t r = 0; r < count; ++r) ScalePairsFrom(ranges[r].from, coded, ranges[r], spectrum);
+}
+
+// The first half of a frame's windowed samples, added to the overlap that
+// the frame before left, become the block; the second half becomes the
+// overlap of the next. ready samples of the frame are used; the window is
+// scaled to the transform's gain. The block reads the old overlap, so it is
+// made first, and its samples from start on here.
+void BlockFrom(uint32_t start, const double* x, const double* window, uint32_t half,
+               uint32_t ready, const double* overlap, int16_t* block) {
+  const uint32_t first = std::min(ready, half);
+  for (uint32_t n = start; n < first; ++n) block[n] = ToSample(x[n] * window[n] + overlap[n]);
+}
+
+// The overlap of the next frame, from its sample start on.
+void OverlapFrom(uint32_t start, const double* x, const double* window, uint32_t half,
+                 uint32_t ready, double* overlap) {
+  for (uint32_t n = half + start; n < ready; ++n) overlap[n - half] = x[n] * window[n];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four samples of the block, clamped, before their conversion.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d FourSamples(const double* x,
+                                                                       const double* window,
+                                                                       const double* overlap) {
+  const __m256d windowed = _mm256_mul_pd(_mm256_loadu_pd(x), _mm256_loadu_pd(window));
+  const __m256d full =
+      _mm256_mul_pd(_mm256_add_pd(windowed, _mm256_loadu_pd(overlap)), _mm256_set1_pd(32768.0));
+  return _mm256_min_pd(_mm256_max_pd(full, _mm256_set1_pd(-32768.0)), _mm256_set1_pd(32767.0));
+}
+
+// The block eight samples at a time (the clamped values convert to 32 bits
+// and pack to 16 without the masking that truncation to 16 bits takes),
+// the overlap four at a time.
+[[gnu::target("avx2")]] void WindowAndOverlapInVectors(const double* x, const double* window,
+                                                       uint32_t half, uint32_t ready,
+                                                       double* overlap, int16_t* block) {
+  const uint32_t first = std::min(ready, half);
+  uint32_t n = 0;
+  for (; n + 8 <= first; n += 8) {
+    const __m128i packed = _mm_packs_epi32(
+        _mm256_cvttpd_epi32(FourSamples(x + n, window + n, overlap + n)),
+        _mm256_cvttpd_epi32(FourSamples(x + n + 4, window + n + 4, overlap + n + 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(block + n), packed);
+  }
+  BlockFrom(n, x, window, half, ready, overlap, block);
+  uint32_t m = 0;
+  for (; half + m + 4 <= ready; m += 4) {
+    _mm256_storeu_pd(overlap + m, _mm256_mul_pd(_mm256_loadu_pd(x + half + m),
+                                                _mm256_loadu_pd(window + half + m)));
+  }
+  OverlapFrom(m, x, window, half, ready, overlap);
+}
+#endif
+
+void WindowAndOverlap(const double* x, const double* window, uint32_t half, uint32_t ready,
+                      double* overlap, int16_t* block) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (internal::UseVectors()) {
+    WindowAndOverlapInVectors(x, window, half, ready, overlap, block);
+    return;
+  }
+#endif
+  BlockFrom(0, x, window, half, ready, overlap, block);
+  OverlapFrom(0, x, window, half, ready, overlap);
 }
 
 }  // namespace
@@ -100,7 +218,11 @@ void CATECAudioCodec::SelectRate(unsigned rateIndex) {
   const internal::SATECRate& rate = internal::ATECRate(rateIndex);
   m_transformLength = rate.transformLength;
   m_bandEdges = rate.bandEdges;
-  m_window = internal::ATECWindow(rate.transformLength);
+  // The transform counts each pair twice: scaled by 1 / length rather than
+  // 2 / length, a power of two, so the window's product is exact.
+  const std::span<const double> window = internal::ATECWindow(rate.transformLength);
+  const double gain = 1.0 / rate.transformLength;
+  for (size_t n = 0; n < window.size(); ++n) m_window[n] = window[n] * gain;
 }
 
 bool CATECAudioCodec::GetWaveInfo(IBitSource& source, uint32_t& formatSize, uint32_t& dataBytes) {
@@ -142,43 +264,24 @@ uint32_t CATECAudioCodec::Decode(IBitSource& source, IPCMSink& sink) {
     reader.ReadFrame(values.data(), length + kBands);
 
     // Scale values are coded as differences from the previous frame's; they
-    // wrap as 32-bit integers, whatever the data says.
+    // wrap as 32-bit integers, whatever the data says. Scales and values are
+    // both in hundredths.
     for (int j = 0; j < kBands; ++j) {
       previousScales[j] = static_cast<int32_t>(static_cast<uint32_t>(values[j]) +
                                                static_cast<uint32_t>(previousScales[j]));
-      m_scales[j] = previousScales[j] / 100.0;
+      m_scales[j] = previousScales[j] * 1e-4;
     }
     const int32_t* coded = values.data() + kBands;
     const bool silent = std::all_of(coded, coded + length, [](int32_t v) { return v == 0; });
-    double* c = m_coefficients.data();
-    if (silent) {
-      std::fill_n(c, length, 0.0);
-    } else {
-      const double* hundredths = Hundredths().data() + kHundredthsReach;
-      for (uint32_t k = 0; k < length; ++k) c[k] = InHundredths(coded[k], hundredths);
-      // Band scaling of the packed spectrum: c[0] is the DC bin, c[1] the
-      // Nyquist bin; pair k sits at 2k, 2k+1. The last pair, N/2 - 1, is
-      // left unscaled.
-      c[0] *= m_scales[0];
-      c[1] *= m_scales[kBands - 1];
-      uint32_t k = 1;
-      for (int j = 0; j < kBands; ++j) {
-        while (k < m_bandEdges[j] && k < half - 1) {
-          c[2 * k] *= m_scales[j];
-          c[2 * k + 1] *= m_scales[j];
-          ++k;
-        }
-      }
-      m_dft.Transform(c, length);
+    const double* x = m_silence.data();
+    if (!silent) {
+      ToSpectrum(coded, half, m_scales.data(), m_bandEdges.data(),
+                 reinterpret_cast<double*>(m_dft.Spectrum()));
+      x = m_dft.Transform(length);
     }
 
     const uint32_t ready = static_cast<uint32_t>(std::min<uint64_t>(total - produced, length));
-    // Scaling by 2 / length, a power of two, is exact as one product.
-    const double gain = 2.0 / length;
-    const double* window = m_window.data();
-    const uint32_t first = std::min(ready, half);
-    for (uint32_t n = 0; n < first; ++n) block[n] = ToSample(c[n] * window[n] * gain + overlap[n]);
-    for (uint32_t n = half; n < ready; ++n) overlap[n - half] = c[n] * window[n] * gain;
+    WindowAndOverlap(x, m_window.data(), half, ready, overlap.data(), block.data());
     sink.Write(static_cast<uint32_t>(produced), block.data(), std::min(ready, half));
   }
   return total;

@@ -53,9 +53,11 @@ class CATECAudioCodec {
 
   uint32_t m_transformLength = 0;
   std::span<const uint32_t> m_bandEdges;
-  std::span<const double> m_window;
+  // The window of the rate's transform, scaled by its gain.
+  std::array<double, internal::CInverseRealDft::kMaxLength> m_window{};
   internal::CInverseRealDft m_dft;
-  std::array<double, internal::CInverseRealDft::kMaxLength> m_coefficients{};
+  // The samples of a frame whose values are all zero.
+  std::array<double, internal::CInverseRealDft::kMaxLength> m_silence{};
   std::array<double, 25> m_scales{};
 };
 

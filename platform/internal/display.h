@@ -26,6 +26,10 @@ class DisplayBackend {
   // The shape or the opacity of a top-level window changed (both are read
   // again when its display window is made).
   virtual void ShapeTopLevel(WindowHandle window) = 0;
+  // A shown top-level window was minimised (asked of the window manager)
+  // or made the foreground window (raised, with the input focus asked for).
+  virtual void MinimiseTopLevel(WindowHandle window) = 0;
+  virtual void RaiseTopLevel(WindowHandle window) = 0;
 };
 
 // The backend, or null when headless.

@@ -66,6 +66,7 @@ struct WindowObject {
   ScrollInfo scroll;                        // scroll-bar controls
   std::optional<Region> shape;              // client coordinates; none: the whole window
   uint8_t opacity = 255;                    // 255 opaque
+  bool iconic = false;                      // minimised
 };
 
 // Calls body for every window, under the table lock.

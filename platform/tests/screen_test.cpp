@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "guiwindow/testdisplay.h"
+#include "platform/display.h"
+#include "platform/lasterror.h"
 #include "platform/messagequeue.h"
 #include "platform/window.h"
 #include "windowrecorder.h"
@@ -165,6 +169,147 @@ TEST_F(Screen, CaretShowsAndHidesByCountAndScrollBarsKeepTheirPositionInRange) {
     EXPECT_EQ(SetScrollInfo(bar, kSbCtl, info, true), each.expected);
   }
   EXPECT_EQ(SetScrollInfo(bar, 1, ScrollInfo{}, false), 0);
+}
+
+TEST_F(Screen, MinimisingKeepsTheWindowVisibleAndItsPlacementRestoresIt) {
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {10, 20, 110, 120});
+  WindowPlacement placement;
+  ASSERT_TRUE(GetWindowPlacement(top, placement));
+  EXPECT_EQ(placement.showCommand, kSwShowNormal);
+  ShowWindow(top, kSwMinimize);
+  EXPECT_TRUE(IsIconic(top));
+  EXPECT_TRUE(IsWindowVisible(top));
+  ShowWindow(top, kSwShow);  // leaves the state
+  ASSERT_TRUE(GetWindowPlacement(top, placement));
+  EXPECT_EQ(placement.showCommand, kSwShowMinimized);
+  EXPECT_EQ(placement.normalPosition, (Rect{10, 20, 110, 120}));
+  placement.showCommand = kSwShowNormal;
+  placement.normalPosition = {30, 40, 90, 100};
+  ASSERT_TRUE(SetWindowPlacement(top, placement));
+  EXPECT_FALSE(IsIconic(top));
+  Rect rect;
+  GetWindowRect(top, rect);
+  EXPECT_EQ(rect, (Rect{30, 40, 90, 100}));
+  // Children are never minimised.
+  const WindowHandle child = Make("child", top, kWsChild | kWsVisible, {0, 0, 5, 5});
+  ShowWindow(child, kSwMinimize);
+  EXPECT_FALSE(IsIconic(child));
+}
+
+TEST_F(Screen, TheForegroundWindowIsATopLevelWindowThatTakesTheFocus) {
+  const WindowHandle first = Make("first", kNoWindow, kWsVisible, {0, 0, 100, 100});
+  const WindowHandle second = Make("second", kNoWindow, kWsVisible, {50, 50, 150, 150});
+  const WindowHandle child = Make("child", second, kWsChild | kWsVisible, {0, 0, 10, 10});
+  ASSERT_TRUE(SetForegroundWindow(first));
+  EXPECT_EQ(GetForegroundWindow(), first);
+  EXPECT_EQ(GetFocus(), first);
+  // The focus inside the new foreground window stays where it is.
+  SetFocus(child);
+  ASSERT_TRUE(SetForegroundWindow(child));
+  EXPECT_EQ(GetForegroundWindow(), second);
+  EXPECT_EQ(GetFocus(), child);
+  DestroyWindow(second);
+  EXPECT_EQ(GetForegroundWindow(), kNoWindow);
+  EXPECT_FALSE(SetForegroundWindow(second));
+  EXPECT_EQ(GetLastError(), 1400u);
+}
+
+TEST_F(Screen, TheForegroundWindowGetsTheDisplaysInputFocus) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle first = Make("first", kNoWindow, 0, {0, 0, 100, 100});
+  const WindowHandle second = Make("second", kNoWindow, 0, {50, 50, 150, 150});
+  ShowWindow(first, kSwShow);
+  ShowWindow(second, kSwShow);
+  SyncDisplay();
+  ASSERT_TRUE(SetForegroundWindow(first));
+  SyncDisplay();
+  EXPECT_TRUE(DisplayHasInputFocus(first));
+  ASSERT_TRUE(SetForegroundWindow(second));
+  SyncDisplay();
+  EXPECT_TRUE(DisplayHasInputFocus(second));
+  EXPECT_FALSE(DisplayHasInputFocus(first));
+}
+
+TEST_F(Screen, ALayeredWindowCarriesItsOpacityInItsPixelsOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  // Two white windows at half opacity: the layered one's pixels hold white
+  // multiplied by the opacity, the other leaves it to the opacity hint.
+  const WindowHandle layered =
+      CreateWindowEx(kWsExLayered, u"Static", u"", kWsPopup, 0, 0, 40, 30, kNoWindow, 0, 0, nullptr);
+  const WindowHandle plain =
+      CreateWindowEx(0, u"Static", u"", kWsPopup, 50, 0, 40, 30, kNoWindow, 0, 0, nullptr);
+  m_windows.push_back(layered);
+  m_windows.push_back(plain);
+  for (WindowHandle each : {layered, plain}) {
+    SetWindowOpacity(each, 127);
+    ShowWindow(each, kSwShow);
+    UpdateWindow(each);
+  }
+  Pump();
+  SyncDisplay();
+  const Image half = ReadDisplayedWindow(layered);
+  ASSERT_EQ(half.width, 40u);
+  EXPECT_EQ(half.At(20, 15), 0xFF7F7F7Fu);
+  EXPECT_EQ(ReadDisplayedWindow(plain).At(20, 15), 0xFFFFFFFFu);
+  // A new opacity paints the pixels again.
+  SetWindowOpacity(layered, 255);
+  Pump();
+  SyncDisplay();
+  EXPECT_EQ(ReadDisplayedWindow(layered).At(20, 15), 0xFFFFFFFFu);
+}
+
+// A modal box on another thread disables its owner, whose own thread's loop
+// drops nothing: the display must not hand the disabled window its input.
+TEST_F(Screen, ADisabledWindowTakesNoInputFromTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
+  const WindowHandle other = Make("other", kNoWindow, kWsPopup, {400, 100, 500, 200});
+  ShowWindow(window, kSwShow);
+  ShowWindow(other, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(window));
+  SyncDisplay();
+  Pump();
+  recorder.Take();
+  const uint32_t key = KeyCodeOfKeySymbol('a');
+  auto click = [&](int32_t x) {
+    ASSERT_TRUE(SynthesizePointerMove(x, 150));
+    ASSERT_TRUE(SynthesizeButton(1, true));
+    ASSERT_TRUE(SynthesizeButton(1, false));
+  };
+  auto type = [&] {
+    ASSERT_TRUE(SynthesizeKey(key, true));
+    ASSERT_TRUE(SynthesizeKey(key, false));
+  };
+  std::vector<std::string> lines;
+  auto count = [&](const std::string& line) {
+    for (std::string& taken : recorder.Take()) lines.push_back(std::move(taken));
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  // A click and a key for the disabled window, then a click on another
+  // window: the server's events come in order, so once that click is in,
+  // the first ones have been taken.
+  EnableWindow(window, false);
+  click(150);
+  type();
+  click(450);
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return count("other:0x0202") > 0; }));
+  EXPECT_EQ(count("owner:0x0201"), 0);
+  EXPECT_EQ(count("owner:0x0100"), 0);
+  lines.clear();
+  EnableWindow(window, true);
+  click(150);
+  type();
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return count("owner:0x0102") > 0; }));  // WM_CHAR
+  EXPECT_EQ(count("owner:0x0201"), 1);  // WM_LBUTTONDOWN, not a double click
+  EXPECT_EQ(count("owner:0x0202"), 1);
+  EXPECT_EQ(count("owner:0x0100"), 1);  // WM_KEYDOWN
+  EXPECT_EQ(count("owner:0x0102"), 1);
 }
 
 }  // namespace

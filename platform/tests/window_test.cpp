@@ -265,4 +265,47 @@ TEST_F(Windows, OnlyTheOwningThreadDestroysAWindowAndItsEndDestroysThem) {
   EXPECT_THAT(recorder.Take(), testing::IsSupersetOf({"t:DESTROY", "t:NCDESTROY"}));
 }
 
+TEST_F(Windows, ThreadWindowsAreEnumeratedTopmostFirstWithoutChildren) {
+  std::vector<WindowHandle> ours;
+  std::vector<WindowHandle> seen;
+  uint32_t threadId = 0;
+  platform::Event made(true);
+  platform::Event looked(true);
+  uint32_t error = 0;
+  auto thread = platform::Thread::Start(
+      [&]() -> uint32_t {
+        threadId = platform::CurrentThreadId();
+        ours.push_back(recorder.Create("first"));
+        recorder.Create("child", ours.back(), platform::kWsChild);
+        ours.push_back(recorder.Create("second", ours.front()));
+        made.Set();
+        looked.Wait(platform::kInfinite);
+        return 0;
+      },
+      platform::ThreadPriority::kNormal, error);
+  ASSERT_TRUE(thread);
+  made.Wait(platform::kInfinite);
+  auto collect = [](WindowHandle window, platform::LParam data) {
+    reinterpret_cast<std::vector<WindowHandle>*>(data)->push_back(window);
+    return true;
+  };
+  EXPECT_TRUE(platform::EnumThreadWindows(threadId, collect, reinterpret_cast<platform::LParam>(&seen)));
+  EXPECT_EQ(seen, (std::vector<WindowHandle>{ours[1], ours[0]}));
+  // Stopped at the first.
+  seen.clear();
+  auto first = [](WindowHandle window, platform::LParam data) {
+    reinterpret_cast<std::vector<WindowHandle>*>(data)->push_back(window);
+    return false;
+  };
+  EXPECT_FALSE(platform::EnumThreadWindows(threadId, first, reinterpret_cast<platform::LParam>(&seen)));
+  EXPECT_EQ(seen, std::vector<WindowHandle>{ours[1]});
+  looked.Set();
+  ASSERT_TRUE(thread->Join(platform::kInfinite));
+  // An ended thread has none.
+  seen.clear();
+  EXPECT_FALSE(platform::EnumThreadWindows(threadId, collect, reinterpret_cast<platform::LParam>(&seen)));
+  EXPECT_TRUE(seen.empty());
+  recorder.Take();
+}
+
 }  // namespace

@@ -200,11 +200,14 @@ class X11Display final : public internal::DisplayBackend {
   }
 
   void Present(WindowHandle topLevel, const Rect& area) override {
-    const Image pixels = internal::Compose(topLevel, area);
+    Image pixels = internal::Compose(topLevel, area);
     if (pixels.pixels.empty()) return;
+    uint8_t alpha = 255;
+    GetWindowOpacity(topLevel, alpha);
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     TopWindow* top = Find(topLevel);
     if (top == nullptr) return;
+    if (top->translucent) Premultiply(pixels, alpha);
     PutPixels(*top, pixels, area.left, area.top);
   }
 
@@ -237,8 +240,67 @@ class X11Display final : public internal::DisplayBackend {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     TopWindow* top = Find(window);
     if (top == nullptr) return;
-    ApplyShape(window, top->id);
+    ApplyShape(window, *top);
     xcb_flush(m_connection);
+    // The opacity of a translucent window is in its pixels: paint them again.
+    if (top->translucent) InvalidateRect(window, nullptr, false);
+  }
+
+  void MinimiseTopLevel(WindowHandle window) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    TopWindow* top = Find(window);
+    if (top == nullptr) return;
+    // The window manager iconifies a window that asks for the iconic state
+    // (a server without one leaves it as it is); mapping it again restores it.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = top->id;
+    event.type = m_wmChangeState;
+    event.data.data32[0] = kIconicState;
+    xcb_send_event(m_connection, 0, m_screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(m_connection);
+  }
+
+  void RaiseTopLevel(WindowHandle window) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    TopWindow* top = Find(window);
+    if (top == nullptr) return;
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_connection, top->id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // A window manager decides on the activation; it is asked as a pager
+    // would ask it. Without one the focus is set directly, which is refused
+    // harmlessly while the window is not viewable.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = top->id;
+    event.type = m_netActiveWindow;
+    event.data.data32[0] = 2;  // a request on the user's behalf
+    xcb_send_event(m_connection, 0, m_screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, top->id, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+  }
+
+  // Whether the server's input focus is on the window (for tests).
+  bool HasInputFocus(WindowHandle window) {
+    xcb_window_t id;
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      TopWindow* top = Find(window);
+      if (top == nullptr) return false;
+      id = top->id;
+    }
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+    Stash();
+    const bool focused = reply != nullptr && reply->focus == id;
+    std::free(reply);
+    return focused;
   }
 
   // The rectangles of the bounding shape the server holds for the window;
@@ -324,10 +386,25 @@ class X11Display final : public internal::DisplayBackend {
   struct TopWindow {
     xcb_window_t id = 0;
     xcb_gcontext_t gc = 0;
+    uint8_t depth = 0;
+    bool translucent = false;  // a 32-bit window whose pixels carry the opacity
   };
 
+  // Every pixel takes the opacity as its alpha, its colour multiplied by
+  // it, as a compositing manager reads a window with an alpha channel.
+  static void Premultiply(Image& pixels, uint8_t alpha) {
+    const uint32_t a = alpha;
+    for (uint32_t& pixel : pixels.pixels) {
+      const uint32_t r = ((pixel >> 16 & 0xFF) * a + 127) / 255;
+      const uint32_t g = ((pixel >> 8 & 0xFF) * a + 127) / 255;
+      const uint32_t b = ((pixel & 0xFF) * a + 127) / 255;
+      pixel = a << 24 | r << 16 | g << 8 | b;
+    }
+  }
+
   // Gives the display window the window's shape (or none) and opacity.
-  void ApplyShape(WindowHandle window, xcb_window_t id) {
+  void ApplyShape(WindowHandle window, const TopWindow& top) {
+    const xcb_window_t id = top.id;
     if (m_shapeExtension) {
       Region shape;
       if (GetWindowRgn(window, shape)) {
@@ -346,7 +423,9 @@ class X11Display final : public internal::DisplayBackend {
     }
     uint8_t alpha = 255;
     GetWindowOpacity(window, alpha);
-    if (alpha == 255) {
+    // A translucent window's pixels carry the opacity; the hint on top of
+    // them would apply it twice.
+    if (alpha == 255 || top.translucent) {
       xcb_delete_property(m_connection, id, m_netWmWindowOpacity);
     } else {
       // The hint scales 0..255 to the whole 32-bit range.
@@ -363,6 +442,8 @@ class X11Display final : public internal::DisplayBackend {
     m_netWmName = Atom("_NET_WM_NAME");
     m_utf8String = Atom("UTF8_STRING");
     m_netWmWindowOpacity = Atom("_NET_WM_WINDOW_OPACITY");
+    m_wmChangeState = Atom("WM_CHANGE_STATE");
+    m_netActiveWindow = Atom("_NET_ACTIVE_WINDOW");
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
     m_shapeExtension = shape != nullptr && shape->present != 0;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(m_connection, &xcb_shm_id);
@@ -374,6 +455,7 @@ class X11Display final : public internal::DisplayBackend {
     }
     const xcb_query_extension_reply_t* test = xcb_get_extension_data(m_connection, &xcb_test_id);
     m_testExtension = test != nullptr && test->present != 0;
+    FindArgbVisual();
     ReadKeyboardMapping();
     xcb_open_font(m_connection, m_cursorFont = xcb_generate_id(m_connection), 6, "cursor");
     // Events that arrive while a reply is awaited are read from the socket
@@ -384,6 +466,24 @@ class X11Display final : public internal::DisplayBackend {
     AddLoopDescriptor(m_stashed, POLLIN, [this](int, short) { Drain(); });
     SetScreenArea({0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels},
                   {0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels});
+  }
+
+  // A true-colour visual of depth 32 (the alpha channel that compositing
+  // managers read), with a colour map for it; none on a server without one.
+  void FindArgbVisual() {
+    for (xcb_depth_iterator_t depth = xcb_screen_allowed_depths_iterator(m_screen); depth.rem > 0;
+         xcb_depth_next(&depth)) {
+      if (depth.data->depth != 32) continue;
+      for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0;
+           xcb_visualtype_next(&visual)) {
+        if (visual.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
+        m_argbVisual = visual.data->visual_id;
+        m_argbColormap = xcb_generate_id(m_connection);
+        xcb_create_colormap(m_connection, XCB_COLORMAP_ALLOC_NONE, m_argbColormap, m_screen->root,
+                            m_argbVisual);
+        return;
+      }
+    }
   }
 
   // The server's keyboard layout: the key symbols of every key code.
@@ -452,9 +552,12 @@ class X11Display final : public internal::DisplayBackend {
     TopWindow top;
     top.id = xcb_generate_id(m_connection);
     const uint32_t exStyle = static_cast<uint32_t>(GetWindowLongPtr(window, kGwlExStyle));
-    const uint32_t mask =
-        XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_CURSOR;
-    const uint32_t values[] = {
+    top.translucent = (exStyle & kWsExLayered) != 0 && m_argbVisual != 0;
+    top.depth = top.translucent ? 32 : m_screen->root_depth;
+    // A window of another depth than its parent needs its own border pixel
+    // and colour map, which come first and last but one in value order.
+    uint32_t mask = XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_CURSOR;
+    std::vector<uint32_t> values = {
         XCB_GRAVITY_NORTH_WEST, (exStyle & kWsExNoActivate) != 0 ? 1u : 0u,
         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
             XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
@@ -462,11 +565,17 @@ class X11Display final : public internal::DisplayBackend {
             XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
             XCB_EVENT_MASK_FOCUS_CHANGE,
         CursorOf(GetCursor())};
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, top.id, m_screen->root,
-                      static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top),
+    if (top.translucent) {
+      mask |= XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP;
+      values.insert(values.begin(), 0);
+      values.insert(values.end() - 1, m_argbColormap);
+    }
+    xcb_create_window(m_connection, top.translucent ? uint8_t{32} : uint8_t{XCB_COPY_FROM_PARENT}, top.id,
+                      m_screen->root, static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top),
                       static_cast<uint16_t>(std::max(rect.right - rect.left, 1)),
                       static_cast<uint16_t>(std::max(rect.bottom - rect.top, 1)), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, mask, values);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      top.translucent ? m_argbVisual : m_screen->root_visual, mask, values.data());
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, top.id, m_protocols, XCB_ATOM_ATOM, 32,
                         1, &m_deleteWindow);
     const std::string title = ToUtf8(GetWindowText(window));
@@ -474,7 +583,7 @@ class X11Display final : public internal::DisplayBackend {
                         static_cast<uint32_t>(title.size()), title.data());
     top.gc = xcb_generate_id(m_connection);
     xcb_create_gc(m_connection, top.gc, top.id, 0, nullptr);
-    ApplyShape(window, top.id);
+    ApplyShape(window, top);
     if ((exStyle & kWsExTransparent) != 0 && m_shapeExtension) {
       xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
                            XCB_CLIP_ORDERING_UNSORTED, top.id, 0, 0, 0, nullptr);
@@ -537,7 +646,7 @@ class X11Display final : public internal::DisplayBackend {
       xcb_shm_put_image(m_connection, top.id, top.gc, static_cast<uint16_t>(pixels.width),
                         static_cast<uint16_t>(pixels.height), 0, 0,
                         static_cast<uint16_t>(pixels.width), static_cast<uint16_t>(pixels.height),
-                        static_cast<int16_t>(x), static_cast<int16_t>(y), m_screen->root_depth,
+                        static_cast<int16_t>(x), static_cast<int16_t>(y), top.depth,
                         XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
       // The segment is written again by the next picture: the server must
       // have read this one first.
@@ -553,7 +662,7 @@ class X11Display final : public internal::DisplayBackend {
       xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, top.id, top.gc,
                     static_cast<uint16_t>(pixels.width), static_cast<uint16_t>(rows),
                     static_cast<int16_t>(x), static_cast<int16_t>(y + static_cast<int32_t>(row)), 0,
-                    m_screen->root_depth, static_cast<uint32_t>(rowBytes * rows),
+                    top.depth, static_cast<uint32_t>(rowBytes * rows),
                     reinterpret_cast<const uint8_t*>(pixels.pixels.data() + size_t{row} * pixels.width));
     }
     xcb_flush(m_connection);
@@ -639,7 +748,8 @@ class X11Display final : public internal::DisplayBackend {
         const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
         if (message->type == m_protocols && message->data.data32[0] == m_deleteWindow) {
           const WindowHandle window = HandleOf(message->window);
-          if (window != kNoWindow) PostMessage(window, kWmClose, 0, 0);
+          // A disabled window (the owner of a modal box) cannot be closed.
+          if (window != kNoWindow && IsWindowEnabled(window)) PostMessage(window, kWmClose, 0, 0);
         }
         return;
       }
@@ -698,6 +808,10 @@ class X11Display final : public internal::DisplayBackend {
 
   // The window a pointer event at the screen point goes to: the capture,
   // else the deepest visible window there.
+  // A disabled window takes no input, whichever thread's modal loop
+  // disabled it; a window holding the capture still gets the pointer.
+  static bool TakesPointer(WindowHandle top) { return IsWindowEnabled(top) || GetCapture() != kNoWindow; }
+
   WindowHandle PointerTarget(WindowHandle top, int32_t rootX, int32_t rootY) {
     const WindowHandle capture = GetCapture();
     if (capture != kNoWindow) return capture;
@@ -722,6 +836,7 @@ class X11Display final : public internal::DisplayBackend {
     const WindowHandle top = HandleOf(id);
     if (top == kNoWindow) return;
     FollowOrigin(top, rootX, rootY, eventX, eventY);
+    if (!TakesPointer(top)) return;
     const WindowHandle target = PointerTarget(top, rootX, rootY);
     Point client{rootX, rootY};
     ScreenToClient(target, client);
@@ -742,6 +857,7 @@ class X11Display final : public internal::DisplayBackend {
     if (button->detail >= 4 && button->detail <= 7) {
       if (!down) return;
       FollowOrigin(top, button->root_x, button->root_y, button->event_x, button->event_y);
+      if (!TakesPointer(top)) return;
       // One notch of the wheel is 120; up and right are positive.
       const bool vertical = button->detail <= 5;
       const int32_t delta = (button->detail == 4 || button->detail == 7) ? kWheelDelta : -kWheelDelta;
@@ -760,7 +876,8 @@ class X11Display final : public internal::DisplayBackend {
       case 2: message = down ? kWmMButtonDown : kWmMButtonUp; break;
       default: message = down ? kWmRButtonDown : kWmRButtonUp; break;
     }
-    if (down) {
+    // A press that is dropped starts no double click.
+    if (down && TakesPointer(top)) {
       const WindowHandle target = PointerTarget(top, button->root_x, button->root_y);
       const bool twice = m_lastClick.window == target && m_lastClick.button == button->detail &&
                          button->time - m_lastClick.time <= kDoubleClickMs &&
@@ -785,6 +902,7 @@ class X11Display final : public internal::DisplayBackend {
     const xkb_keysym_t symbol = SymbolOf(code, key->state);
     const uint32_t virtualKey = VirtualKeyOf(symbol);
     if (virtualKey != 0) SetKeyDown(static_cast<int32_t>(virtualKey), down);
+    if (!IsWindowEnabled(top)) return;
     uint32_t character = down ? xkb_keysym_to_utf32(symbol) : 0;
     const bool control = (key->state & XCB_KEY_BUT_MASK_CONTROL) != 0;
     // Control with a letter types the control character, as on Windows.
@@ -834,6 +952,11 @@ class X11Display final : public internal::DisplayBackend {
   xcb_atom_t m_netWmName = XCB_ATOM_NONE;
   xcb_atom_t m_utf8String = XCB_ATOM_NONE;
   xcb_atom_t m_netWmWindowOpacity = XCB_ATOM_NONE;
+  xcb_atom_t m_wmChangeState = XCB_ATOM_NONE;
+  xcb_visualid_t m_argbVisual = 0;
+  xcb_colormap_t m_argbColormap = 0;
+  xcb_atom_t m_netActiveWindow = XCB_ATOM_NONE;
+  static constexpr uint32_t kIconicState = 3;
   bool m_shapeExtension = false;
   bool m_sharedMemory = false;
   bool m_testExtension = false;
@@ -900,6 +1023,11 @@ bool DisplayUsesSharedMemory() {
 std::vector<Rect> ReadDisplayedWindowShape(WindowHandle window) {
   X11Display* display = Opened();
   return display != nullptr ? display->ReadShape(window) : std::vector<Rect>{};
+}
+
+bool DisplayHasInputFocus(WindowHandle window) {
+  X11Display* display = Opened();
+  return display != nullptr && display->HasInputFocus(window);
 }
 
 Image ReadDisplayedWindow(WindowHandle window) {

@@ -1,6 +1,9 @@
 #include "fenkunit/conversiontables.h"
 
+#include <cstdio>
+
 #include "fenkunit/fenkunit.h"
+#include "fenkunit/systemfiles.h"
 
 namespace fenkunit {
 
@@ -59,6 +62,22 @@ SConversionTables StandardConversionTables() {
       "41h = 800h", "62h = 81Bh", "63h = 81Ch",           "20h = FB61h",
       "21h = 848h", "61h = 81Ah", "41h,301h = 861h,800h",
   };
+  return tables;
+}
+
+SConversionTables LatinConversionTables() {
+  SConversionTables tables;
+  const auto hex = [](uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%Xh", static_cast<unsigned>(value));
+    return std::string(text);
+  };
+  for (char c = 0x20; c < 0x7F; ++c) {
+    const std::u16string codes = LatinCodes(std::string(1, c));
+    if (codes.size() != 1) continue;
+    tables.fenkToUnicode.push_back(hex(codes[0]) + " = " + hex(static_cast<uint8_t>(c)));
+    tables.unicodeToFENK.push_back(hex(static_cast<uint8_t>(c)) + " = " + hex(codes[0]));
+  }
   return tables;
 }
 

@@ -30,6 +30,9 @@ struct SConversionTables {
 };
 
 SConversionTables StandardConversionTables();
+// Every character that LatinCodes (fenkunit/systemfiles.h) writes, one to
+// one both ways, so that keyword files of Latin text convert whole.
+SConversionTables LatinConversionTables();
 
 // Writes the two files below the unit's folder ("CONVERSION\M2U.TXT" and
 // "CONVERSION\U2M.TXT"), replacing earlier ones, and returns the table

@@ -4,39 +4,14 @@
 #include <stdexcept>
 
 #include "librarywriter/btecencoder.h"
+#include "librarywriter/indexsegment/indexsegmentwriter.h"
+#include "librarywriter/indexsegment/textareawriters.h"
 
 namespace librarywriter {
 
 namespace {
 
 using codecwriters::CBitWriter;
-
-unsigned Widest(const std::vector<uint32_t>& values) {
-  unsigned width = 0;
-  for (const uint32_t v : values) width = std::max(width, BitWidth(v));
-  return width;
-}
-
-// A table: the count, the field widths (each in its width field), then the
-// records: a flag bit (unless flagless) and the fields.
-CBitWriter Table(const std::vector<std::vector<uint32_t>>& records,
-                 const std::vector<unsigned>& widthBits, bool flagless = false) {
-  std::vector<unsigned> widths(widthBits.size(), 0);
-  for (size_t f = 0; f < widthBits.size(); ++f) {
-    std::vector<uint32_t> column;
-    for (const auto& r : records) column.push_back(r[f]);
-    widths[f] = Widest(column);
-    if (widths[f] >= (1u << widthBits[f])) throw std::invalid_argument("a field too wide");
-  }
-  CBitWriter bits;
-  WriteBTEC1(bits, static_cast<uint32_t>(records.size()));
-  for (size_t f = 0; f < widths.size(); ++f) bits.Write(widths[f], widthBits[f]);
-  for (const auto& r : records) {
-    if (!flagless) bits.Write(0, 1);
-    for (size_t f = 0; f < widths.size(); ++f) bits.Write(r[f], widths[f]);
-  }
-  return bits;
-}
 
 }  // namespace
 
@@ -63,19 +38,11 @@ std::string CDocumentIndexWriter::Build() const {
 
   std::vector<std::pair<uint32_t, CBitWriter>> areas;
   if (!m_chapters.empty()) {
-    std::vector<std::vector<uint32_t>> chapters;
-    std::vector<std::vector<uint32_t>> verses;
-    for (const SIndexedChapter& c : m_chapters) {
-      for (const SIndexedVerse& v : c.verses) {
-        verses.push_back({v.number, v.start / 2, v.length / 2, 0, 0});
-      }
-      chapters.push_back({c.number, c.start / 2, c.length / 2, (c.leadStart - c.start) / 2,
-                          c.leadLength / 2, 0, 0, m_verseEnds ? static_cast<uint32_t>(verses.size()) : 0});
-    }
-    areas.emplace_back(8, Table(chapters, {4, 5, 5, 4, 4, 4, 4, 4}));
-    if (!verses.empty()) areas.emplace_back(7, Table(verses, {4, 5, 5, 4, 4}));
+    indexsegment::SChapterAreas chapters = indexsegment::WriteChapterAreas(m_chapters, m_verseEnds);
+    areas.emplace_back(8, chapters.chapters);
+    if (chapters.verses) areas.emplace_back(7, *chapters.verses);
   }
-  if (!m_pages.empty()) areas.emplace_back(2, Table(m_pages, {4, 5, 5}, true));
+  if (!m_pages.empty()) areas.emplace_back(2, indexsegment::WriteRecordTable(4, m_pages));
   for (const auto& raw : m_rawAreas) areas.push_back(raw);
   for (const auto& [tag, bits] : areas) {
     segment.Write(tag, m_tagWidth);

@@ -56,7 +56,7 @@ class CDocumentIndexWriter {
  private:
   std::array<uint32_t, 12> m_stored{};
   std::vector<SIndexedChapter> m_chapters;
-  std::vector<std::vector<uint32_t>> m_pages;
+  std::vector<std::array<uint32_t, 3>> m_pages;
   bool m_verseEnds = true;
   unsigned m_tagWidth = 4;
   std::vector<std::pair<uint32_t, codecwriters::CBitWriter>> m_rawAreas;

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "fenkunit/fontresources.h"
+#include "sgres/sgres.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "tablesystem.h"
 
 namespace fenk {
@@ -80,6 +82,39 @@ TEST(DefaultFontScriptMap, ReadsTheTablesOncePerSession) {
   CDefaultFontScriptMap third;
   EXPECT_EQ(tables->GetRequestCount(), 2 * requests);
   EXPECT_EQ(third.GetFontInfo(9, 0), CFontInfo(4));
+}
+
+TEST(DefaultFontScriptMap, ASessionOfAnotherIdentityReadsItsOwnTables) {
+  CTableSystem system;
+  auto tables = std::make_shared<fenkunit::CScriptDefaultFontTables>();
+  fenkunit::ServeFontResources(system.Session(), tables,
+                               std::make_shared<fenkunit::CGlyphFontFiles>());
+  system.WriteFontDatabase({{.id = 3, .systemFont = false, .faceName = u"Fenk"},
+                            {.id = 5, .systemFont = false, .faceName = u"Fenk"}});
+  tables->Set(9, fenkunit::ScriptDefaultFontTable(3, 3, 3, 3));
+  CDefaultFontScriptMap::Reset();
+  EXPECT_EQ(CDefaultFontScriptMap().GetFontInfo(9, 0).GetFontIndex(), 3);
+  const int requests = tables->GetRequestCount();
+
+  sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
+  sgutil::CSession* other = sessions.GetSession(u"default font map test");
+  sessions.SetDefaultSession(other);
+  // Without resource services the map cannot be built, each time it is
+  // tried.
+  EXPECT_THROW(CDefaultFontScriptMap(), sgres::CSGRESSessionNotFoundException);
+  EXPECT_THROW(CDefaultFontScriptMap(), sgres::CSGRESSessionNotFoundException);
+
+  ASSERT_TRUE(sgres::InitializeResourceServices(u"", other));
+  auto otherTables = std::make_shared<fenkunit::CScriptDefaultFontTables>();
+  fenkunit::ServeFontResources(other, otherTables, std::make_shared<fenkunit::CGlyphFontFiles>());
+  otherTables->Set(9, fenkunit::ScriptDefaultFontTable(5, 5, 5, 5));
+  EXPECT_EQ(CDefaultFontScriptMap().GetFontInfo(9, 0).GetFontIndex(), 5);
+  EXPECT_EQ(otherTables->GetRequestCount(), requests);
+
+  sessions.SetDefaultSession(system.Session());
+  EXPECT_EQ(CDefaultFontScriptMap().GetFontInfo(9, 0).GetFontIndex(), 3);
+  EXPECT_EQ(tables->GetRequestCount(), 2 * requests) << "read again for the first session";
+  sgres::ReleaseResourceServices(other);
 }
 
 }  // namespace

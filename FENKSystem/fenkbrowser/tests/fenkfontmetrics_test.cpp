@@ -18,9 +18,15 @@ using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
 // The metrics are kept per font index for the process: each test uses
-// indexes of its own.
+// indexes of its own, fresh ones on every repetition of the run.
 class FENKFontMetrics : public ::testing::Test {
  protected:
+  FENKFontMetrics() : base(NextBase()) {}
+  static int32_t NextBase() {
+    static int32_t next = 0;
+    return next += 1000;
+  }
+
   void Write(int32_t index, const fenkunit::SDACFont& font) {
     WriteBytes(index, fenkunit::DACFontFile(font));
   }
@@ -28,6 +34,7 @@ class FENKFontMetrics : public ::testing::Test {
     system.Standard().Unit().WriteFile(u"FONT_DAC\\" + MakeFENKFontFileName(index, 0), bytes);
   }
 
+  const int32_t base;
   fenksystem::CConversionFENKSystem system;
 };
 
@@ -35,29 +42,30 @@ TEST(FENKFontFileName, PadsTheIndexAndNumbersTheParts) {
   const struct {
     int32_t index, part;
     const char16_t* name;
-  } cases[] = {{5, 0, u"---5"},      {42, 0, u"--42"},       {999, 0, u"-999"},
-               {1000, 0, u"1000"},   {12345, 0, u"12345"},   {5, 2, u"---5-02"},
-               {5, 12, u"---5-12"},  {5, 123, u"---5-123"}};
+  } cases[] = {{5, 0, u"---5"},     {42, 0, u"--42"},     {999, 0, u"-999"},
+               {1000, 0, u"1000"},  {12345, 0, u"12345"}, {5, 2, u"---5-02"},
+               {5, 12, u"---5-12"}, {5, 123, u"---5-123"}};
   for (const auto& c : cases) {
     EXPECT_EQ(MakeFENKFontFileName(c.index, c.part), c.name) << c.index << "/" << c.part;
   }
 }
 
 TEST_F(FENKFontMetrics, AnswersFromTheFile) {
-  Write(101, {.defaultAdvanceFlag = 1,
-              .scriptName = "Greekish",  // begins with a script's whole name
-              .ascentPercent = 80,
-              .defaultDescent = 150,
-              .defaultAdvance = 250,
-              .advances = {60, 0, 1234},
-              .glyphs = {{.anchorKind = 1, .firstX = 30, .firstY = -45, .secondX = -5,
-                          .secondY = 700},
-                         {.present = false}}});
-  Write(102, {.ascent = 70, .descent = 30, .advances = {60}});
-  Write(103, {.bodySize = 0, .ascentPercent = 0, .defaultDescent = 0, .kerning = {{1, 2, 3}}});
+  Write(base + 101,
+        {.defaultAdvanceFlag = 1,
+         .scriptName = "Greekish",  // begins with a script's whole name
+         .ascentPercent = 80,
+         .defaultDescent = 150,
+         .defaultAdvance = 250,
+         .advances = {60, 0, 1234},
+         .glyphs = {{.anchorKind = 1, .firstX = 30, .firstY = -45, .secondX = -5, .secondY = 700},
+                    {.present = false}}});
+  Write(base + 102, {.ascent = 70, .descent = 30, .advances = {60}});
+  Write(base + 103,
+        {.bodySize = 0, .ascentPercent = 0, .defaultDescent = 0, .kerning = {{1, 2, 3}}});
 
-  CFENKFontMetrics& metrics = GetFENKFontMetrics(101, false);
-  EXPECT_EQ(&GetFENKFontMetrics(101, true), &metrics) << "kept per index";
+  CFENKFontMetrics& metrics = GetFENKFontMetrics(base + 101, false);
+  EXPECT_EQ(&GetFENKFontMetrics(base + 101, true), &metrics) << "kept per index";
   EXPECT_EQ(metrics.GetScript(), 8);
   EXPECT_EQ(metrics.GetAscent(), 800) << "1000 × 80 / 100";
   EXPECT_EQ(metrics.GetDescent(), 150);
@@ -76,20 +84,20 @@ TEST_F(FENKFontMetrics, AnswersFromTheFile) {
   EXPECT_THROW(metrics.GetAnchorKind(1000), CFENKFontMetricsInvalidDataFormatException)
       << "an index entry past the file";
 
-  CFENKFontMetrics& other = GetFENKFontMetrics(102, false);
+  CFENKFontMetrics& other = GetFENKFontMetrics(base + 102, false);
   EXPECT_EQ(other.GetScript(), 9);
   EXPECT_EQ(other.GetAscent(), 70);
   EXPECT_EQ(other.GetDescent(), 30);
   EXPECT_DOUBLE_EQ(other.GetAdvance(1), 0.0) << "no default advance without the flag";
 
-  CFENKFontMetrics& empty = GetFENKFontMetrics(103, true);
+  CFENKFontMetrics& empty = GetFENKFontMetrics(base + 103, true);
   EXPECT_EQ(empty.GetHeight(), 0);
   EXPECT_DOUBLE_EQ(empty.GetAscentRatio(), 0.0);
   EXPECT_EQ(empty.GetKerning().at(1 * 65535 + 2), 3);
-  EXPECT_TRUE(GetFENKFontMetrics(102, true).GetKerning().empty());
+  EXPECT_TRUE(GetFENKFontMetrics(base + 102, true).GetKerning().empty());
 
-  Write(104, {.bodySize = 65535, .ascentPercent = 65535});
-  EXPECT_EQ(GetFENKFontMetrics(104, false).GetAscent(), 42948362) << "65535 × 65535 / 100";
+  Write(base + 104, {.bodySize = 65535, .ascentPercent = 65535});
+  EXPECT_EQ(GetFENKFontMetrics(base + 104, false).GetAscent(), 42948362) << "65535 × 65535 / 100";
 }
 
 TEST_F(FENKFontMetrics, RefusesFilesItCannotRead) {
@@ -117,7 +125,7 @@ TEST_F(FENKFontMetrics, RefusesFilesItCannotRead) {
       {"40 bytes without a zero", noScriptEnd,
        "The metrics font info specifies an invalid FENK script."},
   };
-  int32_t index = 200;
+  int32_t index = base + 200;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(++index, c.bytes);
@@ -132,8 +140,8 @@ TEST_F(FENKFontMetrics, RefusesFilesItCannotRead) {
   EXPECT_THROW(GetFENKFontMetrics(index, false).GetFirstAnchorX(0),
                CFENKFontMetricsInvalidDataFormatException);
   // A failed read keeps nothing: the next request reads the file again.
-  WriteBytes(201, good);
-  EXPECT_DOUBLE_EQ(GetFENKFontMetrics(201, false).GetAdvance(1), 0.2);
+  WriteBytes(base + 201, good);
+  EXPECT_DOUBLE_EQ(GetFENKFontMetrics(base + 201, false).GetAdvance(1), 0.2);
 }
 
 }  // namespace

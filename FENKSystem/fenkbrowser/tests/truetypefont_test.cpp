@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/fontresources.h"
 #include "platform/devicecontext.h"
+#include "testenvironment/tracecollector.h"
 
 namespace fenk::win32 {
 namespace {
@@ -110,6 +112,21 @@ TEST_F(TrueTypeFonts, FENKFontsDrawEachGlyphFromItsPart) {
   EXPECT_THROW(fonts.GetGlyphFont(604, 12, 0, character), CFENKTrueTypeFontNotInstalledException);
   EXPECT_THROW(fonts.GetGlyphFont(604, 12, 0, character), CFENKTrueTypeFontNotInstalledException)
       << "a failed installation keeps no face";
+}
+
+TEST_F(TrueTypeFonts, AGlyphPlacedInAPartWithoutFileIsTraced) {
+  // Coptic's 368 codes lie in parts 1 and 2; glyph 400 is in no range of
+  // the script and falls on part 0, of which the font has no file.
+  WriteFENKFont(605, "Coptic", {{1, u"DejaVu Sans"}, {2, u"DejaVu Serif"}, {3, u"DejaVu Sans"}});
+  testenvironment::CTracingSandbox tracing;
+  testenvironment::CTraceCollector collector;
+  char16_t character = 0;
+  EXPECT_THROW(CFENKTrueTypeFont::GetInstance().GetGlyphFont(605, 20, 400, character),
+               CFENKTrueTypeFontNotInstalledException);
+  const std::vector<std::u16string> texts = collector.CollectTexts();
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::u16string& text) {
+    return text.find(u"Glyph file \"-605.TTF\" of font 605 is missing.") != std::u16string::npos;
+  }));
 }
 
 TEST_F(TrueTypeFonts, AvailabilityOfEveryKindOfFont) {

@@ -204,6 +204,10 @@ void CFENKTrueTypeFont::InstallPart(int32_t fontIndex, int32_t part) {
   const std::u16string file = GlyphFileName(fontIndex, part);
   sgres::CResourceManager* resources = Resources();
   if (!resources->IsFontAvailable(kGlyphFilesKey, file)) {
+    // A glyph placed in a part that has no file: the place rule and the
+    // font's files disagree.
+    sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kTraceCategory,
+                          u"Glyph file \"%s\" of font %d is missing.", file.c_str(), fontIndex);
     SG_THROW(CFENKTrueTypeFontNotInstalledException);
   }
   std::u16string face;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
+#include "guiwindow/testdisplay.h"
 #include "mediawriters/bmpwriter.h"
 #include "platform/display.h"
 #include "platform/messagequeue.h"
@@ -134,12 +134,9 @@ TEST(SplashScreenTest, TextsShowOnlyWithFaceTitleAndSize) {
 }
 
 TEST(SplashScreenTest, ShowsOnTheDisplay) {
-  const char* display = std::getenv("SG_TEST_DISPLAY");
-  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(platform::OpenDisplay(display)) << display;
-  struct Closing {
-    ~Closing() { platform::CloseDisplay(); }
-  } closing;
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
   const std::vector<uint8_t> picture = Quarters();
   CSGBitmapSplashScreen splash(picture, platform::kNoWindow);
   ASSERT_TRUE(splash.Create(platform::kNoWindow));

@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "platform/filesystem.h"
+#include "platform/window.h"
 #include "sgappshare/commandlineinfo.h"
+#include "sgctls/controls/listview.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace sgappshare {
@@ -77,6 +79,25 @@ TEST(SharedServicesTest, FoldersKeyPathMutexAndTime) {
   time.tm_year = -1;
   EXPECT_EQ(GetCurrentLocalTime(&time), 0);
   EXPECT_GE(time.tm_year, 126);
+}
+
+TEST(SharedServicesTest, ListSelectionHelpersWorkThroughTheListMessages) {
+  sgctls::controls::CControl parent;
+  ASSERT_TRUE(parent.CreateControl(0, platform::kWsPopup, {0, 0, 200, 200}, platform::kNoWindow, 0));
+  sgctls::controls::CListView list;
+  ASSERT_TRUE(list.Create(platform::kWsVisible, {0, 0, 200, 200}, parent.GetHandle(), 5));
+  list.SetItemCount(8);
+  const platform::WindowHandle handle = list.GetHandle();
+  EXPECT_EQ(GetFirstSelectedItem(handle), -1);
+  DeselectAllItems(handle);  // nothing selected: nothing happens
+  EXPECT_EQ(GetFirstSelectedItem(handle), -1);
+  for (const int32_t row : {5, 2, 7}) {
+    list.SetItemState(row, sgctls::controls::kLvisSelected, sgctls::controls::kLvisSelected);
+  }
+  EXPECT_EQ(GetFirstSelectedItem(handle), 2);
+  DeselectAllItems(handle);
+  EXPECT_EQ(GetFirstSelectedItem(handle), -1);
+  EXPECT_EQ(list.GetItemState(7, sgctls::controls::kLvisSelected), 0u);
 }
 
 }  // namespace

@@ -445,4 +445,19 @@ void RemoveSpeakingRequestListener(ISpeakingRequestListener* listener) {
   CWin32ScreenReaderImpl::RemoveSpeakingRequestListener(listener);
 }
 
+void BringWindowToFront(platform::WindowHandle window) {
+  platform::WindowPlacement placement;
+  if (!platform::GetWindowPlacement(window, placement)) return;
+  if (placement.showCommand == platform::kSwShowMinimized) {
+    placement.showCommand = platform::kSwShowNormal;
+    platform::SetWindowPlacement(window, placement);
+    return;
+  }
+  if (platform::GetForegroundWindow() == window) return;
+  // Any thread of the process may choose the foreground window here, so
+  // no thread's input needs attaching to the foreground thread's first.
+  platform::SetForegroundWindow(window);
+  platform::ShowWindow(window, placement.showCommand);
+}
+
 }  // namespace sgctls::accessibility

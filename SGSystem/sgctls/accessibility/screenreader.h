@@ -104,6 +104,11 @@ void ReadFocusedControl();
 void AddSpeakingRequestListener(ISpeakingRequestListener* listener);
 void RemoveSpeakingRequestListener(ISpeakingRequestListener* listener);
 
+// Brings the window forward: a minimised window is restored (and no more);
+// any other is made the foreground window, unless it is already, and shown
+// as it stands.
+void BringWindowToFront(platform::WindowHandle window);
+
 // A control's text as spoken: each "&" removed and the character after it
 // kept as it is (a doubled ampersand stays single).
 std::u16string RemoveAmpersands(std::u16string_view text);

@@ -225,5 +225,27 @@ TEST_F(ScreenReaderTest, AHookThatCannotBeInstalledLeavesNothingOfTheReader) {
   EXPECT_FALSE(IsScreenReaderActive());
 }
 
+TEST(BringWindowToFrontTest, RestoresAMinimisedWindowElseMakesItTheForegroundOne) {
+  auto make = [](int32_t x) {
+    return platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, x, 0, 100, 100,
+                                    platform::kNoWindow, 0, 0, nullptr);
+  };
+  const platform::WindowHandle main = make(0);
+  const platform::WindowHandle other = make(200);
+  platform::SetForegroundWindow(other);
+  platform::ShowWindow(main, platform::kSwMinimize);
+  BringWindowToFront(main);
+  EXPECT_FALSE(platform::IsIconic(main));
+  EXPECT_EQ(platform::GetForegroundWindow(), other);  // restored, and no more
+  BringWindowToFront(main);
+  EXPECT_EQ(platform::GetForegroundWindow(), main);
+  EXPECT_EQ(platform::GetFocus(), main);
+  EXPECT_TRUE(platform::IsWindowVisible(main));
+  platform::DestroyWindow(main);
+  platform::DestroyWindow(other);
+  BringWindowToFront(main);  // gone: nothing happens
+  EXPECT_EQ(platform::GetForegroundWindow(), platform::kNoWindow);
+}
+
 }  // namespace
 }  // namespace sgctls::accessibility

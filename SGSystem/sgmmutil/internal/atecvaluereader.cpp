@@ -5,27 +5,39 @@
 #include <bit>
 #include <cstring>
 
+#include "sgmmutil/internal/processorfeatures.h"
+
 namespace sgmmutil::internal {
 
 namespace {
 
-// Every code starts with a head that the first kPeekBits bits tell: its
-// length, which of its bits is the sign, and then how many magnitude bits
-// follow and what they add to. A zero run has no sign or magnitude bits;
-// its base is its length, marked kRun.
+// Every code starts with a head that the first kPeekBits bits tell, and the
+// head says all there is to know of the code but its magnitude bits: its
+// length, the value it starts from with its sign applied, how many low bits
+// of the code are magnitude bits (32 - maskShift) and whether they count
+// down (sign is -1) or up (0). A zero run has a value of 0, so that it
+// decodes as the first of its zeros; advance is how many values a code
+// fills. Eight bytes, so that an entry's address is one scaled index.
 struct SHead {
-  uint8_t bits;
-  uint8_t magnitudeBits;
-  uint8_t signAt;  // counted from the first bit
-  uint8_t length;  // the whole code's
-  uint32_t base;   // bit 31: a zero run
+  uint8_t length;
+  uint8_t shift;  // 64 - length: brings the whole code to the low bits
+  uint8_t advance;
+  int8_t sign;
+  int16_t base;
+  uint8_t maskShift;
 };
 
-constexpr uint32_t kRun = 1u << 31;
-
-constexpr SHead Head(uint8_t bits, uint8_t magnitudeBits, uint8_t signAt, uint32_t base) {
-  return {bits, magnitudeBits, signAt, static_cast<uint8_t>(bits + magnitudeBits), base};
+constexpr SHead Head(uint8_t bits, uint8_t magnitudeBits, bool negative, int16_t base) {
+  const auto length = static_cast<uint8_t>(bits + magnitudeBits);
+  return {length,
+          static_cast<uint8_t>(64 - length),
+          1,
+          static_cast<int8_t>(negative ? -1 : 0),
+          static_cast<int16_t>(negative ? -base : base),
+          static_cast<uint8_t>(32 - magnitudeBits)};
 }
+
+constexpr SHead Run(uint8_t zeros) { return {6, 64 - 6, zeros, 0, 0, 32}; }
 
 constexpr unsigned kPeekBits = 10;
 
@@ -39,18 +51,20 @@ constexpr std::array<SHead, 1u << kPeekBits> MakeHeads() {
     const uint32_t size = field(2, 2);
     switch (field(0, 2)) {
       case 0:  // 00 nnnn
-        heads[peek] = Head(6, 0, 0, kRun | (field(2, 4) + 1));
+        heads[peek] = Run(static_cast<uint8_t>(field(2, 4) + 1));
         break;
       case 1:  // 01 0 s, 01 1 s m
-        heads[peek] = field(2, 1) == 0 ? Head(4, 0, 3, 1) : Head(4, 1, 3, 2);
+        heads[peek] =
+            field(2, 1) == 0 ? Head(4, 0, field(3, 1) != 0, 1) : Head(4, 1, field(3, 1) != 0, 2);
         break;
       case 2:  // 10 ss s and 2 to 5 magnitude bits
-        heads[peek] = Head(5, static_cast<uint8_t>(2 + size), 4, 4u << size);
+        heads[peek] = Head(5, static_cast<uint8_t>(2 + size), field(4, 1) != 0,
+                           static_cast<int16_t>(4u << size));
         break;
       default: {  // 11 ss s and 7, 9, 11 or 31 magnitude bits
         constexpr uint8_t kBits[] = {7, 9, 11, 31};
-        constexpr uint32_t kBase[] = {64, 192, 704, 0};
-        heads[peek] = Head(5, kBits[size], 4, kBase[size]);
+        constexpr int16_t kBase[] = {64, 192, 704, 0};
+        heads[peek] = Head(5, kBits[size], field(4, 1) != 0, kBase[size]);
         break;
       }
     }
@@ -60,6 +74,33 @@ constexpr std::array<SHead, 1u << kPeekBits> MakeHeads() {
 
 constexpr std::array<SHead, 1u << kPeekBits> kHeads = MakeHeads();
 
+// The longest code of the quick way, which takes all codes but the rare
+// 31-bit magnitudes.
+constexpr unsigned kShortCode = 16;
+
+// The length of a code follows from its first four bits alone. The lengths
+// of codes of up to kShortCode bits, less 4, as sixteen nibbles indexed by those
+// bits; 15 marks the longer codes. A shift and a mask find a length in a
+// register, sooner than the table entry arrives from memory, and the next
+// code's place depends on nothing else.
+constexpr unsigned kLengthBits = 4;
+constexpr uint64_t kLongCode = 15;
+
+constexpr uint64_t MakeShortLengths() {
+  uint64_t nibbles = 0;
+  for (uint32_t first = 0; first < (1u << kLengthBits); ++first) {
+    const uint32_t low = first << (kPeekBits - kLengthBits);
+    const unsigned length = kHeads[low].length;
+    for (uint32_t rest = 0; rest < (1u << (kPeekBits - kLengthBits)); ++rest) {
+      if (kHeads[low | rest].length != length) throw "code lengths that four bits do not tell";
+    }
+    nibbles |= (length <= kShortCode ? length - 4 : kLongCode) << (4 * first);
+  }
+  return nibbles;
+}
+
+constexpr uint64_t kShortLengths = MakeShortLengths();
+
 uint64_t BigEndianWord(const uint8_t* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes, 8);
@@ -67,55 +108,100 @@ uint64_t BigEndianWord(const uint8_t* bytes) {
   return word;
 }
 
+// The value of the code at the top of the window, whose head is given. The
+// magnitude's sign is applied by (m ^ sign) - sign; the sum is at most
+// 2^31 - 1 either way, so it fits.
+inline int32_t Value(uint64_t bits, const SHead& head) {
+  const auto mask = static_cast<uint32_t>(uint64_t{0xFFFFFFFF} >> head.maskShift);
+  const auto magnitude = static_cast<uint32_t>(bits >> (head.shift & 63)) & mask;
+  const auto sign = static_cast<uint32_t>(int32_t{head.sign});
+  return static_cast<int32_t>(static_cast<uint32_t>(int32_t{head.base}) +
+                              ((magnitude ^ sign) - sign));
+}
+
 }  // namespace
 
-void CATECValueReader::ReadFrame(int32_t* values, uint32_t count) {
+[[gnu::always_inline]] inline void CATECValueReader::Read(int32_t* values, uint32_t count) {
   // The window in locals, so that it stays in registers between refills.
   uint64_t bits = m_bits;
   unsigned held = m_held;
   uint32_t next = m_next;
+  uint32_t end = m_end;
+  // A run stores its first zero over the zeros already there and moves past
+  // the rest, so that no branch asks which kind of code it was; one that
+  // goes past the end moves filled past count, and what lies beyond is
+  // never written.
   uint32_t filled = 0;
+  std::fill_n(values, count, 0);
+
+  // Codes of up to kShortCode bits, all but the rare 31-bit magnitudes,
+  // three to a refill: a refill leaves at least 56 bits, enough for three
+  // of them. Where the refill happens then depends on no code's length,
+  // which a branch could only guess.
+  constexpr uint32_t kWordBytes = 8;
   while (filled < count) {
-    // A refill leaves at least 56 bits, or all the (zero) bits past the
-    // end: enough for the longest code, of 36.
-    if (held < 36) {
-      if (m_end - next >= 8) {
-        bits |= BigEndianWord(m_block + next) >> held;
-        const unsigned taken = (63 - held) / 8;
-        next += taken;
-        held += 8 * taken;
-      } else {
-        m_bits = bits;
-        m_held = held;
-        m_next = next;
-        Refill();
-        bits = m_bits;
-        held = m_held;
-        next = m_next;
+    if (end - next >= kWordBytes) {
+      // Fewer than 64 bits are held here (a code was just taken), so the
+      // shift stays below 64.
+      bits |= BigEndianWord(m_block + next) >> held;
+      next += (63 - held) / 8;
+      held |= 56;
+      int step = 0;
+      for (; step < 3 && filled < count; ++step) {
+        const uint64_t nibble = (kShortLengths >> ((bits >> (64 - kLengthBits)) * 4)) & 15;
+        if (nibble == kLongCode) break;
+        const unsigned length = static_cast<unsigned>(nibble) + 4;
+        const SHead& head = kHeads[bits >> (64 - kPeekBits)];
+        values[filled] = Value(bits, head);
+        filled += head.advance;
+        bits <<= length;
+        held -= length;
       }
+      if (step == 3 || filled >= count) continue;
     }
-    const SHead head = kHeads[bits >> (64 - kPeekBits)];
-    // The magnitude bits, none giving 0: shifted in two steps so that no
-    // shift reaches 64.
-    const uint32_t extra =
-        static_cast<uint32_t>(((bits << head.bits) >> 1) >> (63 - head.magnitudeBits));
-    const uint32_t negative = static_cast<uint32_t>(bits >> (63 - head.signAt)) & 1;
-    bits <<= head.length;
+    // One code at a time: a long code, or the block's last bytes. A refill
+    // leaves at least 56 bits, or all the (zero) bits past the end: enough
+    // for the longest code, of 36.
+    if (held < 36) {
+      m_bits = bits;
+      m_held = held;
+      m_next = next;
+      Refill();
+      bits = m_bits;
+      held = m_held;
+      next = m_next;
+      end = m_end;
+    }
+    const SHead& head = kHeads[bits >> (64 - kPeekBits)];
+    values[filled] = Value(bits, head);
+    filled += head.advance;
+    bits <<= head.length & 63;
     held -= head.length;
-    if ((head.base & kRun) == 0) {
-      // At most 2^31 - 1, so the negation fits.
-      const uint32_t magnitude = head.base + extra;
-      values[filled++] = static_cast<int32_t>((magnitude ^ (0u - negative)) + negative);
-    } else {
-      const uint32_t run = std::min(head.base & ~kRun, count - filled);
-      std::fill_n(values + filled, run, 0);
-      filled += run;
-    }
   }
   m_bits = bits;
   m_held = held;
   m_next = next;
 }
+
+void CATECValueReader::ReadFrame(int32_t* values, uint32_t count) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (UseBitShifts()) {
+    ReadWithBitShifts(values, count);
+    return;
+  }
+#endif
+  ReadPortable(values, count);
+}
+
+void CATECValueReader::ReadPortable(int32_t* values, uint32_t count) { Read(values, count); }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Every code's value and length take variable shifts, one instruction each
+// on these processors; the decoding is the same code.
+[[gnu::target("bmi2")]] void CATECValueReader::ReadWithBitShifts(int32_t* values, uint32_t count) {
+  Read(values, count);
+}
+#endif
 
 // Tops the window up to more than 56 bits from the block, refilling the
 // block from the source; past the end of the data the window's zero low end

@@ -23,6 +23,12 @@ class CATECValueReader {
   void ReadFrame(int32_t* values, uint32_t count);
 
  private:
+  // The decoding itself, compiled once for any processor and once for
+  // processors with single-instruction variable shifts (BMI2), which
+  // ReadFrame picks where it can.
+  void Read(int32_t* values, uint32_t count);
+  void ReadPortable(int32_t* values, uint32_t count);
+  void ReadWithBitShifts(int32_t* values, uint32_t count);
   void Refill();
 
   static constexpr uint16_t kBlockBits = 8192;

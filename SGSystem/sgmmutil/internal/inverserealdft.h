@@ -1,15 +1,15 @@
 #pragma once
 // The inverse real DFT of the audio decoder, for lengths that are powers of
-// two from 4 to 2048. The input is a packed half spectrum: a[0] = R_0,
-// a[1] = R_N/2, a[2k] = R_k and a[2k+1] = I_k for 0 < k < N/2. The output, in
-// place, is
-//   x_n = (R_0 + R_N/2 cos(pi n)) / 2
-//         + sum over 0 < k < N/2 of (R_k cos(2 pi k n / N) + I_k sin(2 pi k n / N)).
-// It is computed as one complex FFT of N/2 points; the tables for a length
-// are built when a transform of that length first runs after another.
+// two from 4 to 2048: from the half spectrum X_0 ... X_N/2 of a real signal
+// of length N,
+//   x_n = sum over k < N of X_k e^(2 pi i k n / N), where X_N-k = conj(X_k),
+// unnormalised (the imaginary parts of X_0 and X_N/2 are ignored).
 
+#include <complex>
 #include <cstddef>
-#include <vector>
+#include <optional>
+
+#include "platform/fft.h"
 
 namespace sgmmutil::internal {
 
@@ -17,22 +17,19 @@ class CInverseRealDft {
  public:
   static constexpr size_t kMaxLength = 2048;
 
-  CInverseRealDft();
+  // Where the spectrum of the next transform goes: N/2 + 1 values.
+  std::complex<double>* Spectrum() { return m_spectrum; }
 
-  void Transform(double* a, size_t length);
+  // Transforms the spectrum, which it destroys, and returns the N samples,
+  // valid until the next transform.
+  const double* Transform(size_t length);
 
  private:
-  void Prepare(size_t length);
+  static constexpr size_t kAlignment = platform::CInverseRealFft::kAlignment;
 
-  size_t m_length = 0;
-  // cos and sin of 2 pi k / N for k < N/2.
-  std::vector<double> m_cos;
-  std::vector<double> m_sin;
-  std::vector<unsigned> m_bitReversed;
-  std::vector<double> m_stageCos;
-  std::vector<double> m_stageSin;
-  std::vector<double> m_re;
-  std::vector<double> m_im;
+  std::optional<platform::CInverseRealFft> m_fft;
+  alignas(kAlignment) std::complex<double> m_spectrum[kMaxLength / 2 + 1];
+  alignas(kAlignment) double m_output[kMaxLength];
 };
 
 }  // namespace sgmmutil::internal

@@ -14,6 +14,7 @@
 #include "sgmmutil/internal/atectables.h"
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgmmutil/streambitsource.h"
+#include "sgmmutil/tests/portablecode.h"
 #include "sgutil/streams/memstream.h"
 
 namespace {
@@ -172,6 +173,43 @@ TEST(ATECAudioCodecTest, DecodesEveryRateAsTheModelDoes) {
         Tone(length + length / 4, 1, mediawriters::ATECSampleRate(rate)), 1, rate);
     ExpectWithinOne(DecodeAll(sound.bytes), ReferenceDecode(sound));
   }
+}
+
+// The code for newer processors and its portable twin give the same samples,
+// bit for bit, and both those of the model: every rate, frames whose last
+// blocks end off the vectors' width (a tail of 3 past a multiple of 8 in
+// the block, of 3 past a multiple of 4 in the overlap), stereo, and a sound
+// loud enough to clamp.
+TEST(ATECAudioCodecTest, PortableCodeDecodesAsTheFastCodeDoes) {
+  std::vector<std::pair<std::string, SATECSound>> sounds;
+  for (unsigned rate = 0; rate < 8; ++rate) {
+    const uint32_t length = mediawriters::ATECTransformLength(rate);
+    sounds.emplace_back("rate " + std::to_string(rate),
+                        mediawriters::EncodeATEC(Tone(length + length / 4 + 3, 1,
+                                                      mediawriters::ATECSampleRate(rate)),
+                                                 1, rate));
+  }
+  sounds.emplace_back("stereo", mediawriters::EncodeATEC(Tone(333, 2, 8000), 2, 0));
+  SATECSound loud = mediawriters::EncodeATEC(Tone(333, 1, 8000), 1, 0);
+  for (SATECFrame& frame : loud.transformFrames) {
+    for (int32_t& scale : frame.scales) scale *= 8;
+  }
+  mediawriters::WriteATEC(loud);
+  sounds.emplace_back("loud", loud);
+  // Only the loud sound reaches the top.
+  ptrdiff_t clamped = 0;
+  for (const auto& [name, sound] : sounds) {
+    SCOPED_TRACE(name);
+    std::vector<int16_t> decoded[2];
+    for (const bool portable : {false, true}) {
+      const sgmmutil::testing::CPortableCodeOnly only(portable);
+      decoded[portable] = DecodeAll(sound.bytes);
+    }
+    EXPECT_EQ(decoded[1], decoded[0]);
+    ExpectWithinOne(decoded[1], ReferenceDecode(sound));
+    clamped += std::count(decoded[1].begin(), decoded[1].end(), int16_t{32767});
+  }
+  EXPECT_NE(clamped, 0);
 }
 
 // Frames built by hand: the scale values are coded as differences (100, then

@@ -6,7 +6,8 @@
 // exceptions are the expected outcome of bad data and are swallowed;
 // anything else (a crash, a sanitizer report, another exception, two
 // decodes that disagree, writes out of order) is a fault and ends the
-// process.
+// process. The second decode runs the portable code, so that the code for
+// newer processors is held to it on every input.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "sgmmutil/atecaudiocodec.h"
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgmmutil/streambitsource.h"
+#include "sgmmutil/tests/portablecode.h"
 #include "sgutil/streams/memstream.h"
 
 namespace sgmmutil::fuzzing {
@@ -62,6 +64,7 @@ inline void FuzzATEC(const uint8_t* data, size_t size) {
   std::vector<std::vector<int16_t>> decoded(2, std::vector<int16_t>(capacity, 0x5A5A));
   std::vector<uint32_t> counts;
   for (std::vector<int16_t>& buffer : decoded) {
+    const testing::CPortableCodeOnly only(&buffer != &decoded.front());
     stream.SeekToBegin();
     CStreamBitSource source(stream);
     COrderCheckingSink sink(buffer.data(), capacity);

@@ -7,18 +7,16 @@
 
 #include "mediawriters/atecencoder.h"
 #include "sgmmutil/streambitsource.h"
+#include "sgmmutil/tests/portablecode.h"
 #include "sgutil/streams/memstream.h"
 
 namespace {
 
 using mediawriters::CMsbBitWriter;
 
-// Reads frames of the given sizes from the coded bits.
-std::vector<std::vector<int32_t>> ReadFrames(const std::string& bits,
-                                             const std::vector<uint32_t>& sizes) {
-  CMsbBitWriter writer;
-  writer.WriteCode(bits);
-  std::string bytes = writer.GetBytes();
+// Reads frames of the given sizes from the bytes.
+std::vector<std::vector<int32_t>> ReadFramesOf(std::string bytes,
+                                               const std::vector<uint32_t>& sizes) {
   sgutil::TMemStream<char> stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
   stream.SetLength(static_cast<uint32_t>(bytes.size()));
   sgmmutil::CStreamBitSource source(stream);
@@ -27,6 +25,56 @@ std::vector<std::vector<int32_t>> ReadFrames(const std::string& bits,
   for (const uint32_t size : sizes) {
     std::vector<int32_t> values(size, 12345);
     reader.ReadFrame(values.data(), size);
+    frames.push_back(values);
+  }
+  return frames;
+}
+
+// Reads frames of the given sizes from the coded bits.
+std::vector<std::vector<int32_t>> ReadFrames(const std::string& bits,
+                                             const std::vector<uint32_t>& sizes) {
+  CMsbBitWriter writer;
+  writer.WriteCode(bits);
+  return ReadFramesOf(writer.GetBytes(), sizes);
+}
+
+// The value code read one bit at a time, every bit past the end 0: the
+// model the reader is compared with.
+std::vector<std::vector<int32_t>> ReadFramesBitByBit(const std::string& bytes,
+                                                     const std::vector<uint32_t>& sizes) {
+  size_t at = 0;
+  const auto bits = [&](unsigned count) {
+    uint32_t value = 0;
+    for (; count > 0; --count, ++at) {
+      const uint32_t bit = at / 8 < bytes.size() ? (uint8_t(bytes[at / 8]) >> (7 - at % 8)) & 1 : 0;
+      value = value << 1 | bit;
+    }
+    return value;
+  };
+  std::vector<std::vector<int32_t>> frames;
+  for (const uint32_t size : sizes) {
+    std::vector<int32_t> values;
+    while (values.size() < size) {
+      const uint32_t prefix = bits(2);
+      if (prefix == 0) {
+        values.resize(std::min<size_t>(size, values.size() + bits(4) + 1), 0);
+        continue;
+      }
+      uint32_t magnitude = 0;
+      bool negative = false;
+      if (prefix == 1) {
+        const bool two = bits(1) != 0;
+        negative = bits(1) != 0;
+        magnitude = two ? 2 + bits(1) : 1;
+      } else {
+        const uint32_t kind = bits(2);
+        negative = bits(1) != 0;
+        constexpr unsigned kLongBits[] = {7, 9, 11, 31};
+        constexpr uint32_t kLongBase[] = {64, 192, 704, 0};
+        magnitude = prefix == 2 ? (4u << kind) + bits(2 + kind) : kLongBase[kind] + bits(kLongBits[kind]);
+      }
+      values.push_back(negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude));
+    }
     frames.push_back(values);
   }
   return frames;
@@ -83,6 +131,39 @@ TEST(ATECValueReaderTest, ReadsLongFramesAcrossItsInputBlocks) {
     for (int bit = 7; bit >= 0; --bit) bits.push_back((static_cast<uint8_t>(byte) >> bit) & 1 ? '1' : '0');
   }
   EXPECT_EQ(ReadFrames(bits, {5000}).front(), values);
+}
+
+// Data that ends anywhere, also inside a 31-bit magnitude or in the last
+// bytes of a block where no whole eight-byte word is left, reads as the
+// model reads it, in the portable reader and in the one for newer
+// processors. Short and long codes are mixed so that the long ones fall at
+// every place of a word; the data spans more than one block of the reader.
+TEST(ATECValueReaderTest, ReadsDataCutAnywhereAsTheModelDoes) {
+  std::vector<int32_t> values;
+  for (int32_t i = 0; i < 700; ++i) {
+    const int32_t sign = i % 2 == 0 ? 1 : -1;
+    if (i % 5 == 0) {
+      values.push_back(sign * (3000 + i * 2999));  // 31 magnitude bits
+    } else if (i % 11 == 0) {
+      values.insert(values.end(), i % 19, 0);
+    } else {
+      values.push_back(sign * (i % 3 == 0 ? i % 1000 : i % 7 + 1));
+    }
+  }
+  CMsbBitWriter writer;
+  mediawriters::WriteATECValues(writer, values);
+  const std::string bytes = writer.GetBytes();
+  ASSERT_GT(bytes.size(), 1024u + 8);
+  const std::vector<uint32_t> sizes = {3, 281, 1, static_cast<uint32_t>(values.size()) - 285 + 20};
+  for (const bool portable : {false, true}) {
+    SCOPED_TRACE(portable ? "portable" : "fast");
+    const sgmmutil::testing::CPortableCodeOnly only(portable);
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      const std::string kept = bytes.substr(0, cut);
+      ASSERT_EQ(ReadFramesOf(kept, sizes), ReadFramesBitByBit(kept, sizes));
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/mngpointer.h"
 
+namespace sgutil {
+class CMutex;
+}
+
 namespace ure {
 
 class CIndexedBibleCitationInfoSet;
@@ -33,6 +37,12 @@ class IIndexedCharacterInfo;
 class ILibraryIndex {
  public:
   virtual ~ILibraryIndex() = default;
+
+  // The decoders keep decoding state and the index makes them lazily, so an
+  // index shared between threads (a library's, asked by its publications)
+  // is asked only under this lock: held around each getter and each
+  // question to a decoder it handed out.
+  virtual sgutil::CMutex& GetSectionLock() = 0;
 
   // The values of the file's section directory header.
   virtual uint16_t GetFirstHeaderValue() = 0;

@@ -159,7 +159,7 @@ void CPublication::WalkCitation(const fenk::CBibleCitation& citation, uint32_t b
       int32_t verseLength = 0;
       bool exact = false;
       IDocumentIndex::CVerseInfo found;
-      if (index.FindVerse(start, exact, found)) {
+      if (index.FindVerse(start, false, exact, found)) {
         verseStart = found.GetTextStart() - start;
         verseLength = found.GetTextLength();
       }

@@ -17,7 +17,13 @@
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/stream.h"
 #include "ure/libraryfilenames.h"
+#include "ure/library/ilibraryindex.h"
+#include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
+#include "ureformats/libraryindex/indexeddocumentidinfo.h"
+#include "ureformats/libraryindex/indexeddocumentinfo.h"
+#include "ureformats/libraryindex/indexedtitles.h"
 #include "ure/publication/documentruntable.h"
+#include "ure/publication/publicationdocument.h"
 #include "ure/publication/publicationdocumentfilestorage.h"
 #include "ure/publication/publicationfiledocumentstream.h"
 #include "ure/publication/publicationreferenceformatinfo.h"
@@ -275,10 +281,119 @@ uint32_t CPublication::GetDocumentTitles(uint32_t document, std::vector<fenk::CF
 }
 
 void CPublication::GetDocumentTitle(uint32_t document, fenk::CFENKString& title) {
+  SIndexQuestion question;
+  if (IIndexedTitles* titles = LinkedSection(m_titlesSection, question)) {
+    title.clear();
+    titles->GetTitle(static_cast<uint32_t>(m_libraryPublicationIndex), document, title);
+    if (!title.empty()) return;
+  }
   title = File().GetDocumentTitle(document);
 }
 
+void CPublication::ConnectLibraryIndex(const sgutil::TWeakPointer<ILibraryIndex>& index,
+                                       int32_t libraryIndex) {
+  m_libraryIndex = index;
+  m_libraryPublicationIndex = libraryIndex;
+  const sgutil::TMngPointer<ILibraryIndex> linked = index.Lock();
+  if (linked == nullptr) return;
+  const sgutil::CMutexLock lock(linked->GetSectionLock());
+  if (linked->HasTitles()) m_titlesSection.raw = &linked->GetTitles();
+  if (linked->HasDocumentInfo()) m_documentInfoSection.raw = &linked->GetDocumentInfo();
+  if (linked->HasDocumentIDs()) m_documentIDSection.raw = &linked->GetDocumentIDInfo();
+  if (linked->HasDocumentClassification()) {
+    m_classificationSection.held = linked->GetDocumentClassificationInfo();
+    m_classificationSection.raw = m_classificationSection.held.Get();
+  }
+}
+
+void CPublication::SetTitlesSection(const sgutil::TMngPointer<IIndexedTitles>& section,
+                                    int32_t libraryIndex) {
+  m_libraryPublicationIndex = libraryIndex;
+  m_titlesSection = {section.Get(), section};
+}
+
+void CPublication::SetDocumentInfoSection(const sgutil::TMngPointer<IIndexedDocumentInfo>& section,
+                                          int32_t libraryIndex) {
+  m_libraryPublicationIndex = libraryIndex;
+  m_documentInfoSection = {section.Get(), section};
+}
+
+void CPublication::SetDocumentIDSection(const sgutil::TMngPointer<IIndexedDocumentIDInfo>& section,
+                                        int32_t libraryIndex) {
+  m_libraryPublicationIndex = libraryIndex;
+  m_documentIDSection = {section.Get(), section};
+}
+
+void CPublication::SetClassificationSection(
+    const sgutil::TMngPointer<IIndexedDocumentClassificationInfo>& section, int32_t libraryIndex) {
+  m_libraryPublicationIndex = libraryIndex;
+  m_classificationSection = {section.Get(), section};
+}
+
+template <class Section>
+Section* CPublication::LinkedSection(const SIndexSection<Section>& section,
+                                     SIndexQuestion& question) const {
+  if (m_libraryPublicationIndex < 0) return nullptr;
+  if (!(section.held == nullptr)) return section.held.Get();
+  if (section.raw == nullptr) return nullptr;
+  // A borrowed section lives as long as the index that made it, and is
+  // shared with the library's other publications.
+  if (question.index == nullptr) {
+    question.index = m_libraryIndex.Lock();
+    if (question.index == nullptr) return nullptr;
+    question.lock.emplace(question.index->GetSectionLock());
+  }
+  return section.raw;
+}
+
+namespace {
+
+// -1 for a value the section does not have.
+int32_t Known(bool present, uint32_t value) {
+  return present ? static_cast<int32_t>(value) : CResearchDocumentProperties::kUnknown;
+}
+
+// A date part of 0 is no part.
+int32_t DatePart(uint32_t value) {
+  return value == 0 ? CResearchDocumentProperties::kUnknown : static_cast<int32_t>(value);
+}
+
+}  // namespace
+
 CResearchDocumentProperties CPublication::GetDocumentProperties(uint32_t document) {
+  SIndexQuestion question;
+  IIndexedDocumentIDInfo* ids = LinkedSection(m_documentIDSection, question);
+  IIndexedDocumentInfo* info = LinkedSection(m_documentInfoSection, question);
+  IIndexedDocumentClassificationInfo* classes = LinkedSection(m_classificationSection, question);
+  if (ids != nullptr && info != nullptr && classes != nullptr) {
+    const uint32_t publication = static_cast<uint32_t>(m_libraryPublicationIndex);
+    uint32_t id = 0;
+    const bool hasId = ids->FindDocumentID(publication, document, id);
+    uint32_t first = 0;
+    const bool hasFirst = info->GetValue0(publication, document, first);
+    uint32_t second = 0;
+    const bool hasSecond = info->GetValue1(publication, document, second);
+    uint32_t year = 0;
+    uint32_t month = 0;
+    uint32_t day = 0;
+    info->GetDate(publication, document, year, month, day);
+    uint32_t third = 0;
+    const bool hasThird = info->GetValue5(publication, document, third);
+    uint32_t fourth = 0;
+    const bool hasFourth = info->GetValue6(publication, document, fourth);
+    uint32_t firstPage = 0;
+    uint32_t lastPage = 0;
+    const bool hasPages = info->GetRange(publication, document, firstPage, lastPage);
+    // Class 0 is what the section answers for a document no run covers.
+    const uint32_t documentClass = classes->GetClass(publication, document);
+    return CResearchDocumentProperties(
+        Known(hasId, id), Known(hasFirst, first), Known(hasSecond, second), DatePart(year),
+        DatePart(month), DatePart(day), Known(hasThird, third), Known(hasFourth, fourth),
+        Known(hasPages, firstPage), Known(hasPages, lastPage),
+        documentClass == 0 ? CResearchDocumentProperties::kUnknownClassification
+                           : static_cast<uint8_t>(documentClass),
+        info->GetValue9(publication, document));
+  }
   if (!HasDocumentIndex(document)) return CResearchDocumentProperties();
   uint32_t length = 0;
   const sgutil::TMngPointer<uint8_t> bytes = ReadIndexSegment(document, length);
@@ -316,16 +431,41 @@ sgutil::TMngPointer<fenk::IDocumentStream> CPublication::OpenDocumentStream(uint
   return stream;
 }
 
-sgutil::TMngPointer<fenk::IDocument> CPublication::GetDocument(uint32_t document) {
-  return sgutil::TMngPointer<fenk::IDocument>(new fenk::CDocument(OpenDocumentStream(document)));
-}
+namespace {
 
-sgutil::TMngPointer<uint8_t> CPublication::ReadIndexSegment(uint32_t document, uint32_t& length) {
-  CPublicationFile& file = File();
+// The bytes of the document's index segment.
+sgutil::TMngPointer<uint8_t> ReadIndexBytes(CPublicationFile& file, sgutil::IStreamBuffer& buffer,
+                                            uint32_t document, uint32_t& length) {
   uint32_t key = 0;
   uint32_t position = 0;
   file.GetSegment(document, file.FindSegment(document, kIndexKey), key, length, position);
-  return ReadBytes(*m_buffer, position, length);
+  return ReadBytes(buffer, position, length);
+}
+
+}  // namespace
+
+sgutil::TMngPointer<fenk::IDocument> CPublication::GetDocument(uint32_t document) {
+  File();
+  // The document keeps the file and its buffer for its index, which it
+  // reads only when first asked for a boundary; the index knows no
+  // document reference of its own.
+  const sgutil::TMngPointer<CPublicationFile> file = m_file;
+  const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer = m_buffer;
+  auto indexSource = [file, buffer, document]() {
+    sgutil::TMngPointer<IDocumentIndex> index;
+    if (file->HasSegment(document, kIndexKey)) {
+      uint32_t length = 0;
+      const sgutil::TMngPointer<uint8_t> bytes = ReadIndexBytes(*file, *buffer, document, length);
+      index.Reset(new CDocumentIndex(bytes, length, file->GetLanguage(), CDocumentReference()));
+    }
+    return index;
+  };
+  return sgutil::TMngPointer<fenk::IDocument>(
+      new CPublicationDocument(OpenDocumentStream(document), document, indexSource));
+}
+
+sgutil::TMngPointer<uint8_t> CPublication::ReadIndexSegment(uint32_t document, uint32_t& length) {
+  return ReadIndexBytes(File(), *m_buffer, document, length);
 }
 
 bool CPublication::HasDocumentIndex(uint32_t document) {
@@ -349,18 +489,30 @@ std::vector<uint32_t> CPublication::FindDocumentsByPage(uint32_t firstPage, uint
   std::vector<uint32_t> documents;
   const uint32_t count = GetDocumentCount();
   for (uint32_t d = 0; d < count; ++d) {
-    if (!HasDocumentIndex(d)) continue;
-    const sgutil::TMngPointer<CDocumentIndex> index = GetDocumentIndex(d);
-    int32_t first = -1;
-    int32_t last = -1;
-    if (!index->GetDocumentPageRange(first, last)) continue;
-    const uint32_t from = static_cast<uint32_t>(first);
-    const uint32_t to = static_cast<uint32_t>(last);
+    // The library index knows every document's pages without opening its
+    // index; the document's own index answers otherwise.
+    SIndexQuestion question;
+    IIndexedDocumentInfo* info = LinkedSection(m_documentInfoSection, question);
+    sgutil::TMngPointer<CDocumentIndex> index;
+    uint32_t from = 0;
+    uint32_t to = 0;
+    if (info != nullptr) {
+      if (!info->GetRange(static_cast<uint32_t>(m_libraryPublicationIndex), d, from, to)) continue;
+    } else {
+      if (!HasDocumentIndex(d)) continue;
+      index = GetDocumentIndex(d);
+      int32_t first = -1;
+      int32_t last = -1;
+      if (!index->GetDocumentPageRange(first, last)) continue;
+      from = static_cast<uint32_t>(first);
+      to = static_cast<uint32_t>(last);
+    }
     if (from > lastPage || to < firstPage) continue;
     if (from < firstPage && to > lastPage) {
       // Reaching past both ends: only a page inside the range counts.
+      if (index == nullptr && HasDocumentIndex(d)) index = GetDocumentIndex(d);
       bool inside = false;
-      if (index->HasPages()) {
+      if (index != nullptr && index->HasPages()) {
         const uint32_t pages = index->GetPageCount();
         for (uint32_t p = 0; p < pages && !inside; ++p) {
           const uint32_t number = static_cast<uint32_t>(index->GetPage(p).GetWord(1));
@@ -375,6 +527,12 @@ std::vector<uint32_t> CPublication::FindDocumentsByPage(uint32_t firstPage, uint
 }
 
 bool CPublication::GetDocumentID(uint32_t document, uint32_t& id) {
+  SIndexQuestion question;
+  if (IIndexedDocumentIDInfo* ids = LinkedSection(m_documentIDSection, question)) {
+    if (ids->FindDocumentID(static_cast<uint32_t>(m_libraryPublicationIndex), document, id)) {
+      return true;
+    }
+  }
   return File().GetDocumentID(document, id);
 }
 

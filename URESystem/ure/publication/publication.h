@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/mutex.h"
+#include "sgutil/threads/mutexlock.h"
 #include "ure/publication/ipublication.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/records/researchdocumentproperties.h"
@@ -51,6 +53,11 @@ class CSession;
 namespace ure {
 
 class CDocumentIndex;
+class IIndexedDocumentClassificationInfo;
+class IIndexedDocumentIDInfo;
+class IIndexedDocumentInfo;
+class IIndexedTitles;
+class ILibraryIndex;
 class CDocumentRunTable;
 class CPublicationFile;
 class CPublicationLocationInfo;
@@ -74,6 +81,21 @@ class CPublication : public virtual IBiblePublication,
   // Settings the library or collection gives after construction.
   void SetLibrarySymbol(const fenk::CFENKString& symbol) { m_librarySymbol = symbol; }
   void SetIndexTitle(const fenk::CFENKString& title) { m_indexTitle = title; }
+  // Links the publication to its library's index, where it is publication
+  // libraryIndex: the sections the index has answer per-document questions
+  // (titles, document ids) before the file does. The link is weak: once the
+  // index is gone the publication answers from its file.
+  void ConnectLibraryIndex(const sgutil::TWeakPointer<ILibraryIndex>& index,
+                           int32_t libraryIndex);
+  // A section handed over on its own, held by the publication.
+  void SetTitlesSection(const sgutil::TMngPointer<IIndexedTitles>& section, int32_t libraryIndex);
+  void SetDocumentInfoSection(const sgutil::TMngPointer<IIndexedDocumentInfo>& section,
+                              int32_t libraryIndex);
+  void SetDocumentIDSection(const sgutil::TMngPointer<IIndexedDocumentIDInfo>& section,
+                            int32_t libraryIndex);
+  void SetClassificationSection(
+      const sgutil::TMngPointer<IIndexedDocumentClassificationInfo>& section,
+      int32_t libraryIndex);
 
   // --- The publication's information (opened) ---------------------------
   virtual fenk::CFENKString GetTitle();
@@ -268,6 +290,28 @@ class CPublication : public virtual IBiblePublication,
   SRunTable m_sectionTable;
   fenk::CFENKString m_librarySymbol;
   fenk::CFENKString m_indexTitle;
+  // A section of the library index: borrowed from the linked index (valid
+  // while the index lives) or held.
+  template <class Section>
+  struct SIndexSection {
+    Section* raw = nullptr;
+    sgutil::TMngPointer<Section> held;
+  };
+  // One question to the linked index: holds the index, and its section
+  // lock, while the caller uses a section borrowed from it.
+  struct SIndexQuestion {
+    sgutil::TMngPointer<ILibraryIndex> index;
+    std::optional<sgutil::CMutexLock> lock;
+  };
+  // The section to ask, or null to ask the file.
+  template <class Section>
+  Section* LinkedSection(const SIndexSection<Section>& section, SIndexQuestion& question) const;
+  sgutil::TWeakPointer<ILibraryIndex> m_libraryIndex;
+  int32_t m_libraryPublicationIndex = -1;
+  SIndexSection<IIndexedTitles> m_titlesSection;
+  SIndexSection<IIndexedDocumentInfo> m_documentInfoSection;
+  SIndexSection<IIndexedDocumentIDInfo> m_documentIDSection;
+  SIndexSection<IIndexedDocumentClassificationInfo> m_classificationSection;
   fenk::IBibleInfo* m_bibleInfo = nullptr;
   // Per document its book or -1; per book (book - 1) its document or -1.
   std::vector<int32_t> m_bookOfDocument;

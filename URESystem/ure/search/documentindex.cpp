@@ -258,8 +258,8 @@ CDocumentIndex::SNote CDocumentIndex::ReadNote(const STable& table, uint64_t ind
   return SNote{anchor, anchor + int64_t{record.second} * 2, int64_t{record.third} * 2};
 }
 
-CDocumentIndex::CFootnoteInfo CDocumentIndex::MakeNote(const SNote& note, uint32_t index) const {
-  return CFootnoteInfo(static_cast<int32_t>(index), m_language, m_documentNumber,
+CDocumentIndex::CElementInfo CDocumentIndex::MakeNote(const SNote& note, uint32_t index) const {
+  return CElementInfo(static_cast<int32_t>(index), m_language, m_documentNumber,
                        Narrow(note.anchor), 2, Narrow(note.textStart), Narrow(note.textLength), 1,
                        1);
 }
@@ -511,7 +511,7 @@ CDocumentIndex::SSearch CDocumentIndex::SearchText(const STable& notes, int64_t 
   return result;
 }
 
-CDocumentIndex::CFootnoteInfo CDocumentIndex::GetNote(uint32_t tag, uint32_t index) {
+CDocumentIndex::CElementInfo CDocumentIndex::GetNote(uint32_t tag, uint32_t index) {
   const STable& notes = RequireNotes(tag);
   if (index >= notes.count) {
     ThrowOutOfBounds(tag == kFootnotes ? u"Footnote out of bounds."
@@ -525,7 +525,7 @@ bool CDocumentIndex::IsAnchorAt(uint32_t tag, int32_t position) {
 }
 
 void CDocumentIndex::GetAnchoredIn(uint32_t tag, int64_t a, int64_t b,
-                                   std::vector<CFootnoteInfo>& out) {
+                                   std::vector<CElementInfo>& out) {
   const STable& notes = RequireNotes(tag);
   if (a >= b) return;
   const SSearch found = SearchAnchor(notes, a);
@@ -543,7 +543,7 @@ bool CDocumentIndex::IsTextAt(uint32_t tag, int32_t position) {
 }
 
 void CDocumentIndex::GetWithTextIn(uint32_t tag, int64_t a, int64_t b,
-                                   std::vector<CFootnoteInfo>& out) {
+                                   std::vector<CElementInfo>& out) {
   const STable& notes = RequireNotes(tag);
   if (a >= b) return;
   const SSearch found = SearchText(notes, a);
@@ -558,23 +558,23 @@ void CDocumentIndex::GetWithTextIn(uint32_t tag, int64_t a, int64_t b,
 
 bool CDocumentIndex::IsFootnoteAnchorAt(int32_t position) { return IsAnchorAt(kFootnotes, position); }
 
-void CDocumentIndex::GetFootnotesAnchoredAt(int32_t position, std::vector<CFootnoteInfo>& notes) {
+void CDocumentIndex::GetFootnotesAnchoredAt(int32_t position, std::vector<CElementInfo>& notes) {
   GetAnchoredIn(kFootnotes, position, int64_t{position} + 2, notes);
 }
 
 void CDocumentIndex::GetFootnotesAnchoredIn(int32_t start, int32_t end,
-                                            std::vector<CFootnoteInfo>& notes) {
+                                            std::vector<CElementInfo>& notes) {
   GetAnchoredIn(kFootnotes, start, end, notes);
 }
 
 bool CDocumentIndex::IsFootnoteTextAt(int32_t position) { return IsTextAt(kFootnotes, position); }
 
-void CDocumentIndex::GetFootnotesWithTextAt(int32_t position, std::vector<CFootnoteInfo>& notes) {
+void CDocumentIndex::GetFootnotesWithTextAt(int32_t position, std::vector<CElementInfo>& notes) {
   GetWithTextIn(kFootnotes, position, int64_t{position} + 2, notes);
 }
 
 void CDocumentIndex::GetFootnotesWithTextIn(int32_t start, int32_t end,
-                                            std::vector<CFootnoteInfo>& notes) {
+                                            std::vector<CElementInfo>& notes) {
   GetWithTextIn(kFootnotes, start, end, notes);
 }
 
@@ -583,12 +583,12 @@ bool CDocumentIndex::IsReferenceFootnoteAnchorAt(int32_t position) {
 }
 
 void CDocumentIndex::GetReferenceFootnotesAnchoredAt(int32_t position,
-                                                     std::vector<CFootnoteInfo>& notes) {
+                                                     std::vector<CElementInfo>& notes) {
   GetAnchoredIn(kReferenceFootnotes, position, int64_t{position} + 2, notes);
 }
 
 void CDocumentIndex::GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end,
-                                                     std::vector<CFootnoteInfo>& notes) {
+                                                     std::vector<CElementInfo>& notes) {
   GetAnchoredIn(kReferenceFootnotes, start, end, notes);
 }
 
@@ -597,12 +597,12 @@ bool CDocumentIndex::IsReferenceFootnoteTextAt(int32_t position) {
 }
 
 void CDocumentIndex::GetReferenceFootnotesWithTextAt(int32_t position,
-                                                     std::vector<CFootnoteInfo>& notes) {
+                                                     std::vector<CElementInfo>& notes) {
   GetWithTextIn(kReferenceFootnotes, position, int64_t{position} + 2, notes);
 }
 
 void CDocumentIndex::GetReferenceFootnotesWithTextIn(int32_t start, int32_t end,
-                                                     std::vector<CFootnoteInfo>& notes) {
+                                                     std::vector<CElementInfo>& notes) {
   GetWithTextIn(kReferenceFootnotes, start, end, notes);
 }
 

@@ -21,6 +21,7 @@
 #include "sgutil/core/mngpointer.h"
 #include "ure/records/researchdocumentproperties.h"
 #include "ure/search/idocumentindex.h"
+#include "ure/search/internal/areareader.h"
 #include "ure/search/internal/segmentbits.h"
 #include "ureformats/publication/documentreference.h"
 
@@ -117,29 +118,29 @@ class CDocumentIndex : public IDocumentIndex {
   void GetWordTokenRange(const CWordPosition& word, uint32_t& offset, uint32_t& count) override;
 
   uint32_t GetFootnoteCount() override { return NoteCount(kFootnotes); }
-  CFootnoteInfo GetFootnote(uint32_t index) override { return GetNote(kFootnotes, index); }
+  CElementInfo GetFootnote(uint32_t index) override { return GetNote(kFootnotes, index); }
   bool IsFootnoteAnchorAt(int32_t position) override;
-  void GetFootnotesAnchoredAt(int32_t position, std::vector<CFootnoteInfo>& notes) override;
+  void GetFootnotesAnchoredAt(int32_t position, std::vector<CElementInfo>& notes) override;
   void GetFootnotesAnchoredIn(int32_t start, int32_t end,
-                              std::vector<CFootnoteInfo>& notes) override;
+                              std::vector<CElementInfo>& notes) override;
   bool IsFootnoteTextAt(int32_t position) override;
-  void GetFootnotesWithTextAt(int32_t position, std::vector<CFootnoteInfo>& notes) override;
+  void GetFootnotesWithTextAt(int32_t position, std::vector<CElementInfo>& notes) override;
   void GetFootnotesWithTextIn(int32_t start, int32_t end,
-                              std::vector<CFootnoteInfo>& notes) override;
+                              std::vector<CElementInfo>& notes) override;
   uint32_t GetReferenceFootnoteCount() override { return NoteCount(kReferenceFootnotes); }
-  CFootnoteInfo GetReferenceFootnote(uint32_t index) override {
+  CElementInfo GetReferenceFootnote(uint32_t index) override {
     return GetNote(kReferenceFootnotes, index);
   }
   bool IsReferenceFootnoteAnchorAt(int32_t position) override;
   void GetReferenceFootnotesAnchoredAt(int32_t position,
-                                       std::vector<CFootnoteInfo>& notes) override;
+                                       std::vector<CElementInfo>& notes) override;
   void GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end,
-                                       std::vector<CFootnoteInfo>& notes) override;
+                                       std::vector<CElementInfo>& notes) override;
   bool IsReferenceFootnoteTextAt(int32_t position) override;
   void GetReferenceFootnotesWithTextAt(int32_t position,
-                                       std::vector<CFootnoteInfo>& notes) override;
+                                       std::vector<CElementInfo>& notes) override;
   void GetReferenceFootnotesWithTextIn(int32_t start, int32_t end,
-                                       std::vector<CFootnoteInfo>& notes) override;
+                                       std::vector<CElementInfo>& notes) override;
 
   uint32_t GetIndexReferenceCount() override;
   CTextRange GetIndexReference(uint32_t index) override;
@@ -150,25 +151,88 @@ class CDocumentIndex : public IDocumentIndex {
   bool GetDivisionOfKind5Start(int32_t& position) override;
   bool GetDivisionOfKind6Start(int32_t& position) override;
 
-  // 0 without a chapter area.
-  uint32_t GetChapterCount();
-  // Throw CDocumentIndexDataNotIndexed without chapters (or verses) and
-  // CDocumentIndexElementIndexOutOfBounds for an index past the table.
-  void GetChapter(CChapterInfo& chapter, uint32_t index);
-  void GetVerse(CVerseInfo& verse, const CChapterInfo& chapter, uint32_t index);
-  // The first chapter with the number; false without chapters.
-  bool FindChapterByNumber(int32_t number, CChapterInfo& chapter);
-  // The verses numbered `verse` of the first chapter numbered `chapter`
-  // that has any, in text order; a later one shorter than 12 bytes that
-  // runs into what follows it is left out. Throws without chapters or
-  // verses.
-  bool FindVersesByNumber(int32_t chapter, int32_t verse, std::vector<CVerseInfo>& verses);
-  // The chapter holding the position (exact), else the first that ends
-  // after it; false when none does. Throws without chapters.
-  bool FindChapter(int32_t position, bool& exact, CChapterInfo& chapter);
-  // The verse holding the position within its chapter's verses. Throws
-  // without verses.
-  bool FindVerse(int32_t position, bool& exact, CVerseInfo& verse);
+  uint32_t GetChapterCount() override;
+  void GetChapter(CChapterInfo& chapter, uint32_t index) override;
+  void GetVerse(CVerseInfo& verse, const CChapterInfo& chapter, uint32_t index) override;
+  bool FindChapterByNumber(int32_t number, CChapterInfo& chapter) override;
+  bool FindVersesByNumber(int32_t chapter, int32_t verse, std::vector<CVerseInfo>& verses) override;
+  bool FindChapter(int32_t position, bool footnoteAnchor, bool& exact,
+                   CChapterInfo& chapter) override;
+  bool FindVerse(int32_t position, bool footnoteAnchor, bool& exact, CVerseInfo& verse) override;
+
+  uint32_t GetBibleCitationGroupCount() override;
+  void GetBibleCitationGroup(uint32_t group, uint8_t& flag, int32_t& start,
+                             int32_t& length) override;
+  void GetBibleCitationsOfGroup(uint32_t group,
+                                std::vector<CDocumentIndexBibleCitation>& citations) override;
+  bool FindBibleCitationGroup(int32_t position, uint32_t& group) override;
+  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start,
+                              int32_t& length) override;
+  uint32_t CountBibleCitations(int32_t start, int32_t end) override;
+  void GetBibleCitationsAt(int32_t position,
+                           std::vector<CDocumentIndexBibleCitation>& citations) override;
+  void GetBibleCitations(int32_t start, int32_t end,
+                         std::vector<CDocumentIndexBibleCitation>& citations) override;
+
+  uint32_t GetPublicationCitationBlockCount() override;
+  void GetPublicationCitationBlock(uint32_t block, int32_t& start, int32_t& length) override;
+  void GetPublicationCitationsOfBlock(
+      uint32_t block, bool escaped,
+      std::vector<CDocumentIndexPublicationCitationInfo>& out) override;
+  bool FindPublicationCitationBlock(int32_t position, uint32_t& block) override;
+  bool FindPublicationCitationRange(int32_t position, int32_t& start, int32_t& length) override;
+  void GetPublicationCitationsAt(
+      int32_t position, bool escaped,
+      std::vector<CDocumentIndexPublicationCitationInfo>& out) override;
+  void GetPublicationCitations(int32_t start, int32_t end, bool escaped,
+                               std::vector<CDocumentIndexPublicationCitationInfo>& out) override;
+
+  uint32_t GetTextCitationCount() override;
+  CDocumentIndexTextCitationInfo GetTextCitation(uint32_t index) override;
+  bool IsTextCitationAt(int32_t position) override;
+  void GetTextCitationsAt(int32_t position,
+                          std::vector<CDocumentIndexTextCitationInfo>& citations) override;
+  void GetTextCitations(int32_t start, int32_t end,
+                        std::vector<CDocumentIndexTextCitationInfo>& citations) override;
+
+  uint32_t GetGeneralLinkCountOfType(const fenk::CFENKString& symbol) override;
+  uint32_t GetGeneralLinkCount() override;
+  CGeneralLinkInfo GetGeneralLinkOfType(uint32_t k, const fenk::CFENKString& symbol) override;
+  CGeneralLinkInfo GetGeneralLink(uint32_t index) override;
+  bool IsGeneralLinkOfTypeAt(int32_t position, const fenk::CFENKString& symbol) override;
+  bool IsGeneralLinkAt(int32_t position) override;
+  void GetGeneralLinksOfTypeAt(int32_t position, const fenk::CFENKString& symbol,
+                               std::vector<CGeneralLinkInfo>& links) override;
+  void GetGeneralLinksAt(int32_t position, std::vector<CGeneralLinkInfo>& links) override;
+  void GetGeneralLinksOfType(int32_t start, int32_t end, const fenk::CFENKString& symbol,
+                             std::vector<CGeneralLinkInfo>& links) override;
+  void GetGeneralLinks(int32_t start, int32_t end, std::vector<CGeneralLinkInfo>& links) override;
+  void GetGeneralLinkTypes(std::vector<fenk::CFENKString>& symbols) override;
+
+  uint32_t GetRangeLinkCount() override;
+  CElementInfo GetRangeLink(uint32_t index) override;
+  bool IsRangeLinkAt(int32_t position) override;
+  void GetRangeLinksAt(int32_t position, std::vector<CElementInfo>& links) override;
+  void GetRangeLinks(int32_t start, int32_t end, std::vector<CElementInfo>& links) override;
+  bool IsRangeLinkTargetAt(int32_t position) override;
+  void GetRangeLinkTargetsAt(int32_t position, std::vector<CElementInfo>& links) override;
+  void GetRangeLinkTargets(int32_t start, int32_t end, std::vector<CElementInfo>& links) override;
+
+  uint32_t GetQuestionTextCount() override;
+  CElementInfo GetQuestionText(uint32_t index) override;
+  bool IsQuestionAt(int32_t position) override;
+  void GetQuestionTextsAt(int32_t position, std::vector<CElementInfo>& questions) override;
+  void GetQuestionTexts(int32_t start, int32_t end, std::vector<CElementInfo>& questions) override;
+  bool IsQuestionTargetAt(int32_t position) override;
+  void GetQuestionTextsByTargetAt(int32_t position, std::vector<CElementInfo>& questions) override;
+  void GetQuestionTextsByTarget(int32_t start, int32_t end,
+                                std::vector<CElementInfo>& questions) override;
+
+  uint32_t GetDatedTextCount() override;
+  CDatedTextInfo GetDatedText(uint32_t index) override;
+  CDatedTextInfo GetDatedTextInDateOrder(uint32_t rank) override;
+  bool GetDatedTextsOnDate(int32_t year, int32_t month, int32_t day,
+                           std::vector<CDatedTextInfo>& texts) override;
 
  private:
   // Directory tags of the areas.
@@ -258,18 +322,18 @@ class CDocumentIndex : public IDocumentIndex {
   const STable& RequireNotes(uint32_t tag);
   const STable& RequireIndexReferences();
   SNote ReadNote(const STable& table, uint64_t index);
-  CFootnoteInfo MakeNote(const SNote& note, uint32_t index) const;
+  CElementInfo MakeNote(const SNote& note, uint32_t index) const;
   CTextRange MakeRange(const SRecord& record, uint32_t index) const;
 
   SSearch SearchPage(const STable& pages, int64_t position);
   SSearch SearchAnchor(const STable& notes, int64_t position);
   SSearch SearchText(const STable& notes, int64_t position);
   uint32_t NoteCount(uint32_t tag) { return RequireNotes(tag).count; }
-  CFootnoteInfo GetNote(uint32_t tag, uint32_t index);
+  CElementInfo GetNote(uint32_t tag, uint32_t index);
   bool IsAnchorAt(uint32_t tag, int32_t position);
-  void GetAnchoredIn(uint32_t tag, int64_t start, int64_t end, std::vector<CFootnoteInfo>& notes);
+  void GetAnchoredIn(uint32_t tag, int64_t start, int64_t end, std::vector<CElementInfo>& notes);
   bool IsTextAt(uint32_t tag, int32_t position);
-  void GetWithTextIn(uint32_t tag, int64_t start, int64_t end, std::vector<CFootnoteInfo>& notes);
+  void GetWithTextIn(uint32_t tag, int64_t start, int64_t end, std::vector<CElementInfo>& notes);
 
   const SParagraphArea& LoadParagraphs();
   SParagraph ReadParagraph(uint32_t index);
@@ -323,8 +387,126 @@ class CDocumentIndex : public IDocumentIndex {
   void RequireChapters();
   void RequireVerses();
   bool SearchChapter(int32_t position, bool& exact, SChapter& found);
+  // A position in a footnote's text moved to the footnote's anchor.
+  int32_t AnchorOf(int32_t position);
   static CChapterInfo ToInfo(const SChapter& chapter);
   static CVerseInfo ToInfo(const SVerse& verse, uint32_t firstVerse);
+
+  // The areas whose record starts are predicted from the record index:
+  // start i = base + (i x span, wrapping at 32 bits) / divisor + a stored
+  // difference; the divisor is count - 1 (1 for one record).
+  struct SSpread {
+    uint32_t span = 0;
+    uint32_t base = 0;
+    uint32_t divisor = 1;
+    uint32_t At(uint32_t i, uint32_t difference) const {
+      return base + static_cast<uint32_t>(i * span) / divisor + difference;
+    }
+  };
+  struct SFixedArea {
+    bool loaded = false;
+    uint32_t count = 0;
+    uint64_t records = 0;
+    uint64_t recordBits = 0;
+    std::vector<uint32_t> widths;
+  };
+  struct SQuestionArea : SFixedArea {
+    SSpread first;
+    SSpread second;
+    uint32_t numberBase = 0;
+    uint8_t flag1 = 0;
+    uint8_t flag2 = 0;
+  };
+  struct SDatedArea : SFixedArea {
+    SSpread day;
+    SSpread start;
+    uint32_t valueBase = 0;
+    uint32_t lengthBase = 0;
+    uint32_t orderBits = 0;
+    uint64_t order = 0;
+  };
+  struct SCitationArea : SFixedArea {
+    SSpread start;
+    std::vector<uint32_t> bases;
+  };
+  struct SLinkType {
+    uint32_t count = 0;
+    fenk::CFENKString symbol;
+    std::vector<uint32_t> links;
+  };
+  struct SGeneralLinkArea : SFixedArea {
+    SSpread start;
+    uint32_t lengthBase = 0;
+    uint32_t offsetBase = 0;
+    uint32_t innerBase = 0;
+    std::vector<SLinkType> types;
+  };
+  struct SRange {
+    int64_t start;
+    int64_t length;
+  };
+  struct SBibleGroup {
+    uint64_t position = 0;
+    int32_t start = 0;
+    int32_t length = 0;
+    uint32_t citations = 0;
+  };
+  struct SBibleArea {
+    bool loaded = false;
+    uint32_t count = 0;
+    std::array<uint32_t, 7> widths{};
+    // count + 1 entries: the last holds only the closing record's position.
+    std::vector<SBibleGroup> groups;
+    std::vector<uint8_t> flags;
+  };
+  struct SCitationLevel {
+    uint32_t tagBits = 0;
+    uint32_t tags = 1;
+    std::array<uint32_t, 16> kinds{};
+    std::array<uint32_t, 16> parameterBits{};
+  };
+  struct SPublicationArea {
+    bool loaded = false;
+    uint32_t count = 0;
+    uint32_t startBits = 0;
+    uint32_t lengthBits = 0;
+    uint32_t citationLengthBits = 0;
+    std::array<SCitationLevel, 2> levels;
+    uint32_t numberCount = 0;
+    uint32_t numberBits = 0;
+    uint64_t numbers = 0;
+    uint32_t yearBase = 0;
+    std::vector<uint64_t> blocks;
+  };
+  struct SPublicationDecoder;
+
+  internal::CAreaReader AreaReader(uint32_t tag);
+  const SQuestionArea& LoadQuestions();
+  CElementInfo ReadQuestion(uint32_t index);
+  SSearch SearchQuestions(int64_t position, bool second);
+  void GetQuestionsIn(int64_t start, int64_t end, bool second, std::vector<CElementInfo>& out);
+  const SDatedArea& LoadDatedTexts();
+  const SDatedArea& RequireDatedTexts();
+  std::pair<int64_t, CDatedTextInfo> ReadDatedText(uint32_t index);
+  uint32_t DatedTextAtRank(uint32_t rank);
+  const SCitationArea& LoadTextCitations();
+  SRange TextCitationRange(uint32_t index);
+  CDocumentIndexTextCitationInfo ReadTextCitation(uint32_t index);
+  const SCitationArea& LoadRangeLinks();
+  CElementInfo ReadRangeLink(uint32_t index);
+  const SGeneralLinkArea& LoadGeneralLinks();
+  CGeneralLinkInfo ReadGeneralLink(uint32_t index);
+  const SLinkType* FindLinkType(const fenk::CFENKString& symbol);
+  const SBibleArea& LoadBibleCitations();
+  const SBibleArea& RequireBibleCitations();
+  SSearch SearchBibleGroups(int64_t position, uint8_t& flag);
+  uint32_t DecodeBibleGroup(uint32_t group, int64_t r0, int64_t r1,
+                            std::vector<CDocumentIndexBibleCitation>* out);
+  const SPublicationArea& LoadPublicationCitations();
+  const SPublicationArea& RequirePublicationCitations();
+  SSearch SearchPublicationBlocks(int64_t position);
+  void DecodePublicationBlock(uint32_t block, int64_t r0, int64_t r1, bool escaped,
+                              std::vector<CDocumentIndexPublicationCitationInfo>& out);
 
   sgutil::TMngPointer<sgutil::IRBitPackedStream> m_stream;
   internal::CSegmentBits m_bits;
@@ -348,6 +530,13 @@ class CDocumentIndex : public IDocumentIndex {
   int64_t m_cachedPosition = -1;
   bool m_cachedExact = false;
   SChapter m_cachedChapter;
+  SQuestionArea m_questions;
+  SDatedArea m_datedTexts;
+  SCitationArea m_textCitations;
+  SCitationArea m_rangeLinks;
+  SGeneralLinkArea m_generalLinks;
+  SBibleArea m_bible;
+  SPublicationArea m_publicationCitations;
 };
 
 }  // namespace ure

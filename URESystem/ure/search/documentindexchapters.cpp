@@ -21,6 +21,8 @@ constexpr const char16_t* kSource = u"documentindex";
 // is not a verse of its own.
 constexpr int32_t kShortFragment = 12;
 
+int32_t Narrow32(int64_t value) { return static_cast<int32_t>(value); }
+
 int32_t Doubled(uint32_t halved) { return static_cast<int32_t>(uint64_t{halved} * 2); }
 
 }  // namespace
@@ -250,20 +252,32 @@ bool CDocumentIndex::SearchChapter(int32_t position, bool& exact, SChapter& foun
   return true;
 }
 
-bool CDocumentIndex::FindChapter(int32_t position, bool& exact, CChapterInfo& chapter) {
+int32_t CDocumentIndex::AnchorOf(int32_t position) {
+  if (!HasFootnotes()) return position;
+  const STable& notes = LoadTable(kFootnotes);
+  const SSearch text = SearchText(notes, position);
+  return text.found ? Narrow32(ReadNote(notes, static_cast<uint64_t>(text.index)).anchor)
+                    : position;
+}
+
+bool CDocumentIndex::FindChapter(int32_t position, bool footnoteAnchor, bool& exact,
+                                 CChapterInfo& chapter) {
   RequireChapters();
+  if (footnoteAnchor) position = AnchorOf(position);
   SChapter found;
   if (!SearchChapter(position, exact, found)) return false;
   chapter = ToInfo(found);
   return true;
 }
 
-bool CDocumentIndex::FindVerse(int32_t position, bool& exact, CVerseInfo& verse) {
+bool CDocumentIndex::FindVerse(int32_t position, bool footnoteAnchor, bool& exact,
+                              CVerseInfo& verse) {
   if (!HasVerses()) {
     throw CDocumentIndexDataNotIndexed(
         u"An attempt was made to access non-indexed  document verse information.", kSource,
         __LINE__);
   }
+  if (footnoteAnchor) position = AnchorOf(position);
   exact = false;
   bool chapterExact = false;
   SChapter chapter;

@@ -4,14 +4,14 @@
 // small records with which it answers. The records are plain values, all
 // zero when default-made. Positions and lengths are byte offsets into the
 // document's text of 16-bit codes. Queries change the index's lazy state, so
-// one index is used by one thread at a time. The queries of the chapter,
-// verse, citation, link and dated-text areas arrive with their readers.
+// one index is used by one thread at a time.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
+#include "ure/records/documentindexcitations.h"
 #include "ure/references/documenttextreference.h"
 
 namespace ure {
@@ -106,13 +106,14 @@ class IDocumentIndex {
     int32_t m_secondLength = 0;
   };
 
-  // A footnote, reference footnote or question text: five words (for a
-  // footnote its index, its anchor in the main text, its kind 2, its text
-  // start and length), a 16-bit value, a 32-bit value and two bytes.
-  class CFootnoteInfo {
+  // A footnote, reference footnote, question text or range link: five
+  // words (its index, then its first range's start and length and its
+  // second range's start and length; a footnote has its anchor, kind 2 and
+  // its text range), the language, a number and two flag bytes.
+  class CElementInfo {
    public:
-    CFootnoteInfo() = default;
-    CFootnoteInfo(int32_t first, uint16_t shortValue, int32_t longValue, int32_t second,
+    CElementInfo() = default;
+    CElementInfo(int32_t first, uint16_t shortValue, int32_t longValue, int32_t second,
                   int32_t third, int32_t fourth, int32_t fifth, uint8_t firstByte,
                   uint8_t secondByte)
         : m_words{first, second, third, fourth, fifth},
@@ -245,6 +246,45 @@ class IDocumentIndex {
   virtual int32_t GetIndexedTextLength() = 0;
   virtual int32_t GetMainTextEnd() = 0;
 
+  // Bible citations, in groups (one place in the text each). The count is
+  // 0 without the area; the others throw CDocumentIndexDataNotIndexed
+  // without it, and a group index past the table throws
+  // CDocumentIndexElementIndexOutOfBounds.
+  virtual uint32_t GetBibleCitationGroupCount() = 0;
+  virtual void GetBibleCitationGroup(uint32_t group, uint8_t& flag, int32_t& start,
+                                     int32_t& length) = 0;
+  // Appends the group's citations up to the end of the indexed text.
+  virtual void GetBibleCitationsOfGroup(uint32_t group,
+                                        std::vector<CDocumentIndexBibleCitation>& citations) = 0;
+  // The group holding the position, else the first after it; false when
+  // none ends at or after it (or without the area).
+  virtual bool FindBibleCitationGroup(int32_t position, uint32_t& group) = 0;
+  // The range of the citation holding the position (its end included);
+  // false when none does.
+  virtual bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start,
+                                      int32_t& length) = 0;
+  // As many as GetBibleCitations would give.
+  virtual uint32_t CountBibleCitations(int32_t start, int32_t end) = 0;
+  virtual void GetBibleCitationsAt(int32_t position,
+                                   std::vector<CDocumentIndexBibleCitation>& citations) = 0;
+  virtual void GetBibleCitations(int32_t start, int32_t end,
+                                 std::vector<CDocumentIndexBibleCitation>& citations) = 0;
+
+  // Publication citations, in blocks (one place in the text each): as the
+  // Bible citations. Escaped citations come only when asked for.
+  virtual uint32_t GetPublicationCitationBlockCount() = 0;
+  virtual void GetPublicationCitationBlock(uint32_t block, int32_t& start, int32_t& length) = 0;
+  virtual void GetPublicationCitationsOfBlock(
+      uint32_t block, bool escaped, std::vector<CDocumentIndexPublicationCitationInfo>& out) = 0;
+  virtual bool FindPublicationCitationBlock(int32_t position, uint32_t& block) = 0;
+  virtual bool FindPublicationCitationRange(int32_t position, int32_t& start,
+                                            int32_t& length) = 0;
+  virtual void GetPublicationCitationsAt(
+      int32_t position, bool escaped, std::vector<CDocumentIndexPublicationCitationInfo>& out) = 0;
+  virtual void GetPublicationCitations(
+      int32_t start, int32_t end, bool escaped,
+      std::vector<CDocumentIndexPublicationCitationInfo>& out) = 0;
+
   // Pages. Each throws CDocumentIndexDataNotIndexed without a page area.
   virtual uint32_t GetPageCount() = 0;
   // The page holding the position; with `footnoteAnchor`, a position in a
@@ -289,31 +329,110 @@ class IDocumentIndex {
   virtual void GetWordTokenRange(const CWordPosition& word, uint32_t& offset,
                                  uint32_t& count) = 0;
 
+  // Chapters and verses. The count is 0 without chapters; the others throw
+  // CDocumentIndexDataNotIndexed without chapters (or verses) and
+  // CDocumentIndexElementIndexOutOfBounds for an index past the table.
+  virtual uint32_t GetChapterCount() = 0;
+  virtual void GetChapter(CChapterInfo& chapter, uint32_t index) = 0;
+  virtual void GetVerse(CVerseInfo& verse, const CChapterInfo& chapter, uint32_t index) = 0;
+  // The first chapter with the number; false without chapters.
+  virtual bool FindChapterByNumber(int32_t number, CChapterInfo& chapter) = 0;
+  // The verses numbered `verse` of the first chapter numbered `chapter`
+  // that has any, in text order; a later one shorter than 12 bytes that
+  // runs into what follows it is left out.
+  virtual bool FindVersesByNumber(int32_t chapter, int32_t verse,
+                                  std::vector<CVerseInfo>& verses) = 0;
+  // The chapter holding the position (exact), else the first that ends
+  // after it; false when none does. With `footnoteAnchor`, a position in
+  // a footnote's text counts as its anchor.
+  virtual bool FindChapter(int32_t position, bool footnoteAnchor, bool& exact,
+                           CChapterInfo& chapter) = 0;
+  // The verse holding the position within its chapter's verses; needs
+  // only the verse area to be present.
+  virtual bool FindVerse(int32_t position, bool footnoteAnchor, bool& exact,
+                         CVerseInfo& verse) = 0;
+
+  // Text citations; none without the area. GetTextCitation throws
+  // CDocumentIndexElementIndexOutOfBounds past the table.
+  virtual uint32_t GetTextCitationCount() = 0;
+  virtual CDocumentIndexTextCitationInfo GetTextCitation(uint32_t index) = 0;
+  virtual bool IsTextCitationAt(int32_t position) = 0;
+  virtual void GetTextCitationsAt(int32_t position,
+                                  std::vector<CDocumentIndexTextCitationInfo>& citations) = 0;
+  virtual void GetTextCitations(int32_t start, int32_t end,
+                                std::vector<CDocumentIndexTextCitationInfo>& citations) = 0;
+
+  // Typed links, named by their type symbol; an empty symbol means every
+  // link. None without the area. A link or type index past its table
+  // throws CDocumentIndexElementIndexOutOfBounds.
+  virtual uint32_t GetGeneralLinkCountOfType(const fenk::CFENKString& symbol) = 0;
+  virtual uint32_t GetGeneralLinkCount() = 0;
+  virtual CGeneralLinkInfo GetGeneralLinkOfType(uint32_t k, const fenk::CFENKString& symbol) = 0;
+  virtual CGeneralLinkInfo GetGeneralLink(uint32_t index) = 0;
+  virtual bool IsGeneralLinkOfTypeAt(int32_t position, const fenk::CFENKString& symbol) = 0;
+  virtual bool IsGeneralLinkAt(int32_t position) = 0;
+  virtual void GetGeneralLinksOfTypeAt(int32_t position, const fenk::CFENKString& symbol,
+                                       std::vector<CGeneralLinkInfo>& links) = 0;
+  virtual void GetGeneralLinksAt(int32_t position, std::vector<CGeneralLinkInfo>& links) = 0;
+  virtual void GetGeneralLinksOfType(int32_t start, int32_t end, const fenk::CFENKString& symbol,
+                                     std::vector<CGeneralLinkInfo>& links) = 0;
+  virtual void GetGeneralLinks(int32_t start, int32_t end,
+                               std::vector<CGeneralLinkInfo>& links) = 0;
+  virtual void GetGeneralLinkTypes(std::vector<fenk::CFENKString>& symbols) = 0;
+
+  // Range links: a link range and a target range in the same document.
+  // None without the area; GetRangeLink throws past the table.
+  virtual uint32_t GetRangeLinkCount() = 0;
+  virtual CElementInfo GetRangeLink(uint32_t index) = 0;
+  virtual bool IsRangeLinkAt(int32_t position) = 0;
+  virtual void GetRangeLinksAt(int32_t position, std::vector<CElementInfo>& links) = 0;
+  virtual void GetRangeLinks(int32_t start, int32_t end, std::vector<CElementInfo>& links) = 0;
+  virtual bool IsRangeLinkTargetAt(int32_t position) = 0;
+  virtual void GetRangeLinkTargetsAt(int32_t position, std::vector<CElementInfo>& links) = 0;
+  virtual void GetRangeLinkTargets(int32_t start, int32_t end,
+                                   std::vector<CElementInfo>& links) = 0;
+
   // Footnotes and reference footnotes: each throws
   // CDocumentIndexDataNotIndexed without its area. Range queries clear
   // the vector only when they find a record at or after the start.
   virtual uint32_t GetFootnoteCount() = 0;
-  virtual CFootnoteInfo GetFootnote(uint32_t index) = 0;
+  virtual CElementInfo GetFootnote(uint32_t index) = 0;
   virtual bool IsFootnoteAnchorAt(int32_t position) = 0;
-  virtual void GetFootnotesAnchoredAt(int32_t position, std::vector<CFootnoteInfo>& notes) = 0;
+  virtual void GetFootnotesAnchoredAt(int32_t position, std::vector<CElementInfo>& notes) = 0;
   virtual void GetFootnotesAnchoredIn(int32_t start, int32_t end,
-                                      std::vector<CFootnoteInfo>& notes) = 0;
+                                      std::vector<CElementInfo>& notes) = 0;
   virtual bool IsFootnoteTextAt(int32_t position) = 0;
-  virtual void GetFootnotesWithTextAt(int32_t position, std::vector<CFootnoteInfo>& notes) = 0;
+  virtual void GetFootnotesWithTextAt(int32_t position, std::vector<CElementInfo>& notes) = 0;
   virtual void GetFootnotesWithTextIn(int32_t start, int32_t end,
-                                      std::vector<CFootnoteInfo>& notes) = 0;
+                                      std::vector<CElementInfo>& notes) = 0;
   virtual uint32_t GetReferenceFootnoteCount() = 0;
-  virtual CFootnoteInfo GetReferenceFootnote(uint32_t index) = 0;
+  virtual CElementInfo GetReferenceFootnote(uint32_t index) = 0;
   virtual bool IsReferenceFootnoteAnchorAt(int32_t position) = 0;
   virtual void GetReferenceFootnotesAnchoredAt(int32_t position,
-                                               std::vector<CFootnoteInfo>& notes) = 0;
+                                               std::vector<CElementInfo>& notes) = 0;
   virtual void GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end,
-                                               std::vector<CFootnoteInfo>& notes) = 0;
+                                               std::vector<CElementInfo>& notes) = 0;
   virtual bool IsReferenceFootnoteTextAt(int32_t position) = 0;
   virtual void GetReferenceFootnotesWithTextAt(int32_t position,
-                                               std::vector<CFootnoteInfo>& notes) = 0;
+                                               std::vector<CElementInfo>& notes) = 0;
   virtual void GetReferenceFootnotesWithTextIn(int32_t start, int32_t end,
-                                               std::vector<CFootnoteInfo>& notes) = 0;
+                                               std::vector<CElementInfo>& notes) = 0;
+
+  // Question texts: a question range and the range it belongs to (its
+  // target). Each throws CDocumentIndexDataNotIndexed without the area.
+  // Range queries clear the vector only when a question ends at or after
+  // the start, and leave it alone for an empty range.
+  virtual uint32_t GetQuestionTextCount() = 0;
+  virtual CElementInfo GetQuestionText(uint32_t index) = 0;
+  virtual bool IsQuestionAt(int32_t position) = 0;
+  virtual void GetQuestionTextsAt(int32_t position, std::vector<CElementInfo>& questions) = 0;
+  virtual void GetQuestionTexts(int32_t start, int32_t end,
+                                std::vector<CElementInfo>& questions) = 0;
+  virtual bool IsQuestionTargetAt(int32_t position) = 0;
+  virtual void GetQuestionTextsByTargetAt(int32_t position,
+                                          std::vector<CElementInfo>& questions) = 0;
+  virtual void GetQuestionTextsByTarget(int32_t start, int32_t end,
+                                        std::vector<CElementInfo>& questions) = 0;
 
   // Index references: the count is 0 without the area, the others throw
   // CDocumentIndexDataNotIndexed. GetIndexReferencesAt only appends.
@@ -327,6 +446,17 @@ class IDocumentIndex {
   // output then -1 (untouched without paragraphs).
   virtual bool GetDivisionOfKind5Start(int32_t& position) = 0;
   virtual bool GetDivisionOfKind6Start(int32_t& position) = 0;
+
+  // Dated texts, in text order or by rank in date order: (year, month,
+  // day, value, text start, text length). Each but the date search throws
+  // CDocumentIndexDataNotIndexed without the area, and an index or rank
+  // past the table throws CDocumentIndexElementIndexOutOfBounds. The date
+  // search answers false without the area.
+  virtual uint32_t GetDatedTextCount() = 0;
+  virtual CDatedTextInfo GetDatedText(uint32_t index) = 0;
+  virtual CDatedTextInfo GetDatedTextInDateOrder(uint32_t rank) = 0;
+  virtual bool GetDatedTextsOnDate(int32_t year, int32_t month, int32_t day,
+                                   std::vector<CDatedTextInfo>& texts) = 0;
 };
 
 }  // namespace ure

@@ -64,7 +64,7 @@ TEST(DocumentIndex, FindsChaptersAndVersesByPosition) {
     SCOPED_TRACE(c.position);
     bool exact = !c.exact;
     IDocumentIndex::CChapterInfo chapter;
-    EXPECT_EQ(index->FindChapter(c.position, exact, chapter), c.found);
+    EXPECT_EQ(index->FindChapter(c.position, false, exact, chapter), c.found);
     if (c.found) {
       EXPECT_EQ(exact, c.exact);
       EXPECT_EQ(chapter.GetNumber(), c.chapter);
@@ -72,14 +72,14 @@ TEST(DocumentIndex, FindsChaptersAndVersesByPosition) {
   }
   bool exact = false;
   IDocumentIndex::CVerseInfo verse;
-  ASSERT_TRUE(index->FindVerse(22, exact, verse));
+  ASSERT_TRUE(index->FindVerse(22, false, exact, verse));
   EXPECT_TRUE(exact);
   EXPECT_EQ(verse.GetNumber(), 2);
   EXPECT_EQ(verse.GetIndex(), 1);
-  ASSERT_TRUE(index->FindVerse(52, exact, verse));
+  ASSERT_TRUE(index->FindVerse(52, false, exact, verse));
   EXPECT_EQ(verse.GetIndex(), 0);
   // Chapter 2 holds no verse.
-  EXPECT_FALSE(index->FindVerse(40, exact, verse));
+  EXPECT_FALSE(index->FindVerse(40, false, exact, verse));
 
   IDocumentIndex::CChapterInfo chapter;
   index->GetChapter(chapter, 0);
@@ -128,7 +128,7 @@ TEST(DocumentIndex, RefusesQueriesForDataItDoesNotHold) {
                   HasSubstr("non-indexed document chapter information.")));
   bool exact = false;
   IDocumentIndex::CVerseInfo verse;
-  EXPECT_THAT([&] { index->FindVerse(0, exact, verse); },
+  EXPECT_THAT([&] { index->FindVerse(0, false, exact, verse); },
               ThrowsMessage<CDocumentIndexDataNotIndexed>(
                   HasSubstr("non-indexed  document verse information.")));
 }

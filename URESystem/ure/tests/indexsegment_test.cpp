@@ -29,7 +29,7 @@ using librarywriter::indexsegment::WriteIndexReferences;
 using librarywriter::indexsegment::WritePages;
 using librarywriter::indexsegment::WriteRecordTable;
 using Range = IDocumentIndex::CTextRange;
-using CFootnoteInfo = IDocumentIndex::CFootnoteInfo;
+using CElementInfo = IDocumentIndex::CElementInfo;
 
 std::tuple<int32_t, int32_t, int32_t, int32_t> Words(const Range& range) {
   return {range.GetWord(0), range.GetWord(1), range.GetWord(2), range.GetWord(3)};
@@ -320,16 +320,16 @@ COpenedSegment FootnotedDocument() {
   return OpenIndexSegment(segment.Build());
 }
 
-std::vector<int32_t> Indexes(const std::vector<CFootnoteInfo>& notes) {
+std::vector<int32_t> Indexes(const std::vector<CElementInfo>& notes) {
   std::vector<int32_t> indexes;
-  for (const CFootnoteInfo& note : notes) indexes.push_back(note.GetWord(0));
+  for (const CElementInfo& note : notes) indexes.push_back(note.GetWord(0));
   return indexes;
 }
 
 TEST(IndexSegment, TiesFootnotesToTheirAnchorsAndPages) {
   auto index = FootnotedDocument();
   ASSERT_EQ(index->GetFootnoteCount(), 2u);
-  const CFootnoteInfo note = index->GetFootnote(1);
+  const CElementInfo note = index->GetFootnote(1);
   EXPECT_EQ(std::make_tuple(note.GetWord(0), note.GetWord(1), note.GetWord(2), note.GetWord(3),
                             note.GetWord(4)),
             std::make_tuple(1, 50, 2, 120, 20));
@@ -349,7 +349,7 @@ TEST(IndexSegment, TiesFootnotesToTheirAnchorsAndPages) {
   EXPECT_FALSE(index->IsFootnoteTextAt(99));
   EXPECT_TRUE(index->IsReferenceFootnoteTextAt(142));
 
-  std::vector<CFootnoteInfo> notes{note};
+  std::vector<CElementInfo> notes{note};
   index->GetFootnotesAnchoredIn(5, 5, notes);  // empty range: untouched
   EXPECT_EQ(Indexes(notes), std::vector<int32_t>{1});
   index->GetFootnotesAnchoredIn(60, 100, notes);  // nothing at or after 60

@@ -44,9 +44,9 @@ inline void FuzzDocumentIndex(const uint8_t* data, size_t size) {
     std::vector<ure::IDocumentIndex::CVerseInfo> verses;
     if (index.HasVerses()) index.FindVersesByNumber(chapter.GetNumber(), 1, verses);
     bool exact = false;
-    index.FindChapter(chapter.GetTextStart(), exact, chapter);
+    index.FindChapter(chapter.GetTextStart(), false, exact, chapter);
     ure::IDocumentIndex::CVerseInfo verse;
-    if (index.HasVerses()) index.FindVerse(chapter.GetTextStart(), exact, verse);
+    if (index.HasVerses()) index.FindVerse(chapter.GetTextStart(), false, exact, verse);
   }
 }
 

@@ -172,7 +172,7 @@ TEST(IndexRecords, RangesContainTheirStartButNotTheirEnd) {
   EXPECT_TRUE(ure::IDocumentIndex::CTextRange(1, 2, 3, 4).GetExtra(extra));
   EXPECT_EQ(extra, 4);
 
-  const ure::IDocumentIndex::CFootnoteInfo footnote(3, 0x10, 99, 400, 2, 800, 40, 1, 9);
+  const ure::IDocumentIndex::CElementInfo footnote(3, 0x10, 99, 400, 2, 800, 40, 1, 9);
   EXPECT_EQ(footnote.GetWord(0), 3);
   EXPECT_EQ(footnote.GetWord(1), 400);
   EXPECT_EQ(footnote.GetShortValue(), 0x10);

@@ -1,0 +1,178 @@
+#include "sgctls/controls/dialog.h"
+
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgctls/controls/simplecontrols.h"
+
+namespace sgctls::controls {
+
+namespace {
+
+constexpr uint32_t kWsCaption = 0x00C00000;
+
+std::unique_ptr<CControl> MakeItem(EDialogItemKind kind) {
+  switch (kind) {
+    case EDialogItemKind::kStaticText:
+      return std::make_unique<CStaticText>();
+    case EDialogItemKind::kImage:
+      return std::make_unique<CStaticImage>();
+    case EDialogItemKind::kButton:
+    case EDialogItemKind::kDefaultButton:
+      return std::make_unique<CButton>();
+    case EDialogItemKind::kProgressBar:
+      return std::make_unique<CProgressBar>();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CDialog::CDialog(SDialogTemplate dialogTemplate) : m_template(std::move(dialogTemplate)) {}
+
+CDialog::~CDialog() { DestroyControl(); }
+
+bool CDialog::Create(platform::WindowHandle parent) {
+  if (GetHandle() != platform::kNoWindow) return false;
+  platform::Rect area = platform::GetWorkArea();
+  if (parent != platform::kNoWindow) platform::GetWindowRect(parent, area);
+  const int32_t x = area.left + (area.right - area.left - m_template.width) / 2;
+  const int32_t y = area.top + (area.bottom - area.top - m_template.height) / 2;
+  m_ended = false;
+  m_result = 0;
+  if (!CreateControl(platform::kWsExControlParent, platform::kWsPopup | kWsCaption,
+                     {x, y, x + m_template.width, y + m_template.height}, parent, 0,
+                     m_template.title)) {
+    return false;
+  }
+  if (!CreateItems()) {
+    DestroyControl();
+    return false;
+  }
+  if (OnInitDialog()) {
+    for (const SDialogItem& item : m_template.items) {
+      const platform::WindowHandle child = GetDlgItem(item.id);
+      if ((platform::GetWindowLongPtr(child, platform::kGwlStyle) & platform::kWsTabStop) != 0 &&
+          platform::IsWindowVisible(child)) {
+        platform::SetFocus(child);
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool CDialog::CreateItems() {
+  for (const SDialogItem& item : m_template.items) {
+    std::unique_ptr<CControl> control = MakeItem(item.kind);
+    uint32_t style = platform::kWsChild | (item.visible ? platform::kWsVisible : 0);
+    const bool button =
+        item.kind == EDialogItemKind::kButton || item.kind == EDialogItemKind::kDefaultButton;
+    if (button) style |= platform::kWsTabStop;
+    if (!control->CreateControl(0, style, item.rect, GetHandle(), item.id, item.text)) return false;
+    if (item.kind == EDialogItemKind::kDefaultButton) static_cast<CButton*>(control.get())->SetDefault(true);
+    if (item.id == 0 || m_items.contains(item.id)) {
+      m_anonymous.push_back(std::move(control));
+    } else {
+      m_items[item.id] = std::move(control);
+    }
+  }
+  return true;
+}
+
+intptr_t CDialog::DoModal(platform::WindowHandle parent) {
+  if (!Create(parent)) return -1;
+  const bool ownerWasEnabled =
+      parent != platform::kNoWindow && platform::IsWindowEnabled(parent);
+  if (ownerWasEnabled) platform::EnableWindow(parent, false);
+  platform::ShowWindow(GetHandle(), platform::kSwShow);
+  platform::UpdateWindow(GetHandle());
+  const platform::WindowHandle dialog = GetHandle();
+  platform::Message message;
+  while (!m_ended && platform::IsWindow(dialog)) {
+    const int32_t got = platform::GetMessage(message, platform::kNoWindow, 0, 0);
+    if (got == 0) {
+      // The program is ending: close, and leave the quit for the outer loop.
+      platform::PostQuitMessage(static_cast<int32_t>(message.wParam));
+      if (!m_ended) EndDialog(kIdCancel);
+      break;
+    }
+    if (got < 0) break;
+    if (!platform::IsDialogMessage(dialog, message)) platform::DispatchMessage(message);
+  }
+  if (ownerWasEnabled) platform::EnableWindow(parent, true);
+  DestroyControl();
+  return m_result;
+}
+
+void CDialog::EndDialog(intptr_t result) {
+  m_result = result;
+  m_ended = true;
+  if (GetHandle() != platform::kNoWindow) platform::ShowWindow(GetHandle(), platform::kSwHide);
+}
+
+platform::WindowHandle CDialog::GetDlgItem(int32_t id) const {
+  const CControl* item = GetItem(id);
+  return item != nullptr ? item->GetHandle() : platform::kNoWindow;
+}
+
+CControl* CDialog::GetItem(int32_t id) const {
+  const auto found = m_items.find(id);
+  if (found == m_items.end() || found->second->GetHandle() == platform::kNoWindow) return nullptr;
+  return found->second.get();
+}
+
+void CDialog::SetItemImage(int32_t id, platform::Image image) {
+  if (auto* item = dynamic_cast<CStaticImage*>(GetItem(id))) item->SetImage(std::move(image));
+}
+
+bool CDialog::OnCommand(int32_t id, uint32_t code) {
+  if (code != kBnClicked) return false;
+  if (id == kIdOk) {
+    OnOK();
+    return true;
+  }
+  if (id == kIdCancel) {
+    OnCancel();
+    return true;
+  }
+  return false;
+}
+
+platform::LResult CDialog::WindowProc(uint32_t message, platform::WParam wParam,
+                                      platform::LParam lParam) {
+  switch (message) {
+    case platform::kWmCommand:
+      OnCommand(static_cast<int32_t>(wParam & 0xFFFF), static_cast<uint32_t>((wParam >> 16) & 0xFFFF));
+      return 0;
+    case platform::kWmNotify:
+      return OnNotify(*reinterpret_cast<NmHdr*>(lParam));
+    case platform::kWmKeyDown:
+      if (wParam == kVkEscape) {
+        OnCancel();
+        return 0;
+      }
+      if (wParam == kVkReturn) {
+        for (const auto& [id, item] : m_items) {
+          const auto* button = dynamic_cast<const CButton*>(item.get());
+          if (button != nullptr && button->IsDefault()) {
+            OnCommand(id, kBnClicked);
+            return 0;
+          }
+        }
+        OnOK();
+        return 0;
+      }
+      break;
+    case platform::kWmClose:
+      OnCancel();
+      return 0;
+    case platform::kWmNcDestroy:
+      break;
+    default:
+      break;
+  }
+  return CControl::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace sgctls::controls

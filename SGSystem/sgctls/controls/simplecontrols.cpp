@@ -1,0 +1,142 @@
+#include "sgctls/controls/simplecontrols.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/screen.h"
+#include "platform/window.h"
+
+namespace sgctls::controls {
+
+void CStaticText::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
+  CControl::OnPaint(context, client);
+  DrawTextLine(context, client, platform::GetWindowText(GetHandle()),
+               GetControlColor(kColorBtnText), ETextAlign::kLeft, true);
+}
+
+void CStaticImage::SetImage(platform::Image image) {
+  m_image = std::move(image);
+  Invalidate();
+}
+
+void CStaticImage::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
+  CControl::OnPaint(context, client);
+  if (m_image.width == 0 || m_image.height == 0) return;
+  const platform::ImageRect whole{0, 0, static_cast<int32_t>(m_image.width),
+                                  static_cast<int32_t>(m_image.height)};
+  platform::DrawImage(context, m_image, whole, whole);
+}
+
+void CButton::SetDefault(bool isDefault) {
+  m_default = isDefault;
+  Invalidate();
+}
+
+void CButton::Click() {
+  if (!platform::IsWindowEnabled(GetHandle())) return;
+  SendCommand(kBnClicked);
+}
+
+void CButton::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
+  CControl::OnPaint(context, client);
+  platform::Rect face = client;
+  if (m_default) {
+    FrameRect(context, face, GetControlColor(kColorWindowText));
+    face = {face.left + 1, face.top + 1, face.right - 1, face.bottom - 1};
+  }
+  DrawEdge(context, face, m_pressed);
+  const bool enabled = platform::IsWindowEnabled(GetHandle());
+  platform::Rect text = client;
+  if (m_pressed) text = {text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
+  DrawTextLine(context, text, platform::GetWindowText(GetHandle()),
+               GetControlColor(enabled ? kColorBtnText : kColorGrayText), ETextAlign::kCenter,
+               true);
+  if (platform::GetFocus() == GetHandle()) {
+    FrameRect(context, {client.left + 4, client.top + 4, client.right - 4, client.bottom - 4},
+              GetControlColor(kColorBtnShadow));
+  }
+}
+
+void CButton::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
+  platform::Rect client;
+  platform::GetClientRect(GetHandle(), client);
+  const bool inside =
+      point.x >= 0 && point.y >= 0 && point.x < client.right && point.y < client.bottom;
+  if (message == platform::kWmLButtonDown || message == platform::kWmLButtonDblClk) {
+    platform::SetCapture(GetHandle());
+    platform::SetFocus(GetHandle());
+    m_pressed = true;
+    Invalidate();
+  } else if (message == platform::kWmLButtonUp && m_pressed) {
+    m_pressed = false;
+    if (platform::GetCapture() == GetHandle()) platform::ReleaseCapture();
+    Invalidate();
+    if (inside) Click();
+  }
+}
+
+bool CButton::OnKeyDown(int32_t key) {
+  if (key != kVkSpace && key != kVkReturn) return false;
+  Click();
+  return true;
+}
+
+void CProgressBar::SetRange(int32_t low, int32_t high) {
+  m_low = low;
+  m_high = high;
+  m_position = std::clamp(m_position, std::min(low, high), std::max(low, high));
+  Invalidate();
+}
+
+int32_t CProgressBar::SetPos(int32_t position) {
+  const int32_t previous = m_position;
+  m_position = std::clamp(position, std::min(m_low, m_high), std::max(m_low, m_high));
+  if (m_position != previous) Invalidate();
+  return previous;
+}
+
+int32_t CProgressBar::SetStep(int32_t step) { return std::exchange(m_step, step); }
+
+int32_t CProgressBar::StepIt() {
+  const int32_t previous = m_position;
+  int64_t next = int64_t{m_position} + m_step;
+  if (next > m_high) next = m_low + (next - m_high);
+  if (next > m_high || next < m_low) next = m_low;
+  m_position = static_cast<int32_t>(next);
+  Invalidate();
+  return previous;
+}
+
+platform::LResult CProgressBar::WindowProc(uint32_t message, platform::WParam wParam,
+                                           platform::LParam lParam) {
+  switch (message) {
+    case kPbmSetPos:
+      return SetPos(static_cast<int32_t>(wParam));
+    case kPbmDeltaPos:
+      return SetPos(m_position + static_cast<int32_t>(wParam));
+    case kPbmSetStep:
+      return SetStep(static_cast<int32_t>(wParam));
+    case kPbmStepIt:
+      return StepIt();
+    case kPbmSetRange32:
+      SetRange(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+      return 1;
+    case kPbmGetPos:
+      return m_position;
+    default:
+      return CControl::WindowProc(message, wParam, lParam);
+  }
+}
+
+void CProgressBar::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
+  CControl::OnPaint(context, client);
+  DrawEdge(context, client, true);
+  const int64_t span = int64_t{m_high} - m_low;
+  if (span <= 0) return;
+  const int32_t inner = client.right - client.left - 4;
+  const int32_t filled = static_cast<int32_t>((int64_t{m_position} - m_low) * inner / span);
+  FillSolid(context, {client.left + 2, client.top + 2, client.left + 2 + filled, client.bottom - 2},
+            GetControlColor(kColorHighlight));
+}
+
+}  // namespace sgctls::controls

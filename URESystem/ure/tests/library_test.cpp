@@ -1,0 +1,939 @@
+#include "ure/collections/library.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "codecwriters/mtec3encoder.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkunit/keywordfiles.h"
+#include "fenkunit/systemfiles.h"
+#include "librarywriter/indexsectionwriter.h"
+#include "librarywriter/libraryindexwriter.h"
+#include "librarywriter/libraryinformationwriter.h"
+#include "librarywriter/publicationwriter.h"
+#include "librarywriter/titlesindexwriter.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenkunit/conversiontables.h"
+#include "publicationtestfile.h"
+#include "librarywriter/streams.h"
+#include "testenvironment/messageof.h"
+#include "testenvironment/tracecollector.h"
+#include "ure/collections/publicationlistfileloader.h"
+#include "ure/library/cardcatalog.h"
+#include "ure/library/researchresources.h"
+#include "fenkbase/styles/styleimpl.h"
+#include "ure/library/ipublicationcard.h"
+#include "ure/library/libraryconfiguration.h"
+#include "ure/library/libraryindex.h"
+#include "ure/publication/publication.h"
+#include "ure/ureexceptions.h"
+#include "ure/views/ilibrarytheme.h"
+#include "ure/views/ilibraryview.h"
+#include "ure/views/libraryitemcollections.h"
+#include "ureformats/library/libraryinformation.h"
+#include "platform/utf.h"
+#include "sgdas/ifilestorage.h"
+#include "sgdas/redirector.h"
+#include "sgdas/sgdas.h"
+#include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
+#include "ureformats/libraryindex/indexedtitles.h"
+#include "ureformats/libraryindex/libraryindexfile.h"
+#include "ureformats/libraryindex/libraryindexproperties.h"
+#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/parsekeys.h"
+
+namespace ure::tests {
+namespace {
+
+using librarywriter::CTitleInfoRecordWriter;
+using testenvironment::MessageOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr uint16_t kLanguage = 0;
+
+fenk::CFENKString L(const char* ascii) { return fenkunit::LatinCodes(ascii); }
+
+// A keyword paragraph: the keyword, a blank, the value.
+std::u16string Line(const char* keyword, const std::u16string& value) {
+  return L(keyword) + u'\xFB61' + value;
+}
+
+// One entry of the library information.
+struct SEntry {
+  std::u16string title;
+  std::u16string symbol;
+  std::vector<uint16_t> years;
+  uint8_t kinds = 1;
+  std::string folder;
+  std::string file;
+  std::vector<std::u16string> members = {};
+  std::u16string displayTitle = u"";
+  std::u16string shortTitle = u"";
+  std::u16string indexTitle = u"";
+};
+
+std::string Record(const SEntry& entry) {
+  CTitleInfoRecordWriter record;
+  record.String(197, entry.title).String(200, entry.symbol).Byte(33, entry.kinds);
+  if (!entry.shortTitle.empty()) record.String(198, entry.shortTitle);
+  if (!entry.displayTitle.empty()) record.String(199, entry.displayTitle);
+  if (!entry.indexTitle.empty()) record.String(218, entry.indexTitle);
+  for (const uint16_t year : entry.years) record.Word(66, year);
+  for (const std::u16string& member : entry.members) record.String(204, member);
+  record.Word(69, kLanguage).Tag(0);
+  return record.Build();
+}
+
+// The library information file: included entries, then the others; each
+// symbol is found in word table A.
+std::string InformationFile(const std::vector<SEntry>& included,
+                            const std::vector<SEntry>& others) {
+  librarywriter::CLibraryInformationWriter file;
+  file.AddChunk(0, librarywriter::LibraryPropertiesChunk({{0, "Main Library"}, {1, "MAIN"}},
+                                                         kLanguage));
+  std::vector<librarywriter::SNamedEntry> named;
+  for (const SEntry& entry : included) named.push_back({entry.folder, entry.file, Record(entry)});
+  std::vector<std::string> further;
+  for (const SEntry& entry : others) further.push_back(Record(entry));
+  file.AddChunk(1, librarywriter::EntriesChunk(named, further));
+  std::vector<librarywriter::SWordValues> words;
+  uint16_t number = 0;
+  for (const auto* list : {&included, &others}) {
+    for (const SEntry& entry : *list) {
+      auto same = std::ranges::find_if(words, [&](const auto& w) { return w.word == entry.symbol; });
+      if (same == words.end()) {
+        words.push_back({entry.symbol, {}});
+        same = words.end() - 1;
+      }
+      same->values.push_back({0, number++});
+    }
+  }
+  file.AddChunk(2, librarywriter::WordTableChunk(words));
+  file.AddChunk(3, librarywriter::GroupsChunk({{L("G1"), L("First"), {0}}, {L("G2"), L("Second"), {1}}}));
+  return file.Build();
+}
+
+// An index file whose titles section titles the documents of each entry.
+std::string IndexFile(const std::vector<std::vector<std::u16string>>& titles) {
+  std::u16string all;
+  std::vector<std::vector<std::vector<std::u16string>>> entries;
+  for (const auto& entry : titles) {
+    entries.push_back({entry});
+    for (const auto& title : entry) all += title + u" ";
+  }
+  const auto dictionary = codecwriters::CMtec3Dictionary::FitTo(all);
+  librarywriter::CLibraryIndexWriter index;
+  index.SetHeaderValues(kLanguage, 7, 99);
+  index.AddSection(13, librarywriter::TitlesSection(entries, dictionary, 8, 40));
+  return index.Build();
+}
+
+// A publication file of two documents without titles of its own.
+std::string PublicationFile(const std::u16string& title) {
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  writer.AddDocument("a.doc", uretest::TextBytes(16));
+  writer.AddDocument("b.doc", uretest::TextBytes(16));
+  writer.SetChunk(0, CTitleInfoRecordWriter().String(197, title).Word(69, kLanguage).Build());
+  return writer.Build();
+}
+
+// A library folder "Lib" in the research folder, over a FENK system that
+// converts Latin text both ways and decompresses titles.
+class LibraryTest : public testing::Test {
+ protected:
+  LibraryTest() : m_research(Session()) {
+    internal::UnloadParseKeys();
+    m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
+  }
+  ~LibraryTest() override {
+    if (m_codecServices) sgcodec::ReleaseCodecServices(Session());
+    internal::UnloadParseKeys();
+  }
+
+  sgutil::CSession* Session() { return m_system.Standard().System().GetSession(); }
+  // The library folder by its full path, which the data access finds below
+  // "RESEARCH" and the file system opens as it stands.
+  std::u16string LibraryPath() { return m_research.Folder("RESEARCH") + u"\\Lib"; }
+  void Put(const std::string& name, const std::string& bytes) {
+    m_research.Put("RESEARCH", "Lib/" + name, bytes);
+  }
+  void Remove(const std::string& name) { m_research.Remove("RESEARCH", "Lib/" + name); }
+  void PutConfig(const std::vector<std::u16string>& paragraphs) {
+    Put("Main.config", fenkunit::KeywordFile(paragraphs));
+  }
+  std::unique_ptr<CLibraryConfiguration> Configuration() {
+    return std::make_unique<CLibraryConfiguration>(Session(), LibraryPath(), u"Main");
+  }
+  // The acceptance library: entry 0 placed by the configuration, entry 1
+  // by the information, entry 2 listed but not included.
+  void PutMainLibrary() {
+    PutConfig({Line("Symbol", u"GEN"), Line("Year", L("1990")), Line("Path", L("Books")),
+               Line("File name", L("GENESIS"))});
+    Put("main.LIB", InformationFile({{u"Genesis", u"GEN", {1990}, 2 | 1, "", "unused"},
+                                     {u"Notes", u"NOTES", {}, 1, "", "NOTES"}},
+                                    {{u"Hidden", u"HID", {}, 1, "", "HIDDEN"}}));
+    Put("Main.lidx", IndexFile({{u"In the beginning", u"The flood"}, {u"Note one"}}));
+    Put("Books/GENESIS.PUB", PublicationFile(u"Genesis"));
+    // Files are found whatever the case of their names.
+    Put("Notes.pub", PublicationFile(u"Notes"));
+  }
+  std::unique_ptr<CLibrary> Open(uint32_t identity = 7) {
+    return std::make_unique<CLibrary>(Session(), LibraryPath(), u"Main", identity, u"", u"");
+  }
+
+  fenksystem::CConversionFENKSystem m_system{fenkunit::LatinConversionTables()};
+  testenvironment::CResearchDataAccess m_research;
+  bool m_codecServices = false;
+};
+
+// ---- Configuration --------------------------------------------------------------------
+
+TEST_F(LibraryTest, AConfigurationWithoutFileNamesEveryFileAfterTheLibrary) {
+  const auto configuration = Configuration();
+  EXPECT_EQ(configuration->GetLibraryPath(), LibraryPath());
+  EXPECT_EQ(configuration->GetLibraryInformationFileName(), u"Main.lib");
+  EXPECT_EQ(configuration->GetLibraryIndexFileName(), u"Main.lidx");
+  EXPECT_EQ(configuration->GetThemeFileName(), u"Main.theme");
+  EXPECT_EQ(configuration->GetViewFileName(), u"Main.view");
+  EXPECT_EQ(configuration->GetMultimediaBaseFileName(), u"Main");
+  EXPECT_EQ(configuration->GetMultimediaPath(), u"");
+  EXPECT_FALSE(configuration->HasPublicationsPath() || configuration->HasThemesPath() ||
+               configuration->HasViewsPath() || configuration->HasTrackingPath() ||
+               configuration->HasBlockingPath());
+
+  PutConfig({Line("Theme file", L("Other.theme")), Line("Themes path", L("T")),
+             Line("Unknown keyword", L("skipped")), Line("Publications path", L("Pubs"))});
+  const auto set = Configuration();
+  EXPECT_EQ(set->GetThemeFileName(), u"Other.theme");
+  EXPECT_EQ(set->GetThemesPath(), u"T");
+  EXPECT_TRUE(set->HasThemesPath());
+  EXPECT_EQ(set->GetPublicationsPath(), u"Pubs");
+  EXPECT_EQ(set->GetLibraryInformationFileName(), u"Main.lib");
+  EXPECT_EQ(set->GetViewFileName(), u"Main.view");
+}
+
+TEST_F(LibraryTest, AMisplacedConfigurationKeywordStopsTheRead) {
+  const struct {
+    std::vector<std::u16string> paragraphs;
+    const char* message;
+  } cases[] = {
+      {{Line("Path", L("P"))}, "The path keyword is in an invalid location"},
+      {{Line("Symbol", u"A"), Line("Path", L("P")), Line("Path", L("Q"))},
+       "The path keyword is in an invalid location"},
+      {{Line("Symbol", u"A"), Line("File name", L("F"))},
+       "The base file name keyword is in an invalid location"},
+      {{Line("Year", L("1990"))}, "The year keyword is in an invalid location"},
+      {{Line("Symbol", u"A"), Line("Symbol", u"B")},
+       "The symbol keyword is in an invalid location"},
+      {{Line("Cover images path:", L("C"))}, "The cover images path keyword is in an invalid"},
+      {{Line("Link override", L("x"))},
+       "The link URL prefix keyword does not have a matching link URL prefix override"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    PutConfig(c.paragraphs);
+    const std::string message =
+        MessageOf<CLibraryConfigurationNotAvailable>([&] { Configuration(); });
+    EXPECT_THAT(message, HasSubstr("Processing library config file: "));
+    EXPECT_THAT(message, HasSubstr(c.message));
+  }
+}
+
+TEST_F(LibraryTest, PublicationLocationsFallBackFromTheDatedToTheUndatedEntry) {
+  PutConfig({Line("Symbol", u"A"), Line("Year", L("1989")), Line("Year", L("1990")),
+             Line("Path", L("P1")), Line("File name", L("F1")), Line("Symbol", u"A"),
+             Line("Path", L("P0")), Line("File name", L("F0")), Line("Symbol", u"B"),
+             Line("Year", L("1990")), Line("Path", L("PB")), Line("File name", L("FB"))});
+  const auto configuration = Configuration();
+  const struct {
+    const char16_t* symbol;
+    int32_t year;
+    const char16_t* expected;  // null: not found
+  } cases[] = {
+      {u"A", 1990, u"P1\\F1"}, {u"A", 1991, u"P0\\F0"}, {u"A", 0, u"P0\\F0"},
+      {u"A", 1989, u"P0\\F0"}, {u"B", 1990, u"PB\\FB"}, {u"B", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::u16string path = u"untouched";
+    std::u16string file;
+    const bool found = configuration->FindPublicationLocation(c.symbol, c.year, path, file);
+    EXPECT_EQ(found ? path + u"\\" + file : u"(none)", c.expected ? c.expected : u"(none)");
+  }
+}
+
+TEST_F(LibraryTest, ATrailingLinkPrefixWithoutOverrideIsLeftOut) {
+  PutMainLibrary();
+  PutConfig({Line("Link prefix", L("http://old/")), Line("Link override", L("https://new/")),
+             Line("Link prefix", L("ftp://"))});
+  EXPECT_EQ(Configuration()->GetLinkUrlPrefixOverrides().size(), 1u);
+  {
+    // Tracing sandboxes the registry: read again with the tables loaded.
+    testenvironment::CTracingSandbox tracing;
+    testenvironment::CTraceCollector collector;
+    Configuration();
+    EXPECT_THAT(collector.Collect(),
+                ::testing::Contains(u"\\\\ure\\LibraryConfiguration: The library configuration "
+                                    u"of Main ends with a link URL prefix that has no override; it "
+                                    u"is ignored."));
+  }
+  const auto library = Open();
+  const struct {
+    fenk::CFENKString link;
+    fenk::CFENKString expected;
+    bool replaced;
+  } cases[] = {
+      {L("HTTP://Old/Page"), L("https://new/Page"), true},
+      {L("http://other/"), L("http://other/"), false},
+      {L("ftp://x"), L("ftp://x"), false},
+      {L("http:"), L("http:"), false},
+      {u"", u"", false},
+  };
+  for (const auto& c : cases) {
+    bool replaced = !c.replaced;
+    fenk::CFENKString result;
+    library->ApplyLinkUrlPrefixOverride(result, c.link, replaced);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(replaced, c.replaced);
+  }
+}
+
+// ---- Library index ----------------------------------------------------------------------
+
+TEST_F(LibraryTest, TheLibraryIndexKeepsItsSectionDecoders) {
+  librarywriter::CLibraryIndexWriter writer;
+  writer.SetHeaderValues(5, 6, 77);
+  writer.AddSection(11, librarywriter::ClassificationSection({{{0, 2, 3}}}));
+  writer.AddSection(19, librarywriter::IndexModificationSection({1, 2, 3}));
+  Put("Main.lidx", writer.Build());
+  CLibraryIndex index(Session(), u"RESEARCH", u"Lib\\Main.lidx");
+  EXPECT_EQ(index.GetFirstHeaderValue(), 5);
+  EXPECT_EQ(index.GetSecondHeaderValue(), 6);
+  EXPECT_EQ(index.GetHeaderLongValue(), 77u);
+  // No properties section: every value absent, nothing read past the
+  // header.
+  EXPECT_EQ(index.GetIndexProperties().GetValue(0), CLibraryIndexProperties::kAbsent);
+  // The titles decoder refuses the empty range of a missing section, and
+  // keeps nothing.
+  EXPECT_FALSE(index.HasTitles());
+  EXPECT_THROW(index.GetTitles(), CIndexedTitlesDataFormatException);
+  EXPECT_THROW(index.GetTitles(), CIndexedTitlesDataFormatException);
+  ASSERT_TRUE(index.HasDocumentClassification());
+  EXPECT_NE(index.GetDocumentClassificationInfo().Get(),
+            index.GetDocumentClassificationInfo().Get());
+  fenk::CModificationInfo info;
+  EXPECT_TRUE(index.GetModificationInfo(info));
+
+  // Without the record the answer is false; a decoder asked twice is the
+  // same one.
+  Put("None.lidx", IndexFile({{u"Title"}}));
+  CLibraryIndex none(Session(), u"RESEARCH", u"Lib\\None.lidx");
+  EXPECT_FALSE(none.GetModificationInfo(info));
+  ASSERT_TRUE(none.HasTitles());
+  EXPECT_EQ(&none.GetTitles(), &none.GetTitles());
+
+  librarywriter::CLibraryIndexWriter version2;
+  version2.AddSection(19, librarywriter::IndexModificationSection({1}, 2));
+  Put("Two.lidx", version2.Build());
+  CLibraryIndex two(Session(), u"RESEARCH", u"Lib\\Two.lidx");
+  EXPECT_THAT(MessageOf<CModificationDataFormatException>([&] { two.GetModificationInfo(info); }),
+              HasSubstr("The modification information is a different version."));
+}
+
+TEST_F(LibraryTest, ABadIndexDirectoryThrowsFromEachQuestionUntilRepaired) {
+  Put("Main.lidx", "URES but nothing else");
+  CLibraryIndex index(Session(), u"RESEARCH", u"Lib\\Main.lidx");
+  EXPECT_THROW(index.GetFirstHeaderValue(), sgutil::CException);
+  EXPECT_THROW(index.HasTitles(), sgutil::CException);
+  EXPECT_THROW(CLibraryIndex(Session(), u"RESEARCH", u"Lib\\Missing.lidx"), sgutil::CException);
+}
+
+// ---- Research resources -------------------------------------------------------------
+
+TEST_F(LibraryTest, TheDefaultResearchStyleIsReadOnceItsFileIsThere) {
+  // Process-wide: this is the only test that asks for it.
+  EXPECT_THROW(GetDefaultResearchStyle(), sgutil::CException);
+  m_research.Put("DEFAULT", "STYLE/URE.STYLE", fenkunit::KeywordFile({L("Styles")}));
+  const sgutil::TMngPointer<fenk::IDocumentStyleInfo> style = GetDefaultResearchStyle();
+  ASSERT_FALSE(style == nullptr);
+  m_research.Remove("DEFAULT", "STYLE/URE.STYLE");
+  EXPECT_EQ(GetDefaultResearchStyle().Get(), style.Get());
+}
+
+// ---- Card catalogue ---------------------------------------------------------------------
+
+class CardCatalogTest : public LibraryTest {
+ protected:
+  CardCatalogTest() {
+    const std::string bytes = InformationFile(
+        {{u"Title A", u"A", {1998, 1999}, 2, "", "a", {}, u"", u"Short"},
+         {u"Title B", u"SAME", {}, 4, "", "b"},
+         {u"Title C", u"SAME", {}, 8, "", "c", {}, u"Display", u"", u"Index C"},
+         {u"Title D", u"DATED", {5}, 1, "", "d"},
+         {u"Title E", u"DATED", {5}, 1, "", "e"}},
+        {{u"Title F", u"F", {}, 2, "", "f"}});
+    const auto stream = librarywriter::StreamOver(bytes);
+    m_information = std::make_unique<CLibraryInformation>(*stream, 0);
+    m_catalog = std::make_unique<CCardCatalog>(*m_information);
+  }
+  std::unique_ptr<CLibraryInformation> m_information;
+  std::unique_ptr<CCardCatalog> m_catalog;
+};
+
+TEST_F(CardCatalogTest, CardsAnswerFromTheirRecord) {
+  EXPECT_EQ(m_catalog->GetCardCount(), 6u);
+  uint32_t card = 99;
+  EXPECT_FALSE(m_catalog->FindCard(6, card));
+  EXPECT_TRUE(m_catalog->FindCard(5, card));
+  EXPECT_EQ(card, 5u);
+  EXPECT_THROW(m_catalog->GetCard(6), std::out_of_range);
+
+  fenk::CFENKString text;
+  EXPECT_EQ(m_catalog->GetDisplayTitle(text, 0), u"Short");
+  EXPECT_EQ(m_catalog->GetCard(0)->GetDisplayTitle(), u"Short");
+  EXPECT_EQ(m_catalog->GetCard(1)->GetDisplayTitle(), u"Title B");
+  EXPECT_EQ(m_catalog->GetCard(2)->GetDisplayTitle(), u"Display");
+  EXPECT_EQ(m_catalog->GetYear(0), 1999u);
+  EXPECT_EQ(m_catalog->GetCard(0), m_catalog->GetCard(0));
+  EXPECT_FALSE(m_catalog->GetCard(5)->IsIncluded());
+
+  std::vector<uint32_t> cards;
+  m_catalog->FindCardsOfKind(2 | 8, cards);
+  EXPECT_THAT(cards, ElementsAre(0, 2, 5));
+}
+
+TEST_F(CardCatalogTest, IndexTitlesAreMadeDistinctAmongSharedSymbols) {
+  const struct {
+    uint32_t card;
+    std::u16string expected;
+  } cases[] = {
+      {0, u"A"},
+      // Undated and shared: the entry number is appended.
+      {1, u"SAME" + fenk::ULongToFENKString(1, kLanguage, 10)},
+      // Its own index title wins.
+      {2, u"Index C"},
+      // A one-digit year is appended whole.
+      {3, u"DATED" + fenk::ULongToFENKString(5, kLanguage, 10)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(m_catalog->GetCard(c.card)->GetTitleForIndex(), c.expected);
+  }
+}
+
+TEST_F(CardCatalogTest, FindsCardsBySymbolAndYear) {
+  uint32_t card = 99;
+  EXPECT_TRUE(m_catalog->FindCardBySymbol(u"SAME", 0, card, false, 0, 0));
+  EXPECT_EQ(card, 1u);
+  EXPECT_TRUE(m_catalog->FindCardBySymbol(u"A", 1999, card, false, 0, 0));
+  EXPECT_EQ(card, 0u);
+  card = 99;
+  EXPECT_FALSE(m_catalog->FindCardBySymbol(u"A", 2000, card, false, 0, 0));
+  EXPECT_EQ(card, 99u);
+}
+
+TEST_F(CardCatalogTest, TheCardTextOfAnEntryNotIncludedHasNoKindLines) {
+  const std::vector<fenk::CFENKString>& keys = GetParseKeys();
+  const fenk::CFENKString included = m_catalog->GetCard(0)->GetCardText();
+  const fenk::CFENKString excluded = m_catalog->GetCard(5)->GetCardText();
+  EXPECT_NE(included.find(keys[37]), std::u16string::npos);
+  EXPECT_NE(excluded.find(keys[1] + u'\xFB61' + u"Title F"), std::u16string::npos);
+  EXPECT_EQ(excluded.find(keys[37]), std::u16string::npos);
+}
+
+// ---- The library --------------------------------------------------------------------------
+
+TEST_F(LibraryTest, ALibraryOpensItsEntriesPublicationsAndTheme) {
+  PutMainLibrary();
+  const auto library = Open();
+  EXPECT_EQ(library->GetEntryCount(), 2u);
+  EXPECT_EQ(library->GetInformationTitle(), u"Main Library");
+  std::u16string title;
+  CLibrary(Session(), LibraryPath(), u"Main", 7, u"", u"Listed").GetTitle(title);
+  EXPECT_EQ(title, u"Listed");
+  // The first theme question builds the collection.
+  EXPECT_EQ(library->GetThemeName(0), fenk::ConvertWStringToFENK(Session(), u"SYSTEM", 0xFFFF, 0));
+  EXPECT_EQ(library->GetThemeCount(), 1u);
+  // An entry the library lists but does not include still answers.
+  fenk::CFENKString entryTitle;
+  library->GetEntryTitle(entryTitle, 2);
+  EXPECT_EQ(entryTitle, u"Hidden");
+  EXPECT_EQ(library->GetViewCount(), 0u);
+  EXPECT_TRUE(library->IsEntryOfKind(0, IPublicationCollection::kBible));
+  EXPECT_FALSE(library->IsEntryOfKind(1, IPublicationCollection::kBible));
+  EXPECT_FALSE(library->IsEntryOfKind(3, IPublicationCollection::kAnyPublication));
+
+  sgutil::TMngPointer<IPublication> genesis;
+  library->GetPublication(genesis, 0);
+  const auto opened = genesis.DynamicCast<CPublication>();
+  EXPECT_EQ(opened->GetTitle(), u"Genesis");
+  fenk::CFENKString documentTitle;
+  opened->GetDocumentTitle(1, documentTitle);
+  EXPECT_EQ(documentTitle, u"The flood");
+  CDocumentReference reference;
+  library->MakeDocumentReference(reference, 1, 0);
+  EXPECT_EQ(reference.GetCollection(), 7u);
+  // A reference into the same library needs no document id.
+  CDocumentReference translated;
+  ASSERT_TRUE(library->TranslateDocumentReference(0, 1, *library, translated));
+  EXPECT_EQ(translated.GetPublication(), 0);
+  EXPECT_EQ(translated.GetDocument(), 1);
+  EXPECT_EQ(translated.GetCollection(), 7u);
+  EXPECT_TRUE(library->ImportDocumentReference(*library, 1, 0, translated));
+  // Another language than the library's is not searched.
+  EXPECT_FALSE(library->FindDocument(5, 1, translated));
+
+  sgutil::TMngPointer<IPublication> notes;
+  library->GetPublication(notes, 1);
+  notes.DynamicCast<CPublication>()->GetDocumentTitle(0, documentTitle);
+  EXPECT_EQ(documentTitle, u"Note one");
+
+  EXPECT_EQ(MessageOf<CPublicationNotFoundException>([&] { library->GetPublication(notes, 2); }),
+            "The requested publication is out of range for the library or is not included.");
+  EXPECT_EQ(MessageOf<CPublicationNotFoundException>([&] { library->GetPublication(notes, 3); }),
+            "The requested publication is not in the library.");
+  sgutil::TMngPointer<IBiblePublication> bible;
+  EXPECT_EQ(MessageOf<CPublicationNotFoundException>([&] { library->GetBiblePublication(bible, 1); }),
+            "The requested publication is not a Bible publication in the library.");
+  library->GetBiblePublication(bible, 0);
+  EXPECT_FALSE(bible == nullptr);
+  sgutil::TMngPointer<IVolumeSetPublication> set;
+  EXPECT_EQ(
+      MessageOf<CPublicationNotFoundException>([&] { library->GetVolumeSetPublication(set, 0); }),
+      "The requested publication is not a Volume Set publication in the library.");
+}
+
+TEST_F(LibraryTest, ThreadsAskingFirstBuildTheThemesAndCardsOnce) {
+  PutMainLibrary();
+  const auto library = Open();
+  std::vector<std::thread> threads;
+  std::vector<IPublicationCard*> cards(8);
+  std::vector<uint32_t> themes(8);
+  for (size_t i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
+      themes[i] = library->GetThemeCount();
+      cards[i] = library->GetCardCatalog()->GetCard(1);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(themes[i], 1u);
+    EXPECT_EQ(cards[i], cards[0]);
+  }
+}
+
+TEST_F(LibraryTest, PublicationsOnSeveralThreadsShareTheLibraryIndex) {
+  PutMainLibrary();
+  const auto library = Open();
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(8, 0);
+  for (size_t i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
+      sgutil::TMngPointer<IPublication> publication;
+      library->GetPublication(publication, i % 2);
+      const auto opened = publication.DynamicCast<CPublication>();
+      for (int round = 0; round < 200; ++round) {
+        fenk::CFENKString title;
+        opened->GetDocumentTitle(0, title);
+        wrong[i] += title != (i % 2 == 0 ? u"In the beginning" : u"Note one");
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_THAT(wrong, ::testing::Each(0));
+}
+
+TEST_F(LibraryTest, ThePublicationOutlivesTheLibraryAndThenAnswersFromItsFile) {
+  PutMainLibrary();
+  sgutil::TMngPointer<IPublication> genesis;
+  Open()->GetPublication(genesis, 0);
+  fenk::CFENKString documentTitle;
+  genesis.DynamicCast<CPublication>()->GetDocumentTitle(1, documentTitle);
+  EXPECT_NE(documentTitle, u"The flood");
+  EXPECT_FALSE(documentTitle.empty());
+}
+
+TEST_F(LibraryTest, DocumentPropertiesAndPagesComeFromTheLibraryIndexWhileItLives) {
+  PutMainLibrary();
+  librarywriter::SDocumentInfoPublication info;
+  info.widths = {4, 4, 4, 3, 3, 4, 4, 4, 4, 4};
+  info.yearBase = 1990;
+  // Stored values are value + 1 (the range: first + 1, then its length).
+  // Document 0 has every value, document 1 only its page 9.
+  info.entries.push_back({6, 3, 11, 4, 2, 2, 5, 5, 3, 9});
+  info.entries.push_back({0, 0, 0, 0, 0, 0, 0, 10, 0, 0});
+  librarywriter::CLibraryIndexWriter writer;
+  writer.AddSection(14, librarywriter::DocumentInfoSection({info}));
+  const auto ids = librarywriter::DocumentIDSections({{4711, 0, 0}}, {2, 2});
+  writer.AddSection(10, ids.section10);
+  writer.AddSection(16, ids.section16);
+  writer.AddSection(11, librarywriter::ClassificationSection({{{0, 1, 3}}}));
+  Put("Main.lidx", writer.Build());
+  auto library = Open();
+  sgutil::TMngPointer<IPublication> publication;
+  library->GetPublication(publication, 0);
+  const auto genesis = publication.DynamicCast<CPublication>();
+
+  const auto describe = [](const CResearchDocumentProperties& p) {
+    std::string text;
+    for (const int32_t value : {p.GetDocumentId(), p.GetFirstValue(), p.GetSecondValue(),
+                                p.GetYear(), p.GetMonth(), p.GetDay(), p.GetThirdValue(),
+                                p.GetFourthValue(), p.GetFirstPage(), p.GetLastPage(),
+                                int32_t{p.GetClassification()}, int32_t{p.GetLastValue()}}) {
+      text += std::to_string(value) + " ";
+    }
+    return text;
+  };
+  EXPECT_EQ(describe(genesis->GetDocumentProperties(0)), "4711 5 2 2000 3 1 1 4 4 7 3 9 ");
+  EXPECT_EQ(describe(genesis->GetDocumentProperties(1)), "-1 -1 -1 -1 -1 -1 -1 -1 9 9 255 0 ");
+  // Pages come from the library index, though the documents have no index
+  // of their own; a document reaching past both ends of the request needs
+  // a page record inside it.
+  EXPECT_THAT(genesis->FindDocumentsByPage(4, 5), ElementsAre(0));
+  EXPECT_THAT(genesis->FindDocumentsByPage(7, 12), ElementsAre(0, 1));
+  EXPECT_THAT(genesis->FindDocumentsByPage(5, 6), ElementsAre());
+
+  // Without the library index the file answers, which knows nothing here.
+  library.reset();
+  EXPECT_EQ(describe(genesis->GetDocumentProperties(0)), describe(CResearchDocumentProperties()));
+  EXPECT_THAT(genesis->FindDocumentsByPage(4, 12), ElementsAre());
+}
+
+TEST_F(LibraryTest, AMissingPublicationFileCannotBeObtained) {
+  PutMainLibrary();
+  Remove("Notes.pub");
+  const auto library = Open();
+  sgutil::TMngPointer<IPublication> notes;
+  EXPECT_EQ(
+      MessageOf<CPublicationNotAvailableException>([&] { library->GetPublication(notes, 1); }),
+      "The requested publication cannot be obtained.");
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  EXPECT_FALSE(library->GetEntryFileStorage(1, storage));
+  EXPECT_TRUE(library->GetEntryFileStorage(0, storage));
+  EXPECT_FALSE(library->GetEntryFileStorage(2, storage));
+}
+
+TEST_F(LibraryTest, RelativeFoldersLieUnderThePublicationsFolderAndThenTheLibrary) {
+  PutMainLibrary();
+  PutConfig({Line("Publications path", L("Pubs")), Line("Symbol", u"GEN"),
+             Line("Year", L("1990")), Line("Path", L("Books")), Line("File name", L("GENESIS")),
+             Line("Validate publications:", L("AllowNoneUnavailable"))});
+  Remove("Books/GENESIS.PUB");
+  Remove("Notes.pub");
+  Put("Pubs/Books/GENESIS.PUB", PublicationFile(u"Genesis"));
+  Put("Pubs/NOTES.PUB", PublicationFile(u"Notes"));
+  const auto library = Open();
+  for (uint32_t entry = 0; entry < 2; ++entry) {
+    EXPECT_TRUE(library->IsEntryAvailable(entry));
+    sgutil::TMngPointer<IPublication> publication;
+    library->GetPublication(publication, entry);
+    EXPECT_EQ(publication.DynamicCast<CPublication>()->GetTitle(),
+              entry == 0 ? u"Genesis" : u"Notes");
+  }
+}
+
+TEST_F(LibraryTest, VolumeSetEntriesCheckTheirMembersAndLookForTheSetFile) {
+  PutConfig({});
+  Put("Main.lib", InformationFile({{u"Set", u"SET", {}, 1, "", "SET", {u"GEN"}},
+                                   {u"Genesis", u"GEN", {}, 1, "", "GEN"},
+                                   {u"Broken", L("BAD"), {}, 1, "", "BAD", {L("NONE")}}},
+                                  {{u"Hidden set", u"HID", {}, 1, "", "HID", {u"GEN"}}}));
+  Put("Main.lidx", IndexFile({}));
+  Put("SET.SET", "members");
+  const auto library = Open();
+  sgutil::TMngPointer<IVolumeSetPublication> set;
+  sgutil::TMngPointer<IPublication> publication;
+  const struct {
+    uint32_t entry;
+    bool asVolumeSet;
+    const char* message;
+  } cases[] = {
+      {0, true, "The requested volume set cannot be obtained."},
+      {0, false, "The requested publication cannot be obtained."},
+      {2, true,
+       "The publication NONE that was to be included in the volume set BAD was not found in the "
+       "library."},
+      {3, true, "The requested volume set is out of range for the library or is not included."},
+      {4, true, "The requested volume set is not in the library."},
+      {1, true, "The requested publication is not a Volume Set publication in the library."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(MessageOf<sgutil::CException>([&] {
+                if (c.asVolumeSet) {
+                  library->GetVolumeSetPublication(set, c.entry);
+                } else {
+                  library->GetPublication(publication, c.entry);
+                }
+              }),
+              c.message);
+  }
+  EXPECT_TRUE(library->IsEntryOfKind(0, IPublicationCollection::kVolumeSet));
+  // The set's own file is a ".SET" file.
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  EXPECT_TRUE(library->GetEntryFileStorage(0, storage));
+  EXPECT_FALSE(library->GetEntryFileStorage(1, storage));
+}
+
+TEST_F(LibraryTest, AvailabilityFollowsTheValidationMode) {
+  PutMainLibrary();
+  Remove("Notes.pub");
+  Remove("Books/GENESIS.PUB");
+  const std::vector<std::u16string> place = {Line("Symbol", u"GEN"), Line("Year", L("1990")),
+                                             Line("Path", L("Books")),
+                                             Line("File name", L("GENESIS"))};
+  const struct {
+    const char* mode;  // null: none given
+    bool placedAvailable;
+    bool unplacedAvailable;
+  } cases[] = {
+      // Entries the file does not place count as available unchecked.
+      {nullptr, false, true},
+      {"AllowSpecifiedUnavailable", false, true},
+      {"AllowAnyUnavailable", true, true},
+      // Every file is checked: a missing one is never reported present.
+      {"AllowNoneUnavailable", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode ? c.mode : "default");
+    std::vector<std::u16string> paragraphs = place;
+    if (c.mode) paragraphs.push_back(Line("Validate publications:", L(c.mode)));
+    PutConfig(paragraphs);
+    const auto library = Open();
+    EXPECT_EQ(library->IsEntryAvailable(0), c.placedAvailable);
+    EXPECT_EQ(library->IsEntryAvailable(1), c.unplacedAvailable);
+    EXPECT_FALSE(library->IsEntryAvailable(3));
+  }
+}
+
+TEST_F(LibraryTest, GroupsAreFoundByTheirExactName) {
+  PutMainLibrary();
+  const auto library = Open();
+  EXPECT_EQ(library->GetGroupCount(), 2u);
+  uint32_t group = 99;
+  EXPECT_TRUE(library->FindGroup(library->GetGroupName(1), group));
+  EXPECT_EQ(group, 1u);
+  EXPECT_EQ(library->GetGroupText(1), u"Second");
+  EXPECT_FALSE(library->FindGroup(u"g1", group));
+}
+
+// ---- Theme and view collections -----------------------------------------------------------
+
+TEST_F(LibraryTest, ThemeCollectionsTakeTheFilesOfTheirFolderInAnyCase) {
+  Put("THEMES/One.THEME", "");
+  Put("THEMES/two.theme", "");
+  Put("THEMES/three.theme.bak", "");
+  Put("THEMES/sub/four.theme", "");
+  Put("Main.theme", "");
+  struct CNamed : ILibraryThemeFactory {
+    explicit CNamed(std::u16string path) : name(std::move(path)) {}
+    sgutil::TMngPointer<ILibraryTheme> Create() override { return {}; }
+    fenk::CFENKString GetName() override { return name; }
+    fenk::CFENKString GetDisplayName() override { return name; }
+    std::u16string name;
+  };
+  const auto collection = MakeLibraryThemeCollection(
+      Session(), {u"RESEARCH", u"Lib\\Main.theme", u"RESEARCH", u"Lib\\THEMES"},
+      [](const std::u16string&, const std::u16string& path) {
+        return sgutil::TMngPointer<ILibraryThemeFactory>(new CNamed(path));
+      });
+  std::vector<std::u16string> names;
+  for (uint32_t i = 0; i < collection->GetThemeCount(); ++i) {
+    names.push_back(collection->GetThemeName(i));
+  }
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], u"Lib\\Main.theme");
+  EXPECT_THAT(names, ::testing::Contains(u"Lib\\THEMES\\One.THEME"));
+  EXPECT_THAT(names, ::testing::Contains(u"Lib\\THEMES\\two.theme"));
+  EXPECT_THROW(collection->GetThemeName(3), std::out_of_range);
+}
+
+
+TEST_F(LibraryTest, ItemsAreMadeOnceAndViewsAreFoundByTheirExactDisplayName) {
+  struct CTheme : ILibraryTheme {
+    fenk::CFENKString GetTitle() override { return {}; }
+    fenk::CFENKString GetSymbol() override { return {}; }
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDefaultStyle() override { return {}; }
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetStyle(const std::u16string&) override {
+      return {};
+    }
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyle(IPublication&,
+                                                                   int32_t) override {
+      return {};
+    }
+  };
+  // Fails on its first Create, then makes a new theme on every call.
+  struct CFlaky : ILibraryThemeFactory {
+    sgutil::TMngPointer<ILibraryTheme> Create() override {
+      if (calls++ == 0) SG_THROW(sgutil::CException, u"A library theme could not be returned");
+      return sgutil::TMngPointer<ILibraryTheme>(new CTheme());
+    }
+    fenk::CFENKString GetName() override { return u"flaky"; }
+    fenk::CFENKString GetDisplayName() override { return u"flaky"; }
+    int calls = 0;
+  };
+  Put("Main.theme", "");
+  const auto themes = MakeLibraryThemeCollection(
+      Session(), {u"RESEARCH", u"Lib\\Main.theme", u"RESEARCH", u"Lib\\THEMES"},
+      [](const std::u16string&, const std::u16string&) {
+        return sgutil::TMngPointer<ILibraryThemeFactory>(new CFlaky());
+      });
+  ASSERT_EQ(themes->GetThemeCount(), 1u);
+  EXPECT_THROW(themes->GetTheme(0), sgutil::CException);
+  const sgutil::TMngPointer<ILibraryTheme> theme = themes->GetTheme(0);
+  ASSERT_FALSE(theme == nullptr);
+  EXPECT_EQ(themes->GetTheme(0).Get(), theme.Get());
+
+  struct CNamedView : ILibraryViewFactory {
+    CNamedView(std::u16string name, std::u16string display)
+        : name(std::move(name)), display(std::move(display)) {}
+    sgutil::TMngPointer<ILibraryView> Create() override { return {}; }
+    fenk::CFENKString GetName() override { return name; }
+    fenk::CFENKString GetDisplayName() override { return display; }
+    std::u16string name;
+    std::u16string display;
+  };
+  Put("Main.view", "");
+  Put("VIEWS/other.View", "");
+  const auto views = MakeLibraryViewCollection(
+      Session(), {u"RESEARCH", u"Lib\\Main.view", u"RESEARCH", u"Lib\\VIEWS"}, nullptr,
+      [](const std::u16string&, const std::u16string& path, ILibrary*) {
+        const bool own = path == u"Lib\\Main.view";
+        return sgutil::TMngPointer<ILibraryViewFactory>(
+            new CNamedView(own ? u"main" : u"other", own ? u"By Title" : u"By Year"));
+      });
+  ASSERT_EQ(views->GetViewCount(), 2u);
+  EXPECT_EQ(views->GetViewName(1), u"other");
+  uint32_t index = 99;
+  EXPECT_TRUE(views->FindView(u"By Year", index));
+  EXPECT_EQ(index, 1u);
+  index = 99;
+  EXPECT_FALSE(views->FindView(u"other", index));
+  EXPECT_FALSE(views->FindView(u"by year", index));
+  EXPECT_EQ(index, 99u);
+}
+
+// ---- Publication list files ---------------------------------------------------------------
+
+// Records what a list hands over, one line per entry.
+class CRecordingCollection : public IPublicationCollectionLoader {
+ public:
+  bool AddEntry(const std::u16string& key, const std::u16string& path,
+                const std::u16string& baseFileName, const fenk::CFENKString& title,
+                const fenk::CFENKString& shortTitle, const fenk::CFENKString& category,
+                const fenk::CFENKString& symbol, int32_t year, uint16_t language,
+                const std::vector<std::u16string>& volumeKeys,
+                const std::vector<std::u16string>& volumePaths,
+                const std::vector<std::u16string>& volumeBaseFileNames) override {
+    const std::string yearText = std::to_string(year);
+    std::u16string line = key + u":" + path + u"|" + baseFileName + u"|" + title + u"|" +
+                          shortTitle + u"|" + category + u"|" + symbol + u"|" +
+                          std::u16string(yearText.begin(), yearText.end()) + u"|" +
+                          char16_t(u'0' + language);
+    for (size_t i = 0; i < volumeKeys.size(); ++i) {
+      line += u"|" + volumeKeys[i] + u":" + volumePaths[i] + u"|" + volumeBaseFileNames[i];
+    }
+    entries.push_back(line);
+    return true;
+  }
+  void SetTitle(const fenk::CFENKString& title) override { this->title = title; }
+  void SetSymbol(const fenk::CFENKString& symbol) override { this->symbol = symbol; }
+  std::vector<std::u16string> entries;
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+};
+
+class PublicationListTest : public LibraryTest {
+ protected:
+  // A keyword paragraph by the keyword's entry in the research table.
+  static std::u16string Research(uint32_t entry, const std::u16string& value = u"") {
+    return fenkunit::StandardResearchParseKeys().at(entry) + u'\xFB61' + value;
+  }
+  static std::u16string Language() {
+    return Line("Language", internal::GetLanguageSymbol(kLanguage));
+  }
+  // Loads the list from the library folder.
+  void Load(const std::vector<std::u16string>& paragraphs) {
+    Put("Other.list", fenkunit::KeywordFile(paragraphs));
+    LoadPublicationListFile(
+        Session(),
+        sgdas::GetRedirector(Session())->CreateStreamBuffer(u"RESEARCH", u"Lib\\Other.list", 33),
+        m_collection, u"Lib");
+  }
+  CRecordingCollection m_collection;
+};
+
+TEST_F(PublicationListTest, EntriesAndVolumeSetsAreHandedOverWhenFinished) {
+  Load({Research(137, L("List")), Research(138, L("LST")), Language(),
+        Line("Path", L("A")), Line("File name", L("FA")), Research(1, L("Alpha")),
+        Research(6, L("Cat")), Research(3, L("AL")), Research(5, L("1990")),
+        Line("Unknown", L("skipped")),
+        Line("Path", u""), Line("File name", L("FB")), Research(1, L("Beta")),
+        Research(2, L("B")), Research(3, L("BE")), Line("Language", internal::GetLanguageSymbol(1)),
+        Research(9), Line("Path", L("S")), Line("File name", L("SET")), Research(1, L("Set")),
+        Research(3, L("ST")), Research(11), Line("Path", L("V1")), Line("File name", L("ONE")),
+        Line("Path", L("V2")), Line("File name", L("TWO")), Research(12), Research(10),
+        Line("Path", L("C")), Line("File name", L("FC")), Research(1, L("Gamma")),
+        Research(3, L("GA"))});
+  EXPECT_EQ(m_collection.title, L("List"));
+  EXPECT_EQ(m_collection.symbol, L("LST"));
+  EXPECT_THAT(m_collection.entries,
+              ElementsAre(u"RESEARCH:Lib\\A|FA|" + L("Alpha") + u"||" + L("Cat") + u"|" + L("AL") +
+                              u"|1990|0",
+                          u"RESEARCH:Lib|FB|" + L("Beta") + u"|" + L("B") + u"||" + L("BE") +
+                              u"|0|0",
+                          u"RESEARCH:Lib\\S|SET|" + L("Set") + u"|||" + L("ST") +
+                              u"|0|1|RESEARCH:Lib\\V1|ONE|RESEARCH:Lib\\V2|TWO",
+                          u"RESEARCH:Lib\\C|FC|" + L("Gamma") + u"|||" + L("GA") + u"|0|1"));
+}
+
+TEST_F(PublicationListTest, AMisplacedKeywordStopsTheListAfterTheEntriesBeforeIt) {
+  const std::u16string gap(16, u' ');
+  const std::vector<std::u16string> entry = {Line("Path", L("A")), Line("File name", L("FA")),
+                                             Research(1, L("Alpha")), Research(3, L("AL"))};
+  const auto with = [&](std::vector<std::u16string> before,
+                        const std::vector<std::u16string>& after) {
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+  };
+  const struct {
+    std::vector<std::u16string> paragraphs;
+    std::u16string message;
+    size_t added;
+  } cases[] = {
+      {entry, u"The Language keyword was not specified before the first entry in the "
+              u"publication .LIST file", 0},
+      {with({Language()}, {Line("File name", L("X"))}),
+       u"The BaseFileName keyword is in an invalid" + gap + u"location in the publication .LIST file",
+       0},
+      {with(with({Language()}, entry), {Research(9)}),
+       u"The VolumeSetStart keyword is in an invalid" + gap +
+           u"location in the publication .LIST file",
+       0},
+      {with(with({Language()}, entry), {Research(5, L("1990")), Line("Path", L("B")),
+                                        Research(1, L("Beta"))}),
+       u"The Title keyword is in an invalid" + gap + u"location in the publication .LIST file", 1},
+      {with(with({Language(), Research(9)}, entry),
+            {Research(11), Line("Path", L("V")), Line("File name", L("V")), Research(12),
+             Line("Path", L("P"))}),
+       u"The Path keyword is in an invalid location" + gap + u"in the publication .LIST file", 0},
+      {{Research(138, L("S"))},
+       u"The Collection symbol keyword is in an invalid location in the publication .LIST file", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.message));
+    m_collection.entries.clear();
+    EXPECT_EQ(MessageOf<CPublicationListFileFormatException>([&] { Load(c.paragraphs); }),
+              platform::ToUtf8(c.message));
+    EXPECT_EQ(m_collection.entries.size(), c.added);
+  }
+}
+
+}  // namespace
+}  // namespace ure::tests

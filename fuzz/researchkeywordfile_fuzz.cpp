@@ -1,0 +1,95 @@
+// The research engine's keyword files: a library's ".config" and a
+// publication list, over a FENK system with the standard parse tables and
+// Latin conversion tables. The first byte picks (its value modulo 2):
+//   0 the rest as the text of "Main.config" (little-endian codes inside a
+//     FENK document), read by the library configuration;
+//   1 the rest as the text of a publication list.
+// Bad data must end in an exception of the family, never in a crash or a
+// hang. Seeds in fuzz/corpus/researchkeywordfile/.
+
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fenksystem/conversionsystem.h"
+#include "fenkunit/conversiontables.h"
+#include "fenkunit/keywordfiles.h"
+#include "librarywriter/streams.h"
+#include "sgutil/core/exception.h"
+#include "platform/filesystem.h"
+#include "ure/collections/publicationlistfileloader.h"
+#include "ure/library/libraryconfiguration.h"
+
+namespace {
+
+volatile uint32_t g_sink = 0;
+
+// The configuration lies in a folder of its own, named by its full path,
+// which the plain file system serves.
+struct SEnvironment {
+  SEnvironment() {
+    char pattern[] = "/tmp/sg-fuzz-XXXXXX";
+    folder = mkdtemp(pattern);
+  }
+  fenksystem::CConversionFENKSystem system{fenkunit::LatinConversionTables()};
+  std::filesystem::path folder;
+  sgutil::CSession* Session() { return system.Standard().System().GetSession(); }
+};
+
+SEnvironment& Environment() {
+  static auto* environment = new SEnvironment();
+  return *environment;
+}
+
+class CCounter : public ure::IPublicationCollectionLoader {
+ public:
+  bool AddEntry(const std::u16string& key, const std::u16string& path,
+                const std::u16string& baseFileName, const fenk::CFENKString& title,
+                const fenk::CFENKString&, const fenk::CFENKString&, const fenk::CFENKString&,
+                int32_t year, uint16_t language, const std::vector<std::u16string>& volumeKeys,
+                const std::vector<std::u16string>&, const std::vector<std::u16string>&) override {
+    g_sink = g_sink + key.size() + path.size() + baseFileName.size() + title.size() +
+             static_cast<uint32_t>(year) + language + volumeKeys.size();
+    return true;
+  }
+  void SetTitle(const fenk::CFENKString& title) override { g_sink = g_sink + title.size(); }
+  void SetSymbol(const fenk::CFENKString& symbol) override { g_sink = g_sink + symbol.size(); }
+};
+
+std::u16string Codes(const uint8_t* data, std::size_t size) {
+  std::u16string codes;
+  for (std::size_t i = 0; i + 1 < size; i += 2) {
+    codes.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+  }
+  return codes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  SEnvironment& environment = Environment();
+  const std::string file = fenkunit::KeywordFileOfText(Codes(data + 1, size - 1));
+  try {
+    if (data[0] % 2 == 0) {
+      std::ofstream(environment.folder / "Main.config", std::ios::binary) << file;
+      const ure::CLibraryConfiguration configuration(
+          environment.Session(), platform::FromNativePath(environment.folder.string()), u"Main");
+      std::u16string path;
+      std::u16string name;
+      g_sink = g_sink + configuration.GetLinkUrlPrefixOverrides().size() +
+               configuration.FindPublicationLocation(u"A", 0, path, name);
+    } else {
+      CCounter counter;
+      ure::LoadPublicationListFile(environment.Session(), librarywriter::BufferOver(file), counter,
+                                   u"Lists");
+    }
+  } catch (const sgutil::CException&) {
+  }
+  return 0;
+}
