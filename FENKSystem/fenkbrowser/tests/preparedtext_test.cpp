@@ -195,6 +195,11 @@ TEST_F(PreparedText, AlignmentsAndLineEnds) {
   const auto& d = line.GetItems()[4];
   EXPECT_NEAR(d.x + d.width, 2000, 1e-9) << "the last letter meets the line end";
   EXPECT_GT(line.GetHangingBlankWidth(), 0);
+  auto lastLetterEnd = [&] { return line.GetItems()[4].x + line.GetItems()[4].width; };
+  prepare(words, 2000, 4);
+  EXPECT_NEAR(line.GetItems()[0].x, 2000 - lastLetterEnd(), 1) << "centred, the trailing blank aside";
+  prepare(words, 2000, 3, true);
+  EXPECT_NEAR(lastLetterEnd(), 2000, 1) << "a right-to-left line ends at the left edge";
   prepare(words, 2000, 1);
   EXPECT_DOUBLE_EQ(line.GetItems()[4].x, line.GetItems()[3].x + line.GetItems()[3].width)
       << "the last line keeps its natural spacing";
