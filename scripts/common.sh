@@ -46,6 +46,9 @@ SG_PACKAGES=(
   xvfb xauth
   # Reading aloud: the speech synthesizer and its voices.
   libespeak-ng-dev espeak-ng-data
+  # Printing: CUPS for the printer list and real print jobs; the print tests
+  # read the PDF that the file printer keeps with the PDF tools.
+  libcups2-dev poppler-utils
 )
 
 sg_install_missing() {
