@@ -184,6 +184,13 @@ Printer::~Printer() {
 }
 
 void Printer::NewPage() {
+  // Graphics made over the context live across pages: the page is made
+  // white again, the context object stays.
+  if (m_context != nullptr) {
+    std::fill(m_context->surface.pixels.begin(), m_context->surface.pixels.end(), 0xFFFFFFFFu);
+    m_context->textSink = m_writer.get();
+    return;
+  }
   const PaperSize paper = FindPaperSize(m_settings.paperSize);
   const bool landscape = m_settings.orientation == kOrientationLandscape;
   const uint32_t ppi = m_settings.pixelsPerInch;

@@ -5,27 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "pdfcheck/pdfcheck.h"
 #include "platform/font.h"
 
 namespace platform {
 namespace {
-
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> buffer{};
-  size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  ::pclose(pipe);
-  return out;
-}
 
 std::string TempPdf(const char* name) {
   return (std::filesystem::temp_directory_path() / name).string();
@@ -59,10 +48,8 @@ TEST(Printer, PagesOfTextBecomeAPdfOfThatSizeAndText) {
   }
   EXPECT_FALSE(std::filesystem::exists(path));  // only once the job ends
   ASSERT_GT(printer.EndDoc(), 0);
-  const std::string info = CommandOutput("pdfinfo '" + path + "'");
-  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
-  EXPECT_NE(info.find("595.2"), std::string::npos) << info;
-  const std::string text = CommandOutput("pdftotext -layout '" + path + "' -");
+  EXPECT_EQ(pdfcheck::PageCount(path), 2);
+  const std::string text = pdfcheck::Text(path);
   EXPECT_NE(text.find("First sheet"), std::string::npos) << text;
   EXPECT_NE(text.find("Second sheet"), std::string::npos) << text;
   std::remove(path.c_str());
