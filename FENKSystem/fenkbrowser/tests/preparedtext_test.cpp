@@ -647,8 +647,9 @@ class PreparedFENKText : public ::testing::Test {
                                  std::make_shared<fenkunit::CScriptDefaultFontTables>(), glyphFiles);
   }
   // FENK fonts of the Latin script, every glyph half an em wide, each drawn
-  // from the face given.
-  void WriteFonts(const std::vector<std::pair<uint16_t, std::u16string>>& fonts) {
+  // from the face given; without glyph records no mark can be placed.
+  void WriteFonts(const std::vector<std::pair<uint16_t, std::u16string>>& fonts,
+                  bool glyphRecords = true) {
     std::vector<fenkunit::SFontRecord> records;
     for (const auto& [index, face] : fonts) {
       records.push_back({.id = index, .systemFont = false, .faceName = u"Fenk"});
@@ -656,7 +657,7 @@ class PreparedFENKText : public ::testing::Test {
           u"FONT_DAC\\" + MakeFENKFontFileName(index, 0),
           fenkunit::DACFontFile({.defaultAdvanceFlag = 1,
                                  .defaultAdvance = 50,
-                                 .glyphs = std::vector<fenkunit::SDACGlyph>(128)}));
+                                 .glyphs = std::vector<fenkunit::SDACGlyph>(glyphRecords ? 128 : 0)}));
       glyphFiles->Add(MakeFENKFontFileName(index, 0) + u".TTF", face);
     }
     system.Standard().Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT", fenkunit::FontDatabaseFile(records));
@@ -737,13 +738,7 @@ TEST_F(PreparedFENKText, BlankWidthsFollowTheLanguagesFENKFont) {
 
 
 TEST_F(PreparedFENKText, ADrawingThatFailsGivesTheContextBack) {
-  // Metrics without glyph records: the mark cannot be placed.
-  std::vector<fenkunit::SFontRecord> records = {{.id = 721, .systemFont = false, .faceName = u"Fenk"}};
-  system.Standard().Unit().WriteFile(u"FONT_DAC\\" + MakeFENKFontFileName(721, 0),
-                                     fenkunit::DACFontFile({.defaultAdvanceFlag = 1, .defaultAdvance = 50}));
-  glyphFiles->Add(MakeFENKFontFileName(721, 0) + u".TTF", u"DejaVu Sans");
-  system.Standard().Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT", fenkunit::FontDatabaseFile(records));
-  CFENKFontDatabase::Reset();
+  WriteFonts({{721, u"DejaVu Sans"}}, false);
   const sgutil::TMngPointer<IFontScriptMap> map(new CFontScriptMap());
   map->SetFontInfo(9, 0, CFontInfo(721));
   const sgutil::TMngPointer<IFontInfoDecider> decider(new CFontInfoDecider(map, kNoLanguageIndex));
@@ -816,6 +811,29 @@ TEST_F(PreparedText, SoftHyphensBreakInsideWordsOnly) {
     EXPECT_EQ(line.GetCodesTaken(), c.taken);
     const bool endsWithHyphen = line.GetItems().back().character->KeyCode() == 0xFB67;
     EXPECT_EQ(endsWithHyphen && line.GetItems().back().forced, c.taken == 4) << "drawn where it breaks";
+  }
+}
+
+
+TEST_F(PreparedText, HugeAndFarOffLinesDrawWithinThePixelRange) {
+  platform::DeviceContext context(100, 40);
+  sggui::win32::CWin32Graphics graphics(&context);
+  CFENKString text = Codes(u"ab cd", kEnglish);
+  text.insert(text.begin(), 0xFC48);  // underlined
+  text.insert(text.begin() + 4, 0xFBD2);  // struck through
+  for (const double width : {1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    for (const int32_t alignment : {1, 3, 4}) {
+      SCOPED_TRACE(::testing::Message() << width << " " << alignment);
+      CFENKPreparedText line;
+      line.SetMargins(10, 10, 10, 10);
+      line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish,
+                   alignment == 4, Decider(kEnglish), width, alignment, nullptr, nullptr, nullptr, 1,
+                   text.data() + 1, 2);
+      graphics.SetOpaque(1);
+      for (const double x : {0.0, -1e300, 1e300}) line.Draw(graphics, x, 30, true);
+      platform::Region clip;
+      EXPECT_EQ(context.GetClipRgn(clip), 0) << "the line's clip is gone again";
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -31,6 +32,17 @@ int g_segmentRenderingDisabled = -1;  // not read yet
 
 using CCharacter = CFENKPreparedText::CCharacter;
 using CItem = CFENKPreparedText::CItem;
+
+// Pixel sums of far-off or huge lines, held to the int range.
+int32_t ToPixel(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+int32_t ToPixel(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int32_t>(std::clamp<double>(value, std::numeric_limits<int32_t>::min(),
+                                                 std::numeric_limits<int32_t>::max()));
+}
 
 // Selects a font into the context for the life of the object.
 class CSelectedFont {
@@ -205,8 +217,8 @@ void DrawSegment(const SLinePlace& place, const SSegment& segment, bool rasterDi
     if (previous == nullptr) {
       firstX = item->x;
     } else {
-      advances.push_back(place.graphics.PointsToPixelsX(place.originX + item->x) -
-                         place.graphics.PointsToPixelsX(place.originX + previous->x));
+      advances.push_back(ToPixel(int64_t{place.graphics.PointsToPixelsX(place.originX + item->x)} -
+                                 place.graphics.PointsToPixelsX(place.originX + previous->x)));
     }
     batch.push_back(character.unicodeText[0]);
     previous = item;
@@ -303,12 +315,10 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
     const double sx = graphics.GetScaleX();
     const double sy = graphics.GetScaleY();
     graphics.SetClip(sggui::CRect(
-        static_cast<int32_t>(sx * graphics.PointsToPixelsX(x - m_leftMargin) + graphics.GetOriginX()),
-        static_cast<int32_t>(sy * graphics.PointsToPixelsY(y - m_ascent - m_topMargin) +
-                             graphics.GetOriginY()),
-        static_cast<int32_t>(sx * graphics.PointsToPixelsX(m_leftMargin + m_availableWidth + m_rightMargin)),
-        static_cast<int32_t>(sy * graphics.PointsToPixelsY(m_ascent + m_descent + m_topMargin +
-                                                            m_bottomMargin))));
+        ToPixel(sx * graphics.PointsToPixelsX(x - m_leftMargin) + graphics.GetOriginX()),
+        ToPixel(sy * graphics.PointsToPixelsY(y - m_ascent - m_topMargin) + graphics.GetOriginY()),
+        ToPixel(sx * graphics.PointsToPixelsX(m_leftMargin + m_availableWidth + m_rightMargin)),
+        ToPixel(sy * graphics.PointsToPixelsY(m_ascent + m_descent + m_topMargin + m_bottomMargin))));
   }
 
   const SLinePlace place{graphics, *context, m_rightToLeft ? x + DirectionWidth() : x, y,
@@ -326,15 +336,15 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
     const bool ownBackground = item->colors != nullptr && item->colors->HasBackground();
     if (!ownBackground && wasOpaque == 0) continue;
     const double left = place.originX + place.ItemX(*item);
-    int32_t x1 = graphics.PointsToPixelsX(left);
-    int32_t x2 = graphics.PointsToPixelsX(left + item->width);
+    int64_t x1 = graphics.PointsToPixelsX(left);
+    int64_t x2 = graphics.PointsToPixelsX(left + item->width);
     if (item == first) x1 -= graphics.PointsToPixelsX(m_leftMargin);
     if (&*item == &*last && !m_ellipsisShown) x2 += graphics.PointsToPixelsX(m_rightMargin);
     const int32_t top = graphics.PointsToPixelsY(y - m_ascent - m_topMargin);
     const int32_t height = graphics.PointsToPixelsY(m_ascent + m_descent + m_topMargin + m_bottomMargin);
     const sggui::CColor fill = ownBackground ? item->colors->GetBackground() : graphics.GetBackground();
     graphics.SetBrush(sggui::CBrush(fill));
-    graphics.FillRectangle(sggui::CRect(x1, top, x2 - x1, height));
+    graphics.FillRectangle(sggui::CRect(ToPixel(x1), top, ToPixel(x2 - x1), height));
   }
 
   auto colorOf = [&](const CItem& item) {
@@ -378,10 +388,10 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
   }
 
   if (decorated) {
-    const int32_t t = m_lineThickness;
-    const int32_t baseline = graphics.PointsToPixelsY(y);
-    const int32_t below = graphics.PointsToPixelsY(m_descent + m_bottomMargin) - 1;
-    const int32_t halfDescent = graphics.PointsToPixelsY(m_descent) / 2;
+    const int64_t t = m_lineThickness;
+    const int64_t baseline = graphics.PointsToPixelsY(y);
+    const int64_t below = int64_t{graphics.PointsToPixelsY(m_descent + m_bottomMargin)} - 1;
+    const int64_t halfDescent = graphics.PointsToPixelsY(m_descent) / 2;
     for (const CItem& item : m_items) {
       if (!item.IsDrawable() || !HasDecoration(item)) continue;
       const CCharacter& character = *item.character;
@@ -399,16 +409,16 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
         }
         at = place.BaselineOf(character);
       }
-      graphics.SetPen(sggui::CPen(0, colorOf(item), t, 0, 10.0));
-      auto line = [&](int32_t at) { graphics.DrawLine(x1, at, x2, at); };
+      graphics.SetPen(sggui::CPen(0, colorOf(item), m_lineThickness, 0, 10.0));
+      auto line = [&](int64_t at) { graphics.DrawLine(x1, ToPixel(at), x2, ToPixel(at)); };
       if (HasUnderline(item)) line(baseline + std::min(below, t + halfDescent));
       if (HasDoubleUnderline(item)) {
-        int32_t u = t + halfDescent;
+        int64_t u = t + halfDescent;
         if (below < u + 2 * t) u = below - 2 * t;
         line(baseline + u);
         line(baseline + u + 2 * t);
       }
-      const int32_t strike = graphics.PointsToPixelsY(at - size * 0.25);
+      const int64_t strike = graphics.PointsToPixelsY(at - size * 0.25);
       if (HasStrikeThrough(character)) line(strike);
       if ((character.unicodeStyle & 0x0100) != 0) {
         line(strike - t);
