@@ -87,6 +87,17 @@ TEST(Printer, FailuresAreReportedAndLeaveNoFile) {
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 }
 
+TEST(Printer, AJobThatNoQueueTakesFailsAtItsEnd) {
+  PrinterSettings settings;
+  settings.queue = "sg-no-such-queue";
+  Printer printer(settings);
+  ASSERT_GT(printer.StartDoc(u"Queued"), 0);
+  ASSERT_GT(printer.StartPage(), 0);
+  ASSERT_GT(printer.EndPage(), 0);
+  EXPECT_LT(printer.EndDoc(), 0);
+  EXPECT_EQ(printer.GetQueuedJob(), 0);
+}
+
 TEST(Printer, PaperCodesAndOrientation) {
   EXPECT_EQ(FindPaperSize(kPaperLetter).width, 2159);
   EXPECT_EQ(FindPaperSize(kPaperA6).height, 1480);
