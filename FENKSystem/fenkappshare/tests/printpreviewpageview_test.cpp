@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,8 @@
 #include "fenkappshare/printhandler.h"
 #include "fenkbrowser/win32/abstractfenkwindow.h"
 #include "fenksystem/sessionunit.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/display.h"
 #include "platform/image.h"
 #include "platform/messagequeue.h"
 #include "platform/printer.h"
@@ -21,6 +22,7 @@
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
 #include "sggui/win32/win32graphics.h"
+#include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {
 namespace {
@@ -61,24 +63,28 @@ class PreviewPageView : public ::testing::Test {
     handler = std::make_unique<CPrintHandler>(
         nullptr, document, 0, document.GetTextLength() / 2, 0, nullptr, session.Decider(0), session.Map(),
         sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), 1, 120.0, true, fenk::CFENKString(), 0, 300.0, 100.0);
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 420, 560,
-                                      platform::kNoWindow, 0, 0, nullptr);
-    window.Create(u"Static", parent, sggui::CRect(0, 0, 420, 560), false, false,
-                  platform::kWsChild | platform::kWsVisible, 0, 1, false);
   }
   ~PreviewPageView() override {
     view.reset();
-    window.Destroy();
-    platform::DestroyWindow(parent);
+    if (parent != platform::kNoWindow) {
+      window.Destroy();
+      platform::DestroyWindow(parent);
+    }
     Pump();
   }
   void Open(int32_t rows, int32_t columns) {
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 40, 30, 420, 560,
+                                      platform::kNoWindow, 0, 0, nullptr);
+    window.Create(u"Static", parent, sggui::CRect(0, 0, 420, 560), false, false,
+                  platform::kWsChild | platform::kWsVisible, 0, 1, false);
     view = std::make_unique<CPrintPreviewPageView>(window, *printerGraphics, *handler, kInch, kInch, kInch, kInch,
                                                    false, false, 0.0, rows, columns, false, false, 0);
     view->AddPageChangeListener(&recorder);
     Pump();
   }
 
+  // Closed last, after the windows on it.
+  testsupport::CTestDisplay display;
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
   printfixture::CTextDocument document{std::vector<std::u16string>(100, u"Text of a line")};
   platform::PrinterSettings settings;
@@ -91,25 +97,44 @@ class PreviewPageView : public ::testing::Test {
   PageRecorder recorder;
 };
 
-TEST_F(PreviewPageView, ShowsWhitePagesWithTheTextOnGrey) {
-  Open(1, 2);
-  EXPECT_EQ(view->GetPageCount(), 3);
-  const platform::Image shown = platform::CaptureWindow(parent);
-  std::filesystem::create_directories(SG_SCREENSHOT_FOLDER);
-  platform::WritePng(shown, std::string(SG_SCREENSHOT_FOLDER) + "/print-preview.png");
+// Two pages side by side, white with their text, outline and footer, on
+// the grey of the window.
+void ExpectPagesOnGrey(const platform::Image& shown) {
   ASSERT_GT(shown.width, 0u);
-  const uint32_t grey = shown.At(2, 2) & 0xFFFFFF;
-  EXPECT_NE(grey, 0xFFFFFFu);
+  EXPECT_NE(shown.At(2, 2) & 0xFFFFFF, 0xFFFFFFu);
   size_t white = 0;
   size_t dark = 0;
   for (const uint32_t pixel : shown.pixels) {
     if ((pixel & 0xFFFFFF) == 0xFFFFFF) ++white;
     if ((pixel & 0xFF) < 0x60) ++dark;
   }
-  EXPECT_GT(white, shown.pixels.size() / 5);  // two pages side by side
-  EXPECT_GT(dark, 200u);                       // their text, outline and footers
+  EXPECT_GT(white, shown.pixels.size() / 5);
+  EXPECT_GT(dark, 200u);
+}
+
+TEST_F(PreviewPageView, ShowsWhitePagesWithTheTextOnGrey) {
+  Open(1, 2);
+  EXPECT_EQ(view->GetPageCount(), 3);
+  const platform::Image shown = platform::CaptureWindow(parent);
+  testsupport::SaveSurface("print-preview", shown);
+  ExpectPagesOnGrey(shown);
   ASSERT_FALSE(recorder.pages.empty());
   EXPECT_EQ(recorder.pages.front(), 1);
+}
+
+// On the X server that SG_TEST_DISPLAY names; skipped without one.
+TEST_F(PreviewPageView, ShowsThePagesOnTheDisplay) {
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  Open(1, 2);
+  platform::SyncDisplay();
+  testsupport::PumpUntil([] {
+    platform::Message message;
+    return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
+  });
+  const platform::Image shown = platform::ReadDisplayedWindow(parent);
+  testsupport::SaveSurface("print-preview-display", shown);
+  ExpectPagesOnGrey(shown);
 }
 
 TEST_F(PreviewPageView, AClickZoomsToActualSizeAndTheNextGoesBack) {
