@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,30 @@ TEST(Print, RefusedPagesAndJobsThatCannotStartAreReported) {
   sggui::win32::CWin32Graphics screen(&memory);
   EXPECT_EQ(CPrint::Print(screen, untouched, silent, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
             CPrint::EResult::kNotStarted);
+}
+
+// A handler whose page 2 fails.
+class FailingHandler : public FooterHandler {
+ public:
+  using FooterHandler::FooterHandler;
+  void PrintPage(sggui::IGraphics& graphics, int32_t page) override {
+    if (page == 2) throw std::runtime_error("no page 2");
+    FooterHandler::PrintPage(graphics, page);
+  }
+};
+
+TEST(Print, AHandlerThatThrowsLeavesTheJobAbortedAndEndedForTheListener) {
+  Sides sides;
+  RecordingPrinter printer(sides);
+  sggui::win32::CWin32Graphics graphics(&printer.GetContext());
+  FailingHandler handler(3, &sides);
+  Listener listener;
+  EXPECT_THROW(CPrint::Print(graphics, handler, listener, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
+               std::runtime_error);
+  EXPECT_EQ(printer.aborts, 1);
+  EXPECT_EQ(printer.ends, 0);
+  EXPECT_EQ(handler.endings, 1);
+  EXPECT_EQ(listener.ended, 1);
 }
 
 double CpuSeconds() {
