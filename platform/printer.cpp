@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "platform/font.h"
@@ -20,11 +21,15 @@ namespace platform {
 namespace {
 
 constexpr PaperSize kPaperSizes[] = {
-    {kPaperLetter, 2159, 2794}, {2, 2159, 2794},  {3, 2794, 4318},  {4, 4318, 2794},
-    {kPaperLegal, 2159, 3556},  {6, 1397, 2159},  {7, 1842, 2667},  {8, 2970, 4200},
-    {kPaperA4, 2100, 2970},     {10, 2100, 2970}, {kPaperA5, 1480, 2100}, {12, 2500, 3540},
-    {13, 1820, 2570},           {14, 2159, 3302}, {20, 1048, 2413}, {27, 1100, 2200},
-    {28, 1620, 2290},           {kPaperA6, 1050, 1480},
+    {kPaperLetter, 2159, 2794, "na_letter_8.5x11in"}, {2, 2159, 2794, ""},
+    {3, 2794, 4318, "na_ledger_11x17in"},             {4, 4318, 2794, ""},
+    {kPaperLegal, 2159, 3556, "na_legal_8.5x14in"},   {6, 1397, 2159, "na_invoice_5.5x8.5in"},
+    {7, 1842, 2667, "na_executive_7.25x10.5in"},      {8, 2970, 4200, "iso_a3_297x420mm"},
+    {kPaperA4, 2100, 2970, "iso_a4_210x297mm"},       {10, 2100, 2970, ""},
+    {kPaperA5, 1480, 2100, "iso_a5_148x210mm"},       {12, 2500, 3540, "jis_b4_257x364mm"},
+    {13, 1820, 2570, "jis_b5_182x257mm"},             {14, 2159, 3302, "na_foolscap_8.5x13in"},
+    {20, 1048, 2413, "na_number-10_4.125x9.5in"},     {27, 1100, 2200, "iso_dl_110x220mm"},
+    {28, 1620, 2290, "iso_c5_162x229mm"},             {kPaperA6, 1050, 1480, "iso_a6_105x148mm"},
 };
 
 // Tenths of a millimetre to pixels at a resolution.
@@ -39,6 +44,43 @@ PaperSize FindPaperSize(int16_t code) {
     if (paper.code == code) return paper;
   }
   return kPaperSizes[0];
+}
+
+int16_t FindPaperCode(std::string_view media) {
+  auto lower = [](std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+  };
+  const std::string name = lower(media);
+  if (name.empty()) return 0;
+  for (const PaperSize& paper : kPaperSizes) {
+    if (paper.media.empty()) continue;
+    // The short name is the part between the first and the second '_'.
+    const size_t first = paper.media.find('_');
+    const size_t second = paper.media.find('_', first + 1);
+    const std::string_view shortName = paper.media.substr(first + 1, second - first - 1);
+    if (name == paper.media || name == lower(shortName)) return paper.code;
+  }
+  return 0;
+}
+
+bool GetDefaultPrinterSettings(PrinterSettings& settings) {
+  cups_dest_t* destinations = nullptr;
+  const int count = cupsGetDests(&destinations);
+  const cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, destinations);
+  if (chosen != nullptr) {
+    settings.queue = chosen->name;
+    settings.outputFile.clear();
+    const char* media = cupsGetOption("media", chosen->num_options, chosen->options);
+    if (media != nullptr && FindPaperCode(media) != 0) settings.paperSize = FindPaperCode(media);
+    const char* orientation = cupsGetOption("orientation-requested", chosen->num_options, chosen->options);
+    if (orientation != nullptr) {
+      settings.orientation = std::string_view(orientation) == "4" ? kOrientationLandscape : kOrientationPortrait;
+    }
+  }
+  cupsFreeDests(count, destinations);
+  return chosen != nullptr;
 }
 
 std::vector<std::string> ListPrinterQueues() {

@@ -16,14 +16,19 @@
 
 namespace platform {
 
-// A paper code and its size in tenths of a millimetre, portrait.
+// A paper code, its size in tenths of a millimetre (portrait) and the
+// media name a print server gives it.
 struct PaperSize {
   int16_t code = 0;
   int32_t width = 0;
   int32_t height = 0;
+  std::string_view media;
 };
 // The size of a paper code; letter for a code the table does not know.
 PaperSize FindPaperSize(int16_t code);
+// The paper code of a media name (its short name, such as "A4", or the
+// full one); 0 for a name the table does not know.
+int16_t FindPaperCode(std::string_view media);
 
 inline constexpr int16_t kPaperLetter = 1;
 inline constexpr int16_t kPaperLegal = 5;
@@ -51,6 +56,9 @@ struct PrinterSettings {
 // The CUPS queues this user can print to, the default one first; empty
 // when CUPS answers nothing.
 std::vector<std::string> ListPrinterQueues();
+// The default queue with its paper and orientation; false (settings
+// untouched) when there is no default queue.
+bool GetDefaultPrinterSettings(PrinterSettings& settings);
 
 // The job calls are virtual so that tests can stand in a printer that
 // records or refuses them.

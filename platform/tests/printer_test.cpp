@@ -102,6 +102,11 @@ TEST(Printer, PaperCodesAndOrientation) {
   EXPECT_EQ(FindPaperSize(kPaperLetter).width, 2159);
   EXPECT_EQ(FindPaperSize(kPaperA6).height, 1480);
   EXPECT_EQ(FindPaperSize(-3).code, kPaperLetter);
+  EXPECT_EQ(FindPaperCode("iso_a4_210x297mm"), kPaperA4);
+  EXPECT_EQ(FindPaperCode("Letter"), kPaperLetter);
+  EXPECT_EQ(FindPaperCode("a6"), kPaperA6);
+  EXPECT_EQ(FindPaperCode("na"), 0);
+  EXPECT_EQ(FindPaperCode(""), 0);
   PrinterSettings settings;
   settings.outputFile = TempPdf("unused.pdf");
   settings.orientation = kOrientationLandscape;

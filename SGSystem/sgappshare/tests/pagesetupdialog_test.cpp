@@ -3,6 +3,8 @@
 
 #include "sgappshare/pagesetupdialog.h"
 
+#include "sgappshare/defaultprintersettings.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/devicecontext.h"
@@ -59,6 +61,13 @@ TEST(PageSetupDialog, ValuesComeBackThroughTheRecordAndTheCheckUsesThePrintersPa
   EXPECT_EQ(dialog.CheckMargins(), Dialog::kRightEdit);
   EXPECT_EQ(dialog.GetColumns(), 3u);
   EXPECT_FALSE(dialog.HasColumnLine());
+}
+
+TEST(PageSetupDialog, WithoutADefaultPrinterTheDefaultsAreLetterPortrait) {
+  const CDefaultPrinterSettings defaults;
+  if (defaults.HasDefaults()) GTEST_SKIP() << "this machine has a default printer";
+  EXPECT_EQ(defaults.GetPaperSize(), platform::kPaperLetter);
+  EXPECT_EQ(defaults.GetOrientation(), platform::kOrientationPortrait);
 }
 
 TEST(PageSetupDialog, ColumnsEditTakesOnlyOneToFour) {
