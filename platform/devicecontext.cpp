@@ -816,6 +816,18 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
       const double reach = 2.0 * (double(metrics.height) + metrics.maxCharWidth);
       const bool nearSurface = glyphX + reach > 0 && glyphX - reach < surface.width &&
                                double(baseline) + reach > 0 && double(baseline) - reach < surface.height;
+      if (textSink != nullptr) {
+        char32_t character = text[i];
+        if (character >= 0xD800 && character < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+          character = 0x10000 + ((character - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        }
+        if (!(character >= 0xDC00 && character < 0xE000)) {
+          textSink->PutCharacter(glyphX, double(baseline), character, font, m_state.textColor);
+        }
+        penX += direction * advance;
+        continue;
+      }
       GlyphBitmap glyph;
       if (nearSurface && font.RenderGlyph(text[i], glyph) && glyph.width > 0 && glyph.height > 0) {
         const double gx = std::round(glyphX) + glyph.left;

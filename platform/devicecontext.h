@@ -151,6 +151,21 @@ inline constexpr uint32_t kTaTop = 0;
 inline constexpr uint32_t kTaBottom = 8;
 inline constexpr uint32_t kTaBaseline = 24;
 
+class Printer;
+
+// Receives the text of a context that keeps text as text (a printer's page
+// that becomes a PDF page): each character at its pen position and
+// baseline in device pixels, in place of the glyph's pixels.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual void PutCharacter(double x, double baseline, char32_t character, const Font& font,
+                            ColorRef color) = 0;
+
+ protected:
+  TextSink() = default;
+};
+
 // A device context over a surface. A memory context owns its surface; the
 // screen's context has none (windows draw on their own contexts, screen.h;
 // drawing on it does nothing) and 96 pixels per inch.
@@ -171,6 +186,11 @@ class DeviceContext {
   int32_t physicalHeight = 0;
   int32_t physicalOffsetX = 0;
   int32_t physicalOffsetY = 0;
+  // Not owned; while set, ExtTextOut hands its characters to it and paints
+  // only their background.
+  TextSink* textSink = nullptr;
+  // The printer whose page this context is (not owned), else null.
+  Printer* printer = nullptr;
 
   int GetDeviceCaps(int index) const;
 

@@ -49,6 +49,9 @@ SG_PACKAGES=(
   # Copied RTF is checked by reading it back with an independent reader,
   # and the clipboard on the display by another program's paste.
   unrtf xclip
+  # Printing: CUPS for the printer list and real print jobs; the print tests
+  # read the PDF that the file printer keeps with the PDF tools.
+  libcups2-dev poppler-utils
 )
 
 sg_install_missing() {

@@ -143,25 +143,28 @@ void CSGProgressDialog::End() {
 }
 
 bool CSGProgressDialog::IsCancelled() {
+  if (PumpWaitingMessages(GetHandle(), m_cancelled)) m_cancelled = true;
+  return m_cancelled;
+}
+
+bool PumpWaitingMessages(platform::WindowHandle dialog, const bool& cancelled) {
   // Only a slice of time: a window that posts from every handler, or a
   // paint that never validates, must not keep the operation from going on.
   const uint32_t start = platform::TickCount();
-  const platform::WindowHandle dialog = GetHandle();
   platform::Message message;
-  while (!m_cancelled && platform::TickCount() - start < kPumpSliceMs &&
+  while (!cancelled && platform::TickCount() - start < kPumpSliceMs &&
          platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
     if (message.message == platform::kWmQuit) {
       // The program is ending: its own loop must see the quit too.
       platform::PostQuitMessage(static_cast<int32_t>(message.wParam));
-      m_cancelled = true;
-      break;
+      return true;
     }
     if (dialog == platform::kNoWindow || !platform::IsWindow(dialog) ||
         !platform::IsDialogMessage(dialog, message)) {
       platform::DispatchMessage(message);
     }
   }
-  return m_cancelled;
+  return false;
 }
 
 void CSGProgressDialog::OnCancel() {

@@ -37,6 +37,12 @@ class IProgressListener {
   virtual void SetTitleAndMessageProvider(ITitleAndMessageProvider* provider) = 0;
 };
 
+// Handles the messages waiting in the thread's queue, for at most one
+// slice of time and while the flag stays clear, the dialog's keys going to
+// the dialog. True when it took a quit message, which it posts again for
+// the program's own loop.
+bool PumpWaitingMessages(platform::WindowHandle dialog, const bool& cancelled);
+
 class CSGProgressDialog : public controls::CDialog, public IProgressListener {
  public:
   static constexpr int32_t kNormalMode = 0;

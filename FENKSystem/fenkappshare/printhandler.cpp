@@ -1,0 +1,325 @@
+#include "fenkappshare/printhandler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbrowser/text/fenkpreparedtext.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/messages/trace.h"
+
+namespace fenkappshare {
+namespace {
+
+constexpr char16_t kTraceCategory[] = u"\\\\fenk\\PrintHandler";
+constexpr char16_t kEllipsis[] = {0x0843, 0x0843, 0x0843};
+
+// Draws the laid-out objects of a column one below the other; the print
+// engine shows no selection and no focus.
+class CDrawProcessor : public fenk::CVisibleObjectList::IVisibleObjectProcessor {
+ public:
+  CDrawProcessor(sggui::IGraphics& graphics, const sggui::IGraphics& measure, double clipY, double originX,
+                 double originY, fenk::IBrowserModel& model)
+      : m_graphics(graphics),
+        m_measure(measure),
+        m_clipY(clipY),
+        m_originX(originX),
+        m_currentY(graphics.PointsToPixelsY(originY)),
+        m_model(model) {}
+
+  bool Process(fenk::CVisibleObject& object) override {
+    const int32_t height = m_graphics.PointsToPixelsY(object.GetHeight(m_measure));
+    if (m_graphics.PointsToPixelsY(m_clipY) < m_currentY + height) {
+      int32_t y = m_graphics.PointsToPixelsY(0);
+      for (uint32_t line = 0; line < object.GetTextLineCount(); ++line) {
+        m_graphics.SetForeground(object.GetTextColor(line));
+        DrawLine(object, line, object.GetTextX(), m_graphics.PixelsToPointsY(y));
+        y += m_graphics.PointsToPixelsY(object.GetLineHeight(line));
+      }
+    }
+    m_currentY += height;
+    return true;
+  }
+
+ private:
+  // The line with the model's adornments laid over it for the drawing.
+  void DrawLine(fenk::CVisibleObject& object, uint32_t line, double x, double y) {
+    const uint32_t start = object.GetLineStart(line);
+    const uint32_t codes = object.GetLineLength(line);
+    std::vector<fenk::STextAdornment> adornments;
+    m_model.GetTextAdornmentsIn(start, 2 * codes, adornments);
+    fenk::CFENKPreparedText& text = object.GetPreparedText(line);
+    std::vector<sgutil::TMngPointer<sggui::CColorPair>> kept;
+    if (!adornments.empty()) {
+      for (const auto& item : text.GetItems()) kept.push_back(item.colors);
+      for (const fenk::STextAdornment& adornment : adornments) {
+        const uint32_t from = std::max(adornment.start, start);
+        const uint32_t to = std::min(adornment.end, start + 2 * codes);
+        if (to > from) text.MergeItemColors((from - start) / 2, (to - from) / 2, adornment.colors);
+      }
+    }
+    object.DrawLine(m_graphics, line, x + m_originX, y + m_graphics.PixelsToPointsY(m_currentY));
+    if (!adornments.empty()) {
+      const auto& items = text.GetItems();
+      for (size_t i = 0; i < items.size() && i < kept.size(); ++i) {
+        const uint32_t itemCodes = i + 1 < items.size() ? items[i + 1].codeIndex - items[i].codeIndex : codes - items[i].codeIndex;
+        text.SetItemColors(items[i].codeIndex, itemCodes, kept[i].Get() != nullptr ? *kept[i] : sggui::CColorPair());
+      }
+    }
+  }
+
+  sggui::IGraphics& m_graphics;
+  const sggui::IGraphics& m_measure;
+  double m_clipY;
+  double m_originX;
+  int32_t m_currentY;
+  fenk::IBrowserModel& m_model;
+};
+
+double Snap(double points, bool horizontal, const sggui::IGraphics& graphics) {
+  return horizontal ? graphics.PixelsToPointsX(graphics.PointsToPixelsX(points))
+                    : graphics.PixelsToPointsY(graphics.PointsToPixelsY(points));
+}
+
+}  // namespace
+
+CBrowserDocumentAdaptor::CBrowserDocumentAdaptor(fenk::IBrowserDocument& document, uint32_t a, uint32_t b)
+    : m_document(document) {
+  if (a == b) {
+    m_start = 0;
+    m_end = document.GetTextLength();
+  } else {
+    m_start = a;
+    m_end = b == 0 ? document.GetTextLength() : b;
+  }
+}
+
+uint32_t CBrowserDocumentAdaptor::ReadText(char16_t* buffer, uint32_t count, uint32_t position) {
+  const uint32_t left = position < m_end ? (m_end - position) / 2 : 0;
+  return m_document.ReadText(buffer, std::min(count, left), position);
+}
+
+CPrintHandler::CPrintHandler(fenk::IBrowserModel* model, fenk::IBrowserDocument& document, uint32_t rangeStart,
+                             uint32_t count, uint32_t currentPosition, fenk::IDocumentStyleInfo* styleInfo,
+                             const sgutil::TMngPointer<fenk::IFontInfoDecider>& decider,
+                             const sgutil::TMngPointer<fenk::IFontScriptMap>& map,
+                             const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& extraStyles, uint32_t columns,
+                             double columnGap, bool pageNumbers, const fenk::CFENKString& title,
+                             int32_t lineBetweenColumns, double footerBandHeight, double footerFontSize)
+    : m_rangeStart(rangeStart),
+      m_rangeEnd(rangeStart + 2 * count),
+      m_currentPosition(currentPosition),
+      m_styleInfo(styleInfo),
+      m_decider(decider),
+      m_map(map),
+      m_extraStyles(extraStyles),
+      m_columns(std::max<uint32_t>(columns, 1)),
+      m_columnGap(columnGap),
+      m_pageNumbers(pageNumbers),
+      m_title(title),
+      m_lineBetweenColumns(lineBetweenColumns),
+      m_footer(pageNumbers || !title.empty()),
+      m_footerBandHeight(footerBandHeight),
+      m_footerFontSize(footerFontSize) {
+  if (document.GetProperties() != nullptr) m_language = document.GetProperties()->GetLanguage();
+  m_rightToLeft = fenk::IsRightToLeftLanguage(m_language);
+  m_range = std::make_unique<CBrowserDocumentAdaptor>(document, m_rangeStart, m_rangeEnd);
+  if (model != nullptr) {
+    m_model = std::make_unique<CBrowserModelAdaptor>(*m_range, *model);
+  } else {
+    m_model = std::make_unique<fenk::CBrowserModel>(
+        sgutil::TMngPointer<fenk::IBrowserDocument>(m_range.get(), [](void*) {}));
+  }
+}
+
+CPrintHandler::~CPrintHandler() {
+  m_model.reset();
+  m_range.reset();
+}
+
+CPrintHandler::Geometry CPrintHandler::ComputeGeometry(double top, double left, double bottom,
+                                                       double right) const {
+  Geometry geometry;
+  geometry.contentWidth = m_paperWidth - left - right;
+  geometry.contentHeight = m_paperHeight - top - bottom - (m_footer ? m_footerBandHeight : 0);
+  geometry.columnWidth = (geometry.contentWidth - m_columnGap * (m_columns - 1)) / m_columns;
+  return geometry;
+}
+
+bool CPrintHandler::IsUsable(const sggui::IGraphics& graphics, const Geometry& geometry) const {
+  return std::isfinite(geometry.columnWidth) && std::isfinite(geometry.contentHeight) &&
+         geometry.columnWidth >= graphics.PixelsToPointsX(1) && geometry.contentHeight >= graphics.PixelsToPointsY(1);
+}
+
+void CPrintHandler::Paginate(sggui::IGraphics& graphics, const Geometry& geometry, double& total,
+                             std::vector<uint32_t>* starts, bool dropTrailingEmpty) {
+  total = 0;
+  fenk::CLayoutContext context(*m_model, m_styleInfo, m_rangeStart, m_rangeEnd, m_decider, m_map, m_extraStyles, -1);
+  fenk::CVisibleObjectList list;
+  fenk::SLayoutResult result;
+  uint32_t start = m_rangeStart;
+  for (;;) {
+    fenk::LayOutVisibleObjects(result, graphics, context, *m_model, list, start, m_rangeEnd, geometry.columnWidth,
+                               geometry.contentHeight);
+    if (list.GetSize() == 0) return;
+    // An object taller than the column gets the column to itself.
+    const int32_t last = std::max(result.lastIndex, 0);
+    const uint32_t next = list.GetItem(last).GetEndPosition();
+    if (next <= start) {
+      sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kTraceCategory, u"The layout made no progress at %u.", start);
+      return;
+    }
+    if (next < m_rangeEnd) {
+      total += geometry.contentHeight;
+      if (starts != nullptr) starts->push_back(next);
+      start = next;
+      continue;
+    }
+    int32_t end = last;
+    if (dropTrailingEmpty) {
+      while (end >= 0 && list.GetItem(end).GetWidth() == 0) --end;
+    }
+    // An object taller than the column fills the column, no more.
+    double height = 0;
+    for (int32_t i = 0; i <= end; ++i) height += list.GetItem(i).GetHeight(graphics);
+    total += std::min(height, geometry.contentHeight);
+    return;
+  }
+}
+
+void CPrintHandler::CountPages(sggui::IGraphics& graphics, int32_t& pageCount, double paperWidth,
+                               double paperHeight, double top, double left, double bottom, double right) {
+  pageCount = 0;
+  if (m_range->GetTextLength() == 0) return;
+  m_paperWidth = paperWidth;
+  m_paperHeight = paperHeight;
+  const Geometry geometry = ComputeGeometry(top, left, bottom, right);
+  if (!IsUsable(graphics, geometry)) return;
+  double total = 0;
+  Paginate(graphics, geometry, total, nullptr, false);
+  pageCount = static_cast<int32_t>(std::floor(total / geometry.contentHeight / m_columns + 1));
+}
+
+void CPrintHandler::BeginPrinting(sggui::IGraphics& graphics, int32_t& pageCount, int32_t& currentPage,
+                                  double paperWidth, double paperHeight, double top, double left, double bottom,
+                                  double right, int32_t duplex, int32_t shortEdge) {
+  pageCount = 0;
+  currentPage = 0;
+  m_pageCount = 0;
+  m_pageStarts.clear();
+  if (m_range->GetTextLength() == 0) return;
+  m_graphics = &graphics;
+  m_twoSided = duplex != 0;
+  m_shortEdge = shortEdge != 0;
+  m_paperWidth = paperWidth;
+  m_paperHeight = paperHeight;
+  m_top = top + graphics.PixelsToPointsY(1);
+  m_bottom = bottom + graphics.PixelsToPointsY(1);
+  m_left = left + graphics.PixelsToPointsX(1);
+  m_right = right + graphics.PixelsToPointsX(1);
+  const Geometry geometry = ComputeGeometry(m_top, m_left, m_bottom, m_right);
+  if (!IsUsable(graphics, geometry)) return;
+  m_pageStarts.push_back(m_rangeStart);
+  double total = 0;
+  Paginate(graphics, geometry, total, &m_pageStarts, true);
+  pageCount = std::max(static_cast<int32_t>(std::ceil(total / geometry.contentHeight / m_columns)), 1);
+  const auto above = std::upper_bound(m_pageStarts.begin(), m_pageStarts.end(), m_currentPosition);
+  const auto index = static_cast<int32_t>(above - m_pageStarts.begin());
+  currentPage = std::clamp((index - 1) / static_cast<int32_t>(m_columns) + 1, 1, pageCount);
+  m_pageCount = pageCount;
+
+  // A single page shows no number; when that leaves no footer, the page
+  // takes the band's height for its text.
+  if (pageCount == 1 && m_pageNumbers) {
+    m_pageNumbers = false;
+    const bool footer = m_footer;
+    m_footer = !m_title.empty();
+    if (footer && !m_footer) {
+      m_graphics = nullptr;
+      BeginPrinting(graphics, pageCount, currentPage, paperWidth, paperHeight, top, left, bottom, right, duplex,
+                    shortEdge);
+    }
+  }
+}
+
+void CPrintHandler::PrintPage(sggui::IGraphics& graphics, int32_t page) {
+  if (m_range->GetTextLength() == 0 || m_graphics == nullptr || page < 1 || page > m_pageCount) return;
+  double top = m_top;
+  double left = m_left;
+  double bottom = m_bottom;
+  double right = m_right;
+  const bool portrait = m_paperHeight >= m_paperWidth;
+  const bool flip = portrait ? m_shortEdge : !m_shortEdge;
+  const bool mirrored = m_twoSided && page % 2 == 0;
+  if (mirrored && flip) std::swap(top, bottom);
+  if (mirrored && !flip) std::swap(left, right);
+  const bool leftRightMirrored = mirrored && !flip;
+  const Geometry geometry = ComputeGeometry(m_top, m_left, m_bottom, m_right);
+  if (!IsUsable(*m_graphics, geometry)) return;
+
+  const sggui::CPen pen(0, sggui::CColor(sggui::kStockBlack), 1, 0, 10.0);
+  fenk::CLayoutContext context(*m_model, m_styleInfo, m_rangeStart, m_rangeEnd, m_decider, m_map, m_extraStyles, -1);
+  fenk::CVisibleObjectList list;
+  fenk::SLayoutResult result;
+  for (uint32_t i = 0; i < m_columns; ++i) {
+    const size_t k = i + size_t{m_columns} * static_cast<size_t>(page - 1);
+    if (k >= m_pageStarts.size()) break;
+    fenk::LayOutVisibleObjects(result, *m_graphics, context, *m_model, list, m_pageStarts[k], m_rangeEnd,
+                               geometry.columnWidth, geometry.contentHeight);
+    if (list.GetSize() == 0) return;
+    result.lastIndex = std::max(result.lastIndex, 0);
+    if (k + 1 < m_pageStarts.size()) JustifyVertically(*m_graphics, list, result, geometry.contentHeight);
+    const uint32_t visual = m_rightToLeft ? m_columns - 1 - i : i;
+    const double x = left + (m_columnGap + geometry.columnWidth) * visual;
+    CDrawProcessor processor(graphics, *m_graphics, top, x, top, *m_model);
+    list.Visit(processor, result.firstIndex, result.lastIndex);
+    if (m_lineBetweenColumns != 0 && i > 0) {
+      const double lineX = (m_columnGap + geometry.columnWidth) * i + left - m_columnGap / 2;
+      graphics.SetPen(pen);
+      graphics.DrawLine(graphics.PointsToPixelsX(lineX), graphics.PointsToPixelsY(top),
+                        graphics.PointsToPixelsX(lineX), graphics.PointsToPixelsY(top + geometry.contentHeight));
+    }
+  }
+  if (m_footer) {
+    const double ruleY = std::trunc(m_paperHeight - bottom - m_footerBandHeight +
+                                    (m_footerBandHeight - m_footerFontSize) / 2);
+    graphics.SetPen(pen);
+    graphics.DrawLine(graphics.PointsToPixelsX(left), graphics.PointsToPixelsY(ruleY),
+                      graphics.PointsToPixelsX(m_paperWidth - right), graphics.PointsToPixelsY(ruleY));
+  }
+  DrawFooter(graphics, page, leftRightMirrored, top, left, bottom, right, geometry);
+}
+
+void CPrintHandler::DrawFooter(sggui::IGraphics& graphics, int32_t page, bool leftRightMirrored, double /*top*/,
+                               double left, double bottom, double /*right*/, const Geometry& geometry) {
+  double numberWidth = 0;
+  if (m_pageNumbers) {
+    const std::string digits = std::to_string(page);
+    fenk::CFENKString codes;
+    try {
+      codes = fenk::WStringToFENK(std::u16string(digits.begin(), digits.end()), m_language, 0);
+    } catch (const sgutil::CException&) {
+      codes = fenk::WStringToFENK(std::u16string(digits.begin(), digits.end()), 0, 0);
+    }
+    fenk::CFENKPreparedText number;
+    number.Prepare(*m_graphics, m_footerFontSize, codes.data(), static_cast<uint32_t>(codes.size()), 0xFFFF,
+                   m_rightToLeft, m_decider, geometry.contentWidth, leftRightMirrored ? 2 : 3, nullptr, nullptr,
+                   nullptr, 3, nullptr, 0);
+    const double y = Snap(m_paperHeight - bottom - number.GetLineHeight(), false, graphics);
+    number.Draw(graphics, Snap(left, true, graphics), y + number.GetAscent(), false);
+    numberWidth = number.GetUsedWidth() - number.GetHangingBlankWidth();
+  }
+  if (!m_title.empty()) {
+    fenk::CFENKPreparedText title;
+    title.Prepare(*m_graphics, m_footerFontSize, m_title.data(), static_cast<uint32_t>(m_title.size()), m_language,
+                  m_rightToLeft, m_decider, geometry.contentWidth - m_footerFontSize / 2 - numberWidth,
+                  leftRightMirrored ? 3 : 2, nullptr, nullptr, nullptr, 1, kEllipsis, 3);
+    const double y = Snap(m_paperHeight - bottom - title.GetLineHeight(), false, graphics);
+    const double x = left + (leftRightMirrored ? m_footerFontSize / 2 + numberWidth : 0);
+    title.Draw(graphics, Snap(x, true, graphics), y + title.GetAscent(), false);
+  }
+}
+
+}  // namespace fenkappshare

@@ -1,0 +1,225 @@
+// The print engine on the sample unit: pages of a document through the
+// print loop into a PDF, the footer, two-sided pages, ranges, and settings
+// or documents that leave no room.
+
+#include "fenkappshare/printhandler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenksystem/sessionunit.h"
+#include "pdfcheck/pdfcheck.h"
+#include "platform/printer.h"
+#include "printfixture/printfixture.h"
+#include "sgappshare/print.h"
+#include "sggui/win32/win32graphics.h"
+
+namespace fenkappshare {
+namespace {
+
+constexpr double kInch = 723;
+constexpr double kBand = 300;
+constexpr double kFooterFont = 100;
+
+std::vector<std::u16string> Paragraphs(int count) {
+  return std::vector<std::u16string>(static_cast<size_t>(count), u"Text of a line");
+}
+
+class Listener : public sgappshare::CPrint::IPrintProgressListener {
+ public:
+  void SetPageCount(int32_t) override {}
+  void PageStarting(int32_t) override {}
+  void PrintingEnded() override {}
+  bool IsCancelled() override { return false; }
+};
+
+// The last word on each page of the PDF's text.
+std::vector<std::string> LastWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::stringstream pages(text);
+  std::string page;
+  while (std::getline(pages, page, '\f')) {
+    std::stringstream in(page);
+    std::string word;
+    std::string last;
+    while (in >> word) last = word;
+    if (!last.empty()) words.push_back(last);
+  }
+  return words;
+}
+
+class PrintEngine : public ::testing::Test {
+ protected:
+  std::unique_ptr<CPrintHandler> Handler(printfixture::CTextDocument& document, uint32_t start, uint32_t count,
+                                         uint32_t current = 0, uint32_t columns = 1,
+                                         const fenk::CFENKString& title = {}) {
+    return std::make_unique<CPrintHandler>(nullptr, document, start, count, current, nullptr, session.Decider(0),
+                                           session.Map(), sgutil::TMngPointer<fenk::IDocumentStyleInfo>(),
+                                           columns, 120.0, true, title, 1, kBand, kFooterFont);
+  }
+  static uint32_t Codes(printfixture::CTextDocument& document) { return document.GetTextLength() / 2; }
+
+  printfixture::CPrintSession session{fenksystem::kTestSessionName};
+};
+
+TEST_F(PrintEngine, ThreePagesWithCopiesPrintTheirFootersInOrder) {
+  printfixture::CTextDocument document(Paragraphs(100));
+  auto handler = Handler(document, 0, Codes(document));
+  const std::string path = (std::filesystem::temp_directory_path() / "sg_print_engine.pdf").string();
+  platform::PrinterSettings settings;
+  settings.outputFile = path;
+  platform::Printer printer(settings);
+  sggui::win32::CWin32Graphics graphics(&printer.GetContext());
+  EXPECT_EQ(sgappshare::CPrint::CountPages(graphics, *handler, kInch, kInch, kInch, kInch), 3);
+  Listener listener;
+  ASSERT_EQ(sgappshare::CPrint::Print(graphics, *handler, listener, kInch, kInch, kInch, kInch, 0, 0, 1, -1, 2, 0,
+                                      nullptr, 0),
+            sgappshare::CPrint::EResult::kPrinted);
+  EXPECT_EQ(pdfcheck::PageCount(path), 6);
+  const std::string text = pdfcheck::Text(path);
+  EXPECT_EQ(LastWords(text), (std::vector<std::string>{"1", "1", "2", "2", "3", "3"})) << text;
+  EXPECT_NE(text.find("Text of a line"), std::string::npos);
+  std::filesystem::remove(path);
+}
+
+TEST_F(PrintEngine, ASinglePageShowsItsTitleButNoNumber) {
+  printfixture::CTextDocument document(Paragraphs(3));
+  auto handler = Handler(document, 0, Codes(document), 0, 1, fenk::WStringToFENK(u"Report", 0, 0));
+  const std::string path = (std::filesystem::temp_directory_path() / "sg_print_single.pdf").string();
+  platform::PrinterSettings settings;
+  settings.outputFile = path;
+  platform::Printer printer(settings);
+  sggui::win32::CWin32Graphics graphics(&printer.GetContext());
+  Listener listener;
+  ASSERT_EQ(sgappshare::CPrint::Print(graphics, *handler, listener, kInch, kInch, kInch, kInch, 0, 0, 1, -1, 1, 1,
+                                      nullptr, 0),
+            sgappshare::CPrint::EResult::kPrinted);
+  EXPECT_EQ(LastWords(pdfcheck::Text(path)), (std::vector<std::string>{"Report"}));
+  std::filesystem::remove(path);
+}
+
+// The leftmost dark pixel in the rows, or -1.
+int32_t LeftmostInk(const platform::DeviceContext& context, int32_t top, int32_t bottom) {
+  int32_t left = -1;
+  for (int32_t y = std::max(top, 0); y < bottom && y < int32_t(context.surface.height); ++y) {
+    for (uint32_t x = 0; x < context.surface.width; ++x) {
+      if ((context.surface.At(x, uint32_t(y)) & 0xFF) < 0x80 && (left < 0 || int32_t(x) < left)) left = int32_t(x);
+    }
+  }
+  return left;
+}
+
+TEST_F(PrintEngine, EvenPagesOfTwoSidedPrintsMirrorTheirMarginsAndNumber) {
+  printfixture::CTextDocument document(Paragraphs(100));
+  auto handler = Handler(document, 0, Codes(document));
+  platform::PrinterSettings settings;
+  settings.outputFile = "/nonexistent/unused.pdf";
+  platform::Printer printer(settings);
+  platform::DeviceContext& context = printer.GetContext();
+  sggui::win32::CWin32Graphics graphics(&context);
+  const double width = graphics.PixelsToPointsX(context.physicalWidth);
+  const double height = graphics.PixelsToPointsY(context.physicalHeight);
+  int32_t count = 0;
+  int32_t current = 0;
+  handler->BeginPrinting(graphics, count, current, width, height, kInch, 2 * kInch, kInch, kInch / 2, 1, 0);
+  ASSERT_EQ(count, 3);
+  // The footer's text lies below its rule, in the band's lower half.
+  const int32_t textTop = graphics.PointsToPixelsY(height - kInch - kBand / 2 + 10);
+  const int32_t textBottom = graphics.PointsToPixelsY(height - kInch);
+  const int32_t middle = context.physicalWidth / 2;
+  handler->PrintPage(graphics, 1);
+  const int32_t odd = LeftmostInk(context, textTop, textBottom);
+  const int32_t oddBody = LeftmostInk(context, graphics.PointsToPixelsY(kInch), graphics.PointsToPixelsY(2 * kInch));
+  std::fill(context.surface.pixels.begin(), context.surface.pixels.end(), 0xFFFFFFFFu);
+  handler->PrintPage(graphics, 2);
+  const int32_t even = LeftmostInk(context, textTop, textBottom);
+  const int32_t evenBody = LeftmostInk(context, graphics.PointsToPixelsY(kInch), graphics.PointsToPixelsY(2 * kInch));
+  EXPECT_GT(odd, middle);   // the number at the right
+  EXPECT_LT(even, middle);  // and at the left on the back
+  EXPECT_NEAR(oddBody, graphics.PointsToPixelsX(2 * kInch), 4);
+  EXPECT_NEAR(evenBody, graphics.PointsToPixelsX(kInch / 2), 4);
+  handler->EndPrinting();
+}
+
+TEST_F(PrintEngine, SettingsAndPagesWithoutRoomPrintNothingAndTallLinesGetAColumnEach) {
+  printfixture::CTextDocument document(Paragraphs(5));
+  platform::PrinterSettings settings;
+  settings.outputFile = "/nonexistent/unused.pdf";
+  settings.paperSize = platform::kPaperA6;
+  platform::Printer printer(settings);
+  platform::DeviceContext& context = printer.GetContext();
+  sggui::win32::CWin32Graphics graphics(&context);
+  const double width = graphics.PixelsToPointsX(context.physicalWidth);
+  const double height = graphics.PixelsToPointsY(context.physicalHeight);
+  auto isBlank = [&] {
+    return std::all_of(context.surface.pixels.begin(), context.surface.pixels.end(),
+                       [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; });
+  };
+
+  // Nine columns between margins of two inches: no column width.
+  auto narrow = Handler(document, 0, Codes(document), 0, 9);
+  int32_t count = -1;
+  int32_t current = -1;
+  narrow->CountPages(graphics, count, width, height, 2 * kInch, 2 * kInch, 2 * kInch, 2 * kInch);
+  EXPECT_EQ(count, 0);
+  narrow->BeginPrinting(graphics, count, current, width, height, 2 * kInch, 2 * kInch, 2 * kInch, 2 * kInch, 0, 0);
+  EXPECT_EQ(count, 0);
+  narrow->PrintPage(graphics, 1);
+  EXPECT_TRUE(isBlank());
+
+  // A column lower than a line: each line gets a column (a page) of its own.
+  auto low = Handler(document, 0, Codes(document));
+  const double margin = (height - kBand - 100) / 2;
+  low->BeginPrinting(graphics, count, current, width, height, margin, kInch, margin, kInch, 0, 0);
+  EXPECT_EQ(count, 5);
+  for (const int32_t outside : {0, -1, 6}) {
+    low->PrintPage(graphics, outside);
+    EXPECT_TRUE(isBlank()) << outside;
+  }
+  low->PrintPage(graphics, 5);
+  EXPECT_FALSE(isBlank());
+
+  // A current position before the range lies on the first page.
+  auto range = Handler(document, 40, 30, 10);
+  range->BeginPrinting(graphics, count, current, width, height, kInch, kInch, kInch, kInch, 0, 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(current, 1);
+}
+
+TEST_F(PrintEngine, TheRangeAdaptorKeepsBoundariesInsideTheRange) {
+  printfixture::CTextDocument document(Paragraphs(4));  // paragraphs of 15 codes, 30 bytes
+  CBrowserDocumentAdaptor part(document, 40, 70);
+  EXPECT_EQ(part.GetTextLength(), 70u);
+  EXPECT_EQ(part.GetParagraphStart(45), 40u);
+  EXPECT_EQ(part.GetParagraphEnd(45), 60u);
+  EXPECT_EQ(part.GetParagraphEnd(65), 70u);
+  char16_t codes[40] = {};
+  EXPECT_EQ(part.ReadText(codes, 40, 60), 5u);
+  EXPECT_EQ(part.GetRangeStart(), 40u);
+
+  CBrowserDocumentAdaptor whole(document, 8, 8);
+  EXPECT_EQ(whole.GetRangeStart(), 0u);
+  EXPECT_EQ(whole.GetRangeEnd(), document.GetTextLength());
+  CBrowserDocumentAdaptor toEnd(document, 8, 0);
+  EXPECT_EQ(toEnd.GetRangeEnd(), document.GetTextLength());
+
+  // A range prints only its own text: two of the four paragraphs.
+  platform::PrinterSettings settings;
+  settings.outputFile = "/nonexistent/unused.pdf";
+  platform::Printer printer(settings);
+  sggui::win32::CWin32Graphics graphics(&printer.GetContext());
+  auto handler = Handler(document, 30, 30);
+  int32_t count = 0;
+  int32_t current = 0;
+  handler->BeginPrinting(graphics, count, current, 6000, 7000, kInch, kInch, kInch, kInch, 0, 0);
+  EXPECT_EQ(handler->GetPageStarts(), (std::vector<uint32_t>{30}));
+}
+
+}  // namespace
+}  // namespace fenkappshare

@@ -1,0 +1,61 @@
+#pragma once
+// CPrintProgressDlg: the modeless dialog that the print loop reports to:
+// a bar of the pages and a caption "page n of m" from the caller's format;
+// Cancel (or Esc) only sets the cancelled flag, which the loop finds at its
+// next check. While the window exists its parent is disabled (a parent
+// that was disabled before stays so afterwards). CEnglishPrintProgressDlg
+// uses the program's built-in English template and format.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/message.h"
+#include "sgappshare/print.h"
+#include "sgctls/controls/dialog.h"
+
+namespace sgappshare {
+
+class CPrintProgressDlg : public sgctls::controls::CDialog, public CPrint::IPrintProgressListener {
+ public:
+  // The format holds two integer conversions (%d), the page and the page
+  // count; any other format gives the English one.
+  CPrintProgressDlg(sgctls::controls::SDialogTemplate dialogTemplate, int32_t progressBarId, std::u16string format,
+                    platform::WindowHandle parent);
+  ~CPrintProgressDlg() override;
+
+  // The modeless window over the parent.
+  bool Create();
+  bool IsCreated() const { return m_created; }
+
+  void SetPageCount(int32_t count) override;
+  void PageStarting(int32_t index) override;
+  void PrintingEnded() override {}
+  bool IsCancelled() override;
+
+  // The caption of the page among the pages by the format.
+  static std::u16string FormatCaption(const std::u16string& format, int32_t page, int32_t count);
+
+ protected:
+  bool OnInitDialog() override;
+  void OnCancel() override { m_cancelled = true; }
+  void OnOK() override {}
+  void OnDestroy() override;
+
+ private:
+  int32_t m_progressBarId;
+  std::u16string m_format;
+  platform::WindowHandle m_parent;
+  bool m_cancelled = false;
+  int32_t m_pageCount = 0;
+  bool m_created = false;
+  bool m_parentWasEnabled = false;
+};
+
+class CEnglishPrintProgressDlg : public CPrintProgressDlg {
+ public:
+  static constexpr int32_t kProgressBarId = 1611;
+  explicit CEnglishPrintProgressDlg(platform::WindowHandle parent);
+  static sgctls::controls::SDialogTemplate Template();
+};
+
+}  // namespace sgappshare

@@ -1,0 +1,339 @@
+#include "platform/printer.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "platform/font.h"
+#include "platform/utf.h"
+
+namespace platform {
+namespace {
+
+constexpr PaperSize kPaperSizes[] = {
+    {kPaperLetter, 2159, 2794, "na_letter_8.5x11in"}, {2, 2159, 2794, ""},
+    {3, 2794, 4318, "na_ledger_11x17in"},             {4, 4318, 2794, ""},
+    {kPaperLegal, 2159, 3556, "na_legal_8.5x14in"},   {6, 1397, 2159, "na_invoice_5.5x8.5in"},
+    {7, 1842, 2667, "na_executive_7.25x10.5in"},      {8, 2970, 4200, "iso_a3_297x420mm"},
+    {kPaperA4, 2100, 2970, "iso_a4_210x297mm"},       {10, 2100, 2970, ""},
+    {kPaperA5, 1480, 2100, "iso_a5_148x210mm"},       {12, 2500, 3540, "jis_b4_257x364mm"},
+    {13, 1820, 2570, "jis_b5_182x257mm"},             {14, 2159, 3302, "na_foolscap_8.5x13in"},
+    {20, 1048, 2413, "na_number-10_4.125x9.5in"},     {27, 1100, 2200, "iso_dl_110x220mm"},
+    {28, 1620, 2290, "iso_c5_162x229mm"},             {kPaperA6, 1050, 1480, "iso_a6_105x148mm"},
+};
+
+// Tenths of a millimetre to pixels at a resolution.
+int32_t ToPixels(int32_t tenthsOfMillimetre, uint32_t pixelsPerInch) {
+  return static_cast<int32_t>(double(tenthsOfMillimetre) * pixelsPerInch / 254.0 + 0.5);
+}
+
+}  // namespace
+
+PaperSize FindPaperSize(int16_t code) {
+  for (const PaperSize& paper : kPaperSizes) {
+    if (paper.code == code) return paper;
+  }
+  return kPaperSizes[0];
+}
+
+int16_t FindPaperCode(std::string_view media) {
+  auto lower = [](std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+  };
+  const std::string name = lower(media);
+  if (name.empty()) return 0;
+  for (const PaperSize& paper : kPaperSizes) {
+    if (paper.media.empty()) continue;
+    // The short name is the part between the first and the second '_'.
+    const size_t first = paper.media.find('_');
+    const size_t second = paper.media.find('_', first + 1);
+    const std::string_view shortName = paper.media.substr(first + 1, second - first - 1);
+    if (name == paper.media || name == lower(shortName)) return paper.code;
+  }
+  return 0;
+}
+
+bool GetDefaultPrinterSettings(PrinterSettings& settings) {
+  cups_dest_t* destinations = nullptr;
+  const int count = cupsGetDests(&destinations);
+  const cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, destinations);
+  if (chosen != nullptr) {
+    settings.queue = chosen->name;
+    settings.outputFile.clear();
+    const char* media = cupsGetOption("media", chosen->num_options, chosen->options);
+    if (media != nullptr && FindPaperCode(media) != 0) settings.paperSize = FindPaperCode(media);
+    const char* orientation = cupsGetOption("orientation-requested", chosen->num_options, chosen->options);
+    if (orientation != nullptr) {
+      settings.orientation = std::string_view(orientation) == "4" ? kOrientationLandscape : kOrientationPortrait;
+    }
+  }
+  cupsFreeDests(count, destinations);
+  return chosen != nullptr;
+}
+
+std::vector<std::string> ListPrinterQueues() {
+  std::vector<std::string> queues;
+  cups_dest_t* destinations = nullptr;
+  const int count = cupsGetDests(&destinations);
+  for (int i = 0; i < count; ++i) {
+    if (destinations[i].instance != nullptr) continue;
+    if (destinations[i].is_default != 0) {
+      queues.insert(queues.begin(), destinations[i].name);
+    } else {
+      queues.emplace_back(destinations[i].name);
+    }
+  }
+  cupsFreeDests(count, destinations);
+  return queues;
+}
+
+// The PDF of one job, written to a file descriptor; a failed write is kept
+// and answered by Failed().
+class Printer::PdfWriter : public TextSink {
+ public:
+  PdfWriter(int descriptor, double widthPoints, double heightPoints) : m_descriptor(descriptor) {
+    m_surface = cairo_pdf_surface_create_for_stream(&PdfWriter::Write, this, widthPoints, heightPoints);
+    m_cairo = cairo_create(m_surface);
+  }
+  ~PdfWriter() override {
+    cairo_destroy(m_cairo);
+    cairo_surface_destroy(m_surface);
+    if (m_descriptor >= 0) ::close(m_descriptor);
+  }
+  PdfWriter(const PdfWriter&) = delete;
+  PdfWriter& operator=(const PdfWriter&) = delete;
+
+  void PutCharacter(double x, double baseline, char32_t character, const Font& font,
+                    ColorRef color) override {
+    if (character < 0x20) return;
+    const TextMetric& metrics = font.GetMetrics();
+    const LogFont& request = font.GetRequest();
+    const double em = request.height < 0 ? -double(request.height)
+                                         : double(metrics.height - metrics.internalLeading);
+    std::string face = ToUtf8(font.GetFaceName());
+    if (m_characters.empty() || m_characters.back().face != face) {
+      m_characters.push_back({x, baseline, character, std::move(face), em, metrics.italic, metrics.weight, color});
+    } else {
+      m_characters.push_back({x, baseline, character, m_characters.back().face, em, metrics.italic,
+                              metrics.weight, color});
+    }
+  }
+
+  // The page's pixels (only when something but white was drawn) and then
+  // its text, at `scale` PDF points per pixel.
+  bool WritePage(const Image& page, double scale) {
+    cairo_save(m_cairo);
+    cairo_scale(m_cairo, scale, scale);
+    const bool blank = std::all_of(page.pixels.begin(), page.pixels.end(),
+                                   [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; });
+    if (!blank) {
+      cairo_surface_t* image = cairo_image_surface_create_for_data(
+          reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(page.pixels.data())), CAIRO_FORMAT_RGB24,
+          static_cast<int>(page.width), static_cast<int>(page.height), static_cast<int>(page.width * 4));
+      cairo_set_source_surface(m_cairo, image, 0, 0);
+      cairo_paint(m_cairo);
+      cairo_surface_destroy(image);
+    }
+    for (const Character& c : m_characters) {
+      cairo_select_font_face(m_cairo, c.face.c_str(), c.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                             c.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+      cairo_set_font_size(m_cairo, c.em > 0 ? c.em : 1.0);
+      cairo_set_source_rgb(m_cairo, (c.color & 0xFF) / 255.0, ((c.color >> 8) & 0xFF) / 255.0,
+                           ((c.color >> 16) & 0xFF) / 255.0);
+      cairo_move_to(m_cairo, c.x, c.baseline);
+      const std::u32string one(1, c.character);
+      cairo_show_text(m_cairo, ToUtf8(Utf32ToUtf16(one)).c_str());
+    }
+    m_characters.clear();
+    cairo_restore(m_cairo);
+    cairo_show_page(m_cairo);
+    cairo_surface_flush(m_surface);
+    return !Failed();
+  }
+  bool Finish() {
+    cairo_surface_finish(m_surface);
+    return !Failed();
+  }
+  bool Failed() const { return m_failed || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS; }
+
+ private:
+  struct Character {
+    double x;
+    double baseline;
+    char32_t character;
+    std::string face;
+    double em;
+    bool italic;
+    int32_t weight;
+    ColorRef color;
+  };
+
+  static std::u16string Utf32ToUtf16(const std::u32string& text) {
+    std::u16string out;
+    for (const char32_t c : text) {
+      if (c >= 0x10000) {
+        out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      } else {
+        out.push_back(static_cast<char16_t>(c));
+      }
+    }
+    return out;
+  }
+
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* self = static_cast<PdfWriter*>(closure);
+    while (length > 0 && !self->m_failed) {
+      const ssize_t written = ::write(self->m_descriptor, data, length);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        self->m_failed = true;
+        break;
+      }
+      data += written;
+      length -= static_cast<unsigned int>(written);
+    }
+    return self->m_failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+  }
+
+  int m_descriptor;
+  bool m_failed = false;
+  cairo_surface_t* m_surface = nullptr;
+  cairo_t* m_cairo = nullptr;
+  // The page's characters, written at its end.
+  std::vector<Character> m_characters;
+};
+
+Printer::Printer(PrinterSettings settings) : m_settings(std::move(settings)) {
+  if (m_settings.pixelsPerInch == 0) m_settings.pixelsPerInch = 150;
+  NewPage();
+}
+
+Printer::~Printer() {
+  if (m_writer != nullptr) Printer::AbortDoc();
+}
+
+void Printer::NewPage() {
+  // Graphics made over the context live across pages: the page is made
+  // white again, the context object stays.
+  if (m_context != nullptr) {
+    std::fill(m_context->surface.pixels.begin(), m_context->surface.pixels.end(), 0xFFFFFFFFu);
+    m_context->textSink = m_writer.get();
+    return;
+  }
+  const PaperSize paper = FindPaperSize(m_settings.paperSize);
+  const bool landscape = m_settings.orientation == kOrientationLandscape;
+  const uint32_t ppi = m_settings.pixelsPerInch;
+  int32_t width = ToPixels(paper.width, ppi);
+  int32_t height = ToPixels(paper.height, ppi);
+  if (landscape) std::swap(width, height);
+  m_context = std::make_unique<DeviceContext>(width, height, ppi);
+  m_context->technology = kDtRasPrinter;
+  m_context->physicalWidth = width;
+  m_context->physicalHeight = height;
+  m_context->textSink = m_writer.get();
+  m_context->printer = this;
+}
+
+int Printer::StartDoc(std::u16string_view documentName) {
+  if (m_writer != nullptr) return 0;
+  int descriptor = -1;
+  if (m_settings.queue.empty()) {
+    if (m_settings.outputFile.empty()) return 0;
+    // A file is written beside its place and put there when the job ends,
+    // so that a failed job leaves no half document; a device or pipe is
+    // written directly.
+    struct stat status {};
+    const bool special = ::stat(m_settings.outputFile.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    m_direct = special;
+    m_partFile = special ? m_settings.outputFile : m_settings.outputFile + ".part";
+    descriptor = ::open(m_partFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (special ? 0 : O_TRUNC), 0644);
+  } else {
+    const char* temp = std::getenv("TMPDIR");
+    std::string pattern = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/sgprintXXXXXX";
+    descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+    m_direct = false;
+    m_partFile = pattern;
+  }
+  if (descriptor < 0) {
+    m_partFile.clear();
+    return 0;
+  }
+  const double width = double(m_context->physicalWidth) * 72.0 / m_settings.pixelsPerInch;
+  const double height = double(m_context->physicalHeight) * 72.0 / m_settings.pixelsPerInch;
+  m_writer = std::make_unique<PdfWriter>(descriptor, width, height);
+  m_title = ToUtf8(documentName);
+  m_pages = 0;
+  m_queuedJob = 0;
+  m_inPage = false;
+  m_context->textSink = m_writer.get();
+  return 1;
+}
+
+int Printer::StartPage() {
+  if (m_writer == nullptr) return -1;
+  NewPage();
+  m_inPage = true;
+  return 1;
+}
+
+int Printer::EndPage() {
+  if (m_writer == nullptr || !m_inPage) return -1;
+  m_inPage = false;
+  if (!m_writer->WritePage(m_context->surface, 72.0 / m_settings.pixelsPerInch)) return -1;
+  ++m_pages;
+  return 1;
+}
+
+int Printer::EndDoc() {
+  if (m_writer == nullptr) return -1;
+  const bool written = m_writer->Finish();
+  m_writer.reset();
+  m_context->textSink = nullptr;
+  bool done = written;
+  if (m_direct) {
+    m_partFile.clear();
+    return done ? 1 : -1;
+  }
+  if (done && m_settings.queue.empty()) {
+    done = std::rename(m_partFile.c_str(), m_settings.outputFile.c_str()) == 0;
+  } else if (done) {
+    cups_option_t* options = nullptr;
+    int count = cupsAddOption("copies", "1", 0, &options);
+    const char* sides = m_settings.duplex == kDuplexLongEdge    ? "two-sided-long-edge"
+                        : m_settings.duplex == kDuplexShortEdge ? "two-sided-short-edge"
+                                                                : "one-sided";
+    count = cupsAddOption("sides", sides, count, &options);
+    m_queuedJob = cupsPrintFile(m_settings.queue.c_str(), m_partFile.c_str(),
+                                m_title.empty() ? "Document" : m_title.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    done = m_queuedJob > 0;
+  }
+  if (!m_settings.queue.empty() || !done) std::remove(m_partFile.c_str());
+  m_partFile.clear();
+  return done ? 1 : -1;
+}
+
+int Printer::AbortDoc() {
+  if (m_writer == nullptr) return -1;
+  m_writer.reset();
+  m_context->textSink = nullptr;
+  if (!m_direct) std::remove(m_partFile.c_str());
+  m_partFile.clear();
+  m_inPage = false;
+  return 1;
+}
+
+}  // namespace platform

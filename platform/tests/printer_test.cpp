@@ -1,0 +1,119 @@
+// The file printer: pages with text become a PDF whose text the PDF tools
+// read back; a job that cannot be written fails at the page or the start.
+
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "pdfcheck/pdfcheck.h"
+#include "platform/font.h"
+
+namespace platform {
+namespace {
+
+std::string TempPdf(const char* name) {
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
+void WriteText(DeviceContext& context, std::u16string_view text) {
+  LogFont request;
+  request.height = -30;
+  request.faceName = u"DejaVu Sans";
+  context.SelectFont(Font::Create(request, context.pixelsPerInchY));
+  context.SetBkMode(kTransparent);
+  context.ExtTextOut(100, 100, 0, nullptr, text);
+  context.SelectFont(nullptr);
+}
+
+TEST(Printer, PagesOfTextBecomeAPdfOfThatSizeAndText) {
+  const std::string path = TempPdf("sg_printer_test.pdf");
+  std::remove(path.c_str());
+  PrinterSettings settings;
+  settings.outputFile = path;
+  settings.paperSize = kPaperA4;
+  Printer printer(settings);
+  EXPECT_EQ(printer.GetContext().GetDeviceCaps(kPhysicalWidth), 1240);  // 210 mm at 150 dpi
+  EXPECT_EQ(printer.GetContext().GetDeviceCaps(kTechnology), kDtRasPrinter);
+  ASSERT_GT(printer.StartDoc(u"Two pages"), 0);
+  for (const std::u16string_view text : {u"First sheet", u"Second sheet"}) {
+    ASSERT_GT(printer.StartPage(), 0);
+    WriteText(printer.GetContext(), text);
+    printer.GetContext().PatBlt(100, 300, 400, 10, kBlackness);
+    ASSERT_GT(printer.EndPage(), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));  // only once the job ends
+  ASSERT_GT(printer.EndDoc(), 0);
+  EXPECT_EQ(pdfcheck::PageCount(path), 2);
+  const std::string text = pdfcheck::Text(path);
+  EXPECT_NE(text.find("First sheet"), std::string::npos) << text;
+  EXPECT_NE(text.find("Second sheet"), std::string::npos) << text;
+  std::remove(path.c_str());
+}
+
+TEST(Printer, FailuresAreReportedAndLeaveNoFile) {
+  PrinterSettings unwritable;
+  unwritable.outputFile = TempPdf("no-such-folder-sg/out.pdf");
+  Printer cannotStart(unwritable);
+  EXPECT_EQ(cannotStart.StartDoc(u"x"), 0);
+  EXPECT_LT(cannotStart.StartPage(), 0);
+
+  // A device without room: the job fails by its end at the latest.
+  PrinterSettings full;
+  full.outputFile = "/dev/full";
+  Printer refusing(full);
+  ASSERT_GT(refusing.StartDoc(u"x"), 0);
+  bool refused = false;
+  for (int page = 1; page <= 3 && !refused; ++page) {
+    ASSERT_GT(refusing.StartPage(), 0);
+    WriteText(refusing.GetContext(), u"lost");
+    refused = refusing.EndPage() < 0;
+  }
+  EXPECT_TRUE(refused ? refusing.AbortDoc() > 0 : refusing.EndDoc() < 0);
+
+  const std::string path = TempPdf("sg_printer_abort.pdf");
+  PrinterSettings file;
+  file.outputFile = path;
+  {
+    Printer abandoned(file);
+    ASSERT_GT(abandoned.StartDoc(u"x"), 0);
+    ASSERT_GT(abandoned.StartPage(), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+TEST(Printer, AJobThatNoQueueTakesFailsAtItsEnd) {
+  PrinterSettings settings;
+  settings.queue = "sg-no-such-queue";
+  Printer printer(settings);
+  ASSERT_GT(printer.StartDoc(u"Queued"), 0);
+  ASSERT_GT(printer.StartPage(), 0);
+  ASSERT_GT(printer.EndPage(), 0);
+  EXPECT_LT(printer.EndDoc(), 0);
+  EXPECT_EQ(printer.GetQueuedJob(), 0);
+}
+
+TEST(Printer, PaperCodesAndOrientation) {
+  EXPECT_EQ(FindPaperSize(kPaperLetter).width, 2159);
+  EXPECT_EQ(FindPaperSize(kPaperA6).height, 1480);
+  EXPECT_EQ(FindPaperSize(-3).code, kPaperLetter);
+  EXPECT_EQ(FindPaperCode("iso_a4_210x297mm"), kPaperA4);
+  EXPECT_EQ(FindPaperCode("Letter"), kPaperLetter);
+  EXPECT_EQ(FindPaperCode("a6"), kPaperA6);
+  EXPECT_EQ(FindPaperCode("na"), 0);
+  EXPECT_EQ(FindPaperCode(""), 0);
+  PrinterSettings settings;
+  settings.outputFile = TempPdf("unused.pdf");
+  settings.orientation = kOrientationLandscape;
+  Printer printer(settings);
+  EXPECT_EQ(printer.GetContext().physicalWidth, 1650);
+  EXPECT_EQ(printer.GetContext().physicalHeight, 1275);
+}
+
+}  // namespace
+}  // namespace platform

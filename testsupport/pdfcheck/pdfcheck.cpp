@@ -1,0 +1,40 @@
+#include "pdfcheck/pdfcheck.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pdfcheck {
+namespace {
+
+std::string Quote(const std::string& path) {
+  std::string quoted = "'";
+  for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> buffer{};
+  size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  ::pclose(pipe);
+  return out;
+}
+
+}  // namespace
+
+int PageCount(const std::string& path) {
+  const std::string info = Output("pdfinfo " + Quote(path) + " 2>/dev/null");
+  const size_t at = info.find("Pages:");
+  if (at == std::string::npos) return -1;
+  return std::atoi(info.c_str() + at + 6);
+}
+
+std::string Text(const std::string& path) {
+  return Output("pdftotext -layout " + Quote(path) + " - 2>/dev/null");
+}
+
+}  // namespace pdfcheck

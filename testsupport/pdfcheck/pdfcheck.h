@@ -1,0 +1,14 @@
+#pragma once
+// Reading back what a print job wrote: the page count and the text of a
+// PDF file, through the PDF tools (pdfinfo, pdftotext).
+
+#include <string>
+
+namespace pdfcheck {
+
+// The number of pages; -1 when the file cannot be read as a PDF.
+int PageCount(const std::string& path);
+// The text of the pages, in reading order, pages ended by a form feed.
+std::string Text(const std::string& path);
+
+}  // namespace pdfcheck
