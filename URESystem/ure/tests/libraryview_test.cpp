@@ -22,6 +22,7 @@
 #include "testenvironment/researchdataaccess.h"
 #include "ure/collections/library.h"
 #include "ure/ureexceptions.h"
+#include "ure/views/collectionviewitems.h"
 #include "ure/views/libraryviewiteminfos.h"
 #include "ureformats/publication/parsekeys.h"
 
@@ -68,7 +69,14 @@ std::string InformationFile() {
     if (same == words.end()) same = words.insert(words.end(), {book.symbol, {}});
     same->values.push_back({0, number++});
   }
-  file.AddChunk(1, librarywriter::EntriesChunk(named, {}));
+  // A card after the publication entries.
+  file.AddChunk(1, librarywriter::EntriesChunk(named, {CTitleInfoRecordWriter()
+                                                          .String(197, u"Hidden")
+                                                          .String(200, u"HID")
+                                                          .Word(69, 0)
+                                                          .Tag(0)
+                                                          .Build()}));
+  words.push_back({u"HID", {{0, number}}});
   file.AddChunk(2, librarywriter::WordTableChunk(words));
   file.AddChunk(3, librarywriter::GroupsChunk({{L("Books"), L("Books"), {0, 1, 2}}}));
   return file.Build();
@@ -214,6 +222,215 @@ TEST_F(LibraryViewTest, ALoadedViewDumpsAsExpected) {
   EXPECT_EQ(view.GetRootItem().GetKind(), 2);
   EXPECT_EQ(view.GetSymbol(), u"Everything");
   EXPECT_EQ(Item(7).GetIcon(), u"cat");
+}
+
+
+// The navigation answers what a scan of the items in id order gives, for a
+// tree with nested sections, removed empty ones and siblings that are not
+// adjacent.
+TEST_F(LibraryViewTest, NavigationAgreesWithAScanOfTheItems) {
+  CLibraryView& view = *m_view;
+  // Script: 's' opens a section, 'e' ends one, 'p' adds a publication.
+  const std::string script = "pspspsppeepsesepsseeppsspeepe";
+  for (const char step : script) {
+    if (step == 's') view.AddSection(u"S", u"", 0);
+    if (step == 'e') view.EndSection();
+    if (step == 'p') view.AddPublicationByNumber(1, u"", u"", 0, 0, 0, false);
+  }
+  const int32_t count = view.GetItemCount();
+  ASSERT_GT(count, 10);
+  const auto parentOf = [&](int32_t id) { return Item(id).GetSecondIndex(); };
+  for (int32_t parent = -1; parent < count; ++parent) {
+    SCOPED_TRACE(parent);
+    std::vector<int32_t> children;
+    for (int32_t id = 0; id < count; ++id) {
+      if (parentOf(id) == parent) children.push_back(id);
+    }
+    int32_t child = -1;
+    ASSERT_EQ(view.GetFirstChild(parent, child), !children.empty());
+    for (size_t i = 0; i < children.size(); ++i) {
+      const int32_t id = children[i];
+      EXPECT_EQ(Item(id).GetId(), id);
+      EXPECT_LT(parentOf(id), id);
+      EXPECT_EQ(view.GetChildIndex(id), static_cast<int32_t>(i));
+      int32_t next = -1;
+      EXPECT_EQ(view.GetNextSibling(id, next), i + 1 < children.size());
+      EXPECT_EQ(next, i + 1 < children.size() ? children[i + 1] : -1);
+      int32_t previous = -1;
+      EXPECT_EQ(view.GetPreviousSibling(id, previous), i > 0);
+      EXPECT_EQ(previous, i > 0 ? children[i - 1] : -1);
+      int32_t other = -1;
+      ASSERT_TRUE(view.GetParent(id, other));
+      EXPECT_EQ(other, parent);
+      // Sections without children were removed again.
+      EXPECT_TRUE(Item(id).GetKind() != 0 || view.GetFirstChild(id, other));
+    }
+  }
+  int32_t out = 0;
+  EXPECT_FALSE(view.GetParent(-1, out));
+  EXPECT_FALSE(view.GetNextSibling(-1, out));
+  EXPECT_EQ(view.GetChildIndex(count), 0);
+  EXPECT_THROW(view.GetParent(count, out), std::out_of_range);
+  EXPECT_THROW(view.GetNextSibling(count, out), std::out_of_range);
+  EXPECT_THROW(view.GetPreviousSibling(count, out), std::out_of_range);
+  CItem item;
+  EXPECT_THROW(view.GetItem(count, item), std::out_of_range);
+  // No root kind: the root is the empty item.
+  view.GetItem(-1, item);
+  EXPECT_EQ(item.GetId(), -1);
+  EXPECT_EQ(item.GetKind(), 0);
+  EXPECT_FALSE(item.IsAvailable());
+}
+
+TEST_F(LibraryViewTest, AnEndWithoutOpenSectionLeavesNoPlaceToAddTo) {
+  CLibraryView& view = *m_view;
+  view.EndSection();
+  EXPECT_THROW(view.AddPublicationByNumber(1, u"", u"", 0, 0, 0, false), std::out_of_range);
+  EXPECT_THROW(view.AddSection(u"S", u"", 0), std::out_of_range);
+  EXPECT_THROW(view.EndSection(), std::out_of_range);
+  EXPECT_EQ(view.GetItemCount(), 0);
+}
+
+TEST_F(LibraryViewTest, DeferredItemsResolveOnFirstUseAndReportFailure) {
+  CLibraryView& view = *m_view;
+  view.AddPublication(u"NONE", 0, u"", u"", 0, 0, 0, true);
+  view.AddPublication(u"GEN", 1980, u"", u"", 0, 0, 0, true);  // shared symbol, no such year
+  view.AddPublication(u"GEN", 2000, u"", u"", 2, 1, 5, true);
+  view.AddDocument(CDocumentTextReference(1, 2, -1, -1), u"", u"", true);  // NOTES has no file
+  view.AddDocument(CDocumentTextReference(1, 3, -1, -1), u"", u"", true);
+  view.AddDocument(CDocumentTextReference(1, 2, -1, -1), u"", u"", false);  // left out
+  view.AddDocumentId(12345, u"", u"", true);                               // unknown id
+  ASSERT_EQ(view.GetItemCount(), 6);
+  for (const int32_t id : {0, 1}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(Item(id).IsAvailable());
+    EXPECT_EQ(Item(id).GetTitle(), u"");
+    EXPECT_THROW(Item(id).GetPublicationIndex(), CAccessedInvalidViewItemException);
+  }
+  EXPECT_EQ(Item(2).GetPublicationIndex(), 1);
+  EXPECT_EQ(Item(2).GetTitle(), u"Alpha Genesis");
+  EXPECT_EQ(Item(2).GetTOCSection(), 5);
+  CDocumentTextReference reference;
+  EXPECT_FALSE(Item(3).IsAvailable());
+  EXPECT_EQ(Item(3).GetTitle(), u"");
+  EXPECT_FALSE(Item(3).GetDocumentReference(reference));
+  EXPECT_TRUE(Item(4).IsAvailable());
+  EXPECT_EQ(Item(4).GetTitle(), u"February");
+  EXPECT_FALSE(Item(5).IsAvailable());
+  EXPECT_EQ(Item(5).GetTitle(), u"");
+
+  int32_t id = -1;
+  // The unavailable items are passed over, even where their index matches.
+  EXPECT_TRUE(view.FindPublicationItem(1, id, false));
+  EXPECT_EQ(id, 2);
+  EXPECT_FALSE(view.FindPublicationItem(3, id, false));
+  EXPECT_TRUE(view.FindPublicationItem(3, id, true));
+  EXPECT_EQ(id, 4);
+  EXPECT_TRUE(view.FindDocumentItem(CDocumentReference(1, 3), id));
+  EXPECT_EQ(id, 4);
+  EXPECT_FALSE(view.FindDocumentItem(CDocumentReference(1, 2), id));
+}
+
+TEST_F(LibraryViewTest, CategoriesAndSortOrders) {
+  const struct {
+    const char* name;
+    int32_t firstYear;
+    int32_t lastYear;
+    std::vector<fenk::CFENKString> excluded;
+    int32_t firstSort;
+    int32_t secondSort;
+    bool deferred;
+    std::u16string expected;
+  } cases[] = {
+      // A year range keeps catalogue order without a sort code; not
+      // deferred, a card without its file is left out.
+      {"range", 1991, 0, {}, 0, 0, false, u"+#1 "},
+      {"range deferred", 1991, 2001, {}, 0, 0, true, u"+#1 +#2 "},
+      {"excluded", 0, 0, {u"GEN"}, 0, 0, true, u"+#2 "},
+      {"no sort", 0, 0, {}, 0, 0, false, u"+#0 +#1 "},
+      // Deferred and sorted: every card, even one without its file.
+      {"title deferred", 0, 0, {}, 3, 0, true, u"+#1 +#0 +#2 "},
+      {"date descending", 0, 0, {}, 2, 0, false, u"+#1 +#0 "},
+      // A second date code after a date code changes nothing.
+      {"date twice", 0, 0, {}, 1, 2, false, u"+#0 +#1 "},
+      {"title then date", 0, 0, {}, 4, 1, true, u"+#2 +#0 +#1 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLibraryView view(Session(), m_library.get());
+    view.AddCategory(L("Books"), u"", c.firstYear, c.lastYear, c.excluded, c.firstSort,
+                     c.secondSort, c.deferred);
+    std::u16string got;
+    for (int32_t id = 0; id < view.GetItemCount(); ++id) {
+      CItem item;
+      view.GetItem(id, item);
+      got += item.IsAvailable() ? u"+#" : u"-#";
+      got += static_cast<char16_t>(u'0' + item.GetPublicationIndex());
+      got += u' ';
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST_F(LibraryViewTest, DocumentListsKeepTheirPositions) {
+  CLibraryView& view = *m_view;
+  const std::vector<CDocumentTextReference> references = {
+      {1, 3, -1, -1}, {0, 2, -1, -1}, {0, 3, -1, -1}};
+  // Sorted by title: the unavailable document stays an unavailable item.
+  view.AddDocuments(references, u"doc", 3, 0, true);
+  // Not deferred and none available: all are used, and all unavailable.
+  view.AddDocuments({{0, 2, -1, -1}, {1, 2, -1, -1}}, u"", 3, 0, false);
+  ASSERT_EQ(view.GetItemCount(), 5);
+  std::u16string got;
+  for (int32_t id = 0; id < 5; ++id) {
+    got += Item(id).IsAvailable() ? u"+" : u"-";
+    got += Item(id).GetTitle() + u" " + Item(id).GetIcon() + u"|";
+  }
+  EXPECT_EQ(got, u"- |+February doc|+January doc|- |- |");
+}
+
+TEST_F(LibraryViewTest, IssuesOfACardThatIsNoPublicationEntryAddNothing) {
+  CLibraryView& view = *m_view;
+  view.AddIssue(u"HID", 0, 0, 0, 0, u"", 0, 0, 0, false);
+  view.AddIssue(u"ALM", 1990, 0, 0, 0, u"", 0, 0, 0, false);  // another year
+  view.AddPublicationByNumber(5, u"", u"", 0, 0, 0, false);
+  EXPECT_EQ(view.GetItemCount(), 0);
+  view.AddPublicationByNumber(5, u"", u"", 0, 0, 0, true);
+  EXPECT_EQ(view.GetItemCount(), 1);
+}
+
+// The second code decides between entries equal under the first only when
+// it sorts by the other key.
+TEST_F(LibraryViewTest, TheSecondSortCodeOnlyBreaksTiesByTheOtherKey) {
+  const auto entry = [](const char16_t* title, uint32_t year) {
+    CCollectionDocumentEntry e;
+    e.title = title;
+    e.year = year;
+    return e;
+  };
+  const struct {
+    int32_t first;
+    int32_t second;
+    std::u16string expected;
+  } cases[] = {
+      {3, 0, u"A1999 B2001 B1990 "}, {3, 1, u"A1999 B1990 B2001 "}, {3, 2, u"A1999 B2001 B1990 "},
+      {3, 4, u"A1999 B2001 B1990 "}, {1, 3, u"B1990 A1999 B2001 "}, {2, 1, u"B2001 A1999 B1990 "},
+      {0, 3, u"B2001 A1999 B1990 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << "," << c.second);
+    std::vector<CCollectionDocumentEntry> entries = {entry(u"B", 2001), entry(u"A", 1999),
+                                                     entry(u"B", 1990)};
+    SortDocumentEntries(Session(), 0, c.first, c.second, entries);
+    std::u16string got;
+    for (const auto& e : entries) {
+      got += e.title + static_cast<char16_t>(u'0' + e.year / 1000) +
+             static_cast<char16_t>(u'0' + e.year / 100 % 10) +
+             static_cast<char16_t>(u'0' + e.year / 10 % 10) +
+             static_cast<char16_t>(u'0' + e.year % 10) + u" ";
+    }
+    EXPECT_EQ(got, c.expected);
+  }
 }
 
 }  // namespace
