@@ -1,5 +1,6 @@
 #include "ure/views/libraryview.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -71,11 +72,11 @@ std::string InformationFile() {
   }
   // A card after the publication entries.
   file.AddChunk(1, librarywriter::EntriesChunk(named, {CTitleInfoRecordWriter()
-                                                          .String(197, u"Hidden")
-                                                          .String(200, u"HID")
-                                                          .Word(69, 0)
-                                                          .Tag(0)
-                                                          .Build()}));
+                                                           .String(197, u"Hidden")
+                                                           .String(200, u"HID")
+                                                           .Word(69, 0)
+                                                           .Tag(0)
+                                                           .Build()}));
   words.push_back({u"HID", {{0, number}}});
   file.AddChunk(2, librarywriter::WordTableChunk(words));
   file.AddChunk(3, librarywriter::GroupsChunk({{L("Books"), L("Books"), {0, 1, 2}}}));
@@ -147,8 +148,8 @@ class LibraryViewTest : public testing::Test {
     internal::UnloadParseKeys();
     m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
     // Every publication file is looked for, so that NOTES is missing.
-    Put("Main.config", fenkunit::KeywordFile({L("Validate publications:") + u'\xFB61' +
-                                              L("AllowNoneUnavailable")}));
+    Put("Main.config", fenkunit::KeywordFile(
+                           {L("Validate publications:") + u'\xFB61' + L("AllowNoneUnavailable")}));
     Put("main.LIB", InformationFile());
     Put("Main.lidx", IndexFile());
     for (const SBook& book : kBooks) {
@@ -186,12 +187,12 @@ TEST_F(LibraryViewTest, ALoadedViewDumpsAsExpected) {
   view.SetTitle(u"Everything");
   view.SetRootKind(2);
   view.AddSection(u"Books", u"book", 1);
-  view.AddPublication(u"GEN", 0, u"", u"", 0, 0, 0, false);       // the first GEN card
+  view.AddPublication(u"GEN", 0, u"", u"", 0, 0, 0, false);  // the first GEN card
   view.AddPublication(u"GEN", 2000, u"Later", u"", 1, 1, 0, false);
-  view.AddPublication(u"GEN", 1980, u"", u"", 0, 0, 0, false);    // no such year: nothing
-  view.AddPublication(u"NOTES", 0, u"", u"", 0, 0, 0, false);     // no file: nothing
-  view.AddPublication(u"NOTES", 0, u"", u"", 0, 0, 0, true);      // deferred: the card
-  view.AddPublication(u"NONE", 0, u"", u"", 0, 0, 0, true);       // deferred, no card
+  view.AddPublication(u"GEN", 1980, u"", u"", 0, 0, 0, false);  // no such year: nothing
+  view.AddPublication(u"NOTES", 0, u"", u"", 0, 0, 0, false);   // no file: nothing
+  view.AddPublication(u"NOTES", 0, u"", u"", 0, 0, 0, true);    // deferred: the card
+  view.AddPublication(u"NONE", 0, u"", u"", 0, 0, 0, true);     // deferred, no card
   view.AddSection(u"Empty", u"", 0);
   view.AddSection(u"Emptier", u"", 0);
   view.EndSection();
@@ -223,7 +224,6 @@ TEST_F(LibraryViewTest, ALoadedViewDumpsAsExpected) {
   EXPECT_EQ(view.GetSymbol(), u"Everything");
   EXPECT_EQ(Item(7).GetIcon(), u"cat");
 }
-
 
 // The navigation answers what a scan of the items in id order gives, for a
 // tree with nested sections, removed empty ones and siblings that are not
@@ -299,7 +299,7 @@ TEST_F(LibraryViewTest, DeferredItemsResolveOnFirstUseAndReportFailure) {
   view.AddDocument(CDocumentTextReference(1, 2, -1, -1), u"", u"", true);  // NOTES has no file
   view.AddDocument(CDocumentTextReference(1, 3, -1, -1), u"", u"", true);
   view.AddDocument(CDocumentTextReference(1, 2, -1, -1), u"", u"", false);  // left out
-  view.AddDocumentId(12345, u"", u"", true);                               // unknown id
+  view.AddDocumentId(12345, u"", u"", true);                                // unknown id
   ASSERT_EQ(view.GetItemCount(), 6);
   for (const int32_t id : {0, 1}) {
     SCOPED_TRACE(id);
@@ -307,6 +307,10 @@ TEST_F(LibraryViewTest, DeferredItemsResolveOnFirstUseAndReportFailure) {
     EXPECT_EQ(Item(id).GetTitle(), u"");
     EXPECT_THROW(Item(id).GetPublicationIndex(), CAccessedInvalidViewItemException);
   }
+  using E = CAccessedInvalidViewItemException;
+  EXPECT_THAT([&] { Item(0).GetPublicationIndex(); },
+              testing::Throws<E>(testing::ResultOf([](const E& e) { return e.GetSourceFile(); },
+                                                   testing::Eq(u"libraryview"))));
   EXPECT_EQ(Item(2).GetPublicationIndex(), 1);
   EXPECT_EQ(Item(2).GetTitle(), u"Alpha Genesis");
   EXPECT_EQ(Item(2).GetTOCSection(), 5);

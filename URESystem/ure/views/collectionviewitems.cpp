@@ -8,7 +8,6 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/publication/publication.h"
-#include "ure/ureexceptions.h"
 #include "ure/views/viewlibraryaccess.h"
 
 namespace ure {
@@ -51,9 +50,10 @@ std::vector<size_t> SortedOrder(sgutil::CSession* session, uint16_t language, in
   if (!IsDateSort(firstSort) || (IsSort(secondSort) && !IsDateSort(secondSort))) {
     try {
       collation = fenk::GetStringCompare(language, session);
-    } catch (const sgutil::CResourceException&) {
-      // A language the system cannot collate still gets its titles in
-      // code order rather than a view that fails on every question.
+    } catch (const sgutil::CException&) {
+      // A language the system cannot collate (not installed, its tables
+      // missing) still gets its titles in code order rather than a view
+      // that fails on every question.
     }
   }
   const bool useSecond = IsSort(secondSort) && IsDateSort(secondSort) != IsDateSort(firstSort);
@@ -67,8 +67,8 @@ std::vector<size_t> SortedOrder(sgutil::CSession* session, uint16_t language, in
 
 bool NeedsSort(size_t count, int32_t firstSort) { return count >= 2 && IsSort(firstSort); }
 
-void SortCards(sgutil::CSession* session, ILibrary& library, int32_t firstSort,
-               int32_t secondSort, std::vector<int32_t>& cards) {
+void SortCards(sgutil::CSession* session, ILibrary& library, int32_t firstSort, int32_t secondSort,
+               std::vector<int32_t>& cards) {
   if (!NeedsSort(cards.size(), firstSort)) return;
   const bool byTitle = !IsDateSort(firstSort) || (IsSort(secondSort) && !IsDateSort(secondSort));
   std::vector<SSortKey> keys(cards.size());
@@ -106,9 +106,9 @@ void SortDocumentEntries(sgutil::CSession* session, uint16_t language, int32_t f
 
 // ---- Lists ------------------------------------------------------------------------------
 
-CCollectionPublicationList::CCollectionPublicationList(sgutil::CSession* session,
-                                                       ILibrary* library, std::u16string icon,
-                                                       int32_t firstSort, int32_t secondSort,
+CCollectionPublicationList::CCollectionPublicationList(sgutil::CSession* session, ILibrary* library,
+                                                       std::u16string icon, int32_t firstSort,
+                                                       int32_t secondSort,
                                                        std::vector<int32_t> cards)
     : m_session(session),
       m_library(library),
@@ -232,53 +232,6 @@ const CCollectionDocumentEntry& CCollectionDocumentList::GetEntry(uint32_t posit
 }
 
 // ---- Item information -------------------------------------------------------------------
-
-int32_t CCollectionPublicationItemInfo::UsableCard() {
-  const int32_t card = m_list->GetCard(m_position);
-  if (card == -1) SG_THROW(CAccessedInvalidViewItemException);
-  return card;
-}
-
-bool CCollectionPublicationItemInfo::IsAvailable() { return m_list->GetCard(m_position) != -1; }
-
-std::u16string CCollectionPublicationItemInfo::GetTitle() {
-  const int32_t card = m_list->GetCard(m_position);
-  return card == -1 ? std::u16string() : viewaccess::CardTitle(*m_list->GetLibrary(), card);
-}
-
-std::u16string CCollectionPublicationItemInfo::GetIcon() {
-  return m_list->GetCard(m_position) == -1 ? std::u16string() : m_list->GetIcon();
-}
-
-int32_t CCollectionPublicationItemInfo::GetPublicationIndex() { return UsableCard(); }
-
-int32_t CCollectionPublicationItemInfo::GetTOCOrder() {
-  return viewaccess::CardTOCValue(*m_list->GetLibrary(), UsableCard());
-}
-
-int32_t CCollectionPublicationItemInfo::GetTOCGroup() { return GetTOCOrder(); }
-
-int32_t CCollectionCategoryItemInfo::UsableCard() {
-  if (m_list->IsEmpty()) SG_THROW(CAccessedInvalidViewItemException);
-  return m_list->GetCard(m_position);
-}
-
-std::u16string CCollectionCategoryItemInfo::GetTitle() {
-  if (m_list->IsEmpty()) return {};
-  return viewaccess::CardTitle(*m_list->GetLibrary(), m_list->GetCard(m_position));
-}
-
-std::u16string CCollectionCategoryItemInfo::GetIcon() {
-  return m_list->IsEmpty() ? std::u16string() : m_list->GetIcon();
-}
-
-int32_t CCollectionCategoryItemInfo::GetPublicationIndex() { return UsableCard(); }
-
-int32_t CCollectionCategoryItemInfo::GetTOCOrder() {
-  return viewaccess::CardTOCValue(*m_list->GetLibrary(), UsableCard());
-}
-
-int32_t CCollectionCategoryItemInfo::GetTOCGroup() { return GetTOCOrder(); }
 
 bool CCollectionDocumentItemInfo::IsAvailable() {
   return m_list->GetEntry(m_position).reference.GetDocument() != -1;

@@ -19,6 +19,7 @@
 #include "sgutil/core/mngpointer.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/views/libraryviewiteminfos.h"
+#include "ure/views/viewlibraryaccess.h"
 
 namespace sgutil {
 class CSession;
@@ -35,6 +36,7 @@ class CCollectionPublicationList {
                              int32_t firstSort, int32_t secondSort, std::vector<int32_t> cards);
   // The card at the position, after the first sort.
   int32_t GetCard(uint32_t position);
+  bool IsUsable(uint32_t position) { return GetCard(position) != -1; }
   const std::u16string& GetIcon() const { return m_icon; }
   ILibrary* GetLibrary() const { return m_library; }
 
@@ -54,6 +56,8 @@ class CCollectionCategoryList {
   CCollectionCategoryList(sgutil::CSession* session, ILibrary* library, std::u16string category,
                           std::u16string icon, int32_t firstSort, int32_t secondSort);
   bool IsEmpty();
+  // The position is not tested: a category that has cards has them all.
+  bool IsUsable(uint32_t) { return !IsEmpty(); }
   int32_t GetCard(uint32_t position);
   const std::u16string& GetIcon() const { return m_icon; }
   ILibrary* GetLibrary() const { return m_library; }
@@ -111,48 +115,47 @@ class CCollectionDocumentList {
 void SortDocumentEntries(sgutil::CSession* session, uint16_t language, int32_t firstSort,
                          int32_t secondSort, std::vector<CCollectionDocumentEntry>& entries);
 
-// The item of one card of a publication list; unusable entries (-1) are
-// unavailable, and their publication index and table-of-contents values
-// throw CAccessedInvalidViewItemException.
-class CCollectionPublicationItemInfo : public CPublicationItemInfoBase {
+// The item of one card of a card list. An unusable entry is unavailable,
+// and its publication index and table-of-contents values throw
+// CAccessedInvalidViewItemException.
+template <class List>
+class TCollectionCardItemInfo : public CPublicationItemInfoBase {
  public:
-  CCollectionPublicationItemInfo(sgutil::TMngPointer<CCollectionPublicationList> list,
-                                 uint32_t position)
+  TCollectionCardItemInfo(sgutil::TMngPointer<List> list, uint32_t position)
       : m_list(std::move(list)), m_position(position) {}
-  bool IsAvailable() override;
-  std::u16string GetTitle() override;
-  std::u16string GetIcon() override;
-  int32_t GetPublicationIndex() override;
-  int32_t GetTOCOrder() override;
-  int32_t GetTOCGroup() override;
+  bool IsAvailable() override { return m_list->IsUsable(m_position); }
+  std::u16string GetTitle() override {
+    if (!IsAvailable()) return {};
+    return viewaccess::CardTitle(*m_list->GetLibrary(), m_list->GetCard(m_position));
+  }
+  std::u16string GetIcon() override { return IsAvailable() ? m_list->GetIcon() : std::u16string(); }
+  int32_t GetPublicationIndex() override { return UsableCard(); }
+  int32_t GetTOCOrder() override {
+    return viewaccess::CardTOCValue(*m_list->GetLibrary(), UsableCard());
+  }
+  int32_t GetTOCGroup() override { return GetTOCOrder(); }
   int32_t GetTOCSection() override { return 0; }
 
  private:
-  int32_t UsableCard();
+  int32_t UsableCard() {
+    if (!IsAvailable()) ThrowInvalidViewItem();
+    return m_list->GetCard(m_position);
+  }
 
-  sgutil::TMngPointer<CCollectionPublicationList> m_list;
+  sgutil::TMngPointer<List> m_list;
   uint32_t m_position;
 };
 
-// The item of one card of a category; every item of an empty category is
-// unavailable.
-class CCollectionCategoryItemInfo : public CPublicationItemInfoBase {
+// Unusable entries are -1.
+class CCollectionPublicationItemInfo : public TCollectionCardItemInfo<CCollectionPublicationList> {
  public:
-  CCollectionCategoryItemInfo(sgutil::TMngPointer<CCollectionCategoryList> list, uint32_t position)
-      : m_list(std::move(list)), m_position(position) {}
-  bool IsAvailable() override { return !m_list->IsEmpty(); }
-  std::u16string GetTitle() override;
-  std::u16string GetIcon() override;
-  int32_t GetPublicationIndex() override;
-  int32_t GetTOCOrder() override;
-  int32_t GetTOCGroup() override;
-  int32_t GetTOCSection() override { return 0; }
+  using TCollectionCardItemInfo::TCollectionCardItemInfo;
+};
 
- private:
-  int32_t UsableCard();
-
-  sgutil::TMngPointer<CCollectionCategoryList> m_list;
-  uint32_t m_position;
+// Every item of an empty category is unavailable.
+class CCollectionCategoryItemInfo : public TCollectionCardItemInfo<CCollectionCategoryList> {
+ public:
+  using TCollectionCardItemInfo::TCollectionCardItemInfo;
 };
 
 class CCollectionDocumentItemInfo : public CDocumentItemInfoBase {

@@ -5,9 +5,12 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ilibrarian.h"
+#include "ure/ureexceptions.h"
 #include "ure/views/libraryviewiteminfos.h"
 
 namespace ure {
+
+void ThrowInvalidViewItem() { throw CAccessedInvalidViewItemException(u"libraryview", __LINE__); }
 
 CLibraryView::CLibraryView(sgutil::CSession* session, ILibrary* library)
     : m_session(session), m_library(library), m_publications(*library) {

@@ -89,8 +89,8 @@ void CLibraryView::AddDocuments(const std::vector<CDocumentTextReference>& refer
   if (used.empty()) used = references;
   if (used.size() != 1 && firstSort != 0) {
     const auto count = static_cast<uint32_t>(used.size());
-    const auto list = Share(
-        new CCollectionDocumentList(m_session, m_library, used, icon, firstSort, secondSort));
+    const auto list =
+        Share(new CCollectionDocumentList(m_session, m_library, used, icon, firstSort, secondSort));
     for (uint32_t i = 0; i < count; ++i) Append(new CCollectionDocumentItemInfo(list, i));
     return;
   }
@@ -124,9 +124,8 @@ void CLibraryView::AddDocumentIds(const std::vector<uint32_t>& ids, const fenk::
   for (const uint32_t id : ids) Append(new CDocumentItemInfo(m_library, u"", id, language, icon));
 }
 
-void CLibraryView::AddDocumentClassification(uint16_t classification,
-                                             const fenk::CFENKString& icon, int32_t firstYear,
-                                             int32_t lastYear, int32_t firstSort,
+void CLibraryView::AddDocumentClassification(uint16_t classification, const fenk::CFENKString& icon,
+                                             int32_t firstYear, int32_t lastYear, int32_t firstSort,
                                              int32_t secondSort, bool deferred) {
   ILibrarian* librarian = m_library->GetLibrarian();
   const auto cursor = librarian->CreateDocumentClassificationCursor(classification);
@@ -157,8 +156,8 @@ void CLibraryView::AddDocumentClassification(uint16_t classification,
     if (firstSort == 0) {
       Append(new CResolvedDocumentItemInfo(whole, title, icon));
     } else {
-      entries.push_back({whole, title, year, DatePart(properties.GetMonth()),
-                         DatePart(properties.GetDay())});
+      entries.push_back(
+          {whole, title, year, DatePart(properties.GetMonth()), DatePart(properties.GetDay())});
     }
   }
   if (entries.empty()) return;

@@ -2,7 +2,6 @@
 
 #include "ure/collections/ilibrary.h"
 #include "ure/publication/publication.h"
-#include "ure/ureexceptions.h"
 #include "ure/views/viewlibraryaccess.h"
 
 namespace ure {
@@ -10,9 +9,8 @@ namespace ure {
 // ---- CPublicationItemInfo ---------------------------------------------------------------
 
 CPublicationItemInfo::CPublicationItemInfo(ILibrary* library, std::u16string title,
-                                           std::u16string symbol, int32_t year,
-                                           std::u16string icon, int32_t tocGroup,
-                                           int32_t tocOrder, int32_t tocSection)
+                                           std::u16string symbol, int32_t year, std::u16string icon,
+                                           int32_t tocGroup, int32_t tocOrder, int32_t tocSection)
     : m_library(library),
       m_title(std::move(title)),
       m_symbol(std::move(symbol)),
@@ -45,7 +43,7 @@ std::u16string CPublicationItemInfo::GetTitle() {
 
 int32_t CPublicationItemInfo::GetPublicationIndex() {
   Resolve();
-  if (m_card == -1) SG_THROW(CAccessedInvalidViewItemException);
+  if (m_card == -1) ThrowInvalidViewItem();
   return m_card;
 }
 
@@ -99,8 +97,8 @@ CDocumentItemInfo::CDocumentItemInfo(ILibrary* library, const CDocumentReference
                                      std::u16string icon)
     : m_library(library), m_icon(std::move(icon)), m_reference(reference) {}
 
-CDocumentItemInfo::CDocumentItemInfo(ILibrary* library, std::u16string title,
-                                     uint32_t documentId, uint16_t language, std::u16string icon)
+CDocumentItemInfo::CDocumentItemInfo(ILibrary* library, std::u16string title, uint32_t documentId,
+                                     uint16_t language, std::u16string icon)
     : m_library(library),
       m_title(std::move(title)),
       m_documentId(static_cast<int32_t>(documentId)),

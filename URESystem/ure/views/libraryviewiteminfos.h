@@ -16,6 +16,10 @@ namespace ure {
 
 class ILibrary;
 
+// Throws CAccessedInvalidViewItemException: an item that does not resolve
+// was asked what only a resolved one can answer.
+[[noreturn]] void ThrowInvalidViewItem();
+
 // Answers of an item that is neither a publication nor a document.
 class CStructureItemInfo : public ILibraryView::CItem::IItemInfo {
  public:
@@ -78,9 +82,8 @@ class CDocumentItemInfoBase : public ILibraryView::CItem::IItemInfo {
 // CAccessedInvalidViewItemException.
 class CPublicationItemInfo : public CPublicationItemInfoBase {
  public:
-  CPublicationItemInfo(ILibrary* library, std::u16string title, std::u16string symbol,
-                       int32_t year, std::u16string icon, int32_t tocGroup, int32_t tocOrder,
-                       int32_t tocSection);
+  CPublicationItemInfo(ILibrary* library, std::u16string title, std::u16string symbol, int32_t year,
+                       std::u16string icon, int32_t tocGroup, int32_t tocOrder, int32_t tocSection);
   bool IsAvailable() override;
   std::u16string GetTitle() override;
   std::u16string GetIcon() override { return m_icon; }
@@ -143,8 +146,8 @@ class CResolvedPublicationItemInfo : public CPublicationItemInfoBase {
 class CDocumentItemInfo : public CDocumentItemInfoBase {
  public:
   CDocumentItemInfo(ILibrary* library, const CDocumentReference& reference, std::u16string icon);
-  CDocumentItemInfo(ILibrary* library, std::u16string title, uint32_t documentId,
-                    uint16_t language, std::u16string icon);
+  CDocumentItemInfo(ILibrary* library, std::u16string title, uint32_t documentId, uint16_t language,
+                    std::u16string icon);
   bool IsAvailable() override;
   std::u16string GetTitle() override;
   std::u16string GetIcon() override { return m_icon; }

@@ -46,7 +46,8 @@ uint32_t CardYear(ILibrary& library, int32_t card) {
 }
 
 int32_t CardTOCValue(ILibrary& library, int32_t card) {
-  IPublicationCard* publicationCard = library.GetCardCatalog()->GetCard(static_cast<uint32_t>(card));
+  IPublicationCard* publicationCard =
+      library.GetCardCatalog()->GetCard(static_cast<uint32_t>(card));
   if (publicationCard->GetInfoStringList().empty()) return 0;
   for (const uint32_t code : publicationCard->GetAttributeCodes()) {
     if (code == 3) return 1;
