@@ -403,6 +403,19 @@ TEST_F(LibraryViewTest, IssuesOfACardThatIsNoPublicationEntryAddNothing) {
   EXPECT_EQ(view.GetItemCount(), 1);
 }
 
+// Ids resolved while loading are looked up by the library's librarian;
+// the library knows none of these (it may even have no librarian), so they
+// add nothing, while deferred ones become unavailable items.
+TEST_F(LibraryViewTest, UnknownDocumentIdsAddNothingUnlessDeferred) {
+  CLibraryView& view = *m_view;
+  view.AddDocumentId(1, u"", u"", false);
+  view.AddDocumentIds({1, 2}, u"", 3, 0, false);
+  EXPECT_EQ(view.GetItemCount(), 0);
+  view.AddDocumentIds({1, 2}, u"", 3, 0, true);
+  EXPECT_EQ(view.GetItemCount(), 2);
+  EXPECT_FALSE(Item(1).IsAvailable());
+}
+
 // The second code decides between entries equal under the first only when
 // it sorts by the other key.
 TEST_F(LibraryViewTest, TheSecondSortCodeOnlyBreaksTiesByTheOtherKey) {

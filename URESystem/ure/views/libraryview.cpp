@@ -197,8 +197,10 @@ void CLibraryView::AddDocumentId(uint32_t id, const fenk::CFENKString& title,
     Append(new CDocumentItemInfo(m_library, title, id, m_library->GetLanguage(), icon));
     return;
   }
+  // A library without a librarian knows no document ids.
+  ILibrarian* librarian = m_library->GetLibrarian();
   CDocumentReference reference;
-  if (!m_library->GetLibrarian()->GetDocumentReference(id, reference)) return;
+  if (librarian == nullptr || !librarian->GetDocumentReference(id, reference)) return;
   if (!IsEntryAvailable(reference.GetPublication())) return;
   AddDocument(CDocumentTextReference(reference, -1, -1), title, icon, true);
 }

@@ -104,6 +104,7 @@ void CLibraryView::AddDocumentIds(const std::vector<uint32_t>& ids, const fenk::
   if (!deferred) {
     std::vector<CDocumentTextReference> references;
     ILibrarian* librarian = m_library->GetLibrarian();
+    if (librarian == nullptr) return;
     for (const uint32_t id : ids) {
       CDocumentReference reference;
       if (librarian->GetDocumentReference(id, reference) &&
@@ -128,6 +129,7 @@ void CLibraryView::AddDocumentClassification(uint16_t classification, const fenk
                                              int32_t firstYear, int32_t lastYear, int32_t firstSort,
                                              int32_t secondSort, bool deferred) {
   ILibrarian* librarian = m_library->GetLibrarian();
+  if (librarian == nullptr) return;
   const auto cursor = librarian->CreateDocumentClassificationCursor(classification);
   if (cursor == nullptr) return;
   const bool plain = firstYear == 0 && lastYear == 0 && firstSort == 0;
