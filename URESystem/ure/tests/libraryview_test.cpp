@@ -43,7 +43,7 @@ struct SBook {
 };
 
 // Four entries: two share the symbol GEN (years 1990 and 2000), NOTES has
-// no file, ALM has two titled documents. Group "Books" holds entries 0, 1
+// no file, ALM has three documents. Group "Books" holds entries 0, 1
 // and 2 in that order.
 const std::vector<SBook> kBooks = {{u"Beta Genesis", u"GEN", 1990, "GEN90"},
                                    {u"Alpha Genesis", u"GEN", 2000, "GEN00"},
@@ -86,7 +86,7 @@ std::string InformationFile() {
 // Titles of the documents of every entry, from the library index.
 std::string IndexFile() {
   const std::vector<std::vector<std::u16string>> titles = {
-      {u"Creation", u"Flood"}, {u"Creation", u"Flood"}, {u"Note"}, {u"January", u"February"}};
+      {u"Creation", u"Flood"}, {u"Creation", u"Flood"}, {u"Note"}, {u"January", u"February", u"March"}};
   std::u16string all;
   std::vector<std::vector<std::vector<std::u16string>>> entries;
   for (const auto& entry : titles) {
@@ -100,12 +100,25 @@ std::string IndexFile() {
   return index.Build();
 }
 
-std::string PublicationFile(const std::u16string& title) {
+// Two documents; ALM has three and a table of contents whose level 2
+// (runs) leads from entry 0 to documents 0 and 1, from entry 1, a heading,
+// to none, and from entry 2 to document 2.
+std::string PublicationFile(const SBook& book) {
   librarywriter::CPublicationWriter writer;
   writer.SetLanguage(0);
   writer.AddDocument("a.doc", uretest::TextBytes(16));
   writer.AddDocument("b.doc", uretest::TextBytes(16));
-  writer.SetChunk(0, CTitleInfoRecordWriter().String(197, title).Word(69, 0).Build());
+  writer.SetChunk(0, CTitleInfoRecordWriter().String(197, book.title).Word(69, 0).Build());
+  if (book.symbol == u"ALM") {
+    writer.AddDocument("c.doc", uretest::TextBytes(16));
+    librarywriter::CTitlesIndexWriter titles;
+    const uint32_t plain = titles.AddProgram(std::string("\x00", 1));
+    for (const char16_t* title : {u"Winter", u"Heading", u"Spring"}) {
+      titles.AddDocument(plain, {titles.AddText(title)});
+    }
+    titles.AddKindRecord(2, 0, {{{}, {}, {0, 1, 2}, {}, {2, 2, 3}, {1, 1, 3}}});
+    writer.SetChunk(1, titles.Build());
+  }
   return writer.Build();
 }
 
@@ -153,7 +166,7 @@ class LibraryViewTest : public testing::Test {
     Put("main.LIB", InformationFile());
     Put("Main.lidx", IndexFile());
     for (const SBook& book : kBooks) {
-      if (book.file != "NOTES") Put(book.file + ".PUB", PublicationFile(book.title));
+      if (book.file != "NOTES") Put(book.file + ".PUB", PublicationFile(book));
     }
     m_library = std::make_unique<CLibrary>(Session(), m_research.Folder("RESEARCH") + u"\\Lib",
                                            u"Main", 7, u"", u"");
@@ -202,7 +215,8 @@ TEST_F(LibraryViewTest, ALoadedViewDumpsAsExpected) {
   view.AddCategory(L("Books"), u"cat", 0, 0, {}, 3, 0, false);
   view.EndSection();
   view.AddSection(u"Issues", u"", 3);
-  view.AddIssue(u"ALM", 0, 0, 0, 0, u"", 0, 0, 0, false);
+  // The heading that leads to no document gets no item.
+  view.AddIssue(u"ALM", 0, 0, 0, 0, u"", 2, 2, 0, false);
   view.EndSection();
   view.AddPublicationByNumber(4, u"", u"", 0, 0, 0, false);
   view.AddPublicationByNumber(0, u"", u"", 0, 0, 0, false);
@@ -217,8 +231,8 @@ TEST_F(LibraryViewTest, ALoadedViewDumpsAsExpected) {
             u"  + 4 Alpha Genesis #1\n"
             u"  + 4 Beta Genesis #0\n"
             u"+ 3 Issues\n"
-            u"  + 6 January @3.0\n"
-            u"  + 6 February @3.1\n"
+            u"  + 6 Winter @3.0\n"
+            u"  + 6 Spring @3.2\n"
             u"+ 4 Almanac #3\n");
   EXPECT_EQ(view.GetRootItem().GetKind(), 2);
   EXPECT_EQ(view.GetSymbol(), u"Everything");
