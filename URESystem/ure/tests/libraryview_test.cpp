@@ -85,8 +85,10 @@ std::string InformationFile() {
 
 // Titles of the documents of every entry, from the library index.
 std::string IndexFile() {
-  const std::vector<std::vector<std::u16string>> titles = {
-      {u"Creation", u"Flood"}, {u"Creation", u"Flood"}, {u"Note"}, {u"January", u"February", u"March"}};
+  const std::vector<std::vector<std::u16string>> titles = {{u"Creation", u"Flood"},
+                                                           {u"Creation", u"Flood"},
+                                                           {u"Note"},
+                                                           {u"January", u"February", u"March"}};
   std::u16string all;
   std::vector<std::vector<std::vector<std::u16string>>> entries;
   for (const auto& entry : titles) {
@@ -97,6 +99,22 @@ std::string IndexFile() {
   librarywriter::CLibraryIndexWriter index;
   index.SetHeaderValues(0, 7, 99);
   index.AddSection(13, librarywriter::TitlesSection(entries, dictionary, 8, 40));
+  // ALM's documents 0 and 2 are dated 1 January and 4 April (day 5), with
+  // issue numbers 7 and 8; document 1 has no date and no issue number.
+  std::vector<librarywriter::SDocumentInfoPublication> infos(4);
+  for (size_t i = 0; i < infos.size(); ++i) {
+    infos[i].widths = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+    infos[i].entries.resize(titles[i].size());
+  }
+  infos[3].entries = {{0, 0, 0, 2, 6, 0, 8, 0, 0, 0},
+                      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                      {0, 0, 0, 5, 6, 0, 9, 0, 0, 0}};
+  index.AddSection(14, librarywriter::DocumentInfoSection(infos));
+  // Properties are read from the index only when it has ids and classes.
+  const auto ids = librarywriter::DocumentIDSections({{100, 3, 0}}, {2, 2, 1, 3});
+  index.AddSection(10, ids.section10);
+  index.AddSection(16, ids.section16);
+  index.AddSection(11, librarywriter::ClassificationSection({{}, {}, {}, {{0, 3, 1}}}));
   return index.Build();
 }
 
@@ -405,6 +423,33 @@ TEST_F(LibraryViewTest, DocumentListsKeepTheirPositions) {
     got += Item(id).GetTitle() + u" " + Item(id).GetIcon() + u"|";
   }
   EXPECT_EQ(got, u"- |+February doc|+January doc|- |- |");
+}
+
+TEST_F(LibraryViewTest, IssuesAreChosenByNumberOrDate) {
+  const struct {
+    int32_t number;
+    int32_t month;
+    int32_t day;
+    std::u16string expected;
+  } cases[] = {
+      {0, 0, 0, u"0 2 "}, {8, 0, 0, u"2 "}, {9, 0, 0, u""},
+      {0, 4, 0, u"2 "},   {0, 1, 5, u"0 "}, {0, 1, 4, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.number << " " << c.month << " " << c.day);
+    CLibraryView view(Session(), m_library.get());
+    view.AddIssue(u"ALM", 0, c.number, c.month, c.day, u"", 2, 2, 0, false);
+    std::u16string got;
+    for (int32_t id = 0; id < view.GetItemCount(); ++id) {
+      CItem item;
+      view.GetItem(id, item);
+      CDocumentTextReference reference;
+      ASSERT_TRUE(item.GetDocumentReference(reference));
+      got += static_cast<char16_t>(u'0' + reference.GetDocument());
+      got += u' ';
+    }
+    EXPECT_EQ(got, c.expected);
+  }
 }
 
 TEST_F(LibraryViewTest, IssuesOfACardThatIsNoPublicationEntryAddNothing) {
