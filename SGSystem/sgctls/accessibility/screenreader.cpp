@@ -599,8 +599,10 @@ platform::LResult CWin32ScreenReaderImpl::MessageHook(int32_t code, platform::WP
   const auto* message = reinterpret_cast<const platform::Message*>(lParam);
   SState& state = State();
   if (code == platform::kHcAction && wParam == platform::kPmRemove && message != nullptr) {
-    if (message->message == kWmTimer && state.caretTimer != 0 &&
-        message->wParam == state.caretTimer) {
+    // The caret timer is a thread timer: a window's timer of the same
+    // number is not it.
+    if (message->message == kWmTimer && message->window == platform::kNoWindow &&
+        state.caretTimer != 0 && message->wParam == state.caretTimer) {
       KillCaretTimer();
       HideHighlightBox();
     } else if (state.announcements && !state.inMenuLoop &&

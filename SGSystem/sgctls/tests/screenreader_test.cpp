@@ -221,8 +221,14 @@ TEST_F(ScreenReaderTest, TheHighlightBoxFollowsTheCaretAndOutlivesABriefHiding) 
   platform::PostMessage(platform::kNoWindow, 0x0113, first, 0);
   Pump();
   EXPECT_TRUE(platform::IsWindowVisible(box));
-  // Hidden for good: the box goes when the timer fires.
+  // Hidden for good: the box goes when the timer fires, and not when a
+  // window's timer of the same number does.
   platform::HideCaret(m_edit);
+  const uintptr_t timer = CWin32ScreenReaderImpl::GetCaretTimer();
+  platform::PostMessage(m_edit, 0x0113, timer, 0);
+  Pump();
+  EXPECT_TRUE(platform::IsWindowVisible(box));
+  EXPECT_EQ(CWin32ScreenReaderImpl::GetCaretTimer(), timer);
   platform::PostMessage(platform::kNoWindow, 0x0113, CWin32ScreenReaderImpl::GetCaretTimer(), 0);
   Pump();
   EXPECT_FALSE(platform::IsWindowVisible(box));
