@@ -275,6 +275,38 @@ TEST_F(ScreenReaderTest, AHookThatCannotBeInstalledLeavesNothingOfTheReader) {
 }
 
 // Rows of words, with their lengths in the second column.
+// A listener that stops the reader as it hears that the reader will speak.
+class CStoppingListener : public ISpeakingRequestListener {
+ public:
+  void SpeakingRequested() override {
+    ++requests;
+    StopScreenReader();
+  }
+  int requests = 0;
+};
+
+TEST_F(ScreenReaderTest, AReaderStoppedByAListenerAsItSpeaksEndsCleanly) {
+  MakeDialog();
+  CStoppingListener listener;
+  AddSpeakingRequestListener(&listener);
+  SetFocusAnnouncedOnlyWithTab(false);
+  ASSERT_TRUE(StartScreenReader());
+  platform::SetFocus(m_check);  // an announcement
+  EXPECT_FALSE(IsScreenReaderActive());
+  ASSERT_TRUE(StartScreenReader());
+  platform::PostMessage(m_edit, platform::kWmChar, 'a', 0);  // a spelled character
+  Pump();
+  EXPECT_FALSE(IsScreenReaderActive());
+  EXPECT_EQ(listener.requests, 2);
+  EXPECT_TRUE(Spoken().empty());
+  RemoveSpeakingRequestListener(&listener);
+
+  ASSERT_TRUE(StartScreenReader());
+  platform::SetFocus(m_edit);
+  EXPECT_EQ(Spoken(), (std::vector<std::u16string>{u"Name edit control"}));
+  SetFocusAnnouncedOnlyWithTab(true);
+}
+
 class CWordSupplier : public IVirtualListSupplier {
  public:
   void CacheHint(int32_t, int32_t) override {}
