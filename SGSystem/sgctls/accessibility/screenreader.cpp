@@ -1,12 +1,12 @@
 #include "sgctls/accessibility/screenreader.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "platform/lasterror.h"
 #include "platform/menu.h"
 #include "platform/screen.h"
 #include "platform/thread.h"
+#include "platform/utf.h"
 #include "platform/window.h"
 #include "platform/winevent.h"
 #include "sgctls/accessibility/accessibleobject.h"
@@ -119,8 +119,7 @@ std::u16string Number(int64_t value) {
 }
 
 bool HasLetterOrDigit(std::u16string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char16_t unit) { return std::iswalnum(static_cast<wint_t>(unit)) != 0; });
+  return std::any_of(text.begin(), text.end(), platform::IsLetterOrDigit);
 }
 
 // The name or description of the window's client area; empty when it has

@@ -166,6 +166,11 @@ TEST_F(ScreenReaderTest, DialogsAreAnnouncedByWhatTheyHold) {
   platform::SetFocus(ok);
   platform::SendMessage(box, kWmInitDialog, 0, 0);
   EXPECT_EQ(Spoken().back(), u"Saved. OK button");
+  // A name in any script is a name.
+  for (const char16_t* name : {u"&\u0414\u0430", u"\u6253\u5F00", u"\u039D\u03B1\u03B9"}) {
+    EXPECT_EQ(CWin32ScreenReaderImpl::DescribeFocusedControl(Make(u"Button", name, kStop, box, 60)),
+              RemoveAmpersands(name) + u" button");
+  }
 
   // A dialog with an edit field: its title and the control first in turn.
   MakeDialog();
