@@ -12,4 +12,8 @@ namespace platform {
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 
+// Whether the unit is a letter or a digit of any script, by the Unicode
+// tables whatever the process locale (a surrogate is neither).
+bool IsLetterOrDigit(char16_t unit);
+
 }  // namespace platform

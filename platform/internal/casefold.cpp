@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/internal/utf8.h"
+#include "platform/utf.h"
 
 namespace platform::internal {
 
@@ -70,3 +71,17 @@ bool EqualIgnoringCaseUtf8(std::string_view a, std::string_view b) {
 }
 
 }  // namespace platform::internal
+
+namespace platform {
+
+bool IsLetterOrDigit(char16_t unit) {
+  if (unit < 0x80) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+           (unit >= u'0' && unit <= u'9');
+  }
+  if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+  const locale_t locale = internal::UnicodeLocale();
+  return locale != locale_t{} && iswalnum_l(static_cast<wint_t>(unit), locale) != 0;
+}
+
+}  // namespace platform

@@ -1,12 +1,12 @@
 #include "sgctls/accessibility/screenreader.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "platform/lasterror.h"
 #include "platform/menu.h"
 #include "platform/screen.h"
 #include "platform/thread.h"
+#include "platform/utf.h"
 #include "platform/window.h"
 #include "platform/winevent.h"
 #include "sgctls/accessibility/accessibleobject.h"
@@ -64,6 +64,11 @@ struct SState {
   uintptr_t caretTimer = 0;
   std::unique_ptr<CWin32ScreenReaderImpl::CTextToSpeechListener> listener;
   std::unique_ptr<CTextToSpeech> engine;
+  // Requests being handed to the engine, and what a stop made meanwhile
+  // (by a speaking-request listener) left to delete once they return.
+  int speaking = 0;
+  std::vector<std::unique_ptr<CTextToSpeech>> stoppedEngines;
+  std::vector<std::unique_ptr<CWin32ScreenReaderImpl::CTextToSpeechListener>> stoppedListeners;
   std::unique_ptr<CTransparentBox> box;
   std::vector<ISpeakingRequestListener*> requestListeners;
   CTextToSpeech::VoiceFactory makeVoice;
@@ -75,10 +80,24 @@ SState& State() {
   return state;
 }
 
-// Announcements go to the engine as plain text; without an engine they
-// are lost.
+// Hands a request to the engine; without an engine it is lost. The reader
+// may be stopped while the listeners hear of the request: the engine and
+// its listener live on until the request returns.
+template <typename Request>
+void ToEngine(const Request& request) {
+  SState& state = State();
+  if (!state.engine) return;
+  ++state.speaking;
+  request(*state.engine);
+  if (--state.speaking == 0) {
+    state.stoppedEngines.clear();
+    state.stoppedListeners.clear();
+  }
+}
+
+// Announcements go to the engine as plain text.
 void Speak(std::u16string_view text) {
-  if (State().engine) State().engine->SpeakPlainText(text);
+  ToEngine([&](CTextToSpeech& engine) { engine.SpeakPlainText(text); });
 }
 
 // The kind of a window: its class, and for the program's own controls
@@ -100,8 +119,7 @@ std::u16string Number(int64_t value) {
 }
 
 bool HasLetterOrDigit(std::u16string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char16_t unit) { return std::iswalnum(static_cast<wint_t>(unit)) != 0; });
+  return std::any_of(text.begin(), text.end(), platform::IsLetterOrDigit);
 }
 
 // The name or description of the window's client area; empty when it has
@@ -300,6 +318,10 @@ void CWin32ScreenReaderImpl::Stop() {
   SState& state = State();
   RemoveHooks();
   if (state.engine) state.engine->Shutdown();
+  if (state.speaking > 0) {
+    state.stoppedEngines.push_back(std::move(state.engine));
+    state.stoppedListeners.push_back(std::move(state.listener));
+  }
   state.engine.reset();
   state.listener.reset();
   state.box.reset();
@@ -599,8 +621,10 @@ platform::LResult CWin32ScreenReaderImpl::MessageHook(int32_t code, platform::WP
   const auto* message = reinterpret_cast<const platform::Message*>(lParam);
   SState& state = State();
   if (code == platform::kHcAction && wParam == platform::kPmRemove && message != nullptr) {
-    if (message->message == kWmTimer && state.caretTimer != 0 &&
-        message->wParam == state.caretTimer) {
+    // The caret timer is a thread timer: a window's timer of the same
+    // number is not it.
+    if (message->message == kWmTimer && message->window == platform::kNoWindow &&
+        state.caretTimer != 0 && message->wParam == state.caretTimer) {
       KillCaretTimer();
       HideHighlightBox();
     } else if (state.announcements && !state.inMenuLoop &&
@@ -648,10 +672,12 @@ void CWin32ScreenReaderImpl::SayTypedKey(const platform::Message& message) {
     }
   } else if (message.wParam == kVkBack) {
     Say(u"backspace");
-  } else if (State().engine) {
+  } else {
     const char16_t typed = static_cast<char16_t>(message.wParam);
-    State().engine->Speak(u"<tts:spell>" + EscapeForSpeechMarkup(std::u16string(1, typed)) +
-                          u"</tts:spell>");
+    ToEngine([&](CTextToSpeech& engine) {
+      engine.Speak(u"<tts:spell>" + EscapeForSpeechMarkup(std::u16string(1, typed)) +
+                   u"</tts:spell>");
+    });
   }
 }
 

@@ -166,6 +166,11 @@ TEST_F(ScreenReaderTest, DialogsAreAnnouncedByWhatTheyHold) {
   platform::SetFocus(ok);
   platform::SendMessage(box, kWmInitDialog, 0, 0);
   EXPECT_EQ(Spoken().back(), u"Saved. OK button");
+  // A name in any script is a name.
+  for (const char16_t* name : {u"&\u0414\u0430", u"\u6253\u5F00", u"\u039D\u03B1\u03B9"}) {
+    EXPECT_EQ(CWin32ScreenReaderImpl::DescribeFocusedControl(Make(u"Button", name, kStop, box, 60)),
+              RemoveAmpersands(name) + u" button");
+  }
 
   // A dialog with an edit field: its title and the control first in turn.
   MakeDialog();
@@ -221,8 +226,14 @@ TEST_F(ScreenReaderTest, TheHighlightBoxFollowsTheCaretAndOutlivesABriefHiding) 
   platform::PostMessage(platform::kNoWindow, 0x0113, first, 0);
   Pump();
   EXPECT_TRUE(platform::IsWindowVisible(box));
-  // Hidden for good: the box goes when the timer fires.
+  // Hidden for good: the box goes when the timer fires, and not when a
+  // window's timer of the same number does.
   platform::HideCaret(m_edit);
+  const uintptr_t timer = CWin32ScreenReaderImpl::GetCaretTimer();
+  platform::PostMessage(m_edit, 0x0113, timer, 0);
+  Pump();
+  EXPECT_TRUE(platform::IsWindowVisible(box));
+  EXPECT_EQ(CWin32ScreenReaderImpl::GetCaretTimer(), timer);
   platform::PostMessage(platform::kNoWindow, 0x0113, CWin32ScreenReaderImpl::GetCaretTimer(), 0);
   Pump();
   EXPECT_FALSE(platform::IsWindowVisible(box));
@@ -269,6 +280,38 @@ TEST_F(ScreenReaderTest, AHookThatCannotBeInstalledLeavesNothingOfTheReader) {
 }
 
 // Rows of words, with their lengths in the second column.
+// A listener that stops the reader as it hears that the reader will speak.
+class CStoppingListener : public ISpeakingRequestListener {
+ public:
+  void SpeakingRequested() override {
+    ++requests;
+    StopScreenReader();
+  }
+  int requests = 0;
+};
+
+TEST_F(ScreenReaderTest, AReaderStoppedByAListenerAsItSpeaksEndsCleanly) {
+  MakeDialog();
+  CStoppingListener listener;
+  AddSpeakingRequestListener(&listener);
+  SetFocusAnnouncedOnlyWithTab(false);
+  ASSERT_TRUE(StartScreenReader());
+  platform::SetFocus(m_check);  // an announcement
+  EXPECT_FALSE(IsScreenReaderActive());
+  ASSERT_TRUE(StartScreenReader());
+  platform::PostMessage(m_edit, platform::kWmChar, 'a', 0);  // a spelled character
+  Pump();
+  EXPECT_FALSE(IsScreenReaderActive());
+  EXPECT_EQ(listener.requests, 2);
+  EXPECT_TRUE(Spoken().empty());
+  RemoveSpeakingRequestListener(&listener);
+
+  ASSERT_TRUE(StartScreenReader());
+  platform::SetFocus(m_edit);
+  EXPECT_EQ(Spoken(), (std::vector<std::u16string>{u"Name edit control"}));
+  SetFocusAnnouncedOnlyWithTab(true);
+}
+
 class CWordSupplier : public IVirtualListSupplier {
  public:
   void CacheHint(int32_t, int32_t) override {}
