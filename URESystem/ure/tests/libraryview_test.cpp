@@ -58,15 +58,13 @@ std::string InformationFile() {
   std::vector<librarywriter::SWordValues> words;
   uint16_t number = 0;
   for (const SBook& book : kBooks) {
-    named.push_back({"", book.file,
-                     CTitleInfoRecordWriter()
-                         .String(197, book.title)
-                         .String(200, book.symbol)
-                         .Byte(33, 1)
-                         .Word(66, book.year)
-                         .Word(69, 0)
-                         .Tag(0)
-                         .Build()});
+    CTitleInfoRecordWriter card;
+    card.String(197, book.title).String(200, book.symbol).Byte(33, 1).Word(66, book.year);
+    // GEN00 has a text list and the attribute that opens its contents;
+    // NOTES has the list alone.
+    if (book.file == "GEN00") card.String(201, u"Intro").Byte(39, 3);
+    if (book.file == "NOTES") card.String(201, u"Intro").Byte(39, 2);
+    named.push_back({"", book.file, card.Word(69, 0).Tag(0).Build()});
     auto same = std::ranges::find_if(words, [&](const auto& w) { return w.word == book.symbol; });
     if (same == words.end()) same = words.insert(words.end(), {book.symbol, {}});
     same->values.push_back({0, number++});
@@ -523,7 +521,11 @@ TEST_F(LibraryViewTest, DocumentIdsOfTheLibrarian) {
        u"+Flood @0.1 i|+March @3.2 i|"},
       {"ids unsorted", [&](auto& v) { v.AddDocumentIds(ids, u"", 0, 0, false); },
        u"+March @3.2|+Flood @0.1|"},
-      {"ids none found", [](auto& v) { v.AddDocumentIds({101, 999}, u"", 3, 0, false); }, u""},
+      {"ids none found",
+       [](auto& v) {
+         v.AddDocumentIds({101, 999}, u"", 3, 0, false);
+       },
+       u""},
       // Deferred, the list keeps an unavailable item for each id it cannot
       // resolve.
       {"ids deferred sorted", [&](auto& v) { v.AddDocumentIds(ids, u"", 3, 0, true); },
@@ -560,13 +562,34 @@ TEST_F(LibraryViewTest, DocumentClassifications) {
       {2, 0, 0, 0, false, u""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.firstYear << "-" << c.lastYear << " sort "
-                                    << c.firstSort << (c.deferred ? " deferred" : ""));
+    SCOPED_TRACE(testing::Message() << c.firstYear << "-" << c.lastYear << " sort " << c.firstSort
+                                    << (c.deferred ? " deferred" : ""));
     CLibraryView view(Session(), m_library.get());
-    view.AddDocumentClassification(c.classification, u"", c.firstYear, c.lastYear, c.firstSort,
-                                   0, c.deferred);
+    view.AddDocumentClassification(c.classification, u"", c.firstYear, c.lastYear, c.firstSort, 0,
+                                   c.deferred);
     EXPECT_EQ(Listing(view), c.expected);
   }
+}
+
+// Publications of a category have no contents place of their own: it is
+// opened at group and order 1 only for a card with a text list and the
+// attribute for it.
+TEST_F(LibraryViewTest, CategoryItemsTakeTheirContentsPlaceFromTheCard) {
+  CLibraryView& view = *m_view;
+  view.AddCategory(L("Books"), u"", 0, 0, {}, 0, 0, true);     // resolved items
+  view.AddCategory(L("Books"), u"", 0, 0, {}, 1, 0, true);     // a category list, by year
+  view.AddCategory(L("Books"), u"", 1900, 0, {}, 1, 0, true);  // a publication list
+  view.AddPublicationByNumber(2, u"", u"", 0, 3, 4, false);    // given values stand
+  std::u16string got;
+  for (int32_t id = 0; id < view.GetItemCount(); ++id) {
+    const CItem item = Item(id);
+    got += static_cast<char16_t>(u'0' + item.GetPublicationIndex());
+    got += static_cast<char16_t>(u'0' + item.GetTOCGroup());
+    got += static_cast<char16_t>(u'0' + item.GetTOCOrder());
+    got += static_cast<char16_t>(u'0' + item.GetTOCSection());
+    got += u' ';
+  }
+  EXPECT_EQ(got, u"0000 1110 2000 0000 2000 1110 0000 2000 1110 1034 ");
 }
 
 // The second code decides between entries equal under the first only when
