@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,15 +58,13 @@ std::string InformationFile() {
   std::vector<librarywriter::SWordValues> words;
   uint16_t number = 0;
   for (const SBook& book : kBooks) {
-    named.push_back({"", book.file,
-                     CTitleInfoRecordWriter()
-                         .String(197, book.title)
-                         .String(200, book.symbol)
-                         .Byte(33, 1)
-                         .Word(66, book.year)
-                         .Word(69, 0)
-                         .Tag(0)
-                         .Build()});
+    CTitleInfoRecordWriter card;
+    card.String(197, book.title).String(200, book.symbol).Byte(33, 1).Word(66, book.year);
+    // GEN00 has a text list and the attribute that opens its contents;
+    // NOTES has the list alone.
+    if (book.file == "GEN00") card.String(201, u"Intro").Byte(39, 3);
+    if (book.file == "NOTES") card.String(201, u"Intro").Byte(39, 2);
+    named.push_back({"", book.file, card.Word(69, 0).Tag(0).Build()});
     auto same = std::ranges::find_if(words, [&](const auto& w) { return w.word == book.symbol; });
     if (same == words.end()) same = words.insert(words.end(), {book.symbol, {}});
     same->values.push_back({0, number++});
@@ -99,22 +98,29 @@ std::string IndexFile() {
   librarywriter::CLibraryIndexWriter index;
   index.SetHeaderValues(0, 7, 99);
   index.AddSection(13, librarywriter::TitlesSection(entries, dictionary, 8, 40));
-  // ALM's documents 0 and 2 are dated 1 January and 4 April (day 5), with
-  // issue numbers 7 and 8; document 1 has no date and no issue number.
+  // ALM's documents 0 and 2 are dated 5 January 2000 and 5 April 1995,
+  // with issue numbers 7 and 8; document 1 has no date and no issue
+  // number. GEN90's document 1 (Flood) is of 1998.
   std::vector<librarywriter::SDocumentInfoPublication> infos(4);
   for (size_t i = 0; i < infos.size(); ++i) {
     infos[i].widths = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+    infos[i].yearBase = 1990;
     infos[i].entries.resize(titles[i].size());
   }
-  infos[3].entries = {{0, 0, 0, 2, 6, 0, 8, 0, 0, 0},
+  infos[0].entries[1] = {0, 0, 9, 0, 0, 0, 0, 0, 0, 0};
+  infos[3].entries = {{0, 0, 11, 2, 6, 0, 8, 0, 0, 0},
                       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                      {0, 0, 0, 5, 6, 0, 9, 0, 0, 0}};
+                      {0, 0, 6, 5, 6, 0, 9, 0, 0, 0}};
   index.AddSection(14, librarywriter::DocumentInfoSection(infos));
-  // Properties are read from the index only when it has ids and classes.
-  const auto ids = librarywriter::DocumentIDSections({{100, 3, 0}}, {2, 2, 1, 3});
+  // Ids 101 (NOTES, no file), 102 (GEN90's Flood) and 103 (ALM's March).
+  const auto ids = librarywriter::DocumentIDSections(
+      {{100, 3, 0}, {101, 2, 0}, {102, 0, 1}, {103, 3, 2}}, {2, 2, 1, 3});
   index.AddSection(10, ids.section10);
   index.AddSection(16, ids.section16);
-  index.AddSection(11, librarywriter::ClassificationSection({{}, {}, {}, {{0, 3, 1}}}));
+  // Classification 1: GEN90's Flood, NOTES's note and ALM's three
+  // documents, in that order.
+  index.AddSection(
+      11, librarywriter::ClassificationSection({{{1, 1, 1}}, {}, {{0, 1, 1}}, {{0, 3, 1}}}));
   return index.Build();
 }
 
@@ -169,6 +175,27 @@ std::u16string DumpView(ILibraryView& view) {
   int32_t child = -1;
   for (bool more = view.GetFirstChild(-1, child); more; more = view.GetNextSibling(child, child)) {
     Dump(view, child, 0, out);
+  }
+  return out;
+}
+
+// One "+title @publication.document icon|" per item, "-|" for an
+// unavailable one.
+std::u16string Listing(ILibraryView& view) {
+  std::u16string out;
+  for (int32_t id = 0; id < view.GetItemCount(); ++id) {
+    CItem item;
+    view.GetItem(id, item);
+    CDocumentTextReference reference;
+    if (!item.IsAvailable() || !item.GetDocumentReference(reference)) {
+      out += item.IsAvailable() ? u"+?|" : u"-|";
+      continue;
+    }
+    out += u"+" + item.GetTitle() + u" @" +
+           static_cast<char16_t>(u'0' + reference.GetPublication()) + u"." +
+           static_cast<char16_t>(u'0' + reference.GetDocument());
+    if (!item.GetIcon().empty()) out += u" " + item.GetIcon();
+    out += u"|";
   }
   return out;
 }
@@ -473,6 +500,96 @@ TEST_F(LibraryViewTest, UnknownDocumentIdsAddNothingUnlessDeferred) {
   view.AddDocumentIds({1, 2}, u"", 3, 0, true);
   EXPECT_EQ(view.GetItemCount(), 2);
   EXPECT_FALSE(Item(1).IsAvailable());
+}
+
+// Ids resolved while loading are looked up by the library's librarian; only
+// documents of available publications are kept.
+TEST_F(LibraryViewTest, DocumentIdsOfTheLibrarian) {
+  const std::vector<uint32_t> ids = {103, 101, 102, 999};
+  const struct {
+    const char* name;
+    std::function<void(CLibraryView&)> load;
+    std::u16string expected;
+  } cases[] = {
+      {"id, title fetched", [](auto& v) { v.AddDocumentId(102, u"", u"i", false); },
+       u"+Flood @0.1 i|"},
+      {"id, title given", [](auto& v) { v.AddDocumentId(103, u"Given", u"", false); },
+       u"+Given @3.2|"},
+      {"id without file", [](auto& v) { v.AddDocumentId(101, u"", u"", false); }, u""},
+      {"unknown id", [](auto& v) { v.AddDocumentId(999, u"", u"", false); }, u""},
+      {"ids sorted", [&](auto& v) { v.AddDocumentIds(ids, u"i", 3, 0, false); },
+       u"+Flood @0.1 i|+March @3.2 i|"},
+      {"ids unsorted", [&](auto& v) { v.AddDocumentIds(ids, u"", 0, 0, false); },
+       u"+March @3.2|+Flood @0.1|"},
+      {"ids none found",
+       [](auto& v) {
+         v.AddDocumentIds({101, 999}, u"", 3, 0, false);
+       },
+       u""},
+      // Deferred, the list keeps an unavailable item for each id it cannot
+      // resolve.
+      {"ids deferred sorted", [&](auto& v) { v.AddDocumentIds(ids, u"", 3, 0, true); },
+       u"-|-|+Flood @0.1|+March @3.2|"},
+      {"one id deferred", [](auto& v) { v.AddDocumentIds({102}, u"", 3, 0, true); },
+       u"+Flood @0.1|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLibraryView view(Session(), m_library.get());
+    c.load(view);
+    EXPECT_EQ(Listing(view), c.expected);
+  }
+}
+
+// The documents of a classification come in cursor order unless sorted; a
+// year range needs both of its ends.
+TEST_F(LibraryViewTest, DocumentClassifications) {
+  const struct {
+    uint16_t classification;
+    int32_t firstYear;
+    int32_t lastYear;
+    int32_t firstSort;
+    bool deferred;
+    std::u16string expected;
+  } cases[] = {
+      {1, 0, 0, 0, false, u"+Flood @0.1|+January @3.0|+February @3.1|+March @3.2|"},
+      {1, 0, 0, 0, true, u"+Flood @0.1|-|+January @3.0|+February @3.1|+March @3.2|"},
+      {1, 1996, 2000, 0, false, u"+Flood @0.1|+January @3.0|"},
+      {1, 1996, 0, 0, true, u"+Flood @0.1|+January @3.0|+February @3.1|+March @3.2|"},
+      {1, 0, 0, 1, false, u"+February @3.1|+March @3.2|+Flood @0.1|+January @3.0|"},
+      {1, 0, 0, 3, false, u"+February @3.1|+Flood @0.1|+January @3.0|+March @3.2|"},
+      {1, 1990, 2010, 2, true, u"+January @3.0|+Flood @0.1|+March @3.2|"},
+      {2, 0, 0, 0, false, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.firstYear << "-" << c.lastYear << " sort " << c.firstSort
+                                    << (c.deferred ? " deferred" : ""));
+    CLibraryView view(Session(), m_library.get());
+    view.AddDocumentClassification(c.classification, u"", c.firstYear, c.lastYear, c.firstSort, 0,
+                                   c.deferred);
+    EXPECT_EQ(Listing(view), c.expected);
+  }
+}
+
+// Publications of a category have no contents place of their own: it is
+// opened at group and order 1 only for a card with a text list and the
+// attribute for it.
+TEST_F(LibraryViewTest, CategoryItemsTakeTheirContentsPlaceFromTheCard) {
+  CLibraryView& view = *m_view;
+  view.AddCategory(L("Books"), u"", 0, 0, {}, 0, 0, true);     // resolved items
+  view.AddCategory(L("Books"), u"", 0, 0, {}, 1, 0, true);     // a category list, by year
+  view.AddCategory(L("Books"), u"", 1900, 0, {}, 1, 0, true);  // a publication list
+  view.AddPublicationByNumber(2, u"", u"", 0, 3, 4, false);    // given values stand
+  std::u16string got;
+  for (int32_t id = 0; id < view.GetItemCount(); ++id) {
+    const CItem item = Item(id);
+    got += static_cast<char16_t>(u'0' + item.GetPublicationIndex());
+    got += static_cast<char16_t>(u'0' + item.GetTOCGroup());
+    got += static_cast<char16_t>(u'0' + item.GetTOCOrder());
+    got += static_cast<char16_t>(u'0' + item.GetTOCSection());
+    got += u' ';
+  }
+  EXPECT_EQ(got, u"0000 1110 2000 0000 2000 1110 0000 2000 1110 1034 ");
 }
 
 // The second code decides between entries equal under the first only when
