@@ -2,33 +2,18 @@
 
 #include <algorithm>
 
+#include "fenkboimp/languageutilities.h"
+
 namespace fenk {
 
 namespace {
 
 bool IsDigitCode(char16_t code) { return code >= 0xFA34 && code <= 0xFA3D; }
 
-// Codes that start a number as a digit does: signs, separators and the
-// number marks of the scripts.
+// A number starts with a digit or a number sign; the signs 0xFBF9 to
+// 0xFBFD only close a number and start none.
 bool StartsNumber(char16_t code) {
-  switch (code) {
-    case 0xFA3E:
-    case 0xFA3F:
-    case 0xFB9E:
-    case 0xFB9F:
-    case 0xFBA2:
-    case 0xFBBB:
-    case 0xFBBC:
-    case 0xFBBD:
-    case 0xFBCC:
-    case 0xFBD1:
-    case 0xFBE2:
-    case 0xFBF3:
-    case 0xFBF4:
-      return true;
-    default:
-      return IsDigitCode(code) || (code >= 0xFBE6 && code <= 0xFBED);
-  }
+  return IsDigitCode(code) || (IsNumberSignCode(code) && !(code >= 0xFBF9 && code <= 0xFBFD));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ TEST(TokenizerLanguageContext, NumbersAtAWordStartAreSplitOff) {
       {u"\xFA3E" u"a\xFA34", 1},    // a sign alone
       {u"a\xFA34", 2},              // no number at the start: unchanged
       {u"\xFBEE\xFA34", 2},         // past the listed signs: unchanged
+      {u"\xFBF9\xFA34", 2},         // a sign that only closes a number: unchanged
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.end);
