@@ -105,8 +105,12 @@ class CCallback : public fenk::IFENKSystemCallback {
   }
   fenk::IStringCompare* GetStringCompare(uint16_t, sgutil::CSession*) override { return nullptr; }
   fenk::IStringCompare* GetStringCompare(uint16_t) override { return nullptr; }
-  bool IsLanguageAvailable(uint16_t, sgutil::CSession*) override { return false; }
-  bool IsLanguageAvailable(uint16_t) override { return false; }
+  bool IsLanguageAvailable(uint16_t language, sgutil::CSession*) override {
+    return m_system.IsLanguageAvailable(language);
+  }
+  bool IsLanguageAvailable(uint16_t language) override {
+    return m_system.IsLanguageAvailable(language);
+  }
   fenk::IFENKNormalize* GetNormalize(const std::u16string&, sgutil::CSession*) override {
     return nullptr;
   }

@@ -43,6 +43,13 @@ class CTestFENKSystem {
   void SetScriptsInfo(fenk::IScriptsInfo* scripts) { m_scripts = scripts; }
   fenk::IScriptsInfo* GetScriptsInfo() const { return m_scripts; }
 
+  // Whether the system calls the languages that have character information
+  // available (no language is, unless set).
+  void SetCharacterLanguagesAvailable(bool available) { m_characterLanguagesAvailable = available; }
+  bool IsLanguageAvailable(uint16_t language) const {
+    return m_characterLanguagesAvailable && GetCharacterInfo(language) != nullptr;
+  }
+
   const std::map<uint16_t, fenk::CFENKString>& GetLanguages() const { return m_languages; }
   // How many times the languages information was asked for a language.
   int GetLanguageRequests() const { return m_languageRequests; }
@@ -55,6 +62,7 @@ class CTestFENKSystem {
   std::map<uint16_t, fenk::ILanguageCharacterInfo*> m_characterInfo;
   fenk::IScriptsInfo* m_scripts = nullptr;
   int m_languageRequests = 0;
+  bool m_characterLanguagesAvailable = false;
 };
 
 }  // namespace fenksystem

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkdocument/fenkxmltext.h"
 #include "fenksystem/testcharacterinfo.h"
 #include "fenksystem/testfenksystem.h"
+#include "ure/search/entrycleaners.h"
 #include "ure/search/entrynormalizer.h"
 
 namespace {
@@ -196,6 +200,162 @@ TEST(ElementStack, FollowsTheFragmentsThatBeginInTheRange) {
   EXPECT_TRUE(other.empty());
   const fenk::CFENKString unclosed(u"\xFBE4" + FENKXMLText("[b]abcdef"));
   EXPECT_FALSE(fenk::UpdateElementStack(unclosed, 0, static_cast<uint32_t>(unclosed.size()), other));
+}
+
+constexpr uint16_t kCleanerLanguage = 9;
+
+// Equivalent spellings write 'q' as "kw"; the variant forms write 'v' as
+// 'u'. A language whose tables are empty answers no codes, as a language
+// without the tables does.
+class CRewritingCharacterInfo : public fenksystem::CTestCharacterInfo {
+ public:
+  CRewritingCharacterInfo() : CTestCharacterInfo(kCleanerLanguage) {}
+  bool SubstituteSequences(const char16_t* text, uint32_t count, char16_t* output,
+                           uint32_t capacity, uint32_t& produced) override {
+    produced = 0;
+    if (m_empty) return true;
+    for (uint32_t k = 0; k < count; ++k) {
+      const std::u16string part = text[k] == u'q' ? u"kw" : std::u16string(1, text[k]);
+      if (capacity - produced < part.size()) return false;
+      for (const char16_t code : part) output[produced++] = code;
+    }
+    return true;
+  }
+  bool StripListedCharacters(const char16_t* text, uint32_t count, char16_t* output,
+                             uint32_t capacity, uint32_t& produced) override {
+    produced = 0;
+    if (m_empty) return true;
+    if (capacity < count) return false;
+    for (uint32_t k = 0; k < count; ++k) output[produced++] = text[k] == u'v' ? u'u' : text[k];
+    return true;
+  }
+  bool m_empty = false;
+};
+
+// Accepts the listed spellings and records every one it was asked about.
+class CRecordingNotifier : public ure::IEntryCleaner::ICleanEnoughNotifier {
+ public:
+  explicit CRecordingNotifier(std::set<std::u16string> known) : m_known(std::move(known)) {}
+  bool IsCleanEnough(const fenk::CFENKString& entry) override {
+    m_asked.push_back(entry);
+    return m_known.count(entry) != 0;
+  }
+  std::vector<std::u16string> m_asked;
+
+ private:
+  std::set<std::u16string> m_known;
+};
+
+class EntryCleanersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fenksystem::CTestFENKSystem& system = fenksystem::CTestFENKSystem::Install();
+    system.SetCharacterInfo(kCleanerLanguage, &m_info);
+    system.SetCharacterLanguagesAvailable(true);
+    system.SetScriptsInfo(&m_scripts);
+  }
+  void TearDown() override {
+    fenksystem::CTestFENKSystem& system = fenksystem::CTestFENKSystem::Install();
+    system.SetCharacterLanguagesAvailable(false);
+    system.SetCharacterInfo(kCleanerLanguage, nullptr);
+    system.SetScriptsInfo(nullptr);
+  }
+
+  CRewritingCharacterInfo m_info;
+  CDiacriticScripts m_scripts;
+};
+
+TEST_F(EntryCleanersTest, TitleLookupTriesTheEntryThenLevelOneThenLevelTwo) {
+  const struct {
+    std::u16string entry;
+    std::set<std::u16string> known;
+    bool found;
+    std::vector<std::u16string> asked;
+  } cases[] = {
+      // Found as typed: nothing is cleaned.
+      {u"\xFB61q\xFB61", {u"\xFB61q\xFB61"}, true, {u"\xFB61q\xFB61"}},
+      // Level 1 trims the blanks; level 2 then spells 'q' out.
+      {u"\xFB61q\xFB61", {u"kw"}, true, {u"\xFB61q\xFB61", u"q", u"kw"}},
+      // Level 1 changes nothing: straight to level 2.
+      {u"aq", {}, false, {u"aq", u"akw"}},
+      // Level 3 ('v' to 'u') is never tried by a look-up.
+      {u"v", {u"u"}, false, {u"v", u"v"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.entry.begin(), c.entry.end()));
+    const ure::CTitleEntryCleaner cleaner(kCleanerLanguage);
+    CRecordingNotifier notifier(c.known);
+    fenk::CFENKString last;
+    EXPECT_EQ(cleaner.CleanUntilEnough(fenk::CFENKString(c.entry), notifier, last), c.found);
+    EXPECT_EQ(notifier.m_asked, c.asked);
+    EXPECT_EQ(last, fenk::CFENKString(c.asked.back()));
+    CRecordingNotifier again(c.known);
+    EXPECT_EQ(cleaner.IsCleanEnough(fenk::CFENKString(c.entry), again), c.found);
+  }
+}
+
+TEST_F(EntryCleanersTest, TitleLevelsAndTheirChangeFlags) {
+  const ure::CTopicEntryCleaner cleaner(kCleanerLanguage);
+  EXPECT_EQ(cleaner.GetLevelCount(), 3u);
+  fenk::CFENKString out;
+  EXPECT_TRUE(cleaner.CleanLevel(fenk::CFENKString(u"\xFB57\xFB61"), 1, out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_FALSE(cleaner.CleanLevel(fenk::CFENKString(u"ab"), 4, out));
+  EXPECT_EQ(out, fenk::CFENKString(u"ab"));
+  // A level count of 0 copies the entry.
+  EXPECT_FALSE(cleaner.CleanAll(fenk::CFENKString(u"Vq"), 0, out));
+  EXPECT_EQ(out, fenk::CFENKString(u"Vq"));
+  // Through all three: equivalents, then lower case and variants.
+  EXPECT_TRUE(cleaner.CleanAll(fenk::CFENKString(u"Vq"), 3, out));
+  EXPECT_EQ(out, fenk::CFENKString(u"ukw"));
+  // Level 3 of a one-code text gives exactly the codes rewritten.
+  EXPECT_TRUE(cleaner.CleanLevel(fenk::CFENKString(u"V"), 3, out));
+  EXPECT_EQ(out, fenk::CFENKString(u"u"));
+  EXPECT_FALSE(cleaner.CleanLevel(fenk::CFENKString(u"a"), 3, out));
+}
+
+TEST_F(EntryCleanersTest, LongTitlesAreRewrittenWhole) {
+  const ure::CTitleEntryCleaner cleaner(kCleanerLanguage);
+  const std::u16string entry = std::u16string(300, u'q') + std::u16string(300, u'V');
+  fenk::CFENKString out;
+  EXPECT_TRUE(cleaner.CleanLevel(fenk::CFENKString(entry), 2, out));
+  std::u16string spelled;
+  for (int k = 0; k < 300; ++k) spelled += u"kw";
+  EXPECT_EQ(out, fenk::CFENKString(spelled + std::u16string(300, u'V')));
+  EXPECT_TRUE(cleaner.CleanLevel(fenk::CFENKString(entry), 3, out));
+  EXPECT_EQ(out, fenk::CFENKString(std::u16string(300, u'q') + std::u16string(300, u'u')));
+}
+
+TEST_F(EntryCleanersTest, EmptyRewritesLeaveTheTitleAlone) {
+  m_info.m_empty = true;
+  const ure::CTOCEntryCleaner cleaner(kCleanerLanguage);
+  fenk::CFENKString out;
+  EXPECT_FALSE(cleaner.CleanLevel(fenk::CFENKString(u"Vq"), 2, out));
+  EXPECT_EQ(out, fenk::CFENKString(u"Vq"));
+  EXPECT_FALSE(cleaner.CleanLevel(fenk::CFENKString(u"Vq"), 3, out));
+  EXPECT_EQ(out, fenk::CFENKString(u"Vq"));
+}
+
+TEST_F(EntryCleanersTest, WordCleanerNormalisesAndDropsFlaggedCharacters) {
+  // The legacy rules run although the FENK system is up.
+  const ure::CWordSetWordCleaner cleaner(u"indexedword.legacy", kCleanerLanguage, 0);
+  EXPECT_EQ(cleaner.GetLevelCount(), 2u);
+  fenk::CFENKString out;
+  EXPECT_TRUE(cleaner.CleanLevel(fenk::CFENKString(u"W\xFA10ord"), 1, out));
+  EXPECT_EQ(out, fenk::CFENKString(u"word"));
+  cleaner.CleanWord(out, fenk::CFENKString(u"WORD"));
+  EXPECT_EQ(out, fenk::CFENKString(u"word"));
+  EXPECT_FALSE(cleaner.CleanLevel(fenk::CFENKString(u"word"), 2, out));
+
+  CRecordingNotifier notifier({u"word"});
+  EXPECT_TRUE(cleaner.IsCleanEnough(fenk::CFENKString(u"Word"), notifier));
+  EXPECT_EQ(notifier.m_asked, (std::vector<std::u16string>{u"Word", u"word"}));
+
+  // A cleaner told not to offer the raw entry starts with level 1.
+  const ure::CWordSetWordCleaner cleanFirst(u".legacy", kCleanerLanguage, 1);
+  CRecordingNotifier skipping({u"Word"});
+  EXPECT_FALSE(cleanFirst.IsCleanEnough(fenk::CFENKString(u"Word"), skipping));
+  EXPECT_EQ(skipping.m_asked, (std::vector<std::u16string>{u"word"}));
 }
 
 }  // namespace
