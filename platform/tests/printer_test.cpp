@@ -4,6 +4,7 @@
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,7 +18,9 @@ namespace platform {
 namespace {
 
 std::string TempPdf(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
+  // Of this process: test programs of several builds run side by side.
+  return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name))
+      .string();
 }
 
 void WriteText(DeviceContext& context, std::u16string_view text) {

@@ -5,6 +5,7 @@
 #include "fenkappshare/printhandler.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -56,14 +57,17 @@ std::vector<std::string> LastWords(const std::string& text) {
 
 class PrintEngine : public ::testing::Test {
  protected:
-  std::unique_ptr<CPrintHandler> Handler(printfixture::CTextDocument& document, uint32_t start, uint32_t count,
-                                         uint32_t current = 0, uint32_t columns = 1,
+  std::unique_ptr<CPrintHandler> Handler(printfixture::CTextDocument& document, uint32_t start,
+                                         uint32_t count, uint32_t current = 0, uint32_t columns = 1,
                                          const fenk::CFENKString& title = {}) {
-    return std::make_unique<CPrintHandler>(nullptr, document, start, count, current, nullptr, session.Decider(0),
-                                           session.Map(), sgutil::TMngPointer<fenk::IDocumentStyleInfo>(),
-                                           columns, 120.0, true, title, 1, kBand, kFooterFont);
+    return std::make_unique<CPrintHandler>(nullptr, document, start, count, current, nullptr,
+                                           session.Decider(0), session.Map(),
+                                           sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), columns,
+                                           120.0, true, title, 1, kBand, kFooterFont);
   }
-  static uint32_t Codes(printfixture::CTextDocument& document) { return document.GetTextLength() / 2; }
+  static uint32_t Codes(printfixture::CTextDocument& document) {
+    return document.GetTextLength() / 2;
+  }
 
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
 };
@@ -71,15 +75,17 @@ class PrintEngine : public ::testing::Test {
 TEST_F(PrintEngine, ThreePagesWithCopiesPrintTheirFootersInOrder) {
   printfixture::CTextDocument document(Paragraphs(100));
   auto handler = Handler(document, 0, Codes(document));
-  const std::string path = (std::filesystem::temp_directory_path() / "sg_print_engine.pdf").string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("sg_print_engine-" + std::to_string(::getpid()) + ".pdf"))
+                               .string();
   platform::PrinterSettings settings;
   settings.outputFile = path;
   platform::Printer printer(settings);
   sggui::win32::CWin32Graphics graphics(&printer.GetContext());
   EXPECT_EQ(sgappshare::CPrint::CountPages(graphics, *handler, kInch, kInch, kInch, kInch), 3);
   Listener listener;
-  ASSERT_EQ(sgappshare::CPrint::Print(graphics, *handler, listener, kInch, kInch, kInch, kInch, 0, 0, 1, -1, 2, 0,
-                                      nullptr, 0),
+  ASSERT_EQ(sgappshare::CPrint::Print(graphics, *handler, listener, kInch, kInch, kInch, kInch, 0,
+                                      0, 1, -1, 2, 0, nullptr, 0),
             sgappshare::CPrint::EResult::kPrinted);
   EXPECT_EQ(pdfcheck::PageCount(path), 6);
   const std::string text = pdfcheck::Text(path);
@@ -91,14 +97,16 @@ TEST_F(PrintEngine, ThreePagesWithCopiesPrintTheirFootersInOrder) {
 TEST_F(PrintEngine, ASinglePageShowsItsTitleButNoNumber) {
   printfixture::CTextDocument document(Paragraphs(3));
   auto handler = Handler(document, 0, Codes(document), 0, 1, fenk::WStringToFENK(u"Report", 0, 0));
-  const std::string path = (std::filesystem::temp_directory_path() / "sg_print_single.pdf").string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("sg_print_single-" + std::to_string(::getpid()) + ".pdf"))
+                               .string();
   platform::PrinterSettings settings;
   settings.outputFile = path;
   platform::Printer printer(settings);
   sggui::win32::CWin32Graphics graphics(&printer.GetContext());
   Listener listener;
-  ASSERT_EQ(sgappshare::CPrint::Print(graphics, *handler, listener, kInch, kInch, kInch, kInch, 0, 0, 1, -1, 1, 1,
-                                      nullptr, 0),
+  ASSERT_EQ(sgappshare::CPrint::Print(graphics, *handler, listener, kInch, kInch, kInch, kInch, 0,
+                                      0, 1, -1, 1, 1, nullptr, 0),
             sgappshare::CPrint::EResult::kPrinted);
   EXPECT_EQ(LastWords(pdfcheck::Text(path)), (std::vector<std::string>{"Report"}));
   std::filesystem::remove(path);
@@ -109,7 +117,8 @@ int32_t LeftmostInk(const platform::DeviceContext& context, int32_t top, int32_t
   int32_t left = -1;
   for (int32_t y = std::max(top, 0); y < bottom && y < int32_t(context.surface.height); ++y) {
     for (uint32_t x = 0; x < context.surface.width; ++x) {
-      if ((context.surface.At(x, uint32_t(y)) & 0xFF) < 0x80 && (left < 0 || int32_t(x) < left)) left = int32_t(x);
+      if ((context.surface.At(x, uint32_t(y)) & 0xFF) < 0x80 && (left < 0 || int32_t(x) < left))
+        left = int32_t(x);
     }
   }
   return left;
@@ -127,7 +136,8 @@ TEST_F(PrintEngine, EvenPagesOfTwoSidedPrintsMirrorTheirMarginsAndNumber) {
   const double height = graphics.PixelsToPointsY(context.physicalHeight);
   int32_t count = 0;
   int32_t current = 0;
-  handler->BeginPrinting(graphics, count, current, width, height, kInch, 2 * kInch, kInch, kInch / 2, 1, 0);
+  handler->BeginPrinting(graphics, count, current, width, height, kInch, 2 * kInch, kInch,
+                         kInch / 2, 1, 0);
   ASSERT_EQ(count, 3);
   // The footer's text lies below its rule, in the band's lower half.
   const int32_t textTop = graphics.PointsToPixelsY(height - kInch - kBand / 2 + 10);
@@ -135,11 +145,13 @@ TEST_F(PrintEngine, EvenPagesOfTwoSidedPrintsMirrorTheirMarginsAndNumber) {
   const int32_t middle = context.physicalWidth / 2;
   handler->PrintPage(graphics, 1);
   const int32_t odd = LeftmostInk(context, textTop, textBottom);
-  const int32_t oddBody = LeftmostInk(context, graphics.PointsToPixelsY(kInch), graphics.PointsToPixelsY(2 * kInch));
+  const int32_t oddBody =
+      LeftmostInk(context, graphics.PointsToPixelsY(kInch), graphics.PointsToPixelsY(2 * kInch));
   std::fill(context.surface.pixels.begin(), context.surface.pixels.end(), 0xFFFFFFFFu);
   handler->PrintPage(graphics, 2);
   const int32_t even = LeftmostInk(context, textTop, textBottom);
-  const int32_t evenBody = LeftmostInk(context, graphics.PointsToPixelsY(kInch), graphics.PointsToPixelsY(2 * kInch));
+  const int32_t evenBody =
+      LeftmostInk(context, graphics.PointsToPixelsY(kInch), graphics.PointsToPixelsY(2 * kInch));
   EXPECT_GT(odd, middle);   // the number at the right
   EXPECT_LT(even, middle);  // and at the left on the back
   EXPECT_NEAR(oddBody, graphics.PointsToPixelsX(2 * kInch), 4);
@@ -168,7 +180,8 @@ TEST_F(PrintEngine, SettingsAndPagesWithoutRoomPrintNothingAndTallLinesGetAColum
   int32_t current = -1;
   narrow->CountPages(graphics, count, width, height, 2 * kInch, 2 * kInch, 2 * kInch, 2 * kInch);
   EXPECT_EQ(count, 0);
-  narrow->BeginPrinting(graphics, count, current, width, height, 2 * kInch, 2 * kInch, 2 * kInch, 2 * kInch, 0, 0);
+  narrow->BeginPrinting(graphics, count, current, width, height, 2 * kInch, 2 * kInch, 2 * kInch,
+                        2 * kInch, 0, 0);
   EXPECT_EQ(count, 0);
   narrow->PrintPage(graphics, 1);
   EXPECT_TRUE(isBlank());

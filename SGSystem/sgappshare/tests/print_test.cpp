@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -58,7 +59,11 @@ class RecordingPrinter : public platform::Printer {
  private:
   static platform::PrinterSettings Settings() {
     platform::PrinterSettings settings;
-    settings.outputFile = (std::filesystem::temp_directory_path() / "sg_print_recording.pdf").string();
+    static int made = 0;  // one file per printer: shards and worktrees run side by side
+    settings.outputFile = (std::filesystem::temp_directory_path() /
+                           ("sg_print_recording-" + std::to_string(::getpid()) + "-" +
+                            std::to_string(++made) + ".pdf"))
+                              .string();
     settings.pixelsPerInch = 72;
     return settings;
   }
@@ -72,11 +77,12 @@ class RecordingPrinter : public platform::Printer {
 class FooterHandler : public IPrintHandler {
  public:
   FooterHandler(int32_t pages, Sides* sides) : m_pages(pages), m_sides(sides) {}
-  void CountPages(sggui::IGraphics&, int32_t& count, double, double, double, double, double, double) override {
+  void CountPages(sggui::IGraphics&, int32_t& count, double, double, double, double, double,
+                  double) override {
     count = m_pages;
   }
-  void BeginPrinting(sggui::IGraphics&, int32_t& count, int32_t& current, double paperWidth, double, double,
-                     double, double, double, int32_t, int32_t) override {
+  void BeginPrinting(sggui::IGraphics&, int32_t& count, int32_t& current, double paperWidth, double,
+                     double, double, double, double, int32_t, int32_t) override {
     ++begins;
     width = paperWidth;
     count = m_pages;
@@ -90,7 +96,8 @@ class FooterHandler : public IPrintHandler {
     request.faceName = u"DejaVu Sans";
     context.SelectFont(platform::Font::Create(request, context.pixelsPerInchY));
     const std::string text = "Page " + std::to_string(page);
-    context.ExtTextOut(40, context.physicalHeight - 60, 0, nullptr, std::u16string(text.begin(), text.end()));
+    context.ExtTextOut(40, context.physicalHeight - 60, 0, nullptr,
+                       std::u16string(text.begin(), text.end()));
     context.SelectFont(nullptr);
   }
   void EndPrinting() override { ++endings; }
@@ -122,7 +129,9 @@ class Listener : public CPrint::IPrintProgressListener {
 };
 
 TEST(Print, CopiesWithoutCollationToTheFilePrinter) {
-  const std::string path = (std::filesystem::temp_directory_path() / "sg_print_copies.pdf").string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("sg_print_copies-" + std::to_string(::getpid()) + ".pdf"))
+                               .string();
   platform::PrinterSettings settings;
   settings.outputFile = path;
   platform::Printer printer(settings);
@@ -130,7 +139,8 @@ TEST(Print, CopiesWithoutCollationToTheFilePrinter) {
   FooterHandler handler(3, nullptr);
   Listener listener;
   EXPECT_EQ(CPrint::CountPages(graphics, handler, 0, 0, 0, 0), 3);
-  EXPECT_EQ(CPrint::Print(graphics, handler, listener, 720, 720, 720, 720, 0, 0, 1, -1, 2, 0, u"Copies", 0),
+  EXPECT_EQ(CPrint::Print(graphics, handler, listener, 720, 720, 720, 720, 0, 0, 1, -1, 2, 0,
+                          u"Copies", 0),
             CPrint::EResult::kPrinted);
   EXPECT_NEAR(handler.width, 8.5 * 723, 1.0);  // the letter page's physical width
   EXPECT_EQ(pdfcheck::PageCount(path), 6);
@@ -155,9 +165,9 @@ TEST(Print, PageOrderOfCopiesCollationBackSidesAndRanges) {
       {2, 3, 0, 0, 1, 2, {1, 1, 1, 2, 2, 2}, 2},
       {2, 3, 1, 0, 1, 2, {1, 2, 1, 2, 1, 2}, 2},
       {3, 2, 0, 1, 1, -1, {1, 2, 1, 2, 3, 0, 3, 0}, 3},
-      {3, 1, 1, 0, 0, 9, {1, 2, 3}, 3},     // a start below 1 counts as 1
+      {3, 1, 1, 0, 0, 9, {1, 2, 3}, 3},  // a start below 1 counts as 1
       {3, 1, 1, 0, 2, -1, {2, 3}, 2},
-      {3, 1, 1, 0, 5, -1, {}, -1},          // past the end: an empty job
+      {3, 1, 1, 0, 5, -1, {}, -1},  // past the end: an empty job
   };
   for (const Case& c : cases) {
     Sides sides;
@@ -165,10 +175,11 @@ TEST(Print, PageOrderOfCopiesCollationBackSidesAndRanges) {
     sggui::win32::CWin32Graphics graphics(&printer.GetContext());
     FooterHandler handler(c.pages, &sides);
     Listener listener;
-    EXPECT_EQ(CPrint::Print(graphics, handler, listener, 0, 0, 0, 0, c.duplex, 0, c.from, c.to, c.copies,
-                            c.collate, nullptr, 0),
+    EXPECT_EQ(CPrint::Print(graphics, handler, listener, 0, 0, 0, 0, c.duplex, 0, c.from, c.to,
+                            c.copies, c.collate, nullptr, 0),
               CPrint::EResult::kPrinted);
-    EXPECT_EQ(sides, c.sides) << "copies " << c.copies << " collate " << c.collate << " from " << c.from;
+    EXPECT_EQ(sides, c.sides) << "copies " << c.copies << " collate " << c.collate << " from "
+                              << c.from;
     EXPECT_EQ(listener.pageCount, c.pageCount);
     EXPECT_EQ(printer.starts, 1);
     EXPECT_EQ(printer.ends, 1);
@@ -195,8 +206,9 @@ TEST(Print, RefusedPagesAndJobsThatCannotStartAreReported) {
   sggui::win32::CWin32Graphics closedGraphics(&closed.GetContext());
   FooterHandler untouched(3, &none);
   Listener silent;
-  EXPECT_EQ(CPrint::Print(closedGraphics, untouched, silent, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
-            CPrint::EResult::kNotStarted);
+  EXPECT_EQ(
+      CPrint::Print(closedGraphics, untouched, silent, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
+      CPrint::EResult::kNotStarted);
   EXPECT_EQ(untouched.begins, 0);
   EXPECT_EQ(silent.ended, 0);
   EXPECT_EQ(silent.pageCount, -99);
@@ -224,8 +236,9 @@ TEST(Print, AHandlerThatThrowsLeavesTheJobAbortedAndEndedForTheListener) {
   sggui::win32::CWin32Graphics graphics(&printer.GetContext());
   FailingHandler handler(3, &sides);
   Listener listener;
-  EXPECT_THROW(CPrint::Print(graphics, handler, listener, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
-               std::runtime_error);
+  EXPECT_THROW(
+      CPrint::Print(graphics, handler, listener, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
+      std::runtime_error);
   EXPECT_EQ(printer.aborts, 1);
   EXPECT_EQ(printer.ends, 0);
   EXPECT_EQ(handler.endings, 1);
@@ -260,7 +273,8 @@ TEST(Print, TheMinimumTimeWaitsIdleAndACancelInItAbortsTheJob) {
   FooterHandler twoPages(2, &more);
   Listener cancelling;
   cancelling.cancelAfterPages = 2;
-  EXPECT_EQ(CPrint::Print(cancelledGraphics, twoPages, cancelling, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 4),
+  EXPECT_EQ(CPrint::Print(cancelledGraphics, twoPages, cancelling, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1,
+                          nullptr, 4),
             CPrint::EResult::kCancelled);
   EXPECT_EQ(more, (Sides{1, 2}));
   EXPECT_EQ(cancelled.aborts, 1);
