@@ -14,6 +14,7 @@
 
 #include "guiwindow/testdisplay.h"
 #include "platform/clipboard.h"
+#include "platform/display.h"
 
 namespace platform {
 namespace {
@@ -54,6 +55,8 @@ class CDropProgram {
     // Moves the pointer and lets the held button up after the first
     // position, as the user ending the drag would.
     bool releaseButton = false;
+    // Else, when set, presses the key after the first position.
+    uint8_t key = 0;
   };
 
   CDropProgram(const std::string& display, SOptions options) : m_options(std::move(options)) {
@@ -169,6 +172,12 @@ class CDropProgram {
             xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0,
                                 0, 0);
             xcb_flush(m_connection);
+          } else if (positions == 1 && m_options.key != 0) {
+            xcb_test_fake_input(m_connection, XCB_KEY_PRESS, m_options.key, XCB_CURRENT_TIME,
+                                XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, m_options.key, XCB_CURRENT_TIME,
+                                XCB_NONE, 0, 0, 0);
+            xcb_flush(m_connection);
           }
         } else if (type == "XdndLeave") {
           left = done = true;
@@ -218,6 +227,8 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
     uint32_t effect;
     std::string data;
   };
+  const auto escape = static_cast<uint8_t>(KeyCodeOfKeySymbol(0xFF1B));
+  ASSERT_NE(escape, 0);
   const SCase cases[] = {
       {"text, dropped where the pointer rests", {true, "text/plain;charset=utf-8"}, false,
        kDropEffectCopy | kDropEffectMove, kDropEffectCopy, "ab\r\ncd\xC3\xA9"},
@@ -228,6 +239,8 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
       {"a format the drag does not offer", {true, "image/png"}, false, kDropEffectCopy,
        kDropEffectNone, ""},
       {"refused by the target", {false, ""}, false, kDropEffectCopy, kDropEffectNone, ""},
+      {"given up with Escape", {true, "text/rtf", false, escape}, true, kDropEffectCopy,
+       kDropEffectNone, ""},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -241,15 +254,19 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
     CTextSource source;
     EXPECT_EQ(DoDragDrop(source, test.allowed), test.effect);
     other.Wait();
+    const bool givenUp = !test.options.accept || test.options.key != 0;
+    if (test.options.key != 0) {
+      ASSERT_TRUE(SynthesizeButton(1, false));
+    }
     EXPECT_EQ(other.data, test.data);
     // More than three types: the enter message points at the whole list.
     EXPECT_EQ(other.types, (std::vector<std::string>{"text/plain;charset=utf-8", "UTF8_STRING",
                                                     "text/plain", "text/rtf"}));
     // A held button: the drag follows the pointer until the button comes up.
-    EXPECT_GE(other.positions, test.held ? 2 : 1);
-    EXPECT_EQ(other.dropped, test.options.accept);
-    EXPECT_EQ(other.left, !test.options.accept);
-    if (!test.options.accept) {
+    EXPECT_GE(other.positions, test.options.releaseButton ? 2 : 1);
+    EXPECT_EQ(other.dropped, !givenUp);
+    EXPECT_EQ(other.left, givenUp);
+    if (givenUp) {
       EXPECT_EQ(source.renders, 0);
     }
   }
