@@ -2,9 +2,10 @@
 // Dragging data out of a window: the source offers clipboard formats and
 // renders each one when a drop target asks for it; the drag runs until the
 // target accepts or refuses it and answers the effect it chose, within the
-// effects the source allowed. The headless backend has no other program
-// to drop on: a drag meets the drop target that the process installed (for
-// tests), or ends refused when there is none.
+// effects the source allowed. A drag meets the drop target that the
+// process installed (for tests) when there is one; else, with a display,
+// the display's other programs (the X11 backend offers Unicode text and
+// RTF by the clipboard's targets); else it ends refused.
 
 #include <cstdint>
 #include <functional>

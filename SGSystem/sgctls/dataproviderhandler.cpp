@@ -29,8 +29,9 @@ bool CDefaultOleDataSource::OnRenderGlobalData(uint32_t format,
     block.emplace(static_cast<std::size_t>(size), uint8_t{0});
   }
   const auto room = static_cast<uint32_t>(std::min<std::size_t>(block->size(), static_cast<uint32_t>(size)));
-  provider->GetData(flavor, block->data(), room);
-  return true;
+  // A block too small for even the terminator of 16-bit text gets
+  // nothing: the caller's bytes are not data.
+  return provider->GetData(flavor, block->data(), room) > 0;
 }
 
 CDataProviderHandler::CDataProviderHandler(sggui::IFlavoredDataProviderFactory& factory,

@@ -1,5 +1,7 @@
 #include "platform/dragdrop.h"
 
+#include "platform/internal/display.h"
+
 #include <mutex>
 #include <utility>
 
@@ -24,7 +26,11 @@ uint32_t DoDragDrop(IDragSource& source, uint32_t allowedEffects) {
     const std::lock_guard<std::mutex> lock(TargetMutex());
     target = Target();
   }
-  if (!target) return kDropEffectNone;
+  if (!target) {
+    internal::DisplayBackend* display = internal::Display();
+    return display != nullptr ? display->DragDrop(source, allowedEffects) & allowedEffects
+                              : kDropEffectNone;
+  }
   return target(source, allowedEffects) & allowedEffects;
 }
 

@@ -3,6 +3,7 @@
 // display there is no backend and the window system is headless. Called
 // without the table lock held.
 
+#include "platform/dragdrop.h"
 #include "platform/geometry.h"
 #include "platform/message.h"
 #include "platform/screen.h"
@@ -33,6 +34,11 @@ class DisplayBackend {
   // The process's clipboard was changed: the backend offers it to the
   // display's other programs. Any thread.
   virtual void ClaimClipboard() {}
+  // Runs a drag of the source's data over the display's other programs;
+  // the effect the drop target performed.
+  virtual uint32_t DragDrop(IDragSource& /*source*/, uint32_t /*allowedEffects*/) {
+    return kDropEffectNone;
+  }
 };
 
 // The backend, or null when headless.

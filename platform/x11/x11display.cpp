@@ -3,7 +3,8 @@
 // shape extension and opacity as the window manager's hint, the server's
 // events as window messages, and the process's clipboard offered as the
 // CLIPBOARD selection (Unicode text by the usual text targets, RTF as
-// text/rtf).
+// text/rtf), and drags offered to the display's other programs by the
+// XDND protocol, their data by the same targets.
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -17,6 +18,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -29,6 +31,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/display.h"
+#include "platform/dragdrop.h"
 #include "platform/errors.h"
 #include "platform/internal/display.h"
 #include "platform/lasterror.h"
@@ -464,6 +467,17 @@ class X11Display final : public internal::DisplayBackend {
     m_textPlainUtf8 = Atom("text/plain;charset=utf-8");
     m_textPlain = Atom("text/plain");
     m_textRtf = Atom("text/rtf");
+    m_xdndAware = Atom("XdndAware");
+    m_xdndSelection = Atom("XdndSelection");
+    m_xdndEnter = Atom("XdndEnter");
+    m_xdndPosition = Atom("XdndPosition");
+    m_xdndStatus = Atom("XdndStatus");
+    m_xdndLeave = Atom("XdndLeave");
+    m_xdndDrop = Atom("XdndDrop");
+    m_xdndFinished = Atom("XdndFinished");
+    m_xdndTypeList = Atom("XdndTypeList");
+    m_xdndActionCopy = Atom("XdndActionCopy");
+    m_xdndActionMove = Atom("XdndActionMove");
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
     m_shapeExtension = shape != nullptr && shape->present != 0;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(m_connection, &xcb_shm_id);
@@ -705,52 +719,99 @@ class X11Display final : public internal::DisplayBackend {
     return target == m_utf8String || target == m_textPlainUtf8 || target == m_textPlain;
   }
 
-  // The bytes of a text target: the Unicode text up to its 0 unit in
-  // UTF-8, or the RTF up to its 0 byte.
-  std::optional<std::string> TargetBytes(xcb_atom_t target) {
-    if (IsTextTarget(target)) {
-      const std::optional<std::vector<uint8_t>> data = ClipboardBytes(kCfUnicodeText);
-      if (!data) return std::nullopt;
-      std::u16string text(data->size() / 2, u'\0');
-      std::memcpy(text.data(), data->data(), text.size() * 2);
-      return ToUtf8(std::u16string_view(text).substr(0, text.find(u'\0')));
+  // The targets that serve the formats, in the formats' order: Unicode
+  // text by the text targets, RTF as text/rtf; other formats have none.
+  std::vector<xcb_atom_t> TargetsOf(const std::vector<uint32_t>& formats) const {
+    std::vector<xcb_atom_t> targets;
+    for (const uint32_t format : formats) {
+      if (format == kCfUnicodeText) {
+        targets.insert(targets.end(), {m_textPlainUtf8, m_utf8String, m_textPlain});
+      } else if (format == RtfFormat()) {
+        targets.push_back(m_textRtf);
+      }
     }
-    if (target == m_textRtf) {
-      const std::optional<std::vector<uint8_t>> data = ClipboardBytes(RtfFormat());
-      if (!data) return std::nullopt;
-      const std::string bytes(data->begin(), data->end());
-      return bytes.substr(0, bytes.find('\0'));
-    }
-    return std::nullopt;
+    return targets;
   }
 
-  // Puts the target's data into the requestor's property; false when it
-  // has none, or more than one request can carry (no incremental transfer).
-  bool Offer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
+  // The format a target is served from; 0 for none.
+  uint32_t FormatOf(xcb_atom_t target) const {
+    if (IsTextTarget(target)) return kCfUnicodeText;
+    return target == m_textRtf ? RtfFormat() : 0;
+  }
+
+  // The bytes of a format's block as a target carries them: the Unicode
+  // text up to its 0 unit in UTF-8, or the RTF up to its 0 byte.
+  static std::string TargetBytes(uint32_t format, const std::vector<uint8_t>& data) {
+    if (format == kCfUnicodeText) {
+      std::u16string text(data.size() / 2, u'\0');
+      std::memcpy(text.data(), data.data(), text.size() * 2);
+      return ToUtf8(std::u16string_view(text).substr(0, text.find(u'\0')));
+    }
+    const std::string bytes(data.begin(), data.end());
+    return bytes.substr(0, bytes.find('\0'));
+  }
+
+  using FormatReader = std::optional<std::vector<uint8_t>> (*)(void* context, uint32_t format);
+
+  // Puts the target's data into the requestor's property: TARGETS lists
+  // the targets of the formats, another target is read from its format.
+  // False when the formats do not serve it, it cannot be read, or it needs
+  // more than one request (no incremental transfer).
+  bool Offer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target,
+             const std::vector<uint32_t>& formats, FormatReader read, void* context) {
     if (target == m_targets) {
-      std::vector<xcb_atom_t> targets = {m_targets};
-      if (IsClipboardFormatAvailable(kCfUnicodeText)) {
-        targets.insert(targets.end(), {m_utf8String, m_textPlainUtf8, m_textPlain});
-      }
-      if (IsClipboardFormatAvailable(RtfFormat())) targets.push_back(m_textRtf);
+      std::vector<xcb_atom_t> targets = TargetsOf(formats);
+      targets.insert(targets.begin(), m_targets);
       xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM,
                           32, static_cast<uint32_t>(targets.size()), targets.data());
       return true;
     }
-    const std::optional<std::string> bytes = TargetBytes(target);
+    const uint32_t format = FormatOf(target);
+    if (format == 0 || std::find(formats.begin(), formats.end(), format) == formats.end()) {
+      return false;
+    }
+    const std::optional<std::vector<uint8_t>> data = read(context, format);
+    if (!data) return false;
+    const std::string bytes = TargetBytes(format, *data);
     const size_t maximum = size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64;
-    if (!bytes || bytes->size() > maximum) return false;
+    if (bytes.size() > maximum) return false;
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, target, 8,
-                        static_cast<uint32_t>(bytes->size()), bytes->data());
+                        static_cast<uint32_t>(bytes.size()), bytes.data());
     return true;
+  }
+
+  bool OfferClipboard(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
+    std::vector<uint32_t> formats;
+    for (const uint32_t format : {kCfUnicodeText, RtfFormat()}) {
+      if (IsClipboardFormatAvailable(format)) formats.push_back(format);
+    }
+    return Offer(requestor, property, target, formats,
+                 [](void*, uint32_t format) { return ClipboardBytes(format); }, nullptr);
+  }
+
+  bool OfferDragged(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
+    return Offer(requestor, property, target, m_dragSource->GetDragFormats(),
+                 [](void* source, uint32_t format) {
+                   std::optional<std::vector<uint8_t>> block;
+                   if (!static_cast<IDragSource*>(source)->RenderDragFormat(format, block)) {
+                     return std::optional<std::vector<uint8_t>>{};
+                   }
+                   return block;
+                 },
+                 m_dragSource);
   }
 
   void ServeSelection(const xcb_selection_request_event_t* request) {
     // Old clients name no property: the target's name serves as one.
     xcb_atom_t property = request->property != XCB_ATOM_NONE ? request->property : request->target;
-    const bool ours = request->selection == m_clipboard && request->owner == m_clipboardOwner &&
-                      m_clipboardOwner != 0;
-    if (!ours || !Offer(request->requestor, property, request->target)) property = XCB_ATOM_NONE;
+    const bool clipboard = request->selection == m_clipboard &&
+                           request->owner == m_clipboardOwner && m_clipboardOwner != 0;
+    const bool dragged = request->selection == m_xdndSelection && m_dragSource != nullptr &&
+                         request->owner == m_dragWindow && m_dragWindow != 0;
+    const bool offered =
+        (clipboard && OfferClipboard(request->requestor, property, request->target)) ||
+        (dragged && OfferDragged(request->requestor, property, request->target));
+    if (!offered) property = XCB_ATOM_NONE;
     xcb_selection_notify_event_t notify{};
     notify.response_type = XCB_SELECTION_NOTIFY;
     notify.time = request->time;
@@ -763,6 +824,288 @@ class X11Display final : public internal::DisplayBackend {
     xcb_flush(m_connection);
   }
 
+  // --- Drags to other programs (XDND) ---
+
+  static constexpr uint32_t kXdndVersion = 5;
+  // How long a drop waits for the target's answer.
+  static constexpr std::chrono::milliseconds kXdndAnswerTime{5000};
+
+  struct DropWindow {
+    xcb_window_t window = 0;
+    uint32_t version = 0;
+  };
+
+  // The XDND version a window takes drops with; 0 when it takes none (or
+  // only by a version too old to speak).
+  uint32_t XdndVersionOf(xcb_window_t window) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, m_xdndAware, XCB_ATOM_ATOM, 0, 1),
+        nullptr);
+    uint32_t version = 0;
+    if (reply != nullptr && reply->type == XCB_ATOM_ATOM && reply->format == 32 &&
+        xcb_get_property_value_length(reply) >= 4) {
+      std::memcpy(&version, xcb_get_property_value(reply), 4);
+    }
+    std::free(reply);
+    return version >= 3 ? std::min(version, kXdndVersion) : 0;
+  }
+
+  // The window under the root point that takes drops: the first one from
+  // the top-level down that says so.
+  DropWindow DropWindowAt(int16_t x, int16_t y) {
+    xcb_window_t window = m_screen->root;
+    for (int depth = 0; depth < 32; ++depth) {
+      xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+          m_connection, xcb_translate_coordinates(m_connection, m_screen->root, window, x, y),
+          nullptr);
+      const xcb_window_t child = reply != nullptr ? reply->child : xcb_window_t{XCB_NONE};
+      std::free(reply);
+      if (child == XCB_NONE) break;
+      window = child;
+      if (const uint32_t version = XdndVersionOf(window)) return {window, version};
+    }
+    return {};
+  }
+
+  void SendXdnd(xcb_window_t target, xcb_atom_t type, std::initializer_list<uint32_t> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = target;
+    message.type = type;
+    message.data.data32[0] = m_dragWindow;
+    std::copy(data.begin(), data.end(), message.data.data32 + 1);
+    xcb_send_event(m_connection, 0, target, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(m_connection);
+  }
+
+  // The next event of the connection, those set aside first; null when
+  // none came before the deadline or the connection broke.
+  xcb_generic_event_t* NextEvent(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+      {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (!m_pending.empty()) {
+          xcb_generic_event_t* event = m_pending.front();
+          m_pending.pop_front();
+          return event;
+        }
+      }
+      if (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) return event;
+      if (xcb_connection_has_error(m_connection) != 0) return nullptr;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return nullptr;
+      pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+      poll(&descriptor, 1, static_cast<int>(std::min<int64_t>(left.count(), 1000)));
+    }
+  }
+
+ public:
+  // Offers the source's data to the program whose window is under the
+  // pointer, following the pointer until the button that started the drag
+  // is released (at once when none is down) or Escape gives up; the
+  // effect the target performed.
+  uint32_t DragDrop(IDragSource& source, uint32_t allowedEffects) override {
+    const std::vector<xcb_atom_t> types = TargetsOf(source.GetDragFormats());
+    if (types.empty() || (allowedEffects & (kDropEffectCopy | kDropEffectMove)) == 0) {
+      return kDropEffectNone;
+    }
+    const xcb_atom_t action =
+        (allowedEffects & kDropEffectCopy) != 0 ? m_xdndActionCopy : m_xdndActionMove;
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      if (m_dragWindow == 0) {
+        m_dragWindow = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_dragWindow, m_screen->root, 0, 0, 1,
+                          1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+      }
+      xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_dragWindow, m_xdndTypeList,
+                          XCB_ATOM_ATOM, 32, static_cast<uint32_t>(types.size()), types.data());
+      xcb_set_selection_owner(m_connection, m_dragWindow, m_xdndSelection, XCB_CURRENT_TIME);
+      m_dragSource = &source;
+    }
+    // Without the pointer the drag could not see the button come up.
+    xcb_grab_pointer_reply_t* pointerGrab = xcb_grab_pointer_reply(
+        m_connection,
+        xcb_grab_pointer(m_connection, 0, m_screen->root,
+                         XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_RELEASE,
+                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                         XCB_CURRENT_TIME),
+        nullptr);
+    const bool grabbed = pointerGrab != nullptr && pointerGrab->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(pointerGrab);
+    if (!grabbed) {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      m_dragSource = nullptr;
+      return kDropEffectNone;
+    }
+    xcb_grab_keyboard_reply_t* keyboardGrab = xcb_grab_keyboard_reply(
+        m_connection,
+        xcb_grab_keyboard(m_connection, 0, m_screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                          XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    std::free(keyboardGrab);
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_screen->root), nullptr);
+    const bool held = pointer != nullptr &&
+                      (pointer->mask & (XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 |
+                                        XCB_KEY_BUT_MASK_BUTTON_3)) != 0;
+    int16_t x = pointer != nullptr ? pointer->root_x : 0;
+    int16_t y = pointer != nullptr ? pointer->root_y : 0;
+    std::free(pointer);
+
+    DropWindow target;
+    bool awaitingStatus = false;
+    bool movedMeanwhile = false;
+    bool accepted = false;
+    xcb_atom_t acceptedAction = XCB_ATOM_NONE;
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    const auto sendPosition = [&] {
+      SendXdnd(target.window, m_xdndPosition,
+               {0, (static_cast<uint32_t>(static_cast<uint16_t>(x)) << 16) | static_cast<uint16_t>(y),
+                time, action});
+      awaitingStatus = true;
+      movedMeanwhile = false;
+    };
+    const auto follow = [&] {
+      const DropWindow under = DropWindowAt(x, y);
+      if (under.window != target.window) {
+        if (target.window != 0) SendXdnd(target.window, m_xdndLeave, {0});
+        target = under;
+        awaitingStatus = false;
+        accepted = false;
+        if (target.window != 0) {
+          uint32_t head[3] = {0, 0, 0};
+          std::copy_n(types.begin(), std::min<size_t>(types.size(), 3), head);
+          SendXdnd(target.window, m_xdndEnter,
+                   {(target.version << 24) | (types.size() > 3 ? 1u : 0u), head[0], head[1], head[2]});
+        }
+      }
+      if (target.window == 0) return;
+      // One position at a time: the next waits for the answer to this one.
+      if (awaitingStatus) {
+        movedMeanwhile = true;
+      } else {
+        sendPosition();
+      }
+    };
+
+    std::deque<xcb_generic_event_t*> others;
+    // Handles an event of the drag's; false for another window's event.
+    const auto handle = [&](xcb_generic_event_t* event, bool& released, bool& cancelled,
+                            bool& finished, bool& finishedAccepted, xcb_atom_t& finishedAction) {
+      switch (event->response_type & 0x7F) {
+        case XCB_MOTION_NOTIFY: {
+          const auto* motion = reinterpret_cast<xcb_motion_notify_event_t*>(event);
+          if (motion->event != m_screen->root) return false;
+          x = motion->root_x;
+          y = motion->root_y;
+          time = motion->time;
+          if (!released) follow();
+          return true;
+        }
+        case XCB_BUTTON_RELEASE: {
+          const auto* button = reinterpret_cast<xcb_button_release_event_t*>(event);
+          if (button->event != m_screen->root || button->detail > 3) return false;
+          x = button->root_x;
+          y = button->root_y;
+          time = button->time;
+          released = true;
+          return true;
+        }
+        case XCB_KEY_PRESS: {
+          const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+          if (key->event != m_screen->root) return false;
+          if (SymbolOf(key->detail, key->state) == XKB_KEY_Escape) cancelled = true;
+          return true;
+        }
+        case XCB_KEY_RELEASE:
+          return reinterpret_cast<xcb_key_release_event_t*>(event)->event == m_screen->root;
+        case XCB_SELECTION_REQUEST:
+          ServeSelection(reinterpret_cast<const xcb_selection_request_event_t*>(event));
+          return true;
+        case XCB_CLIENT_MESSAGE: {
+          const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+          if (message->window != m_dragWindow || message->format != 32 ||
+              message->data.data32[0] != target.window || target.window == 0) {
+            return false;
+          }
+          if (message->type == m_xdndStatus) {
+            awaitingStatus = false;
+            accepted = (message->data.data32[1] & 1) != 0;
+            acceptedAction = message->data.data32[4];
+            if (movedMeanwhile && !released) sendPosition();
+          } else if (message->type == m_xdndFinished) {
+            finished = true;
+            finishedAccepted = target.version < 5 || (message->data.data32[1] & 1) != 0;
+            finishedAction = target.version < 5 ? acceptedAction : message->data.data32[2];
+          }
+          return true;
+        }
+        default:
+          return false;
+      }
+    };
+
+    bool released = !held;
+    bool cancelled = false;
+    bool finished = false;
+    bool finishedAccepted = false;
+    xcb_atom_t finishedAction = XCB_ATOM_NONE;
+    follow();
+    // The drag: until the button comes up, the pointer is followed.
+    // Then the drop waits (a while) for the answer to the last position.
+    auto deadline = std::chrono::steady_clock::time_point::max();
+    bool dropped = false;
+    for (;;) {
+      if (cancelled || xcb_connection_has_error(m_connection) != 0) break;
+      if (released && !dropped) {
+        if (target.window == 0) break;
+        if (!awaitingStatus) {
+          if (!accepted) break;
+          SendXdnd(target.window, m_xdndDrop, {0, time});
+          dropped = true;
+          deadline = std::chrono::steady_clock::now() + kXdndAnswerTime;
+        } else if (deadline == std::chrono::steady_clock::time_point::max()) {
+          deadline = std::chrono::steady_clock::now() + kXdndAnswerTime;
+        }
+      }
+      if (finished) break;
+      xcb_generic_event_t* event = NextEvent(deadline);
+      if (event == nullptr) {
+        if (xcb_connection_has_error(m_connection) != 0 ||
+            std::chrono::steady_clock::now() >= deadline) {
+          break;
+        }
+        continue;
+      }
+      if (handle(event, released, cancelled, finished, finishedAccepted, finishedAction)) {
+        std::free(event);
+      } else {
+        others.push_back(event);
+      }
+    }
+    if (target.window != 0 && !dropped) SendXdnd(target.window, m_xdndLeave, {0});
+    xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      m_dragSource = nullptr;
+      m_pending.insert(m_pending.begin(), others.begin(), others.end());
+    }
+    if (!others.empty()) {
+      const uint64_t one = 1;
+      [[maybe_unused]] const ssize_t written = write(m_stashed, &one, sizeof one);
+    }
+    if (!finished || !finishedAccepted) return kDropEffectNone;
+    if (finishedAction == m_xdndActionMove) return kDropEffectMove & allowedEffects;
+    return kDropEffectCopy & allowedEffects;
+  }
+
+ private:
   // --- Events ---
 
   // Sets aside the events read with a reply and wakes the loop for them.
@@ -1062,6 +1405,21 @@ class X11Display final : public internal::DisplayBackend {
   // The unmapped window that owns the CLIPBOARD selection; 0 before the
   // first copy.
   xcb_window_t m_clipboardOwner = 0;
+  xcb_atom_t m_xdndAware = XCB_ATOM_NONE;
+  xcb_atom_t m_xdndSelection = XCB_ATOM_NONE;
+  xcb_atom_t m_xdndEnter = XCB_ATOM_NONE;
+  xcb_atom_t m_xdndPosition = XCB_ATOM_NONE;
+  xcb_atom_t m_xdndStatus = XCB_ATOM_NONE;
+  xcb_atom_t m_xdndLeave = XCB_ATOM_NONE;
+  xcb_atom_t m_xdndDrop = XCB_ATOM_NONE;
+  xcb_atom_t m_xdndFinished = XCB_ATOM_NONE;
+  xcb_atom_t m_xdndTypeList = XCB_ATOM_NONE;
+  xcb_atom_t m_xdndActionCopy = XCB_ATOM_NONE;
+  xcb_atom_t m_xdndActionMove = XCB_ATOM_NONE;
+  // The source of the drag running, and the unmapped window that speaks
+  // for it (owning XdndSelection); 0 before the first drag.
+  IDragSource* m_dragSource = nullptr;
+  xcb_window_t m_dragWindow = 0;
   static constexpr uint32_t kIconicState = 3;
   bool m_shapeExtension = false;
   bool m_sharedMemory = false;

@@ -136,7 +136,10 @@ int32_t CFENKDataProvider::GetData(const IDataFlavor& flavor, void* buffer, uint
     const std::size_t before = codes.size();
     codes.resize(before + count);
     codes.resize(before + m_document.ReadText(codes.data() + before, count, first));
-    if (IsWhiteSpaceCode(code) && codes.size() == before + (last - first) / 2) {
+    // A blank read whole is written as a regular space; a character of
+    // less than one code (damaged text) adds nothing and changes nothing.
+    if (IsWhiteSpaceCode(code) && codes.size() > before &&
+        codes.size() == before + (last - first) / 2) {
       codes.back() = kRegularSpace;
     }
     return codes.size() < limit;

@@ -75,6 +75,21 @@ class CEmptyCharacterDocument : public CDocument {
   }
 };
 
+// A document whose character lookup gives, between whole codes, blanks
+// one byte long (half a code), as damaged text may.
+class CHalfCodeDocument : public CDocument {
+ public:
+  using CDocument::CDocument;
+  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                        char16_t& lastCode) override {
+    const bool whole = position % 4 == 0;
+    start = position;
+    end = position + (whole ? 2 : 1);
+    lastCode = whole ? 0x0041 : 0xFB59;
+    return true;
+  }
+};
+
 using CStream = TDocumentStream<IDocumentStream>;
 
 class Export : public ::testing::Test {
@@ -257,6 +272,11 @@ TEST_F(Export, ShownCodesFollowThePresentation) {
   EXPECT_EQ(damaged.GetDataSize(GetFENKCodeFlavor()), 2);
   char block[12];
   EXPECT_EQ(damaged.GetData(GetFENKCodeFlavor(), block, sizeof block), 2);
+  // Half codes add nothing, and leave the whole codes before them alone.
+  Open<CHalfCodeDocument>({text});
+  CFENKDataProvider halves(*document, 0, end, all);
+  ASSERT_EQ(halves.GetData(GetFENKCodeFlavor(), block, sizeof block), 8);
+  EXPECT_EQ(Wide(std::string(block, 8)), CFENKString(u"") + text[0] + text[2] + text[4] + u'\0');
 }
 
 TEST_F(Export, ALineEndInsideARunKeepsTheTextAfterIt) {

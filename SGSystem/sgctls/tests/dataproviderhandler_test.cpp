@@ -28,14 +28,25 @@ class CEmptyProvider : public sggui::IFlavoredDataProvider {
   bool SupportsFlavor(const sggui::IDataFlavor&) override { return false; }
 };
 
+// Text of 16-bit units: a block smaller than one unit gets nothing.
+class CUnitsProvider : public sggui::CStringDataProvider {
+ public:
+  using CStringDataProvider::CStringDataProvider;
+  int32_t GetData(const sggui::IDataFlavor& flavor, void* buffer, uint32_t size) override {
+    return size < 2 ? 0 : CStringDataProvider::GetData(flavor, buffer, size & ~1u);
+  }
+};
+
 class CFactory : public sggui::IFlavoredDataProviderFactory {
  public:
   sgutil::TMngPointer<sggui::IFlavoredDataProvider> CreateDataProvider() override {
     ++made;
+    if (units) return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new CUnitsProvider(text));
     if (text.empty()) return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new CEmptyProvider());
     return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new sggui::CStringDataProvider(text));
   }
   std::string text;
+  bool units = false;
   int made = 0;
 };
 
@@ -92,9 +103,19 @@ TEST_F(DataProviderHandler, ADragRendersIntoTheTargetsBlockAndReportsHowItEnded)
   DropWith(platform::kDropEffectNone, 0);
   handler.DragGestureRecognized();
   EXPECT_FALSE(rendered);
+  // A provider that writes nothing into the block renders nothing.
+  factory.units = true;
+  DropWith(platform::kDropEffectNone, 1);
+  handler.DragGestureRecognized();
+  EXPECT_FALSE(rendered);
+  DropWith(platform::kDropEffectNone, 3);
+  handler.DragGestureRecognized();
+  EXPECT_TRUE(rendered);
+  EXPECT_EQ(received, "co\xCC");
+  factory.units = false;
 
   // A move that the source did not allow is refused.
-  EXPECT_EQ(target.effects, (std::vector<int32_t>{1, 0, 0}));
+  EXPECT_EQ(target.effects, (std::vector<int32_t>{1, 0, 0, 0, 0}));
   CDataProviderHandler mover(factory, platform::kDropEffectMove);
   mover.SetDragEndTarget(&target);
   DropWith(platform::kDropEffectMove, std::nullopt);
