@@ -23,6 +23,7 @@ namespace ure {
 
 class IBibleCollection;
 class ILibrary;
+class IMultimediaManagerCollection;
 class IPublicationCollection;
 class IReferenceWorkCollection;
 
@@ -100,6 +101,20 @@ class IResearchConfiguration {
   virtual sgutil::TMngPointer<IBibleCollection> GetBibleCollection(uint32_t id) = 0;
   virtual uint32_t GetPublicationCollectionCount() = 0;
   virtual uint32_t GetPublicationCollectionID(uint32_t index) = 0;
+
+  // --- Multimedia collections, by index ----------------------------------------
+  // The configuration's own collection (from "Multimedia.list", else a
+  // standard one) is index 0; the collections registered at run time
+  // follow, the first of them always the register-only default one.
+  virtual uint32_t GetMultimediaCollectionCount() = 0;
+  // Index 0 makes the own collection current.
+  virtual void SelectMultimediaCollection(uint32_t index) = 0;
+  virtual sgutil::TMngPointer<IMultimediaManagerCollection> GetCurrentMultimediaCollection() = 0;
+  // Empty past the count.
+  virtual sgutil::TMngPointer<IMultimediaManagerCollection> GetMultimediaCollection(
+      uint32_t index) = 0;
+  // The first collection of that symbol.
+  virtual bool FindMultimediaCollection(const fenk::CFENKString& symbol, uint32_t& index) = 0;
 };
 
 }  // namespace ure

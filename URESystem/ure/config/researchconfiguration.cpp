@@ -13,6 +13,8 @@
 #include "ure/collections/listbasedpublicationcollectionfactory.h"
 #include "ure/collections/referenceworkcollectionfactory.h"
 #include "ure/libraryfilenames.h"
+#include "ure/multimedia/multimediamanagercollection.h"
+#include "ure/multimedia/multimediamanagercollectionfactory.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/library/libraryproperties.h"
 
@@ -69,6 +71,9 @@ void CResearchConfiguration::CloseLocked() {
   m_biblesId = 0;
   m_publicationsLoaded = false;
   m_publications.clear();
+  m_multimedia.Release();
+  m_registeredMultimedia.clear();
+  m_currentRegisteredMultimedia = -1;
 }
 
 void CResearchConfiguration::RequireOpen() const {
@@ -381,6 +386,88 @@ uint32_t CResearchConfiguration::GetPublicationCollectionID(uint32_t index) {
   const Lock lock(m_lock);
   LoadPublicationCollections();
   return index < m_publications.size() ? m_publications[index].id : 0;
+}
+
+}  // namespace ure
+
+namespace ure {
+
+const sgutil::TMngPointer<IMultimediaManagerCollection>& CResearchConfiguration::OwnMultimedia() {
+  if (m_multimedia == nullptr) {
+    CMultimediaManagerCollectionFactory factory(m_session, true);
+    if (factory.Exists()) {
+      sgutil::TMngPointer<IMultimediaManagerCollection> listed =
+          factory.CreateMultimediaManagerCollection(true);
+      if (listed->GetCount() != 0) m_multimedia = listed;
+    }
+    if (m_multimedia == nullptr) {
+      m_multimedia = sgutil::TMngPointer<IMultimediaManagerCollection>(
+          new CRegisterOnlyMultimediaManagerCollection(
+              fenk::WStringToFENK(u"STANDARD_MULTIMEDIA", 0xFFFF, 0),
+              fenk::WStringToFENK(u"std_multimedia", 0xFFFF, 0)));
+    }
+  }
+  return m_multimedia;
+}
+
+std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>>&
+CResearchConfiguration::RegisteredMultimedia() {
+  if (m_registeredMultimedia.empty()) {
+    m_registeredMultimedia.emplace_back(new CRegisterOnlyMultimediaManagerCollection(
+        fenk::WStringToFENK(u"REGISTER_ONLY_MULTIMEDIA", 0xFFFF, 0),
+        fenk::WStringToFENK(u"reg_multimedia", 0xFFFF, 0)));
+    m_currentRegisteredMultimedia = 0;
+  }
+  return m_registeredMultimedia;
+}
+
+uint32_t CResearchConfiguration::GetMultimediaCollectionCount() {
+  const Lock lock(m_lock);
+  return static_cast<uint32_t>(RegisteredMultimedia().size()) + 1;
+}
+
+void CResearchConfiguration::SelectMultimediaCollection(uint32_t index) {
+  const Lock lock(m_lock);
+  const auto& registered = RegisteredMultimedia();
+  if (index == 0) {
+    m_currentRegisteredMultimedia = -1;
+  } else if (index - 1 < registered.size()) {
+    m_currentRegisteredMultimedia = static_cast<int32_t>(index - 1);
+  }
+}
+
+sgutil::TMngPointer<IMultimediaManagerCollection>
+CResearchConfiguration::GetCurrentMultimediaCollection() {
+  const Lock lock(m_lock);
+  const auto& registered = RegisteredMultimedia();
+  if (m_currentRegisteredMultimedia >= 0) return registered[m_currentRegisteredMultimedia];
+  return OwnMultimedia();
+}
+
+sgutil::TMngPointer<IMultimediaManagerCollection> CResearchConfiguration::GetMultimediaCollection(
+    uint32_t index) {
+  const Lock lock(m_lock);
+  if (index == 0) return OwnMultimedia();
+  const auto& registered = RegisteredMultimedia();
+  return index - 1 < registered.size() ? registered[index - 1]
+                                       : sgutil::TMngPointer<IMultimediaManagerCollection>();
+}
+
+bool CResearchConfiguration::FindMultimediaCollection(const fenk::CFENKString& symbol,
+                                                      uint32_t& index) {
+  const Lock lock(m_lock);
+  if (OwnMultimedia()->GetSymbol() == symbol) {
+    index = 0;
+    return true;
+  }
+  const auto& registered = RegisteredMultimedia();
+  for (uint32_t i = 0; i < registered.size(); ++i) {
+    if (registered[i]->GetSymbol() == symbol) {
+      index = i + 1;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace ure

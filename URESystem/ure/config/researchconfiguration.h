@@ -4,7 +4,8 @@
 // collection id provider. Its collections come from the research list
 // files of the session's "RESEARCH" folder: "Libraries.list",
 // "Refworks.list", "Bibles.list", then "OtherPubs.list" and "NewPubs.list";
-// a list that is absent gives no collection of its kind. Each kind is
+// a list that is absent gives no collection of its kind. Its multimedia
+// collection comes from "Multimedia.list", or is a standard empty one. Each kind is
 // loaded on the first operation that needs it (a load that fails is tried
 // again next time) and kept until Close; Open after Close loads them again
 // with new ids.
@@ -75,6 +76,13 @@ class CResearchConfiguration : public IResearchConfiguration {
   uint32_t GetPublicationCollectionCount() override;
   uint32_t GetPublicationCollectionID(uint32_t index) override;
 
+  uint32_t GetMultimediaCollectionCount() override;
+  void SelectMultimediaCollection(uint32_t index) override;
+  sgutil::TMngPointer<IMultimediaManagerCollection> GetCurrentMultimediaCollection() override;
+  sgutil::TMngPointer<IMultimediaManagerCollection> GetMultimediaCollection(
+      uint32_t index) override;
+  bool FindMultimediaCollection(const fenk::CFENKString& symbol, uint32_t& index) override;
+
  private:
   // Where an id was found: its kind and its position among that kind's.
   struct SFound {
@@ -100,6 +108,11 @@ class CResearchConfiguration : public IResearchConfiguration {
   size_t LibraryIndex(uint32_t id);
   sgutil::TMngPointer<ILibrary> OpenLibrary(size_t index);
   void CloseLocked();
+  // The own multimedia collection, loaded on first need.
+  const sgutil::TMngPointer<IMultimediaManagerCollection>& OwnMultimedia();
+  // The registered multimedia collections, made to start with the
+  // register-only default one (which becomes current).
+  std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>>& RegisteredMultimedia();
 
   std::recursive_mutex m_lock;
   sgutil::CSession* m_session;
@@ -121,6 +134,10 @@ class CResearchConfiguration : public IResearchConfiguration {
   uint32_t m_biblesId = 0;
   bool m_publicationsLoaded = false;
   std::vector<SPublicationCollection> m_publications;
+  sgutil::TMngPointer<IMultimediaManagerCollection> m_multimedia;
+  std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>> m_registeredMultimedia;
+  // -1: the own collection is current.
+  int32_t m_currentRegisteredMultimedia = -1;
 };
 
 }  // namespace ure

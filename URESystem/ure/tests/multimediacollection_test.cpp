@@ -20,6 +20,8 @@
 #include "sgdas/sgdas.h"
 #include "testenvironment/messageof.h"
 #include "testenvironment/researchdataaccess.h"
+#include "ure/config/collectionidprovider.h"
+#include "ure/config/researchconfiguration.h"
 #include "ure/multimedia/multimediafileloader.h"
 #include "ure/multimedia/multimediamanager.h"
 #include "ureformats/publication/parsekeys.h"
@@ -123,6 +125,53 @@ TEST_F(MultimediaCollectionTest, ListEntriesWithDataComeBeforeRegisteredOnes) {
   }
   EXPECT_EQ(cached.GetMultimediaManager(0).Get(), cached.GetMultimediaManager(0).Get());
   EXPECT_EQ(unloaded.GetCount(), 0u);
+}
+
+TEST_F(MultimediaCollectionTest, TheConfigurationOffersItsListThenTheRegisteredCollections) {
+  const auto F = [](const std::u16string& text) { return fenk::WStringToFENK(text, 0xFFFF, 0); };
+  {
+    // Without "Multimedia.list" the own collection is the standard one.
+    CResearchConfiguration configuration(Session(), true, false);
+    configuration.Open(sgutil::TMngPointer<ICollectionIDProvider>(new CCollectionIDProvider()));
+    EXPECT_EQ(configuration.GetMultimediaCollectionCount(), 2u);
+    uint32_t index = 9;
+    ASSERT_TRUE(configuration.FindMultimediaCollection(F(u"std_multimedia"), index));
+    EXPECT_EQ(index, 0u);
+    // The register-only collection is current once made.
+    EXPECT_EQ(configuration.GetCurrentMultimediaCollection()->GetSymbol(), F(u"reg_multimedia"));
+    configuration.SelectMultimediaCollection(0);
+    EXPECT_EQ(configuration.GetCurrentMultimediaCollection()->GetSymbol(), F(u"std_multimedia"));
+    EXPECT_EQ(configuration.GetMultimediaCollection(2), nullptr);
+  }
+
+  librarywriter::CMultimediaDataWriter data;
+  data.language = 0xFFFE;
+  Put("MM/first.MMDB", data.Build());
+  Put("MM/first.mmrx", librarywriter::CMultimediaIndexWriter().Build());
+  Put("Multimedia.list",
+      librarywriter::ListFile({P(K::kCollectionTitle, "Media"), P(K::kCollectionSymbol, "MED"),
+                               P(K::kPath, "MM"), P(K::kBaseFileName, "first"),
+                               P(K::kRestrictedToLibrarySymbol, "LIB"), P(K::kPath, "MM"),
+                               P(K::kBaseFileName, "second")}));
+  CResearchConfiguration configuration(Session(), true, false);
+  configuration.Open(sgutil::TMngPointer<ICollectionIDProvider>(new CCollectionIDProvider()));
+  EXPECT_EQ(configuration.GetMultimediaCollectionCount(), 2u);
+  uint32_t index = 0;
+  ASSERT_TRUE(configuration.FindMultimediaCollection(F(u"reg_multimedia"), index));
+  EXPECT_EQ(index, 1u);
+  const auto own = configuration.GetMultimediaCollection(0);
+  EXPECT_EQ(own->GetSymbol(), L("MED"));
+  ASSERT_EQ(own->GetCount(), 1u);
+  const auto manager = own->GetMultimediaManager(0);
+  EXPECT_TRUE(manager->HasData() && manager->HasIndex());
+  EXPECT_EQ(manager->GetSymbol(), L("LIB") + fenk::ConvertWStringToFENK(Session(), u"_mm", 0xFFFF, 0));
+
+  // A list without entries gives the standard collection too.
+  Put("Multimedia.list", librarywriter::ListFile({P(K::kCollectionTitle, "Media"),
+                                                  P(K::kCollectionSymbol, "MED")}));
+  configuration.Close();
+  configuration.Open(sgutil::TMngPointer<ICollectionIDProvider>(new CCollectionIDProvider()));
+  EXPECT_EQ(configuration.GetMultimediaCollection(0)->GetSymbol(), F(u"std_multimedia"));
 }
 
 // Records what the list hands over.

@@ -10,6 +10,7 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/config/ureconfiguration.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
 
 namespace {
 
@@ -58,6 +59,16 @@ class CPlugInConfiguration : public ure::IResearchConfiguration {
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection(uint32_t) override { return {}; }
   uint32_t GetPublicationCollectionCount() override { return 0; }
   uint32_t GetPublicationCollectionID(uint32_t) override { return 0; }
+  uint32_t GetMultimediaCollectionCount() override { return 0; }
+  void SelectMultimediaCollection(uint32_t) override {}
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetCurrentMultimediaCollection() override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(
+      uint32_t) override {
+    return {};
+  }
+  bool FindMultimediaCollection(const fenk::CFENKString&, uint32_t&) override { return false; }
 
  private:
   bool m_open = false;
