@@ -12,8 +12,11 @@
 #include <cstdint>
 
 #include "fenkbase/strings/fenkstring.h"
+#include <vector>
+
 #include "sgutil/core/mngpointer.h"
 #include "ure/config/icollectionidprovider.h"
+#include "ure/references/publicationreference.h"
 
 namespace sgdas {
 class IFileStorage;
@@ -26,6 +29,13 @@ class ILibrary;
 class IMultimediaManagerCollection;
 class IPublicationCollection;
 class IReferenceWorkCollection;
+
+// One publication a library may use (a Bible or reference work), with a
+// flag that the configurations set on every choice they build.
+struct CPublicationChoice {
+  CPublicationReference reference;
+  bool flag = true;
+};
 
 class IResearchConfiguration {
  public:
@@ -82,6 +92,27 @@ class IResearchConfiguration {
   // A new library object on every call; throws as GetLibraryInformation,
   // and what opening the library throws.
   virtual sgutil::TMngPointer<ILibrary> GetLibrary(uint32_t id) = 0;
+
+  // --- A library's choice of reference work and Bible --------------------------
+  // The reference works (or Bibles) of the configuration's list, the first
+  // in the library's language in front, the others in list order; made on
+  // first request and kept. Throw as GetLibraryInformation for an id that
+  // names no library.
+  virtual uint32_t GetReferenceWorkChoices(uint32_t libraryId,
+                                           std::vector<CPublicationChoice>& choices) = 0;
+  // The chosen one (the first, unless set); empty without choices. A chosen
+  // index past the list throws std::out_of_range.
+  virtual CPublicationReference GetPreferredReferenceWork(uint32_t libraryId) = 0;
+  // Replaces the library's choices; a chosen index past a non-empty list
+  // throws std::out_of_range and changes nothing.
+  virtual void SetReferenceWorkChoices(uint32_t libraryId,
+                                       const std::vector<CPublicationChoice>& choices,
+                                       uint32_t chosen) = 0;
+  virtual uint32_t GetBibleChoices(uint32_t libraryId,
+                                   std::vector<CPublicationChoice>& choices) = 0;
+  virtual CPublicationReference GetPreferredBible(uint32_t libraryId) = 0;
+  virtual void SetBibleChoices(uint32_t libraryId, const std::vector<CPublicationChoice>& choices,
+                               uint32_t chosen) = 0;
 
   // --- Reference works, Bibles and publication lists ---------------------------
   virtual uint32_t GetReferenceWorkCollectionCount() = 0;

@@ -1,5 +1,8 @@
 #include "ure/config/researchconfiguration.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
@@ -12,6 +15,7 @@
 #include "ure/collections/librarycollectionfactory.h"
 #include "ure/collections/listbasedpublicationcollectionfactory.h"
 #include "ure/collections/referenceworkcollectionfactory.h"
+#include "ure/collections/ipublicationcollection.h"
 #include "ure/libraryfilenames.h"
 #include "ure/multimedia/multimediamanagercollection.h"
 #include "ure/multimedia/multimediamanagercollectionfactory.h"
@@ -71,6 +75,8 @@ void CResearchConfiguration::CloseLocked() {
   m_biblesId = 0;
   m_publicationsLoaded = false;
   m_publications.clear();
+  m_referenceWorkChoices.clear();
+  m_bibleChoices.clear();
   m_multimedia.Release();
   m_registeredMultimedia.clear();
   m_currentRegisteredMultimedia = -1;
@@ -468,6 +474,112 @@ bool CResearchConfiguration::FindMultimediaCollection(const fenk::CFENKString& s
     }
   }
   return false;
+}
+
+}  // namespace ure
+
+namespace ure {
+
+uint32_t CResearchConfiguration::Choices(std::vector<SChoices>& cache,
+                                         IPublicationCollection* collection,
+                                         uint32_t collectionId, uint32_t libraryId,
+                                         std::vector<CPublicationChoice>& choices) {
+  choices.clear();
+  for (const SChoices& record : cache) {
+    if (record.libraryId == libraryId) {
+      choices = record.choices;
+      return static_cast<uint32_t>(choices.size());
+    }
+  }
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0xFFFF;
+  GetLibraryInformation(libraryId, title, symbol, language);
+  bool fronted = false;
+  const uint32_t count = collection == nullptr ? 0 : collection->GetEntryCount();
+  for (uint32_t entry = 0; entry < count; ++entry) {
+    choices.push_back({CPublicationReference(static_cast<int32_t>(entry), collectionId), true});
+    if (!fronted && collection->GetEntryLanguage(entry) == language) {
+      std::rotate(choices.begin(), choices.end() - 1, choices.end());
+      fronted = true;
+    }
+  }
+  cache.push_back({libraryId, 0, choices});
+  return static_cast<uint32_t>(choices.size());
+}
+
+CPublicationReference CResearchConfiguration::Preferred(std::vector<SChoices>& cache,
+                                                        uint32_t libraryId, bool bibles) {
+  for (const SChoices& record : cache) {
+    if (record.libraryId != libraryId) continue;
+    if (record.choices.empty()) return {};
+    if (record.chosen >= record.choices.size()) {
+      throw std::out_of_range("invalid vector<T> subscript");
+    }
+    return record.choices[record.chosen].reference;
+  }
+  std::vector<CPublicationChoice> choices;
+  if (bibles) {
+    GetBibleChoices(libraryId, choices);
+  } else {
+    GetReferenceWorkChoices(libraryId, choices);
+  }
+  return choices.empty() ? CPublicationReference() : choices.front().reference;
+}
+
+void CResearchConfiguration::SetChoices(std::vector<SChoices>& cache, uint32_t libraryId,
+                                        const std::vector<CPublicationChoice>& choices,
+                                        uint32_t chosen) {
+  // A chosen index past the list would only fail later, when asked for.
+  if (!choices.empty() && chosen >= choices.size()) {
+    throw std::out_of_range("invalid vector<T> subscript");
+  }
+  for (SChoices& record : cache) {
+    if (record.libraryId == libraryId) {
+      record.choices = choices;
+      record.chosen = chosen;
+      return;
+    }
+  }
+  cache.push_back({libraryId, chosen, choices});
+}
+
+uint32_t CResearchConfiguration::GetReferenceWorkChoices(
+    uint32_t libraryId, std::vector<CPublicationChoice>& choices) {
+  const Lock lock(m_lock);
+  LoadReferenceWorks();
+  return Choices(m_referenceWorkChoices, m_referenceWorks.Get(), m_referenceWorksId, libraryId,
+                 choices);
+}
+
+CPublicationReference CResearchConfiguration::GetPreferredReferenceWork(uint32_t libraryId) {
+  const Lock lock(m_lock);
+  return Preferred(m_referenceWorkChoices, libraryId, false);
+}
+
+void CResearchConfiguration::SetReferenceWorkChoices(
+    uint32_t libraryId, const std::vector<CPublicationChoice>& choices, uint32_t chosen) {
+  const Lock lock(m_lock);
+  SetChoices(m_referenceWorkChoices, libraryId, choices, chosen);
+}
+
+uint32_t CResearchConfiguration::GetBibleChoices(uint32_t libraryId,
+                                                 std::vector<CPublicationChoice>& choices) {
+  const Lock lock(m_lock);
+  LoadBibles();
+  return Choices(m_bibleChoices, m_bibles.Get(), m_biblesId, libraryId, choices);
+}
+
+CPublicationReference CResearchConfiguration::GetPreferredBible(uint32_t libraryId) {
+  const Lock lock(m_lock);
+  return Preferred(m_bibleChoices, libraryId, true);
+}
+
+void CResearchConfiguration::SetBibleChoices(uint32_t libraryId,
+                                             const std::vector<CPublicationChoice>& choices,
+                                             uint32_t chosen) {
+  const Lock lock(m_lock);
+  SetChoices(m_bibleChoices, libraryId, choices, chosen);
 }
 
 }  // namespace ure

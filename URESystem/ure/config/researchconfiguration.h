@@ -76,6 +76,16 @@ class CResearchConfiguration : public IResearchConfiguration {
   uint32_t GetPublicationCollectionCount() override;
   uint32_t GetPublicationCollectionID(uint32_t index) override;
 
+  uint32_t GetReferenceWorkChoices(uint32_t libraryId,
+                                   std::vector<CPublicationChoice>& choices) override;
+  CPublicationReference GetPreferredReferenceWork(uint32_t libraryId) override;
+  void SetReferenceWorkChoices(uint32_t libraryId, const std::vector<CPublicationChoice>& choices,
+                               uint32_t chosen) override;
+  uint32_t GetBibleChoices(uint32_t libraryId, std::vector<CPublicationChoice>& choices) override;
+  CPublicationReference GetPreferredBible(uint32_t libraryId) override;
+  void SetBibleChoices(uint32_t libraryId, const std::vector<CPublicationChoice>& choices,
+                       uint32_t chosen) override;
+
   uint32_t GetMultimediaCollectionCount() override;
   void SelectMultimediaCollection(uint32_t index) override;
   sgutil::TMngPointer<IMultimediaManagerCollection> GetCurrentMultimediaCollection() override;
@@ -88,6 +98,12 @@ class CResearchConfiguration : public IResearchConfiguration {
   struct SFound {
     int kind = -1;
     size_t index = 0;
+  };
+  // A library's choices of one kind and the chosen one.
+  struct SChoices {
+    uint32_t libraryId;
+    uint32_t chosen;
+    std::vector<CPublicationChoice> choices;
   };
   struct SPublicationCollection {
     uint32_t id;
@@ -108,6 +124,14 @@ class CResearchConfiguration : public IResearchConfiguration {
   size_t LibraryIndex(uint32_t id);
   sgutil::TMngPointer<ILibrary> OpenLibrary(size_t index);
   void CloseLocked();
+  // The choices of the collection (reference works or Bibles) for the
+  // library, built on first request into the cache.
+  uint32_t Choices(std::vector<SChoices>& cache, IPublicationCollection* collection,
+                   uint32_t collectionId, uint32_t libraryId,
+                   std::vector<CPublicationChoice>& choices);
+  CPublicationReference Preferred(std::vector<SChoices>& cache, uint32_t libraryId, bool bibles);
+  static void SetChoices(std::vector<SChoices>& cache, uint32_t libraryId,
+                         const std::vector<CPublicationChoice>& choices, uint32_t chosen);
   // The own multimedia collection, loaded on first need.
   const sgutil::TMngPointer<IMultimediaManagerCollection>& OwnMultimedia();
   // The registered multimedia collections, made to start with the
@@ -134,6 +158,8 @@ class CResearchConfiguration : public IResearchConfiguration {
   uint32_t m_biblesId = 0;
   bool m_publicationsLoaded = false;
   std::vector<SPublicationCollection> m_publications;
+  std::vector<SChoices> m_referenceWorkChoices;
+  std::vector<SChoices> m_bibleChoices;
   sgutil::TMngPointer<IMultimediaManagerCollection> m_multimedia;
   std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>> m_registeredMultimedia;
   // -1: the own collection is current.

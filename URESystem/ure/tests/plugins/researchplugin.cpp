@@ -59,6 +59,15 @@ class CPlugInConfiguration : public ure::IResearchConfiguration {
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection(uint32_t) override { return {}; }
   uint32_t GetPublicationCollectionCount() override { return 0; }
   uint32_t GetPublicationCollectionID(uint32_t) override { return 0; }
+  uint32_t GetReferenceWorkChoices(uint32_t, std::vector<ure::CPublicationChoice>&) override {
+    return 0;
+  }
+  ure::CPublicationReference GetPreferredReferenceWork(uint32_t) override { return {}; }
+  void SetReferenceWorkChoices(uint32_t, const std::vector<ure::CPublicationChoice>&,
+                               uint32_t) override {}
+  uint32_t GetBibleChoices(uint32_t, std::vector<ure::CPublicationChoice>&) override { return 0; }
+  ure::CPublicationReference GetPreferredBible(uint32_t) override { return {}; }
+  void SetBibleChoices(uint32_t, const std::vector<ure::CPublicationChoice>&, uint32_t) override {}
   uint32_t GetMultimediaCollectionCount() override { return 0; }
   void SelectMultimediaCollection(uint32_t) override {}
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetCurrentMultimediaCollection() override {
