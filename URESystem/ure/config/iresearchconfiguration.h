@@ -37,6 +37,18 @@ struct CPublicationChoice {
   bool flag = true;
 };
 
+// One entry of a multimedia collection that applies to a collection: the
+// multimedia collection's symbol, the entry's index there and the
+// publication the entry is restricted to. The configurations build
+// references of kind 1.
+struct CMultimediaEntryReference {
+  int32_t kind = 0;
+  fenk::CFENKString collectionSymbol;
+  int32_t entry = -1;
+  fenk::CFENKString publicationSymbol;
+  int32_t value = 0;
+};
+
 class IResearchConfiguration {
  public:
   // The kinds GetCollectionKind answers.
@@ -113,6 +125,14 @@ class IResearchConfiguration {
   virtual CPublicationReference GetPreferredBible(uint32_t libraryId) = 0;
   virtual void SetBibleChoices(uint32_t libraryId, const std::vector<CPublicationChoice>& choices,
                                uint32_t chosen) = 0;
+
+  // The multimedia entries that may serve the collection (a library by its
+  // symbol) without being bound to a library: the registered collections'
+  // first, then the own collection's; made on first request and kept.
+  virtual uint32_t GetMultimediaEntries(uint32_t id,
+                                        std::vector<CMultimediaEntryReference>& entries) = 0;
+  virtual void SetMultimediaEntries(uint32_t id,
+                                    const std::vector<CMultimediaEntryReference>& entries) = 0;
 
   // --- Reference works, Bibles and publication lists ---------------------------
   virtual uint32_t GetReferenceWorkCollectionCount() = 0;

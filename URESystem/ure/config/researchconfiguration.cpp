@@ -77,6 +77,7 @@ void CResearchConfiguration::CloseLocked() {
   m_publications.clear();
   m_referenceWorkChoices.clear();
   m_bibleChoices.clear();
+  m_multimediaEntries.clear();
   m_multimedia.Release();
   m_registeredMultimedia.clear();
   m_currentRegisteredMultimedia = -1;
@@ -580,6 +581,63 @@ void CResearchConfiguration::SetBibleChoices(uint32_t libraryId,
                                              uint32_t chosen) {
   const Lock lock(m_lock);
   SetChoices(m_bibleChoices, libraryId, choices, chosen);
+}
+
+}  // namespace ure
+
+namespace ure {
+
+namespace {
+
+// Appends the entries of the collection that may serve the symbol's
+// collection without being bound to a library.
+void AppendMultimediaEntries(IMultimediaManagerCollection& collection,
+                             const fenk::CFENKString& symbol,
+                             std::vector<CMultimediaEntryReference>& entries) {
+  const fenk::CFENKString collectionSymbol = collection.GetSymbol();
+  for (uint32_t i = 0; i < collection.GetCount(); ++i) {
+    if (collection.IsLibraryEntry(i, symbol) || !collection.IsForLibrary(i, symbol)) continue;
+    fenk::CFENKString library;
+    uint16_t language = 0;
+    fenk::CFENKString publication;
+    int32_t year = 0;
+    collection.GetRestriction(i, library, language, publication, year);
+    entries.push_back({1, collectionSymbol, static_cast<int32_t>(i), publication, 0});
+  }
+}
+
+}  // namespace
+
+uint32_t CResearchConfiguration::GetMultimediaEntries(
+    uint32_t id, std::vector<CMultimediaEntryReference>& entries) {
+  const Lock lock(m_lock);
+  entries.clear();
+  for (const auto& [cachedId, cached] : m_multimediaEntries) {
+    if (cachedId == id) {
+      entries = cached;
+      return static_cast<uint32_t>(entries.size());
+    }
+  }
+  // The registered collections serve no registered collection yet, so
+  // they are asked with an empty symbol.
+  for (const auto& registered : RegisteredMultimedia()) {
+    AppendMultimediaEntries(*registered, {}, entries);
+  }
+  AppendMultimediaEntries(*OwnMultimedia(), GetCollectionSymbol(id), entries);
+  m_multimediaEntries.emplace_back(id, entries);
+  return static_cast<uint32_t>(entries.size());
+}
+
+void CResearchConfiguration::SetMultimediaEntries(
+    uint32_t id, const std::vector<CMultimediaEntryReference>& entries) {
+  const Lock lock(m_lock);
+  for (auto& [cachedId, cached] : m_multimediaEntries) {
+    if (cachedId == id) {
+      cached = entries;
+      return;
+    }
+  }
+  m_multimediaEntries.emplace_back(id, entries);
 }
 
 }  // namespace ure

@@ -86,6 +86,11 @@ class CResearchConfiguration : public IResearchConfiguration {
   void SetBibleChoices(uint32_t libraryId, const std::vector<CPublicationChoice>& choices,
                        uint32_t chosen) override;
 
+  uint32_t GetMultimediaEntries(uint32_t id,
+                                std::vector<CMultimediaEntryReference>& entries) override;
+  void SetMultimediaEntries(uint32_t id,
+                            const std::vector<CMultimediaEntryReference>& entries) override;
+
   uint32_t GetMultimediaCollectionCount() override;
   void SelectMultimediaCollection(uint32_t index) override;
   sgutil::TMngPointer<IMultimediaManagerCollection> GetCurrentMultimediaCollection() override;
@@ -160,6 +165,7 @@ class CResearchConfiguration : public IResearchConfiguration {
   std::vector<SPublicationCollection> m_publications;
   std::vector<SChoices> m_referenceWorkChoices;
   std::vector<SChoices> m_bibleChoices;
+  std::vector<std::pair<uint32_t, std::vector<CMultimediaEntryReference>>> m_multimediaEntries;
   sgutil::TMngPointer<IMultimediaManagerCollection> m_multimedia;
   std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>> m_registeredMultimedia;
   // -1: the own collection is current.

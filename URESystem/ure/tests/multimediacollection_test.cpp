@@ -166,6 +166,23 @@ TEST_F(MultimediaCollectionTest, TheConfigurationOffersItsListThenTheRegisteredC
   EXPECT_TRUE(manager->HasData() && manager->HasIndex());
   EXPECT_EQ(manager->GetSymbol(), L("LIB") + fenk::ConvertWStringToFENK(Session(), u"_mm", 0xFFFF, 0));
 
+  // Entries that serve a collection unbound: the registered manager, not
+  // the list's entry for library LIB; kept once listed.
+  auto* registered = new CMultimediaManager(Session());
+  registered->SetSymbol(L("REG"));
+  ASSERT_TRUE(configuration.GetMultimediaCollection(1)->AddMultimediaManager(
+      sgutil::TMngPointer<IMultimediaManager>(registered)));
+  std::vector<CMultimediaEntryReference> entries;
+  ASSERT_EQ(configuration.GetMultimediaEntries(4711, entries), 1u);
+  EXPECT_EQ(entries[0].kind, 1);
+  EXPECT_EQ(entries[0].collectionSymbol, F(u"reg_multimedia"));
+  EXPECT_EQ(entries[0].entry, 0);
+  EXPECT_TRUE(configuration.GetMultimediaCollection(1)->AddMultimediaManager(
+      sgutil::TMngPointer<IMultimediaManager>(new CMultimediaManager(Session()))));
+  EXPECT_EQ(configuration.GetMultimediaEntries(4711, entries), 1u);
+  configuration.SetMultimediaEntries(4711, {});
+  EXPECT_EQ(configuration.GetMultimediaEntries(4711, entries), 0u);
+
   // A list without entries gives the standard collection too.
   Put("Multimedia.list", librarywriter::ListFile({P(K::kCollectionTitle, "Media"),
                                                   P(K::kCollectionSymbol, "MED")}));

@@ -68,6 +68,11 @@ class CPlugInConfiguration : public ure::IResearchConfiguration {
   uint32_t GetBibleChoices(uint32_t, std::vector<ure::CPublicationChoice>&) override { return 0; }
   ure::CPublicationReference GetPreferredBible(uint32_t) override { return {}; }
   void SetBibleChoices(uint32_t, const std::vector<ure::CPublicationChoice>&, uint32_t) override {}
+  uint32_t GetMultimediaEntries(uint32_t, std::vector<ure::CMultimediaEntryReference>&) override {
+    return 0;
+  }
+  void SetMultimediaEntries(uint32_t, const std::vector<ure::CMultimediaEntryReference>&) override {
+  }
   uint32_t GetMultimediaCollectionCount() override { return 0; }
   void SelectMultimediaCollection(uint32_t) override {}
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetCurrentMultimediaCollection() override {
