@@ -20,7 +20,8 @@ struct SSpelling {
 constexpr SSpelling kSpellings[] = {
     {false, 1},  {false, 3},  {true, 1},   {true, 2},   {true, 6},
     {true, 3},   {true, 5},   {false, 0},  {true, 9},   {true, 10},
-    {true, 11},  {true, 12},  {true, 137}, {true, 138},
+    {true, 11},  {true, 12},  {true, 137}, {true, 138}, {true, 163},
+    {true, 164}, {true, 165},
 };
 
 std::u16string Latin(const std::u16string& text) {

@@ -30,6 +30,9 @@ enum class EListKeyword {
   kVolumeListEnd,
   kCollectionTitle,
   kCollectionSymbol,
+  kRestrictedToLibrarySymbol,
+  kRestrictedToPublicationSymbol,
+  kRestrictedToPublicationYear,
 };
 
 // The keyword, a blank and the value (FENK codes).

@@ -12,8 +12,11 @@
 #include <cstdint>
 
 #include "fenkbase/strings/fenkstring.h"
+#include <vector>
+
 #include "sgutil/core/mngpointer.h"
 #include "ure/config/icollectionidprovider.h"
+#include "ure/references/publicationreference.h"
 
 namespace sgdas {
 class IFileStorage;
@@ -23,8 +26,28 @@ namespace ure {
 
 class IBibleCollection;
 class ILibrary;
+class IMultimediaManagerCollection;
 class IPublicationCollection;
 class IReferenceWorkCollection;
+
+// One publication a library may use (a Bible or reference work), with a
+// flag that the configurations set on every choice they build.
+struct CPublicationChoice {
+  CPublicationReference reference;
+  bool flag = true;
+};
+
+// One entry of a multimedia collection that applies to a collection: the
+// multimedia collection's symbol, the entry's index there and the
+// publication the entry is restricted to. The configurations build
+// references of kind 1.
+struct CMultimediaEntryReference {
+  int32_t kind = 0;
+  fenk::CFENKString collectionSymbol;
+  int32_t entry = -1;
+  fenk::CFENKString publicationSymbol;
+  int32_t value = 0;
+};
 
 class IResearchConfiguration {
  public:
@@ -82,6 +105,35 @@ class IResearchConfiguration {
   // and what opening the library throws.
   virtual sgutil::TMngPointer<ILibrary> GetLibrary(uint32_t id) = 0;
 
+  // --- A library's choice of reference work and Bible --------------------------
+  // The reference works (or Bibles) of the configuration's list, the first
+  // in the library's language in front, the others in list order; made on
+  // first request and kept. Throw as GetLibraryInformation for an id that
+  // names no library.
+  virtual uint32_t GetReferenceWorkChoices(uint32_t libraryId,
+                                           std::vector<CPublicationChoice>& choices) = 0;
+  // The chosen one (the first, unless set); empty without choices. A chosen
+  // index past the list throws std::out_of_range.
+  virtual CPublicationReference GetPreferredReferenceWork(uint32_t libraryId) = 0;
+  // Replaces the library's choices; a chosen index past a non-empty list
+  // throws std::out_of_range and changes nothing.
+  virtual void SetReferenceWorkChoices(uint32_t libraryId,
+                                       const std::vector<CPublicationChoice>& choices,
+                                       uint32_t chosen) = 0;
+  virtual uint32_t GetBibleChoices(uint32_t libraryId,
+                                   std::vector<CPublicationChoice>& choices) = 0;
+  virtual CPublicationReference GetPreferredBible(uint32_t libraryId) = 0;
+  virtual void SetBibleChoices(uint32_t libraryId, const std::vector<CPublicationChoice>& choices,
+                               uint32_t chosen) = 0;
+
+  // The multimedia entries that may serve the collection (a library by its
+  // symbol) without being bound to a library: the registered collections'
+  // first, then the own collection's; made on first request and kept.
+  virtual uint32_t GetMultimediaEntries(uint32_t id,
+                                        std::vector<CMultimediaEntryReference>& entries) = 0;
+  virtual void SetMultimediaEntries(uint32_t id,
+                                    const std::vector<CMultimediaEntryReference>& entries) = 0;
+
   // --- Reference works, Bibles and publication lists ---------------------------
   virtual uint32_t GetReferenceWorkCollectionCount() = 0;
   virtual uint32_t GetReferenceWorkCollectionID(uint32_t index) = 0;
@@ -100,6 +152,20 @@ class IResearchConfiguration {
   virtual sgutil::TMngPointer<IBibleCollection> GetBibleCollection(uint32_t id) = 0;
   virtual uint32_t GetPublicationCollectionCount() = 0;
   virtual uint32_t GetPublicationCollectionID(uint32_t index) = 0;
+
+  // --- Multimedia collections, by index ----------------------------------------
+  // The configuration's own collection (from "Multimedia.list", else a
+  // standard one) is index 0; the collections registered at run time
+  // follow, the first of them always the register-only default one.
+  virtual uint32_t GetMultimediaCollectionCount() = 0;
+  // Index 0 makes the own collection current.
+  virtual void SelectMultimediaCollection(uint32_t index) = 0;
+  virtual sgutil::TMngPointer<IMultimediaManagerCollection> GetCurrentMultimediaCollection() = 0;
+  // Empty past the count.
+  virtual sgutil::TMngPointer<IMultimediaManagerCollection> GetMultimediaCollection(
+      uint32_t index) = 0;
+  // The first collection of that symbol.
+  virtual bool FindMultimediaCollection(const fenk::CFENKString& symbol, uint32_t& index) = 0;
 };
 
 }  // namespace ure

@@ -1,5 +1,8 @@
 #include "ure/config/researchconfiguration.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
@@ -12,7 +15,10 @@
 #include "ure/collections/librarycollectionfactory.h"
 #include "ure/collections/listbasedpublicationcollectionfactory.h"
 #include "ure/collections/referenceworkcollectionfactory.h"
+#include "ure/collections/ipublicationcollection.h"
 #include "ure/libraryfilenames.h"
+#include "ure/multimedia/multimediamanagercollection.h"
+#include "ure/multimedia/multimediamanagercollectionfactory.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/library/libraryproperties.h"
 
@@ -69,6 +75,12 @@ void CResearchConfiguration::CloseLocked() {
   m_biblesId = 0;
   m_publicationsLoaded = false;
   m_publications.clear();
+  m_referenceWorkChoices.clear();
+  m_bibleChoices.clear();
+  m_multimediaEntries.clear();
+  m_multimedia.Release();
+  m_registeredMultimedia.clear();
+  m_currentRegisteredMultimedia = -1;
 }
 
 void CResearchConfiguration::RequireOpen() const {
@@ -381,6 +393,251 @@ uint32_t CResearchConfiguration::GetPublicationCollectionID(uint32_t index) {
   const Lock lock(m_lock);
   LoadPublicationCollections();
   return index < m_publications.size() ? m_publications[index].id : 0;
+}
+
+}  // namespace ure
+
+namespace ure {
+
+const sgutil::TMngPointer<IMultimediaManagerCollection>& CResearchConfiguration::OwnMultimedia() {
+  if (m_multimedia == nullptr) {
+    CMultimediaManagerCollectionFactory factory(m_session, true);
+    if (factory.Exists()) {
+      sgutil::TMngPointer<IMultimediaManagerCollection> listed =
+          factory.CreateMultimediaManagerCollection(true);
+      if (listed->GetCount() != 0) m_multimedia = listed;
+    }
+    if (m_multimedia == nullptr) {
+      m_multimedia = sgutil::TMngPointer<IMultimediaManagerCollection>(
+          new CRegisterOnlyMultimediaManagerCollection(
+              fenk::WStringToFENK(u"STANDARD_MULTIMEDIA", 0xFFFF, 0),
+              fenk::WStringToFENK(u"std_multimedia", 0xFFFF, 0)));
+    }
+  }
+  return m_multimedia;
+}
+
+std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>>&
+CResearchConfiguration::RegisteredMultimedia() {
+  if (m_registeredMultimedia.empty()) {
+    m_registeredMultimedia.emplace_back(new CRegisterOnlyMultimediaManagerCollection(
+        fenk::WStringToFENK(u"REGISTER_ONLY_MULTIMEDIA", 0xFFFF, 0),
+        fenk::WStringToFENK(u"reg_multimedia", 0xFFFF, 0)));
+    m_currentRegisteredMultimedia = 0;
+  }
+  return m_registeredMultimedia;
+}
+
+uint32_t CResearchConfiguration::GetMultimediaCollectionCount() {
+  const Lock lock(m_lock);
+  return static_cast<uint32_t>(RegisteredMultimedia().size()) + 1;
+}
+
+void CResearchConfiguration::SelectMultimediaCollection(uint32_t index) {
+  const Lock lock(m_lock);
+  const auto& registered = RegisteredMultimedia();
+  if (index == 0) {
+    m_currentRegisteredMultimedia = -1;
+  } else if (index - 1 < registered.size()) {
+    m_currentRegisteredMultimedia = static_cast<int32_t>(index - 1);
+  }
+}
+
+sgutil::TMngPointer<IMultimediaManagerCollection>
+CResearchConfiguration::GetCurrentMultimediaCollection() {
+  const Lock lock(m_lock);
+  const auto& registered = RegisteredMultimedia();
+  if (m_currentRegisteredMultimedia >= 0) return registered[m_currentRegisteredMultimedia];
+  return OwnMultimedia();
+}
+
+sgutil::TMngPointer<IMultimediaManagerCollection> CResearchConfiguration::GetMultimediaCollection(
+    uint32_t index) {
+  const Lock lock(m_lock);
+  if (index == 0) return OwnMultimedia();
+  const auto& registered = RegisteredMultimedia();
+  return index - 1 < registered.size() ? registered[index - 1]
+                                       : sgutil::TMngPointer<IMultimediaManagerCollection>();
+}
+
+bool CResearchConfiguration::FindMultimediaCollection(const fenk::CFENKString& symbol,
+                                                      uint32_t& index) {
+  const Lock lock(m_lock);
+  if (OwnMultimedia()->GetSymbol() == symbol) {
+    index = 0;
+    return true;
+  }
+  const auto& registered = RegisteredMultimedia();
+  for (uint32_t i = 0; i < registered.size(); ++i) {
+    if (registered[i]->GetSymbol() == symbol) {
+      index = i + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace ure
+
+namespace ure {
+
+uint32_t CResearchConfiguration::Choices(std::vector<SChoices>& cache,
+                                         IPublicationCollection* collection,
+                                         uint32_t collectionId, uint32_t libraryId,
+                                         std::vector<CPublicationChoice>& choices) {
+  choices.clear();
+  for (const SChoices& record : cache) {
+    if (record.libraryId == libraryId) {
+      choices = record.choices;
+      return static_cast<uint32_t>(choices.size());
+    }
+  }
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0xFFFF;
+  GetLibraryInformation(libraryId, title, symbol, language);
+  bool fronted = false;
+  const uint32_t count = collection == nullptr ? 0 : collection->GetEntryCount();
+  for (uint32_t entry = 0; entry < count; ++entry) {
+    choices.push_back({CPublicationReference(static_cast<int32_t>(entry), collectionId), true});
+    if (!fronted && collection->GetEntryLanguage(entry) == language) {
+      std::rotate(choices.begin(), choices.end() - 1, choices.end());
+      fronted = true;
+    }
+  }
+  cache.push_back({libraryId, 0, choices});
+  return static_cast<uint32_t>(choices.size());
+}
+
+CPublicationReference CResearchConfiguration::Preferred(std::vector<SChoices>& cache,
+                                                        uint32_t libraryId, bool bibles) {
+  for (const SChoices& record : cache) {
+    if (record.libraryId != libraryId) continue;
+    if (record.choices.empty()) return {};
+    if (record.chosen >= record.choices.size()) {
+      throw std::out_of_range("invalid vector<T> subscript");
+    }
+    return record.choices[record.chosen].reference;
+  }
+  std::vector<CPublicationChoice> choices;
+  if (bibles) {
+    GetBibleChoices(libraryId, choices);
+  } else {
+    GetReferenceWorkChoices(libraryId, choices);
+  }
+  return choices.empty() ? CPublicationReference() : choices.front().reference;
+}
+
+void CResearchConfiguration::SetChoices(std::vector<SChoices>& cache, uint32_t libraryId,
+                                        const std::vector<CPublicationChoice>& choices,
+                                        uint32_t chosen) {
+  // A chosen index past the list would only fail later, when asked for.
+  if (!choices.empty() && chosen >= choices.size()) {
+    throw std::out_of_range("invalid vector<T> subscript");
+  }
+  for (SChoices& record : cache) {
+    if (record.libraryId == libraryId) {
+      record.choices = choices;
+      record.chosen = chosen;
+      return;
+    }
+  }
+  cache.push_back({libraryId, chosen, choices});
+}
+
+uint32_t CResearchConfiguration::GetReferenceWorkChoices(
+    uint32_t libraryId, std::vector<CPublicationChoice>& choices) {
+  const Lock lock(m_lock);
+  LoadReferenceWorks();
+  return Choices(m_referenceWorkChoices, m_referenceWorks.Get(), m_referenceWorksId, libraryId,
+                 choices);
+}
+
+CPublicationReference CResearchConfiguration::GetPreferredReferenceWork(uint32_t libraryId) {
+  const Lock lock(m_lock);
+  return Preferred(m_referenceWorkChoices, libraryId, false);
+}
+
+void CResearchConfiguration::SetReferenceWorkChoices(
+    uint32_t libraryId, const std::vector<CPublicationChoice>& choices, uint32_t chosen) {
+  const Lock lock(m_lock);
+  SetChoices(m_referenceWorkChoices, libraryId, choices, chosen);
+}
+
+uint32_t CResearchConfiguration::GetBibleChoices(uint32_t libraryId,
+                                                 std::vector<CPublicationChoice>& choices) {
+  const Lock lock(m_lock);
+  LoadBibles();
+  return Choices(m_bibleChoices, m_bibles.Get(), m_biblesId, libraryId, choices);
+}
+
+CPublicationReference CResearchConfiguration::GetPreferredBible(uint32_t libraryId) {
+  const Lock lock(m_lock);
+  return Preferred(m_bibleChoices, libraryId, true);
+}
+
+void CResearchConfiguration::SetBibleChoices(uint32_t libraryId,
+                                             const std::vector<CPublicationChoice>& choices,
+                                             uint32_t chosen) {
+  const Lock lock(m_lock);
+  SetChoices(m_bibleChoices, libraryId, choices, chosen);
+}
+
+}  // namespace ure
+
+namespace ure {
+
+namespace {
+
+// Appends the entries of the collection that may serve the symbol's
+// collection without being bound to a library.
+void AppendMultimediaEntries(IMultimediaManagerCollection& collection,
+                             const fenk::CFENKString& symbol,
+                             std::vector<CMultimediaEntryReference>& entries) {
+  const fenk::CFENKString collectionSymbol = collection.GetSymbol();
+  for (uint32_t i = 0; i < collection.GetCount(); ++i) {
+    if (collection.IsLibraryEntry(i, symbol) || !collection.IsForLibrary(i, symbol)) continue;
+    fenk::CFENKString library;
+    uint16_t language = 0;
+    fenk::CFENKString publication;
+    int32_t year = 0;
+    collection.GetRestriction(i, library, language, publication, year);
+    entries.push_back({1, collectionSymbol, static_cast<int32_t>(i), publication, 0});
+  }
+}
+
+}  // namespace
+
+uint32_t CResearchConfiguration::GetMultimediaEntries(
+    uint32_t id, std::vector<CMultimediaEntryReference>& entries) {
+  const Lock lock(m_lock);
+  entries.clear();
+  for (const auto& [cachedId, cached] : m_multimediaEntries) {
+    if (cachedId == id) {
+      entries = cached;
+      return static_cast<uint32_t>(entries.size());
+    }
+  }
+  // The registered collections serve no registered collection yet, so
+  // they are asked with an empty symbol.
+  for (const auto& registered : RegisteredMultimedia()) {
+    AppendMultimediaEntries(*registered, {}, entries);
+  }
+  AppendMultimediaEntries(*OwnMultimedia(), GetCollectionSymbol(id), entries);
+  m_multimediaEntries.emplace_back(id, entries);
+  return static_cast<uint32_t>(entries.size());
+}
+
+void CResearchConfiguration::SetMultimediaEntries(
+    uint32_t id, const std::vector<CMultimediaEntryReference>& entries) {
+  const Lock lock(m_lock);
+  for (auto& [cachedId, cached] : m_multimediaEntries) {
+    if (cachedId == id) {
+      cached = entries;
+      return;
+    }
+  }
+  m_multimediaEntries.emplace_back(id, entries);
 }
 
 }  // namespace ure

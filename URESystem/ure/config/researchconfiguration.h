@@ -4,7 +4,8 @@
 // collection id provider. Its collections come from the research list
 // files of the session's "RESEARCH" folder: "Libraries.list",
 // "Refworks.list", "Bibles.list", then "OtherPubs.list" and "NewPubs.list";
-// a list that is absent gives no collection of its kind. Each kind is
+// a list that is absent gives no collection of its kind. Its multimedia
+// collection comes from "Multimedia.list", or is a standard empty one. Each kind is
 // loaded on the first operation that needs it (a load that fails is tried
 // again next time) and kept until Close; Open after Close loads them again
 // with new ids.
@@ -75,11 +76,39 @@ class CResearchConfiguration : public IResearchConfiguration {
   uint32_t GetPublicationCollectionCount() override;
   uint32_t GetPublicationCollectionID(uint32_t index) override;
 
+  uint32_t GetReferenceWorkChoices(uint32_t libraryId,
+                                   std::vector<CPublicationChoice>& choices) override;
+  CPublicationReference GetPreferredReferenceWork(uint32_t libraryId) override;
+  void SetReferenceWorkChoices(uint32_t libraryId, const std::vector<CPublicationChoice>& choices,
+                               uint32_t chosen) override;
+  uint32_t GetBibleChoices(uint32_t libraryId, std::vector<CPublicationChoice>& choices) override;
+  CPublicationReference GetPreferredBible(uint32_t libraryId) override;
+  void SetBibleChoices(uint32_t libraryId, const std::vector<CPublicationChoice>& choices,
+                       uint32_t chosen) override;
+
+  uint32_t GetMultimediaEntries(uint32_t id,
+                                std::vector<CMultimediaEntryReference>& entries) override;
+  void SetMultimediaEntries(uint32_t id,
+                            const std::vector<CMultimediaEntryReference>& entries) override;
+
+  uint32_t GetMultimediaCollectionCount() override;
+  void SelectMultimediaCollection(uint32_t index) override;
+  sgutil::TMngPointer<IMultimediaManagerCollection> GetCurrentMultimediaCollection() override;
+  sgutil::TMngPointer<IMultimediaManagerCollection> GetMultimediaCollection(
+      uint32_t index) override;
+  bool FindMultimediaCollection(const fenk::CFENKString& symbol, uint32_t& index) override;
+
  private:
   // Where an id was found: its kind and its position among that kind's.
   struct SFound {
     int kind = -1;
     size_t index = 0;
+  };
+  // A library's choices of one kind and the chosen one.
+  struct SChoices {
+    uint32_t libraryId;
+    uint32_t chosen;
+    std::vector<CPublicationChoice> choices;
   };
   struct SPublicationCollection {
     uint32_t id;
@@ -100,6 +129,19 @@ class CResearchConfiguration : public IResearchConfiguration {
   size_t LibraryIndex(uint32_t id);
   sgutil::TMngPointer<ILibrary> OpenLibrary(size_t index);
   void CloseLocked();
+  // The choices of the collection (reference works or Bibles) for the
+  // library, built on first request into the cache.
+  uint32_t Choices(std::vector<SChoices>& cache, IPublicationCollection* collection,
+                   uint32_t collectionId, uint32_t libraryId,
+                   std::vector<CPublicationChoice>& choices);
+  CPublicationReference Preferred(std::vector<SChoices>& cache, uint32_t libraryId, bool bibles);
+  static void SetChoices(std::vector<SChoices>& cache, uint32_t libraryId,
+                         const std::vector<CPublicationChoice>& choices, uint32_t chosen);
+  // The own multimedia collection, loaded on first need.
+  const sgutil::TMngPointer<IMultimediaManagerCollection>& OwnMultimedia();
+  // The registered multimedia collections, made to start with the
+  // register-only default one (which becomes current).
+  std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>>& RegisteredMultimedia();
 
   std::recursive_mutex m_lock;
   sgutil::CSession* m_session;
@@ -121,6 +163,13 @@ class CResearchConfiguration : public IResearchConfiguration {
   uint32_t m_biblesId = 0;
   bool m_publicationsLoaded = false;
   std::vector<SPublicationCollection> m_publications;
+  std::vector<SChoices> m_referenceWorkChoices;
+  std::vector<SChoices> m_bibleChoices;
+  std::vector<std::pair<uint32_t, std::vector<CMultimediaEntryReference>>> m_multimediaEntries;
+  sgutil::TMngPointer<IMultimediaManagerCollection> m_multimedia;
+  std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>> m_registeredMultimedia;
+  // -1: the own collection is current.
+  int32_t m_currentRegisteredMultimedia = -1;
 };
 
 }  // namespace ure

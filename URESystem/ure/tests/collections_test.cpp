@@ -776,6 +776,48 @@ TEST_F(ResearchConfigurationTest, EachKindAnswersForItsOwnIds) {
   EXPECT_GT(m_configuration.NewCollectionID(), std::max({second, bibles, works, publications}));
 }
 
+TEST_F(ResearchConfigurationTest, ALibrarysChoicesPutTheFirstInItsLanguageInFront) {
+  PutLibrary();
+  PutList("Libraries.list", librarywriter::LibrariesListParagraphs(
+                                Symbol(), {{u"Lib", u"Main", L("Listed"), L("LIB")}}));
+  Put("Bibles/A.PUB", PublicationFile(u"A", 400));
+  Put("Bibles/B.PUB", PublicationFile(u"B", 410));
+  Put("Bibles/C.PUB", PublicationFile(u"C", 420));
+  // Entry 0 in another language, entries 1 and 2 in the library's.
+  PutList("Bibles.list",
+          Join({librarywriter::BiblesListParagraphs(internal::GetLanguageSymbol(1),
+                                                    {{u"Bibles", u"A", L("A"), L("AA")}}),
+                librarywriter::BiblesListParagraphs(
+                    Symbol(), {{u"Bibles", u"B", L("B"), L("BB")}, {u"Bibles", u"C", L("C"), L("CC")}})}));
+  CResearchConfiguration configuration(Session(), false, false);
+  ASSERT_TRUE(configuration.Open(m_ids));
+  const uint32_t library = configuration.GetCurrentLibraryID();
+  std::vector<CPublicationChoice> choices;
+  ASSERT_EQ(configuration.GetBibleChoices(library, choices), 3u);
+  const uint32_t bibles = configuration.GetBibleCollectionID(0);
+  std::vector<int32_t> order;
+  for (const CPublicationChoice& choice : choices) {
+    EXPECT_EQ(choice.reference.GetCollection(), bibles);
+    EXPECT_TRUE(choice.flag);
+    order.push_back(choice.reference.GetPublication());
+  }
+  EXPECT_EQ(order, (std::vector<int32_t>{1, 0, 2}));
+  EXPECT_EQ(configuration.GetPreferredBible(library).GetPublication(), 1);
+
+  // Set choices are kept; a chosen index past them is refused.
+  configuration.SetBibleChoices(library, choices, 2);
+  EXPECT_EQ(configuration.GetPreferredBible(library).GetPublication(), 2);
+  EXPECT_THROW(configuration.SetBibleChoices(library, choices, 3), std::out_of_range);
+  EXPECT_EQ(configuration.GetPreferredBible(library).GetPublication(), 2);
+
+  // Without reference works: no choice, an empty reference.
+  EXPECT_EQ(configuration.GetReferenceWorkChoices(library, choices), 0u);
+  EXPECT_EQ(configuration.GetPreferredReferenceWork(library).GetPublication(), -1);
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { configuration.GetBibleChoices(bibles, choices); }),
+            "Library is unavailable.");
+}
+
 TEST_F(ResearchConfigurationTest, AnAbsentListGivesNoCollectionNotOneOfIdZero) {
   ASSERT_TRUE(m_configuration.Open(m_ids));
   EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 0u);

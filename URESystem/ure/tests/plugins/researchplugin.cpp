@@ -10,6 +10,7 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/config/ureconfiguration.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
 
 namespace {
 
@@ -58,6 +59,30 @@ class CPlugInConfiguration : public ure::IResearchConfiguration {
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection(uint32_t) override { return {}; }
   uint32_t GetPublicationCollectionCount() override { return 0; }
   uint32_t GetPublicationCollectionID(uint32_t) override { return 0; }
+  uint32_t GetReferenceWorkChoices(uint32_t, std::vector<ure::CPublicationChoice>&) override {
+    return 0;
+  }
+  ure::CPublicationReference GetPreferredReferenceWork(uint32_t) override { return {}; }
+  void SetReferenceWorkChoices(uint32_t, const std::vector<ure::CPublicationChoice>&,
+                               uint32_t) override {}
+  uint32_t GetBibleChoices(uint32_t, std::vector<ure::CPublicationChoice>&) override { return 0; }
+  ure::CPublicationReference GetPreferredBible(uint32_t) override { return {}; }
+  void SetBibleChoices(uint32_t, const std::vector<ure::CPublicationChoice>&, uint32_t) override {}
+  uint32_t GetMultimediaEntries(uint32_t, std::vector<ure::CMultimediaEntryReference>&) override {
+    return 0;
+  }
+  void SetMultimediaEntries(uint32_t, const std::vector<ure::CMultimediaEntryReference>&) override {
+  }
+  uint32_t GetMultimediaCollectionCount() override { return 0; }
+  void SelectMultimediaCollection(uint32_t) override {}
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetCurrentMultimediaCollection() override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(
+      uint32_t) override {
+    return {};
+  }
+  bool FindMultimediaCollection(const fenk::CFENKString&, uint32_t&) override { return false; }
 
  private:
   bool m_open = false;

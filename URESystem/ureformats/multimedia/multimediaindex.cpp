@@ -1,0 +1,128 @@
+#include "ureformats/multimedia/multimediaindex.h"
+
+#include "sgutil/internal/littleendian.h"
+#include "ureformats/multimedia/multimediaexceptions.h"
+#include "ureformats/multimedia/multimediafile.h"
+
+namespace ure {
+
+namespace {
+
+constexpr uint32_t kEntrySize = 14;
+constexpr uint32_t kEmptyBucket = 0xFFFFFFFF;
+
+}  // namespace
+
+CMultimediaIndex::CMultimediaIndex(sgutil::TIRStream<char>& stream) : m_stream(stream) {
+  ReadFile();
+}
+
+void CMultimediaIndex::ReadFile() {
+  multimediafile::TReader<CMultimediaInvalidIndexFormatException> reader(m_stream,
+                                                                         u"multimediaindex");
+  uint8_t chunkCount = 0;
+  reader.ReadStart(multimediafile::kIndexFileType, m_language, chunkCount);
+  bool found = false;
+  for (uint8_t chunk = 0; chunk < chunkCount && !found; ++chunk) {
+    const uint8_t tag = reader.Number<uint8_t>();
+    const uint32_t length = reader.Number<uint32_t>();
+    if (tag != 0) {
+      reader.Skip(length);
+      continue;
+    }
+    // The record area runs to the end of the file, whatever the length says.
+    m_countWidth = reader.Number<uint32_t>();
+    const uint32_t buckets = reader.Number<uint32_t>();
+    if (buckets > reader.Remaining() / 4) reader.Corrupt();
+    m_buckets.resize(buckets);
+    for (uint32_t& offset : m_buckets) offset = reader.Number<uint32_t>();
+    m_recordStart = m_stream.GetPosition();
+    found = true;
+  }
+  if (!found) return;
+  uint32_t count = 0;
+  while (ReadCount(count)) {
+    if (count == 0) continue;
+    uint32_t id = 0;
+    if (reader.Remaining() < 4) break;
+    id = reader.Number<uint32_t>();
+    if (m_recordCount++ == 0) m_firstId = id;
+    if (uint64_t{count} * kEntrySize > reader.Remaining()) break;
+    sgutil::internal::SeekToPosition(m_stream,
+                                     int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize);
+  }
+}
+
+bool CMultimediaIndex::ReadCount(uint32_t& count) {
+  unsigned char bytes[4];
+  const uint32_t width = m_countWidth < 2 ? 1 : 4;
+  if (m_stream.Read(bytes, width) != width) return false;
+  count = width == 1 ? bytes[0] : sgutil::internal::LoadU32(bytes);
+  return true;
+}
+
+uint32_t CMultimediaIndex::FindRecord(uint32_t id) {
+  if (m_buckets.empty()) return 0;
+  const uint32_t offset = m_buckets[id % m_buckets.size()];
+  if (offset == kEmptyBucket) return 0;
+  const int64_t start = int64_t{m_recordStart} + offset;
+  if (start > m_stream.GetLength()) return 0;
+  sgutil::internal::SeekToPosition(m_stream, start);
+  uint32_t count = 0;
+  // Every step reads forward, so a chain ends at a 0 count or the end.
+  while (ReadCount(count) && count != 0) {
+    unsigned char bytes[4];
+    if (m_stream.Read(bytes, 4) != 4) return 0;
+    if (sgutil::internal::LoadU32(bytes) == id) return count;
+    const int64_t next = int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize;
+    if (next > m_stream.GetLength()) return 0;
+    sgutil::internal::SeekToPosition(m_stream, next);
+  }
+  return 0;
+}
+
+uint32_t CMultimediaIndex::GetEntries(uint32_t id, std::vector<CMultimediaIndexEntry>& entries) {
+  const uint32_t count = FindRecord(id);
+  uint32_t added = 0;
+  for (; added < count; ++added) {
+    unsigned char bytes[kEntrySize];
+    // A record cut short gives the entries that are whole.
+    if (m_stream.Read(bytes, kEntrySize) != kEntrySize) break;
+    CMultimediaIndexEntry entry;
+    entry.kind = bytes[0];
+    entry.marker = bytes[1];
+    entry.number = sgutil::internal::LoadU16(bytes + 2);
+    entry.subNumber = bytes[4];
+    entry.highPlacement = bytes[5] >> 4;
+    entry.lowPlacement = bytes[5] & 0x0F;
+    entry.value = sgutil::internal::LoadU32(bytes + 6);
+    entry.itemIndex = sgutil::internal::LoadU32(bytes + 10);
+    entries.push_back(entry);
+  }
+  return added;
+}
+
+bool CMultimediaIndex::GetFirstId(uint32_t& id) {
+  if (m_recordCount == 0) return false;
+  id = m_firstId;
+  return true;
+}
+
+bool CMultimediaIndex::GetNextId(uint32_t id, uint32_t& next) {
+  const uint32_t count = FindRecord(id);
+  if (count == 0) return false;
+  const int64_t after = int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize;
+  if (after > m_stream.GetLength()) return false;
+  sgutil::internal::SeekToPosition(m_stream, after);
+  uint32_t following = 0;
+  while (ReadCount(following)) {
+    if (following == 0) continue;
+    unsigned char bytes[4];
+    if (m_stream.Read(bytes, 4) != 4) return false;
+    next = sgutil::internal::LoadU32(bytes);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace ure

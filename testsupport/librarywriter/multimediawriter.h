@@ -1,0 +1,66 @@
+#pragma once
+// The files of a multimedia set for the tests: the data file (".mmdb")
+// with its language, key and id texts and placeholders, the index file
+// (".mmrx") with its hash table of records, the dictionary file (".mmdx")
+// and the configuration (".mmconfig", lines of code-page text).
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace librarywriter {
+
+// A chunk: tag, 32-bit length, body.
+std::string MultimediaChunk(uint8_t tag, const std::string& body);
+
+// A 16-bit byte count and the codes.
+std::string MultimediaText(const std::u16string& text);
+
+struct CMultimediaDataWriter {
+  uint16_t language = 0;
+  // Chunk 5 when either is set.
+  std::u16string keyText;
+  std::u16string idText;
+  // Chunk 6 when not empty.
+  std::vector<std::pair<std::u16string, std::u16string>> placeholders;
+  // Further chunks, written first.
+  std::vector<std::string> chunks;
+  uint32_t fileType = 8;
+  uint32_t version = 2;
+
+  std::string Build() const;
+};
+
+struct CMultimediaIndexRecord {
+  uint32_t id = 0;
+  // Each 14 bytes.
+  std::vector<std::string> entries;
+};
+
+// An entry: kind, marker, number, sub-number, placement (high and low
+// nibble), value, item index.
+std::string MultimediaIndexEntry(uint8_t kind, uint8_t marker, uint16_t number, uint8_t subNumber,
+                                 uint8_t high, uint8_t low, uint32_t value, uint32_t item);
+
+struct CMultimediaIndexWriter {
+  uint16_t language = 0;
+  // Below 2 the counts are bytes, else 32-bit.
+  uint32_t countWidth = 2;
+  uint32_t buckets = 1;
+  // Laid out bucket by bucket (id modulo the bucket count), in this order
+  // within a bucket, each chain ending with a 0 count.
+  std::vector<CMultimediaIndexRecord> records;
+  uint32_t fileType = 10;
+  uint32_t version = 2;
+
+  std::string Build() const;
+};
+
+std::string MultimediaDictionaryFile(uint16_t language, uint32_t fileType = 9,
+                                     uint32_t version = 2);
+
+// Lines joined by CR LF.
+std::string MultimediaConfiguration(const std::vector<std::string>& lines);
+
+}  // namespace librarywriter
