@@ -18,6 +18,7 @@
 #include "ure/views/ilibrarytheme.h"
 #include "ure/views/ilibraryview.h"
 #include "ure/views/libraryitemcollections.h"
+#include "ure/views/librarythemefactory.h"
 #include "ureformats/library/libraryinformation.h"
 
 namespace ure {
@@ -46,10 +47,6 @@ SAssociationPath Split(const std::u16string& libraryPath, const std::u16string& 
 
 // Theme and view files are read by their own loaders; a library without
 // them has the built-in theme and no views.
-sgutil::TMngPointer<ILibraryThemeFactory> NoThemeFile(const std::u16string&,
-                                                      const std::u16string&) {
-  return {};
-}
 
 sgutil::TMngPointer<ILibraryViewFactory> NoViewFile(const std::u16string&, const std::u16string&,
                                                     ILibrary*) {
@@ -94,7 +91,11 @@ void CLibrary::Open() {
       m_libraryPath, m_configuration.HasThemesPath() ? m_configuration.GetThemesPath()
                                                      : m_configuration.GetDefaultThemesPath());
   m_themeFactory.Reset(new CLibraryThemeCollectionFactory(
-      m_session, {themeFile.key, themeFile.path, themes.key, themes.path}, NoThemeFile));
+      m_session, {themeFile.key, themeFile.path, themes.key, themes.path},
+      [session = m_session](const std::u16string& key, const std::u16string& path) {
+        return sgutil::TMngPointer<ILibraryThemeFactory>(
+            new CLibraryThemeFactory(session, key, path));
+      }));
 
   const SAssociationPath information =
       Split(m_libraryPath, m_configuration.GetLibraryInformationFileName());
