@@ -19,6 +19,7 @@
 #include "ure/views/ilibraryview.h"
 #include "ure/views/libraryitemcollections.h"
 #include "ure/views/librarythemefactory.h"
+#include "ure/views/libraryviewfactory.h"
 #include "ureformats/library/libraryinformation.h"
 
 namespace ure {
@@ -43,14 +44,6 @@ SAssociationPath Split(const std::u16string& libraryPath, const std::u16string& 
   SAssociationPath split;
   MakeAssociationPath(ResolvePath(libraryPath, name), split.key, split.path);
   return split;
-}
-
-// Theme and view files are read by their own loaders; a library without
-// them has the built-in theme and no views.
-
-sgutil::TMngPointer<ILibraryViewFactory> NoViewFile(const std::u16string&, const std::u16string&,
-                                                    ILibrary*) {
-  return {};
 }
 
 }  // namespace
@@ -85,7 +78,12 @@ void CLibrary::Open() {
       Split(m_libraryPath, m_configuration.HasViewsPath() ? m_configuration.GetViewsPath()
                                                           : m_configuration.GetDefaultViewsPath());
   m_viewFactory.Reset(new CLibraryViewCollectionFactory(
-      m_session, {viewFile.key, viewFile.path, views.key, views.path}, NoViewFile));
+      m_session, {viewFile.key, viewFile.path, views.key, views.path},
+      [session = m_session](const std::u16string& key, const std::u16string& path,
+                            ILibrary* library) {
+        return sgutil::TMngPointer<ILibraryViewFactory>(
+            new CLibraryViewFactory(session, key, path, library));
+      }));
   const SAssociationPath themeFile = Split(m_libraryPath, m_configuration.GetThemeFileName());
   const SAssociationPath themes = Split(
       m_libraryPath, m_configuration.HasThemesPath() ? m_configuration.GetThemesPath()
