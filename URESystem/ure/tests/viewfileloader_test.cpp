@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "ure/views/ilibraryviewloader.h"
 #include "ure/views/libraryviewfactory.h"
 #include "ure/views/libraryviewfileloader.h"
+#include "ure/tests/themeviewfilefuzzing.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace ure::tests {
@@ -268,6 +273,23 @@ TEST_F(ViewFileLoaderTest, FactoriesNameViewsCheaplyAndReportFailuresAsNotAvaila
   EXPECT_EQ(
       testenvironment::MessageOf<CFactoryLibraryViewNotAvailable>([&] { unserved.GetName(); }),
       "A library view name could not be returned");
+}
+
+TEST_F(ViewFileLoaderTest, TheFuzzSeedsOfThemeAndViewFilesLoadOrFailCleanly) {
+  const char* data = std::getenv("SG_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::filesystem::path corpus =
+      (std::filesystem::path(data) / "../../../../fuzz/corpus/themeviewfile").lexically_normal();
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    fuzzing::FuzzThemeViewFile(Session(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                               bytes.size());
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
 }
 
 }  // namespace

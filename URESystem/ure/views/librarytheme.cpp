@@ -38,6 +38,8 @@ bool YearMatches(int32_t ruleYear, int32_t year) { return ruleYear == 0 || ruleY
 
 CLibraryTheme::CLibraryTheme(sgutil::CSession* session) : m_session(session) {}
 
+CLibraryTheme::~CLibraryTheme() = default;
+
 sgutil::TMngPointer<fenk::IDocumentStyleInfo> CLibraryTheme::OpenStyle(
     const std::u16string& path) const {
   const std::u16string key = sgutil::CPath::IsRelative(path) ? u"RESEARCH" : u"FILE_SYSTEM";

@@ -34,6 +34,7 @@ struct SThemeDocumentKey {
 class CLibraryTheme : public ILibraryTheme, public ILibraryThemeLoader {
  public:
   explicit CLibraryTheme(sgutil::CSession* session);
+  ~CLibraryTheme() override;
 
   fenk::CFENKString GetTitle() override { return m_title; }
   fenk::CFENKString GetSymbol() override { return m_symbol; }
