@@ -52,9 +52,16 @@ void LoadKeywordFileNames(sgutil::CSession* session, const std::u16string& key,
 
 }  // namespace internal
 
+namespace {
+
+constexpr char16_t kFailed[] = u"A library theme could not be returned";
+
+}  // namespace
+
 CLibraryThemeFactory::CLibraryThemeFactory(sgutil::CSession* session, std::u16string key,
                                            std::u16string path)
-    : m_session(session), m_key(std::move(key)), m_path(std::move(path)) {}
+    : TKeywordFileFactory(session, std::move(key), std::move(path),
+                          {{true, 26}, {true, 160}, {false, 2}, kFailed}) {}
 
 sgutil::TMngPointer<ILibraryTheme> CLibraryThemeFactory::Create() {
   auto* theme = new CLibraryTheme(m_session);
@@ -69,29 +76,8 @@ sgutil::TMngPointer<ILibraryTheme> CLibraryThemeFactory::Create() {
                                                              sgutil::CPath::GetDirectory(m_path));
         LoadLibraryThemeFile(m_session, folder, buffer, *theme);
       },
-      u"A library theme could not be returned");
+      kFailed);
   return made;
-}
-
-void CLibraryThemeFactory::LoadNames() {
-  if (!m_title.empty()) return;
-  internal::ThrowAsNotAvailable<CFactoryLibraryThemeNotAvailable,
-                                CLibraryThemeFileFormatException>(
-      [&] {
-        internal::LoadKeywordFileNames(m_session, m_key, m_path, {true, 26}, {true, 160},
-                                       {false, 2}, m_title, m_symbol);
-      },
-      u"A library theme could not be returned");
-}
-
-fenk::CFENKString CLibraryThemeFactory::GetName() {
-  LoadNames();
-  return m_title;
-}
-
-fenk::CFENKString CLibraryThemeFactory::GetDisplayName() {
-  LoadNames();
-  return m_symbol.empty() ? m_title : m_symbol;
 }
 
 }  // namespace ure

@@ -12,6 +12,7 @@
 #include "sgutil/core/exception.h"
 #include "ure/collections/keywordfileloader.h"
 #include "ure/views/ilibraryitemfactories.h"
+#include "ure/views/librarythemefileloader.h"
 
 namespace sgutil {
 class CSession;
@@ -47,28 +48,64 @@ void LoadKeywordFileNames(sgutil::CSession* session, const std::u16string& key,
                           SKeyword stop, fenk::CFENKString& outTitle,
                           fenk::CFENKString& outSymbol);
 
+// The factory of one keyword file: its location, and its title and symbol
+// once read. The names are read again at every call while the file gives
+// no title before its stop keyword.
+template <class Interface, class Failure, class FormatFailure>
+class TKeywordFileFactory : public Interface {
+ public:
+  // The title.
+  fenk::CFENKString GetName() override {
+    LoadNames();
+    return m_title;
+  }
+  // The symbol, else the title.
+  fenk::CFENKString GetDisplayName() override {
+    LoadNames();
+    return m_symbol.empty() ? m_title : m_symbol;
+  }
+
+ protected:
+  struct SNames {
+    SKeyword title;
+    SKeyword symbol;
+    SKeyword stop;
+    const char16_t* failure;
+  };
+  TKeywordFileFactory(sgutil::CSession* session, std::u16string key, std::u16string path,
+                      SNames names)
+      : m_session(session), m_key(std::move(key)), m_path(std::move(path)), m_names(names) {}
+
+  sgutil::CSession* m_session;
+  std::u16string m_key;
+  std::u16string m_path;
+
+ private:
+  void LoadNames() {
+    if (!m_title.empty()) return;
+    ThrowAsNotAvailable<Failure, FormatFailure>(
+        [&] {
+          LoadKeywordFileNames(m_session, m_key, m_path, m_names.title, m_names.symbol,
+                               m_names.stop, m_title, m_symbol);
+        },
+        m_names.failure);
+  }
+
+  SNames m_names;
+  fenk::CFENKString m_title;
+  fenk::CFENKString m_symbol;
+};
+
 }  // namespace internal
 
-class CLibraryThemeFactory : public ILibraryThemeFactory {
+class CLibraryThemeFactory
+    : public internal::TKeywordFileFactory<ILibraryThemeFactory, CFactoryLibraryThemeNotAvailable,
+                                           CLibraryThemeFileFormatException> {
  public:
   CLibraryThemeFactory(sgutil::CSession* session, std::u16string key, std::u16string path);
 
   // Throws CFactoryLibraryThemeNotAvailable.
   sgutil::TMngPointer<ILibraryTheme> Create() override;
-  // The title; read again at every call while the file gives none before
-  // its first rule.
-  fenk::CFENKString GetName() override;
-  // The symbol, else the title.
-  fenk::CFENKString GetDisplayName() override;
-
- private:
-  void LoadNames();
-
-  sgutil::CSession* m_session;
-  std::u16string m_key;
-  std::u16string m_path;
-  fenk::CFENKString m_title;
-  fenk::CFENKString m_symbol;
 };
 
 }  // namespace ure

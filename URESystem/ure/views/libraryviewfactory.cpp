@@ -18,7 +18,10 @@ constexpr char16_t kFailed[] = u"A library view could not be returned";
 
 CLibraryViewFactory::CLibraryViewFactory(sgutil::CSession* session, std::u16string key,
                                          std::u16string path, ILibrary* library)
-    : m_session(session), m_key(std::move(key)), m_path(std::move(path)), m_library(library) {}
+    : TKeywordFileFactory(session, std::move(key), std::move(path),
+                          {{true, 25}, {true, 159}, {false, 4},
+                           u"A library view name could not be returned"}),
+      m_library(library) {}
 
 sgutil::TMngPointer<ILibraryView> CLibraryViewFactory::Create() {
   auto* view = new CLibraryView(m_session, m_library);
@@ -36,26 +39,6 @@ sgutil::TMngPointer<ILibraryView> CLibraryViewFactory::Create() {
       },
       kFailed);
   return made;
-}
-
-void CLibraryViewFactory::LoadNames() {
-  if (!m_title.empty()) return;
-  internal::ThrowAsNotAvailable<CFactoryLibraryViewNotAvailable, CLibraryViewFileFormatException>(
-      [&] {
-        internal::LoadKeywordFileNames(m_session, m_key, m_path, {true, 25}, {true, 159},
-                                       {false, 4}, m_title, m_symbol);
-      },
-      u"A library view name could not be returned");
-}
-
-fenk::CFENKString CLibraryViewFactory::GetName() {
-  LoadNames();
-  return m_title;
-}
-
-fenk::CFENKString CLibraryViewFactory::GetDisplayName() {
-  LoadNames();
-  return m_symbol.empty() ? m_title : m_symbol;
 }
 
 }  // namespace ure

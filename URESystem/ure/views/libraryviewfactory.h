@@ -5,7 +5,8 @@
 #include <string>
 
 #include "sgutil/core/exception.h"
-#include "ure/views/ilibraryitemfactories.h"
+#include "ure/views/librarythemefactory.h"
+#include "ure/views/libraryviewfileloader.h"
 
 namespace sgutil {
 class CSession;
@@ -15,7 +16,9 @@ namespace ure {
 
 SG_DECLARE_EXCEPTION(CFactoryLibraryViewNotAvailable, sgutil::CLogicException);
 
-class CLibraryViewFactory : public ILibraryViewFactory {
+class CLibraryViewFactory
+    : public internal::TKeywordFileFactory<ILibraryViewFactory, CFactoryLibraryViewNotAvailable,
+                                           CLibraryViewFileFormatException> {
  public:
   // The library must outlive the factory and its views.
   CLibraryViewFactory(sgutil::CSession* session, std::u16string key, std::u16string path,
@@ -24,21 +27,9 @@ class CLibraryViewFactory : public ILibraryViewFactory {
   // A new view read from the file at every call; throws
   // CFactoryLibraryViewNotAvailable.
   sgutil::TMngPointer<ILibraryView> Create() override;
-  // The title; read again at every call while the file gives none before
-  // its first section.
-  fenk::CFENKString GetName() override;
-  // The symbol, else the title.
-  fenk::CFENKString GetDisplayName() override;
 
  private:
-  void LoadNames();
-
-  sgutil::CSession* m_session;
-  std::u16string m_key;
-  std::u16string m_path;
   ILibrary* m_library;
-  fenk::CFENKString m_title;
-  fenk::CFENKString m_symbol;
 };
 
 }  // namespace ure
