@@ -1,3 +1,5 @@
+#include "ure/views/librarytheme.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,10 +15,9 @@
 #include "sgdas/sgdas.h"
 #include "testenvironment/messageof.h"
 #include "testenvironment/researchdataaccess.h"
-#include "ure/views/librarytheme.h"
+#include "ure/views/libraryitemcollections.h"
 #include "ure/views/librarythemefactory.h"
 #include "ure/views/librarythemefileloader.h"
-#include "ure/views/libraryitemcollections.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace ure::tests {
@@ -45,10 +46,10 @@ class LibraryThemeTest : public testing::Test {
   sgutil::TMngPointer<CLibraryTheme> Load(const std::vector<std::u16string>& paragraphs) {
     Put("t.theme", paragraphs);
     sgutil::TMngPointer<CLibraryTheme> theme(new CLibraryTheme(Session()));
-    LoadLibraryThemeFile(
-        Session(), u"Lib\\THEMES",
-        sgdas::GetRedirector(Session())->CreateStreamBuffer(u"RESEARCH", u"Lib\\THEMES\\t.theme", 1),
-        *theme);
+    LoadLibraryThemeFile(Session(), u"Lib\\THEMES",
+                         sgdas::GetRedirector(Session())->CreateStreamBuffer(
+                             u"RESEARCH", u"Lib\\THEMES\\t.theme", 1),
+                         *theme);
     return theme;
   }
   static std::u16string StyleOf(CLibraryTheme& theme, const SThemeDocumentKey& key) {
@@ -64,16 +65,16 @@ class LibraryThemeTest : public testing::Test {
 };
 
 TEST_F(LibraryThemeTest, RulesChooseTheStyleFileInTheirOrderOfPrecedence) {
-  const auto theme = Load({P(T::kThemeTitle, "Study"), P(T::kDefault, "plain.style"),
-                           P(T::kSymbol, "nwt"), P(T::kYear, "1984"), P(T::kFileName, "year.style"),
-                           P(T::kDocumentId, "3-5"), P(T::kFileName, "ids.style"),
-                           P(T::kCategory, "bi"), P(T::kFileName, "bible.style"),
-                           P(T::kCategory, "dx"), P(T::kFileName, "index.style"),
-                           P(T::kClassification, "7"), P(T::kFileName, "seven.style"),
-                           P(T::kSymbol, "nwt"), P(T::kClassification, "9"),
-                           P(T::kFileName, "nine.style"), P(T::kStyleName, "note"),
-                           P(T::kFileName, "note.style"), P(T::kSymbol, "nwt"),
-                           P(T::kFileName, "any.style")});
+  const auto theme = Load({P(T::kThemeTitle, "Study"),     P(T::kDefault, "plain.style"),
+                           P(T::kSymbol, "nwt"),           P(T::kYear, "1984"),
+                           P(T::kFileName, "year.style"),  P(T::kDocumentId, "3-5"),
+                           P(T::kFileName, "ids.style"),   P(T::kCategory, "bi"),
+                           P(T::kFileName, "bible.style"), P(T::kCategory, "dx"),
+                           P(T::kFileName, "index.style"), P(T::kClassification, "7"),
+                           P(T::kFileName, "seven.style"), P(T::kSymbol, "nwt"),
+                           P(T::kClassification, "9"),     P(T::kFileName, "nine.style"),
+                           P(T::kStyleName, "note"),       P(T::kFileName, "note.style"),
+                           P(T::kSymbol, "nwt"),           P(T::kFileName, "any.style")});
   EXPECT_EQ(theme->GetTitle(), L("Study"));
   const struct {
     const char* symbol;
@@ -107,13 +108,12 @@ TEST_F(LibraryThemeTest, RulesAreCompletedByFileNameOnly) {
   // classification after the symbol makes one of both; a reversed range
   // adds nothing; an empty file name is the theme folder; a last rule
   // without file name is dropped.
-  const auto theme = Load({P(T::kThemeSymbol, "S"), P(T::kClassification, "0"),
-                           L("Unknown words"), P(T::kThemeTitle, "t"), P(T::kSymbol, "a"),
-                           P(T::kFileName, ""), P(T::kSymbol, "b"), P(T::kYear, "2000"),
-                           P(T::kClassification, "3"), P(T::kFileName, "b.style"),
-                           P(T::kDocumentId, "5-3"), P(T::kFileName, "none.style"),
-                           P(T::kDocumentId, "1-2000000000"), P(T::kFileName, "all.style"),
-                           P(T::kCategory, "late")});
+  const auto theme = Load({P(T::kThemeSymbol, "S"), P(T::kClassification, "0"), L("Unknown words"),
+                           P(T::kThemeTitle, "t"), P(T::kSymbol, "a"), P(T::kFileName, ""),
+                           P(T::kSymbol, "b"), P(T::kYear, "2000"), P(T::kClassification, "3"),
+                           P(T::kFileName, "b.style"), P(T::kDocumentId, "5-3"),
+                           P(T::kFileName, "none.style"), P(T::kDocumentId, "1-2000000000"),
+                           P(T::kFileName, "all.style"), P(T::kCategory, "late")});
   EXPECT_EQ(theme->GetSymbol(), L("S"));
   EXPECT_EQ(StyleOf(*theme, {0, 0, L("a"), 1990, {}}), u"Lib\\THEMES");
   EXPECT_EQ(StyleOf(*theme, {0, 3, L("b"), 2000, {}}), u"Lib\\THEMES\\b.style");
@@ -129,8 +129,10 @@ TEST_F(LibraryThemeTest, MisplacedKeywordsStopTheFileWithTheirMessage) {
     std::vector<std::u16string> paragraphs;
     const char* message;
   } cases[] = {
-      {{P(T::kCategory, "c")}, "The Category keyword is in an invalid location in the libary themes file"},
-      {{P(T::kFileName, "f")}, "The File name keyword is in an invalid location in the library theme file"},
+      {{P(T::kCategory, "c")},
+       "The Category keyword is in an invalid location in the libary themes file"},
+      {{P(T::kFileName, "f")},
+       "The File name keyword is in an invalid location in the library theme file"},
       {{P(T::kThemeSymbol, "y"), P(T::kSymbol, "s"), P(T::kThemeTitle, "t"), P(T::kFileName, "f")},
        "The File name keyword is in an invalid location in the library theme file"},
       {{P(T::kThemeSymbol, "y"), P(T::kSymbol, "s"), P(T::kClassification, "2"),
@@ -141,10 +143,14 @@ TEST_F(LibraryThemeTest, MisplacedKeywordsStopTheFileWithTheirMessage) {
       {{P(T::kThemeTitle, "t"), P(T::kDocumentId, "")},
        "The Document ID keyword is missing the document ID number"},
       {{P(T::kYear, "")}, "The Year keyword is in an invalid location in the libary themes file"},
-      {{P(T::kDocumentId, "")}, "The Document ID keyword is in an invalid location in the libary themes file"},
-      {{P(T::kStyleName, "n")}, "The Style name keyword is in an invalid location in the libary themes file"},
-      {{P(T::kSymbol, "s")}, "The Symbol keyword is in an invalid location in the libary themes file"},
-      {{P(T::kCategory, "c")}, "The Category keyword is in an invalid location in the libary themes file"},
+      {{P(T::kDocumentId, "")},
+       "The Document ID keyword is in an invalid location in the libary themes file"},
+      {{P(T::kStyleName, "n")},
+       "The Style name keyword is in an invalid location in the libary themes file"},
+      {{P(T::kSymbol, "s")},
+       "The Symbol keyword is in an invalid location in the libary themes file"},
+      {{P(T::kCategory, "c")},
+       "The Category keyword is in an invalid location in the libary themes file"},
       {{P(T::kThemeTitle, "t"), P(T::kDocumentId, "1"), P(T::kClassification, "1")},
        "The Document classification keyword is in an invalid location in the libary themes file"},
   };

@@ -42,12 +42,12 @@ class CCounter : public ILibraryViewLoader {
                    bool) override {
     Count(category.size() + excluded.size());
   }
-  void AddDocuments(const std::vector<CDocumentTextReference>& references,
-                    const fenk::CFENKString&, int32_t, int32_t, bool) override {
+  void AddDocuments(const std::vector<CDocumentTextReference>& references, const fenk::CFENKString&,
+                    int32_t, int32_t, bool) override {
     Count(references.size());
   }
-  void AddDocumentIds(const std::vector<uint32_t>& ids, const fenk::CFENKString&, int32_t,
-                      int32_t, bool) override {
+  void AddDocumentIds(const std::vector<uint32_t>& ids, const fenk::CFENKString&, int32_t, int32_t,
+                      bool) override {
     Count(ids.size());
   }
   void AddDocumentClassification(uint16_t classification, const fenk::CFENKString&, int32_t,

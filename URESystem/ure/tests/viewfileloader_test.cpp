@@ -14,17 +14,17 @@
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/listfilewriter.h"
-#include "ure/collections/library.h"
 #include "platform/utf.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "testenvironment/messageof.h"
 #include "testenvironment/researchdataaccess.h"
+#include "ure/collections/library.h"
+#include "ure/tests/themeviewfilefuzzing.h"
 #include "ure/views/ilibraryview.h"
 #include "ure/views/ilibraryviewloader.h"
 #include "ure/views/libraryviewfactory.h"
 #include "ure/views/libraryviewfileloader.h"
-#include "ure/tests/themeviewfilefuzzing.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace ure::tests {
@@ -48,18 +48,17 @@ class CRecorder : public ILibraryViewLoader {
  public:
   std::string calls;
 
-  void AddPublication(const fenk::CFENKString& symbol, int32_t year,
-                      const fenk::CFENKString& title, const fenk::CFENKString& icon,
-                      int32_t tocGroup, int32_t tocOrder, int32_t tocSection,
-                      bool deferred) override {
+  void AddPublication(const fenk::CFENKString& symbol, int32_t year, const fenk::CFENKString& title,
+                      const fenk::CFENKString& icon, int32_t tocGroup, int32_t tocOrder,
+                      int32_t tocSection, bool deferred) override {
     Add("Publication", {T(symbol), N(year), T(title), T(icon), N(tocGroup), N(tocOrder),
                         N(tocSection), N(deferred)});
   }
   void AddPublicationByNumber(int32_t number, const fenk::CFENKString& title,
                               const fenk::CFENKString& icon, int32_t tocGroup, int32_t tocOrder,
                               int32_t tocSection, bool deferred) override {
-    Add("Number", {N(number), T(title), T(icon), N(tocGroup), N(tocOrder), N(tocSection),
-                   N(deferred)});
+    Add("Number",
+        {N(number), T(title), T(icon), N(tocGroup), N(tocOrder), N(tocSection), N(deferred)});
   }
   void AddCategory(const fenk::CFENKString& category, const fenk::CFENKString& icon,
                    int32_t firstYear, int32_t lastYear,
@@ -144,8 +143,8 @@ class ViewFileLoaderTest : public testing::Test {
   std::string Calls(const std::vector<std::u16string>& paragraphs, CRecorder& view) {
     Put("v.view", paragraphs);
     LoadLibraryViewFile(
-        Session(), sgdas::GetRedirector(Session())->CreateStreamBuffer(u"RESEARCH", u"Lib\\v.view", 1),
-        view);
+        Session(),
+        sgdas::GetRedirector(Session())->CreateStreamBuffer(u"RESEARCH", u"Lib\\v.view", 1), view);
     return view.calls;
   }
   std::string Calls(const std::vector<std::u16string>& paragraphs) {
@@ -189,9 +188,9 @@ TEST_F(ViewFileLoaderTest, TheFileBecomesCallsInItsOrder) {
         W(V::kTocOrder, 31)},
        "Category bi  1950 1960 x/ 1 2 1\nPublication p 0   2 1 0 1\n"},
       // A group left open is emitted at the end of the file.
-      {{P(V::kDocuments), P(V::kIcon, "i"), P(V::kIncludeDocumentId, "7,9-10"),
-        P(V::kDocuments), P(V::kIncludeDocumentId, "5"), P(V::kTitle, "five"),
-        P(V::kDocuments), P(V::kIncludeClassification, "12"), P(V::kYearRange, "2000")},
+      {{P(V::kDocuments), P(V::kIcon, "i"), P(V::kIncludeDocumentId, "7,9-10"), P(V::kDocuments),
+        P(V::kIncludeDocumentId, "5"), P(V::kTitle, "five"), P(V::kDocuments),
+        P(V::kIncludeClassification, "12"), P(V::kYearRange, "2000")},
        "Ids 7/9/10/ i 0 0 0\nId 5 five  0\nClassification 12  2000 2000 0 0 0\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Calls(c.paragraphs), c.calls) << c.calls;
@@ -257,8 +256,8 @@ TEST_F(ViewFileLoaderTest, FactoriesNameViewsCheaplyAndReportFailuresAsNotAvaila
   EXPECT_EQ(view->GetTitle(), L("Late"));
   EXPECT_NE(late.Create().Get(), view.Get());
 
-  Put("named.view", {P(V::kViewTitle, "Named"), P(V::kViewSymbol, "nm"), P(V::kSection, "S"),
-                     P(V::kEnd)});
+  Put("named.view",
+      {P(V::kViewTitle, "Named"), P(V::kViewSymbol, "nm"), P(V::kSection, "S"), P(V::kEnd)});
   CLibraryViewFactory named(Session(), u"RESEARCH", u"Lib\\named.view", &library);
   EXPECT_EQ(named.GetName(), L("Named"));
   EXPECT_EQ(named.GetDisplayName(), L("nm"));

@@ -22,8 +22,7 @@ class ILibraryThemeLoader {
                               const std::u16string& path) = 0;
   // Only the low 16 bits of the classification take part in matching.
   virtual void AddSymbolClassificationStyle(const fenk::CFENKString& symbol, int32_t year,
-                                            int32_t classification,
-                                            const std::u16string& path) = 0;
+                                            int32_t classification, const std::u16string& path) = 0;
   virtual void AddClassificationStyle(uint16_t classification, const std::u16string& path) = 0;
   virtual void AddDocumentIdStyle(uint32_t documentId, const std::u16string& path) = 0;
   // The documents first to last inclusive, as one rule in the order of the

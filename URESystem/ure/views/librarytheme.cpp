@@ -4,10 +4,10 @@
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/files/path.h"
+#include "ure/library/researchresources.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"
 #include "ure/records/researchdocumentproperties.h"
-#include "ure/library/researchresources.h"
 #include "ureformats/internal/chunkdirectory.h"
 
 namespace ure {

@@ -66,8 +66,7 @@ CLibraryThemeFactory::CLibraryThemeFactory(sgutil::CSession* session, std::u16st
 sgutil::TMngPointer<ILibraryTheme> CLibraryThemeFactory::Create() {
   auto* theme = new CLibraryTheme(m_session);
   sgutil::TMngPointer<ILibraryTheme> made(theme);
-  internal::ThrowAsNotAvailable<CFactoryLibraryThemeNotAvailable,
-                                CLibraryThemeFileFormatException>(
+  internal::ThrowAsNotAvailable<CFactoryLibraryThemeNotAvailable, CLibraryThemeFileFormatException>(
       [&] {
         const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer =
             sgdas::GetRedirector(m_session)->CreateStreamBuffer(m_key, m_path,

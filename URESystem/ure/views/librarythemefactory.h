@@ -45,8 +45,7 @@ void ThrowAsNotAvailable(Work&& work, const char16_t* message) {
 // titles before that the last counts.
 void LoadKeywordFileNames(sgutil::CSession* session, const std::u16string& key,
                           const std::u16string& path, SKeyword title, SKeyword symbol,
-                          SKeyword stop, fenk::CFENKString& outTitle,
-                          fenk::CFENKString& outSymbol);
+                          SKeyword stop, fenk::CFENKString& outTitle, fenk::CFENKString& outSymbol);
 
 // The factory of one keyword file: its location, and its title and symbol
 // once read. The names are read again at every call while the file gives

@@ -46,8 +46,16 @@ class CLibraryThemeFileLoader : public TKeywordFileLoader<EState> {
   CLibraryThemeFileLoader(sgutil::CSession* session, sgutil::TIRStream<char>& document,
                           std::u16string themeFolder, ILibraryThemeLoader& theme)
       : TKeywordFileLoader(session, std::move(themeFolder), EState::Start), m_theme(theme) {
-    Run(document, {{false, 6}, {false, 2}, {true, 18}, {true, 3}, {true, 19}, {true, 26},
-                   {true, 160}, {true, 27}, {true, 5}, {true, 6}});
+    Run(document, {{false, 6},
+                   {false, 2},
+                   {true, 18},
+                   {true, 3},
+                   {true, 19},
+                   {true, 26},
+                   {true, 160},
+                   {true, 27},
+                   {true, 5},
+                   {true, 6}});
   }
 
   bool ProcessKeyword(uint32_t keywordNumber, int32_t, const fenk::CFENKString&,
@@ -115,13 +123,14 @@ class CLibraryThemeFileLoader : public TKeywordFileLoader<EState> {
         m_state = EState::Year;
         break;
       case kFileName:
-        Require(In({EState::DocumentId, EState::Symbol, EState::Classification,
-                    EState::StyleName, EState::Year, EState::Category}),
+        Require(In({EState::DocumentId, EState::Symbol, EState::Classification, EState::StyleName,
+                    EState::Year, EState::Category}),
                 u"The File name keyword is in an invalid location in the library theme file");
         AddRule(Folder(value));
         m_state = EState::FileName;
         break;
-      default: break;
+      default:
+        break;
     }
     return true;
   }
@@ -156,9 +165,14 @@ class CLibraryThemeFileLoader : public TKeywordFileLoader<EState> {
           m_theme.AddClassificationStyle(classification, path);
         }
         break;
-      case EState::StyleName: m_theme.AddNamedStyle(m_styleName, path); break;
-      case EState::Category: m_theme.AddCategoryStyle(m_category, path); break;
-      default: break;
+      case EState::StyleName:
+        m_theme.AddNamedStyle(m_styleName, path);
+        break;
+      case EState::Category:
+        m_theme.AddCategoryStyle(m_category, path);
+        break;
+      default:
+        break;
     }
     m_category.clear();
     m_symbol.clear();

@@ -18,9 +18,9 @@ constexpr char16_t kFailed[] = u"A library view could not be returned";
 
 CLibraryViewFactory::CLibraryViewFactory(sgutil::CSession* session, std::u16string key,
                                          std::u16string path, ILibrary* library)
-    : TKeywordFileFactory(session, std::move(key), std::move(path),
-                          {{true, 25}, {true, 159}, {false, 4},
-                           u"A library view name could not be returned"}),
+    : TKeywordFileFactory(
+          session, std::move(key), std::move(path),
+          {{true, 25}, {true, 159}, {false, 4}, u"A library view name could not be returned"}),
       m_library(library) {}
 
 sgutil::TMngPointer<ILibraryView> CLibraryViewFactory::Create() {
@@ -32,7 +32,8 @@ sgutil::TMngPointer<ILibraryView> CLibraryViewFactory::Create() {
         const sgutil::TMngPointer<sgutil::IStreamBuffer> file =
             sgdas::GetRedirector(m_session)->CreateStreamBuffer(m_key, m_path, kOpenWhole);
         const uint32_t length = file->GetLength();
-        sgutil::TMngPointer<sgutil::IStreamBuffer> memory(new sgutil::CMemStreamBuffer(length, 4096));
+        sgutil::TMngPointer<sgutil::IStreamBuffer> memory(
+            new sgutil::CMemStreamBuffer(length, 4096));
         memory->CopyBytes(*file, 0, length);
         memory->Seek(0, sgutil::kSeekFromBegin);
         LoadLibraryViewFile(m_session, memory, *view);

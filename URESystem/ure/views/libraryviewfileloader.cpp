@@ -151,12 +151,16 @@ class CLibraryViewFileLoader : public TKeywordFileLoader<int> {
         Require(state == 2, Misplaced(u"Year"));
         m_year = Number(value);
         break;
-      case kViewTitle: m_view.SetTitle(value); break;
+      case kViewTitle:
+        m_view.SetTitle(value);
+        break;
       case kSectionIcon:
         Require(stateIn({0, 27}), Misplaced(u"Section icon"));
         m_sectionIcon = value;
         break;
-      case kIcon: m_icon = value; break;
+      case kIcon:
+        m_icon = value;
+        break;
       case kDocuments:
         Flush(true);
         m_groupOpen = true;
@@ -168,7 +172,8 @@ class CLibraryViewFileLoader : public TKeywordFileLoader<int> {
         break;
       case kIncludeDocumentId: {
         Require(m_groupOpen && stateIn({10, 11, 13}), Misplaced(u"Include document ID"));
-        Require(!value.empty(), u"The Include document ID keyword is missing the document ID number");
+        Require(!value.empty(),
+                u"The Include document ID keyword is missing the document ID number");
         std::vector<std::pair<int32_t, int32_t>> ranges;
         fenk::ParseNumberRange(value, ranges);
         Expand(ranges, m_documentIds);
@@ -239,7 +244,8 @@ class CLibraryViewFileLoader : public TKeywordFileLoader<int> {
           m_kind = 0;
         }
         break;
-      default: return true;  // the keywords without effect
+      default:
+        return true;  // the keywords without effect
     }
     m_state = static_cast<int>(keywordNumber);
     return true;
