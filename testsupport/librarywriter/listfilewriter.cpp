@@ -24,6 +24,11 @@ constexpr SSpelling kSpellings[] = {
     {true, 164}, {true, 165},
 };
 
+std::u16string Spelt(SSpelling spelling) {
+  return spelling.research ? fenkunit::StandardResearchParseKeys().at(spelling.entry)
+                           : fenkunit::StandardParseKeys().at(spelling.entry);
+}
+
 std::u16string Latin(const std::u16string& text) {
   return fenkunit::LatinCodes(std::string(text.begin(), text.end()));
 }
@@ -61,11 +66,29 @@ void AddVolumeSet(std::vector<std::u16string>& paragraphs, const SListEntry& ent
 }  // namespace
 
 std::u16string ListParagraph(EListKeyword keyword, const std::u16string& value) {
-  const SSpelling spelling = kSpellings[static_cast<size_t>(keyword)];
-  const std::u16string spelt = spelling.research
-                                   ? fenkunit::StandardResearchParseKeys().at(spelling.entry)
-                                   : fenkunit::StandardParseKeys().at(spelling.entry);
-  return spelt + kBlank + value;
+  return Spelt(kSpellings[static_cast<size_t>(keyword)]) + kBlank + value;
+}
+
+std::u16string ThemeParagraph(EThemeKeyword keyword, const std::u16string& value) {
+  static constexpr SSpelling kTheme[] = {
+      {false, 6}, {false, 2}, {true, 18},  {true, 3},  {true, 19},
+      {true, 26}, {true, 160}, {true, 27}, {true, 5},  {true, 6},
+  };
+  return Spelt(kTheme[static_cast<size_t>(keyword)]) + kBlank + value;
+}
+
+std::u16string ViewParagraph(EViewKeyword keyword, const std::u16string& value) {
+  static constexpr SSpelling kView[] = {
+      {false, 4},  {false, 5},  {true, 21},  {true, 20},  {true, 22},  {true, 24},  {true, 23},
+      {true, 5},   {true, 25},  {true, 127}, {true, 128}, {true, 129}, {true, 130}, {true, 131},
+      {true, 132}, {true, 133}, {true, 134}, {true, 135}, {true, 141}, {true, 142}, {true, 143},
+      {true, 1},   {true, 157}, {true, 159}, {true, 158}, {true, 166}, {true, 167}, {true, 168},
+  };
+  return Spelt(kView[static_cast<size_t>(keyword)]) + kBlank + value;
+}
+
+std::u16string ParseValue(uint32_t entry) {
+  return fenkunit::StandardResearchParseValues().at(entry);
 }
 
 std::vector<std::u16string> LibrariesListParagraphs(const std::u16string& languageSymbol,

@@ -69,6 +69,55 @@ std::vector<std::u16string> BiblesListParagraphs(const std::u16string& languageS
 std::vector<std::u16string> PublicationListParagraphs(const std::u16string& languageSymbol,
                                                       const std::vector<SListEntry>& entries);
 
+// The keywords of theme files and view files, by their table entries.
+enum class EThemeKeyword {
+  kDefault,
+  kFileName,
+  kDocumentId,
+  kSymbol,
+  kClassification,
+  kThemeTitle,
+  kThemeSymbol,
+  kStyleName,
+  kYear,
+  kCategory,
+};
+std::u16string ThemeParagraph(EThemeKeyword keyword, const std::u16string& value = u"");
+
+enum class EViewKeyword {
+  kSection,
+  kEnd,
+  kIncludePublication,
+  kIncludeCategory,
+  kYearRange,
+  kDateSortOrder,
+  kTitleSortOrder,
+  kYear,
+  kViewTitle,
+  kSectionIcon,
+  kIcon,
+  kDocuments,
+  kEndDocuments,
+  kIncludeDocumentId,
+  kIncludeClassification,
+  kTocGroup,
+  kTocSection,
+  kTocOrder,
+  kIssueMonth,
+  kIssueDay,
+  kIssueNumber,
+  kTitle,
+  kExcludePublication,
+  kViewSymbol,
+  kDeferredResolution,
+  kIgnoredFirst,
+  kIgnoredSecond,
+  kKind,
+};
+std::u16string ViewParagraph(EViewKeyword keyword, const std::u16string& value = u"");
+// Value word i of the research value table, as the unit spells it.
+std::u16string ParseValue(uint32_t entry);
+
 // The paragraphs as a keyword file's bytes.
 std::string ListFile(const std::vector<std::u16string>& paragraphs);
 

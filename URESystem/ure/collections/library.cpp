@@ -18,6 +18,8 @@
 #include "ure/views/ilibrarytheme.h"
 #include "ure/views/ilibraryview.h"
 #include "ure/views/libraryitemcollections.h"
+#include "ure/views/librarythemefactory.h"
+#include "ure/views/libraryviewfactory.h"
 #include "ureformats/library/libraryinformation.h"
 
 namespace ure {
@@ -42,18 +44,6 @@ SAssociationPath Split(const std::u16string& libraryPath, const std::u16string& 
   SAssociationPath split;
   MakeAssociationPath(ResolvePath(libraryPath, name), split.key, split.path);
   return split;
-}
-
-// Theme and view files are read by their own loaders; a library without
-// them has the built-in theme and no views.
-sgutil::TMngPointer<ILibraryThemeFactory> NoThemeFile(const std::u16string&,
-                                                      const std::u16string&) {
-  return {};
-}
-
-sgutil::TMngPointer<ILibraryViewFactory> NoViewFile(const std::u16string&, const std::u16string&,
-                                                    ILibrary*) {
-  return {};
 }
 
 }  // namespace
@@ -88,13 +78,22 @@ void CLibrary::Open() {
       Split(m_libraryPath, m_configuration.HasViewsPath() ? m_configuration.GetViewsPath()
                                                           : m_configuration.GetDefaultViewsPath());
   m_viewFactory.Reset(new CLibraryViewCollectionFactory(
-      m_session, {viewFile.key, viewFile.path, views.key, views.path}, NoViewFile));
+      m_session, {viewFile.key, viewFile.path, views.key, views.path},
+      [session = m_session](const std::u16string& key, const std::u16string& path,
+                            ILibrary* library) {
+        return sgutil::TMngPointer<ILibraryViewFactory>(
+            new CLibraryViewFactory(session, key, path, library));
+      }));
   const SAssociationPath themeFile = Split(m_libraryPath, m_configuration.GetThemeFileName());
   const SAssociationPath themes = Split(
       m_libraryPath, m_configuration.HasThemesPath() ? m_configuration.GetThemesPath()
                                                      : m_configuration.GetDefaultThemesPath());
   m_themeFactory.Reset(new CLibraryThemeCollectionFactory(
-      m_session, {themeFile.key, themeFile.path, themes.key, themes.path}, NoThemeFile));
+      m_session, {themeFile.key, themeFile.path, themes.key, themes.path},
+      [session = m_session](const std::u16string& key, const std::u16string& path) {
+        return sgutil::TMngPointer<ILibraryThemeFactory>(
+            new CLibraryThemeFactory(session, key, path));
+      }));
 
   const SAssociationPath information =
       Split(m_libraryPath, m_configuration.GetLibraryInformationFileName());

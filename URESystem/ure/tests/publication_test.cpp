@@ -29,6 +29,8 @@
 #include "ure/publication/publicationfiledocumentstream.h"
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
+#include "ure/views/librarytheme.h"
+#include "fenkunit/keywordfiles.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "librarywriter/streams.h"
 #include "sgutil/streams/memstream.h"
@@ -525,6 +527,25 @@ TEST(FileStorageNotPersistableAdapter, IsNeverWritable) {
   EXPECT_TRUE(adapter.IsPersistable());
   EXPECT_EQ(adapter.GetPath(), u"p");
   EXPECT_EQ(adapter.GetTitle(), u"t");
+}
+
+TEST_F(Publication, AThemeStylesADocumentByItsPropertiesSymbolAndFirstYear) {
+  const auto publication = m_folder.Open("THREE", ThreeDocuments(Catalogue()));
+  m_folder.Research().Put("RESEARCH", "id.style", fenkunit::KeywordFileOfText(u"x"));
+  CLibraryTheme theme(m_folder.GetSession());
+  theme.SetDefaultStyleFile(u"missing-default.style");
+  theme.AddDocumentIdStyle(4711, u"id.style");
+  theme.AddSymbolStyle(u"SYM", 1999, u"id.style");  // the last year: no match
+  theme.AddSymbolStyle(u"SYM", 0, u"missing.style");
+  // Document 1 (id 4711) is styled although the default cannot be opened.
+  EXPECT_FALSE(theme.GetDocumentStyle(*publication, 1) == nullptr);
+  // Document 0 (no id) falls to the symbol rule of any year, whose file is
+  // missing, and not to the default.
+  theme.SetDefaultStyleFile(u"id.style");
+  EXPECT_FALSE(theme.GetDefaultStyle() == nullptr);
+  EXPECT_THROW(theme.GetDocumentStyle(*publication, 0), sgutil::CException);
+  theme.AddDocumentIdStyle(0, u"id.style");
+  EXPECT_FALSE(theme.GetDocumentStyle(*publication, 0) == nullptr);
 }
 
 }  // namespace

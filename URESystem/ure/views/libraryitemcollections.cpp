@@ -15,6 +15,7 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/views/ilibrarytheme.h"
 #include "ure/views/ilibraryview.h"
+#include "ure/views/librarytheme.h"
 
 namespace ure {
 
@@ -195,10 +196,14 @@ sgutil::TMngPointer<ILibraryViewCollection> CLibraryViewCollectionFactory::Creat
 }
 
 CSystemLibraryThemeFactory::CSystemLibraryThemeFactory(sgutil::CSession* session)
-    : m_name(fenk::ConvertWStringToFENK(session, u"SYSTEM", 0xFFFF, 0)) {}
+    : m_session(session), m_name(fenk::ConvertWStringToFENK(session, u"SYSTEM", 0xFFFF, 0)) {}
 
 sgutil::TMngPointer<ILibraryTheme> CSystemLibraryThemeFactory::Create() {
-  SG_THROW(sgutil::CLogicException, u"A library theme could not be returned");
+  auto* theme = new CLibraryTheme(m_session);
+  sgutil::TMngPointer<ILibraryTheme> made(theme);
+  theme->SetTitle(m_name);
+  theme->SetSymbol(m_name);
+  return made;
 }
 
 }  // namespace ure

@@ -82,13 +82,13 @@ class CLibraryViewCollectionFactory : public ILibraryViewCollectionFactory {
 class CSystemLibraryThemeFactory : public ILibraryThemeFactory {
  public:
   explicit CSystemLibraryThemeFactory(sgutil::CSession* session);
-  // Throws sgutil::CLogicException "A library theme could not be returned"
-  // until the built-in theme's styles exist.
+  // A theme without rules: every document has the default research style.
   sgutil::TMngPointer<ILibraryTheme> Create() override;
   fenk::CFENKString GetName() override { return m_name; }
   fenk::CFENKString GetDisplayName() override { return m_name; }
 
  private:
+  sgutil::CSession* m_session;
   fenk::CFENKString m_name;
 };
 
