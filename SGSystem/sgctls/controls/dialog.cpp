@@ -3,7 +3,9 @@
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/controls/edit.h"
 #include "sgctls/controls/simplecontrols.h"
+#include "sgctls/controls/updown.h"
 
 namespace sgctls::controls {
 
@@ -22,6 +24,12 @@ std::unique_ptr<CControl> MakeItem(EDialogItemKind kind) {
       return std::make_unique<CButton>();
     case EDialogItemKind::kProgressBar:
       return std::make_unique<CProgressBar>();
+    case EDialogItemKind::kEdit:
+      return std::make_unique<CEdit>();
+    case EDialogItemKind::kCheckBox:
+      return std::make_unique<CCheckBox>();
+    case EDialogItemKind::kUpDown:
+      return std::make_unique<CUpDown>();
   }
   return nullptr;
 }
@@ -63,14 +71,20 @@ bool CDialog::Create(platform::WindowHandle parent) {
 }
 
 bool CDialog::CreateItems() {
+  const CEdit* previousEdit = nullptr;
   for (const SDialogItem& item : m_template.items) {
     std::unique_ptr<CControl> control = MakeItem(item.kind);
     uint32_t style = platform::kWsChild | (item.visible ? platform::kWsVisible : 0);
-    const bool button =
-        item.kind == EDialogItemKind::kButton || item.kind == EDialogItemKind::kDefaultButton;
-    if (button) style |= platform::kWsTabStop;
+    const bool tabStop = item.kind != EDialogItemKind::kStaticText &&
+                         item.kind != EDialogItemKind::kImage &&
+                         item.kind != EDialogItemKind::kProgressBar;
+    if (tabStop) style |= platform::kWsTabStop;
     if (!control->CreateControl(0, style, item.rect, GetHandle(), item.id, item.text)) return false;
     if (item.kind == EDialogItemKind::kDefaultButton) static_cast<CButton*>(control.get())->SetDefault(true);
+    if (item.kind == EDialogItemKind::kUpDown && previousEdit != nullptr) {
+      static_cast<CUpDown*>(control.get())->SetBuddy(previousEdit->GetHandle());
+    }
+    previousEdit = item.kind == EDialogItemKind::kEdit ? static_cast<const CEdit*>(control.get()) : nullptr;
     if (item.id == 0 || m_items.contains(item.id)) {
       m_anonymous.push_back(std::move(control));
     } else {

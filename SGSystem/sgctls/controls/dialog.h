@@ -1,6 +1,6 @@
 #pragma once
 // CDialog: a window holding child controls laid out from a small template
-// (static text, picture, buttons, progress bar), shown modeless (Create) or
+// (static text, picture, buttons, progress bar, edit, check box, up-down), shown modeless (Create) or
 // modal (DoModal). Enter presses the default button (or OK), Esc and the
 // Cancel button call OnCancel; Tab moves the focus between tab stops.
 //
@@ -25,7 +25,18 @@ namespace sgctls::controls {
 inline constexpr int32_t kIdOk = 1;
 inline constexpr int32_t kIdCancel = 2;
 
-enum class EDialogItemKind { kStaticText, kImage, kButton, kDefaultButton, kProgressBar };
+// An up-down item takes the edit item just before it in the template as
+// its buddy. Edits, check boxes, up-downs and buttons are tab stops.
+enum class EDialogItemKind {
+  kStaticText,
+  kImage,
+  kButton,
+  kDefaultButton,
+  kProgressBar,
+  kEdit,
+  kCheckBox,
+  kUpDown
+};
 
 struct SDialogItem {
   EDialogItemKind kind = EDialogItemKind::kStaticText;

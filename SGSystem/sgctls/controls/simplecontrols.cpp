@@ -88,6 +88,55 @@ bool CButton::OnKeyDown(int32_t key) {
   return true;
 }
 
+void CCheckBox::SetCheck(int32_t check) {
+  const int32_t value = check == kBstUnchecked ? kBstUnchecked : kBstChecked;
+  if (value == m_check) return;
+  m_check = value;
+  Invalidate();
+}
+
+bool CCheckBox::OnCommandReflect(uint32_t code) {
+  if (code == kBnClicked) SetCheck(m_check == kBstChecked ? kBstUnchecked : kBstChecked);
+  return false;
+}
+
+bool CCheckBox::OnKeyDown(int32_t key) {
+  // Enter belongs to the dialog's default button.
+  if (key == kVkReturn) return false;
+  return CButton::OnKeyDown(key);
+}
+
+platform::LResult CCheckBox::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  if (message == kBmGetCheck) return m_check;
+  if (message == kBmSetCheck) {
+    SetCheck(static_cast<int32_t>(wParam));
+    return 0;
+  }
+  return CButton::WindowProc(message, wParam, lParam);
+}
+
+void CCheckBox::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
+  CControl::OnPaint(context, client);
+  constexpr int32_t kBox = 13;
+  const bool enabled = platform::IsWindowEnabled(GetHandle());
+  const int32_t top = client.top + (client.bottom - client.top - kBox) / 2;
+  const platform::Rect box{client.left, top, client.left + kBox, top + kBox};
+  FillSolid(context, box, GetControlColor(IsPressed() || !enabled ? kColorBtnFace : kColorWindow));
+  DrawEdge(context, box, true);
+  const uint32_t ink = GetControlColor(enabled ? kColorWindowText : kColorGrayText);
+  if (m_check == kBstChecked) {
+    // The mark: a short stroke down to the right, then a long one up.
+    for (int32_t step = 0; step < 7; ++step) {
+      const int32_t x = box.left + 3 + step;
+      const int32_t y = step < 3 ? box.top + 5 + step : box.top + 9 - step + 2;
+      FillSolid(context, {x, y, x + 1, y + 3}, ink);
+    }
+  }
+  const platform::Rect label{box.right + 4, client.top, client.right, client.bottom};
+  DrawTextLine(context, label, platform::GetWindowText(GetHandle()), ink, ETextAlign::kLeft, true);
+  if (platform::GetFocus() == GetHandle()) FrameRect(context, {label.left - 1, client.top, client.right, client.bottom}, GetControlColor(kColorBtnShadow));
+}
+
 void CProgressBar::SetRange(int32_t low, int32_t high) {
   m_low = low;
   m_high = high;
