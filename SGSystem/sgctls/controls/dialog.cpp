@@ -3,6 +3,7 @@
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/controls/combobox.h"
 #include "sgctls/controls/edit.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/controls/updown.h"
@@ -30,6 +31,8 @@ std::unique_ptr<CControl> MakeItem(EDialogItemKind kind) {
       return std::make_unique<CCheckBox>();
     case EDialogItemKind::kUpDown:
       return std::make_unique<CUpDown>();
+    case EDialogItemKind::kComboBox:
+      return std::make_unique<CComboBox>();
   }
   return nullptr;
 }

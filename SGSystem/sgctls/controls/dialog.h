@@ -1,6 +1,7 @@
 #pragma once
 // CDialog: a window holding child controls laid out from a small template
-// (static text, picture, buttons, progress bar, edit, check box, up-down), shown modeless (Create) or
+// (static text, picture, buttons, progress bar, edit, check box, up-down,
+// combo box), shown modeless (Create) or
 // modal (DoModal). Enter presses the default button (or OK), Esc and the
 // Cancel button call OnCancel; Tab moves the focus between tab stops.
 //
@@ -26,7 +27,8 @@ inline constexpr int32_t kIdOk = 1;
 inline constexpr int32_t kIdCancel = 2;
 
 // An up-down item takes the edit item just before it in the template as
-// its buddy. Edits, check boxes, up-downs and buttons are tab stops.
+// its buddy. Edits, check boxes, up-downs, combo boxes and buttons are tab
+// stops.
 enum class EDialogItemKind {
   kStaticText,
   kImage,
@@ -35,7 +37,8 @@ enum class EDialogItemKind {
   kProgressBar,
   kEdit,
   kCheckBox,
-  kUpDown
+  kUpDown,
+  kComboBox
 };
 
 struct SDialogItem {
