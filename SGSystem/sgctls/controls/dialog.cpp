@@ -1,5 +1,8 @@
 #include "sgctls/controls/dialog.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -33,6 +36,8 @@ std::unique_ptr<CControl> MakeItem(EDialogItemKind kind) {
       return std::make_unique<CUpDown>();
     case EDialogItemKind::kComboBox:
       return std::make_unique<CComboBox>();
+    case EDialogItemKind::kRadioButton:
+      return std::make_unique<CRadioButton>();
   }
   return nullptr;
 }
@@ -143,6 +148,21 @@ void CDialog::SetItemImage(int32_t id, platform::Image image) {
   if (auto* item = dynamic_cast<CStaticImage*>(GetItem(id))) item->SetImage(std::move(image));
 }
 
+void CDialog::CheckRadioButton(int32_t id) {
+  const auto& items = m_template.items;
+  const auto found = std::find_if(items.begin(), items.end(), [&](const SDialogItem& item) {
+    return item.id == id && item.kind == EDialogItemKind::kRadioButton;
+  });
+  if (found == items.end()) return;
+  auto first = found;
+  while (first != items.begin() && std::prev(first)->kind == EDialogItemKind::kRadioButton) --first;
+  for (auto item = first; item != items.end() && item->kind == EDialogItemKind::kRadioButton; ++item) {
+    if (auto* radio = dynamic_cast<CRadioButton*>(GetItem(item->id))) {
+      radio->SetCheck(item->id == id ? kBstChecked : kBstUnchecked);
+    }
+  }
+}
+
 bool CDialog::OnCommand(int32_t id, uint32_t code) {
   if (code != kBnClicked) return false;
   if (id == kIdOk) {
@@ -160,6 +180,10 @@ platform::LResult CDialog::WindowProc(uint32_t message, platform::WParam wParam,
                                       platform::LParam lParam) {
   switch (message) {
     case platform::kWmCommand:
+      if (((wParam >> 16) & 0xFFFF) == kBnClicked &&
+          dynamic_cast<CRadioButton*>(GetItem(static_cast<int32_t>(wParam & 0xFFFF))) != nullptr) {
+        CheckRadioButton(static_cast<int32_t>(wParam & 0xFFFF));
+      }
       OnCommand(static_cast<int32_t>(wParam & 0xFFFF), static_cast<uint32_t>((wParam >> 16) & 0xFFFF));
       return 0;
     case platform::kWmNotify:

@@ -27,8 +27,9 @@ inline constexpr int32_t kIdOk = 1;
 inline constexpr int32_t kIdCancel = 2;
 
 // An up-down item takes the edit item just before it in the template as
-// its buddy. Edits, check boxes, up-downs, combo boxes and buttons are tab
-// stops.
+// its buddy. Radio buttons next to each other in the template form a group:
+// checking one unchecks the others. Edits, check boxes, up-downs, combo
+// boxes, radio buttons and buttons are tab stops.
 enum class EDialogItemKind {
   kStaticText,
   kImage,
@@ -38,7 +39,8 @@ enum class EDialogItemKind {
   kEdit,
   kCheckBox,
   kUpDown,
-  kComboBox
+  kComboBox,
+  kRadioButton
 };
 
 struct SDialogItem {
@@ -87,6 +89,8 @@ class CDialog : public CControl {
   // WM_COMMAND from a control: true when handled. The default takes
   // kIdOk and kIdCancel clicks.
   virtual bool OnCommand(int32_t id, uint32_t code);
+  // Checks the radio button of that id and unchecks the rest of its group.
+  void CheckRadioButton(int32_t id);
   // WM_NOTIFY from a control.
   virtual platform::LResult OnNotify(NmHdr& /*header*/) { return 0; }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The plain controls that dialogs are made of: static text, a static
-// picture, a push button, a check box and a progress bar.
+// picture, a push button, a check box, a radio button and a progress bar.
 
 #include <cstdint>
 
@@ -78,6 +78,15 @@ class CCheckBox : public CButton {
 
  private:
   int32_t m_check = kBstUnchecked;
+};
+
+// A radio button: drawn as a round mark; a click or Space checks it (it
+// never unchecks itself) and then sends kBnClicked. Its dialog unchecks
+// the other radio buttons of the group (those next to it in the template).
+class CRadioButton : public CCheckBox {
+ protected:
+  void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
+  bool OnCommandReflect(uint32_t code) override;
 };
 
 // Progress bar messages.

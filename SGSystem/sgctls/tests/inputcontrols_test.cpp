@@ -190,5 +190,26 @@ TEST(InputControlsTest, UpDownStepsItsBuddyWithinTheRange) {
   EXPECT_EQ(dialog.Edit().GetText(), u"0");
 }
 
+TEST(InputControlsTest, RadioButtonsOfAGroupCheckOneAtATime) {
+  SDialogTemplate layout;
+  layout.width = 200;
+  layout.height = 120;
+  layout.items = {{EDialogItemKind::kRadioButton, 30, {8, 8, 100, 24}, u"All"},
+                  {EDialogItemKind::kRadioButton, 31, {8, 28, 100, 44}, u"Pages"},
+                  {EDialogItemKind::kStaticText, 32, {8, 48, 100, 64}, u""},
+                  {EDialogItemKind::kRadioButton, 33, {8, 68, 100, 84}, u"Other group"}};
+  CDialog dialog(layout);
+  ASSERT_TRUE(dialog.Create(platform::kNoWindow));
+  const auto check = [&](int32_t id) { return platform::SendMessage(dialog.GetDlgItem(id), kBmGetCheck, 0, 0); };
+  platform::SendMessage(dialog.GetDlgItem(33), kBmSetCheck, kBstChecked, 0);
+  Key(dialog.GetDlgItem(30), kVkSpace);
+  EXPECT_EQ(check(30), kBstChecked);
+  Key(dialog.GetDlgItem(31), kVkSpace);
+  Key(dialog.GetDlgItem(31), kVkSpace);  // a checked radio button stays checked
+  EXPECT_EQ(check(30), kBstUnchecked);
+  EXPECT_EQ(check(31), kBstChecked);
+  EXPECT_EQ(check(33), kBstChecked) << "another group is left alone";
+}
+
 }  // namespace
 }  // namespace sgctls::controls
