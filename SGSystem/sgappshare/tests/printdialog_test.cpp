@@ -1,0 +1,145 @@
+// The print dialog driven by messages as a user's keys would, and the
+// settings record it fills.
+
+#include "sgappshare/printdialog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgctls/controls/control.h"
+#include "sgctls/controls/dialog.h"
+#include "sgctls/controls/edit.h"
+#include "sgctls/controls/simplecontrols.h"
+
+namespace sgappshare {
+namespace {
+
+namespace controls = sgctls::controls;
+using D = CCustomPrintDialog;
+
+platform::WindowHandle Child(platform::WindowHandle dialog, int32_t id) {
+  for (platform::WindowHandle child = platform::GetWindow(dialog, platform::kGwChild); child != platform::kNoWindow;
+       child = platform::GetWindow(child, platform::kGwHwndNext)) {
+    const controls::CControl* control = controls::CControl::FromHandle(child);
+    if (control != nullptr && control->GetId() == id) return child;
+  }
+  return platform::kNoWindow;
+}
+
+void PostKey(platform::WindowHandle window, int32_t key) {
+  platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(key), 0);
+}
+
+void PostRetype(platform::WindowHandle edit, const std::u16string& text) {
+  platform::PostMessage(edit, controls::kEmSetSel, 0, -1);
+  PostKey(edit, controls::kVkDelete);
+  for (const char16_t unit : text) platform::PostMessage(edit, platform::kWmChar, unit, 0);
+}
+
+class CDrivenPrintDialog : public CCustomPrintDialog {
+ public:
+  using CCustomPrintDialog::CCustomPrintDialog;
+  std::function<void(platform::WindowHandle)> drive;
+  bool pageEditsEnabledAtStart = true;
+  bool collateAtStart = false;
+
+ protected:
+  void OnInitDialog(platform::WindowHandle dialog) override {
+    pageEditsEnabledAtStart = platform::IsWindowEnabled(Child(dialog, kFromEdit)) ||
+                              platform::IsWindowEnabled(Child(dialog, kToEdit));
+    collateAtStart = platform::SendMessage(Child(dialog, kCollateCheck), controls::kBmGetCheck, 0, 0) != 0;
+    if (drive) drive(dialog);
+  }
+  std::vector<std::string> ListPrinters() const override { return {"office", "lab"}; }
+};
+
+CDevMode OnLab() {
+  CDevMode devMode;
+  devMode.SetPrinterName("lab");
+  devMode.SetPaperSize(platform::kPaperA4);
+  return devMode;
+}
+
+TEST(PrintDialog, KeysChoosePrinterPagesCopiesAndCollation) {
+  CDrivenPrintDialog dialog(OnLab());
+  dialog.drive = [](platform::WindowHandle window) {
+    PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
+    PostRetype(Child(window, D::kFromEdit), u"2");
+    PostRetype(Child(window, D::kToEdit), u"5x");  // only digits are taken
+    PostRetype(Child(window, D::kCopiesEdit), u"3");
+    PostKey(Child(window, D::kCollateCheck), controls::kVkSpace);
+    PostKey(Child(window, D::kPrinterCombo), controls::kVkUp);  // from "lab" to "office"
+    PostKey(window, controls::kVkReturn);
+  };
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
+  EXPECT_FALSE(dialog.pageEditsEnabledAtStart);
+  EXPECT_TRUE(dialog.collateAtStart);
+  EXPECT_EQ(dialog.GetRange(), D::ERange::kPages);
+  EXPECT_EQ(dialog.GetFromPage(), 2);
+  EXPECT_EQ(dialog.GetToPage(), 5);
+  EXPECT_EQ(dialog.GetCopies(), 3);
+  EXPECT_FALSE(dialog.IsCollate());
+  EXPECT_EQ(dialog.GetDevMode().GetPrinterName(), "office");
+  EXPECT_EQ(dialog.GetDevMode().GetCopies(), 3);
+  EXPECT_FALSE(dialog.GetDevMode().GetCollate());
+  EXPECT_EQ(dialog.GetDevMode().GetPaperSize(), platform::kPaperA4);
+}
+
+TEST(PrintDialog, ALastPageBeforeTheFirstKeepsTheWindowOpenAndCancelChangesNothing) {
+  CDrivenPrintDialog dialog(OnLab());
+  dialog.drive = [](platform::WindowHandle window) {
+    PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
+    PostRetype(Child(window, D::kFromEdit), u"5");
+    PostRetype(Child(window, D::kToEdit), u"2");
+    PostKey(window, controls::kVkReturn);                    // refused
+    PostRetype(Child(window, D::kToEdit), u"");              // no last page: to the end
+    PostKey(Child(window, D::kAllRadio), controls::kVkSpace);  // and back to all pages
+    PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
+    PostKey(window, controls::kVkReturn);
+  };
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
+  EXPECT_EQ(dialog.GetFromPage(), 5);
+  EXPECT_EQ(dialog.GetToPage(), -1);
+
+  CDrivenPrintDialog cancelled(OnLab());
+  cancelled.drive = [](platform::WindowHandle window) {
+    PostRetype(Child(window, D::kCopiesEdit), u"7");
+    PostKey(window, controls::kVkEscape);
+  };
+  EXPECT_EQ(cancelled.DoModal(platform::kNoWindow), controls::kIdCancel);
+  EXPECT_EQ(cancelled.GetCopies(), 1);
+  EXPECT_EQ(cancelled.GetRange(), D::ERange::kAll);
+  EXPECT_EQ(cancelled.GetDevMode().GetPrinterName(), "lab");
+}
+
+TEST(DevMode, FieldsNotGivenAnswerTheDefaultsAndAreNotWritten) {
+  CDevMode devMode;
+  EXPECT_EQ(devMode.GetCopies(), 1);
+  EXPECT_EQ(devMode.GetPaperSize(), platform::kPaperLetter);
+  EXPECT_EQ(devMode.GetOrientation(), platform::kOrientationPortrait);
+  EXPECT_EQ(devMode.GetDuplex(), platform::kDuplexSimplex);
+  EXPECT_FALSE(devMode.GetCollate());
+  EXPECT_EQ(devMode.GetPrinterName(), "");
+  devMode.SetOrientation(platform::kOrientationLandscape);
+  devMode.SetCopies(4);
+  platform::PrinterSettings settings;
+  settings.queue = "kept";
+  settings.paperSize = platform::kPaperA5;
+  devMode.ApplyTo(settings);
+  EXPECT_EQ(settings.queue, "kept");
+  EXPECT_EQ(settings.paperSize, platform::kPaperA5);
+  EXPECT_EQ(settings.orientation, platform::kOrientationLandscape);
+  EXPECT_EQ(settings.copies, 4);
+  const CDevMode whole = CDevMode::FromSettings(settings);
+  EXPECT_EQ(whole.GetPrinterName(), "kept");
+  EXPECT_EQ(whole.GetPaperSize(), platform::kPaperA5);
+}
+
+}  // namespace
+}  // namespace sgappshare
