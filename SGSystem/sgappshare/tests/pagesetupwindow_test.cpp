@@ -17,30 +17,16 @@
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"
 #include "surfacecheck/surfacecheck.h"
+#include "dialogdriving.h"
 
 namespace sgappshare {
 namespace {
 
 namespace controls = sgctls::controls;
 
-platform::WindowHandle Child(platform::WindowHandle dialog, int32_t id) {
-  for (platform::WindowHandle child = platform::GetWindow(dialog, platform::kGwChild); child != platform::kNoWindow;
-       child = platform::GetWindow(child, platform::kGwHwndNext)) {
-    const controls::CControl* control = controls::CControl::FromHandle(child);
-    if (control != nullptr && control->GetId() == id) return child;
-  }
-  return platform::kNoWindow;
-}
-
-void PostKey(platform::WindowHandle window, int32_t key) {
-  platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(key), 0);
-}
-
-// Selects the edit's whole text and types over it.
-void PostRetype(platform::WindowHandle edit, const std::u16string& text) {
-  platform::PostMessage(edit, controls::kEmSetSel, 0, -1);
-  for (const char16_t unit : text) platform::PostMessage(edit, platform::kWmChar, unit, 0);
-}
+using dialogtest::Child;
+using dialogtest::PostKey;
+using dialogtest::PostRetype;
 
 class CDrivenDialog : public CEnglishPageSetupDialog {
  public:
@@ -76,7 +62,9 @@ TEST(PageSetupWindow, KeysSetColumnsLineAndMarginsAndABadMarginKeepsTheWindowOpe
     PostKey(upDown, controls::kVkUp);  // stops at 4
     PostKey(upDown, controls::kVkDown);
     // The columns edit takes 1 to 4 only: "7" is dropped.
-    PostRetype(Child(window, CCustomPageSetupDialog::kColumnsEdit), u"7");
+    const platform::WindowHandle columns = Child(window, CCustomPageSetupDialog::kColumnsEdit);
+    platform::PostMessage(columns, controls::kEmSetSel, 0, -1);
+    platform::PostMessage(columns, platform::kWmChar, u'7', 0);
     PostKey(Child(window, CCustomPageSetupDialog::kColumnLineCheck), controls::kVkSpace);
     PostKey(Child(window, CCustomPageSetupDialog::kPaperCombo), controls::kVkDown);        // legal
     PostKey(Child(window, CCustomPageSetupDialog::kOrientationCombo), controls::kVkDown);  // landscape

@@ -16,6 +16,7 @@
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"
 #include "sgctls/controls/simplecontrols.h"
+#include "dialogdriving.h"
 
 namespace sgappshare {
 namespace {
@@ -23,24 +24,9 @@ namespace {
 namespace controls = sgctls::controls;
 using D = CCustomPrintDialog;
 
-platform::WindowHandle Child(platform::WindowHandle dialog, int32_t id) {
-  for (platform::WindowHandle child = platform::GetWindow(dialog, platform::kGwChild); child != platform::kNoWindow;
-       child = platform::GetWindow(child, platform::kGwHwndNext)) {
-    const controls::CControl* control = controls::CControl::FromHandle(child);
-    if (control != nullptr && control->GetId() == id) return child;
-  }
-  return platform::kNoWindow;
-}
-
-void PostKey(platform::WindowHandle window, int32_t key) {
-  platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(key), 0);
-}
-
-void PostRetype(platform::WindowHandle edit, const std::u16string& text) {
-  platform::PostMessage(edit, controls::kEmSetSel, 0, -1);
-  PostKey(edit, controls::kVkDelete);
-  for (const char16_t unit : text) platform::PostMessage(edit, platform::kWmChar, unit, 0);
-}
+using dialogtest::Child;
+using dialogtest::PostKey;
+using dialogtest::PostRetype;
 
 class CDrivenPrintDialog : public CCustomPrintDialog {
  public:
