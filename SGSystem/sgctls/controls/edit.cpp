@@ -98,45 +98,16 @@ bool CEdit::OnChar(char16_t unit) {
 }
 
 bool CEdit::OnKeyDown(int32_t key) {
-  const int32_t length = Length();
+  if (key == kVkBack && !Accepts(u'\b')) return true;
   const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
-  const bool selected = m_anchor != m_caret;
-  const auto moveCaret = [&](int32_t to) {
-    m_caret = std::clamp(to, 0, length);
-    if (!shift) m_anchor = m_caret;
+  bool remove = false;
+  if (!TextFieldKey(key, Length(), shift, m_anchor, m_caret, remove)) return false;
+  if (remove) {
+    ReplaceSel(u"");
+  } else {
     Invalidate();
-  };
-  switch (key) {
-    case kVkLeft:
-      moveCaret(selected && !shift ? std::min(m_anchor, m_caret) : m_caret - 1);
-      return true;
-    case kVkRight:
-      moveCaret(selected && !shift ? std::max(m_anchor, m_caret) : m_caret + 1);
-      return true;
-    case kVkHome:
-      moveCaret(0);
-      return true;
-    case kVkEnd:
-      moveCaret(length);
-      return true;
-    case kVkBack:
-      if (!Accepts(u'\b')) return true;
-      if (!selected) {
-        if (m_caret == 0) return true;
-        m_anchor = m_caret - 1;
-      }
-      ReplaceSel(u"");
-      return true;
-    case kVkDelete:
-      if (!selected) {
-        if (m_caret >= length) return true;
-        m_anchor = m_caret + 1;
-      }
-      ReplaceSel(u"");
-      return true;
-    default:
-      return false;
   }
+  return true;
 }
 
 void CEdit::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
