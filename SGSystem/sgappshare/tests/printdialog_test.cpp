@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "guiwindow/testdisplay.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -17,6 +18,7 @@
 #include "sgctls/controls/edit.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "dialogdriving.h"
+#include "surfacecheck/surfacecheck.h"
 
 namespace sgappshare {
 namespace {
@@ -102,6 +104,31 @@ TEST(PrintDialog, ALastPageBeforeTheFirstKeepsTheWindowOpenAndCancelChangesNothi
   EXPECT_EQ(cancelled.GetCopies(), 1);
   EXPECT_EQ(cancelled.GetRange(), D::ERange::kAll);
   EXPECT_EQ(cancelled.GetDevMode().GetPrinterName(), "lab");
+}
+
+TEST(PrintDialog, ShowsOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  static platform::Image s_picture;
+  static platform::WindowHandle s_window = platform::kNoWindow;
+  CDrivenPrintDialog dialog(OnLab());
+  dialog.drive = [](platform::WindowHandle window) {
+    s_window = window;
+    PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
+    // A thread timer is the last thing retrieval hands out: the window has
+    // painted by then.
+    platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+      platform::KillTimer(platform::kNoWindow, id);
+      s_picture = testsupport::ReadDisplayedWindowWhenPainted(s_window);
+      PostKey(s_window, controls::kVkEscape);
+    });
+  };
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
+  testsupport::SaveSurface("print-dialog-on-display", s_picture);
+  ASSERT_EQ(s_picture.width, 360u);
+  // The from edit, enabled with Pages, has the window colour behind its text.
+  EXPECT_EQ(s_picture.At(100, 143) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST(DevMode, FieldsNotGivenAnswerTheDefaultsAndAreNotWritten) {
