@@ -2,7 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "platform/locations.h"
+#include "platform/messagebox.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgappshare/versioninfo.h"
+#include "sgctls/controls/combobox.h"
+#include "sgctls/controls/dialog.h"
+#include "sgctls/controls/edit.h"
+#include "sgctls/controls/simplecontrols.h"
+#include "sgctls/controls/updown.h"
 #include "sggui/color.h"
 #include "sggui/win32/win32graphics.h"
 
@@ -14,7 +26,211 @@ constexpr char16_t kEnglishError[] =
 
 enum { kTop, kLeft, kBottom, kRight };
 
+namespace controls = sgctls::controls;
+
+constexpr const char16_t* kPaperNames[] = {u"Letter", u"Legal", u"A4", u"A5", u"A6"};
+// The margin edits of top, left, bottom and right.
+constexpr int32_t kMarginEdits[4] = {CCustomPageSetupDialog::kTopEdit, CCustomPageSetupDialog::kLeftEdit,
+                                     CCustomPageSetupDialog::kBottomEdit, CCustomPageSetupDialog::kRightEdit};
+// The largest margin the window takes, thousandths of an inch.
+constexpr int32_t kLargestMargin = 100000;
+
+// Thousandths of an inch as inches with two decimals.
+std::u16string FormatInches(int32_t thousandths) {
+  const int32_t hundredths = (thousandths + 5) / 10;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+  return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+// Inches (digits and at most one point; the edit lets nothing else in) as
+// thousandths; nothing typed counts as 0.
+int32_t ParseInches(const std::u16string& text) {
+  double value = 0;
+  double scale = 0;
+  for (const char16_t unit : text) {
+    if (unit == u'.') {
+      if (scale == 0) scale = 1;
+      continue;
+    }
+    if (unit < u'0' || unit > u'9') continue;
+    if (scale == 0) {
+      value = std::min(value * 10 + (unit - u'0'), 1.0e6);
+    } else {
+      scale /= 10;
+      value += (unit - u'0') * scale;
+    }
+  }
+  return std::min(static_cast<int32_t>(std::floor(value * 1000 + 0.5)), kLargestMargin);
+}
+
+controls::SDialogTemplate PageSetupTemplate() {
+  using K = controls::EDialogItemKind;
+  using D = CCustomPageSetupDialog;
+  controls::SDialogTemplate result;
+  result.title = u"Paper Setup";
+  result.width = 370;
+  result.height = 250;
+  result.items = {
+      {K::kStaticText, 1089, {10, 12, 84, 30}, u"Size:"},
+      {K::kComboBox, D::kPaperCombo, {88, 10, 220, 32}, u""},
+      {K::kStaticText, 1090, {10, 42, 84, 60}, u"Orientation:"},
+      {K::kComboBox, D::kOrientationCombo, {88, 40, 220, 62}, u""},
+      {K::kStaticText, 1106, {10, 72, 150, 90}, u"Number of Columns:"},
+      {K::kEdit, D::kColumnsEdit, {154, 70, 180, 92}, u""},
+      {K::kUpDown, D::kColumnsUpDown, {180, 70, 196, 92}, u""},
+      {K::kCheckBox, D::kColumnLineCheck, {10, 100, 220, 120}, u"Line between columns"},
+      {K::kStaticText, 1102, {10, 132, 56, 150}, u"Left:"},
+      {K::kEdit, D::kLeftEdit, {58, 130, 110, 152}, u""},
+      {K::kStaticText, 1103, {116, 132, 172, 150}, u"Right:"},
+      {K::kEdit, D::kRightEdit, {174, 130, 226, 152}, u""},
+      {K::kStaticText, 1104, {10, 162, 56, 180}, u"Top:"},
+      {K::kEdit, D::kTopEdit, {58, 160, 110, 182}, u""},
+      {K::kStaticText, 1105, {116, 162, 172, 180}, u"Bottom:"},
+      {K::kEdit, D::kBottomEdit, {174, 160, 226, 182}, u""},
+      {K::kStaticText, D::kSamplePage, {236, 10, 360, 182}, u"", false},
+      {K::kDefaultButton, controls::kIdOk, {200, 210, 276, 236}, u"OK"},
+      {K::kButton, controls::kIdCancel, {284, 210, 360, 236}, u"Cancel"},
+  };
+  return result;
+}
+
 }  // namespace
+
+// The window over the dialog's values; the sample page is drawn by the
+// window itself in the rectangle of its hidden item.
+class CCustomPageSetupDialog::CWindow : public controls::CDialog {
+ public:
+  explicit CWindow(CCustomPageSetupDialog& owner) : CDialog(PageSetupTemplate()), m_owner(owner) {}
+
+ protected:
+  bool OnInitDialog() override {
+    auto& paper = Item<controls::CComboBox>(kPaperCombo);
+    for (const char16_t* name : kPaperNames) paper.AddString(name);
+    const auto* found = std::find(std::begin(kPapers), std::end(kPapers), m_owner.m_settings.paperSize);
+    paper.SetCurSel(found == std::end(kPapers) ? -1 : static_cast<int32_t>(found - std::begin(kPapers)));
+    auto& orientation = Item<controls::CComboBox>(kOrientationCombo);
+    orientation.AddString(u"Portrait");
+    orientation.AddString(u"Landscape");
+    orientation.SetCurSel(m_owner.m_settings.orientation == platform::kOrientationLandscape ? 1 : 0);
+
+    auto& columns = Item<controls::CEdit>(kColumnsEdit);
+    columns.SetLimitText(1);
+    columns.SetCharacterFilter(&CCustomPageSetupDialog::AcceptsColumnCharacter);
+    auto& upDown = Item<controls::CUpDown>(kColumnsUpDown);
+    upDown.SetRange(1, 4);
+    upDown.SetPos(static_cast<int32_t>(m_owner.m_columns));
+    Item<controls::CCheckBox>(kColumnLineCheck).SetCheck(m_owner.m_lineBetweenColumns);
+    for (int i = 0; i < 4; ++i) {
+      auto& edit = Item<controls::CEdit>(kMarginEdits[i]);
+      edit.SetText(FormatInches(m_owner.m_margins[i]));
+      controls::CEdit* self = &edit;
+      edit.SetCharacterFilter([self](char16_t unit) {
+        if (unit == u'.') return self->GetText().find(u'.') == std::u16string::npos;
+        return (unit >= u'0' && unit <= u'9') || unit == u'\b';
+      });
+    }
+    UpdateColumnControls();
+    m_owner.OnInitDialog(GetHandle());
+    return true;
+  }
+
+  bool OnCommand(int32_t id, uint32_t code) override {
+    if ((id == kColumnsEdit && code == controls::kEnChange) ||
+        (id == kColumnLineCheck && code == controls::kBnClicked)) {
+      UpdateColumnControls();
+      return true;
+    }
+    return CDialog::OnCommand(id, code);
+  }
+
+  platform::LResult OnNotify(controls::NmHdr& header) override {
+    if (header.code == controls::kUdnDeltaPos && header.idFrom == static_cast<uintptr_t>(kColumnsUpDown)) {
+      UpdateColumnControls();
+    }
+    return 0;
+  }
+
+  void OnOK() override {
+    const platform::PrinterSettings settings = m_owner.m_settings;
+    const uint32_t columns = m_owner.m_columns;
+    const int32_t line = m_owner.m_lineBetweenColumns;
+    int32_t margins[4];
+    std::copy(std::begin(m_owner.m_margins), std::end(m_owner.m_margins), margins);
+    const int32_t paper = Item<controls::CComboBox>(kPaperCombo).GetCurSel();
+    if (paper >= 0) m_owner.m_settings.paperSize = kPapers[paper];
+    m_owner.m_settings.orientation = Item<controls::CComboBox>(kOrientationCombo).GetCurSel() == 1
+                                         ? platform::kOrientationLandscape
+                                         : platform::kOrientationPortrait;
+    m_owner.m_columns = CurrentColumns();
+    m_owner.m_lineBetweenColumns = Item<controls::CCheckBox>(kColumnLineCheck).GetCheck() != 0 ? 1 : 0;
+    for (int i = 0; i < 4; ++i) {
+      m_owner.m_margins[i] =
+          std::max(ParseInches(Item<controls::CEdit>(kMarginEdits[i]).GetText()), m_owner.m_minimum[i]);
+    }
+    const int32_t offending = m_owner.CheckMargins();
+    if (offending == 0) {
+      EndDialog(controls::kIdOk);
+      return;
+    }
+    m_owner.m_settings = settings;
+    m_owner.m_columns = columns;
+    m_owner.m_lineBetweenColumns = line;
+    std::copy(std::begin(margins), std::end(margins), m_owner.m_margins);
+    m_owner.ShowMarginError(GetHandle());
+    auto& edit = Item<controls::CEdit>(offending);
+    platform::SetFocus(edit.GetHandle());
+    edit.SetSel(0, -1);
+  }
+
+  void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override {
+    CDialog::OnPaint(context, client);
+    // The sample page: a white sheet with the columns' text lines on it.
+    platform::Rect sheet;
+    platform::GetWindowRect(GetDlgItem(kSamplePage), sheet);
+    platform::Point corner{sheet.left, sheet.top};
+    platform::ScreenToClient(GetHandle(), corner);
+    sheet = {corner.x, corner.y, corner.x + sheet.right - sheet.left, corner.y + sheet.bottom - sheet.top};
+    controls::FillSolid(context, {sheet.left + 3, sheet.top + 3, sheet.right, sheet.bottom},
+                        controls::GetControlColor(controls::kColorBtnShadow));
+    const platform::Rect page{sheet.left, sheet.top, sheet.right - 3, sheet.bottom - 3};
+    controls::FillSolid(context, page, 0xFFFFFF);
+    controls::FrameRect(context, page, 0);
+    sggui::win32::CWin32Graphics graphics(&context);
+    const int32_t inset = 10;
+    DrawSamplePage(graphics,
+                   sggui::CRect(page.left + inset, page.top + inset, page.right - page.left - 2 * inset,
+                                page.bottom - page.top - 2 * inset),
+                   CurrentColumns(), Item<controls::CCheckBox>(kColumnLineCheck).GetCheck() != 0);
+  }
+
+ private:
+  template <typename T>
+  T& Item(int32_t id) const {
+    return *static_cast<T*>(GetItem(id));
+  }
+
+  uint32_t CurrentColumns() const { return ColumnsFromText(Item<controls::CEdit>(kColumnsEdit).GetText()); }
+
+  void UpdateColumnControls() {
+    platform::EnableWindow(GetDlgItem(kColumnLineCheck), CurrentColumns() > 1);
+    Invalidate();
+  }
+
+  CCustomPageSetupDialog& m_owner;
+};
+
+intptr_t CCustomPageSetupDialog::DoModal(platform::WindowHandle parent) {
+  CWindow window(*this);
+  return window.DoModal(parent);
+}
+
+void CCustomPageSetupDialog::ShowMarginError(platform::WindowHandle dialog) {
+  std::u16string path;
+  std::u16string name;
+  if (platform::ProgramPath(path) == 0) name = CVersionInfo(path).GetProductName();
+  platform::MessageBox(dialog, m_errorText, name, platform::kMbOk);
+}
 
 CCustomPageSetupDialog::CCustomPageSetupDialog(std::u16string errorText, platform::PrinterSettings settings)
     : m_errorText(std::move(errorText)), m_settings(std::move(settings)) {

@@ -4,7 +4,10 @@
 // and stored in the record's unit (thousandths of an inch), never below
 // the printer's minimum margins; 1 to 4 text columns with an optional line
 // between them; the check on OK that the margins fit on the paper; and the
-// sample page that shows the columns. CEnglishPageSetupDialog carries the
+// sample page that shows the columns. DoModal shows them in a window: the
+// paper and orientation, the number of columns with its up-down and the
+// line check box (enabled only for more than one column), the margins in
+// inches and the sample page. CEnglishPageSetupDialog carries the
 // program's English error text.
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/message.h"
 #include "platform/printer.h"
 #include "sggui/igraphics.h"
 #include "sggui/rect.h"
@@ -29,6 +33,12 @@ class CCustomPageSetupDialog {
   static constexpr int32_t kTopEdit = 1156;
   static constexpr int32_t kBottomEdit = 1158;
   static constexpr int32_t kSamplePage = 1080;
+  static constexpr int32_t kPaperCombo = 1137;
+  static constexpr int32_t kOrientationCombo = 1072;
+
+  // The papers the window offers, in its list's order.
+  static constexpr int16_t kPapers[] = {platform::kPaperLetter, platform::kPaperLegal, platform::kPaperA4,
+                                        platform::kPaperA5, platform::kPaperA6};
 
   // Tenths of a point per unit of the record's margins.
   static constexpr double kUnitFactor = 0.723;
@@ -65,7 +75,23 @@ class CCustomPageSetupDialog {
   // the columns when asked.
   static void DrawSamplePage(sggui::IGraphics& graphics, const sggui::CRect& rect, uint32_t columns, bool line);
 
+  // Shows the window over parent (modal) with the values set so far. OK
+  // takes what the user chose once the margins fit the paper; otherwise the
+  // error text is shown, the offending margin selected and the window stays.
+  // Cancel leaves the values as they were. kIdOk, kIdCancel, or -1 when the
+  // window cannot be made.
+  intptr_t DoModal(platform::WindowHandle parent);
+
+ protected:
+  // The window's controls are made and filled, before it shows.
+  virtual void OnInitDialog(platform::WindowHandle /*dialog*/) {}
+  // The error text in a message box, the program's name as its caption.
+  virtual void ShowMarginError(platform::WindowHandle dialog);
+
  private:
+  class CWindow;
+  friend class CWindow;
+
   std::u16string m_errorText;
   platform::PrinterSettings m_settings;
   uint32_t m_columns = 1;

@@ -234,5 +234,20 @@ TEST_F(PrintEngine, TheRangeAdaptorKeepsBoundariesInsideTheRange) {
   EXPECT_EQ(handler->GetPageStarts(), (std::vector<uint32_t>{30}));
 }
 
+TEST_F(PrintEngine, TheAdornmentDisabledModelShowsTheWrappedDocumentWithoutItsAdornments) {
+  auto* document = new printfixture::CTextDocument(Paragraphs(2));
+  auto* model = new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(document));
+  model->AddTextAdornment({0, 30, {}});
+  const sgutil::TMngPointer<fenk::IBrowserModel> wrapped(model);
+  std::vector<fenk::STextAdornment> found;
+  wrapped->GetTextAdornmentsIn(0, 60, found);
+  ASSERT_EQ(found.size(), 1u);
+  fenk::CAdornmentDisabledBrowserModelAdapter plain(wrapped);
+  EXPECT_EQ(plain.GetBrowserDocument(), document);
+  found.clear();
+  plain.GetTextAdornmentsIn(0, 60, found);
+  EXPECT_TRUE(found.empty());
+}
+
 }  // namespace
 }  // namespace fenkappshare

@@ -46,4 +46,16 @@ class CBrowserModel : public IBrowserModel {
   std::vector<STextAdornment> m_adornments;
 };
 
+// A model that shows its wrapped model's document without any adornment:
+// what a screen view uses while adornments are switched off.
+class CAdornmentDisabledBrowserModelAdapter : public IBrowserModel {
+ public:
+  explicit CAdornmentDisabledBrowserModelAdapter(const sgutil::TMngPointer<IBrowserModel>& model) : m_model(model) {}
+  IBrowserDocument* GetBrowserDocument() override { return m_model.Get() != nullptr ? m_model->GetBrowserDocument() : nullptr; }
+  void GetTextAdornmentsIn(uint32_t, uint32_t, std::vector<STextAdornment>&) override {}
+
+ private:
+  sgutil::TMngPointer<IBrowserModel> m_model;
+};
+
 }  // namespace fenk

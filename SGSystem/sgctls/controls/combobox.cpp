@@ -264,12 +264,15 @@ bool CComboBox::OnKeyDown(int32_t key) {
   const int32_t length = static_cast<int32_t>(GetText().size());
   const bool alt = (platform::GetKeyState(platform::kVkMenu) & 0x8000) != 0;
   const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
-  const auto moveCaret = [&](int32_t to) {
-    to = std::clamp(to, 0, length);
-    if (!shift) m_selStart = to;
-    m_selEnd = to;
-    Invalidate();
-  };
+  bool remove = false;
+  if (TextFieldKey(key, length, shift, m_selStart, m_selEnd, remove)) {
+    if (remove) {
+      ReplaceSelection(u"");
+    } else {
+      Invalidate();
+    }
+    return true;
+  }
   switch (key) {
     case kVkF4:
       ShowDropDown(!m_dropped);
@@ -291,32 +294,6 @@ bool CComboBox::OnKeyDown(int32_t key) {
     case kVkEscape:
       if (!m_dropped) return false;
       Close(false);
-      return true;
-    case kVkLeft:
-      moveCaret(m_selStart != m_selEnd && !shift ? std::min(m_selStart, m_selEnd) : m_selEnd - 1);
-      return true;
-    case kVkRight:
-      moveCaret(m_selStart != m_selEnd && !shift ? std::max(m_selStart, m_selEnd) : m_selEnd + 1);
-      return true;
-    case kVkHome:
-      moveCaret(0);
-      return true;
-    case kVkEnd:
-      moveCaret(length);
-      return true;
-    case kVkBack:
-      if (m_selStart == m_selEnd) {
-        if (m_selEnd == 0) return true;
-        m_selStart = m_selEnd - 1;
-      }
-      ReplaceSelection(u"");
-      return true;
-    case kVkDelete:
-      if (m_selStart == m_selEnd) {
-        if (m_selEnd >= length) return true;
-        m_selEnd = m_selStart + 1;
-      }
-      ReplaceSelection(u"");
       return true;
     default:
       return false;

@@ -116,6 +116,45 @@ void DrawTextLine(platform::DeviceContext& context, const platform::Rect& rect,
   context.ExtTextOut(x, y, platform::kEtoClipped, &rect, shown);
 }
 
+bool TextFieldKey(int32_t key, int32_t length, bool shift, int32_t& anchor, int32_t& caret, bool& remove) {
+  remove = false;
+  const bool selected = anchor != caret;
+  const auto moveCaret = [&](int32_t to) {
+    caret = std::clamp(to, 0, length);
+    if (!shift) anchor = caret;
+  };
+  switch (key) {
+    case kVkLeft:
+      moveCaret(selected && !shift ? std::min(anchor, caret) : caret - 1);
+      return true;
+    case kVkRight:
+      moveCaret(selected && !shift ? std::max(anchor, caret) : caret + 1);
+      return true;
+    case kVkHome:
+      moveCaret(0);
+      return true;
+    case kVkEnd:
+      moveCaret(length);
+      return true;
+    case kVkBack:
+      if (!selected) {
+        if (caret == 0) return true;
+        anchor = caret - 1;
+      }
+      remove = true;
+      return true;
+    case kVkDelete:
+      if (!selected) {
+        if (caret >= length) return true;
+        anchor = caret + 1;
+      }
+      remove = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
 CControl::~CControl() { DestroyControl(); }
 
 void CControl::TrackMouseLeave() {

@@ -109,6 +109,12 @@ enum class ETextAlign { kLeft, kCenter, kRight };
 void DrawTextLine(platform::DeviceContext& context, const platform::Rect& rect,
                   std::u16string_view text, uint32_t color, ETextAlign align, bool ellipsis);
 
+// The caret keys of a one-line text field: Left, Right, Home and End move
+// the caret (with shift the anchor stays), Backspace and Delete widen an
+// empty selection by the unit before or after the caret. True when the key
+// is one of them; remove is then set when the selection is to be deleted.
+bool TextFieldKey(int32_t key, int32_t length, bool shift, int32_t& anchor, int32_t& caret, bool& remove);
+
 class CControl {
  public:
   CControl() = default;

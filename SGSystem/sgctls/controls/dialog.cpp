@@ -1,9 +1,15 @@
 #include "sgctls/controls/dialog.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/controls/combobox.h"
+#include "sgctls/controls/edit.h"
 #include "sgctls/controls/simplecontrols.h"
+#include "sgctls/controls/updown.h"
 
 namespace sgctls::controls {
 
@@ -22,6 +28,16 @@ std::unique_ptr<CControl> MakeItem(EDialogItemKind kind) {
       return std::make_unique<CButton>();
     case EDialogItemKind::kProgressBar:
       return std::make_unique<CProgressBar>();
+    case EDialogItemKind::kEdit:
+      return std::make_unique<CEdit>();
+    case EDialogItemKind::kCheckBox:
+      return std::make_unique<CCheckBox>();
+    case EDialogItemKind::kUpDown:
+      return std::make_unique<CUpDown>();
+    case EDialogItemKind::kComboBox:
+      return std::make_unique<CComboBox>();
+    case EDialogItemKind::kRadioButton:
+      return std::make_unique<CRadioButton>();
   }
   return nullptr;
 }
@@ -63,14 +79,20 @@ bool CDialog::Create(platform::WindowHandle parent) {
 }
 
 bool CDialog::CreateItems() {
+  const CEdit* previousEdit = nullptr;
   for (const SDialogItem& item : m_template.items) {
     std::unique_ptr<CControl> control = MakeItem(item.kind);
     uint32_t style = platform::kWsChild | (item.visible ? platform::kWsVisible : 0);
-    const bool button =
-        item.kind == EDialogItemKind::kButton || item.kind == EDialogItemKind::kDefaultButton;
-    if (button) style |= platform::kWsTabStop;
+    const bool tabStop = item.kind != EDialogItemKind::kStaticText &&
+                         item.kind != EDialogItemKind::kImage &&
+                         item.kind != EDialogItemKind::kProgressBar;
+    if (tabStop) style |= platform::kWsTabStop;
     if (!control->CreateControl(0, style, item.rect, GetHandle(), item.id, item.text)) return false;
     if (item.kind == EDialogItemKind::kDefaultButton) static_cast<CButton*>(control.get())->SetDefault(true);
+    if (item.kind == EDialogItemKind::kUpDown && previousEdit != nullptr) {
+      static_cast<CUpDown*>(control.get())->SetBuddy(previousEdit->GetHandle());
+    }
+    previousEdit = item.kind == EDialogItemKind::kEdit ? static_cast<const CEdit*>(control.get()) : nullptr;
     if (item.id == 0 || m_items.contains(item.id)) {
       m_anonymous.push_back(std::move(control));
     } else {
@@ -126,6 +148,21 @@ void CDialog::SetItemImage(int32_t id, platform::Image image) {
   if (auto* item = dynamic_cast<CStaticImage*>(GetItem(id))) item->SetImage(std::move(image));
 }
 
+void CDialog::CheckRadioButton(int32_t id) {
+  const auto& items = m_template.items;
+  const auto found = std::find_if(items.begin(), items.end(), [&](const SDialogItem& item) {
+    return item.id == id && item.kind == EDialogItemKind::kRadioButton;
+  });
+  if (found == items.end()) return;
+  auto first = found;
+  while (first != items.begin() && std::prev(first)->kind == EDialogItemKind::kRadioButton) --first;
+  for (auto item = first; item != items.end() && item->kind == EDialogItemKind::kRadioButton; ++item) {
+    if (auto* radio = dynamic_cast<CRadioButton*>(GetItem(item->id))) {
+      radio->SetCheck(item->id == id ? kBstChecked : kBstUnchecked);
+    }
+  }
+}
+
 bool CDialog::OnCommand(int32_t id, uint32_t code) {
   if (code != kBnClicked) return false;
   if (id == kIdOk) {
@@ -143,6 +180,10 @@ platform::LResult CDialog::WindowProc(uint32_t message, platform::WParam wParam,
                                       platform::LParam lParam) {
   switch (message) {
     case platform::kWmCommand:
+      if (((wParam >> 16) & 0xFFFF) == kBnClicked &&
+          dynamic_cast<CRadioButton*>(GetItem(static_cast<int32_t>(wParam & 0xFFFF))) != nullptr) {
+        CheckRadioButton(static_cast<int32_t>(wParam & 0xFFFF));
+      }
       OnCommand(static_cast<int32_t>(wParam & 0xFFFF), static_cast<uint32_t>((wParam >> 16) & 0xFFFF));
       return 0;
     case platform::kWmNotify:

@@ -1,6 +1,7 @@
 #pragma once
 // CDialog: a window holding child controls laid out from a small template
-// (static text, picture, buttons, progress bar), shown modeless (Create) or
+// (static text, picture, buttons, progress bar, edit, check box, up-down,
+// combo box), shown modeless (Create) or
 // modal (DoModal). Enter presses the default button (or OK), Esc and the
 // Cancel button call OnCancel; Tab moves the focus between tab stops.
 //
@@ -25,7 +26,22 @@ namespace sgctls::controls {
 inline constexpr int32_t kIdOk = 1;
 inline constexpr int32_t kIdCancel = 2;
 
-enum class EDialogItemKind { kStaticText, kImage, kButton, kDefaultButton, kProgressBar };
+// An up-down item takes the edit item just before it in the template as
+// its buddy. Radio buttons next to each other in the template form a group:
+// checking one unchecks the others. Edits, check boxes, up-downs, combo
+// boxes, radio buttons and buttons are tab stops.
+enum class EDialogItemKind {
+  kStaticText,
+  kImage,
+  kButton,
+  kDefaultButton,
+  kProgressBar,
+  kEdit,
+  kCheckBox,
+  kUpDown,
+  kComboBox,
+  kRadioButton
+};
 
 struct SDialogItem {
   EDialogItemKind kind = EDialogItemKind::kStaticText;
@@ -73,6 +89,8 @@ class CDialog : public CControl {
   // WM_COMMAND from a control: true when handled. The default takes
   // kIdOk and kIdCancel clicks.
   virtual bool OnCommand(int32_t id, uint32_t code);
+  // Checks the radio button of that id and unchecks the rest of its group.
+  void CheckRadioButton(int32_t id);
   // WM_NOTIFY from a control.
   virtual platform::LResult OnNotify(NmHdr& /*header*/) { return 0; }
 

@@ -88,6 +88,87 @@ bool CButton::OnKeyDown(int32_t key) {
   return true;
 }
 
+void CCheckBox::SetCheck(int32_t check) {
+  const int32_t value = check == kBstUnchecked ? kBstUnchecked : kBstChecked;
+  if (value == m_check) return;
+  m_check = value;
+  Invalidate();
+}
+
+bool CCheckBox::OnCommandReflect(uint32_t code) {
+  if (code == kBnClicked) SetCheck(m_check == kBstChecked ? kBstUnchecked : kBstChecked);
+  return false;
+}
+
+bool CCheckBox::OnKeyDown(int32_t key) {
+  // Enter belongs to the dialog's default button.
+  if (key == kVkReturn) return false;
+  return CButton::OnKeyDown(key);
+}
+
+platform::LResult CCheckBox::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  if (message == kBmGetCheck) return m_check;
+  if (message == kBmSetCheck) {
+    SetCheck(static_cast<int32_t>(wParam));
+    return 0;
+  }
+  return CButton::WindowProc(message, wParam, lParam);
+}
+
+void CCheckBox::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
+  CControl::OnPaint(context, client);
+  constexpr int32_t kBox = 13;
+  const bool enabled = platform::IsWindowEnabled(GetHandle());
+  const int32_t top = client.top + (client.bottom - client.top - kBox) / 2;
+  const platform::Rect box{client.left, top, client.left + kBox, top + kBox};
+  FillSolid(context, box, GetControlColor(IsPressed() || !enabled ? kColorBtnFace : kColorWindow));
+  DrawEdge(context, box, true);
+  const uint32_t ink = GetControlColor(enabled ? kColorWindowText : kColorGrayText);
+  if (m_check == kBstChecked) {
+    // The mark: a short stroke down to the right, then a long one up.
+    for (int32_t step = 0; step < 7; ++step) {
+      const int32_t x = box.left + 3 + step;
+      const int32_t y = step < 3 ? box.top + 5 + step : box.top + 9 - step + 2;
+      FillSolid(context, {x, y, x + 1, y + 3}, ink);
+    }
+  }
+  const platform::Rect label{box.right + 4, client.top, client.right, client.bottom};
+  DrawTextLine(context, label, platform::GetWindowText(GetHandle()), ink, ETextAlign::kLeft, true);
+  if (platform::GetFocus() == GetHandle()) FrameRect(context, {label.left - 1, client.top, client.right, client.bottom}, GetControlColor(kColorBtnShadow));
+}
+
+bool CRadioButton::OnCommandReflect(uint32_t code) {
+  if (code == kBnClicked) SetCheck(kBstChecked);
+  return false;
+}
+
+void CRadioButton::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
+  CControl::OnPaint(context, client);
+  constexpr int32_t kMark = 12;
+  const bool enabled = platform::IsWindowEnabled(GetHandle());
+  const int32_t top = client.top + (client.bottom - client.top - kMark) / 2;
+  const uint32_t ink = GetControlColor(enabled ? kColorWindowText : kColorGrayText);
+  // A ring of rows, each narrower towards the top and bottom.
+  constexpr int32_t kInset[kMark] = {4, 2, 1, 1, 0, 0, 0, 0, 1, 1, 2, 4};
+  for (int32_t row = 0; row < kMark; ++row) {
+    const int32_t y = top + row;
+    const int32_t left = client.left + kInset[row];
+    const int32_t right = client.left + kMark - kInset[row];
+    FillSolid(context, {left, y, right, y + 1}, GetControlColor(kColorBtnShadow));
+    if (row > 0 && row < kMark - 1) {
+      FillSolid(context, {left + 1, y, right - 1, y + 1}, GetControlColor(enabled ? kColorWindow : kColorBtnFace));
+    }
+  }
+  if (GetCheck() == kBstChecked) {
+    FillSolid(context, {client.left + 4, top + 4, client.left + kMark - 4, top + kMark - 4}, ink);
+  }
+  const platform::Rect label{client.left + kMark + 4, client.top, client.right, client.bottom};
+  DrawTextLine(context, label, platform::GetWindowText(GetHandle()), ink, ETextAlign::kLeft, true);
+  if (platform::GetFocus() == GetHandle()) {
+    FrameRect(context, {label.left - 1, client.top, client.right, client.bottom}, GetControlColor(kColorBtnShadow));
+  }
+}
+
 void CProgressBar::SetRange(int32_t low, int32_t high) {
   m_low = low;
   m_high = high;

@@ -1,6 +1,6 @@
 #pragma once
 // The plain controls that dialogs are made of: static text, a static
-// picture, a push button and a progress bar.
+// picture, a push button, a check box, a radio button and a progress bar.
 
 #include <cstdint>
 
@@ -52,6 +52,41 @@ class CButton : public CControl {
  private:
   bool m_pressed = false;
   bool m_default = false;
+};
+
+// Check box messages and states.
+inline constexpr uint32_t kBmGetCheck = 0x00F0;
+inline constexpr uint32_t kBmSetCheck = 0x00F1;
+inline constexpr int32_t kBstUnchecked = 0;
+inline constexpr int32_t kBstChecked = 1;
+
+// A check box: a box with a mark and its text to the right. A click or
+// Space turns the mark over first and then sends kBnClicked, so the parent
+// reads the new state (Enter is left to the dialog); SetCheck from the
+// program sends nothing.
+class CCheckBox : public CButton {
+ public:
+  int32_t GetCheck() const { return m_check; }
+  void SetCheck(int32_t check);
+
+ protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
+  void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
+  bool OnCommandReflect(uint32_t code) override;
+  bool OnKeyDown(int32_t key) override;
+
+ private:
+  int32_t m_check = kBstUnchecked;
+};
+
+// A radio button: drawn as a round mark; a click or Space checks it (it
+// never unchecks itself) and then sends kBnClicked. Its dialog unchecks
+// the other radio buttons of the group (those next to it in the template).
+class CRadioButton : public CCheckBox {
+ protected:
+  void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
+  bool OnCommandReflect(uint32_t code) override;
 };
 
 // Progress bar messages.

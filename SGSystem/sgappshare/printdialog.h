@@ -1,0 +1,67 @@
+#pragma once
+// CCustomPrintDialog: the print dialog: the printer, the range (all pages,
+// the selection, or pages from and to), the number of copies and whether
+// copies are collated. The from and to edits take input only while Pages
+// is chosen. After OK the choices are read back here; the printer, copies
+// and collation also as a CDevMode. Cancel leaves them as they were.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/message.h"
+#include "sgappshare/devmode.h"
+
+namespace sgappshare {
+
+class CCustomPrintDialog {
+ public:
+  static constexpr int32_t kAllRadio = 1056;
+  static constexpr int32_t kSelectionRadio = 1057;
+  static constexpr int32_t kPagesRadio = 1058;
+  static constexpr int32_t kFromEdit = 1152;
+  static constexpr int32_t kToEdit = 1153;
+  static constexpr int32_t kCopiesEdit = 1154;
+  static constexpr int32_t kCollateCheck = 1041;
+  static constexpr int32_t kPrinterCombo = 1139;
+
+  enum class ERange { kAll, kSelection, kPages };
+
+  // Starts from the printer, copies and collation of the settings given
+  // (copies default to 1, collation on).
+  explicit CCustomPrintDialog(CDevMode devMode = {});
+  virtual ~CCustomPrintDialog() = default;
+
+  // Modal over parent: kIdOk, kIdCancel, or -1 when the window cannot be
+  // made. OK with Pages chosen and a last page before the first keeps the
+  // window open with the last page selected.
+  intptr_t DoModal(platform::WindowHandle parent);
+
+  int32_t GetCopies() const { return m_copies; }
+  bool IsCollate() const { return m_collate == 1; }
+  ERange GetRange() const { return m_range; }
+  // 1-based; the last page -1 means to the end of the document.
+  int32_t GetFromPage() const { return m_fromPage; }
+  int32_t GetToPage() const { return m_toPage; }
+  // The printer chosen, with the copies and collation.
+  const CDevMode& GetDevMode() const { return m_devMode; }
+
+ protected:
+  // The window's controls are made and filled, before it shows.
+  virtual void OnInitDialog(platform::WindowHandle /*dialog*/) {}
+  // The print queues offered, the default one first.
+  virtual std::vector<std::string> ListPrinters() const;
+
+ private:
+  class CWindow;
+  friend class CWindow;
+
+  CDevMode m_devMode;
+  int32_t m_copies = 1;
+  int32_t m_collate = 1;
+  ERange m_range = ERange::kAll;
+  int32_t m_fromPage = 1;
+  int32_t m_toPage = -1;
+};
+
+}  // namespace sgappshare

@@ -1,0 +1,158 @@
+// The print dialog driven by messages as a user's keys would, and the
+// settings record it fills.
+
+#include "sgappshare/printdialog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "guiwindow/testdisplay.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgctls/controls/control.h"
+#include "sgctls/controls/dialog.h"
+#include "sgctls/controls/edit.h"
+#include "sgctls/controls/simplecontrols.h"
+#include "dialogdriving.h"
+#include "surfacecheck/surfacecheck.h"
+
+namespace sgappshare {
+namespace {
+
+namespace controls = sgctls::controls;
+using D = CCustomPrintDialog;
+
+using dialogtest::Child;
+using dialogtest::PostKey;
+using dialogtest::PostRetype;
+
+class CDrivenPrintDialog : public CCustomPrintDialog {
+ public:
+  using CCustomPrintDialog::CCustomPrintDialog;
+  std::function<void(platform::WindowHandle)> drive;
+  bool pageEditsEnabledAtStart = true;
+  bool collateAtStart = false;
+
+ protected:
+  void OnInitDialog(platform::WindowHandle dialog) override {
+    pageEditsEnabledAtStart = platform::IsWindowEnabled(Child(dialog, kFromEdit)) ||
+                              platform::IsWindowEnabled(Child(dialog, kToEdit));
+    collateAtStart = platform::SendMessage(Child(dialog, kCollateCheck), controls::kBmGetCheck, 0, 0) != 0;
+    if (drive) drive(dialog);
+  }
+  std::vector<std::string> ListPrinters() const override { return {"office", "lab"}; }
+};
+
+CDevMode OnLab() {
+  CDevMode devMode;
+  devMode.SetPrinterName("lab");
+  devMode.SetPaperSize(platform::kPaperA4);
+  return devMode;
+}
+
+TEST(PrintDialog, KeysChoosePrinterPagesCopiesAndCollation) {
+  CDrivenPrintDialog dialog(OnLab());
+  dialog.drive = [](platform::WindowHandle window) {
+    PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
+    PostRetype(Child(window, D::kFromEdit), u"2");
+    PostRetype(Child(window, D::kToEdit), u"5x");  // only digits are taken
+    PostRetype(Child(window, D::kCopiesEdit), u"3");
+    PostKey(Child(window, D::kCollateCheck), controls::kVkSpace);
+    PostKey(Child(window, D::kPrinterCombo), controls::kVkUp);  // from "lab" to "office"
+    PostKey(window, controls::kVkReturn);
+  };
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
+  EXPECT_FALSE(dialog.pageEditsEnabledAtStart);
+  EXPECT_TRUE(dialog.collateAtStart);
+  EXPECT_EQ(dialog.GetRange(), D::ERange::kPages);
+  EXPECT_EQ(dialog.GetFromPage(), 2);
+  EXPECT_EQ(dialog.GetToPage(), 5);
+  EXPECT_EQ(dialog.GetCopies(), 3);
+  EXPECT_FALSE(dialog.IsCollate());
+  EXPECT_EQ(dialog.GetDevMode().GetPrinterName(), "office");
+  EXPECT_EQ(dialog.GetDevMode().GetCopies(), 3);
+  EXPECT_FALSE(dialog.GetDevMode().GetCollate());
+  EXPECT_EQ(dialog.GetDevMode().GetPaperSize(), platform::kPaperA4);
+}
+
+TEST(PrintDialog, ALastPageBeforeTheFirstKeepsTheWindowOpenAndCancelChangesNothing) {
+  CDrivenPrintDialog dialog(OnLab());
+  dialog.drive = [](platform::WindowHandle window) {
+    PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
+    PostRetype(Child(window, D::kFromEdit), u"5");
+    PostRetype(Child(window, D::kToEdit), u"2");
+    PostKey(window, controls::kVkReturn);                    // refused
+    PostRetype(Child(window, D::kToEdit), u"");              // no last page: to the end
+    PostKey(Child(window, D::kAllRadio), controls::kVkSpace);  // and back to all pages
+    PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
+    PostKey(window, controls::kVkReturn);
+  };
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
+  EXPECT_EQ(dialog.GetFromPage(), 5);
+  EXPECT_EQ(dialog.GetToPage(), -1);
+
+  CDrivenPrintDialog cancelled(OnLab());
+  cancelled.drive = [](platform::WindowHandle window) {
+    PostRetype(Child(window, D::kCopiesEdit), u"7");
+    PostKey(window, controls::kVkEscape);
+  };
+  EXPECT_EQ(cancelled.DoModal(platform::kNoWindow), controls::kIdCancel);
+  EXPECT_EQ(cancelled.GetCopies(), 1);
+  EXPECT_EQ(cancelled.GetRange(), D::ERange::kAll);
+  EXPECT_EQ(cancelled.GetDevMode().GetPrinterName(), "lab");
+}
+
+TEST(PrintDialog, ShowsOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  static platform::Image s_picture;
+  static platform::WindowHandle s_window = platform::kNoWindow;
+  CDrivenPrintDialog dialog(OnLab());
+  dialog.drive = [](platform::WindowHandle window) {
+    s_window = window;
+    PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
+    // A thread timer is the last thing retrieval hands out: the window has
+    // painted by then.
+    platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+      platform::KillTimer(platform::kNoWindow, id);
+      s_picture = testsupport::ReadDisplayedWindowWhenPainted(s_window);
+      PostKey(s_window, controls::kVkEscape);
+    });
+  };
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
+  testsupport::SaveSurface("print-dialog-on-display", s_picture);
+  ASSERT_EQ(s_picture.width, 360u);
+  // The from edit, enabled with Pages, has the window colour behind its text.
+  EXPECT_EQ(s_picture.At(100, 143) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(DevMode, FieldsNotGivenAnswerTheDefaultsAndAreNotWritten) {
+  CDevMode devMode;
+  EXPECT_EQ(devMode.GetCopies(), 1);
+  EXPECT_EQ(devMode.GetPaperSize(), platform::kPaperLetter);
+  EXPECT_EQ(devMode.GetOrientation(), platform::kOrientationPortrait);
+  EXPECT_EQ(devMode.GetDuplex(), platform::kDuplexSimplex);
+  EXPECT_FALSE(devMode.GetCollate());
+  EXPECT_EQ(devMode.GetPrinterName(), "");
+  devMode.SetOrientation(platform::kOrientationLandscape);
+  devMode.SetCopies(4);
+  platform::PrinterSettings settings;
+  settings.queue = "kept";
+  settings.paperSize = platform::kPaperA5;
+  devMode.ApplyTo(settings);
+  EXPECT_EQ(settings.queue, "kept");
+  EXPECT_EQ(settings.paperSize, platform::kPaperA5);
+  EXPECT_EQ(settings.orientation, platform::kOrientationLandscape);
+  EXPECT_EQ(settings.copies, 4);
+  const CDevMode whole = CDevMode::FromSettings(settings);
+  EXPECT_EQ(whole.GetPrinterName(), "kept");
+  EXPECT_EQ(whole.GetPaperSize(), platform::kPaperA5);
+}
+
+}  // namespace
+}  // namespace sgappshare

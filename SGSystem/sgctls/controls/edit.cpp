@@ -1,0 +1,188 @@
+#include "sgctls/controls/edit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+
+namespace sgctls::controls {
+
+namespace {
+
+constexpr int32_t kTextInset = 3;
+
+}  // namespace
+
+std::u16string CEdit::GetText() const { return platform::GetWindowText(GetHandle()); }
+
+int32_t CEdit::Length() const { return static_cast<int32_t>(GetText().size()); }
+
+void CEdit::StoreText(const std::u16string& text) {
+  CControl::WindowProc(platform::kWmSetText, 0, reinterpret_cast<platform::LParam>(text.c_str()));
+  Invalidate();
+  SendCommand(kEnChange);
+}
+
+void CEdit::SetText(std::u16string_view text) {
+  std::u16string value(text.substr(0, static_cast<size_t>(m_limit)));
+  m_anchor = m_caret = static_cast<int32_t>(value.size());
+  StoreText(value);
+}
+
+void CEdit::GetSel(int32_t& start, int32_t& end) const {
+  start = std::min(m_anchor, m_caret);
+  end = std::max(m_anchor, m_caret);
+}
+
+void CEdit::SetSel(int32_t start, int32_t end) {
+  const int32_t length = Length();
+  if (start < 0) {
+    m_anchor = m_caret = std::clamp(m_caret, 0, length);
+  } else {
+    m_anchor = std::clamp(start, 0, length);
+    m_caret = end < 0 ? length : std::clamp(end, 0, length);
+  }
+  Invalidate();
+}
+
+void CEdit::ReplaceSel(std::u16string_view text) {
+  std::u16string value = GetText();
+  int32_t start = 0, end = 0;
+  GetSel(start, end);
+  const size_t room = static_cast<size_t>(std::max(0, m_limit - (static_cast<int32_t>(value.size()) - (end - start))));
+  const std::u16string_view inserted = text.substr(0, std::min(text.size(), room));
+  if (inserted.empty() && start == end) return;
+  value.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), inserted);
+  m_anchor = m_caret = start + static_cast<int32_t>(inserted.size());
+  StoreText(value);
+}
+
+void CEdit::SetLimitText(int32_t limit) { m_limit = limit <= 0 ? kDefaultLimit : limit; }
+
+void CEdit::TypeText(std::u16string_view text) {
+  for (const char16_t unit : text) platform::SendMessage(GetHandle(), platform::kWmChar, unit, 0);
+}
+
+platform::LResult CEdit::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  switch (message) {
+    case platform::kWmSetText:
+      SetText(lParam != 0 ? std::u16string_view(reinterpret_cast<const char16_t*>(lParam)) : u"");
+      return 1;
+    case kEmGetSel: {
+      int32_t start = 0, end = 0;
+      GetSel(start, end);
+      if (wParam != 0) *reinterpret_cast<uint32_t*>(wParam) = static_cast<uint32_t>(start);
+      if (lParam != 0) *reinterpret_cast<uint32_t*>(lParam) = static_cast<uint32_t>(end);
+      return static_cast<platform::LResult>((static_cast<uint32_t>(end) << 16) | (static_cast<uint32_t>(start) & 0xFFFF));
+    }
+    case kEmSetSel:
+      SetSel(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+      return 0;
+    case kEmReplaceSel:
+      ReplaceSel(lParam != 0 ? std::u16string_view(reinterpret_cast<const char16_t*>(lParam)) : u"");
+      return 0;
+    case kEmLimitText:
+      SetLimitText(static_cast<int32_t>(wParam));
+      return 0;
+    default:
+      return CControl::WindowProc(message, wParam, lParam);
+  }
+}
+
+bool CEdit::OnChar(char16_t unit) {
+  if (unit < 0x20) return false;
+  if (Accepts(unit)) ReplaceSel(std::u16string_view(&unit, 1));
+  return true;
+}
+
+bool CEdit::OnKeyDown(int32_t key) {
+  if (key == kVkBack && !Accepts(u'\b')) return true;
+  const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
+  bool remove = false;
+  if (!TextFieldKey(key, Length(), shift, m_anchor, m_caret, remove)) return false;
+  if (remove) {
+    ReplaceSel(u"");
+  } else {
+    Invalidate();
+  }
+  return true;
+}
+
+void CEdit::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
+  if (message != platform::kWmLButtonDown && message != platform::kWmLButtonDblClk) return;
+  platform::SetFocus(GetHandle());
+  if (message == platform::kWmLButtonDblClk) {
+    SetSel(0, -1);
+    return;
+  }
+  // The caret goes to the gap nearest the click.
+  int32_t best = Length();
+  for (size_t index = 0; index + 1 < m_positions.size(); ++index) {
+    if (point.x < (m_positions[index] + m_positions[index + 1]) / 2) {
+      best = static_cast<int32_t>(index);
+      break;
+    }
+  }
+  m_anchor = m_caret = std::min(best, Length());
+  Invalidate();
+}
+
+void CEdit::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
+  const bool enabled = platform::IsWindowEnabled(GetHandle());
+  FillSolid(context, client, GetControlColor(enabled ? kColorWindow : kColorBtnFace));
+  DrawEdge(context, client, true);
+  const platform::Rect inner{client.left + kTextInset, client.top + 2, client.right - kTextInset,
+                             client.bottom - 2};
+  const std::u16string text = GetText();
+  const int32_t length = static_cast<int32_t>(text.size());
+  m_caret = std::clamp(m_caret, 0, length);
+  m_anchor = std::clamp(m_anchor, 0, length);
+  // Offsets of every caret position from the text's start.
+  std::vector<int32_t> offsets(static_cast<size_t>(length) + 1, 0);
+  int32_t width = 0, height = 0;
+  for (int32_t index = 1; index <= length; ++index) {
+    context.GetTextExtentPoint(std::u16string_view(text).substr(0, static_cast<size_t>(index)), width, height);
+    offsets[static_cast<size_t>(index)] = width;
+  }
+  // Scroll just enough to keep the caret in view.
+  const int32_t visible = std::max(1, inner.right - inner.left);
+  const int32_t caretOffset = offsets[static_cast<size_t>(m_caret)];
+  if (caretOffset - m_scroll > visible - 1) m_scroll = caretOffset - visible + 1;
+  if (caretOffset < m_scroll) m_scroll = caretOffset;
+  m_scroll = std::clamp(m_scroll, 0, std::max(0, offsets.back() - visible + 1));
+  m_positions.resize(offsets.size());
+  for (size_t index = 0; index < offsets.size(); ++index) m_positions[index] = inner.left + offsets[index] - m_scroll;
+
+  const bool focused = platform::GetFocus() == GetHandle();
+  const uint32_t textColor = GetControlColor(enabled ? kColorWindowText : kColorGrayText);
+  const platform::Rect whole{inner.left - m_scroll, inner.top, inner.left - m_scroll + offsets.back() + 1,
+                             inner.bottom};
+  context.SetBkMode(platform::kTransparent);
+  context.SetTextColor(textColor);
+  context.SetTextAlign(platform::kTaTop);
+  context.GetTextExtentPoint(u"X", width, height);
+  const int32_t y = inner.top + (inner.bottom - inner.top - height) / 2;
+  context.ExtTextOut(whole.left, y, platform::kEtoClipped, &inner, text);
+  int32_t start = 0, end = 0;
+  GetSel(start, end);
+  if (focused && start != end) {
+    // The selection drawn over in the highlight colours.
+    platform::Rect band{m_positions[static_cast<size_t>(start)], inner.top, m_positions[static_cast<size_t>(end)],
+                        inner.bottom};
+    band.left = std::max(band.left, inner.left);
+    band.right = std::min(band.right, inner.right);
+    if (band.left < band.right) {
+      FillSolid(context, band, GetControlColor(kColorHighlight));
+      context.SetTextColor(GetControlColor(kColorHighlightText));
+      context.ExtTextOut(whole.left, y, platform::kEtoClipped, &band, text);
+    }
+  }
+  if (focused) {
+    const int32_t x = m_positions[static_cast<size_t>(m_caret)];
+    FillSolid(context, {x, inner.top + 1, x + 1, inner.bottom - 1}, textColor);
+  }
+}
+
+}  // namespace sgctls::controls

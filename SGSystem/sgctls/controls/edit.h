@@ -1,0 +1,80 @@
+#pragma once
+// CEdit: a single-line edit field. The text is the window's text (WM_SETTEXT
+// and WM_GETTEXT reach it); the selection runs from an anchor to the caret.
+// Characters typed replace the selection; Left, Right, Home and End move
+// the caret (with Shift they stretch the selection), Backspace and Delete
+// remove. Every change of the text, typed or set by the program, sends
+// WM_COMMAND with kEnChange to the parent. An owner may filter what is
+// typed: the filter sees each character and Backspace (u'\b') and refuses
+// what it returns false for. Text wider than the field scrolls to keep the
+// caret in view.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sgctls/controls/control.h"
+
+namespace sgctls::controls {
+
+// WM_COMMAND code of a changed text.
+inline constexpr uint32_t kEnChange = 0x0300;
+
+// Edit messages: selection (wParam start, lParam end; -1 start removes the
+// selection, -1 end runs to the end of the text), replacing the selection
+// (lParam points at a terminated string), and the most characters the
+// field takes (0: no limit beyond the default).
+inline constexpr uint32_t kEmGetSel = 0x00B0;
+inline constexpr uint32_t kEmSetSel = 0x00B1;
+inline constexpr uint32_t kEmReplaceSel = 0x00C2;
+inline constexpr uint32_t kEmLimitText = 0x00C5;
+
+class CEdit : public CControl {
+ public:
+  using CharacterFilter = std::function<bool(char16_t)>;
+
+  std::u16string GetText() const;
+  // Replaces the text (cut to the limit), caret at its end; sends kEnChange.
+  void SetText(std::u16string_view text);
+  // start and end of the selection, in order; the caret is at one of them.
+  void GetSel(int32_t& start, int32_t& end) const;
+  int32_t GetCaret() const { return m_caret; }
+  void SetSel(int32_t start, int32_t end);
+  // Replaces the selection as typing would, but unfiltered.
+  void ReplaceSel(std::u16string_view text);
+  void SetLimitText(int32_t limit);
+  void SetCharacterFilter(CharacterFilter filter) { m_filter = std::move(filter); }
+
+  // What a user does: each unit goes through WM_CHAR.
+  void TypeText(std::u16string_view text);
+
+  static constexpr int32_t kDefaultLimit = 30000;
+
+ protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
+  void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
+  bool OnKeyDown(int32_t key) override;
+  bool OnChar(char16_t unit) override;
+  void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
+  void OnSetFocus() override { Invalidate(); }
+  void OnKillFocus() override { Invalidate(); }
+
+ private:
+  bool Accepts(char16_t unit) const { return !m_filter || m_filter(unit); }
+  // Stores the text without the WM_SETTEXT path, then reports the change.
+  void StoreText(const std::u16string& text);
+  int32_t Length() const;
+
+  int32_t m_anchor = 0;
+  int32_t m_caret = 0;
+  int32_t m_limit = kDefaultLimit;
+  int32_t m_scroll = 0;  // pixels of text hidden on the left
+  // Where each caret position fell at the last paint (client x), for clicks.
+  std::vector<int32_t> m_positions;
+  CharacterFilter m_filter;
+};
+
+}  // namespace sgctls::controls
