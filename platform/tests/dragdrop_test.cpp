@@ -57,6 +57,8 @@ class CDropProgram {
     bool releaseButton = false;
     // Else, when set, presses the key after the first position.
     uint8_t key = 0;
+    // Answers the first position with a finish first, as if dropped and moved.
+    bool finishEarly = false;
   };
 
   CDropProgram(const std::string& display, SOptions options) : m_options(std::move(options)) {
@@ -164,6 +166,9 @@ class CDropProgram {
           }
         } else if (type == "XdndPosition") {
           action = d[4];
+          if (positions == 0 && m_options.finishEarly) {
+            Send(source, "XdndFinished", 1, Atom("XdndActionMove"), 0, 0);
+          }
           Send(source, "XdndStatus", m_options.accept ? 1 : 0, 0, 0,
                m_options.accept ? action : xcb_atom_t{XCB_ATOM_NONE});
           if (++positions == 1 && m_options.releaseButton) {
@@ -241,6 +246,9 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
       {"refused by the target", {false, ""}, false, kDropEffectCopy, kDropEffectNone, ""},
       {"given up with Escape", {true, "text/rtf", false, escape}, true, kDropEffectCopy,
        kDropEffectNone, ""},
+      // A target's finish counts only as the answer to a drop.
+      {"a finish before the drop", {true, "image/png", false, 0, true}, false,
+       kDropEffectCopy | kDropEffectMove, kDropEffectNone, ""},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(test.name);

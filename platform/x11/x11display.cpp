@@ -993,6 +993,7 @@ class X11Display final : public internal::DisplayBackend {
     };
 
     std::deque<xcb_generic_event_t*> others;
+    bool dropped = false;
     // Handles an event of the drag's; false for another window's event.
     const auto handle = [&](xcb_generic_event_t* event, bool& released, bool& cancelled,
                             bool& finished, bool& finishedAccepted, xcb_atom_t& finishedAction) {
@@ -1037,7 +1038,9 @@ class X11Display final : public internal::DisplayBackend {
             accepted = (message->data.data32[1] & 1) != 0;
             acceptedAction = message->data.data32[4];
             if (movedMeanwhile && !released) sendPosition();
-          } else if (message->type == m_xdndFinished) {
+          } else if (message->type == m_xdndFinished && dropped) {
+            // A finish before the drop finishes nothing: taken for the
+            // drop's answer, it would report a move the target never made.
             finished = true;
             finishedAccepted = target.version < 5 || (message->data.data32[1] & 1) != 0;
             finishedAction = target.version < 5 ? acceptedAction : message->data.data32[2];
@@ -1058,7 +1061,6 @@ class X11Display final : public internal::DisplayBackend {
     // The drag: until the button comes up, the pointer is followed.
     // Then the drop waits (a while) for the answer to the last position.
     auto deadline = std::chrono::steady_clock::time_point::max();
-    bool dropped = false;
     for (;;) {
       if (cancelled || xcb_connection_has_error(m_connection) != 0) break;
       if (released && !dropped) {
