@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,7 @@ class CTextSource final : public IDragSource {
   }
   bool RenderDragFormat(uint32_t format, std::optional<std::vector<uint8_t>>& block) override {
     ++renders;
+    if (failing) throw std::runtime_error("the provider's document went away");
     if (format == kCfUnicodeText) {
       const std::u16string text = u"ab\r\ncd\u00E9";
       block.emplace((text.size() + 1) * 2, 0);
@@ -42,6 +44,7 @@ class CTextSource final : public IDragSource {
     return false;
   }
   int renders = 0;
+  bool failing = false;
 };
 
 // Another program on the display that takes drops: a window near the
@@ -82,6 +85,19 @@ class CDropProgram {
 
   void Start() { m_thread = std::thread([this] { Run(); }); }
   void Wait() { m_thread.join(); }
+
+  bool CanGrabPointer() {
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+        m_connection,
+        xcb_grab_pointer(m_connection, 0, m_window, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    const bool grabbed = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+    return grabbed;
+  }
 
   std::string AtomName(xcb_atom_t atom) {
     xcb_get_atom_name_reply_t* reply =
@@ -231,6 +247,7 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
     uint32_t allowed;
     uint32_t effect;
     std::string data;
+    bool failingRender = false;
   };
   const auto escape = static_cast<uint8_t>(KeyCodeOfKeySymbol(0xFF1B));
   ASSERT_NE(escape, 0);
@@ -249,6 +266,9 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
       // A target's finish counts only as the answer to a drop.
       {"a finish before the drop", {true, "image/png", false, 0, true}, false,
        kDropEffectCopy | kDropEffectMove, kDropEffectNone, ""},
+      // The drop refused, its grabs released, when the source fails.
+      {"a source that throws when rendering", {true, "text/rtf"}, false, kDropEffectCopy,
+       kDropEffectNone, "", true},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -260,6 +280,7 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
     SyncDisplay();
     other.Start();
     CTextSource source;
+    source.failing = test.failingRender;
     EXPECT_EQ(DoDragDrop(source, test.allowed), test.effect);
     other.Wait();
     const bool givenUp = !test.options.accept || test.options.key != 0;
@@ -277,6 +298,9 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
     if (givenUp) {
       EXPECT_EQ(source.renders, 0);
     }
+    // The grab went with the drag: the other program can take the pointer.
+    SyncDisplay();
+    EXPECT_TRUE(other.CanGrabPointer());
   }
 }
 

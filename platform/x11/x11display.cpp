@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -789,16 +790,22 @@ class X11Display final : public internal::DisplayBackend {
                  [](void*, uint32_t format) { return ClipboardBytes(format); }, nullptr);
   }
 
+  // A source that fails by throwing refuses the target like one that
+  // cannot render it: the drag runs on to its end, and the grabs with it.
   bool OfferDragged(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
-    return Offer(requestor, property, target, m_dragSource->GetDragFormats(),
-                 [](void* source, uint32_t format) {
-                   std::optional<std::vector<uint8_t>> block;
-                   if (!static_cast<IDragSource*>(source)->RenderDragFormat(format, block)) {
-                     return std::optional<std::vector<uint8_t>>{};
-                   }
-                   return block;
-                 },
-                 m_dragSource);
+    try {
+      return Offer(requestor, property, target, m_dragSource->GetDragFormats(),
+                   [](void* source, uint32_t format) {
+                     std::optional<std::vector<uint8_t>> block;
+                     if (!static_cast<IDragSource*>(source)->RenderDragFormat(format, block)) {
+                       return std::optional<std::vector<uint8_t>>{};
+                     }
+                     return block;
+                   },
+                   m_dragSource);
+    } catch (const std::exception&) {
+      return false;
+    }
   }
 
   void ServeSelection(const xcb_selection_request_event_t* request) {
