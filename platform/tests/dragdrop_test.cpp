@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,9 @@ class CDropProgram {
     uint8_t key = 0;
     // Answers the first position with a finish first, as if dropped and moved.
     bool finishEarly = false;
+    // Answers the drop with status after status and never finishes, until
+    // told to stop.
+    bool chatter = false;
   };
 
   CDropProgram(const std::string& display, SOptions options) : m_options(std::move(options)) {
@@ -85,6 +89,7 @@ class CDropProgram {
 
   void Start() { m_thread = std::thread([this] { Run(); }); }
   void Wait() { m_thread.join(); }
+  void Stop() { m_stop = true; }
 
   bool CanGrabPointer() {
     xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
@@ -115,6 +120,8 @@ class CDropProgram {
   bool left = false;
   bool dropped = false;
   std::string data;
+  // The chatter ran until its own bound rather than until told to stop.
+  bool ranOut = false;
 
  private:
   xcb_atom_t Atom(const char* name) {
@@ -157,10 +164,22 @@ class CDropProgram {
 
   // Ends on the leave, the dropped data, or ten seconds without any.
   void Run() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     xcb_atom_t action = XCB_ATOM_NONE;
     xcb_window_t source = 0;
+    bool chattering = false;
     while (std::chrono::steady_clock::now() < deadline) {
+      if (chattering) {
+        if (m_stop) {
+          ranOut = false;
+          return;
+        }
+        Send(source, "XdndStatus", 1, 0, 0, action);
+        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        poll(&descriptor, 1, 1);
+        std::free(xcb_poll_for_event(m_connection));
+        continue;
+      }
       xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
       if (event == nullptr) {
         pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
@@ -204,6 +223,13 @@ class CDropProgram {
           left = done = true;
         } else if (type == "XdndDrop") {
           dropped = true;
+          if (m_options.chatter) {
+            chattering = true;
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            ranOut = true;
+            std::free(event);
+            continue;
+          }
           xcb_convert_selection(m_connection, m_window, Atom("XdndSelection"),
                                 Atom(m_options.wanted.c_str()), Atom("SG_DROPPED"), d[2]);
           xcb_flush(m_connection);
@@ -229,6 +255,8 @@ class CDropProgram {
       if (done) return;
     }
   }
+
+  std::atomic<bool> m_stop{false};
 
   SOptions m_options;
   xcb_connection_t* m_connection = nullptr;
@@ -269,6 +297,10 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
       // The drop refused, its grabs released, when the source fails.
       {"a source that throws when rendering", {true, "text/rtf"}, false, kDropEffectCopy,
        kDropEffectNone, "", true},
+      // A target that answers on but never finishes: the drop is given up
+      // when its time is out.
+      {"a target that never finishes", {true, "text/rtf", false, 0, false, true}, false,
+       kDropEffectCopy, kDropEffectNone, ""},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -282,7 +314,9 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
     CTextSource source;
     source.failing = test.failingRender;
     EXPECT_EQ(DoDragDrop(source, test.allowed), test.effect);
+    other.Stop();
     other.Wait();
+    EXPECT_FALSE(other.ranOut);
     const bool givenUp = !test.options.accept || test.options.key != 0;
     if (test.options.key != 0) {
       ASSERT_TRUE(SynthesizeButton(1, false));

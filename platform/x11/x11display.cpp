@@ -1081,15 +1081,10 @@ class X11Display final : public internal::DisplayBackend {
           deadline = std::chrono::steady_clock::now() + kXdndAnswerTime;
         }
       }
-      if (finished) break;
+      // A target that keeps talking does not hold the drop past its time.
+      if (finished || std::chrono::steady_clock::now() >= deadline) break;
       xcb_generic_event_t* event = NextEvent(deadline);
-      if (event == nullptr) {
-        if (xcb_connection_has_error(m_connection) != 0 ||
-            std::chrono::steady_clock::now() >= deadline) {
-          break;
-        }
-        continue;
-      }
+      if (event == nullptr) continue;
       if (handle(event, released, cancelled, finished, finishedAccepted, finishedAction)) {
         std::free(event);
       } else {
