@@ -104,6 +104,18 @@ class CDropProgram {
     return grabbed;
   }
 
+  // Whether any message of a drag reached the window so far (when the
+  // program is not running).
+  bool Heard() {
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    bool heard = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+      heard = heard || (event->response_type & 0x7F) == XCB_CLIENT_MESSAGE;
+      std::free(event);
+    }
+    return heard;
+  }
+
   std::string AtomName(xcb_atom_t atom) {
     xcb_get_atom_name_reply_t* reply =
         xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr);
@@ -336,6 +348,23 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
     SyncDisplay();
     EXPECT_TRUE(other.CanGrabPointer());
   }
+}
+
+// Only the display's thread sees the drag's events: a drag started on
+// another ends refused before it offers anything.
+TEST(DragDrop, ADragOnAnotherThreadThanTheDisplaysIsRefused) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  CDropProgram other(display.GetName(), {});
+  ASSERT_TRUE(SynthesizePointerMove(50, 50));
+  SyncDisplay();
+  CTextSource source;
+  uint32_t effect = kDropEffectCopy;
+  std::thread([&] { effect = DoDragDrop(source, kDropEffectCopy); }).join();
+  EXPECT_EQ(effect, kDropEffectNone);
+  SyncDisplay();
+  EXPECT_FALSE(other.Heard());
 }
 
 TEST(DragDrop, WithoutAWindowThatTakesDropsTheDragIsRefused) {

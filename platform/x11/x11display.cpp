@@ -455,7 +455,7 @@ class X11Display final : public internal::DisplayBackend {
   }
 
   X11Display(xcb_connection_t* connection, xcb_screen_t* screen)
-      : m_connection(connection), m_screen(screen) {
+      : m_connection(connection), m_screen(screen), m_loopThread(CurrentThreadId()) {
     m_protocols = Atom("WM_PROTOCOLS");
     m_deleteWindow = Atom("WM_DELETE_WINDOW");
     m_netWmName = Atom("_NET_WM_NAME");
@@ -913,8 +913,12 @@ class X11Display final : public internal::DisplayBackend {
   // Offers the source's data to the program whose window is under the
   // pointer, following the pointer until the button that started the drag
   // is released (at once when none is down) or Escape gives up; the
-  // effect the target performed.
+  // effect the target performed. Only the thread whose loop takes the
+  // connection's events can run it: on another, that loop would take the
+  // drag's answers and the button's release, and the drag would never end;
+  // it ends refused there.
   uint32_t DragDrop(IDragSource& source, uint32_t allowedEffects) override {
+    if (CurrentThreadId() != m_loopThread) return kDropEffectNone;
     const std::vector<xcb_atom_t> types = TargetsOf(source.GetDragFormats());
     if (types.empty() || (allowedEffects & (kDropEffectCopy | kDropEffectMove)) == 0) {
       return kDropEffectNone;
@@ -1424,6 +1428,8 @@ class X11Display final : public internal::DisplayBackend {
   // for it (owning XdndSelection); 0 before the first drag.
   IDragSource* m_dragSource = nullptr;
   xcb_window_t m_dragWindow = 0;
+  // The thread that opened the connection, whose loop takes its events.
+  uint32_t m_loopThread = 0;
   static constexpr uint32_t kIconicState = 3;
   bool m_shapeExtension = false;
   bool m_sharedMemory = false;
