@@ -948,8 +948,11 @@ class X11Display final : public internal::DisplayBackend {
     const bool grabbed = pointerGrab != nullptr && pointerGrab->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(pointerGrab);
     if (!grabbed) {
-      std::lock_guard<std::recursive_mutex> guard(m_lock);
-      m_dragSource = nullptr;
+      {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_dragSource = nullptr;
+      }
+      Stash();
       return kDropEffectNone;
     }
     xcb_grab_keyboard_reply_t* keyboardGrab = xcb_grab_keyboard_reply(
@@ -1104,6 +1107,8 @@ class X11Display final : public internal::DisplayBackend {
       m_dragSource = nullptr;
       m_pending.insert(m_pending.begin(), others.begin(), others.end());
     }
+    // Events read with the drag's last replies wait behind those.
+    Stash();
     if (!others.empty()) {
       const uint64_t one = 1;
       [[maybe_unused]] const ssize_t written = write(m_stashed, &one, sizeof one);
