@@ -5,9 +5,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,7 @@ class CTextSource final : public IDragSource {
   }
   bool RenderDragFormat(uint32_t format, std::optional<std::vector<uint8_t>>& block) override {
     ++renders;
+    if (failing) throw std::runtime_error("the provider's document went away");
     if (format == kCfUnicodeText) {
       const std::u16string text = u"ab\r\ncd\u00E9";
       block.emplace((text.size() + 1) * 2, 0);
@@ -42,6 +45,7 @@ class CTextSource final : public IDragSource {
     return false;
   }
   int renders = 0;
+  bool failing = false;
 };
 
 // Another program on the display that takes drops: a window near the
@@ -57,6 +61,11 @@ class CDropProgram {
     bool releaseButton = false;
     // Else, when set, presses the key after the first position.
     uint8_t key = 0;
+    // Answers the first position with a finish first, as if dropped and moved.
+    bool finishEarly = false;
+    // Answers the drop with status after status and never finishes, until
+    // told to stop.
+    bool chatter = false;
   };
 
   CDropProgram(const std::string& display, SOptions options) : m_options(std::move(options)) {
@@ -80,6 +89,32 @@ class CDropProgram {
 
   void Start() { m_thread = std::thread([this] { Run(); }); }
   void Wait() { m_thread.join(); }
+  void Stop() { m_stop = true; }
+
+  bool CanGrabPointer() {
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+        m_connection,
+        xcb_grab_pointer(m_connection, 0, m_window, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    const bool grabbed = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+    return grabbed;
+  }
+
+  // Whether any message of a drag reached the window so far (when the
+  // program is not running).
+  bool Heard() {
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    bool heard = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+      heard = heard || (event->response_type & 0x7F) == XCB_CLIENT_MESSAGE;
+      std::free(event);
+    }
+    return heard;
+  }
 
   std::string AtomName(xcb_atom_t atom) {
     xcb_get_atom_name_reply_t* reply =
@@ -97,6 +132,8 @@ class CDropProgram {
   bool left = false;
   bool dropped = false;
   std::string data;
+  // The chatter ran until its own bound rather than until told to stop.
+  bool ranOut = false;
 
  private:
   xcb_atom_t Atom(const char* name) {
@@ -139,10 +176,22 @@ class CDropProgram {
 
   // Ends on the leave, the dropped data, or ten seconds without any.
   void Run() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     xcb_atom_t action = XCB_ATOM_NONE;
     xcb_window_t source = 0;
+    bool chattering = false;
     while (std::chrono::steady_clock::now() < deadline) {
+      if (chattering) {
+        if (m_stop) {
+          ranOut = false;
+          return;
+        }
+        Send(source, "XdndStatus", 1, 0, 0, action);
+        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        poll(&descriptor, 1, 1);
+        std::free(xcb_poll_for_event(m_connection));
+        continue;
+      }
       xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
       if (event == nullptr) {
         pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
@@ -164,6 +213,9 @@ class CDropProgram {
           }
         } else if (type == "XdndPosition") {
           action = d[4];
+          if (positions == 0 && m_options.finishEarly) {
+            Send(source, "XdndFinished", 1, Atom("XdndActionMove"), 0, 0);
+          }
           Send(source, "XdndStatus", m_options.accept ? 1 : 0, 0, 0,
                m_options.accept ? action : xcb_atom_t{XCB_ATOM_NONE});
           if (++positions == 1 && m_options.releaseButton) {
@@ -183,6 +235,13 @@ class CDropProgram {
           left = done = true;
         } else if (type == "XdndDrop") {
           dropped = true;
+          if (m_options.chatter) {
+            chattering = true;
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            ranOut = true;
+            std::free(event);
+            continue;
+          }
           xcb_convert_selection(m_connection, m_window, Atom("XdndSelection"),
                                 Atom(m_options.wanted.c_str()), Atom("SG_DROPPED"), d[2]);
           xcb_flush(m_connection);
@@ -209,6 +268,8 @@ class CDropProgram {
     }
   }
 
+  std::atomic<bool> m_stop{false};
+
   SOptions m_options;
   xcb_connection_t* m_connection = nullptr;
   xcb_window_t m_window = 0;
@@ -226,6 +287,7 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
     uint32_t allowed;
     uint32_t effect;
     std::string data;
+    bool failingRender = false;
   };
   const auto escape = static_cast<uint8_t>(KeyCodeOfKeySymbol(0xFF1B));
   ASSERT_NE(escape, 0);
@@ -241,6 +303,16 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
       {"refused by the target", {false, ""}, false, kDropEffectCopy, kDropEffectNone, ""},
       {"given up with Escape", {true, "text/rtf", false, escape}, true, kDropEffectCopy,
        kDropEffectNone, ""},
+      // A target's finish counts only as the answer to a drop.
+      {"a finish before the drop", {true, "image/png", false, 0, true}, false,
+       kDropEffectCopy | kDropEffectMove, kDropEffectNone, ""},
+      // The drop refused, its grabs released, when the source fails.
+      {"a source that throws when rendering", {true, "text/rtf"}, false, kDropEffectCopy,
+       kDropEffectNone, "", true},
+      // A target that answers on but never finishes: the drop is given up
+      // when its time is out.
+      {"a target that never finishes", {true, "text/rtf", false, 0, false, true}, false,
+       kDropEffectCopy, kDropEffectNone, ""},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -252,8 +324,11 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
     SyncDisplay();
     other.Start();
     CTextSource source;
+    source.failing = test.failingRender;
     EXPECT_EQ(DoDragDrop(source, test.allowed), test.effect);
+    other.Stop();
     other.Wait();
+    EXPECT_FALSE(other.ranOut);
     const bool givenUp = !test.options.accept || test.options.key != 0;
     if (test.options.key != 0) {
       ASSERT_TRUE(SynthesizeButton(1, false));
@@ -269,7 +344,27 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
     if (givenUp) {
       EXPECT_EQ(source.renders, 0);
     }
+    // The grab went with the drag: the other program can take the pointer.
+    SyncDisplay();
+    EXPECT_TRUE(other.CanGrabPointer());
   }
+}
+
+// Only the display's thread sees the drag's events: a drag started on
+// another ends refused before it offers anything.
+TEST(DragDrop, ADragOnAnotherThreadThanTheDisplaysIsRefused) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  CDropProgram other(display.GetName(), {});
+  ASSERT_TRUE(SynthesizePointerMove(50, 50));
+  SyncDisplay();
+  CTextSource source;
+  uint32_t effect = kDropEffectCopy;
+  std::thread([&] { effect = DoDragDrop(source, kDropEffectCopy); }).join();
+  EXPECT_EQ(effect, kDropEffectNone);
+  SyncDisplay();
+  EXPECT_FALSE(other.Heard());
 }
 
 TEST(DragDrop, WithoutAWindowThatTakesDropsTheDragIsRefused) {

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -454,7 +455,7 @@ class X11Display final : public internal::DisplayBackend {
   }
 
   X11Display(xcb_connection_t* connection, xcb_screen_t* screen)
-      : m_connection(connection), m_screen(screen) {
+      : m_connection(connection), m_screen(screen), m_loopThread(CurrentThreadId()) {
     m_protocols = Atom("WM_PROTOCOLS");
     m_deleteWindow = Atom("WM_DELETE_WINDOW");
     m_netWmName = Atom("_NET_WM_NAME");
@@ -789,16 +790,22 @@ class X11Display final : public internal::DisplayBackend {
                  [](void*, uint32_t format) { return ClipboardBytes(format); }, nullptr);
   }
 
+  // A source that fails by throwing refuses the target like one that
+  // cannot render it: the drag runs on to its end, and the grabs with it.
   bool OfferDragged(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
-    return Offer(requestor, property, target, m_dragSource->GetDragFormats(),
-                 [](void* source, uint32_t format) {
-                   std::optional<std::vector<uint8_t>> block;
-                   if (!static_cast<IDragSource*>(source)->RenderDragFormat(format, block)) {
-                     return std::optional<std::vector<uint8_t>>{};
-                   }
-                   return block;
-                 },
-                 m_dragSource);
+    try {
+      return Offer(requestor, property, target, m_dragSource->GetDragFormats(),
+                   [](void* source, uint32_t format) {
+                     std::optional<std::vector<uint8_t>> block;
+                     if (!static_cast<IDragSource*>(source)->RenderDragFormat(format, block)) {
+                       return std::optional<std::vector<uint8_t>>{};
+                     }
+                     return block;
+                   },
+                   m_dragSource);
+    } catch (const std::exception&) {
+      return false;
+    }
   }
 
   void ServeSelection(const xcb_selection_request_event_t* request) {
@@ -906,8 +913,12 @@ class X11Display final : public internal::DisplayBackend {
   // Offers the source's data to the program whose window is under the
   // pointer, following the pointer until the button that started the drag
   // is released (at once when none is down) or Escape gives up; the
-  // effect the target performed.
+  // effect the target performed. Only the thread whose loop takes the
+  // connection's events can run it: on another, that loop would take the
+  // drag's answers and the button's release, and the drag would never end;
+  // it ends refused there.
   uint32_t DragDrop(IDragSource& source, uint32_t allowedEffects) override {
+    if (CurrentThreadId() != m_loopThread) return kDropEffectNone;
     const std::vector<xcb_atom_t> types = TargetsOf(source.GetDragFormats());
     if (types.empty() || (allowedEffects & (kDropEffectCopy | kDropEffectMove)) == 0) {
       return kDropEffectNone;
@@ -937,8 +948,11 @@ class X11Display final : public internal::DisplayBackend {
     const bool grabbed = pointerGrab != nullptr && pointerGrab->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(pointerGrab);
     if (!grabbed) {
-      std::lock_guard<std::recursive_mutex> guard(m_lock);
-      m_dragSource = nullptr;
+      {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_dragSource = nullptr;
+      }
+      Stash();
       return kDropEffectNone;
     }
     xcb_grab_keyboard_reply_t* keyboardGrab = xcb_grab_keyboard_reply(
@@ -993,6 +1007,7 @@ class X11Display final : public internal::DisplayBackend {
     };
 
     std::deque<xcb_generic_event_t*> others;
+    bool dropped = false;
     // Handles an event of the drag's; false for another window's event.
     const auto handle = [&](xcb_generic_event_t* event, bool& released, bool& cancelled,
                             bool& finished, bool& finishedAccepted, xcb_atom_t& finishedAction) {
@@ -1037,7 +1052,9 @@ class X11Display final : public internal::DisplayBackend {
             accepted = (message->data.data32[1] & 1) != 0;
             acceptedAction = message->data.data32[4];
             if (movedMeanwhile && !released) sendPosition();
-          } else if (message->type == m_xdndFinished) {
+          } else if (message->type == m_xdndFinished && dropped) {
+            // A finish before the drop finishes nothing: taken for the
+            // drop's answer, it would report a move the target never made.
             finished = true;
             finishedAccepted = target.version < 5 || (message->data.data32[1] & 1) != 0;
             finishedAction = target.version < 5 ? acceptedAction : message->data.data32[2];
@@ -1058,7 +1075,6 @@ class X11Display final : public internal::DisplayBackend {
     // The drag: until the button comes up, the pointer is followed.
     // Then the drop waits (a while) for the answer to the last position.
     auto deadline = std::chrono::steady_clock::time_point::max();
-    bool dropped = false;
     for (;;) {
       if (cancelled || xcb_connection_has_error(m_connection) != 0) break;
       if (released && !dropped) {
@@ -1072,15 +1088,10 @@ class X11Display final : public internal::DisplayBackend {
           deadline = std::chrono::steady_clock::now() + kXdndAnswerTime;
         }
       }
-      if (finished) break;
+      // A target that keeps talking does not hold the drop past its time.
+      if (finished || std::chrono::steady_clock::now() >= deadline) break;
       xcb_generic_event_t* event = NextEvent(deadline);
-      if (event == nullptr) {
-        if (xcb_connection_has_error(m_connection) != 0 ||
-            std::chrono::steady_clock::now() >= deadline) {
-          break;
-        }
-        continue;
-      }
+      if (event == nullptr) continue;
       if (handle(event, released, cancelled, finished, finishedAccepted, finishedAction)) {
         std::free(event);
       } else {
@@ -1096,6 +1107,8 @@ class X11Display final : public internal::DisplayBackend {
       m_dragSource = nullptr;
       m_pending.insert(m_pending.begin(), others.begin(), others.end());
     }
+    // Events read with the drag's last replies wait behind those.
+    Stash();
     if (!others.empty()) {
       const uint64_t one = 1;
       [[maybe_unused]] const ssize_t written = write(m_stashed, &one, sizeof one);
@@ -1420,6 +1433,8 @@ class X11Display final : public internal::DisplayBackend {
   // for it (owning XdndSelection); 0 before the first drag.
   IDragSource* m_dragSource = nullptr;
   xcb_window_t m_dragWindow = 0;
+  // The thread that opened the connection, whose loop takes its events.
+  uint32_t m_loopThread = 0;
   static constexpr uint32_t kIconicState = 3;
   bool m_shapeExtension = false;
   bool m_sharedMemory = false;
