@@ -230,6 +230,13 @@ TEST_F(ViewFileLoaderTest, MisplacedKeywordsStopTheFileWithTheirMessage) {
       // Ranges are bounded, so a file cannot ask for millions of items.
       {{P(V::kDocuments), P(V::kIncludeDocumentId, "1-2000000000")},
        "A number range names too many items in the library view file"},
+      // The bound holds for the whole list, not for each range alone.
+      {{P(V::kDocuments), P(V::kIncludeDocumentId, "1-60000,1-60000")},
+       "A number range names too many items in the library view file"},
+      {{P(V::kDocuments), P(V::kIncludeDocumentId, "1-60000"), P(V::kIncludeDocumentId, "1-60000")},
+       "A number range names too many items in the library view file"},
+      {{P(V::kIncludePublication, "1-60000,1-60000")},
+       "A number range names too many items in the library view file"},
   };
   for (const auto& c : cases) EXPECT_EQ(MessageOf(c.paragraphs), c.message) << c.message;
   // So are lists of publication numbers.
