@@ -54,7 +54,7 @@ std::u16string Misplaced(const std::u16string& keyword) {
 }
 
 void Require(bool allowed, const std::u16string& message) {
-  if (!allowed) SG_THROW(CLibraryViewFileFormatException, message);
+  if (!allowed) throw CLibraryViewFileFormatException(message, u"libraryviewfileloader", __LINE__);
 }
 
 // Appends the numbers of each (first, last) pair: first alone for a last
