@@ -24,4 +24,15 @@ std::string MessageOf(Call&& call) {
   return "";
 }
 
+// The source file name a call's exception carries; "" when it throws none.
+template <class Exception, class Call>
+std::u16string SourceOf(Call&& call) {
+  try {
+    call();
+  } catch (const Exception& error) {
+    return error.GetSourceFile();
+  }
+  return u"";
+}
+
 }  // namespace testenvironment

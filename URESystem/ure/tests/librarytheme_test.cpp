@@ -155,6 +155,9 @@ TEST_F(LibraryThemeTest, MisplacedKeywordsStopTheFileWithTheirMessage) {
        "The Document classification keyword is in an invalid location in the libary themes file"},
   };
   for (const auto& c : cases) EXPECT_EQ(MessageOf(c.paragraphs), c.message) << c.message;
+  EXPECT_EQ(testenvironment::SourceOf<CLibraryThemeFileFormatException>(
+                [&] { Load({P(T::kYear, "1")}); }),
+            u"librarythemefileloader");
 }
 
 TEST_F(LibraryThemeTest, FactoriesNameThemesCheaplyAndReportFailuresAsNotAvailable) {
@@ -172,6 +175,8 @@ TEST_F(LibraryThemeTest, FactoriesNameThemesCheaplyAndReportFailuresAsNotAvailab
   EXPECT_THAT([&] { bad.Create(); },
               testing::ThrowsMessage<CFactoryLibraryThemeNotAvailable>(testing::HasSubstr(
                   "The Year keyword is in an invalid location in the libary themes file")));
+  EXPECT_EQ(testenvironment::SourceOf<CFactoryLibraryThemeNotAvailable>([&] { bad.Create(); }),
+            u"librarythemefactory");
   CLibraryThemeFactory missing(Session(), u"RESEARCH", u"Lib\\THEMES\\missing.theme");
   EXPECT_THROW(missing.Create(), CFactoryLibraryThemeNotAvailable);
   CLibraryThemeFactory unserved(Session(), u"NOWHERE", u"x.theme");

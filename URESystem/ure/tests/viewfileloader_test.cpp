@@ -230,6 +230,13 @@ TEST_F(ViewFileLoaderTest, MisplacedKeywordsStopTheFileWithTheirMessage) {
       // Ranges are bounded, so a file cannot ask for millions of items.
       {{P(V::kDocuments), P(V::kIncludeDocumentId, "1-2000000000")},
        "A number range names too many items in the library view file"},
+      // The bound holds for the whole list, not for each range alone.
+      {{P(V::kDocuments), P(V::kIncludeDocumentId, "1-60000,1-60000")},
+       "A number range names too many items in the library view file"},
+      {{P(V::kDocuments), P(V::kIncludeDocumentId, "1-60000"), P(V::kIncludeDocumentId, "1-60000")},
+       "A number range names too many items in the library view file"},
+      {{P(V::kIncludePublication, "1-60000,1-60000")},
+       "A number range names too many items in the library view file"},
   };
   for (const auto& c : cases) EXPECT_EQ(MessageOf(c.paragraphs), c.message) << c.message;
   // So are lists of publication numbers.
@@ -266,12 +273,24 @@ TEST_F(ViewFileLoaderTest, FactoriesNameViewsCheaplyAndReportFailuresAsNotAvaila
   CLibraryViewFactory bad(Session(), u"RESEARCH", u"Lib\\bad.view", &library);
   EXPECT_EQ(testenvironment::MessageOf<CFactoryLibraryViewNotAvailable>([&] { bad.Create(); }),
             "The Year keyword is in an invalid location in the library view file");
+  EXPECT_EQ(testenvironment::SourceOf<CFactoryLibraryViewNotAvailable>([&] { bad.Create(); }),
+            u"libraryviewfactory");
+  EXPECT_EQ(testenvironment::SourceOf<CLibraryViewFileFormatException>([&] {
+              CRecorder recorder;
+              LoadLibraryViewFile(Session(),
+                                  sgdas::GetRedirector(Session())->CreateStreamBuffer(
+                                      u"RESEARCH", u"Lib\\bad.view", 1),
+                                  recorder);
+            }),
+            u"libraryviewfileloader");
   CLibraryViewFactory unserved(Session(), u"NOWHERE", u"x.view", &library);
   EXPECT_EQ(testenvironment::MessageOf<CFactoryLibraryViewNotAvailable>([&] { unserved.Create(); }),
             "A library view could not be returned");
   EXPECT_EQ(
       testenvironment::MessageOf<CFactoryLibraryViewNotAvailable>([&] { unserved.GetName(); }),
       "A library view name could not be returned");
+  EXPECT_EQ(testenvironment::SourceOf<CFactoryLibraryViewNotAvailable>([&] { unserved.GetName(); }),
+            u"libraryviewfactory");
 }
 
 TEST_F(ViewFileLoaderTest, TheFuzzSeedsOfThemeAndViewFilesLoadOrFailCleanly) {

@@ -55,13 +55,14 @@ void LoadKeywordFileNames(sgutil::CSession* session, const std::u16string& key,
 namespace {
 
 constexpr char16_t kFailed[] = u"A library theme could not be returned";
+constexpr char16_t kSource[] = u"librarythemefactory";
 
 }  // namespace
 
 CLibraryThemeFactory::CLibraryThemeFactory(sgutil::CSession* session, std::u16string key,
                                            std::u16string path)
     : TKeywordFileFactory(session, std::move(key), std::move(path),
-                          {{true, 26}, {true, 160}, {false, 2}, kFailed}) {}
+                          {{true, 26}, {true, 160}, {false, 2}, kFailed, kSource}) {}
 
 sgutil::TMngPointer<ILibraryTheme> CLibraryThemeFactory::Create() {
   auto* theme = new CLibraryTheme(m_session);
@@ -75,7 +76,7 @@ sgutil::TMngPointer<ILibraryTheme> CLibraryThemeFactory::Create() {
                                                              sgutil::CPath::GetDirectory(m_path));
         LoadLibraryThemeFile(m_session, folder, buffer, *theme);
       },
-      kFailed);
+      kFailed, kSource);
   return made;
 }
 

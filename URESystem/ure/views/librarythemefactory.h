@@ -26,17 +26,17 @@ namespace internal {
 
 // Runs the work; a format failure of the loader or a file that did not
 // open becomes Failure with its message, any other failure of the family
-// Failure with the fixed message.
+// Failure with the fixed message; the failure names the factory's source.
 template <class Failure, class FormatFailure, class Work>
-void ThrowAsNotAvailable(Work&& work, const char16_t* message) {
+void ThrowAsNotAvailable(Work&& work, const char16_t* message, const char16_t* source) {
   try {
     work();
   } catch (const FormatFailure& failure) {
-    SG_THROW(Failure, failure.sgutil::CException::GetMessage());
+    throw Failure(failure.sgutil::CException::GetMessage(), source, __LINE__);
   } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException& failure) {
-    SG_THROW(Failure, failure.sgutil::CException::GetMessage());
+    throw Failure(failure.sgutil::CException::GetMessage(), source, __LINE__);
   } catch (const sgutil::CException&) {
-    SG_THROW(Failure, message);
+    throw Failure(message, source, __LINE__);
   }
 }
 
@@ -70,6 +70,7 @@ class TKeywordFileFactory : public Interface {
     SKeyword symbol;
     SKeyword stop;
     const char16_t* failure;
+    const char16_t* source;
   };
   TKeywordFileFactory(sgutil::CSession* session, std::u16string key, std::u16string path,
                       SNames names)
@@ -87,7 +88,7 @@ class TKeywordFileFactory : public Interface {
           LoadKeywordFileNames(m_session, m_key, m_path, m_names.title, m_names.symbol,
                                m_names.stop, m_title, m_symbol);
         },
-        m_names.failure);
+        m_names.failure, m_names.source);
   }
 
   SNames m_names;

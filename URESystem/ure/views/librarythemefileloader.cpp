@@ -139,7 +139,8 @@ class CLibraryThemeFileLoader : public TKeywordFileLoader<EState> {
 
  private:
   static void Require(bool allowed, const std::u16string& message) {
-    if (!allowed) SG_THROW(CLibraryThemeFileFormatException, message);
+    if (!allowed)
+      throw CLibraryThemeFileFormatException(message, u"librarythemefileloader", __LINE__);
   }
 
   void AddRule(const std::u16string& path) {

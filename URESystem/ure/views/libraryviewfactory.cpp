@@ -13,14 +13,18 @@ namespace {
 
 constexpr uint32_t kOpenWhole = 0x21;
 constexpr char16_t kFailed[] = u"A library view could not be returned";
+constexpr char16_t kSource[] = u"libraryviewfactory";
 
 }  // namespace
 
 CLibraryViewFactory::CLibraryViewFactory(sgutil::CSession* session, std::u16string key,
                                          std::u16string path, ILibrary* library)
-    : TKeywordFileFactory(
-          session, std::move(key), std::move(path),
-          {{true, 25}, {true, 159}, {false, 4}, u"A library view name could not be returned"}),
+    : TKeywordFileFactory(session, std::move(key), std::move(path),
+                          {{true, 25},
+                           {true, 159},
+                           {false, 4},
+                           u"A library view name could not be returned",
+                           kSource}),
       m_library(library) {}
 
 sgutil::TMngPointer<ILibraryView> CLibraryViewFactory::Create() {
@@ -38,7 +42,7 @@ sgutil::TMngPointer<ILibraryView> CLibraryViewFactory::Create() {
         memory->Seek(0, sgutil::kSeekFromBegin);
         LoadLibraryViewFile(m_session, memory, *view);
       },
-      kFailed);
+      kFailed, kSource);
   return made;
 }
 

@@ -54,21 +54,25 @@ std::u16string Misplaced(const std::u16string& keyword) {
 }
 
 void Require(bool allowed, const std::u16string& message) {
-  if (!allowed) SG_THROW(CLibraryViewFileFormatException, message);
+  if (!allowed) throw CLibraryViewFileFormatException(message, u"libraryviewfileloader", __LINE__);
 }
 
 // Appends the numbers of each (first, last) pair: first alone for a last
-// of 0, first to last for a last not below first, nothing else.
+// of 0, first to last for a last not below first, nothing else. The list
+// as a whole stays within the bound, however many ranges add to it.
 void Expand(const std::vector<std::pair<int32_t, int32_t>>& ranges,
             std::vector<uint32_t>& numbers) {
+  constexpr char16_t kTooMany[] = u"A number range names too many items in the library view file";
   for (const auto& [from, to] : ranges) {
     const auto first = static_cast<uint32_t>(from);
     const auto last = static_cast<uint32_t>(to);
+    const size_t room =
+        kMaxViewRangeNumbers - std::min<size_t>(numbers.size(), kMaxViewRangeNumbers);
     if (last == 0) {
+      Require(room > 0, kTooMany);
       numbers.push_back(first);
     } else if (last >= first) {
-      Require(last - first < kMaxViewRangeNumbers,
-              u"A number range names too many items in the library view file");
+      Require(last - first < room, kTooMany);
       for (uint32_t n = first;; ++n) {
         numbers.push_back(n);
         if (n == last) break;

@@ -21,8 +21,8 @@ class ILibraryViewLoader;
 // End, or a range of numbers too long for a view.
 SG_DECLARE_EXCEPTION(CLibraryViewFileFormatException, sgutil::CFormatException);
 
-// The most numbers that one range of publication numbers or document ids
-// may name; a view file that names more fails.
+// The most numbers that one list of publication numbers, or the document
+// ids of one document group, may name; a view file that names more fails.
 inline constexpr uint32_t kMaxViewRangeNumbers = 100000;
 
 // Reads the whole view file from the buffer into the view. Throws
