@@ -12,6 +12,7 @@
 #include "ure/collections/librarycollectionfactory.h"
 #include "ure/collections/listbasedpublicationcollectionfactory.h"
 #include "ure/collections/referenceworkcollectionfactory.h"
+#include "ure/library/organisationswitches.h"
 #include "ure/libraryfilenames.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/library/libraryproperties.h"
@@ -46,6 +47,14 @@ bool CResearchConfiguration::Open(const sgutil::TMngPointer<ICollectionIDProvide
 bool CResearchConfiguration::IsOpen() {
   const Lock lock(m_lock);
   return !(m_provider == nullptr);
+}
+
+bool CResearchConfiguration::IsBlocked() {
+  const Lock lock(m_lock);
+  if (m_provider == nullptr || !IsLibraryUserBlockingOn()) return false;
+  for (const auto& opened : m_openedLibraries)
+    if (opened.second->IsBlocked()) return true;
+  return false;
 }
 
 void CResearchConfiguration::Close() {
