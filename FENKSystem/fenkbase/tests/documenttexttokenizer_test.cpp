@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "documenttestutil.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/sentencefinder.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "sgutil/streams/streamexceptions.h"
@@ -442,6 +444,68 @@ TEST_F(DocumentTextTokenizerTest, TakesAParagraphsStyleFromItsFirstCharacters) {
   CDocumentTextTokenizer& tokenizer = Tokenize(u"\xFA85\x0800\xFB68\xFA86\x0800");
   EXPECT_EQ(tokenizer.GetParagraphStyle(2), 5);
   EXPECT_EQ(tokenizer.GetParagraphStyle(8), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// A document that answers its text units from a tokenizer.
+class CTokenizedDocument : public fenk::IDocument {
+ public:
+  explicit CTokenizedDocument(CDocumentTextTokenizer& tokenizer) : m_tokenizer(tokenizer) {}
+  fenk::IDocumentProperties* GetProperties() override { return nullptr; }
+  void SetProperties(const fenk::IDocumentProperties&) override {}
+  uint32_t GetTextLength() override { return m_tokenizer.GetTextLength(); }
+  uint32_t ReadText(char16_t*, uint32_t, uint32_t) override { return 0; }
+  uint32_t ReadBytes(void*, uint32_t, uint32_t) override { return 0; }
+  bool GetPreviousCharacter(uint32_t, uint32_t&, uint32_t&, char16_t&) override { return false; }
+  bool GetNextCharacter(uint32_t, uint32_t&, uint32_t&, char16_t&) override { return false; }
+  int GetParagraphStyle(uint32_t position) override { return m_tokenizer.GetParagraphStyle(position); }
+  uint32_t GetBlockStart(uint32_t position) override { return m_tokenizer.GetBlockStart(position); }
+  uint32_t GetBlockEnd(uint32_t position) override { return m_tokenizer.GetBlockEnd(position); }
+  uint32_t GetParagraphStart(uint32_t position) override {
+    return m_tokenizer.GetParagraphStart(position);
+  }
+  uint32_t GetParagraphEnd(uint32_t position) override { return m_tokenizer.GetParagraphEnd(position); }
+  uint32_t GetSentenceStart(uint32_t position) override {
+    return m_tokenizer.GetSentenceStart(position);
+  }
+  uint32_t GetSentenceEnd(uint32_t position) override { return m_tokenizer.GetSentenceEnd(position); }
+  uint32_t GetPageStart(uint32_t position) override { return m_tokenizer.GetPageStart(position); }
+  uint32_t GetPageEnd(uint32_t position) override { return m_tokenizer.GetPageEnd(position); }
+
+ private:
+  CDocumentTextTokenizer& m_tokenizer;
+};
+
+// Sentences are numbered from 0 in each paragraph.
+TEST_F(DocumentTextTokenizerTest, SentencesAreNumberedWithinTheirParagraph) {
+  // Sentences at bytes [0, 6) [6, 14) [14, 20) and [20, 26) [26, 32): the
+  // paragraph end goes with the sentence before it, though the tokenizer's
+  // sentence at 14 ends before it.
+  CTokenizedDocument document(Tokenize(Text("Ab. Cd. e/Fg. Hi")));
+  const struct {
+    uint32_t position;
+    uint32_t number;
+  } numbers[] = {{0, 0},  {4, 0},  {6, 1},  {12, 1}, {14, 2},
+                 {18, 2}, {20, 0}, {24, 0}, {26, 1}, {30, 1}};
+  for (const auto& c : numbers) {
+    EXPECT_EQ(fenk::FindSentenceStart(document, c.position), c.number) << c.position;
+  }
+
+  const struct {
+    uint32_t paragraph;
+    uint32_t sentence;
+    int64_t start;
+    uint32_t length;
+  } extents[] = {{0, 0, 0, 6}, {0, 2, 14, 6}, {0, 3, -1, 99}, {20, 1, 26, 6}, {32, 0, -1, 99}};
+  for (const auto& c : extents) {
+    uint32_t length = 99;
+    EXPECT_EQ(fenk::GetSentenceExtent(document, c.paragraph, c.sentence, length), c.start)
+        << c.paragraph << " " << c.sentence;
+    EXPECT_EQ(length, c.length);
+  }
 }
 
 }  // namespace

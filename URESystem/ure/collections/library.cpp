@@ -3,14 +3,21 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
+#include "sgdas/ifilestorage.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/files/fileexistencepollingthread.h"
 #include "sgutil/files/path.h"
+#include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/threads/mutexlock.h"
+#include "sgutil/threads/waittime.h"
 #include "ure/library/cardcatalog.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/library/librarian.h"
 #include "ure/library/libraryindex.h"
 #include "ure/library/librarypaths.h"
+#include "ure/library/libraryusertrackingthread.h"
+#include "ure/library/organisationswitches.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"
@@ -27,6 +34,17 @@ namespace ure {
 namespace {
 
 constexpr uint32_t kOpenInformation = 673;
+// How long closing a library waits for a background pass over a shared
+// folder; one stuck on an unreachable share is left to end on its own.
+constexpr uint32_t kBackgroundJoinMs = 5000;
+
+// Joins the thread; one that does not end in time is given up, its object
+// left alive for the native thread that still runs it.
+template <class Thread>
+void JoinOrAbandon(std::unique_ptr<Thread>& thread) {
+  if (thread && !thread->Join(kBackgroundJoinMs)) static_cast<void>(thread.release());
+  thread.reset();
+}
 
 // Kind bits of the catalogue's cards.
 constexpr uint32_t kBibleKind = 2;
@@ -61,7 +79,80 @@ CLibrary::CLibrary(sgutil::CSession* session, const std::u16string& libraryPath,
   Open();
 }
 
-CLibrary::~CLibrary() = default;
+CLibrary::~CLibrary() {
+  {
+    std::lock_guard<std::mutex> lock(m_blockLock);
+    JoinOrAbandon(m_blockPoller);
+  }
+  // The tracking thread holds the buffer too: a thread given up keeps the
+  // file until it ends.
+  JoinOrAbandon(m_trackingThread);
+  m_trackingBuffer.Reset();
+}
+
+void CLibrary::WaitForUserChecks() {
+  if (m_trackingThread) m_trackingThread->Join(sgutil::kInfinite);
+  std::lock_guard<std::mutex> lock(m_blockLock);
+  if (m_blockPoller) m_blockPoller->Join(sgutil::kInfinite);
+}
+
+bool CLibrary::IsBlocked() {
+  if (!IsLibraryUserBlockingOn() || m_blockFilePath.empty()) return false;
+  if (m_blocked) return true;
+  std::lock_guard<std::mutex> lock(m_blockLock);
+  if (m_blockPoller->IsRunning()) return false;
+  if (m_blockPoller->FileExists(m_blockFilePath)) {
+    m_blocked = true;
+    return true;
+  }
+  try {
+    m_blockPoller->Start();
+  } catch (const sgutil::CException&) {
+    // The next call tries again.
+  }
+  return false;
+}
+
+void CLibrary::StartUserTracking(const std::u16string& informationKey,
+                                 const std::u16string& informationPath) {
+  std::u16string folder = m_configuration.HasTrackingPath()
+                              ? m_configuration.GetTrackingPath()
+                              : std::u16string(m_information->GetText5());
+  if (folder.empty()) folder = GetLibraryUserTrackingFolder();
+  if (folder.empty()) return;
+  try {
+    sgutil::TMngPointer<sgdas::IFileStorage> storage =
+        sgdas::GetRedirector(m_session)->GetFileStorage(informationKey, informationPath, false);
+    if (storage.Get() == nullptr || !storage->IsPersistable()) return;
+    const std::u16string fileName =
+        MakeTrackingFileName(sgutil::CPath::GetFolder(storage->GetPath()), m_libraryName);
+    m_trackingBuffer.Reset(new sgutil::CFileStreamBuffer());
+    auto thread = std::make_unique<CLibraryUserTrackingThread>(m_trackingBuffer, folder, fileName);
+    thread->Start();
+    m_trackingThread = std::move(thread);
+  } catch (const sgutil::CException&) {
+    // The library opens untracked.
+    m_trackingBuffer.Reset();
+  }
+}
+
+void CLibrary::StartUserBlocking() {
+  std::u16string folder = m_configuration.HasBlockingPath()
+                              ? m_configuration.GetBlockingPath()
+                              : std::u16string(m_information->GetText6());
+  if (folder.empty()) folder = GetLibraryUserBlockingFolder();
+  if (folder.empty()) return;
+  const std::u16string title = sgutil::CPath::GetFileTitle(
+      ResolvePath(m_libraryPath, m_configuration.GetLibraryInformationFileName()));
+  m_blockFilePath = sgutil::CPath::Combine(folder, MakeBlockFileName(title));
+  m_blockPoller = std::make_unique<sgutil::CFileExistencePollingThread>();
+  m_blockPoller->AddFile(m_blockFilePath);
+  try {
+    m_blockPoller->Start();
+  } catch (const sgutil::CException&) {
+    // The first IsBlocked starts the pass again.
+  }
+}
 
 std::u16string CLibrary::GetLibraryInformationFilePath(sgutil::CSession* session,
                                                        const std::u16string& libraryPath,
@@ -110,8 +201,8 @@ void CLibrary::Open() {
   m_publicationsFolder = m_configuration.HasPublicationsPath()
                              ? m_configuration.GetPublicationsPath()
                              : std::u16string(m_information->GetText2());
-  // User tracking and blocking are organisation features this system does
-  // not switch on.
+  if (IsLibraryUserTrackingOn()) StartUserTracking(information.key, information.path);
+  if (IsLibraryUserBlockingOn()) StartUserBlocking();
 }
 
 std::u16string CLibrary::Text(const fenk::CFENKString& text) const {
@@ -399,7 +490,6 @@ void CLibrary::GetSymbol(std::u16string& symbol) {
   symbol = m_listedSymbol.empty() ? Text(m_information->GetText1()) : m_listedSymbol;
 }
 
-bool CLibrary::IsBlocked() { return false; }
 
 fenk::CFENKString CLibrary::GetInformationTitle() { return m_information->GetText0(); }
 

@@ -20,12 +20,15 @@
 #include "ure/library/libraryconfiguration.h"
 
 namespace sgutil {
+class CFileExistencePollingThread;
+class CFileStreamBuffer;
 class CSession;
 }
 
 namespace ure {
 
 class CCardCatalog;
+class CLibraryUserTrackingThread;
 class CLibraryIndex;
 class CPublication;
 class ILibraryInformation;
@@ -64,7 +67,14 @@ class CLibrary : public ILibrary {
                                CDocumentReference& reference) override;
   void GetTitle(std::u16string& title) override;
   void GetSymbol(std::u16string& symbol) override;
+  // True once this user's block file has been seen in the blocking folder
+  // (organisation machines only). The file is looked for by a background
+  // pass; the answer is false while a pass runs, and each false answer
+  // starts a new pass, so that a file placed later is seen by a later call.
   bool IsBlocked() override;
+  // Waits for the background work the constructor and IsBlocked started
+  // (opening the tracking file, looking for the block file) to end.
+  void WaitForUserChecks();
   // The included entries; the per-entry getters also answer for the
   // entries after them that the library lists but does not include.
   uint32_t GetEntryCount() override;
@@ -142,6 +152,9 @@ class CLibrary : public ILibrary {
   ILibraryThemeCollection& Themes();
   ILibraryViewCollection& Views();
   std::u16string Text(const fenk::CFENKString& text) const;
+  void StartUserTracking(const std::u16string& informationKey,
+                         const std::u16string& informationPath);
+  void StartUserBlocking();
 
   sgutil::CSession* m_session;
   CLibraryConfiguration m_configuration;
@@ -168,6 +181,13 @@ class CLibrary : public ILibrary {
   uint32_t m_collectionIdentity;
   std::u16string m_listedSymbol;
   std::u16string m_listedTitle;
+  // Guards the poller, which a caller of IsBlocked on any thread restarts.
+  std::mutex m_blockLock;
+  std::u16string m_blockFilePath;
+  std::unique_ptr<sgutil::CFileExistencePollingThread> m_blockPoller;
+  std::atomic<bool> m_blocked{false};
+  sgutil::TMngPointer<sgutil::CFileStreamBuffer> m_trackingBuffer;
+  std::unique_ptr<CLibraryUserTrackingThread> m_trackingThread;
 };
 
 }  // namespace ure

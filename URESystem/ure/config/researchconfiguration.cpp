@@ -16,6 +16,7 @@
 #include "ure/collections/listbasedpublicationcollectionfactory.h"
 #include "ure/collections/referenceworkcollectionfactory.h"
 #include "ure/collections/ipublicationcollection.h"
+#include "ure/library/organisationswitches.h"
 #include "ure/libraryfilenames.h"
 #include "ure/multimedia/multimediamanagercollection.h"
 #include "ure/multimedia/multimediamanagercollectionfactory.h"
@@ -52,6 +53,14 @@ bool CResearchConfiguration::Open(const sgutil::TMngPointer<ICollectionIDProvide
 bool CResearchConfiguration::IsOpen() {
   const Lock lock(m_lock);
   return !(m_provider == nullptr);
+}
+
+bool CResearchConfiguration::IsBlocked() {
+  const Lock lock(m_lock);
+  if (m_provider == nullptr || !IsLibraryUserBlockingOn()) return false;
+  for (const auto& opened : m_openedLibraries)
+    if (opened.second->IsBlocked()) return true;
+  return false;
 }
 
 void CResearchConfiguration::Close() {

@@ -41,8 +41,9 @@ class CResearchConfiguration : public IResearchConfiguration {
   bool Open(const sgutil::TMngPointer<ICollectionIDProvider>& provider) override;
   bool IsOpen() override;
   bool GetCreationFlag() override { return m_creationFlag; }
-  // No organisation blocks libraries in this system.
-  bool IsBlocked() override { return false; }
+  // On a machine with user blocking on, whether a library opened through
+  // the configuration is blocked for this user; false while closed.
+  bool IsBlocked() override;
   void Close() override;
 
   bool HasCollection(uint32_t id) override;

@@ -1,5 +1,8 @@
 #include "ure/library/organisationswitches.h"
 
+#include <mutex>
+#include <optional>
+
 #include "sgutil/core/platforminfo.h"
 #include "sgutil/messages/trace.h"
 #include "sgutil/registry/profile.h"
@@ -77,29 +80,70 @@ bool IsOrganisationMachine() {
 
 bool IsOrganisationNetwork() { return sgutil::IsOnMakerNetwork(); }
 
-// Function-local statics: each answer is computed by exactly one thread, and
-// every other caller waits for it.
+namespace {
+
+// The four answers, each computed on first use and kept; Reset (for tests)
+// forgets them so that the next question reads the registry again.
+struct SSwitchCache {
+  std::mutex mutex;
+  std::optional<bool> trackingOn;
+  std::optional<bool> blockingOn;
+  std::optional<std::u16string> trackingFolder;
+  std::optional<std::u16string> blockingFolder;
+};
+
+SSwitchCache& Cache() {
+  static SSwitchCache cache;
+  return cache;
+}
+
+// The registry is read under the lock, so one thread computes each answer
+// and the others wait for it.
+template <class T, class Compute>
+T Cached(std::optional<T> SSwitchCache::*answer, Compute compute) {
+  SSwitchCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  if (!(cache.*answer)) cache.*answer = compute();
+  return *(cache.*answer);
+}
+
+}  // namespace
+
+void internal::ResetOrganisationSwitches() {
+  SSwitchCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.trackingOn.reset();
+  cache.blockingOn.reset();
+  cache.trackingFolder.reset();
+  cache.blockingFolder.reset();
+}
+
 bool IsLibraryUserTrackingOn() {
-  static const bool on = internal::ComputeUserSwitch(
-      IsOrganisationMachine(), internal::kTrackingSettingsKey, u"Disable Tracking");
-  return on;
+  return Cached(&SSwitchCache::trackingOn, [] {
+    return internal::ComputeUserSwitch(IsOrganisationMachine(), internal::kTrackingSettingsKey,
+                                       u"Disable Tracking");
+  });
 }
 
 bool IsLibraryUserBlockingOn() {
-  static const bool on = internal::ComputeUserSwitch(
-      IsOrganisationMachine(), internal::kBlockingSettingsKey, u"Disable Blocking");
-  return on;
+  return Cached(&SSwitchCache::blockingOn, [] {
+    return internal::ComputeUserSwitch(IsOrganisationMachine(), internal::kBlockingSettingsKey,
+                                       u"Disable Blocking");
+  });
 }
 
 std::u16string GetLibraryUserTrackingFolder() {
-  static const std::u16string folder = internal::ComputeUserFolder(internal::kTrackingSettingsKey, {});
-  return folder;
+  return Cached(&SSwitchCache::trackingFolder,
+                [] { return internal::ComputeUserFolder(internal::kTrackingSettingsKey, {}); });
 }
 
 std::u16string GetLibraryUserBlockingFolder() {
-  static const std::u16string folder =
-      internal::ComputeUserFolder(internal::kBlockingSettingsKey, GetLibraryUserTrackingFolder());
-  return folder;
+  // The tracking folder is asked before the lock: the cache's mutex is not
+  // recursive.
+  const std::u16string tracking = GetLibraryUserTrackingFolder();
+  return Cached(&SSwitchCache::blockingFolder, [&tracking] {
+    return internal::ComputeUserFolder(internal::kBlockingSettingsKey, tracking);
+  });
 }
 
 std::u16string FlattenPathForFileName(const std::u16string& text) {

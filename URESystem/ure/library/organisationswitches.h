@@ -63,6 +63,10 @@ bool ComputeUserSwitch(bool organisation, const std::u16string& settingsKey,
 // has one.
 std::u16string ComputeUserFolder(const std::u16string& settingsKey, const std::u16string& start);
 
+// Forgets the cached answers, so that tests can ask again after changing
+// the registry.
+void ResetOrganisationSwitches();
+
 }  // namespace internal
 
 }  // namespace ure

@@ -4,7 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "fenkbase/document/document.h"
 #include "fenkbase/document/documentcodepredicates.h"
+#include "fenkbase/document/sentencefinder.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkboimp/fenksaxparser.h"
@@ -160,6 +162,110 @@ bool UpdateElementStack(const CFENKString& text, uint32_t from, uint32_t to,
                  handler);
   }
   return true;
+}
+
+namespace {
+
+// The document's codes in [from, to).
+CFENKString ReadCodes(IDocument& document, uint32_t from, uint32_t to) {
+  std::u16string codes((to - from) / 2, u'\0');
+  codes.resize(document.ReadText(codes.data(), static_cast<uint32_t>(codes.size()), from));
+  return CFENKString(codes);
+}
+
+bool HoldsMarkup(const CFENKString& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == 0xFBE4 && (text[i + 1] == kMarkupOpen || text[i + 1] == kDocumentMarkupOpen)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Walks a paragraph's sentences in order, keeping the element stack, so
+// that each sentence's logical number (the count of sentences before it
+// that end outside every element) is known without walking again.
+class CLogicalSentenceWalk {
+ public:
+  CLogicalSentenceWalk(IDocument& document, uint32_t paragraphStart)
+      : m_document(document),
+        m_textLength(document.GetTextLength()),
+        m_start(paragraphStart) {}
+
+  // Takes the next sentence; false when there is none.
+  bool Next() {
+    if (m_start >= m_textLength) return false;
+    const uint32_t end = FindSentenceEnd(m_document, m_start);
+    if (end <= m_start) return false;
+    m_end = end;
+    return true;
+  }
+  uint32_t Start() const { return m_start; }
+  uint32_t End() const { return m_end; }
+  // The logical number of the sentence taken.
+  uint32_t Number() const { return m_number; }
+  // Passes over the sentence taken.
+  void Advance() {
+    UpdateElementStack(ReadCodes(m_document, m_start, m_end), 0, (m_end - m_start) / 2, m_stack);
+    if (m_stack.empty()) ++m_number;
+    m_start = m_end;
+  }
+
+ private:
+  IDocument& m_document;
+  uint32_t m_textLength;
+  uint32_t m_start;
+  uint32_t m_end = 0;
+  uint32_t m_number = 0;
+  std::vector<std::u16string> m_stack;
+};
+
+}  // namespace
+
+uint32_t GetLogicalSentenceNumber(IDocument& document, uint32_t position) {
+  const uint32_t paragraphStart = document.GetParagraphStart(position);
+  if (!HoldsMarkup(ReadCodes(document, paragraphStart, position))) {
+    return FindSentenceStart(document, position);
+  }
+  CLogicalSentenceWalk walk(document, paragraphStart);
+  while (walk.Next() && walk.End() <= position) walk.Advance();
+  return walk.Number();
+}
+
+int64_t FindLogicalSentence(IDocument& document, uint32_t paragraphStart, uint32_t sentence,
+                            bool nearest, uint32_t& length) {
+  const uint32_t paragraphEnd = document.GetParagraphEnd(paragraphStart);
+  CLogicalSentenceWalk walk(document, paragraphStart);
+  int64_t start = -1;
+  int64_t best = -1;
+  while (walk.Start() < paragraphEnd) {
+    if (!walk.Next()) {
+      if (start >= 0) return start;
+      break;
+    }
+    const uint32_t number = walk.Number();
+    if (sentence < number) {
+      // The sentence asked for ended before this one.
+      length = start >= 0 ? static_cast<uint32_t>(walk.Start() - start) : 0;
+      return start;
+    }
+    const uint32_t s = walk.Start();
+    const uint32_t end = walk.End();
+    if (sentence == number) {
+      if (start < 0) start = s;
+      length = static_cast<uint32_t>(end - start);
+      if (end >= paragraphEnd) return start;
+    } else if (nearest && static_cast<int64_t>(number) > best) {
+      length = end - s;
+      if (end >= paragraphEnd) return s;
+      best = number;
+      start = s;
+    }
+    walk.Advance();
+  }
+  if (!nearest) return -1;
+  length = 0;
+  return paragraphStart;
 }
 
 }  // namespace fenk

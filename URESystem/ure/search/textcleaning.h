@@ -59,4 +59,23 @@ CFENKString ReduceComposedSequences(uint16_t language, const CFENKString& text);
 bool UpdateElementStack(const CFENKString& text, uint32_t from, uint32_t to,
                         std::vector<std::u16string>& stack);
 
+class IDocument;
+
+// Sentences counted within their paragraph, passing over those that lie
+// inside an element of embedded markup (whose element stack is not empty
+// after them). Positions and lengths are the document's byte positions.
+//
+// The number of the sentence that holds the position: the count of the
+// paragraph's sentences before it that lie outside every element. Without
+// markup that is the plain sentence number.
+uint32_t GetLogicalSentenceNumber(IDocument& document, uint32_t position);
+// The start of logical sentence number sentence of the paragraph that
+// starts at paragraphStart (it runs over the sentences inside elements
+// that follow it), its length in length; -1 when the paragraph has no such
+// sentence. With nearest, a sentence number beyond the paragraph's gives
+// the last sentence that starts a logical one, and an empty paragraph its
+// start with length 0. One pass over the paragraph.
+int64_t FindLogicalSentence(IDocument& document, uint32_t paragraphStart, uint32_t sentence,
+                            bool nearest, uint32_t& length);
+
 }  // namespace fenk

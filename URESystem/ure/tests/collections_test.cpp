@@ -34,6 +34,12 @@
 #include "ure/collections/biblecollection.h"
 #include "ure/collections/biblecollectionfactory.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/collections/library.h"
+#include "ure/library/organisationswitches.h"
+#include "sgutil/registry/profile.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/text/utfconvert.h"
+#include "testenvironment/registrysandbox.h"
 #include "ure/collections/librarycollection.h"
 #include "ure/collections/librarycollectionfactory.h"
 #include "ure/collections/listbasedpublicationcollection.h"
@@ -861,6 +867,34 @@ TEST_F(ResearchConfigurationTest, ThreadsReadDocumentsOfOneConfiguration) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_THAT(wrong, ::testing::Each(0));
+}
+
+// A library opened through the configuration on an organisation machine
+// whose blocking folder holds this user's block file for it.
+TEST_F(ResearchConfigurationTest, ABlockedLibraryBlocksTheConfigurationWhileOpen) {
+  PutAllLists();
+  // Lists and library configurations are read once before the registry is
+  // sandboxed, which loads their keywords.
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  m_configuration.GetLibrary(m_configuration.GetLibraryID(0));
+  m_configuration.Close();
+
+  testenvironment::CRegistrySandbox registry;
+  sgutil::CProfile(sgutil::kRegistryUser, u"Software\\Sorrelgate\\Apps", 7)
+      .SetNumberValue(u"Installed", 1);
+  sgutil::CProfile(sgutil::kRegistryUser, internal::kBlockingSettingsKey, 7)
+      .SetStringValue(u"Directory", m_research.Folder("RESEARCH") + u"\\Block");
+  internal::ResetOrganisationSwitches();
+  m_research.Put("RESEARCH", "Block/" + sgutil::Utf16ToUtf8(MakeBlockFileName(u"Main")), "");
+
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  EXPECT_FALSE(m_configuration.IsBlocked());  // no library opened yet
+  const auto library = m_configuration.GetLibrary(m_configuration.GetLibraryID(0));
+  dynamic_cast<CLibrary&>(*library).WaitForUserChecks();
+  EXPECT_TRUE(m_configuration.IsBlocked());
+  m_configuration.Close();
+  EXPECT_FALSE(m_configuration.IsBlocked());
+  internal::ResetOrganisationSwitches();
 }
 
 // The engine's start over a session whose tables convert Latin text both

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,13 @@
 #include "ure/publication/volumeset.h"
 #include "volumesettestfile.h"
 #include "ure/ureexceptions.h"
+#include "ure/library/organisationswitches.h"
+#include "sgutil/core/platforminfo.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/registry/profile.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/text/utfconvert.h"
+#include "testenvironment/registrysandbox.h"
 #include "ure/views/ilibrarytheme.h"
 #include "ure/views/ilibraryview.h"
 #include "ure/views/libraryitemcollections.h"
@@ -862,6 +870,84 @@ TEST_F(LibraryTest, AvailabilityFollowsTheValidationMode) {
     EXPECT_EQ(library->IsEntryAvailable(1), c.unplacedAvailable);
     EXPECT_FALSE(library->IsEntryAvailable(3));
   }
+}
+
+// ---- User tracking and blocking ------------------------------------------------------
+
+// The library's folder on a machine whose registry (sandboxed) may make it an
+// organisation machine; the tracking and blocking folders lie beside the
+// library.
+class LibraryUserChecksTest : public LibraryTest {
+ protected:
+  // The registry is sandboxed once the configuration keywords are loaded.
+  LibraryUserChecksTest() {
+    PutMainLibrary();
+    Configuration();
+    m_registry.emplace();
+    internal::ResetOrganisationSwitches();
+  }
+  ~LibraryUserChecksTest() override { internal::ResetOrganisationSwitches(); }
+
+  void MakeOrganisationMachine() {
+    sgutil::CProfile(sgutil::kRegistryUser, u"Software\\Sorrelgate\\Apps", 7)
+        .SetNumberValue(u"Installed", 1);
+    sgutil::CProfile(sgutil::kRegistryUser, internal::kTrackingSettingsKey, 7)
+        .SetStringValue(u"Directory", TrackingFolder());
+    sgutil::CProfile(sgutil::kRegistryUser, internal::kBlockingSettingsKey, 7)
+        .SetStringValue(u"Directory", m_research.Folder("RESEARCH") + u"\\Block");
+    internal::ResetOrganisationSwitches();
+  }
+  std::u16string TrackingFolder() { return m_research.Folder("RESEARCH") + u"\\Track"; }
+  std::vector<std::u16string> TrackingFiles() {
+    std::vector<std::u16string> names;
+    if (sgutil::DirectoryExists(TrackingFolder()))
+      sgutil::GetDirectoryItemNames(TrackingFolder(), names, u"*", sgutil::kDirectoryItemFiles);
+    return names;
+  }
+  // This user's block file for the library Main (information file "Main.lib").
+  std::string BlockFile() { return "Block/" + sgutil::Utf16ToUtf8(MakeBlockFileName(u"Main")); }
+  void PutBlockFile() { m_research.Put("RESEARCH", BlockFile(), ""); }
+
+  std::optional<testenvironment::CRegistrySandbox> m_registry;
+};
+
+TEST_F(LibraryUserChecksTest, TheTrackingFileStandsInItsFolderWhileTheLibraryLives) {
+  MakeOrganisationMachine();
+  auto library = Open();
+  library->WaitForUserChecks();
+  const std::vector<std::u16string> files = TrackingFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const std::u16string user = ScrambleFileName(sgutil::GetCurrentUserName()) + u"_" +
+                              ScrambleFileName(u"Main") + u"_";
+  EXPECT_EQ(files[0].substr(0, user.size()), user);
+  library.reset();
+  EXPECT_TRUE(TrackingFiles().empty());
+}
+
+TEST_F(LibraryUserChecksTest, ABlockFileFoundOnceBlocksTheLibraryForItsLife) {
+  MakeOrganisationMachine();
+  const auto library = Open();
+  library->WaitForUserChecks();
+  EXPECT_FALSE(library->IsBlocked());  // and looks again
+  PutBlockFile();
+  library->WaitForUserChecks();
+  // The pass that answers may have run before the file came.
+  library->IsBlocked();
+  library->WaitForUserChecks();
+  EXPECT_TRUE(library->IsBlocked());
+  m_research.Remove("RESEARCH", BlockFile());
+  library->WaitForUserChecks();
+  EXPECT_TRUE(library->IsBlocked());
+}
+
+TEST_F(LibraryUserChecksTest, OutsideTheOrganisationNeitherTrackingNorBlocking) {
+  PutBlockFile();
+  sgutil::CProfile(sgutil::kRegistryUser, internal::kTrackingSettingsKey, 7)
+      .SetStringValue(u"Directory", TrackingFolder());
+  const auto library = Open();
+  library->WaitForUserChecks();
+  EXPECT_FALSE(library->IsBlocked());
+  EXPECT_FALSE(sgutil::DirectoryExists(TrackingFolder()));
 }
 
 TEST_F(LibraryTest, GroupsAreFoundByTheirExactName) {

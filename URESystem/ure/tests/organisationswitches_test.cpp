@@ -59,6 +59,26 @@ TEST_F(OrganisationSwitchesTest, FoldersComeFromTheUserOverTheMachineAndBlocking
   EXPECT_EQ(ComputeUserFolder(kBlockingSettingsKey, tracking), u"\\\\srv\\block");
 }
 
+// The cached switches read the registry once, until they are reset.
+TEST_F(OrganisationSwitchesTest, SwitchesAreOnOnlyOnAnOrganisationMachineAndAreKept) {
+  ure::internal::ResetOrganisationSwitches();
+  EXPECT_FALSE(ure::IsLibraryUserTrackingOn());
+  EXPECT_FALSE(ure::IsLibraryUserBlockingOn());
+  EXPECT_EQ(ure::GetLibraryUserBlockingFolder(), u"");
+
+  SetNumber(sgutil::kRegistryUser, u"Software\\Sorrelgate\\Apps", u"Installed", 1);
+  SetNumber(sgutil::kRegistryUser, kBlockingSettingsKey, u"Disable Blocking", 1);
+  SetString(sgutil::kRegistryMachine, kTrackingSettingsKey, u"Directory", u"\\\\srv\\track");
+  EXPECT_FALSE(ure::IsLibraryUserTrackingOn());
+  EXPECT_EQ(ure::GetLibraryUserBlockingFolder(), u"");
+
+  ure::internal::ResetOrganisationSwitches();
+  EXPECT_TRUE(ure::IsLibraryUserTrackingOn());
+  EXPECT_FALSE(ure::IsLibraryUserBlockingOn());
+  EXPECT_EQ(ure::GetLibraryUserBlockingFolder(), u"\\\\srv\\track");
+  ure::internal::ResetOrganisationSwitches();
+}
+
 TEST(OrganisationFileNames, FlattenAndScrambleKeepTheirShapes) {
   EXPECT_EQ(ure::FlattenPathForFileName(u"C:\\Lib_1\\a.lib"), u"C!@Lib#1@a.lib");
   EXPECT_EQ(ure::ScrambleFileName(u"Az-zY_9"), u"Hg-gF_9");

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "fenkboimp/iscriptsinfo.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/sentencefinder.h"
 #include "fenkdocument/fenkxmltext.h"
 #include "fenksystem/testcharacterinfo.h"
 #include "fenksystem/testfenksystem.h"
@@ -356,6 +358,109 @@ TEST_F(EntryCleanersTest, WordCleanerNormalisesAndDropsFlaggedCharacters) {
   CRecordingNotifier skipping({u"Word"});
   EXPECT_FALSE(cleanFirst.IsCleanEnough(fenk::CFENKString(u"Word"), skipping));
   EXPECT_EQ(skipping.m_asked, (std::vector<std::u16string>{u"word"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A document whose sentences end after each "." and whose paragraphs end
+// after each "\n" (which also ends a sentence).
+class CSentenceDocument : public fenk::IDocument {
+ public:
+  explicit CSentenceDocument(std::u16string text) : m_text(std::move(text)) {}
+  fenk::IDocumentProperties* GetProperties() override { return nullptr; }
+  void SetProperties(const fenk::IDocumentProperties&) override {}
+  uint32_t GetTextLength() override { return static_cast<uint32_t>(m_text.size() * 2); }
+  uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
+    return static_cast<uint32_t>(m_text.copy(buffer, count, position / 2));
+  }
+  uint32_t ReadBytes(void*, uint32_t, uint32_t) override { return 0; }
+  bool GetPreviousCharacter(uint32_t, uint32_t&, uint32_t&, char16_t&) override { return false; }
+  bool GetNextCharacter(uint32_t, uint32_t&, uint32_t&, char16_t&) override { return false; }
+  int GetParagraphStyle(uint32_t) override { return 27; }
+  uint32_t GetBlockStart(uint32_t) override { return 0; }
+  uint32_t GetBlockEnd(uint32_t) override { return GetTextLength(); }
+  uint32_t GetParagraphStart(uint32_t position) override { return Before(position, u"\n"); }
+  uint32_t GetParagraphEnd(uint32_t position) override { return After(position, u"\n"); }
+  uint32_t GetSentenceStart(uint32_t position) override { return Before(position, u".\n"); }
+  uint32_t GetSentenceEnd(uint32_t position) override { return After(position, u".\n"); }
+  uint32_t GetPageStart(uint32_t) override { return 0; }
+  uint32_t GetPageEnd(uint32_t) override { return GetTextLength(); }
+
+ private:
+  uint32_t Before(uint32_t position, const char16_t* marks) const {
+    const std::size_t code = std::min<std::size_t>(position / 2, m_text.size());
+    const std::size_t mark = code == 0 ? std::u16string::npos : m_text.find_last_of(marks, code - 1);
+    return mark == std::u16string::npos ? 0 : static_cast<uint32_t>(mark + 1) * 2;
+  }
+  uint32_t After(uint32_t position, const char16_t* marks) const {
+    const std::size_t mark = m_text.find_first_of(marks, position / 2);
+    return static_cast<uint32_t>(mark == std::u16string::npos ? m_text.size() : mark + 1) * 2;
+  }
+
+  std::u16string m_text;
+};
+
+TEST(LogicalSentences, WithoutMarkupTheyAreThePlainSentences) {
+  CSentenceDocument document(u"x\nAb. Cd. Ef\nGh.");
+  for (uint32_t position = 4; position < 24; position += 2) {
+    EXPECT_EQ(fenk::GetLogicalSentenceNumber(document, position),
+              fenk::FindSentenceStart(document, position))
+        << position;
+  }
+  for (uint32_t sentence = 0; sentence < 4; ++sentence) {
+    uint32_t plain = 0;
+    uint32_t logical = 0;
+    EXPECT_EQ(fenk::FindLogicalSentence(document, 4, sentence, false, logical),
+              fenk::GetSentenceExtent(document, 4, sentence, plain))
+        << sentence;
+    EXPECT_EQ(logical, plain);
+  }
+}
+
+// Sentences 1 and 2 lie partly inside a note, so they count as one.
+TEST(LogicalSentences, SentencesInsideAnElementJoinTheSentenceBeforeThem) {
+  using fenkdocument::FENKXMLText;
+  const std::u16string open = u"\xFBE4" + FENKXMLText("[note]") + u"\xFBE5";
+  const std::u16string close = u"\xFBE4" + FENKXMLText("[/note]") + u"\xFBE5";
+  const std::u16string s0 = u"Ab.";
+  const std::u16string s1 = u" C" + open + u"d.";
+  const std::u16string s2 = u" E" + close + u"f.";
+  const std::u16string s3 = u" Gh.";
+  const std::u16string s4 = u" Ij\n";
+  CSentenceDocument document(s0 + s1 + s2 + s3 + s4);
+  const auto bytes = [](const std::u16string& text) { return static_cast<uint32_t>(text.size() * 2); };
+  const uint32_t start1 = bytes(s0);
+  const uint32_t start3 = bytes(s0 + s1 + s2);
+  const uint32_t start4 = bytes(s0 + s1 + s2 + s3);
+
+  EXPECT_EQ(fenk::GetLogicalSentenceNumber(document, 0), 0u);
+  EXPECT_EQ(fenk::GetLogicalSentenceNumber(document, start1 + 2), 1u);
+  EXPECT_EQ(fenk::GetLogicalSentenceNumber(document, start3 - 2), 1u);
+  EXPECT_EQ(fenk::GetLogicalSentenceNumber(document, start3), 2u);
+  EXPECT_EQ(fenk::GetLogicalSentenceNumber(document, start4 + 2), 3u);
+
+  const struct {
+    uint32_t sentence;
+    bool nearest;
+    int64_t start;
+    uint32_t length;
+  } cases[] = {
+      {0, false, 0, start1},
+      {1, false, start1, start3 - start1},
+      {2, false, start3, bytes(s3)},
+      {3, false, start4, bytes(s4)},
+      {4, false, -1, 99},
+      // Past the last sentence, the nearest is the last one.
+      {4, true, start4, bytes(s4)},
+  };
+  for (const auto& c : cases) {
+    uint32_t length = 99;
+    EXPECT_EQ(fenk::FindLogicalSentence(document, 0, c.sentence, c.nearest, length), c.start)
+        << c.sentence;
+    EXPECT_EQ(length, c.length) << c.sentence;
+  }
 }
 
 }  // namespace
