@@ -87,6 +87,13 @@ class CSearchHitTable {
   sgutil::TMngPointer<IResultSet> MakePublicationDocuments(uint32_t publication,
                                                            uint32_t documentCount) const;
   sgutil::TMngPointer<IResultSet> MakeMostHits(uint32_t limit, const SRankKeys& keys);
+  // Kind 3: {publication, hits} for each of the publications in the order
+  // given that has hits.
+  sgutil::TMngPointer<IResultSet> MakePublicationList(
+      const std::vector<uint32_t>& publications) const;
+  // Kind 0: the given {category, hits} rows.
+  static sgutil::TMngPointer<IResultSet> MakeCategories(
+      const std::vector<std::pair<uint32_t, uint32_t>>& rows);
   static sgutil::TMngPointer<IResultSet> MakeEmpty();
 
  private:
