@@ -2,25 +2,32 @@
 
 #include <optional>
 
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/documenttexttokenizer.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/streams/memstream.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ilibraryindex.h"
 #include "ure/library/ipublicationcard.h"
 #include "ure/libraryfilenames.h"
+#include "ure/publication/ipublication.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"
 #include "ure/search/idatafilter.h"
+#include "ure/search/documentindex.h"
+#include "ure/search/idocumentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
 #include "ureformats/libraryindex/indexedcharacterset.h"
 #include "ureformats/libraryindex/indexeddocumentinfo.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "uresearch/booleanconditionclause.h"
+#include "uresearch/occurrencelist.h"
 #include "uresearch/standardbooleansearchoperatorset.h"
 #include "uresearch/term.h"
 #include "uresearch/wordbreak/booleanwordbreakparser.h"
@@ -153,8 +160,11 @@ bool CBooleanStrategy::Run(const CSearchSettings& settings, ILibrary& library, I
     return false;
   }
   expression->SetScope(settings.scope);
+  // The ranges of one document come from a walk of that document alone;
+  // they neither read nor change the table.
   if (settings.resultKind == 8) {
-    SG_THROW(sgutil::CLogicException, u"Hit ranges inside a document are not searched yet.");
+    result = MakeHitRanges(*expression, settings, library, source);
+    return true;
   }
 
   if (m_table.NeedsWalk(settings.condition, settings.scope, filter)) {
@@ -291,6 +301,154 @@ sgutil::TMngPointer<IResultSet> CBooleanStrategy::MakeCategoryPublications(ILibr
     }
   }
   return m_table.MakePublicationList(publications);
+}
+
+sgutil::TMngPointer<IResultSet> CBooleanStrategy::MakeHitRanges(
+    IExpression& expression, const CSearchSettings& settings, ILibrary& library,
+    IPublicationCollectionObjectsProvider* source) {
+  std::vector<int32_t> values;
+  if (settings.publication >= 0 && settings.document >= 0) {
+    COccurrence start;
+    start.publication = static_cast<uint32_t>(settings.publication);
+    start.document = static_cast<uint32_t>(settings.document);
+    COccurrence found;
+    int32_t count = 0;
+    COccurrenceList list;
+    expression.FindFirstDocumentOccurrences(start, true, found, count, list);
+    COccurrence occurrence;
+    while (list.TakeFirst(occurrence)) {
+      if (occurrence.publication != start.publication || occurrence.document != start.document)
+        continue;
+      uint32_t textStart = 0;
+      uint32_t textLength = 0;
+      if (!Resolve(occurrence, library, source, textStart, textLength)) continue;
+      values.insert(values.end(),
+                    {settings.publication, settings.document, static_cast<int32_t>(textStart),
+                     static_cast<int32_t>(textLength)});
+    }
+  }
+  return CSearchHitTable::MakeTextPositions(values);
+}
+
+void CBooleanStrategy::DropTextCache() { m_text = STextCache{}; }
+
+bool CBooleanStrategy::LoadDocument(uint32_t publication, uint32_t document, ILibrary& library,
+                                    IPublicationCollectionObjectsProvider* source) {
+  if (m_text.loaded && m_text.publication == publication && m_text.document == document)
+    return true;
+  DropTextCache();
+  try {
+    if (source != nullptr) {
+      if (!source->HasDocumentIndex(publication, static_cast<int32_t>(document))) return false;
+      m_text.text = source->GetDocument(publication, static_cast<int32_t>(document));
+      m_text.index = source->GetDocumentIndex(publication, static_cast<int32_t>(document));
+      m_text.language = source->GetEntryLanguage(publication);
+    } else {
+      sgutil::TMngPointer<IPublication> found;
+      library.GetPublication(found, publication);
+      if (auto* file = dynamic_cast<CPublication*>(found.Get())) {
+        if (!file->HasDocumentIndex(document)) return false;
+        m_text.text = file->GetDocument(document);
+        m_text.index = file->GetDocumentIndex(document);
+        m_text.language = file->GetLanguage();
+      } else if (auto* set = dynamic_cast<CVolumeSet*>(found.Get())) {
+        m_text.text = set->GetDocument(document);
+        m_text.index = set->GetDocumentIndex(document);
+        m_text.language = set->GetLanguage();
+      }
+    }
+  } catch (const CPublicationNotAvailableException&) {
+    DropTextCache();
+    return false;
+  }
+  if (m_text.text == nullptr || m_text.index == nullptr) {
+    DropTextCache();
+    return false;
+  }
+  m_text.loaded = true;
+  m_text.publication = publication;
+  m_text.document = document;
+  return true;
+}
+
+bool CBooleanStrategy::Resolve(const COccurrence& occurrence, ILibrary& library,
+                               IPublicationCollectionObjectsProvider* source, uint32_t& start,
+                               uint32_t& length) {
+  if (!LoadDocument(occurrence.publication, occurrence.document, library, source)) return false;
+  if (!m_text.hasParagraph || m_text.section != occurrence.section ||
+      m_text.paragraph != occurrence.paragraph) {
+    m_text.hasParagraph = false;
+    IDocumentIndex::CDivisionInfo division;
+    m_text.index->GetDivision(division, occurrence.section);
+    IDocumentIndex::CTextRange paragraph;
+    m_text.index->GetDivisionParagraph(paragraph, division, occurrence.paragraph);
+    const int32_t paragraphStart = paragraph.GetWord(1);
+    const int32_t paragraphLength = paragraph.GetWord(2);
+    if (paragraphStart < 0 || paragraphLength <= 0) return false;
+    m_text.codes.resize(static_cast<uint32_t>(paragraphLength) / 2);
+    const uint32_t read =
+        m_text.text->ReadText(m_text.codes.data(), static_cast<uint32_t>(m_text.codes.size()),
+                              static_cast<uint32_t>(paragraphStart));
+    m_text.codes.resize(read);
+    m_text.paragraphStart = static_cast<uint32_t>(paragraphStart);
+    m_text.section = occurrence.section;
+    m_text.paragraph = occurrence.paragraph;
+    m_text.hasParagraph = true;
+  }
+
+  // The match's words as tokens of the paragraph: the first word's offset,
+  // and the tokens up to the end of its last word.
+  IDocumentIndex::CWordPosition first;
+  first.word = occurrence.word;
+  first.length = occurrence.span1 + occurrence.span2;
+  first.sentence = occurrence.sentence;
+  first.paragraph = occurrence.paragraph;
+  first.section = occurrence.section;
+  first.document = occurrence.document;
+  first.publication = occurrence.publication;
+  uint32_t offset = 0;
+  uint32_t count = 0;
+  m_text.index->GetWordTokenRange(first, offset, count);
+  if (first.length > 1) {
+    IDocumentIndex::CWordPosition last = first;
+    last.word = first.word + first.length - 1;
+    last.length = 1;
+    uint32_t lastOffset = 0;
+    uint32_t lastCount = 0;
+    m_text.index->GetWordTokenRange(last, lastOffset, lastCount);
+    if (lastOffset + lastCount > offset) count = lastOffset + lastCount - offset;
+  }
+  if (count == 0) return false;
+
+  // Tokens are stepped over the paragraph's text as a document's text
+  // tokenizer steps them.
+  const auto bytes = static_cast<uint32_t>(m_text.codes.size() * 2);
+  sgutil::TMemStream<char> stream;
+  stream.Attach(m_text.codes.data(), bytes, bytes);
+  fenk::CDocumentTextTokenizer tokenizer(stream, m_text.language);
+  uint32_t at = 0;
+  bool started = false;
+  uint32_t rangeStart = 0;
+  uint32_t rangeEnd = 0;
+  for (uint32_t token = 0; token < offset + count; ++token) {
+    uint32_t tokenStart = 0;
+    uint32_t tokenEnd = 0;
+    uint32_t flags = 0;
+    int kind = 0;
+    if (!tokenizer.GetNextToken(at, tokenStart, tokenEnd, flags, kind)) break;
+    if (token == offset) {
+      started = true;
+      rangeStart = tokenStart;
+    }
+    rangeEnd = tokenEnd;
+    at = tokenEnd;
+  }
+  // Without the match's first word in the text there is no range; a text
+  // that ends early ends the range at its last word.
+  if (!started) return false;
+  start = m_text.paragraphStart + rangeStart;
+  length = rangeEnd - rangeStart;
+  return true;
 }
 
 }  // namespace ure

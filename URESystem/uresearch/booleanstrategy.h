@@ -23,9 +23,14 @@
 #include "ure/search/searchsettings.h"
 #include "uresearch/searchhittable.h"
 
+namespace fenk {
+class IDocument;
+}
+
 namespace ure {
 
 class CBooleanWordbreakParser;
+class IDocumentIndex;
 
 class CBooleanStrategy : public ISearchStrategy {
  public:
@@ -60,6 +65,18 @@ class CBooleanStrategy : public ISearchStrategy {
   sgutil::TMngPointer<IResultSet> MakeCategories(ILibrary& library);
   sgutil::TMngPointer<IResultSet> MakeCategoryPublications(ILibrary& library, int32_t category);
 
+  // Kind 8: the byte ranges of the hits inside one document.
+  sgutil::TMngPointer<IResultSet> MakeHitRanges(IExpression& expression,
+                                                const CSearchSettings& settings, ILibrary& library,
+                                                IPublicationCollectionObjectsProvider* source);
+  // The text range of one matched occurrence; false when its publication,
+  // document, index or words cannot be had.
+  bool Resolve(const COccurrence& occurrence, ILibrary& library,
+               IPublicationCollectionObjectsProvider* source, uint32_t& start, uint32_t& length);
+  bool LoadDocument(uint32_t publication, uint32_t document, ILibrary& library,
+                    IPublicationCollectionObjectsProvider* source);
+  void DropTextCache();
+
   int32_t m_searchMode = 3;
   sgutil::TMngPointer<ISearchOperatorSet> m_operators;
   int32_t m_defaultOperator = ISearchOperatorSet::kAnd;
@@ -69,6 +86,23 @@ class CBooleanStrategy : public ISearchStrategy {
   bool m_hasLibrary = false;
   fenk::CFENKString m_libraryIdentity;
   const ILibraryIndex* m_libraryIndex = nullptr;
+
+  // What the last hit range was cut from: the document (and its index and
+  // language) and the text of one paragraph of it.
+  struct STextCache {
+    bool loaded = false;
+    uint32_t publication = 0;
+    uint32_t document = 0;
+    uint16_t language = 0;
+    sgutil::TMngPointer<fenk::IDocument> text;
+    sgutil::TMngPointer<IDocumentIndex> index;
+    bool hasParagraph = false;
+    uint32_t section = 0;
+    uint32_t paragraph = 0;
+    uint32_t paragraphStart = 0;
+    std::vector<char16_t> codes;
+  };
+  STextCache m_text;
 
   CSearchHitTable m_table;
   // Kind 0's rows, made once per walk.

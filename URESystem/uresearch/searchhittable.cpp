@@ -328,6 +328,11 @@ sgutil::TMngPointer<IResultSet> CSearchHitTable::MakeCategories(
   return MakeSet<CBooleanResultKinds::CategoryResult>(values, 2);
 }
 
+sgutil::TMngPointer<IResultSet> CSearchHitTable::MakeTextPositions(
+    const std::vector<int32_t>& values) {
+  return MakeSet<CBooleanResultKinds::TextPositionResult>(values, 4);
+}
+
 sgutil::TMngPointer<IResultSet> CSearchHitTable::MakeEmpty() {
   return MakeSet<CBooleanResultKinds::EmptyResult>({}, 0);
 }

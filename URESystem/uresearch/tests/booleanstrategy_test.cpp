@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include "fenksystem/standardsystem.h"
+#include "fenkunit/systemfiles.h"
 #include "librarystubs.h"
 #include "miniindex/miniindex.h"
 #include "sgutil/core/exception.h"
@@ -312,6 +314,152 @@ TEST_F(BooleanStrategyTest, NoQueryOrNoHitsAnswersFalseWithAnEmptySet) {
   settings.condition = sgutil::TMngPointer<ure::IQueryCondition>(clause);
   EXPECT_FALSE(Search(settings, result));
   EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::EmptyResult>(result));
+}
+
+// --- Hit ranges inside a document -------------------------------------------
+
+// The paragraphs of one document, their words separated by single blanks,
+// and an index of them whose words are every other token of a paragraph.
+class CParagraphs {
+ public:
+  explicit CParagraphs(const std::vector<std::string>& paragraphs) {
+    for (const std::string& paragraph : paragraphs) {
+      const std::u16string codes = fenkunit::LatinCodes(paragraph);
+      m_ranges.emplace_back(static_cast<uint32_t>(m_codes.size() * 2),
+                            static_cast<uint32_t>(codes.size() * 2));
+      m_codes += codes;
+      m_codes += u'\xFB68';
+    }
+  }
+  std::u16string Cut(int32_t start, int32_t length) const {
+    return m_codes.substr(static_cast<size_t>(start) / 2, static_cast<size_t>(length) / 2);
+  }
+
+  class CDocument final : public stubs::CStubDocument {
+   public:
+    explicit CDocument(const CParagraphs& text) : m_text(text) {}
+    uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
+      ++reads;
+      const std::u16string part = m_text.m_codes.substr(position / 2, count);
+      std::copy(part.begin(), part.end(), buffer);
+      return static_cast<uint32_t>(part.size());
+    }
+    int reads = 0;
+
+   private:
+    const CParagraphs& m_text;
+  };
+
+  class CIndex final : public stubs::CStubDocumentIndex {
+   public:
+    explicit CIndex(const CParagraphs& text) : m_text(text) {}
+    void GetDivision(CDivisionInfo& division, uint32_t index) override {
+      division = CDivisionInfo(static_cast<int32_t>(index), 0, 1);
+    }
+    void GetDivisionParagraph(CTextRange& paragraph, const CDivisionInfo&, uint32_t k) override {
+      const auto [start, length] = m_text.m_ranges.at(k);
+      paragraph = CTextRange(static_cast<int32_t>(k), static_cast<int32_t>(start),
+                             static_cast<int32_t>(length), 0);
+    }
+    void GetWordTokenRange(const CWordPosition& word, uint32_t& offset, uint32_t& count) override {
+      offset = 2 * word.word;
+      count = 1;
+    }
+
+   private:
+    const CParagraphs& m_text;
+  };
+
+ private:
+  std::u16string m_codes;
+  std::vector<std::pair<uint32_t, uint32_t>> m_ranges;
+};
+
+// Document 0 of publication 0 has its text and index; document 1 has none.
+class CSource final : public stubs::CStubObjectsProvider {
+ public:
+  explicit CSource(const CParagraphs& text)
+      : document(new CParagraphs::CDocument(text)), m_index(new CParagraphs::CIndex(text)) {}
+  bool HasDocumentIndex(uint32_t entry, int32_t document) override {
+    return entry == 0 && document == 0;
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(uint32_t, int32_t) override {
+    return m_index;
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t, int32_t) override {
+    return m_document;
+  }
+  uint16_t GetEntryLanguage(uint32_t) override { return 0; }
+
+  CParagraphs::CDocument* document;
+
+ private:
+  sgutil::TMngPointer<ure::IDocumentIndex> m_index;
+  sgutil::TMngPointer<fenk::IDocument> m_document{document};
+};
+
+TEST(BooleanStrategyHitRanges, TheRangesCutFromTheTextSpellTheHits) {
+  fenksystem::CStandardFENKSystem system;
+  // Paragraph 1's "al" is one entry of three words.
+  const CParagraphs text({"al zz be", "zz al be xy zz be"});
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginPublication();
+  builder.BeginDocument();
+  builder.BeginSection();
+  builder.BeginParagraph();
+  builder.AddSentence(u"al zz be");
+  builder.BeginParagraph();
+  builder.BeginSentence();
+  builder.AddWord(u"zz");
+  builder.AddWord(u"al", 3);
+  builder.AddWord(u"zz");
+  builder.AddWord(u"be");
+  builder.BeginDocument();
+  builder.AddSentence(u"al be");
+  const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
+
+  ure::TExpressionPointer root(new ure::CAnd(1));
+  for (const char16_t* word : {u"al", u"be"}) {
+    root->AddExpression(ure::TExpressionPointer(
+        new ure::CTerm(index->GetOccurrences(index->WordNumber(word)), word)));
+  }
+  auto* clause = new ure::CBooleanConditionClause;
+  clause->SetExpression(root);
+  ure::CSearchSettings settings;
+  settings.condition = sgutil::TMngPointer<ure::IQueryCondition>(clause);
+  settings.resultKind = 8;
+  settings.publication = 0;
+  settings.document = 0;
+
+  CLibrary library;
+  CLibraryIndex libraryIndex;
+  CSource source(text);
+  ure::CBooleanStrategy strategy;
+  sgutil::TMngPointer<ure::IResultSet> result;
+  ASSERT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
+  ASSERT_TRUE(IsOfKind<ure::CBooleanResultKinds::TextPositionResult>(result));
+  ASSERT_EQ(result->GetFieldCount(), 4u);
+  std::vector<std::u16string> spelled;
+  for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
+    int32_t values[4] = {};
+    for (uint32_t field = 0; field < 4; ++field) result->GetField(field, values[field]);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(values[1], 0);
+    spelled.push_back(text.Cut(values[2], values[3]));
+  }
+  const std::vector<std::u16string> expected = {
+      fenkunit::LatinCodes("al"), fenkunit::LatinCodes("be"), fenkunit::LatinCodes("al be xy"),
+      fenkunit::LatinCodes("be")};
+  EXPECT_EQ(spelled, expected);
+  // Each paragraph's text is read once.
+  EXPECT_EQ(source.document->reads, 2);
+
+  // A document without an index has hits but no ranges; the answer is
+  // still a set of ranges.
+  settings.document = 1;
+  EXPECT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
+  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::TextPositionResult>(result));
+  EXPECT_EQ(result->GetRowCount(), 0u);
 }
 
 }  // namespace
