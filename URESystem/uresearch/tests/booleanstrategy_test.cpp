@@ -17,6 +17,7 @@
 #include "fenkunit/systemfiles.h"
 #include "librarystubs.h"
 #include "miniindex/miniindex.h"
+#include "resultrows.h"
 #include "sgutil/core/exception.h"
 #include "ure/libraryfilenames.h"
 #include "ure/search/isearchcancelledcallback.h"
@@ -116,16 +117,20 @@ class CCallback final : public ure::ISearchCancelledCallback {
   bool cancel = false;
 };
 
-Rows Read(ure::IResultSet& set) {
-  Rows rows;
-  for (set.Rewind(); !set.IsAtEnd(); set.Next()) {
-    int32_t values[3] = {0, 0, 0};
-    for (uint32_t field = 0; field < set.GetFieldCount() && field < 3; ++field)
-      set.GetField(field, values[field]);
-    rows.emplace_back(values[0], values[1], values[2]);
+// A new condition object: the two words in one document.
+sgutil::TMngPointer<ure::IQueryCondition> AndOf(miniindex::CMiniIndex& index, const char16_t* first,
+                                                const char16_t* second) {
+  ure::TExpressionPointer root(new ure::CAnd(1));
+  for (const char16_t* word : {first, second}) {
+    root->AddExpression(ure::TExpressionPointer(
+        new ure::CTerm(index.GetOccurrences(index.WordNumber(word)), word)));
   }
-  return rows;
+  auto* clause = new ure::CBooleanConditionClause;
+  clause->SetExpression(root);
+  return sgutil::TMngPointer<ure::IQueryCondition>(clause);
 }
+
+Rows Read(ure::IResultSet& set) { return resultrows::Read<int32_t>(set); }
 
 template <class Tag>
 bool IsOfKind(const sgutil::TMngPointer<ure::IResultSet>& set) {
@@ -148,16 +153,7 @@ class BooleanStrategyTest : public testing::Test {
   }
 
   // A new condition object for "a AND b".
-  sgutil::TMngPointer<ure::IQueryCondition> AAndB() {
-    ure::TExpressionPointer root(new ure::CAnd(1));
-    for (const char16_t* word : {u"a", u"b"}) {
-      root->AddExpression(ure::TExpressionPointer(
-          new ure::CTerm(m_index->GetOccurrences(m_index->WordNumber(word)), word)));
-    }
-    auto* clause = new ure::CBooleanConditionClause;
-    clause->SetExpression(root);
-    return sgutil::TMngPointer<ure::IQueryCondition>(clause);
-  }
+  sgutil::TMngPointer<ure::IQueryCondition> AAndB() { return AndOf(*m_index, u"a", u"b"); }
 
   bool Search(const ure::CSearchSettings& settings, sgutil::TMngPointer<ure::IResultSet>& result,
               ure::IDataFilter* filter = nullptr) {
@@ -304,14 +300,7 @@ TEST_F(BooleanStrategyTest, NoQueryOrNoHitsAnswersFalseWithAnEmptySet) {
   EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::EmptyResult>(result));
 
   // "b AND c" holds nowhere.
-  ure::TExpressionPointer root(new ure::CAnd(1));
-  for (const char16_t* word : {u"b", u"c"}) {
-    root->AddExpression(ure::TExpressionPointer(
-        new ure::CTerm(m_index->GetOccurrences(m_index->WordNumber(word)), word)));
-  }
-  auto* clause = new ure::CBooleanConditionClause;
-  clause->SetExpression(root);
-  settings.condition = sgutil::TMngPointer<ure::IQueryCondition>(clause);
+  settings.condition = AndOf(*m_index, u"b", u"c");
   EXPECT_FALSE(Search(settings, result));
   EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::EmptyResult>(result));
 }
@@ -418,15 +407,8 @@ TEST(BooleanStrategyHitRanges, TheRangesCutFromTheTextSpellTheHits) {
   builder.AddSentence(u"al be");
   const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
 
-  ure::TExpressionPointer root(new ure::CAnd(1));
-  for (const char16_t* word : {u"al", u"be"}) {
-    root->AddExpression(ure::TExpressionPointer(
-        new ure::CTerm(index->GetOccurrences(index->WordNumber(word)), word)));
-  }
-  auto* clause = new ure::CBooleanConditionClause;
-  clause->SetExpression(root);
   ure::CSearchSettings settings;
-  settings.condition = sgutil::TMngPointer<ure::IQueryCondition>(clause);
+  settings.condition = AndOf(*index, u"al", u"be");
   settings.resultKind = 8;
   settings.publication = 0;
   settings.document = 0;

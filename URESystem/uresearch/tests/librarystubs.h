@@ -24,7 +24,9 @@ using namespace fenk;
   throw std::logic_error("an operation the test does not expect");
 }
 
-class CStubLibrary : public ure::ILibrary {
+// The operations of a publication collection, below either interface.
+template <class Base>
+class TStubCollection : public Base {
  public:
   bool FindDocument(uint16_t, uint32_t, CDocumentReference&) override { Unused(); }
   CDocumentReference& MakeDocumentReference(CDocumentReference&, uint32_t, int32_t) override {
@@ -54,6 +56,10 @@ class CStubLibrary : public ure::ILibrary {
   bool GetEntryFileStorage(uint32_t, sgutil::TMngPointer<sgdas::IFileStorage>&) override {
     Unused();
   }
+};
+
+class CStubLibrary : public TStubCollection<ure::ILibrary> {
+ public:
   fenk::CFENKString GetInformationTitle() override { Unused(); }
   fenk::CFENKString GetInformationSymbol() override { Unused(); }
   uint16_t GetLanguage() override { Unused(); }
@@ -175,36 +181,8 @@ class CStubPublicationCard : public ure::IPublicationCard {
   fenk::CFENKString GetCardText() override { Unused(); }
 };
 
-class CStubObjectsProvider : public ure::IPublicationCollectionObjectsProvider {
+class CStubObjectsProvider : public TStubCollection<ure::IPublicationCollectionObjectsProvider> {
  public:
-  bool FindDocument(uint16_t, uint32_t, CDocumentReference&) override { Unused(); }
-  CDocumentReference& MakeDocumentReference(CDocumentReference&, uint32_t, int32_t) override {
-    Unused();
-  }
-  bool TranslateDocumentReference(uint32_t, int32_t, IPublicationCollection&,
-                                  CDocumentReference&) override {
-    Unused();
-  }
-  bool ImportDocumentReference(IPublicationCollection&, uint32_t, int32_t,
-                               CDocumentReference&) override {
-    Unused();
-  }
-  void GetTitle(std::u16string&) override { Unused(); }
-  void GetSymbol(std::u16string&) override { Unused(); }
-  bool IsBlocked() override { Unused(); }
-  uint32_t GetEntryCount() override { Unused(); }
-  bool IsEntryOfKind(uint32_t, uint32_t) override { Unused(); }
-  void GetPublication(sgutil::TMngPointer<IPublication>&, uint32_t) override { Unused(); }
-  bool IsEntryAvailable(uint32_t) override { Unused(); }
-  void GetEntryTitle(fenk::CFENKString&, uint32_t) override { Unused(); }
-  void GetEntryShortTitle(fenk::CFENKString&, uint32_t) override { Unused(); }
-  void GetEntryCategory(fenk::CFENKString&, uint32_t) override { Unused(); }
-  void GetEntrySymbol(fenk::CFENKString&, uint32_t) override { Unused(); }
-  int32_t GetEntryYear(uint32_t) override { Unused(); }
-  uint16_t GetEntryLanguage(uint32_t) override { Unused(); }
-  bool GetEntryFileStorage(uint32_t, sgutil::TMngPointer<sgdas::IFileStorage>&) override {
-    Unused();
-  }
   bool HasDocumentIndex(uint32_t, int32_t) override { Unused(); }
   sgutil::TMngPointer<IDocumentIndex> GetDocumentIndex(uint32_t, int32_t) override { Unused(); }
   sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t, int32_t) override { Unused(); }
