@@ -140,6 +140,7 @@ void CBooleanStrategy::CheckLibrary(ILibrary& library, ILibraryIndex& index) {
   const fenk::CFENKString identity = library.GetInformationSymbol();
   if (m_hasLibrary && identity == m_libraryIdentity && &index == m_libraryIndex) return;
   m_parser.reset();
+  DropTextCache();
   m_table.Reset(0);
   m_categoriesValid = false;
   m_categories.clear();
