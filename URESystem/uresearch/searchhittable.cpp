@@ -305,6 +305,34 @@ sgutil::TMngPointer<IResultSet> CSearchHitTable::MakeMostHits(uint32_t limit,
   return MakeDocumentSet(m_sorted, 0, m_sorted.size());
 }
 
+sgutil::TMngPointer<IResultSet> CSearchHitTable::MakePublicationList(
+    const std::vector<uint32_t>& publications) const {
+  std::vector<int32_t> values;
+  for (const uint32_t publication : publications) {
+    const uint32_t hits = GetPublicationHits(publication);
+    if (hits == 0) continue;
+    values.push_back(static_cast<int32_t>(publication));
+    values.push_back(static_cast<int32_t>(hits));
+  }
+  return MakeSet<CBooleanResultKinds::PublicationResult>(values, 2);
+}
+
+sgutil::TMngPointer<IResultSet> CSearchHitTable::MakeCategories(
+    const std::vector<std::pair<uint32_t, uint32_t>>& rows) {
+  std::vector<int32_t> values;
+  values.reserve(rows.size() * 2);
+  for (const auto& [category, hits] : rows) {
+    values.push_back(static_cast<int32_t>(category));
+    values.push_back(static_cast<int32_t>(hits));
+  }
+  return MakeSet<CBooleanResultKinds::CategoryResult>(values, 2);
+}
+
+sgutil::TMngPointer<IResultSet> CSearchHitTable::MakeTextPositions(
+    const std::vector<int32_t>& values) {
+  return MakeSet<CBooleanResultKinds::TextPositionResult>(values, 4);
+}
+
 sgutil::TMngPointer<IResultSet> CSearchHitTable::MakeEmpty() {
   return MakeSet<CBooleanResultKinds::EmptyResult>({}, 0);
 }

@@ -53,7 +53,7 @@ class CSearchHitTable {
   struct SRankKeys {
     std::function<std::optional<uint32_t>(uint32_t publication)> year;
     std::function<std::optional<std::pair<uint32_t, uint32_t>>(uint32_t publication,
-                                                                uint32_t document)>
+                                                               uint32_t document)>
         monthDay;
   };
 
@@ -87,6 +87,15 @@ class CSearchHitTable {
   sgutil::TMngPointer<IResultSet> MakePublicationDocuments(uint32_t publication,
                                                            uint32_t documentCount) const;
   sgutil::TMngPointer<IResultSet> MakeMostHits(uint32_t limit, const SRankKeys& keys);
+  // Kind 3: {publication, hits} for each of the publications in the order
+  // given that has hits.
+  sgutil::TMngPointer<IResultSet> MakePublicationList(
+      const std::vector<uint32_t>& publications) const;
+  // Kind 0: the given {category, hits} rows.
+  // Kind 8: rows of {publication, document, text start, text length}.
+  static sgutil::TMngPointer<IResultSet> MakeTextPositions(const std::vector<int32_t>& values);
+  static sgutil::TMngPointer<IResultSet> MakeCategories(
+      const std::vector<std::pair<uint32_t, uint32_t>>& rows);
   static sgutil::TMngPointer<IResultSet> MakeEmpty();
 
  private:

@@ -40,6 +40,12 @@ class ILibrary : public IPublicationCollection {
   virtual std::u16string GetGroupName(uint32_t group) = 0;
   // The first group of exactly that name.
   virtual bool FindGroup(const std::u16string& name, uint32_t& group) = 0;
+  // A group's name as the library information stores it (FENK codes), as
+  // publication cards name their categories; throws std::out_of_range for
+  // a group not below the count.
+  virtual fenk::CFENKString GetCategoryName(uint32_t group) = 0;
+  // The first group whose stored name has exactly those codes.
+  virtual bool FindCategory(const fenk::CFENKString& name, uint32_t& group) = 0;
 
   virtual uint32_t GetViewCount() = 0;
   virtual sgutil::TMngPointer<ILibraryView> GetView(uint32_t view) = 0;

@@ -526,6 +526,24 @@ std::u16string CLibrary::GetGroupName(uint32_t group) {
   return Text(name);
 }
 
+fenk::CFENKString CLibrary::GetCategoryName(uint32_t group) {
+  fenk::CFENKString name;
+  fenk::CFENKString text;
+  m_information->GetGroup(group, name, text);
+  return name;
+}
+
+bool CLibrary::FindCategory(const fenk::CFENKString& name, uint32_t& group) {
+  const uint32_t count = GetGroupCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    if (GetCategoryName(i) == name) {
+      group = i;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool CLibrary::FindGroup(const std::u16string& name, uint32_t& group) {
   const uint32_t count = GetGroupCount();
   for (uint32_t i = 0; i < count; ++i) {

@@ -114,6 +114,8 @@ class CLibrary : public ILibrary {
   std::u16string GetGroupText(uint32_t group) override;
   std::u16string GetGroupName(uint32_t group) override;
   bool FindGroup(const std::u16string& name, uint32_t& group) override;
+  fenk::CFENKString GetCategoryName(uint32_t group) override;
+  bool FindCategory(const fenk::CFENKString& name, uint32_t& group) override;
   uint32_t GetViewCount() override;
   sgutil::TMngPointer<ILibraryView> GetView(uint32_t view) override;
   fenk::CFENKString GetViewName(uint32_t view) override;

@@ -959,6 +959,13 @@ TEST_F(LibraryTest, GroupsAreFoundByTheirExactName) {
   EXPECT_EQ(group, 1u);
   EXPECT_EQ(library->GetGroupText(1), u"Second");
   EXPECT_FALSE(library->FindGroup(u"g1", group));
+  // The stored names, as cards name their categories.
+  group = 99;
+  EXPECT_TRUE(library->FindCategory(library->GetCategoryName(1), group));
+  EXPECT_EQ(group, 1u);
+  EXPECT_NE(library->GetCategoryName(0), library->GetCategoryName(1));
+  EXPECT_FALSE(library->FindCategory(fenk::CFENKString(u"g1"), group));
+  EXPECT_THROW(library->GetCategoryName(2), std::out_of_range);
 }
 
 // ---- Theme and view collections -----------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "miniindex/miniindex.h"
+#include "resultrows.h"
 #include "ure/search/iquerycondition.h"
 #include "ure/search/isearchcancelledcallback.h"
 #include "uresearch/and.h"
@@ -161,16 +162,7 @@ Rows Model(miniindex::CMiniIndex& index, const SQuery& query,
   return rows;
 }
 
-Rows Read(ure::IResultSet& set) {
-  Rows rows;
-  for (set.Rewind(); !set.IsAtEnd(); set.Next()) {
-    int32_t values[3] = {0, 0, 0};
-    for (uint32_t field = 0; field < set.GetFieldCount() && field < 3; ++field)
-      set.GetField(field, values[field]);
-    rows.emplace_back(values[0], values[1], values[2]);
-  }
-  return rows;
-}
+Rows Read(ure::IResultSet& set) { return resultrows::Read<uint32_t>(set); }
 
 std::unique_ptr<miniindex::CMiniIndex> RandomCorpus(std::mt19937& random, uint32_t publications) {
   miniindex::CMiniIndexBuilder builder;

@@ -40,6 +40,13 @@ CBooleanWordbreakParser::CBooleanWordbreakParser(const SIndexParts& parts, IWord
       m_builder(parts.language, index, separatedWords, caching),
       m_separatedWords(separatedWords) {}
 
+CBooleanWordbreakParser::CBooleanWordbreakParser(ILibrary& library, ILibraryIndex& index,
+                                                 bool separatedWords, bool caching)
+    : CBooleanConditionClauseParser(library, index),
+      m_ownIndex(MakeWordbreakIndex(index)),
+      m_builder(GetIndexParts().language, *m_ownIndex, separatedWords, caching),
+      m_separatedWords(separatedWords) {}
+
 CBooleanWordbreakParser::~CBooleanWordbreakParser() = default;
 
 bool CBooleanWordbreakParser::ParseTerm(SParseContext& context, int32_t position, uint32_t flags,
@@ -74,9 +81,9 @@ bool CBooleanWordbreakParser::ParseTerm(SParseContext& context, int32_t position
     return false;
   }
   TExpressionPointer expression;
-  const bool built = m_builder.BuildExpression(context.callback, context.cancelled, context.query,
-                                               kind * 256 + runOperator, records, expression,
-                                               context.assistant);
+  const bool built =
+      m_builder.BuildExpression(context.callback, context.cancelled, context.query,
+                                kind * 256 + runOperator, records, expression, context.assistant);
   token.Clear();
   if (!built) return false;
   token.kind = kTokenTerm;
@@ -119,8 +126,8 @@ bool CBooleanWordbreakParser::CollectRun(SParseContext& context, int32_t start, 
         d += current.length;
         break;
       case kTokenOpenQuote: {
-        emptySeparatorAfter({kTokenWord, kTokenAnyCharacters, kTokenOneCharacter,
-                             kTokenWordIdMarker});
+        emptySeparatorAfter(
+            {kTokenWord, kTokenAnyCharacters, kTokenOneCharacter, kTokenWordIdMarker});
         last = kTokenOpenQuote;
         d += current.length;
         while (true) {
@@ -145,8 +152,8 @@ bool CBooleanWordbreakParser::CollectRun(SParseContext& context, int32_t start, 
       }
       case kTokenWordIdMarker:
         emptySeparatorAfter({kTokenOpenQuote});
-        records.push_back(Record(d, kTokenWordIdMarker, current.length, current.text,
-                                 current.value));
+        records.push_back(
+            Record(d, kTokenWordIdMarker, current.length, current.text, current.value));
         last = kTokenWordIdMarker;
         d += current.length;
         break;

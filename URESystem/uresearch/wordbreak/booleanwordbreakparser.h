@@ -17,6 +17,7 @@
 // and must outlive the parser; one thread at a time.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "uresearch/booleanconditionclauseparser.h"
@@ -31,11 +32,14 @@ class CBooleanWordbreakParser : public CBooleanConditionClauseParser {
   // separators, and word lists with entries that hold spaces).
   CBooleanWordbreakParser(const SIndexParts& parts, IWordbreakIndex& index, bool separatedWords,
                           bool caching);
+  // Over the library's language and its index, which must outlive the
+  // parser.
+  CBooleanWordbreakParser(ILibrary& library, ILibraryIndex& index, bool separatedWords,
+                          bool caching);
   ~CBooleanWordbreakParser() override;
 
  protected:
-  bool ParseTerm(SParseContext& context, int32_t position, uint32_t flags,
-                 SToken& token) override;
+  bool ParseTerm(SParseContext& context, int32_t position, uint32_t flags, SToken& token) override;
 
  private:
   // Collects the run that starts with the token read at start into the
@@ -43,6 +47,9 @@ class CBooleanWordbreakParser : public CBooleanConditionClauseParser {
   bool CollectRun(SParseContext& context, int32_t start, uint32_t flags, SToken& first,
                   int32_t& length, std::vector<SWordbreakRecord>& records);
 
+  // The index seen by the builder, when the parser was made over a library
+  // index (declared before the builder, which borrows it).
+  std::unique_ptr<IWordbreakIndex> m_ownIndex;
   CBooleanWordbreak m_builder;
   bool m_separatedWords;
   bool m_spaceAdjacent = true;

@@ -1,0 +1,447 @@
+// The boolean search over a library whose index holds more publications
+// than the library: "a AND b" for the result kinds, the evaluation cache,
+// cancellation and the failures.
+
+#include "uresearch/booleanstrategy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "fenksystem/standardsystem.h"
+#include "fenkunit/systemfiles.h"
+#include "librarystubs.h"
+#include "miniindex/miniindex.h"
+#include "resultrows.h"
+#include "sgutil/core/exception.h"
+#include "ure/libraryfilenames.h"
+#include "ure/search/isearchcancelledcallback.h"
+#include "ure/ureexceptions.h"
+#include "uresearch/and.h"
+#include "uresearch/booleanconditionclause.h"
+#include "uresearch/booleanresultset.h"
+#include "uresearch/sorteddatafilter.h"
+#include "uresearch/term.h"
+
+namespace {
+
+using Rows = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
+
+constexpr uint32_t kIndexPublications = 4;
+constexpr uint32_t kLibraryPublications = 3;
+constexpr uint32_t kDocuments = 6;
+const fenk::CFENKString kBooks = u"Books";
+const fenk::CFENKString kLetters = u"Letters";
+
+// Copies of "a b" in a document; 0: the document has "a c" only.
+uint32_t Pairs(uint32_t publication, uint32_t document) {
+  return (publication + document) % 3 == 0 ? 0 : (publication * 7 + document) % 4 + 1;
+}
+
+class CCard final : public stubs::CStubPublicationCard {
+ public:
+  CCard(uint32_t entry, uint32_t year, std::vector<fenk::CFENKString> categories)
+      : m_entry(entry), m_year(year), m_categories(std::move(categories)) {}
+  uint32_t GetYear() override { return m_year; }
+  std::vector<fenk::CFENKString> GetCategories() override { return m_categories; }
+  uint32_t GetEntry() override { return m_entry; }
+
+ private:
+  uint32_t m_entry;
+  uint32_t m_year;
+  std::vector<fenk::CFENKString> m_categories;
+};
+
+// Publication 0 is a book of 1990, 1 a book of letters of 2005, 2 of 1980
+// names a category the library does not have.
+class CCatalog final : public stubs::CStubCardCatalog {
+ public:
+  uint32_t GetCardCount() override { return static_cast<uint32_t>(m_cards.size()); }
+  ure::IPublicationCard* GetCard(uint32_t card) override { return &m_cards.at(card); }
+  bool FindCard(uint32_t entry, uint32_t& card) override {
+    if (entry >= m_cards.size()) return false;
+    card = entry;
+    return true;
+  }
+  const std::vector<uint32_t>& GetGroupEntries(const fenk::CFENKString& group) override {
+    static const std::vector<uint32_t> kBookCards = {1, 0};
+    static const std::vector<uint32_t> kNone;
+    return group == kBooks ? kBookCards : kNone;
+  }
+
+ private:
+  std::vector<CCard> m_cards = {CCard(0, 1990, {kBooks}), CCard(1, 2005, {kBooks, kLetters}),
+                                CCard(2, 1980, {u"Poems"})};
+};
+
+class CLibrary final : public stubs::CStubLibrary {
+ public:
+  fenk::CFENKString GetInformationSymbol() override { return u"LIB"; }
+  uint32_t GetEntryCount() override { return kLibraryPublications; }
+  ure::ICardCatalog* GetCardCatalog() override { return &m_catalog; }
+  uint32_t GetGroupCount() override { return static_cast<uint32_t>(m_groups.size()); }
+  fenk::CFENKString GetCategoryName(uint32_t group) override { return m_groups.at(group); }
+  bool FindCategory(const fenk::CFENKString& name, uint32_t& group) override {
+    const auto found = std::find(m_groups.begin(), m_groups.end(), name);
+    if (found == m_groups.end()) return false;
+    group = static_cast<uint32_t>(found - m_groups.begin());
+    return true;
+  }
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>&, uint32_t) override {
+    SG_THROW(ure::CPublicationNotAvailableException, u"not here");
+  }
+
+ private:
+  CCatalog m_catalog;
+  std::vector<fenk::CFENKString> m_groups = {kLetters, kBooks, ure::kDefaultCategory, u"Empty"};
+};
+
+class CLibraryIndex final : public stubs::CStubLibraryIndex {
+ public:
+  bool HasDocumentInfo() override { return false; }
+};
+
+// Counts the questions; cancels when told to.
+class CCallback final : public ure::ISearchCancelledCallback {
+ public:
+  bool IsCancelled() override {
+    ++asked;
+    return cancel;
+  }
+  int asked = 0;
+  bool cancel = false;
+};
+
+// A new condition object: the two words in one document.
+sgutil::TMngPointer<ure::IQueryCondition> AndOf(miniindex::CMiniIndex& index, const char16_t* first,
+                                                const char16_t* second) {
+  ure::TExpressionPointer root(new ure::CAnd(1));
+  for (const char16_t* word : {first, second}) {
+    root->AddExpression(ure::TExpressionPointer(
+        new ure::CTerm(index.GetOccurrences(index.WordNumber(word)), word)));
+  }
+  auto* clause = new ure::CBooleanConditionClause;
+  clause->SetExpression(root);
+  return sgutil::TMngPointer<ure::IQueryCondition>(clause);
+}
+
+Rows Read(ure::IResultSet& set) { return resultrows::Read<int32_t>(set); }
+
+template <class Tag>
+bool IsOfKind(const sgutil::TMngPointer<ure::IResultSet>& set) {
+  return dynamic_cast<ure::TBooleanResultSet<Tag>*>(set.Get()) != nullptr;
+}
+
+class BooleanStrategyTest : public testing::Test {
+ protected:
+  BooleanStrategyTest() {
+    miniindex::CMiniIndexBuilder builder;
+    for (uint32_t p = 0; p < kIndexPublications; ++p) {
+      builder.BeginPublication();
+      for (uint32_t d = 0; d < kDocuments; ++d) {
+        builder.BeginDocument();
+        if (Pairs(p, d) == 0) builder.AddSentence(u"a c");
+        for (uint32_t k = 0; k < Pairs(p, d); ++k) builder.AddSentence(u"a b");
+      }
+    }
+    m_index = builder.Build();
+  }
+
+  // A new condition object for "a AND b".
+  sgutil::TMngPointer<ure::IQueryCondition> AAndB() { return AndOf(*m_index, u"a", u"b"); }
+
+  bool Search(const ure::CSearchSettings& settings, sgutil::TMngPointer<ure::IResultSet>& result,
+              ure::IDataFilter* filter = nullptr) {
+    return filter == nullptr ? m_strategy.Search(settings, m_library, m_libraryIndex, &m_callback,
+                                                 result, nullptr)
+                             : m_strategy.Search(settings, m_library, m_libraryIndex, &m_callback,
+                                                 *filter, result, nullptr);
+  }
+
+  Rows Kind(ure::CSearchSettings settings, int32_t kind, int32_t publication = -1) {
+    settings.resultKind = kind;
+    settings.publication = publication;
+    sgutil::TMngPointer<ure::IResultSet> result;
+    EXPECT_TRUE(Search(settings, result)) << kind;
+    return result == nullptr ? Rows{} : Read(*result);
+  }
+
+  std::unique_ptr<miniindex::CMiniIndex> m_index;
+  CLibrary m_library;
+  CLibraryIndex m_libraryIndex;
+  CCallback m_callback;
+  ure::CBooleanStrategy m_strategy;
+};
+
+TEST_F(BooleanStrategyTest, AAndBForEveryKindOfTheLibrarysPublications) {
+  // Only the library's publications count; the index's last one is not
+  // the library's.
+  Rows documents;
+  std::map<int32_t, int32_t> perPublication;
+  for (uint32_t p = 0; p < kLibraryPublications; ++p) {
+    for (uint32_t d = 0; d < kDocuments; ++d) {
+      const auto hits = static_cast<int32_t>(2 * Pairs(p, d));
+      if (hits == 0) continue;
+      documents.emplace_back(p, d, hits);
+      perPublication[static_cast<int32_t>(p)] += hits;
+    }
+  }
+  ure::CSearchSettings settings;
+  settings.condition = AAndB();
+
+  EXPECT_EQ(Kind(settings, 5), documents);
+
+  Rows publications;
+  for (const auto& [p, hits] : perPublication) publications.emplace_back(p, hits, 0);
+  EXPECT_EQ(Kind(settings, 2), publications);
+
+  // Publication 1 is a book and letters; 2 names no category the library
+  // has and counts under the default one.
+  const int32_t h0 = perPublication[0];
+  const int32_t h1 = perPublication[1];
+  const int32_t h2 = perPublication[2];
+  EXPECT_EQ(Kind(settings, 0), (Rows{{0, h1, 0}, {1, h0 + h1, 0}, {2, h2, 0}}));
+  // The books in the catalogue's order; a category without publications.
+  EXPECT_EQ(Kind(settings, 3, 1), (Rows{{1, h1, 0}, {0, h0, 0}}));
+  EXPECT_EQ(Kind(settings, 3, 3), Rows{});
+  EXPECT_EQ(Kind(settings, 3, 99), Rows{});
+
+  // Most hits first; equal hits: the later year first.
+  const std::map<int32_t, int32_t> years = {{0, 1990}, {1, 2005}, {2, 1980}};
+  Rows ranked = documents;
+  std::sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
+    const auto& [pa, da, ha] = a;
+    const auto& [pb, db, hb] = b;
+    return std::make_tuple(-ha, -years.at(pa), pa, da) <
+           std::make_tuple(-hb, -years.at(pb), pb, db);
+  });
+  ranked.resize(10);
+  settings.limit = 10;
+  EXPECT_EQ(Kind(settings, 7), ranked);
+
+  // One publication, one document, and what has no hits.
+  EXPECT_EQ(Kind(settings, 1, 1), (Rows{{1, h1, 0}}));
+  EXPECT_EQ(Kind(settings, 1, 3), (Rows{{3, 0, 0}}));
+  settings.document = 1;
+  EXPECT_EQ(Kind(settings, 4, 1), (Rows{{1, 1, static_cast<int32_t>(2 * Pairs(1, 1))}}));
+  settings.document = 2;
+  EXPECT_EQ(Kind(settings, 4, 1), (Rows{{0, 0, 0}}));
+  // A publication that is not available has no documents.
+  sgutil::TMngPointer<ure::IResultSet> result;
+  settings.resultKind = 6;
+  settings.publication = 1;
+  EXPECT_TRUE(Search(settings, result));
+  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::DocumentResult>(result));
+  EXPECT_EQ(result->GetRowCount(), 0u);
+}
+
+TEST_F(BooleanStrategyTest, OnlyANewConditionScopeOrFilterWalksAgain) {
+  ure::CSearchSettings settings;
+  settings.condition = AAndB();
+  auto walks = [&](ure::CSearchSettings s, ure::IDataFilter* filter = nullptr) {
+    const int before = m_callback.asked;
+    sgutil::TMngPointer<ure::IResultSet> result;
+    EXPECT_TRUE(Search(s, result, filter));
+    return m_callback.asked > before;
+  };
+  EXPECT_TRUE(walks(settings));
+  for (const int32_t kind : {5, 0, 7, 3, 2}) {
+    settings.resultKind = kind;
+    settings.limit = kind == 7 ? 3 : 0xFFFF;
+    settings.publication = kind == 3 ? 1 : -1;
+    EXPECT_FALSE(walks(settings)) << kind;
+  }
+  settings.scope = 3;
+  EXPECT_TRUE(walks(settings));
+  EXPECT_FALSE(walks(settings));
+  settings.condition = AAndB();
+  EXPECT_TRUE(walks(settings));
+
+  ure::CSortedDataFilter filter;
+  filter.AddPublication(1);
+  settings.resultKind = 2;
+  EXPECT_TRUE(walks(settings, &filter));
+  EXPECT_FALSE(walks(settings, &filter));
+  filter.AddPublication(2);
+  EXPECT_TRUE(walks(settings, &filter));
+  sgutil::TMngPointer<ure::IResultSet> result;
+  EXPECT_TRUE(Search(settings, result, &filter));
+  EXPECT_EQ(Read(*result).size(), 2u);
+  EXPECT_TRUE(walks(settings));
+}
+
+TEST_F(BooleanStrategyTest, ACancelledSearchAnswersFalseAndTheNextOneWalksAgain) {
+  ure::CSearchSettings settings;
+  settings.condition = AAndB();
+  sgutil::TMngPointer<ure::IResultSet> result;
+  m_callback.cancel = true;
+  EXPECT_FALSE(Search(settings, result));
+  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::EmptyResult>(result));
+
+  m_callback.cancel = false;
+  const int before = m_callback.asked;
+  EXPECT_TRUE(Search(settings, result));
+  EXPECT_GT(m_callback.asked, before);
+  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::PublicationResult>(result));
+}
+
+TEST_F(BooleanStrategyTest, NoQueryOrNoHitsAnswersFalseWithAnEmptySet) {
+  sgutil::TMngPointer<ure::IResultSet> result;
+  ure::CSearchSettings settings;
+  EXPECT_FALSE(Search(settings, result));
+  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::EmptyResult>(result));
+  settings.condition = sgutil::TMngPointer<ure::IQueryCondition>(new ure::CBooleanConditionClause);
+  EXPECT_FALSE(Search(settings, result));
+  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::EmptyResult>(result));
+
+  // "b AND c" holds nowhere.
+  settings.condition = AndOf(*m_index, u"b", u"c");
+  EXPECT_FALSE(Search(settings, result));
+  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::EmptyResult>(result));
+}
+
+// --- Hit ranges inside a document -------------------------------------------
+
+// The paragraphs of one document, their words separated by single blanks,
+// and an index of them whose words are every other token of a paragraph.
+class CParagraphs {
+ public:
+  explicit CParagraphs(const std::vector<std::string>& paragraphs) {
+    for (const std::string& paragraph : paragraphs) {
+      const std::u16string codes = fenkunit::LatinCodes(paragraph);
+      m_ranges.emplace_back(static_cast<uint32_t>(m_codes.size() * 2),
+                            static_cast<uint32_t>(codes.size() * 2));
+      m_codes += codes;
+      m_codes += u'\xFB68';
+    }
+  }
+  std::u16string Cut(int32_t start, int32_t length) const {
+    return m_codes.substr(static_cast<size_t>(start) / 2, static_cast<size_t>(length) / 2);
+  }
+
+  class CDocument final : public stubs::CStubDocument {
+   public:
+    explicit CDocument(const CParagraphs& text) : m_text(text) {}
+    uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
+      ++reads;
+      const std::u16string part = m_text.m_codes.substr(position / 2, count);
+      std::copy(part.begin(), part.end(), buffer);
+      return static_cast<uint32_t>(part.size());
+    }
+    int reads = 0;
+
+   private:
+    const CParagraphs& m_text;
+  };
+
+  class CIndex final : public stubs::CStubDocumentIndex {
+   public:
+    explicit CIndex(const CParagraphs& text) : m_text(text) {}
+    void GetDivision(CDivisionInfo& division, uint32_t index) override {
+      division = CDivisionInfo(static_cast<int32_t>(index), 0, 1);
+    }
+    void GetDivisionParagraph(CTextRange& paragraph, const CDivisionInfo&, uint32_t k) override {
+      const auto [start, length] = m_text.m_ranges.at(k);
+      paragraph = CTextRange(static_cast<int32_t>(k), static_cast<int32_t>(start),
+                             static_cast<int32_t>(length), 0);
+    }
+    void GetWordTokenRange(const CWordPosition& word, uint32_t& offset, uint32_t& count) override {
+      offset = 2 * word.word;
+      count = 1;
+    }
+
+   private:
+    const CParagraphs& m_text;
+  };
+
+ private:
+  std::u16string m_codes;
+  std::vector<std::pair<uint32_t, uint32_t>> m_ranges;
+};
+
+// Document 0 of publication 0 has its text and index; document 1 has none.
+class CSource final : public stubs::CStubObjectsProvider {
+ public:
+  explicit CSource(const CParagraphs& text)
+      : document(new CParagraphs::CDocument(text)), m_index(new CParagraphs::CIndex(text)) {}
+  bool HasDocumentIndex(uint32_t entry, int32_t document) override {
+    return entry == 0 && document == 0;
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(uint32_t, int32_t) override {
+    return m_index;
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t, int32_t) override {
+    return m_document;
+  }
+  uint16_t GetEntryLanguage(uint32_t) override { return 0; }
+
+  CParagraphs::CDocument* document;
+
+ private:
+  sgutil::TMngPointer<ure::IDocumentIndex> m_index;
+  sgutil::TMngPointer<fenk::IDocument> m_document{document};
+};
+
+TEST(BooleanStrategyHitRanges, TheRangesCutFromTheTextSpellTheHits) {
+  fenksystem::CStandardFENKSystem system;
+  // Paragraph 1's "al" is one entry of three words.
+  const CParagraphs text({"al zz be", "zz al be xy zz be"});
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginPublication();
+  builder.BeginDocument();
+  builder.BeginSection();
+  builder.BeginParagraph();
+  builder.AddSentence(u"al zz be");
+  builder.BeginParagraph();
+  builder.BeginSentence();
+  builder.AddWord(u"zz");
+  builder.AddWord(u"al", 3);
+  builder.AddWord(u"zz");
+  builder.AddWord(u"be");
+  builder.BeginDocument();
+  builder.AddSentence(u"al be");
+  const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
+
+  ure::CSearchSettings settings;
+  settings.condition = AndOf(*index, u"al", u"be");
+  settings.resultKind = 8;
+  settings.publication = 0;
+  settings.document = 0;
+
+  CLibrary library;
+  CLibraryIndex libraryIndex;
+  CSource source(text);
+  ure::CBooleanStrategy strategy;
+  sgutil::TMngPointer<ure::IResultSet> result;
+  ASSERT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
+  ASSERT_TRUE(IsOfKind<ure::CBooleanResultKinds::TextPositionResult>(result));
+  ASSERT_EQ(result->GetFieldCount(), 4u);
+  std::vector<std::u16string> spelled;
+  for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
+    int32_t values[4] = {};
+    for (uint32_t field = 0; field < 4; ++field) result->GetField(field, values[field]);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(values[1], 0);
+    spelled.push_back(text.Cut(values[2], values[3]));
+  }
+  const std::vector<std::u16string> expected = {
+      fenkunit::LatinCodes("al"), fenkunit::LatinCodes("be"), fenkunit::LatinCodes("al be xy"),
+      fenkunit::LatinCodes("be")};
+  EXPECT_EQ(spelled, expected);
+  // Each paragraph's text is read once.
+  EXPECT_EQ(source.document->reads, 2);
+
+  // A document without an index has hits but no ranges; the answer is
+  // still a set of ranges.
+  settings.document = 1;
+  EXPECT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
+  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::TextPositionResult>(result));
+  EXPECT_EQ(result->GetRowCount(), 0u);
+}
+
+}  // namespace
