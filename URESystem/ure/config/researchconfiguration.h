@@ -4,7 +4,8 @@
 // collection id provider. Its collections come from the research list
 // files of the session's "RESEARCH" folder: "Libraries.list",
 // "Refworks.list", "Bibles.list", then "OtherPubs.list" and "NewPubs.list";
-// a list that is absent gives no collection of its kind. Its multimedia
+// a list that is absent gives no collection of its kind. Collections
+// registered at run time follow the loaded ones of their kind. Its multimedia
 // collection comes from "Multimedia.list", or is a standard empty one. Each kind is
 // loaded on the first operation that needs it (a load that fails is tried
 // again next time) and kept until Close; Open after Close loads them again
@@ -20,6 +21,7 @@
 #include "sgutil/core/mngpointer.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/iresearchconfiguration.h"
+#include "ure/config/registeronlyresearchconfiguration.h"
 
 namespace sgutil {
 class CSession;
@@ -54,6 +56,7 @@ class CResearchConfiguration : public IResearchConfiguration {
   bool GetCollectionFileStorage(uint32_t id,
                                 sgutil::TMngPointer<sgdas::IFileStorage>& storage) override;
   uint32_t NewCollectionID() override;
+  bool RegisterCollection(CCollectionRegistration record) override;
 
   uint32_t GetLibraryCount() override;
   uint32_t GetLibraryID(uint32_t index) override;
@@ -65,12 +68,12 @@ class CResearchConfiguration : public IResearchConfiguration {
 
   uint32_t GetReferenceWorkCollectionCount() override;
   uint32_t GetReferenceWorkCollectionID(uint32_t index) override;
-  void SelectReferenceWorkCollection(uint32_t) override {}
+  void SelectReferenceWorkCollection(uint32_t index) override;
   uint32_t GetCurrentReferenceWorkCollectionID() override;
   sgutil::TMngPointer<IReferenceWorkCollection> GetReferenceWorkCollection(uint32_t id) override;
   uint32_t GetBibleCollectionCount() override;
   uint32_t GetBibleCollectionID(uint32_t index) override;
-  void SelectBibleCollection(uint32_t) override {}
+  void SelectBibleCollection(uint32_t index) override;
   uint32_t GetCurrentBibleCollectionID() override;
   sgutil::TMngPointer<IBibleCollection> GetBibleCollection(uint32_t id) override;
   uint32_t GetPublicationCollectionCount() override;
@@ -100,6 +103,8 @@ class CResearchConfiguration : public IResearchConfiguration {
 
  private:
   // Where an id was found: its kind and its position among that kind's.
+  // The kind of SFound for a registered collection.
+  static constexpr int kRegistered = 100;
   struct SFound {
     int kind = -1;
     size_t index = 0;
@@ -122,8 +127,8 @@ class CResearchConfiguration : public IResearchConfiguration {
   void LoadReferenceWorks();
   void LoadBibles();
   void LoadPublicationCollections();
-  // Loads what it must, in the order of the lookups by id; id 0 is never
-  // found.
+  // Loads what it must, in the order of the lookups by id (the registered
+  // collections after the reference works and Bibles); id 0 is never found.
   SFound Find(uint32_t id);
   // Throws "Library is unavailable." for an id that names no library.
   size_t LibraryIndex(uint32_t id);
@@ -139,14 +144,12 @@ class CResearchConfiguration : public IResearchConfiguration {
                          const std::vector<CPublicationChoice>& choices, uint32_t chosen);
   // The own multimedia collection, loaded on first need.
   const sgutil::TMngPointer<IMultimediaManagerCollection>& OwnMultimedia();
-  // The registered multimedia collections, made to start with the
-  // register-only default one (which becomes current).
-  std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>>& RegisteredMultimedia();
 
   std::recursive_mutex m_lock;
   sgutil::CSession* m_session;
   bool m_verifyEntries;
   bool m_creationFlag;
+  CRegisterOnlyResearchConfiguration m_registered{false};
   sgutil::TMngPointer<ICollectionIDProvider> m_provider;
   bool m_librariesLoaded = false;
   sgutil::TMngPointer<CLibraryCollection> m_libraries;
@@ -167,9 +170,6 @@ class CResearchConfiguration : public IResearchConfiguration {
   std::vector<SChoices> m_bibleChoices;
   std::vector<std::pair<uint32_t, std::vector<CMultimediaEntryReference>>> m_multimediaEntries;
   sgutil::TMngPointer<IMultimediaManagerCollection> m_multimedia;
-  std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>> m_registeredMultimedia;
-  // -1: the own collection is current.
-  int32_t m_currentRegisteredMultimedia = -1;
 };
 
 }  // namespace ure
