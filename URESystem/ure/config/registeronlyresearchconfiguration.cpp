@@ -105,11 +105,16 @@ bool CRegisterOnlyResearchConfiguration::RegisterCollection(CCollectionRegistrat
     return true;
   };
   switch (record.kind) {
-    case kLibrary: return add(m_libraries);
-    case kBibleCollection: return add(m_bibles);
-    case kReferenceWorkCollection: return add(m_referenceWorks);
-    case kPublicationCollection: return add(m_publications);
-    default: return false;
+    case kLibrary:
+      return add(m_libraries);
+    case kBibleCollection:
+      return add(m_bibles);
+    case kReferenceWorkCollection:
+      return add(m_referenceWorks);
+    case kPublicationCollection:
+      return add(m_publications);
+    default:
+      return false;
   }
 }
 
@@ -137,8 +142,10 @@ sgutil::TMngPointer<IPublicationCollection> CRegisterOnlyResearchConfiguration::
       return m_referenceWorks.collections[found.index].DynamicCast<IPublicationCollection>();
     case kBibleCollection:
       return m_bibles.collections[found.index].DynamicCast<IPublicationCollection>();
-    case kPublicationCollection: return m_publications.collections[found.index];
-    default: return {};
+    case kPublicationCollection:
+      return m_publications.collections[found.index];
+    default:
+      return {};
   }
 }
 
@@ -176,11 +183,20 @@ bool CRegisterOnlyResearchConfiguration::GetCollectionFileStorage(
   storage.Release();
   const SFound found = Find(id);
   switch (found.kind) {
-    case kLibrary: storage = m_libraries.storages[found.index]; break;
-    case kReferenceWorkCollection: storage = m_referenceWorks.storages[found.index]; break;
-    case kBibleCollection: storage = m_bibles.storages[found.index]; break;
-    case kPublicationCollection: storage = m_publications.storages[found.index]; break;
-    default: break;
+    case kLibrary:
+      storage = m_libraries.storages[found.index];
+      break;
+    case kReferenceWorkCollection:
+      storage = m_referenceWorks.storages[found.index];
+      break;
+    case kBibleCollection:
+      storage = m_bibles.storages[found.index];
+      break;
+    case kPublicationCollection:
+      storage = m_publications.storages[found.index];
+      break;
+    default:
+      break;
   }
   return !(storage == nullptr);
 }
@@ -356,8 +372,7 @@ uint32_t CRegisterOnlyResearchConfiguration::Choices(std::vector<SChoices>& cach
     Collection& collection = *kind.collections[c];
     const uint32_t count = collection.GetEntryCount();
     for (uint32_t entry = 0; entry < count; ++entry) {
-      choices.push_back(
-          {CPublicationReference(static_cast<int32_t>(entry), kind.ids[c]), true});
+      choices.push_back({CPublicationReference(static_cast<int32_t>(entry), kind.ids[c]), true});
       if (!fronted && collection.GetEntryLanguage(entry) == language) {
         std::rotate(choices.begin(), choices.end() - 1, choices.end());
         fronted = true;

@@ -134,8 +134,8 @@ class CRegisterOnlyResearchConfiguration : public IResearchConfiguration {
   // The multimedia list, made to start with the default collection.
   std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>>& Multimedia();
   template <class Collection>
-  uint32_t Choices(std::vector<SChoices>& cache, const SKind<Collection>& kind,
-                   uint32_t libraryId, std::vector<CPublicationChoice>& choices);
+  uint32_t Choices(std::vector<SChoices>& cache, const SKind<Collection>& kind, uint32_t libraryId,
+                   std::vector<CPublicationChoice>& choices);
   CPublicationReference Preferred(std::vector<SChoices>& cache, uint32_t libraryId, bool bibles);
   static void SetChoices(std::vector<SChoices>& cache, uint32_t libraryId,
                          const std::vector<CPublicationChoice>& choices, uint32_t chosen);

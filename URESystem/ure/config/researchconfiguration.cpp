@@ -455,7 +455,8 @@ sgutil::TMngPointer<IBibleCollection> CResearchConfiguration::GetBibleCollection
 uint32_t CResearchConfiguration::GetPublicationCollectionCount() {
   const Lock lock(m_lock);
   LoadPublicationCollections();
-  return static_cast<uint32_t>(m_publications.size()) + m_registered.GetPublicationCollectionCount();
+  return static_cast<uint32_t>(m_publications.size()) +
+         m_registered.GetPublicationCollectionCount();
 }
 
 uint32_t CResearchConfiguration::GetPublicationCollectionID(uint32_t index) {
