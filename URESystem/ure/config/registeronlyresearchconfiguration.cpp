@@ -31,21 +31,6 @@ const T& At(const std::vector<T>& items, size_t index) {
 
 }  // namespace
 
-void AppendMultimediaEntries(IMultimediaManagerCollection& collection,
-                             const fenk::CFENKString& symbol,
-                             std::vector<CMultimediaEntryReference>& entries) {
-  const fenk::CFENKString collectionSymbol = collection.GetSymbol();
-  for (uint32_t i = 0; i < collection.GetCount(); ++i) {
-    if (collection.IsLibraryEntry(i, symbol) || !collection.IsForLibrary(i, symbol)) continue;
-    fenk::CFENKString library;
-    uint16_t language = 0;
-    fenk::CFENKString publication;
-    int32_t year = 0;
-    collection.GetRestriction(i, library, language, publication, year);
-    entries.push_back({1, collectionSymbol, static_cast<int32_t>(i), publication, 0});
-  }
-}
-
 template <class Collection>
 void CRegisterOnlyResearchConfiguration::SKind<Collection>::Clear() {
   collections.clear();
@@ -73,9 +58,9 @@ bool CRegisterOnlyResearchConfiguration::Open(
 
 void CRegisterOnlyResearchConfiguration::Close() {
   m_provider.Release();
-  m_bibleChoices.clear();
-  m_referenceWorkChoices.clear();
-  m_multimediaEntries.clear();
+  m_bibleChoices.Clear();
+  m_referenceWorkChoices.Clear();
+  m_multimediaEntries.Clear();
   m_libraries.Clear();
   m_referenceWorks.Clear();
   m_bibles.Clear();
@@ -352,68 +337,22 @@ bool CRegisterOnlyResearchConfiguration::AddMultimediaCollection(
 // --- Choices and multimedia entries ---------------------------------------------------
 
 template <class Collection>
-uint32_t CRegisterOnlyResearchConfiguration::Choices(std::vector<SChoices>& cache,
+uint32_t CRegisterOnlyResearchConfiguration::Choices(CChoiceCache& cache,
                                                      const SKind<Collection>& kind,
                                                      uint32_t libraryId,
                                                      std::vector<CPublicationChoice>& choices) {
   choices.clear();
-  for (const SChoices& record : cache) {
-    if (record.libraryId == libraryId) {
-      choices = record.choices;
-      return static_cast<uint32_t>(choices.size());
-    }
-  }
+  if (cache.Find(libraryId, choices)) return static_cast<uint32_t>(choices.size());
   fenk::CFENKString title;
   fenk::CFENKString symbol;
   uint16_t language = 0xFFFF;
   GetLibraryInformation(libraryId, title, symbol, language);
   bool fronted = false;
   for (size_t c = 0; c < kind.collections.size(); ++c) {
-    Collection& collection = *kind.collections[c];
-    const uint32_t count = collection.GetEntryCount();
-    for (uint32_t entry = 0; entry < count; ++entry) {
-      choices.push_back({CPublicationReference(static_cast<int32_t>(entry), kind.ids[c]), true});
-      if (!fronted && collection.GetEntryLanguage(entry) == language) {
-        std::rotate(choices.begin(), choices.end() - 1, choices.end());
-        fronted = true;
-      }
-    }
+    AppendChoices(*kind.collections[c], kind.ids[c], language, fronted, choices);
   }
-  cache.push_back({libraryId, 0, choices});
+  cache.Set(libraryId, choices, 0);
   return static_cast<uint32_t>(choices.size());
-}
-
-CPublicationReference CRegisterOnlyResearchConfiguration::Preferred(std::vector<SChoices>& cache,
-                                                                    uint32_t libraryId,
-                                                                    bool bibles) {
-  for (const SChoices& record : cache) {
-    if (record.libraryId != libraryId) continue;
-    if (record.choices.empty()) return {};
-    return At(record.choices, record.chosen).reference;
-  }
-  std::vector<CPublicationChoice> choices;
-  if (bibles) {
-    GetBibleChoices(libraryId, choices);
-  } else {
-    GetReferenceWorkChoices(libraryId, choices);
-  }
-  return choices.empty() ? CPublicationReference() : choices.front().reference;
-}
-
-void CRegisterOnlyResearchConfiguration::SetChoices(std::vector<SChoices>& cache,
-                                                    uint32_t libraryId,
-                                                    const std::vector<CPublicationChoice>& choices,
-                                                    uint32_t chosen) {
-  // A chosen index past the list would only fail later, when asked for.
-  if (!choices.empty() && chosen >= choices.size()) OutOfRange();
-  for (SChoices& record : cache) {
-    if (record.libraryId == libraryId) {
-      record.choices = choices;
-      record.chosen = chosen;
-      return;
-    }
-  }
-  cache.push_back({libraryId, chosen, choices});
 }
 
 uint32_t CRegisterOnlyResearchConfiguration::GetReferenceWorkChoices(
@@ -423,12 +362,12 @@ uint32_t CRegisterOnlyResearchConfiguration::GetReferenceWorkChoices(
 
 CPublicationReference CRegisterOnlyResearchConfiguration::GetPreferredReferenceWork(
     uint32_t libraryId) {
-  return Preferred(m_referenceWorkChoices, libraryId, false);
+  return PreferredChoice(*this, m_referenceWorkChoices, libraryId, false);
 }
 
 void CRegisterOnlyResearchConfiguration::SetReferenceWorkChoices(
     uint32_t libraryId, const std::vector<CPublicationChoice>& choices, uint32_t chosen) {
-  SetChoices(m_referenceWorkChoices, libraryId, choices, chosen);
+  m_referenceWorkChoices.Set(libraryId, choices, chosen);
 }
 
 uint32_t CRegisterOnlyResearchConfiguration::GetBibleChoices(
@@ -437,38 +376,27 @@ uint32_t CRegisterOnlyResearchConfiguration::GetBibleChoices(
 }
 
 CPublicationReference CRegisterOnlyResearchConfiguration::GetPreferredBible(uint32_t libraryId) {
-  return Preferred(m_bibleChoices, libraryId, true);
+  return PreferredChoice(*this, m_bibleChoices, libraryId, true);
 }
 
 void CRegisterOnlyResearchConfiguration::SetBibleChoices(
     uint32_t libraryId, const std::vector<CPublicationChoice>& choices, uint32_t chosen) {
-  SetChoices(m_bibleChoices, libraryId, choices, chosen);
+  m_bibleChoices.Set(libraryId, choices, chosen);
 }
 
 uint32_t CRegisterOnlyResearchConfiguration::GetMultimediaEntries(
     uint32_t id, std::vector<CMultimediaEntryReference>& entries) {
   entries.clear();
-  for (const auto& [cachedId, cached] : m_multimediaEntries) {
-    if (cachedId == id) {
-      entries = cached;
-      return static_cast<uint32_t>(entries.size());
-    }
-  }
+  if (m_multimediaEntries.Find(id, entries)) return static_cast<uint32_t>(entries.size());
   const fenk::CFENKString symbol = GetCollectionSymbol(id);
   for (const auto& collection : Multimedia()) AppendMultimediaEntries(*collection, symbol, entries);
-  m_multimediaEntries.emplace_back(id, entries);
+  m_multimediaEntries.Set(id, entries);
   return static_cast<uint32_t>(entries.size());
 }
 
 void CRegisterOnlyResearchConfiguration::SetMultimediaEntries(
     uint32_t id, const std::vector<CMultimediaEntryReference>& entries) {
-  for (auto& [cachedId, cached] : m_multimediaEntries) {
-    if (cachedId == id) {
-      cached = entries;
-      return;
-    }
-  }
-  m_multimediaEntries.emplace_back(id, entries);
+  m_multimediaEntries.Set(id, entries);
 }
 
 }  // namespace ure

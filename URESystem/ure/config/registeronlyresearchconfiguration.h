@@ -12,14 +12,9 @@
 
 #include "sgutil/core/mngpointer.h"
 #include "ure/config/iresearchconfiguration.h"
+#include "ure/config/publicationchoices.h"
 
 namespace ure {
-
-// Appends the entries of the multimedia collection that may serve the
-// collection of the symbol without being bound to a library.
-void AppendMultimediaEntries(IMultimediaManagerCollection& collection,
-                             const fenk::CFENKString& symbol,
-                             std::vector<CMultimediaEntryReference>& entries);
 
 class CRegisterOnlyResearchConfiguration : public IResearchConfiguration {
  public:
@@ -118,11 +113,6 @@ class CRegisterOnlyResearchConfiguration : public IResearchConfiguration {
     // The position of the id's first registration, or -1.
     ptrdiff_t Find(uint32_t id) const;
   };
-  struct SChoices {
-    uint32_t libraryId;
-    uint32_t chosen;
-    std::vector<CPublicationChoice> choices;
-  };
   // Where an id was found: its kind and its position among that kind's.
   struct SFound {
     int kind = -1;
@@ -134,11 +124,8 @@ class CRegisterOnlyResearchConfiguration : public IResearchConfiguration {
   // The multimedia list, made to start with the default collection.
   std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>>& Multimedia();
   template <class Collection>
-  uint32_t Choices(std::vector<SChoices>& cache, const SKind<Collection>& kind, uint32_t libraryId,
+  uint32_t Choices(CChoiceCache& cache, const SKind<Collection>& kind, uint32_t libraryId,
                    std::vector<CPublicationChoice>& choices);
-  CPublicationReference Preferred(std::vector<SChoices>& cache, uint32_t libraryId, bool bibles);
-  static void SetChoices(std::vector<SChoices>& cache, uint32_t libraryId,
-                         const std::vector<CPublicationChoice>& choices, uint32_t chosen);
 
   sgutil::TMngPointer<ICollectionIDProvider> m_provider;
   SKind<ILibrary> m_libraries;
@@ -151,9 +138,9 @@ class CRegisterOnlyResearchConfiguration : public IResearchConfiguration {
   uint32_t m_currentReferenceWorkId = 0;
   uint32_t m_currentBibleId = 0;
   int32_t m_currentMultimedia = -1;
-  std::vector<SChoices> m_bibleChoices;
-  std::vector<SChoices> m_referenceWorkChoices;
-  std::vector<std::pair<uint32_t, std::vector<CMultimediaEntryReference>>> m_multimediaEntries;
+  CChoiceCache m_bibleChoices;
+  CChoiceCache m_referenceWorkChoices;
+  CMultimediaEntryCache m_multimediaEntries;
 };
 
 }  // namespace ure

@@ -77,9 +77,9 @@ void CResearchConfiguration::CloseLocked() {
   m_biblesId = 0;
   m_publicationsLoaded = false;
   m_publications.clear();
-  m_referenceWorkChoices.clear();
-  m_bibleChoices.clear();
-  m_multimediaEntries.clear();
+  m_referenceWorkChoices.Clear();
+  m_bibleChoices.Clear();
+  m_multimediaEntries.Clear();
   m_multimedia.Release();
 }
 
@@ -544,68 +544,19 @@ bool CResearchConfiguration::FindMultimediaCollection(const fenk::CFENKString& s
 
 namespace ure {
 
-uint32_t CResearchConfiguration::Choices(std::vector<SChoices>& cache,
-                                         IPublicationCollection* collection,
+uint32_t CResearchConfiguration::Choices(CChoiceCache& cache, IPublicationCollection* collection,
                                          uint32_t collectionId, uint32_t libraryId,
                                          std::vector<CPublicationChoice>& choices) {
   choices.clear();
-  for (const SChoices& record : cache) {
-    if (record.libraryId == libraryId) {
-      choices = record.choices;
-      return static_cast<uint32_t>(choices.size());
-    }
-  }
+  if (cache.Find(libraryId, choices)) return static_cast<uint32_t>(choices.size());
   fenk::CFENKString title;
   fenk::CFENKString symbol;
   uint16_t language = 0xFFFF;
   GetLibraryInformation(libraryId, title, symbol, language);
   bool fronted = false;
-  const uint32_t count = collection == nullptr ? 0 : collection->GetEntryCount();
-  for (uint32_t entry = 0; entry < count; ++entry) {
-    choices.push_back({CPublicationReference(static_cast<int32_t>(entry), collectionId), true});
-    if (!fronted && collection->GetEntryLanguage(entry) == language) {
-      std::rotate(choices.begin(), choices.end() - 1, choices.end());
-      fronted = true;
-    }
-  }
-  cache.push_back({libraryId, 0, choices});
+  if (collection != nullptr) AppendChoices(*collection, collectionId, language, fronted, choices);
+  cache.Set(libraryId, choices, 0);
   return static_cast<uint32_t>(choices.size());
-}
-
-CPublicationReference CResearchConfiguration::Preferred(std::vector<SChoices>& cache,
-                                                        uint32_t libraryId, bool bibles) {
-  for (const SChoices& record : cache) {
-    if (record.libraryId != libraryId) continue;
-    if (record.choices.empty()) return {};
-    if (record.chosen >= record.choices.size()) {
-      throw std::out_of_range("invalid vector<T> subscript");
-    }
-    return record.choices[record.chosen].reference;
-  }
-  std::vector<CPublicationChoice> choices;
-  if (bibles) {
-    GetBibleChoices(libraryId, choices);
-  } else {
-    GetReferenceWorkChoices(libraryId, choices);
-  }
-  return choices.empty() ? CPublicationReference() : choices.front().reference;
-}
-
-void CResearchConfiguration::SetChoices(std::vector<SChoices>& cache, uint32_t libraryId,
-                                        const std::vector<CPublicationChoice>& choices,
-                                        uint32_t chosen) {
-  // A chosen index past the list would only fail later, when asked for.
-  if (!choices.empty() && chosen >= choices.size()) {
-    throw std::out_of_range("invalid vector<T> subscript");
-  }
-  for (SChoices& record : cache) {
-    if (record.libraryId == libraryId) {
-      record.choices = choices;
-      record.chosen = chosen;
-      return;
-    }
-  }
-  cache.push_back({libraryId, chosen, choices});
 }
 
 uint32_t CResearchConfiguration::GetReferenceWorkChoices(
@@ -618,13 +569,13 @@ uint32_t CResearchConfiguration::GetReferenceWorkChoices(
 
 CPublicationReference CResearchConfiguration::GetPreferredReferenceWork(uint32_t libraryId) {
   const Lock lock(m_lock);
-  return Preferred(m_referenceWorkChoices, libraryId, false);
+  return PreferredChoice(*this, m_referenceWorkChoices, libraryId, false);
 }
 
 void CResearchConfiguration::SetReferenceWorkChoices(
     uint32_t libraryId, const std::vector<CPublicationChoice>& choices, uint32_t chosen) {
   const Lock lock(m_lock);
-  SetChoices(m_referenceWorkChoices, libraryId, choices, chosen);
+  m_referenceWorkChoices.Set(libraryId, choices, chosen);
 }
 
 uint32_t CResearchConfiguration::GetBibleChoices(uint32_t libraryId,
@@ -636,14 +587,14 @@ uint32_t CResearchConfiguration::GetBibleChoices(uint32_t libraryId,
 
 CPublicationReference CResearchConfiguration::GetPreferredBible(uint32_t libraryId) {
   const Lock lock(m_lock);
-  return Preferred(m_bibleChoices, libraryId, true);
+  return PreferredChoice(*this, m_bibleChoices, libraryId, true);
 }
 
 void CResearchConfiguration::SetBibleChoices(uint32_t libraryId,
                                              const std::vector<CPublicationChoice>& choices,
                                              uint32_t chosen) {
   const Lock lock(m_lock);
-  SetChoices(m_bibleChoices, libraryId, choices, chosen);
+  m_bibleChoices.Set(libraryId, choices, chosen);
 }
 
 }  // namespace ure
@@ -654,28 +605,17 @@ uint32_t CResearchConfiguration::GetMultimediaEntries(
     uint32_t id, std::vector<CMultimediaEntryReference>& entries) {
   const Lock lock(m_lock);
   entries.clear();
-  for (const auto& [cachedId, cached] : m_multimediaEntries) {
-    if (cachedId == id) {
-      entries = cached;
-      return static_cast<uint32_t>(entries.size());
-    }
-  }
+  if (m_multimediaEntries.Find(id, entries)) return static_cast<uint32_t>(entries.size());
   m_registered.GetMultimediaEntries(id, entries);
   AppendMultimediaEntries(*OwnMultimedia(), GetCollectionSymbol(id), entries);
-  m_multimediaEntries.emplace_back(id, entries);
+  m_multimediaEntries.Set(id, entries);
   return static_cast<uint32_t>(entries.size());
 }
 
 void CResearchConfiguration::SetMultimediaEntries(
     uint32_t id, const std::vector<CMultimediaEntryReference>& entries) {
   const Lock lock(m_lock);
-  for (auto& [cachedId, cached] : m_multimediaEntries) {
-    if (cachedId == id) {
-      cached = entries;
-      return;
-    }
-  }
-  m_multimediaEntries.emplace_back(id, entries);
+  m_multimediaEntries.Set(id, entries);
 }
 
 }  // namespace ure

@@ -109,12 +109,6 @@ class CResearchConfiguration : public IResearchConfiguration {
     int kind = -1;
     size_t index = 0;
   };
-  // A library's choices of one kind and the chosen one.
-  struct SChoices {
-    uint32_t libraryId;
-    uint32_t chosen;
-    std::vector<CPublicationChoice> choices;
-  };
   struct SPublicationCollection {
     uint32_t id;
     sgutil::TMngPointer<IPublicationCollection> collection;
@@ -136,12 +130,8 @@ class CResearchConfiguration : public IResearchConfiguration {
   void CloseLocked();
   // The choices of the collection (reference works or Bibles) for the
   // library, built on first request into the cache.
-  uint32_t Choices(std::vector<SChoices>& cache, IPublicationCollection* collection,
-                   uint32_t collectionId, uint32_t libraryId,
-                   std::vector<CPublicationChoice>& choices);
-  CPublicationReference Preferred(std::vector<SChoices>& cache, uint32_t libraryId, bool bibles);
-  static void SetChoices(std::vector<SChoices>& cache, uint32_t libraryId,
-                         const std::vector<CPublicationChoice>& choices, uint32_t chosen);
+  uint32_t Choices(CChoiceCache& cache, IPublicationCollection* collection, uint32_t collectionId,
+                   uint32_t libraryId, std::vector<CPublicationChoice>& choices);
   // The own multimedia collection, loaded on first need.
   const sgutil::TMngPointer<IMultimediaManagerCollection>& OwnMultimedia();
 
@@ -166,9 +156,9 @@ class CResearchConfiguration : public IResearchConfiguration {
   uint32_t m_biblesId = 0;
   bool m_publicationsLoaded = false;
   std::vector<SPublicationCollection> m_publications;
-  std::vector<SChoices> m_referenceWorkChoices;
-  std::vector<SChoices> m_bibleChoices;
-  std::vector<std::pair<uint32_t, std::vector<CMultimediaEntryReference>>> m_multimediaEntries;
+  CChoiceCache m_referenceWorkChoices;
+  CChoiceCache m_bibleChoices;
+  CMultimediaEntryCache m_multimediaEntries;
   sgutil::TMngPointer<IMultimediaManagerCollection> m_multimedia;
 };
 
