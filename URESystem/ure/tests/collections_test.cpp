@@ -21,6 +21,7 @@
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/listfilewriter.h"
+#include "librarywriter/multimediawriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "platform/utf.h"
 #include "publicationtestfile.h"
@@ -45,6 +46,7 @@
 #include "ure/config/researchconfiguration.h"
 #include "ure/config/uresystem.h"
 #include "ure/libraryfilenames.h"
+#include "ure/multimedia/multimediamanager.h"
 #include "ure/multimedia/multimediamanagercollection.h"
 #include "ure/publication/publication.h"
 #include "ure/ureexceptions.h"
@@ -863,6 +865,56 @@ TEST_F(ResearchConfigurationTest, ThreadsReadDocumentsOfOneConfiguration) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_THAT(wrong, ::testing::Each(0));
+}
+
+TEST_F(ResearchConfigurationTest,
+       ALibraryAndItsPublicationsKeepOneManagerOverTheirMultimediaFiles) {
+  PutAllLists();
+  // The multimedia files are named after the library, in its folder.
+  librarywriter::CMultimediaDataWriter data;
+  data.language = kLanguage;
+  Put("Lib/Main.mmdb", data.Build());
+  Put("Lib/Main.mmrx", librarywriter::CMultimediaIndexWriter().Build());
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  const auto library = m_configuration.GetLibrary(m_configuration.GetLibraryID(0));
+  const auto manager = library->GetMultimediaManager();
+  ASSERT_FALSE(manager == nullptr);
+  EXPECT_EQ(library->GetMultimediaManager().Get(), manager.Get());
+  EXPECT_TRUE(manager->HasData());
+  EXPECT_TRUE(manager->HasIndex());
+  EXPECT_FALSE(manager->HasDictionary());
+  EXPECT_EQ(manager->GetKind(), CMultimediaManager::kLibraryKind);
+  fenk::CFENKString symbol;
+  fenk::CFENKString publication;
+  int32_t year = -1;
+  manager->GetRestrictions(symbol, publication, year);
+  EXPECT_EQ(symbol, L("LIB"));
+  EXPECT_TRUE(publication.empty());
+  EXPECT_EQ(year, 0);
+
+  // A publication's manager works over the files named after it, for the
+  // library, the publication and its year.
+  Put("Lib/GEN.mmdb", data.Build());
+  sgutil::TMngPointer<IPublication> opened;
+  library->GetPublication(opened, 0);
+  const auto genesis = opened.DynamicCast<CPublication>();
+  ASSERT_FALSE(genesis == nullptr);
+  const auto own = genesis->GetMultimediaManager();
+  EXPECT_EQ(genesis->GetMultimediaManager().Get(), own.Get());
+  EXPECT_TRUE(own->HasData());
+  EXPECT_FALSE(own->HasIndex());
+  EXPECT_EQ(own->GetKind(), CMultimediaManager::kPublicationKind);
+  own->GetRestrictions(symbol, publication, year);
+  EXPECT_EQ(symbol, L("LIB"));
+  EXPECT_EQ(publication, genesis->GetSymbol());
+  EXPECT_EQ(year, genesis->GetYear());
+
+  // Without the files the manager is there, empty.
+  m_research.Remove("RESEARCH", "Lib/Main.mmdb");
+  m_research.Remove("RESEARCH", "Lib/Main.mmrx");
+  const auto bare = m_configuration.GetLibrary(m_configuration.GetLibraryID(0));
+  ASSERT_NE(bare.Get(), library.Get());
+  EXPECT_FALSE(bare->GetMultimediaManager()->HasData());
 }
 
 // ---- Collections registered at run time ----------------------------------------------
