@@ -58,16 +58,29 @@ CPublicationReference PreferredChoice(IResearchConfiguration& configuration, CCh
   return choices.empty() ? CPublicationReference() : choices.front().reference;
 }
 
-void AppendChoices(IPublicationCollection& collection, uint32_t collectionId, uint16_t language,
-                   bool& fronted, std::vector<CPublicationChoice>& choices) {
-  const uint32_t count = collection.GetEntryCount();
-  for (uint32_t entry = 0; entry < count; ++entry) {
-    choices.push_back({CPublicationReference(static_cast<int32_t>(entry), collectionId), true});
-    if (!fronted && collection.GetEntryLanguage(entry) == language) {
-      std::rotate(choices.begin(), choices.end() - 1, choices.end());
-      fronted = true;
+uint32_t LibraryChoices(
+    IResearchConfiguration& configuration, CChoiceCache& cache, uint32_t libraryId,
+    const std::vector<std::pair<IPublicationCollection*, uint32_t>>& collections,
+    std::vector<CPublicationChoice>& choices) {
+  choices.clear();
+  if (cache.Find(libraryId, choices)) return static_cast<uint32_t>(choices.size());
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0xFFFF;
+  configuration.GetLibraryInformation(libraryId, title, symbol, language);
+  bool fronted = false;
+  for (const auto& [collection, collectionId] : collections) {
+    const uint32_t count = collection->GetEntryCount();
+    for (uint32_t entry = 0; entry < count; ++entry) {
+      choices.push_back({CPublicationReference(static_cast<int32_t>(entry), collectionId), true});
+      if (!fronted && collection->GetEntryLanguage(entry) == language) {
+        std::rotate(choices.begin(), choices.end() - 1, choices.end());
+        fronted = true;
+      }
     }
   }
+  cache.Set(libraryId, choices, 0);
+  return static_cast<uint32_t>(choices.size());
 }
 
 bool CMultimediaEntryCache::Find(uint32_t id,

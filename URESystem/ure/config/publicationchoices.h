@@ -44,11 +44,14 @@ class CChoiceCache {
 CPublicationReference PreferredChoice(IResearchConfiguration& configuration, CChoiceCache& cache,
                                       uint32_t libraryId, bool bibles);
 
-// Appends a choice for every entry of the collection. The first entry in
-// the language goes to the front of the list, unless one went there before
-// (fronted tells, and is set when this one does).
-void AppendChoices(IPublicationCollection& collection, uint32_t collectionId, uint16_t language,
-                   bool& fronted, std::vector<CPublicationChoice>& choices);
+// The library's choices among the entries of the collections (each with
+// its id), kept in the cache: the first entry in the library's language in
+// front, the others in collection and entry order. Throws as the
+// configuration's GetLibraryInformation for an id that names no library.
+uint32_t LibraryChoices(
+    IResearchConfiguration& configuration, CChoiceCache& cache, uint32_t libraryId,
+    const std::vector<std::pair<IPublicationCollection*, uint32_t>>& collections,
+    std::vector<CPublicationChoice>& choices);
 
 // The multimedia entry lists, by collection id.
 class CMultimediaEntryCache {

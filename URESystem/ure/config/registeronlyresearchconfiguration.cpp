@@ -341,18 +341,11 @@ uint32_t CRegisterOnlyResearchConfiguration::Choices(CChoiceCache& cache,
                                                      const SKind<Collection>& kind,
                                                      uint32_t libraryId,
                                                      std::vector<CPublicationChoice>& choices) {
-  choices.clear();
-  if (cache.Find(libraryId, choices)) return static_cast<uint32_t>(choices.size());
-  fenk::CFENKString title;
-  fenk::CFENKString symbol;
-  uint16_t language = 0xFFFF;
-  GetLibraryInformation(libraryId, title, symbol, language);
-  bool fronted = false;
+  std::vector<std::pair<IPublicationCollection*, uint32_t>> collections;
   for (size_t c = 0; c < kind.collections.size(); ++c) {
-    AppendChoices(*kind.collections[c], kind.ids[c], language, fronted, choices);
+    collections.emplace_back(kind.collections[c].Get(), kind.ids[c]);
   }
-  cache.Set(libraryId, choices, 0);
-  return static_cast<uint32_t>(choices.size());
+  return LibraryChoices(*this, cache, libraryId, collections, choices);
 }
 
 uint32_t CRegisterOnlyResearchConfiguration::GetReferenceWorkChoices(

@@ -547,16 +547,9 @@ namespace ure {
 uint32_t CResearchConfiguration::Choices(CChoiceCache& cache, IPublicationCollection* collection,
                                          uint32_t collectionId, uint32_t libraryId,
                                          std::vector<CPublicationChoice>& choices) {
-  choices.clear();
-  if (cache.Find(libraryId, choices)) return static_cast<uint32_t>(choices.size());
-  fenk::CFENKString title;
-  fenk::CFENKString symbol;
-  uint16_t language = 0xFFFF;
-  GetLibraryInformation(libraryId, title, symbol, language);
-  bool fronted = false;
-  if (collection != nullptr) AppendChoices(*collection, collectionId, language, fronted, choices);
-  cache.Set(libraryId, choices, 0);
-  return static_cast<uint32_t>(choices.size());
+  std::vector<std::pair<IPublicationCollection*, uint32_t>> collections;
+  if (collection != nullptr) collections.emplace_back(collection, collectionId);
+  return LibraryChoices(*this, cache, libraryId, collections, choices);
 }
 
 uint32_t CResearchConfiguration::GetReferenceWorkChoices(
