@@ -19,6 +19,7 @@
 #include "ure/library/libraryusertrackingthread.h"
 #include "ure/library/organisationswitches.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "ure/multimedia/multimediamanager.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"
 #include "ure/ureexceptions.h"
@@ -164,6 +165,11 @@ std::u16string CLibrary::GetLibraryInformationFilePath(sgutil::CSession* session
 
 void CLibrary::Open() {
   const SAssociationPath index = Split(m_libraryPath, m_configuration.GetLibraryIndexFileName());
+  // An empty multimedia path is the library's own folder.
+  const SAssociationPath multimedia = Split(m_libraryPath, m_configuration.GetMultimediaPath());
+  m_multimediaFactory.Reset(new CMultimediaManagerFactory(
+      m_session, multimedia.key,
+      sgutil::CPath::Combine(multimedia.path, m_configuration.GetMultimediaBaseFileName())));
   const SAssociationPath viewFile = Split(m_libraryPath, m_configuration.GetViewFileName());
   const SAssociationPath views =
       Split(m_libraryPath, m_configuration.HasViewsPath() ? m_configuration.GetViewsPath()
@@ -597,7 +603,20 @@ sgutil::TMngPointer<ILibraryTheme> CLibrary::GetTheme(uint32_t theme) {
 
 fenk::CFENKString CLibrary::GetThemeName(uint32_t theme) { return Themes().GetThemeName(theme); }
 
-sgutil::TMngPointer<IMultimediaManager> CLibrary::GetMultimediaManager() { return {}; }
+sgutil::TMngPointer<IMultimediaManager> CLibrary::GetMultimediaManager() {
+  if (!m_multimediaBuilt.load(std::memory_order_acquire)) {
+    sgutil::CMutexLock lock(m_multimediaLock);
+    if (!m_multimediaBuilt.load(std::memory_order_relaxed)) {
+      std::u16string symbol;
+      GetSymbol(symbol);
+      m_multimediaFactory->CreateManager(m_multimedia, CMultimediaManager::kLibraryKind,
+                                         fenk::ConvertWStringToFENK(m_session, symbol, 0xFFFF, 0),
+                                         {}, 0);
+      m_multimediaBuilt.store(true, std::memory_order_release);
+    }
+  }
+  return m_multimedia;
+}
 
 sgutil::TMngPointer<ILibraryIndex> CLibrary::GetLibraryIndex() {
   return sgutil::TMngPointer<ILibraryIndex>(m_libraryIndex);

@@ -36,6 +36,7 @@ class ILibraryThemeCollection;
 class ILibraryThemeCollectionFactory;
 class ILibraryViewCollection;
 class ILibraryViewCollectionFactory;
+class IMultimediaManagerFactory;
 
 class CLibrary : public ILibrary {
  public:
@@ -123,7 +124,8 @@ class CLibrary : public ILibrary {
   uint32_t GetThemeCount() override;
   sgutil::TMngPointer<ILibraryTheme> GetTheme(uint32_t theme) override;
   fenk::CFENKString GetThemeName(uint32_t theme) override;
-  // Empty until multimedia managers are built.
+  // The library-wide manager over the library's multimedia files, made on
+  // first request and kept; an empty manager without files.
   sgutil::TMngPointer<IMultimediaManager> GetMultimediaManager() override;
   sgutil::TMngPointer<ILibraryIndex> GetLibraryIndex() override;
   fenk::CFENKString& ApplyLinkUrlPrefixOverride(fenk::CFENKString& result,
@@ -176,6 +178,10 @@ class CLibrary : public ILibrary {
   sgutil::TMngPointer<ILibraryThemeCollection> m_themes;
   sgutil::CMutex m_themeLock{0};
   std::atomic<bool> m_themesBuilt{false};
+  sgutil::TMngPointer<IMultimediaManagerFactory> m_multimediaFactory;
+  sgutil::TMngPointer<IMultimediaManager> m_multimedia;
+  sgutil::CMutex m_multimediaLock{0};
+  std::atomic<bool> m_multimediaBuilt{false};
   std::unique_ptr<CCardCatalog> m_catalog;
   std::u16string m_libraryPath;
   std::u16string m_libraryName;

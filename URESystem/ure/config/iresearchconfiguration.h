@@ -49,6 +49,17 @@ struct CMultimediaEntryReference {
   int32_t value = 0;
 };
 
+// A collection registered into a configuration at run time: the
+// collection, its kind (one of IResearchConfiguration's kinds), the id the
+// registering code drew through NewCollectionID and the storage of its
+// file, which may be empty.
+struct CCollectionRegistration {
+  sgutil::TMngPointer<IPublicationCollection> collection;
+  int32_t kind = 0;
+  uint32_t id = 0;
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+};
+
 class IResearchConfiguration {
  public:
   // The kinds GetCollectionKind answers.
@@ -88,6 +99,11 @@ class IResearchConfiguration {
   virtual bool GetCollectionFileStorage(uint32_t id,
                                         sgutil::TMngPointer<sgdas::IFileStorage>& storage) = 0;
   virtual uint32_t NewCollectionID() = 0;
+  // Adds a collection after the ones the configuration loads itself; false
+  // when the collection is not of the interface its kind names, or for an
+  // unknown kind. Ids are not checked: a repeated id is found as its first
+  // registration.
+  virtual bool RegisterCollection(CCollectionRegistration record) = 0;
 
   // --- Libraries ---------------------------------------------------------------
   virtual uint32_t GetLibraryCount() = 0;

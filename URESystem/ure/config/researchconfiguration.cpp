@@ -44,6 +44,7 @@ CResearchConfiguration::~CResearchConfiguration() = default;
 bool CResearchConfiguration::Open(const sgutil::TMngPointer<ICollectionIDProvider>& provider) {
   const Lock lock(m_lock);
   CloseLocked();
+  m_registered.Open(provider);
   m_provider = provider;
   m_libraryIds.SetSource(m_provider.Get());
   m_libraryIds.Reset();
@@ -70,6 +71,7 @@ void CResearchConfiguration::Close() {
 
 void CResearchConfiguration::CloseLocked() {
   m_provider.Release();
+  m_registered.Close();
   m_libraryIds.SetSource(nullptr);
   m_libraryIds.Reset();
   m_librariesLoaded = false;
@@ -84,12 +86,10 @@ void CResearchConfiguration::CloseLocked() {
   m_biblesId = 0;
   m_publicationsLoaded = false;
   m_publications.clear();
-  m_referenceWorkChoices.clear();
-  m_bibleChoices.clear();
-  m_multimediaEntries.clear();
+  m_referenceWorkChoices.Clear();
+  m_bibleChoices.Clear();
+  m_multimediaEntries.Clear();
   m_multimedia.Release();
-  m_registeredMultimedia.clear();
-  m_currentRegisteredMultimedia = -1;
 }
 
 void CResearchConfiguration::RequireOpen() const {
@@ -102,6 +102,11 @@ uint32_t CResearchConfiguration::NewCollectionID() {
   const Lock lock(m_lock);
   RequireOpen();
   return m_provider->GetNextID();
+}
+
+bool CResearchConfiguration::RegisterCollection(CCollectionRegistration record) {
+  const Lock lock(m_lock);
+  return m_registered.RegisterCollection(std::move(record));
 }
 
 // --- Loading --------------------------------------------------------------------------
@@ -166,6 +171,7 @@ CResearchConfiguration::SFound CResearchConfiguration::Find(uint32_t id) {
   LoadReferenceWorks();
   // A list that is absent keeps id 0, which names no collection.
   if (id == 0) return {};
+  if (m_registered.HasCollection(id)) return {kRegistered, 0};
   if (m_referenceWorks != nullptr && id == m_referenceWorksId) {
     return {kReferenceWorkCollection, 0};
   }
@@ -212,6 +218,7 @@ fenk::CFENKString CResearchConfiguration::GetCollectionTitle(uint32_t id) {
     case kReferenceWorkCollection: m_referenceWorks->GetTitle(title); break;
     case kBibleCollection: m_bibles->GetTitle(title); break;
     case kPublicationCollection: m_publications[found.index].collection->GetTitle(title); break;
+    case kRegistered: return m_registered.GetCollectionTitle(id);
     default: return {};
   }
   return fenk::ConvertWStringToFENK(m_session, title, 0xFFFF, 0);
@@ -227,6 +234,7 @@ fenk::CFENKString CResearchConfiguration::GetCollectionSymbol(uint32_t id) {
     case kReferenceWorkCollection: m_referenceWorks->GetSymbol(symbol); break;
     case kBibleCollection: m_bibles->GetSymbol(symbol); break;
     case kPublicationCollection: m_publications[found.index].collection->GetSymbol(symbol); break;
+    case kRegistered: return m_registered.GetCollectionSymbol(id);
     default: return {};
   }
   return fenk::ConvertWStringToFENK(m_session, symbol, 0xFFFF, 0);
@@ -241,6 +249,7 @@ sgutil::TMngPointer<IPublicationCollection> CResearchConfiguration::GetCollectio
       return m_referenceWorks.DynamicCast<IPublicationCollection>();
     case kBibleCollection: return m_bibles.DynamicCast<IPublicationCollection>();
     case kPublicationCollection: return m_publications[found.index].collection;
+    case kRegistered: return m_registered.GetCollection(id);
     default: Unavailable(u"Publication collection is unavailable.");
   }
 }
@@ -249,7 +258,7 @@ int CResearchConfiguration::GetCollectionKind(uint32_t id) {
   const Lock lock(m_lock);
   const SFound found = Find(id);
   if (found.kind < 0) Unavailable(u"Library is unavailable.");
-  return found.kind;
+  return found.kind == kRegistered ? m_registered.GetCollectionKind(id) : found.kind;
 }
 
 bool CResearchConfiguration::GetCollectionFileStorage(
@@ -264,6 +273,7 @@ bool CResearchConfiguration::GetCollectionFileStorage(
       break;
     case kBibleCollection: storage = CBibleCollectionFactory(m_session, 0, false).GetFileStorage(); break;
     case kPublicationCollection: storage = m_publications[found.index].storage; break;
+    case kRegistered: m_registered.GetCollectionFileStorage(id, storage); break;
     default: break;
   }
   return !(storage == nullptr);
@@ -274,29 +284,39 @@ bool CResearchConfiguration::GetCollectionFileStorage(
 uint32_t CResearchConfiguration::GetLibraryCount() {
   const Lock lock(m_lock);
   LoadLibraries();
-  return m_libraries == nullptr ? 0 : m_libraries->GetCount();
+  return m_registered.GetLibraryCount() + (m_libraries == nullptr ? 0 : m_libraries->GetCount());
 }
 
+// The loaded libraries come first, then the registered ones.
 uint32_t CResearchConfiguration::GetLibraryID(uint32_t index) {
   const Lock lock(m_lock);
   LoadLibraries();
   const std::vector<uint32_t>& ids = m_libraryIds.GetIDs();
-  return index < ids.size() ? ids[index] : 0;
+  if (index < ids.size()) return ids[index];
+  index -= static_cast<uint32_t>(ids.size());
+  return index < m_registered.GetLibraryCount() ? m_registered.GetLibraryID(index) : 0;
 }
 
 void CResearchConfiguration::SelectLibrary(uint32_t index) {
   const Lock lock(m_lock);
   LoadLibraries();
   const std::vector<uint32_t>& ids = m_libraryIds.GetIDs();
-  if (index < ids.size()) m_currentLibraryId = ids[index];
+  if (index < ids.size()) {
+    m_registered.ClearCurrentLibrary();
+    m_currentLibraryId = ids[index];
+  } else if (index - ids.size() < m_registered.GetLibraryCount()) {
+    m_registered.SelectLibrary(static_cast<uint32_t>(index - ids.size()));
+  }
 }
 
 uint32_t CResearchConfiguration::GetCurrentLibraryID() {
   const Lock lock(m_lock);
+  if (m_registered.HasCurrentLibrary()) return m_registered.GetCurrentLibraryID();
   LoadLibraries();
   const std::vector<uint32_t>& ids = m_libraryIds.GetIDs();
   if (m_currentLibraryId == 0 && !ids.empty()) m_currentLibraryId = ids.front();
-  return m_currentLibraryId;
+  // Without loaded libraries the first registered one is current.
+  return m_currentLibraryId != 0 ? m_currentLibraryId : m_registered.GetCurrentLibraryID();
 }
 
 size_t CResearchConfiguration::LibraryIndex(uint32_t id) {
@@ -312,6 +332,9 @@ bool CResearchConfiguration::GetLibraryInformation(uint32_t id, fenk::CFENKStrin
                                                    fenk::CFENKString& symbol,
                                                    uint16_t& language) {
   const Lock lock(m_lock);
+  if (id != 0 && m_registered.IsCollectionAvailable(id)) {
+    return m_registered.GetLibraryInformation(id, title, symbol, language);
+  }
   const size_t index = LibraryIndex(id);
   CLibraryProperties properties;
   try {
@@ -329,6 +352,7 @@ bool CResearchConfiguration::GetLibraryInformation(uint32_t id, fenk::CFENKStrin
 
 sgutil::TMngPointer<ILibrary> CResearchConfiguration::GetLibrary(uint32_t id) {
   const Lock lock(m_lock);
+  if (id != 0 && m_registered.IsCollectionAvailable(id)) return m_registered.GetLibrary(id);
   return OpenLibrary(LibraryIndex(id));
 }
 
@@ -343,25 +367,51 @@ sgutil::TMngPointer<ILibrary> CResearchConfiguration::OpenLibrary(size_t index) 
 
 // --- Reference works, Bibles and publication lists -------------------------------------
 
+// The loaded collection, when there is one, is index 0; the registered
+// ones follow.
 uint32_t CResearchConfiguration::GetReferenceWorkCollectionCount() {
   const Lock lock(m_lock);
   LoadReferenceWorks();
-  return m_referenceWorks == nullptr ? 0 : 1;
+  return m_registered.GetReferenceWorkCollectionCount() + (m_referenceWorks == nullptr ? 0 : 1);
 }
 
 uint32_t CResearchConfiguration::GetReferenceWorkCollectionID(uint32_t index) {
-  return index == 0 ? GetCurrentReferenceWorkCollectionID() : 0;
+  const Lock lock(m_lock);
+  LoadReferenceWorks();
+  const uint32_t loaded = m_referenceWorks == nullptr ? 0 : 1;
+  if (index < loaded) return m_referenceWorksId;
+  return index - loaded < m_registered.GetReferenceWorkCollectionCount()
+             ? m_registered.GetReferenceWorkCollectionID(index - loaded)
+             : 0;
+}
+
+void CResearchConfiguration::SelectReferenceWorkCollection(uint32_t index) {
+  const Lock lock(m_lock);
+  LoadReferenceWorks();
+  const uint32_t loaded = m_referenceWorks == nullptr ? 0 : 1;
+  if (index < loaded) {
+    m_registered.ClearCurrentReferenceWorkCollection();
+  } else if (index - loaded < m_registered.GetReferenceWorkCollectionCount()) {
+    m_registered.SelectReferenceWorkCollection(index - loaded);
+  }
 }
 
 uint32_t CResearchConfiguration::GetCurrentReferenceWorkCollectionID() {
   const Lock lock(m_lock);
+  if (m_registered.HasCurrentReferenceWorkCollection()) {
+    return m_registered.GetCurrentReferenceWorkCollectionID();
+  }
   LoadReferenceWorks();
-  return m_referenceWorksId;
+  return m_referenceWorks != nullptr ? m_referenceWorksId
+                                     : m_registered.GetCurrentReferenceWorkCollectionID();
 }
 
 sgutil::TMngPointer<IReferenceWorkCollection> CResearchConfiguration::GetReferenceWorkCollection(
     uint32_t id) {
   const Lock lock(m_lock);
+  if (id != 0 && m_registered.IsCollectionAvailable(id)) {
+    return m_registered.GetReferenceWorkCollection(id);
+  }
   LoadReferenceWorks();
   if (id == 0 || id != m_referenceWorksId) {
     Unavailable(u"Reference work collection is unavailable.");
@@ -372,21 +422,40 @@ sgutil::TMngPointer<IReferenceWorkCollection> CResearchConfiguration::GetReferen
 uint32_t CResearchConfiguration::GetBibleCollectionCount() {
   const Lock lock(m_lock);
   LoadBibles();
-  return m_bibles == nullptr ? 0 : 1;
+  return m_registered.GetBibleCollectionCount() + (m_bibles == nullptr ? 0 : 1);
 }
 
 uint32_t CResearchConfiguration::GetBibleCollectionID(uint32_t index) {
-  return index == 0 ? GetCurrentBibleCollectionID() : 0;
+  const Lock lock(m_lock);
+  LoadBibles();
+  const uint32_t loaded = m_bibles == nullptr ? 0 : 1;
+  if (index < loaded) return m_biblesId;
+  return index - loaded < m_registered.GetBibleCollectionCount()
+             ? m_registered.GetBibleCollectionID(index - loaded)
+             : 0;
+}
+
+void CResearchConfiguration::SelectBibleCollection(uint32_t index) {
+  const Lock lock(m_lock);
+  LoadBibles();
+  const uint32_t loaded = m_bibles == nullptr ? 0 : 1;
+  if (index < loaded) {
+    m_registered.ClearCurrentBibleCollection();
+  } else if (index - loaded < m_registered.GetBibleCollectionCount()) {
+    m_registered.SelectBibleCollection(index - loaded);
+  }
 }
 
 uint32_t CResearchConfiguration::GetCurrentBibleCollectionID() {
   const Lock lock(m_lock);
+  if (m_registered.HasCurrentBibleCollection()) return m_registered.GetCurrentBibleCollectionID();
   LoadBibles();
-  return m_biblesId;
+  return m_bibles != nullptr ? m_biblesId : m_registered.GetCurrentBibleCollectionID();
 }
 
 sgutil::TMngPointer<IBibleCollection> CResearchConfiguration::GetBibleCollection(uint32_t id) {
   const Lock lock(m_lock);
+  if (id != 0 && m_registered.IsCollectionAvailable(id)) return m_registered.GetBibleCollection(id);
   LoadBibles();
   if (id == 0 || id != m_biblesId) Unavailable(u"Bible collection is unavailable.");
   return m_bibles;
@@ -395,13 +464,18 @@ sgutil::TMngPointer<IBibleCollection> CResearchConfiguration::GetBibleCollection
 uint32_t CResearchConfiguration::GetPublicationCollectionCount() {
   const Lock lock(m_lock);
   LoadPublicationCollections();
-  return static_cast<uint32_t>(m_publications.size());
+  return static_cast<uint32_t>(m_publications.size()) +
+         m_registered.GetPublicationCollectionCount();
 }
 
 uint32_t CResearchConfiguration::GetPublicationCollectionID(uint32_t index) {
   const Lock lock(m_lock);
   LoadPublicationCollections();
-  return index < m_publications.size() ? m_publications[index].id : 0;
+  if (index < m_publications.size()) return m_publications[index].id;
+  index -= static_cast<uint32_t>(m_publications.size());
+  return index < m_registered.GetPublicationCollectionCount()
+             ? m_registered.GetPublicationCollectionID(index)
+             : 0;
 }
 
 }  // namespace ure
@@ -426,37 +500,30 @@ const sgutil::TMngPointer<IMultimediaManagerCollection>& CResearchConfiguration:
   return m_multimedia;
 }
 
-std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>>&
-CResearchConfiguration::RegisteredMultimedia() {
-  if (m_registeredMultimedia.empty()) {
-    m_registeredMultimedia.emplace_back(new CRegisterOnlyMultimediaManagerCollection(
-        fenk::WStringToFENK(u"REGISTER_ONLY_MULTIMEDIA", 0xFFFF, 0),
-        fenk::WStringToFENK(u"reg_multimedia", 0xFFFF, 0)));
-    m_currentRegisteredMultimedia = 0;
-  }
-  return m_registeredMultimedia;
-}
-
+// The own collection is index 0; the registered ones follow, the first of
+// them the register-only default one, which is current once made.
 uint32_t CResearchConfiguration::GetMultimediaCollectionCount() {
   const Lock lock(m_lock);
-  return static_cast<uint32_t>(RegisteredMultimedia().size()) + 1;
+  return m_registered.GetMultimediaCollectionCount() + 1;
 }
 
 void CResearchConfiguration::SelectMultimediaCollection(uint32_t index) {
   const Lock lock(m_lock);
-  const auto& registered = RegisteredMultimedia();
+  const uint32_t registered = m_registered.GetMultimediaCollectionCount();
   if (index == 0) {
-    m_currentRegisteredMultimedia = -1;
-  } else if (index - 1 < registered.size()) {
-    m_currentRegisteredMultimedia = static_cast<int32_t>(index - 1);
+    m_registered.ClearCurrentMultimediaCollection();
+  } else if (index - 1 < registered) {
+    m_registered.SelectMultimediaCollection(index - 1);
   }
 }
 
 sgutil::TMngPointer<IMultimediaManagerCollection>
 CResearchConfiguration::GetCurrentMultimediaCollection() {
   const Lock lock(m_lock);
-  const auto& registered = RegisteredMultimedia();
-  if (m_currentRegisteredMultimedia >= 0) return registered[m_currentRegisteredMultimedia];
+  m_registered.GetMultimediaCollectionCount();
+  if (m_registered.HasCurrentMultimediaCollection()) {
+    return m_registered.GetCurrentMultimediaCollection();
+  }
   return OwnMultimedia();
 }
 
@@ -464,9 +531,9 @@ sgutil::TMngPointer<IMultimediaManagerCollection> CResearchConfiguration::GetMul
     uint32_t index) {
   const Lock lock(m_lock);
   if (index == 0) return OwnMultimedia();
-  const auto& registered = RegisteredMultimedia();
-  return index - 1 < registered.size() ? registered[index - 1]
-                                       : sgutil::TMngPointer<IMultimediaManagerCollection>();
+  return index - 1 < m_registered.GetMultimediaCollectionCount()
+             ? m_registered.GetMultimediaCollection(index - 1)
+             : sgutil::TMngPointer<IMultimediaManagerCollection>();
 }
 
 bool CResearchConfiguration::FindMultimediaCollection(const fenk::CFENKString& symbol,
@@ -476,82 +543,22 @@ bool CResearchConfiguration::FindMultimediaCollection(const fenk::CFENKString& s
     index = 0;
     return true;
   }
-  const auto& registered = RegisteredMultimedia();
-  for (uint32_t i = 0; i < registered.size(); ++i) {
-    if (registered[i]->GetSymbol() == symbol) {
-      index = i + 1;
-      return true;
-    }
-  }
-  return false;
+  uint32_t registered = 0;
+  if (!m_registered.FindMultimediaCollection(symbol, registered)) return false;
+  index = registered + 1;
+  return true;
 }
 
 }  // namespace ure
 
 namespace ure {
 
-uint32_t CResearchConfiguration::Choices(std::vector<SChoices>& cache,
-                                         IPublicationCollection* collection,
+uint32_t CResearchConfiguration::Choices(CChoiceCache& cache, IPublicationCollection* collection,
                                          uint32_t collectionId, uint32_t libraryId,
                                          std::vector<CPublicationChoice>& choices) {
-  choices.clear();
-  for (const SChoices& record : cache) {
-    if (record.libraryId == libraryId) {
-      choices = record.choices;
-      return static_cast<uint32_t>(choices.size());
-    }
-  }
-  fenk::CFENKString title;
-  fenk::CFENKString symbol;
-  uint16_t language = 0xFFFF;
-  GetLibraryInformation(libraryId, title, symbol, language);
-  bool fronted = false;
-  const uint32_t count = collection == nullptr ? 0 : collection->GetEntryCount();
-  for (uint32_t entry = 0; entry < count; ++entry) {
-    choices.push_back({CPublicationReference(static_cast<int32_t>(entry), collectionId), true});
-    if (!fronted && collection->GetEntryLanguage(entry) == language) {
-      std::rotate(choices.begin(), choices.end() - 1, choices.end());
-      fronted = true;
-    }
-  }
-  cache.push_back({libraryId, 0, choices});
-  return static_cast<uint32_t>(choices.size());
-}
-
-CPublicationReference CResearchConfiguration::Preferred(std::vector<SChoices>& cache,
-                                                        uint32_t libraryId, bool bibles) {
-  for (const SChoices& record : cache) {
-    if (record.libraryId != libraryId) continue;
-    if (record.choices.empty()) return {};
-    if (record.chosen >= record.choices.size()) {
-      throw std::out_of_range("invalid vector<T> subscript");
-    }
-    return record.choices[record.chosen].reference;
-  }
-  std::vector<CPublicationChoice> choices;
-  if (bibles) {
-    GetBibleChoices(libraryId, choices);
-  } else {
-    GetReferenceWorkChoices(libraryId, choices);
-  }
-  return choices.empty() ? CPublicationReference() : choices.front().reference;
-}
-
-void CResearchConfiguration::SetChoices(std::vector<SChoices>& cache, uint32_t libraryId,
-                                        const std::vector<CPublicationChoice>& choices,
-                                        uint32_t chosen) {
-  // A chosen index past the list would only fail later, when asked for.
-  if (!choices.empty() && chosen >= choices.size()) {
-    throw std::out_of_range("invalid vector<T> subscript");
-  }
-  for (SChoices& record : cache) {
-    if (record.libraryId == libraryId) {
-      record.choices = choices;
-      record.chosen = chosen;
-      return;
-    }
-  }
-  cache.push_back({libraryId, chosen, choices});
+  std::vector<std::pair<IPublicationCollection*, uint32_t>> collections;
+  if (collection != nullptr) collections.emplace_back(collection, collectionId);
+  return LibraryChoices(*this, cache, libraryId, collections, choices);
 }
 
 uint32_t CResearchConfiguration::GetReferenceWorkChoices(
@@ -564,13 +571,13 @@ uint32_t CResearchConfiguration::GetReferenceWorkChoices(
 
 CPublicationReference CResearchConfiguration::GetPreferredReferenceWork(uint32_t libraryId) {
   const Lock lock(m_lock);
-  return Preferred(m_referenceWorkChoices, libraryId, false);
+  return PreferredChoice(*this, m_referenceWorkChoices, libraryId, false);
 }
 
 void CResearchConfiguration::SetReferenceWorkChoices(
     uint32_t libraryId, const std::vector<CPublicationChoice>& choices, uint32_t chosen) {
   const Lock lock(m_lock);
-  SetChoices(m_referenceWorkChoices, libraryId, choices, chosen);
+  m_referenceWorkChoices.Set(libraryId, choices, chosen);
 }
 
 uint32_t CResearchConfiguration::GetBibleChoices(uint32_t libraryId,
@@ -582,71 +589,35 @@ uint32_t CResearchConfiguration::GetBibleChoices(uint32_t libraryId,
 
 CPublicationReference CResearchConfiguration::GetPreferredBible(uint32_t libraryId) {
   const Lock lock(m_lock);
-  return Preferred(m_bibleChoices, libraryId, true);
+  return PreferredChoice(*this, m_bibleChoices, libraryId, true);
 }
 
 void CResearchConfiguration::SetBibleChoices(uint32_t libraryId,
                                              const std::vector<CPublicationChoice>& choices,
                                              uint32_t chosen) {
   const Lock lock(m_lock);
-  SetChoices(m_bibleChoices, libraryId, choices, chosen);
+  m_bibleChoices.Set(libraryId, choices, chosen);
 }
 
 }  // namespace ure
 
 namespace ure {
 
-namespace {
-
-// Appends the entries of the collection that may serve the symbol's
-// collection without being bound to a library.
-void AppendMultimediaEntries(IMultimediaManagerCollection& collection,
-                             const fenk::CFENKString& symbol,
-                             std::vector<CMultimediaEntryReference>& entries) {
-  const fenk::CFENKString collectionSymbol = collection.GetSymbol();
-  for (uint32_t i = 0; i < collection.GetCount(); ++i) {
-    if (collection.IsLibraryEntry(i, symbol) || !collection.IsForLibrary(i, symbol)) continue;
-    fenk::CFENKString library;
-    uint16_t language = 0;
-    fenk::CFENKString publication;
-    int32_t year = 0;
-    collection.GetRestriction(i, library, language, publication, year);
-    entries.push_back({1, collectionSymbol, static_cast<int32_t>(i), publication, 0});
-  }
-}
-
-}  // namespace
-
 uint32_t CResearchConfiguration::GetMultimediaEntries(
     uint32_t id, std::vector<CMultimediaEntryReference>& entries) {
   const Lock lock(m_lock);
   entries.clear();
-  for (const auto& [cachedId, cached] : m_multimediaEntries) {
-    if (cachedId == id) {
-      entries = cached;
-      return static_cast<uint32_t>(entries.size());
-    }
-  }
-  // The registered collections serve no registered collection yet, so
-  // they are asked with an empty symbol.
-  for (const auto& registered : RegisteredMultimedia()) {
-    AppendMultimediaEntries(*registered, {}, entries);
-  }
+  if (m_multimediaEntries.Find(id, entries)) return static_cast<uint32_t>(entries.size());
+  m_registered.GetMultimediaEntries(id, entries);
   AppendMultimediaEntries(*OwnMultimedia(), GetCollectionSymbol(id), entries);
-  m_multimediaEntries.emplace_back(id, entries);
+  m_multimediaEntries.Set(id, entries);
   return static_cast<uint32_t>(entries.size());
 }
 
 void CResearchConfiguration::SetMultimediaEntries(
     uint32_t id, const std::vector<CMultimediaEntryReference>& entries) {
   const Lock lock(m_lock);
-  for (auto& [cachedId, cached] : m_multimediaEntries) {
-    if (cachedId == id) {
-      cached = entries;
-      return;
-    }
-  }
-  m_multimediaEntries.emplace_back(id, entries);
+  m_multimediaEntries.Set(id, entries);
 }
 
 }  // namespace ure

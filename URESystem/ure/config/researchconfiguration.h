@@ -4,7 +4,8 @@
 // collection id provider. Its collections come from the research list
 // files of the session's "RESEARCH" folder: "Libraries.list",
 // "Refworks.list", "Bibles.list", then "OtherPubs.list" and "NewPubs.list";
-// a list that is absent gives no collection of its kind. Its multimedia
+// a list that is absent gives no collection of its kind. Collections
+// registered at run time follow the loaded ones of their kind. Its multimedia
 // collection comes from "Multimedia.list", or is a standard empty one. Each kind is
 // loaded on the first operation that needs it (a load that fails is tried
 // again next time) and kept until Close; Open after Close loads them again
@@ -20,6 +21,7 @@
 #include "sgutil/core/mngpointer.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/iresearchconfiguration.h"
+#include "ure/config/registeronlyresearchconfiguration.h"
 
 namespace sgutil {
 class CSession;
@@ -55,6 +57,7 @@ class CResearchConfiguration : public IResearchConfiguration {
   bool GetCollectionFileStorage(uint32_t id,
                                 sgutil::TMngPointer<sgdas::IFileStorage>& storage) override;
   uint32_t NewCollectionID() override;
+  bool RegisterCollection(CCollectionRegistration record) override;
 
   uint32_t GetLibraryCount() override;
   uint32_t GetLibraryID(uint32_t index) override;
@@ -66,12 +69,12 @@ class CResearchConfiguration : public IResearchConfiguration {
 
   uint32_t GetReferenceWorkCollectionCount() override;
   uint32_t GetReferenceWorkCollectionID(uint32_t index) override;
-  void SelectReferenceWorkCollection(uint32_t) override {}
+  void SelectReferenceWorkCollection(uint32_t index) override;
   uint32_t GetCurrentReferenceWorkCollectionID() override;
   sgutil::TMngPointer<IReferenceWorkCollection> GetReferenceWorkCollection(uint32_t id) override;
   uint32_t GetBibleCollectionCount() override;
   uint32_t GetBibleCollectionID(uint32_t index) override;
-  void SelectBibleCollection(uint32_t) override {}
+  void SelectBibleCollection(uint32_t index) override;
   uint32_t GetCurrentBibleCollectionID() override;
   sgutil::TMngPointer<IBibleCollection> GetBibleCollection(uint32_t id) override;
   uint32_t GetPublicationCollectionCount() override;
@@ -101,15 +104,11 @@ class CResearchConfiguration : public IResearchConfiguration {
 
  private:
   // Where an id was found: its kind and its position among that kind's.
+  // The kind of SFound for a registered collection.
+  static constexpr int kRegistered = 100;
   struct SFound {
     int kind = -1;
     size_t index = 0;
-  };
-  // A library's choices of one kind and the chosen one.
-  struct SChoices {
-    uint32_t libraryId;
-    uint32_t chosen;
-    std::vector<CPublicationChoice> choices;
   };
   struct SPublicationCollection {
     uint32_t id;
@@ -123,8 +122,8 @@ class CResearchConfiguration : public IResearchConfiguration {
   void LoadReferenceWorks();
   void LoadBibles();
   void LoadPublicationCollections();
-  // Loads what it must, in the order of the lookups by id; id 0 is never
-  // found.
+  // Loads what it must, in the order of the lookups by id (the registered
+  // collections after the reference works and Bibles); id 0 is never found.
   SFound Find(uint32_t id);
   // Throws "Library is unavailable." for an id that names no library.
   size_t LibraryIndex(uint32_t id);
@@ -132,22 +131,16 @@ class CResearchConfiguration : public IResearchConfiguration {
   void CloseLocked();
   // The choices of the collection (reference works or Bibles) for the
   // library, built on first request into the cache.
-  uint32_t Choices(std::vector<SChoices>& cache, IPublicationCollection* collection,
-                   uint32_t collectionId, uint32_t libraryId,
-                   std::vector<CPublicationChoice>& choices);
-  CPublicationReference Preferred(std::vector<SChoices>& cache, uint32_t libraryId, bool bibles);
-  static void SetChoices(std::vector<SChoices>& cache, uint32_t libraryId,
-                         const std::vector<CPublicationChoice>& choices, uint32_t chosen);
+  uint32_t Choices(CChoiceCache& cache, IPublicationCollection* collection, uint32_t collectionId,
+                   uint32_t libraryId, std::vector<CPublicationChoice>& choices);
   // The own multimedia collection, loaded on first need.
   const sgutil::TMngPointer<IMultimediaManagerCollection>& OwnMultimedia();
-  // The registered multimedia collections, made to start with the
-  // register-only default one (which becomes current).
-  std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>>& RegisteredMultimedia();
 
   std::recursive_mutex m_lock;
   sgutil::CSession* m_session;
   bool m_verifyEntries;
   bool m_creationFlag;
+  CRegisterOnlyResearchConfiguration m_registered{false};
   sgutil::TMngPointer<ICollectionIDProvider> m_provider;
   bool m_librariesLoaded = false;
   sgutil::TMngPointer<CLibraryCollection> m_libraries;
@@ -164,13 +157,10 @@ class CResearchConfiguration : public IResearchConfiguration {
   uint32_t m_biblesId = 0;
   bool m_publicationsLoaded = false;
   std::vector<SPublicationCollection> m_publications;
-  std::vector<SChoices> m_referenceWorkChoices;
-  std::vector<SChoices> m_bibleChoices;
-  std::vector<std::pair<uint32_t, std::vector<CMultimediaEntryReference>>> m_multimediaEntries;
+  CChoiceCache m_referenceWorkChoices;
+  CChoiceCache m_bibleChoices;
+  CMultimediaEntryCache m_multimediaEntries;
   sgutil::TMngPointer<IMultimediaManagerCollection> m_multimedia;
-  std::vector<sgutil::TMngPointer<IMultimediaManagerCollection>> m_registeredMultimedia;
-  // -1: the own collection is current.
-  int32_t m_currentRegisteredMultimedia = -1;
 };
 
 }  // namespace ure

@@ -17,6 +17,7 @@
 #include "sgutil/streams/stream.h"
 #include "ure/libraryfilenames.h"
 #include "ure/library/ilibraryindex.h"
+#include "ure/multimedia/multimediamanager.h"
 #include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
 #include "ureformats/libraryindex/indexeddocumentidinfo.h"
 #include "ureformats/libraryindex/indexeddocumentinfo.h"
@@ -77,7 +78,9 @@ CPublication::CPublication(sgutil::CSession* session, const std::u16string& loca
       m_location(location),
       m_folder(folder),
       m_fileName(fileName),
-      m_reference(reference) {
+      m_reference(reference),
+      m_multimediaFactory(new CMultimediaManagerFactory(session, location,
+                                                        sgutil::CPath::Combine(folder, fileName))) {
   try {
     m_bibleInfo = fenk::GetBibleInfo(u"ELQ", session);
   } catch (const sgutil::CException&) {
@@ -92,6 +95,22 @@ CPublication::CPublication(sgutil::CSession* session, const std::u16string& loca
 }
 
 CPublication::~CPublication() = default;
+
+void CPublication::SetMultimediaManagerFactory(
+    const sgutil::TMngPointer<IMultimediaManagerFactory>& factory) {
+  m_multimediaFactory = factory;
+}
+
+sgutil::TMngPointer<IMultimediaManager> CPublication::GetMultimediaManager() {
+  if (m_multimedia == nullptr) {
+    if (m_multimediaFactory == nullptr) {
+      m_multimediaFactory.Reset(new CMultimediaManagerFactory(m_session));
+    }
+    m_multimediaFactory->CreateManager(m_multimedia, CMultimediaManager::kPublicationKind,
+                                       m_librarySymbol, GetSymbol(), GetYear());
+  }
+  return m_multimedia;
+}
 
 std::u16string CPublication::FilePath() const {
   return sgutil::CPath::Combine(m_folder, m_fileName) + u".PUB";

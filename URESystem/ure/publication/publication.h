@@ -64,6 +64,8 @@ class CDocumentRunTable;
 class CPublicationFile;
 class CPublicationLocationInfo;
 class IEntryCleaner;
+class IMultimediaManager;
+class IMultimediaManagerFactory;
 
 class CPublication : public virtual IBiblePublication,
                      public virtual IPeriodicalPublication,
@@ -83,6 +85,9 @@ class CPublication : public virtual IBiblePublication,
   // Settings the library or collection gives after construction.
   void SetLibrarySymbol(const fenk::CFENKString& symbol) { m_librarySymbol = symbol; }
   void SetIndexTitle(const fenk::CFENKString& title) { m_indexTitle = title; }
+  // Replaces the factory of the multimedia manager, which by default works
+  // over the publication's own folder and file name.
+  void SetMultimediaManagerFactory(const sgutil::TMngPointer<IMultimediaManagerFactory>& factory);
   // Links the publication to its library's index, where it is publication
   // libraryIndex: the sections the index has answer per-document questions
   // (titles, document ids) before the file does. The link is weak: once the
@@ -171,6 +176,10 @@ class CPublication : public virtual IBiblePublication,
   // document, say).
   sgutil::TMngPointer<CDocumentIndex> GetDocumentIndex(uint32_t document,
                                                        const CDocumentReference& reference);
+  // The manager of the publication's multimedia files (with the library's
+  // symbol, the publication's and its year), made on first request and
+  // kept; an empty manager without files or factory.
+  virtual sgutil::TMngPointer<IMultimediaManager> GetMultimediaManager();
   // The documents, ascending, whose pages meet the range (page numbers
   // compared unsigned): one whose page range lies partly inside it at
   // once, one that reaches past both ends only when one of its pages lies
@@ -341,6 +350,8 @@ class CPublication : public virtual IBiblePublication,
   SRunTable m_sectionTable;
   fenk::CFENKString m_librarySymbol;
   fenk::CFENKString m_indexTitle;
+  sgutil::TMngPointer<IMultimediaManagerFactory> m_multimediaFactory;
+  sgutil::TMngPointer<IMultimediaManager> m_multimedia;
   // A section of the library index: borrowed from the linked index (valid
   // while the index lives) or held.
   template <class Section>

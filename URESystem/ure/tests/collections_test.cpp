@@ -10,10 +10,10 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
-#include "fenksystem/conversionsystem.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
+#include "fenksystem/conversionsystem.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/keywordfiles.h"
@@ -21,14 +21,15 @@
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/listfilewriter.h"
+#include "librarywriter/multimediawriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "platform/utf.h"
 #include "publicationtestfile.h"
-#include "testconfigurationmodule.h"
 #include "sgcodec/sgcodec.h"
 #include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
+#include "testconfigurationmodule.h"
 #include "testenvironment/messageof.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/collections/biblecollection.h"
@@ -47,9 +48,12 @@
 #include "ure/collections/referenceworkcollection.h"
 #include "ure/collections/referenceworkcollectionfactory.h"
 #include "ure/config/collectionidprovider.h"
+#include "ure/config/registeronlyresearchconfiguration.h"
 #include "ure/config/researchconfiguration.h"
 #include "ure/config/uresystem.h"
 #include "ure/libraryfilenames.h"
+#include "ure/multimedia/multimediamanager.h"
+#include "ure/multimedia/multimediamanagercollection.h"
 #include "ure/publication/publication.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/languagesymbol.h"
@@ -895,6 +899,319 @@ TEST_F(ResearchConfigurationTest, ABlockedLibraryBlocksTheConfigurationWhileOpen
   m_configuration.Close();
   EXPECT_FALSE(m_configuration.IsBlocked());
   internal::ResetOrganisationSwitches();
+}
+
+TEST_F(ResearchConfigurationTest,
+       ALibraryAndItsPublicationsKeepOneManagerOverTheirMultimediaFiles) {
+  PutAllLists();
+  // The multimedia files are named after the library, in its folder.
+  librarywriter::CMultimediaDataWriter data;
+  data.language = kLanguage;
+  Put("Lib/Main.mmdb", data.Build());
+  Put("Lib/Main.mmrx", librarywriter::CMultimediaIndexWriter().Build());
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  const auto library = m_configuration.GetLibrary(m_configuration.GetLibraryID(0));
+  const auto manager = library->GetMultimediaManager();
+  ASSERT_FALSE(manager == nullptr);
+  EXPECT_EQ(library->GetMultimediaManager().Get(), manager.Get());
+  EXPECT_TRUE(manager->HasData());
+  EXPECT_TRUE(manager->HasIndex());
+  EXPECT_FALSE(manager->HasDictionary());
+  EXPECT_EQ(manager->GetKind(), CMultimediaManager::kLibraryKind);
+  fenk::CFENKString symbol;
+  fenk::CFENKString publication;
+  int32_t year = -1;
+  manager->GetRestrictions(symbol, publication, year);
+  EXPECT_EQ(symbol, L("LIB"));
+  EXPECT_TRUE(publication.empty());
+  EXPECT_EQ(year, 0);
+
+  // A publication's manager works over the files named after it, for the
+  // library, the publication and its year.
+  Put("Lib/GEN.mmdb", data.Build());
+  sgutil::TMngPointer<IPublication> opened;
+  library->GetPublication(opened, 0);
+  const auto genesis = opened.DynamicCast<CPublication>();
+  ASSERT_FALSE(genesis == nullptr);
+  const auto own = genesis->GetMultimediaManager();
+  EXPECT_EQ(genesis->GetMultimediaManager().Get(), own.Get());
+  EXPECT_TRUE(own->HasData());
+  EXPECT_FALSE(own->HasIndex());
+  EXPECT_EQ(own->GetKind(), CMultimediaManager::kPublicationKind);
+  own->GetRestrictions(symbol, publication, year);
+  EXPECT_EQ(symbol, L("LIB"));
+  EXPECT_EQ(publication, genesis->GetSymbol());
+  EXPECT_EQ(year, genesis->GetYear());
+
+  // Without the files the manager is there, empty.
+  m_research.Remove("RESEARCH", "Lib/Main.mmdb");
+  m_research.Remove("RESEARCH", "Lib/Main.mmrx");
+  const auto bare = m_configuration.GetLibrary(m_configuration.GetLibraryID(0));
+  ASSERT_NE(bare.Get(), library.Get());
+  EXPECT_FALSE(bare->GetMultimediaManager()->HasData());
+}
+
+// ---- Collections registered at run time ----------------------------------------------
+
+// The collections of a configuration loaded from all four lists, to be
+// registered elsewhere under ids of their own.
+class RegisteredCollectionsTest : public ResearchConfigurationTest {
+ protected:
+  RegisteredCollectionsTest() {
+    PutAllLists();
+    m_source.Open(m_ids);
+    m_library = m_source.GetLibrary(m_source.GetLibraryID(0)).DynamicCast<IPublicationCollection>();
+    m_bibles = m_source.GetCollection(m_source.GetBibleCollectionID(0));
+    m_works = m_source.GetCollection(m_source.GetReferenceWorkCollectionID(0));
+    const uint32_t publications = m_source.GetPublicationCollectionID(0);
+    m_publications = m_source.GetCollection(publications);
+    m_source.GetCollectionFileStorage(publications, m_storage);
+  }
+
+  CResearchConfiguration m_source{Session(), true, false};
+  sgutil::TMngPointer<IPublicationCollection> m_library;
+  sgutil::TMngPointer<IPublicationCollection> m_bibles;
+  sgutil::TMngPointer<IPublicationCollection> m_works;
+  sgutil::TMngPointer<IPublicationCollection> m_publications;
+  sgutil::TMngPointer<sgdas::IFileStorage> m_storage;
+};
+
+TEST_F(RegisteredCollectionsTest, ARegisterOnlyConfigurationFindsEachCollectionByIdAndKind) {
+  CRegisterOnlyResearchConfiguration configuration(false);
+  EXPECT_FALSE(configuration.IsOpen());
+  ASSERT_TRUE(configuration.Open(m_ids));
+  const uint32_t library = configuration.NewCollectionID();
+  const uint32_t second = configuration.NewCollectionID();
+  const uint32_t bibles = configuration.NewCollectionID();
+  const uint32_t works = configuration.NewCollectionID();
+  const uint32_t publications = configuration.NewCollectionID();
+
+  // A collection of another interface than its kind names, or an unknown
+  // kind, is refused.
+  EXPECT_FALSE(
+      configuration.RegisterCollection({m_works, IResearchConfiguration::kLibrary, library, {}}));
+  EXPECT_FALSE(configuration.RegisterCollection({m_works, 4, works, {}}));
+  EXPECT_EQ(configuration.GetLibraryCount(), 0u);
+  EXPECT_EQ(configuration.GetCurrentLibraryID(), 0u);
+  EXPECT_FALSE(configuration.HasCurrentLibrary());
+
+  ASSERT_TRUE(
+      configuration.RegisterCollection({m_library, IResearchConfiguration::kLibrary, library, {}}));
+  ASSERT_TRUE(
+      configuration.RegisterCollection({m_library, IResearchConfiguration::kLibrary, second, {}}));
+  ASSERT_TRUE(configuration.RegisterCollection(
+      {m_bibles, IResearchConfiguration::kBibleCollection, bibles, {}}));
+  ASSERT_TRUE(configuration.RegisterCollection(
+      {m_works, IResearchConfiguration::kReferenceWorkCollection, works, {}}));
+  ASSERT_TRUE(configuration.RegisterCollection(
+      {m_publications, IResearchConfiguration::kPublicationCollection, publications, m_storage}));
+  // A repeated id is found as its first registration.
+  ASSERT_TRUE(configuration.RegisterCollection(
+      {m_bibles, IResearchConfiguration::kBibleCollection, library, {}}));
+
+  EXPECT_EQ(configuration.GetCollectionKind(library), IResearchConfiguration::kLibrary);
+  EXPECT_EQ(configuration.GetCollectionKind(bibles), IResearchConfiguration::kBibleCollection);
+  EXPECT_EQ(configuration.GetCollectionKind(works),
+            IResearchConfiguration::kReferenceWorkCollection);
+  EXPECT_EQ(configuration.GetCollectionKind(publications),
+            IResearchConfiguration::kPublicationCollection);
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { configuration.GetCollectionKind(publications + 1); }),
+            "Library is unavailable.");
+  EXPECT_TRUE(configuration.IsCollectionAvailable(works));
+  EXPECT_FALSE(configuration.HasCollection(publications + 1));
+  EXPECT_TRUE(configuration.GetCollection(publications + 1) == nullptr);
+  EXPECT_EQ(configuration.GetCollection(publications).Get(), m_publications.Get());
+  EXPECT_EQ(configuration.GetCollection(library).Get(), m_library.Get());
+  EXPECT_EQ(configuration.GetCollectionSymbol(library), L("LIB"));
+  EXPECT_EQ(Text(configuration.GetCollectionTitle(publications)), "Publication list");
+  EXPECT_EQ(configuration.GetCollectionTitle(publications + 1), fenk::CFENKString());
+
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  ASSERT_TRUE(configuration.GetCollectionFileStorage(publications, storage));
+  EXPECT_EQ(storage.Get(), m_storage.Get());
+  EXPECT_FALSE(configuration.GetCollectionFileStorage(library, storage));
+  EXPECT_TRUE(storage == nullptr);
+
+  // The first library is current until another is selected or it is
+  // cleared.
+  EXPECT_EQ(configuration.GetLibraryCount(), 2u);
+  EXPECT_EQ(configuration.GetCurrentLibraryID(), library);
+  EXPECT_TRUE(configuration.HasCurrentLibrary());
+  configuration.SelectLibrary(1);
+  EXPECT_EQ(configuration.GetCurrentLibraryID(), second);
+  configuration.ClearCurrentLibrary();
+  EXPECT_FALSE(configuration.HasCurrentLibrary());
+  EXPECT_EQ(configuration.GetCurrentLibraryID(), library);
+  EXPECT_THROW(configuration.SelectLibrary(2), std::out_of_range);
+  EXPECT_THROW(configuration.GetBibleCollectionID(2), std::out_of_range);
+  EXPECT_EQ(configuration.GetBibleCollectionID(1), library);
+  EXPECT_EQ(configuration.GetCurrentReferenceWorkCollectionID(), works);
+
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0xFFFF;
+  ASSERT_TRUE(configuration.GetLibraryInformation(second, title, symbol, language));
+  EXPECT_EQ(title, u"Main Library");
+  EXPECT_EQ(language, kLanguage);
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { configuration.GetLibrary(bibles); }),
+            "Library is unavailable.");
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { configuration.GetBibleCollection(works); }),
+            "Bible collection is unavailable.");
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { configuration.GetReferenceWorkCollection(bibles); }),
+            "Reference work collection is unavailable.");
+  ASSERT_FALSE(configuration.GetBibleCollection(bibles) == nullptr);
+
+  // The choices walk every registered collection of the kind.
+  std::vector<CPublicationChoice> choices;
+  ASSERT_EQ(configuration.GetBibleChoices(library, choices), 2u);
+  EXPECT_EQ(choices[0].reference.GetCollection(), bibles);
+  EXPECT_EQ(choices[1].reference.GetCollection(), library);
+  EXPECT_EQ(configuration.GetPreferredReferenceWork(library).GetCollection(), works);
+
+  configuration.Close();
+  EXPECT_FALSE(configuration.HasCollection(library));
+  EXPECT_EQ(configuration.GetLibraryCount(), 0u);
+  EXPECT_FALSE(configuration.HasCurrentReferenceWorkCollection());
+  EXPECT_THROW(configuration.NewCollectionID(), CPublicationCollectionUnavailableException);
+}
+
+TEST_F(RegisteredCollectionsTest,
+       ARegisterOnlyConfigurationStartsItsMultimediaWithItsOwnCollection) {
+  CRegisterOnlyResearchConfiguration configuration(true);
+  EXPECT_TRUE(configuration.GetCreationFlag());
+  EXPECT_FALSE(configuration.HasCurrentMultimediaCollection());
+  EXPECT_EQ(configuration.GetMultimediaCollectionCount(), 1u);
+  EXPECT_TRUE(configuration.HasCurrentMultimediaCollection());
+  uint32_t index = 9;
+  ASSERT_TRUE(configuration.FindMultimediaCollection(L("reg_multimedia"), index));
+  EXPECT_EQ(index, 0u);
+  const auto first = configuration.GetCurrentMultimediaCollection();
+  EXPECT_EQ(first->GetTitle(), L("REGISTER_ONLY_MULTIMEDIA"));
+
+  const sgutil::TMngPointer<IMultimediaManagerCollection> added(
+      new CRegisterOnlyMultimediaManagerCollection(L("Added"), L("added")));
+  ASSERT_TRUE(configuration.AddMultimediaCollection(added));
+  EXPECT_EQ(configuration.GetMultimediaCollectionCount(), 2u);
+  EXPECT_EQ(configuration.GetMultimediaCollection(1).Get(), added.Get());
+  ASSERT_TRUE(configuration.FindMultimediaCollection(L("added"), index));
+  EXPECT_EQ(index, 1u);
+  EXPECT_FALSE(configuration.FindMultimediaCollection(L("none"), index));
+  EXPECT_THROW(configuration.GetMultimediaCollection(2), std::out_of_range);
+  configuration.SelectMultimediaCollection(5);
+  EXPECT_THROW(configuration.GetCurrentMultimediaCollection(), std::out_of_range);
+  configuration.ClearCurrentMultimediaCollection();
+  EXPECT_FALSE(configuration.HasCurrentMultimediaCollection());
+  EXPECT_THROW(configuration.GetCurrentMultimediaCollection(), std::out_of_range);
+
+  // Closing drops the added collection; the default one is made anew.
+  configuration.Close();
+  EXPECT_EQ(configuration.GetMultimediaCollectionCount(), 1u);
+  EXPECT_NE(configuration.GetCurrentMultimediaCollection().Get(), first.Get());
+
+  // A fresh configuration adds after the default collection it makes.
+  CRegisterOnlyResearchConfiguration fresh(false);
+  ASSERT_TRUE(fresh.AddMultimediaCollection(added));
+  EXPECT_EQ(fresh.GetMultimediaCollectionCount(), 2u);
+  EXPECT_EQ(fresh.GetMultimediaCollection(1).Get(), added.Get());
+}
+
+TEST_F(RegisteredCollectionsTest, RegisteredCollectionsFollowTheLoadedOnesOfTheirKind) {
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  const uint32_t loadedLibrary = m_configuration.GetCurrentLibraryID();
+  const uint32_t loadedBibles = m_configuration.GetCurrentBibleCollectionID();
+  const uint32_t loadedWorks = m_configuration.GetCurrentReferenceWorkCollectionID();
+  const uint32_t library = m_configuration.NewCollectionID();
+  const uint32_t bibles = m_configuration.NewCollectionID();
+  const uint32_t works = m_configuration.NewCollectionID();
+  const uint32_t publications = m_configuration.NewCollectionID();
+  EXPECT_FALSE(m_configuration.RegisterCollection(
+      {m_bibles, IResearchConfiguration::kReferenceWorkCollection, works, {}}));
+  ASSERT_TRUE(m_configuration.RegisterCollection(
+      {m_library, IResearchConfiguration::kLibrary, library, {}}));
+  ASSERT_TRUE(m_configuration.RegisterCollection(
+      {m_bibles, IResearchConfiguration::kBibleCollection, bibles, {}}));
+  ASSERT_TRUE(m_configuration.RegisterCollection(
+      {m_works, IResearchConfiguration::kReferenceWorkCollection, works, {}}));
+  ASSERT_TRUE(m_configuration.RegisterCollection(
+      {m_publications, IResearchConfiguration::kPublicationCollection, publications, m_storage}));
+
+  EXPECT_EQ(m_configuration.GetLibraryCount(), 2u);
+  EXPECT_EQ(m_configuration.GetLibraryID(1), library);
+  EXPECT_EQ(m_configuration.GetLibraryID(2), 0u);
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), loadedLibrary);
+  m_configuration.SelectLibrary(1);
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), library);
+  m_configuration.SelectLibrary(0);
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), loadedLibrary);
+  EXPECT_EQ(m_configuration.GetLibrary(library).DynamicCast<IPublicationCollection>().Get(),
+            m_library.Get());
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0xFFFF;
+  ASSERT_TRUE(m_configuration.GetLibraryInformation(library, title, symbol, language));
+  EXPECT_EQ(title, u"Main Library");
+
+  EXPECT_EQ(m_configuration.GetBibleCollectionCount(), 2u);
+  EXPECT_EQ(m_configuration.GetBibleCollectionID(1), bibles);
+  m_configuration.SelectBibleCollection(1);
+  EXPECT_EQ(m_configuration.GetCurrentBibleCollectionID(), bibles);
+  m_configuration.SelectBibleCollection(0);
+  EXPECT_EQ(m_configuration.GetCurrentBibleCollectionID(), loadedBibles);
+  EXPECT_EQ(m_configuration.GetReferenceWorkCollectionID(1), works);
+  m_configuration.SelectReferenceWorkCollection(1);
+  EXPECT_EQ(m_configuration.GetCurrentReferenceWorkCollectionID(), works);
+  m_configuration.SelectReferenceWorkCollection(2);
+  EXPECT_EQ(m_configuration.GetCurrentReferenceWorkCollectionID(), works);
+  m_configuration.SelectReferenceWorkCollection(0);
+  EXPECT_EQ(m_configuration.GetCurrentReferenceWorkCollectionID(), loadedWorks);
+  EXPECT_EQ(
+      m_configuration.GetReferenceWorkCollection(works).DynamicCast<IPublicationCollection>().Get(),
+      m_works.Get());
+  EXPECT_EQ(MessageOf<CPublicationCollectionUnavailableException>(
+                [&] { m_configuration.GetBibleCollection(works); }),
+            "Bible collection is unavailable.");
+
+  EXPECT_EQ(m_configuration.GetPublicationCollectionCount(), 2u);
+  EXPECT_EQ(m_configuration.GetPublicationCollectionID(1), publications);
+  EXPECT_EQ(m_configuration.GetPublicationCollectionID(2), 0u);
+  EXPECT_EQ(m_configuration.GetCollectionKind(publications),
+            IResearchConfiguration::kPublicationCollection);
+  EXPECT_EQ(m_configuration.GetCollectionKind(library), IResearchConfiguration::kLibrary);
+  EXPECT_EQ(m_configuration.GetCollectionSymbol(library), L("LIB"));
+  EXPECT_EQ(Follow(CDocumentReference(1, 0, library)), uretest::TextBytes(24));
+  sgutil::TMngPointer<sgdas::IFileStorage> storage;
+  ASSERT_TRUE(m_configuration.GetCollectionFileStorage(publications, storage));
+  EXPECT_EQ(storage.Get(), m_storage.Get());
+
+  // Registered collections go with the configuration's opening.
+  m_configuration.Close();
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  EXPECT_FALSE(m_configuration.HasCollection(library));
+  EXPECT_EQ(m_configuration.GetLibraryCount(), 1u);
+}
+
+TEST_F(RegisteredCollectionsTest, WithoutListsTheFirstRegisteredCollectionIsCurrent) {
+  for (const char* list : {"Libraries.list", "Bibles.list", "Refworks.list"}) {
+    m_research.Remove("RESEARCH", list);
+  }
+  ASSERT_TRUE(m_configuration.Open(m_ids));
+  const uint32_t library = m_configuration.NewCollectionID();
+  const uint32_t bibles = m_configuration.NewCollectionID();
+  ASSERT_TRUE(m_configuration.RegisterCollection(
+      {m_library, IResearchConfiguration::kLibrary, library, {}}));
+  ASSERT_TRUE(m_configuration.RegisterCollection(
+      {m_bibles, IResearchConfiguration::kBibleCollection, bibles, {}}));
+  EXPECT_EQ(m_configuration.GetCurrentLibraryID(), library);
+  EXPECT_EQ(m_configuration.GetBibleCollectionID(0), bibles);
+  EXPECT_EQ(m_configuration.GetCurrentBibleCollectionID(), bibles);
+  EXPECT_EQ(m_configuration.GetCurrentReferenceWorkCollectionID(), 0u);
+  std::vector<CPublicationChoice> choices;
+  // The configuration's own choices walk its loaded Bibles only.
+  EXPECT_EQ(m_configuration.GetBibleChoices(library, choices), 0u);
 }
 
 // The engine's start over a session whose tables convert Latin text both

@@ -35,6 +35,7 @@ class CPlugInConfiguration : public ure::IResearchConfiguration {
     return false;
   }
   uint32_t NewCollectionID() override { return 0; }
+  bool RegisterCollection(ure::CCollectionRegistration) override { return false; }
   uint32_t GetLibraryCount() override { return 0; }
   uint32_t GetLibraryID(uint32_t) override { return 0; }
   void SelectLibrary(uint32_t) override {}
