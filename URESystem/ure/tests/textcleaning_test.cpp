@@ -21,6 +21,7 @@ constexpr uint16_t kLanguage = 7;
 constexpr char16_t kAcute = 0x0301;
 constexpr char16_t kCircumflex = 0x0302;
 constexpr char16_t kLigature = 0x00C6;  // decomposes into A, E
+constexpr char16_t kWholeLigature = 0x0152;  // splits into O, E, yet the language keeps it whole
 constexpr char16_t kScriptMark = 0x05B0;  // a mark of script class 2
 
 // Diacritics come before the code they sit on; a character ends with its
@@ -86,12 +87,17 @@ class CClassedCharacterInfo : public fenksystem::CTestCharacterInfo {
       default: return 0x1;
     }
   }
-  bool HasLigatureSplit(char16_t code) override { return code == kLigature; }
+  bool IsEntry25Code(char16_t code) override { return code == kWholeLigature; }
+  bool HasLigatureSplit(char16_t code) override {
+    return code == kLigature || code == kWholeLigature;
+  }
   bool GetLigatureSplit(char16_t code, char16_t* output, uint32_t capacity,
                         uint32_t& produced) override {
-    if (code != kLigature) return CTestCharacterInfo::GetLigatureSplit(code, output, capacity, produced);
+    if (!HasLigatureSplit(code)) {
+      return CTestCharacterInfo::GetLigatureSplit(code, output, capacity, produced);
+    }
     if (capacity < 2) return false;
-    output[0] = u'A';
+    output[0] = code == kLigature ? u'A' : u'O';
     output[1] = u'E';
     produced = 2;
     return true;
@@ -168,13 +174,16 @@ TEST_F(TextCleaningTest, ComposedSequencesWithoutABaseAreDropped) {
 
 TEST_F(TextCleaningTest, LegacyNormalFormSortsDiacriticsAndDropsTrailingOnes) {
   const std::u16string text = std::u16string{kCircumflex, kAcute} + u"aX\xFB57" +
-                              std::u16string(1, kLigature) + u"x\xFA10" u"b" + kAcute;
+                              std::u16string(1, kLigature) + u"x\xFA10" u"b" +
+                              kWholeLigature + kAcute;
   for (const std::u16string name : {u".legacy", u"indexedword.legacy"}) {
     const ure::CEntryNormalizer normalizer(name, kLanguage);
     EXPECT_EQ(normalizer.Normalize(fenk::CFENKString(text), false),
-              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"aX\xFB61" u"AEb"));
+              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"aX\xFB61" u"AEb" +
+                                kWholeLigature));
     EXPECT_EQ(normalizer.Normalize(fenk::CFENKString(text), true),
-              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"ax\xFB61" u"aeb"));
+              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"ax\xFB61" u"aeb" +
+                                kWholeLigature));
   }
 }
 
