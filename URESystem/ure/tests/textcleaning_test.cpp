@@ -159,10 +159,12 @@ TEST_F(TextCleaningTest, SimplifiedTextKeepsOnlyPlainCharactersSpelledOut) {
             fenk::CFENKString(u"aAEb"));
 }
 
-TEST_F(TextCleaningTest, DecompositionsAreExpandedOnlyAtSegmentStarts) {
+TEST_F(TextCleaningTest, DecompositionsAreExpandedOnceWhereverTheyStand) {
+  // The second ligature follows a mark inside its segment: it is spelt out
+  // like the first, and the codes before it are not written again.
   const std::u16string text = std::u16string{kLigature, kAcute, kLigature} + u"a";
   EXPECT_EQ(fenk::ExpandDecompositions(kLanguage, fenk::CFENKString(text)),
-            fenk::CFENKString(std::u16string{u'A', u'E', kAcute, kLigature, u'a'}));
+            fenk::CFENKString(std::u16string{u'A', u'E', kAcute, u'A', u'E', u'a'}));
 }
 
 TEST_F(TextCleaningTest, ComposedSequencesWithoutABaseAreDropped) {
