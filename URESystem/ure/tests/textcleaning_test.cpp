@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "fenkboimp/iscriptsinfo.h"
@@ -187,6 +188,37 @@ TEST_F(TextCleaningTest, LegacyNormalFormSortsDiacriticsAndDropsTrailingOnes) {
               fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"ax\xFB61" u"aeb" +
                                 kWholeLigature));
   }
+}
+
+// Search threads clean texts while the user-interface thread does: no
+// cleaning function may share a working buffer between them.
+TEST_F(TextCleaningTest, ThreadsCleaningAtOnceEachGetTheirOwnResult) {
+  const ure::CEntryNormalizer normalizer(u".legacy", kLanguage);
+  std::vector<fenk::CFENKString> texts;
+  for (int i = 0; i < 4; ++i) {
+    texts.emplace_back(
+        std::u16string(static_cast<size_t>(40 + 150 * i), static_cast<char16_t>(u'a' + i)) +
+        u"x\xFB57" + std::u16string(1, kLigature) + kAcute);
+  }
+  std::vector<fenk::CFENKString> expected;
+  for (const fenk::CFENKString& text : texts) {
+    expected.push_back(normalizer.Normalize(fenk::RemoveCharactersOfClass(kLanguage, text), false) +
+                       fenk::ToPlainFENKText(text));
+  }
+  std::vector<int> mismatches(texts.size(), 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < texts.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round) {
+        const fenk::CFENKString result =
+            normalizer.Normalize(fenk::RemoveCharactersOfClass(kLanguage, texts[t]), false) +
+            fenk::ToPlainFENKText(texts[t]);
+        if (result != expected[t]) ++mismatches[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(texts.size(), 0));
 }
 
 TEST(ElementStack, FollowsTheFragmentsThatBeginInTheRange) {
