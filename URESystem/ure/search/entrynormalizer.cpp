@@ -59,7 +59,8 @@ fenk::CFENKString CEntryNormalizer::NormalizeLegacy(const fenk::CFENKString& tex
     std::sort(pending.begin(), pending.end());
     out += pending;
     pending.clear();
-    if (!fenk::AppendDecomposition(info, code, out)) out += code;
+    // Codes the language marks to stay whole (entry 25) keep their ligature.
+    if (info.IsEntry25Code(code) || !fenk::AppendDecomposition(info, code, out)) out += code;
   }
   return out;
 }

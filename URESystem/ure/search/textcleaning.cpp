@@ -94,17 +94,15 @@ CFENKString SimplifyText(uint16_t language, const CFENKString& text) {
   return out;
 }
 
-// A code with a decomposition inside a segment stays as it is: spelling it
-// out again after the codes before it would only repeat them.
+// A code with a decomposition is written as that decomposition wherever it
+// stands in its segment: the codes before it are not spelt out again, and
+// the same character reads the same at a segment's start and inside one.
 CFENKString ExpandDecompositions(uint16_t language, const CFENKString& text) {
   ILanguageCharacterInfo& info = CharacterInfo(language);
-  IScriptsInfo& scripts = *CFENKSystemObjectsProvider::GetScriptsInfo();
   CFENKString out;
   out.reserve(text.size());
-  bool segmentStart = true;
   for (const char16_t code : text) {
-    if (!segmentStart || !AppendDecomposition(info, code, out)) out += code;
-    segmentStart = scripts.IsCharacterEnd(code);
+    if (!AppendDecomposition(info, code, out)) out += code;
   }
   return out;
 }

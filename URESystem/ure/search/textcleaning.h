@@ -41,8 +41,8 @@ bool AppendDecomposition(ILanguageCharacterInfo& info, char16_t code, CFENKStrin
 CFENKString SimplifyText(uint16_t language, const CFENKString& text);
 
 // The text with each code that has a decomposition of two or more codes
-// and starts a segment (the text's start, or after a character end)
-// written as its decomposition. Codes within a segment stay as they are.
+// written as its decomposition, at a segment's start or inside one; other
+// codes stay as they are.
 CFENKString ExpandDecompositions(uint16_t language, const CFENKString& text);
 
 // The text with each composed sequence that collates like its last code

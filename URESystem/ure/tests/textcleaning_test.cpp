@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "fenkboimp/iscriptsinfo.h"
@@ -21,6 +22,7 @@ constexpr uint16_t kLanguage = 7;
 constexpr char16_t kAcute = 0x0301;
 constexpr char16_t kCircumflex = 0x0302;
 constexpr char16_t kLigature = 0x00C6;  // decomposes into A, E
+constexpr char16_t kWholeLigature = 0x0152;  // splits into O, E, yet the language keeps it whole
 constexpr char16_t kScriptMark = 0x05B0;  // a mark of script class 2
 
 // Diacritics come before the code they sit on; a character ends with its
@@ -86,12 +88,17 @@ class CClassedCharacterInfo : public fenksystem::CTestCharacterInfo {
       default: return 0x1;
     }
   }
-  bool HasLigatureSplit(char16_t code) override { return code == kLigature; }
+  bool IsEntry25Code(char16_t code) override { return code == kWholeLigature; }
+  bool HasLigatureSplit(char16_t code) override {
+    return code == kLigature || code == kWholeLigature;
+  }
   bool GetLigatureSplit(char16_t code, char16_t* output, uint32_t capacity,
                         uint32_t& produced) override {
-    if (code != kLigature) return CTestCharacterInfo::GetLigatureSplit(code, output, capacity, produced);
+    if (!HasLigatureSplit(code)) {
+      return CTestCharacterInfo::GetLigatureSplit(code, output, capacity, produced);
+    }
     if (capacity < 2) return false;
-    output[0] = u'A';
+    output[0] = code == kLigature ? u'A' : u'O';
     output[1] = u'E';
     produced = 2;
     return true;
@@ -153,10 +160,12 @@ TEST_F(TextCleaningTest, SimplifiedTextKeepsOnlyPlainCharactersSpelledOut) {
             fenk::CFENKString(u"aAEb"));
 }
 
-TEST_F(TextCleaningTest, DecompositionsAreExpandedOnlyAtSegmentStarts) {
+TEST_F(TextCleaningTest, DecompositionsAreExpandedOnceWhereverTheyStand) {
+  // The second ligature follows a mark inside its segment: it is spelt out
+  // like the first, and the codes before it are not written again.
   const std::u16string text = std::u16string{kLigature, kAcute, kLigature} + u"a";
   EXPECT_EQ(fenk::ExpandDecompositions(kLanguage, fenk::CFENKString(text)),
-            fenk::CFENKString(std::u16string{u'A', u'E', kAcute, kLigature, u'a'}));
+            fenk::CFENKString(std::u16string{u'A', u'E', kAcute, u'A', u'E', u'a'}));
 }
 
 TEST_F(TextCleaningTest, ComposedSequencesWithoutABaseAreDropped) {
@@ -168,14 +177,48 @@ TEST_F(TextCleaningTest, ComposedSequencesWithoutABaseAreDropped) {
 
 TEST_F(TextCleaningTest, LegacyNormalFormSortsDiacriticsAndDropsTrailingOnes) {
   const std::u16string text = std::u16string{kCircumflex, kAcute} + u"aX\xFB57" +
-                              std::u16string(1, kLigature) + u"x\xFA10" u"b" + kAcute;
+                              std::u16string(1, kLigature) + u"x\xFA10" u"b" +
+                              kWholeLigature + kAcute;
   for (const std::u16string name : {u".legacy", u"indexedword.legacy"}) {
     const ure::CEntryNormalizer normalizer(name, kLanguage);
     EXPECT_EQ(normalizer.Normalize(fenk::CFENKString(text), false),
-              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"aX\xFB61" u"AEb"));
+              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"aX\xFB61" u"AEb" +
+                                kWholeLigature));
     EXPECT_EQ(normalizer.Normalize(fenk::CFENKString(text), true),
-              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"ax\xFB61" u"aeb"));
+              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"ax\xFB61" u"aeb" +
+                                kWholeLigature));
   }
+}
+
+// Search threads clean texts while the user-interface thread does: no
+// cleaning function may share a working buffer between them.
+TEST_F(TextCleaningTest, ThreadsCleaningAtOnceEachGetTheirOwnResult) {
+  const ure::CEntryNormalizer normalizer(u".legacy", kLanguage);
+  std::vector<fenk::CFENKString> texts;
+  for (int i = 0; i < 4; ++i) {
+    texts.emplace_back(
+        std::u16string(static_cast<size_t>(40 + 150 * i), static_cast<char16_t>(u'a' + i)) +
+        u"x\xFB57" + std::u16string(1, kLigature) + kAcute);
+  }
+  std::vector<fenk::CFENKString> expected;
+  for (const fenk::CFENKString& text : texts) {
+    expected.push_back(normalizer.Normalize(fenk::RemoveCharactersOfClass(kLanguage, text), false) +
+                       fenk::ToPlainFENKText(text));
+  }
+  std::vector<int> mismatches(texts.size(), 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < texts.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round) {
+        const fenk::CFENKString result =
+            normalizer.Normalize(fenk::RemoveCharactersOfClass(kLanguage, texts[t]), false) +
+            fenk::ToPlainFENKText(texts[t]);
+        if (result != expected[t]) ++mismatches[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(texts.size(), 0));
 }
 
 TEST(ElementStack, FollowsTheFragmentsThatBeginInTheRange) {
