@@ -232,8 +232,7 @@ fenk::CFENKString CMultimediaManager::RestrictionName() {
     name += Literal(u"_") + m_publicationSymbol;
   }
   if (m_year != 0 && !m_publicationSymbol.empty()) {
-    name += Literal(u"_") +
-            fenk::ULongToFENKString(static_cast<uint32_t>(m_year), kNoLanguage, 10);
+    name += Literal(u"_") + fenk::LongToFENKString(m_year, kNoLanguage, 10);
   }
   return name;
 }

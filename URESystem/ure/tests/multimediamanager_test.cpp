@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
@@ -162,6 +163,11 @@ TEST_F(MultimediaManagerTest, BuildsTheTitleAndSymbolFromItsPlace) {
     manager->SetTitle(u"T");
     EXPECT_EQ(manager->GetTitle(), u"T");
   }
+  // A year read from a list file may be negative; it keeps its sign.
+  const auto negative = Open(1, u"LIB", u"PUB", -5);
+  const fenk::CFENKString year = fenk::LongToFENKString(-5, 0xFFFF, 10);
+  EXPECT_EQ(negative->GetTitle(), L(u"LIB_PUB_") + year + L(u"_multimedia"));
+  EXPECT_EQ(negative->GetSymbol(), L(u"LIB_PUB_") + year + L(u"_mm"));
 }
 
 TEST_F(MultimediaManagerTest, AnIndexWithoutDataIsNotHandedOut) {
