@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
+#include "fenkdocument/documentwriter.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
@@ -33,13 +35,13 @@ using librarywriter::CMultimediaDataWriter;
 using librarywriter::CMultimediaIndexWriter;
 
 // Code-page text of the configurations: letters and digits as their Latin
-// codes, "=" and 0xE9 as codes of their own.
+// codes, "=", 0xE9, the brackets and the line break as codes of their own.
 fenk::CFENKString CodePageCodes(const std::string& text) {
   fenk::CFENKString codes;
   for (const char c : text) {
-    codes += c == '=' ? std::u16string(u"\x0850")
-             : c == '\xE9' ? std::u16string(u"\x0852")
-                           : fenkunit::LatinCodes(std::string(1, c));
+    const std::size_t own = std::string_view("=\xE9[]\r\n").find(c);
+    codes += own != std::string_view::npos ? std::u16string(1, static_cast<char16_t>(0x0850 + own))
+                                           : fenkunit::LatinCodes(std::string(1, c));
   }
   return codes;
 }
@@ -47,7 +49,7 @@ fenk::CFENKString CodePageCodes(const std::string& text) {
 std::shared_ptr<fenkunit::CUnitTables> CodePageTables() {
   auto tables = std::make_shared<fenkunit::CUnitTables>();
   const std::string characters =
-      "=\xE9" "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+      "=\xE9[]\r\n" "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (const char c : characters) {
     tables->AddCodePageMapping({1252, std::string(1, c), CodePageCodes(std::string(1, c))});
   }
@@ -214,6 +216,19 @@ TEST_F(MultimediaManagerTest, ReadsThePathSymbolsOfItsConfiguration) {
     for (const auto& [name, value] : c.symbols) expected[name] = value;
     EXPECT_EQ(Placeholders(*manager), expected) << c.name;
   }
+}
+
+TEST_F(MultimediaManagerTest, ReadsPathSymbolsFromAConfigurationDocument) {
+  CMultimediaDataWriter data;
+  Put("set.mmdb", data.Build());
+  Put("set.mmconfig", fenkdocument::CDocumentWriter()
+                          .SetText(CodePageCodes("[PathSymbols]\r\nA=1\r\nB=\xE9"))
+                          .Build());
+  const auto manager = Open();
+  ASSERT_TRUE(manager->HasData());
+  const std::map<std::u16string, std::u16string> expected = {
+      {CodePageCodes("A"), CodePageCodes("1")}, {CodePageCodes("B"), CodePageCodes("\xE9")}};
+  EXPECT_EQ(Placeholders(*manager), expected);
 }
 
 // A manager restricted as given, with data in a language or without data.
