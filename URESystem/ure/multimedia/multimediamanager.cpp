@@ -58,7 +58,8 @@ sgutil::TMngPointer<Interface> OpenReader(sgdas::CRedirector& redirector, const 
 }
 
 [[noreturn]] void ThrowNoMultimedia() {
-  throw CMultimediaManagerContainsNoMultimediaException(u"multimediamanager", __LINE__);
+  throw CMultimediaManagerContainsNoMultimediaException(u"Multimedia Data Not Available",
+                                                        u"multimediamanager", __LINE__);
 }
 
 // The configuration's text as code-page bytes.

@@ -22,6 +22,7 @@
 #include "fenkunit/systemfiles.h"
 #include "fenkunit/unittables.h"
 #include "librarywriter/multimediawriter.h"
+#include "testenvironment/messageof.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/multimedia/multimediadata.h"
@@ -86,9 +87,12 @@ class MultimediaManagerTest : public testing::Test {
 };
 
 void ExpectNoMultimedia(CMultimediaManager& manager) {
-  EXPECT_THROW(manager.GetIndex(), CMultimediaManagerContainsNoMultimediaException);
-  EXPECT_THROW(manager.GetDictionary(), CMultimediaManagerContainsNoMultimediaException);
-  EXPECT_THROW(manager.GetData(), CMultimediaManagerContainsNoMultimediaException);
+  const auto message = [](const auto& call) {
+    return testenvironment::MessageOf<CMultimediaManagerContainsNoMultimediaException>(call);
+  };
+  EXPECT_EQ(message([&] { manager.GetIndex(); }), "Multimedia Data Not Available");
+  EXPECT_EQ(message([&] { manager.GetDictionary(); }), "Multimedia Data Not Available");
+  EXPECT_EQ(message([&] { manager.GetData(); }), "Multimedia Data Not Available");
 }
 
 TEST_F(MultimediaManagerTest, AnEmptyManagerHasNothingAndSaysSo) {
