@@ -15,8 +15,8 @@
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
-#include "fenkdocument/documentwriter.h"
 #include "fenkboimp/ilanguagesinfo.h"
+#include "fenkdocument/documentwriter.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/systemfiles.h"
@@ -50,7 +50,8 @@ fenk::CFENKString CodePageCodes(const std::string& text) {
 std::shared_ptr<fenkunit::CUnitTables> CodePageTables() {
   auto tables = std::make_shared<fenkunit::CUnitTables>();
   const std::string characters =
-      "=\xE9[]\r\n" "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+      "=\xE9[]\r\n"
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (const char c : characters) {
     tables->AddCodePageMapping({1252, std::string(1, c), CodePageCodes(std::string(1, c))});
   }
