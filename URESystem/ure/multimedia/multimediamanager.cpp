@@ -58,7 +58,8 @@ sgutil::TMngPointer<Interface> OpenReader(sgdas::CRedirector& redirector, const 
 }
 
 [[noreturn]] void ThrowNoMultimedia() {
-  throw CMultimediaManagerContainsNoMultimediaException(u"multimediamanager", __LINE__);
+  throw CMultimediaManagerContainsNoMultimediaException(u"Multimedia Data Not Available",
+                                                        u"multimediamanager", __LINE__);
 }
 
 // The configuration's text as code-page bytes.
@@ -232,8 +233,7 @@ fenk::CFENKString CMultimediaManager::RestrictionName() {
     name += Literal(u"_") + m_publicationSymbol;
   }
   if (m_year != 0 && !m_publicationSymbol.empty()) {
-    name += Literal(u"_") +
-            fenk::ULongToFENKString(static_cast<uint32_t>(m_year), kNoLanguage, 10);
+    name += Literal(u"_") + fenk::LongToFENKString(m_year, kNoLanguage, 10);
   }
   return name;
 }

@@ -8,17 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
+#include "fenkdocument/documentwriter.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/systemfiles.h"
 #include "fenkunit/unittables.h"
 #include "librarywriter/multimediawriter.h"
+#include "testenvironment/messageof.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/multimedia/multimediadata.h"
@@ -32,13 +36,13 @@ using librarywriter::CMultimediaDataWriter;
 using librarywriter::CMultimediaIndexWriter;
 
 // Code-page text of the configurations: letters and digits as their Latin
-// codes, "=" and 0xE9 as codes of their own.
+// codes, "=", 0xE9, the brackets and the line break as codes of their own.
 fenk::CFENKString CodePageCodes(const std::string& text) {
   fenk::CFENKString codes;
   for (const char c : text) {
-    codes += c == '=' ? std::u16string(u"\x0850")
-             : c == '\xE9' ? std::u16string(u"\x0852")
-                           : fenkunit::LatinCodes(std::string(1, c));
+    const std::size_t own = std::string_view("=\xE9[]\r\n").find(c);
+    codes += own != std::string_view::npos ? std::u16string(1, static_cast<char16_t>(0x0850 + own))
+                                           : fenkunit::LatinCodes(std::string(1, c));
   }
   return codes;
 }
@@ -46,7 +50,8 @@ fenk::CFENKString CodePageCodes(const std::string& text) {
 std::shared_ptr<fenkunit::CUnitTables> CodePageTables() {
   auto tables = std::make_shared<fenkunit::CUnitTables>();
   const std::string characters =
-      "=\xE9" "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+      "=\xE9[]\r\n"
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (const char c : characters) {
     tables->AddCodePageMapping({1252, std::string(1, c), CodePageCodes(std::string(1, c))});
   }
@@ -83,9 +88,12 @@ class MultimediaManagerTest : public testing::Test {
 };
 
 void ExpectNoMultimedia(CMultimediaManager& manager) {
-  EXPECT_THROW(manager.GetIndex(), CMultimediaManagerContainsNoMultimediaException);
-  EXPECT_THROW(manager.GetDictionary(), CMultimediaManagerContainsNoMultimediaException);
-  EXPECT_THROW(manager.GetData(), CMultimediaManagerContainsNoMultimediaException);
+  const auto message = [](const auto& call) {
+    return testenvironment::MessageOf<CMultimediaManagerContainsNoMultimediaException>(call);
+  };
+  EXPECT_EQ(message([&] { manager.GetIndex(); }), "Multimedia Data Not Available");
+  EXPECT_EQ(message([&] { manager.GetDictionary(); }), "Multimedia Data Not Available");
+  EXPECT_EQ(message([&] { manager.GetData(); }), "Multimedia Data Not Available");
 }
 
 TEST_F(MultimediaManagerTest, AnEmptyManagerHasNothingAndSaysSo) {
@@ -162,6 +170,11 @@ TEST_F(MultimediaManagerTest, BuildsTheTitleAndSymbolFromItsPlace) {
     manager->SetTitle(u"T");
     EXPECT_EQ(manager->GetTitle(), u"T");
   }
+  // A year read from a list file may be negative; it keeps its sign.
+  const auto negative = Open(1, u"LIB", u"PUB", -5);
+  const fenk::CFENKString year = fenk::LongToFENKString(-5, 0xFFFF, 10);
+  EXPECT_EQ(negative->GetTitle(), L(u"LIB_PUB_") + year + L(u"_multimedia"));
+  EXPECT_EQ(negative->GetSymbol(), L(u"LIB_PUB_") + year + L(u"_mm"));
 }
 
 TEST_F(MultimediaManagerTest, AnIndexWithoutDataIsNotHandedOut) {
@@ -208,6 +221,19 @@ TEST_F(MultimediaManagerTest, ReadsThePathSymbolsOfItsConfiguration) {
     for (const auto& [name, value] : c.symbols) expected[name] = value;
     EXPECT_EQ(Placeholders(*manager), expected) << c.name;
   }
+}
+
+TEST_F(MultimediaManagerTest, ReadsPathSymbolsFromAConfigurationDocument) {
+  CMultimediaDataWriter data;
+  Put("set.mmdb", data.Build());
+  Put("set.mmconfig", fenkdocument::CDocumentWriter()
+                          .SetText(CodePageCodes("[PathSymbols]\r\nA=1\r\nB=\xE9"))
+                          .Build());
+  const auto manager = Open();
+  ASSERT_TRUE(manager->HasData());
+  const std::map<std::u16string, std::u16string> expected = {
+      {CodePageCodes("A"), CodePageCodes("1")}, {CodePageCodes("B"), CodePageCodes("\xE9")}};
+  EXPECT_EQ(Placeholders(*manager), expected);
 }
 
 // A manager restricted as given, with data in a language or without data.
