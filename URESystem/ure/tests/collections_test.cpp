@@ -943,6 +943,20 @@ TEST_F(ResearchConfigurationTest,
   EXPECT_EQ(publication, genesis->GetSymbol());
   EXPECT_EQ(year, genesis->GetYear());
 
+  // A publication's volume has the manager the publication has, from its
+  // factory and for its library.
+  const auto volume = genesis->GetVolume(0).DynamicCast<CPublication>();
+  ASSERT_FALSE(volume == nullptr);
+  volume->GetMultimediaManager()->GetRestrictions(symbol, publication, year);
+  EXPECT_EQ(symbol, L("LIB"));
+  EXPECT_TRUE(volume->GetMultimediaManager()->HasData());
+  library->GetPublication(opened, 0);
+  const auto unconfigured = opened.DynamicCast<CPublication>();
+  unconfigured->SetMultimediaManagerFactory(sgutil::TMngPointer<IMultimediaManagerFactory>(
+      new CMultimediaManagerFactory(Session())));
+  EXPECT_FALSE(unconfigured->GetVolume(0).DynamicCast<CPublication>()->GetMultimediaManager()
+                   ->HasData());
+
   // Without the files the manager is there, empty.
   m_research.Remove("RESEARCH", "Lib/Main.mmdb");
   m_research.Remove("RESEARCH", "Lib/Main.mmrx");
