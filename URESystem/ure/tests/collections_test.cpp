@@ -1000,11 +1000,13 @@ TEST_F(RegisteredCollectionsTest, ARegisterOnlyConfigurationFindsEachCollectionB
   const uint32_t works = configuration.NewCollectionID();
   const uint32_t publications = configuration.NewCollectionID();
 
-  // A collection of another interface than its kind names, or an unknown
-  // kind, is refused.
+  // A collection of another interface than its kind names, an unknown kind
+  // or id 0, is refused.
   EXPECT_FALSE(
       configuration.RegisterCollection({m_works, IResearchConfiguration::kLibrary, library, {}}));
   EXPECT_FALSE(configuration.RegisterCollection({m_works, 4, works, {}}));
+  EXPECT_FALSE(
+      configuration.RegisterCollection({m_library, IResearchConfiguration::kLibrary, 0, {}}));
   EXPECT_EQ(configuration.GetLibraryCount(), 0u);
   EXPECT_EQ(configuration.GetCurrentLibraryID(), 0u);
   EXPECT_FALSE(configuration.HasCurrentLibrary());
