@@ -100,8 +100,8 @@ class IResearchConfiguration {
                                         sgutil::TMngPointer<sgdas::IFileStorage>& storage) = 0;
   virtual uint32_t NewCollectionID() = 0;
   // Adds a collection after the ones the configuration loads itself; false
-  // when the collection is not of the interface its kind names, or for an
-  // unknown kind. Ids are not checked: a repeated id is found as its first
+  // when the collection is not of the interface its kind names, for an
+  // unknown kind or for id 0. Ids are not checked: a repeated id is found as its first
   // registration.
   virtual bool RegisterCollection(CCollectionRegistration record) = 0;
 

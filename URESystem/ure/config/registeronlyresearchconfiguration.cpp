@@ -89,6 +89,9 @@ bool CRegisterOnlyResearchConfiguration::RegisterCollection(CCollectionRegistrat
     kind.ids.push_back(record.id);
     return true;
   };
+  // Id 0 names no collection: a collection registered under it would be
+  // counted but never found.
+  if (record.id == 0) return false;
   switch (record.kind) {
     case kLibrary:
       return add(m_libraries);

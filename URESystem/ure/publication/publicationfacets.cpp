@@ -247,6 +247,10 @@ sgutil::TMngPointer<IPublication> CPublication::GetVolume(uint32_t /*volume*/) {
   if (m_volume == nullptr) {
     auto* made = new CPublication(m_session, m_location, m_folder, m_fileName, m_reference);
     sgutil::TMngPointer<IPublication> volume(made);
+    // The volume's multimedia manager works over this publication's files
+    // and for its library, as this publication's own does.
+    if (!(m_multimediaFactory == nullptr)) made->SetMultimediaManagerFactory(m_multimediaFactory);
+    made->SetLibrarySymbol(m_librarySymbol);
     if (m_libraryIndex.Lock() != nullptr) {
       made->ConnectLibraryIndex(m_libraryIndex, m_libraryPublicationIndex);
     }

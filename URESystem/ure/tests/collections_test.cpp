@@ -943,6 +943,20 @@ TEST_F(ResearchConfigurationTest,
   EXPECT_EQ(publication, genesis->GetSymbol());
   EXPECT_EQ(year, genesis->GetYear());
 
+  // A publication's volume has the manager the publication has, from its
+  // factory and for its library.
+  const auto volume = genesis->GetVolume(0).DynamicCast<CPublication>();
+  ASSERT_FALSE(volume == nullptr);
+  volume->GetMultimediaManager()->GetRestrictions(symbol, publication, year);
+  EXPECT_EQ(symbol, L("LIB"));
+  EXPECT_TRUE(volume->GetMultimediaManager()->HasData());
+  library->GetPublication(opened, 0);
+  const auto unconfigured = opened.DynamicCast<CPublication>();
+  unconfigured->SetMultimediaManagerFactory(sgutil::TMngPointer<IMultimediaManagerFactory>(
+      new CMultimediaManagerFactory(Session())));
+  EXPECT_FALSE(unconfigured->GetVolume(0).DynamicCast<CPublication>()->GetMultimediaManager()
+                   ->HasData());
+
   // Without the files the manager is there, empty.
   m_research.Remove("RESEARCH", "Lib/Main.mmdb");
   m_research.Remove("RESEARCH", "Lib/Main.mmrx");
@@ -986,11 +1000,13 @@ TEST_F(RegisteredCollectionsTest, ARegisterOnlyConfigurationFindsEachCollectionB
   const uint32_t works = configuration.NewCollectionID();
   const uint32_t publications = configuration.NewCollectionID();
 
-  // A collection of another interface than its kind names, or an unknown
-  // kind, is refused.
+  // A collection of another interface than its kind names, an unknown kind
+  // or id 0, is refused.
   EXPECT_FALSE(
       configuration.RegisterCollection({m_works, IResearchConfiguration::kLibrary, library, {}}));
   EXPECT_FALSE(configuration.RegisterCollection({m_works, 4, works, {}}));
+  EXPECT_FALSE(
+      configuration.RegisterCollection({m_library, IResearchConfiguration::kLibrary, 0, {}}));
   EXPECT_EQ(configuration.GetLibraryCount(), 0u);
   EXPECT_EQ(configuration.GetCurrentLibraryID(), 0u);
   EXPECT_FALSE(configuration.HasCurrentLibrary());
