@@ -1,6 +1,7 @@
 #include "ure/publication/volumeset.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "fenkbase/document/document.h"
@@ -10,6 +11,8 @@
 #include "sgdas/sgdas.h"
 #include "sgutil/files/path.h"
 #include "ure/libraryfilenames.h"
+#include "ure/multimedia/compositemultimediamanager.h"
+#include "ure/multimedia/multimediamanager.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/publicationreferenceformatinfo.h"
 #include "ure/search/documentindex.h"
@@ -249,6 +252,20 @@ sgutil::TMngPointer<IPublicationReferenceFormatInfo> CVolumeSet::GetReferenceFor
     m_referenceFormatInfo = MakeReferenceFormatInfo(File().GetTitleInfo(), GetLanguage(), 0);
   }
   return m_referenceFormatInfo;
+}
+
+sgutil::TMngPointer<IMultimediaManager> CVolumeSet::GetMultimediaManager() {
+  if (m_multimedia == nullptr) {
+    auto composite = std::make_unique<CCompositeMultimediaManager>(
+        CMultimediaManager::kPublicationKind, m_collectionSymbol, GetSymbol(), GetYear(),
+        GetLanguage());
+    const uint32_t count = GetVolumeCount();
+    for (uint32_t volume = 0; volume < count; ++volume) {
+      composite->Add(m_publications[volume]->GetMultimediaManager());
+    }
+    m_multimedia.Reset(composite.release());
+  }
+  return m_multimedia;
 }
 
 // --- Documents -------------------------------------------------------------------------

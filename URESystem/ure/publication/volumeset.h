@@ -48,6 +48,7 @@ class CDocumentIndex;
 class CPublication;
 class CVolumeSetFile;
 class IEntryCleaner;
+class IMultimediaManager;
 
 class CVolumeSet : public IPublicationTOC,
                    public IPublicationIndex,
@@ -112,6 +113,9 @@ class CVolumeSet : public IPublicationTOC,
   const CPublicationLocationInfo& GetLocationInfo();
   // Made on first call over the clues of the set's language and kept.
   sgutil::TMngPointer<IPublicationReferenceFormatInfo> GetReferenceFormatInfo();
+  // Made on first call over the managers of the used volumes, in order,
+  // and kept.
+  sgutil::TMngPointer<IMultimediaManager> GetMultimediaManager();
 
   IPublicationTOC* GetTOC() { return this; }
   IPublicationIndex* GetIndex() { return this; }
@@ -240,6 +244,7 @@ class CVolumeSet : public IPublicationTOC,
   // The members as publications, in the same order.
   std::vector<CPublication*> m_publications;
   sgutil::TMngPointer<IPublicationReferenceFormatInfo> m_referenceFormatInfo;
+  sgutil::TMngPointer<IMultimediaManager> m_multimedia;
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
   std::unique_ptr<CVolumeSetFile> m_file;
 };

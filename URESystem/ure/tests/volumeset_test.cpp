@@ -8,13 +8,19 @@
 
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"
+#include "librarywriter/multimediawriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/testentrycleaner.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "publicationtestfile.h"
 #include "testenvironment/messageof.h"
+#include "ure/multimedia/imultimediamanager.h"
+#include "ure/multimedia/multimediamanager.h"
 #include "ure/publication/publication.h"
 #include "ure/ureexceptions.h"
+#include "ureformats/multimedia/multimediadata.h"
+#include "ureformats/multimedia/multimediadictionary.h"
+#include "ureformats/multimedia/multimediaindex.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 #include "volumesettestfile.h"
 
@@ -193,6 +199,49 @@ TEST_F(VolumeSet, AMissingFileOrMemberLeavesTheSetUnavailable) {
   members[1].Release();
   EXPECT_EQ(MessageOf<CPublicationNotAvailableException>([&] { OpenSet(TwoVolumes(), members); }),
             "A publication in the volume set is unavailable.");
+}
+
+TEST_F(VolumeSet, KeepsOneManagerOverTheMultimediaOfItsVolumes) {
+  // Only the first volume has multimedia files.
+  librarywriter::CMultimediaDataWriter data;
+  data.keyText = L("PICS");
+  data.idText = L("Pictures");
+  m_folder.Research().Put("RESEARCH", "V1.mmdb", data.Build());
+  m_folder.Research().Put("RESEARCH", "V1.mmrx", librarywriter::CMultimediaIndexWriter().Build());
+  const auto members = TwoMembers();
+  const auto set = OpenSet(TwoVolumes(), members);
+  set->SetCollectionSymbol(u"LIB");
+  const auto manager = set->GetMultimediaManager();
+  ASSERT_FALSE(manager == nullptr);
+  EXPECT_EQ(set->GetMultimediaManager().Get(), manager.Get());
+  EXPECT_EQ(manager->GetKind(), CMultimediaManager::kPublicationKind);
+  fenk::CFENKString library;
+  fenk::CFENKString publication;
+  int32_t year = -1;
+  manager->GetRestrictions(library, publication, year);
+  EXPECT_EQ(library, u"LIB");
+  EXPECT_EQ(publication, set->GetSymbol());
+  EXPECT_EQ(year, 1990);
+
+  // The media are the first volume's; what no volume has is not there.
+  const auto first = members[0].DynamicCast<CPublication>()->GetMultimediaManager();
+  EXPECT_TRUE(manager->HasData());
+  EXPECT_TRUE(manager->HasIndex());
+  EXPECT_FALSE(manager->HasDictionary());
+  EXPECT_EQ(manager->GetData().Get(), first->GetData().Get());
+  EXPECT_EQ(manager->GetIndex().Get(), first->GetIndex().Get());
+  EXPECT_EQ(manager->GetTitle(), first->GetTitle());
+  EXPECT_EQ(manager->GetSymbol(), first->GetSymbol());
+  EXPECT_FALSE(manager->GetSymbol().empty());
+  EXPECT_THROW(manager->GetDictionary(), CMultimediaManagerContainsNoMultimediaException);
+
+  // Without the files no volume has media, and the set's manager says so.
+  m_folder.Research().Remove("RESEARCH", "V1.mmdb");
+  m_folder.Research().Remove("RESEARCH", "V1.mmrx");
+  const auto bare = OpenSet(TwoVolumes(), TwoMembers())->GetMultimediaManager();
+  EXPECT_FALSE(bare->HasData());
+  EXPECT_THROW(bare->GetData(), CMultimediaManagerContainsNoMultimediaException);
+  EXPECT_THROW(bare->GetIndex(), CMultimediaManagerContainsNoMultimediaException);
 }
 
 }  // namespace
