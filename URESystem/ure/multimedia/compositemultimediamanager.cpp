@@ -69,7 +69,8 @@ template <class Test>
 IMultimediaManager& CCompositeMultimediaManager::FirstWithMedia(Test test) {
   IMultimediaManager* member = FirstWith(test);
   if (member == nullptr) {
-    throw CMultimediaManagerContainsNoMultimediaException(u"compositemultimediamanager", __LINE__);
+    throw CMultimediaManagerContainsNoMultimediaException(u"Multimedia Data Not Available",
+                                                          u"compositemultimediamanager", __LINE__);
   }
   return *member;
 }

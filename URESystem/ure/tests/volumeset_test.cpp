@@ -233,7 +233,9 @@ TEST_F(VolumeSet, KeepsOneManagerOverTheMultimediaOfItsVolumes) {
   EXPECT_EQ(manager->GetTitle(), first->GetTitle());
   EXPECT_EQ(manager->GetSymbol(), first->GetSymbol());
   EXPECT_FALSE(manager->GetSymbol().empty());
-  EXPECT_THROW(manager->GetDictionary(), CMultimediaManagerContainsNoMultimediaException);
+  EXPECT_EQ(testenvironment::MessageOf<CMultimediaManagerContainsNoMultimediaException>(
+                [&] { manager->GetDictionary(); }),
+            "Multimedia Data Not Available");
 
   // Without the files no volume has media, and the set's manager says so.
   m_folder.Research().Remove("RESEARCH", "V1.mmdb");
