@@ -2,12 +2,14 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/system/fenksystem.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/library/documentclassificationcursor.h"
 #include "ure/references/basicsynchronizereferenceresolver.h"
 #include "ure/search/isearchstrategy.h"
+#include "ure/search/wordsets.h"
 #include "ure/search/searchsettings.h"
 #include "ureformats/library/libraryinformation.h"
 #include "ureformats/libraryindex/indexeddatedtextinfo.h"
@@ -15,6 +17,9 @@
 #include "ureformats/libraryindex/indexeddocumentidinfo.h"
 #include "ureformats/libraryindex/indexeddocumentmodificationinfoset.h"
 #include "ureformats/libraryindex/indexedpublicationmodificationinfoset.h"
+#include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
+#include "ureformats/libraryindex/indexedwordinfoset.h"
+#include "ureformats/libraryindex/visiblewordindex.h"
 
 namespace ure {
 
@@ -66,18 +71,40 @@ IConditionClauseParser& CLibrarian::GetConditionClauseParser(ISearchStrategy& st
 }
 
 IBibleVerseSet& CLibrarian::GetBibleVerseSet() {
-  SG_THROW(sgutil::CLogicException, u"The library has no Bible verse set.");
+  if (m_bibleVerseSet.Get() == nullptr) {
+    const fenk::IBibleInfo* bible = fenk::GetBibleInfo(u"ELQ", m_session);
+    if (bible == nullptr) {
+      SG_THROW(sgutil::CLogicException, u"The library's Bible information is not available.");
+    }
+    m_bibleVerseSet = sgutil::TMngPointer<CBibleVerseSet>(
+        new CBibleVerseSet(m_index.GetBibleCitationInfoSet(), *bible, GetLanguage()));
+  }
+  return *m_bibleVerseSet;
 }
 
 IWordSet& CLibrarian::GetWordSet() {
-  SG_THROW(sgutil::CLogicException, u"The library has no word set.");
+  if (m_wordSet.Get() == nullptr) {
+    m_wordSet = sgutil::TMngPointer<CWordSet>(new CWordSet(m_index.GetWordInfoSet()));
+  }
+  return *m_wordSet;
 }
 
-IWordSet& CLibrarian::GetVisibleWordSet() {
-  SG_THROW(sgutil::CLogicException, u"The library has no visible word set.");
+CVisibleWordSet& CLibrarian::VisibleWords() {
+  if (m_visibleWordSet.Get() == nullptr) {
+    IVisibleWordIndex* visible =
+        m_index.HasVisibleWordIndex() ? &m_index.GetVisibleWordIndex() : nullptr;
+    m_visibleWordSet = sgutil::TMngPointer<CVisibleWordSet>(
+        new CVisibleWordSet(m_index.GetWordInfoSet(), visible));
+  }
+  return *m_visibleWordSet;
 }
 
-bool CLibrarian::GetVisibleWordNumber(uint32_t, uint32_t&) { return false; }
+IWordSet& CLibrarian::GetVisibleWordSet() { return VisibleWords(); }
+
+bool CLibrarian::GetVisibleWordNumber(uint32_t wordNumber, uint32_t& visibleNumber) {
+  if (!m_index.HasVisibleWordIndex()) return false;
+  return VisibleWords().GetVisiblePosition(wordNumber, visibleNumber);
+}
 
 std::u16string CLibrarian::GetWordCleanerKind() {
   const fenk::CFENKString kind = m_information->GetText7();

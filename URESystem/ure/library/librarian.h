@@ -3,10 +3,8 @@
 // index, over its own reader of the library index file. References it makes
 // carry the library's collection identity.
 //
-// Not built yet: the word sets, the Bible verse set and the citation
-// operations. Until they are, the librarian reports no word, visible word or
-// Bible citation index, and every citation operation answers false (the
-// formatting ones leave the text as it was).
+// Not built yet: the citation operations. Until they are, every citation
+// operation answers false (the formatting ones leave the text as it was).
 //
 // A librarian takes no lock and serves one thread at a time.
 
@@ -24,7 +22,10 @@ class CSession;
 
 namespace ure {
 
+class CBibleVerseSet;
 class CIndexedDocumentClassificationInfo;
+class CVisibleWordSet;
+class CWordSet;
 class ILibrary;
 class ILibraryInformation;
 
@@ -53,12 +54,16 @@ class CLibrarian : public ILibrarian {
                 ISearchCancelledCallback* callback) override;
   IConditionClauseParser& GetConditionClauseParser(ISearchStrategy& strategy) override;
 
-  bool HasBibleCitationIndex() override { return false; }
+  bool HasBibleCitationIndex() override { return m_index.HasBibleCitations(); }
+  // The verses of the session's "ELQ" Bible that the index cites; built on
+  // first call, then the same set.
   IBibleVerseSet& GetBibleVerseSet() override;
-  bool HasWordIndex() override { return false; }
+  bool HasWordIndex() override { return m_index.HasWordInfo(); }
   IWordSet& GetWordSet() override;
-  bool HasVisibleWordIndex() override { return false; }
+  bool HasVisibleWordIndex() override { return m_index.HasVisibleWordIndex(); }
+  // Without a visible word index every word is visible.
   IWordSet& GetVisibleWordSet() override;
+  // False, with the number left as given, without a visible word index.
   bool GetVisibleWordNumber(uint32_t wordNumber, uint32_t& visibleNumber) override;
   // The library information's kind; "indexedword.legacy" when it names none.
   std::u16string GetWordCleanerKind() override;
@@ -121,7 +126,13 @@ class CLibrarian : public ILibrarian {
   const ILibraryInformation* m_information;
   uint32_t m_collectionIdentity;
   CLibraryIndex m_index;
+  CVisibleWordSet& VisibleWords();
+
   sgutil::TMngPointer<CIndexedDocumentClassificationInfo> m_classification;
+  // Released before the index readers they borrow.
+  sgutil::TMngPointer<CWordSet> m_wordSet;
+  sgutil::TMngPointer<CVisibleWordSet> m_visibleWordSet;
+  sgutil::TMngPointer<CBibleVerseSet> m_bibleVerseSet;
 };
 
 }  // namespace ure

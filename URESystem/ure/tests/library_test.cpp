@@ -14,11 +14,15 @@
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
+#include "librarywriter/bytes.h"
+#include "librarywriter/collationsystem.h"
 #include "librarywriter/indexsectionwriter.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"
+#include "librarywriter/wordlistwriter.h"
+#include "librarywriter/wordsectionwriter.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
 #include "publicationtestfile.h"
@@ -38,6 +42,7 @@
 #include "ure/library/ipublicationcard.h"
 #include "ure/library/libraryconfiguration.h"
 #include "ure/library/libraryindex.h"
+#include "ure/search/iwordset.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"
 #include "volumesettestfile.h"
@@ -429,6 +434,58 @@ TEST_F(LibraryTest, LibrariansAnswerFromTheirOwnIndexReader) {
   EXPECT_FALSE(fresh->GetVisibleWordNumber(3, number));
   EXPECT_EQ(number, 9u);
   EXPECT_FALSE(fresh->HasWordIndex());
+}
+
+// A word list of alpha, beta and gamma, sorted by the collation test system
+// before any test's own system starts.
+class LibrarianWordsTest : public LibraryTest {
+ protected:
+  static void SetUpTestSuite() {
+    librarywriter::CCollationSystem collation;
+    s_words = new librarywriter::SWordListSections(librarywriter::WordListSections(
+        {{L("gamma"), 0, {}}, {L("alpha"), 0, {}}, {L("beta"), 0, {}}}, collation.English()));
+  }
+  static void TearDownTestSuite() {
+    delete s_words;
+    s_words = nullptr;
+  }
+  static librarywriter::SWordListSections* s_words;
+};
+
+librarywriter::SWordListSections* LibrarianWordsTest::s_words = nullptr;
+
+TEST_F(LibrarianWordsTest, LibrariansHandOutTheIndexWordSets) {
+  const librarywriter::SWordListSections& words = *s_words;
+  PutMainLibrary();
+  librarywriter::CTaggedRecordWriter properties;
+  properties.Add(0, librarywriter::U32(3) + librarywriter::U32(0));
+  librarywriter::CLibraryIndexWriter writer;
+  writer.AddSection(0, properties.Build());
+  writer.AddSection(1, words.section1);
+  writer.AddSection(2, words.section2);
+  // Only alpha and gamma show in word lists.
+  writer.AddSection(18, librarywriter::VisibleWordSection({0, 2}, 2));
+  Put("Main.lidx", writer.Build());
+  const auto library = Open(7);
+  const sgutil::TMngPointer<ILibrarian> librarian = library->CreateLibrarian();
+
+  ASSERT_TRUE(librarian->HasWordIndex());
+  ASSERT_TRUE(librarian->HasVisibleWordIndex());
+  EXPECT_FALSE(librarian->HasBibleCitationIndex());
+  IWordSet& all = librarian->GetWordSet();
+  EXPECT_EQ(&librarian->GetWordSet(), &all);
+  EXPECT_EQ(all.GetCount(), 3u);
+  fenk::CFENKString text;
+  EXPECT_EQ(all.GetWordText(text, 1), L("beta"));
+
+  IWordSet& visible = librarian->GetVisibleWordSet();
+  EXPECT_EQ(&librarian->GetVisibleWordSet(), &visible);
+  ASSERT_EQ(visible.GetCount(), 2u);
+  EXPECT_EQ(visible.GetWordText(text, 1), L("gamma"));
+  uint32_t number = 0;
+  ASSERT_TRUE(librarian->GetVisibleWordNumber(2, number));
+  EXPECT_EQ(number, 1u);
+  EXPECT_FALSE(librarian->GetVisibleWordNumber(1, number));
 }
 
 TEST_F(LibraryTest, ThreadsFindDocumentsThroughTheKeptLibrarianInTurn) {
