@@ -42,6 +42,7 @@
 #include "ure/library/ipublicationcard.h"
 #include "ure/library/libraryconfiguration.h"
 #include "ure/library/libraryindex.h"
+#include "ure/search/ibibleverseset.h"
 #include "ure/search/iwordset.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"
@@ -486,6 +487,29 @@ TEST_F(LibrarianWordsTest, LibrariansHandOutTheIndexWordSets) {
   ASSERT_TRUE(librarian->GetVisibleWordNumber(2, number));
   EXPECT_EQ(number, 1u);
   EXPECT_FALSE(librarian->GetVisibleWordNumber(1, number));
+}
+
+TEST_F(LibraryTest, LibrariansHandOutTheVersesTheIndexCites) {
+  m_system.Standard().Unit().WriteStandardBibleFiles();
+  PutMainLibrary();
+  // Genesis 1:1 alone is cited.
+  const auto lists = librarywriter::OccurrenceSection({{ure::COccurrence{1, 2, 0, 0, 0, 0, 1, 0}}});
+  librarywriter::CLibraryIndexWriter writer;
+  writer.AddSection(4, librarywriter::BibleCitationSection(
+                           1, {{1, {{1, {static_cast<uint32_t>(lists.starts[0])}}}}}));
+  writer.AddSection(5, lists.bytes);
+  Put("Main.lidx", writer.Build());
+  const auto library = Open(7);
+  const sgutil::TMngPointer<ILibrarian> librarian = library->CreateLibrarian();
+
+  ASSERT_TRUE(librarian->HasBibleCitationIndex());
+  EXPECT_FALSE(librarian->HasWordIndex());
+  IBibleVerseSet& verses = librarian->GetBibleVerseSet();
+  EXPECT_EQ(&librarian->GetBibleVerseSet(), &verses);
+  EXPECT_EQ(verses.GetCount(), 1u);
+  EXPECT_TRUE(verses.IsVerseIndexed(1, 1, 1));
+  EXPECT_FALSE(verses.IsVerseIndexed(1, 1, 2));
+  EXPECT_FALSE(verses.IsBookIndexed(2));
 }
 
 TEST_F(LibraryTest, ThreadsFindDocumentsThroughTheKeptLibrarianInTurn) {
