@@ -57,6 +57,13 @@ std::string TimedItem(const std::u16string& title, const std::u16string& label, 
   return ContentString(title) + ContentString(label) + U64(start) + U64(second) + target;
 }
 
+std::string StyledTextFields(const std::u16string& first, const std::u16string& second,
+                             uint32_t number, const std::u16string& third,
+                             const std::string& target) {
+  return ContentString(first) + ContentString(second) + U32(number) + ContentString(third) +
+         target;
+}
+
 std::string ExtendedTimedItem(const std::u16string& title, const std::u16string& label,
                               uint8_t flag, int64_t start, int64_t second,
                               const uint32_t (&values)[4], const std::string& target) {

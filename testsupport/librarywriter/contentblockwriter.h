@@ -38,6 +38,10 @@ std::string TimedItem(const std::u16string& title, const std::u16string& label, 
 std::string ExtendedTimedItem(const std::u16string& title, const std::u16string& label,
                               uint8_t flag, int64_t start, int64_t second,
                               const uint32_t (&values)[4], const std::string& target);
+// A record of a styled-text-field list (a list is an ItemList of them).
+std::string StyledTextFields(const std::u16string& first, const std::u16string& second,
+                             uint32_t number, const std::u16string& third,
+                             const std::string& target);
 
 // A 32-bit count and the items.
 std::string ItemList(const std::vector<std::string>& items);

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "sgutil/core/exception.h"
 #include "sgutil/internal/littleendian.h"
 
 namespace ure {
 
 namespace {
+
+constexpr char16_t kSource[] = u"contentdata.cpp";
+constexpr char16_t kDamaged[] = u"The styled text fields are damaged.";
 
 // Reads little-endian fields from a stream; every step says whether the
 // bytes were there, so a count read from the data never runs past its end.
@@ -90,6 +94,11 @@ class CFieldReader {
     return Target(item.target);
   }
 
+  bool Item(CStyledTextFields& record) {
+    return String(record.firstText) && String(record.secondText) && Number(record.number) &&
+           String(record.thirdText) && Target(record.target);
+  }
+
   bool Item(CTimedItem& item) {
     return String(item.title) && String(item.label) && Signed64(item.startTime) &&
            Signed64(item.secondTime) && Target(item.target);
@@ -136,6 +145,26 @@ Item TContentItemList<Item>::GetItem(uint32_t index) const {
 template class TContentItemList<CMultipleLinkItem>;
 template class TContentItemList<CTimedItem>;
 template class TContentItemList<CExtendedTimedItem>;
+
+CStyledTextFieldsReader::CStyledTextFieldsReader(const void* bytes, uint32_t length) {
+  Write(bytes, length);
+  SeekToBegin();
+  CFieldReader reader(*this);
+  uint32_t count = 0;
+  if (!reader.Number(count)) throw sgutil::CFormatException(kDamaged, kSource, __LINE__);
+  // Every record takes bytes, so a count past the data fails at the first
+  // record the bytes do not hold.
+  for (uint32_t i = 0; i < count; ++i) {
+    CStyledTextFields record;
+    if (!reader.Item(record)) throw sgutil::CFormatException(kDamaged, kSource, __LINE__);
+    m_records.push_back(std::move(record));
+  }
+}
+
+void CStyledTextFieldsReader::GetAt(CStyledTextFields& record, uint32_t index) const {
+  if (index >= m_records.size()) throw std::out_of_range("invalid vector<T> subscript");
+  record = m_records[index];
+}
 
 CTaggedDataReader::CTaggedDataReader(const void* bytes, uint32_t length) {
   Write(bytes, length);
@@ -201,6 +230,13 @@ sgutil::TMngPointer<CExtendedTimedItemList> CTaggedDataReader::GetExtendedTimedI
   std::vector<char> content;
   if (!ReadDataEntry(content)) return {};
   return MakeList<CExtendedTimedItemList>(content);
+}
+
+void CTaggedDataReader::ReadNestedReader(sgutil::TMngPointer<CStyledTextFieldsReader>& reader) {
+  reader.Reset();
+  std::vector<char> content;
+  if (!ReadDataEntry(content)) return;
+  reader = MakeList<CStyledTextFieldsReader>(content);
 }
 
 }  // namespace ure

@@ -90,6 +90,33 @@ class CExtendedTimedItemList : public TContentItemList<CExtendedTimedItem> {
   using TContentItemList::TContentItemList;
 };
 
+// A record of a styled-text-field list: three texts, a number and a link
+// target.
+struct CStyledTextFields {
+  fenk::CFENKString firstText;
+  fenk::CFENKString secondText;
+  uint32_t number = 0;
+  fenk::CFENKString thirdText;
+  CContentLinkTarget target;
+};
+
+// A styled-text-field list over its own copy of the bytes: a 32-bit record
+// count and the records, all read when the reader is built. A count or a
+// record that the bytes do not hold throws sgutil::CFormatException
+// "The styled text fields are damaged." rather than hand out a partial list.
+class CStyledTextFieldsReader : public sgutil::TMemStream<char> {
+ public:
+  CStyledTextFieldsReader(const void* bytes, uint32_t length);
+
+  uint32_t GetCount() const { return static_cast<uint32_t>(m_records.size()); }
+  // Throws std::out_of_range "invalid vector<T> subscript" at or past the
+  // count.
+  void GetAt(CStyledTextFields& record, uint32_t index) const;
+
+ private:
+  std::vector<CStyledTextFields> m_records;
+};
+
 // A content block over its own copy of the bytes.
 class CTaggedDataReader : public sgutil::TMemStream<char> {
  public:
@@ -104,6 +131,9 @@ class CTaggedDataReader : public sgutil::TMemStream<char> {
   sgutil::TMngPointer<CMultipleLinkItemList> GetMultipleLinkItems();
   sgutil::TMngPointer<CTimedItemList> GetTimedItems();
   sgutil::TMngPointer<CExtendedTimedItemList> GetExtendedTimedItems();
+  // A styled-text-field list over the data entry's content, or null
+  // without a data entry. The entry's length is bounded by the bytes there.
+  void ReadNestedReader(sgutil::TMngPointer<CStyledTextFieldsReader>& reader);
 
  private:
   // The data entry's content, cut at the end of the block.

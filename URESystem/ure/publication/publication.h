@@ -32,6 +32,7 @@
 #include "sgutil/threads/mutexlock.h"
 #include "ure/publication/ipublication.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
+#include "ure/publication/publicationtocformats.h"
 #include "ure/records/researchdocumentproperties.h"
 #include "ure/references/publicationreference.h"
 #include "ure/search/idocumentindex.h"
@@ -210,9 +211,23 @@ class CPublication : public virtual IBiblePublication,
                                  const IEntryCleaner& cleaner, std::vector<uint32_t>& entries);
   virtual bool FindTitles(const fenk::CFENKString& text, const CPosition& position,
                           std::vector<uint32_t>& entries);
-  // The title of the entry's first document; empty for an entry that leads
-  // to no document. The publication's format texts are not applied.
+  // The entry's line: its first document's title composed by the format
+  // that the publication's TOC formats choose for the document. An entry
+  // that leads to no document formats an empty title with unknown
+  // properties.
   virtual void GetEntryText(uint32_t entry, const CPosition& position, fenk::CFENKString& text);
+  // The entry's title composed by the format (the title itself for an
+  // empty format).
+  virtual void FormatEntryText(uint32_t entry, const fenk::CFENKString& format,
+                               const CPosition& position, fenk::CFENKString& text);
+  // The format that the TOC formats choose for the entry's document.
+  virtual fenk::CFENKString GetEntryFormat(uint32_t entry, const CPosition& position);
+  // The document's title composed by the format, and the format that the
+  // TOC formats choose for the document (what a volume set asks of its
+  // volumes).
+  void FormatDocumentText(uint32_t document, const fenk::CFENKString& format,
+                          fenk::CFENKString& text);
+  fenk::CFENKString GetDocumentFormat(uint32_t document);
 
   virtual uint32_t GetKeywordCount();
   virtual void GetKeyword(uint32_t keyword, fenk::CFENKString& text);
@@ -321,6 +336,11 @@ class CPublication : public virtual IBiblePublication,
 
   CPublicationFile& File();
   std::u16string FilePath() const;
+  // The entry's first document (the entry itself without a titles index);
+  // false when it lists none.
+  bool EntryDocument(uint32_t entry, const CPosition& position, uint32_t& document);
+  // Made on first use from the catalogue record.
+  CPublicationTOCFormats& TOCFormats();
   sgutil::TMngPointer<sgutil::IStreamBuffer> OpenBuffer() const;
   // The bytes of the document's index segment.
   sgutil::TMngPointer<uint8_t> ReadIndexSegment(uint32_t document, uint32_t& length);
@@ -352,6 +372,7 @@ class CPublication : public virtual IBiblePublication,
   fenk::CFENKString m_indexTitle;
   sgutil::TMngPointer<IMultimediaManagerFactory> m_multimediaFactory;
   sgutil::TMngPointer<IMultimediaManager> m_multimedia;
+  sgutil::TMngPointer<CPublicationTOCFormats> m_tocFormats;
   // A section of the library index: borrowed from the linked index (valid
   // while the index lives) or held.
   template <class Section>

@@ -76,18 +76,53 @@ bool CPublication::FindTitles(const fenk::CFENKString& text, const CPosition& po
   return File().FindTitles(text, Level(position), Variant(position), Mode(position), entries);
 }
 
+bool CPublication::EntryDocument(uint32_t entry, const CPosition& position, uint32_t& document) {
+  if (!File().HasTitlesIndex()) {
+    document = entry;
+    return true;
+  }
+  std::vector<uint32_t> documents;
+  if (GetEntryDocuments(entry, position, documents) == 0) return false;
+  document = documents[0];
+  return true;
+}
+
+CPublicationTOCFormats& CPublication::TOCFormats() {
+  if (m_tocFormats == nullptr) m_tocFormats.Reset(MakePublicationTOCFormats(File().GetTitleInfo()));
+  return *m_tocFormats;
+}
+
 void CPublication::GetEntryText(uint32_t entry, const CPosition& position,
                                 fenk::CFENKString& text) {
-  CPublicationFile& file = File();
-  text.clear();
-  if (!file.HasTitlesIndex()) {
-    text = file.GetPlainTitle(entry);
+  FormatEntryText(entry, GetEntryFormat(entry, position), position, text);
+}
+
+void CPublication::FormatEntryText(uint32_t entry, const fenk::CFENKString& format,
+                                   const CPosition& position, fenk::CFENKString& text) {
+  uint32_t document = 0;
+  if (EntryDocument(entry, position, document)) {
+    FormatDocumentText(document, format, text);
     return;
   }
   // An entry that leads to no document (a heading) has no document's title
-  // to show, rather than that of document 0.
-  std::vector<uint32_t> documents;
-  if (GetEntryDocuments(entry, position, documents) != 0) text = file.GetPlainTitle(documents[0]);
+  // or properties, rather than those of document 0.
+  TOCFormats().FormatEntry({}, format, CResearchDocumentProperties(), text);
+}
+
+fenk::CFENKString CPublication::GetEntryFormat(uint32_t entry, const CPosition& position) {
+  uint32_t document = 0;
+  if (EntryDocument(entry, position, document)) return GetDocumentFormat(document);
+  return TOCFormats().ChooseFormat(CResearchDocumentProperties());
+}
+
+void CPublication::FormatDocumentText(uint32_t document, const fenk::CFENKString& format,
+                                      fenk::CFENKString& text) {
+  const fenk::CFENKString title = File().GetPlainTitle(document);
+  TOCFormats().FormatEntry(title, format, GetDocumentProperties(document), text);
+}
+
+fenk::CFENKString CPublication::GetDocumentFormat(uint32_t document) {
+  return TOCFormats().ChooseFormat(GetDocumentProperties(document));
 }
 
 uint32_t CPublication::GetKeywordCount() { return File().GetKeywordCount(); }

@@ -1,5 +1,7 @@
 #include "ure/publication/volumeset.h"
 
+#include "ure/publication/publicationtocformats.h"
+
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +17,7 @@
 #include "ure/multimedia/multimediamanager.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/publicationreferenceformatinfo.h"
+#include "ure/publication/publicationtocformats.h"
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/library/volumesetfile.h"
@@ -535,9 +538,28 @@ bool CVolumeSet::FindEntryOfDocument(uint32_t document, const CPosition& positio
 }
 
 void CVolumeSet::GetEntryText(uint32_t entry, const CPosition& position, fenk::CFENKString& text) {
-  text.clear();
+  FormatEntryText(entry, GetEntryFormat(entry, position), position, text);
+}
+
+void CVolumeSet::FormatEntryText(uint32_t entry, const fenk::CFENKString& format,
+                                 const CPosition& position, fenk::CFENKString& text) {
   std::vector<uint32_t> documents;
-  if (GetEntryDocuments(entry, position, documents) != 0) GetDocumentTitle(documents[0], text);
+  if (GetEntryDocuments(entry, position, documents) == 0) {
+    // A heading: no volume's document to take a title or properties from.
+    const std::unique_ptr<CPublicationTOCFormats> formats(
+        MakePublicationTOCFormats(File().GetTitleInfo()));
+    formats->FormatEntry({}, format, CResearchDocumentProperties(), text);
+    return;
+  }
+  const auto [volume, document] = Locate(documents[0]);
+  volume->FormatDocumentText(document, format, text);
+}
+
+fenk::CFENKString CVolumeSet::GetEntryFormat(uint32_t entry, const CPosition& position) {
+  std::vector<uint32_t> documents;
+  if (GetEntryDocuments(entry, position, documents) == 0) return {};
+  const auto [volume, document] = Locate(documents[0]);
+  return volume->GetDocumentFormat(document);
 }
 
 namespace {

@@ -193,9 +193,17 @@ class CVolumeSet : public IPublicationTOC,
   uint32_t GetEntryDocuments(uint32_t entry, const CPosition& position,
                              std::vector<uint32_t>& documents);
   bool FindEntryOfDocument(uint32_t document, const CPosition& position, uint32_t& entry);
-  // The title of the entry's first document; empty for an entry that lists
-  // no document.
+  // The entry's line: the line that the volume of the entry's first
+  // document composes for that document with its own formats. An entry
+  // that lists no document formats an empty title with unknown properties.
   void GetEntryText(uint32_t entry, const CPosition& position, fenk::CFENKString& text);
+  // The entry's title composed by the format (the title itself for an
+  // empty format).
+  void FormatEntryText(uint32_t entry, const fenk::CFENKString& format, const CPosition& position,
+                       fenk::CFENKString& text);
+  // The format that the volume of the entry's first document chooses for
+  // it (the set file's record carries volume names, not format texts).
+  fenk::CFENKString GetEntryFormat(uint32_t entry, const CPosition& position);
   // Find-as-you-type over the entries of the position's level and variant:
   // the matching entries themselves at mode 2, else the entries at the
   // position of their documents. Whether the text matched.

@@ -12,6 +12,7 @@
 
 #include "librarywriter/bytes.h"
 #include "librarywriter/contentblockwriter.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 
@@ -144,6 +145,85 @@ TEST(TaggedDataReader, CountsPastTheBytesStopAtTheEnd) {
     auto list = Reader(block).GetMultipleLinkItems();
     ASSERT_NE(list, nullptr) << c.name;
     EXPECT_EQ(list->GetCount(), c.count) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using ure::CStyledTextFields;
+using ure::CStyledTextFieldsReader;
+
+sgutil::TMngPointer<CStyledTextFieldsReader> StyledReader(const std::string& block) {
+  sgutil::TMngPointer<CStyledTextFieldsReader> reader;
+  Reader(block).ReadNestedReader(reader);
+  return reader;
+}
+
+TEST(StyledTextFieldsReader, ReadsRecordsWithEveryTargetKind) {
+  const std::string list = ItemList({
+      StyledTextFields(u"A", u"B", 7, u"dest", NumberTarget(42)),
+      StyledTextFields(u"", u"", 0, u"", TextTarget(u"x")),
+      StyledTextFields(u"P", u"", 1, u"", PlaceTarget(70000, 5, 0x1234, 9)),
+      StyledTextFields(u"C", u"", 2, u"",
+                       CitationTarget({std::string("\x01\x02\x03\x04\x05", 5),
+                                       std::string("\x02\x01\x01\x01\x09", 5),
+                                       std::string("\x42\x03\x04\x05\x06", 5)})),
+      // An unknown kind carries nothing: the next record starts behind it.
+      StyledTextFields(u"U", u"", 3, u"", UnknownTarget(5)),
+      StyledTextFields(u"N", u"", 4, u"", NumberTarget(6)),
+  });
+  const auto reader = StyledReader(ContentBlock(1, {{3, "zz"}, {0, list}}));
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(reader->GetCount(), 6u);
+  CStyledTextFields record;
+  reader->GetAt(record, 0);
+  EXPECT_EQ(record.firstText, u"A");
+  EXPECT_EQ(record.secondText, u"B");
+  EXPECT_EQ(record.number, 7u);
+  EXPECT_EQ(record.thirdText, u"dest");
+  EXPECT_EQ(record.target.number, 42u);
+  reader->GetAt(record, 1);
+  EXPECT_EQ(record.target.text, u"x");
+  reader->GetAt(record, 2);
+  EXPECT_EQ(record.target.number32, 70000u);
+  EXPECT_EQ(record.target.byte1, 5);
+  EXPECT_EQ(record.target.number, 0x1234u);
+  EXPECT_EQ(record.target.byte2, 9);
+  reader->GetAt(record, 3);
+  EXPECT_EQ(record.target.citations,
+            (std::vector<fenk::CBibleCitation>{{1, 2, 3, 4, 5}, {2, 1, 1, 1, 9}, {0x42, 3, 4, 5, 6}}));
+  reader->GetAt(record, 4);
+  EXPECT_EQ(record.target.kind, 5);
+  EXPECT_TRUE(record.target.citations.empty());
+  reader->GetAt(record, 5);
+  EXPECT_EQ(record.firstText, u"N");
+  EXPECT_EQ(record.target.number, 6u);
+  EXPECT_THROW(reader->GetAt(record, 6), std::out_of_range);
+
+  EXPECT_EQ(StyledReader(ContentBlock(1, {{0, ItemList({})}}))->GetCount(), 0u);
+  EXPECT_EQ(StyledReader(ContentBlock(1, {{2, ItemList({})}})), nullptr);
+}
+
+TEST(StyledTextFieldsReader, ListsThatTheBytesDoNotHoldAreDamaged) {
+  const std::string record = StyledTextFields(u"A", u"B", 7, u"C", NumberTarget(1));
+  const std::string full = ItemList({record, record});
+  const std::string cases[] = {
+      // A count far past ten bytes of data fails at once.
+      U32(0xFFFFFFFF) + std::string(6, '\0'),
+      // One record short, and one record cut inside its target.
+      U32(3) + record + record,
+      full.substr(0, full.size() - 2),
+      // Citation and code counts past the data.
+      U32(1) + StyledTextFields(u"", u"", 0, u"", U8(3) + U32(0xFFFFFFFF)),
+      U32(1) + std::string("\xFF\xFF", 2),
+      // No count at all.
+      std::string(),
+  };
+  for (const std::string& list : cases) {
+    EXPECT_THROW(StyledReader(ContentBlock(1, {{0, list}})), sgutil::CFormatException)
+        << list.size();
   }
 }
 

@@ -15,6 +15,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/document/idocumentareamanager.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
 #include "librarywriter/documentindexwriter.h"
 #include "librarywriter/documentruntablewriter.h"
 #include "librarywriter/publicationwriter.h"
@@ -341,6 +342,56 @@ std::vector<std::tuple<int32_t, int32_t, int32_t>> Words(
   std::vector<std::tuple<int32_t, int32_t, int32_t>> words;
   for (const auto& p : positions) words.emplace_back(p.first, p.second, p.third);
   return words;
+}
+
+TEST_F(Publication, FormatsEntryTextsWithTheCatalogueFormats) {
+  // Entry 0 leads to documents 0 and 1 (no properties), entry 1 to none, entry 2
+  // to document 2 (pages 12 to 14). The first format wants the pages, the
+  // second takes any document.
+  librarywriter::CTitlesIndexWriter titles;
+  const uint32_t plain = titles.AddProgram(std::string("\x00", 1));
+  for (const char16_t* title : {u"Zero", u"One", u"Two"}) {
+    titles.AddDocument(plain, {titles.AddText(title)});
+  }
+  titles.AddKindRecord(2, 0, {{{}, {}, {0, 1, 2}, {}, {2, 2, 3}, {1, 1, 3}}});
+  librarywriter::CDocumentIndexWriter index;
+  index.SetPages(12, 14);
+  librarywriter::SPublicationDocument two;
+  two.name = "two.doc";
+  two.segments = {{0, TextBytes(16)}, {1, index.Build()}};
+  const std::u16string withPages = {0xFB8D, u' ', 0xFB82, u'-', 0xFB82};
+  const std::u16string symbolAndTitle = {0xFB8E, u':', 0xFB8D};
+  CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  writer.AddDocument("zero.doc", TextBytes(2));
+  writer.AddDocument("one.doc", TextBytes(2));
+  writer.AddDocument(two);
+  writer.SetChunk(0, CTitleInfoRecordWriter()
+                         .String(200, u"SYM")
+                         .Word(69, kLanguage)
+                         .String(204, withPages)
+                         .String(204, symbolAndTitle)
+                         .Build());
+  writer.SetChunk(1, titles.Build());
+  const auto publication = m_folder.Open("FORMATS", writer.Build());
+
+  const IPublicationTOC::CPosition runs{2, 2, 0};
+  std::vector<uint32_t> documents;
+  ASSERT_EQ(publication->GetEntryDocuments(2, runs, documents), 1u);
+  ASSERT_EQ(documents[0], 2u);
+  EXPECT_EQ(publication->GetEntryFormat(2, runs), withPages);
+  EXPECT_EQ(publication->GetEntryFormat(0, runs), symbolAndTitle);
+  fenk::CFENKString text;
+  publication->GetEntryText(2, runs, text);
+  EXPECT_EQ(text, u"Two " + fenk::FormatUnsignedLong(12, kLanguage, 10) + u"-" +
+                      fenk::FormatUnsignedLong(14, kLanguage, 10));
+  publication->GetEntryText(0, runs, text);
+  EXPECT_EQ(text, u"SYM:Zero");
+  // A heading formats an empty title with unknown properties.
+  publication->GetEntryText(1, runs, text);
+  EXPECT_EQ(text, u"SYM:");
+  publication->FormatEntryText(2, u"", runs, text);
+  EXPECT_EQ(text, u"Two");
 }
 
 TEST_F(Publication, AnswersItsTableOfContentsAndKeywordsFromTheTitlesIndex) {

@@ -31,9 +31,11 @@ using testenvironment::MessageOf;
 using ::testing::ElementsAre;
 
 // A volume whose documents carry the titles given and whose keyword index
-// holds the keywords given.
+// holds the keywords given; with a table-of-contents format text when one
+// is given.
 std::string Volume(const std::vector<std::u16string>& titles,
-                   const std::vector<std::u16string>& keywords) {
+                   const std::vector<std::u16string>& keywords,
+                   const std::u16string& format = u"") {
   librarywriter::CTitlesIndexWriter index;
   const uint32_t plain = index.AddProgram(std::string("\x00", 1));
   for (const std::u16string& title : titles) index.AddDocument(plain, {index.AddText(title)});
@@ -46,7 +48,10 @@ std::string Volume(const std::vector<std::u16string>& titles,
   librarywriter::CPublicationWriter writer;
   writer.SetLanguage(0);
   for (size_t i = 0; i < titles.size(); ++i) writer.AddDocument("d", uretest::TextBytes(2));
-  writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter().String(197, u"V").Word(69, 0).Build());
+  librarywriter::CTitleInfoRecordWriter record;
+  record.String(197, u"V").Word(69, 0);
+  if (!format.empty()) record.String(204, format);
+  writer.SetChunk(0, record.Build());
   writer.SetChunk(1, index.Build());
   return writer.Build();
 }
@@ -142,6 +147,16 @@ TEST_F(VolumeSet, AnswersItsTableOfContentsAndKeywordsThroughTheVolumes) {
   EXPECT_EQ(text, u"");
   set->GetEntryText(2, runs, text);
   EXPECT_EQ(text, L("Gamma"));
+  // A volume's format texts compose the lines of its documents.
+  const auto formatted =
+      OpenSet(TwoVolumes(), {PutVolume("V1", Volume({L("Alpha"), L("Beta"), L("Delta")}, {L("Aa")})),
+                             PutVolume("V2", Volume({L("Gamma"), L("Omega")}, {kMarked},
+                                                    {u'[', u'\xFB8D', u']'}))});
+  EXPECT_EQ(formatted->GetEntryFormat(2, runs), (std::u16string{u'[', u'\xFB8D', u']'}));
+  formatted->GetEntryText(2, runs, text);
+  EXPECT_EQ(text, u"[" + L("Gamma") + u"]");
+  formatted->GetEntryText(1, runs, text);
+  EXPECT_EQ(text, L("Alpha"));
   // The heading lies inside the searched entries and shows as empty.
   std::vector<uint32_t> entries;
   EXPECT_FALSE(set->FindTitles(L("Aa"), runs, entries));
