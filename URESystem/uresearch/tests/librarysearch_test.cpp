@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -179,24 +178,16 @@ class LibrarySearchTest : public testing::Test {
 };
 
 TEST_F(LibrarySearchTest, ATypedQueryRunsOverTheLibraryForEachKind) {
-  Rows documents;
-  std::map<int32_t, int32_t> perPublication;
-  for (uint32_t p = 0; p < kPublications; ++p) {
-    for (uint32_t d = 0; d < kDocuments; ++d) {
-      const auto hits = static_cast<int32_t>(2 * Pairs(p, d));
-      if (hits == 0) continue;
-      documents.emplace_back(p, d, hits);
-      perPublication[static_cast<int32_t>(p)] += hits;
-    }
-  }
+  const resultrows::SExpected expected = resultrows::Expected(
+      kPublications, kDocuments,
+      [](uint32_t p, uint32_t d) { return static_cast<int32_t>(2 * Pairs(p, d)); });
+  std::map<int32_t, int32_t> perPublication = expected.perPublication;
   ure::CSearchSettings settings;
   settings.condition = Parse(BAndC());
   ASSERT_NE(settings.condition, nullptr);
 
-  EXPECT_EQ(Kind(settings, 5), documents);
-  Rows publications;
-  for (const auto& [p, hits] : perPublication) publications.emplace_back(p, hits, 0);
-  EXPECT_EQ(Kind(settings, 2), publications);
+  EXPECT_EQ(Kind(settings, 5), expected.documents);
+  EXPECT_EQ(Kind(settings, 2), expected.Publications());
   // Categories in the library's order; the third card names none the
   // library has and counts under the default one.
   const int32_t h0 = perPublication[0];
@@ -206,16 +197,8 @@ TEST_F(LibrarySearchTest, ATypedQueryRunsOverTheLibraryForEachKind) {
 
   // Most hits first; equal hits: the later year first.
   const std::map<int32_t, int32_t> years = {{0, 1990}, {1, 2005}, {2, 1980}};
-  Rows ranked = documents;
-  std::sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
-    const auto& [pa, da, ha] = a;
-    const auto& [pb, db, hb] = b;
-    return std::make_tuple(-ha, -years.at(pa), pa, da) <
-           std::make_tuple(-hb, -years.at(pb), pb, db);
-  });
-  ranked.resize(10);
   settings.limit = 10;
-  EXPECT_EQ(Kind(settings, 7), ranked);
+  EXPECT_EQ(Kind(settings, 7), expected.Ranked(years, 10));
 }
 
 TEST_F(LibrarySearchTest, ASearchCancelledAfter100RowsAnswersFalseWithAnEmptySet) {
