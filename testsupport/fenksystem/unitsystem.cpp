@@ -244,8 +244,12 @@ fenk::IStringCompare* CUnitFENKSystem::GetStringCompare(uint16_t language) {
 
 #define NOT_OFFERED(Type, Method, ...) \
   Type CUnitFENKSystem::Method(__VA_ARGS__) { NotOffered(); }
-NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion, sgutil::CSession*)
-NOT_OFFERED(fenk::IFENKCharCaseConversion*, GetCharCaseConversion)
+// No case services: callers lower with the language's character
+// information, as they do on a system that lacks them.
+fenk::IFENKCharCaseConversion* CUnitFENKSystem::GetCharCaseConversion(sgutil::CSession*) {
+  return nullptr;
+}
+fenk::IFENKCharCaseConversion* CUnitFENKSystem::GetCharCaseConversion() { return nullptr; }
 NOT_OFFERED(bool, IsLanguageAvailable, uint16_t, sgutil::CSession*)
 NOT_OFFERED(bool, IsLanguageAvailable, uint16_t)
 NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&, sgutil::CSession*)

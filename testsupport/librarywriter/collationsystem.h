@@ -16,6 +16,7 @@ class CCollationSystem {
   CCollationSystem& operator=(const CCollationSystem&) = delete;
 
   fenk::IStringCompare& English() { return m_system.English(); }
+  sgutil::CSession* GetSession() { return m_system.GetSession(); }
 
  private:
   fenksystem::CCollationFENKSystem m_system;

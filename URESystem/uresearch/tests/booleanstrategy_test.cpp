@@ -181,24 +181,16 @@ class BooleanStrategyTest : public testing::Test {
 TEST_F(BooleanStrategyTest, AAndBForEveryKindOfTheLibrarysPublications) {
   // Only the library's publications count; the index's last one is not
   // the library's.
-  Rows documents;
-  std::map<int32_t, int32_t> perPublication;
-  for (uint32_t p = 0; p < kLibraryPublications; ++p) {
-    for (uint32_t d = 0; d < kDocuments; ++d) {
-      const auto hits = static_cast<int32_t>(2 * Pairs(p, d));
-      if (hits == 0) continue;
-      documents.emplace_back(p, d, hits);
-      perPublication[static_cast<int32_t>(p)] += hits;
-    }
-  }
+  const resultrows::SExpected expected = resultrows::Expected(
+      kLibraryPublications, kDocuments,
+      [](uint32_t p, uint32_t d) { return static_cast<int32_t>(2 * Pairs(p, d)); });
+  std::map<int32_t, int32_t> perPublication = expected.perPublication;
   ure::CSearchSettings settings;
   settings.condition = AAndB();
 
-  EXPECT_EQ(Kind(settings, 5), documents);
+  EXPECT_EQ(Kind(settings, 5), expected.documents);
 
-  Rows publications;
-  for (const auto& [p, hits] : perPublication) publications.emplace_back(p, hits, 0);
-  EXPECT_EQ(Kind(settings, 2), publications);
+  EXPECT_EQ(Kind(settings, 2), expected.Publications());
 
   // Publication 1 is a book and letters; 2 names no category the library
   // has and counts under the default one.
@@ -213,16 +205,8 @@ TEST_F(BooleanStrategyTest, AAndBForEveryKindOfTheLibrarysPublications) {
 
   // Most hits first; equal hits: the later year first.
   const std::map<int32_t, int32_t> years = {{0, 1990}, {1, 2005}, {2, 1980}};
-  Rows ranked = documents;
-  std::sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
-    const auto& [pa, da, ha] = a;
-    const auto& [pb, db, hb] = b;
-    return std::make_tuple(-ha, -years.at(pa), pa, da) <
-           std::make_tuple(-hb, -years.at(pb), pb, db);
-  });
-  ranked.resize(10);
   settings.limit = 10;
-  EXPECT_EQ(Kind(settings, 7), ranked);
+  EXPECT_EQ(Kind(settings, 7), expected.Ranked(years, 10));
 
   // One publication, one document, and what has no hits.
   EXPECT_EQ(Kind(settings, 1, 1), (Rows{{1, h1, 0}}));
