@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkboimp/internal/languagetextfile.h"
+#include "fenkdocument/stringfilewriter.h"
 #include "fenksystem/standardsystem.h"
+#include "fenkunit/alphabetwriter.h"
+#include "fenkunit/systemfiles.h"
 
 namespace {
 
@@ -21,7 +26,7 @@ constexpr char16_t kSpace = 0xFB61;
 constexpr char16_t YY = 0xFB7A, YYYY = 0xFB8C, MM = 0xFB7B, DD = 0xFB7D, SEVENTH = 0xFB83,
                    SECOND = 0xFB87, THIRD = 0xFB88, PAGES = 0xFB82, ID = 0xFB8A, NAME = 0xFB89,
                    TITLE = 0xFB8D, SYMBOL = 0xFB8E, HEAD = 0xFBE4, HEAD_END = 0xFBE5,
-                   ZERO_PAD = 0xFA3D, WIDTH1 = 0xFA34;
+                   ZERO_PAD = 0xFA3D, WIDTH1 = 0xFA34, MONTH_NAME = 0xFB7C;
 
 S N(uint32_t value) { return fenk::FormatUnsignedLong(value, kLanguage, 10); }
 
@@ -141,6 +146,46 @@ TEST_F(PublicationTOCFormats, ComposesTheLineFromTheProperties) {
     formats.FormatEntry(u"Title", c.format, c.properties, result);
     EXPECT_EQ(result, c.expected) << c.name;
   }
+}
+
+TEST_F(PublicationTOCFormats, WritesMonthNamesFromTheLanguagesDateTexts) {
+  // The date texts are cached per language for the process.
+  fenk::internal::ForgetSharedLanguageTexts();
+  constexpr uint16_t kGerman = 1;
+  constexpr char16_t kSeparator = 0x021C;
+  std::vector<std::optional<std::u16string>> entries(41);
+  entries[3] = fenkunit::LatinCodes("Maerz") + kSeparator + fenkunit::LatinCodes("Mrz");
+  entries[40] = std::u16string(1, kSeparator);
+  m_system.Unit().WriteLanguageFile(u"DEU", u"TEXT_TIM.E", fenkdocument::StringFile(entries));
+  const CPublicationTOCFormats formats(u"SYM", u"Name", kGerman, {});
+  const S march = fenkunit::LatinCodes("Maerz");
+  const S shortMarch = fenkunit::LatinCodes("Mrz");
+  struct SCase {
+    const char* name;
+    S format;
+    CResearchDocumentProperties properties;
+    S expected;
+  };
+  const SCase cases[] = {
+      {"form 0", S{MONTH_NAME, u'!'}, Props(1995, 3, 7), march + S{u'!'}},
+      {"digit-zero code skipped", S{MONTH_NAME, ZERO_PAD, u'!'}, Props(1995, 3, 7),
+       march + S{u'!'}},
+      {"form 1", S{MONTH_NAME, WIDTH1, u'!'}, Props(1995, 3, 7), shortMarch + S{u'!'}},
+      {"other width: no name", S{MONTH_NAME, WIDTH1 + 1, u'!'}, Props(1995, 3, 7), S{u'!'}},
+      {"no month", S{MONTH_NAME, u'!'}, Props(1995, 0, 7), S{u'!'}},
+      {"month past December", S{MONTH_NAME, u'!'}, Props(1995, 13, 7), S{u'!'}},
+  };
+  for (const SCase& c : cases) {
+    S result;
+    formats.FormatEntry(u"Title", c.format, c.properties, result);
+    EXPECT_EQ(result, c.expected) << c.name;
+  }
+  // A publication without a language has no month names; the line is
+  // still composed.
+  const CPublicationTOCFormats noLanguage(u"SYM", u"Name", fenk::kNoLanguageIndex, {});
+  S result;
+  noLanguage.FormatEntry(u"Title", S{MONTH_NAME, u'!', YYYY}, Props(1995, 3, 7), result);
+  EXPECT_EQ(result, S{u'!'} + fenk::FormatUnsignedLong(1995, fenk::kNoLanguageIndex, 10));
 }
 
 }  // namespace
