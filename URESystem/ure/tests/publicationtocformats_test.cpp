@@ -107,6 +107,21 @@ TEST_F(PublicationTOCFormats, HeadersLimitAFormatToTheDocumentsItNames) {
             S{u'd'});
   EXPECT_EQ(Make({notTwelfth, twelfth}).ChooseFormat(Props(-1, -1, -1, 8, -1, -1, -1, 1)),
             S{u'e'});
+  // The key marks 0xFBE6 and 0xFBE7 read as the second and third property
+  // codes do; a header that only opens (or names no key) limits nothing.
+  const S markedBoth = S{HEAD, 0xFBE6} + N(7) + S{0xFBE7} + N(3) + S{HEAD_END, u'g'};
+  const S markedThird = S{HEAD, 0xFBE7} + N(12) + S{HEAD_END, u'h'};
+  const S keyZero = S{HEAD, SECOND} + N(0) + S{HEAD_END, u'i'};
+  const S bare{HEAD, HEAD_END, u'j'};
+  const auto marked = Make({markedBoth, markedThird, keyZero, bare});
+  const uint32_t markedKinds[] = {5, 4, 0, 0};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(marked.GetFormats()[i].kind, markedKinds[i]) << i;
+    EXPECT_EQ(marked.GetFormats()[i].text.size(), 1u) << i;
+  }
+  EXPECT_EQ(marked.GetFormats()[0].firstKey, 7);
+  EXPECT_EQ(marked.GetFormats()[0].secondKey, 3);
+  EXPECT_EQ(marked.GetFormats()[1].secondKey, 12);
   // A header without its end is a plain format.
   const S open{HEAD, SECOND, u'x'};
   EXPECT_EQ(Make({open}).GetFormats()[0].kind, 0u);
