@@ -39,6 +39,14 @@ CResearchDocumentProperties Props(int32_t year, int32_t month, int32_t day, int3
                                      lastPage, 0xFF, twelfth);
 }
 
+// A line composed from a format and properties.
+struct SLineCase {
+  const char* name;
+  S format;
+  CResearchDocumentProperties properties;
+  S expected;
+};
+
 class PublicationTOCFormats : public testing::Test {
  protected:
   CPublicationTOCFormats Make(const std::vector<S>& formats) {
@@ -131,13 +139,7 @@ TEST_F(PublicationTOCFormats, HeadersLimitAFormatToTheDocumentsItNames) {
 TEST_F(PublicationTOCFormats, ComposesTheLineFromTheProperties) {
   const auto formats = Make({});
   const S zero = N(0);
-  struct SCase {
-    const char* name;
-    S format;
-    CResearchDocumentProperties properties;
-    S expected;
-  };
-  const SCase cases[] = {
+  const SLineCase cases[] = {
       {"two-digit year", S{YY}, Props(1995, -1, -1), N(95)},
       {"two-digit year padded", S{YY}, Props(2005, -1, -1), zero + N(5)},
       {"four-digit year", S{YYYY}, Props(1995, -1, -1), N(1995)},
@@ -156,7 +158,7 @@ TEST_F(PublicationTOCFormats, ComposesTheLineFromTheProperties) {
       {"texts", S{SYMBOL, u':', NAME, u':', TITLE}, Props(-1, -1, -1), S(u"SYM:Name:Title")},
       {"empty format", S(), Props(1995, 1, 1), S(u"Title")},
   };
-  for (const SCase& c : cases) {
+  for (const SLineCase& c : cases) {
     S result = u"old";
     formats.FormatEntry(u"Title", c.format, c.properties, result);
     EXPECT_EQ(result, c.expected) << c.name;
@@ -175,13 +177,7 @@ TEST_F(PublicationTOCFormats, WritesMonthNamesFromTheLanguagesDateTexts) {
   const CPublicationTOCFormats formats(u"SYM", u"Name", kGerman, {});
   const S march = fenkunit::LatinCodes("Maerz");
   const S shortMarch = fenkunit::LatinCodes("Mrz");
-  struct SCase {
-    const char* name;
-    S format;
-    CResearchDocumentProperties properties;
-    S expected;
-  };
-  const SCase cases[] = {
+  const SLineCase cases[] = {
       {"form 0", S{MONTH_NAME, u'!'}, Props(1995, 3, 7), march + S{u'!'}},
       {"digit-zero code skipped", S{MONTH_NAME, ZERO_PAD, u'!'}, Props(1995, 3, 7),
        march + S{u'!'}},
@@ -190,7 +186,7 @@ TEST_F(PublicationTOCFormats, WritesMonthNamesFromTheLanguagesDateTexts) {
       {"no month", S{MONTH_NAME, u'!'}, Props(1995, 0, 7), S{u'!'}},
       {"month past December", S{MONTH_NAME, u'!'}, Props(1995, 13, 7), S{u'!'}},
   };
-  for (const SCase& c : cases) {
+  for (const SLineCase& c : cases) {
     S result;
     formats.FormatEntry(u"Title", c.format, c.properties, result);
     EXPECT_EQ(result, c.expected) << c.name;
