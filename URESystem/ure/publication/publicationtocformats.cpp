@@ -216,8 +216,9 @@ void CPublicationTOCFormats::FormatEntry(const fenk::CFENKString& entryText,
       }
       const std::optional<uint32_t> month = datePart(properties.GetMonth());
       fenk::CFENKString name;
-      if (write && month && fenk::CDateInfo(m_language).GetMonthName(static_cast<int>(*month),
-                                                                    form, name)) {
+      // Without a language there are no date texts to take a name from.
+      if (write && month && m_language != fenk::kNoLanguageIndex &&
+          fenk::CDateInfo(m_language).GetMonthName(static_cast<int>(*month), form, name)) {
         result.append(name);
       }
       continue;

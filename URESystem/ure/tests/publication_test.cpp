@@ -455,6 +455,10 @@ TEST_F(Publication, AnswersItsTableOfContentsAndKeywordsFromTheTitlesIndex) {
     EXPECT_EQ(bare->GetEntryDocuments(2, position, documents), level < 2 ? 1u : 0u);
     EXPECT_EQ(bare->FindEntryOfDocument(2, position, entry), level < 2);
   }
+  // Entry i is document i, whose title is empty without a titles index.
+  text = u"old";
+  bare->GetEntryText(2, IPublicationTOC::CPosition{0, 0, 0}, text);
+  EXPECT_EQ(text, u"");
   EXPECT_EQ(bare->GetKeywordCount(), 0u);
   entry = 5;
   EXPECT_FALSE(bare->FindKeyword(u"Key", entry));

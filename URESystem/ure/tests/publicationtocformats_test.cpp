@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkboimp/internal/languagetextfile.h"
+#include "fenkdocument/stringfilewriter.h"
 #include "fenksystem/standardsystem.h"
+#include "fenkunit/alphabetwriter.h"
+#include "fenkunit/systemfiles.h"
 
 namespace {
 
@@ -21,7 +26,7 @@ constexpr char16_t kSpace = 0xFB61;
 constexpr char16_t YY = 0xFB7A, YYYY = 0xFB8C, MM = 0xFB7B, DD = 0xFB7D, SEVENTH = 0xFB83,
                    SECOND = 0xFB87, THIRD = 0xFB88, PAGES = 0xFB82, ID = 0xFB8A, NAME = 0xFB89,
                    TITLE = 0xFB8D, SYMBOL = 0xFB8E, HEAD = 0xFBE4, HEAD_END = 0xFBE5,
-                   ZERO_PAD = 0xFA3D, WIDTH1 = 0xFA34;
+                   ZERO_PAD = 0xFA3D, WIDTH1 = 0xFA34, MONTH_NAME = 0xFB7C;
 
 S N(uint32_t value) { return fenk::FormatUnsignedLong(value, kLanguage, 10); }
 
@@ -33,6 +38,14 @@ CResearchDocumentProperties Props(int32_t year, int32_t month, int32_t day, int3
   return CResearchDocumentProperties(id, second, third, year, month, day, -1, -1, firstPage,
                                      lastPage, 0xFF, twelfth);
 }
+
+// A line composed from a format and properties.
+struct SLineCase {
+  const char* name;
+  S format;
+  CResearchDocumentProperties properties;
+  S expected;
+};
 
 class PublicationTOCFormats : public testing::Test {
  protected:
@@ -102,6 +115,21 @@ TEST_F(PublicationTOCFormats, HeadersLimitAFormatToTheDocumentsItNames) {
             S{u'd'});
   EXPECT_EQ(Make({notTwelfth, twelfth}).ChooseFormat(Props(-1, -1, -1, 8, -1, -1, -1, 1)),
             S{u'e'});
+  // The key marks 0xFBE6 and 0xFBE7 read as the second and third property
+  // codes do; a header that only opens (or names no key) limits nothing.
+  const S markedBoth = S{HEAD, 0xFBE6} + N(7) + S{0xFBE7} + N(3) + S{HEAD_END, u'g'};
+  const S markedThird = S{HEAD, 0xFBE7} + N(12) + S{HEAD_END, u'h'};
+  const S keyZero = S{HEAD, SECOND} + N(0) + S{HEAD_END, u'i'};
+  const S bare{HEAD, HEAD_END, u'j'};
+  const auto marked = Make({markedBoth, markedThird, keyZero, bare});
+  const uint32_t markedKinds[] = {5, 4, 0, 0};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(marked.GetFormats()[i].kind, markedKinds[i]) << i;
+    EXPECT_EQ(marked.GetFormats()[i].text.size(), 1u) << i;
+  }
+  EXPECT_EQ(marked.GetFormats()[0].firstKey, 7);
+  EXPECT_EQ(marked.GetFormats()[0].secondKey, 3);
+  EXPECT_EQ(marked.GetFormats()[1].secondKey, 12);
   // A header without its end is a plain format.
   const S open{HEAD, SECOND, u'x'};
   EXPECT_EQ(Make({open}).GetFormats()[0].kind, 0u);
@@ -111,13 +139,7 @@ TEST_F(PublicationTOCFormats, HeadersLimitAFormatToTheDocumentsItNames) {
 TEST_F(PublicationTOCFormats, ComposesTheLineFromTheProperties) {
   const auto formats = Make({});
   const S zero = N(0);
-  struct SCase {
-    const char* name;
-    S format;
-    CResearchDocumentProperties properties;
-    S expected;
-  };
-  const SCase cases[] = {
+  const SLineCase cases[] = {
       {"two-digit year", S{YY}, Props(1995, -1, -1), N(95)},
       {"two-digit year padded", S{YY}, Props(2005, -1, -1), zero + N(5)},
       {"four-digit year", S{YYYY}, Props(1995, -1, -1), N(1995)},
@@ -136,11 +158,45 @@ TEST_F(PublicationTOCFormats, ComposesTheLineFromTheProperties) {
       {"texts", S{SYMBOL, u':', NAME, u':', TITLE}, Props(-1, -1, -1), S(u"SYM:Name:Title")},
       {"empty format", S(), Props(1995, 1, 1), S(u"Title")},
   };
-  for (const SCase& c : cases) {
+  for (const SLineCase& c : cases) {
     S result = u"old";
     formats.FormatEntry(u"Title", c.format, c.properties, result);
     EXPECT_EQ(result, c.expected) << c.name;
   }
+}
+
+TEST_F(PublicationTOCFormats, WritesMonthNamesFromTheLanguagesDateTexts) {
+  // The date texts are cached per language for the process.
+  fenk::internal::ForgetSharedLanguageTexts();
+  constexpr uint16_t kGerman = 1;
+  constexpr char16_t kSeparator = 0x021C;
+  std::vector<std::optional<std::u16string>> entries(41);
+  entries[3] = fenkunit::LatinCodes("Maerz") + kSeparator + fenkunit::LatinCodes("Mrz");
+  entries[40] = std::u16string(1, kSeparator);
+  m_system.Unit().WriteLanguageFile(u"DEU", u"TEXT_TIM.E", fenkdocument::StringFile(entries));
+  const CPublicationTOCFormats formats(u"SYM", u"Name", kGerman, {});
+  const S march = fenkunit::LatinCodes("Maerz");
+  const S shortMarch = fenkunit::LatinCodes("Mrz");
+  const SLineCase cases[] = {
+      {"form 0", S{MONTH_NAME, u'!'}, Props(1995, 3, 7), march + S{u'!'}},
+      {"digit-zero code skipped", S{MONTH_NAME, ZERO_PAD, u'!'}, Props(1995, 3, 7),
+       march + S{u'!'}},
+      {"form 1", S{MONTH_NAME, WIDTH1, u'!'}, Props(1995, 3, 7), shortMarch + S{u'!'}},
+      {"other width: no name", S{MONTH_NAME, WIDTH1 + 1, u'!'}, Props(1995, 3, 7), S{u'!'}},
+      {"no month", S{MONTH_NAME, u'!'}, Props(1995, 0, 7), S{u'!'}},
+      {"month past December", S{MONTH_NAME, u'!'}, Props(1995, 13, 7), S{u'!'}},
+  };
+  for (const SLineCase& c : cases) {
+    S result;
+    formats.FormatEntry(u"Title", c.format, c.properties, result);
+    EXPECT_EQ(result, c.expected) << c.name;
+  }
+  // A publication without a language has no month names; the line is
+  // still composed.
+  const CPublicationTOCFormats noLanguage(u"SYM", u"Name", fenk::kNoLanguageIndex, {});
+  S result;
+  noLanguage.FormatEntry(u"Title", S{MONTH_NAME, u'!', YYYY}, Props(1995, 3, 7), result);
+  EXPECT_EQ(result, S{u'!'} + fenk::FormatUnsignedLong(1995, fenk::kNoLanguageIndex, 10));
 }
 
 }  // namespace
