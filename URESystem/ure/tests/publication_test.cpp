@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/document/idocumentareamanager.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkboimp/pubcluesinfo.h"
+#include "fenkdocument/stringfilewriter.h"
+#include "fenkunit/systemfiles.h"
 #include "librarywriter/documentindexwriter.h"
 #include "librarywriter/documentruntablewriter.h"
 #include "librarywriter/publicationwriter.h"
@@ -223,6 +227,80 @@ TEST_F(Publication, AnswersItsInformationWithTheirFallBacks) {
   EXPECT_THAT([&] { bare->GetLanguage(); },
               ThrowsMessage<sgutil::CFormatException>(
                   HasSubstr("The language for this publication is undefined.")));
+}
+
+// A clue file of four clue sets, two of them standard ones: set r has r + 1
+// fields "s<r>.<i>" in its field entry 1; the general entry of kind 0 holds
+// "Vol" and "Vols"; the format types are listed as 1, 2, 3, 4.
+std::string ClueFile() {
+  constexpr char16_t kSeparator = 0x0845;
+  constexpr char16_t kOrderSeparator = 0x0842;
+  std::vector<std::optional<std::u16string>> entries(120, std::u16string());
+  entries[0] = std::u16string(1, kSeparator);
+  entries[1] = fenkunit::LatinCodes("40");
+  entries[2] = fenkunit::LatinCodes("60");
+  entries[5] = fenkunit::LatinCodes("Vol") + kSeparator + fenkunit::LatinCodes("Vols");
+  std::u16string order;
+  for (const uint32_t type : {1u, 2u, 3u, 4u, 0u}) {
+    if (!order.empty()) order += kOrderSeparator;
+    order += fenk::UnsignedToFENKDigits(type);
+  }
+  entries[15] = order;
+  for (int set = 0; set < 4; ++set) {
+    std::u16string fields;
+    for (int i = 0; i <= set; ++i) {
+      if (i > 0) fields += kSeparator;
+      fields += fenkunit::LatinCodes("s" + std::to_string(set) + "." + std::to_string(i));
+    }
+    entries[static_cast<std::size_t>(40 + 20 * set + 1)] = fields;
+  }
+  return fenkdocument::StringFile(entries);
+}
+
+TEST_F(Publication, MakesItsReferenceFormatInfoOnceFromItsLanguagesClues) {
+  constexpr uint16_t kGerman = 1;
+  // Only the publication's language has a clue file.
+  fenk::internal::ForgetClueFiles();
+  m_folder.Unit().WriteLanguageFile(u"DEU", u"PUB_CLUE.S", ClueFile());
+  // Type 1 picks set 1; type 2 is switched off; type 3 picks the second set
+  // after the two standard ones; type 4 names a set past the file and keeps
+  // its default.
+  const std::string bytes = ThreeDocuments(CTitleInfoRecordWriter()
+                                               .String(197, u"Clued")
+                                               .String(200, u"SYM")
+                                               .Word(69, kGerman)
+                                               .Word(83, 2)
+                                               .Word(84, 0)
+                                               .Word(85, 0x8002)
+                                               .Word(78, 9)
+                                               .Build());
+  const auto plain = m_folder.Open("CLUED", bytes);
+  const auto indexed = m_folder.Open("INDEXED", bytes);
+  indexed->SetIndexTitle(u"Index");
+
+  const sgutil::TMngPointer<IPublicationReferenceFormatInfo> info =
+      plain->GetReferenceFormatInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(plain->GetReferenceFormatInfo().Get(), info.Get());
+  EXPECT_EQ(info->GetLanguage(), kGerman);
+  EXPECT_EQ(info->GetFlag(), 0);
+  EXPECT_EQ(indexed->GetReferenceFormatInfo()->GetFlag(), 1);
+
+  EXPECT_THAT(info->GetFormatTypes(), ElementsAre(1, 3, 4));
+  EXPECT_EQ(info->GetGeneralClueNumber(0), 2u);
+  EXPECT_EQ(info->GetGeneralClueText(0, 1), fenkunit::LatinCodes("Vols"));
+  const struct {
+    int type;
+    uint32_t count;
+    const char* first;
+  } cases[] = {{1, 2, "s1.0"}, {2, 0, ""}, {3, 4, "s3.0"}, {4, 4, "s3.0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(info->HasFormat(c.type), c.count != 0);
+    EXPECT_EQ(info->GetClueNumber(c.type, 1), c.count);
+    EXPECT_EQ(info->GetClueText(c.type, 1, 0), fenkunit::LatinCodes(c.first));
+  }
+  fenk::internal::ForgetClueFiles();
 }
 
 TEST_F(Publication, AMissingFileIsNotAvailableAndADamagedOneFailsOnFirstUse) {
