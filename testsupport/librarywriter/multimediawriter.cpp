@@ -15,6 +15,38 @@ std::string MultimediaText(const std::u16string& text) {
   return out;
 }
 
+std::vector<std::string> MultimediaItemChunks(const std::vector<CMultimediaItem>& items,
+                                              uint16_t recordVersion,
+                                              const std::vector<uint32_t>& lengths) {
+  std::string recordTable = U16(1) + U32(static_cast<uint32_t>(items.size()));
+  std::string records;
+  std::string contentTable = U16(1) + U32(static_cast<uint32_t>(items.size()));
+  std::string contents;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const CMultimediaItem& item = items[i];
+    recordTable += U32(static_cast<uint32_t>(records.size())) + U32(0);
+    records += U32(item.id) + U8(item.majorType) + U8(item.minorType) + U8(item.thirdType) +
+               MultimediaText(item.firstText) + MultimediaText(item.secondText);
+    const uint8_t storage = recordVersion >= 2 ? item.storageKind : 0;
+    if (recordVersion >= 2) records += U8(storage);
+    std::string entry;
+    if ((storage & 1) != 0 || (storage == 0 && item.majorType == 1 && item.minorType == 2)) {
+      entry += U32(static_cast<uint32_t>(item.tagged.size())) + item.tagged;
+    }
+    if (recordVersion < 2 && (item.majorType == 3 || (item.majorType == 1 &&
+                                                      (item.minorType == 1 ||
+                                                       item.minorType == 2)))) {
+      entry += "LGCY";
+    }
+    entry += item.content;
+    const uint32_t length = i < lengths.size() ? lengths[i] : static_cast<uint32_t>(entry.size());
+    contentTable += U32(static_cast<uint32_t>(contents.size())) + U32(length);
+    contents += entry;
+  }
+  return {MultimediaChunk(1, recordTable), MultimediaChunk(2, U16(recordVersion) + records),
+          MultimediaChunk(3, contentTable), MultimediaChunk(4, U16(1) + contents)};
+}
+
 std::string CMultimediaDataWriter::Build() const {
   std::vector<std::string> all = chunks;
   if (!keyText.empty() || !idText.empty()) {

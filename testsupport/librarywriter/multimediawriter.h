@@ -32,6 +32,27 @@ struct CMultimediaDataWriter {
   std::string Build() const;
 };
 
+// An item of the data file. The tagged block (its length, then the bytes)
+// and the legacy word are written where the reader looks for them.
+struct CMultimediaItem {
+  uint32_t id = 0;
+  uint8_t majorType = 0;
+  uint8_t minorType = 0;
+  uint8_t thirdType = 0;
+  std::u16string firstText;
+  std::u16string secondText;
+  uint8_t storageKind = 0;
+  std::string tagged;
+  std::string content;
+};
+
+// Chunks 1 to 4 (record table, record area of this version, content table,
+// content area) for the items; in the content table each entry's length is
+// its whole size unless lengths gives it.
+std::vector<std::string> MultimediaItemChunks(const std::vector<CMultimediaItem>& items,
+                                              uint16_t recordVersion = 2,
+                                              const std::vector<uint32_t>& lengths = {});
+
 struct CMultimediaIndexRecord {
   uint32_t id = 0;
   // Each 14 bytes.
