@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "sgutil/files/fileurl.h"
+#include "sgutil/files/path.h"
 #include "ureformats/multimedia/multimediaexceptions.h"
 #include "ureformats/multimedia/multimediafile.h"
 
@@ -21,6 +24,16 @@ constexpr uint8_t kContentTableChunk = 3;
 constexpr uint8_t kContentAreaChunk = 4;
 constexpr uint8_t kNamesChunk = 5;
 constexpr uint8_t kPlaceholdersChunk = 6;
+
+// Codes that end a placeholder and separate it from the rest.
+constexpr char16_t kPlaceholderEnd = 2124;
+constexpr char16_t kSeparators[] = {2125, 2121, 536};
+
+std::u16string Fenk(const std::u16string& text) { return fenk::WStringToFENK(text, 0xFFFF, 0); }
+
+bool IsSeparator(char16_t code, std::size_t count) {
+  return std::find(kSeparators, kSeparators + count, code) != kSeparators + count;
+}
 
 }  // namespace
 
@@ -208,6 +221,93 @@ uint32_t CMultimediaData::ReadItemTaggedData(uint32_t index, uint32_t offset, ui
   const std::lock_guard guard(m_lock);
   const CEntry entry = ReadEntry(index);
   return ReadSpan(entry.taggedStart, entry.taggedSize, offset, count, buffer);
+}
+
+std::u16string CMultimediaData::GetItemLocation(uint32_t index) {
+  const std::lock_guard guard(m_lock);
+  if (m_recordVersion != 2) {
+    ReadRecord(index);
+    return {};
+  }
+  const CEntry entry = ReadEntry(index);
+  // The entry's length comes from the file: read no more than is there.
+  std::string bytes(std::min(entry.contentSize, m_stream.GetLength()), '\0');
+  bytes.resize(ReadSpan(entry.contentStart, entry.contentSize, 0,
+                        static_cast<uint32_t>(bytes.size()), bytes.data()));
+  std::u16string text;
+  if (bytes.size() >= 2) {
+    const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t count = std::min<std::size_t>(raw[0] | raw[1] << 8, bytes.size() - 2) / 2;
+    for (std::size_t i = 0; i < count; ++i) {
+      text += static_cast<char16_t>(raw[2 + 2 * i] | raw[3 + 2 * i] << 8);
+    }
+  }
+  return ExpandLocation(std::move(text));
+}
+
+std::u16string CMultimediaData::ExpandLocation(std::u16string text) const {
+  std::u16string base = m_dataFolder;
+  const std::size_t open = text.find(Fenk(u"$("));
+  const std::size_t close = text.find(kPlaceholderEnd);
+  // A placeholder end before the "$(" ends no placeholder; the text is
+  // then taken as it stands.
+  if (open != std::u16string::npos && close != std::u16string::npos && close > open) {
+    const std::u16string name = text.substr(open + 2, close - open - 2);
+    std::size_t end = close + 1;
+    if (end < text.size() && IsSeparator(text[end], 3)) ++end;
+    text.erase(open, end - open);
+    const auto found = m_placeholders.find(name);
+    if (found != m_placeholders.end()) {
+      const std::u16string value = fenk::FENKToWString(found->second, 0xFFFF, 0);
+      if (value.empty()) {
+        base = m_dataFolder;
+      } else if (sgutil::CPath::IsRelative(value) && !m_dataFolder.empty()) {
+        base = sgutil::CPath::Combine(m_dataFolder, value);
+      } else {
+        base = value;
+      }
+    }
+  }
+  bool link = false;
+  const std::u16string filePrefix = Fenk(u"file://");
+  const std::u16string linkPrefix = Fenk(u"mmlink://");
+  std::size_t prefix = text.find(filePrefix);
+  std::size_t prefixLength = filePrefix.size();
+  if (prefix == std::u16string::npos) {
+    prefix = text.find(linkPrefix);
+    prefixLength = linkPrefix.size();
+    link = prefix != std::u16string::npos;
+  }
+  if (prefix != std::u16string::npos) {
+    text.erase(prefix, prefixLength);
+    // A location empty after its prefix names the base itself.
+    if (!text.empty() && IsSeparator(text[0], 2)) text.erase(0, 1);
+  }
+  std::u16string path = sgutil::FileUrlToPath(fenk::FENKToWString(text, 0xFFFF, 0));
+  if (path.empty()) {
+    path = base;
+  } else if (sgutil::CPath::IsRelative(path) && !base.empty()) {
+    path = sgutil::CPath::Combine(base, path);
+  }
+  std::u16string query;
+  const std::size_t question = path.find(u'?');
+  if (question != std::u16string::npos) {
+    query = path.substr(question);
+    path.erase(question);
+  }
+  return Fenk((link ? u"mmlink://" : u"file://") + sgutil::PathToFileUrl(path) + query);
+}
+
+bool CMultimediaData::GetFilePathFromUrl(const std::u16string& url, std::u16string& path) {
+  std::u16string rest = url;
+  const std::size_t prefix = rest.find(u"file://");
+  if (prefix == std::u16string::npos) return false;
+  rest.erase(prefix, 7);
+  rest.erase(std::min(rest.find(u'?'), rest.size()));
+  std::u16string found = sgutil::FileUrlToPath(rest);
+  if (found.empty()) return false;
+  path = std::move(found);
+  return true;
 }
 
 bool CMultimediaData::GetFirstItem(uint32_t& index) {

@@ -31,6 +31,10 @@ class IMultimediaData {
   virtual void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType,
                              uint8_t& minorType, uint8_t& thirdType, std::u16string& firstText,
                              std::u16string& secondText, uint32_t& id) = 0;
+  // The location of a location item, its placeholder and prefix resolved:
+  // a "file://" or "mmlink://" URL (FENK codes) keeping the location's
+  // query part; empty for files of another record layout.
+  virtual std::u16string GetItemLocation(uint32_t index) = 0;
   virtual uint32_t GetItemDataSize(uint32_t index) = 0;
   virtual uint32_t GetItemTaggedDataSize(uint32_t index) = 0;
   // Read at most count bytes from offset within the content (or the tagged
@@ -61,6 +65,7 @@ class CMultimediaData : public IMultimediaData {
   void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType,
                      uint8_t& minorType, uint8_t& thirdType, std::u16string& firstText,
                      std::u16string& secondText, uint32_t& id) override;
+  std::u16string GetItemLocation(uint32_t index) override;
   uint32_t GetItemDataSize(uint32_t index) override;
   uint32_t GetItemTaggedDataSize(uint32_t index) override;
   uint32_t ReadItemData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) override;
@@ -79,6 +84,10 @@ class CMultimediaData : public IMultimediaData {
     return m_placeholders;
   }
   const std::u16string& GetDataFolder() const { return m_dataFolder; }
+
+  // The file path of an expanded location (in Unicode): false without
+  // "file://" or with an empty path; the query part is dropped.
+  static bool GetFilePathFromUrl(const std::u16string& url, std::u16string& path);
 
  private:
   struct CRecord {
@@ -104,6 +113,7 @@ class CMultimediaData : public IMultimediaData {
   void ReadTable(uint32_t bodyLeft, std::vector<uint32_t>& first, std::vector<uint32_t>& second);
   CRecord ReadRecord(uint32_t index);
   CEntry ReadEntry(uint32_t index);
+  std::u16string ExpandLocation(std::u16string text) const;
   // Reads up to count bytes at start + offset of a span of size bytes.
   uint32_t ReadSpan(int64_t start, uint32_t size, uint32_t offset, uint32_t count, void* buffer);
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@
 #include <tuple>
 #include <vector>
 
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenkunit/conversiontables.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/multimediawriter.h"
@@ -179,6 +183,53 @@ TEST(MultimediaData, TablesAndSizesThatDoNotFit) {
   EXPECT_THROW(tagged.Read(0, 0, 1), ure::CMultimediaInvalidDataFormatException);
   CItemsFile legacy({Item(1, 3, 0, "")}, 1, {3});
   EXPECT_THROW(legacy.data->GetItemDataSize(0), ure::CMultimediaInvalidDataFormatException);
+}
+
+TEST(MultimediaData, ExpandsLocationsAgainstPlaceholdersAndTheDataFolder) {
+  // Locations are FENK text: printable ASCII at codes away from the
+  // placeholder and separator codes.
+  fenkunit::SConversionTables tables;
+  for (int unit = 0x20; unit < 0x7F; ++unit) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%Xh = %Xh", 0x1000 + unit, unit);
+    tables.fenkToUnicode.push_back(line);
+    std::snprintf(line, sizeof line, "%Xh = %Xh", unit, 0x1000 + unit);
+    tables.unicodeToFENK.push_back(line);
+  }
+  const fenksystem::CConversionFENKSystem system(tables);
+  const auto F = [](const std::u16string& text) { return fenk::WStringToFENK(text, 0xFFFF, 0); };
+  const std::u16string end(1, char16_t{2124});
+  const std::u16string separator(1, char16_t{2125});
+  const struct {
+    std::u16string location;
+    std::u16string url;
+  } cases[] = {
+      // The separator behind a placeholder goes with it; the query stays.
+      {F(u"$(MEDIA") + end + separator + F(u"a.wav?z=1"), u"file:///D:/media/a.wav?z=1"},
+      {F(u"$(REL") + end + F(u"c.pdf"), u"file:///C:/lib/mm/rel/c.pdf"},
+      {F(u"$(NONE") + end + F(u"b.png"), u"file:///C:/lib/mm/b.png"},
+      {F(u"file://") + separator + F(u"d.txt"), u"file:///C:/lib/mm/d.txt"},
+      {F(u"mmlink://clip.avi"), u"mmlink:///C:/lib/mm/clip.avi"},
+      {u"", u"file:///C:/lib/mm"},
+      {F(u"mmlink://"), u"mmlink:///C:/lib/mm"},
+  };
+  std::vector<CMultimediaItem> items;
+  for (const auto& test : cases) items.push_back(Item(1, 1, 0, MultimediaText(test.location), 2));
+  CMultimediaDataWriter writer;
+  writer.chunks = MultimediaItemChunks(items);
+  writer.placeholders = {{F(u"MEDIA"), F(u"D:\\media")}, {F(u"REL"), F(u"rel")}};
+  const auto stream = StreamOver(writer.Build());
+  ure::CMultimediaData data(*stream, u"C:\\lib\\mm");
+  for (uint32_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(fenk::FENKToWString(data.GetItemLocation(i), 0xFFFF, 0), cases[i].url) << i;
+  }
+
+  std::u16string path = u"untouched";
+  EXPECT_FALSE(ure::CMultimediaData::GetFilePathFromUrl(u"mmlink:///C:/x", path));
+  EXPECT_FALSE(ure::CMultimediaData::GetFilePathFromUrl(u"file://?z=1", path));
+  EXPECT_EQ(path, u"untouched");
+  ASSERT_TRUE(ure::CMultimediaData::GetFilePathFromUrl(u"file:///C:/lib/a+b.wav?z=1", path));
+  EXPECT_EQ(path, u"C:\\lib\\a b.wav");
 }
 
 TEST(MultimediaData, ThreadsReadingDifferentItemsGetTheirOwnBytes) {
