@@ -81,4 +81,23 @@ void CMultimediaDataToStreamAdapter::Delete(uint32_t) { Refuse(u"Delete "); }
 
 void CMultimediaDataToStreamAdapter::SetLength(uint32_t) { Refuse(u"SetLength "); }
 
+std::u16string RemoveMarkupRuns(const std::u16string& text) {
+  constexpr char16_t kRunStart = 0xFBE4;
+  constexpr char16_t kRunEnd = 0xFBE5;
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kRunStart && text.size() - i > 4 &&
+        (text[i + 1] == 393 || text[i + 1] == 2164)) {
+      const std::size_t end = text.find(kRunEnd, i + 2);
+      if (end != std::u16string::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace ure

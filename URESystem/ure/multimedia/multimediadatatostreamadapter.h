@@ -5,6 +5,7 @@
 // not owned and must outlive the adapter.
 
 #include <cstdint>
+#include <string>
 
 #include "sgutil/streams/istream.h"
 
@@ -43,5 +44,10 @@ class CMultimediaDataToStreamAdapter : public sgutil::TIStream<char> {
   uint32_t m_startOffset;
   uint32_t m_length;
 };
+
+// The FENK text without its markup runs (0xFBE4, code 393 or 2164, up to
+// and including the next 0xFBE5), as it is read aloud; a run opener in the
+// last four codes or without a closing code stays as text.
+std::u16string RemoveMarkupRuns(const std::u16string& text);
 
 }  // namespace ure

@@ -114,6 +114,28 @@ TEST(MultimediaStreamAdapter, ReadsAndSeeksWithinItsItem) {
   }
 }
 
+TEST(MarkupRuns, AreLeftOutOfTextReadAloud) {
+  const std::u16string open = u"\xFBE4";
+  const std::u16string close = u"\xFBE5";
+  const std::u16string kind393(1, char16_t{393});
+  const std::u16string kind2164(1, char16_t{2164});
+  const struct {
+    std::u16string text;
+    std::u16string expected;
+  } cases[] = {
+      {u"ab" + open + kind393 + u"xy" + close + u"cd" + open + kind2164 + u"z" + close + u"e",
+       u"abcde"},
+      // Without a closing code, another kind, or too near the end: text.
+      {u"a" + open + kind393 + u"xyz", u"a" + open + kind393 + u"xyz"},
+      {u"a" + open + u"qxy" + close, u"a" + open + u"qxy" + close},
+      {u"a" + open + kind393 + u"x" + close, u"a" + open + kind393 + u"x" + close},
+      // The run ends at the first closing code.
+      {open + kind393 + close + u"x" + close + u"b", u"x" + close + u"b"},
+      {u"", u""},
+  };
+  for (const auto& test : cases) EXPECT_EQ(ure::RemoveMarkupRuns(test.text), test.expected);
+}
+
 TEST(WAVDecoder, GivesAWaveFilesFormatAndSamplesAndPlaysThem) {
   const CWaveFile wave;
   // Minor 1: the same behind two 5-byte markers.
