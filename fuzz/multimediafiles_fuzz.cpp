@@ -45,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   try {
     ure::CMultimediaDictionary reader(stream);
+    std::vector<std::pair<uint32_t, uint32_t>> results;
+    std::u16string word;
+    for (uint32_t position = 0; position < std::min(reader.GetWordCount(), 16u); ++position) {
+      if (reader.GetWord(position, word)) reader.Lookup(word, results);
+    }
+    reader.Lookup(u"a", results);
   } catch (const sgutil::CFormatException&) {
   }
   try {

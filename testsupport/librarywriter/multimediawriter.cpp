@@ -2,6 +2,7 @@
 
 #include "librarywriter/bytes.h"
 #include "librarywriter/libraryindexwriter.h"
+#include "sgutil/text/hashbytes.h"
 
 namespace librarywriter {
 
@@ -95,6 +96,36 @@ std::string CMultimediaIndexWriter::Build() const {
 
 std::string MultimediaDictionaryFile(uint16_t language, uint32_t fileType, uint32_t version) {
   return UreHeader(fileType, version) + U16(language) + U8(0);
+}
+
+std::string CMultimediaDictionaryWriter::Build() const {
+  std::vector<std::vector<std::size_t>> chains(buckets);
+  std::string sorted;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string bytes;
+    for (char16_t code : words[i].word) bytes += U16(code);
+    const uint32_t bucket =
+        buckets == 0 ? 0 : sgutil::HashBytes(bytes.data(), bytes.size()) % buckets;
+    sorted += U16(bucket) + U16(buckets == 0 ? 0 : static_cast<uint32_t>(chains[bucket].size()));
+    if (buckets != 0) chains[bucket].push_back(i);
+  }
+  std::string table;
+  std::string entries;
+  for (const std::vector<std::size_t>& chain : chains) {
+    table += U32(chain.empty() ? 0xFFFFFFFF : static_cast<uint32_t>(entries.size()));
+    for (std::size_t at = 0; at < chain.size(); ++at) {
+      const CMultimediaDictionaryWord& word = words[chain[at]];
+      entries += U8(markChains && at + 1 < chain.size() ? 0x80 : 0) +
+                 U32(static_cast<uint32_t>(word.word.size() * 2));
+      for (char16_t code : word.word) entries += U16(code);
+      entries += U8(static_cast<uint32_t>(word.results.size()));
+      for (const auto& [item, value] : word.results) entries += U32(item) + U32(value);
+    }
+  }
+  const std::string body = U32(0) + U32(static_cast<uint32_t>(words.size())) + sorted +
+                           U32(buckets) + table + entries;
+  return UreHeader(9, 2) + U16(language) + U8(2) + MultimediaChunk(7, "skip") +
+         MultimediaChunk(0, body);
 }
 
 std::string MultimediaConfiguration(const std::vector<std::string>& lines) {

@@ -81,6 +81,24 @@ struct CMultimediaIndexWriter {
 std::string MultimediaDictionaryFile(uint16_t language, uint32_t fileType = 9,
                                      uint32_t version = 2);
 
+struct CMultimediaDictionaryWord {
+  std::u16string word;
+  std::vector<std::pair<uint32_t, uint32_t>> results;
+};
+
+// A dictionary over the words, given in sorted order; each is chained in
+// the bucket of its hash, in this order within the bucket. Without buckets
+// only the sorted table is written.
+struct CMultimediaDictionaryWriter {
+  uint16_t language = 0;
+  uint32_t buckets = 1;
+  std::vector<CMultimediaDictionaryWord> words;
+  // Clear for entries that do not say that more follow in their bucket.
+  bool markChains = true;
+
+  std::string Build() const;
+};
+
 // Lines joined by CR LF.
 std::string MultimediaConfiguration(const std::vector<std::string>& lines);
 

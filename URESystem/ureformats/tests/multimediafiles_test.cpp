@@ -283,6 +283,72 @@ TEST(MultimediaFiles, RefuseOtherTypesVersionsAndCutFiles) {
   EXPECT_EQ(ure::CMultimediaDictionary(*good).GetLanguage(), 4);
 }
 
+TEST(MultimediaDictionary, FindsWordsAlongTheirChainsAndInSortedOrder) {
+  using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
+  CMultimediaDictionaryWriter writer;
+  writer.language = 5;
+  writer.words = {{u"alpha", {{1, 10}, {2, 20}}}, {u"beta", {{3, 30}}}, {u"gamma", {}},
+                  {u"delta", {{4, 40}}}, {u"epsilon", {{5, 50}}}};
+  for (const uint32_t buckets : {1u, 3u, 64u}) {
+    SCOPED_TRACE(buckets);
+    writer.buckets = buckets;
+    const auto stream = StreamOver(writer.Build());
+    ure::CMultimediaDictionary dictionary(*stream);
+    EXPECT_EQ(dictionary.GetLanguage(), 5);
+    Pairs results = {{9, 9}};
+    EXPECT_EQ(dictionary.Lookup(u"beta", results), 1u);
+    EXPECT_EQ(results, (Pairs{{9, 9}, {3, 30}}));
+    results.clear();
+    EXPECT_EQ(dictionary.Lookup(u"epsilon", results), 1u);
+    EXPECT_EQ(dictionary.Lookup(u"alpha", results), 2u);
+    EXPECT_EQ(results, (Pairs{{5, 50}, {1, 10}, {2, 20}}));
+    EXPECT_EQ(dictionary.Lookup(u"gamma", results), 0u);
+    EXPECT_EQ(dictionary.Lookup(u"Beta", results), 0u);
+    EXPECT_EQ(dictionary.Lookup(u"bet", results), 0u);
+    ASSERT_EQ(dictionary.GetWordCount(), 5u);
+    std::u16string word;
+    for (uint32_t i = 0; i < 5; ++i) {
+      ASSERT_TRUE(dictionary.GetWord(i, word));
+      EXPECT_EQ(word, writer.words[i].word);
+    }
+    EXPECT_FALSE(dictionary.GetWord(5, word));
+  }
+
+  // A chain whose entries do not say that more follow ends at its first.
+  writer.buckets = 1;
+  writer.markChains = false;
+  auto stream = StreamOver(writer.Build());
+  ure::CMultimediaDictionary unmarked(*stream);
+  Pairs results;
+  EXPECT_EQ(unmarked.Lookup(u"alpha", results), 2u);
+  EXPECT_EQ(unmarked.Lookup(u"beta", results), 0u);
+
+  // Without buckets nothing is found.
+  writer.buckets = 0;
+  stream = StreamOver(writer.Build());
+  ure::CMultimediaDictionary empty(*stream);
+  std::u16string word;
+  EXPECT_EQ(empty.Lookup(u"alpha", results), 0u);
+  EXPECT_FALSE(empty.GetWord(0, word));
+}
+
+TEST(MultimediaDictionary, ACutFileIsRefusedOrFindsLess) {
+  CMultimediaDictionaryWriter writer;
+  writer.words = {{u"alpha", {{1, 10}}}, {u"beta", {{3, 30}}}};
+  const std::string whole = writer.Build();
+  for (std::size_t length = 16; length < whole.size(); ++length) {
+    const auto stream = StreamOver(whole.substr(0, length));
+    try {
+      ure::CMultimediaDictionary dictionary(*stream);
+      std::vector<std::pair<uint32_t, uint32_t>> results;
+      EXPECT_EQ(dictionary.Lookup(u"beta", results), 0u) << length;
+      std::u16string word;
+      dictionary.GetWord(1, word);
+    } catch (const ure::CMultimediaInvalidDictionaryFormatException&) {
+    }
+  }
+}
+
 TEST(MultimediaIndex, FindsRecordsAlongTheirChainsInBothCountWidths) {
   for (uint32_t width : {1u, 2u}) {
     CMultimediaIndexWriter writer;
