@@ -32,6 +32,27 @@ struct CMultimediaDataWriter {
   std::string Build() const;
 };
 
+// An item of the data file. The tagged block (its length, then the bytes)
+// and the legacy word are written where the reader looks for them.
+struct CMultimediaItem {
+  uint32_t id = 0;
+  uint8_t majorType = 0;
+  uint8_t minorType = 0;
+  uint8_t thirdType = 0;
+  std::u16string firstText;
+  std::u16string secondText;
+  uint8_t storageKind = 0;
+  std::string tagged;
+  std::string content;
+};
+
+// Chunks 1 to 4 (record table, record area of this version, content table,
+// content area) for the items; in the content table each entry's length is
+// its whole size unless lengths gives it.
+std::vector<std::string> MultimediaItemChunks(const std::vector<CMultimediaItem>& items,
+                                              uint16_t recordVersion = 2,
+                                              const std::vector<uint32_t>& lengths = {});
+
 struct CMultimediaIndexRecord {
   uint32_t id = 0;
   // Each 14 bytes.
@@ -59,6 +80,24 @@ struct CMultimediaIndexWriter {
 
 std::string MultimediaDictionaryFile(uint16_t language, uint32_t fileType = 9,
                                      uint32_t version = 2);
+
+struct CMultimediaDictionaryWord {
+  std::u16string word;
+  std::vector<std::pair<uint32_t, uint32_t>> results;
+};
+
+// A dictionary over the words, given in sorted order; each is chained in
+// the bucket of its hash, in this order within the bucket. Without buckets
+// only the sorted table is written.
+struct CMultimediaDictionaryWriter {
+  uint16_t language = 0;
+  uint32_t buckets = 1;
+  std::vector<CMultimediaDictionaryWord> words;
+  // Clear for entries that do not say that more follow in their bucket.
+  bool markChains = true;
+
+  std::string Build() const;
+};
 
 // Lines joined by CR LF.
 std::string MultimediaConfiguration(const std::vector<std::string>& lines);

@@ -18,7 +18,27 @@ CCompositeMultimediaManager::CCompositeMultimediaManager(int32_t kind,
       m_language(language) {}
 
 void CCompositeMultimediaManager::Add(const sgutil::TMngPointer<IMultimediaManager>& manager) {
-  if (manager != nullptr) m_members.push_back(manager);
+  if (manager == nullptr) return;
+  m_members.push_back(manager);
+  m_data = {};
+}
+
+void CCompositeMultimediaManager::Fill() {
+  if (m_data != nullptr) return;
+  sgutil::TMngPointer<CCompositeMultimediaData> data(new CCompositeMultimediaData);
+  sgutil::TMngPointer<CCompositeMultimediaDictionary> dictionary(
+      new CCompositeMultimediaDictionary);
+  sgutil::TMngPointer<CCompositeMultimediaIndex> index(new CCompositeMultimediaIndex);
+  for (const sgutil::TMngPointer<IMultimediaManager>& member : m_members) {
+    if (!member->HasData()) continue;
+    const uint32_t offset = data->GetItemCount();
+    data->AddMember(member->GetData());
+    if (member->HasIndex()) index->AddMember(member->GetIndex(), offset);
+    if (member->HasDictionary()) dictionary->AddMember(member->GetDictionary(), offset);
+  }
+  m_data = data;
+  m_dictionary = dictionary;
+  m_index = index;
 }
 
 void CCompositeMultimediaManager::GetRestrictions(fenk::CFENKString& librarySymbol,
@@ -76,17 +96,21 @@ IMultimediaManager& CCompositeMultimediaManager::FirstWithMedia(Test test) {
 }
 
 sgutil::TMngPointer<IMultimediaData> CCompositeMultimediaManager::GetData() {
-  return FirstWithMedia([](IMultimediaManager& m) { return m.HasData(); }).GetData();
+  FirstWithMedia([](IMultimediaManager& m) { return m.HasData(); });
+  Fill();
+  return m_data;
 }
 
 sgutil::TMngPointer<IMultimediaIndex> CCompositeMultimediaManager::GetIndex() {
-  return FirstWithMedia([](IMultimediaManager& m) { return m.HasData() && m.HasIndex(); })
-      .GetIndex();
+  FirstWithMedia([](IMultimediaManager& m) { return m.HasData() && m.HasIndex(); });
+  Fill();
+  return m_index;
 }
 
 sgutil::TMngPointer<IMultimediaDictionary> CCompositeMultimediaManager::GetDictionary() {
-  return FirstWithMedia([](IMultimediaManager& m) { return m.HasData() && m.HasDictionary(); })
-      .GetDictionary();
+  FirstWithMedia([](IMultimediaManager& m) { return m.HasData() && m.HasDictionary(); });
+  Fill();
+  return m_dictionary;
 }
 
 }  // namespace ure

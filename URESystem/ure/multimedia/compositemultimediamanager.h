@@ -4,22 +4,22 @@
 // restricted to what it was made for; what concerns the media answers from
 // the members in the order they were added:
 // - HasData, HasIndex and HasDictionary: whether any member has it;
-// - GetData: the first member's that has data; GetIndex and
-//   GetDictionary: the first member's that has data and the index or
-//   dictionary (a member hands those out only with its data); else
-//   CMultimediaManagerContainsNoMultimediaException "Multimedia Data Not
-//   Available";
+// - GetData, GetIndex and GetDictionary: readers over the members that
+//   have data, their items numbered one after the other in member order,
+//   their words and index records shifted to that numbering (a member
+//   hands out its index and dictionary only with its data); without such
+//   a member CMultimediaManagerContainsNoMultimediaException "Multimedia
+//   Data Not Available";
 // - GetTitle and GetSymbol: those of the first member with data, else of
 //   the first member; empty without members.
-// The members' media are not merged: each reader handed out is one
-// member's, and the media of a later member are reached only through its
-// own manager.
+// The readers are filled from the members when first asked for.
 
 #include <cstdint>
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/mngpointer.h"
+#include "ure/multimedia/compositemultimediadata.h"
 #include "ure/multimedia/imultimediamanager.h"
 
 namespace ure {
@@ -57,6 +57,8 @@ class CCompositeMultimediaManager : public IMultimediaManager {
   IMultimediaManager& FirstWithMedia(Test test);
   // The member that names the composite.
   IMultimediaManager* NamingMember();
+  // Makes the composite readers over the members, once after each Add.
+  void Fill();
 
   int32_t m_kind;
   fenk::CFENKString m_collectionSymbol;
@@ -64,6 +66,9 @@ class CCompositeMultimediaManager : public IMultimediaManager {
   int32_t m_year;
   uint16_t m_language;
   std::vector<sgutil::TMngPointer<IMultimediaManager>> m_members;
+  sgutil::TMngPointer<CCompositeMultimediaData> m_data;
+  sgutil::TMngPointer<CCompositeMultimediaDictionary> m_dictionary;
+  sgutil::TMngPointer<CCompositeMultimediaIndex> m_index;
 };
 
 }  // namespace ure

@@ -238,13 +238,15 @@ TEST_F(VolumeSet, KeepsOneManagerOverTheMultimediaOfItsVolumes) {
   EXPECT_EQ(publication, set->GetSymbol());
   EXPECT_EQ(year, 1990);
 
-  // The media are the first volume's; what no volume has is not there.
+  // The media are those of the volumes that have them (here the first);
+  // what no volume has is not there.
   const auto first = members[0].DynamicCast<CPublication>()->GetMultimediaManager();
   EXPECT_TRUE(manager->HasData());
   EXPECT_TRUE(manager->HasIndex());
   EXPECT_FALSE(manager->HasDictionary());
-  EXPECT_EQ(manager->GetData().Get(), first->GetData().Get());
-  EXPECT_EQ(manager->GetIndex().Get(), first->GetIndex().Get());
+  EXPECT_EQ(manager->GetData()->GetItemCount(), first->GetData()->GetItemCount());
+  EXPECT_EQ(manager->GetData()->GetLanguage(), first->GetData()->GetLanguage());
+  EXPECT_EQ(manager->GetIndex()->GetRecordCount(), first->GetIndex()->GetRecordCount());
   EXPECT_EQ(manager->GetTitle(), first->GetTitle());
   EXPECT_EQ(manager->GetSymbol(), first->GetSymbol());
   EXPECT_FALSE(manager->GetSymbol().empty());

@@ -1,15 +1,139 @@
 #include "ureformats/multimedia/multimediadictionary.h"
 
+#include <cstring>
+
+#include "sgutil/internal/littleendian.h"
+#include "sgutil/internal/streamposition.h"
+#include "sgutil/text/hashbytes.h"
 #include "ureformats/multimedia/multimediaexceptions.h"
 #include "ureformats/multimedia/multimediafile.h"
 
 namespace ure {
 
-CMultimediaDictionary::CMultimediaDictionary(sgutil::TIRStream<char>& stream) {
+namespace {
+
+constexpr uint32_t kEmptyBucket = 0xFFFFFFFF;
+constexpr uint8_t kMoreInBucket = 0x80;
+
+}  // namespace
+
+CMultimediaDictionary::CMultimediaDictionary(sgutil::TIRStream<char>& stream) : m_stream(stream) {
+  ReadFile();
+}
+
+void CMultimediaDictionary::ReadFile() {
   multimediafile::TReader<CMultimediaInvalidDictionaryFormatException> reader(
-      stream, u"multimediadictionary");
+      m_stream, u"multimediadictionary");
   uint8_t chunkCount = 0;
   reader.ReadStart(multimediafile::kDictionaryFileType, m_language, chunkCount);
+  for (uint8_t chunk = 0; chunk < chunkCount; ++chunk) {
+    const uint8_t tag = reader.Number<uint8_t>();
+    const uint32_t length = reader.Number<uint32_t>();
+    if (tag != 0) {
+      reader.Skip(length);
+      continue;
+    }
+    // The word chains run on behind the tables: this chunk is the last.
+    reader.Number<uint32_t>();
+    const uint32_t sorted = reader.Number<uint32_t>();
+    if (sorted > reader.Remaining() / 4) reader.Corrupt();
+    m_sorted.resize(sorted);
+    for (uint32_t& entry : m_sorted) {
+      const uint32_t bucket = reader.Number<uint16_t>();
+      entry = bucket << 16 | reader.Number<uint16_t>();
+    }
+    const uint32_t buckets = reader.Number<uint32_t>();
+    if (buckets > reader.Remaining() / 4) reader.Corrupt();
+    m_buckets.resize(buckets);
+    for (uint32_t& offset : m_buckets) offset = reader.Number<uint32_t>();
+    m_entryAreaStart = m_stream.GetPosition();
+    return;
+  }
+}
+
+bool CMultimediaDictionary::SeekToBucket(uint32_t bucket) {
+  if (bucket >= m_buckets.size() || m_buckets[bucket] == kEmptyBucket) return false;
+  const int64_t position = m_entryAreaStart + m_buckets[bucket];
+  if (position >= int64_t{m_stream.GetLength()}) return false;
+  sgutil::internal::SeekToPosition(m_stream, position);
+  return true;
+}
+
+bool CMultimediaDictionary::ReadBytes(uint32_t count, std::string* bytes) {
+  const uint32_t position = m_stream.GetPosition();
+  if (count > m_stream.GetLength() - position) return false;
+  if (bytes == nullptr) {
+    sgutil::internal::SeekToPosition(m_stream, int64_t{position} + count);
+    return true;
+  }
+  bytes->resize(count);
+  return m_stream.Read(bytes->data(), count) == count;
+}
+
+uint32_t CMultimediaDictionary::Lookup(const std::u16string& word,
+                                       std::vector<std::pair<uint32_t, uint32_t>>& results) {
+  const std::lock_guard guard(m_lock);
+  // Without buckets nothing is stored.
+  if (m_buckets.empty()) return 0;
+  std::string wanted(word.size() * 2, '\0');
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    wanted[2 * i] = static_cast<char>(word[i] & 0xFF);
+    wanted[2 * i + 1] = static_cast<char>(word[i] >> 8);
+  }
+  const uint32_t bucket =
+      sgutil::HashBytes(wanted.data(), wanted.size()) % static_cast<uint32_t>(m_buckets.size());
+  if (!SeekToBucket(bucket)) return 0;
+  std::string header(5, '\0');
+  std::string stored;
+  // Each entry moves forward, and the end of the stream ends the chain.
+  while (ReadBytes(5, &header)) {
+    const auto flags = static_cast<uint8_t>(header[0]);
+    const uint32_t length = sgutil::internal::LoadLittleEndian<uint32_t>(
+        reinterpret_cast<const unsigned char*>(header.data()) + 1);
+    const bool same = length == wanted.size();
+    if (!ReadBytes(length, same ? &stored : nullptr)) return 0;
+    std::string count;
+    if (!ReadBytes(1, &count)) return 0;
+    const uint32_t pairs = static_cast<uint8_t>(count[0]);
+    if (same && stored == wanted) {
+      std::string bytes;
+      if (!ReadBytes(pairs * 8, &bytes)) return 0;
+      const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
+      for (uint32_t i = 0; i < pairs; ++i) {
+        results.emplace_back(sgutil::internal::LoadLittleEndian<uint32_t>(raw + 8 * i),
+                             sgutil::internal::LoadLittleEndian<uint32_t>(raw + 8 * i + 4));
+      }
+      return pairs;
+    }
+    if ((flags & kMoreInBucket) == 0 || !ReadBytes(pairs * 8, nullptr)) return 0;
+  }
+  return 0;
+}
+
+bool CMultimediaDictionary::GetWord(uint32_t position, std::u16string& word) {
+  const std::lock_guard guard(m_lock);
+  if (position >= m_sorted.size() || !SeekToBucket(m_sorted[position] >> 16)) return false;
+  std::string header(5, '\0');
+  std::string count;
+  for (uint32_t passed = m_sorted[position] & 0xFFFF;; --passed) {
+    if (!ReadBytes(5, &header)) return false;
+    const uint32_t length = sgutil::internal::LoadLittleEndian<uint32_t>(
+        reinterpret_cast<const unsigned char*>(header.data()) + 1);
+    if (passed == 0) {
+      std::string bytes;
+      if (!ReadBytes(length, &bytes)) return false;
+      word.assign(bytes.size() / 2, u'\0');
+      for (std::size_t i = 0; i < word.size(); ++i) {
+        word[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                        static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+      }
+      return true;
+    }
+    if (!ReadBytes(length, nullptr) || !ReadBytes(1, &count) ||
+        !ReadBytes(static_cast<uint8_t>(count[0]) * 8u, nullptr)) {
+      return false;
+    }
+  }
 }
 
 }  // namespace ure

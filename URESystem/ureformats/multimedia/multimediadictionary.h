@@ -1,9 +1,16 @@
 #pragma once
 // CMultimediaDictionary: the reader of a multimedia set's dictionary file
-// (".mmdx"). So far it checks the file and reads the set's language; its
-// word lookups are not built yet. The stream is not owned.
+// (".mmdx"), which maps words (FENK text) to items of the set's data file
+// through a hash table of word chains, and lists its words in sorted order.
+// Counts and offsets come from the file: a bucket table that does not fit
+// is refused, and a lookup that leaves the file finds nothing. The stream
+// is not owned.
 
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "sgutil/streams/istream.h"
 
@@ -13,18 +20,44 @@ class IMultimediaDictionary {
  public:
   virtual ~IMultimediaDictionary() = default;
   virtual uint16_t GetLanguage() = 0;
+  // Appends the (item index, second value) pairs of the word, matched byte
+  // for byte, and gives their number.
+  virtual uint32_t Lookup(const std::u16string& word,
+                          std::vector<std::pair<uint32_t, uint32_t>>& results) = 0;
+  // The words in sorted order.
+  virtual uint32_t GetWordCount() = 0;
+  virtual bool GetWord(uint32_t position, std::u16string& word) = 0;
 };
 
 class CMultimediaDictionary : public IMultimediaDictionary {
  public:
   // Throws CMultimediaInvalidDictionaryFormatException for another file
-  // type or version; CUREInvalidHeaderFormatException without a header.
+  // type or version and for tables cut short ("Data corrupt. Invalid
+  // Length."); CUREInvalidHeaderFormatException without a header.
   explicit CMultimediaDictionary(sgutil::TIRStream<char>& stream);
 
   uint16_t GetLanguage() override { return m_language; }
+  uint32_t Lookup(const std::u16string& word,
+                  std::vector<std::pair<uint32_t, uint32_t>>& results) override;
+  uint32_t GetWordCount() override { return static_cast<uint32_t>(m_sorted.size()); }
+  bool GetWord(uint32_t position, std::u16string& word) override;
 
  private:
+  void ReadFile();
+  // Seeks to the bucket's first entry; false for an empty or outlying one.
+  bool SeekToBucket(uint32_t bucket);
+  // Reads n bytes as a word, or moves over n + skip bytes; false past the
+  // end of the stream.
+  bool ReadBytes(uint32_t count, std::string* bytes);
+
+  std::vector<uint32_t> m_buckets;
+  // Per sorted position, the bucket (high 16 bits) and the place in its
+  // chain (low 16 bits).
+  std::vector<uint32_t> m_sorted;
+  int64_t m_entryAreaStart = 0;
+  sgutil::TIRStream<char>& m_stream;
   uint16_t m_language = 0;
+  std::mutex m_lock;
 };
 
 }  // namespace ure

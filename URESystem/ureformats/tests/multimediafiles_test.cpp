@@ -1,13 +1,23 @@
 // The multimedia set's files: the data file's start (language, key and id
 // texts, placeholders with the caller's path symbols over them), the index
 // file's hash table of records with both count widths, the dictionary's
-// header, and files that are cut short or of another type.
+// header, and files that are cut short or of another type. The data file's
+// items: records, tagged blocks, legacy words, reads held to the item, and
+// tables or sizes that do not fit.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenkunit/conversiontables.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/multimediawriter.h"
@@ -40,6 +50,207 @@ TEST(MultimediaData, ReadsTheNamesAndPlaceholdersBehindOtherChunks) {
   EXPECT_EQ(data.GetPlaceholders(), expected);
 }
 
+
+CMultimediaItem Item(uint32_t id, uint8_t majorType, uint8_t minorType, std::string content,
+                     uint8_t storageKind = 0, std::string tagged = {}) {
+  CMultimediaItem item;
+  item.id = id;
+  item.majorType = majorType;
+  item.minorType = minorType;
+  item.content = std::move(content);
+  item.storageKind = storageKind;
+  item.tagged = std::move(tagged);
+  return item;
+}
+
+struct CItemsFile {
+  explicit CItemsFile(const std::vector<CMultimediaItem>& items, uint16_t recordVersion = 2,
+                      const std::vector<uint32_t>& lengths = {}) {
+    CMultimediaDataWriter writer;
+    writer.chunks = MultimediaItemChunks(items, recordVersion, lengths);
+    stream = StreamOver(writer.Build());
+    data = std::make_unique<ure::CMultimediaData>(*stream, u"/mm");
+  }
+  std::string Read(uint32_t index, uint32_t offset, uint32_t count, bool tagged = false) {
+    std::string out(count, '\0');
+    const uint32_t got = tagged ? data->ReadItemTaggedData(index, offset, count, out.data())
+                                : data->ReadItemData(index, offset, count, out.data());
+    out.resize(got);
+    return out;
+  }
+  sgutil::TMngPointer<sgutil::TIRStream<char>> stream;
+  std::unique_ptr<ure::CMultimediaData> data;
+};
+
+TEST(MultimediaData, ReadsItemsAndHoldsReadsToTheirContent) {
+  CMultimediaItem audio = Item(7, 0, 1, "0123456789");
+  audio.thirdType = 9;
+  audio.firstText = u"one";
+  audio.secondText = u"two";
+  CItemsFile file({audio, Item(8, 1, 0, "picture", 1, "TAGS"), Item(7, 3, 0, "next")});
+  ure::CMultimediaData& data = *file.data;
+  uint32_t storage = 5, id = 0;
+  uint8_t major = 5, minor = 5, third = 5;
+  std::u16string first, second;
+  data.GetItemHeader(0, storage, major, minor, third, first, second, id);
+  EXPECT_EQ(std::tie(storage, major, minor, third, id), std::make_tuple(0u, 0, 1, 9, 7u));
+  EXPECT_EQ(first + u"|" + second, u"one|two");
+  EXPECT_EQ(data.GetItemCount(), 3u);
+  EXPECT_EQ(data.GetItemDataSize(0), 10u);
+  EXPECT_EQ(data.GetItemTaggedDataSize(0), 0u);
+  // A large read stops at the item's end, not in the next item.
+  std::string big(1 << 20, '\0');
+  EXPECT_EQ(data.ReadItemData(0, 0, static_cast<uint32_t>(big.size()), big.data()), 10u);
+  EXPECT_EQ(big.substr(0, 10), "0123456789");
+  EXPECT_EQ(file.Read(0, 8, 100), "89");
+  EXPECT_EQ(file.Read(0, 10, 1), "");
+  EXPECT_EQ(file.Read(0, 0xFFFFFFFF, 1), "");
+  EXPECT_EQ(data.GetItemDataSize(1), 7u);
+  EXPECT_EQ(data.GetItemTaggedDataSize(1), 4u);
+  EXPECT_EQ(file.Read(1, 0, 100), "picture");
+  EXPECT_EQ(file.Read(1, 1, 100, true), "AGS");
+  EXPECT_EQ(file.Read(2, 0, 100), "next");
+  EXPECT_EQ(file.Read(2, 0, 100, true), "");
+  EXPECT_EQ(data.FindItemById(7), 0);
+  EXPECT_EQ(data.FindItemById(8), 1);
+  EXPECT_EQ(data.FindItemById(9), -1);
+  uint32_t index = 9;
+  ASSERT_TRUE(data.GetFirstItem(index));
+  EXPECT_EQ(index, 0u);
+  ASSERT_TRUE(data.GetNextItem(1, index));
+  EXPECT_EQ(index, 2u);
+  EXPECT_FALSE(data.GetNextItem(2, index));
+  EXPECT_EQ(index, 2u);
+  for (const uint32_t bad : {3u, 0xFFFFFFFFu}) {
+    EXPECT_THROW(data.GetItemDataSize(bad), ure::CMultimediaInvalidIndexException);
+    EXPECT_THROW(file.Read(bad, 0, 1), ure::CMultimediaInvalidIndexException);
+    EXPECT_THROW(data.GetItemHeader(bad, storage, major, minor, third, first, second, id),
+                 ure::CMultimediaInvalidIndexException);
+  }
+}
+
+TEST(MultimediaData, OlderRecordAreasHaveLegacyWordsAndTaggedLinkMaps) {
+  // Storage kinds are not stored before version 2: the picture of minor 2
+  // is tagged by its type, documents and pictures of minor 1 or 2 carry
+  // the legacy word, audio does not.
+  for (const uint16_t version : {0, 1}) {
+    CItemsFile file({Item(1, 0, 0, "audio", 3), Item(2, 3, 0, "doc"), Item(3, 1, 2, "pic", 0, "MAP")},
+                    version);
+    uint32_t storage = 5, id = 0;
+    uint8_t major = 0, minor = 0, third = 0;
+    std::u16string first, second;
+    file.data->GetItemHeader(0, storage, major, minor, third, first, second, id);
+    EXPECT_EQ(storage, 0u);
+    EXPECT_EQ(file.Read(0, 0, 100), "audio");
+    EXPECT_EQ(file.Read(1, 0, 100), "doc");
+    EXPECT_EQ(file.data->GetItemDataSize(2), 3u);
+    EXPECT_EQ(file.Read(2, 0, 100), "pic");
+    EXPECT_EQ(file.Read(2, 0, 100, true), "MAP");
+  }
+}
+
+TEST(MultimediaData, TablesAndSizesThatDoNotFit) {
+  // No item tables: no items.
+  CMultimediaDataWriter empty;
+  auto stream = StreamOver(empty.Build());
+  ure::CMultimediaData none(*stream, u"");
+  uint32_t index = 0;
+  EXPECT_FALSE(none.GetFirstItem(index));
+  EXPECT_EQ(none.FindItemById(0), -1);
+
+  // Fewer content entries than records: only items with both.
+  CMultimediaDataWriter fewer;
+  fewer.chunks = MultimediaItemChunks({Item(1, 0, 0, "a"), Item(2, 0, 0, "b")});
+  fewer.chunks[2] = MultimediaChunk(3, U16(1) + U32(1) + U32(0) + U32(1));
+  stream = StreamOver(fewer.Build());
+  ure::CMultimediaData one(*stream, u"");
+  EXPECT_EQ(one.GetItemCount(), 1u);
+  EXPECT_THROW(one.GetItemDataSize(1), ure::CMultimediaInvalidIndexException);
+
+  // A table count beyond its chunk.
+  CMultimediaDataWriter longTable;
+  longTable.chunks = {MultimediaChunk(1, U16(1) + U32(0x20000000) + U32(0) + U32(0))};
+  EXPECT_THROW(
+      {
+        stream = StreamOver(longTable.Build());
+        ure::CMultimediaData reader(*stream, u"");
+      },
+      ure::CMultimediaInvalidDataFormatException);
+
+  // A tagged block or legacy word longer than the entry.
+  CItemsFile tagged({Item(1, 0, 0, "x", 1, "0123456789")}, 2, {6});
+  EXPECT_THROW(tagged.data->GetItemDataSize(0), ure::CMultimediaInvalidDataFormatException);
+  EXPECT_THROW(tagged.Read(0, 0, 1), ure::CMultimediaInvalidDataFormatException);
+  CItemsFile legacy({Item(1, 3, 0, "")}, 1, {3});
+  EXPECT_THROW(legacy.data->GetItemDataSize(0), ure::CMultimediaInvalidDataFormatException);
+}
+
+TEST(MultimediaData, ExpandsLocationsAgainstPlaceholdersAndTheDataFolder) {
+  // Locations are FENK text: printable ASCII at codes away from the
+  // placeholder and separator codes.
+  fenkunit::SConversionTables tables;
+  for (int unit = 0x20; unit < 0x7F; ++unit) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%Xh = %Xh", 0x1000 + unit, unit);
+    tables.fenkToUnicode.push_back(line);
+    std::snprintf(line, sizeof line, "%Xh = %Xh", unit, 0x1000 + unit);
+    tables.unicodeToFENK.push_back(line);
+  }
+  const fenksystem::CConversionFENKSystem system(tables);
+  const auto F = [](const std::u16string& text) { return fenk::WStringToFENK(text, 0xFFFF, 0); };
+  const std::u16string end(1, char16_t{2124});
+  const std::u16string separator(1, char16_t{2125});
+  const struct {
+    std::u16string location;
+    std::u16string url;
+  } cases[] = {
+      // The separator behind a placeholder goes with it; the query stays.
+      {F(u"$(MEDIA") + end + separator + F(u"a.wav?z=1"), u"file:///D:/media/a.wav?z=1"},
+      {F(u"$(REL") + end + F(u"c.pdf"), u"file:///C:/lib/mm/rel/c.pdf"},
+      {F(u"$(NONE") + end + F(u"b.png"), u"file:///C:/lib/mm/b.png"},
+      {F(u"file://") + separator + F(u"d.txt"), u"file:///C:/lib/mm/d.txt"},
+      {F(u"mmlink://clip.avi"), u"mmlink:///C:/lib/mm/clip.avi"},
+      {u"", u"file:///C:/lib/mm"},
+      {F(u"mmlink://"), u"mmlink:///C:/lib/mm"},
+  };
+  std::vector<CMultimediaItem> items;
+  for (const auto& test : cases) items.push_back(Item(1, 1, 0, MultimediaText(test.location), 2));
+  CMultimediaDataWriter writer;
+  writer.chunks = MultimediaItemChunks(items);
+  writer.placeholders = {{F(u"MEDIA"), F(u"D:\\media")}, {F(u"REL"), F(u"rel")}};
+  const auto stream = StreamOver(writer.Build());
+  ure::CMultimediaData data(*stream, u"C:\\lib\\mm");
+  for (uint32_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(fenk::FENKToWString(data.GetItemLocation(i), 0xFFFF, 0), cases[i].url) << i;
+  }
+
+  std::u16string path = u"untouched";
+  EXPECT_FALSE(ure::CMultimediaData::GetFilePathFromUrl(u"mmlink:///C:/x", path));
+  EXPECT_FALSE(ure::CMultimediaData::GetFilePathFromUrl(u"file://?z=1", path));
+  EXPECT_EQ(path, u"untouched");
+  ASSERT_TRUE(ure::CMultimediaData::GetFilePathFromUrl(u"file:///C:/lib/a+b.wav?z=1", path));
+  EXPECT_EQ(path, u"C:\\lib\\a b.wav");
+}
+
+TEST(MultimediaData, ThreadsReadingDifferentItemsGetTheirOwnBytes) {
+  CItemsFile file({Item(1, 0, 0, std::string(4096, 'a')), Item(2, 0, 0, std::string(4096, 'b'))});
+  const auto reader = [&file](uint32_t index, char expected, bool& same) {
+    same = true;
+    std::string buffer(4096, '\0');
+    for (int i = 0; i < 200; ++i) {
+      const uint32_t got = file.data->ReadItemData(index, 0, 4096, buffer.data());
+      same = same && got == 4096 && buffer == std::string(4096, expected);
+    }
+  };
+  bool firstSame = false, secondSame = false;
+  std::thread first(reader, 0, 'a', std::ref(firstSame));
+  std::thread second(reader, 1, 'b', std::ref(secondSame));
+  first.join();
+  second.join();
+  EXPECT_TRUE(firstSame);
+  EXPECT_TRUE(secondSame);
+}
+
 TEST(MultimediaFiles, RefuseOtherTypesVersionsAndCutFiles) {
   CMultimediaDataWriter data;
   data.keyText = u"K";
@@ -70,6 +281,72 @@ TEST(MultimediaFiles, RefuseOtherTypesVersionsAndCutFiles) {
                ure::CMultimediaInvalidDictionaryFormatException);
   const auto good = StreamOver(MultimediaDictionaryFile(4));
   EXPECT_EQ(ure::CMultimediaDictionary(*good).GetLanguage(), 4);
+}
+
+TEST(MultimediaDictionary, FindsWordsAlongTheirChainsAndInSortedOrder) {
+  using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
+  CMultimediaDictionaryWriter writer;
+  writer.language = 5;
+  writer.words = {{u"alpha", {{1, 10}, {2, 20}}}, {u"beta", {{3, 30}}}, {u"gamma", {}},
+                  {u"delta", {{4, 40}}}, {u"epsilon", {{5, 50}}}};
+  for (const uint32_t buckets : {1u, 3u, 64u}) {
+    SCOPED_TRACE(buckets);
+    writer.buckets = buckets;
+    const auto stream = StreamOver(writer.Build());
+    ure::CMultimediaDictionary dictionary(*stream);
+    EXPECT_EQ(dictionary.GetLanguage(), 5);
+    Pairs results = {{9, 9}};
+    EXPECT_EQ(dictionary.Lookup(u"beta", results), 1u);
+    EXPECT_EQ(results, (Pairs{{9, 9}, {3, 30}}));
+    results.clear();
+    EXPECT_EQ(dictionary.Lookup(u"epsilon", results), 1u);
+    EXPECT_EQ(dictionary.Lookup(u"alpha", results), 2u);
+    EXPECT_EQ(results, (Pairs{{5, 50}, {1, 10}, {2, 20}}));
+    EXPECT_EQ(dictionary.Lookup(u"gamma", results), 0u);
+    EXPECT_EQ(dictionary.Lookup(u"Beta", results), 0u);
+    EXPECT_EQ(dictionary.Lookup(u"bet", results), 0u);
+    ASSERT_EQ(dictionary.GetWordCount(), 5u);
+    std::u16string word;
+    for (uint32_t i = 0; i < 5; ++i) {
+      ASSERT_TRUE(dictionary.GetWord(i, word));
+      EXPECT_EQ(word, writer.words[i].word);
+    }
+    EXPECT_FALSE(dictionary.GetWord(5, word));
+  }
+
+  // A chain whose entries do not say that more follow ends at its first.
+  writer.buckets = 1;
+  writer.markChains = false;
+  auto stream = StreamOver(writer.Build());
+  ure::CMultimediaDictionary unmarked(*stream);
+  Pairs results;
+  EXPECT_EQ(unmarked.Lookup(u"alpha", results), 2u);
+  EXPECT_EQ(unmarked.Lookup(u"beta", results), 0u);
+
+  // Without buckets nothing is found.
+  writer.buckets = 0;
+  stream = StreamOver(writer.Build());
+  ure::CMultimediaDictionary empty(*stream);
+  std::u16string word;
+  EXPECT_EQ(empty.Lookup(u"alpha", results), 0u);
+  EXPECT_FALSE(empty.GetWord(0, word));
+}
+
+TEST(MultimediaDictionary, ACutFileIsRefusedOrFindsLess) {
+  CMultimediaDictionaryWriter writer;
+  writer.words = {{u"alpha", {{1, 10}}}, {u"beta", {{3, 30}}}};
+  const std::string whole = writer.Build();
+  for (std::size_t length = 16; length < whole.size(); ++length) {
+    const auto stream = StreamOver(whole.substr(0, length));
+    try {
+      ure::CMultimediaDictionary dictionary(*stream);
+      std::vector<std::pair<uint32_t, uint32_t>> results;
+      EXPECT_EQ(dictionary.Lookup(u"beta", results), 0u) << length;
+      std::u16string word;
+      dictionary.GetWord(1, word);
+    } catch (const ure::CMultimediaInvalidDictionaryFormatException&) {
+    }
+  }
 }
 
 TEST(MultimediaIndex, FindsRecordsAlongTheirChainsInBothCountWidths) {

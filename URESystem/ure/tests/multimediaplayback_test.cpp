@@ -1,0 +1,221 @@
+// Multimedia items as players use them: a stream over one item's content,
+// and audio items as sounds for the wave-out device (a WAV file's format
+// and samples, the same behind markers, ATEC-compressed audio), with sizes
+// from the file that do not fit refused.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "librarywriter/bytes.h"
+#include "librarywriter/multimediawriter.h"
+#include "librarywriter/streams.h"
+#include "mediawriters/atecencoder.h"
+#include "platform/internal/wavefile.h"
+#include "platform/messagequeue.h"
+#include "platform/waveformat.h"
+#include "sgmmutil/waveoutdevice.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/streamexceptions.h"
+#include "testenvironment/scopedwaveoutsetting.h"
+#include "testenvironment/temporaryfolder.h"
+#include "ure/multimedia/multimediadatatostreamadapter.h"
+#include "ure/multimedia/wavedecoder.h"
+#include "ureformats/multimedia/multimediadata.h"
+#include "ureformats/multimedia/multimediaexceptions.h"
+
+namespace {
+
+using namespace librarywriter;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+CMultimediaItem Item(uint8_t majorType, uint8_t minorType, std::string content) {
+  CMultimediaItem item;
+  item.majorType = majorType;
+  item.minorType = minorType;
+  item.content = std::move(content);
+  return item;
+}
+
+struct CSet {
+  explicit CSet(const std::vector<CMultimediaItem>& items) {
+    CMultimediaDataWriter writer;
+    writer.chunks = MultimediaItemChunks(items);
+    stream = StreamOver(writer.Build());
+    data = std::make_unique<ure::CMultimediaData>(*stream, u"");
+  }
+  sgutil::TMngPointer<sgutil::TIRStream<char>> stream;
+  std::unique_ptr<ure::CMultimediaData> data;
+};
+
+// A WAV file of 16-bit stereo samples: the 44-byte header (its fmt chunk
+// the first 16 bytes of the format record) and the samples.
+struct CWaveFile {
+  CWaveFile() {
+    for (int i = 0; i < 200; ++i) samples.push_back(static_cast<char>(i * 37));
+    format = {platform::kWaveFormatPcm, 2, 8000, 32000, 4, 16, 0};
+    bytes = platform::internal::WaveFileHeader(format, 200) + samples;
+  }
+  // The format record and the samples as a minor-0 item holds them.
+  std::string Content() const {
+    return U32(18) + std::string(reinterpret_cast<const char*>(&format), 18) + U32(200) + samples;
+  }
+  platform::WaveFormatEx format;
+  std::string samples;
+  std::string bytes;
+};
+
+TEST(MultimediaStreamAdapter, ReadsAndSeeksWithinItsItem) {
+  CSet set({Item(2, 0, "0123456789"), Item(2, 0, "next")});
+  ure::CMultimediaDataToStreamAdapter stream(set.data.get(), 0, 0, 10);
+  char buffer[64] = {};
+  EXPECT_EQ(stream.Seek(7, sgutil::kSeekFromBegin), 7u);
+  // Never the next item's bytes.
+  ASSERT_EQ(stream.Read(buffer, sizeof buffer), 3u);
+  EXPECT_EQ(std::string(buffer, 3), "789");
+  EXPECT_EQ(stream.GetPosition(), 10u);
+  EXPECT_EQ(stream.Read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(stream.Seek(-4, sgutil::kSeekFromEnd), 6u);
+  EXPECT_EQ(stream.Seek(-6, sgutil::kSeekFromCurrent), 0u);
+  EXPECT_EQ(stream.Seek(10, sgutil::kSeekFromCurrent), 10u);
+  EXPECT_EQ(stream.SeekToBegin(), 0u);
+  EXPECT_EQ(stream.Seek(10, sgutil::kSeekFromBegin), 10u);
+  for (const auto& [offset, origin] : std::vector<std::pair<int32_t, int32_t>>{
+           {11, sgutil::kSeekFromBegin}, {-1, sgutil::kSeekFromBegin},
+           {1, sgutil::kSeekFromEnd}, {-11, sgutil::kSeekFromEnd},
+           {1, sgutil::kSeekFromCurrent}, {-11, sgutil::kSeekFromCurrent}}) {
+    EXPECT_THROW(stream.Seek(offset, origin), sgutil::CStreamSeekOutOfBoundsException)
+        << offset << " " << origin;
+    EXPECT_EQ(stream.GetPosition(), 10u);
+  }
+  EXPECT_EQ(stream.Seek(3, 9), 10u);
+  EXPECT_EQ(stream.SeekToEnd(), 10u);
+  EXPECT_EQ(stream.GetLength(), 10u);
+
+  struct SRefusal {
+    std::function<void()> call;
+    const char* name;
+  };
+  for (const SRefusal& refusal : std::vector<SRefusal>{
+           {[&] { stream.Write(buffer, 2); }, "Write "},
+           {[&] { stream.Insert(buffer, 2); }, "Insert "},
+           {[&] { stream.Copy(stream, 0, 2); }, "Copy "},
+           {[&] { stream.Delete(2); }, "Delete "},
+           {[&] { stream.SetLength(2); }, "SetLength "}}) {
+    SCOPED_TRACE(refusal.name);
+    EXPECT_THAT(refusal.call,
+                ThrowsMessage<sgutil::CNotSupportedException>(HasSubstr(refusal.name)));
+  }
+}
+
+TEST(MarkupRuns, AreLeftOutOfTextReadAloud) {
+  const std::u16string open = u"\xFBE4";
+  const std::u16string close = u"\xFBE5";
+  const std::u16string kind393(1, char16_t{393});
+  const std::u16string kind2164(1, char16_t{2164});
+  const struct {
+    std::u16string text;
+    std::u16string expected;
+  } cases[] = {
+      {u"ab" + open + kind393 + u"xy" + close + u"cd" + open + kind2164 + u"z" + close + u"e",
+       u"abcde"},
+      // Without a closing code, another kind, or too near the end: text.
+      {u"a" + open + kind393 + u"xyz", u"a" + open + kind393 + u"xyz"},
+      {u"a" + open + u"qxy" + close, u"a" + open + u"qxy" + close},
+      {u"a" + open + kind393 + u"x" + close, u"a" + open + kind393 + u"x" + close},
+      // The run ends at the first closing code.
+      {open + kind393 + close + u"x" + close + u"b", u"x" + close + u"b"},
+      {u"", u""},
+  };
+  for (const auto& test : cases) EXPECT_EQ(ure::RemoveMarkupRuns(test.text), test.expected);
+}
+
+TEST(WAVDecoder, GivesAWaveFilesFormatAndSamplesAndPlaysThem) {
+  const CWaveFile wave;
+  // Minor 1: the same behind two 5-byte markers.
+  CSet set({Item(0, 0, wave.Content()), Item(0, 1, U32(2) + "ABCDEabcde" + wave.Content())});
+  for (const uint32_t index : {0u, 1u}) {
+    SCOPED_TRACE(index);
+    ure::CWAVDecoder decoder(set.data.get(), index);
+    ASSERT_EQ(decoder.GetFormatSize(), 18u);
+    std::string format(64, 'x');
+    decoder.GetFormat(format.data(), static_cast<uint32_t>(format.size()));
+    // The record and nothing past it; the file's fmt chunk is its first 16
+    // bytes.
+    EXPECT_EQ(format.substr(0, 16), wave.bytes.substr(20, 16));
+    EXPECT_EQ(format.substr(18), std::string(46, 'x'));
+    ASSERT_EQ(decoder.GetDataSize(), 200u);
+    std::string samples(200, '\0');
+    decoder.GetData(samples.data(), 200);
+    EXPECT_EQ(samples, wave.bytes.substr(44));
+  }
+
+  // Through the wave-out device into a file: the same file again.
+  const testenvironment::CTemporaryFolder folder;
+  testenvironment::CScopedWaveOutSetting setting("file:" + folder.Native("sound.wav").string());
+  ure::CWAVDecoder decoder(set.data.get(), 0);
+  sgmmutil::CWaveOutDevice device;
+  ASSERT_TRUE(device.Play(decoder));
+  platform::Message message;
+  while (platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
+    platform::DispatchMessage(message);
+    if (message.message == platform::kMmWomDone) break;
+  }
+  EXPECT_EQ(folder.Get("sound.wav"), wave.bytes);
+}
+
+TEST(WAVDecoder, DecodesCompressedAudio) {
+  std::vector<int16_t> tone(384);
+  for (size_t i = 0; i < tone.size(); ++i) {
+    tone[i] = static_cast<int16_t>((i * 977) % 20000 - 10000);
+  }
+  const std::string atec = mediawriters::EncodeATEC(tone, 2, 0).bytes;
+  CSet set({Item(0, 2, U32(static_cast<uint32_t>(atec.size())) + atec)});
+  ure::CWAVDecoder decoder(set.data.get(), 0);
+  EXPECT_EQ(decoder.GetFormatSize(), 18u);
+  ASSERT_EQ(decoder.GetDataSize(), 768u);
+  platform::WaveFormatEx format{};
+  // A short buffer gets only its size.
+  decoder.GetFormat(&format, 2);
+  EXPECT_EQ(format.formatTag, platform::kWaveFormatPcm);
+  EXPECT_EQ(format.channels, 0);
+  decoder.GetFormat(&format, sizeof format);
+  EXPECT_EQ(format.channels, 2);
+  std::vector<int16_t> pcm(384);
+  decoder.GetData(pcm.data(), 768);
+  // Lossy, but not silent.
+  EXPECT_NE(pcm, std::vector<int16_t>(384));
+}
+
+TEST(WAVDecoder, RefusesOtherItemsAndSizesPastTheContent) {
+  const CWaveFile wave;
+  const std::string content = wave.Content();
+  const struct {
+    CMultimediaItem item;
+    const char* message;
+  } cases[] = {
+      {Item(1, 0, content), "Invalid Multimedia Major Type"},
+      {Item(0, 3, content), "Invalid Multimedia Minor Type"},
+      // A marker count whose 5-byte records would wrap 32 bits.
+      {Item(0, 1, U32(0x40000000) + content), "Data corrupt. Invalid Length."},
+      {Item(0, 0, U32(0xFFFFFFF0) + content.substr(4)), "Data corrupt. Invalid Length."},
+      // Samples or compressed bytes past the end.
+      {Item(0, 0, content.substr(0, content.size() - 1)), "Data corrupt. Invalid Length."},
+      {Item(0, 2, U32(100) + std::string(99, 'a')), "Data corrupt. Invalid Length."},
+      {Item(0, 0, "ab"), "Data corrupt. Invalid Length."},
+  };
+  for (const auto& test : cases) {
+    CSet set({test.item});
+    EXPECT_THAT([&] { ure::CWAVDecoder decoder(set.data.get(), 0); },
+                ThrowsMessage<ure::CMultimediaInvalidDataFormatException>(HasSubstr(test.message)))
+        << test.message;
+  }
+}
+
+}  // namespace
