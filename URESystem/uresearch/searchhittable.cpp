@@ -20,6 +20,13 @@ bool IsCancelled(ISearchCancelledCallback* callback) {
   return callback != nullptr && callback->IsCancelled();
 }
 
+// The rows go with their own deleter (delete[]); g++ at -O3 follows the
+// pointer's other, deleter-less release path as well and takes it for a
+// mismatched delete.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 template <class Tag>
 sgutil::TMngPointer<IResultSet> MakeSet(const std::vector<int32_t>& values, uint32_t fields) {
   auto* array = new int32_t[std::max<size_t>(values.size(), 1)];
@@ -29,6 +36,9 @@ sgutil::TMngPointer<IResultSet> MakeSet(const std::vector<int32_t>& values, uint
   const uint32_t count = fields == 0 ? 0 : static_cast<uint32_t>(values.size() / fields);
   return sgutil::TMngPointer<IResultSet>(new TBooleanResultSet<Tag>(rows, count, fields));
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 sgutil::TMngPointer<IResultSet> MakeDocumentSet(const std::vector<CSearchHitTable::SRow>& rows,
                                                 size_t first, size_t count) {
