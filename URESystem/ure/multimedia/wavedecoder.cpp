@@ -61,8 +61,11 @@ CWAVDecoder::CWAVDecoder(IMultimediaData* data, uint32_t index) : m_index(index)
       m_compressedSize = ContentWord(0);
       if (uint64_t{m_compressedSize} + 4 > contentSize) Corrupt(__LINE__);
       m_formatSize = 18;
+      // Audio the codec does not take is refused here, not played as silence.
       OverCompressed([this](sgmmutil::CATECAudioCodec& codec, sgmmutil::IBitSource& source) {
-        codec.GetWaveInfo(source, m_formatSize, m_dataSize);
+        if (!codec.GetWaveInfo(source, m_formatSize, m_dataSize)) {
+          throw sgmmutil::CATECAudioCodecInvalidInputException(kSource, __LINE__);
+        }
       });
       break;
     }

@@ -19,6 +19,7 @@
 #include "platform/internal/wavefile.h"
 #include "platform/messagequeue.h"
 #include "platform/waveformat.h"
+#include "sgmmutil/atecaudiocodec.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/streamexceptions.h"
@@ -216,6 +217,9 @@ TEST(WAVDecoder, RefusesOtherItemsAndSizesPastTheContent) {
                 ThrowsMessage<ure::CMultimediaInvalidDataFormatException>(HasSubstr(test.message)))
         << test.message;
   }
+  // Compressed bytes that are not the codec's audio.
+  CSet set({Item(0, 2, U32(8) + "XYZ\x10" + U32(100))});
+  EXPECT_THROW(ure::CWAVDecoder(set.data.get(), 0), sgmmutil::CATECAudioCodecInvalidInputException);
 }
 
 }  // namespace
