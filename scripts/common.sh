@@ -14,6 +14,9 @@ SG_PACKAGES=(
   # ICU: the yardstick of the collation's sort-key benchmark.
   libicu-dev
   libsqlite3-dev
+  # The yardstick of the search benchmarks: a probabilistic full-text engine
+  # driven from Python over the same verses and queries.
+  python3-xapian
   # Media: pipelines for video and audio files and streams (the ugly set
   # holds the H.264 encoder that the tests make their clips with), wave
   # output, JPEG decoding, and the FLAC library that the audio decoder's
