@@ -19,7 +19,7 @@ constexpr uint8_t kNoVerse = 255;
 int32_t Verse(uint8_t stored) { return stored == kNoVerse ? -1 : stored; }
 
 // The text range of a verse: the first piece's start, the last one's end.
-bool VerseRange(CDocumentIndex& index, int32_t chapter, int32_t verse, int32_t& start,
+bool VerseRange(IDocumentIndex& index, int32_t chapter, int32_t verse, int32_t& start,
                 int32_t& end) {
   std::vector<IDocumentIndex::CVerseInfo> verses;
   if (!index.FindVersesByNumber(chapter, verse, verses)) return false;
@@ -28,7 +28,7 @@ bool VerseRange(CDocumentIndex& index, int32_t chapter, int32_t verse, int32_t& 
   return true;
 }
 
-bool ChapterRange(CDocumentIndex& index, int32_t chapter, int32_t& start, int32_t& end) {
+bool ChapterRange(IDocumentIndex& index, int32_t chapter, int32_t& start, int32_t& end) {
   IDocumentIndex::CChapterInfo info;
   if (!index.FindChapterByNumber(chapter, info)) return false;
   start = info.GetTextStart();
@@ -84,7 +84,7 @@ bool CPublication::GetCitationRange(const fenk::CBibleCitation& citation, uint32
                                     int32_t& start, int32_t& end) {
   uint32_t found = 0;
   if (!FindBookDocument(citation.GetBook(), found) || !HasDocumentIndex(found)) return false;
-  const sgutil::TMngPointer<CDocumentIndex> index = GetDocumentIndex(found);
+  const sgutil::TMngPointer<IDocumentIndex> index = GetDocumentIndex(found);
   if (!index->HasChapters() || !index->HasVerses()) return false;
   const int32_t startChapter = citation.GetStartChapter();
   const int32_t startVerse = Verse(citation.GetStartVerse());
@@ -114,7 +114,7 @@ bool CPublication::GetCitationRange(const fenk::CBibleCitation& citation, uint32
   return true;
 }
 
-std::vector<std::pair<int32_t, int32_t>> CPublication::VersePieces(CDocumentIndex& index,
+std::vector<std::pair<int32_t, int32_t>> CPublication::VersePieces(IDocumentIndex& index,
                                                                    int32_t chapter, int32_t verse,
                                                                    bool wholeChapterAtZero) {
   std::vector<std::pair<int32_t, int32_t>> pieces;
@@ -136,7 +136,7 @@ std::vector<std::pair<int32_t, int32_t>> CPublication::VersePieces(CDocumentInde
 }
 
 void CPublication::WalkCitation(const fenk::CBibleCitation& citation, uint32_t bookDocument,
-                                CDocumentIndex& index, fenk::IDocument& document,
+                                IDocumentIndex& index, fenk::IDocument& document,
                                 IScriptureTextProcessor& processor) {
   const uint32_t book = citation.GetBook();
   int32_t chapter = citation.GetStartChapter();
@@ -204,7 +204,7 @@ bool CPublication::ProcessScriptureText(const std::vector<fenk::CBibleCitation>&
   bool answer = true;
   int32_t previousBook = -1;
   int64_t currentDocument = -1;
-  sgutil::TMngPointer<CDocumentIndex> index;
+  sgutil::TMngPointer<IDocumentIndex> index;
   sgutil::TMngPointer<fenk::IDocument> document;
   for (const fenk::CBibleCitation& citation : citations) {
     if (!answer) break;
@@ -220,7 +220,7 @@ bool CPublication::ProcessScriptureText(const std::vector<fenk::CBibleCitation>&
         index.Reset();
         document.Reset();
         if (HasDocumentIndex(found)) {
-          const sgutil::TMngPointer<CDocumentIndex> opened = GetDocumentIndex(found);
+          const sgutil::TMngPointer<IDocumentIndex> opened = GetDocumentIndex(found);
           if (opened->HasChapters() && opened->HasVerses()) {
             index = opened;
             document = GetDocument(found);

@@ -473,7 +473,7 @@ bool CPublication::HasDocumentIndex(uint32_t document) {
   return File().HasSegment(document, kIndexKey);
 }
 
-sgutil::TMngPointer<CDocumentIndex> CPublication::GetDocumentIndex(uint32_t document) {
+sgutil::TMngPointer<IDocumentIndex> CPublication::GetDocumentIndex(uint32_t document) {
   return GetDocumentIndex(document,
                           CDocumentReference(static_cast<int32_t>(document),
                                              m_reference.GetPublication(),
@@ -500,7 +500,7 @@ std::vector<uint32_t> CPublication::FindDocumentsByPage(uint32_t firstPage, uint
     // index; the document's own index answers otherwise.
     SIndexQuestion question;
     IIndexedDocumentInfo* info = LinkedSection(m_documentInfoSection, question);
-    sgutil::TMngPointer<CDocumentIndex> index;
+    sgutil::TMngPointer<IDocumentIndex> index;
     uint32_t from = 0;
     uint32_t to = 0;
     if (info != nullptr) {

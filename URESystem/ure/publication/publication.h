@@ -21,13 +21,14 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "sgutil/streams/istreambuffer.h"
+#include "fenkboimp/biblecitation.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/threads/mutex.h"
 #include "sgutil/threads/mutexlock.h"
 #include "ure/publication/ipublication.h"
@@ -36,7 +37,6 @@
 #include "ure/records/researchdocumentproperties.h"
 #include "ure/references/publicationreference.h"
 #include "ure/search/idocumentindex.h"
-#include "fenkboimp/biblecitation.h"
 
 namespace fenk {
 class IBibleInfo;
@@ -93,8 +93,7 @@ class CPublication : public virtual IBiblePublication,
   // libraryIndex: the sections the index has answer per-document questions
   // (titles, document ids) before the file does. The link is weak: once the
   // index is gone the publication answers from its file.
-  void ConnectLibraryIndex(const sgutil::TWeakPointer<ILibraryIndex>& index,
-                           int32_t libraryIndex);
+  void ConnectLibraryIndex(const sgutil::TWeakPointer<ILibraryIndex>& index, int32_t libraryIndex);
   // A section handed over on its own, held by the publication.
   void SetTitlesSection(const sgutil::TMngPointer<IIndexedTitles>& section, int32_t libraryIndex);
   void SetDocumentInfoSection(const sgutil::TMngPointer<IIndexedDocumentInfo>& section,
@@ -102,77 +101,76 @@ class CPublication : public virtual IBiblePublication,
   void SetDocumentIDSection(const sgutil::TMngPointer<IIndexedDocumentIDInfo>& section,
                             int32_t libraryIndex);
   void SetClassificationSection(
-      const sgutil::TMngPointer<IIndexedDocumentClassificationInfo>& section,
-      int32_t libraryIndex);
+      const sgutil::TMngPointer<IIndexedDocumentClassificationInfo>& section, int32_t libraryIndex);
 
   // --- The publication's information (opened) ---------------------------
-  virtual fenk::CFENKString GetTitle();
-  virtual fenk::CFENKString GetShortTitle();
+  fenk::CFENKString GetTitle() override;
+  fenk::CFENKString GetShortTitle() override;
   // The display title, else the short title, else the title.
-  virtual fenk::CFENKString GetDisplayTitle();
-  virtual fenk::CFENKString GetSymbol();
+  fenk::CFENKString GetDisplayTitle() override;
+  fenk::CFENKString GetSymbol() override;
   // The index title set, else information string 5, else (with the flag)
   // the symbol.
-  virtual fenk::CFENKString GetTitleForIndex(bool fallBackToSymbol);
-  virtual fenk::CFENKString GetInfoString4();
-  virtual const std::vector<fenk::CFENKString>& GetInfoStringList();
+  fenk::CFENKString GetTitleForIndex(bool fallBackToSymbol) override;
+  fenk::CFENKString GetInfoString4() override;
+  const std::vector<fenk::CFENKString>& GetInfoStringList() override;
   // The last year; 0 without years.
-  virtual int32_t GetYear();
+  int32_t GetYear() override;
   // The first year; 0 without years.
-  virtual int32_t GetFirstYear();
-  virtual const std::vector<uint32_t>& GetYears();
+  int32_t GetFirstYear() override;
+  const std::vector<uint32_t>& GetYears() override;
   // The preferred years, else the years.
-  virtual const std::vector<uint32_t>& GetPreferredYears();
-  virtual bool GetIssueNumber(uint32_t& value);
+  const std::vector<uint32_t>& GetPreferredYears() override;
+  bool GetIssueNumber(uint32_t& value) override;
   // Throws sgutil::CFormatException "The language for this publication is
   // undefined." when the information gives none.
-  virtual uint16_t GetLanguage();
+  uint16_t GetLanguage() override;
   // The first category, else the default category.
-  virtual fenk::CFENKString GetFirstCategory();
-  virtual std::vector<fenk::CFENKString> GetCategories();
-  virtual const CPublicationLocationInfo& GetLocationInfo();
+  fenk::CFENKString GetFirstCategory() override;
+  std::vector<fenk::CFENKString> GetCategories() override;
+  const CPublicationLocationInfo& GetLocationInfo() override;
   // Made on first call over the clues of the publication's language.
-  virtual sgutil::TMngPointer<IPublicationReferenceFormatInfo> GetReferenceFormatInfo();
+  sgutil::TMngPointer<IPublicationReferenceFormatInfo> GetReferenceFormatInfo() override;
 
   // This publication's table of contents and keyword index facets.
-  virtual IPublicationTOC* GetTOC() { return this; }
-  virtual const IPublicationTOC* GetTOC() const { return this; }
-  virtual IPublicationIndex* GetIndex() { return this; }
-  virtual const IPublicationIndex* GetIndex() const { return this; }
+  IPublicationTOC* GetTOC() override { return this; }
+  const IPublicationTOC* GetTOC() const override { return this; }
+  IPublicationIndex* GetIndex() override { return this; }
+  const IPublicationIndex* GetIndex() const override { return this; }
 
   // --- Chapter and section tables ------------------------------------------
   // Each table is read on first use; a table of another version throws
   // CChapterTableFormatException (CSectionTableFormatException) and is read
   // again next time. Without the table every query answers false and
   // leaves its outputs.
-  virtual bool HasChapterTable();
-  virtual bool GetChapterDocuments(uint32_t chapter, std::vector<uint32_t>& firsts,
-                                   std::vector<uint32_t>& counts);
-  virtual bool FindDocumentChapter(uint32_t document, uint32_t& chapter);
-  virtual bool HasSectionTable();
-  virtual bool GetSectionDocuments(uint32_t section, std::vector<uint32_t>& firsts,
-                                   std::vector<uint32_t>& counts);
+  bool HasChapterTable() override;
+  bool GetChapterDocuments(uint32_t chapter, std::vector<uint32_t>& firsts,
+                           std::vector<uint32_t>& counts) override;
+  bool FindDocumentChapter(uint32_t document, uint32_t& chapter) override;
+  bool HasSectionTable() override;
+  bool GetSectionDocuments(uint32_t section, std::vector<uint32_t>& firsts,
+                           std::vector<uint32_t>& counts) override;
   // The runs of the chapter that begin inside a run of the section.
-  virtual bool GetChapterDocumentsInSection(uint32_t section, uint32_t chapter,
-                                            std::vector<uint32_t>& firsts,
-                                            std::vector<uint32_t>& counts);
-  virtual bool FindDocumentSection(uint32_t document, uint32_t& section);
+  bool GetChapterDocumentsInSection(uint32_t section, uint32_t chapter,
+                                    std::vector<uint32_t>& firsts,
+                                    std::vector<uint32_t>& counts) override;
+  bool FindDocumentSection(uint32_t document, uint32_t& section) override;
 
   // --- Documents (opened) --------------------------------------------------
-  virtual uint32_t GetDocumentCount();
+  uint32_t GetDocumentCount() override;
   // Replaces the list with the document's titles of the titles index.
-  virtual uint32_t GetDocumentTitles(uint32_t document, std::vector<fenk::CFENKString>& titles);
-  virtual void GetDocumentTitle(uint32_t document, fenk::CFENKString& title);
+  uint32_t GetDocumentTitles(uint32_t document, std::vector<fenk::CFENKString>& titles) override;
+  void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override;
   // From the head of the document's index segment; unknown without one.
-  virtual CResearchDocumentProperties GetDocumentProperties(uint32_t document);
+  CResearchDocumentProperties GetDocumentProperties(uint32_t document) override;
   // The document read from the file: held in memory up to 32768 bytes of
   // text (8096 when the file's texts are compressed), else streamed from
   // the file; a document stored beside the file is opened there.
-  virtual sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t document);
-  virtual bool HasDocumentIndex(uint32_t document);
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t document) override;
+  bool HasDocumentIndex(uint32_t document) override;
   // A new index on every call; CPublicationMissingDocumentIndexException
   // for a document without one.
-  virtual sgutil::TMngPointer<CDocumentIndex> GetDocumentIndex(uint32_t document);
+  sgutil::TMngPointer<IDocumentIndex> GetDocumentIndex(uint32_t document) override;
   // The same, its positions naming the reference given (a volume set's
   // document, say).
   sgutil::TMngPointer<CDocumentIndex> GetDocumentIndex(uint32_t document,
@@ -180,19 +178,19 @@ class CPublication : public virtual IBiblePublication,
   // The manager of the publication's multimedia files (with the library's
   // symbol, the publication's and its year), made on first request and
   // kept; an empty manager without files or factory.
-  virtual sgutil::TMngPointer<IMultimediaManager> GetMultimediaManager();
+  sgutil::TMngPointer<IMultimediaManager> GetMultimediaManager() override;
   // The documents, ascending, whose pages meet the range (page numbers
   // compared unsigned): one whose page range lies partly inside it at
   // once, one that reaches past both ends only when one of its pages lies
   // inside.
-  virtual std::vector<uint32_t> FindDocumentsByPage(uint32_t firstPage, uint32_t lastPage);
-  virtual bool GetDocumentID(uint32_t document, uint32_t& id);
-  virtual bool GetDocumentNumber(uint32_t id, uint32_t& document);
+  std::vector<uint32_t> FindDocumentsByPage(uint32_t firstPage, uint32_t lastPage) override;
+  bool GetDocumentID(uint32_t document, uint32_t& id) override;
+  bool GetDocumentNumber(uint32_t id, uint32_t& document) override;
   // The document as a file: extracted on request when the file holds it,
   // else the file beside the publication, never writable. False, the out
   // pointer untouched, when neither exists.
-  virtual bool GetDocumentFileStorage(uint32_t document,
-                                      sgutil::TMngPointer<sgdas::IFileStorage>& storage);
+  bool GetDocumentFileStorage(uint32_t document,
+                              sgutil::TMngPointer<sgdas::IFileStorage>& storage) override;
 
   // --- Table of contents and keyword index ----------------------------------
   // From the file's titles index: a position's first value is the level,
@@ -200,28 +198,28 @@ class CPublication : public virtual IBiblePublication,
   // its third the variant. Without a titles index the table of contents has
   // one level whose entry i is document i (at levels 0 and 1), and the
   // keyword index is empty.
-  virtual uint32_t GetLevelCount();
-  virtual void GetLevelInfo(uint32_t level, uint32_t& first, uint32_t& second);
-  virtual uint32_t GetEntryCount(const CPosition& position);
+  uint32_t GetLevelCount() override;
+  void GetLevelInfo(uint32_t level, uint32_t& first, uint32_t& second) override;
+  uint32_t GetEntryCount(const CPosition& position) override;
   // The entry's documents; replaces the list and returns its size.
-  virtual uint32_t GetEntryDocuments(uint32_t entry, const CPosition& position,
-                                     std::vector<uint32_t>& documents);
-  virtual bool FindEntryOfDocument(uint32_t document, const CPosition& position, uint32_t& entry);
-  virtual bool FindCleanedTitles(const fenk::CFENKString& text, const CPosition& position,
-                                 const IEntryCleaner& cleaner, std::vector<uint32_t>& entries);
-  virtual bool FindTitles(const fenk::CFENKString& text, const CPosition& position,
-                          std::vector<uint32_t>& entries);
+  uint32_t GetEntryDocuments(uint32_t entry, const CPosition& position,
+                             std::vector<uint32_t>& documents) override;
+  bool FindEntryOfDocument(uint32_t document, const CPosition& position, uint32_t& entry) override;
+  bool FindCleanedTitles(const fenk::CFENKString& text, const CPosition& position,
+                         const IEntryCleaner& cleaner, std::vector<uint32_t>& entries) override;
+  bool FindTitles(const fenk::CFENKString& text, const CPosition& position,
+                  std::vector<uint32_t>& entries) override;
   // The entry's line: its first document's title composed by the format
   // that the publication's TOC formats choose for the document. An entry
   // that leads to no document formats an empty title with unknown
   // properties.
-  virtual void GetEntryText(uint32_t entry, const CPosition& position, fenk::CFENKString& text);
+  void GetEntryText(uint32_t entry, const CPosition& position, fenk::CFENKString& text) override;
   // The entry's title composed by the format (the title itself for an
   // empty format).
-  virtual void FormatEntryText(uint32_t entry, const fenk::CFENKString& format,
-                               const CPosition& position, fenk::CFENKString& text);
+  void FormatEntryText(uint32_t entry, const fenk::CFENKString& format, const CPosition& position,
+                       fenk::CFENKString& text) override;
   // The format that the TOC formats choose for the entry's document.
-  virtual fenk::CFENKString GetEntryFormat(uint32_t entry, const CPosition& position);
+  fenk::CFENKString GetEntryFormat(uint32_t entry, const CPosition& position) override;
   // The document's title composed by the format, and the format that the
   // TOC formats choose for the document (what a volume set asks of its
   // volumes).
@@ -229,17 +227,17 @@ class CPublication : public virtual IBiblePublication,
                           fenk::CFENKString& text);
   fenk::CFENKString GetDocumentFormat(uint32_t document);
 
-  virtual uint32_t GetKeywordCount();
-  virtual void GetKeyword(uint32_t keyword, fenk::CFENKString& text);
+  uint32_t GetKeywordCount() override;
+  void GetKeyword(uint32_t keyword, fenk::CFENKString& text) override;
   // The first matching keyword; false and keyword 0 without a titles index.
-  virtual bool FindCleanedKeyword(const fenk::CFENKString& text, const IEntryCleaner& cleaner,
-                                  uint32_t& keyword);
-  virtual bool FindKeyword(const fenk::CFENKString& text, uint32_t& keyword);
+  bool FindCleanedKeyword(const fenk::CFENKString& text, const IEntryCleaner& cleaner,
+                          uint32_t& keyword) override;
+  bool FindKeyword(const fenk::CFENKString& text, uint32_t& keyword) override;
   // A position (entry, -1, -1) per entry of the keyword; replaces the list
   // and returns its size.
-  virtual uint32_t GetKeywordPositions(uint32_t keyword, std::vector<CPosition>& positions);
+  uint32_t GetKeywordPositions(uint32_t keyword, std::vector<CPosition>& positions) override;
   // The keyword's entries; replaces the list; false without a titles index.
-  virtual bool GetKeywordEntries(uint32_t keyword, std::vector<uint32_t>& entries);
+  bool GetKeywordEntries(uint32_t keyword, std::vector<uint32_t>& entries) override;
 
   // --- The Bible facet --------------------------------------------------------
   // Books are those of the Bible information of "ELQ"; a document's book is
@@ -248,19 +246,19 @@ class CPublication : public virtual IBiblePublication,
   //
   // The document of the book (the last one that has it); false for a book
   // outside the Bible or without a document.
-  virtual bool FindBookDocument(uint32_t book, uint32_t& document);
+  bool FindBookDocument(uint32_t book, uint32_t& document) override;
   // CDocumentInvalidIndexException for a document at or past the count.
-  virtual bool IsBookDocument(uint32_t document);
+  bool IsBookDocument(uint32_t document) override;
   // The citation's range in its book's document: false when the book has
   // no indexed document or the index lacks a chapter or verse it names. A
   // single point at verse 0 is the whole chapter; a verse of 255 names
   // none.
-  virtual bool GetCitationStart(const fenk::CBibleCitation& citation, uint32_t& document,
-                                int32_t& start);
-  virtual bool GetCitationEnd(const fenk::CBibleCitation& citation, uint32_t& document,
-                              int32_t& end);
-  virtual bool GetCitationRange(const fenk::CBibleCitation& citation, uint32_t& document,
-                                int32_t& start, int32_t& end);
+  bool GetCitationStart(const fenk::CBibleCitation& citation, uint32_t& document,
+                        int32_t& start) override;
+  bool GetCitationEnd(const fenk::CBibleCitation& citation, uint32_t& document,
+                      int32_t& end) override;
+  bool GetCitationRange(const fenk::CBibleCitation& citation, uint32_t& document, int32_t& start,
+                        int32_t& end) override;
   // Flags of the processor's ProcessVerse: kLastPiece in, on the last piece
   // of the citation's last verse; kWantText out, to be handed the piece's
   // text; with it kAfterVerseRecord, to have the text start after the verse
@@ -277,8 +275,8 @@ class CPublication : public virtual IBiblePublication,
   // walk, from ProcessVerse skips the piece's text. A citation whose book
   // has no indexed document gets BeginCitation and EndCitation only.
   // Returns the processor's last answer to EndCitation (or BeginCitation).
-  virtual bool ProcessScriptureText(const std::vector<fenk::CBibleCitation>& citations,
-                                    IScriptureTextProcessor& processor);
+  bool ProcessScriptureText(const std::vector<fenk::CBibleCitation>& citations,
+                            IScriptureTextProcessor& processor) override;
 
   // --- The periodical facet ---------------------------------------------------
   // Issues group the documents by their dates and issue numbers (from the
@@ -289,41 +287,41 @@ class CPublication : public virtual IBiblePublication,
   //
   // Whether the pages start again: the first page of the last issue's first
   // document below the last page of the first issue's last document.
-  virtual bool ArePagesNumberedPerIssue();
-  virtual uint32_t GetIssueCount();
+  bool ArePagesNumberedPerIssue() override;
+  uint32_t GetIssueCount() override;
   // The issue's number from the numbered records; 0 without them.
-  virtual void GetIssueNumber(uint32_t issue, uint32_t& number);
+  void GetIssueNumber(uint32_t issue, uint32_t& number) override;
   // With numbered records the record's month and day, else those of the
   // issue's first document (0 when it has no date).
-  virtual void GetIssueDate(uint32_t issue, uint32_t& month, uint32_t& day);
-  virtual uint32_t GetIssueDocumentCount(uint32_t issue);
+  void GetIssueDate(uint32_t issue, uint32_t& month, uint32_t& day) override;
+  uint32_t GetIssueDocumentCount(uint32_t issue) override;
   // The issue's first document plus k (k is not checked).
-  virtual uint32_t GetIssueDocument(uint32_t issue, uint32_t k);
+  uint32_t GetIssueDocument(uint32_t issue, uint32_t k) override;
   // Both outputs 0 first; false, and 0, when no issue holds the document.
-  virtual bool FindIssueOfDocument(uint32_t document, uint32_t& issue, uint32_t& offset);
-  virtual bool FindIssueByNumber(uint32_t number, uint32_t& issue);
+  bool FindIssueOfDocument(uint32_t document, uint32_t& issue, uint32_t& offset) override;
+  bool FindIssueByNumber(uint32_t number, uint32_t& issue) override;
   // The first numbered record of that month and day, else the dated issue.
-  virtual bool FindIssueByDate(uint32_t month, uint32_t day, uint32_t& issue);
+  bool FindIssueByDate(uint32_t month, uint32_t day, uint32_t& issue) override;
   // FindDocumentsByPage within the issue's documents.
-  virtual std::vector<uint32_t> FindDocumentsByPage(uint32_t firstPage, uint32_t lastPage,
-                                                    uint32_t issue);
+  std::vector<uint32_t> FindDocumentsByPage(uint32_t firstPage, uint32_t lastPage,
+                                            uint32_t issue) override;
 
   // --- The volume-set facet: a publication is a set of one volume ------------
-  virtual uint32_t GetVolumeCount() { return 1; }
+  uint32_t GetVolumeCount() override { return 1; }
   // Volume 0 and the same document; CDocumentInvalidIndexException past the
   // document count.
-  virtual void GetVolumeOfDocument(uint32_t document, uint32_t& volume, uint32_t& volumeDocument);
+  void GetVolumeOfDocument(uint32_t document, uint32_t& volume, uint32_t& volumeDocument) override;
   // The publication's symbol for volume 0; CVolumeInvalidIndexException for
   // any other.
-  virtual void GetVolumeSymbol(std::u16string& symbol, uint32_t volume);
+  void GetVolumeSymbol(std::u16string& symbol, uint32_t volume) override;
   // A second publication over the same file, linked to the same library
   // index, made on first call and kept; the volume is not looked at.
-  virtual sgutil::TMngPointer<IPublication> GetVolume(uint32_t volume);
-  virtual int32_t GetVolumeYear(uint32_t /*volume*/) { return GetYear(); }
+  sgutil::TMngPointer<IPublication> GetVolume(uint32_t volume) override;
+  int32_t GetVolumeYear(uint32_t /*volume*/) override { return GetYear(); }
 
   // --- The outline facet -------------------------------------------------------
   // The document's index holds chapters, verses and divisions.
-  virtual bool IsOutlineDocument(uint32_t document);
+  bool IsOutlineDocument(uint32_t document) override;
 
   // The stream of a document, by the policy of GetDocument.
   sgutil::TMngPointer<fenk::IDocumentStream> OpenDocumentStream(uint32_t document);
@@ -347,12 +345,12 @@ class CPublication : public virtual IBiblePublication,
   void BuildBookTables();
   // The text ranges of a verse of the walk (verse 0: the lead text, or the
   // whole chapter for a single point at verse 0).
-  std::vector<std::pair<int32_t, int32_t>> VersePieces(CDocumentIndex& index, int32_t chapter,
+  std::vector<std::pair<int32_t, int32_t>> VersePieces(IDocumentIndex& index, int32_t chapter,
                                                        int32_t verse, bool wholeChapterAtZero);
   // Walks one citation over its book's document; false when the processor
   // stopped the walk.
   void WalkCitation(const fenk::CBibleCitation& citation, uint32_t bookDocument,
-                    CDocumentIndex& index, fenk::IDocument& document,
+                    IDocumentIndex& index, fenk::IDocument& document,
                     IScriptureTextProcessor& processor);
   const CDocumentRunTable* RunTable(SRunTable& table, bool chapters);
 

@@ -275,7 +275,7 @@ sgutil::TMngPointer<IPublication> CPublication::GetVolume(uint32_t /*volume*/) {
 
 bool CPublication::IsOutlineDocument(uint32_t document) {
   if (!HasDocumentIndex(document)) return false;
-  const sgutil::TMngPointer<CDocumentIndex> index = GetDocumentIndex(document);
+  const sgutil::TMngPointer<IDocumentIndex> index = GetDocumentIndex(document);
   return index->HasChapters() && index->HasVerses() && index->GetDivisionCount() != 0;
 }
 

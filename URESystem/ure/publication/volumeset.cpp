@@ -215,6 +215,11 @@ int32_t CVolumeSet::GetYear() {
   return years.empty() ? 0 : static_cast<int32_t>(years.back());
 }
 
+int32_t CVolumeSet::GetFirstYear() {
+  const std::vector<uint32_t>& years = GetYears();
+  return years.empty() ? 0 : static_cast<int32_t>(years.front());
+}
+
 const std::vector<uint32_t>& CVolumeSet::GetYears() {
   return File().GetTitleInfo().GetNumberList(kYearListTag);
 }
@@ -303,7 +308,7 @@ bool CVolumeSet::HasDocumentIndex(uint32_t document) {
   return volume->HasDocumentIndex(d);
 }
 
-sgutil::TMngPointer<CDocumentIndex> CVolumeSet::GetDocumentIndex(uint32_t document) {
+sgutil::TMngPointer<IDocumentIndex> CVolumeSet::GetDocumentIndex(uint32_t document) {
   const auto [volume, d] = Locate(document);
   return volume->GetDocumentIndex(
       d, CDocumentReference(static_cast<int32_t>(document), m_reference.GetPublication(),
@@ -507,6 +512,14 @@ bool CVolumeSet::ProcessScriptureText(const std::vector<fenk::CBibleCitation>& c
   }
   processor.End();
   return answer;
+}
+
+// --- The outline facet -----------------------------------------------------------------
+
+bool CVolumeSet::IsOutlineDocument(uint32_t document) {
+  if (!HasDocumentIndex(document)) return false;
+  const sgutil::TMngPointer<IDocumentIndex> index = GetDocumentIndex(document);
+  return index->HasChapters() && index->HasVerses() && index->GetDivisionCount() != 0;
 }
 
 // --- Table of contents -----------------------------------------------------------------

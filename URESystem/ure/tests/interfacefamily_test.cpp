@@ -31,6 +31,7 @@
 #include "ure/search/isearchstrategy.h"
 #include "ure/search/ibibleverseset.h"
 #include "ure/search/iwordset.h"
+#include "ure/tests/stubpublication.h"
 #include "ure/views/ilibrarytheme.h"
 #include "ure/views/ilibrarythemecollection.h"
 #include "ure/views/ilibraryview.h"
@@ -71,13 +72,8 @@ static_assert(std::is_base_of_v<sgutil::ICursor, ure::IDocumentClassificationCur
 
 // One publication object seen through every kind shares a single
 // IPublication.
-class CEveryKind : public ure::IBiblePublication,
-                   public ure::IPeriodicalPublication,
-                   public ure::IReferenceWorkPublication,
-                   public ure::IOutlinePublication {};
-
 TEST(InterfaceFamily, ThePublicationKindsShareOnePublication) {
-  CEveryKind publication;
+  uretest::CStubEveryKind publication;
   ure::IPublication* viaBible = static_cast<ure::IBiblePublication*>(&publication);
   ure::IPublication* viaPeriodical = static_cast<ure::IPeriodicalPublication*>(&publication);
   ure::IPublication* viaReferenceWork =

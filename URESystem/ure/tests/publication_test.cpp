@@ -325,8 +325,10 @@ TEST_F(Publication, DocumentPropertiesAndIndexesComeFromTheIndexSegment) {
   const auto first = publication->GetDocumentIndex(1);
   const auto second = publication->GetDocumentIndex(1);
   EXPECT_NE(first.Get(), second.Get());
-  EXPECT_EQ(first->GetReference(), CDocumentReference(1, 4, 9));
-  EXPECT_EQ(first->GetProperties().GetDocumentId(), 4711);
+  const auto made = first.DynamicCast<CDocumentIndex>();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetReference(), CDocumentReference(1, 4, 9));
+  EXPECT_EQ(made->GetProperties().GetDocumentId(), 4711);
   EXPECT_THROW(publication->GetDocumentIndex(0), CPublicationMissingDocumentIndexException);
   EXPECT_THROW(publication->GetDocumentIndex(3), CDocumentInvalidIndexException);
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "testenvironment/messageof.h"
+#include "ure/tests/stubpublication.h"
 #include "ure/ureexceptions.h"
 
 namespace {
@@ -15,18 +16,13 @@ using testenvironment::MessageOf;
 // both count their destructions.
 std::atomic<int> g_destroyed = 0;
 
-class CBible : public ure::IBiblePublication,
-               public ure::IPeriodicalPublication,
-               public ure::IReferenceWorkPublication,
-               public ure::IOutlinePublication,
-               public ure::IPublicationTOC,
-               public ure::IPublicationIndex {
+class CBible : public uretest::CStubEveryKind {
  public:
   ~CBible() override { ++g_destroyed; }
   int verses = 31102;
 };
 
-class CPlain : public ure::IPublication {
+class CPlain : public uretest::CStubPublication {
  public:
   ~CPlain() override { ++g_destroyed; }
 };
