@@ -16,10 +16,7 @@
 #include "ure/library/ipublicationcard.h"
 #include "ure/libraryfilenames.h"
 #include "ure/publication/ipublication.h"
-#include "ure/publication/publication.h"
-#include "ure/publication/volumeset.h"
 #include "ure/search/idatafilter.h"
-#include "ure/search/documentindex.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
@@ -217,11 +214,7 @@ sgutil::TMngPointer<IResultSet> CBooleanStrategy::MakeResult(
         } catch (const CPublicationNotAvailableException&) {
           found = {};
         }
-        if (auto* file = dynamic_cast<CPublication*>(found.Get())) {
-          documents = file->GetDocumentCount();
-        } else if (auto* set = dynamic_cast<CVolumeSet*>(found.Get())) {
-          documents = set->GetDocumentCount();
-        }
+        if (found != nullptr) documents = found->GetDocumentCount();
       }
       return m_table.MakePublicationDocuments(publication, documents);
     }
@@ -347,15 +340,11 @@ bool CBooleanStrategy::LoadDocument(uint32_t publication, uint32_t document, ILi
     } else {
       sgutil::TMngPointer<IPublication> found;
       library.GetPublication(found, publication);
-      if (auto* file = dynamic_cast<CPublication*>(found.Get())) {
-        if (!file->HasDocumentIndex(document)) return false;
-        m_text.text = file->GetDocument(document);
-        m_text.index = file->GetDocumentIndex(document);
-        m_text.language = file->GetLanguage();
-      } else if (auto* set = dynamic_cast<CVolumeSet*>(found.Get())) {
-        m_text.text = set->GetDocument(document);
-        m_text.index = set->GetDocumentIndex(document);
-        m_text.language = set->GetLanguage();
+      if (found != nullptr) {
+        if (!found->HasDocumentIndex(document)) return false;
+        m_text.text = found->GetDocument(document);
+        m_text.index = found->GetDocumentIndex(document);
+        m_text.language = found->GetLanguage();
       }
     }
   } catch (const CPublicationNotAvailableException&) {

@@ -471,13 +471,9 @@ bool CLibrary::TranslateDocumentReference(uint32_t entry, int32_t document,
   } catch (const CPublicationNotAvailableException&) {
     return false;
   }
-  // The publication interface does not yet carry these questions; the
-  // library's own publications answer them.
-  const sgutil::TMngPointer<CPublication> opened = publication.DynamicCast<CPublication>();
-  if (opened == nullptr) return false;
-  const uint16_t language = opened->GetLanguage();
+  const uint16_t language = publication->GetLanguage();
   uint32_t id = 0;
-  if (!opened->GetDocumentID(static_cast<uint32_t>(document), id)) return false;
+  if (!publication->GetDocumentID(static_cast<uint32_t>(document), id)) return false;
   return target.FindDocument(language, id, reference);
 }
 

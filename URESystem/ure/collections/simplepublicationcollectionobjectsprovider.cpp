@@ -2,19 +2,9 @@
 
 #include "fenkbase/document/document.h"
 #include "ure/collections/library.h"
-#include "ure/publication/publication.h"
-#include "ure/search/documentindex.h"
+#include "ure/search/idocumentindex.h"
 
 namespace ure {
-
-namespace {
-
-// The publication operations behind a publication seen by its interface.
-CPublication* Implementation(const sgutil::TMngPointer<IPublication>& publication) {
-  return dynamic_cast<CPublication*>(publication.Get());
-}
-
-}  // namespace
 
 CSimplePublicationCollectionObjectsProvider::~CSimplePublicationCollectionObjectsProvider() =
     default;
@@ -150,18 +140,16 @@ bool CSimplePublicationCollectionObjectsProvider::GetEntryFileStorage(
 bool CSimplePublicationCollectionObjectsProvider::HasDocumentIndex(uint32_t entry,
                                                                    int32_t document) {
   KeepPublication(entry);
-  CPublication* publication = Implementation(m_publication);
-  return publication != nullptr && document >= 0 &&
-         publication->HasDocumentIndex(static_cast<uint32_t>(document));
+  return m_publication != nullptr && document >= 0 &&
+         m_publication->HasDocumentIndex(static_cast<uint32_t>(document));
 }
 
 template <class Object, class Fetch>
 sgutil::TMngPointer<Object> CSimplePublicationCollectionObjectsProvider::Cached(
     sgutil::TMngPointer<Object>& own, uint32_t entry, int32_t document, Fetch fetch) {
   const auto fetchInto = [&] {
-    CPublication* publication = Implementation(m_publication);
-    own = publication != nullptr && document >= 0 ? fetch(*publication)
-                                                  : sgutil::TMngPointer<Object>();
+    own = m_publication != nullptr && document >= 0 ? fetch(*m_publication)
+                                                    : sgutil::TMngPointer<Object>();
   };
   if (m_entry == entry && m_documentNumber == document) {
     if (own == nullptr && m_publication != nullptr) fetchInto();
@@ -178,15 +166,14 @@ sgutil::TMngPointer<Object> CSimplePublicationCollectionObjectsProvider::Cached(
 
 sgutil::TMngPointer<IDocumentIndex> CSimplePublicationCollectionObjectsProvider::GetDocumentIndex(
     uint32_t entry, int32_t document) {
-  return Cached(m_documentIndex, entry, document, [&](CPublication& publication) {
-    return sgutil::TMngPointer<IDocumentIndex>(
-        publication.GetDocumentIndex(static_cast<uint32_t>(document)));
+  return Cached(m_documentIndex, entry, document, [&](IPublication& publication) {
+    return publication.GetDocumentIndex(static_cast<uint32_t>(document));
   });
 }
 
 sgutil::TMngPointer<fenk::IDocument> CSimplePublicationCollectionObjectsProvider::GetDocument(
     uint32_t entry, int32_t document) {
-  return Cached(m_document, entry, document, [&](CPublication& publication) {
+  return Cached(m_document, entry, document, [&](IPublication& publication) {
     return publication.GetDocument(static_cast<uint32_t>(document));
   });
 }

@@ -7,7 +7,7 @@
 #include "fenkboimp/istringcompare.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
-#include "ure/publication/publication.h"
+#include "ure/publication/ipublication.h"
 #include "ure/views/viewlibraryaccess.h"
 
 namespace ure {
@@ -202,7 +202,7 @@ void CCollectionDocumentList::Load() {
       reference = m_entries[i].reference;
     }
     CCollectionDocumentEntry entry;
-    CPublication* publication =
+    IPublication* publication =
         reference.GetPublication() == -1 ? nullptr : publications.Open(reference.GetPublication());
     if (publication != nullptr && reference.GetDocument() >= 0) {
       const auto document = static_cast<uint32_t>(reference.GetDocument());

@@ -5,8 +5,7 @@
 #include "sgdas/sgdas.h"
 #include "sgutil/files/path.h"
 #include "ure/library/researchresources.h"
-#include "ure/publication/publication.h"
-#include "ure/publication/volumeset.h"
+#include "ure/publication/ipublication.h"
 #include "ure/records/researchdocumentproperties.h"
 #include "ureformats/internal/chunkdirectory.h"
 
@@ -16,8 +15,7 @@ namespace {
 
 constexpr uint32_t kOpenStyle = 0x3A1;
 
-template <class Publication>
-SThemeDocumentKey KeyOf(Publication& publication, uint32_t document, int32_t firstYear) {
+SThemeDocumentKey KeyOf(IPublication& publication, uint32_t document) {
   const CResearchDocumentProperties properties = publication.GetDocumentProperties(document);
   SThemeDocumentKey key;
   if (properties.GetDocumentId() != CResearchDocumentProperties::kUnknown) {
@@ -27,7 +25,7 @@ SThemeDocumentKey KeyOf(Publication& publication, uint32_t document, int32_t fir
     key.classification = properties.GetClassification();
   }
   key.symbol = publication.GetSymbol();
-  key.year = firstYear;
+  key.year = publication.GetFirstYear();
   key.categories = publication.GetCategories();
   return key;
 }
@@ -92,16 +90,7 @@ const std::u16string* CLibraryTheme::FindStyleFile(const SThemeDocumentKey& key)
 
 sgutil::TMngPointer<fenk::IDocumentStyleInfo> CLibraryTheme::GetDocumentStyle(
     IPublication& publication, int32_t document) {
-  SThemeDocumentKey key;
-  const auto number = static_cast<uint32_t>(document);
-  if (auto* single = dynamic_cast<CPublication*>(&publication)) {
-    key = KeyOf(*single, number, single->GetFirstYear());
-  } else if (auto* set = dynamic_cast<CVolumeSet*>(&publication)) {
-    const std::vector<uint32_t>& years = set->GetYears();
-    key = KeyOf(*set, number, years.empty() ? 0 : static_cast<int32_t>(years.front()));
-  } else {
-    SG_THROW(sgutil::CNotSupportedException, u"CLibraryTheme::GetDocumentStyle");
-  }
+  const SThemeDocumentKey key = KeyOf(publication, static_cast<uint32_t>(document));
   const std::u16string* path = FindStyleFile(key);
   return path != nullptr ? OpenStyle(*path) : GetDefaultStyle();
 }

@@ -42,7 +42,6 @@ class CLibraryTheme : public ILibraryTheme, public ILibraryThemeLoader {
   // cannot be opened; a failed default is tried again next time.
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDefaultStyle() override;
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetStyle(const std::u16string& name) override;
-  // The publication is a CPublication or a CVolumeSet.
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyle(IPublication& publication,
                                                                  int32_t document) override;
 

@@ -8,7 +8,7 @@
 #include "ure/library/idocumentclassificationcursor.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/library/ipublicationcard.h"
-#include "ure/publication/publication.h"
+#include "ure/publication/ipublication.h"
 #include "ure/views/collectionviewitems.h"
 #include "ure/views/libraryview.h"
 
@@ -143,7 +143,7 @@ void CLibraryView::AddDocumentClassification(uint16_t classification, const fenk
       }
       continue;
     }
-    CPublication* publication = m_publications.Open(reference.GetPublication());
+    IPublication* publication = m_publications.Open(reference.GetPublication());
     if (publication == nullptr || reference.GetDocument() < 0) continue;
     const auto document = static_cast<uint32_t>(reference.GetDocument());
     const CResearchDocumentProperties properties = publication->GetDocumentProperties(document);
@@ -181,16 +181,17 @@ void CLibraryView::AddIssue(const fenk::CFENKString& symbol, int32_t year, int32
   IPublicationCard* card = m_library->GetCardCatalog()->GetCard(static_cast<uint32_t>(found));
   if (year != 0 && card->GetYear() != static_cast<uint32_t>(year)) return;
   const auto entry = static_cast<int32_t>(card->GetEntry());
-  CPublication* publication = m_publications.Open(entry);
+  IPublication* publication = m_publications.Open(entry);
   if (publication == nullptr) return;
+  IPublicationTOC& toc = *publication->GetTOC();
 
   const IPublicationTOC::CPosition position{tocGroup, tocOrder, tocSection};
-  const uint32_t count = publication->GetEntryCount(position);
+  const uint32_t count = toc.GetEntryCount(position);
   std::vector<uint32_t> documents;
   for (uint32_t i = 0; i < count; ++i) {
     // A heading that leads to no document gets no item: document 0 would
     // be the wrong document.
-    if (publication->GetEntryDocuments(i, position, documents) == 0) continue;
+    if (toc.GetEntryDocuments(i, position, documents) == 0) continue;
     const uint32_t document = documents.front();
     if (issueNumber != 0 || issueMonth != 0) {
       const CResearchDocumentProperties properties = publication->GetDocumentProperties(document);
@@ -204,7 +205,7 @@ void CLibraryView::AddIssue(const fenk::CFENKString& symbol, int32_t year, int32
       }
     }
     fenk::CFENKString title;
-    publication->GetEntryText(i, position, title);
+    toc.GetEntryText(i, position, title);
     // Without a titles index the entry's title is its document's.
     if (title.empty()) publication->GetDocumentTitle(document, title);
     CDocumentReference reference;

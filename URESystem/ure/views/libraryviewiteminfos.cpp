@@ -1,7 +1,7 @@
 #include "ure/views/libraryviewiteminfos.h"
 
 #include "ure/collections/ilibrary.h"
-#include "ure/publication/publication.h"
+#include "ure/publication/ipublication.h"
 #include "ure/views/viewlibraryaccess.h"
 
 namespace ure {

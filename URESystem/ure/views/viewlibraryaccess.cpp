@@ -5,7 +5,7 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ipublicationcard.h"
-#include "ure/publication/publication.h"
+#include "ure/publication/ipublication.h"
 #include "ure/ureexceptions.h"
 
 namespace ure::viewaccess {
@@ -55,7 +55,7 @@ int32_t CardTOCValue(ILibrary& library, int32_t card) {
   return 0;
 }
 
-sgutil::TMngPointer<CPublication> OpenPublication(ILibrary& library, int32_t entry) {
+sgutil::TMngPointer<IPublication> OpenPublication(ILibrary& library, int32_t entry) {
   if (entry < 0 || !library.IsEntryAvailable(static_cast<uint32_t>(entry))) return {};
   sgutil::TMngPointer<IPublication> publication;
   try {
@@ -63,22 +63,18 @@ sgutil::TMngPointer<CPublication> OpenPublication(ILibrary& library, int32_t ent
   } catch (const CPublicationNotAvailableException&) {
     return {};
   }
-  return publication.DynamicCast<CPublication>();
+  return publication;
 }
 
-CPublication* CPublicationCache::Open(int32_t entry) {
+IPublication* CPublicationCache::Open(int32_t entry) {
   if (entry != m_entry) {
     if (entry < 0 || !m_library.IsEntryAvailable(static_cast<uint32_t>(entry))) return nullptr;
     m_entry = -1;
-    m_held.Reset();
-    m_publication = nullptr;
-    const sgutil::TMngPointer<CPublication> publication = OpenPublication(m_library, entry);
-    if (publication == nullptr) return nullptr;
-    m_held = publication;
-    m_publication = publication.Get();
+    m_publication = OpenPublication(m_library, entry);
+    if (m_publication == nullptr) return nullptr;
     m_entry = entry;
   }
-  return m_publication;
+  return m_publication.Get();
 }
 
 }  // namespace ure::viewaccess

@@ -12,7 +12,6 @@
 
 namespace ure {
 
-class CPublication;
 class ILibrary;
 
 namespace viewaccess {
@@ -34,7 +33,7 @@ int32_t CardTOCValue(ILibrary& library, int32_t card);
 
 // The entry's publication; empty when the library has not got it or it
 // cannot be opened.
-sgutil::TMngPointer<CPublication> OpenPublication(ILibrary& library, int32_t entry);
+sgutil::TMngPointer<IPublication> OpenPublication(ILibrary& library, int32_t entry);
 
 // Keeps the publication opened last, so that consecutive documents of one
 // publication open it once.
@@ -43,13 +42,11 @@ class CPublicationCache {
   explicit CPublicationCache(ILibrary& library) : m_library(library) {}
   // Empty when the entry's publication is not available; an unavailable
   // entry leaves the publication opened before in place.
-  CPublication* Open(int32_t entry);
+  IPublication* Open(int32_t entry);
 
  private:
   ILibrary& m_library;
-  // The publication's count, and the class that reads its documents.
-  sgutil::TMngPointer<IPublication> m_held;
-  CPublication* m_publication = nullptr;
+  sgutil::TMngPointer<IPublication> m_publication;
   int32_t m_entry = -1;
 };
 
