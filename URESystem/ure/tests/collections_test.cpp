@@ -389,7 +389,7 @@ TEST_F(CollectionsTest, LibrariesListsTakeALanguageAnywhereAndKeepTheFieldsBefor
 std::u16string Symbol() { return internal::GetLanguageSymbol(kLanguage); }
 
 std::string Document(const sgutil::TMngPointer<IPublication>& publication, uint32_t document) {
-  const auto text = publication.DynamicCast<CPublication>()->GetDocument(document);
+  const auto text = publication->GetDocument(document);
   std::string bytes(text->GetTextLength(), '\0');
   text->ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
   return bytes;
@@ -454,10 +454,10 @@ TEST_F(CollectionsTest, APublicationListFindsDocumentsAndAnswersFromItsEntries) 
   sgutil::TMngPointer<IPublication> publication;
   collection->GetPublication(publication, 0);
   const fenk::CFENKString year = fenk::ULongToFENKString(1995, kLanguage, 10);
-  EXPECT_EQ(publication.DynamicCast<CPublication>()->GetTitleForIndex(false),
+  EXPECT_EQ(publication->GetTitleForIndex(false),
             L("AL") + year.substr(year.size() - 2));
   collection->GetPublication(publication, 1);
-  EXPECT_EQ(publication.DynamicCast<CPublication>()->GetTitleForIndex(false),
+  EXPECT_EQ(publication->GetTitleForIndex(false),
             L("BE") + fenk::ULongToFENKString(5, kLanguage, 10));
   EXPECT_EQ(Document(publication, 1), uretest::TextBytes(24));
   EXPECT_EQ(MessageOf<CPublicationNotAvailableException>(
@@ -931,7 +931,7 @@ TEST_F(ResearchConfigurationTest,
   Put("Lib/GEN.mmdb", data.Build());
   sgutil::TMngPointer<IPublication> opened;
   library->GetPublication(opened, 0);
-  const auto genesis = opened.DynamicCast<CPublication>();
+  const auto genesis = opened.DynamicCast<IVolumeSetPublication>();
   ASSERT_FALSE(genesis == nullptr);
   const auto own = genesis->GetMultimediaManager();
   EXPECT_EQ(genesis->GetMultimediaManager().Get(), own.Get());
@@ -945,7 +945,7 @@ TEST_F(ResearchConfigurationTest,
 
   // A publication's volume has the manager the publication has, from its
   // factory and for its library.
-  const auto volume = genesis->GetVolume(0).DynamicCast<CPublication>();
+  const auto volume = genesis->GetVolume(0);
   ASSERT_FALSE(volume == nullptr);
   volume->GetMultimediaManager()->GetRestrictions(symbol, publication, year);
   EXPECT_EQ(symbol, L("LIB"));
@@ -954,8 +954,7 @@ TEST_F(ResearchConfigurationTest,
   const auto unconfigured = opened.DynamicCast<CPublication>();
   unconfigured->SetMultimediaManagerFactory(sgutil::TMngPointer<IMultimediaManagerFactory>(
       new CMultimediaManagerFactory(Session())));
-  EXPECT_FALSE(unconfigured->GetVolume(0).DynamicCast<CPublication>()->GetMultimediaManager()
-                   ->HasData());
+  EXPECT_FALSE(unconfigured->GetVolume(0)->GetMultimediaManager()->HasData());
 
   // Without the files the manager is there, empty.
   m_research.Remove("RESEARCH", "Lib/Main.mmdb");

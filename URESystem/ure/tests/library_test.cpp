@@ -681,10 +681,9 @@ TEST_F(LibraryTest, ALibraryOpensItsEntriesPublicationsAndTheme) {
 
   sgutil::TMngPointer<IPublication> genesis;
   library->GetPublication(genesis, 0);
-  const auto opened = genesis.DynamicCast<CPublication>();
-  EXPECT_EQ(opened->GetTitle(), u"Genesis");
+  EXPECT_EQ(genesis->GetTitle(), u"Genesis");
   fenk::CFENKString documentTitle;
-  opened->GetDocumentTitle(1, documentTitle);
+  genesis->GetDocumentTitle(1, documentTitle);
   EXPECT_EQ(documentTitle, u"The flood");
   CDocumentReference reference;
   library->MakeDocumentReference(reference, 1, 0);
@@ -701,7 +700,7 @@ TEST_F(LibraryTest, ALibraryOpensItsEntriesPublicationsAndTheme) {
 
   sgutil::TMngPointer<IPublication> notes;
   library->GetPublication(notes, 1);
-  notes.DynamicCast<CPublication>()->GetDocumentTitle(0, documentTitle);
+  notes->GetDocumentTitle(0, documentTitle);
   EXPECT_EQ(documentTitle, u"Note one");
 
   EXPECT_EQ(MessageOf<CPublicationNotFoundException>([&] { library->GetPublication(notes, 2); }),
@@ -747,10 +746,9 @@ TEST_F(LibraryTest, PublicationsOnSeveralThreadsShareTheLibraryIndex) {
     threads.emplace_back([&, i] {
       sgutil::TMngPointer<IPublication> publication;
       library->GetPublication(publication, i % 2);
-      const auto opened = publication.DynamicCast<CPublication>();
       for (int round = 0; round < 200; ++round) {
         fenk::CFENKString title;
-        opened->GetDocumentTitle(0, title);
+        publication->GetDocumentTitle(0, title);
         wrong[i] += title != (i % 2 == 0 ? u"In the beginning" : u"Note one");
       }
     });
@@ -764,7 +762,7 @@ TEST_F(LibraryTest, ThePublicationOutlivesTheLibraryAndThenAnswersFromItsFile) {
   sgutil::TMngPointer<IPublication> genesis;
   Open()->GetPublication(genesis, 0);
   fenk::CFENKString documentTitle;
-  genesis.DynamicCast<CPublication>()->GetDocumentTitle(1, documentTitle);
+  genesis->GetDocumentTitle(1, documentTitle);
   EXPECT_NE(documentTitle, u"The flood");
   EXPECT_FALSE(documentTitle.empty());
 }
@@ -788,7 +786,7 @@ TEST_F(LibraryTest, DocumentPropertiesAndPagesComeFromTheLibraryIndexWhileItLive
   auto library = Open();
   sgutil::TMngPointer<IPublication> publication;
   library->GetPublication(publication, 0);
-  const auto genesis = publication.DynamicCast<CPublication>();
+  IPublication* genesis = publication.Get();
 
   const auto describe = [](const CResearchDocumentProperties& p) {
     std::string text;
@@ -843,7 +841,7 @@ TEST_F(LibraryTest, RelativeFoldersLieUnderThePublicationsFolderAndThenTheLibrar
     EXPECT_TRUE(library->IsEntryAvailable(entry));
     sgutil::TMngPointer<IPublication> publication;
     library->GetPublication(publication, entry);
-    EXPECT_EQ(publication.DynamicCast<CPublication>()->GetTitle(),
+    EXPECT_EQ(publication->GetTitle(),
               entry == 0 ? u"Genesis" : u"Notes");
   }
 }
@@ -907,11 +905,11 @@ TEST_F(LibraryTest, AVolumeSetEntryOpensOverItsMembers) {
   const auto library = Open();
   sgutil::TMngPointer<IVolumeSetPublication> facet;
   library->GetVolumeSetPublication(facet, 0);
+  EXPECT_EQ(facet->GetDocumentCount(), 4u);
+  fenk::CFENKString title;
+  facet->GetDocumentTitle(2, title);
   const auto set = facet.DynamicCast<CVolumeSet>();
   ASSERT_NE(set, nullptr);
-  EXPECT_EQ(set->GetDocumentCount(), 4u);
-  fenk::CFENKString title;
-  set->GetDocumentTitle(2, title);
   EXPECT_EQ(title, u"Exo one");
   std::u16string symbol;
   library->GetSymbol(symbol);

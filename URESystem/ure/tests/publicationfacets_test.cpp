@@ -153,7 +153,7 @@ TEST_F(PublicationFacets, APublicationIsAVolumeSetOfOneVolume) {
   const sgutil::TMngPointer<IPublication> first = publication->GetVolume(0);
   EXPECT_EQ(publication->GetVolume(5).Get(), first.Get());
   EXPECT_NE(first.Get(), static_cast<IPublication*>(publication.get()));
-  EXPECT_EQ(first.DynamicCast<CPublication>()->GetDocumentCount(), 2u);
+  EXPECT_EQ(first->GetDocumentCount(), 2u);
   // An index without chapters and verses is no outline.
   EXPECT_FALSE(publication->IsOutlineDocument(0));
 }

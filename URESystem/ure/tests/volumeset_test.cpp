@@ -29,32 +29,7 @@ namespace {
 
 using testenvironment::MessageOf;
 using ::testing::ElementsAre;
-
-// A volume whose documents carry the titles given and whose keyword index
-// holds the keywords given; with a table-of-contents format text when one
-// is given.
-std::string Volume(const std::vector<std::u16string>& titles,
-                   const std::vector<std::u16string>& keywords,
-                   const std::u16string& format = u"") {
-  librarywriter::CTitlesIndexWriter index;
-  const uint32_t plain = index.AddProgram(std::string("\x00", 1));
-  for (const std::u16string& title : titles) index.AddDocument(plain, {index.AddText(title)});
-  std::vector<uint32_t> texts;
-  for (const std::u16string& keyword : keywords) {
-    texts.push_back(index.AddText(keyword));
-    index.AddListB({0});
-  }
-  index.SetItemTexts(texts);
-  librarywriter::CPublicationWriter writer;
-  writer.SetLanguage(0);
-  for (size_t i = 0; i < titles.size(); ++i) writer.AddDocument("d", uretest::TextBytes(2));
-  librarywriter::CTitleInfoRecordWriter record;
-  record.String(197, u"V").Word(69, 0);
-  if (!format.empty()) record.String(204, format);
-  writer.SetChunk(0, record.Build());
-  writer.SetChunk(1, index.Build());
-  return writer.Build();
-}
+using uretest::VolumeFile;
 
 std::u16string L(const char* ascii) { return fenkunit::LatinCodes(ascii); }
 
@@ -97,8 +72,8 @@ class VolumeSet : public testing::Test {
     return sgutil::TMngPointer<IPublication>(m_folder.Open(name, bytes).release());
   }
   std::vector<sgutil::TMngPointer<IPublication>> TwoMembers() {
-    return {PutVolume("V1", Volume({L("Alpha"), L("Beta"), L("Delta")}, {L("Aa")})),
-            PutVolume("V2", Volume({L("Gamma"), L("Omega")}, {kMarked}))};
+    return {PutVolume("V1", VolumeFile({L("Alpha"), L("Beta"), L("Delta")}, {L("Aa")})),
+            PutVolume("V2", VolumeFile({L("Gamma"), L("Omega")}, {kMarked}))};
   }
   std::unique_ptr<CVolumeSet> OpenSet(const uretest::SVolumeSetContents& contents,
                                       const std::vector<sgutil::TMngPointer<IPublication>>& volumes) {
@@ -149,9 +124,9 @@ TEST_F(VolumeSet, AnswersItsTableOfContentsAndKeywordsThroughTheVolumes) {
   EXPECT_EQ(text, L("Gamma"));
   // A volume's format texts compose the lines of its documents.
   const auto formatted =
-      OpenSet(TwoVolumes(), {PutVolume("V1", Volume({L("Alpha"), L("Beta"), L("Delta")}, {L("Aa")})),
-                             PutVolume("V2", Volume({L("Gamma"), L("Omega")}, {kMarked},
-                                                    {u'[', u'\xFB8D', u']'}))});
+      OpenSet(TwoVolumes(), {PutVolume("V1", VolumeFile({L("Alpha"), L("Beta"), L("Delta")}, {L("Aa")})),
+                             PutVolume("V2", VolumeFile({L("Gamma"), L("Omega")}, {kMarked},
+                                                        {u'[', u'\xFB8D', u']'}))});
   EXPECT_EQ(formatted->GetEntryFormat(2, runs), (std::u16string{u'[', u'\xFB8D', u']'}));
   formatted->GetEntryText(2, runs, text);
   EXPECT_EQ(text, u"[" + L("Gamma") + u"]");
@@ -240,7 +215,7 @@ TEST_F(VolumeSet, KeepsOneManagerOverTheMultimediaOfItsVolumes) {
 
   // The media are those of the volumes that have them (here the first);
   // what no volume has is not there.
-  const auto first = members[0].DynamicCast<CPublication>()->GetMultimediaManager();
+  const auto first = members[0]->GetMultimediaManager();
   EXPECT_TRUE(manager->HasData());
   EXPECT_TRUE(manager->HasIndex());
   EXPECT_FALSE(manager->HasDictionary());

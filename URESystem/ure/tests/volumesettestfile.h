@@ -1,5 +1,5 @@
 #pragma once
-// Volume-set files of the tests: a catalogue record and a titles index that
+// Volume-set files of the tests and their volumes: a catalogue record and a titles index that
 // gives the volumes' document counts, a table of contents of runs and the
 // set's keywords.
 
@@ -10,6 +10,7 @@
 
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"
+#include "publicationtestfile.h"
 
 namespace uretest {
 
@@ -28,6 +29,32 @@ struct SVolumeSetContents {
   };
   std::vector<SKeyword> keywords;
 };
+
+// A volume whose documents carry the titles given and whose keyword index
+// holds the keywords given (each leading to entry 0); with a
+// table-of-contents format text when one is given.
+inline std::string VolumeFile(const std::vector<std::u16string>& titles,
+                              const std::vector<std::u16string>& keywords,
+                              const std::u16string& format = u"") {
+  librarywriter::CTitlesIndexWriter index;
+  const uint32_t plain = index.AddProgram(std::string("\x00", 1));
+  for (const std::u16string& title : titles) index.AddDocument(plain, {index.AddText(title)});
+  std::vector<uint32_t> texts;
+  for (const std::u16string& keyword : keywords) {
+    texts.push_back(index.AddText(keyword));
+    index.AddListB({0});
+  }
+  index.SetItemTexts(texts);
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(0);
+  for (size_t i = 0; i < titles.size(); ++i) writer.AddDocument("d", TextBytes(2));
+  librarywriter::CTitleInfoRecordWriter record;
+  record.String(197, u"V").Word(69, 0);
+  if (!format.empty()) record.String(204, format);
+  writer.SetChunk(0, record.Build());
+  writer.SetChunk(1, index.Build());
+  return writer.Build();
+}
 
 inline std::string VolumeSetFile(const SVolumeSetContents& contents) {
   librarywriter::CTitleInfoRecordWriter record;
