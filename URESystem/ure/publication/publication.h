@@ -106,7 +106,6 @@ class CPublication : public virtual IBiblePublication,
   // --- The publication's information (opened) ---------------------------
   fenk::CFENKString GetTitle() override;
   fenk::CFENKString GetShortTitle() override;
-  // The display title, else the short title, else the title.
   fenk::CFENKString GetDisplayTitle() override;
   fenk::CFENKString GetSymbol() override;
   // The index title set, else information string 5, else (with the flag)
@@ -114,18 +113,14 @@ class CPublication : public virtual IBiblePublication,
   fenk::CFENKString GetTitleForIndex(bool fallBackToSymbol) override;
   fenk::CFENKString GetInfoString4() override;
   const std::vector<fenk::CFENKString>& GetInfoStringList() override;
-  // The last year; 0 without years.
   int32_t GetYear() override;
-  // The first year; 0 without years.
   int32_t GetFirstYear() override;
   const std::vector<uint32_t>& GetYears() override;
-  // The preferred years, else the years.
   const std::vector<uint32_t>& GetPreferredYears() override;
   bool GetIssueNumber(uint32_t& value) override;
   // Throws sgutil::CFormatException "The language for this publication is
   // undefined." when the information gives none.
   uint16_t GetLanguage() override;
-  // The first category, else the default category.
   fenk::CFENKString GetFirstCategory() override;
   std::vector<fenk::CFENKString> GetCategories() override;
   const CPublicationLocationInfo& GetLocationInfo() override;

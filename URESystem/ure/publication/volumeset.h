@@ -90,25 +90,20 @@ class CVolumeSet : public IPublicationTOC,
   // --- The set's information, from its catalogue record ----------------------
   fenk::CFENKString GetTitle() override;
   fenk::CFENKString GetShortTitle() override;
-  // The display title, else the short title, else the title.
   fenk::CFENKString GetDisplayTitle() override;
   fenk::CFENKString GetSymbol() override;
   // The index title, else (with the flag) the symbol.
   fenk::CFENKString GetTitleForIndex(bool fallBackToSymbol) override;
   fenk::CFENKString GetInfoString4() override;
   const std::vector<fenk::CFENKString>& GetInfoStringList() override;
-  // The last year; 0 without years.
   int32_t GetYear() override;
-  // The first year; 0 without years.
   int32_t GetFirstYear() override;
   const std::vector<uint32_t>& GetYears() override;
-  // The preferred years when there is one, else the years.
   const std::vector<uint32_t>& GetPreferredYears() override;
   bool GetIssueNumber(uint32_t& value) override;
   // sgutil::CFormatException "The language for this volume set is
   // undefined." when the record gives none.
   uint16_t GetLanguage() override;
-  // The first category, else the default category.
   fenk::CFENKString GetFirstCategory() override;
   std::vector<fenk::CFENKString> GetCategories() override;
   // The location information of the used volumes, merged.

@@ -475,21 +475,7 @@ TEST_F(Publication, FormatsEntryTextsWithTheCatalogueFormats) {
 }
 
 TEST_F(Publication, AnswersItsTableOfContentsAndKeywordsFromTheTitlesIndex) {
-  // Level 2 (variant 0) in runs: entry 0 leads to documents 0 and 1, entry
-  // 1 (a heading) to none, entry 2 to document 2. Keyword 0 ("Key") leads
-  // to entries 0 and 2.
-  librarywriter::CTitlesIndexWriter titles;
-  const uint32_t plain = titles.AddProgram(std::string("\x00", 1));
-  for (const char16_t* title : {u"Zero", u"One", u"Two"}) {
-    titles.AddDocument(plain, {titles.AddText(title)});
-  }
-  titles.SetItemTexts({titles.AddText(u"Key")});
-  titles.AddListB({0, 2});
-  titles.AddKindRecord(2, 0, {{{}, {}, {0, 1, 2}, {}, {2, 2, 3}, {1, 1, 3}}});
-  CPublicationWriter writer;
-  for (int i = 0; i < 3; ++i) writer.AddDocument("d", TextBytes(2));
-  writer.SetChunk(1, titles.Build());
-  const auto publication = m_folder.Open("TOC", writer.Build());
+  const auto publication = m_folder.Open("TOC", uretest::TOCPublicationFile());
 
   const IPublicationTOC::CPosition runs{2, 2, 0};
   EXPECT_EQ(publication->GetTOC(), static_cast<IPublicationTOC*>(publication.get()));

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "librarywriter/publicationwriter.h"
-#include "librarywriter/titlesindexwriter.h"
 #include "publicationtestfile.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"
@@ -24,22 +22,10 @@ using ::testing::ElementsAre;
 
 class PublicationInterfaces : public testing::Test {
  protected:
-  // Three documents "Zero", "One", "Two"; at level 2 in runs entry 0 leads
-  // to documents 0 and 1, entry 1 to none, entry 2 to document 2; keyword
-  // "Key" leads to entries 0 and 2.
+  // The three documents of uretest::TOCPublicationFile.
   sgutil::TMngPointer<IPublication> OpenPublication() {
-    librarywriter::CTitlesIndexWriter titles;
-    const uint32_t plain = titles.AddProgram(std::string("\x00", 1));
-    for (const char16_t* title : {u"Zero", u"One", u"Two"}) {
-      titles.AddDocument(plain, {titles.AddText(title)});
-    }
-    titles.SetItemTexts({titles.AddText(u"Key")});
-    titles.AddListB({0, 2});
-    titles.AddKindRecord(2, 0, {{{}, {}, {0, 1, 2}, {}, {2, 2, 3}, {1, 1, 3}}});
-    librarywriter::CPublicationWriter writer;
-    for (int i = 0; i < 3; ++i) writer.AddDocument("d", uretest::TextBytes(2));
-    writer.SetChunk(1, titles.Build());
-    return sgutil::TMngPointer<IPublication>(m_folder.Open("TOC", writer.Build()).release());
+    return sgutil::TMngPointer<IPublication>(
+        m_folder.Open("TOC", uretest::TOCPublicationFile()).release());
   }
 
   // Volume 0 holds the set's documents 0 to 2, volume 1 documents 3 and 4;

@@ -9,6 +9,7 @@
 
 #include "fenksystem/standardsystem.h"
 #include "librarywriter/publicationwriter.h"
+#include "librarywriter/titlesindexwriter.h"
 #include "sgcodec/sgcodec.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/publication/publication.h"
@@ -54,6 +55,25 @@ inline std::string TextBytes(uint32_t byteCount) {
   std::string bytes(byteCount, '\0');
   for (uint32_t i = 0; i < byteCount; ++i) bytes[i] = static_cast<char>(i * 7 + 1);
   return bytes;
+}
+
+// Three documents "Zero", "One" and "Two" with a titles index: at level 2
+// (variant 0) in runs entry 0 leads to documents 0 and 1, entry 1 (a
+// heading) to none, entry 2 to document 2; keyword 0 ("Key") leads to
+// entries 0 and 2.
+inline std::string TOCPublicationFile() {
+  librarywriter::CTitlesIndexWriter titles;
+  const uint32_t plain = titles.AddProgram(std::string("\x00", 1));
+  for (const char16_t* title : {u"Zero", u"One", u"Two"}) {
+    titles.AddDocument(plain, {titles.AddText(title)});
+  }
+  titles.SetItemTexts({titles.AddText(u"Key")});
+  titles.AddListB({0, 2});
+  titles.AddKindRecord(2, 0, {{{}, {}, {0, 1, 2}, {}, {2, 2, 3}, {1, 1, 3}}});
+  librarywriter::CPublicationWriter writer;
+  for (int i = 0; i < 3; ++i) writer.AddDocument("d", TextBytes(2));
+  writer.SetChunk(1, titles.Build());
+  return writer.Build();
 }
 
 }  // namespace uretest
