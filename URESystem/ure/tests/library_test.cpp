@@ -914,6 +914,11 @@ TEST_F(LibraryTest, AVolumeSetEntryOpensOverItsMembers) {
   std::u16string symbol;
   library->GetSymbol(symbol);
   EXPECT_EQ(set->GetCollectionSymbol(), symbol);
+  // The objects provider hands out a set's documents as it does a single
+  // publication's.
+  CSimplePublicationCollectionObjectsProvider provider(*library);
+  EXPECT_NE(provider.GetDocument(0, 2), nullptr);
+  EXPECT_FALSE(provider.HasDocumentIndex(0, 2));
   // A member whose file is missing leaves the set unobtainable.
   Remove("EXO.PUB");
   EXPECT_EQ(MessageOf<sgutil::CException>([&] { library->GetVolumeSetPublication(facet, 0); }),
