@@ -16,6 +16,7 @@
 #include "sgapputil/iquerytokenizer.h"
 #include "sgapputil/tests/postingsfuzzing.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/internal/littleendian.h"
 
 namespace sgapputil {
 namespace {
@@ -160,6 +161,51 @@ CInvertedFileSearch::NodePointer ParseQuery(const CInvertedFileSearch& search,
   CInvertedFileSearch::NodePointer root;
   if (!search.Parse(tokens, segment, distance, root)) return {};
   return root;
+}
+
+// One word "a" whose end offset and postings are given as they stand.
+TEST(InvertedFileSearchTest, DamagedPostingsOfOneWordFindNothing) {
+  bibleindexwriter::Postings postings;
+  postings["a"];
+  const std::string file = WritePostings(postings);
+  // The end table (4 bytes) and the postings: a count of 0 (one byte).
+  const std::string front = file.substr(0, file.size() - 5);
+  const auto u32 = [](uint32_t value) {
+    std::string bytes;
+    sgutil::internal::AppendLittleEndian(bytes, value, 4);
+    return bytes;
+  };
+  const std::string twelve(12, '\0');
+  struct Row {
+    const char* what;
+    std::string endAndPostings;
+  };
+  const Row rows[] = {
+      {"a count of six bytes", u32(18) + std::string("\0\0\0\0\0\x80", 6) + twelve},
+      {"a count past 32 bits", u32(17) + std::string("\x7F\x7F\x7F\x7F\x90") + twelve},
+      {"a count of 0x0FFFFFFF", u32(16) + std::string("\x7F\x7F\x7F\xFF") + twelve},
+      {"a count with no end", u32(1) + std::string("\x01")},
+      {"an end past the area", u32(1000) + std::string("\x80")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const CFile bad(front + row.endAndPostings);
+    const CInvertedFileSearch search(bad.data.get(), bad.size);
+    std::vector<uint32_t> verses;
+    EXPECT_FALSE(search.GetWordVerses("a", verses));
+    EXPECT_FALSE(search.Evaluate(ParseQuery(search, {"a", "\"", "a", "a", "\""}, true, 2), verses));
+  }
+  // The trie's word number must be below the header's word count.
+  std::string noWords = file;
+  noWords[8] = 0;
+  const CFile bad(noWords);
+  const CInvertedFileSearch search(bad.data.get(), bad.size);
+  std::vector<uint32_t> verses;
+  EXPECT_FALSE(search.GetWordVerses("a", verses));
+  const CFile good(front + u32(13) + "\x81" + u32(5) + u32(1) + u32(2));
+  const CInvertedFileSearch goodSearch(good.data.get(), good.size);
+  EXPECT_TRUE(goodSearch.Evaluate(ParseQuery(goodSearch, {"a"}, false), verses));
+  EXPECT_EQ(verses, std::vector<uint32_t>{5});
 }
 
 // The tree as text: a word as itself, the others as KIND(children).
