@@ -55,6 +55,53 @@ struct CWordPostings {
   uint32_t positionsSize = 0;
 
   uint32_t Verse(uint32_t i) const { return ReadU32(verses + 4 * i); }
+
+  // Appends the verses (relative numbers); false when they do not ascend,
+  // as the lists are intersected by halving.
+  bool Verses(std::vector<uint32_t>& out) const {
+    for (uint32_t i = 1; i < count; ++i) {
+      if (Verse(i - 1) >= Verse(i)) return false;
+    }
+    out.reserve(out.size() + count);
+    for (uint32_t i = 0; i < count; ++i) out.push_back(Verse(i));
+    return true;
+  }
+
+  // Appends the word's places in one verse (relative number).
+  bool Places(uint32_t relative, std::vector<CInvertedFileSearch::CPosition>& out) const {
+    uint32_t low = 0, high = count;
+    while (low < high) {
+      const uint32_t middle = low + (high - low) / 2;
+      if (Verse(middle) < relative) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    if (low == count || Verse(low) != relative) return false;
+    const uint32_t occurrences = ReadU32(counts + 4 * low);
+    const uint32_t word0 = ReadU32(words + 4 * low);
+    if (occurrences <= 1) {
+      out.push_back({word0, 1});
+      return true;
+    }
+    // Each distance takes a byte at least.
+    if (word0 > positionsSize || occurrences > positionsSize - word0) return false;
+    const size_t first = out.size();
+    out.reserve(first + occurrences);
+    uint64_t sum = 0;
+    uint32_t at = word0;
+    for (uint32_t i = 0; i < occurrences; ++i) {
+      const std::optional<uint32_t> distance = ReadVarint(positions, positionsSize, at);
+      sum += distance.value_or(0);
+      if (!distance || sum > std::numeric_limits<uint32_t>::max()) {
+        out.resize(first);
+        return false;
+      }
+      out.push_back({static_cast<uint32_t>(sum), 1});
+    }
+    return true;
+  }
 };
 
 class CInvertedFileSearch::CImpl {
@@ -97,43 +144,10 @@ class CInvertedFileSearch::CImpl {
     return true;
   }
 
-  bool Positions(uint32_t verse, const std::string& word, std::vector<CPosition>& out) const {
+  std::optional<CWordPostings> Find(const std::string& word) const {
     CWordPostings postings;
-    if (!Find(word, postings)) return false;
-    // Unsigned: a verse the base carried past 32 bits comes back as it was.
-    const uint32_t relative = verse - m_base;
-    uint32_t low = 0, high = postings.count;
-    while (low < high) {
-      const uint32_t middle = low + (high - low) / 2;
-      if (postings.Verse(middle) < relative) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    if (low == postings.count || postings.Verse(low) != relative) return false;
-    const uint32_t count = ReadU32(postings.counts + 4 * low);
-    const uint32_t word0 = ReadU32(postings.words + 4 * low);
-    if (count <= 1) {
-      out.push_back({word0, 1});
-      return true;
-    }
-    // Each distance takes a byte at least.
-    if (word0 > postings.positionsSize || count > postings.positionsSize - word0) return false;
-    const size_t first = out.size();
-    out.reserve(first + count);
-    uint64_t sum = 0;
-    uint32_t at = word0;
-    for (uint32_t i = 0; i < count; ++i) {
-      const std::optional<uint32_t> distance = ReadVarint(postings.positions, postings.positionsSize, at);
-      sum += distance.value_or(0);
-      if (!distance || sum > std::numeric_limits<uint32_t>::max()) {
-        out.resize(first);
-        return false;
-      }
-      out.push_back({static_cast<uint32_t>(sum), 1});
-    }
-    return true;
+    if (!Find(word, postings)) return std::nullopt;
+    return postings;
   }
 
   // The vocabulary words that begin the word at `from`, as (value, length),
@@ -173,28 +187,27 @@ using NodePointer = CInvertedFileSearch::NodePointer;
 using Position = CInvertedFileSearch::CPosition;
 using Pool = CInvertedFileSearch::CPositionPool;
 
+// A word; its postings are found once, when the tree is made.
 class CBoolExpWord : public Node {
  public:
-  CBoolExpWord(const CInvertedFileSearch& search, std::string word)
-      : m_search(&search), m_word(std::move(word)) {
-    for (char& byte : m_word) {
-      if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
-    }
-  }
+  CBoolExpWord(std::string word, std::optional<CWordPostings> postings, uint32_t base)
+      : m_word(std::move(word)), m_postings(postings), m_base(base) {}
   uint32_t GetChildCount() const override { return 0; }
   NodePointer GetChild(uint32_t /*index*/) const override { return {}; }
-  bool Evaluate(const CInvertedFileSearch& search, Pool& /*pool*/,
+  bool Evaluate(const CInvertedFileSearch& /*search*/, Pool& /*pool*/,
                 std::vector<uint32_t>& verses) const override {
-    return search.GetWordVerses(m_word, verses);
+    return m_postings && m_postings->Verses(verses);
   }
   std::string GetText() const override { return m_word; }
   bool GetPositions(Pool& /*pool*/, uint32_t verse, std::vector<Position>& positions) const override {
-    return m_search->GetWordPositions(verse, m_word, positions);
+    // Unsigned: a verse the base carried past 32 bits comes back as it was.
+    return m_postings && m_postings->Places(verse - m_base, positions);
   }
 
  private:
-  const CInvertedFileSearch* m_search;
   std::string m_word;
+  std::optional<CWordPostings> m_postings;
+  uint32_t m_base;
 };
 
 class CBoolExpList : public Node {
@@ -359,35 +372,54 @@ class CBoolExpNear : public CBoolExpAndWithCondition {
  protected:
   bool Match(const std::vector<std::vector<Position>>& lists,
              std::vector<Position>* positions) const override {
-    struct Entry {
-      Position place;
-      size_t child;
+    // The children's places are merged as they are walked (on a tie the
+    // earlier child first); a chain's places are appended as it grows and
+    // taken back when it ends without a place of every child.
+    constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    struct Cursor {
+      size_t next = 0;
+      size_t chain = kNone;  // the last chain that holds a place of the child
     };
-    std::vector<Entry> merged;
-    for (size_t child = 0; child < lists.size(); ++child) {
-      for (const Position& place : lists[child]) merged.push_back({place, child});
-    }
-    // On a tie the earlier child comes first.
-    std::stable_sort(merged.begin(), merged.end(), [](const Entry& a, const Entry& b) {
-      return a.place.position < b.place.position;
-    });
+    std::vector<Cursor> cursors(lists.size());
     const uint64_t limit = m_distance < 0 ? std::numeric_limits<uint64_t>::max()
                                           : static_cast<uint64_t>(m_distance);
+    size_t chain = 0;
+    size_t children = 0;
+    size_t chainStart = positions == nullptr ? 0 : positions->size();
+    bool started = false;
+    uint32_t previous = 0;
     bool any = false;
-    size_t chainStart = 0;
-    std::vector<bool> seen(lists.size());
-    for (size_t i = 1; i <= merged.size(); ++i) {
-      const bool ends = i == merged.size() ||
-                        uint64_t(merged[i].place.position) - merged[i - 1].place.position > limit;
-      if (!ends) continue;
-      std::fill(seen.begin(), seen.end(), false);
-      for (size_t j = chainStart; j < i; ++j) seen[merged[j].child] = true;
-      if (std::find(seen.begin(), seen.end(), false) == seen.end()) {
-        any = true;
-        if (positions == nullptr) return true;
-        for (size_t j = chainStart; j < i; ++j) positions->push_back(merged[j].place);
+    while (true) {
+      size_t best = kNone;
+      for (size_t k = 0; k < lists.size(); ++k) {
+        if (cursors[k].next < lists[k].size() &&
+            (best == kNone ||
+             lists[k][cursors[k].next].position < lists[best][cursors[best].next].position)) {
+          best = k;
+        }
       }
-      chainStart = i;
+      // Places out of order (damaged postings) break the chain too.
+      if (started && (best == kNone || lists[best][cursors[best].next].position < previous ||
+                      lists[best][cursors[best].next].position - previous > limit)) {
+        if (children == lists.size()) {
+          any = true;
+          if (positions == nullptr) return true;
+          chainStart = positions->size();
+        } else if (positions != nullptr) {
+          positions->resize(chainStart);
+        }
+        ++chain;
+        children = 0;
+      }
+      if (best == kNone) break;
+      const Position& place = lists[best][cursors[best].next++];
+      if (cursors[best].chain != chain) {
+        cursors[best].chain = chain;
+        ++children;
+      }
+      if (positions != nullptr) positions->push_back(place);
+      previous = place.position;
+      started = true;
     }
     return any;
   }
@@ -464,7 +496,7 @@ class CInvertedFileSearch::CParser {
       } else if (ways.size() > 1) {
         term = MakeNode<CBoolExpOr>(std::move(ways));
       } else {
-        term = MakeNode<CBoolExpWord>(m_search, token.text);
+        term = MakeWord(token.text);
       }
       return true;
     }
@@ -474,7 +506,7 @@ class CInvertedFileSearch::CParser {
         term = MakeNode<CBoolExpAdjacent>(std::move(words));
         return true;
       }
-      words.push_back(MakeNode<CBoolExpWord>(m_search, token.text));
+      words.push_back(MakeWord(token.text));
     }
     return false;
   }
@@ -516,8 +548,7 @@ class CInvertedFileSearch::CParser {
       if (level.from == length) {
         std::vector<NodePointer> pieces;
         for (size_t i = 0; i + 1 < path.size(); ++i) {
-          pieces.push_back(MakeNode<CBoolExpWord>(
-              m_search, word.substr(path[i].from, path[i + 1].from - path[i].from)));
+          pieces.push_back(MakeWord(word.substr(path[i].from, path[i + 1].from - path[i].from)));
         }
         ways.push_back(pieces.size() == 1 ? pieces.front()
                                           : MakeNode<CBoolExpAdjacent>(std::move(pieces)));
@@ -542,6 +573,14 @@ class CInvertedFileSearch::CParser {
   }
 
  private:
+  NodePointer MakeWord(std::string word) const {
+    for (char& byte : word) {
+      if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
+    }
+    std::optional<CWordPostings> postings = m_search.m_impl->Find(word);
+    return MakeNode<CBoolExpWord>(std::move(word), postings, m_search.m_impl->Base());
+  }
+
   const CInvertedFileSearch& m_search;
 };
 
@@ -589,19 +628,14 @@ uint32_t CInvertedFileSearch::GetBase() const { return m_impl->Base(); }
 
 bool CInvertedFileSearch::GetWordVerses(const std::string& word,
                                         std::vector<uint32_t>& verses) const {
-  CWordPostings postings;
-  if (!m_impl->Find(word, postings)) return false;
-  // The lists are intersected by halving: an out-of-order one is damaged.
-  for (uint32_t i = 1; i < postings.count; ++i) {
-    if (postings.Verse(i - 1) >= postings.Verse(i)) return false;
-  }
-  for (uint32_t i = 0; i < postings.count; ++i) verses.push_back(postings.Verse(i));
-  return true;
+  const std::optional<CWordPostings> postings = m_impl->Find(word);
+  return postings && postings->Verses(verses);
 }
 
 bool CInvertedFileSearch::GetWordPositions(uint32_t verse, const std::string& word,
                                            std::vector<CPosition>& positions) const {
-  return m_impl->Positions(verse, word, positions);
+  const std::optional<CWordPostings> postings = m_impl->Find(word);
+  return postings && postings->Places(verse - m_impl->Base(), positions);
 }
 
 }  // namespace sgapputil
