@@ -4,8 +4,8 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "sgapputil/iquerytokenizer.h"
 #include "sgutil/core/exception.h"
@@ -112,7 +112,8 @@ class CInvertedFileSearch::CImpl {
     m_wordCount = ReadU32(m_data + 8);
     m_trie = std::make_unique<sgutil::CMemoryDoubleArray>(m_data + kHeaderSize, size - kHeaderSize);
     const uint32_t trieSize = m_trie->GetStoredSize();
-    if (trieSize > size - kHeaderSize) ThrowBadPostings("vocabulary past the end", kHeaderSize, trieSize);
+    if (trieSize > size - kHeaderSize)
+      ThrowBadPostings("vocabulary past the end", kHeaderSize, trieSize);
     m_ends = m_data + kHeaderSize + trieSize;
     const uint32_t left = size - kHeaderSize - trieSize;
     if (m_wordCount > left / 4) ThrowBadPostings("word count past the end", 8, m_wordCount);
@@ -199,7 +200,8 @@ class CBoolExpWord : public Node {
     return m_postings && m_postings->Verses(verses);
   }
   std::string GetText() const override { return m_word; }
-  bool GetPositions(Pool& /*pool*/, uint32_t verse, std::vector<Position>& positions) const override {
+  bool GetPositions(Pool& /*pool*/, uint32_t verse,
+                    std::vector<Position>& positions) const override {
     // Unsigned: a verse the base carried past 32 bits comes back as it was.
     return m_postings && m_postings->Places(verse - m_base, positions);
   }
@@ -381,8 +383,8 @@ class CBoolExpNear : public CBoolExpAndWithCondition {
       size_t chain = kNone;  // the last chain that holds a place of the child
     };
     std::vector<Cursor> cursors(lists.size());
-    const uint64_t limit = m_distance < 0 ? std::numeric_limits<uint64_t>::max()
-                                          : static_cast<uint64_t>(m_distance);
+    const uint64_t limit =
+        m_distance < 0 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(m_distance);
     size_t chain = 0;
     size_t children = 0;
     size_t chainStart = positions == nullptr ? 0 : positions->size();

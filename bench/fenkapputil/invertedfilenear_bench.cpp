@@ -47,8 +47,8 @@ struct CCorpus {
       for (const std::string& verse : verses) out << verse << '\n';
     }
     postings = bibleindexwriter::WritePostings(bibleindexwriter::PostingsOfVerses(verses));
-    search = std::make_unique<sgapputil::CInvertedFileSearch>(postings.data(),
-                                                              static_cast<uint32_t>(postings.size()));
+    search = std::make_unique<sgapputil::CInvertedFileSearch>(
+        postings.data(), static_cast<uint32_t>(postings.size()));
   }
 
   std::string postings;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <random>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 #include <typeinfo>
@@ -47,9 +47,10 @@ std::vector<uint32_t> Search(const CInvertedFileSearch& search, std::vector<std:
 }
 
 TEST(InvertedFileSearchTest, WordsPhrasesAndNearness) {
-  const CFile file(WritePostings(PostingsOfVerses({"in the beginning god", "the sun did rise",
-                                                   "sun the rise", "sunrise", "rise a b c the sun"}),
-                                 100));
+  const CFile file(
+      WritePostings(PostingsOfVerses({"in the beginning god", "the sun did rise", "sun the rise",
+                                      "sunrise", "rise a b c the sun"}),
+                    100));
   const CInvertedFileSearch search(file.data.get(), file.size);
   const uint32_t none = 0xFFFFFFFF;
   struct Row {
@@ -100,8 +101,7 @@ TEST(InvertedFileSearchTest, PlacesComeFromTheWordOrTheVarints) {
 }
 
 TEST(InvertedFileSearchTest, DamagedFilesFindNothingOrThrow) {
-  const std::string good =
-      WritePostings(PostingsOfVerses({"a b a", "b c", "a c c c", "c a b"}));
+  const std::string good = WritePostings(PostingsOfVerses({"a b a", "b c", "a c c c", "c a b"}));
   // Every proper prefix, and every byte flipped.
   for (size_t length = 0; length < good.size(); ++length) {
     SCOPED_TRACE(length);
@@ -216,7 +216,7 @@ std::string Describe(const CInvertedFileSearch::NodePointer& node) {
   std::string text = type.find("CBoolExpAdjacent") != std::string::npos ? "ADJ"
                      : type.find("CBoolExpNear") != std::string::npos   ? "NEAR"
                      : type.find("CBoolExpOr") != std::string::npos     ? "OR"
-                                                                         : "?";
+                                                                        : "?";
   text += "(";
   for (uint32_t i = 0; i < node->GetChildCount(); ++i) {
     text += (i == 0 ? "" : ", ") + Describe(node->GetChild(i));
@@ -322,10 +322,12 @@ TEST(InvertedFileSearchTest, SegmentationAndLongQueriesAreBounded) {
   const CInvertedFileSearch::NodePointer one = ParseQuery(search, {justFits}, true);
   ASSERT_EQ(one->GetChildCount(), CInvertedFileSearch::kMaxSegmentPieces);
   EXPECT_EQ(one->GetChild(0)->GetText(), "aa");
-  EXPECT_EQ(Describe(ParseQuery(search, {std::string(100000, 'a')}, true)), std::string(100000, 'a'));
+  EXPECT_EQ(Describe(ParseQuery(search, {std::string(100000, 'a')}, true)),
+            std::string(100000, 'a'));
 
   std::vector<uint32_t> verses;
-  EXPECT_TRUE(search.Evaluate(ParseQuery(search, std::vector<std::string>(256, "a"), false), verses));
+  EXPECT_TRUE(
+      search.Evaluate(ParseQuery(search, std::vector<std::string>(256, "a"), false), verses));
   EXPECT_EQ(ParseQuery(search, std::vector<std::string>(100000, "a"), false).Get(), nullptr);
 }
 
@@ -371,7 +373,8 @@ class CBruteForce {
  private:
   using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
 
-  static Pairs PhraseAt(const std::vector<std::string>& verse, const std::vector<std::string>& words) {
+  static Pairs PhraseAt(const std::vector<std::string>& verse,
+                        const std::vector<std::string>& words) {
     Pairs places;
     for (size_t p = 0; !words.empty() && p + words.size() <= verse.size(); ++p) {
       if (std::equal(words.begin(), words.end(), verse.begin() + p)) {
@@ -422,9 +425,9 @@ class CBruteForce {
     Pairs chains;
     for (size_t start = 0, end = 0; start < all.size(); start = end) {
       int sides = 0;
-      for (end = start; end < all.size() &&
-                        (end == start || all[end].first.first - all[end - 1].first.first <=
-                                             static_cast<uint32_t>(distance));
+      for (end = start;
+           end < all.size() && (end == start || all[end].first.first - all[end - 1].first.first <=
+                                                    static_cast<uint32_t>(distance));
            ++end) {
         sides |= 1 << all[end].second;
       }
@@ -440,8 +443,9 @@ class CBruteForce {
 };
 
 TEST(InvertedFileSearchTest, GeneratedQueriesEqualABruteForceSearch) {
-  std::vector<std::string> words{"sun", "rise", "sunrise", "day", "light", "daylight", "the",
-                                 "and", "of", "in", "god", "land", "man", "fire", "son"};
+  std::vector<std::string> words{"sun",      "rise", "sunrise", "day",  "light",
+                                 "daylight", "the",  "and",     "of",   "in",
+                                 "god",      "land", "man",     "fire", "son"};
   for (int i = 0; i < 60; ++i) words.push_back("w" + std::to_string(i));
   std::mt19937 random(59);
   std::vector<double> weights;
