@@ -86,16 +86,21 @@ TEST(InvertedFileSearchTest, PlacesComeFromTheWordOrTheVarints) {
   bibleindexwriter::Postings postings;
   postings["a"][3] = {7};
   postings["b"][3] = {5, 138};
-  const CFile file(WritePostings(postings));
+  postings["c"][3] = {};  // a count of 0: the place word is taken as it is
+  // Places are asked for by absolute verse number, the base added.
+  const CFile file(WritePostings(postings, 10));
   const CInvertedFileSearch search(file.data.get(), file.size);
   std::vector<CInvertedFileSearch::CPosition> places;
-  ASSERT_TRUE(search.GetWordPositions(3, "a", places));
-  ASSERT_TRUE(search.GetWordPositions(3, "b", places));
-  ASSERT_EQ(places.size(), 3u);
+  ASSERT_TRUE(search.GetWordPositions(13, "a", places));
+  ASSERT_TRUE(search.GetWordPositions(13, "b", places));
+  ASSERT_TRUE(search.GetWordPositions(13, "c", places));
+  ASSERT_EQ(places.size(), 4u);
   EXPECT_EQ(places[0].position, 7u);
   EXPECT_EQ(places[1].position, 5u);
   EXPECT_EQ(places[2].position, 138u);
-  EXPECT_FALSE(search.GetWordPositions(4, "a", places));
+  EXPECT_EQ(places[3].position, 0u);
+  EXPECT_FALSE(search.GetWordPositions(3, "a", places));
+  EXPECT_FALSE(search.GetWordPositions(14, "a", places));
   EXPECT_EQ(bibleindexwriter::Varint(5), "\x85");
   EXPECT_EQ(bibleindexwriter::Varint(133), std::string("\x05\x81"));
 }
