@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "sgapputil/iquerytokenizer.h"
 #include "sgutil/core/exception.h"
@@ -53,6 +55,53 @@ struct CWordPostings {
   uint32_t positionsSize = 0;
 
   uint32_t Verse(uint32_t i) const { return ReadU32(verses + 4 * i); }
+
+  // Appends the verses (relative numbers); false when they do not ascend,
+  // as the lists are intersected by halving.
+  bool Verses(std::vector<uint32_t>& out) const {
+    for (uint32_t i = 1; i < count; ++i) {
+      if (Verse(i - 1) >= Verse(i)) return false;
+    }
+    out.reserve(out.size() + count);
+    for (uint32_t i = 0; i < count; ++i) out.push_back(Verse(i));
+    return true;
+  }
+
+  // Appends the word's places in one verse (relative number).
+  bool Places(uint32_t relative, std::vector<CInvertedFileSearch::CPosition>& out) const {
+    uint32_t low = 0, high = count;
+    while (low < high) {
+      const uint32_t middle = low + (high - low) / 2;
+      if (Verse(middle) < relative) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    if (low == count || Verse(low) != relative) return false;
+    const uint32_t occurrences = ReadU32(counts + 4 * low);
+    const uint32_t word0 = ReadU32(words + 4 * low);
+    if (occurrences <= 1) {
+      out.push_back({word0, 1});
+      return true;
+    }
+    // Each distance takes a byte at least.
+    if (word0 > positionsSize || occurrences > positionsSize - word0) return false;
+    const size_t first = out.size();
+    out.reserve(first + occurrences);
+    uint64_t sum = 0;
+    uint32_t at = word0;
+    for (uint32_t i = 0; i < occurrences; ++i) {
+      const std::optional<uint32_t> distance = ReadVarint(positions, positionsSize, at);
+      sum += distance.value_or(0);
+      if (!distance || sum > std::numeric_limits<uint32_t>::max()) {
+        out.resize(first);
+        return false;
+      }
+      out.push_back({static_cast<uint32_t>(sum), 1});
+    }
+    return true;
+  }
 };
 
 class CInvertedFileSearch::CImpl {
@@ -63,7 +112,8 @@ class CInvertedFileSearch::CImpl {
     m_wordCount = ReadU32(m_data + 8);
     m_trie = std::make_unique<sgutil::CMemoryDoubleArray>(m_data + kHeaderSize, size - kHeaderSize);
     const uint32_t trieSize = m_trie->GetStoredSize();
-    if (trieSize > size - kHeaderSize) ThrowBadPostings("vocabulary past the end", kHeaderSize, trieSize);
+    if (trieSize > size - kHeaderSize)
+      ThrowBadPostings("vocabulary past the end", kHeaderSize, trieSize);
     m_ends = m_data + kHeaderSize + trieSize;
     const uint32_t left = size - kHeaderSize - trieSize;
     if (m_wordCount > left / 4) ThrowBadPostings("word count past the end", 8, m_wordCount);
@@ -95,40 +145,18 @@ class CInvertedFileSearch::CImpl {
     return true;
   }
 
-  bool Positions(uint32_t verse, const std::string& word, std::vector<CPosition>& out) const {
+  std::optional<CWordPostings> Find(const std::string& word) const {
     CWordPostings postings;
-    if (!Find(word, postings)) return false;
-    uint32_t low = 0, high = postings.count;
-    while (low < high) {
-      const uint32_t middle = low + (high - low) / 2;
-      if (postings.Verse(middle) < verse) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    if (low == postings.count || postings.Verse(low) != verse) return false;
-    const uint32_t count = ReadU32(postings.counts + 4 * low);
-    const uint32_t word0 = ReadU32(postings.words + 4 * low);
-    if (count <= 1) {
-      out.push_back({word0, 1});
-      return true;
-    }
-    // Each distance takes a byte at least.
-    if (word0 > postings.positionsSize || count > postings.positionsSize - word0) return false;
-    std::vector<CPosition> found;
-    found.reserve(count);
-    uint64_t sum = 0;
-    uint32_t at = word0;
-    for (uint32_t i = 0; i < count; ++i) {
-      const std::optional<uint32_t> distance = ReadVarint(postings.positions, postings.positionsSize, at);
-      if (!distance) return false;
-      sum += *distance;
-      if (sum > std::numeric_limits<uint32_t>::max()) return false;
-      found.push_back({static_cast<uint32_t>(sum), 1});
-    }
-    out.insert(out.end(), found.begin(), found.end());
-    return true;
+    if (!Find(word, postings)) return std::nullopt;
+    return postings;
+  }
+
+  // The vocabulary words that begin the word at `from`, as (value, length),
+  // in the trie's order.
+  void Prefixes(const std::string& word, size_t from,
+                std::vector<sgutil::IDoubleArray::Match>& matches) const {
+    matches.clear();
+    m_trie->AllMatches(word.data() + from, static_cast<uint32_t>(word.size() - from), matches);
   }
 
  private:
@@ -141,39 +169,75 @@ class CInvertedFileSearch::CImpl {
   uint32_t m_areaSize = 0;
 };
 
+std::vector<CInvertedFileSearch::CPosition> CInvertedFileSearch::CPositionPool::Take() {
+  if (m_spare.empty()) return {};
+  std::vector<CPosition> list = std::move(m_spare.back());
+  m_spare.pop_back();
+  return list;
+}
+
+void CInvertedFileSearch::CPositionPool::Give(std::vector<CPosition>&& list) {
+  list.clear();
+  m_spare.push_back(std::move(list));
+}
+
 namespace {
 
 using Node = CInvertedFileSearch::IBoolExpNode;
 using NodePointer = CInvertedFileSearch::NodePointer;
 using Position = CInvertedFileSearch::CPosition;
+using Pool = CInvertedFileSearch::CPositionPool;
 
+// A word; its postings are found once, when the tree is made.
 class CBoolExpWord : public Node {
  public:
-  explicit CBoolExpWord(std::string word) : m_word(std::move(word)) {
-    for (char& byte : m_word) {
-      if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
-    }
+  CBoolExpWord(std::string word, std::optional<CWordPostings> postings, uint32_t base)
+      : m_word(std::move(word)), m_postings(postings), m_base(base) {}
+  uint32_t GetChildCount() const override { return 0; }
+  NodePointer GetChild(uint32_t /*index*/) const override { return {}; }
+  bool Evaluate(const CInvertedFileSearch& /*search*/, Pool& /*pool*/,
+                std::vector<uint32_t>& verses) const override {
+    return m_postings && m_postings->Verses(verses);
   }
-  bool Evaluate(const CInvertedFileSearch& search, std::vector<uint32_t>& verses) const override {
-    return search.GetWordVerses(m_word, verses);
+  std::string GetText() const override { return m_word; }
+  bool GetPositions(Pool& /*pool*/, uint32_t verse,
+                    std::vector<Position>& positions) const override {
+    // Unsigned: a verse the base carried past 32 bits comes back as it was.
+    return m_postings && m_postings->Places(verse - m_base, positions);
   }
-  bool GetPositions(const CInvertedFileSearch& search, uint32_t verse,
-                    std::vector<Position>& positions) const override;
 
  private:
   std::string m_word;
+  std::optional<CWordPostings> m_postings;
+  uint32_t m_base;
 };
 
-// All children in one verse; a condition may narrow the verses further.
-class CBoolExpAnd : public Node {
+class CBoolExpList : public Node {
  public:
-  explicit CBoolExpAnd(std::vector<NodePointer> children) : m_children(std::move(children)) {}
+  explicit CBoolExpList(std::vector<NodePointer> children) : m_children(std::move(children)) {}
+  uint32_t GetChildCount() const override { return static_cast<uint32_t>(m_children.size()); }
+  NodePointer GetChild(uint32_t index) const override { return m_children.at(index); }
+  std::string GetText() const override { return {}; }
 
-  bool Evaluate(const CInvertedFileSearch& search, std::vector<uint32_t>& verses) const override {
-    if (m_children.empty()) return false;
-    std::vector<std::vector<uint32_t>> lists(m_children.size());
-    for (size_t i = 0; i < m_children.size(); ++i) {
-      if (!m_children[i]->Evaluate(search, lists[i])) return false;
+ protected:
+  const std::vector<NodePointer>& Children() const { return m_children; }
+
+ private:
+  std::vector<NodePointer> m_children;
+};
+
+// Every child in one verse.
+class CBoolExpAnd : public CBoolExpList {
+ public:
+  using CBoolExpList::CBoolExpList;
+
+  bool Evaluate(const CInvertedFileSearch& search, Pool& pool,
+                std::vector<uint32_t>& verses) const override {
+    // Without children there is no shortest list to start from: no verses.
+    if (Children().empty()) return false;
+    std::vector<std::vector<uint32_t>> lists(Children().size());
+    for (size_t i = 0; i < Children().size(); ++i) {
+      if (!Children()[i]->Evaluate(search, pool, lists[i])) return false;
     }
     const size_t shortest = static_cast<size_t>(
         std::min_element(lists.begin(), lists.end(),
@@ -183,114 +247,181 @@ class CBoolExpAnd : public Node {
     for (uint32_t verse : lists[shortest]) {
       bool everywhere = true;
       for (size_t i = 0; i < lists.size() && everywhere; ++i) {
-        everywhere = std::binary_search(lists[i].begin(), lists[i].end(), verse);
+        everywhere = i == shortest || std::binary_search(lists[i].begin(), lists[i].end(), verse);
       }
-      if (everywhere && (IsUnconditional() || Holds(search, verse))) result.push_back(verse);
+      if (everywhere) result.push_back(verse);
     }
+    const bool answer = ApplyCondition(search, pool, result);
     verses.insert(verses.end(), result.begin(), result.end());
-    return !result.empty();
+    return answer;
   }
 
-  bool GetPositions(const CInvertedFileSearch& search, uint32_t verse,
-                    std::vector<Position>& positions) const override {
-    std::vector<std::vector<Position>> lists;
-    if (!Gather(search, verse, lists)) return false;
-    return Matches(lists, &positions);
+  bool GetPositions(Pool& /*pool*/, uint32_t /*verse*/,
+                    std::vector<Position>& /*positions*/) const override {
+    SG_THROW(sgutil::CNotSupportedException, u"CBoolExpAnd::GetPositions");
   }
 
- protected:
-  virtual bool IsUnconditional() const = 0;
-  // Whether the children's places in one verse satisfy the node; appends the
-  // node's own places when asked for them.
-  virtual bool Matches(const std::vector<std::vector<Position>>& lists,
-                       std::vector<Position>* positions) const = 0;
-
-  const std::vector<NodePointer>& Children() const { return m_children; }
-
- private:
-  bool Gather(const CInvertedFileSearch& search, uint32_t verse,
-              std::vector<std::vector<Position>>& lists) const {
-    lists.assign(m_children.size(), {});
-    for (size_t i = 0; i < m_children.size(); ++i) {
-      if (!m_children[i]->GetPositions(search, verse, lists[i]) || lists[i].empty()) return false;
-    }
+  virtual bool ApplyCondition(const CInvertedFileSearch& /*search*/, Pool& /*pool*/,
+                              std::vector<uint32_t>& /*verses*/) const {
     return true;
   }
-  // A verse whose places cannot all be read stays: the words are in it.
-  bool Holds(const CInvertedFileSearch& search, uint32_t verse) const {
-    std::vector<std::vector<Position>> lists;
-    return !Gather(search, verse, lists) || Matches(lists, nullptr);
-  }
-
-  std::vector<NodePointer> m_children;
 };
 
-// A phrase: child k stands k words after the first.
-class CBoolExpAdjacent : public CBoolExpAnd {
+// An AND whose children must also stand in a certain way within a verse.
+class CBoolExpAndWithCondition : public CBoolExpAnd {
  public:
   using CBoolExpAnd::CBoolExpAnd;
 
+  bool ApplyCondition(const CInvertedFileSearch& search, Pool& pool,
+                      std::vector<uint32_t>& verses) const override {
+    if (IsUnconditional()) return true;
+    const uint32_t base = search.GetBase();
+    std::vector<std::vector<Position>> lists;
+    size_t kept = 0;
+    for (uint32_t verse : verses) {
+      // A child whose places cannot be had leaves the verse in: its words
+      // are there.
+      const bool stays = !Gather(pool, verse + base, lists) || TestCondition(lists);
+      for (std::vector<Position>& list : lists) pool.Give(std::move(list));
+      lists.clear();
+      if (stays) verses[kept++] = verse;
+    }
+    verses.resize(kept);
+    return !verses.empty();
+  }
+
+  bool GetPositions(Pool& pool, uint32_t verse, std::vector<Position>& positions) const override {
+    std::vector<std::vector<Position>> lists;
+    const bool found = Gather(pool, verse, lists) && Match(lists, &positions);
+    for (std::vector<Position>& list : lists) pool.Give(std::move(list));
+    return found;
+  }
+
+  virtual bool TestCondition(const std::vector<std::vector<Position>>& lists) const {
+    return Match(lists, nullptr);
+  }
+  virtual bool IsUnconditional() const = 0;
+
  protected:
-  // A phrase of one word is that word wherever it stands.
-  bool IsUnconditional() const override { return Children().size() <= 1; }
-  bool Matches(const std::vector<std::vector<Position>>& lists,
-               std::vector<Position>* positions) const override {
+  // Whether the children's places satisfy the node; appends the node's own
+  // places when asked for them.
+  virtual bool Match(const std::vector<std::vector<Position>>& lists,
+                     std::vector<Position>* positions) const = 0;
+
+ private:
+  // The children's places in one verse; false when one of them has none.
+  bool Gather(Pool& pool, uint32_t verse, std::vector<std::vector<Position>>& lists) const {
+    bool all = !Children().empty();
+    for (const NodePointer& child : Children()) {
+      lists.push_back(pool.Take());
+      if (!child->GetPositions(pool, verse, lists.back()) || lists.back().empty()) all = false;
+      if (!all) break;
+    }
+    return all;
+  }
+};
+
+// A phrase: child k stands k words after the first.
+class CBoolExpAdjacent : public CBoolExpAndWithCondition {
+ public:
+  using CBoolExpAndWithCondition::CBoolExpAndWithCondition;
+
+  bool IsUnconditional() const override { return false; }
+
+ protected:
+  bool Match(const std::vector<std::vector<Position>>& lists,
+             std::vector<Position>* positions) const override {
+    // The fewest places first: each of them is one candidate start.
+    std::vector<size_t> order(lists.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return lists[a].size() < lists[b].size(); });
+    const size_t s = order[0];
+    std::vector<size_t> cursors(lists.size(), 0);
     bool any = false;
-    for (const Position& first : lists[0]) {
+    for (const Position& place : lists[s]) {
+      // A place too early for its child to have a phrase start before it.
+      if (place.position < s) continue;
+      const uint64_t start = place.position - s;
       bool all = true;
-      for (size_t k = 1; k < lists.size() && all; ++k) {
-        const uint64_t expected = uint64_t(first.position) + k;
-        all = std::any_of(lists[k].begin(), lists[k].end(),
-                          [&](const Position& p) { return p.position == expected; });
+      for (size_t i = 1; i < order.size() && all; ++i) {
+        const size_t k = order[i];
+        const uint64_t expected = start + k;
+        const std::vector<Position>& list = lists[k];
+        size_t& cursor = cursors[k];
+        while (cursor < list.size() && list[cursor].position < expected) ++cursor;
+        if (cursor == list.size()) return any;
+        all = list[cursor].position == expected;
+        if (all) ++cursor;
       }
       if (!all) continue;
       any = true;
       if (positions == nullptr) return true;
-      positions->push_back({first.position, static_cast<uint32_t>(lists.size())});
+      positions->push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(lists.size())});
     }
     return any;
   }
 };
 
-// All children within chains of places no more than the distance apart.
-class CBoolExpNear : public CBoolExpAnd {
+// Every child within chains of places no more than the distance apart.
+class CBoolExpNear : public CBoolExpAndWithCondition {
  public:
   CBoolExpNear(std::vector<NodePointer> children, int32_t distance)
-      : CBoolExpAnd(std::move(children)), m_distance(distance) {}
+      : CBoolExpAndWithCondition(std::move(children)), m_distance(distance) {}
+
+  bool IsUnconditional() const override { return m_distance == -1; }
 
  protected:
-  bool IsUnconditional() const override { return m_distance == -1; }
-  bool Matches(const std::vector<std::vector<Position>>& lists,
-               std::vector<Position>* positions) const override {
-    struct Entry {
-      Position place;
-      size_t child;
+  bool Match(const std::vector<std::vector<Position>>& lists,
+             std::vector<Position>* positions) const override {
+    // The children's places are merged as they are walked (on a tie the
+    // earlier child first); a chain's places are appended as it grows and
+    // taken back when it ends without a place of every child.
+    constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    struct Cursor {
+      size_t next = 0;
+      size_t chain = kNone;  // the last chain that holds a place of the child
     };
-    std::vector<Entry> merged;
-    for (size_t child = 0; child < lists.size(); ++child) {
-      for (const Position& place : lists[child]) merged.push_back({place, child});
-    }
-    std::stable_sort(merged.begin(), merged.end(), [](const Entry& a, const Entry& b) {
-      return a.place.position < b.place.position;
-    });
-    const uint64_t limit = m_distance < 0 ? std::numeric_limits<uint64_t>::max()
-                                          : static_cast<uint64_t>(m_distance);
+    std::vector<Cursor> cursors(lists.size());
+    const uint64_t limit =
+        m_distance < 0 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(m_distance);
+    size_t chain = 0;
+    size_t children = 0;
+    size_t chainStart = positions == nullptr ? 0 : positions->size();
+    bool started = false;
+    uint32_t previous = 0;
     bool any = false;
-    size_t chainStart = 0;
-    for (size_t i = 0; i <= merged.size(); ++i) {
-      const bool ends = i == merged.size() ||
-                        (i > chainStart && uint64_t(merged[i].place.position) -
-                                                   merged[i - 1].place.position >
-                                               limit);
-      if (!ends) continue;
-      std::vector<bool> seen(lists.size(), false);
-      for (size_t j = chainStart; j < i; ++j) seen[merged[j].child] = true;
-      if (std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }) && i > chainStart) {
-        any = true;
-        if (positions == nullptr) return true;
-        for (size_t j = chainStart; j < i; ++j) positions->push_back(merged[j].place);
+    while (true) {
+      size_t best = kNone;
+      for (size_t k = 0; k < lists.size(); ++k) {
+        if (cursors[k].next < lists[k].size() &&
+            (best == kNone ||
+             lists[k][cursors[k].next].position < lists[best][cursors[best].next].position)) {
+          best = k;
+        }
       }
-      chainStart = i;
+      // Places out of order (damaged postings) break the chain too.
+      if (started && (best == kNone || lists[best][cursors[best].next].position < previous ||
+                      lists[best][cursors[best].next].position - previous > limit)) {
+        if (children == lists.size()) {
+          any = true;
+          if (positions == nullptr) return true;
+          chainStart = positions->size();
+        } else if (positions != nullptr) {
+          positions->resize(chainStart);
+        }
+        ++chain;
+        children = 0;
+      }
+      if (best == kNone) break;
+      const Position& place = lists[best][cursors[best].next++];
+      if (cursors[best].chain != chain) {
+        cursors[best].chain = chain;
+        ++children;
+      }
+      if (positions != nullptr) positions->push_back(place);
+      previous = place.position;
+      started = true;
     }
     return any;
   }
@@ -299,47 +430,183 @@ class CBoolExpNear : public CBoolExpAnd {
   int32_t m_distance;
 };
 
-bool ParseTerm(IQueryTokenizer& tokenizer, NodePointer& term) {
-  CQueryToken token;
-  if (!tokenizer.NextToken(token)) return false;
-  if (token.kind != CQueryToken::kQuote) {
-    term = NodePointer(static_cast<Node*>(new CBoolExpWord(token.text)));
-    return true;
-  }
-  std::vector<NodePointer> words;
-  while (tokenizer.NextToken(token)) {
-    if (token.kind == CQueryToken::kQuote) {
-      term = NodePointer(static_cast<Node*>(new CBoolExpAdjacent(std::move(words))));
-      return true;
+// Any child.
+class CBoolExpOr : public CBoolExpList {
+ public:
+  using CBoolExpList::CBoolExpList;
+
+  bool Evaluate(const CInvertedFileSearch& search, Pool& pool,
+                std::vector<uint32_t>& verses) const override {
+    std::vector<uint32_t> all;
+    for (const NodePointer& child : Children()) {
+      std::vector<uint32_t> list;
+      if (child->Evaluate(search, pool, list)) all.insert(all.end(), list.begin(), list.end());
     }
-    words.push_back(NodePointer(static_cast<Node*>(new CBoolExpWord(token.text))));
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    verses.insert(verses.end(), all.begin(), all.end());
+    return !all.empty();
   }
-  return false;
+
+  bool GetPositions(Pool& pool, uint32_t verse, std::vector<Position>& positions) const override {
+    std::vector<Position> all = pool.Take();
+    for (const NodePointer& child : Children()) {
+      const size_t before = all.size();
+      if (!child->GetPositions(pool, verse, all)) all.resize(before);
+    }
+    // One entry a position, the longest of those there.
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Position& a, const Position& b) { return a.position < b.position; });
+    const bool found = !all.empty();
+    for (size_t i = 0; i < all.size();) {
+      Position merged = all[i];
+      for (++i; i < all.size() && all[i].position == merged.position; ++i) {
+        merged.length = std::max(merged.length, all[i].length);
+      }
+      positions.push_back(merged);
+    }
+    pool.Give(std::move(all));
+    return found;
+  }
+};
+
+template <typename T, typename... Args>
+NodePointer MakeNode(Args&&... args) {
+  return NodePointer(static_cast<Node*>(new T(std::forward<Args>(args)...)));
+}
+
+bool IsSegmentable(const std::string& word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
 }
 
 }  // namespace
 
-bool CBoolExpWord::GetPositions(const CInvertedFileSearch& search, uint32_t verse,
-                                std::vector<Position>& positions) const {
-  return search.GetWordPositions(verse, m_word, positions);
-}
+class CInvertedFileSearch::CParser {
+ public:
+  explicit CParser(const CInvertedFileSearch& search) : m_search(search) {}
+
+  bool ParseTerm(IQueryTokenizer& tokenizer, bool segment, NodePointer& term) const {
+    CQueryToken token;
+    if (!tokenizer.NextToken(token)) return false;
+    if (token.kind != CQueryToken::kQuote) {
+      std::vector<NodePointer> ways;
+      if (segment && IsSegmentable(token.text)) ways = Segment(token.text);
+      if (ways.size() == 1) {
+        term = ways.front();
+      } else if (ways.size() > 1) {
+        term = MakeNode<CBoolExpOr>(std::move(ways));
+      } else {
+        term = MakeWord(token.text);
+      }
+      return true;
+    }
+    std::vector<NodePointer> words;
+    while (tokenizer.NextToken(token)) {
+      if (token.kind == CQueryToken::kQuote) {
+        term = MakeNode<CBoolExpAdjacent>(std::move(words));
+        return true;
+      }
+      words.push_back(MakeWord(token.text));
+    }
+    return false;
+  }
+
+  // The ways to write the word as vocabulary words, in the order of a depth
+  // first walk that takes the prefixes at each place in the trie's order;
+  // a way of one piece is a word, of several a phrase. The ways grow
+  // exponentially with the word's length, so at most kMaxSegmentWays ways
+  // of at most kMaxSegmentPieces pieces are kept. The fewest pieces that
+  // finish the word from each place are counted first, and the walk never
+  // takes a step after which the word cannot be finished within the bound:
+  // every step it takes leads to a way, so the work stays linear in the
+  // ways kept.
+  std::vector<NodePointer> Segment(const std::string& word) const {
+    constexpr uint32_t kNever = std::numeric_limits<uint32_t>::max();
+    const size_t length = word.size();
+    std::vector<std::vector<uint32_t>> steps(length + 1);
+    std::vector<uint32_t> fewest(length + 1, kNever);
+    fewest[length] = 0;
+    std::vector<sgutil::IDoubleArray::Match> matches;
+    for (size_t from = length; from-- > 0;) {
+      m_search.m_impl->Prefixes(word, from, matches);
+      for (const auto& [value, size] : matches) {
+        if (size == 0 || size > length - from || fewest[from + size] >= kMaxSegmentPieces) continue;
+        steps[from].push_back(size);
+        fewest[from] = std::min(fewest[from], fewest[from + size] + 1);
+      }
+    }
+    std::vector<NodePointer> ways;
+    if (fewest[0] > kMaxSegmentPieces) return ways;
+    // The walk: per piece, the place it starts at and the next step to try.
+    struct Level {
+      size_t from;
+      size_t step;
+    };
+    std::vector<Level> path{{0, 0}};
+    while (!path.empty() && ways.size() < kMaxSegmentWays) {
+      Level& level = path.back();
+      if (level.from == length) {
+        std::vector<NodePointer> pieces;
+        for (size_t i = 0; i + 1 < path.size(); ++i) {
+          pieces.push_back(MakeWord(word.substr(path[i].from, path[i + 1].from - path[i].from)));
+        }
+        ways.push_back(pieces.size() == 1 ? pieces.front()
+                                          : MakeNode<CBoolExpAdjacent>(std::move(pieces)));
+        path.pop_back();
+        continue;
+      }
+      // The pieces taken so far, this one included, and those still needed.
+      const size_t taken = path.size();
+      const std::vector<uint32_t>& choices = steps[level.from];
+      while (level.step < choices.size() &&
+             taken + fewest[level.from + choices[level.step]] > kMaxSegmentPieces) {
+        ++level.step;
+      }
+      if (level.step == choices.size()) {
+        path.pop_back();
+        continue;
+      }
+      const size_t next = level.from + choices[level.step++];
+      path.push_back({next, 0});
+    }
+    return ways;
+  }
+
+ private:
+  NodePointer MakeWord(std::string word) const {
+    for (char& byte : word) {
+      if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
+    }
+    std::optional<CWordPostings> postings = m_search.m_impl->Find(word);
+    return MakeNode<CBoolExpWord>(std::move(word), postings, m_search.m_impl->Base());
+  }
+
+  const CInvertedFileSearch& m_search;
+};
 
 CInvertedFileSearch::CInvertedFileSearch(const void* data, uint32_t size)
     : m_impl(std::make_unique<CImpl>(data, size)) {}
 
 CInvertedFileSearch::~CInvertedFileSearch() = default;
 
-bool CInvertedFileSearch::Parse(IQueryTokenizer& tokenizer, bool /*expand*/, int32_t distance,
+bool CInvertedFileSearch::Parse(IQueryTokenizer& tokenizer, bool segment, int32_t distance,
                                 NodePointer& root) const {
-  // Terms nest to the right: a, b, c give NEAR(a, NEAR(b, c)). A term that
-  // fails to parse ends the query; the terms before it stand.
+  // Terms nest to the right: a, b, c give NEAR(a, NEAR(b, c)). They are
+  // folded from the last one so that a long query takes no deep recursion.
+  const CParser parser(*this);
   std::vector<NodePointer> terms;
   NodePointer term;
-  while (ParseTerm(tokenizer, term)) terms.push_back(term);
+  while (parser.ParseTerm(tokenizer, segment, term)) {
+    // Evaluating and releasing the tree recurse once per term.
+    if (terms.size() == kMaxTerms) return false;
+    terms.push_back(term);
+  }
   if (terms.empty()) return false;
   NodePointer rest = terms.back();
   for (size_t i = terms.size() - 1; i-- > 0;) {
-    rest = NodePointer(static_cast<Node*>(new CBoolExpNear({terms[i], rest}, distance)));
+    rest = MakeNode<CBoolExpNear>(std::vector<NodePointer>{terms[i], rest}, distance);
   }
   root = rest;
   return true;
@@ -348,8 +615,9 @@ bool CInvertedFileSearch::Parse(IQueryTokenizer& tokenizer, bool /*expand*/, int
 bool CInvertedFileSearch::Evaluate(const NodePointer& root, std::vector<uint32_t>& verses) const {
   verses.clear();
   if (root.Get() == nullptr) return false;
+  CPositionPool pool;
   std::vector<uint32_t> relative;
-  root->Evaluate(*this, relative);
+  root->Evaluate(*this, pool, relative);
   const uint32_t base = m_impl->Base();
   for (uint32_t verse : relative) {
     // A number the base would carry past 32 bits names no verse.
@@ -358,22 +626,18 @@ bool CInvertedFileSearch::Evaluate(const NodePointer& root, std::vector<uint32_t
   return !verses.empty();
 }
 
+uint32_t CInvertedFileSearch::GetBase() const { return m_impl->Base(); }
+
 bool CInvertedFileSearch::GetWordVerses(const std::string& word,
                                         std::vector<uint32_t>& verses) const {
-  CWordPostings postings;
-  if (!m_impl->Find(word, postings)) return false;
-  // The lists are intersected by halving: an out-of-order one is damaged.
-  // (A place lookup in such a list merely misses.)
-  for (uint32_t i = 1; i < postings.count; ++i) {
-    if (postings.Verse(i - 1) >= postings.Verse(i)) return false;
-  }
-  for (uint32_t i = 0; i < postings.count; ++i) verses.push_back(postings.Verse(i));
-  return true;
+  const std::optional<CWordPostings> postings = m_impl->Find(word);
+  return postings && postings->Verses(verses);
 }
 
 bool CInvertedFileSearch::GetWordPositions(uint32_t verse, const std::string& word,
                                            std::vector<CPosition>& positions) const {
-  return m_impl->Positions(verse, word, positions);
+  const std::optional<CWordPostings> postings = m_impl->Find(word);
+  return postings && postings->Places(verse - m_impl->Base(), positions);
 }
 
 }  // namespace sgapputil

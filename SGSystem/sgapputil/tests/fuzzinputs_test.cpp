@@ -1,0 +1,29 @@
+// Replays the seeds and the inputs that once made the postings fuzz target
+// fail (fuzz/corpus/postings/) through the target's own body.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "sgapputil/tests/postingsfuzzing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PostingsFuzzInputs, SearchOrFailCleanly) {
+  const fs::path folder = fs::path(SG_FUZZ_CORPUS) / "postings";
+  int replayed = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    sgapputil::fuzzing::FuzzPostings(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
+}
+
+}  // namespace

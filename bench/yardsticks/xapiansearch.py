@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""Times boolean queries over a file of verses with Xapian, the yardstick of
+the search benchmarks.
+
+Usage:
+    /usr/bin/python3 bench/yardsticks/xapiansearch.py VERSES QUERIES [RUNS]
+
+VERSES   UTF-8 text, one verse per line; each line becomes one document, its
+         words (split at white space, taken as they stand: no case folding,
+         no stemming) indexed with their positions.
+QUERIES  one query per line, its words split at white space:
+             AND w1 w2 ...          documents holding every word
+             PHRASE w1 w2 ...       documents holding the words in a row
+             NEAR N w1 w2 ...       documents holding the words within a
+                                    window of N positions, in any order
+         Empty lines and lines starting with # are skipped.
+RUNS     how many times each query runs (default 20); the median is printed.
+
+The database is built in a temporary folder on disk (Xapian's default
+backend) and removed afterwards. Each run asks for all matching documents
+by their number, unranked (boolean weighting), as a boolean search does.
+
+Output, one tab-separated line per query:
+    query<TAB>documents matched<TAB>median milliseconds per run
+preceded by a line "# indexed N documents in S seconds".
+"""
+
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+import xapian
+
+
+def build(verses_path, folder):
+    database = xapian.WritableDatabase(folder, xapian.DB_CREATE_OR_OVERWRITE)
+    with open(verses_path, encoding="utf-8") as verses:
+        for line in verses:
+            document = xapian.Document()
+            for position, word in enumerate(line.split(), start=1):
+                document.add_posting(word, position)
+            database.add_document(document)
+    database.commit()
+    database.close()
+    return xapian.Database(folder)
+
+
+def parse(line):
+    fields = line.split()
+    kind = fields[0].upper()
+    if kind == "AND":
+        return xapian.Query(xapian.Query.OP_AND, fields[1:])
+    if kind == "PHRASE":
+        return xapian.Query(xapian.Query.OP_PHRASE, fields[1:], len(fields) - 1)
+    if kind == "NEAR":
+        return xapian.Query(xapian.Query.OP_NEAR, fields[2:], int(fields[1]))
+    raise SystemExit(f"unknown query kind: {line}")
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        raise SystemExit(__doc__)
+    runs = int(sys.argv[3]) if len(sys.argv) == 4 else 20
+    folder = tempfile.mkdtemp(prefix="xapiansearch-")
+    try:
+        start = time.perf_counter()
+        database = build(sys.argv[1], folder)
+        documents = database.get_doccount()
+        print(f"# indexed {documents} documents in {time.perf_counter() - start:.2f} seconds")
+        with open(sys.argv[2], encoding="utf-8") as queries:
+            lines = [q.strip() for q in queries if q.strip() and not q.startswith("#")]
+        for line in lines:
+            query = parse(line)
+            times = []
+            matched = 0
+            for _ in range(runs):
+                start = time.perf_counter()
+                enquire = xapian.Enquire(database)
+                enquire.set_query(query)
+                enquire.set_weighting_scheme(xapian.BoolWeight())
+                enquire.set_docid_order(xapian.Enquire.ASCENDING)
+                matches = enquire.get_mset(0, documents, documents)
+                matched = matches.size()
+                times.append((time.perf_counter() - start) * 1000.0)
+            print(f"{line}\t{matched}\t{statistics.median(times):.3f}", flush=True)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
