@@ -62,6 +62,7 @@ class CCompositeMultimediaDictionary : public IMultimediaDictionary {
                   std::vector<std::pair<uint32_t, uint32_t>>& results) override;
   uint32_t GetWordCount() override { return 0; }
   bool GetWord(uint32_t, std::u16string&) override { return false; }
+  uint32_t FindWord(const std::u16string&) override { return 0; }
 
  private:
   std::vector<std::pair<sgutil::TMngPointer<IMultimediaDictionary>, uint32_t>> m_members;
