@@ -6,6 +6,7 @@
 // index; the readers hold the members they are given.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,10 +79,20 @@ class CCompositeMultimediaIndex : public IMultimediaIndex {
   uint32_t GetEntries(uint32_t id, std::vector<CMultimediaIndexEntry>& entries) override;
   uint32_t GetRecordCount() override;
   bool GetFirstId(uint32_t& id) override;
+  // The record after the id's in its member, else the first record of the
+  // members after it. The walk remembers the member it is in, so that an
+  // id that several members hold goes on where the walk stands; an id of
+  // another member is looked up in the members in order.
   bool GetNextId(uint32_t id, uint32_t& next) override;
 
  private:
+  // The first record of the members from the given one on.
+  bool FirstIdFrom(std::size_t member, uint32_t& id);
+  bool Holds(std::size_t member, uint32_t id);
+
   std::vector<std::pair<sgutil::TMngPointer<IMultimediaIndex>, uint32_t>> m_members;
+  std::mutex m_lock;
+  std::size_t m_walkMember = 0;
 };
 
 }  // namespace ure
