@@ -194,6 +194,19 @@ TEST(WAVDecoder, DecodesCompressedAudio) {
   EXPECT_NE(pcm, std::vector<int16_t>(384));
 }
 
+// Silence packs tightest: its frames are the shortest the codec writes,
+// and they still play.
+TEST(WAVDecoder, DecodesCompressedSilenceOfTheLongestFrames) {
+  const std::vector<int16_t> silence(20000);
+  const std::string atec = mediawriters::EncodeATEC(silence, 1, 7).bytes;
+  CSet set({Item(0, 2, U32(static_cast<uint32_t>(atec.size())) + atec)});
+  ure::CWAVDecoder decoder(set.data.get(), 0);
+  ASSERT_EQ(decoder.GetDataSize(), 40000u);
+  std::vector<int16_t> pcm(20000, 1);
+  decoder.GetData(pcm.data(), 40000);
+  EXPECT_EQ(pcm, silence);
+}
+
 TEST(WAVDecoder, RefusesOtherItemsAndSizesPastTheContent) {
   const CWaveFile wave;
   const std::string content = wave.Content();
@@ -209,6 +222,9 @@ TEST(WAVDecoder, RefusesOtherItemsAndSizesPastTheContent) {
       // Samples or compressed bytes past the end.
       {Item(0, 0, content.substr(0, content.size() - 1)), "Data corrupt. Invalid Length."},
       {Item(0, 2, U32(100) + std::string(99, 'a')), "Data corrupt. Invalid Length."},
+      // Compressed sound whose header declares 4 GB of samples in 16 bytes.
+      {Item(0, 2, U32(16) + "RON\x0F" + U32(0x7FFFFFFF) + std::string(8, '\x55')),
+       "Data corrupt. Invalid Length."},
       {Item(0, 0, "ab"), "Data corrupt. Invalid Length."},
   };
   for (const auto& test : cases) {
