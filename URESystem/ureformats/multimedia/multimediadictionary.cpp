@@ -4,6 +4,7 @@
 
 #include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/strings/plainfenktext.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/istringcompare.h"
 
@@ -189,7 +190,7 @@ uint32_t CMultimediaDictionary::FindWord(const std::u16string& word) {
   const std::lock_guard guard(m_lock);
   const auto count = static_cast<uint32_t>(m_sorted.size());
   if (count == 0) return 0;
-  fenk::IStringCompare* collation = fenk::GetStringCompare(m_language);
+  fenk::IStringCompare* collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
   if (collation == nullptr) return 0;
   const fenk::CFENKString query = Comparable(m_language, word);
   // A word that cannot be read compares as the empty word.

@@ -193,15 +193,7 @@ TEST(MultimediaData, TablesAndSizesThatDoNotFit) {
 TEST(MultimediaData, ExpandsLocationsAgainstPlaceholdersAndTheDataFolder) {
   // Locations are FENK text: printable ASCII at codes away from the
   // placeholder and separator codes.
-  fenkunit::SConversionTables tables;
-  for (int unit = 0x20; unit < 0x7F; ++unit) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%Xh = %Xh", 0x1000 + unit, unit);
-    tables.fenkToUnicode.push_back(line);
-    std::snprintf(line, sizeof line, "%Xh = %Xh", unit, 0x1000 + unit);
-    tables.unicodeToFENK.push_back(line);
-  }
-  const fenksystem::CConversionFENKSystem system(tables);
+  const fenksystem::CConversionFENKSystem system(fenkunit::PrintableConversionTables());
   const auto F = [](const std::u16string& text) { return fenk::WStringToFENK(text, 0xFFFF, 0); };
   const std::u16string end(1, char16_t{2124});
   const std::u16string separator(1, char16_t{2125});
