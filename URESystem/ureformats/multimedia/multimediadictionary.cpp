@@ -5,8 +5,10 @@
 #include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/strings/plainfenktext.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenkconfiguration.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/istringcompare.h"
+#include "fenkboimp/languageexceptions.h"
 
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/internal/streamposition.h"
@@ -186,11 +188,25 @@ bool CMultimediaDictionary::ReadSortedWord(uint32_t position, std::u16string& wo
   }
 }
 
+fenk::IStringCompare* CMultimediaDictionary::Collation() {
+  // The language index comes from the file: one the FENK system does not
+  // have gives no collation rather than its error.
+  try {
+    if (fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(m_language) == nullptr) {
+      return nullptr;
+    }
+    return fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
+  } catch (const fenk::CInvalidLanguageIndexException&) {
+  } catch (const fenk::CFENKConfigurationInvalidException&) {
+  }
+  return nullptr;
+}
+
 uint32_t CMultimediaDictionary::FindWord(const std::u16string& word) {
   const std::lock_guard guard(m_lock);
   const auto count = static_cast<uint32_t>(m_sorted.size());
   if (count == 0) return 0;
-  fenk::IStringCompare* collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
+  fenk::IStringCompare* collation = Collation();
   if (collation == nullptr) return 0;
   const fenk::CFENKString query = Comparable(m_language, word);
   // A word that cannot be read compares as the empty word.

@@ -14,6 +14,10 @@
 
 #include "sgutil/streams/istream.h"
 
+namespace fenk {
+class IStringCompare;
+}
+
 namespace ure {
 
 class IMultimediaDictionary {
@@ -47,7 +51,7 @@ class CMultimediaDictionary : public IMultimediaDictionary {
   bool GetWord(uint32_t position, std::u16string& word) override;
   // Compares without markup and without the characters the language leaves
   // out of comparisons. The collation comes from the default session's FENK
-  // system, whose exceptions pass; a language without one gives 0.
+  // system; a language it does not have gives 0, its other exceptions pass.
   uint32_t FindWord(const std::u16string& word) override;
 
  private:
@@ -58,6 +62,9 @@ class CMultimediaDictionary : public IMultimediaDictionary {
   // end of the stream.
   bool ReadBytes(uint32_t count, std::string* bytes);
   bool ReadSortedWord(uint32_t position, std::u16string& word);
+  // The collation of the dictionary's language; null when the FENK system
+  // does not have the language.
+  fenk::IStringCompare* Collation();
 
   std::vector<uint32_t> m_buckets;
   // Per sorted position, the bucket (high 16 bits) and the place in its

@@ -379,6 +379,11 @@ TEST(MultimediaDictionary, FindsWordsInTheCollationOfItsLanguage) {
   ASSERT_TRUE(dictionary.GetWord(7, word));
   EXPECT_EQ(word, markedUpper);
 
+  // A language the FENK system does not have has no order to search.
+  writer.language = 900;
+  const auto unknown = StreamOver(writer.Build());
+  EXPECT_EQ(ure::CMultimediaDictionary(*unknown).FindWord(L("cherry")), 0u);
+
   // Without words in sorted order there is nothing to find.
   writer.buckets = 0;
   writer.words.clear();
