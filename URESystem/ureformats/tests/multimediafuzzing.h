@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguagesinfo.h"
 #include "fenksystem/collationsystem.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
@@ -61,11 +63,18 @@ inline void FuzzMultimediaDictionary(CMultimediaDictionary& reader) {
   std::vector<std::pair<uint32_t, uint32_t>> results;
   std::u16string word;
   const uint32_t count = reader.GetWordCount();
+  // The fuzz system's languages other than 0 have no alphabet, which the
+  // collation reports as an installation fault; languages it does not have
+  // at all give no collation.
+  const uint16_t language = reader.GetLanguage();
+  const bool collates =
+      language == 0 ||
+      language >= fenk::CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguageCount();
   for (uint32_t position = 0; position < std::min(count, 16u); ++position) {
     if (!reader.GetWord(position, word)) continue;
     reader.Lookup(word, results);
     // The words need not be in order, but a search stays inside them.
-    if (reader.FindWord(word) > count) std::abort();
+    if (collates && reader.FindWord(word) > count) std::abort();
   }
   reader.Lookup(u"a", results);
 }
