@@ -77,8 +77,7 @@ class CMemberManager : public IMultimediaManager {
 
 sgutil::TMngPointer<IMultimediaManager> Member(const std::vector<uint32_t>& ids,
                                                bool hasData = true) {
-  return sgutil::TMngPointer<IMultimediaManager>(
-      new CMemberManager(ids, hasData && !ids.empty()));
+  return sgutil::TMngPointer<IMultimediaManager>(new CMemberManager(ids, hasData && !ids.empty()));
 }
 
 sgutil::TMngPointer<IMultimediaManager> EmptySet() {

@@ -4,12 +4,11 @@
 
 #include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/strings/plainfenktext.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenkconfiguration.h"
 #include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/istringcompare.h"
 #include "fenkboimp/languageexceptions.h"
-
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/text/hashbytes.h"
@@ -28,6 +27,9 @@ constexpr uint8_t kMoreInBucket = 0x80;
 constexpr char16_t kWordMarkup = 0xFBE4;
 constexpr char16_t kIgnoresAttributes = 0xFA3D;
 constexpr char16_t kIgnoresAttributesAndCase = 0xFA34;
+// Words that collate equal are few in a real dictionary; a file whose words
+// all collate equal would otherwise have each read along its chain.
+constexpr uint32_t kMaxEqualWords = 1024;
 
 fenk::CFENKString Comparable(uint16_t language, const std::u16string& word) {
   return fenk::ToPlainFENKText(fenk::RemoveCharactersOfClass(language, word));
@@ -36,14 +38,13 @@ fenk::CFENKString Comparable(uint16_t language, const std::u16string& word) {
 // -1 when the query collates before the stored word, +1 after, 0 equal.
 int Collate(fenk::IStringCompare& collation, const fenk::CFENKString& query,
             const fenk::CFENKString& stored) {
-  const uint16_t order =
-      collation.Compare(query.data(), static_cast<uint32_t>(query.size()), stored.data(),
-                        static_cast<uint32_t>(stored.size()));
+  const uint16_t order = collation.Compare(query.data(), static_cast<uint32_t>(query.size()),
+                                           stored.data(), static_cast<uint32_t>(stored.size()));
   return order == 1 ? -1 : order == 2 ? 1 : 0;
 }
 
 // Whether the stored word, with its markup, is the query itself.
-bool MatchesExactly(uint16_t language, const std::u16string& query, std::u16string stored) {
+bool MatchesExactly(uint16_t language, const std::u16string& query, const std::u16string& stored) {
   std::u16string wanted = query;
   if (stored.size() > 3 && stored[0] == kWordMarkup) {
     if (stored[1] == kIgnoresAttributes || stored[1] == kIgnoresAttributesAndCase) {
@@ -58,7 +59,7 @@ bool MatchesExactly(uint16_t language, const std::u16string& query, std::u16stri
         wanted = std::move(upper);
       }
     }
-    stored = stored.substr(2, stored.size() - 3);
+    return stored.compare(2, stored.size() - 3, wanted) == 0;
   }
   return stored == wanted;
 }
@@ -210,8 +211,9 @@ uint32_t CMultimediaDictionary::FindWord(const std::u16string& word) {
   if (collation == nullptr) return 0;
   const fenk::CFENKString query = Comparable(m_language, word);
   // A word that cannot be read compares as the empty word.
+  std::u16string stored;
   const auto compare = [&](uint32_t position) {
-    std::u16string stored;
+    stored.clear();
     ReadSortedWord(position, stored);
     return Collate(*collation, query, Comparable(m_language, stored));
   };
@@ -226,10 +228,9 @@ uint32_t CMultimediaDictionary::FindWord(const std::u16string& word) {
     }
   }
   // Of the words that collate equal, one that is the query itself wins.
-  for (uint32_t i = low + 1; i < count && compare(i) == 0; ++i) {
-    std::u16string stored;
-    ReadSortedWord(i, stored);
-    if (MatchesExactly(m_language, word, std::move(stored))) return i;
+  const uint32_t end = count - low > kMaxEqualWords ? low + kMaxEqualWords : count;
+  for (uint32_t i = low + 1; i < end && compare(i) == 0; ++i) {
+    if (MatchesExactly(m_language, word, stored)) return i;
   }
   return low;
 }

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenksystem/conversionsystem.h"
 #include "fenkboimp/istringcompare.h"
+#include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/systemfiles.h"
-#include "librarywriter/collationsystem.h"
 #include "librarywriter/bytes.h"
+#include "librarywriter/collationsystem.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/multimediawriter.h"
 #include "librarywriter/streams.h"
@@ -340,12 +340,17 @@ TEST(MultimediaDictionary, FindsWordsInTheCollationOfItsLanguage) {
   // a marked word, whose last code closes it.
   const std::u16string marked = u"\xFBE4\xFA3D" + L("TREE") + u"\xFBE5";
   const std::u16string markedUpper = u"\xFBE4\xFA34" + L("WORD") + u"\xFBE5";
-  const std::vector<std::u16string> sorted = {
-      L("apple"),      L("Banana"),          L("cherry"),
-      L("TR") + u"\xFB53" + L("EE"),          marked,
-      L("WO") + u"\xFB53" + L("RD"),          L("W") + u"\xFB55" + L("ORD"),
-      markedUpper,     L("XY") + u"\xFB53" + L("Z"), L("X") + u"\xFB55" + L("YZ"),
-      L("zebra")};
+  const std::vector<std::u16string> sorted = {L("apple"),
+                                              L("Banana"),
+                                              L("cherry"),
+                                              L("TR") + u"\xFB53" + L("EE"),
+                                              marked,
+                                              L("WO") + u"\xFB53" + L("RD"),
+                                              L("W") + u"\xFB55" + L("ORD"),
+                                              markedUpper,
+                                              L("XY") + u"\xFB53" + L("Z"),
+                                              L("X") + u"\xFB55" + L("YZ"),
+                                              L("zebra")};
   ASSERT_FALSE(std::is_sorted(sorted.begin(), sorted.begin() + 3));
   CMultimediaDictionaryWriter writer;
   writer.buckets = 4;
