@@ -29,10 +29,14 @@ fenkunit::SAlphabet CaseAlphabet() {
 
 }  // namespace
 
+void WriteCaseCollation(fenkunit::CFENKUnit& unit) {
+  unit.WriteSystemFile(u"ALPHASOR", fenkunit::AlphasorDocument());
+  unit.WriteLanguageFile(u"ENG", u"ALPHABET",
+                         fenkunit::TextDocument(fenkunit::AlphabetText(CaseAlphabet())));
+}
+
 CCollationFENKSystem::CCollationFENKSystem() : m_previous(DefaultSessionOrNull()) {
-  m_system.Unit().WriteSystemFile(u"ALPHASOR", fenkunit::AlphasorDocument());
-  m_system.Unit().WriteLanguageFile(
-      u"ENG", u"ALPHABET", fenkunit::TextDocument(fenkunit::AlphabetText(CaseAlphabet())));
+  WriteCaseCollation(m_system.Unit());
 }
 
 CCollationFENKSystem::~CCollationFENKSystem() {

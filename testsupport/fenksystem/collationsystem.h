@@ -16,7 +16,16 @@ namespace sgutil {
 class CSession;
 }
 
+namespace fenkunit {
+class CFENKUnit;
+}
+
 namespace fenksystem {
+
+// Writes ALPHASOR and the English ALPHABET of the letters A to Z (upper and
+// lower case on one line) into the unit, as CCollationFENKSystem does, for
+// a test system that also needs other services of its own.
+void WriteCaseCollation(fenkunit::CFENKUnit& unit);
 
 class CCollationFENKSystem {
  public:

@@ -81,6 +81,18 @@ SConversionTables LatinConversionTables() {
   return tables;
 }
 
+SConversionTables PrintableConversionTables() {
+  SConversionTables tables;
+  for (int unit = 0x20; unit < 0x7F; ++unit) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%Xh = %Xh", 0x1000 + unit, unit);
+    tables.fenkToUnicode.push_back(line);
+    std::snprintf(line, sizeof line, "%Xh = %Xh", unit, 0x1000 + unit);
+    tables.unicodeToFENK.push_back(line);
+  }
+  return tables;
+}
+
 std::u16string WriteConversionTables(const CFENKUnit& unit, const SConversionTables& tables) {
   const std::u16string fenkToUnicode =
       unit.WriteFile(u"CONVERSION\\M2U.TXT", Lines(tables.fenkToUnicode));

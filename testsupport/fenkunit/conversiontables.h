@@ -33,6 +33,9 @@ SConversionTables StandardConversionTables();
 // Every character that LatinCodes (fenkunit/systemfiles.h) writes, one to
 // one both ways, so that keyword files of Latin text convert whole.
 SConversionTables LatinConversionTables();
+// Printable ASCII c as the FENK code 0x1000 + c, both ways: codes away from
+// those that end placeholders and separate paths in locations.
+SConversionTables PrintableConversionTables();
 
 // Writes the two files below the unit's folder ("CONVERSION\M2U.TXT" and
 // "CONVERSION\U2M.TXT"), replacing earlier ones, and returns the table

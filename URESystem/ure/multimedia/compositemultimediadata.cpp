@@ -127,18 +127,40 @@ uint32_t CCompositeMultimediaIndex::GetRecordCount() {
   return count;
 }
 
-bool CCompositeMultimediaIndex::GetFirstId(uint32_t& id) {
-  for (const auto& member : m_members) {
-    if (member.first->GetFirstId(id)) return true;
+bool CCompositeMultimediaIndex::FirstIdFrom(std::size_t member, uint32_t& id) {
+  for (; member < m_members.size(); ++member) {
+    if (m_members[member].first->GetFirstId(id)) {
+      m_walkMember = member;
+      return true;
+    }
   }
   return false;
 }
 
+bool CCompositeMultimediaIndex::Holds(std::size_t member, uint32_t id) {
+  // A record has at least one entry.
+  std::vector<CMultimediaIndexEntry> entries;
+  return m_members[member].first->GetEntries(id, entries) > 0;
+}
+
+bool CCompositeMultimediaIndex::GetFirstId(uint32_t& id) {
+  const std::lock_guard guard(m_lock);
+  return FirstIdFrom(0, id);
+}
+
 bool CCompositeMultimediaIndex::GetNextId(uint32_t id, uint32_t& next) {
-  for (const auto& member : m_members) {
-    if (member.first->GetNextId(id, next)) return true;
+  const std::lock_guard guard(m_lock);
+  std::size_t member = m_walkMember;
+  if (member >= m_members.size() || !Holds(member, id)) {
+    member = 0;
+    while (member < m_members.size() && !Holds(member, id)) ++member;
+    if (member == m_members.size()) return false;
   }
-  return false;
+  if (m_members[member].first->GetNextId(id, next)) {
+    m_walkMember = member;
+    return true;
+  }
+  return FirstIdFrom(member + 1, next);
 }
 
 }  // namespace ure

@@ -6,6 +6,7 @@
 // index; the readers hold the members they are given.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,7 @@ class CCompositeMultimediaDictionary : public IMultimediaDictionary {
                   std::vector<std::pair<uint32_t, uint32_t>>& results) override;
   uint32_t GetWordCount() override { return 0; }
   bool GetWord(uint32_t, std::u16string&) override { return false; }
+  uint32_t FindWord(const std::u16string&) override { return 0; }
 
  private:
   std::vector<std::pair<sgutil::TMngPointer<IMultimediaDictionary>, uint32_t>> m_members;
@@ -77,10 +79,20 @@ class CCompositeMultimediaIndex : public IMultimediaIndex {
   uint32_t GetEntries(uint32_t id, std::vector<CMultimediaIndexEntry>& entries) override;
   uint32_t GetRecordCount() override;
   bool GetFirstId(uint32_t& id) override;
+  // The record after the id's in its member, else the first record of the
+  // members after it. The walk remembers the member it is in, so that an
+  // id that several members hold goes on where the walk stands; an id of
+  // another member is looked up in the members in order.
   bool GetNextId(uint32_t id, uint32_t& next) override;
 
  private:
+  // The first record of the members from the given one on.
+  bool FirstIdFrom(std::size_t member, uint32_t& id);
+  bool Holds(std::size_t member, uint32_t id);
+
   std::vector<std::pair<sgutil::TMngPointer<IMultimediaIndex>, uint32_t>> m_members;
+  std::mutex m_lock;
+  std::size_t m_walkMember = 0;
 };
 
 }  // namespace ure

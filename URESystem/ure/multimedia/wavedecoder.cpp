@@ -27,6 +27,17 @@ constexpr const char16_t* kSource = u"wavedecoder";
 
 [[noreturn]] void InvalidMinorType(int line) { Invalid(u"Invalid Multimedia Minor Type", line); }
 
+// The most bytes of samples that compressed sound can decode to. Each
+// transform frame of N + 25 values takes at least one six-bit code per
+// sixteen values and gives N bytes of samples, so a compressed byte gives
+// at most 22 of them (N = 2048, the longest frame). Two frames more cover
+// a last frame whose bits the data ends within.
+uint64_t MaxDecodedSize(uint32_t compressedSize) {
+  constexpr uint64_t kBytesPerCompressedByte = 22;
+  constexpr uint64_t kLastFrames = 2 * 2048;
+  return uint64_t{compressedSize} * kBytesPerCompressedByte + kLastFrames;
+}
+
 }  // namespace
 
 CWAVDecoder::CWAVDecoder(IMultimediaData* data, uint32_t index) : m_index(index), m_data(data) {
@@ -67,6 +78,9 @@ CWAVDecoder::CWAVDecoder(IMultimediaData* data, uint32_t index) : m_index(index)
           throw sgmmutil::CATECAudioCodecInvalidInputException(kSource, __LINE__);
         }
       });
+      // The size comes from the codec's header: a few bytes could make the
+      // wave-out device ask for gigabytes of samples the data cannot hold.
+      if (m_dataSize > MaxDecodedSize(m_compressedSize)) Corrupt(__LINE__);
       break;
     }
     default:

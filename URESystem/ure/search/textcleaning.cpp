@@ -52,32 +52,6 @@ bool AppendDecomposition(ILanguageCharacterInfo& info, char16_t code, CFENKStrin
   return true;
 }
 
-CFENKString ToPlainFENKText(const CFENKString& text) {
-  CFENKString out;
-  out.reserve(text.size());
-  for (const char16_t code : text) {
-    if (ToFenkPlainText(code)) continue;
-    out += IsWhiteSpaceCode(code) ? kPlainBlank : code;
-  }
-  out.TrimWhiteSpace();
-  return out;
-}
-
-CFENKString RemoveCharactersOfClass(uint16_t language, const CFENKString& text) {
-  return RemoveCharactersWithClassFlags(language, text, kIgnoredClass);
-}
-
-CFENKString RemoveCharactersWithClassFlags(uint16_t language, const CFENKString& text,
-                                           uint32_t mask) {
-  ILanguageCharacterInfo& info = CharacterInfo(language);
-  CFENKString out;
-  out.reserve(text.size());
-  for (const char16_t code : text) {
-    if ((info.GetCharacterProperties(code) & mask) == 0) out += code;
-  }
-  return out;
-}
-
 CFENKString SimplifyText(uint16_t language, const CFENKString& text) {
   ILanguageCharacterInfo& info = CharacterInfo(language);
   IScriptsInfo& scripts = *CFENKSystemObjectsProvider::GetScriptsInfo();

@@ -3,8 +3,9 @@
 // table-of-contents entries and topics are compared: without markup codes,
 // with one kind of blank, without diacritics, with composed characters
 // written as their parts. Each takes a text and gives a new one; none
-// changes its input. The marker-code functions live with the entry readers
-// (ureformats/publication/markedranges.h).
+// changes its input. The plain-text and character-class reductions live in
+// the FENK strings (fenkbase/strings/plainfenktext.h), the marker-code
+// functions with the entry readers (ureformats/publication/markedranges.h).
 //
 // The character classes, scripts, decompositions and collation come from
 // the default session's FENK system; its exceptions pass. Every function
@@ -15,21 +16,12 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/strings/plainfenktext.h"
 
 namespace fenk {
 
-// The text without the markup and control codes plain text does not keep,
-// every blank code as the plain blank 0xFB61, trimmed of blanks at both
-// ends.
-CFENKString ToPlainFENKText(const CFENKString& text);
-
 class ILanguageCharacterInfo;
 
-// The text without the codes whose class flags have bit 0x40.
-CFENKString RemoveCharactersOfClass(uint16_t language, const CFENKString& text);
-// The text without the codes whose class flags have any bit of the mask.
-CFENKString RemoveCharactersWithClassFlags(uint16_t language, const CFENKString& text,
-                                           uint32_t mask);
 // Appends the code's decomposition when the language gives it one of two to
 // ten codes; false, with nothing appended, otherwise.
 bool AppendDecomposition(ILanguageCharacterInfo& info, char16_t code, CFENKString& out);

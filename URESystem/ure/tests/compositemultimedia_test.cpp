@@ -24,13 +24,15 @@ using namespace librarywriter;
 using namespace ure;
 
 // A member whose set has items of these ids, each in an index record of
-// id 100 and under the word "w", or no set at all.
+// id 100 and one of its own id, and under the word "w"; without ids no set
+// at all, or one of no items.
 class CMemberManager : public IMultimediaManager {
  public:
-  explicit CMemberManager(const std::vector<uint32_t>& ids) : m_hasData(!ids.empty()) {
+  CMemberManager(const std::vector<uint32_t>& ids, bool hasData) : m_hasData(hasData) {
     std::vector<CMultimediaItem> items;
     CMultimediaIndexRecord record;
     record.id = 100;
+    std::vector<CMultimediaIndexRecord> own;
     CMultimediaDictionaryWriter dictionary;
     dictionary.words = {{u"w", {}}};
     for (uint32_t i = 0; i < ids.size(); ++i) {
@@ -39,12 +41,14 @@ class CMemberManager : public IMultimediaManager {
       item.content = std::to_string(ids[i]);
       items.push_back(item);
       record.entries.push_back(MultimediaIndexEntry(1, 255, 3, 4, 0, 0, 9, i));
+      own.push_back({ids[i], {MultimediaIndexEntry(0, 255, 1, 0, 0, 0, 0, i)}});
       dictionary.words[0].results.emplace_back(i, ids[i]);
     }
     CMultimediaDataWriter data;
     data.chunks = MultimediaItemChunks(items);
     CMultimediaIndexWriter index;
-    index.records = {record};
+    if (!ids.empty()) index.records.push_back(record);
+    index.records.insert(index.records.end(), own.begin(), own.end());
     m_streams = {StreamOver(data.Build()), StreamOver(index.Build()),
                  StreamOver(dictionary.Build())};
     m_data = sgutil::TMngPointer<IMultimediaData>(new CMultimediaData(*m_streams[0], u""));
@@ -71,8 +75,13 @@ class CMemberManager : public IMultimediaManager {
   sgutil::TMngPointer<IMultimediaDictionary> m_dictionary;
 };
 
-sgutil::TMngPointer<IMultimediaManager> Member(const std::vector<uint32_t>& ids) {
-  return sgutil::TMngPointer<IMultimediaManager>(new CMemberManager(ids));
+sgutil::TMngPointer<IMultimediaManager> Member(const std::vector<uint32_t>& ids,
+                                               bool hasData = true) {
+  return sgutil::TMngPointer<IMultimediaManager>(new CMemberManager(ids, hasData && !ids.empty()));
+}
+
+sgutil::TMngPointer<IMultimediaManager> EmptySet() {
+  return sgutil::TMngPointer<IMultimediaManager>(new CMemberManager({}, true));
 }
 
 TEST(CompositeMultimedia, NumbersTheMembersItemsOneAfterTheOther) {
@@ -116,6 +125,43 @@ TEST(CompositeMultimedia, NumbersTheMembersItemsOneAfterTheOther) {
   ASSERT_EQ(results.size(), 8u);
   EXPECT_EQ(results[7], std::make_pair(7u, 13u));
   EXPECT_EQ(results[4], std::make_pair(4u, 5u));
+}
+
+// The index records of every member are walked in file order, member
+// after member, past a member of no records, also when two members hold a
+// record of the same id.
+TEST(CompositeMultimedia, WalksTheIndexRecordsOfEveryMember) {
+  CCompositeMultimediaManager composite(2, u"A", u"B", 1990, 0);
+  composite.Add(Member({1, 2, 3, 4, 5}));
+  composite.Add(EmptySet());
+  composite.Add(Member({11, 12, 13}));
+  const auto data = composite.GetData();
+  ASSERT_EQ(data->GetItemCount(), 8u);
+  const auto index = composite.GetIndex();
+  std::vector<uint32_t> walked;
+  uint32_t id = 0;
+  for (bool more = index->GetFirstId(id); more; more = index->GetNextId(id, id)) {
+    walked.push_back(id);
+    ASSERT_LE(walked.size(), 10u);
+  }
+  EXPECT_EQ(walked, (std::vector<uint32_t>{100, 1, 2, 3, 4, 5, 100, 11, 12, 13}));
+  // An id the walk's member does not hold is taken from the members in
+  // order; one it holds goes on in it.
+  uint32_t next = 0;
+  ASSERT_TRUE(index->GetNextId(5, next));
+  EXPECT_EQ(next, 100u);
+  ASSERT_TRUE(index->GetNextId(100, next));
+  EXPECT_EQ(next, 11u);
+  ASSERT_TRUE(index->GetFirstId(id));
+  ASSERT_TRUE(index->GetNextId(100, next));
+  EXPECT_EQ(next, 1u);
+  EXPECT_FALSE(index->GetNextId(13, next));
+  EXPECT_FALSE(index->GetNextId(6, next));
+  // Member 1's item 2 is composite item 7.
+  std::vector<CMultimediaIndexEntry> entries;
+  ASSERT_EQ(index->GetEntries(13, entries), 1u);
+  EXPECT_EQ(entries[0].itemIndex, 7u);
+  EXPECT_EQ(data->FindItemById(13), 7);
 }
 
 }  // namespace

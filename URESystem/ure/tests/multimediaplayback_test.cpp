@@ -1,7 +1,8 @@
 // Multimedia items as players use them: a stream over one item's content,
 // and audio items as sounds for the wave-out device (a WAV file's format
 // and samples, the same behind markers, ATEC-compressed audio), with sizes
-// from the file that do not fit refused.
+// from the file that do not fit refused; and a set of a sound, a picture and
+// a location as the players take it.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenkunit/conversiontables.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/multimediawriter.h"
 #include "librarywriter/streams.h"
@@ -71,6 +75,17 @@ struct CWaveFile {
   std::string samples;
   std::string bytes;
 };
+
+// Plays the sound on the wave-out device until it is done.
+void PlayThrough(sgmmutil::CWaveOutDevice::IWaveSource& sound) {
+  sgmmutil::CWaveOutDevice device;
+  ASSERT_TRUE(device.Play(sound));
+  platform::Message message;
+  while (platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
+    platform::DispatchMessage(message);
+    if (message.message == platform::kMmWomDone) break;
+  }
+}
 
 TEST(MultimediaStreamAdapter, ReadsAndSeeksWithinItsItem) {
   CSet set({Item(2, 0, "0123456789"), Item(2, 0, "next")});
@@ -161,13 +176,54 @@ TEST(WAVDecoder, GivesAWaveFilesFormatAndSamplesAndPlaysThem) {
   const testenvironment::CTemporaryFolder folder;
   testenvironment::CScopedWaveOutSetting setting("file:" + folder.Native("sound.wav").string());
   ure::CWAVDecoder decoder(set.data.get(), 0);
-  sgmmutil::CWaveOutDevice device;
-  ASSERT_TRUE(device.Play(decoder));
-  platform::Message message;
-  while (platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
-    platform::DispatchMessage(message);
-    if (message.message == platform::kMmWomDone) break;
-  }
+  PlayThrough(decoder);
+  EXPECT_EQ(folder.Get("sound.wav"), wave.bytes);
+}
+
+// A set of a WAV file's sound, a picture with its link map and a location
+// under a path symbol, read and played as the players do.
+TEST(MultimediaSet, GivesSoundPictureAndLocationOfOneSet) {
+  const fenksystem::CConversionFENKSystem system(fenkunit::PrintableConversionTables());
+  const auto F = [](const std::u16string& text) { return fenk::WStringToFENK(text, 0xFFFF, 0); };
+  const CWaveFile wave;
+  CMultimediaItem picture = Item(1, 2, "picture bytes");
+  picture.storageKind = 1;
+  picture.tagged = "MAP!";
+  // The symbol's end (2124) and a separator (2125) after it.
+  CMultimediaItem location =
+      Item(1, 1, MultimediaText(F(u"$(MEDIA") + u"\x084C\x084D" + F(u"a.wav?z=1")));
+  location.storageKind = 2;
+  CMultimediaDataWriter writer;
+  writer.chunks = MultimediaItemChunks({Item(0, 0, wave.Content()), picture, location});
+  writer.placeholders = {{F(u"MEDIA"), F(u"D:\\media")}};
+  const auto stream = StreamOver(writer.Build());
+  ure::CMultimediaData set(*stream, u"C:\\lib");
+
+  ure::CWAVDecoder decoder(&set, 0);
+  std::string format(decoder.GetFormatSize(), '\0');
+  decoder.GetFormat(format.data(), decoder.GetFormatSize());
+  EXPECT_EQ(format.substr(0, 16), wave.bytes.substr(20, 16));  // the fmt chunk
+  std::string samples(decoder.GetDataSize(), '\0');
+  decoder.GetData(samples.data(), decoder.GetDataSize());
+  EXPECT_EQ(samples, wave.bytes.substr(44));  // the data chunk
+
+  std::string bytes(64, '\0');
+  ASSERT_EQ(set.GetItemTaggedDataSize(1), 4u);
+  bytes.resize(set.ReadItemTaggedData(1, 0, 64, bytes.data()));
+  EXPECT_EQ(bytes, "MAP!");
+  bytes.resize(64);
+  bytes.resize(set.ReadItemData(1, 0, 64, bytes.data()));
+  EXPECT_EQ(bytes, "picture bytes");
+
+  const std::u16string url = fenk::FENKToWString(set.GetItemLocation(2), 0xFFFF, 0);
+  EXPECT_EQ(url, u"file:///D:/media/a.wav?z=1");
+  std::u16string path;
+  ASSERT_TRUE(ure::CMultimediaData::GetFilePathFromUrl(url, path));
+  EXPECT_EQ(path, u"D:\\media\\a.wav");
+
+  const testenvironment::CTemporaryFolder folder;
+  testenvironment::CScopedWaveOutSetting setting("file:" + folder.Native("sound.wav").string());
+  PlayThrough(decoder);
   EXPECT_EQ(folder.Get("sound.wav"), wave.bytes);
 }
 
@@ -194,6 +250,19 @@ TEST(WAVDecoder, DecodesCompressedAudio) {
   EXPECT_NE(pcm, std::vector<int16_t>(384));
 }
 
+// Silence packs tightest: its frames are the shortest the codec writes,
+// and they still play.
+TEST(WAVDecoder, DecodesCompressedSilenceOfTheLongestFrames) {
+  const std::vector<int16_t> silence(20000);
+  const std::string atec = mediawriters::EncodeATEC(silence, 1, 7).bytes;
+  CSet set({Item(0, 2, U32(static_cast<uint32_t>(atec.size())) + atec)});
+  ure::CWAVDecoder decoder(set.data.get(), 0);
+  ASSERT_EQ(decoder.GetDataSize(), 40000u);
+  std::vector<int16_t> pcm(20000, 1);
+  decoder.GetData(pcm.data(), 40000);
+  EXPECT_EQ(pcm, silence);
+}
+
 TEST(WAVDecoder, RefusesOtherItemsAndSizesPastTheContent) {
   const CWaveFile wave;
   const std::string content = wave.Content();
@@ -209,6 +278,9 @@ TEST(WAVDecoder, RefusesOtherItemsAndSizesPastTheContent) {
       // Samples or compressed bytes past the end.
       {Item(0, 0, content.substr(0, content.size() - 1)), "Data corrupt. Invalid Length."},
       {Item(0, 2, U32(100) + std::string(99, 'a')), "Data corrupt. Invalid Length."},
+      // Compressed sound whose header declares 4 GB of samples in 16 bytes.
+      {Item(0, 2, U32(16) + "RON\x0F" + U32(0x7FFFFFFF) + std::string(8, '\x55')),
+       "Data corrupt. Invalid Length."},
       {Item(0, 0, "ab"), "Data corrupt. Invalid Length."},
   };
   for (const auto& test : cases) {

@@ -2,6 +2,13 @@
 
 #include <cstring>
 
+#include "fenkbase/strings/fenktextcase.h"
+#include "fenkbase/strings/plainfenktext.h"
+#include "fenkbase/system/fenkconfiguration.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/languageexceptions.h"
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/text/hashbytes.h"
@@ -14,6 +21,48 @@ namespace {
 
 constexpr uint32_t kEmptyBucket = 0xFFFFFFFF;
 constexpr uint8_t kMoreInBucket = 0x80;
+// A stored word may be wrapped in markup: two leading codes and one
+// trailing code that are not part of it. The second code says how it is
+// matched: without the query's attribute codes, and also in upper case.
+constexpr char16_t kWordMarkup = 0xFBE4;
+constexpr char16_t kIgnoresAttributes = 0xFA3D;
+constexpr char16_t kIgnoresAttributesAndCase = 0xFA34;
+// Words that collate equal are few in a real dictionary; a file whose words
+// all collate equal would otherwise have each read along its chain.
+constexpr uint32_t kMaxEqualWords = 1024;
+
+fenk::CFENKString Comparable(uint16_t language, const std::u16string& word) {
+  return fenk::ToPlainFENKText(fenk::RemoveCharactersOfClass(language, word));
+}
+
+// -1 when the query collates before the stored word, +1 after, 0 equal.
+int Collate(fenk::IStringCompare& collation, const fenk::CFENKString& query,
+            const fenk::CFENKString& stored) {
+  const uint16_t order = collation.Compare(query.data(), static_cast<uint32_t>(query.size()),
+                                           stored.data(), static_cast<uint32_t>(stored.size()));
+  return order == 1 ? -1 : order == 2 ? 1 : 0;
+}
+
+// Whether the stored word, with its markup, is the query itself.
+bool MatchesExactly(uint16_t language, const std::u16string& query, const std::u16string& stored) {
+  std::u16string wanted = query;
+  if (stored.size() > 3 && stored[0] == kWordMarkup) {
+    if (stored[1] == kIgnoresAttributes || stored[1] == kIgnoresAttributesAndCase) {
+      std::erase_if(wanted, fenk::AllFenkAttributes);
+    }
+    if (stored[1] == kIgnoresAttributesAndCase) {
+      if (fenk::IsFENKSystemInitialized()) {
+        wanted = fenk::ToUpperFENK(wanted, language);
+      } else {
+        fenk::CFENKString upper(std::move(wanted));
+        upper.MakeUpper(language);
+        wanted = std::move(upper);
+      }
+    }
+    return stored.compare(2, stored.size() - 3, wanted) == 0;
+  }
+  return stored == wanted;
+}
 
 }  // namespace
 
@@ -112,6 +161,10 @@ uint32_t CMultimediaDictionary::Lookup(const std::u16string& word,
 
 bool CMultimediaDictionary::GetWord(uint32_t position, std::u16string& word) {
   const std::lock_guard guard(m_lock);
+  return ReadSortedWord(position, word);
+}
+
+bool CMultimediaDictionary::ReadSortedWord(uint32_t position, std::u16string& word) {
   if (position >= m_sorted.size() || !SeekToBucket(m_sorted[position] >> 16)) return false;
   std::string header(5, '\0');
   std::string count;
@@ -134,6 +187,52 @@ bool CMultimediaDictionary::GetWord(uint32_t position, std::u16string& word) {
       return false;
     }
   }
+}
+
+fenk::IStringCompare* CMultimediaDictionary::Collation() {
+  // The language index comes from the file: one the FENK system does not
+  // have gives no collation rather than its error.
+  try {
+    if (fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(m_language) == nullptr) {
+      return nullptr;
+    }
+    return fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
+  } catch (const fenk::CInvalidLanguageIndexException&) {
+  } catch (const fenk::CFENKConfigurationInvalidException&) {
+  }
+  return nullptr;
+}
+
+uint32_t CMultimediaDictionary::FindWord(const std::u16string& word) {
+  const std::lock_guard guard(m_lock);
+  const auto count = static_cast<uint32_t>(m_sorted.size());
+  if (count == 0) return 0;
+  fenk::IStringCompare* collation = Collation();
+  if (collation == nullptr) return 0;
+  const fenk::CFENKString query = Comparable(m_language, word);
+  // A word that cannot be read compares as the empty word.
+  std::u16string stored;
+  const auto compare = [&](uint32_t position) {
+    stored.clear();
+    ReadSortedWord(position, stored);
+    return Collate(*collation, query, Comparable(m_language, stored));
+  };
+  uint32_t low = 0;
+  uint32_t high = count;
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    if (compare(middle) <= 0) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  // Of the words that collate equal, one that is the query itself wins.
+  const uint32_t end = count - low > kMaxEqualWords ? low + kMaxEqualWords : count;
+  for (uint32_t i = low + 1; i < end && compare(i) == 0; ++i) {
+    if (MatchesExactly(m_language, word, stored)) return i;
+  }
+  return low;
 }
 
 }  // namespace ure

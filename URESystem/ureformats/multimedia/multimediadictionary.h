@@ -1,10 +1,10 @@
 #pragma once
 // CMultimediaDictionary: the reader of a multimedia set's dictionary file
 // (".mmdx"), which maps words (FENK text) to items of the set's data file
-// through a hash table of word chains, and lists its words in sorted order.
-// Counts and offsets come from the file: a bucket table that does not fit
-// is refused, and a lookup that leaves the file finds nothing. The stream
-// is not owned.
+// through a hash table of word chains, and lists its words in sorted order
+// (the collation of the set's language). Counts and offsets come from the
+// file: a bucket table that does not fit is refused, and a lookup that
+// leaves the file finds nothing. The stream is not owned.
 
 #include <cstdint>
 #include <mutex>
@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "sgutil/streams/istream.h"
+
+namespace fenk {
+class IStringCompare;
+}
 
 namespace ure {
 
@@ -27,6 +31,10 @@ class IMultimediaDictionary {
   // The words in sorted order.
   virtual uint32_t GetWordCount() = 0;
   virtual bool GetWord(uint32_t position, std::u16string& word) = 0;
+  // The sorted position of the first word that does not collate before
+  // the word, or of a later one that collates equal and matches it
+  // exactly; 0 without words in sorted order.
+  virtual uint32_t FindWord(const std::u16string& word) = 0;
 };
 
 class CMultimediaDictionary : public IMultimediaDictionary {
@@ -41,6 +49,10 @@ class CMultimediaDictionary : public IMultimediaDictionary {
                   std::vector<std::pair<uint32_t, uint32_t>>& results) override;
   uint32_t GetWordCount() override { return static_cast<uint32_t>(m_sorted.size()); }
   bool GetWord(uint32_t position, std::u16string& word) override;
+  // Compares without markup and without the characters the language leaves
+  // out of comparisons. The collation comes from the default session's FENK
+  // system; a language it does not have gives 0, its other exceptions pass.
+  uint32_t FindWord(const std::u16string& word) override;
 
  private:
   void ReadFile();
@@ -49,6 +61,10 @@ class CMultimediaDictionary : public IMultimediaDictionary {
   // Reads n bytes as a word, or moves over n + skip bytes; false past the
   // end of the stream.
   bool ReadBytes(uint32_t count, std::string* bytes);
+  bool ReadSortedWord(uint32_t position, std::u16string& word);
+  // The collation of the dictionary's language; null when the FENK system
+  // does not have the language.
+  fenk::IStringCompare* Collation();
 
   std::vector<uint32_t> m_buckets;
   // Per sorted position, the bucket (high 16 bits) and the place in its

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ureformats/tests/formatfuzzing.h"
+#include "ureformats/tests/multimediafuzzing.h"
 #include "ureformats/tests/publicationfuzzing.h"
 #include "ureformats/tests/sectionfuzzing.h"
 #include "ureformats/tests/wordfuzzing.h"
@@ -47,7 +48,8 @@ TEST(FormatFuzzInputs, DecodeOrFailCleanly) {
                              {"indexsections", &fuzzing::FuzzIndexSections},
                              {"libraryinformation", &fuzzing::FuzzLibraryInformation},
                              {"wordlist", &fuzzing::ReplayWordList},
-                             {"wordsections", &fuzzing::FuzzWordSections}};
+                             {"wordsections", &fuzzing::FuzzWordSections},
+                             {"multimediafiles", &fuzzing::ReplayMultimediaFiles}};
   for (const STarget& target : targets) {
     int replayed = 0;
     for (const fs::path& folder : {corpus / target.name, fs::path(data) / "fuzz" / target.name}) {

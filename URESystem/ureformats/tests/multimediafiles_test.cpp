@@ -1,12 +1,14 @@
 // The multimedia set's files: the data file's start (language, key and id
 // texts, placeholders with the caller's path symbols over them), the index
 // file's hash table of records with both count widths, the dictionary's
-// header, and files that are cut short or of another type. The data file's
+// header, its words found in the collation of its language, and files that
+// are cut short or of another type. The data file's
 // items: records, tagged blocks, legacy words, reads held to the item, and
 // tables or sizes that do not fit.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -16,9 +18,12 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkboimp/istringcompare.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
+#include "fenkunit/systemfiles.h"
 #include "librarywriter/bytes.h"
+#include "librarywriter/collationsystem.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/multimediawriter.h"
 #include "librarywriter/streams.h"
@@ -188,15 +193,7 @@ TEST(MultimediaData, TablesAndSizesThatDoNotFit) {
 TEST(MultimediaData, ExpandsLocationsAgainstPlaceholdersAndTheDataFolder) {
   // Locations are FENK text: printable ASCII at codes away from the
   // placeholder and separator codes.
-  fenkunit::SConversionTables tables;
-  for (int unit = 0x20; unit < 0x7F; ++unit) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%Xh = %Xh", 0x1000 + unit, unit);
-    tables.fenkToUnicode.push_back(line);
-    std::snprintf(line, sizeof line, "%Xh = %Xh", unit, 0x1000 + unit);
-    tables.unicodeToFENK.push_back(line);
-  }
-  const fenksystem::CConversionFENKSystem system(tables);
+  const fenksystem::CConversionFENKSystem system(fenkunit::PrintableConversionTables());
   const auto F = [](const std::u16string& text) { return fenk::WStringToFENK(text, 0xFFFF, 0); };
   const std::u16string end(1, char16_t{2124});
   const std::u16string separator(1, char16_t{2125});
@@ -330,6 +327,73 @@ TEST(MultimediaDictionary, FindsWordsAlongTheirChainsAndInSortedOrder) {
   std::u16string word;
   EXPECT_EQ(empty.Lookup(u"alpha", results), 0u);
   EXPECT_FALSE(empty.GetWord(0, word));
+}
+
+// Words are found in the order of the language's collation, which puts
+// "apple" before "Banana" where the codes do not, and among words that
+// collate equal once markup and attribute codes are left out, one that is
+// the query itself (its markup telling how it is matched) is preferred.
+TEST(MultimediaDictionary, FindsWordsInTheCollationOfItsLanguage) {
+  librarywriter::CCollationSystem system;
+  const auto L = [](const std::string& ascii) { return fenkunit::LatinCodes(ascii); };
+  // FB53, FB55 and FB56 are attribute codes; FBE4 and its second code open
+  // a marked word, whose last code closes it.
+  const std::u16string marked = u"\xFBE4\xFA3D" + L("TREE") + u"\xFBE5";
+  const std::u16string markedUpper = u"\xFBE4\xFA34" + L("WORD") + u"\xFBE5";
+  const std::vector<std::u16string> sorted = {L("apple"),
+                                              L("Banana"),
+                                              L("cherry"),
+                                              L("TR") + u"\xFB53" + L("EE"),
+                                              marked,
+                                              L("WO") + u"\xFB53" + L("RD"),
+                                              L("W") + u"\xFB55" + L("ORD"),
+                                              markedUpper,
+                                              L("XY") + u"\xFB53" + L("Z"),
+                                              L("X") + u"\xFB55" + L("YZ"),
+                                              L("zebra")};
+  ASSERT_FALSE(std::is_sorted(sorted.begin(), sorted.begin() + 3));
+  CMultimediaDictionaryWriter writer;
+  writer.buckets = 4;
+  for (const std::u16string& word : sorted) writer.words.push_back({word, {}});
+  const auto stream = StreamOver(writer.Build());
+  ure::CMultimediaDictionary dictionary(*stream);
+  const std::vector<std::pair<std::u16string, uint32_t>> rows = {
+      {L("apple"), 0},
+      {L("Banana"), 1},
+      {L("cherry"), 2},
+      {L("aa"), 0},
+      {L("blue"), 2},
+      {L("zz"), 11},
+      // Attributes ignored: the marked word is the query.
+      {L("TREE"), 4},
+      {L("TRE") + u"\xFB56" + L("E"), 4},
+      // Attributes and case ignored, over a word that does not match.
+      {L("WORD"), 7},
+      {L("WO") + u"\xFB56" + L("RD"), 7},
+      {L("W") + u"\xFB55" + L("ORD"), 6},
+      // No word of the equal ones is the query: the first of them.
+      {L("XYZ"), 8},
+      {L("X") + u"\xFB55" + L("YZ"), 9},
+      {L("XY") + u"\xFB56" + L("Z"), 8},
+  };
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(dictionary.FindWord(rows[row].first), rows[row].second);
+  }
+  std::u16string word;
+  ASSERT_TRUE(dictionary.GetWord(7, word));
+  EXPECT_EQ(word, markedUpper);
+
+  // A language the FENK system does not have has no order to search.
+  writer.language = 900;
+  const auto unknown = StreamOver(writer.Build());
+  EXPECT_EQ(ure::CMultimediaDictionary(*unknown).FindWord(L("cherry")), 0u);
+
+  // Without words in sorted order there is nothing to find.
+  writer.buckets = 0;
+  writer.words.clear();
+  const auto empty = StreamOver(writer.Build());
+  EXPECT_EQ(ure::CMultimediaDictionary(*empty).FindWord(L("apple")), 0u);
 }
 
 TEST(MultimediaDictionary, ACutFileIsRefusedOrFindsLess) {

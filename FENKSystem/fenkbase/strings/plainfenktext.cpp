@@ -1,0 +1,42 @@
+#include "fenkbase/strings/plainfenktext.h"
+
+#include "fenkbase/document/documentcodepredicates.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguagecharacterinfo.h"
+
+namespace fenk {
+
+namespace {
+
+constexpr char16_t kPlainBlank = 0xFB61;
+constexpr uint32_t kIgnoredClass = 0x40;
+
+}  // namespace
+
+CFENKString ToPlainFENKText(const CFENKString& text) {
+  CFENKString out;
+  out.reserve(text.size());
+  for (const char16_t code : text) {
+    if (ToFenkPlainText(code)) continue;
+    out += IsWhiteSpaceCode(code) ? kPlainBlank : code;
+  }
+  out.TrimWhiteSpace();
+  return out;
+}
+
+CFENKString RemoveCharactersOfClass(uint16_t language, const CFENKString& text) {
+  return RemoveCharactersWithClassFlags(language, text, kIgnoredClass);
+}
+
+CFENKString RemoveCharactersWithClassFlags(uint16_t language, const CFENKString& text,
+                                           uint32_t mask) {
+  ILanguageCharacterInfo& info = *CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language);
+  CFENKString out;
+  out.reserve(text.size());
+  for (const char16_t code : text) {
+    if ((info.GetCharacterProperties(code) & mask) == 0) out += code;
+  }
+  return out;
+}
+
+}  // namespace fenk
