@@ -226,7 +226,8 @@ bool CPublicationReferenceParser::NextToken(SToken& token, bool wordMode) {
   if (IsClueCode(*start)) {
     token.kind = TokenKind::kClue;
   } else if (wordMode) {
-    // The first word of the text may run into an issue sign ("w98#5").
+    // The first word of the text ends at an issue sign, which may follow
+    // the symbol without a blank.
     token.kind = TokenKind::kWord;
     while (stop != m_end && !IsBlank(*stop) && !(firstOfText && IsIssueSign(*stop))) ++stop;
   } else if (IsDigit(*start)) {
@@ -274,7 +275,11 @@ std::optional<int32_t> CPublicationReferenceParser::ParseNumber(
 }
 
 fenk::CFENKString CPublicationReferenceParser::Lower(const fenk::CFENKString& text) const {
-  if (fenk::IsFENKSystemInitialized()) return fenk::ToLowerFENK(text, m_language);
+  // The session's case conversion once the system is up; a session that
+  // offers none lower-cases with the language's character information.
+  if (fenk::IsFENKSystemInitialized() && Provider::GetCharCaseConversion() != nullptr) {
+    return fenk::ToLowerFENK(text, m_language);
+  }
   fenk::CFENKString lower = text;
   lower.MakeLower(m_language);
   return lower;
