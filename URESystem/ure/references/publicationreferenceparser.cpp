@@ -149,8 +149,8 @@ bool InRange(const CPublicationLocationInfo& location, uint32_t range, int32_t v
 
 // A range both of whose values the location range holds, the last not
 // below the first.
-bool RangeAccepted(const CPublicationLocationInfo& location, uint32_t range,
-                   int32_t first, int32_t last) {
+bool RangeAccepted(const CPublicationLocationInfo& location, uint32_t range, int32_t first,
+                   int32_t last) {
   return (last == -1 || last >= first) && InRange(location, range, first) &&
          InRange(location, range, last);
 }
@@ -293,8 +293,8 @@ int32_t CPublicationReferenceParser::Offset(const char16_t* position) const {
 // --- Location elements -----------------------------------------------------------
 
 bool CPublicationReferenceParser::MatchFormatItem(const fenk::CFENKString& token,
-                                                  IPublicationReferenceFormatInfo& info,
-                                                  int type, int field, uint32_t& index) {
+                                                  IPublicationReferenceFormatInfo& info, int type,
+                                                  int field, uint32_t& index) {
   const uint32_t count = info.GetClueNumber(type, field);
   for (uint32_t item = 0; item < count; ++item) {
     if (Lower(WithoutMarkup(info.GetClueText(type, field, item))) == token) {
@@ -305,8 +305,7 @@ bool CPublicationReferenceParser::MatchFormatItem(const fenk::CFENKString& token
   return false;
 }
 
-bool CPublicationReferenceParser::ParseNumberOrName(int type,
-                                                    IPublicationReferenceFormatInfo& info,
+bool CPublicationReferenceParser::ParseNumberOrName(int type, IPublicationReferenceFormatInfo& info,
                                                     int32_t& value) {
   SToken token;
   if (!NextToken(token, false)) return false;
@@ -328,8 +327,7 @@ bool CPublicationReferenceParser::ParseNumberOrName(int type,
   return false;
 }
 
-bool CPublicationReferenceParser::ParseNumberRange(int type,
-                                                   IPublicationReferenceFormatInfo& info,
+bool CPublicationReferenceParser::ParseNumberRange(int type, IPublicationReferenceFormatInfo& info,
                                                    std::vector<SRange>& ranges) {
   const char16_t* start = m_position;
   SRange range;
@@ -340,10 +338,9 @@ bool CPublicationReferenceParser::ParseNumberRange(int type,
   const char16_t* afterFirst = m_position;
   SToken token;
   int32_t second = -1;
-  const bool separator =
-      NextToken(token, false) &&
-      ((token.text.size() == 1 && Contains(m_rangeSeparators, token.text[0])) ||
-       (!m_rangeWord.empty() && token.text == m_rangeWord));
+  const bool separator = NextToken(token, false) &&
+                         ((token.text.size() == 1 && Contains(m_rangeSeparators, token.text[0])) ||
+                          (!m_rangeWord.empty() && token.text == m_rangeWord));
   if (separator && ParseNumberOrName(type, info, second)) {
     const int firstDigits = DigitCount(range.first);
     const int secondDigits = DigitCount(second);
@@ -461,8 +458,7 @@ bool CPublicationReferenceParser::ParseSingleLocation(uint32_t entry,
                                                       CPublicationCitationInfo& citation) {
   const char16_t* start = m_position;
   SRange a;
-  if (!ParseElement(kElementA, entry, true, a) ||
-      !RangeAccepted(location, 1, a.first, a.last)) {
+  if (!ParseElement(kElementA, entry, true, a) || !RangeAccepted(location, 1, a.first, a.last)) {
     m_position = start;
     return false;
   }
@@ -580,8 +576,8 @@ bool CPublicationReferenceParser::ParseSymbol(SSymbol& symbol) {
   if (!catalog.FindCard(symbol.entry, index)) return false;
   IPublicationCard& card = *catalog.GetCard(index);
   symbol.text = card.GetSymbol();
-  symbol.year = static_cast<int32_t>(
-      std::min<uint32_t>(card.GetYear(), std::numeric_limits<int32_t>::max()));
+  symbol.year =
+      static_cast<int32_t>(std::min<uint32_t>(card.GetYear(), std::numeric_limits<int32_t>::max()));
   symbol.kind = GetLocationKind(symbol.entry);
   return true;
 }
@@ -692,9 +688,9 @@ bool CPublicationReferenceParser::MatchDateFormat(const fenk::CFENKString& forma
   sgutil::TMngPointer<IPeriodicalPublication> periodical;
   CPublication* issues = PeriodicalOf(*m_provider, *chosen, periodical);
   uint32_t issue = 0;
-  if (issues == nullptr || !issues->FindIssueByDate(static_cast<uint32_t>(month.value_or(0)),
-                                                    static_cast<uint32_t>(day.value_or(0)),
-                                                    issue)) {
+  if (issues == nullptr ||
+      !issues->FindIssueByDate(static_cast<uint32_t>(month.value_or(0)),
+                               static_cast<uint32_t>(day.value_or(0)), issue)) {
     return fail();
   }
   symbol.entry = *chosen;
@@ -716,9 +712,10 @@ void CPublicationReferenceParser::AddWholeDocuments(const SSymbol& symbol,
                                                     CPublicationCitationInfo& citation) {
   std::vector<uint32_t> documents;
   sgutil::TMngPointer<IPeriodicalPublication> periodical;
-  CPublication* issues = m_provider->IsEntryOfKind(symbol.entry, IPublicationCollection::kPeriodical)
-                             ? PeriodicalOf(*m_provider, symbol.entry, periodical)
-                             : nullptr;
+  CPublication* issues =
+      m_provider->IsEntryOfKind(symbol.entry, IPublicationCollection::kPeriodical)
+          ? PeriodicalOf(*m_provider, symbol.entry, periodical)
+          : nullptr;
   if (issues != nullptr && issues->GetIssueCount() != 0 &&
       (symbol.issue != -1 || symbol.month != -1)) {
     uint32_t issue = 0;
@@ -745,8 +742,7 @@ void CPublicationReferenceParser::AddWholeDocuments(const SSymbol& symbol,
 }
 
 bool CPublicationReferenceParser::ParseReference(CPublicationCitationInfo& citation, bool& stop,
-                                                 int32_t& errorPosition,
-                                                 int32_t& errorLength) {
+                                                 int32_t& errorPosition, int32_t& errorLength) {
   const char16_t* start = m_position;
   SSymbol symbol;
   if (!ParseSymbol(symbol)) {

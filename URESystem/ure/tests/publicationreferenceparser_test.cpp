@@ -111,8 +111,8 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
     bool stop = true;
     int32_t position = -1;
     int32_t length = -1;
-    EXPECT_EQ(m_library.Library().GetLibrarian()->ParsePublicationReferences(T(c.text), citations, stop,
-                                                                    position, length),
+    EXPECT_EQ(m_library.Library().GetLibrarian()->ParsePublicationReferences(
+                  T(c.text), citations, stop, position, length),
               c.result);
     std::vector<std::string> found;
     for (const CPublicationCitationInfo& citation : citations) found.push_back(Describe(citation));

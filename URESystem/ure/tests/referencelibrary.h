@@ -106,7 +106,9 @@ inline std::string ClueFile() {
   return fenkdocument::StringFile(entries);
 }
 
-inline std::string U16(uint32_t value) { return {static_cast<char>(value), static_cast<char>(value >> 8)}; }
+inline std::string U16(uint32_t value) {
+  return {static_cast<char>(value), static_cast<char>(value >> 8)};
+}
 
 // A location record: pairs of 16-bit values, pair 3 of bytes.
 inline std::string Location(const std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>& pairs) {
@@ -126,10 +128,12 @@ struct SIssue {
   int32_t number = -1;
 };
 
-inline std::string PublicationFile(const std::string& location, const std::vector<SIssue>& documents) {
+inline std::string PublicationFile(const std::string& location,
+                                   const std::vector<SIssue>& documents) {
   librarywriter::CPublicationWriter writer;
   writer.SetLanguage(kLanguage);
-  writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter().String(197, u"P").Word(69, kLanguage).Build());
+  writer.SetChunk(
+      0, librarywriter::CTitleInfoRecordWriter().String(197, u"P").Word(69, kLanguage).Build());
   if (!location.empty()) writer.SetChunk(2, location);
   for (const SIssue& d : documents) {
     librarywriter::CDocumentIndexWriter index;
@@ -168,7 +172,11 @@ inline const std::vector<SEntry>& Entries() {
       // Kind 3: a chapter within 1-2 and a verse.
       {"IT", 2001, kBook, "IT", Location({{8, 1, 2}, {9, 1, 1000}}), {{2001, 0, 0}}},
       // A periodical of numbered issues whose dates are known.
-      {"M", 2001, kPeriodical, "M", Location({{3, 1, 12}, {5, 1, 50}}),
+      {"M",
+       2001,
+       kPeriodical,
+       "M",
+       Location({{3, 1, 12}, {5, 1, 50}}),
        {{2001, 1, 1, 5}, {2001, 1, 1, 5}, {2001, 2, 1, 6}}},
       // One periodical of three years.
       {"W", 1930, kPeriodical, "W30", "", {{1930, 1, 15}, {1930, 1, 15}, {1930, 2, 1}}},
@@ -190,7 +198,8 @@ inline std::string InformationFile() {
     record.String(197, T(entry.symbol)).String(200, T(entry.symbol)).Byte(33, entry.kinds);
     record.Word(66, entry.year).Word(69, kLanguage).Tag(0);
     named.push_back({"", entry.file.empty() ? "MISSING" : entry.file, record.Build()});
-    if (words.empty() || words.back().word != T(entry.symbol)) words.push_back({T(entry.symbol), {}});
+    if (words.empty() || words.back().word != T(entry.symbol))
+      words.push_back({T(entry.symbol), {}});
     words.back().values.push_back({0, number++});
   }
   file.AddChunk(1, librarywriter::EntriesChunk(named, {}));
@@ -246,8 +255,8 @@ class CReferenceLibrary {
     librarywriter::CLibraryIndexWriter index;
     index.SetHeaderValues(kLanguage, 7, 99);
     m_research.Put("RESEARCH", "Lib/Main.lidx", index.Build());
-    m_library = std::make_unique<CTestLibrary>(
-        Session(), m_research.Folder("RESEARCH") + u"\\Lib", information);
+    m_library = std::make_unique<CTestLibrary>(Session(), m_research.Folder("RESEARCH") + u"\\Lib",
+                                               information);
   }
   ~CReferenceLibrary() {
     m_library.reset();
