@@ -122,5 +122,33 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
   }
 }
 
+TEST_F(PublicationReferenceParserTest, ALocatedReferenceThatDoesNotResolveStopsAfterItsSymbol) {
+  m_library.SetCitationsResolve(false);
+  const struct {
+    const char* text;
+    std::pair<int32_t, int32_t> error;
+  } cases[] = {{"GB ch 3 ; SG", {3, 9}}, {"SG 45", {3, 2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<CPublicationCitationInfo> citations;
+    bool stop = false;
+    int32_t position = -1;
+    int32_t length = -1;
+    EXPECT_FALSE(m_library.Library().GetLibrarian()->ParsePublicationReferences(
+        T(c.text), citations, stop, position, length));
+    EXPECT_TRUE(citations.empty());
+    EXPECT_TRUE(stop);
+    EXPECT_EQ(std::pair(position, length), c.error);
+  }
+  // A whole publication needs no resolution.
+  std::vector<CPublicationCitationInfo> citations;
+  bool stop = true;
+  int32_t position = -1;
+  int32_t length = -1;
+  EXPECT_TRUE(m_library.Library().GetLibrarian()->ParsePublicationReferences(
+      T("GB"), citations, stop, position, length));
+  EXPECT_EQ(citations.size(), 1u);
+}
+
 }  // namespace
 }  // namespace ure::tests

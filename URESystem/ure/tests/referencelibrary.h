@@ -207,17 +207,23 @@ inline std::string InformationFile() {
   return file.Build();
 }
 
-// Accepts every located citation: the resolution of citation numbers to
-// documents is not what these tests look at.
+// Resolves every located citation to document 0 of entry 0, or refuses
+// every one: the resolution of citation numbers to documents is not what
+// the parser's tests look at.
 class CAcceptingLibrarian : public ure::CLibrarian {
  public:
   using ure::CLibrarian::CLibrarian;
   bool ResolveCitation(const ure::CPublicationCitationInfo&,
                        std::vector<ure::CDocumentTextReference>& references, bool,
                        ure::IPublicationCollectionObjectsProvider*) override {
-    references = {ure::CDocumentTextReference(0, 0, -1, -1)};
-    return true;
+    references.clear();
+    if (m_accept) references.emplace_back(0, 0, -1, -1);
+    return m_accept;
   }
+  void SetAccept(bool accept) { m_accept = accept; }
+
+ private:
+  bool m_accept = true;
 };
 
 class CTestLibrary : public ure::CLibrary {
@@ -228,6 +234,7 @@ class CTestLibrary : public ure::CLibrary {
         m_information(*librarywriter::StreamOver(information), 0),
         m_librarian(session, u"RESEARCH", u"Lib\\Main.lidx", *this, m_information, 7) {}
   ure::ILibrarian* GetLibrarian() override { return &m_librarian; }
+  CAcceptingLibrarian& Librarian() { return m_librarian; }
 
  private:
   ure::CLibraryInformation m_information;
@@ -268,6 +275,8 @@ class CReferenceLibrary {
 
   sgutil::CSession* Session() { return m_system.Standard().System().GetSession(); }
   ure::ILibrary& Library() { return *m_library; }
+  // Whether located citations resolve (they do at first).
+  void SetCitationsResolve(bool resolve) { m_library->Librarian().SetAccept(resolve); }
 
  private:
   fenksystem::CConversionFENKSystem m_system{fenkunit::LatinConversionTables()};
