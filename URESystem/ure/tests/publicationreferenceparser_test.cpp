@@ -19,11 +19,6 @@ namespace {
 using uretest::references::CReferenceLibrary;
 using uretest::references::T;
 
-class PublicationReferenceParserTest : public testing::Test {
- protected:
-  CReferenceLibrary m_library;
-};
-
 // A citation as text: the symbol, every number that is set, and the
 // documents as entry.document.
 std::string Describe(const CPublicationCitationInfo& citation) {
@@ -43,6 +38,31 @@ std::string Describe(const CPublicationCitationInfo& citation) {
   }
   return text;
 }
+
+// What a parse answered: its result, the citations as described, the stop
+// flag and the error range.
+struct SParse {
+  bool result = false;
+  std::vector<std::string> citations;
+  bool stop = false;
+  std::pair<int32_t, int32_t> error;
+};
+
+class PublicationReferenceParserTest : public testing::Test {
+ protected:
+  SParse Parse(const char* text) {
+    std::vector<CPublicationCitationInfo> citations;
+    SParse parse;
+    parse.result = m_library.Library().GetLibrarian()->ParsePublicationReferences(
+        T(text), citations, parse.stop, parse.error.first, parse.error.second);
+    for (const CPublicationCitationInfo& citation : citations) {
+      parse.citations.push_back(Describe(citation));
+    }
+    return parse;
+  }
+
+  CReferenceLibrary m_library;
+};
 
 TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
   // Numbers: 0 year, 1 month, 2 day, 3 issue; a located number 16-17, a
@@ -107,18 +127,11 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<CPublicationCitationInfo> citations;
-    bool stop = true;
-    int32_t position = -1;
-    int32_t length = -1;
-    EXPECT_EQ(m_library.Library().GetLibrarian()->ParsePublicationReferences(
-                  T(c.text), citations, stop, position, length),
-              c.result);
-    std::vector<std::string> found;
-    for (const CPublicationCitationInfo& citation : citations) found.push_back(Describe(citation));
-    EXPECT_EQ(found, c.citations);
-    EXPECT_EQ(stop, c.error.has_value());
-    EXPECT_EQ(std::pair(position, length), c.error.value_or(std::pair(0, 0)));
+    const SParse parse = Parse(c.text);
+    EXPECT_EQ(parse.result, c.result);
+    EXPECT_EQ(parse.citations, c.citations);
+    EXPECT_EQ(parse.stop, c.error.has_value());
+    EXPECT_EQ(parse.error, c.error.value_or(std::pair(0, 0)));
   }
 }
 
@@ -130,24 +143,14 @@ TEST_F(PublicationReferenceParserTest, ALocatedReferenceThatDoesNotResolveStopsA
   } cases[] = {{"GB ch 3 ; SG", {3, 9}}, {"SG 45", {3, 2}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<CPublicationCitationInfo> citations;
-    bool stop = false;
-    int32_t position = -1;
-    int32_t length = -1;
-    EXPECT_FALSE(m_library.Library().GetLibrarian()->ParsePublicationReferences(
-        T(c.text), citations, stop, position, length));
-    EXPECT_TRUE(citations.empty());
-    EXPECT_TRUE(stop);
-    EXPECT_EQ(std::pair(position, length), c.error);
+    const SParse parse = Parse(c.text);
+    EXPECT_FALSE(parse.result);
+    EXPECT_TRUE(parse.citations.empty());
+    EXPECT_TRUE(parse.stop);
+    EXPECT_EQ(parse.error, c.error);
   }
   // A whole publication needs no resolution.
-  std::vector<CPublicationCitationInfo> citations;
-  bool stop = true;
-  int32_t position = -1;
-  int32_t length = -1;
-  EXPECT_TRUE(m_library.Library().GetLibrarian()->ParsePublicationReferences(
-      T("GB"), citations, stop, position, length));
-  EXPECT_EQ(citations.size(), 1u);
+  EXPECT_EQ(Parse("GB").citations.size(), 1u);
 }
 
 }  // namespace
