@@ -1,7 +1,7 @@
 #include "ure/collections/simplepublicationcollectionobjectsprovider.h"
 
 #include "fenkbase/document/document.h"
-#include "ure/collections/library.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/search/idocumentindex.h"
 
 namespace ure {
@@ -68,7 +68,7 @@ void CSimplePublicationCollectionObjectsProvider::GetPublication(
 template <class Facet>
 void CSimplePublicationCollectionObjectsProvider::GetOfKind(
     sgutil::TMngPointer<Facet>& publication, uint32_t entry, uint32_t kind,
-    void (CLibrary::*fetch)(sgutil::TMngPointer<Facet>&, uint32_t)) {
+    void (IPublicationCollection::*fetch)(sgutil::TMngPointer<Facet>&, uint32_t)) {
   if (m_entry != entry || m_kind != kind) {
     sgutil::TMngPointer<Facet> fetched;
     (m_library->*fetch)(fetched, entry);
@@ -82,22 +82,22 @@ void CSimplePublicationCollectionObjectsProvider::GetOfKind(
 
 void CSimplePublicationCollectionObjectsProvider::GetPeriodicalPublication(
     sgutil::TMngPointer<IPeriodicalPublication>& publication, uint32_t entry) {
-  GetOfKind(publication, entry, kPeriodical, &CLibrary::GetPeriodicalPublication);
+  GetOfKind(publication, entry, kPeriodical, &IPublicationCollection::GetPeriodicalPublication);
 }
 
 void CSimplePublicationCollectionObjectsProvider::GetBiblePublication(
     sgutil::TMngPointer<IBiblePublication>& publication, uint32_t entry) {
-  GetOfKind(publication, entry, kBible, &CLibrary::GetBiblePublication);
+  GetOfKind(publication, entry, kBible, &IPublicationCollection::GetBiblePublication);
 }
 
 void CSimplePublicationCollectionObjectsProvider::GetReferenceWorkPublication(
     sgutil::TMngPointer<IReferenceWorkPublication>& publication, uint32_t entry) {
-  GetOfKind(publication, entry, kReferenceWork, &CLibrary::GetReferenceWorkPublication);
+  GetOfKind(publication, entry, kReferenceWork, &IPublicationCollection::GetReferenceWorkPublication);
 }
 
 void CSimplePublicationCollectionObjectsProvider::GetVolumeSetPublication(
     sgutil::TMngPointer<IVolumeSetPublication>& publication, uint32_t entry) {
-  GetOfKind(publication, entry, kVolumeSet, &CLibrary::GetVolumeSetPublication);
+  GetOfKind(publication, entry, kVolumeSet, &IPublicationCollection::GetVolumeSetPublication);
 }
 
 bool CSimplePublicationCollectionObjectsProvider::IsEntryAvailable(uint32_t entry) {

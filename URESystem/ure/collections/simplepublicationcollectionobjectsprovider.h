@@ -12,12 +12,12 @@
 
 namespace ure {
 
-class CLibrary;
+class ILibrary;
 
 class CSimplePublicationCollectionObjectsProvider : public IPublicationCollectionObjectsProvider {
  public:
   // The library is not owned and must outlive the provider.
-  explicit CSimplePublicationCollectionObjectsProvider(CLibrary& library) : m_library(&library) {}
+  explicit CSimplePublicationCollectionObjectsProvider(ILibrary& library) : m_library(&library) {}
   ~CSimplePublicationCollectionObjectsProvider() override;
 
   bool FindDocument(uint16_t language, uint32_t documentId, CDocumentReference& reference) override;
@@ -77,7 +77,7 @@ class CSimplePublicationCollectionObjectsProvider : public IPublicationCollectio
 
   template <class Facet>
   void GetOfKind(sgutil::TMngPointer<Facet>& publication, uint32_t entry, uint32_t kind,
-                 void (CLibrary::*fetch)(sgutil::TMngPointer<Facet>&, uint32_t));
+                 void (IPublicationCollection::*fetch)(sgutil::TMngPointer<Facet>&, uint32_t));
   // Makes the entry's publication the kept one unless it already is.
   void KeepPublication(uint32_t entry);
   // Points the document caches at the document, fetching into the one
@@ -86,7 +86,7 @@ class CSimplePublicationCollectionObjectsProvider : public IPublicationCollectio
   sgutil::TMngPointer<Object> Cached(sgutil::TMngPointer<Object>& own, uint32_t entry,
                                      int32_t document, Fetch fetch);
 
-  CLibrary* m_library;
+  ILibrary* m_library;
   sgutil::TMngPointer<IPublication> m_publication;
   int64_t m_entry = -1;
   uint32_t m_kind = kPlain;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureformats/publication/documentreference.h"
 
@@ -136,6 +137,19 @@ class ILibrarian {
   virtual bool MakeTextCitation(const CDocumentTextReference& reference,
                                 CDocumentTextCitationInfo& citation,
                                 IPublicationCollectionObjectsProvider* provider) = 0;
+
+  // The publication references in a text, one citation each, appended;
+  // the result, stop flag and error range are those of
+  // CPublicationReferenceParser::ParseReferences
+  // (ure/references/publicationreferenceparser.h).
+  virtual bool ParsePublicationReferences(const char16_t* first, const char16_t* end,
+                                          std::vector<CPublicationCitationInfo>& citations,
+                                          bool& stop, int32_t& errorPosition,
+                                          int32_t& errorLength) = 0;
+  virtual bool ParsePublicationReferences(const fenk::CFENKString& text,
+                                          std::vector<CPublicationCitationInfo>& citations,
+                                          bool& stop, int32_t& errorPosition,
+                                          int32_t& errorLength) = 0;
 
   // The first and the last date that dated texts of the library have.
   virtual bool GetDatedTextRange(uint16_t& firstYear, uint16_t& firstMonth, uint16_t& firstDay,

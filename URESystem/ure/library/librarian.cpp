@@ -7,7 +7,10 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/library/documentclassificationcursor.h"
 #include "ure/references/basicsynchronizereferenceresolver.h"
+#include "ure/collections/simplepublicationcollectionobjectsprovider.h"
 #include "ure/references/documenttextreference.h"
+#include "ure/references/publicationreferenceparser.h"
+#include "ure/search/idocumentindex.h"
 #include "ure/search/isearchstrategy.h"
 #include "ure/search/searchsettings.h"
 #include "ure/search/wordsets.h"
@@ -233,6 +236,25 @@ bool CLibrarian::ResolveTextCitation(CDocumentTextCitationInfo&,
 bool CLibrarian::MakeTextCitation(const CDocumentTextReference&, CDocumentTextCitationInfo&,
                                   IPublicationCollectionObjectsProvider*) {
   return false;
+}
+
+// --- Publication references ---------------------------------------------------------
+
+bool CLibrarian::ParsePublicationReferences(const char16_t* first, const char16_t* end,
+                                            std::vector<CPublicationCitationInfo>& citations,
+                                            bool& stop, int32_t& errorPosition,
+                                            int32_t& errorLength) {
+  CSimplePublicationCollectionObjectsProvider provider(*m_library);
+  CPublicationReferenceParser parser(*m_library, provider);
+  return parser.ParseReferences(first, end, citations, stop, errorPosition, errorLength);
+}
+
+bool CLibrarian::ParsePublicationReferences(const fenk::CFENKString& text,
+                                            std::vector<CPublicationCitationInfo>& citations,
+                                            bool& stop, int32_t& errorPosition,
+                                            int32_t& errorLength) {
+  return ParsePublicationReferences(text.data(), text.data() + text.size(), citations, stop,
+                                    errorPosition, errorLength);
 }
 
 // --- Dated texts ---------------------------------------------------------------------

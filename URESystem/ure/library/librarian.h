@@ -114,6 +114,13 @@ class CLibrarian : public ILibrarian {
   bool MakeTextCitation(const CDocumentTextReference& reference,
                         CDocumentTextCitationInfo& citation,
                         IPublicationCollectionObjectsProvider* provider) override;
+  // Over the library and an objects provider of its own for the call.
+  bool ParsePublicationReferences(const char16_t* first, const char16_t* end,
+                                  std::vector<CPublicationCitationInfo>& citations, bool& stop,
+                                  int32_t& errorPosition, int32_t& errorLength) override;
+  bool ParsePublicationReferences(const fenk::CFENKString& text,
+                                  std::vector<CPublicationCitationInfo>& citations, bool& stop,
+                                  int32_t& errorPosition, int32_t& errorLength) override;
 
   bool GetDatedTextRange(uint16_t& firstYear, uint16_t& firstMonth, uint16_t& firstDay,
                          uint16_t& lastYear, uint16_t& lastMonth, uint16_t& lastDay) override;
