@@ -126,13 +126,16 @@ std::vector<std::u16string> BiblesListParagraphs(const std::u16string& languageS
 std::vector<std::u16string> PublicationListParagraphs(const std::u16string& languageSymbol,
                                                       const std::vector<SListEntry>& entries) {
   std::vector<std::u16string> paragraphs{ListParagraph(EListKeyword::kLanguage, languageSymbol)};
+  bool pending = false;
   for (const SListEntry& entry : entries) {
     if (entry.volumes.empty()) {
       AddEntry(paragraphs, entry, true);
+      pending = true;
     } else {
       // A set may not follow a pending entry: a language finishes it.
-      Add(paragraphs, EListKeyword::kLanguage, languageSymbol);
+      if (pending) Add(paragraphs, EListKeyword::kLanguage, languageSymbol);
       AddVolumeSet(paragraphs, entry, true);
+      pending = false;
     }
   }
   return paragraphs;

@@ -1,7 +1,6 @@
 #include "ure/collections/biblecollection.h"
 
 #include "ure/libraryfilenames.h"
-#include "ure/publication/publication.h"
 #include "ure/ureexceptions.h"
 
 namespace ure {
@@ -16,7 +15,7 @@ bool CBibleCollection::IsEntryOfKind(uint32_t, uint32_t kindMask) {
 
 void CBibleCollection::GetPublication(sgutil::TMngPointer<IPublication>& publication,
                                       uint32_t entry) {
-  publication = OpenEntry(entry).DynamicCast<IPublication>();
+  publication = OpenEntry(entry);
 }
 
 void CBibleCollection::GetBiblePublication(sgutil::TMngPointer<IBiblePublication>& publication,

@@ -6,6 +6,7 @@
 #include "fenkboimp/iscriptsinfo.h"
 #include "ure/libraryfilenames.h"
 #include "ure/publication/publication.h"
+#include "ure/publication/volumeset.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/publication/publicationlocationinfo.h"
 
@@ -62,7 +63,7 @@ bool CListBasedPublicationCollection::IsEntryOfKind(uint32_t entry, uint32_t kin
   if ((kindMask & kVolumeSet) != 0 && volumeSet) return true;
   if ((kindMask & (kPeriodical | kBible)) == 0) return false;
   try {
-    const sgutil::TMngPointer<CPublication> publication = OpenEntry(entry);
+    const sgutil::TMngPointer<CPublication> publication = OpenSingle(entry);
     const CPublicationLocationInfo& info = publication->GetLocationInfo();
     if ((kindMask & kPeriodical) != 0 && (HasPair(info, 2) || HasPair(info, 5))) return true;
     return (kindMask & kBible) != 0 && HasPair(info, 7) && HasPair(info, 11) && HasPair(info, 12);
@@ -74,9 +75,15 @@ bool CListBasedPublicationCollection::IsEntryOfKind(uint32_t entry, uint32_t kin
 
 void CListBasedPublicationCollection::GetPublication(
     sgutil::TMngPointer<IPublication>& publication, uint32_t entry) {
-  const sgutil::TMngPointer<CPublication> opened = OpenEntry(entry);
   std::u16string symbol;
   GetSymbol(symbol);
+  if (Entry(entry).IsVolumeSet()) {
+    const sgutil::TMngPointer<CVolumeSet> set = OpenVolumeSet(entry);
+    set->SetCollectionSymbol(symbol);
+    publication = set;
+    return;
+  }
+  const sgutil::TMngPointer<CPublication> opened = OpenSingle(entry);
   opened->SetLibrarySymbol(fenk::ConvertWStringToFENK(m_session, symbol, 0xFFFF, 0));
   const SListEntry& e = Entry(entry);
   if (e.year != 0 && !e.symbol.empty() && IsYearCategory(e.category) &&

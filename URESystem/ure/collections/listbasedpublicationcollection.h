@@ -22,13 +22,13 @@ class CListBasedPublicationCollection : public TListCollection<IPublicationColle
   CListBasedPublicationCollection(sgutil::CSession* session, uint32_t collectionId, int32_t kind,
                                   bool verifyEntries);
 
-  // Periodicals and Bibles are told by the entry's publication, which is
+  // Periodicals and Bibles are told by the entry's own ".PUB" file, which is
   // opened for it; any failure there means the kind does not apply.
   bool IsEntryOfKind(uint32_t entry, uint32_t kindMask) override;
-  // A new publication carrying the collection's symbol; an entry of a year
-  // category gets its symbol and the year's last digits as its index title.
-  // Throws CPublicationNotAvailableException for a missing file or a volume
-  // set.
+  // A new publication carrying the collection's symbol (a volume set for an
+  // entry with volumes); an entry of a year category gets its symbol and the
+  // year's last digits as its index title. Throws
+  // CPublicationNotAvailableException for a missing file.
   void GetPublication(sgutil::TMngPointer<IPublication>& publication, uint32_t entry) override;
   // Filled from the publication on first use when the list gave none.
   void GetEntryCategory(fenk::CFENKString& category, uint32_t entry) override;

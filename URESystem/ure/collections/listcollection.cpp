@@ -10,6 +10,7 @@
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/libraryfilenames.h"
 #include "ure/publication/publication.h"
+#include "ure/publication/volumeset.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/publication/publicationlocationinfo.h"
 
@@ -66,14 +67,31 @@ bool TListCollection<Interface>::Add(SListEntry entry) {
 }
 
 template <class Interface>
-sgutil::TMngPointer<CPublication> TListCollection<Interface>::OpenEntry(uint32_t entry) {
+sgutil::TMngPointer<IPublication> TListCollection<Interface>::OpenEntry(uint32_t entry) {
+  if (Entry(entry).IsVolumeSet()) return OpenVolumeSet(entry);
+  return OpenSingle(entry);
+}
+
+template <class Interface>
+sgutil::TMngPointer<CPublication> TListCollection<Interface>::OpenSingle(uint32_t entry) {
   const SListEntry& e = Entry(entry);
-  if (e.IsVolumeSet()) {
-    SG_THROW(CPublicationNotAvailableException, u"The requested volume set cannot be obtained.");
-  }
   return sgutil::TMngPointer<CPublication>(
       new CPublication(m_session, e.key, e.path, e.baseFileName,
                        CPublicationReference(static_cast<int32_t>(entry), m_collectionId)));
+}
+
+template <class Interface>
+sgutil::TMngPointer<CVolumeSet> TListCollection<Interface>::OpenVolumeSet(uint32_t entry) {
+  const SListEntry& e = Entry(entry);
+  std::vector<sgutil::TMngPointer<IPublication>> volumes;
+  for (size_t j = 0; j < e.volumeKeys.size(); ++j) {
+    volumes.push_back(sgutil::TMngPointer<IPublication>(
+        new CPublication(m_session, e.volumeKeys[j], e.volumePaths.at(j),
+                         e.volumeBaseFileNames.at(j), CPublicationReference())));
+  }
+  return sgutil::TMngPointer<CVolumeSet>(
+      new CVolumeSet(m_session, e.key, e.path, e.baseFileName,
+                     CPublicationReference(static_cast<int32_t>(entry), m_collectionId), volumes));
 }
 
 template <class Interface>
@@ -99,9 +117,9 @@ bool TListCollection<Interface>::FindDocument(uint16_t language, uint32_t docume
   }
   for (uint32_t i = 0; i < GetEntryCount(); ++i) {
     SListEntry& entry = Entry(i);
-    if (entry.IsVolumeSet() || !entry.MayHold(documentId) || !IsEntryAvailable(i)) continue;
+    if (!entry.MayHold(documentId) || !IsEntryAvailable(i)) continue;
     try {
-      const sgutil::TMngPointer<CPublication> publication = OpenEntry(i);
+      const sgutil::TMngPointer<IPublication> publication = OpenEntry(i);
       if (!entry.probed) {
         entry.hasIdRange = publication->GetLocationInfo().GetPair(0, entry.firstId, entry.lastId);
         entry.probed = true;
@@ -143,7 +161,7 @@ bool TListCollection<Interface>::TranslateDocumentReference(uint32_t entry, int3
     return true;
   }
   if (!IsEntryAvailable(entry)) return false;
-  sgutil::TMngPointer<CPublication> publication;
+  sgutil::TMngPointer<IPublication> publication;
   try {
     publication = OpenEntry(entry);
   } catch (const CPublicationNotAvailableException&) {

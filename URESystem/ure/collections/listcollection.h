@@ -20,6 +20,7 @@ class CSession;
 namespace ure {
 
 class CPublication;
+class CVolumeSet;
 
 struct SListEntry {
   std::u16string key;
@@ -54,9 +55,9 @@ class TListCollection : public Interface {
   TListCollection(const TListCollection&) = delete;
   TListCollection& operator=(const TListCollection&) = delete;
 
-  // Searches the available entries in order; a volume set holds no document
-  // until volume sets open. An entry whose publication's id range has been
-  // seen and does not hold the id is passed over unopened.
+  // Searches the available entries in order, volume sets among them. An
+  // entry whose publication's id range has been seen and does not hold the
+  // id is passed over unopened.
   bool FindDocument(uint16_t language, uint32_t documentId, CDocumentReference& reference) override;
   CDocumentReference& MakeDocumentReference(CDocumentReference& reference, uint32_t entry,
                                             int32_t document) override;
@@ -88,10 +89,16 @@ class TListCollection : public Interface {
   // The entry's file below its association: path\name.SET for a volume set,
   // path\name.PUB otherwise.
   std::u16string EntryFile(uint32_t entry);
-  // A new publication of a single entry with this collection's reference.
-  // Throws CPublicationNotAvailableException for a missing file or a volume
-  // set (not opened yet).
-  sgutil::TMngPointer<CPublication> OpenEntry(uint32_t entry);
+  // A new publication of the entry with this collection's reference: a
+  // volume set over its volumes for an entry that has volumes, else the
+  // entry's publication. Throws CPublicationNotAvailableException when the
+  // file, or a volume's, is missing.
+  sgutil::TMngPointer<IPublication> OpenEntry(uint32_t entry);
+  // The entry's own ".PUB" file as a publication, whether or not the entry
+  // has volumes.
+  sgutil::TMngPointer<CPublication> OpenSingle(uint32_t entry);
+  // The entry's volume set; its volumes carry no collection's reference.
+  sgutil::TMngPointer<CVolumeSet> OpenVolumeSet(uint32_t entry);
   // Keeps the entry unless entries are verified and its files or language
   // are missing (file names compare without regard to case).
   bool Add(SListEntry entry);

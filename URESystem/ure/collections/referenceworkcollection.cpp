@@ -1,7 +1,6 @@
 #include "ure/collections/referenceworkcollection.h"
 
 #include "ure/libraryfilenames.h"
-#include "ure/publication/publication.h"
 #include "ure/ureexceptions.h"
 
 namespace ure {
@@ -18,7 +17,7 @@ bool CReferenceWorkCollection::IsEntryOfKind(uint32_t entry, uint32_t kindMask) 
 
 void CReferenceWorkCollection::GetPublication(sgutil::TMngPointer<IPublication>& publication,
                                               uint32_t entry) {
-  publication = OpenEntry(entry).DynamicCast<IPublication>();
+  publication = OpenEntry(entry);
 }
 
 void CReferenceWorkCollection::GetReferenceWorkPublication(

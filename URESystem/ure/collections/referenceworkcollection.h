@@ -17,8 +17,9 @@ class CReferenceWorkCollection : public TListCollection<IReferenceWorkCollection
   // Answered from the list alone: any, reference work, and volume set for
   // an entry with volumes.
   bool IsEntryOfKind(uint32_t entry, uint32_t kindMask) override;
-  // Throw CPublicationNotAvailableException for a missing file or a volume
-  // set.
+  // A new volume set for an entry with volumes, else a new publication;
+  // nothing is set on it. Throw CPublicationNotAvailableException for a
+  // missing file.
   void GetPublication(sgutil::TMngPointer<IPublication>& publication, uint32_t entry) override;
   void GetReferenceWorkPublication(sgutil::TMngPointer<IReferenceWorkPublication>& publication,
                                    uint32_t entry) override;

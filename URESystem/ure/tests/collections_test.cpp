@@ -32,11 +32,13 @@
 #include "testconfigurationmodule.h"
 #include "testenvironment/messageof.h"
 #include "testenvironment/researchdataaccess.h"
+#include "volumesettestfile.h"
 #include "ure/collections/biblecollection.h"
 #include "ure/collections/biblecollectionfactory.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/library.h"
 #include "ure/library/organisationswitches.h"
+#include "ure/publication/volumeset.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/text/utfconvert.h"
@@ -460,9 +462,8 @@ TEST_F(CollectionsTest, APublicationListFindsDocumentsAndAnswersFromItsEntries) 
   EXPECT_EQ(publication->GetTitleForIndex(false),
             L("BE") + fenk::ULongToFENKString(5, kLanguage, 10));
   EXPECT_EQ(Document(publication, 1), uretest::TextBytes(24));
-  EXPECT_EQ(MessageOf<CPublicationNotAvailableException>(
-                [&] { collection->GetPublication(publication, 3); }),
-            "The requested volume set cannot be obtained.");
+  // The set's volume is missing.
+  EXPECT_THROW(collection->GetPublication(publication, 3), CPublicationNotAvailableException);
 
   // A document carried over to another list that holds its publication is
   // found there by its id; within one collection the numbers stay.
@@ -498,6 +499,66 @@ TEST_F(CollectionsTest, APublicationListPassesOverPublicationsWhoseIdsItHasSeen)
   Put("Pubs/ONE.PUB", "damaged");
   ASSERT_TRUE(collection->FindDocument(0xFFFF, 201, reference));
   EXPECT_EQ(reference, CDocumentReference(1, 1, 9));
+}
+
+TEST_F(CollectionsTest, ListsOpenTheVolumeSetsOfTheirEntriesAndFindTheirDocuments) {
+  // Two volumes of two documents each, ids 600 and 601, 700 and 701.
+  Put("Sets/V1.PUB", PublicationFile(u"V1", 600));
+  Put("Sets/V2.PUB", PublicationFile(u"V2", 700));
+  uretest::SVolumeSetContents contents;
+  contents.volumeNames = {u"V1", u"V2"};
+  contents.volumeCounts = {2, 2};
+  contents.runs = {{0, 1}, {2, 3}};
+  Put("Sets/CW.SET", uretest::VolumeSetFile(contents));
+  const librarywriter::SListEntry set{
+      u"Sets", u"CW", L("Works"), L("CW"), u"", u"", 0, {{u"Sets", u"V1"}, {u"Sets", u"V2"}}};
+  PutList("OtherPubs.list", librarywriter::PublicationListParagraphs(Symbol(), {set}));
+  PutList("Refworks.list", librarywriter::ReferenceWorksListParagraphs(Symbol(), {set}));
+  const sgutil::TMngPointer<IPublicationCollection> publications =
+      CListBasedPublicationCollectionFactory(
+          Session(), m_research.Folder("RESEARCH") + u"\\OtherPubs.list", 9, true)
+          .CreatePublicationCollection();
+  const auto works =
+      CReferenceWorkCollectionFactory(Session(), 4, true).CreateReferenceWorkCollection();
+  const struct {
+    IPublicationCollection* collection;
+    uint32_t id;
+  } lists[] = {{publications.Get(), 9}, {works.Get(), 4}};
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.id);
+    IPublicationCollection& collection = *list.collection;
+    ASSERT_EQ(collection.GetEntryCount(), 1u);
+    sgutil::TMngPointer<IPublication> publication;
+    collection.GetPublication(publication, 0);
+    EXPECT_EQ(publication->GetDocumentCount(), 4u);
+    EXPECT_EQ(Document(publication, 3), uretest::TextBytes(24));
+    sgutil::TMngPointer<IVolumeSetPublication> volumes;
+    collection.GetVolumeSetPublication(volumes, 0);
+    EXPECT_EQ(volumes->GetVolumeCount(), 2u);
+    // A document of the second volume, numbered in the set.
+    CDocumentReference reference;
+    ASSERT_TRUE(collection.FindDocument(0xFFFF, 701, reference));
+    EXPECT_EQ(reference, CDocumentReference(3, 0, static_cast<int32_t>(list.id)));
+    const auto other = CListBasedPublicationCollectionFactory(
+                           Session(), m_research.Folder("RESEARCH") + u"\\OtherPubs.list", 10,
+                           false)
+                           .CreatePublicationCollection();
+    ASSERT_TRUE(collection.TranslateDocumentReference(0, 2, *other, reference));
+    EXPECT_EQ(reference, CDocumentReference(2, 0, 10));
+  }
+  sgutil::TMngPointer<IReferenceWorkPublication> work;
+  works->GetReferenceWorkPublication(work, 0);
+  EXPECT_EQ(work->GetVolumeCount(), 2u);
+  // The publication list hands its symbol to the set's multimedia manager.
+  sgutil::TMngPointer<IPublication> publication;
+  publications->GetPublication(publication, 0);
+  EXPECT_EQ(dynamic_cast<CVolumeSet&>(*publication).GetCollectionSymbol(), u"pubs_CW");
+
+  // Without its second volume the set cannot be opened and holds nothing.
+  m_research.Remove("RESEARCH", "Sets/V2.PUB");
+  EXPECT_THROW(publications->GetPublication(publication, 0), CPublicationNotAvailableException);
+  CDocumentReference reference;
+  EXPECT_FALSE(publications->FindDocument(0xFFFF, 600, reference));
 }
 
 TEST_F(CollectionsTest, ReferenceWorksAndBiblesAnswerTheirKindsFromTheListAlone) {

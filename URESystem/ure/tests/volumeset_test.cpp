@@ -8,6 +8,8 @@
 
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"
+#include "librarywriter/documentindexwriter.h"
+#include "librarywriter/indexsegment/indexsegmentwriter.h"
 #include "librarywriter/multimediawriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/testentrycleaner.h"
@@ -179,6 +181,50 @@ TEST_F(VolumeSet, UsesNoMoreVolumesThanBothTheFileAndTheMembersGive) {
   EXPECT_THROW(set->GetVolumeSymbol(symbol, 2), CVolumeInvalidIndexException);
   // Its location information merges the two members'.
   EXPECT_NO_THROW(set->GetLocationInfo());
+}
+
+// A volume of two documents whose indexes hold a chapter of two verses;
+// the first document's also a division of its paragraphs.
+std::string OutlineVolume() {
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(0);
+  for (const bool divided : {true, false}) {
+    librarywriter::CDocumentIndexWriter index;
+    librarywriter::SIndexedChapter chapter;
+    chapter.number = 1;
+    chapter.length = 8;
+    chapter.verses = {{1, 0, 4}, {2, 4, 4}};
+    index.AddChapter(chapter);
+    if (divided) {
+      librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
+      paragraphs.AddDivision(0, 1);
+      paragraphs.AddParagraph(8, librarywriter::indexsegment::CParagraphBody().Plain(1));
+      index.AddRawArea(1, paragraphs.Build());
+    }
+    librarywriter::SPublicationDocument document;
+    document.name = "outline";
+    document.segments = {{0, uretest::TextBytes(8)}, {1, index.Build()}};
+    writer.AddDocument(document);
+  }
+  return writer.Build();
+}
+
+TEST_F(VolumeSet, AsksTheVolumeHoldingADocumentWhetherItIsAnOutline) {
+  const std::vector<sgutil::TMngPointer<IPublication>> members = {
+      PutVolume("V1", VolumeFile({L("Alpha"), L("Beta"), L("Delta")}, {})),
+      PutVolume("V2", OutlineVolume())};
+  const sgutil::TMngPointer<IPublication> set(OpenSet(TwoVolumes(), members).release());
+  const struct {
+    sgutil::TMngPointer<IPublication> publication;
+    uint32_t document;
+    bool outline;
+  } rows[] = {{members[1], 0, true}, {members[1], 1, false}, {set, 3, true},
+              {set, 4, false},       {set, 0, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.document);
+    EXPECT_EQ(row.publication.DynamicCast<IOutlinePublication>()->IsOutlineDocument(row.document),
+              row.outline);
+  }
 }
 
 TEST_F(VolumeSet, AMissingFileOrMemberLeavesTheSetUnavailable) {
