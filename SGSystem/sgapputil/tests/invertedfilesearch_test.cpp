@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "bibleindexwriter/bibleindexwriter.h"
@@ -305,6 +306,44 @@ TEST(InvertedFileSearchTest, PhrasesAndChainsInOneVerse) {
   std::vector<uint32_t> relative;
   EXPECT_TRUE(ParseQuery(search, {"x", "empty"}, false)->Evaluate(search, pool, relative));
   EXPECT_TRUE(relative.empty());
+}
+
+TEST(InvertedFileSearchTest, NodesOfAWordCutInSeveralWays) {
+  bibleindexwriter::Postings postings;
+  // Hand-made places: three ways of writing "abcd" all start at 0, with
+  // lengths 2, 3 and 1; a second "a bcd" starts at 5.
+  postings["a"][0] = {0, 5};
+  postings["bcd"][0] = {1, 6};
+  postings["ab"][0] = {0};
+  postings["c"][0] = {1};
+  postings["d"][0] = {2};
+  postings["abcd"][0] = {0};
+  const CFile file(WritePostings(postings, 3));
+  const CInvertedFileSearch search(file.data.get(), file.size);
+
+  const CInvertedFileSearch::NodePointer ways = ParseQuery(search, {"abcd"}, true);
+  ASSERT_EQ(Describe(ways), "OR(ADJ(a, bcd), ADJ(ab, c, d), abcd)");
+  CInvertedFileSearch::CPositionPool pool;
+  Places places;
+  ASSERT_TRUE(ways->GetPositions(pool, 3, places));
+  // One entry a position, with the longest length found there.
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0].position, 0u);
+  EXPECT_EQ(places[0].length, 3u);
+  EXPECT_EQ(places[1].position, 5u);
+  EXPECT_EQ(places[1].length, 2u);
+  EXPECT_FALSE(ways->GetPositions(pool, 4, places));
+  EXPECT_THROW(ways->GetChild(3), std::out_of_range);
+  EXPECT_EQ(ways->GetChild(2)->GetChildCount(), 0u);
+  EXPECT_EQ(ways->GetChild(2)->GetChild(0).Get(), nullptr);
+
+  // Words are lower-cased when their nodes are made, whoever cut the query.
+  std::vector<uint32_t> verses;
+  const CInvertedFileSearch::NodePointer phrase =
+      ParseQuery(search, {"\"", "A", "Bcd", "\""}, false);
+  EXPECT_EQ(Describe(phrase), "ADJ(a, bcd)");
+  EXPECT_TRUE(search.Evaluate(phrase, verses));
+  EXPECT_EQ(verses, std::vector<uint32_t>{3});
 }
 
 TEST(InvertedFileSearchTest, SegmentationAndLongQueriesAreBounded) {
