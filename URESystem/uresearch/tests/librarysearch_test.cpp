@@ -10,9 +10,11 @@
 #include <tuple>
 #include <vector>
 
+#include "fenksystem/conversionsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/collationsystem.h"
+#include "librarywriter/indexsegment/indexsegmentwriter.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/publicationwriter.h"
@@ -51,9 +53,51 @@ class CCallback final : public ure::ISearchCancelledCallback {
   int cancelAfter = 1 << 30;
 };
 
-void Sentence(miniindex::CMiniIndexBuilder& builder, std::initializer_list<const char*> words) {
-  builder.BeginSentence();
-  for (const char* word : words) builder.AddWord(fenkunit::LatinCodes(word));
+// The sentences of a document, each a list of words. The character set
+// cannot place the first word's first letter, so a word no query names
+// comes first.
+std::vector<std::vector<std::string>> Sentences(uint32_t publication, uint32_t document) {
+  std::vector<std::vector<std::string>> sentences;
+  if (publication == 0 && document == 0) sentences.push_back({"a"});
+  if (Pairs(publication, document) == 0) sentences.push_back({"b", "d"});
+  for (uint32_t k = 0; k < Pairs(publication, document); ++k) sentences.push_back({"b", "c"});
+  return sentences;
+}
+
+// A document's text: one paragraph of its words, a blank between two,
+// with the paragraph end code last. (The test unit's characters are all
+// letters but the blank.)
+std::u16string DocumentText(uint32_t publication, uint32_t document) {
+  std::string text;
+  for (const auto& sentence : Sentences(publication, document)) {
+    for (const std::string& word : sentence) text += (text.empty() ? "" : " ") + word;
+  }
+  return fenkunit::LatinCodes(text) + u'\xFB68';
+}
+
+// The document's index segment: one division of that paragraph, a word a
+// token.
+std::string DocumentIndexSegment(uint32_t publication, uint32_t document) {
+  librarywriter::indexsegment::CParagraphBody body;
+  for (const auto& sentence : Sentences(publication, document)) {
+    body.Plain(static_cast<uint16_t>(sentence.size()));
+  }
+  librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
+  paragraphs.AddDivision(0, 1);
+  paragraphs.AddParagraph(static_cast<uint32_t>(DocumentText(publication, document).size() * 2),
+                          body);
+  librarywriter::indexsegment::CIndexSegmentWriter segment;
+  segment.AddArea(1, paragraphs.Build());
+  return segment.Build();
+}
+
+std::string Bytes(const std::u16string& codes) {
+  std::string bytes;
+  for (const char16_t code : codes) {
+    bytes += static_cast<char>(code & 0xFF);
+    bytes += static_cast<char>(code >> 8);
+  }
+  return bytes;
 }
 
 // "b AND c" as typed: the words around the fixed AND operator.
@@ -70,17 +114,21 @@ struct SCard {
 
 class LibrarySearchTest : public testing::Test {
  protected:
+  ~LibrarySearchTest() override { fenksystem::CConversionFENKSystem::ReloadTables(); }
   LibrarySearchTest() : m_research(m_system.GetSession()) {
+    // Publications open with the Bible data of the unit, and the library
+    // names them with its symbol in Unicode.
+    m_system.Standard().Unit().WriteStandardBibleFiles();
+    fenksystem::StartConversionTables(m_system.Standard(), fenkunit::LatinConversionTables());
     miniindex::CMiniIndexBuilder builder;
     for (uint32_t p = 0; p < kPublications; ++p) {
       builder.BeginPublication();
       for (uint32_t d = 0; d < kDocuments; ++d) {
         builder.BeginDocument();
-        // The character set cannot place the first word's first letter, so
-        // a word no query names comes first.
-        if (p == 0 && d == 0) Sentence(builder, {"a"});
-        if (Pairs(p, d) == 0) Sentence(builder, {"b", "d"});
-        for (uint32_t k = 0; k < Pairs(p, d); ++k) Sentence(builder, {"b", "c"});
+        for (const auto& sentence : Sentences(p, d)) {
+          builder.BeginSentence();
+          for (const std::string& word : sentence) builder.AddWord(fenkunit::LatinCodes(word));
+        }
       }
     }
     m_corpus = builder.Build();
@@ -127,8 +175,26 @@ class LibrarySearchTest : public testing::Test {
       record.String(197, card.title).String(200, card.symbol).Byte(33, 1).Word(66, card.year);
       for (const std::u16string& category : card.categories) record.String(202, category);
       record.Word(69, kEnglish).Tag(0);
-      named.push_back({"", std::string(card.symbol, card.symbol + 1), record.Build()});
-      symbols.push_back({card.symbol, {{0, number++}}});
+      const std::u16string symbol = card.symbol;
+      named.push_back({"", std::string(symbol.begin(), symbol.end()), record.Build()});
+      symbols.push_back({card.symbol, {{0, number}}});
+      // The publication file, named by the entry, with the text and index
+      // of each document.
+      librarywriter::CPublicationWriter publication;
+      publication.SetLanguage(kEnglish);
+      publication.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
+                                  .String(197, card.title)
+                                  .Word(69, kEnglish)
+                                  .Build());
+      for (uint32_t d = 0; d < kDocuments; ++d) {
+        librarywriter::SPublicationDocument document;
+        document.name = "D" + std::to_string(d);
+        document.segments = {{0, Bytes(DocumentText(number, d))},
+                             {1, DocumentIndexSegment(number, d)}};
+        publication.AddDocument(std::move(document));
+      }
+      Put(std::string(symbol.begin(), symbol.end()) + ".PUB", publication.Build());
+      ++number;
     }
     file.AddChunk(1, librarywriter::EntriesChunk(named, {}));
     file.AddChunk(2, librarywriter::WordTableChunk(symbols));
@@ -199,6 +265,41 @@ TEST_F(LibrarySearchTest, ATypedQueryRunsOverTheLibraryForEachKind) {
   const std::map<int32_t, int32_t> years = {{0, 1990}, {1, 2005}, {2, 1980}};
   settings.limit = 10;
   EXPECT_EQ(Kind(settings, 7), expected.Ranked(years, 10));
+}
+
+TEST_F(LibrarySearchTest, TheHitRangesCutFromADocumentOnDiskSpellTheHits) {
+  ure::CSearchSettings settings;
+  settings.condition = Parse(BAndC());
+  ASSERT_NE(settings.condition, nullptr);
+  // Documents of three, one and no pairs; the last has "b d" alone.
+  for (const auto& [publication, document] :
+       std::vector<std::pair<uint32_t, uint32_t>>{{1, 3}, {2, 2}, {0, 3}}) {
+    SCOPED_TRACE(testing::Message() << publication << "/" << document);
+    settings.publication = static_cast<int32_t>(publication);
+    settings.document = static_cast<int32_t>(document);
+    sgutil::TMngPointer<ure::IResultSet> result;
+    ASSERT_TRUE(Evaluate(settings, 8, result));
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetFieldCount(), 4u);
+    const std::u16string text = DocumentText(publication, document);
+    std::vector<std::u16string> spelled;
+    for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
+      int32_t values[4] = {};
+      for (uint32_t field = 0; field < 4; ++field) result->GetField(field, values[field]);
+      EXPECT_EQ(values[0], settings.publication);
+      EXPECT_EQ(values[1], settings.document);
+      ASSERT_GE(values[2], 0);
+      ASSERT_LE(static_cast<size_t>(values[2] + values[3]) / 2, text.size());
+      spelled.push_back(text.substr(static_cast<size_t>(values[2]) / 2,
+                                    static_cast<size_t>(values[3]) / 2));
+    }
+    std::vector<std::u16string> expected;
+    for (uint32_t k = 0; k < Pairs(publication, document); ++k) {
+      expected.push_back(fenkunit::LatinCodes("b"));
+      expected.push_back(fenkunit::LatinCodes("c"));
+    }
+    EXPECT_EQ(spelled, expected);
+  }
 }
 
 TEST_F(LibrarySearchTest, ASearchCancelledAfter100RowsAnswersFalseWithAnEmptySet) {
