@@ -201,23 +201,23 @@ void Documents(benchmark::State& state, Make make, const std::string& query) {
   Compare(state, spent.count() / static_cast<double>(state.iterations()), query);
 }
 
-void TwoWordAnd(benchmark::State& state) {
+void LibraryTwoWordAnd(benchmark::State& state) {
   Documents(
       state, [] { return Condition(new ure::CAnd(ure::kSentenceScope), kAndFirst, kAndSecond); },
       Query("AND", kAndFirst, kAndSecond));
 }
-BENCHMARK(TwoWordAnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibraryTwoWordAnd)->Unit(benchmark::kMillisecond);
 
-void TwoWordPhrase(benchmark::State& state) {
+void LibraryTwoWordPhrase(benchmark::State& state) {
   Documents(
       state, [] { return Condition(new ure::CAdjacent, kPhraseFirst, kPhraseSecond); },
       Query("PHRASE", kPhraseFirst, kPhraseSecond));
 }
-BENCHMARK(TwoWordPhrase)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibraryTwoWordPhrase)->Unit(benchmark::kMillisecond);
 
 // The text ranges of every hit of the AND, document by document: the
 // documents come from one kind-5 search, each run cuts every range anew.
-void HitRanges(benchmark::State& state) {
+void LibraryHitRanges(benchmark::State& state) {
   SBenchLibrary& library = Library();
   ure::CBooleanStrategy strategy;
   ure::CSearchSettings settings;
@@ -250,6 +250,6 @@ void HitRanges(benchmark::State& state) {
   state.counters["ranges_per_s"] =
       benchmark::Counter(ranges, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(HitRanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibraryHitRanges)->Unit(benchmark::kMillisecond);
 
 }  // namespace
