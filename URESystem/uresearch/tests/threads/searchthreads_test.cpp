@@ -47,12 +47,24 @@ class CCancelFromAnotherThread final : public ure::ISearchCancelledCallback {
   std::atomic<bool> m_cancelled{false};
 };
 
-TEST(SearchThreads, ASearchOnAWorkerIsCancelledFromTheUserInterfaceThread) {
-  CSearchLibrary fixture;
-  ure::CLibrary& library = fixture.Library();
+// The library, and "b AND c" parsed on the user interface thread with the
+// kept librarian.
+class SearchThreads : public testing::Test {
+ protected:
+  SearchThreads() : library(m_fixture.Library()) {
+    settings.condition = CSearchLibrary::Parse(*library.GetLibrarian(), interfaceStrategy, BAndC());
+  }
+
+ private:
+  CSearchLibrary m_fixture;
+
+ protected:
+  ure::CLibrary& library;
   ure::CBooleanStrategy interfaceStrategy;
   ure::CSearchSettings settings;
-  settings.condition = CSearchLibrary::Parse(*library.GetLibrarian(), interfaceStrategy, BAndC());
+};
+
+TEST_F(SearchThreads, ASearchOnAWorkerIsCancelledFromTheUserInterfaceThread) {
   ASSERT_NE(settings.condition, nullptr);
   settings.resultKind = 5;
 
@@ -62,7 +74,7 @@ TEST(SearchThreads, ASearchOnAWorkerIsCancelledFromTheUserInterfaceThread) {
   bool empty = false;
   // The worker gets its own copy of the settings, and with it a reference
   // to the condition.
-  std::thread worker([&library, &callback, &answer, &rows, &empty, settings] {
+  std::thread worker([&library = library, &callback, &answer, &rows, &empty, settings = settings] {
     const sgutil::TMngPointer<ure::ILibrarian> librarian = library.CreateLibrarian();
     ure::CBooleanStrategy strategy;
     sgutil::TMngPointer<ure::IResultSet> result;
@@ -93,12 +105,7 @@ TEST(SearchThreads, ASearchOnAWorkerIsCancelledFromTheUserInterfaceThread) {
 
 // The ranges of a document's hits are cut on the worker while the user
 // interface thread reads the same document through the library.
-TEST(SearchThreads, HitRangesOnAWorkerWhileTheUserInterfaceReadsTheDocument) {
-  CSearchLibrary fixture;
-  ure::CLibrary& library = fixture.Library();
-  ure::CBooleanStrategy interfaceStrategy;
-  ure::CSearchSettings settings;
-  settings.condition = CSearchLibrary::Parse(*library.GetLibrarian(), interfaceStrategy, BAndC());
+TEST_F(SearchThreads, HitRangesOnAWorkerWhileTheUserInterfaceReadsTheDocument) {
   ASSERT_NE(settings.condition, nullptr);
   settings.resultKind = 8;
   settings.publication = 1;
@@ -106,7 +113,7 @@ TEST(SearchThreads, HitRangesOnAWorkerWhileTheUserInterfaceReadsTheDocument) {
   constexpr int kRounds = 20;
 
   std::vector<uint32_t> rows;
-  std::thread worker([&library, &rows, settings] {
+  std::thread worker([&library = library, &rows, settings = settings] {
     const sgutil::TMngPointer<ure::ILibrarian> librarian = library.CreateLibrarian();
     for (int round = 0; round < kRounds; ++round) {
       // A new strategy each round cuts the ranges anew.
