@@ -20,6 +20,7 @@
 #include "librarywriter/titlesindexwriter.h"
 #include "publicationtestfile.h"
 #include "ure/references/publicationcitationinfo.h"
+#include "ure/ureexceptions.h"
 
 namespace ure::tests {
 namespace {
@@ -239,6 +240,47 @@ TEST(PublicationCitationBuilder, LocatesWhatACitationNames) {
     }
     EXPECT_EQ(located, c.located);
   }
+}
+
+// Index segments come from publication files: over a damaged segment every
+// operation ends, answering or throwing one of the index's exceptions.
+TEST(PublicationCitationBuilder, DamagedIndexesEndInTheIndexsExceptions) {
+  const std::string segment = DocumentIndexSegment();
+  std::vector<std::string> damaged;
+  for (size_t i = 0; i < segment.size(); ++i) {
+    damaged.push_back(segment.substr(0, i));
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string flipped = segment;
+      flipped[i] = static_cast<char>(flipped[i] ^ (1 << bit));
+      damaged.push_back(flipped);
+    }
+  }
+  const auto ends = [](const auto& call) {
+    try {
+      call();
+    } catch (const CDocumentIndexAreaFormatException&) {
+    } catch (const CDocumentIndexDataNotIndexed&) {
+    } catch (const CDocumentIndexElementIndexOutOfBounds&) {
+    }
+  };
+  const std::vector<std::pair<int32_t, int32_t>> ranges = {{-1, -1},  {0, 40}, {100, 200},
+                                                           {300, 20}, {-8, 4}, {2147483640, 100}};
+  size_t opened = 0;
+  for (const std::string& bytes : damaged) {
+    std::optional<COpenedSegment> index;
+    ends([&] { index.emplace(bytes, 3); });
+    if (!index) continue;
+    ++opened;
+    for (const auto& [start, length] : ranges) {
+      CPublicationCitationInfo citation;
+      citation.GetTextReferences().push_back(CDocumentTextReference(7, 2, start, length));
+      CPublicationCitationBuilder builder;
+      int32_t out = 0;
+      ends([&] { builder.BuildFromDocumentIndex(**index, start, length, citation); });
+      ends([&] { builder.Locate(citation, **index, out, out); });
+    }
+  }
+  EXPECT_GT(opened, segment.size());
 }
 
 // A publication "CIT" of 1990 and 1999 with three documents; documents 0
