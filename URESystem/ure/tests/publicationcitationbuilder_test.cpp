@@ -19,8 +19,10 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "publicationtestfile.h"
+#include "ure/publication/volumeset.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/ureexceptions.h"
+#include "volumesettestfile.h"
 
 namespace ure::tests {
 namespace {
@@ -139,6 +141,7 @@ TEST(PublicationCitationBuilder, TextRangesRoundTripThroughCitations) {
        {{16, 1}, {14, 1}, {17, 2}, {15, 2}},
        60,
        240},
+      {"from the title into the first verse", {10, 11}, 0, 80, {{16, 1}, {14, 1}, {15, 1}}, 60, 40},
       {"a footnote cites its anchor's verse", {10, 11}, 300, 20, {{16, 1}, {14, 2}}, 100, 60},
   };
   ExpectRoundTrips(DocumentIndexSegment(), cases, 0);
@@ -356,6 +359,24 @@ TEST_F(PublicationCitationBuilderDocuments, FillsTheRequestedFieldsOfTheCitedDoc
       *m_publication, {CDocumentTextReference(1, 4, 0, 2)}, referenced);
   EXPECT_THAT(referenced.GetStrings(), ElementsAre(u"One"));
   EXPECT_EQ(NumbersOf(referenced), (TNumbers{{18, 99}}));
+}
+
+TEST_F(PublicationCitationBuilderDocuments, AVolumeSetCitesItselfAndItsVolumesDocuments) {
+  uretest::SVolumeSetContents contents;
+  contents.volumeNames = {u"CIT"};
+  contents.volumeCounts = {3};
+  contents.runs = {{0, 1, 2}};
+  m_folder.Research().Put("RESEARCH", "CW.SET", uretest::VolumeSetFile(contents));
+  const std::vector<sgutil::TMngPointer<IPublication>> volumes = {
+      sgutil::TMngPointer<IPublication>(m_publication.release())};
+  CVolumeSet set(m_folder.GetSession(), u"RESEARCH", u"", u"CW", CPublicationReference(6, 9),
+                 volumes);
+  CPublicationCitationInfo citation;
+  CPublicationCitationBuilder({1, 2, 3, 6}).BuildForDocuments(set, {0, 2}, citation);
+  EXPECT_EQ(citation.GetSymbol(), u"CW");
+  EXPECT_EQ(citation.GetTitle(), u"Works");
+  EXPECT_THAT(citation.GetStrings(), ElementsAre(u"Zero", u"Two"));
+  EXPECT_EQ(NumbersOf(citation), (TNumbers{{0, 1990}, {1, 6}, {18, 11}, {19, 12}}));
 }
 
 TEST_F(PublicationCitationBuilderDocuments, FillsFromThePublicationAndADocumentIndex) {
