@@ -1529,6 +1529,32 @@ TEST_F(LibrarianCitationsTest, TypedNumberRangesAreBoundedByThePublication) {
             "0:0 0+80; 0:1 -1+-1; 0:6 0+80; ");
 }
 
+TEST_F(LibrarianCitationsTest, OfTwoPublicationsOfOneSymbolTheYearAndIssueChoose) {
+  Put("main.LIB", InformationFile({{u"Genesis", u"GEN", {1990}, 1, "", "unused"},
+                                   {u"Genesis again", u"GEN", {1991}, 1, "", "NOTES"}},
+                                  {}));
+  m_librarian = {};
+  m_library = Open(7);
+  m_librarian = m_library->CreateLibrarian();
+  const struct {
+    const char* name;
+    CPublicationCitationInfo citation;
+    const char* expected;
+  } cases[] = {
+      {"neither: the first", Typed({{20, 8}}), "0:3 -1+-1; "},
+      {"the year", Typed({{20, 8}, {0, 1990}}), "0:3 -1+-1; "},
+      {"a year no publication has", Typed({{20, 8}, {0, 1800}}), ""},
+      {"an issue no publication has", Typed({{20, 8}, {4, 12}}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CDocumentTextReference> resolved;
+    EXPECT_EQ(m_librarian->ResolveCitation(c.citation, resolved, false, nullptr),
+              *c.expected != '\0');
+    EXPECT_EQ(Describe(resolved), c.expected);
+  }
+}
+
 // Records what it is given and writes the citation's symbol and first
 // page.
 class CRecordingFormatter : public IPublicationCitationFormatter {
