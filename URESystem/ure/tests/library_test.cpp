@@ -18,9 +18,8 @@
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/bytes.h"
-#include "librarywriter/documentindexwriter.h"
 #include "librarywriter/documentruntablewriter.h"
-#include "librarywriter/indexsegment/indexsegmentwriter.h"
+#include "librarywriter/pageddocuments.h"
 #include "librarywriter/collationsystem.h"
 #include "librarywriter/indexsectionwriter.h"
 #include "librarywriter/libraryindexwriter.h"
@@ -1290,21 +1289,8 @@ class LibrarianCitationsTest : public LibraryTest {
                                     {{u"Hidden", u"HID", {}, 1, "", "HIDDEN"}}));
     librarywriter::CPublicationWriter writer;
     writer.SetLanguage(kLanguage);
-    for (uint32_t d = 0; d < kDocuments; ++d) {
-      librarywriter::CDocumentIndexWriter index;
-      index.SetProperty(1, 100 + d);
-      index.SetPages(2 * d + 1, 2 * d + 2);
-      index.AddPage(2 * d + 1, 0, 40);
-      index.AddPage(2 * d + 2, 40, 40);
-      librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
-      for (uint32_t k = 0; k < 4; ++k) paragraphs.AddParagraph(20, {}, 4 * d + k + 1);
-      paragraphs.SetNumbers(4 * d + 1, 4 * d + 4, false);
-      index.AddRawArea(1, paragraphs.Build());
-      librarywriter::SPublicationDocument document;
-      document.name = "d";
-      document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
-      writer.AddDocument(document);
-    }
+    librarywriter::AddPagedDocuments(writer, kDocuments, 100,
+                                     uretest::TextBytes(librarywriter::kPagedDocumentBytes));
     writer.SetChunk(6, librarywriter::DocumentRunTableChunk({{1, 0, 2}, {2, 2, 3}}));
     writer.SetChunk(
         0,
