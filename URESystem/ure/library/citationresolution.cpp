@@ -477,12 +477,19 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
                                        IDocumentIndex& index, int32_t& start, int32_t& end) {
   using CChapter = IDocumentIndex::CChapterInfo;
   using CVerse = IDocumentIndex::CVerseInfo;
+  // A range that runs to the end of the text needs no end of its own, and
+  // one that starts at the beginning may end in a document that lacks its
+  // start (the documents of a range over several).
+  const bool fromStart = citation.GetFlag(1) != 0;
+  const bool toEnd = citation.GetFlag(2) != 0;
   CChapter startChapter;
-  if (!index.FindChapterByNumber(citation.GetNumber(16), startChapter)) return false;
+  const bool hasStartChapter = index.FindChapterByNumber(citation.GetNumber(16), startChapter);
+  if (!hasStartChapter && !(fromStart && IsSet(citation.GetNumber(17)))) return false;
   CChapter endChapter;
-  const bool hasEndChapter = IsSet(citation.GetNumber(17));
+  bool hasEndChapter = IsSet(citation.GetNumber(17));
   if (hasEndChapter && !index.FindChapterByNumber(citation.GetNumber(17), endChapter)) {
-    return false;
+    if (!toEnd || !hasStartChapter) return false;
+    hasEndChapter = false;
   }
   // A verse as one range: verse 0 is the chapter's lead text; records of
   // one verse are joined.
@@ -503,18 +510,23 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
   const bool verses = index.HasVerses();
   SRun startVerse{};
   SRun endVerse{};
-  const bool hasStartVerse = verses && IsSet(citation.GetNumber(14));
-  if (hasStartVerse && !verseOf(startChapter, citation.GetNumber(14), startVerse)) return false;
-  const bool hasEndVerse = verses && IsSet(citation.GetNumber(15));
+  bool hasEndVerse = verses && IsSet(citation.GetNumber(15));
   if (hasEndVerse &&
       !verseOf(hasEndChapter ? endChapter : startChapter, citation.GetNumber(15), endVerse)) {
-    return false;
+    if (!toEnd) return false;
+    hasEndVerse = false;
   }
+  if (!hasStartChapter) {
+    // From the beginning to the end chapter, which this document holds.
+    start = 0;
+    end = hasEndVerse ? endVerse.end : endChapter.GetTextStart() + endChapter.GetTextLength();
+    return true;
+  }
+  const bool hasStartVerse = verses && IsSet(citation.GetNumber(14));
+  if (hasStartVerse && !verseOf(startChapter, citation.GetNumber(14), startVerse)) return false;
   const int32_t chapterEnd = startChapter.GetTextStart() + startChapter.GetTextLength();
   const int32_t lastEnd =
       hasEndChapter ? endChapter.GetTextStart() + endChapter.GetTextLength() : chapterEnd;
-  const bool fromStart = citation.GetFlag(1) != 0;
-  const bool toEnd = citation.GetFlag(2) != 0;
   if (hasStartVerse) {
     if (fromStart) {
       start = 0;

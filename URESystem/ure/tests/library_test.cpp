@@ -18,6 +18,7 @@
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/bytes.h"
+#include "librarywriter/documentindexwriter.h"
 #include "librarywriter/documentruntablewriter.h"
 #include "librarywriter/pageddocuments.h"
 #include "librarywriter/collationsystem.h"
@@ -1303,8 +1304,12 @@ class LibrarianCitationsTest : public LibraryTest {
     m_system.Standard().Unit().WriteLanguageFile(u"ENG", u"PUB_CLUE.S",
                                                  fenkdocument::StringFile(clues));
 
+    Put("Notes.pub", VersePublication());
+
     std::vector<librarywriter::SDocumentID> ids;
     for (uint32_t d = 0; d < kDocuments; ++d) ids.push_back({100 + d, 0, d});
+    ids.push_back({200, 1, 0});
+    ids.push_back({201, 1, 1});
     const auto sections = librarywriter::DocumentIDSections(ids, {kDocuments, 2});
     librarywriter::CLibraryIndexWriter index;
     index.AddSection(10, sections.section10);
@@ -1317,6 +1322,35 @@ class LibrarianCitationsTest : public LibraryTest {
     m_librarian = {};
     m_library.reset();
     fenk::internal::ForgetClueFiles();
+  }
+
+  // Entry 1 (NOTES): two documents of two chapters of 40 bytes each,
+  // chapters 2k + 1 and 2k + 2 in document k, each of two verses of 20
+  // bytes; chapters 1 to 4 are the publication's location range.
+  static std::string VersePublication() {
+    librarywriter::CPublicationWriter writer;
+    writer.SetLanguage(kLanguage);
+    for (uint32_t k = 0; k < 2; ++k) {
+      librarywriter::CDocumentIndexWriter index;
+      index.SetProperty(1, 200 + k);
+      for (uint32_t i = 0; i < 2; ++i) {
+        index.AddChapter({2 * k + i + 1, 40 * i, 40, 40 * i, 0,
+                          {{1, 40 * i, 20}, {2, 40 * i + 20, 20}}});
+      }
+      librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
+      for (uint32_t p = 0; p < 4; ++p) paragraphs.AddParagraph(20);
+      index.SetParagraphs(paragraphs);
+      librarywriter::SPublicationDocument document;
+      document.name = "v";
+      document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
+      writer.AddDocument(document);
+    }
+    librarywriter::CTaggedRecordWriter location;
+    location.Add(0, librarywriter::U32(1) + librarywriter::U32(4));
+    writer.SetChunk(2, location.Build());
+    writer.SetChunk(
+        0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+    return writer.Build();
   }
 
   static CDocumentTextReference Ref(int32_t document, int32_t start, int32_t length) {
@@ -1397,6 +1431,10 @@ TEST_F(LibrarianCitationsTest, CitationsResolveBackToTheRangesTheyWereMadeFrom) 
       {"second page of one to first of another", {Ref(3, 40, 40), Ref(4, -1, -1), Ref(5, 0, 40)},
        true},
       {"two paragraphs over two documents", {Ref(1, 60, 20), Ref(2, 0, 20)}, false},
+      {"a verse to the first verse of the next chapter",
+       {CDocumentTextReference(0, 1, 7, 20, 40)}, false},
+      {"chapters over two documents",
+       {CDocumentTextReference(0, 1, 7, 40, 40), CDocumentTextReference(1, 1, 7, 0, 20)}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1413,6 +1451,7 @@ TEST_F(LibrarianCitationsTest, CitationsResolveBackToTheRangesTheyWereMadeFrom) 
 
     // By the symbol and the numbers, as typed.
     CPublicationCitationInfo typed = byIds;
+    ASSERT_FALSE(typed.GetSymbol().empty());
     typed.GetNumberList().clear();
     ASSERT_TRUE(m_librarian->ResolveCitation(typed, resolved, true, nullptr));
     EXPECT_EQ(Describe(resolved), expected);
@@ -1617,7 +1656,8 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
   EXPECT_FALSE(m_librarian->ResolveTextCitation(unknown, nullptr));
   CDocumentTextCitationInfo past(103, 9, 0, 0, -1);
   EXPECT_FALSE(m_librarian->ResolveTextCitation(past, nullptr));
-  EXPECT_FALSE(m_librarian->MakeTextCitation(CDocumentTextReference(0, 1, 7, 0, 2), citation,
+  // A document without an id.
+  EXPECT_FALSE(m_librarian->MakeTextCitation(CDocumentTextReference(0, 2, 7, 0, 2), citation,
                                              nullptr));
 }
 
