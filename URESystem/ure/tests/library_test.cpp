@@ -1474,6 +1474,18 @@ TEST_F(LibrarianCitationsTest, CitationsResolveBackToTheRangesTheyWereMadeFrom) 
   }
 }
 
+TEST_F(LibrarianCitationsTest, BetweenTheFirstAndLastOpenReferenceDocumentsAreWhole) {
+  CPublicationCitationInfo held = Typed({{20, 8}, {21, 11}});
+  held.GetTextReferences() = {Ref(3, -1, -1), Ref(4, 10, 10), Ref(5, -1, -1)};
+  std::vector<CDocumentTextReference> resolved;
+  ASSERT_TRUE(m_librarian->ResolveCitation(held, resolved, true, nullptr));
+  EXPECT_EQ(Describe(resolved), "0:3 40+40; 0:4 -1+-1; 0:5 0+40; ");
+  // Ranges already known are kept.
+  held.GetTextReferences() = {Ref(3, 44, 2), Ref(4, -1, -1), Ref(5, 6, 2)};
+  ASSERT_TRUE(m_librarian->ResolveCitation(held, resolved, true, nullptr));
+  EXPECT_EQ(Describe(resolved), "0:3 44+2; 0:4 0+80; 0:5 6+2; ");
+}
+
 TEST_F(LibrarianCitationsTest, CitationsNamingNothingTheLibraryHoldsResolveToNothing) {
   const struct {
     const char* name;
