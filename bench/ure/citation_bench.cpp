@@ -40,7 +40,8 @@ std::string PublicationFile() {
   librarywriter::CPublicationWriter writer;
   librarywriter::AddPagedDocuments(writer, kDocuments, 100,
                                    std::string(librarywriter::kPagedDocumentBytes, 'x'));
-  writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter().String(197, u"Bench").Word(69, 0).Build());
+  writer.SetChunk(
+      0, librarywriter::CTitleInfoRecordWriter().String(197, u"Bench").Word(69, 0).Build());
   return writer.Build();
 }
 

@@ -29,7 +29,7 @@ using CTextRange = IDocumentIndex::CTextRange;
 constexpr int32_t kNotSet = CPublicationCitationInfo::kNotSet;
 constexpr uint32_t kPeriodicalKind = 0x02;
 
-enum EKind { kChapter, kSection, kLocated };
+enum EKind { kChapter, kSection };
 
 bool IsSet(int32_t value) { return value != kNotSet; }
 
@@ -113,8 +113,7 @@ bool DocumentMarkRun(IDocumentIndex& index, int32_t mark, SRun& run) {
 
 // Paragraph `number` (counted from 1; 0 counts as 1) of the page or, without
 // one, of the document.
-bool ParagraphByPosition(IDocumentIndex& index, const CTextRange* page, int32_t number,
-                         SRun& run) {
+bool ParagraphByPosition(IDocumentIndex& index, const CTextRange* page, int32_t number, SRun& run) {
   const uint32_t k = static_cast<uint32_t>(std::max(number, 1) - 1);
   CTextRange paragraph;
   if (page != nullptr) {
@@ -151,7 +150,8 @@ bool CCitationResolution::ResolveDocuments(const CPublicationCitationInfo& citat
     const size_t before = references.size();
     for (const uint32_t id : citation.GetNumberList()) {
       CDocumentReference reference;
-      if (m_librarian.GetDocumentReference(id, reference)) references.emplace_back(reference, -1, -1);
+      if (m_librarian.GetDocumentReference(id, reference))
+        references.emplace_back(reference, -1, -1);
     }
     return references.size() > before;
   }
@@ -198,14 +198,14 @@ bool CCitationResolution::ResolveDocuments(const CPublicationCitationInfo& citat
   const int32_t page = citation.GetNumber(20);
   if (!IsSet(page)) {
     if (IsSet(citation.GetNumber(6))) {
-      CollectRange(*publication, entry, citation.GetNumber(6),
+      CollectRange(*publication, citation.GetNumber(6),
                    Or(citation.GetNumber(7), citation.GetNumber(6)), kChapter, documents);
       if (!IsSet(citation.GetNumber(7)) && IsSet(citation.GetNumber(19))) {
-        CollectRange(*publication, entry, citation.GetNumber(19), citation.GetNumber(19),
-                     kSection, documents);
+        CollectRange(*publication, citation.GetNumber(19), citation.GetNumber(19), kSection,
+                     documents);
       }
     } else if (IsSet(citation.GetNumber(18))) {
-      CollectRange(*publication, entry, citation.GetNumber(18),
+      CollectRange(*publication, citation.GetNumber(18),
                    Or(citation.GetNumber(19), citation.GetNumber(18)), kSection, documents);
     } else if (IsSet(citation.GetNumber(16))) {
       CollectLocated(*publication, entry, citation.GetNumber(16),
@@ -215,11 +215,11 @@ bool CCitationResolution::ResolveDocuments(const CPublicationCitationInfo& citat
     std::vector<uint32_t> candidates = PageCandidates(citation, *publication, entry);
     if (!IsSet(citation.GetNumber(21))) {
       if (IsSet(citation.GetNumber(7))) {
-        CollectRange(*publication, entry, citation.GetNumber(7), citation.GetNumber(7), kChapter,
+        CollectRange(*publication, citation.GetNumber(7), citation.GetNumber(7), kChapter,
                      candidates);
       } else if (IsSet(citation.GetNumber(19))) {
-        CollectRange(*publication, entry, citation.GetNumber(19), citation.GetNumber(19),
-                     kSection, candidates);
+        CollectRange(*publication, citation.GetNumber(19), citation.GetNumber(19), kSection,
+                     candidates);
       }
     }
     // The first candidate whose page holds the start paragraph, and the
@@ -254,8 +254,8 @@ bool CCitationResolution::ResolveDocuments(const CPublicationCitationInfo& citat
   }
 
   for (const uint32_t document : documents) {
-    references.emplace_back(static_cast<int32_t>(document), static_cast<int32_t>(entry),
-                            m_identity, -1, -1);
+    references.emplace_back(static_cast<int32_t>(document), static_cast<int32_t>(entry), m_identity,
+                            -1, -1);
   }
   return !documents.empty();
 }
@@ -279,12 +279,10 @@ std::vector<uint32_t> CCitationResolution::PageCandidates(const CPublicationCita
             const int32_t number = citation.GetNumber(3);
             const int32_t month = citation.GetNumber(1);
             const bool found =
-                (IsSet(number) &&
-                 issues.FindIssueByNumber(static_cast<uint32_t>(number), issue)) ||
-                (IsSet(month) &&
-                 issues.FindIssueByDate(static_cast<uint32_t>(month),
-                                        static_cast<uint32_t>(Or(citation.GetNumber(2), 0)),
-                                        issue));
+                (IsSet(number) && issues.FindIssueByNumber(static_cast<uint32_t>(number), issue)) ||
+                (IsSet(month) && issues.FindIssueByDate(
+                                     static_cast<uint32_t>(month),
+                                     static_cast<uint32_t>(Or(citation.GetNumber(2), 0)), issue));
             if (found) return issues.FindDocumentsByPage(first, last, issue);
             // Pages that start again in every issue name nothing without
             // one.
@@ -294,8 +292,7 @@ std::vector<uint32_t> CCitationResolution::PageCandidates(const CPublicationCita
       if (candidates) return std::move(*candidates);
     }
   }
-  return OnPublication(publication,
-                       [&](auto& p) { return p.FindDocumentsByPage(first, last); });
+  return OnPublication(publication, [&](auto& p) { return p.FindDocumentsByPage(first, last); });
 }
 
 bool CCitationResolution::HasPageParagraph(uint32_t entry, uint32_t document, int32_t page,
@@ -309,17 +306,14 @@ bool CCitationResolution::HasPageParagraph(uint32_t entry, uint32_t document, in
   }
   CTextRange record;
   if (!index->FindPageByNumber(page, record)) return false;
-  if (IsSet(count)) return index->GetPageParagraphCount(record) >= static_cast<uint32_t>(std::max(count, 0));
+  if (IsSet(count))
+    return index->GetPageParagraphCount(record) >= static_cast<uint32_t>(std::max(count, 0));
   SRun run{};
   return PageMarkRun(*index, record, mark, run);
 }
 
-void CCitationResolution::CollectRange(IPublication& publication, uint32_t entry, int32_t from,
-                                       int32_t to, int kind, std::vector<uint32_t>& documents) {
-  if (kind == kLocated) {
-    CollectLocated(publication, entry, from, to, documents);
-    return;
-  }
+void CCitationResolution::CollectRange(IPublication& publication, int32_t from, int32_t to,
+                                       int kind, std::vector<uint32_t>& documents) {
   if (from < 0 || to < from) return;
   OnPublication(publication, [&](auto& p) {
     // The numbers worth asking for: all of them for a range no wider than
@@ -331,8 +325,8 @@ void CCitationResolution::CollectRange(IPublication& publication, uint32_t entry
     } else {
       for (uint32_t d = 0; d < count; ++d) {
         uint32_t number = 0;
-        const bool has = kind == kChapter ? p.FindDocumentChapter(d, number)
-                                          : p.FindDocumentSection(d, number);
+        const bool has =
+            kind == kChapter ? p.FindDocumentChapter(d, number) : p.FindDocumentSection(d, number);
         if (has && number >= static_cast<uint32_t>(from) && number <= static_cast<uint32_t>(to)) {
           numbers.push_back(number);
         }
@@ -533,8 +527,10 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
       end = startVerse.end;
     } else {
       start = startVerse.start;
-      end = toEnd ? index.GetIndexedTextLength()
-                  : hasEndVerse ? endVerse.end : hasEndChapter ? lastEnd : startVerse.end;
+      end = toEnd           ? index.GetIndexedTextLength()
+            : hasEndVerse   ? endVerse.end
+            : hasEndChapter ? lastEnd
+                            : startVerse.end;
     }
   } else if (hasEndChapter) {
     start = startChapter.GetTextStart();
@@ -550,9 +546,8 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
 }
 
 bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
-                                    const CDocumentTextReference& reference,
-                                    IDocumentIndex& index, int32_t& start, int32_t& end,
-                                    bool& named) {
+                                    const CDocumentTextReference& reference, IDocumentIndex& index,
+                                    int32_t& start, int32_t& end, bool& named) {
   named = true;
   const int32_t n20 = citation.GetNumber(20);
   const int32_t n21 = citation.GetNumber(21);
@@ -604,8 +599,7 @@ bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
   if (IsSet(citation.GetNumber(9))) {
     const CTextRange* item = hasEndItem ? &endItem : hasStartItem ? &startItem : nullptr;
     if (item != nullptr || !startItemNamed) {
-      hasEndParagraph =
-          ParagraphByPosition(index, item, citation.GetNumber(9), endParagraph);
+      hasEndParagraph = ParagraphByPosition(index, item, citation.GetNumber(9), endParagraph);
     }
   }
   if (paragraphs && index.HasParagraphNumbers()) {
@@ -615,8 +609,7 @@ bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
     // Marks repeat from item to item unless the document numbers its
     // paragraphs throughout, so a document whose items start past the
     // citation's item cannot hold the citation's mark.
-    const auto markRun = [&](int32_t mark, const CTextRange* item, int32_t itemNumber,
-                             SRun& run) {
+    const auto markRun = [&](int32_t mark, const CTextRange* item, int32_t itemNumber, SRun& run) {
       if (itemBound && item != nullptr) return PageMarkRun(index, *item, mark, run);
       int32_t firstItem = 0;
       int32_t lastItem = 0;
@@ -656,7 +649,8 @@ bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
           *document, static_cast<uint32_t>(startParagraph.start),
           static_cast<uint32_t>(startParagraph.end), static_cast<uint32_t>(citation.GetNumber(12)),
           wordStart, wordEnd);
-      if (hasStartWord) startWord = {static_cast<int32_t>(wordStart), static_cast<int32_t>(wordEnd)};
+      if (hasStartWord)
+        startWord = {static_cast<int32_t>(wordStart), static_cast<int32_t>(wordEnd)};
     }
     if (IsSet(citation.GetNumber(13)) && (hasEndParagraph || hasStartParagraph)) {
       const SRun& paragraph = hasEndParagraph ? endParagraph : startParagraph;
@@ -669,12 +663,12 @@ bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
 
   if (hasStartParagraph) {
     start = fromStart ? 0 : hasStartWord ? startWord.start : startParagraph.start;
-    end = toEnd          ? index.GetIndexedTextLength()
-          : hasEndWord   ? endWord.end
+    end = toEnd             ? index.GetIndexedTextLength()
+          : hasEndWord      ? endWord.end
           : hasEndParagraph ? endParagraph.end
-          : hasEndItem   ? ItemEnd(endItem)
-          : hasStartWord ? startWord.end
-                         : startParagraph.end;
+          : hasEndItem      ? ItemEnd(endItem)
+          : hasStartWord    ? startWord.end
+                            : startParagraph.end;
     return true;
   }
   if (hasEndParagraph) {

@@ -51,14 +51,14 @@ class CCitationResolution {
  private:
   // The range the citation names within the reference's document.
   bool TextRange(const CPublicationCitationInfo& citation, CDocumentTextReference& reference);
-  bool ChapterRange(const CPublicationCitationInfo& citation, IDocumentIndex& index,
-                    int32_t& start, int32_t& end);
+  bool ChapterRange(const CPublicationCitationInfo& citation, IDocumentIndex& index, int32_t& start,
+                    int32_t& end);
   bool ItemRange(const CPublicationCitationInfo& citation, const CDocumentTextReference& reference,
                  IDocumentIndex& index, int32_t& start, int32_t& end, bool& named);
 
-  // Candidate documents of the publication by chapter, section or located
-  // number, appended as the citation's numbers run.
-  void CollectRange(IPublication& publication, uint32_t entry, int32_t from, int32_t to, int kind,
+  // Candidate documents of the publication by chapter or section (kind) or
+  // by located number, appended as the citation's numbers run.
+  void CollectRange(IPublication& publication, int32_t from, int32_t to, int kind,
                     std::vector<uint32_t>& documents);
   void CollectLocated(IPublication& publication, uint32_t entry, int32_t from, int32_t to,
                       std::vector<uint32_t>& documents);

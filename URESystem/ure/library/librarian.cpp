@@ -1,28 +1,28 @@
 #include "ure/library/librarian.h"
 
-#include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkbase/document/document.h"
-#include "fenkbase/system/fenksystem.h"
-#include "sgutil/core/exception.h"
 #include <algorithm>
 #include <array>
 #include <limits>
 
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/pubcluesinfo.h"
+#include "sgutil/core/exception.h"
 #include "ure/collections/library.h"
 #include "ure/collections/simplepublicationcollectionobjectsprovider.h"
 #include "ure/library/citationresolution.h"
+#include "ure/library/documentclassificationcursor.h"
 #include "ure/library/documentwords.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/publication/publicationreferenceformatinfo.h"
+#include "ure/references/basicsynchronizereferenceresolver.h"
 #include "ure/references/documenttextcitationinfo.h"
+#include "ure/references/documenttextreference.h"
 #include "ure/references/ipublicationcitationformatter.h"
 #include "ure/references/publicationcitationbuilder.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idocumentindex.h"
-#include "ure/library/documentclassificationcursor.h"
-#include "ure/references/basicsynchronizereferenceresolver.h"
-#include "ure/references/documenttextreference.h"
 #include "ure/search/isearchstrategy.h"
 #include "ure/search/searchsettings.h"
 #include "ure/search/wordsets.h"
@@ -207,7 +207,9 @@ auto CLibrarian::WithProvider(IPublicationCollectionObjectsProvider* provider, F
 sgutil::TMngPointer<IPublicationReferenceFormatInfo> CLibrarian::MakeFormatInfo(
     const CPublicationCitationInfo& citation) {
   const uint16_t language = GetLanguage();
-  if (m_clues == nullptr) m_clues = sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(language));
+  if (m_clues == nullptr) {
+    m_clues = sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(language));
+  }
   ICardCatalog* catalog = m_library->GetCardCatalog();
   const std::vector<CDocumentTextReference>& references = citation.GetTextReferences();
   if (!references.empty() && catalog != nullptr && references.front().GetPublication() >= 0 &&
@@ -219,8 +221,7 @@ sgutil::TMngPointer<IPublicationReferenceFormatInfo> CLibrarian::MakeFormatInfo(
     catalog->FindEntriesBySymbol(entries, symbol, false, 0, 0);
     // Several publications of one symbol are told apart in the text.
     const uint8_t shared = entries.size() >= 2 ? 1 : 0;
-    return MakeReferenceFormatInfo(m_clues, m_information->GetEntryRecord(entry), language,
-                                   shared);
+    return MakeReferenceFormatInfo(m_clues, m_information->GetEntryRecord(entry), language, shared);
   }
   return sgutil::TMngPointer<IPublicationReferenceFormatInfo>(
       new CPublicationReferenceFormatInfo(m_clues, language, 0));
@@ -408,10 +409,9 @@ bool CLibrarian::ResolveTextCitation(CDocumentTextCitationInfo& citation,
 void CLibrarian::SetCollection(CDocumentTextCitationInfo& citation,
                                const CDocumentTextReference& reference) {
   if (reference.GetCollection() == m_collectionIdentity) return;
-  citation.SetTextReference(CDocumentTextReference(reference.GetDocument(),
-                                                   reference.GetPublication(),
-                                                   m_collectionIdentity, reference.GetTextStart(),
-                                                   reference.GetTextLength()));
+  citation.SetTextReference(CDocumentTextReference(
+      reference.GetDocument(), reference.GetPublication(), m_collectionIdentity,
+      reference.GetTextStart(), reference.GetTextLength()));
 }
 
 bool CLibrarian::MakeTextCitation(const CDocumentTextReference& reference,
@@ -432,16 +432,15 @@ bool CLibrarian::MakeTextCitation(const CDocumentTextReference& reference,
     // it up to the position, and the codes since the last of them.
     const auto placeOf = [&](int64_t position, std::array<int32_t, 4>& at) {
       IDocumentIndex::CTextRange paragraph;
-      const auto clamped = static_cast<int32_t>(
-          std::min<int64_t>(position, std::numeric_limits<int32_t>::max()));
+      const auto clamped =
+          static_cast<int32_t>(std::min<int64_t>(position, std::numeric_limits<int32_t>::max()));
       if (!index->FindParagraph(paragraph, clamped)) return false;
       uint32_t words = 0;
       uint32_t characters = 0;
-      ureappframework::CountWordsToPosition(*document,
-                                            static_cast<uint32_t>(paragraph.GetWord(1)),
+      ureappframework::CountWordsToPosition(*document, static_cast<uint32_t>(paragraph.GetWord(1)),
                                             static_cast<uint32_t>(clamped), words, characters);
-      at = {paragraph.GetWord(0) + 1, static_cast<int32_t>(words),
-            static_cast<int32_t>(characters), -1};
+      at = {paragraph.GetWord(0) + 1, static_cast<int32_t>(words), static_cast<int32_t>(characters),
+            -1};
       return true;
     };
     if (!placeOf(reference.GetTextStart(), start)) return false;
