@@ -13,6 +13,7 @@
 #include "codecwriters/mtec3encoder.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkboimp/pubcluesinfo.h"
+#include "fenkdocument/documentwriter.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkunit/keywordfiles.h"
@@ -1290,8 +1291,11 @@ class LibrarianCitationsTest : public LibraryTest {
                                     {{u"Hidden", u"HID", {}, 1, "", "HIDDEN"}}));
     librarywriter::CPublicationWriter writer;
     writer.SetLanguage(kLanguage);
-    librarywriter::AddPagedDocuments(writer, kDocuments, 100,
-                                     uretest::TextBytes(librarywriter::kPagedDocumentBytes));
+    // Ten codes a paragraph: " hh ii jj " and "kk ll mm n" are the third
+    // and fourth.
+    librarywriter::AddPagedDocuments(
+        writer, kDocuments, 100,
+        fenkdocument::CodeBytes(L("aa bb cc dd ee ff gg hh ii jj kk ll mm n")));
     writer.SetChunk(6, librarywriter::DocumentRunTableChunk({{1, 0, 2}, {2, 2, 3}}));
     writer.SetChunk(
         0,
@@ -1645,10 +1649,10 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
   ASSERT_TRUE(m_librarian->MakeTextCitation(Ref(3, 46, 20), citation, nullptr));
   EXPECT_EQ(citation.GetDocumentId(), 103);
   EXPECT_EQ(citation.GetLanguage(), kLanguage);
-  // The third paragraph holds the start, the fourth the end.
-  EXPECT_EQ(citation.GetStart()[0], 3);
-  EXPECT_EQ(citation.GetEnd()[0], 4);
-  EXPECT_EQ(citation.GetStart()[3], -1);
+  // The start two codes after the first word of the third paragraph; the
+  // end at the start of the fourth paragraph's second word.
+  EXPECT_THAT(citation.GetStart(), ElementsAre(3, 1, 2, -1));
+  EXPECT_THAT(citation.GetEnd(), ElementsAre(4, 2, 0, -1));
 
   // Back to the same range, the document found by its id.
   CDocumentTextCitationInfo typed(citation.GetDocumentId(), citation.GetStart()[0],
@@ -1658,6 +1662,16 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
   ASSERT_TRUE(m_librarian->ResolveTextCitation(typed, nullptr));
   EXPECT_EQ(Describe({typed.GetTextReference()}), "0:3 46+20; ");
   EXPECT_EQ(typed.GetTextReference().GetCollection(), 7u);
+
+  // Words of the paragraphs a citation names: the second of paragraph 15,
+  // alone and up to the third of paragraph 16.
+  std::vector<CDocumentTextReference> resolved;
+  ASSERT_TRUE(m_librarian->ResolveCitation(Typed({{20, 8}, {10, 15}, {12, 2}}), resolved, true,
+                                           nullptr));
+  EXPECT_EQ(Describe(resolved), "0:3 48+4; ");
+  ASSERT_TRUE(m_librarian->ResolveCitation(Typed({{20, 8}, {10, 15}, {12, 2}, {11, 16}, {13, 3}}),
+                                           resolved, true, nullptr));
+  EXPECT_EQ(Describe(resolved), "0:3 48+28; ");
 
   // Without a start paragraph the start stays unset.
   CDocumentTextCitationInfo whole(104);
