@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "fenksystem/standardsystem.h"
+#include "fenkbase/document/document.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenkunit/conversiontables.h"
 #include "librarywriter/indexsectionwriter.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
@@ -29,6 +31,7 @@
 #include "ure/collections/simplepublicationcollectionobjectsprovider.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/references/publicationcitationinfo.h"
+#include "ure/search/idocumentindex.h"
 
 namespace {
 
@@ -81,8 +84,9 @@ struct SBenchLibrary {
     library = std::make_unique<ure::CLibrary>(Session(), path, u"Bench", 1, u"", u"");
     librarian = library->CreateLibrarian();
   }
-  sgutil::CSession* Session() { return system.System().GetSession(); }
-  fenksystem::CStandardFENKSystem system;
+  sgutil::CSession* Session() { return system.Standard().System().GetSession(); }
+  // Publications convert the library's symbol to FENK codes.
+  fenksystem::CConversionFENKSystem system{fenkunit::LatinConversionTables()};
   std::u16string path;
   std::unique_ptr<ure::CLibrary> library;
   sgutil::TMngPointer<ure::ILibrarian> librarian;
