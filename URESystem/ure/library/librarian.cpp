@@ -241,8 +241,9 @@ std::u16string& CLibrarian::FormatCitation(std::u16string& text,
       CCitationResolution resolution(*this, *m_library, m_collectionIdentity, objects);
       if (copy.GetTextReferences().empty()) {
         std::vector<CDocumentTextReference> references;
-        if (resolution.ResolveDocuments(copy, references)) {
-          resolution.ResolveTextRanges(copy, references);
+        // A place not found is formatted as the citation names it.
+        if (resolution.ResolveDocuments(copy, references) &&
+            resolution.ResolveTextRanges(copy, references)) {
           copy.GetTextReferences() = std::move(references);
         }
       }

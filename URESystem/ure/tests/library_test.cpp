@@ -1636,6 +1636,11 @@ TEST_F(LibrarianCitationsTest, FormattingResolvesOnlyWhenAsked) {
   EXPECT_THAT(formatter.seen.GetNumberList(), ElementsAre(103u, 104u, 105u));
   EXPECT_TRUE(partial.GetTextReferences().empty());
 
+  // A place not found is formatted as typed.
+  EXPECT_EQ(m_librarian->FormatCitation(text, Typed({{20, 900}}), formatter, true, nullptr),
+            u"GEN 900");
+  EXPECT_TRUE(formatter.seen.GetTextReferences().empty());
+
   // A citation with text references is formatted from them as it is.
   CPublicationCitationInfo made;
   ASSERT_TRUE(m_librarian->MakeCitation({Ref(6, 0, 80)}, made, nullptr));
