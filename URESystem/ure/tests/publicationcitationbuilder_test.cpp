@@ -19,7 +19,10 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "publicationtestfile.h"
+#include "ure/publication/volumeset.h"
 #include "ure/references/publicationcitationinfo.h"
+#include "ure/ureexceptions.h"
+#include "volumesettestfile.h"
 
 namespace ure::tests {
 namespace {
@@ -138,6 +141,7 @@ TEST(PublicationCitationBuilder, TextRangesRoundTripThroughCitations) {
        {{16, 1}, {14, 1}, {17, 2}, {15, 2}},
        60,
        240},
+      {"from the title into the first verse", {10, 11}, 0, 80, {{16, 1}, {14, 1}, {15, 1}}, 60, 40},
       {"a footnote cites its anchor's verse", {10, 11}, 300, 20, {{16, 1}, {14, 2}}, 100, 60},
   };
   ExpectRoundTrips(DocumentIndexSegment(), cases, 0);
@@ -241,6 +245,47 @@ TEST(PublicationCitationBuilder, LocatesWhatACitationNames) {
   }
 }
 
+// Index segments come from publication files: over a damaged segment every
+// operation ends, answering or throwing one of the index's exceptions.
+TEST(PublicationCitationBuilder, DamagedIndexesEndInTheIndexsExceptions) {
+  const std::string segment = DocumentIndexSegment();
+  std::vector<std::string> damaged;
+  for (size_t i = 0; i < segment.size(); ++i) {
+    damaged.push_back(segment.substr(0, i));
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string flipped = segment;
+      flipped[i] = static_cast<char>(flipped[i] ^ (1 << bit));
+      damaged.push_back(flipped);
+    }
+  }
+  const auto ends = [](const auto& call) {
+    try {
+      call();
+    } catch (const CDocumentIndexAreaFormatException&) {
+    } catch (const CDocumentIndexDataNotIndexed&) {
+    } catch (const CDocumentIndexElementIndexOutOfBounds&) {
+    }
+  };
+  const std::vector<std::pair<int32_t, int32_t>> ranges = {{-1, -1},  {0, 40}, {100, 200},
+                                                           {300, 20}, {-8, 4}, {2147483640, 100}};
+  size_t opened = 0;
+  for (const std::string& bytes : damaged) {
+    std::optional<COpenedSegment> index;
+    ends([&] { index.emplace(bytes, 3); });
+    if (!index) continue;
+    ++opened;
+    for (const auto& [start, length] : ranges) {
+      CPublicationCitationInfo citation;
+      citation.GetTextReferences().push_back(CDocumentTextReference(7, 2, start, length));
+      CPublicationCitationBuilder builder;
+      int32_t out = 0;
+      ends([&] { builder.BuildFromDocumentIndex(**index, start, length, citation); });
+      ends([&] { builder.Locate(citation, **index, out, out); });
+    }
+  }
+  EXPECT_GT(opened, segment.size());
+}
+
 // A publication "CIT" of 1990 and 1999 with three documents; documents 0
 // and 2 carry properties in their index segments.
 class PublicationCitationBuilderDocuments : public ::testing::Test {
@@ -314,6 +359,24 @@ TEST_F(PublicationCitationBuilderDocuments, FillsTheRequestedFieldsOfTheCitedDoc
       *m_publication, {CDocumentTextReference(1, 4, 0, 2)}, referenced);
   EXPECT_THAT(referenced.GetStrings(), ElementsAre(u"One"));
   EXPECT_EQ(NumbersOf(referenced), (TNumbers{{18, 99}}));
+}
+
+TEST_F(PublicationCitationBuilderDocuments, AVolumeSetCitesItselfAndItsVolumesDocuments) {
+  uretest::SVolumeSetContents contents;
+  contents.volumeNames = {u"CIT"};
+  contents.volumeCounts = {3};
+  contents.runs = {{0, 1, 2}};
+  m_folder.Research().Put("RESEARCH", "CW.SET", uretest::VolumeSetFile(contents));
+  const std::vector<sgutil::TMngPointer<IPublication>> volumes = {
+      sgutil::TMngPointer<IPublication>(m_publication.release())};
+  CVolumeSet set(m_folder.GetSession(), u"RESEARCH", u"", u"CW", CPublicationReference(6, 9),
+                 volumes);
+  CPublicationCitationInfo citation;
+  CPublicationCitationBuilder({1, 2, 3, 6}).BuildForDocuments(set, {0, 2}, citation);
+  EXPECT_EQ(citation.GetSymbol(), u"CW");
+  EXPECT_EQ(citation.GetTitle(), u"Works");
+  EXPECT_THAT(citation.GetStrings(), ElementsAre(u"Zero", u"Two"));
+  EXPECT_EQ(NumbersOf(citation), (TNumbers{{0, 1990}, {1, 6}, {18, 11}, {19, 12}}));
 }
 
 TEST_F(PublicationCitationBuilderDocuments, FillsFromThePublicationAndADocumentIndex) {
