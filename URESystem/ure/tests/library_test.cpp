@@ -1330,7 +1330,8 @@ class LibrarianCitationsTest : public LibraryTest {
 
   // Entry 1 (NOTES): two documents of two chapters of 40 bytes each,
   // chapters 2k + 1 and 2k + 2 in document k, each of two verses of 20
-  // bytes; chapters 1 to 4 are the publication's location range.
+  // bytes, and the index reference 5 + k; chapters 1 to 4 are the
+  // publication's location range.
   static std::string VersePublication() {
     librarywriter::CPublicationWriter writer;
     writer.SetLanguage(kLanguage);
@@ -1344,6 +1345,8 @@ class LibrarianCitationsTest : public LibraryTest {
       librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
       for (uint32_t p = 0; p < 4; ++p) paragraphs.AddParagraph(20);
       index.SetParagraphs(paragraphs);
+      // Index reference 5 + k names the second verse of the first chapter.
+      index.AddRawArea(3, librarywriter::indexsegment::WriteIndexReferences({{5 + k, 20, 20}}));
       librarywriter::SPublicationDocument document;
       document.name = "v";
       document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
@@ -1521,6 +1524,16 @@ TEST_F(LibrarianCitationsTest, CitationsNamingNothingTheLibraryHoldsResolveToNot
     EXPECT_FALSE(m_librarian->CompleteCitation(completed, nullptr));
     EXPECT_TRUE(completed.GetTextReferences().empty());
   }
+
+  // An index reference, found and not.
+  CPublicationCitationInfo reference;
+  reference.GetNumberList() = {201};
+  reference.SetNumber(5, 6);
+  std::vector<CDocumentTextReference> referenced;
+  ASSERT_TRUE(m_librarian->ResolveCitation(reference, referenced, true, nullptr));
+  EXPECT_EQ(Describe(referenced), "1:1 20+20; ");
+  reference.SetNumber(5, 5);
+  EXPECT_FALSE(m_librarian->ResolveCitation(reference, referenced, true, nullptr));
 
   // A document found by its id whose pages do not meet the citation's:
   // its range is not found, which is no success.
