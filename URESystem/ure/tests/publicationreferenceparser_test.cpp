@@ -117,6 +117,11 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
       {"NA", true, {"NA 0=2001"}, std::nullopt},
       // Issues by number and by date; without either the whole periodical.
       {"M #6", true, {"M 0=2001 3=6 @ 3.2"}, std::nullopt},
+      // The text's first symbol ends at an issue sign, leading blanks or
+      // not; a later one runs to a blank.
+      {"M#6", true, {"M 0=2001 3=6 @ 3.2"}, std::nullopt},
+      {"  M#6", true, {"M 0=2001 3=6 @ 3.2"}, std::nullopt},
+      {"GB ; M#6", false, {"GB 0=2001 @ 0.0 0.1"}, std::pair(5, 3)},
       {"M #7", false, {}, std::pair(2, 2)},
       {"M 1/1", true, {"M 0=2001 1=1 2=1 @ 3.0 3.1"}, std::nullopt},
       {"M", true, {"M 0=2001 @ 3.0 3.1 3.2"}, std::nullopt},
