@@ -104,6 +104,11 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
       {"SG 151", false, {}, std::pair(3, 3)},
       {"IT 2:45", true, {"IT 0=2001 6=2 14=45 @ 0.0"}, std::nullopt},
       {"IT 3:45", false, {}, std::pair(3, 4)},
+      // Kind 4 reads as kind 1 and else as kind 2: a bare number that is no
+      // page is a located number.
+      {"KF ch 3", true, {"KF 0=2001 16=3 @ 0.0"}, std::nullopt},
+      {"KF 5", true, {"KF 0=2001 16=5 @ 0.0"}, std::nullopt},
+      {"KF 11", false, {}, std::pair(3, 2)},
       // A verse has no range of its own to check against: a backward or
       // overlong number is refused by the range itself.
       {"IT 2:129-5", false, {}, std::pair(3, 7)},

@@ -183,6 +183,9 @@ inline const std::vector<SEntry>& Entries() {
       {"W", 1999, kPeriodical, "W99", "", {{1999, 1, 15}, {1999, 1, 15}, {1999, 2, 1}}},
       {"W", 2029, kPeriodical, "W29", "", {{2029, 1, 15}, {2029, 1, 15}, {2029, 2, 1}}},
       {"NA", 2001, kBook, "", "", {}},
+      // Kind 4: a located number within 1-10, and a chapter within 1-2 and
+      // a verse, but no pages.
+      {"KF", 2001, kBook, "KF", Location({{6, 1, 10}, {8, 1, 2}, {9, 1, 1000}}), {{2001, 0, 0}}},
   };
   return entries;
 }
