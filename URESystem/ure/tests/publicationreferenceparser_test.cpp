@@ -118,6 +118,10 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
       {"XX 12", false, {}, std::pair(0, 5)},
       {"GB ; XX", false, {"GB 0=2001 @ 0.0 0.1"}, std::pair(5, 2)},
       {"GB; SG", false, {}, std::pair(0, 6)},
+      // A volume set steps aside for the publication that shares its
+      // symbol.
+      {"VS", true, {"VS 0=2001 @ 9.0"}, std::nullopt},
+      {"VS 4", true, {"VS 0=2001 16=4 @ 0.0"}, std::nullopt},
       // A publication whose file is missing names no documents.
       {"NA", true, {"NA 0=2001"}, std::nullopt},
       // Issues by number and by date; without either the whole periodical.
