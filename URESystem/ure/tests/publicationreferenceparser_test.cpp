@@ -82,6 +82,8 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
       // Kind 1: a bare number is a page, a located number needs its word.
       {"GB 12", true, {"GB 0=2001 20=12 @ 0.0"}, std::nullopt},
       {"GB p 12", true, {"GB 0=2001 20=12 @ 0.0"}, std::nullopt},
+      {"GB P 12", true, {"GB 0=2001 20=12 @ 0.0"}, std::nullopt},
+      {"GB Ch First", true, {"GB 0=2001 16=1 @ 0.0"}, std::nullopt},
       {"GB 12 f", true, {"GB 0=2001 20=12 @ 0.0"}, std::nullopt},
       {"GB ch 3", true, {"GB 0=2001 16=3 @ 0.0"}, std::nullopt},
       {"GB ch second pp 123-45 par 3",
