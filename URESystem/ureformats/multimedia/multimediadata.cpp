@@ -283,17 +283,21 @@ std::u16string CMultimediaData::ExpandLocation(std::u16string text) const {
     // A location empty after its prefix names the base itself.
     if (!text.empty() && IsSeparator(text[0], 2)) text.erase(0, 1);
   }
-  std::u16string path = sgutil::FileUrlToPath(fenk::FENKToWString(text, 0xFFFF, 0));
+  // The query part goes on as written: decoded as a path, its slashes,
+  // plus signs and escapes would change, and an escaped "?" of the path
+  // would start it.
+  std::u16string location = fenk::FENKToWString(text, 0xFFFF, 0);
+  std::u16string query;
+  const std::size_t question = location.find(u'?');
+  if (question != std::u16string::npos) {
+    query = location.substr(question);
+    location.erase(question);
+  }
+  std::u16string path = sgutil::FileUrlToPath(location);
   if (path.empty()) {
     path = base;
   } else if (sgutil::CPath::IsRelative(path) && !base.empty()) {
     path = sgutil::CPath::Combine(base, path);
-  }
-  std::u16string query;
-  const std::size_t question = path.find(u'?');
-  if (question != std::u16string::npos) {
-    query = path.substr(question);
-    path.erase(question);
   }
   return Fenk((link ? u"mmlink://" : u"file://") + sgutil::PathToFileUrl(path) + query);
 }

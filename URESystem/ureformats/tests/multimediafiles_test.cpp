@@ -203,6 +203,10 @@ TEST(MultimediaData, ExpandsLocationsAgainstPlaceholdersAndTheDataFolder) {
   } cases[] = {
       // The separator behind a placeholder goes with it; the query stays.
       {F(u"$(MEDIA") + end + separator + F(u"a.wav?z=1"), u"file:///D:/media/a.wav?z=1"},
+      // The query as written; an escaped "?" belongs to the path.
+      {F(u"a.wav?p=a/b+c%41&q=%2F"), u"file:///C:/lib/mm/a.wav?p=a/b+c%41&q=%2F"},
+      {F(u"a%3Fb.wav"), u"file:///C:/lib/mm/a%3Fb.wav"},
+      {F(u"$(NONE") + end + F(u"?z=1"), u"file:///C:/lib/mm?z=1"},
       {F(u"$(REL") + end + F(u"c.pdf"), u"file:///C:/lib/mm/rel/c.pdf"},
       {F(u"$(NONE") + end + F(u"b.png"), u"file:///C:/lib/mm/b.png"},
       {F(u"file://") + separator + F(u"d.txt"), u"file:///C:/lib/mm/d.txt"},
