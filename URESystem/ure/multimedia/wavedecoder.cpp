@@ -66,6 +66,14 @@ CWAVDecoder::CWAVDecoder(IMultimediaData* data, uint32_t index) : m_index(index)
       if (dataSizeAt + 4 > contentSize) Corrupt(__LINE__);
       m_dataSize = ContentWord(static_cast<uint32_t>(dataSizeAt));
       if (dataSizeAt + 4 + m_dataSize > contentSize) Corrupt(__LINE__);
+      // A file cut short ends before its content does: without its last
+      // sample the sound would play whatever the buffer held.
+      char last = 0;
+      if (m_dataSize != 0 &&
+          m_data->ReadItemData(m_index, static_cast<uint32_t>(dataSizeAt + 3 + m_dataSize), 1,
+                               &last) != 1) {
+        Corrupt(__LINE__);
+      }
       break;
     }
     case 2: {

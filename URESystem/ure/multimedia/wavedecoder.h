@@ -20,8 +20,9 @@ class CWAVDecoder : public sgmmutil::CWaveOutDevice::IWaveSource {
   // Throws CMultimediaInvalidDataFormatException "Invalid Multimedia Major
   // Type" for an item that is not audio, "Invalid Multimedia Minor Type" for
   // another encoding, and "Data corrupt. Invalid Length." for sizes that do
-  // not fit in the content or compressed sound that declares more samples
-  // than its bytes can decode to; the set's exceptions pass.
+  // not fit in the content, samples that the file ends before, or compressed
+  // sound that declares more samples than its bytes can decode to; the set's
+  // exceptions pass.
   CWAVDecoder(IMultimediaData* data, uint32_t index);
 
   uint32_t GetFormatSize() override { return m_formatSize; }

@@ -49,9 +49,11 @@ CMultimediaItem Item(uint8_t majorType, uint8_t minorType, std::string content) 
 }
 
 struct CSet {
-  explicit CSet(const std::vector<CMultimediaItem>& items) {
+  // lengths: the content entries' lengths where they are not the items'.
+  explicit CSet(const std::vector<CMultimediaItem>& items,
+                const std::vector<uint32_t>& lengths = {}) {
     CMultimediaDataWriter writer;
-    writer.chunks = MultimediaItemChunks(items);
+    writer.chunks = MultimediaItemChunks(items, 2, lengths);
     stream = StreamOver(writer.Build());
     data = std::make_unique<ure::CMultimediaData>(*stream, u"");
   }
@@ -288,6 +290,15 @@ TEST(WAVDecoder, RefusesOtherItemsAndSizesPastTheContent) {
     EXPECT_THAT([&] { ure::CWAVDecoder decoder(set.data.get(), 0); },
                 ThrowsMessage<ure::CMultimediaInvalidDataFormatException>(HasSubstr(test.message)))
         << test.message;
+  }
+  // A file that ends inside the samples its entry promises.
+  {
+    const std::string cut = content.substr(0, content.size() - 1);
+    CSet set({Item(0, 0, cut)}, {static_cast<uint32_t>(content.size())});
+    ASSERT_EQ(set.data->GetItemDataSize(0), content.size());
+    EXPECT_THAT([&] { ure::CWAVDecoder decoder(set.data.get(), 0); },
+                ThrowsMessage<ure::CMultimediaInvalidDataFormatException>(
+                    HasSubstr("Data corrupt. Invalid Length.")));
   }
   // Compressed bytes that are not the codec's audio.
   CSet set({Item(0, 2, U32(8) + "XYZ\x10" + U32(100))});
