@@ -82,6 +82,7 @@ uint32_t CMultimediaIndex::FindRecord(uint32_t id) {
 }
 
 uint32_t CMultimediaIndex::GetEntries(uint32_t id, std::vector<CMultimediaIndexEntry>& entries) {
+  const std::lock_guard guard(m_lock);
   const uint32_t count = FindRecord(id);
   uint32_t added = 0;
   for (; added < count; ++added) {
@@ -109,6 +110,7 @@ bool CMultimediaIndex::GetFirstId(uint32_t& id) {
 }
 
 bool CMultimediaIndex::GetNextId(uint32_t id, uint32_t& next) {
+  const std::lock_guard guard(m_lock);
   const uint32_t count = FindRecord(id);
   if (count == 0) return false;
   const int64_t after = int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize;

@@ -6,6 +6,7 @@
 // must outlive the reader.
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "sgutil/streams/istream.h"
@@ -71,6 +72,8 @@ class CMultimediaIndex : public IMultimediaIndex {
   sgutil::TIRStream<char>& m_stream;
   uint32_t m_recordCount = 0;
   uint32_t m_firstId = 0;
+  // A lookup's seeks and reads are one step, whichever thread asks.
+  std::mutex m_lock;
 };
 
 }  // namespace ure

@@ -461,6 +461,33 @@ TEST(MultimediaIndex, FindsRecordsAlongTheirChainsInBothCountWidths) {
   }
 }
 
+TEST(MultimediaIndex, ThreadsLookingUpDifferentIdsGetTheirOwnEntries) {
+  CMultimediaIndexWriter writer;
+  writer.buckets = 2;
+  writer.records = {{2, std::vector<std::string>(64, MultimediaIndexEntry(0, 255, 2, 0, 0, 0, 0, 2))},
+                    {3, std::vector<std::string>(64, MultimediaIndexEntry(1, 255, 3, 0, 0, 0, 0, 3))}};
+  const auto stream = StreamOver(writer.Build());
+  ure::CMultimediaIndex index(*stream);
+  const auto reader = [&index](uint32_t id, bool& same) {
+    same = true;
+    for (int i = 0; i < 200; ++i) {
+      std::vector<ure::CMultimediaIndexEntry> entries;
+      same = same && index.GetEntries(id, entries) == 64 &&
+             std::all_of(entries.begin(), entries.end(),
+                         [id](const ure::CMultimediaIndexEntry& entry) {
+                           return entry.itemIndex == id && entry.number == id;
+                         });
+    }
+  };
+  bool firstSame = false, secondSame = false;
+  std::thread first(reader, 2, std::ref(firstSame));
+  std::thread second(reader, 3, std::ref(secondSame));
+  first.join();
+  second.join();
+  EXPECT_TRUE(firstSame);
+  EXPECT_TRUE(secondSame);
+}
+
 TEST(MultimediaIndex, CountsPastTheBytesStopAtTheEnd) {
   CMultimediaIndexWriter writer;
   writer.records = {{2, {MultimediaIndexEntry(0, 255, 1, 0, 0, 0, 0, 0)}}};
