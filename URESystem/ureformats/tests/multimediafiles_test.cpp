@@ -461,6 +461,28 @@ TEST(MultimediaIndex, FindsRecordsAlongTheirChainsInBothCountWidths) {
   }
 }
 
+// A walk goes on from the record it stands at: looked up again by its id,
+// a record whose id comes twice would lead back to the first and never end.
+TEST(MultimediaIndex, AWalkVisitsEveryRecordOnce) {
+  CMultimediaIndexWriter writer;
+  writer.records = {{5, {MultimediaIndexEntry(0, 255, 1, 0, 0, 0, 0, 0)}},
+                    {7, {MultimediaIndexEntry(0, 255, 2, 0, 0, 0, 0, 1)}},
+                    {5, {MultimediaIndexEntry(0, 255, 3, 0, 0, 0, 0, 2)}}};
+  const auto stream = StreamOver(writer.Build());
+  ure::CMultimediaIndex index(*stream);
+  std::vector<uint32_t> order;
+  uint32_t id = 0;
+  for (bool more = index.GetFirstId(id); more; more = index.GetNextId(id, id)) {
+    order.push_back(id);
+    ASSERT_LE(order.size(), 3u);
+  }
+  EXPECT_EQ(order, (std::vector<uint32_t>{5, 7, 5}));
+  // Once the walk has ended, an id gives the record after its first one.
+  uint32_t next = 0;
+  ASSERT_TRUE(index.GetNextId(5, next));
+  EXPECT_EQ(next, 7u);
+}
+
 TEST(MultimediaIndex, ThreadsLookingUpDifferentIdsGetTheirOwnEntries) {
   CMultimediaIndexWriter writer;
   writer.buckets = 2;
