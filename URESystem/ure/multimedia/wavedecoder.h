@@ -33,6 +33,9 @@ class CWAVDecoder : public sgmmutil::CWaveOutDevice::IWaveSource {
 
  private:
   uint32_t ContentWord(uint32_t offset);
+  // Whether the file holds the content's bytes before the end: an entry's
+  // length comes from the file, which may end sooner.
+  bool HasContentUpTo(uint64_t end);
   // Runs the step with a codec over the item's compressed sound.
   template <class Step>
   void OverCompressed(Step step);

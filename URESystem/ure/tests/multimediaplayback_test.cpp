@@ -291,14 +291,22 @@ TEST(WAVDecoder, RefusesOtherItemsAndSizesPastTheContent) {
                 ThrowsMessage<ure::CMultimediaInvalidDataFormatException>(HasSubstr(test.message)))
         << test.message;
   }
-  // A file that ends inside the samples its entry promises.
-  {
-    const std::string cut = content.substr(0, content.size() - 1);
-    CSet set({Item(0, 0, cut)}, {static_cast<uint32_t>(content.size())});
-    ASSERT_EQ(set.data->GetItemDataSize(0), content.size());
+  // A file that ends inside the samples or compressed bytes its entry
+  // promises (here 64 MB of them).
+  const struct {
+    CMultimediaItem item;
+    uint32_t length;
+  } cutFiles[] = {
+      {Item(0, 0, content.substr(0, content.size() - 1)), static_cast<uint32_t>(content.size())},
+      {Item(0, 2, U32(0x4000000) + "RON\x0F" + U32(16) + std::string(8, '\x55')), 0x4000004},
+  };
+  for (const auto& cut : cutFiles) {
+    CSet set({cut.item}, {cut.length});
+    ASSERT_EQ(set.data->GetItemDataSize(0), cut.length);
     EXPECT_THAT([&] { ure::CWAVDecoder decoder(set.data.get(), 0); },
                 ThrowsMessage<ure::CMultimediaInvalidDataFormatException>(
-                    HasSubstr("Data corrupt. Invalid Length.")));
+                    HasSubstr("Data corrupt. Invalid Length.")))
+        << cut.length;
   }
   // Compressed bytes that are not the codec's audio.
   CSet set({Item(0, 2, U32(8) + "XYZ\x10" + U32(100))});
