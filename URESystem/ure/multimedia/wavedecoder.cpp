@@ -66,17 +66,11 @@ CWAVDecoder::CWAVDecoder(IMultimediaData* data, uint32_t index) : m_index(index)
       if (dataSizeAt + 4 > contentSize) Corrupt(__LINE__);
       m_dataSize = ContentWord(static_cast<uint32_t>(dataSizeAt));
       if (dataSizeAt + 4 + m_dataSize > contentSize) Corrupt(__LINE__);
-      // Without its last sample the sound would play whatever the buffer
-      // held.
-      if (!HasContentUpTo(dataSizeAt + 4 + m_dataSize)) Corrupt(__LINE__);
       break;
     }
     case 2: {
       m_compressedSize = ContentWord(0);
       if (uint64_t{m_compressedSize} + 4 > contentSize) Corrupt(__LINE__);
-      // The bytes are read whole on each request: only as many as the file
-      // holds.
-      if (!HasContentUpTo(uint64_t{m_compressedSize} + 4)) Corrupt(__LINE__);
       m_formatSize = 18;
       // Audio the codec does not take is refused here, not played as silence.
       OverCompressed([this](sgmmutil::CATECAudioCodec& codec, sgmmutil::IBitSource& source) {
@@ -98,12 +92,6 @@ uint32_t CWAVDecoder::ContentWord(uint32_t offset) {
   unsigned char bytes[4];
   if (m_data->ReadItemData(m_index, offset, 4, bytes) != 4) Corrupt(__LINE__);
   return sgutil::internal::LoadLittleEndian<uint32_t>(bytes);
-}
-
-bool CWAVDecoder::HasContentUpTo(uint64_t end) {
-  char last = 0;
-  return end == 0 ||
-         m_data->ReadItemData(m_index, static_cast<uint32_t>(end - 1), 1, &last) == 1;
 }
 
 template <class Step>

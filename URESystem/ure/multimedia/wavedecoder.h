@@ -20,9 +20,9 @@ class CWAVDecoder : public sgmmutil::CWaveOutDevice::IWaveSource {
   // Throws CMultimediaInvalidDataFormatException "Invalid Multimedia Major
   // Type" for an item that is not audio, "Invalid Multimedia Minor Type" for
   // another encoding, and "Data corrupt. Invalid Length." for sizes that do
-  // not fit in the content, samples that the file ends before, or compressed
-  // sound that declares more samples than its bytes can decode to; the set's
-  // exceptions pass.
+  // not fit in the content or compressed sound that declares more samples
+  // than its bytes can decode to; the set's exceptions pass (an item whose
+  // content the file ends before is corrupt there).
   CWAVDecoder(IMultimediaData* data, uint32_t index);
 
   uint32_t GetFormatSize() override { return m_formatSize; }
@@ -33,9 +33,6 @@ class CWAVDecoder : public sgmmutil::CWaveOutDevice::IWaveSource {
 
  private:
   uint32_t ContentWord(uint32_t offset);
-  // Whether the file holds the content's bytes before the end: an entry's
-  // length comes from the file, which may end sooner.
-  bool HasContentUpTo(uint64_t end);
   // Runs the step with a codec over the item's compressed sound.
   template <class Step>
   void OverCompressed(Step step);

@@ -292,7 +292,7 @@ TEST(WAVDecoder, RefusesOtherItemsAndSizesPastTheContent) {
         << test.message;
   }
   // A file that ends inside the samples or compressed bytes its entry
-  // promises (here 64 MB of them).
+  // promises (here 64 MB of them): the set finds it corrupt.
   const struct {
     CMultimediaItem item;
     uint32_t length;
@@ -302,7 +302,6 @@ TEST(WAVDecoder, RefusesOtherItemsAndSizesPastTheContent) {
   };
   for (const auto& cut : cutFiles) {
     CSet set({cut.item}, {cut.length});
-    ASSERT_EQ(set.data->GetItemDataSize(0), cut.length);
     EXPECT_THAT([&] { ure::CWAVDecoder decoder(set.data.get(), 0); },
                 ThrowsMessage<ure::CMultimediaInvalidDataFormatException>(
                     HasSubstr("Data corrupt. Invalid Length.")))

@@ -188,6 +188,17 @@ TEST(MultimediaData, TablesAndSizesThatDoNotFit) {
   EXPECT_THROW(tagged.Read(0, 0, 1), ure::CMultimediaInvalidDataFormatException);
   CItemsFile legacy({Item(1, 3, 0, "")}, 1, {3});
   EXPECT_THROW(legacy.data->GetItemDataSize(0), ure::CMultimediaInvalidDataFormatException);
+
+  // Entries that run past the end of the file, whose sizes callers would
+  // size buffers by; their records stay readable.
+  CItemsFile pastEnd({Item(1, 0, 0, "abc"), Item(2, 1, 0, "x", 1, "T")}, 2, {0xFFFFFF00, 64});
+  for (const uint32_t index : {0u, 1u}) {
+    EXPECT_THROW(pastEnd.data->GetItemDataSize(index), ure::CMultimediaInvalidDataFormatException);
+    EXPECT_THROW(pastEnd.data->GetItemTaggedDataSize(index),
+                 ure::CMultimediaInvalidDataFormatException);
+    EXPECT_THROW(pastEnd.Read(index, 0, 1), ure::CMultimediaInvalidDataFormatException);
+  }
+  EXPECT_EQ(pastEnd.data->FindItemById(2), 1);
 }
 
 TEST(MultimediaData, ExpandsLocationsAgainstPlaceholdersAndTheDataFolder) {
