@@ -411,6 +411,31 @@ TEST(MultimediaDictionary, FindsWordsInTheCollationOfItsLanguage) {
   EXPECT_EQ(ure::CMultimediaDictionary(*empty).FindWord(L("apple")), 0u);
 }
 
+// A search among words that collate equal, each far down one long chain,
+// reads the file a few times over, not once per word.
+TEST(MultimediaDictionary, ASearchAmongEqualWordsPassesOverFewEntries) {
+  librarywriter::CCollationSystem system;
+  // A chain of 16384 words "a" with an attribute code, which collate equal
+  // to "a" but are not it; every sorted position names the chain's last.
+  std::string entry = U8(0x80) + U32(4);
+  for (const char16_t code : fenkunit::LatinCodes("a") + u"\xFB53") entry += U16(code);
+  entry += U8(0);
+  std::string entries;
+  for (int i = 0; i < 16384; ++i) entries += entry;
+  std::string sorted;
+  for (int i = 0; i < 2048; ++i) sorted += U16(0) + U16(16383);
+  const std::string file =
+      UreHeader(9, 2) + U16(0) + U8(1) +
+      MultimediaChunk(0, U32(0) + U32(2048) + sorted + U32(1) + U32(0) + entries);
+  auto* counting = new CReadCountingBuffer(file);
+  const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer(counting);
+  sgutil::TStream<char> stream(buffer.Get());
+  ure::CMultimediaDictionary dictionary(stream);
+  counting->ResetBytesRead();
+  EXPECT_EQ(dictionary.FindWord(fenkunit::LatinCodes("a")), 0u);
+  EXPECT_LT(counting->GetBytesRead(), 64 * file.size());
+}
+
 TEST(MultimediaDictionary, ACutFileIsRefusedOrFindsLess) {
   CMultimediaDictionaryWriter writer;
   writer.words = {{u"alpha", {{1, 10}}}, {u"beta", {{3, 30}}}};
