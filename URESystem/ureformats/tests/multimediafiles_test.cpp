@@ -559,6 +559,17 @@ TEST(MultimediaIndex, CountsPastTheBytesStopAtTheEnd) {
   uint32_t next = 0;
   EXPECT_FALSE(index.GetNextId(2, next));
 
+  // Without buckets no id is found, though the records are walked.
+  const std::string unbucketed =
+      UreHeader(10, 2) + U16(0) + U8(1) +
+      MultimediaChunk(0, U32(2) + U32(0) + U32(1) + U32(9) +
+                             MultimediaIndexEntry(0, 255, 1, 0, 0, 0, 0, 0) + U32(0));
+  const auto noBuckets = StreamOver(unbucketed);
+  ure::CMultimediaIndex withoutBuckets(*noBuckets);
+  EXPECT_EQ(withoutBuckets.GetRecordCount(), 1u);
+  EXPECT_EQ(withoutBuckets.GetEntries(9, entries), 0u);
+  EXPECT_FALSE(withoutBuckets.GetNextId(9, next));
+
   // A bucket table longer than the file.
   const std::string table = UreHeader(10, 2) + U16(0) + U8(1) + MultimediaChunk(0, U32(2) + U32(0x40000000));
   const auto cut = StreamOver(table);
