@@ -453,6 +453,18 @@ TEST(MultimediaDictionary, ACutFileIsRefusedOrFindsLess) {
   }
 }
 
+// The ids of a walk from the first record; one more than most when it
+// goes on past them.
+std::vector<uint32_t> WalkedIds(ure::IMultimediaIndex& index, std::size_t most) {
+  std::vector<uint32_t> ids;
+  uint32_t id = 0;
+  for (bool more = index.GetFirstId(id); more && ids.size() <= most;
+       more = index.GetNextId(id, id)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
 TEST(MultimediaIndex, FindsRecordsAlongTheirChainsInBothCountWidths) {
   for (uint32_t width : {1u, 2u}) {
     CMultimediaIndexWriter writer;
@@ -487,13 +499,7 @@ TEST(MultimediaIndex, FindsRecordsAlongTheirChainsInBothCountWidths) {
     EXPECT_EQ(index.GetEntries(2, entries), 0u);
 
     // The ids in file order: bucket 0 (6), then bucket 1 (1, 4).
-    std::vector<uint32_t> order;
-    uint32_t id = 0;
-    for (bool more = index.GetFirstId(id); more; more = index.GetNextId(id, id)) {
-      order.push_back(id);
-      ASSERT_LE(order.size(), 3u);
-    }
-    EXPECT_EQ(order, (std::vector<uint32_t>{6, 1, 4}));
+    EXPECT_EQ(WalkedIds(index, 3), (std::vector<uint32_t>{6, 1, 4}));
   }
 }
 
@@ -506,13 +512,7 @@ TEST(MultimediaIndex, AWalkVisitsEveryRecordOnce) {
                     {5, {MultimediaIndexEntry(0, 255, 3, 0, 0, 0, 0, 2)}}};
   const auto stream = StreamOver(writer.Build());
   ure::CMultimediaIndex index(*stream);
-  std::vector<uint32_t> order;
-  uint32_t id = 0;
-  for (bool more = index.GetFirstId(id); more; more = index.GetNextId(id, id)) {
-    order.push_back(id);
-    ASSERT_LE(order.size(), 3u);
-  }
-  EXPECT_EQ(order, (std::vector<uint32_t>{5, 7, 5}));
+  EXPECT_EQ(WalkedIds(index, 3), (std::vector<uint32_t>{5, 7, 5}));
   // Once the walk has ended, an id gives the record after its first one.
   uint32_t next = 0;
   ASSERT_TRUE(index.GetNextId(5, next));
