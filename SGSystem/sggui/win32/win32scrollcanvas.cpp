@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sggui/inputevent.h"
+#include "sggui/win32/internal/wheelscroll.h"
 
 namespace sggui::win32 {
 
@@ -13,8 +14,6 @@ namespace {
 constexpr uint32_t kClassStyle = 0x88;  // double clicks, the parent's context
 constexpr uint32_t kCanvasStyle = 0x56000000;  // child, visible, clipping siblings and children
 constexpr uint32_t kPlatformBarStyles = platform::kWsVScroll | platform::kWsHScroll;
-// More lines than any window shows are no longer lines: the count is bounded.
-constexpr int64_t kMostWheelLines = 100;
 
 uint16_t& ClassAtom() {
   static uint16_t atom = 0;
@@ -179,28 +178,7 @@ platform::LResult CWin32ScrollCanvas::WindowProc(platform::WindowHandle window, 
   }
 }
 
-void CWin32ScrollCanvas::OnWheel(int32_t delta) {
-  ScrollBar* bar = nullptr;
-  if (HasVerticalScrollBar()) {
-    bar = static_cast<ScrollBar*>(&GetVerticalScrollBar());
-  } else if (HasHorizontalScrollBar()) {
-    bar = static_cast<ScrollBar*>(&GetHorizontalScrollBar());
-  }
-  if (bar == nullptr) return;
-  const uint32_t lines = platform::GetWheelScrollLines();
-  if (lines == platform::kWheelPageScroll) {
-    // A page per whole notch, and at least one per message.
-    const int32_t pages = std::max(1, std::abs(delta) / platform::kWheelDelta);
-    const int32_t pageCode = delta <= 0 ? platform::kSbPageDown : platform::kSbPageUp;
-    for (int32_t i = 0; i < pages; ++i) bar->OnScroll(pageCode);
-    return;
-  }
-  const int64_t bounded = std::min<int64_t>(lines, kMostWheelLines);
-  const int64_t count =
-      std::max<int64_t>(1, std::abs(int64_t{delta}) * bounded / platform::kWheelDelta);
-  const int32_t code = delta <= 0 ? platform::kSbLineDown : platform::kSbLineUp;
-  for (int64_t i = 0; i < count; ++i) bar->OnScroll(code);
-}
+void CWin32ScrollCanvas::OnWheel(int32_t delta) { internal::ScrollByWheel(*this, delta); }
 
 void CWin32ScrollCanvas::OnContextMenu(platform::LParam lParam) {
   IContextMenuListener* listener = GetContextMenuListener();

@@ -1,0 +1,188 @@
+#include "fenkbrowser/win32/win32fenkscrollcanvas.h"
+
+#include <string>
+
+#include "sggui/inputevent.h"
+#include "sggui/win32/internal/wheelscroll.h"
+#include "sgutil/core/exception.h"
+
+namespace fenk::win32 {
+namespace {
+
+constexpr uint32_t kClassStyle = 0x88;         // double clicks, the parent's context
+constexpr uint32_t kCanvasStyle = 0x56000000;  // child, visible, clipping siblings and children
+constexpr uint32_t kPlatformBarStyles = platform::kWsVScroll | platform::kWsHScroll;
+
+uint16_t& ClassAtom() {
+  static uint16_t atom = 0;
+  return atom;
+}
+
+int32_t LowWord(platform::LParam value) { return static_cast<int16_t>(value & 0xFFFF); }
+int32_t HighWord(platform::LParam value) { return static_cast<int16_t>((value >> 16) & 0xFFFF); }
+
+}  // namespace
+
+CWin32FENKScrollCanvas::CWin32FENKScrollCanvas() { m_doubleBuffered = true; }
+
+CWin32FENKScrollCanvas::~CWin32FENKScrollCanvas() {
+  if (m_hWnd != platform::kNoWindow && platform::IsWindow(m_hWnd)) platform::DestroyWindow(m_hWnd);
+}
+
+void CWin32FENKScrollCanvas::Create(platform::WindowHandle parent, const sggui::CRect& bounds, bool verticalBar,
+                                    bool horizontalBar, uint32_t style, uint32_t exStyle, uint32_t dialogCode,
+                                    bool rightToLeft) {
+  if (ClassAtom() == 0) {
+    platform::WindowClass windowClass;
+    windowClass.style = kClassStyle;
+    windowClass.procedure = ClassProcedure;
+    windowClass.windowExtraBytes = sizeof(void*);
+    windowClass.className = std::u16string(kFENKCanvasWindowClassName);
+    ClassAtom() = platform::RegisterClass(windowClass);
+    if (ClassAtom() == 0) throw sgutil::CException(u"win32fenkscrollcanvas", 161);
+  }
+  if (rightToLeft) exStyle |= platform::kWsExRtlReading;
+  const platform::WindowHandle made = platform::CreateWindowEx(
+      exStyle, kFENKCanvasWindowClassName, u"", (style & ~kPlatformBarStyles) | kCanvasStyle, bounds.x, bounds.y,
+      bounds.width, bounds.height, parent, 0, 0, nullptr);
+  if (made == platform::kNoWindow) throw sgutil::CException(u"win32fenkscrollcanvas", 200);
+  m_hWnd = made;
+  EnableVerticalScrollBar(verticalBar);
+  EnableHorizontalScrollBar(horizontalBar);
+  platform::SetWindowLongPtr(made, 0, reinterpret_cast<intptr_t>(this));
+  m_dialogCode = dialogCode;
+}
+
+platform::LResult CWin32FENKScrollCanvas::ClassProcedure(platform::WindowHandle window, uint32_t message,
+                                                         platform::WParam wParam, platform::LParam lParam) {
+  auto* canvas = reinterpret_cast<CWin32FENKScrollCanvas*>(platform::GetWindowLongPtr(window, 0));
+  if (canvas != nullptr) return canvas->WindowProc(window, message, wParam, lParam);
+  if (message == platform::kWmSetCursor) {
+    platform::SetCursor(platform::LoadCursor(0, platform::kIdcArrow));
+    return 1;
+  }
+  return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+bool CWin32FENKScrollCanvas::MapKey(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  if (m_keyMapper == nullptr || !HasFENKKeyListeners()) return false;
+  const auto key = static_cast<uint32_t>(wParam);
+  const auto repeat = static_cast<uint32_t>(lParam & 0xFFFF);
+  const auto flags = static_cast<uint32_t>((static_cast<uint64_t>(lParam) >> 16) & 0xFFFF);
+  uint16_t code = 0;
+  bool mapped = false;
+  switch (message) {
+    case platform::kWmKeyDown:
+      mapped = m_keyMapper->MapKeyDown(key, repeat, flags, code);
+      break;
+    case platform::kWmKeyUp:
+      mapped = m_keyMapper->MapKeyUp(key, repeat, flags, code);
+      break;
+    case platform::kWmSysKeyDown:
+      mapped = m_keyMapper->MapSysKeyDown(key, repeat, flags, code);
+      break;
+    case platform::kWmSysKeyUp:
+      mapped = m_keyMapper->MapSysKeyUp(key, repeat, flags, code);
+      break;
+    case platform::kWmChar:
+      mapped = m_keyMapper->MapChar(key, repeat, code);
+      break;
+    default:
+      break;
+  }
+  if (!mapped) return false;
+  // The key code is the FENK code; a character message has no virtual key.
+  const int32_t virtualKey = message == platform::kWmChar ? 0 : static_cast<int32_t>(key);
+  FireFENKKeyTyped(sggui::CKeyEvent(virtualKey, code, static_cast<int32_t>(flags)));
+  return true;
+}
+
+platform::LResult CWin32FENKScrollCanvas::WindowProc(platform::WindowHandle window, uint32_t message,
+                                                     platform::WParam wParam, platform::LParam lParam) {
+  const int32_t x = LowWord(lParam);
+  const int32_t y = HighWord(lParam);
+  switch (message) {
+    case platform::kWmDestroy:
+      OnDestroy();
+      // Later messages (WM_NCDESTROY) no longer reach the object.
+      platform::SetWindowLongPtr(window, 0, 0);
+      return 0;
+    case platform::kWmMove:
+      FireMove(sggui::CPoint(x, y));
+      return 0;
+    case platform::kWmSize:
+      OnSize(static_cast<uint32_t>(wParam), x & 0xFFFF, y & 0xFFFF);
+      return 0;
+    case platform::kWmSetFocus:
+      OnSetFocus();
+      return 0;
+    case platform::kWmKillFocus:
+      OnKillFocus();
+      return 0;
+    case platform::kWmPaint:
+      Paint(true);
+      return 0;
+    case platform::kWmEraseBkgnd:
+      return 1;
+    case platform::kWmSetCursor:
+      platform::SetCursor(GetCursorHandle());
+      return 1;
+    case platform::kWmGetDlgCode:
+      return m_dialogCode;
+    case platform::kWmKeyDown:
+    case platform::kWmKeyUp:
+    case platform::kWmSysKeyDown:
+    case platform::kWmSysKeyUp:
+    case platform::kWmChar:
+      if (MapKey(message, wParam, lParam)) return 0;
+      return platform::DefWindowProc(window, message, wParam, lParam);
+    case platform::kWmHScroll:
+      OnHScroll(static_cast<int32_t>(wParam & 0xFFFF), static_cast<int32_t>((wParam >> 16) & 0xFFFF),
+                static_cast<platform::WindowHandle>(lParam));
+      return 0;
+    case platform::kWmVScroll:
+      OnVScroll(static_cast<int32_t>(wParam & 0xFFFF), static_cast<int32_t>((wParam >> 16) & 0xFFFF),
+                static_cast<platform::WindowHandle>(lParam));
+      return 0;
+    case platform::kWmMouseMove:
+      OnMouseMove(wParam, x, y);
+      return 0;
+    case platform::kWmLButtonDown:
+      OnSelectButtonDown(wParam, x, y);
+      return 0;
+    case platform::kWmLButtonUp:
+      OnSelectButtonUp(wParam, x, y);
+      return 0;
+    case platform::kWmLButtonDblClk:
+      OnSelectButtonDblClk(wParam, x, y);
+      return 0;
+    case platform::kWmRButtonDown:
+      OnMenuButtonDown(wParam, x, y);
+      return 0;
+    case platform::kWmRButtonUp:
+      OnMenuButtonUp(wParam, x, y);
+      return 0;
+    case platform::kWmRButtonDblClk:
+      OnMenuButtonDblClk(wParam, x, y);
+      return 0;
+    case platform::kWmMButtonDown:
+      OnMiddleButtonDown(wParam, x, y);
+      return 0;
+    case platform::kWmMButtonUp:
+      OnMiddleButtonUp(wParam, x, y);
+      return 0;
+    case platform::kWmMButtonDblClk:
+      OnMiddleButtonDblClk(wParam, x, y);
+      return 0;
+    case platform::kWmMouseWheel:
+      sggui::win32::internal::ScrollByWheel(*this, static_cast<int16_t>((wParam >> 16) & 0xFFFF));
+      return 0;
+    case platform::kWmMouseLeave:
+      OnMouseLeave();
+      return 0;
+    default:
+      return platform::DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace fenk::win32
