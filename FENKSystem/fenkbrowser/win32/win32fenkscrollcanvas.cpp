@@ -3,7 +3,7 @@
 #include <string>
 
 #include "sggui/inputevent.h"
-#include "sggui/win32/internal/wheelscroll.h"
+#include "sggui/win32/internal/canvasmessages.h"
 #include "sgutil/core/exception.h"
 
 namespace fenk::win32 {
@@ -17,9 +17,6 @@ uint16_t& ClassAtom() {
   static uint16_t atom = 0;
   return atom;
 }
-
-int32_t LowWord(platform::LParam value) { return static_cast<int16_t>(value & 0xFFFF); }
-int32_t HighWord(platform::LParam value) { return static_cast<int16_t>((value >> 16) & 0xFFFF); }
 
 }  // namespace
 
@@ -99,36 +96,10 @@ bool CWin32FENKScrollCanvas::MapKey(uint32_t message, platform::WParam wParam, p
 
 platform::LResult CWin32FENKScrollCanvas::WindowProc(platform::WindowHandle window, uint32_t message,
                                                      platform::WParam wParam, platform::LParam lParam) {
-  const int32_t x = LowWord(lParam);
-  const int32_t y = HighWord(lParam);
   switch (message) {
-    case platform::kWmDestroy:
-      OnDestroy();
-      // Later messages (WM_NCDESTROY) no longer reach the object.
-      platform::SetWindowLongPtr(window, 0, 0);
-      return 0;
-    case platform::kWmMove:
-      FireMove(sggui::CPoint(x, y));
-      return 0;
-    case platform::kWmSize:
-      OnSize(static_cast<uint32_t>(wParam), x & 0xFFFF, y & 0xFFFF);
-      return 0;
-    case platform::kWmSetFocus:
-      OnSetFocus();
-      return 0;
-    case platform::kWmKillFocus:
-      OnKillFocus();
-      return 0;
     case platform::kWmPaint:
       Paint(true);
       return 0;
-    case platform::kWmEraseBkgnd:
-      return 1;
-    case platform::kWmSetCursor:
-      platform::SetCursor(GetCursorHandle());
-      return 1;
-    case platform::kWmGetDlgCode:
-      return m_dialogCode;
     case platform::kWmKeyDown:
     case platform::kWmKeyUp:
     case platform::kWmSysKeyDown:
@@ -136,53 +107,14 @@ platform::LResult CWin32FENKScrollCanvas::WindowProc(platform::WindowHandle wind
     case platform::kWmChar:
       if (MapKey(message, wParam, lParam)) return 0;
       return platform::DefWindowProc(window, message, wParam, lParam);
-    case platform::kWmHScroll:
-      OnHScroll(static_cast<int32_t>(wParam & 0xFFFF), static_cast<int32_t>((wParam >> 16) & 0xFFFF),
-                static_cast<platform::WindowHandle>(lParam));
-      return 0;
-    case platform::kWmVScroll:
-      OnVScroll(static_cast<int32_t>(wParam & 0xFFFF), static_cast<int32_t>((wParam >> 16) & 0xFFFF),
-                static_cast<platform::WindowHandle>(lParam));
-      return 0;
-    case platform::kWmMouseMove:
-      OnMouseMove(wParam, x, y);
-      return 0;
-    case platform::kWmLButtonDown:
-      OnSelectButtonDown(wParam, x, y);
-      return 0;
-    case platform::kWmLButtonUp:
-      OnSelectButtonUp(wParam, x, y);
-      return 0;
-    case platform::kWmLButtonDblClk:
-      OnSelectButtonDblClk(wParam, x, y);
-      return 0;
-    case platform::kWmRButtonDown:
-      OnMenuButtonDown(wParam, x, y);
-      return 0;
-    case platform::kWmRButtonUp:
-      OnMenuButtonUp(wParam, x, y);
-      return 0;
-    case platform::kWmRButtonDblClk:
-      OnMenuButtonDblClk(wParam, x, y);
-      return 0;
-    case platform::kWmMButtonDown:
-      OnMiddleButtonDown(wParam, x, y);
-      return 0;
-    case platform::kWmMButtonUp:
-      OnMiddleButtonUp(wParam, x, y);
-      return 0;
-    case platform::kWmMButtonDblClk:
-      OnMiddleButtonDblClk(wParam, x, y);
-      return 0;
-    case platform::kWmMouseWheel:
-      sggui::win32::internal::ScrollByWheel(*this, static_cast<int16_t>((wParam >> 16) & 0xFFFF));
-      return 0;
-    case platform::kWmMouseLeave:
-      OnMouseLeave();
-      return 0;
     default:
-      return platform::DefWindowProc(window, message, wParam, lParam);
+      break;
   }
+  platform::LResult result = 0;
+  if (sggui::win32::internal::DispatchCanvasMessage(*this, window, message, wParam, lParam, m_dialogCode, result)) {
+    return result;
+  }
+  return platform::DefWindowProc(window, message, wParam, lParam);
 }
 
 }  // namespace fenk::win32

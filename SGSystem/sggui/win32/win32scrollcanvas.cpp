@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sggui/inputevent.h"
+#include "sggui/win32/internal/canvasmessages.h"
 #include "sggui/win32/internal/wheelscroll.h"
 
 namespace sggui::win32 {
@@ -82,40 +83,13 @@ platform::LResult CWin32ScrollCanvas::ClassProcedure(platform::WindowHandle wind
 platform::LResult CWin32ScrollCanvas::WindowProc(platform::WindowHandle window, uint32_t message,
                                                  platform::WParam wParam,
                                                  platform::LParam lParam) {
-  const int32_t x = LowWord(lParam);
-  const int32_t y = HighWord(lParam);
   switch (message) {
-    case platform::kWmDestroy:
-      OnDestroy();
-      // The object is no longer the window's: later messages (WM_NCDESTROY)
-      // get the default treatment.
-      platform::SetWindowLongPtr(window, 0, 0);
-      return 0;
-    case platform::kWmMove:
-      FireMove(CPoint(x, y));
-      return 0;
-    case platform::kWmSize:
-      OnSize(static_cast<uint32_t>(wParam), x & 0xFFFF, y & 0xFFFF);
-      return 0;
-    case platform::kWmSetFocus:
-      OnSetFocus();
-      return 0;
-    case platform::kWmKillFocus:
-      OnKillFocus();
-      return 0;
     case platform::kWmPaint:
       Paint(false);
       return 0;
-    case platform::kWmEraseBkgnd:
-      return 1;
-    case platform::kWmSetCursor:
-      platform::SetCursor(GetCursorHandle());
-      return 1;
     case platform::kWmContextMenu:
       OnContextMenu(lParam);
       return 0;
-    case platform::kWmGetDlgCode:
-      return m_dialogCode;
     case platform::kWmKeyDown:
     case platform::kWmSysKeyDown:
       FireKeyPressed(CKeyEvent(-1, static_cast<int32_t>(wParam),
@@ -129,53 +103,14 @@ platform::LResult CWin32ScrollCanvas::WindowProc(platform::WindowHandle window, 
     case platform::kWmChar:
       FireKeyTyped(CKeyEvent(static_cast<int32_t>(wParam), 0, 0));
       return 0;
-    case platform::kWmHScroll:
-      OnHScroll(static_cast<int32_t>(wParam & 0xFFFF), static_cast<int32_t>((wParam >> 16) & 0xFFFF),
-                static_cast<platform::WindowHandle>(lParam));
-      return 0;
-    case platform::kWmVScroll:
-      OnVScroll(static_cast<int32_t>(wParam & 0xFFFF), static_cast<int32_t>((wParam >> 16) & 0xFFFF),
-                static_cast<platform::WindowHandle>(lParam));
-      return 0;
-    case platform::kWmMouseMove:
-      OnMouseMove(wParam, x, y);
-      return 0;
-    case platform::kWmLButtonDown:
-      OnSelectButtonDown(wParam, x, y);
-      return 0;
-    case platform::kWmLButtonUp:
-      OnSelectButtonUp(wParam, x, y);
-      return 0;
-    case platform::kWmLButtonDblClk:
-      OnSelectButtonDblClk(wParam, x, y);
-      return 0;
-    case platform::kWmRButtonDown:
-      OnMenuButtonDown(wParam, x, y);
-      return 0;
-    case platform::kWmRButtonUp:
-      OnMenuButtonUp(wParam, x, y);
-      return 0;
-    case platform::kWmRButtonDblClk:
-      OnMenuButtonDblClk(wParam, x, y);
-      return 0;
-    case platform::kWmMButtonDown:
-      OnMiddleButtonDown(wParam, x, y);
-      return 0;
-    case platform::kWmMButtonUp:
-      OnMiddleButtonUp(wParam, x, y);
-      return 0;
-    case platform::kWmMButtonDblClk:
-      OnMiddleButtonDblClk(wParam, x, y);
-      return 0;
-    case platform::kWmMouseWheel:
-      OnWheel(static_cast<int16_t>((wParam >> 16) & 0xFFFF));
-      return 0;
-    case platform::kWmMouseLeave:
-      OnMouseLeave();
-      return 0;
     default:
-      return platform::DefWindowProc(window, message, wParam, lParam);
+      break;
   }
+  platform::LResult result = 0;
+  if (internal::DispatchCanvasMessage(*this, window, message, wParam, lParam, m_dialogCode, result)) {
+    return result;
+  }
+  return platform::DefWindowProc(window, message, wParam, lParam);
 }
 
 void CWin32ScrollCanvas::OnWheel(int32_t delta) { internal::ScrollByWheel(*this, delta); }
