@@ -9,10 +9,6 @@
 namespace fenk::win32 {
 namespace {
 
-constexpr uint32_t kClassStyle = 0x88;         // double clicks, the parent's context
-constexpr uint32_t kCanvasStyle = 0x56000000;  // child, visible, clipping siblings and children
-constexpr uint32_t kPlatformBarStyles = platform::kWsVScroll | platform::kWsHScroll;
-
 uint16_t& ClassAtom() {
   static uint16_t atom = 0;
   return atom;
@@ -29,20 +25,9 @@ CWin32FENKScrollCanvas::~CWin32FENKScrollCanvas() {
 void CWin32FENKScrollCanvas::Create(platform::WindowHandle parent, const sggui::CRect& bounds, bool verticalBar,
                                     bool horizontalBar, uint32_t style, uint32_t exStyle, uint32_t dialogCode,
                                     bool rightToLeft) {
-  if (ClassAtom() == 0) {
-    platform::WindowClass windowClass;
-    windowClass.style = kClassStyle;
-    windowClass.procedure = ClassProcedure;
-    windowClass.windowExtraBytes = sizeof(void*);
-    windowClass.className = std::u16string(kFENKCanvasWindowClassName);
-    ClassAtom() = platform::RegisterClass(windowClass);
-    if (ClassAtom() == 0) throw sgutil::CException(u"win32fenkscrollcanvas", 161);
-  }
-  if (rightToLeft) exStyle |= platform::kWsExRtlReading;
-  const platform::WindowHandle made = platform::CreateWindowEx(
-      exStyle, kFENKCanvasWindowClassName, u"", (style & ~kPlatformBarStyles) | kCanvasStyle, bounds.x, bounds.y,
-      bounds.width, bounds.height, parent, 0, 0, nullptr);
-  if (made == platform::kNoWindow) throw sgutil::CException(u"win32fenkscrollcanvas", 200);
+  const platform::WindowHandle made = sggui::win32::internal::CreateCanvasWindow(
+      ClassAtom(), kFENKCanvasWindowClassName, ClassProcedure, parent, bounds, style, exStyle, rightToLeft,
+      u"win32fenkscrollcanvas", 161, 200);
   m_hWnd = made;
   EnableVerticalScrollBar(verticalBar);
   EnableHorizontalScrollBar(horizontalBar);
@@ -52,13 +37,7 @@ void CWin32FENKScrollCanvas::Create(platform::WindowHandle parent, const sggui::
 
 platform::LResult CWin32FENKScrollCanvas::ClassProcedure(platform::WindowHandle window, uint32_t message,
                                                          platform::WParam wParam, platform::LParam lParam) {
-  auto* canvas = reinterpret_cast<CWin32FENKScrollCanvas*>(platform::GetWindowLongPtr(window, 0));
-  if (canvas != nullptr) return canvas->WindowProc(window, message, wParam, lParam);
-  if (message == platform::kWmSetCursor) {
-    platform::SetCursor(platform::LoadCursor(0, platform::kIdcArrow));
-    return 1;
-  }
-  return platform::DefWindowProc(window, message, wParam, lParam);
+  return sggui::win32::internal::CanvasClassProcedure<CWin32FENKScrollCanvas>(window, message, wParam, lParam);
 }
 
 bool CWin32FENKScrollCanvas::MapKey(uint32_t message, platform::WParam wParam, platform::LParam lParam) {

@@ -12,9 +12,6 @@ namespace sggui::win32 {
 
 namespace {
 
-constexpr uint32_t kClassStyle = 0x88;  // double clicks, the parent's context
-constexpr uint32_t kCanvasStyle = 0x56000000;  // child, visible, clipping siblings and children
-constexpr uint32_t kPlatformBarStyles = platform::kWsVScroll | platform::kWsHScroll;
 
 uint16_t& ClassAtom() {
   static uint16_t atom = 0;
@@ -37,20 +34,9 @@ CWin32ScrollCanvas::~CWin32ScrollCanvas() {
 void CWin32ScrollCanvas::Create(platform::WindowHandle parent, const CRect& bounds,
                                 bool verticalBar, bool horizontalBar, uint32_t style,
                                 uint32_t exStyle, uint32_t dialogCode, bool rightToLeft) {
-  if (ClassAtom() == 0) {
-    platform::WindowClass windowClass;
-    windowClass.style = kClassStyle;
-    windowClass.procedure = ClassProcedure;
-    windowClass.windowExtraBytes = sizeof(void*);
-    windowClass.className = std::u16string(kCanvasWindowClassName);
-    ClassAtom() = platform::RegisterClass(windowClass);
-    if (ClassAtom() == 0) throw sgutil::CException(u"win32scrollcanvas", 162);
-  }
-  if (rightToLeft) exStyle |= platform::kWsExRtlReading;
-  const platform::WindowHandle made = platform::CreateWindowEx(
-      exStyle, kCanvasWindowClassName, u"", (style & ~kPlatformBarStyles) | kCanvasStyle, bounds.x,
-      bounds.y, bounds.width, bounds.height, parent, 0, 0, nullptr);
-  if (made == platform::kNoWindow) throw sgutil::CException(u"win32scrollcanvas", 200);
+  const platform::WindowHandle made = internal::CreateCanvasWindow(
+      ClassAtom(), kCanvasWindowClassName, ClassProcedure, parent, bounds, style, exStyle, rightToLeft,
+      u"win32scrollcanvas", 162, 200);
   m_hWnd = made;
   EnableVerticalScrollBar(verticalBar);
   EnableHorizontalScrollBar(horizontalBar);
@@ -71,13 +57,7 @@ CWin32ScrollCanvas* CWin32ScrollCanvas::FromWindow(platform::WindowHandle window
 platform::LResult CWin32ScrollCanvas::ClassProcedure(platform::WindowHandle window,
                                                      uint32_t message, platform::WParam wParam,
                                                      platform::LParam lParam) {
-  auto* canvas = reinterpret_cast<CWin32ScrollCanvas*>(platform::GetWindowLongPtr(window, 0));
-  if (canvas != nullptr) return canvas->WindowProc(window, message, wParam, lParam);
-  if (message == platform::kWmSetCursor) {
-    platform::SetCursor(platform::LoadCursor(0, platform::kIdcArrow));
-    return 1;
-  }
-  return platform::DefWindowProc(window, message, wParam, lParam);
+  return internal::CanvasClassProcedure<CWin32ScrollCanvas>(window, message, wParam, lParam);
 }
 
 platform::LResult CWin32ScrollCanvas::WindowProc(platform::WindowHandle window, uint32_t message,
