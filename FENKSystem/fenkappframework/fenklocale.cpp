@@ -21,7 +21,8 @@ SProcessLocale& ProcessLocale() {
 
 CFENKLocale::CFENKLocale(int32_t language)
     : m_language(language),
-      m_rightToLeft(language >= 0 && language < 0xFFFF && fenk::IsRightToLeftLanguage(static_cast<uint16_t>(language))) {}
+      m_rightToLeft(language >= 0 && language < 0xFFFF &&
+                    fenk::IsRightToLeftLanguage(static_cast<uint16_t>(language))) {}
 
 sgutil::TMngPointer<CFENKLocale> CFENKLocale::GetInstance() {
   std::lock_guard<std::mutex> guard(ProcessLocale().lock);
