@@ -16,6 +16,7 @@
 #include "fenkunit/keywordfiles.h"
 #include "platform/filesystem.h"
 #include "platform/random.h"
+#include "sampleunit/spanishbible.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
 
@@ -336,6 +337,15 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
   WriteBytes(english / "BIBLE_CL.UES", BibleCluesFile(kClueItemSeparator, EnglishBibleClues()));
   WriteBytes(english / "GV_PUNCT", TextEntriesFile(EnglishVerseFormat()));
   WriteBytes(english / "BIBLE_IN.TRO", TextEntriesFile(EnglishBookPrefaces()));
+  const std::filesystem::path spanish = language / "SPA";
+  WriteBytes(spanish / "BIBLE_BO.OKS", BookNamesFile(kBookNameSeparator, SpanishMainBookNames()));
+  WriteBytes(spanish / "BIBLE_BO.OKSSTD",
+             BookNamesFile(kBookNameSeparator, SpanishStandardBookNames()));
+  WriteBytes(spanish / "BIBLE_BO.OKSADD",
+             BookNamesFile(kBookNameSeparator, SpanishAdditionalBookNames()));
+  WriteBytes(spanish / "BIBLE_CL.UES", BibleCluesFile(kClueItemSeparator, SpanishBibleClues()));
+  WriteBytes(spanish / "GV_PUNCT", TextEntriesFile(SpanishVerseFormat()));
+  WriteBytes(spanish / "BIBLE_IN.TRO", TextEntriesFile(SpanishBookPrefaces()));
 }
 
 namespace {

@@ -8,7 +8,7 @@
 // missing-glyphs list and font database), the binary conversion tables
 // "m2u.dat" and "u2m.dat" compiled from the program's FENK code assignment,
 // the per-language character data and alphabets of the five languages, and
-// the Bible structure with the English Bible files.
+// the Bible structure with the English and Spanish Bible files.
 //
 // The session key that serves the unit names the built-in modules'
 // default creator and supplier, so the tables are mapped from their files.

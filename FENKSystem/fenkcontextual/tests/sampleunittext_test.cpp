@@ -26,6 +26,7 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
+#include "fenkboimp/elqbiblecitationparser.h"
 #include "fenkboimp/stringcompare.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkunit/fenkunit.h"
@@ -471,6 +472,40 @@ TEST_F(SampleUnitTextTest, WordsSortByTheirLanguagesAlphabet) {
                                static_cast<uint32_t>(b.size())) == 1;
     });
     EXPECT_EQ(shuffled, codes);
+  }
+}
+
+class CCitationRecorder : public fenk::IBibleCitationParserHandler {
+ public:
+  void AddCitation(bool isRange, int book, int startChapter, int startVerse, int endChapter,
+                   int endVerse) override {
+    citations.push_back({isRange, book, startChapter, startVerse, endChapter, endVerse});
+  }
+  std::vector<std::array<int, 6>> citations;
+};
+
+// Spanish citations name their books in Spanish, marks and all.
+TEST_F(SampleUnitTextTest, SpanishCitationsNameSpanishBooks) {
+  const struct {
+    std::u16string text;
+    std::vector<std::array<int, 6>> citations;
+  } kCases[] = {
+      {u"Juan 3:16", {{0, 43, 3, 16, 3, 16}}},
+      {u"G\u00E9nesis 1:1-3", {{1, 1, 1, 1, 1, 3}}},
+      {u"\u00C9x 20:3; 1 Jn 4:8", {{0, 2, 20, 3, 20, 3}, {0, 62, 4, 8, 4, 8}}},
+      {u"Apocalipsis 22:21", {{0, 66, 22, 21, 22, 21}}},
+  };
+  const sgutil::TMngPointer<fenk::IBibleCitationParser> parser =
+      fenk::CELQBibleCitationParser::Create(kSpanish);
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
+    CCitationRecorder recorder;
+    bool failed = false;
+    int errorStart = -1, errorEnd = -1, lastEnd = 0;
+    parser->ParseString(fenk::UnicodeToFENK(row.text, kSpanish, 0), failed, errorStart, errorEnd,
+                        lastEnd, &recorder);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(recorder.citations, row.citations);
   }
 }
 
