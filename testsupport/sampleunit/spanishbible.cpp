@@ -104,8 +104,6 @@ constexpr SSpanishBook kSpanishBooks[] = {
 };
 static_assert(std::size(kSpanishBooks) == 66);
 
-constexpr uint16_t kPsalms = 19;
-
 struct SAdditionalName {
   uint16_t book;
   const char16_t* name;
@@ -144,18 +142,7 @@ BookForms SpanishMainBookNames() {
 }
 
 BookForms SpanishStandardBookNames() {
-  BookForms books;
-  uint16_t number = 1;
-  for (const SSpanishBook& book : kSpanishBooks) {
-    const std::u16string full = SpanishCodes(book.full);
-    const std::u16string abbreviation = SpanishCodes(book.abbreviation);
-    const std::u16string shortForm = SpanishCodes(book.shortForm);
-    const std::u16string withinChapter = number == kPsalms ? SpanishCodes(u"Salmo") : full;
-    books.push_back({full, abbreviation, withinChapter, abbreviation, full, abbreviation, shortForm,
-                     shortForm, shortForm});
-    ++number;
-  }
-  return books;
+  return StandardBookNamesOf(SpanishMainBookNames(), SpanishCodes(u"Salmo"));
 }
 
 BookForms SpanishAdditionalBookNames() {
