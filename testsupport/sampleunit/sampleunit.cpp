@@ -328,24 +328,24 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
   }
 
   WriteBytes(folder / "CONSTANTS" / "EBIBLE", EBibleFile(StandardBibleShape()));
-  const std::filesystem::path english = language / "ENG";
-  WriteBytes(english / "BIBLE_BO.OKS", BookNamesFile(kBookNameSeparator, EnglishMainBookNames()));
-  WriteBytes(english / "BIBLE_BO.OKSSTD",
-             BookNamesFile(kBookNameSeparator, EnglishStandardBookNames()));
-  WriteBytes(english / "BIBLE_BO.OKSADD",
-             BookNamesFile(kBookNameSeparator, EnglishAdditionalBookNames()));
-  WriteBytes(english / "BIBLE_CL.UES", BibleCluesFile(kClueItemSeparator, EnglishBibleClues()));
-  WriteBytes(english / "GV_PUNCT", TextEntriesFile(EnglishVerseFormat()));
-  WriteBytes(english / "BIBLE_IN.TRO", TextEntriesFile(EnglishBookPrefaces()));
-  const std::filesystem::path spanish = language / "SPA";
-  WriteBytes(spanish / "BIBLE_BO.OKS", BookNamesFile(kBookNameSeparator, SpanishMainBookNames()));
-  WriteBytes(spanish / "BIBLE_BO.OKSSTD",
-             BookNamesFile(kBookNameSeparator, SpanishStandardBookNames()));
-  WriteBytes(spanish / "BIBLE_BO.OKSADD",
-             BookNamesFile(kBookNameSeparator, SpanishAdditionalBookNames()));
-  WriteBytes(spanish / "BIBLE_CL.UES", BibleCluesFile(kClueItemSeparator, SpanishBibleClues()));
-  WriteBytes(spanish / "GV_PUNCT", TextEntriesFile(SpanishVerseFormat()));
-  WriteBytes(spanish / "BIBLE_IN.TRO", TextEntriesFile(SpanishBookPrefaces()));
+  const auto bibleFiles = [&](const char* symbol, const BookForms& mainNames,
+                              const BookForms& standardNames, const BookForms& additionalNames,
+                              const ClueEntries& clues, const TextEntries& verseFormat,
+                              const TextEntries& prefaces) {
+    const std::filesystem::path files = language / symbol;
+    WriteBytes(files / "BIBLE_BO.OKS", BookNamesFile(kBookNameSeparator, mainNames));
+    WriteBytes(files / "BIBLE_BO.OKSSTD", BookNamesFile(kBookNameSeparator, standardNames));
+    WriteBytes(files / "BIBLE_BO.OKSADD", BookNamesFile(kBookNameSeparator, additionalNames));
+    WriteBytes(files / "BIBLE_CL.UES", BibleCluesFile(kClueItemSeparator, clues));
+    WriteBytes(files / "GV_PUNCT", TextEntriesFile(verseFormat));
+    WriteBytes(files / "BIBLE_IN.TRO", TextEntriesFile(prefaces));
+  };
+  bibleFiles("ENG", EnglishMainBookNames(), EnglishStandardBookNames(),
+             EnglishAdditionalBookNames(), EnglishBibleClues(), EnglishVerseFormat(),
+             EnglishBookPrefaces());
+  bibleFiles("SPA", SpanishMainBookNames(), SpanishStandardBookNames(),
+             SpanishAdditionalBookNames(), SpanishBibleClues(), SpanishVerseFormat(),
+             SpanishBookPrefaces());
 }
 
 namespace {
