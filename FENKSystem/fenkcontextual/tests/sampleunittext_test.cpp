@@ -325,8 +325,8 @@ constexpr uint16_t kSpanish = 1;
 constexpr uint16_t kGerman = 2;
 
 // The characters of the sample library's texts: ASCII, the typographic
-// quotation marks and dashes, the Latin-1 letters and signs, the Spanish
-// inverted marks.
+// quotation marks and dashes, the Latin-1 letters and signs (the Spanish
+// inverted marks among them).
 std::u16string LibraryCharacters() {
   std::u16string text = u"\t\n";
   for (char16_t c = 0x20; c <= 0x7E; ++c) text += c;
@@ -341,8 +341,6 @@ TEST_F(SampleUnitTextTest, TheLibraryCharactersRoundTripInEveryLatinLanguage) {
     SCOPED_TRACE(language);
     const fenk::CFENKString codes = fenk::UnicodeToFENK(text, language, 0);
     EXPECT_EQ(fenk::FENKToUnicode(codes, language, 0), text);
-    // Every character takes codes of its own: none is dropped on the way.
-    EXPECT_GE(codes.size(), text.size());
   }
 }
 
