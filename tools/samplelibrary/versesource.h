@@ -1,0 +1,73 @@
+#pragma once
+// Where the sample library's Bible text comes from: a source hands out the
+// verses of one translation in canonical order (book 1 Genesis to 66
+// Revelation). The module exporter's text (one "$$$Book C:V" line, then
+// the verse's lines) is read by CExportedModuleReader; CVerseList holds
+// verses in memory.
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace samplelibrary {
+
+struct SVerse {
+  // 1 to 66, in the order the books first appear.
+  uint32_t book = 0;
+  std::string bookName;
+  uint32_t chapter = 0;
+  uint32_t verse = 0;
+  // UTF-8; blanks folded to single spaces, none at either end.
+  std::string text;
+};
+
+class IVerseSource {
+ public:
+  virtual ~IVerseSource() = default;
+  // The next verse; false after the last one.
+  virtual bool Next(SVerse& verse) = 0;
+};
+
+// Runs of blanks (spaces, tabs, line ends, no-break spaces) as one space,
+// trimmed at both ends.
+std::string NormalizeWhitespace(const std::string& text);
+
+// Reads the exporter's plain-text output. Headings of the module and its
+// testaments ("$$$[ ... ]"), entries of verse 0 (chapter and book
+// introductions, psalm titles) and empty verses are skipped; the paragraph
+// mark that opens some verses is not part of the text. A key line that is
+// not "Book C:V" throws std::runtime_error naming its line number.
+class CExportedModuleReader final : public IVerseSource {
+ public:
+  explicit CExportedModuleReader(std::istream& in) : m_in(in) {}
+  bool Next(SVerse& verse) override;
+
+ private:
+  // Reads the lines of one entry after its key line into `text`; leaves
+  // the next key line in m_pending.
+  void ReadBody(std::string& text);
+
+  std::istream& m_in;
+  std::string m_pending;
+  bool m_hasPending = false;
+  uint32_t m_line = 0;
+  std::string m_lastBook;
+  uint32_t m_book = 0;
+};
+
+class CVerseList final : public IVerseSource {
+ public:
+  explicit CVerseList(std::vector<SVerse> verses) : m_verses(std::move(verses)) {}
+  bool Next(SVerse& verse) override {
+    if (m_next >= m_verses.size()) return false;
+    verse = m_verses[m_next++];
+    return true;
+  }
+
+ private:
+  std::vector<SVerse> m_verses;
+  size_t m_next = 0;
+};
+
+}  // namespace samplelibrary
