@@ -118,7 +118,7 @@ bool NameInSampleSession(const std::filesystem::path& folder) {
   const std::u16string key =
       std::u16string(kConfigurationsKey) + u"\\" + name + u"\\DAS Keys\\RESEARCH";
   sgutil::CRegistry research(sgutil::kRegistryUser, key,
-                             sgutil::kRegistryRead | sgutil::kRegistryWrite);
+                             sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
   research.EnsureOpen();
   research.SetStringValue(u"Creator", kFileCreator);
   research.SetStringValue(u"Value", platform::FromNativePath(folder.string()));
