@@ -224,6 +224,22 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// Removes what an interrupted build left beside the library: its new
+// folder, or the older library it had moved aside.
+void RemoveLeftovers(const std::filesystem::path& target) {
+  const std::filesystem::path parent = target.parent_path();
+  if (!std::filesystem::is_directory(parent)) return;
+  const std::string name = target.filename().string();
+  std::vector<std::filesystem::path> leftovers;
+  for (const auto& entry : std::filesystem::directory_iterator(parent)) {
+    const std::string other = entry.path().filename().string();
+    if (other.rfind(name + ".new-", 0) == 0 || other.rfind(name + ".old-", 0) == 0) {
+      leftovers.push_back(entry.path());
+    }
+  }
+  for (const auto& leftover : leftovers) std::filesystem::remove_all(leftover);
+}
+
 }  // namespace
 
 std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>& translations,
@@ -256,6 +272,7 @@ void InstallLibrary(const std::filesystem::path& folder,
   const std::string suffix = std::to_string(random());
   const std::filesystem::path fresh = target.string() + ".new-" + suffix;
   const std::filesystem::path old = target.string() + ".old-" + suffix;
+  RemoveLeftovers(target);
   std::filesystem::create_directories(fresh);
   try {
     for (const auto& [relative, bytes] : files) WriteFile(fresh / relative, bytes);

@@ -68,7 +68,8 @@ bool IsLibraryCurrent(const std::filesystem::path& folder);
 // Writes the files and the stamp into a new folder beside `folder` and then
 // puts it in the place of `folder` (an older library there is removed), so
 // that an interrupted build leaves the old library or none, never half of
-// one. Throws std::runtime_error or std::filesystem::filesystem_error when
+// one; what an interrupted build left beside the folder is removed first.
+// Throws std::runtime_error or std::filesystem::filesystem_error when
 // the files cannot be written.
 void InstallLibrary(const std::filesystem::path& folder,
                     const std::map<std::string, std::string>& files);

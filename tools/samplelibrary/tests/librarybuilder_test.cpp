@@ -219,6 +219,8 @@ TEST(InstallLibrary, PutsTheFilesInPlaceWithTheStampAndReplacesAnOlderLibrary) {
   std::filesystem::create_directories(folder / "Old");
   std::ofstream(folder / kStampFileName) << "0\n";
   EXPECT_FALSE(IsLibraryCurrent(folder));
+  // What an interrupted build left.
+  std::filesystem::create_directories(temporary.Root() / "library.new-17" / "Sample");
 
   InstallLibrary(folder, {{"Libraries.list", "list"}, {"Sample/Sample.lib", "lib"}});
   EXPECT_TRUE(IsLibraryCurrent(folder));
