@@ -8,6 +8,11 @@
 //   build_sample_library [--source DIR] [FOLDER]
 //       with DIR: builds the library from DIR/KJV.txt (and DIR/WEB.txt when
 //       there) into FOLDER; then names FOLDER in the sample session
+//   build_sample_library --verify DIR
+//       reads every verse of DIR's texts back from the library that the
+//       default session's research configuration opens (configuration,
+//       collection, publication, document, text, Unicode) and compares it
+//       with the text; exit code 1 when any differs
 //
 // FOLDER defaults to $XDG_DATA_HOME/quillan/library
 // (~/.local/share/quillan/library). The build runs in the default FENK
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/filesystem.h"
@@ -32,6 +38,10 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/sessions/session.h"
+#include "ure/collections/ipublicationcollection.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/config/uresystem.h"
+#include "ure/publication/ipublication.h"
 #include "ureformats/internal/languagesymbol.h"
 
 namespace {
@@ -99,6 +109,16 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
   };
   std::printf("Building the sample library in %s:\n", folder.c_str());
   const auto files = samplelibrary::LibraryFiles(translations, context);
+  for (size_t i = 0; i < readers.size(); ++i) {
+    std::string omitted;
+    for (const std::string& book : readers[i]->GetOmittedBooks()) {
+      omitted += (omitted.empty() ? "" : ", ") + book;
+    }
+    if (!omitted.empty()) {
+      std::printf("  %s: books outside the 66-book canon left out: %s\n",
+                  translations[i].symbol.c_str(), omitted.c_str());
+    }
+  }
   samplelibrary::InstallLibrary(folder, files);
   std::printf("The sample library is built: %u verses.\n", total);
 }
@@ -125,11 +145,105 @@ bool NameInSampleSession(const std::filesystem::path& folder) {
   return true;
 }
 
+// The paragraphs of a document's text (stored codes, 16 bits little-endian),
+// each as Unicode.
+std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& document) {
+  std::string bytes(document.GetTextLength(), '\0');
+  bytes.resize(document.ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
+  std::vector<std::string> paragraphs;
+  std::u16string codes;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto code = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                            static_cast<uint8_t>(bytes[i + 1]) << 8);
+    if (code != samplelibrary::kParagraphEnd) {
+      codes += code;
+      continue;
+    }
+    paragraphs.push_back(platform::ToUtf8(fenk::ConvertFENKToWString(session, codes, kEnglish, 0)));
+    codes.clear();
+  }
+  return paragraphs;
+}
+
+// The library's publication of the symbol.
+sgutil::TMngPointer<ure::IPublication> FindPublication(sgutil::CSession* session,
+                                                       ure::IResearchConfiguration& configuration,
+                                                       const std::string& symbol) {
+  for (uint32_t i = 0; i < configuration.GetLibraryCount(); ++i) {
+    const auto collection = configuration.GetCollection(configuration.GetLibraryID(i));
+    for (uint32_t entry = 0; entry < collection->GetEntryCount(); ++entry) {
+      fenk::CFENKString text;
+      collection->GetEntrySymbol(text, entry);
+      if (platform::ToUtf8(fenk::ConvertFENKToWString(session, text, kEnglish, 0)) != symbol) {
+        continue;
+      }
+      sgutil::TMngPointer<ure::IPublication> publication;
+      collection->GetPublication(publication, entry);
+      return publication;
+    }
+  }
+  throw std::runtime_error("the research configuration has no publication " + symbol);
+}
+
+// Compares each verse of the translation with what the publication gives
+// back; the number that differ.
+uint32_t VerifyTranslation(sgutil::CSession* session, ure::IPublication& publication,
+                           samplelibrary::IVerseSource& source, const char* symbol) {
+  uint32_t verses = 0;
+  uint32_t differ = 0;
+  uint32_t chapter = 0;
+  int64_t document = -1;
+  size_t paragraph = 0;
+  std::vector<std::string> paragraphs;
+  samplelibrary::SVerse verse;
+  while (source.Next(verse)) {
+    const uint32_t key = verse.book * 1000 + verse.chapter;
+    if (key != chapter) {
+      chapter = key;
+      ++document;
+      paragraphs = Paragraphs(session, *publication.GetDocument(static_cast<uint32_t>(document)));
+      paragraph = 0;
+    }
+    ++verses;
+    const std::string read = paragraph < paragraphs.size() ? paragraphs[paragraph] : "";
+    ++paragraph;
+    if (read == verse.text) continue;
+    if (++differ <= 5) {
+      std::printf("  %s %s %u:%u differs:\n    module:  %s\n    library: %s\n", symbol,
+                  verse.bookName.c_str(), verse.chapter, verse.verse, verse.text.c_str(),
+                  read.c_str());
+    }
+  }
+  std::printf("%s: %u verses read back, %u differ.\n", symbol, verses, differ);
+  return differ;
+}
+
+int Verify(const std::filesystem::path& sourceFolder) {
+  fenk::CFENKSystemSession session;
+  session.OpenDefault();
+  sgutil::CSession* handle = session.GetSession();
+  if (!ure::InitializeResearchConfigurations(handle)) {
+    throw std::runtime_error("the session offers no research configuration");
+  }
+  const auto configuration =
+      ure::GetResearchConfiguration(handle, ure::GetDefaultResearchConfigurationId(handle), true);
+  uint32_t differ = 0;
+  for (const SSource& source : kSources) {
+    std::ifstream in(sourceFolder / source.file, std::ios::binary);
+    if (!in) continue;
+    samplelibrary::CExportedModuleReader reader(in);
+    differ += VerifyTranslation(handle, *FindPublication(handle, *configuration, source.symbol),
+                                reader, source.symbol);
+  }
+  return differ == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool isCurrent = false;
   std::filesystem::path source;
+  std::filesystem::path verify;
   std::filesystem::path folder;
   for (int index = 1; index < argc; ++index) {
     const std::string argument = argv[index];
@@ -137,11 +251,15 @@ int main(int argc, char** argv) {
       isCurrent = true;
     } else if (argument == "--source" && index + 1 < argc) {
       source = argv[++index];
+    } else if (argument == "--verify" && index + 1 < argc) {
+      verify = argv[++index];
     } else if (!argument.empty() && argument[0] != '-' && folder.empty()) {
       folder = argument;
     } else {
-      std::fprintf(stderr, "usage: %s --is-current [FOLDER]\n       %s [--source DIR] [FOLDER]\n",
-                   argv[0], argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s --is-current [FOLDER]\n       %s [--source DIR] [FOLDER]\n"
+                   "       %s --verify DIR\n",
+                   argv[0], argv[0], argv[0]);
       return 2;
     }
   }
@@ -149,6 +267,7 @@ int main(int argc, char** argv) {
   folder = std::filesystem::absolute(folder);
   if (isCurrent) return samplelibrary::IsLibraryCurrent(folder) ? 0 : 1;
   try {
+    if (!verify.empty()) return Verify(verify);
     if (!source.empty()) Build(source, folder);
     if (!samplelibrary::IsLibraryCurrent(folder)) {
       std::fprintf(stderr, "build_sample_library: no current library in %s\n", folder.c_str());

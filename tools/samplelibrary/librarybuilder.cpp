@@ -23,8 +23,6 @@ namespace {
 using ure::COccurrence;
 using Verse = std::tuple<uint32_t, uint32_t, uint32_t>;
 
-// Line end: the end of a verse's paragraph.
-constexpr char16_t kParagraphEnd = 0xFB68;
 // Buckets of the character-place table and of the library's word table.
 constexpr uint32_t kCharacterBuckets = 251;
 // Word lengths up to 15 fit the main table; longer ones are exceptions.

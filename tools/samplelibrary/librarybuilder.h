@@ -35,6 +35,8 @@ namespace samplelibrary {
 inline constexpr uint32_t kWriterVersion = 1;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
+// The code that ends each verse's paragraph (a line end).
+inline constexpr char16_t kParagraphEnd = 0xFB68;
 
 struct STranslation {
   // The publication's file name (".PUB" added) and symbol, in capitals.

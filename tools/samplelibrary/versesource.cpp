@@ -1,5 +1,7 @@
 #include "samplelibrary/versesource.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace samplelibrary {
@@ -11,6 +13,18 @@ constexpr char kKeyMark[] = "$$$";
 constexpr char kPilcrow[] = "\xC2\xB6";
 // The no-break space (U+00A0) in UTF-8.
 constexpr char kNoBreakSpace[] = "\xC2\xA0";
+
+// The 66 books in their order, as the exporter names them.
+constexpr const char* kBooks[] = {
+    "Genesis", "Exodus", "Leviticus", "Numbers", "Deuteronomy", "Joshua", "Judges", "Ruth",
+    "I Samuel", "II Samuel", "I Kings", "II Kings", "I Chronicles", "II Chronicles", "Ezra",
+    "Nehemiah", "Esther", "Job", "Psalms", "Proverbs", "Ecclesiastes", "Song of Solomon", "Isaiah",
+    "Jeremiah", "Lamentations", "Ezekiel", "Daniel", "Hosea", "Joel", "Amos", "Obadiah", "Jonah",
+    "Micah", "Nahum", "Habakkuk", "Zephaniah", "Haggai", "Zechariah", "Malachi", "Matthew",
+    "Mark", "Luke", "John", "Acts", "Romans", "I Corinthians", "II Corinthians", "Galatians",
+    "Ephesians", "Philippians", "Colossians", "I Thessalonians", "II Thessalonians",
+    "I Timothy", "II Timothy", "Titus", "Philemon", "Hebrews", "James", "I Peter", "II Peter",
+    "I John", "II John", "III John", "Jude", "Revelation of John"};
 
 bool IsKeyLine(const std::string& line) { return line.rfind(kKeyMark, 0) == 0; }
 
@@ -34,7 +48,34 @@ bool SplitKey(const std::string& key, std::string& book, uint32_t& chapter, uint
   return number(place.substr(0, colon), chapter) && number(place.substr(colon + 1), verse);
 }
 
+// The text without the markers that stripping leaves ("\\nd LORD": a
+// backslash, letters and a blank before the marked word).
+std::string WithoutMarkers(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      size_t end = i + 1;
+      while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') ||
+                                   (text[end] >= 'A' && text[end] <= 'Z'))) {
+        ++end;
+      }
+      if (end > i + 1 && end < text.size() && text[end] == ' ') {
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
+
+uint32_t BookNumber(const std::string& exportedName) {
+  const auto found = std::find_if(std::begin(kBooks), std::end(kBooks),
+                                  [&](const char* name) { return exportedName == name; });
+  return found == std::end(kBooks) ? 0 : static_cast<uint32_t>(found - std::begin(kBooks) + 1);
+}
 
 std::string NormalizeWhitespace(const std::string& text) {
   std::string out;
@@ -104,15 +145,18 @@ bool CExportedModuleReader::Next(SVerse& verse) {
       throw std::runtime_error("line " + std::to_string(keyLine) + ": \"" + key +
                                "\" is not a verse key");
     }
-    if (book != m_lastBook) {
-      m_lastBook = book;
-      ++m_book;
+    const uint32_t bookNumber = BookNumber(book);
+    if (bookNumber == 0) {
+      if (std::find(m_omitted.begin(), m_omitted.end(), book) == m_omitted.end()) {
+        m_omitted.push_back(book);
+      }
+      continue;
     }
     if (chapter == 0 || number == 0) continue;
-    std::string text = NormalizeWhitespace(body);
+    std::string text = NormalizeWhitespace(WithoutMarkers(body));
     while (text.rfind(kPilcrow, 0) == 0) text = NormalizeWhitespace(text.substr(2));
     if (text.empty()) continue;
-    verse.book = m_book;
+    verse.book = bookNumber;
     verse.bookName = book;
     verse.chapter = chapter;
     verse.verse = number;

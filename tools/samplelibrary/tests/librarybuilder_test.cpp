@@ -181,14 +181,16 @@ TEST_F(LibraryBuilderTest, EachChapterIsADocumentOfItsVersesAsParagraphs) {
                                            paragraphEnd));
 }
 
-TEST(ExportedModuleReader, ReadsVersesAndSkipsHeadingsIntroductionsAndEmptyVerses) {
+TEST(ExportedModuleReader, ReadsVersesAndSkipsHeadingsIntroductionsOtherBooksAndEmptyVerses) {
   std::istringstream in(
       "$$$[ Module Heading ]\n\n$$$Genesis 0:0\n \n$$$Genesis 1:0\n\n"
       "$$$Genesis 1:1\nIn the  beginning\n  God.  \n"
-      "$$$Genesis 1:2\n\xC2\xB6 And the earth.\n"
+      "$$$Genesis 1:2\n\xC2\xB6 And the \\nd LORD said \\ and \\x.\n"
       "$$$Genesis 1:3\n   \n"
+      "$$$Tobit 1:1\nThe book of the words of Tobit.\n"
       "$$$[ Testament 2 Heading ]\n"
-      "$$$Psalms 3:0\nA Psalm of David.\n$$$Psalms 3:1\nLORD, how are they increased\n");
+      "$$$Psalms 3:0\nA Psalm of David.\n$$$Psalms 3:1\nLORD, how are they increased\n"
+      "$$$Revelation of John 22:21\nAmen.\n");
   CExportedModuleReader reader(in);
   std::vector<std::string> read;
   SVerse verse;
@@ -198,8 +200,10 @@ TEST(ExportedModuleReader, ReadsVersesAndSkipsHeadingsIntroductionsAndEmptyVerse
                    verse.text);
   }
   EXPECT_EQ(read, (std::vector<std::string>{"1 Genesis 1:1 In the beginning God.",
-                                            "1 Genesis 1:2 And the earth.",
-                                            "2 Psalms 3:1 LORD, how are they increased"}));
+                                            "1 Genesis 1:2 And the LORD said \\ and \\x.",
+                                            "19 Psalms 3:1 LORD, how are they increased",
+                                            "66 Revelation of John 22:21 Amen."}));
+  EXPECT_EQ(reader.GetOmittedBooks(), std::vector<std::string>{"Tobit"});
 
   std::istringstream bad("$$$Genesis 1:1\ntext\n$$$Genesis one\n");
   CExportedModuleReader broken(bad);
