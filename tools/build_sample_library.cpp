@@ -137,11 +137,21 @@ bool NameInSampleSession(const std::filesystem::path& folder) {
   }
   const std::u16string key =
       std::u16string(kConfigurationsKey) + u"\\" + name + u"\\DAS Keys\\RESEARCH";
+  const std::u16string path = platform::FromNativePath(folder.string());
+  if (sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, key)) {
+    sgutil::CRegistry named(sgutil::kRegistryUser, key, sgutil::kRegistryRead);
+    std::u16string creator;
+    std::u16string value;
+    if (named.GetStringValue(u"Creator", creator) && creator == kFileCreator &&
+        named.GetStringValue(u"Value", value) && value == path) {
+      return true;
+    }
+  }
   sgutil::CRegistry research(sgutil::kRegistryUser, key,
                              sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
   research.EnsureOpen();
   research.SetStringValue(u"Creator", kFileCreator);
-  research.SetStringValue(u"Value", platform::FromNativePath(folder.string()));
+  research.SetStringValue(u"Value", path);
   return true;
 }
 
