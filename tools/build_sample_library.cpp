@@ -12,7 +12,9 @@
 //       reads every verse of DIR's texts back from the library that the
 //       default session's research configuration opens (configuration,
 //       collection, publication, document, text, Unicode) and compares it
-//       with the text; exit code 1 when any differs
+//       with the text, then searches the library's index for a few words
+//       and pairs of words and compares the documents and hits with those
+//       counted in the text; exit code 1 when any differs
 //
 // FOLDER defaults to $XDG_DATA_HOME/quillan/library
 // (~/.local/share/quillan/library). The build runs in the default FENK
@@ -23,7 +25,10 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -33,14 +38,17 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/filesystem.h"
 #include "platform/utf.h"
+#include "samplelibrary/documentsearch.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/sessions/session.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollection.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/config/uresystem.h"
+#include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ureformats/internal/languagesymbol.h"
 
@@ -175,30 +183,105 @@ std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& 
   return paragraphs;
 }
 
-// The library's publication of the symbol.
-sgutil::TMngPointer<ure::IPublication> FindPublication(sgutil::CSession* session,
-                                                       ure::IResearchConfiguration& configuration,
-                                                       const std::string& symbol) {
+// A publication of a library of the configuration.
+struct SFound {
+  uint32_t library = 0;
+  uint32_t entry = 0;
+  sgutil::TMngPointer<ure::IPublication> publication;
+};
+
+SFound FindPublication(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
+                       const std::string& symbol) {
   for (uint32_t i = 0; i < configuration.GetLibraryCount(); ++i) {
-    const auto collection = configuration.GetCollection(configuration.GetLibraryID(i));
+    const uint32_t library = configuration.GetLibraryID(i);
+    const auto collection = configuration.GetCollection(library);
     for (uint32_t entry = 0; entry < collection->GetEntryCount(); ++entry) {
       fenk::CFENKString text;
       collection->GetEntrySymbol(text, entry);
       if (platform::ToUtf8(fenk::ConvertFENKToWString(session, text, kEnglish, 0)) != symbol) {
         continue;
       }
-      sgutil::TMngPointer<ure::IPublication> publication;
-      collection->GetPublication(publication, entry);
-      return publication;
+      SFound found{library, entry, {}};
+      collection->GetPublication(found.publication, entry);
+      return found;
     }
   }
   throw std::runtime_error("the research configuration has no publication " + symbol);
 }
 
+// The words the search check asks for, and queries of two of them joined by
+// AND.
+const std::vector<std::u16string> kCheckedWords = {u"light",   u"faith", u"beginning",
+                                                   u"jehovah", u"amen",  u"charity",
+                                                   u"love",    u"zion",  u"yahweh"};
+const std::vector<std::pair<std::u16string, std::u16string>> kCheckedPairs = {
+    {u"faith", u"love"}, {u"light", u"beginning"}};
+
+// Occurrences of the checked words per document (publication, document).
+using SDocument = std::pair<int32_t, int32_t>;
+using SWordCounts = std::map<std::u16string, std::map<SDocument, int32_t>>;
+using Rows = samplelibrary::DocumentRows;
+
+void CountWords(const std::string& text, SDocument document, SWordCounts& counts) {
+  for (const samplelibrary::SVerseWord& word : samplelibrary::VerseWords(platform::FromUtf8(text))) {
+    if (std::find(kCheckedWords.begin(), kCheckedWords.end(), word.text) != kCheckedWords.end()) {
+      ++counts[word.text][document];
+    }
+  }
+}
+
+// Runs the checked queries and compares each one's documents and hits with
+// those counted in the text; the number that differ.
+uint32_t CheckSearch(sgutil::CSession* session, ure::ILibrarian& librarian,
+                     const SWordCounts& counts) {
+  const auto codes = [session](const std::u16string& text) {
+    return fenk::ConvertWStringToFENK(session, text, kEnglish, 0);
+  };
+  const auto rowsOf = [](const std::map<SDocument, int32_t>& documents) {
+    Rows rows;
+    for (const auto& [document, hits] : documents) {
+      rows.emplace_back(document.first, document.second, hits);
+    }
+    return rows;
+  };
+  const auto countsOf = [&counts](const std::u16string& word) {
+    const auto found = counts.find(word);
+    return found == counts.end() ? std::map<SDocument, int32_t>{} : found->second;
+  };
+  uint32_t differ = 0;
+  const auto check = [&](const std::u16string& typed, const fenk::CFENKString& query,
+                         const Rows& expected) {
+    const Rows found = samplelibrary::SearchDocuments(librarian, query);
+    int32_t hits = 0;
+    for (const auto& row : expected) hits += std::get<2>(row);
+    const bool same = found == expected;
+    if (!same) ++differ;
+    std::printf("  \"%s\": %zu documents, %d hits%s\n", platform::ToUtf8(typed).c_str(),
+                expected.size(), hits, same ? "" : " expected, the index answers otherwise");
+  };
+  for (const std::u16string& word : kCheckedWords) {
+    if (counts.count(word) != 0) check(word, codes(word), rowsOf(countsOf(word)));
+  }
+  for (const auto& [first, second] : kCheckedPairs) {
+    std::map<SDocument, int32_t> both;
+    const auto a = countsOf(first);
+    const auto b = countsOf(second);
+    for (const auto& [document, hits] : a) {
+      if (const auto other = b.find(document); other != b.end()) both[document] = hits + other->second;
+    }
+    // The AND operator's own code between the words.
+    check(first + u" AND " + second, codes(first + u" ") + char16_t{0x0181} + codes(u" " + second),
+          rowsOf(both));
+  }
+  return differ;
+}
+
 // Compares each verse of the translation with what the publication gives
 // back; the number that differ.
-uint32_t VerifyTranslation(sgutil::CSession* session, ure::IPublication& publication,
-                           samplelibrary::IVerseSource& source, const char* symbol) {
+uint32_t VerifyTranslation(sgutil::CSession* session, const SFound& found,
+                           samplelibrary::IVerseSource& source, const char* symbol,
+                           SWordCounts& counts) {
+  ure::IPublication& publication = *found.publication;
   uint32_t verses = 0;
   uint32_t differ = 0;
   uint32_t chapter = 0;
@@ -215,6 +298,8 @@ uint32_t VerifyTranslation(sgutil::CSession* session, ure::IPublication& publica
       paragraph = 0;
     }
     ++verses;
+    CountWords(verse.text, {static_cast<int32_t>(found.entry), static_cast<int32_t>(document)},
+               counts);
     const std::string read = paragraph < paragraphs.size() ? paragraphs[paragraph] : "";
     ++paragraph;
     if (read == verse.text) continue;
@@ -238,14 +323,24 @@ int Verify(const std::filesystem::path& sourceFolder) {
   const auto configuration =
       ure::GetResearchConfiguration(handle, ure::GetDefaultResearchConfigurationId(handle), true);
   uint32_t differ = 0;
+  SWordCounts counts;
+  std::set<uint32_t> libraries;
   for (const SSource& source : kSources) {
     std::ifstream in(sourceFolder / source.file, std::ios::binary);
     if (!in) continue;
     samplelibrary::CExportedModuleReader reader(in);
-    differ += VerifyTranslation(handle, *FindPublication(handle, *configuration, source.symbol),
-                                reader, source.symbol);
+    const SFound found = FindPublication(handle, *configuration, source.symbol);
+    libraries.insert(found.library);
+    differ += VerifyTranslation(handle, found, reader, source.symbol, counts);
   }
-  return differ == 0 ? 0 : 1;
+  if (libraries.size() != 1) {
+    throw std::runtime_error("the translations are not in one library of the configuration");
+  }
+  std::printf("Words and queries searched in the library:\n");
+  const uint32_t searches =
+      CheckSearch(handle, *configuration->GetLibrary(*libraries.begin())->GetLibrarian(), counts);
+  std::printf("%u of the searches differ.\n", searches);
+  return differ == 0 && searches == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -47,23 +47,10 @@ struct SIndex {
 void IndexVerse(const std::u16string& text, uint32_t publication, uint32_t document,
                 uint32_t paragraph, const Verse& verse, const SLibraryContext& context,
                 SIndex& index) {
-  uint32_t sentence = 0;
-  uint32_t word = 0;
   bool cited = false;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (!platform::IsLetterOrDigit(text[i])) {
-      if (EndsSentence(text[i]) && word > 0) {
-        ++sentence;
-        word = 0;
-      }
-      ++i;
-      continue;
-    }
-    std::u16string unicode;
-    for (; i < text.size() && platform::IsLetterOrDigit(text[i]); ++i) unicode += Lower(text[i]);
-    const COccurrence place{publication, document, 0, paragraph, sentence, word++, 1, 0};
-    index.words[context.toCodes(unicode)].push_back(place);
+  for (const SVerseWord& word : VerseWords(text)) {
+    const COccurrence place{publication, document, 0, paragraph, word.sentence, word.word, 1, 0};
+    index.words[context.toCodes(word.text)].push_back(place);
     if (!cited) {
       index.citations[verse].push_back(place);
       cited = true;
@@ -239,6 +226,27 @@ void RemoveLeftovers(const std::filesystem::path& target) {
 }
 
 }  // namespace
+
+std::vector<SVerseWord> VerseWords(const std::u16string& text) {
+  std::vector<SVerseWord> words;
+  uint32_t sentence = 0;
+  uint32_t word = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!platform::IsLetterOrDigit(text[i])) {
+      if (EndsSentence(text[i]) && word > 0) {
+        ++sentence;
+        word = 0;
+      }
+      ++i;
+      continue;
+    }
+    std::u16string unicode;
+    for (; i < text.size() && platform::IsLetterOrDigit(text[i]); ++i) unicode += Lower(text[i]);
+    words.push_back({std::move(unicode), sentence, word++});
+  }
+  return words;
+}
 
 std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>& translations,
                                                 const SLibraryContext& context) {

@@ -59,6 +59,15 @@ struct SLibraryContext {
       progress;
 };
 
+// A word of a verse as the index holds it: lower case (Unicode), its
+// sentence in the verse and its number in the sentence.
+struct SVerseWord {
+  std::u16string text;
+  uint32_t sentence = 0;
+  uint32_t word = 0;
+};
+std::vector<SVerseWord> VerseWords(const std::u16string& text);
+
 // The library's files by their paths relative to the folder ('/' between
 // folders), the stamp left out.
 std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>& translations,

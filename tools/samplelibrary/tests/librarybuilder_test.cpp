@@ -18,6 +18,7 @@
 #include "fenkunit/conversiontables.h"
 #include "sgcodec/sgcodec.h"
 #include "platform/utf.h"
+#include "samplelibrary/documentsearch.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "testenvironment/researchdataaccess.h"
@@ -27,33 +28,11 @@
 #include "ure/publication/ipublication.h"
 #include "fenkbase/document/document.h"
 #include "ure/search/ibibleverseset.h"
-#include "ure/search/iconditionclauseparser.h"
-#include "ure/search/iresultset.h"
-#include "ure/search/isearchcancelledcallback.h"
-#include "ure/search/searchsettings.h"
-#include "uresearch/booleanstrategy.h"
 
 namespace samplelibrary {
 namespace {
 
-using Rows = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
-
-class CNeverCancelled final : public ure::ISearchCancelledCallback {
- public:
-  bool IsCancelled() override { return false; }
-};
-
-class CAssistant final : public ure::IConditionClauseParser::IParserAssistant {
- public:
-  bool AcceptUnindexedCitation(const fenk::CFENKString&, int32_t, int32_t,
-                               const std::vector<fenk::CBibleCitation>&, int32_t&) override {
-    return false;
-  }
-  bool AcceptUnknownWord(const fenk::CFENKString&, int32_t, int32_t, int32_t&) override {
-    return false;
-  }
-  bool Decide(const fenk::CFENKString&, int32_t, int32_t, int32_t&) override { return false; }
-};
+using Rows = DocumentRows;
 
 std::u16string Codes(const std::u16string& text) {
   return fenkunit::LatinCodes(platform::ToUtf8(text));
@@ -114,33 +93,12 @@ class LibraryBuilderTest : public testing::Test {
                                            7, u"", u"");
   }
 
-  // The documents (chapters) where the typed query finds hits, with their
-  // hit counts.
   Rows Search(ure::CLibrary& library, const std::string& query) {
-    ure::ILibrarian& librarian = *library.GetLibrarian();
-    CNeverCancelled never;
-    CAssistant assistant;
-    ure::CSearchSettings settings;
-    EXPECT_TRUE(librarian.GetConditionClauseParser(m_strategy)
-                    .Parse(fenkunit::LatinCodes(query), never, settings.condition, assistant))
-        << query;
-    if (settings.condition == nullptr) return {};
-    settings.resultKind = 5;
-    sgutil::TMngPointer<ure::IResultSet> result;
-    EXPECT_TRUE(librarian.Evaluate(settings, m_strategy, settings.condition, result, &never));
-    Rows rows;
-    for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
-      int32_t values[3] = {0, 0, 0};
-      for (uint32_t field = 0; field < result->GetFieldCount() && field < 3; ++field)
-        result->GetField(field, values[field]);
-      rows.emplace_back(values[0], values[1], values[2]);
-    }
-    return rows;
+    return SearchDocuments(*library.GetLibrarian(), fenkunit::LatinCodes(query));
   }
 
   CBibleSystem m_system;
   testenvironment::CResearchDataAccess m_research;
-  ure::CBooleanStrategy m_strategy;
   std::vector<std::string> m_progress;
 };
 
