@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "samplelibrary/versesource.h"
+#include "samplelibrary/exportedmodulereader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

@@ -25,31 +25,23 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <set>
-#include <tuple>
 #include <string>
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/filesystem.h"
 #include "platform/utf.h"
-#include "samplelibrary/documentsearch.h"
+#include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarybuilder.h"
-#include "samplelibrary/versesource.h"
+#include "samplelibrary/librarycheck.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/sessions/session.h"
-#include "ure/collections/ilibrary.h"
-#include "ure/collections/ipublicationcollection.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/config/uresystem.h"
-#include "ure/library/ilibrarian.h"
-#include "ure/publication/ipublication.h"
 #include "ureformats/internal/languagesymbol.h"
 
 namespace {
@@ -155,162 +147,13 @@ bool NameInSampleSession(const std::filesystem::path& folder) {
       return true;
     }
   }
-  sgutil::CRegistry research(sgutil::kRegistryUser, key,
-                             sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+  sgutil::CRegistry research(
+      sgutil::kRegistryUser, key,
+      sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
   research.EnsureOpen();
   research.SetStringValue(u"Creator", kFileCreator);
   research.SetStringValue(u"Value", path);
   return true;
-}
-
-// The paragraphs of a document's text (stored codes, 16 bits little-endian),
-// each as Unicode.
-std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& document) {
-  std::string bytes(document.GetTextLength(), '\0');
-  bytes.resize(document.ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
-  std::vector<std::string> paragraphs;
-  std::u16string codes;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto code = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
-                                            static_cast<uint8_t>(bytes[i + 1]) << 8);
-    if (code != samplelibrary::kParagraphEnd) {
-      codes += code;
-      continue;
-    }
-    paragraphs.push_back(platform::ToUtf8(fenk::ConvertFENKToWString(session, codes, kEnglish, 0)));
-    codes.clear();
-  }
-  return paragraphs;
-}
-
-// A publication of a library of the configuration.
-struct SFound {
-  uint32_t library = 0;
-  uint32_t entry = 0;
-  sgutil::TMngPointer<ure::IPublication> publication;
-};
-
-SFound FindPublication(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
-                       const std::string& symbol) {
-  for (uint32_t i = 0; i < configuration.GetLibraryCount(); ++i) {
-    const uint32_t library = configuration.GetLibraryID(i);
-    const auto collection = configuration.GetCollection(library);
-    for (uint32_t entry = 0; entry < collection->GetEntryCount(); ++entry) {
-      fenk::CFENKString text;
-      collection->GetEntrySymbol(text, entry);
-      if (platform::ToUtf8(fenk::ConvertFENKToWString(session, text, kEnglish, 0)) != symbol) {
-        continue;
-      }
-      SFound found{library, entry, {}};
-      collection->GetPublication(found.publication, entry);
-      return found;
-    }
-  }
-  throw std::runtime_error("the research configuration has no publication " + symbol);
-}
-
-// The words the search check asks for, and queries of two of them joined by
-// AND.
-const std::vector<std::u16string> kCheckedWords = {u"light",   u"faith", u"beginning",
-                                                   u"jehovah", u"amen",  u"charity",
-                                                   u"love",    u"zion",  u"yahweh"};
-const std::vector<std::pair<std::u16string, std::u16string>> kCheckedPairs = {
-    {u"faith", u"love"}, {u"light", u"beginning"}};
-
-// Occurrences of the checked words per document (publication, document).
-using SDocument = std::pair<int32_t, int32_t>;
-using SWordCounts = std::map<std::u16string, std::map<SDocument, int32_t>>;
-using Rows = samplelibrary::DocumentRows;
-
-void CountWords(const std::string& text, SDocument document, SWordCounts& counts) {
-  for (const samplelibrary::SVerseWord& word : samplelibrary::VerseWords(platform::FromUtf8(text))) {
-    if (std::find(kCheckedWords.begin(), kCheckedWords.end(), word.text) != kCheckedWords.end()) {
-      ++counts[word.text][document];
-    }
-  }
-}
-
-// Runs the checked queries and compares each one's documents and hits with
-// those counted in the text; the number that differ.
-uint32_t CheckSearch(sgutil::CSession* session, ure::ILibrarian& librarian,
-                     const SWordCounts& counts) {
-  const auto codes = [session](const std::u16string& text) {
-    return fenk::ConvertWStringToFENK(session, text, kEnglish, 0);
-  };
-  const auto rowsOf = [](const std::map<SDocument, int32_t>& documents) {
-    Rows rows;
-    for (const auto& [document, hits] : documents) {
-      rows.emplace_back(document.first, document.second, hits);
-    }
-    return rows;
-  };
-  const auto countsOf = [&counts](const std::u16string& word) {
-    const auto found = counts.find(word);
-    return found == counts.end() ? std::map<SDocument, int32_t>{} : found->second;
-  };
-  uint32_t differ = 0;
-  const auto check = [&](const std::u16string& typed, const fenk::CFENKString& query,
-                         const Rows& expected) {
-    const Rows found = samplelibrary::SearchDocuments(librarian, query);
-    int32_t hits = 0;
-    for (const auto& row : expected) hits += std::get<2>(row);
-    const bool same = found == expected;
-    if (!same) ++differ;
-    std::printf("  \"%s\": %zu documents, %d hits%s\n", platform::ToUtf8(typed).c_str(),
-                expected.size(), hits, same ? "" : " expected, the index answers otherwise");
-  };
-  for (const std::u16string& word : kCheckedWords) {
-    if (counts.count(word) != 0) check(word, codes(word), rowsOf(countsOf(word)));
-  }
-  for (const auto& [first, second] : kCheckedPairs) {
-    std::map<SDocument, int32_t> both;
-    const auto a = countsOf(first);
-    const auto b = countsOf(second);
-    for (const auto& [document, hits] : a) {
-      if (const auto other = b.find(document); other != b.end()) both[document] = hits + other->second;
-    }
-    // The AND operator's own code between the words.
-    check(first + u" AND " + second, codes(first + u" ") + char16_t{0x0181} + codes(u" " + second),
-          rowsOf(both));
-  }
-  return differ;
-}
-
-// Compares each verse of the translation with what the publication gives
-// back; the number that differ.
-uint32_t VerifyTranslation(sgutil::CSession* session, const SFound& found,
-                           samplelibrary::IVerseSource& source, const char* symbol,
-                           SWordCounts& counts) {
-  ure::IPublication& publication = *found.publication;
-  uint32_t verses = 0;
-  uint32_t differ = 0;
-  uint32_t chapter = 0;
-  int64_t document = -1;
-  size_t paragraph = 0;
-  std::vector<std::string> paragraphs;
-  samplelibrary::SVerse verse;
-  while (source.Next(verse)) {
-    const uint32_t key = verse.book * 1000 + verse.chapter;
-    if (key != chapter) {
-      chapter = key;
-      ++document;
-      paragraphs = Paragraphs(session, *publication.GetDocument(static_cast<uint32_t>(document)));
-      paragraph = 0;
-    }
-    ++verses;
-    CountWords(verse.text, {static_cast<int32_t>(found.entry), static_cast<int32_t>(document)},
-               counts);
-    const std::string read = paragraph < paragraphs.size() ? paragraphs[paragraph] : "";
-    ++paragraph;
-    if (read == verse.text) continue;
-    if (++differ <= 5) {
-      std::printf("  %s %s %u:%u differs:\n    module:  %s\n    library: %s\n", symbol,
-                  verse.bookName.c_str(), verse.chapter, verse.verse, verse.text.c_str(),
-                  read.c_str());
-    }
-  }
-  std::printf("%s: %u verses read back, %u differ.\n", symbol, verses, differ);
-  return differ;
 }
 
 int Verify(const std::filesystem::path& sourceFolder) {
@@ -322,25 +165,19 @@ int Verify(const std::filesystem::path& sourceFolder) {
   }
   const auto configuration =
       ure::GetResearchConfiguration(handle, ure::GetDefaultResearchConfigurationId(handle), true);
-  uint32_t differ = 0;
-  SWordCounts counts;
-  std::set<uint32_t> libraries;
+  std::vector<std::unique_ptr<std::ifstream>> streams;
+  std::vector<std::unique_ptr<samplelibrary::CExportedModuleReader>> readers;
+  std::vector<samplelibrary::SCheckedTranslation> translations;
   for (const SSource& source : kSources) {
-    std::ifstream in(sourceFolder / source.file, std::ios::binary);
-    if (!in) continue;
-    samplelibrary::CExportedModuleReader reader(in);
-    const SFound found = FindPublication(handle, *configuration, source.symbol);
-    libraries.insert(found.library);
-    differ += VerifyTranslation(handle, found, reader, source.symbol, counts);
+    streams.push_back(
+        std::make_unique<std::ifstream>(sourceFolder / source.file, std::ios::binary));
+    if (!*streams.back()) continue;
+    readers.push_back(std::make_unique<samplelibrary::CExportedModuleReader>(*streams.back()));
+    translations.push_back({source.symbol, readers.back().get()});
   }
-  if (libraries.size() != 1) {
-    throw std::runtime_error("the translations are not in one library of the configuration");
-  }
-  std::printf("Words and queries searched in the library:\n");
-  const uint32_t searches =
-      CheckSearch(handle, *configuration->GetLibrary(*libraries.begin())->GetLibrarian(), counts);
-  std::printf("%u of the searches differ.\n", searches);
-  return differ == 0 && searches == 0 ? 0 : 1;
+  const samplelibrary::SCheckResult result =
+      samplelibrary::CheckLibrary(handle, *configuration, translations, stdout);
+  return result.differingVerses == 0 && result.differingSearches == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -379,9 +216,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!NameInSampleSession(folder)) {
-      std::printf("The default FENK session is not the sample unit's: the library in %s is not "
-                  "named in it.\n",
-                  folder.c_str());
+      std::printf(
+          "The default FENK session is not the sample unit's: the library in %s is not "
+          "named in it.\n",
+          folder.c_str());
     }
     return 0;
   } catch (const sgutil::CException& error) {

@@ -153,8 +153,8 @@ std::string IndexFile(SIndex& index, const SLibraryContext& context) {
   index.words.clear();
   const auto sections = librarywriter::WordListSections(std::move(words), *context.collation);
   librarywriter::CTaggedRecordWriter properties;
-  properties.Add(0, librarywriter::U32(static_cast<uint32_t>(sections.words.size())) +
-                        librarywriter::U32(0));
+  properties.Add(
+      0, librarywriter::U32(static_cast<uint32_t>(sections.words.size())) + librarywriter::U32(0));
   librarywriter::CLibraryIndexWriter writer;
   writer.SetHeaderValues(context.language, 0, 0);
   writer.AddSection(0, properties.Build());
@@ -180,8 +180,8 @@ std::string IndexFile(SIndex& index, const SLibraryContext& context) {
 std::string InformationFile(const std::vector<STranslation>& translations,
                             const SLibraryContext& context) {
   librarywriter::CLibraryInformationWriter file;
-  file.AddChunk(0, librarywriter::LibraryPropertiesChunk(
-                       {{0, "Sample Library"}, {1, "SAMPLE"}}, context.language));
+  file.AddChunk(0, librarywriter::LibraryPropertiesChunk({{0, "Sample Library"}, {1, "SAMPLE"}},
+                                                         context.language));
   std::vector<librarywriter::SNamedEntry> named;
   std::vector<librarywriter::SWordValues> symbols;
   uint16_t number = 0;

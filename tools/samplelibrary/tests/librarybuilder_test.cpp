@@ -2,6 +2,10 @@
 // library whose index finds the verses' words and cites the verses, and
 // whose publication gives the chapters' texts back.
 
+#include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/librarycheck.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,24 +13,28 @@
 #include <sstream>
 #include <tuple>
 
-#include "fenkdocument/documentwriter.h"
-#include "fenkunit/systemfiles.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkdocument/documentwriter.h"
 #include "fenksystem/collationsystem.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
-#include "sgcodec/sgcodec.h"
+#include "fenkunit/systemfiles.h"
 #include "platform/utf.h"
 #include "samplelibrary/documentsearch.h"
-#include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/versesource.h"
+#include "sgcodec/sgcodec.h"
 #include "testenvironment/researchdataaccess.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/collections/library.h"
+#include "ure/config/collectionidprovider.h"
+#include "ure/config/researchconfiguration.h"
+#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/parsekeys.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
-#include "fenkbase/document/document.h"
 #include "ure/search/ibibleverseset.h"
 
 namespace samplelibrary {
@@ -43,12 +51,14 @@ std::u16string Codes(const std::u16string& text) {
 class CBibleSystem {
  public:
   CBibleSystem() {
+    ure::internal::UnloadParseKeys();
     fenksystem::WriteCaseCollation(m_system.Standard().Unit());
     m_system.Standard().Unit().WriteStandardBibleFiles();
     m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
   }
   ~CBibleSystem() {
     if (m_codecServices) sgcodec::ReleaseCodecServices(Session());
+    ure::internal::UnloadParseKeys();
   }
   sgutil::CSession* Session() { return m_system.Standard().System().GetSession(); }
 
@@ -78,7 +88,7 @@ class LibraryBuilderTest : public testing::Test {
     context.toCodes = [this](const std::u16string& text) {
       return fenk::ConvertWStringToFENK(m_system.Session(), text, 0, 0);
     };
-    context.languageSymbol = Codes(u"ENGLISH");
+    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
     context.progress = [this](const std::string& translation, const std::string& book,
                               uint32_t count) {
       m_progress.push_back(translation + " " + book + " " + std::to_string(count));
@@ -88,9 +98,8 @@ class LibraryBuilderTest : public testing::Test {
 
   std::unique_ptr<ure::CLibrary> Open(const std::map<std::string, std::string>& files) {
     for (const auto& [name, bytes] : files) m_research.Put("RESEARCH", name, bytes);
-    return std::make_unique<ure::CLibrary>(m_system.Session(),
-                                           m_research.Folder("RESEARCH") + u"\\Sample", u"Sample",
-                                           7, u"", u"");
+    return std::make_unique<ure::CLibrary>(
+        m_system.Session(), m_research.Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u"");
   }
 
   Rows Search(ure::CLibrary& library, const std::string& query) {
@@ -134,9 +143,39 @@ TEST_F(LibraryBuilderTest, EachChapterIsADocumentOfItsVersesAsParagraphs) {
   std::string bytes(document->GetTextLength(), '\0');
   document->ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
   const std::u16string paragraphEnd(1, char16_t{0xFB68});
-  EXPECT_EQ(bytes, fenkdocument::CodeBytes(Codes(u"In the beginning was the Word.") + paragraphEnd +
-                                           Codes(u"And the light shineth in darkness.") +
-                                           paragraphEnd));
+  EXPECT_EQ(bytes,
+            fenkdocument::CodeBytes(Codes(u"In the beginning was the Word.") + paragraphEnd +
+                                    Codes(u"And the light shineth in darkness.") + paragraphEnd));
+}
+
+TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAndSearches) {
+  Open(Build(TwoBooks()));
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(configuration.Open(
+      sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+
+  CVerseList same(TwoBooks());
+  SCheckResult result = CheckLibrary(m_system.Session(), configuration, {{"KJV", &same}}, out);
+  EXPECT_EQ(result.verses, 6u);
+  EXPECT_EQ(result.differingVerses, 0u);
+  // "light", "beginning" and "light AND beginning".
+  EXPECT_EQ(result.searches, 3u);
+  EXPECT_EQ(result.differingSearches, 0u);
+
+  // A verse the library does not hold, and a word more than it indexed.
+  std::vector<SVerse> other = TwoBooks();
+  other[4].text = "In the beginning was the light.";
+  CVerseList changed(other);
+  result = CheckLibrary(m_system.Session(), configuration, {{"KJV", &changed}}, out);
+  EXPECT_EQ(result.differingVerses, 1u);
+  EXPECT_EQ(result.differingSearches, 2u);
+
+  CVerseList none({});
+  EXPECT_THROW(CheckLibrary(m_system.Session(), configuration, {{"WEB", &none}}, out),
+               std::runtime_error);
+  std::fclose(out);
 }
 
 TEST(ExportedModuleReader, ReadsVersesAndSkipsHeadingsIntroductionsOtherBooksAndEmptyVerses) {
@@ -166,12 +205,9 @@ TEST(ExportedModuleReader, ReadsVersesAndSkipsHeadingsIntroductionsOtherBooksAnd
   std::istringstream bad("$$$Genesis 1:1\ntext\n$$$Genesis one\n");
   CExportedModuleReader broken(bad);
   ASSERT_TRUE(broken.Next(verse));
-  try {
-    broken.Next(verse);
-    ADD_FAILURE() << "a bad key was read";
-  } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "line 3: \"Genesis one\" is not a verse key");
-  }
+  EXPECT_THAT([&] { broken.Next(verse); },
+              testing::ThrowsMessage<std::runtime_error>(
+                  testing::StrEq("line 3: \"Genesis one\" is not a verse key")));
 }
 
 TEST(InstallLibrary, PutsTheFilesInPlaceWithTheStampAndReplacesAnOlderLibrary) {

@@ -1,4 +1,4 @@
-#include "samplelibrary/versesource.h"
+#include "samplelibrary/exportedmodulereader.h"
 
 #include <algorithm>
 #include <iterator>
@@ -15,16 +15,72 @@ constexpr char kPilcrow[] = "\xC2\xB6";
 constexpr char kNoBreakSpace[] = "\xC2\xA0";
 
 // The 66 books in their order, as the exporter names them.
-constexpr const char* kBooks[] = {
-    "Genesis", "Exodus", "Leviticus", "Numbers", "Deuteronomy", "Joshua", "Judges", "Ruth",
-    "I Samuel", "II Samuel", "I Kings", "II Kings", "I Chronicles", "II Chronicles", "Ezra",
-    "Nehemiah", "Esther", "Job", "Psalms", "Proverbs", "Ecclesiastes", "Song of Solomon", "Isaiah",
-    "Jeremiah", "Lamentations", "Ezekiel", "Daniel", "Hosea", "Joel", "Amos", "Obadiah", "Jonah",
-    "Micah", "Nahum", "Habakkuk", "Zephaniah", "Haggai", "Zechariah", "Malachi", "Matthew",
-    "Mark", "Luke", "John", "Acts", "Romans", "I Corinthians", "II Corinthians", "Galatians",
-    "Ephesians", "Philippians", "Colossians", "I Thessalonians", "II Thessalonians",
-    "I Timothy", "II Timothy", "Titus", "Philemon", "Hebrews", "James", "I Peter", "II Peter",
-    "I John", "II John", "III John", "Jude", "Revelation of John"};
+constexpr const char* kBooks[] = {"Genesis",
+                                  "Exodus",
+                                  "Leviticus",
+                                  "Numbers",
+                                  "Deuteronomy",
+                                  "Joshua",
+                                  "Judges",
+                                  "Ruth",
+                                  "I Samuel",
+                                  "II Samuel",
+                                  "I Kings",
+                                  "II Kings",
+                                  "I Chronicles",
+                                  "II Chronicles",
+                                  "Ezra",
+                                  "Nehemiah",
+                                  "Esther",
+                                  "Job",
+                                  "Psalms",
+                                  "Proverbs",
+                                  "Ecclesiastes",
+                                  "Song of Solomon",
+                                  "Isaiah",
+                                  "Jeremiah",
+                                  "Lamentations",
+                                  "Ezekiel",
+                                  "Daniel",
+                                  "Hosea",
+                                  "Joel",
+                                  "Amos",
+                                  "Obadiah",
+                                  "Jonah",
+                                  "Micah",
+                                  "Nahum",
+                                  "Habakkuk",
+                                  "Zephaniah",
+                                  "Haggai",
+                                  "Zechariah",
+                                  "Malachi",
+                                  "Matthew",
+                                  "Mark",
+                                  "Luke",
+                                  "John",
+                                  "Acts",
+                                  "Romans",
+                                  "I Corinthians",
+                                  "II Corinthians",
+                                  "Galatians",
+                                  "Ephesians",
+                                  "Philippians",
+                                  "Colossians",
+                                  "I Thessalonians",
+                                  "II Thessalonians",
+                                  "I Timothy",
+                                  "II Timothy",
+                                  "Titus",
+                                  "Philemon",
+                                  "Hebrews",
+                                  "James",
+                                  "I Peter",
+                                  "II Peter",
+                                  "I John",
+                                  "II John",
+                                  "III John",
+                                  "Jude",
+                                  "Revelation of John"};
 
 bool IsKeyLine(const std::string& line) { return line.rfind(kKeyMark, 0) == 0; }
 
@@ -55,8 +111,8 @@ std::string WithoutMarkers(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\') {
       size_t end = i + 1;
-      while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') ||
-                                   (text[end] >= 'A' && text[end] <= 'Z'))) {
+      while (end < text.size() &&
+             ((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z'))) {
         ++end;
       }
       if (end > i + 1 && end < text.size() && text[end] == ' ') {
