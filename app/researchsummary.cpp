@@ -39,7 +39,8 @@ void PrintPublication(sgutil::CSession* session, ure::IPublicationCollection& co
       fenk::CFENKString name;
       publication->GetDocumentTitle(document, name);
       std::fprintf(out, "      %u \"%s\", %u bytes of text\n", document,
-                   Text(session, name).c_str(), publication->GetDocument(document)->GetTextLength());
+                   Text(session, name).c_str(),
+                   publication->GetDocument(document)->GetTextLength());
     }
     if (documents > kListedDocuments) std::fprintf(out, "      ...\n");
   } catch (const sgutil::CException& error) {

@@ -3,7 +3,6 @@
 // whose publication gives the chapters' texts back.
 
 #include "samplelibrary/librarybuilder.h"
-#include "samplelibrary/librarycheck.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,6 +23,7 @@
 #include "platform/utf.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/exportedmodulereader.h"
+#include "samplelibrary/librarycheck.h"
 #include "samplelibrary/versesource.h"
 #include "sgcodec/sgcodec.h"
 #include "testenvironment/researchdataaccess.h"
@@ -31,11 +31,11 @@
 #include "ure/collections/library.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/researchconfiguration.h"
-#include "ureformats/internal/languagesymbol.h"
-#include "ureformats/publication/parsekeys.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/ibibleverseset.h"
+#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/parsekeys.h"
 
 namespace samplelibrary {
 namespace {
