@@ -259,6 +259,16 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
   const std::string base = std::string(kLibraryFolder) + "/" + kLibraryFolder;
   files[base + ".lidx"] = IndexFile(index, context);
   files[base + ".lib"] = InformationFile(translations, context);
+  // Each translation is also a Bible of the configuration's Bible collection.
+  std::vector<librarywriter::SListEntry> bibles;
+  for (const STranslation& translation : translations) {
+    const std::u16string symbol = platform::FromUtf8(translation.symbol);
+    bibles.push_back({platform::FromUtf8(kLibraryFolder), symbol,
+                      context.toCodes(platform::FromUtf8(translation.title)),
+                      context.toCodes(symbol)});
+  }
+  files["Bibles.list"] = librarywriter::ListFile(
+      librarywriter::BiblesListParagraphs(context.languageSymbol, bibles));
   files["Libraries.list"] = librarywriter::ListFile(librarywriter::LibrariesListParagraphs(
       context.languageSymbol,
       {{u"Sample", u"Sample", context.toCodes(u"Sample Library"), context.toCodes(u"SAMPLE")}}));

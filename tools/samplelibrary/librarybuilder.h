@@ -3,6 +3,7 @@
 // system's own files, in a folder that a session's "RESEARCH" key names.
 //
 //   Libraries.list        the one library, "Sample" in the folder Sample
+//   Bibles.list           each translation as a Bible
 //   Sample/Sample.lib     the library's information: one entry per translation
 //   Sample/Sample.lidx    its index: word list with occurrence lists,
 //                         character places, word lengths, Bible citations
@@ -32,7 +33,7 @@ namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
 // that a library written by an older builder is written again.
-inline constexpr uint32_t kWriterVersion = 1;
+inline constexpr uint32_t kWriterVersion = 2;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
 // The code that ends each verse's paragraph (a line end).

@@ -153,6 +153,10 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   ure::CResearchConfiguration configuration(m_system.Session(), true, false);
   ASSERT_TRUE(configuration.Open(
       sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+  // The translation is also the configuration's one Bible.
+  ASSERT_EQ(configuration.GetBibleCollectionCount(), 1u);
+  EXPECT_EQ(configuration.GetCollection(configuration.GetBibleCollectionID(0))->GetEntryCount(),
+            1u);
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
 
