@@ -17,7 +17,7 @@
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"
 #include "sgctls/controls/simplecontrols.h"
-#include "dialogdriving.h"
+#include "guiwindow/dialogdriving.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgappshare {
@@ -26,9 +26,9 @@ namespace {
 namespace controls = sgctls::controls;
 using D = CCustomPrintDialog;
 
-using dialogtest::Child;
-using dialogtest::PostKey;
-using dialogtest::PostRetype;
+using testsupport::dialogtest::Child;
+using testsupport::dialogtest::PostKey;
+using testsupport::dialogtest::PostRetype;
 
 class CDrivenPrintDialog : public CCustomPrintDialog {
  public:
