@@ -25,9 +25,6 @@ namespace fenkappshare {
 namespace {
 
 constexpr char16_t kSourceFile[] = u"fenkdocumentprinting";
-// The style whose font size separates the columns.
-constexpr int32_t kColumnGapStyle = 27;
-constexpr double kDefaultColumnGap = 120;
 // How long a print without dialog keeps its progress up, so that the user
 // sees that something was printed.
 constexpr uint32_t kDirectMinimumSeconds = 4;
@@ -44,19 +41,6 @@ platform::WindowHandle MainWindowOfThread() {
       },
       reinterpret_cast<platform::LParam>(&found));
   return found;
-}
-
-double ColumnGap(fenk::IDocumentStyleInfo* styles) {
-  if (styles == nullptr) return kDefaultColumnGap;
-  try {
-    if (!styles->HasStyle(kColumnGapStyle)) return kDefaultColumnGap;
-    // Bit 31 of a stored size is a flag, not part of it.
-    const int32_t size =
-        styles->GetStyle(kColumnGapStyle).GetStyleData().Get(fenk::EStyleValue::Value02) & 0x7FFFFFFF;
-    return size > 0 ? size : kDefaultColumnGap;
-  } catch (const sgutil::CException&) {
-    return kDefaultColumnGap;
-  }
 }
 
 // What one print command asked of the provider.
@@ -110,7 +94,7 @@ std::unique_ptr<CPrintHandler> MakeHandler(const SContext& context, const CPrint
   return std::make_unique<CPrintHandler>(
       context.model.Get(), *context.document, range.start, range.count, range.current,
       context.styleInfo.Get(), decider, context.map, sgutil::TMngPointer<fenk::IDocumentStyleInfo>(),
-      static_cast<uint32_t>(std::max(setup.columns, 1)), ColumnGap(context.styleInfo.Get()), true,
+      static_cast<uint32_t>(std::max(setup.columns, 1)), BodyTextFontSize(context.styleInfo.Get()), true,
       context.title, setup.lineBetweenColumns, context.footerBandHeight, context.footerFontSize);
 }
 
