@@ -210,6 +210,11 @@ TEST_F(DocumentPrinting, TheDialogOffersTheSelectionOnlyWhenThereIsOneAndPrintsO
   EXPECT_EQ(text.find("Alpha"), std::string::npos) << text;
   EXPECT_EQ(text.find("Delta"), std::string::npos) << text;
 
+  // On a two-sided printer the one page gets an empty back.
+  platform::PrinterSettings twoSided;
+  ASSERT_TRUE(sgappshare::CApplicationPrinter::GetSettings(twoSided));
+  twoSided.duplex = platform::kDuplexLongEdge;
+  sgappshare::CApplicationPrinter::SetSettings(twoSided);
   {
     CDialogDriver driver(u"Print", [](platform::WindowHandle window) {
       s_selectionEnabled = platform::IsWindowEnabled(Child(window, D::kSelectionRadio));
@@ -218,6 +223,7 @@ TEST_F(DocumentPrinting, TheDialogOffersTheSelectionOnlyWhenThereIsOneAndPrintsO
     CFENKDocumentPrinting(parent.GetHandle()).Print(provider, setup, texts, 12, 12);
   }
   EXPECT_FALSE(s_selectionEnabled);
+  EXPECT_EQ(pdfcheck::PageCount(path), 2);
   text = pdfcheck::Text(path);
   EXPECT_NE(text.find("Alpha"), std::string::npos) << text;
   EXPECT_NE(text.find("Delta"), std::string::npos) << text;
