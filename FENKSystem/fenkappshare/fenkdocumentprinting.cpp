@@ -29,8 +29,8 @@ constexpr char16_t kSourceFile[] = u"fenkdocumentprinting";
 // sees that something was printed.
 constexpr uint32_t kDirectMinimumSeconds = 4;
 
-// The first window of the thread without a parent that is visible: the one
-// made first, as the enumeration gives the latest first.
+// The thread's main window: of its visible top-level windows the one made
+// first (the enumeration gives the latest first).
 platform::WindowHandle MainWindowOfThread() {
   platform::WindowHandle found = platform::kNoWindow;
   platform::EnumThreadWindows(
@@ -187,6 +187,8 @@ void CFENKDocumentPrinting::Print(IContextProvider& provider, const CPrintPageSe
   // The loop makes the copies; the printer is asked for one.
   settings.copies = 1;
 
+  // Counted on the paper that will print, so that the dialog's page range
+  // is the printout's.
   int32_t pageCount = 0;
   {
     const CWaitCursor wait;
