@@ -505,26 +505,25 @@ void CPublicationCitationBuilder::BuildFromDocumentIndex(IDocumentIndex& index, 
       index.GetParagraphNumberRange(firstNumber, lastNumber, numbered);
       citation.SetFlag(flag::kNumberedParagraphs, numbered ? 1 : 0);
       const SRange range = Normalise(index, start, length);
-      std::optional<int32_t> startNumber;
+      // Paragraph number 0 marks an unnumbered paragraph, so 0 stands for
+      // "no number" here.
+      int32_t startNumber = 0;
       CTextRange startParagraph;
-      if (index.FindParagraph(startParagraph, Clamp(range.s)) &&
-          ParagraphNumber(startParagraph) != 0) {
+      if (index.FindParagraph(startParagraph, Clamp(range.s))) {
         startNumber = ParagraphNumber(startParagraph);
       }
-      if (startNumber || startsOnPageStart) {
+      if (startNumber != 0 || startsOnPageStart) {
         CTextRange page;
         // With numbers counted per page, a paragraph carried over from the
         // page before belongs to that page's numbering.
-        if (firstPage && startNumber && index.FindPage(Clamp(range.s), page, false) && numbered &&
-            ParagraphStart(startParagraph) < PageStart(page)) {
-          startNumber.reset();
+        if (firstPage && startNumber != 0 && index.FindPage(Clamp(range.s), page, false) &&
+            numbered && ParagraphStart(startParagraph) < PageStart(page)) {
+          startNumber = 0;
         }
-        std::optional<int32_t> endNumber;
+        int32_t endNumber = 0;
         CTextRange endParagraph;
         const bool hasEndParagraph = index.FindParagraph(endParagraph, Clamp(range.e));
-        if (hasEndParagraph && ParagraphNumber(endParagraph) != 0) {
-          endNumber = ParagraphNumber(endParagraph);
-        }
+        if (hasEndParagraph) endNumber = ParagraphNumber(endParagraph);
         bool lastBeyond = lastBeyondFirst;
         if (lastBeyond && numbered && hasEndParagraph &&
             index.FindPage(Clamp(range.e), page, false) &&
@@ -543,15 +542,16 @@ void CPublicationCitationBuilder::BuildFromDocumentIndex(IDocumentIndex& index, 
             }
           }
         }
-        if (startNumber && endNumber && (*startNumber < *endNumber || lastBeyond)) {
-          citation.SetNumber(number::kStartParagraph, *startNumber);
-          if (*startNumber < *endNumber || numbered)
-            citation.SetNumber(number::kEndParagraph, *endNumber);
-        } else if (startNumber && endNumber && citation.GetNumber(number::kLastPage) == kNone &&
-                   *startNumber == *endNumber) {
-          citation.SetNumber(number::kStartParagraph, *startNumber);
-        } else if (startsOnPageStart && lastBeyond && endNumber) {
-          citation.SetNumber(number::kEndParagraph, *endNumber);
+        const bool both = startNumber != 0 && endNumber != 0;
+        if (both && (startNumber < endNumber || lastBeyond)) {
+          citation.SetNumber(number::kStartParagraph, startNumber);
+          if (startNumber < endNumber || numbered)
+            citation.SetNumber(number::kEndParagraph, endNumber);
+        } else if (both && citation.GetNumber(number::kLastPage) == kNone &&
+                   startNumber == endNumber) {
+          citation.SetNumber(number::kStartParagraph, startNumber);
+        } else if (startsOnPageStart && lastBeyond && endNumber != 0) {
+          citation.SetNumber(number::kEndParagraph, endNumber);
         }
       }
     }
