@@ -19,6 +19,7 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "publicationtestfile.h"
+#include "stubpublication.h"
 #include "ure/publication/volumeset.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/ureexceptions.h"
@@ -385,6 +386,30 @@ TEST_F(PublicationCitationBuilderDocuments, FillsFromThePublicationAndADocumentI
   CPublicationCitationBuilder({1, 3, 7}).BuildFromPublication(*m_publication, *index, citation);
   EXPECT_EQ(citation.GetSymbol(), u"CIT");
   EXPECT_EQ(NumbersOf(citation), (TNumbers{{0, 1990}, {1, 6}, {6, 22}}));
+}
+
+// Any publication is cited through what it answers, not only the engine's
+// own publication files and volume sets.
+TEST(PublicationCitationBuilder, CitesAnyPublication) {
+  class CFacts : public uretest::CStubPublication {
+   public:
+    fenk::CFENKString GetDisplayTitle() override { return u"Shown"; }
+    fenk::CFENKString GetSymbol() override { return u"ANY"; }
+    int32_t GetFirstYear() override { return 1971; }
+    void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override {
+      title = document == 4 ? u"Four" : u"Five";
+    }
+    CResearchDocumentProperties GetDocumentProperties(uint32_t document) override {
+      const int32_t value = static_cast<int32_t>(document) * 10;
+      return {-1, value, -1, -1, -1, -1, -1, -1, -1, -1, 0xFF, 0};
+    }
+  } publication;
+  CPublicationCitationInfo citation;
+  CPublicationCitationBuilder({1, 2, 3, 6}).BuildForDocuments(publication, {4, 5}, citation);
+  EXPECT_EQ(citation.GetSymbol(), u"ANY");
+  EXPECT_EQ(citation.GetTitle(), u"Shown");
+  EXPECT_THAT(citation.GetStrings(), ElementsAre(u"Four", u"Five"));
+  EXPECT_EQ(NumbersOf(citation), (TNumbers{{0, 1971}, {18, 40}, {19, 50}}));
 }
 
 }  // namespace
