@@ -12,8 +12,6 @@
 #include "ure/library/ilibrarian.h"
 #include "ure/library/ipublicationcard.h"
 #include "ure/publication/ipublication.h"
-#include "ure/publication/publication.h"
-#include "ure/publication/volumeset.h"
 #include "ure/references/ipublicationcitationbuilder.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idocumentindex.h"
@@ -35,15 +33,6 @@ bool IsSet(int32_t value) { return value != kNotSet; }
 
 // The number, or `otherwise` when it is not set.
 int32_t Or(int32_t value, int32_t otherwise) { return IsSet(value) ? value : otherwise; }
-
-// A publication's own operations: a publication file or a volume set. F
-// takes either; another publication object answers the default.
-template <class F>
-auto OnPublication(IPublication& publication, F&& f) {
-  if (auto* plain = dynamic_cast<CPublication*>(&publication)) return f(*plain);
-  if (auto* set = dynamic_cast<CVolumeSet*>(&publication)) return f(*set);
-  return decltype(f(std::declval<CPublication&>())){};
-}
 
 // Item (page) records by number; each is one of the text ranges of the
 // page table.
@@ -273,26 +262,21 @@ std::vector<uint32_t> CCitationResolution::PageCandidates(const CPublicationCita
       periodical = {};
     }
     if (periodical != nullptr) {
-      std::optional<std::vector<uint32_t>> candidates =
-          OnPublication(*periodical, [&](auto& issues) -> std::optional<std::vector<uint32_t>> {
-            uint32_t issue = 0;
-            const int32_t number = citation.GetNumber(3);
-            const int32_t month = citation.GetNumber(1);
-            const bool found =
-                (IsSet(number) && issues.FindIssueByNumber(static_cast<uint32_t>(number), issue)) ||
-                (IsSet(month) && issues.FindIssueByDate(
-                                     static_cast<uint32_t>(month),
-                                     static_cast<uint32_t>(Or(citation.GetNumber(2), 0)), issue));
-            if (found) return issues.FindDocumentsByPage(first, last, issue);
-            // Pages that start again in every issue name nothing without
-            // one.
-            if (issues.ArePagesNumberedPerIssue()) return std::vector<uint32_t>{};
-            return std::nullopt;
-          });
-      if (candidates) return std::move(*candidates);
+      IPeriodicalPublication& issues = *periodical;
+      uint32_t issue = 0;
+      const int32_t number = citation.GetNumber(3);
+      const int32_t month = citation.GetNumber(1);
+      const bool found =
+          (IsSet(number) && issues.FindIssueByNumber(static_cast<uint32_t>(number), issue)) ||
+          (IsSet(month) &&
+           issues.FindIssueByDate(static_cast<uint32_t>(month),
+                                  static_cast<uint32_t>(Or(citation.GetNumber(2), 0)), issue));
+      if (found) return issues.FindDocumentsByPage(first, last, issue);
+      // Pages that start again in every issue name nothing without one.
+      if (issues.ArePagesNumberedPerIssue()) return {};
     }
   }
-  return OnPublication(publication, [&](auto& p) { return p.FindDocumentsByPage(first, last); });
+  return publication.FindDocumentsByPage(first, last);
 }
 
 bool CCitationResolution::HasPageParagraph(uint32_t entry, uint32_t document, int32_t page,
@@ -315,102 +299,99 @@ bool CCitationResolution::HasPageParagraph(uint32_t entry, uint32_t document, in
 void CCitationResolution::CollectRange(IPublication& publication, int32_t from, int32_t to,
                                        int kind, std::vector<uint32_t>& documents) {
   if (from < 0 || to < from) return;
-  OnPublication(publication, [&](auto& p) {
-    // The numbers worth asking for: all of them for a range no wider than
-    // the publication has documents, else those its documents carry.
-    std::vector<uint32_t> numbers;
-    const uint32_t count = p.GetDocumentCount();
-    if (static_cast<uint64_t>(to) - static_cast<uint64_t>(from) < count) {
-      for (int64_t n = from; n <= to; ++n) numbers.push_back(static_cast<uint32_t>(n));
-    } else {
-      for (uint32_t d = 0; d < count; ++d) {
-        uint32_t number = 0;
-        const bool has =
-            kind == kChapter ? p.FindDocumentChapter(d, number) : p.FindDocumentSection(d, number);
-        if (has && number >= static_cast<uint32_t>(from) && number <= static_cast<uint32_t>(to)) {
-          numbers.push_back(number);
-        }
-      }
-      std::sort(numbers.begin(), numbers.end());
-      numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    }
-    for (const uint32_t number : numbers) {
-      std::vector<uint32_t> firsts;
-      std::vector<uint32_t> counts;
-      const bool has = kind == kChapter ? p.GetChapterDocuments(number, firsts, counts)
-                                        : p.GetSectionDocuments(number, firsts, counts);
-      if (!has) continue;
-      // The first value takes every run; each later one only the first run
-      // after the documents so far, so that successive numbers give
-      // successive documents.
-      const bool empty = documents.empty();
-      for (size_t r = 0; r < firsts.size() && r < counts.size(); ++r) {
-        if (!empty && firsts[r] <= documents.back()) continue;
-        for (uint32_t k = 0; k < counts[r]; ++k) documents.push_back(firsts[r] + k);
-        if (!empty) break;
+  // The numbers worth asking for: all of them for a range no wider than
+  // the publication has documents, else those its documents carry.
+  std::vector<uint32_t> numbers;
+  const uint32_t count = publication.GetDocumentCount();
+  if (static_cast<uint64_t>(to) - static_cast<uint64_t>(from) < count) {
+    for (int64_t n = from; n <= to; ++n) numbers.push_back(static_cast<uint32_t>(n));
+  } else {
+    for (uint32_t d = 0; d < count; ++d) {
+      uint32_t number = 0;
+      const bool has = kind == kChapter ? publication.FindDocumentChapter(d, number)
+                                        : publication.FindDocumentSection(d, number);
+      if (has && number >= static_cast<uint32_t>(from) && number <= static_cast<uint32_t>(to)) {
+        numbers.push_back(number);
       }
     }
-    return 0;
-  });
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  }
+  for (const uint32_t number : numbers) {
+    std::vector<uint32_t> firsts;
+    std::vector<uint32_t> counts;
+    const bool has = kind == kChapter ? publication.GetChapterDocuments(number, firsts, counts)
+                                      : publication.GetSectionDocuments(number, firsts, counts);
+    if (!has) continue;
+    // The first value takes every run; each later one only the first run
+    // after the documents so far, so that successive numbers give
+    // successive documents.
+    const bool empty = documents.empty();
+    for (size_t r = 0; r < firsts.size() && r < counts.size(); ++r) {
+      if (!empty && firsts[r] <= documents.back()) continue;
+      for (uint32_t k = 0; k < counts[r]; ++k) documents.push_back(firsts[r] + k);
+      if (!empty) break;
+    }
+  }
 }
 
 void CCitationResolution::CollectLocated(IPublication& publication, uint32_t entry, int32_t from,
                                          int32_t to, std::vector<uint32_t>& documents) {
   if (from < 0 || to < from) return;
-  OnPublication(publication, [&](auto& p) {
-    // Only numbers within the publication's first location range exist.
-    uint32_t low = 0;
-    uint32_t high = 0;
-    if (!p.GetLocationInfo().GetPair(0, low, high)) return 0;
-    const int64_t begin = std::max<int64_t>(from, low);
-    const int64_t end = std::min<int64_t>(to, high);
-    if (begin > end) return 0;
-    // The first and last numbered item of each document, read once.
-    struct SSpan {
-      uint32_t document;
-      int64_t first;
-      int64_t last;
-    };
-    std::vector<SSpan> spans;
-    const uint32_t count = p.GetDocumentCount();
-    for (uint32_t d = 0; d < count; ++d) {
-      if (!m_provider.HasDocumentIndex(entry, static_cast<int32_t>(d))) continue;
-      const auto index = m_provider.GetDocumentIndex(entry, static_cast<int32_t>(d));
-      if (index == nullptr) continue;
-      const uint32_t chapters = index->GetChapterCount();
-      if (chapters == 0) continue;
-      IDocumentIndex::CChapterInfo firstChapter;
-      IDocumentIndex::CChapterInfo lastChapter;
-      index->GetChapter(firstChapter, 0);
-      index->GetChapter(lastChapter, chapters - 1);
-      spans.push_back({d, firstChapter.GetNumber(), lastChapter.GetNumber()});
+  // Only numbers within the publication's first location range exist.
+  uint32_t low = 0;
+  uint32_t high = 0;
+  if (!publication.GetLocationInfo().GetPair(CPublicationLocationInfo::kFirstLocationRange, low,
+                                             high)) {
+    return;
+  }
+  const int64_t begin = std::max<int64_t>(from, low);
+  const int64_t end = std::min<int64_t>(to, high);
+  if (begin > end) return;
+  // The first and last numbered item of each document, read once.
+  struct SSpan {
+    uint32_t document;
+    int64_t first;
+    int64_t last;
+  };
+  std::vector<SSpan> spans;
+  const uint32_t count = publication.GetDocumentCount();
+  for (uint32_t d = 0; d < count; ++d) {
+    if (!m_provider.HasDocumentIndex(entry, static_cast<int32_t>(d))) continue;
+    const auto index = m_provider.GetDocumentIndex(entry, static_cast<int32_t>(d));
+    if (index == nullptr) continue;
+    const uint32_t chapters = index->GetChapterCount();
+    if (chapters == 0) continue;
+    IDocumentIndex::CChapterInfo firstChapter;
+    IDocumentIndex::CChapterInfo lastChapter;
+    index->GetChapter(firstChapter, 0);
+    index->GetChapter(lastChapter, chapters - 1);
+    spans.push_back({d, firstChapter.GetNumber(), lastChapter.GetNumber()});
+  }
+  // Each number belongs to the first document whose items enclose it.
+  // Numbers that share that document add nothing after the first, so the
+  // walk jumps to where another document could take over.
+  int64_t value = begin;
+  while (value <= end) {
+    size_t owner = spans.size();
+    for (size_t s = 0; s < spans.size(); ++s) {
+      if (spans[s].first <= value && value <= spans[s].last) {
+        owner = s;
+        break;
+      }
     }
-    // Each number belongs to the first document whose items enclose it.
-    // Numbers that share that document add nothing after the first, so the
-    // walk jumps to where another document could take over.
-    int64_t value = begin;
-    while (value <= end) {
-      size_t owner = spans.size();
-      for (size_t s = 0; s < spans.size(); ++s) {
-        if (spans[s].first <= value && value <= spans[s].last) {
-          owner = s;
-          break;
-        }
-      }
-      int64_t next = std::numeric_limits<int64_t>::max();
-      const size_t limit = owner == spans.size() ? spans.size() : owner;
-      for (size_t s = 0; s < limit; ++s) {
-        if (spans[s].first > value) next = std::min(next, spans[s].first);
-      }
-      if (owner != spans.size()) {
-        const uint32_t document = spans[owner].document;
-        if (documents.empty() || document > documents.back()) documents.push_back(document);
-        next = std::min(next, spans[owner].last + 1);
-      }
-      value = next;
+    int64_t next = std::numeric_limits<int64_t>::max();
+    const size_t limit = owner == spans.size() ? spans.size() : owner;
+    for (size_t s = 0; s < limit; ++s) {
+      if (spans[s].first > value) next = std::min(next, spans[s].first);
     }
-    return 0;
-  });
+    if (owner != spans.size()) {
+      const uint32_t document = spans[owner].document;
+      if (documents.empty() || document > documents.back()) documents.push_back(document);
+      next = std::min(next, spans[owner].last + 1);
+    }
+    value = next;
+  }
 }
 
 // ---- Text ranges ---------------------------------------------------------------------

@@ -1334,7 +1334,7 @@ class LibrarianCitationsTest : public LibraryTest {
   // Entry 1 (NOTES): two documents of two chapters of 40 bytes each,
   // chapters 2k + 1 and 2k + 2 in document k, each of two verses of 20
   // bytes, and the index reference 5 + k; chapters 1 to 4 are the
-  // publication's location range.
+  // publication's first location range, apart from its document ids.
   static std::string VersePublication() {
     librarywriter::CPublicationWriter writer;
     writer.SetLanguage(kLanguage);
@@ -1356,7 +1356,8 @@ class LibrarianCitationsTest : public LibraryTest {
       writer.AddDocument(document);
     }
     librarywriter::CTaggedRecordWriter location;
-    location.Add(0, librarywriter::U32(1) + librarywriter::U32(4));
+    location.Add(0, librarywriter::U32(200) + librarywriter::U32(201));
+    location.Add(6, librarywriter::U16(1) + librarywriter::U16(4));
     writer.SetChunk(2, location.Build());
     writer.SetChunk(
         0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
