@@ -464,21 +464,19 @@ bool CLibrarian::MakeTextCitation(const CDocumentTextReference& reference,
 
 // --- Publication references ---------------------------------------------------------
 
-bool CLibrarian::ParsePublicationReferences(const char16_t* first, const char16_t* end,
-                                            std::vector<CPublicationCitationInfo>& citations,
-                                            bool& stop, int32_t& errorPosition,
-                                            int32_t& errorLength) {
+bool CLibrarian::ExtractCitations(const char16_t* first, const char16_t* end,
+                                  std::vector<CPublicationCitationInfo>& citations, bool& stop,
+                                  int32_t& errorPosition, int32_t& errorLength) {
   CSimplePublicationCollectionObjectsProvider provider(*m_library);
   CPublicationReferenceParser parser(*m_library, provider);
   return parser.ParseReferences(first, end, citations, stop, errorPosition, errorLength);
 }
 
-bool CLibrarian::ParsePublicationReferences(const fenk::CFENKString& text,
-                                            std::vector<CPublicationCitationInfo>& citations,
-                                            bool& stop, int32_t& errorPosition,
-                                            int32_t& errorLength) {
-  return ParsePublicationReferences(text.data(), text.data() + text.size(), citations, stop,
-                                    errorPosition, errorLength);
+bool CLibrarian::ExtractCitations(const fenk::CFENKString& text,
+                                  std::vector<CPublicationCitationInfo>& citations, bool& stop,
+                                  int32_t& errorPosition, int32_t& errorLength) {
+  return ExtractCitations(text.data(), text.data() + text.size(), citations, stop, errorPosition,
+                          errorLength);
 }
 
 // --- Dated texts ---------------------------------------------------------------------

@@ -53,7 +53,7 @@ class PublicationReferenceParserTest : public testing::Test {
   SParse Parse(const char* text) {
     std::vector<CPublicationCitationInfo> citations;
     SParse parse;
-    parse.result = m_library.Library().GetLibrarian()->ParsePublicationReferences(
+    parse.result = m_library.Library().GetLibrarian()->ExtractCitations(
         T(text), citations, parse.stop, parse.error.first, parse.error.second);
     for (const CPublicationCitationInfo& citation : citations) {
       parse.citations.push_back(Describe(citation));
@@ -194,8 +194,8 @@ TEST_F(PublicationReferenceParserTest, LocatedReferencesResolveThroughTheLibrary
     bool stop = true;
     int32_t position = -1;
     int32_t length = -1;
-    ASSERT_TRUE(m_library.Library().GetLibrarian()->ParsePublicationReferences(
-        T(c.text), citations, stop, position, length));
+    ASSERT_TRUE(m_library.Library().GetLibrarian()->ExtractCitations(T(c.text), citations, stop,
+                                                                     position, length));
     EXPECT_FALSE(stop);
     ASSERT_EQ(citations.size(), 1u);
     ASSERT_EQ(citations[0].GetTextReferences().size(), 1u);
