@@ -35,12 +35,20 @@ bool IsSet(int32_t value) { return value != kNotSet; }
 int32_t Or(int32_t value, int32_t otherwise) { return IsSet(value) ? value : otherwise; }
 
 // Item (page) records by number; each is one of the text ranges of the
-// page table.
-int32_t ItemStart(const CTextRange& item) { return item.GetWord(2); }
-int32_t ItemEnd(const CTextRange& item) { return item.GetWord(2) + item.GetWord(3); }
-int32_t RangeStart(const CTextRange& paragraph) { return paragraph.GetWord(1); }
-int32_t RangeEnd(const CTextRange& paragraph) {
-  return paragraph.GetWord(1) + paragraph.GetWord(2);
+// page table. Positions are added up in 64 bits, so that the records of a
+// damaged index cannot wrap them, and handed out clamped.
+int64_t ItemStart(const CTextRange& item) { return item.GetWord(2); }
+int64_t ItemEnd(const CTextRange& item) { return int64_t{item.GetWord(2)} + item.GetWord(3); }
+int64_t RangeStart(const CTextRange& paragraph) { return paragraph.GetWord(1); }
+int64_t RangeEnd(const CTextRange& paragraph) {
+  return int64_t{paragraph.GetWord(1)} + paragraph.GetWord(2);
+}
+int64_t ChapterEnd(const IDocumentIndex::CChapterInfo& chapter) {
+  return int64_t{chapter.GetTextStart()} + chapter.GetTextLength();
+}
+int32_t Clamp(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 // The page numbers of the document's page table within [from, to],
@@ -59,8 +67,8 @@ std::vector<int32_t> PageNumbersWithin(IDocumentIndex& index, int32_t from, int3
 
 // A paragraph run [start, end) of the text.
 struct SRun {
-  int32_t start;
-  int32_t end;
+  int64_t start;
+  int64_t end;
 };
 
 // The run of consecutive paragraphs of the page whose mark is `mark`.
@@ -329,7 +337,9 @@ void CCitationResolution::CollectRange(IPublication& publication, int32_t from, 
     const bool empty = documents.empty();
     for (size_t r = 0; r < firsts.size() && r < counts.size(); ++r) {
       if (!empty && firsts[r] <= documents.back()) continue;
-      for (uint32_t k = 0; k < counts[r]; ++k) documents.push_back(firsts[r] + k);
+      // A run of a damaged table may reach past the documents.
+      const uint64_t end = std::min<uint64_t>(uint64_t{firsts[r]} + counts[r], count);
+      for (uint64_t d = firsts[r]; d < end; ++d) documents.push_back(static_cast<uint32_t>(d));
       if (!empty) break;
     }
   }
@@ -424,8 +434,8 @@ bool CCitationResolution::TextRange(const CPublicationCitationInfo& citation,
                                     CDocumentTextReference& reference) {
   const sgutil::TMngPointer<IDocumentIndex> index = IndexOf(reference);
   if (index == nullptr) return false;
-  int32_t start = 0;
-  int32_t end = 0;
+  int64_t start = 0;
+  int64_t end = 0;
   bool found = true;
   if (citation.GetFlag(0) != 0) {
     end = index->GetIndexedTextLength();
@@ -433,7 +443,7 @@ bool CCitationResolution::TextRange(const CPublicationCitationInfo& citation,
     CTextRange record;
     found = index->FindIndexReferenceByNumber(citation.GetNumber(5), record);
     start = record.GetWord(2);
-    end = record.GetWord(2) + record.GetWord(3);
+    end = int64_t{record.GetWord(2)} + record.GetWord(3);
   } else if (IsSet(citation.GetNumber(16)) && index->HasChapters()) {
     found = ChapterRange(citation, *index, start, end);
   } else {
@@ -442,14 +452,15 @@ bool CCitationResolution::TextRange(const CPublicationCitationInfo& citation,
     // A citation that names no place inside the document leaves its range.
     if (found && !named) return true;
   }
-  if (!found) return false;
-  reference = CDocumentTextReference(static_cast<const CDocumentReference&>(reference), start,
-                                     std::max(end - start, 0));
+  // A place whose end lies before its start names no text.
+  if (!found || end < start) return false;
+  reference = CDocumentTextReference(static_cast<const CDocumentReference&>(reference),
+                                     Clamp(start), Clamp(end - start));
   return true;
 }
 
 bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
-                                       IDocumentIndex& index, int32_t& start, int32_t& end) {
+                                       IDocumentIndex& index, int64_t& start, int64_t& end) {
   using CChapter = IDocumentIndex::CChapterInfo;
   using CVerse = IDocumentIndex::CVerseInfo;
   // A range that runs to the end of the text needs no end of its own, and
@@ -471,7 +482,8 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
   const auto verseOf = [&](const CChapter& chapter, int32_t number, SRun& run) {
     if (number == 0) {
       if (chapter.GetLeadTextLength() <= 0) return false;
-      run = {chapter.GetLeadTextStart(), chapter.GetLeadTextStart() + chapter.GetLeadTextLength()};
+      run = {chapter.GetLeadTextStart(),
+             int64_t{chapter.GetLeadTextStart()} + chapter.GetLeadTextLength()};
       return true;
     }
     std::vector<CVerse> verses;
@@ -479,7 +491,7 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
       return false;
     }
     run = {verses.front().GetTextStart(),
-           verses.back().GetTextStart() + verses.back().GetTextLength()};
+           int64_t{verses.back().GetTextStart()} + verses.back().GetTextLength()};
     return true;
   };
   const bool verses = index.HasVerses();
@@ -494,14 +506,13 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
   if (!hasStartChapter) {
     // From the beginning to the end chapter, which this document holds.
     start = 0;
-    end = hasEndVerse ? endVerse.end : endChapter.GetTextStart() + endChapter.GetTextLength();
+    end = hasEndVerse ? endVerse.end : ChapterEnd(endChapter);
     return true;
   }
   const bool hasStartVerse = verses && IsSet(citation.GetNumber(14));
   if (hasStartVerse && !verseOf(startChapter, citation.GetNumber(14), startVerse)) return false;
-  const int32_t chapterEnd = startChapter.GetTextStart() + startChapter.GetTextLength();
-  const int32_t lastEnd =
-      hasEndChapter ? endChapter.GetTextStart() + endChapter.GetTextLength() : chapterEnd;
+  const int64_t chapterEnd = ChapterEnd(startChapter);
+  const int64_t lastEnd = hasEndChapter ? ChapterEnd(endChapter) : chapterEnd;
   if (hasStartVerse) {
     if (fromStart) {
       start = 0;
@@ -528,7 +539,7 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
 
 bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
                                     const CDocumentTextReference& reference, IDocumentIndex& index,
-                                    int32_t& start, int32_t& end, bool& named) {
+                                    int64_t& start, int64_t& end, bool& named) {
   named = true;
   const int32_t n20 = citation.GetNumber(20);
   const int32_t n21 = citation.GetNumber(21);
@@ -544,7 +555,7 @@ bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
   if (IsSet(n20) && pages) {
     hasStartItem = index.FindPageByNumber(n20, startItem);
     if (IsSet(n21)) hasEndItem = index.FindPageByNumber(n21, endItem);
-    const int32_t mainEnd = index.GetMainTextEnd();
+    const int64_t mainEnd = index.GetMainTextEnd();
     const bool startMarked = hasStartItem && ItemStart(startItem) >= mainEnd;
     const bool endMarked = hasEndItem && ItemStart(endItem) >= mainEnd;
     if (hasStartItem && hasEndItem && startMarked != endMarked) {
@@ -630,15 +641,14 @@ bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
           *document, static_cast<uint32_t>(startParagraph.start),
           static_cast<uint32_t>(startParagraph.end), static_cast<uint32_t>(citation.GetNumber(12)),
           wordStart, wordEnd);
-      if (hasStartWord)
-        startWord = {static_cast<int32_t>(wordStart), static_cast<int32_t>(wordEnd)};
+      if (hasStartWord) startWord = {wordStart, wordEnd};
     }
     if (IsSet(citation.GetNumber(13)) && (hasEndParagraph || hasStartParagraph)) {
       const SRun& paragraph = hasEndParagraph ? endParagraph : startParagraph;
       hasEndWord = ureappframework::FindWordInRange(
           *document, static_cast<uint32_t>(paragraph.start), static_cast<uint32_t>(paragraph.end),
           static_cast<uint32_t>(citation.GetNumber(13)), wordStart, wordEnd);
-      if (hasEndWord) endWord = {static_cast<int32_t>(wordStart), static_cast<int32_t>(wordEnd)};
+      if (hasEndWord) endWord = {wordStart, wordEnd};
     }
   }
 

@@ -383,10 +383,14 @@ bool CLibrarian::ResolveTextCitation(CDocumentTextCitationInfo& citation,
         if (k >= index->GetParagraphCount()) return false;
         IDocumentIndex::CTextRange paragraph;
         index->GetParagraph(paragraph, k);
+        // The record's start and end are read in 64 bits: a damaged index
+        // may give any values.
+        const int64_t from = std::max(paragraph.GetWord(1), 0);
+        const int64_t to = std::max<int64_t>(from + paragraph.GetWord(2), from);
         ok = ureappframework::GetPositionOfWordInParagraph(
-            *document, static_cast<uint32_t>(paragraph.GetWord(1)),
-            static_cast<uint32_t>(paragraph.GetWord(1) + paragraph.GetWord(2)), words, characters,
-            false, found);
+            *document, static_cast<uint32_t>(from),
+            static_cast<uint32_t>(std::min<int64_t>(to, std::numeric_limits<uint32_t>::max())),
+            words, characters, false, found);
       } else {
         ok = ureappframework::GetPositionOfWord(*document, static_cast<uint32_t>(at[0]), words,
                                                 characters, false, found);

@@ -1548,6 +1548,14 @@ TEST_F(LibrarianCitationsTest, CitationsNamingNothingTheLibraryHoldsResolveToNot
   std::vector<CDocumentTextReference> resolved;
   EXPECT_FALSE(m_librarian->ResolveCitation(outside, resolved, true, nullptr));
   EXPECT_TRUE(resolved.empty());
+  // Paragraphs named backwards, the start after the end, name no text.
+  CPublicationCitationInfo backwards;
+  backwards.GetNumberList() = {103};
+  for (const auto& [number, value] : {std::pair{20, 8}, {21, 7}, {8, 2}, {9, 1}}) {
+    backwards.SetNumber(static_cast<uint32_t>(number), value);
+  }
+  EXPECT_FALSE(m_librarian->ResolveCitation(backwards, resolved, true, nullptr));
+  EXPECT_TRUE(resolved.empty());
   // Without ranges asked for, the document is found.
   ASSERT_TRUE(m_librarian->ResolveCitation(outside, resolved, false, nullptr));
   EXPECT_EQ(Describe(resolved), "0:3 -1+-1; ");
@@ -1585,6 +1593,41 @@ TEST_F(LibrarianCitationsTest, TypedNumberRangesAreBoundedByThePublication) {
   ASSERT_EQ(resolved.size(), kDocuments);
   EXPECT_EQ(Describe({resolved.front(), resolved[1], resolved.back()}),
             "0:0 0+80; 0:1 -1+-1; 0:6 0+80; ");
+}
+
+// A damaged publication: a chapter run far longer than the publication,
+// and a page whose text lies at the end of the position range.
+TEST_F(LibrarianCitationsTest, DamagedTablesAndIndexesStayWithinThePublication) {
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  for (uint32_t k = 0; k < 2; ++k) {
+    librarywriter::CDocumentIndexWriter index;
+    index.SetProperty(1, 200 + k);
+    index.AddPage(1, 0x7FFFFFF0, 0x100);
+    librarywriter::SPublicationDocument document;
+    document.name = "v";
+    document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
+    writer.AddDocument(document);
+  }
+  writer.SetChunk(6, librarywriter::DocumentRunTableChunk({{1, 0, 0xFFFFFF}}));
+  writer.SetChunk(
+      0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+  Put("Notes.pub", writer.Build());
+  m_librarian = {};
+  m_library = Open(7);
+  m_librarian = m_library->CreateLibrarian();
+
+  CPublicationCitationInfo chapter = Typed({{6, 1}});
+  chapter.SetSymbol(u"NOTES");
+  std::vector<CDocumentTextReference> resolved;
+  ASSERT_TRUE(m_librarian->ResolveCitation(chapter, resolved, false, nullptr));
+  EXPECT_EQ(Describe(resolved), "1:0 -1+-1; 1:1 -1+-1; ");
+
+  CPublicationCitationInfo page;
+  page.GetNumberList() = {200};
+  page.SetNumber(20, 1);
+  ASSERT_TRUE(m_librarian->ResolveCitation(page, resolved, true, nullptr));
+  EXPECT_EQ(Describe(resolved), "1:0 2147483632+256; ");
 }
 
 TEST_F(LibrarianCitationsTest, OfTwoPublicationsOfOneSymbolTheYearAndIssueChoose) {
