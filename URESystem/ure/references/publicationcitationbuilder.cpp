@@ -497,11 +497,12 @@ void CPublicationCitationBuilder::BuildFromDocumentIndex(IDocumentIndex& index, 
             index.FindPage(Clamp(range.e), page, false) &&
             ParagraphStart(endParagraph) < PageStart(page)) {
           // The end paragraph began on an earlier page: the citation ends
-          // on that page.
+          // on that page, or on its first page when the paragraph began
+          // before that.
           CTextRange paragraphPage;
           if (index.FindPage(Clamp(ParagraphStart(endParagraph)), paragraphPage, false)) {
             lastPage = PageNumber(paragraphPage);
-            if (*lastPage == *firstPage) {
+            if (*lastPage <= *firstPage) {
               citation.SetNumber(number::kLastPage, kNone);
               lastBeyond = false;
             } else {

@@ -177,6 +177,28 @@ TEST(PublicationCitationBuilder, ParagraphsNumberedPerPageAreFoundOnTheirPage) {
   ExpectRoundTrips(NumberedPerPageSegment(), cases, 1);
 }
 
+// A paragraph that runs from page 1 over page 2 onto page 3, numbered per
+// page: 1 [0, 40) and 2 [40, 260) on page 1 [0, 100), 1 [260, 300) on
+// page 3 [200, 300); page 2 is [100, 200).
+TEST(PublicationCitationBuilder, AnEndParagraphFromBeforeTheFirstPageEndsOnTheFirstPage) {
+  CDocumentIndexWriter index;
+  index.SetPages(1, 3);
+  for (uint32_t page = 0; page < 3; ++page) index.AddPage(page + 1, 100 * page, 100);
+  CParagraphAreaWriter paragraphs;
+  paragraphs.AddDivision(1, 3);
+  for (const auto& [length, number] :
+       {std::pair{40u, 1u}, std::pair{220u, 2u}, std::pair{40u, 1u}}) {
+    paragraphs.AddParagraph(length, {}, number);
+  }
+  paragraphs.SetNumbers(1, 2, true);
+  index.SetParagraphs(paragraphs);
+  // From page 2's start into page 3, inside the long paragraph: the
+  // citation cannot end on page 1, before its first page.
+  ExpectRoundTrips(index.Build(),
+                   {{"inside a paragraph begun earlier", {8, 9}, 100, 120, {{20, 2}}, 100, 100}},
+                   1);
+}
+
 TEST(PublicationCitationBuilder, WholeDocumentCitesItsPagesAndValues) {
   const std::string segment = DocumentIndexSegment();
   const auto index = OpenIndexSegment(segment);
