@@ -441,6 +441,9 @@ bool CLibrarian::MakeTextCitation(const CDocumentTextReference& reference,
       const auto clamped =
           static_cast<int32_t>(std::min<int64_t>(position, std::numeric_limits<int32_t>::max()));
       if (!index->FindParagraph(paragraph, clamped)) return false;
+      // Past the last paragraph the index answers it from the text's end;
+      // its words are counted from its own start.
+      index->GetParagraph(paragraph, static_cast<uint32_t>(paragraph.GetWord(0)));
       uint32_t words = 0;
       uint32_t characters = 0;
       ureappframework::CountWordsToPosition(*document, static_cast<uint32_t>(paragraph.GetWord(1)),

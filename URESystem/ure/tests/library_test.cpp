@@ -1738,6 +1738,15 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
                                            resolved, true, nullptr));
   EXPECT_EQ(Describe(resolved), "0:3 48+28; ");
 
+  // A range to the document's end ends after the last paragraph's last
+  // word: "kk ll mm n" has four words and one code after the fourth's start.
+  ASSERT_TRUE(m_librarian->MakeTextCitation(Ref(3, 46, -1), citation, nullptr));
+  EXPECT_THAT(citation.GetStart(), ElementsAre(3, 1, 2, -1));
+  EXPECT_THAT(citation.GetEnd(), ElementsAre(4, 4, 1, -1));
+  CDocumentTextCitationInfo toEnd(103, 3, 1, 2, -1, 4, 4, 1, -1);
+  ASSERT_TRUE(m_librarian->ResolveTextCitation(toEnd, nullptr));
+  EXPECT_EQ(Describe({toEnd.GetTextReference()}), "0:3 46+34; ");
+
   // Without a start paragraph the start stays unset.
   CDocumentTextCitationInfo whole(104);
   ASSERT_TRUE(m_librarian->ResolveTextCitation(whole, nullptr));
