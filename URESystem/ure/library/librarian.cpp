@@ -404,6 +404,9 @@ bool CLibrarian::ResolveTextCitation(CDocumentTextCitationInfo& citation,
     if (citation.HasEnd()) {
       int32_t end = -1;
       if (!positionOf(citation.GetEnd(), end)) return false;
+      // An end before the start names no text; a negative length would
+      // read as a whole document or worse.
+      if (end < std::max(start, 0)) return false;
       length = end - std::max(start, 0);
     }
     citation.SetTextReference(CDocumentTextReference(place.GetDocument(), place.GetPublication(),

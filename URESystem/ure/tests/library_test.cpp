@@ -1756,6 +1756,8 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
   EXPECT_FALSE(m_librarian->ResolveTextCitation(unknown, nullptr));
   CDocumentTextCitationInfo past(103, 9, 0, 0, -1);
   EXPECT_FALSE(m_librarian->ResolveTextCitation(past, nullptr));
+  CDocumentTextCitationInfo backwards(103, 4, 0, 0, -1, 3, 0, 0, -1);
+  EXPECT_FALSE(m_librarian->ResolveTextCitation(backwards, nullptr));
   // A document without an id.
   EXPECT_FALSE(m_librarian->MakeTextCitation(CDocumentTextReference(0, 2, 7, 0, 2), citation,
                                              nullptr));
