@@ -22,7 +22,7 @@ class CPublicationLocationInfo {
   // The four location ranges that the numbers of references are checked
   // against are pairs 6 to 9, in order: the first holds the located
   // numbers, the second the pages, the third and fourth chapters and
-  // verses. Pairs 2, 3 and 5 mark a periodical's issue dates and numbers.
+  // verses. Pair 2 or 5 marks a periodical, pairs 3 and 5 issue dates and numbers.
   static constexpr uint32_t kFirstLocationRange = 6;
 
   // Every value absent.
