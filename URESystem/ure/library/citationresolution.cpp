@@ -603,6 +603,9 @@ bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
     // citation's item cannot hold the citation's mark.
     const auto markRun = [&](int32_t mark, const CTextRange* item, int32_t itemNumber, SRun& run) {
       if (itemBound && item != nullptr) return PageMarkRun(index, *item, mark, run);
+      // Marks counted afresh on each item name nothing when the item named
+      // is missing: the same mark on another item is another paragraph.
+      if (itemBound && IsSet(itemNumber)) return false;
       int32_t firstItem = 0;
       int32_t lastItem = 0;
       if (IsSet(itemNumber) && index.GetDocumentPageRange(firstItem, lastItem) &&

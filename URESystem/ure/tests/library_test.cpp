@@ -1630,6 +1630,52 @@ TEST_F(LibrarianCitationsTest, DamagedTablesAndIndexesStayWithinThePublication) 
   EXPECT_EQ(Describe(resolved), "1:0 2147483632+256; ");
 }
 
+// Paragraph marks counted afresh on each page: pages 1 [0, 40) and 2
+// [40, 80), each of paragraphs marked 1 and 2 of 20 bytes.
+TEST_F(LibrarianCitationsTest, MarksCountedPerPageAreSoughtOnTheirPageOnly) {
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  librarywriter::CDocumentIndexWriter index;
+  index.SetProperty(1, 200);
+  index.SetPages(1, 2);
+  index.AddPage(1, 0, 40);
+  index.AddPage(2, 40, 40);
+  librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
+  for (const uint32_t mark : {1u, 2u, 1u, 2u}) paragraphs.AddParagraph(20, {}, mark);
+  paragraphs.SetNumbers(1, 2, true);
+  index.SetParagraphs(paragraphs);
+  librarywriter::SPublicationDocument document;
+  document.name = "v";
+  document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
+  writer.AddDocument(document);
+  writer.SetChunk(
+      0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+  Put("Notes.pub", writer.Build());
+  m_librarian = {};
+  m_library = Open(7);
+  m_librarian = m_library->CreateLibrarian();
+
+  const struct {
+    const char* name;
+    int32_t page;
+    const char* expected;
+  } cases[] = {
+      {"mark 2 of page 2", 2, "1:0 60+20; "},
+      {"mark 2 of a page the document lacks", 5, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPublicationCitationInfo citation;
+    citation.GetNumberList() = {200};
+    citation.SetNumber(20, c.page);
+    citation.SetNumber(10, 2);
+    std::vector<CDocumentTextReference> resolved;
+    EXPECT_EQ(m_librarian->ResolveCitation(citation, resolved, true, nullptr),
+              *c.expected != '\0');
+    EXPECT_EQ(Describe(resolved), c.expected);
+  }
+}
+
 TEST_F(LibrarianCitationsTest, OfTwoPublicationsOfOneSymbolTheYearAndIssueChoose) {
   Put("main.LIB", InformationFile({{u"Genesis", u"GEN", {1990}, 1, "", "unused"},
                                    {u"Genesis again", u"GEN", {1991}, 1, "", "NOTES"}},
