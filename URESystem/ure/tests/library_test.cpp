@@ -1676,6 +1676,26 @@ TEST_F(LibrarianCitationsTest, MarksCountedPerPageAreSoughtOnTheirPageOnly) {
   }
 }
 
+TEST_F(LibrarianCitationsTest, FieldListsLimitWhatACitationIsFilledWith) {
+  // Symbol and title alone.
+  CPublicationCitationInfo citation;
+  ASSERT_TRUE(m_librarian->MakeCitation(std::vector<int>{1}, {Ref(3, -1, -1)}, citation, nullptr));
+  EXPECT_EQ(citation.GetSymbol(), u"GEN");
+  EXPECT_EQ(citation.GetTitle(), u"Genesis");
+  EXPECT_THAT(citation.GetNumberList(), ElementsAre(103u));
+  for (uint32_t n = 0; n < CPublicationCitationInfo::kNumberCount; ++n) {
+    EXPECT_EQ(citation.GetNumber(n), -1) << "number " << n;
+  }
+  // Completed with the pages alone: the document's, and no paragraphs; the
+  // citation names the whole document.
+  citation.GetTextReferences().clear();
+  ASSERT_TRUE(m_librarian->CompleteCitation(std::vector<int>{8}, citation, nullptr));
+  EXPECT_EQ(citation.GetNumber(20), 7);
+  EXPECT_EQ(citation.GetNumber(21), 8);
+  EXPECT_EQ(citation.GetNumber(10), -1);
+  EXPECT_EQ(Describe(citation.GetTextReferences()), "0:3 0+80; ");
+}
+
 TEST_F(LibrarianCitationsTest, OfTwoPublicationsOfOneSymbolTheYearAndIssueChoose) {
   Put("main.LIB", InformationFile({{u"Genesis", u"GEN", {1990}, 1, "", "unused"},
                                    {u"Genesis again", u"GEN", {1991}, 1, "", "NOTES"}},
