@@ -359,7 +359,15 @@ bool CLibrarian::ResolveTextCitation(CDocumentTextCitationInfo& citation,
       return false;
     }
   }
-  if (place.GetPublication() < 0) return false;
+  const bool resolved = place.GetPublication() >= 0 && ResolveTextPlace(citation, place, provider);
+  // Whatever the answer, the reference is the librarian's.
+  if (!resolved) SetCollection(citation, citation.GetTextReference());
+  return resolved;
+}
+
+bool CLibrarian::ResolveTextPlace(CDocumentTextCitationInfo& citation,
+                                  const CDocumentReference& place,
+                                  IPublicationCollectionObjectsProvider* provider) {
   return WithProvider(provider, [&](IPublicationCollectionObjectsProvider& objects) {
     const auto entry = static_cast<uint32_t>(place.GetPublication());
     const sgutil::TMngPointer<fenk::IDocument> document =

@@ -142,6 +142,9 @@ class CLibrarian : public ILibrarian {
   // library's language alone when it names no text.
   sgutil::TMngPointer<IPublicationReferenceFormatInfo> MakeFormatInfo(
       const CPublicationCitationInfo& citation);
+  // The text citation's place in the document (of a known publication).
+  bool ResolveTextPlace(CDocumentTextCitationInfo& citation, const CDocumentReference& place,
+                        IPublicationCollectionObjectsProvider* provider);
   // The text reference with the librarian's collection identity.
   void SetCollection(CDocumentTextCitationInfo& citation, const CDocumentTextReference& reference);
 

@@ -1822,6 +1822,8 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
   EXPECT_FALSE(m_librarian->ResolveTextCitation(unknown, nullptr));
   CDocumentTextCitationInfo past(103, 9, 0, 0, -1);
   EXPECT_FALSE(m_librarian->ResolveTextCitation(past, nullptr));
+  // Not found, the reference is still the librarian's.
+  EXPECT_EQ(past.GetTextReference().GetCollection(), 7u);
   CDocumentTextCitationInfo backwards(103, 4, 0, 0, -1, 3, 0, 0, -1);
   EXPECT_FALSE(m_librarian->ResolveTextCitation(backwards, nullptr));
   // A document without an id.
