@@ -299,7 +299,8 @@ bool CCitationResolution::HasPageParagraph(uint32_t entry, uint32_t document, in
   CTextRange record;
   if (!index->FindPageByNumber(page, record)) return false;
   if (IsSet(count))
-    return index->GetPageParagraphCount(record) >= static_cast<uint32_t>(std::max(count, 0));
+    // Paragraph 0 counts as the first, which the page must hold too.
+    return index->GetPageParagraphCount(record) >= static_cast<uint32_t>(std::max(count, 1));
   SRun run{};
   return PageMarkRun(*index, record, mark, run);
 }

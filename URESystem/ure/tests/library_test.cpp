@@ -1696,6 +1696,46 @@ TEST_F(LibrarianCitationsTest, FieldListsLimitWhatACitationIsFilledWith) {
   EXPECT_EQ(Describe(citation.GetTextReferences()), "0:3 0+80; ");
 }
 
+// Two documents that share page 2: on it the first document continues a
+// paragraph begun on page 1, the second begins its first one.
+TEST_F(LibrarianCitationsTest, TheFirstParagraphOfAPageIsInTheDocumentThatBeginsOne) {
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  for (uint32_t k = 0; k < 2; ++k) {
+    librarywriter::CDocumentIndexWriter index;
+    index.SetProperty(1, 200 + k);
+    index.SetPages(k + 1, k + 2);
+    index.AddPage(k + 1, 0, 40);
+    index.AddPage(k + 2, 40, 40);
+    librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
+    if (k == 0) {
+      paragraphs.AddParagraph(80, {}, 1);
+    } else {
+      paragraphs.AddParagraph(40, {}, 1);
+      paragraphs.AddParagraph(40, {}, 2);
+    }
+    paragraphs.SetNumbers(1, 2 * k + 1, false);
+    index.SetParagraphs(paragraphs);
+    librarywriter::SPublicationDocument document;
+    document.name = "v";
+    document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
+    writer.AddDocument(document);
+  }
+  writer.SetChunk(
+      0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+  Put("Notes.pub", writer.Build());
+  m_librarian = {};
+  m_library = Open(7);
+  m_librarian = m_library->CreateLibrarian();
+
+  // Paragraph 0 of page 2 counts as its first.
+  CPublicationCitationInfo citation = Typed({{20, 2}, {8, 0}});
+  citation.SetSymbol(u"NOTES");
+  std::vector<CDocumentTextReference> resolved;
+  ASSERT_TRUE(m_librarian->ResolveCitation(citation, resolved, true, nullptr));
+  EXPECT_EQ(Describe(resolved), "1:1 0+40; ");
+}
+
 TEST_F(LibrarianCitationsTest, OfTwoPublicationsOfOneSymbolTheYearAndIssueChoose) {
   Put("main.LIB", InformationFile({{u"Genesis", u"GEN", {1990}, 1, "", "unused"},
                                    {u"Genesis again", u"GEN", {1991}, 1, "", "NOTES"}},
