@@ -12,8 +12,6 @@
 #include "ure/library/ilibrarian.h"
 #include "ure/library/ipublicationcard.h"
 #include "ure/publication/ipublication.h"
-#include "ure/publication/publication.h"
-#include "ure/publication/volumeset.h"
 #include "ure/references/ipublicationcitationbuilder.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idocumentindex.h"
@@ -36,22 +34,21 @@ bool IsSet(int32_t value) { return value != kNotSet; }
 // The number, or `otherwise` when it is not set.
 int32_t Or(int32_t value, int32_t otherwise) { return IsSet(value) ? value : otherwise; }
 
-// A publication's own operations: a publication file or a volume set. F
-// takes either; another publication object answers the default.
-template <class F>
-auto OnPublication(IPublication& publication, F&& f) {
-  if (auto* plain = dynamic_cast<CPublication*>(&publication)) return f(*plain);
-  if (auto* set = dynamic_cast<CVolumeSet*>(&publication)) return f(*set);
-  return decltype(f(std::declval<CPublication&>())){};
-}
-
 // Item (page) records by number; each is one of the text ranges of the
-// page table.
-int32_t ItemStart(const CTextRange& item) { return item.GetWord(2); }
-int32_t ItemEnd(const CTextRange& item) { return item.GetWord(2) + item.GetWord(3); }
-int32_t RangeStart(const CTextRange& paragraph) { return paragraph.GetWord(1); }
-int32_t RangeEnd(const CTextRange& paragraph) {
-  return paragraph.GetWord(1) + paragraph.GetWord(2);
+// page table. Positions are added up in 64 bits, so that the records of a
+// damaged index cannot wrap them, and handed out clamped.
+int64_t ItemStart(const CTextRange& item) { return item.GetWord(2); }
+int64_t ItemEnd(const CTextRange& item) { return int64_t{item.GetWord(2)} + item.GetWord(3); }
+int64_t RangeStart(const CTextRange& paragraph) { return paragraph.GetWord(1); }
+int64_t RangeEnd(const CTextRange& paragraph) {
+  return int64_t{paragraph.GetWord(1)} + paragraph.GetWord(2);
+}
+int64_t ChapterEnd(const IDocumentIndex::CChapterInfo& chapter) {
+  return int64_t{chapter.GetTextStart()} + chapter.GetTextLength();
+}
+int32_t Clamp(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 // The page numbers of the document's page table within [from, to],
@@ -70,8 +67,8 @@ std::vector<int32_t> PageNumbersWithin(IDocumentIndex& index, int32_t from, int3
 
 // A paragraph run [start, end) of the text.
 struct SRun {
-  int32_t start;
-  int32_t end;
+  int64_t start;
+  int64_t end;
 };
 
 // The run of consecutive paragraphs of the page whose mark is `mark`.
@@ -273,26 +270,21 @@ std::vector<uint32_t> CCitationResolution::PageCandidates(const CPublicationCita
       periodical = {};
     }
     if (periodical != nullptr) {
-      std::optional<std::vector<uint32_t>> candidates =
-          OnPublication(*periodical, [&](auto& issues) -> std::optional<std::vector<uint32_t>> {
-            uint32_t issue = 0;
-            const int32_t number = citation.GetNumber(3);
-            const int32_t month = citation.GetNumber(1);
-            const bool found =
-                (IsSet(number) && issues.FindIssueByNumber(static_cast<uint32_t>(number), issue)) ||
-                (IsSet(month) && issues.FindIssueByDate(
-                                     static_cast<uint32_t>(month),
-                                     static_cast<uint32_t>(Or(citation.GetNumber(2), 0)), issue));
-            if (found) return issues.FindDocumentsByPage(first, last, issue);
-            // Pages that start again in every issue name nothing without
-            // one.
-            if (issues.ArePagesNumberedPerIssue()) return std::vector<uint32_t>{};
-            return std::nullopt;
-          });
-      if (candidates) return std::move(*candidates);
+      IPeriodicalPublication& issues = *periodical;
+      uint32_t issue = 0;
+      const int32_t number = citation.GetNumber(3);
+      const int32_t month = citation.GetNumber(1);
+      const bool found =
+          (IsSet(number) && issues.FindIssueByNumber(static_cast<uint32_t>(number), issue)) ||
+          (IsSet(month) &&
+           issues.FindIssueByDate(static_cast<uint32_t>(month),
+                                  static_cast<uint32_t>(Or(citation.GetNumber(2), 0)), issue));
+      if (found) return issues.FindDocumentsByPage(first, last, issue);
+      // Pages that start again in every issue name nothing without one.
+      if (issues.ArePagesNumberedPerIssue()) return {};
     }
   }
-  return OnPublication(publication, [&](auto& p) { return p.FindDocumentsByPage(first, last); });
+  return publication.FindDocumentsByPage(first, last);
 }
 
 bool CCitationResolution::HasPageParagraph(uint32_t entry, uint32_t document, int32_t page,
@@ -307,7 +299,8 @@ bool CCitationResolution::HasPageParagraph(uint32_t entry, uint32_t document, in
   CTextRange record;
   if (!index->FindPageByNumber(page, record)) return false;
   if (IsSet(count))
-    return index->GetPageParagraphCount(record) >= static_cast<uint32_t>(std::max(count, 0));
+    // Paragraph 0 counts as the first, which the page must hold too.
+    return index->GetPageParagraphCount(record) >= static_cast<uint32_t>(std::max(count, 1));
   SRun run{};
   return PageMarkRun(*index, record, mark, run);
 }
@@ -315,102 +308,101 @@ bool CCitationResolution::HasPageParagraph(uint32_t entry, uint32_t document, in
 void CCitationResolution::CollectRange(IPublication& publication, int32_t from, int32_t to,
                                        int kind, std::vector<uint32_t>& documents) {
   if (from < 0 || to < from) return;
-  OnPublication(publication, [&](auto& p) {
-    // The numbers worth asking for: all of them for a range no wider than
-    // the publication has documents, else those its documents carry.
-    std::vector<uint32_t> numbers;
-    const uint32_t count = p.GetDocumentCount();
-    if (static_cast<uint64_t>(to) - static_cast<uint64_t>(from) < count) {
-      for (int64_t n = from; n <= to; ++n) numbers.push_back(static_cast<uint32_t>(n));
-    } else {
-      for (uint32_t d = 0; d < count; ++d) {
-        uint32_t number = 0;
-        const bool has =
-            kind == kChapter ? p.FindDocumentChapter(d, number) : p.FindDocumentSection(d, number);
-        if (has && number >= static_cast<uint32_t>(from) && number <= static_cast<uint32_t>(to)) {
-          numbers.push_back(number);
-        }
-      }
-      std::sort(numbers.begin(), numbers.end());
-      numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    }
-    for (const uint32_t number : numbers) {
-      std::vector<uint32_t> firsts;
-      std::vector<uint32_t> counts;
-      const bool has = kind == kChapter ? p.GetChapterDocuments(number, firsts, counts)
-                                        : p.GetSectionDocuments(number, firsts, counts);
-      if (!has) continue;
-      // The first value takes every run; each later one only the first run
-      // after the documents so far, so that successive numbers give
-      // successive documents.
-      const bool empty = documents.empty();
-      for (size_t r = 0; r < firsts.size() && r < counts.size(); ++r) {
-        if (!empty && firsts[r] <= documents.back()) continue;
-        for (uint32_t k = 0; k < counts[r]; ++k) documents.push_back(firsts[r] + k);
-        if (!empty) break;
+  // The numbers worth asking for: all of them for a range no wider than
+  // the publication has documents, else those its documents carry.
+  std::vector<uint32_t> numbers;
+  const uint32_t count = publication.GetDocumentCount();
+  if (static_cast<uint64_t>(to) - static_cast<uint64_t>(from) < count) {
+    for (int64_t n = from; n <= to; ++n) numbers.push_back(static_cast<uint32_t>(n));
+  } else {
+    for (uint32_t d = 0; d < count; ++d) {
+      uint32_t number = 0;
+      const bool has = kind == kChapter ? publication.FindDocumentChapter(d, number)
+                                        : publication.FindDocumentSection(d, number);
+      if (has && number >= static_cast<uint32_t>(from) && number <= static_cast<uint32_t>(to)) {
+        numbers.push_back(number);
       }
     }
-    return 0;
-  });
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  }
+  for (const uint32_t number : numbers) {
+    std::vector<uint32_t> firsts;
+    std::vector<uint32_t> counts;
+    const bool has = kind == kChapter ? publication.GetChapterDocuments(number, firsts, counts)
+                                      : publication.GetSectionDocuments(number, firsts, counts);
+    if (!has) continue;
+    // The first value takes every run; each later one only the first run
+    // after the documents so far, so that successive numbers give
+    // successive documents.
+    const bool empty = documents.empty();
+    for (size_t r = 0; r < firsts.size() && r < counts.size(); ++r) {
+      if (!empty && firsts[r] <= documents.back()) continue;
+      // A run of a damaged table may reach past the documents.
+      const uint64_t end = std::min<uint64_t>(uint64_t{firsts[r]} + counts[r], count);
+      for (uint64_t d = firsts[r]; d < end; ++d) documents.push_back(static_cast<uint32_t>(d));
+      if (!empty) break;
+    }
+  }
 }
 
 void CCitationResolution::CollectLocated(IPublication& publication, uint32_t entry, int32_t from,
                                          int32_t to, std::vector<uint32_t>& documents) {
   if (from < 0 || to < from) return;
-  OnPublication(publication, [&](auto& p) {
-    // Only numbers within the publication's first location range exist.
-    uint32_t low = 0;
-    uint32_t high = 0;
-    if (!p.GetLocationInfo().GetPair(0, low, high)) return 0;
-    const int64_t begin = std::max<int64_t>(from, low);
-    const int64_t end = std::min<int64_t>(to, high);
-    if (begin > end) return 0;
-    // The first and last numbered item of each document, read once.
-    struct SSpan {
-      uint32_t document;
-      int64_t first;
-      int64_t last;
-    };
-    std::vector<SSpan> spans;
-    const uint32_t count = p.GetDocumentCount();
-    for (uint32_t d = 0; d < count; ++d) {
-      if (!m_provider.HasDocumentIndex(entry, static_cast<int32_t>(d))) continue;
-      const auto index = m_provider.GetDocumentIndex(entry, static_cast<int32_t>(d));
-      if (index == nullptr) continue;
-      const uint32_t chapters = index->GetChapterCount();
-      if (chapters == 0) continue;
-      IDocumentIndex::CChapterInfo firstChapter;
-      IDocumentIndex::CChapterInfo lastChapter;
-      index->GetChapter(firstChapter, 0);
-      index->GetChapter(lastChapter, chapters - 1);
-      spans.push_back({d, firstChapter.GetNumber(), lastChapter.GetNumber()});
+  // Only numbers within the publication's first location range exist.
+  uint32_t low = 0;
+  uint32_t high = 0;
+  if (!publication.GetLocationInfo().GetPair(CPublicationLocationInfo::kFirstLocationRange, low,
+                                             high)) {
+    return;
+  }
+  const int64_t begin = std::max<int64_t>(from, low);
+  const int64_t end = std::min<int64_t>(to, high);
+  if (begin > end) return;
+  // The first and last numbered item of each document, read once.
+  struct SSpan {
+    uint32_t document;
+    int64_t first;
+    int64_t last;
+  };
+  std::vector<SSpan> spans;
+  const uint32_t count = publication.GetDocumentCount();
+  for (uint32_t d = 0; d < count; ++d) {
+    if (!m_provider.HasDocumentIndex(entry, static_cast<int32_t>(d))) continue;
+    const auto index = m_provider.GetDocumentIndex(entry, static_cast<int32_t>(d));
+    if (index == nullptr) continue;
+    const uint32_t chapters = index->GetChapterCount();
+    if (chapters == 0) continue;
+    IDocumentIndex::CChapterInfo firstChapter;
+    IDocumentIndex::CChapterInfo lastChapter;
+    index->GetChapter(firstChapter, 0);
+    index->GetChapter(lastChapter, chapters - 1);
+    spans.push_back({d, firstChapter.GetNumber(), lastChapter.GetNumber()});
+  }
+  // Each number belongs to the first document whose items enclose it.
+  // Numbers that share that document add nothing after the first, so the
+  // walk jumps to where another document could take over.
+  int64_t value = begin;
+  while (value <= end) {
+    size_t owner = spans.size();
+    for (size_t s = 0; s < spans.size(); ++s) {
+      if (spans[s].first <= value && value <= spans[s].last) {
+        owner = s;
+        break;
+      }
     }
-    // Each number belongs to the first document whose items enclose it.
-    // Numbers that share that document add nothing after the first, so the
-    // walk jumps to where another document could take over.
-    int64_t value = begin;
-    while (value <= end) {
-      size_t owner = spans.size();
-      for (size_t s = 0; s < spans.size(); ++s) {
-        if (spans[s].first <= value && value <= spans[s].last) {
-          owner = s;
-          break;
-        }
-      }
-      int64_t next = std::numeric_limits<int64_t>::max();
-      const size_t limit = owner == spans.size() ? spans.size() : owner;
-      for (size_t s = 0; s < limit; ++s) {
-        if (spans[s].first > value) next = std::min(next, spans[s].first);
-      }
-      if (owner != spans.size()) {
-        const uint32_t document = spans[owner].document;
-        if (documents.empty() || document > documents.back()) documents.push_back(document);
-        next = std::min(next, spans[owner].last + 1);
-      }
-      value = next;
+    int64_t next = std::numeric_limits<int64_t>::max();
+    const size_t limit = owner == spans.size() ? spans.size() : owner;
+    for (size_t s = 0; s < limit; ++s) {
+      if (spans[s].first > value) next = std::min(next, spans[s].first);
     }
-    return 0;
-  });
+    if (owner != spans.size()) {
+      const uint32_t document = spans[owner].document;
+      if (documents.empty() || document > documents.back()) documents.push_back(document);
+      next = std::min(next, spans[owner].last + 1);
+    }
+    value = next;
+  }
 }
 
 // ---- Text ranges ---------------------------------------------------------------------
@@ -443,8 +435,8 @@ bool CCitationResolution::TextRange(const CPublicationCitationInfo& citation,
                                     CDocumentTextReference& reference) {
   const sgutil::TMngPointer<IDocumentIndex> index = IndexOf(reference);
   if (index == nullptr) return false;
-  int32_t start = 0;
-  int32_t end = 0;
+  int64_t start = 0;
+  int64_t end = 0;
   bool found = true;
   if (citation.GetFlag(0) != 0) {
     end = index->GetIndexedTextLength();
@@ -452,7 +444,7 @@ bool CCitationResolution::TextRange(const CPublicationCitationInfo& citation,
     CTextRange record;
     found = index->FindIndexReferenceByNumber(citation.GetNumber(5), record);
     start = record.GetWord(2);
-    end = record.GetWord(2) + record.GetWord(3);
+    end = int64_t{record.GetWord(2)} + record.GetWord(3);
   } else if (IsSet(citation.GetNumber(16)) && index->HasChapters()) {
     found = ChapterRange(citation, *index, start, end);
   } else {
@@ -461,14 +453,15 @@ bool CCitationResolution::TextRange(const CPublicationCitationInfo& citation,
     // A citation that names no place inside the document leaves its range.
     if (found && !named) return true;
   }
-  if (!found) return false;
-  reference = CDocumentTextReference(static_cast<const CDocumentReference&>(reference), start,
-                                     std::max(end - start, 0));
+  // A place whose end lies before its start names no text.
+  if (!found || end < start) return false;
+  reference = CDocumentTextReference(static_cast<const CDocumentReference&>(reference),
+                                     Clamp(start), Clamp(end - start));
   return true;
 }
 
 bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
-                                       IDocumentIndex& index, int32_t& start, int32_t& end) {
+                                       IDocumentIndex& index, int64_t& start, int64_t& end) {
   using CChapter = IDocumentIndex::CChapterInfo;
   using CVerse = IDocumentIndex::CVerseInfo;
   // A range that runs to the end of the text needs no end of its own, and
@@ -490,7 +483,8 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
   const auto verseOf = [&](const CChapter& chapter, int32_t number, SRun& run) {
     if (number == 0) {
       if (chapter.GetLeadTextLength() <= 0) return false;
-      run = {chapter.GetLeadTextStart(), chapter.GetLeadTextStart() + chapter.GetLeadTextLength()};
+      run = {chapter.GetLeadTextStart(),
+             int64_t{chapter.GetLeadTextStart()} + chapter.GetLeadTextLength()};
       return true;
     }
     std::vector<CVerse> verses;
@@ -498,7 +492,7 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
       return false;
     }
     run = {verses.front().GetTextStart(),
-           verses.back().GetTextStart() + verses.back().GetTextLength()};
+           int64_t{verses.back().GetTextStart()} + verses.back().GetTextLength()};
     return true;
   };
   const bool verses = index.HasVerses();
@@ -513,14 +507,13 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
   if (!hasStartChapter) {
     // From the beginning to the end chapter, which this document holds.
     start = 0;
-    end = hasEndVerse ? endVerse.end : endChapter.GetTextStart() + endChapter.GetTextLength();
+    end = hasEndVerse ? endVerse.end : ChapterEnd(endChapter);
     return true;
   }
   const bool hasStartVerse = verses && IsSet(citation.GetNumber(14));
   if (hasStartVerse && !verseOf(startChapter, citation.GetNumber(14), startVerse)) return false;
-  const int32_t chapterEnd = startChapter.GetTextStart() + startChapter.GetTextLength();
-  const int32_t lastEnd =
-      hasEndChapter ? endChapter.GetTextStart() + endChapter.GetTextLength() : chapterEnd;
+  const int64_t chapterEnd = ChapterEnd(startChapter);
+  const int64_t lastEnd = hasEndChapter ? ChapterEnd(endChapter) : chapterEnd;
   if (hasStartVerse) {
     if (fromStart) {
       start = 0;
@@ -547,7 +540,7 @@ bool CCitationResolution::ChapterRange(const CPublicationCitationInfo& citation,
 
 bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
                                     const CDocumentTextReference& reference, IDocumentIndex& index,
-                                    int32_t& start, int32_t& end, bool& named) {
+                                    int64_t& start, int64_t& end, bool& named) {
   named = true;
   const int32_t n20 = citation.GetNumber(20);
   const int32_t n21 = citation.GetNumber(21);
@@ -563,7 +556,7 @@ bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
   if (IsSet(n20) && pages) {
     hasStartItem = index.FindPageByNumber(n20, startItem);
     if (IsSet(n21)) hasEndItem = index.FindPageByNumber(n21, endItem);
-    const int32_t mainEnd = index.GetMainTextEnd();
+    const int64_t mainEnd = index.GetMainTextEnd();
     const bool startMarked = hasStartItem && ItemStart(startItem) >= mainEnd;
     const bool endMarked = hasEndItem && ItemStart(endItem) >= mainEnd;
     if (hasStartItem && hasEndItem && startMarked != endMarked) {
@@ -611,6 +604,9 @@ bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
     // citation's item cannot hold the citation's mark.
     const auto markRun = [&](int32_t mark, const CTextRange* item, int32_t itemNumber, SRun& run) {
       if (itemBound && item != nullptr) return PageMarkRun(index, *item, mark, run);
+      // Marks counted afresh on each item name nothing when the item named
+      // is missing: the same mark on another item is another paragraph.
+      if (itemBound && IsSet(itemNumber)) return false;
       int32_t firstItem = 0;
       int32_t lastItem = 0;
       if (IsSet(itemNumber) && index.GetDocumentPageRange(firstItem, lastItem) &&
@@ -649,15 +645,14 @@ bool CCitationResolution::ItemRange(const CPublicationCitationInfo& citation,
           *document, static_cast<uint32_t>(startParagraph.start),
           static_cast<uint32_t>(startParagraph.end), static_cast<uint32_t>(citation.GetNumber(12)),
           wordStart, wordEnd);
-      if (hasStartWord)
-        startWord = {static_cast<int32_t>(wordStart), static_cast<int32_t>(wordEnd)};
+      if (hasStartWord) startWord = {wordStart, wordEnd};
     }
     if (IsSet(citation.GetNumber(13)) && (hasEndParagraph || hasStartParagraph)) {
       const SRun& paragraph = hasEndParagraph ? endParagraph : startParagraph;
       hasEndWord = ureappframework::FindWordInRange(
           *document, static_cast<uint32_t>(paragraph.start), static_cast<uint32_t>(paragraph.end),
           static_cast<uint32_t>(citation.GetNumber(13)), wordStart, wordEnd);
-      if (hasEndWord) endWord = {static_cast<int32_t>(wordStart), static_cast<int32_t>(wordEnd)};
+      if (hasEndWord) endWord = {wordStart, wordEnd};
     }
   }
 

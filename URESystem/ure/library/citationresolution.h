@@ -51,10 +51,10 @@ class CCitationResolution {
  private:
   // The range the citation names within the reference's document.
   bool TextRange(const CPublicationCitationInfo& citation, CDocumentTextReference& reference);
-  bool ChapterRange(const CPublicationCitationInfo& citation, IDocumentIndex& index, int32_t& start,
-                    int32_t& end);
+  bool ChapterRange(const CPublicationCitationInfo& citation, IDocumentIndex& index, int64_t& start,
+                    int64_t& end);
   bool ItemRange(const CPublicationCitationInfo& citation, const CDocumentTextReference& reference,
-                 IDocumentIndex& index, int32_t& start, int32_t& end, bool& named);
+                 IDocumentIndex& index, int64_t& start, int64_t& end, bool& named);
 
   // Candidate documents of the publication by chapter or section (kind) or
   // by located number, appended as the citation's numbers run.

@@ -53,8 +53,8 @@ class ILibrarian {
   // restriction when one is given; false when the callback (may be null)
   // reported a cancellation.
   virtual bool Evaluate(const CSearchSettings& settings, ISearchStrategy& strategy,
-                        const sgutil::TMngPointer<IQueryCondition>& query,
-                        IDataFilter& restriction, sgutil::TMngPointer<IResultSet>& result,
+                        const sgutil::TMngPointer<IQueryCondition>& query, IDataFilter& restriction,
+                        sgutil::TMngPointer<IResultSet>& result,
                         ISearchCancelledCallback* callback) = 0;
   virtual bool Evaluate(const CSearchSettings& settings, ISearchStrategy& strategy,
                         const sgutil::TMngPointer<IQueryCondition>& query,
@@ -142,14 +142,12 @@ class ILibrarian {
   // the result, stop flag and error range are those of
   // CPublicationReferenceParser::ParseReferences
   // (ure/references/publicationreferenceparser.h).
-  virtual bool ParsePublicationReferences(const char16_t* first, const char16_t* end,
-                                          std::vector<CPublicationCitationInfo>& citations,
-                                          bool& stop, int32_t& errorPosition,
-                                          int32_t& errorLength) = 0;
-  virtual bool ParsePublicationReferences(const fenk::CFENKString& text,
-                                          std::vector<CPublicationCitationInfo>& citations,
-                                          bool& stop, int32_t& errorPosition,
-                                          int32_t& errorLength) = 0;
+  virtual bool ExtractCitations(const char16_t* first, const char16_t* end,
+                                std::vector<CPublicationCitationInfo>& citations, bool& stop,
+                                int32_t& errorPosition, int32_t& errorLength) = 0;
+  virtual bool ExtractCitations(const fenk::CFENKString& text,
+                                std::vector<CPublicationCitationInfo>& citations, bool& stop,
+                                int32_t& errorPosition, int32_t& errorLength) = 0;
 
   // The first and the last date that dated texts of the library have.
   virtual bool GetDatedTextRange(uint16_t& firstYear, uint16_t& firstMonth, uint16_t& firstDay,

@@ -359,7 +359,15 @@ bool CLibrarian::ResolveTextCitation(CDocumentTextCitationInfo& citation,
       return false;
     }
   }
-  if (place.GetPublication() < 0) return false;
+  const bool resolved = place.GetPublication() >= 0 && ResolveTextPlace(citation, place, provider);
+  // Whatever the answer, the reference is the librarian's.
+  if (!resolved) SetCollection(citation, citation.GetTextReference());
+  return resolved;
+}
+
+bool CLibrarian::ResolveTextPlace(CDocumentTextCitationInfo& citation,
+                                  const CDocumentReference& place,
+                                  IPublicationCollectionObjectsProvider* provider) {
   return WithProvider(provider, [&](IPublicationCollectionObjectsProvider& objects) {
     const auto entry = static_cast<uint32_t>(place.GetPublication());
     const sgutil::TMngPointer<fenk::IDocument> document =
@@ -383,10 +391,14 @@ bool CLibrarian::ResolveTextCitation(CDocumentTextCitationInfo& citation,
         if (k >= index->GetParagraphCount()) return false;
         IDocumentIndex::CTextRange paragraph;
         index->GetParagraph(paragraph, k);
+        // The record's start and end are read in 64 bits: a damaged index
+        // may give any values.
+        const int64_t from = std::max(paragraph.GetWord(1), 0);
+        const int64_t to = std::max<int64_t>(from + paragraph.GetWord(2), from);
         ok = ureappframework::GetPositionOfWordInParagraph(
-            *document, static_cast<uint32_t>(paragraph.GetWord(1)),
-            static_cast<uint32_t>(paragraph.GetWord(1) + paragraph.GetWord(2)), words, characters,
-            false, found);
+            *document, static_cast<uint32_t>(from),
+            static_cast<uint32_t>(std::min<int64_t>(to, std::numeric_limits<uint32_t>::max())),
+            words, characters, false, found);
       } else {
         ok = ureappframework::GetPositionOfWord(*document, static_cast<uint32_t>(at[0]), words,
                                                 characters, false, found);
@@ -400,6 +412,9 @@ bool CLibrarian::ResolveTextCitation(CDocumentTextCitationInfo& citation,
     if (citation.HasEnd()) {
       int32_t end = -1;
       if (!positionOf(citation.GetEnd(), end)) return false;
+      // An end before the start names no text; a negative length would
+      // read as a whole document or worse.
+      if (end < std::max(start, 0)) return false;
       length = end - std::max(start, 0);
     }
     citation.SetTextReference(CDocumentTextReference(place.GetDocument(), place.GetPublication(),
@@ -437,6 +452,9 @@ bool CLibrarian::MakeTextCitation(const CDocumentTextReference& reference,
       const auto clamped =
           static_cast<int32_t>(std::min<int64_t>(position, std::numeric_limits<int32_t>::max()));
       if (!index->FindParagraph(paragraph, clamped)) return false;
+      // Past the last paragraph the index answers it from the text's end;
+      // its words are counted from its own start.
+      index->GetParagraph(paragraph, static_cast<uint32_t>(paragraph.GetWord(0)));
       uint32_t words = 0;
       uint32_t characters = 0;
       ureappframework::CountWordsToPosition(*document, static_cast<uint32_t>(paragraph.GetWord(1)),
@@ -464,21 +482,19 @@ bool CLibrarian::MakeTextCitation(const CDocumentTextReference& reference,
 
 // --- Publication references ---------------------------------------------------------
 
-bool CLibrarian::ParsePublicationReferences(const char16_t* first, const char16_t* end,
-                                            std::vector<CPublicationCitationInfo>& citations,
-                                            bool& stop, int32_t& errorPosition,
-                                            int32_t& errorLength) {
+bool CLibrarian::ExtractCitations(const char16_t* first, const char16_t* end,
+                                  std::vector<CPublicationCitationInfo>& citations, bool& stop,
+                                  int32_t& errorPosition, int32_t& errorLength) {
   CSimplePublicationCollectionObjectsProvider provider(*m_library);
   CPublicationReferenceParser parser(*m_library, provider);
   return parser.ParseReferences(first, end, citations, stop, errorPosition, errorLength);
 }
 
-bool CLibrarian::ParsePublicationReferences(const fenk::CFENKString& text,
-                                            std::vector<CPublicationCitationInfo>& citations,
-                                            bool& stop, int32_t& errorPosition,
-                                            int32_t& errorLength) {
-  return ParsePublicationReferences(text.data(), text.data() + text.size(), citations, stop,
-                                    errorPosition, errorLength);
+bool CLibrarian::ExtractCitations(const fenk::CFENKString& text,
+                                  std::vector<CPublicationCitationInfo>& citations, bool& stop,
+                                  int32_t& errorPosition, int32_t& errorLength) {
+  return ExtractCitations(text.data(), text.data() + text.size(), citations, stop, errorPosition,
+                          errorLength);
 }
 
 // --- Dated texts ---------------------------------------------------------------------

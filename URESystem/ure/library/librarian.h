@@ -4,7 +4,8 @@
 // carry the library's collection identity.
 //
 // Citation operations that are given no objects provider work over one of
-// their own for the call. Extracting citations from text is not built.
+// their own for the call. Citations are extracted from text by the
+// publication reference parser.
 //
 // A librarian takes no lock and serves one thread at a time.
 
@@ -120,12 +121,12 @@ class CLibrarian : public ILibrarian {
                         CDocumentTextCitationInfo& citation,
                         IPublicationCollectionObjectsProvider* provider) override;
   // Over the library and an objects provider of its own for the call.
-  bool ParsePublicationReferences(const char16_t* first, const char16_t* end,
-                                  std::vector<CPublicationCitationInfo>& citations, bool& stop,
-                                  int32_t& errorPosition, int32_t& errorLength) override;
-  bool ParsePublicationReferences(const fenk::CFENKString& text,
-                                  std::vector<CPublicationCitationInfo>& citations, bool& stop,
-                                  int32_t& errorPosition, int32_t& errorLength) override;
+  bool ExtractCitations(const char16_t* first, const char16_t* end,
+                        std::vector<CPublicationCitationInfo>& citations, bool& stop,
+                        int32_t& errorPosition, int32_t& errorLength) override;
+  bool ExtractCitations(const fenk::CFENKString& text,
+                        std::vector<CPublicationCitationInfo>& citations, bool& stop,
+                        int32_t& errorPosition, int32_t& errorLength) override;
 
   bool GetDatedTextRange(uint16_t& firstYear, uint16_t& firstMonth, uint16_t& firstDay,
                          uint16_t& lastYear, uint16_t& lastMonth, uint16_t& lastDay) override;
@@ -141,6 +142,9 @@ class CLibrarian : public ILibrarian {
   // library's language alone when it names no text.
   sgutil::TMngPointer<IPublicationReferenceFormatInfo> MakeFormatInfo(
       const CPublicationCitationInfo& citation);
+  // The text citation's place in the document (of a known publication).
+  bool ResolveTextPlace(CDocumentTextCitationInfo& citation, const CDocumentReference& place,
+                        IPublicationCollectionObjectsProvider* provider);
   // The text reference with the librarian's collection identity.
   void SetCollection(CDocumentTextCitationInfo& citation, const CDocumentTextReference& reference);
 

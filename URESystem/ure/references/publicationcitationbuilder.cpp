@@ -5,8 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "ure/publication/publication.h"
-#include "ure/publication/volumeset.h"
+#include "ure/publication/ipublication.h"
 #include "ure/records/researchdocumentproperties.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idocumentindex.h"
@@ -83,41 +82,11 @@ int32_t Clamp(int64_t value) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-// What the builder reads of a publication: publication files and volume
-// sets answer alike, other publications give nothing.
-class CPublicationFacts {
- public:
-  explicit CPublicationFacts(IPublication& publication)
-      : m_file(dynamic_cast<CPublication*>(&publication)),
-        m_set(m_file != nullptr ? nullptr : dynamic_cast<CVolumeSet*>(&publication)) {}
-
-  bool IsKnown() const { return m_file != nullptr || m_set != nullptr; }
-
-  std::u16string Symbol() { return m_file ? m_file->GetSymbol() : m_set->GetSymbol(); }
-  std::u16string Title() { return m_file ? m_file->GetDisplayTitle() : m_set->GetDisplayTitle(); }
-  int32_t FirstYear() {
-    if (m_file) return m_file->GetFirstYear();
-    const std::vector<uint32_t>& years = m_set->GetYears();
-    return years.empty() ? 0 : static_cast<int32_t>(years.front());
-  }
-  std::u16string DocumentTitle(int32_t document) {
-    fenk::CFENKString title;
-    if (m_file) {
-      m_file->GetDocumentTitle(static_cast<uint32_t>(document), title);
-    } else {
-      m_set->GetDocumentTitle(static_cast<uint32_t>(document), title);
-    }
-    return title;
-  }
-  CResearchDocumentProperties Properties(int32_t document) {
-    return m_file ? m_file->GetDocumentProperties(static_cast<uint32_t>(document))
-                  : m_set->GetDocumentProperties(static_cast<uint32_t>(document));
-  }
-
- private:
-  CPublication* m_file;
-  CVolumeSet* m_set;
-};
+std::u16string DocumentTitle(IPublication& publication, int32_t document) {
+  fenk::CFENKString title;
+  publication.GetDocumentTitle(static_cast<uint32_t>(document), title);
+  return title;
+}
 
 // A text range as the builder looks at it: s the first position, e the
 // position of its last code.
@@ -360,13 +329,12 @@ void CPublicationCitationBuilder::FillDocumentFields(IDocumentIndex& index,
 void CPublicationCitationBuilder::BuildFromPublication(IPublication& publication,
                                                        IDocumentIndex& index,
                                                        CPublicationCitationInfo& citation) {
-  CPublicationFacts facts(publication);
-  if (facts.IsKnown() && IsRequested(kSymbolAndTitle)) {
-    citation.SetSymbol(facts.Symbol());
-    citation.SetTitle(facts.Title());
+  if (IsRequested(kSymbolAndTitle)) {
+    citation.SetSymbol(publication.GetSymbol());
+    citation.SetTitle(publication.GetDisplayTitle());
   }
   if (IsRequested(kDate)) {
-    if (facts.IsKnown()) citation.SetNumber(number::kYear, facts.FirstYear());
+    citation.SetNumber(number::kYear, publication.GetFirstYear());
     int32_t year = 0;
     int32_t month = 0;
     int32_t day = 0;
@@ -386,23 +354,22 @@ void CPublicationCitationBuilder::BuildForDocument(IPublication& publication, in
 void CPublicationCitationBuilder::BuildForDocuments(IPublication& publication,
                                                     const std::vector<int32_t>& documents,
                                                     CPublicationCitationInfo& citation) {
-  CPublicationFacts facts(publication);
-  if (!facts.IsKnown()) return;
   if (IsRequested(kSymbolAndTitle)) {
-    citation.SetSymbol(facts.Symbol());
-    citation.SetTitle(facts.Title());
+    citation.SetSymbol(publication.GetSymbol());
+    citation.SetTitle(publication.GetDisplayTitle());
   }
   if (IsRequested(kDocumentTitles) && !documents.empty()) {
     std::vector<std::u16string> titles;
     titles.reserve(documents.size());
-    for (const int32_t document : documents) titles.push_back(facts.DocumentTitle(document));
+    for (const int32_t document : documents) titles.push_back(DocumentTitle(publication, document));
     citation.GetStrings() = std::move(titles);
   }
   if (documents.empty()) return;
 
-  const CResearchDocumentProperties first = facts.Properties(documents.front());
+  const CResearchDocumentProperties first =
+      publication.GetDocumentProperties(static_cast<uint32_t>(documents.front()));
   if (IsRequested(kDate)) {
-    citation.SetNumber(number::kYear, facts.FirstYear());
+    citation.SetNumber(number::kYear, publication.GetFirstYear());
     if (first.GetYear() != kNone || first.GetMonth() != kNone || first.GetDay() != kNone) {
       const int32_t month = first.GetMonth() == kNone ? 0 : first.GetMonth();
       const int32_t day = first.GetDay() == kNone ? 0 : first.GetDay();
@@ -420,7 +387,8 @@ void CPublicationCitationBuilder::BuildForDocuments(IPublication& publication,
   setKnown(kFirstValue, number::kFirstValueFirst, first.GetFirstValue());
   setKnown(kSecondValue, number::kSecondValueFirst, first.GetSecondValue());
   if (documents.size() >= 2) {
-    const CResearchDocumentProperties last = facts.Properties(documents.back());
+    const CResearchDocumentProperties last =
+        publication.GetDocumentProperties(static_cast<uint32_t>(documents.back()));
     setKnown(kFirstValue, number::kFirstValueLast, last.GetFirstValue());
     setKnown(kSecondValue, number::kSecondValueLast, last.GetSecondValue());
   }
@@ -505,36 +473,36 @@ void CPublicationCitationBuilder::BuildFromDocumentIndex(IDocumentIndex& index, 
       index.GetParagraphNumberRange(firstNumber, lastNumber, numbered);
       citation.SetFlag(flag::kNumberedParagraphs, numbered ? 1 : 0);
       const SRange range = Normalise(index, start, length);
-      std::optional<int32_t> startNumber;
+      // Paragraph number 0 marks an unnumbered paragraph, so 0 stands for
+      // "no number" here.
+      int32_t startNumber = 0;
       CTextRange startParagraph;
-      if (index.FindParagraph(startParagraph, Clamp(range.s)) &&
-          ParagraphNumber(startParagraph) != 0) {
+      if (index.FindParagraph(startParagraph, Clamp(range.s))) {
         startNumber = ParagraphNumber(startParagraph);
       }
-      if (startNumber || startsOnPageStart) {
+      if (startNumber != 0 || startsOnPageStart) {
         CTextRange page;
         // With numbers counted per page, a paragraph carried over from the
         // page before belongs to that page's numbering.
-        if (firstPage && startNumber && index.FindPage(Clamp(range.s), page, false) && numbered &&
-            ParagraphStart(startParagraph) < PageStart(page)) {
-          startNumber.reset();
+        if (firstPage && startNumber != 0 && index.FindPage(Clamp(range.s), page, false) &&
+            numbered && ParagraphStart(startParagraph) < PageStart(page)) {
+          startNumber = 0;
         }
-        std::optional<int32_t> endNumber;
+        int32_t endNumber = 0;
         CTextRange endParagraph;
         const bool hasEndParagraph = index.FindParagraph(endParagraph, Clamp(range.e));
-        if (hasEndParagraph && ParagraphNumber(endParagraph) != 0) {
-          endNumber = ParagraphNumber(endParagraph);
-        }
+        if (hasEndParagraph) endNumber = ParagraphNumber(endParagraph);
         bool lastBeyond = lastBeyondFirst;
         if (lastBeyond && numbered && hasEndParagraph &&
             index.FindPage(Clamp(range.e), page, false) &&
             ParagraphStart(endParagraph) < PageStart(page)) {
           // The end paragraph began on an earlier page: the citation ends
-          // on that page.
+          // on that page, or on its first page when the paragraph began
+          // before that.
           CTextRange paragraphPage;
           if (index.FindPage(Clamp(ParagraphStart(endParagraph)), paragraphPage, false)) {
             lastPage = PageNumber(paragraphPage);
-            if (*lastPage == *firstPage) {
+            if (*lastPage <= *firstPage) {
               citation.SetNumber(number::kLastPage, kNone);
               lastBeyond = false;
             } else {
@@ -543,15 +511,16 @@ void CPublicationCitationBuilder::BuildFromDocumentIndex(IDocumentIndex& index, 
             }
           }
         }
-        if (startNumber && endNumber && (*startNumber < *endNumber || lastBeyond)) {
-          citation.SetNumber(number::kStartParagraph, *startNumber);
-          if (*startNumber < *endNumber || numbered)
-            citation.SetNumber(number::kEndParagraph, *endNumber);
-        } else if (startNumber && endNumber && citation.GetNumber(number::kLastPage) == kNone &&
-                   *startNumber == *endNumber) {
-          citation.SetNumber(number::kStartParagraph, *startNumber);
-        } else if (startsOnPageStart && lastBeyond && endNumber) {
-          citation.SetNumber(number::kEndParagraph, *endNumber);
+        const bool both = startNumber != 0 && endNumber != 0;
+        if (both && (startNumber < endNumber || lastBeyond)) {
+          citation.SetNumber(number::kStartParagraph, startNumber);
+          if (startNumber < endNumber || numbered)
+            citation.SetNumber(number::kEndParagraph, endNumber);
+        } else if (both && citation.GetNumber(number::kLastPage) == kNone &&
+                   startNumber == endNumber) {
+          citation.SetNumber(number::kStartParagraph, startNumber);
+        } else if (startsOnPageStart && lastBeyond && endNumber != 0) {
+          citation.SetNumber(number::kEndParagraph, endNumber);
         }
       }
     }

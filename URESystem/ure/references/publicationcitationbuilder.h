@@ -21,9 +21,9 @@
 // index reference) and numbers 8 and 9 (the start and end paragraph's
 // 1-based position on its page).
 //
-// Publications other than publication files and volume sets give nothing.
-// The builder asks an index what it holds before querying it, so a sound
-// index throws nothing; a damaged one may throw the index's exceptions.
+// Any publication serves; its exceptions pass through. The builder asks
+// an index what it holds before querying it, so a sound index throws
+// nothing; a damaged one may throw the index's exceptions.
 
 #include <cstdint>
 #include <vector>

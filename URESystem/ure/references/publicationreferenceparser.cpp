@@ -18,10 +18,9 @@
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/library/ipublicationcard.h"
+#include "ure/publication/ipublication.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
-#include "ure/publication/publication.h"
 #include "ure/publication/publicationreferenceformatinfo.h"
-#include "ure/publication/volumeset.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/publication/publicationlocationinfo.h"
@@ -60,12 +59,16 @@ constexpr int kElementE = 11;
 
 // The citation numbers (first, last) of each location element, 7 to 11:
 // the located number, the page, the paragraph, the chapter and the verse.
+// A verse lies in the chapter of numbers 16 and 17, so a chapter also
+// fills those: numbers 6 and 7 find its documents through the chapter
+// table, numbers 16 and 17 its place in them.
 constexpr uint32_t kElementNumbers[][2] = {{16, 17}, {20, 21}, {10, 11}, {6, 7}, {14, 15}};
+constexpr uint32_t kChapterPlaceNumbers[2] = {16, 17};
 
 // The location info's pairs that the reference formats read: its four
 // location ranges, the pair that marks issue dates and the one that marks
 // issue numbers.
-constexpr uint32_t kFirstRangePair = 6;
+constexpr uint32_t kFirstRangePair = CPublicationLocationInfo::kFirstLocationRange;
 constexpr uint32_t kIssueDatePair = 3;
 constexpr uint32_t kIssueNumberPair = 5;
 
@@ -109,27 +112,6 @@ bool Contains(const fenk::CFENKString& set, char16_t code) {
   return set.find(code) != fenk::CFENKString::npos;
 }
 
-// The publication facts the parser reads: a file or a volume set.
-const CPublicationLocationInfo* LocationOf(IPublication& publication) {
-  if (auto* file = dynamic_cast<CPublication*>(&publication)) return &file->GetLocationInfo();
-  if (auto* set = dynamic_cast<CVolumeSet*>(&publication)) return &set->GetLocationInfo();
-  return nullptr;
-}
-
-sgutil::TMngPointer<IPublicationReferenceFormatInfo> FormatInfoOf(IPublication& publication) {
-  if (auto* file = dynamic_cast<CPublication*>(&publication)) {
-    return file->GetReferenceFormatInfo();
-  }
-  if (auto* set = dynamic_cast<CVolumeSet*>(&publication)) return set->GetReferenceFormatInfo();
-  return {};
-}
-
-uint32_t DocumentCountOf(IPublication& publication) {
-  if (auto* file = dynamic_cast<CPublication*>(&publication)) return file->GetDocumentCount();
-  if (auto* set = dynamic_cast<CVolumeSet*>(&publication)) return set->GetDocumentCount();
-  return 0;
-}
-
 bool HasPair(const CPublicationLocationInfo& location, uint32_t pair) {
   uint32_t first = 0;
   uint32_t last = 0;
@@ -165,6 +147,10 @@ void SetRange(CPublicationCitationInfo& citation, int element, int32_t first, in
   const uint32_t* numbers = kElementNumbers[element - kElementA];
   citation.SetNumber(numbers[0], first);
   citation.SetNumber(numbers[1], last);
+  if (element == kElementD) {
+    citation.SetNumber(kChapterPlaceNumbers[0], first);
+    citation.SetNumber(kChapterPlaceNumbers[1], last);
+  }
 }
 
 }  // namespace
@@ -372,7 +358,8 @@ bool CPublicationReferenceParser::ParseElement(int type, uint32_t entry, bool ba
   const char16_t* start = m_position;
   sgutil::TMngPointer<IPublication> publication;
   if (!FetchPublication(entry, publication)) return false;
-  const sgutil::TMngPointer<IPublicationReferenceFormatInfo> info = FormatInfoOf(*publication);
+  const sgutil::TMngPointer<IPublicationReferenceFormatInfo> info =
+      publication->GetReferenceFormatInfo();
   if (info == nullptr) return false;
 
   SToken token;
@@ -415,7 +402,7 @@ bool CPublicationReferenceParser::ParseElement(int type, uint32_t entry, bool ba
 int CPublicationReferenceParser::GetLocationKind(uint32_t entry) {
   sgutil::TMngPointer<IPublication> publication;
   if (!FetchPublication(entry, publication)) return 1;
-  const CPublicationLocationInfo* location = LocationOf(*publication);
+  const CPublicationLocationInfo* location = &publication->GetLocationInfo();
   if (location == nullptr) return 1;
   uint32_t first[4] = {};
   uint32_t last[4] = {};
@@ -474,7 +461,7 @@ bool CPublicationReferenceParser::ParseLocation(const SSymbol& symbol,
                                                 CPublicationCitationInfo& citation) {
   sgutil::TMngPointer<IPublication> publication;
   if (!FetchPublication(symbol.entry, publication)) return false;
-  const CPublicationLocationInfo* found = LocationOf(*publication);
+  const CPublicationLocationInfo* found = &publication->GetLocationInfo();
   if (found == nullptr) return false;
   const CPublicationLocationInfo location = *found;
   switch (symbol.kind) {
@@ -517,14 +504,15 @@ bool CPublicationReferenceParser::FetchPublication(uint32_t entry,
 namespace {
 
 // The entry's periodical operations; null when it is none or cannot be had.
-CPublication* PeriodicalOf(IPublicationCollectionObjectsProvider& provider, uint32_t entry,
-                           sgutil::TMngPointer<IPeriodicalPublication>& periodical) {
+IPeriodicalPublication* PeriodicalOf(IPublicationCollectionObjectsProvider& provider,
+                                     uint32_t entry,
+                                     sgutil::TMngPointer<IPeriodicalPublication>& periodical) {
   try {
     provider.GetPeriodicalPublication(periodical, entry);
   } catch (const CPublicationNotAvailableException&) {
     periodical = {};
   }
-  return dynamic_cast<CPublication*>(periodical.Get());
+  return periodical.Get();
 }
 
 }  // namespace
@@ -553,7 +541,7 @@ bool CPublicationReferenceParser::ParseSymbol(SSymbol& symbol) {
       firstList.push_back(entry);
     } else {
       sgutil::TMngPointer<IPeriodicalPublication> periodical;
-      if (CPublication* issues = PeriodicalOf(*m_provider, entry, periodical)) {
+      if (IPeriodicalPublication* issues = PeriodicalOf(*m_provider, entry, periodical)) {
         (issues->ArePagesNumberedPerIssue() ? firstList : secondList).push_back(entry);
       }
     }
@@ -595,7 +583,7 @@ bool CPublicationReferenceParser::ParseIssueNumber(const std::vector<uint32_t>& 
   }
   sgutil::TMngPointer<IPublication> publication;
   if (!FetchPublication(entry, publication)) return false;
-  const CPublicationLocationInfo* location = LocationOf(*publication);
+  const CPublicationLocationInfo* location = &publication->GetLocationInfo();
   if (location == nullptr || !HasPair(*location, kIssueNumberPair)) return false;
 
   const char16_t* start = m_position;
@@ -606,7 +594,7 @@ bool CPublicationReferenceParser::ParseIssueNumber(const std::vector<uint32_t>& 
       NextToken(number, false) && number.kind == TokenKind::kNumber &&
       (value = ParseNumber(number.text)) && *value != 0) {
     sgutil::TMngPointer<IPeriodicalPublication> periodical;
-    CPublication* issues = PeriodicalOf(*m_provider, entry, periodical);
+    IPeriodicalPublication* issues = PeriodicalOf(*m_provider, entry, periodical);
     uint32_t issue = 0;
     if (issues != nullptr && issues->FindIssueByNumber(static_cast<uint32_t>(*value), issue)) {
       symbol.entry = entry;
@@ -627,7 +615,7 @@ bool CPublicationReferenceParser::ParseIssueDate(const std::vector<uint32_t>& ca
     if (!m_library->IsEntryAvailable(entry) || !FetchPublication(entry, publication)) {
       return false;
     }
-    const CPublicationLocationInfo* location = LocationOf(*publication);
+    const CPublicationLocationInfo* location = &publication->GetLocationInfo();
     if (location != nullptr && HasPair(*location, kIssueDatePair)) fields.push_back(1);
     fields.push_back(3);
   } else {
@@ -687,7 +675,7 @@ bool CPublicationReferenceParser::MatchDateFormat(const fenk::CFENKString& forma
   }
   if (!chosen) return fail();
   sgutil::TMngPointer<IPeriodicalPublication> periodical;
-  CPublication* issues = PeriodicalOf(*m_provider, *chosen, periodical);
+  IPeriodicalPublication* issues = PeriodicalOf(*m_provider, *chosen, periodical);
   uint32_t issue = 0;
   if (issues == nullptr ||
       !issues->FindIssueByDate(static_cast<uint32_t>(month.value_or(0)),
@@ -713,7 +701,7 @@ void CPublicationReferenceParser::AddWholeDocuments(const SSymbol& symbol,
                                                     CPublicationCitationInfo& citation) {
   std::vector<uint32_t> documents;
   sgutil::TMngPointer<IPeriodicalPublication> periodical;
-  CPublication* issues =
+  IPeriodicalPublication* issues =
       m_provider->IsEntryOfKind(symbol.entry, IPublicationCollection::kPeriodical)
           ? PeriodicalOf(*m_provider, symbol.entry, periodical)
           : nullptr;
@@ -732,7 +720,7 @@ void CPublicationReferenceParser::AddWholeDocuments(const SSymbol& symbol,
   } else {
     sgutil::TMngPointer<IPublication> publication;
     if (!FetchPublication(symbol.entry, publication)) return;
-    const uint32_t count = DocumentCountOf(*publication);
+    const uint32_t count = publication->GetDocumentCount();
     for (uint32_t document = 0; document < count; ++document) documents.push_back(document);
   }
   for (const uint32_t document : documents) {

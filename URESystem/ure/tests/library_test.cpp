@@ -1334,7 +1334,7 @@ class LibrarianCitationsTest : public LibraryTest {
   // Entry 1 (NOTES): two documents of two chapters of 40 bytes each,
   // chapters 2k + 1 and 2k + 2 in document k, each of two verses of 20
   // bytes, and the index reference 5 + k; chapters 1 to 4 are the
-  // publication's location range.
+  // publication's first location range, apart from its document ids.
   static std::string VersePublication() {
     librarywriter::CPublicationWriter writer;
     writer.SetLanguage(kLanguage);
@@ -1356,7 +1356,8 @@ class LibrarianCitationsTest : public LibraryTest {
       writer.AddDocument(document);
     }
     librarywriter::CTaggedRecordWriter location;
-    location.Add(0, librarywriter::U32(1) + librarywriter::U32(4));
+    location.Add(0, librarywriter::U32(200) + librarywriter::U32(201));
+    location.Add(6, librarywriter::U16(1) + librarywriter::U16(4));
     writer.SetChunk(2, location.Build());
     writer.SetChunk(
         0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
@@ -1547,6 +1548,14 @@ TEST_F(LibrarianCitationsTest, CitationsNamingNothingTheLibraryHoldsResolveToNot
   std::vector<CDocumentTextReference> resolved;
   EXPECT_FALSE(m_librarian->ResolveCitation(outside, resolved, true, nullptr));
   EXPECT_TRUE(resolved.empty());
+  // Paragraphs named backwards, the start after the end, name no text.
+  CPublicationCitationInfo backwards;
+  backwards.GetNumberList() = {103};
+  for (const auto& [number, value] : {std::pair{20, 8}, {21, 7}, {8, 2}, {9, 1}}) {
+    backwards.SetNumber(static_cast<uint32_t>(number), value);
+  }
+  EXPECT_FALSE(m_librarian->ResolveCitation(backwards, resolved, true, nullptr));
+  EXPECT_TRUE(resolved.empty());
   // Without ranges asked for, the document is found.
   ASSERT_TRUE(m_librarian->ResolveCitation(outside, resolved, false, nullptr));
   EXPECT_EQ(Describe(resolved), "0:3 -1+-1; ");
@@ -1584,6 +1593,147 @@ TEST_F(LibrarianCitationsTest, TypedNumberRangesAreBoundedByThePublication) {
   ASSERT_EQ(resolved.size(), kDocuments);
   EXPECT_EQ(Describe({resolved.front(), resolved[1], resolved.back()}),
             "0:0 0+80; 0:1 -1+-1; 0:6 0+80; ");
+}
+
+// A damaged publication: a chapter run far longer than the publication,
+// and a page whose text lies at the end of the position range.
+TEST_F(LibrarianCitationsTest, DamagedTablesAndIndexesStayWithinThePublication) {
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  for (uint32_t k = 0; k < 2; ++k) {
+    librarywriter::CDocumentIndexWriter index;
+    index.SetProperty(1, 200 + k);
+    index.AddPage(1, 0x7FFFFFF0, 0x100);
+    librarywriter::SPublicationDocument document;
+    document.name = "v";
+    document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
+    writer.AddDocument(document);
+  }
+  writer.SetChunk(6, librarywriter::DocumentRunTableChunk({{1, 0, 0xFFFFFF}}));
+  writer.SetChunk(
+      0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+  Put("Notes.pub", writer.Build());
+  m_librarian = {};
+  m_library = Open(7);
+  m_librarian = m_library->CreateLibrarian();
+
+  CPublicationCitationInfo chapter = Typed({{6, 1}});
+  chapter.SetSymbol(u"NOTES");
+  std::vector<CDocumentTextReference> resolved;
+  ASSERT_TRUE(m_librarian->ResolveCitation(chapter, resolved, false, nullptr));
+  EXPECT_EQ(Describe(resolved), "1:0 -1+-1; 1:1 -1+-1; ");
+
+  CPublicationCitationInfo page;
+  page.GetNumberList() = {200};
+  page.SetNumber(20, 1);
+  ASSERT_TRUE(m_librarian->ResolveCitation(page, resolved, true, nullptr));
+  EXPECT_EQ(Describe(resolved), "1:0 2147483632+256; ");
+}
+
+// Paragraph marks counted afresh on each page: pages 1 [0, 40) and 2
+// [40, 80), each of paragraphs marked 1 and 2 of 20 bytes.
+TEST_F(LibrarianCitationsTest, MarksCountedPerPageAreSoughtOnTheirPageOnly) {
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  librarywriter::CDocumentIndexWriter index;
+  index.SetProperty(1, 200);
+  index.SetPages(1, 2);
+  index.AddPage(1, 0, 40);
+  index.AddPage(2, 40, 40);
+  librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
+  for (const uint32_t mark : {1u, 2u, 1u, 2u}) paragraphs.AddParagraph(20, {}, mark);
+  paragraphs.SetNumbers(1, 2, true);
+  index.SetParagraphs(paragraphs);
+  librarywriter::SPublicationDocument document;
+  document.name = "v";
+  document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
+  writer.AddDocument(document);
+  writer.SetChunk(
+      0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+  Put("Notes.pub", writer.Build());
+  m_librarian = {};
+  m_library = Open(7);
+  m_librarian = m_library->CreateLibrarian();
+
+  const struct {
+    const char* name;
+    int32_t page;
+    const char* expected;
+  } cases[] = {
+      {"mark 2 of page 2", 2, "1:0 60+20; "},
+      {"mark 2 of a page the document lacks", 5, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPublicationCitationInfo citation;
+    citation.GetNumberList() = {200};
+    citation.SetNumber(20, c.page);
+    citation.SetNumber(10, 2);
+    std::vector<CDocumentTextReference> resolved;
+    EXPECT_EQ(m_librarian->ResolveCitation(citation, resolved, true, nullptr),
+              *c.expected != '\0');
+    EXPECT_EQ(Describe(resolved), c.expected);
+  }
+}
+
+TEST_F(LibrarianCitationsTest, FieldListsLimitWhatACitationIsFilledWith) {
+  // Symbol and title alone.
+  CPublicationCitationInfo citation;
+  ASSERT_TRUE(m_librarian->MakeCitation(std::vector<int>{1}, {Ref(3, -1, -1)}, citation, nullptr));
+  EXPECT_EQ(citation.GetSymbol(), u"GEN");
+  EXPECT_EQ(citation.GetTitle(), u"Genesis");
+  EXPECT_THAT(citation.GetNumberList(), ElementsAre(103u));
+  for (uint32_t n = 0; n < CPublicationCitationInfo::kNumberCount; ++n) {
+    EXPECT_EQ(citation.GetNumber(n), -1) << "number " << n;
+  }
+  // Completed with the pages alone: the document's, and no paragraphs; the
+  // citation names the whole document.
+  citation.GetTextReferences().clear();
+  ASSERT_TRUE(m_librarian->CompleteCitation(std::vector<int>{8}, citation, nullptr));
+  EXPECT_EQ(citation.GetNumber(20), 7);
+  EXPECT_EQ(citation.GetNumber(21), 8);
+  EXPECT_EQ(citation.GetNumber(10), -1);
+  EXPECT_EQ(Describe(citation.GetTextReferences()), "0:3 0+80; ");
+}
+
+// Two documents that share page 2: on it the first document continues a
+// paragraph begun on page 1, the second begins its first one.
+TEST_F(LibrarianCitationsTest, TheFirstParagraphOfAPageIsInTheDocumentThatBeginsOne) {
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(kLanguage);
+  for (uint32_t k = 0; k < 2; ++k) {
+    librarywriter::CDocumentIndexWriter index;
+    index.SetProperty(1, 200 + k);
+    index.SetPages(k + 1, k + 2);
+    index.AddPage(k + 1, 0, 40);
+    index.AddPage(k + 2, 40, 40);
+    librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
+    if (k == 0) {
+      paragraphs.AddParagraph(80, {}, 1);
+    } else {
+      paragraphs.AddParagraph(40, {}, 1);
+      paragraphs.AddParagraph(40, {}, 2);
+    }
+    paragraphs.SetNumbers(1, 2 * k + 1, false);
+    index.SetParagraphs(paragraphs);
+    librarywriter::SPublicationDocument document;
+    document.name = "v";
+    document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
+    writer.AddDocument(document);
+  }
+  writer.SetChunk(
+      0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+  Put("Notes.pub", writer.Build());
+  m_librarian = {};
+  m_library = Open(7);
+  m_librarian = m_library->CreateLibrarian();
+
+  // Paragraph 0 of page 2 counts as its first.
+  CPublicationCitationInfo citation = Typed({{20, 2}, {8, 0}});
+  citation.SetSymbol(u"NOTES");
+  std::vector<CDocumentTextReference> resolved;
+  ASSERT_TRUE(m_librarian->ResolveCitation(citation, resolved, true, nullptr));
+  EXPECT_EQ(Describe(resolved), "1:1 0+40; ");
 }
 
 TEST_F(LibrarianCitationsTest, OfTwoPublicationsOfOneSymbolTheYearAndIssueChoose) {
@@ -1694,6 +1844,15 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
                                            resolved, true, nullptr));
   EXPECT_EQ(Describe(resolved), "0:3 48+28; ");
 
+  // A range to the document's end ends after the last paragraph's last
+  // word: "kk ll mm n" has four words and one code after the fourth's start.
+  ASSERT_TRUE(m_librarian->MakeTextCitation(Ref(3, 46, -1), citation, nullptr));
+  EXPECT_THAT(citation.GetStart(), ElementsAre(3, 1, 2, -1));
+  EXPECT_THAT(citation.GetEnd(), ElementsAre(4, 4, 1, -1));
+  CDocumentTextCitationInfo toEnd(103, 3, 1, 2, -1, 4, 4, 1, -1);
+  ASSERT_TRUE(m_librarian->ResolveTextCitation(toEnd, nullptr));
+  EXPECT_EQ(Describe({toEnd.GetTextReference()}), "0:3 46+34; ");
+
   // Without a start paragraph the start stays unset.
   CDocumentTextCitationInfo whole(104);
   ASSERT_TRUE(m_librarian->ResolveTextCitation(whole, nullptr));
@@ -1703,6 +1862,10 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
   EXPECT_FALSE(m_librarian->ResolveTextCitation(unknown, nullptr));
   CDocumentTextCitationInfo past(103, 9, 0, 0, -1);
   EXPECT_FALSE(m_librarian->ResolveTextCitation(past, nullptr));
+  // Not found, the reference is still the librarian's.
+  EXPECT_EQ(past.GetTextReference().GetCollection(), 7u);
+  CDocumentTextCitationInfo backwards(103, 4, 0, 0, -1, 3, 0, 0, -1);
+  EXPECT_FALSE(m_librarian->ResolveTextCitation(backwards, nullptr));
   // A document without an id.
   EXPECT_FALSE(m_librarian->MakeTextCitation(CDocumentTextReference(0, 2, 7, 0, 2), citation,
                                              nullptr));

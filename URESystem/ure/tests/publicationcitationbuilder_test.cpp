@@ -19,6 +19,7 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "publicationtestfile.h"
+#include "stubpublication.h"
 #include "ure/publication/volumeset.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/ureexceptions.h"
@@ -174,6 +175,28 @@ TEST(PublicationCitationBuilder, ParagraphsNumberedPerPageAreFoundOnTheirPage) {
       {"a paragraph carried over", {8, 9}, 120, 40, {{20, 2}}, 100, 100},
   };
   ExpectRoundTrips(NumberedPerPageSegment(), cases, 1);
+}
+
+// A paragraph that runs from page 1 over page 2 onto page 3, numbered per
+// page: 1 [0, 40) and 2 [40, 260) on page 1 [0, 100), 1 [260, 300) on
+// page 3 [200, 300); page 2 is [100, 200).
+TEST(PublicationCitationBuilder, AnEndParagraphFromBeforeTheFirstPageEndsOnTheFirstPage) {
+  CDocumentIndexWriter index;
+  index.SetPages(1, 3);
+  for (uint32_t page = 0; page < 3; ++page) index.AddPage(page + 1, 100 * page, 100);
+  CParagraphAreaWriter paragraphs;
+  paragraphs.AddDivision(1, 3);
+  for (const auto& [length, number] :
+       {std::pair{40u, 1u}, std::pair{220u, 2u}, std::pair{40u, 1u}}) {
+    paragraphs.AddParagraph(length, {}, number);
+  }
+  paragraphs.SetNumbers(1, 2, true);
+  index.SetParagraphs(paragraphs);
+  // From page 2's start into page 3, inside the long paragraph: the
+  // citation cannot end on page 1, before its first page.
+  ExpectRoundTrips(index.Build(),
+                   {{"inside a paragraph begun earlier", {8, 9}, 100, 120, {{20, 2}}, 100, 100}},
+                   1);
 }
 
 TEST(PublicationCitationBuilder, WholeDocumentCitesItsPagesAndValues) {
@@ -385,6 +408,30 @@ TEST_F(PublicationCitationBuilderDocuments, FillsFromThePublicationAndADocumentI
   CPublicationCitationBuilder({1, 3, 7}).BuildFromPublication(*m_publication, *index, citation);
   EXPECT_EQ(citation.GetSymbol(), u"CIT");
   EXPECT_EQ(NumbersOf(citation), (TNumbers{{0, 1990}, {1, 6}, {6, 22}}));
+}
+
+// Any publication is cited through what it answers, not only the engine's
+// own publication files and volume sets.
+TEST(PublicationCitationBuilder, CitesAnyPublication) {
+  class CFacts : public uretest::CStubPublication {
+   public:
+    fenk::CFENKString GetDisplayTitle() override { return u"Shown"; }
+    fenk::CFENKString GetSymbol() override { return u"ANY"; }
+    int32_t GetFirstYear() override { return 1971; }
+    void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override {
+      title = document == 4 ? u"Four" : u"Five";
+    }
+    CResearchDocumentProperties GetDocumentProperties(uint32_t document) override {
+      const int32_t value = static_cast<int32_t>(document) * 10;
+      return {-1, value, -1, -1, -1, -1, -1, -1, -1, -1, 0xFF, 0};
+    }
+  } publication;
+  CPublicationCitationInfo citation;
+  CPublicationCitationBuilder({1, 2, 3, 6}).BuildForDocuments(publication, {4, 5}, citation);
+  EXPECT_EQ(citation.GetSymbol(), u"ANY");
+  EXPECT_EQ(citation.GetTitle(), u"Shown");
+  EXPECT_THAT(citation.GetStrings(), ElementsAre(u"Four", u"Five"));
+  EXPECT_EQ(NumbersOf(citation), (TNumbers{{0, 1971}, {18, 40}, {19, 50}}));
 }
 
 }  // namespace

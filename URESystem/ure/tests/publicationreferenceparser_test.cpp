@@ -53,7 +53,7 @@ class PublicationReferenceParserTest : public testing::Test {
   SParse Parse(const char* text) {
     std::vector<CPublicationCitationInfo> citations;
     SParse parse;
-    parse.result = m_library.Library().GetLibrarian()->ParsePublicationReferences(
+    parse.result = m_library.Library().GetLibrarian()->ExtractCitations(
         T(text), citations, parse.stop, parse.error.first, parse.error.second);
     for (const CPublicationCitationInfo& citation : citations) {
       parse.citations.push_back(Describe(citation));
@@ -66,7 +66,8 @@ class PublicationReferenceParserTest : public testing::Test {
 
 TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
   // Numbers: 0 year, 1 month, 2 day, 3 issue; a located number 16-17, a
-  // page 20-21, a paragraph 10-11, a chapter 6-7 and a verse 14-15.
+  // page 20-21, a paragraph 10-11, a chapter 6-7 and 16-17 and a verse
+  // 14-15.
   const struct {
     const char* text;
     bool result;
@@ -104,7 +105,7 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
       // Kind 2 and kind 3.
       {"SG 45", true, {"SG 0=2001 16=45 @ 0.0"}, std::nullopt},
       {"SG 151", false, {}, std::pair(3, 3)},
-      {"IT 2:45", true, {"IT 0=2001 6=2 14=45 @ 0.0"}, std::nullopt},
+      {"IT 2:45", true, {"IT 0=2001 6=2 14=45 16=2 @ 0.0"}, std::nullopt},
       {"IT 3:45", false, {}, std::pair(3, 4)},
       // Kind 4 reads as kind 1 and else as kind 2: a bare number that is no
       // page is a located number.
@@ -152,7 +153,7 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
 }
 
 TEST_F(PublicationReferenceParserTest, ALocatedReferenceThatDoesNotResolveStopsAfterItsSymbol) {
-  m_library.SetCitationsResolve(false);
+  m_library.SetResolution(uretest::references::EResolution::kRefuse);
   const struct {
     const char* text;
     std::pair<int32_t, int32_t> error;
@@ -167,6 +168,47 @@ TEST_F(PublicationReferenceParserTest, ALocatedReferenceThatDoesNotResolveStopsA
   }
   // A whole publication needs no resolution.
   EXPECT_EQ(Parse("GB").citations.size(), 1u);
+}
+
+// Located references as the library resolves them: a located number
+// within the publication's first location range finds the document whose
+// chapters hold it, and a verse is found in the chapter the reference
+// names.
+TEST_F(PublicationReferenceParserTest, LocatedReferencesResolveThroughTheLibrary) {
+  m_library.SetResolution(uretest::references::EResolution::kLibrary);
+  const struct {
+    const char* text;
+    int32_t entry;
+    // The text range in bytes (start, length).
+    std::pair<int32_t, int32_t> range;
+  } cases[] = {
+      // Song 45 is the second chapter of SG's first document.
+      {"SG 45", 1, {32, 32}},
+      // Chapter 2 verse 45 is the second verse of IT's second chapter.
+      {"IT 2:45", 2, {32 + 4 + 8, 8}},
+      {"IT 1:44-46", 2, {4, 24}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<CPublicationCitationInfo> citations;
+    bool stop = true;
+    int32_t position = -1;
+    int32_t length = -1;
+    ASSERT_TRUE(m_library.Library().GetLibrarian()->ExtractCitations(T(c.text), citations, stop,
+                                                                     position, length));
+    EXPECT_FALSE(stop);
+    ASSERT_EQ(citations.size(), 1u);
+    ASSERT_EQ(citations[0].GetTextReferences().size(), 1u);
+    const CDocumentTextReference& found = citations[0].GetTextReferences()[0];
+    EXPECT_EQ(found.GetPublication(), c.entry);
+    EXPECT_EQ(found.GetDocument(), 0);
+    EXPECT_EQ(std::pair(found.GetTextStart(), found.GetTextLength()), c.range);
+  }
+  // Numbers the publication's documents do not hold find nothing.
+  for (const char* text : {"SG 47", "IT 2:47"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(Parse(text).result);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // periodical of numbered issues and one of three years, with the
 // vocabulary of its language's clue file, in a research folder of its own
 // over a FENK system that converts Latin text. Its librarian accepts every
-// located citation, so that what is seen is the parser's own reading.
+// located citation at first, so that what is seen is the parser's own
+// reading; it can refuse them all, or resolve them as the library does.
 //
 // Installs its FENK system for its lifetime: one at a time per process.
 
@@ -22,6 +23,7 @@
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/documentindexwriter.h"
+#include "librarywriter/documentruntablewriter.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/publicationwriter.h"
@@ -128,8 +130,24 @@ struct SIssue {
   int32_t number = -1;
 };
 
+// A document's chapters and verses: 32 bytes a chapter, the first verse
+// of each after a lead text of 4 bytes, 8 bytes a verse.
+struct SChapters {
+  uint32_t first;
+  uint32_t count;
+  uint32_t firstVerse = 1;
+};
+
+inline librarywriter::SIndexedChapter Chapter(uint32_t k, uint32_t number, uint32_t firstVerse) {
+  librarywriter::SIndexedChapter chapter{number, 32 * k, 32, 32 * k, 4, {}};
+  for (uint32_t v = 0; v < 3; ++v)
+    chapter.verses.push_back({firstVerse + v, 32 * k + 4 + 8 * v, 8});
+  return chapter;
+}
+
 inline std::string PublicationFile(const std::string& location,
-                                   const std::vector<SIssue>& documents) {
+                                   const std::vector<SIssue>& documents,
+                                   const std::optional<SChapters>& chapters = std::nullopt) {
   librarywriter::CPublicationWriter writer;
   writer.SetLanguage(kLanguage);
   writer.SetChunk(
@@ -143,7 +161,18 @@ inline std::string PublicationFile(const std::string& location,
     if (d.number >= 0) index.SetProperty(8, static_cast<uint32_t>(d.number));
     librarywriter::SPublicationDocument document;
     document.name = "d";
-    document.segments = {{0, std::string(2, '\x01')}, {1, index.Build()}};
+    std::string text(2, '\x01');
+    // The first document holds the chapters, the chapter table leads to it.
+    if (chapters && &d == &documents.front()) {
+      for (uint32_t k = 0; k < chapters->count; ++k) {
+        index.AddChapter(Chapter(k, chapters->first + k, chapters->firstVerse));
+      }
+      text = std::string(32 * chapters->count, '\x01');
+      std::vector<librarywriter::SDocumentRun> runs;
+      for (uint32_t k = 0; k < chapters->count; ++k) runs.push_back({chapters->first + k, 0, 1});
+      writer.SetChunk(6, librarywriter::DocumentRunTableChunk(runs));
+    }
+    document.segments = {{0, text}, {1, index.Build()}};
     writer.AddDocument(document);
   }
   return writer.Build();
@@ -160,6 +189,7 @@ struct SEntry {
   std::vector<SIssue> documents;
   // The keys of a volume set's members.
   std::vector<std::string> members = {};
+  std::optional<SChapters> chapters = std::nullopt;
 };
 
 constexpr uint8_t kBook = 1;
@@ -169,10 +199,19 @@ inline const std::vector<SEntry>& Entries() {
   static const std::vector<SEntry> entries = {
       // Kind 1: a located number within 1-10 and a page within 1-300.
       {"GB", 2001, kBook, "GB", Location({{6, 1, 10}, {7, 1, 300}}), {{2001, 0, 0}, {2001, 0, 0}}},
-      // Kind 2: a song within 1-150.
-      {"SG", 2001, kBook, "SG", Location({{6, 1, 150}}), {{2001, 0, 0}}},
-      // Kind 3: a chapter within 1-2 and a verse.
-      {"IT", 2001, kBook, "IT", Location({{8, 1, 2}, {9, 1, 1000}}), {{2001, 0, 0}}},
+      // Kind 2: a song within 1-150; the first document holds songs 44
+      // to 46.
+      {"SG", 2001, kBook, "SG", Location({{6, 1, 150}}), {{2001, 0, 0}}, {}, SChapters{44, 3}},
+      // Kind 3: a chapter within 1-2 and a verse; chapters 1 and 2, each
+      // of verses 44 to 46, are in the first document.
+      {"IT",
+       2001,
+       kBook,
+       "IT",
+       Location({{8, 1, 2}, {9, 1, 1000}}),
+       {{2001, 0, 0}},
+       {},
+       SChapters{1, 2, 44}},
       // A periodical of numbered issues whose dates are known.
       {"M",
        2001,
@@ -216,23 +255,27 @@ inline std::string InformationFile() {
   return file.Build();
 }
 
-// Resolves every located citation to document 0 of entry 0, or refuses
-// every one: the resolution of citation numbers to documents is not what
-// the parser's tests look at.
+// How the librarian answers for located citations: each resolves to
+// document 0 of entry 0, none resolves, or the library's own resolution.
+enum class EResolution { kAccept, kRefuse, kLibrary };
+
 class CAcceptingLibrarian : public ure::CLibrarian {
  public:
   using ure::CLibrarian::CLibrarian;
-  bool ResolveCitation(const ure::CPublicationCitationInfo&,
-                       std::vector<ure::CDocumentTextReference>& references, bool,
-                       ure::IPublicationCollectionObjectsProvider*) override {
+  bool ResolveCitation(const ure::CPublicationCitationInfo& citation,
+                       std::vector<ure::CDocumentTextReference>& references, bool textRanges,
+                       ure::IPublicationCollectionObjectsProvider* provider) override {
+    if (m_resolution == EResolution::kLibrary) {
+      return ure::CLibrarian::ResolveCitation(citation, references, textRanges, provider);
+    }
     references.clear();
-    if (m_accept) references.emplace_back(0, 0, -1, -1);
-    return m_accept;
+    if (m_resolution == EResolution::kAccept) references.emplace_back(0, 0, -1, -1);
+    return m_resolution == EResolution::kAccept;
   }
-  void SetAccept(bool accept) { m_accept = accept; }
+  void SetResolution(EResolution resolution) { m_resolution = resolution; }
 
  private:
-  bool m_accept = true;
+  EResolution m_resolution = EResolution::kAccept;
 };
 
 class CTestLibrary : public ure::CLibrary {
@@ -263,7 +306,7 @@ class CReferenceLibrary {
     for (const SEntry& entry : Entries()) {
       if (!entry.file.empty()) {
         m_research.Put("RESEARCH", "Lib/" + entry.file + ".PUB",
-                       PublicationFile(entry.location, entry.documents));
+                       PublicationFile(entry.location, entry.documents, entry.chapters));
       }
     }
     const std::string information = InformationFile();
@@ -284,8 +327,8 @@ class CReferenceLibrary {
 
   sgutil::CSession* Session() { return m_system.Standard().System().GetSession(); }
   ure::ILibrary& Library() { return *m_library; }
-  // Whether located citations resolve (they do at first).
-  void SetCitationsResolve(bool resolve) { m_library->Librarian().SetAccept(resolve); }
+  // How located citations resolve (each to document 0 of entry 0 at first).
+  void SetResolution(EResolution resolution) { m_library->Librarian().SetResolution(resolution); }
 
  private:
   fenksystem::CConversionFENKSystem m_system{fenkunit::LatinConversionTables()};

@@ -230,14 +230,13 @@ class CNoLibrarian : public ure::ILibrarian {
                         ure::IPublicationCollectionObjectsProvider*) override {
     return false;
   }
-  bool ParsePublicationReferences(const char16_t*, const char16_t*,
-                                  std::vector<ure::CPublicationCitationInfo>&, bool&, int32_t&,
-                                  int32_t&) override {
+  bool ExtractCitations(const char16_t*, const char16_t*,
+                        std::vector<ure::CPublicationCitationInfo>&, bool&, int32_t&,
+                        int32_t&) override {
     return false;
   }
-  bool ParsePublicationReferences(const fenk::CFENKString&,
-                                  std::vector<ure::CPublicationCitationInfo>&, bool&, int32_t&,
-                                  int32_t&) override {
+  bool ExtractCitations(const fenk::CFENKString&, std::vector<ure::CPublicationCitationInfo>&,
+                        bool&, int32_t&, int32_t&) override {
     return false;
   }
   bool GetDatedTextRange(uint16_t&, uint16_t&, uint16_t&, uint16_t&, uint16_t&,

@@ -19,6 +19,11 @@ class CPublicationLocationInfo {
   // names a pair.
   static constexpr uint32_t kSingleValue = 10;
   static constexpr uint32_t kLastPair = 12;
+  // The four location ranges that the numbers of references are checked
+  // against are pairs 6 to 9, in order: the first holds the located
+  // numbers, the second the pages, the third and fourth chapters and
+  // verses. Pair 2 or 5 marks a periodical, pairs 3 and 5 issue dates and numbers.
+  static constexpr uint32_t kFirstLocationRange = 6;
 
   // Every value absent.
   CPublicationLocationInfo() { Reset(); }
