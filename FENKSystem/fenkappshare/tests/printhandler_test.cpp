@@ -232,6 +232,19 @@ TEST_F(PrintEngine, TheRangeAdaptorKeepsBoundariesInsideTheRange) {
   int32_t current = 0;
   handler->BeginPrinting(graphics, count, current, 6000, 7000, kInch, kInch, kInch, kInch, 0, 0);
   EXPECT_EQ(handler->GetPageStarts(), (std::vector<uint32_t>{30}));
+
+  // No codes: the whole document, as the adaptor shows it.
+  printfixture::CTextDocument longer(Paragraphs(100));
+  int32_t wholeCount = 0;
+  Handler(longer, 0, Codes(longer))->CountPages(graphics, wholeCount, 6000, 7000, kInch, kInch, kInch, kInch);
+  EXPECT_GT(wholeCount, 1);
+  for (const uint32_t start : {0u, 90u}) {
+    auto none = Handler(longer, start, 0);
+    none->CountPages(graphics, count, 6000, 7000, kInch, kInch, kInch, kInch);
+    EXPECT_EQ(count, wholeCount) << start;
+    none->BeginPrinting(graphics, count, current, 6000, 7000, kInch, kInch, kInch, kInch, 0, 0);
+    EXPECT_EQ(none->GetPageStarts().front(), 0u) << start;
+  }
 }
 
 TEST_F(PrintEngine, TheAdornmentDisabledModelShowsTheWrappedDocumentWithoutItsAdornments) {
