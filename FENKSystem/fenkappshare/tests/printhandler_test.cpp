@@ -159,6 +159,51 @@ TEST_F(PrintEngine, EvenPagesOfTwoSidedPrintsMirrorTheirMarginsAndNumber) {
   handler->EndPrinting();
 }
 
+// Whether the rows hold dark pixels between the two columns (exclusive).
+bool HasInk(const platform::DeviceContext& context, int32_t left, int32_t right, int32_t top, int32_t bottom) {
+  for (int32_t y = top; y < bottom; ++y) {
+    for (int32_t x = left; x < right; ++x) {
+      if ((context.surface.At(uint32_t(x), uint32_t(y)) & 0xFF) < 0x80) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(PrintEngine, ColumnsFillFromTheDocumentsLineStartWithALineBetweenThem) {
+  constexpr uint16_t kHebrew = 82;
+  for (const uint16_t language : {uint16_t{0}, kHebrew}) {
+    SCOPED_TRACE(language);
+    printfixture::CTextDocument document(Paragraphs(100), language);
+    auto handler = Handler(document, 0, Codes(document), 0, 2);
+    platform::PrinterSettings settings;
+    settings.outputFile = "/nonexistent/unused.pdf";
+    platform::Printer printer(settings);
+    platform::DeviceContext& context = printer.GetContext();
+    sggui::win32::CWin32Graphics graphics(&context);
+    const double width = graphics.PixelsToPointsX(context.physicalWidth);
+    const double height = graphics.PixelsToPointsY(context.physicalHeight);
+    int32_t count = 0;
+    int32_t current = 0;
+    handler->BeginPrinting(graphics, count, current, width, height, kInch, kInch, kInch, kInch, 0, 0);
+    ASSERT_EQ(count, 2);
+    const int32_t top = graphics.PointsToPixelsY(kInch) + 2;
+    const int32_t bottom = graphics.PointsToPixelsY(height - kInch - kBand) - 2;
+    const int32_t middle = context.physicalWidth / 2;
+
+    // The separator halfway between the margins, over the columns' height.
+    handler->PrintPage(graphics, 1);
+    for (const int32_t y : {top, (top + bottom) / 2, bottom - 1}) {
+      EXPECT_TRUE(HasInk(context, middle - 3, middle + 4, y, y + 1)) << y;
+    }
+    // The last page's one column stands at the line start: left, or right
+    // in a right-to-left document.
+    std::fill(context.surface.pixels.begin(), context.surface.pixels.end(), 0xFFFFFFFFu);
+    handler->PrintPage(graphics, 2);
+    EXPECT_EQ(HasInk(context, 0, middle, top, bottom), language != kHebrew);
+    EXPECT_EQ(HasInk(context, middle, context.physicalWidth, top, bottom), language == kHebrew);
+  }
+}
+
 TEST_F(PrintEngine, SettingsAndPagesWithoutRoomPrintNothingAndTallLinesGetAColumnEach) {
   printfixture::CTextDocument document(Paragraphs(5));
   platform::PrinterSettings settings;
