@@ -55,12 +55,8 @@ CPrint::EResult CPrint::Print(sggui::IGraphics& graphics, IPrintHandler& handler
 
   int32_t pageCount = 0;
   int32_t currentPage = 0;
-  handler.BeginPrinting(graphics, pageCount, currentPage, paperWidth, paperHeight, top, left, bottom, right,
-                        duplex, shortEdge);
   fromPage = std::max(fromPage, 1);
-  const int32_t last = toPage == -1 || toPage > pageCount ? pageCount : toPage;
-  listener.SetPageCount(last - fromPage + 1);
-
+  int32_t last = 0;
   const int32_t passes = collate != 0 ? copies : 1;
   const int32_t repeats = collate != 0 ? 1 : copies;
   bool aborted = false;
@@ -77,6 +73,10 @@ CPrint::EResult CPrint::Print(sggui::IGraphics& graphics, IPrintHandler& handler
     if (printer->EndPage() < 0) aborted = true;
   };
   try {
+    handler.BeginPrinting(graphics, pageCount, currentPage, paperWidth, paperHeight, top, left, bottom, right,
+                          duplex, shortEdge);
+    last = toPage == -1 || toPage > pageCount ? pageCount : toPage;
+    listener.SetPageCount(last - fromPage + 1);
     for (int32_t pass = 0; pass < passes && !aborted && !listener.IsCancelled(); ++pass) {
       for (int32_t page = fromPage; page <= last && !aborted && !listener.IsCancelled();
            page += duplex != 0 ? 2 : 1) {

@@ -220,29 +220,45 @@ TEST(Print, RefusedPagesAndJobsThatCannotStartAreReported) {
             CPrint::EResult::kNotStarted);
 }
 
-// A handler whose page 2 fails.
+// A handler whose page 2 fails, or its preparation.
 class FailingHandler : public FooterHandler {
  public:
-  using FooterHandler::FooterHandler;
+  FailingHandler(int32_t pages, Sides* sides, bool beginFails)
+      : FooterHandler(pages, sides), m_beginFails(beginFails) {}
+  void BeginPrinting(sggui::IGraphics& graphics, int32_t& count, int32_t& current, double width, double height,
+                     double top, double left, double bottom, double right, int32_t duplex,
+                     int32_t shortEdge) override {
+    if (m_beginFails) throw std::runtime_error("no layout");
+    FooterHandler::BeginPrinting(graphics, count, current, width, height, top, left, bottom, right, duplex,
+                                 shortEdge);
+  }
   void PrintPage(sggui::IGraphics& graphics, int32_t page) override {
     if (page == 2) throw std::runtime_error("no page 2");
     FooterHandler::PrintPage(graphics, page);
   }
+
+ private:
+  bool m_beginFails;
 };
 
 TEST(Print, AHandlerThatThrowsLeavesTheJobAbortedAndEndedForTheListener) {
-  Sides sides;
-  RecordingPrinter printer(sides);
-  sggui::win32::CWin32Graphics graphics(&printer.GetContext());
-  FailingHandler handler(3, &sides);
-  Listener listener;
-  EXPECT_THROW(
-      CPrint::Print(graphics, handler, listener, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
-      std::runtime_error);
-  EXPECT_EQ(printer.aborts, 1);
-  EXPECT_EQ(printer.ends, 0);
-  EXPECT_EQ(handler.endings, 1);
-  EXPECT_EQ(listener.ended, 1);
+  for (const bool beginFails : {false, true}) {
+    SCOPED_TRACE(beginFails);
+    Sides sides;
+    RecordingPrinter printer(sides);
+    sggui::win32::CWin32Graphics graphics(&printer.GetContext());
+    FailingHandler handler(3, &sides, beginFails);
+    Listener listener;
+    EXPECT_THROW(
+        CPrint::Print(graphics, handler, listener, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
+        std::runtime_error);
+    EXPECT_EQ(printer.aborts, 1);
+    EXPECT_EQ(printer.ends, 0);
+    EXPECT_EQ(handler.endings, 1);
+    EXPECT_EQ(listener.ended, 1);
+    // The printer takes the next job.
+    EXPECT_GT(printer.StartDoc(u"Next"), 0);
+  }
 }
 
 double CpuSeconds() {
