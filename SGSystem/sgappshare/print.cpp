@@ -56,6 +56,7 @@ CPrint::EResult CPrint::Print(sggui::IGraphics& graphics, IPrintHandler& handler
   int32_t pageCount = 0;
   int32_t currentPage = 0;
   fromPage = std::max(fromPage, 1);
+  copies = std::max(copies, 1);
   int32_t last = 0;
   const int32_t passes = collate != 0 ? copies : 1;
   const int32_t repeats = collate != 0 ? 1 : copies;

@@ -166,6 +166,8 @@ TEST(Print, PageOrderOfCopiesCollationBackSidesAndRanges) {
       {2, 3, 1, 0, 1, 2, {1, 2, 1, 2, 1, 2}, 2},
       {3, 2, 0, 1, 1, -1, {1, 2, 1, 2, 3, 0, 3, 0}, 3},
       {3, 1, 1, 0, 0, 9, {1, 2, 3}, 3},  // a start below 1 counts as 1
+      {2, 0, 0, 0, 1, -1, {1, 2}, 2},     // and so do copies
+      {2, -2, 1, 0, 1, -1, {1, 2}, 2},
       {3, 1, 1, 0, 2, -1, {2, 3}, 2},
       {3, 1, 1, 0, 5, -1, {}, -1},  // past the end: an empty job
   };
