@@ -55,6 +55,28 @@ std::vector<std::string> LastWords(const std::string& text) {
   return words;
 }
 
+// A printer whose pages are only looked at (it writes no file), its
+// graphics and its paper in tenths of a point.
+struct SPageSurface {
+  explicit SPageSurface(int16_t paperSize = platform::kPaperLetter)
+      : printer(Settings(paperSize)),
+        context(printer.GetContext()),
+        graphics(&context),
+        width(graphics.PixelsToPointsX(context.physicalWidth)),
+        height(graphics.PixelsToPointsY(context.physicalHeight)) {}
+  static platform::PrinterSettings Settings(int16_t paperSize) {
+    platform::PrinterSettings settings;
+    settings.outputFile = "/nonexistent/unused.pdf";
+    settings.paperSize = paperSize;
+    return settings;
+  }
+  platform::Printer printer;
+  platform::DeviceContext& context;
+  sggui::win32::CWin32Graphics graphics;
+  double width;
+  double height;
+};
+
 class PrintEngine : public ::testing::Test {
  protected:
   std::unique_ptr<CPrintHandler> Handler(printfixture::CTextDocument& document, uint32_t start,
@@ -127,13 +149,8 @@ int32_t LeftmostInk(const platform::DeviceContext& context, int32_t top, int32_t
 TEST_F(PrintEngine, EvenPagesOfTwoSidedPrintsMirrorTheirMarginsAndNumber) {
   printfixture::CTextDocument document(Paragraphs(100));
   auto handler = Handler(document, 0, Codes(document));
-  platform::PrinterSettings settings;
-  settings.outputFile = "/nonexistent/unused.pdf";
-  platform::Printer printer(settings);
-  platform::DeviceContext& context = printer.GetContext();
-  sggui::win32::CWin32Graphics graphics(&context);
-  const double width = graphics.PixelsToPointsX(context.physicalWidth);
-  const double height = graphics.PixelsToPointsY(context.physicalHeight);
+  SPageSurface page;
+  auto& [printer, context, graphics, width, height] = page;
   int32_t count = 0;
   int32_t current = 0;
   handler->BeginPrinting(graphics, count, current, width, height, kInch, 2 * kInch, kInch,
@@ -175,13 +192,8 @@ TEST_F(PrintEngine, ColumnsFillFromTheDocumentsLineStartWithALineBetweenThem) {
     SCOPED_TRACE(language);
     printfixture::CTextDocument document(Paragraphs(100), language);
     auto handler = Handler(document, 0, Codes(document), 0, 2);
-    platform::PrinterSettings settings;
-    settings.outputFile = "/nonexistent/unused.pdf";
-    platform::Printer printer(settings);
-    platform::DeviceContext& context = printer.GetContext();
-    sggui::win32::CWin32Graphics graphics(&context);
-    const double width = graphics.PixelsToPointsX(context.physicalWidth);
-    const double height = graphics.PixelsToPointsY(context.physicalHeight);
+    SPageSurface page;
+    auto& [printer, context, graphics, width, height] = page;
     int32_t count = 0;
     int32_t current = 0;
     handler->BeginPrinting(graphics, count, current, width, height, kInch, kInch, kInch, kInch, 0, 0);
@@ -206,14 +218,8 @@ TEST_F(PrintEngine, ColumnsFillFromTheDocumentsLineStartWithALineBetweenThem) {
 
 TEST_F(PrintEngine, SettingsAndPagesWithoutRoomPrintNothingAndTallLinesGetAColumnEach) {
   printfixture::CTextDocument document(Paragraphs(5));
-  platform::PrinterSettings settings;
-  settings.outputFile = "/nonexistent/unused.pdf";
-  settings.paperSize = platform::kPaperA6;
-  platform::Printer printer(settings);
-  platform::DeviceContext& context = printer.GetContext();
-  sggui::win32::CWin32Graphics graphics(&context);
-  const double width = graphics.PixelsToPointsX(context.physicalWidth);
-  const double height = graphics.PixelsToPointsY(context.physicalHeight);
+  SPageSurface page(platform::kPaperA6);
+  auto& [printer, context, graphics, width, height] = page;
   auto isBlank = [&] {
     return std::all_of(context.surface.pixels.begin(), context.surface.pixels.end(),
                        [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; });
