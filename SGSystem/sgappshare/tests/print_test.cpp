@@ -220,6 +220,12 @@ TEST(Print, RefusedPagesAndJobsThatCannotStartAreReported) {
   sggui::win32::CWin32Graphics screen(&memory);
   EXPECT_EQ(CPrint::Print(screen, untouched, silent, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
             CPrint::EResult::kNotStarted);
+  // Nor are graphics without a context (a window's that could not be had).
+  sggui::win32::CWin32Graphics nothing(static_cast<platform::DeviceContext*>(nullptr));
+  EXPECT_EQ(CPrint::Print(nothing, untouched, silent, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
+            CPrint::EResult::kNotStarted);
+  EXPECT_EQ(CPrint::CountPages(nothing, untouched, 0, 0, 0, 0), 0);
+  EXPECT_EQ(untouched.begins, 0);
 }
 
 // A handler whose page 2 fails, or its preparation.
