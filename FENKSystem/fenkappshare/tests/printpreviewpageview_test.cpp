@@ -215,6 +215,18 @@ TEST_F(PreviewPageView, AWindowTooSmallForAPageStaysGreyAndScrollsNowhere) {
   window.Invalidate();
   Pump();
   EXPECT_EQ(view->GetFirstPage(), 1);
+
+  // A printer whose context could not be made has no paper: no pages.
+  view.reset();
+  sggui::win32::CWin32Graphics noPrinter(static_cast<platform::DeviceContext*>(nullptr));
+  view = std::make_unique<CPrintPreviewPageView>(window, noPrinter, *handler, kInch, kInch, kInch, kInch, false,
+                                                 false, 0.0, 1, 1, false, false, 0);
+  window.SetSize(420, 560);
+  view->Size(sggui::CSize(420, 560));
+  Pump();
+  EXPECT_EQ(view->GetPageCount(), 0);
+  EXPECT_EQ(view->GetZoomFactor(), 0.0);
+  view.reset();
 }
 
 }  // namespace
