@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "dialogdriving.h"
 #include "platform/devicecontext.h"
@@ -66,6 +68,15 @@ TEST(PageSetupDialog, ValuesComeBackThroughTheRecordAndTheCheckUsesThePrintersPa
   EXPECT_EQ(dialog.CheckMargins(), Dialog::kRightEdit);
   EXPECT_EQ(dialog.GetColumns(), 3u);
   EXPECT_FALSE(dialog.HasColumnLine());
+  // Stored values that are no numbers, or out of all measure.
+  dialog.SetValues(platform::kPaperA4, std::nan(""), -std::numeric_limits<double>::infinity(), -5,
+                   std::numeric_limits<double>::infinity(), platform::kOrientationPortrait, 1, 0);
+  dialog.GetMargins(top, left, bottom, right);
+  EXPECT_DOUBLE_EQ(top, 0);
+  EXPECT_DOUBLE_EQ(left, 0);
+  EXPECT_DOUBLE_EQ(bottom, 0);
+  EXPECT_GT(right, 1e9);
+  EXPECT_EQ(dialog.CheckMargins(), Dialog::kRightEdit);
 }
 
 // The window driven by posted keys; a margin error retypes the left
