@@ -65,6 +65,18 @@ int16_t FindPaperCode(std::string_view media) {
   return 0;
 }
 
+void ApplyQueueOption(std::string_view name, std::string_view value, PrinterSettings& settings) {
+  if (name == "media") {
+    if (const int16_t code = FindPaperCode(value); code != 0) settings.paperSize = code;
+  } else if (name == "orientation-requested") {
+    settings.orientation = value == "4" ? kOrientationLandscape : kOrientationPortrait;
+  } else if (name == "sides") {
+    settings.duplex = value == "two-sided-long-edge"    ? kDuplexLongEdge
+                      : value == "two-sided-short-edge" ? kDuplexShortEdge
+                                                        : kDuplexSimplex;
+  }
+}
+
 bool GetDefaultPrinterSettings(PrinterSettings& settings) {
   cups_dest_t* destinations = nullptr;
   const int count = cupsGetDests(&destinations);
@@ -72,11 +84,9 @@ bool GetDefaultPrinterSettings(PrinterSettings& settings) {
   if (chosen != nullptr) {
     settings.queue = chosen->name;
     settings.outputFile.clear();
-    const char* media = cupsGetOption("media", chosen->num_options, chosen->options);
-    if (media != nullptr && FindPaperCode(media) != 0) settings.paperSize = FindPaperCode(media);
-    const char* orientation = cupsGetOption("orientation-requested", chosen->num_options, chosen->options);
-    if (orientation != nullptr) {
-      settings.orientation = std::string_view(orientation) == "4" ? kOrientationLandscape : kOrientationPortrait;
+    for (int i = 0; i < chosen->num_options; ++i) {
+      const cups_option_t& option = chosen->options[i];
+      if (option.name != nullptr && option.value != nullptr) ApplyQueueOption(option.name, option.value, settings);
     }
   }
   cupsFreeDests(count, destinations);

@@ -56,9 +56,13 @@ struct PrinterSettings {
 // The CUPS queues this user can print to, the default one first; empty
 // when CUPS answers nothing.
 std::vector<std::string> ListPrinterQueues();
-// The default queue with its paper and orientation; false (settings
+// The default queue with its paper, orientation and sides; false (settings
 // untouched) when there is no default queue.
 bool GetDefaultPrinterSettings(PrinterSettings& settings);
+// One option of a queue ("media", "orientation-requested", "sides") over
+// the settings; other options, and media the paper table does not know,
+// change nothing.
+void ApplyQueueOption(std::string_view name, std::string_view value, PrinterSettings& settings);
 
 // The job calls are virtual so that tests can stand in a printer that
 // records or refuses them.

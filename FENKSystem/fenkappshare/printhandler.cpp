@@ -141,6 +141,10 @@ CPrintHandler::CPrintHandler(fenk::IBrowserModel* model, fenk::IBrowserDocument&
   if (document.GetProperties() != nullptr) m_language = document.GetProperties()->GetLanguage();
   m_rightToLeft = fenk::IsRightToLeftLanguage(m_language);
   m_range = std::make_unique<CBrowserDocumentAdaptor>(document, m_rangeStart, m_rangeEnd);
+  // No codes stand for the whole document: the pages are laid out over what
+  // the adaptor shows.
+  m_rangeStart = m_range->GetRangeStart();
+  m_rangeEnd = m_range->GetRangeEnd();
   if (model != nullptr) {
     m_model = std::make_unique<CBrowserModelAdaptor>(*m_range, *model);
   } else {

@@ -83,7 +83,8 @@ double BodyTextFontSize(fenk::IDocumentStyleInfo* styleInfo);
 
 class CPrintHandler : public sgappshare::IPrintHandler {
  public:
-  // model may be null (the document prints without adornments).
+  // model may be null (the document prints without adornments); a count of
+  // 0 codes prints the whole document.
   CPrintHandler(fenk::IBrowserModel* model, fenk::IBrowserDocument& document, uint32_t rangeStart,
                 uint32_t count, uint32_t currentPosition, fenk::IDocumentStyleInfo* styleInfo,
                 const sgutil::TMngPointer<fenk::IFontInfoDecider>& decider,

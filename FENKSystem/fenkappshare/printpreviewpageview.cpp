@@ -57,9 +57,11 @@ CPrintPreviewPageView::CPrintPreviewPageView(fenk::IFENKWindow& window, sggui::I
   m_zoomInCursor = internal::MakeZoomInCursor();
   m_zoomOutCursor = internal::MakeZoomOutCursor();
   m_arrowCursor = internal::MakeArrowCursor();
-  const platform::DeviceContext& context = *sggui::win32::GetGraphicsHDC(printer);
-  m_paperWidth = printer.PixelsToPointsX(context.GetDeviceCaps(platform::kPhysicalWidth));
-  m_paperHeight = printer.PixelsToPointsY(context.GetDeviceCaps(platform::kPhysicalHeight));
+  // A printer without a context has no paper, and so no pages.
+  if (const platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(printer)) {
+    m_paperWidth = printer.PixelsToPointsX(context->GetDeviceCaps(platform::kPhysicalWidth));
+    m_paperHeight = printer.PixelsToPointsY(context->GetDeviceCaps(platform::kPhysicalHeight));
+  }
   int32_t currentPage = 0;
   m_handler.BeginPrinting(printer, m_pageCount, currentPage, m_paperWidth, m_paperHeight, top, left, bottom, right,
                           twoSided ? 1 : 0, shortEdge ? 1 : 0);

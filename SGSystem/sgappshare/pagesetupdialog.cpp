@@ -243,7 +243,8 @@ void CCustomPageSetupDialog::SetValues(int16_t paperSize, double top, double lef
   m_settings.paperSize = paperSize;
   const double values[4] = {top, left, bottom, right};
   for (int i = 0; i < 4; ++i) {
-    const double units = std::floor(values[i] / kUnitFactor + 0.5);
+    // A value that is no number counts as no margin.
+    const double units = std::isnan(values[i]) ? 0.0 : std::floor(values[i] / kUnitFactor + 0.5);
     const double bounded = std::clamp(units, 0.0, 2.0e9);
     m_margins[i] = std::max(static_cast<int32_t>(bounded), m_minimum[i]);
   }

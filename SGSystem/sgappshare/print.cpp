@@ -15,8 +15,11 @@ namespace {
 // Longest wait between two cancel checks while the job is kept up.
 constexpr uint32_t kWaitSliceMs = 100;
 
-platform::DeviceContext& ContextOf(sggui::IGraphics& graphics) {
-  return *sggui::win32::GetGraphicsHDC(graphics);
+// The printer behind the graphics; null for graphics of any other context
+// or of none.
+platform::Printer* PrinterOf(sggui::IGraphics& graphics) {
+  platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(graphics);
+  return context != nullptr ? context->printer : nullptr;
 }
 
 // Coordinates from the paper's corner, not the printable area's, over a
@@ -31,9 +34,10 @@ void PreparePage(sggui::IGraphics& graphics, const platform::DeviceContext& cont
 
 int32_t CPrint::CountPages(sggui::IGraphics& graphics, IPrintHandler& handler, double top, double left,
                            double bottom, double right) {
-  const platform::DeviceContext& context = ContextOf(graphics);
-  const double width = graphics.PixelsToPointsX(context.GetDeviceCaps(platform::kPhysicalWidth));
-  const double height = graphics.PixelsToPointsY(context.GetDeviceCaps(platform::kPhysicalHeight));
+  const platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(graphics);
+  if (context == nullptr) return 0;
+  const double width = graphics.PixelsToPointsX(context->GetDeviceCaps(platform::kPhysicalWidth));
+  const double height = graphics.PixelsToPointsY(context->GetDeviceCaps(platform::kPhysicalHeight));
   int32_t count = 0;
   handler.CountPages(graphics, count, width, height, top, left, bottom, right);
   return count;
@@ -44,23 +48,20 @@ CPrint::EResult CPrint::Print(sggui::IGraphics& graphics, IPrintHandler& handler
                               double right, int32_t duplex, int32_t shortEdge, int32_t fromPage,
                               int32_t toPage, int32_t copies, int32_t collate, const char16_t* documentName,
                               uint32_t minimumSeconds) {
-  platform::DeviceContext& context = ContextOf(graphics);
-  platform::Printer* printer = context.printer;
-  const double paperWidth = graphics.PixelsToPointsX(context.GetDeviceCaps(platform::kPhysicalWidth));
-  const double paperHeight = graphics.PixelsToPointsY(context.GetDeviceCaps(platform::kPhysicalHeight));
+  platform::Printer* printer = PrinterOf(graphics);
   if (printer == nullptr || printer->StartDoc(documentName != nullptr ? documentName : u"FENK Document") <= 0) {
     return EResult::kNotStarted;
   }
+  const platform::DeviceContext& context = *sggui::win32::GetGraphicsHDC(graphics);
+  const double paperWidth = graphics.PixelsToPointsX(context.GetDeviceCaps(platform::kPhysicalWidth));
+  const double paperHeight = graphics.PixelsToPointsY(context.GetDeviceCaps(platform::kPhysicalHeight));
   const uint32_t start = platform::TickCount();
 
   int32_t pageCount = 0;
   int32_t currentPage = 0;
-  handler.BeginPrinting(graphics, pageCount, currentPage, paperWidth, paperHeight, top, left, bottom, right,
-                        duplex, shortEdge);
   fromPage = std::max(fromPage, 1);
-  const int32_t last = toPage == -1 || toPage > pageCount ? pageCount : toPage;
-  listener.SetPageCount(last - fromPage + 1);
-
+  copies = std::max(copies, 1);
+  int32_t last = 0;
   const int32_t passes = collate != 0 ? copies : 1;
   const int32_t repeats = collate != 0 ? 1 : copies;
   bool aborted = false;
@@ -77,6 +78,10 @@ CPrint::EResult CPrint::Print(sggui::IGraphics& graphics, IPrintHandler& handler
     if (printer->EndPage() < 0) aborted = true;
   };
   try {
+    handler.BeginPrinting(graphics, pageCount, currentPage, paperWidth, paperHeight, top, left, bottom, right,
+                          duplex, shortEdge);
+    last = toPage == -1 || toPage > pageCount ? pageCount : toPage;
+    listener.SetPageCount(last - fromPage + 1);
     for (int32_t pass = 0; pass < passes && !aborted && !listener.IsCancelled(); ++pass) {
       for (int32_t page = fromPage; page <= last && !aborted && !listener.IsCancelled();
            page += duplex != 0 ? 2 : 1) {

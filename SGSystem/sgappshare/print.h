@@ -37,10 +37,10 @@ class CPrint {
   // graphics that are not a printer's.
   static int32_t CountPages(sggui::IGraphics& graphics, IPrintHandler& handler, double top, double left,
                             double bottom, double right);
-  // Pages are 1-based (a start below 1 counts as 1); toPage -1 prints to
-  // the last page; documentName may be null ("FENK Document");
-  // minimumSeconds keeps the job (and its progress dialog) up at least
-  // that long. A job the printer cannot start calls neither handler nor
+  // Pages are 1-based (a start below 1 counts as 1, and so do copies);
+  // toPage -1 prints to the last page; documentName may be null ("FENK
+  // Document"); minimumSeconds keeps the job (and its progress dialog) up
+  // at least that long. A job the printer cannot start calls neither handler nor
   // listener (kNotStarted); a page the printer refuses aborts the job
   // (kAborted); a cancel aborts it after the handler's EndPrinting.
   static EResult Print(sggui::IGraphics& graphics, IPrintHandler& handler, IPrintProgressListener& listener,

@@ -6,6 +6,7 @@
 #include "platform/window.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/progressdialog.h"
+#include "sggui/win32/windowutilities.h"
 
 namespace sgappshare {
 namespace {
@@ -31,6 +32,23 @@ bool HasTwoIntegers(const std::u16string& format) {
 }
 
 }  // namespace
+
+platform::Point CPrintProgressDlg::CentredOver(const platform::Rect& parent, int32_t width, int32_t height,
+                                               const sggui::CRect& workArea) {
+  int32_t x = parent.left + (parent.right - parent.left) / 2 - width / 2;
+  int32_t y = parent.top + (parent.bottom - parent.top) / 2 - height / 2;
+  if (x < workArea.x) {
+    x = workArea.x;
+  } else if (x + width > workArea.x + workArea.width) {
+    x = workArea.x + workArea.width - width;
+  }
+  if (y < workArea.y) {
+    y = workArea.y;
+  } else if (y + height > workArea.y + workArea.height) {
+    y = workArea.y + workArea.height - height;
+  }
+  return {x, y};
+}
 
 CPrintProgressDlg::CPrintProgressDlg(sgctls::controls::SDialogTemplate dialogTemplate, int32_t progressBarId,
                                      std::u16string format, platform::WindowHandle parent)
@@ -67,6 +85,15 @@ bool CPrintProgressDlg::OnInitDialog() {
   m_parentWasEnabled = m_parent != platform::kNoWindow && platform::IsWindowEnabled(m_parent);
   if (m_parentWasEnabled) platform::EnableWindow(m_parent, false);
   platform::EnableWindow(GetHandle(), true);
+  platform::Rect parent;
+  if (m_parent != platform::kNoWindow && platform::GetWindowRect(m_parent, parent)) {
+    platform::Rect own;
+    platform::GetWindowRect(GetHandle(), own);
+    const platform::Point place =
+        CentredOver(parent, own.right - own.left, own.bottom - own.top,
+                    sggui::win32::GetWorkAreaAt(sggui::CPoint(parent.right, parent.bottom)));
+    platform::MoveWindow(GetHandle(), place.x, place.y, own.right - own.left, own.bottom - own.top, false);
+  }
   m_created = true;
   return true;
 }

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/geometry.h"
 #include "platform/message.h"
 #include "sgappshare/print.h"
 #include "sgctls/controls/dialog.h"
+#include "sggui/rect.h"
 
 namespace sgappshare {
 
@@ -34,6 +36,10 @@ class CPrintProgressDlg : public sgctls::controls::CDialog, public CPrint::IPrin
 
   // The caption of the page among the pages by the format.
   static std::u16string FormatCaption(const std::u16string& format, int32_t page, int32_t count);
+  // Where a window of that size opens: centred over the parent's window,
+  // moved into the work area where it would leave it.
+  static platform::Point CentredOver(const platform::Rect& parent, int32_t width, int32_t height,
+                                     const sggui::CRect& workArea);
 
  protected:
   bool OnInitDialog() override;

@@ -119,5 +119,31 @@ TEST(Printer, PaperCodesAndOrientation) {
   EXPECT_EQ(printer.GetContext().physicalHeight, 1275);
 }
 
+TEST(Printer, AQueuesOptionsGiveItsPaperOrientationAndSides) {
+  // Over legal, portrait, short-edge sides: what each option leaves.
+  const struct {
+    const char* name;
+    const char* value;
+    int16_t paper, orientation, duplex;
+  } rows[] = {
+      {"media", "iso_a5_148x210mm", kPaperA5, kOrientationPortrait, kDuplexShortEdge},
+      {"media", "roll_max_36x100in", kPaperLegal, kOrientationPortrait, kDuplexShortEdge},
+      {"orientation-requested", "4", kPaperLegal, kOrientationLandscape, kDuplexShortEdge},
+      {"sides", "two-sided-long-edge", kPaperLegal, kOrientationPortrait, kDuplexLongEdge},
+      {"sides", "one-sided", kPaperLegal, kOrientationPortrait, kDuplexSimplex},
+      {"copies", "3", kPaperLegal, kOrientationPortrait, kDuplexShortEdge},
+  };
+  for (const auto& row : rows) {
+    PrinterSettings settings;
+    settings.paperSize = kPaperLegal;
+    settings.duplex = kDuplexShortEdge;
+    ApplyQueueOption(row.name, row.value, settings);
+    EXPECT_EQ(settings.paperSize, row.paper) << row.value;
+    EXPECT_EQ(settings.orientation, row.orientation) << row.value;
+    EXPECT_EQ(settings.duplex, row.duplex) << row.value;
+    EXPECT_EQ(settings.copies, 1) << row.value;
+  }
+}
+
 }  // namespace
 }  // namespace platform

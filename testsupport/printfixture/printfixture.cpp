@@ -16,7 +16,8 @@ constexpr char16_t kParagraphEnd = 0xFB68;
 
 }  // namespace
 
-CTextDocument::CTextDocument(const std::vector<std::u16string>& paragraphs) {
+CTextDocument::CTextDocument(const std::vector<std::u16string>& paragraphs, uint16_t language)
+    : m_properties({}, {}, {}, {}, {}, {}, {}, {}, false, language, fenk::CModificationInfo()) {
   for (const std::u16string& paragraph : paragraphs) {
     m_codes += fenk::WStringToFENK(paragraph, 0, 0);
     m_codes += kParagraphEnd;

@@ -17,10 +17,11 @@
 
 namespace printfixture {
 
-// English paragraphs, each ended by a paragraph end (0xFB68).
+// English paragraphs, each ended by a paragraph end (0xFB68), in a
+// document of the language (English by default).
 class CTextDocument : public fenk::IBrowserDocument {
  public:
-  explicit CTextDocument(const std::vector<std::u16string>& paragraphs);
+  explicit CTextDocument(const std::vector<std::u16string>& paragraphs, uint16_t language = 0);
   fenk::IDocumentProperties* GetProperties() override { return &m_properties; }
   void SetProperties(const fenk::IDocumentProperties&) override {}
   uint32_t GetTextLength() override { return static_cast<uint32_t>(2 * m_codes.size()); }

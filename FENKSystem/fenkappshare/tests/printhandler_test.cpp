@@ -56,6 +56,28 @@ std::vector<std::string> LastWords(const std::string& text) {
   return words;
 }
 
+// A printer whose pages are only looked at (it writes no file), its
+// graphics and its paper in tenths of a point.
+struct SPageSurface {
+  explicit SPageSurface(int16_t paperSize = platform::kPaperLetter)
+      : printer(Settings(paperSize)),
+        context(printer.GetContext()),
+        graphics(&context),
+        width(graphics.PixelsToPointsX(context.physicalWidth)),
+        height(graphics.PixelsToPointsY(context.physicalHeight)) {}
+  static platform::PrinterSettings Settings(int16_t paperSize) {
+    platform::PrinterSettings settings;
+    settings.outputFile = "/nonexistent/unused.pdf";
+    settings.paperSize = paperSize;
+    return settings;
+  }
+  platform::Printer printer;
+  platform::DeviceContext& context;
+  sggui::win32::CWin32Graphics graphics;
+  double width;
+  double height;
+};
+
 class PrintEngine : public ::testing::Test {
  protected:
   std::unique_ptr<CPrintHandler> Handler(printfixture::CTextDocument& document, uint32_t start,
@@ -128,13 +150,8 @@ int32_t LeftmostInk(const platform::DeviceContext& context, int32_t top, int32_t
 TEST_F(PrintEngine, EvenPagesOfTwoSidedPrintsMirrorTheirMarginsAndNumber) {
   printfixture::CTextDocument document(Paragraphs(100));
   auto handler = Handler(document, 0, Codes(document));
-  platform::PrinterSettings settings;
-  settings.outputFile = "/nonexistent/unused.pdf";
-  platform::Printer printer(settings);
-  platform::DeviceContext& context = printer.GetContext();
-  sggui::win32::CWin32Graphics graphics(&context);
-  const double width = graphics.PixelsToPointsX(context.physicalWidth);
-  const double height = graphics.PixelsToPointsY(context.physicalHeight);
+  SPageSurface page;
+  auto& [printer, context, graphics, width, height] = page;
   int32_t count = 0;
   int32_t current = 0;
   handler->BeginPrinting(graphics, count, current, width, height, kInch, 2 * kInch, kInch,
@@ -160,16 +177,50 @@ TEST_F(PrintEngine, EvenPagesOfTwoSidedPrintsMirrorTheirMarginsAndNumber) {
   handler->EndPrinting();
 }
 
+// Whether the rows hold dark pixels between the two columns (exclusive).
+bool HasInk(const platform::DeviceContext& context, int32_t left, int32_t right, int32_t top, int32_t bottom) {
+  for (int32_t y = top; y < bottom; ++y) {
+    for (int32_t x = left; x < right; ++x) {
+      if ((context.surface.At(uint32_t(x), uint32_t(y)) & 0xFF) < 0x80) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(PrintEngine, ColumnsFillFromTheDocumentsLineStartWithALineBetweenThem) {
+  constexpr uint16_t kHebrew = 82;
+  for (const uint16_t language : {uint16_t{0}, kHebrew}) {
+    SCOPED_TRACE(language);
+    printfixture::CTextDocument document(Paragraphs(100), language);
+    auto handler = Handler(document, 0, Codes(document), 0, 2);
+    SPageSurface page;
+    auto& [printer, context, graphics, width, height] = page;
+    int32_t count = 0;
+    int32_t current = 0;
+    handler->BeginPrinting(graphics, count, current, width, height, kInch, kInch, kInch, kInch, 0, 0);
+    ASSERT_EQ(count, 2);
+    const int32_t top = graphics.PointsToPixelsY(kInch) + 2;
+    const int32_t bottom = graphics.PointsToPixelsY(height - kInch - kBand) - 2;
+    const int32_t middle = context.physicalWidth / 2;
+
+    // The separator halfway between the margins, over the columns' height.
+    handler->PrintPage(graphics, 1);
+    for (const int32_t y : {top, (top + bottom) / 2, bottom - 1}) {
+      EXPECT_TRUE(HasInk(context, middle - 3, middle + 4, y, y + 1)) << y;
+    }
+    // The last page's one column stands at the line start: left, or right
+    // in a right-to-left document.
+    std::fill(context.surface.pixels.begin(), context.surface.pixels.end(), 0xFFFFFFFFu);
+    handler->PrintPage(graphics, 2);
+    EXPECT_EQ(HasInk(context, 0, middle, top, bottom), language != kHebrew);
+    EXPECT_EQ(HasInk(context, middle, context.physicalWidth, top, bottom), language == kHebrew);
+  }
+}
+
 TEST_F(PrintEngine, SettingsAndPagesWithoutRoomPrintNothingAndTallLinesGetAColumnEach) {
   printfixture::CTextDocument document(Paragraphs(5));
-  platform::PrinterSettings settings;
-  settings.outputFile = "/nonexistent/unused.pdf";
-  settings.paperSize = platform::kPaperA6;
-  platform::Printer printer(settings);
-  platform::DeviceContext& context = printer.GetContext();
-  sggui::win32::CWin32Graphics graphics(&context);
-  const double width = graphics.PixelsToPointsX(context.physicalWidth);
-  const double height = graphics.PixelsToPointsY(context.physicalHeight);
+  SPageSurface page(platform::kPaperA6);
+  auto& [printer, context, graphics, width, height] = page;
   auto isBlank = [&] {
     return std::all_of(context.surface.pixels.begin(), context.surface.pixels.end(),
                        [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; });
@@ -233,6 +284,19 @@ TEST_F(PrintEngine, TheRangeAdaptorKeepsBoundariesInsideTheRange) {
   int32_t current = 0;
   handler->BeginPrinting(graphics, count, current, 6000, 7000, kInch, kInch, kInch, kInch, 0, 0);
   EXPECT_EQ(handler->GetPageStarts(), (std::vector<uint32_t>{30}));
+
+  // No codes: the whole document, as the adaptor shows it.
+  printfixture::CTextDocument longer(Paragraphs(100));
+  int32_t wholeCount = 0;
+  Handler(longer, 0, Codes(longer))->CountPages(graphics, wholeCount, 6000, 7000, kInch, kInch, kInch, kInch);
+  EXPECT_GT(wholeCount, 1);
+  for (const uint32_t start : {0u, 90u}) {
+    auto none = Handler(longer, start, 0);
+    none->CountPages(graphics, count, 6000, 7000, kInch, kInch, kInch, kInch);
+    EXPECT_EQ(count, wholeCount) << start;
+    none->BeginPrinting(graphics, count, current, 6000, 7000, kInch, kInch, kInch, kInch, 0, 0);
+    EXPECT_EQ(none->GetPageStarts().front(), 0u) << start;
+  }
 }
 
 TEST_F(PrintEngine, TheAdornmentDisabledModelShowsTheWrappedDocumentWithoutItsAdornments) {

@@ -72,13 +72,13 @@ class PreviewPageView : public ::testing::Test {
     }
     Pump();
   }
-  void Open(int32_t rows, int32_t columns) {
+  void Open(int32_t rows, int32_t columns, bool twoSided = false, double left = kInch, double right = kInch) {
     parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 40, 30, 420, 560,
                                       platform::kNoWindow, 0, 0, nullptr);
     window.Create(u"Static", parent, sggui::CRect(0, 0, 420, 560), false, false,
                   platform::kWsChild | platform::kWsVisible, 0, 1, false);
-    view = std::make_unique<CPrintPreviewPageView>(window, *printerGraphics, *handler, kInch, kInch, kInch, kInch,
-                                                   false, false, 0.0, rows, columns, false, false, 0);
+    view = std::make_unique<CPrintPreviewPageView>(window, *printerGraphics, *handler, kInch, left, kInch, right,
+                                                   twoSided, false, 0.0, rows, columns, false, false, 0);
     view->AddPageChangeListener(&recorder);
     Pump();
   }
@@ -137,6 +137,32 @@ TEST_F(PreviewPageView, ShowsThePagesOnTheDisplay) {
   ExpectPagesOnGrey(shown);
 }
 
+TEST_F(PreviewPageView, EvenPagesOfATwoSidedPrintShowTheirMarginsMirrored) {
+  Open(1, 2, true, 2 * kInch, kInch / 2);
+  const platform::Image shown = platform::CaptureWindow(parent);
+  ASSERT_GT(shown.width, 0u);
+  const uint32_t middle = shown.height / 2;
+  const uint32_t grey = shown.At(2, 2) & 0xFFFFFF;
+  // Each page's left edge, and how far right of it its dotted margin line
+  // stands.
+  std::vector<uint32_t> margins;
+  for (uint32_t x = 1; x < shown.width; ++x) {
+    // A page begins with its black outline on the grey.
+    if ((shown.At(x - 1, middle) & 0xFFFFFF) != grey || (shown.At(x, middle) & 0xFFFFFF) != 0) continue;
+    uint32_t nearest = shown.width;
+    for (uint32_t y = middle - 8; y < middle + 8; ++y) {
+      for (uint32_t at = x + 1; at < shown.width && at - x < nearest; ++at) {
+        if ((shown.At(at, y) & 0xFFFFFF) == 0xC0C0C0) nearest = at - x;
+      }
+    }
+    margins.push_back(nearest);
+  }
+  ASSERT_EQ(margins.size(), 2u);
+  const double zoom = view->GetZoomFactor();
+  EXPECT_NEAR(margins[0], window.PointsToPixelsX(2 * kInch * zoom), 2);  // page 1: the left margin at the left
+  EXPECT_NEAR(margins[1], window.PointsToPixelsX(kInch / 2 * zoom), 2);  // page 2: the right margin there
+}
+
 TEST_F(PreviewPageView, AClickZoomsToActualSizeAndTheNextGoesBack) {
   Open(1, 2);
   const double fitted = view->GetZoomFactor();
@@ -189,6 +215,18 @@ TEST_F(PreviewPageView, AWindowTooSmallForAPageStaysGreyAndScrollsNowhere) {
   window.Invalidate();
   Pump();
   EXPECT_EQ(view->GetFirstPage(), 1);
+
+  // A printer whose context could not be made has no paper: no pages.
+  view.reset();
+  sggui::win32::CWin32Graphics noPrinter(static_cast<platform::DeviceContext*>(nullptr));
+  view = std::make_unique<CPrintPreviewPageView>(window, noPrinter, *handler, kInch, kInch, kInch, kInch, false,
+                                                 false, 0.0, 1, 1, false, false, 0);
+  window.SetSize(420, 560);
+  view->Size(sggui::CSize(420, 560));
+  Pump();
+  EXPECT_EQ(view->GetPageCount(), 0);
+  EXPECT_EQ(view->GetZoomFactor(), 0.0);
+  view.reset();
 }
 
 }  // namespace

@@ -108,6 +108,15 @@ TEST_F(MultiplePages, AClickChoosesTheCellAndOutsideCancels) {
   EXPECT_EQ(selection.GetResult(), sgctls::controls::kIdCancel);
   EXPECT_EQ(selection.GetRows(), 0);
   EXPECT_EQ(selection.GetColumns(), 0);
+  selection.DestroyControl();
+
+  // Escape cancels and lets the mouse go.
+  Open();
+  Send(platform::kWmMouseMove, CellCentre(2, 3));
+  platform::SendMessage(selection.GetHandle(), platform::kWmKeyDown, 0x1B, 0);
+  EXPECT_EQ(selection.GetResult(), sgctls::controls::kIdCancel);
+  EXPECT_EQ(selection.GetRows(), 0);
+  EXPECT_NE(platform::GetCapture(), selection.GetHandle());
 }
 
 TEST_F(MultiplePages, EnterChoosesTheCellUnderTheMouse) {

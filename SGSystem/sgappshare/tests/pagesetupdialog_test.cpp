@@ -7,7 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "dialogdriving.h"
 #include "platform/devicecontext.h"
+#include "platform/screen.h"
+#include "sgctls/controls/dialog.h"
 #include "sggui/win32/win32graphics.h"
 
 namespace sgappshare {
@@ -61,6 +68,65 @@ TEST(PageSetupDialog, ValuesComeBackThroughTheRecordAndTheCheckUsesThePrintersPa
   EXPECT_EQ(dialog.CheckMargins(), Dialog::kRightEdit);
   EXPECT_EQ(dialog.GetColumns(), 3u);
   EXPECT_FALSE(dialog.HasColumnLine());
+  // Stored values that are no numbers, or out of all measure.
+  dialog.SetValues(platform::kPaperA4, std::nan(""), -std::numeric_limits<double>::infinity(), -5,
+                   std::numeric_limits<double>::infinity(), platform::kOrientationPortrait, 1, 0);
+  dialog.GetMargins(top, left, bottom, right);
+  EXPECT_DOUBLE_EQ(top, 0);
+  EXPECT_DOUBLE_EQ(left, 0);
+  EXPECT_DOUBLE_EQ(bottom, 0);
+  EXPECT_GT(right, 1e9);
+  EXPECT_EQ(dialog.CheckMargins(), Dialog::kRightEdit);
+}
+
+// The window driven by posted keys; a margin error retypes the left
+// margin and presses Enter again.
+class CDrivenPageSetupDialog : public CEnglishPageSetupDialog {
+ public:
+  using CEnglishPageSetupDialog::CEnglishPageSetupDialog;
+  std::function<void(platform::WindowHandle)> drive;
+  bool lineEnabledAtStart = true;
+  bool lineEnabledAtError = false;
+  int errors = 0;
+
+ protected:
+  void OnInitDialog(platform::WindowHandle dialog) override {
+    lineEnabledAtStart = platform::IsWindowEnabled(dialogtest::Child(dialog, kColumnLineCheck));
+    drive(dialog);
+  }
+  void ShowMarginError(platform::WindowHandle dialog) override {
+    ++errors;
+    lineEnabledAtError = platform::IsWindowEnabled(dialogtest::Child(dialog, kColumnLineCheck));
+    dialogtest::PostRetype(dialogtest::Child(dialog, kLeftEdit), u"1.5");
+    dialogtest::PostKey(dialog, sgctls::controls::kVkReturn);
+  }
+};
+
+TEST(PageSetupDialog, TheWindowTakesColumnsAndMarginsAndStaysOpenUntilTheyFit) {
+  platform::PrinterSettings settings;
+  settings.outputFile = "/nonexistent/unused.pdf";
+  CDrivenPageSetupDialog dialog(settings);
+  dialog.SetValues(platform::kPaperLetter, 723, 723, 723, 723, platform::kOrientationPortrait, 1, 0);
+  dialog.drive = [](platform::WindowHandle window) {
+    using dialogtest::Child;
+    dialogtest::PostRetype(Child(window, Dialog::kColumnsEdit), u"5");  // not taken
+    dialogtest::PostRetype(Child(window, Dialog::kColumnsEdit), u"3");
+    dialogtest::PostKey(Child(window, Dialog::kColumnLineCheck), sgctls::controls::kVkSpace);
+    dialogtest::PostRetype(Child(window, Dialog::kLeftEdit), u"5");  // 5 + 4 inches: wider than letter
+    dialogtest::PostRetype(Child(window, Dialog::kRightEdit), u"4");
+    dialogtest::PostKey(window, sgctls::controls::kVkReturn);
+  };
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), sgctls::controls::kIdOk);
+  EXPECT_FALSE(dialog.lineEnabledAtStart);
+  EXPECT_TRUE(dialog.lineEnabledAtError);
+  EXPECT_EQ(dialog.errors, 1);
+  EXPECT_EQ(dialog.GetColumns(), 3u);
+  EXPECT_TRUE(dialog.HasColumnLine());
+  double top = 0, left = 0, bottom = 0, right = 0;
+  dialog.GetMargins(top, left, bottom, right);
+  EXPECT_DOUBLE_EQ(top, 723);
+  EXPECT_DOUBLE_EQ(left, 1.5 * 723);
+  EXPECT_DOUBLE_EQ(right, 4 * 723);
 }
 
 TEST(PageSetupDialog, WithoutADefaultPrinterTheDefaultsAreLetterPortrait) {

@@ -166,6 +166,8 @@ TEST(Print, PageOrderOfCopiesCollationBackSidesAndRanges) {
       {2, 3, 1, 0, 1, 2, {1, 2, 1, 2, 1, 2}, 2},
       {3, 2, 0, 1, 1, -1, {1, 2, 1, 2, 3, 0, 3, 0}, 3},
       {3, 1, 1, 0, 0, 9, {1, 2, 3}, 3},  // a start below 1 counts as 1
+      {2, 0, 0, 0, 1, -1, {1, 2}, 2},     // and so do copies
+      {2, -2, 1, 0, 1, -1, {1, 2}, 2},
       {3, 1, 1, 0, 2, -1, {2, 3}, 2},
       {3, 1, 1, 0, 5, -1, {}, -1},  // past the end: an empty job
   };
@@ -218,31 +220,53 @@ TEST(Print, RefusedPagesAndJobsThatCannotStartAreReported) {
   sggui::win32::CWin32Graphics screen(&memory);
   EXPECT_EQ(CPrint::Print(screen, untouched, silent, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
             CPrint::EResult::kNotStarted);
+  // Nor are graphics without a context (a window's that could not be had).
+  sggui::win32::CWin32Graphics nothing(static_cast<platform::DeviceContext*>(nullptr));
+  EXPECT_EQ(CPrint::Print(nothing, untouched, silent, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
+            CPrint::EResult::kNotStarted);
+  EXPECT_EQ(CPrint::CountPages(nothing, untouched, 0, 0, 0, 0), 0);
+  EXPECT_EQ(untouched.begins, 0);
 }
 
-// A handler whose page 2 fails.
+// A handler whose page 2 fails, or its preparation.
 class FailingHandler : public FooterHandler {
  public:
-  using FooterHandler::FooterHandler;
+  FailingHandler(int32_t pages, Sides* sides, bool beginFails)
+      : FooterHandler(pages, sides), m_beginFails(beginFails) {}
+  void BeginPrinting(sggui::IGraphics& graphics, int32_t& count, int32_t& current, double width, double height,
+                     double top, double left, double bottom, double right, int32_t duplex,
+                     int32_t shortEdge) override {
+    if (m_beginFails) throw std::runtime_error("no layout");
+    FooterHandler::BeginPrinting(graphics, count, current, width, height, top, left, bottom, right, duplex,
+                                 shortEdge);
+  }
   void PrintPage(sggui::IGraphics& graphics, int32_t page) override {
     if (page == 2) throw std::runtime_error("no page 2");
     FooterHandler::PrintPage(graphics, page);
   }
+
+ private:
+  bool m_beginFails;
 };
 
 TEST(Print, AHandlerThatThrowsLeavesTheJobAbortedAndEndedForTheListener) {
-  Sides sides;
-  RecordingPrinter printer(sides);
-  sggui::win32::CWin32Graphics graphics(&printer.GetContext());
-  FailingHandler handler(3, &sides);
-  Listener listener;
-  EXPECT_THROW(
-      CPrint::Print(graphics, handler, listener, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
-      std::runtime_error);
-  EXPECT_EQ(printer.aborts, 1);
-  EXPECT_EQ(printer.ends, 0);
-  EXPECT_EQ(handler.endings, 1);
-  EXPECT_EQ(listener.ended, 1);
+  for (const bool beginFails : {false, true}) {
+    SCOPED_TRACE(beginFails);
+    Sides sides;
+    RecordingPrinter printer(sides);
+    sggui::win32::CWin32Graphics graphics(&printer.GetContext());
+    FailingHandler handler(3, &sides, beginFails);
+    Listener listener;
+    EXPECT_THROW(
+        CPrint::Print(graphics, handler, listener, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 0),
+        std::runtime_error);
+    EXPECT_EQ(printer.aborts, 1);
+    EXPECT_EQ(printer.ends, 0);
+    EXPECT_EQ(handler.endings, 1);
+    EXPECT_EQ(listener.ended, 1);
+    // The printer takes the next job.
+    EXPECT_GT(printer.StartDoc(u"Next"), 0);
+  }
 }
 
 double CpuSeconds() {

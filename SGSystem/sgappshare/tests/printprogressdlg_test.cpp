@@ -71,5 +71,36 @@ TEST(PrintProgressDlg, CancelOnlySetsTheFlagAndADisabledParentStaysDisabled) {
   Drain();
 }
 
+TEST(PrintProgressDlg, OpensCentredOverTheParentAndInsideTheWorkArea) {
+  const sggui::CRect area(0, 0, 1000, 800);
+  const struct {
+    platform::Rect parent;
+    platform::Point place;
+  } cases[] = {
+      {{100, 100, 501, 400}, {100 + 200 - 130, 100 + 150 - 48}},  // halves taken apart
+      {{-300, -250, 100, 50}, {0, 0}},                            // off the top left
+      {{800, 700, 1200, 1000}, {1000 - 260, 800 - 96}},           // past the bottom right
+  };
+  for (const auto& c : cases) {
+    const platform::Point place = CPrintProgressDlg::CentredOver(c.parent, 260, 96, area);
+    EXPECT_EQ(place.x, c.place.x) << c.parent.left;
+    EXPECT_EQ(place.y, c.place.y) << c.parent.left;
+  }
+
+  // A parent half off the screen: the dialog opens on it.
+  CControl owner;
+  ASSERT_TRUE(owner.CreateControl(0, platform::kWsPopup, {-380, -280, 20, 20}, platform::kNoWindow, 0));
+  {
+    CEnglishPrintProgressDlg dialog(owner.GetHandle());
+    ASSERT_TRUE(dialog.Create());
+    const platform::Rect work = platform::GetWorkArea();
+    platform::Rect shown;
+    ASSERT_TRUE(platform::GetWindowRect(dialog.GetHandle(), shown));
+    EXPECT_EQ(shown.left, work.left);
+    EXPECT_EQ(shown.top, work.top);
+  }
+  Drain();
+}
+
 }  // namespace
 }  // namespace sgappshare
