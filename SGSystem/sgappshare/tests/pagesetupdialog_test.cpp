@@ -11,7 +11,7 @@
 #include <functional>
 #include <limits>
 
-#include "dialogdriving.h"
+#include "guiwindow/dialogdriving.h"
 #include "platform/devicecontext.h"
 #include "platform/screen.h"
 #include "sgctls/controls/dialog.h"
@@ -91,14 +91,14 @@ class CDrivenPageSetupDialog : public CEnglishPageSetupDialog {
 
  protected:
   void OnInitDialog(platform::WindowHandle dialog) override {
-    lineEnabledAtStart = platform::IsWindowEnabled(dialogtest::Child(dialog, kColumnLineCheck));
+    lineEnabledAtStart = platform::IsWindowEnabled(testsupport::dialogtest::Child(dialog, kColumnLineCheck));
     drive(dialog);
   }
   void ShowMarginError(platform::WindowHandle dialog) override {
     ++errors;
-    lineEnabledAtError = platform::IsWindowEnabled(dialogtest::Child(dialog, kColumnLineCheck));
-    dialogtest::PostRetype(dialogtest::Child(dialog, kLeftEdit), u"1.5");
-    dialogtest::PostKey(dialog, sgctls::controls::kVkReturn);
+    lineEnabledAtError = platform::IsWindowEnabled(testsupport::dialogtest::Child(dialog, kColumnLineCheck));
+    testsupport::dialogtest::PostRetype(testsupport::dialogtest::Child(dialog, kLeftEdit), u"1.5");
+    testsupport::dialogtest::PostKey(dialog, sgctls::controls::kVkReturn);
   }
 };
 
@@ -108,13 +108,13 @@ TEST(PageSetupDialog, TheWindowTakesColumnsAndMarginsAndStaysOpenUntilTheyFit) {
   CDrivenPageSetupDialog dialog(settings);
   dialog.SetValues(platform::kPaperLetter, 723, 723, 723, 723, platform::kOrientationPortrait, 1, 0);
   dialog.drive = [](platform::WindowHandle window) {
-    using dialogtest::Child;
-    dialogtest::PostRetype(Child(window, Dialog::kColumnsEdit), u"5");  // not taken
-    dialogtest::PostRetype(Child(window, Dialog::kColumnsEdit), u"3");
-    dialogtest::PostKey(Child(window, Dialog::kColumnLineCheck), sgctls::controls::kVkSpace);
-    dialogtest::PostRetype(Child(window, Dialog::kLeftEdit), u"5");  // 5 + 4 inches: wider than letter
-    dialogtest::PostRetype(Child(window, Dialog::kRightEdit), u"4");
-    dialogtest::PostKey(window, sgctls::controls::kVkReturn);
+    using testsupport::dialogtest::Child;
+    testsupport::dialogtest::PostRetype(Child(window, Dialog::kColumnsEdit), u"5");  // not taken
+    testsupport::dialogtest::PostRetype(Child(window, Dialog::kColumnsEdit), u"3");
+    testsupport::dialogtest::PostKey(Child(window, Dialog::kColumnLineCheck), sgctls::controls::kVkSpace);
+    testsupport::dialogtest::PostRetype(Child(window, Dialog::kLeftEdit), u"5");  // 5 + 4 inches: wider than letter
+    testsupport::dialogtest::PostRetype(Child(window, Dialog::kRightEdit), u"4");
+    testsupport::dialogtest::PostKey(window, sgctls::controls::kVkReturn);
   };
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), sgctls::controls::kIdOk);
   EXPECT_FALSE(dialog.lineEnabledAtStart);
