@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "fenkappshare/printhandler.h"
 #include "fenkbase/styles/documentstyle.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "platform/window.h"
@@ -11,27 +12,6 @@
 #include "sgutil/core/exception.h"
 
 namespace fenkappshare {
-namespace {
-
-constexpr int32_t kBodyStyle = 27;
-// The size of a style that has none of its own.
-constexpr double kDefaultFontSize = 120;
-
-// The body text's font size, the gap between text columns.
-double BodyFontSize(fenk::IDocumentStyleInfo* styleInfo) {
-  if (styleInfo == nullptr) return kDefaultFontSize;
-  try {
-    if (!styleInfo->HasStyle(kBodyStyle)) return kDefaultFontSize;
-    // The size's top bit is a flag, not part of it.
-    const int32_t size =
-        styleInfo->GetStyle(kBodyStyle).GetStyleData().Get(fenk::EStyleValue::Value02) & 0x7FFFFFFF;
-    return size > 0 ? size : kDefaultFontSize;
-  } catch (const sgutil::CException&) {
-    return kDefaultFontSize;
-  }
-}
-
-}  // namespace
 
 CFENKPrintPreviewCtrl::~CFENKPrintPreviewCtrl() {
   m_pageView.reset();
@@ -100,7 +80,7 @@ void CFENKPrintPreviewCtrl::SetDocument(const sgutil::TMngPointer<fenk::IBrowser
       new fenk::CPrimaryLanguageFontInfoDecider(language, fontScriptMap, false));
   m_handler = std::make_unique<CPrintHandler>(
       m_model.Get(), *document, start, (end - start) / 2, currentPosition, m_styleInfo.Get(), decider,
-      fontScriptMap, sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), textColumns, BodyFontSize(m_styleInfo.Get()),
+      fontScriptMap, sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), textColumns, BodyTextFontSize(m_styleInfo.Get()),
       true, title, lineBetweenColumns, footerBandHeight, footerFontSize);
   m_pageView = std::make_unique<CPrintPreviewPageView>(m_canvas, *m_printerGraphics, *m_handler, top, left, bottom,
                                                        right, twoSided, shortEdge, 0.0, rows, pageColumns, fitWidth,
