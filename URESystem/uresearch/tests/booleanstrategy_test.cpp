@@ -307,17 +307,24 @@ class CParagraphs {
   std::u16string Cut(int32_t start, int32_t length) const {
     return m_codes.substr(static_cast<size_t>(start) / 2, static_cast<size_t>(length) / 2);
   }
+  // The byte range that the index gives paragraph k; a damaged index may
+  // say anything.
+  void SetRange(size_t k, uint32_t start, uint32_t length) { m_ranges.at(k) = {start, length}; }
 
   class CDocument final : public stubs::CStubDocument {
    public:
     explicit CDocument(const CParagraphs& text) : m_text(text) {}
+    uint32_t GetTextLength() override { return static_cast<uint32_t>(m_text.m_codes.size() * 2); }
+    // Throws, as a document does, for a position past the text.
     uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
       ++reads;
+      largestRead = std::max(largestRead, count);
       const std::u16string part = m_text.m_codes.substr(position / 2, count);
       std::copy(part.begin(), part.end(), buffer);
       return static_cast<uint32_t>(part.size());
     }
     int reads = 0;
+    uint32_t largestRead = 0;
 
    private:
     const CParagraphs& m_text;
@@ -328,6 +335,9 @@ class CParagraphs {
     explicit CIndex(const CParagraphs& text) : m_text(text) {}
     void GetDivision(CDivisionInfo& division, uint32_t index) override {
       division = CDivisionInfo(static_cast<int32_t>(index), 0, 1);
+    }
+    uint32_t GetDivisionParagraphCount(const CDivisionInfo&) override {
+      return static_cast<uint32_t>(m_text.m_ranges.size());
     }
     void GetDivisionParagraph(CTextRange& paragraph, const CDivisionInfo&, uint32_t k) override {
       const auto [start, length] = m_text.m_ranges.at(k);
@@ -426,6 +436,52 @@ TEST(BooleanStrategyHitRanges, TheRangesCutFromTheTextSpellTheHits) {
   EXPECT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
   EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::TextPositionResult>(result));
   EXPECT_EQ(result->GetRowCount(), 0u);
+}
+
+// A library index that disagrees with the publication file: its hits
+// may lie in paragraphs that the document's index does not have, or that
+// its index places past the text or runs beyond it. Such a hit has no
+// range; the others are still cut, and no read asks for more than the text.
+TEST(BooleanStrategyHitRanges, HitsOutsideTheDocumentsTextHaveNoRange) {
+  fenksystem::CStandardFENKSystem system;
+  CParagraphs text({"al be", "zz zz", "al be zz"});
+  // Paragraph 1 starts past the text; paragraph 2 claims a megabyte.
+  text.SetRange(1, 1000, 10);
+  text.SetRange(2, 24, 1 << 20);
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginPublication();
+  builder.BeginDocument();
+  builder.BeginSection();
+  for (int paragraph = 0; paragraph < 4; ++paragraph) {
+    builder.BeginParagraph();
+    builder.AddSentence(u"al be");
+  }
+  const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
+
+  ure::CSearchSettings settings;
+  settings.condition = AndOf(*index, u"al", u"be");
+  settings.resultKind = 8;
+  settings.publication = 0;
+  settings.document = 0;
+  CLibrary library;
+  CLibraryIndex libraryIndex;
+  CSource source(text);
+  ure::CBooleanStrategy strategy;
+  sgutil::TMngPointer<ure::IResultSet> result;
+  ASSERT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
+  std::vector<std::u16string> spelled;
+  for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
+    int32_t start = 0;
+    int32_t length = 0;
+    result->GetField(2, start);
+    result->GetField(3, length);
+    spelled.push_back(text.Cut(start, length));
+  }
+  const std::vector<std::u16string> expected = {
+      fenkunit::LatinCodes("al"), fenkunit::LatinCodes("be"), fenkunit::LatinCodes("al"),
+      fenkunit::LatinCodes("be")};
+  EXPECT_EQ(spelled, expected);
+  EXPECT_LE(source.document->largestRead, 21u);
 }
 
 }  // namespace
