@@ -355,6 +355,51 @@ TEST_F(SearchHitTableTest, CancelledWalkLeavesTheTableEmpty) {
   EXPECT_TRUE(table.NeedsWalk(condition, 1, nullptr));
 }
 
+// Two words that take turns sentence by sentence: at sentence scope the
+// walk steps through every sentence without a hit, and still asks the
+// callback as it goes; a cancel ends it with the table empty.
+TEST(SearchHitTableCancel, AWalkWithoutHitsIsAskedAsItStepsAndStops) {
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginPublication();
+  for (int d = 0; d < 4; ++d) {
+    builder.BeginDocument();
+    for (int sentence = 0; sentence < 5000; ++sentence) {
+      builder.AddSentence(u"a");
+      builder.AddSentence(u"b");
+    }
+  }
+  const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
+  auto andOf = [&] {
+    ure::TExpressionPointer root(new ure::CAnd(4));
+    root->AddExpression(Term(*index, u"a"));
+    root->AddExpression(Term(*index, u"b"));
+    root->SetScope(4);
+    return root;
+  };
+
+  CSearchHitTable table;
+  CCountingCancel never(1 << 30);
+  EXPECT_EQ(table.Walk(*andOf(), 1, 1, nullptr, &never, NewCondition(), 4),
+            CSearchHitTable::EWalk::kNothing);
+  EXPECT_GT(never.m_asked, 1);
+
+  CCountingCancel first(0);
+  const auto condition = NewCondition();
+  EXPECT_EQ(table.Walk(*andOf(), 1, 1, nullptr, &first, condition, 4),
+            CSearchHitTable::EWalk::kCancelled);
+  EXPECT_EQ(first.m_asked, 1);
+  EXPECT_TRUE(table.NeedsWalk(condition, 4, nullptr));
+
+  // The terms answer as before once the walk is over.
+  EXPECT_EQ(table.Walk(*andOf(), 1, 1, nullptr, nullptr, NewCondition(), 4),
+            CSearchHitTable::EWalk::kNothing);
+  const ure::TExpressionPointer a = Term(*index, u"a");
+  COccurrence hit;
+  int32_t count = 0;
+  EXPECT_TRUE(a->FindFirstDocument(COccurrence{}, false, hit, count));
+  EXPECT_EQ(count, 5000);
+}
+
 TEST(SearchHitTableRanking, EqualHitsGoByYearThenByDateWithMissingKeysLast) {
   miniindex::CMiniIndexBuilder builder;
   for (int p = 0; p < 4; ++p) {
