@@ -381,6 +381,33 @@ class CSource final : public stubs::CStubObjectsProvider {
   sgutil::TMngPointer<fenk::IDocument> m_document{document};
 };
 
+// The texts of the ranges of "al AND be" in a document of publication 0,
+// cut from its paragraphs.
+std::vector<std::u16string> SpelledRanges(ure::CBooleanStrategy& strategy,
+                                          miniindex::CMiniIndex& index, CSource& source,
+                                          const CParagraphs& text, int32_t document) {
+  ure::CSearchSettings settings;
+  settings.condition = AndOf(index, u"al", u"be");
+  settings.resultKind = 8;
+  settings.publication = 0;
+  settings.document = document;
+  CLibrary library;
+  CLibraryIndex libraryIndex;
+  sgutil::TMngPointer<ure::IResultSet> result;
+  EXPECT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
+  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::TextPositionResult>(result));
+  EXPECT_EQ(result->GetFieldCount(), 4u);
+  std::vector<std::u16string> spelled;
+  for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
+    int32_t values[4] = {};
+    for (uint32_t field = 0; field < 4; ++field) result->GetField(field, values[field]);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(values[1], document);
+    spelled.push_back(text.Cut(values[2], values[3]));
+  }
+  return spelled;
+}
+
 TEST(BooleanStrategyHitRanges, TheRangesCutFromTheTextSpellTheHits) {
   fenksystem::CStandardFENKSystem system;
   // Paragraph 1's "al" is one entry of three words.
@@ -401,41 +428,18 @@ TEST(BooleanStrategyHitRanges, TheRangesCutFromTheTextSpellTheHits) {
   builder.AddSentence(u"al be");
   const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
 
-  ure::CSearchSettings settings;
-  settings.condition = AndOf(*index, u"al", u"be");
-  settings.resultKind = 8;
-  settings.publication = 0;
-  settings.document = 0;
-
-  CLibrary library;
-  CLibraryIndex libraryIndex;
   CSource source(text);
   ure::CBooleanStrategy strategy;
-  sgutil::TMngPointer<ure::IResultSet> result;
-  ASSERT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
-  ASSERT_TRUE(IsOfKind<ure::CBooleanResultKinds::TextPositionResult>(result));
-  ASSERT_EQ(result->GetFieldCount(), 4u);
-  std::vector<std::u16string> spelled;
-  for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
-    int32_t values[4] = {};
-    for (uint32_t field = 0; field < 4; ++field) result->GetField(field, values[field]);
-    EXPECT_EQ(values[0], 0);
-    EXPECT_EQ(values[1], 0);
-    spelled.push_back(text.Cut(values[2], values[3]));
-  }
   const std::vector<std::u16string> expected = {
       fenkunit::LatinCodes("al"), fenkunit::LatinCodes("be"), fenkunit::LatinCodes("al be xy"),
       fenkunit::LatinCodes("be")};
-  EXPECT_EQ(spelled, expected);
+  EXPECT_EQ(SpelledRanges(strategy, *index, source, text, 0), expected);
   // Each paragraph's text is read once.
   EXPECT_EQ(source.document->reads, 2);
 
   // A document without an index has hits but no ranges; the answer is
   // still a set of ranges.
-  settings.document = 1;
-  EXPECT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
-  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::TextPositionResult>(result));
-  EXPECT_EQ(result->GetRowCount(), 0u);
+  EXPECT_TRUE(SpelledRanges(strategy, *index, source, text, 1).empty());
 }
 
 // A library index that disagrees with the publication file: its hits
@@ -458,29 +462,12 @@ TEST(BooleanStrategyHitRanges, HitsOutsideTheDocumentsTextHaveNoRange) {
   }
   const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
 
-  ure::CSearchSettings settings;
-  settings.condition = AndOf(*index, u"al", u"be");
-  settings.resultKind = 8;
-  settings.publication = 0;
-  settings.document = 0;
-  CLibrary library;
-  CLibraryIndex libraryIndex;
   CSource source(text);
   ure::CBooleanStrategy strategy;
-  sgutil::TMngPointer<ure::IResultSet> result;
-  ASSERT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
-  std::vector<std::u16string> spelled;
-  for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
-    int32_t start = 0;
-    int32_t length = 0;
-    result->GetField(2, start);
-    result->GetField(3, length);
-    spelled.push_back(text.Cut(start, length));
-  }
   const std::vector<std::u16string> expected = {
       fenkunit::LatinCodes("al"), fenkunit::LatinCodes("be"), fenkunit::LatinCodes("al"),
       fenkunit::LatinCodes("be")};
-  EXPECT_EQ(spelled, expected);
+  EXPECT_EQ(SpelledRanges(strategy, *index, source, text, 0), expected);
   EXPECT_LE(source.document->largestRead, 21u);
 }
 
