@@ -15,9 +15,7 @@ CCancelProbe::~CCancelProbe() {
   if (m_callback != nullptr) s_current = m_previous;
 }
 
-bool CCancelProbe::Step() {
-  if (m_cancelled) return true;
-  if (--m_countdown != 0) return false;
+bool CCancelProbe::Ask() {
   m_countdown = kStepsPerQuestion;
   m_cancelled = m_callback->IsCancelled();
   return m_cancelled;

@@ -38,7 +38,12 @@ class CCancelProbe {
   }
 
  private:
-  bool Step();
+  bool Step() {
+    if (m_cancelled) return true;
+    if (--m_countdown != 0) return false;
+    return Ask();
+  }
+  bool Ask();
 
   static thread_local CCancelProbe* s_current;
 
