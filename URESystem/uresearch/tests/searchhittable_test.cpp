@@ -355,9 +355,10 @@ TEST_F(SearchHitTableTest, CancelledWalkLeavesTheTableEmpty) {
   EXPECT_TRUE(table.NeedsWalk(condition, 1, nullptr));
 }
 
-// Two words that take turns sentence by sentence: at sentence scope the
-// walk steps through every sentence without a hit, and still asks the
-// callback as it goes; a cancel ends it with the table empty.
+// Two words that take turns sentence by sentence, and meet only in the
+// last document: at sentence scope the walk steps through every sentence
+// before that hit, and still asks the callback as it goes; a cancel ends
+// it with the table empty, and the same expression walks again in full.
 TEST(SearchHitTableCancel, AWalkWithoutHitsIsAskedAsItStepsAndStops) {
   miniindex::CMiniIndexBuilder builder;
   builder.BeginPublication();
@@ -368,36 +369,34 @@ TEST(SearchHitTableCancel, AWalkWithoutHitsIsAskedAsItStepsAndStops) {
       builder.AddSentence(u"b");
     }
   }
+  builder.BeginDocument();
+  builder.AddSentence(u"a b");
   const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
-  auto andOf = [&] {
-    ure::TExpressionPointer root(new ure::CAnd(4));
-    root->AddExpression(Term(*index, u"a"));
-    root->AddExpression(Term(*index, u"b"));
-    root->SetScope(4);
-    return root;
-  };
+  ure::TExpressionPointer root(new ure::CAnd(4));
+  root->AddExpression(Term(*index, u"a"));
+  root->AddExpression(Term(*index, u"b"));
+  root->SetScope(4);
+  const Rows hit = {{0, 4, 2}};
 
   CSearchHitTable table;
   CCountingCancel never(1 << 30);
-  EXPECT_EQ(table.Walk(*andOf(), 1, 1, nullptr, &never, NewCondition(), 4),
-            CSearchHitTable::EWalk::kNothing);
+  ASSERT_EQ(table.Walk(*root, 1, 1, nullptr, &never, NewCondition(), 4),
+            CSearchHitTable::EWalk::kFound);
+  EXPECT_EQ(Read(*table.MakeDocuments()), hit);
   EXPECT_GT(never.m_asked, 1);
 
   CCountingCancel first(0);
   const auto condition = NewCondition();
-  EXPECT_EQ(table.Walk(*andOf(), 1, 1, nullptr, &first, condition, 4),
+  EXPECT_EQ(table.Walk(*root, 1, 1, nullptr, &first, condition, 4),
             CSearchHitTable::EWalk::kCancelled);
   EXPECT_EQ(first.m_asked, 1);
+  EXPECT_TRUE(table.GetRows().empty());
   EXPECT_TRUE(table.NeedsWalk(condition, 4, nullptr));
 
-  // The terms answer as before once the walk is over.
-  EXPECT_EQ(table.Walk(*andOf(), 1, 1, nullptr, nullptr, NewCondition(), 4),
-            CSearchHitTable::EWalk::kNothing);
-  const ure::TExpressionPointer a = Term(*index, u"a");
-  COccurrence hit;
-  int32_t count = 0;
-  EXPECT_TRUE(a->FindFirstDocument(COccurrence{}, false, hit, count));
-  EXPECT_EQ(count, 5000);
+  // Once the walk is over, its terms answer as before.
+  ASSERT_EQ(table.Walk(*root, 1, 1, nullptr, nullptr, condition, 4),
+            CSearchHitTable::EWalk::kFound);
+  EXPECT_EQ(Read(*table.MakeDocuments()), hit);
 }
 
 TEST(SearchHitTableRanking, EqualHitsGoByYearThenByDateWithMissingKeysLast) {
