@@ -58,7 +58,8 @@ class CCard final : public stubs::CStubPublicationCard {
 };
 
 // Publication 0 is a book of 1990, 1 a book of letters of 2005, 2 of 1980
-// names a category the library does not have.
+// names a category the library does not have; the card filed for 3, a
+// book of 2020, names entry 1000.
 class CCatalog final : public stubs::CStubCardCatalog {
  public:
   uint32_t GetCardCount() override { return static_cast<uint32_t>(m_cards.size()); }
@@ -69,20 +70,20 @@ class CCatalog final : public stubs::CStubCardCatalog {
     return true;
   }
   const std::vector<uint32_t>& GetGroupEntries(const fenk::CFENKString& group) override {
-    static const std::vector<uint32_t> kBookCards = {1, 0};
+    static const std::vector<uint32_t> kBookCards = {1, 0, 3};
     static const std::vector<uint32_t> kNone;
     return group == kBooks ? kBookCards : kNone;
   }
 
  private:
   std::vector<CCard> m_cards = {CCard(0, 1990, {kBooks}), CCard(1, 2005, {kBooks, kLetters}),
-                                CCard(2, 1980, {u"Poems"})};
+                                CCard(2, 1980, {u"Poems"}), CCard(1000, 2020, {kBooks})};
 };
 
 class CLibrary final : public stubs::CStubLibrary {
  public:
   fenk::CFENKString GetInformationSymbol() override { return u"LIB"; }
-  uint32_t GetEntryCount() override { return kLibraryPublications; }
+  uint32_t GetEntryCount() override { return entries; }
   ure::ICardCatalog* GetCardCatalog() override { return &m_catalog; }
   uint32_t GetGroupCount() override { return static_cast<uint32_t>(m_groups.size()); }
   fenk::CFENKString GetCategoryName(uint32_t group) override { return m_groups.at(group); }
@@ -95,6 +96,8 @@ class CLibrary final : public stubs::CStubLibrary {
   void GetPublication(sgutil::TMngPointer<ure::IPublication>&, uint32_t) override {
     SG_THROW(ure::CPublicationNotAvailableException, u"not here");
   }
+
+  uint32_t entries = kLibraryPublications;
 
  private:
   CCatalog m_catalog;
@@ -222,6 +225,37 @@ TEST_F(BooleanStrategyTest, AAndBForEveryKindOfTheLibrarysPublications) {
   EXPECT_TRUE(Search(settings, result));
   EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::DocumentResult>(result));
   EXPECT_EQ(result->GetRowCount(), 0u);
+}
+
+// A library with more entries than its index, whose catalogue names an
+// entry past both: every kind answers from what the index has, and
+// publications it does not have count no hits.
+TEST_F(BooleanStrategyTest, ALibraryLargerThanItsIndexAnswersEveryKind) {
+  m_library.entries = 9;
+  const resultrows::SExpected expected = resultrows::Expected(
+      kIndexPublications, kDocuments,
+      [](uint32_t p, uint32_t d) { return static_cast<int32_t>(2 * Pairs(p, d)); });
+  std::map<int32_t, int32_t> perPublication = expected.perPublication;
+  ure::CSearchSettings settings;
+  settings.condition = AAndB();
+
+  EXPECT_EQ(Kind(settings, 5), expected.documents);
+  EXPECT_EQ(Kind(settings, 2), expected.Publications());
+  const int32_t h0 = perPublication[0];
+  const int32_t h1 = perPublication[1];
+  const int32_t h3 = perPublication[3];
+  EXPECT_EQ(Kind(settings, 0), (Rows{{0, h1, 0}, {1, h0 + h1 + h3, 0}, {2, perPublication[2], 0}}));
+  EXPECT_EQ(Kind(settings, 3, 1), (Rows{{1, h1, 0}, {0, h0, 0}}));
+  settings.limit = 10;
+  EXPECT_EQ(Kind(settings, 7),
+            expected.Ranked({{0, 1990}, {1, 2005}, {2, 1980}, {3, 2020}}, 10));
+  for (const int32_t publication : {8, 1000}) {
+    EXPECT_EQ(Kind(settings, 1, publication), (Rows{{publication, 0, 0}}));
+    settings.document = 0;
+    EXPECT_EQ(Kind(settings, 4, publication), (Rows{{0, 0, 0}}));
+    EXPECT_EQ(Kind(settings, 6, publication), Rows{});
+    EXPECT_EQ(Kind(settings, 8, publication), Rows{});
+  }
 }
 
 TEST_F(BooleanStrategyTest, OnlyANewConditionScopeOrFilterWalksAgain) {
