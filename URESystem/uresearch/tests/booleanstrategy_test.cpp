@@ -182,79 +182,66 @@ class BooleanStrategyTest : public testing::Test {
 };
 
 TEST_F(BooleanStrategyTest, AAndBForEveryKindOfTheLibrarysPublications) {
-  // Only the library's publications count; the index's last one is not
-  // the library's.
-  const resultrows::SExpected expected = resultrows::Expected(
-      kLibraryPublications, kDocuments,
-      [](uint32_t p, uint32_t d) { return static_cast<int32_t>(2 * Pairs(p, d)); });
-  std::map<int32_t, int32_t> perPublication = expected.perPublication;
-  ure::CSearchSettings settings;
-  settings.condition = AAndB();
+  // Only the library's publications count: in a library with fewer entries
+  // than its index, the index's last one is not the library's; in one with
+  // more, the entries the index does not have count no hits.
+  for (const uint32_t entries : {kLibraryPublications, 9u}) {
+    SCOPED_TRACE(entries);
+    m_library.entries = entries;
+    const uint32_t covered = std::min(entries, kIndexPublications);
+    const resultrows::SExpected expected = resultrows::Expected(
+        covered, kDocuments,
+        [](uint32_t p, uint32_t d) { return static_cast<int32_t>(2 * Pairs(p, d)); });
+    std::map<int32_t, int32_t> perPublication = expected.perPublication;
+    ure::CSearchSettings settings;
+    settings.condition = AAndB();
 
-  EXPECT_EQ(Kind(settings, 5), expected.documents);
+    EXPECT_EQ(Kind(settings, 5), expected.documents);
 
-  EXPECT_EQ(Kind(settings, 2), expected.Publications());
+    EXPECT_EQ(Kind(settings, 2), expected.Publications());
 
-  // Publication 1 is a book and letters; 2 names no category the library
-  // has and counts under the default one.
-  const int32_t h0 = perPublication[0];
-  const int32_t h1 = perPublication[1];
-  const int32_t h2 = perPublication[2];
-  EXPECT_EQ(Kind(settings, 0), (Rows{{0, h1, 0}, {1, h0 + h1, 0}, {2, h2, 0}}));
-  // The books in the catalogue's order; a category without publications.
-  EXPECT_EQ(Kind(settings, 3, 1), (Rows{{1, h1, 0}, {0, h0, 0}}));
-  EXPECT_EQ(Kind(settings, 3, 3), Rows{});
-  EXPECT_EQ(Kind(settings, 3, 99), Rows{});
+    // Publication 1 is a book and letters; 2 names no category the library
+    // has and counts under the default one; 3, when the library has it, is
+    // a book.
+    const int32_t h0 = perPublication[0];
+    const int32_t h1 = perPublication[1];
+    const int32_t h2 = perPublication[2];
+    const int32_t h3 = covered > 3 ? perPublication[3] : 0;
+    EXPECT_EQ(Kind(settings, 0), (Rows{{0, h1, 0}, {1, h0 + h1 + h3, 0}, {2, h2, 0}}));
+    // The books in the catalogue's order, without the card of an entry
+    // past the library; a category without publications.
+    EXPECT_EQ(Kind(settings, 3, 1), (Rows{{1, h1, 0}, {0, h0, 0}}));
+    EXPECT_EQ(Kind(settings, 3, 3), Rows{});
+    EXPECT_EQ(Kind(settings, 3, 99), Rows{});
 
-  // Most hits first; equal hits: the later year first.
-  const std::map<int32_t, int32_t> years = {{0, 1990}, {1, 2005}, {2, 1980}};
-  settings.limit = 10;
-  EXPECT_EQ(Kind(settings, 7), expected.Ranked(years, 10));
+    // Most hits first; equal hits: the later year first.
+    const std::map<int32_t, int32_t> years = {{0, 1990}, {1, 2005}, {2, 1980}, {3, 2020}};
+    settings.limit = 10;
+    EXPECT_EQ(Kind(settings, 7), expected.Ranked(years, 10));
 
-  // One publication, one document, and what has no hits.
-  EXPECT_EQ(Kind(settings, 1, 1), (Rows{{1, h1, 0}}));
-  EXPECT_EQ(Kind(settings, 1, 3), (Rows{{3, 0, 0}}));
-  settings.document = 1;
-  EXPECT_EQ(Kind(settings, 4, 1), (Rows{{1, 1, static_cast<int32_t>(2 * Pairs(1, 1))}}));
-  settings.document = 2;
-  EXPECT_EQ(Kind(settings, 4, 1), (Rows{{0, 0, 0}}));
-  // A publication that is not available has no documents.
-  sgutil::TMngPointer<ure::IResultSet> result;
-  settings.resultKind = 6;
-  settings.publication = 1;
-  EXPECT_TRUE(Search(settings, result));
-  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::DocumentResult>(result));
-  EXPECT_EQ(result->GetRowCount(), 0u);
-}
+    // One publication, one document, and what has no hits.
+    EXPECT_EQ(Kind(settings, 1, 1), (Rows{{1, h1, 0}}));
+    EXPECT_EQ(Kind(settings, 1, 3), (Rows{{3, h3, 0}}));
+    settings.document = 1;
+    EXPECT_EQ(Kind(settings, 4, 1), (Rows{{1, 1, static_cast<int32_t>(2 * Pairs(1, 1))}}));
+    settings.document = 2;
+    EXPECT_EQ(Kind(settings, 4, 1), (Rows{{0, 0, 0}}));
+    // A publication that is not available has no documents.
+    sgutil::TMngPointer<ure::IResultSet> result;
+    settings.resultKind = 6;
+    settings.publication = 1;
+    EXPECT_TRUE(Search(settings, result));
+    EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::DocumentResult>(result));
+    EXPECT_EQ(result->GetRowCount(), 0u);
 
-// A library with more entries than its index, whose catalogue names an
-// entry past both: every kind answers from what the index has, and
-// publications it does not have count no hits.
-TEST_F(BooleanStrategyTest, ALibraryLargerThanItsIndexAnswersEveryKind) {
-  m_library.entries = 9;
-  const resultrows::SExpected expected = resultrows::Expected(
-      kIndexPublications, kDocuments,
-      [](uint32_t p, uint32_t d) { return static_cast<int32_t>(2 * Pairs(p, d)); });
-  std::map<int32_t, int32_t> perPublication = expected.perPublication;
-  ure::CSearchSettings settings;
-  settings.condition = AAndB();
-
-  EXPECT_EQ(Kind(settings, 5), expected.documents);
-  EXPECT_EQ(Kind(settings, 2), expected.Publications());
-  const int32_t h0 = perPublication[0];
-  const int32_t h1 = perPublication[1];
-  const int32_t h3 = perPublication[3];
-  EXPECT_EQ(Kind(settings, 0), (Rows{{0, h1, 0}, {1, h0 + h1 + h3, 0}, {2, perPublication[2], 0}}));
-  EXPECT_EQ(Kind(settings, 3, 1), (Rows{{1, h1, 0}, {0, h0, 0}}));
-  settings.limit = 10;
-  EXPECT_EQ(Kind(settings, 7),
-            expected.Ranked({{0, 1990}, {1, 2005}, {2, 1980}, {3, 2020}}, 10));
-  for (const int32_t publication : {8, 1000}) {
-    EXPECT_EQ(Kind(settings, 1, publication), (Rows{{publication, 0, 0}}));
-    settings.document = 0;
-    EXPECT_EQ(Kind(settings, 4, publication), (Rows{{0, 0, 0}}));
-    EXPECT_EQ(Kind(settings, 6, publication), Rows{});
-    EXPECT_EQ(Kind(settings, 8, publication), Rows{});
+    // Entries past the index and past the library.
+    for (const int32_t publication : {8, 1000}) {
+      EXPECT_EQ(Kind(settings, 1, publication), (Rows{{publication, 0, 0}}));
+      settings.document = 0;
+      EXPECT_EQ(Kind(settings, 4, publication), (Rows{{0, 0, 0}}));
+      EXPECT_EQ(Kind(settings, 6, publication), Rows{});
+      EXPECT_EQ(Kind(settings, 8, publication), Rows{});
+    }
   }
 }
 
