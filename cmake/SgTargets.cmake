@@ -12,6 +12,12 @@ endif()
 if(SG_TSAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND SG_WARNINGS -Wno-maybe-uninitialized)
 endif()
+# In a unity build a source is not the main file of its batch, and g++
+# then takes a class of the source that holds a type of its own anonymous
+# namespace for one that leaks that type to other files.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SG_WARNINGS -Wno-subobject-linkage)
+endif()
 # g++ 12 reports -Wrestrict inside std::string concatenation at -O3 where no
 # overlap is possible (a known false positive of that release).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

@@ -1,5 +1,6 @@
 #include "uresearch/booleanstrategy.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "fenkbase/document/document.h"
@@ -370,14 +371,24 @@ bool CBooleanStrategy::Resolve(const COccurrence& occurrence, ILibrary& library,
   if (!m_text.hasParagraph || m_text.section != occurrence.section ||
       m_text.paragraph != occurrence.paragraph) {
     m_text.hasParagraph = false;
+    // A library index that disagrees with the publication file may name a
+    // paragraph the document's index does not have, and a damaged index may
+    // place one past the text or run it beyond: such a hit has no range,
+    // and no paragraph is read beyond the text.
     IDocumentIndex::CDivisionInfo division;
     m_text.index->GetDivision(division, occurrence.section);
+    if (occurrence.paragraph >= m_text.index->GetDivisionParagraphCount(division)) return false;
     IDocumentIndex::CTextRange paragraph;
     m_text.index->GetDivisionParagraph(paragraph, division, occurrence.paragraph);
     const int32_t paragraphStart = paragraph.GetWord(1);
     const int32_t paragraphLength = paragraph.GetWord(2);
-    if (paragraphStart < 0 || paragraphLength <= 0) return false;
-    m_text.codes.resize(static_cast<uint32_t>(paragraphLength) / 2);
+    const uint32_t textLength = m_text.text->GetTextLength();
+    if (paragraphStart < 0 || paragraphLength <= 0 ||
+        static_cast<uint32_t>(paragraphStart) >= textLength)
+      return false;
+    m_text.codes.resize(std::min(static_cast<uint32_t>(paragraphLength),
+                                 textLength - static_cast<uint32_t>(paragraphStart)) /
+                        2);
     const uint32_t read =
         m_text.text->ReadText(m_text.codes.data(), static_cast<uint32_t>(m_text.codes.size()),
                               static_cast<uint32_t>(paragraphStart));

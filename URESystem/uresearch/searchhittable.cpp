@@ -7,6 +7,7 @@
 #include "ure/search/iquerycondition.h"
 #include "ure/search/isearchcancelledcallback.h"
 #include "uresearch/booleanresultset.h"
+#include "uresearch/internal/cancelprobe.h"
 #include "uresearch/sorteddatafilter.h"
 
 namespace ure {
@@ -122,6 +123,9 @@ CSearchHitTable::EWalk CSearchHitTable::Walk(IExpression& expression, uint32_t i
                                              const sgutil::TMngPointer<IQueryCondition>& condition,
                                              int32_t scope) {
   Reset(indexPublications);
+  // The terms ask the callback as their cursors step, so that a walk that
+  // finds few documents among many occurrences is cancelled too.
+  const internal::CCancelProbe probe(callback);
   EWalk walk;
   if (filter != nullptr) {
     walk = WalkFilter(expression, *filter, callback);
@@ -132,7 +136,8 @@ CSearchHitTable::EWalk CSearchHitTable::Walk(IExpression& expression, uint32_t i
   } else {
     walk = WalkAll(expression, callback);
   }
-  if (walk != EWalk::kCancelled && IsCancelled(callback)) walk = EWalk::kCancelled;
+  if (walk != EWalk::kCancelled && (probe.WasCancelled() || IsCancelled(callback)))
+    walk = EWalk::kCancelled;
   if (walk == EWalk::kCancelled) {
     Reset(indexPublications);
     return walk;

@@ -6,6 +6,10 @@
 // which condition, scope and filter it was filled for, so a search asks it
 // whether a new walk is needed.
 //
+// The callback is asked every hundred documents of a walk over the whole
+// index, after each row of a walk over a filter, and, through the terms,
+// every few thousand steps of their cursors (internal::CCancelProbe), so
+// that a walk that finds little among many occurrences stops too.
 // A cancelled walk leaves the table empty and reports kCancelled; the
 // caller answers false with an empty result set and learns that the user
 // cancelled from its own callback. Hits of publications outside the index's

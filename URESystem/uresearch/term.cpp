@@ -6,6 +6,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "sgutil/core/exception.h"
+#include "uresearch/internal/cancelprobe.h"
 #include "uresearch/or.h"
 
 namespace ure {
@@ -17,7 +18,14 @@ void CTerm::AddExpression(const TExpressionPointer&) {
   throw sgutil::CNotSupportedException(u"CTerm::AddExpression", u"term", 356);
 }
 
+bool CTerm::Stopped(COccurrence& out) {
+  if (!internal::CCancelProbe::IsStepCancelled()) return false;
+  out = COccurrence::End();
+  return true;
+}
+
 bool CTerm::Seek(const COccurrence& start, COccurrence& out) {
+  if (Stopped(out)) return false;
   bool exact = false;
   return m_occurrences->Seek(start, false, exact, out);
 }
@@ -29,7 +37,7 @@ bool CTerm::FindFirstPublication(const COccurrence& start, bool, COccurrence& ou
 }
 
 bool CTerm::FindNextPublication(COccurrence& out, int32_t& count) {
-  const bool found = m_occurrences->NextPublication(out);
+  const bool found = !Stopped(out) && m_occurrences->NextPublication(out);
   count = found ? static_cast<int32_t>(m_occurrences->GetPublicationOccurrenceCount()) : 0;
   return found;
 }
@@ -47,7 +55,7 @@ bool CTerm::FindFirstDocumentOccurrences(const COccurrence& start, bool, COccurr
          position.document == start.document) {
     list.Add(position);
     ++count;
-    found = m_occurrences->Next(position);
+    found = !Stopped(position) && m_occurrences->Next(position);
   }
   return true;
 }
@@ -59,7 +67,7 @@ bool CTerm::FindFirstDocument(const COccurrence& start, bool, COccurrence& out, 
 }
 
 bool CTerm::FindNextDocument(COccurrence& out, int32_t& count) {
-  const bool found = m_occurrences->NextDocument(out);
+  const bool found = !Stopped(out) && m_occurrences->NextDocument(out);
   count = found ? static_cast<int32_t>(m_occurrences->GetDocumentOccurrenceCount()) : 0;
   return found;
 }
@@ -81,23 +89,24 @@ bool CTerm::FindFirst(const COccurrence& start, bool, COccurrence& out, int32_t&
 
 bool CTerm::FindNextOccurrences(COccurrence& out, int32_t& count, COccurrenceList& list) {
   list.Clear();
-  const bool found = m_occurrences->Next(out);
+  const bool found = !Stopped(out) && m_occurrences->Next(out);
   count = found ? 1 : 0;
   if (found) list.Add(out);
   return found;
 }
 
 bool CTerm::FindNext(COccurrence& out, int32_t& count) {
-  const bool found = m_occurrences->Next(out);
+  const bool found = !Stopped(out) && m_occurrences->Next(out);
   count = found ? 1 : 0;
   return found;
 }
 
 bool CTerm::ResolveWord(const COccurrence& target, bool, bool& exact, COccurrence& out) {
-  return m_occurrences->Seek(target, false, exact, out);
+  exact = false;
+  return !Stopped(out) && m_occurrences->Seek(target, false, exact, out);
 }
 
-bool CTerm::ResolveNextWord(COccurrence& out) { return m_occurrences->Next(out); }
+bool CTerm::ResolveNextWord(COccurrence& out) { return !Stopped(out) && m_occurrences->Next(out); }
 
 namespace {
 

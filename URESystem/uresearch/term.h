@@ -3,7 +3,8 @@
 // indexed word or Bible verse through its occurrence cursor. It ignores the
 // scope and the limited flag: at publication and document scope it reports
 // the cursor's per-publication and per-document counts (one step per unit),
-// otherwise one occurrence per call. Terms come from a block pool shared by
+// otherwise one occurrence per call. In a walk that its cancel callback
+// cancels, a term finds nothing more. Terms come from a block pool shared by
 // the process's threads.
 //
 // MakeWordTerm gives the expression a query word stands for: the word's
@@ -57,6 +58,9 @@ class CTerm final : public ITerm {
   bool ResolveNextWord(COccurrence& out) override;
 
  private:
+  // True, with out at the end of the list, once the walk on this thread is
+  // cancelled (internal::CCancelProbe).
+  bool Stopped(COccurrence& out);
   bool Seek(const COccurrence& start, COccurrence& out);
 
   sgutil::TMngPointer<IOccurrenceInfo> m_occurrences;

@@ -58,7 +58,8 @@ class CCard final : public stubs::CStubPublicationCard {
 };
 
 // Publication 0 is a book of 1990, 1 a book of letters of 2005, 2 of 1980
-// names a category the library does not have.
+// names a category the library does not have; the card filed for 3, a
+// book of 2020, names entry 1000.
 class CCatalog final : public stubs::CStubCardCatalog {
  public:
   uint32_t GetCardCount() override { return static_cast<uint32_t>(m_cards.size()); }
@@ -69,20 +70,20 @@ class CCatalog final : public stubs::CStubCardCatalog {
     return true;
   }
   const std::vector<uint32_t>& GetGroupEntries(const fenk::CFENKString& group) override {
-    static const std::vector<uint32_t> kBookCards = {1, 0};
+    static const std::vector<uint32_t> kBookCards = {1, 0, 3};
     static const std::vector<uint32_t> kNone;
     return group == kBooks ? kBookCards : kNone;
   }
 
  private:
   std::vector<CCard> m_cards = {CCard(0, 1990, {kBooks}), CCard(1, 2005, {kBooks, kLetters}),
-                                CCard(2, 1980, {u"Poems"})};
+                                CCard(2, 1980, {u"Poems"}), CCard(1000, 2020, {kBooks})};
 };
 
 class CLibrary final : public stubs::CStubLibrary {
  public:
   fenk::CFENKString GetInformationSymbol() override { return u"LIB"; }
-  uint32_t GetEntryCount() override { return kLibraryPublications; }
+  uint32_t GetEntryCount() override { return entries; }
   ure::ICardCatalog* GetCardCatalog() override { return &m_catalog; }
   uint32_t GetGroupCount() override { return static_cast<uint32_t>(m_groups.size()); }
   fenk::CFENKString GetCategoryName(uint32_t group) override { return m_groups.at(group); }
@@ -95,6 +96,8 @@ class CLibrary final : public stubs::CStubLibrary {
   void GetPublication(sgutil::TMngPointer<ure::IPublication>&, uint32_t) override {
     SG_THROW(ure::CPublicationNotAvailableException, u"not here");
   }
+
+  uint32_t entries = kLibraryPublications;
 
  private:
   CCatalog m_catalog;
@@ -179,49 +182,67 @@ class BooleanStrategyTest : public testing::Test {
 };
 
 TEST_F(BooleanStrategyTest, AAndBForEveryKindOfTheLibrarysPublications) {
-  // Only the library's publications count; the index's last one is not
-  // the library's.
-  const resultrows::SExpected expected = resultrows::Expected(
-      kLibraryPublications, kDocuments,
-      [](uint32_t p, uint32_t d) { return static_cast<int32_t>(2 * Pairs(p, d)); });
-  std::map<int32_t, int32_t> perPublication = expected.perPublication;
-  ure::CSearchSettings settings;
-  settings.condition = AAndB();
+  // Only the library's publications count: in a library with fewer entries
+  // than its index, the index's last one is not the library's; in one with
+  // more, the entries the index does not have count no hits.
+  for (const uint32_t entries : {kLibraryPublications, 9u}) {
+    SCOPED_TRACE(entries);
+    m_library.entries = entries;
+    const uint32_t covered = std::min(entries, kIndexPublications);
+    const resultrows::SExpected expected = resultrows::Expected(
+        covered, kDocuments,
+        [](uint32_t p, uint32_t d) { return static_cast<int32_t>(2 * Pairs(p, d)); });
+    std::map<int32_t, int32_t> perPublication = expected.perPublication;
+    ure::CSearchSettings settings;
+    settings.condition = AAndB();
 
-  EXPECT_EQ(Kind(settings, 5), expected.documents);
+    EXPECT_EQ(Kind(settings, 5), expected.documents);
 
-  EXPECT_EQ(Kind(settings, 2), expected.Publications());
+    EXPECT_EQ(Kind(settings, 2), expected.Publications());
 
-  // Publication 1 is a book and letters; 2 names no category the library
-  // has and counts under the default one.
-  const int32_t h0 = perPublication[0];
-  const int32_t h1 = perPublication[1];
-  const int32_t h2 = perPublication[2];
-  EXPECT_EQ(Kind(settings, 0), (Rows{{0, h1, 0}, {1, h0 + h1, 0}, {2, h2, 0}}));
-  // The books in the catalogue's order; a category without publications.
-  EXPECT_EQ(Kind(settings, 3, 1), (Rows{{1, h1, 0}, {0, h0, 0}}));
-  EXPECT_EQ(Kind(settings, 3, 3), Rows{});
-  EXPECT_EQ(Kind(settings, 3, 99), Rows{});
+    // Publication 1 is a book and letters; 2 names no category the library
+    // has and counts under the default one; 3, when the library has it, is
+    // a book.
+    const int32_t h0 = perPublication[0];
+    const int32_t h1 = perPublication[1];
+    const int32_t h2 = perPublication[2];
+    const int32_t h3 = covered > 3 ? perPublication[3] : 0;
+    EXPECT_EQ(Kind(settings, 0), (Rows{{0, h1, 0}, {1, h0 + h1 + h3, 0}, {2, h2, 0}}));
+    // The books in the catalogue's order, without the card of an entry
+    // past the library; a category without publications.
+    EXPECT_EQ(Kind(settings, 3, 1), (Rows{{1, h1, 0}, {0, h0, 0}}));
+    EXPECT_EQ(Kind(settings, 3, 3), Rows{});
+    EXPECT_EQ(Kind(settings, 3, 99), Rows{});
 
-  // Most hits first; equal hits: the later year first.
-  const std::map<int32_t, int32_t> years = {{0, 1990}, {1, 2005}, {2, 1980}};
-  settings.limit = 10;
-  EXPECT_EQ(Kind(settings, 7), expected.Ranked(years, 10));
+    // Most hits first; equal hits: the later year first.
+    const std::map<int32_t, int32_t> years = {{0, 1990}, {1, 2005}, {2, 1980}, {3, 2020}};
+    settings.limit = 10;
+    EXPECT_EQ(Kind(settings, 7), expected.Ranked(years, 10));
 
-  // One publication, one document, and what has no hits.
-  EXPECT_EQ(Kind(settings, 1, 1), (Rows{{1, h1, 0}}));
-  EXPECT_EQ(Kind(settings, 1, 3), (Rows{{3, 0, 0}}));
-  settings.document = 1;
-  EXPECT_EQ(Kind(settings, 4, 1), (Rows{{1, 1, static_cast<int32_t>(2 * Pairs(1, 1))}}));
-  settings.document = 2;
-  EXPECT_EQ(Kind(settings, 4, 1), (Rows{{0, 0, 0}}));
-  // A publication that is not available has no documents.
-  sgutil::TMngPointer<ure::IResultSet> result;
-  settings.resultKind = 6;
-  settings.publication = 1;
-  EXPECT_TRUE(Search(settings, result));
-  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::DocumentResult>(result));
-  EXPECT_EQ(result->GetRowCount(), 0u);
+    // One publication, one document, and what has no hits.
+    EXPECT_EQ(Kind(settings, 1, 1), (Rows{{1, h1, 0}}));
+    EXPECT_EQ(Kind(settings, 1, 3), (Rows{{3, h3, 0}}));
+    settings.document = 1;
+    EXPECT_EQ(Kind(settings, 4, 1), (Rows{{1, 1, static_cast<int32_t>(2 * Pairs(1, 1))}}));
+    settings.document = 2;
+    EXPECT_EQ(Kind(settings, 4, 1), (Rows{{0, 0, 0}}));
+    // A publication that is not available has no documents.
+    sgutil::TMngPointer<ure::IResultSet> result;
+    settings.resultKind = 6;
+    settings.publication = 1;
+    EXPECT_TRUE(Search(settings, result));
+    EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::DocumentResult>(result));
+    EXPECT_EQ(result->GetRowCount(), 0u);
+
+    // Entries past the index and past the library.
+    for (const int32_t publication : {8, 1000}) {
+      EXPECT_EQ(Kind(settings, 1, publication), (Rows{{publication, 0, 0}}));
+      settings.document = 0;
+      EXPECT_EQ(Kind(settings, 4, publication), (Rows{{0, 0, 0}}));
+      EXPECT_EQ(Kind(settings, 6, publication), Rows{});
+      EXPECT_EQ(Kind(settings, 8, publication), Rows{});
+    }
+  }
 }
 
 TEST_F(BooleanStrategyTest, OnlyANewConditionScopeOrFilterWalksAgain) {
@@ -307,17 +328,24 @@ class CParagraphs {
   std::u16string Cut(int32_t start, int32_t length) const {
     return m_codes.substr(static_cast<size_t>(start) / 2, static_cast<size_t>(length) / 2);
   }
+  // The byte range that the index gives paragraph k; a damaged index may
+  // say anything.
+  void SetRange(size_t k, uint32_t start, uint32_t length) { m_ranges.at(k) = {start, length}; }
 
   class CDocument final : public stubs::CStubDocument {
    public:
     explicit CDocument(const CParagraphs& text) : m_text(text) {}
+    uint32_t GetTextLength() override { return static_cast<uint32_t>(m_text.m_codes.size() * 2); }
+    // Throws, as a document does, for a position past the text.
     uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
       ++reads;
+      largestRead = std::max(largestRead, count);
       const std::u16string part = m_text.m_codes.substr(position / 2, count);
       std::copy(part.begin(), part.end(), buffer);
       return static_cast<uint32_t>(part.size());
     }
     int reads = 0;
+    uint32_t largestRead = 0;
 
    private:
     const CParagraphs& m_text;
@@ -328,6 +356,9 @@ class CParagraphs {
     explicit CIndex(const CParagraphs& text) : m_text(text) {}
     void GetDivision(CDivisionInfo& division, uint32_t index) override {
       division = CDivisionInfo(static_cast<int32_t>(index), 0, 1);
+    }
+    uint32_t GetDivisionParagraphCount(const CDivisionInfo&) override {
+      return static_cast<uint32_t>(m_text.m_ranges.size());
     }
     void GetDivisionParagraph(CTextRange& paragraph, const CDivisionInfo&, uint32_t k) override {
       const auto [start, length] = m_text.m_ranges.at(k);
@@ -371,6 +402,33 @@ class CSource final : public stubs::CStubObjectsProvider {
   sgutil::TMngPointer<fenk::IDocument> m_document{document};
 };
 
+// The texts of the ranges of "al AND be" in a document of publication 0,
+// cut from its paragraphs.
+std::vector<std::u16string> SpelledRanges(ure::CBooleanStrategy& strategy,
+                                          miniindex::CMiniIndex& index, CSource& source,
+                                          const CParagraphs& text, int32_t document) {
+  ure::CSearchSettings settings;
+  settings.condition = AndOf(index, u"al", u"be");
+  settings.resultKind = 8;
+  settings.publication = 0;
+  settings.document = document;
+  CLibrary library;
+  CLibraryIndex libraryIndex;
+  sgutil::TMngPointer<ure::IResultSet> result;
+  EXPECT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
+  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::TextPositionResult>(result));
+  EXPECT_EQ(result->GetFieldCount(), 4u);
+  std::vector<std::u16string> spelled;
+  for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
+    int32_t values[4] = {};
+    for (uint32_t field = 0; field < 4; ++field) result->GetField(field, values[field]);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(values[1], document);
+    spelled.push_back(text.Cut(values[2], values[3]));
+  }
+  return spelled;
+}
+
 TEST(BooleanStrategyHitRanges, TheRangesCutFromTheTextSpellTheHits) {
   fenksystem::CStandardFENKSystem system;
   // Paragraph 1's "al" is one entry of three words.
@@ -391,41 +449,47 @@ TEST(BooleanStrategyHitRanges, TheRangesCutFromTheTextSpellTheHits) {
   builder.AddSentence(u"al be");
   const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
 
-  ure::CSearchSettings settings;
-  settings.condition = AndOf(*index, u"al", u"be");
-  settings.resultKind = 8;
-  settings.publication = 0;
-  settings.document = 0;
-
-  CLibrary library;
-  CLibraryIndex libraryIndex;
   CSource source(text);
   ure::CBooleanStrategy strategy;
-  sgutil::TMngPointer<ure::IResultSet> result;
-  ASSERT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
-  ASSERT_TRUE(IsOfKind<ure::CBooleanResultKinds::TextPositionResult>(result));
-  ASSERT_EQ(result->GetFieldCount(), 4u);
-  std::vector<std::u16string> spelled;
-  for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
-    int32_t values[4] = {};
-    for (uint32_t field = 0; field < 4; ++field) result->GetField(field, values[field]);
-    EXPECT_EQ(values[0], 0);
-    EXPECT_EQ(values[1], 0);
-    spelled.push_back(text.Cut(values[2], values[3]));
-  }
   const std::vector<std::u16string> expected = {
       fenkunit::LatinCodes("al"), fenkunit::LatinCodes("be"), fenkunit::LatinCodes("al be xy"),
       fenkunit::LatinCodes("be")};
-  EXPECT_EQ(spelled, expected);
+  EXPECT_EQ(SpelledRanges(strategy, *index, source, text, 0), expected);
   // Each paragraph's text is read once.
   EXPECT_EQ(source.document->reads, 2);
 
   // A document without an index has hits but no ranges; the answer is
   // still a set of ranges.
-  settings.document = 1;
-  EXPECT_TRUE(strategy.Search(settings, library, libraryIndex, nullptr, result, &source));
-  EXPECT_TRUE(IsOfKind<ure::CBooleanResultKinds::TextPositionResult>(result));
-  EXPECT_EQ(result->GetRowCount(), 0u);
+  EXPECT_TRUE(SpelledRanges(strategy, *index, source, text, 1).empty());
+}
+
+// A library index that disagrees with the publication file: its hits
+// may lie in paragraphs that the document's index does not have, or that
+// its index places past the text or runs beyond it. Such a hit has no
+// range; the others are still cut, and no read asks for more than the text.
+TEST(BooleanStrategyHitRanges, HitsOutsideTheDocumentsTextHaveNoRange) {
+  fenksystem::CStandardFENKSystem system;
+  CParagraphs text({"al be", "zz zz", "al be zz"});
+  // Paragraph 1 starts past the text; paragraph 2 claims a megabyte.
+  text.SetRange(1, 1000, 10);
+  text.SetRange(2, 24, 1 << 20);
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginPublication();
+  builder.BeginDocument();
+  builder.BeginSection();
+  for (int paragraph = 0; paragraph < 4; ++paragraph) {
+    builder.BeginParagraph();
+    builder.AddSentence(u"al be");
+  }
+  const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
+
+  CSource source(text);
+  ure::CBooleanStrategy strategy;
+  const std::vector<std::u16string> expected = {
+      fenkunit::LatinCodes("al"), fenkunit::LatinCodes("be"), fenkunit::LatinCodes("al"),
+      fenkunit::LatinCodes("be")};
+  EXPECT_EQ(SpelledRanges(strategy, *index, source, text, 0), expected);
+  EXPECT_LE(source.document->largestRead, 21u);
 }
 
 }  // namespace

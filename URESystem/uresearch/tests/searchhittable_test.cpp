@@ -355,6 +355,50 @@ TEST_F(SearchHitTableTest, CancelledWalkLeavesTheTableEmpty) {
   EXPECT_TRUE(table.NeedsWalk(condition, 1, nullptr));
 }
 
+// Two words that take turns sentence by sentence, and meet only in the
+// last document: at sentence scope the walk steps through every sentence
+// before that hit, and still asks the callback as it goes; a cancel ends
+// it with the table empty, and the same expression walks again in full.
+TEST(SearchHitTableCancel, AWalkWithoutHitsIsAskedAsItStepsAndStops) {
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginPublication();
+  for (int d = 0; d < 4; ++d) {
+    builder.BeginDocument();
+    for (int sentence = 0; sentence < 5000; ++sentence) {
+      builder.AddSentence(u"a");
+      builder.AddSentence(u"b");
+    }
+  }
+  builder.BeginDocument();
+  builder.AddSentence(u"a b");
+  const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
+  ure::TExpressionPointer root(new ure::CAnd(4));
+  root->AddExpression(Term(*index, u"a"));
+  root->AddExpression(Term(*index, u"b"));
+  root->SetScope(4);
+  const Rows hit = {{0, 4, 2}};
+
+  CSearchHitTable table;
+  CCountingCancel never(1 << 30);
+  ASSERT_EQ(table.Walk(*root, 1, 1, nullptr, &never, NewCondition(), 4),
+            CSearchHitTable::EWalk::kFound);
+  EXPECT_EQ(Read(*table.MakeDocuments()), hit);
+  EXPECT_GT(never.m_asked, 1);
+
+  CCountingCancel first(0);
+  const auto condition = NewCondition();
+  EXPECT_EQ(table.Walk(*root, 1, 1, nullptr, &first, condition, 4),
+            CSearchHitTable::EWalk::kCancelled);
+  EXPECT_EQ(first.m_asked, 1);
+  EXPECT_TRUE(table.GetRows().empty());
+  EXPECT_TRUE(table.NeedsWalk(condition, 4, nullptr));
+
+  // Once the walk is over, its terms answer as before.
+  ASSERT_EQ(table.Walk(*root, 1, 1, nullptr, nullptr, condition, 4),
+            CSearchHitTable::EWalk::kFound);
+  EXPECT_EQ(Read(*table.MakeDocuments()), hit);
+}
+
 TEST(SearchHitTableRanking, EqualHitsGoByYearThenByDateWithMissingKeysLast) {
   miniindex::CMiniIndexBuilder builder;
   for (int p = 0; p < 4; ++p) {
