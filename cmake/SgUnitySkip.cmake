@@ -53,6 +53,7 @@ set(SG_UNITY_SKIP
   URESystem/ure/publication/biblepublication.cpp
   URESystem/ure/publication/documentruntable.cpp
   URESystem/ure/publication/publication.cpp
+  URESystem/ure/publication/publicationfacets.cpp
   URESystem/ure/publication/publicationfiledocumentstream.cpp
   URESystem/ure/publication/publicationtocformats.cpp
   URESystem/ure/publication/volumeset.cpp
