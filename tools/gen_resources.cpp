@@ -1,8 +1,11 @@
 // Compiles the program's resources from their text form into a C++ source
 // that registers them (sgutil/resources/applicationresources.h). The text
 // form is described in docs/formats/resources.md. Usage:
-//   gen_resources INPUT.sgrc OUTPUT.cpp
-// Any error names the line and ends the build.
+//   gen_resources INPUT.sgrc OUTPUT.cpp [FUNCTION]
+// Without FUNCTION the resources are registered before main (a program's
+// own); with it, by the first call of `void FUNCTION()` (a library's, which
+// the linker would otherwise leave out). Any error names the line and ends
+// the build.
 
 #include <cstdint>
 #include <cstdio>
@@ -252,8 +255,8 @@ std::vector<Resource> Parse(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: gen_resources INPUT.sgrc OUTPUT.cpp\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: gen_resources INPUT.sgrc OUTPUT.cpp [FUNCTION]\n";
     return 2;
   }
   const std::vector<Resource> resources = Parse(argv[1]);
@@ -276,8 +279,15 @@ int main(int argc, char** argv) {
         << ", " << r.bytes.size() << "},\n";
   }
   if (resources.empty()) out << "    {0, 0, nullptr, nullptr, 0},\n";
-  out << "};\n\nconst sgutil::CResourceRegistration kRegistration{{kEntries, " << resources.size()
-      << "}};\n\n}  // namespace\n";
+  out << "};\n\n";
+  if (argc == 4) {
+    out << "}  // namespace\n\nvoid " << argv[3] << "() {\n"
+        << "  static const sgutil::CResourceRegistration registration{{kEntries, " << resources.size()
+        << "}};\n}\n";
+  } else {
+    out << "const sgutil::CResourceRegistration kRegistration{{kEntries, " << resources.size()
+        << "}};\n\n}  // namespace\n";
+  }
   // Written only when changed, so that the build does not recompile it.
   std::ifstream old(argv[2], std::ios::binary);
   std::ostringstream previous;

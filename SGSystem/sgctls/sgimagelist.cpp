@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "sgctls/controls/control.h"
+
 namespace sgctls {
 
 namespace {
@@ -106,6 +108,25 @@ bool CSGImageList::Draw(platform::DeviceContext& context, int32_t index, platfor
   const platform::Image& image = m_images[index];
   platform::DrawImage(context, image, {0, 0, m_width, m_height},
                       {point.x, point.y, m_width, m_height});
+  return true;
+}
+
+bool CSGImageList::DrawDisabledState(platform::DeviceContext& context, int32_t index,
+                                     platform::Point point) const {
+  if (index < 0 || index >= GetImageCount()) return false;
+  auto argb = [](uint32_t colorRef) {
+    return 0xFF000000 | ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
+  };
+  const platform::Image& image = m_images[index];
+  platform::Image shape = image;
+  const platform::ImageRect source{0, 0, m_width, m_height};
+  // The highlight one pixel down and right, the shadow over it.
+  const uint32_t light = argb(controls::GetControlColor(controls::kColorBtnHighlight));
+  for (uint32_t& pixel : shape.pixels) pixel = (pixel >> 24) != 0 ? light : 0;
+  platform::DrawImage(context, shape, source, {point.x + 1, point.y + 1, m_width, m_height});
+  const uint32_t dark = argb(controls::GetControlColor(controls::kColorBtnShadow));
+  for (uint32_t& pixel : shape.pixels) pixel = (pixel >> 24) != 0 ? dark : 0;
+  platform::DrawImage(context, shape, source, {point.x, point.y, m_width, m_height});
   return true;
 }
 

@@ -47,6 +47,9 @@ class CSGImageList {
   // index outside the list.
   bool Draw(platform::DeviceContext& context, int32_t index, platform::Point point,
             uint32_t style) const;
+  // Draws the image's shape in the disabled state: engraved in the button
+  // highlight and shadow colours. False for an index outside the list.
+  bool DrawDisabledState(platform::DeviceContext& context, int32_t index, platform::Point point) const;
 
  private:
   std::vector<platform::Image> m_images;

@@ -491,21 +491,9 @@ void CSGToolBar::DrawButton(platform::DeviceContext& context, int32_t index,
   if (!m_useHighColourImages) {
     if (enabled) {
       m_classicList.Draw(context, button.image, {x, y}, CSGImageList::kDrawTransparent);
-    } else if (button.image >= 0 && button.image < m_classicList.GetImageCount()) {
-      // A classic image disabled: its shape embossed in the 3-D colours.
-      const platform::Image& image = m_classicList.GetImage(button.image);
-      platform::Image shape = image;
-      const uint32_t light = controls::GetControlColor(controls::kColorBtnHighlight);
-      const uint32_t dark = controls::GetControlColor(controls::kColorBtnShadow);
-      auto argb = [](uint32_t colorRef) {
-        return 0xFF000000 | ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
-      };
-      for (uint32_t& pixel : shape.pixels) pixel = (pixel >> 24) != 0 ? argb(light) : 0;
-      const platform::ImageRect source{0, 0, static_cast<int32_t>(image.width),
-                                       static_cast<int32_t>(image.height)};
-      platform::DrawImage(context, shape, source, {x + 1, y + 1, source.width, source.height});
-      for (uint32_t& pixel : shape.pixels) pixel = (pixel >> 24) != 0 ? argb(dark) : 0;
-      platform::DrawImage(context, shape, source, {x, y, source.width, source.height});
+    } else {
+      // A classic image disabled: its shape engraved.
+      m_classicList.DrawDisabledState(context, button.image, {x, y});
     }
     return;
   }
