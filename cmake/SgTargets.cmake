@@ -7,6 +7,11 @@ set(SG_WARNINGS -Wall -Wextra -Werror)
 if(SG_BUILD_FUZZ)
   list(REMOVE_ITEM SG_WARNINGS -Werror)
 endif()
+# Under ThreadSanitizer's instrumentation g++ reports -Wmaybe-uninitialized
+# inside std::optional where every path sets the value first.
+if(SG_TSAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SG_WARNINGS -Wno-maybe-uninitialized)
+endif()
 # g++ 12 reports -Wrestrict inside std::string concatenation at -O3 where no
 # overlap is possible (a known false positive of that release).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

@@ -253,6 +253,16 @@ const char* LanguageOfCharSet(uint8_t charSet) {
   }
 }
 
+// Asks fonts for the character set's language, when it stands for one.
+void AddLanguageOfCharSet(FcPattern& pattern, uint8_t charSet) {
+  const char* language = LanguageOfCharSet(charSet);
+  if (language == nullptr) return;
+  FcLangSet* languages = FcLangSetCreate();
+  FcLangSetAdd(languages, AsFc(language));
+  FcPatternAddLangSet(&pattern, FC_LANG, languages);
+  FcLangSetDestroy(languages);
+}
+
 bool IsOutlineFormat(const FcPattern* font) {
   FcChar8* format = nullptr;
   if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch) return false;
@@ -266,12 +276,7 @@ std::vector<SFontFamily> ListFontFamilies(uint8_t charSet) {
   const std::lock_guard<std::mutex> lock(FontsMutex());
   PatternPtr pattern(FcPatternCreate());
   if (!pattern) return {};
-  if (const char* language = LanguageOfCharSet(charSet)) {
-    FcLangSet* languages = FcLangSetCreate();
-    FcLangSetAdd(languages, AsFc(language));
-    FcPatternAddLangSet(pattern.get(), FC_LANG, languages);
-    FcLangSetDestroy(languages);
-  }
+  AddLanguageOfCharSet(*pattern, charSet);
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
   FcFontSet* fonts = FcFontList(nullptr, pattern.get(), objects);
   FcObjectSetDestroy(objects);
@@ -297,6 +302,19 @@ std::u16string GetIconTitleFontFace() {
   const std::lock_guard<std::mutex> lock(FontsMutex());
   const PatternPtr pattern = ConfiguredPattern("sans-serif", true);
   if (!pattern) return {};
+  FcResult result = FcResultNoMatch;
+  const PatternPtr font(FcFontMatch(nullptr, pattern.get(), &result));
+  return font ? FromUtf8(FamilyOf(font.get())) : std::u16string();
+}
+
+std::u16string GetActualFontFace(std::u16string_view faceName, uint8_t charSet) {
+  const std::string family = ToUtf8(faceName.substr(0, 31));
+  const std::lock_guard<std::mutex> lock(FontsMutex());
+  PatternPtr pattern = FamilyPattern(family);
+  if (!pattern) return {};
+  AddLanguageOfCharSet(*pattern, charSet);
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   const PatternPtr font(FcFontMatch(nullptr, pattern.get(), &result));
   return font ? FromUtf8(FamilyOf(font.get())) : std::u16string();

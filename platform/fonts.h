@@ -96,4 +96,11 @@ std::vector<SFontFamily> ListFontFamilies(uint8_t charSet);
 // no font at all.
 std::u16string GetIconTitleFontFace();
 
+// The face a request for the face name under the character set (a Windows
+// character-set code; DEFAULT_CHARSET, 1, adds no language) gets, as
+// Windows reads it back from the font it made: the family of the font
+// fontconfig chooses for the name (at most 31 characters) and the character
+// set's language. Empty when it has no font at all.
+std::u16string GetActualFontFace(std::u16string_view faceName, uint8_t charSet);
+
 }  // namespace platform

@@ -97,11 +97,18 @@ ThreadScreen& CurrentScreen() {
   return screen;
 }
 
+// Created cursors' handles lie above every system cursor id.
+constexpr intptr_t kFirstCreatedCursor = 0x10000;
+constexpr int32_t kLargestCursor = 64;
+
 struct ProcessScreen {
   std::mutex lock;
   WindowHandle capture = kNoWindow;
   Point cursorPosition;
   CursorHandle cursor{kIdcArrow};
+  // Created cursors by handle; handles are never given out twice.
+  std::unordered_map<intptr_t, internal::CursorShape> cursors;
+  intptr_t nextCursor = kFirstCreatedCursor;
   std::array<bool, 256> keys{};
   uint32_t wheelLines = 3;
   Rect screen{0, 0, 1920, 1080};
@@ -348,6 +355,14 @@ void PresentCaret(const ThreadScreen& screen) {
 }  // namespace
 
 namespace internal {
+
+bool FindCursorShape(CursorHandle cursor, CursorShape& shape) {
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  const auto found = Screen().cursors.find(static_cast<intptr_t>(cursor));
+  if (found == Screen().cursors.end()) return false;
+  shape = found->second;
+  return true;
+}
 
 DisplayBackend* Display() { return g_display.load(); }
 void SetDisplay(DisplayBackend* backend) { g_display.store(backend); }
@@ -991,7 +1006,44 @@ CursorHandle GetCursor() {
   return Screen().cursor;
 }
 
-bool DestroyCursor(CursorHandle cursor) { return cursor != kNoCursor; }
+CursorHandle CreateCursor(intptr_t /*instance*/, int32_t hotX, int32_t hotY, int32_t width,
+                          int32_t height, const void* andPlane, const void* xorPlane) {
+  if (width < 1 || height < 1 || width > kLargestCursor || height > kLargestCursor || hotX < 0 ||
+      hotY < 0 || hotX >= width || hotY >= height || andPlane == nullptr || xorPlane == nullptr) {
+    SetLastError(kErrorInvalidParameter);
+    return kNoCursor;
+  }
+  internal::CursorShape shape;
+  shape.hotX = hotX;
+  shape.hotY = hotY;
+  shape.width = width;
+  shape.height = height;
+  const size_t bytes = size_t(shape.RowBytes()) * size_t(height);
+  const auto* andBytes = static_cast<const uint8_t*>(andPlane);
+  const auto* xorBytes = static_cast<const uint8_t*>(xorPlane);
+  shape.andPlane.assign(andBytes, andBytes + bytes);
+  shape.xorPlane.assign(xorBytes, xorBytes + bytes);
+  std::lock_guard<std::mutex> guard(Screen().lock);
+  const intptr_t handle = Screen().nextCursor++;
+  Screen().cursors.emplace(handle, std::move(shape));
+  return CursorHandle{handle};
+}
+
+bool DestroyCursor(CursorHandle cursor) {
+  if (static_cast<intptr_t>(cursor) < kFirstCreatedCursor) return cursor != kNoCursor;
+  bool shown = false;
+  {
+    std::lock_guard<std::mutex> guard(Screen().lock);
+    if (Screen().cursors.erase(static_cast<intptr_t>(cursor)) == 0) return false;
+    shown = Screen().cursor == cursor;
+  }
+  // A destroyed cursor has no picture left to show.
+  if (shown) SetCursor(CursorHandle{kIdcArrow});
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr) {
+    display->ForgetCursor(cursor);
+  }
+  return true;
+}
 
 bool CreateCaret(WindowHandle window, bool grey, int32_t width, int32_t height) {
   const uint32_t owner = GetWindowThreadProcessId(window, nullptr);

@@ -195,7 +195,16 @@ CursorHandle LoadCursor(intptr_t instance, intptr_t id);
 // Shows the cursor; returns the one shown before.
 CursorHandle SetCursor(CursorHandle cursor);
 CursorHandle GetCursor();
-// System cursors are shared and stay.
+// A cursor of the program's own, from two planes of width × height bits,
+// each row padded to whole 16-bit words, the leftmost pixel in the highest
+// bit: and 1 with xor 0 leaves the screen as it is, 0 and 0 is black, 0
+// and 1 white, 1 and 1 inverts the screen (black where a display cannot).
+// The hot spot is the pixel that points. kNoCursor (87) for a size outside
+// 1 to 64 or a hot spot outside the picture.
+CursorHandle CreateCursor(intptr_t instance, int32_t hotX, int32_t hotY, int32_t width,
+                          int32_t height, const void* andPlane, const void* xorPlane);
+// System cursors are shared and stay; a created one goes (the arrow is
+// shown instead when it was showing). False for a handle that names none.
 bool DestroyCursor(CursorHandle cursor);
 
 // --- Caret (one per thread) --------------------------------------------------

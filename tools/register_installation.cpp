@@ -17,8 +17,8 @@
 
 namespace {
 
-// English, German, Greek and Hebrew, the languages of the sample unit.
-constexpr uint32_t kSampleLanguages[] = {0, 1, 72, 82};
+// English, Spanish, German, Greek and Hebrew, the languages of the sample unit.
+constexpr uint32_t kSampleLanguages[] = {0, 1, 2, 72, 82};
 // An edition from 2011 on works in its own folder.
 constexpr char16_t kEditionValue[] = u"Quillan2024";
 

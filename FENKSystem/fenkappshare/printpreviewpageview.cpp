@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "fenkappshare/internal/previewcursors.h"
 #include "platform/devicecontext.h"
 #include "sggui/color.h"
 #include "sggui/iscrollbar.h"
@@ -53,6 +54,9 @@ CPrintPreviewPageView::CPrintPreviewPageView(fenk::IFENKWindow& window, sggui::I
   m_window.AddFENKKeyListener(this);
   m_window.EnableVerticalScrollBar(true);
   m_window.GetVerticalScrollBar().AddScrollListener(&m_verticalListener);
+  m_zoomInCursor = internal::MakeZoomInCursor();
+  m_zoomOutCursor = internal::MakeZoomOutCursor();
+  m_arrowCursor = internal::MakeArrowCursor();
   const platform::DeviceContext& context = *sggui::win32::GetGraphicsHDC(printer);
   m_paperWidth = printer.PixelsToPointsX(context.GetDeviceCaps(platform::kPhysicalWidth));
   m_paperHeight = printer.PixelsToPointsY(context.GetDeviceCaps(platform::kPhysicalHeight));
@@ -300,13 +304,17 @@ void CPrintPreviewPageView::Hover(const sggui::CPoint& point) {
   const int32_t index = PageAt(point, x, y);
   const bool inside = point.x >= 0 && point.y >= 0 && point.x < ClientWidth() && point.y < ClientHeight();
   int32_t page = m_firstPage;
+  // A click on a page of a view smaller than actual size zooms in; zoomed,
+  // it goes back. A window so large that the fitted view is above actual
+  // size turns both round.
+  const bool fitEnlarges = m_lastFitZoom > 1.0;
   if (m_zoomed && inside && index >= 0) {
-    m_cursorState = 0;
+    ShowCursor(0, fitEnlarges ? m_zoomInCursor : m_zoomOutCursor);
   } else if (!m_zoomed && index >= 0) {
-    m_cursorState = 1;
+    ShowCursor(1, fitEnlarges ? m_zoomOutCursor : m_zoomInCursor);
     page = m_firstPage + index;
   } else {
-    m_cursorState = 2;
+    ShowCursor(2, m_arrowCursor);
   }
   if (page != m_hoverPage) {
     m_hoverPage = page;
@@ -314,7 +322,21 @@ void CPrintPreviewPageView::Hover(const sggui::CPoint& point) {
   }
 }
 
+void CPrintPreviewPageView::ShowCursor(int32_t state, const sgutil::TMngPointer<sggui::ICursor>& cursor) {
+  if (state == m_cursorState) return;
+  m_cursorState = state;
+  m_window.SetCursor(cursor);
+}
+
+void CPrintPreviewPageView::MouseExited(int32_t /*modifiers*/) {
+  m_cursorState = 2;
+  m_window.SetCursor(m_arrowCursor);
+}
+
 void CPrintPreviewPageView::Size(const sggui::CSize& size) {
+  // Showing or hiding a bar tells the window's size again, unchanged: a
+  // relayout then would show and hide the bars once more, without end.
+  if (size == m_size) return;
   m_size = size;
   m_targetPage = m_firstPage;
   m_relayoutPending = true;

@@ -4,7 +4,8 @@
 // a click on a page (a second click goes back). It scrolls by screens of
 // pages, paints each page through the handler on the window's graphics
 // scaled from the printer's resolution, and tells page-change listeners
-// which page is under the mouse (or first on the screen).
+// which page is under the mouse (or first on the screen). Over a page the
+// cursor is a magnifier that tells what a click does.
 //
 // Screen geometry is in device pixels of the window; page geometry in
 // tenths of a point (723 an inch).
@@ -15,8 +16,10 @@
 #include "fenkbrowser/ifenkkeylistener.h"
 #include "fenkbrowser/ifenkwindow.h"
 #include "sgappshare/printhandler.h"
+#include "sggui/icursor.h"
 #include "sggui/igraphics.h"
 #include "sggui/listeners.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenkappshare {
 
@@ -63,7 +66,7 @@ class CPrintPreviewPageView : public sggui::IPaintListener,
     m_cursorState = -1;
     m_hoverPage = 0;
   }
-  void MouseExited(int32_t) override { m_cursorState = 2; }
+  void MouseExited(int32_t) override;
   void LostFocus() override {}
   void GainedFocus() override {}
   void Size(const sggui::CSize& size) override;
@@ -118,6 +121,7 @@ class CPrintPreviewPageView : public sggui::IPaintListener,
   // The page under the point (its index on the screen, or -1) and where.
   int32_t PageAt(const sggui::CPoint& point, double& relativeX, double& relativeY) const;
   void Hover(const sggui::CPoint& point);
+  void ShowCursor(int32_t state, const sgutil::TMngPointer<sggui::ICursor>& cursor);
   void FirePageChanged(int32_t page);
   void ShowHorizontalBar(bool show);
 
@@ -153,6 +157,11 @@ class CPrintPreviewPageView : public sggui::IPaintListener,
   CScrollListener m_verticalListener{*this, true};
   CScrollListener m_horizontalListener{*this, false};
   bool m_horizontalShown = false;
+  sgutil::TMngPointer<sggui::ICursor> m_zoomInCursor;
+  sgutil::TMngPointer<sggui::ICursor> m_zoomOutCursor;
+  sgutil::TMngPointer<sggui::ICursor> m_arrowCursor;
+  // -1 none yet, 0 over a page while zoomed, 1 over a page while fitted,
+  // 2 elsewhere.
   int32_t m_cursorState = -1;
   int32_t m_hoverPage = 0;
 };

@@ -3,12 +3,11 @@
 #include <optional>
 
 #include "fenkbase/document/document.h"
-#include "fenkbase/document/documenttexttokenizer.h"
 #include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/memstream.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/library/icardcatalog.h"
@@ -24,6 +23,7 @@
 #include "ureformats/libraryindex/indexeddocumentinfo.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "uresearch/booleanconditionclause.h"
+#include "uresearch/internal/wordstepper.h"
 #include "uresearch/occurrencelist.h"
 #include "uresearch/standardbooleansearchoperatorset.h"
 #include "uresearch/term.h"
@@ -355,6 +355,8 @@ bool CBooleanStrategy::LoadDocument(uint32_t publication, uint32_t document, ILi
     DropTextCache();
     return false;
   }
+  m_text.scripts = fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
+  m_text.characters = fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(m_text.language);
   m_text.loaded = true;
   m_text.publication = publication;
   m_text.document = document;
@@ -410,34 +412,29 @@ bool CBooleanStrategy::Resolve(const COccurrence& occurrence, ILibrary& library,
   }
   if (count == 0) return false;
 
-  // Tokens are stepped over the paragraph's text as a document's text
-  // tokenizer steps them.
-  const auto bytes = static_cast<uint32_t>(m_text.codes.size() * 2);
-  sgutil::TMemStream<char> stream;
-  stream.Attach(m_text.codes.data(), bytes, bytes);
-  fenk::CDocumentTextTokenizer tokenizer(stream, m_text.language);
-  uint32_t at = 0;
+  // The index counts the paragraph's words; they are stepped over its text
+  // the same way, so that the match's words give the range.
+  internal::CWordStepper words(m_text.codes.data(), static_cast<uint32_t>(m_text.codes.size()),
+                               m_text.scripts, m_text.characters);
+  uint32_t cursor = 0;
   bool started = false;
   uint32_t rangeStart = 0;
   uint32_t rangeEnd = 0;
   for (uint32_t token = 0; token < offset + count; ++token) {
-    uint32_t tokenStart = 0;
-    uint32_t tokenEnd = 0;
-    uint32_t flags = 0;
-    int kind = 0;
-    if (!tokenizer.GetNextToken(at, tokenStart, tokenEnd, flags, kind)) break;
+    uint32_t wordStart = 0;
+    uint32_t wordEnd = 0;
+    if (!words.Next(cursor, wordStart, wordEnd)) break;
     if (token == offset) {
       started = true;
-      rangeStart = tokenStart;
+      rangeStart = wordStart;
     }
-    rangeEnd = tokenEnd;
-    at = tokenEnd;
+    rangeEnd = wordEnd;
   }
   // Without the match's first word in the text there is no range; a text
   // that ends early ends the range at its last word.
   if (!started) return false;
-  start = m_text.paragraphStart + rangeStart;
-  length = rangeEnd - rangeStart;
+  start = m_text.paragraphStart + 2 * rangeStart;
+  length = 2 * (rangeEnd - rangeStart);
   return true;
 }
 

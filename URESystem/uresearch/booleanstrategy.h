@@ -25,7 +25,9 @@
 
 namespace fenk {
 class IDocument;
-}
+class ILanguageCharacterInfo;
+class IScriptsInfo;
+}  // namespace fenk
 
 namespace ure {
 
@@ -94,6 +96,9 @@ class CBooleanStrategy : public ISearchStrategy {
     uint32_t publication = 0;
     uint32_t document = 0;
     uint16_t language = 0;
+    // What the document's words are stepped with; not owned.
+    fenk::IScriptsInfo* scripts = nullptr;
+    fenk::ILanguageCharacterInfo* characters = nullptr;
     sgutil::TMngPointer<fenk::IDocument> text;
     sgutil::TMngPointer<IDocumentIndex> index;
     bool hasParagraph = false;

@@ -1,18 +1,13 @@
 // Walking expression trees at verse (sentence) scope over a corpus the size
-// of a Bible: about 800 000 words in 31 000 verses of 1 189 chapters in 66
-// books, over a vocabulary of 13 000 words drawn by Zipf's law, with a
-// frequent word pair for phrases. Each run walks every document of the
-// tree's hits with FindFirstDocument and FindNextDocument.
+// of a Bible (biblecorpus.h) held in memory. Each run walks every document
+// of the tree's hits with FindFirstDocument and FindNextDocument.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
-#include <random>
 #include <string>
-#include <vector>
 
+#include "biblecorpus.h"
 #include "miniindex/miniindex.h"
 #include "uresearch/adjacent.h"
 #include "uresearch/and.h"
@@ -23,42 +18,14 @@ namespace {
 
 using ure::TExpressionPointer;
 
-constexpr int kVocabulary = 13000;
-
 std::u16string Word(int rank) {
-  const std::string digits = std::to_string(rank);
-  return u"w" + std::u16string(digits.begin(), digits.end());
+  const std::string text = biblecorpus::WordText(rank);
+  return std::u16string(text.begin(), text.end());
 }
 
 const miniindex::CMiniIndex& Corpus() {
-  static const std::unique_ptr<miniindex::CMiniIndex> index = [] {
-    std::mt19937 random(1611);
-    std::vector<double> weights(kVocabulary);
-    for (int rank = 0; rank < kVocabulary; ++rank) weights[rank] = 1.0 / (rank + 1);
-    std::discrete_distribution<int> zipf(weights.begin(), weights.end());
-    std::uniform_int_distribution<int> verseLength(14, 38);
-    miniindex::CMiniIndexBuilder builder;
-    builder.BeginPublication();
-    int verses = 0;
-    for (int book = 0; book < 66; ++book) {
-      builder.BeginDocument();
-      for (int chapter = 0; chapter < 18; ++chapter) {
-        builder.BeginSection();
-        for (int verse = 0; verse < 26 && verses < 31100; ++verse, ++verses) {
-          builder.BeginParagraph();
-          builder.BeginSentence();
-          int previous = -1;
-          for (int k = verseLength(random); k > 0; --k) {
-            // "w3 w0" is the corpus's frequent pair.
-            const int rank = previous == 3 && random() % 3 == 0 ? 0 : zipf(random);
-            builder.AddWord(Word(rank));
-            previous = rank;
-          }
-        }
-      }
-    }
-    return builder.Build();
-  }();
+  static const std::unique_ptr<miniindex::CMiniIndex> index = biblecorpus::Build(
+      [](const std::string& text) { return std::u16string(text.begin(), text.end()); });
   return *index;
 }
 
@@ -123,7 +90,7 @@ void WildcardOr(benchmark::State& state) {
   TExpressionPointer tree(new ure::COr(ure::kSentenceScope));
   auto& index = const_cast<miniindex::CMiniIndex&>(Corpus());
   int64_t added = 0;
-  for (int rank = kVocabulary - 1; rank >= 0 && added < state.range(0); --rank) {
+  for (int rank = biblecorpus::kVocabulary - 1; rank >= 0 && added < state.range(0); --rank) {
     uint32_t word = 0;
     if (!index.FindExactWord(Word(rank), word)) continue;
     tree->AddExpression(TExpressionPointer(new ure::CTerm(index.GetOccurrences(word))));

@@ -3,6 +3,9 @@
 // display there is no backend and the window system is headless. Called
 // without the table lock held.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/dragdrop.h"
 #include "platform/geometry.h"
 #include "platform/message.h"
@@ -24,6 +27,8 @@ class DisplayBackend {
   virtual bool GetPointer(Point& screen) = 0;
   virtual void MovePointer(Point screen) = 0;
   virtual void ShowCursor(CursorHandle cursor) = 0;
+  // A created cursor was destroyed: what the backend made of it can go.
+  virtual void ForgetCursor(CursorHandle /*cursor*/) {}
   // The shape or the opacity of a top-level window changed (both are read
   // again when its display window is made).
   virtual void ShapeTopLevel(WindowHandle window) = 0;
@@ -40,6 +45,20 @@ class DisplayBackend {
     return kDropEffectNone;
   }
 };
+
+// A cursor made by CreateCursor: its planes as they were given.
+struct CursorShape {
+  int32_t hotX = 0;
+  int32_t hotY = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> andPlane;
+  std::vector<uint8_t> xorPlane;
+  // Bytes in a row of a plane.
+  int32_t RowBytes() const { return (width + 15) / 16 * 2; }
+};
+// False for a system cursor or one that does not exist.
+bool FindCursorShape(CursorHandle cursor, CursorShape& shape);
 
 // The backend, or null when headless.
 DisplayBackend* Display();

@@ -118,5 +118,18 @@ TEST(Fonts, FamiliesOfACharacterSetAreListedOnceWithTheirOutlineKind) {
   for (const SFontFamily& family : ListFontFamilies(128)) EXPECT_NE(family.name, u"DejaVu Sans");
 }
 
+TEST(Fonts, TheActualFaceIsTheRequestWhenItHasFontsAndAStandInOtherwise) {
+  for (const uint8_t charSet : {uint8_t{1}, uint8_t{0}, uint8_t{161}, uint8_t{204}}) {
+    SCOPED_TRACE(int(charSet));
+    EXPECT_EQ(GetActualFontFace(u"DejaVu Sans", charSet), u"DejaVu Sans");
+    EXPECT_EQ(GetActualFontFace(u"dejavu sans", charSet), u"DejaVu Sans");  // as the font names itself
+    const std::u16string standIn = GetActualFontFace(u"Quillan No Such Face", charSet);
+    EXPECT_FALSE(standIn.empty());
+    EXPECT_NE(standIn, u"Quillan No Such Face");
+  }
+  // Only 31 characters of the request count.
+  EXPECT_EQ(GetActualFontFace(u"DejaVu Sans" + std::u16string(40, u' ') + u"x", 1), u"DejaVu Sans");
+}
+
 }  // namespace
 }  // namespace platform

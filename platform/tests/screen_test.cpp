@@ -364,5 +364,70 @@ TEST_F(Screen, ADisabledWindowTakesNoInputFromTheDisplay) {
   EXPECT_EQ(count("owner:0x0102"), 1);
 }
 
+// A 16 × 16 cursor: a black square with a white centre, clear around it.
+struct CursorPlanes {
+  CursorPlanes() {
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const bool inside = x >= 2 && x < 14 && y >= 2 && y < 14;
+        const bool centre = x >= 6 && x < 10 && y >= 6 && y < 10;
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+        if (!inside) andPlane[y * 2 + x / 8] |= bit;
+        if (centre) xorPlane[y * 2 + x / 8] |= bit;
+      }
+    }
+  }
+  uint8_t andPlane[32] = {};
+  uint8_t xorPlane[32] = {};
+};
+
+TEST_F(Screen, CreatedCursorsShowUntilDestroyedAndBadShapesAreRefused) {
+  const CursorPlanes planes;
+  struct Bad {
+    int32_t hotX, hotY, width, height;
+  };
+  for (const Bad bad : {Bad{0, 0, 0, 16}, Bad{0, 0, 16, 65}, Bad{16, 0, 16, 16}, Bad{-1, 0, 16, 16}}) {
+    SCOPED_TRACE(testing::Message() << bad.hotX << "," << bad.hotY << " " << bad.width << "x" << bad.height);
+    EXPECT_EQ(CreateCursor(0, bad.hotX, bad.hotY, bad.width, bad.height, planes.andPlane, planes.xorPlane),
+              kNoCursor);
+    EXPECT_EQ(GetLastError(), 87u);
+  }
+  const CursorHandle first = CreateCursor(0, 8, 8, 16, 16, planes.andPlane, planes.xorPlane);
+  const CursorHandle second = CreateCursor(0, 0, 0, 16, 16, planes.andPlane, planes.xorPlane);
+  ASSERT_NE(first, kNoCursor);
+  ASSERT_NE(second, kNoCursor);
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, LoadCursor(0, kIdcArrow));
+
+  const CursorHandle before = SetCursor(first);
+  EXPECT_EQ(GetCursor(), first);
+  EXPECT_TRUE(DestroyCursor(second));
+  EXPECT_EQ(GetCursor(), first);  // another cursor's end leaves the shown one
+  EXPECT_TRUE(DestroyCursor(first));
+  EXPECT_EQ(GetCursor(), LoadCursor(0, kIdcArrow));
+  EXPECT_FALSE(DestroyCursor(first));
+  EXPECT_TRUE(DestroyCursor(LoadCursor(0, kIdcArrow)));  // system cursors stay
+  SetCursor(before);
+}
+
+// On the X server that SG_TEST_DISPLAY names: the cursor is made there over
+// a shown window, and going away while shown leaves the window working.
+TEST_F(Screen, ACreatedCursorShowsOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const CursorPlanes planes;
+  const WindowHandle window = Make("window", kNoWindow, 0, {0, 0, 60, 60});
+  ShowWindow(window, kSwShow);
+  const CursorHandle cursor = CreateCursor(0, 8, 8, 16, 16, planes.andPlane, planes.xorPlane);
+  ASSERT_NE(cursor, kNoCursor);
+  const CursorHandle before = SetCursor(cursor);
+  SyncDisplay();
+  EXPECT_TRUE(DestroyCursor(cursor));
+  SyncDisplay();
+  EXPECT_EQ(ReadDisplayedWindow(window).width, 60u);
+  SetCursor(before);
+}
+
 }  // namespace
 }  // namespace platform

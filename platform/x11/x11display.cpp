@@ -235,6 +235,15 @@ class X11Display final : public internal::DisplayBackend {
     xcb_flush(m_connection);
   }
 
+  void ForgetCursor(CursorHandle cursor) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const auto made = m_madeCursors.find(static_cast<intptr_t>(cursor));
+    if (made == m_madeCursors.end()) return;
+    xcb_free_cursor(m_connection, made->second);
+    m_madeCursors.erase(made);
+    xcb_flush(m_connection);
+  }
+
   void ShowCursor(CursorHandle cursor) override {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     const xcb_cursor_t shape = CursorOf(cursor);
@@ -628,6 +637,12 @@ class X11Display final : public internal::DisplayBackend {
   }
 
   xcb_cursor_t CursorOf(CursorHandle cursor) {
+    internal::CursorShape shape;
+    if (internal::FindCursorShape(cursor, shape)) {
+      const auto made = m_madeCursors.find(static_cast<intptr_t>(cursor));
+      if (made != m_madeCursors.end()) return made->second;
+      return m_madeCursors[static_cast<intptr_t>(cursor)] = MakeCursor(shape);
+    }
     const uint16_t glyph = CursorGlyph(cursor);
     const auto found = m_cursors.find(glyph);
     if (found != m_cursors.end()) return found->second;
@@ -636,6 +651,64 @@ class X11Display final : public internal::DisplayBackend {
                             0, 0xFFFF, 0xFFFF, 0xFFFF);
     m_cursors[glyph] = made;
     return made;
+  }
+
+  // A cursor from the planes of a created one: black where the picture is
+  // black or inverts the screen, white where it is white, clear elsewhere.
+  xcb_cursor_t MakeCursor(const internal::CursorShape& shape) {
+    const auto bit = [&](const std::vector<uint8_t>& plane, int32_t x, int32_t y) {
+      const size_t at = size_t(y) * size_t(shape.RowBytes()) + size_t(x / 8);
+      return at < plane.size() && (plane[at] & (0x80 >> (x % 8))) != 0;
+    };
+    const xcb_pixmap_t source = Bitmap(shape.width, shape.height, [&](int32_t x, int32_t y) {
+      return bit(shape.andPlane, x, y) == bit(shape.xorPlane, x, y);
+    });
+    const xcb_pixmap_t mask = Bitmap(shape.width, shape.height, [&](int32_t x, int32_t y) {
+      return !bit(shape.andPlane, x, y) || bit(shape.xorPlane, x, y);
+    });
+    const xcb_cursor_t made = xcb_generate_id(m_connection);
+    xcb_create_cursor(m_connection, made, source, mask, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF,
+                      static_cast<uint16_t>(shape.hotX), static_cast<uint16_t>(shape.hotY));
+    xcb_free_pixmap(m_connection, source);
+    xcb_free_pixmap(m_connection, mask);
+    return made;
+  }
+
+  // A pixmap of depth 1 whose pixels the predicate sets, laid out as the
+  // server reads bitmaps: rows padded to its scan-line pad, bits in its bit
+  // order, the bytes of a scan-line unit in its byte order.
+  template <class Set>
+  xcb_pixmap_t Bitmap(int32_t width, int32_t height, Set set) {
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const uint32_t pad = std::max<uint32_t>(setup->bitmap_format_scanline_pad, 8);
+    const uint32_t unit = std::max<uint32_t>(setup->bitmap_format_scanline_unit, 8) / 8;
+    const size_t rowBytes = (size_t(width) + pad - 1) / pad * pad / 8;
+    const bool leastFirst = setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    std::vector<uint8_t> bits(rowBytes * size_t(height), 0);
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        if (!set(x, y)) continue;
+        bits[size_t(y) * rowBytes + size_t(x / 8)] |=
+            static_cast<uint8_t>(leastFirst ? 1u << (x % 8) : 0x80u >> (x % 8));
+      }
+    }
+    // The bit order names the order within a unit; bytes of a unit follow
+    // the image byte order, which may differ.
+    const bool bytesLeastFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    if (unit > 1 && leastFirst != bytesLeastFirst) {
+      for (size_t at = 0; at + unit <= bits.size(); at += unit) {
+        std::reverse(bits.begin() + at, bits.begin() + at + unit);
+      }
+    }
+    const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+    xcb_create_pixmap(m_connection, 1, pixmap, m_screen->root, static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height));
+    const xcb_gcontext_t gc = xcb_generate_id(m_connection);
+    xcb_create_gc(m_connection, gc, pixmap, 0, nullptr);
+    xcb_put_image(m_connection, XCB_IMAGE_FORMAT_XY_PIXMAP, pixmap, gc, static_cast<uint16_t>(width),
+                  static_cast<uint16_t>(height), 0, 0, 0, 1, static_cast<uint32_t>(bits.size()), bits.data());
+    xcb_free_gc(m_connection, gc);
+    return pixmap;
   }
 
   // Shared memory for one picture of at least the size, kept for the next.
@@ -1400,6 +1473,7 @@ class X11Display final : public internal::DisplayBackend {
   std::map<uint32_t, TopWindow> m_windows;
   std::map<xcb_window_t, WindowHandle> m_byId;
   std::map<uint16_t, xcb_cursor_t> m_cursors;
+  std::map<intptr_t, xcb_cursor_t> m_madeCursors;  // created cursors by handle
   xcb_font_t m_cursorFont = 0;
   xcb_atom_t m_protocols = XCB_ATOM_NONE;
   xcb_atom_t m_deleteWindow = XCB_ATOM_NONE;

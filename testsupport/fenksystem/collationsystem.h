@@ -38,6 +38,7 @@ class CCollationFENKSystem {
 
   fenk::IStringCompare& English();
   sgutil::CSession* GetSession() { return m_system.System().GetSession(); }
+  CStandardFENKSystem& Standard() { return m_system; }
 
  private:
   sgutil::CSession* m_previous;

@@ -5,13 +5,17 @@
 
 namespace fenksystem {
 
-CConversionFENKSystem::CConversionFENKSystem(const fenkunit::SConversionTables& tables) {
-  fenkunit::SSession session(m_standard.System().GetSession()->GetID());
+void StartConversionTables(CStandardFENKSystem& system, const fenkunit::SConversionTables& tables) {
+  fenkunit::SSession session(system.System().GetSession()->GetID());
   session.tableKeys = {{u"UNICODE_CONVERSION", fenkunit::kRuntimeConversionSupplierName,
-                        fenkunit::WriteConversionTables(m_standard.Unit(), tables)}};
-  m_standard.Unit().WriteSession(1, session);
-  m_standard.System().StartResourceServices();
-  ReloadTables();
+                        fenkunit::WriteConversionTables(system.Unit(), tables)}};
+  system.Unit().WriteSession(1, session);
+  system.System().StartResourceServices();
+  CConversionFENKSystem::ReloadTables();
+}
+
+CConversionFENKSystem::CConversionFENKSystem(const fenkunit::SConversionTables& tables) {
+  StartConversionTables(m_standard, tables);
 }
 
 CConversionFENKSystem::~CConversionFENKSystem() { ReloadTables(); }

@@ -15,6 +15,11 @@
 
 namespace fenksystem {
 
+// Gives a started standard system the conversion tables, as
+// CConversionFENKSystem does; a system that serves other tests too (the
+// collation system) gets them this way. Call ReloadTables when done.
+void StartConversionTables(CStandardFENKSystem& system, const fenkunit::SConversionTables& tables);
+
 class CConversionFENKSystem {
  public:
   explicit CConversionFENKSystem(

@@ -320,19 +320,23 @@ BookForms EnglishMainBookNames() {
   return books;
 }
 
-BookForms EnglishStandardBookNames() {
+BookForms StandardBookNamesOf(const BookForms& mainNames, const std::u16string& psalmInChapter) {
   BookForms books;
   uint16_t number = 1;
-  for (const SEnglishBook& book : kEnglishBooks) {
-    const std::u16string full = LatinCodes(book.full);
-    const std::u16string abbreviation = LatinCodes(book.abbreviation);
-    const std::u16string shortForm = LatinCodes(book.shortForm);
-    const std::u16string withinChapter = number == kPsalms ? LatinCodes("Psalm") : full;
+  for (const std::vector<std::u16string>& names : mainNames) {
+    const std::u16string& full = names.at(0);
+    const std::u16string& abbreviation = names.at(1);
+    const std::u16string& shortForm = names.at(2);
+    const std::u16string& withinChapter = number == kPsalms ? psalmInChapter : full;
     books.push_back({full, abbreviation, withinChapter, abbreviation, full, abbreviation, shortForm,
                      shortForm, shortForm});
     ++number;
   }
   return books;
+}
+
+BookForms EnglishStandardBookNames() {
+  return StandardBookNamesOf(EnglishMainBookNames(), LatinCodes("Psalm"));
 }
 
 BookForms EnglishAdditionalBookNames() {

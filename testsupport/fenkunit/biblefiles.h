@@ -47,6 +47,10 @@ BookForms EnglishMainBookNames();
 // one chapter ("Psalm" for the Psalms), abbreviation, full, abbreviation,
 // short, short, short.
 BookForms EnglishStandardBookNames();
+// The nine standard forms of each book from its main names (full,
+// abbreviation, short form), the Psalms (book 19) taking psalmInChapter as
+// their name within one chapter.
+BookForms StandardBookNamesOf(const BookForms& mainNames, const std::u16string& psalmInChapter);
 // Further names some books are also known by ("Gn", "Psalm", "Song of
 // Songs", "Apocalypse" …); most books have none.
 BookForms EnglishAdditionalBookNames();

@@ -17,6 +17,7 @@ class CCollationSystem {
 
   fenk::IStringCompare& English() { return m_system.English(); }
   sgutil::CSession* GetSession() { return m_system.GetSession(); }
+  fenksystem::CStandardFENKSystem& Standard() { return m_system.Standard(); }
 
  private:
   fenksystem::CCollationFENKSystem m_system;

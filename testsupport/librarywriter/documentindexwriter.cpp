@@ -43,6 +43,8 @@ std::string CDocumentIndexWriter::Build() const {
     if (chapters.verses) areas.emplace_back(7, *chapters.verses);
   }
   if (!m_pages.empty()) areas.emplace_back(2, indexsegment::WriteRecordTable(4, m_pages));
+  if (m_paragraphs) areas.emplace_back(1, m_paragraphs->Build());
+  if (!m_footnotes.empty()) areas.emplace_back(5, indexsegment::WriteFootnotes(m_footnotes));
   for (const auto& raw : m_rawAreas) areas.push_back(raw);
   for (const auto& [tag, bits] : areas) {
     segment.Write(tag, m_tagWidth);

@@ -2,7 +2,8 @@
 // CDocumentIndexWriter: the index segment of a publication document (key 1;
 // docs/formats/documentindex.md): the properties block, the tag width and
 // the tagged areas, with the chapter (tag 8) and verse (tag 7) tables built
-// from chapters and their verses. Positions and lengths are given in bytes
+// from chapters and their verses, the pages (tag 2), the paragraphs and
+// their divisions (tag 1) and the footnotes (tag 5). Positions and lengths are given in bytes
 // of the document's text and stored halved.
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "codecwriters/bitwriter.h"
+#include "librarywriter/indexsegment/indexsegmentwriter.h"
 
 namespace librarywriter {
 
@@ -43,6 +45,15 @@ class CDocumentIndexWriter {
   void AddPage(uint32_t number, uint32_t start, uint32_t length) {
     m_pages.push_back({number, start / 2, length / 2});
   }
+  // The paragraph area (its divisions and paragraph numbers included).
+  void SetParagraphs(indexsegment::CParagraphAreaWriter paragraphs) {
+    m_paragraphs = std::move(paragraphs);
+  }
+  // A footnote anchored in the main text, its text at textStart (at or
+  // after the anchor), in text order.
+  void AddFootnote(uint32_t anchor, uint32_t textStart, uint32_t textLength) {
+    m_footnotes.push_back({anchor, textStart, textLength});
+  }
   // Chapters without a verse-end field, so that none has verses.
   void OmitVerseEnds() { m_verseEnds = false; }
   void SetTagWidth(unsigned width) { m_tagWidth = width; }
@@ -57,6 +68,8 @@ class CDocumentIndexWriter {
   std::array<uint32_t, 12> m_stored{};
   std::vector<SIndexedChapter> m_chapters;
   std::vector<std::array<uint32_t, 3>> m_pages;
+  std::optional<indexsegment::CParagraphAreaWriter> m_paragraphs;
+  std::vector<indexsegment::SFootnote> m_footnotes;
   bool m_verseEnds = true;
   unsigned m_tagWidth = 4;
   std::vector<std::pair<uint32_t, codecwriters::CBitWriter>> m_rawAreas;

@@ -16,6 +16,7 @@
 #include "fenkunit/keywordfiles.h"
 #include "platform/filesystem.h"
 #include "platform/random.h"
+#include "sampleunit/spanishbible.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
 
@@ -58,6 +59,20 @@ std::vector<SFontRecord> SampleFonts() {
   }
   return fonts;
 }
+
+constexpr char16_t kLatinTilde = 0x0863;
+constexpr char16_t kLatinLowerOE = 0x08A2;
+constexpr char16_t kLatinUpperOE = 0x08A3;
+constexpr char16_t kLatinOpeningParenthesis = 0x084B;
+constexpr char16_t kLatinClosingParenthesis = 0x084C;
+constexpr char16_t kLatinQuestionMark = 0x0847;
+constexpr char16_t kLatinExclamationMark = 0x0848;
+constexpr char16_t kLatinApostrophe = 0x0846;
+constexpr char16_t kLatinHyphen = 0x084E;
+constexpr char16_t kEllipsis = 0x022E;
+constexpr char16_t kInvertedExclamationMark = 0x0201;
+constexpr char16_t kInvertedQuestionMark = 0x0202;
+constexpr char16_t kSoftHyphen = 0x0209;
 
 constexpr char16_t kGreekFinalSigma = 0x0730;
 // The Hebrew letters lie past the script's code names (digits at
@@ -125,11 +140,52 @@ std::vector<SScriptEntry> SampleScripts() {
   return scripts;
 }
 
-std::u16string SimpleAlphabet(const std::u16string& letters) {
+// The letter lines of a simple alphabet.
+std::u16string SimpleAlphabet(const std::vector<std::u16string>& lines) {
   SAlphabet alphabet;
   alphabet.simple = true;
-  for (const char16_t letter : letters) alphabet.letters.push_back(std::u16string(1, letter));
+  alphabet.letters = lines;
   return AlphabetText(alphabet);
+}
+
+// One letter a line, each in its forms: the collation compares the
+// capitals that it maps letters to, so a case pair shares a line, capital
+// first. Letters with marks sort with their letter, except that Spanish
+// has the n with tilde as a letter of its own after n.
+std::vector<std::u16string> CaseLines(const std::u16string& capitals, const std::u16string& smalls) {
+  std::vector<std::u16string> lines;
+  for (std::size_t k = 0; k < capitals.size(); ++k) {
+    lines.push_back(ItemLine({std::u16string(1, capitals[k]), std::u16string(1, smalls[k])}));
+  }
+  return lines;
+}
+
+std::vector<std::u16string> LatinAlphabet(bool spanish) {
+  std::vector<std::u16string> lines =
+      CaseLines(LatinCodes("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), LatinCodes("abcdefghijklmnopqrstuvwxyz"));
+  if (spanish) {
+    constexpr std::ptrdiff_t kAfterN = 'N' - 'A' + 1;
+    lines.insert(lines.begin() + kAfterN,
+                 ItemLine({kLatinTilde + LatinCodes("N"), kLatinTilde + LatinCodes("n")}));
+  }
+  return lines;
+}
+
+std::vector<std::u16string> GreekAlphabet() {
+  std::vector<std::u16string> lines = CaseLines(Range(0x0700, 24), Range(0x0718, 24));
+  // The final sigma is a form of the sigma.
+  constexpr std::size_t kSigma = 0x0711 - 0x0700;
+  lines.at(kSigma) = ItemLine({std::u16string(1, 0x0711), std::u16string(1, 0x0729),
+                               std::u16string(1, kGreekFinalSigma)});
+  return lines;
+}
+
+std::vector<std::u16string> HebrewAlphabet() {
+  std::vector<std::u16string> lines;
+  for (const char16_t letter : Range(kHebrewFirst, kHebrewLetters)) {
+    lines.push_back(std::u16string(1, letter));
+  }
+  return lines;
 }
 
 }  // namespace
@@ -138,10 +194,75 @@ std::vector<SLanguage> SampleLanguages() {
   return {
       {0, u"ENG", 9, u"English", u"6F3B1D52-8A9C-4E0F-9B57-2C4D1E6A7B80", std::nullopt, true,
        u"English", u"en", u"eng"},
-      {1, u"DEU", 9, u"German", {}, std::nullopt, true, u"German", u"de", u"deu"},
+      {1, u"SPA", 9, u"Spanish", {}, std::nullopt, true, u"Spanish", u"es", u"spa"},
+      {2, u"DEU", 9, u"German", {}, std::nullopt, true, u"German", u"de", u"deu"},
       {72, u"ELL", 8, u"Greek", {}, std::nullopt, true, u"Greek", u"el", u"ell"},
       {82, u"HEB", 7, u"Hebrew", {}, std::nullopt, true, u"Hebrew", u"he", u"heb"},
   };
+}
+
+SCharDefinition SampleLatinCharDefinition() {
+  SCharDefinition definition;
+  auto& e = definition.entries;
+  // The letters without a decomposition beside A to Z, each over its
+  // capital; those without one of their own stand over themselves, or (the
+  // dotless i and the long s) over the capital of the letter they are
+  // written for.
+  const struct {
+    char16_t lower;
+    char16_t upper;
+  } kLetterPairs[] = {
+      {0x0888, 0x0889},  // eth
+      {0x088A, 0x088B},  // thorn
+      {0x088C, 0x088D},  // o with stroke
+      {0x088E, 0x088F},  // d with stroke
+      {0x0890, 0x0894},  // h with stroke
+      {kLatinLowerLigature, kLatinUpperLigature},
+      {kLatinSharpS, kLatinSharpS},
+      {0x0896, 0x0898},  // ij
+      {0x089A, 0x089B},  // l with middle dot
+      {0x089C, 0x089D},  // l with stroke
+      {0x08A0, 0x08A1},  // eng
+      {kLatinLowerOE, kLatinUpperOE},
+      {0x08A4, 0x08A5},  // t with stroke
+      {0x0899, 0x0899},  // kra
+      {0x089E, 0x089E},  // n preceded by apostrophe
+      {0x08A7, 0x08A7},  // f with hook
+      {0x0895, 0x0808},  // dotless i, after i's own pair
+      {0x08A6, 0x0812},  // long s, after s's own pair
+  };
+  e[1] = LatinCodes("abcdefghijklmnopqrstuvwxyz");
+  e[2] = LatinCodes("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  for (const auto& pair : kLetterPairs) {
+    e[1] += pair.lower;
+    e[2] += pair.upper;
+  }
+  // The ligatures split into their letters where words are indexed.
+  e[3] = {kLatinLowerLigature, kLatinLowerOE};
+  e[4] = DelimitedList(kListDelimiter, {LatinCodes("ae"), LatinCodes("oe")});
+  e[5] = {kLatinUpperLigature, kLatinUpperOE};
+  e[6] = DelimitedList(kListDelimiter, {LatinCodes("AE"), LatinCodes("OE")});
+  // Brackets, quotation marks (the language's own pair first) and the rest
+  // of the punctuation are no letters, so words end at them.
+  e[7] = {kLatinOpeningParenthesis};
+  e[8] = {kLatinClosingParenthesis};
+  e[9] = {kLatinOpeningQuote, 0x0854, 0x085A, 0x0858, 0x0853, 0x0857, 0x085C, 0x085D};
+  e[10] = {kLatinClosingQuote, 0x0855, 0x085B, 0x0859};
+  e[21] = {0x087E};
+  e[22] = {0x087F};
+  // The marks that end a sentence belong to it; the inverted marks that
+  // open a Spanish sentence belong to the one after them.
+  const std::u16string sentenceEnds = {kLatinPeriod, kLatinQuestionMark, kLatinExclamationMark,
+                                       kEllipsis};
+  e[13] = {kInvertedExclamationMark, kInvertedQuestionMark};
+  e[14] = sentenceEnds;
+  e[23] = sentenceEnds;
+  e[15] = {0x083E, 0x083F, 0x0840, kLatinColon, kLatinSemicolon, kLatinComma, 0x0845,
+           kLatinApostrophe, 0x084A, 0x084D, kLatinHyphen, 0x0872, 0x0897, 0x089F};
+  // The soft hyphen stays inside its word and is dropped where words are
+  // compared.
+  e[16] = {kSoftHyphen};
+  return definition;
 }
 
 SCharDefinition GreekCharDefinition() {
@@ -166,12 +287,13 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
   system("SCRIPTS", ScriptsFile(SampleScripts()));
   system("SCRIPT", ScriptFile(StandardScriptLongNames()));
   system("LANGUAGES.XML", LanguagesXml(SampleLanguages()));
-  system("LANGUAGESPREFERRED.XML", PreferredLanguagesXml({{9, {0, 1}}, {8, {72}}, {7, {82}}}));
+  system("LANGUAGESPREFERRED.XML", PreferredLanguagesXml({{9, {0, 1, 2}}, {8, {72}}, {7, {82}}}));
   system("LANGUAGESENVIRONMENT.XML",
          LanguagesEnvironmentXml(
              {{u"Windows",
                {},
-               {{u"LCID", {{0, u"1033"}, {1, u"1031"}, {72, u"1032"}, {82, u"1037"}}}}}}));
+               {{u"LCID",
+                 {{0, u"1033"}, {1, u"3082"}, {2, u"1031"}, {72, u"1032"}, {82, u"1037"}}}}}}));
   system("FENKPARSEKEYS", ParseTableFile(StandardParseKeys()));
   system("FENKPARSEVALUES", ParseTableFile(StandardParseValues()));
   system("FENKPARSEOPTIONS", ParseOptionsFile(StandardParseOptions()));
@@ -189,16 +311,16 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
   WriteBytes(conversion / "u2m.dat", Compile(conversion / "U2M.TXT"));
 
   const std::filesystem::path language = folder / "LANGUAGE";
-  const std::u16string latin = LatinCodes("abcdefghijklmnopqrstuvwxyz");
   const struct {
     const char* symbol;
     SCharDefinition characters;
-    std::u16string letters;
+    std::vector<std::u16string> letters;
   } kLanguages[] = {
-      {"ENG", LatinCharDefinition(), latin},
-      {"DEU", LatinCharDefinition(), latin},
-      {"ELL", GreekCharDefinition(), Range(0x0718, 24)},
-      {"HEB", HebrewCharDefinition(), Range(kHebrewFirst, kHebrewLetters)},
+      {"ENG", SampleLatinCharDefinition(), LatinAlphabet(false)},
+      {"SPA", SampleLatinCharDefinition(), LatinAlphabet(true)},
+      {"DEU", SampleLatinCharDefinition(), LatinAlphabet(false)},
+      {"ELL", GreekCharDefinition(), GreekAlphabet()},
+      {"HEB", HebrewCharDefinition(), HebrewAlphabet()},
   };
   for (const auto& entry : kLanguages) {
     WriteBytes(language / entry.symbol / "CHAR_DEF.INE", CharDefFile(entry.characters));
@@ -206,15 +328,24 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
   }
 
   WriteBytes(folder / "CONSTANTS" / "EBIBLE", EBibleFile(StandardBibleShape()));
-  const std::filesystem::path english = language / "ENG";
-  WriteBytes(english / "BIBLE_BO.OKS", BookNamesFile(kBookNameSeparator, EnglishMainBookNames()));
-  WriteBytes(english / "BIBLE_BO.OKSSTD",
-             BookNamesFile(kBookNameSeparator, EnglishStandardBookNames()));
-  WriteBytes(english / "BIBLE_BO.OKSADD",
-             BookNamesFile(kBookNameSeparator, EnglishAdditionalBookNames()));
-  WriteBytes(english / "BIBLE_CL.UES", BibleCluesFile(kClueItemSeparator, EnglishBibleClues()));
-  WriteBytes(english / "GV_PUNCT", TextEntriesFile(EnglishVerseFormat()));
-  WriteBytes(english / "BIBLE_IN.TRO", TextEntriesFile(EnglishBookPrefaces()));
+  const auto bibleFiles = [&](const char* symbol, const BookForms& mainNames,
+                              const BookForms& standardNames, const BookForms& additionalNames,
+                              const ClueEntries& clues, const TextEntries& verseFormat,
+                              const TextEntries& prefaces) {
+    const std::filesystem::path files = language / symbol;
+    WriteBytes(files / "BIBLE_BO.OKS", BookNamesFile(kBookNameSeparator, mainNames));
+    WriteBytes(files / "BIBLE_BO.OKSSTD", BookNamesFile(kBookNameSeparator, standardNames));
+    WriteBytes(files / "BIBLE_BO.OKSADD", BookNamesFile(kBookNameSeparator, additionalNames));
+    WriteBytes(files / "BIBLE_CL.UES", BibleCluesFile(kClueItemSeparator, clues));
+    WriteBytes(files / "GV_PUNCT", TextEntriesFile(verseFormat));
+    WriteBytes(files / "BIBLE_IN.TRO", TextEntriesFile(prefaces));
+  };
+  bibleFiles("ENG", EnglishMainBookNames(), EnglishStandardBookNames(),
+             EnglishAdditionalBookNames(), EnglishBibleClues(), EnglishVerseFormat(),
+             EnglishBookPrefaces());
+  bibleFiles("SPA", SpanishMainBookNames(), SpanishStandardBookNames(),
+             SpanishAdditionalBookNames(), SpanishBibleClues(), SpanishVerseFormat(),
+             SpanishBookPrefaces());
 }
 
 namespace {

@@ -3,12 +3,12 @@
 // and to show real text, written into any folder (docs/formats/sample-unit.md
 // lists its files and its code assignment). It holds the core system files
 // (the standard scripts with the Greek tonos as a diacritic, the languages
-// English, German, Greek and Hebrew with their preferred and environment
-// lists, the parse keys, values and options, an empty missing-glyphs list
-// and font database), the binary conversion tables "m2u.dat" and "u2m.dat"
-// compiled from the program's FENK code assignment, the per-language
-// character data and alphabets of the four languages, and the Bible
-// structure with the English Bible files.
+// English, Spanish, German, Greek and Hebrew with their preferred and
+// environment lists, the parse keys, values and options, an empty
+// missing-glyphs list and font database), the binary conversion tables
+// "m2u.dat" and "u2m.dat" compiled from the program's FENK code assignment,
+// the per-language character data and alphabets of the five languages, and
+// the Bible structure with the English and Spanish Bible files.
 //
 // The session key that serves the unit names the built-in modules'
 // default creator and supplier, so the tables are mapped from their files.
@@ -29,8 +29,14 @@ inline constexpr char16_t kSampleSessionName[] = u"Sample";
 // text, one line each, the form of docs/formats/conversion-table-text.md).
 const std::string& FENKCodeAssignment();
 
-// English (0), German (1), Greek (72) and Hebrew (82).
+// English (0), Spanish (1), German (2), Greek (72) and Hebrew (82).
 std::vector<SLanguage> SampleLanguages();
+// The character data of the Latin languages: the letters of the code
+// assignment with their case pairs (the ligatures ae and oe split into their
+// letters), and the punctuation as no letters: brackets and quotation marks
+// in opening and closing pairs, the sentence ends and the inverted marks
+// that open a Spanish sentence, the soft hyphen as a mark words keep.
+SCharDefinition SampleLatinCharDefinition();
 // The Greek character data: small letters (entry 1, the final sigma among
 // them) and their capitals (entry 2).
 SCharDefinition GreekCharDefinition();

@@ -52,6 +52,7 @@ class TAbstractFENKWindow : public sggui::win32::TAbstractWindow<Interface> {
     const std::vector<IFENKKeyListener*> listeners = m_fenkKeyListeners;
     for (IFENKKeyListener* listener : listeners) listener->KeyTyped(event);
   }
+  bool HasFENKKeyListeners() const { return !m_fenkKeyListeners.empty(); }
 
  private:
   double Convert(Conversion conversion, double value) {

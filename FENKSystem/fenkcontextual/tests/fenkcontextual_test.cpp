@@ -287,20 +287,21 @@ TEST_F(SampleUnitTest, FindNormalizerLowerCasesByScript) {
 }
 
 // A cluster that ends in another available language is converted with that
-// language's character information, also when it ends the text.
+// language's character information, also when it ends the text: the Latin
+// capital A, which Greek does not know, stays as it is.
 TEST_F(SampleUnitTest, AClusterEndingInAnotherLanguageTakesThatLanguage) {
   fenk::CFENKSystemSession holder;
   holder.Open(kTestSessionName);
   fenk::CStandardFENKCharCaseConversion standard(holder.GetSession());
   for (const bool last : {true, false}) {
     SCOPED_TRACE(last ? "at the end of the text" : "inside the text");
-    const fenk::CFENKString text = Codes(last ? u"\u0840\u0700" : u"\u0840\u0700\uFB61");
+    const fenk::CFENKString text = Codes(last ? u"\u0800\u0700" : u"\u0800\u0700\uFB61");
     fenk::CFENKStringDataSource source(holder.GetSession(), text, 0, false);
     fenk::CFENKString lowered;
     uint32_t next = 0;
     ASSERT_TRUE(standard.ToLowerStep(source, 0, next, lowered, nullptr));
     EXPECT_EQ(next, 2u);
-    EXPECT_EQ(lowered, Codes(u"\u0840\u0718"));
+    EXPECT_EQ(lowered, Codes(u"\u0800\u0718"));
   }
 }
 

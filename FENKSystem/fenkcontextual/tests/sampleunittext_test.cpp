@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -17,15 +18,22 @@
 #include <vector>
 
 #include "fenkbase/conversion/codepagetextconversion.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/document/documenttexttokenizer.h"
+#include "fenkbase/regex/findchartraits.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
+#include "fenkboimp/elqbiblecitationparser.h"
+#include "fenkboimp/stringcompare.h"
+#include "fenkdocument/documentwriter.h"
 #include "fenkunit/fenkunit.h"
 #include "platform/codepage.h"
 #include "sampleunit/sampleunit.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/memstream.h"
 
 namespace {
 
@@ -310,6 +318,193 @@ TEST_F(SampleUnitTextTest, CodePagesConvertEveryCharacterTheyHaveBothWays) {
   }
   // The capital alpha with tonos, which the contextual module also knows.
   EXPECT_EQ(fenk::FENKToCodePage(u"\u0789\u0700", 72, 0), "\xA2");
+}
+
+constexpr uint16_t kEnglish = 0;
+constexpr uint16_t kSpanish = 1;
+constexpr uint16_t kGerman = 2;
+
+// The characters of the sample library's texts: ASCII, the typographic
+// quotation marks and dashes, the Latin-1 letters and signs (the Spanish
+// inverted marks among them).
+std::u16string LibraryCharacters() {
+  std::u16string text = u"\t\n";
+  for (char16_t c = 0x20; c <= 0x7E; ++c) text += c;
+  text += u"\u2018\u2019\u201C\u201D\u2013\u2014";
+  for (char16_t c = 0xA0; c <= 0xFF; ++c) text += c;
+  return text;
+}
+
+TEST_F(SampleUnitTextTest, TheLibraryCharactersRoundTripInEveryLatinLanguage) {
+  const std::u16string text = LibraryCharacters();
+  for (const uint16_t language : {kEnglish, kSpanish, kGerman}) {
+    SCOPED_TRACE(language);
+    const fenk::CFENKString codes = fenk::UnicodeToFENK(text, language, 0);
+    EXPECT_EQ(fenk::FENKToUnicode(codes, language, 0), text);
+  }
+}
+
+// The words of a text: the tokenizer's runs of letters, and the runs of
+// word characters that searches and the word counts go by; both must agree.
+std::vector<std::u16string> TokenizerWords(const std::u16string& text, uint16_t language) {
+  const fenk::CFENKString codes = fenk::UnicodeToFENK(text, language, 0);
+  const std::string document = fenkdocument::CDocumentWriter().SetText(codes).Build();
+  sgutil::TMemStream<char> storage;
+  storage.Write(document.data(), static_cast<uint32_t>(document.size()));
+  storage.SeekToBegin();
+  fenk::TDocumentStream<fenk::IDocumentStream> stream(storage, 512, true, 0);
+  fenk::CDocumentTextTokenizer tokenizer(stream, language);
+  std::vector<std::u16string> words;
+  uint32_t start = 0, end = 0, flags = 0;
+  int kind = 0;
+  for (uint32_t at = 0; tokenizer.GetNextToken(at, start, end, flags, kind); at = end) {
+    // A run of letters is a token of kind 1; a single-token sign is too,
+    // but none of these texts holds one.
+    if (kind == 1 && (flags & 0x80000) != 0) {
+      words.push_back(fenk::FENKToUnicode(codes.substr(start / 2, (end - start) / 2), language, 0));
+    }
+  }
+  return words;
+}
+
+std::vector<std::u16string> WordCharacterRuns(const std::u16string& text, uint16_t language) {
+  const fenk::CFENKString codes = fenk::UnicodeToFENK(text, language, 0);
+  const fenk::CFindCharTraits traits(language, false, false, false);
+  std::vector<std::u16string> words;
+  fenk::CFENKString word;
+  for (const char16_t code : codes + u"\uFB61") {
+    if (traits.IsWordCharacter(code)) {
+      word += code;
+    } else if (!word.empty()) {
+      words.push_back(fenk::FENKToUnicode(word, language, 0));
+      word.clear();
+    }
+  }
+  return words;
+}
+
+TEST_F(SampleUnitTextTest, PunctuationEndsWordsLettersWithMarksDoNot) {
+  const struct {
+    uint16_t language;
+    std::u16string text;
+    std::vector<std::u16string> words;
+  } kCases[] = {
+      {kSpanish, u"\u00BFQu\u00E9?", {u"Qu\u00E9"}},
+      {kSpanish, u"\u2014dijo", {u"dijo"}},
+      {kSpanish, u"\u00A1Ni\u00F1o, ping\u00FCino! \u00ABacci\u00F3n\u00BB; \u00C1NGEL.",
+       {u"Ni\u00F1o", u"ping\u00FCino", u"acci\u00F3n", u"\u00C1NGEL"}},
+      {kEnglish, u"\u201CYes,\u201D he said\u2013\u2018no\u2019\u2026",
+       {u"Yes", u"he", u"said", u"no"}},
+      {kEnglish, u"(John 3:16) [LORD'S] well-known \"x\" a/b 50% $5 @me *&^ \u20AC",
+       {u"John", u"3", u"16", u"LORD", u"S", u"well", u"known", u"x", u"a", u"b", u"50", u"5",
+        u"me"}},
+      {kGerman, u"\u201EStra\u00DFe\u201C \u00C6sir \u0152uvre \u00DEor \u00F8l",
+       {u"Stra\u00DFe", u"\u00C6sir", u"\u0152uvre", u"\u00DEor", u"\u00F8l"}},
+      // A soft hyphen stays inside its word.
+      {kSpanish, u"mis\u00ADmo", {u"mis\u00ADmo"}},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
+    EXPECT_EQ(TokenizerWords(row.text, row.language), row.words);
+    EXPECT_EQ(WordCharacterRuns(row.text, row.language), row.words);
+  }
+}
+
+TEST_F(SampleUnitTextTest, LatinLettersChangeCaseWithTheirMarks) {
+  const struct {
+    std::u16string upper;
+    std::u16string lower;
+  } kCases[] = {
+      {u"\u00C1\u00C9\u00CD\u00D3\u00DA\u00DC\u00D1", u"\u00E1\u00E9\u00ED\u00F3\u00FA\u00FC\u00F1"},
+      {u"\u00C0\u00C2\u00C3\u00C4\u00C5\u00C7\u00C8\u00CA\u00CB\u00CC\u00CE\u00CF",
+       u"\u00E0\u00E2\u00E3\u00E4\u00E5\u00E7\u00E8\u00EA\u00EB\u00EC\u00EE\u00EF"},
+      {u"\u00D0\u00D2\u00D4\u00D5\u00D6\u00D8\u00D9\u00DB\u00DD\u00DE\u00C6\u0152",
+       u"\u00F0\u00F2\u00F4\u00F5\u00F6\u00F8\u00F9\u00FB\u00FD\u00FE\u00E6\u0153"},
+      {u"\u0141\u0110\u0126\u014A\u0166\u0132", u"\u0142\u0111\u0127\u014B\u0167\u0133"},
+      // Letters and signs stay as they are; a double s is no sharp s.
+      {u"PASS \u00BFQU\u00C9? 1\u20132", u"pass \u00BFqu\u00E9? 1\u20132"},
+  };
+  for (const uint16_t language : {kEnglish, kSpanish, kGerman}) {
+    for (const auto& row : kCases) {
+      SCOPED_TRACE(testing::Message() << language << ' '
+                                      << std::string(row.upper.begin(), row.upper.end()));
+      fenk::CFENKString text = fenk::UnicodeToFENK(row.upper, language, 0);
+      text.MakeLower(language);
+      EXPECT_EQ(fenk::FENKToUnicode(text, language, 0), row.lower);
+      text.MakeUpper(language);
+      EXPECT_EQ(fenk::FENKToUnicode(text, language, 0), row.upper);
+    }
+  }
+  // The letters without a capital of their own keep their case.
+  fenk::CFENKString sharp = fenk::UnicodeToFENK(u"\u00DF\u00FF", kGerman, 0);
+  sharp.MakeUpper(kGerman);
+  EXPECT_EQ(fenk::FENKToUnicode(sharp, kGerman, 0), u"\u00DF\u0178");
+}
+
+// Capitals sort with their letters, letters with marks as their letter;
+// Spanish has the n with tilde as a letter of its own after n.
+TEST_F(SampleUnitTextTest, WordsSortByTheirLanguagesAlphabet) {
+  const struct {
+    uint16_t language;
+    std::vector<std::u16string> sorted;
+  } kCases[] = {
+      {kSpanish,
+       {u"\u00E1rbol", u"Nube", u"nube", u"nutria", u"\u00F1ame", u"\u00D1u", u"oso", u"zorro"}},
+      {kEnglish, {u"Apple", u"banana", u"\u00E9t\u00E9", u"\u00F1ame", u"nube", u"Nutria", u"zoo"}},
+      {kGerman, {u"\u00C4pfel", u"Bach", u"\u00F6de", u"Ofen", u"\u00FCber", u"Zug"}},
+      {72,
+       {u"\u03AC\u03BB\u03C6\u03B1", u"\u0392\u03AE\u03C4\u03B1", u"\u039B\u03CC\u03B3\u03BF\u03C2",
+        u"\u03C3\u03BF\u03C6\u03CC\u03C2", u"\u03C9\u03BC\u03AD\u03B3\u03B1"}},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.language);
+    fenk::CStringCompare collation(row.language);
+    std::vector<fenk::CFENKString> codes;
+    for (const std::u16string& word : row.sorted) {
+      codes.push_back(fenk::UnicodeToFENK(word, row.language, 0));
+    }
+    std::vector<fenk::CFENKString> shuffled(codes.rbegin(), codes.rend());
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(45));
+    std::stable_sort(shuffled.begin(), shuffled.end(), [&](const auto& a, const auto& b) {
+      return collation.Compare(a.data(), static_cast<uint32_t>(a.size()), b.data(),
+                               static_cast<uint32_t>(b.size())) == 1;
+    });
+    EXPECT_EQ(shuffled, codes);
+  }
+}
+
+class CCitationRecorder : public fenk::IBibleCitationParserHandler {
+ public:
+  void AddCitation(bool isRange, int book, int startChapter, int startVerse, int endChapter,
+                   int endVerse) override {
+    citations.push_back({isRange, book, startChapter, startVerse, endChapter, endVerse});
+  }
+  std::vector<std::array<int, 6>> citations;
+};
+
+// Spanish citations name their books in Spanish, marks and all.
+TEST_F(SampleUnitTextTest, SpanishCitationsNameSpanishBooks) {
+  const struct {
+    std::u16string text;
+    std::vector<std::array<int, 6>> citations;
+  } kCases[] = {
+      {u"Juan 3:16", {{0, 43, 3, 16, 3, 16}}},
+      {u"G\u00E9nesis 1:1-3", {{1, 1, 1, 1, 1, 3}}},
+      {u"\u00C9x 20:3; 1 Jn 4:8", {{0, 2, 20, 3, 20, 3}, {0, 62, 4, 8, 4, 8}}},
+      {u"Apocalipsis 22:21", {{0, 66, 22, 21, 22, 21}}},
+  };
+  const sgutil::TMngPointer<fenk::IBibleCitationParser> parser =
+      fenk::CELQBibleCitationParser::Create(kSpanish);
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
+    CCitationRecorder recorder;
+    bool failed = false;
+    int errorStart = -1, errorEnd = -1, lastEnd = 0;
+    parser->ParseString(fenk::UnicodeToFENK(row.text, kSpanish, 0), failed, errorStart, errorEnd,
+                        lastEnd, &recorder);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(recorder.citations, row.citations);
+  }
 }
 
 }  // namespace

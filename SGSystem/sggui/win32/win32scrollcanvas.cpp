@@ -5,16 +5,13 @@
 #include <string>
 
 #include "sggui/inputevent.h"
+#include "sggui/win32/internal/canvasmessages.h"
+#include "sggui/win32/internal/wheelscroll.h"
 
 namespace sggui::win32 {
 
 namespace {
 
-constexpr uint32_t kClassStyle = 0x88;  // double clicks, the parent's context
-constexpr uint32_t kCanvasStyle = 0x56000000;  // child, visible, clipping siblings and children
-constexpr uint32_t kPlatformBarStyles = platform::kWsVScroll | platform::kWsHScroll;
-// More lines than any window shows are no longer lines: the count is bounded.
-constexpr int64_t kMostWheelLines = 100;
 
 uint16_t& ClassAtom() {
   static uint16_t atom = 0;
@@ -37,20 +34,9 @@ CWin32ScrollCanvas::~CWin32ScrollCanvas() {
 void CWin32ScrollCanvas::Create(platform::WindowHandle parent, const CRect& bounds,
                                 bool verticalBar, bool horizontalBar, uint32_t style,
                                 uint32_t exStyle, uint32_t dialogCode, bool rightToLeft) {
-  if (ClassAtom() == 0) {
-    platform::WindowClass windowClass;
-    windowClass.style = kClassStyle;
-    windowClass.procedure = ClassProcedure;
-    windowClass.windowExtraBytes = sizeof(void*);
-    windowClass.className = std::u16string(kCanvasWindowClassName);
-    ClassAtom() = platform::RegisterClass(windowClass);
-    if (ClassAtom() == 0) throw sgutil::CException(u"win32scrollcanvas", 162);
-  }
-  if (rightToLeft) exStyle |= platform::kWsExRtlReading;
-  const platform::WindowHandle made = platform::CreateWindowEx(
-      exStyle, kCanvasWindowClassName, u"", (style & ~kPlatformBarStyles) | kCanvasStyle, bounds.x,
-      bounds.y, bounds.width, bounds.height, parent, 0, 0, nullptr);
-  if (made == platform::kNoWindow) throw sgutil::CException(u"win32scrollcanvas", 200);
+  const platform::WindowHandle made = internal::CreateCanvasWindow(
+      ClassAtom(), kCanvasWindowClassName, ClassProcedure, parent, bounds, style, exStyle, rightToLeft,
+      u"win32scrollcanvas", 162, 200);
   m_hWnd = made;
   EnableVerticalScrollBar(verticalBar);
   EnableHorizontalScrollBar(horizontalBar);
@@ -71,52 +57,19 @@ CWin32ScrollCanvas* CWin32ScrollCanvas::FromWindow(platform::WindowHandle window
 platform::LResult CWin32ScrollCanvas::ClassProcedure(platform::WindowHandle window,
                                                      uint32_t message, platform::WParam wParam,
                                                      platform::LParam lParam) {
-  auto* canvas = reinterpret_cast<CWin32ScrollCanvas*>(platform::GetWindowLongPtr(window, 0));
-  if (canvas != nullptr) return canvas->WindowProc(window, message, wParam, lParam);
-  if (message == platform::kWmSetCursor) {
-    platform::SetCursor(platform::LoadCursor(0, platform::kIdcArrow));
-    return 1;
-  }
-  return platform::DefWindowProc(window, message, wParam, lParam);
+  return internal::CanvasClassProcedure<CWin32ScrollCanvas>(window, message, wParam, lParam);
 }
 
 platform::LResult CWin32ScrollCanvas::WindowProc(platform::WindowHandle window, uint32_t message,
                                                  platform::WParam wParam,
                                                  platform::LParam lParam) {
-  const int32_t x = LowWord(lParam);
-  const int32_t y = HighWord(lParam);
   switch (message) {
-    case platform::kWmDestroy:
-      OnDestroy();
-      // The object is no longer the window's: later messages (WM_NCDESTROY)
-      // get the default treatment.
-      platform::SetWindowLongPtr(window, 0, 0);
-      return 0;
-    case platform::kWmMove:
-      FireMove(CPoint(x, y));
-      return 0;
-    case platform::kWmSize:
-      OnSize(static_cast<uint32_t>(wParam), x & 0xFFFF, y & 0xFFFF);
-      return 0;
-    case platform::kWmSetFocus:
-      OnSetFocus();
-      return 0;
-    case platform::kWmKillFocus:
-      OnKillFocus();
-      return 0;
     case platform::kWmPaint:
       Paint(false);
       return 0;
-    case platform::kWmEraseBkgnd:
-      return 1;
-    case platform::kWmSetCursor:
-      platform::SetCursor(GetCursorHandle());
-      return 1;
     case platform::kWmContextMenu:
       OnContextMenu(lParam);
       return 0;
-    case platform::kWmGetDlgCode:
-      return m_dialogCode;
     case platform::kWmKeyDown:
     case platform::kWmSysKeyDown:
       FireKeyPressed(CKeyEvent(-1, static_cast<int32_t>(wParam),
@@ -130,77 +83,17 @@ platform::LResult CWin32ScrollCanvas::WindowProc(platform::WindowHandle window, 
     case platform::kWmChar:
       FireKeyTyped(CKeyEvent(static_cast<int32_t>(wParam), 0, 0));
       return 0;
-    case platform::kWmHScroll:
-      OnHScroll(static_cast<int32_t>(wParam & 0xFFFF), static_cast<int32_t>((wParam >> 16) & 0xFFFF),
-                static_cast<platform::WindowHandle>(lParam));
-      return 0;
-    case platform::kWmVScroll:
-      OnVScroll(static_cast<int32_t>(wParam & 0xFFFF), static_cast<int32_t>((wParam >> 16) & 0xFFFF),
-                static_cast<platform::WindowHandle>(lParam));
-      return 0;
-    case platform::kWmMouseMove:
-      OnMouseMove(wParam, x, y);
-      return 0;
-    case platform::kWmLButtonDown:
-      OnSelectButtonDown(wParam, x, y);
-      return 0;
-    case platform::kWmLButtonUp:
-      OnSelectButtonUp(wParam, x, y);
-      return 0;
-    case platform::kWmLButtonDblClk:
-      OnSelectButtonDblClk(wParam, x, y);
-      return 0;
-    case platform::kWmRButtonDown:
-      OnMenuButtonDown(wParam, x, y);
-      return 0;
-    case platform::kWmRButtonUp:
-      OnMenuButtonUp(wParam, x, y);
-      return 0;
-    case platform::kWmRButtonDblClk:
-      OnMenuButtonDblClk(wParam, x, y);
-      return 0;
-    case platform::kWmMButtonDown:
-      OnMiddleButtonDown(wParam, x, y);
-      return 0;
-    case platform::kWmMButtonUp:
-      OnMiddleButtonUp(wParam, x, y);
-      return 0;
-    case platform::kWmMButtonDblClk:
-      OnMiddleButtonDblClk(wParam, x, y);
-      return 0;
-    case platform::kWmMouseWheel:
-      OnWheel(static_cast<int16_t>((wParam >> 16) & 0xFFFF));
-      return 0;
-    case platform::kWmMouseLeave:
-      OnMouseLeave();
-      return 0;
     default:
-      return platform::DefWindowProc(window, message, wParam, lParam);
+      break;
   }
+  platform::LResult result = 0;
+  if (internal::DispatchCanvasMessage(*this, window, message, wParam, lParam, m_dialogCode, result)) {
+    return result;
+  }
+  return platform::DefWindowProc(window, message, wParam, lParam);
 }
 
-void CWin32ScrollCanvas::OnWheel(int32_t delta) {
-  ScrollBar* bar = nullptr;
-  if (HasVerticalScrollBar()) {
-    bar = static_cast<ScrollBar*>(&GetVerticalScrollBar());
-  } else if (HasHorizontalScrollBar()) {
-    bar = static_cast<ScrollBar*>(&GetHorizontalScrollBar());
-  }
-  if (bar == nullptr) return;
-  const uint32_t lines = platform::GetWheelScrollLines();
-  if (lines == platform::kWheelPageScroll) {
-    // A page per whole notch, and at least one per message.
-    const int32_t pages = std::max(1, std::abs(delta) / platform::kWheelDelta);
-    const int32_t pageCode = delta <= 0 ? platform::kSbPageDown : platform::kSbPageUp;
-    for (int32_t i = 0; i < pages; ++i) bar->OnScroll(pageCode);
-    return;
-  }
-  const int64_t bounded = std::min<int64_t>(lines, kMostWheelLines);
-  const int64_t count =
-      std::max<int64_t>(1, std::abs(int64_t{delta}) * bounded / platform::kWheelDelta);
-  const int32_t code = delta <= 0 ? platform::kSbLineDown : platform::kSbLineUp;
-  for (int64_t i = 0; i < count; ++i) bar->OnScroll(code);
-}
+void CWin32ScrollCanvas::OnWheel(int32_t delta) { internal::ScrollByWheel(*this, delta); }
 
 void CWin32ScrollCanvas::OnContextMenu(platform::LParam lParam) {
   IContextMenuListener* listener = GetContextMenuListener();

@@ -1,14 +1,27 @@
 #include "ure/library/librarian.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystem.h"
+#include "fenkboimp/pubcluesinfo.h"
 #include "sgutil/core/exception.h"
-#include "ure/collections/ilibrary.h"
-#include "ure/library/documentclassificationcursor.h"
-#include "ure/references/basicsynchronizereferenceresolver.h"
+#include "ure/collections/library.h"
 #include "ure/collections/simplepublicationcollectionobjectsprovider.h"
+#include "ure/library/citationresolution.h"
+#include "ure/library/documentclassificationcursor.h"
+#include "ure/library/documentwords.h"
+#include "ure/library/icardcatalog.h"
+#include "ure/publication/publicationreferenceformatinfo.h"
+#include "ure/references/basicsynchronizereferenceresolver.h"
+#include "ure/references/documenttextcitationinfo.h"
 #include "ure/references/documenttextreference.h"
+#include "ure/references/ipublicationcitationformatter.h"
+#include "ure/references/publicationcitationbuilder.h"
+#include "ure/references/publicationcitationinfo.h"
 #include "ure/references/publicationreferenceparser.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/search/isearchstrategy.h"
@@ -32,6 +45,12 @@ namespace {
 // cleaner of its own.
 constexpr char16_t kLegacyWordCleaner[] = u"indexedword.legacy";
 
+std::vector<uint32_t> FieldList(const std::vector<int>& fields) {
+  std::vector<uint32_t> list;
+  for (const int field : fields) list.push_back(static_cast<uint32_t>(field));
+  return list;
+}
+
 bool IsPlace(const CDocumentReference& reference) {
   return reference.GetPublication() >= 0 && reference.GetDocument() >= 0;
 }
@@ -39,7 +58,7 @@ bool IsPlace(const CDocumentReference& reference) {
 }  // namespace
 
 CLibrarian::CLibrarian(sgutil::CSession* session, const std::u16string& indexAssociationKey,
-                       const std::u16string& indexPath, ILibrary& library,
+                       const std::u16string& indexPath, CLibrary& library,
                        const ILibraryInformation& information, uint32_t collectionIdentity)
     : m_session(session),
       m_library(&library),
@@ -175,67 +194,272 @@ sgutil::TMngPointer<IDocumentClassificationCursor> CLibrarian::CreateDocumentCla
       new CDocumentClassificationCursor(section, classification, m_collectionIdentity));
 }
 
-// --- Citations: not built yet ------------------------------------------------------
+// --- Citations -----------------------------------------------------------------------
 
-std::u16string& CLibrarian::FormatCitation(std::u16string& text, const CPublicationCitationInfo&,
-                                           IPublicationCitationBuilder&,
-                                           IPublicationCitationFormatter&, bool,
-                                           IPublicationCollectionObjectsProvider*) {
+template <class F>
+auto CLibrarian::WithProvider(IPublicationCollectionObjectsProvider* provider, F&& work) {
+  if (provider != nullptr) return work(*provider);
+  // A provider of the call's own: it keeps the documents the call asks for
+  // again and again, and goes with the call.
+  CSimplePublicationCollectionObjectsProvider own(*m_library);
+  return work(own);
+}
+
+sgutil::TMngPointer<IPublicationReferenceFormatInfo> CLibrarian::MakeFormatInfo(
+    const CPublicationCitationInfo& citation) {
+  const uint16_t language = GetLanguage();
+  if (m_clues == nullptr) {
+    m_clues = sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(language));
+  }
+  ICardCatalog* catalog = m_library->GetCardCatalog();
+  const std::vector<CDocumentTextReference>& references = citation.GetTextReferences();
+  if (!references.empty() && catalog != nullptr && references.front().GetPublication() >= 0 &&
+      static_cast<uint32_t>(references.front().GetPublication()) < catalog->GetCardCount()) {
+    const auto entry = static_cast<uint32_t>(references.front().GetPublication());
+    fenk::CFENKString symbol;
+    catalog->GetSymbol(symbol, entry);
+    std::vector<uint32_t> entries;
+    catalog->FindEntriesBySymbol(entries, symbol, false, 0, 0);
+    // Several publications of one symbol are told apart in the text.
+    const uint8_t shared = entries.size() >= 2 ? 1 : 0;
+    return MakeReferenceFormatInfo(m_clues, m_information->GetEntryRecord(entry), language, shared);
+  }
+  return sgutil::TMngPointer<IPublicationReferenceFormatInfo>(
+      new CPublicationReferenceFormatInfo(m_clues, language, 0));
+}
+
+std::u16string& CLibrarian::FormatCitation(std::u16string& text,
+                                           const CPublicationCitationInfo& citation,
+                                           IPublicationCitationBuilder& builder,
+                                           IPublicationCitationFormatter& formatter, bool resolve,
+                                           IPublicationCollectionObjectsProvider* provider) {
+  fenk::CFENKString formatted;
+  if (!resolve) {
+    formatter.Format(formatted, citation, *MakeFormatInfo(citation));
+  } else {
+    CPublicationCitationInfo copy(citation);
+    WithProvider(provider, [&](IPublicationCollectionObjectsProvider& objects) {
+      CCitationResolution resolution(*this, *m_library, m_collectionIdentity, objects);
+      if (copy.GetTextReferences().empty()) {
+        std::vector<CDocumentTextReference> references;
+        // A place not found is formatted as the citation names it.
+        if (resolution.ResolveDocuments(copy, references) &&
+            resolution.ResolveTextRanges(copy, references)) {
+          copy.GetTextReferences() = std::move(references);
+        }
+      }
+      if (!copy.GetTextReferences().empty()) resolution.Rebuild(builder, copy);
+      return 0;
+    });
+    formatter.Format(formatted, copy, *MakeFormatInfo(copy));
+  }
+  text = formatted;
   return text;
 }
 
-std::u16string& CLibrarian::FormatCitation(std::u16string& text, const CPublicationCitationInfo&,
-                                           IPublicationCitationFormatter&, bool,
-                                           IPublicationCollectionObjectsProvider*) {
-  return text;
+std::u16string& CLibrarian::FormatCitation(std::u16string& text,
+                                           const CPublicationCitationInfo& citation,
+                                           IPublicationCitationFormatter& formatter, bool resolve,
+                                           IPublicationCollectionObjectsProvider* provider) {
+  std::vector<int> fields;
+  formatter.GetRequestedFields(fields);
+  CPublicationCitationBuilder builder(FieldList(fields));
+  return FormatCitation(text, citation, builder, formatter, resolve, provider);
 }
 
-bool CLibrarian::CompleteCitation(IPublicationCitationBuilder&, CPublicationCitationInfo&,
-                                  IPublicationCollectionObjectsProvider*) {
-  return false;
+bool CLibrarian::CompleteCitation(IPublicationCitationBuilder& builder,
+                                  CPublicationCitationInfo& citation,
+                                  IPublicationCollectionObjectsProvider* provider) {
+  return WithProvider(provider, [&](IPublicationCollectionObjectsProvider& objects) {
+    CCitationResolution resolution(*this, *m_library, m_collectionIdentity, objects);
+    std::vector<CDocumentTextReference> references;
+    if (!resolution.ResolveDocuments(citation, references) ||
+        !resolution.ResolveTextRanges(citation, references)) {
+      return false;
+    }
+    // Completed on a copy, so that a failure leaves the citation as it was.
+    CPublicationCitationInfo completed(citation);
+    completed.GetTextReferences() = std::move(references);
+    if (!resolution.Rebuild(builder, completed)) return false;
+    citation = completed;
+    return true;
+  });
 }
 
-bool CLibrarian::CompleteCitation(const std::vector<int>&, CPublicationCitationInfo&,
-                                  IPublicationCollectionObjectsProvider*) {
-  return false;
+bool CLibrarian::CompleteCitation(const std::vector<int>& fields,
+                                  CPublicationCitationInfo& citation,
+                                  IPublicationCollectionObjectsProvider* provider) {
+  CPublicationCitationBuilder builder(FieldList(fields));
+  return CompleteCitation(builder, citation, provider);
 }
 
-bool CLibrarian::CompleteCitation(CPublicationCitationInfo&,
-                                  IPublicationCollectionObjectsProvider*) {
-  return false;
+bool CLibrarian::CompleteCitation(CPublicationCitationInfo& citation,
+                                  IPublicationCollectionObjectsProvider* provider) {
+  CPublicationCitationBuilder builder;
+  return CompleteCitation(builder, citation, provider);
 }
 
-bool CLibrarian::MakeCitation(IPublicationCitationBuilder&,
-                              const std::vector<CDocumentTextReference>&, CPublicationCitationInfo&,
-                              IPublicationCollectionObjectsProvider*) {
-  return false;
+bool CLibrarian::MakeCitation(IPublicationCitationBuilder& builder,
+                              const std::vector<CDocumentTextReference>& references,
+                              CPublicationCitationInfo& citation,
+                              IPublicationCollectionObjectsProvider* provider) {
+  citation = CPublicationCitationInfo();
+  if (references.empty()) return false;
+  // One publication, and each document the one after the previous.
+  for (size_t i = 1; i < references.size(); ++i) {
+    if (references[i].GetPublication() != references[0].GetPublication() ||
+        static_cast<int64_t>(references[i].GetDocument()) !=
+            static_cast<int64_t>(references[i - 1].GetDocument()) + 1) {
+      return false;
+    }
+  }
+  citation.GetTextReferences() = references;
+  return WithProvider(provider, [&](IPublicationCollectionObjectsProvider& objects) {
+    return CCitationResolution(*this, *m_library, m_collectionIdentity, objects)
+        .Rebuild(builder, citation);
+  });
 }
 
-bool CLibrarian::MakeCitation(const std::vector<int>&, const std::vector<CDocumentTextReference>&,
-                              CPublicationCitationInfo&, IPublicationCollectionObjectsProvider*) {
-  return false;
+bool CLibrarian::MakeCitation(const std::vector<int>& fields,
+                              const std::vector<CDocumentTextReference>& references,
+                              CPublicationCitationInfo& citation,
+                              IPublicationCollectionObjectsProvider* provider) {
+  CPublicationCitationBuilder builder(FieldList(fields));
+  return MakeCitation(builder, references, citation, provider);
 }
 
-bool CLibrarian::MakeCitation(const std::vector<CDocumentTextReference>&, CPublicationCitationInfo&,
-                              IPublicationCollectionObjectsProvider*) {
-  return false;
+bool CLibrarian::MakeCitation(const std::vector<CDocumentTextReference>& references,
+                              CPublicationCitationInfo& citation,
+                              IPublicationCollectionObjectsProvider* provider) {
+  CPublicationCitationBuilder builder;
+  return MakeCitation(builder, references, citation, provider);
 }
 
-bool CLibrarian::ResolveCitation(const CPublicationCitationInfo&,
-                                 std::vector<CDocumentTextReference>& references, bool,
-                                 IPublicationCollectionObjectsProvider*) {
+bool CLibrarian::ResolveCitation(const CPublicationCitationInfo& citation,
+                                 std::vector<CDocumentTextReference>& references, bool textRanges,
+                                 IPublicationCollectionObjectsProvider* provider) {
   references.clear();
-  return false;
+  const bool found = WithProvider(provider, [&](IPublicationCollectionObjectsProvider& objects) {
+    CCitationResolution resolution(*this, *m_library, m_collectionIdentity, objects);
+    if (!resolution.ResolveDocuments(citation, references)) return false;
+    return !textRanges || resolution.ResolveTextRanges(citation, references);
+  });
+  // Nothing found leaves nothing behind.
+  if (!found) references.clear();
+  return found;
 }
 
-bool CLibrarian::ResolveTextCitation(CDocumentTextCitationInfo&,
-                                     IPublicationCollectionObjectsProvider*) {
-  return false;
+bool CLibrarian::ResolveTextCitation(CDocumentTextCitationInfo& citation,
+                                     IPublicationCollectionObjectsProvider* provider) {
+  CDocumentReference place = citation.GetTextReference();
+  if (place.GetDocument() < 0) {
+    if (citation.GetDocumentId() == -1 ||
+        !GetDocumentReference(static_cast<uint32_t>(citation.GetDocumentId()), place)) {
+      SetCollection(citation, citation.GetTextReference());
+      return false;
+    }
+  }
+  if (place.GetPublication() < 0) return false;
+  return WithProvider(provider, [&](IPublicationCollectionObjectsProvider& objects) {
+    const auto entry = static_cast<uint32_t>(place.GetPublication());
+    const sgutil::TMngPointer<fenk::IDocument> document =
+        objects.GetDocument(entry, place.GetDocument());
+    if (document == nullptr) return false;
+    sgutil::TMngPointer<IDocumentIndex> index;
+    if (objects.HasDocumentIndex(entry, place.GetDocument())) {
+      index = objects.GetDocumentIndex(entry, place.GetDocument());
+    }
+    // A place (paragraph from 1, word, characters) as a text position; the
+    // index's paragraphs, which citations were made from, come first.
+    const auto positionOf = [&](const fenk::CTextCitationInfo::Position& at, int32_t& position) {
+      position = -1;
+      if (at[0] < 0) return true;
+      const auto words = static_cast<uint32_t>(std::max(at[1], 0));
+      const auto characters = static_cast<uint32_t>(std::max(at[2], 0));
+      uint32_t found = 0;
+      bool ok = false;
+      if (index != nullptr && index->HasParagraphs()) {
+        const auto k = static_cast<uint32_t>(std::max(at[0], 1) - 1);
+        if (k >= index->GetParagraphCount()) return false;
+        IDocumentIndex::CTextRange paragraph;
+        index->GetParagraph(paragraph, k);
+        ok = ureappframework::GetPositionOfWordInParagraph(
+            *document, static_cast<uint32_t>(paragraph.GetWord(1)),
+            static_cast<uint32_t>(paragraph.GetWord(1) + paragraph.GetWord(2)), words, characters,
+            false, found);
+      } else {
+        ok = ureappframework::GetPositionOfWord(*document, static_cast<uint32_t>(at[0]), words,
+                                                characters, false, found);
+      }
+      position = static_cast<int32_t>(found);
+      return ok;
+    };
+    int32_t start = -1;
+    if (!positionOf(citation.GetStart(), start)) return false;
+    int32_t length = start < 0 ? -1 : 0;
+    if (citation.HasEnd()) {
+      int32_t end = -1;
+      if (!positionOf(citation.GetEnd(), end)) return false;
+      length = end - std::max(start, 0);
+    }
+    citation.SetTextReference(CDocumentTextReference(place.GetDocument(), place.GetPublication(),
+                                                     m_collectionIdentity, start, length));
+    return true;
+  });
 }
 
-bool CLibrarian::MakeTextCitation(const CDocumentTextReference&, CDocumentTextCitationInfo&,
-                                  IPublicationCollectionObjectsProvider*) {
-  return false;
+void CLibrarian::SetCollection(CDocumentTextCitationInfo& citation,
+                               const CDocumentTextReference& reference) {
+  if (reference.GetCollection() == m_collectionIdentity) return;
+  citation.SetTextReference(CDocumentTextReference(
+      reference.GetDocument(), reference.GetPublication(), m_collectionIdentity,
+      reference.GetTextStart(), reference.GetTextLength()));
+}
+
+bool CLibrarian::MakeTextCitation(const CDocumentTextReference& reference,
+                                  CDocumentTextCitationInfo& citation,
+                                  IPublicationCollectionObjectsProvider* provider) {
+  uint32_t id = 0;
+  if (!GetDocumentID(reference, id)) return false;
+  std::array<int32_t, 4> start{-1, -1, -1, -1};
+  std::array<int32_t, 4> end{-1, -1, -1, -1};
+  const bool made = WithProvider(provider, [&](IPublicationCollectionObjectsProvider& objects) {
+    if (reference.GetTextStart() < 0) return true;
+    const auto entry = static_cast<uint32_t>(reference.GetPublication());
+    if (!objects.HasDocumentIndex(entry, reference.GetDocument())) return false;
+    const auto index = objects.GetDocumentIndex(entry, reference.GetDocument());
+    const auto document = objects.GetDocument(entry, reference.GetDocument());
+    if (index == nullptr || document == nullptr || !index->HasParagraphs()) return false;
+    // The paragraph holding the position (from 1), the words that start in
+    // it up to the position, and the codes since the last of them.
+    const auto placeOf = [&](int64_t position, std::array<int32_t, 4>& at) {
+      IDocumentIndex::CTextRange paragraph;
+      const auto clamped =
+          static_cast<int32_t>(std::min<int64_t>(position, std::numeric_limits<int32_t>::max()));
+      if (!index->FindParagraph(paragraph, clamped)) return false;
+      uint32_t words = 0;
+      uint32_t characters = 0;
+      ureappframework::CountWordsToPosition(*document, static_cast<uint32_t>(paragraph.GetWord(1)),
+                                            static_cast<uint32_t>(clamped), words, characters);
+      at = {paragraph.GetWord(0) + 1, static_cast<int32_t>(words), static_cast<int32_t>(characters),
+            -1};
+      return true;
+    };
+    if (!placeOf(reference.GetTextStart(), start)) return false;
+    if (reference.GetTextLength() != 0) {
+      const int64_t last = reference.GetTextLength() < 0
+                               ? int64_t{document->GetTextLength()}
+                               : int64_t{reference.GetTextStart()} + reference.GetTextLength();
+      if (!placeOf(last, end)) return false;
+    }
+    return true;
+  });
+  if (!made) return false;
+  citation = CDocumentTextCitationInfo(static_cast<int32_t>(id), start[0], start[1], start[2],
+                                       start[3], end[0], end[1], end[2], end[3]);
+  citation.SetLanguage(GetLanguage());
+  citation.SetTextReference(reference);
+  return true;
 }
 
 // --- Publication references ---------------------------------------------------------

@@ -3,8 +3,8 @@
 // index, over its own reader of the library index file. References it makes
 // carry the library's collection identity.
 //
-// Not built yet: the citation operations. Until they are, every citation
-// operation answers false (the formatting ones leave the text as it was).
+// Citation operations that are given no objects provider work over one of
+// their own for the call. Extracting citations from text is not built.
 //
 // A librarian takes no lock and serves one thread at a time.
 
@@ -16,6 +16,10 @@
 #include "ure/library/ilibrarian.h"
 #include "ure/library/libraryindex.h"
 
+namespace fenk {
+class IPubCluesInfo;
+}
+
 namespace sgutil {
 class CSession;
 }
@@ -26,7 +30,8 @@ class CBibleVerseSet;
 class CIndexedDocumentClassificationInfo;
 class CVisibleWordSet;
 class CWordSet;
-class ILibrary;
+class CLibrary;
+class IPublicationReferenceFormatInfo;
 class ILibraryInformation;
 
 class CLibrarian : public ILibrarian {
@@ -35,7 +40,7 @@ class CLibrarian : public ILibrarian {
   // path); the reader's exceptions propagate. The library and its
   // information are not owned and must outlive the librarian.
   CLibrarian(sgutil::CSession* session, const std::u16string& indexAssociationKey,
-             const std::u16string& indexPath, ILibrary& library,
+             const std::u16string& indexPath, CLibrary& library,
              const ILibraryInformation& information, uint32_t collectionIdentity);
   ~CLibrarian() override;
   CLibrarian(const CLibrarian&) = delete;
@@ -129,7 +134,17 @@ class CLibrarian : public ILibrarian {
 
  private:
   sgutil::CSession* m_session;
-  ILibrary* m_library;
+  // With the provider given, else one of the call's own.
+  template <class F>
+  auto WithProvider(IPublicationCollectionObjectsProvider* provider, F&& work);
+  // The reference formats of the citation's publication, or of the
+  // library's language alone when it names no text.
+  sgutil::TMngPointer<IPublicationReferenceFormatInfo> MakeFormatInfo(
+      const CPublicationCitationInfo& citation);
+  // The text reference with the librarian's collection identity.
+  void SetCollection(CDocumentTextCitationInfo& citation, const CDocumentTextReference& reference);
+
+  CLibrary* m_library;
   const ILibraryInformation* m_information;
   uint32_t m_collectionIdentity;
   CLibraryIndex m_index;
@@ -140,6 +155,8 @@ class CLibrarian : public ILibrarian {
   sgutil::TMngPointer<CWordSet> m_wordSet;
   sgutil::TMngPointer<CVisibleWordSet> m_visibleWordSet;
   sgutil::TMngPointer<CBibleVerseSet> m_bibleVerseSet;
+  // Made for the library's language on first use by the citation formats.
+  sgutil::TMngPointer<fenk::IPubCluesInfo> m_clues;
 };
 
 }  // namespace ure

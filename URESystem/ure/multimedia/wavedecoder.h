@@ -21,7 +21,8 @@ class CWAVDecoder : public sgmmutil::CWaveOutDevice::IWaveSource {
   // Type" for an item that is not audio, "Invalid Multimedia Minor Type" for
   // another encoding, and "Data corrupt. Invalid Length." for sizes that do
   // not fit in the content or compressed sound that declares more samples
-  // than its bytes can decode to; the set's exceptions pass.
+  // than its bytes can decode to; the set's exceptions pass (an item whose
+  // content the file ends before is corrupt there).
   CWAVDecoder(IMultimediaData* data, uint32_t index);
 
   uint32_t GetFormatSize() override { return m_formatSize; }

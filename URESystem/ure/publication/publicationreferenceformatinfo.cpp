@@ -104,7 +104,14 @@ fenk::CFENKString CPublicationReferenceFormatInfo::GetClueText(int formatType, i
 
 sgutil::TMngPointer<IPublicationReferenceFormatInfo> MakeReferenceFormatInfo(
     const CTitleInfoRecord& record, uint16_t language, uint8_t flag) {
-  const sgutil::TMngPointer<fenk::IPubCluesInfo> clues(new fenk::CPubCluesInfo(language));
+  return MakeReferenceFormatInfo(
+      sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(language)), record,
+      language, flag);
+}
+
+sgutil::TMngPointer<IPublicationReferenceFormatInfo> MakeReferenceFormatInfo(
+    const sgutil::TMngPointer<fenk::IPubCluesInfo>& clues, const CTitleInfoRecord& record,
+    uint16_t language, uint8_t flag) {
   CPublicationFileHeaderInfo selectors;
   for (uint32_t type = 1; type <= CPublicationFileHeaderInfo::kFormatTypeCount; ++type) {
     int32_t value = 0;

@@ -57,5 +57,9 @@ class CPublicationReferenceFormatInfo : public IPublicationReferenceFormatInfo {
 // to 11 pick per format type.
 sgutil::TMngPointer<IPublicationReferenceFormatInfo> MakeReferenceFormatInfo(
     const CTitleInfoRecord& record, uint16_t language, uint8_t flag);
+// The same over clues already made for the language.
+sgutil::TMngPointer<IPublicationReferenceFormatInfo> MakeReferenceFormatInfo(
+    const sgutil::TMngPointer<fenk::IPubCluesInfo>& clues, const CTitleInfoRecord& record,
+    uint16_t language, uint8_t flag);
 
 }  // namespace ure

@@ -218,10 +218,11 @@ bool CPublicationReferenceParser::IsIssueSign(char16_t code) const {
 }
 
 bool CPublicationReferenceParser::NextToken(SToken& token, bool wordMode) {
-  const bool firstOfText = m_position == m_first;
   const char16_t* start = m_position;
   while (start != m_end && IsBlank(*start)) ++start;
   if (start == m_end) return false;
+  // The text's first token, also when it is read again after an unread.
+  const bool firstOfText = start == m_firstToken;
   const char16_t* stop = start + 1;
   if (IsClueCode(*start)) {
     token.kind = TokenKind::kClue;
@@ -779,6 +780,8 @@ bool CPublicationReferenceParser::ParseReferences(const char16_t* first, const c
                                                   int32_t& errorLength) {
   m_first = m_previous = m_position = first;
   m_end = end;
+  m_firstToken = first;
+  while (m_firstToken != nullptr && m_firstToken != m_end && IsBlank(*m_firstToken)) ++m_firstToken;
   stop = false;
   errorPosition = 0;
   errorLength = 0;

@@ -136,6 +136,8 @@ class CPublicationReferenceParser {
   IPublicationCollectionObjectsProvider* m_provider;
   const char16_t* m_first = nullptr;
   const char16_t* m_end = nullptr;
+  // Where the text's first token starts, after any leading blanks.
+  const char16_t* m_firstToken = nullptr;
   const char16_t* m_previous = nullptr;
   const char16_t* m_position = nullptr;
   sgutil::TMngPointer<fenk::IPubCluesInfo> m_clues;

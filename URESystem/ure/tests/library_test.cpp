@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,10 +12,16 @@
 
 #include "codecwriters/mtec3encoder.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkboimp/pubcluesinfo.h"
+#include "fenkdocument/documentwriter.h"
+#include "fenkdocument/stringfilewriter.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/bytes.h"
+#include "librarywriter/documentindexwriter.h"
+#include "librarywriter/documentruntablewriter.h"
+#include "librarywriter/pageddocuments.h"
 #include "librarywriter/collationsystem.h"
 #include "librarywriter/indexsectionwriter.h"
 #include "librarywriter/libraryindexwriter.h"
@@ -34,6 +41,10 @@
 #include "ure/library/idocumentclassificationcursor.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/references/isynchronizereferenceresolver.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
+#include "ure/references/documenttextcitationinfo.h"
+#include "ure/references/ipublicationcitationformatter.h"
+#include "ure/references/publicationcitationbuilder.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "fenkbase/document/document.h"
 #include "ure/library/cardcatalog.h"
@@ -1262,6 +1273,439 @@ TEST_F(PublicationListTest, AMisplacedKeywordStopsTheListAfterTheEntriesBeforeIt
               platform::ToUtf8(c.message));
     EXPECT_EQ(m_collection.entries.size(), c.added);
   }
+}
+
+
+// ---- Citations -------------------------------------------------------------------------
+
+// Entry 0 (GEN) holds seven documents of 80 bytes: document d has pages
+// 2d + 1 and 2d + 2 (40 bytes each), four paragraphs of 20 bytes numbered
+// 4d + 1 to 4d + 4, and the id 100 + d, which the library index knows too.
+// Chapter 1 runs over documents 0 and 1, chapter 2 over 2 to 4.
+class LibrarianCitationsTest : public LibraryTest {
+ protected:
+  static constexpr uint32_t kDocuments = 7;
+
+  void SetUp() override {
+    PutMainLibrary();
+    // No entry is a periodical here.
+    Put("main.LIB", InformationFile({{u"Genesis", u"GEN", {1990}, 1, "", "unused"},
+                                     {u"Notes", u"NOTES", {}, 1, "", "NOTES"}},
+                                    {{u"Hidden", u"HID", {}, 1, "", "HIDDEN"}}));
+    librarywriter::CPublicationWriter writer;
+    writer.SetLanguage(kLanguage);
+    // Ten codes a paragraph: " hh ii jj " and "kk ll mm n" are the third
+    // and fourth.
+    librarywriter::AddPagedDocuments(
+        writer, kDocuments, 100,
+        fenkdocument::CodeBytes(L("aa bb cc dd ee ff gg hh ii jj kk ll mm n")));
+    writer.SetChunk(6, librarywriter::DocumentRunTableChunk({{1, 0, 2}, {2, 2, 3}}));
+    writer.SetChunk(
+        0,
+        CTitleInfoRecordWriter().String(197, u"Genesis").String(200, u"GEN").Word(69, kLanguage).Build());
+    Put("Books/GENESIS.PUB", writer.Build());
+    // Citation formats need the language's clues, none of which matter here.
+    fenk::internal::ForgetClueFiles();
+    std::vector<std::optional<std::u16string>> clues(120, std::u16string());
+    clues[0] = std::u16string(1, char16_t{0x0845});
+    m_system.Standard().Unit().WriteLanguageFile(u"ENG", u"PUB_CLUE.S",
+                                                 fenkdocument::StringFile(clues));
+
+    Put("Notes.pub", VersePublication());
+
+    std::vector<librarywriter::SDocumentID> ids;
+    for (uint32_t d = 0; d < kDocuments; ++d) ids.push_back({100 + d, 0, d});
+    ids.push_back({200, 1, 0});
+    ids.push_back({201, 1, 1});
+    const auto sections = librarywriter::DocumentIDSections(ids, {kDocuments, 2});
+    librarywriter::CLibraryIndexWriter index;
+    index.AddSection(10, sections.section10);
+    index.AddSection(16, sections.section16);
+    Put("Main.lidx", index.Build());
+    m_library = Open(7);
+    m_librarian = m_library->CreateLibrarian();
+  }
+  void TearDown() override {
+    m_librarian = {};
+    m_library.reset();
+    fenk::internal::ForgetClueFiles();
+  }
+
+  // Entry 1 (NOTES): two documents of two chapters of 40 bytes each,
+  // chapters 2k + 1 and 2k + 2 in document k, each of two verses of 20
+  // bytes, and the index reference 5 + k; chapters 1 to 4 are the
+  // publication's location range.
+  static std::string VersePublication() {
+    librarywriter::CPublicationWriter writer;
+    writer.SetLanguage(kLanguage);
+    for (uint32_t k = 0; k < 2; ++k) {
+      librarywriter::CDocumentIndexWriter index;
+      index.SetProperty(1, 200 + k);
+      for (uint32_t i = 0; i < 2; ++i) {
+        index.AddChapter({2 * k + i + 1, 40 * i, 40, 40 * i, 0,
+                          {{1, 40 * i, 20}, {2, 40 * i + 20, 20}}});
+      }
+      librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
+      for (uint32_t p = 0; p < 4; ++p) paragraphs.AddParagraph(20);
+      index.SetParagraphs(paragraphs);
+      // Index reference 5 + k names the second verse of the first chapter.
+      index.AddRawArea(3, librarywriter::indexsegment::WriteIndexReferences({{5 + k, 20, 20}}));
+      librarywriter::SPublicationDocument document;
+      document.name = "v";
+      document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
+      writer.AddDocument(document);
+    }
+    librarywriter::CTaggedRecordWriter location;
+    location.Add(0, librarywriter::U32(1) + librarywriter::U32(4));
+    writer.SetChunk(2, location.Build());
+    writer.SetChunk(
+        0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+    return writer.Build();
+  }
+
+  static CDocumentTextReference Ref(int32_t document, int32_t start, int32_t length) {
+    return CDocumentTextReference(document, 0, 7, start, length);
+  }
+  // The citation as a user would type it: the symbol and the numbers.
+  static CPublicationCitationInfo Typed(const std::vector<std::pair<uint32_t, int32_t>>& numbers) {
+    CPublicationCitationInfo citation;
+    citation.SetSymbol(u"GEN");
+    for (const auto& [number, value] : numbers) citation.SetNumber(number, value);
+    return citation;
+  }
+  static std::string Describe(const std::vector<CDocumentTextReference>& references) {
+    std::string text;
+    for (const auto& r : references) {
+      text += std::to_string(r.GetPublication()) + ":" + std::to_string(r.GetDocument()) + " " +
+              std::to_string(r.GetTextStart()) + "+" + std::to_string(r.GetTextLength()) + "; ";
+    }
+    return text;
+  }
+
+  std::unique_ptr<CLibrary> m_library;
+  sgutil::TMngPointer<ILibrarian> m_librarian;
+};
+
+TEST_F(LibrarianCitationsTest, MakeCitationTakesConsecutiveDocumentsOfOnePublication) {
+  CPublicationCitationInfo citation;
+  ASSERT_TRUE(m_librarian->MakeCitation({Ref(3, -1, -1), Ref(4, -1, -1), Ref(5, -1, -1)},
+                                        citation, nullptr));
+  EXPECT_EQ(citation.GetSymbol(), u"GEN");
+  EXPECT_THAT(citation.GetNumberList(), ElementsAre(103u, 104u, 105u));
+  // Pages and paragraphs from the first document's start to the last one's
+  // end.
+  EXPECT_EQ(citation.GetNumber(20), 7);
+  EXPECT_EQ(citation.GetNumber(21), 12);
+  EXPECT_EQ(citation.GetNumber(10), 13);
+  EXPECT_EQ(citation.GetNumber(11), 24);
+  EXPECT_EQ(citation.GetTextReferences().size(), 3u);
+
+  const struct {
+    const char* name;
+    std::vector<CDocumentTextReference> references;
+  } refused[] = {
+      {"a gap", {Ref(3, -1, -1), Ref(4, -1, -1), Ref(6, -1, -1)}},
+      {"backwards", {Ref(4, -1, -1), Ref(3, -1, -1)}},
+      {"two publications", {Ref(3, -1, -1), CDocumentTextReference(4, 1, 7, -1, -1)}},
+      {"nothing", {}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    CPublicationCitationInfo made = citation;
+    EXPECT_FALSE(m_librarian->MakeCitation(c.references, made, nullptr));
+    // Cleared, whatever it held.
+    EXPECT_EQ(made.GetSymbol(), u"");
+    EXPECT_TRUE(made.GetNumberList().empty() && made.GetTextReferences().empty());
+    EXPECT_EQ(made.GetNumber(20), -1);
+    EXPECT_EQ(made.GetFlag(5), 1);
+  }
+
+  // Within one paragraph of one page, the end numbers that equal the start
+  // are not set.
+  ASSERT_TRUE(m_librarian->MakeCitation({Ref(2, 20, 20)}, citation, nullptr));
+  EXPECT_EQ(citation.GetNumber(20), 5);
+  EXPECT_EQ(citation.GetNumber(21), -1);
+  EXPECT_EQ(citation.GetNumber(10), 10);
+  EXPECT_EQ(citation.GetNumber(11), -1);
+}
+
+TEST_F(LibrarianCitationsTest, CitationsResolveBackToTheRangesTheyWereMadeFrom) {
+  const struct {
+    const char* name;
+    std::vector<CDocumentTextReference> references;
+    // Whether the range lies on whole pages, so that the pages alone say it.
+    bool onPages;
+  } cases[] = {
+      {"one paragraph", {Ref(2, 20, 20)}, false},
+      {"a whole document's pages", {Ref(6, 0, 80)}, true},
+      {"second page of one to first of another", {Ref(3, 40, 40), Ref(4, -1, -1), Ref(5, 0, 40)},
+       true},
+      {"two paragraphs over two documents", {Ref(1, 60, 20), Ref(2, 0, 20)}, false},
+      {"a verse to the first verse of the next chapter",
+       {CDocumentTextReference(0, 1, 7, 20, 40)}, false},
+      {"chapters over two documents",
+       {CDocumentTextReference(0, 1, 7, 40, 40), CDocumentTextReference(1, 1, 7, 0, 20)}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPublicationCitationInfo made;
+    ASSERT_TRUE(m_librarian->MakeCitation(c.references, made, nullptr));
+    const std::string expected = Describe(c.references);
+
+    // By its document ids and its numbers.
+    CPublicationCitationInfo byIds = made;
+    byIds.GetTextReferences().clear();
+    std::vector<CDocumentTextReference> resolved;
+    ASSERT_TRUE(m_librarian->ResolveCitation(byIds, resolved, true, nullptr));
+    EXPECT_EQ(Describe(resolved), expected);
+
+    // By the symbol and the numbers, as typed.
+    CPublicationCitationInfo typed = byIds;
+    ASSERT_FALSE(typed.GetSymbol().empty());
+    typed.GetNumberList().clear();
+    ASSERT_TRUE(m_librarian->ResolveCitation(typed, resolved, true, nullptr));
+    EXPECT_EQ(Describe(resolved), expected);
+
+    // By the symbol and the pages alone.
+    if (c.onPages) {
+      const CPublicationCitationInfo pages =
+          Typed({{20, made.GetNumber(20)}, {21, made.GetNumber(21)}});
+      ASSERT_TRUE(m_librarian->ResolveCitation(pages, resolved, true, nullptr));
+      EXPECT_EQ(Describe(resolved), expected);
+    }
+
+    // Completed from the typed numbers, it is the citation made.
+    ASSERT_TRUE(m_librarian->CompleteCitation(typed, nullptr));
+    EXPECT_EQ(Describe(typed.GetTextReferences()), expected);
+    EXPECT_EQ(typed.GetNumberList(), made.GetNumberList());
+    for (uint32_t n = 0; n < CPublicationCitationInfo::kNumberCount; ++n) {
+      EXPECT_EQ(typed.GetNumber(n), made.GetNumber(n)) << "number " << n;
+    }
+  }
+}
+
+TEST_F(LibrarianCitationsTest, BetweenTheFirstAndLastOpenReferenceDocumentsAreWhole) {
+  CPublicationCitationInfo held = Typed({{20, 8}, {21, 11}});
+  held.GetTextReferences() = {Ref(3, -1, -1), Ref(4, 10, 10), Ref(5, -1, -1)};
+  std::vector<CDocumentTextReference> resolved;
+  ASSERT_TRUE(m_librarian->ResolveCitation(held, resolved, true, nullptr));
+  EXPECT_EQ(Describe(resolved), "0:3 40+40; 0:4 -1+-1; 0:5 0+40; ");
+  // Ranges already known are kept.
+  held.GetTextReferences() = {Ref(3, 44, 2), Ref(4, -1, -1), Ref(5, 6, 2)};
+  ASSERT_TRUE(m_librarian->ResolveCitation(held, resolved, true, nullptr));
+  EXPECT_EQ(Describe(resolved), "0:3 44+2; 0:4 0+80; 0:5 6+2; ");
+}
+
+TEST_F(LibrarianCitationsTest, CitationsNamingNothingTheLibraryHoldsResolveToNothing) {
+  const struct {
+    const char* name;
+    CPublicationCitationInfo citation;
+  } cases[] = {
+      {"pages past the publication's", Typed({{20, 900}, {21, 901}})},
+      {"an unknown symbol", [] {
+         CPublicationCitationInfo c = Typed({{20, 3}});
+         c.SetSymbol(u"EXO");
+         return c;
+       }()},
+      {"an unknown document id", [] {
+         CPublicationCitationInfo c;
+         c.GetNumberList() = {999};
+         return c;
+       }()},
+      {"a publication not included", [] {
+         CPublicationCitationInfo c = Typed({{20, 3}});
+         c.SetSymbol(u"HID");
+         return c;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CDocumentTextReference> resolved{Ref(1, 2, 3)};
+    EXPECT_FALSE(m_librarian->ResolveCitation(c.citation, resolved, true, nullptr));
+    EXPECT_TRUE(resolved.empty());
+    CPublicationCitationInfo completed = c.citation;
+    EXPECT_FALSE(m_librarian->CompleteCitation(completed, nullptr));
+    EXPECT_TRUE(completed.GetTextReferences().empty());
+  }
+
+  // An index reference, found and not.
+  CPublicationCitationInfo reference;
+  reference.GetNumberList() = {201};
+  reference.SetNumber(5, 6);
+  std::vector<CDocumentTextReference> referenced;
+  ASSERT_TRUE(m_librarian->ResolveCitation(reference, referenced, true, nullptr));
+  EXPECT_EQ(Describe(referenced), "1:1 20+20; ");
+  reference.SetNumber(5, 5);
+  EXPECT_FALSE(m_librarian->ResolveCitation(reference, referenced, true, nullptr));
+
+  // A document found by its id whose pages do not meet the citation's:
+  // its range is not found, which is no success.
+  CPublicationCitationInfo outside;
+  outside.GetNumberList() = {103};
+  outside.SetNumber(20, 900);
+  outside.SetNumber(21, 901);
+  std::vector<CDocumentTextReference> resolved;
+  EXPECT_FALSE(m_librarian->ResolveCitation(outside, resolved, true, nullptr));
+  EXPECT_TRUE(resolved.empty());
+  // Without ranges asked for, the document is found.
+  ASSERT_TRUE(m_librarian->ResolveCitation(outside, resolved, false, nullptr));
+  EXPECT_EQ(Describe(resolved), "0:3 -1+-1; ");
+  CPublicationCitationInfo unchanged = outside;
+  EXPECT_FALSE(m_librarian->CompleteCitation(unchanged, nullptr));
+  EXPECT_TRUE(unchanged.GetTextReferences().empty());
+  EXPECT_EQ(unchanged.GetNumber(20), 900);
+}
+
+TEST_F(LibrarianCitationsTest, TypedNumberRangesAreBoundedByThePublication) {
+  constexpr int32_t kHuge = std::numeric_limits<int32_t>::max();
+  const struct {
+    const char* name;
+    CPublicationCitationInfo citation;
+    const char* expected;
+  } cases[] = {
+      {"chapters 1 to the largest number", Typed({{6, 1}, {7, kHuge}}),
+       "0:0 -1+-1; 0:1 -1+-1; 0:2 -1+-1; 0:3 -1+-1; 0:4 -1+-1; "},
+      {"chapter 2 alone", Typed({{6, 2}}), "0:2 -1+-1; 0:3 -1+-1; 0:4 -1+-1; "},
+      {"chapters past the table", Typed({{6, 3}, {7, kHuge}}), ""},
+      {"located numbers without a location range", Typed({{16, 1}, {17, kHuge}}), ""},
+      {"pages 1 to the largest number", Typed({{20, 1}, {21, kHuge}}),
+       "0:0 -1+-1; 0:1 -1+-1; 0:2 -1+-1; 0:3 -1+-1; 0:4 -1+-1; 0:5 -1+-1; 0:6 -1+-1; "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CDocumentTextReference> resolved;
+    EXPECT_EQ(m_librarian->ResolveCitation(c.citation, resolved, false, nullptr),
+              *c.expected != '\0');
+    EXPECT_EQ(Describe(resolved), c.expected);
+  }
+  // Ranges too: the first document from page 1, the last to its end.
+  std::vector<CDocumentTextReference> resolved;
+  ASSERT_TRUE(m_librarian->ResolveCitation(Typed({{20, 1}, {21, kHuge}}), resolved, true, nullptr));
+  ASSERT_EQ(resolved.size(), kDocuments);
+  EXPECT_EQ(Describe({resolved.front(), resolved[1], resolved.back()}),
+            "0:0 0+80; 0:1 -1+-1; 0:6 0+80; ");
+}
+
+TEST_F(LibrarianCitationsTest, OfTwoPublicationsOfOneSymbolTheYearAndIssueChoose) {
+  Put("main.LIB", InformationFile({{u"Genesis", u"GEN", {1990}, 1, "", "unused"},
+                                   {u"Genesis again", u"GEN", {1991}, 1, "", "NOTES"}},
+                                  {}));
+  m_librarian = {};
+  m_library = Open(7);
+  m_librarian = m_library->CreateLibrarian();
+  const struct {
+    const char* name;
+    CPublicationCitationInfo citation;
+    const char* expected;
+  } cases[] = {
+      {"neither: the first", Typed({{20, 8}}), "0:3 -1+-1; "},
+      {"the year", Typed({{20, 8}, {0, 1990}}), "0:3 -1+-1; "},
+      {"a year no publication has", Typed({{20, 8}, {0, 1800}}), ""},
+      {"an issue no publication has", Typed({{20, 8}, {4, 12}}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CDocumentTextReference> resolved;
+    EXPECT_EQ(m_librarian->ResolveCitation(c.citation, resolved, false, nullptr),
+              *c.expected != '\0');
+    EXPECT_EQ(Describe(resolved), c.expected);
+  }
+}
+
+// Records what it is given and writes the citation's symbol and first
+// page.
+class CRecordingFormatter : public IPublicationCitationFormatter {
+ public:
+  void Format(fenk::CFENKString& text, const CPublicationCitationInfo& citation,
+              IPublicationReferenceFormatInfo& formatInfo) override {
+    seen = citation;
+    language = formatInfo.GetLanguage();
+    shared = formatInfo.GetFlag();
+    text = citation.GetSymbol() + u" " + sgutil::Utf8ToUtf16(std::to_string(citation.GetNumber(20)));
+  }
+  void GetRequestedFields(std::vector<int>& fields) override { fields = {1, 8}; }
+
+  CPublicationCitationInfo seen;
+  int32_t language = -1;
+  uint8_t shared = 9;
+};
+
+TEST_F(LibrarianCitationsTest, FormattingResolvesOnlyWhenAsked) {
+  CRecordingFormatter formatter;
+  std::u16string text = u"old";
+  const CPublicationCitationInfo typed = Typed({{20, 8}, {21, 11}});
+  EXPECT_EQ(m_librarian->FormatCitation(text, typed, formatter, false, nullptr), u"GEN 8");
+  EXPECT_TRUE(formatter.seen.GetTextReferences().empty());
+  EXPECT_EQ(formatter.language, kLanguage);
+  EXPECT_EQ(formatter.shared, 0);
+
+  // Resolved: from the documents the pages name, the formatter's fields
+  // alone are filled (no paragraph numbers); with one publication of the
+  // symbol its issue number is not looked at.
+  CPublicationCitationInfo partial = typed;
+  partial.SetNumber(4, 5);
+  EXPECT_EQ(m_librarian->FormatCitation(text, partial, formatter, true, nullptr), u"GEN 8");
+  EXPECT_EQ(Describe(formatter.seen.GetTextReferences()), "0:3 40+40; 0:4 -1+-1; 0:5 0+40; ");
+  EXPECT_EQ(formatter.seen.GetNumber(21), 11);
+  EXPECT_EQ(formatter.seen.GetNumber(10), -1);
+  EXPECT_EQ(formatter.seen.GetNumber(4), 5);
+  EXPECT_THAT(formatter.seen.GetNumberList(), ElementsAre(103u, 104u, 105u));
+  EXPECT_TRUE(partial.GetTextReferences().empty());
+
+  // A place not found is formatted as typed.
+  EXPECT_EQ(m_librarian->FormatCitation(text, Typed({{20, 900}}), formatter, true, nullptr),
+            u"GEN 900");
+  EXPECT_TRUE(formatter.seen.GetTextReferences().empty());
+
+  // A citation with text references is formatted from them as it is.
+  CPublicationCitationInfo made;
+  ASSERT_TRUE(m_librarian->MakeCitation({Ref(6, 0, 80)}, made, nullptr));
+  made.SetNumber(20, 1);
+  EXPECT_EQ(m_librarian->FormatCitation(text, made, formatter, false, nullptr), u"GEN 1");
+  EXPECT_EQ(formatter.seen.GetNumber(20), 1);
+}
+
+TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
+  CDocumentTextCitationInfo citation(-1);
+  ASSERT_TRUE(m_librarian->MakeTextCitation(Ref(3, 46, 20), citation, nullptr));
+  EXPECT_EQ(citation.GetDocumentId(), 103);
+  EXPECT_EQ(citation.GetLanguage(), kLanguage);
+  // The start two codes after the first word of the third paragraph; the
+  // end at the start of the fourth paragraph's second word.
+  EXPECT_THAT(citation.GetStart(), ElementsAre(3, 1, 2, -1));
+  EXPECT_THAT(citation.GetEnd(), ElementsAre(4, 2, 0, -1));
+
+  // Back to the same range, the document found by its id.
+  CDocumentTextCitationInfo typed(citation.GetDocumentId(), citation.GetStart()[0],
+                                  citation.GetStart()[1], citation.GetStart()[2], -1,
+                                  citation.GetEnd()[0], citation.GetEnd()[1],
+                                  citation.GetEnd()[2], -1);
+  ASSERT_TRUE(m_librarian->ResolveTextCitation(typed, nullptr));
+  EXPECT_EQ(Describe({typed.GetTextReference()}), "0:3 46+20; ");
+  EXPECT_EQ(typed.GetTextReference().GetCollection(), 7u);
+
+  // Words of the paragraphs a citation names: the second of paragraph 15,
+  // alone and up to the third of paragraph 16.
+  std::vector<CDocumentTextReference> resolved;
+  ASSERT_TRUE(m_librarian->ResolveCitation(Typed({{20, 8}, {10, 15}, {12, 2}}), resolved, true,
+                                           nullptr));
+  EXPECT_EQ(Describe(resolved), "0:3 48+4; ");
+  ASSERT_TRUE(m_librarian->ResolveCitation(Typed({{20, 8}, {10, 15}, {12, 2}, {11, 16}, {13, 3}}),
+                                           resolved, true, nullptr));
+  EXPECT_EQ(Describe(resolved), "0:3 48+28; ");
+
+  // Without a start paragraph the start stays unset.
+  CDocumentTextCitationInfo whole(104);
+  ASSERT_TRUE(m_librarian->ResolveTextCitation(whole, nullptr));
+  EXPECT_EQ(Describe({whole.GetTextReference()}), "0:4 -1+-1; ");
+
+  CDocumentTextCitationInfo unknown(999, 1, 0, 0, -1);
+  EXPECT_FALSE(m_librarian->ResolveTextCitation(unknown, nullptr));
+  CDocumentTextCitationInfo past(103, 9, 0, 0, -1);
+  EXPECT_FALSE(m_librarian->ResolveTextCitation(past, nullptr));
+  // A document without an id.
+  EXPECT_FALSE(m_librarian->MakeTextCitation(CDocumentTextReference(0, 2, 7, 0, 2), citation,
+                                             nullptr));
 }
 
 }  // namespace

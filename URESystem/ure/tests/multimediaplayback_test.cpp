@@ -49,9 +49,11 @@ CMultimediaItem Item(uint8_t majorType, uint8_t minorType, std::string content) 
 }
 
 struct CSet {
-  explicit CSet(const std::vector<CMultimediaItem>& items) {
+  // lengths: the content entries' lengths where they are not the items'.
+  explicit CSet(const std::vector<CMultimediaItem>& items,
+                const std::vector<uint32_t>& lengths = {}) {
     CMultimediaDataWriter writer;
-    writer.chunks = MultimediaItemChunks(items);
+    writer.chunks = MultimediaItemChunks(items, 2, lengths);
     stream = StreamOver(writer.Build());
     data = std::make_unique<ure::CMultimediaData>(*stream, u"");
   }
@@ -288,6 +290,22 @@ TEST(WAVDecoder, RefusesOtherItemsAndSizesPastTheContent) {
     EXPECT_THAT([&] { ure::CWAVDecoder decoder(set.data.get(), 0); },
                 ThrowsMessage<ure::CMultimediaInvalidDataFormatException>(HasSubstr(test.message)))
         << test.message;
+  }
+  // A file that ends inside the samples or compressed bytes its entry
+  // promises (here 64 MB of them): the set finds it corrupt.
+  const struct {
+    CMultimediaItem item;
+    uint32_t length;
+  } cutFiles[] = {
+      {Item(0, 0, content.substr(0, content.size() - 1)), static_cast<uint32_t>(content.size())},
+      {Item(0, 2, U32(0x4000000) + "RON\x0F" + U32(16) + std::string(8, '\x55')), 0x4000004},
+  };
+  for (const auto& cut : cutFiles) {
+    CSet set({cut.item}, {cut.length});
+    EXPECT_THAT([&] { ure::CWAVDecoder decoder(set.data.get(), 0); },
+                ThrowsMessage<ure::CMultimediaInvalidDataFormatException>(
+                    HasSubstr("Data corrupt. Invalid Length.")))
+        << cut.length;
   }
   // Compressed bytes that are not the codec's audio.
   CSet set({Item(0, 2, U32(8) + "XYZ\x10" + U32(100))});

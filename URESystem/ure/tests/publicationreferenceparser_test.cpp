@@ -82,6 +82,8 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
       // Kind 1: a bare number is a page, a located number needs its word.
       {"GB 12", true, {"GB 0=2001 20=12 @ 0.0"}, std::nullopt},
       {"GB p 12", true, {"GB 0=2001 20=12 @ 0.0"}, std::nullopt},
+      {"GB P 12", true, {"GB 0=2001 20=12 @ 0.0"}, std::nullopt},
+      {"GB Ch First", true, {"GB 0=2001 16=1 @ 0.0"}, std::nullopt},
       {"GB 12 f", true, {"GB 0=2001 20=12 @ 0.0"}, std::nullopt},
       {"GB ch 3", true, {"GB 0=2001 16=3 @ 0.0"}, std::nullopt},
       {"GB ch second pp 123-45 par 3",
@@ -104,6 +106,11 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
       {"SG 151", false, {}, std::pair(3, 3)},
       {"IT 2:45", true, {"IT 0=2001 6=2 14=45 @ 0.0"}, std::nullopt},
       {"IT 3:45", false, {}, std::pair(3, 4)},
+      // Kind 4 reads as kind 1 and else as kind 2: a bare number that is no
+      // page is a located number.
+      {"KF ch 3", true, {"KF 0=2001 16=3 @ 0.0"}, std::nullopt},
+      {"KF 5", true, {"KF 0=2001 16=5 @ 0.0"}, std::nullopt},
+      {"KF 11", false, {}, std::pair(3, 2)},
       // A verse has no range of its own to check against: a backward or
       // overlong number is refused by the range itself.
       {"IT 2:129-5", false, {}, std::pair(3, 7)},
@@ -113,10 +120,19 @@ TEST_F(PublicationReferenceParserTest, ReadsReferencesAndReportsWhereTheyStop) {
       {"XX 12", false, {}, std::pair(0, 5)},
       {"GB ; XX", false, {"GB 0=2001 @ 0.0 0.1"}, std::pair(5, 2)},
       {"GB; SG", false, {}, std::pair(0, 6)},
+      // A volume set steps aside for the publication that shares its
+      // symbol.
+      {"VS", true, {"VS 0=2001 @ 9.0"}, std::nullopt},
+      {"VS 4", true, {"VS 0=2001 16=4 @ 0.0"}, std::nullopt},
       // A publication whose file is missing names no documents.
       {"NA", true, {"NA 0=2001"}, std::nullopt},
       // Issues by number and by date; without either the whole periodical.
       {"M #6", true, {"M 0=2001 3=6 @ 3.2"}, std::nullopt},
+      // The text's first symbol ends at an issue sign, leading blanks or
+      // not; a later one runs to a blank.
+      {"M#6", true, {"M 0=2001 3=6 @ 3.2"}, std::nullopt},
+      {"  M#6", true, {"M 0=2001 3=6 @ 3.2"}, std::nullopt},
+      {"GB ; M#6", false, {"GB 0=2001 @ 0.0 0.1"}, std::pair(5, 3)},
       {"M #7", false, {}, std::pair(2, 2)},
       {"M 1/1", true, {"M 0=2001 1=1 2=1 @ 3.0 3.1"}, std::nullopt},
       {"M", true, {"M 0=2001 @ 3.0 3.1 3.2"}, std::nullopt},

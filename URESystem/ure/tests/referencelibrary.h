@@ -158,6 +158,8 @@ struct SEntry {
   std::string file;
   std::string location;
   std::vector<SIssue> documents;
+  // The keys of a volume set's members.
+  std::vector<std::string> members = {};
 };
 
 constexpr uint8_t kBook = 1;
@@ -183,6 +185,12 @@ inline const std::vector<SEntry>& Entries() {
       {"W", 1999, kPeriodical, "W99", "", {{1999, 1, 15}, {1999, 1, 15}, {1999, 2, 1}}},
       {"W", 2029, kPeriodical, "W29", "", {{2029, 1, 15}, {2029, 1, 15}, {2029, 2, 1}}},
       {"NA", 2001, kBook, "", "", {}},
+      // Kind 4: a located number within 1-10, and a chapter within 1-2 and
+      // a verse, but no pages.
+      {"KF", 2001, kBook, "KF", Location({{6, 1, 10}, {8, 1, 2}, {9, 1, 1000}}), {{2001, 0, 0}}},
+      // A book and a volume set of one symbol.
+      {"VS", 2001, kBook, "VS", Location({{6, 1, 10}}), {{2001, 0, 0}}},
+      {"VS", 2001, kBook, "", "", {}, {"GB"}},
   };
   return entries;
 }
@@ -196,6 +204,7 @@ inline std::string InformationFile() {
   for (const SEntry& entry : Entries()) {
     librarywriter::CTitleInfoRecordWriter record;
     record.String(197, T(entry.symbol)).String(200, T(entry.symbol)).Byte(33, entry.kinds);
+    for (const std::string& member : entry.members) record.String(204, T(member));
     record.Word(66, entry.year).Word(69, kLanguage).Tag(0);
     named.push_back({"", entry.file.empty() ? "MISSING" : entry.file, record.Build()});
     if (words.empty() || words.back().word != T(entry.symbol))

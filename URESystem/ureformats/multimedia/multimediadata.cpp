@@ -146,6 +146,9 @@ CMultimediaData::CEntry CMultimediaData::ReadEntry(uint32_t index) {
   const uint32_t length = m_contentLengths[index];
   CEntry entry;
   entry.contentStart = int64_t{m_contentAreaStart} + m_contentOffsets[index];
+  // The entry's length comes from the file: one that runs past its end
+  // would have callers size buffers of up to 4 GB for a few bytes.
+  if (entry.contentStart + length > int64_t{m_stream.GetLength()}) reader.Corrupt();
   // Files of a later record layout keep their items' records but give no
   // content.
   if (m_recordVersion > 2) return entry;
@@ -156,7 +159,7 @@ CMultimediaData::CEntry CMultimediaData::ReadEntry(uint32_t index) {
                                                    (record.minorType == 1 || record.minorType == 2)));
   uint64_t before = 0;
   if (tagged) {
-    if (length < 4 || entry.contentStart >= int64_t{m_stream.GetLength()}) reader.Corrupt();
+    if (length < 4) reader.Corrupt();
     sgutil::internal::SeekToPosition(m_stream, entry.contentStart);
     entry.taggedSize = reader.Number<uint32_t>();
     entry.taggedStart = entry.contentStart + 4;
@@ -198,7 +201,7 @@ void CMultimediaData::GetItemHeader(uint32_t index, uint32_t& storageKind, uint8
 uint32_t CMultimediaData::GetItemDataSize(uint32_t index) {
   const std::lock_guard guard(m_lock);
   if (m_recordVersion > 2) {
-    ReadRecord(index);
+    ReadEntry(index);
     return m_contentLengths[index];
   }
   return ReadEntry(index).contentSize;
@@ -230,8 +233,7 @@ std::u16string CMultimediaData::GetItemLocation(uint32_t index) {
     return {};
   }
   const CEntry entry = ReadEntry(index);
-  // The entry's length comes from the file: read no more than is there.
-  std::string bytes(std::min(entry.contentSize, m_stream.GetLength()), '\0');
+  std::string bytes(entry.contentSize, '\0');
   bytes.resize(ReadSpan(entry.contentStart, entry.contentSize, 0,
                         static_cast<uint32_t>(bytes.size()), bytes.data()));
   std::u16string text;
@@ -283,17 +285,21 @@ std::u16string CMultimediaData::ExpandLocation(std::u16string text) const {
     // A location empty after its prefix names the base itself.
     if (!text.empty() && IsSeparator(text[0], 2)) text.erase(0, 1);
   }
-  std::u16string path = sgutil::FileUrlToPath(fenk::FENKToWString(text, 0xFFFF, 0));
+  // The query part goes on as written: decoded as a path, its slashes,
+  // plus signs and escapes would change, and an escaped "?" of the path
+  // would start it.
+  std::u16string location = fenk::FENKToWString(text, 0xFFFF, 0);
+  std::u16string query;
+  const std::size_t question = location.find(u'?');
+  if (question != std::u16string::npos) {
+    query = location.substr(question);
+    location.erase(question);
+  }
+  std::u16string path = sgutil::FileUrlToPath(location);
   if (path.empty()) {
     path = base;
   } else if (sgutil::CPath::IsRelative(path) && !base.empty()) {
     path = sgutil::CPath::Combine(base, path);
-  }
-  std::u16string query;
-  const std::size_t question = path.find(u'?');
-  if (question != std::u16string::npos) {
-    query = path.substr(question);
-    path.erase(question);
   }
   return Fenk((link ? u"mmlink://" : u"file://") + sgutil::PathToFileUrl(path) + query);
 }

@@ -27,9 +27,11 @@ constexpr uint8_t kMoreInBucket = 0x80;
 constexpr char16_t kWordMarkup = 0xFBE4;
 constexpr char16_t kIgnoresAttributes = 0xFA3D;
 constexpr char16_t kIgnoresAttributesAndCase = 0xFA34;
-// Words that collate equal are few in a real dictionary; a file whose words
-// all collate equal would otherwise have each read along its chain.
+// Words that collate equal are few in a real dictionary, and chains are
+// short; a file whose words all collate equal, each far down a long chain,
+// would otherwise have the search pass over millions of entries.
 constexpr uint32_t kMaxEqualWords = 1024;
+constexpr uint32_t kMaxPassedEntries = 1 << 16;
 
 fenk::CFENKString Comparable(uint16_t language, const std::u16string& word) {
   return fenk::ToPlainFENKText(fenk::RemoveCharactersOfClass(language, word));
@@ -164,7 +166,8 @@ bool CMultimediaDictionary::GetWord(uint32_t position, std::u16string& word) {
   return ReadSortedWord(position, word);
 }
 
-bool CMultimediaDictionary::ReadSortedWord(uint32_t position, std::u16string& word) {
+bool CMultimediaDictionary::ReadSortedWord(uint32_t position, std::u16string& word,
+                                           uint32_t* budget) {
   if (position >= m_sorted.size() || !SeekToBucket(m_sorted[position] >> 16)) return false;
   std::string header(5, '\0');
   std::string count;
@@ -181,6 +184,10 @@ bool CMultimediaDictionary::ReadSortedWord(uint32_t position, std::u16string& wo
                                         static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
       }
       return true;
+    }
+    if (budget != nullptr) {
+      if (*budget == 0) return false;
+      --*budget;
     }
     if (!ReadBytes(length, nullptr) || !ReadBytes(1, &count) ||
         !ReadBytes(static_cast<uint8_t>(count[0]) * 8u, nullptr)) {
@@ -212,9 +219,9 @@ uint32_t CMultimediaDictionary::FindWord(const std::u16string& word) {
   const fenk::CFENKString query = Comparable(m_language, word);
   // A word that cannot be read compares as the empty word.
   std::u16string stored;
-  const auto compare = [&](uint32_t position) {
+  const auto compare = [&](uint32_t position, uint32_t* budget = nullptr) {
     stored.clear();
-    ReadSortedWord(position, stored);
+    ReadSortedWord(position, stored, budget);
     return Collate(*collation, query, Comparable(m_language, stored));
   };
   uint32_t low = 0;
@@ -229,7 +236,8 @@ uint32_t CMultimediaDictionary::FindWord(const std::u16string& word) {
   }
   // Of the words that collate equal, one that is the query itself wins.
   const uint32_t end = count - low > kMaxEqualWords ? low + kMaxEqualWords : count;
-  for (uint32_t i = low + 1; i < end && compare(i) == 0; ++i) {
+  uint32_t budget = kMaxPassedEntries;
+  for (uint32_t i = low + 1; i < end && compare(i, &budget) == 0 && budget != 0; ++i) {
     if (MatchesExactly(m_language, word, stored)) return i;
   }
   return low;

@@ -58,10 +58,12 @@ class CMultimediaDictionary : public IMultimediaDictionary {
   void ReadFile();
   // Seeks to the bucket's first entry; false for an empty or outlying one.
   bool SeekToBucket(uint32_t bucket);
-  // Reads n bytes as a word, or moves over n + skip bytes; false past the
+  // Reads count bytes, or moves over them without bytes; false past the
   // end of the stream.
   bool ReadBytes(uint32_t count, std::string* bytes);
-  bool ReadSortedWord(uint32_t position, std::u16string& word);
+  // With a budget, passes over at most that many entries of the chain,
+  // counting them off; false once it is spent.
+  bool ReadSortedWord(uint32_t position, std::u16string& word, uint32_t* budget = nullptr);
   // The collation of the dictionary's language; null when the FENK system
   // does not have the language.
   fenk::IStringCompare* Collation();

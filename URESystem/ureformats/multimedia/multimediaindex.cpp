@@ -41,12 +41,12 @@ void CMultimediaIndex::ReadFile() {
   }
   if (!found) return;
   uint32_t count = 0;
-  while (ReadCount(count)) {
+  int64_t start = m_stream.GetPosition();
+  for (; ReadCount(count); start = m_stream.GetPosition()) {
     if (count == 0) continue;
-    uint32_t id = 0;
     if (reader.Remaining() < 4) break;
-    id = reader.Number<uint32_t>();
-    if (m_recordCount++ == 0) m_firstId = id;
+    reader.Number<uint32_t>();
+    if (m_recordCount++ == 0) m_firstRecord = start;
     if (uint64_t{count} * kEntrySize > reader.Remaining()) break;
     sgutil::internal::SeekToPosition(m_stream,
                                      int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize);
@@ -82,6 +82,7 @@ uint32_t CMultimediaIndex::FindRecord(uint32_t id) {
 }
 
 uint32_t CMultimediaIndex::GetEntries(uint32_t id, std::vector<CMultimediaIndexEntry>& entries) {
+  const std::lock_guard guard(m_lock);
   const uint32_t count = FindRecord(id);
   uint32_t added = 0;
   for (; added < count; ++added) {
@@ -103,23 +104,35 @@ uint32_t CMultimediaIndex::GetEntries(uint32_t id, std::vector<CMultimediaIndexE
 }
 
 bool CMultimediaIndex::GetFirstId(uint32_t& id) {
+  const std::lock_guard guard(m_lock);
   if (m_recordCount == 0) return false;
-  id = m_firstId;
-  return true;
+  return WalkFrom(m_firstRecord, id);
 }
 
 bool CMultimediaIndex::GetNextId(uint32_t id, uint32_t& next) {
+  const std::lock_guard guard(m_lock);
+  // The walk goes on where it stands: looked up by its id, a record whose
+  // id comes again later in the file (or in a chain not its own) would
+  // lead back to the first one, and the walk would never end.
+  if (m_walkEnd >= 0 && id == m_walkId) return WalkFrom(m_walkEnd, next);
   const uint32_t count = FindRecord(id);
   if (count == 0) return false;
-  const int64_t after = int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize;
-  if (after > m_stream.GetLength()) return false;
-  sgutil::internal::SeekToPosition(m_stream, after);
-  uint32_t following = 0;
-  while (ReadCount(following)) {
-    if (following == 0) continue;
+  return WalkFrom(int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize, next);
+}
+
+bool CMultimediaIndex::WalkFrom(int64_t position, uint32_t& id) {
+  // A walk that ends stands nowhere: its last id is looked up again.
+  m_walkEnd = -1;
+  if (position > m_stream.GetLength()) return false;
+  sgutil::internal::SeekToPosition(m_stream, position);
+  uint32_t count = 0;
+  while (ReadCount(count)) {
+    if (count == 0) continue;
     unsigned char bytes[4];
     if (m_stream.Read(bytes, 4) != 4) return false;
-    next = sgutil::internal::LoadU32(bytes);
+    id = sgutil::internal::LoadU32(bytes);
+    m_walkId = id;
+    m_walkEnd = int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize;
     return true;
   }
   return false;

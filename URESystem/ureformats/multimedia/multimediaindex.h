@@ -6,6 +6,7 @@
 // must outlive the reader.
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "sgutil/streams/istream.h"
@@ -39,7 +40,8 @@ class IMultimediaIndex {
   // The id of the file's first record; false without records.
   virtual bool GetFirstId(uint32_t& id) = 0;
   // The id of the record stored after the record of id; false at the end
-  // or without a record of id.
+  // or without a record of id. Given the id it gave last, a walk goes on
+  // from the record it stands at, so that it visits every record once.
   virtual bool GetNextId(uint32_t id, uint32_t& next) = 0;
 };
 
@@ -63,6 +65,9 @@ class CMultimediaIndex : public IMultimediaIndex {
   // Walks the chain of id's bucket to its record, leaving the stream at
   // its entries; the entry count, 0 without a record.
   uint32_t FindRecord(uint32_t id);
+  // The id of the first record from the position on, which becomes the
+  // walk's record; false at the end.
+  bool WalkFrom(int64_t position, uint32_t& id);
 
   uint16_t m_language = 0;
   uint32_t m_countWidth = 0;
@@ -70,7 +75,13 @@ class CMultimediaIndex : public IMultimediaIndex {
   uint32_t m_recordStart = 0;
   sgutil::TIRStream<char>& m_stream;
   uint32_t m_recordCount = 0;
-  uint32_t m_firstId = 0;
+  // Where the first record starts; where the walk's last record ends, and
+  // its id.
+  int64_t m_firstRecord = 0;
+  int64_t m_walkEnd = -1;
+  uint32_t m_walkId = 0;
+  // A lookup's seeks and reads are one step, whichever thread asks.
+  std::mutex m_lock;
 };
 
 }  // namespace ure

@@ -188,6 +188,17 @@ TEST(MultimediaData, TablesAndSizesThatDoNotFit) {
   EXPECT_THROW(tagged.Read(0, 0, 1), ure::CMultimediaInvalidDataFormatException);
   CItemsFile legacy({Item(1, 3, 0, "")}, 1, {3});
   EXPECT_THROW(legacy.data->GetItemDataSize(0), ure::CMultimediaInvalidDataFormatException);
+
+  // Entries that run past the end of the file, whose sizes callers would
+  // size buffers by; their records stay readable.
+  CItemsFile pastEnd({Item(1, 0, 0, "abc"), Item(2, 1, 0, "x", 1, "T")}, 2, {0xFFFFFF00, 64});
+  for (const uint32_t index : {0u, 1u}) {
+    EXPECT_THROW(pastEnd.data->GetItemDataSize(index), ure::CMultimediaInvalidDataFormatException);
+    EXPECT_THROW(pastEnd.data->GetItemTaggedDataSize(index),
+                 ure::CMultimediaInvalidDataFormatException);
+    EXPECT_THROW(pastEnd.Read(index, 0, 1), ure::CMultimediaInvalidDataFormatException);
+  }
+  EXPECT_EQ(pastEnd.data->FindItemById(2), 1);
 }
 
 TEST(MultimediaData, ExpandsLocationsAgainstPlaceholdersAndTheDataFolder) {
@@ -203,6 +214,10 @@ TEST(MultimediaData, ExpandsLocationsAgainstPlaceholdersAndTheDataFolder) {
   } cases[] = {
       // The separator behind a placeholder goes with it; the query stays.
       {F(u"$(MEDIA") + end + separator + F(u"a.wav?z=1"), u"file:///D:/media/a.wav?z=1"},
+      // The query as written; an escaped "?" belongs to the path.
+      {F(u"a.wav?p=a/b+c%41&q=%2F"), u"file:///C:/lib/mm/a.wav?p=a/b+c%41&q=%2F"},
+      {F(u"a%3Fb.wav"), u"file:///C:/lib/mm/a%3Fb.wav"},
+      {F(u"$(NONE") + end + F(u"?z=1"), u"file:///C:/lib/mm?z=1"},
       {F(u"$(REL") + end + F(u"c.pdf"), u"file:///C:/lib/mm/rel/c.pdf"},
       {F(u"$(NONE") + end + F(u"b.png"), u"file:///C:/lib/mm/b.png"},
       {F(u"file://") + separator + F(u"d.txt"), u"file:///C:/lib/mm/d.txt"},
@@ -396,6 +411,31 @@ TEST(MultimediaDictionary, FindsWordsInTheCollationOfItsLanguage) {
   EXPECT_EQ(ure::CMultimediaDictionary(*empty).FindWord(L("apple")), 0u);
 }
 
+// A search among words that collate equal, each far down one long chain,
+// reads the file a few times over, not once per word.
+TEST(MultimediaDictionary, ASearchAmongEqualWordsPassesOverFewEntries) {
+  librarywriter::CCollationSystem system;
+  // A chain of 16384 words "a" with an attribute code, which collate equal
+  // to "a" but are not it; every sorted position names the chain's last.
+  std::string entry = U8(0x80) + U32(4);
+  for (const char16_t code : fenkunit::LatinCodes("a") + u"\xFB53") entry += U16(code);
+  entry += U8(0);
+  std::string entries;
+  for (int i = 0; i < 16384; ++i) entries += entry;
+  std::string sorted;
+  for (int i = 0; i < 2048; ++i) sorted += U16(0) + U16(16383);
+  const std::string file =
+      UreHeader(9, 2) + U16(0) + U8(1) +
+      MultimediaChunk(0, U32(0) + U32(2048) + sorted + U32(1) + U32(0) + entries);
+  auto* counting = new CReadCountingBuffer(file);
+  const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer(counting);
+  sgutil::TStream<char> stream(buffer.Get());
+  ure::CMultimediaDictionary dictionary(stream);
+  counting->ResetBytesRead();
+  EXPECT_EQ(dictionary.FindWord(fenkunit::LatinCodes("a")), 0u);
+  EXPECT_LT(counting->GetBytesRead(), 64 * file.size());
+}
+
 TEST(MultimediaDictionary, ACutFileIsRefusedOrFindsLess) {
   CMultimediaDictionaryWriter writer;
   writer.words = {{u"alpha", {{1, 10}}}, {u"beta", {{3, 30}}}};
@@ -411,6 +451,18 @@ TEST(MultimediaDictionary, ACutFileIsRefusedOrFindsLess) {
     } catch (const ure::CMultimediaInvalidDictionaryFormatException&) {
     }
   }
+}
+
+// The ids of a walk from the first record; one more than most when it
+// goes on past them.
+std::vector<uint32_t> WalkedIds(ure::IMultimediaIndex& index, std::size_t most) {
+  std::vector<uint32_t> ids;
+  uint32_t id = 0;
+  for (bool more = index.GetFirstId(id); more && ids.size() <= most;
+       more = index.GetNextId(id, id)) {
+    ids.push_back(id);
+  }
+  return ids;
 }
 
 TEST(MultimediaIndex, FindsRecordsAlongTheirChainsInBothCountWidths) {
@@ -447,14 +499,51 @@ TEST(MultimediaIndex, FindsRecordsAlongTheirChainsInBothCountWidths) {
     EXPECT_EQ(index.GetEntries(2, entries), 0u);
 
     // The ids in file order: bucket 0 (6), then bucket 1 (1, 4).
-    std::vector<uint32_t> order;
-    uint32_t id = 0;
-    for (bool more = index.GetFirstId(id); more; more = index.GetNextId(id, id)) {
-      order.push_back(id);
-      ASSERT_LE(order.size(), 3u);
-    }
-    EXPECT_EQ(order, (std::vector<uint32_t>{6, 1, 4}));
+    EXPECT_EQ(WalkedIds(index, 3), (std::vector<uint32_t>{6, 1, 4}));
   }
+}
+
+// A walk goes on from the record it stands at: looked up again by its id,
+// a record whose id comes twice would lead back to the first and never end.
+TEST(MultimediaIndex, AWalkVisitsEveryRecordOnce) {
+  CMultimediaIndexWriter writer;
+  writer.records = {{5, {MultimediaIndexEntry(0, 255, 1, 0, 0, 0, 0, 0)}},
+                    {7, {MultimediaIndexEntry(0, 255, 2, 0, 0, 0, 0, 1)}},
+                    {5, {MultimediaIndexEntry(0, 255, 3, 0, 0, 0, 0, 2)}}};
+  const auto stream = StreamOver(writer.Build());
+  ure::CMultimediaIndex index(*stream);
+  EXPECT_EQ(WalkedIds(index, 3), (std::vector<uint32_t>{5, 7, 5}));
+  // Once the walk has ended, an id gives the record after its first one.
+  uint32_t next = 0;
+  ASSERT_TRUE(index.GetNextId(5, next));
+  EXPECT_EQ(next, 7u);
+}
+
+TEST(MultimediaIndex, ThreadsLookingUpDifferentIdsGetTheirOwnEntries) {
+  CMultimediaIndexWriter writer;
+  writer.buckets = 2;
+  writer.records = {{2, std::vector<std::string>(64, MultimediaIndexEntry(0, 255, 2, 0, 0, 0, 0, 2))},
+                    {3, std::vector<std::string>(64, MultimediaIndexEntry(1, 255, 3, 0, 0, 0, 0, 3))}};
+  const auto stream = StreamOver(writer.Build());
+  ure::CMultimediaIndex index(*stream);
+  const auto reader = [&index](uint32_t id, bool& same) {
+    same = true;
+    for (int i = 0; i < 200; ++i) {
+      std::vector<ure::CMultimediaIndexEntry> entries;
+      same = same && index.GetEntries(id, entries) == 64 &&
+             std::all_of(entries.begin(), entries.end(),
+                         [id](const ure::CMultimediaIndexEntry& entry) {
+                           return entry.itemIndex == id && entry.number == id;
+                         });
+    }
+  };
+  bool firstSame = false, secondSame = false;
+  std::thread first(reader, 2, std::ref(firstSame));
+  std::thread second(reader, 3, std::ref(secondSame));
+  first.join();
+  second.join();
+  EXPECT_TRUE(firstSame);
+  EXPECT_TRUE(secondSame);
 }
 
 TEST(MultimediaIndex, CountsPastTheBytesStopAtTheEnd) {
@@ -469,6 +558,17 @@ TEST(MultimediaIndex, CountsPastTheBytesStopAtTheEnd) {
   EXPECT_EQ(index.GetEntries(2, entries), 1u);
   uint32_t next = 0;
   EXPECT_FALSE(index.GetNextId(2, next));
+
+  // Without buckets no id is found, though the records are walked.
+  const std::string unbucketed =
+      UreHeader(10, 2) + U16(0) + U8(1) +
+      MultimediaChunk(0, U32(2) + U32(0) + U32(1) + U32(9) +
+                             MultimediaIndexEntry(0, 255, 1, 0, 0, 0, 0, 0) + U32(0));
+  const auto noBuckets = StreamOver(unbucketed);
+  ure::CMultimediaIndex withoutBuckets(*noBuckets);
+  EXPECT_EQ(withoutBuckets.GetRecordCount(), 1u);
+  EXPECT_EQ(withoutBuckets.GetEntries(9, entries), 0u);
+  EXPECT_FALSE(withoutBuckets.GetNextId(9, next));
 
   // A bucket table longer than the file.
   const std::string table = UreHeader(10, 2) + U16(0) + U8(1) + MultimediaChunk(0, U32(2) + U32(0x40000000));

@@ -6,7 +6,7 @@
 // file that opened must read or throw without reading past its content,
 // and its location expand to a URL; every word a dictionary lists must be
 // found again where it stands or before; every walk of an index must end
-// without reading past the file.
+// after its records, without reading past the file.
 
 #include <algorithm>
 #include <cstddef>
@@ -82,10 +82,11 @@ inline void FuzzMultimediaDictionary(CMultimediaDictionary& reader) {
 inline void FuzzMultimediaIndex(CMultimediaIndex& index) {
   std::vector<CMultimediaIndexEntry> entries;
   uint32_t id = 0;
-  bool more = index.GetFirstId(id);
-  for (uint32_t steps = 0; more && steps < 64; ++steps) {
-    index.GetEntries(id, entries);
-    more = index.GetNextId(id, id);
+  // A walk visits each record once, whatever ids the file repeats.
+  uint32_t steps = 0;
+  for (bool more = index.GetFirstId(id); more; more = index.GetNextId(id, id)) {
+    if (++steps > index.GetRecordCount()) std::abort();
+    if (steps <= 64) index.GetEntries(id, entries);
   }
   for (uint32_t probe = 0; probe < 8; ++probe) index.GetEntries(probe, entries);
 }

@@ -292,7 +292,7 @@ TEST_F(BooleanStrategyTest, NoQueryOrNoHitsAnswersFalseWithAnEmptySet) {
 // --- Hit ranges inside a document -------------------------------------------
 
 // The paragraphs of one document, their words separated by single blanks,
-// and an index of them whose words are every other token of a paragraph.
+// and an index of them that counts a word a token.
 class CParagraphs {
  public:
   explicit CParagraphs(const std::vector<std::string>& paragraphs) {
@@ -335,7 +335,7 @@ class CParagraphs {
                              static_cast<int32_t>(length), 0);
     }
     void GetWordTokenRange(const CWordPosition& word, uint32_t& offset, uint32_t& count) override {
-      offset = 2 * word.word;
+      offset = word.word;
       count = 1;
     }
 

@@ -1,0 +1,42 @@
+#include "fenkappframework/fenklocale.h"
+
+#include <mutex>
+
+#include "fenkbrowser/layout/visibleobjects.h"
+
+namespace fenkappframework {
+namespace {
+
+struct SProcessLocale {
+  std::mutex lock;
+  sgutil::TMngPointer<CFENKLocale> locale;
+};
+
+SProcessLocale& ProcessLocale() {
+  static SProcessLocale* const locale = new SProcessLocale;  // read until the process ends
+  return *locale;
+}
+
+}  // namespace
+
+CFENKLocale::CFENKLocale(int32_t language)
+    : m_language(language),
+      m_rightToLeft(language >= 0 && language < 0xFFFF &&
+                    fenk::IsRightToLeftLanguage(static_cast<uint16_t>(language))) {}
+
+sgutil::TMngPointer<CFENKLocale> CFENKLocale::GetInstance() {
+  std::lock_guard<std::mutex> guard(ProcessLocale().lock);
+  return ProcessLocale().locale;
+}
+
+void CFENKLocale::SetInstance(const sgutil::TMngPointer<CFENKLocale>& locale) {
+  sgutil::TMngPointer<CFENKLocale> previous;
+  {
+    std::lock_guard<std::mutex> guard(ProcessLocale().lock);
+    previous = ProcessLocale().locale;
+    ProcessLocale().locale = locale;
+  }
+  // The old locale goes outside the lock: its destructor may ask for the locale.
+}
+
+}  // namespace fenkappframework
