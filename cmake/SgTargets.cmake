@@ -171,3 +171,21 @@ ${pairs}    \"2:\\n\"
 ")
   target_sources(${target} PRIVATE "${source}")
 endfunction()
+
+# sg_resources(TARGET FILE [FUNCTION NAME])
+# Compiles the resources of FILE (their text form, docs/formats/resources.md)
+# with tools/gen_resources into a source of TARGET that registers them
+# before main (sgutil/resources/applicationresources.h), or, for a library,
+# on the first call of `void NAME()`, which the library's code makes before
+# it looks a resource up.
+function(sg_resources target file)
+  cmake_parse_arguments(ARG "" "FUNCTION" "" ${ARGN})
+  get_filename_component(input "${file}" ABSOLUTE)
+  get_filename_component(stem "${file}" NAME_WE)
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_resources.cpp")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND gen_resources "${input}" "${output}" ${ARG_FUNCTION}
+    DEPENDS gen_resources "${input}"
+    COMMENT "Compiling the resources of ${file}")
+  target_sources(${target} PRIVATE "${output}")
+endfunction()

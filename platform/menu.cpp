@@ -21,6 +21,7 @@ struct Item {
   uint32_t flags;
   uintptr_t item;
   std::u16string text;
+  uintptr_t data = 0;
 };
 
 struct Menus {
@@ -110,8 +111,43 @@ bool AppendMenu(MenuHandle menu, uint32_t flags, uintptr_t item, std::u16string_
       return false;
     }
   }
-  items->push_back({flags, item, std::u16string(text)});
+  items->push_back({flags & kMfItemFlags, item, std::u16string(text)});
   return true;
+}
+
+bool ModifyMenu(MenuHandle menu, int32_t position, uint32_t flags, uintptr_t item,
+                std::u16string_view text, uintptr_t itemData) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  std::vector<Item>* items = FindLocked(menu);
+  if (items == nullptr) return false;
+  if (position < 0 || static_cast<size_t>(position) >= items->size()) {
+    SetLastError(kErrorInvalidMenuHandle);
+    return false;
+  }
+  if ((flags & kMfPopup) != 0) {
+    if (FindLocked(MenuHandle{static_cast<uint32_t>(item)}) == nullptr) return false;
+    if (ReachesLocked(static_cast<uint32_t>(item), static_cast<uint32_t>(menu))) {
+      SetLastError(kErrorInvalidMenuHandle);
+      return false;
+    }
+  }
+  const bool ownerDrawn = (flags & kMfOwnerDraw) != 0;
+  (*items)[static_cast<size_t>(position)] = {flags & kMfItemFlags, item,
+                                             ownerDrawn ? std::u16string() : std::u16string(text),
+                                             itemData};
+  return true;
+}
+
+uint32_t GetMenuState(MenuHandle menu, int32_t position) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  const Item* item = ItemAt(menu, position);
+  return item == nullptr ? kNotACommand : item->flags;
+}
+
+uintptr_t GetMenuItemData(MenuHandle menu, int32_t position) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  const Item* item = ItemAt(menu, position);
+  return item == nullptr ? 0 : item->data;
 }
 
 int32_t GetMenuItemCount(MenuHandle menu) {

@@ -16,8 +16,17 @@ enum class MenuHandle : uint32_t {};
 inline constexpr MenuHandle kNoMenu{};
 
 inline constexpr uint32_t kMfString = 0x0000;
+inline constexpr uint32_t kMfGrayed = 0x0001;
+inline constexpr uint32_t kMfDisabled = 0x0002;
+inline constexpr uint32_t kMfBitmap = 0x0004;
+inline constexpr uint32_t kMfChecked = 0x0008;
 inline constexpr uint32_t kMfPopup = 0x0010;
+inline constexpr uint32_t kMfOwnerDraw = 0x0100;
+inline constexpr uint32_t kMfByPosition = 0x0400;
 inline constexpr uint32_t kMfSeparator = 0x0800;
+// The flags that describe an item's state and kind (kept by an item).
+inline constexpr uint32_t kMfItemFlags = kMfGrayed | kMfDisabled | kMfBitmap | kMfChecked |
+                                         kMfPopup | kMfOwnerDraw | kMfSeparator;
 
 MenuHandle CreateMenu();
 MenuHandle CreatePopupMenu();
@@ -37,6 +46,17 @@ uint32_t GetMenuItemID(MenuHandle menu, int32_t position);
 MenuHandle GetSubMenu(MenuHandle menu, int32_t position);
 // The item's text as appended; empty for a position outside the menu.
 std::u16string GetMenuString(MenuHandle menu, int32_t position);
+// The item's flags (kMfItemFlags); 0xFFFFFFFF for a position outside the
+// menu or an invalid menu.
+uint32_t GetMenuState(MenuHandle menu, int32_t position);
+// Replaces the item at the position: flags (kMfByPosition is implied and
+// dropped), command id or pop-up handle, text (an owner-drawn item keeps
+// none) and the data its owner gets back when it measures and draws it.
+// False (1401) as AppendMenu, or for a position outside the menu.
+bool ModifyMenu(MenuHandle menu, int32_t position, uint32_t flags, uintptr_t item,
+                std::u16string_view text, uintptr_t itemData = 0);
+// The data ModifyMenu gave the item; 0 when none.
+uintptr_t GetMenuItemData(MenuHandle menu, int32_t position);
 
 // The menu bar of a window that is not a child (kNoMenu takes it away);
 // it goes with the window, and destroying the window leaves the menu to

@@ -13,6 +13,8 @@ int32_t GetSystemMetrics(int32_t index) {
     case kSmCxDrag:
     case kSmCyDrag:
       return 4;
+    case kSmCxMenuCheck:
+      return 13;
     default:
       return 0;
   }

@@ -13,6 +13,7 @@ inline constexpr int32_t kSmCxBorder = 5;   // width of a window border
 inline constexpr int32_t kSmCyBorder = 6;   // height of a window border
 inline constexpr int32_t kSmCxDrag = 68;    // horizontal move that starts a drag
 inline constexpr int32_t kSmCyDrag = 69;    // vertical move that starts a drag
+inline constexpr int32_t kSmCxMenuCheck = 71;  // width of a menu item's check mark
 
 // The metric's value; 0 for a number not listed here.
 int32_t GetSystemMetrics(int32_t index);

@@ -42,3 +42,33 @@ TEST(MenuTest, AWindowKeepsItsMenuBarUntilItGoes) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(MenuTest, ModifiedItemsKeepTheirFlagsAndData) {
+  const MenuHandle menu = CreatePopupMenu();
+  const MenuHandle sub = CreatePopupMenu();
+  ASSERT_TRUE(AppendMenu(menu, kMfString | kMfChecked | kMfGrayed, 7, u"&Print"));
+  ASSERT_TRUE(AppendMenu(menu, kMfPopup, static_cast<uintptr_t>(sub), u"&More"));
+  EXPECT_EQ(GetMenuState(menu, 0), kMfChecked | kMfGrayed);
+  EXPECT_EQ(GetMenuState(menu, 1), kMfPopup);
+  EXPECT_EQ(GetMenuState(menu, 2), 0xFFFFFFFFu);
+
+  ASSERT_TRUE(ModifyMenu(menu, 0, kMfByPosition | kMfOwnerDraw | kMfChecked, 7, u"ignored", 0x1234));
+  EXPECT_EQ(GetMenuState(menu, 0), kMfOwnerDraw | kMfChecked);
+  EXPECT_EQ(GetMenuItemID(menu, 0), 7u);
+  EXPECT_EQ(GetMenuString(menu, 0), u"") << "an owner-drawn item keeps no text";
+  EXPECT_EQ(GetMenuItemData(menu, 0), 0x1234u);
+  ASSERT_TRUE(ModifyMenu(menu, 1, kMfOwnerDraw | kMfPopup, static_cast<uintptr_t>(sub), u"", 5));
+  EXPECT_EQ(GetSubMenu(menu, 1), sub);
+
+  EXPECT_FALSE(ModifyMenu(menu, 2, kMfString, 1, u"x")) << "no such position";
+  EXPECT_FALSE(ModifyMenu(menu, 1, kMfPopup, static_cast<uintptr_t>(menu), u"x")) << "no cycle";
+  EXPECT_EQ(GetMenuItemData(menu, 9), 0u);
+  EXPECT_TRUE(DestroyMenu(menu));
+  EXPECT_FALSE(IsMenu(sub));
+}
+
+}  // namespace
+}  // namespace platform

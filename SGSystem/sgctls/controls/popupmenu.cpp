@@ -153,6 +153,12 @@ class CPopupMenuWindow : public CControl {
       } else if (m_selected < 0) {
         Finish(0);
       }
+    } else if (m_painter != nullptr && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
+      const int32_t position = m_painter->MenuChar(static_cast<char16_t>(key));
+      if (position >= 0 && position < count &&
+          IsChoosable(m_entries[static_cast<size_t>(position)])) {
+        Finish(m_entries[static_cast<size_t>(position)].id);
+      }
     } else if ((key == kVkDown || key == kVkUp) && count > 0) {
       const int32_t step = key == kVkDown ? 1 : count - 1;
       int32_t next = m_selected < 0 ? (key == kVkDown ? count - 1 : 0) : m_selected;
@@ -362,6 +368,79 @@ uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, plat
     platform::PostMessage(owner, platform::kWmCommand, MakeCommandWParam(static_cast<int32_t>(chosen), 0), 0);
   }
   return chosen != 0 ? 1 : 0;
+}
+
+namespace {
+
+// Hands the measuring, drawing and typed characters of a window menu's
+// items to the menu's owner.
+class CWindowMenuForwarder : public IMenuItemPainter {
+ public:
+  CWindowMenuForwarder(platform::MenuHandle menu, platform::WindowHandle owner,
+                       std::span<const MenuEntry> entries, std::span<const uintptr_t> data)
+      : m_menu(menu), m_owner(owner), m_entries(entries), m_data(data) {}
+
+  void MeasureItem(MeasureItemRequest& request) override {
+    const size_t index = static_cast<size_t>(request.entry - m_entries.data());
+    MeasureItemStruct measure;
+    measure.itemId = request.entry->id;
+    measure.itemData = m_data[index];
+    platform::SendMessage(m_owner, platform::kWmMeasureItem, 0,
+                          reinterpret_cast<platform::LParam>(&measure));
+    request.width = measure.itemWidth;
+    request.height = measure.itemHeight;
+  }
+  void DrawItem(const DrawItemRequest& request) override {
+    const size_t index = static_cast<size_t>(request.entry - m_entries.data());
+    DrawItemStruct draw;
+    draw.itemId = request.entry->id;
+    draw.menu = m_menu;
+    draw.context = request.context;
+    draw.rect = request.rect;
+    draw.itemData = m_data[index];
+    const uint32_t flags = request.entry->flags;
+    if (request.selected) draw.itemState |= kOdsSelected;
+    if ((flags & kMfGrayed) != 0) draw.itemState |= kOdsGrayed;
+    if ((flags & kMfDisabled) != 0) draw.itemState |= kOdsDisabled;
+    if ((flags & kMfChecked) != 0) draw.itemState |= kOdsChecked;
+    platform::SendMessage(m_owner, platform::kWmDrawItem, 0, reinterpret_cast<platform::LParam>(&draw));
+  }
+  int32_t MenuChar(char16_t character) override {
+    const platform::LResult answer =
+        platform::SendMessage(m_owner, kWmMenuChar, character | (platform::kMfPopup << 16),
+                              static_cast<platform::LParam>(m_menu));
+    if (((answer >> 16) & 0xFFFF) != kMncExecute) return -1;
+    return static_cast<int32_t>(answer & 0xFFFF);
+  }
+
+ private:
+  platform::MenuHandle m_menu;
+  platform::WindowHandle m_owner;
+  std::span<const MenuEntry> m_entries;
+  std::span<const uintptr_t> m_data;
+};
+
+}  // namespace
+
+uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point screen,
+                   platform::WindowHandle owner) {
+  if (owner != platform::kNoWindow) {
+    platform::SendMessage(owner, kWmInitMenuPopup, static_cast<platform::WParam>(menu), 0);
+  }
+  std::vector<MenuEntry> entries;
+  std::vector<uintptr_t> data;
+  const int32_t count = platform::GetMenuItemCount(menu);
+  for (int32_t position = 0; position < count; ++position) {
+    const uint32_t state = platform::GetMenuState(menu, position);
+    MenuEntry entry;
+    entry.flags = state;
+    entry.id = (state & platform::kMfPopup) != 0 ? 0 : platform::GetMenuItemID(menu, position);
+    entry.text = platform::GetMenuString(menu, position);
+    entries.push_back(std::move(entry));
+    data.push_back(platform::GetMenuItemData(menu, position));
+  }
+  CWindowMenuForwarder forwarder(menu, owner, entries, data);
+  return TrackPopupMenu(entries, flags, screen, owner, owner != platform::kNoWindow ? &forwarder : nullptr);
 }
 
 }  // namespace sgctls::controls

@@ -24,15 +24,16 @@
 
 #include "platform/devicecontext.h"
 #include "platform/geometry.h"
+#include "platform/menu.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls::controls {
 
 // Item flags (besides platform::kMfSeparator).
-inline constexpr uint32_t kMfGrayed = 0x0001;
-inline constexpr uint32_t kMfDisabled = 0x0002;
-inline constexpr uint32_t kMfChecked = 0x0008;
-inline constexpr uint32_t kMfOwnerDraw = 0x0100;
+inline constexpr uint32_t kMfGrayed = platform::kMfGrayed;
+inline constexpr uint32_t kMfDisabled = platform::kMfDisabled;
+inline constexpr uint32_t kMfChecked = platform::kMfChecked;
+inline constexpr uint32_t kMfOwnerDraw = platform::kMfOwnerDraw;
 
 // TrackPopupMenu flags.
 inline constexpr uint32_t kTpmRightButton = 0x0002;
@@ -79,6 +80,9 @@ class IMenuItemPainter {
   virtual ~IMenuItemPainter() = default;
   virtual void MeasureItem(MeasureItemRequest& request) = 0;
   virtual void DrawItem(const DrawItemRequest& request) = 0;
+  // A letter or digit typed while the menu is open (letters in upper
+  // case): the position of the entry it chooses, -1 for none.
+  virtual int32_t MenuChar(char16_t /*character*/) { return -1; }
 };
 
 // Shows the entries with their top left corner (top right with
@@ -90,6 +94,51 @@ class IMenuItemPainter {
 // kTpmRightButton. Without a painter, owner-drawn entries draw as text.
 uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, platform::Point screen,
                         platform::WindowHandle owner, IMenuItemPainter* painter);
+
+// What the owner of a window menu receives while the menu is shown by
+// TrackMenu: WM_INITMENUPOPUP (wParam the menu, lParam 0: position 0, not
+// the system menu) before the items are read, WM_MEASUREITEM and
+// WM_DRAWITEM (wParam 0, lParam the record) for owner-drawn items, and
+// WM_MENUCHAR (low word of wParam the typed letter or digit, high word
+// kMfPopup; lParam the menu) for a typed character, answered with
+// kMncExecute in the high word and the item's position in the low word
+// to choose that item.
+inline constexpr uint32_t kWmInitMenuPopup = 0x0117;
+inline constexpr uint32_t kWmMenuChar = 0x0120;
+inline constexpr uint32_t kOdtMenu = 1;
+inline constexpr uint32_t kOdaDrawEntire = 1;
+inline constexpr uint32_t kOdsSelected = 0x0001;
+inline constexpr uint32_t kOdsGrayed = 0x0002;
+inline constexpr uint32_t kOdsDisabled = 0x0004;
+inline constexpr uint32_t kOdsChecked = 0x0008;
+inline constexpr uint32_t kMncExecute = 2;
+
+struct MeasureItemStruct {
+  uint32_t ctlType = kOdtMenu;
+  uint32_t ctlId = 0;
+  uint32_t itemId = 0;
+  int32_t itemWidth = 0;
+  int32_t itemHeight = 0;
+  uintptr_t itemData = 0;
+};
+
+struct DrawItemStruct {
+  uint32_t ctlType = kOdtMenu;
+  uint32_t ctlId = 0;
+  uint32_t itemId = 0;
+  uint32_t itemAction = kOdaDrawEntire;
+  uint32_t itemState = 0;
+  platform::MenuHandle menu = platform::kNoMenu;
+  platform::DeviceContext* context = nullptr;
+  platform::Rect rect{};
+  uintptr_t itemData = 0;
+};
+
+// Shows a window's drop-down menu (its items as the menu holds them after
+// WM_INITMENUPOPUP) like TrackPopupMenu; owner-drawn items are measured and
+// drawn by the owner. Pop-up items show but open nothing.
+uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point screen,
+                   platform::WindowHandle owner);
 
 // One line of menu text in the rectangle: an ampersand underlines the next
 // character and a double ampersand shows one.

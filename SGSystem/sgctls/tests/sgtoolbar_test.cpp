@@ -1,0 +1,322 @@
+#include "sgctls/sgtoolbar.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "guiwindow/testdisplay.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgctls/sgnoncommandupdatingtoolbar.h"
+#include "surfacecheck/surfacecheck.h"
+
+namespace sgctls {
+namespace {
+
+using controls::LParamFromPoint;
+
+constexpr int32_t kToolBarId = 40;
+constexpr uint32_t kPrint = 32771;
+constexpr uint32_t kPreview = 32772;
+constexpr uint32_t kClose = 32773;
+
+// Records the commands its tool bars send and answers for the commands it
+// knows.
+class Owner : public controls::CControl, public ICommandStateTarget {
+ public:
+  Owner() {
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 300, 100},
+                  platform::kNoWindow, 0);
+  }
+  std::vector<uint32_t> commands;
+  std::map<uint32_t, std::pair<bool, bool>> states;  // enabled, checked
+
+  bool GetCommandState(uint32_t command, bool& enabled, bool& checked) override {
+    const auto found = states.find(command);
+    if (found == states.end()) return false;
+    enabled = found->second.first;
+    checked = found->second.second;
+    return true;
+  }
+
+ protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
+    if (message == platform::kWmCommand) commands.push_back(static_cast<uint32_t>(wParam & 0xFFFF));
+    return CControl::WindowProc(message, wParam, lParam);
+  }
+};
+
+class FourBitScreenToolBar : public CSGToolBar {
+ protected:
+  int32_t GetScreenColourBits() const override { return 4; }
+};
+
+// Buttons from commands (0: a separator), images 16 by 16.
+template <typename ToolBar = CSGToolBar>
+struct Fixture {
+  Owner owner;
+  ToolBar bar;
+  explicit Fixture(std::vector<uint32_t> commands = {kPrint, kPreview, 0, kClose}) {
+    EXPECT_TRUE(bar.Create(owner.GetHandle(), kToolBarId));
+    EXPECT_TRUE(bar.LoadToolBar(100, 101));
+    EXPECT_TRUE(bar.SetButtons(commands));
+  }
+  void Mouse(uint32_t message, platform::Point point) {
+    platform::SendMessage(bar.GetHandle(), message, 0, LParamFromPoint(point));
+  }
+  platform::Point Centre(uint32_t command) {
+    const platform::Rect rect = bar.GetItemRect(bar.CommandToIndex(command));
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  }
+  void Click(uint32_t command) {
+    Mouse(platform::kWmLButtonDown, Centre(command));
+    Mouse(platform::kWmLButtonUp, Centre(command));
+  }
+  // Which buttons end a row.
+  std::vector<int32_t> Wraps() const {
+    std::vector<int32_t> wraps;
+    for (int32_t i = 0; i < bar.GetButtonCount(); ++i) {
+      if ((bar.GetButton(i).state & kTbStateWrap) != 0) wraps.push_back(i);
+    }
+    return wraps;
+  }
+};
+
+TEST(SGToolBar, LoadsButtonsAndImageListsFromTheResources) {
+  Fixture<> fixture;
+  CSGToolBar& bar = fixture.bar;
+  ASSERT_TRUE(bar.LoadToolBar(100, 101));
+  ASSERT_EQ(bar.GetButtonCount(), 4);
+  EXPECT_EQ(bar.GetButton(0).command, kPrint);
+  EXPECT_EQ(bar.GetButton(1).image, 1);
+  EXPECT_EQ(bar.GetButton(2).style, kTbStyleSep);
+  EXPECT_EQ(bar.GetButton(3).image, 2) << "separators take no image";
+  EXPECT_TRUE(bar.UsesHighColourImages());
+  EXPECT_EQ(bar.GetNormalImageList().GetImageCount(), 3);
+  EXPECT_EQ(bar.GetDisabledImageList().GetImageCount(), 3);
+  EXPECT_EQ(bar.GetHotImageList().GetImageCount(), 3);
+  EXPECT_EQ(bar.GetItemRect(0), (platform::Rect{2, 2, 25, 25})) << "image size + 7";
+
+  // Without a high-colour bitmap, or on a screen of 4 bits, the classic
+  // bitmap of the tool bar's name.
+  ASSERT_TRUE(bar.LoadToolBar(100, 0));
+  EXPECT_FALSE(bar.UsesHighColourImages());
+  EXPECT_TRUE(bar.GetNormalImageList().IsEmpty());
+  Fixture<FourBitScreenToolBar> fourBits;
+  EXPECT_FALSE(fourBits.bar.UsesHighColourImages());
+
+  EXPECT_FALSE(bar.LoadToolBar(u"NoToolBar", u"")) << "a missing tool bar";
+  EXPECT_FALSE(bar.LoadToolBar(100, 999)) << "a missing high-colour bitmap";
+}
+
+TEST(SGToolBar, BreaksRowsAfterSeparatorsElseAfterButtons) {
+  // Buttons 23 wide, separators 8: rows break at the last plain separator
+  // of the row; a separator that ends a row is 0 wide and as high as it
+  // was wide.
+  {
+    Fixture<> fixture({1, 2, 0, 3, 4, 0, 5, 6});
+    const sggui::CSize size = fixture.bar.CalcDynamicLayout(104, kLmHorz | kLmCommit);
+    EXPECT_EQ(fixture.Wraps(), (std::vector<int32_t>{5}));
+    EXPECT_EQ(size, sggui::CSize(100 + 4, 23 + 8 + 23 + 4));
+    EXPECT_EQ(fixture.bar.GetItemRect(6), (platform::Rect{2, 2 + 23 + 8, 25, 2 + 23 + 8 + 23}));
+  }
+  {
+    // No separator: after the nearest earlier button; a separator holding
+    // a control is never a break; hidden buttons take no room.
+    Fixture<> fixture({1, 2, 3, 4, 5});
+    TbButton control = fixture.bar.GetButton(1);
+    control.style = kTbStyleSep;
+    control.image = 23;
+    fixture.bar.SetButton(1, control);
+    TbButton hidden = fixture.bar.GetButton(4);
+    hidden.state |= kTbStateHidden;
+    fixture.bar.SetButton(4, hidden);
+    const sggui::CSize size = fixture.bar.CalcDynamicLayout(50 + 4, kLmHorz | kLmCommit);
+    EXPECT_EQ(fixture.Wraps(), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(size, sggui::CSize(46 + 4, 3 * 23 + 4));
+  }
+}
+
+TEST(SGToolBar, FitsLayoutsToTheirModes) {
+  Fixture<> fixture({1, 2, 3, 4, 5, 6});
+  CSGToolBar& bar = fixture.bar;
+  // Vertically: the narrowest layout whose height meets the length.
+  EXPECT_EQ(bar.CalcDynamicLayout(50 + 4, kLmLengthY | kLmCommit), sggui::CSize(69 + 4, 46 + 4));
+  EXPECT_EQ(fixture.Wraps(), (std::vector<int32_t>{2}));
+  // Horizontally the narrowest width with the row count of the length.
+  EXPECT_EQ(bar.CalcDynamicLayout(100 + 4, kLmHorz), sggui::CSize(69 + 4, 46 + 4));
+  EXPECT_EQ(fixture.Wraps(), (std::vector<int32_t>{2})) << "without commit the buttons stay";
+  // Docked: one row horizontally, one button per row vertically, and a
+  // stretched bar spans its dock.
+  EXPECT_EQ(bar.CalcDynamicLayout(-1, kLmHorzDock | kLmHorz | kLmCommit), sggui::CSize(138 + 4, 23 + 4));
+  EXPECT_EQ(bar.CalcDynamicLayout(-1, kLmVertDock | kLmCommit), sggui::CSize(23 + 4, 6 * 23 + 4));
+  EXPECT_EQ(bar.CalcFixedLayout(true, true), sggui::CSize(32767, 23 + 4));
+  // A fixed bar keeps its row breaks.
+  bar.SetBarStyle(kCbrsSizeFixed);
+  EXPECT_EQ(bar.CalcDynamicLayout(-1, kLmHorzDock | kLmHorz | kLmCommit), sggui::CSize(23 + 4, 6 * 23 + 4));
+}
+
+TEST(SGToolBar, EmbeddedControlsKeepTheirPlaceOnTheirSeparator) {
+  Fixture<> fixture({1, 2, 0, 3, 77, 4});
+  CSGToolBar& bar = fixture.bar;
+  TbButton holder = bar.GetButton(4);
+  holder.style = kTbStyleSep;
+  holder.image = 60;
+  bar.SetButton(4, holder);
+  bar.CalcDynamicLayout(-1, kLmHorzDock | kLmHorz | kLmCommit);
+  const platform::Rect before = bar.GetItemRect(4);
+  controls::CControl field;
+  ASSERT_TRUE(field.CreateControl(0, platform::kWsChild | platform::kWsVisible,
+                                  {before.left + 2, before.top + 1, before.left + 58, before.top + 21},
+                                  bar.GetHandle(), 5));
+  bar.CalcDynamicLayout(100 + 4, kLmHorz | kLmCommit);
+  const platform::Rect after = bar.GetItemRect(4);
+  ASSERT_NE(after, before) << "the rows changed";
+  platform::Rect placed;
+  platform::GetWindowRect(field.GetHandle(), placed);
+  platform::Point topLeft{placed.left, placed.top};
+  platform::ScreenToClient(bar.GetHandle(), topLeft);
+  EXPECT_EQ(topLeft.x, after.left + 2);
+  EXPECT_EQ(topLeft.y, after.top + 1);
+}
+
+TEST(SGToolBar, ClicksSendTheCommandsOfEnabledButtons) {
+  Fixture<> fixture;
+  fixture.Click(kPreview);
+  fixture.Click(kClose);
+  EXPECT_EQ(fixture.owner.commands, (std::vector<uint32_t>{kPreview, kClose}));
+
+  // Disabled: nothing; released elsewhere: nothing.
+  fixture.owner.commands.clear();
+  fixture.bar.SetButtonState(0, 0);
+  fixture.Click(kPrint);
+  fixture.Mouse(platform::kWmLButtonDown, fixture.Centre(kPreview));
+  fixture.Mouse(platform::kWmLButtonUp, fixture.Centre(kClose));
+  EXPECT_TRUE(fixture.owner.commands.empty());
+
+  // A check button turns over before its command goes.
+  TbButton check = fixture.bar.GetButton(3);
+  check.style = kTbStyleCheck;
+  fixture.bar.SetButton(3, check);
+  fixture.Click(kClose);
+  EXPECT_EQ(fixture.bar.GetButtonState(3) & kTbStateChecked, kTbStateChecked);
+
+  // A right click opens no menu and lets the mouse go.
+  platform::SetCapture(fixture.bar.GetHandle());
+  EXPECT_EQ(platform::SendMessage(fixture.bar.GetHandle(), platform::kWmContextMenu, 0, 0), 0);
+  EXPECT_NE(platform::GetCapture(), fixture.bar.GetHandle());
+}
+
+TEST(SGToolBar, IdleUpdatesTakeTheStatesTheOwnerGives) {
+  Fixture<> updating;
+  updating.owner.states[kPrint] = {false, false};
+  updating.owner.states[kPreview] = {true, true};
+  platform::SendMessage(updating.bar.GetHandle(), kWmIdleUpdateCmdUI, 1, 0);
+  EXPECT_EQ(updating.bar.GetButtonState(0), 0);
+  EXPECT_EQ(updating.bar.GetButtonState(1), kTbStateEnabled | kTbStateChecked);
+  EXPECT_EQ(updating.bar.GetButtonState(3), 0) << "nobody answers: disabled";
+
+  Fixture<CSGNonCommandUpdatingToolBar> fixed;
+  fixed.owner.states[kPrint] = {false, false};
+  platform::SendMessage(fixed.bar.GetHandle(), kWmIdleUpdateCmdUI, 1, 0);
+  for (int32_t i : {0, 1, 3}) EXPECT_EQ(fixed.bar.GetButtonState(i), kTbStateEnabled) << i;
+}
+
+TEST(SGNonCommandUpdatingToolBar, AnswersToolTipsFromTheCommandStrings) {
+  Fixture<CSGNonCommandUpdatingToolBar> fixture;
+  sgutil::AddApplicationResource(
+      sgutil::kResourceString, 32790,
+      {reinterpret_cast<const uint8_t*>(std::u16string(200, u'x').data()), 400});
+  std::u16string surrogates(78, u'y');
+  surrogates += u"\U0001F600";
+  sgutil::AddApplicationResource(
+      sgutil::kResourceString, 32791,
+      {reinterpret_cast<const uint8_t*>(surrogates.data()), 2 * surrogates.size()});
+  struct Case {
+    uintptr_t id;
+    std::u16string wide;
+    std::string narrow;
+  } cases[] = {
+      {kPrint, u"Print", "Print"},
+      {kPreview, u"Preview", "Preview"},  // no line break: whole
+      {33000, u"", ""},                   // no string
+      // Cut to 79 units, terminated; never half a surrogate pair.
+      {32790, std::u16string(79, u'x'), std::string(79, 'x')},
+      {32791, std::u16string(78, u'y'), std::string(78, 'y') + "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    NmTtDispInfoW wide;
+    wide.hdr.idFrom = c.id;
+    wide.hdr.code = kTtnNeedTextW;
+    std::fill(std::begin(wide.buffer), std::end(wide.buffer), u'#');
+    EXPECT_EQ(platform::SendMessage(fixture.bar.GetHandle(), platform::kWmNotify, c.id,
+                                    reinterpret_cast<platform::LParam>(&wide)), 1);
+    ASSERT_EQ(wide.text, wide.buffer);
+    EXPECT_EQ(std::u16string(wide.text), c.wide);
+    NmTtDispInfoA narrow;
+    narrow.hdr.idFrom = c.id;
+    narrow.hdr.code = kTtnNeedTextA;
+    std::fill(std::begin(narrow.buffer), std::end(narrow.buffer), '#');
+    platform::SendMessage(fixture.bar.GetHandle(), platform::kWmNotify, c.id,
+                          reinterpret_cast<platform::LParam>(&narrow));
+    ASSERT_EQ(narrow.text, narrow.buffer);
+    EXPECT_EQ(std::string(narrow.text).substr(0, 78), c.narrow.substr(0, 78));
+    EXPECT_LT(std::string(narrow.text).size(), kToolTipBufferSize);
+  }
+  sgutil::RemoveApplicationResource(sgutil::kResourceString, 32790);
+  sgutil::RemoveApplicationResource(sgutil::kResourceString, 32791);
+}
+
+// The bar's pixels: each button's image centred in it, in the look of its
+// state.
+TEST(SGToolBar, DrawsImagesInTheLooksOfTheirStates) {
+  Fixture<> fixture;
+  CSGToolBar& bar = fixture.bar;
+  platform::MoveWindow(bar.GetHandle(), 0, 0, 120, 27, true);
+  bar.SetButtonState(1, 0);  // disabled
+  fixture.Mouse(platform::kWmMouseMove, fixture.Centre(kClose));  // hot
+  bar.Update();
+  const platform::Image shown = platform::CaptureWindow(bar.GetHandle());
+  auto imagePixel = [&](uint32_t command, int32_t x, int32_t y) {
+    const platform::Rect rect = bar.GetItemRect(bar.CommandToIndex(command));
+    return shown.At(rect.left + 3 + x, rect.top + 3 + y) & 0xFFFFFF;
+  };
+  testsupport::SaveSurface("toolbar-looks", shown);
+  EXPECT_EQ(imagePixel(kPrint, 8, 8), 0xC00000u);
+  EXPECT_EQ(imagePixel(kPrint, 1, 1), 0xC0C0C0u) << "the face shows through silver";
+  EXPECT_EQ(imagePixel(kPreview, 8, 8), bar.GetDisabledImageList().GetImage(1).At(8, 8) & 0xFFFFFF);
+  EXPECT_EQ(imagePixel(kClose, 8, 8), bar.GetHotImageList().GetImage(2).At(8, 8) & 0xFFFFFF);
+  EXPECT_NE(imagePixel(kClose, 8, 8), 0x0000C0u);
+}
+
+TEST(SGToolBarDisplay, ShowsItsBitmapsOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  Owner owner;
+  platform::MoveWindow(owner.GetHandle(), 40, 30, 200, 60, true);
+  CSGToolBar bar;
+  ASSERT_TRUE(bar.Create(owner.GetHandle(), kToolBarId));
+  ASSERT_TRUE(bar.LoadToolBar(100, 101));
+  const sggui::CSize size = bar.CalcFixedLayout(false, true);
+  platform::MoveWindow(bar.GetHandle(), 0, 0, size.cx, size.cy, true);
+  owner.Update();
+  bar.Update();
+  const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(owner.GetHandle());
+  testsupport::SaveSurface("toolbar-on-display", shown);
+  const uint32_t expected[] = {0xC00000, 0x00A000, 0x0000C0};
+  for (int32_t image = 0; image < 3; ++image) {
+    const platform::Rect rect = bar.GetItemRect(image < 2 ? image : 3);
+    EXPECT_EQ(shown.At(rect.left + 3 + 8, rect.top + 3 + 8) & 0xFFFFFF, expected[image]) << image;
+  }
+  EXPECT_TRUE(testsupport::SurfacesEqual("toolbar-on-display-composed", shown,
+                                         platform::CaptureWindow(owner.GetHandle())));
+}
+
+}  // namespace
+}  // namespace sgctls
