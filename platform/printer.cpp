@@ -103,8 +103,12 @@ std::vector<std::string> ListPrinterQueues() {
 // and answered by Failed().
 class Printer::PdfWriter : public TextSink {
  public:
-  PdfWriter(int descriptor, double widthPoints, double heightPoints) : m_descriptor(descriptor) {
+  // The job's name becomes the document's title, where a reader of a
+  // printed-to file finds what was printed.
+  PdfWriter(int descriptor, double widthPoints, double heightPoints, const std::string& title)
+      : m_descriptor(descriptor) {
     m_surface = cairo_pdf_surface_create_for_stream(&PdfWriter::Write, this, widthPoints, heightPoints);
+    if (!title.empty()) cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     m_cairo = cairo_create(m_surface);
   }
   ~PdfWriter() override {
@@ -273,8 +277,8 @@ int Printer::StartDoc(std::u16string_view documentName) {
   }
   const double width = double(m_context->physicalWidth) * 72.0 / m_settings.pixelsPerInch;
   const double height = double(m_context->physicalHeight) * 72.0 / m_settings.pixelsPerInch;
-  m_writer = std::make_unique<PdfWriter>(descriptor, width, height);
   m_title = ToUtf8(documentName);
+  m_writer = std::make_unique<PdfWriter>(descriptor, width, height, m_title);
   m_pages = 0;
   m_queuedJob = 0;
   m_inPage = false;

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/locations.h"
 #include "platform/messagebox.h"
 #include "platform/screen.h"
 #include "platform/window.h"
-#include "sgappshare/versioninfo.h"
+#include "sgappshare/sharedservices.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"
@@ -226,10 +225,7 @@ intptr_t CCustomPageSetupDialog::DoModal(platform::WindowHandle parent) {
 }
 
 void CCustomPageSetupDialog::ShowMarginError(platform::WindowHandle dialog) {
-  std::u16string path;
-  std::u16string name;
-  if (platform::ProgramPath(path) == 0) name = CVersionInfo(path).GetProductName();
-  platform::MessageBox(dialog, m_errorText, name, platform::kMbOk);
+  platform::MessageBox(dialog, m_errorText, GetApplicationName(), platform::kMbOk);
 }
 
 CCustomPageSetupDialog::CCustomPageSetupDialog(std::u16string errorText, platform::PrinterSettings settings)

@@ -86,6 +86,7 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
                           : m_owner.m_range == ERange::kSelection ? kSelectionRadio
                                                                   : kAllRadio;
     CheckRadioButton(radio);
+    platform::EnableWindow(GetDlgItem(kSelectionRadio), m_owner.m_selectionEnabled);
     for (const int32_t id : {kFromEdit, kToEdit, kCopiesEdit}) {
       auto& edit = Item<controls::CEdit>(id);
       edit.SetLimitText(4);
@@ -119,10 +120,13 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
     int32_t from = 1;
     int32_t to = -1;
     if (pages) {
-      from = std::max(1, NumberOf(Item<controls::CEdit>(kFromEdit).GetText()));
+      from = NumberOf(Item<controls::CEdit>(kFromEdit).GetText());
+      if (from < 1) from = m_owner.m_minPage;
       to = NumberOf(Item<controls::CEdit>(kToEdit).GetText());
-      if (to == 0 || (to > 0 && to < from)) {
-        auto& edit = Item<controls::CEdit>(kToEdit);
+      const int32_t last = m_owner.m_maxPage;
+      const bool badFrom = from < m_owner.m_minPage || (last > 0 && from > last);
+      if (badFrom || to == 0 || (to > 0 && to < from) || (last > 0 && to > last)) {
+        auto& edit = Item<controls::CEdit>(badFrom ? kFromEdit : kToEdit);
         platform::SetFocus(edit.GetHandle());
         edit.SetSel(0, -1);
         return;
@@ -161,6 +165,22 @@ CCustomPrintDialog::CCustomPrintDialog(CDevMode devMode)
     : m_devMode(std::move(devMode)),
       m_copies(m_devMode.GetCopies() > 0 ? m_devMode.GetCopies() : 1),
       m_collate((m_devMode.GetFields() & CDevMode::kCollate) == 0 || m_devMode.GetCollate() ? 1 : 0) {}
+
+void CCustomPrintDialog::OfferSelection(bool offered) {
+  m_selectionEnabled = offered;
+  if (offered) {
+    m_range = ERange::kSelection;
+  } else if (m_range == ERange::kSelection) {
+    m_range = ERange::kAll;
+  }
+}
+
+void CCustomPrintDialog::SetPageLimits(int32_t minPage, int32_t maxPage) {
+  m_minPage = std::max(minPage, 1);
+  m_maxPage = maxPage;
+  m_fromPage = m_minPage;
+  m_toPage = maxPage;
+}
 
 intptr_t CCustomPrintDialog::DoModal(platform::WindowHandle parent) {
   CWindow window(*this);

@@ -32,9 +32,15 @@ class CCustomPrintDialog {
   explicit CCustomPrintDialog(CDevMode devMode = {});
   virtual ~CCustomPrintDialog() = default;
 
+  // Before DoModal: the Selection choice offered and chosen, or disabled
+  // (it is offered, not chosen, otherwise).
+  void OfferSelection(bool offered);
+  // Before DoModal: the document's pages; the page edits start at them.
+  void SetPageLimits(int32_t minPage, int32_t maxPage);
+
   // Modal over parent: kIdOk, kIdCancel, or -1 when the window cannot be
-  // made. OK with Pages chosen and a last page before the first keeps the
-  // window open with the last page selected.
+  // made. OK with Pages chosen and a last page before the first, or a page
+  // outside the limits set, keeps the window open with that page selected.
   intptr_t DoModal(platform::WindowHandle parent);
 
   int32_t GetCopies() const { return m_copies; }
@@ -62,6 +68,9 @@ class CCustomPrintDialog {
   ERange m_range = ERange::kAll;
   int32_t m_fromPage = 1;
   int32_t m_toPage = -1;
+  bool m_selectionEnabled = true;
+  int32_t m_minPage = 1;
+  int32_t m_maxPage = -1;  // no limit
 };
 
 }  // namespace sgappshare

@@ -7,6 +7,7 @@
 #include "platform/process.h"
 #include "platform/sync.h"
 #include "sgappshare/commandlineinfo.h"
+#include "sgappshare/versioninfo.h"
 #include "sgctls/controls/listview.h"
 #include "sgutil/registry/profile.h"
 
@@ -18,6 +19,16 @@ namespace {
 constexpr size_t kCommandLineLimit = 32768;
 
 }  // namespace
+
+std::u16string GetApplicationName() {
+  std::u16string path;
+  if (platform::ProgramPath(path) != 0) return std::u16string();
+  std::u16string name = CVersionInfo(path).GetProductName();
+  if (!name.empty()) return name;
+  name = path.substr(path.find_last_of(u'/') + 1);
+  const size_t dot = name.find_last_of(u'.');
+  return dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
+}
 
 bool StartProcess(const std::u16string& programPath, const std::u16string& workingFolder,
                   const std::u16string& arguments) {

@@ -1,6 +1,6 @@
 #pragma once
-// Small services of the application shell: starting another program, the
-// user's shell folders, the application's registry key path, a named mutex
+// Small services of the application shell: the program's name, starting
+// another program, the user's shell folders, the application's registry key path, a named mutex
 // held for the program's life and the local time.
 
 #include <cstdint>
@@ -24,6 +24,10 @@ namespace sgappshare {
 // path, a blank and the arguments reach 32,768 characters.
 bool StartProcess(const std::u16string& programPath, const std::u16string& workingFolder,
                   const std::u16string& arguments);
+
+// The program's name for its users: the product name of its version
+// strings, else its file name without extension.
+std::u16string GetApplicationName();
 
 // CSIDL numbers of the user's folders.
 inline constexpr int kCsidlPersonal = 5;

@@ -52,6 +52,7 @@ TEST(Printer, PagesOfTextBecomeAPdfOfThatSizeAndText) {
   EXPECT_FALSE(std::filesystem::exists(path));  // only once the job ends
   ASSERT_GT(printer.EndDoc(), 0);
   EXPECT_EQ(pdfcheck::PageCount(path), 2);
+  EXPECT_EQ(pdfcheck::Title(path), "Two pages");
   const std::string text = pdfcheck::Text(path);
   EXPECT_NE(text.find("First sheet"), std::string::npos) << text;
   EXPECT_NE(text.find("Second sheet"), std::string::npos) << text;

@@ -33,6 +33,16 @@ int PageCount(const std::string& path) {
   return std::atoi(info.c_str() + at + 6);
 }
 
+std::string Title(const std::string& path) {
+  const std::string info = "\n" + Output("pdfinfo " + Quote(path) + " 2>/dev/null");
+  const size_t at = info.find("\nTitle:");
+  if (at == std::string::npos) return std::string();
+  const size_t start = info.find_first_not_of(' ', at + 7);
+  const size_t end = info.find('\n', at + 1);
+  if (start == std::string::npos || start >= end) return std::string();
+  return info.substr(start, end - start);
+}
+
 std::string Text(const std::string& path) {
   return Output("pdftotext -layout " + Quote(path) + " - 2>/dev/null");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Reading back what a print job wrote: the page count and the text of a
-// PDF file, through the PDF tools (pdfinfo, pdftotext).
+// Reading back what a print job wrote: the page count, the title and the
+// text of a PDF file, through the PDF tools (pdfinfo, pdftotext).
 
 #include <string>
 
@@ -8,6 +8,8 @@ namespace pdfcheck {
 
 // The number of pages; -1 when the file cannot be read as a PDF.
 int PageCount(const std::string& path);
+// The document's title (the print job's name); empty without one.
+std::string Title(const std::string& path);
 // The text of the pages, in reading order, pages ended by a form feed.
 std::string Text(const std::string& path);
 

@@ -17,16 +17,16 @@
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"
 #include "surfacecheck/surfacecheck.h"
-#include "dialogdriving.h"
+#include "guiwindow/dialogdriving.h"
 
 namespace sgappshare {
 namespace {
 
 namespace controls = sgctls::controls;
 
-using dialogtest::Child;
-using dialogtest::PostKey;
-using dialogtest::PostRetype;
+using testsupport::dialogtest::Child;
+using testsupport::dialogtest::PostKey;
+using testsupport::dialogtest::PostRetype;
 
 class CDrivenDialog : public CEnglishPageSetupDialog {
  public:

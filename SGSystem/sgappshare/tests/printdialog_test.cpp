@@ -17,7 +17,7 @@
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"
 #include "sgctls/controls/simplecontrols.h"
-#include "dialogdriving.h"
+#include "guiwindow/dialogdriving.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgappshare {
@@ -26,9 +26,9 @@ namespace {
 namespace controls = sgctls::controls;
 using D = CCustomPrintDialog;
 
-using dialogtest::Child;
-using dialogtest::PostKey;
-using dialogtest::PostRetype;
+using testsupport::dialogtest::Child;
+using testsupport::dialogtest::PostKey;
+using testsupport::dialogtest::PostRetype;
 
 class CDrivenPrintDialog : public CCustomPrintDialog {
  public:
@@ -104,6 +104,48 @@ TEST(PrintDialog, ALastPageBeforeTheFirstKeepsTheWindowOpenAndCancelChangesNothi
   EXPECT_EQ(cancelled.GetCopies(), 1);
   EXPECT_EQ(cancelled.GetRange(), D::ERange::kAll);
   EXPECT_EQ(cancelled.GetDevMode().GetPrinterName(), "lab");
+}
+
+TEST(PrintDialog, TheSelectionChoiceAndThePageLimits) {
+  struct Case {
+    bool offered;
+    D::ERange range;
+    bool selectionEnabled;
+  };
+  for (const Case c : {Case{true, D::ERange::kSelection, true}, Case{false, D::ERange::kAll, false}}) {
+    SCOPED_TRACE(c.offered);
+    static bool s_selectionEnabled = false;
+    CDrivenPrintDialog dialog(OnLab());
+    dialog.OfferSelection(c.offered);
+    dialog.drive = [](platform::WindowHandle window) {
+      s_selectionEnabled = platform::IsWindowEnabled(Child(window, D::kSelectionRadio));
+      PostKey(window, controls::kVkReturn);
+    };
+    EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
+    EXPECT_EQ(dialog.GetRange(), c.range);
+    EXPECT_EQ(s_selectionEnabled, c.selectionEnabled);
+  }
+
+  // Pages past the document's are refused until they fit.
+  CDrivenPrintDialog limited(OnLab());
+  limited.SetPageLimits(1, 4);
+  static std::u16string s_to;
+  limited.drive = [](platform::WindowHandle window) {
+    s_to = platform::GetWindowText(Child(window, D::kToEdit));
+    PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
+    PostRetype(Child(window, D::kFromEdit), u"5");
+    PostRetype(Child(window, D::kToEdit), u"");
+    PostKey(window, controls::kVkReturn);  // refused: from beyond the last page
+    PostRetype(Child(window, D::kFromEdit), u"2");
+    PostRetype(Child(window, D::kToEdit), u"9");
+    PostKey(window, controls::kVkReturn);  // refused: to beyond the last page
+    PostRetype(Child(window, D::kToEdit), u"3");
+    PostKey(window, controls::kVkReturn);
+  };
+  EXPECT_EQ(limited.DoModal(platform::kNoWindow), controls::kIdOk);
+  EXPECT_EQ(s_to, u"4");
+  EXPECT_EQ(limited.GetFromPage(), 2);
+  EXPECT_EQ(limited.GetToPage(), 3);
 }
 
 TEST(PrintDialog, ShowsOnTheDisplay) {

@@ -51,6 +51,10 @@ TEST(StartProcessTest, FailsForMissingProgramsAndOverlongCommandLines) {
   EXPECT_TRUE(StartProcess(path, u"", std::u16string(32767 - path.size() - 3, u'a')));
 }
 
+TEST(SharedServicesTest, TheApplicationIsNamedByItsVersionStrings) {
+  EXPECT_EQ(GetApplicationName(), u"Quillan Test");
+}
+
 TEST(SharedServicesTest, FoldersKeyPathMutexAndTime) {
   testenvironment::CTemporaryFolder folder;
   const std::string home = folder.Native("home").string();

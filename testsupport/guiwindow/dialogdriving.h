@@ -1,5 +1,6 @@
 #pragma once
-// Driving a modal dialog by posted messages, as a user's keys would.
+// Driving a modal dialog of the sgctls controls by posted messages, as a
+// user's keys would (the test links the controls).
 
 #include <string>
 
@@ -8,7 +9,7 @@
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/edit.h"
 
-namespace sgappshare::dialogtest {
+namespace testsupport::dialogtest {
 
 // The control of that id among the dialog's children.
 inline platform::WindowHandle Child(platform::WindowHandle dialog, int32_t id) {
@@ -31,4 +32,4 @@ inline void PostRetype(platform::WindowHandle edit, const std::u16string& text) 
   for (const char16_t unit : text) platform::PostMessage(edit, platform::kWmChar, unit, 0);
 }
 
-}  // namespace sgappshare::dialogtest
+}  // namespace testsupport::dialogtest
