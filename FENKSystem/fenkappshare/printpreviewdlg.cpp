@@ -66,6 +66,12 @@ size_t FittingUnits(std::u16string_view text, size_t limit) {
   return units;
 }
 
+// An end of the selection in a text of that length: -1 is the text's end,
+// and so is a position beyond it.
+uint32_t SelectionByte(int32_t position, uint32_t length) {
+  return position < 0 ? length : std::min(static_cast<uint32_t>(position), length);
+}
+
 void SetExtendedStyleBit(platform::WindowHandle window, uint32_t bit, bool on) {
   if (window == platform::kNoWindow) return;
   const intptr_t style = platform::GetWindowLongPtr(window, platform::kGwlExStyle);
@@ -235,8 +241,8 @@ void CFENKPrintPreviewDlg::Refresh(int32_t page) {
   m_statusBar.SetPaneText(0, shownTitle);
 
   const uint32_t length = document->GetTextLength();
-  const uint32_t start = m_selectionStart < 0 ? length : static_cast<uint32_t>(m_selectionStart);
-  const uint32_t end = m_selectionEnd < 0 ? length : static_cast<uint32_t>(m_selectionEnd);
+  const uint32_t start = SelectionByte(m_selectionStart, length);
+  const uint32_t end = SelectionByte(m_selectionEnd, length);
   uint32_t low = std::min(start, end);
   uint32_t high = std::max(start, end);
   if (low == high) {
@@ -293,8 +299,8 @@ void CFENKPrintPreviewDlg::Print(bool withDialog) {
   const uint32_t length = m_model.Get() != nullptr && m_model->GetBrowserDocument() != nullptr
                               ? m_model->GetBrowserDocument()->GetTextLength()
                               : 0;
-  const uint32_t start = m_selectionStart < 0 ? length : static_cast<uint32_t>(m_selectionStart);
-  const uint32_t end = m_selectionEnd < 0 ? length : static_cast<uint32_t>(m_selectionEnd);
+  const uint32_t start = SelectionByte(m_selectionStart, length);
+  const uint32_t end = SelectionByte(m_selectionEnd, length);
   if (withDialog) {
     m_printing->Print(*this, m_setup, m_texts, start, end);
   } else {

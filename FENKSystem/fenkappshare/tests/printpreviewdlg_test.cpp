@@ -101,9 +101,10 @@ class PrintPreviewDlg : public ::testing::Test {
     Pump();
   }
 
-  void Open(int32_t language = 0) {
-    dialog = std::make_unique<D>(language, provider, setup, texts, 0, -1, -1, 1, 1, false, false,
-                                 platform::Rect{40, 30, 540, 630}, parent.GetHandle());
+  void Open(int32_t language = 0, int32_t selectionStart = -1, int32_t selectionEnd = -1) {
+    dialog =
+        std::make_unique<D>(language, provider, setup, texts, 0, selectionStart, selectionEnd, 1, 1,
+                            false, false, platform::Rect{40, 30, 540, 630}, parent.GetHandle());
     ASSERT_TRUE(dialog->Create(parent.GetHandle()));
     platform::ShowWindow(dialog->GetHandle(), platform::kSwShow);
     Pump();
@@ -280,6 +281,22 @@ TEST_F(PrintPreviewDlg, DigitKeysSetTheTextColumnsThatTheColumnPopUpOffers) {
   EXPECT_FALSE(dialog->IsFitWidth());
   EXPECT_EQ(dialog->GetRows(), 1);
   EXPECT_EQ(dialog->GetPageColumns(), 1);
+}
+
+TEST_F(PrintPreviewDlg, ShowsTheSelectionWhereMinusOneAndPositionsBeyondTheTextAreItsEnd) {
+  const int32_t length = static_cast<int32_t>(document->GetTextLength());
+  const struct {
+    int32_t start;
+    int32_t end;
+    int32_t pages;
+  } rows[] = {
+      {-1, -1, 3},        {0, 0, 3},           {length / 2, -1, 2},        {-1, length / 2, 2},
+      {0, length / 3, 1}, {length * 4, -1, 3}, {length / 2, length * 4, 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.start) + " " + std::to_string(row.end));
+    Open(0, row.start, row.end);
+    EXPECT_EQ(PageCount(), row.pages);
+  }
 }
 
 TEST_F(PrintPreviewDlg, ToolTipsComeFromTheTextsElseTheCommandStringsAndFitTheirBuffers) {
