@@ -1,7 +1,8 @@
 // Quillan's entry point. The application shell is not built yet: the program
 // reports which platform it stands on, opens the FENK session of the
 // installed unit and checks its core files, starts the research engine and
-// opens the session's research configuration, and ends.
+// opens the session's research configuration, prints what it opened, and
+// ends.
 
 #include <cstdio>
 #include <exception>
@@ -9,6 +10,7 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/display.h"
 #include "platform/utf.h"
+#include "researchsummary.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/core/platforminfo.h"
 #include "sgutil/sessions/session.h"
@@ -43,8 +45,9 @@ int main() {
     } else {
       const std::u16string id = ure::GetDefaultResearchConfigurationId(session.GetSession());
       if (ure::HasResearchConfiguration(session.GetSession(), id)) {
-        ure::GetResearchConfiguration(session.GetSession(), id, true);
+        const auto configuration = ure::GetResearchConfiguration(session.GetSession(), id, true);
         std::printf("Research configuration \"%s\" is open.\n", platform::ToUtf8(id).c_str());
+        PrintResearchSummary(session.GetSession(), *configuration, stdout);
       } else {
         std::printf("The session offers no default research configuration.\n");
       }

@@ -55,6 +55,11 @@ SG_PACKAGES=(
   # Printing: CUPS for the printer list and real print jobs; the print tests
   # read the PDF that the file printer keeps with the PDF tools.
   libcups2-dev poppler-utils
+  # The sample library's source texts (public-domain Bibles and reference
+  # works as modules of a verse-keyed module format) and the exporter that
+  # reads them out at the library's build time; the program never reads them.
+  sword-text-kjv sword-text-web sword-text-sparv sword-dict-naves sword-comm-mhcc
+  libsword-utils
 )
 
 sg_install_missing() {

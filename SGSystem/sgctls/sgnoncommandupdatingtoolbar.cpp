@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/text/stringutil.h"
 
@@ -49,10 +50,17 @@ platform::LResult CSGNonCommandUpdatingToolBar::WindowProc(uint32_t message, pla
         auto* info = reinterpret_cast<NmTtDispInfoA*>(lParam);
         // Cut on a character boundary so that the bytes and the zero fit.
         size_t units = FittingUnits(text, kToolTipBufferSize - 1);
-        std::string narrow = sgutil::WideToNarrow(std::u16string_view(text).substr(0, units), 0);
-        while (narrow.size() > kToolTipBufferSize - 1 && units > 0) {
-          units = FittingUnits(text, units - 1);
+        std::string narrow;
+        try {
           narrow = sgutil::WideToNarrow(std::u16string_view(text).substr(0, units), 0);
+          while (narrow.size() > kToolTipBufferSize - 1 && units > 0) {
+            units = FittingUnits(text, units - 1);
+            narrow = sgutil::WideToNarrow(std::u16string_view(text).substr(0, units), 0);
+          }
+        } catch (const sgutil::CException&) {
+          // A text the code page cannot take shows no tip; nothing leaves
+          // the window procedure.
+          narrow.clear();
         }
         std::copy(narrow.begin(), narrow.end(), info->buffer);
         info->buffer[narrow.size()] = '\0';

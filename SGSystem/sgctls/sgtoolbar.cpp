@@ -25,6 +25,15 @@ bool Overlap(const platform::Rect& a, const platform::Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// The child window's rectangle in the parent's client coordinates.
+platform::Rect ChildRect(platform::WindowHandle parent, platform::WindowHandle child) {
+  platform::Rect rect;
+  platform::GetWindowRect(child, rect);
+  platform::Point topLeft{rect.left, rect.top};
+  platform::ScreenToClient(parent, topLeft);
+  return {topLeft.x, topLeft.y, topLeft.x + rect.right - rect.left, topLeft.y + rect.bottom - rect.top};
+}
+
 }  // namespace
 
 CSGToolBar::CSGToolBar() : m_commonControlsVersion(kToolBarControlVersion) {}
@@ -347,12 +356,7 @@ void CSGToolBar::CommitButtons(const std::vector<TbButton>& buttons) {
   if (self != platform::kNoWindow) {
     for (platform::WindowHandle child = platform::GetWindow(self, platform::kGwChild);
          child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
-      platform::Rect rect;
-      platform::GetWindowRect(child, rect);
-      platform::Point topLeft{rect.left, rect.top};
-      platform::ScreenToClient(self, topLeft);
-      const platform::Rect local{topLeft.x, topLeft.y, topLeft.x + rect.right - rect.left,
-                                 topLeft.y + rect.bottom - rect.top};
+      const platform::Rect local = ChildRect(self, child);
       for (size_t i = 0; i < m_buttons.size() && i < oldRects.size(); ++i) {
         if (IsControlSeparator(m_buttons[i]) && Overlap(local, oldRects[i])) {
           embedded.push_back({child, i,
@@ -528,12 +532,7 @@ void CSGToolBar::OnPaint(platform::DeviceContext& context, const platform::Rect&
   const platform::WindowHandle self = GetHandle();
   for (platform::WindowHandle child = platform::GetWindow(self, platform::kGwChild);
        child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
-    platform::Rect rect;
-    platform::GetWindowRect(child, rect);
-    platform::Point topLeft{rect.left, rect.top};
-    platform::ScreenToClient(self, topLeft);
-    const platform::Rect local{topLeft.x, topLeft.y, topLeft.x + rect.right - rect.left,
-                               topLeft.y + rect.bottom - rect.top};
+    const platform::Rect local = ChildRect(self, child);
     for (int32_t i = 0; i < GetButtonCount() && i < static_cast<int32_t>(m_rects.size()); ++i) {
       if (m_buttons[i].style != kTbStyleSep || !Overlap(local, m_rects[i])) continue;
       controls::FillSolid(context, m_rects[i], face);

@@ -1,0 +1,87 @@
+#include "researchsummary.h"
+
+#include <string>
+
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/document/document.h"
+#include "platform/utf.h"
+#include "sgutil/core/exception.h"
+#include "ure/collections/ipublicationcollection.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/publication/ipublication.h"
+
+namespace {
+
+// The number of documents listed by title under each publication.
+constexpr uint32_t kListedDocuments = 3;
+
+std::string Text(sgutil::CSession* session, const fenk::CFENKString& codes) {
+  return platform::ToUtf8(fenk::ConvertFENKToWString(session, codes, 0xFFFF, 0));
+}
+
+std::string Message(const sgutil::CException& error) {
+  return platform::ToUtf8(error.sgutil::CException::GetMessage());
+}
+
+void PrintPublication(sgutil::CSession* session, ure::IPublicationCollection& collection,
+                      uint32_t entry, std::FILE* out) {
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  collection.GetEntryTitle(title, entry);
+  collection.GetEntrySymbol(symbol, entry);
+  std::fprintf(out, "    %s \"%s\": ", Text(session, symbol).c_str(), Text(session, title).c_str());
+  try {
+    sgutil::TMngPointer<ure::IPublication> publication;
+    collection.GetPublication(publication, entry);
+    const uint32_t documents = publication->GetDocumentCount();
+    std::fprintf(out, "%u documents\n", documents);
+    for (uint32_t document = 0; document < documents && document < kListedDocuments; ++document) {
+      fenk::CFENKString name;
+      publication->GetDocumentTitle(document, name);
+      std::fprintf(out, "      %u \"%s\", %u bytes of text\n", document,
+                   Text(session, name).c_str(),
+                   publication->GetDocument(document)->GetTextLength());
+    }
+    if (documents > kListedDocuments) std::fprintf(out, "      ...\n");
+  } catch (const sgutil::CException& error) {
+    std::fprintf(out, "cannot be opened: %s\n", Message(error).c_str());
+  }
+}
+
+void PrintCollection(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
+                     const char* kind, uint32_t id, std::FILE* out) {
+  std::fprintf(out, "  %s \"%s\" (%s): ", kind,
+               Text(session, configuration.GetCollectionTitle(id)).c_str(),
+               Text(session, configuration.GetCollectionSymbol(id)).c_str());
+  try {
+    const sgutil::TMngPointer<ure::IPublicationCollection> collection =
+        configuration.GetCollection(id);
+    const uint32_t entries = collection->GetEntryCount();
+    std::fprintf(out, "%u publications\n", entries);
+    for (uint32_t entry = 0; entry < entries; ++entry) {
+      PrintPublication(session, *collection, entry, out);
+    }
+  } catch (const sgutil::CException& error) {
+    std::fprintf(out, "cannot be opened: %s\n", Message(error).c_str());
+  }
+}
+
+}  // namespace
+
+void PrintResearchSummary(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
+                          std::FILE* out) {
+  for (uint32_t i = 0; i < configuration.GetLibraryCount(); ++i) {
+    PrintCollection(session, configuration, "Library", configuration.GetLibraryID(i), out);
+  }
+  for (uint32_t i = 0; i < configuration.GetBibleCollectionCount(); ++i) {
+    PrintCollection(session, configuration, "Bibles", configuration.GetBibleCollectionID(i), out);
+  }
+  for (uint32_t i = 0; i < configuration.GetReferenceWorkCollectionCount(); ++i) {
+    PrintCollection(session, configuration, "Reference works",
+                    configuration.GetReferenceWorkCollectionID(i), out);
+  }
+  for (uint32_t i = 0; i < configuration.GetPublicationCollectionCount(); ++i) {
+    PrintCollection(session, configuration, "Publications",
+                    configuration.GetPublicationCollectionID(i), out);
+  }
+}

@@ -1,0 +1,232 @@
+// Builds the sample library (tools/samplelibrary/librarybuilder.h) from the
+// Bible modules' text as the module exporter writes it, and names the
+// library's folder as the "RESEARCH" folder of the sample FENK session.
+//
+//   build_sample_library --is-current [FOLDER]
+//       exit code 0 when FOLDER holds a library of this builder's version,
+//       1 when it must be built
+//   build_sample_library [--source DIR] [FOLDER]
+//       with DIR: builds the library from DIR/KJV.txt (and DIR/WEB.txt when
+//       there) into FOLDER; then names FOLDER in the sample session
+//   build_sample_library --verify DIR
+//       reads every verse of DIR's texts back from the library that the
+//       default session's research configuration opens (configuration,
+//       collection, publication, document, text, Unicode) and compares it
+//       with the text, then searches the library's index for a few words
+//       and pairs of words and compares the documents and hits with those
+//       counted in the text; exit code 1 when any differs
+//
+// FOLDER defaults to $XDG_DATA_HOME/quillan/library
+// (~/.local/share/quillan/library). The build runs in the default FENK
+// session (the sample unit), whose tables convert and order the text.
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "platform/filesystem.h"
+#include "platform/utf.h"
+#include "samplelibrary/exportedmodulereader.h"
+#include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/librarycheck.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/sessions/session.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/config/uresystem.h"
+#include "ureformats/internal/languagesymbol.h"
+
+namespace {
+
+constexpr char16_t kConfigurationsKey[] =
+    u"Software\\Sorrelgate\\FENK\\System\\2.4\\Configurations";
+constexpr char16_t kSampleSessionName[] = u"Sample";
+// The data-access creator of the sample session's folders.
+constexpr char16_t kFileCreator[] = u"FENKFileCreator (Single)";
+constexpr uint16_t kEnglish = 0;
+
+// The translations, by the names of their exported texts.
+struct SSource {
+  const char* file;
+  const char* symbol;
+  const char* title;
+};
+constexpr SSource kSources[] = {{"KJV.txt", "KJV", "King James Version"},
+                                {"WEB.txt", "WEB", "World English Bible"}};
+
+std::filesystem::path DefaultFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
+    return std::filesystem::path(data) / "quillan" / "library";
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "quillan" /
+         "library";
+}
+
+void Build(const std::filesystem::path& sourceFolder, const std::filesystem::path& folder) {
+  fenk::CFENKSystemSession session;
+  session.OpenDefault();
+  sgutil::CSession* handle = session.GetSession();
+  fenk::IStringCompare* collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(kEnglish);
+  if (collation == nullptr) throw std::runtime_error("the FENK session has no English collation");
+
+  std::vector<std::unique_ptr<std::ifstream>> streams;
+  std::vector<std::unique_ptr<samplelibrary::CExportedModuleReader>> readers;
+  std::vector<samplelibrary::STranslation> translations;
+  for (const SSource& source : kSources) {
+    const std::filesystem::path path = sourceFolder / source.file;
+    if (!std::filesystem::exists(path)) continue;
+    streams.push_back(std::make_unique<std::ifstream>(path, std::ios::binary));
+    if (!*streams.back()) throw std::runtime_error("cannot read " + path.string());
+    readers.push_back(std::make_unique<samplelibrary::CExportedModuleReader>(*streams.back()));
+    translations.push_back({source.symbol, source.title, readers.back().get()});
+  }
+  if (translations.empty()) {
+    throw std::runtime_error("no exported text (KJV.txt, WEB.txt) in " + sourceFolder.string());
+  }
+
+  samplelibrary::SLibraryContext context;
+  context.collation = collation;
+  context.toCodes = [handle](const std::u16string& text) {
+    return fenk::ConvertWStringToFENK(handle, text, kEnglish, 0);
+  };
+  context.language = kEnglish;
+  context.languageSymbol = ure::internal::GetLanguageSymbol(kEnglish);
+  uint32_t total = 0;
+  context.progress = [&total](const std::string& translation, const std::string& book,
+                              uint32_t verses) {
+    total += verses;
+    std::printf("  %s %-20s %5u verses (%u)\n", translation.c_str(), book.c_str(), verses, total);
+    std::fflush(stdout);
+  };
+  std::printf("Building the sample library in %s:\n", folder.c_str());
+  const auto files = samplelibrary::LibraryFiles(translations, context);
+  for (size_t i = 0; i < readers.size(); ++i) {
+    std::string omitted;
+    for (const std::string& book : readers[i]->GetOmittedBooks()) {
+      omitted += (omitted.empty() ? "" : ", ") + book;
+    }
+    if (!omitted.empty()) {
+      std::printf("  %s: books outside the 66-book canon left out: %s\n",
+                  translations[i].symbol.c_str(), omitted.c_str());
+    }
+  }
+  samplelibrary::InstallLibrary(folder, files);
+  std::printf("The sample library is built: %u verses.\n", total);
+}
+
+// Makes the folder the sample session's "RESEARCH" folder; false when the
+// user's default session is not the sample unit's.
+bool NameInSampleSession(const std::filesystem::path& folder) {
+  if (!sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, kConfigurationsKey)) return false;
+  std::u16string name;
+  {
+    sgutil::CRegistry configurations(sgutil::kRegistryUser, kConfigurationsKey,
+                                     sgutil::kRegistryRead);
+    if (!configurations.GetStringValue(u"AutoLoad", name) || name != kSampleSessionName) {
+      return false;
+    }
+  }
+  const std::u16string key =
+      std::u16string(kConfigurationsKey) + u"\\" + name + u"\\DAS Keys\\RESEARCH";
+  const std::u16string path = platform::FromNativePath(folder.string());
+  if (sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, key)) {
+    sgutil::CRegistry named(sgutil::kRegistryUser, key, sgutil::kRegistryRead);
+    std::u16string creator;
+    std::u16string value;
+    if (named.GetStringValue(u"Creator", creator) && creator == kFileCreator &&
+        named.GetStringValue(u"Value", value) && value == path) {
+      return true;
+    }
+  }
+  sgutil::CRegistry research(
+      sgutil::kRegistryUser, key,
+      sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+  research.EnsureOpen();
+  research.SetStringValue(u"Creator", kFileCreator);
+  research.SetStringValue(u"Value", path);
+  return true;
+}
+
+int Verify(const std::filesystem::path& sourceFolder) {
+  fenk::CFENKSystemSession session;
+  session.OpenDefault();
+  sgutil::CSession* handle = session.GetSession();
+  if (!ure::InitializeResearchConfigurations(handle)) {
+    throw std::runtime_error("the session offers no research configuration");
+  }
+  const auto configuration =
+      ure::GetResearchConfiguration(handle, ure::GetDefaultResearchConfigurationId(handle), true);
+  std::vector<std::unique_ptr<std::ifstream>> streams;
+  std::vector<std::unique_ptr<samplelibrary::CExportedModuleReader>> readers;
+  std::vector<samplelibrary::SCheckedTranslation> translations;
+  for (const SSource& source : kSources) {
+    streams.push_back(
+        std::make_unique<std::ifstream>(sourceFolder / source.file, std::ios::binary));
+    if (!*streams.back()) continue;
+    readers.push_back(std::make_unique<samplelibrary::CExportedModuleReader>(*streams.back()));
+    translations.push_back({source.symbol, readers.back().get()});
+  }
+  const samplelibrary::SCheckResult result =
+      samplelibrary::CheckLibrary(handle, *configuration, translations, stdout);
+  return result.differingVerses == 0 && result.differingSearches == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool isCurrent = false;
+  std::filesystem::path source;
+  std::filesystem::path verify;
+  std::filesystem::path folder;
+  for (int index = 1; index < argc; ++index) {
+    const std::string argument = argv[index];
+    if (argument == "--is-current") {
+      isCurrent = true;
+    } else if (argument == "--source" && index + 1 < argc) {
+      source = argv[++index];
+    } else if (argument == "--verify" && index + 1 < argc) {
+      verify = argv[++index];
+    } else if (!argument.empty() && argument[0] != '-' && folder.empty()) {
+      folder = argument;
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s --is-current [FOLDER]\n       %s [--source DIR] [FOLDER]\n"
+                   "       %s --verify DIR\n",
+                   argv[0], argv[0], argv[0]);
+      return 2;
+    }
+  }
+  if (folder.empty()) folder = DefaultFolder();
+  folder = std::filesystem::absolute(folder);
+  if (isCurrent) return samplelibrary::IsLibraryCurrent(folder) ? 0 : 1;
+  try {
+    if (!verify.empty()) return Verify(verify);
+    if (!source.empty()) Build(source, folder);
+    if (!samplelibrary::IsLibraryCurrent(folder)) {
+      std::fprintf(stderr, "build_sample_library: no current library in %s\n", folder.c_str());
+      return 1;
+    }
+    if (!NameInSampleSession(folder)) {
+      std::printf(
+          "The default FENK session is not the sample unit's: the library in %s is not "
+          "named in it.\n",
+          folder.c_str());
+    }
+    return 0;
+  } catch (const sgutil::CException& error) {
+    std::fprintf(stderr, "build_sample_library: %s\n",
+                 platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "build_sample_library: %s\n", error.what());
+  }
+  return 1;
+}

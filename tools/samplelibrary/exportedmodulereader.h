@@ -1,0 +1,50 @@
+#pragma once
+// CExportedModuleReader: the verses of a Bible module as its exporter
+// writes them in plain text: per entry a key line "$$$Book C:V", then the
+// entry's lines.
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "samplelibrary/versesource.h"
+
+namespace samplelibrary {
+
+// Runs of blanks (spaces, tabs, line ends, no-break spaces) as one space,
+// trimmed at both ends.
+std::string NormalizeWhitespace(const std::string& text);
+
+// The number (1 to 66) of a book as the exporter names it ("I Samuel",
+// "Song of Solomon", "Revelation of John"); 0 for a book outside the
+// 66-book canon.
+uint32_t BookNumber(const std::string& exportedName);
+
+// Reads the exporter's plain-text output. Headings of the module and its
+// testaments ("$$$[ ... ]"), entries of verse 0 (chapter and book
+// introductions, psalm titles) and empty verses are skipped; the paragraph
+// mark that opens some verses and the markers that stripping the markup
+// leaves before a word ("\nd LORD") are not part of the text. Books
+// outside the canon (BookNumber 0) are left out and listed. A key line that
+// is not "Book C:V" throws std::runtime_error naming its line number.
+class CExportedModuleReader final : public IVerseSource {
+ public:
+  explicit CExportedModuleReader(std::istream& in) : m_in(in) {}
+  bool Next(SVerse& verse) override;
+  // The books left out so far, in the order met.
+  const std::vector<std::string>& GetOmittedBooks() const { return m_omitted; }
+
+ private:
+  // Reads the lines of one entry after its key line into `text`; leaves
+  // the next key line in m_pending.
+  void ReadBody(std::string& text);
+
+  std::istream& m_in;
+  std::string m_pending;
+  bool m_hasPending = false;
+  uint32_t m_line = 0;
+  std::vector<std::string> m_omitted;
+};
+
+}  // namespace samplelibrary

@@ -1,0 +1,89 @@
+#pragma once
+// The sample library: Bible translations written as a library of the
+// system's own files, in a folder that a session's "RESEARCH" key names.
+//
+//   Libraries.list        the one library, "Sample" in the folder Sample
+//   Bibles.list           each translation as a Bible
+//   Sample/Sample.lib     the library's information: one entry per translation
+//   Sample/Sample.lidx    its index: word list with occurrence lists,
+//                         character places, word lengths, Bible citations
+//   Sample/<SYMBOL>.PUB   one publication per translation, one document per
+//                         chapter, one paragraph per verse
+//   library.stamp         the writer's version, written last
+//
+// A verse is indexed as paragraph (its place in the chapter), sentences
+// (ended by '.', '?' or '!') and words (runs of letters and digits, lower
+// case, numbered from 0 in their sentence). Each verse's citation is its
+// first word.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "samplelibrary/versesource.h"
+
+namespace fenk {
+class IStringCompare;
+}
+
+namespace samplelibrary {
+
+// Raised whenever what the library holds or how it is laid out changes, so
+// that a library written by an older builder is written again.
+inline constexpr uint32_t kWriterVersion = 2;
+inline constexpr char kStampFileName[] = "library.stamp";
+inline constexpr char kLibraryFolder[] = "Sample";
+// The code that ends each verse's paragraph (a line end).
+inline constexpr char16_t kParagraphEnd = 0xFB68;
+
+struct STranslation {
+  // The publication's file name (".PUB" added) and symbol, in capitals.
+  std::string symbol;
+  std::string title;
+  IVerseSource* source = nullptr;
+};
+
+struct SLibraryContext {
+  // Orders the word list.
+  fenk::IStringCompare* collation = nullptr;
+  // Unicode text to the codes the library stores.
+  std::function<std::u16string(const std::u16string&)> toCodes;
+  // The language of the texts and its symbol in stored codes, as the list
+  // file names it.
+  uint16_t language = 0;
+  std::u16string languageSymbol;
+  // Told of each book as its verses have been read; may be empty.
+  std::function<void(const std::string& translation, const std::string& book, uint32_t verses)>
+      progress;
+};
+
+// A word of a verse as the index holds it: lower case (Unicode), its
+// sentence in the verse and its number in the sentence.
+struct SVerseWord {
+  std::u16string text;
+  uint32_t sentence = 0;
+  uint32_t word = 0;
+};
+std::vector<SVerseWord> VerseWords(const std::u16string& text);
+
+// The library's files by their paths relative to the folder ('/' between
+// folders), the stamp left out.
+std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>& translations,
+                                                const SLibraryContext& context);
+
+// Whether the folder holds a library stamped with this builder's version.
+bool IsLibraryCurrent(const std::filesystem::path& folder);
+
+// Writes the files and the stamp into a new folder beside `folder` and then
+// puts it in the place of `folder` (an older library there is removed), so
+// that an interrupted build leaves the old library or none, never half of
+// one; what an interrupted build left beside the folder is removed first.
+// Throws std::runtime_error or std::filesystem::filesystem_error when
+// the files cannot be written.
+void InstallLibrary(const std::filesystem::path& folder,
+                    const std::map<std::string, std::string>& files);
+
+}  // namespace samplelibrary
