@@ -26,15 +26,12 @@ namespace fenkappshare {
 namespace {
 
 constexpr char16_t kSourceFile[] = u"fenkdocumentprinting";
-// The style whose font size separates the columns.
-constexpr int32_t kColumnGapStyle = 27;
-constexpr double kDefaultColumnGap = 120;
 // How long a print without dialog keeps its progress up, so that the user
 // sees that something was printed.
 constexpr uint32_t kDirectMinimumSeconds = 4;
 
-// The first window of the thread without a parent that is visible: the one
-// made first, as the enumeration gives the latest first.
+// The thread's main window: of its visible top-level windows the one made
+// first (the enumeration gives the latest first).
 platform::WindowHandle MainWindowOfThread() {
   platform::WindowHandle found = platform::kNoWindow;
   platform::EnumThreadWindows(
@@ -45,19 +42,6 @@ platform::WindowHandle MainWindowOfThread() {
       },
       reinterpret_cast<platform::LParam>(&found));
   return found;
-}
-
-double ColumnGap(fenk::IDocumentStyleInfo* styles) {
-  if (styles == nullptr) return kDefaultColumnGap;
-  try {
-    if (!styles->HasStyle(kColumnGapStyle)) return kDefaultColumnGap;
-    // Bit 31 of a stored size is a flag, not part of it.
-    const int32_t size =
-        styles->GetStyle(kColumnGapStyle).GetStyleData().Get(fenk::EStyleValue::Value02) & 0x7FFFFFFF;
-    return size > 0 ? size : kDefaultColumnGap;
-  } catch (const sgutil::CException&) {
-    return kDefaultColumnGap;
-  }
 }
 
 // What one print command asked of the provider.
@@ -111,7 +95,7 @@ std::unique_ptr<CPrintHandler> MakeHandler(const SContext& context, const CPrint
   return std::make_unique<CPrintHandler>(
       context.model.Get(), *context.document, range.start, range.count, range.current,
       context.styleInfo.Get(), decider, context.map, sgutil::TMngPointer<fenk::IDocumentStyleInfo>(),
-      static_cast<uint32_t>(std::max(setup.columns, 1)), ColumnGap(context.styleInfo.Get()), true,
+      static_cast<uint32_t>(std::max(setup.columns, 1)), BodyTextFontSize(context.styleInfo.Get()), true,
       context.title, setup.lineBetweenColumns, context.footerBandHeight, context.footerFontSize);
 }
 
@@ -204,6 +188,8 @@ void CFENKDocumentPrinting::Print(IContextProvider& provider, const CPrintPageSe
   // The loop makes the copies; the printer is asked for one.
   settings.copies = 1;
 
+  // Counted on the paper that will print, so that the dialog's page range
+  // is the printout's.
   int32_t pageCount = 0;
   {
     const CWaitCursor wait;

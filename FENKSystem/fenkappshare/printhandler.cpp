@@ -101,6 +101,21 @@ uint32_t CBrowserDocumentAdaptor::ReadText(char16_t* buffer, uint32_t count, uin
   return m_document.ReadText(buffer, std::min(count, left), position);
 }
 
+double BodyTextFontSize(fenk::IDocumentStyleInfo* styleInfo) {
+  constexpr int32_t kBodyStyle = 27;
+  constexpr double kDefaultFontSize = 120;
+  if (styleInfo == nullptr) return kDefaultFontSize;
+  try {
+    if (!styleInfo->HasStyle(kBodyStyle)) return kDefaultFontSize;
+    // The size's top bit is a flag, not part of it.
+    const int32_t size =
+        styleInfo->GetStyle(kBodyStyle).GetStyleData().Get(fenk::EStyleValue::Value02) & 0x7FFFFFFF;
+    return size > 0 ? size : kDefaultFontSize;
+  } catch (const sgutil::CException&) {
+    return kDefaultFontSize;
+  }
+}
+
 CPrintHandler::CPrintHandler(fenk::IBrowserModel* model, fenk::IBrowserDocument& document, uint32_t rangeStart,
                              uint32_t count, uint32_t currentPosition, fenk::IDocumentStyleInfo* styleInfo,
                              const sgutil::TMngPointer<fenk::IFontInfoDecider>& decider,

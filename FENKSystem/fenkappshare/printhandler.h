@@ -77,6 +77,10 @@ class CBrowserModelAdaptor : public fenk::IBrowserModel {
   fenk::IBrowserModel& m_model;
 };
 
+// The body text's font size (style 27) in the styles, the gap the callers
+// give between text columns; 120 when the styles have none.
+double BodyTextFontSize(fenk::IDocumentStyleInfo* styleInfo);
+
 class CPrintHandler : public sgappshare::IPrintHandler {
  public:
   // model may be null (the document prints without adornments).

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,7 +118,9 @@ class CDialogDriver {
   uintptr_t m_timer = 0;
 };
 
-// The pages of the PDF's text, and the footer of each: its last line.
+// The footer of each page of the PDF's text: its last line, with the run
+// of spaces between title and page number shown as " | " when it is wide
+// enough to put them at the two sides of the page.
 std::vector<std::string> Footers(const std::string& text) {
   std::vector<std::string> footers;
   std::stringstream pages(text);
@@ -130,14 +133,9 @@ std::vector<std::string> Footers(const std::string& text) {
       if (line.find_first_not_of(' ') != std::string::npos) last = line;
     }
     if (last.empty()) continue;
-    // Spaces between the two ends of the line collapse to one.
-    const size_t first = last.find_first_not_of(' ');
-    const size_t end = last.find_last_not_of(' ');
-    std::string squeezed;
-    for (size_t i = first; i <= end; ++i) {
-      if (last[i] != ' ' || squeezed.back() != ' ') squeezed += last[i];
-    }
-    footers.push_back(squeezed);
+    last = std::regex_replace(last, std::regex("^ +| +$"), "");
+    last = std::regex_replace(last, std::regex(" {8,}"), " | ");
+    footers.push_back(last);
   }
   return footers;
 }
@@ -182,7 +180,7 @@ TEST_F(DocumentPrinting, PrintDirectNamesTheJobAfterTheTitleAndPrintsOneCopyOfEv
 
   EXPECT_EQ(pdfcheck::Title(path), "Quillan Test - Sample");
   const std::string text = pdfcheck::Text(path);
-  EXPECT_EQ(Footers(text), (std::vector<std::string>{"Sample 1", "Sample 2", "Sample 3"})) << text;
+  EXPECT_EQ(Footers(text), (std::vector<std::string>{"Sample | 1", "Sample | 2", "Sample | 3"})) << text;
   EXPECT_NE(text.find("Text of a line"), std::string::npos);
   // The paper stays on the application's printer, which is asked for one copy.
   platform::PrinterSettings after;
@@ -212,6 +210,11 @@ TEST_F(DocumentPrinting, TheDialogOffersTheSelectionOnlyWhenThereIsOneAndPrintsO
   EXPECT_EQ(text.find("Alpha"), std::string::npos) << text;
   EXPECT_EQ(text.find("Delta"), std::string::npos) << text;
 
+  // On a two-sided printer the one page gets an empty back.
+  platform::PrinterSettings twoSided;
+  ASSERT_TRUE(sgappshare::CApplicationPrinter::GetSettings(twoSided));
+  twoSided.duplex = platform::kDuplexLongEdge;
+  sgappshare::CApplicationPrinter::SetSettings(twoSided);
   {
     CDialogDriver driver(u"Print", [](platform::WindowHandle window) {
       s_selectionEnabled = platform::IsWindowEnabled(Child(window, D::kSelectionRadio));
@@ -220,6 +223,7 @@ TEST_F(DocumentPrinting, TheDialogOffersTheSelectionOnlyWhenThereIsOneAndPrintsO
     CFENKDocumentPrinting(parent.GetHandle()).Print(provider, setup, texts, 12, 12);
   }
   EXPECT_FALSE(s_selectionEnabled);
+  EXPECT_EQ(pdfcheck::PageCount(path), 2);
   text = pdfcheck::Text(path);
   EXPECT_NE(text.find("Alpha"), std::string::npos) << text;
   EXPECT_NE(text.find("Delta"), std::string::npos) << text;
@@ -241,7 +245,7 @@ TEST_F(DocumentPrinting, APageRangeWithCopiesPrintsThoseDocumentPagesOncePerCopy
   }
   EXPECT_EQ(s_lastPage, u"3");  // the dialog knows the document's pages
   const std::string text = pdfcheck::Text(path);
-  EXPECT_EQ(Footers(text), (std::vector<std::string>{"Sample 2", "Sample 2", "Sample 3", "Sample 3"})) << text;
+  EXPECT_EQ(Footers(text), (std::vector<std::string>{"Sample | 2", "Sample | 2", "Sample | 3", "Sample | 3"})) << text;
   platform::PrinterSettings after;
   ASSERT_TRUE(sgappshare::CApplicationPrinter::GetSettings(after));
   EXPECT_EQ(after.copies, 1);  // the loop made the copies

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/styles/documentstyle.h"
 #include "fenksystem/sessionunit.h"
 #include "pdfcheck/pdfcheck.h"
 #include "platform/printer.h"
@@ -247,6 +248,37 @@ TEST_F(PrintEngine, TheAdornmentDisabledModelShowsTheWrappedDocumentWithoutItsAd
   found.clear();
   plain.GetTextAdornmentsIn(0, 60, found);
   EXPECT_TRUE(found.empty());
+}
+
+// Styles holding only the body text's style, of that stored size.
+class CBodyStyle : public fenk::CDocumentStyleInfoImpl {
+ public:
+  explicit CBodyStyle(int32_t size) : m_size(size) {}
+
+ protected:
+  void LoadStyles(std::vector<fenk::CDocumentStyle>& styles, std::vector<int32_t>& map) override {
+    fenk::SDocumentStyleValues values;
+    values.styleNumber = 27;
+    values.value02 = m_size;
+    styles.emplace_back(values, sggui::CColor(), sgutil::TMngPointer<fenk::CFontScriptMap>());
+    map.assign(62, -1);
+    map[27] = 0;
+  }
+
+ private:
+  int32_t m_size;
+};
+
+TEST(BodyTextFontSize, TheStoredSizeWithoutItsFlagOrTheDefault) {
+  EXPECT_EQ(BodyTextFontSize(nullptr), 120);
+  struct Case {
+    int32_t stored;
+    double size;
+  };
+  for (const Case c : {Case{100, 100}, Case{static_cast<int32_t>(0x80000064), 100}, Case{0, 120}}) {
+    CBodyStyle styles(c.stored);
+    EXPECT_EQ(BodyTextFontSize(&styles), c.size) << c.stored;
+  }
 }
 
 }  // namespace
