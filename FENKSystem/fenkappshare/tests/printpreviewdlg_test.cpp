@@ -418,73 +418,102 @@ TEST_F(PrintPreviewDlg, TheColumnPopUpTakesTheNumberUnderTheClick) {
   return ::testing::AssertionSuccess();
 }
 
-// The service opens the preview modally; End, then a digit, then closing.
-TEST_F(PrintPreviewDlg, TheServiceRunsThePreviewAndHandsBackTheChangedPageSetup) {
-  const bool onDisplay = display.IsNamed();
-  if (onDisplay) {
-    ASSERT_TRUE(display.Open()) << display.GetName();
-  }
-  static std::u16string s_indicator;
-  static bool s_onDisplay = false;
-  static platform::Image s_shown;
-  static platform::Rect s_preview;
-  static platform::Rect s_bar;
-  s_onDisplay = onDisplay;
-  const uintptr_t timer = platform::SetTimer(
-      platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
-        platform::WindowHandle found = platform::kNoWindow;
-        platform::EnumThreadWindows(
-            platform::CurrentThreadId(),
-            [](platform::WindowHandle window, platform::LParam data) {
-              if (platform::IsWindowVisible(window) &&
-                  platform::GetWindowText(window) == u"Print Preview") {
-                *reinterpret_cast<platform::WindowHandle*>(data) = window;
-                return false;
-              }
-              return true;
-            },
-            reinterpret_cast<platform::LParam>(&found));
-        if (found == platform::kNoWindow) return;
-        platform::KillTimer(platform::kNoWindow, id);
-        auto* preview = dynamic_cast<D*>(controls::CControl::FromHandle(found));
-        if (preview == nullptr) return;
-        const platform::WindowHandle canvas = preview->GetPreviewCtrl().GetCanvas().GetHWND();
-        platform::SendMessage(canvas, platform::kWmKeyDown, controls::kVkEnd, 1);
-        Pump();
-        s_indicator = preview->GetStatusBar().GetPaneText(1);
-        if (s_onDisplay) {
-          platform::GetWindowRect(preview->GetPreviewCtrl().GetHandle(), s_preview);
-          platform::GetWindowRect(preview->GetToolBar().GetHandle(), s_bar);
-          platform::Rect frame;
-          platform::GetWindowRect(found, frame);
-          for (platform::Rect* rect : {&s_preview, &s_bar}) {
-            *rect = {rect->left - frame.left, rect->top - frame.top, rect->right - frame.left,
-                     rect->bottom - frame.top};
-          }
-          // What the server shows, once it has painted the window.
-          testsupport::PumpUntil([&] {
-            platform::SyncDisplay();
-            s_shown = platform::ReadDisplayedWindow(found);
-            return s_shown.width > 0 && ShowsPagesUnderADrawnToolBar(s_shown, s_preview, s_bar);
-          });
-        }
-        // Through the preview's own loop, as typed.
-        platform::PostMessage(canvas, platform::kWmKeyDown, '3', 1);
-        platform::PostMessage(found, platform::kWmClose, 0, 0);
-      });
+// The document printing service opens the preview modally; once it is up,
+// End, a look at what it shows (on a display), then a digit typed and the
+// window closed. What the steps saw.
+struct SServiceRun {
+  bool result = false;
   CPrintPageSetup changed;
-  const bool result = CFENKDocumentPrinting(parent.GetHandle())
-                          .PrintPreview(0, provider, setup, texts, sggui::CRect(40, 30, 500, 600),
-                                        0, -1, -1, 1, 1, 0, 0, changed);
-  platform::KillTimer(platform::kNoWindow, timer);
-  EXPECT_TRUE(result);
-  EXPECT_EQ(changed.columns, 3);
-  EXPECT_DOUBLE_EQ(changed.leftMargin, kInch);
-  EXPECT_EQ(s_indicator, u"Page 3 of 3");
+  std::u16string indicator;
+  platform::Image shown;
+  platform::Rect preview;
+  platform::Rect bar;
+};
+
+class PrintPreviewService : public PrintPreviewDlg {
+ protected:
+  SServiceRun Run(bool onDisplay) {
+    static std::u16string s_indicator;
+    static bool s_onDisplay = false;
+    static platform::Image s_shown;
+    static platform::Rect s_preview;
+    static platform::Rect s_bar;
+    s_onDisplay = onDisplay;
+    s_indicator.clear();
+    s_shown = {};
+    const uintptr_t timer = platform::SetTimer(
+        platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+          platform::WindowHandle found = platform::kNoWindow;
+          platform::EnumThreadWindows(
+              platform::CurrentThreadId(),
+              [](platform::WindowHandle window, platform::LParam data) {
+                if (platform::IsWindowVisible(window) &&
+                    platform::GetWindowText(window) == u"Print Preview") {
+                  *reinterpret_cast<platform::WindowHandle*>(data) = window;
+                  return false;
+                }
+                return true;
+              },
+              reinterpret_cast<platform::LParam>(&found));
+          if (found == platform::kNoWindow) return;
+          platform::KillTimer(platform::kNoWindow, id);
+          auto* preview = dynamic_cast<D*>(controls::CControl::FromHandle(found));
+          if (preview == nullptr) return;
+          const platform::WindowHandle canvas = preview->GetPreviewCtrl().GetCanvas().GetHWND();
+          platform::SendMessage(canvas, platform::kWmKeyDown, controls::kVkEnd, 1);
+          Pump();
+          s_indicator = preview->GetStatusBar().GetPaneText(1);
+          if (s_onDisplay) {
+            platform::GetWindowRect(preview->GetPreviewCtrl().GetHandle(), s_preview);
+            platform::GetWindowRect(preview->GetToolBar().GetHandle(), s_bar);
+            platform::Rect frame;
+            platform::GetWindowRect(found, frame);
+            for (platform::Rect* rect : {&s_preview, &s_bar}) {
+              *rect = {rect->left - frame.left, rect->top - frame.top, rect->right - frame.left,
+                       rect->bottom - frame.top};
+            }
+            // What the server shows, once it has painted the window.
+            testsupport::PumpUntil([&] {
+              platform::SyncDisplay();
+              s_shown = platform::ReadDisplayedWindow(found);
+              return s_shown.width > 0 && ShowsPagesUnderADrawnToolBar(s_shown, s_preview, s_bar);
+            });
+          }
+          // Through the preview's own loop, as typed.
+          platform::PostMessage(canvas, platform::kWmKeyDown, '3', 1);
+          platform::PostMessage(found, platform::kWmClose, 0, 0);
+        });
+    SServiceRun run;
+    run.result = CFENKDocumentPrinting(parent.GetHandle())
+                     .PrintPreview(0, provider, setup, texts, sggui::CRect(40, 30, 500, 600), 0, -1,
+                                   -1, 1, 1, 0, 0, run.changed);
+    platform::KillTimer(platform::kNoWindow, timer);
+    run.indicator = s_indicator;
+    run.shown = s_shown;
+    run.preview = s_preview;
+    run.bar = s_bar;
+    return run;
+  }
+};
+
+TEST_F(PrintPreviewService, RunsThePreviewAndHandsBackTheChangedPageSetup) {
+  const SServiceRun run = Run(false);
+  EXPECT_TRUE(run.result);
+  EXPECT_EQ(run.changed.columns, 3);
+  EXPECT_DOUBLE_EQ(run.changed.leftMargin, kInch);
+  EXPECT_EQ(run.indicator, u"Page 3 of 3");
   EXPECT_TRUE(platform::IsWindowEnabled(parent.GetHandle()));
-  if (!onDisplay) return;
-  testsupport::SaveSurface("print-preview-dialog", s_shown);
-  EXPECT_TRUE(ShowsPagesUnderADrawnToolBar(s_shown, s_preview, s_bar));
+}
+
+// On the X server that SG_TEST_DISPLAY names; skipped without one. The
+// picture is kept in the build's surfaces folder.
+TEST_F(PrintPreviewService, ShowsWhitePagesWithTextUnderADrawnToolBarOnTheDisplay) {
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const SServiceRun run = Run(true);
+  EXPECT_EQ(run.indicator, u"Page 3 of 3");
+  testsupport::SaveSurface("print-preview-dialog", run.shown);
+  EXPECT_TRUE(ShowsPagesUnderADrawnToolBar(run.shown, run.preview, run.bar));
 }
 
 }  // namespace
