@@ -19,7 +19,9 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenksystem/sessionunit.h"
+#include "guiwindow/dialogdriving.h"
 #include "guiwindow/testdisplay.h"
+#include "guiwindow/windowdriver.h"
 #include "pdfcheck/pdfcheck.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
@@ -27,6 +29,7 @@
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
 #include "sgappshare/applicationprinter.h"
+#include "sgappshare/pagesetupdialog.h"
 #include "sgctls/sgnoncommandupdatingtoolbar.h"
 #include "surfacecheck/surfacecheck.h"
 
@@ -299,6 +302,58 @@ TEST_F(PrintPreviewDlg, ShowsTheSelectionWhereMinusOneAndPositionsBeyondTheTextA
   }
 }
 
+// The keys of the preview open the page setup and the print dialog over it.
+TEST_F(PrintPreviewDlg, PageSetupChangesThePreviewWhenConfirmedAndControlPAsksForThePrinter) {
+  using testsupport::CWindowDriver;
+  using testsupport::dialogtest::Child;
+  using testsupport::dialogtest::PostKey;
+  // The keys typed into the dialogs come without the preview's modifiers.
+  const auto release = [] {
+    platform::SetKeyDown(platform::kVkControl, false);
+    platform::SetKeyDown(platform::kVkShift, false);
+  };
+  Open();
+  const int32_t before = PageCount();
+  {
+    const CWindowDriver driver(u"Paper Setup", [&](platform::WindowHandle window) {
+      release();
+      PostKey(window, controls::kVkEscape);
+    });
+    Key('P', true, true);
+    EXPECT_TRUE(CWindowDriver::Seen());
+  }
+  EXPECT_FALSE(dialog->IsPageSetupChanged());
+  EXPECT_EQ(PageCount(), before);
+  {
+    const CWindowDriver driver(u"Paper Setup", [&](platform::WindowHandle window) {
+      release();
+      testsupport::dialogtest::PostRetype(
+          Child(window, sgappshare::CCustomPageSetupDialog::kTopEdit), u"3");
+      PostKey(window, controls::kVkReturn);
+    });
+    Key('P', true, true);
+    EXPECT_TRUE(CWindowDriver::Seen());
+  }
+  EXPECT_TRUE(dialog->IsPageSetupChanged());
+  EXPECT_DOUBLE_EQ(dialog->GetPageSetup().topMargin,
+                   3000 * sgappshare::CCustomPageSetupDialog::kUnitFactor);
+  EXPECT_GT(PageCount(), before);
+
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("sg_preview_cancelled-" + std::to_string(::getpid()) + ".pdf"))
+                               .string();
+  platform::PrinterSettings file;
+  file.outputFile = path;
+  sgappshare::CApplicationPrinter::SetSettings(file);
+  const CWindowDriver driver(u"Print", [&](platform::WindowHandle window) {
+    release();
+    PostKey(window, controls::kVkEscape);
+  });
+  Key('P', true);
+  EXPECT_TRUE(CWindowDriver::Seen());
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(PrintPreviewDlg, ToolTipsComeFromTheTextsElseTheCommandStringsAndFitTheirBuffers) {
   texts.printTooltip = u"Print it";
   texts.largerFontTooltip = std::u16string(200, u'\u00e9');
@@ -433,65 +488,39 @@ struct SServiceRun {
 class PrintPreviewService : public PrintPreviewDlg {
  protected:
   SServiceRun Run(bool onDisplay) {
-    static std::u16string s_indicator;
-    static bool s_onDisplay = false;
-    static platform::Image s_shown;
-    static platform::Rect s_preview;
-    static platform::Rect s_bar;
-    s_onDisplay = onDisplay;
-    s_indicator.clear();
-    s_shown = {};
-    const uintptr_t timer = platform::SetTimer(
-        platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
-          platform::WindowHandle found = platform::kNoWindow;
-          platform::EnumThreadWindows(
-              platform::CurrentThreadId(),
-              [](platform::WindowHandle window, platform::LParam data) {
-                if (platform::IsWindowVisible(window) &&
-                    platform::GetWindowText(window) == u"Print Preview") {
-                  *reinterpret_cast<platform::WindowHandle*>(data) = window;
-                  return false;
-                }
-                return true;
-              },
-              reinterpret_cast<platform::LParam>(&found));
-          if (found == platform::kNoWindow) return;
-          platform::KillTimer(platform::kNoWindow, id);
-          auto* preview = dynamic_cast<D*>(controls::CControl::FromHandle(found));
-          if (preview == nullptr) return;
-          const platform::WindowHandle canvas = preview->GetPreviewCtrl().GetCanvas().GetHWND();
-          platform::SendMessage(canvas, platform::kWmKeyDown, controls::kVkEnd, 1);
-          Pump();
-          s_indicator = preview->GetStatusBar().GetPaneText(1);
-          if (s_onDisplay) {
-            platform::GetWindowRect(preview->GetPreviewCtrl().GetHandle(), s_preview);
-            platform::GetWindowRect(preview->GetToolBar().GetHandle(), s_bar);
-            platform::Rect frame;
-            platform::GetWindowRect(found, frame);
-            for (platform::Rect* rect : {&s_preview, &s_bar}) {
-              *rect = {rect->left - frame.left, rect->top - frame.top, rect->right - frame.left,
-                       rect->bottom - frame.top};
-            }
-            // What the server shows, once it has painted the window.
-            testsupport::PumpUntil([&] {
-              platform::SyncDisplay();
-              s_shown = platform::ReadDisplayedWindow(found);
-              return s_shown.width > 0 && ShowsPagesUnderADrawnToolBar(s_shown, s_preview, s_bar);
-            });
-          }
-          // Through the preview's own loop, as typed.
-          platform::PostMessage(canvas, platform::kWmKeyDown, '3', 1);
-          platform::PostMessage(found, platform::kWmClose, 0, 0);
-        });
     SServiceRun run;
+    const testsupport::CWindowDriver driver(u"Print Preview", [&](platform::WindowHandle found) {
+      auto* preview = dynamic_cast<D*>(controls::CControl::FromHandle(found));
+      if (preview == nullptr) return;
+      const platform::WindowHandle canvas = preview->GetPreviewCtrl().GetCanvas().GetHWND();
+      platform::SendMessage(canvas, platform::kWmKeyDown, controls::kVkEnd, 1);
+      Pump();
+      run.indicator = preview->GetStatusBar().GetPaneText(1);
+      if (onDisplay) {
+        platform::GetWindowRect(preview->GetPreviewCtrl().GetHandle(), run.preview);
+        platform::GetWindowRect(preview->GetToolBar().GetHandle(), run.bar);
+        platform::Rect frame;
+        platform::GetWindowRect(found, frame);
+        for (platform::Rect* rect : {&run.preview, &run.bar}) {
+          *rect = {rect->left - frame.left, rect->top - frame.top, rect->right - frame.left,
+                   rect->bottom - frame.top};
+        }
+        // What the server shows, once it has painted the window.
+        testsupport::PumpUntil([&] {
+          platform::SyncDisplay();
+          run.shown = platform::ReadDisplayedWindow(found);
+          return run.shown.width > 0 &&
+                 ShowsPagesUnderADrawnToolBar(run.shown, run.preview, run.bar);
+        });
+      }
+      // Through the preview's own loop, as typed.
+      platform::PostMessage(canvas, platform::kWmKeyDown, '3', 1);
+      platform::PostMessage(found, platform::kWmClose, 0, 0);
+    });
     run.result = CFENKDocumentPrinting(parent.GetHandle())
                      .PrintPreview(0, provider, setup, texts, sggui::CRect(40, 30, 500, 600), 0, -1,
                                    -1, 1, 1, 0, 0, run.changed);
-    platform::KillTimer(platform::kNoWindow, timer);
-    run.indicator = s_indicator;
-    run.shown = s_shown;
-    run.preview = s_preview;
-    run.bar = s_bar;
+    EXPECT_TRUE(testsupport::CWindowDriver::Seen());
     return run;
   }
 };
