@@ -277,6 +277,26 @@ TEST_F(PrintPreviewDlg, DigitKeysSetTheTextColumnsThatTheColumnPopUpOffers) {
   EXPECT_EQ(dialog->GetPageSetup().columns, 4);
   EXPECT_EQ(provider.lastSetup.columns, 4);
 
+  // The pop-up opens below its button and takes the click on its third
+  // picture.
+  platform::Rect popUp;
+  {
+    const testsupport::CWindowDriver driver(u"", [&](platform::WindowHandle window) {
+      platform::GetWindowRect(window, popUp);
+      platform::PostMessage(window, platform::kWmLButtonDown, 1,
+                            controls::LParamFromPoint({75, 20}));
+    });
+    Command(D::kChangeColumns);
+    EXPECT_TRUE(testsupport::CWindowDriver::Seen());
+  }
+  EXPECT_EQ(dialog->GetPageSetup().columns, 3);
+  sgctls::CSGToolBar& bar = dialog->GetToolBar();
+  const platform::Rect button = bar.GetItemRect(bar.CommandToIndex(D::kChangeColumns));
+  platform::Point bottomLeft{button.left, button.bottom};
+  platform::ClientToScreen(bar.GetHandle(), bottomLeft);
+  EXPECT_EQ(popUp.left, bottomLeft.x);
+  EXPECT_EQ(popUp.top, bottomLeft.y);
+
   // Page width, then one page again.
   Command(D::kZoomPageWidth);
   EXPECT_TRUE(dialog->IsFitWidth());
