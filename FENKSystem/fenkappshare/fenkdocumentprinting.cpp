@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "fenkappshare/printhandler.h"
+#include "fenkappshare/printpreviewdlg.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "platform/printer.h"
@@ -258,6 +259,16 @@ bool CFENKDocumentPrinting::PageSetup(CPrintPageSetup& setup, const CPrintTexts&
   setup.columns = static_cast<int32_t>(dialog->GetColumns());
   setup.lineBetweenColumns = dialog->HasColumnLine() ? 1 : 0;
   return true;
+}
+
+bool CFENKDocumentPrinting::PrintPreview(int32_t language, IContextProvider& provider, const CPrintPageSetup& setup,
+                                         const CPrintTexts& texts, const sggui::CRect& window,
+                                         uint32_t currentPosition, int32_t selectionStart, int32_t selectionEnd,
+                                         int32_t, int32_t, int32_t, int32_t, CPrintPageSetup& changed) {
+  const platform::Rect bounds{window.x, window.y, window.x + window.width, window.y + window.height};
+  CFENKPrintPreviewDlg preview(language, provider, setup, texts, currentPosition, selectionStart, selectionEnd, 1, 1,
+                               false, false, bounds, m_parent);
+  return preview.Run(changed);
 }
 
 }  // namespace fenkappshare

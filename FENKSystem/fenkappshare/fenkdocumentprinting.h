@@ -14,6 +14,7 @@
 #include "fenkbrowser/layout/browsermodel.h"
 #include "platform/message.h"
 #include "sgctls/controls/dialog.h"
+#include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace fenkappshare {
@@ -96,6 +97,15 @@ class IFENKDocumentPrinting {
   // The page-setup dialog over the record; true (the record changed) when
   // the user confirmed.
   virtual bool PageSetup(CPrintPageSetup& setup, const CPrintTexts& texts) = 0;
+  // The print preview of the document (the selection, when there is one;
+  // -1 stands for the document's end) in a window of that rectangle on the
+  // screen. True when the user changed the page setup in it; the
+  // changed record is then in changed. The four integers after the
+  // selection are not used.
+  virtual bool PrintPreview(int32_t language, IContextProvider& provider, const CPrintPageSetup& setup,
+                            const CPrintTexts& texts, const sggui::CRect& window, uint32_t currentPosition,
+                            int32_t selectionStart, int32_t selectionEnd, int32_t, int32_t, int32_t, int32_t,
+                            CPrintPageSetup& changed) = 0;
 
  protected:
   IFENKDocumentPrinting() = default;
@@ -111,6 +121,10 @@ class CFENKDocumentPrinting : public IFENKDocumentPrinting {
   void PrintDirect(IContextProvider& provider, const CPrintPageSetup& setup, const CPrintTexts& texts,
                    uint32_t selectionStart, uint32_t selectionEnd) override;
   bool PageSetup(CPrintPageSetup& setup, const CPrintTexts& texts) override;
+  bool PrintPreview(int32_t language, IContextProvider& provider, const CPrintPageSetup& setup,
+                    const CPrintTexts& texts, const sggui::CRect& window, uint32_t currentPosition,
+                    int32_t selectionStart, int32_t selectionEnd, int32_t, int32_t, int32_t, int32_t,
+                    CPrintPageSetup& changed) override;
 
  private:
   platform::WindowHandle m_parent;

@@ -64,7 +64,12 @@ CPrintProgressDlg::~CPrintProgressDlg() {
 bool CPrintProgressDlg::Create() { return CDialog::Create(m_parent); }
 
 std::u16string CPrintProgressDlg::FormatCaption(const std::u16string& format, int32_t page, int32_t count) {
-  const std::u16string& safe = HasTwoIntegers(format) ? format : std::u16string(kEnglishFormat);
+  return FormatPageOfPages(format, kEnglishFormat, page, count);
+}
+
+std::u16string CPrintProgressDlg::FormatPageOfPages(const std::u16string& format, const std::u16string& fallback,
+                                                    int32_t page, int32_t count) {
+  const std::u16string& safe = HasTwoIntegers(format) ? format : fallback;
   std::u16string caption;
   int used = 0;
   for (size_t i = 0; i < safe.size(); ++i) {

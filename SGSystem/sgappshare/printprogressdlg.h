@@ -36,6 +36,10 @@ class CPrintProgressDlg : public sgctls::controls::CDialog, public CPrint::IPrin
 
   // The caption of the page among the pages by the format.
   static std::u16string FormatCaption(const std::u16string& format, int32_t page, int32_t count);
+  // The same with another format in place of one that is not two integers
+  // (the fallback must be two integers).
+  static std::u16string FormatPageOfPages(const std::u16string& format, const std::u16string& fallback,
+                                          int32_t page, int32_t count);
   // Where a window of that size opens: centred over the parent's window,
   // moved into the work area where it would leave it.
   static platform::Point CentredOver(const platform::Rect& parent, int32_t width, int32_t height,

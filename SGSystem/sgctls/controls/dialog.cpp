@@ -120,6 +120,7 @@ intptr_t CDialog::DoModal(platform::WindowHandle parent) {
       break;
     }
     if (got < 0) break;
+    if (PreTranslateMessage(message)) continue;
     if (!platform::IsDialogMessage(dialog, message)) platform::DispatchMessage(message);
   }
   if (ownerWasEnabled) platform::EnableWindow(parent, true);

@@ -80,6 +80,10 @@ class CDialog : public CControl {
   // Shows a picture in an image item.
   void SetItemImage(int32_t id, platform::Image image);
 
+  // Each message the modal loop takes, for this window or any other, before
+  // it is dispatched; true consumes it.
+  virtual bool PreTranslateMessage(const platform::Message& /*message*/) { return false; }
+
  protected:
   // After the controls are made; false keeps the focus where it is, true
   // gives it to the first tab stop.
