@@ -6,8 +6,9 @@
 //       exit code 0 when FOLDER holds a library of this builder's version,
 //       1 when it must be built
 //   build_sample_library [--source DIR] [FOLDER]
-//       with DIR: builds the library from DIR/KJV.txt (and DIR/WEB.txt when
-//       there) into FOLDER; then names FOLDER in the sample session
+//       with DIR: builds the library from DIR/KJV.txt (and DIR/WEB.txt and
+//       the Spanish DIR/RV.txt when there) into FOLDER; then names FOLDER in
+//       the sample session
 //   build_sample_library --verify DIR
 //       reads every verse of DIR's texts back from the library that the
 //       default session's research configuration opens (configuration,
@@ -52,15 +53,18 @@ constexpr char16_t kSampleSessionName[] = u"Sample";
 // The data-access creator of the sample session's folders.
 constexpr char16_t kFileCreator[] = u"FENKFileCreator (Single)";
 constexpr uint16_t kEnglish = 0;
+constexpr uint16_t kSpanish = 1;
 
 // The translations, by the names of their exported texts.
 struct SSource {
   const char* file;
   const char* symbol;
   const char* title;
+  uint16_t language;
 };
-constexpr SSource kSources[] = {{"KJV.txt", "KJV", "King James Version"},
-                                {"WEB.txt", "WEB", "World English Bible"}};
+constexpr SSource kSources[] = {{"KJV.txt", "KJV", "King James Version", kEnglish},
+                                {"WEB.txt", "WEB", "World English Bible", kEnglish},
+                                {"RV.txt", "RV", "Reina-Valera 1909", kSpanish}};
 
 std::filesystem::path DefaultFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
@@ -87,16 +91,17 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
     streams.push_back(std::make_unique<std::ifstream>(path, std::ios::binary));
     if (!*streams.back()) throw std::runtime_error("cannot read " + path.string());
     readers.push_back(std::make_unique<samplelibrary::CExportedModuleReader>(*streams.back()));
-    translations.push_back({source.symbol, source.title, readers.back().get()});
+    translations.push_back({source.symbol, source.title, readers.back().get(), source.language});
   }
   if (translations.empty()) {
-    throw std::runtime_error("no exported text (KJV.txt, WEB.txt) in " + sourceFolder.string());
+    throw std::runtime_error("no exported text (KJV.txt, WEB.txt, RV.txt) in " +
+                             sourceFolder.string());
   }
 
   samplelibrary::SLibraryContext context;
   context.collation = collation;
-  context.toCodes = [handle](const std::u16string& text) {
-    return fenk::ConvertWStringToFENK(handle, text, kEnglish, 0);
+  context.toCodes = [handle](const std::u16string& text, uint16_t language) {
+    return fenk::ConvertWStringToFENK(handle, text, language, 0);
   };
   context.language = kEnglish;
   context.languageSymbol = ure::internal::GetLanguageSymbol(kEnglish);

@@ -32,7 +32,8 @@ constexpr uint32_t kShownDifferences = 5;
 
 // The paragraphs of a document's text (stored codes, 16 bits little-endian),
 // each as Unicode.
-std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& document) {
+std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& document,
+                                    uint16_t language) {
   std::string bytes(document.GetTextLength(), '\0');
   bytes.resize(document.ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
   std::vector<std::string> paragraphs;
@@ -44,7 +45,7 @@ std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& 
       codes += code;
       continue;
     }
-    paragraphs.push_back(platform::ToUtf8(fenk::ConvertFENKToWString(session, codes, kEnglish, 0)));
+    paragraphs.push_back(platform::ToUtf8(fenk::ConvertFENKToWString(session, codes, language, 0)));
     codes.clear();
   }
   return paragraphs;
@@ -79,9 +80,10 @@ SFound FindPublication(sgutil::CSession* session, ure::IResearchConfiguration& c
 // The words the search check asks for, and queries of two of them joined by
 // AND; only those the source has are searched.
 const std::vector<std::u16string> kCheckedWords = {
-    u"light", u"faith", u"beginning", u"jehovah", u"amen", u"charity", u"love", u"zion", u"yahweh"};
+    u"light",   u"faith", u"beginning", u"jehovah",   u"amen",   u"charity", u"love",
+    u"zion",    u"yahweh", u"luz",      u"espíritu", u"señor", u"día",     u"vergüenza"};
 const std::vector<std::pair<std::u16string, std::u16string>> kCheckedPairs = {
-    {u"faith", u"love"}, {u"light", u"beginning"}};
+    {u"faith", u"love"}, {u"light", u"beginning"}, {u"señor", u"día"}};
 
 // Occurrences of the checked words per document (publication, document).
 using SDocument = std::pair<int32_t, int32_t>;
@@ -168,7 +170,8 @@ void VerifyTranslation(sgutil::CSession* session, const SFound& found, IVerseSou
     if (key != chapter) {
       chapter = key;
       ++document;
-      paragraphs = Paragraphs(session, *publication.GetDocument(static_cast<uint32_t>(document)));
+      paragraphs = Paragraphs(session, *publication.GetDocument(static_cast<uint32_t>(document)),
+                              publication.GetLanguage());
       paragraph = 0;
     }
     ++verses;
