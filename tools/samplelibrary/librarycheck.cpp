@@ -12,6 +12,7 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "platform/utf.h"
 #include "samplelibrary/documentsearch.h"
+#include "samplelibrary/internal/findpublication.h"
 #include "samplelibrary/librarybuilder.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
@@ -49,32 +50,6 @@ std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& 
     codes.clear();
   }
   return paragraphs;
-}
-
-// A publication of a library of the configuration.
-struct SFound {
-  uint32_t library = 0;
-  uint32_t entry = 0;
-  sgutil::TMngPointer<ure::IPublication> publication;
-};
-
-SFound FindPublication(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
-                       const std::string& symbol) {
-  for (uint32_t i = 0; i < configuration.GetLibraryCount(); ++i) {
-    const uint32_t library = configuration.GetLibraryID(i);
-    const auto collection = configuration.GetCollection(library);
-    for (uint32_t entry = 0; entry < collection->GetEntryCount(); ++entry) {
-      fenk::CFENKString text;
-      collection->GetEntrySymbol(text, entry);
-      if (platform::ToUtf8(fenk::ConvertFENKToWString(session, text, kEnglish, 0)) != symbol) {
-        continue;
-      }
-      SFound found{library, entry, {}};
-      collection->GetPublication(found.publication, entry);
-      return found;
-    }
-  }
-  throw std::runtime_error("the research configuration has no publication " + symbol);
 }
 
 // The words the search check asks for, and queries of two of them joined by
@@ -154,7 +129,7 @@ void CheckSearch(sgutil::CSession* session, ure::ILibrarian& librarian, const SW
 
 // Compares each verse of the translation with what the publication gives
 // back, and counts the checked words of its verses.
-void VerifyTranslation(sgutil::CSession* session, const SFound& found, IVerseSource& source,
+void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublication& found, IVerseSource& source,
                        const std::string& symbol, SWordCounts& counts, SCheckResult& result,
                        std::FILE* out) {
   ure::IPublication& publication = *found.publication;
@@ -199,7 +174,7 @@ SCheckResult CheckLibrary(sgutil::CSession* session, ure::IResearchConfiguration
   SWordCounts counts;
   std::set<uint32_t> libraries;
   for (const SCheckedTranslation& translation : translations) {
-    const SFound found = FindPublication(session, configuration, translation.symbol);
+    const internal::SFoundPublication found = internal::FindPublication(session, configuration, translation.symbol);
     libraries.insert(found.library);
     VerifyTranslation(session, found, *translation.source, translation.symbol, counts, result, out);
   }

@@ -27,6 +27,7 @@
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarycheck.h"
+#include "samplelibrary/querycheck.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"
 #include "sgcodec/sgcodec.h"
@@ -282,6 +283,38 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
   EXPECT_EQ(result.verses, 10u);
   EXPECT_EQ(result.differingVerses, 0u);
   EXPECT_EQ(result.differingSearches, 0u);
+}
+
+// Typed queries of each kind give the verses that the brute-force
+// evaluation of their meaning finds; a meaning the query does not have is
+// told apart.
+TEST_F(SampleUnitLibraryTest, TypedQueriesFindTheVersesTheirMeaningHolds) {
+  Open(Build(TwoBooks()));
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(configuration.Open(
+      sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+  using namespace query;
+  const std::vector<SCheckedQuery> queries = {
+      {u"light & darkness", And({Word(u"light"), Word(u"darkness")})},
+      {u"god ^ light", Xor(Word(u"god"), Word(u"light"))},
+      {u"earth & !heaven", Not(Word(u"earth"), Word(u"heaven"))},
+      {u"\"in the beginning\"", Phrase({u"in", u"the", u"beginning"})},
+      {u"dark*", Wildcard(u"dark*")},
+      {u"Genesis 1:2-3", Verses(1, 1, 2, 3)},
+  };
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  CVerseList source(TwoBooks());
+  SQueryCheckResult result =
+      CheckQueries(m_system.Session(), configuration, "KJV", source, queries, out);
+  EXPECT_EQ(result.queries, 6u);
+  EXPECT_EQ(result.differing, 0u);
+
+  CVerseList again(TwoBooks());
+  result = CheckQueries(m_system.Session(), configuration, "KJV", again,
+                        {{u"light & darkness", Or({Word(u"light"), Word(u"darkness")})}}, out);
+  EXPECT_EQ(result.differing, 1u);
+  std::fclose(out);
 }
 
 TEST(ExportedModuleReader, ReadsVersesAndSkipsHeadingsIntroductionsOtherBooksAndEmptyVerses) {
