@@ -205,11 +205,11 @@ int CheckQueries(const std::filesystem::path& sourceFolder) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
   samplelibrary::CExportedModuleReader reader(in);
-  std::printf("Queries over the %s at verse scope, beside the verses of %s:\n",
-              kSources[0].title, path.c_str());
-  const samplelibrary::SQueryCheckResult result = samplelibrary::CheckQueries(
-      handle, *configuration, kSources[0].symbol, reader, samplelibrary::KingJamesQueries(),
-      stdout);
+  std::printf("Queries over the %s at verse scope, beside the verses of %s:\n", kSources[0].title,
+              path.c_str());
+  const samplelibrary::SQueryCheckResult result =
+      samplelibrary::CheckQueries(handle, *configuration, kSources[0].symbol, reader,
+                                  samplelibrary::KingJamesQueries(), stdout);
   return result.differing == 0 ? 0 : 1;
 }
 

@@ -101,8 +101,8 @@ SParagraphHits SearchParagraphs(ure::ILibrarian& librarian, const fenk::CFENKStr
   // in a document lie in the paragraphs where the query holds.
   ure::IExpression& expression = *clause->GetExpression();
   for (const int32_t document : hits.documents) {
-    const ure::COccurrence start{static_cast<uint32_t>(publication),
-                                 static_cast<uint32_t>(document), 0, 0, 0, 0, 0, 0};
+    const ure::COccurrence start{
+        static_cast<uint32_t>(publication), static_cast<uint32_t>(document), 0, 0, 0, 0, 0, 0};
     ure::COccurrence out;
     int32_t count = 0;
     ure::COccurrenceList list;

@@ -272,8 +272,8 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
                       context.toCodes(platform::FromUtf8(translation.title), translation.language),
                       context.toCodes(symbol, translation.language)});
   }
-  files["Bibles.list"] = librarywriter::ListFile(
-      librarywriter::BiblesListParagraphs(context.languageSymbol, bibles));
+  files["Bibles.list"] =
+      librarywriter::ListFile(librarywriter::BiblesListParagraphs(context.languageSymbol, bibles));
   files["Libraries.list"] = librarywriter::ListFile(librarywriter::LibrariesListParagraphs(
       context.languageSymbol,
       {{u"Sample", u"Sample", context.toCodes(u"Sample Library", context.language),

@@ -55,8 +55,8 @@ std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& 
 // The words the search check asks for, and queries of two of them joined by
 // AND; only those the source has are searched.
 const std::vector<std::u16string> kCheckedWords = {
-    u"light",   u"faith", u"beginning", u"jehovah",   u"amen",   u"charity", u"love",
-    u"zion",    u"yahweh", u"luz",      u"espíritu", u"señor", u"día",     u"vergüenza"};
+    u"light", u"faith",  u"beginning", u"jehovah",  u"amen",  u"charity", u"love",
+    u"zion",  u"yahweh", u"luz",       u"espíritu", u"señor", u"día",     u"vergüenza"};
 const std::vector<std::pair<std::u16string, std::u16string>> kCheckedPairs = {
     {u"faith", u"love"}, {u"light", u"beginning"}, {u"señor", u"día"}};
 
@@ -129,9 +129,9 @@ void CheckSearch(sgutil::CSession* session, ure::ILibrarian& librarian, const SW
 
 // Compares each verse of the translation with what the publication gives
 // back, and counts the checked words of its verses.
-void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublication& found, IVerseSource& source,
-                       const std::string& symbol, SWordCounts& counts, SCheckResult& result,
-                       std::FILE* out) {
+void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublication& found,
+                       IVerseSource& source, const std::string& symbol, SWordCounts& counts,
+                       SCheckResult& result, std::FILE* out) {
   ure::IPublication& publication = *found.publication;
   uint32_t verses = 0;
   uint32_t differ = 0;
@@ -174,7 +174,8 @@ SCheckResult CheckLibrary(sgutil::CSession* session, ure::IResearchConfiguration
   SWordCounts counts;
   std::set<uint32_t> libraries;
   for (const SCheckedTranslation& translation : translations) {
-    const internal::SFoundPublication found = internal::FindPublication(session, configuration, translation.symbol);
+    const internal::SFoundPublication found =
+        internal::FindPublication(session, configuration, translation.symbol);
     libraries.insert(found.library);
     VerifyTranslation(session, found, *translation.source, translation.symbol, counts, result, out);
   }

@@ -41,8 +41,8 @@
 #include "ure/publication/ipublication.h"
 #include "ure/search/ibibleverseset.h"
 #include "ureformats/internal/languagesymbol.h"
-#include "uresearch/searchphraseinvalidexception.h"
 #include "ureformats/publication/parsekeys.h"
+#include "uresearch/searchphraseinvalidexception.h"
 
 namespace samplelibrary {
 namespace {
@@ -249,8 +249,8 @@ std::vector<SVerse> SpanishVerses() {
 TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAreSearched) {
   CVerseList english(TwoBooks());
   CVerseList spanish(SpanishVerses());
-  const auto files = Build({{"KJV", "King James Version", &english, 0},
-                            {"RV", "Reina-Valera 1909", &spanish, 1}});
+  const auto files =
+      Build({{"KJV", "King James Version", &english, 0}, {"RV", "Reina-Valera 1909", &spanish, 1}});
   const auto library = Open(files);
   sgutil::TMngPointer<ure::IPublication> publication;
   library->GetPublication(publication, 1);
@@ -277,8 +277,8 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
   ASSERT_NE(out, nullptr);
   CVerseList englishAgain(TwoBooks());
   CVerseList spanishAgain(SpanishVerses());
-  const SCheckResult result = CheckLibrary(
-      m_system.Session(), configuration, {{"KJV", &englishAgain}, {"RV", &spanishAgain}}, out);
+  const SCheckResult result = CheckLibrary(m_system.Session(), configuration,
+                                           {{"KJV", &englishAgain}, {"RV", &spanishAgain}}, out);
   std::fclose(out);
   EXPECT_EQ(result.verses, 10u);
   EXPECT_EQ(result.differingVerses, 0u);
