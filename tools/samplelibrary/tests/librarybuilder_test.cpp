@@ -142,6 +142,12 @@ class TLibraryTest : public testing::Test {
         m_system.Session(), m_research.Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u"");
   }
 
+  // The configuration over the research folder that Open filled.
+  static bool OpenConfiguration(ure::CResearchConfiguration& configuration) {
+    return configuration.Open(
+        sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()));
+  }
+
   Rows Search(ure::CLibrary& library, const std::string& query) {
     return SearchDocuments(*library.GetLibrarian(), fenkunit::LatinCodes(query));
   }
@@ -194,8 +200,7 @@ TEST_F(LibraryBuilderTest, EachChapterIsADocumentOfItsVersesAsParagraphs) {
 TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAndSearches) {
   Open(Build(TwoBooks()));
   ure::CResearchConfiguration configuration(m_system.Session(), true, false);
-  ASSERT_TRUE(configuration.Open(
-      sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+  ASSERT_TRUE(OpenConfiguration(configuration));
   // The translation is also the configuration's one Bible.
   ASSERT_EQ(configuration.GetBibleCollectionCount(), 1u);
   EXPECT_EQ(configuration.GetCollection(configuration.GetBibleCollectionID(0))->GetEntryCount(),
@@ -271,8 +276,7 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
   EXPECT_THROW(search(u"senor"), ure::CSearchPhraseInvalidException);
 
   ure::CResearchConfiguration configuration(m_system.Session(), true, false);
-  ASSERT_TRUE(configuration.Open(
-      sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+  ASSERT_TRUE(OpenConfiguration(configuration));
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   CVerseList englishAgain(TwoBooks());
@@ -291,8 +295,7 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
 TEST_F(SampleUnitLibraryTest, TypedQueriesFindTheVersesTheirMeaningHolds) {
   Open(Build(TwoBooks()));
   ure::CResearchConfiguration configuration(m_system.Session(), true, false);
-  ASSERT_TRUE(configuration.Open(
-      sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+  ASSERT_TRUE(OpenConfiguration(configuration));
   using namespace query;
   const std::vector<SCheckedQuery> queries = {
       {u"light & darkness", And({Word(u"light"), Word(u"darkness")})},
