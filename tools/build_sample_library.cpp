@@ -6,8 +6,9 @@
 //       exit code 0 when FOLDER holds a library of this builder's version,
 //       1 when it must be built
 //   build_sample_library [--source DIR] [FOLDER]
-//       with DIR: builds the library from DIR/KJV.txt (and DIR/WEB.txt when
-//       there) into FOLDER; then names FOLDER in the sample session
+//       with DIR: builds the library from DIR/KJV.txt (and DIR/WEB.txt and
+//       the Spanish DIR/RV.txt when there) into FOLDER; then names FOLDER in
+//       the sample session
 //   build_sample_library --verify DIR
 //       reads every verse of DIR's texts back from the library that the
 //       default session's research configuration opens (configuration,
@@ -15,6 +16,11 @@
 //       with the text, then searches the library's index for a few words
 //       and pairs of words and compares the documents and hits with those
 //       counted in the text; exit code 1 when any differs
+//   build_sample_library --check-queries DIR
+//       runs twenty typed queries (AND, OR, XOR, NOT, phrases, wildcards,
+//       a verse range) over the King James Version of that library at verse
+//       scope and compares the verses found with those that a brute-force
+//       evaluation finds in DIR/KJV.txt; exit code 1 when any differs
 //
 // FOLDER defaults to $XDG_DATA_HOME/quillan/library
 // (~/.local/share/quillan/library). The build runs in the default FENK
@@ -37,6 +43,7 @@
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/librarycheck.h"
+#include "samplelibrary/querycheck.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/sessions/session.h"
@@ -52,15 +59,18 @@ constexpr char16_t kSampleSessionName[] = u"Sample";
 // The data-access creator of the sample session's folders.
 constexpr char16_t kFileCreator[] = u"FENKFileCreator (Single)";
 constexpr uint16_t kEnglish = 0;
+constexpr uint16_t kSpanish = 1;
 
 // The translations, by the names of their exported texts.
 struct SSource {
   const char* file;
   const char* symbol;
   const char* title;
+  uint16_t language;
 };
-constexpr SSource kSources[] = {{"KJV.txt", "KJV", "King James Version"},
-                                {"WEB.txt", "WEB", "World English Bible"}};
+constexpr SSource kSources[] = {{"KJV.txt", "KJV", "King James Version", kEnglish},
+                                {"WEB.txt", "WEB", "World English Bible", kEnglish},
+                                {"RV.txt", "RV", "Reina-Valera 1909", kSpanish}};
 
 std::filesystem::path DefaultFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
@@ -87,16 +97,17 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
     streams.push_back(std::make_unique<std::ifstream>(path, std::ios::binary));
     if (!*streams.back()) throw std::runtime_error("cannot read " + path.string());
     readers.push_back(std::make_unique<samplelibrary::CExportedModuleReader>(*streams.back()));
-    translations.push_back({source.symbol, source.title, readers.back().get()});
+    translations.push_back({source.symbol, source.title, readers.back().get(), source.language});
   }
   if (translations.empty()) {
-    throw std::runtime_error("no exported text (KJV.txt, WEB.txt) in " + sourceFolder.string());
+    throw std::runtime_error("no exported text (KJV.txt, WEB.txt, RV.txt) in " +
+                             sourceFolder.string());
   }
 
   samplelibrary::SLibraryContext context;
   context.collation = collation;
-  context.toCodes = [handle](const std::u16string& text) {
-    return fenk::ConvertWStringToFENK(handle, text, kEnglish, 0);
+  context.toCodes = [handle](const std::u16string& text, uint16_t language) {
+    return fenk::ConvertWStringToFENK(handle, text, language, 0);
   };
   context.language = kEnglish;
   context.languageSymbol = ure::internal::GetLanguageSymbol(kEnglish);
@@ -156,15 +167,20 @@ bool NameInSampleSession(const std::filesystem::path& folder) {
   return true;
 }
 
+// The default session's research configuration, which opens the library.
+sgutil::TMngPointer<ure::IResearchConfiguration> DefaultConfiguration(sgutil::CSession* handle) {
+  if (!ure::InitializeResearchConfigurations(handle)) {
+    throw std::runtime_error("the session offers no research configuration");
+  }
+  return ure::GetResearchConfiguration(handle, ure::GetDefaultResearchConfigurationId(handle),
+                                       true);
+}
+
 int Verify(const std::filesystem::path& sourceFolder) {
   fenk::CFENKSystemSession session;
   session.OpenDefault();
   sgutil::CSession* handle = session.GetSession();
-  if (!ure::InitializeResearchConfigurations(handle)) {
-    throw std::runtime_error("the session offers no research configuration");
-  }
-  const auto configuration =
-      ure::GetResearchConfiguration(handle, ure::GetDefaultResearchConfigurationId(handle), true);
+  const auto configuration = DefaultConfiguration(handle);
   std::vector<std::unique_ptr<std::ifstream>> streams;
   std::vector<std::unique_ptr<samplelibrary::CExportedModuleReader>> readers;
   std::vector<samplelibrary::SCheckedTranslation> translations;
@@ -180,12 +196,30 @@ int Verify(const std::filesystem::path& sourceFolder) {
   return result.differingVerses == 0 && result.differingSearches == 0 ? 0 : 1;
 }
 
+int CheckQueries(const std::filesystem::path& sourceFolder) {
+  fenk::CFENKSystemSession session;
+  session.OpenDefault();
+  sgutil::CSession* handle = session.GetSession();
+  const auto configuration = DefaultConfiguration(handle);
+  const std::filesystem::path path = sourceFolder / kSources[0].file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  samplelibrary::CExportedModuleReader reader(in);
+  std::printf("Queries over the %s at verse scope, beside the verses of %s:\n", kSources[0].title,
+              path.c_str());
+  const samplelibrary::SQueryCheckResult result =
+      samplelibrary::CheckQueries(handle, *configuration, kSources[0].symbol, reader,
+                                  samplelibrary::KingJamesQueries(), stdout);
+  return result.differing == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool isCurrent = false;
   std::filesystem::path source;
   std::filesystem::path verify;
+  std::filesystem::path queries;
   std::filesystem::path folder;
   for (int index = 1; index < argc; ++index) {
     const std::string argument = argv[index];
@@ -195,13 +229,15 @@ int main(int argc, char** argv) {
       source = argv[++index];
     } else if (argument == "--verify" && index + 1 < argc) {
       verify = argv[++index];
+    } else if (argument == "--check-queries" && index + 1 < argc) {
+      queries = argv[++index];
     } else if (!argument.empty() && argument[0] != '-' && folder.empty()) {
       folder = argument;
     } else {
       std::fprintf(stderr,
                    "usage: %s --is-current [FOLDER]\n       %s [--source DIR] [FOLDER]\n"
-                   "       %s --verify DIR\n",
-                   argv[0], argv[0], argv[0]);
+                   "       %s --verify DIR\n       %s --check-queries DIR\n",
+                   argv[0], argv[0], argv[0], argv[0]);
       return 2;
     }
   }
@@ -210,6 +246,7 @@ int main(int argc, char** argv) {
   if (isCurrent) return samplelibrary::IsLibraryCurrent(folder) ? 0 : 1;
   try {
     if (!verify.empty()) return Verify(verify);
+    if (!queries.empty()) return CheckQueries(queries);
     if (!source.empty()) Build(source, folder);
     if (!samplelibrary::IsLibraryCurrent(folder)) {
       std::fprintf(stderr, "build_sample_library: no current library in %s\n", folder.c_str());

@@ -7,7 +7,9 @@
 #include "ure/search/iresultset.h"
 #include "ure/search/isearchcancelledcallback.h"
 #include "ure/search/searchsettings.h"
+#include "uresearch/booleanconditionclause.h"
 #include "uresearch/booleanstrategy.h"
+#include "uresearch/occurrenceutil.h"
 
 namespace samplelibrary {
 
@@ -34,18 +36,24 @@ class CStrictAssistant final : public ure::IConditionClauseParser::IParserAssist
   bool Decide(const fenk::CFENKString&, int32_t, int32_t, int32_t&) override { return false; }
 };
 
-}  // namespace
-
-DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString& query) {
-  ure::CBooleanStrategy strategy;
+void Parse(ure::ILibrarian& librarian, ure::CBooleanStrategy& strategy,
+           const fenk::CFENKString& query, ure::CSearchSettings& settings) {
   CNeverCancelled never;
   CStrictAssistant assistant;
-  ure::CSearchSettings settings;
   if (!librarian.GetConditionClauseParser(strategy).Parse(query, never, settings.condition,
                                                           assistant) ||
       settings.condition == nullptr) {
     throw std::runtime_error("the query does not parse");
   }
+}
+
+}  // namespace
+
+DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString& query) {
+  ure::CBooleanStrategy strategy;
+  CNeverCancelled never;
+  ure::CSearchSettings settings;
+  Parse(librarian, strategy, query, settings);
   settings.resultKind = kDocumentRows;
   sgutil::TMngPointer<ure::IResultSet> result;
   if (!librarian.Evaluate(settings, strategy, settings.condition, result, &never) ||
@@ -61,6 +69,52 @@ DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString
     rows.emplace_back(values[0], values[1], values[2]);
   }
   return rows;
+}
+
+SParagraphHits SearchParagraphs(ure::ILibrarian& librarian, const fenk::CFENKString& query,
+                                int32_t publication) {
+  ure::CBooleanStrategy strategy;
+  CNeverCancelled never;
+  ure::CSearchSettings settings;
+  Parse(librarian, strategy, query, settings);
+  const auto* clause = dynamic_cast<ure::CBooleanConditionClause*>(settings.condition.Get());
+  if (clause == nullptr || !clause->HasExpression()) {
+    throw std::runtime_error("the query is no expression");
+  }
+  settings.resultKind = kDocumentRows;
+  settings.scope = ure::kParagraphScope;
+  SParagraphHits hits;
+  sgutil::TMngPointer<ure::IResultSet> result;
+  // Nothing found answers false; the callback never cancels.
+  if (!librarian.Evaluate(settings, strategy, settings.condition, result, &never) ||
+      result == nullptr) {
+    return hits;
+  }
+  for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
+    int32_t found = -1;
+    int32_t document = -1;
+    result->GetField(0, found);
+    result->GetField(1, document);
+    if (found == publication) hits.documents.insert(document);
+  }
+  // The search left the tree at paragraph scope; its matched occurrences
+  // in a document lie in the paragraphs where the query holds.
+  ure::IExpression& expression = *clause->GetExpression();
+  for (const int32_t document : hits.documents) {
+    const ure::COccurrence start{
+        static_cast<uint32_t>(publication), static_cast<uint32_t>(document), 0, 0, 0, 0, 0, 0};
+    ure::COccurrence out;
+    int32_t count = 0;
+    ure::COccurrenceList list;
+    if (!expression.FindFirstDocumentOccurrences(start, true, out, count, list)) continue;
+    ure::COccurrence occurrence;
+    while (list.TakeFirst(occurrence)) {
+      if (occurrence.publication == start.publication && occurrence.document == start.document) {
+        hits.paragraphs.emplace(document, static_cast<int32_t>(occurrence.paragraph));
+      }
+    }
+  }
+  return hits;
 }
 
 }  // namespace samplelibrary

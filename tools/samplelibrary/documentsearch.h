@@ -4,7 +4,9 @@
 // its builder's check search the library as the program will.
 
 #include <cstdint>
+#include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
@@ -21,5 +23,18 @@ using DocumentRows = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
 // Throws std::runtime_error when the query does not parse (an unknown word
 // among them) or is not evaluated.
 DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString& query);
+
+// The paragraphs of one publication in which a query holds, searched with
+// paragraph scope: the documents with hits as the search answers them, and
+// the paragraphs of the occurrences it matches in each of those documents.
+struct SParagraphHits {
+  std::set<int32_t> documents;
+  // (document, paragraph).
+  std::set<std::pair<int32_t, int32_t>> paragraphs;
+};
+// Throws std::runtime_error when the query does not parse or is a lone
+// word number or verse rather than an expression.
+SParagraphHits SearchParagraphs(ure::ILibrarian& librarian, const fenk::CFENKString& query,
+                                int32_t publication);
 
 }  // namespace samplelibrary

@@ -45,12 +45,12 @@ struct SIndex {
 
 // Indexes the verse as the paragraph of the document.
 void IndexVerse(const std::u16string& text, uint32_t publication, uint32_t document,
-                uint32_t paragraph, const Verse& verse, const SLibraryContext& context,
-                SIndex& index) {
+                uint32_t paragraph, const Verse& verse, uint16_t language,
+                const SLibraryContext& context, SIndex& index) {
   bool cited = false;
   for (const SVerseWord& word : VerseWords(text)) {
     const COccurrence place{publication, document, 0, paragraph, word.sentence, word.word, 1, 0};
-    index.words[context.toCodes(word.text)].push_back(place);
+    index.words[context.toCodes(word.text, language)].push_back(place);
     if (!cited) {
       index.citations[verse].push_back(place);
       cited = true;
@@ -63,8 +63,12 @@ std::string ChapterDocument(const std::u16string& codes) { return fenkdocument::
 
 std::string PublicationFile(const STranslation& translation, const SLibraryContext& context,
                             uint32_t publication, SIndex& index) {
+  const uint16_t language = translation.language;
+  const auto codes = [&](const std::string& text) {
+    return context.toCodes(platform::FromUtf8(text), language);
+  };
   librarywriter::CPublicationWriter writer;
-  writer.SetLanguage(context.language);
+  writer.SetLanguage(language);
   SVerse verse;
   std::u16string chapterText;
   std::string chapterName;
@@ -101,8 +105,8 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
     }
     const std::u16string text = platform::FromUtf8(verse.text);
     IndexVerse(text, publication, document, paragraph++, {verse.book, verse.chapter, verse.verse},
-               context, index);
-    chapterText += context.toCodes(text);
+               language, context, index);
+    chapterText += context.toCodes(text, language);
     chapterText += kParagraphEnd;
     ++bookVerses;
   }
@@ -114,9 +118,9 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   identity.total = document;
   writer.SetChunk(12, librarywriter::DocumentIDChunk(0, 0, identity, {}));
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
-                         .String(197, context.toCodes(platform::FromUtf8(translation.title)))
-                         .String(200, context.toCodes(platform::FromUtf8(translation.symbol)))
-                         .Word(69, context.language)
+                         .String(197, codes(translation.title))
+                         .String(200, codes(translation.symbol))
+                         .Word(69, language)
                          .Build());
   return writer.Build();
 }
@@ -186,12 +190,13 @@ std::string InformationFile(const std::vector<STranslation>& translations,
   std::vector<librarywriter::SWordValues> symbols;
   uint16_t number = 0;
   for (const STranslation& translation : translations) {
-    const std::u16string symbol = context.toCodes(platform::FromUtf8(translation.symbol));
+    const uint16_t language = translation.language;
+    const std::u16string symbol = context.toCodes(platform::FromUtf8(translation.symbol), language);
     librarywriter::CTitleInfoRecordWriter record;
-    record.String(197, context.toCodes(platform::FromUtf8(translation.title)))
+    record.String(197, context.toCodes(platform::FromUtf8(translation.title), language))
         .String(200, symbol)
         .Byte(33, 1)
-        .Word(69, context.language)
+        .Word(69, language)
         .Tag(0);
     named.push_back({"", translation.symbol, record.Build()});
     symbols.push_back({symbol, {{0, number++}}});
@@ -264,14 +269,15 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
   for (const STranslation& translation : translations) {
     const std::u16string symbol = platform::FromUtf8(translation.symbol);
     bibles.push_back({platform::FromUtf8(kLibraryFolder), symbol,
-                      context.toCodes(platform::FromUtf8(translation.title)),
-                      context.toCodes(symbol)});
+                      context.toCodes(platform::FromUtf8(translation.title), translation.language),
+                      context.toCodes(symbol, translation.language)});
   }
-  files["Bibles.list"] = librarywriter::ListFile(
-      librarywriter::BiblesListParagraphs(context.languageSymbol, bibles));
+  files["Bibles.list"] =
+      librarywriter::ListFile(librarywriter::BiblesListParagraphs(context.languageSymbol, bibles));
   files["Libraries.list"] = librarywriter::ListFile(librarywriter::LibrariesListParagraphs(
       context.languageSymbol,
-      {{u"Sample", u"Sample", context.toCodes(u"Sample Library"), context.toCodes(u"SAMPLE")}}));
+      {{u"Sample", u"Sample", context.toCodes(u"Sample Library", context.language),
+        context.toCodes(u"SAMPLE", context.language)}}));
   return files;
 }
 

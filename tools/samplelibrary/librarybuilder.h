@@ -12,9 +12,10 @@
 //   library.stamp         the writer's version, written last
 //
 // A verse is indexed as paragraph (its place in the chapter), sentences
-// (ended by '.', '?' or '!') and words (runs of letters and digits, lower
-// case, numbered from 0 in their sentence). Each verse's citation is its
-// first word.
+// (ended by '.', '?' or '!') and words (runs of letters and digits of any
+// script, lower case, numbered from 0 in their sentence). Each verse's
+// citation is its first word. Each publication has its translation's
+// language; the one index holds the words of all of them.
 
 #include <cstdint>
 #include <filesystem>
@@ -33,7 +34,7 @@ namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
 // that a library written by an older builder is written again.
-inline constexpr uint32_t kWriterVersion = 2;
+inline constexpr uint32_t kWriterVersion = 3;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
 // The code that ends each verse's paragraph (a line end).
@@ -44,15 +45,17 @@ struct STranslation {
   std::string symbol;
   std::string title;
   IVerseSource* source = nullptr;
+  // The language of the text (its publication's language).
+  uint16_t language = 0;
 };
 
 struct SLibraryContext {
   // Orders the word list.
   fenk::IStringCompare* collation = nullptr;
-  // Unicode text to the codes the library stores.
-  std::function<std::u16string(const std::u16string&)> toCodes;
-  // The language of the texts and its symbol in stored codes, as the list
-  // file names it.
+  // Unicode text of a language to the codes the library stores.
+  std::function<std::u16string(const std::u16string&, uint16_t language)> toCodes;
+  // The library's language (its index, its information and list files) and
+  // its symbol in stored codes, as the list file names it.
   uint16_t language = 0;
   std::u16string languageSymbol;
   // Told of each book as its verses have been read; may be empty.

@@ -12,6 +12,7 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "platform/utf.h"
 #include "samplelibrary/documentsearch.h"
+#include "samplelibrary/internal/findpublication.h"
 #include "samplelibrary/librarybuilder.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
@@ -32,7 +33,8 @@ constexpr uint32_t kShownDifferences = 5;
 
 // The paragraphs of a document's text (stored codes, 16 bits little-endian),
 // each as Unicode.
-std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& document) {
+std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& document,
+                                    uint16_t language) {
   std::string bytes(document.GetTextLength(), '\0');
   bytes.resize(document.ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
   std::vector<std::string> paragraphs;
@@ -44,44 +46,19 @@ std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& 
       codes += code;
       continue;
     }
-    paragraphs.push_back(platform::ToUtf8(fenk::ConvertFENKToWString(session, codes, kEnglish, 0)));
+    paragraphs.push_back(platform::ToUtf8(fenk::ConvertFENKToWString(session, codes, language, 0)));
     codes.clear();
   }
   return paragraphs;
 }
 
-// A publication of a library of the configuration.
-struct SFound {
-  uint32_t library = 0;
-  uint32_t entry = 0;
-  sgutil::TMngPointer<ure::IPublication> publication;
-};
-
-SFound FindPublication(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
-                       const std::string& symbol) {
-  for (uint32_t i = 0; i < configuration.GetLibraryCount(); ++i) {
-    const uint32_t library = configuration.GetLibraryID(i);
-    const auto collection = configuration.GetCollection(library);
-    for (uint32_t entry = 0; entry < collection->GetEntryCount(); ++entry) {
-      fenk::CFENKString text;
-      collection->GetEntrySymbol(text, entry);
-      if (platform::ToUtf8(fenk::ConvertFENKToWString(session, text, kEnglish, 0)) != symbol) {
-        continue;
-      }
-      SFound found{library, entry, {}};
-      collection->GetPublication(found.publication, entry);
-      return found;
-    }
-  }
-  throw std::runtime_error("the research configuration has no publication " + symbol);
-}
-
 // The words the search check asks for, and queries of two of them joined by
 // AND; only those the source has are searched.
 const std::vector<std::u16string> kCheckedWords = {
-    u"light", u"faith", u"beginning", u"jehovah", u"amen", u"charity", u"love", u"zion", u"yahweh"};
+    u"light", u"faith",  u"beginning", u"jehovah",  u"amen",  u"charity", u"love",
+    u"zion",  u"yahweh", u"luz",       u"espíritu", u"señor", u"día",     u"vergüenza"};
 const std::vector<std::pair<std::u16string, std::u16string>> kCheckedPairs = {
-    {u"faith", u"love"}, {u"light", u"beginning"}};
+    {u"faith", u"love"}, {u"light", u"beginning"}, {u"señor", u"día"}};
 
 // Occurrences of the checked words per document (publication, document).
 using SDocument = std::pair<int32_t, int32_t>;
@@ -152,9 +129,9 @@ void CheckSearch(sgutil::CSession* session, ure::ILibrarian& librarian, const SW
 
 // Compares each verse of the translation with what the publication gives
 // back, and counts the checked words of its verses.
-void VerifyTranslation(sgutil::CSession* session, const SFound& found, IVerseSource& source,
-                       const std::string& symbol, SWordCounts& counts, SCheckResult& result,
-                       std::FILE* out) {
+void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublication& found,
+                       IVerseSource& source, const std::string& symbol, SWordCounts& counts,
+                       SCheckResult& result, std::FILE* out) {
   ure::IPublication& publication = *found.publication;
   uint32_t verses = 0;
   uint32_t differ = 0;
@@ -168,7 +145,8 @@ void VerifyTranslation(sgutil::CSession* session, const SFound& found, IVerseSou
     if (key != chapter) {
       chapter = key;
       ++document;
-      paragraphs = Paragraphs(session, *publication.GetDocument(static_cast<uint32_t>(document)));
+      paragraphs = Paragraphs(session, *publication.GetDocument(static_cast<uint32_t>(document)),
+                              publication.GetLanguage());
       paragraph = 0;
     }
     ++verses;
@@ -196,7 +174,8 @@ SCheckResult CheckLibrary(sgutil::CSession* session, ure::IResearchConfiguration
   SWordCounts counts;
   std::set<uint32_t> libraries;
   for (const SCheckedTranslation& translation : translations) {
-    const SFound found = FindPublication(session, configuration, translation.symbol);
+    const internal::SFoundPublication found =
+        internal::FindPublication(session, configuration, translation.symbol);
     libraries.insert(found.library);
     VerifyTranslation(session, found, *translation.source, translation.symbol, counts, result, out);
   }

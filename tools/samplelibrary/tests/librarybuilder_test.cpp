@@ -14,18 +14,24 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemsession.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenksystem/collationsystem.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
+#include "fenkunit/fenkunit.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/utf.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarycheck.h"
+#include "samplelibrary/querycheck.h"
 #include "samplelibrary/versesource.h"
+#include "sampleunit/sampleunit.h"
 #include "sgcodec/sgcodec.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/researchdataaccess.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/collections/library.h"
@@ -36,6 +42,7 @@
 #include "ure/search/ibibleverseset.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
+#include "uresearch/searchphraseinvalidexception.h"
 
 namespace samplelibrary {
 namespace {
@@ -67,6 +74,34 @@ class CBibleSystem {
   bool m_codecServices = false;
 };
 
+// The sample unit, whose conversion tables hold the accented letters and
+// the Spanish marks, installed as the default session.
+class CSampleUnitSystem {
+ public:
+  CSampleUnitSystem() {
+    ure::internal::UnloadParseKeys();
+    fenkunit::InstallSampleUnit(m_unit, kSessionName);
+    fenk::InitializeFENKSystem();
+    m_holder.Open(kSessionName);
+    m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
+  }
+  ~CSampleUnitSystem() {
+    if (m_codecServices) sgcodec::ReleaseCodecServices(Session());
+    ure::internal::UnloadParseKeys();
+    sgutil::CSession* session = Session();
+    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
+  }
+  sgutil::CSession* Session() {
+    return sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
+  }
+
+ private:
+  static constexpr char16_t kSessionName[] = u"SampleLibraryTest";
+  fenkunit::CFENKUnit m_unit;
+  fenk::CFENKSystemSession m_holder;
+  bool m_codecServices = false;
+};
+
 // Two books: Genesis 1:1-3 and 2:1, John 1:1 and 1:5.
 std::vector<SVerse> TwoBooks() {
   return {{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
@@ -77,23 +112,28 @@ std::vector<SVerse> TwoBooks() {
           {43, "John", 1, 5, "And the light shineth in darkness."}};
 }
 
-class LibraryBuilderTest : public testing::Test {
+template <class System>
+class TLibraryTest : public testing::Test {
  protected:
-  LibraryBuilderTest() : m_research(m_system.Session()) {}
+  TLibraryTest() : m_research(m_system.Session()) {}
 
   std::map<std::string, std::string> Build(std::vector<SVerse> verses) {
     CVerseList source(std::move(verses));
+    return Build({{"KJV", "King James Version", &source}});
+  }
+
+  std::map<std::string, std::string> Build(const std::vector<STranslation>& translations) {
     SLibraryContext context;
     context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
-    context.toCodes = [this](const std::u16string& text) {
-      return fenk::ConvertWStringToFENK(m_system.Session(), text, 0, 0);
+    context.toCodes = [this](const std::u16string& text, uint16_t language) {
+      return fenk::ConvertWStringToFENK(m_system.Session(), text, language, 0);
     };
     context.languageSymbol = ure::internal::GetLanguageSymbol(0);
     context.progress = [this](const std::string& translation, const std::string& book,
                               uint32_t count) {
       m_progress.push_back(translation + " " + book + " " + std::to_string(count));
     };
-    return LibraryFiles({{"KJV", "King James Version", &source}}, context);
+    return LibraryFiles(translations, context);
   }
 
   std::unique_ptr<ure::CLibrary> Open(const std::map<std::string, std::string>& files) {
@@ -102,14 +142,23 @@ class LibraryBuilderTest : public testing::Test {
         m_system.Session(), m_research.Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u"");
   }
 
+  // The configuration over the research folder that Open filled.
+  static bool OpenConfiguration(ure::CResearchConfiguration& configuration) {
+    return configuration.Open(
+        sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()));
+  }
+
   Rows Search(ure::CLibrary& library, const std::string& query) {
     return SearchDocuments(*library.GetLibrarian(), fenkunit::LatinCodes(query));
   }
 
-  CBibleSystem m_system;
+  System m_system;
   testenvironment::CResearchDataAccess m_research;
   std::vector<std::string> m_progress;
 };
+
+using LibraryBuilderTest = TLibraryTest<CBibleSystem>;
+using SampleUnitLibraryTest = TLibraryTest<CSampleUnitSystem>;
 
 TEST_F(LibraryBuilderTest, TheLibraryFindsTheVersesWordsAndCitesEachVerse) {
   const auto files = Build(TwoBooks());
@@ -151,8 +200,7 @@ TEST_F(LibraryBuilderTest, EachChapterIsADocumentOfItsVersesAsParagraphs) {
 TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAndSearches) {
   Open(Build(TwoBooks()));
   ure::CResearchConfiguration configuration(m_system.Session(), true, false);
-  ASSERT_TRUE(configuration.Open(
-      sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+  ASSERT_TRUE(OpenConfiguration(configuration));
   // The translation is also the configuration's one Bible.
   ASSERT_EQ(configuration.GetBibleCollectionCount(), 1u);
   EXPECT_EQ(configuration.GetCollection(configuration.GetBibleCollectionID(0))->GetEntryCount(),
@@ -179,6 +227,96 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   CVerseList none({});
   EXPECT_THROW(CheckLibrary(m_system.Session(), configuration, {{"WEB", &none}}, out),
                std::runtime_error);
+  std::fclose(out);
+}
+
+// Words are runs of letters of any script, lower-cased, and numbered in
+// their sentence; the inverted marks that open a Spanish sentence are no
+// part of a word and end no sentence.
+TEST(VerseWords, SplitsAccentedWordsAndSentences) {
+  std::vector<std::string> words;
+  for (const SVerseWord& word : VerseWords(u"¿Quién eres, SEÑOR? ¡Él dijo: Vergüenza!")) {
+    words.push_back(platform::ToUtf8(word.text) + " " + std::to_string(word.sentence) + ":" +
+                    std::to_string(word.word));
+  }
+  EXPECT_EQ(words, (std::vector<std::string>{"quién 0:0", "eres 0:1", "señor 0:2", "él 1:0",
+                                             "dijo 1:1", "vergüenza 1:2"}));
+}
+
+// A Spanish translation beside an English one, in the sample unit.
+std::vector<SVerse> SpanishVerses() {
+  return {{1, "Genesis", 1, 5, "Y llamó Dios á la luz Día, y á las tinieblas llamó Noche."},
+          {19, "Psalms", 44, 15, "Cada día mi vergüenza está delante de mí."},
+          {44, "Acts", 9, 5, "Y él dijo: ¿Quién eres, Señor? ¡Yo soy Jesús!"},
+          {44, "Acts", 9, 6, "Y el Señor le dijo: Levántate, y se te dirá en el día."}};
+}
+
+TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAreSearched) {
+  CVerseList english(TwoBooks());
+  CVerseList spanish(SpanishVerses());
+  const auto files =
+      Build({{"KJV", "King James Version", &english, 0}, {"RV", "Reina-Valera 1909", &spanish, 1}});
+  const auto library = Open(files);
+  sgutil::TMngPointer<ure::IPublication> publication;
+  library->GetPublication(publication, 1);
+  ASSERT_NE(publication, nullptr);
+  EXPECT_EQ(publication->GetLanguage(), 1);
+
+  // Documents of the Spanish publication: Genesis 1, Psalms 44, Acts 9.
+  const auto search = [&](const std::u16string& query) {
+    return SearchDocuments(*library->GetLibrarian(),
+                           fenk::ConvertWStringToFENK(m_system.Session(), query, 1, 0));
+  };
+  EXPECT_EQ(search(u"señor"), (Rows{{1, 2, 2}}));
+  EXPECT_EQ(search(u"vergüenza"), (Rows{{1, 1, 1}}));
+  EXPECT_EQ(search(u"quién"), (Rows{{1, 2, 1}}));
+  // Typed in capitals, as the user may.
+  EXPECT_EQ(search(u"SEÑOR"), (Rows{{1, 2, 2}}));
+  // ñ is a letter of its own, not n: "senor" is no word of the index.
+  EXPECT_THROW(search(u"senor"), ure::CSearchPhraseInvalidException);
+
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  CVerseList englishAgain(TwoBooks());
+  CVerseList spanishAgain(SpanishVerses());
+  const SCheckResult result = CheckLibrary(m_system.Session(), configuration,
+                                           {{"KJV", &englishAgain}, {"RV", &spanishAgain}}, out);
+  std::fclose(out);
+  EXPECT_EQ(result.verses, 10u);
+  EXPECT_EQ(result.differingVerses, 0u);
+  EXPECT_EQ(result.differingSearches, 0u);
+}
+
+// Typed queries of each kind give the verses that the brute-force
+// evaluation of their meaning finds; a meaning the query does not have is
+// told apart.
+TEST_F(SampleUnitLibraryTest, TypedQueriesFindTheVersesTheirMeaningHolds) {
+  Open(Build(TwoBooks()));
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  using namespace query;
+  const std::vector<SCheckedQuery> queries = {
+      {u"light & darkness", And({Word(u"light"), Word(u"darkness")})},
+      {u"god ^ light", Xor(Word(u"god"), Word(u"light"))},
+      {u"earth & !heaven", Not(Word(u"earth"), Word(u"heaven"))},
+      {u"\"in the beginning\"", Phrase({u"in", u"the", u"beginning"})},
+      {u"dark*", Wildcard(u"dark*")},
+      {u"Genesis 1:2-3", Verses(1, 1, 2, 3)},
+  };
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  CVerseList source(TwoBooks());
+  SQueryCheckResult result =
+      CheckQueries(m_system.Session(), configuration, "KJV", source, queries, out);
+  EXPECT_EQ(result.queries, 6u);
+  EXPECT_EQ(result.differing, 0u);
+
+  CVerseList again(TwoBooks());
+  result = CheckQueries(m_system.Session(), configuration, "KJV", again,
+                        {{u"light & darkness", Or({Word(u"light"), Word(u"darkness")})}}, out);
+  EXPECT_EQ(result.differing, 1u);
   std::fclose(out);
 }
 
