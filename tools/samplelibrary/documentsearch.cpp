@@ -36,17 +36,27 @@ class CStrictAssistant final : public ure::IConditionClauseParser::IParserAssist
 
 }  // namespace
 
-DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString& query) {
-  ure::CBooleanStrategy strategy;
+sgutil::TMngPointer<ure::IQueryCondition> ParseQuery(ure::ILibrarian& librarian,
+                                                     ure::CBooleanStrategy& strategy,
+                                                     const fenk::CFENKString& query) {
   CNeverCancelled never;
   CStrictAssistant assistant;
-  ure::CSearchSettings settings;
-  if (!librarian.GetConditionClauseParser(strategy).Parse(query, never, settings.condition,
-                                                          assistant) ||
-      settings.condition == nullptr) {
+  sgutil::TMngPointer<ure::IQueryCondition> condition;
+  if (!librarian.GetConditionClauseParser(strategy).Parse(query, never, condition, assistant) ||
+      condition == nullptr) {
     throw std::runtime_error("the query does not parse");
   }
+  return condition;
+}
+
+DocumentRows EvaluateDocuments(ure::ILibrarian& librarian, ure::CBooleanStrategy& strategy,
+                               const sgutil::TMngPointer<ure::IQueryCondition>& condition,
+                               int32_t scope) {
+  CNeverCancelled never;
+  ure::CSearchSettings settings;
+  settings.condition = condition;
   settings.resultKind = kDocumentRows;
+  settings.scope = scope;
   sgutil::TMngPointer<ure::IResultSet> result;
   if (!librarian.Evaluate(settings, strategy, settings.condition, result, &never) ||
       result == nullptr) {
@@ -61,6 +71,12 @@ DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString
     rows.emplace_back(values[0], values[1], values[2]);
   }
   return rows;
+}
+
+DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString& query,
+                             int32_t scope) {
+  ure::CBooleanStrategy strategy;
+  return EvaluateDocuments(librarian, strategy, ParseQuery(librarian, strategy, query), scope);
 }
 
 }  // namespace samplelibrary
