@@ -211,9 +211,10 @@ class CKjv {
   const std::string& SkipReason() const { return m_skipReason; }
   std::filesystem::path LibraryFolder() const { return m_folder / "library"; }
 
-  // Builds the library from the exporter's text; the time of reading the
-  // text out of memory, making the files and writing them into place.
-  double Build() {
+  // Builds the library from the exporter's text; the seconds of reading the
+  // text out of memory, making the files and writing them into place, and
+  // of the writing alone.
+  std::pair<double, double> Build() {
     m_librarian = {};
     m_library.reset();
     const auto start = std::chrono::steady_clock::now();
@@ -229,8 +230,11 @@ class CKjv {
     context.languageSymbol = ure::internal::GetLanguageSymbol(kEnglish);
     const auto files =
         samplelibrary::LibraryFiles({{"KJV", "King James Version", &reader}}, context);
+    const auto made = std::chrono::steady_clock::now();
     samplelibrary::InstallLibrary(LibraryFolder(), files);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(end - start).count(),
+            std::chrono::duration<double>(end - made).count()};
   }
 
   ure::ILibrarian& Librarian() {
@@ -357,11 +361,13 @@ void BuildKjvLibrary(benchmark::State& state) {
   if (Skipped(state)) return;
   CKjv& kjv = Kjv();
   double seconds = 0;
-  for (auto _ : state) seconds = kjv.Build();
+  double writing = 0;
+  for (auto _ : state) std::tie(seconds, writing) = kjv.Build();
   const std::filesystem::path library = kjv.LibraryFolder();
   const SYardstick& xapian = kjv.Xapian();
   const SYardstick& sqlite = kjv.Sqlite();
   state.counters["ours_s"] = seconds;
+  state.counters["ours_write_s"] = writing;
   state.counters["xapian_s"] = xapian.buildSeconds;
   state.counters["fts5_s"] = sqlite.buildSeconds;
   state.counters["ratio_xapian"] = xapian.buildSeconds > 0 ? seconds / xapian.buildSeconds : 0;
