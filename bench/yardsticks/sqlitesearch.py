@@ -28,9 +28,10 @@ preceded by the lines "# indexed N documents in S seconds" and
 """
 
 import sqlite3
-import statistics
 import sys
 import time
+
+import yardstick
 
 
 def build(verses_path):
@@ -77,19 +78,12 @@ def main():
     pages = database.execute("PRAGMA page_count").fetchone()[0]
     page_size = database.execute("PRAGMA page_size").fetchone()[0]
     print(f"# database of {pages * page_size} bytes")
-    with open(sys.argv[2], encoding="utf-8") as queries:
-        lines = [q.strip() for q in queries if q.strip() and not q.startswith("#")]
-    for line in lines:
-        query = parse(line)
-        times = []
-        matched = 0
-        for _ in range(runs):
-            start = time.perf_counter()
-            rows = database.execute(
-                "SELECT rowid FROM verses WHERE verses MATCH ? ORDER BY rowid", (query,)).fetchall()
-            matched = len(rows)
-            times.append((time.perf_counter() - start) * 1000.0)
-        print(f"{line}\t{matched}\t{statistics.median(times):.3f}", flush=True)
+
+    def run(query):
+        return len(database.execute(
+            "SELECT rowid FROM verses WHERE verses MATCH ? ORDER BY rowid", (query,)).fetchall())
+
+    yardstick.time_queries(sys.argv[2], runs, parse, run)
 
 
 if __name__ == "__main__":

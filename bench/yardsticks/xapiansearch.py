@@ -34,12 +34,13 @@ preceded by the lines "# indexed N documents in S seconds" and
 
 import os
 import shutil
-import statistics
 import sys
 import tempfile
 import time
 
 import xapian
+
+import yardstick
 
 
 def build(verses_path, folder):
@@ -90,22 +91,15 @@ def main():
         documents = database.get_doccount()
         print(f"# indexed {documents} documents in {time.perf_counter() - start:.3f} seconds")
         print(f"# database of {folder_size(folder)} bytes")
-        with open(sys.argv[2], encoding="utf-8") as queries:
-            lines = [q.strip() for q in queries if q.strip() and not q.startswith("#")]
-        for line in lines:
-            query = parse(line)
-            times = []
-            matched = 0
-            for _ in range(runs):
-                start = time.perf_counter()
-                enquire = xapian.Enquire(database)
-                enquire.set_query(query)
-                enquire.set_weighting_scheme(xapian.BoolWeight())
-                enquire.set_docid_order(xapian.Enquire.ASCENDING)
-                matches = enquire.get_mset(0, documents, documents)
-                matched = matches.size()
-                times.append((time.perf_counter() - start) * 1000.0)
-            print(f"{line}\t{matched}\t{statistics.median(times):.3f}", flush=True)
+
+        def run(query):
+            enquire = xapian.Enquire(database)
+            enquire.set_query(query)
+            enquire.set_weighting_scheme(xapian.BoolWeight())
+            enquire.set_docid_order(xapian.Enquire.ASCENDING)
+            return enquire.get_mset(0, documents, documents).size()
+
+        yardstick.time_queries(sys.argv[2], runs, parse, run)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
