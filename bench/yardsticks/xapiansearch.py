@@ -13,6 +13,12 @@ QUERIES  one query per line, its words split at white space:
              PHRASE w1 w2 ...       documents holding the words in a row
              NEAR N w1 w2 ...       documents holding the words within a
                                     window of N positions, in any order
+             OR w1 w2 ...           documents holding any of the words
+             NOT w1 w2 ...          documents holding w1 and none of the
+                                    other words
+             WILDCARD prefix        documents holding a word that begins
+                                    with the prefix (expanded as the query
+                                    runs)
          Empty lines and lines starting with # are skipped.
 RUNS     how many times each query runs (default 20); the median is printed.
 
@@ -22,16 +28,19 @@ by their number, unranked (boolean weighting), as a boolean search does.
 
 Output, one tab-separated line per query:
     query<TAB>documents matched<TAB>median milliseconds per run
-preceded by a line "# indexed N documents in S seconds".
+preceded by the lines "# indexed N documents in S seconds" and
+"# database of N bytes" (the files of the database folder).
 """
 
+import os
 import shutil
-import statistics
 import sys
 import tempfile
 import time
 
 import xapian
+
+import yardstick
 
 
 def build(verses_path, folder):
@@ -56,7 +65,19 @@ def parse(line):
         return xapian.Query(xapian.Query.OP_PHRASE, fields[1:], len(fields) - 1)
     if kind == "NEAR":
         return xapian.Query(xapian.Query.OP_NEAR, fields[2:], int(fields[1]))
+    if kind == "OR":
+        return xapian.Query(xapian.Query.OP_OR, fields[1:])
+    if kind == "NOT":
+        return xapian.Query(xapian.Query.OP_AND_NOT, xapian.Query(fields[1]),
+                            xapian.Query(xapian.Query.OP_OR, fields[2:]))
+    if kind == "WILDCARD":
+        return xapian.Query(xapian.Query.OP_WILDCARD, fields[1], 0, xapian.Query.WILDCARD_LIMIT_ERROR,
+                            xapian.Query.OP_SYNONYM)
     raise SystemExit(f"unknown query kind: {line}")
+
+
+def folder_size(folder):
+    return sum(entry.stat().st_size for entry in os.scandir(folder) if entry.is_file())
 
 
 def main():
@@ -68,23 +89,17 @@ def main():
         start = time.perf_counter()
         database = build(sys.argv[1], folder)
         documents = database.get_doccount()
-        print(f"# indexed {documents} documents in {time.perf_counter() - start:.2f} seconds")
-        with open(sys.argv[2], encoding="utf-8") as queries:
-            lines = [q.strip() for q in queries if q.strip() and not q.startswith("#")]
-        for line in lines:
-            query = parse(line)
-            times = []
-            matched = 0
-            for _ in range(runs):
-                start = time.perf_counter()
-                enquire = xapian.Enquire(database)
-                enquire.set_query(query)
-                enquire.set_weighting_scheme(xapian.BoolWeight())
-                enquire.set_docid_order(xapian.Enquire.ASCENDING)
-                matches = enquire.get_mset(0, documents, documents)
-                matched = matches.size()
-                times.append((time.perf_counter() - start) * 1000.0)
-            print(f"{line}\t{matched}\t{statistics.median(times):.3f}", flush=True)
+        print(f"# indexed {documents} documents in {time.perf_counter() - start:.3f} seconds")
+        print(f"# database of {folder_size(folder)} bytes")
+
+        def run(query):
+            enquire = xapian.Enquire(database)
+            enquire.set_query(query)
+            enquire.set_weighting_scheme(xapian.BoolWeight())
+            enquire.set_docid_order(xapian.Enquire.ASCENDING)
+            return enquire.get_mset(0, documents, documents).size()
+
+        yardstick.time_queries(sys.argv[2], runs, parse, run)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -36,25 +36,29 @@ class CStrictAssistant final : public ure::IConditionClauseParser::IParserAssist
   bool Decide(const fenk::CFENKString&, int32_t, int32_t, int32_t&) override { return false; }
 };
 
-void Parse(ure::ILibrarian& librarian, ure::CBooleanStrategy& strategy,
-           const fenk::CFENKString& query, ure::CSearchSettings& settings) {
-  CNeverCancelled never;
-  CStrictAssistant assistant;
-  if (!librarian.GetConditionClauseParser(strategy).Parse(query, never, settings.condition,
-                                                          assistant) ||
-      settings.condition == nullptr) {
-    throw std::runtime_error("the query does not parse");
-  }
-}
-
 }  // namespace
 
-DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString& query) {
-  ure::CBooleanStrategy strategy;
+sgutil::TMngPointer<ure::IQueryCondition> ParseQuery(ure::ILibrarian& librarian,
+                                                     ure::CBooleanStrategy& strategy,
+                                                     const fenk::CFENKString& query) {
+  CNeverCancelled never;
+  CStrictAssistant assistant;
+  sgutil::TMngPointer<ure::IQueryCondition> condition;
+  if (!librarian.GetConditionClauseParser(strategy).Parse(query, never, condition, assistant) ||
+      condition == nullptr) {
+    throw std::runtime_error("the query does not parse");
+  }
+  return condition;
+}
+
+DocumentRows EvaluateDocuments(ure::ILibrarian& librarian, ure::CBooleanStrategy& strategy,
+                               const sgutil::TMngPointer<ure::IQueryCondition>& condition,
+                               int32_t scope) {
   CNeverCancelled never;
   ure::CSearchSettings settings;
-  Parse(librarian, strategy, query, settings);
+  settings.condition = condition;
   settings.resultKind = kDocumentRows;
+  settings.scope = scope;
   sgutil::TMngPointer<ure::IResultSet> result;
   if (!librarian.Evaluate(settings, strategy, settings.condition, result, &never) ||
       result == nullptr) {
@@ -71,12 +75,18 @@ DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString
   return rows;
 }
 
+DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString& query,
+                             int32_t scope) {
+  ure::CBooleanStrategy strategy;
+  return EvaluateDocuments(librarian, strategy, ParseQuery(librarian, strategy, query), scope);
+}
+
 SParagraphHits SearchParagraphs(ure::ILibrarian& librarian, const fenk::CFENKString& query,
                                 int32_t publication) {
   ure::CBooleanStrategy strategy;
   CNeverCancelled never;
   ure::CSearchSettings settings;
-  Parse(librarian, strategy, query, settings);
+  settings.condition = ParseQuery(librarian, strategy, query);
   const auto* clause = dynamic_cast<ure::CBooleanConditionClause*>(settings.condition.Get());
   if (clause == nullptr || !clause->HasExpression()) {
     throw std::runtime_error("the query is no expression");

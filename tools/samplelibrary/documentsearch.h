@@ -10,19 +10,37 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
+#include "sgutil/core/mngpointer.h"
+#include "ure/search/iquerycondition.h"
 
 namespace ure {
+class CBooleanStrategy;
 class ILibrarian;
-}
+}  // namespace ure
 
 namespace samplelibrary {
 
 // (publication, document, hits) of each document with hits, in order.
 using DocumentRows = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
 
-// Throws std::runtime_error when the query does not parse (an unknown word
-// among them) or is not evaluated.
-DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString& query);
+// The typed query read by the strategy's parser for the librarian's library.
+// Throws std::runtime_error when it does not parse (an unknown word among
+// them).
+sgutil::TMngPointer<ure::IQueryCondition> ParseQuery(ure::ILibrarian& librarian,
+                                                     ure::CBooleanStrategy& strategy,
+                                                     const fenk::CFENKString& query);
+
+// The documents with hits of a parsed query. The operators join words
+// within one unit of the scope (the search's scope numbers: 1 a document, 3 a
+// paragraph, which in the sample library is a verse). Throws
+// std::runtime_error when the query is not evaluated.
+DocumentRows EvaluateDocuments(ure::ILibrarian& librarian, ure::CBooleanStrategy& strategy,
+                               const sgutil::TMngPointer<ure::IQueryCondition>& condition,
+                               int32_t scope = 1);
+
+// Both of the above with a strategy of its own.
+DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString& query,
+                             int32_t scope = 1);
 
 // The paragraphs of one publication in which a query holds, searched with
 // paragraph scope: the documents with hits as the search answers them, and

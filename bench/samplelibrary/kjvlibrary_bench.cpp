@@ -1,0 +1,450 @@
+// The sample library's King James Version, built and searched beside Xapian
+// (bench/yardsticks/xapiansearch.py) and SQLite's FTS5 in memory
+// (bench/yardsticks/sqlitesearch.py) over the same 31,102 verses, one
+// document per verse, in the same run:
+// - building the library (documents and index) from the exporter's text,
+//   beside each yardstick indexing the verses; the index's size beside
+//   their databases' (goal: faster than Xapian);
+// - typed queries through the librarian with the boolean search at verse
+//   scope (a verse is a paragraph of the library), each run parsing the
+//   typed text, looking its words up and walking anew (goal: at or ahead of
+//   Xapian's latency).
+// The yardsticks run once with /usr/bin/python3 and give their median time
+// per query; their verses are the words of the library's index (lower case,
+// broken at every character that is not a letter or digit), one line per
+// verse. The verses matched and the hits are also counted in the text, so
+// that a result that differs shows.
+//
+// The text comes from SG_KJV_TEXT (the exporter's output, as
+// `mod2imp engKJV2006eb -s` writes it) or, without it, from running the
+// exporter on the installed module; without either the benchmarks are
+// skipped with a message. The build runs in the sample FENK unit, installed
+// in a sandbox.
+
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenkunit/fenkunit.h"
+#include "platform/filesystem.h"
+#include "platform/utf.h"
+#include "sampleunit/sampleunit.h"
+#include "samplelibrary/documentsearch.h"
+#include "samplelibrary/exportedmodulereader.h"
+#include "samplelibrary/librarybuilder.h"
+#include "sgdas/redirector.h"
+#include "sgdas/sgdas.h"
+#include "ure/collections/library.h"
+#include "ure/library/ilibrarian.h"
+#include "ureformats/internal/languagesymbol.h"
+#include "uresearch/booleanstrategy.h"
+
+namespace {
+
+constexpr uint16_t kEnglish = 0;
+// The search's paragraph scope: a verse of the library.
+constexpr int32_t kVerseScope = 3;
+constexpr int kYardstickRuns = 20;
+
+// How a query is counted in the text.
+enum class EKind { kAnd, kPhrase, kOr, kNot, kPrefix };
+
+struct SQuery {
+  // As a user types it; in the sample unit '|' is OR, '!' NOT, '*' any
+  // characters and '"' opens and closes a phrase; a blank between words is
+  // the default operator, AND.
+  const char16_t* typed;
+  // The yardsticks' form of the same query.
+  const char* yardstick;
+  EKind kind;
+  std::vector<std::u16string> words;
+};
+
+const std::vector<SQuery>& Queries() {
+  static const std::vector<SQuery> queries = {
+      {u"faith love", "AND faith love", EKind::kAnd, {u"faith", u"love"}},
+      {u"\"in the beginning\"", "PHRASE in the beginning", EKind::kPhrase,
+       {u"in", u"the", u"beginning"}},
+      {u"faith | hope", "OR faith hope", EKind::kOr, {u"faith", u"hope"}},
+      {u"god ! lord", "NOT god lord", EKind::kNot, {u"god", u"lord"}},
+      {u"light darkness", "AND light darkness", EKind::kAnd, {u"light", u"darkness"}},
+      {u"lov*", "WILDCARD lov", EKind::kPrefix, {u"lov"}},
+  };
+  return queries;
+}
+
+std::filesystem::path MakeTemporaryFolder(const char* name) {
+  std::string pattern = (std::filesystem::temp_directory_path() / name).string() + "-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+  return pattern;
+}
+
+uint64_t FolderBytes(const std::filesystem::path& folder) {
+  uint64_t bytes = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  }
+  return bytes;
+}
+
+// The exporter's text of the King James Version; empty with `why` set when
+// there is none.
+std::string ExportedText(std::string& why) {
+  if (const char* path = getenv("SG_KJV_TEXT"); path != nullptr && *path != '\0') {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || text.str().empty()) why = std::string("SG_KJV_TEXT names no text: ") + path;
+    return text.str();
+  }
+  std::string text;
+  if (FILE* out = popen("mod2imp engKJV2006eb -s 2>/dev/null", "r")) {
+    char block[65536];
+    size_t read = 0;
+    while ((read = fread(block, 1, sizeof block, out)) > 0) text.append(block, read);
+    if (pclose(out) != 0) text.clear();
+  }
+  if (text.empty()) {
+    why = "the King James module (sword-text-kjv) or its exporter (mod2imp) is not installed; "
+          "set SG_KJV_TEXT to the exporter's text";
+  }
+  return text;
+}
+
+// A verse as the index holds it.
+struct SVerseWords {
+  std::vector<samplelibrary::SVerseWord> words;
+  size_t Count(const std::u16string& word) const {
+    return static_cast<size_t>(std::count_if(
+        words.begin(), words.end(), [&](const auto& w) { return w.text == word; }));
+  }
+};
+
+struct SYardstick {
+  double buildSeconds = 0;
+  double bytes = 0;
+  // Median milliseconds and rows matched per query.
+  std::map<std::string, std::pair<double, double>> queries;
+};
+
+SYardstick RunYardstick(const char* script, const std::filesystem::path& verses,
+                        const std::filesystem::path& queries) {
+  SYardstick result;
+  const std::string command = "/usr/bin/python3 " SG_SOURCE_DIR "/bench/yardsticks/" +
+                              std::string(script) + " " + verses.string() + " " +
+                              queries.string() + " " + std::to_string(kYardstickRuns);
+  FILE* output = popen(command.c_str(), "r");
+  if (output == nullptr) return result;
+  char line[512];
+  while (fgets(line, sizeof line, output) != nullptr) {
+    const std::string text = line;
+    double value = 0;
+    char unit[16] = {};
+    if (sscanf(line, "# indexed %*u documents in %lf %15s", &value, unit) == 2) {
+      result.buildSeconds = value;
+    } else if (sscanf(line, "# database of %lf bytes", &value) == 1) {
+      result.bytes = value;
+    }
+    const size_t first = text.find('\t');
+    const size_t second = first == std::string::npos ? first : text.find('\t', first + 1);
+    if (text[0] == '#' || second == std::string::npos) continue;
+    result.queries[text.substr(0, first)] = {std::stod(text.substr(second + 1)),
+                                             std::stod(text.substr(first + 1, second - first - 1))};
+  }
+  pclose(output);
+  return result;
+}
+
+// The sample unit's session, the exported text and the verses' words, the
+// library built once (by the build benchmark or on first use) and the
+// yardsticks' results.
+class CKjv {
+ public:
+  CKjv() {
+    m_text = ExportedText(m_skipReason);
+    if (m_text.empty()) return;
+    fenkunit::InstallSampleUnit(m_unit, fenkunit::kSampleSessionName);
+    m_session.Open(fenkunit::kSampleSessionName);
+    m_folder = MakeTemporaryFolder("sg-kjv-bench");
+    std::istringstream in(m_text);
+    samplelibrary::CExportedModuleReader reader(in);
+    samplelibrary::SVerse verse;
+    std::ofstream lines(m_folder / "verses.txt");
+    while (reader.Next(verse)) {
+      m_verses.push_back({samplelibrary::VerseWords(platform::FromUtf8(verse.text))});
+      const auto& words = m_verses.back().words;
+      for (size_t k = 0; k < words.size(); ++k) {
+        lines << (k == 0 ? "" : " ") << platform::ToUtf8(words[k].text);
+      }
+      lines << '\n';
+    }
+    std::ofstream queries(m_folder / "queries.txt");
+    for (const SQuery& query : Queries()) queries << query.yardstick << '\n';
+  }
+  CKjv(const CKjv&) = delete;
+  CKjv& operator=(const CKjv&) = delete;
+
+  // The temporary folders: the library's and the sandbox unit's.
+  std::vector<std::filesystem::path> Folders() const {
+    std::vector<std::filesystem::path> folders{m_unit.GetRoot()};
+    if (!m_folder.empty()) folders.push_back(m_folder);
+    return folders;
+  }
+
+  // Why the benchmarks cannot run; empty when they can.
+  const std::string& SkipReason() const { return m_skipReason; }
+  std::filesystem::path LibraryFolder() const { return m_folder / "library"; }
+
+  // Builds the library from the exporter's text; the seconds of reading the
+  // text out of memory, making the files and writing them into place, and
+  // of the writing alone.
+  std::pair<double, double> Build() {
+    m_librarian = {};
+    m_library.reset();
+    const auto start = std::chrono::steady_clock::now();
+    std::istringstream in(m_text);
+    samplelibrary::CExportedModuleReader reader(in);
+    sgutil::CSession* handle = m_session.GetSession();
+    samplelibrary::SLibraryContext context;
+    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(kEnglish);
+    context.toCodes = [handle](const std::u16string& text, uint16_t language) {
+      return fenk::ConvertWStringToFENK(handle, text, language, 0);
+    };
+    context.language = kEnglish;
+    context.languageSymbol = ure::internal::GetLanguageSymbol(kEnglish);
+    const auto files =
+        samplelibrary::LibraryFiles({{"KJV", "King James Version", &reader, kEnglish}}, context);
+    const auto made = std::chrono::steady_clock::now();
+    samplelibrary::InstallLibrary(LibraryFolder(), files);
+    const auto end = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(end - start).count(),
+            std::chrono::duration<double>(end - made).count()};
+  }
+
+  ure::ILibrarian& Librarian() {
+    if (m_librarian != nullptr) return *m_librarian;
+    if (!samplelibrary::IsLibraryCurrent(LibraryFolder())) Build();
+    sgutil::CSession* handle = m_session.GetSession();
+    try {
+      sgdas::GetRedirector(handle);
+    } catch (const sgdas::CSGDASSessionNotFoundException&) {
+      sgdas::InitializeDataAccessServices(u"", handle);
+    }
+    m_library = std::make_unique<ure::CLibrary>(
+        handle,
+        platform::FromNativePath((LibraryFolder() / samplelibrary::kLibraryFolder).string()),
+        u"Sample", 7, u"", u"");
+    m_librarian = m_library->CreateLibrarian();
+    return *m_librarian;
+  }
+
+  fenk::CFENKString Codes(const std::u16string& text) {
+    return fenk::ConvertWStringToFENK(m_session.GetSession(), text, kEnglish, 0);
+  }
+
+  const SYardstick& Xapian() {
+    if (!m_xapian) {
+      m_xapian = std::make_unique<SYardstick>(
+          RunYardstick("xapiansearch.py", m_folder / "verses.txt", m_folder / "queries.txt"));
+    }
+    return *m_xapian;
+  }
+  const SYardstick& Sqlite() {
+    if (!m_sqlite) {
+      m_sqlite = std::make_unique<SYardstick>(
+          RunYardstick("sqlitesearch.py", m_folder / "verses.txt", m_folder / "queries.txt"));
+    }
+    return *m_sqlite;
+  }
+
+  // The verses the query matches and its hits, counted in the text: the
+  // matching words of a matched verse, one hit per phrase (its words within
+  // one sentence).
+  std::pair<double, double> Counted(const SQuery& query) const {
+    double verses = 0;
+    double hits = 0;
+    for (const SVerseWords& verse : m_verses) {
+      size_t found = 0;
+      switch (query.kind) {
+        case EKind::kAnd: {
+          bool all = true;
+          for (const auto& word : query.words) {
+            const size_t count = verse.Count(word);
+            all = all && count > 0;
+            found += count;
+          }
+          if (!all) found = 0;
+          break;
+        }
+        case EKind::kOr:
+          for (const auto& word : query.words) found += verse.Count(word);
+          break;
+        case EKind::kNot:
+          found = verse.Count(query.words[1]) > 0 ? 0 : verse.Count(query.words[0]);
+          break;
+        case EKind::kPrefix:
+          for (const auto& word : verse.words) found += word.text.starts_with(query.words[0]);
+          break;
+        case EKind::kPhrase: {
+          const auto& words = verse.words;
+          const size_t n = query.words.size();
+          for (size_t k = 0; k + n <= words.size(); ++k) {
+            bool match = true;
+            for (size_t j = 0; j < n && match; ++j) {
+              match = words[k + j].text == query.words[j] &&
+                      words[k + j].sentence == words[k].sentence;
+            }
+            if (match) ++found;
+          }
+          break;
+        }
+      }
+      if (found > 0) {
+        ++verses;
+        hits += static_cast<double>(found);
+      }
+    }
+    return {verses, hits};
+  }
+
+ private:
+  std::string m_text;
+  std::string m_skipReason;
+  fenkunit::CFENKUnit m_unit;
+  fenk::CFENKSystemSession m_session;
+  std::filesystem::path m_folder;
+  std::vector<SVerseWords> m_verses;
+  std::unique_ptr<ure::CLibrary> m_library;
+  sgutil::TMngPointer<ure::ILibrarian> m_librarian;
+  std::unique_ptr<SYardstick> m_xapian;
+  std::unique_ptr<SYardstick> m_sqlite;
+};
+
+// Never destroyed, as the session's services may be gone at exit; its
+// folders are removed then.
+CKjv& Kjv() {
+  static auto* kjv = new CKjv();
+  static const bool removal = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      for (const auto& folder : kjv->Folders()) std::filesystem::remove_all(folder, ignored);
+    });
+    return true;
+  }();
+  (void)removal;
+  return *kjv;
+}
+
+bool Skipped(benchmark::State& state) {
+  if (Kjv().SkipReason().empty()) return false;
+  state.SkipWithError(Kjv().SkipReason().c_str());
+  return true;
+}
+
+void BuildKjvLibrary(benchmark::State& state) {
+  if (Skipped(state)) return;
+  CKjv& kjv = Kjv();
+  double seconds = 0;
+  double writing = 0;
+  for (auto _ : state) std::tie(seconds, writing) = kjv.Build();
+  const std::filesystem::path library = kjv.LibraryFolder();
+  const SYardstick& xapian = kjv.Xapian();
+  const SYardstick& sqlite = kjv.Sqlite();
+  state.counters["ours_s"] = seconds;
+  state.counters["ours_write_s"] = writing;
+  state.counters["xapian_s"] = xapian.buildSeconds;
+  state.counters["fts5_s"] = sqlite.buildSeconds;
+  state.counters["ratio_xapian"] = xapian.buildSeconds > 0 ? seconds / xapian.buildSeconds : 0;
+  state.counters["ratio_fts5"] = sqlite.buildSeconds > 0 ? seconds / sqlite.buildSeconds : 0;
+  const auto index = static_cast<double>(std::filesystem::file_size(
+      library / samplelibrary::kLibraryFolder /
+      (std::string(samplelibrary::kLibraryFolder) + ".lidx")));
+  state.counters["index_MB"] = index / 1e6;
+  state.counters["library_MB"] = static_cast<double>(FolderBytes(library)) / 1e6;
+  state.counters["xapian_MB"] = xapian.bytes / 1e6;
+  state.counters["fts5_MB"] = sqlite.bytes / 1e6;
+  if (xapian.buildSeconds <= 0 || sqlite.buildSeconds <= 0) {
+    state.SkipWithError("a yardstick did not run (python3-xapian, /usr/bin/python3)");
+  }
+}
+BENCHMARK(BuildKjvLibrary)->Unit(benchmark::kSecond)->Iterations(1);
+
+// One typed query, parsed and evaluated anew each run, its documents (the
+// chapters) with their hits read out. The strategy lives across the runs,
+// as the program keeps it; its parser is made again for each query, as
+// every parse asks for it. Xapian's times leave the query's making out
+// (its wildcard is expanded as the query runs), so the evaluation alone is
+// also compared; SQLite parses its query text within its times.
+void SearchKjv(benchmark::State& state, const SQuery& query) {
+  if (Skipped(state)) return;
+  CKjv& kjv = Kjv();
+  ure::ILibrarian& librarian = kjv.Librarian();
+  const fenk::CFENKString codes = kjv.Codes(query.typed);
+  ure::CBooleanStrategy strategy;
+  double hits = 0;
+  double chapters = 0;
+  std::chrono::duration<double, std::milli> parsing{0};
+  std::chrono::duration<double, std::milli> evaluating{0};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto condition = samplelibrary::ParseQuery(librarian, strategy, codes);
+    const auto parsed = std::chrono::steady_clock::now();
+    const samplelibrary::DocumentRows rows =
+        samplelibrary::EvaluateDocuments(librarian, strategy, condition, kVerseScope);
+    evaluating += std::chrono::steady_clock::now() - parsed;
+    parsing += parsed - start;
+    hits = 0;
+    for (const auto& row : rows) hits += std::get<2>(row);
+    chapters = static_cast<double>(rows.size());
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  const double evaluation = evaluating.count() / runs;
+  const double ours = parsing.count() / runs + evaluation;
+  const auto [verses, counted] = kjv.Counted(query);
+  state.counters["ours_ms"] = ours;
+  state.counters["ours_eval_ms"] = evaluation;
+  state.counters["hits"] = hits;
+  state.counters["chapters"] = chapters;
+  state.counters["text_verses"] = verses;
+  state.counters["text_hits"] = counted;
+  const auto xapian = kjv.Xapian().queries.find(query.yardstick);
+  const auto sqlite = kjv.Sqlite().queries.find(query.yardstick);
+  if (xapian == kjv.Xapian().queries.end() || sqlite == kjv.Sqlite().queries.end()) {
+    state.SkipWithError("a yardstick did not run (python3-xapian, /usr/bin/python3)");
+    return;
+  }
+  state.counters["xapian_ms"] = xapian->second.first;
+  state.counters["xapian_verses"] = xapian->second.second;
+  state.counters["ratio_xapian"] = ours / xapian->second.first;
+  state.counters["eval_ratio_xapian"] = evaluation / xapian->second.first;
+  state.counters["fts5_ms"] = sqlite->second.first;
+  state.counters["fts5_verses"] = sqlite->second.second;
+  state.counters["ratio_fts5"] = ours / sqlite->second.first;
+}
+
+const bool kRegistered = [] {
+  for (const SQuery& query : Queries()) {
+    benchmark::RegisterBenchmark(("SearchKjv/" + std::string(query.yardstick)).c_str(), SearchKjv,
+                                 query)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,22 @@
+"""What the search yardsticks share: their query file and the timing of
+each query, printed in the yardsticks' output form."""
+
+import statistics
+import time
+
+
+def time_queries(queries_path, runs, parse, run):
+    """Runs each query of the file `runs` times and prints a line
+    query<TAB>matched<TAB>median milliseconds; parse(line) makes the query
+    once, untimed, and run(query) answers the number matched."""
+    with open(queries_path, encoding="utf-8") as queries:
+        lines = [q.strip() for q in queries if q.strip() and not q.startswith("#")]
+    for line in lines:
+        query = parse(line)
+        times = []
+        matched = 0
+        for _ in range(runs):
+            start = time.perf_counter()
+            matched = run(query)
+            times.append((time.perf_counter() - start) * 1000.0)
+        print(f"{line}\t{matched}\t{statistics.median(times):.3f}", flush=True)
