@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,36 @@ TEST(SGImageList, DisabledAndHotLooksChangeEveryPixelButSilver) {
     ASSERT_TRUE(list.CreateFromBmpData(bytes, c.look));
     ASSERT_EQ(list.GetImageCount(), 5);
     for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(list.GetImage(i).pixels[0], c.expected[i]) << i;
+  }
+}
+
+TEST(SGImageList, SilverIsClearInSixteenBitBitmapsToo) {
+  // Silver and the grey one step above it, in 5-5-5 and in 5-6-5 bit fields.
+  struct Case {
+    const char* name;
+    uint32_t compression;
+    std::array<uint32_t, 4> masks;
+    uint32_t silver, lighter;
+  } cases[] = {
+      {"5-5-5", 0, {}, 24u << 10 | 24u << 5 | 24u, 25u << 10 | 25u << 5 | 25u},
+      {"5-6-5", 3, {0xF800, 0x07E0, 0x001F, 0}, 24u << 11 | 48u << 5 | 24u, 24u << 11 | 49u << 5 | 24u},
+  };
+  for (const Case& c : cases) {
+    mediawriters::SBmp bmp;
+    bmp.width = 2;
+    bmp.height = 1;
+    bmp.bitsPerPixel = 16;
+    bmp.compression = c.compression;
+    bmp.masks = c.masks;
+    bmp.values = {c.silver, c.lighter};
+    const std::vector<uint8_t> bytes = Bytes(mediawriters::WriteBmp(bmp));
+    for (int32_t look : {CSGImageList::kLookNormal, CSGImageList::kLookDisabled, CSGImageList::kLookHot}) {
+      SCOPED_TRACE(std::string(c.name) + " look " + std::to_string(look));
+      CSGImageList list;
+      ASSERT_TRUE(list.CreateFromBmpData(bytes, look));
+      EXPECT_EQ(list.GetImage(0).pixels[0], 0x00C0C0C0u) << "silver";
+      EXPECT_EQ(list.GetImage(1).pixels[0] >> 24, 0xFFu) << "a grey that is not silver";
+    }
   }
 }
 
