@@ -243,6 +243,7 @@ TEST(SGNonCommandUpdatingToolBar, AnswersToolTipsFromTheCommandStrings) {
   } cases[] = {
       {kPrint, u"Print", "Print"},
       {kPreview, u"Preview", "Preview"},  // no line break: whole
+      {32774, u"Close", "Close"},         // its resource named 032774
       {33000, u"", ""},                   // no string
       // Cut to 79 units, terminated; never half a surrogate pair.
       {32790, std::u16string(79, u'x'), std::string(79, 'x')},
