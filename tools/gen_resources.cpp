@@ -237,7 +237,7 @@ std::vector<Resource> Parse(const std::string& file) {
     } else if (keyword == "toolbar") {
       int width = 0, height = 0;
       if (!(words >> resource.name >> width >> height) || width <= 0 || height <= 0 ||
-          width > 0xFFFF || height > 0xFFFF) {
+          width > 4096 || height > 4096) {
         Fail(file, number, "toolbar NAME WIDTH HEIGHT");
       }
       resource.name = CheckName(resource.name, file, number);

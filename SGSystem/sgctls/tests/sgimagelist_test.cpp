@@ -150,6 +150,14 @@ TEST(ToolBarResource, ReadsItsWordsAndRefusesACountBeyondItsSize) {
   lying[6] = 0xE8;
   lying[7] = 0x03;
   EXPECT_FALSE(ReadToolBarResource(lying));
+  // Image sizes of 0 or beyond 4096 pixels.
+  for (const auto& [at, value] : std::vector<std::pair<size_t, uint16_t>>{{2, 0}, {4, 0}, {2, 4097}, {4, 0xFFFF}}) {
+    SCOPED_TRACE(std::to_string(at) + ": " + std::to_string(value));
+    std::vector<uint8_t> sized = valid;
+    sized[at] = static_cast<uint8_t>(value);
+    sized[at + 1] = static_cast<uint8_t>(value >> 8);
+    EXPECT_FALSE(ReadToolBarResource(sized));
+  }
   const auto compiled = LoadToolBarResource(100);
   ASSERT_TRUE(compiled);
   EXPECT_EQ(compiled->commands, (std::vector<uint32_t>{32771, 32772, 0, 32773}));

@@ -110,6 +110,13 @@ TEST(SGToolBar, LoadsButtonsAndImageListsFromTheResources) {
   EXPECT_FALSE(fourBits.bar.UsesHighColourImages());
 
   EXPECT_FALSE(bar.LoadToolBar(u"NoToolBar", u"")) << "a missing tool bar";
+  // Images of 65535 pixels on 40000 buttons: sums beyond any layout.
+  std::vector<uint8_t> huge{1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x40, 0x9C};
+  huge.resize(huge.size() + 2 * 40000, 1);
+  sgutil::AddApplicationResource(sgutil::kResourceToolBar, u"Huge", huge);
+  EXPECT_FALSE(bar.LoadToolBar(u"Huge", u""));
+  bar.CalcDynamicLayout(-1, kLmHorzDock | kLmHorz | kLmCommit);
+  sgutil::RemoveApplicationResource(sgutil::kResourceToolBar, u"Huge");
   EXPECT_FALSE(bar.LoadToolBar(100, 999)) << "a missing high-colour bitmap";
 }
 
