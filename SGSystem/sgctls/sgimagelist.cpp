@@ -36,9 +36,9 @@ uint32_t DecodedSilver(std::span<const uint8_t> bmp, uint32_t bits) {
     return static_cast<uint32_t>(bmp[at] | (bmp[at + 1] << 8) | (bmp[at + 2] << 16)) |
            (static_cast<uint32_t>(bmp[at + 3]) << 24);
   };
-  // Bit fields (3, or 6 with alpha) name their masks right after the
-  // 40 bytes of the info header; otherwise 5-5-5.
-  const uint32_t compression = read32(14 + 16);
+  // Bit fields (3, or 6 with alpha) name their masks right after the first
+  // 40 bytes of the info header; otherwise 5-5-5. A core header has neither.
+  const uint32_t compression = read32(14) >= 40 ? read32(14 + 16) : 0;
   std::array<uint32_t, 3> masks{0x7C00, 0x03E0, 0x001F};
   if (compression == 3 || compression == 6) {
     for (size_t i = 0; i < masks.size(); ++i) masks[i] = read32(14 + 40 + 4 * i);
