@@ -7,6 +7,8 @@
 // the linker would otherwise leave out). Any error names the line and ends
 // the build.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -61,6 +63,7 @@ std::vector<uint8_t> Utf16Bytes(const std::string& text, const std::string& file
         c = (c << 6) | (static_cast<uint8_t>(text[i]) & 0x3F);
       }
     }
+    if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) Fail(file, line, "bad UTF-8");
     if (c >= 0x10000) {
       c -= 0x10000;
       Put16(out, 0xD800 + (c >> 10));
@@ -150,15 +153,37 @@ bool IsNumber(const std::string& name) {
   return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
 }
 
-void CheckName(const std::string& name, const std::string& file, int line) {
+// The name as the generated source writes it: a number in decimal without
+// leading zeros (which C++ would read as octal), a text as it stands.
+std::string CheckName(const std::string& name, const std::string& file, int line) {
   if (IsNumber(name)) {
-    const unsigned long value = std::stoul(name);
-    if (value == 0 || value > 0xFFFF) Fail(file, line, "a numeric name lies in 1 to 65535");
-  } else if (name.empty() || name.find_first_not_of(
-                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
-                                 std::string::npos) {
+    const size_t digits = name.find_first_not_of('0');
+    if (digits == std::string::npos || name.size() - digits > 5 || std::stoul(name.substr(digits)) > 0xFFFF) {
+      Fail(file, line, "a numeric name lies in 1 to 65535");
+    }
+    return name.substr(digits);
+  }
+  if (name.empty() || name.find_first_not_of(
+                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
+                          std::string::npos) {
     Fail(file, line, "a name is a number or letters, digits and underscores");
   }
+  return name;
+}
+
+// Names are found without regard to case.
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A palette line "C #RRGGBB": its character and colour.
+std::pair<char, uint32_t> Colour(const std::string& line, const std::string& file, int number) {
+  if (line.size() != 9 || line.find_first_not_of("0123456789abcdefABCDEF", 3) != std::string::npos) {
+    Fail(file, number, "a colour is 'C #RRGGBB'");
+  }
+  return {line[0], static_cast<uint32_t>(std::stoul(line.substr(3), nullptr, 16))};
 }
 
 std::vector<Resource> Parse(const std::string& file) {
@@ -191,7 +216,7 @@ std::vector<Resource> Parse(const std::string& file) {
           (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
         Fail(file, number, "bitmap NAME BITS WIDTH HEIGHT (bits 1, 4, 8, 16, 24 or 32)");
       }
-      CheckName(resource.name, file, number);
+      resource.name = CheckName(resource.name, file, number);
       const int header = number;
       std::vector<std::pair<char, uint32_t>> palette;
       std::vector<std::string> rows;
@@ -199,7 +224,7 @@ std::vector<Resource> Parse(const std::string& file) {
         next("a bitmap");
         if (line == "end") break;
         if (line.size() > 2 && line[1] == ' ' && line[2] == '#') {
-          palette.emplace_back(line[0], static_cast<uint32_t>(std::stoul(line.substr(3), nullptr, 16)));
+          palette.push_back(Colour(line, file, number));
         } else if (static_cast<int>(line.size()) == width) {
           rows.push_back(line);
         } else {
@@ -212,10 +237,10 @@ std::vector<Resource> Parse(const std::string& file) {
     } else if (keyword == "toolbar") {
       int width = 0, height = 0;
       if (!(words >> resource.name >> width >> height) || width <= 0 || height <= 0 ||
-          width > 0xFFFF || height > 0xFFFF) {
+          width > 4096 || height > 4096) {
         Fail(file, number, "toolbar NAME WIDTH HEIGHT");
       }
-      CheckName(resource.name, file, number);
+      resource.name = CheckName(resource.name, file, number);
       std::vector<uint32_t> ids;
       for (;;) {
         next("a tool bar");
@@ -228,6 +253,7 @@ std::vector<Resource> Parse(const std::string& file) {
         }
         if (!idWords.eof()) Fail(file, number, "command ids are numbers");
       }
+      if (ids.size() > 0xFFFF) Fail(file, number, "at most 65535 items");
       resource.kind = 241;
       Put16(resource.bytes, 1);
       Put16(resource.bytes, static_cast<uint32_t>(width));
@@ -236,14 +262,14 @@ std::vector<Resource> Parse(const std::string& file) {
       for (uint32_t id : ids) Put16(resource.bytes, id);
     } else if (keyword == "string") {
       if (!(words >> resource.name) || !IsNumber(resource.name)) Fail(file, number, "string ID \"TEXT\"");
-      CheckName(resource.name, file, number);
+      resource.name = CheckName(resource.name, file, number);
       resource.kind = 6;
       resource.bytes = Utf16Bytes(Quoted(line, file, number), file, number);
     } else {
       Fail(file, number, "unknown resource kind '" + keyword + "'");
     }
     for (const Resource& other : resources) {
-      if (other.kind == resource.kind && other.name == resource.name) {
+      if (other.kind == resource.kind && SameName(other.name, resource.name)) {
         Fail(file, number, "a second resource of this kind named " + resource.name);
       }
     }

@@ -1,5 +1,7 @@
 #include "sgctls/sgimagelist.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -22,6 +24,37 @@ std::optional<uint32_t> BmpBitsPerPixel(std::span<const uint8_t> bmp) {
   if (!headerSize) return std::nullopt;
   // The 12-byte core header keeps its depth at offset 10, the others at 14.
   return read16(*headerSize == 12 ? 14 + 10 : 14 + 14);
+}
+
+// The transparent colour as the bitmap holds it once decoded. A 16-bit
+// bitmap keeps silver in 5 (or 6) bits a channel, 24 of 31 (48 of 63),
+// which decodes to 197 (194) rather than 192; anything else holds 192.
+uint32_t DecodedSilver(std::span<const uint8_t> bmp, uint32_t bits) {
+  if (bits != 16) return kSilver;
+  auto read32 = [&](size_t at) -> uint32_t {
+    if (bmp.size() < 4 || at > bmp.size() - 4) return 0;
+    return static_cast<uint32_t>(bmp[at] | (bmp[at + 1] << 8) | (bmp[at + 2] << 16)) |
+           (static_cast<uint32_t>(bmp[at + 3]) << 24);
+  };
+  // Bit fields (3, or 6 with alpha) name their masks right after the first
+  // 40 bytes of the info header; otherwise 5-5-5. A core header has neither.
+  const uint32_t compression = read32(14) >= 40 ? read32(14 + 16) : 0;
+  std::array<uint32_t, 3> masks{0x7C00, 0x03E0, 0x001F};
+  if (compression == 3 || compression == 6) {
+    for (size_t i = 0; i < masks.size(); ++i) masks[i] = read32(14 + 40 + 4 * i);
+  }
+  uint32_t silver = 0;
+  for (const uint32_t mask : masks) {
+    uint32_t channel = 0;
+    if (mask != 0) {
+      // Silver cut to the channel's bits, then widened as the decoder does.
+      const int width = std::bit_width(mask >> std::countr_zero(mask));
+      const uint64_t stored = width < 8 ? 192u >> (8 - width) : uint64_t{192} << (width - 8);
+      channel = static_cast<uint32_t>(stored * 255 / ((uint64_t{1} << width) - 1));
+    }
+    silver = (silver << 8) | channel;
+  }
+  return silver;
 }
 
 uint32_t DisabledPixel(uint32_t rgb) {
@@ -66,6 +99,7 @@ bool CSGImageList::CreateFromBmpData(std::span<const uint8_t> bmp, int32_t look)
   // A strip taller than wide holds no square image (and would divide by a
   // count of zero).
   if (!strip || strip->height == 0 || strip->height > strip->width) return false;
+  const uint32_t silver = DecodedSilver(bmp, *bits);
   const uint32_t count = strip->width / strip->height;
   const uint32_t width = strip->width / count;
   const uint32_t height = strip->height;
@@ -79,7 +113,8 @@ bool CSGImageList::CreateFromBmpData(std::span<const uint8_t> bmp, int32_t look)
       for (uint32_t x = 0; x < width; ++x) {
         uint32_t rgb = strip->At(i * width + x, y) & 0xFFFFFF;
         uint32_t alpha = 0xFF000000;
-        if (rgb == kSilver) {
+        if (rgb == silver) {
+          rgb = kSilver;
           alpha = 0;
         } else if (look == kLookDisabled) {
           rgb = DisabledPixel(rgb);

@@ -2,7 +2,8 @@
 // CSGImageList: a list of same-size pictures cut from one bitmap resource
 // (a strip of square images), in one of three looks: normal, disabled
 // (grey, lightened) and hot (deepened colours). Silver (192, 192, 192) is
-// the transparent colour of every look: those pixels become clear.
+// the transparent colour of every look: those pixels become clear (in a
+// 16-bit bitmap, silver as its 5- or 6-bit channels hold it).
 // User-interface thread only.
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 // The tool-bar resource: 16-bit little-endian words, version, image width,
 // image height, item count, then one command identifier per item (0 for a
 // separator). Its bytes are untrusted: a resource shorter than its count
-// says gives nothing.
+// says, or with an image size of 0 or above kMaxToolBarImageSize, gives
+// nothing.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,8 @@
 #include "sgutil/resources/applicationresources.h"
 
 namespace sgctls {
+
+inline constexpr int32_t kMaxToolBarImageSize = 4096;
 
 struct SToolBarResource {
   uint16_t version = 0;

@@ -51,6 +51,16 @@ class FlatController : public CSGBitmapMenuController {
   bool ReadFlatMenuSetting() const override { return true; }
 };
 
+// Flat or classic, as the test sets the system's setting.
+class SwitchableController : public CSGBitmapMenuController {
+ public:
+  SwitchableController() : CSGBitmapMenuController(1252) {}
+  bool flat = false;
+
+ protected:
+  bool ReadFlatMenuSetting() const override { return flat; }
+};
+
 class LowColourRenderer : public CToolBarBitmapMenuRenderer {
  public:
   LowColourRenderer() : CToolBarBitmapMenuRenderer(kToolBar, kHighColour) {}
@@ -214,6 +224,19 @@ TEST(SGBitmapMenuController, AnswersMnemonicsWithTheLowestItem) {
                                     static_cast<platform::LParam>(menu.menu)),
               c.answer);
   }
+
+  // Item texts are kept to 259 characters: a mnemonic beyond them is gone.
+  const platform::MenuHandle longMenu = platform::CreatePopupMenu();
+  platform::AppendMenu(longMenu, platform::kMfString, kPrint, std::u16string(257, u'x') + u"&Yes");
+  platform::AppendMenu(longMenu, platform::kMfString, kPaste, std::u16string(258, u'x') + u"&No");
+  platform::SendMessage(owner.GetHandle(), controls::kWmInitMenuPopup, static_cast<platform::WParam>(longMenu), 0);
+  EXPECT_EQ(platform::SendMessage(owner.GetHandle(), controls::kWmMenuChar, u'y',
+                                  static_cast<platform::LParam>(longMenu)),
+            (controls::kMncExecute << 16) | 0);
+  EXPECT_EQ(platform::SendMessage(owner.GetHandle(), controls::kWmMenuChar, u'n',
+                                  static_cast<platform::LParam>(longMenu)),
+            0);
+  platform::DestroyMenu(longMenu);
 }
 
 TEST(SGBitmapMenuController, MeasuresItemsInTheClassicAndFlatLooks) {
@@ -298,6 +321,23 @@ TEST(SGBitmapMenuController, DrawsImagesChecksAndTextInBothLooks) {
   const platform::Image check = Draw(owner.GetHandle(), flatMenu, 2, controls::kOdsChecked);
   testsupport::SaveSurface("bitmap-menu-flat-check", check);
   EXPECT_GT(CountColour(check, controls::GetControlColor(controls::kColorMenuText)), 10) << "a tick";
+}
+
+TEST(SGBitmapMenuController, ASettingChangeSwitchesTheLookOfTheNextDrawing) {
+  Owner owner;
+  SwitchableController controller;
+  ASSERT_TRUE(controller.AttachToolBar(owner.GetHandle(), kToolBar, kHighColour));
+  Menu menu;
+  menu.Open(owner.GetHandle());
+  const platform::Image classic = Draw(owner.GetHandle(), menu, 1, 0);
+  EXPECT_EQ(classic.At(5, 2) & 0xFFFFFF, 0x808080u) << "the engraved line";
+  controller.flat = true;
+  platform::SendMessage(owner.GetHandle(), controls::kWmSettingChange, 0, 0);
+  const platform::Image flat = Draw(owner.GetHandle(), menu, 1, 0);
+  const uint32_t menuBar = controls::GetControlColor(controls::kColorMenuBar);
+  EXPECT_EQ(flat.At(5, 2) & 0xFFFFFF,
+            ((menuBar & 0xFF) << 16) | (menuBar & 0xFF00) | ((menuBar >> 16) & 0xFF))
+      << "the flat look's image column";
 }
 
 TEST(SGBitmapMenuController, AWindowMenuShowsConvertedItemsAndTakesTheirMnemonics) {

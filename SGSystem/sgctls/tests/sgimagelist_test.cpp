@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,36 @@ TEST(SGImageList, DisabledAndHotLooksChangeEveryPixelButSilver) {
   }
 }
 
+TEST(SGImageList, SilverIsClearInSixteenBitBitmapsToo) {
+  // Silver and the grey one step above it, in 5-5-5 and in 5-6-5 bit fields.
+  struct Case {
+    const char* name;
+    uint32_t compression;
+    std::array<uint32_t, 4> masks;
+    uint32_t silver, lighter;
+  } cases[] = {
+      {"5-5-5", 0, {}, 24u << 10 | 24u << 5 | 24u, 25u << 10 | 25u << 5 | 25u},
+      {"5-6-5", 3, {0xF800, 0x07E0, 0x001F, 0}, 24u << 11 | 48u << 5 | 24u, 24u << 11 | 49u << 5 | 24u},
+  };
+  for (const Case& c : cases) {
+    mediawriters::SBmp bmp;
+    bmp.width = 2;
+    bmp.height = 1;
+    bmp.bitsPerPixel = 16;
+    bmp.compression = c.compression;
+    bmp.masks = c.masks;
+    bmp.values = {c.silver, c.lighter};
+    const std::vector<uint8_t> bytes = Bytes(mediawriters::WriteBmp(bmp));
+    for (int32_t look : {CSGImageList::kLookNormal, CSGImageList::kLookDisabled, CSGImageList::kLookHot}) {
+      SCOPED_TRACE(std::string(c.name) + " look " + std::to_string(look));
+      CSGImageList list;
+      ASSERT_TRUE(list.CreateFromBmpData(bytes, look));
+      EXPECT_EQ(list.GetImage(0).pixels[0], 0x00C0C0C0u) << "silver";
+      EXPECT_EQ(list.GetImage(1).pixels[0] >> 24, 0xFFu) << "a grey that is not silver";
+    }
+  }
+}
+
 TEST(SGImageList, LoadsTheProgramsCompiledBitmaps) {
   CSGImageList classic;
   ASSERT_TRUE(classic.CreateFromBitmap(100, CSGImageList::kLookNormal));
@@ -119,6 +150,14 @@ TEST(ToolBarResource, ReadsItsWordsAndRefusesACountBeyondItsSize) {
   lying[6] = 0xE8;
   lying[7] = 0x03;
   EXPECT_FALSE(ReadToolBarResource(lying));
+  // Image sizes of 0 or beyond 4096 pixels.
+  for (const auto& [at, value] : std::vector<std::pair<size_t, uint16_t>>{{2, 0}, {4, 0}, {2, 4097}, {4, 0xFFFF}}) {
+    SCOPED_TRACE(std::to_string(at) + ": " + std::to_string(value));
+    std::vector<uint8_t> sized = valid;
+    sized[at] = static_cast<uint8_t>(value);
+    sized[at + 1] = static_cast<uint8_t>(value >> 8);
+    EXPECT_FALSE(ReadToolBarResource(sized));
+  }
   const auto compiled = LoadToolBarResource(100);
   ASSERT_TRUE(compiled);
   EXPECT_EQ(compiled->commands, (std::vector<uint32_t>{32771, 32772, 0, 32773}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
+#include "mediawriters/bmpwriter.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -110,7 +111,32 @@ TEST(SGToolBar, LoadsButtonsAndImageListsFromTheResources) {
   EXPECT_FALSE(fourBits.bar.UsesHighColourImages());
 
   EXPECT_FALSE(bar.LoadToolBar(u"NoToolBar", u"")) << "a missing tool bar";
+  // Images of 65535 pixels on 40000 buttons: sums beyond any layout.
+  std::vector<uint8_t> huge{1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x40, 0x9C};
+  huge.resize(huge.size() + 2 * 40000, 1);
+  sgutil::AddApplicationResource(sgutil::kResourceToolBar, u"Huge", huge);
+  EXPECT_FALSE(bar.LoadToolBar(u"Huge", u""));
+  bar.CalcDynamicLayout(-1, kLmHorzDock | kLmHorz | kLmCommit);
+  sgutil::RemoveApplicationResource(sgutil::kResourceToolBar, u"Huge");
   EXPECT_FALSE(bar.LoadToolBar(100, 999)) << "a missing high-colour bitmap";
+
+  // A change of the system colours builds the three lists anew from the
+  // high-colour bitmap.
+  ASSERT_TRUE(bar.LoadToolBar(100, 101));
+  const std::span<const uint8_t> original = *sgutil::FindApplicationResource(sgutil::kResourceBitmap, 101);
+  const std::vector<uint8_t> kept(original.begin(), original.end());
+  mediawriters::SBmp other;
+  other.width = 32;
+  other.height = 16;
+  other.values.assign(32 * 16, 0x123456);
+  const std::string otherBytes = mediawriters::WriteBmp(other);
+  sgutil::AddApplicationResource(sgutil::kResourceBitmap, 101,
+                                 {reinterpret_cast<const uint8_t*>(otherBytes.data()), otherBytes.size()});
+  platform::SendMessage(bar.GetHandle(), controls::kWmSysColorChange, 0, 0);
+  sgutil::AddApplicationResource(sgutil::kResourceBitmap, 101, kept);
+  EXPECT_EQ(bar.GetNormalImageList().GetImage(1).At(8, 8), 0xFF123456u);
+  EXPECT_EQ(bar.GetDisabledImageList().GetImageCount(), 2);
+  EXPECT_EQ(bar.GetHotImageList().GetImageCount(), 2);
 }
 
 TEST(SGToolBar, BreaksRowsAfterSeparatorsElseAfterButtons) {
@@ -173,7 +199,7 @@ TEST(SGToolBar, EmbeddedControlsKeepTheirPlaceOnTheirSeparator) {
   ASSERT_TRUE(field.CreateControl(0, platform::kWsChild | platform::kWsVisible,
                                   {before.left + 2, before.top + 1, before.left + 58, before.top + 21},
                                   bar.GetHandle(), 5));
-  bar.CalcDynamicLayout(100 + 4, kLmHorz | kLmCommit);
+  const sggui::CSize size = bar.CalcDynamicLayout(100 + 4, kLmHorz | kLmCommit);
   const platform::Rect after = bar.GetItemRect(4);
   ASSERT_NE(after, before) << "the rows changed";
   platform::Rect placed;
@@ -182,6 +208,14 @@ TEST(SGToolBar, EmbeddedControlsKeepTheirPlaceOnTheirSeparator) {
   platform::ScreenToClient(bar.GetHandle(), topLeft);
   EXPECT_EQ(topLeft.x, after.left + 2);
   EXPECT_EQ(topLeft.y, after.top + 1);
+
+  // No separator line shows around the control: below it, the bar's face.
+  platform::MoveWindow(bar.GetHandle(), 0, 0, size.cx, size.cy, true);
+  bar.Update();
+  const platform::Image shown = platform::CaptureWindow(bar.GetHandle());
+  ASSERT_LE(after.bottom, static_cast<int32_t>(shown.height));
+  const int32_t middle = (after.left + after.right) / 2 - 1;
+  EXPECT_EQ(shown.At(middle, after.top + 21), shown.At(middle, after.top));
 }
 
 TEST(SGToolBar, ClicksSendTheCommandsOfEnabledButtons) {
@@ -243,6 +277,7 @@ TEST(SGNonCommandUpdatingToolBar, AnswersToolTipsFromTheCommandStrings) {
   } cases[] = {
       {kPrint, u"Print", "Print"},
       {kPreview, u"Preview", "Preview"},  // no line break: whole
+      {32774, u"Close", "Close"},         // its resource named 032774
       {33000, u"", ""},                   // no string
       // Cut to 79 units, terminated; never half a surrogate pair.
       {32790, std::u16string(79, u'x'), std::string(79, 'x')},
