@@ -287,7 +287,8 @@ void CFENKPrintPreviewDlg::ChangeFontScale(int32_t delta) {
 void CFENKPrintPreviewDlg::SetTextColumns(int32_t columns) {
   m_setup.columns = columns;
   m_changed = true;
-  Refresh(FirstPageShown());
+  // The pages are cut anew: the preview goes back to the current position.
+  Refresh(0);
 }
 
 void CFENKPrintPreviewDlg::ShowFailure(const std::u16string& message) {

@@ -266,10 +266,14 @@ TEST_F(PrintPreviewDlg, DigitKeysSetTheTextColumnsThatTheColumnPopUpOffers) {
   Open();
   const int32_t onePerPage = PageCount();
   EXPECT_FALSE(dialog->IsPageSetupChanged());
+  // The pages are cut anew, and the preview goes back from the last page to
+  // the page of the current position (the first).
+  Key(controls::kVkEnd);
   Key('2');
   EXPECT_EQ(dialog->GetPageSetup().columns, 2);
   EXPECT_TRUE(dialog->IsPageSetupChanged());
   EXPECT_LT(PageCount(), onePerPage);
+  EXPECT_EQ(dialog->GetPreviewCtrl().GetPageView()->GetFirstPage(), 1);
   // More columns than the page setup holds are not taken.
   Key('7');
   EXPECT_EQ(dialog->GetPageSetup().columns, 2);
