@@ -311,8 +311,9 @@ void CFENKPrintPreviewDlg::Print(bool withDialog) {
 
 void CFENKPrintPreviewDlg::PageSetup() {
   if (!m_printing->PageSetup(m_setup, m_texts)) return;
-  Refresh(FirstPageShown());
+  // Confirmed: the caller gets the setup even when the preview cannot show it.
   m_changed = true;
+  Refresh(FirstPageShown());
 }
 
 std::optional<platform::Rect> CFENKPrintPreviewDlg::ButtonRect(uint32_t command) const {

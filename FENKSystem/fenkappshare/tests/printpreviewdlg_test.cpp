@@ -31,6 +31,7 @@
 #include "sgappshare/applicationprinter.h"
 #include "sgappshare/pagesetupdialog.h"
 #include "sgctls/sgnoncommandupdatingtoolbar.h"
+#include "sgutil/core/exception.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {
@@ -77,6 +78,7 @@ class CProvider : public IFENKDocumentPrinting::IContextProvider {
                        sgutil::TMngPointer<fenk::IFontScriptMap>& map, fenk::CFENKString& title,
                        double& footerBandHeight, double& footerFontSize) override {
     lastSetup = setup;
+    if (fail) throw sgutil::CException(u"The document is gone.", u"test", 1);
     model = m_model;
     styleInfo = m_styles;
     map = m_map;
@@ -85,11 +87,46 @@ class CProvider : public IFENKDocumentPrinting::IContextProvider {
     footerFontSize = 100;
   }
   CPrintPageSetup lastSetup;
+  bool fail = false;
 
  private:
   sgutil::TMngPointer<fenk::IBrowserModel> m_model;
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_styles{new CStyles()};
   sgutil::TMngPointer<fenk::IFontScriptMap> m_map;
+};
+
+// Closes the message boxes over the window as they come up: the other
+// windows of the thread with its title.
+class CBoxCloser {
+ public:
+  explicit CBoxCloser(platform::WindowHandle window) {
+    s_window = window;
+    s_closed = false;
+    m_timer = platform::SetTimer(platform::kNoWindow, 0, 10, &Tick);
+  }
+  ~CBoxCloser() { platform::KillTimer(platform::kNoWindow, m_timer); }
+  CBoxCloser(const CBoxCloser&) = delete;
+  CBoxCloser& operator=(const CBoxCloser&) = delete;
+  static bool Closed() { return s_closed; }
+
+ private:
+  static void Tick(platform::WindowHandle, uint32_t, uintptr_t, uint32_t) {
+    platform::EnumThreadWindows(
+        platform::CurrentThreadId(),
+        [](platform::WindowHandle box, platform::LParam) {
+          if (box != s_window && platform::IsWindowVisible(box) &&
+              platform::GetWindowText(box) == platform::GetWindowText(s_window)) {
+            platform::PostMessage(box, platform::kWmClose, 0, 0);
+            s_closed = true;
+          }
+          return true;
+        },
+        0);
+  }
+
+  static inline platform::WindowHandle s_window = platform::kNoWindow;
+  static inline bool s_closed = false;
+  uintptr_t m_timer = 0;
 };
 
 class PrintPreviewDlg : public ::testing::Test {
@@ -362,6 +399,27 @@ TEST_F(PrintPreviewDlg, PageSetupChangesThePreviewWhenConfirmedAndControlPAsksFo
   EXPECT_DOUBLE_EQ(dialog->GetPageSetup().topMargin,
                    3000 * sgappshare::CCustomPageSetupDialog::kUnitFactor);
   EXPECT_GT(PageCount(), before);
+
+  // A preview that cannot show the confirmed setup tells why, and the
+  // caller still gets the setup.
+  Open();
+  provider.fail = true;
+  {
+    const CBoxCloser closer(dialog->GetHandle());
+    const CWindowDriver driver(u"Paper Setup", [&](platform::WindowHandle window) {
+      release();
+      testsupport::dialogtest::PostRetype(
+          Child(window, sgappshare::CCustomPageSetupDialog::kTopEdit), u"2");
+      PostKey(window, controls::kVkReturn);
+    });
+    Key('P', true, true);
+    EXPECT_TRUE(CWindowDriver::Seen());
+    EXPECT_TRUE(CBoxCloser::Closed());
+  }
+  provider.fail = false;
+  EXPECT_TRUE(dialog->IsPageSetupChanged());
+  EXPECT_DOUBLE_EQ(dialog->GetPageSetup().topMargin,
+                   2000 * sgappshare::CCustomPageSetupDialog::kUnitFactor);
 
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("sg_preview_cancelled-" + std::to_string(::getpid()) + ".pdf"))
