@@ -44,6 +44,12 @@ platform::WindowHandle MainWindowOfThread() {
   return found;
 }
 
+// The far edge of a window's extent; the rectangle comes from stored
+// settings, so the sum may lie beyond the coordinates' range.
+int32_t FarEdge(int32_t from, int32_t extent) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{from} + extent, INT32_MIN, INT32_MAX));
+}
+
 // What one print command asked of the provider.
 struct SContext {
   sgutil::TMngPointer<fenk::IBrowserModel> model;
@@ -265,7 +271,7 @@ bool CFENKDocumentPrinting::PrintPreview(int32_t language, IContextProvider& pro
                                          const CPrintTexts& texts, const sggui::CRect& window,
                                          uint32_t currentPosition, int32_t selectionStart, int32_t selectionEnd,
                                          int32_t, int32_t, int32_t, int32_t, CPrintPageSetup& changed) {
-  const platform::Rect bounds{window.x, window.y, window.x + window.width, window.y + window.height};
+  const platform::Rect bounds{window.x, window.y, FarEdge(window.x, window.width), FarEdge(window.y, window.height)};
   CFENKPrintPreviewDlg preview(language, provider, setup, texts, currentPosition, selectionStart, selectionEnd, 1, 1,
                                false, false, bounds, m_parent);
   return preview.Run(changed);

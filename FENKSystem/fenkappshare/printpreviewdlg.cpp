@@ -72,6 +72,19 @@ uint32_t SelectionByte(int32_t position, uint32_t length) {
   return position < 0 ? length : std::min(static_cast<uint32_t>(position), length);
 }
 
+// Moves the window to the bounds, which may come from stored settings:
+// they are brought into the display's 16-bit coordinates, and reversed
+// edges give no extent.
+void PlaceWindow(platform::WindowHandle window, const platform::Rect& bounds) {
+  constexpr int64_t kLow = -32768;
+  const auto within = [](int64_t value, int64_t low) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, low, 32767));
+  };
+  platform::MoveWindow(window, within(bounds.left, kLow), within(bounds.top, kLow),
+                       within(int64_t{bounds.right} - bounds.left, 0),
+                       within(int64_t{bounds.bottom} - bounds.top, 0), false);
+}
+
 void SetExtendedStyleBit(platform::WindowHandle window, uint32_t bit, bool on) {
   if (window == platform::kNoWindow) return;
   const intptr_t style = platform::GetWindowLongPtr(window, platform::kGwlExStyle);
@@ -188,8 +201,7 @@ bool CFENKPrintPreviewDlg::OnInitDialog() {
     return false;
   }
   if (!m_texts.previewTitle.empty()) platform::SetWindowText(GetHandle(), m_texts.previewTitle);
-  platform::MoveWindow(GetHandle(), m_bounds.left, m_bounds.top, m_bounds.right - m_bounds.left,
-                       m_bounds.bottom - m_bounds.top, false);
+  PlaceWindow(GetHandle(), m_bounds);
   LayOut();
   try {
     Refresh(0);

@@ -569,7 +569,7 @@ struct SServiceRun {
 
 class PrintPreviewService : public PrintPreviewDlg {
  protected:
-  SServiceRun Run(bool onDisplay) {
+  SServiceRun Run(bool onDisplay, sggui::CRect where = sggui::CRect(40, 30, 500, 600)) {
     SServiceRun run;
     const testsupport::CWindowDriver driver(u"Print Preview", [&](platform::WindowHandle found) {
       auto* preview = dynamic_cast<D*>(controls::CControl::FromHandle(found));
@@ -600,7 +600,7 @@ class PrintPreviewService : public PrintPreviewDlg {
       platform::PostMessage(found, platform::kWmClose, 0, 0);
     });
     run.result = CFENKDocumentPrinting(parent.GetHandle())
-                     .PrintPreview(0, provider, setup, texts, sggui::CRect(40, 30, 500, 600), 0, -1,
+                     .PrintPreview(0, provider, setup, texts, where, 0, -1,
                                    -1, 1, 1, 0, 0, run.changed);
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
     return run;
@@ -614,6 +614,15 @@ TEST_F(PrintPreviewService, RunsThePreviewAndHandsBackTheChangedPageSetup) {
   EXPECT_DOUBLE_EQ(run.changed.leftMargin, kInch);
   EXPECT_EQ(run.indicator, u"Page 3 of 3");
   EXPECT_TRUE(platform::IsWindowEnabled(parent.GetHandle()));
+
+  // A rectangle from stored settings may lie anywhere: its edges are not
+  // computed past the coordinates' range.
+  for (const sggui::CRect where : {sggui::CRect(INT32_MAX - 100, INT32_MAX - 50, INT32_MAX, INT32_MAX),
+                                   sggui::CRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX),
+                                   sggui::CRect(40, 30, -500, INT32_MIN)}) {
+    SCOPED_TRACE(std::to_string(where.x) + " " + std::to_string(where.width));
+    EXPECT_TRUE(Run(false, where).result);
+  }
 }
 
 // On the X server that SG_TEST_DISPLAY names; skipped without one. The
