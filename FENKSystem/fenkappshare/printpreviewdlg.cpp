@@ -399,6 +399,12 @@ bool CFENKPrintPreviewDlg::PreTranslateMessage(const platform::Message& message)
   const int32_t key = static_cast<int32_t>(message.wParam);
   const bool control = IsDown(platform::kVkControl);
   const bool shift = IsDown(platform::kVkShift);
+  // The keys go to the preview's canvas, which has no use for Escape: it
+  // closes the dialog, as in any dialog.
+  if (key == controls::kVkEscape && !control && !shift) {
+    OnCancel();
+    return true;
+  }
   try {
     if (control && shift && key == 'P') {
       PageSetup();

@@ -228,6 +228,11 @@ TEST_F(PrintPreviewDlg, OpensWithTheToolBarAboveAndThePageIndicatorBelowThePrevi
   // End shows the last page, and the indicator follows.
   Key(controls::kVkEnd);
   EXPECT_EQ(dialog->GetStatusBar().GetPaneText(1), u"Page 3 of 3");
+  // Escape typed in the preview closes it, as it closes a dialog.
+  EXPECT_FALSE(dialog->IsEnded());
+  Key(controls::kVkEscape);
+  EXPECT_TRUE(dialog->IsEnded());
+  EXPECT_EQ(dialog->GetResult(), controls::kIdCancel);
   // A translated format with a conversion that is no integer is not used.
   texts.pageIndicatorFormat = u"%s %d";
   Open();
