@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fenkappshare/columndlg.h"
@@ -432,13 +433,18 @@ TEST_F(PrintPreviewDlg, PageSetupChangesThePreviewWhenConfirmedAndControlPAsksFo
   platform::PrinterSettings file;
   file.outputFile = path;
   sgappshare::CApplicationPrinter::SetSettings(file);
-  const CWindowDriver driver(u"Print", [&](platform::WindowHandle window) {
-    release();
-    PostKey(window, controls::kVkEscape);
-  });
-  Key('P', true);
-  EXPECT_TRUE(CWindowDriver::Seen());
-  EXPECT_FALSE(std::filesystem::exists(path));
+  // Control+P and Control+Shift+F12 (0x7B).
+  for (const auto& [key, shift] : {std::pair{int32_t{'P'}, false}, std::pair{int32_t{0x7B}, true}}) {
+    SCOPED_TRACE(key);
+    const CWindowDriver driver(u"Print", [&](platform::WindowHandle window) {
+      release();
+      PostKey(window, controls::kVkEscape);
+    });
+    Key(key, true, shift);
+    EXPECT_TRUE(CWindowDriver::Seen());
+    EXPECT_FALSE(dialog->IsEnded());  // the Escape was the print dialog's
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
 }
 
 TEST_F(PrintPreviewDlg, ToolTipsComeFromTheTextsElseTheCommandStringsAndFitTheirBuffers) {
