@@ -139,8 +139,12 @@ void RunJob(const SContext& context, const CPrintPageSetup& setup, const CPrintT
       job.minimumSeconds);
   progress.reset();
   // A print that never reached the printer must not pass for one that did.
-  if (result == sgappshare::CPrint::EResult::kNotStarted || result == sgappshare::CPrint::EResult::kAborted) {
-    throw sgutil::CException(kSourceFile, __LINE__);
+  // The caller shows the message to the user.
+  if (result == sgappshare::CPrint::EResult::kNotStarted) {
+    throw sgutil::CException(u"The printer did not take the print job.", kSourceFile, __LINE__);
+  }
+  if (result == sgappshare::CPrint::EResult::kAborted) {
+    throw sgutil::CException(u"The printer stopped the print job.", kSourceFile, __LINE__);
   }
 }
 

@@ -237,8 +237,9 @@ TEST_F(DocumentPrinting, AFailedPrintReachesTheCallerWithTheJobAbortedAndThePare
   platform::PrinterSettings nowhere;
   nowhere.outputFile = "/nonexistent-folder/out.pdf";
   sgappshare::CApplicationPrinter::SetSettings(nowhere);
-  EXPECT_THROW(CFENKDocumentPrinting(parent.GetHandle()).PrintDirect(provider, setup, texts, 0, 0),
-               sgutil::CException);
+  // It says so, for the caller's error report.
+  EXPECT_THAT([&] { CFENKDocumentPrinting(parent.GetHandle()).PrintDirect(provider, setup, texts, 0, 0); },
+              ::testing::ThrowsMessage<sgutil::CException>(::testing::HasSubstr("did not take the print job")));
   EXPECT_TRUE(platform::IsWindowEnabled(parent.GetHandle()));
 }
 
