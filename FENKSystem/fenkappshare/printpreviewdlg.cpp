@@ -124,8 +124,14 @@ CFENKPrintPreviewDlg::~CFENKPrintPreviewDlg() {
 
 bool CFENKPrintPreviewDlg::Run(CPrintPageSetup& setup) {
   m_openingFailure = nullptr;
-  DoModal(m_parent);
+  const intptr_t result = DoModal(m_parent);
   if (m_openingFailure) std::rethrow_exception(m_openingFailure);
+  // Its window or bars could not be made: the caller must not take that
+  // for a preview the user closed.
+  if (result == -1) {
+    throw sgutil::CException(u"The print preview could not be opened.", u"printpreviewdlg",
+                             __LINE__);
+  }
   if (!m_changed) return false;
   setup = m_setup;
   return true;

@@ -636,6 +636,19 @@ TEST_F(PrintPreviewService, RunsThePreviewAndHandsBackTheChangedPageSetup) {
   }
 }
 
+TEST_F(PrintPreviewService, APreviewThatCannotOpenIsAFailureNotAnAnswer) {
+  // A parent window that is gone: the preview's window cannot be made.
+  controls::CControl gone;
+  ASSERT_TRUE(gone.CreateControl(0, platform::kWsPopup, {0, 0, 10, 10}, platform::kNoWindow, 0));
+  const platform::WindowHandle stale = gone.GetHandle();
+  gone.DestroyControl();
+  CPrintPageSetup changed;
+  EXPECT_THROW(CFENKDocumentPrinting(stale).PrintPreview(0, provider, setup, texts,
+                                                         sggui::CRect(40, 30, 500, 600), 0, -1, -1, 1,
+                                                         1, 0, 0, changed),
+               sgutil::CException);
+}
+
 // On the X server that SG_TEST_DISPLAY names; skipped without one. The
 // picture is kept in the build's surfaces folder.
 TEST_F(PrintPreviewService, ShowsWhitePagesWithTextUnderADrawnToolBarOnTheDisplay) {
