@@ -434,7 +434,8 @@ TEST_F(PrintPreviewDlg, PageSetupChangesThePreviewWhenConfirmedAndControlPAsksFo
   file.outputFile = path;
   sgappshare::CApplicationPrinter::SetSettings(file);
   // Control+P and Control+Shift+F12 (0x7B).
-  for (const auto& [key, shift] : {std::pair{int32_t{'P'}, false}, std::pair{int32_t{0x7B}, true}}) {
+  for (const auto& [key, shift] :
+       {std::pair{int32_t{'P'}, false}, std::pair{int32_t{0x7B}, true}}) {
     SCOPED_TRACE(key);
     const CWindowDriver driver(u"Print", [&](platform::WindowHandle window) {
       release();
@@ -628,9 +629,10 @@ TEST_F(PrintPreviewService, RunsThePreviewAndHandsBackTheChangedPageSetup) {
 
   // A rectangle from stored settings may lie anywhere: its edges are not
   // computed past the coordinates' range.
-  for (const sggui::CRect where : {sggui::CRect(INT32_MAX - 100, INT32_MAX - 50, INT32_MAX, INT32_MAX),
-                                   sggui::CRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX),
-                                   sggui::CRect(40, 30, -500, INT32_MIN)}) {
+  for (const sggui::CRect where :
+       {sggui::CRect(INT32_MAX - 100, INT32_MAX - 50, INT32_MAX, INT32_MAX),
+        sggui::CRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX),
+        sggui::CRect(40, 30, -500, INT32_MIN)}) {
     SCOPED_TRACE(std::to_string(where.x) + " " + std::to_string(where.width));
     EXPECT_TRUE(Run(false, where).result);
   }
@@ -644,8 +646,8 @@ TEST_F(PrintPreviewService, APreviewThatCannotOpenIsAFailureNotAnAnswer) {
   gone.DestroyControl();
   CPrintPageSetup changed;
   EXPECT_THROW(CFENKDocumentPrinting(stale).PrintPreview(0, provider, setup, texts,
-                                                         sggui::CRect(40, 30, 500, 600), 0, -1, -1, 1,
-                                                         1, 0, 0, changed),
+                                                         sggui::CRect(40, 30, 500, 600), 0, -1, -1,
+                                                         1, 1, 0, 0, changed),
                sgutil::CException);
 }
 
