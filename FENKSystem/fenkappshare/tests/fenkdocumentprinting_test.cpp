@@ -30,6 +30,7 @@
 #include "sgappshare/printdialog.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/dialog.h"
+#include "sgctls/controls/simplecontrols.h"
 #include "sgutil/core/exception.h"
 
 namespace fenkappshare {
@@ -137,8 +138,24 @@ TEST_F(DocumentPrinting, PrintDirectNamesTheJobAfterTheTitleAndPrintsOneCopyOfEv
   asked.copies = 3;
   sgappshare::CApplicationPrinter::SetSettings(asked);
   setup.paperSize = platform::kPaperA4;
+  // The caller's own progress window, with its bar and caption format.
+  constexpr int32_t kBarId = 1149;
+  controls::SDialogTemplate progress;
+  progress.width = 300;
+  progress.height = 90;
+  progress.items = {{controls::EDialogItemKind::kProgressBar, kBarId, {10, 10, 290, 30}, u""},
+                    {controls::EDialogItemKind::kButton, controls::kIdCancel, {110, 50, 190, 76}, u"Abbrechen"}};
+  texts.progressTemplate = &progress;
+  texts.progressBarId = kBarId;
+  texts.progressCaptionFormat = u"Seite %d von %d";
+  static platform::LResult s_barAtLastPage = 0;
+  const CWindowDriver driver(u"Seite 3 von 3", [](platform::WindowHandle window) {
+    s_barAtLastPage = platform::SendMessage(Child(window, kBarId), controls::kPbmGetPos, 0, 0);
+  });
 
   CFENKDocumentPrinting(parent.GetHandle()).PrintDirect(provider, setup, texts, 0, 0);
+  EXPECT_TRUE(CWindowDriver::Seen());
+  EXPECT_EQ(s_barAtLastPage, 3);
 
   EXPECT_EQ(pdfcheck::Title(path), "Quillan Test - Sample");
   const std::string text = pdfcheck::Text(path);
