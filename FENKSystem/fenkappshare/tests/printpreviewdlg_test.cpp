@@ -391,16 +391,18 @@ TEST_F(PrintPreviewDlg, PageSetupChangesThePreviewWhenConfirmedAndControlPAsksFo
   }
   EXPECT_FALSE(dialog->IsPageSetupChanged());
   EXPECT_EQ(PageCount(), before);
-  {
+  // Control+Shift+P, and the page setup confirmed with the top margin typed.
+  const auto confirmTop = [&](const std::u16string& inches) {
     const CWindowDriver driver(u"Paper Setup", [&](platform::WindowHandle window) {
       release();
       testsupport::dialogtest::PostRetype(
-          Child(window, sgappshare::CCustomPageSetupDialog::kTopEdit), u"3");
+          Child(window, sgappshare::CCustomPageSetupDialog::kTopEdit), inches);
       PostKey(window, controls::kVkReturn);
     });
     Key('P', true, true);
     EXPECT_TRUE(CWindowDriver::Seen());
-  }
+  };
+  confirmTop(u"3");
   EXPECT_TRUE(dialog->IsPageSetupChanged());
   EXPECT_DOUBLE_EQ(dialog->GetPageSetup().topMargin,
                    3000 * sgappshare::CCustomPageSetupDialog::kUnitFactor);
@@ -412,14 +414,7 @@ TEST_F(PrintPreviewDlg, PageSetupChangesThePreviewWhenConfirmedAndControlPAsksFo
   provider.fail = true;
   {
     const CBoxCloser closer(dialog->GetHandle());
-    const CWindowDriver driver(u"Paper Setup", [&](platform::WindowHandle window) {
-      release();
-      testsupport::dialogtest::PostRetype(
-          Child(window, sgappshare::CCustomPageSetupDialog::kTopEdit), u"2");
-      PostKey(window, controls::kVkReturn);
-    });
-    Key('P', true, true);
-    EXPECT_TRUE(CWindowDriver::Seen());
+    confirmTop(u"2");
     EXPECT_TRUE(CBoxCloser::Closed());
   }
   provider.fail = false;
