@@ -644,6 +644,15 @@ TEST_F(PrintPreviewService, APreviewThatCannotOpenIsAFailureNotAnAnswer) {
                                                          sggui::CRect(40, 30, 500, 600), 0, -1, -1,
                                                          1, 1, 0, 0, changed),
                sgutil::CException);
+
+  // Nor is a document the provider cannot give: its exception reaches the
+  // caller, whose window takes input again.
+  provider.fail = true;
+  EXPECT_THROW(CFENKDocumentPrinting(parent.GetHandle())
+                   .PrintPreview(0, provider, setup, texts, sggui::CRect(40, 30, 500, 600), 0, -1,
+                                 -1, 1, 1, 0, 0, changed),
+               sgutil::CException);
+  EXPECT_TRUE(platform::IsWindowEnabled(parent.GetHandle()));
 }
 
 // On the X server that SG_TEST_DISPLAY names; skipped without one. The
