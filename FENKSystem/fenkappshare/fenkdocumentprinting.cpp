@@ -44,6 +44,12 @@ platform::WindowHandle MainWindowOfThread() {
   return found;
 }
 
+// The far edge of a window's extent; the rectangle comes from stored
+// settings, so the sum may lie beyond the coordinates' range.
+int32_t FarEdge(int32_t from, int32_t extent) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{from} + extent, INT32_MIN, INT32_MAX));
+}
+
 // What one print command asked of the provider.
 struct SContext {
   sgutil::TMngPointer<fenk::IBrowserModel> model;
@@ -133,8 +139,12 @@ void RunJob(const SContext& context, const CPrintPageSetup& setup, const CPrintT
       job.minimumSeconds);
   progress.reset();
   // A print that never reached the printer must not pass for one that did.
-  if (result == sgappshare::CPrint::EResult::kNotStarted || result == sgappshare::CPrint::EResult::kAborted) {
-    throw sgutil::CException(kSourceFile, __LINE__);
+  // The caller shows the message to the user.
+  if (result == sgappshare::CPrint::EResult::kNotStarted) {
+    throw sgutil::CException(u"The printer did not take the print job.", kSourceFile, __LINE__);
+  }
+  if (result == sgappshare::CPrint::EResult::kAborted) {
+    throw sgutil::CException(u"The printer stopped the print job.", kSourceFile, __LINE__);
   }
 }
 
@@ -265,7 +275,7 @@ bool CFENKDocumentPrinting::PrintPreview(int32_t language, IContextProvider& pro
                                          const CPrintTexts& texts, const sggui::CRect& window,
                                          uint32_t currentPosition, int32_t selectionStart, int32_t selectionEnd,
                                          int32_t, int32_t, int32_t, int32_t, CPrintPageSetup& changed) {
-  const platform::Rect bounds{window.x, window.y, window.x + window.width, window.y + window.height};
+  const platform::Rect bounds{window.x, window.y, FarEdge(window.x, window.width), FarEdge(window.y, window.height)};
   CFENKPrintPreviewDlg preview(language, provider, setup, texts, currentPosition, selectionStart, selectionEnd, 1, 1,
                                false, false, bounds, m_parent);
   return preview.Run(changed);

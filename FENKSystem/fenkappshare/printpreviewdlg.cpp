@@ -72,6 +72,19 @@ uint32_t SelectionByte(int32_t position, uint32_t length) {
   return position < 0 ? length : std::min(static_cast<uint32_t>(position), length);
 }
 
+// Moves the window to the bounds, which may come from stored settings:
+// they are brought into the display's 16-bit coordinates, and reversed
+// edges give no extent.
+void PlaceWindow(platform::WindowHandle window, const platform::Rect& bounds) {
+  constexpr int64_t kLow = -32768;
+  const auto within = [](int64_t value, int64_t low) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, low, 32767));
+  };
+  platform::MoveWindow(window, within(bounds.left, kLow), within(bounds.top, kLow),
+                       within(int64_t{bounds.right} - bounds.left, 0),
+                       within(int64_t{bounds.bottom} - bounds.top, 0), false);
+}
+
 void SetExtendedStyleBit(platform::WindowHandle window, uint32_t bit, bool on) {
   if (window == platform::kNoWindow) return;
   const intptr_t style = platform::GetWindowLongPtr(window, platform::kGwlExStyle);
@@ -111,8 +124,14 @@ CFENKPrintPreviewDlg::~CFENKPrintPreviewDlg() {
 
 bool CFENKPrintPreviewDlg::Run(CPrintPageSetup& setup) {
   m_openingFailure = nullptr;
-  DoModal(m_parent);
+  const intptr_t result = DoModal(m_parent);
   if (m_openingFailure) std::rethrow_exception(m_openingFailure);
+  // Its window or bars could not be made: the caller must not take that
+  // for a preview the user closed.
+  if (result == -1) {
+    throw sgutil::CException(u"The print preview could not be opened.", u"printpreviewdlg",
+                             __LINE__);
+  }
   if (!m_changed) return false;
   setup = m_setup;
   return true;
@@ -188,8 +207,7 @@ bool CFENKPrintPreviewDlg::OnInitDialog() {
     return false;
   }
   if (!m_texts.previewTitle.empty()) platform::SetWindowText(GetHandle(), m_texts.previewTitle);
-  platform::MoveWindow(GetHandle(), m_bounds.left, m_bounds.top, m_bounds.right - m_bounds.left,
-                       m_bounds.bottom - m_bounds.top, false);
+  PlaceWindow(GetHandle(), m_bounds);
   LayOut();
   try {
     Refresh(0);
@@ -287,7 +305,8 @@ void CFENKPrintPreviewDlg::ChangeFontScale(int32_t delta) {
 void CFENKPrintPreviewDlg::SetTextColumns(int32_t columns) {
   m_setup.columns = columns;
   m_changed = true;
-  Refresh(FirstPageShown());
+  // The pages are cut anew: the preview goes back to the current position.
+  Refresh(0);
 }
 
 void CFENKPrintPreviewDlg::ShowFailure(const std::u16string& message) {
@@ -310,8 +329,9 @@ void CFENKPrintPreviewDlg::Print(bool withDialog) {
 
 void CFENKPrintPreviewDlg::PageSetup() {
   if (!m_printing->PageSetup(m_setup, m_texts)) return;
-  Refresh(FirstPageShown());
+  // Confirmed: the caller gets the setup even when the preview cannot show it.
   m_changed = true;
+  Refresh(FirstPageShown());
 }
 
 std::optional<platform::Rect> CFENKPrintPreviewDlg::ButtonRect(uint32_t command) const {
@@ -385,6 +405,12 @@ bool CFENKPrintPreviewDlg::PreTranslateMessage(const platform::Message& message)
   const int32_t key = static_cast<int32_t>(message.wParam);
   const bool control = IsDown(platform::kVkControl);
   const bool shift = IsDown(platform::kVkShift);
+  // The keys go to the preview's canvas, which has no use for Escape: it
+  // closes the dialog, as in any dialog.
+  if (key == controls::kVkEscape && !control && !shift) {
+    OnCancel();
+    return true;
+  }
   try {
     if (control && shift && key == 'P') {
       PageSetup();

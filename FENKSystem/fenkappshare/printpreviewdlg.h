@@ -63,7 +63,8 @@ class CFENKPrintPreviewDlg : public sgctls::controls::CDialog,
   // Runs the preview. True when the user changed the page setup in it
   // (its page setup or its columns); the changed record is then in setup.
   // An exception of the caller's provider or the print engine while the
-  // preview opens leaves it closed and reaches the caller.
+  // preview opens leaves it closed and reaches the caller; a window that
+  // cannot be made throws sgutil::CException.
   bool Run(CPrintPageSetup& setup);
 
   // The caller's print context for the preview's page setup, its styles

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,6 +17,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/dialogdriving.h"
+#include "guiwindow/windowdriver.h"
 #include "pdfcheck/pdfcheck.h"
 #include "platform/messagequeue.h"
 #include "platform/printer.h"
@@ -30,6 +30,7 @@
 #include "sgappshare/printdialog.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/dialog.h"
+#include "sgctls/controls/simplecontrols.h"
 #include "sgutil/core/exception.h"
 
 namespace fenkappshare {
@@ -40,6 +41,7 @@ using testsupport::dialogtest::Child;
 using testsupport::dialogtest::PostKey;
 using testsupport::dialogtest::PostRetype;
 using D = sgappshare::CCustomPrintDialog;
+using testsupport::CWindowDriver;
 
 constexpr double kInch = 723;
 
@@ -77,45 +79,6 @@ class CProvider : public IFENKDocumentPrinting::IContextProvider {
 
  private:
   sgutil::TMngPointer<fenk::IFontScriptMap> m_map;
-};
-
-// Drives the modal window of that title with the steps once it is up.
-class CDialogDriver {
- public:
-  CDialogDriver(std::u16string title, std::function<void(platform::WindowHandle)> steps) {
-    s_title = std::move(title);
-    s_steps = std::move(steps);
-    s_seen = false;
-    m_timer = platform::SetTimer(platform::kNoWindow, 0, 10, &Tick);
-  }
-  ~CDialogDriver() { platform::KillTimer(platform::kNoWindow, m_timer); }
-  CDialogDriver(const CDialogDriver&) = delete;
-  CDialogDriver& operator=(const CDialogDriver&) = delete;
-  static bool Seen() { return s_seen; }
-
- private:
-  static void Tick(platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
-    platform::WindowHandle found = platform::kNoWindow;
-    platform::EnumThreadWindows(
-        platform::CurrentThreadId(),
-        [](platform::WindowHandle window, platform::LParam data) {
-          if (platform::IsWindowVisible(window) && platform::GetWindowText(window) == s_title) {
-            *reinterpret_cast<platform::WindowHandle*>(data) = window;
-            return false;
-          }
-          return true;
-        },
-        reinterpret_cast<platform::LParam>(&found));
-    if (found == platform::kNoWindow) return;
-    platform::KillTimer(platform::kNoWindow, id);
-    s_seen = true;
-    s_steps(found);
-  }
-
-  static inline std::u16string s_title;
-  static inline std::function<void(platform::WindowHandle)> s_steps;
-  static inline bool s_seen = false;
-  uintptr_t m_timer = 0;
 };
 
 // The footer of each page of the PDF's text: its last line, with the run
@@ -175,8 +138,24 @@ TEST_F(DocumentPrinting, PrintDirectNamesTheJobAfterTheTitleAndPrintsOneCopyOfEv
   asked.copies = 3;
   sgappshare::CApplicationPrinter::SetSettings(asked);
   setup.paperSize = platform::kPaperA4;
+  // The caller's own progress window, with its bar and caption format.
+  constexpr int32_t kBarId = 1149;
+  controls::SDialogTemplate progress;
+  progress.width = 300;
+  progress.height = 90;
+  progress.items = {{controls::EDialogItemKind::kProgressBar, kBarId, {10, 10, 290, 30}, u""},
+                    {controls::EDialogItemKind::kButton, controls::kIdCancel, {110, 50, 190, 76}, u"Abbrechen"}};
+  texts.progressTemplate = &progress;
+  texts.progressBarId = kBarId;
+  texts.progressCaptionFormat = u"Seite %d von %d";
+  static platform::LResult s_barAtLastPage = 0;
+  const CWindowDriver driver(u"Seite 3 von 3", [](platform::WindowHandle window) {
+    s_barAtLastPage = platform::SendMessage(Child(window, kBarId), controls::kPbmGetPos, 0, 0);
+  });
 
   CFENKDocumentPrinting(parent.GetHandle()).PrintDirect(provider, setup, texts, 0, 0);
+  EXPECT_TRUE(CWindowDriver::Seen());
+  EXPECT_EQ(s_barAtLastPage, 3);
 
   EXPECT_EQ(pdfcheck::Title(path), "Quillan Test - Sample");
   const std::string text = pdfcheck::Text(path);
@@ -196,12 +175,12 @@ TEST_F(DocumentPrinting, TheDialogOffersTheSelectionOnlyWhenThereIsOneAndPrintsO
   // "Bravo" and "Charlie" with their paragraph ends: bytes 12 to 40.
   static bool s_selectionEnabled = false;
   {
-    CDialogDriver driver(u"Print", [](platform::WindowHandle window) {
+    CWindowDriver driver(u"Print", [](platform::WindowHandle window) {
       s_selectionEnabled = platform::IsWindowEnabled(Child(window, D::kSelectionRadio));
       PostKey(window, controls::kVkReturn);
     });
     CFENKDocumentPrinting(parent.GetHandle()).Print(provider, setup, texts, 40, 12);
-    EXPECT_TRUE(CDialogDriver::Seen());
+    EXPECT_TRUE(CWindowDriver::Seen());
   }
   EXPECT_TRUE(s_selectionEnabled);
   std::string text = pdfcheck::Text(path);
@@ -216,7 +195,7 @@ TEST_F(DocumentPrinting, TheDialogOffersTheSelectionOnlyWhenThereIsOneAndPrintsO
   twoSided.duplex = platform::kDuplexLongEdge;
   sgappshare::CApplicationPrinter::SetSettings(twoSided);
   {
-    CDialogDriver driver(u"Print", [](platform::WindowHandle window) {
+    CWindowDriver driver(u"Print", [](platform::WindowHandle window) {
       s_selectionEnabled = platform::IsWindowEnabled(Child(window, D::kSelectionRadio));
       PostKey(window, controls::kVkReturn);
     });
@@ -234,7 +213,7 @@ TEST_F(DocumentPrinting, APageRangeWithCopiesPrintsThoseDocumentPagesOncePerCopy
   CProvider provider(document, session.Map());
   static std::u16string s_lastPage;
   {
-    CDialogDriver driver(u"Print", [](platform::WindowHandle window) {
+    CWindowDriver driver(u"Print", [](platform::WindowHandle window) {
       s_lastPage = platform::GetWindowText(Child(window, D::kToEdit));
       PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
       PostRetype(Child(window, D::kFromEdit), u"2");
@@ -253,9 +232,9 @@ TEST_F(DocumentPrinting, APageRangeWithCopiesPrintsThoseDocumentPagesOncePerCopy
 
   // Cancel prints nothing.
   std::filesystem::remove(path);
-  CDialogDriver cancel(u"Print", [](platform::WindowHandle window) { PostKey(window, controls::kVkEscape); });
+  CWindowDriver cancel(u"Print", [](platform::WindowHandle window) { PostKey(window, controls::kVkEscape); });
   CFENKDocumentPrinting(parent.GetHandle()).Print(provider, setup, texts, 0, 0);
-  EXPECT_TRUE(CDialogDriver::Seen());
+  EXPECT_TRUE(CWindowDriver::Seen());
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -264,7 +243,7 @@ TEST_F(DocumentPrinting, AFailedPrintReachesTheCallerWithTheJobAbortedAndThePare
   CProvider provider(document, session.Map());
   // The engine fails while drawing the second page.
   provider.model->failAt = document.GetTextLength() / 2;
-  CDialogDriver driver(u"Print", [](platform::WindowHandle window) { PostKey(window, controls::kVkReturn); });
+  CWindowDriver driver(u"Print", [](platform::WindowHandle window) { PostKey(window, controls::kVkReturn); });
   EXPECT_THROW(CFENKDocumentPrinting(parent.GetHandle()).Print(provider, setup, texts, 0, 0), sgutil::CException);
   EXPECT_TRUE(platform::IsWindowEnabled(parent.GetHandle()));
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -275,8 +254,9 @@ TEST_F(DocumentPrinting, AFailedPrintReachesTheCallerWithTheJobAbortedAndThePare
   platform::PrinterSettings nowhere;
   nowhere.outputFile = "/nonexistent-folder/out.pdf";
   sgappshare::CApplicationPrinter::SetSettings(nowhere);
-  EXPECT_THROW(CFENKDocumentPrinting(parent.GetHandle()).PrintDirect(provider, setup, texts, 0, 0),
-               sgutil::CException);
+  // It says so, for the caller's error report.
+  EXPECT_THAT([&] { CFENKDocumentPrinting(parent.GetHandle()).PrintDirect(provider, setup, texts, 0, 0); },
+              ::testing::ThrowsMessage<sgutil::CException>(::testing::HasSubstr("did not take the print job")));
   EXPECT_TRUE(platform::IsWindowEnabled(parent.GetHandle()));
 }
 
@@ -285,7 +265,7 @@ TEST_F(DocumentPrinting, PageSetupChangesTheRecordOnlyWhenConfirmed) {
   setup.lineBetweenColumns = 1;
   const CPrintPageSetup before = setup;
   {
-    CDialogDriver driver(u"Paper Setup", [](platform::WindowHandle window) {
+    CWindowDriver driver(u"Paper Setup", [](platform::WindowHandle window) {
       PostRetype(Child(window, sgappshare::CCustomPageSetupDialog::kLeftEdit), u"2");
       PostKey(window, controls::kVkEscape);
     });
@@ -294,7 +274,7 @@ TEST_F(DocumentPrinting, PageSetupChangesTheRecordOnlyWhenConfirmed) {
   EXPECT_EQ(setup.leftMargin, before.leftMargin);
   EXPECT_EQ(setup.columns, before.columns);
 
-  CDialogDriver driver(u"Paper Setup", [](platform::WindowHandle window) {
+  CWindowDriver driver(u"Paper Setup", [](platform::WindowHandle window) {
     PostKey(Child(window, sgappshare::CCustomPageSetupDialog::kColumnsUpDown), controls::kVkUp);
     PostKey(Child(window, sgappshare::CCustomPageSetupDialog::kPaperCombo), controls::kVkDown);  // legal
     PostRetype(Child(window, sgappshare::CCustomPageSetupDialog::kLeftEdit), u"2");

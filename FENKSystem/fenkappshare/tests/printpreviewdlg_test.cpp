@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fenkappshare/columndlg.h"
@@ -31,6 +32,7 @@
 #include "sgappshare/applicationprinter.h"
 #include "sgappshare/pagesetupdialog.h"
 #include "sgctls/sgnoncommandupdatingtoolbar.h"
+#include "sgutil/core/exception.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {
@@ -77,6 +79,7 @@ class CProvider : public IFENKDocumentPrinting::IContextProvider {
                        sgutil::TMngPointer<fenk::IFontScriptMap>& map, fenk::CFENKString& title,
                        double& footerBandHeight, double& footerFontSize) override {
     lastSetup = setup;
+    if (fail) throw sgutil::CException(u"The document is gone.", u"test", 1);
     model = m_model;
     styleInfo = m_styles;
     map = m_map;
@@ -85,11 +88,46 @@ class CProvider : public IFENKDocumentPrinting::IContextProvider {
     footerFontSize = 100;
   }
   CPrintPageSetup lastSetup;
+  bool fail = false;
 
  private:
   sgutil::TMngPointer<fenk::IBrowserModel> m_model;
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_styles{new CStyles()};
   sgutil::TMngPointer<fenk::IFontScriptMap> m_map;
+};
+
+// Closes the message boxes over the window as they come up: the other
+// windows of the thread with its title.
+class CBoxCloser {
+ public:
+  explicit CBoxCloser(platform::WindowHandle window) {
+    s_window = window;
+    s_closed = false;
+    m_timer = platform::SetTimer(platform::kNoWindow, 0, 10, &Tick);
+  }
+  ~CBoxCloser() { platform::KillTimer(platform::kNoWindow, m_timer); }
+  CBoxCloser(const CBoxCloser&) = delete;
+  CBoxCloser& operator=(const CBoxCloser&) = delete;
+  static bool Closed() { return s_closed; }
+
+ private:
+  static void Tick(platform::WindowHandle, uint32_t, uintptr_t, uint32_t) {
+    platform::EnumThreadWindows(
+        platform::CurrentThreadId(),
+        [](platform::WindowHandle box, platform::LParam) {
+          if (box != s_window && platform::IsWindowVisible(box) &&
+              platform::GetWindowText(box) == platform::GetWindowText(s_window)) {
+            platform::PostMessage(box, platform::kWmClose, 0, 0);
+            s_closed = true;
+          }
+          return true;
+        },
+        0);
+  }
+
+  static inline platform::WindowHandle s_window = platform::kNoWindow;
+  static inline bool s_closed = false;
+  uintptr_t m_timer = 0;
 };
 
 class PrintPreviewDlg : public ::testing::Test {
@@ -191,6 +229,11 @@ TEST_F(PrintPreviewDlg, OpensWithTheToolBarAboveAndThePageIndicatorBelowThePrevi
   // End shows the last page, and the indicator follows.
   Key(controls::kVkEnd);
   EXPECT_EQ(dialog->GetStatusBar().GetPaneText(1), u"Page 3 of 3");
+  // Escape typed in the preview closes it, as it closes a dialog.
+  EXPECT_FALSE(dialog->IsEnded());
+  Key(controls::kVkEscape);
+  EXPECT_TRUE(dialog->IsEnded());
+  EXPECT_EQ(dialog->GetResult(), controls::kIdCancel);
   // A translated format with a conversion that is no integer is not used.
   texts.pageIndicatorFormat = u"%s %d";
   Open();
@@ -266,10 +309,14 @@ TEST_F(PrintPreviewDlg, DigitKeysSetTheTextColumnsThatTheColumnPopUpOffers) {
   Open();
   const int32_t onePerPage = PageCount();
   EXPECT_FALSE(dialog->IsPageSetupChanged());
+  // The pages are cut anew, and the preview goes back from the last page to
+  // the page of the current position (the first).
+  Key(controls::kVkEnd);
   Key('2');
   EXPECT_EQ(dialog->GetPageSetup().columns, 2);
   EXPECT_TRUE(dialog->IsPageSetupChanged());
   EXPECT_LT(PageCount(), onePerPage);
+  EXPECT_EQ(dialog->GetPreviewCtrl().GetPageView()->GetFirstPage(), 1);
   // More columns than the page setup holds are not taken.
   Key('7');
   EXPECT_EQ(dialog->GetPageSetup().columns, 2);
@@ -344,20 +391,36 @@ TEST_F(PrintPreviewDlg, PageSetupChangesThePreviewWhenConfirmedAndControlPAsksFo
   }
   EXPECT_FALSE(dialog->IsPageSetupChanged());
   EXPECT_EQ(PageCount(), before);
-  {
+  // Control+Shift+P, and the page setup confirmed with the top margin typed.
+  const auto confirmTop = [&](const std::u16string& inches) {
     const CWindowDriver driver(u"Paper Setup", [&](platform::WindowHandle window) {
       release();
       testsupport::dialogtest::PostRetype(
-          Child(window, sgappshare::CCustomPageSetupDialog::kTopEdit), u"3");
+          Child(window, sgappshare::CCustomPageSetupDialog::kTopEdit), inches);
       PostKey(window, controls::kVkReturn);
     });
     Key('P', true, true);
     EXPECT_TRUE(CWindowDriver::Seen());
-  }
+  };
+  confirmTop(u"3");
   EXPECT_TRUE(dialog->IsPageSetupChanged());
   EXPECT_DOUBLE_EQ(dialog->GetPageSetup().topMargin,
                    3000 * sgappshare::CCustomPageSetupDialog::kUnitFactor);
   EXPECT_GT(PageCount(), before);
+
+  // A preview that cannot show the confirmed setup tells why, and the
+  // caller still gets the setup.
+  Open();
+  provider.fail = true;
+  {
+    const CBoxCloser closer(dialog->GetHandle());
+    confirmTop(u"2");
+    EXPECT_TRUE(CBoxCloser::Closed());
+  }
+  provider.fail = false;
+  EXPECT_TRUE(dialog->IsPageSetupChanged());
+  EXPECT_DOUBLE_EQ(dialog->GetPageSetup().topMargin,
+                   2000 * sgappshare::CCustomPageSetupDialog::kUnitFactor);
 
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("sg_preview_cancelled-" + std::to_string(::getpid()) + ".pdf"))
@@ -365,13 +428,19 @@ TEST_F(PrintPreviewDlg, PageSetupChangesThePreviewWhenConfirmedAndControlPAsksFo
   platform::PrinterSettings file;
   file.outputFile = path;
   sgappshare::CApplicationPrinter::SetSettings(file);
-  const CWindowDriver driver(u"Print", [&](platform::WindowHandle window) {
-    release();
-    PostKey(window, controls::kVkEscape);
-  });
-  Key('P', true);
-  EXPECT_TRUE(CWindowDriver::Seen());
-  EXPECT_FALSE(std::filesystem::exists(path));
+  // Control+P and Control+Shift+F12 (0x7B).
+  for (const auto& [key, shift] :
+       {std::pair{int32_t{'P'}, false}, std::pair{int32_t{0x7B}, true}}) {
+    SCOPED_TRACE(key);
+    const CWindowDriver driver(u"Print", [&](platform::WindowHandle window) {
+      release();
+      PostKey(window, controls::kVkEscape);
+    });
+    Key(key, true, shift);
+    EXPECT_TRUE(CWindowDriver::Seen());
+    EXPECT_FALSE(dialog->IsEnded());  // the Escape was the print dialog's
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
 }
 
 TEST_F(PrintPreviewDlg, ToolTipsComeFromTheTextsElseTheCommandStringsAndFitTheirBuffers) {
@@ -507,7 +576,7 @@ struct SServiceRun {
 
 class PrintPreviewService : public PrintPreviewDlg {
  protected:
-  SServiceRun Run(bool onDisplay) {
+  SServiceRun Run(bool onDisplay, sggui::CRect where = sggui::CRect(40, 30, 500, 600)) {
     SServiceRun run;
     const testsupport::CWindowDriver driver(u"Print Preview", [&](platform::WindowHandle found) {
       auto* preview = dynamic_cast<D*>(controls::CControl::FromHandle(found));
@@ -538,7 +607,7 @@ class PrintPreviewService : public PrintPreviewDlg {
       platform::PostMessage(found, platform::kWmClose, 0, 0);
     });
     run.result = CFENKDocumentPrinting(parent.GetHandle())
-                     .PrintPreview(0, provider, setup, texts, sggui::CRect(40, 30, 500, 600), 0, -1,
+                     .PrintPreview(0, provider, setup, texts, where, 0, -1,
                                    -1, 1, 1, 0, 0, run.changed);
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
     return run;
@@ -551,6 +620,38 @@ TEST_F(PrintPreviewService, RunsThePreviewAndHandsBackTheChangedPageSetup) {
   EXPECT_EQ(run.changed.columns, 3);
   EXPECT_DOUBLE_EQ(run.changed.leftMargin, kInch);
   EXPECT_EQ(run.indicator, u"Page 3 of 3");
+  EXPECT_TRUE(platform::IsWindowEnabled(parent.GetHandle()));
+
+  // A rectangle from stored settings may lie anywhere: its edges are not
+  // computed past the coordinates' range.
+  for (const sggui::CRect where :
+       {sggui::CRect(INT32_MAX - 100, INT32_MAX - 50, INT32_MAX, INT32_MAX),
+        sggui::CRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX),
+        sggui::CRect(40, 30, -500, INT32_MIN)}) {
+    SCOPED_TRACE(std::to_string(where.x) + " " + std::to_string(where.width));
+    EXPECT_TRUE(Run(false, where).result);
+  }
+}
+
+TEST_F(PrintPreviewService, APreviewThatCannotOpenIsAFailureNotAnAnswer) {
+  // A parent window that is gone: the preview's window cannot be made.
+  controls::CControl gone;
+  ASSERT_TRUE(gone.CreateControl(0, platform::kWsPopup, {0, 0, 10, 10}, platform::kNoWindow, 0));
+  const platform::WindowHandle stale = gone.GetHandle();
+  gone.DestroyControl();
+  CPrintPageSetup changed;
+  EXPECT_THROW(CFENKDocumentPrinting(stale).PrintPreview(0, provider, setup, texts,
+                                                         sggui::CRect(40, 30, 500, 600), 0, -1, -1,
+                                                         1, 1, 0, 0, changed),
+               sgutil::CException);
+
+  // Nor is a document the provider cannot give: its exception reaches the
+  // caller, whose window takes input again.
+  provider.fail = true;
+  EXPECT_THROW(CFENKDocumentPrinting(parent.GetHandle())
+                   .PrintPreview(0, provider, setup, texts, sggui::CRect(40, 30, 500, 600), 0, -1,
+                                 -1, 1, 1, 0, 0, changed),
+               sgutil::CException);
   EXPECT_TRUE(platform::IsWindowEnabled(parent.GetHandle()));
 }
 

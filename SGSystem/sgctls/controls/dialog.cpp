@@ -107,6 +107,23 @@ intptr_t CDialog::DoModal(platform::WindowHandle parent) {
   const bool ownerWasEnabled =
       parent != platform::kNoWindow && platform::IsWindowEnabled(parent);
   if (ownerWasEnabled) platform::EnableWindow(parent, false);
+  // However the loop ends, by an exception of a handler too, the owner takes
+  // input again and the dialog's window goes: a disabled owner would stay so
+  // for the rest of the session.
+  class CClosing {
+   public:
+    CClosing(CDialog& dialog, platform::WindowHandle owner) : m_dialog(dialog), m_owner(owner) {}
+    ~CClosing() {
+      if (m_owner != platform::kNoWindow) platform::EnableWindow(m_owner, true);
+      m_dialog.DestroyControl();
+    }
+    CClosing(const CClosing&) = delete;
+    CClosing& operator=(const CClosing&) = delete;
+
+   private:
+    CDialog& m_dialog;
+    platform::WindowHandle m_owner;
+  } closing(*this, ownerWasEnabled ? parent : platform::kNoWindow);
   platform::ShowWindow(GetHandle(), platform::kSwShow);
   platform::UpdateWindow(GetHandle());
   const platform::WindowHandle dialog = GetHandle();
@@ -123,8 +140,6 @@ intptr_t CDialog::DoModal(platform::WindowHandle parent) {
     if (PreTranslateMessage(message)) continue;
     if (!platform::IsDialogMessage(dialog, message)) platform::DispatchMessage(message);
   }
-  if (ownerWasEnabled) platform::EnableWindow(parent, true);
-  DestroyControl();
   return m_result;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -57,6 +59,22 @@ TEST(DialogTest, ModalDialogEndsWithTheButtonClickedAndEnablesItsOwnerAgain) {
     EXPECT_EQ(dialog.GetHandle(), platform::kNoWindow);
     EXPECT_TRUE(platform::IsWindowEnabled(owner.GetHandle()));
   }
+}
+
+TEST(DialogTest, AHandlerThatThrowsLeavesTheOwnerEnabledAndTheDialogClosed) {
+  CControl owner;
+  ASSERT_TRUE(owner.CreateControl(0, platform::kWsPopup, {0, 0, 300, 200}, platform::kNoWindow, 0));
+  struct Failing : CDialog {
+    using CDialog::CDialog;
+    bool OnInitDialog() override {
+      ClickAt(GetDlgItem(kIdOk));
+      return true;
+    }
+    void OnOK() override { throw std::runtime_error("broken"); }
+  } dialog(TwoButtons());
+  EXPECT_THROW(dialog.DoModal(owner.GetHandle()), std::runtime_error);
+  EXPECT_TRUE(platform::IsWindowEnabled(owner.GetHandle()));
+  EXPECT_EQ(dialog.GetHandle(), platform::kNoWindow);
 }
 
 TEST(DialogTest, QuitTakenByTheModalLoopIsPostedAgain) {
