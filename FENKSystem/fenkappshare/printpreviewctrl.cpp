@@ -7,7 +7,7 @@
 #include "fenkbase/styles/documentstyle.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "platform/window.h"
-#include "sgappshare/defaultprintersettings.h"
+#include "sgappshare/applicationprinter.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgutil/core/exception.h"
 
@@ -64,7 +64,11 @@ void CFENKPrintPreviewCtrl::SetDocument(const sgutil::TMngPointer<fenk::IBrowser
   m_handler.reset();
   m_printerGraphics.reset();
 
-  platform::PrinterSettings settings = sgappshare::CDefaultPrinterSettings().GetSettings();
+  // The printer a print from here would go to, so that the preview shows
+  // what it will print (its two-sided mode among the rest); with no printer
+  // at all the page is laid out on the platform's defaults.
+  platform::PrinterSettings settings;
+  sgappshare::CApplicationPrinter::GetSettings(settings);
   settings.paperSize = paperSize;
   settings.orientation = orientation;
   const bool twoSided = settings.duplex == platform::kDuplexLongEdge || settings.duplex == platform::kDuplexShortEdge;

@@ -2,10 +2,10 @@
 // CFENKPrintPreviewCtrl: the print preview's child window. A FENK canvas
 // fills its client area (keys come to it through the navigation key
 // mapper); from each SetDocument on it owns the printer the pages are laid
-// out for (made from the default printer's settings with the paper and
-// orientation asked for), that printer's graphics, the print handler and
-// the page view on the canvas. A new document replaces all four, the old
-// page view first. User-interface thread only.
+// out for (made from the application's printer, the one printing uses, with
+// the paper and orientation asked for), that printer's graphics, the print
+// handler and the page view on the canvas. A new document replaces all
+// four, the old page view first. User-interface thread only.
 
 #include <cstdint>
 #include <memory>

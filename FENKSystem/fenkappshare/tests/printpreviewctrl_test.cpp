@@ -18,6 +18,7 @@
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
+#include "sgappshare/applicationprinter.h"
 #include "sggui/win32/win32cursor.h"
 #include "sggui/win32/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
@@ -43,6 +44,8 @@ struct SDocument {
   int32_t rows = 1;
   int32_t pageColumns = 1;
   uint32_t textColumns = 1;
+  double left = kInch;
+  double right = kInch;
 };
 
 class PreviewCtrl : public ::testing::Test {
@@ -61,7 +64,7 @@ class PreviewCtrl : public ::testing::Test {
   void Show(const SDocument& shown) {
     control->SetDocument(model, 0, shown.start, shown.end, sgutil::TMngPointer<fenk::IDocumentStyleInfo>(),
                          session.Map(), fenk::CFENKString(), 300.0, 100.0, shown.rows, shown.pageColumns, false,
-                         kInch, kInch, kInch, kInch, platform::kOrientationPortrait, platform::kPaperLetter, 0, false,
+                         kInch, shown.left, kInch, shown.right, platform::kOrientationPortrait, platform::kPaperLetter, 0, false,
                          shown.textColumns, 0);
     Pump();
   }
@@ -160,6 +163,43 @@ TEST_F(PreviewCtrl, TheCursorOverAPageTellsWhatAClickDoes) {
   Send(platform::kWmLButtonUp, 0, kWidth / 2, kHeight / 2);
   Pump();
   EXPECT_FALSE(control->GetPageView()->IsZoomed());
+}
+
+// The pages are laid out for the printer that printing uses: after the user
+// chose a two-sided one, the even pages show their margins mirrored as they
+// will print.
+TEST_F(PreviewCtrl, PagesAreLaidOutForTheApplicationsPrinter) {
+  platform::PrinterSettings before;
+  const bool hadPrinter = sgappshare::CApplicationPrinter::GetSettings(before);
+  Open();
+  const auto shownWith = [&](int16_t duplex) {
+    platform::PrinterSettings chosen = before;
+    chosen.duplex = duplex;
+    sgappshare::CApplicationPrinter::SetSettings(chosen);
+    SDocument shown;
+    shown.pageColumns = 2;
+    shown.left = 2 * kInch;
+    shown.right = kInch / 2;
+    Show(shown);
+    return platform::CaptureWindow(parent);
+  };
+  const platform::Image oneSided = shownWith(platform::kDuplexSimplex);
+  const platform::Image twoSided = shownWith(platform::kDuplexLongEdge);
+  if (hadPrinter) sgappshare::CApplicationPrinter::SetSettings(before);
+  ASSERT_GE(control->GetPageView()->GetPageCount(), 2);
+  ASSERT_EQ(oneSided.width, twoSided.width);
+  ASSERT_EQ(oneSided.height, twoSided.height);
+  // Page 1 fills the left half and page 2 the right one.
+  const auto differs = [&](uint32_t from, uint32_t to) {
+    for (uint32_t y = 0; y < oneSided.height; ++y) {
+      for (uint32_t x = from; x < to; ++x) {
+        if (oneSided.At(x, y) != twoSided.At(x, y)) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_FALSE(differs(0, oneSided.width / 2));
+  EXPECT_TRUE(differs(oneSided.width / 2, oneSided.width));
 }
 
 // A white page on the grey of the window, with dark text inside it.
