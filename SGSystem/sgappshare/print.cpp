@@ -106,8 +106,20 @@ CPrint::EResult CPrint::Print(sggui::IGraphics& graphics, IPrintHandler& handler
     return EResult::kAborted;
   }
 
-  // Kept up for the minimum time, waiting for messages rather than spinning.
-  if (minimumSeconds != 0 && !listener.IsCancelled()) {
+  // A cancel while pages were still going out discards the job.
+  if (listener.IsCancelled()) {
+    printer->AbortDoc();
+    listener.PrintingEnded();
+    return EResult::kCancelled;
+  }
+  // The job is ended before the minimum time is waited out: a finished print
+  // is never discarded, and a cancel while it is kept up only ends the wait.
+  if (printer->EndDoc() < 0) {
+    listener.PrintingEnded();
+    return EResult::kAborted;
+  }
+  if (minimumSeconds != 0) {
+    // Waiting for messages rather than spinning.
     const uint32_t total = minimumSeconds * 1000;
     for (uint32_t elapsed = platform::TickCount() - start; elapsed < total && !listener.IsCancelled();
          elapsed = platform::TickCount() - start) {
@@ -116,15 +128,8 @@ CPrint::EResult CPrint::Print(sggui::IGraphics& graphics, IPrintHandler& handler
                                             platform::kMwmoInputAvailable);
     }
   }
-  EResult result = EResult::kPrinted;
-  if (listener.IsCancelled()) {
-    printer->AbortDoc();
-    result = EResult::kCancelled;
-  } else if (printer->EndDoc() < 0) {
-    result = EResult::kAborted;
-  }
   listener.PrintingEnded();
-  return result;
+  return EResult::kPrinted;
 }
 
 }  // namespace sgappshare

@@ -39,10 +39,12 @@ class CPrint {
                             double bottom, double right);
   // Pages are 1-based (a start below 1 counts as 1, and so do copies);
   // toPage -1 prints to the last page; documentName may be null ("FENK
-  // Document"); minimumSeconds keeps the job (and its progress dialog) up
-  // at least that long. A job the printer cannot start calls neither handler nor
-  // listener (kNotStarted); a page the printer refuses aborts the job
-  // (kAborted); a cancel aborts it after the handler's EndPrinting.
+  // Document"); minimumSeconds keeps the progress dialog up at least that
+  // long after the job has gone to the printer. A job the printer cannot
+  // start calls neither handler nor listener (kNotStarted); a page or an
+  // end of job the printer refuses aborts it (kAborted); a cancel before
+  // the job ends aborts it after the handler's EndPrinting (kCancelled),
+  // while a cancel in the minimum time only ends the wait (kPrinted).
   static EResult Print(sggui::IGraphics& graphics, IPrintHandler& handler, IPrintProgressListener& listener,
                        double top, double left, double bottom, double right, int32_t duplex,
                        int32_t shortEdge, int32_t fromPage, int32_t toPage, int32_t copies, int32_t collate,

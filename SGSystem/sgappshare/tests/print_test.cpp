@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,6 +120,7 @@ class Listener : public CPrint::IPrintProgressListener {
   void PrintingEnded() override { ++ended; }
   bool IsCancelled() override {
     ++checks;
+    if (cancelWhen && cancelWhen()) return true;
     return cancelAfterPages >= 0 && static_cast<int>(started.size()) >= cancelAfterPages;
   }
   int32_t pageCount = -99;
@@ -126,6 +128,7 @@ class Listener : public CPrint::IPrintProgressListener {
   int ended = 0;
   int checks = 0;
   int cancelAfterPages = -1;
+  std::function<bool()> cancelWhen;  // cancels too while it answers true
 };
 
 TEST(Print, CopiesWithoutCollationToTheFilePrinter) {
@@ -276,7 +279,7 @@ double CpuSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-TEST(Print, TheMinimumTimeWaitsIdleAndACancelInItAbortsTheJob) {
+TEST(Print, TheMinimumTimeWaitsIdleAfterTheJobAndACancelInItOnlyEndsTheWait) {
   Sides sides;
   RecordingPrinter printer(sides);
   sggui::win32::CWin32Graphics graphics(&printer.GetContext());
@@ -290,15 +293,34 @@ TEST(Print, TheMinimumTimeWaitsIdleAndACancelInItAbortsTheJob) {
   EXPECT_LT(CpuSeconds() - cpu, 0.3);
   EXPECT_EQ(printer.ends, 1);
 
-  // Every page is drawn, then the user cancels while the job is kept up.
+  // Cancel pressed once the job has gone to the printer: the print stays,
+  // and the four seconds are not waited out.
+  Sides kept;
+  RecordingPrinter finished(kept);
+  sggui::win32::CWin32Graphics finishedGraphics(&finished.GetContext());
+  FooterHandler twoPages(2, &kept);
+  Listener holding;
+  int checksAfterPages = 0;  // the first is the one before the job ends
+  holding.cancelWhen = [&] { return holding.started.size() == 2 && ++checksAfterPages > 1; };
+  const uint32_t held = platform::TickCount();
+  EXPECT_EQ(CPrint::Print(finishedGraphics, twoPages, holding, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 4),
+            CPrint::EResult::kPrinted);
+  EXPECT_LT(platform::TickCount() - held, 4000u);
+  EXPECT_EQ(kept, (Sides{1, 2}));
+  EXPECT_EQ(finished.ends, 1);
+  EXPECT_EQ(finished.aborts, 0);
+  EXPECT_EQ(holding.ended, 1);
+  EXPECT_EQ(pdfcheck::PageCount(finished.GetSettings().outputFile), 2);
+
+  // Cancel pressed as the last page is drawn, before the job ends: it is
+  // discarded.
   Sides more;
   RecordingPrinter cancelled(more);
   sggui::win32::CWin32Graphics cancelledGraphics(&cancelled.GetContext());
-  FooterHandler twoPages(2, &more);
+  FooterHandler again(2, &more);
   Listener cancelling;
   cancelling.cancelAfterPages = 2;
-  EXPECT_EQ(CPrint::Print(cancelledGraphics, twoPages, cancelling, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1,
-                          nullptr, 4),
+  EXPECT_EQ(CPrint::Print(cancelledGraphics, again, cancelling, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 4),
             CPrint::EResult::kCancelled);
   EXPECT_EQ(more, (Sides{1, 2}));
   EXPECT_EQ(cancelled.aborts, 1);
