@@ -20,10 +20,14 @@
 
 namespace {
 
+constexpr long kEnglish = 1033;
+
 struct Resource {
   uint16_t kind = 0;
   std::string name;  // a number or a text
+  long language = 0;  // 0 but for strings
   std::vector<uint8_t> bytes;
+  int line = 0;
 };
 
 [[noreturn]] void Fail(const std::string& file, int line, const std::string& what) {
@@ -192,6 +196,7 @@ std::vector<Resource> Parse(const std::string& file) {
   std::vector<Resource> resources;
   std::string line;
   int number = 0;
+  long language = kEnglish;  // of the strings that follow
   auto next = [&](const char* what) {
     for (;;) {
       if (!std::getline(in, line)) Fail(file, number, std::string("ends inside ") + what);
@@ -209,6 +214,14 @@ std::vector<Resource> Parse(const std::string& file) {
     std::string keyword;
     if (!(words >> keyword) || keyword[0] == '#') continue;
     Resource resource;
+    resource.line = number;
+    if (keyword == "language") {
+      std::string rest;
+      if (!(words >> language) || language < 1 || language > 0xFFFF || (words >> rest)) {
+        Fail(file, number, "language ID (a language identifier, 1 to 65535)");
+      }
+      continue;
+    }
     if (keyword == "bitmap") {
       int bits = 0, width = 0, height = 0;
       if (!(words >> resource.name >> bits >> width >> height) || width <= 0 || height <= 0 ||
@@ -264,16 +277,28 @@ std::vector<Resource> Parse(const std::string& file) {
       if (!(words >> resource.name) || !IsNumber(resource.name)) Fail(file, number, "string ID \"TEXT\"");
       resource.name = CheckName(resource.name, file, number);
       resource.kind = 6;
+      resource.language = language;
       resource.bytes = Utf16Bytes(Quoted(line, file, number), file, number);
     } else {
       Fail(file, number, "unknown resource kind '" + keyword + "'");
     }
     for (const Resource& other : resources) {
-      if (other.kind == resource.kind && SameName(other.name, resource.name)) {
-        Fail(file, number, "a second resource of this kind named " + resource.name);
+      if (other.kind == resource.kind && other.language == resource.language &&
+          SameName(other.name, resource.name)) {
+        Fail(file, number,
+             "a second resource of this kind named " + resource.name +
+                 (resource.language != 0 ? " in language " + std::to_string(resource.language) : ""));
       }
     }
     resources.push_back(std::move(resource));
+  }
+  // English is what every lookup falls back on, so each string has it.
+  for (const Resource& string : resources) {
+    if (string.kind != 6 || string.language == kEnglish) continue;
+    const bool english = std::any_of(resources.begin(), resources.end(), [&](const Resource& other) {
+      return other.kind == 6 && other.language == kEnglish && other.name == string.name;
+    });
+    if (!english) Fail(file, string.line, "string " + string.name + " has no English (1033) text");
   }
   return resources;
 }
@@ -302,9 +327,9 @@ int main(int argc, char** argv) {
     const Resource& r = resources[i];
     out << "    {" << r.kind << ", " << (IsNumber(r.name) ? r.name : "0") << ", "
         << (IsNumber(r.name) ? std::string("nullptr") : "u\"" + r.name + "\"") << ", kBytes" << i
-        << ", " << r.bytes.size() << "},\n";
+        << ", " << r.bytes.size() << ", " << r.language << "},\n";
   }
-  if (resources.empty()) out << "    {0, 0, nullptr, nullptr, 0},\n";
+  if (resources.empty()) out << "    {0, 0, nullptr, nullptr, 0, 0},\n";
   out << "};\n\n";
   if (argc == 4) {
     out << "}  // namespace\n\nvoid " << argv[3] << "() {\n"
