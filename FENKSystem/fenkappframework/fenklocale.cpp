@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "fenkboimp/languageutilities.h"
 #include "fenkbrowser/layout/visibleobjects.h"
+#include "sgutil/resources/applicationresources.h"
 
 namespace fenkappframework {
 namespace {
@@ -35,6 +37,14 @@ void CFENKLocale::SetInstance(const sgutil::TMngPointer<CFENKLocale>& locale) {
     std::lock_guard<std::mutex> guard(ProcessLocale().lock);
     previous = ProcessLocale().locale;
     ProcessLocale().locale = locale;
+    // The program's own strings follow the interface; a language without a
+    // Windows identifier gets the English ones.
+    const int32_t language = locale.Get() != nullptr ? locale->GetLanguage() : -1;
+    const int windowsLanguage =
+        language >= 0 && language <= 0xFFFF ? fenk::GetLanguageWindowsLangID(static_cast<uint16_t>(language)) : 0;
+    sgutil::SetResourceLanguage(windowsLanguage > 0 && windowsLanguage <= 0xFFFF
+                                    ? static_cast<uint16_t>(windowsLanguage)
+                                    : sgutil::kLanguageEnglish);
   }
   // The old locale goes outside the lock: its destructor may ask for the locale.
 }

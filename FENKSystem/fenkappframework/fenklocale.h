@@ -2,7 +2,10 @@
 // CFENKLocale: the user interface's FENK language and whether it reads
 // right to left (its script does). The process's locale is set once by the
 // application at start and read by its views, dialogs and menus; it is
-// empty until set. GetInstance and SetInstance may be called on any thread.
+// empty until set. Setting it also sets the language in which the
+// program's own strings are looked up (sgutil::SetResourceLanguage;
+// English for no locale). GetInstance and SetInstance may be called on any
+// thread.
 
 #include <cstdint>
 

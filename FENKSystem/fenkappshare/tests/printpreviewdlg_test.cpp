@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "fenkappframework/fenklocale.h"
 #include "fenkappshare/columndlg.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/styles/styleimpl.h"
@@ -42,6 +43,7 @@ namespace controls = sgctls::controls;
 using D = CFENKPrintPreviewDlg;
 
 constexpr double kInch = 723;
+constexpr int32_t kGerman = 2;
 constexpr int32_t kHebrew = 82;
 constexpr int32_t kVkAdd = 0x6B;
 constexpr int32_t kVkSubtract = 0x6D;
@@ -471,6 +473,28 @@ TEST_F(PrintPreviewDlg, ToolTipsComeFromTheTextsElseTheCommandStringsAndFitTheir
   EXPECT_EQ(wide, std::u16string(79, u'\u00e9'));
   ASSERT_NE(ask(sgctls::kTtnNeedTextA, D::kLargerFont, wide, narrow), 0);
   EXPECT_EQ(narrow.size(), 79u);
+
+  // A German interface falls back on the German strings; the dialog's own
+  // texts still come first.
+  struct SLocale {
+    explicit SLocale(int32_t language) {
+      fenkappframework::CFENKLocale::SetInstance(
+          sgutil::TMngPointer<fenkappframework::CFENKLocale>(new fenkappframework::CFENKLocale(language)));
+    }
+    ~SLocale() { fenkappframework::CFENKLocale::SetInstance({}); }
+  } german(kGerman);
+  const struct {
+    uintptr_t id;
+    const char16_t* text;
+  } rows[] = {{D::kOnePage, u"Eine Seite"},
+              {D::kSmallerFont, u"Kleinere Schrift"},
+              {D::kChangeColumns, u"Spalten \u00e4ndern"},
+              {D::kPrint, u"Print it"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    EXPECT_NE(ask(sgctls::kTtnNeedTextW, row.id, wide, narrow), 0);
+    EXPECT_EQ(wide, row.text);
+  }
 }
 
 TEST_F(PrintPreviewDlg, ARightToLeftInterfaceMirrorsTheDialogAndItsBars) {
