@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/system/fenkconfiguration.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/conversion/ifenkcharcaseconversion.h"
 #include "fenkbase/internal/fenkclusters.h"
@@ -42,6 +43,7 @@ std::u16string LowerCase(sgutil::CSession* session, const std::u16string& codes,
   CFENKStringDataSource source(session, codes.data(), static_cast<uint32_t>(codes.size()), language,
                                !tracking);
   IFENKCharCaseConversion* conversion = GetCharCaseConversion(session);
+  if (conversion == nullptr && !codes.empty()) SG_THROW(CFENKConfigurationInvalidException);
   CFENKString lowered;
   lowered.reserve(codes.size());
   uint32_t position = 0;

@@ -1,6 +1,7 @@
 #include "fenkbase/strings/fenktextcase.h"
 
 #include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/system/fenkconfiguration.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/conversion/ifenkcharcaseconversion.h"
 #include "fenkbase/conversion/ifenknormalize.h"
@@ -40,6 +41,9 @@ CFENKString ChangeCase(sgutil::CSession* session, const CFENKString& text, uint1
   if (session == nullptr) session = CFENKSystemObjectsProvider::GetDefaultSession();
   CFENKStringDataSource source(session, text, language, false);
   IFENKCharCaseConversion* conversion = CFENKSystemObjectsProvider::GetCharCaseConversion(session);
+  // A system without a case service changes no case: a text that needs one
+  // is refused rather than read through a null service.
+  if (conversion == nullptr && !text.empty()) SG_THROW(CFENKConfigurationInvalidException);
   return Drive(source, [&](uint32_t position, uint32_t& next, CFENKString& output) {
     return upper ? conversion->ToUpperStep(source, position, next, output, nullptr)
                  : conversion->ToLowerStep(source, position, next, output, nullptr);

@@ -9,9 +9,12 @@
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/sentencefinder.h"
+#include "fenkbase/strings/fenktextcase.h"
+#include "fenkbase/system/fenkconfiguration.h"
 #include "fenkdocument/fenkxmltext.h"
 #include "fenksystem/testcharacterinfo.h"
 #include "fenksystem/testfenksystem.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "ure/search/entrycleaners.h"
 #include "ure/search/entrynormalizer.h"
 
@@ -135,6 +138,23 @@ TEST_F(TextCleaningTest, PlainTextHasOneBlankKindNoMarkupAndNoOuterBlanks) {
   for (const auto& c : cases) {
     EXPECT_EQ(fenk::ToPlainFENKText(fenk::CFENKString(c.text)), fenk::CFENKString(c.plain));
   }
+}
+
+TEST_F(TextCleaningTest, CaseChangesWithoutACaseServiceAreRefusedNotReadThroughIt) {
+  // The test system hands out no case conversion; a default session is all
+  // the text functions need besides.
+  sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
+  sgutil::CSession* const previous =
+      sessions.HasDefaultSession() ? sessions.GetDefaultSession() : nullptr;
+  sessions.SetDefaultSession(sessions.GetSession(u"case-service-test"));
+  fenksystem::CTestFENKSystem::Install().SetLanguage(kLanguage, fenk::CFENKString(u"TST"));
+  EXPECT_THROW(fenk::ToLowerFENK(fenk::CFENKString(u"\u0841"), kLanguage),
+               fenk::CFENKConfigurationInvalidException);
+  EXPECT_THROW(fenk::ToUpperFENK(fenk::CFENKString(u"\u0841"), kLanguage),
+               fenk::CFENKConfigurationInvalidException);
+  EXPECT_EQ(fenk::ToLowerFENK(fenk::CFENKString(), kLanguage), fenk::CFENKString());
+  fenksystem::CTestFENKSystem::Install().ClearLanguages();
+  sessions.SetDefaultSession(previous);
 }
 
 TEST_F(TextCleaningTest, ClassFiltersDropOnlyTheirClasses) {
