@@ -69,14 +69,27 @@ sg_install_missing() {
       missing+=("$p")
     fi
   done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq </dev/null
-    $sudo apt-get install -o DPkg::Lock::Timeout=900 -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  [ ${#missing[@]} -gt 0 ] || return 0
+  # Another user installs through sudo where there is one; else, or when
+  # that fails, the run ends and says what to install.
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      sg_missing_packages "${missing[@]}"
+    fi
+    sudo=(sudo)
   fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  { "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq </dev/null &&
+    "${sudo[@]}" apt-get install -o DPkg::Lock::Timeout=900 -y -qq --no-install-recommends \
+      "${missing[@]}" </dev/null; } || sg_missing_packages "${missing[@]}"
+}
+
+sg_missing_packages() {
+  echo "These packages are missing and could not be installed: $*" >&2
+  echo "Install them as root (apt-get install $*) and run $0 again." >&2
+  exit 1
 }
 
 # sg_build BUILD_DIR BUILD_TYPE [extra cmake arguments...]
