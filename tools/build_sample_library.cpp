@@ -7,8 +7,9 @@
 //       1 when it must be built
 //   build_sample_library [--source DIR] [FOLDER]
 //       with DIR: builds the library from DIR/KJV.txt (and DIR/WEB.txt and
-//       the Spanish DIR/RV.txt when there) into FOLDER; then names FOLDER in
-//       the sample session
+//       the Spanish DIR/RV.txt when there) into FOLDER; then removes what
+//       an interrupted build left beside FOLDER and names FOLDER in the
+//       sample session
 //   build_sample_library --verify DIR
 //       reads every verse of DIR's texts back from the library that the
 //       default session's research configuration opens (configuration,
@@ -248,6 +249,7 @@ int main(int argc, char** argv) {
     if (!verify.empty()) return Verify(verify);
     if (!queries.empty()) return CheckQueries(queries);
     if (!source.empty()) Build(source, folder);
+    samplelibrary::RemoveInterruptedBuilds(folder);
     if (!samplelibrary::IsLibraryCurrent(folder)) {
       std::fprintf(stderr, "build_sample_library: no current library in %s\n", folder.c_str());
       return 1;

@@ -309,4 +309,8 @@ void InstallLibrary(const std::filesystem::path& folder,
   std::filesystem::remove_all(old);
 }
 
+void RemoveInterruptedBuilds(const std::filesystem::path& folder) {
+  RemoveLeftovers(std::filesystem::absolute(folder));
+}
+
 }  // namespace samplelibrary

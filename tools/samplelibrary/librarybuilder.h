@@ -89,4 +89,8 @@ bool IsLibraryCurrent(const std::filesystem::path& folder);
 void InstallLibrary(const std::filesystem::path& folder,
                     const std::map<std::string, std::string>& files);
 
+// Removes what an interrupted build left beside `folder` (a build killed
+// while it put the new library in place may leave the older one beside it).
+void RemoveInterruptedBuilds(const std::filesystem::path& folder);
+
 }  // namespace samplelibrary

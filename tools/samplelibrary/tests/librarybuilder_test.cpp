@@ -7,10 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
@@ -373,6 +376,26 @@ TEST(InstallLibrary, PutsTheFilesInPlaceWithTheStampAndReplacesAnOlderLibrary) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temporary.Root()),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+TEST(InstallLibrary, WhatAKilledInstallLeftBesideACurrentLibraryIsRemoved) {
+  testenvironment::CTemporaryFolder temporary;
+  const std::filesystem::path folder = temporary.Root() / "library";
+  InstallLibrary(folder, {{"Libraries.list", "list"}});
+  // Killed after the new library took its place, while the older one
+  // moved aside was being removed; a folder of another name stays.
+  std::filesystem::create_directories(temporary.Root() / "library.old-5" / "Sample");
+  std::filesystem::create_directories(temporary.Root() / "library.new-9");
+  std::filesystem::create_directories(temporary.Root() / "library-mine");
+
+  RemoveInterruptedBuilds(folder);
+  EXPECT_TRUE(IsLibraryCurrent(folder));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(temporary.Root())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"library", "library-mine"}));
 }
 
 }  // namespace
