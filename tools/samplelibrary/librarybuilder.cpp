@@ -14,14 +14,17 @@
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
 #include "platform/utf.h"
+#include "samplelibrary/internal/libraryindex.h"
+#include "samplelibrary/referenceworks.h"
 #include "ureformats/occurrences/occurrence.h"
 
 namespace samplelibrary {
 
 namespace {
 
+using internal::SIndex;
+using internal::Verse;
 using ure::COccurrence;
-using Verse = std::tuple<uint32_t, uint32_t, uint32_t>;
 
 // Buckets of the character-place table and of the library's word table.
 constexpr uint32_t kCharacterBuckets = 251;
@@ -36,12 +39,6 @@ char16_t Lower(char16_t unit) {
 }
 
 bool EndsSentence(char16_t unit) { return unit == u'.' || unit == u'?' || unit == u'!'; }
-
-// What the index gathers over every translation.
-struct SIndex {
-  std::map<std::u16string, std::vector<COccurrence>> words;
-  std::map<Verse, std::vector<COccurrence>> citations;
-};
 
 // Indexes the verse as the paragraph of the document.
 void IndexVerse(const std::u16string& text, uint32_t publication, uint32_t document,
@@ -181,6 +178,7 @@ std::string IndexFile(SIndex& index, const SLibraryContext& context) {
   return writer.Build();
 }
 
+// One entry per translation and reference work (their sources unused).
 std::string InformationFile(const std::vector<STranslation>& translations,
                             const SLibraryContext& context) {
   librarywriter::CLibraryInformationWriter file;
@@ -254,16 +252,26 @@ std::vector<SVerseWord> VerseWords(const std::u16string& text) {
 }
 
 std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>& translations,
-                                                const SLibraryContext& context) {
+                                                const SLibraryContext& context,
+                                                const std::vector<SReferenceWork>& works) {
   std::map<std::string, std::string> files;
   SIndex index;
   for (uint32_t p = 0; p < translations.size(); ++p) {
     files[std::string(kLibraryFolder) + "/" + translations[p].symbol + ".PUB"] =
         PublicationFile(translations[p], context, p, index);
   }
+  // The reference works follow the translations in the library.
+  std::vector<STranslation> catalogue = translations;
+  for (const SReferenceWork& work : works) {
+    const auto publication = static_cast<uint32_t>(catalogue.size());
+    files[std::string(kLibraryFolder) + "/" + work.symbol + ".PUB"] =
+        internal::ReferenceWorkFile(work, context, publication, index);
+    catalogue.push_back({work.symbol, work.title, nullptr, work.language});
+  }
+  if (!works.empty()) files["Refworks.list"] = internal::ReferenceWorksList(works, context);
   const std::string base = std::string(kLibraryFolder) + "/" + kLibraryFolder;
   files[base + ".lidx"] = IndexFile(index, context);
-  files[base + ".lib"] = InformationFile(translations, context);
+  files[base + ".lib"] = InformationFile(catalogue, context);
   // Each translation is also a Bible of the configuration's Bible collection.
   std::vector<librarywriter::SListEntry> bibles;
   for (const STranslation& translation : translations) {
