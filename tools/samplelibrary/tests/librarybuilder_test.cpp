@@ -24,16 +24,19 @@
 #include "fenkunit/fenkunit.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/utf.h"
+#include "samplelibrary/commentaryreader.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarycheck.h"
 #include "samplelibrary/querycheck.h"
+#include "samplelibrary/topicreader.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"
 #include "sgcodec/sgcodec.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/researchdataaccess.h"
 #include "testenvironment/temporaryfolder.h"
+#include "ure/collections/ireferenceworkcollection.h"
 #include "ure/collections/library.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/researchconfiguration.h"
@@ -122,7 +125,8 @@ class TLibraryTest : public testing::Test {
     return Build({{"KJV", "King James Version", &source}});
   }
 
-  std::map<std::string, std::string> Build(const std::vector<STranslation>& translations) {
+  std::map<std::string, std::string> Build(const std::vector<STranslation>& translations,
+                                           const std::vector<SReferenceWork>& works = {}) {
     SLibraryContext context;
     context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
     context.toCodes = [this](const std::u16string& text, uint16_t language) {
@@ -133,7 +137,7 @@ class TLibraryTest : public testing::Test {
                               uint32_t count) {
       m_progress.push_back(translation + " " + book + " " + std::to_string(count));
     };
-    return LibraryFiles(translations, context);
+    return LibraryFiles(translations, context, works);
   }
 
   std::unique_ptr<ure::CLibrary> Open(const std::map<std::string, std::string>& files) {
@@ -226,6 +230,95 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
 
   CVerseList none({});
   EXPECT_THROW(CheckLibrary(m_system.Session(), configuration, {{"WEB", &none}}, out),
+               std::runtime_error);
+  std::fclose(out);
+}
+
+// A topical work of two topics and a commentary's introduction and chapter
+// beside the King James verses.
+constexpr char kTopics[] =
+    "$$$AARON\n<entryFree n=\"AARON\"> <def> <lb/>\xE2\x86\x92 Brother of Moses <lb/>\xE2\x86\x92 "
+    "The light of <ref osisRef=\"Exod.4.14\">Ex 4:14</ref></def> </entryFree>\n"
+    "$$$ABADDON\n<entryFree n=\"ABADDON\"> <def> <lb/>\xE2\x86\x92 The angel of the pit</def> "
+    "</entryFree>\n";
+constexpr char kCommentary[] =
+    "$$$Genesis 1:1\n<title type=\"x-ms\">Genesis</title> The beginning of all things. <title "
+    "type=\"x-s2\">Chapter 1</title> <hi type=\"bold\">Verses 3-5</hi> God said, Let there be "
+    "light.\n";
+
+TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirKeywords) {
+  CVerseList verses(TwoBooks());
+  std::istringstream topicsText(kTopics);
+  std::istringstream commentaryText(kCommentary);
+  CTopicReader topics(topicsText);
+  CCommentaryReader commentary(commentaryText);
+  const auto files = Build({{"KJV", "King James Version", &verses}},
+                           {{"NAVE", "Topics", &topics}, {"MHCC", "Commentary", &commentary}});
+  ASSERT_EQ(files.count("Refworks.list"), 1u);
+  const auto library = Open(files);
+
+  // Their words are in the library's one index: Genesis 1 and John 1 of
+  // the KJV, AARON of the topics, Genesis 1 of the commentary.
+  EXPECT_EQ(Search(*library, "light"), (Rows{{0, 0, 2}, {0, 2, 1}, {1, 0, 1}, {2, 1, 1}}));
+  // The commentary's section is cited at each verse it comments on.
+  ure::IBibleVerseSet& cited = library->GetLibrarian()->GetBibleVerseSet();
+  EXPECT_TRUE(cited.IsVerseIndexed(1, 1, 5));
+  EXPECT_FALSE(cited.IsVerseIndexed(1, 1, 6));
+
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  ASSERT_EQ(configuration.GetReferenceWorkCollectionCount(), 1u);
+  const auto collection =
+      configuration.GetReferenceWorkCollection(configuration.GetReferenceWorkCollectionID(0));
+  ASSERT_EQ(collection->GetEntryCount(), 2u);
+  // Typing a key's beginning selects it, and it leads to its document.
+  const auto find = [&](uint32_t entry, const std::string& typed, const std::string& keyword,
+                        uint32_t document) {
+    SCOPED_TRACE(typed);
+    sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
+    collection->GetReferenceWorkPublication(work, entry);
+    ASSERT_NE(work, nullptr);
+    uint32_t found = 99;
+    work->FindKeyword(fenkunit::LatinCodes(typed), found);
+    fenk::CFENKString text;
+    work->GetKeyword(found, text);
+    EXPECT_EQ(text, fenkunit::LatinCodes(keyword));
+    std::vector<uint32_t> entries;
+    ASSERT_TRUE(work->GetKeywordEntries(found, entries));
+    EXPECT_EQ(entries, std::vector<uint32_t>{document});
+    work->GetDocumentTitle(document, text);
+    EXPECT_EQ(text, fenkunit::LatinCodes(keyword.substr(0, keyword.find(':'))));
+  };
+  find(0, "ABA", "ABADDON", 1);
+  find(0, "AARON", "AARON", 0);
+  find(1, "Genesis 1:3", "Genesis 1:3-5", 1);
+  find(1, "Gen", "Genesis", 0);
+
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  std::istringstream topicsAgain(kTopics);
+  std::istringstream commentaryAgain(kCommentary);
+  CTopicReader sameTopics(topicsAgain);
+  CCommentaryReader sameCommentary(commentaryAgain);
+  SReferenceCheckResult result = CheckReferenceWorks(
+      m_system.Session(), configuration, {{"NAVE", &sameTopics}, {"MHCC", &sameCommentary}}, out);
+  EXPECT_EQ(result.documents, 4u);
+  EXPECT_EQ(result.paragraphs, 10u);
+  EXPECT_EQ(result.sections, 1u);
+  EXPECT_EQ(result.differingDocuments, 0u);
+  EXPECT_EQ(result.keywordFinds, 4u);
+  EXPECT_EQ(result.differingKeywordFinds, 0u);
+  // "light" in each work, "beginning" and "light AND beginning" in the
+  // commentary.
+  EXPECT_EQ(result.searches, 4u);
+  EXPECT_EQ(result.differingSearches, 0u);
+
+  // A paragraph the library does not hold, and a work it does not list.
+  CReferenceList changed({{"AARON", {"AARON"}, {{"AARON"}, {"Brother of Aaron"}}}});
+  result = CheckReferenceWorks(m_system.Session(), configuration, {{"NAVE", &changed}}, out);
+  EXPECT_EQ(result.differingDocuments, 2u);
+  CReferenceList none({});
+  EXPECT_THROW(CheckReferenceWorks(m_system.Session(), configuration, {{"ISBE", &none}}, out),
                std::runtime_error);
   std::fclose(out);
 }
