@@ -23,6 +23,7 @@
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/fenkunit.h"
 #include "fenkunit/systemfiles.h"
+#include "librarywriter/testentrycleaner.h"
 #include "platform/utf.h"
 #include "samplelibrary/commentaryreader.h"
 #include "samplelibrary/documentsearch.h"
@@ -293,6 +294,14 @@ TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirK
   find(0, "AARON", "AARON", 0);
   find(1, "Genesis 1:3", "Genesis 1:3-5", 1);
   find(1, "Gen", "Genesis", 0);
+  // Through the user's cleaner: a hyphen typed is dropped.
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> topicsWork;
+  collection->GetReferenceWorkPublication(topicsWork, 0);
+  librarywriter::CTestEntryCleaner cleaner(
+      {librarywriter::CTestEntryCleaner::RemoveCodes(fenkunit::LatinCodes("-"))});
+  uint32_t keyword = 99;
+  EXPECT_TRUE(topicsWork->FindCleanedKeyword(fenkunit::LatinCodes("ABAD-DON"), cleaner, keyword));
+  EXPECT_EQ(keyword, 1u);
 
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
