@@ -170,8 +170,9 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
   result.differingVerses += differ;
 }
 
-// Documents whose keys are found, one in so many.
-constexpr uint32_t kKeywordCheckEvery = 250;
+// Documents whose first key is also typed less its last character, one in
+// so many.
+constexpr uint32_t kTypingCheckEvery = 250;
 
 sgutil::TMngPointer<ure::IReferenceWorkPublication> FindReferenceWork(
     sgutil::CSession* session, ure::IResearchConfiguration& configuration,
@@ -193,39 +194,47 @@ sgutil::TMngPointer<ure::IReferenceWorkPublication> FindReferenceWork(
   throw std::runtime_error("no reference-work collection of the configuration has " + symbol);
 }
 
-// Finds the document's first key in the work's keywords, whole and less its
-// last character.
-void CheckKeyword(sgutil::CSession* session, ure::IReferenceWorkPublication& work,
-                  const std::string& key, uint32_t document, const std::string& symbol,
-                  SReferenceCheckResult& result, std::FILE* out) {
+// Finds each of the document's keys among the work's keywords: the keyword
+// found must be the key and lead to the document. With `typing`, the first
+// key less its last character must also select a keyword that begins so.
+void CheckKeys(sgutil::CSession* session, ure::IReferenceWorkPublication& work,
+               const SReferenceDocument& document, uint32_t number, bool typing,
+               const std::string& symbol, SReferenceCheckResult& result, std::FILE* out) {
   const uint16_t language = work.GetLanguage();
-  const std::u16string unicode = platform::FromUtf8(key);
   const auto keywordText = [&](uint32_t keyword) {
     fenk::CFENKString text;
     work.GetKeyword(keyword, text);
     return fenk::ConvertFENKToWString(session, text, language, 0);
   };
-  uint32_t keyword = 0;
-  std::vector<uint32_t> entries;
-  const bool whole =
-      work.FindKeyword(fenk::ConvertWStringToFENK(session, unicode, language, 0), keyword) &&
-      keywordText(keyword) == unicode && work.GetKeywordEntries(keyword, entries) &&
-      std::find(entries.begin(), entries.end(), document) != entries.end();
+  const auto report = [&](const std::string& line) {
+    if (++result.differingKeywordFinds <= kShownDifferences) {
+      std::fprintf(out, "  %s: %s\n", symbol.c_str(), line.c_str());
+    }
+  };
+  for (const std::string& key : document.keys) {
+    const std::u16string unicode = platform::FromUtf8(key);
+    uint32_t keyword = 0;
+    std::vector<uint32_t> entries;
+    ++result.keywordFinds;
+    if (!work.FindKeyword(fenk::ConvertWStringToFENK(session, unicode, language, 0), keyword) ||
+        keywordText(keyword) != unicode || !work.GetKeywordEntries(keyword, entries) ||
+        std::find(entries.begin(), entries.end(), number) == entries.end()) {
+      report("the keyword \"" + key + "\" does not lead to document " + std::to_string(number));
+    }
+  }
+  if (!typing || document.keys.empty()) return;
   // Typing selects the first keyword that begins as typed, whether or not
   // one is the text typed.
-  const std::u16string typed = unicode.substr(0, unicode.size() - 1);
-  std::u16string selected;
-  if (!typed.empty()) {
-    work.FindKeyword(fenk::ConvertWStringToFENK(session, typed, language, 0), keyword);
-    selected = keywordText(keyword);
-  }
-  const bool start = selected.rfind(typed, 0) == 0;
-  result.keywordFinds += 2;
-  result.differingKeywordFinds += (whole ? 0 : 1) + (start ? 0 : 1);
-  if (!whole) std::fprintf(out, "  %s: the keyword \"%s\" is not found\n", symbol.c_str(), key.c_str());
-  if (!start) {
-    std::fprintf(out, "  %s: typing \"%s\" selects \"%s\"\n", symbol.c_str(),
-                 platform::ToUtf8(typed).c_str(), platform::ToUtf8(selected).c_str());
+  const std::u16string whole = platform::FromUtf8(document.keys.front());
+  const std::u16string typed = whole.substr(0, whole.size() - 1);
+  if (typed.empty()) return;
+  uint32_t keyword = 0;
+  work.FindKeyword(fenk::ConvertWStringToFENK(session, typed, language, 0), keyword);
+  const std::u16string selected = keywordText(keyword);
+  ++result.keywordFinds;
+  if (selected.rfind(typed, 0) != 0) {
+    report("typing \"" + platform::ToUtf8(typed) + "\" selects \"" + platform::ToUtf8(selected) +
+           "\"");
   }
 }
 
@@ -253,9 +262,7 @@ void VerifyReferenceWork(sgutil::CSession* session, ure::IResearchConfiguration&
       }
       section = &paragraph;
     }
-    if (d % kKeywordCheckEvery == 0) {
-      CheckKeyword(session, work, document.keys.front(), d, symbol, own, out);
-    }
+    CheckKeys(session, work, document, d, d % kTypingCheckEvery == 0, symbol, own, out);
     std::string title;
     std::vector<std::string> read;
     if (d < count) {

@@ -67,12 +67,12 @@ struct SReferenceCheckResult {
 // Reads every document of each work back through the research
 // configuration's reference-work collection (configuration, collection,
 // publication, document, text, Unicode) and compares its title and
-// paragraphs with the source's; then finds every 250th document's first key
-// in the work's keywords, typed whole (the keyword must be the key and lead
-// to the document) and less its last character (the keyword found must
-// begin so); last searches the words of CheckLibrary in its documents and
-// compares them with those counted in the source. Writes a line per work and the first documents that differ to
-// `out`. Throws std::runtime_error when a work is in no reference-work
+// paragraphs with the source's; finds each document's keys in the work's
+// keywords (the keyword found must be the key and lead to the document),
+// and every 250th document's first key typed less its last character (the
+// keyword found must begin so); last searches the words of CheckLibrary in
+// its documents and compares them with those counted in the source. Writes
+// a line per work and the first documents and keys that differ to `out`. Throws std::runtime_error when a work is in no reference-work
 // collection of the configuration.
 SReferenceCheckResult CheckReferenceWorks(sgutil::CSession* session,
                                           ure::IResearchConfiguration& configuration,

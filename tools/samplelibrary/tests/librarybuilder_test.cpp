@@ -315,7 +315,9 @@ TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirK
   EXPECT_EQ(result.paragraphs, 10u);
   EXPECT_EQ(result.sections, 1u);
   EXPECT_EQ(result.differingDocuments, 0u);
-  EXPECT_EQ(result.keywordFinds, 4u);
+  // Each document's keys whole, and the first document's first key typed
+  // less its last character.
+  EXPECT_EQ(result.keywordFinds, 7u);
   EXPECT_EQ(result.differingKeywordFinds, 0u);
   // "light" in each work, "beginning" and "light AND beginning" in the
   // commentary.
