@@ -178,8 +178,22 @@ std::string IndexFile(SIndex& index, const SLibraryContext& context) {
   return writer.Build();
 }
 
-// One entry per translation and reference work (their sources unused).
-std::string InformationFile(const std::vector<STranslation>& translations,
+// The kinds of publication a library card names (its flags): a Bible or
+// a reference work, which the library's typed getters require.
+constexpr uint8_t kCardFlags = 1;
+constexpr uint8_t kBibleCard = 2;
+constexpr uint8_t kReferenceWorkCard = 8;
+
+// An entry of the library's information.
+struct SCatalogueEntry {
+  std::string symbol;
+  std::string title;
+  uint16_t language = 0;
+  uint8_t kind = 0;
+};
+
+// One entry per translation and reference work.
+std::string InformationFile(const std::vector<SCatalogueEntry>& catalogue,
                             const SLibraryContext& context) {
   librarywriter::CLibraryInformationWriter file;
   file.AddChunk(0, librarywriter::LibraryPropertiesChunk({{0, "Sample Library"}, {1, "SAMPLE"}},
@@ -187,16 +201,16 @@ std::string InformationFile(const std::vector<STranslation>& translations,
   std::vector<librarywriter::SNamedEntry> named;
   std::vector<librarywriter::SWordValues> symbols;
   uint16_t number = 0;
-  for (const STranslation& translation : translations) {
-    const uint16_t language = translation.language;
-    const std::u16string symbol = context.toCodes(platform::FromUtf8(translation.symbol), language);
+  for (const SCatalogueEntry& entry : catalogue) {
+    const uint16_t language = entry.language;
+    const std::u16string symbol = context.toCodes(platform::FromUtf8(entry.symbol), language);
     librarywriter::CTitleInfoRecordWriter record;
-    record.String(197, context.toCodes(platform::FromUtf8(translation.title), language))
+    record.String(197, context.toCodes(platform::FromUtf8(entry.title), language))
         .String(200, symbol)
-        .Byte(33, 1)
+        .Byte(33, kCardFlags | entry.kind)
         .Word(69, language)
         .Tag(0);
-    named.push_back({"", translation.symbol, record.Build()});
+    named.push_back({"", entry.symbol, record.Build()});
     symbols.push_back({symbol, {{0, number++}}});
   }
   file.AddChunk(1, librarywriter::EntriesChunk(named, {}));
@@ -256,17 +270,19 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
                                                 const std::vector<SReferenceWork>& works) {
   std::map<std::string, std::string> files;
   SIndex index;
+  std::vector<SCatalogueEntry> catalogue;
   for (uint32_t p = 0; p < translations.size(); ++p) {
     files[std::string(kLibraryFolder) + "/" + translations[p].symbol + ".PUB"] =
         PublicationFile(translations[p], context, p, index);
+    catalogue.push_back(
+        {translations[p].symbol, translations[p].title, translations[p].language, kBibleCard});
   }
   // The reference works follow the translations in the library.
-  std::vector<STranslation> catalogue = translations;
   for (const SReferenceWork& work : works) {
     const auto publication = static_cast<uint32_t>(catalogue.size());
     files[std::string(kLibraryFolder) + "/" + work.symbol + ".PUB"] =
         internal::ReferenceWorkFile(work, context, publication, index);
-    catalogue.push_back({work.symbol, work.title, nullptr, work.language});
+    catalogue.push_back({work.symbol, work.title, work.language, kReferenceWorkCard});
   }
   if (!works.empty()) files["Refworks.list"] = internal::ReferenceWorksList(works, context);
   const std::string base = std::string(kLibraryFolder) + "/" + kLibraryFolder;

@@ -103,10 +103,21 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
   std::stable_sort(keywords.begin(), keywords.end(), [&](const SKeyword& a, const SKeyword& b) {
     return librarywriter::WordOrdersBefore(*context.collation, a.codes, b.codes);
   });
+  // A key that several documents share (a work may hold two topics of one
+  // name) is one keyword that leads to all of them: a find selects one
+  // keyword, so a second keyword of the same text would never be reached.
   std::vector<uint32_t> itemTexts;
-  for (const SKeyword& keyword : keywords) {
-    itemTexts.push_back(titles.AddText(keyword.codes));
-    titles.AddListB({keyword.document});
+  for (size_t k = 0; k < keywords.size();) {
+    std::vector<uint32_t> documents;
+    size_t next = k;
+    for (; next < keywords.size() && keywords[next].codes == keywords[k].codes; ++next) {
+      if (documents.empty() || documents.back() != keywords[next].document) {
+        documents.push_back(keywords[next].document);
+      }
+    }
+    itemTexts.push_back(titles.AddText(keywords[k].codes));
+    titles.AddListB(documents);
+    k = next;
   }
   titles.SetItemTexts(std::move(itemTexts));
   titles.AddKindRecord(1, 0, DocumentLevel(number));

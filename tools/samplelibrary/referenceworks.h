@@ -3,7 +3,7 @@
 // documents (their paragraphs ended by kParagraphEnd) whose titles index
 // gives each document's title, one table-of-contents level of the
 // documents in order, and the works' keys as its keyword index, in the
-// collation's order, each leading to its document. Listed in
+// collation's order, each leading to the documents it keys. Listed in
 // "Refworks.list", so that the research configuration's reference-work
 // collection opens them.
 

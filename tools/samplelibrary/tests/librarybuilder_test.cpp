@@ -44,6 +44,7 @@
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/ibibleverseset.h"
+#include "ure/ureexceptions.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 #include "uresearch/searchphraseinvalidexception.h"
@@ -332,6 +333,37 @@ TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirK
   EXPECT_THROW(CheckReferenceWorks(m_system.Session(), configuration, {{"ISBE", &none}}, out),
                std::runtime_error);
   std::fclose(out);
+}
+
+// A work may hold two topics of one name: the name is one keyword that
+// leads to both, since a find selects a single keyword. The library's cards
+// name each publication's kind, which its typed getters require.
+TEST_F(LibraryBuilderTest, ATopicOfTwoEntriesIsOneKeywordAndEachCardHasItsKind) {
+  CVerseList verses(TwoBooks());
+  CReferenceList topics({{"SIN", {"SIN"}, {{"SIN"}, {"Desert of"}}},
+                         {"SIN", {"SIN"}, {{"SIN"}, {"Confession of"}}},
+                         {"SINAI", {"SINAI"}, {{"SINAI"}, {"Mount"}}}});
+  const auto library =
+      Open(Build({{"KJV", "King James Version", &verses}}, {{"NAVE", "Topics", &topics}}));
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
+  library->GetReferenceWorkPublication(work, 1);
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(work->GetKeywordCount(), 2u);
+  uint32_t keyword = 99;
+  ASSERT_TRUE(work->FindKeyword(fenkunit::LatinCodes("SIN"), keyword));
+  std::vector<uint32_t> entries;
+  ASSERT_TRUE(work->GetKeywordEntries(keyword, entries));
+  EXPECT_EQ(entries, (std::vector<uint32_t>{0, 1}));
+
+  using Collection = ure::IPublicationCollection;
+  EXPECT_TRUE(library->IsEntryOfKind(0, Collection::kBible));
+  EXPECT_FALSE(library->IsEntryOfKind(0, Collection::kReferenceWork));
+  EXPECT_TRUE(library->IsEntryOfKind(1, Collection::kReferenceWork));
+  EXPECT_FALSE(library->IsEntryOfKind(1, Collection::kBible));
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  library->GetBiblePublication(bible, 0);
+  EXPECT_NE(bible, nullptr);
+  EXPECT_THROW(library->GetBiblePublication(bible, 1), ure::CPublicationNotFoundException);
 }
 
 // Words are runs of letters of any script, lower-cased, and numbered in
