@@ -96,6 +96,8 @@ void CCommentaryReader::ReadEntry(const SKey& key, const std::string& body) {
   std::string heading;
   std::string headingKind;
   bool inHeading = false;
+  // Highlights other than bold (italics) open within the text.
+  uint32_t inlineHighlights = 0;
   while (scanner.Next(token)) {
     if (token.kind == SMarkupToken::EKind::kText) {
       (inHeading ? heading : m_text) += token.text;
@@ -104,10 +106,20 @@ void CCommentaryReader::ReadEntry(const SKey& key, const std::string& body) {
     const std::string& tag = token.text;
     if (tag == "reference") continue;
     if (tag == "cell") {
-      if (token.closing) m_text += ' ';
+      if (token.closing) (inHeading ? heading : m_text) += ' ';
+      continue;
+    }
+    if (tag == "hi" && !token.closing && internal::Attribute(token.attributes, "type") != "bold") {
+      ++inlineHighlights;
+      continue;
+    }
+    if (tag == "hi" && token.closing && inlineHighlights > 0) {
+      --inlineHighlights;
       continue;
     }
     if ((tag == "title" || tag == "hi") && !token.closing) {
+      // A heading within a heading would lose the text read so far.
+      if (inHeading) throw std::runtime_error("a heading opens within a heading");
       EndParagraph(key);
       inHeading = true;
       heading.clear();
@@ -138,7 +150,7 @@ void CCommentaryReader::ReadEntry(const SKey& key, const std::string& body) {
     // Any other tag (divisions, rows, tables, milestones) parts paragraphs.
     if (!inHeading) EndParagraph(key);
   }
-  if (inHeading) AddParagraph(key, heading);
+  if (inHeading) throw std::runtime_error("a heading is not closed");
   EndParagraph(key);
 }
 

@@ -23,10 +23,12 @@ namespace samplelibrary {
 // section. Keys: the title, and for a chapter "Book C:a-b" (or "Book C:a")
 // of each section. Paragraphs: the title as heading, each title, outline
 // row (its cells parted by a blank), section heading and paragraph of
-// text; a section's heading and text carry its verses. Module headings
-// ("$$$[ ... ]") are skipped. A key that is not "Book C:V" of the 66
-// books (BookNumber), a tag left open or an entity that names no character
-// throws std::runtime_error naming the key's line.
+// text; a section's heading and text carry its verses; highlights other
+// than bold are part of the text. Module headings ("$$$[ ... ]") are
+// skipped. A key that is not "Book C:V" of the 66 books (BookNumber), a tag
+// left open, a heading (title or bold highlight) opened within another or
+// not closed in its entry, or an entity that names no character throws
+// std::runtime_error naming the key's line.
 class CCommentaryReader final : public IReferenceSource {
  public:
   explicit CCommentaryReader(std::istream& in) : m_entries(in) {}

@@ -107,6 +107,22 @@ TEST(CommentaryReader, AHeadingOfNoVersesOpensNoSection) {
             (std::vector<SReferenceParagraph>{{"John 3"}, {"Verses 9-2"}, {"Verse 999"}}));
 }
 
+// Italics are part of the paragraph or heading they stand in; a bold
+// highlight is a heading.
+TEST(CommentaryReader, HighlightsOtherThanBoldStayInTheirText) {
+  const auto documents = ReadCommentary(
+      "$$$John 3:1\n<title type=\"x-s2\">Chapter <hi type=\"italic\">3</hi></title> Born "
+      "<hi type=\"italic\">again</hi>, he said. <hi type=\"bold\">Verse <hi "
+      "type=\"italic\">1</hi></hi> Nicodemus.\n");
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0].keys, (std::vector<std::string>{"John 3", "John 3:1"}));
+  EXPECT_EQ(documents[0].paragraphs,
+            (std::vector<SReferenceParagraph>{{"John 3"},
+                                              {"Born again, he said."},
+                                              {"Verse 1", 43, 3, 1, 1},
+                                              {"Nicodemus.", 43, 3, 1, 1}}));
+}
+
 TEST(ReferenceReaders, DamagedTextIsRefusedWithTheKeysLine) {
   struct SCase {
     const char* name;
@@ -131,6 +147,12 @@ TEST(ReferenceReaders, DamagedTextIsRefusedWithTheKeysLine) {
       {"commentary tag left open", commentary, "$$$Genesis 1:1\n<title type=\"x-ms\"",
        "line 1: a tag at offset 0 is not closed"},
       {"commentary entity", commentary, "$$$Genesis 1:1\n&#xZZ;\n", "names no character"},
+      {"heading within a heading", commentary,
+       "$$$Genesis 1:1\n<title type=\"x-ms\">Genesis <hi type=\"bold\">Verse 1</hi></title>\n",
+       "line 1: a heading opens within a heading"},
+      {"heading left open", commentary,
+       "$$$Genesis 1:1\nx\n$$$Genesis 1:2\n<hi type=\"bold\">Verse 2 Text.\n",
+       "line 3: a heading is not closed"},
   };
   for (const SCase& row : cases) {
     SCOPED_TRACE(row.name);
