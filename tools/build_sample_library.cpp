@@ -81,6 +81,8 @@ constexpr SSource kSources[] = {{"KJV.txt", "KJV", "King James Version", kEnglis
                                 {"RV.txt", "RV", "Reina-Valera 1909", kSpanish}};
 
 // The reference works, by the names of their exported raw texts.
+// The topics are put in the order of their names, the commentary's
+// introductions and chapters keep the Bible's.
 struct SWorkSource {
   const char* file;
   const char* symbol;
@@ -166,7 +168,8 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
   std::vector<samplelibrary::SReferenceWork> works;
   for (size_t i = 0; i < workReaders.readers.size(); ++i) {
     const SWorkSource& source = *workReaders.sources[i];
-    works.push_back({source.symbol, source.title, workReaders.readers[i].get(), kEnglish});
+    works.push_back(
+        {source.symbol, source.title, workReaders.readers[i].get(), kEnglish, !source.commentary});
   }
   std::printf("Building the sample library in %s:\n", folder.c_str());
   const auto files = samplelibrary::LibraryFiles(translations, context, works);
@@ -247,13 +250,14 @@ int Verify(const std::filesystem::path& sourceFolder) {
   SWorkReaders workReaders = OpenWorks(sourceFolder);
   std::vector<samplelibrary::SCheckedReferenceWork> works;
   for (size_t i = 0; i < workReaders.readers.size(); ++i) {
-    works.push_back({workReaders.sources[i]->symbol, workReaders.readers[i].get()});
+    works.push_back({workReaders.sources[i]->symbol, workReaders.readers[i].get(),
+                     !workReaders.sources[i]->commentary});
   }
   const samplelibrary::SReferenceCheckResult worksResult =
       samplelibrary::CheckReferenceWorks(handle, *configuration, works, stdout);
   return result.differingVerses == 0 && result.differingSearches == 0 &&
                  worksResult.differingDocuments == 0 && worksResult.differingKeywordFinds == 0 &&
-                 worksResult.differingSearches == 0
+                 worksResult.differingTitleFinds == 0 && worksResult.differingSearches == 0
              ? 0
              : 1;
 }

@@ -10,10 +10,12 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "platform/utf.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/internal/findpublication.h"
 #include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/referenceworks.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollection.h"
@@ -173,6 +175,9 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
 // Documents whose first key is also typed less its last character, one in
 // so many.
 constexpr uint32_t kTypingCheckEvery = 250;
+// The reference works' table of contents: level 1, whose entries each lead
+// to one document, in mode 2.
+constexpr ure::IPublicationTOC::CPosition kDocumentLevel{1, 2, 0};
 
 sgutil::TMngPointer<ure::IReferenceWorkPublication> FindReferenceWork(
     sgutil::CSession* session, ure::IResearchConfiguration& configuration,
@@ -238,9 +243,26 @@ void CheckKeys(sgutil::CSession* session, ure::IReferenceWorkPublication& work,
   }
 }
 
+// Finds the document's title in the work's table of contents, whose one
+// level leads from each entry to its document.
+void CheckTitle(sgutil::CSession* session, ure::IReferenceWorkPublication& work,
+                const std::string& title, uint32_t number, const std::string& symbol,
+                SReferenceCheckResult& result, std::FILE* out) {
+  std::vector<uint32_t> entries;
+  ++result.titleFinds;
+  const bool found = work.GetTOC()->FindTitles(
+      fenk::ConvertWStringToFENK(session, platform::FromUtf8(title), work.GetLanguage(), 0),
+      kDocumentLevel, entries);
+  if (found && std::find(entries.begin(), entries.end(), number) != entries.end()) return;
+  if (++result.differingTitleFinds <= kShownDifferences) {
+    std::fprintf(out, "  %s: the title \"%s\" does not lead to document %u\n", symbol.c_str(),
+                 title.c_str(), number);
+  }
+}
+
 void VerifyReferenceWork(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
                          ure::IReferenceWorkPublication& work, IReferenceSource& source,
-                         const std::string& symbol, SReferenceCheckResult& result,
+                         bool titleOrder, const std::string& symbol, SReferenceCheckResult& result,
                          std::FILE* out) {
   // The work as an entry of the library, whose index holds its words.
   const internal::SFoundPublication entry =
@@ -263,6 +285,7 @@ void VerifyReferenceWork(sgutil::CSession* session, ure::IResearchConfiguration&
       section = &paragraph;
     }
     CheckKeys(session, work, document, d, d % kTypingCheckEvery == 0, symbol, own, out);
+    if (titleOrder) CheckTitle(session, work, document.title, d, symbol, own, out);
     std::string title;
     std::vector<std::string> read;
     if (d < count) {
@@ -298,16 +321,19 @@ void VerifyReferenceWork(sgutil::CSession* session, ure::IResearchConfiguration&
   own.differingSearches = searched.differingSearches;
   std::fprintf(out,
                "%s: %u documents (%u in the library), %u paragraphs, %u sections read back, %u "
-               "documents differ; %u of %u keyword finds and %u of %u searches differ.\n",
+               "documents differ; %u of %u keyword finds, %u of %u title finds and %u of %u "
+               "searches differ.\n",
                symbol.c_str(), own.documents, count, own.paragraphs, own.sections,
                own.differingDocuments, own.differingKeywordFinds, own.keywordFinds,
-               own.differingSearches, own.searches);
+               own.differingTitleFinds, own.titleFinds, own.differingSearches, own.searches);
   result.documents += own.documents;
   result.paragraphs += own.paragraphs;
   result.sections += own.sections;
   result.differingDocuments += own.differingDocuments;
   result.keywordFinds += own.keywordFinds;
   result.differingKeywordFinds += own.differingKeywordFinds;
+  result.titleFinds += own.titleFinds;
+  result.differingTitleFinds += own.differingTitleFinds;
   result.searches += own.searches;
   result.differingSearches += own.differingSearches;
 }
@@ -321,7 +347,18 @@ SReferenceCheckResult CheckReferenceWorks(sgutil::CSession* session,
   SReferenceCheckResult result;
   for (const SCheckedReferenceWork& work : works) {
     const auto publication = FindReferenceWork(session, configuration, work.symbol);
-    VerifyReferenceWork(session, configuration, *publication, *work.source, work.symbol, result,
+    if (!work.titleOrder) {
+      VerifyReferenceWork(session, configuration, *publication, *work.source, false, work.symbol,
+                          result, out);
+      continue;
+    }
+    const uint16_t language = publication->GetLanguage();
+    fenk::IStringCompare* collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(language);
+    if (collation == nullptr) throw std::runtime_error("no collation for " + work.symbol);
+    CReferenceList ordered = InTitleOrder(*work.source, *collation, [&](const std::string& text) {
+      return fenk::ConvertWStringToFENK(session, platform::FromUtf8(text), language, 0);
+    });
+    VerifyReferenceWork(session, configuration, *publication, ordered, true, work.symbol, result,
                         out);
   }
   return result;

@@ -48,6 +48,10 @@ struct SCheckedReferenceWork {
   // The publication's symbol in the reference works list.
   std::string symbol;
   IReferenceSource* source = nullptr;
+  // The work was built with its documents in the order of their titles
+  // (SReferenceWork::titleOrder): they are read back in that order, and
+  // each title is found in its table of contents.
+  bool titleOrder = false;
 };
 
 struct SReferenceCheckResult {
@@ -59,6 +63,9 @@ struct SReferenceCheckResult {
   uint32_t differingDocuments = 0;
   uint32_t keywordFinds = 0;
   uint32_t differingKeywordFinds = 0;
+  // Titles found in the table of contents of works in title order.
+  uint32_t titleFinds = 0;
+  uint32_t differingTitleFinds = 0;
   // The words and pairs of CheckLibrary searched in each work's documents.
   uint32_t searches = 0;
   uint32_t differingSearches = 0;
@@ -70,10 +77,12 @@ struct SReferenceCheckResult {
 // paragraphs with the source's; finds each document's keys in the work's
 // keywords (the keyword found must be the key and lead to the document),
 // and every 250th document's first key typed less its last character (the
-// keyword found must begin so); last searches the words of CheckLibrary in
-// its documents and compares them with those counted in the source. Writes
-// a line per work and the first documents and keys that differ to `out`. Throws std::runtime_error when a work is in no reference-work
-// collection of the configuration.
+// keyword found must begin so), and for a work in title order each
+// document's title in its table of contents; last searches the words of
+// CheckLibrary in its documents and compares them with those counted in the
+// source. Writes a line per work and the first documents and keys that
+// differ to `out`. Throws std::runtime_error when a work is in no
+// reference-work collection of the configuration.
 SReferenceCheckResult CheckReferenceWorks(sgutil::CSession* session,
                                           ure::IResearchConfiguration& configuration,
                                           const std::vector<SCheckedReferenceWork>& works,

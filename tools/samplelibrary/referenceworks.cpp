@@ -12,7 +12,9 @@
 #include "samplelibrary/internal/libraryindex.h"
 #include "samplelibrary/librarybuilder.h"
 
-namespace samplelibrary::internal {
+namespace samplelibrary {
+
+namespace internal {
 
 namespace {
 
@@ -69,9 +71,15 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
   librarywriter::CTitlesIndexWriter titles;
   const uint32_t plainTitle = titles.AddProgram(std::string(1, '\0'));
   std::vector<SKeyword> keywords;
+  CReferenceList ordered({});
+  IReferenceSource* source = work.source;
+  if (work.titleOrder) {
+    ordered = InTitleOrder(*work.source, *context.collation, codes);
+    source = &ordered;
+  }
   SReferenceDocument document;
   uint32_t number = 0;
-  while (work.source->Next(document)) {
+  while (source->Next(document)) {
     std::u16string text;
     const SReferenceParagraph* section = nullptr;
     for (uint32_t p = 0; p < document.paragraphs.size(); ++p) {
@@ -148,4 +156,20 @@ std::string ReferenceWorksList(const std::vector<SReferenceWork>& works,
       librarywriter::ReferenceWorksListParagraphs(context.languageSymbol, entries));
 }
 
-}  // namespace samplelibrary::internal
+}  // namespace internal
+
+CReferenceList InTitleOrder(IReferenceSource& source, fenk::IStringCompare& collation,
+                            const std::function<std::u16string(const std::string&)>& codes) {
+  std::vector<std::pair<std::u16string, SReferenceDocument>> titled;
+  SReferenceDocument document;
+  while (source.Next(document)) titled.emplace_back(codes(document.title), std::move(document));
+  std::stable_sort(titled.begin(), titled.end(), [&](const auto& a, const auto& b) {
+    return librarywriter::WordOrdersBefore(collation, a.first, b.first);
+  });
+  std::vector<SReferenceDocument> documents;
+  documents.reserve(titled.size());
+  for (auto& entry : titled) documents.push_back(std::move(entry.second));
+  return CReferenceList(std::move(documents));
+}
+
+}  // namespace samplelibrary

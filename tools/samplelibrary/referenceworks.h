@@ -2,16 +2,21 @@
 // The sample library's reference works: each one a publication of its
 // documents (their paragraphs ended by kParagraphEnd) whose titles index
 // gives each document's title, one table-of-contents level of the
-// documents in order, and the works' keys as its keyword index, in the
-// collation's order, each leading to the documents it keys. Listed in
-// "Refworks.list", so that the research configuration's reference-work
-// collection opens them.
+// documents in their order (by title for a work of topics), and the works'
+// keys as its keyword index, in the collation's order, each leading to the
+// documents it keys. Listed in "Refworks.list", so that the research
+// configuration's reference-work collection opens them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "samplelibrary/referencesource.h"
+
+namespace fenk {
+class IStringCompare;
+}
 
 namespace samplelibrary {
 
@@ -23,7 +28,16 @@ struct SReferenceWork {
   std::string title;
   IReferenceSource* source = nullptr;
   uint16_t language = 0;
+  // Whether the documents are put in the order of their titles (InTitleOrder),
+  // as a work of topics is read; otherwise they keep the source's order.
+  bool titleOrder = false;
 };
+
+// The source's documents in the collation's order of their titles, those of
+// equal titles in the source's order. A table of contents whose entries
+// are in that order is one that finding a title as it is typed can bisect.
+CReferenceList InTitleOrder(IReferenceSource& source, fenk::IStringCompare& collation,
+                            const std::function<std::u16string(const std::string&)>& codes);
 
 namespace internal {
 

@@ -366,6 +366,47 @@ TEST_F(LibraryBuilderTest, ATopicOfTwoEntriesIsOneKeywordAndEachCardHasItsKind) 
   EXPECT_THROW(library->GetBiblePublication(bible, 1), ure::CPublicationNotFoundException);
 }
 
+// A work of topics is put in the order of its titles, so that its table of
+// contents can be bisected as a title is typed; read back in that order.
+TEST_F(LibraryBuilderTest, TopicsInTitleOrderAreFoundByTheirTitles) {
+  CVerseList verses(TwoBooks());
+  const std::vector<std::string> titles = {"MOSES", "AARON", "ZION", "BABEL", "SINAI"};
+  std::vector<SReferenceDocument> documents;
+  for (const std::string& title : titles)
+    documents.push_back({title, {title}, {{title}, {"Of " + title}}});
+  CReferenceList topics(documents);
+  SReferenceWork work{"NAVE", "Topics", &topics, 0, true};
+  Open(Build({{"KJV", "King James Version", &verses}}, {work}));
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  const auto collection =
+      configuration.GetReferenceWorkCollection(configuration.GetReferenceWorkCollectionID(0));
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> publication;
+  collection->GetReferenceWorkPublication(publication, 0);
+  ASSERT_NE(publication, nullptr);
+  const std::vector<std::string> ordered = {"AARON", "BABEL", "MOSES", "SINAI", "ZION"};
+  for (uint32_t d = 0; d < ordered.size(); ++d) {
+    SCOPED_TRACE(ordered[d]);
+    fenk::CFENKString title;
+    publication->GetDocumentTitle(d, title);
+    EXPECT_EQ(title, fenkunit::LatinCodes(ordered[d]));
+    std::vector<uint32_t> entries;
+    EXPECT_TRUE(
+        publication->GetTOC()->FindTitles(fenkunit::LatinCodes(ordered[d]), {1, 2, 0}, entries));
+    EXPECT_EQ(entries, std::vector<uint32_t>{d});
+  }
+
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  CReferenceList same(documents);
+  const SReferenceCheckResult result =
+      CheckReferenceWorks(m_system.Session(), configuration, {{"NAVE", &same, true}}, out);
+  EXPECT_EQ(result.differingDocuments, 0u);
+  EXPECT_EQ(result.titleFinds, 5u);
+  EXPECT_EQ(result.differingTitleFinds, 0u);
+  std::fclose(out);
+}
+
 // Words are runs of letters of any script, lower-cased, and numbered in
 // their sentence; the inverted marks that open a Spanish sentence are no
 // part of a word and end no sentence.
