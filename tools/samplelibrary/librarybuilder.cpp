@@ -113,7 +113,8 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   librarywriter::SIDRangeMap identity;
   identity.identity = true;
   identity.total = document;
-  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, 0, identity, {}));
+  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, index.nextDocumentId, identity, {}));
+  index.nextDocumentId += document;
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
                          .String(197, codes(translation.title))
                          .String(200, codes(translation.symbol))

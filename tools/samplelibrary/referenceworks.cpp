@@ -133,7 +133,8 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
   librarywriter::SIDRangeMap identity;
   identity.identity = true;
   identity.total = number;
-  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, 0, identity, {}));
+  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, index.nextDocumentId, identity, {}));
+  index.nextDocumentId += number;
   writer.SetChunk(1, titles.Build());
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
                          .String(197, codes(work.title))

@@ -1,6 +1,8 @@
 #pragma once
 // What the library's index gathers over every publication while the
-// library is built: each word's places and each cited verse's places.
+// library is built: each word's places and each cited verse's places; and
+// the document IDs handed out so far, since an ID names one document of the
+// library (collections find and translate references by it).
 
 #include <cstdint>
 #include <map>
@@ -18,6 +20,8 @@ using Verse = std::tuple<uint32_t, uint32_t, uint32_t>;
 struct SIndex {
   std::map<std::u16string, std::vector<ure::COccurrence>> words;
   std::map<Verse, std::vector<ure::COccurrence>> citations;
+  // The first ID of the next publication's documents.
+  uint32_t nextDocumentId = 0;
 };
 
 }  // namespace samplelibrary::internal

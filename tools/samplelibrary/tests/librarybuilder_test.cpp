@@ -366,6 +366,40 @@ TEST_F(LibraryBuilderTest, ATopicOfTwoEntriesIsOneKeywordAndEachCardHasItsKind) 
   EXPECT_THROW(library->GetBiblePublication(bible, 1), ure::CPublicationNotFoundException);
 }
 
+// A document ID names one document of the library, so that a reference
+// moved from one collection to another by its ID lands on the same
+// document or on none, never on a document of another publication.
+TEST_F(LibraryBuilderTest, EachDocumentOfTheLibraryHasItsOwnID) {
+  CVerseList verses(TwoBooks());
+  CReferenceList topics({{"AARON", {"AARON"}, {{"AARON"}, {"Brother of Moses"}}},
+                         {"ABEL", {"ABEL"}, {{"ABEL"}, {"Son of Adam"}}}});
+  Open(Build({{"KJV", "King James Version", &verses}}, {{"NAVE", "Topics", &topics}}));
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  const auto bibles = configuration.GetCollection(configuration.GetBibleCollectionID(0));
+  const auto works =
+      configuration.GetReferenceWorkCollection(configuration.GetReferenceWorkCollectionID(0));
+  ure::CDocumentReference reference;
+  // The KJV's three chapters and the two topics.
+  for (int32_t d = 0; d < 3; ++d) {
+    EXPECT_FALSE(bibles->TranslateDocumentReference(0, d, *works, reference)) << d;
+  }
+  for (int32_t d = 0; d < 2; ++d) {
+    EXPECT_FALSE(works->TranslateDocumentReference(0, d, *bibles, reference)) << d;
+    ASSERT_TRUE(works->TranslateDocumentReference(0, d, *works, reference)) << d;
+    EXPECT_EQ(reference.GetDocument(), d);
+  }
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
+  works->GetReferenceWorkPublication(work, 0);
+  ASSERT_NE(work, nullptr);
+  uint32_t id = 0;
+  ASSERT_TRUE(work->GetDocumentID(1, id));
+  EXPECT_EQ(id, 4u);
+  ASSERT_TRUE(works->FindDocument(0xFFFF, id, reference));
+  EXPECT_EQ(reference.GetDocument(), 1);
+  EXPECT_FALSE(bibles->FindDocument(0xFFFF, id, reference));
+}
+
 // A work of topics is put in the order of its titles, so that its table of
 // contents can be bisected as a title is typed; read back in that order.
 TEST_F(LibraryBuilderTest, TopicsInTitleOrderAreFoundByTheirTitles) {
