@@ -110,16 +110,8 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   endChapter();
   endBook();
 
-  librarywriter::SIDRangeMap identity;
-  identity.identity = true;
-  identity.total = document;
-  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, index.nextDocumentId, identity, {}));
-  index.nextDocumentId += document;
-  writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
-                         .String(197, codes(translation.title))
-                         .String(200, codes(translation.symbol))
-                         .Word(69, language)
-                         .Build());
+  internal::SetCatalogueChunks(writer, document, codes(translation.title),
+                               codes(translation.symbol), language, index);
   return writer.Build();
 }
 
@@ -244,6 +236,25 @@ void RemoveLeftovers(const std::filesystem::path& target) {
 }
 
 }  // namespace
+
+namespace internal {
+
+void SetCatalogueChunks(librarywriter::CPublicationWriter& writer, uint32_t documents,
+                        const std::u16string& title, const std::u16string& symbol,
+                        uint16_t language, SIndex& index) {
+  librarywriter::SIDRangeMap identity;
+  identity.identity = true;
+  identity.total = documents;
+  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, index.nextDocumentId, identity, {}));
+  index.nextDocumentId += documents;
+  writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
+                         .String(197, title)
+                         .String(200, symbol)
+                         .Word(69, language)
+                         .Build());
+}
+
+}  // namespace internal
 
 std::vector<SVerseWord> VerseWords(const std::u16string& text) {
   std::vector<SVerseWord> words;

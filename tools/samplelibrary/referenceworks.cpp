@@ -130,17 +130,8 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
   titles.SetItemTexts(std::move(itemTexts));
   titles.AddKindRecord(1, 0, DocumentLevel(number));
 
-  librarywriter::SIDRangeMap identity;
-  identity.identity = true;
-  identity.total = number;
-  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, index.nextDocumentId, identity, {}));
-  index.nextDocumentId += number;
   writer.SetChunk(1, titles.Build());
-  writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
-                         .String(197, codes(work.title))
-                         .String(200, codes(work.symbol))
-                         .Word(69, language)
-                         .Build());
+  SetCatalogueChunks(writer, number, codes(work.title), codes(work.symbol), language, index);
   return writer.Build();
 }
 

@@ -12,6 +12,10 @@
 
 #include "ureformats/occurrences/occurrence.h"
 
+namespace librarywriter {
+class CPublicationWriter;
+}
+
 namespace samplelibrary::internal {
 
 // Book, chapter and verse.
@@ -23,5 +27,12 @@ struct SIndex {
   // The first ID of the next publication's documents.
   uint32_t nextDocumentId = 0;
 };
+
+// Sets the publication's document IDs (the library's next ones, one per
+// document, taken from the index) and its title record (title, symbol and
+// language).
+void SetCatalogueChunks(librarywriter::CPublicationWriter& writer, uint32_t documents,
+                        const std::u16string& title, const std::u16string& symbol,
+                        uint16_t language, SIndex& index);
 
 }  // namespace samplelibrary::internal
