@@ -13,6 +13,9 @@ using internal::SMarkupToken;
 
 // Verse numbers above this are taken for a heading that cites no verses.
 constexpr uint32_t kMaxVerse = 200;
+// No book has more chapters (the Psalms); the index cites chapters in a
+// byte, so a larger one would cite another chapter's verses.
+constexpr uint32_t kMaxChapter = 150;
 
 bool ParseNumber(const std::string& digits, uint32_t& value) {
   if (digits.empty() || digits.size() > 3) return false;
@@ -168,7 +171,7 @@ bool CCommentaryReader::Next(SReferenceDocument& document) {
     SKey parsed;
     uint32_t verse = 0;
     if (!internal::SplitVerseKey(key, parsed.bookName, parsed.chapter, verse) ||
-        (parsed.book = BookNumber(parsed.bookName)) == 0) {
+        (parsed.book = BookNumber(parsed.bookName)) == 0 || parsed.chapter > kMaxChapter) {
       throw std::runtime_error("line " + std::to_string(keyLine) + ": \"" + key +
                                "\" is not a verse key of the Bible's books");
     }

@@ -19,15 +19,16 @@ namespace samplelibrary {
 
 // Documents: each book's introduction, titled with the book's name as the
 // exporter names it ("I John"), and each chapter ("I John 1"); a chapter
-// without a title of its own (a book of one chapter) opens at its first
-// section. Keys: the title, and for a chapter "Book C:a-b" (or "Book C:a")
-// of each section. Paragraphs: the title as heading, each title, outline
-// row (its cells parted by a blank), section heading and paragraph of
-// text; a section's heading and text carry its verses; highlights other
-// than bold are part of the text. Module headings ("$$$[ ... ]") are
-// skipped. A key that is not "Book C:V" of the 66 books (BookNumber), a tag
-// left open, a heading (title or bold highlight) opened within another or
-// not closed in its entry, or an entity that names no character throws
+// without a title of its own (II Kings 1) opens at its first section, and
+// text before it stays in the introduction (all of II Chronicles 1). Keys:
+// the title, and for a chapter "Book C:a-b" (or "Book C:a") of each
+// section. Paragraphs: the title as heading, each title, outline row (its
+// cells parted by a blank), section heading and paragraph of text; a
+// section's heading and text carry its verses; highlights other than bold
+// are part of the text. Module headings ("$$$[ ... ]") are skipped. A key
+// that is not "Book C:V" of the 66 books (BookNumber) with C at most 150, a
+// tag left open, a heading (title or bold highlight) opened within another
+// or not closed in its entry, or an entity that names no character throws
 // std::runtime_error naming the key's line.
 class CCommentaryReader final : public IReferenceSource {
  public:

@@ -142,6 +142,8 @@ TEST(ReferenceReaders, DamagedTextIsRefusedWithTheKeysLine) {
       {"ampersand alone", topics, "$$$A\nbread & wine\n", "an entity at offset 6 is not ended"},
       {"book outside the canon", commentary, "$$$Tobit 1:1\ntext\n",
        "line 1: \"Tobit 1:1\" is not a verse key of the Bible's books"},
+      {"chapter beyond the Bible's", commentary, "$$$Genesis 151:1\ntext\n",
+       "line 1: \"Genesis 151:1\" is not a verse key"},
       {"key without a verse", commentary, "$$$Genesis 1:1\nx\n$$$Genesis one\n",
        "line 3: \"Genesis one\" is not a verse key"},
       {"commentary tag left open", commentary, "$$$Genesis 1:1\n<title type=\"x-ms\"",
