@@ -7,16 +7,22 @@
 //       1 when it must be built
 //   build_sample_library [--source DIR] [FOLDER]
 //       with DIR: builds the library from DIR/KJV.txt (and DIR/WEB.txt and
-//       the Spanish DIR/RV.txt when there) into FOLDER; then removes what
-//       an interrupted build left beside FOLDER and names FOLDER in the
-//       sample session
+//       the Spanish DIR/RV.txt when there) into FOLDER, with the reference
+//       works of DIR/Nave.txt (the topical Bible's raw text) and
+//       DIR/MHCC.txt (the commentary's raw text) when there; then removes
+//       what an interrupted build left beside FOLDER and names FOLDER in
+//       the sample session
 //   build_sample_library --verify DIR
 //       reads every verse of DIR's texts back from the library that the
 //       default session's research configuration opens (configuration,
 //       collection, publication, document, text, Unicode) and compares it
 //       with the text, then searches the library's index for a few words
 //       and pairs of words and compares the documents and hits with those
-//       counted in the text; exit code 1 when any differs
+//       counted in the text; reads every document of the reference works
+//       back through the configuration's reference-work collection and
+//       compares its title and paragraphs with DIR's texts, and finds some
+//       of their keys among the works' keywords; exit code 1 when any
+//       differs
 //   build_sample_library --check-queries DIR
 //       runs twenty typed queries (AND, OR, XOR, NOT, phrases, wildcards,
 //       a verse range) over the King James Version of that library at verse
@@ -41,10 +47,12 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/filesystem.h"
 #include "platform/utf.h"
+#include "samplelibrary/commentaryreader.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/librarycheck.h"
 #include "samplelibrary/querycheck.h"
+#include "samplelibrary/topicreader.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/sessions/session.h"
@@ -72,6 +80,44 @@ struct SSource {
 constexpr SSource kSources[] = {{"KJV.txt", "KJV", "King James Version", kEnglish},
                                 {"WEB.txt", "WEB", "World English Bible", kEnglish},
                                 {"RV.txt", "RV", "Reina-Valera 1909", kSpanish}};
+
+// The reference works, by the names of their exported raw texts.
+// The topics are put in the order of their names, the commentary's
+// introductions and chapters keep the Bible's.
+struct SWorkSource {
+  const char* file;
+  const char* symbol;
+  const char* title;
+  bool commentary;
+};
+constexpr SWorkSource kWorkSources[] = {
+    {"Nave.txt", "NAVE", "Nave's Topical Bible", false},
+    {"MHCC.txt", "MHCC", "Matthew Henry's Concise Commentary", true}};
+
+// The readers of the works whose texts are in the folder, over streams
+// that live as long as they do.
+struct SWorkReaders {
+  std::vector<std::unique_ptr<std::ifstream>> streams;
+  std::vector<std::unique_ptr<samplelibrary::IReferenceSource>> readers;
+  std::vector<const SWorkSource*> sources;
+};
+SWorkReaders OpenWorks(const std::filesystem::path& sourceFolder) {
+  SWorkReaders works;
+  for (const SWorkSource& source : kWorkSources) {
+    const std::filesystem::path path = sourceFolder / source.file;
+    if (!std::filesystem::exists(path)) continue;
+    works.streams.push_back(std::make_unique<std::ifstream>(path, std::ios::binary));
+    if (!*works.streams.back()) throw std::runtime_error("cannot read " + path.string());
+    std::istream& in = *works.streams.back();
+    if (source.commentary) {
+      works.readers.push_back(std::make_unique<samplelibrary::CCommentaryReader>(in));
+    } else {
+      works.readers.push_back(std::make_unique<samplelibrary::CTopicReader>(in));
+    }
+    works.sources.push_back(&source);
+  }
+  return works;
+}
 
 std::filesystem::path DefaultFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
@@ -119,8 +165,16 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
     std::printf("  %s %-20s %5u verses (%u)\n", translation.c_str(), book.c_str(), verses, total);
     std::fflush(stdout);
   };
+  SWorkReaders workReaders = OpenWorks(sourceFolder);
+  std::vector<samplelibrary::SReferenceWork> works;
+  for (size_t i = 0; i < workReaders.readers.size(); ++i) {
+    const SWorkSource& source = *workReaders.sources[i];
+    works.push_back(
+        {source.symbol, source.title, workReaders.readers[i].get(), kEnglish, !source.commentary});
+  }
   std::printf("Building the sample library in %s:\n", folder.c_str());
-  const auto files = samplelibrary::LibraryFiles(translations, context);
+  const auto files = samplelibrary::LibraryFiles(translations, context, works);
+  for (const auto& work : works) std::printf("  %s: %s\n", work.symbol.c_str(), work.title.c_str());
   for (size_t i = 0; i < readers.size(); ++i) {
     std::string omitted;
     for (const std::string& book : readers[i]->GetOmittedBooks()) {
@@ -194,7 +248,19 @@ int Verify(const std::filesystem::path& sourceFolder) {
   }
   const samplelibrary::SCheckResult result =
       samplelibrary::CheckLibrary(handle, *configuration, translations, stdout);
-  return result.differingVerses == 0 && result.differingSearches == 0 ? 0 : 1;
+  SWorkReaders workReaders = OpenWorks(sourceFolder);
+  std::vector<samplelibrary::SCheckedReferenceWork> works;
+  for (size_t i = 0; i < workReaders.readers.size(); ++i) {
+    works.push_back({workReaders.sources[i]->symbol, workReaders.readers[i].get(),
+                     !workReaders.sources[i]->commentary});
+  }
+  const samplelibrary::SReferenceCheckResult worksResult =
+      samplelibrary::CheckReferenceWorks(handle, *configuration, works, stdout);
+  return result.differingVerses == 0 && result.differingSearches == 0 &&
+                 worksResult.differingDocuments == 0 && worksResult.differingKeywordFinds == 0 &&
+                 worksResult.differingTitleFinds == 0 && worksResult.differingSearches == 0
+             ? 0
+             : 1;
 }
 
 int CheckQueries(const std::filesystem::path& sourceFolder) {

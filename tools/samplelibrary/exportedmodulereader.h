@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "samplelibrary/internal/exportedentries.h"
 #include "samplelibrary/versesource.h"
 
 namespace samplelibrary {
@@ -30,20 +31,13 @@ uint32_t BookNumber(const std::string& exportedName);
 // is not "Book C:V" throws std::runtime_error naming its line number.
 class CExportedModuleReader final : public IVerseSource {
  public:
-  explicit CExportedModuleReader(std::istream& in) : m_in(in) {}
+  explicit CExportedModuleReader(std::istream& in) : m_entries(in) {}
   bool Next(SVerse& verse) override;
   // The books left out so far, in the order met.
   const std::vector<std::string>& GetOmittedBooks() const { return m_omitted; }
 
  private:
-  // Reads the lines of one entry after its key line into `text`; leaves
-  // the next key line in m_pending.
-  void ReadBody(std::string& text);
-
-  std::istream& m_in;
-  std::string m_pending;
-  bool m_hasPending = false;
-  uint32_t m_line = 0;
+  internal::CExportedEntries m_entries;
   std::vector<std::string> m_omitted;
 };
 

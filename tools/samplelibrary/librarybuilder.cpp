@@ -14,14 +14,17 @@
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
 #include "platform/utf.h"
+#include "samplelibrary/internal/libraryindex.h"
+#include "samplelibrary/referenceworks.h"
 #include "ureformats/occurrences/occurrence.h"
 
 namespace samplelibrary {
 
 namespace {
 
+using internal::SIndex;
+using internal::Verse;
 using ure::COccurrence;
-using Verse = std::tuple<uint32_t, uint32_t, uint32_t>;
 
 // Buckets of the character-place table and of the library's word table.
 constexpr uint32_t kCharacterBuckets = 251;
@@ -36,12 +39,6 @@ char16_t Lower(char16_t unit) {
 }
 
 bool EndsSentence(char16_t unit) { return unit == u'.' || unit == u'?' || unit == u'!'; }
-
-// What the index gathers over every translation.
-struct SIndex {
-  std::map<std::u16string, std::vector<COccurrence>> words;
-  std::map<Verse, std::vector<COccurrence>> citations;
-};
 
 // Indexes the verse as the paragraph of the document.
 void IndexVerse(const std::u16string& text, uint32_t publication, uint32_t document,
@@ -113,15 +110,8 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   endChapter();
   endBook();
 
-  librarywriter::SIDRangeMap identity;
-  identity.identity = true;
-  identity.total = document;
-  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, 0, identity, {}));
-  writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
-                         .String(197, codes(translation.title))
-                         .String(200, codes(translation.symbol))
-                         .Word(69, language)
-                         .Build());
+  internal::SetCatalogueChunks(writer, document, codes(translation.title),
+                               codes(translation.symbol), language, index);
   return writer.Build();
 }
 
@@ -181,7 +171,22 @@ std::string IndexFile(SIndex& index, const SLibraryContext& context) {
   return writer.Build();
 }
 
-std::string InformationFile(const std::vector<STranslation>& translations,
+// The kinds of publication a library card names (its flags): a Bible or
+// a reference work, which the library's typed getters require.
+constexpr uint8_t kCardFlags = 1;
+constexpr uint8_t kBibleCard = 2;
+constexpr uint8_t kReferenceWorkCard = 8;
+
+// An entry of the library's information.
+struct SCatalogueEntry {
+  std::string symbol;
+  std::string title;
+  uint16_t language = 0;
+  uint8_t kind = 0;
+};
+
+// One entry per translation and reference work.
+std::string InformationFile(const std::vector<SCatalogueEntry>& catalogue,
                             const SLibraryContext& context) {
   librarywriter::CLibraryInformationWriter file;
   file.AddChunk(0, librarywriter::LibraryPropertiesChunk({{0, "Sample Library"}, {1, "SAMPLE"}},
@@ -189,16 +194,16 @@ std::string InformationFile(const std::vector<STranslation>& translations,
   std::vector<librarywriter::SNamedEntry> named;
   std::vector<librarywriter::SWordValues> symbols;
   uint16_t number = 0;
-  for (const STranslation& translation : translations) {
-    const uint16_t language = translation.language;
-    const std::u16string symbol = context.toCodes(platform::FromUtf8(translation.symbol), language);
+  for (const SCatalogueEntry& entry : catalogue) {
+    const uint16_t language = entry.language;
+    const std::u16string symbol = context.toCodes(platform::FromUtf8(entry.symbol), language);
     librarywriter::CTitleInfoRecordWriter record;
-    record.String(197, context.toCodes(platform::FromUtf8(translation.title), language))
+    record.String(197, context.toCodes(platform::FromUtf8(entry.title), language))
         .String(200, symbol)
-        .Byte(33, 1)
+        .Byte(33, kCardFlags | entry.kind)
         .Word(69, language)
         .Tag(0);
-    named.push_back({"", translation.symbol, record.Build()});
+    named.push_back({"", entry.symbol, record.Build()});
     symbols.push_back({symbol, {{0, number++}}});
   }
   file.AddChunk(1, librarywriter::EntriesChunk(named, {}));
@@ -232,6 +237,25 @@ void RemoveLeftovers(const std::filesystem::path& target) {
 
 }  // namespace
 
+namespace internal {
+
+void SetCatalogueChunks(librarywriter::CPublicationWriter& writer, uint32_t documents,
+                        const std::u16string& title, const std::u16string& symbol,
+                        uint16_t language, SIndex& index) {
+  librarywriter::SIDRangeMap identity;
+  identity.identity = true;
+  identity.total = documents;
+  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, index.nextDocumentId, identity, {}));
+  index.nextDocumentId += documents;
+  writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
+                         .String(197, title)
+                         .String(200, symbol)
+                         .Word(69, language)
+                         .Build());
+}
+
+}  // namespace internal
+
 std::vector<SVerseWord> VerseWords(const std::u16string& text) {
   std::vector<SVerseWord> words;
   uint32_t sentence = 0;
@@ -254,16 +278,28 @@ std::vector<SVerseWord> VerseWords(const std::u16string& text) {
 }
 
 std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>& translations,
-                                                const SLibraryContext& context) {
+                                                const SLibraryContext& context,
+                                                const std::vector<SReferenceWork>& works) {
   std::map<std::string, std::string> files;
   SIndex index;
+  std::vector<SCatalogueEntry> catalogue;
   for (uint32_t p = 0; p < translations.size(); ++p) {
     files[std::string(kLibraryFolder) + "/" + translations[p].symbol + ".PUB"] =
         PublicationFile(translations[p], context, p, index);
+    catalogue.push_back(
+        {translations[p].symbol, translations[p].title, translations[p].language, kBibleCard});
   }
+  // The reference works follow the translations in the library.
+  for (const SReferenceWork& work : works) {
+    const auto publication = static_cast<uint32_t>(catalogue.size());
+    files[std::string(kLibraryFolder) + "/" + work.symbol + ".PUB"] =
+        internal::ReferenceWorkFile(work, context, publication, index);
+    catalogue.push_back({work.symbol, work.title, work.language, kReferenceWorkCard});
+  }
+  if (!works.empty()) files["Refworks.list"] = internal::ReferenceWorksList(works, context);
   const std::string base = std::string(kLibraryFolder) + "/" + kLibraryFolder;
   files[base + ".lidx"] = IndexFile(index, context);
-  files[base + ".lib"] = InformationFile(translations, context);
+  files[base + ".lib"] = InformationFile(catalogue, context);
   // Each translation is also a Bible of the configuration's Bible collection.
   std::vector<librarywriter::SListEntry> bibles;
   for (const STranslation& translation : translations) {

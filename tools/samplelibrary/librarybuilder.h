@@ -4,11 +4,14 @@
 //
 //   Libraries.list        the one library, "Sample" in the folder Sample
 //   Bibles.list           each translation as a Bible
+//   Refworks.list         each reference work (referenceworks.h)
 //   Sample/Sample.lib     the library's information: one entry per translation
+//                         and per reference work
 //   Sample/Sample.lidx    its index: word list with occurrence lists,
 //                         character places, word lengths, Bible citations
 //   Sample/<SYMBOL>.PUB   one publication per translation, one document per
-//                         chapter, one paragraph per verse
+//                         chapter, one paragraph per verse; one per
+//                         reference work
 //   library.stamp         the writer's version, written last
 //
 // A verse is indexed as paragraph (its place in the chapter), sentences
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "samplelibrary/referenceworks.h"
 #include "samplelibrary/versesource.h"
 
 namespace fenk {
@@ -34,7 +38,7 @@ namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
 // that a library written by an older builder is written again.
-inline constexpr uint32_t kWriterVersion = 3;
+inline constexpr uint32_t kWriterVersion = 5;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
 // The code that ends each verse's paragraph (a line end).
@@ -73,9 +77,11 @@ struct SVerseWord {
 std::vector<SVerseWord> VerseWords(const std::u16string& text);
 
 // The library's files by their paths relative to the folder ('/' between
-// folders), the stamp left out.
+// folders), the stamp left out. The reference works are the publications
+// after the translations; without any no "Refworks.list" is written.
 std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>& translations,
-                                                const SLibraryContext& context);
+                                                const SLibraryContext& context,
+                                                const std::vector<SReferenceWork>& works = {});
 
 // Whether the folder holds a library stamped with this builder's version.
 bool IsLibraryCurrent(const std::filesystem::path& folder);

@@ -10,13 +10,16 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "platform/utf.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/internal/findpublication.h"
 #include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/referenceworks.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollection.h"
+#include "ure/collections/ireferenceworkcollection.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
@@ -73,10 +76,10 @@ void CountWords(const std::string& text, SDocument document, SWordCounts& counts
   }
 }
 
-// Runs the checked queries and compares each one's documents and hits with
-// those counted in the text.
+// Runs the checked queries and compares each one's documents and hits in
+// the publications (library entries) checked with those counted in the text.
 void CheckSearch(sgutil::CSession* session, ure::ILibrarian& librarian, const SWordCounts& counts,
-                 SCheckResult& result, std::FILE* out) {
+                 const std::set<int32_t>& publications, SCheckResult& result, std::FILE* out) {
   const auto codes = [session](const std::u16string& text) {
     return fenk::ConvertWStringToFENK(session, text, kEnglish, 0);
   };
@@ -96,6 +99,9 @@ void CheckSearch(sgutil::CSession* session, ure::ILibrarian& librarian, const SW
     Rows found;
     try {
       found = SearchDocuments(librarian, query);
+      std::erase_if(found, [&](const auto& row) {
+        return publications.count(std::get<0>(row)) == 0;
+      });
     } catch (const sgutil::CException& error) {
       throw std::runtime_error("the query \"" + platform::ToUtf8(typed) + "\" cannot be run: " +
                                platform::ToUtf8(error.sgutil::CException::GetMessage()));
@@ -166,17 +172,209 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
   result.differingVerses += differ;
 }
 
+// Documents whose first key is also typed less its last character, one in
+// so many.
+constexpr uint32_t kTypingCheckEvery = 250;
+// The reference works' table of contents: level 1, whose entries each lead
+// to one document, in mode 2.
+constexpr ure::IPublicationTOC::CPosition kDocumentLevel{1, 2, 0};
+
+sgutil::TMngPointer<ure::IReferenceWorkPublication> FindReferenceWork(
+    sgutil::CSession* session, ure::IResearchConfiguration& configuration,
+    const std::string& symbol) {
+  for (uint32_t i = 0; i < configuration.GetReferenceWorkCollectionCount(); ++i) {
+    const auto collection =
+        configuration.GetReferenceWorkCollection(configuration.GetReferenceWorkCollectionID(i));
+    for (uint32_t entry = 0; entry < collection->GetEntryCount(); ++entry) {
+      fenk::CFENKString text;
+      collection->GetReferenceWorkSymbol(text, entry);
+      if (platform::ToUtf8(fenk::ConvertFENKToWString(session, text, kEnglish, 0)) != symbol) {
+        continue;
+      }
+      sgutil::TMngPointer<ure::IReferenceWorkPublication> publication;
+      collection->GetReferenceWorkPublication(publication, entry);
+      return publication;
+    }
+  }
+  throw std::runtime_error("no reference-work collection of the configuration has " + symbol);
+}
+
+// Finds each of the document's keys among the work's keywords: the keyword
+// found must be the key and lead to the document. With `typing`, the first
+// key less its last character must also select a keyword that begins so.
+void CheckKeys(sgutil::CSession* session, ure::IReferenceWorkPublication& work,
+               const SReferenceDocument& document, uint32_t number, bool typing,
+               const std::string& symbol, SReferenceCheckResult& result, std::FILE* out) {
+  const uint16_t language = work.GetLanguage();
+  const auto keywordText = [&](uint32_t keyword) {
+    fenk::CFENKString text;
+    work.GetKeyword(keyword, text);
+    return fenk::ConvertFENKToWString(session, text, language, 0);
+  };
+  const auto report = [&](const std::string& line) {
+    if (++result.differingKeywordFinds <= kShownDifferences) {
+      std::fprintf(out, "  %s: %s\n", symbol.c_str(), line.c_str());
+    }
+  };
+  for (const std::string& key : document.keys) {
+    const std::u16string unicode = platform::FromUtf8(key);
+    uint32_t keyword = 0;
+    std::vector<uint32_t> entries;
+    ++result.keywordFinds;
+    if (!work.FindKeyword(fenk::ConvertWStringToFENK(session, unicode, language, 0), keyword) ||
+        keywordText(keyword) != unicode || !work.GetKeywordEntries(keyword, entries) ||
+        std::find(entries.begin(), entries.end(), number) == entries.end()) {
+      report("the keyword \"" + key + "\" does not lead to document " + std::to_string(number));
+    }
+  }
+  if (!typing || document.keys.empty()) return;
+  // Typing selects the first keyword that begins as typed, whether or not
+  // one is the text typed.
+  const std::u16string whole = platform::FromUtf8(document.keys.front());
+  const std::u16string typed = whole.substr(0, whole.size() - 1);
+  if (typed.empty()) return;
+  uint32_t keyword = 0;
+  work.FindKeyword(fenk::ConvertWStringToFENK(session, typed, language, 0), keyword);
+  const std::u16string selected = keywordText(keyword);
+  ++result.keywordFinds;
+  if (selected.rfind(typed, 0) != 0) {
+    report("typing \"" + platform::ToUtf8(typed) + "\" selects \"" + platform::ToUtf8(selected) +
+           "\"");
+  }
+}
+
+// Finds the document's title in the work's table of contents, whose one
+// level leads from each entry to its document.
+void CheckTitle(sgutil::CSession* session, ure::IReferenceWorkPublication& work,
+                const std::string& title, uint32_t number, const std::string& symbol,
+                SReferenceCheckResult& result, std::FILE* out) {
+  std::vector<uint32_t> entries;
+  ++result.titleFinds;
+  const bool found = work.GetTOC()->FindTitles(
+      fenk::ConvertWStringToFENK(session, platform::FromUtf8(title), work.GetLanguage(), 0),
+      kDocumentLevel, entries);
+  if (found && std::find(entries.begin(), entries.end(), number) != entries.end()) return;
+  if (++result.differingTitleFinds <= kShownDifferences) {
+    std::fprintf(out, "  %s: the title \"%s\" does not lead to document %u\n", symbol.c_str(),
+                 title.c_str(), number);
+  }
+}
+
+void VerifyReferenceWork(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
+                         ure::IReferenceWorkPublication& work, IReferenceSource& source,
+                         bool titleOrder, const std::string& symbol, SReferenceCheckResult& result,
+                         std::FILE* out) {
+  // The work as an entry of the library, whose index holds its words.
+  const internal::SFoundPublication entry =
+      internal::FindPublication(session, configuration, symbol);
+  SWordCounts counts;
+  const uint16_t language = work.GetLanguage();
+  const uint32_t count = work.GetDocumentCount();
+  SReferenceCheckResult own;
+  SReferenceDocument document;
+  for (uint32_t d = 0; source.Next(document); ++d) {
+    ++own.documents;
+    own.paragraphs += static_cast<uint32_t>(document.paragraphs.size());
+    const SReferenceParagraph* section = nullptr;
+    for (const SReferenceParagraph& paragraph : document.paragraphs) {
+      if (paragraph.book == 0) continue;
+      if (section == nullptr || section->chapter != paragraph.chapter ||
+          section->firstVerse != paragraph.firstVerse) {
+        ++own.sections;
+      }
+      section = &paragraph;
+    }
+    CheckKeys(session, work, document, d, d % kTypingCheckEvery == 0, symbol, own, out);
+    if (titleOrder) CheckTitle(session, work, document.title, d, symbol, own, out);
+    std::string title;
+    std::vector<std::string> read;
+    if (d < count) {
+      fenk::CFENKString text;
+      work.GetDocumentTitle(d, text);
+      title = platform::ToUtf8(fenk::ConvertFENKToWString(session, text, language, 0));
+      read = Paragraphs(session, *work.GetDocument(d), language);
+    }
+    std::vector<std::string> expected;
+    for (const SReferenceParagraph& paragraph : document.paragraphs) {
+      expected.push_back(paragraph.text);
+      CountWords(paragraph.text, {static_cast<int32_t>(entry.entry), static_cast<int32_t>(d)},
+                 counts);
+    }
+    if (title == document.title && read == expected) continue;
+    if (++own.differingDocuments > kShownDifferences) continue;
+    std::fprintf(out, "  %s document %u \"%s\" differs: library title \"%s\"\n", symbol.c_str(),
+                 d, document.title.c_str(), title.c_str());
+    for (size_t p = 0; p < std::max(read.size(), expected.size()); ++p) {
+      const std::string a = p < expected.size() ? expected[p] : "";
+      const std::string b = p < read.size() ? read[p] : "";
+      if (a == b) continue;
+      std::fprintf(out, "    paragraph %zu:\n    module:  %s\n    library: %s\n", p, a.c_str(),
+                   b.c_str());
+      break;
+    }
+  }
+  if (own.documents != count) ++own.differingDocuments;
+  SCheckResult searched;
+  CheckSearch(session, *configuration.GetLibrary(entry.library)->GetLibrarian(), counts,
+              {static_cast<int32_t>(entry.entry)}, searched, out);
+  own.searches = searched.searches;
+  own.differingSearches = searched.differingSearches;
+  std::fprintf(out,
+               "%s: %u documents (%u in the library), %u paragraphs, %u sections read back, %u "
+               "documents differ; %u of %u keyword finds, %u of %u title finds and %u of %u "
+               "searches differ.\n",
+               symbol.c_str(), own.documents, count, own.paragraphs, own.sections,
+               own.differingDocuments, own.differingKeywordFinds, own.keywordFinds,
+               own.differingTitleFinds, own.titleFinds, own.differingSearches, own.searches);
+  result.documents += own.documents;
+  result.paragraphs += own.paragraphs;
+  result.sections += own.sections;
+  result.differingDocuments += own.differingDocuments;
+  result.keywordFinds += own.keywordFinds;
+  result.differingKeywordFinds += own.differingKeywordFinds;
+  result.titleFinds += own.titleFinds;
+  result.differingTitleFinds += own.differingTitleFinds;
+  result.searches += own.searches;
+  result.differingSearches += own.differingSearches;
+}
+
 }  // namespace
+
+SReferenceCheckResult CheckReferenceWorks(sgutil::CSession* session,
+                                          ure::IResearchConfiguration& configuration,
+                                          const std::vector<SCheckedReferenceWork>& works,
+                                          std::FILE* out) {
+  SReferenceCheckResult result;
+  for (const SCheckedReferenceWork& work : works) {
+    const auto publication = FindReferenceWork(session, configuration, work.symbol);
+    if (!work.titleOrder) {
+      VerifyReferenceWork(session, configuration, *publication, *work.source, false, work.symbol,
+                          result, out);
+      continue;
+    }
+    const uint16_t language = publication->GetLanguage();
+    fenk::IStringCompare* collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(language);
+    if (collation == nullptr) throw std::runtime_error("no collation for " + work.symbol);
+    CReferenceList ordered = InTitleOrder(*work.source, *collation, [&](const std::string& text) {
+      return fenk::ConvertWStringToFENK(session, platform::FromUtf8(text), language, 0);
+    });
+    VerifyReferenceWork(session, configuration, *publication, ordered, true, work.symbol, result,
+                        out);
+  }
+  return result;
+}
 
 SCheckResult CheckLibrary(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
                           const std::vector<SCheckedTranslation>& translations, std::FILE* out) {
   SCheckResult result;
   SWordCounts counts;
   std::set<uint32_t> libraries;
+  std::set<int32_t> publications;
   for (const SCheckedTranslation& translation : translations) {
     const internal::SFoundPublication found =
         internal::FindPublication(session, configuration, translation.symbol);
     libraries.insert(found.library);
+    publications.insert(static_cast<int32_t>(found.entry));
     VerifyTranslation(session, found, *translation.source, translation.symbol, counts, result, out);
   }
   if (libraries.size() != 1) {
@@ -184,7 +382,7 @@ SCheckResult CheckLibrary(sgutil::CSession* session, ure::IResearchConfiguration
   }
   std::fprintf(out, "Words and queries searched in the library:\n");
   CheckSearch(session, *configuration.GetLibrary(*libraries.begin())->GetLibrarian(), counts,
-              result, out);
+              publications, result, out);
   std::fprintf(out, "%u of %u searches differ.\n", result.differingSearches, result.searches);
   return result;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "samplelibrary/referencesource.h"
 #include "samplelibrary/versesource.h"
 
 namespace sgutil {
@@ -42,5 +43,49 @@ struct SCheckResult {
 // or a search's query cannot be run.
 SCheckResult CheckLibrary(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
                           const std::vector<SCheckedTranslation>& translations, std::FILE* out);
+
+struct SCheckedReferenceWork {
+  // The publication's symbol in the reference works list.
+  std::string symbol;
+  IReferenceSource* source = nullptr;
+  // The work was built with its documents in the order of their titles
+  // (SReferenceWork::titleOrder): they are read back in that order, and
+  // each title is found in its table of contents.
+  bool titleOrder = false;
+};
+
+struct SReferenceCheckResult {
+  uint32_t documents = 0;
+  uint32_t paragraphs = 0;
+  // Paragraphs that open a commentary's section.
+  uint32_t sections = 0;
+  // Documents whose title or paragraphs differ from the source's.
+  uint32_t differingDocuments = 0;
+  uint32_t keywordFinds = 0;
+  uint32_t differingKeywordFinds = 0;
+  // Titles found in the table of contents of works in title order.
+  uint32_t titleFinds = 0;
+  uint32_t differingTitleFinds = 0;
+  // The words and pairs of CheckLibrary searched in each work's documents.
+  uint32_t searches = 0;
+  uint32_t differingSearches = 0;
+};
+
+// Reads every document of each work back through the research
+// configuration's reference-work collection (configuration, collection,
+// publication, document, text, Unicode) and compares its title and
+// paragraphs with the source's; finds each document's keys in the work's
+// keywords (the keyword found must be the key and lead to the document),
+// and every 250th document's first key typed less its last character (the
+// keyword found must begin so), and for a work in title order each
+// document's title in its table of contents; last searches the words of
+// CheckLibrary in its documents and compares them with those counted in the
+// source. Writes a line per work and the first documents and keys that
+// differ to `out`. Throws std::runtime_error when a work is in no
+// reference-work collection of the configuration.
+SReferenceCheckResult CheckReferenceWorks(sgutil::CSession* session,
+                                          ure::IResearchConfiguration& configuration,
+                                          const std::vector<SCheckedReferenceWork>& works,
+                                          std::FILE* out);
 
 }  // namespace samplelibrary

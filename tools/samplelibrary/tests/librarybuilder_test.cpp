@@ -26,23 +26,28 @@
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/fenkunit.h"
 #include "fenkunit/systemfiles.h"
+#include "librarywriter/testentrycleaner.h"
 #include "platform/utf.h"
+#include "samplelibrary/commentaryreader.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarycheck.h"
 #include "samplelibrary/querycheck.h"
+#include "samplelibrary/topicreader.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"
 #include "sgcodec/sgcodec.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/researchdataaccess.h"
 #include "testenvironment/temporaryfolder.h"
+#include "ure/collections/ireferenceworkcollection.h"
 #include "ure/collections/library.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/researchconfiguration.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/ibibleverseset.h"
+#include "ure/ureexceptions.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 #include "uresearch/searchphraseinvalidexception.h"
@@ -125,7 +130,8 @@ class TLibraryTest : public testing::Test {
     return Build({{"KJV", "King James Version", &source}});
   }
 
-  std::map<std::string, std::string> Build(const std::vector<STranslation>& translations) {
+  std::map<std::string, std::string> Build(const std::vector<STranslation>& translations,
+                                           const std::vector<SReferenceWork>& works = {}) {
     SLibraryContext context;
     context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
     context.toCodes = [this](const std::u16string& text, uint16_t language) {
@@ -136,7 +142,7 @@ class TLibraryTest : public testing::Test {
                               uint32_t count) {
       m_progress.push_back(translation + " " + book + " " + std::to_string(count));
     };
-    return LibraryFiles(translations, context);
+    return LibraryFiles(translations, context, works);
   }
 
   std::unique_ptr<ure::CLibrary> Open(const std::map<std::string, std::string>& files) {
@@ -230,6 +236,211 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   CVerseList none({});
   EXPECT_THROW(CheckLibrary(m_system.Session(), configuration, {{"WEB", &none}}, out),
                std::runtime_error);
+  std::fclose(out);
+}
+
+// A topical work of two topics and a commentary's introduction and chapter
+// beside the King James verses.
+constexpr char kTopics[] =
+    "$$$AARON\n<entryFree n=\"AARON\"> <def> <lb/>\xE2\x86\x92 Brother of Moses <lb/>\xE2\x86\x92 "
+    "The light of <ref osisRef=\"Exod.4.14\">Ex 4:14</ref></def> </entryFree>\n"
+    "$$$ABADDON\n<entryFree n=\"ABADDON\"> <def> <lb/>\xE2\x86\x92 The angel of the pit</def> "
+    "</entryFree>\n";
+constexpr char kCommentary[] =
+    "$$$Genesis 1:1\n<title type=\"x-ms\">Genesis</title> The beginning of all things. <title "
+    "type=\"x-s2\">Chapter 1</title> <hi type=\"bold\">Verses 3-5</hi> God said, Let there be "
+    "light.\n";
+
+TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirKeywords) {
+  CVerseList verses(TwoBooks());
+  std::istringstream topicsText(kTopics);
+  std::istringstream commentaryText(kCommentary);
+  CTopicReader topics(topicsText);
+  CCommentaryReader commentary(commentaryText);
+  const auto files = Build({{"KJV", "King James Version", &verses}},
+                           {{"NAVE", "Topics", &topics}, {"MHCC", "Commentary", &commentary}});
+  ASSERT_EQ(files.count("Refworks.list"), 1u);
+  const auto library = Open(files);
+
+  // Their words are in the library's one index: Genesis 1 and John 1 of
+  // the KJV, AARON of the topics, Genesis 1 of the commentary.
+  EXPECT_EQ(Search(*library, "light"), (Rows{{0, 0, 2}, {0, 2, 1}, {1, 0, 1}, {2, 1, 1}}));
+  // The commentary's section is cited at each verse it comments on.
+  ure::IBibleVerseSet& cited = library->GetLibrarian()->GetBibleVerseSet();
+  EXPECT_TRUE(cited.IsVerseIndexed(1, 1, 5));
+  EXPECT_FALSE(cited.IsVerseIndexed(1, 1, 6));
+
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  ASSERT_EQ(configuration.GetReferenceWorkCollectionCount(), 1u);
+  const auto collection =
+      configuration.GetReferenceWorkCollection(configuration.GetReferenceWorkCollectionID(0));
+  ASSERT_EQ(collection->GetEntryCount(), 2u);
+  // Typing a key's beginning selects it, and it leads to its document.
+  const auto find = [&](uint32_t entry, const std::string& typed, const std::string& keyword,
+                        uint32_t document) {
+    SCOPED_TRACE(typed);
+    sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
+    collection->GetReferenceWorkPublication(work, entry);
+    ASSERT_NE(work, nullptr);
+    uint32_t found = 99;
+    work->FindKeyword(fenkunit::LatinCodes(typed), found);
+    fenk::CFENKString text;
+    work->GetKeyword(found, text);
+    EXPECT_EQ(text, fenkunit::LatinCodes(keyword));
+    std::vector<uint32_t> entries;
+    ASSERT_TRUE(work->GetKeywordEntries(found, entries));
+    EXPECT_EQ(entries, std::vector<uint32_t>{document});
+    work->GetDocumentTitle(document, text);
+    EXPECT_EQ(text, fenkunit::LatinCodes(keyword.substr(0, keyword.find(':'))));
+  };
+  find(0, "ABA", "ABADDON", 1);
+  find(0, "AARON", "AARON", 0);
+  find(1, "Genesis 1:3", "Genesis 1:3-5", 1);
+  find(1, "Gen", "Genesis", 0);
+  // Through the user's cleaner: a hyphen typed is dropped.
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> topicsWork;
+  collection->GetReferenceWorkPublication(topicsWork, 0);
+  librarywriter::CTestEntryCleaner cleaner(
+      {librarywriter::CTestEntryCleaner::RemoveCodes(fenkunit::LatinCodes("-"))});
+  uint32_t keyword = 99;
+  EXPECT_TRUE(topicsWork->FindCleanedKeyword(fenkunit::LatinCodes("ABAD-DON"), cleaner, keyword));
+  EXPECT_EQ(keyword, 1u);
+
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  std::istringstream topicsAgain(kTopics);
+  std::istringstream commentaryAgain(kCommentary);
+  CTopicReader sameTopics(topicsAgain);
+  CCommentaryReader sameCommentary(commentaryAgain);
+  SReferenceCheckResult result = CheckReferenceWorks(
+      m_system.Session(), configuration, {{"NAVE", &sameTopics}, {"MHCC", &sameCommentary}}, out);
+  EXPECT_EQ(result.documents, 4u);
+  EXPECT_EQ(result.paragraphs, 10u);
+  EXPECT_EQ(result.sections, 1u);
+  EXPECT_EQ(result.differingDocuments, 0u);
+  // Each document's keys whole, and the first document's first key typed
+  // less its last character.
+  EXPECT_EQ(result.keywordFinds, 7u);
+  EXPECT_EQ(result.differingKeywordFinds, 0u);
+  // "light" in each work, "beginning" and "light AND beginning" in the
+  // commentary.
+  EXPECT_EQ(result.searches, 4u);
+  EXPECT_EQ(result.differingSearches, 0u);
+
+  // A paragraph the library does not hold, and a work it does not list.
+  CReferenceList changed({{"AARON", {"AARON"}, {{"AARON"}, {"Brother of Aaron"}}}});
+  result = CheckReferenceWorks(m_system.Session(), configuration, {{"NAVE", &changed}}, out);
+  EXPECT_EQ(result.differingDocuments, 2u);
+  CReferenceList none({});
+  EXPECT_THROW(CheckReferenceWorks(m_system.Session(), configuration, {{"ISBE", &none}}, out),
+               std::runtime_error);
+  std::fclose(out);
+}
+
+// A work may hold two topics of one name: the name is one keyword that
+// leads to both, since a find selects a single keyword. The library's cards
+// name each publication's kind, which its typed getters require.
+TEST_F(LibraryBuilderTest, ATopicOfTwoEntriesIsOneKeywordAndEachCardHasItsKind) {
+  CVerseList verses(TwoBooks());
+  CReferenceList topics({{"SIN", {"SIN"}, {{"SIN"}, {"Desert of"}}},
+                         {"SIN", {"SIN"}, {{"SIN"}, {"Confession of"}}},
+                         {"SINAI", {"SINAI"}, {{"SINAI"}, {"Mount"}}}});
+  const auto library =
+      Open(Build({{"KJV", "King James Version", &verses}}, {{"NAVE", "Topics", &topics}}));
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
+  library->GetReferenceWorkPublication(work, 1);
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(work->GetKeywordCount(), 2u);
+  uint32_t keyword = 99;
+  ASSERT_TRUE(work->FindKeyword(fenkunit::LatinCodes("SIN"), keyword));
+  std::vector<uint32_t> entries;
+  ASSERT_TRUE(work->GetKeywordEntries(keyword, entries));
+  EXPECT_EQ(entries, (std::vector<uint32_t>{0, 1}));
+
+  using Collection = ure::IPublicationCollection;
+  EXPECT_TRUE(library->IsEntryOfKind(0, Collection::kBible));
+  EXPECT_FALSE(library->IsEntryOfKind(0, Collection::kReferenceWork));
+  EXPECT_TRUE(library->IsEntryOfKind(1, Collection::kReferenceWork));
+  EXPECT_FALSE(library->IsEntryOfKind(1, Collection::kBible));
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  library->GetBiblePublication(bible, 0);
+  EXPECT_NE(bible, nullptr);
+  EXPECT_THROW(library->GetBiblePublication(bible, 1), ure::CPublicationNotFoundException);
+}
+
+// A document ID names one document of the library, so that a reference
+// moved from one collection to another by its ID lands on the same
+// document or on none, never on a document of another publication.
+TEST_F(LibraryBuilderTest, EachDocumentOfTheLibraryHasItsOwnID) {
+  CVerseList verses(TwoBooks());
+  CReferenceList topics({{"AARON", {"AARON"}, {{"AARON"}, {"Brother of Moses"}}},
+                         {"ABEL", {"ABEL"}, {{"ABEL"}, {"Son of Adam"}}}});
+  Open(Build({{"KJV", "King James Version", &verses}}, {{"NAVE", "Topics", &topics}}));
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  const auto bibles = configuration.GetCollection(configuration.GetBibleCollectionID(0));
+  const auto works =
+      configuration.GetReferenceWorkCollection(configuration.GetReferenceWorkCollectionID(0));
+  ure::CDocumentReference reference;
+  // The KJV's three chapters and the two topics.
+  for (int32_t d = 0; d < 3; ++d) {
+    EXPECT_FALSE(bibles->TranslateDocumentReference(0, d, *works, reference)) << d;
+  }
+  for (int32_t d = 0; d < 2; ++d) {
+    EXPECT_FALSE(works->TranslateDocumentReference(0, d, *bibles, reference)) << d;
+    ASSERT_TRUE(works->TranslateDocumentReference(0, d, *works, reference)) << d;
+    EXPECT_EQ(reference.GetDocument(), d);
+  }
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
+  works->GetReferenceWorkPublication(work, 0);
+  ASSERT_NE(work, nullptr);
+  uint32_t id = 0;
+  ASSERT_TRUE(work->GetDocumentID(1, id));
+  EXPECT_EQ(id, 4u);
+  ASSERT_TRUE(works->FindDocument(0xFFFF, id, reference));
+  EXPECT_EQ(reference.GetDocument(), 1);
+  EXPECT_FALSE(bibles->FindDocument(0xFFFF, id, reference));
+}
+
+// A work of topics is put in the order of its titles, so that its table of
+// contents can be bisected as a title is typed; read back in that order.
+TEST_F(LibraryBuilderTest, TopicsInTitleOrderAreFoundByTheirTitles) {
+  CVerseList verses(TwoBooks());
+  const std::vector<std::string> titles = {"MOSES", "AARON", "ZION", "BABEL", "SINAI"};
+  std::vector<SReferenceDocument> documents;
+  for (const std::string& title : titles)
+    documents.push_back({title, {title}, {{title}, {"Of " + title}}});
+  CReferenceList topics(documents);
+  SReferenceWork work{"NAVE", "Topics", &topics, 0, true};
+  Open(Build({{"KJV", "King James Version", &verses}}, {work}));
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  const auto collection =
+      configuration.GetReferenceWorkCollection(configuration.GetReferenceWorkCollectionID(0));
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> publication;
+  collection->GetReferenceWorkPublication(publication, 0);
+  ASSERT_NE(publication, nullptr);
+  const std::vector<std::string> ordered = {"AARON", "BABEL", "MOSES", "SINAI", "ZION"};
+  for (uint32_t d = 0; d < ordered.size(); ++d) {
+    SCOPED_TRACE(ordered[d]);
+    fenk::CFENKString title;
+    publication->GetDocumentTitle(d, title);
+    EXPECT_EQ(title, fenkunit::LatinCodes(ordered[d]));
+    std::vector<uint32_t> entries;
+    EXPECT_TRUE(
+        publication->GetTOC()->FindTitles(fenkunit::LatinCodes(ordered[d]), {1, 2, 0}, entries));
+    EXPECT_EQ(entries, std::vector<uint32_t>{d});
+  }
+
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  CReferenceList same(documents);
+  const SReferenceCheckResult result =
+      CheckReferenceWorks(m_system.Session(), configuration, {{"NAVE", &same, true}}, out);
+  EXPECT_EQ(result.differingDocuments, 0u);
+  EXPECT_EQ(result.titleFinds, 5u);
+  EXPECT_EQ(result.differingTitleFinds, 0u);
   std::fclose(out);
 }
 

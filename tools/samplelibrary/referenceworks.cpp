@@ -1,0 +1,167 @@
+#include "samplelibrary/referenceworks.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "fenkdocument/documentwriter.h"
+#include "librarywriter/listfilewriter.h"
+#include "librarywriter/publicationwriter.h"
+#include "librarywriter/titlesindexwriter.h"
+#include "librarywriter/wordlistwriter.h"
+#include "platform/utf.h"
+#include "samplelibrary/internal/libraryindex.h"
+#include "samplelibrary/librarybuilder.h"
+
+namespace samplelibrary {
+
+namespace internal {
+
+namespace {
+
+using ure::COccurrence;
+
+// A document record's header and name must fit its first bytes; the name
+// only stands in for a missing title.
+constexpr size_t kMaxRecordName = 64;
+
+std::string RecordName(const std::string& title) {
+  std::string name;
+  for (const char c : title) {
+    if (name.size() == kMaxRecordName) break;
+    name += static_cast<unsigned char>(c) < 0x80 ? c : '_';
+  }
+  return name;
+}
+
+// The level of the documents in their order: entry i is document i in
+// each of the three ways the level leads from entries to documents.
+librarywriter::CTitlesIndexWriter::KindSequences DocumentLevel(uint32_t documents) {
+  std::vector<uint32_t> numbers;
+  std::vector<uint32_t> plusOne;
+  for (uint32_t d = 0; d < documents; ++d) {
+    numbers.push_back(d);
+    plusOne.push_back(d + 1);
+  }
+  return {numbers, plusOne, numbers, plusOne, plusOne, plusOne};
+}
+
+struct SKeyword {
+  std::u16string codes;
+  uint32_t document = 0;
+};
+
+}  // namespace
+
+void IndexReferenceParagraph(const std::u16string& text, const SParagraphPlace& place,
+                             uint16_t language, const SLibraryContext& context, SIndex& index) {
+  for (const SVerseWord& word : VerseWords(text)) {
+    index.words[context.toCodes(word.text, language)].push_back(
+        {place.publication, place.document, 0, place.paragraph, word.sentence, word.word, 1, 0});
+  }
+}
+
+std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext& context,
+                              uint32_t publication, SIndex& index) {
+  const uint16_t language = work.language;
+  const auto codes = [&](const std::string& text) {
+    return context.toCodes(platform::FromUtf8(text), language);
+  };
+  librarywriter::CPublicationWriter writer;
+  writer.SetLanguage(language);
+  librarywriter::CTitlesIndexWriter titles;
+  const uint32_t plainTitle = titles.AddProgram(std::string(1, '\0'));
+  std::vector<SKeyword> keywords;
+  CReferenceList ordered({});
+  IReferenceSource* source = work.source;
+  if (work.titleOrder) {
+    ordered = InTitleOrder(*work.source, *context.collation, codes);
+    source = &ordered;
+  }
+  SReferenceDocument document;
+  uint32_t number = 0;
+  while (source->Next(document)) {
+    std::u16string text;
+    const SReferenceParagraph* section = nullptr;
+    for (uint32_t p = 0; p < document.paragraphs.size(); ++p) {
+      const SReferenceParagraph& paragraph = document.paragraphs[p];
+      const std::u16string unicode = platform::FromUtf8(paragraph.text);
+      IndexReferenceParagraph(unicode, {publication, number, p}, language, context, index);
+      text += context.toCodes(unicode, language);
+      text += kParagraphEnd;
+      // A section is cited by its first paragraph's first word.
+      const bool opensSection =
+          paragraph.book != 0 &&
+          (section == nullptr || section->book != paragraph.book ||
+           section->chapter != paragraph.chapter || section->firstVerse != paragraph.firstVerse ||
+           section->lastVerse != paragraph.lastVerse);
+      if (paragraph.book != 0) section = &paragraph;
+      if (!opensSection || VerseWords(unicode).empty()) continue;
+      for (uint32_t verse = paragraph.firstVerse; verse <= paragraph.lastVerse; ++verse) {
+        index.citations[{paragraph.book, paragraph.chapter, verse}].push_back(
+            {publication, number, 0, p, 0, 0, 1, 0});
+      }
+    }
+    writer.AddDocument(RecordName(document.title), fenkdocument::CodeBytes(text));
+    titles.AddDocument(plainTitle, {titles.AddText(codes(document.title))});
+    for (const std::string& key : document.keys) keywords.push_back({codes(key), number});
+    ++number;
+  }
+
+  // Find-as-you-type walks the keywords in the collation's order.
+  std::stable_sort(keywords.begin(), keywords.end(), [&](const SKeyword& a, const SKeyword& b) {
+    return librarywriter::WordOrdersBefore(*context.collation, a.codes, b.codes);
+  });
+  // A key that several documents share (a work may hold two topics of one
+  // name) is one keyword that leads to all of them: a find selects one
+  // keyword, so a second keyword of the same text would never be reached.
+  std::vector<uint32_t> itemTexts;
+  for (size_t k = 0; k < keywords.size();) {
+    std::vector<uint32_t> documents;
+    size_t next = k;
+    for (; next < keywords.size() && keywords[next].codes == keywords[k].codes; ++next) {
+      if (documents.empty() || documents.back() != keywords[next].document) {
+        documents.push_back(keywords[next].document);
+      }
+    }
+    itemTexts.push_back(titles.AddText(keywords[k].codes));
+    titles.AddListB(documents);
+    k = next;
+  }
+  titles.SetItemTexts(std::move(itemTexts));
+  titles.AddKindRecord(1, 0, DocumentLevel(number));
+
+  writer.SetChunk(1, titles.Build());
+  SetCatalogueChunks(writer, number, codes(work.title), codes(work.symbol), language, index);
+  return writer.Build();
+}
+
+std::string ReferenceWorksList(const std::vector<SReferenceWork>& works,
+                               const SLibraryContext& context) {
+  std::vector<librarywriter::SListEntry> entries;
+  for (const SReferenceWork& work : works) {
+    const std::u16string symbol = platform::FromUtf8(work.symbol);
+    entries.push_back({platform::FromUtf8(kLibraryFolder), symbol,
+                       context.toCodes(platform::FromUtf8(work.title), work.language),
+                       context.toCodes(symbol, work.language)});
+  }
+  return librarywriter::ListFile(
+      librarywriter::ReferenceWorksListParagraphs(context.languageSymbol, entries));
+}
+
+}  // namespace internal
+
+CReferenceList InTitleOrder(IReferenceSource& source, fenk::IStringCompare& collation,
+                            const std::function<std::u16string(const std::string&)>& codes) {
+  std::vector<std::pair<std::u16string, SReferenceDocument>> titled;
+  SReferenceDocument document;
+  while (source.Next(document)) titled.emplace_back(codes(document.title), std::move(document));
+  std::stable_sort(titled.begin(), titled.end(), [&](const auto& a, const auto& b) {
+    return librarywriter::WordOrdersBefore(collation, a.first, b.first);
+  });
+  std::vector<SReferenceDocument> documents;
+  documents.reserve(titled.size());
+  for (auto& entry : titled) documents.push_back(std::move(entry.second));
+  return CReferenceList(std::move(documents));
+}
+
+}  // namespace samplelibrary

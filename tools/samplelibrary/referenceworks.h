@@ -1,0 +1,70 @@
+#pragma once
+// The sample library's reference works: each one a publication of its
+// documents (their paragraphs ended by kParagraphEnd) whose titles index
+// gives each document's title, one table-of-contents level of the
+// documents in their order (by title for a work of topics), and the works'
+// keys as its keyword index, in the collation's order, each leading to the
+// documents it keys. Listed in "Refworks.list", so that the research
+// configuration's reference-work collection opens them.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "samplelibrary/referencesource.h"
+
+namespace fenk {
+class IStringCompare;
+}
+
+namespace samplelibrary {
+
+struct SLibraryContext;
+
+struct SReferenceWork {
+  // The publication's file name (".PUB" added) and symbol, in capitals.
+  std::string symbol;
+  std::string title;
+  IReferenceSource* source = nullptr;
+  uint16_t language = 0;
+  // Whether the documents are put in the order of their titles (InTitleOrder),
+  // as a work of topics is read; otherwise they keep the source's order.
+  bool titleOrder = false;
+};
+
+// The source's documents in the collation's order of their titles, those of
+// equal titles in the source's order. A table of contents whose entries
+// are in that order is one that finding a title as it is typed can bisect.
+CReferenceList InTitleOrder(IReferenceSource& source, fenk::IStringCompare& collation,
+                            const std::function<std::u16string(const std::string&)>& codes);
+
+namespace internal {
+
+struct SIndex;
+
+// Where a paragraph of a reference work lies in the library.
+struct SParagraphPlace {
+  uint32_t publication = 0;
+  uint32_t document = 0;
+  uint32_t paragraph = 0;
+};
+
+// Indexes a paragraph's words (Unicode text) as VerseWords splits them, at
+// the place.
+void IndexReferenceParagraph(const std::u16string& text, const SParagraphPlace& place,
+                             uint16_t language, const SLibraryContext& context, SIndex& index);
+
+// The work's publication file, read from its source, its paragraphs
+// indexed as publication `publication`; a commentary's sections are also
+// cited at each verse they comment on, by their first word.
+std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext& context,
+                              uint32_t publication, SIndex& index);
+
+// "Refworks.list": the works in the library's folder.
+std::string ReferenceWorksList(const std::vector<SReferenceWork>& works,
+                               const SLibraryContext& context);
+
+}  // namespace internal
+
+}  // namespace samplelibrary

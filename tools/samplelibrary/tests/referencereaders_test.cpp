@@ -1,0 +1,167 @@
+// The readers of the reference works' raw text: a topical work's topics
+// and a commentary's introductions, chapters and sections become documents
+// of paragraphs; damaged text ends in the reader's error.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "samplelibrary/commentaryreader.h"
+#include "samplelibrary/topicreader.h"
+
+namespace samplelibrary {
+namespace {
+
+std::vector<SReferenceDocument> ReadAll(IReferenceSource& source) {
+  std::vector<SReferenceDocument> documents;
+  SReferenceDocument document;
+  while (source.Next(document)) documents.push_back(document);
+  return documents;
+}
+
+std::vector<SReferenceDocument> ReadTopics(const std::string& text) {
+  std::istringstream in(text);
+  CTopicReader reader(in);
+  return ReadAll(reader);
+}
+
+std::vector<SReferenceDocument> ReadCommentary(const std::string& text) {
+  std::istringstream in(text);
+  CCommentaryReader reader(in);
+  return ReadAll(reader);
+}
+
+TEST(TopicReader, EachTopicIsADocumentOfItsSubentriesAndItems) {
+  const auto documents = ReadTopics(
+      "$$$[ Module Heading ]\n\n"
+      "$$$AARON\n"
+      "<entryFree n=\"AARON\"> <def> <lb/>\xE2\x86\x92 Lineage of <ref "
+      "osisRef=\"Exod.6.16-Exod.6.20\">Ex 6:16-20</ref>; <ref osisRef=\"Josh.21.4\">Jos "
+      "21:4</ref>\n<lb/>\xE2\x86\x92 See <ref target=\"Nave:PRIEST\">PRIEST</ref></def> "
+      "</entryFree>\n"
+      "$$$TEMPLE \n"
+      "<entryFree n=\"TEMPLE\"> <def>Of &#8220;Solomon&#8221; &amp; Herod <list> <item>HOLY "
+      "HOUSE <ref osisRef=\"1Chr.29.3\">1Ch 29:3</ref></item> <item> </item></list></def>"
+      "</entryFree>\n");
+  const std::vector<SReferenceDocument> expected = {
+      {"AARON", {"AARON"}, {{"AARON"}, {"Lineage of Ex 6:16-20; Jos 21:4"}, {"See PRIEST"}}},
+      {"TEMPLE",
+       {"TEMPLE"},
+       {{"TEMPLE"}, {"Of \xE2\x80\x9CSolomon\xE2\x80\x9D & Herod"}, {"HOLY HOUSE 1Ch 29:3"}}}};
+  EXPECT_EQ(documents, expected);
+}
+
+TEST(CommentaryReader, IntroductionsChaptersAndSectionsWithTheirVerses) {
+  const auto documents = ReadCommentary(
+      "$$$[ Testament 1 Heading ]\n\n"
+      "$$$Genesis 0:0\n<div type=\"book\"/> <milestone n=\"Genesis\" type=\"x-usfm-toc1\"/>\n"
+      "$$$Genesis 1:0\n<chapter n=\"1\"/>\n"
+      "$$$Genesis 1:1\n<title type=\"x-ms\">Genesis</title> <div type=\"x-p\"/> Genesis "
+      "signifies \"generation.\" <div type=\"x-p\"/> <title type=\"x-s2\">Chapter 1</title> "
+      "<title type=\"x-IS\">Chapter Outline</title> <table> <row><cell>God creates "
+      "heaven.</cell><cell>(1-2)</cell></row> </table> <table> "
+      "<row><cell>Light.</cell><cell>(3)</cell></row> </table>"
+      "<hi type=\"bold\">Verses 1-2</hi> <div type=\"x-p\"/> The first verse. <div "
+      "type=\"x-p\"/> And the second.\n"
+      "$$$Genesis 1:3\n<hi type=\"bold\">Verse 3</hi> God said, <reference "
+      "osisRef=\"1John.5.20\">1Jo 5:20</reference>.\n"
+      "$$$Obadiah 1:1\n<title type=\"main\">Obadiah</title> Edom falls. <hi "
+      "type=\"bold\">Verses 1-16</hi> Pride.\n");
+  const auto section = [](const char* text, uint32_t book, uint32_t first, uint32_t last) {
+    return SReferenceParagraph{text, book, 1, first, last};
+  };
+  const std::vector<SReferenceDocument> expected = {
+      {"Genesis", {"Genesis"}, {{"Genesis"}, {"Genesis signifies \"generation.\""}}},
+      {"Genesis 1",
+       {"Genesis 1", "Genesis 1:1-2", "Genesis 1:3"},
+       {{"Genesis 1"},
+        {"Chapter Outline"},
+        {"God creates heaven. (1-2)"},
+        {"Light. (3)"},
+        section("Verses 1-2", 1, 1, 2),
+        section("The first verse.", 1, 1, 2),
+        section("And the second.", 1, 1, 2),
+        section("Verse 3", 1, 3, 3),
+        section("God said, 1Jo 5:20.", 1, 3, 3)}},
+      {"Obadiah", {"Obadiah"}, {{"Obadiah"}, {"Edom falls."}}},
+      {"Obadiah 1",
+       {"Obadiah 1", "Obadiah 1:1-16"},
+       {{"Obadiah 1"}, section("Verses 1-16", 31, 1, 16), section("Pride.", 31, 1, 16)}}};
+  EXPECT_EQ(documents, expected);
+}
+
+// A bold heading that names no verses is a heading of the section before.
+TEST(CommentaryReader, AHeadingOfNoVersesOpensNoSection) {
+  const auto documents = ReadCommentary(
+      "$$$John 3:1\n<title type=\"x-s2\">Chapter 3</title><hi type=\"bold\">Verses "
+      "9-2</hi><hi type=\"bold\">Verse 999</hi>\n");
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0].keys, std::vector<std::string>{"John 3"});
+  EXPECT_EQ(documents[0].paragraphs,
+            (std::vector<SReferenceParagraph>{{"John 3"}, {"Verses 9-2"}, {"Verse 999"}}));
+}
+
+// Italics are part of the paragraph or heading they stand in; a bold
+// highlight is a heading.
+TEST(CommentaryReader, HighlightsOtherThanBoldStayInTheirText) {
+  const auto documents = ReadCommentary(
+      "$$$John 3:1\n<title type=\"x-s2\">Chapter <hi type=\"italic\">3</hi></title> Born "
+      "<hi type=\"italic\">again</hi>, he said. <hi type=\"bold\">Verse <hi "
+      "type=\"italic\">1</hi></hi> Nicodemus.\n");
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0].keys, (std::vector<std::string>{"John 3", "John 3:1"}));
+  EXPECT_EQ(documents[0].paragraphs,
+            (std::vector<SReferenceParagraph>{{"John 3"},
+                                              {"Born again, he said."},
+                                              {"Verse 1", 43, 3, 1, 1},
+                                              {"Nicodemus.", 43, 3, 1, 1}}));
+}
+
+TEST(ReferenceReaders, DamagedTextIsRefusedWithTheKeysLine) {
+  struct SCase {
+    const char* name;
+    std::function<void(const std::string&)> read;
+    std::string text;
+    const char* message;
+  };
+  const auto topics = [](const std::string& text) { ReadTopics(text); };
+  const auto commentary = [](const std::string& text) { ReadCommentary(text); };
+  const std::vector<SCase> cases = {
+      {"topic without a name", topics, "$$$A\nx\n$$$  \ntext\n", "line 3: no topic"},
+      {"tag left open", topics, "$$$A\n<def>text <lb", "line 1: a tag at offset 10 is not closed"},
+      {"unknown entity", topics, "$$$A\nx &nbsp; y\n", "the entity \"&nbsp;\" names no character"},
+      {"entity of no character", topics, "$$$A\n&#0;\n", "\"&#0;\" names no character"},
+      {"entity of a surrogate", topics, "$$$A\n&#xD800;\n", "names no character"},
+      {"entity beyond Unicode", topics, "$$$A\n&#x110000;\n", "names no character"},
+      {"ampersand alone", topics, "$$$A\nbread & wine\n", "an entity at offset 6 is not ended"},
+      {"book outside the canon", commentary, "$$$Tobit 1:1\ntext\n",
+       "line 1: \"Tobit 1:1\" is not a verse key of the Bible's books"},
+      {"chapter beyond the Bible's", commentary, "$$$Genesis 151:1\ntext\n",
+       "line 1: \"Genesis 151:1\" is not a verse key"},
+      {"key without a verse", commentary, "$$$Genesis 1:1\nx\n$$$Genesis one\n",
+       "line 3: \"Genesis one\" is not a verse key"},
+      {"commentary tag left open", commentary, "$$$Genesis 1:1\n<title type=\"x-ms\"",
+       "line 1: a tag at offset 0 is not closed"},
+      {"commentary entity", commentary, "$$$Genesis 1:1\n&#xZZ;\n", "names no character"},
+      {"heading within a heading", commentary,
+       "$$$Genesis 1:1\n<title type=\"x-ms\">Genesis <hi type=\"bold\">Verse 1</hi></title>\n",
+       "line 1: a heading opens within a heading"},
+      {"heading left open", commentary,
+       "$$$Genesis 1:1\nx\n$$$Genesis 1:2\n<hi type=\"bold\">Verse 2 Text.\n",
+       "line 3: a heading is not closed"},
+  };
+  for (const SCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_THAT([&] { row.read(row.text); },
+                testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(row.message)));
+  }
+}
+
+}  // namespace
+}  // namespace samplelibrary
