@@ -13,7 +13,9 @@
 //       reads every verse of DIR's texts back from the library that the
 //       default session's research configuration opens (configuration,
 //       collection, publication, document, text, Unicode) and compares it
-//       with the text, then searches the library's index for a few words
+//       with the text, checks each Bible's titles, chapter indexes,
+//       contents and keywords against the text's books, chapters and
+//       verses, then searches the library's index for a few words
 //       and pairs of words and compares the documents and hits with those
 //       counted in the text; exit code 1 when any differs
 //   build_sample_library --check-queries DIR
@@ -193,7 +195,10 @@ int Verify(const std::filesystem::path& sourceFolder) {
   }
   const samplelibrary::SCheckResult result =
       samplelibrary::CheckLibrary(handle, *configuration, translations, stdout);
-  return result.differingVerses == 0 && result.differingSearches == 0 ? 0 : 1;
+  return result.differingVerses == 0 && result.differingStructures == 0 &&
+                 result.differingSearches == 0
+             ? 0
+             : 1;
 }
 
 int CheckQueries(const std::filesystem::path& sourceFolder) {

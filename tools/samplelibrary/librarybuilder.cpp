@@ -7,6 +7,7 @@
 
 #include "fenkdocument/documentwriter.h"
 #include "librarywriter/bytes.h"
+#include "librarywriter/documentindexwriter.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/listfilewriter.h"
@@ -14,6 +15,8 @@
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
 #include "platform/utf.h"
+#include "samplelibrary/titlesindexbuilder.h"
+#include "sgutil/text/unicodecodepageconvert.h"
 #include "ureformats/occurrences/occurrence.h"
 
 namespace samplelibrary {
@@ -27,6 +30,13 @@ using Verse = std::tuple<uint32_t, uint32_t, uint32_t>;
 constexpr uint32_t kCharacterBuckets = 251;
 // Word lengths up to 15 fit the main table; longer ones are exceptions.
 constexpr uint32_t kLengthBits = 4;
+// Chunks of the publication file and segments of its documents.
+constexpr uint32_t kTitlesIndexChunk = 1;
+constexpr uint32_t kFolderInfoChunk = 3;
+constexpr uint32_t kTextSegment = 0;
+constexpr uint32_t kIndexSegment = 1;
+// The document index property that holds a document's Bible book.
+constexpr unsigned kBookProperty = 3;
 
 char16_t Lower(char16_t unit) {
   if (unit >= u'A' && unit <= u'Z') return static_cast<char16_t>(unit + 32);
@@ -61,6 +71,57 @@ void IndexVerse(const std::u16string& text, uint32_t publication, uint32_t docum
 // One chapter's document text: its verses as paragraphs, stored codes.
 std::string ChapterDocument(const std::u16string& codes) { return fenkdocument::CodeBytes(codes); }
 
+// A name as the publication file stores document and folder names: in the
+// code page, which the reader turns back into Unicode.
+std::string CodePageName(const std::string& utf8) {
+  sgutil::CUnicodeToCodePageConverter converter(0);
+  std::string name;
+  for (const char16_t unit : platform::FromUtf8(utf8)) {
+    if (converter.Put(unit) && converter.GetResult() != nullptr) name += converter.GetResult();
+  }
+  if (converter.Flush() && converter.GetResult() != nullptr) name += converter.GetResult();
+  return name;
+}
+
+// A book of a Bible publication: its documents are consecutive chapters.
+struct SBookDocuments {
+  std::string name;
+  uint32_t firstDocument = 0;
+  uint32_t chapters = 0;
+};
+
+// The contents of a Bible: the folder of each book over its chapters, and
+// the titles index with its levels: books in canonical order, chapters,
+// and books in collation order for find-as-you-type; each book's name is a
+// keyword that leads to its entry among the books.
+void AddBibleContents(const std::vector<SBookDocuments>& books,
+                      const std::vector<std::u16string>& chapterTitles,
+                      const std::function<std::u16string(const std::string&)>& codes,
+                      uint16_t language, librarywriter::CPublicationWriter& writer) {
+  std::vector<std::string> folders;
+  CTitlesIndexBuilder titles(language);
+  for (const std::u16string& title : chapterTitles) titles.AddDocument(title);
+  std::vector<std::vector<uint32_t>> bookEntries;
+  std::vector<std::vector<uint32_t>> chapterEntries;
+  for (uint32_t b = 0; b < books.size(); ++b) {
+    const SBookDocuments& book = books[b];
+    folders.push_back(librarywriter::FolderName(kBookLevel, CodePageName(book.name)));
+    folders.push_back(librarywriter::FolderRun(kChapterLevel, book.chapters));
+    std::vector<uint32_t> documents;
+    for (uint32_t c = 0; c < book.chapters; ++c) {
+      documents.push_back(book.firstDocument + c);
+      chapterEntries.push_back({book.firstDocument + c});
+    }
+    bookEntries.push_back(std::move(documents));
+    titles.AddKeyword(codes(book.name), {b});
+  }
+  titles.AddLevel(bookEntries);
+  titles.AddLevel(std::move(chapterEntries));
+  titles.AddSortedLevel(std::move(bookEntries));
+  writer.SetChunk(kTitlesIndexChunk, titles.Build());
+  writer.SetChunk(kFolderInfoChunk, librarywriter::FolderInfoChunk(folders));
+}
+
 std::string PublicationFile(const STranslation& translation, const SLibraryContext& context,
                             uint32_t publication, SIndex& index) {
   const uint16_t language = translation.language;
@@ -72,22 +133,38 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   SVerse verse;
   std::u16string chapterText;
   std::string chapterName;
+  librarywriter::SIndexedChapter chapterIndex;
   uint32_t chapterKey = 0;
   uint32_t document = 0;
   uint32_t paragraph = 0;
   uint32_t bookVerses = 0;
-  std::string bookName;
+  std::vector<SBookDocuments> books;
+  std::vector<std::u16string> chapterTitles;
   uint32_t book = 0;
   const auto endChapter = [&] {
     if (chapterName.empty()) return;
-    writer.AddDocument(chapterName, ChapterDocument(chapterText));
+    // The chapter is the whole document; it has no text before its first
+    // verse, as the export leaves headings out.
+    chapterIndex.start = 0;
+    chapterIndex.length = static_cast<uint32_t>(chapterText.size() * 2);
+    librarywriter::CDocumentIndexWriter documentIndex;
+    documentIndex.SetProperty(kBookProperty, book);
+    documentIndex.AddChapter(std::move(chapterIndex));
+    librarywriter::SPublicationDocument chapter;
+    chapter.name = CodePageName(chapterName);
+    chapter.segments = {{kTextSegment, ChapterDocument(chapterText)},
+                        {kIndexSegment, documentIndex.Build()}};
+    writer.AddDocument(std::move(chapter));
+    chapterTitles.push_back(codes(chapterName));
+    ++books.back().chapters;
     ++document;
     chapterText.clear();
     chapterName.clear();
+    chapterIndex = {};
     paragraph = 0;
   };
   const auto endBook = [&] {
-    if (book != 0 && context.progress) context.progress(translation.symbol, bookName, bookVerses);
+    if (book != 0 && context.progress) context.progress(translation.symbol, books.back().name, bookVerses);
     bookVerses = 0;
   };
   while (translation.source->Next(verse)) {
@@ -95,23 +172,29 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
       endChapter();
       endBook();
       book = verse.book;
-      bookName = verse.bookName;
+      books.push_back({verse.bookName, document, 0});
     }
     const uint32_t key = verse.book * 1000 + verse.chapter;
     if (key != chapterKey) {
       endChapter();
       chapterKey = key;
       chapterName = verse.bookName + " " + std::to_string(verse.chapter);
+      chapterIndex.number = verse.chapter;
     }
     const std::u16string text = platform::FromUtf8(verse.text);
     IndexVerse(text, publication, document, paragraph++, {verse.book, verse.chapter, verse.verse},
                language, context, index);
-    chapterText += context.toCodes(text, language);
+    const std::u16string verseCodes = context.toCodes(text, language);
+    // The verse's place is its text, without the paragraph's end.
+    chapterIndex.verses.push_back({verse.verse, static_cast<uint32_t>(chapterText.size() * 2),
+                                   static_cast<uint32_t>(verseCodes.size() * 2)});
+    chapterText += verseCodes;
     chapterText += kParagraphEnd;
     ++bookVerses;
   }
   endChapter();
   endBook();
+  AddBibleContents(books, chapterTitles, codes, language, writer);
 
   librarywriter::SIDRangeMap identity;
   identity.identity = true;

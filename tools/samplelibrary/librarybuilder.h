@@ -8,7 +8,11 @@
 //   Sample/Sample.lidx    its index: word list with occurrence lists,
 //                         character places, word lengths, Bible citations
 //   Sample/<SYMBOL>.PUB   one publication per translation, one document per
-//                         chapter, one paragraph per verse
+//                         chapter, one paragraph per verse; each chapter's
+//                         index holds its verses' places and its book; the
+//                         contents: a folder per book, titles ("Genesis 1"
+//                         in the translation's language), the levels below
+//                         and the book names as keywords
 //   library.stamp         the writer's version, written last
 //
 // A verse is indexed as paragraph (its place in the chapter), sentences
@@ -34,11 +38,17 @@ namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
 // that a library written by an older builder is written again.
-inline constexpr uint32_t kWriterVersion = 3;
+inline constexpr uint32_t kWriterVersion = 4;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
 // The code that ends each verse's paragraph (a line end).
 inline constexpr char16_t kParagraphEnd = 0xFB68;
+// Levels of a Bible's table of contents: books in canonical order (an
+// entry leads to the book's chapters), chapters, and books in collation
+// order, over which find-as-you-type halves. Folders nest chapters in books.
+inline constexpr uint32_t kBookLevel = 0;
+inline constexpr uint32_t kChapterLevel = 1;
+inline constexpr uint32_t kSortedBookLevel = 2;
 
 struct STranslation {
   // The publication's file name (".PUB" added) and symbol, in capitals.

@@ -14,6 +14,7 @@
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/internal/findpublication.h"
 #include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/structurecheck.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollection.h"
@@ -139,6 +140,7 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
   int64_t document = -1;
   size_t paragraph = 0;
   std::vector<std::string> paragraphs;
+  std::vector<SPlacedVerse> placed;
   SVerse verse;
   while (source.Next(verse)) {
     const uint32_t key = verse.book * 1000 + verse.chapter;
@@ -150,6 +152,8 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
       paragraph = 0;
     }
     ++verses;
+    placed.push_back({verse.book, verse.bookName, verse.chapter, verse.verse,
+                      static_cast<uint32_t>(document), static_cast<uint32_t>(paragraph)});
     CountWords(verse.text, {static_cast<int32_t>(found.entry), static_cast<int32_t>(document)},
                counts);
     const std::string read = paragraph < paragraphs.size() ? paragraphs[paragraph] : "";
@@ -164,6 +168,10 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
   std::fprintf(out, "%s: %u verses read back, %u differ.\n", symbol.c_str(), verses, differ);
   result.verses += verses;
   result.differingVerses += differ;
+  const SStructureCheckResult structure =
+      CheckBibleStructure(session, publication, placed, symbol, out);
+  result.chapters += structure.chapters;
+  result.differingStructures += structure.differing;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The check of a built library against its source: every verse read back
 // through a research configuration (configuration, library, publication,
-// document, text, Unicode) and compared with the source's text; then a few
+// document, text, Unicode) and compared with the source's text; each
+// Bible's structure (structurecheck.h); then a few
 // words, and pairs of them joined by AND, searched through the library's
 // librarian and compared, per document with their hits, with the words
 // counted in the source.
@@ -32,6 +33,9 @@ struct SCheckedTranslation {
 struct SCheckResult {
   uint32_t verses = 0;
   uint32_t differingVerses = 0;
+  uint32_t chapters = 0;
+  // Books and chapters whose structure differs.
+  uint32_t differingStructures = 0;
   uint32_t searches = 0;
   uint32_t differingSearches = 0;
 };

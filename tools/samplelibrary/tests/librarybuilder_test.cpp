@@ -212,6 +212,8 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   SCheckResult result = CheckLibrary(m_system.Session(), configuration, {{"KJV", &same}}, out);
   EXPECT_EQ(result.verses, 6u);
   EXPECT_EQ(result.differingVerses, 0u);
+  EXPECT_EQ(result.chapters, 3u);
+  EXPECT_EQ(result.differingStructures, 0u);
   // "light", "beginning" and "light AND beginning".
   EXPECT_EQ(result.searches, 3u);
   EXPECT_EQ(result.differingSearches, 0u);
@@ -286,6 +288,8 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
   std::fclose(out);
   EXPECT_EQ(result.verses, 10u);
   EXPECT_EQ(result.differingVerses, 0u);
+  EXPECT_EQ(result.chapters, 6u);
+  EXPECT_EQ(result.differingStructures, 0u);
   EXPECT_EQ(result.differingSearches, 0u);
 }
 
