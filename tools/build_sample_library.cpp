@@ -107,6 +107,7 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
   }
 
   samplelibrary::SLibraryContext context;
+  context.session = handle;
   context.collation = collation;
   context.toCodes = [handle](const std::u16string& text, uint16_t language) {
     return fenk::ConvertWStringToFENK(handle, text, language, 0);

@@ -15,6 +15,7 @@
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
 #include "platform/utf.h"
+#include "samplelibrary/biblebooknames.h"
 #include "samplelibrary/titlesindexbuilder.h"
 #include "sgutil/text/unicodecodepageconvert.h"
 #include "ureformats/occurrences/occurrence.h"
@@ -141,6 +142,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   std::vector<SBookDocuments> books;
   std::vector<std::u16string> chapterTitles;
   uint32_t book = 0;
+  std::string sourceBookName;
   const auto endChapter = [&] {
     if (chapterName.empty()) return;
     // The chapter is the whole document; it has no text before its first
@@ -164,7 +166,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
     paragraph = 0;
   };
   const auto endBook = [&] {
-    if (book != 0 && context.progress) context.progress(translation.symbol, books.back().name, bookVerses);
+    if (book != 0 && context.progress) context.progress(translation.symbol, sourceBookName, bookVerses);
     bookVerses = 0;
   };
   while (translation.source->Next(verse)) {
@@ -172,13 +174,15 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
       endChapter();
       endBook();
       book = verse.book;
-      books.push_back({verse.bookName, document, 0});
+      sourceBookName = verse.bookName;
+      books.push_back(
+          {BibleBookName(context.session, verse.book, language, verse.bookName), document, 0});
     }
     const uint32_t key = verse.book * 1000 + verse.chapter;
     if (key != chapterKey) {
       endChapter();
       chapterKey = key;
-      chapterName = verse.bookName + " " + std::to_string(verse.chapter);
+      chapterName = books.back().name + " " + std::to_string(verse.chapter);
       chapterIndex.number = verse.chapter;
     }
     const std::u16string text = platform::FromUtf8(verse.text);

@@ -34,6 +34,10 @@ namespace fenk {
 class IStringCompare;
 }
 
+namespace sgutil {
+class CSession;
+}
+
 namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
@@ -60,6 +64,9 @@ struct STranslation {
 };
 
 struct SLibraryContext {
+  // The session whose names of the Bible books title the chapters
+  // (biblebooknames.h); without one, the sources' names.
+  sgutil::CSession* session = nullptr;
   // Orders the word list.
   fenk::IStringCompare* collation = nullptr;
   // Unicode text of a language to the codes the library stores.

@@ -7,6 +7,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkboimp/ibibleinfo.h"
 #include "platform/utf.h"
+#include "samplelibrary/biblebooknames.h"
 #include "samplelibrary/librarybuilder.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
@@ -99,6 +100,10 @@ class CStructureCheck {
     return fenk::ConvertWStringToFENK(m_session, platform::FromUtf8(text), m_language, 0);
   }
 
+  std::string BookName(const SPlacedVerse& verse) const {
+    return BibleBookName(m_session, verse.book, m_language, verse.bookName);
+  }
+
   // Counts one more book or chapter that differs and shows the first ones.
   bool Differs(const std::string& what) {
     if (++m_result.differing <= kShown) std::fprintf(m_out, "  %s: %s\n", m_symbol.c_str(), what.c_str());
@@ -119,7 +124,7 @@ class CStructureCheck {
   bool CheckChapter(const std::vector<const SPlacedVerse*>& verses, uint32_t entry) {
     const SPlacedVerse& first = *verses.front();
     const uint32_t document = first.document;
-    const std::string title = first.bookName + " " + std::to_string(first.chapter);
+    const std::string title = BookName(first) + " " + std::to_string(first.chapter);
     fenk::CFENKString text;
     m_publication.GetDocumentTitle(document, text);
     if (Text(text) != title) return Differs(title + " is titled \"" + Text(text) + "\"");
@@ -156,7 +161,7 @@ class CStructureCheck {
     if (!mapped || m_bible->IsBookDocument(bookDocument) == false ||
         m_publication.GetDocumentProperties(bookDocument).GetSecondValue() !=
             static_cast<int32_t>(first.book)) {
-      return Differs("the Bible facet has no document of " + first.bookName);
+      return Differs("the Bible facet has no document of " + BookName(first));
     }
     const bool facet = bookDocument == document;
     for (const SPlacedVerse* verse : verses) {
@@ -192,7 +197,7 @@ class CStructureCheck {
 
   bool CheckBook(const SPlacedVerse& first, const std::vector<uint32_t>& documents,
                  uint32_t entry) {
-    const std::string& name = first.bookName;
+    const std::string name = BookName(first);
     ure::IPublicationTOC& toc = *m_publication.GetTOC();
     std::vector<uint32_t> found;
     toc.GetEntryDocuments(entry, {kBookLevel, kRunMode, 0}, found);

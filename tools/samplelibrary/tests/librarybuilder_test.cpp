@@ -124,6 +124,7 @@ class TLibraryTest : public testing::Test {
 
   std::map<std::string, std::string> Build(const std::vector<STranslation>& translations) {
     SLibraryContext context;
+    context.session = m_system.Session();
     context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
     context.toCodes = [this](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(m_system.Session(), text, language, 0);
@@ -218,12 +219,15 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   EXPECT_EQ(result.searches, 3u);
   EXPECT_EQ(result.differingSearches, 0u);
 
-  // A verse the library does not hold, and a word more than it indexed.
+  // A verse the library does not hold, and a word more than it indexed;
+  // a verse numbered otherwise, which John 1's index does not place.
   std::vector<SVerse> other = TwoBooks();
   other[4].text = "In the beginning was the light.";
+  other[5].verse = 4;
   CVerseList changed(other);
   result = CheckLibrary(m_system.Session(), configuration, {{"KJV", &changed}}, out);
   EXPECT_EQ(result.differingVerses, 1u);
+  EXPECT_EQ(result.differingStructures, 1u);
   EXPECT_EQ(result.differingSearches, 2u);
 
   CVerseList none({});
@@ -322,6 +326,75 @@ TEST_F(SampleUnitLibraryTest, TypedQueriesFindTheVersesTheirMeaningHolds) {
                         {{u"light & darkness", Or({Word(u"light"), Word(u"darkness")})}}, out);
   EXPECT_EQ(result.differing, 1u);
   std::fclose(out);
+}
+
+// What the object model answers about a Bible: each chapter's title and
+// verses' places, the contents (books leading to their chapters), the book
+// names typed or looked up as keywords, and the Bible facet, which takes
+// one document per book: the last chapter of each.
+TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledChaptersWithContentsAndKeywords) {
+  CVerseList english(TwoBooks());
+  CVerseList spanish(SpanishVerses());
+  const auto library = Open(
+      Build({{"KJV", "King James Version", &english, 0}, {"RV", "Reina-Valera 1909", &spanish, 1}}));
+  sgutil::TMngPointer<ure::IPublication> kjv;
+  library->GetPublication(kjv, 0);
+  sgutil::TMngPointer<ure::IPublication> rv;
+  library->GetPublication(rv, 1);
+  ASSERT_NE(kjv, nullptr);
+  ASSERT_NE(rv, nullptr);
+  const auto text = [&](const fenk::CFENKString& codes, uint16_t language) {
+    return platform::ToUtf8(fenk::ConvertFENKToWString(m_system.Session(), codes, language, 0));
+  };
+  const auto codes = [&](const std::u16string& unicode, uint16_t language) {
+    return fenk::ConvertWStringToFENK(m_system.Session(), unicode, language, 0);
+  };
+  const auto title = [&](ure::IPublication& publication, uint32_t document) {
+    fenk::CFENKString title;
+    publication.GetDocumentTitle(document, title);
+    return text(title, publication.GetLanguage());
+  };
+  EXPECT_EQ(title(*kjv, 1), "Genesis 2");
+  // The Spanish Bible names its books in Spanish, whatever its source calls them.
+  EXPECT_EQ(title(*rv, 0), "Génesis 1");
+  EXPECT_EQ(title(*rv, 2), "Hechos 9");
+
+  ure::IPublicationTOC& toc = *kjv->GetTOC();
+  std::vector<uint32_t> documents;
+  EXPECT_EQ(toc.GetEntryCount({kBookLevel, 2, 0}), 2u);
+  EXPECT_EQ(toc.GetEntryDocuments(0, {kBookLevel, 2, 0}, documents), 2u);
+  EXPECT_THAT(documents, testing::ElementsAre(0, 1));
+  fenk::CFENKString entry;
+  toc.GetEntryText(2, {kChapterLevel, 2, 0}, entry);
+  EXPECT_EQ(text(entry, 0), "John 1");
+  // Typing the start of a name selects the book among the sorted books.
+  std::vector<uint32_t> entries;
+  rv->GetTOC()->FindTitles(codes(u"Sal", 1), {kSortedBookLevel, 2, 0}, entries);
+  ASSERT_EQ(entries.size(), 1u);
+  rv->GetTOC()->GetEntryDocuments(entries[0], {kSortedBookLevel, 2, 0}, documents);
+  EXPECT_THAT(documents, testing::ElementsAre(1));
+  uint32_t keyword = 9;
+  ASSERT_TRUE(rv->GetIndex()->FindKeyword(codes(u"Hechos", 1), keyword));
+  std::vector<ure::IPublicationTOC::CPosition> positions;
+  ASSERT_EQ(rv->GetIndex()->GetKeywordPositions(keyword, positions), 1u);
+  EXPECT_EQ(positions[0].first, 2);
+
+  auto& bible = dynamic_cast<ure::IBiblePublication&>(*kjv);
+  uint32_t document = 9;
+  ASSERT_TRUE(bible.FindBookDocument(1, document));
+  EXPECT_EQ(document, 1u);
+  EXPECT_TRUE(bible.IsBookDocument(0));
+  int32_t start = 0;
+  int32_t end = 0;
+  // John 1:5 is the chapter's second paragraph: after verse 1 and its end.
+  const auto verseOne = static_cast<int32_t>(Codes(u"In the beginning was the Word.").size() + 1);
+  ASSERT_TRUE(bible.GetCitationRange(fenk::CBibleCitation(43, 1, 5), document, start, end));
+  EXPECT_EQ(document, 2u);
+  EXPECT_EQ(std::make_pair(start, end),
+            std::make_pair(2 * verseOne,
+                           2 * (verseOne + static_cast<int32_t>(
+                                               Codes(u"And the light shineth in darkness.").size()))));
+  EXPECT_FALSE(bible.GetCitationRange(fenk::CBibleCitation(1, 1, 1), document, start, end));
 }
 
 TEST(ExportedModuleReader, ReadsVersesAndSkipsHeadingsIntroductionsOtherBooksAndEmptyVerses) {
