@@ -214,24 +214,32 @@ class CStructureCheck {
       return Differs(name + " is no keyword of its entry");
     }
 
-    // The first characters of the name, as typed, select the book among
-    // the sorted books (the entry sharing the longest start); its first
-    // chapter's whole title matches it.
+    // The first characters of the name, as typed, select a book of that
+    // start among the sorted books (the entry sharing the longest start:
+    // "Jud" may select Judges or Jude); the whole title of its first
+    // chapter matches the book itself. The collation orders "2 Samuel"
+    // by its letters before its number, while the start shared with what
+    // is typed counts the number too, so a typed "2 S" lands beside
+    // "Samuel" rather than on it: names that start with a number are
+    // found by their whole titles only.
     const Position sorted{kSortedBookLevel, kRunMode, 0};
-    const auto selects = [&](const std::string& typed) {
-      std::vector<uint32_t> entries;
-      const bool matched = toc.FindTitles(Codes(typed), sorted, entries);
-      bool reached = false;
-      for (const uint32_t e : entries) {
-        toc.GetEntryDocuments(e, sorted, found);
-        reached = reached || found == documents;
-      }
-      return std::make_pair(matched, reached);
-    };
-    const std::string typed =
-        platform::ToUtf8(platform::FromUtf8(name).substr(0, kTypedCharacters));
-    if (!selects(typed).second) return Differs("\"" + typed + "\" does not select " + name);
-    if (selects(name + " " + std::to_string(first.chapter)) != std::make_pair(true, true)) {
+    std::vector<uint32_t> entries;
+    const std::u16string unicode = platform::FromUtf8(name);
+    const std::string typed = platform::ToUtf8(unicode.substr(0, kTypedCharacters));
+    bool started = true;
+    if (!unicode.empty() && !(unicode[0] >= u'0' && unicode[0] <= u'9')) {
+      toc.FindTitles(Codes(typed), sorted, entries);
+      started = !entries.empty();
+    }
+    for (const uint32_t e : entries) {
+      toc.GetEntryText(e, sorted, text);
+      started = started && Text(text).rfind(typed, 0) == 0;
+    }
+    if (!started) return Differs("\"" + typed + "\" selects no book of that start");
+    const bool matched =
+        toc.FindTitles(Codes(name + " " + std::to_string(first.chapter)), sorted, entries);
+    if (!matched || entries.size() != 1 ||
+        (toc.GetEntryDocuments(entries[0], sorted, found), found != documents)) {
       return Differs("the title of " + name + "'s first chapter does not find it");
     }
     return true;
