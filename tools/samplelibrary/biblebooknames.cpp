@@ -20,7 +20,8 @@ constexpr uint32_t kFullName = 0;
 std::string BibleBookName(sgutil::CSession* session, uint32_t book, uint16_t language,
                           const std::string& sourceName) {
   if (session == nullptr) return sourceName;
-  const fenk::IBibleBookNameInfo* names = fenk::GetBibleBookNameInfo(kBibleVersion, language, session);
+  const fenk::IBibleBookNameInfo* names =
+      fenk::GetBibleBookNameInfo(kBibleVersion, language, session);
   fenk::CFENKString codes;
   if (names == nullptr || !names->GetBookName(book, kFullName, codes)) return sourceName;
   return platform::ToUtf8(fenk::ConvertFENKToWString(session, codes, language, 0));

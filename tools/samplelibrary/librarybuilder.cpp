@@ -166,7 +166,8 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
     paragraph = 0;
   };
   const auto endBook = [&] {
-    if (book != 0 && context.progress) context.progress(translation.symbol, sourceBookName, bookVerses);
+    if (book != 0 && context.progress)
+      context.progress(translation.symbol, sourceBookName, bookVerses);
     bookVerses = 0;
   };
   while (translation.source->Next(verse)) {

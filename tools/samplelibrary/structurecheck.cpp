@@ -106,7 +106,8 @@ class CStructureCheck {
 
   // Counts one more book or chapter that differs and shows the first ones.
   bool Differs(const std::string& what) {
-    if (++m_result.differing <= kShown) std::fprintf(m_out, "  %s: %s\n", m_symbol.c_str(), what.c_str());
+    if (++m_result.differing <= kShown)
+      std::fprintf(m_out, "  %s: %s\n", m_symbol.c_str(), what.c_str());
     return false;
   }
 

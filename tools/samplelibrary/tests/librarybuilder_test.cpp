@@ -335,8 +335,8 @@ TEST_F(SampleUnitLibraryTest, TypedQueriesFindTheVersesTheirMeaningHolds) {
 TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledChaptersWithContentsAndKeywords) {
   CVerseList english(TwoBooks());
   CVerseList spanish(SpanishVerses());
-  const auto library = Open(
-      Build({{"KJV", "King James Version", &english, 0}, {"RV", "Reina-Valera 1909", &spanish, 1}}));
+  const auto library = Open(Build(
+      {{"KJV", "King James Version", &english, 0}, {"RV", "Reina-Valera 1909", &spanish, 1}}));
   sgutil::TMngPointer<ure::IPublication> kjv;
   library->GetPublication(kjv, 0);
   sgutil::TMngPointer<ure::IPublication> rv;
@@ -388,12 +388,10 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledChaptersWithContentsAndKe
   int32_t end = 0;
   // John 1:5 is the chapter's second paragraph: after verse 1 and its end.
   const auto verseOne = static_cast<int32_t>(Codes(u"In the beginning was the Word.").size() + 1);
+  const auto verseFive = static_cast<int32_t>(Codes(u"And the light shineth in darkness.").size());
   ASSERT_TRUE(bible.GetCitationRange(fenk::CBibleCitation(43, 1, 5), document, start, end));
   EXPECT_EQ(document, 2u);
-  EXPECT_EQ(std::make_pair(start, end),
-            std::make_pair(2 * verseOne,
-                           2 * (verseOne + static_cast<int32_t>(
-                                               Codes(u"And the light shineth in darkness.").size()))));
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(2 * verseOne, 2 * (verseOne + verseFive)));
   EXPECT_FALSE(bible.GetCitationRange(fenk::CBibleCitation(1, 1, 1), document, start, end));
 }
 
