@@ -222,6 +222,7 @@ class CKjv {
     samplelibrary::CExportedModuleReader reader(in);
     sgutil::CSession* handle = m_session.GetSession();
     samplelibrary::SLibraryContext context;
+    context.session = handle;
     context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(kEnglish);
     context.toCodes = [handle](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(handle, text, language, 0);
