@@ -8,6 +8,7 @@
 #include "fenkdocument/documentwriter.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/documentindexwriter.h"
+#include "librarywriter/documentruntablewriter.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/listfilewriter.h"
@@ -34,6 +35,8 @@ constexpr uint32_t kLengthBits = 4;
 // Chunks of the publication file and segments of its documents.
 constexpr uint32_t kTitlesIndexChunk = 1;
 constexpr uint32_t kFolderInfoChunk = 3;
+constexpr uint32_t kChapterTableChunk = 6;
+constexpr uint32_t kSectionTableChunk = 7;
 constexpr uint32_t kTextSegment = 0;
 constexpr uint32_t kIndexSegment = 1;
 // The document index property that holds a document's Bible book.
@@ -86,20 +89,26 @@ std::string CodePageName(const std::string& utf8) {
 
 // A book of a Bible publication: its documents are consecutive chapters.
 struct SBookDocuments {
+  uint32_t number = 0;
   std::string name;
   uint32_t firstDocument = 0;
   uint32_t chapters = 0;
 };
 
-// The contents of a Bible: the folder of each book over its chapters, and
-// the titles index with its levels: books in canonical order, chapters,
-// and books in collation order for find-as-you-type; each book's name is a
-// keyword that leads to its entry among the books.
+// The contents of a Bible: the folder of each book over its chapters; the
+// section table of its books and the chapter table of its chapters' numbers,
+// so that a (book, chapter) leads to its document and back; and the titles
+// index with its levels: books in canonical order, chapters, and books in
+// collation order for find-as-you-type; each book's name is a keyword that
+// leads to its entry among the books.
 void AddBibleContents(const std::vector<SBookDocuments>& books,
                       const std::vector<std::u16string>& chapterTitles,
+                      const std::vector<uint32_t>& chapterNumbers,
                       const std::function<std::u16string(const std::string&)>& codes,
                       uint16_t language, librarywriter::CPublicationWriter& writer) {
   std::vector<std::string> folders;
+  std::vector<librarywriter::SDocumentRun> sections;
+  std::vector<librarywriter::SDocumentRun> chapters;
   CTitlesIndexBuilder titles(language);
   for (const std::u16string& title : chapterTitles) titles.AddDocument(title);
   std::vector<std::vector<uint32_t>> bookEntries;
@@ -108,10 +117,13 @@ void AddBibleContents(const std::vector<SBookDocuments>& books,
     const SBookDocuments& book = books[b];
     folders.push_back(librarywriter::FolderName(kBookLevel, CodePageName(book.name)));
     folders.push_back(librarywriter::FolderRun(kChapterLevel, book.chapters));
+    sections.push_back({book.number, book.firstDocument, book.chapters});
     std::vector<uint32_t> documents;
     for (uint32_t c = 0; c < book.chapters; ++c) {
-      documents.push_back(book.firstDocument + c);
-      chapterEntries.push_back({book.firstDocument + c});
+      const uint32_t document = book.firstDocument + c;
+      documents.push_back(document);
+      chapterEntries.push_back({document});
+      chapters.push_back({chapterNumbers[document], document, 1});
     }
     bookEntries.push_back(std::move(documents));
     titles.AddKeyword(codes(book.name), {b});
@@ -121,6 +133,8 @@ void AddBibleContents(const std::vector<SBookDocuments>& books,
   titles.AddSortedLevel(std::move(bookEntries));
   writer.SetChunk(kTitlesIndexChunk, titles.Build());
   writer.SetChunk(kFolderInfoChunk, librarywriter::FolderInfoChunk(folders));
+  writer.SetChunk(kSectionTableChunk, librarywriter::DocumentRunTableChunk(sections));
+  writer.SetChunk(kChapterTableChunk, librarywriter::DocumentRunTableChunk(chapters));
 }
 
 std::string PublicationFile(const STranslation& translation, const SLibraryContext& context,
@@ -141,6 +155,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   uint32_t bookVerses = 0;
   std::vector<SBookDocuments> books;
   std::vector<std::u16string> chapterTitles;
+  std::vector<uint32_t> chapterNumbers;
   uint32_t book = 0;
   std::string sourceBookName;
   const auto endChapter = [&] {
@@ -151,6 +166,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
     chapterIndex.length = static_cast<uint32_t>(chapterText.size() * 2);
     librarywriter::CDocumentIndexWriter documentIndex;
     documentIndex.SetProperty(kBookProperty, book);
+    chapterNumbers.push_back(chapterIndex.number);
     documentIndex.AddChapter(std::move(chapterIndex));
     librarywriter::SPublicationDocument chapter;
     chapter.name = CodePageName(chapterName);
@@ -176,8 +192,9 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
       endBook();
       book = verse.book;
       sourceBookName = verse.bookName;
-      books.push_back(
-          {BibleBookName(context.session, verse.book, language, verse.bookName), document, 0});
+      books.push_back({verse.book,
+                       BibleBookName(context.session, verse.book, language, verse.bookName),
+                       document, 0});
     }
     const uint32_t key = verse.book * 1000 + verse.chapter;
     if (key != chapterKey) {
@@ -199,7 +216,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   }
   endChapter();
   endBook();
-  AddBibleContents(books, chapterTitles, codes, language, writer);
+  AddBibleContents(books, chapterTitles, chapterNumbers, codes, language, writer);
 
   librarywriter::SIDRangeMap identity;
   identity.identity = true;

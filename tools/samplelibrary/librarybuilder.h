@@ -10,9 +10,11 @@
 //   Sample/<SYMBOL>.PUB   one publication per translation, one document per
 //                         chapter, one paragraph per verse; each chapter's
 //                         index holds its verses' places and its book; the
-//                         contents: a folder per book, titles ("Genesis 1"
-//                         in the translation's language), the levels below
-//                         and the book names as keywords
+//                         contents: a folder per book, the books as
+//                         sections and the chapters' numbers in the chapter
+//                         table, titles ("Génesis 1" in the translation's
+//                         language), the levels below and the book names as
+//                         keywords
 //   library.stamp         the writer's version, written last
 //
 // A verse is indexed as paragraph (its place in the chapter), sentences

@@ -134,6 +134,17 @@ class CStructureCheck {
         !m_bible->IsBookDocument(document)) {
       return Differs(title + " is not of book " + std::to_string(first.book));
     }
+    // The section table holds the books, the chapter table the chapters'
+    // numbers: the (book, chapter) leads to the document and back.
+    std::vector<uint32_t> firsts;
+    std::vector<uint32_t> counts;
+    uint32_t number = 0;
+    if (!m_publication.GetChapterDocumentsInSection(first.book, first.chapter, firsts, counts) ||
+        firsts != std::vector<uint32_t>{document} || counts != std::vector<uint32_t>{1} ||
+        !m_publication.FindDocumentSection(document, number) || number != first.book ||
+        !m_publication.FindDocumentChapter(document, number) || number != first.chapter) {
+      return Differs(title + " is not its book's and chapter's document in the tables");
+    }
     ure::IPublicationTOC& toc = *m_publication.GetTOC();
     const Position chapters{kChapterLevel, kRunMode, 0};
     toc.GetEntryText(entry, chapters, text);
@@ -203,6 +214,13 @@ class CStructureCheck {
     std::vector<uint32_t> found;
     toc.GetEntryDocuments(entry, {kBookLevel, kRunMode, 0}, found);
     if (found != documents) return Differs(name + " is not its entry's chapters");
+    std::vector<uint32_t> firsts;
+    std::vector<uint32_t> counts;
+    if (!m_publication.GetSectionDocuments(first.book, firsts, counts) ||
+        firsts != std::vector<uint32_t>{documents.front()} ||
+        counts != std::vector<uint32_t>{static_cast<uint32_t>(documents.size())}) {
+      return Differs(name + " is not its chapters' section");
+    }
 
     ure::IPublicationIndex& keywords = *m_publication.GetIndex();
     uint32_t keyword = 0;

@@ -2,7 +2,8 @@
 // The check of a Bible publication's structure against the verses its
 // source gave: each chapter document's title, book and index (the chapter,
 // every verse's place in the text and the verse found at that place), the
-// table of contents (books leading to their chapters, chapters to their
+// section and chapter tables (a book's chapters, a (book, chapter)'s
+// document and back), the table of contents (books leading to their chapters, chapters to their
 // documents), the book names as keywords and found as typed, and what the
 // Bible facet maps: a book to its document and its verses to their places.
 

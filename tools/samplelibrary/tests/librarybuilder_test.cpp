@@ -329,9 +329,10 @@ TEST_F(SampleUnitLibraryTest, TypedQueriesFindTheVersesTheirMeaningHolds) {
 }
 
 // What the object model answers about a Bible: each chapter's title and
-// verses' places, the contents (books leading to their chapters), the book
-// names typed or looked up as keywords, and the Bible facet, which takes
-// one document per book: the last chapter of each.
+// verses' places, the contents (books leading to their chapters), the
+// section and chapter tables, the book names typed or looked up as
+// keywords, and the Bible facet, which takes one document per book: the
+// last chapter of each.
 TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledChaptersWithContentsAndKeywords) {
   CVerseList english(TwoBooks());
   CVerseList spanish(SpanishVerses());
@@ -378,6 +379,15 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledChaptersWithContentsAndKe
   std::vector<ure::IPublicationTOC::CPosition> positions;
   ASSERT_EQ(rv->GetIndex()->GetKeywordPositions(keyword, positions), 1u);
   EXPECT_EQ(positions[0].first, 2);
+
+  // Books are the sections, chapters numbered in the chapter table.
+  std::vector<uint32_t> firsts;
+  std::vector<uint32_t> counts;
+  ASSERT_TRUE(kjv->GetChapterDocumentsInSection(1, 2, firsts, counts));
+  EXPECT_THAT(firsts, testing::ElementsAre(1));
+  uint32_t number = 0;
+  ASSERT_TRUE(kjv->FindDocumentSection(2, number));
+  EXPECT_EQ(number, 43u);
 
   auto& bible = dynamic_cast<ure::IBiblePublication&>(*kjv);
   uint32_t document = 9;
