@@ -1,10 +1,13 @@
 #include "samplelibrary/structurecheck.h"
 
 #include <map>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/ibibleinfo.h"
 #include "platform/utf.h"
 #include "samplelibrary/biblebooknames.h"
@@ -24,6 +27,8 @@ constexpr uint32_t kShown = 5;
 constexpr int32_t kRunMode = 2;
 // Find-as-you-type is tried with the first characters of each book's name.
 constexpr size_t kTypedCharacters = 3;
+// The edition whose numbering the Bible facet walks by.
+constexpr char16_t kBibleVersion[] = u"ELQ";
 
 // A place in a document's text in bytes.
 struct SPlace {
@@ -82,6 +87,7 @@ class CStructureCheck {
       for (uint32_t c = 0; c < chapters.size(); ++c) CheckChapter(chapters[c], c);
       for (uint32_t b = 0; b < books.size(); ++b) CheckBook(*books[b].first, books[b].second, b);
     }
+    CompareNumbering(verses);
     m_result.books = static_cast<uint32_t>(books.size());
     m_result.chapters = static_cast<uint32_t>(chapters.size());
     std::fprintf(m_out,
@@ -90,6 +96,48 @@ class CStructureCheck {
                  m_symbol.c_str(), m_result.books, m_result.chapters, m_result.differing,
                  m_result.facetChapters);
     return m_result;
+  }
+
+  // Counts the verses the system's Bible data does not number, and those it
+  // numbers in the text's books that the text leaves out (verse 0, a
+  // psalm's title, is no verse of the text); shows the first of each.
+  void CompareNumbering(const std::vector<SPlacedVerse>& verses) {
+    const fenk::IBibleInfo* bible = fenk::GetBibleInfo(kBibleVersion, m_session);
+    if (bible == nullptr) return;
+    using Key = std::tuple<uint32_t, uint32_t, uint32_t>;
+    std::set<Key> present;
+    std::map<uint32_t, std::string> books;
+    std::string unnumbered;
+    for (const SPlacedVerse& verse : verses) {
+      present.insert({verse.book, verse.chapter, verse.verse});
+      books.emplace(verse.book, BookName(verse));
+      if (verse.book <= bible->GetBookCount() &&
+          verse.chapter <= bible->GetChapterCount(verse.book) &&
+          verse.verse <= bible->GetVerseCount(verse.book, verse.chapter)) {
+        continue;
+      }
+      if (++m_result.unnumberedVerses <= kShown) {
+        unnumbered += ", " + BookName(verse) + " " + std::to_string(verse.chapter) + ":" +
+                      std::to_string(verse.verse);
+      }
+    }
+    std::string missing;
+    for (const auto& [book, name] : books) {
+      if (book > bible->GetBookCount()) continue;
+      for (uint32_t c = 1; c <= bible->GetChapterCount(book); ++c) {
+        for (uint32_t v = 1; v <= bible->GetVerseCount(book, c); ++v) {
+          if (present.count({book, c, v}) != 0 || ++m_result.missingVerses > kShown) continue;
+          missing += ", " + name + " " + std::to_string(c) + ":" + std::to_string(v);
+        }
+      }
+    }
+    if (!unnumbered.empty()) unnumbered = " (" + unnumbered.substr(2) + ")";
+    if (!missing.empty()) missing = " (" + missing.substr(2) + ")";
+    std::fprintf(m_out,
+                 "%s: %u verses the system's Bible data does not number%s; %u verses it numbers "
+                 "are not in the text%s.\n",
+                 m_symbol.c_str(), m_result.unnumberedVerses, unnumbered.c_str(),
+                 m_result.missingVerses, missing.c_str());
   }
 
  private:
