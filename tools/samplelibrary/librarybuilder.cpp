@@ -1,6 +1,7 @@
 #include "samplelibrary/librarybuilder.h"
 
 #include <fstream>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <tuple>
@@ -34,8 +35,6 @@ constexpr uint32_t kCharacterBuckets = 251;
 constexpr uint32_t kLengthBits = 4;
 // Chunks of the publication file and segments of its documents.
 constexpr uint32_t kTitlesIndexChunk = 1;
-constexpr uint32_t kFolderInfoChunk = 3;
-constexpr uint32_t kChapterTableChunk = 6;
 constexpr uint32_t kSectionTableChunk = 7;
 constexpr uint32_t kTextSegment = 0;
 constexpr uint32_t kIndexSegment = 1;
@@ -72,11 +71,8 @@ void IndexVerse(const std::u16string& text, uint32_t publication, uint32_t docum
   }
 }
 
-// One chapter's document text: its verses as paragraphs, stored codes.
-std::string ChapterDocument(const std::u16string& codes) { return fenkdocument::CodeBytes(codes); }
-
-// A name as the publication file stores document and folder names: in the
-// code page, which the reader turns back into Unicode.
+// A name as the publication file stores document names: in the code page,
+// which the reader turns back into Unicode.
 std::string CodePageName(const std::string& utf8) {
   sgutil::CUnicodeToCodePageConverter converter(0);
   std::string name;
@@ -87,54 +83,52 @@ std::string CodePageName(const std::string& utf8) {
   return name;
 }
 
-// A book of a Bible publication: its documents are consecutive chapters.
-struct SBookDocuments {
+// A book of a Bible publication, its document's text and index as its
+// verses come.
+struct SBookDocument {
   uint32_t number = 0;
   std::string name;
-  uint32_t firstDocument = 0;
-  uint32_t chapters = 0;
+  std::u16string text;
+  librarywriter::CDocumentIndexWriter index;
+  // The chapter whose verses come now.
+  librarywriter::SIndexedChapter chapter;
+  uint32_t verses = 0;
+
+  // Ends the chapter: its text runs from its first verse to its last
+  // verse's paragraph end (the export leaves headings out, so no chapter
+  // has lead text).
+  void EndChapter() {
+    if (chapter.verses.empty()) return;
+    chapter.start = chapter.verses.front().start;
+    chapter.leadStart = chapter.start;
+    chapter.length = static_cast<uint32_t>(text.size() * 2) - chapter.start;
+    index.AddChapter(std::move(chapter));
+    chapter = {};
+  }
 };
 
-// The contents of a Bible: the folder of each book over its chapters; the
-// section table of its books and the chapter table of its chapters' numbers,
-// so that a (book, chapter) leads to its document and back; and the titles
-// index with its levels: books in canonical order, chapters, and books in
-// collation order for find-as-you-type; each book's name is a keyword that
-// leads to its entry among the books.
-void AddBibleContents(const std::vector<SBookDocuments>& books,
-                      const std::vector<std::u16string>& chapterTitles,
-                      const std::vector<uint32_t>& chapterNumbers,
-                      const std::function<std::u16string(const std::string&)>& codes,
-                      uint16_t language, librarywriter::CPublicationWriter& writer) {
-  std::vector<std::string> folders;
+// The contents of a Bible: the titles index with its levels, books in
+// canonical order and in collation order for find-as-you-type, each book's
+// name a keyword that leads to its entry among the books; and the section
+// table of the books. A book is one document, so the table of contents
+// cannot lead to a chapter (its entries name documents), and a chapter
+// table would number no document: each book's index places its chapters.
+void AddBibleContents(const std::vector<uint32_t>& bookNumbers,
+                      const std::vector<std::u16string>& bookTitles, uint16_t language,
+                      librarywriter::CPublicationWriter& writer) {
   std::vector<librarywriter::SDocumentRun> sections;
-  std::vector<librarywriter::SDocumentRun> chapters;
   CTitlesIndexBuilder titles(language);
-  for (const std::u16string& title : chapterTitles) titles.AddDocument(title);
   std::vector<std::vector<uint32_t>> bookEntries;
-  std::vector<std::vector<uint32_t>> chapterEntries;
-  for (uint32_t b = 0; b < books.size(); ++b) {
-    const SBookDocuments& book = books[b];
-    folders.push_back(librarywriter::FolderName(kBookLevel, CodePageName(book.name)));
-    folders.push_back(librarywriter::FolderRun(kChapterLevel, book.chapters));
-    sections.push_back({book.number, book.firstDocument, book.chapters});
-    std::vector<uint32_t> documents;
-    for (uint32_t c = 0; c < book.chapters; ++c) {
-      const uint32_t document = book.firstDocument + c;
-      documents.push_back(document);
-      chapterEntries.push_back({document});
-      chapters.push_back({chapterNumbers[document], document, 1});
-    }
-    bookEntries.push_back(std::move(documents));
-    titles.AddKeyword(codes(book.name), {b});
+  for (uint32_t b = 0; b < bookNumbers.size(); ++b) {
+    titles.AddDocument(bookTitles[b]);
+    sections.push_back({bookNumbers[b], b, 1});
+    bookEntries.push_back({b});
+    titles.AddKeyword(bookTitles[b], {b});
   }
   titles.AddLevel(bookEntries);
-  titles.AddLevel(std::move(chapterEntries));
   titles.AddSortedLevel(std::move(bookEntries));
   writer.SetChunk(kTitlesIndexChunk, titles.Build());
-  writer.SetChunk(kFolderInfoChunk, librarywriter::FolderInfoChunk(folders));
   writer.SetChunk(kSectionTableChunk, librarywriter::DocumentRunTableChunk(sections));
-  writer.SetChunk(kChapterTableChunk, librarywriter::DocumentRunTableChunk(chapters));
 }
 
 std::string PublicationFile(const STranslation& translation, const SLibraryContext& context,
@@ -145,82 +139,56 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   };
   librarywriter::CPublicationWriter writer;
   writer.SetLanguage(language);
-  SVerse verse;
-  std::u16string chapterText;
-  std::string chapterName;
-  librarywriter::SIndexedChapter chapterIndex;
-  uint32_t chapterKey = 0;
-  uint32_t document = 0;
-  uint32_t paragraph = 0;
-  uint32_t bookVerses = 0;
-  std::vector<SBookDocuments> books;
-  std::vector<std::u16string> chapterTitles;
-  std::vector<uint32_t> chapterNumbers;
-  uint32_t book = 0;
+  std::vector<uint32_t> bookNumbers;
+  std::vector<std::u16string> bookTitles;
+  std::optional<SBookDocument> book;
   std::string sourceBookName;
-  const auto endChapter = [&] {
-    if (chapterName.empty()) return;
-    // The chapter is the whole document; it has no text before its first
-    // verse, as the export leaves headings out.
-    chapterIndex.start = 0;
-    chapterIndex.length = static_cast<uint32_t>(chapterText.size() * 2);
-    librarywriter::CDocumentIndexWriter documentIndex;
-    documentIndex.SetProperty(kBookProperty, book);
-    chapterNumbers.push_back(chapterIndex.number);
-    documentIndex.AddChapter(std::move(chapterIndex));
-    librarywriter::SPublicationDocument chapter;
-    chapter.name = CodePageName(chapterName);
-    chapter.segments = {{kTextSegment, ChapterDocument(chapterText)},
-                        {kIndexSegment, documentIndex.Build()}};
-    writer.AddDocument(std::move(chapter));
-    chapterTitles.push_back(codes(chapterName));
-    ++books.back().chapters;
-    ++document;
-    chapterText.clear();
-    chapterName.clear();
-    chapterIndex = {};
-    paragraph = 0;
-  };
   const auto endBook = [&] {
-    if (book != 0 && context.progress)
-      context.progress(translation.symbol, sourceBookName, bookVerses);
-    bookVerses = 0;
+    if (!book) return;
+    book->EndChapter();
+    book->index.SetProperty(kBookProperty, book->number);
+    librarywriter::SPublicationDocument document;
+    document.name = CodePageName(book->name);
+    document.segments = {{kTextSegment, fenkdocument::CodeBytes(book->text)},
+                         {kIndexSegment, book->index.Build()}};
+    writer.AddDocument(std::move(document));
+    bookNumbers.push_back(book->number);
+    bookTitles.push_back(codes(book->name));
+    if (context.progress) context.progress(translation.symbol, sourceBookName, book->verses);
+    book.reset();
   };
+  CVersePlacer placer;
+  SVerse verse;
   while (translation.source->Next(verse)) {
-    if (verse.book != book) {
-      endChapter();
+    const CVersePlacer::SPlace place = placer.Place(verse);
+    if (!book || verse.book != book->number) {
       endBook();
-      book = verse.book;
+      book.emplace();
+      book->number = verse.book;
+      book->name = BibleBookName(context.session, verse.book, language, verse.bookName);
       sourceBookName = verse.bookName;
-      books.push_back({verse.book,
-                       BibleBookName(context.session, verse.book, language, verse.bookName),
-                       document, 0});
     }
-    const uint32_t key = verse.book * 1000 + verse.chapter;
-    if (key != chapterKey) {
-      endChapter();
-      chapterKey = key;
-      chapterName = books.back().name + " " + std::to_string(verse.chapter);
-      chapterIndex.number = verse.chapter;
+    if (verse.chapter != book->chapter.number) {
+      book->EndChapter();
+      book->chapter.number = verse.chapter;
     }
     const std::u16string text = platform::FromUtf8(verse.text);
-    IndexVerse(text, publication, document, paragraph++, {verse.book, verse.chapter, verse.verse},
-               language, context, index);
+    IndexVerse(text, publication, place.document, place.paragraph,
+               {verse.book, verse.chapter, verse.verse}, language, context, index);
     const std::u16string verseCodes = context.toCodes(text, language);
     // The verse's place is its text, without the paragraph's end.
-    chapterIndex.verses.push_back({verse.verse, static_cast<uint32_t>(chapterText.size() * 2),
-                                   static_cast<uint32_t>(verseCodes.size() * 2)});
-    chapterText += verseCodes;
-    chapterText += kParagraphEnd;
-    ++bookVerses;
+    book->chapter.verses.push_back({verse.verse, static_cast<uint32_t>(book->text.size() * 2),
+                                    static_cast<uint32_t>(verseCodes.size() * 2)});
+    book->text += verseCodes;
+    book->text += kParagraphEnd;
+    ++book->verses;
   }
-  endChapter();
   endBook();
-  AddBibleContents(books, chapterTitles, chapterNumbers, codes, language, writer);
+  AddBibleContents(bookNumbers, bookTitles, language, writer);
 
   librarywriter::SIDRangeMap identity;
   identity.identity = true;
-  identity.total = document;
+  identity.total = static_cast<uint32_t>(bookNumbers.size());
   writer.SetChunk(12, librarywriter::DocumentIDChunk(0, 0, identity, {}));
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
                          .String(197, codes(translation.title))

@@ -136,34 +136,30 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
   ure::IPublication& publication = *found.publication;
   uint32_t verses = 0;
   uint32_t differ = 0;
-  uint32_t chapter = 0;
   int64_t document = -1;
-  size_t paragraph = 0;
   std::vector<std::string> paragraphs;
   std::vector<SPlacedVerse> placed;
+  CVersePlacer placer;
   SVerse verse;
   while (source.Next(verse)) {
-    const uint32_t key = verse.book * 1000 + verse.chapter;
-    if (key != chapter) {
-      chapter = key;
-      ++document;
-      paragraphs = Paragraphs(session, *publication.GetDocument(static_cast<uint32_t>(document)),
-                              publication.GetLanguage());
-      paragraph = 0;
+    const CVersePlacer::SPlace place = placer.Place(verse);
+    if (place.document != document) {
+      document = place.document;
+      paragraphs =
+          Paragraphs(session, *publication.GetDocument(place.document), publication.GetLanguage());
     }
     ++verses;
-    placed.push_back({verse.book, verse.bookName, verse.chapter, verse.verse,
-                      static_cast<uint32_t>(document), static_cast<uint32_t>(paragraph)});
-    CountWords(verse.text, {static_cast<int32_t>(found.entry), static_cast<int32_t>(document)},
-               counts);
-    const std::string read = paragraph < paragraphs.size() ? paragraphs[paragraph] : "";
-    ++paragraph;
-    if (read == verse.text) continue;
-    if (++differ <= kShownDifferences) {
+    CountWords(verse.text,
+               {static_cast<int32_t>(found.entry), static_cast<int32_t>(place.document)}, counts);
+    const std::string read =
+        place.paragraph < paragraphs.size() ? paragraphs[place.paragraph] : "";
+    if (read != verse.text && ++differ <= kShownDifferences) {
       std::fprintf(out, "  %s %s %u:%u differs:\n    module:  %s\n    library: %s\n",
                    symbol.c_str(), verse.bookName.c_str(), verse.chapter, verse.verse,
                    verse.text.c_str(), read.c_str());
     }
+    placed.push_back({verse.book, std::move(verse.bookName), verse.chapter, verse.verse,
+                      place.document, place.paragraph, std::move(verse.text)});
   }
   std::fprintf(out, "%s: %u verses read back, %u differ.\n", symbol.c_str(), verses, differ);
   result.verses += verses;
@@ -172,6 +168,9 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
       CheckBibleStructure(session, publication, placed, symbol, out);
   result.chapters += structure.chapters;
   result.differingStructures += structure.differing;
+  result.placedVerses += structure.placedVerses;
+  result.citations += structure.citations;
+  result.differingCitations += structure.differingCitations;
 }
 
 }  // namespace

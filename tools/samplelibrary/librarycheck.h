@@ -34,8 +34,14 @@ struct SCheckResult {
   uint32_t verses = 0;
   uint32_t differingVerses = 0;
   uint32_t chapters = 0;
-  // Books and chapters whose structure differs.
+  // Books whose structure differs (the Bible facet's places and texts
+  // included).
   uint32_t differingStructures = 0;
+  // Verses the Bible facet places at their paragraphs; citations whose
+  // verses' texts it hands out, and those of them that differ.
+  uint32_t placedVerses = 0;
+  uint32_t citations = 0;
+  uint32_t differingCitations = 0;
   uint32_t searches = 0;
   uint32_t differingSearches = 0;
 };

@@ -1,5 +1,6 @@
 #include "samplelibrary/structurecheck.h"
 
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -8,6 +9,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystem.h"
+#include "fenkboimp/biblecitation.h"
 #include "fenkboimp/ibibleinfo.h"
 #include "platform/utf.h"
 #include "samplelibrary/biblebooknames.h"
@@ -55,6 +57,83 @@ std::vector<SPlace> ParagraphPlaces(fenk::IDocument& document, int32_t& textLeng
   return places;
 }
 
+// Citations whose text the Bible facet hands out: a verse, a range across
+// chapters, psalms across a chapter that opens with a heading, and a
+// whole chapter (verse 0), in one list so that the facet changes books.
+const fenk::CBibleCitation kScriptureCitations[] = {
+    {1, 1, 1}, {1, 1, 29, 2, 3}, {19, 3, 7, 4, 2}, {43, 3, 0}};
+
+bool InCitation(const fenk::CBibleCitation& citation, const SPlacedVerse& verse) {
+  const auto at = std::make_pair(verse.chapter, verse.verse);
+  const bool whole = citation.GetStartVerse() == 0 &&
+                     citation.GetStartChapter() == citation.GetEndChapter() &&
+                     citation.GetEndVerse() == 0;
+  if (verse.book != citation.GetBook()) return false;
+  if (whole) return verse.chapter == citation.GetStartChapter();
+  return at >= std::make_pair<uint32_t, uint32_t>(citation.GetStartChapter(),
+                                                  citation.GetStartVerse()) &&
+         at <= std::make_pair<uint32_t, uint32_t>(citation.GetEndChapter(),
+                                                  citation.GetEndVerse());
+}
+
+std::string CitationText(const fenk::CBibleCitation& citation) {
+  std::string text = std::to_string(citation.GetBook()) + " " +
+                     std::to_string(citation.GetStartChapter()) + ":" +
+                     std::to_string(citation.GetStartVerse());
+  if (citation.GetEndChapter() != citation.GetStartChapter() ||
+      citation.GetEndVerse() != citation.GetStartVerse()) {
+    text += "-" + std::to_string(citation.GetEndChapter()) + ":" +
+            std::to_string(citation.GetEndVerse());
+  }
+  return text;
+}
+
+// Takes the text of every piece the Bible facet hands out, per citation,
+// split into its paragraphs.
+class CScriptureTexts final : public ure::IBiblePublication::IScriptureTextProcessor {
+ public:
+  // A piece's text is wanted.
+  static constexpr uint32_t kWantText = 1;
+
+  void Begin(const std::vector<fenk::CBibleCitation>& citations) override {
+    m_paragraphs.assign(citations.size(), {});
+  }
+  bool BeginCitation(const fenk::CBibleCitation&) override { return true; }
+  bool EndCitation(const fenk::CBibleCitation&) override {
+    ++m_citation;
+    return true;
+  }
+  bool ProcessVerse(const fenk::CBibleCitation&, int32_t, int32_t, int32_t, int32_t, int32_t,
+                    int32_t, int32_t, uint32_t, uint32_t& outFlags) override {
+    outFlags = kWantText;
+    return true;
+  }
+  bool ProcessText(const fenk::CBibleCitation&, const char16_t* codes, int32_t count, int32_t,
+                   int32_t) override {
+    auto& paragraphs = m_paragraphs.at(m_citation);
+    std::u16string paragraph;
+    for (int32_t i = 0; i < count; ++i) {
+      if (codes[i] != kParagraphEnd) {
+        paragraph += codes[i];
+        continue;
+      }
+      paragraphs.push_back(std::move(paragraph));
+      paragraph.clear();
+    }
+    if (!paragraph.empty()) paragraphs.push_back(std::move(paragraph));
+    return true;
+  }
+  void End() override {}
+
+  const std::vector<std::u16string>& Paragraphs(size_t citation) const {
+    return m_paragraphs.at(citation);
+  }
+
+ private:
+  std::vector<std::vector<std::u16string>> m_paragraphs;
+  size_t m_citation = 0;
+};
+
 class CStructureCheck {
  public:
   CStructureCheck(sgutil::CSession* session, ure::IPublication& publication,
@@ -67,15 +146,14 @@ class CStructureCheck {
         m_out(out) {}
 
   SStructureCheckResult Run(const std::vector<SPlacedVerse>& verses) {
-    // The chapters, each with its verses, and the books with their
-    // chapters' documents, in the source's order.
-    std::vector<std::vector<const SPlacedVerse*>> chapters;
-    std::vector<std::pair<const SPlacedVerse*, std::vector<uint32_t>>> books;
+    // The books, each with its chapters' verses, in the source's order.
+    std::vector<std::vector<std::vector<const SPlacedVerse*>>> books;
     for (const SPlacedVerse& verse : verses) {
-      if (chapters.empty() || chapters.back().front()->document != verse.document) {
+      if (books.empty() || books.back().front().front()->book != verse.book) books.emplace_back();
+      auto& chapters = books.back();
+      if (chapters.empty() || chapters.back().front()->chapter != verse.chapter) {
         chapters.emplace_back();
-        if (books.empty() || books.back().first->book != verse.book) books.push_back({&verse, {}});
-        books.back().second.push_back(verse.document);
+        ++m_result.chapters;
       }
       chapters.back().push_back(&verse);
     }
@@ -83,18 +161,21 @@ class CStructureCheck {
         m_publication.GetIndex() == nullptr) {
       Differs("the publication is no Bible with contents and keywords");
     } else {
-      CheckLevels(books.size(), chapters.size());
-      for (uint32_t c = 0; c < chapters.size(); ++c) CheckChapter(chapters[c], c);
-      for (uint32_t b = 0; b < books.size(); ++b) CheckBook(*books[b].first, books[b].second, b);
+      CheckLevels(books.size());
+      for (uint32_t b = 0; b < books.size(); ++b) {
+        if (CheckBook(books[b], b)) CheckBookIndex(books[b]);
+      }
+      CheckScripture(verses);
     }
     CompareNumbering(verses);
     m_result.books = static_cast<uint32_t>(books.size());
-    m_result.chapters = static_cast<uint32_t>(chapters.size());
     std::fprintf(m_out,
                  "%s: %u books, %u chapters: titles, indexes and contents checked, %u differ; "
-                 "the Bible facet maps the verses of %u chapters.\n",
+                 "the Bible facet places %u verses, %u not; %u of %u citations hand out the "
+                 "verses' texts.\n",
                  m_symbol.c_str(), m_result.books, m_result.chapters, m_result.differing,
-                 m_result.facetChapters);
+                 m_result.placedVerses, m_result.unplacedVerses,
+                 m_result.citations - m_result.differingCitations, m_result.citations);
     return m_result;
   }
 
@@ -159,120 +240,55 @@ class CStructureCheck {
     return false;
   }
 
-  void CheckLevels(size_t books, size_t chapters) {
+  void CheckLevels(size_t books) {
     ure::IPublicationTOC& toc = *m_publication.GetTOC();
-    if (toc.GetLevelCount() != 3 || toc.GetEntryCount({kBookLevel, kRunMode, 0}) != books ||
-        toc.GetEntryCount({kChapterLevel, kRunMode, 0}) != chapters ||
+    if (toc.GetLevelCount() != 2 || toc.GetEntryCount({kBookLevel, kRunMode, 0}) != books ||
         toc.GetEntryCount({kSortedBookLevel, kRunMode, 0}) != books ||
-        m_publication.GetIndex()->GetKeywordCount() != books) {
-      Differs("the contents do not count " + std::to_string(books) + " books and " +
-              std::to_string(chapters) + " chapters");
+        m_publication.GetIndex()->GetKeywordCount() != books || m_publication.HasChapterTable()) {
+      Differs("the contents do not count " + std::to_string(books) + " books");
     }
   }
 
-  bool CheckChapter(const std::vector<const SPlacedVerse*>& verses, uint32_t entry) {
-    const SPlacedVerse& first = *verses.front();
+  // The book's document: its title and book, the section table, its entry
+  // among the books, its name as a keyword and as typed.
+  bool CheckBook(const std::vector<std::vector<const SPlacedVerse*>>& chapters, uint32_t entry) {
+    const SPlacedVerse& first = *chapters.front().front();
     const uint32_t document = first.document;
-    const std::string title = BookName(first) + " " + std::to_string(first.chapter);
+    const std::string name = BookName(first);
     fenk::CFENKString text;
     m_publication.GetDocumentTitle(document, text);
-    if (Text(text) != title) return Differs(title + " is titled \"" + Text(text) + "\"");
+    if (Text(text) != name) return Differs(name + " is titled \"" + Text(text) + "\"");
     if (m_publication.GetDocumentProperties(document).GetSecondValue() !=
             static_cast<int32_t>(first.book) ||
         !m_bible->IsBookDocument(document)) {
-      return Differs(title + " is not of book " + std::to_string(first.book));
+      return Differs(name + " is not of book " + std::to_string(first.book));
     }
-    // The section table holds the books, the chapter table the chapters'
-    // numbers: the (book, chapter) leads to the document and back.
+    uint32_t bookDocument = 0;
+    if (!m_bible->FindBookDocument(first.book, bookDocument) || bookDocument != document) {
+      return Differs("the Bible facet does not take " + name + "'s document");
+    }
     std::vector<uint32_t> firsts;
     std::vector<uint32_t> counts;
     uint32_t number = 0;
-    if (!m_publication.GetChapterDocumentsInSection(first.book, first.chapter, firsts, counts) ||
-        firsts != std::vector<uint32_t>{document} || counts != std::vector<uint32_t>{1} ||
-        !m_publication.FindDocumentSection(document, number) || number != first.book ||
-        !m_publication.FindDocumentChapter(document, number) || number != first.chapter) {
-      return Differs(title + " is not its book's and chapter's document in the tables");
-    }
-    ure::IPublicationTOC& toc = *m_publication.GetTOC();
-    const Position chapters{kChapterLevel, kRunMode, 0};
-    toc.GetEntryText(entry, chapters, text);
-    std::vector<uint32_t> documents;
-    uint32_t found = 0;
-    if (Text(text) != title || toc.GetEntryDocuments(entry, chapters, documents) != 1 ||
-        documents[0] != document || !toc.FindEntryOfDocument(document, chapters, found) ||
-        found != entry) {
-      return Differs(title + " is not entry " + std::to_string(entry) + " of the chapters");
-    }
-
-    if (!m_publication.HasDocumentIndex(document)) return Differs(title + " has no index");
-    const auto index = m_publication.GetDocumentIndex(document);
-    int32_t textLength = 0;
-    const std::vector<SPlace> paragraphs =
-        ParagraphPlaces(*m_publication.GetDocument(document), textLength);
-    const auto chapter = static_cast<int32_t>(first.chapter);
-    ure::IDocumentIndex::CChapterInfo info;
-    if (!index->FindChapterByNumber(chapter, info) || info.GetTextStart() != 0 ||
-        info.GetTextLength() != textLength) {
-      return Differs(title + " is not its document's chapter");
-    }
-    // The Bible facet takes one document per book.
-    uint32_t bookDocument = 0;
-    const bool mapped = m_bible->FindBookDocument(first.book, bookDocument);
-    if (!mapped || m_bible->IsBookDocument(bookDocument) == false ||
-        m_publication.GetDocumentProperties(bookDocument).GetSecondValue() !=
-            static_cast<int32_t>(first.book)) {
-      return Differs("the Bible facet has no document of " + BookName(first));
-    }
-    const bool facet = bookDocument == document;
-    for (const SPlacedVerse* verse : verses) {
-      const std::string cited = title + ":" + std::to_string(verse->verse);
-      const auto number = static_cast<int32_t>(verse->verse);
-      std::vector<ure::IDocumentIndex::CVerseInfo> found;
-      if (verse->paragraph >= paragraphs.size()) return Differs(cited + " has no paragraph");
-      const SPlace place = paragraphs[verse->paragraph];
-      if (!index->FindVersesByNumber(chapter, number, found) || found.size() != 1 ||
-          SPlace{found[0].GetTextStart(), found[0].GetTextLength()} != place) {
-        return Differs(cited + " is not at its paragraph");
-      }
-      bool exact = false;
-      ure::IDocumentIndex::CVerseInfo at;
-      if (!index->FindVerse(place.start, false, exact, at) || at.GetNumber() != number) {
-        return Differs("the verse at " + cited + "'s place is another");
-      }
-      if (!facet) continue;
-      uint32_t citedDocument = 0;
-      int32_t start = 0;
-      int32_t end = 0;
-      if (!m_bible->GetCitationRange(
-              fenk::CBibleCitation(static_cast<uint8_t>(verse->book), static_cast<uint8_t>(chapter),
-                                   static_cast<uint8_t>(number)),
-              citedDocument, start, end) ||
-          citedDocument != document || SPlace{start, end - start} != place) {
-        return Differs("the Bible facet does not place " + cited);
-      }
-    }
-    if (facet) ++m_result.facetChapters;
-    return true;
-  }
-
-  bool CheckBook(const SPlacedVerse& first, const std::vector<uint32_t>& documents,
-                 uint32_t entry) {
-    const std::string name = BookName(first);
-    ure::IPublicationTOC& toc = *m_publication.GetTOC();
-    std::vector<uint32_t> found;
-    toc.GetEntryDocuments(entry, {kBookLevel, kRunMode, 0}, found);
-    if (found != documents) return Differs(name + " is not its entry's chapters");
-    std::vector<uint32_t> firsts;
-    std::vector<uint32_t> counts;
     if (!m_publication.GetSectionDocuments(first.book, firsts, counts) ||
-        firsts != std::vector<uint32_t>{documents.front()} ||
-        counts != std::vector<uint32_t>{static_cast<uint32_t>(documents.size())}) {
-      return Differs(name + " is not its chapters' section");
+        firsts != std::vector<uint32_t>{document} || counts != std::vector<uint32_t>{1} ||
+        !m_publication.FindDocumentSection(document, number) || number != first.book) {
+      return Differs(name + " is not its document's section");
+    }
+
+    ure::IPublicationTOC& toc = *m_publication.GetTOC();
+    const Position books{kBookLevel, kRunMode, 0};
+    std::vector<uint32_t> found;
+    uint32_t foundEntry = 0;
+    toc.GetEntryText(entry, books, text);
+    if (Text(text) != name || toc.GetEntryDocuments(entry, books, found) != 1 ||
+        found[0] != document || !toc.FindEntryOfDocument(document, books, foundEntry) ||
+        foundEntry != entry) {
+      return Differs(name + " is not entry " + std::to_string(entry) + " of the books");
     }
 
     ure::IPublicationIndex& keywords = *m_publication.GetIndex();
     uint32_t keyword = 0;
-    fenk::CFENKString text;
     std::vector<Position> positions;
     if (!keywords.FindKeyword(Codes(name), keyword) ||
         (keywords.GetKeyword(keyword, text), Text(text) != name) ||
@@ -283,12 +299,11 @@ class CStructureCheck {
 
     // The first characters of the name, as typed, select a book of that
     // start among the sorted books (the entry sharing the longest start:
-    // "Jud" may select Judges or Jude); the whole title of its first
-    // chapter matches the book itself. The collation orders "2 Samuel"
-    // by its letters before its number, while the start shared with what
-    // is typed counts the number too, so a typed "2 S" lands beside
-    // "Samuel" rather than on it: names that start with a number are
-    // found by their whole titles only.
+    // "Jud" may select Judges or Jude); the whole name matches the book
+    // itself. The collation orders "2 Samuel" by its letters before its
+    // number, while the start shared with what is typed counts the number
+    // too, so a typed "2 S" lands beside "Samuel" rather than on it: names
+    // that start with a number are found by their whole names only.
     const Position sorted{kSortedBookLevel, kRunMode, 0};
     std::vector<uint32_t> entries;
     const std::u16string unicode = platform::FromUtf8(name);
@@ -303,13 +318,100 @@ class CStructureCheck {
       started = started && Text(text).rfind(typed, 0) == 0;
     }
     if (!started) return Differs("\"" + typed + "\" selects no book of that start");
-    const bool matched =
-        toc.FindTitles(Codes(name + " " + std::to_string(first.chapter)), sorted, entries);
-    if (!matched || entries.size() != 1 ||
-        (toc.GetEntryDocuments(entries[0], sorted, found), found != documents)) {
-      return Differs("the title of " + name + "'s first chapter does not find it");
+    if (!toc.FindTitles(Codes(name), sorted, entries) || entries.size() != 1 ||
+        (toc.GetEntryDocuments(entries[0], sorted, found), found != std::vector{document})) {
+      return Differs("the name " + name + " does not find its book");
     }
     return true;
+  }
+
+  // The book's index: each chapter from its first verse to its last
+  // verse's paragraph end, each verse at its paragraph; and the Bible
+  // facet's place of each chapter and verse.
+  bool CheckBookIndex(const std::vector<std::vector<const SPlacedVerse*>>& chapters) {
+    const SPlacedVerse& first = *chapters.front().front();
+    const uint32_t document = first.document;
+    const std::string name = BookName(first);
+    if (!m_publication.HasDocumentIndex(document)) return Differs(name + " has no index");
+    const auto index = m_publication.GetDocumentIndex(document);
+    int32_t textLength = 0;
+    const std::vector<SPlace> paragraphs =
+        ParagraphPlaces(*m_publication.GetDocument(document), textLength);
+    const auto cite = [&](uint32_t chapter, uint32_t verse, SPlace& place) {
+      uint32_t citedDocument = 0;
+      int32_t end = 0;
+      const bool placed = m_bible->GetCitationRange(
+          fenk::CBibleCitation(static_cast<uint8_t>(first.book), static_cast<uint8_t>(chapter),
+                               static_cast<uint8_t>(verse)),
+          citedDocument, place.start, end);
+      place.length = end - place.start;
+      return placed && citedDocument == document;
+    };
+    // The book counts once among those that differ.
+    bool same = true;
+    const auto differs = [&](const std::string& what) { same = same && Differs(what); };
+    for (const auto& verses : chapters) {
+      const auto chapter = static_cast<int32_t>(verses.front()->chapter);
+      const std::string title = name + " " + std::to_string(chapter);
+      if (verses.back()->paragraph >= paragraphs.size()) {
+        differs(title + " has no text");
+        return false;
+      }
+      const SPlace firstPlace = paragraphs[verses.front()->paragraph];
+      const SPlace lastPlace = paragraphs[verses.back()->paragraph];
+      // The chapter's text ends with its last paragraph's end.
+      const SPlace whole{firstPlace.start, lastPlace.start + lastPlace.length + 2 - firstPlace.start};
+      ure::IDocumentIndex::CChapterInfo info;
+      SPlace cited;
+      if (!index->FindChapterByNumber(chapter, info) ||
+          SPlace{info.GetTextStart(), info.GetTextLength()} != whole ||
+          !cite(static_cast<uint32_t>(chapter), 0, cited) || cited != whole) {
+        differs(title + " is not at its verses' paragraphs");
+      }
+      for (const SPlacedVerse* verse : verses) {
+        const std::string at = title + ":" + std::to_string(verse->verse);
+        const auto number = static_cast<int32_t>(verse->verse);
+        const SPlace place = paragraphs.at(verse->paragraph);
+        std::vector<ure::IDocumentIndex::CVerseInfo> found;
+        bool exact = false;
+        ure::IDocumentIndex::CVerseInfo there;
+        if (!index->FindVersesByNumber(chapter, number, found) || found.size() != 1 ||
+            SPlace{found[0].GetTextStart(), found[0].GetTextLength()} != place ||
+            !index->FindVerse(place.start, false, exact, there) || there.GetNumber() != number) {
+          differs(at + " is not at its paragraph");
+        }
+        if (cite(verse->chapter, verse->verse, cited) && cited == place) {
+          ++m_result.placedVerses;
+        } else {
+          ++m_result.unplacedVerses;
+          differs("the Bible facet does not place " + at);
+        }
+      }
+    }
+    return same;
+  }
+
+  // Hands the citations' text out through the Bible facet and compares
+  // each citation's verses with those the source has in its range.
+  void CheckScripture(const std::vector<SPlacedVerse>& verses) {
+    CScriptureTexts texts;
+    const std::vector<fenk::CBibleCitation> citations(std::begin(kScriptureCitations),
+                                                      std::end(kScriptureCitations));
+    m_bible->ProcessScriptureText(citations, texts);
+    for (size_t c = 0; c < citations.size(); ++c) {
+      const fenk::CBibleCitation& citation = citations[c];
+      std::vector<std::string> expected;
+      for (const SPlacedVerse& verse : verses) {
+        if (InCitation(citation, verse)) expected.push_back(verse.text);
+      }
+      std::vector<std::string> found;
+      for (const std::u16string& codes : texts.Paragraphs(c)) found.push_back(Text(codes));
+      ++m_result.citations;
+      if (found == expected) continue;
+      ++m_result.differingCitations;
+      Differs("the Bible facet hands out " + std::to_string(found.size()) + " verses of " +
+              CitationText(citation) + ", the text has " + std::to_string(expected.size()));
+    }
   }
 
   sgutil::CSession* m_session;

@@ -1,12 +1,13 @@
 #pragma once
 // The check of a Bible publication's structure against the verses its
-// source gave: each chapter document's title, book and index (the chapter,
+// source gave: each book document's title, book and index (its chapters,
 // every verse's place in the text and the verse found at that place), the
-// section and chapter tables (a book's chapters, a (book, chapter)'s
-// document and back), the table of contents (books leading to their
-// chapters, chapters to their documents), the book names as keywords and
-// found as typed, and what the Bible facet maps: a book to its document
-// and its verses to their places. The verses are also compared with the
+// section table (a book's document and back), the table of contents (books
+// leading to their documents), the book names as keywords and found as
+// typed, and what the Bible facet maps: a book to its document, every
+// verse and chapter to its place, and a few citations (a verse, a range
+// across chapters, psalms whose chapters may open with a heading, a whole
+// chapter) to their verses' texts. The verses are also compared with the
 // system's Bible data, whose numbering the facet walks by; what does not
 // map is counted and shown, not held against the publication.
 
@@ -33,16 +34,22 @@ struct SPlacedVerse {
   uint32_t verse = 0;
   uint32_t document = 0;
   uint32_t paragraph = 0;
+  // UTF-8, as the source gave it.
+  std::string text;
 };
 
 struct SStructureCheckResult {
   uint32_t books = 0;
   uint32_t chapters = 0;
-  // Books or chapters of which anything differs.
+  // Books of which anything differs, the Bible facet's places included.
   uint32_t differing = 0;
-  // Chapters whose verses the Bible facet maps: one per book, as it takes
-  // one document for each book (the last that has it).
-  uint32_t facetChapters = 0;
+  // Verses the Bible facet places at their paragraphs, and those it does not.
+  uint32_t placedVerses = 0;
+  uint32_t unplacedVerses = 0;
+  // Citations whose verses' texts the Bible facet hands out as the source
+  // has them, and those it hands out otherwise.
+  uint32_t citations = 0;
+  uint32_t differingCitations = 0;
   // Against the system's Bible data: verses of the text that it does not
   // number, and verses that it numbers but the text leaves out.
   uint32_t unnumberedVerses = 0;

@@ -1,6 +1,6 @@
 // The sample library's builder over a few verses: the files open as a
 // library whose index finds the verses' words and cites the verses, and
-// whose publication gives the chapters' texts back.
+// whose publication gives the books' texts back.
 
 #include "samplelibrary/librarybuilder.h"
 
@@ -166,11 +166,11 @@ TEST_F(LibraryBuilderTest, TheLibraryFindsTheVersesWordsAndCitesEachVerse) {
   EXPECT_EQ(m_progress, (std::vector<std::string>{"KJV Genesis 4", "KJV John 2"}));
   const auto library = Open(files);
 
-  // Documents are chapters: Genesis 1, Genesis 2, John 1.
-  EXPECT_EQ(Search(*library, "light"), (Rows{{0, 0, 2}, {0, 2, 1}}));
-  EXPECT_EQ(Search(*library, "earth"), (Rows{{0, 0, 2}, {0, 1, 1}}));
-  EXPECT_EQ(Search(*library, "beginning"), (Rows{{0, 0, 1}, {0, 2, 1}}));
-  EXPECT_EQ(Search(*library, "darkness"), (Rows{{0, 0, 1}, {0, 2, 1}}));
+  // Documents are books: Genesis, John.
+  EXPECT_EQ(Search(*library, "light"), (Rows{{0, 0, 2}, {0, 1, 1}}));
+  EXPECT_EQ(Search(*library, "earth"), (Rows{{0, 0, 3}}));
+  EXPECT_EQ(Search(*library, "beginning"), (Rows{{0, 0, 1}, {0, 1, 1}}));
+  EXPECT_EQ(Search(*library, "darkness"), (Rows{{0, 0, 1}, {0, 1, 1}}));
 
   ure::ILibrarian& librarian = *library->GetLibrarian();
   ASSERT_TRUE(librarian.HasBibleCitationIndex());
@@ -184,12 +184,12 @@ TEST_F(LibraryBuilderTest, TheLibraryFindsTheVersesWordsAndCitesEachVerse) {
   EXPECT_FALSE(verses.IsBookIndexed(2));
 }
 
-TEST_F(LibraryBuilderTest, EachChapterIsADocumentOfItsVersesAsParagraphs) {
+TEST_F(LibraryBuilderTest, EachBookIsADocumentOfItsVersesAsParagraphs) {
   const auto library = Open(Build(TwoBooks()));
   sgutil::TMngPointer<ure::IPublication> publication;
   library->GetPublication(publication, 0);
   ASSERT_NE(publication, nullptr);
-  const auto document = publication->GetDocument(2);
+  const auto document = publication->GetDocument(1);
   std::string bytes(document->GetTextLength(), '\0');
   document->ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
   const std::u16string paragraphEnd(1, char16_t{0xFB68});
@@ -215,19 +215,27 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   EXPECT_EQ(result.differingVerses, 0u);
   EXPECT_EQ(result.chapters, 3u);
   EXPECT_EQ(result.differingStructures, 0u);
+  EXPECT_EQ(result.placedVerses, 6u);
+  EXPECT_EQ(result.citations, 4u);
+  EXPECT_EQ(result.differingCitations, 0u);
   // "light", "beginning" and "light AND beginning".
   EXPECT_EQ(result.searches, 3u);
   EXPECT_EQ(result.differingSearches, 0u);
 
   // A verse the library does not hold, and a word more than it indexed;
-  // a verse numbered otherwise, which John 1's index does not place.
+  // a verse numbered otherwise, which John's index does not place; a verse
+  // of a range across Genesis 1 and 2, whose text the Bible facet hands out
+  // as the library holds it.
   std::vector<SVerse> other = TwoBooks();
   other[4].text = "In the beginning was the light.";
   other[5].verse = 4;
+  other[3].text = "Thus the heavens were finished.";
   CVerseList changed(other);
   result = CheckLibrary(m_system.Session(), configuration, {{"KJV", &changed}}, out);
-  EXPECT_EQ(result.differingVerses, 1u);
-  EXPECT_EQ(result.differingStructures, 1u);
+  EXPECT_EQ(result.differingVerses, 2u);
+  EXPECT_EQ(result.placedVerses, 5u);
+  EXPECT_EQ(result.differingCitations, 1u);
+  EXPECT_EQ(result.differingStructures, 2u);
   EXPECT_EQ(result.differingSearches, 2u);
 
   CVerseList none({});
@@ -268,7 +276,7 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
   ASSERT_NE(publication, nullptr);
   EXPECT_EQ(publication->GetLanguage(), 1);
 
-  // Documents of the Spanish publication: Genesis 1, Psalms 44, Acts 9.
+  // Documents of the Spanish publication: Genesis, Psalms, Acts.
   const auto search = [&](const std::u16string& query) {
     return SearchDocuments(*library->GetLibrarian(),
                            fenk::ConvertWStringToFENK(m_system.Session(), query, 1, 0));
@@ -328,12 +336,11 @@ TEST_F(SampleUnitLibraryTest, TypedQueriesFindTheVersesTheirMeaningHolds) {
   std::fclose(out);
 }
 
-// What the object model answers about a Bible: each chapter's title and
-// verses' places, the contents (books leading to their chapters), the
-// section and chapter tables, the book names typed or looked up as
-// keywords, and the Bible facet, which takes one document per book: the
-// last chapter of each.
-TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledChaptersWithContentsAndKeywords) {
+// What the object model answers about a Bible: each book's title, the
+// contents (the books, in canonical and in collation order), the section
+// table, the book names typed or looked up as keywords, and the Bible
+// facet, which places every chapter and verse in its book's document.
+TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledBooksWithContentsAndKeywords) {
   CVerseList english(TwoBooks());
   CVerseList spanish(SpanishVerses());
   const auto library = Open(Build(
@@ -355,19 +362,21 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledChaptersWithContentsAndKe
     publication.GetDocumentTitle(document, title);
     return text(title, publication.GetLanguage());
   };
-  EXPECT_EQ(title(*kjv, 1), "Genesis 2");
+  EXPECT_EQ(kjv->GetDocumentCount(), 2u);
+  EXPECT_EQ(title(*kjv, 1), "John");
   // The Spanish Bible names its books in Spanish, whatever its source calls them.
-  EXPECT_EQ(title(*rv, 0), "Génesis 1");
-  EXPECT_EQ(title(*rv, 2), "Hechos 9");
+  EXPECT_EQ(title(*rv, 0), "Génesis");
+  EXPECT_EQ(title(*rv, 2), "Hechos");
 
   ure::IPublicationTOC& toc = *kjv->GetTOC();
   std::vector<uint32_t> documents;
+  EXPECT_EQ(toc.GetLevelCount(), 2u);
   EXPECT_EQ(toc.GetEntryCount({kBookLevel, 2, 0}), 2u);
-  EXPECT_EQ(toc.GetEntryDocuments(0, {kBookLevel, 2, 0}, documents), 2u);
-  EXPECT_THAT(documents, testing::ElementsAre(0, 1));
+  EXPECT_EQ(toc.GetEntryDocuments(1, {kBookLevel, 2, 0}, documents), 1u);
+  EXPECT_THAT(documents, testing::ElementsAre(1));
   fenk::CFENKString entry;
-  toc.GetEntryText(2, {kChapterLevel, 2, 0}, entry);
-  EXPECT_EQ(text(entry, 0), "John 1");
+  toc.GetEntryText(1, {kBookLevel, 2, 0}, entry);
+  EXPECT_EQ(text(entry, 0), "John");
   // Typing the start of a name selects the book among the sorted books.
   std::vector<uint32_t> entries;
   rv->GetTOC()->FindTitles(codes(u"Sal", 1), {kSortedBookLevel, 2, 0}, entries);
@@ -380,29 +389,52 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledChaptersWithContentsAndKe
   ASSERT_EQ(rv->GetIndex()->GetKeywordPositions(keyword, positions), 1u);
   EXPECT_EQ(positions[0].first, 2);
 
-  // Books are the sections, chapters numbered in the chapter table.
+  // Books are the sections; a chapter number is in every book, so there is
+  // no chapter table.
   std::vector<uint32_t> firsts;
   std::vector<uint32_t> counts;
-  ASSERT_TRUE(kjv->GetChapterDocumentsInSection(1, 2, firsts, counts));
+  ASSERT_TRUE(kjv->GetSectionDocuments(43, firsts, counts));
   EXPECT_THAT(firsts, testing::ElementsAre(1));
+  EXPECT_THAT(counts, testing::ElementsAre(1));
   uint32_t number = 0;
-  ASSERT_TRUE(kjv->FindDocumentSection(2, number));
-  EXPECT_EQ(number, 43u);
+  ASSERT_TRUE(kjv->FindDocumentSection(0, number));
+  EXPECT_EQ(number, 1u);
+  EXPECT_FALSE(kjv->HasChapterTable());
 
+  // Every verse and chapter of both books lies in its book's document:
+  // Genesis is 1:1, 1:2, 1:3, 2:1 as paragraphs one after the other, each
+  // chapter up to its last verse's paragraph end.
   auto& bible = dynamic_cast<ure::IBiblePublication&>(*kjv);
-  uint32_t document = 9;
-  ASSERT_TRUE(bible.FindBookDocument(1, document));
-  EXPECT_EQ(document, 1u);
-  EXPECT_TRUE(bible.IsBookDocument(0));
+  const auto length = [](const SVerse& verse) {
+    return static_cast<int32_t>(2 * Codes(platform::FromUtf8(verse.text)).size());
+  };
+  const std::vector<SVerse> verses = TwoBooks();
+  const auto range = [&](uint8_t book, uint8_t chapter, uint8_t verse) {
+    uint32_t document = 9;
+    int32_t start = -1;
+    int32_t end = -1;
+    const bool found = bible.GetCitationRange(fenk::CBibleCitation(book, chapter, verse), document,
+                                              start, end);
+    return std::make_tuple(found, document, start, end);
+  };
   int32_t start = 0;
-  int32_t end = 0;
-  // John 1:5 is the chapter's second paragraph: after verse 1 and its end.
-  const auto verseOne = static_cast<int32_t>(Codes(u"In the beginning was the Word.").size() + 1);
-  const auto verseFive = static_cast<int32_t>(Codes(u"And the light shineth in darkness.").size());
-  ASSERT_TRUE(bible.GetCitationRange(fenk::CBibleCitation(43, 1, 5), document, start, end));
-  EXPECT_EQ(document, 2u);
-  EXPECT_EQ(std::make_pair(start, end), std::make_pair(2 * verseOne, 2 * (verseOne + verseFive)));
-  EXPECT_FALSE(bible.GetCitationRange(fenk::CBibleCitation(1, 1, 1), document, start, end));
+  for (size_t v = 0; v < verses.size(); ++v) {
+    const SVerse& verse = verses[v];
+    const uint32_t document = verse.book == 1 ? 0 : 1;
+    if (v > 0 && verse.book != verses[v - 1].book) start = 0;
+    EXPECT_EQ(range(static_cast<uint8_t>(verse.book), static_cast<uint8_t>(verse.chapter),
+                    static_cast<uint8_t>(verse.verse)),
+              std::make_tuple(true, document, start, start + length(verse)))
+        << verse.bookName << " " << verse.chapter << ":" << verse.verse;
+    start += length(verse) + 2;
+  }
+  const int32_t genesisOne = length(verses[0]) + length(verses[1]) + length(verses[2]) + 6;
+  EXPECT_EQ(range(1, 1, 0), std::make_tuple(true, 0u, 0, genesisOne));
+  EXPECT_EQ(range(1, 2, 0),
+            std::make_tuple(true, 0u, genesisOne, genesisOne + length(verses[3]) + 2));
+  uint32_t document = 9;
+  EXPECT_FALSE(bible.GetCitationRange(fenk::CBibleCitation(43, 1, 2), document, start, start));
+  EXPECT_FALSE(bible.GetCitationRange(fenk::CBibleCitation(43, 2, 0), document, start, start));
 }
 
 TEST(ExportedModuleReader, ReadsVersesAndSkipsHeadingsIntroductionsOtherBooksAndEmptyVerses) {
