@@ -13,9 +13,11 @@
 //       reads every verse of DIR's texts back from the library that the
 //       default session's research configuration opens (configuration,
 //       collection, publication, document, text, Unicode) and compares it
-//       with the text, checks each Bible's titles, chapter indexes,
+//       with the text, checks each Bible's book titles, book indexes,
 //       contents and keywords against the text's books, chapters and
-//       verses, then searches the library's index for a few words
+//       verses, and that its Bible facet places every verse and chapter
+//       and hands out a few citations' verses as the text has them, then
+//       searches the library's index for a few words
 //       and pairs of words and compares the documents and hits with those
 //       counted in the text; exit code 1 when any differs
 //   build_sample_library --check-queries DIR

@@ -151,8 +151,7 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
     ++verses;
     CountWords(verse.text,
                {static_cast<int32_t>(found.entry), static_cast<int32_t>(place.document)}, counts);
-    const std::string read =
-        place.paragraph < paragraphs.size() ? paragraphs[place.paragraph] : "";
+    const std::string read = place.paragraph < paragraphs.size() ? paragraphs[place.paragraph] : "";
     if (read != verse.text && ++differ <= kShownDifferences) {
       std::fprintf(out, "  %s %s %u:%u differs:\n    module:  %s\n    library: %s\n",
                    symbol.c_str(), verse.bookName.c_str(), verse.chapter, verse.verse,

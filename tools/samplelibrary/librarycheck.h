@@ -34,8 +34,8 @@ struct SCheckResult {
   uint32_t verses = 0;
   uint32_t differingVerses = 0;
   uint32_t chapters = 0;
-  // Books whose structure differs (the Bible facet's places and texts
-  // included).
+  // Books whose structure differs (the Bible facet's places included),
+  // and citations whose texts differ.
   uint32_t differingStructures = 0;
   // Verses the Bible facet places at their paragraphs; citations whose
   // verses' texts it hands out, and those of them that differ.

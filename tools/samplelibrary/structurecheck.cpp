@@ -72,8 +72,7 @@ bool InCitation(const fenk::CBibleCitation& citation, const SPlacedVerse& verse)
   if (whole) return verse.chapter == citation.GetStartChapter();
   return at >= std::make_pair<uint32_t, uint32_t>(citation.GetStartChapter(),
                                                   citation.GetStartVerse()) &&
-         at <= std::make_pair<uint32_t, uint32_t>(citation.GetEndChapter(),
-                                                  citation.GetEndVerse());
+         at <= std::make_pair<uint32_t, uint32_t>(citation.GetEndChapter(), citation.GetEndVerse());
 }
 
 std::string CitationText(const fenk::CBibleCitation& citation) {
@@ -360,7 +359,8 @@ class CStructureCheck {
       const SPlace firstPlace = paragraphs[verses.front()->paragraph];
       const SPlace lastPlace = paragraphs[verses.back()->paragraph];
       // The chapter's text ends with its last paragraph's end.
-      const SPlace whole{firstPlace.start, lastPlace.start + lastPlace.length + 2 - firstPlace.start};
+      const SPlace whole{firstPlace.start,
+                         lastPlace.start + lastPlace.length + 2 - firstPlace.start};
       ure::IDocumentIndex::CChapterInfo info;
       SPlace cited;
       if (!index->FindChapterByNumber(chapter, info) ||

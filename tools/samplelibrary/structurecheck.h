@@ -41,7 +41,8 @@ struct SPlacedVerse {
 struct SStructureCheckResult {
   uint32_t books = 0;
   uint32_t chapters = 0;
-  // Books of which anything differs, the Bible facet's places included.
+  // Books of which anything differs (the Bible facet's places included),
+  // and citations whose texts differ.
   uint32_t differing = 0;
   // Verses the Bible facet places at their paragraphs, and those it does not.
   uint32_t placedVerses = 0;

@@ -413,8 +413,8 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledBooksWithContentsAndKeywo
     uint32_t document = 9;
     int32_t start = -1;
     int32_t end = -1;
-    const bool found = bible.GetCitationRange(fenk::CBibleCitation(book, chapter, verse), document,
-                                              start, end);
+    const bool found =
+        bible.GetCitationRange(fenk::CBibleCitation(book, chapter, verse), document, start, end);
     return std::make_tuple(found, document, start, end);
   };
   int32_t start = 0;
