@@ -157,8 +157,7 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
                    symbol.c_str(), verse.bookName.c_str(), verse.chapter, verse.verse,
                    verse.text.c_str(), read.c_str());
     }
-    placed.push_back({verse.book, std::move(verse.bookName), verse.chapter, verse.verse,
-                      place.document, place.paragraph, std::move(verse.text)});
+    placed.push_back({std::move(verse), place.document, place.paragraph});
   }
   std::fprintf(out, "%s: %u verses read back, %u differ.\n", symbol.c_str(), verses, differ);
   result.verses += verses;

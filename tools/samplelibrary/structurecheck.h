@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "samplelibrary/versesource.h"
+
 namespace sgutil {
 class CSession;
 }
@@ -27,15 +29,9 @@ class IPublication;
 namespace samplelibrary {
 
 // A verse of the source and the paragraph that holds it.
-struct SPlacedVerse {
-  uint32_t book = 0;
-  std::string bookName;
-  uint32_t chapter = 0;
-  uint32_t verse = 0;
+struct SPlacedVerse : SVerse {
   uint32_t document = 0;
   uint32_t paragraph = 0;
-  // UTF-8, as the source gave it.
-  std::string text;
 };
 
 struct SStructureCheckResult {
