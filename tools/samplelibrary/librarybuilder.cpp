@@ -10,6 +10,7 @@
 #include "librarywriter/bytes.h"
 #include "librarywriter/documentindexwriter.h"
 #include "librarywriter/documentruntablewriter.h"
+#include "librarywriter/indexsegment/indexsegmentwriter.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/listfilewriter.h"
@@ -56,12 +57,12 @@ struct SIndex {
   std::map<Verse, std::vector<COccurrence>> citations;
 };
 
-// Indexes the verse as the paragraph of the document.
-void IndexVerse(const std::u16string& text, uint32_t publication, uint32_t document,
+// Indexes the verse's words as the paragraph of the document.
+void IndexVerse(const std::vector<SVerseWord>& words, uint32_t publication, uint32_t document,
                 uint32_t paragraph, const Verse& verse, uint16_t language,
                 const SLibraryContext& context, SIndex& index) {
   bool cited = false;
-  for (const SVerseWord& word : VerseWords(text)) {
+  for (const SVerseWord& word : words) {
     const COccurrence place{publication, document, 0, paragraph, word.sentence, word.word, 1, 0};
     index.words[context.toCodes(word.text, language)].push_back(place);
     if (!cited) {
@@ -69,6 +70,18 @@ void IndexVerse(const std::u16string& text, uint32_t publication, uint32_t docum
       cited = true;
     }
   }
+}
+
+// A verse's paragraph body: the number of words of each of its sentences.
+librarywriter::indexsegment::CParagraphBody SentenceBody(const std::vector<SVerseWord>& words) {
+  librarywriter::indexsegment::CParagraphBody body;
+  for (size_t first = 0; first < words.size();) {
+    size_t end = first;
+    while (end < words.size() && words[end].sentence == words[first].sentence) ++end;
+    body.Plain(static_cast<uint16_t>(end - first));
+    first = end;
+  }
+  return body;
 }
 
 // A name as the publication file stores document names: in the code page,
@@ -90,6 +103,10 @@ struct SBookDocument {
   std::string name;
   std::u16string text;
   librarywriter::CDocumentIndexWriter index;
+  // A paragraph per verse, its end included, with the words of each of its
+  // sentences, so that the index places paragraphs, sentences and words as
+  // the library's occurrences number them.
+  librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
   // The chapter whose verses come now.
   librarywriter::SIndexedChapter chapter;
   uint32_t verses = 0;
@@ -146,6 +163,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   const auto endBook = [&] {
     if (!book) return;
     book->EndChapter();
+    book->index.SetParagraphs(std::move(book->paragraphs));
     book->index.SetProperty(kBookProperty, book->number);
     librarywriter::SPublicationDocument document;
     document.name = CodePageName(book->name);
@@ -173,9 +191,12 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
       book->chapter.number = verse.chapter;
     }
     const std::u16string text = platform::FromUtf8(verse.text);
-    IndexVerse(text, publication, place.document, place.paragraph,
+    const std::vector<SVerseWord> words = VerseWords(text);
+    IndexVerse(words, publication, place.document, place.paragraph,
                {verse.book, verse.chapter, verse.verse}, language, context, index);
     const std::u16string verseCodes = context.toCodes(text, language);
+    book->paragraphs.AddParagraph(static_cast<uint32_t>(verseCodes.size() + 1) * 2,
+                                  SentenceBody(words));
     // The verse's place is its text, without the paragraph's end.
     book->chapter.verses.push_back({verse.verse, static_cast<uint32_t>(book->text.size() * 2),
                                     static_cast<uint32_t>(verseCodes.size() * 2)});

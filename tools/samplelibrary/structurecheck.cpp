@@ -325,7 +325,8 @@ class CStructureCheck {
   }
 
   // The book's index: each chapter from its first verse to its last
-  // verse's paragraph end, each verse at its paragraph; and the Bible
+  // verse's paragraph end, each verse at its paragraph and as the index's
+  // paragraph of its number; and the Bible
   // facet's place of each chapter and verse.
   bool CheckBookIndex(const std::vector<std::vector<const SPlacedVerse*>>& chapters) {
     const SPlacedVerse& first = *chapters.front().front();
@@ -379,6 +380,14 @@ class CStructureCheck {
             SPlace{found[0].GetTextStart(), found[0].GetTextLength()} != place ||
             !index->FindVerse(place.start, false, exact, there) || there.GetNumber() != number) {
           differs(at + " is not at its paragraph");
+        }
+        // The index's paragraph of the verse, its end included.
+        ure::IDocumentIndex::CTextRange paragraph;
+        if (!index->HasParagraphs() || verse->paragraph >= index->GetParagraphCount() ||
+            (index->GetParagraph(paragraph, verse->paragraph),
+             SPlace{paragraph.GetWord(1), paragraph.GetWord(2)} !=
+                 SPlace{place.start, place.length + 2})) {
+          differs(at + " is not its book's paragraph " + std::to_string(verse->paragraph));
         }
         if (cite(verse->chapter, verse->verse, cited) && cited == place) {
           ++m_result.placedVerses;

@@ -40,6 +40,7 @@
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/ibibleverseset.h"
+#include "ure/search/idocumentindex.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 #include "uresearch/searchphraseinvalidexception.h"
@@ -196,6 +197,27 @@ TEST_F(LibraryBuilderTest, EachBookIsADocumentOfItsVersesAsParagraphs) {
   EXPECT_EQ(bytes,
             fenkdocument::CodeBytes(Codes(u"In the beginning was the Word.") + paragraphEnd +
                                     Codes(u"And the light shineth in darkness.") + paragraphEnd));
+
+  // The book's index holds each verse as a paragraph, its end included, so
+  // that the document's paragraphs are the verses the library's
+  // occurrences number.
+  const auto index = publication->GetDocumentIndex(0);
+  ASSERT_TRUE(index->HasParagraphs());
+  ASSERT_EQ(index->GetParagraphCount(), 4u);
+  const std::vector<SVerse> verses = TwoBooks();
+  const auto bytesOf = [](const std::string& text) {
+    return static_cast<uint32_t>(2 * Codes(platform::FromUtf8(text)).size() + 2);
+  };
+  const uint32_t secondStart = bytesOf(verses[0].text);
+  const uint32_t secondEnd = secondStart + bytesOf(verses[1].text);
+  ure::IDocumentIndex::CTextRange paragraph;
+  index->GetParagraph(paragraph, 1);
+  EXPECT_EQ(paragraph.GetWord(1), static_cast<int32_t>(secondStart));
+  EXPECT_EQ(paragraph.GetWord(2), static_cast<int32_t>(secondEnd - secondStart));
+  const auto genesis = publication->GetDocument(0);
+  const uint32_t inSecond = secondStart + 10;
+  EXPECT_EQ(genesis->GetParagraphStart(inSecond), secondStart);
+  EXPECT_EQ(genesis->GetParagraphEnd(inSecond), secondEnd);
 }
 
 TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAndSearches) {
