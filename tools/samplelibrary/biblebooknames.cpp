@@ -10,8 +10,6 @@ namespace samplelibrary {
 
 namespace {
 
-// The edition whose versification the sample Bibles follow.
-constexpr char16_t kBibleVersion[] = u"ELQ";
 // The book's first form, its full name.
 constexpr uint32_t kFullName = 0;
 

@@ -14,6 +14,10 @@ class CSession;
 
 namespace samplelibrary {
 
+// The edition whose numbering of books, chapters and verses the sample
+// Bibles follow.
+inline constexpr char16_t kBibleVersion[] = u"ELQ";
+
 // UTF-8. With no session, the source's name.
 std::string BibleBookName(sgutil::CSession* session, uint32_t book, uint16_t language,
                           const std::string& sourceName);

@@ -1,11 +1,14 @@
 #include "samplelibrary/librarybuilder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <tuple>
 
+#include "fenkbase/system/fenksystem.h"
+#include "fenkboimp/ibibleinfo.h"
 #include "fenkdocument/documentwriter.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/documentindexwriter.h"
@@ -110,12 +113,38 @@ struct SBookDocument {
   // The chapter whose verses come now.
   librarywriter::SIndexedChapter chapter;
   uint32_t verses = 0;
+  // The numbering the chapters' verses follow; may be null.
+  const fenk::IBibleInfo* bible = nullptr;
+
+  // The verses the numbering gives the chapter now ending, 0 when unknown.
+  uint32_t VerseCount() const {
+    if (bible == nullptr || number > bible->GetBookCount() ||
+        chapter.number > bible->GetChapterCount(number)) {
+      return 0;
+    }
+    return bible->GetVerseCount(number, chapter.number);
+  }
 
   // Ends the chapter: its text runs from its first verse to its last
   // verse's paragraph end (the export leaves headings out, so no chapter
-  // has lead text).
-  void EndChapter() {
+  // has lead text). The verses up to `verseCount` that the source leaves
+  // empty are placed without text where the verse before them ends, so that
+  // a citation that begins or ends with one still has its place.
+  void EndChapter(uint32_t verseCount) {
     if (chapter.verses.empty()) return;
+    std::vector<librarywriter::SIndexedVerse> verses;
+    uint32_t next = 1;
+    const auto emptyUpTo = [&](uint32_t number, uint32_t at) {
+      for (; next < number; ++next) verses.push_back({next, at, 0});
+    };
+    for (const librarywriter::SIndexedVerse& verse : chapter.verses) {
+      emptyUpTo(verse.number, verses.empty() ? verse.start
+                                             : verses.back().start + verses.back().length);
+      verses.push_back(verse);
+      next = std::max(next, verse.number + 1);
+    }
+    emptyUpTo(verseCount + 1, verses.back().start + verses.back().length);
+    chapter.verses = std::move(verses);
     chapter.start = chapter.verses.front().start;
     chapter.leadStart = chapter.start;
     chapter.length = static_cast<uint32_t>(text.size() * 2) - chapter.start;
@@ -162,7 +191,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   std::string sourceBookName;
   const auto endBook = [&] {
     if (!book) return;
-    book->EndChapter();
+    book->EndChapter(book->VerseCount());
     book->index.SetParagraphs(std::move(book->paragraphs));
     book->index.SetProperty(kBookProperty, book->number);
     librarywriter::SPublicationDocument document;
@@ -175,6 +204,8 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
     if (context.progress) context.progress(translation.symbol, sourceBookName, book->verses);
     book.reset();
   };
+  const fenk::IBibleInfo* bible =
+      context.session == nullptr ? nullptr : fenk::GetBibleInfo(kBibleVersion, context.session);
   CVersePlacer placer;
   SVerse verse;
   while (translation.source->Next(verse)) {
@@ -183,11 +214,12 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
       endBook();
       book.emplace();
       book->number = verse.book;
+      book->bible = bible;
       book->name = BibleBookName(context.session, verse.book, language, verse.bookName);
       sourceBookName = verse.bookName;
     }
     if (verse.chapter != book->chapter.number) {
-      book->EndChapter();
+      book->EndChapter(book->VerseCount());
       book->chapter.number = verse.chapter;
     }
     const std::u16string text = platform::FromUtf8(verse.text);

@@ -29,8 +29,6 @@ constexpr uint32_t kShown = 5;
 constexpr int32_t kRunMode = 2;
 // Find-as-you-type is tried with the first characters of each book's name.
 constexpr size_t kTypedCharacters = 3;
-// The edition whose numbering the Bible facet walks by.
-constexpr char16_t kBibleVersion[] = u"ELQ";
 
 // A place in a document's text in bytes.
 struct SPlace {
@@ -201,13 +199,29 @@ class CStructureCheck {
                       std::to_string(verse.verse);
       }
     }
+    // A verse the text leaves out is placed without text, in its book's
+    // document, where the chapter has text.
+    std::set<std::pair<uint32_t, uint32_t>> chapters;
+    for (const SPlacedVerse& verse : verses) chapters.insert({verse.book, verse.chapter});
     std::string missing;
     for (const auto& [book, name] : books) {
       if (book > bible->GetBookCount()) continue;
       for (uint32_t c = 1; c <= bible->GetChapterCount(book); ++c) {
         for (uint32_t v = 1; v <= bible->GetVerseCount(book, c); ++v) {
-          if (present.count({book, c, v}) != 0 || ++m_result.missingVerses > kShown) continue;
-          missing += ", " + name + " " + std::to_string(c) + ":" + std::to_string(v);
+          if (present.count({book, c, v}) != 0) continue;
+          const std::string at = name + " " + std::to_string(c) + ":" + std::to_string(v);
+          uint32_t document = 0;
+          int32_t start = 0;
+          int32_t end = 0;
+          if (m_bible != nullptr && chapters.count({book, c}) != 0 &&
+              (!m_bible->GetCitationRange(
+                   fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(c),
+                                        static_cast<uint8_t>(v)),
+                   document, start, end) ||
+               start != end)) {
+            Differs("the Bible facet does not place the empty verse " + at);
+          }
+          if (++m_result.missingVerses <= kShown) missing += ", " + at;
         }
       }
     }

@@ -245,9 +245,10 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   EXPECT_EQ(result.differingSearches, 0u);
 
   // A verse the library does not hold, and a word more than it indexed;
-  // a verse numbered otherwise, which John's index does not place; a verse
-  // of a range across Genesis 1 and 2, whose text the Bible facet hands out
-  // as the library holds it.
+  // a verse numbered otherwise, which John's index places without text
+  // (John 1:4, left out of the library's text) while it holds text for the
+  // John 1:5 this text leaves out; a verse of a range across Genesis 1 and
+  // 2, whose text the Bible facet hands out as the library holds it.
   std::vector<SVerse> other = TwoBooks();
   other[4].text = "In the beginning was the light.";
   other[5].verse = 4;
@@ -257,7 +258,7 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   EXPECT_EQ(result.differingVerses, 2u);
   EXPECT_EQ(result.placedVerses, 5u);
   EXPECT_EQ(result.differingCitations, 1u);
-  EXPECT_EQ(result.differingStructures, 2u);
+  EXPECT_EQ(result.differingStructures, 3u);
   EXPECT_EQ(result.differingSearches, 2u);
 
   CVerseList none({});
@@ -454,8 +455,21 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledBooksWithContentsAndKeywo
   EXPECT_EQ(range(1, 1, 0), std::make_tuple(true, 0u, 0, genesisOne));
   EXPECT_EQ(range(1, 2, 0),
             std::make_tuple(true, 0u, genesisOne, genesisOne + length(verses[3]) + 2));
+  // The verses the text leaves out (John 1:2 to 1:4, and 1:6 to 1:51 after
+  // its last) are placed without text where the verse before them ends, so
+  // that a citation that begins or ends with one still reaches the verses
+  // the text has.
+  const int32_t johnOneEnd = length(verses[4]);
+  const int32_t johnFiveStart = johnOneEnd + 2;
+  const int32_t johnFiveEnd = johnFiveStart + length(verses[5]);
+  EXPECT_EQ(range(43, 1, 2), std::make_tuple(true, 1u, johnOneEnd, johnOneEnd));
   uint32_t document = 9;
-  EXPECT_FALSE(bible.GetCitationRange(fenk::CBibleCitation(43, 1, 2), document, start, start));
+  int32_t end = -1;
+  ASSERT_TRUE(bible.GetCitationRange(fenk::CBibleCitation(43, 1, 1, 1, 3), document, start, end));
+  EXPECT_EQ(std::make_tuple(document, start, end), std::make_tuple(1u, 0, johnOneEnd));
+  ASSERT_TRUE(bible.GetCitationRange(fenk::CBibleCitation(43, 1, 4, 1, 51), document, start, end));
+  EXPECT_EQ(std::make_tuple(start, end), std::make_tuple(johnOneEnd, johnFiveEnd));
+  EXPECT_FALSE(bible.GetCitationRange(fenk::CBibleCitation(43, 1, 52), document, start, start));
   EXPECT_FALSE(bible.GetCitationRange(fenk::CBibleCitation(43, 2, 0), document, start, start));
 }
 
