@@ -13,6 +13,7 @@
 #include "librarywriter/bytes.h"
 #include "librarywriter/documentindexwriter.h"
 #include "librarywriter/documentruntablewriter.h"
+#include "librarywriter/indexsectionwriter.h"
 #include "librarywriter/indexsegment/indexsegmentwriter.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
@@ -43,6 +44,7 @@ constexpr uint32_t kSectionTableChunk = 7;
 constexpr uint32_t kTextSegment = 0;
 constexpr uint32_t kIndexSegment = 1;
 // The document index property that holds a document's Bible book.
+constexpr unsigned kIDProperty = 1;
 constexpr unsigned kBookProperty = 3;
 
 char16_t Lower(char16_t unit) {
@@ -58,6 +60,10 @@ bool EndsSentence(char16_t unit) { return unit == u'.' || unit == u'?' || unit =
 struct SIndex {
   std::map<std::u16string, std::vector<COccurrence>> words;
   std::map<Verse, std::vector<COccurrence>> citations;
+  // Every document's ID, unique in the library: the documents are numbered
+  // on from one publication to the next. And each publication's count.
+  std::vector<librarywriter::SDocumentID> ids;
+  std::vector<uint32_t> documentCounts;
 };
 
 // Indexes the verse's words as the paragraph of the document.
@@ -193,6 +199,9 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
     if (!book) return;
     book->EndChapter(book->VerseCount());
     book->index.SetParagraphs(std::move(book->paragraphs));
+    const auto id = static_cast<uint32_t>(index.ids.size());
+    index.ids.push_back({id, publication, static_cast<uint32_t>(bookNumbers.size())});
+    book->index.SetProperty(kIDProperty, id);
     book->index.SetProperty(kBookProperty, book->number);
     librarywriter::SPublicationDocument document;
     document.name = CodePageName(book->name);
@@ -239,10 +248,14 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   endBook();
   AddBibleContents(bookNumbers, bookTitles, language, writer);
 
+  // The IDs run on from the first document's.
+  const auto documents = static_cast<uint32_t>(bookNumbers.size());
   librarywriter::SIDRangeMap identity;
   identity.identity = true;
-  identity.total = static_cast<uint32_t>(bookNumbers.size());
-  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, 0, identity, {}));
+  identity.total = documents;
+  writer.SetChunk(12, librarywriter::DocumentIDChunk(
+                          0, static_cast<uint32_t>(index.ids.size()) - documents, identity, {}));
+  index.documentCounts.push_back(documents);
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
                          .String(197, codes(translation.title))
                          .String(200, codes(translation.symbol))
@@ -304,6 +317,11 @@ std::string IndexFile(SIndex& index, const SLibraryContext& context) {
   writer.AddSection(15, librarywriter::CharacterLengthSection(lengths, kLengthBits));
   writer.AddSection(17, librarywriter::CompositeWordSection(std::vector<bool>(lengths.size())));
   AddCitationSections(index, writer);
+  if (!index.ids.empty()) {
+    const auto ids = librarywriter::DocumentIDSections(index.ids, index.documentCounts);
+    writer.AddSection(10, ids.section10);
+    writer.AddSection(16, ids.section16);
+  }
   return writer.Build();
 }
 

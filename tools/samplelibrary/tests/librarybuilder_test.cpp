@@ -42,6 +42,7 @@
 #include "ure/search/ibibleverseset.h"
 #include "ure/search/idocumentindex.h"
 #include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/documentreference.h"
 #include "ureformats/publication/parsekeys.h"
 #include "uresearch/searchphraseinvalidexception.h"
 
@@ -411,6 +412,24 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledBooksWithContentsAndKeywo
   std::vector<ure::IPublicationTOC::CPosition> positions;
   ASSERT_EQ(rv->GetIndex()->GetKeywordPositions(keyword, positions), 1u);
   EXPECT_EQ(positions[0].first, 2);
+
+  // Document IDs are unique in the library, numbered on from one
+  // publication to the next, so that the library finds a document by the
+  // ID its publication gives it (the English books are 0 and 1).
+  uint32_t id = 99;
+  ASSERT_TRUE(rv->GetDocumentID(1, id));
+  EXPECT_EQ(id, 3u);
+  EXPECT_EQ(rv->GetDocumentProperties(1).GetDocumentId(), 3);
+  uint32_t numbered = 99;
+  ASSERT_TRUE(rv->GetDocumentNumber(3, numbered));
+  EXPECT_EQ(numbered, 1u);
+  ure::CDocumentReference reference;
+  ASSERT_TRUE(library->FindDocument(0xFFFF, 3, reference));
+  EXPECT_EQ(std::make_pair(reference.GetPublication(), reference.GetDocument()),
+            std::make_pair(1, 1));
+  ASSERT_TRUE(library->FindDocument(0xFFFF, 1, reference));
+  EXPECT_EQ(std::make_pair(reference.GetPublication(), reference.GetDocument()),
+            std::make_pair(0, 1));
 
   // Books are the sections; a chapter number is in every book, so there is
   // no chapter table.
