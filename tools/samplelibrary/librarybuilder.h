@@ -6,15 +6,19 @@
 //   Bibles.list           each translation as a Bible
 //   Sample/Sample.lib     the library's information: one entry per translation
 //   Sample/Sample.lidx    its index: word list with occurrence lists,
-//                         character places, word lengths, Bible citations
+//                         character places, word lengths, Bible citations,
+//                         document IDs
 //   Sample/<SYMBOL>.PUB   one publication per translation, one document per
 //                         book (titled with the book's name in the
 //                         translation's language), one paragraph per verse,
 //                         numbered through the book; each book's index
-//                         holds its book, its chapters and their verses'
-//                         places; the contents: the books in canonical and
-//                         in collation order, the books as sections and
-//                         their names as keywords
+//                         holds its book, its ID (the documents of the
+//                         library numbered on from one publication to the
+//                         next), its chapters and their verses' places (a
+//                         verse the source leaves empty placed without
+//                         text) and its paragraphs; the contents: the books
+//                         in canonical and in collation order, the books as
+//                         sections and their names as keywords
 //   library.stamp         the writer's version, written last
 //
 // A verse is indexed as paragraph (its place in the book), sentences
