@@ -144,8 +144,8 @@ struct SBookDocument {
       for (; next < number; ++next) verses.push_back({next, at, 0});
     };
     for (const librarywriter::SIndexedVerse& verse : chapter.verses) {
-      emptyUpTo(verse.number, verses.empty() ? verse.start
-                                             : verses.back().start + verses.back().length);
+      emptyUpTo(verse.number,
+                verses.empty() ? verse.start : verses.back().start + verses.back().length);
       verses.push_back(verse);
       next = std::max(next, verse.number + 1);
     }

@@ -8,6 +8,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/strings/fenkstringsetsupplier.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/biblecitation.h"
 #include "fenkboimp/ibibleinfo.h"
@@ -27,6 +28,8 @@ using Position = ure::IPublicationTOC::CPosition;
 constexpr uint32_t kShown = 5;
 // Entries of a level lead to runs of documents in mode 2.
 constexpr int32_t kRunMode = 2;
+// The collation's answer for "first orders before second".
+constexpr uint16_t kBefore = 1;
 // Find-as-you-type is tried with the first characters of each book's name.
 constexpr size_t kTypedCharacters = 3;
 
@@ -255,11 +258,38 @@ class CStructureCheck {
 
   void CheckLevels(size_t books) {
     ure::IPublicationTOC& toc = *m_publication.GetTOC();
+    ure::IPublicationIndex& keywords = *m_publication.GetIndex();
     if (toc.GetLevelCount() != 2 || toc.GetEntryCount({kBookLevel, kRunMode, 0}) != books ||
         toc.GetEntryCount({kSortedBookLevel, kRunMode, 0}) != books ||
-        m_publication.GetIndex()->GetKeywordCount() != books || m_publication.HasChapterTable()) {
+        keywords.GetKeywordCount() != books || m_publication.HasChapterTable()) {
       Differs("the contents do not count " + std::to_string(books) + " books");
+      return;
     }
+    // Find-as-you-type halves over the sorted books and over the keywords:
+    // each in the collation order, the sorted books each book once.
+    const Position sorted{kSortedBookLevel, kRunMode, 0};
+    std::vector<fenk::CFENKString> titles;
+    std::vector<fenk::CFENKString> names;
+    std::set<uint32_t> documents;
+    for (uint32_t e = 0; e < books; ++e) {
+      std::vector<uint32_t> found;
+      if (toc.GetEntryDocuments(e, sorted, found) == 1) documents.insert(found[0]);
+      toc.GetEntryText(e, sorted, titles.emplace_back());
+      keywords.GetKeyword(e, names.emplace_back());
+    }
+    if (documents.size() != books) Differs("the sorted books do not hold each book once");
+    const auto ordered = [&](const std::vector<fenk::CFENKString>& texts) {
+      for (size_t i = 1; i < texts.size(); ++i) {
+        if (fenk::CompareInLanguage(m_language, texts[i].data(),
+                                    static_cast<uint32_t>(texts[i].size()), texts[i - 1].data(),
+                                    static_cast<uint32_t>(texts[i - 1].size())) == kBefore) {
+          return false;
+        }
+      }
+      return true;
+    };
+    if (!ordered(titles)) Differs("the sorted books are not in the collation order");
+    if (!ordered(names)) Differs("the keywords are not in the collation order");
   }
 
   // The book's document: its title and book, the section table, its entry
