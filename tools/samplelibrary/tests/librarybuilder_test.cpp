@@ -227,8 +227,16 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   ASSERT_TRUE(OpenConfiguration(configuration));
   // The translation is also the configuration's one Bible.
   ASSERT_EQ(configuration.GetBibleCollectionCount(), 1u);
-  EXPECT_EQ(configuration.GetCollection(configuration.GetBibleCollectionID(0))->GetEntryCount(),
-            1u);
+  const auto bibles = configuration.GetCollection(configuration.GetBibleCollectionID(0));
+  EXPECT_EQ(bibles->GetEntryCount(), 1u);
+  // A book of the Bible collection is found in the library by its ID.
+  const uint32_t libraryID = configuration.GetLibraryID(0);
+  ure::CDocumentReference translated;
+  ASSERT_TRUE(bibles->TranslateDocumentReference(0, 1, *configuration.GetCollection(libraryID),
+                                                 translated));
+  EXPECT_EQ(std::make_tuple(translated.GetCollection(), translated.GetPublication(),
+                            translated.GetDocument()),
+            std::make_tuple(libraryID, 0, 1));
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
 
