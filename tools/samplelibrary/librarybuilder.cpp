@@ -134,8 +134,9 @@ struct SBookDocument {
   // Ends the chapter: its text runs from its first verse to its last
   // verse's paragraph end (the export leaves headings out, so no chapter
   // has lead text). The verses up to `verseCount` that the source leaves
-  // empty are placed without text where the verse before them ends, so that
-  // a citation that begins or ends with one still has its place.
+  // empty are placed without text where the verse before them ends (where
+  // the next one starts), so that a citation that begins or ends with one
+  // still has its place.
   void EndChapter(uint32_t verseCount) {
     if (chapter.verses.empty()) return;
     std::vector<librarywriter::SIndexedVerse> verses;
@@ -238,9 +239,11 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
     const std::u16string verseCodes = context.toCodes(text, language);
     book->paragraphs.AddParagraph(static_cast<uint32_t>(verseCodes.size() + 1) * 2,
                                   SentenceBody(words));
-    // The verse's place is its text, without the paragraph's end.
+    // The verse's place is its paragraph, its end included, so that the
+    // verses cover their chapter without gaps: a place at a verse's end is
+    // in that verse.
     book->chapter.verses.push_back({verse.verse, static_cast<uint32_t>(book->text.size() * 2),
-                                    static_cast<uint32_t>(verseCodes.size() * 2)});
+                                    static_cast<uint32_t>(verseCodes.size() + 1) * 2});
     book->text += verseCodes;
     book->text += kParagraphEnd;
     ++book->verses;

@@ -40,7 +40,7 @@ struct SPlace {
   bool operator==(const SPlace&) const = default;
 };
 
-// The places of a document's paragraphs, their ends left out, and the
+// The places of a document's paragraphs, their ends included, and the
 // text's length in bytes.
 std::vector<SPlace> ParagraphPlaces(fenk::IDocument& document, int32_t& textLength) {
   std::string bytes(document.GetTextLength(), '\0');
@@ -52,7 +52,7 @@ std::vector<SPlace> ParagraphPlaces(fenk::IDocument& document, int32_t& textLeng
     const auto code = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
                                             static_cast<uint8_t>(bytes[i + 1]) << 8);
     if (code != kParagraphEnd) continue;
-    places.push_back({start, static_cast<int32_t>(i) - start});
+    places.push_back({start, static_cast<int32_t>(i) + 2 - start});
     start = static_cast<int32_t>(i) + 2;
   }
   return places;
@@ -404,8 +404,7 @@ class CStructureCheck {
       const SPlace firstPlace = paragraphs[verses.front()->paragraph];
       const SPlace lastPlace = paragraphs[verses.back()->paragraph];
       // The chapter's text ends with its last paragraph's end.
-      const SPlace whole{firstPlace.start,
-                         lastPlace.start + lastPlace.length + 2 - firstPlace.start};
+      const SPlace whole{firstPlace.start, lastPlace.start + lastPlace.length - firstPlace.start};
       ure::IDocumentIndex::CChapterInfo info;
       SPlace cited;
       if (!index->FindChapterByNumber(chapter, info) ||
@@ -420,17 +419,18 @@ class CStructureCheck {
         std::vector<ure::IDocumentIndex::CVerseInfo> found;
         bool exact = false;
         ure::IDocumentIndex::CVerseInfo there;
+        // The verse is its paragraph, found at its start and at its end.
         if (!index->FindVersesByNumber(chapter, number, found) || found.size() != 1 ||
             SPlace{found[0].GetTextStart(), found[0].GetTextLength()} != place ||
-            !index->FindVerse(place.start, false, exact, there) || there.GetNumber() != number) {
+            !index->FindVerse(place.start, false, exact, there) || there.GetNumber() != number ||
+            !index->FindVerse(place.start + place.length - 2, false, exact, there) || !exact ||
+            there.GetNumber() != number) {
           differs(at + " is not at its paragraph");
         }
-        // The index's paragraph of the verse, its end included.
         ure::IDocumentIndex::CTextRange paragraph;
         if (!index->HasParagraphs() || verse->paragraph >= index->GetParagraphCount() ||
             (index->GetParagraph(paragraph, verse->paragraph),
-             SPlace{paragraph.GetWord(1), paragraph.GetWord(2)} !=
-                 SPlace{place.start, place.length + 2})) {
+             SPlace{paragraph.GetWord(1), paragraph.GetWord(2)} != place)) {
           differs(at + " is not its book's paragraph " + std::to_string(verse->paragraph));
         }
         if (cite(verse->chapter, verse->verse, cited) && cited == place) {

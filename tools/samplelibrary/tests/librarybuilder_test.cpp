@@ -215,6 +215,12 @@ TEST_F(LibraryBuilderTest, EachBookIsADocumentOfItsVersesAsParagraphs) {
   index->GetParagraph(paragraph, 1);
   EXPECT_EQ(paragraph.GetWord(1), static_cast<int32_t>(secondStart));
   EXPECT_EQ(paragraph.GetWord(2), static_cast<int32_t>(secondEnd - secondStart));
+  // The verse at the paragraph's end is that paragraph's verse.
+  bool exact = false;
+  ure::IDocumentIndex::CVerseInfo verse;
+  ASSERT_TRUE(index->FindVerse(static_cast<int32_t>(secondEnd) - 2, false, exact, verse));
+  EXPECT_TRUE(exact);
+  EXPECT_EQ(verse.GetNumber(), 2);
   const auto genesis = publication->GetDocument(0);
   const uint32_t inSecond = secondStart + 10;
   EXPECT_EQ(genesis->GetParagraphStart(inSecond), secondStart);
@@ -467,6 +473,8 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledBooksWithContentsAndKeywo
         bible.GetCitationRange(fenk::CBibleCitation(book, chapter, verse), document, start, end);
     return std::make_tuple(found, document, start, end);
   };
+  // A verse is its paragraph, its end included, so that the verses cover
+  // their chapter: a place at a verse's end is in that verse.
   int32_t start = 0;
   for (size_t v = 0; v < verses.size(); ++v) {
     const SVerse& verse = verses[v];
@@ -474,7 +482,7 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledBooksWithContentsAndKeywo
     if (v > 0 && verse.book != verses[v - 1].book) start = 0;
     EXPECT_EQ(range(static_cast<uint8_t>(verse.book), static_cast<uint8_t>(verse.chapter),
                     static_cast<uint8_t>(verse.verse)),
-              std::make_tuple(true, document, start, start + length(verse)))
+              std::make_tuple(true, document, start, start + length(verse) + 2))
         << verse.bookName << " " << verse.chapter << ":" << verse.verse;
     start += length(verse) + 2;
   }
@@ -486,9 +494,8 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledBooksWithContentsAndKeywo
   // its last) are placed without text where the verse before them ends, so
   // that a citation that begins or ends with one still reaches the verses
   // the text has.
-  const int32_t johnOneEnd = length(verses[4]);
-  const int32_t johnFiveStart = johnOneEnd + 2;
-  const int32_t johnFiveEnd = johnFiveStart + length(verses[5]);
+  const int32_t johnOneEnd = length(verses[4]) + 2;
+  const int32_t johnFiveEnd = johnOneEnd + length(verses[5]) + 2;
   EXPECT_EQ(range(43, 1, 2), std::make_tuple(true, 1u, johnOneEnd, johnOneEnd));
   uint32_t document = 9;
   int32_t end = -1;
