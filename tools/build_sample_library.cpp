@@ -16,7 +16,11 @@
 //       reads every verse of DIR's texts back from the library that the
 //       default session's research configuration opens (configuration,
 //       collection, publication, document, text, Unicode) and compares it
-//       with the text, then searches the library's index for a few words
+//       with the text, checks each Bible's book titles, book indexes,
+//       contents and keywords against the text's books, chapters and
+//       verses, and that its Bible facet places every verse and chapter
+//       and hands out a few citations' verses as the text has them, then
+//       searches the library's index for a few words
 //       and pairs of words and compares the documents and hits with those
 //       counted in the text; reads every document of the reference works
 //       back through the configuration's reference-work collection and
@@ -152,6 +156,7 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
   }
 
   samplelibrary::SLibraryContext context;
+  context.session = handle;
   context.collation = collation;
   context.toCodes = [handle](const std::u16string& text, uint16_t language) {
     return fenk::ConvertWStringToFENK(handle, text, language, 0);
@@ -256,7 +261,8 @@ int Verify(const std::filesystem::path& sourceFolder) {
   }
   const samplelibrary::SReferenceCheckResult worksResult =
       samplelibrary::CheckReferenceWorks(handle, *configuration, works, stdout);
-  return result.differingVerses == 0 && result.differingSearches == 0 &&
+  return result.differingVerses == 0 && result.differingStructures == 0 &&
+                 result.differingSearches == 0 &&
                  worksResult.differingDocuments == 0 && worksResult.differingKeywordFinds == 0 &&
                  worksResult.differingTitleFinds == 0 && worksResult.differingSearches == 0
              ? 0

@@ -222,6 +222,7 @@ class CKjv {
     samplelibrary::CExportedModuleReader reader(in);
     sgutil::CSession* handle = m_session.GetSession();
     samplelibrary::SLibraryContext context;
+    context.session = handle;
     context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(kEnglish);
     context.toCodes = [handle](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(handle, text, language, 0);
@@ -386,7 +387,7 @@ void BuildKjvLibrary(benchmark::State& state) {
 BENCHMARK(BuildKjvLibrary)->Unit(benchmark::kSecond)->Iterations(1);
 
 // One typed query, parsed and evaluated anew each run, its documents (the
-// chapters) with their hits read out. The strategy lives across the runs,
+// books) with their hits read out. The strategy lives across the runs,
 // as the program keeps it; its parser is made again for each query, as
 // every parse asks for it. Xapian's times leave the query's making out
 // (its wildcard is expanded as the query runs), so the evaluation alone is
@@ -398,7 +399,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   const fenk::CFENKString codes = kjv.Codes(query.typed);
   ure::CBooleanStrategy strategy;
   double hits = 0;
-  double chapters = 0;
+  double books = 0;
   std::chrono::duration<double, std::milli> parsing{0};
   std::chrono::duration<double, std::milli> evaluating{0};
   for (auto _ : state) {
@@ -411,7 +412,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
     parsing += parsed - start;
     hits = 0;
     for (const auto& row : rows) hits += std::get<2>(row);
-    chapters = static_cast<double>(rows.size());
+    books = static_cast<double>(rows.size());
   }
   const auto runs = static_cast<double>(state.iterations());
   const double evaluation = evaluating.count() / runs;
@@ -420,7 +421,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   state.counters["ours_ms"] = ours;
   state.counters["ours_eval_ms"] = evaluation;
   state.counters["hits"] = hits;
-  state.counters["chapters"] = chapters;
+  state.counters["books"] = books;
   state.counters["text_verses"] = verses;
   state.counters["text_hits"] = counted;
   const auto xapian = kjv.Xapian().queries.find(query.yardstick);

@@ -1,12 +1,20 @@
 #include "samplelibrary/librarybuilder.h"
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <tuple>
 
+#include "fenkbase/system/fenksystem.h"
+#include "fenkboimp/ibibleinfo.h"
 #include "fenkdocument/documentwriter.h"
 #include "librarywriter/bytes.h"
+#include "librarywriter/documentindexwriter.h"
+#include "librarywriter/documentruntablewriter.h"
+#include "librarywriter/indexsectionwriter.h"
+#include "librarywriter/indexsegment/indexsegmentwriter.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/listfilewriter.h"
@@ -14,8 +22,11 @@
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
 #include "platform/utf.h"
+#include "samplelibrary/biblebooknames.h"
 #include "samplelibrary/internal/libraryindex.h"
 #include "samplelibrary/referenceworks.h"
+#include "samplelibrary/titlesindexbuilder.h"
+#include "sgutil/text/unicodecodepageconvert.h"
 #include "ureformats/occurrences/occurrence.h"
 
 namespace samplelibrary {
@@ -30,6 +41,14 @@ using ure::COccurrence;
 constexpr uint32_t kCharacterBuckets = 251;
 // Word lengths up to 15 fit the main table; longer ones are exceptions.
 constexpr uint32_t kLengthBits = 4;
+// Chunks of the publication file and segments of its documents.
+constexpr uint32_t kTitlesIndexChunk = 1;
+constexpr uint32_t kSectionTableChunk = 7;
+constexpr uint32_t kTextSegment = 0;
+constexpr uint32_t kIndexSegment = 1;
+// The document index property that holds a document's Bible book.
+constexpr unsigned kIDProperty = 1;
+constexpr unsigned kBookProperty = 3;
 
 char16_t Lower(char16_t unit) {
   if (unit >= u'A' && unit <= u'Z') return static_cast<char16_t>(unit + 32);
@@ -40,12 +59,12 @@ char16_t Lower(char16_t unit) {
 
 bool EndsSentence(char16_t unit) { return unit == u'.' || unit == u'?' || unit == u'!'; }
 
-// Indexes the verse as the paragraph of the document.
-void IndexVerse(const std::u16string& text, uint32_t publication, uint32_t document,
+// Indexes the verse's words as the paragraph of the document.
+void IndexVerse(const std::vector<SVerseWord>& words, uint32_t publication, uint32_t document,
                 uint32_t paragraph, const Verse& verse, uint16_t language,
                 const SLibraryContext& context, SIndex& index) {
   bool cited = false;
-  for (const SVerseWord& word : VerseWords(text)) {
+  for (const SVerseWord& word : words) {
     const COccurrence place{publication, document, 0, paragraph, word.sentence, word.word, 1, 0};
     index.words[context.toCodes(word.text, language)].push_back(place);
     if (!cited) {
@@ -55,8 +74,108 @@ void IndexVerse(const std::u16string& text, uint32_t publication, uint32_t docum
   }
 }
 
-// One chapter's document text: its verses as paragraphs, stored codes.
-std::string ChapterDocument(const std::u16string& codes) { return fenkdocument::CodeBytes(codes); }
+// A verse's paragraph body: the number of words of each of its sentences.
+librarywriter::indexsegment::CParagraphBody SentenceBody(const std::vector<SVerseWord>& words) {
+  librarywriter::indexsegment::CParagraphBody body;
+  for (size_t first = 0; first < words.size();) {
+    size_t end = first;
+    while (end < words.size() && words[end].sentence == words[first].sentence) ++end;
+    body.Plain(static_cast<uint16_t>(end - first));
+    first = end;
+  }
+  return body;
+}
+
+// A name as the publication file stores document names: in the code page,
+// which the reader turns back into Unicode.
+std::string CodePageName(const std::string& utf8) {
+  sgutil::CUnicodeToCodePageConverter converter(0);
+  std::string name;
+  for (const char16_t unit : platform::FromUtf8(utf8)) {
+    if (converter.Put(unit) && converter.GetResult() != nullptr) name += converter.GetResult();
+  }
+  if (converter.Flush() && converter.GetResult() != nullptr) name += converter.GetResult();
+  return name;
+}
+
+// A book of a Bible publication, its document's text and index as its
+// verses come.
+struct SBookDocument {
+  uint32_t number = 0;
+  std::string name;
+  std::u16string text;
+  librarywriter::CDocumentIndexWriter index;
+  // A paragraph per verse, its end included, with the words of each of its
+  // sentences, so that the index places paragraphs, sentences and words as
+  // the library's occurrences number them.
+  librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
+  // The chapter whose verses come now.
+  librarywriter::SIndexedChapter chapter;
+  uint32_t verses = 0;
+  // The numbering the chapters' verses follow; may be null.
+  const fenk::IBibleInfo* bible = nullptr;
+
+  // The verses the numbering gives the chapter now ending, 0 when unknown.
+  uint32_t VerseCount() const {
+    if (bible == nullptr || number > bible->GetBookCount() ||
+        chapter.number > bible->GetChapterCount(number)) {
+      return 0;
+    }
+    return bible->GetVerseCount(number, chapter.number);
+  }
+
+  // Ends the chapter: its text runs from its first verse to its last
+  // verse's paragraph end (the export leaves headings out, so no chapter
+  // has lead text). The verses up to `verseCount` that the source leaves
+  // empty are placed without text where the verse before them ends (where
+  // the next one starts), so that a citation that begins or ends with one
+  // still has its place.
+  void EndChapter(uint32_t verseCount) {
+    if (chapter.verses.empty()) return;
+    std::vector<librarywriter::SIndexedVerse> verses;
+    uint32_t next = 1;
+    const auto emptyUpTo = [&](uint32_t number, uint32_t at) {
+      for (; next < number; ++next) verses.push_back({next, at, 0});
+    };
+    for (const librarywriter::SIndexedVerse& verse : chapter.verses) {
+      emptyUpTo(verse.number,
+                verses.empty() ? verse.start : verses.back().start + verses.back().length);
+      verses.push_back(verse);
+      next = std::max(next, verse.number + 1);
+    }
+    emptyUpTo(verseCount + 1, verses.back().start + verses.back().length);
+    chapter.verses = std::move(verses);
+    chapter.start = chapter.verses.front().start;
+    chapter.leadStart = chapter.start;
+    chapter.length = static_cast<uint32_t>(text.size() * 2) - chapter.start;
+    index.AddChapter(std::move(chapter));
+    chapter = {};
+  }
+};
+
+// The contents of a Bible: the titles index with its levels, books in
+// canonical order and in collation order for find-as-you-type, each book's
+// name a keyword that leads to its entry among the books; and the section
+// table of the books. A book is one document, so the table of contents
+// cannot lead to a chapter (its entries name documents), and a chapter
+// table would number no document: each book's index places its chapters.
+void AddBibleContents(const std::vector<uint32_t>& bookNumbers,
+                      const std::vector<std::u16string>& bookTitles, uint16_t language,
+                      librarywriter::CPublicationWriter& writer) {
+  std::vector<librarywriter::SDocumentRun> sections;
+  CTitlesIndexBuilder titles(language);
+  std::vector<std::vector<uint32_t>> bookEntries;
+  for (uint32_t b = 0; b < bookNumbers.size(); ++b) {
+    titles.AddDocument(bookTitles[b]);
+    sections.push_back({bookNumbers[b], b, 1});
+    bookEntries.push_back({b});
+    titles.AddKeyword(bookTitles[b], {b});
+  }
+  titles.AddLevel(bookEntries);
+  titles.AddSortedLevel(std::move(bookEntries));
+  writer.SetChunk(kTitlesIndexChunk, titles.Build());
+  writer.SetChunk(kSectionTableChunk, librarywriter::DocumentRunTableChunk(sections));
+}
 
 std::string PublicationFile(const STranslation& translation, const SLibraryContext& context,
                             uint32_t publication, SIndex& index) {
@@ -66,52 +185,68 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   };
   librarywriter::CPublicationWriter writer;
   writer.SetLanguage(language);
-  SVerse verse;
-  std::u16string chapterText;
-  std::string chapterName;
-  uint32_t chapterKey = 0;
-  uint32_t document = 0;
-  uint32_t paragraph = 0;
-  uint32_t bookVerses = 0;
-  std::string bookName;
-  uint32_t book = 0;
-  const auto endChapter = [&] {
-    if (chapterName.empty()) return;
-    writer.AddDocument(chapterName, ChapterDocument(chapterText));
-    ++document;
-    chapterText.clear();
-    chapterName.clear();
-    paragraph = 0;
-  };
+  std::vector<uint32_t> bookNumbers;
+  std::vector<std::u16string> bookTitles;
+  std::optional<SBookDocument> book;
+  std::string sourceBookName;
   const auto endBook = [&] {
-    if (book != 0 && context.progress) context.progress(translation.symbol, bookName, bookVerses);
-    bookVerses = 0;
+    if (!book) return;
+    book->EndChapter(book->VerseCount());
+    book->index.SetParagraphs(std::move(book->paragraphs));
+    const uint32_t id =
+        internal::TakeDocumentId(index, publication, static_cast<uint32_t>(bookNumbers.size()));
+    book->index.SetProperty(kIDProperty, id);
+    book->index.SetProperty(kBookProperty, book->number);
+    librarywriter::SPublicationDocument document;
+    document.name = CodePageName(book->name);
+    document.segments = {{kTextSegment, fenkdocument::CodeBytes(book->text)},
+                         {kIndexSegment, book->index.Build()}};
+    writer.AddDocument(std::move(document));
+    bookNumbers.push_back(book->number);
+    bookTitles.push_back(codes(book->name));
+    if (context.progress) context.progress(translation.symbol, sourceBookName, book->verses);
+    book.reset();
   };
+  const fenk::IBibleInfo* bible =
+      context.session == nullptr ? nullptr : fenk::GetBibleInfo(kBibleVersion, context.session);
+  CVersePlacer placer;
+  SVerse verse;
   while (translation.source->Next(verse)) {
-    if (verse.book != book) {
-      endChapter();
+    const CVersePlacer::SPlace place = placer.Place(verse);
+    if (!book || verse.book != book->number) {
       endBook();
-      book = verse.book;
-      bookName = verse.bookName;
+      book.emplace();
+      book->number = verse.book;
+      book->bible = bible;
+      book->name = BibleBookName(context.session, verse.book, language, verse.bookName);
+      sourceBookName = verse.bookName;
     }
-    const uint32_t key = verse.book * 1000 + verse.chapter;
-    if (key != chapterKey) {
-      endChapter();
-      chapterKey = key;
-      chapterName = verse.bookName + " " + std::to_string(verse.chapter);
+    if (verse.chapter != book->chapter.number) {
+      book->EndChapter(book->VerseCount());
+      book->chapter.number = verse.chapter;
     }
     const std::u16string text = platform::FromUtf8(verse.text);
-    IndexVerse(text, publication, document, paragraph++, {verse.book, verse.chapter, verse.verse},
-               language, context, index);
-    chapterText += context.toCodes(text, language);
-    chapterText += kParagraphEnd;
-    ++bookVerses;
+    const std::vector<SVerseWord> words = VerseWords(text);
+    IndexVerse(words, publication, place.document, place.paragraph,
+               {verse.book, verse.chapter, verse.verse}, language, context, index);
+    const std::u16string verseCodes = context.toCodes(text, language);
+    book->paragraphs.AddParagraph(static_cast<uint32_t>(verseCodes.size() + 1) * 2,
+                                  SentenceBody(words));
+    // The verse's place is its paragraph, its end included, so that the
+    // verses cover their chapter without gaps: a place at a verse's end is
+    // in that verse.
+    book->chapter.verses.push_back({verse.verse, static_cast<uint32_t>(book->text.size() * 2),
+                                    static_cast<uint32_t>(verseCodes.size() + 1) * 2});
+    book->text += verseCodes;
+    book->text += kParagraphEnd;
+    ++book->verses;
   }
-  endChapter();
   endBook();
+  AddBibleContents(bookNumbers, bookTitles, language, writer);
 
-  internal::SetCatalogueChunks(writer, document, codes(translation.title),
-                               codes(translation.symbol), language, index);
+  internal::SetCatalogueChunks(writer, static_cast<uint32_t>(bookNumbers.size()),
+                               codes(translation.title), codes(translation.symbol), language,
+                               index);
   return writer.Build();
 }
 
@@ -168,6 +303,11 @@ std::string IndexFile(SIndex& index, const SLibraryContext& context) {
   writer.AddSection(15, librarywriter::CharacterLengthSection(lengths, kLengthBits));
   writer.AddSection(17, librarywriter::CompositeWordSection(std::vector<bool>(lengths.size())));
   AddCitationSections(index, writer);
+  if (!index.ids.empty()) {
+    const auto ids = librarywriter::DocumentIDSections(index.ids, index.documentCounts);
+    writer.AddSection(10, ids.section10);
+    writer.AddSection(16, ids.section16);
+  }
   return writer.Build();
 }
 
@@ -239,14 +379,21 @@ void RemoveLeftovers(const std::filesystem::path& target) {
 
 namespace internal {
 
+uint32_t TakeDocumentId(SIndex& index, uint32_t publication, uint32_t document) {
+  const auto id = static_cast<uint32_t>(index.ids.size());
+  index.ids.push_back({id, publication, document});
+  return id;
+}
+
 void SetCatalogueChunks(librarywriter::CPublicationWriter& writer, uint32_t documents,
                         const std::u16string& title, const std::u16string& symbol,
                         uint16_t language, SIndex& index) {
   librarywriter::SIDRangeMap identity;
   identity.identity = true;
   identity.total = documents;
-  writer.SetChunk(12, librarywriter::DocumentIDChunk(0, index.nextDocumentId, identity, {}));
-  index.nextDocumentId += documents;
+  writer.SetChunk(12, librarywriter::DocumentIDChunk(
+                          0, static_cast<uint32_t>(index.ids.size()) - documents, identity, {}));
+  index.documentCounts.push_back(documents);
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
                          .String(197, title)
                          .String(200, symbol)

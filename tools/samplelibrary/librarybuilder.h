@@ -8,13 +8,23 @@
 //   Sample/Sample.lib     the library's information: one entry per translation
 //                         and per reference work
 //   Sample/Sample.lidx    its index: word list with occurrence lists,
-//                         character places, word lengths, Bible citations
+//                         character places, word lengths, Bible citations,
+//                         document IDs
 //   Sample/<SYMBOL>.PUB   one publication per translation, one document per
-//                         chapter, one paragraph per verse; one per
-//                         reference work
+//                         book (titled with the book's name in the
+//                         translation's language), one paragraph per verse,
+//                         numbered through the book; each book's index
+//                         holds its book, its ID (the documents of the
+//                         library numbered on from one publication to the
+//                         next), its chapters and their verses' places (a
+//                         verse the source leaves empty placed without
+//                         text) and its paragraphs; the contents: the books
+//                         in canonical and in collation order, the books as
+//                         sections and their names as keywords; one per reference
+//                         work (referenceworks.h)
 //   library.stamp         the writer's version, written last
 //
-// A verse is indexed as paragraph (its place in the chapter), sentences
+// A verse is indexed as paragraph (its place in the book), sentences
 // (ended by '.', '?' or '!') and words (runs of letters and digits of any
 // script, lower case, numbered from 0 in their sentence). Each verse's
 // citation is its first word. Each publication has its translation's
@@ -34,15 +44,50 @@ namespace fenk {
 class IStringCompare;
 }
 
+namespace sgutil {
+class CSession;
+}
+
 namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
 // that a library written by an older builder is written again.
-inline constexpr uint32_t kWriterVersion = 5;
+inline constexpr uint32_t kWriterVersion = 7;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
 // The code that ends each verse's paragraph (a line end).
 inline constexpr char16_t kParagraphEnd = 0xFB68;
+// Levels of a Bible's table of contents: books in canonical order, and
+// books in collation order, over which find-as-you-type halves. An entry
+// leads to documents only, so chapters have no entries: a book's index
+// places them.
+inline constexpr uint32_t kBookLevel = 0;
+inline constexpr uint32_t kSortedBookLevel = 1;
+
+// Where the library puts each verse of a translation: the books are the
+// publication's documents in the source's order, the verses paragraphs
+// numbered through their book. Given the verses in the source's order.
+class CVersePlacer {
+ public:
+  struct SPlace {
+    uint32_t document = 0;
+    uint32_t paragraph = 0;
+  };
+  SPlace Place(const SVerse& verse) {
+    if (m_started && verse.book == m_book) return {m_document, ++m_paragraph};
+    if (m_started) ++m_document;
+    m_started = true;
+    m_book = verse.book;
+    m_paragraph = 0;
+    return {m_document, 0};
+  }
+
+ private:
+  bool m_started = false;
+  uint32_t m_book = 0;
+  uint32_t m_document = 0;
+  uint32_t m_paragraph = 0;
+};
 
 struct STranslation {
   // The publication's file name (".PUB" added) and symbol, in capitals.
@@ -54,6 +99,9 @@ struct STranslation {
 };
 
 struct SLibraryContext {
+  // The session whose names of the Bible books title the books
+  // (biblebooknames.h); without one, the sources' names.
+  sgutil::CSession* session = nullptr;
   // Orders the word list.
   fenk::IStringCompare* collation = nullptr;
   // Unicode text of a language to the codes the library stores.

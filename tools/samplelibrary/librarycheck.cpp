@@ -16,6 +16,7 @@
 #include "samplelibrary/internal/findpublication.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/referenceworks.h"
+#include "samplelibrary/structurecheck.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollection.h"
@@ -141,35 +142,39 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
   ure::IPublication& publication = *found.publication;
   uint32_t verses = 0;
   uint32_t differ = 0;
-  uint32_t chapter = 0;
   int64_t document = -1;
-  size_t paragraph = 0;
   std::vector<std::string> paragraphs;
+  std::vector<SPlacedVerse> placed;
+  CVersePlacer placer;
   SVerse verse;
   while (source.Next(verse)) {
-    const uint32_t key = verse.book * 1000 + verse.chapter;
-    if (key != chapter) {
-      chapter = key;
-      ++document;
-      paragraphs = Paragraphs(session, *publication.GetDocument(static_cast<uint32_t>(document)),
-                              publication.GetLanguage());
-      paragraph = 0;
+    const CVersePlacer::SPlace place = placer.Place(verse);
+    if (place.document != document) {
+      document = place.document;
+      paragraphs =
+          Paragraphs(session, *publication.GetDocument(place.document), publication.GetLanguage());
     }
     ++verses;
-    CountWords(verse.text, {static_cast<int32_t>(found.entry), static_cast<int32_t>(document)},
-               counts);
-    const std::string read = paragraph < paragraphs.size() ? paragraphs[paragraph] : "";
-    ++paragraph;
-    if (read == verse.text) continue;
-    if (++differ <= kShownDifferences) {
+    CountWords(verse.text,
+               {static_cast<int32_t>(found.entry), static_cast<int32_t>(place.document)}, counts);
+    const std::string read = place.paragraph < paragraphs.size() ? paragraphs[place.paragraph] : "";
+    if (read != verse.text && ++differ <= kShownDifferences) {
       std::fprintf(out, "  %s %s %u:%u differs:\n    module:  %s\n    library: %s\n",
                    symbol.c_str(), verse.bookName.c_str(), verse.chapter, verse.verse,
                    verse.text.c_str(), read.c_str());
     }
+    placed.push_back({std::move(verse), place.document, place.paragraph});
   }
   std::fprintf(out, "%s: %u verses read back, %u differ.\n", symbol.c_str(), verses, differ);
   result.verses += verses;
   result.differingVerses += differ;
+  const SStructureCheckResult structure =
+      CheckBibleStructure(session, publication, placed, symbol, out);
+  result.chapters += structure.chapters;
+  result.differingStructures += structure.differing;
+  result.placedVerses += structure.placedVerses;
+  result.citations += structure.citations;
+  result.differingCitations += structure.differingCitations;
 }
 
 // Documents whose first key is also typed less its last character, one in

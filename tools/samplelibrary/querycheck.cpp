@@ -156,22 +156,14 @@ bool Holds(const SQueryModel& model, const SSourceVerse& verse) {
   return false;
 }
 
-// The source's verses with their places in the publication: a document
-// per chapter, a paragraph per verse.
+// The source's verses with their places in the publication.
 std::vector<SSourceVerse> ReadVerses(IVerseSource& source) {
   std::vector<SSourceVerse> verses;
+  CVersePlacer placer;
   SVerse verse;
-  uint32_t chapter = 0;
-  int32_t document = -1;
-  int32_t paragraph = 0;
   while (source.Next(verse)) {
-    const uint32_t key = verse.book * 1000 + verse.chapter;
-    if (key != chapter) {
-      chapter = key;
-      ++document;
-      paragraph = 0;
-    }
-    verses.push_back({{document, paragraph++},
+    const CVersePlacer::SPlace place = placer.Place(verse);
+    verses.push_back({{static_cast<int32_t>(place.document), static_cast<int32_t>(place.paragraph)},
                       verse.book,
                       verse.bookName,
                       verse.chapter,
@@ -253,10 +245,10 @@ SQueryCheckResult CheckQueries(sgutil::CSession* session,
     const bool same = hits.paragraphs == expected && hits.documents == expectedDocuments;
     ++result.queries;
     if (!same) ++result.differing;
-    std::fprintf(out, "  \"%s\": %zu verses in %zu chapters%s\n", typed.c_str(), expected.size(),
+    std::fprintf(out, "  \"%s\": %zu verses in %zu books%s\n", typed.c_str(), expected.size(),
                  expectedDocuments.size(), same ? "" : ", the search finds otherwise:");
     if (same) continue;
-    std::fprintf(out, "    the search: %zu verses in %zu chapters\n", hits.paragraphs.size(),
+    std::fprintf(out, "    the search: %zu verses in %zu books\n", hits.paragraphs.size(),
                  hits.documents.size());
     std::vector<VerseKey> missing;
     std::vector<VerseKey> extra;

@@ -102,6 +102,7 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
       }
     }
     writer.AddDocument(RecordName(document.title), fenkdocument::CodeBytes(text));
+    TakeDocumentId(index, publication, number);
     titles.AddDocument(plainTitle, {titles.AddText(codes(document.title))});
     for (const std::string& key : document.keys) keywords.push_back({codes(key), number});
     ++number;

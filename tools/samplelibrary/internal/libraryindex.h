@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "librarywriter/indexsectionwriter.h"
 #include "ureformats/occurrences/occurrence.h"
 
 namespace librarywriter {
@@ -24,13 +25,17 @@ using Verse = std::tuple<uint32_t, uint32_t, uint32_t>;
 struct SIndex {
   std::map<std::u16string, std::vector<ure::COccurrence>> words;
   std::map<Verse, std::vector<ure::COccurrence>> citations;
-  // The first ID of the next publication's documents.
-  uint32_t nextDocumentId = 0;
+  // Every document's ID, unique in the library: the documents are numbered
+  // on from one publication to the next. And each publication's count.
+  std::vector<librarywriter::SDocumentID> ids;
+  std::vector<uint32_t> documentCounts;
 };
 
-// Sets the publication's document IDs (the library's next ones, one per
-// document, taken from the index) and its title record (title, symbol and
-// language).
+// Gives the publication's document the library's next ID and returns it.
+uint32_t TakeDocumentId(SIndex& index, uint32_t publication, uint32_t document);
+
+// Sets the publication's document IDs (the last `documents` IDs taken) and
+// its title record (title, symbol and language).
 void SetCatalogueChunks(librarywriter::CPublicationWriter& writer, uint32_t documents,
                         const std::u16string& title, const std::u16string& symbol,
                         uint16_t language, SIndex& index);

@@ -1,6 +1,6 @@
 // The sample library's builder over a few verses: the files open as a
 // library whose index finds the verses' words and cites the verses, and
-// whose publication gives the chapters' texts back.
+// whose publication gives the books' texts back.
 
 #include "samplelibrary/librarybuilder.h"
 
@@ -47,8 +47,10 @@
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/ibibleverseset.h"
+#include "ure/search/idocumentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/documentreference.h"
 #include "ureformats/publication/parsekeys.h"
 #include "uresearch/searchphraseinvalidexception.h"
 
@@ -133,6 +135,7 @@ class TLibraryTest : public testing::Test {
   std::map<std::string, std::string> Build(const std::vector<STranslation>& translations,
                                            const std::vector<SReferenceWork>& works = {}) {
     SLibraryContext context;
+    context.session = m_system.Session();
     context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
     context.toCodes = [this](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(m_system.Session(), text, language, 0);
@@ -174,11 +177,11 @@ TEST_F(LibraryBuilderTest, TheLibraryFindsTheVersesWordsAndCitesEachVerse) {
   EXPECT_EQ(m_progress, (std::vector<std::string>{"KJV Genesis 4", "KJV John 2"}));
   const auto library = Open(files);
 
-  // Documents are chapters: Genesis 1, Genesis 2, John 1.
-  EXPECT_EQ(Search(*library, "light"), (Rows{{0, 0, 2}, {0, 2, 1}}));
-  EXPECT_EQ(Search(*library, "earth"), (Rows{{0, 0, 2}, {0, 1, 1}}));
-  EXPECT_EQ(Search(*library, "beginning"), (Rows{{0, 0, 1}, {0, 2, 1}}));
-  EXPECT_EQ(Search(*library, "darkness"), (Rows{{0, 0, 1}, {0, 2, 1}}));
+  // Documents are books: Genesis, John.
+  EXPECT_EQ(Search(*library, "light"), (Rows{{0, 0, 2}, {0, 1, 1}}));
+  EXPECT_EQ(Search(*library, "earth"), (Rows{{0, 0, 3}}));
+  EXPECT_EQ(Search(*library, "beginning"), (Rows{{0, 0, 1}, {0, 1, 1}}));
+  EXPECT_EQ(Search(*library, "darkness"), (Rows{{0, 0, 1}, {0, 1, 1}}));
 
   ure::ILibrarian& librarian = *library->GetLibrarian();
   ASSERT_TRUE(librarian.HasBibleCitationIndex());
@@ -192,18 +195,45 @@ TEST_F(LibraryBuilderTest, TheLibraryFindsTheVersesWordsAndCitesEachVerse) {
   EXPECT_FALSE(verses.IsBookIndexed(2));
 }
 
-TEST_F(LibraryBuilderTest, EachChapterIsADocumentOfItsVersesAsParagraphs) {
+TEST_F(LibraryBuilderTest, EachBookIsADocumentOfItsVersesAsParagraphs) {
   const auto library = Open(Build(TwoBooks()));
   sgutil::TMngPointer<ure::IPublication> publication;
   library->GetPublication(publication, 0);
   ASSERT_NE(publication, nullptr);
-  const auto document = publication->GetDocument(2);
+  const auto document = publication->GetDocument(1);
   std::string bytes(document->GetTextLength(), '\0');
   document->ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
   const std::u16string paragraphEnd(1, char16_t{0xFB68});
   EXPECT_EQ(bytes,
             fenkdocument::CodeBytes(Codes(u"In the beginning was the Word.") + paragraphEnd +
                                     Codes(u"And the light shineth in darkness.") + paragraphEnd));
+
+  // The book's index holds each verse as a paragraph, its end included, so
+  // that the document's paragraphs are the verses the library's
+  // occurrences number.
+  const auto index = publication->GetDocumentIndex(0);
+  ASSERT_TRUE(index->HasParagraphs());
+  ASSERT_EQ(index->GetParagraphCount(), 4u);
+  const std::vector<SVerse> verses = TwoBooks();
+  const auto bytesOf = [](const std::string& text) {
+    return static_cast<uint32_t>(2 * Codes(platform::FromUtf8(text)).size() + 2);
+  };
+  const uint32_t secondStart = bytesOf(verses[0].text);
+  const uint32_t secondEnd = secondStart + bytesOf(verses[1].text);
+  ure::IDocumentIndex::CTextRange paragraph;
+  index->GetParagraph(paragraph, 1);
+  EXPECT_EQ(paragraph.GetWord(1), static_cast<int32_t>(secondStart));
+  EXPECT_EQ(paragraph.GetWord(2), static_cast<int32_t>(secondEnd - secondStart));
+  // The verse at the paragraph's end is that paragraph's verse.
+  bool exact = false;
+  ure::IDocumentIndex::CVerseInfo verse;
+  ASSERT_TRUE(index->FindVerse(static_cast<int32_t>(secondEnd) - 2, false, exact, verse));
+  EXPECT_TRUE(exact);
+  EXPECT_EQ(verse.GetNumber(), 2);
+  const auto genesis = publication->GetDocument(0);
+  const uint32_t inSecond = secondStart + 10;
+  EXPECT_EQ(genesis->GetParagraphStart(inSecond), secondStart);
+  EXPECT_EQ(genesis->GetParagraphEnd(inSecond), secondEnd);
 }
 
 TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAndSearches) {
@@ -212,8 +242,16 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   ASSERT_TRUE(OpenConfiguration(configuration));
   // The translation is also the configuration's one Bible.
   ASSERT_EQ(configuration.GetBibleCollectionCount(), 1u);
-  EXPECT_EQ(configuration.GetCollection(configuration.GetBibleCollectionID(0))->GetEntryCount(),
-            1u);
+  const auto bibles = configuration.GetCollection(configuration.GetBibleCollectionID(0));
+  EXPECT_EQ(bibles->GetEntryCount(), 1u);
+  // A book of the Bible collection is found in the library by its ID.
+  const uint32_t libraryID = configuration.GetLibraryID(0);
+  ure::CDocumentReference translated;
+  ASSERT_TRUE(bibles->TranslateDocumentReference(0, 1, *configuration.GetCollection(libraryID),
+                                                 translated));
+  EXPECT_EQ(std::make_tuple(translated.GetCollection(), translated.GetPublication(),
+                            translated.GetDocument()),
+            std::make_tuple(libraryID, 0, 1));
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
 
@@ -221,16 +259,30 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   SCheckResult result = CheckLibrary(m_system.Session(), configuration, {{"KJV", &same}}, out);
   EXPECT_EQ(result.verses, 6u);
   EXPECT_EQ(result.differingVerses, 0u);
+  EXPECT_EQ(result.chapters, 3u);
+  EXPECT_EQ(result.differingStructures, 0u);
+  EXPECT_EQ(result.placedVerses, 6u);
+  EXPECT_EQ(result.citations, 4u);
+  EXPECT_EQ(result.differingCitations, 0u);
   // "light", "beginning" and "light AND beginning".
   EXPECT_EQ(result.searches, 3u);
   EXPECT_EQ(result.differingSearches, 0u);
 
-  // A verse the library does not hold, and a word more than it indexed.
+  // A verse the library does not hold, and a word more than it indexed;
+  // a verse numbered otherwise, which John's index places without text
+  // (John 1:4, left out of the library's text) while it holds text for the
+  // John 1:5 this text leaves out; a verse of a range across Genesis 1 and
+  // 2, whose text the Bible facet hands out as the library holds it.
   std::vector<SVerse> other = TwoBooks();
   other[4].text = "In the beginning was the light.";
+  other[5].verse = 4;
+  other[3].text = "Thus the heavens were finished.";
   CVerseList changed(other);
   result = CheckLibrary(m_system.Session(), configuration, {{"KJV", &changed}}, out);
-  EXPECT_EQ(result.differingVerses, 1u);
+  EXPECT_EQ(result.differingVerses, 2u);
+  EXPECT_EQ(result.placedVerses, 5u);
+  EXPECT_EQ(result.differingCitations, 1u);
+  EXPECT_EQ(result.differingStructures, 3u);
   EXPECT_EQ(result.differingSearches, 2u);
 
   CVerseList none({});
@@ -262,9 +314,9 @@ TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirK
   ASSERT_EQ(files.count("Refworks.list"), 1u);
   const auto library = Open(files);
 
-  // Their words are in the library's one index: Genesis 1 and John 1 of
-  // the KJV, AARON of the topics, Genesis 1 of the commentary.
-  EXPECT_EQ(Search(*library, "light"), (Rows{{0, 0, 2}, {0, 2, 1}, {1, 0, 1}, {2, 1, 1}}));
+  // Their words are in the library's one index: Genesis and John of the
+  // KJV, AARON of the topics, Genesis 1 of the commentary.
+  EXPECT_EQ(Search(*library, "light"), (Rows{{0, 0, 2}, {0, 1, 1}, {1, 0, 1}, {2, 1, 1}}));
   // The commentary's section is cited at each verse it comments on.
   ure::IBibleVerseSet& cited = library->GetLibrarian()->GetBibleVerseSet();
   EXPECT_TRUE(cited.IsVerseIndexed(1, 1, 5));
@@ -383,8 +435,8 @@ TEST_F(LibraryBuilderTest, EachDocumentOfTheLibraryHasItsOwnID) {
   const auto works =
       configuration.GetReferenceWorkCollection(configuration.GetReferenceWorkCollectionID(0));
   ure::CDocumentReference reference;
-  // The KJV's three chapters and the two topics.
-  for (int32_t d = 0; d < 3; ++d) {
+  // The KJV's two books and the two topics.
+  for (int32_t d = 0; d < 2; ++d) {
     EXPECT_FALSE(bibles->TranslateDocumentReference(0, d, *works, reference)) << d;
   }
   for (int32_t d = 0; d < 2; ++d) {
@@ -397,7 +449,7 @@ TEST_F(LibraryBuilderTest, EachDocumentOfTheLibraryHasItsOwnID) {
   ASSERT_NE(work, nullptr);
   uint32_t id = 0;
   ASSERT_TRUE(work->GetDocumentID(1, id));
-  EXPECT_EQ(id, 4u);
+  EXPECT_EQ(id, 3u);
   ASSERT_TRUE(works->FindDocument(0xFFFF, id, reference));
   EXPECT_EQ(reference.GetDocument(), 1);
   EXPECT_FALSE(bibles->FindDocument(0xFFFF, id, reference));
@@ -476,7 +528,7 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
   ASSERT_NE(publication, nullptr);
   EXPECT_EQ(publication->GetLanguage(), 1);
 
-  // Documents of the Spanish publication: Genesis 1, Psalms 44, Acts 9.
+  // Documents of the Spanish publication: Genesis, Psalms, Acts.
   const auto search = [&](const std::u16string& query) {
     return SearchDocuments(*library->GetLibrarian(),
                            fenk::ConvertWStringToFENK(m_system.Session(), query, 1, 0));
@@ -500,6 +552,8 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
   std::fclose(out);
   EXPECT_EQ(result.verses, 10u);
   EXPECT_EQ(result.differingVerses, 0u);
+  EXPECT_EQ(result.chapters, 6u);
+  EXPECT_EQ(result.differingStructures, 0u);
   EXPECT_EQ(result.differingSearches, 0u);
 }
 
@@ -532,6 +586,139 @@ TEST_F(SampleUnitLibraryTest, TypedQueriesFindTheVersesTheirMeaningHolds) {
                         {{u"light & darkness", Or({Word(u"light"), Word(u"darkness")})}}, out);
   EXPECT_EQ(result.differing, 1u);
   std::fclose(out);
+}
+
+// What the object model answers about a Bible: each book's title, the
+// contents (the books, in canonical and in collation order), the section
+// table, the book names typed or looked up as keywords, and the Bible
+// facet, which places every chapter and verse in its book's document.
+TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledBooksWithContentsAndKeywords) {
+  CVerseList english(TwoBooks());
+  CVerseList spanish(SpanishVerses());
+  const auto library = Open(Build(
+      {{"KJV", "King James Version", &english, 0}, {"RV", "Reina-Valera 1909", &spanish, 1}}));
+  sgutil::TMngPointer<ure::IPublication> kjv;
+  library->GetPublication(kjv, 0);
+  sgutil::TMngPointer<ure::IPublication> rv;
+  library->GetPublication(rv, 1);
+  ASSERT_NE(kjv, nullptr);
+  ASSERT_NE(rv, nullptr);
+  const auto text = [&](const fenk::CFENKString& codes, uint16_t language) {
+    return platform::ToUtf8(fenk::ConvertFENKToWString(m_system.Session(), codes, language, 0));
+  };
+  const auto codes = [&](const std::u16string& unicode, uint16_t language) {
+    return fenk::ConvertWStringToFENK(m_system.Session(), unicode, language, 0);
+  };
+  const auto title = [&](ure::IPublication& publication, uint32_t document) {
+    fenk::CFENKString title;
+    publication.GetDocumentTitle(document, title);
+    return text(title, publication.GetLanguage());
+  };
+  EXPECT_EQ(kjv->GetDocumentCount(), 2u);
+  EXPECT_EQ(title(*kjv, 1), "John");
+  // The Spanish Bible names its books in Spanish, whatever its source calls them.
+  EXPECT_EQ(title(*rv, 0), "Génesis");
+  EXPECT_EQ(title(*rv, 2), "Hechos");
+
+  ure::IPublicationTOC& toc = *kjv->GetTOC();
+  std::vector<uint32_t> documents;
+  EXPECT_EQ(toc.GetLevelCount(), 2u);
+  EXPECT_EQ(toc.GetEntryCount({kBookLevel, 2, 0}), 2u);
+  EXPECT_EQ(toc.GetEntryDocuments(1, {kBookLevel, 2, 0}, documents), 1u);
+  EXPECT_THAT(documents, testing::ElementsAre(1));
+  fenk::CFENKString entry;
+  toc.GetEntryText(1, {kBookLevel, 2, 0}, entry);
+  EXPECT_EQ(text(entry, 0), "John");
+  // Typing the start of a name selects the book among the sorted books.
+  std::vector<uint32_t> entries;
+  rv->GetTOC()->FindTitles(codes(u"Sal", 1), {kSortedBookLevel, 2, 0}, entries);
+  ASSERT_EQ(entries.size(), 1u);
+  rv->GetTOC()->GetEntryDocuments(entries[0], {kSortedBookLevel, 2, 0}, documents);
+  EXPECT_THAT(documents, testing::ElementsAre(1));
+  uint32_t keyword = 9;
+  ASSERT_TRUE(rv->GetIndex()->FindKeyword(codes(u"Hechos", 1), keyword));
+  std::vector<ure::IPublicationTOC::CPosition> positions;
+  ASSERT_EQ(rv->GetIndex()->GetKeywordPositions(keyword, positions), 1u);
+  EXPECT_EQ(positions[0].first, 2);
+
+  // Document IDs are unique in the library, numbered on from one
+  // publication to the next, so that the library finds a document by the
+  // ID its publication gives it (the English books are 0 and 1).
+  uint32_t id = 99;
+  ASSERT_TRUE(rv->GetDocumentID(1, id));
+  EXPECT_EQ(id, 3u);
+  EXPECT_EQ(rv->GetDocumentProperties(1).GetDocumentId(), 3);
+  uint32_t numbered = 99;
+  ASSERT_TRUE(rv->GetDocumentNumber(3, numbered));
+  EXPECT_EQ(numbered, 1u);
+  ure::CDocumentReference reference;
+  ASSERT_TRUE(library->FindDocument(0xFFFF, 3, reference));
+  EXPECT_EQ(std::make_pair(reference.GetPublication(), reference.GetDocument()),
+            std::make_pair(1, 1));
+  ASSERT_TRUE(library->FindDocument(0xFFFF, 1, reference));
+  EXPECT_EQ(std::make_pair(reference.GetPublication(), reference.GetDocument()),
+            std::make_pair(0, 1));
+
+  // Books are the sections; a chapter number is in every book, so there is
+  // no chapter table.
+  std::vector<uint32_t> firsts;
+  std::vector<uint32_t> counts;
+  ASSERT_TRUE(kjv->GetSectionDocuments(43, firsts, counts));
+  EXPECT_THAT(firsts, testing::ElementsAre(1));
+  EXPECT_THAT(counts, testing::ElementsAre(1));
+  uint32_t number = 0;
+  ASSERT_TRUE(kjv->FindDocumentSection(0, number));
+  EXPECT_EQ(number, 1u);
+  EXPECT_FALSE(kjv->HasChapterTable());
+
+  // Every verse and chapter of both books lies in its book's document:
+  // Genesis is 1:1, 1:2, 1:3, 2:1 as paragraphs one after the other, each
+  // chapter up to its last verse's paragraph end.
+  auto& bible = dynamic_cast<ure::IBiblePublication&>(*kjv);
+  const auto length = [](const SVerse& verse) {
+    return static_cast<int32_t>(2 * Codes(platform::FromUtf8(verse.text)).size());
+  };
+  const std::vector<SVerse> verses = TwoBooks();
+  const auto range = [&](uint8_t book, uint8_t chapter, uint8_t verse) {
+    uint32_t document = 9;
+    int32_t start = -1;
+    int32_t end = -1;
+    const bool found =
+        bible.GetCitationRange(fenk::CBibleCitation(book, chapter, verse), document, start, end);
+    return std::make_tuple(found, document, start, end);
+  };
+  // A verse is its paragraph, its end included, so that the verses cover
+  // their chapter: a place at a verse's end is in that verse.
+  int32_t start = 0;
+  for (size_t v = 0; v < verses.size(); ++v) {
+    const SVerse& verse = verses[v];
+    const uint32_t document = verse.book == 1 ? 0 : 1;
+    if (v > 0 && verse.book != verses[v - 1].book) start = 0;
+    EXPECT_EQ(range(static_cast<uint8_t>(verse.book), static_cast<uint8_t>(verse.chapter),
+                    static_cast<uint8_t>(verse.verse)),
+              std::make_tuple(true, document, start, start + length(verse) + 2))
+        << verse.bookName << " " << verse.chapter << ":" << verse.verse;
+    start += length(verse) + 2;
+  }
+  const int32_t genesisOne = length(verses[0]) + length(verses[1]) + length(verses[2]) + 6;
+  EXPECT_EQ(range(1, 1, 0), std::make_tuple(true, 0u, 0, genesisOne));
+  EXPECT_EQ(range(1, 2, 0),
+            std::make_tuple(true, 0u, genesisOne, genesisOne + length(verses[3]) + 2));
+  // The verses the text leaves out (John 1:2 to 1:4, and 1:6 to 1:51 after
+  // its last) are placed without text where the verse before them ends, so
+  // that a citation that begins or ends with one still reaches the verses
+  // the text has.
+  const int32_t johnOneEnd = length(verses[4]) + 2;
+  const int32_t johnFiveEnd = johnOneEnd + length(verses[5]) + 2;
+  EXPECT_EQ(range(43, 1, 2), std::make_tuple(true, 1u, johnOneEnd, johnOneEnd));
+  uint32_t document = 9;
+  int32_t end = -1;
+  ASSERT_TRUE(bible.GetCitationRange(fenk::CBibleCitation(43, 1, 1, 1, 3), document, start, end));
+  EXPECT_EQ(std::make_tuple(document, start, end), std::make_tuple(1u, 0, johnOneEnd));
+  ASSERT_TRUE(bible.GetCitationRange(fenk::CBibleCitation(43, 1, 4, 1, 51), document, start, end));
+  EXPECT_EQ(std::make_tuple(start, end), std::make_tuple(johnOneEnd, johnFiveEnd));
+  EXPECT_FALSE(bible.GetCitationRange(fenk::CBibleCitation(43, 1, 52), document, start, start));
+  EXPECT_FALSE(bible.GetCitationRange(fenk::CBibleCitation(43, 2, 0), document, start, start));
 }
 
 TEST(ExportedModuleReader, ReadsVersesAndSkipsHeadingsIntroductionsOtherBooksAndEmptyVerses) {
