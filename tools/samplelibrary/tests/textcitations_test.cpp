@@ -21,35 +21,31 @@
 namespace samplelibrary {
 namespace {
 
-constexpr char16_t kSessionName[] = u"TextCitationsTest";
+// The session name of the builder's tests: once that session has run in
+// the process, a sample unit installed under another name is not found.
+constexpr char16_t kSessionName[] = u"SampleLibraryTest";
 
 class TextCitationsTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    s_unit = std::make_unique<fenkunit::CFENKUnit>();
-    fenkunit::InstallSampleUnit(*s_unit, kSessionName);
+  TextCitationsTest() {
+    fenkunit::InstallSampleUnit(m_unit, kSessionName);
     fenk::InitializeFENKSystem();
-    s_holder = std::make_unique<fenk::CFENKSystemSession>();
-    s_holder->Open(kSessionName);
-    s_finder = std::make_unique<CTextCitationFinder>(
-        sgutil::CSessionManager::GetInstance().GetSession(kSessionName), 0);
+    m_holder.Open(kSessionName);
+    m_finder = std::make_unique<CTextCitationFinder>(Session(), 0);
   }
-  static void TearDownTestSuite() {
-    s_finder.reset();
-    sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
+  ~TextCitationsTest() override {
+    m_finder.reset();
+    sgutil::CSession* session = Session();
     if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
-    s_holder.reset();
-    s_unit.reset();
+  }
+  static sgutil::CSession* Session() {
+    return sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
   }
 
-  static std::unique_ptr<fenkunit::CFENKUnit> s_unit;
-  static std::unique_ptr<fenk::CFENKSystemSession> s_holder;
-  static std::unique_ptr<CTextCitationFinder> s_finder;
+  fenkunit::CFENKUnit m_unit;
+  fenk::CFENKSystemSession m_holder;
+  std::unique_ptr<CTextCitationFinder> m_finder;
 };
-
-std::unique_ptr<fenkunit::CFENKUnit> TextCitationsTest::s_unit;
-std::unique_ptr<fenk::CFENKSystemSession> TextCitationsTest::s_holder;
-std::unique_ptr<CTextCitationFinder> TextCitationsTest::s_finder;
 
 std::string Shown(const std::vector<STextCitation>& citations) {
   std::ostringstream out;
@@ -118,14 +114,14 @@ TEST_F(TextCitationsTest, FindsTheCitationsOfTheReferenceWorksAtTheirFirstWords)
   for (const SCase& c : cases) {
     const std::u16string text = c.text;
     SCOPED_TRACE(platform::ToUtf8(text));
-    EXPECT_EQ(Shown(s_finder->Find(text)), Shown(c.expected));
+    EXPECT_EQ(Shown(m_finder->Find(text)), Shown(c.expected));
   }
 }
 
 TEST_F(TextCitationsTest, EntriesListEveryVerseARangeOrChapterCoversAtItsCitation) {
   const std::u16string text = u"Ge 1:30-2:1. Nu 17; Ps 3:8; 4:1; Ro 8:14-16; 8:15";
   const std::vector<SVerseWord> words = VerseWords(text);
-  const auto entries = s_finder->CitationEntries(s_finder->Find(text), words, 3, 4, 5);
+  const auto entries = m_finder->CitationEntries(m_finder->Find(text), words, 3, 4, 5);
   std::ostringstream shown;
   for (const SCitationEntry& e : entries) {
     EXPECT_EQ(e.place.publication, 3u);
@@ -141,7 +137,7 @@ TEST_F(TextCitationsTest, EntriesListEveryVerseARangeOrChapterCoversAtItsCitatio
   EXPECT_EQ(shown.str(), expected);
 
   // A Psalm's whole chapter starts at its title, verse 0.
-  const auto psalm = s_finder->CitationEntries(s_finder->Find(u"Ps 3"), VerseWords(u"Ps 3"), 0, 0, 0);
+  const auto psalm = m_finder->CitationEntries(m_finder->Find(u"Ps 3"), VerseWords(u"Ps 3"), 0, 0, 0);
   ASSERT_EQ(psalm.size(), 9u);
   EXPECT_EQ(psalm.front().verse, 0u);
   EXPECT_EQ(psalm.back().verse, 8u);
@@ -158,7 +154,7 @@ TEST_F(TextCitationsTest, TheCheckComparesFoundCitationsWithTheMarkedOnes) {
       "<lb/> <ref osisRef=\"Gen.1.1\">Ge 1:1</ref>, 2 and <ref osisRef=\"Jude.1.1\">Jude 1</ref>:7\n");
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
-  const SCitationCheckResult result = CheckCitations(*s_finder, marked, out);
+  const SCitationCheckResult result = CheckCitations(*m_finder, marked, out);
   std::fclose(out);
   EXPECT_EQ(result.paragraphs, 5u);
   // Ex, 1Ch 6:2 and 3 (found as one range), Ro, Song 1:7 and 1:8 (given
