@@ -140,9 +140,13 @@ void AddCitationSections(const SIndex& index, librarywriter::CLibraryIndexWriter
     while (books.size() < book - firstBook + 1) books.push_back({1, {}});
     auto& chapters = books.back().chapters;
     while (chapters.size() < chapter) chapters.push_back({1, {}});
-    auto& verses = chapters.back().verses;
-    while (verses.size() < number) verses.push_back(0);
-    verses.back() = static_cast<uint32_t>(section.starts[list++]);
+    // A chapter's table starts at its first cited verse, whose entry a
+    // reader takes for a list without testing it: a Psalm's title (verse
+    // 0), or a later verse when only a reference work cites the chapter.
+    librarywriter::SCitationChapter& cited = chapters.back();
+    if (cited.verses.empty()) cited.firstVerse = number;
+    while (cited.firstVerse + cited.verses.size() <= number) cited.verses.push_back(0);
+    cited.verses.back() = static_cast<uint32_t>(section.starts[list++]);
   }
   writer.AddSection(4, librarywriter::BibleCitationSection(firstBook, books));
   writer.AddSection(5, section.bytes);

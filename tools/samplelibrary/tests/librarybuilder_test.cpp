@@ -183,6 +183,20 @@ TEST_F(LibraryBuilderTest, TheLibraryFindsTheVersesWordsAndCitesEachVerse) {
   EXPECT_FALSE(verses.IsBookIndexed(2));
 }
 
+// A chapter's verse table starts at its first cited verse: a Psalm's
+// title, or a verse after the first.
+TEST_F(LibraryBuilderTest, ACitedPsalmTitleAndAChapterCitedFromALaterVerseAreIndexed) {
+  const auto library = Open(Build({{1, "Genesis", 1, 2, "And the earth was without form."},
+                                   {19, "Psalms", 3, 0, "A Psalm of David."},
+                                   {19, "Psalms", 3, 1, "Lord, how are they increased."}}));
+  ure::IBibleVerseSet& verses = library->GetLibrarian()->GetBibleVerseSet();
+  EXPECT_EQ(verses.GetCount(), 3u);
+  EXPECT_TRUE(verses.IsVerseIndexed(1, 1, 2));
+  EXPECT_FALSE(verses.IsVerseIndexed(1, 1, 1));
+  EXPECT_TRUE(verses.IsVerseIndexed(19, 3, 0));
+  EXPECT_TRUE(verses.IsVerseIndexed(19, 3, 1));
+}
+
 TEST_F(LibraryBuilderTest, EachChapterIsADocumentOfItsVersesAsParagraphs) {
   const auto library = Open(Build(TwoBooks()));
   sgutil::TMngPointer<ure::IPublication> publication;
