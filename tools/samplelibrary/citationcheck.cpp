@@ -217,12 +217,14 @@ bool IsNumberedPoint(const std::u16string& text, const SMarked& reference) {
   return i >= 2 && i < reference.offset && text[i - 1] == u'.' && IsDigit(text[i - 2]);
 }
 
-// A reference whose last number is the start of a name ("Micah 2" of "Son
-// of Micah 2Ch 34:20").
-bool EndsInName(const std::u16string& text, const SMarked& reference) {
-  return reference.end > reference.offset && reference.end < text.size() &&
-         IsDigit(text[reference.end - 1]) && platform::IsLetterOrDigit(text[reference.end]) &&
-         !IsDigit(text[reference.end]);
+// A reference that stops inside what the text writes: its last number
+// starts a name ("Micah 2" of "Son of Micah 2Ch 34:20") or is a chapter
+// whose verse follows ("Jude 1" of "Jude 1:7").
+bool EndsEarly(const std::u16string& text, const SMarked& reference) {
+  const size_t end = reference.end;
+  if (end <= reference.offset || end >= text.size() || !IsDigit(text[end - 1])) return false;
+  if (text[end] == u':') return end + 1 < text.size() && IsDigit(text[end + 1]);
+  return platform::IsLetterOrDigit(text[end]) && !IsDigit(text[end]);
 }
 
 // The reference with every part's book replaced.
@@ -277,7 +279,7 @@ class CChecker {
         continue;
       }
       const SMarked* before = marked.empty() ? nullptr : marked.back();
-      if (IsNumberedPoint(text, reference) || EndsInName(text, reference)) {
+      if (IsNumberedPoint(text, reference) || EndsEarly(text, reference)) {
         ++m_result.misplaced;
         continue;
       }
@@ -393,9 +395,9 @@ SCitationCheckResult CheckCitations(CTextCitationFinder& finder, std::istream& m
                "%zu paragraphs; %zu marked references (%zu more name no verse of the Bible)\n"
                "  matched %zu (%.2f%%), missed or inexact %zu\n"
                "  found %zu citations: inexact %zu, unmarked %zu\n"
-               "  marker's faults: %zu numbered points or numbers of a name marked as verses "
-               "(left out), %zu continuations marked with another book (given the book "
-               "before)\n",
+               "  marker's faults: %zu numbered points, numbers of a name or chapters without "
+               "their verse marked as references (left out), %zu continuations marked with "
+               "another book (given the book before)\n",
                result.paragraphs, result.marked, result.unknown, result.matched,
                Percent(result.matched, result.marked), result.marked - result.matched,
                result.found, result.inexact, result.unmarked, result.misplaced, result.rebooked);

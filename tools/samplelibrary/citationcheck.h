@@ -37,8 +37,9 @@ struct SCitationCheckResult {
   size_t found = 0;
   size_t inexact = 0;
   size_t unmarked = 0;
-  // The marker's faults: numbered points ("Mt 5:28. 2. She took") and
-  // numbers of a name ("Micah 2" of "Micah 2Ch 34:20") marked as verses,
+  // The marker's faults: numbered points ("Mt 5:28. 2. She took"),
+  // numbers of a name ("Micah 2" of "Micah 2Ch 34:20") and chapters
+  // without their verse ("Jude 1" of "Jude 1:7") marked as references,
   // left out; and
   // continuations marked with another book than the reference before,
   // given that book.

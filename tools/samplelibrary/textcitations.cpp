@@ -30,6 +30,25 @@ bool IsPair(char16_t unit, char16_t next) {
   return unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF;
 }
 
+bool IsReferencePart(char16_t unit) {
+  return IsAsciiDigit(unit) || unit == u':' || unit == u'.' || unit == u'-';
+}
+
+// The unit where the text at the code offset is cut so that no reference
+// is cut in two: a verse the chapter lacks ("Ge 1:40") goes with its
+// chapter, which alone would cite the whole chapter.
+size_t ReferenceStart(const std::u16string& text, const std::vector<size_t>& codeOf,
+                      size_t code) {
+  size_t unit = static_cast<size_t>(std::ranges::lower_bound(codeOf, code) - codeOf.begin());
+  size_t before = unit;
+  while (before > 0 && IsBlank(text[before - 1])) --before;
+  if (before == 0 || !IsReferencePart(text[before - 1]) || IsAsciiDigit(text[before - 1])) {
+    return unit;
+  }
+  while (before > 0 && IsReferencePart(text[before - 1])) --before;
+  return before;
+}
+
 class CCollector : public fenk::IBibleCitationParserHandler {
  public:
   void AddCitation(bool, int book, int startChapter, int startVerse, int endChapter,
@@ -112,12 +131,48 @@ CTextCitationFinder::SParse CTextCitationFinder::Parse(const std::u16string& cod
   return parse;
 }
 
+// The parser takes every number of a book of one chapter for a verse and
+// refuses a chapter there, though the works write one ("Jude 1:7", "2Jo
+// 1:8"): such a "1:" is left out of the codes the parser reads.
+std::vector<bool> CTextCitationFinder::OneChapterPrefixes(const std::u16string& text) {
+  std::vector<bool> left(text.size(), false);
+  for (size_t at = 1; at + 2 < text.size(); ++at) {
+    if (text[at] != u'1' || text[at + 1] != u':' || !IsAsciiDigit(text[at + 2]) ||
+        !IsBlank(text[at - 1])) {
+      continue;
+    }
+    size_t nameEnd = at;
+    while (nameEnd > 0 && IsBlank(text[nameEnd - 1])) --nameEnd;
+    size_t name = nameEnd;
+    while (name > 0 && platform::IsLetterOrDigit(text[name - 1])) --name;
+    size_t verseEnd = at + 2;
+    while (verseEnd < text.size() && IsAsciiDigit(text[verseEnd])) ++verseEnd;
+    if (name == nameEnd) continue;
+    std::u16string codes;
+    for (const char16_t unit : text.substr(name, nameEnd - name) + u' ' +
+                                   text.substr(at + 2, verseEnd - at - 2)) {
+      codes += Codes(unit, u'\0');
+    }
+    const SParse parse = Parse(codes, 0, codes.size());
+    if (!parse.citations.empty() && VerseCount(parse.citations[0].book, 2) == 0 &&
+        VerseCount(parse.citations[0].book, 1) > 0) {
+      left[at] = left[at + 1] = true;
+    }
+  }
+  return left;
+}
+
 std::vector<STextCitation> CTextCitationFinder::Find(const std::u16string& text) {
   // The codes of the text and, for each unit, where its codes start.
+  const std::vector<bool> left = OneChapterPrefixes(text);
   std::u16string codes;
   std::vector<size_t> codeOf(text.size() + 1);
   for (size_t i = 0; i < text.size();) {
     codeOf[i] = codes.size();
+    if (left[i]) {
+      ++i;
+      continue;
+    }
     const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
     codes += Codes(text[i], next);
     if (IsPair(text[i], next)) codeOf[++i] = codes.size();
@@ -173,7 +228,7 @@ std::vector<STextCitation> CTextCitationFinder::Find(const std::u16string& text)
     // group; the text before it may still hold citations.
     while (parse.failed && parse.errorStart > 0 &&
            begin + static_cast<size_t>(parse.errorStart) < end) {
-      end = begin + static_cast<size_t>(parse.errorStart);
+      end = codeOf[ReferenceStart(text, codeOf, begin + static_cast<size_t>(parse.errorStart))];
       SParse shorter = Parse(codes, begin, end);
       if (shorter.citations.size() < parse.citations.size()) break;
       parse = std::move(shorter);

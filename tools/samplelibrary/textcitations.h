@@ -8,7 +8,9 @@
 // where a word that may begin a book name starts: a capital letter, or a
 // digit before one ("1Ch", "1 John"), with a digit soon after. Whatever the
 // parser accepts there is taken, up to the end of its last reference;
-// numbers alone ("Chapter 2", "1. A judge") never start a citation.
+// numbers alone ("Chapter 2", "1. A judge") never start a citation. Beyond
+// the parser, a book of one chapter may be written with its chapter ("Jude
+// 1:7" is Jude 7).
 
 #include <cstdint>
 #include <memory>
@@ -91,6 +93,7 @@ class CTextCitationFinder {
  private:
   struct SParse;
   SParse Parse(const std::u16string& codes, size_t begin, size_t end) const;
+  std::vector<bool> OneChapterPrefixes(const std::u16string& text);
   const std::u16string& Codes(char16_t unit, char16_t next);
 
   sgutil::CSession* m_session;

@@ -103,6 +103,10 @@ TEST_F(TextCitationsTest, FindsTheCitationsOfTheReferenceWorksAtTheirFirstWords)
       // A verse the chapter lacks ends the citation before it.
       {u"Ro 8:15, 3 times", {{0, 45, 8, 15, 8, 15}}},
       {u"Ex 3:19,29; 4:2", {{0, 2, 3, 19, 3, 19}}},
+      // A book of one chapter written with its chapter; elsewhere "1:" stays.
+      {u"Jude 1:14,15; 2Jo 1:8; Ob 1:1",
+       {{0, 65, 1, 14, 1, 15}, {4, 63, 1, 8, 1, 8}, {7, 31, 1, 1, 1, 1}}},
+      {u"Ge 1:40", {}},
       // Prose.
       {u"Chapter 2", {}},
       {u"Verses 3-5", {}},
@@ -158,16 +162,16 @@ TEST_F(TextCitationsTest, TheCheckComparesFoundCitationsWithTheMarkedOnes) {
   std::fclose(out);
   EXPECT_EQ(result.paragraphs, 5u);
   // Ex, 1Ch 6:2 and 3 (found as one range), Ro, Song 1:7 and 1:8 (given
-  // the book before), Ge 1:1 (found wider: 1:1-2) and Jude 1 (the parser
-  // refuses a chapter in a book of one chapter).
-  EXPECT_EQ(result.marked, 8u);
+  // the book before), Ge 1:1 (found wider: 1:1-2); "2" after Ro 8:15 is a
+  // numbered point and "Jude 1" stops before its verse.
+  EXPECT_EQ(result.marked, 7u);
   EXPECT_EQ(result.matched, 6u);
-  EXPECT_EQ(result.misplaced, 1u);
+  EXPECT_EQ(result.misplaced, 2u);
   EXPECT_EQ(result.rebooked, 1u);
   EXPECT_EQ(result.inexact, 1u);
-  // Nu 17 is written but not marked.
-  EXPECT_EQ(result.unmarked, 1u);
-  EXPECT_EQ(result.found, 6u);
+  // Nu 17 and Jude 1:7 are written but not marked.
+  EXPECT_EQ(result.unmarked, 2u);
+  EXPECT_EQ(result.found, 7u);
 }
 
 }  // namespace
