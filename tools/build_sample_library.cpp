@@ -32,6 +32,13 @@
 //       a verse range) over the King James Version of that library at verse
 //       scope and compares the verses found with those that a brute-force
 //       evaluation finds in DIR/KJV.txt; exit code 1 when any differs
+//   build_sample_library --check-citations FILE
+//       finds the Bible citations in the paragraphs of a reference work
+//       exported with its references marked (<ref osisRef=…>) and compares
+//       them with the marked ones (samplelibrary/citationcheck.h); lists
+//       misses, inexact and unmarked citations and the figures; exit code 1
+//       when fewer than 99% of the marked references are matched;
+//       repeatable
 //
 // FOLDER defaults to $XDG_DATA_HOME/quillan/library
 // (~/.local/share/quillan/library). The build runs in the default FENK
@@ -51,11 +58,13 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/filesystem.h"
 #include "platform/utf.h"
+#include "samplelibrary/citationcheck.h"
 #include "samplelibrary/commentaryreader.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/librarycheck.h"
 #include "samplelibrary/querycheck.h"
+#include "samplelibrary/textcitations.h"
 #include "samplelibrary/topicreader.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/registry.h"
@@ -286,6 +295,22 @@ int CheckQueries(const std::filesystem::path& sourceFolder) {
   return result.differing == 0 ? 0 : 1;
 }
 
+int CheckCitations(const std::vector<std::filesystem::path>& files) {
+  fenk::CFENKSystemSession session;
+  session.OpenDefault();
+  samplelibrary::CTextCitationFinder finder(session.GetSession(), kEnglish);
+  int status = 0;
+  for (const std::filesystem::path& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::printf("Bible citations in %s:\n", path.c_str());
+    const samplelibrary::SCitationCheckResult result =
+        samplelibrary::CheckCitations(finder, in, stdout);
+    if (result.matched * 100 < result.marked * 99) status = 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -294,6 +319,7 @@ int main(int argc, char** argv) {
   std::filesystem::path verify;
   std::filesystem::path queries;
   std::filesystem::path folder;
+  std::vector<std::filesystem::path> citations;
   for (int index = 1; index < argc; ++index) {
     const std::string argument = argv[index];
     if (argument == "--is-current") {
@@ -304,13 +330,16 @@ int main(int argc, char** argv) {
       verify = argv[++index];
     } else if (argument == "--check-queries" && index + 1 < argc) {
       queries = argv[++index];
+    } else if (argument == "--check-citations" && index + 1 < argc) {
+      citations.push_back(argv[++index]);
     } else if (!argument.empty() && argument[0] != '-' && folder.empty()) {
       folder = argument;
     } else {
       std::fprintf(stderr,
                    "usage: %s --is-current [FOLDER]\n       %s [--source DIR] [FOLDER]\n"
-                   "       %s --verify DIR\n       %s --check-queries DIR\n",
-                   argv[0], argv[0], argv[0], argv[0]);
+                   "       %s --verify DIR\n       %s --check-queries DIR\n"
+                   "       %s --check-citations FILE [--check-citations FILE ...]\n",
+                   argv[0], argv[0], argv[0], argv[0], argv[0]);
       return 2;
     }
   }
@@ -320,6 +349,7 @@ int main(int argc, char** argv) {
   try {
     if (!verify.empty()) return Verify(verify);
     if (!queries.empty()) return CheckQueries(queries);
+    if (!citations.empty()) return CheckCitations(citations);
     if (!source.empty()) Build(source, folder);
     samplelibrary::RemoveInterruptedBuilds(folder);
     if (!samplelibrary::IsLibraryCurrent(folder)) {

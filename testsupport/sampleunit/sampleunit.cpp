@@ -188,6 +188,25 @@ std::vector<std::u16string> HebrewAlphabet() {
   return lines;
 }
 
+
+// Further English book names: the short forms the sample library's
+// reference works write besides the main ones ("Jud" for Judges, "He" for
+// Hebrews, "Is." for Isaiah …), so that their citations are recognised.
+BookForms SampleEnglishAdditionalBookNames() {
+  struct SName {
+    uint16_t book;
+    const char* name;
+  };
+  static constexpr SName kNames[] = {
+      {7, "Jud"},   {13, "1 Ch"},  {14, "2 Ch"},  {22, "Song"},  {22, "So"},    {23, "Is"},   {23, "Is."},
+      {24, "Jr"},   {27, "Dn"},    {33, "Mi"},    {35, "Ha"},    {49, "Ep"},   {51, "Col."},
+      {58, "He"},   {62, "1Joh"},  {63, "2Joh"},  {64, "3Joh"},
+  };
+  BookForms books = EnglishAdditionalBookNames();
+  for (const SName& name : kNames) books.at(name.book - 1).push_back(LatinCodes(name.name));
+  return books;
+}
+
 }  // namespace
 
 std::vector<SLanguage> SampleLanguages() {
@@ -341,7 +360,7 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
     WriteBytes(files / "BIBLE_IN.TRO", TextEntriesFile(prefaces));
   };
   bibleFiles("ENG", EnglishMainBookNames(), EnglishStandardBookNames(),
-             EnglishAdditionalBookNames(), EnglishBibleClues(), EnglishVerseFormat(),
+             SampleEnglishAdditionalBookNames(), EnglishBibleClues(), EnglishVerseFormat(),
              EnglishBookPrefaces());
   bibleFiles("SPA", SpanishMainBookNames(), SpanishStandardBookNames(),
              SpanishAdditionalBookNames(), SpanishBibleClues(), SpanishVerseFormat(),

@@ -254,8 +254,23 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
 // chapters and verses.
 void AddCitationSections(const SIndex& index, librarywriter::CLibraryIndexWriter& writer) {
   if (index.citations.empty()) return;
+  // A verse's places in the order of the library, each once: a paragraph
+  // may cite a verse in its text and comment on it as a section.
+  const auto key = [](const COccurrence& o) {
+    return std::tie(o.publication, o.document, o.section, o.paragraph, o.sentence, o.word);
+  };
   std::vector<std::vector<COccurrence>> lists;
-  for (const auto& [verse, list] : index.citations) lists.push_back(list);
+  for (const auto& [verse, list] : index.citations) {
+    std::vector<COccurrence> places = list;
+    std::sort(places.begin(), places.end(),
+              [&](const COccurrence& a, const COccurrence& b) { return key(a) < key(b); });
+    places.erase(std::unique(places.begin(), places.end(),
+                             [&](const COccurrence& a, const COccurrence& b) {
+                               return key(a) == key(b);
+                             }),
+                 places.end());
+    lists.push_back(std::move(places));
+  }
   const librarywriter::SOccurrenceSection section = librarywriter::OccurrenceSection(lists);
   const uint32_t firstBook = std::get<0>(index.citations.begin()->first);
   std::vector<librarywriter::SCitationBook> books;
@@ -265,9 +280,13 @@ void AddCitationSections(const SIndex& index, librarywriter::CLibraryIndexWriter
     while (books.size() < book - firstBook + 1) books.push_back({1, {}});
     auto& chapters = books.back().chapters;
     while (chapters.size() < chapter) chapters.push_back({1, {}});
-    auto& verses = chapters.back().verses;
-    while (verses.size() < number) verses.push_back(0);
-    verses.back() = static_cast<uint32_t>(section.starts[list++]);
+    // A chapter's table starts at its first cited verse, whose entry a
+    // reader takes for a list without testing it: a Psalm's title (verse
+    // 0), or a later verse when only a reference work cites the chapter.
+    librarywriter::SCitationChapter& cited = chapters.back();
+    if (cited.verses.empty()) cited.firstVerse = number;
+    while (cited.firstVerse + cited.verses.size() <= number) cited.verses.push_back(0);
+    cited.verses.back() = static_cast<uint32_t>(section.starts[list++]);
   }
   writer.AddSection(4, librarywriter::BibleCitationSection(firstBook, books));
   writer.AddSection(5, section.bytes);

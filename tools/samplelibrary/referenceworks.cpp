@@ -1,6 +1,7 @@
 #include "samplelibrary/referenceworks.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "fenkdocument/documentwriter.h"
@@ -11,6 +12,7 @@
 #include "platform/utf.h"
 #include "samplelibrary/internal/libraryindex.h"
 #include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/textcitations.h"
 
 namespace samplelibrary {
 
@@ -53,10 +55,17 @@ struct SKeyword {
 }  // namespace
 
 void IndexReferenceParagraph(const std::u16string& text, const SParagraphPlace& place,
-                             uint16_t language, const SLibraryContext& context, SIndex& index) {
-  for (const SVerseWord& word : VerseWords(text)) {
+                             uint16_t language, const SLibraryContext& context,
+                             CTextCitationFinder* citations, SIndex& index) {
+  const std::vector<SVerseWord> words = VerseWords(text);
+  for (const SVerseWord& word : words) {
     index.words[context.toCodes(word.text, language)].push_back(
         {place.publication, place.document, 0, place.paragraph, word.sentence, word.word, 1, 0});
+  }
+  if (citations == nullptr || words.empty()) return;
+  for (const SCitationEntry& entry : citations->CitationEntries(
+           citations->Find(text), words, place.publication, place.document, place.paragraph)) {
+    index.citations[{entry.book, entry.chapter, entry.verse}].push_back(entry.place);
   }
 }
 
@@ -77,6 +86,8 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
     ordered = InTitleOrder(*work.source, *context.collation, codes);
     source = &ordered;
   }
+  std::optional<CTextCitationFinder> citations;
+  if (context.session != nullptr) citations.emplace(context.session, language);
   SReferenceDocument document;
   uint32_t number = 0;
   while (source->Next(document)) {
@@ -85,7 +96,10 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
     for (uint32_t p = 0; p < document.paragraphs.size(); ++p) {
       const SReferenceParagraph& paragraph = document.paragraphs[p];
       const std::u16string unicode = platform::FromUtf8(paragraph.text);
-      IndexReferenceParagraph(unicode, {publication, number, p}, language, context, index);
+      // The first paragraph repeats the title, which names what a document
+      // is about ("Genesis 1"); its sections are cited as sections below.
+      IndexReferenceParagraph(unicode, {publication, number, p}, language, context,
+                              citations && p > 0 ? &*citations : nullptr, index);
       text += context.toCodes(unicode, language);
       text += kParagraphEnd;
       // A section is cited by its first paragraph's first word.

@@ -20,6 +20,7 @@ class IStringCompare;
 
 namespace samplelibrary {
 
+class CTextCitationFinder;
 struct SLibraryContext;
 
 struct SReferenceWork {
@@ -51,13 +52,16 @@ struct SParagraphPlace {
 };
 
 // Indexes a paragraph's words (Unicode text) as VerseWords splits them, at
-// the place.
+// the place; with a finder, also each Bible citation written in the text,
+// at every verse it names, by its first word.
 void IndexReferenceParagraph(const std::u16string& text, const SParagraphPlace& place,
-                             uint16_t language, const SLibraryContext& context, SIndex& index);
+                             uint16_t language, const SLibraryContext& context,
+                             CTextCitationFinder* citations, SIndex& index);
 
 // The work's publication file, read from its source, its paragraphs
 // indexed as publication `publication`; a commentary's sections are also
-// cited at each verse they comment on, by their first word.
+// cited at each verse they comment on, by their first word; with the
+// context's session, the Bible citations in the text are cited too.
 std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext& context,
                               uint32_t publication, SIndex& index);
 

@@ -195,6 +195,20 @@ TEST_F(LibraryBuilderTest, TheLibraryFindsTheVersesWordsAndCitesEachVerse) {
   EXPECT_FALSE(verses.IsBookIndexed(2));
 }
 
+// A chapter's verse table starts at its first cited verse: a Psalm's
+// title, or a verse after the first.
+TEST_F(LibraryBuilderTest, ACitedPsalmTitleAndAChapterCitedFromALaterVerseAreIndexed) {
+  const auto library = Open(Build({{1, "Genesis", 1, 2, "And the earth was without form."},
+                                   {19, "Psalms", 3, 0, "A Psalm of David."},
+                                   {19, "Psalms", 3, 1, "Lord, how are they increased."}}));
+  ure::IBibleVerseSet& verses = library->GetLibrarian()->GetBibleVerseSet();
+  EXPECT_EQ(verses.GetCount(), 3u);
+  EXPECT_TRUE(verses.IsVerseIndexed(1, 1, 2));
+  EXPECT_FALSE(verses.IsVerseIndexed(1, 1, 1));
+  EXPECT_TRUE(verses.IsVerseIndexed(19, 3, 0));
+  EXPECT_TRUE(verses.IsVerseIndexed(19, 3, 1));
+}
+
 TEST_F(LibraryBuilderTest, EachBookIsADocumentOfItsVersesAsParagraphs) {
   const auto library = Open(Build(TwoBooks()));
   sgutil::TMngPointer<ure::IPublication> publication;
@@ -317,10 +331,15 @@ TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirK
   // Their words are in the library's one index: Genesis and John of the
   // KJV, AARON of the topics, Genesis 1 of the commentary.
   EXPECT_EQ(Search(*library, "light"), (Rows{{0, 0, 2}, {0, 1, 1}, {1, 0, 1}, {2, 1, 1}}));
-  // The commentary's section is cited at each verse it comments on.
+  // The commentary's section is cited at each verse it comments on, and
+  // the topic at the verse its text cites (Exodus, which the KJV here
+  // lacks); not every verse of the chapter that the commentary's document
+  // is titled with.
   ure::IBibleVerseSet& cited = library->GetLibrarian()->GetBibleVerseSet();
   EXPECT_TRUE(cited.IsVerseIndexed(1, 1, 5));
   EXPECT_FALSE(cited.IsVerseIndexed(1, 1, 6));
+  EXPECT_TRUE(cited.IsVerseIndexed(2, 4, 14));
+  EXPECT_FALSE(cited.IsVerseIndexed(2, 4, 13));
 
   ure::CResearchConfiguration configuration(m_system.Session(), true, false);
   ASSERT_TRUE(OpenConfiguration(configuration));
