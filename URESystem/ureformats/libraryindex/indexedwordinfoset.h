@@ -116,6 +116,11 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
 
   void CheckIndex(uint32_t word) const;
   void DecodeWord(uint32_t word, SWord& out);
+  // The first word of a group; the word after the one decoded last.
+  void DecodeGroupHead(uint32_t group, SWord& out);
+  void DecodeFollowing(SWord& out);
+  // The sort key of a group's first word, computed on first use.
+  const uint8_t* GroupHeadKey(uint32_t group, uint32_t& length);
   const SWord& CachedWord(uint32_t word);
   // Decodes the record at the bit position into m_values; returns its
   // length.
@@ -149,6 +154,11 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
   std::unique_ptr<SWord> m_cached;
   int64_t m_cachedIndex = -1;
   std::unique_ptr<SWord> m_probe;
+  // The groups' first words' sort keys, kSortKeyBytes each, and their
+  // lengths (kNoHeadKey until computed); made on the first search.
+  static constexpr uint8_t kNoHeadKey = 0xFF;
+  std::vector<uint8_t> m_headKeys;
+  std::vector<uint8_t> m_headKeyLengths;
   std::array<uint32_t, 256> m_values{};
 };
 

@@ -149,12 +149,15 @@ TEST_F(WordList, FindWordGivesTheFirstWordNotBeforeTheText) {
   EXPECT_EQ(sections.words[index].text, L("Word"));
 }
 
-TEST_F(WordList, GroupsOfOneAndPrefixCodesThatKeepNothing) {
+TEST_F(WordList, GroupsOfAnySizeAndPrefixCodesThatKeepNothing) {
   std::vector<librarywriter::SIndexedWord> words;
   for (const char* text : {"car", "card", "care", "cat", "dog", "do"}) {
     words.push_back({L(text), 1, {COccurrence{0, 1, 0, 0, 0, 2, 1, 0}}});
   }
-  for (const uint32_t groupSize : {1u, 3u, 255u}) {
+  // Missing texts and the words they are found at (the list's order is
+  // car, card, care, cat, do, dog).
+  const std::pair<const char*, uint32_t> missing[] = {{"aa", 0}, {"cas", 3}, {"dob", 5}};
+  for (const uint32_t groupSize : {1u, 3u, 4u, 255u}) {
     for (const bool replaceWithZero : {true, false}) {
       SCOPED_TRACE(testing::Message() << groupSize << " " << replaceWithZero);
       librarywriter::SWordListOptions options;
@@ -165,7 +168,18 @@ TEST_F(WordList, GroupsOfOneAndPrefixCodesThatKeepNothing) {
       for (uint32_t n = 0; n < 6; ++n) {
         EXPECT_EQ(file.words->GetWord(n), sections.words[n].text);
         EXPECT_EQ(Walk(*file.words->GetOccurrences(n)), sections.words[n].occurrences);
+        bool exact = false;
+        EXPECT_EQ(file.words->FindWord(fenk::CFENKString(sections.words[n].text), exact), n);
+        EXPECT_TRUE(exact);
       }
+      for (const auto& [text, found] : missing) {
+        bool exact = true;
+        EXPECT_EQ(file.words->FindWord(fenk::CFENKString(L(text)), exact), found) << text;
+        EXPECT_FALSE(exact);
+      }
+      bool exact = true;
+      EXPECT_EQ(file.words->FindWord(fenk::CFENKString(L("zz")), exact), 5u);
+      EXPECT_FALSE(exact);
     }
   }
 }
