@@ -223,7 +223,6 @@ bool COccurrenceDecoder::HasNextDocument() const {
 
 void COccurrenceDecoder::EnterNextDocument() {
   const SPublication& publication = m_publications[m_publication];
-  uint32_t* const v = m_values;
   if (m_document == kNone) {
     m_document = 0;
     m_current.document = 0;
@@ -243,6 +242,26 @@ void COccurrenceDecoder::EnterNextDocument() {
       m_nextDocument = position;
     }
   }
+  ReadDocumentRecord();
+}
+
+void COccurrenceDecoder::JumpTowards(uint32_t document) {
+  uint32_t index = 0;
+  CDocumentMarks::SMark mark;
+  if (!m_marks->Find(m_publication, document, m_document, index, mark)) return;
+  m_document = index;
+  m_nextDocument = mark.record;
+  m_outOfLine = mark.outOfLine;
+  m_current.document = mark.previous;
+  ReadDocumentRecord();
+}
+
+void COccurrenceDecoder::ReadDocumentRecord() {
+  const SPublication& publication = m_publications[m_publication];
+  uint32_t* const v = m_values;
+  const uint64_t record = m_nextDocument;
+  const uint64_t outOfLine = m_outOfLine;
+  const uint32_t previous = m_current.document;
   m_nextDocument +=
       m_reader.Read(m_documentDescriptor, m_nextDocument, publication.documentsEnd, v);
   m_current.document += v[0];
@@ -265,6 +284,9 @@ void COccurrenceDecoder::EnterNextDocument() {
   } else {
     m_firstOccurrence = m_nextDocument;
     m_occurrenceLimit = publication.documentsEnd;
+  }
+  if (m_marks != nullptr && m_document % CDocumentMarks::kStep == 0) {
+    m_marks->Add(m_publication, m_document, {m_current.document, previous, record, outOfLine});
   }
 }
 
@@ -401,6 +423,8 @@ bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, 
   if (m_document == kNone || m_current.document != target.document) {
     exact = false;
     if (m_document != kNone && m_current.document > target.document) m_document = kNone;
+    // A document marked on the way to the target is entered directly.
+    if (m_marks != nullptr) JumpTowards(target.document);
     if (m_document == kNone) EnterNextDocument();
     while (m_current.document < target.document && HasNextDocument()) EnterNextDocument();
     m_occurrence = kNone;

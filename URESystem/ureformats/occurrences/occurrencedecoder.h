@@ -19,12 +19,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureformats/internal/bitrecordreader.h"
+#include "ureformats/occurrences/documentmarks.h"
 #include "ureformats/occurrences/ioccurrenceinfo.h"
 #include "ureformats/occurrences/recorddecoder.h"
 
@@ -59,6 +61,11 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // of blocks of their size, shared by the process's threads.
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size);
+
+  // Shares the marks of the list's document records with the other
+  // decoders over the same list: this one adds what it reads and seeks by
+  // them.
+  void SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks) { m_marks = std::move(marks); }
 
   uint32_t GetListKind() const override { return m_listKind; }
   bool IsAtEnd() const override;
@@ -97,6 +104,12 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // The cursor's steps; the public moves combine them.
   void EnterPublication(uint32_t index);
   void EnterNextDocument();
+  // Reads the record of document m_document at m_nextDocument, counting on
+  // from m_current.document; marks it when its turn comes.
+  void ReadDocumentRecord();
+  // Enters the last marked document at or before the target document,
+  // when one lies after the current document.
+  void JumpTowards(uint32_t document);
   void ReadNextOccurrence();
   void EnterFirstOccurrence() {
     EnterNextDocument();
@@ -126,6 +139,8 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   const CRecordDecoder& m_publicationDescriptor;
   const CRecordDecoder& m_documentDescriptor;
   const CRecordDecoder& m_occurrenceDescriptor;
+
+  std::shared_ptr<CDocumentMarks> m_marks;
 
   bool m_tableBuilt = false;
   std::vector<SPublication> m_publications;
