@@ -102,6 +102,9 @@ struct CBooleanWordbreak::SItem {
   uint32_t wordId = 0;
   fenk::CFENKString text;
   bool unknown = false;
+  // Whether cursor and unknown are set yet: in a language with separators
+  // only wildcard matching reads them, so they are looked up when it does.
+  bool opened = false;
   sgutil::TMngPointer<IIndexedCharacterInfo> cursor;
 };
 
@@ -298,18 +301,15 @@ void CBooleanWordbreak::MakeItems() {
         item.position = record.position + offset;
         item.length = static_cast<int32_t>(character.size());
         offset += item.length;
-        item.cursor = m_index.GetCharacterOccurrences(character);
         item.text = std::move(character);
-        uint32_t word = 0;
-        uint32_t place = 0;
-        if (item.cursor == nullptr || !item.cursor->First(word, place)) {
+        if (!m_separatedWords) {
+          OpenItem(item);
           int32_t value = 0;
-          if (!m_separatedWords &&
+          if (item.unknown &&
               !m_assistant->AcceptUnknownWord(*m_query, record.position, offset, value)) {
             throw CSearchTermInvalidException(*m_query, item.position, item.length,
                                               u"Invalid context expression.", kSourceFile, 6375);
           }
-          item.unknown = true;
         }
         m_items.push_back(std::move(item));
       }
@@ -319,10 +319,6 @@ void CBooleanWordbreak::MakeItems() {
       item.position = record.position;
       item.length = record.length;
       item.text = fenk::CFENKString(1, kSpaceCode);
-      item.cursor = m_index.GetCharacterOccurrences(item.text);
-      uint32_t word = 0;
-      uint32_t place = 0;
-      item.unknown = item.cursor == nullptr || !item.cursor->First(word, place);
       m_items.push_back(std::move(item));
     } else if (record.kind == kSeparatorKind || IsWildcard(record.kind) ||
                record.kind == kWordIdKind) {
@@ -334,6 +330,15 @@ void CBooleanWordbreak::MakeItems() {
       m_items.push_back(std::move(item));
     }
   }
+}
+
+void CBooleanWordbreak::OpenItem(SItem& item) {
+  if (item.opened) return;
+  item.cursor = m_index.GetCharacterOccurrences(item.text);
+  uint32_t word = 0;
+  uint32_t place = 0;
+  item.unknown = item.cursor == nullptr || !item.cursor->First(word, place);
+  item.opened = true;
 }
 
 void CBooleanWordbreak::Segment(TExpressionPointer& expression) {
@@ -611,7 +616,7 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
   std::vector<SElement> elements;
   std::vector<std::size_t> characters;
   for (uint32_t i = start; i < start + length; ++i) {
-    const SItem& item = m_items[i];
+    SItem& item = m_items[i];
     if (IsWildcard(item.kind)) {
       SElement wildcardElement;
       wildcardElement.kind = item.kind;
@@ -620,7 +625,9 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
     }
     const bool character =
         item.kind == kWordKind || (item.kind == kSeparatorKind && m_separatedWords);
-    if (!character || item.unknown || item.cursor == nullptr) return false;
+    if (!character) return false;
+    OpenItem(item);
+    if (item.unknown || item.cursor == nullptr) return false;
     SElement element;
     element.kind = item.kind;
     element.cursor = item.cursor.Get();

@@ -158,6 +158,8 @@ class CBooleanWordbreak {
   void RestartFirstChoice();
 
   bool MatchSpan(uint32_t start, uint32_t length, bool prefixOnly, CWordNumberSet* collect);
+  // Looks up the item's character places once.
+  void OpenItem(SItem& item);
   bool PrefixExists(uint32_t start, uint32_t length);
   void CollectWildcardWords(uint32_t start, uint32_t remaining, uint32_t length, uint32_t depth);
   bool CheckContext(uint32_t count, bool restart);
