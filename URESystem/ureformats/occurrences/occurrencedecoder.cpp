@@ -98,7 +98,8 @@ COccurrenceDecoder::COccurrenceDecoder(const sgutil::TMngPointer<sgutil::TIRStre
                                        const CRecordDecoder& publication,
                                        const CRecordDecoder& document,
                                        const CRecordDecoder& occurrence)
-    : m_reader(stream, &ThrowMalformed),
+    : m_stream(stream),
+      m_reader(stream, &ThrowMalformed),
       m_startBit(startBit),
       m_listKind(listKind),
       m_headerDescriptor(header),
@@ -302,7 +303,17 @@ void COccurrenceDecoder::ReadNextOccurrence() {
     ++m_occurrence;
   }
   uint32_t* const v = m_values;
-  m_nextOccurrence += m_reader.Read(m_occurrenceDescriptor, m_nextOccurrence, m_occurrenceLimit, v);
+  // Out-of-line runs lie apart from the document records: they are read
+  // through a window of their own, so that walking a list does not reload
+  // one window back and forth between the two areas.
+  internal::CBitRecordReader* reader = &m_reader;
+  if (m_documentOccurrences > kInlineLimit) {
+    if (m_runReader == nullptr) {
+      m_runReader = std::make_unique<internal::CBitRecordReader>(m_stream, &ThrowMalformed);
+    }
+    reader = m_runReader.get();
+  }
+  m_nextOccurrence += reader->Read(m_occurrenceDescriptor, m_nextOccurrence, m_occurrenceLimit, v);
   // Each level's delta, when not 0, advances that level and sets the levels
   // below it.
   if (v[0] != 0) {

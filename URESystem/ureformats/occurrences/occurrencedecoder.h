@@ -132,7 +132,12 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   bool Guarded(Move move);
   bool SeekPositioned(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out);
 
+  sgutil::TMngPointer<sgutil::TIRStream<char>> m_stream;
+  // The reader of the header, publication and document records and of
+  // inline occurrences; the reader of out-of-line runs, made for the first
+  // one.
   internal::CBitRecordReader m_reader;
+  std::unique_ptr<internal::CBitRecordReader> m_runReader;
   uint32_t m_startBit;
   uint32_t m_listKind;
   const CRecordDecoder& m_headerDescriptor;
