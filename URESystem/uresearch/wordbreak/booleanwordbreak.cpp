@@ -344,6 +344,7 @@ void CBooleanWordbreak::OpenItem(SItem& item) {
 void CBooleanWordbreak::Segment(TExpressionPointer& expression) {
   m_furthest.reset();
   m_prefixes.clear();
+  m_spanWords.clear();
   MakeItems();
   const auto count = static_cast<uint32_t>(m_items.size());
   m_choices.clear();
@@ -723,10 +724,7 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
   return found;
 }
 
-bool CBooleanWordbreak::PrefixExists(uint32_t start, uint32_t length) {
-  // The walk asks about the same spans again and again, and a span that
-  // begins no word costs a read of its characters' whole lists: remember
-  // the answers for the build.
+std::u16string CBooleanWordbreak::SpanKey(uint32_t start, uint32_t length) const {
   std::u16string key;
   for (uint32_t i = start; i < start + length; ++i) {
     const SItem& item = m_items[i];
@@ -741,9 +739,34 @@ bool CBooleanWordbreak::PrefixExists(uint32_t start, uint32_t length) {
       key += char16_t{0};
     }
   }
+  return key;
+}
+
+bool CBooleanWordbreak::PrefixExists(uint32_t start, uint32_t length) {
+  // The walk asks about the same spans again and again, and a span that
+  // begins no word costs a read of its characters' whole lists: remember
+  // the answers for the build.
+  std::u16string key = SpanKey(start, length);
   const auto known = m_prefixes.find(key);
   if (known != m_prefixes.end()) return known->second;
-  const bool exists = MatchSpan(start, length, true, nullptr);
+  // In a language with separators, a span that ends in any characters
+  // begins a word exactly when it matches it whole, and one with a
+  // character to find words by is then collected as a wildcard word: its
+  // words are collected now, once, for that.
+  bool collect = false;
+  if (m_separatedWords && m_items[start + length - 1].kind == kAnyCharactersKind) {
+    for (uint32_t i = start; i < start + length && !collect; ++i) {
+      collect = !IsWildcard(m_items[i].kind);
+    }
+  }
+  bool exists = false;
+  if (collect) {
+    CWordNumberSet words;
+    exists = MatchSpan(start, length, false, &words);
+    if (!*m_cancelled) m_spanWords.emplace(key, std::move(words));
+  } else {
+    exists = MatchSpan(start, length, true, nullptr);
+  }
   if (!*m_cancelled) m_prefixes.emplace(std::move(key), exists);
   return exists;
 }
@@ -752,7 +775,12 @@ void CBooleanWordbreak::CollectWildcardWords(uint32_t start, uint32_t remaining,
                                              uint32_t depth) {
   ClearChoice(depth);
   SWordbreakChoice& choice = m_choices[depth];
-  MatchSpan(start, length, false, &choice.candidates);
+  const auto collected = m_spanWords.find(SpanKey(start, length));
+  if (collected != m_spanWords.end()) {
+    choice.candidates = collected->second;
+  } else {
+    MatchSpan(start, length, false, &choice.candidates);
+  }
   if (*m_cancelled || choice.candidates.GetCount() == 0) return;
   if (!CheckContext(depth + 1, true)) return;
   if (!m_separatedWords && remaining > length &&
