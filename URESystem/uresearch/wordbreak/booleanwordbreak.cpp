@@ -205,6 +205,7 @@ bool CBooleanWordbreak::BuildExpression(ISearchCancelledCallback& callback, bool
   m_assistant = &assistant;
   expression.Release();
   m_items.clear();
+  m_lookups.clear();
   m_furthest.reset();
   if (records.empty()) {
     throw CSearchPhraseInvalidException(query, 0, 0, u"Invalid phrase.", kSourceFile, 4959);
@@ -532,8 +533,17 @@ fenk::CFENKString CBooleanWordbreak::SpanText(uint32_t start, uint32_t length) c
 
 bool CBooleanWordbreak::LookupText(const fenk::CFENKString& text, uint32_t& position) {
   if (m_caching) return m_wordCache->LookupWord(text, position);
+  // A span is looked up when its length is chosen and again when it is
+  // tried as a word: the build's first few answers are kept.
+  for (const SLookup& known : m_lookups) {
+    if (known.text == text) {
+      position = known.position;
+      return known.exact;
+    }
+  }
   bool exact = false;
   position = m_words.FindWord(text, exact);
+  if (m_lookups.size() < kKeptLookups) m_lookups.push_back({text, position, exact});
   return exact;
 }
 

@@ -197,6 +197,14 @@ class CBooleanWordbreak {
   uint32_t m_checkMoves = 0;
   // PrefixExists answers of the pass, by the span's characters.
   std::unordered_map<std::u16string, bool> m_prefixes;
+  // Word-list answers of this build, without a word cache.
+  struct SLookup {
+    fenk::CFENKString text;
+    uint32_t position;
+    bool exact;
+  };
+  static constexpr size_t kKeptLookups = 16;
+  std::vector<SLookup> m_lookups;
   // The words of the spans ending in any characters that PrefixExists
   // collected, for CollectWildcardWords; by span key.
   std::unordered_map<std::u16string, CWordNumberSet> m_spanWords;
