@@ -93,7 +93,8 @@ void CBooleanStrategy::SetDefaultOperator(int32_t operatorKind) {
 IConditionClauseParser& CBooleanStrategy::GetConditionClauseParser(ILibrary& library,
                                                                    ILibraryIndex& index) {
   // The parser handed out last serves again while the library and its
-  // index are the ones it was made for: making one re-reads the index's
+  // index are the ones it was made for (the same objects, not others made
+  // in their place): making one re-reads the index's
   // blank entries and rebuilds the operator table, which costs more than
   // parsing a short query. Mode and default operator are set on every
   // call.
@@ -130,6 +131,7 @@ IConditionClauseParser& CBooleanStrategy::GetConditionClauseParser(ILibrary& lib
   m_parser->SetDefaultOperator(m_defaultOperator);
   m_parserLibrary = &library;
   m_parserIndex = &index;
+  m_parserIndexNumber = index.GetInstanceNumber();
   m_parserIdentity = identity;
   return *m_parser;
 }
@@ -151,6 +153,7 @@ bool CBooleanStrategy::Search(const CSearchSettings& settings, ILibrary& library
 bool CBooleanStrategy::ParserServes(const ILibrary& library, const ILibraryIndex& index,
                                     const fenk::CFENKString& identity) const {
   return m_parser != nullptr && m_parserLibrary == &library && m_parserIndex == &index &&
+         index.GetInstanceNumber() != 0 && index.GetInstanceNumber() == m_parserIndexNumber &&
          m_parserIdentity == identity;
 }
 

@@ -62,7 +62,7 @@ class CBooleanStrategy : public ISearchStrategy {
            ISearchCancelledCallback* callback, IDataFilter* filter,
            sgutil::TMngPointer<IResultSet>& result, IPublicationCollectionObjectsProvider* source);
   // True when the current parser was made for the library (with that
-  // identity text) and its index.
+  // identity text) and its index, the same object (by its instance number).
   bool ParserServes(const ILibrary& library, const ILibraryIndex& index,
                     const fenk::CFENKString& identity) const;
   // Drops everything cached when the library or its index is another one.
@@ -92,6 +92,7 @@ class CBooleanStrategy : public ISearchStrategy {
   // What the parser was made for.
   const ILibrary* m_parserLibrary = nullptr;
   const ILibraryIndex* m_parserIndex = nullptr;
+  uint64_t m_parserIndexNumber = 0;
   fenk::CFENKString m_parserIdentity;
 
   // The library the cache belongs to: its identity text and its index.

@@ -254,6 +254,9 @@ class CKjv {
     return *m_librarian;
   }
 
+  // The search of every query, as the program keeps one.
+  ure::CBooleanStrategy& Strategy() { return m_strategy; }
+
   fenk::CFENKString Codes(const std::u16string& text) {
     return fenk::ConvertWStringToFENK(m_session.GetSession(), text, kEnglish, 0);
   }
@@ -332,6 +335,7 @@ class CKjv {
   std::vector<SVerseWords> m_verses;
   std::unique_ptr<ure::CLibrary> m_library;
   sgutil::TMngPointer<ure::ILibrarian> m_librarian;
+  ure::CBooleanStrategy m_strategy;
   std::unique_ptr<SYardstick> m_xapian;
   std::unique_ptr<SYardstick> m_sqlite;
 };
@@ -386,8 +390,9 @@ void BuildKjvLibrary(benchmark::State& state) {
 BENCHMARK(BuildKjvLibrary)->Unit(benchmark::kSecond)->Iterations(1);
 
 // One typed query, parsed and evaluated anew each run, its documents (the
-// chapters) with their hits read out. The strategy lives across the runs,
-// as the program keeps it, and so does the parser it hands out. Xapian's times leave the query's making out
+// chapters) with their hits read out. One strategy serves every run of
+// every query, as the program keeps one, and so does the parser it hands
+// out. Xapian's times leave the query's making out
 // (its wildcard is expanded as the query runs), so the evaluation alone is
 // also compared; SQLite parses its query text within its times. The first
 // run of each query is also given: the index learns where the document
@@ -397,7 +402,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   CKjv& kjv = Kjv();
   ure::ILibrarian& librarian = kjv.Librarian();
   const fenk::CFENKString codes = kjv.Codes(query.typed);
-  ure::CBooleanStrategy strategy;
+  ure::CBooleanStrategy& strategy = kjv.Strategy();
   double hits = 0;
   double chapters = 0;
   std::chrono::duration<double, std::milli> parsing{0};
