@@ -434,10 +434,21 @@ bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, 
   if (m_document == kNone || m_current.document != target.document) {
     exact = false;
     if (m_document != kNone && m_current.document > target.document) m_document = kNone;
-    // A document marked on the way to the target is entered directly.
-    if (m_marks != nullptr) JumpTowards(target.document);
-    if (m_document == kNone) EnterNextDocument();
-    while (m_current.document < target.document && HasNextDocument()) EnterNextDocument();
+    // A document marked on the way to the target is entered directly, once
+    // the next document (where walks mostly go) is not the target.
+    bool jumped = m_marks == nullptr;
+    if (m_document == kNone) {
+      if (!jumped) JumpTowards(target.document);
+      jumped = true;
+      if (m_document == kNone) EnterNextDocument();
+    }
+    while (m_current.document < target.document && HasNextDocument()) {
+      EnterNextDocument();
+      if (!jumped && m_current.document < target.document) {
+        JumpTowards(target.document);
+        jumped = true;
+      }
+    }
     m_occurrence = kNone;
     if (m_current.document > target.document) {
       ReadNextOccurrence();
