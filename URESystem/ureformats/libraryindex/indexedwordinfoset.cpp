@@ -91,6 +91,7 @@ CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStre
   }
   m_groupTable = 8 * (kHeaderSize + l1 + l2 + l3 + l4);
   const uint64_t groups = (uint64_t{m_wordCount} + m_groupSize - 1) / m_groupSize;
+  m_groupCount = static_cast<uint32_t>(groups);
   if (groups * m_groupWidth > m_sectionBits - m_groupTable) {
     ThrowMalformed(u"The word list's group table of " + internal::Decimal(groups) +
                    u" groups runs past the section's end.");
@@ -304,20 +305,21 @@ bool CIndexedWordInfoSet::CompareWords(const SWord& word, const uint8_t* wordKey
   return word.textLength < queryLength;
 }
 
-const uint8_t* CIndexedWordInfoSet::GroupHeadKey(uint32_t group, uint32_t& length) {
-  if (m_headKeyLengths.empty()) {
-    const uint32_t groups = (m_wordCount + m_groupSize - 1) / m_groupSize;
-    m_headKeyLengths.assign(groups, kNoHeadKey);
-    m_headKeys.assign(size_t{groups} * kSortKeyBytes, 0);
+const uint8_t* CIndexedWordInfoSet::GroupHeadKey(uint32_t group, uint8_t* scratch,
+                                                 uint32_t& length) {
+  const bool keep = m_groupCount <= kMaxKeptHeadKeys && m_groupCount <= m_section.size();
+  if (keep && m_headKeyLengths.empty()) {
+    m_headKeyLengths.assign(m_groupCount, kNoHeadKey);
+    m_headKeys.assign(size_t{m_groupCount} * kSortKeyBytes, 0);
   }
-  uint8_t* key = m_headKeys.data() + size_t{group} * kSortKeyBytes;
-  if (m_headKeyLengths[group] == kNoHeadKey) {
+  uint8_t* key = keep ? m_headKeys.data() + size_t{group} * kSortKeyBytes : scratch;
+  if (!keep || m_headKeyLengths[group] == kNoHeadKey) {
     DecodeGroupHead(group, *m_probe);
-    const uint32_t keyLength =
-        std::min(Collation().GetSortKey(m_probe->text.data(), m_probe->textLength, key,
-                                        kSortKeyBytes),
-                 kSortKeyBytes);
-    m_headKeyLengths[group] = static_cast<uint8_t>(keyLength);
+    length = std::min(Collation().GetSortKey(m_probe->text.data(), m_probe->textLength, key,
+                                             kSortKeyBytes),
+                      kSortKeyBytes);
+    if (!keep) return key;
+    m_headKeyLengths[group] = static_cast<uint8_t>(length);
   }
   length = m_headKeyLengths[group];
   return key;
@@ -337,13 +339,12 @@ uint32_t CIndexedWordInfoSet::FindWord(const fenk::CFENKString& text, bool& exac
   // (halving over the groups' first words, whose sort keys are kept once
   // computed; a first word is decoded only when its key ties with the
   // text's), then the words of the group before it, one after another.
-  const uint32_t groups = (m_wordCount + m_groupSize - 1) / m_groupSize;
   uint32_t low = 0;
-  uint32_t high = groups;
+  uint32_t high = m_groupCount;
   while (low < high) {
     const uint32_t middle = low + (high - low) / 2;
     uint32_t headKeyLength = 0;
-    const uint8_t* headKey = GroupHeadKey(middle, headKeyLength);
+    const uint8_t* headKey = GroupHeadKey(middle, wordKey, headKeyLength);
     const int keys = CompareBytes(headKey, headKeyLength, queryKey, queryKeyLength);
     bool before = keys < 0;
     if (keys == 0) {
@@ -364,7 +365,8 @@ uint32_t CIndexedWordInfoSet::FindWord(const fenk::CFENKString& text, bool& exac
     // first word that does not is the one found, else the next group's
     // first (past the end: the last word, not exact).
     const uint32_t first = (low - 1) * m_groupSize;
-    const uint32_t last = std::min(m_wordCount, first + m_groupSize);
+    const auto last =
+        static_cast<uint32_t>(std::min<uint64_t>(m_wordCount, uint64_t{first} + m_groupSize));
     found = last;
     DecodeGroupHead(low - 1, *m_probe);
     for (uint32_t word = first + 1; word < last; ++word) {

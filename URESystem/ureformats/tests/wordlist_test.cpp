@@ -290,6 +290,22 @@ TEST_F(WordList, RefusesDamagedSections) {
 
   // More words than the group table holds.
   EXPECT_THROW(SWordListFile(good, 100000), CIndexedWordInfoDataFormatException);
+  // A group table of 0-bit entries holds any count: 2^32 - 1 words (of one
+  // and of two per group) are looked up in a few steps, found or refused,
+  // without room for 2^32 groups' keys being claimed.
+  for (const uint8_t groupSize : {uint8_t{1}, uint8_t{2}}) {
+    librarywriter::SWordListSections unwide = good;
+    unwide.section1[15] = 0;
+    unwide.section1[16] = static_cast<char>(groupSize);
+    SWordListFile file(unwide, 0xFFFFFFFF);
+    for (const char* text : {"a", "zz"}) {
+      try {
+        bool exact = false;
+        EXPECT_LT(file.words->FindWord(fenk::CFENKString(L(text)), exact), 0xFFFFFFFFu);
+      } catch (const CIndexedWordInfoDataFormatException&) {
+      }
+    }
+  }
 
   // Every proper prefix of section 1: refused when read, or when a word
   // is decoded, never a crash.
