@@ -120,7 +120,7 @@ sgutil::TMngPointer<IOccurrenceInfo> COccurrenceSection::Open(
       marks = found->second.marks;
     } else {
       if (found == m_marks.end() && m_marks.size() >= kMaxMarkedLists) m_marks.clear();
-      marks = std::make_shared<CDocumentMarks>();
+      marks = std::make_shared<CDocumentMarks>(m_marksBudget);
       m_marks[start] = {length, marks};
     }
   }

@@ -57,8 +57,13 @@ class COccurrenceSection {
   std::shared_ptr<const SDescriptors> m_descriptors;
 
   // The document marks of the lists opened, by their first bit (and their
-  // length); dropped as a whole when kMaxMarkedLists are held.
+  // length); dropped as a whole when kMaxMarkedLists are held. Together
+  // they hold at most kMaxSectionMarks marks (some 12 MB), those of lists
+  // dropped here included while their decoders live.
   static constexpr size_t kMaxMarkedLists = 4096;
+  static constexpr uint32_t kMaxSectionMarks = 1u << 19;
+  const std::shared_ptr<CDocumentMarks::CBudget> m_marksBudget =
+      std::make_shared<CDocumentMarks::CBudget>(kMaxSectionMarks);
   struct SMarkedList {
     uint64_t length;
     std::shared_ptr<CDocumentMarks> marks;

@@ -4,13 +4,31 @@
 
 namespace ure {
 
+bool CDocumentMarks::CBudget::Take() {
+  uint32_t left = m_left.load();
+  while (left > 0 && !m_left.compare_exchange_weak(left, left - 1)) {
+  }
+  return left > 0;
+}
+
+CDocumentMarks::~CDocumentMarks() {
+  if (m_budget != nullptr) m_budget->Give(m_count);
+}
+
 void CDocumentMarks::Add(uint32_t publication, uint32_t index, const SMark& mark) {
   std::lock_guard lock(m_mutex);
   if (m_count >= kMaxMarks) return;
-  std::vector<SMark>& marks = m_publications[publication];
-  if (index != uint64_t{kStep} * marks.size()) return;
-  marks.push_back(mark);
+  const auto found = m_publications.find(publication);
+  const size_t held = found == m_publications.end() ? 0 : found->second.size();
+  if (index != uint64_t{kStep} * held) return;
+  if (m_budget != nullptr && !m_budget->Take()) return;
+  m_publications[publication].push_back(mark);
   ++m_count;
+}
+
+uint32_t CDocumentMarks::GetCount() const {
+  std::lock_guard lock(m_mutex);
+  return m_count;
 }
 
 bool CDocumentMarks::Find(uint32_t publication, uint32_t document, uint32_t after, uint32_t& index,

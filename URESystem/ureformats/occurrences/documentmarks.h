@@ -10,7 +10,9 @@
 // Guarded by a lock of its own: decoders over one list may be used by
 // different threads.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +26,27 @@ class CDocumentMarks {
   // Marks kept for one list at most; the documents after the last one are
   // walked.
   static constexpr uint32_t kMaxMarks = 1u << 16;
+
+  // The marks that the lists of one section may hold together, shared by
+  // their marks: a mark is kept only while some are left, and given back
+  // when the marks that hold it go.
+  class CBudget {
+   public:
+    explicit CBudget(uint32_t marks) : m_left(marks) {}
+    bool Take();
+    void Give(uint32_t marks) { m_left.fetch_add(marks); }
+
+   private:
+    std::atomic<uint32_t> m_left;
+  };
+
+  // Marks of a list, without a limit beyond kMaxMarks, or drawing on the
+  // budget.
+  CDocumentMarks() = default;
+  explicit CDocumentMarks(std::shared_ptr<CBudget> budget) : m_budget(std::move(budget)) {}
+  ~CDocumentMarks();
+  CDocumentMarks(const CDocumentMarks&) = delete;
+  CDocumentMarks& operator=(const CDocumentMarks&) = delete;
 
   struct SMark {
     // The document's number, and that of the document before it (0 for
@@ -44,8 +67,11 @@ class CDocumentMarks {
   // after is 0xFFFFFFFF).
   bool Find(uint32_t publication, uint32_t document, uint32_t after, uint32_t& index,
             SMark& mark) const;
+  // The marks kept.
+  uint32_t GetCount() const;
 
  private:
+  const std::shared_ptr<CBudget> m_budget;
   mutable std::mutex m_mutex;
   uint32_t m_count = 0;
   std::unordered_map<uint32_t, std::vector<SMark>> m_publications;

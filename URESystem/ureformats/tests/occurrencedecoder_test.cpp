@@ -322,6 +322,36 @@ TEST(OccurrenceDecoder, SeeksByMarksSharedWithOtherDecodersLandWhereAWalkDoes) {
   }
 }
 
+// The marks of a section's lists draw on one budget: a list walked while
+// it is spent keeps no marks (and its seeks still land right), and marks
+// that go give theirs back.
+TEST(OccurrenceDecoder, MarksOfListsDrawOnTheirSectionsBudget) {
+  SEncoded encoded(MakeOccurrences({std::vector<uint32_t>(70, 2)}, 5));
+  const Occurrences& all = encoded.all;
+  const auto budget = std::make_shared<CDocumentMarks::CBudget>(3);
+  const auto walkWith = [&](const std::shared_ptr<CDocumentMarks>& marks) {
+    auto decoder = encoded.list.MakeDecoder();
+    decoder->SetDocumentMarks(marks);
+    COccurrence o;
+    for (bool more = decoder->First(o); more; more = decoder->NextDocument(o)) {
+    }
+    return decoder;
+  };
+  auto first = std::make_shared<CDocumentMarks>(budget);
+  auto second = std::make_shared<CDocumentMarks>(budget);
+  walkWith(first);
+  EXPECT_EQ(first->GetCount(), 3u);
+  auto unmarked = walkWith(second);
+  EXPECT_EQ(second->GetCount(), 0u);
+  bool exact = false;
+  COccurrence out;
+  EXPECT_TRUE(unmarked->Seek(all[121], false, exact, out));
+  EXPECT_EQ(out, all[121]);
+  first.reset();
+  walkWith(second);
+  EXPECT_EQ(second->GetCount(), 3u);
+}
+
 TEST(OccurrenceDecoder, SeekWithUseEndComparesTheOccurrencesEnd) {
   // One document: words 10 (ends at 13) and 20 (ends at 20).
   const Occurrences all = {{4, 7, 0, 0, 0, 10, 1, 2}, {4, 7, 0, 0, 0, 20, 0, 0}};
