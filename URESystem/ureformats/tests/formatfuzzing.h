@@ -147,6 +147,11 @@ inline void FuzzOccurrenceDecoder(const uint8_t* data, size_t size) {
   try {
     COccurrenceDecoder decoder(librarywriter::StreamOver(list), startBit, 0, 1, *d[0], *d[1], *d[2],
                                *d[3]);
+    // The decoder marks the document records it reads and seeks by them; a
+    // decoder without marks seeks alike.
+    decoder.SetDocumentMarks(std::make_shared<CDocumentMarks>());
+    COccurrenceDecoder plain(librarywriter::StreamOver(list), startBit, 0, 1, *d[0], *d[1], *d[2],
+                             *d[3]);
     COccurrence o;
     std::vector<COccurrence> seen;
     uint64_t moves = 0;
@@ -169,10 +174,20 @@ inline void FuzzOccurrenceDecoder(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < seen.size(); ++i) {
       const COccurrence& target = seen[(i * 7) % seen.size()];
       bool exact = false;
-      if (decoder.Seek(target, i % 2 == 1, exact, o)) {
+      const bool found = decoder.Seek(target, i % 2 == 1, exact, o);
+      if (found) {
         Check(!decoder.IsAtEnd());
       } else {
         Check(o == COccurrence::End() && decoder.IsAtEnd());
+      }
+      try {
+        bool plainExact = false;
+        COccurrence plainFound;
+        Check(plain.Seek(target, i % 2 == 1, plainExact, plainFound) == found &&
+              plainFound == o && plainExact == exact);
+      } catch (const COccurrenceDataFormatException&) {
+        // Damage that a walk from the list's start meets and the marks
+        // pass over.
       }
       decoder.Next(o);
     }
