@@ -254,6 +254,8 @@ void COccurrenceDecoder::JumpTowards(uint32_t document) {
   m_nextDocument = mark.record;
   m_outOfLine = mark.outOfLine;
   m_current.document = mark.previous;
+  // Marks are kept only where the documents up to them rise.
+  m_documentsRise = true;
   ReadDocumentRecord();
 }
 
@@ -266,6 +268,14 @@ void COccurrenceDecoder::ReadDocumentRecord() {
   m_nextDocument +=
       m_reader.Read(m_documentDescriptor, m_nextDocument, publication.documentsEnd, v);
   m_current.document += v[0];
+  // A seek that starts at a mark passes over the documents before it, as a
+  // walk does only when they all lie before the mark's document: a list
+  // whose document numbers fall or repeat (damage) is walked, not marked.
+  if (m_document == 0) {
+    m_documentsRise = true;
+  } else if (m_current.document <= previous) {
+    m_documentsRise = false;
+  }
   m_documentOccurrences = v[2];
   m_occurrence = kNone;
   if (m_documentOccurrences == 0) {
@@ -286,7 +296,7 @@ void COccurrenceDecoder::ReadDocumentRecord() {
     m_firstOccurrence = m_nextDocument;
     m_occurrenceLimit = publication.documentsEnd;
   }
-  if (m_marks != nullptr && m_document % CDocumentMarks::kStep == 0) {
+  if (m_marks != nullptr && m_documentsRise && m_document % CDocumentMarks::kStep == 0) {
     m_marks->Add(m_publication, m_document, {m_current.document, previous, record, outOfLine});
   }
 }

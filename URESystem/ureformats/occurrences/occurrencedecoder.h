@@ -146,6 +146,9 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   const CRecordDecoder& m_occurrenceDescriptor;
 
   std::shared_ptr<CDocumentMarks> m_marks;
+  // Whether the document numbers have risen from record to record since the
+  // publication's first document (or the mark entered last).
+  bool m_documentsRise = true;
 
   bool m_tableBuilt = false;
   std::vector<SPublication> m_publications;

@@ -352,6 +352,43 @@ TEST(OccurrenceDecoder, MarksOfListsDrawOnTheirSectionsBudget) {
   EXPECT_EQ(second->GetCount(), 3u);
 }
 
+// Document numbers that fall or repeat (damage) leave no marks behind
+// them: a seek by the marks would pass documents that a walk stops at.
+TEST(OccurrenceDecoder, ListsWhoseDocumentsDoNotRiseAreSoughtAsAWalkSeeksThem) {
+  Occurrences sorted;
+  for (uint32_t d = 0; d < 24; ++d) sorted.push_back({3, d, 0, 0, 0, 1, 0, 0});
+  for (const uint32_t damaged : {50u, 5u}) {
+    SCOPED_TRACE(damaged);
+    // Documents 0 to 4, then the damaged one, then 6 on.
+    std::vector<uint32_t> deltas(24, 1);
+    deltas[0] = 0;
+    deltas[5] = damaged - 4;
+    deltas[6] = 6 - damaged;
+    const CDecodableList list(
+        DefaultOccurrenceDescriptors(),
+        COccurrenceListEncoder(DefaultOccurrenceDescriptors()).Encode(sorted, 0, &deltas));
+    auto marks = std::make_shared<CDocumentMarks>();
+    auto walker = list.MakeDecoder();
+    walker->SetDocumentMarks(marks);
+    const Occurrences walked = WalkAll(*walker);
+    ASSERT_EQ(walked[5].document, damaged);
+    for (const uint32_t document : {5u, 8u, 9u, 17u}) {
+      const COccurrence target{3, document, 0, 0, 0, 0, 0, 0};
+      auto plain = list.MakeDecoder();
+      auto marked = list.MakeDecoder();
+      marked->SetDocumentMarks(marks);
+      bool plainExact = false;
+      bool markedExact = false;
+      COccurrence plainFound;
+      COccurrence markedFound;
+      EXPECT_TRUE(plain->Seek(target, false, plainExact, plainFound));
+      EXPECT_TRUE(marked->Seek(target, false, markedExact, markedFound));
+      EXPECT_EQ(markedFound, plainFound) << document;
+      EXPECT_EQ(markedExact, plainExact) << document;
+    }
+  }
+}
+
 TEST(OccurrenceDecoder, SeekWithUseEndComparesTheOccurrencesEnd) {
   // One document: words 10 (ends at 13) and 20 (ends at 20).
   const Occurrences all = {{4, 7, 0, 0, 0, 10, 1, 2}, {4, 7, 0, 0, 0, 20, 0, 0}};
