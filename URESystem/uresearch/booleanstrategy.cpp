@@ -92,6 +92,18 @@ void CBooleanStrategy::SetDefaultOperator(int32_t operatorKind) {
 
 IConditionClauseParser& CBooleanStrategy::GetConditionClauseParser(ILibrary& library,
                                                                    ILibraryIndex& index) {
+  // The parser handed out last serves again while the library and its
+  // index are the ones it was made for (the same objects, not others made
+  // in their place): making one re-reads the index's
+  // blank entries and rebuilds the operator table, which costs more than
+  // parsing a short query. Mode and default operator are set on every
+  // call.
+  const fenk::CFENKString identity = library.GetInformationSymbol();
+  if (ParserServes(library, index, identity)) {
+    m_parser->SetSearchMode(m_searchMode);
+    m_parser->SetDefaultOperator(m_defaultOperator);
+    return *m_parser;
+  }
   const uint16_t language = library.GetLanguage();
   m_parser.reset();
   if (NeedsWordBreak(language)) {
@@ -117,6 +129,10 @@ IConditionClauseParser& CBooleanStrategy::GetConditionClauseParser(ILibrary& lib
   }
   m_parser->SetOperatorSet(*m_operators);
   m_parser->SetDefaultOperator(m_defaultOperator);
+  m_parserLibrary = &library;
+  m_parserIndex = &index;
+  m_parserIndexNumber = index.GetInstanceNumber();
+  m_parserIdentity = identity;
   return *m_parser;
 }
 
@@ -134,10 +150,19 @@ bool CBooleanStrategy::Search(const CSearchSettings& settings, ILibrary& library
   return Run(settings, library, index, callback, nullptr, result, source);
 }
 
+bool CBooleanStrategy::ParserServes(const ILibrary& library, const ILibraryIndex& index,
+                                    const fenk::CFENKString& identity) const {
+  return m_parser != nullptr && m_parserLibrary == &library && m_parserIndex == &index &&
+         index.GetInstanceNumber() != 0 && index.GetInstanceNumber() == m_parserIndexNumber &&
+         m_parserIdentity == identity;
+}
+
 void CBooleanStrategy::CheckLibrary(ILibrary& library, ILibraryIndex& index) {
   const fenk::CFENKString identity = library.GetInformationSymbol();
   if (m_hasLibrary && identity == m_libraryIdentity && &index == m_libraryIndex) return;
-  m_parser.reset();
+  // A parser made for this library already (before its first search)
+  // stays.
+  if (!ParserServes(library, index, identity)) m_parser.reset();
   DropTextCache();
   m_table.Reset(0);
   m_categoriesValid = false;

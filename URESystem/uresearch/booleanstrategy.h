@@ -9,7 +9,9 @@
 // A search that finds nothing, or that the callback cancels, answers false
 // with an empty result set; a caller tells the two apart by its own
 // callback. Used by one thread at a time; the parser it hands out belongs
-// to it and is replaced by the next GetConditionClauseParser.
+// to it; the next GetConditionClauseParser hands out the same parser,
+// reconfigured, while the library and its index stay the same, and
+// otherwise replaces it.
 
 #include <cstdint>
 #include <memory>
@@ -59,6 +61,10 @@ class CBooleanStrategy : public ISearchStrategy {
   bool Run(const CSearchSettings& settings, ILibrary& library, ILibraryIndex& index,
            ISearchCancelledCallback* callback, IDataFilter* filter,
            sgutil::TMngPointer<IResultSet>& result, IPublicationCollectionObjectsProvider* source);
+  // True when the current parser was made for the library (with that
+  // identity text) and its index, the same object (by its instance number).
+  bool ParserServes(const ILibrary& library, const ILibraryIndex& index,
+                    const fenk::CFENKString& identity) const;
   // Drops everything cached when the library or its index is another one.
   void CheckLibrary(ILibrary& library, ILibraryIndex& index);
   sgutil::TMngPointer<IResultSet> MakeResult(const CSearchSettings& settings, ILibrary& library,
@@ -83,6 +89,11 @@ class CBooleanStrategy : public ISearchStrategy {
   sgutil::TMngPointer<ISearchOperatorSet> m_operators;
   int32_t m_defaultOperator = ISearchOperatorSet::kAnd;
   std::unique_ptr<CBooleanWordbreakParser> m_parser;
+  // What the parser was made for.
+  const ILibrary* m_parserLibrary = nullptr;
+  const ILibraryIndex* m_parserIndex = nullptr;
+  uint64_t m_parserIndexNumber = 0;
+  fenk::CFENKString m_parserIdentity;
 
   // The library the cache belongs to: its identity text and its index.
   bool m_hasLibrary = false;

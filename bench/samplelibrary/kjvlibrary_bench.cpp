@@ -255,6 +255,9 @@ class CKjv {
     return *m_librarian;
   }
 
+  // The search of every query, as the program keeps one.
+  ure::CBooleanStrategy& Strategy() { return m_strategy; }
+
   fenk::CFENKString Codes(const std::u16string& text) {
     return fenk::ConvertWStringToFENK(m_session.GetSession(), text, kEnglish, 0);
   }
@@ -333,6 +336,7 @@ class CKjv {
   std::vector<SVerseWords> m_verses;
   std::unique_ptr<ure::CLibrary> m_library;
   sgutil::TMngPointer<ure::ILibrarian> m_librarian;
+  ure::CBooleanStrategy m_strategy;
   std::unique_ptr<SYardstick> m_xapian;
   std::unique_ptr<SYardstick> m_sqlite;
 };
@@ -387,29 +391,37 @@ void BuildKjvLibrary(benchmark::State& state) {
 BENCHMARK(BuildKjvLibrary)->Unit(benchmark::kSecond)->Iterations(1);
 
 // One typed query, parsed and evaluated anew each run, its documents (the
-// books) with their hits read out. The strategy lives across the runs,
-// as the program keeps it; its parser is made again for each query, as
-// every parse asks for it. Xapian's times leave the query's making out
+// books) with their hits read out. One strategy serves every run of
+// every query, as the program keeps one, and so does the parser it hands
+// out. Xapian's times leave the query's making out
 // (its wildcard is expanded as the query runs), so the evaluation alone is
-// also compared; SQLite parses its query text within its times.
+// also compared; SQLite parses its query text within its times. The first
+// run of each query is also given: the index learns where the document
+// records of the lists it walks lie, and later runs seek by that.
 void SearchKjv(benchmark::State& state, const SQuery& query) {
   if (Skipped(state)) return;
   CKjv& kjv = Kjv();
   ure::ILibrarian& librarian = kjv.Librarian();
   const fenk::CFENKString codes = kjv.Codes(query.typed);
-  ure::CBooleanStrategy strategy;
+  ure::CBooleanStrategy& strategy = kjv.Strategy();
   double hits = 0;
   double books = 0;
   std::chrono::duration<double, std::milli> parsing{0};
   std::chrono::duration<double, std::milli> evaluating{0};
+  // The first run of a query in the process, before the index has learnt
+  // anything of its words' lists (as far as other queries did not).
+  static std::map<std::string, double> firstRuns;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const auto condition = samplelibrary::ParseQuery(librarian, strategy, codes);
     const auto parsed = std::chrono::steady_clock::now();
     const samplelibrary::DocumentRows rows =
         samplelibrary::EvaluateDocuments(librarian, strategy, condition, kVerseScope);
-    evaluating += std::chrono::steady_clock::now() - parsed;
+    const auto evaluated = std::chrono::steady_clock::now();
+    evaluating += evaluated - parsed;
     parsing += parsed - start;
+    firstRuns.try_emplace(query.yardstick,
+                          std::chrono::duration<double, std::milli>(evaluated - start).count());
     hits = 0;
     for (const auto& row : rows) hits += std::get<2>(row);
     books = static_cast<double>(rows.size());
@@ -420,6 +432,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   const auto [verses, counted] = kjv.Counted(query);
   state.counters["ours_ms"] = ours;
   state.counters["ours_eval_ms"] = evaluation;
+  state.counters["ours_first_ms"] = firstRuns[query.yardstick];
   state.counters["hits"] = hits;
   state.counters["books"] = books;
   state.counters["text_verses"] = verses;

@@ -69,7 +69,8 @@ void COccurrenceListEncoder::WriteOccurrences(codecwriters::CBitWriter& out,
 }
 
 std::string COccurrenceListEncoder::Encode(const std::vector<ure::COccurrence>& occurrences,
-                                           uint32_t startBit) const {
+                                           uint32_t startBit,
+                                           const std::vector<uint32_t>* documentDeltas) const {
   std::vector<SPublication> publications;
   for (size_t i = 0; i < occurrences.size(); ++i) {
     const ure::COccurrence& o = occurrences[i];
@@ -98,6 +99,7 @@ std::string COccurrenceListEncoder::Encode(const std::vector<ure::COccurrence>& 
       out, {static_cast<uint32_t>(publications.size()), static_cast<uint32_t>(occurrences.size())});
   std::vector<codecwriters::CBitWriter> blocks;
   uint32_t lastPublication = 0;
+  size_t written = 0;
   for (const SPublication& publication : publications) {
     const uint32_t delta = publication.key - lastPublication;
     lastPublication = publication.key;
@@ -107,8 +109,12 @@ std::string COccurrenceListEncoder::Encode(const std::vector<ure::COccurrence>& 
     const bool large = publication.occurrenceCount > kInlineLimit;
     for (const SDocument& document : publication.documents) {
       const uint32_t count = static_cast<uint32_t>(document.end - document.begin);
-      const uint32_t documentDelta = document.key - lastDocument;
+      uint32_t documentDelta = document.key - lastDocument;
       lastDocument = document.key;
+      if (documentDeltas != nullptr && written < documentDeltas->size()) {
+        documentDelta = (*documentDeltas)[written];
+      }
+      ++written;
       if (count > kInlineLimit) {
         codecwriters::CBitWriter run;
         WriteOccurrences(run, document);

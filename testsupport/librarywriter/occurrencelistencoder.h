@@ -35,7 +35,11 @@ class COccurrenceListEncoder {
   // no two equal positions in publication, document, section, paragraph,
   // sentence and word; its first bit is bit startBit (0 to 7) of byte 0. The
   // header's list total is the occurrence count.
-  std::string Encode(const std::vector<ure::COccurrence>& occurrences, uint32_t startBit = 0) const;
+  // Damage for the decoder's checks: documentDeltas, when given, are
+  // written as the document key deltas, in list order, in place of those
+  // of the occurrences.
+  std::string Encode(const std::vector<ure::COccurrence>& occurrences, uint32_t startBit = 0,
+                     const std::vector<uint32_t>* documentDeltas = nullptr) const;
 
   const SOccurrenceDescriptors& GetDescriptors() const { return m_descriptors; }
 

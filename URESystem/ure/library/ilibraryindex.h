@@ -43,6 +43,11 @@ class ILibraryIndex {
   // is asked only under this lock: held around each getter and each
   // question to a decoder it handed out.
   virtual sgutil::CMutex& GetSectionLock() = 0;
+  // A number that no other index object of the process has had, so that
+  // what a caller made for this index (a query parser) is not taken for
+  // another's made at the same address; 0, the default, for an index
+  // without one, for which nothing made is kept.
+  virtual uint64_t GetInstanceNumber() const { return 0; }
 
   // The values of the file's section directory header.
   virtual uint16_t GetFirstHeaderValue() = 0;

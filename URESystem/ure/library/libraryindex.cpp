@@ -1,5 +1,7 @@
 #include "ure/library/libraryindex.h"
 
+#include <atomic>
+
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/streams/stream.h"
@@ -30,11 +32,17 @@ namespace {
 
 constexpr uint32_t kOpenForReading = 33;
 
+uint64_t NextInstanceNumber() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
 CLibraryIndex::CLibraryIndex(sgutil::CSession* session, const std::u16string& associationKey,
                              const std::u16string& path)
-    : m_session(session),
+    : m_instanceNumber(NextInstanceNumber()),
+      m_session(session),
       m_file(sgdas::GetRedirector(session)->CreateStreamBuffer(associationKey, path,
                                                                kOpenForReading)) {}
 

@@ -39,6 +39,7 @@ class CLibraryIndex : public ILibraryIndex {
   CLibraryIndex& operator=(const CLibraryIndex&) = delete;
 
   sgutil::CMutex& GetSectionLock() override { return m_sectionLock; }
+  uint64_t GetInstanceNumber() const override { return m_instanceNumber; }
   uint16_t GetFirstHeaderValue() override;
   uint16_t GetSecondHeaderValue() override;
   uint32_t GetHeaderLongValue() override;
@@ -99,6 +100,7 @@ class CLibraryIndex : public ILibraryIndex {
   template <class Decoder>
   Decoder& Kept(std::unique_ptr<Decoder>& decoder, uint32_t id);
 
+  const uint64_t m_instanceNumber;
   sgutil::CSession* m_session;
   sgutil::CMutex m_sectionLock{0};
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_file;

@@ -110,8 +110,22 @@ sgutil::TMngPointer<IOccurrenceInfo> COccurrenceSection::Open(
     stream = sgutil::TMngPointer<sgutil::TIRStream<char>>(new COwningStream(
         sgutil::TMngPointer<sgutil::IStreamBuffer>(new sgutil::CWindowStreamBuffer(file, first, bytes))));
   }
-  return sgutil::TMngPointer<IOccurrenceInfo>(
-      new CSectionListDecoder(stream, startBit, kind, m_version, m_descriptors));
+  auto* decoder = new CSectionListDecoder(stream, startBit, kind, m_version, m_descriptors);
+  sgutil::TMngPointer<IOccurrenceInfo> opened(decoder);
+  std::shared_ptr<CDocumentMarks> marks;
+  {
+    std::lock_guard lock(m_marksMutex);
+    const auto found = m_marks.find(start);
+    if (found != m_marks.end() && found->second.length == length) {
+      marks = found->second.marks;
+    } else {
+      if (found == m_marks.end() && m_marks.size() >= kMaxMarkedLists) m_marks.clear();
+      marks = std::make_shared<CDocumentMarks>(m_marksBudget);
+      m_marks[start] = {length, marks};
+    }
+  }
+  decoder->SetDocumentMarks(std::move(marks));
+  return opened;
 }
 
 }  // namespace ure::internal

@@ -7,13 +7,18 @@
 // its bits; the decoders keep the descriptors alive.
 //
 // Opening reads the file through its shared buffer: one thread at a time.
+// The decoders over one list share what they learn of where its document
+// records lie (CDocumentMarks), for as long as the section lives.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureformats/internal/sectionbits.h"
+#include "ureformats/occurrences/documentmarks.h"
 #include "ureformats/occurrences/ioccurrenceinfo.h"
 
 namespace ure::internal {
@@ -50,6 +55,21 @@ class COccurrenceSection {
   SectionFailFunction m_fail;
   uint8_t m_version = 0;
   std::shared_ptr<const SDescriptors> m_descriptors;
+
+  // The document marks of the lists opened, by their first bit (and their
+  // length); dropped as a whole when kMaxMarkedLists are held. Together
+  // they hold at most kMaxSectionMarks marks (some 12 MB), those of lists
+  // dropped here included while their decoders live.
+  static constexpr size_t kMaxMarkedLists = 4096;
+  static constexpr uint32_t kMaxSectionMarks = 1u << 19;
+  const std::shared_ptr<CDocumentMarks::CBudget> m_marksBudget =
+      std::make_shared<CDocumentMarks::CBudget>(kMaxSectionMarks);
+  struct SMarkedList {
+    uint64_t length;
+    std::shared_ptr<CDocumentMarks> marks;
+  };
+  mutable std::mutex m_marksMutex;
+  mutable std::unordered_map<uint64_t, SMarkedList> m_marks;
 };
 
 }  // namespace ure::internal

@@ -39,9 +39,46 @@ bool CIndexedCharacterInfo::First(uint32_t& item, uint32_t& offset) {
 }
 
 void CIndexedCharacterInfo::DecodeRecord(uint32_t& x, uint32_t& y, uint32_t& length) const {
-  const internal::CSectionBits bits(m_bytes, &ThrowMalformed);
   const uint64_t at = uint64_t{m_start} + m_position;
   const uint32_t left = m_length - m_position;
+  // The three short forms (5, 10 and 16 bits) are read from one window of
+  // the bytes; a record that would run past the list fails as it would
+  // field by field, since every record's tag lies in its first five bits.
+  const uint64_t firstByte = at / 8;
+  if (firstByte + 8 <= m_bytes.size()) {
+    const uint64_t window = sgutil::internal::LoadU64(&m_bytes[firstByte]) >> (at % 8);
+    const auto bitsOf = [&](uint32_t from, uint32_t width) {
+      return static_cast<uint32_t>((window >> from) & ((uint64_t{1} << width) - 1));
+    };
+    uint32_t recordLength = 0;
+    if ((window & 1) == 0) {
+      recordLength = 5;
+    } else if ((window & 2) == 0) {
+      recordLength = 10;
+    } else if ((window & 4) == 0) {
+      recordLength = 16;
+    }
+    if (recordLength != 0) {
+      if (recordLength > left) {
+        ThrowMalformed(u"A character pair record at bit " + internal::Decimal(m_position) +
+                       u" runs past its list's end at bit " + internal::Decimal(m_length) +
+                       u".");
+      }
+      length = recordLength;
+      if (recordLength == 5) {
+        x = bitsOf(1, 3);
+        y = bitsOf(4, 1);
+      } else if (recordLength == 10) {
+        x = bitsOf(2, 4);
+        y = bitsOf(6, 4);
+      } else {
+        x = bitsOf(3, 5);
+        y = bitsOf(8, 8);
+      }
+      return;
+    }
+  }
+  const internal::CSectionBits bits(m_bytes, &ThrowMalformed);
   // The record's bits must lie inside the list.
   const auto field = [&](uint32_t from, uint32_t width) {
     if (from + width > left) {

@@ -91,6 +91,7 @@ CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStre
   }
   m_groupTable = 8 * (kHeaderSize + l1 + l2 + l3 + l4);
   const uint64_t groups = (uint64_t{m_wordCount} + m_groupSize - 1) / m_groupSize;
+  m_groupCount = static_cast<uint32_t>(groups);
   if (groups * m_groupWidth > m_sectionBits - m_groupTable) {
     ThrowMalformed(u"The word list's group table of " + internal::Decimal(groups) +
                    u" groups runs past the section's end.");
@@ -176,9 +177,7 @@ uint64_t CIndexedWordInfoSet::ReadText(uint64_t position, char16_t* text, uint32
   return end;
 }
 
-void CIndexedWordInfoSet::DecodeWord(uint32_t word, SWord& out) {
-  const uint32_t group = word / m_groupSize;
-  const uint32_t rank = word % m_groupSize;
+void CIndexedWordInfoSet::DecodeGroupHead(uint32_t group, SWord& out) {
   internal::CSectionBits bits(m_section.data(), static_cast<uint32_t>(m_sectionBits / 8),
                               &ThrowMalformed);
   uint64_t position =
@@ -193,29 +192,36 @@ void CIndexedWordInfoSet::DecodeWord(uint32_t word, SWord& out) {
     ThrowMalformed(u"A word of " + internal::Decimal(out.textLength) +
                    u" code units is longer than a word can be.");
   }
-  position = ReadText(position, out.text.data(), out.textLength);
-  for (uint32_t k = 0; k < rank; ++k) {
-    position += ReadRecord(*m_followingDescriptor, position);
-    const uint32_t prefix = m_values[0];
-    const uint32_t added = m_values[1];
-    // The previous list's length as predicted, corrected; 32-bit
-    // arithmetic as the writer computed it.
-    out.listStart += out.listFactor * out.count + out.listBase + m_values[3];
-    out.count = m_values[2];
-    if (prefix > out.textLength + 1) {
-      ThrowMalformed(u"A word keeps " + internal::Decimal(prefix) + u" code units less one of a "
-                     u"previous word of " + internal::Decimal(out.textLength) + u".");
-    }
-    const uint32_t kept = prefix == 0 ? 0 : out.textLength + 1 - prefix;
-    if (added > kMaxWordLength - kept) {
-      ThrowMalformed(u"A word of " + internal::Decimal(uint64_t{kept} + added) +
-                     u" code units is longer than a word can be.");
-    }
-    position = ReadText(position, out.text.data() + kept, added);
-    out.textLength = kept + added;
-  }
+  out.end = ReadText(position, out.text.data(), out.textLength);
   out.text[out.textLength] = 0;
-  out.end = position;
+}
+
+void CIndexedWordInfoSet::DecodeFollowing(SWord& out) {
+  uint64_t position = out.end;
+  position += ReadRecord(*m_followingDescriptor, position);
+  const uint32_t prefix = m_values[0];
+  const uint32_t added = m_values[1];
+  // The previous list's length as predicted, corrected; 32-bit
+  // arithmetic as the writer computed it.
+  out.listStart += out.listFactor * out.count + out.listBase + m_values[3];
+  out.count = m_values[2];
+  if (prefix > out.textLength + 1) {
+    ThrowMalformed(u"A word keeps " + internal::Decimal(prefix) + u" code units less one of a "
+                   u"previous word of " + internal::Decimal(out.textLength) + u".");
+  }
+  const uint32_t kept = prefix == 0 ? 0 : out.textLength + 1 - prefix;
+  if (added > kMaxWordLength - kept) {
+    ThrowMalformed(u"A word of " + internal::Decimal(uint64_t{kept} + added) +
+                   u" code units is longer than a word can be.");
+  }
+  out.end = ReadText(position, out.text.data() + kept, added);
+  out.textLength = kept + added;
+  out.text[out.textLength] = 0;
+}
+
+void CIndexedWordInfoSet::DecodeWord(uint32_t word, SWord& out) {
+  DecodeGroupHead(word / m_groupSize, out);
+  for (uint32_t rank = word % m_groupSize; rank > 0; --rank) DecodeFollowing(out);
 }
 
 const CIndexedWordInfoSet::SWord& CIndexedWordInfoSet::CachedWord(uint32_t word) {
@@ -299,6 +305,26 @@ bool CIndexedWordInfoSet::CompareWords(const SWord& word, const uint8_t* wordKey
   return word.textLength < queryLength;
 }
 
+const uint8_t* CIndexedWordInfoSet::GroupHeadKey(uint32_t group, uint8_t* scratch,
+                                                 uint32_t& length) {
+  const bool keep = m_groupCount <= kMaxKeptHeadKeys && m_groupCount <= m_section.size();
+  if (keep && m_headKeyLengths.empty()) {
+    m_headKeyLengths.assign(m_groupCount, kNoHeadKey);
+    m_headKeys.assign(size_t{m_groupCount} * kSortKeyBytes, 0);
+  }
+  uint8_t* key = keep ? m_headKeys.data() + size_t{group} * kSortKeyBytes : scratch;
+  if (!keep || m_headKeyLengths[group] == kNoHeadKey) {
+    DecodeGroupHead(group, *m_probe);
+    length = std::min(Collation().GetSortKey(m_probe->text.data(), m_probe->textLength, key,
+                                             kSortKeyBytes),
+                      kSortKeyBytes);
+    if (!keep) return key;
+    m_headKeyLengths[group] = static_cast<uint8_t>(length);
+  }
+  length = m_headKeyLengths[group];
+  return key;
+}
+
 uint32_t CIndexedWordInfoSet::FindWord(const fenk::CFENKString& text, bool& exact) {
   exact = false;
   if (m_wordCount == 0) return 0;
@@ -308,25 +334,59 @@ uint32_t CIndexedWordInfoSet::FindWord(const fenk::CFENKString& text, bool& exac
   const uint32_t textLength = static_cast<uint32_t>(text.size());
   const uint32_t queryKeyLength =
       collation.GetSortKey(text.data(), textLength, queryKey, kSortKeyBytes);
+  // The list is in order, so the first word that does not order before the
+  // text is found in two steps: the first group whose first word does not
+  // (halving over the groups' first words, whose sort keys are kept once
+  // computed; a first word is decoded only when its key ties with the
+  // text's), then the words of the group before it, one after another.
   uint32_t low = 0;
-  uint32_t high = m_wordCount;
+  uint32_t high = m_groupCount;
   while (low < high) {
     const uint32_t middle = low + (high - low) / 2;
-    DecodeWord(middle, *m_probe);
-    const uint32_t wordKeyLength = collation.GetSortKey(m_probe->text.data(),
-                                                        m_probe->textLength, wordKey,
-                                                        kSortKeyBytes);
-    if (CompareWords(*m_probe, wordKey, wordKeyLength, text, queryKey, queryKeyLength)) {
+    uint32_t headKeyLength = 0;
+    const uint8_t* headKey = GroupHeadKey(middle, wordKey, headKeyLength);
+    const int keys = CompareBytes(headKey, headKeyLength, queryKey, queryKeyLength);
+    bool before = keys < 0;
+    if (keys == 0) {
+      DecodeGroupHead(middle, *m_probe);
+      before = CompareWords(*m_probe, headKey, headKeyLength, text, queryKey, queryKeyLength);
+    }
+    if (before) {
       low = middle + 1;
     } else {
       high = middle;
     }
   }
-  if (low == m_wordCount) return m_wordCount - 1;
-  DecodeWord(low, *m_probe);
+  uint32_t found = 0;
+  if (low == 0) {
+    DecodeGroupHead(0, *m_probe);
+  } else {
+    // The group before starts with a word that orders before the text; its
+    // first word that does not is the one found, else the next group's
+    // first (past the end: the last word, not exact).
+    const uint32_t first = (low - 1) * m_groupSize;
+    const auto last =
+        static_cast<uint32_t>(std::min<uint64_t>(m_wordCount, uint64_t{first} + m_groupSize));
+    found = last;
+    DecodeGroupHead(low - 1, *m_probe);
+    for (uint32_t word = first + 1; word < last; ++word) {
+      DecodeFollowing(*m_probe);
+      const uint32_t wordKeyLength = collation.GetSortKey(m_probe->text.data(),
+                                                          m_probe->textLength, wordKey,
+                                                          kSortKeyBytes);
+      if (!CompareWords(*m_probe, wordKey, wordKeyLength, text, queryKey, queryKeyLength)) {
+        found = word;
+        break;
+      }
+    }
+    if (found == last) {
+      if (found == m_wordCount) return m_wordCount - 1;
+      DecodeGroupHead(low, *m_probe);
+    }
+  }
   exact = collation.Compare(text.data(), textLength, m_probe->text.data(),
                             m_probe->textLength) == 0;
-  return low;
+  return found;
 }
 
 bool CIndexedWordInfoSet::FindExactWord(const fenk::CFENKString& text, uint32_t& index) {

@@ -116,6 +116,12 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
 
   void CheckIndex(uint32_t word) const;
   void DecodeWord(uint32_t word, SWord& out);
+  // The first word of a group; the word after the one decoded last.
+  void DecodeGroupHead(uint32_t group, SWord& out);
+  void DecodeFollowing(SWord& out);
+  // The sort key of a group's first word: kept once computed, or computed
+  // into the scratch buffer (kSortKeyBytes) when the keys are not kept.
+  const uint8_t* GroupHeadKey(uint32_t group, uint8_t* scratch, uint32_t& length);
   const SWord& CachedWord(uint32_t word);
   // Decodes the record at the bit position into m_values; returns its
   // length.
@@ -138,6 +144,7 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
   uint64_t m_sectionBits = 0;
   uint32_t m_groupWidth = 0;
   uint32_t m_groupSize = 1;
+  uint32_t m_groupCount = 0;
   uint64_t m_groupTable = 0;
   std::unique_ptr<CRecordDecoder> m_firstDescriptor;
   std::unique_ptr<CRecordDecoder> m_followingDescriptor;
@@ -149,6 +156,15 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
   std::unique_ptr<SWord> m_cached;
   int64_t m_cachedIndex = -1;
   std::unique_ptr<SWord> m_probe;
+  // The groups' first words' sort keys, kSortKeyBytes each, and their
+  // lengths (kNoHeadKey until computed); made on the first search, and only
+  // for a list of at most kMaxKeptHeadKeys groups that has a byte of
+  // section 1 for each (a damaged word count with a group table of 0-bit
+  // entries must not claim gigabytes here).
+  static constexpr uint8_t kNoHeadKey = 0xFF;
+  static constexpr uint32_t kMaxKeptHeadKeys = 1u << 18;
+  std::vector<uint8_t> m_headKeys;
+  std::vector<uint8_t> m_headKeyLengths;
   std::array<uint32_t, 256> m_values{};
 };
 

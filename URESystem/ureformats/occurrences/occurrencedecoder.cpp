@@ -98,7 +98,8 @@ COccurrenceDecoder::COccurrenceDecoder(const sgutil::TMngPointer<sgutil::TIRStre
                                        const CRecordDecoder& publication,
                                        const CRecordDecoder& document,
                                        const CRecordDecoder& occurrence)
-    : m_reader(stream, &ThrowMalformed),
+    : m_stream(stream),
+      m_reader(stream, &ThrowMalformed),
       m_startBit(startBit),
       m_listKind(listKind),
       m_headerDescriptor(header),
@@ -223,7 +224,6 @@ bool COccurrenceDecoder::HasNextDocument() const {
 
 void COccurrenceDecoder::EnterNextDocument() {
   const SPublication& publication = m_publications[m_publication];
-  uint32_t* const v = m_values;
   if (m_document == kNone) {
     m_document = 0;
     m_current.document = 0;
@@ -243,9 +243,39 @@ void COccurrenceDecoder::EnterNextDocument() {
       m_nextDocument = position;
     }
   }
+  ReadDocumentRecord();
+}
+
+void COccurrenceDecoder::JumpTowards(uint32_t document) {
+  uint32_t index = 0;
+  CDocumentMarks::SMark mark;
+  if (!m_marks->Find(m_publication, document, m_document, index, mark)) return;
+  m_document = index;
+  m_nextDocument = mark.record;
+  m_outOfLine = mark.outOfLine;
+  m_current.document = mark.previous;
+  // Marks are kept only where the documents up to them rise.
+  m_documentsRise = true;
+  ReadDocumentRecord();
+}
+
+void COccurrenceDecoder::ReadDocumentRecord() {
+  const SPublication& publication = m_publications[m_publication];
+  uint32_t* const v = m_values;
+  const uint64_t record = m_nextDocument;
+  const uint64_t outOfLine = m_outOfLine;
+  const uint32_t previous = m_current.document;
   m_nextDocument +=
       m_reader.Read(m_documentDescriptor, m_nextDocument, publication.documentsEnd, v);
   m_current.document += v[0];
+  // A seek that starts at a mark passes over the documents before it, as a
+  // walk does only when they all lie before the mark's document: a list
+  // whose document numbers fall or repeat (damage) is walked, not marked.
+  if (m_document == 0) {
+    m_documentsRise = true;
+  } else if (m_current.document <= previous) {
+    m_documentsRise = false;
+  }
   m_documentOccurrences = v[2];
   m_occurrence = kNone;
   if (m_documentOccurrences == 0) {
@@ -266,6 +296,9 @@ void COccurrenceDecoder::EnterNextDocument() {
     m_firstOccurrence = m_nextDocument;
     m_occurrenceLimit = publication.documentsEnd;
   }
+  if (m_marks != nullptr && m_documentsRise && m_document % CDocumentMarks::kStep == 0) {
+    m_marks->Add(m_publication, m_document, {m_current.document, previous, record, outOfLine});
+  }
 }
 
 void COccurrenceDecoder::ReadNextOccurrence() {
@@ -280,7 +313,17 @@ void COccurrenceDecoder::ReadNextOccurrence() {
     ++m_occurrence;
   }
   uint32_t* const v = m_values;
-  m_nextOccurrence += m_reader.Read(m_occurrenceDescriptor, m_nextOccurrence, m_occurrenceLimit, v);
+  // Out-of-line runs lie apart from the document records: they are read
+  // through a window of their own, so that walking a list does not reload
+  // one window back and forth between the two areas.
+  internal::CBitRecordReader* reader = &m_reader;
+  if (m_documentOccurrences > kInlineLimit) {
+    if (m_runReader == nullptr) {
+      m_runReader = std::make_unique<internal::CBitRecordReader>(m_stream, &ThrowMalformed);
+    }
+    reader = m_runReader.get();
+  }
+  m_nextOccurrence += reader->Read(m_occurrenceDescriptor, m_nextOccurrence, m_occurrenceLimit, v);
   // Each level's delta, when not 0, advances that level and sets the levels
   // below it.
   if (v[0] != 0) {
@@ -401,8 +444,21 @@ bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, 
   if (m_document == kNone || m_current.document != target.document) {
     exact = false;
     if (m_document != kNone && m_current.document > target.document) m_document = kNone;
-    if (m_document == kNone) EnterNextDocument();
-    while (m_current.document < target.document && HasNextDocument()) EnterNextDocument();
+    // A document marked on the way to the target is entered directly, once
+    // the next document (where walks mostly go) is not the target.
+    bool jumped = m_marks == nullptr;
+    if (m_document == kNone) {
+      if (!jumped) JumpTowards(target.document);
+      jumped = true;
+      if (m_document == kNone) EnterNextDocument();
+    }
+    while (m_current.document < target.document && HasNextDocument()) {
+      EnterNextDocument();
+      if (!jumped && m_current.document < target.document) {
+        JumpTowards(target.document);
+        jumped = true;
+      }
+    }
     m_occurrence = kNone;
     if (m_current.document > target.document) {
       ReadNextOccurrence();

@@ -19,12 +19,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureformats/internal/bitrecordreader.h"
+#include "ureformats/occurrences/documentmarks.h"
 #include "ureformats/occurrences/ioccurrenceinfo.h"
 #include "ureformats/occurrences/recorddecoder.h"
 
@@ -59,6 +61,11 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // of blocks of their size, shared by the process's threads.
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size);
+
+  // Shares the marks of the list's document records with the other
+  // decoders over the same list: this one adds what it reads and seeks by
+  // them.
+  void SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks) { m_marks = std::move(marks); }
 
   uint32_t GetListKind() const override { return m_listKind; }
   bool IsAtEnd() const override;
@@ -97,6 +104,12 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // The cursor's steps; the public moves combine them.
   void EnterPublication(uint32_t index);
   void EnterNextDocument();
+  // Reads the record of document m_document at m_nextDocument, counting on
+  // from m_current.document; marks it when its turn comes.
+  void ReadDocumentRecord();
+  // Enters the last marked document at or before the target document,
+  // when one lies after the current document.
+  void JumpTowards(uint32_t document);
   void ReadNextOccurrence();
   void EnterFirstOccurrence() {
     EnterNextDocument();
@@ -119,13 +132,23 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   bool Guarded(Move move);
   bool SeekPositioned(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out);
 
+  sgutil::TMngPointer<sgutil::TIRStream<char>> m_stream;
+  // The reader of the header, publication and document records and of
+  // inline occurrences; the reader of out-of-line runs, made for the first
+  // one.
   internal::CBitRecordReader m_reader;
+  std::unique_ptr<internal::CBitRecordReader> m_runReader;
   uint32_t m_startBit;
   uint32_t m_listKind;
   const CRecordDecoder& m_headerDescriptor;
   const CRecordDecoder& m_publicationDescriptor;
   const CRecordDecoder& m_documentDescriptor;
   const CRecordDecoder& m_occurrenceDescriptor;
+
+  std::shared_ptr<CDocumentMarks> m_marks;
+  // Whether the document numbers have risen from record to record since the
+  // publication's first document (or the mark entered last).
+  bool m_documentsRise = true;
 
   bool m_tableBuilt = false;
   std::vector<SPublication> m_publications;

@@ -147,6 +147,9 @@ inline void FuzzOccurrenceDecoder(const uint8_t* data, size_t size) {
   try {
     COccurrenceDecoder decoder(librarywriter::StreamOver(list), startBit, 0, 1, *d[0], *d[1], *d[2],
                                *d[3]);
+    // The decoder marks the document records it reads and seeks by them.
+    const auto marks = std::make_shared<CDocumentMarks>();
+    decoder.SetDocumentMarks(marks);
     COccurrence o;
     std::vector<COccurrence> seen;
     uint64_t moves = 0;
@@ -173,6 +176,25 @@ inline void FuzzOccurrenceDecoder(const uint8_t* data, size_t size) {
         Check(!decoder.IsAtEnd());
       } else {
         Check(o == COccurrence::End() && decoder.IsAtEnd());
+      }
+      try {
+        // A new decoder that seeks by the marks lands where one without
+        // them does.
+        COccurrenceDecoder marked(librarywriter::StreamOver(list), startBit, 0, 1, *d[0], *d[1],
+                                  *d[2], *d[3]);
+        marked.SetDocumentMarks(marks);
+        COccurrenceDecoder plain(librarywriter::StreamOver(list), startBit, 0, 1, *d[0], *d[1],
+                                 *d[2], *d[3]);
+        bool markedExact = false;
+        bool plainExact = false;
+        COccurrence markedAt;
+        COccurrence plainAt;
+        const bool markedFound = marked.Seek(target, i % 2 == 1, markedExact, markedAt);
+        Check(plain.Seek(target, i % 2 == 1, plainExact, plainAt) == markedFound &&
+              plainAt == markedAt && plainExact == markedExact);
+      } catch (const COccurrenceDataFormatException&) {
+        // Damage that a walk from the list's start meets and the marks
+        // pass over.
       }
       decoder.Next(o);
     }

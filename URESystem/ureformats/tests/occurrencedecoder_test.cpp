@@ -263,6 +263,132 @@ TEST(OccurrenceDecoder, SeekLandsOnTheFirstOccurrenceAtOrAfterTheTarget) {
   }
 }
 
+// Decoders over one list that share its document marks seek by what the
+// others walked: with marks over part of the list and over all of it, every
+// seek lands where the model says and the walk goes on from there.
+TEST(OccurrenceDecoder, SeeksByMarksSharedWithOtherDecodersLandWhereAWalkDoes) {
+  // Small and large documents, inline and out of line.
+  const uint32_t counts[] = {1, 5, 33, 2, 40, 32};
+  std::vector<uint32_t> documents;
+  for (uint32_t d = 0; d < 70; ++d) documents.push_back(counts[d % 6]);
+  SEncoded encoded(MakeOccurrences({documents, {3, 1}, documents}, 5));
+  const Occurrences& all = encoded.all;
+  std::vector<COccurrence> targets;
+  for (size_t i = 0; i < all.size(); i += 7) {
+    const COccurrence& o = all[i];
+    targets.push_back(o);
+    targets.push_back({o.publication, o.document + 1, 0, 0, 0, 0, 0, 0});
+    targets.push_back({o.publication, o.document, o.section, o.paragraph, o.sentence + 1, 0, 0, 0});
+  }
+  auto marks = std::make_shared<CDocumentMarks>();
+  auto walker = encoded.list.MakeDecoder();
+  walker->SetDocumentMarks(marks);
+  COccurrence o;
+  for (int k = 0; k < 40 && (k == 0 ? walker->First(o) : walker->NextDocument(o)); ++k) {
+  }
+  for (const bool walkedAll : {false, true}) {
+    if (walkedAll) {
+      while (walker->NextDocument(o)) {
+      }
+    }
+    auto roaming = encoded.list.MakeDecoder();
+    roaming->SetDocumentMarks(marks);
+    for (size_t t = 0; t < targets.size(); ++t) {
+      // Forward and, every other target, back to one seen before.
+      const COccurrence& target = targets[t % 2 == 0 ? t : t / 2];
+      SCOPED_TRACE(::testing::PrintToString(target) + (walkedAll ? " all marked" : ""));
+      bool expectedExact = false;
+      const int expected = ModelSeek(all, target, false, expectedExact);
+      ASSERT_GE(expected, 0);
+      auto fresh = encoded.list.MakeDecoder();
+      fresh->SetDocumentMarks(marks);
+      for (IOccurrenceInfo* decoder : {static_cast<IOccurrenceInfo*>(fresh.get()),
+                                       static_cast<IOccurrenceInfo*>(roaming.get())}) {
+        bool exact = !expectedExact;
+        COccurrence out;
+        EXPECT_TRUE(decoder->Seek(target, false, exact, out));
+        EXPECT_EQ(out, all[expected]);
+        EXPECT_EQ(exact, expectedExact);
+        EXPECT_EQ(decoder->GetDocumentOccurrenceCount(),
+                  static_cast<uint32_t>(std::count_if(all.begin(), all.end(), [&](const auto& a) {
+                    return a.publication == out.publication && a.document == out.document;
+                  })));
+        COccurrence next;
+        const bool hasNext = static_cast<size_t>(expected) + 1 < all.size();
+        EXPECT_EQ(decoder->Next(next), hasNext);
+        EXPECT_EQ(next, hasNext ? all[expected + 1] : COccurrence::End());
+      }
+    }
+  }
+}
+
+// The marks of a section's lists draw on one budget: a list walked while
+// it is spent keeps no marks (and its seeks still land right), and marks
+// that go give theirs back.
+TEST(OccurrenceDecoder, MarksOfListsDrawOnTheirSectionsBudget) {
+  SEncoded encoded(MakeOccurrences({std::vector<uint32_t>(70, 2)}, 5));
+  const Occurrences& all = encoded.all;
+  const auto budget = std::make_shared<CDocumentMarks::CBudget>(3);
+  const auto walkWith = [&](const std::shared_ptr<CDocumentMarks>& marks) {
+    auto decoder = encoded.list.MakeDecoder();
+    decoder->SetDocumentMarks(marks);
+    COccurrence o;
+    for (bool more = decoder->First(o); more; more = decoder->NextDocument(o)) {
+    }
+    return decoder;
+  };
+  auto first = std::make_shared<CDocumentMarks>(budget);
+  auto second = std::make_shared<CDocumentMarks>(budget);
+  walkWith(first);
+  EXPECT_EQ(first->GetCount(), 3u);
+  auto unmarked = walkWith(second);
+  EXPECT_EQ(second->GetCount(), 0u);
+  bool exact = false;
+  COccurrence out;
+  EXPECT_TRUE(unmarked->Seek(all[121], false, exact, out));
+  EXPECT_EQ(out, all[121]);
+  first.reset();
+  walkWith(second);
+  EXPECT_EQ(second->GetCount(), 3u);
+}
+
+// Document numbers that fall or repeat (damage) leave no marks behind
+// them: a seek by the marks would pass documents that a walk stops at.
+TEST(OccurrenceDecoder, ListsWhoseDocumentsDoNotRiseAreSoughtAsAWalkSeeksThem) {
+  Occurrences sorted;
+  for (uint32_t d = 0; d < 24; ++d) sorted.push_back({3, d, 0, 0, 0, 1, 0, 0});
+  for (const uint32_t damaged : {50u, 5u}) {
+    SCOPED_TRACE(damaged);
+    // Documents 0 to 4, then the damaged one, then 6 on.
+    std::vector<uint32_t> deltas(24, 1);
+    deltas[0] = 0;
+    deltas[5] = damaged - 4;
+    deltas[6] = 6 - damaged;
+    const CDecodableList list(
+        DefaultOccurrenceDescriptors(),
+        COccurrenceListEncoder(DefaultOccurrenceDescriptors()).Encode(sorted, 0, &deltas));
+    auto marks = std::make_shared<CDocumentMarks>();
+    auto walker = list.MakeDecoder();
+    walker->SetDocumentMarks(marks);
+    const Occurrences walked = WalkAll(*walker);
+    ASSERT_EQ(walked[5].document, damaged);
+    for (const uint32_t document : {5u, 8u, 9u, 17u}) {
+      const COccurrence target{3, document, 0, 0, 0, 0, 0, 0};
+      auto plain = list.MakeDecoder();
+      auto marked = list.MakeDecoder();
+      marked->SetDocumentMarks(marks);
+      bool plainExact = false;
+      bool markedExact = false;
+      COccurrence plainFound;
+      COccurrence markedFound;
+      EXPECT_TRUE(plain->Seek(target, false, plainExact, plainFound));
+      EXPECT_TRUE(marked->Seek(target, false, markedExact, markedFound));
+      EXPECT_EQ(markedFound, plainFound) << document;
+      EXPECT_EQ(markedExact, plainExact) << document;
+    }
+  }
+}
+
 TEST(OccurrenceDecoder, SeekWithUseEndComparesTheOccurrencesEnd) {
   // One document: words 10 (ends at 13) and 20 (ends at 20).
   const Occurrences all = {{4, 7, 0, 0, 0, 10, 1, 2}, {4, 7, 0, 0, 0, 20, 0, 0}};

@@ -119,42 +119,75 @@ TEST_F(WordList, FindsDecodesAndListsEveryWordOf200) {
 }
 
 TEST_F(WordList, FindWordGivesTheFirstWordNotBeforeTheText) {
-  const auto sections = librarywriter::WordListSections(Words200(), s_system->English());
-  SWordListFile file(sections, static_cast<uint32_t>(sections.words.size()));
   fenk::IStringCompare& collation = s_system->English();
-  // The model: a lower bound over the stored texts in the writer's order.
-  const auto model = [&](const std::u16string& text) {
-    uint32_t n = 0;
-    while (n < sections.words.size() &&
-           librarywriter::WordOrdersBefore(collation, sections.words[n].text, text)) {
-      ++n;
+  // Groups of every size put words of equal sort keys ("word", "Word") on
+  // both sides of a group's start.
+  for (const uint32_t groupSize : {1u, 2u, 3u, 8u, 255u}) {
+    SCOPED_TRACE(groupSize);
+    librarywriter::SWordListOptions options;
+    options.groupSize = groupSize;
+    const auto sections =
+        librarywriter::WordListSections(Words200(), s_system->English(), options);
+    SWordListFile file(sections, static_cast<uint32_t>(sections.words.size()));
+    // The model: a lower bound over the stored texts in the writer's order.
+    const auto model = [&](const std::u16string& text) {
+      uint32_t n = 0;
+      while (n < sections.words.size() &&
+             librarywriter::WordOrdersBefore(collation, sections.words[n].text, text)) {
+        ++n;
+      }
+      return n;
+    };
+    std::vector<std::u16string> missing;
+    for (const char* text :
+         {"aa", "wordx", "wor", "Wordy", "abcde", "zebr", "A", "WORD", "qqqqqq"}) {
+      missing.push_back(L(text));
     }
-    return n;
-  };
-  for (const char* missing :
-       {"aa", "wordx", "wor", "Wordy", "abcde", "zebr", "A", "WORD", "qqqqqq"}) {
-    SCOPED_TRACE(missing);
+    for (uint32_t n = 0; n < sections.words.size(); ++n) {
+      bool exact = false;
+      EXPECT_EQ(file.words->FindWord(fenk::CFENKString(sections.words[n].text), exact), n);
+      EXPECT_TRUE(exact);
+      // The word spelt with every letter upper case, when not stored.
+      std::u16string upper = sections.words[n].text;
+      for (char16_t& c : upper) {
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+          if (c == L(std::string(1, letter))[0]) {
+            c = L(std::string(1, static_cast<char>(letter - 'a' + 'A')))[0];
+            break;
+          }
+        }
+      }
+      if (model(upper) == sections.words.size() || sections.words[model(upper)].text != upper) {
+        missing.push_back(upper);
+      }
+    }
+    EXPECT_GT(missing.size(), 150u);
+    for (const std::u16string& text : missing) {
+      bool exact = true;
+      const uint32_t found = file.words->FindWord(fenk::CFENKString(text), exact);
+      EXPECT_EQ(found, std::min<uint32_t>(model(text), 199));
+      EXPECT_FALSE(exact);
+    }
+    // After the last word: the last index, not exact.
     bool exact = true;
-    const uint32_t found = file.words->FindWord(fenk::CFENKString(L(missing)), exact);
-    EXPECT_EQ(found, model(L(missing)));
+    EXPECT_EQ(file.words->FindWord(fenk::CFENKString(L("zzzzzzzzzzzz")), exact), 199u);
     EXPECT_FALSE(exact);
+    uint32_t index = 7;
+    EXPECT_FALSE(file.words->FindExactWord(fenk::CFENKString(L("wordx")), index));
+    EXPECT_TRUE(file.words->FindExactWord(fenk::CFENKString(L("Word")), index));
+    EXPECT_EQ(sections.words[index].text, L("Word"));
   }
-  // After the last word: the last index, not exact.
-  bool exact = true;
-  EXPECT_EQ(file.words->FindWord(fenk::CFENKString(L("zzzzzzzzzzzz")), exact), 199u);
-  EXPECT_FALSE(exact);
-  uint32_t index = 7;
-  EXPECT_FALSE(file.words->FindExactWord(fenk::CFENKString(L("wordx")), index));
-  EXPECT_TRUE(file.words->FindExactWord(fenk::CFENKString(L("Word")), index));
-  EXPECT_EQ(sections.words[index].text, L("Word"));
 }
 
-TEST_F(WordList, GroupsOfOneAndPrefixCodesThatKeepNothing) {
+TEST_F(WordList, GroupsOfAnySizeAndPrefixCodesThatKeepNothing) {
   std::vector<librarywriter::SIndexedWord> words;
   for (const char* text : {"car", "card", "care", "cat", "dog", "do"}) {
     words.push_back({L(text), 1, {COccurrence{0, 1, 0, 0, 0, 2, 1, 0}}});
   }
-  for (const uint32_t groupSize : {1u, 3u, 255u}) {
+  // Missing texts and the words they are found at (the list's order is
+  // car, card, care, cat, do, dog).
+  const std::pair<const char*, uint32_t> missing[] = {{"aa", 0}, {"cas", 3}, {"dob", 5}};
+  for (const uint32_t groupSize : {1u, 3u, 4u, 255u}) {
     for (const bool replaceWithZero : {true, false}) {
       SCOPED_TRACE(testing::Message() << groupSize << " " << replaceWithZero);
       librarywriter::SWordListOptions options;
@@ -165,7 +198,18 @@ TEST_F(WordList, GroupsOfOneAndPrefixCodesThatKeepNothing) {
       for (uint32_t n = 0; n < 6; ++n) {
         EXPECT_EQ(file.words->GetWord(n), sections.words[n].text);
         EXPECT_EQ(Walk(*file.words->GetOccurrences(n)), sections.words[n].occurrences);
+        bool exact = false;
+        EXPECT_EQ(file.words->FindWord(fenk::CFENKString(sections.words[n].text), exact), n);
+        EXPECT_TRUE(exact);
       }
+      for (const auto& [text, found] : missing) {
+        bool exact = true;
+        EXPECT_EQ(file.words->FindWord(fenk::CFENKString(L(text)), exact), found) << text;
+        EXPECT_FALSE(exact);
+      }
+      bool exact = true;
+      EXPECT_EQ(file.words->FindWord(fenk::CFENKString(L("zz")), exact), 5u);
+      EXPECT_FALSE(exact);
     }
   }
 }
@@ -276,6 +320,22 @@ TEST_F(WordList, RefusesDamagedSections) {
 
   // More words than the group table holds.
   EXPECT_THROW(SWordListFile(good, 100000), CIndexedWordInfoDataFormatException);
+  // A group table of 0-bit entries holds any count: 2^32 - 1 words (of one
+  // and of two per group) are looked up in a few steps, found or refused,
+  // without room for 2^32 groups' keys being claimed.
+  for (const uint8_t groupSize : {uint8_t{1}, uint8_t{2}}) {
+    librarywriter::SWordListSections unwide = good;
+    unwide.section1[15] = 0;
+    unwide.section1[16] = static_cast<char>(groupSize);
+    SWordListFile file(unwide, 0xFFFFFFFF);
+    for (const char* text : {"a", "zz"}) {
+      try {
+        bool exact = false;
+        EXPECT_LT(file.words->FindWord(fenk::CFENKString(L(text)), exact), 0xFFFFFFFFu);
+      } catch (const CIndexedWordInfoDataFormatException&) {
+      }
+    }
+  }
 
   // Every proper prefix of section 1: refused when read, or when a word
   // is decoded, never a crash.

@@ -379,12 +379,24 @@ TEST(DatedTexts, RefusesReferencesAndDayCountsThatNameNothing) {
 // ---- Character set ----------------------------------------------------------
 
 TEST(CharacterSet, FindsKeysThroughTheirBucketsAndWalksTheirPairs) {
-  const std::map<std::u16string, std::vector<librarywriter::SCharacterPair>> keys = {
+  std::map<std::u16string, std::vector<librarywriter::SCharacterPair>> keys = {
       {u"\x0800", {{0, 3}, {0, 4}, {2, 1}, {2, 9}, {300, 5000}}},
       {u"\x0801", {{1, 0}}},
       {u"\x0802\x0860", {{0, 30}, {20, 7}}},
       {u"\x0803", {}},
   };
+  // A list long enough to be read many records at a time, its records of
+  // all four sizes in turn (5, 10, 16 and 35 bits).
+  auto& mixed = keys[u"\x0805"];
+  for (uint32_t k = 0, item = 0, offset = 0; k < 64; ++k) {
+    switch (k % 4) {
+      case 0: offset += 1 + k % 8; break;
+      case 1: item += 3, offset = k % 16; break;
+      case 2: item += 17 + k, offset = 20 + k % 8; break;
+      default: item += 1000 + k, offset = 40000 + k; break;
+    }
+    mixed.push_back({item, offset});
+  }
   for (const uint32_t buckets : {1u, 2u, 7u}) {
     SCOPED_TRACE(buckets);
     const SSectionFile file(librarywriter::CharacterSetSection(keys, buckets));

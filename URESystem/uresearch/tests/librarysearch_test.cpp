@@ -14,7 +14,9 @@
 #include "resultrows.h"
 #include "searchlibrary.h"
 #include "ure/library/ilibrarian.h"
+#include "ure/search/iconditionclauseparser.h"
 #include "ure/search/isearchcancelledcallback.h"
+#include "ure/search/isearchoperatorset.h"
 #include "uresearch/booleanresultset.h"
 #include "uresearch/booleanstrategy.h"
 
@@ -120,6 +122,30 @@ TEST_F(LibrarySearchTest, TheHitRangesCutFromADocumentOnDiskSpellTheHits) {
     }
     EXPECT_EQ(spelled, expected);
   }
+}
+
+TEST_F(LibrarySearchTest, TheParserServesQueryAfterQueryWithTheCurrentSpaceOperator) {
+  ure::ILibrarian& librarian = *Library().GetLibrarian();
+  ure::IConditionClauseParser* const first = &librarian.GetConditionClauseParser(m_strategy);
+  EXPECT_EQ(&librarian.GetConditionClauseParser(m_strategy), first);
+  // "b c": documents with "b c" under AND; under OR also those with "b d".
+  const fenk::CFENKString query = fenkunit::LatinCodes("b c");
+  const auto documents = [&] {
+    ure::CSearchSettings settings;
+    settings.condition = Parse(query);
+    return Kind(settings, 5).size();
+  };
+  size_t withPairs = 0;
+  for (uint32_t p = 0; p < kPublications; ++p) {
+    for (uint32_t d = 0; d < kDocuments; ++d) withPairs += Pairs(p, d) > 0 ? 1 : 0;
+  }
+  ASSERT_LT(withPairs, size_t{kPublications} * kDocuments);
+  EXPECT_EQ(documents(), withPairs);
+  m_strategy.SetDefaultOperator(ure::ISearchOperatorSet::kOr);
+  EXPECT_EQ(documents(), size_t{kPublications} * kDocuments);
+  m_strategy.SetDefaultOperator(ure::ISearchOperatorSet::kAnd);
+  EXPECT_EQ(documents(), withPairs);
+  EXPECT_EQ(&librarian.GetConditionClauseParser(m_strategy), first);
 }
 
 TEST_F(LibrarySearchTest, ASearchCancelledAfter100RowsAnswersFalseWithAnEmptySet) {

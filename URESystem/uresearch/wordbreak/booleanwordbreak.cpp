@@ -102,6 +102,9 @@ struct CBooleanWordbreak::SItem {
   uint32_t wordId = 0;
   fenk::CFENKString text;
   bool unknown = false;
+  // Whether cursor and unknown are set yet: in a language with separators
+  // only wildcard matching reads them, so they are looked up when it does.
+  bool opened = false;
   sgutil::TMngPointer<IIndexedCharacterInfo> cursor;
 };
 
@@ -202,6 +205,7 @@ bool CBooleanWordbreak::BuildExpression(ISearchCancelledCallback& callback, bool
   m_assistant = &assistant;
   expression.Release();
   m_items.clear();
+  m_lookups.clear();
   m_furthest.reset();
   if (records.empty()) {
     throw CSearchPhraseInvalidException(query, 0, 0, u"Invalid phrase.", kSourceFile, 4959);
@@ -298,18 +302,15 @@ void CBooleanWordbreak::MakeItems() {
         item.position = record.position + offset;
         item.length = static_cast<int32_t>(character.size());
         offset += item.length;
-        item.cursor = m_index.GetCharacterOccurrences(character);
         item.text = std::move(character);
-        uint32_t word = 0;
-        uint32_t place = 0;
-        if (item.cursor == nullptr || !item.cursor->First(word, place)) {
+        if (!m_separatedWords) {
+          OpenItem(item);
           int32_t value = 0;
-          if (!m_separatedWords &&
+          if (item.unknown &&
               !m_assistant->AcceptUnknownWord(*m_query, record.position, offset, value)) {
             throw CSearchTermInvalidException(*m_query, item.position, item.length,
                                               u"Invalid context expression.", kSourceFile, 6375);
           }
-          item.unknown = true;
         }
         m_items.push_back(std::move(item));
       }
@@ -319,10 +320,6 @@ void CBooleanWordbreak::MakeItems() {
       item.position = record.position;
       item.length = record.length;
       item.text = fenk::CFENKString(1, kSpaceCode);
-      item.cursor = m_index.GetCharacterOccurrences(item.text);
-      uint32_t word = 0;
-      uint32_t place = 0;
-      item.unknown = item.cursor == nullptr || !item.cursor->First(word, place);
       m_items.push_back(std::move(item));
     } else if (record.kind == kSeparatorKind || IsWildcard(record.kind) ||
                record.kind == kWordIdKind) {
@@ -336,9 +333,19 @@ void CBooleanWordbreak::MakeItems() {
   }
 }
 
+void CBooleanWordbreak::OpenItem(SItem& item) {
+  if (item.opened) return;
+  item.cursor = m_index.GetCharacterOccurrences(item.text);
+  uint32_t word = 0;
+  uint32_t place = 0;
+  item.unknown = item.cursor == nullptr || !item.cursor->First(word, place);
+  item.opened = true;
+}
+
 void CBooleanWordbreak::Segment(TExpressionPointer& expression) {
   m_furthest.reset();
   m_prefixes.clear();
+  m_spanWords.clear();
   MakeItems();
   const auto count = static_cast<uint32_t>(m_items.size());
   m_choices.clear();
@@ -526,8 +533,17 @@ fenk::CFENKString CBooleanWordbreak::SpanText(uint32_t start, uint32_t length) c
 
 bool CBooleanWordbreak::LookupText(const fenk::CFENKString& text, uint32_t& position) {
   if (m_caching) return m_wordCache->LookupWord(text, position);
+  // A span is looked up when its length is chosen and again when it is
+  // tried as a word: the build's first few answers are kept.
+  for (const SLookup& known : m_lookups) {
+    if (known.text == text) {
+      position = known.position;
+      return known.exact;
+    }
+  }
   bool exact = false;
   position = m_words.FindWord(text, exact);
+  if (m_lookups.size() < kKeptLookups) m_lookups.push_back({text, position, exact});
   return exact;
 }
 
@@ -611,7 +627,7 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
   std::vector<SElement> elements;
   std::vector<std::size_t> characters;
   for (uint32_t i = start; i < start + length; ++i) {
-    const SItem& item = m_items[i];
+    SItem& item = m_items[i];
     if (IsWildcard(item.kind)) {
       SElement wildcardElement;
       wildcardElement.kind = item.kind;
@@ -620,7 +636,9 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
     }
     const bool character =
         item.kind == kWordKind || (item.kind == kSeparatorKind && m_separatedWords);
-    if (!character || item.unknown || item.cursor == nullptr) return false;
+    if (!character) return false;
+    OpenItem(item);
+    if (item.unknown || item.cursor == nullptr) return false;
     SElement element;
     element.kind = item.kind;
     element.cursor = item.cursor.Get();
@@ -716,10 +734,7 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
   return found;
 }
 
-bool CBooleanWordbreak::PrefixExists(uint32_t start, uint32_t length) {
-  // The walk asks about the same spans again and again, and a span that
-  // begins no word costs a read of its characters' whole lists: remember
-  // the answers for the build.
+std::u16string CBooleanWordbreak::SpanKey(uint32_t start, uint32_t length) const {
   std::u16string key;
   for (uint32_t i = start; i < start + length; ++i) {
     const SItem& item = m_items[i];
@@ -734,9 +749,34 @@ bool CBooleanWordbreak::PrefixExists(uint32_t start, uint32_t length) {
       key += char16_t{0};
     }
   }
+  return key;
+}
+
+bool CBooleanWordbreak::PrefixExists(uint32_t start, uint32_t length) {
+  // The walk asks about the same spans again and again, and a span that
+  // begins no word costs a read of its characters' whole lists: remember
+  // the answers for the build.
+  std::u16string key = SpanKey(start, length);
   const auto known = m_prefixes.find(key);
   if (known != m_prefixes.end()) return known->second;
-  const bool exists = MatchSpan(start, length, true, nullptr);
+  // In a language with separators, a span that ends in any characters
+  // begins a word exactly when it matches it whole, and one with a
+  // character to find words by is then collected as a wildcard word: its
+  // words are collected now, once, for that.
+  bool collect = false;
+  if (m_separatedWords && m_items[start + length - 1].kind == kAnyCharactersKind) {
+    for (uint32_t i = start; i < start + length && !collect; ++i) {
+      collect = !IsWildcard(m_items[i].kind);
+    }
+  }
+  bool exists = false;
+  if (collect) {
+    CWordNumberSet words;
+    exists = MatchSpan(start, length, false, &words);
+    if (!*m_cancelled) m_spanWords.emplace(key, std::move(words));
+  } else {
+    exists = MatchSpan(start, length, true, nullptr);
+  }
   if (!*m_cancelled) m_prefixes.emplace(std::move(key), exists);
   return exists;
 }
@@ -745,7 +785,12 @@ void CBooleanWordbreak::CollectWildcardWords(uint32_t start, uint32_t remaining,
                                              uint32_t depth) {
   ClearChoice(depth);
   SWordbreakChoice& choice = m_choices[depth];
-  MatchSpan(start, length, false, &choice.candidates);
+  const auto collected = m_spanWords.find(SpanKey(start, length));
+  if (collected != m_spanWords.end()) {
+    choice.candidates = collected->second;
+  } else {
+    MatchSpan(start, length, false, &choice.candidates);
+  }
   if (*m_cancelled || choice.candidates.GetCount() == 0) return;
   if (!CheckContext(depth + 1, true)) return;
   if (!m_separatedWords && remaining > length &&

@@ -158,6 +158,10 @@ class CBooleanWordbreak {
   void RestartFirstChoice();
 
   bool MatchSpan(uint32_t start, uint32_t length, bool prefixOnly, CWordNumberSet* collect);
+  // Looks up the item's character places once.
+  void OpenItem(SItem& item);
+  // The text of a span's items, which its matches depend on alone.
+  std::u16string SpanKey(uint32_t start, uint32_t length) const;
   bool PrefixExists(uint32_t start, uint32_t length);
   void CollectWildcardWords(uint32_t start, uint32_t remaining, uint32_t length, uint32_t depth);
   bool CheckContext(uint32_t count, bool restart);
@@ -193,6 +197,17 @@ class CBooleanWordbreak {
   uint32_t m_checkMoves = 0;
   // PrefixExists answers of the pass, by the span's characters.
   std::unordered_map<std::u16string, bool> m_prefixes;
+  // Word-list answers of this build, without a word cache.
+  struct SLookup {
+    fenk::CFENKString text;
+    uint32_t position;
+    bool exact;
+  };
+  static constexpr size_t kKeptLookups = 16;
+  std::vector<SLookup> m_lookups;
+  // The words of the spans ending in any characters that PrefixExists
+  // collected, for CollectWildcardWords; by span key.
+  std::unordered_map<std::u16string, CWordNumberSet> m_spanWords;
 
   // The build in progress.
   ISearchCancelledCallback* m_callback = nullptr;

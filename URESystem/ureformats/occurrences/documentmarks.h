@@ -1,0 +1,80 @@
+#pragma once
+// CDocumentMarks: where the document records of one occurrence list lie,
+// every kStep-th document of each publication, learnt by the decoders as
+// they walk the list and shared by all decoders over that list. A seek far
+// ahead then starts at the last mark before its target instead of reading
+// (and, for small documents, passing occurrence by occurrence) every
+// document record in between. The marks are only ever taken from records a
+// decoder has read, so a decoder that jumps to one ends where a walk would.
+//
+// Guarded by a lock of its own: decoders over one list may be used by
+// different threads.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace ure {
+
+class CDocumentMarks {
+ public:
+  // Documents between two marks.
+  static constexpr uint32_t kStep = 8;
+  // Marks kept for one list at most; the documents after the last one are
+  // walked.
+  static constexpr uint32_t kMaxMarks = 1u << 16;
+
+  // The marks that the lists of one section may hold together, shared by
+  // their marks: a mark is kept only while some are left, and given back
+  // when the marks that hold it go.
+  class CBudget {
+   public:
+    explicit CBudget(uint32_t marks) : m_left(marks) {}
+    bool Take();
+    void Give(uint32_t marks) { m_left.fetch_add(marks); }
+
+   private:
+    std::atomic<uint32_t> m_left;
+  };
+
+  // Marks of a list, without a limit beyond kMaxMarks, or drawing on the
+  // budget.
+  CDocumentMarks() = default;
+  explicit CDocumentMarks(std::shared_ptr<CBudget> budget) : m_budget(std::move(budget)) {}
+  ~CDocumentMarks();
+  CDocumentMarks(const CDocumentMarks&) = delete;
+  CDocumentMarks& operator=(const CDocumentMarks&) = delete;
+
+  struct SMark {
+    // The document's number, and that of the document before it (0 for
+    // the first), which its record counts on from.
+    uint32_t document = 0;
+    uint32_t previous = 0;
+    // The bits of the document's record and of its out-of-line run.
+    uint64_t record = 0;
+    uint64_t outOfLine = 0;
+  };
+
+  // Keeps the mark of the document at the index of the publication's
+  // documents when it is the next one missing (index = kStep times the
+  // publication's marks).
+  void Add(uint32_t publication, uint32_t index, const SMark& mark);
+  // The last mark of the publication whose document is at most the
+  // document, when its index lies after the given one (any index when
+  // after is 0xFFFFFFFF).
+  bool Find(uint32_t publication, uint32_t document, uint32_t after, uint32_t& index,
+            SMark& mark) const;
+  // The marks kept.
+  uint32_t GetCount() const;
+
+ private:
+  const std::shared_ptr<CBudget> m_budget;
+  mutable std::mutex m_mutex;
+  uint32_t m_count = 0;
+  std::unordered_map<uint32_t, std::vector<SMark>> m_publications;
+};
+
+}  // namespace ure
