@@ -409,6 +409,34 @@ TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirK
   std::fclose(out);
 }
 
+// A verse typed in the search finds the Bible's verse and each paragraph
+// of a reference work whose text cites it, alone or within a range, at
+// the citation: joined with a word of that paragraph, it holds there.
+TEST_F(SampleUnitLibraryTest, ATypedVerseFindsTheVerseAndTheParagraphsThatCiteIt) {
+  CVerseList verses({{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
+                     {2, "Exodus", 4, 13, "And he said, O my Lord, send, I pray thee."},
+                     {2, "Exodus", 4, 14, "And the anger of the LORD was kindled against Moses."},
+                     {2, "Exodus", 4, 15, "And thou shalt speak unto him."}});
+  std::istringstream topicsText(
+      "$$$AARON\n<entryFree n=\"AARON\"> <def> <lb/>Brother of Moses <lb/>Spokesman, Ex 4:14; "
+      "Ge 1:1</def> </entryFree>\n"
+      "$$$MOSES\n<entryFree n=\"MOSES\"> <def> <lb/>Called, Ex 4:13-15 <lb/>Meek</def> "
+      "</entryFree>\n");
+  CTopicReader topics(topicsText);
+  const auto library =
+      Open(Build({{"KJV", "King James Version", &verses}}, {{"NAVE", "Topics", &topics}}));
+  ure::ILibrarian& librarian = *library->GetLibrarian();
+
+  EXPECT_EQ(Search(*library, "Exodus 4:14"), (Rows{{0, 1, 1}, {1, 0, 1}, {1, 1, 1}}));
+  EXPECT_EQ(Search(*library, "Exodus 4:13"), (Rows{{0, 1, 1}, {1, 1, 1}}));
+  EXPECT_EQ(Search(*library, "Genesis 1:1"), (Rows{{0, 0, 1}, {1, 0, 1}}));
+  EXPECT_EQ(SearchParagraphs(librarian, fenkunit::LatinCodes("Exodus 4:14"), 1).paragraphs,
+            (std::set<std::pair<int32_t, int32_t>>{{0, 2}, {1, 1}}));
+  // Joined with a word in the citation's paragraph, at paragraph scope.
+  EXPECT_EQ(SearchDocuments(librarian, fenkunit::LatinCodes("Exodus 4:14 & Spokesman"), 3),
+            (Rows{{1, 0, 2}}));
+}
+
 // A work may hold two topics of one name: the name is one keyword that
 // leads to both, since a find selects a single keyword. The library's cards
 // name each publication's kind, which its typed getters require.
