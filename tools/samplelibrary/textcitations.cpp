@@ -148,14 +148,25 @@ std::vector<bool> CTextCitationFinder::OneChapterPrefixes(const std::u16string& 
     size_t verseEnd = at + 2;
     while (verseEnd < text.size() && IsAsciiDigit(text[verseEnd])) ++verseEnd;
     if (name == nameEnd) continue;
-    std::u16string codes;
-    for (const char16_t unit : text.substr(name, nameEnd - name) + u' ' +
-                                   text.substr(at + 2, verseEnd - at - 2)) {
-      codes += Codes(unit, u'\0');
+    // The name may have its number apart ("2 John 1:8"), which the
+    // finder reads as the name's start: tried first, so that the name
+    // without it ("John") is not taken for another book.
+    size_t numbered = name;
+    if (name >= 2 && text[name - 1] == u' ' && IsAsciiDigit(text[name - 2]) &&
+        (name == 2 || !platform::IsLetterOrDigit(text[name - 3]))) {
+      numbered = name - 2;
     }
-    const SParse parse = Parse(codes, 0, codes.size());
-    if (!parse.citations.empty() && VerseCount(parse.citations[0].book, 2) == 0 &&
-        VerseCount(parse.citations[0].book, 1) > 0) {
+    const std::u16string verse = text.substr(at + 2, verseEnd - at - 2);
+    const auto oneChapterBook = [&](size_t start) {
+      std::u16string codes;
+      for (const char16_t unit : text.substr(start, nameEnd - start) + u' ' + verse) {
+        codes += Codes(unit, u'\0');
+      }
+      const SParse parse = Parse(codes, 0, codes.size());
+      return !parse.citations.empty() && VerseCount(parse.citations[0].book, 2) == 0 &&
+             VerseCount(parse.citations[0].book, 1) > 0;
+    };
+    if ((numbered != name && oneChapterBook(numbered)) || oneChapterBook(name)) {
       left[at] = left[at + 1] = true;
     }
   }

@@ -10,7 +10,7 @@
 // parser accepts there is taken, up to the end of its last reference;
 // numbers alone ("Chapter 2", "1. A judge") never start a citation. Beyond
 // the parser, a book of one chapter may be written with its chapter ("Jude
-// 1:7" is Jude 7).
+// 1:7" is Jude 7, "2 John 1:8" is 2 John 8).
 
 #include <cstdint>
 #include <memory>

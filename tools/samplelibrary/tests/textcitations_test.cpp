@@ -106,6 +106,9 @@ TEST_F(TextCitationsTest, FindsTheCitationsOfTheReferenceWorksAtTheirFirstWords)
       // A book of one chapter written with its chapter; elsewhere "1:" stays.
       {u"Jude 1:14,15; 2Jo 1:8; Ob 1:1",
        {{0, 65, 1, 14, 1, 15}, {4, 63, 1, 8, 1, 8}, {7, 31, 1, 1, 1, 1}}},
+      // A name's number written apart belongs to it: no John 1:8 there.
+      {u"2 John 1:8; 3 John 1:4; 1 John 1:8",
+       {{0, 63, 1, 8, 1, 8}, {4, 64, 1, 4, 1, 4}, {8, 62, 1, 8, 1, 8}}},
       {u"Ge 1:40", {}},
       // Prose.
       {u"Chapter 2", {}},
