@@ -437,6 +437,28 @@ TEST_F(SampleUnitLibraryTest, ATypedVerseFindsTheVerseAndTheParagraphsThatCiteIt
             (Rows{{1, 0, 2}}));
 }
 
+// A section's first paragraph may cite in its text verses it comments on:
+// each verse's list holds the paragraph's places in their order, the
+// section's first word once.
+TEST_F(SampleUnitLibraryTest, ASectionCitingItsOwnVersesListsEachPlaceOnceInOrder) {
+  CVerseList verses({{1, "Genesis", 1, 3, "And God said, Let there be light: and there was light."}});
+  CReferenceList commentary({{"Genesis 1",
+                              {"Genesis 1"},
+                              {{"Genesis 1"},
+                               {"Ge 1:3, see Ge 1:4 and Ge 1:3", 1, 1, 3, 5},
+                               {"Light", 1, 1, 3, 5}}}});
+  const auto library = Open(
+      Build({{"KJV", "King James Version", &verses}}, {{"MHCC", "Commentary", &commentary}}));
+  ure::ILibrarian& librarian = *library->GetLibrarian();
+  // 1:3 at "Ge" twice over (the section's and the text's first word) and
+  // at the last "Ge"; 1:4 at the section's first word and the second "Ge".
+  EXPECT_EQ(Search(*library, "Genesis 1:3"), (Rows{{0, 0, 1}, {1, 0, 2}}));
+  EXPECT_EQ(Search(*library, "Genesis 1:4"), (Rows{{1, 0, 2}}));
+  EXPECT_EQ(Search(*library, "Genesis 1:5"), (Rows{{1, 0, 1}}));
+  EXPECT_EQ(SearchParagraphs(librarian, fenkunit::LatinCodes("Genesis 1:4"), 1).paragraphs,
+            (std::set<std::pair<int32_t, int32_t>>{{0, 1}}));
+}
+
 // A work may hold two topics of one name: the name is one keyword that
 // leads to both, since a find selects a single keyword. The library's cards
 // name each publication's kind, which its typed getters require.
