@@ -49,6 +49,29 @@ size_t ReferenceStart(const std::u16string& text, const std::vector<size_t>& cod
   return before;
 }
 
+// Where the groups after a rejected one start: the unit after the first
+// ';' from `from` (before `limit`) when only reference characters, a digit
+// among them, come before it and a chapter and verse ("4:2") after it;
+// npos otherwise.
+size_t GroupsAfterRejected(const std::u16string& text, size_t from, size_t limit) {
+  bool digit = false;
+  size_t at = from;
+  for (; at < limit && text[at] != u';'; ++at) {
+    if (!IsReferencePart(text[at]) && text[at] != u',' && !IsBlank(text[at])) {
+      return std::u16string::npos;
+    }
+    digit = digit || IsAsciiDigit(text[at]);
+  }
+  if (!digit || at >= limit) return std::u16string::npos;
+  size_t rest = at + 1;
+  while (rest < limit && IsBlank(text[rest])) ++rest;
+  size_t colon = rest;
+  while (colon < limit && IsAsciiDigit(text[colon])) ++colon;
+  return colon > rest && colon + 1 < limit && text[colon] == u':' && IsAsciiDigit(text[colon + 1])
+             ? rest
+             : std::u16string::npos;
+}
+
 class CCollector : public fenk::IBibleCitationParserHandler {
  public:
   void AddCitation(bool, int book, int startChapter, int startVerse, int endChapter,
@@ -174,6 +197,28 @@ std::vector<bool> CTextCitationFinder::OneChapterPrefixes(const std::u16string& 
 }
 
 std::vector<STextCitation> CTextCitationFinder::Find(const std::u16string& text) {
+  // Each text read again holds the book's name, then the original text's
+  // words from `offset` on.
+  std::vector<STextCitation> found;
+  std::u16string current = text;
+  size_t offset = 0;
+  size_t nameWords = 0;
+  for (;;) {
+    SRest rest;
+    for (STextCitation citation : FindUpToRejected(current, rest)) {
+      citation.word = static_cast<uint32_t>(offset + std::max<size_t>(citation.word, nameWords) -
+                                            nameWords);
+      found.push_back(citation);
+    }
+    if (rest.text.empty()) return found;
+    offset = offset + std::max(rest.word, nameWords) - nameWords;
+    nameWords = rest.nameWords;
+    current = std::move(rest.text);
+  }
+}
+
+std::vector<STextCitation> CTextCitationFinder::FindUpToRejected(const std::u16string& text,
+                                                                 SRest& rest) {
   // The codes of the text and, for each unit, where its codes start.
   const std::vector<bool> left = OneChapterPrefixes(text);
   std::u16string codes;
@@ -233,6 +278,7 @@ std::vector<STextCitation> CTextCitationFinder::Find(const std::u16string& text)
     const auto nextName = std::ranges::upper_bound(numberedNames, starts[w]);
     size_t end = std::min(sentenceEnd == sentenceEnds.end() ? text.size() : *sentenceEnd,
                           nextName == numberedNames.end() ? text.size() : *nextName);
+    const size_t limit = end;
     end = codeOf[end];
     SParse parse = Parse(codes, begin, end);
     // A reference the Bible lacks ("Ro 8:15, 3 times") rejects its whole
@@ -267,6 +313,22 @@ std::vector<STextCitation> CTextCitationFinder::Find(const std::u16string& text)
     }
     found.insert(found.end(), parse.citations.begin(), parse.citations.end());
     resume = ends[last];
+    // The parser rejects a group with a verse the Bible lacks and every
+    // group after it ("Ex 3:19,29; 4:2-9"): the groups after the next ';'
+    // are read again under the citation's book name.
+    const size_t after = GroupsAfterRejected(text, ends[last], limit);
+    if (after == std::u16string::npos) continue;
+    // The last book's name: the word of the first of its citations.
+    size_t first = parse.citations.size() - 1;
+    while (first > 0 && parse.citations[first - 1].book == parse.citations.back().book) --first;
+    const size_t name = parse.citations[first].word;
+    size_t nameEnd = name + 1;
+    while (nameEnd < last && !IsAsciiDigit(text[starts[nameEnd]])) ++nameEnd;
+    if (!IsAsciiDigit(text[starts[nameEnd]])) continue;
+    rest.text = text.substr(starts[name], starts[nameEnd] - starts[name]) + text.substr(after);
+    rest.word = static_cast<size_t>(std::ranges::lower_bound(starts, after) - starts.begin());
+    rest.nameWords = nameEnd - name;
+    break;
   }
   return found;
 }

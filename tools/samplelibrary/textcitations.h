@@ -10,7 +10,10 @@
 // parser accepts there is taken, up to the end of its last reference;
 // numbers alone ("Chapter 2", "1. A judge") never start a citation. Beyond
 // the parser, a book of one chapter may be written with its chapter ("Jude
-// 1:7" is Jude 7, "2 John 1:8" is 2 John 8).
+// 1:7" is Jude 7, "2 John 1:8" is 2 John 8), and the groups after one with
+// a verse the Bible lacks, which the parser refuses with all of them, are
+// read again under their book's name when the next ';' starts a chapter and
+// verse ("Ex 3:19,29; 4:2" is Ex 3:19 and 4:2).
 
 #include <cstdint>
 #include <memory>
@@ -92,6 +95,14 @@ class CTextCitationFinder {
 
  private:
   struct SParse;
+  // The text after a rejected group to read again: the book's name, then
+  // the original text from its word `word` on; empty when there is none.
+  struct SRest {
+    std::u16string text;
+    size_t word = 0;
+    size_t nameWords = 0;
+  };
+  std::vector<STextCitation> FindUpToRejected(const std::u16string& text, SRest& rest);
   SParse Parse(const std::u16string& codes, size_t begin, size_t end) const;
   std::vector<bool> OneChapterPrefixes(const std::u16string& text);
   const std::u16string& Codes(char16_t unit, char16_t next);

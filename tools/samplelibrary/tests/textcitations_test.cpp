@@ -102,7 +102,13 @@ TEST_F(TextCitationsTest, FindsTheCitationsOfTheReferenceWorksAtTheirFirstWords)
       {u"Son of DANIEL 1Ch 3:1", {{3, 13, 3, 1, 3, 1}}},
       // A verse the chapter lacks ends the citation before it.
       {u"Ro 8:15, 3 times", {{0, 45, 8, 15, 8, 15}}},
-      {u"Ex 3:19,29; 4:2", {{0, 2, 3, 19, 3, 19}}},
+      // The groups after it are read under the book's name; prose after
+      // it ends the list.
+      {u"Ex 3:19,29; 4:2-9; 7:5,17", {{0, 2, 3, 19, 3, 19}, {4, 2, 4, 2, 4, 9}, {7, 2, 7, 5, 7, 5},
+                                      {9, 2, 7, 17, 7, 17}}},
+      {u"Ge 1:1; Ex 3:19,29; 4:2; 1Ch 25:1",
+       {{0, 1, 1, 1, 1, 1}, {3, 2, 3, 19, 3, 19}, {7, 2, 4, 2, 4, 2}, {9, 13, 25, 1, 25, 1}}},
+      {u"Ro 8:15, 3 times; 4:1", {{0, 45, 8, 15, 8, 15}}},
       // A book of one chapter written with its chapter; elsewhere "1:" stays.
       {u"Jude 1:14,15; 2Jo 1:8; Ob 1:1",
        {{0, 65, 1, 14, 1, 15}, {4, 63, 1, 8, 1, 8}, {7, 31, 1, 1, 1, 1}}},
