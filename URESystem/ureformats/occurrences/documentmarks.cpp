@@ -26,6 +26,41 @@ void CDocumentMarks::Add(uint32_t publication, uint32_t index, const SMark& mark
   ++m_count;
 }
 
+uint32_t CDocumentMarks::AddOccurrence(uint32_t publication, uint32_t document, uint32_t index,
+                                       const SOccurrenceMark& mark) {
+  std::lock_guard lock(m_mutex);
+  const uint64_t key = uint64_t{publication} << 32 | document;
+  auto found = m_documents.find(key);
+  size_t held = found == m_documents.end() ? 0 : found->second.size();
+  if (index == uint64_t{kOccurrenceStep} * (held + 1) && m_count < kMaxMarks &&
+      (m_budget == nullptr || m_budget->Take())) {
+    if (found == m_documents.end()) found = m_documents.try_emplace(key).first;
+    found->second.push_back(mark);
+    ++m_count;
+    ++held;
+  }
+  return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{kOccurrenceStep} * held, 0xFFFFFFFF));
+}
+
+bool CDocumentMarks::FindOccurrence(uint32_t publication, uint32_t document, const SPlace& target,
+                                    bool useEnd, uint32_t after, uint32_t& index,
+                                    SOccurrenceMark& mark) const {
+  std::lock_guard lock(m_mutex);
+  const auto found = m_documents.find(uint64_t{publication} << 32 | document);
+  if (found == m_documents.end()) return false;
+  const std::vector<SOccurrenceMark>& marks = found->second;
+  // The highest places only grow along the document.
+  const auto next = std::partition_point(marks.begin(), marks.end(), [&](const SOccurrenceMark& m) {
+    return (useEnd ? m.highestEnd : m.highestStart) < target;
+  });
+  if (next == marks.begin()) return false;
+  const uint64_t at = uint64_t{kOccurrenceStep} * static_cast<uint64_t>(next - marks.begin());
+  if (at <= after) return false;
+  index = static_cast<uint32_t>(at);
+  mark = *(next - 1);
+  return true;
+}
+
 uint32_t CDocumentMarks::GetCount() const {
   std::lock_guard lock(m_mutex);
   return m_count;

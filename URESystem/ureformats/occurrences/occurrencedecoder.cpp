@@ -278,6 +278,7 @@ void COccurrenceDecoder::ReadDocumentRecord() {
   }
   m_documentOccurrences = v[2];
   m_occurrence = kNone;
+  m_occurrencesMarked = 0;
   if (m_documentOccurrences == 0) {
     ThrowMalformed(u"A document of publication " + internal::Decimal(m_current.publication) +
                    u" has no occurrences.");
@@ -343,6 +344,52 @@ void COccurrenceDecoder::ReadNextOccurrence() {
   }
   m_current.span1 = v[4];
   m_current.span2 = v[5];
+  if (m_marks != nullptr && m_documentOccurrences > kInlineLimit) TrackOccurrence();
+}
+
+void COccurrenceDecoder::TrackOccurrence() {
+  const CDocumentMarks::SPlace start{m_current.section, m_current.paragraph, m_current.sentence,
+                                     m_current.word};
+  CDocumentMarks::SPlace end = start;
+  end.last += uint64_t{m_current.span1} + m_current.span2;
+  if (m_occurrence == 0) {
+    m_highestStart = start;
+    m_highestEnd = end;
+  } else {
+    m_highestStart = std::max(m_highestStart, start);
+    m_highestEnd = std::max(m_highestEnd, end);
+  }
+  const uint32_t next = m_occurrence + 1;
+  if (next % CDocumentMarks::kOccurrenceStep != 0 || next >= m_documentOccurrences ||
+      m_occurrencesMarked == kNone || next <= m_occurrencesMarked) {
+    return;
+  }
+  const uint32_t marked = m_marks->AddOccurrence(
+      m_publication, m_document, next,
+      {m_nextOccurrence, m_current.section, m_current.paragraph, m_current.sentence,
+       m_current.word, m_highestStart, m_highestEnd});
+  // Marks are taken in turn: once one is refused, none after it is.
+  m_occurrencesMarked = marked < next ? kNone : marked;
+}
+
+void COccurrenceDecoder::JumpWithin(const COccurrence& target, bool useEnd) {
+  const uint32_t next = m_occurrence == kNone ? 0 : m_occurrence + 1;
+  uint32_t index = 0;
+  CDocumentMarks::SOccurrenceMark mark;
+  if (!m_marks->FindOccurrence(m_publication, m_document,
+                               {target.section, target.paragraph, target.sentence, target.word},
+                               useEnd, next, index, mark) ||
+      index >= m_documentOccurrences) {
+    return;
+  }
+  m_occurrence = index - 1;
+  m_nextOccurrence = mark.record;
+  m_current.section = mark.section;
+  m_current.paragraph = mark.paragraph;
+  m_current.sentence = mark.sentence;
+  m_current.word = mark.word;
+  m_highestStart = mark.highestStart;
+  m_highestEnd = mark.highestEnd;
 }
 
 void COccurrenceDecoder::Unposition() {
@@ -484,6 +531,9 @@ bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, 
     if (order > 0) m_occurrence = kNone;
   }
   if (m_occurrence == kNone) ReadNextOccurrence();
+  // A long document's marked occurrence on the way to the target is moved
+  // to directly, once the next occurrence is not at the target.
+  bool jumped = m_marks == nullptr || m_documentOccurrences <= kInlineLimit;
   for (;;) {
     const int order = CompareWithTarget(m_current, target, useEnd);
     if (order >= 0) {
@@ -491,6 +541,10 @@ bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, 
       return ReportCurrent(out);
     }
     if (!HasNextOccurrence()) break;
+    if (!jumped) {
+      JumpWithin(target, useEnd);
+      jumped = true;
+    }
     ReadNextOccurrence();
   }
 

@@ -111,6 +111,13 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // when one lies after the current document.
   void JumpTowards(uint32_t document);
   void ReadNextOccurrence();
+  // Keeps the highest places of the current document's occurrences read so
+  // far, and marks the next occurrence when its turn comes.
+  void TrackOccurrence();
+  // Moves to just before the last marked occurrence of the current document
+  // whose occurrences before it all lie before the target, when it lies
+  // after the next occurrence.
+  void JumpWithin(const COccurrence& target, bool useEnd);
   void EnterFirstOccurrence() {
     EnterNextDocument();
     ReadNextOccurrence();
@@ -149,6 +156,12 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // Whether the document numbers have risen from record to record since the
   // publication's first document (or the mark entered last).
   bool m_documentsRise = true;
+  // The highest places of the current document's occurrences read so far,
+  // and the index up to which its occurrences are marked (kNone once no more
+  // marks are kept for it).
+  CDocumentMarks::SPlace m_highestStart;
+  CDocumentMarks::SPlace m_highestEnd;
+  uint32_t m_occurrencesMarked = 0;
 
   bool m_tableBuilt = false;
   std::vector<SPublication> m_publications;
