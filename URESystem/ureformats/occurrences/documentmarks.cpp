@@ -49,9 +49,9 @@ bool CDocumentMarks::FindOccurrence(uint32_t publication, uint32_t document, con
   const auto found = m_documents.find(uint64_t{publication} << 32 | document);
   if (found == m_documents.end()) return false;
   const std::vector<SOccurrenceMark>& marks = found->second;
-  // The highest places only grow along the document.
+  // The places only grow along the marks.
   const auto next = std::partition_point(marks.begin(), marks.end(), [&](const SOccurrenceMark& m) {
-    return (useEnd ? m.highestEnd : m.highestStart) < target;
+    return SPlace{m.section, m.paragraph, m.sentence, useEnd ? m.end : m.word} < target;
   });
   if (next == marks.begin()) return false;
   const uint64_t at = uint64_t{kOccurrenceStep} * static_cast<uint64_t>(next - marks.begin());

@@ -8,10 +8,11 @@
 // decoder has read, so a decoder that jumps to one ends where a walk would.
 //
 // Documents whose occurrences lie out of line are marked inside as well:
-// every kOccurrenceStep-th occurrence record, with the places the delta
-// coding counts on from and the highest places of the occurrences before
-// it, so that a seek far into a long document starts at the last mark whose
-// occurrences all lie before its target.
+// every kOccurrenceStep-th occurrence record, with the places its delta
+// counts on from and the highest end in that sentence, so that a seek far
+// into a long document starts at the last mark whose occurrences all lie
+// before its target. A document is marked only up to where its places fall
+// (damage), so that a mark's occurrences lie at or before its own place.
 //
 // Guarded by a lock of its own: decoders over one list may be used by
 // different threads.
@@ -81,15 +82,14 @@ class CDocumentMarks {
   struct SOccurrenceMark {
     // The bits of the occurrence's record.
     uint64_t record = 0;
-    // The places of the occurrence before it, which its record counts on
-    // from.
+    // The place of the occurrence before it, which its record counts on
+    // from, and the highest word that the occurrences of that sentence end
+    // at.
     uint32_t section = 0;
     uint32_t paragraph = 0;
     uint32_t sentence = 0;
     uint32_t word = 0;
-    // The highest places, by word and by end, of the occurrences before it.
-    SPlace highestStart;
-    SPlace highestEnd;
+    uint64_t end = 0;
   };
 
   // Keeps the mark of the document at the index of the publication's

@@ -326,48 +326,51 @@ void COccurrenceDecoder::ReadNextOccurrence() {
   }
   m_nextOccurrence += reader->Read(m_occurrenceDescriptor, m_nextOccurrence, m_occurrenceLimit, v);
   // Each level's delta, when not 0, advances that level and sets the levels
-  // below it.
+  // below it; a delta that wraps (damage) makes the places fall.
+  bool falls = false;
   if (v[0] != 0) {
+    falls = m_current.section + v[0] < m_current.section;
     m_current.section += v[0];
     m_current.paragraph = v[1];
     m_current.sentence = v[2];
     m_current.word = v[3];
   } else if (v[1] != 0) {
+    falls = m_current.paragraph + v[1] < m_current.paragraph;
     m_current.paragraph += v[1];
     m_current.sentence = v[2];
     m_current.word = v[3];
   } else if (v[2] != 0) {
+    falls = m_current.sentence + v[2] < m_current.sentence;
     m_current.sentence += v[2];
     m_current.word = v[3];
   } else {
+    falls = m_current.word + v[3] < m_current.word;
     m_current.word += v[3];
   }
   m_current.span1 = v[4];
   m_current.span2 = v[5];
-  if (m_marks != nullptr && m_documentOccurrences > kInlineLimit) TrackOccurrence();
+  if (m_marks != nullptr && m_documentOccurrences > kInlineLimit &&
+      m_occurrencesMarked != kNone) {
+    TrackOccurrence(falls, (v[0] | v[1] | v[2]) == 0);
+  }
 }
 
-void COccurrenceDecoder::TrackOccurrence() {
-  const CDocumentMarks::SPlace start{m_current.section, m_current.paragraph, m_current.sentence,
-                                     m_current.word};
-  CDocumentMarks::SPlace end = start;
-  end.last += uint64_t{m_current.span1} + m_current.span2;
-  if (m_occurrence == 0) {
-    m_highestStart = start;
-    m_highestEnd = end;
-  } else {
-    m_highestStart = std::max(m_highestStart, start);
-    m_highestEnd = std::max(m_highestEnd, end);
+void COccurrenceDecoder::TrackOccurrence(bool falls, bool sameSentence) {
+  if (falls) {
+    m_occurrencesMarked = kNone;
+    return;
   }
+  const uint64_t end = uint64_t{m_current.word} + m_current.span1 + m_current.span2;
+  m_highestEnd = m_occurrence != 0 && sameSentence ? std::max(m_highestEnd, end) : end;
   const uint32_t next = m_occurrence + 1;
   if (next % CDocumentMarks::kOccurrenceStep != 0 || next >= m_documentOccurrences ||
-      m_occurrencesMarked == kNone || next <= m_occurrencesMarked) {
+      next <= m_occurrencesMarked) {
     return;
   }
   const uint32_t marked = m_marks->AddOccurrence(
       m_publication, m_document, next,
       {m_nextOccurrence, m_current.section, m_current.paragraph, m_current.sentence,
-       m_current.word, m_highestStart, m_highestEnd});
+       m_current.word, m_highestEnd});
   // Marks are taken in turn: once one is refused, none after it is.
   m_occurrencesMarked = marked < next ? kNone : marked;
 }
@@ -388,8 +391,7 @@ void COccurrenceDecoder::JumpWithin(const COccurrence& target, bool useEnd) {
   m_current.paragraph = mark.paragraph;
   m_current.sentence = mark.sentence;
   m_current.word = mark.word;
-  m_highestStart = mark.highestStart;
-  m_highestEnd = mark.highestEnd;
+  m_highestEnd = mark.end;
 }
 
 void COccurrenceDecoder::Unposition() {

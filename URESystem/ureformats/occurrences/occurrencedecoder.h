@@ -111,9 +111,10 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // when one lies after the current document.
   void JumpTowards(uint32_t document);
   void ReadNextOccurrence();
-  // Keeps the highest places of the current document's occurrences read so
-  // far, and marks the next occurrence when its turn comes.
-  void TrackOccurrence();
+  // Keeps the highest end of the current sentence's occurrences read so
+  // far, and marks the next occurrence when its turn comes; once the places
+  // fall, the document is marked no further.
+  void TrackOccurrence(bool falls, bool sameSentence);
   // Moves to just before the last marked occurrence of the current document
   // whose occurrences before it all lie before the target, when it lies
   // after the next occurrence.
@@ -156,11 +157,10 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // Whether the document numbers have risen from record to record since the
   // publication's first document (or the mark entered last).
   bool m_documentsRise = true;
-  // The highest places of the current document's occurrences read so far,
-  // and the index up to which its occurrences are marked (kNone once no more
-  // marks are kept for it).
-  CDocumentMarks::SPlace m_highestStart;
-  CDocumentMarks::SPlace m_highestEnd;
+  // The highest end of the current sentence's occurrences read so far, and
+  // the index up to which the current document's occurrences are marked
+  // (kNone once no more marks are kept for it).
+  uint64_t m_highestEnd = 0;
   uint32_t m_occurrencesMarked = 0;
 
   bool m_tableBuilt = false;

@@ -486,18 +486,19 @@ std::string LongDocumentList(const std::vector<std::vector<uint32_t>>& occurrenc
   return list.GetBytes();
 }
 
-// Places that fall (a word delta that wraps) or repeat, and ends that stand
-// out, inside a long document (damage, or spans): a seek by the marks
-// passes only occurrences that a walk passes too.
+// Places that repeat and ends that stand out inside a long document, then
+// places that fall (a word delta that wraps: damage): the document is
+// marked up to the fall, and a seek by the marks passes only occurrences
+// that a walk passes too.
 TEST(OccurrenceDecoder, LongDocumentsWhosePlacesFallAreSoughtAsAWalkSeeksThem) {
   std::vector<std::vector<uint32_t>> occurrences;
   for (uint32_t i = 0; i < 200; ++i) {
     std::vector<uint32_t> values{0, 0, 0, 2, 0, 0};
     if (i == 0) values = {1, 1, 1, 5, 0, 0};
-    if (i == 20) values[3] = 0u - 30;  // falls back by 30 words
-    if (i == 90) values[3] = 0;        // repeats
-    if (i == 40) values[5] = 500;      // ends far ahead
+    if (i == 40) values[5] = 500;  // ends far ahead
+    if (i == 90) values[3] = 0;    // repeats
     if (i == 120) values = {0, 0, 1, 0, 0, 0};
+    if (i == 150) values[3] = 0u - 30;  // falls back by 30 words
     occurrences.push_back(values);
   }
   const CDecodableList list(DefaultOccurrenceDescriptors(), LongDocumentList(occurrences));
@@ -506,10 +507,11 @@ TEST(OccurrenceDecoder, LongDocumentsWhosePlacesFallAreSoughtAsAWalkSeeksThem) {
   walker->SetDocumentMarks(marks);
   const Occurrences walked = WalkAll(*walker);
   ASSERT_EQ(walked.size(), 200u);
-  ASSERT_LT(walked[20].word, walked[19].word);
-  EXPECT_GE(marks->GetCount(), 200 / CDocumentMarks::kOccurrenceStep);
+  ASSERT_LT(walked[150].word, walked[149].word);
+  // The document's mark, and those of its occurrences up to the fall.
+  EXPECT_EQ(marks->GetCount(), 1 + 150 / CDocumentMarks::kOccurrenceStep);
   std::vector<std::pair<COccurrence, bool>> targets;
-  for (const uint32_t word : {6u, 20u, 40u, 41u, 60u, 200u, 300u, 390u, 500u, 700u}) {
+  for (const uint32_t word : {6u, 20u, 40u, 41u, 60u, 200u, 300u, 390u, 500u, 585u, 586u, 700u}) {
     for (const bool useEnd : {false, true}) {
       targets.emplace_back(COccurrence{0, 0, 1, 1, 1, word, 0, 0}, useEnd);
       targets.emplace_back(COccurrence{0, 0, 1, 1, 2, word / 4, 0, 0}, useEnd);
