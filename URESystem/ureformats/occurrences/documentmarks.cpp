@@ -42,23 +42,28 @@ uint32_t CDocumentMarks::AddOccurrence(uint32_t publication, uint32_t document, 
   return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{kOccurrenceStep} * held, 0xFFFFFFFF));
 }
 
-bool CDocumentMarks::FindOccurrence(uint32_t publication, uint32_t document, const SPlace& target,
-                                    bool useEnd, uint32_t after, uint32_t& index,
-                                    SOccurrenceMark& mark) const {
+void CDocumentMarks::FindOccurrence(uint32_t publication, uint32_t document, const SPlace& target,
+                                    bool useEnd, uint32_t& index, SOccurrenceMark& mark,
+                                    uint32_t& nextIndex, SOccurrenceMark& next) const {
+  index = 0;
+  nextIndex = 0;
   std::lock_guard lock(m_mutex);
   const auto found = m_documents.find(uint64_t{publication} << 32 | document);
-  if (found == m_documents.end()) return false;
+  if (found == m_documents.end()) return;
   const std::vector<SOccurrenceMark>& marks = found->second;
   // The places only grow along the marks.
-  const auto next = std::partition_point(marks.begin(), marks.end(), [&](const SOccurrenceMark& m) {
-    return SPlace{m.section, m.paragraph, m.sentence, useEnd ? m.end : m.word} < target;
-  });
-  if (next == marks.begin()) return false;
-  const uint64_t at = uint64_t{kOccurrenceStep} * static_cast<uint64_t>(next - marks.begin());
-  if (at <= after) return false;
-  index = static_cast<uint32_t>(at);
-  mark = *(next - 1);
-  return true;
+  const auto after = std::partition_point(
+      marks.begin(), marks.end(),
+      [&](const SOccurrenceMark& m) { return PlaceOf(m, useEnd) < target; });
+  const auto k = static_cast<uint32_t>(after - marks.begin());
+  if (k > 0) {
+    index = kOccurrenceStep * k;
+    mark = marks[k - 1];
+  }
+  if (after != marks.end()) {
+    nextIndex = kOccurrenceStep * (k + 1);
+    next = *after;
+  }
 }
 
 uint32_t CDocumentMarks::GetCount() const {

@@ -108,10 +108,16 @@ class CDocumentMarks {
   uint32_t AddOccurrence(uint32_t publication, uint32_t document, uint32_t index,
                          const SOccurrenceMark& mark);
   // The last mark of the document whose occurrences before it all lie
-  // before the target (by their ends when useEnd), when its index lies
-  // after the given one.
-  bool FindOccurrence(uint32_t publication, uint32_t document, const SPlace& target, bool useEnd,
-                      uint32_t after, uint32_t& index, SOccurrenceMark& mark) const;
+  // before the target (by their ends when useEnd), and the mark after it
+  // (index 0 for none). No later mark takes a seek to a target at or
+  // before the mark after it: marks are only ever added at the end.
+  void FindOccurrence(uint32_t publication, uint32_t document, const SPlace& target, bool useEnd,
+                      uint32_t& index, SOccurrenceMark& mark, uint32_t& nextIndex,
+                      SOccurrenceMark& next) const;
+  // The place of the mark that seeks compare with their targets.
+  static SPlace PlaceOf(const SOccurrenceMark& mark, bool useEnd) {
+    return {mark.section, mark.paragraph, mark.sentence, useEnd ? mark.end : mark.word};
+  }
   // The marks kept, of documents and of occurrences.
   uint32_t GetCount() const;
 

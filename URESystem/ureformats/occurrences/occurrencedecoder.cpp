@@ -279,6 +279,7 @@ void COccurrenceDecoder::ReadDocumentRecord() {
   m_documentOccurrences = v[2];
   m_occurrence = kNone;
   m_occurrencesMarked = 0;
+  m_boundIndex = 0;
   if (m_documentOccurrences == 0) {
     ThrowMalformed(u"A document of publication " + internal::Decimal(m_current.publication) +
                    u" has no occurrences.");
@@ -377,14 +378,18 @@ void COccurrenceDecoder::TrackOccurrence(bool falls, bool sameSentence) {
 
 void COccurrenceDecoder::JumpWithin(const COccurrence& target, bool useEnd) {
   const uint32_t next = m_occurrence == kNone ? 0 : m_occurrence + 1;
-  uint32_t index = 0;
-  CDocumentMarks::SOccurrenceMark mark;
-  if (!m_marks->FindOccurrence(m_publication, m_document,
-                               {target.section, target.paragraph, target.sentence, target.word},
-                               useEnd, next, index, mark) ||
-      index >= m_documentOccurrences) {
+  const CDocumentMarks::SPlace place{target.section, target.paragraph, target.sentence,
+                                     target.word};
+  // Seeks a little way on, where walks mostly go, pass no mark.
+  if (m_boundIndex != 0 && next + CDocumentMarks::kOccurrenceStep >= m_boundIndex &&
+      place <= CDocumentMarks::PlaceOf(m_bound, useEnd)) {
     return;
   }
+  uint32_t index = 0;
+  CDocumentMarks::SOccurrenceMark mark;
+  m_marks->FindOccurrence(m_publication, m_document, place, useEnd, index, mark, m_boundIndex,
+                          m_bound);
+  if (index <= next || index >= m_documentOccurrences) return;
   m_occurrence = index - 1;
   m_nextOccurrence = mark.record;
   m_current.section = mark.section;

@@ -162,6 +162,11 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // (kNone once no more marks are kept for it).
   uint64_t m_highestEnd = 0;
   uint32_t m_occurrencesMarked = 0;
+  // The mark of the current document after the one found last (index 0
+  // when none is known): a seek to a target at or before it that is past
+  // the mark before it finds no mark to go to.
+  uint32_t m_boundIndex = 0;
+  CDocumentMarks::SOccurrenceMark m_bound;
 
   bool m_tableBuilt = false;
   std::vector<SPublication> m_publications;
