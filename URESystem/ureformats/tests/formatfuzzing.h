@@ -155,7 +155,9 @@ inline void FuzzOccurrenceDecoder(const uint8_t* data, size_t size) {
     uint64_t moves = 0;
     for (bool more = decoder.First(o); more && moves < 100000; more = decoder.Next(o), ++moves) {
       Check(!decoder.IsAtEnd() && decoder.GetDocumentOccurrenceCount() >= 1);
-      if (seen.size() < 64) seen.push_back(o);
+      // The first occurrences, then every seventh, so that seeks reach far
+      // into long documents too.
+      if (seen.size() < 32 || (seen.size() < 96 && moves % 7 == 0)) seen.push_back(o);
     }
     if (moves < 100000) {
       Check(o == COccurrence::End() && decoder.IsAtEnd());
@@ -168,9 +170,11 @@ inline void FuzzOccurrenceDecoder(const uint8_t* data, size_t size) {
          more = decoder.NextPublication(o)) {
       ++moves;
     }
-    // Seeks to the occurrences seen, and around them, in a scrambled order.
+    // Seeks to the occurrences seen, and just after them, in a scrambled
+    // order.
     for (size_t i = 0; i < seen.size(); ++i) {
-      const COccurrence& target = seen[(i * 7) % seen.size()];
+      COccurrence target = seen[(i * 7) % seen.size()];
+      if (i % 3 == 2) ++target.word;
       bool exact = false;
       if (decoder.Seek(target, i % 2 == 1, exact, o)) {
         Check(!decoder.IsAtEnd());
@@ -178,8 +182,8 @@ inline void FuzzOccurrenceDecoder(const uint8_t* data, size_t size) {
         Check(o == COccurrence::End() && decoder.IsAtEnd());
       }
       try {
-        // A new decoder that seeks by the marks lands where one without
-        // them does.
+        // A new decoder that seeks by the marks (of documents and of the
+        // occurrences inside long ones) lands where one without them does.
         COccurrenceDecoder marked(librarywriter::StreamOver(list), startBit, 0, 1, *d[0], *d[1],
                                   *d[2], *d[3]);
         marked.SetDocumentMarks(marks);
