@@ -486,6 +486,35 @@ std::string LongDocumentList(const std::vector<std::vector<uint32_t>>& occurrenc
   return list.GetBytes();
 }
 
+// The section's budget runs out halfway through a long document: the
+// decoder that met the refusal marks no further, seeks land where a walk
+// does, and once marks are given back a later walk marks on from the last
+// one kept.
+TEST(OccurrenceDecoder, ALongDocumentMarkedUntilTheBudgetRunsOutIsSoughtAsAWalkSeeksIt) {
+  SEncoded encoded(MakeOccurrences({{300}}, 8));
+  std::vector<std::pair<COccurrence, bool>> targets;
+  for (size_t i = 0; i < encoded.all.size(); i += 7) {
+    COccurrence target = encoded.all[i];
+    target.word += static_cast<uint32_t>(i % 3);
+    targets.emplace_back(target, i % 2 == 0);
+  }
+  const auto budget = std::make_shared<CDocumentMarks::CBudget>(4);
+  const auto marks = std::make_shared<CDocumentMarks>(budget);
+  const auto walk = [&] {
+    auto walker = encoded.list.MakeDecoder();
+    walker->SetDocumentMarks(marks);
+    WalkAll(*walker);
+  };
+  walk();
+  // The document's mark and those of its occurrences 16, 32 and 48.
+  EXPECT_EQ(marks->GetCount(), 4u);
+  ExpectSeeksLikeAWalk(encoded.list, marks, targets);
+  budget->Give(5);
+  walk();
+  EXPECT_EQ(marks->GetCount(), 9u);
+  ExpectSeeksLikeAWalk(encoded.list, marks, targets);
+}
+
 // Places that repeat and ends that stand out inside a long document, then
 // places that fall (a word delta that wraps: damage): the document is
 // marked up to the fall, and a seek by the marks passes only occurrences
