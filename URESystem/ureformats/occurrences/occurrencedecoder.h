@@ -8,8 +8,9 @@
 //
 // The publication table is built on first use, scanning the inline document
 // lists of small publications; every other move decodes the records it
-// passes, one at a time. Seeking backwards restarts only the level that went
-// past the target.
+// passes, one at a time, except where a seek starts at a mark that a decoder
+// over the same list left (SetDocumentMarks). Seeking backwards restarts
+// only the level that went past the target.
 //
 // The list comes from a file: every record must lie inside the area that
 // holds it (the list, a publication's block, a document's out-of-line run),
@@ -62,9 +63,9 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size);
 
-  // Shares the marks of the list's document records with the other
-  // decoders over the same list: this one adds what it reads and seeks by
-  // them.
+  // Shares the marks of the list's document records, and of the occurrence
+  // records inside long documents, with the other decoders over the same
+  // list: this one adds what it reads and seeks by them.
   void SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks) { m_marks = std::move(marks); }
 
   uint32_t GetListKind() const override { return m_listKind; }
