@@ -121,6 +121,14 @@ COccurrenceDecoder::COccurrenceDecoder(const sgutil::TMngPointer<sgutil::TIRStre
   }
 }
 
+void COccurrenceDecoder::SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks) {
+  m_marks = std::move(marks);
+  // The highest end of the current sentence is known only to a decoder that
+  // marked from the document's start.
+  m_occurrencesMarked = kNone;
+  m_boundIndex = 0;
+}
+
 void COccurrenceDecoder::BuildTable() {
   const uint64_t end = m_reader.GetBitLength();
   uint64_t position = m_startBit;

@@ -65,8 +65,9 @@ class COccurrenceDecoder : public IOccurrenceInfo {
 
   // Shares the marks of the list's document records, and of the occurrence
   // records inside long documents, with the other decoders over the same
-  // list: this one adds what it reads and seeks by them.
-  void SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks) { m_marks = std::move(marks); }
+  // list: this one adds what it reads and seeks by them. Given to a decoder
+  // inside a long document, they are added to from its next document on.
+  void SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks);
 
   uint32_t GetListKind() const override { return m_listKind; }
   bool IsAtEnd() const override;

@@ -549,6 +549,34 @@ TEST(OccurrenceDecoder, LongDocumentsWhosePlacesFallAreSoughtAsAWalkSeeksThem) {
   ExpectSeeksLikeAWalk(list, marks, targets);
 }
 
+// A decoder given the marks halfway through a long document has not seen
+// the highest end of the sentence it stands in (word 3 reaches word 503):
+// marks it took from there would send seeks by end past it.
+TEST(OccurrenceDecoder, MarksGivenInsideALongDocumentSendNoSeekPastAWalk) {
+  std::vector<std::vector<uint32_t>> occurrences(100, std::vector<uint32_t>{0, 0, 0, 1, 0, 0});
+  occurrences[2][5] = 500;
+  const CDecodableList list(DefaultOccurrenceDescriptors(), LongDocumentList(occurrences));
+  auto late = list.MakeDecoder();
+  COccurrence o;
+  late->First(o);
+  for (int k = 0; k < 10; ++k) late->Next(o);
+  const auto marks = std::make_shared<CDocumentMarks>();
+  late->SetDocumentMarks(marks);
+  while (late->Next(o)) {
+  }
+  std::vector<std::pair<COccurrence, bool>> targets;
+  for (const uint32_t word : {2u, 50u, 200u, 503u, 504u}) {
+    for (const bool useEnd : {false, true}) {
+      targets.emplace_back(COccurrence{0, 0, 0, 0, 0, word, 0, 0}, useEnd);
+    }
+  }
+  ExpectSeeksLikeAWalk(list, marks, targets);
+  // Walked again from the start, it marks the document.
+  WalkAll(*late);
+  EXPECT_GT(marks->GetCount(), 1u);
+  ExpectSeeksLikeAWalk(list, marks, targets);
+}
+
 // A run whose records pass its end: a seek that starts at a mark before the
 // damage still meets it, and ends in the format exception, unpositioned.
 TEST(OccurrenceDecoder, SeeksByMarksStillMeetDamageInALongDocument) {
