@@ -18,9 +18,9 @@
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/search/isearchcancelledcallback.h"
+#include "ureformats/occurrences/documentmarks.h"
 #include "uresearch/booleanresultset.h"
 #include "uresearch/booleanstrategy.h"
-#include "ureformats/occurrences/documentmarks.h"
 
 namespace {
 
