@@ -58,8 +58,9 @@ class COccurrenceSection {
 
   // The document marks of the lists opened, by their first bit (and their
   // length); dropped as a whole when kMaxMarkedLists are held. Together
-  // they hold at most kMaxSectionMarks marks (some 12 MB), those of lists
-  // dropped here included while their decoders live.
+  // they hold at most kMaxSectionMarks marks, of documents and of the
+  // occurrences inside long ones (12 to 16 MB by their kinds), those of
+  // lists dropped here included while their decoders live.
   static constexpr size_t kMaxMarkedLists = 4096;
   static constexpr uint32_t kMaxSectionMarks = 1u << 19;
   const std::shared_ptr<CDocumentMarks::CBudget> m_marksBudget =

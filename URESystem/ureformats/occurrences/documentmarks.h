@@ -7,10 +7,18 @@
 // document record in between. The marks are only ever taken from records a
 // decoder has read, so a decoder that jumps to one ends where a walk would.
 //
+// Documents whose occurrences lie out of line are marked inside as well:
+// every kOccurrenceStep-th occurrence record, with the places its delta
+// counts on from and the highest end in that sentence, so that a seek far
+// into a long document starts at the last mark whose occurrences all lie
+// before its target. A document is marked only up to where its places fall
+// (damage), so that a mark's occurrences lie at or before its own place.
+//
 // Guarded by a lock of its own: decoders over one list may be used by
 // different threads.
 
 #include <atomic>
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -58,6 +66,32 @@ class CDocumentMarks {
     uint64_t outOfLine = 0;
   };
 
+  // A place in a document, ordered as seeks order occurrences against
+  // their targets: last is the word or the word the occurrence ends at.
+  struct SPlace {
+    uint32_t section = 0;
+    uint32_t paragraph = 0;
+    uint32_t sentence = 0;
+    uint64_t last = 0;
+    auto operator<=>(const SPlace&) const = default;
+  };
+
+  // Occurrence records between two marks of a document.
+  static constexpr uint32_t kOccurrenceStep = 16;
+
+  struct SOccurrenceMark {
+    // The bits of the occurrence's record.
+    uint64_t record = 0;
+    // The place of the occurrence before it, which its record counts on
+    // from, and the highest word that the occurrences of that sentence end
+    // at.
+    uint32_t section = 0;
+    uint32_t paragraph = 0;
+    uint32_t sentence = 0;
+    uint32_t word = 0;
+    uint64_t end = 0;
+  };
+
   // Keeps the mark of the document at the index of the publication's
   // documents when it is the next one missing (index = kStep times the
   // publication's marks).
@@ -67,7 +101,24 @@ class CDocumentMarks {
   // after is 0xFFFFFFFF).
   bool Find(uint32_t publication, uint32_t document, uint32_t after, uint32_t& index,
             SMark& mark) const;
-  // The marks kept.
+  // Keeps the mark of the occurrence at the index of the document (the
+  // index-th of the publication's documents) when it is the next one
+  // missing (index = kOccurrenceStep times the document's marks plus one);
+  // returns the index up to which the document is marked.
+  uint32_t AddOccurrence(uint32_t publication, uint32_t document, uint32_t index,
+                         const SOccurrenceMark& mark);
+  // The last mark of the document whose occurrences before it all lie
+  // before the target (by their ends when useEnd), and the mark after it
+  // (index 0 for none). No later mark takes a seek to a target at or
+  // before the mark after it: marks are only ever added at the end.
+  void FindOccurrence(uint32_t publication, uint32_t document, const SPlace& target, bool useEnd,
+                      uint32_t& index, SOccurrenceMark& mark, uint32_t& nextIndex,
+                      SOccurrenceMark& next) const;
+  // The place of the mark that seeks compare with their targets.
+  static SPlace PlaceOf(const SOccurrenceMark& mark, bool useEnd) {
+    return {mark.section, mark.paragraph, mark.sentence, useEnd ? mark.end : mark.word};
+  }
+  // The marks kept, of documents and of occurrences.
   uint32_t GetCount() const;
 
  private:
@@ -75,6 +126,8 @@ class CDocumentMarks {
   mutable std::mutex m_mutex;
   uint32_t m_count = 0;
   std::unordered_map<uint32_t, std::vector<SMark>> m_publications;
+  // By publication index and document index.
+  std::unordered_map<uint64_t, std::vector<SOccurrenceMark>> m_documents;
 };
 
 }  // namespace ure

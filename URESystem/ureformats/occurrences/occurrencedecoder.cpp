@@ -121,6 +121,14 @@ COccurrenceDecoder::COccurrenceDecoder(const sgutil::TMngPointer<sgutil::TIRStre
   }
 }
 
+void COccurrenceDecoder::SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks) {
+  m_marks = std::move(marks);
+  // The highest end of the current sentence is known only to a decoder that
+  // marked from the document's start.
+  m_occurrencesMarked = kNone;
+  m_boundIndex = 0;
+}
+
 void COccurrenceDecoder::BuildTable() {
   const uint64_t end = m_reader.GetBitLength();
   uint64_t position = m_startBit;
@@ -278,6 +286,8 @@ void COccurrenceDecoder::ReadDocumentRecord() {
   }
   m_documentOccurrences = v[2];
   m_occurrence = kNone;
+  m_occurrencesMarked = 0;
+  m_boundIndex = 0;
   if (m_documentOccurrences == 0) {
     ThrowMalformed(u"A document of publication " + internal::Decimal(m_current.publication) +
                    u" has no occurrences.");
@@ -325,24 +335,76 @@ void COccurrenceDecoder::ReadNextOccurrence() {
   }
   m_nextOccurrence += reader->Read(m_occurrenceDescriptor, m_nextOccurrence, m_occurrenceLimit, v);
   // Each level's delta, when not 0, advances that level and sets the levels
-  // below it.
+  // below it; a delta that wraps (damage) makes the places fall.
+  bool falls = false;
   if (v[0] != 0) {
+    falls = m_current.section + v[0] < m_current.section;
     m_current.section += v[0];
     m_current.paragraph = v[1];
     m_current.sentence = v[2];
     m_current.word = v[3];
   } else if (v[1] != 0) {
+    falls = m_current.paragraph + v[1] < m_current.paragraph;
     m_current.paragraph += v[1];
     m_current.sentence = v[2];
     m_current.word = v[3];
   } else if (v[2] != 0) {
+    falls = m_current.sentence + v[2] < m_current.sentence;
     m_current.sentence += v[2];
     m_current.word = v[3];
   } else {
+    falls = m_current.word + v[3] < m_current.word;
     m_current.word += v[3];
   }
   m_current.span1 = v[4];
   m_current.span2 = v[5];
+  if (m_marks != nullptr && m_documentOccurrences > kInlineLimit &&
+      m_occurrencesMarked != kNone) {
+    TrackOccurrence(falls, (v[0] | v[1] | v[2]) == 0);
+  }
+}
+
+void COccurrenceDecoder::TrackOccurrence(bool falls, bool sameSentence) {
+  if (falls) {
+    m_occurrencesMarked = kNone;
+    return;
+  }
+  const uint64_t end = uint64_t{m_current.word} + m_current.span1 + m_current.span2;
+  m_highestEnd = m_occurrence != 0 && sameSentence ? std::max(m_highestEnd, end) : end;
+  const uint32_t next = m_occurrence + 1;
+  if (next % CDocumentMarks::kOccurrenceStep != 0 || next >= m_documentOccurrences ||
+      next <= m_occurrencesMarked) {
+    return;
+  }
+  const uint32_t marked = m_marks->AddOccurrence(
+      m_publication, m_document, next,
+      {m_nextOccurrence, m_current.section, m_current.paragraph, m_current.sentence,
+       m_current.word, m_highestEnd});
+  // Marks are taken in turn: once one is refused, none after it is.
+  m_occurrencesMarked = marked < next ? kNone : marked;
+}
+
+void COccurrenceDecoder::JumpWithin(const COccurrence& target, bool useEnd) {
+  const uint32_t next = m_occurrence == kNone ? 0 : m_occurrence + 1;
+  const CDocumentMarks::SPlace place{target.section, target.paragraph, target.sentence,
+                                     target.word};
+  // Seeks a little way on, where walks mostly go, pass no mark.
+  if (m_boundIndex != 0 && next + CDocumentMarks::kOccurrenceStep >= m_boundIndex &&
+      place <= CDocumentMarks::PlaceOf(m_bound, useEnd)) {
+    return;
+  }
+  uint32_t index = 0;
+  CDocumentMarks::SOccurrenceMark mark;
+  m_marks->FindOccurrence(m_publication, m_document, place, useEnd, index, mark, m_boundIndex,
+                          m_bound);
+  if (index <= next || index >= m_documentOccurrences) return;
+  m_occurrence = index - 1;
+  m_nextOccurrence = mark.record;
+  m_current.section = mark.section;
+  m_current.paragraph = mark.paragraph;
+  m_current.sentence = mark.sentence;
+  m_current.word = mark.word;
+  m_highestEnd = mark.end;
 }
 
 void COccurrenceDecoder::Unposition() {
@@ -484,6 +546,9 @@ bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, 
     if (order > 0) m_occurrence = kNone;
   }
   if (m_occurrence == kNone) ReadNextOccurrence();
+  // A long document's marked occurrence on the way to the target is moved
+  // to directly, once the next occurrence is not at the target.
+  bool jumped = m_marks == nullptr || m_documentOccurrences <= kInlineLimit;
   for (;;) {
     const int order = CompareWithTarget(m_current, target, useEnd);
     if (order >= 0) {
@@ -491,6 +556,10 @@ bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, 
       return ReportCurrent(out);
     }
     if (!HasNextOccurrence()) break;
+    if (!jumped) {
+      JumpWithin(target, useEnd);
+      jumped = true;
+    }
     ReadNextOccurrence();
   }
 

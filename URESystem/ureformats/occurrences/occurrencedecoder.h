@@ -8,8 +8,9 @@
 //
 // The publication table is built on first use, scanning the inline document
 // lists of small publications; every other move decodes the records it
-// passes, one at a time. Seeking backwards restarts only the level that went
-// past the target.
+// passes, one at a time, except where a seek starts at a mark that a decoder
+// over the same list left (SetDocumentMarks). Seeking backwards restarts
+// only the level that went past the target.
 //
 // The list comes from a file: every record must lie inside the area that
 // holds it (the list, a publication's block, a document's out-of-line run),
@@ -62,10 +63,11 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size);
 
-  // Shares the marks of the list's document records with the other
-  // decoders over the same list: this one adds what it reads and seeks by
-  // them.
-  void SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks) { m_marks = std::move(marks); }
+  // Shares the marks of the list's document records, and of the occurrence
+  // records inside long documents, with the other decoders over the same
+  // list: this one adds what it reads and seeks by them. Given to a decoder
+  // inside a long document, they are added to from its next document on.
+  void SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks);
 
   uint32_t GetListKind() const override { return m_listKind; }
   bool IsAtEnd() const override;
@@ -111,6 +113,14 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // when one lies after the current document.
   void JumpTowards(uint32_t document);
   void ReadNextOccurrence();
+  // Keeps the highest end of the current sentence's occurrences read so
+  // far, and marks the next occurrence when its turn comes; once the places
+  // fall, the document is marked no further.
+  void TrackOccurrence(bool falls, bool sameSentence);
+  // Moves to just before the last marked occurrence of the current document
+  // whose occurrences before it all lie before the target, when it lies
+  // after the next occurrence.
+  void JumpWithin(const COccurrence& target, bool useEnd);
   void EnterFirstOccurrence() {
     EnterNextDocument();
     ReadNextOccurrence();
@@ -149,6 +159,16 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // Whether the document numbers have risen from record to record since the
   // publication's first document (or the mark entered last).
   bool m_documentsRise = true;
+  // The highest end of the current sentence's occurrences read so far, and
+  // the index up to which the current document's occurrences are marked
+  // (kNone once no more marks are kept for it).
+  uint64_t m_highestEnd = 0;
+  uint32_t m_occurrencesMarked = 0;
+  // The mark of the current document after the one found last (index 0
+  // when none is known): a seek to a target at or before it that is past
+  // the mark before it finds no mark to go to.
+  uint32_t m_boundIndex = 0;
+  CDocumentMarks::SOccurrenceMark m_bound;
 
   bool m_tableBuilt = false;
   std::vector<SPublication> m_publications;

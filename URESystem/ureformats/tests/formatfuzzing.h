@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "librarywriter/streams.h"
@@ -125,6 +126,36 @@ inline void FuzzRecordDecoder(const uint8_t* data, size_t size) {
   }
 }
 
+// What a move gave: its answer, or the format exception it ended in.
+struct SMoveOutcome {
+  bool threw = false;
+  bool found = false;
+  bool exact = false;
+  COccurrence at;
+  bool operator==(const SMoveOutcome&) const = default;
+};
+
+inline SMoveOutcome SeekOutcome(COccurrenceDecoder& decoder, const COccurrence& target,
+                                bool useEnd) {
+  SMoveOutcome outcome;
+  try {
+    outcome.found = decoder.Seek(target, useEnd, outcome.exact, outcome.at);
+  } catch (const COccurrenceDataFormatException&) {
+    outcome = {true, false, false, COccurrence{}};
+  }
+  return outcome;
+}
+
+inline SMoveOutcome StepOutcome(COccurrenceDecoder& decoder) {
+  SMoveOutcome outcome;
+  try {
+    outcome.found = decoder.Next(outcome.at);
+  } catch (const COccurrenceDataFormatException&) {
+    outcome = {true, false, false, COccurrence{}};
+  }
+  return outcome;
+}
+
 // Four record descriptors, a byte whose low 3 bits are the list's start bit,
 // then the list: every move either answers or throws the decoder's format
 // exception, and the counts it answers fit the list's bits.
@@ -155,7 +186,9 @@ inline void FuzzOccurrenceDecoder(const uint8_t* data, size_t size) {
     uint64_t moves = 0;
     for (bool more = decoder.First(o); more && moves < 100000; more = decoder.Next(o), ++moves) {
       Check(!decoder.IsAtEnd() && decoder.GetDocumentOccurrenceCount() >= 1);
-      if (seen.size() < 64) seen.push_back(o);
+      // The first occurrences, then every seventh, so that seeks reach far
+      // into long documents too.
+      if (seen.size() < 32 || (seen.size() < 96 && moves % 7 == 0)) seen.push_back(o);
     }
     if (moves < 100000) {
       Check(o == COccurrence::End() && decoder.IsAtEnd());
@@ -168,35 +201,30 @@ inline void FuzzOccurrenceDecoder(const uint8_t* data, size_t size) {
          more = decoder.NextPublication(o)) {
       ++moves;
     }
-    // Seeks to the occurrences seen, and around them, in a scrambled order.
+    // Seeks to the occurrences seen, and just after them, in a scrambled
+    // order, each followed by a step on: by the decoder that walked (which
+    // keeps its place and what it learnt of the marks from seek to seek),
+    // and by a new one, each beside a decoder without marks doing the same.
+    // The marks change no answer, and pass over no damage that a walk meets.
+    const auto unmarked = [&] {
+      return std::make_unique<COccurrenceDecoder>(librarywriter::StreamOver(list), startBit, 0, 1,
+                                                  *d[0], *d[1], *d[2], *d[3]);
+    };
+    const auto plainRoaming = unmarked();
     for (size_t i = 0; i < seen.size(); ++i) {
-      const COccurrence& target = seen[(i * 7) % seen.size()];
-      bool exact = false;
-      if (decoder.Seek(target, i % 2 == 1, exact, o)) {
-        Check(!decoder.IsAtEnd());
-      } else {
-        Check(o == COccurrence::End() && decoder.IsAtEnd());
+      COccurrence target = seen[(i * 7) % seen.size()];
+      if (i % 3 == 2) ++target.word;
+      const bool useEnd = i % 2 == 1;
+      const auto fresh = unmarked();
+      fresh->SetDocumentMarks(marks);
+      const auto plain = unmarked();
+      for (const auto& [marked, reference] :
+           {std::pair(&decoder, plainRoaming.get()), std::pair(fresh.get(), plain.get())}) {
+        const SMoveOutcome sought = SeekOutcome(*marked, target, useEnd);
+        Check(sought == SeekOutcome(*reference, target, useEnd));
+        Check(sought.threw || sought.found != marked->IsAtEnd());
+        Check(StepOutcome(*marked) == StepOutcome(*reference));
       }
-      try {
-        // A new decoder that seeks by the marks lands where one without
-        // them does.
-        COccurrenceDecoder marked(librarywriter::StreamOver(list), startBit, 0, 1, *d[0], *d[1],
-                                  *d[2], *d[3]);
-        marked.SetDocumentMarks(marks);
-        COccurrenceDecoder plain(librarywriter::StreamOver(list), startBit, 0, 1, *d[0], *d[1],
-                                 *d[2], *d[3]);
-        bool markedExact = false;
-        bool plainExact = false;
-        COccurrence markedAt;
-        COccurrence plainAt;
-        const bool markedFound = marked.Seek(target, i % 2 == 1, markedExact, markedAt);
-        Check(plain.Seek(target, i % 2 == 1, plainExact, plainAt) == markedFound &&
-              plainAt == markedAt && plainExact == markedExact);
-      } catch (const COccurrenceDataFormatException&) {
-        // Damage that a walk from the list's start meets and the marks
-        // pass over.
-      }
-      decoder.Next(o);
     }
   } catch (const COccurrenceDataFormatException&) {
     // A damaged list, or descriptors its records do not fit.

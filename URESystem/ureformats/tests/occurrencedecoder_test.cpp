@@ -389,6 +389,220 @@ TEST(OccurrenceDecoder, ListsWhoseDocumentsDoNotRiseAreSoughtAsAWalkSeeksThem) {
   }
 }
 
+// A decoder without marks seeks by walking: the reference for seeks by
+// marks.
+void ExpectSeeksLikeAWalk(const CDecodableList& list, const std::shared_ptr<CDocumentMarks>& marks,
+                          const std::vector<std::pair<COccurrence, bool>>& targets) {
+  auto roaming = list.MakeDecoder();
+  roaming->SetDocumentMarks(marks);
+  auto plainRoaming = list.MakeDecoder();
+  for (const auto& [target, useEnd] : targets) {
+    SCOPED_TRACE(::testing::PrintToString(target) + (useEnd ? " by end" : ""));
+    auto fresh = list.MakeDecoder();
+    fresh->SetDocumentMarks(marks);
+    auto plain = list.MakeDecoder();
+    for (const auto& [marked, reference] : {std::pair(fresh.get(), plain.get()),
+                                            std::pair(roaming.get(), plainRoaming.get())}) {
+      bool exact = false;
+      bool expectedExact = false;
+      COccurrence out;
+      COccurrence expected;
+      const bool found = marked->Seek(target, useEnd, exact, out);
+      EXPECT_EQ(found, reference->Seek(target, useEnd, expectedExact, expected));
+      EXPECT_EQ(out, expected);
+      EXPECT_EQ(exact, expectedExact);
+      COccurrence next;
+      COccurrence expectedNext;
+      EXPECT_EQ(marked->Next(next), reference->Next(expectedNext));
+      EXPECT_EQ(next, expectedNext);
+    }
+  }
+}
+
+// Long documents are marked inside as a walk reads them: seeks far into one
+// (forwards, and back to targets before) land where a walk does, whether
+// the document is marked in part or throughout, by word or by end.
+TEST(OccurrenceDecoder, SeeksInsideLongDocumentsByMarksLandWhereAWalkDoes) {
+  SEncoded encoded(MakeOccurrences({{1500, 3, 600}, {40, 34}}, 12));
+  const Occurrences& all = encoded.all;
+  std::mt19937 random(3);
+  std::vector<std::pair<COccurrence, bool>> targets;
+  for (int t = 0; t < 300; ++t) {
+    COccurrence target = all[random() % all.size()];
+    switch (random() % 4) {
+      case 0:
+        target.word += 1;
+        break;
+      case 1:
+        target.sentence += 1;
+        target.word = 0;
+        break;
+      case 2:
+        target.word += random() % 3000;
+        break;
+      default:
+        break;
+    }
+    targets.emplace_back(target, random() % 3 == 0);
+  }
+  auto marks = std::make_shared<CDocumentMarks>();
+  auto walker = encoded.list.MakeDecoder();
+  walker->SetDocumentMarks(marks);
+  COccurrence o;
+  walker->First(o);
+  for (int k = 0; k < 700; ++k) walker->Next(o);
+  {
+    SCOPED_TRACE("first document marked in part");
+    const uint32_t partly = marks->GetCount();
+    EXPECT_GE(partly, 700 / CDocumentMarks::kOccurrenceStep - 1);
+    ExpectSeeksLikeAWalk(encoded.list, marks, targets);
+  }
+  while (walker->Next(o)) {
+  }
+  SCOPED_TRACE("every document marked");
+  EXPECT_GE(marks->GetCount(), 2100 / CDocumentMarks::kOccurrenceStep);
+  ExpectSeeksLikeAWalk(encoded.list, marks, targets);
+}
+
+// One publication with one document whose occurrences are written as they
+// stand (section, paragraph, sentence and word deltas and the two spans),
+// out of line; runBits, when not 0, is the run length its document record
+// claims.
+std::string LongDocumentList(const std::vector<std::vector<uint32_t>>& occurrences,
+                             uint64_t runBits = 0) {
+  const librarywriter::SOccurrenceDescriptors d = DefaultOccurrenceDescriptors();
+  codecwriters::CBitWriter run;
+  for (const std::vector<uint32_t>& values : occurrences) d.occurrence.Write(run, values);
+  const auto count = static_cast<uint32_t>(occurrences.size());
+  codecwriters::CBitWriter document;
+  d.document.Write(document,
+                   {0, static_cast<uint32_t>(runBits != 0 ? runBits : run.GetBitCount()), count});
+  codecwriters::CBitWriter list;
+  d.header.Write(list, {1, count});
+  d.publication.Write(list, {0, static_cast<uint32_t>(document.GetBitCount() + run.GetBitCount()),
+                             static_cast<uint32_t>(document.GetBitCount()), 1, count});
+  list.Append(document);
+  list.Append(run);
+  return list.GetBytes();
+}
+
+// The section's budget runs out halfway through a long document: the
+// decoder that met the refusal marks no further, seeks land where a walk
+// does, and once marks are given back a later walk marks on from the last
+// one kept.
+TEST(OccurrenceDecoder, ALongDocumentMarkedUntilTheBudgetRunsOutIsSoughtAsAWalkSeeksIt) {
+  SEncoded encoded(MakeOccurrences({{300}}, 8));
+  std::vector<std::pair<COccurrence, bool>> targets;
+  for (size_t i = 0; i < encoded.all.size(); i += 7) {
+    COccurrence target = encoded.all[i];
+    target.word += static_cast<uint32_t>(i % 3);
+    targets.emplace_back(target, i % 2 == 0);
+  }
+  const auto budget = std::make_shared<CDocumentMarks::CBudget>(4);
+  const auto marks = std::make_shared<CDocumentMarks>(budget);
+  const auto walk = [&] {
+    auto walker = encoded.list.MakeDecoder();
+    walker->SetDocumentMarks(marks);
+    WalkAll(*walker);
+  };
+  walk();
+  // The document's mark and those of its occurrences 16, 32 and 48.
+  EXPECT_EQ(marks->GetCount(), 4u);
+  ExpectSeeksLikeAWalk(encoded.list, marks, targets);
+  budget->Give(5);
+  walk();
+  EXPECT_EQ(marks->GetCount(), 9u);
+  ExpectSeeksLikeAWalk(encoded.list, marks, targets);
+}
+
+// Places that repeat and ends that stand out inside a long document, then
+// places that fall (a word delta that wraps: damage): the document is
+// marked up to the fall, and a seek by the marks passes only occurrences
+// that a walk passes too.
+TEST(OccurrenceDecoder, LongDocumentsWhosePlacesFallAreSoughtAsAWalkSeeksThem) {
+  std::vector<std::vector<uint32_t>> occurrences;
+  for (uint32_t i = 0; i < 200; ++i) {
+    std::vector<uint32_t> values{0, 0, 0, 2, 0, 0};
+    if (i == 0) values = {1, 1, 1, 5, 0, 0};
+    if (i == 40) values[5] = 500;  // ends far ahead
+    if (i == 90) values[3] = 0;    // repeats
+    if (i == 120) values = {0, 0, 1, 0, 0, 0};
+    if (i == 150) values[3] = 0u - 30;  // falls back by 30 words
+    occurrences.push_back(values);
+  }
+  const CDecodableList list(DefaultOccurrenceDescriptors(), LongDocumentList(occurrences));
+  auto marks = std::make_shared<CDocumentMarks>();
+  auto walker = list.MakeDecoder();
+  walker->SetDocumentMarks(marks);
+  const Occurrences walked = WalkAll(*walker);
+  ASSERT_EQ(walked.size(), 200u);
+  ASSERT_LT(walked[150].word, walked[149].word);
+  // The document's mark, and those of its occurrences up to the fall.
+  EXPECT_EQ(marks->GetCount(), 1 + 150 / CDocumentMarks::kOccurrenceStep);
+  std::vector<std::pair<COccurrence, bool>> targets;
+  for (const uint32_t word : {6u, 20u, 40u, 41u, 60u, 200u, 300u, 390u, 500u, 585u, 586u, 700u}) {
+    for (const bool useEnd : {false, true}) {
+      targets.emplace_back(COccurrence{0, 0, 1, 1, 1, word, 0, 0}, useEnd);
+      targets.emplace_back(COccurrence{0, 0, 1, 1, 2, word / 4, 0, 0}, useEnd);
+    }
+  }
+  ExpectSeeksLikeAWalk(list, marks, targets);
+}
+
+// A decoder given the marks halfway through a long document has not seen
+// the highest end of the sentence it stands in (word 3 reaches word 503):
+// marks it took from there would send seeks by end past it.
+TEST(OccurrenceDecoder, MarksGivenInsideALongDocumentSendNoSeekPastAWalk) {
+  std::vector<std::vector<uint32_t>> occurrences(100, std::vector<uint32_t>{0, 0, 0, 1, 0, 0});
+  occurrences[2][5] = 500;
+  const CDecodableList list(DefaultOccurrenceDescriptors(), LongDocumentList(occurrences));
+  auto late = list.MakeDecoder();
+  COccurrence o;
+  late->First(o);
+  for (int k = 0; k < 10; ++k) late->Next(o);
+  const auto marks = std::make_shared<CDocumentMarks>();
+  late->SetDocumentMarks(marks);
+  while (late->Next(o)) {
+  }
+  std::vector<std::pair<COccurrence, bool>> targets;
+  for (const uint32_t word : {2u, 50u, 200u, 503u, 504u}) {
+    for (const bool useEnd : {false, true}) {
+      targets.emplace_back(COccurrence{0, 0, 0, 0, 0, word, 0, 0}, useEnd);
+    }
+  }
+  ExpectSeeksLikeAWalk(list, marks, targets);
+  // Walked again from the start, it marks the document.
+  WalkAll(*late);
+  EXPECT_GT(marks->GetCount(), 1u);
+  ExpectSeeksLikeAWalk(list, marks, targets);
+}
+
+// A run whose records pass its end: a seek that starts at a mark before the
+// damage still meets it, and ends in the format exception, unpositioned.
+TEST(OccurrenceDecoder, SeeksByMarksStillMeetDamageInALongDocument) {
+  const std::vector<std::vector<uint32_t>> occurrences(100, std::vector<uint32_t>{0, 0, 0, 1, 0, 0});
+  const librarywriter::SOccurrenceDescriptors d = DefaultOccurrenceDescriptors();
+  codecwriters::CBitWriter first;
+  for (int i = 0; i < 70; ++i) d.occurrence.Write(first, occurrences[i]);
+  // The run ends inside its 71st record.
+  const CDecodableList list(DefaultOccurrenceDescriptors(),
+                            LongDocumentList(occurrences, first.GetBitCount() + 1));
+  auto marks = std::make_shared<CDocumentMarks>();
+  auto walker = list.MakeDecoder();
+  walker->SetDocumentMarks(marks);
+  EXPECT_THROW(WalkAll(*walker), COccurrenceDataFormatException);
+  EXPECT_GE(marks->GetCount(), 64 / CDocumentMarks::kOccurrenceStep);
+  auto decoder = list.MakeDecoder();
+  decoder->SetDocumentMarks(marks);
+  bool exact = false;
+  COccurrence out;
+  ASSERT_TRUE(decoder->Seek({0, 0, 0, 0, 0, 50, 0, 0}, false, exact, out));
+  EXPECT_EQ(out.word, 50u);
+  EXPECT_THAT([&] { decoder->Seek({0, 0, 0, 0, 0, 90, 0, 0}, false, exact, out); },
+              ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("past the end")));
+  EXPECT_TRUE(decoder->IsAtEnd());
+}
+
 TEST(OccurrenceDecoder, SeekWithUseEndComparesTheOccurrencesEnd) {
   // One document: words 10 (ends at 13) and 20 (ends at 20).
   const Occurrences all = {{4, 7, 0, 0, 0, 10, 1, 2}, {4, 7, 0, 0, 0, 20, 0, 0}};

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "fenkbase/document/document.h"
+#include "librarywriter/decodablelist.h"
+#include "librarywriter/occurrencelistencoder.h"
 #include "searchlibrary.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/search/isearchcancelledcallback.h"
+#include "ureformats/occurrences/documentmarks.h"
 #include "uresearch/booleanresultset.h"
 #include "uresearch/booleanstrategy.h"
 
@@ -145,6 +148,37 @@ TEST_F(SearchThreads, HitRangesOnAWorkerWhileTheUserInterfaceReadsTheDocument) {
   worker.join();
 
   EXPECT_EQ(rows, std::vector<uint32_t>(kRounds, 2 * searchlibrary::Pairs(1, 3)));
+}
+
+// The workers of several searches read one word's list, each through a
+// decoder of its own, and share the marks inside its book-sized document:
+// each adds marks as it walks and seeks by the others'.
+TEST(SharedMarks, DecodersOnSeveralThreadsMarkAndSeekOneLongDocument) {
+  std::vector<ure::COccurrence> all;
+  for (uint32_t i = 0; i < 4000; ++i) all.push_back({1, 2, 0, i / 40, i % 40 / 8, i % 8 * 3, 0, 0});
+  const librarywriter::CDecodableList list(
+      librarywriter::DefaultOccurrenceDescriptors(),
+      librarywriter::COccurrenceListEncoder(librarywriter::DefaultOccurrenceDescriptors())
+          .Encode(all));
+  const auto marks = std::make_shared<ure::CDocumentMarks>();
+  std::vector<std::thread> workers;
+  std::vector<int> wrong(4, 0);
+  for (uint32_t w = 0; w < wrong.size(); ++w) {
+    workers.emplace_back([&, w] {
+      for (int round = 0; round < 3; ++round) {
+        auto decoder = list.MakeDecoder(list.GetList(), 0);
+        decoder->SetDocumentMarks(marks);
+        for (uint32_t i = w * 7; i < all.size(); i += 97 + w * 13) {
+          bool exact = false;
+          ure::COccurrence out;
+          if (!decoder->Seek(all[i], false, exact, out) || out != all[i] || !exact) ++wrong[w];
+        }
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
+  EXPECT_GT(marks->GetCount(), 100u);
 }
 
 }  // namespace
