@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/devicecontext.h"
+#include "platform/display.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -61,6 +63,7 @@ bool CDialog::Create(platform::WindowHandle parent) {
                      m_template.title)) {
     return false;
   }
+  platform::SetWindowRole(GetHandle(), platform::WindowRole::kDialog);
   if (!CreateItems()) {
     DestroyControl();
     return false;
