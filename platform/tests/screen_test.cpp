@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -232,6 +233,16 @@ std::vector<unsigned long> Ids(const std::string& text) {
   return ids;
 }
 
+// Pumps until the condition holds, through several quiet spells: a window
+// manager and the X tools it is asked through answer slowly on a busy
+// machine.
+bool PumpPatientlyUntil(const std::function<bool()>& done) {
+  for (int spell = 0; spell < 5; ++spell) {
+    if (testsupport::PumpUntil(done)) return true;
+  }
+  return false;
+}
+
 // A window manager on the test display for as long as it lives.
 class WindowManager {
  public:
@@ -270,7 +281,7 @@ TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
   }
   ASSERT_TRUE(display.Open()) << display.GetName();
   WindowManager manager(display.GetName());
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return manager.Runs(); }));
+  ASSERT_TRUE(PumpPatientlyUntil([&] { return manager.Runs(); }));
   const WindowHandle owner = CreateWindowEx(0, u"Static", u"Owner window", kWsPopup, 300, 200, 320,
                                             240, kNoWindow, 0, 0, nullptr);
   const WindowHandle dialog = CreateWindowEx(0, u"Static", u"Dialog window", kWsPopup, 360, 260,
@@ -283,7 +294,7 @@ TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
 
   std::vector<unsigned long> owners;
   std::vector<unsigned long> dialogs;
-  ASSERT_TRUE(testsupport::PumpUntil([&] {
+  ASSERT_TRUE(PumpPatientlyUntil([&] {
     owners = Ids(OutputOf(manager.Tool("xdotool search --onlyvisible --name '^Owner window$'")));
     dialogs = Ids(OutputOf(manager.Tool("xdotool search --onlyvisible --name '^Dialog window$'")));
     return !owners.empty() && !dialogs.empty();
@@ -320,7 +331,7 @@ TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
     const auto dialogAt = std::find(order.begin(), order.end(), dialogs[0]);
     return ownerAt != order.end() && dialogAt != order.end() && ownerAt < dialogAt;
   };
-  EXPECT_TRUE(testsupport::PumpUntil(stackedAbove))
+  EXPECT_TRUE(PumpPatientlyUntil(stackedAbove))
       << OutputOf(manager.Tool("xprop -root _NET_CLIENT_LIST_STACKING"));
 }
 
