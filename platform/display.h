@@ -43,6 +43,14 @@ bool DisplayHasInputFocus(WindowHandle window);
 // Waits until the server has handled every request sent so far.
 void SyncDisplay();
 
+// What a top-level window is to the display's window manager, which
+// places, stacks and decorates it by that: a dialog stays above its owner,
+// menus and tool tips show without a frame. Every window starts as kNormal;
+// the role is kept without a display too. False for an invalid window.
+enum class WindowRole : uint8_t { kNormal, kDialog, kMenu, kToolTip };
+bool SetWindowRole(WindowHandle window, WindowRole role);
+WindowRole GetWindowRole(WindowHandle window);
+
 // Input as a user would make it, through the server's test extension (for
 // tests): the pointer moves to a screen point, a button (1 left, 2 middle,
 // 3 right, 4 and 5 the wheel up and down) or a key (an X key code) goes

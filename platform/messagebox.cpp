@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/devicecontext.h"
+#include "platform/display.h"
 #include "platform/errors.h"
 #include "platform/font.h"
 #include "platform/lasterror.h"
@@ -485,6 +486,7 @@ WindowHandle MakeBox(WindowHandle owner, std::u16string_view text, std::u16strin
   const WindowHandle box = CreateWindowEx(0, kBoxClass, caption, kWsPopup, at.x, at.y, width, height,
                                           owner, 0, 0, nullptr);
   if (box == kNoWindow) return kNoWindow;
+  SetWindowRole(box, WindowRole::kDialog);
   SetWindowLongPtr(box, kGwlpUserData, reinterpret_cast<intptr_t>(&state));
   const uint32_t chosen = (state.type & kMbDefMask) >> 8;
   int32_t x = (width - buttonsWidth) / 2;

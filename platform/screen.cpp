@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/errors.h"
 #include "platform/internal/display.h"
 #include "platform/internal/windowsystem.h"
@@ -367,12 +368,18 @@ bool FindCursorShape(CursorHandle cursor, CursorShape& shape) {
 DisplayBackend* Display() { return g_display.load(); }
 void SetDisplay(DisplayBackend* backend) { g_display.store(backend); }
 
+Point GetMinimumTrackSize(WindowHandle window) {
+  std::lock_guard<std::mutex> guard(TableLock());
+  const WindowObject* found = FindWindowLocked(window);
+  return found != nullptr ? found->minimumSize : Point{};
+}
+
 WindowHandle TopLevelOf(WindowHandle window) {
   std::lock_guard<std::mutex> guard(TableLock());
   return TopLevelLocked(window, nullptr);
 }
 
-void InvalidateTree(WindowHandle topLevel, const Rect& area) {
+void InvalidateTree(WindowHandle root, const Rect& area) {
   std::vector<std::pair<WindowHandle, Rect>> targets;
   {
     std::lock_guard<std::mutex> guard(TableLock());
@@ -392,7 +399,7 @@ void InvalidateTree(WindowHandle topLevel, const Rect& area) {
         visit(*each, placed.left, placed.top);
       }
     };
-    if (WindowObject* top = FindWindowLocked(topLevel)) visit(*top, 0, 0);
+    if (WindowObject* top = FindWindowLocked(root)) visit(*top, 0, 0);
   }
   for (const auto& [window, rect] : targets) InvalidateRect(window, &rect, true);
 }
@@ -534,8 +541,12 @@ bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
   width = std::max(width, 0);
   height = std::max(height, 0);
   Rect before;
+  WindowHandle parent = kNoWindow;
+  bool shown = false;
   const bool ok = WithWindow(window, false, [&](internal::WindowObject& found) {
     before = found.rect;
+    parent = found.parent;
+    shown = VisibleLocked(found);
     found.rect = {x, y, x + width, y + height};
     if (repaint) {
       found.invalid = Region(Rect{0, 0, width, height});
@@ -549,6 +560,14 @@ bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
   if (!ok) return false;
   if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
     display->MoveTopLevel(window, {x, y, x + width, y + height});
+  }
+  if (repaint && shown && parent != kNoWindow) {
+    // With repaint, the parent and the siblings below it paint again where
+    // the child no longer lies (with erase), or its old image stays on a
+    // display.
+    const Region uncovered =
+        Region::Combine(Region(before), Region(Rect{x, y, x + width, y + height}), Region::kDiff);
+    for (const Rect& each : uncovered.GetRects()) internal::InvalidateTree(parent, each);
   }
   if (before.left != x || before.top != y) SendMessage(window, kWmMove, 0, PackPoint(x, y));
   if (Width(before) != width || Height(before) != height) {
@@ -885,6 +904,24 @@ Image CaptureWindow(WindowHandle window) {
   internal::WindowObject* found = internal::FindWindowLocked(window);
   if (found == nullptr) return {};
   return ComposeLocked(*found, {0, 0, Width(found->rect), Height(found->rect)});
+}
+
+bool SetWindowRole(WindowHandle window, WindowRole role) {
+  bool topLevel = false;
+  const bool ok = WithWindow(window, false, [&](internal::WindowObject& found) {
+    found.role = role;
+    topLevel = found.parent == kNoWindow;
+    return true;
+  });
+  if (internal::DisplayBackend* display = g_display.load(); ok && topLevel && display != nullptr) {
+    display->DescribeTopLevel(window);
+  }
+  return ok;
+}
+
+WindowRole GetWindowRole(WindowHandle window) {
+  return WithWindow(window, WindowRole::kNormal,
+                    [](internal::WindowObject& found) { return found.role; });
 }
 
 WindowHandle SetFocus(WindowHandle window) {

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -43,20 +44,30 @@ struct SMark {
   std::string name;
 };
 
-// What the synthesizer's callback fills for the request being synthesized.
+// What the synthesizer's callback fills for the request being synthesized:
+// the sound and marks of the sentences not yet handed over. At the start of
+// each sentence after the first, what came before goes to the output, so
+// that the first sound goes out when the first sentence is made, however
+// long the request, and a purge leaves the later sentences unmade.
 struct SSynthesis {
   std::vector<int16_t> samples;
   std::vector<SMark> marks;
+  uint64_t handed = 0;  // samples of the request handed over before these
   const std::atomic<bool>* purged = nullptr;
+  // Takes the samples and marks; false stops the synthesis.
+  std::function<bool()> handOver;
 };
 thread_local SSynthesis* t_synthesis = nullptr;
 
 int OnSynthesized(short* wave, int count, espeak_EVENT* events) {
   SSynthesis* synthesis = t_synthesis;
   if (synthesis == nullptr) return 1;
+  bool going = true;
   for (const espeak_EVENT* event = events; event != nullptr && event->type != espeakEVENT_LIST_TERMINATED;
        ++event) {
-    if (event->type == espeakEVENT_MARK && event->id.name != nullptr) {
+    if (event->type == espeakEVENT_SENTENCE && !synthesis->samples.empty() && going) {
+      going = synthesis->handOver();
+    } else if (event->type == espeakEVENT_MARK && event->id.name != nullptr) {
       const uint64_t sample =
           static_cast<uint64_t>(std::max(event->audio_position, 0)) * g_sampleRate / 1000;
       synthesis->marks.push_back({static_cast<uint32_t>(std::min<uint64_t>(sample, UINT32_MAX)),
@@ -65,7 +76,7 @@ int OnSynthesized(short* wave, int count, espeak_EVENT* events) {
   }
   if (wave != nullptr && count > 0) synthesis->samples.insert(synthesis->samples.end(), wave, wave + count);
   // A non-zero answer stops the synthesis.
-  return synthesis->purged->load() ? 1 : 0;
+  return !going || synthesis->purged->load() ? 1 : 0;
 }
 
 // Starts the engine once; false when it cannot start (no voice data).
@@ -270,9 +281,26 @@ class CEngineVoice : public SpeechVoice {
       Queue({SpeechEventKind::kStartStream, request.stream, 0, {}});
       return 0;
     }
+    if (request.output->GetKind() == COutput::Kind::kTextFile) {
+      Queue({SpeechEventKind::kStartStream, request.stream, 0, {}});
+      COutput& output = *request.output;
+      const bool written = internal::WriteAll(output.m_textFile, request.text.plain, output.m_textSize);
+      if (written) output.m_textSize += static_cast<off_t>(request.text.plain.size());
+      return written ? 0 : SetLastErrorFromErrno(errno, kGeneralFailure);
+    }
     SSynthesis synthesis;
     synthesis.purged = &request.purged;
-    if (request.output->GetKind() != COutput::Kind::kTextFile) {
+    CPlayback playback;
+    bool started = false;
+    uint32_t result = 0;
+    synthesis.handOver = [&] {
+      const bool going = HandOver(request, synthesis, playback, started, result);
+      synthesis.handed += synthesis.samples.size();
+      synthesis.samples.clear();
+      synthesis.marks.clear();
+      return going;
+    };
+    {
       std::lock_guard engine(g_engineMutex);
       const internal::SVoiceSettings& settings = request.text.settings;
       const int rate = std::clamp(m_rate.load() + settings.rate.value_or(0), -10, 10);
@@ -290,72 +318,91 @@ class CEngineVoice : public SpeechVoice {
                    nullptr, nullptr);
       t_synthesis = nullptr;
     }
-    switch (request.output->GetKind()) {
-      case COutput::Kind::kDevice:
-        return Play(request, synthesis);
-      case COutput::Kind::kWaveFile: {
-        Queue({SpeechEventKind::kStartStream, request.stream, 0, {}});
-        const bool written = request.output->m_waveFile->Append(
-            reinterpret_cast<const uint8_t*>(synthesis.samples.data()), synthesis.samples.size() * 2);
-        QueueMarks(request, synthesis.marks);
-        return written ? 0 : SetLastErrorFromErrno(errno, kGeneralFailure);
-      }
-      case COutput::Kind::kTextFile: {
-        Queue({SpeechEventKind::kStartStream, request.stream, 0, {}});
-        COutput& output = *request.output;
-        const bool written = internal::WriteAll(output.m_textFile, request.text.plain, output.m_textSize);
-        if (written) output.m_textSize += static_cast<off_t>(request.text.plain.size());
-        return written ? 0 : SetLastErrorFromErrno(errno, kGeneralFailure);
-      }
+    // The last sentence, or a request without sound.
+    if (result == 0 && !request.purged && (!synthesis.samples.empty() || !synthesis.marks.empty())) {
+      synthesis.handOver();
     }
-    return 0;
+    if (!started) {
+      Queue({SpeechEventKind::kStartStream, request.stream, 0, {}});
+      started = true;
+    }
+    if (playback.device) {
+      // Resetting waits for the device's thread, so nothing runs on after.
+      playback.device->Reset();
+      playback.device.reset();
+    }
+    return result;
   }
 
-  // Plays the sound on the device, telling each bookmark when the sound
-  // reaches it; a purge ends the sound at once.
-  uint32_t Play(SRequest& request, const SSynthesis& synthesis) {
-    if (synthesis.samples.empty() || request.purged) {
-      Queue({SpeechEventKind::kStartStream, request.stream, 0, {}});
-      QueueMarks(request, synthesis.marks);
-      return 0;
-    }
+  // The device a request plays on, opened with its first sound, and
+  // whether the buffer written last has been played.
+  struct CPlayback {
+    std::unique_ptr<WaveOut> device;
     bool played = false;
-    uint32_t error = 0;
-    std::unique_ptr<WaveOut> device = WaveOut::Open(
-        SynthesisFormat(),
-        [this, &played] {
-          std::lock_guard lock(m_mutex);
-          played = true;
-          m_changed.notify_all();
-        },
-        error);
+  };
+
+  // Puts the sound and marks made so far out: appended to the WAV file, or
+  // played, each bookmark told when the sound reaches it. The start event
+  // comes with the first sound. False stops the synthesis: a purge, or an
+  // output that failed (its error in result).
+  bool HandOver(SRequest& request, const SSynthesis& synthesis, CPlayback& playback, bool& started,
+                uint32_t& result) {
+    const auto start = [&] {
+      if (!started) Queue({SpeechEventKind::kStartStream, request.stream, 0, {}});
+      started = true;
+    };
     const auto* data = reinterpret_cast<const uint8_t*>(synthesis.samples.data());
-    if (device && device->Write(data, synthesis.samples.size() * 2) != kWaveNoError) {
-      error = kWaveError;
-      device.reset();
-    }
-    Queue({SpeechEventKind::kStartStream, request.stream, 0, {}});
-    if (!device) {
+    const size_t bytes = synthesis.samples.size() * 2;
+    if (request.output->GetKind() == COutput::Kind::kWaveFile) {
+      const bool written = request.output->m_waveFile->Append(data, bytes);
+      start();
       QueueMarks(request, synthesis.marks);
-      return SetLastError(error == kWaveAllocated ? kBusy : kGeneralFailure);
+      if (!written) result = SetLastErrorFromErrno(errno, kGeneralFailure);
+      return written && !request.purged;
     }
-    const auto start = std::chrono::steady_clock::now();
+    if (synthesis.samples.empty() || request.purged) {
+      start();
+      QueueMarks(request, synthesis.marks);
+      return !request.purged;
+    }
+    uint32_t error = 0;
+    if (!playback.device) {
+      playback.device = WaveOut::Open(
+          SynthesisFormat(),
+          [this, &playback] {
+            std::lock_guard lock(m_mutex);
+            playback.played = true;
+            m_changed.notify_all();
+          },
+          error);
+    }
+    {
+      std::lock_guard lock(m_mutex);
+      playback.played = false;
+    }
+    if (playback.device && playback.device->Write(data, bytes) != kWaveNoError) {
+      error = kWaveError;
+      playback.device.reset();
+    }
+    start();
+    if (!playback.device) {
+      QueueMarks(request, synthesis.marks);
+      result = SetLastError(error == kWaveAllocated ? kBusy : kGeneralFailure);
+      return false;
+    }
+    const auto begun = std::chrono::steady_clock::now();
     for (const SMark& mark : synthesis.marks) {
-      const auto due = start + std::chrono::microseconds(uint64_t{mark.sample} * 1000000 / g_sampleRate);
+      const uint64_t within = mark.sample > synthesis.handed ? mark.sample - synthesis.handed : 0;
+      const auto due = begun + std::chrono::microseconds(within * 1000000 / g_sampleRate);
       std::unique_lock lock(m_mutex);
-      m_changed.wait_until(lock, due, [&] { return request.purged.load() || played; });
+      m_changed.wait_until(lock, due, [&] { return request.purged.load() || playback.played; });
       if (request.purged) break;
       lock.unlock();
       QueueMark(request, mark);
     }
-    {
-      std::unique_lock lock(m_mutex);
-      m_changed.wait(lock, [&] { return request.purged.load() || played; });
-    }
-    // Resetting waits for the device's thread, so nothing runs on after.
-    device->Reset();
-    device.reset();
-    return 0;
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return request.purged.load() || playback.played; });
+    return !request.purged;
   }
 
   void QueueMarks(const SRequest& request, const std::vector<SMark>& marks) {

@@ -20,6 +20,11 @@
 // <pitch absmiddle="-10..10"/> set the voice for their whole request, and,
 // with kSpeakPersistXml, for the requests after it.
 //
+// A request's sound is made and handed over sentence by sentence: its
+// first sound goes out once its first sentence is made, however long the
+// request, and a purge leaves the sentences after it unmade, so that a WAV
+// file ends where the voice stopped.
+//
 // Sound is 22,050 Hz mono 16-bit PCM and goes to the wave-out device (see
 // waveout.h and its setting SG_WAVE_OUT), to a WAV file, or, as text, to a
 // text file (UTF-8, what the voice would have said).

@@ -521,6 +521,10 @@ WindowHandle CreateWindowEx(uint32_t exStyle, std::u16string_view className,
   if (!child) {
     MinMaxInfo limits{};
     SendMessage(window, kWmGetMinMaxInfo, 0, reinterpret_cast<LParam>(&limits));
+    WithWindow(window, false, [&](internal::WindowObject& found) {
+      found.minimumSize = {std::max(limits.minTrackSize.x, 0), std::max(limits.minTrackSize.y, 0)};
+      return true;
+    });
   }
   bool refused = SendMessage(window, kWmNcCreate, 0, reinterpret_cast<LParam>(&create)) == 0;
   if (!refused) {
@@ -684,10 +688,17 @@ LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LPar
     case kWmSetText: {
       const auto* text = reinterpret_cast<const char16_t*>(lParam);
       std::u16string copy = text != nullptr ? std::u16string(text) : std::u16string();
-      return WithWindow(window, LResult{0}, [&](internal::WindowObject& found) {
+      bool topLevel = false;
+      const LResult set = WithWindow(window, LResult{0}, [&](internal::WindowObject& found) {
         found.text = std::move(copy);
+        topLevel = found.parent == kNoWindow;
         return LResult{1};
       });
+      // A window manager shows the new title.
+      if (internal::DisplayBackend* display = internal::Display(); display != nullptr && topLevel) {
+        display->DescribeTopLevel(window);
+      }
+      return set;
     }
     case kWmGetText: {
       // wParam is the buffer's size in units, the terminator included.

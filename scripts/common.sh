@@ -47,6 +47,9 @@ SG_PACKAGES=(
   # move its pointer and keys through the test extension.
   libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev libxcb-shape0-dev libxkbcommon-dev
   xvfb xauth
+  # A window manager and a window finder: the windows' hints are checked by
+  # what a real manager does with them.
+  openbox xdotool
   # Reading aloud: the speech synthesizer and its voices.
   libespeak-ng-dev espeak-ng-data
   # Copied RTF is checked by reading it back with an independent reader,

@@ -21,6 +21,7 @@ class CDevMode {
   static constexpr uint32_t kDuplex = 0x00001000;
   static constexpr uint32_t kCollate = 0x00008000;
   static constexpr uint32_t kPrinterName = 0x80000000;
+  static constexpr uint32_t kOutputFile = 0x40000000;
 
   CDevMode() = default;
   // Every field given, from settings already made.
@@ -40,6 +41,10 @@ class CDevMode {
   // The print queue; empty for the default printer.
   std::string GetPrinterName() const { return Has(kPrinterName) ? m_printerName : std::string(); }
   void SetPrinterName(std::string name) { Set(kPrinterName, m_printerName, std::move(name)); }
+  // The PDF file that the file printer writes (a native path); empty when
+  // a queue prints. Given, it chooses the file printer over any queue.
+  std::string GetOutputFile() const { return Has(kOutputFile) ? m_outputFile : std::string(); }
+  void SetOutputFile(std::string path) { Set(kOutputFile, m_outputFile, std::move(path)); }
 
   // Writes the given fields over the settings.
   void ApplyTo(platform::PrinterSettings& settings) const;
@@ -59,6 +64,7 @@ class CDevMode {
   int16_t m_duplex = platform::kDuplexSimplex;
   bool m_collate = false;
   std::string m_printerName;
+  std::string m_outputFile;
 };
 
 }  // namespace sgappshare

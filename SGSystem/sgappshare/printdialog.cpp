@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/messagebox.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
+#include "platform/utf.h"
 #include "platform/window.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/dialog.h"
@@ -55,11 +57,16 @@ controls::SDialogTemplate PrintTemplate() {
       {K::kStaticText, 1091, {194, 68, 300, 86}, u"Number of copies:"},
       {K::kEdit, D::kCopiesEdit, {302, 66, 346, 88}, u""},
       {K::kCheckBox, D::kCollateCheck, {194, 96, 346, 114}, u"Collate"},
+      {K::kStaticText, 1161, {10, 194, 40, 212}, u"File:"},
+      {K::kEdit, D::kFileEdit, {44, 192, 180, 214}, u""},
       {K::kDefaultButton, controls::kIdOk, {190, 190, 266, 216}, u"OK"},
       {K::kButton, controls::kIdCancel, {274, 190, 350, 216}, u"Cancel"},
   };
   return result;
 }
+
+// The last entry of the printer list: the printer that writes a PDF file.
+constexpr char16_t kFilePrinter[] = u"PDF file";
 
 bool AcceptsDigit(char16_t unit) { return (unit >= u'0' && unit <= u'9') || unit == u'\b'; }
 
@@ -80,7 +87,14 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
       printers.AddString(std::u16string(name.begin(), name.end()));
       if (name == chosen) selected = static_cast<int32_t>(index);
     }
+    printers.AddString(kFilePrinter);
+    const std::string file = m_owner.m_devMode.GetOutputFile();
+    if (!file.empty()) {
+      selected = static_cast<int32_t>(m_printers.size());
+      Item<controls::CEdit>(kFileEdit).SetText(platform::FromUtf8(file));
+    }
     printers.SetCurSel(selected);
+    EnableFileEdit();
 
     const int32_t radio = m_owner.m_range == ERange::kPages       ? kPagesRadio
                           : m_owner.m_range == ERange::kSelection ? kSelectionRadio
@@ -102,6 +116,10 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
   }
 
   bool OnCommand(int32_t id, uint32_t code) override {
+    if (id == kPrinterCombo && code == controls::kCbnSelChange) {
+      EnableFileEdit();
+      return true;
+    }
     if (id == kCopiesEdit && code == controls::kEnChange) {
       if (Item<controls::CEdit>(kCopiesEdit).GetText() == u"1") {
         platform::EnableWindow(GetDlgItem(kCollateCheck), true);
@@ -123,14 +141,38 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
       from = NumberOf(Item<controls::CEdit>(kFromEdit).GetText());
       if (from < 1) from = m_owner.m_minPage;
       to = NumberOf(Item<controls::CEdit>(kToEdit).GetText());
+      const int32_t first = m_owner.m_minPage;
       const int32_t last = m_owner.m_maxPage;
-      const bool badFrom = from < m_owner.m_minPage || (last > 0 && from > last);
+      const bool badFrom = from < first || (last > 0 && from > last);
       if (badFrom || to == 0 || (to > 0 && to < from) || (last > 0 && to > last)) {
         auto& edit = Item<controls::CEdit>(badFrom ? kFromEdit : kToEdit);
         platform::SetFocus(edit.GetHandle());
         edit.SetSel(0, -1);
+        // The user is told why, not left to guess from the selected field.
+        const std::u16string range =
+            last > 0 ? FormatNumber(badFrom ? first : from) + u" to " + FormatNumber(last) : std::u16string();
+        if (badFrom) {
+          m_owner.ShowRefusal(GetHandle(), last > 0 ? u"The first page must be a page from " + range + u"."
+                                                    : u"The first page must be " + FormatNumber(first) +
+                                                          u" or a later page.");
+        } else {
+          m_owner.ShowRefusal(GetHandle(),
+                              last > 0 ? u"The last page must be a page from " + range +
+                                             u", or empty to print to the end."
+                                       : u"The last page must not come before the first page (" +
+                                             FormatNumber(from) + u"), or be empty to print to the end.");
+        }
         return;
       }
+    }
+    const bool toFile = ToFile();
+    const std::u16string file = Item<controls::CEdit>(kFileEdit).GetText();
+    if (toFile && file.find_first_not_of(u' ') == std::u16string::npos) {
+      auto& edit = Item<controls::CEdit>(kFileEdit);
+      platform::SetFocus(edit.GetHandle());
+      edit.SetSel(0, -1);
+      m_owner.ShowRefusal(GetHandle(), u"The file printer needs the name of the PDF file to write.");
+      return;
     }
     m_owner.m_range = pages                                                            ? ERange::kPages
                       : Item<controls::CCheckBox>(kSelectionRadio).GetCheck() != 0 ? ERange::kSelection
@@ -140,7 +182,13 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
     m_owner.m_copies = std::max(1, NumberOf(Item<controls::CEdit>(kCopiesEdit).GetText()));
     m_owner.m_collate = Item<controls::CCheckBox>(kCollateCheck).GetCheck() != 0 ? 1 : 0;
     const int32_t printer = Item<controls::CComboBox>(kPrinterCombo).GetCurSel();
-    if (printer >= 0) m_owner.m_devMode.SetPrinterName(m_printers[static_cast<size_t>(printer)]);
+    if (toFile) {
+      m_owner.m_devMode.SetPrinterName({});
+      m_owner.m_devMode.SetOutputFile(platform::ToUtf8(file));
+    } else if (printer >= 0) {
+      m_owner.m_devMode.SetPrinterName(m_printers[static_cast<size_t>(printer)]);
+      if (!m_owner.m_devMode.GetOutputFile().empty()) m_owner.m_devMode.SetOutputFile({});
+    }
     m_owner.m_devMode.SetCopies(static_cast<int16_t>(m_owner.m_copies));
     m_owner.m_devMode.SetCollate(m_owner.m_collate == 1);
     EndDialog(controls::kIdOk);
@@ -151,6 +199,13 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
   T& Item(int32_t id) const {
     return *static_cast<T*>(GetItem(id));
   }
+
+  // Whether the file printer, the list's last entry, is chosen.
+  bool ToFile() const {
+    return Item<controls::CComboBox>(kPrinterCombo).GetCurSel() == static_cast<int32_t>(m_printers.size());
+  }
+
+  void EnableFileEdit() { platform::EnableWindow(GetDlgItem(kFileEdit), ToFile()); }
 
   void EnablePageEdits(bool enable) {
     platform::EnableWindow(GetDlgItem(kFromEdit), enable);
@@ -188,5 +243,9 @@ intptr_t CCustomPrintDialog::DoModal(platform::WindowHandle parent) {
 }
 
 std::vector<std::string> CCustomPrintDialog::ListPrinters() const { return platform::ListPrinterQueues(); }
+
+void CCustomPrintDialog::ShowRefusal(platform::WindowHandle dialog, const std::u16string& text) {
+  platform::MessageBox(dialog, text, u"Print", platform::kMbOk | platform::kMbIconExclamation);
+}
 
 }  // namespace sgappshare

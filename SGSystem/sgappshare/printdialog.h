@@ -1,7 +1,9 @@
 #pragma once
-// CCustomPrintDialog: the print dialog: the printer, the range (all pages,
-// the selection, or pages from and to), the number of copies and whether
-// copies are collated. The from and to edits take input only while Pages
+// CCustomPrintDialog: the print dialog: the printer (a print queue, or the
+// file printer, which writes a PDF file the user names), the range (all
+// pages, the selection, or pages from and to), the number of copies and
+// whether copies are collated. The file name edit takes input only while
+// the file printer is chosen. The from and to edits take input only while Pages
 // is chosen. After OK the choices are read back here; the printer, copies
 // and collation also as a CDevMode. Cancel leaves them as they were.
 
@@ -24,6 +26,7 @@ class CCustomPrintDialog {
   static constexpr int32_t kCopiesEdit = 1154;
   static constexpr int32_t kCollateCheck = 1041;
   static constexpr int32_t kPrinterCombo = 1139;
+  static constexpr int32_t kFileEdit = 1160;
 
   enum class ERange { kAll, kSelection, kPages };
 
@@ -40,7 +43,8 @@ class CCustomPrintDialog {
 
   // Modal over parent: kIdOk, kIdCancel, or -1 when the window cannot be
   // made. OK with Pages chosen and a last page before the first, or a page
-  // outside the limits set, keeps the window open with that page selected.
+  // outside the limits set, keeps the window open with that page selected
+  // and tells the user why (ShowRefusal).
   intptr_t DoModal(platform::WindowHandle parent);
 
   int32_t GetCopies() const { return m_copies; }
@@ -49,7 +53,8 @@ class CCustomPrintDialog {
   // 1-based; the last page -1 means to the end of the document.
   int32_t GetFromPage() const { return m_fromPage; }
   int32_t GetToPage() const { return m_toPage; }
-  // The printer chosen, with the copies and collation.
+  // The printer chosen (for the file printer, its file), with the copies
+  // and collation.
   const CDevMode& GetDevMode() const { return m_devMode; }
 
  protected:
@@ -57,6 +62,8 @@ class CCustomPrintDialog {
   virtual void OnInitDialog(platform::WindowHandle /*dialog*/) {}
   // The print queues offered, the default one first.
   virtual std::vector<std::string> ListPrinters() const;
+  // Says why a field was refused: a message box over the dialog.
+  virtual void ShowRefusal(platform::WindowHandle dialog, const std::u16string& text);
 
  private:
   class CWindow;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -92,6 +93,7 @@ int32_t CSGColorBtnDlg::DoModal(platform::WindowHandle parent) {
   if (!CreateControl(platform::kWsExNoActivate, platform::kWsPopup, {0, 0, 1, 1}, parent, 0)) {
     return controls::kIdCancel;
   }
+  platform::SetWindowRole(GetHandle(), platform::WindowRole::kMenu);
   const platform::Point size = GetSize();
   platform::Point place{0, 0};
   if (m_owner != nullptr && m_owner->GetHandle() != platform::kNoWindow) {

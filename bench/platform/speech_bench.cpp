@@ -1,6 +1,7 @@
 // Time from a speak request to its first sound going out to the device, for
-// a sentence and for a paragraph of the length a reader hands over at once;
-// the goal is below 100 ms. The device is the silent test device, which
+// a sentence, for a paragraph of the length a reader hands over at once and
+// for a chapter of 160 sentences; the goal is below 100 ms whatever the
+// length, since the voice hands its sound over sentence by sentence. The device is the silent test device, which
 // takes the sound as a card would; each request is purged once it started.
 
 #include <benchmark/benchmark.h>
@@ -18,9 +19,9 @@ namespace {
 constexpr char16_t kSentence[] =
     u"In the beginning the reader hears the first words of the chapter almost at once.";
 
-std::u16string Paragraph() {
+std::u16string Sentences(int count) {
   std::u16string text;
-  for (int i = 0; i < 6; ++i) text += kSentence + std::u16string(u" ");
+  for (int i = 0; i < count; ++i) text += kSentence + std::u16string(u" ");
   return text;
 }
 
@@ -61,7 +62,10 @@ void BM_TimeToFirstSound(benchmark::State& state, const std::u16string& text) {
 BENCHMARK_CAPTURE(BM_TimeToFirstSound, Sentence, std::u16string(kSentence))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToFirstSound, Paragraph, Paragraph())
+BENCHMARK_CAPTURE(BM_TimeToFirstSound, Paragraph, Sentences(6))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToFirstSound, Chapter, Sentences(160))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -32,6 +32,9 @@ class DisplayBackend {
   // The shape or the opacity of a top-level window changed (both are read
   // again when its display window is made).
   virtual void ShapeTopLevel(WindowHandle window) = 0;
+  // The title or the role of a top-level window changed (both are read
+  // again when its display window is made).
+  virtual void DescribeTopLevel(WindowHandle /*window*/) {}
   // A shown top-level window was minimised (asked of the window manager)
   // or made the foreground window (raised, with the input focus asked for).
   virtual void MinimiseTopLevel(WindowHandle window) = 0;
@@ -70,12 +73,15 @@ WindowHandle TopLevelOf(WindowHandle window);
 // coordinates): the image of the area's size, the thread's caret inverted
 // where it is shown.
 Image Compose(WindowHandle topLevel, const Rect& area);
-// Invalidates the area (the top-level's client coordinates) in the
-// top-level and in every visible descendant it covers, with erase.
-void InvalidateTree(WindowHandle topLevel, const Rect& area);
+// Invalidates the area (the root's client coordinates) in the root and
+// in every visible descendant it covers, with erase.
+void InvalidateTree(WindowHandle root, const Rect& area);
 // The backend moved a top-level window: its rectangle changes as
 // MoveWindow would change it, without telling the backend again.
 void TopLevelMoved(WindowHandle window, const Rect& screen);
+// The smallest size the window answered WM_GETMINMAXINFO with when it
+// was made ((0, 0) for none or an invalid window).
+Point GetMinimumTrackSize(WindowHandle window);
 // Double clicks need the class style.
 inline constexpr uint32_t kCsDblClks = 0x0008;
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/devicecontext.h"
+#include "platform/display.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -67,6 +68,8 @@ struct WindowObject {
   std::optional<Region> shape;              // client coordinates; none: the whole window
   uint8_t opacity = 255;                    // 255 opaque
   bool iconic = false;                      // minimised
+  WindowRole role = WindowRole::kNormal;
+  Point minimumSize{};  // what WM_GETMINMAXINFO answered at creation
 };
 
 // Calls body for every window, under the table lock.

@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
+#include "surfacecheck/surfacecheck.h"
 #include "platform/display.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
@@ -110,6 +119,220 @@ TEST_F(Screen, InvalidRegionsBecomePaintMessagesAfterPostedOnesAndEndWhenValidat
   EXPECT_EQ(CaptureWindow(top).At(6, 16), 0xFFFF0000u);
   ASSERT_TRUE(GetUpdateRect(top, pending));
   EXPECT_EQ(pending, (Rect{0, 0, 40, 10}));
+}
+
+// Each window paints itself whole in the colour kept in its user data.
+void PaintInUserColour() {
+  Recorder::Get().SetReaction([](WindowHandle window, uint32_t message, WParam, LParam)
+                                  -> std::optional<LResult> {
+    if (message != kWmPaint) return std::nullopt;
+    PaintStruct paint;
+    DeviceContext* context = BeginPaint(window, paint);
+    Rect client;
+    GetClientRect(window, client);
+    const auto colour = static_cast<uint32_t>(GetWindowLongPtr(window, kGwlpUserData));
+    if (context != nullptr) context->FillRect(client, Brush{kBsSolid, colour, 0});
+    EndPaint(window, paint);
+    return 0;
+  });
+}
+
+TEST_F(Screen, MovingAChildWithRepaintInvalidatesWhatItUncovered) {
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {0, 0, 200, 100});
+  const WindowHandle below = Make("below", top, kWsChild | kWsVisible, {0, 0, 60, 100});
+  const WindowHandle moved = Make("moved", top, kWsChild | kWsVisible, {40, 10, 140, 60});
+  Pump();
+  Rect pending;
+  // Shrunk to its top-left quarter: the parent gets the L it left, with
+  // erase, and the sibling below the part of it that lay over it.
+  ASSERT_TRUE(MoveWindow(moved, 40, 10, 50, 25, true));
+  ASSERT_TRUE(GetUpdateRect(top, pending));
+  EXPECT_EQ(pending, (Rect{40, 10, 140, 60}));
+  ASSERT_TRUE(GetUpdateRect(below, pending));
+  EXPECT_EQ(pending, (Rect{40, 35, 60, 60}));
+  ASSERT_TRUE(GetUpdateRect(moved, pending));
+  EXPECT_EQ(pending, (Rect{0, 0, 50, 25}));
+  Pump();
+  // Without repaint, or for a hidden child, nothing else is touched.
+  MoveWindow(moved, 100, 50, 50, 25, false);
+  EXPECT_FALSE(GetUpdateRect(top, pending));
+  ShowWindow(moved, kSwHide);
+  MoveWindow(moved, 0, 0, 10, 10, true);
+  EXPECT_FALSE(GetUpdateRect(top, pending));
+}
+
+// What the server shows is what was presented: a child that shrinks must
+// leave nothing of its old image there.
+TEST_F(Screen, ShrinkingAWindowWithChildrenLeavesNoTraceOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  PaintInUserColour();
+  constexpr uint32_t kGrey = 0xC0C0C0;
+  constexpr uint32_t kRed = 0x0000FF;  // colour values are 0x00BBGGRR
+  const WindowHandle top = Make("top", kNoWindow, 0, {40, 40, 340, 240});
+  SetWindowLongPtr(top, kGwlpUserData, kGrey);
+  const Rect places[] = {{10, 10, 290, 90}, {10, 110, 140, 190}, {160, 110, 290, 190}};
+  std::vector<WindowHandle> children;
+  for (const Rect& at : places) {
+    children.push_back(Make("child", top, kWsChild | kWsVisible, at));
+    SetWindowLongPtr(children.back(), kGwlpUserData, kRed);
+  }
+  ShowWindow(top, kSwShow);
+  testsupport::ReadDisplayedWindowWhenPainted(top);
+  // The window shrinks as a window manager shrinks it, without painting
+  // again; its children shrink with it, as a layout does.
+  MoveWindow(top, 40, 40, 200, 150, false);
+  for (size_t at = 0; at < children.size(); ++at) {
+    const Rect& old = places[at];
+    MoveWindow(children[at], old.left * 2 / 3, old.top * 2 / 3, (old.right - old.left) * 2 / 3,
+               (old.bottom - old.top) * 2 / 3, true);
+  }
+  const Image shown = testsupport::ReadDisplayedWindowWhenPainted(top);
+  testsupport::SaveSurface("shrunk-window-on-display", shown);
+  ASSERT_EQ(shown.width, 200u);
+  EXPECT_TRUE(testsupport::SurfaceMatches("shrunk-window-on-display", shown, [&](uint32_t x, uint32_t y) {
+    for (WindowHandle child : children) {
+      Rect rect;
+      GetWindowRect(child, rect);
+      Point at{rect.left, rect.top};
+      ScreenToClient(top, at);
+      const int32_t px = static_cast<int32_t>(x);
+      const int32_t py = static_cast<int32_t>(y);
+      if (px >= at.x && py >= at.y && px < at.x + rect.right - rect.left &&
+          py < at.y + rect.bottom - rect.top) {
+        return 0xFFFF0000u;
+      }
+    }
+    return 0xFFC0C0C0u;
+  }));
+}
+
+// What a command prints; empty when it cannot run.
+std::string OutputOf(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// The window ids in what the X tools print, in decimal or in hex.
+std::vector<unsigned long> Ids(const std::string& text) {
+  std::vector<unsigned long> ids;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] < '0' || text[at] > '9' || (at > 0 && std::isalnum(static_cast<unsigned char>(text[at - 1])))) {
+      continue;
+    }
+    char* end = nullptr;
+    ids.push_back(std::strtoul(text.c_str() + at, &end, 0));
+    at = static_cast<size_t>(end - text.c_str());
+  }
+  return ids;
+}
+
+// Pumps until the condition holds, through several quiet spells: a window
+// manager and the X tools it is asked through answer slowly on a busy
+// machine.
+bool PumpPatientlyUntil(const std::function<bool()>& done) {
+  for (int spell = 0; spell < 5; ++spell) {
+    if (testsupport::PumpUntil(done)) return true;
+  }
+  return false;
+}
+
+// A window manager on the test display for as long as it lives.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display) : m_display(display) {
+    const std::string pid =
+        OutputOf("DISPLAY='" + display + "' openbox --sm-disable >/dev/null 2>&1 & echo $!");
+    m_pid = std::atoi(pid.c_str());
+  }
+  ~WindowManager() {
+    if (m_pid > 0) kill(m_pid, SIGTERM);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool Runs() const {
+    return m_pid > 0 && OutputOf(Tool("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") !=
+                            std::string::npos;
+  }
+  std::string Tool(const std::string& command) const {
+    return "DISPLAY='" + m_display + "' timeout 10 " + command + " 2>/dev/null";
+  }
+
+ private:
+  std::string m_display;
+  int m_pid = 0;
+};
+
+// Under a real window manager: the windows are found by the program's
+// class and by their names, placed where the program asked, and a dialog
+// stays above its owner when the owner is raised.
+TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  if (std::system("command -v openbox >/dev/null && command -v xdotool >/dev/null && "
+                  "command -v xprop >/dev/null") != 0) {
+    GTEST_SKIP() << "openbox, xdotool or xprop is missing: the hints are not checked";
+  }
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  WindowManager manager(display.GetName());
+  ASSERT_TRUE(PumpPatientlyUntil([&] { return manager.Runs(); }));
+  const WindowHandle owner = CreateWindowEx(0, u"Static", u"Owner window", kWsPopup, 300, 200, 320,
+                                            240, kNoWindow, 0, 0, nullptr);
+  const WindowHandle dialog = CreateWindowEx(0, u"Static", u"Dialog window", kWsPopup, 360, 260,
+                                             200, 120, owner, 0, 0, nullptr);
+  m_windows = {dialog, owner};
+  ASSERT_TRUE(SetWindowRole(dialog, WindowRole::kDialog));
+  EXPECT_EQ(GetWindowRole(dialog), WindowRole::kDialog);
+  ShowWindow(owner, kSwShow);
+  ShowWindow(dialog, kSwShow);
+
+  std::vector<unsigned long> owners;
+  std::vector<unsigned long> dialogs;
+  ASSERT_TRUE(PumpPatientlyUntil([&] {
+    owners = Ids(OutputOf(manager.Tool("xdotool search --onlyvisible --name '^Owner window$'")));
+    dialogs = Ids(OutputOf(manager.Tool("xdotool search --onlyvisible --name '^Dialog window$'")));
+    return !owners.empty() && !dialogs.empty();
+  }));
+  const std::string ownerId = std::to_string(owners.at(0));
+  const std::string dialogId = std::to_string(dialogs.at(0));
+  const std::vector<unsigned long> byClass = Ids(OutputOf(manager.Tool("xdotool search --class quillan")));
+  EXPECT_NE(std::find(byClass.begin(), byClass.end(), owners[0]), byClass.end());
+  EXPECT_NE(std::find(byClass.begin(), byClass.end(), dialogs[0]), byClass.end());
+  const std::string dialogHints = OutputOf(manager.Tool("xprop -id " + dialogId));
+  for (const char* hint : {"_NET_WM_WINDOW_TYPE_DIALOG", "WM_TRANSIENT_FOR(WINDOW): window id",
+                           "WM_CLASS(STRING) = \"quillan\", \"Quillan\"", "_NET_WM_PID(CARDINAL)",
+                           "WM_CLIENT_MACHINE", "_NET_WM_ICON(CARDINAL)", "WM_NAME(STRING) = \"Dialog window\"",
+                           "program specified location: 360, 260", "program specified minimum size"}) {
+    EXPECT_NE(dialogHints.find(hint), std::string::npos) << hint << "\n" << dialogHints;
+  }
+
+  // The manager frames the window around the place asked for, not at a
+  // place of its own choosing (the pointer's corner, or the middle).
+  const std::string geometry = OutputOf(manager.Tool("xdotool getwindowgeometry --shell " + ownerId));
+  const auto value = [&](const char* key) {
+    const size_t at = geometry.find(std::string("\n") + key + "=");
+    return at == std::string::npos ? -1000 : std::atoi(geometry.c_str() + at + std::strlen(key) + 2);
+  };
+  EXPECT_NEAR(value("X"), 300, 40) << geometry;
+  EXPECT_NEAR(value("Y"), 200, 40) << geometry;
+
+  // The user activates the owner: its dialog comes up with it, above it.
+  OutputOf(manager.Tool("xdotool windowactivate --sync " + ownerId));
+  const auto stackedAbove = [&] {
+    const std::vector<unsigned long> order =
+        Ids(OutputOf(manager.Tool("xprop -root _NET_CLIENT_LIST_STACKING")));
+    const auto ownerAt = std::find(order.begin(), order.end(), owners[0]);
+    const auto dialogAt = std::find(order.begin(), order.end(), dialogs[0]);
+    return ownerAt != order.end() && dialogAt != order.end() && ownerAt < dialogAt;
+  };
+  EXPECT_TRUE(PumpPatientlyUntil(stackedAbove))
+      << OutputOf(manager.Tool("xprop -root _NET_CLIENT_LIST_STACKING"));
 }
 
 TEST_F(Screen, FocusAndCaptureTellTheWindowsThatLoseThem) {

@@ -137,6 +137,58 @@ TEST_F(SpeechVoiceTest, WritesAGrowingWaveFileWithItsEventsInOrder) {
   EXPECT_EQ(Little(both, 40, 4), both.size() - 44);
 }
 
+// A request of many sentences goes out sentence by sentence: when its
+// start is told, the file holds only its first sound, and a stop then
+// leaves the rest unmade, the file ending where the voice stopped.
+TEST_F(SpeechVoiceTest, SoundGoesOutSentenceBySentenceAndAStopEndsTheWaveFileThere) {
+  CTemporaryFolder folder;
+  std::u16string text;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string sentence = "This is sentence number " + std::to_string(i) + ". ";
+    text.append(sentence.begin(), sentence.end());
+  }
+  const std::filesystem::path whole = folder.Native("whole.wav");
+  ASSERT_EQ(m_voice->SetOutputToWaveFile(FromUtf8(whole.string()), m_voice->GetOutputFormat()), 0u);
+  ASSERT_EQ(m_voice->Speak(text, kSpeakIsNotXml), 0u);
+  const size_t wholeSize = ReadFile(whole).size();
+
+  const std::filesystem::path stopped = folder.Native("stopped.wav");
+  ASSERT_EQ(m_voice->SetOutputToWaveFile(FromUtf8(stopped.string()), m_voice->GetOutputFormat()), 0u);
+  std::mutex mutex;
+  std::condition_variable changed;
+  size_t atStart = 0;
+  bool started = false;
+  bool released = false;
+  // The notification runs on the voice's thread: while it waits, the voice
+  // makes nothing more.
+  m_voice->SetNotification([&] {
+    std::unique_lock lock(mutex);
+    if (started) return;
+    atStart = ReadFile(stopped).size();
+    started = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+  });
+  ASSERT_EQ(m_voice->Speak(text, kSpeakAsync | kSpeakIsNotXml), 0u);
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return started; });
+  }
+  ASSERT_EQ(m_voice->Speak(u"", kSpeakAsync | kSpeakPurgeBeforeSpeak), 0u);
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  ASSERT_TRUE(m_voice->WaitUntilDone(kInfinite));
+  m_voice->SetNotification(nullptr);
+  EXPECT_GT(atStart, 44u);
+  EXPECT_LT(atStart, wholeSize / 8);
+  const std::string file = ReadFile(stopped);
+  EXPECT_EQ(file.size(), atStart);
+  EXPECT_EQ(Little(file, 40, 4), file.size() - 44);
+}
+
 TEST_F(SpeechVoiceTest, TheRateChangesTheLengthOfTheSound) {
   CTemporaryFolder folder;
   EXPECT_EQ(m_voice->SetRate(11), 87u);

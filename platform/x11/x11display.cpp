@@ -186,6 +186,8 @@ class X11Display final : public internal::DisplayBackend {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     TopWindow* top = Find(window);
     if (top == nullptr) return;
+    // The manager holds a window to the sizes its hints allow.
+    SizeHints(window, top->id, screen);
     const uint32_t values[] = {static_cast<uint32_t>(screen.left), static_cast<uint32_t>(screen.top),
                                static_cast<uint32_t>(std::max(screen.right - screen.left, 1)),
                                static_cast<uint32_t>(std::max(screen.bottom - screen.top, 1))};
@@ -468,6 +470,13 @@ class X11Display final : public internal::DisplayBackend {
     m_protocols = Atom("WM_PROTOCOLS");
     m_deleteWindow = Atom("WM_DELETE_WINDOW");
     m_netWmName = Atom("_NET_WM_NAME");
+    m_netWmPid = Atom("_NET_WM_PID");
+    m_netWmIcon = Atom("_NET_WM_ICON");
+    m_netWmWindowType = Atom("_NET_WM_WINDOW_TYPE");
+    m_typeNormal = Atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    m_typeDialog = Atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    m_typePopupMenu = Atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    m_typeToolTip = Atom("_NET_WM_WINDOW_TYPE_TOOLTIP");
     m_utf8String = Atom("UTF8_STRING");
     m_netWmWindowOpacity = Atom("_NET_WM_WINDOW_OPACITY");
     m_wmChangeState = Atom("WM_CHANGE_STATE");
@@ -622,9 +631,7 @@ class X11Display final : public internal::DisplayBackend {
                       top.translucent ? m_argbVisual : m_screen->root_visual, mask, values.data());
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, top.id, m_protocols, XCB_ATOM_ATOM, 32,
                         1, &m_deleteWindow);
-    const std::string title = ToUtf8(GetWindowText(window));
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, top.id, m_netWmName, m_utf8String, 8,
-                        static_cast<uint32_t>(title.size()), title.data());
+    Describe(window, top.id, rect, exStyle);
     top.gc = xcb_generate_id(m_connection);
     xcb_create_gc(m_connection, top.gc, top.id, 0, nullptr);
     ApplyShape(window, top);
@@ -634,6 +641,121 @@ class X11Display final : public internal::DisplayBackend {
     }
     m_byId[top.id] = window;
     return &(m_windows[Key(window)] = top);
+  }
+
+  void DescribeTopLevel(WindowHandle window) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const TopWindow* top = Find(window);
+    Rect rect;
+    if (top == nullptr || !GetWindowRect(window, rect)) return;
+    Describe(window, top->id, rect,
+             static_cast<uint32_t>(GetWindowLongPtr(window, kGwlExStyle)));
+    xcb_flush(m_connection);
+  }
+
+  // What a window manager reads to name, place, stack, group and show the
+  // window: its title (in Latin-1 for managers that read only the old
+  // property), the program's class and icon, the process and the machine
+  // it runs on, the position and size asked for, and what kind of window
+  // it is and whose.
+  void Describe(WindowHandle window, xcb_window_t id, const Rect& rect, uint32_t exStyle) {
+    const std::u16string text = GetWindowText(window);
+    const std::string title = ToUtf8(text);
+    Property(id, m_netWmName, m_utf8String, 8, title.data(), title.size());
+    std::string latin;
+    for (char16_t unit : text) latin.push_back(unit < 0x100 ? static_cast<char>(unit) : '?');
+    Property(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin.data(), latin.size());
+    static constexpr char kClass[] = "quillan\0Quillan";  // instance, then class
+    Property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, kClass, sizeof kClass);
+    const uint32_t pid = static_cast<uint32_t>(getpid());
+    Property(id, m_netWmPid, XCB_ATOM_CARDINAL, 32, &pid, 1);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+      Property(id, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, host, std::strlen(host));
+    }
+    // Input: the window takes the keyboard focus from the manager; state:
+    // normal or iconic when first mapped.
+    constexpr uint32_t kInputHint = 1, kStateHint = 2, kNormalState = 1, kIconicState = 3;
+    const uint32_t hints[9] = {kInputHint | kStateHint, (exStyle & kWsExNoActivate) != 0 ? 0u : 1u,
+                               IsIconic(window) ? kIconicState : kNormalState};
+    Property(id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, hints, 9);
+    SizeHints(window, id, rect);
+    const WindowRole role = GetWindowRole(window);
+    const xcb_atom_t type = role == WindowRole::kDialog    ? m_typeDialog
+                            : role == WindowRole::kMenu    ? m_typePopupMenu
+                            : role == WindowRole::kToolTip ? m_typeToolTip
+                                                           : m_typeNormal;
+    Property(id, m_netWmWindowType, XCB_ATOM_ATOM, 32, &type, 1);
+    // An owned window stays above its owner and goes with it.
+    const WindowHandle owner = GetWindow(window, kGwOwner);
+    TopWindow* ownerTop = owner != kNoWindow ? Find(owner) : nullptr;
+    if (ownerTop == nullptr && owner != kNoWindow) ownerTop = Make(owner);
+    if (ownerTop != nullptr) {
+      Property(id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, &ownerTop->id, 1);
+    } else {
+      xcb_delete_property(m_connection, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    const std::vector<uint32_t>& icon = ProgramIcon();
+    Property(id, m_netWmIcon, XCB_ATOM_CARDINAL, 32, icon.data(), icon.size());
+  }
+
+  // Placed where the program asked, at the size it asked; a dialog, laid
+  // out for its size, keeps it.
+  void SizeHints(WindowHandle window, xcb_window_t id, const Rect& rect) {
+    constexpr uint32_t kUserPosition = 1, kUserSize = 2, kProgramPosition = 4, kProgramSize = 8,
+                       kMinimumSize = 16, kMaximumSize = 32;
+    const int32_t width = std::max(rect.right - rect.left, 1);
+    const int32_t height = std::max(rect.bottom - rect.top, 1);
+    Point minimum = internal::GetMinimumTrackSize(window);
+    uint32_t flags = kUserPosition | kUserSize | kProgramPosition | kProgramSize;
+    if (GetWindowRole(window) == WindowRole::kDialog) {
+      minimum = {width, height};
+      flags |= kMaximumSize;
+    }
+    if (minimum.x > 0 || minimum.y > 0) flags |= kMinimumSize;
+    const uint32_t hints[18] = {flags,
+                                static_cast<uint32_t>(rect.left),
+                                static_cast<uint32_t>(rect.top),
+                                static_cast<uint32_t>(width),
+                                static_cast<uint32_t>(height),
+                                static_cast<uint32_t>(std::max(minimum.x, 1)),
+                                static_cast<uint32_t>(std::max(minimum.y, 1)),
+                                static_cast<uint32_t>(width),
+                                static_cast<uint32_t>(height)};
+    Property(id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, hints, 18);
+  }
+
+  void Property(xcb_window_t id, xcb_atom_t name, xcb_atom_t type, uint8_t format, const void* data,
+                size_t count) {
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, name, type, format,
+                        static_cast<uint32_t>(count), data);
+  }
+
+  // The program's icon at 16 and 32 pixels, as _NET_WM_ICON holds it: for
+  // each size its width, height and ARGB rows. A closed blue book with
+  // cream pages and a gold band.
+  static const std::vector<uint32_t>& ProgramIcon() {
+    static const std::vector<uint32_t> icon = [] {
+      std::vector<uint32_t> out;
+      for (const uint32_t size : {16u, 32u}) {
+        out.push_back(size);
+        out.push_back(size);
+        for (uint32_t y = 0; y < size; ++y) {
+          for (uint32_t x = 0; x < size; ++x) {
+            // In sixteenths of the picture, so that both sizes look alike.
+            const uint32_t u = x * 16 / size, v = y * 16 / size;
+            uint32_t pixel = 0;  // clear
+            if (u >= 2 && u < 14 && v >= 1 && v < 15) pixel = 0xFF1F3A70;          // cover
+            if (u >= 12 && u < 14 && v >= 2 && v < 14) pixel = 0xFFF4ECD8;         // pages
+            if (u >= 2 && u < 4 && v >= 1 && v < 15) pixel = 0xFF152A52;           // spine
+            if (u >= 6 && u < 10 && v >= 4 && v < 6) pixel = 0xFFD8B040;           // band
+            out.push_back(pixel);
+          }
+        }
+      }
+      return out;
+    }();
+    return icon;
   }
 
   xcb_cursor_t CursorOf(CursorHandle cursor) {
@@ -1478,6 +1600,13 @@ class X11Display final : public internal::DisplayBackend {
   xcb_atom_t m_protocols = XCB_ATOM_NONE;
   xcb_atom_t m_deleteWindow = XCB_ATOM_NONE;
   xcb_atom_t m_netWmName = XCB_ATOM_NONE;
+  xcb_atom_t m_netWmPid = XCB_ATOM_NONE;
+  xcb_atom_t m_netWmIcon = XCB_ATOM_NONE;
+  xcb_atom_t m_netWmWindowType = XCB_ATOM_NONE;
+  xcb_atom_t m_typeNormal = XCB_ATOM_NONE;
+  xcb_atom_t m_typeDialog = XCB_ATOM_NONE;
+  xcb_atom_t m_typePopupMenu = XCB_ATOM_NONE;
+  xcb_atom_t m_typeToolTip = XCB_ATOM_NONE;
   xcb_atom_t m_utf8String = XCB_ATOM_NONE;
   xcb_atom_t m_netWmWindowOpacity = XCB_ATOM_NONE;
   xcb_atom_t m_wmChangeState = XCB_ATOM_NONE;

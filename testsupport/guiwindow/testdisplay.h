@@ -14,6 +14,7 @@
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/sync.h"
+#include "platform/window.h"
 
 namespace testsupport {
 
@@ -77,13 +78,27 @@ inline bool PumpUntil(const std::function<bool()>& done) {
   return done();
 }
 
-// What the server shows of the window, once that is what the window
-// composes: the server paints a window a while after it is mapped or
-// changed, later still on a busy machine. What it shows at the last look
-// when the two never agree.
+// Whether the window and every visible window below it have painted all
+// that was invalid: until then the composed picture still lacks what the
+// children draw, and a server showing the same gaps proves nothing.
+inline bool HasPaintedAll(platform::WindowHandle window) {
+  platform::Rect pending;
+  if (platform::IsWindowVisible(window) && platform::GetUpdateRect(window, pending)) return false;
+  for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+    if (platform::IsWindowVisible(child) && !HasPaintedAll(child)) return false;
+  }
+  return true;
+}
+
+// What the server shows of the window, once the window and its children
+// have painted and the server shows what they composed: the server paints
+// a window a while after it is mapped or changed, later still on a busy
+// machine. What it shows at the last look when the two never agree.
 inline platform::Image ReadDisplayedWindowWhenPainted(platform::WindowHandle window) {
   platform::Image shown;
   PumpUntil([&] {
+    if (!HasPaintedAll(window)) return false;
     platform::SyncDisplay();
     shown = platform::ReadDisplayedWindow(window);
     const platform::Image composed = platform::CaptureWindow(window);

@@ -118,7 +118,12 @@ void CDocumentToUnicodePlainTextConvertProcessor::PutRun(const CDocumentStyle&,
 }
 
 void CDocumentToUnicodePlainTextConvertProcessor::End() {
+  // The stored text is in display order: turned back into the document's
+  // logical order, a reversed run has its letters before their marks, and
+  // the marks of each letter are put back in the canonical order the
+  // document keeps them in, not reversed.
   sgutil::ReorderBidiTextInPlace(m_output, true, IsRightToLeftExportLanguage(m_language));
+  sgutil::ApplyCanonicalOrdering(m_output);
 }
 
 }  // namespace fenk

@@ -110,6 +110,33 @@ struct SUnit {
   int32_t font;
 };
 
+// Whether the canonical order puts the mark a after the mark b.
+bool ComesAfter(char16_t a, char16_t b) {
+  std::u16string pair{a, b};
+  sgutil::ApplyCanonicalOrdering(pair);
+  return pair[0] == b && a != b;
+}
+
+// For each position of the document's logical text, the unit of the
+// stored (display-order) text shown there, as the plain-text writer puts
+// it: runs turned back, each letter's marks in canonical order.
+std::vector<int> LogicalOrder(const std::u16string& text, bool rightToLeft) {
+  std::vector<int> order = sgutil::GetBidiVisualOrder(text, true, rightToLeft);
+  const auto isMark = [&](int index) { return sgutil::HasCombiningClass(text[static_cast<size_t>(index)]); };
+  for (auto at = order.begin(); at != order.end();) {
+    if (!isMark(*at)) {
+      ++at;
+      continue;
+    }
+    const auto end = std::find_if_not(at, order.end(), isMark);
+    std::stable_sort(at, end, [&](int a, int b) {
+      return ComesAfter(text[static_cast<size_t>(b)], text[static_cast<size_t>(a)]);
+    });
+    at = end;
+  }
+  return order;
+}
+
 bool HasFlags(const SCharacterAttributes& a) {
   return a.bold || a.italic || a.underline || a.superscript || a.subscript || a.strikeThrough ||
          a.doubleUnderline;
@@ -241,10 +268,14 @@ void CUnicodeBasedRTFConvertProcessor::PutRun(const CDocumentStyle& style, const
       CFENKSystemObjectsProvider::GetEncodingConversion(GetDefaultSession());
   CFENKStringDataSource source(codes, count, m_language, true);
   std::vector<SUnit> units;
+  // What the plain-text writer makes of each unit, whose classes order the
+  // units: a copy's RTF and plain text hold the same text in the same
+  // order, the document's own.
   std::u16string text;
-  const auto add = [&](char16_t unit, const SCharacterAttributes& attributes, int32_t font) {
+  const auto add = [&](char16_t unit, const SCharacterAttributes& attributes, int32_t font,
+                       char16_t plain = 0) {
     units.push_back({unit, attributes, font});
-    text += unit;
+    text += plain != 0 ? plain : unit;
   };
   uint32_t i = 0;
   while (i < count) {
@@ -257,6 +288,13 @@ void CUnicodeBasedRTFConvertProcessor::PutRun(const CDocumentStyle& style, const
     if (last == kParagraphEnd || last == kStyleBreak) break;
     if (last == kLineEnd || IsWhiteSpaceCode(last)) {
       char16_t unit = u' ';
+      char16_t plain = u'\n';
+      if (last != kLineEnd) {
+        std::u16string converted;
+        uint32_t next = i;
+        conversion->FENKToUnicodeStep(1, source, i, next, converted, nullptr, nullptr, nullptr);
+        plain = converted.empty() ? u' ' : converted.front();
+      }
       if (last == kLineEnd) {
         unit = kLineSeparator;
       } else if (last == kSoftBreak || last == kSoftHyphenBreak) {
@@ -265,7 +303,7 @@ void CUnicodeBasedRTFConvertProcessor::PutRun(const CDocumentStyle& style, const
                  last == 0xFB62 || last == 0xFB6C) {
         unit = 0x00A0;
       }
-      add(unit, attributes, units.empty() ? font : units.back().font);
+      add(unit, attributes, units.empty() ? font : units.back().font, plain);
       i += length;
       continue;
     }
@@ -289,7 +327,7 @@ void CUnicodeBasedRTFConvertProcessor::PutRun(const CDocumentStyle& style, const
   int32_t current = FontNumber(style, m_languageScript);
   const int32_t paragraphFont = current;
   std::string written;
-  for (const int logical : sgutil::GetBidiVisualOrder(text, true, m_rightToLeft)) {
+  for (const int logical : LogicalOrder(text, m_rightToLeft)) {
     const SUnit& unit = units[static_cast<std::size_t>(logical)];
     if (unit.font != current) {
       current = unit.font;

@@ -379,6 +379,39 @@ TEST_F(Export, AnRTFReaderReadsTheTextBack) {
   }
 }
 
+// The RTF escapes of a text as the writer puts them, in the text's order.
+std::string Escaped(const std::u16string& text) {
+  std::string out;
+  for (const char16_t unit : text) {
+    out += unit > 127 ? "\\u" + std::to_string(static_cast<int16_t>(unit)) + "?" : std::string(1, char(unit));
+  }
+  return out;
+}
+
+// Copied text is the document's own text in logical order, code for code,
+// in every flavour: a right-to-left paragraph inside a left-to-right
+// document (and the other way round) with its points on their letters.
+TEST_F(Export, ACopyGivesTheLogicalTextWithEveryPointOnItsLetter) {
+  const struct {
+    std::u16string text;
+    uint16_t language;
+  } cases[] = {
+      {u"The earth, \u05D4\u05B8\u05D0\u05B8\u05E8\u05B6\u05E5, was", kEnglish},
+      {u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0", kEnglish},
+      {u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA Genesis \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0", kHebrew},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.language));
+    const CFENKString codes = Codes(c.text, c.language);
+    Open({codes + kParagraphEnd}, c.language);
+    auto provider = Provider();
+    EXPECT_EQ(Wide(Data(*provider, GetUnicodeTextFlavor())), c.text + u"\r\n" + u'\0');
+    EXPECT_EQ(Wide(Data(*provider, GetFENKCodeFlavor())), codes + kParagraphEnd + u'\0');
+    const std::string rtf = WithoutFontSwitches(Data(*provider, GetRTFFlavor()));
+    EXPECT_NE(rtf.find("\n" + Escaped(c.text) + "\n"), std::string::npos) << rtf;
+  }
+}
+
 TEST_F(Export, TheCodePageWriterWritesEveryParagraphAndRightToLeftRunsBackwards) {
   Open({Codes(u"ab") + kParagraphEnd, Codes(u"{x}\\")});
   const std::string latin = CodePageRTF(kEnglish);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
+#include "platform/devicecontext.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -36,6 +37,10 @@ class CDrivenPrintDialog : public CCustomPrintDialog {
   std::function<void(platform::WindowHandle)> drive;
   bool pageEditsEnabledAtStart = true;
   bool collateAtStart = false;
+  // What the user was told at each refusal, and which field was selected.
+  std::vector<std::u16string> refusals;
+  std::vector<int32_t> refusedFields;  // ids
+  std::vector<bool> refusedFieldsEnabled;
 
  protected:
   void OnInitDialog(platform::WindowHandle dialog) override {
@@ -45,6 +50,15 @@ class CDrivenPrintDialog : public CCustomPrintDialog {
     if (drive) drive(dialog);
   }
   std::vector<std::string> ListPrinters() const override { return {"office", "lab"}; }
+  void ShowRefusal(platform::WindowHandle dialog, const std::u16string& text) override {
+    refusals.push_back(text);
+    int32_t focused = 0;
+    for (const int32_t id : {kFromEdit, kToEdit, kCopiesEdit, kFileEdit}) {
+      if (Child(dialog, id) == platform::GetFocus()) focused = id;
+    }
+    refusedFields.push_back(focused);
+    refusedFieldsEnabled.push_back(platform::IsWindowEnabled(platform::GetFocus()));
+  }
 };
 
 CDevMode OnLab() {
@@ -54,9 +68,23 @@ CDevMode OnLab() {
   return devMode;
 }
 
+int32_t TextWidth(const std::u16string& text) {
+  platform::DeviceContext context(1, 1);
+  context.SelectFont(controls::GetDefaultControlFont());
+  int32_t width = 0;
+  int32_t height = 0;
+  context.GetTextExtentPoint(text, width, height);
+  return width;
+}
+
 TEST(PrintDialog, KeysChoosePrinterPagesCopiesAndCollation) {
   CDrivenPrintDialog dialog(OnLab());
+  static platform::Rect s_copiesLabel;
+  static platform::Rect s_copiesEdit;
   dialog.drive = [](platform::WindowHandle window) {
+    // The label of the copies is as wide as its text, the edit beside it.
+    platform::GetWindowRect(Child(window, 1091), s_copiesLabel);
+    platform::GetWindowRect(Child(window, D::kCopiesEdit), s_copiesEdit);
     PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
     PostRetype(Child(window, D::kFromEdit), u"2");
     PostRetype(Child(window, D::kToEdit), u"5x");  // only digits are taken
@@ -77,6 +105,8 @@ TEST(PrintDialog, KeysChoosePrinterPagesCopiesAndCollation) {
   EXPECT_EQ(dialog.GetDevMode().GetCopies(), 3);
   EXPECT_FALSE(dialog.GetDevMode().GetCollate());
   EXPECT_EQ(dialog.GetDevMode().GetPaperSize(), platform::kPaperA4);
+  EXPECT_GE(s_copiesLabel.right - s_copiesLabel.left, TextWidth(u"Number of copies:"));
+  EXPECT_GE(s_copiesEdit.left, s_copiesLabel.right);
 }
 
 TEST(PrintDialog, ALastPageBeforeTheFirstKeepsTheWindowOpenAndCancelChangesNothing) {
@@ -94,6 +124,9 @@ TEST(PrintDialog, ALastPageBeforeTheFirstKeepsTheWindowOpenAndCancelChangesNothi
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
   EXPECT_EQ(dialog.GetFromPage(), 5);
   EXPECT_EQ(dialog.GetToPage(), -1);
+  EXPECT_EQ(dialog.refusals,
+            (std::vector<std::u16string>{
+                u"The last page must not come before the first page (5), or be empty to print to the end."}));
 
   CDrivenPrintDialog cancelled(OnLab());
   cancelled.drive = [](platform::WindowHandle window) {
@@ -146,6 +179,54 @@ TEST(PrintDialog, TheSelectionChoiceAndThePageLimits) {
   EXPECT_EQ(s_to, u"4");
   EXPECT_EQ(limited.GetFromPage(), 2);
   EXPECT_EQ(limited.GetToPage(), 3);
+  // Each refusal says why, and the field it names is the one selected.
+  EXPECT_EQ(limited.refusals,
+            (std::vector<std::u16string>{u"The first page must be a page from 1 to 4.",
+                                         u"The last page must be a page from 2 to 4, or empty to print to the end."}));
+  EXPECT_EQ(limited.refusedFields, (std::vector<int32_t>{D::kFromEdit, D::kToEdit}));
+}
+
+// The printer list ends with the file printer, which writes a PDF file the
+// user names: without a name it is refused, with one the settings made
+// from the dialog's choice print to that file.
+TEST(PrintDialog, TheFilePrinterWritesThePdfFileTheUserNames) {
+  CDrivenPrintDialog dialog(OnLab());
+  static bool s_fileEditAtStart = true;
+  dialog.drive = [](platform::WindowHandle window) {
+    const platform::WindowHandle file = Child(window, D::kFileEdit);
+    s_fileEditAtStart = platform::IsWindowEnabled(file);
+    PostKey(Child(window, D::kPrinterCombo), controls::kVkDown);  // from "lab" to the file
+    PostKey(window, controls::kVkReturn);                          // refused: no file named
+    PostRetype(file, u"/tmp/Psalms.pdf");
+    PostKey(window, controls::kVkReturn);
+  };
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
+  EXPECT_FALSE(s_fileEditAtStart);
+  EXPECT_EQ(dialog.refusals,
+            (std::vector<std::u16string>{u"The file printer needs the name of the PDF file to write."}));
+  // The refused field is the file's, open for input once the file printer
+  // was chosen.
+  EXPECT_EQ(dialog.refusedFields, (std::vector<int32_t>{D::kFileEdit}));
+  EXPECT_EQ(dialog.refusedFieldsEnabled, (std::vector<bool>{true}));
+  EXPECT_EQ(dialog.GetDevMode().GetOutputFile(), "/tmp/Psalms.pdf");
+  platform::PrinterSettings settings;
+  settings.queue = "lab";
+  dialog.GetDevMode().ApplyTo(settings);
+  EXPECT_EQ(settings.queue, "");
+  EXPECT_EQ(settings.outputFile, "/tmp/Psalms.pdf");
+
+  // Opened again on those settings, the file printer stays chosen.
+  CDrivenPrintDialog again(CDevMode::FromSettings(settings));
+  static std::u16string s_file;
+  again.drive = [](platform::WindowHandle window) {
+    s_file = platform::GetWindowText(Child(window, D::kFileEdit));
+    s_fileEditAtStart = platform::IsWindowEnabled(Child(window, D::kFileEdit));
+    PostKey(window, controls::kVkReturn);
+  };
+  EXPECT_EQ(again.DoModal(platform::kNoWindow), controls::kIdOk);
+  EXPECT_EQ(s_file, u"/tmp/Psalms.pdf");
+  EXPECT_TRUE(s_fileEditAtStart);
+  EXPECT_EQ(again.GetDevMode().GetOutputFile(), "/tmp/Psalms.pdf");
 }
 
 TEST(PrintDialog, ShowsOnTheDisplay) {
@@ -168,7 +249,8 @@ TEST(PrintDialog, ShowsOnTheDisplay) {
   };
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
   testsupport::SaveSurface("print-dialog-on-display", s_picture);
-  ASSERT_EQ(s_picture.width, 360u);
+  // As wide as its template or wider, where a label needed more room.
+  ASSERT_GE(s_picture.width, 360u);
   // The from edit, enabled with Pages, has the window colour behind its text.
   EXPECT_EQ(s_picture.At(100, 143) & 0xFFFFFF, 0xFFFFFFu);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/display.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -188,6 +189,7 @@ void CComboBox::ShowDropDown(bool show) {
                           {rect.left, rect.bottom, rect.right,
                            rect.bottom + rows * LineHeight(*this) + 2},
                           GetHandle(), 0);
+    platform::SetWindowRole(m_list->GetHandle(), platform::WindowRole::kMenu);
     m_dropped = true;
     platform::ShowWindow(m_list->GetHandle(), platform::kSwShow);
   } else {

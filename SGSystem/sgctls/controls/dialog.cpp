@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/devicecontext.h"
+#include "platform/display.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -16,6 +18,51 @@ namespace sgctls::controls {
 namespace {
 
 constexpr uint32_t kWsCaption = 0x00C00000;
+// A check box or radio button draws its box and a gap before its text.
+constexpr int32_t kIndicatorWidth = 17;
+
+bool OnSameRow(const platform::Rect& a, const platform::Rect& b) {
+  return a.top < b.bottom && b.top < a.bottom;
+}
+
+// Widens every label of the template to its text as the controls' font
+// measures it: a width fixed beforehand clips a text that runs longer in
+// this font or another language. What stands to the right of a widened
+// label on its row moves along, and the dialog widens to keep its margin.
+void FitLabels(SDialogTemplate& dialogTemplate) {
+  std::vector<SDialogItem>& items = dialogTemplate.items;
+  int32_t rightmost = 0;
+  for (const SDialogItem& item : items) rightmost = std::max(rightmost, item.rect.right);
+  const int32_t margin = std::max(dialogTemplate.width - rightmost, 0);
+  platform::DeviceContext context(1, 1);
+  context.SelectFont(GetDefaultControlFont());
+  bool widened = false;
+  for (SDialogItem& item : items) {
+    int32_t indent = 0;
+    if (item.kind == EDialogItemKind::kCheckBox || item.kind == EDialogItemKind::kRadioButton) {
+      indent = kIndicatorWidth;
+    } else if (item.kind != EDialogItemKind::kStaticText) {
+      continue;
+    }
+    if (item.text.empty()) continue;
+    int32_t width = 0;
+    int32_t height = 0;
+    context.GetTextExtentPoint(item.text, width, height);
+    const int32_t grow = indent + width + 1 - (item.rect.right - item.rect.left);
+    if (grow <= 0) continue;
+    const int32_t oldRight = item.rect.right;
+    for (SDialogItem& other : items) {
+      if (&other == &item || other.rect.left < oldRight || !OnSameRow(other.rect, item.rect)) continue;
+      other.rect.left += grow;
+      other.rect.right += grow;
+    }
+    item.rect.right += grow;
+    widened = true;
+  }
+  if (!widened) return;
+  for (const SDialogItem& item : items) rightmost = std::max(rightmost, item.rect.right);
+  dialogTemplate.width = std::max(dialogTemplate.width, rightmost + margin);
+}
 
 std::unique_ptr<CControl> MakeItem(EDialogItemKind kind) {
   switch (kind) {
@@ -50,6 +97,7 @@ CDialog::~CDialog() { DestroyControl(); }
 
 bool CDialog::Create(platform::WindowHandle parent) {
   if (GetHandle() != platform::kNoWindow) return false;
+  FitLabels(m_template);
   platform::Rect area = platform::GetWorkArea();
   if (parent != platform::kNoWindow) platform::GetWindowRect(parent, area);
   const int32_t x = area.left + (area.right - area.left - m_template.width) / 2;
@@ -61,6 +109,7 @@ bool CDialog::Create(platform::WindowHandle parent) {
                      m_template.title)) {
     return false;
   }
+  platform::SetWindowRole(GetHandle(), platform::WindowRole::kDialog);
   if (!CreateItems()) {
     DestroyControl();
     return false;

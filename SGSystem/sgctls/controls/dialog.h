@@ -64,8 +64,11 @@ class CDialog : public CControl {
   ~CDialog() override;
 
   // Creates the window hidden, owned by parent (may be kNoWindow), centred
-  // over it or the work area, with its controls; then OnInitDialog. False
-  // when it exists already or creation failed.
+  // over it or the work area, with its controls; then OnInitDialog. Labels
+  // (static texts, check boxes, radio buttons) too narrow for their text
+  // are widened to it first, moving what stands right of them on their row
+  // and widening the dialog. False when it exists already or creation
+  // failed.
   bool Create(platform::WindowHandle parent);
   // Creates, shows and runs the dialog; the result of EndDialog, or -1 when
   // the window cannot be made.

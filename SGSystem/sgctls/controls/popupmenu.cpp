@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/menu.h"
+#include "platform/display.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -342,6 +343,7 @@ uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, plat
   if (!menu.CreateControl(platform::kWsExNoActivate, platform::kWsPopup, {0, 0, 1, 1}, owner, 0)) {
     return 0;
   }
+  platform::SetWindowRole(menu.GetHandle(), platform::WindowRole::kMenu);
   if (owner != platform::kNoWindow) platform::SendMessage(owner, kWmEnterMenuLoop, 1, 0);
   const platform::Point size = menu.Measure();
   const int32_t left = (flags & kTpmRightAlign) != 0 ? screen.x - size.x : screen.x;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
@@ -82,10 +84,31 @@ void ClickAt(int32_t x, int32_t y) {
   platform::SynthesizeButton(1, false);
 }
 
-void Show(const std::string& name, platform::WindowHandle window) {
+// Pixels inside the area (window coordinates) as dark as text is drawn.
+int32_t InkIn(const platform::Image& picture, const platform::Rect& area) {
+  int32_t ink = 0;
+  for (int32_t y = std::max(area.top, 0); y < std::min<int32_t>(area.bottom, picture.height); ++y) {
+    for (int32_t x = std::max(area.left, 0); x < std::min<int32_t>(area.right, picture.width); ++x) {
+      const uint32_t pixel = picture.pixels[size_t(y) * picture.width + size_t(x)];
+      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) ++ink;
+    }
+  }
+  return ink;
+}
+
+// Saves what the server shows once the window and its children have
+// painted, and checks that it is what they composed and that each area
+// where text or a dark fill stands has ink: a picture still white would
+// match an unpainted composition too.
+void Show(const std::string& name, platform::WindowHandle window,
+          const std::vector<platform::Rect>& inkAreas) {
   const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(window);
   testsupport::SaveSurface(name, shown);
   EXPECT_TRUE(testsupport::SurfacesEqual(name + "-composed", shown, platform::CaptureWindow(window)));
+  for (const platform::Rect& area : inkAreas) {
+    SCOPED_TRACE(name + " at " + std::to_string(area.left) + "," + std::to_string(area.top));
+    EXPECT_GT(InkIn(shown, area), 10);
+  }
 }
 
 TEST(ControlsDisplay, ListComboAndProgressDialogAnswerKeysAndClicks) {
@@ -122,7 +145,8 @@ TEST(ControlsDisplay, ListComboAndProgressDialogAnswerKeysAndClicks) {
   ASSERT_TRUE(testsupport::PumpUntil([&] { return combo.GetText() == u"Bethlehem"; }));
   PressKey(kKeySymbolReturn);
   ASSERT_TRUE(testsupport::PumpUntil([&] { return window.commits == 1; }));
-  Show("controls-on-display", window.GetHandle());
+  // The first rows' text in the list, the committed entry in the combo.
+  Show("controls-on-display", window.GetHandle(), {{0, row.top, 200, row.bottom}, {220, 10, 400, 32}});
 
   // The progress dialog: a click on Cancel is seen by IsCancelled.
   controls::SDialogTemplate dialogTemplate;
@@ -138,7 +162,10 @@ TEST(ControlsDisplay, ListComboAndProgressDialogAnswerKeysAndClicks) {
   platform::ShowWindow(progress.GetHandle(), platform::kSwShow);
   progress.Begin(10);
   progress.Step(4);
-  Show("progress-on-display", progress.GetHandle());
+  // The label, the bar filled to four tenths in the dark highlight colour,
+  // the button's text.
+  Show("progress-on-display", progress.GetHandle(),
+       {{8, 8, 232, 24}, {10, 32, 90, 44}, {90, 60, 150, 84}});
   platform::Rect button;
   platform::GetWindowRect(progress.GetDlgItem(controls::kIdCancel), button);
   ClickAt(button.left + 10, button.top + 10);
@@ -216,7 +243,9 @@ TEST(ControlsDisplay, ButtonsTabsSliderFontsAndAMenuOnTheDisplay) {
   fonts.FillFontList();
   ASSERT_GT(fonts.GetCount(), 0);
   fonts.SetCurSel(0);
-  Show("tabs-buttons-slider-on-display", window.GetHandle());
+  // The tabs' names, the slider's dark thumb, the font list's field.
+  Show("tabs-buttons-slider-on-display", window.GetHandle(),
+       {{0, 0, 300, 28}, {10, 40, 210, 60}, {10, 80, 210, 102}});
 
   Window treeWindow;
   ASSERT_TRUE(treeWindow.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
@@ -231,7 +260,8 @@ TEST(ControlsDisplay, ButtonsTabsSliderFontsAndAMenuOnTheDisplay) {
   const controls::TreeItem psalms = playList.GetTreeCtrl().InsertItem(u"Psalms\t1:02:00\tAudio");
   playList.GetTreeCtrl().InsertItem(u"Psalm 23\t3:10\tAudio", psalms);
   playList.GetTreeCtrl().Expand(psalms, controls::ETreeExpand::kExpand);
-  Show("column-tree-on-display", treeWindow.GetHandle());
+  // Both rows, each with its title and length.
+  Show("column-tree-on-display", treeWindow.GetHandle(), {{0, 0, 110, 18}, {0, 18, 110, 36}, {110, 0, 190, 36}});
 
   // A drag of the slider's thumb to the middle of its track.
   const int32_t centre = slider.PositionToPixel(400);
@@ -247,7 +277,7 @@ TEST(ControlsDisplay, ButtonsTabsSliderFontsAndAMenuOnTheDisplay) {
   platform::GetWindowRect(fonts.GetHandle(), field);
   const platform::WindowHandle list = platform::WindowFromPoint({field.left + 5, field.bottom + 5});
   ASSERT_NE(list, platform::kNoWindow);
-  Show("font-list-on-display", list);
+  Show("font-list-on-display", list, {{0, 0, 60, 20}});
   fonts.ShowDropDown(false);
 
   // An image-list menu chosen from by a click on the server.
@@ -259,7 +289,7 @@ TEST(ControlsDisplay, ButtonsTabsSliderFontsAndAMenuOnTheDisplay) {
   window.onMenuIdle = [&](platform::WindowHandle popup) {
     if (clicked) return;
     clicked = true;
-    Show("image-list-menu-on-display", popup);
+    Show("image-list-menu-on-display", popup, {{24, 2, 100, 66}});
     platform::Rect rect;
     platform::GetWindowRect(popup, rect);
     ClickAt(rect.left + 30, rect.top + 2 + 22 + 10);

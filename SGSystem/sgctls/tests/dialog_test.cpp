@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "platform/devicecontext.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -108,6 +109,55 @@ TEST(DialogTest, ModelessItemsAreReachableByIdAndAnswerTheirMessages) {
   dialog.EndDialog(kIdCancel);
   EXPECT_TRUE(platform::IsWindow(dialog.GetHandle()));
   EXPECT_FALSE(platform::IsWindowVisible(dialog.GetHandle()));
+}
+
+platform::Rect RectOf(const CDialog& dialog, int32_t id) {
+  platform::Rect rect;
+  platform::GetWindowRect(dialog.GetDlgItem(id), rect);
+  platform::Rect frame;
+  platform::GetWindowRect(dialog.GetHandle(), frame);
+  return {rect.left - frame.left, rect.top - frame.top, rect.right - frame.left, rect.bottom - frame.top};
+}
+
+int32_t TextWidth(const std::u16string& text) {
+  platform::DeviceContext context(1, 1);
+  context.SelectFont(GetDefaultControlFont());
+  int32_t width = 0;
+  int32_t height = 0;
+  context.GetTextExtentPoint(text, width, height);
+  return width;
+}
+
+// Labels are as wide as their text measures, whatever width the template
+// guessed; what stands right of a widened label moves along, and the
+// dialog widens with it.
+TEST(DialogTest, LabelsAreWidenedToTheirMeasuredText) {
+  SDialogTemplate narrow;
+  narrow.title = u"Print";
+  narrow.width = 200;
+  narrow.height = 100;
+  narrow.items = {{EDialogItemKind::kStaticText, 10, {10, 10, 40, 28}, u"Number of copies:"},
+                  {EDialogItemKind::kEdit, 11, {44, 8, 90, 30}, u"1"},
+                  {EDialogItemKind::kCheckBox, 12, {10, 40, 30, 58}, u"Collate"},
+                  {EDialogItemKind::kRadioButton, 13, {100, 40, 190, 58}, u"All"},
+                  {EDialogItemKind::kStaticText, 14, {10, 70, 190, 88}, u"Fits"}};
+  CDialog dialog(narrow);
+  ASSERT_TRUE(dialog.Create(platform::kNoWindow));
+  const int32_t copies = TextWidth(u"Number of copies:");
+  ASSERT_GT(copies, 30);
+  const platform::Rect label = RectOf(dialog, 10);
+  EXPECT_GE(label.right - label.left, copies);
+  const platform::Rect edit = RectOf(dialog, 11);
+  EXPECT_GE(edit.left, label.right);
+  EXPECT_EQ(edit.right - edit.left, 46);
+  const platform::Rect check = RectOf(dialog, 12);
+  EXPECT_GE(check.right - check.left, 17 + TextWidth(u"Collate"));
+  // The radio button on the check box's row started right of it: it moves.
+  EXPECT_GE(RectOf(dialog, 13).left, check.right);
+  EXPECT_EQ(RectOf(dialog, 14), (platform::Rect{10, 70, 190, 88}));
+  platform::Rect client;
+  platform::GetClientRect(dialog.GetHandle(), client);
+  EXPECT_GE(client.right, RectOf(dialog, 13).right + 10);
 }
 
 }  // namespace
