@@ -28,6 +28,26 @@ constexpr GstClockTime kStateTimeout = 10 * GST_SECOND;
 // The playbin flag that renders subtitles, which nothing here shows.
 constexpr guint kPlayFlagText = 0x4;
 
+// GStreamer hands our objects to its streaming and bus threads, and ends
+// those threads, through queues and futexes of its own, which say nothing
+// about the order of our memory accesses on either side. Each callback
+// passes this lock when it starts and when it ends, and a pipeline's
+// owner passes it once the objects the callbacks use are complete and
+// again once the pipeline has stopped, so that whatever the owner wrote is
+// seen whole by the callbacks and whatever they did is over before the
+// owner frees it. It is never held while anything else runs.
+std::mutex g_handOver;
+
+void PassHandOver() { std::lock_guard lock(g_handOver); }
+
+class CallbackScope {
+ public:
+  CallbackScope() { PassHandOver(); }
+  ~CallbackScope() { PassHandOver(); }
+  CallbackScope(const CallbackScope&) = delete;
+  CallbackScope& operator=(const CallbackScope&) = delete;
+};
+
 // A failure that GStreamer reported: the Windows number of its kind, and
 // its message as the cause.
 struct SMediaFailure {
@@ -173,6 +193,7 @@ struct MediaPipeline::State {
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
+    PassHandOver();
     if (videoSink != nullptr) gst_object_unref(videoSink);
     gst_object_unref(playbin);
   }
@@ -288,6 +309,7 @@ struct MediaPipeline::State {
 namespace {
 
 GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
+  const CallbackScope scope;
   auto* state = static_cast<MediaPipeline::State*>(data);
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
@@ -316,6 +338,7 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
 // The application source of a stream pipeline reads the byte source in
 // pieces of at most 64 KiB, on the source's own thread.
 void OnNeedData(GstAppSrc* source, guint length, gpointer data) {
+  const CallbackScope scope;
   auto* bytes = static_cast<MediaByteSource*>(data);
   const gsize wanted = length == 0 || length > 65536 ? 65536 : length;
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, wanted, nullptr);
@@ -335,10 +358,12 @@ void OnNeedData(GstAppSrc* source, guint length, gpointer data) {
 }
 
 gboolean OnSeekData(GstAppSrc*, guint64 offset, gpointer data) {
+  const CallbackScope scope;
   return static_cast<MediaByteSource*>(data)->SetPointer(offset) ? TRUE : FALSE;
 }
 
 void OnSourceSetup(GstElement*, GstElement* source, gpointer data) {
+  const CallbackScope scope;
   auto* bytes = static_cast<MediaByteSource*>(data);
   g_object_set(source, "stream-type", GST_APP_STREAM_TYPE_RANDOM_ACCESS, "format", GST_FORMAT_BYTES,
                "size", static_cast<gint64>(bytes->Size()), nullptr);
@@ -382,8 +407,10 @@ std::unique_ptr<MediaPipeline::State> Build(const std::string& uri, MediaByteSou
   guint flags = 0;
   g_object_get(state->playbin, "flags", &flags, nullptr);
   g_object_set(state->playbin, "flags", flags & ~kPlayFlagText, nullptr);
+  if (source != nullptr) state->source = source;
+  // From here on GStreamer's threads may call back.
+  PassHandOver();
   if (source != nullptr) {
-    state->source = source;
     g_signal_connect(state->playbin, "source-setup", G_CALLBACK(&OnSourceSetup), source);
   }
   GstBus* bus = gst_element_get_bus(state->playbin);

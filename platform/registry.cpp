@@ -717,6 +717,20 @@ uint32_t RegistryKey::QueryValue(std::u16string_view name, uint32_t& type,
   });
 }
 
+uint32_t RegistryKey::QueryValueName(std::u16string_view name, std::u16string& storedName) const {
+  if (IsNull()) return SetLastError(kErrorInvalidHandle);
+  if (!(m_access & kKeyQueryValue)) return SetLastError(kErrorAccessDenied);
+  const std::u16string upper = internal::UpperCaseUnits(UntilNul(name));
+  return StoreOf(m_compartment).Read([&](const RegistryNode& root) {
+    const RegistryNode* key = FindKey(root, m_upperPath);
+    if (!key) return SetLastError(kErrorKeyDeleted);
+    const internal::RegistryValue* value = key->values.Find(upper);
+    if (!value) return SetLastError(kErrorFileNotFound);
+    storedName = value->name;
+    return kErrorSuccess;
+  });
+}
+
 uint32_t RegistryKey::SetValue(std::u16string_view name, uint32_t type,
                                std::span<const uint8_t> data) const {
   if (IsNull()) return SetLastError(kErrorInvalidHandle);

@@ -121,6 +121,9 @@ class RegistryKey {
   // and size set) when the buffer is smaller than the data.
   uint32_t QueryValue(std::u16string_view name, uint32_t& type, std::span<uint8_t> buffer,
                       uint32_t& size) const;
+  // The name a value was first written under, found by name case-blind as
+  // the other lookups are (needs kKeyQueryValue).
+  uint32_t QueryValueName(std::u16string_view name, std::u16string& storedName) const;
   // Creates or replaces a value (needs kKeySetValue). A value name differing
   // only in case replaces the stored value and keeps the stored name.
   uint32_t SetValue(std::u16string_view name, uint32_t type, std::span<const uint8_t> data) const;

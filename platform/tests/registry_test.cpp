@@ -177,6 +177,10 @@ TEST_F(RegistryTest, NamesAreCaseInsensitiveAndKeepTheirFirstSpelling) {
   ASSERT_EQ(again.EnumValue(0, 100, name, type, size), 0u);
   EXPECT_EQ(name, u"Tracing");
   EXPECT_EQ(again.EnumValue(1, 100, name, type, size), platform::kErrorNoMoreItems);
+  name.clear();
+  ASSERT_EQ(again.QueryValueName(u"tRACING", name), 0u);
+  EXPECT_EQ(name, u"Tracing");
+  EXPECT_EQ(again.QueryValueName(u"Missing", name), platform::kErrorFileNotFound);
 
   RegistryKey created;
   bool made = true;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/utf.h"
+#include "sgutil/internal/callgate.h"
 #include "sgutil/messages/asynchronousmessagegeneratoradapter.h"
 #include "sgutil/files/filechangenotifier.h"
 #include "sgutil/streams/filestreambuffer.h"
@@ -116,6 +117,14 @@ CFENKSystemStateNotifier::CFENKSystemStateNotifier(uint32_t criticalFileInterval
       m_markerFiles(new CWatcher(*this, true, markerFileIntervalMs)) {
   RegisterWithGenerator(m_criticalFiles->Files().GetFacade());
   RegisterWithGenerator(m_markerFiles->Files().GetFacade());
+}
+
+void CFENKSystemStateNotifier::operator delete(CFENKSystemStateNotifier* notifier,
+                                               std::destroying_delete_t) {
+  sgutil::internal::DestroyClosed(notifier, [notifier] {
+    notifier->CloseGeneratorFacade();
+    notifier->CloseHandlerFacade();
+  });
 }
 
 CFENKSystemStateNotifier::~CFENKSystemStateNotifier() {

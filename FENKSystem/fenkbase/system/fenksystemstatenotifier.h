@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -55,6 +56,9 @@ class CFENKSystemStateNotifier : public sgutil::TAbstractMessageGenerator<CFENKS
   // for tests that cannot wait minutes.
   CFENKSystemStateNotifier(uint32_t criticalFileIntervalMs, uint32_t markerFileIntervalMs);
   ~CFENKSystemStateNotifier() override;
+
+  // delete closes both facades before anything of the notifier goes.
+  static void operator delete(CFENKSystemStateNotifier* notifier, std::destroying_delete_t);
 
   // The handler that gets every message first, on the checking thread; it
   // is held weakly and skipped once it has gone. An exception it throws is

@@ -64,6 +64,9 @@ uint32_t TRegExProgram<C>::Flatten(const TRegExNode<C>& node, uint32_t next,
     compare.mark = reference->GetMark();
     compare.next = next;
     m_hasBackReferences = true;
+    if (std::ranges::find(m_referencedMarks, compare.mark) == m_referencedMarks.end()) {
+      m_referencedMarks.push_back(compare.mark);
+    }
     return Add(compare);
   }
   const auto& loop = dynamic_cast<const CRegExLoop<C>&>(node);
@@ -183,6 +186,12 @@ constexpr uint32_t kExploring = 1;
 constexpr uint32_t kFailed = 2;
 constexpr uint32_t kSucceeded = 3;  // + (end - from)
 
+uint64_t HashWords(const uint32_t* words, size_t count) {
+  uint64_t hash = 0;
+  for (size_t k = 0; k < count; ++k) hash = (hash ^ words[k]) * 0x9E3779B97F4A7C15u;
+  return hash ^ (hash >> 29);
+}
+
 }  // namespace
 
 template <class C>
@@ -274,6 +283,10 @@ template <class C>
 bool TRegExMachine<C>::MatchAt(uint32_t position, TRegExCaptureMap& captures) {
   captures.Clear();
   m_jobs.clear();
+  // States that failed stay failed for every start: none depends on where
+  // the match began. One whose exploration was cut short is forgotten.
+  for (uint32_t entry : m_entered) m_states.outcomes[entry] = StateOutcome::kUnknown;
+  m_entered.clear();
   std::fill(m_slots.begin(), m_slots.end(), kRegExNoIndex);
   if (!m_remembers) m_stepsLeft = kStepsPerTry;
   uint32_t end = kRegExNoIndex;
@@ -312,6 +325,18 @@ bool TRegExMachine<C>::MatchAt(uint32_t position, TRegExCaptureMap& captures) {
 // the pairs still on the stack lie on the successful path.
 template <class C>
 void TRegExMachine<C>::Succeed(size_t base, uint32_t end, bool recording) {
+  // A state a match came through is no longer explored and did not fail:
+  // it is forgotten.
+  for (size_t k = base; k < m_jobs.size(); ++k) {
+    if (m_jobs[k].kind != JobKind::kSettleState) continue;
+    if (m_entered.size() > m_jobs[k].pc) {
+      for (size_t e = m_jobs[k].pc; e < m_entered.size(); ++e) {
+        m_states.outcomes[m_entered[e]] = StateOutcome::kUnknown;
+      }
+      m_entered.resize(m_jobs[k].pc);
+    }
+    break;
+  }
   if (Remembering() && !recording) {
     const uint32_t value = kSucceeded + (end - m_from);
     for (size_t k = base; k < m_jobs.size(); ++k) {
@@ -326,6 +351,59 @@ void TRegExMachine<C>::Succeed(size_t base, uint32_t end, bool recording) {
     }
   }
   m_jobs.resize(base);
+}
+
+template <class C>
+uint32_t TRegExMachine<C>::FindState(const uint32_t* key) {
+  const size_t width = m_states.width;
+  const uint64_t hash = HashWords(key, width);
+  if (m_states.buckets.empty()) m_states.buckets.assign(1024, 0);
+  size_t mask = m_states.buckets.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const uint32_t bucket = m_states.buckets[at];
+    if (bucket == 0) break;
+    if (std::equal(key, key + width, m_states.keys.data() + (bucket - 1) * width)) return bucket - 1;
+  }
+  if (m_states.outcomes.size() >= kStatesKept) return kRegExNoIndex;
+  const auto entry = static_cast<uint32_t>(m_states.outcomes.size());
+  m_states.keys.insert(m_states.keys.end(), key, key + width);
+  m_states.outcomes.push_back(StateOutcome::kUnknown);
+  // Kept at most half full, so that probes stay short.
+  if (2 * m_states.outcomes.size() > m_states.buckets.size()) {
+    m_states.buckets.assign(2 * m_states.buckets.size(), 0);
+    mask = m_states.buckets.size() - 1;
+    for (uint32_t e = 0; e < m_states.outcomes.size(); ++e) {
+      size_t at = HashWords(m_states.keys.data() + size_t{e} * width, width) & mask;
+      while (m_states.buckets[at] != 0) at = (at + 1) & mask;
+      m_states.buckets[at] = e + 1;
+    }
+    return entry;
+  }
+  size_t at = hash & mask;
+  while (m_states.buckets[at] != 0) at = (at + 1) & mask;
+  m_states.buckets[at] = entry + 1;
+  return entry;
+}
+
+template <class C>
+bool TRegExMachine<C>::EnterState(int32_t memo, uint32_t index) {
+  m_stateKey.clear();
+  m_stateKey.push_back(static_cast<uint32_t>(memo));
+  m_stateKey.push_back(index);
+  for (int32_t mark : m_program.m_referencedMarks) {
+    const size_t slot = 3 * static_cast<size_t>(mark);
+    for (size_t k = 0; k < 3; ++k) {
+      m_stateKey.push_back(slot + 2 < m_slots.size() ? m_slots[slot + k] : kRegExNoIndex);
+    }
+  }
+  m_states.width = m_stateKey.size();
+  const uint32_t entry = FindState(m_stateKey.data());
+  if (entry == kRegExNoIndex) return true;
+  if (m_states.outcomes[entry] != StateOutcome::kUnknown) return false;
+  m_states.outcomes[entry] = StateOutcome::kExploring;
+  m_jobs.push_back({JobKind::kSettleState, static_cast<uint32_t>(m_entered.size()), 0, 0, 0});
+  m_entered.push_back(entry);
+  return true;
 }
 
 template <class C>
@@ -409,6 +487,10 @@ uint32_t TRegExMachine<C>::Run(uint32_t entry, uint32_t index, bool recording) {
       case JobKind::kSettle:
         Memo(static_cast<int32_t>(job.pc), job.index) = kFailed;
         continue;
+      case JobKind::kSettleState:
+        m_states.outcomes[m_entered[job.pc]] = StateOutcome::kFailed;
+        m_entered.resize(job.pc);
+        continue;
       case JobKind::kRestore:
         m_slots[job.pc] = job.index;
         continue;
@@ -446,12 +528,16 @@ uint32_t TRegExMachine<C>::Run(uint32_t entry, uint32_t index, bool recording) {
       if (++m_work > m_rememberAfter && m_remembers && !m_twoWalks) throw CWalkAgain();
       const bool remembering = Remembering();
       const bool learns = remembering && !recording;
+      bool counted = false;
+      if (instruction.op == Program::Op::kLoop) {
+        const auto& repetition = m_program.m_repetitions[instruction.other];
+        counted = repetition.maximum != -1 || count < static_cast<uint32_t>(repetition.minimum);
+      }
+      if (instruction.memo >= 0 && !m_remembers && !counted && m_work > m_rememberAfter &&
+          !EnterState(instruction.memo, i)) {
+        break;
+      }
       if (instruction.memo >= 0 && remembering) {
-        bool counted = false;
-        if (instruction.op == Program::Op::kLoop) {
-          const auto& repetition = m_program.m_repetitions[instruction.other];
-          counted = repetition.maximum != -1 || count < static_cast<uint32_t>(repetition.minimum);
-        }
         if (!counted) {
           uint32_t& cell = Memo(instruction.memo, i);
           if (cell == kExploring || cell == kFailed) break;
@@ -518,7 +604,7 @@ uint32_t TRegExMachine<C>::Run(uint32_t entry, uint32_t index, bool recording) {
           const size_t slot = 3 * static_cast<size_t>(instruction.mark);
           const uint32_t first = slot + 2 < m_slots.size() ? m_slots[slot + 1] : kRegExNoIndex;
           const uint32_t last = slot + 2 < m_slots.size() ? m_slots[slot + 2] : kRegExNoIndex;
-          if (last == kRegExNoIndex || last < first) {
+          if (last == kRegExNoIndex || last < first || last - first > m_to - i) {
             alive = false;
             break;
           }

@@ -16,10 +16,15 @@
 // without them, then walks the match once more from its start recording
 // them; the second walk meets only pairs the first one settled.
 //
-// Patterns with back-references cannot remember pairs; they run the same
-// machine without memory under a step budget per start position, and a
-// search that spends it gives up (kRegExStepBudgetExceeded), never a wrong
-// "no match".
+// With back-references the outcome from a pair also depends on the spans
+// the references will read, so such patterns cannot remember pairs. They
+// run the same machine under a step budget per start position; once a
+// search has done several times the work of one pass over its range, it
+// remembers the states that failed by instruction, index and the slots of
+// the groups that references read, which cuts the backtracking that goes
+// through the same state again. A back-reference longer than the text left
+// fails without comparing. A search that spends its budget all the same
+// gives up (kRegExStepBudgetExceeded), never a wrong "no match".
 
 #include <cstdint>
 #include <memory>
@@ -85,6 +90,8 @@ class TRegExProgram {
   int32_t m_memoCount = 0;
   int32_t m_highestMark = 0;
   bool m_hasBackReferences = false;
+  // The groups that back-references read, each once.
+  std::vector<int32_t> m_referencedMarks;
 };
 
 // One search's run of a program over a text and a range; keeps what it
@@ -113,10 +120,10 @@ class TRegExMachine {
   using Program = TRegExProgram<C>;
   using Op = typename Program::Op;
 
-  enum class JobKind : uint8_t { kTry, kSettle, kRestore, kBackOff, kLazyStep };
+  enum class JobKind : uint8_t { kTry, kSettle, kSettleState, kRestore, kBackOff, kLazyStep };
   struct Job {
     JobKind kind;
-    uint32_t pc;     // kSettle: the memory; kRestore: the slot
+    uint32_t pc;     // kSettle: the memory; kSettleState: its place in m_entered; kRestore: the slot
     uint32_t index;  // kRestore: the value; kBackOff: the lowest index
     uint32_t count;  // kTry, kLazyStep: steps taken; kBackOff: the highest index left
     uint32_t top;    // kBackOff: where the run of units ended
@@ -138,6 +145,29 @@ class TRegExMachine {
   bool Remembering() const { return m_remembers && m_twoWalks; }
   struct CWalkAgain {};
 
+  // Patterns with back-references: whether the state (memory, index, slots
+  // of the referenced groups) may be explored, that is it neither failed
+  // nor is being explored further up; when it may, it is entered and
+  // settled as failed unless a match comes through it.
+  bool EnterState(int32_t memo, uint32_t index);
+  // States kept at most, so that a long search does not fill the memory:
+  // beyond them it goes on without remembering more.
+  static constexpr size_t kStatesKept = size_t{1} << 18;
+  enum class StateOutcome : uint8_t { kUnknown, kExploring, kFailed };
+  // An open-addressing table of states: each key is the same number of
+  // words (memory, index, three slots per referenced group), kept one after
+  // another; the buckets hold an entry's number plus one, 0 when empty.
+  // Entries are never removed: a state a match came through goes back to
+  // unknown.
+  struct States {
+    size_t width = 0;
+    std::vector<uint32_t> keys;
+    std::vector<StateOutcome> outcomes;
+    std::vector<uint32_t> buckets;
+  };
+  // The entry of the key, added as unknown when missing; kRegExNoIndex when
+  // missing and the table is full.
+  uint32_t FindState(const uint32_t* key);
   // Memory values: 0 unknown, 1 being explored, 2 failed, 3 + (end - from)
   // succeeded.
   uint32_t& Memo(int32_t memo, uint32_t index);
@@ -175,6 +205,10 @@ class TRegExMachine {
   uint64_t m_work = 0;
   uint64_t m_rememberAfter = 0;
   bool m_twoWalks = false;
+  States m_states;
+  // The states entered whose settling is still on the stack, in its order.
+  std::vector<uint32_t> m_entered;
+  std::vector<uint32_t> m_stateKey;
 
   std::unique_ptr<Storage> m_ownStorage;
   Storage& m_storage;

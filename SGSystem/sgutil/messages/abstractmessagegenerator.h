@@ -12,11 +12,16 @@
 // handlers after it do not get that message.
 //
 // A generator may be destroyed while a handler's request goes through its
-// facade on another thread: once CloseGeneratorFacade has returned, the
-// facade forwards nothing and no forwarded call is in progress on another
-// thread. A concrete generator that handlers on other threads may reach
-// calls it first in its destructor, since the base destructor runs only
-// after the concrete generator is gone.
+// facade on another thread. A generator destroyed by delete has its facade
+// closed before any part of it is destroyed: from then on the facade
+// forwards nothing, and a forwarded call in progress on another thread has
+// ended, whatever the concrete generator's destructor does. One that lives
+// elsewhere and that other threads may still reach when it goes calls
+// CloseGeneratorFacade first in its own destructor. Its own sends
+// (GenerateMessage on a thread of its owner's) are its owner's to end
+// first.
+
+#include <new>
 
 #include "sgutil/messages/imessagegenerator.h"
 #include "sgutil/internal/callgate.h"
@@ -66,6 +71,12 @@ class TAbstractMessageGenerator : public virtual TIMessageGenerator<M> {
     m_facade.Release();
   }
 
+  // delete closes the facade before the concrete generator's destructor
+  // runs.
+  static void operator delete(TAbstractMessageGenerator* generator, std::destroying_delete_t) {
+    internal::DestroyClosed(generator, [generator] { generator->CloseGeneratorFacade(); });
+  }
+
   TAbstractMessageGenerator(const TAbstractMessageGenerator&) = delete;
   TAbstractMessageGenerator& operator=(const TAbstractMessageGenerator&) = delete;
 
@@ -94,8 +105,8 @@ class TAbstractMessageGenerator : public virtual TIMessageGenerator<M> {
 
  protected:
   // Stops what comes through the facade: nothing is forwarded once this
-  // returns, and the calls in progress on other threads have ended. The
-  // first thing the destructor of a concrete generator does.
+  // returns, and the calls in progress on other threads have ended.
+  // Closing twice is harmless.
   void CloseGeneratorFacade() { static_cast<CFacade*>(m_facade.Get())->m_gate.Close(); }
 
  private:

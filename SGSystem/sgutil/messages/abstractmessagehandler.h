@@ -7,13 +7,20 @@
 // The concrete handler supplies OnMessage, which runs on the thread that
 // sends.
 //
-// Handlers may be destroyed while another thread sends to them: once
-// CloseHandlerFacade has returned, OnMessage is not called again and no
-// call is in progress on another thread. The base destructor runs only
-// after the concrete handler is gone, so a concrete handler that other
-// threads may send to calls CloseHandlerFacade first in its destructor. A
-// handler may destroy itself from inside OnMessage; it must not be
-// destroyed while holding a lock that its OnMessage takes.
+// Handlers may be destroyed while another thread sends to them. A handler
+// destroyed by delete (so also through std::unique_ptr or TMngPointer) has
+// its facade closed before any part of it is destroyed: from then on
+// OnMessage is not called, and a call in progress on another thread has
+// ended, whatever the concrete handler's destructor does. A handler that
+// lives elsewhere (a member, a local or static variable) and that other
+// threads may still reach when it goes calls CloseHandlerFacade first in
+// its own destructor, since no base of it runs before that. A handler may
+// destroy itself from inside OnMessage; it must not be destroyed while
+// holding a lock that its OnMessage takes. A class that is both a handler
+// and a generator, or a handler for two kinds of message, declares a
+// destroying operator delete of its own that closes every facade.
+
+#include <new>
 
 #include "sgutil/messages/imessagegenerator.h"
 #include "sgutil/internal/callgate.h"
@@ -54,6 +61,11 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
     m_facade.Release();
   }
 
+  // delete closes the facade before the concrete handler's destructor runs.
+  static void operator delete(TAbstractMessageHandler* handler, std::destroying_delete_t) {
+    internal::DestroyClosed(handler, [handler] { handler->CloseHandlerFacade(); });
+  }
+
   TAbstractMessageHandler(const TAbstractMessageHandler&) = delete;
   TAbstractMessageHandler& operator=(const TAbstractMessageHandler&) = delete;
 
@@ -92,8 +104,8 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
 
  protected:
   // Stops the messages: none reaches OnMessage once this returns, and
-  // those in progress on other threads have ended. The first thing the
-  // destructor of a concrete handler does.
+  // those in progress on other threads have ended. Closing twice is
+  // harmless.
   void CloseHandlerFacade() { static_cast<CFacade*>(m_facade.Get())->m_gate.Close(); }
 
  private:

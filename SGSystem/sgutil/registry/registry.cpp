@@ -183,16 +183,11 @@ bool CRegistry::SubKeyExists(const std::u16string& subKeyPath) {
 bool CRegistry::ValueExists(const std::u16string& valueName) {
   if (m_key.IsNull() && !KeyExists(m_compartment, m_keyPath)) return false;
   EnsureOpen();
-  // Names are compared exactly, but no two of a key differ only in case: a
-  // name that the case-blind lookup does not find is not there.
-  uint32_t type = 0;
-  uint32_t size = 0;
-  if (m_key.QueryValue(valueName, type, size) == platform::kErrorFileNotFound) return false;
-  const uint32_t count = GetNumberOfValues();
-  for (uint32_t index = 0; index < count; ++index) {
-    if (GetValueNameAtPosition(static_cast<int>(index)) == valueName) return true;
-  }
-  return false;
+  // Names are compared exactly, but no two of a key differ only in case:
+  // the value the case-blind lookup finds is the only one that may match.
+  std::u16string storedName;
+  if (m_key.QueryValueName(valueName, storedName) != platform::kErrorSuccess) return false;
+  return storedName == valueName;
 }
 
 void CRegistry::DeleteValue(const std::u16string& valueName) {

@@ -277,9 +277,11 @@ TEST(RegExLargeInputTest, DeepestPatternsMatch) {
 }
 
 // Ten chained repetitions share 30 units out in some 10^8 ways: without
-// back-references the search still answers at once (the match is the final
-// "b"); with one, every way must be tried, and the search gives up on its
-// budget instead of hanging, and says so.
+// back-references the search answers at once (the match is the final "b"),
+// and with one it answers too, because the states that failed are
+// remembered together with the span the reference reads. Two groups read
+// back over 1,000 units leave more states than the budget pays for: the
+// search gives up on it instead of hanging, and says so.
 TEST(RegExStepBudgetTest, OnlyBackReferencesCanSpendTheBudget) {
   const std::string runaway = std::string(30, 'a') + "cb";
   const auto length = static_cast<uint32_t>(runaway.size());
@@ -288,23 +290,28 @@ TEST(RegExStepBudgetTest, OnlyBackReferencesCanSpendTheBudget) {
   EXPECT_TRUE(chained.Search(runaway.data(), length, match));
   EXPECT_EQ(match.GetError(), kRegExSuccess);
   EXPECT_EQ(SpansText(true, match), "0:31-32");
+  const TRegEx<char> referenced("(a*a*a*a*a*a*a*a*a*a*)\\1b", 0);
+  EXPECT_TRUE(referenced.Search(runaway.data(), length, match));
+  EXPECT_EQ(match.GetError(), kRegExSuccess);
+  EXPECT_EQ(SpansText(true, match), "0:31-32 1:31-31");
 
-  const char* pattern = "(a*a*a*a*a*a*a*a*a*a*)\\1b";
+  const std::string longer = std::string(1000, 'a') + "cb";
+  const char* pattern = "(a*)(a*)\\2\\1b";
   const TRegEx<char> expression(pattern, 0);
-  EXPECT_FALSE(expression.Search(runaway.data(), length, match));
+  EXPECT_FALSE(expression.Search(longer.data(), static_cast<uint32_t>(longer.size()), match));
   EXPECT_EQ(match.GetError(), kRegExStepBudgetExceeded);
   EXPECT_TRUE(match.GetCaptures().Empty());
   // The same result object serves the next search afresh.
   ASSERT_TRUE(expression.Search("aab", 3, match));
   EXPECT_EQ(match.GetError(), kRegExSuccess);
-  EXPECT_EQ(SpansText(true, match), "0:0-3 1:0-1");
+  EXPECT_EQ(SpansText(true, match), "0:0-3 1:0-1 2:1-1");
 
   // Replacing stops there: what the search could not decide stays as it was.
-  const std::string text = "ab " + runaway;
+  const std::string text = "ab " + longer;
   std::string out;
   EXPECT_EQ(expression.ReplaceAll(text.data(), static_cast<uint32_t>(text.size()), "-", 1, out),
             kRegExStepBudgetExceeded);
-  EXPECT_EQ(out, "a- " + runaway);
+  EXPECT_EQ(out, "a- " + longer);
   std::string replaced = text;
   RegExReplaceAll(replaced, pattern, "-", 0);
   EXPECT_EQ(replaced, text);

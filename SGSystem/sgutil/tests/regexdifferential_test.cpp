@@ -359,13 +359,22 @@ TEST(RegExDifferentialTest, AgreesWithPcre2AfterLongGreedyRuns) {
   }
 }
 
-// Back-references need backtracking that no memory can cut short; searches
-// that once gave up on a budget proportional to the text answer as PCRE2
-// does: a text made of a repeated half, and a repeated line in 20 KB of
-// lines.
+// Back-references need backtracking that no memory of pairs can cut
+// short; searches that once gave up on their budget answer as PCRE2 does:
+// texts made of a repeated half (periodic ones of 2,000 units and 16 KB,
+// where comparisons run long, and a random one of 1 MB), and a repeated
+// line in 20 KB of lines.
 TEST(RegExDifferentialTest, BackReferenceSearchesAnswerAsPcre2Does) {
   std::string halves;
   for (int k = 0; k < 1000; ++k) halves += "ab";
+  std::string periodic;
+  for (int k = 0; k < 8192; ++k) periodic += "ab";
+  std::mt19937 random(5);
+  std::string half(512 * 1024, ' ');
+  for (char& unit : half) {
+    unit = static_cast<char>('a' + std::uniform_int_distribution<int>(0, 25)(random));
+  }
+  const std::string large = half + half;
   std::string lines;
   std::string line;
   for (int k = 0; lines.size() < 20000; ++k) {
@@ -376,7 +385,10 @@ TEST(RegExDifferentialTest, BackReferenceSearchesAnswerAsPcre2Does) {
   const struct {
     const char* pattern;
     const std::string& subject;
-  } rows[] = {{"^(.*)\\1$", halves}, {"^(.*)\n\\1$", lines}};
+  } rows[] = {{"^(.*)\\1$", halves},
+              {"^(.*)\\1$", periodic},
+              {"^(.*)\\1$", large},
+              {"^(.*)\n\\1$", lines}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.pattern);
     pcre2_code* code = CompilePcre2(row.pattern, true);
