@@ -1,8 +1,10 @@
 #include "samplelibrary/librarycheck.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -13,6 +15,9 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "platform/utf.h"
 #include "samplelibrary/documentsearch.h"
+#include "samplelibrary/exportedmodulereader.h"
+#include "samplelibrary/internal/exportedentries.h"
+#include "samplelibrary/internal/markupscanner.h"
 #include "samplelibrary/internal/findpublication.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/referenceworks.h"
@@ -28,6 +33,9 @@
 namespace samplelibrary {
 
 namespace {
+
+// Verses found wanting named by the markup check.
+constexpr size_t kShownMarkupDifferences = 5;
 
 constexpr uint16_t kEnglish = 0;
 // The search's fixed AND operator.
@@ -389,6 +397,91 @@ SCheckResult CheckLibrary(sgutil::CSession* session, ure::IResearchConfiguration
   CheckSearch(session, *configuration.GetLibrary(*libraries.begin())->GetLibrarian(), counts,
               publications, result, out);
   std::fprintf(out, "%u of %u searches differ.\n", result.differingSearches, result.searches);
+  return result;
+}
+
+SMarkupCheckResult CheckVerseMarkup(const std::string& symbol, std::istream& markup,
+                                    std::FILE* out) {
+  const std::string whole((std::istreambuf_iterator<char>(markup)), std::istreambuf_iterator<char>());
+  // The verses' text as the library reads it, by book, chapter and verse.
+  std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::string> texts;
+  {
+    std::istringstream in(whole);
+    CExportedModuleReader reader(in);
+    SVerse verse;
+    while (reader.Next(verse)) texts[{verse.book, verse.chapter, verse.verse}] = verse.text;
+  }
+  SMarkupCheckResult result;
+  std::istringstream in(whole);
+  internal::CExportedEntries entries(in);
+  std::string key;
+  uint32_t line = 0;
+  std::string body;
+  size_t shown = 0;
+  const auto show = [&](const char* what, const std::string& verse) {
+    if (shown++ < kShownMarkupDifferences) std::fprintf(out, "    %s: %s\n", what, verse.c_str());
+  };
+  while (entries.Next(key, line, body)) {
+    std::string book;
+    uint32_t chapter = 0;
+    uint32_t number = 0;
+    if (!internal::SplitVerseKey(key, book, chapter, number)) continue;
+    const auto found = texts.find({BookNumber(book), chapter, number});
+    if (found == texts.end()) continue;
+    ++result.verses;
+    const std::string& text = found->second;
+    if (text.find_first_of("<>") != std::string::npos) {
+      ++result.tagged;
+      show("a tag in the text", key);
+    }
+    // The words of the <w> elements in the running text, in order, must
+    // be words of the verse in that order.
+    std::vector<std::u16string> marked;
+    internal::CMarkupScanner scanner(body);
+    internal::SMarkupToken token;
+    uint32_t outside = 0;
+    bool inWord = false;
+    std::string word;
+    while (scanner.Next(token)) {
+      if (token.kind == internal::SMarkupToken::EKind::kText) {
+        if (inWord && outside == 0) word += token.text;
+        continue;
+      }
+      if ((token.text == "note" || token.text == "title" || token.text == "speaker") &&
+          !token.empty) {
+        if (!token.closing) {
+          ++outside;
+        } else if (outside > 0) {
+          --outside;
+        }
+      } else if (token.text == "w" && !token.empty) {
+        if (!token.closing) {
+          inWord = true;
+          word.clear();
+        } else if (inWord) {
+          inWord = false;
+          for (SVerseWord& w : VerseWords(platform::FromUtf8(word))) marked.push_back(std::move(w.text));
+        }
+      }
+    }
+    const std::vector<SVerseWord> words = VerseWords(platform::FromUtf8(text));
+    size_t at = 0;
+    bool inOrder = true;
+    for (const std::u16string& expected : marked) {
+      while (at < words.size() && words[at].text != expected) ++at;
+      if (at == words.size()) {
+        inOrder = false;
+        break;
+      }
+      ++at;
+    }
+    if (!inOrder) {
+      ++result.runTogether;
+      show("words run together", key);
+    }
+  }
+  std::fprintf(out, "%s: %u verses beside their markup: %u hold a tag, %u run words together.\n",
+               symbol.c_str(), result.verses, result.tagged, result.runTogether);
   return result;
 }
 
