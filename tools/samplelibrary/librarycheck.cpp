@@ -1,6 +1,7 @@
 #include "samplelibrary/librarycheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <map>
 #include <set>
@@ -434,17 +435,16 @@ SMarkupCheckResult CheckVerseMarkup(const std::string& symbol, std::istream& mar
       ++result.tagged;
       show("a tag in the text", key);
     }
-    // The words of the <w> elements in the running text, in order, must
-    // be words of the verse in that order.
-    std::vector<std::u16string> marked;
+    // The words of the markup with each note, title or speaker's label
+    // taken for a blank and every other tag dropped must be the verse's
+    // words: a word of the text that spans a dropped note was run together.
+    std::string plain;
     internal::CMarkupScanner scanner(body);
     internal::SMarkupToken token;
     uint32_t outside = 0;
-    bool inWord = false;
-    std::string word;
     while (scanner.Next(token)) {
       if (token.kind == internal::SMarkupToken::EKind::kText) {
-        if (inWord && outside == 0) word += token.text;
+        if (outside == 0) plain += token.text;
         continue;
       }
       if ((token.text == "note" || token.text == "title" || token.text == "speaker") &&
@@ -454,27 +454,20 @@ SMarkupCheckResult CheckVerseMarkup(const std::string& symbol, std::istream& mar
         } else if (outside > 0) {
           --outside;
         }
-      } else if (token.text == "w" && !token.empty) {
-        if (!token.closing) {
-          inWord = true;
-          word.clear();
-        } else if (inWord) {
-          inWord = false;
-          for (SVerseWord& w : VerseWords(platform::FromUtf8(word))) marked.push_back(std::move(w.text));
-        }
+        plain += ' ';
       }
     }
-    const std::vector<SVerseWord> words = VerseWords(platform::FromUtf8(text));
-    size_t at = 0;
-    bool inOrder = true;
-    for (const std::u16string& expected : marked) {
-      while (at < words.size() && words[at].text != expected) ++at;
-      if (at == words.size()) {
-        inOrder = false;
-        break;
-      }
-      ++at;
+    // The exporter's own markers before a word ("\\nd LORD") are no words.
+    for (size_t at = plain.find('\\'); at != std::string::npos; at = plain.find('\\', at + 1)) {
+      size_t end = at + 1;
+      while (end < plain.size() && std::isalpha(static_cast<unsigned char>(plain[end])) != 0) ++end;
+      if (end > at + 1 && end < plain.size() && plain[end] == ' ') plain.erase(at, end + 1 - at);
     }
+    std::vector<std::u16string> marked;
+    for (SVerseWord& w : VerseWords(platform::FromUtf8(plain))) marked.push_back(std::move(w.text));
+    std::vector<std::u16string> read;
+    for (SVerseWord& w : VerseWords(platform::FromUtf8(text))) read.push_back(std::move(w.text));
+    const bool inOrder = marked == read;
     if (!inOrder) {
       ++result.runTogether;
       show("words run together", key);

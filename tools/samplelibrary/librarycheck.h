@@ -104,8 +104,8 @@ struct SMarkupCheckResult {
   // Verses whose text holds a tag's bracket (a lexicon number left as
   // text, "<H2416>").
   uint32_t tagged = 0;
-  // Verses in which a word the markup marks as one (a <w> element's words)
-  // is no word of the text: run together with a neighbour where markup
+  // Verses whose words are not those of the markup read with each note,
+  // title and speaker's label as a blank: words run together where a note
   // between them was dropped ("Godcreated").
   uint32_t runTogether = 0;
 };

@@ -960,6 +960,21 @@ TEST(VerseText, ReadsTheMarkupAsTheVerseIsPrinted) {
   EXPECT_EQ(verse.text, "In the beginning, God created.");
 }
 
+// The check of verses beside their markup counts a lexicon number left in
+// the text; a note between two words leaves them two words.
+TEST(VerseMarkupCheck, CountsTagsLeftInTheText) {
+  std::istringstream in(
+      "$$$Genesis 1:1\n<w>God</w><note>n</note><w>created</w> the earth.\n"
+      "$$$Genesis 16:14\nPozo del Viviente &lt;H2416&gt;.\n");
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  const SMarkupCheckResult result = CheckVerseMarkup("KJV", in, out);
+  std::fclose(out);
+  EXPECT_EQ(result.verses, 2u);
+  EXPECT_EQ(result.tagged, 1u);
+  EXPECT_EQ(result.runTogether, 0u);
+}
+
 TEST(InstallLibrary, PutsTheFilesInPlaceWithTheStampAndReplacesAnOlderLibrary) {
   testenvironment::CTemporaryFolder temporary;
   const std::filesystem::path folder = temporary.Root() / "library";
