@@ -17,9 +17,9 @@
 
 #include "launcher/handover.h"
 #include "launcher/lowlevelfavoritefile.h"
-#include "launcher/versioninfo.h"
 #include "platform/internal/portpacket.h"
 #include "platform/utf.h"
+#include "sgutil/files/versionnote.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void VersionNote(std::span<const uint8_t> file) {
                  file.begin() + static_cast<std::ptrdiff_t>(offset + count));
     return true;
   };
-  ReadVersionNote(read);
+  sgutil::ReadVersionNote(read);
 }
 
 void Packet(std::span<const uint8_t> bytes) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "launcher/versioninfo.h"
+#include "sgutil/files/versionnote.h"
 #include "sgutil/files/path.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/registry/registry.h"
@@ -34,7 +34,7 @@ void ReadEditionWorkingDirectory(int32_t year, const std::u16string& programPath
     sgutil::CProfile location(sgutil::kRegistryMachine, kLocationKey, sgutil::kRegistryRead);
     if (year == 2009 || year == 2010) {
       location.SetRootPath(sgutil::CProfile::CombineKeyPath(
-          kLocationKey, u"FENK Platform " + GetFileVersionString(programPath)));
+          kLocationKey, u"FENK Platform " + sgutil::GetFileVersionString(programPath)));
       location.GetStringValue(u"Path", workingDirectory);
     } else if (year <= 2008) {
       location.GetStringValue(u"FENKCommon", workingDirectory);
@@ -75,7 +75,7 @@ bool LocateRegisteredApplication(std::u16string& programPath, std::u16string& wo
     const std::u16string name = profile.GetSubKeyAtPosition(static_cast<int>(i));
     if (name.size() <= kRegisteredAppPrefixLength) continue;
     const std::u16string version = name.substr(kRegisteredAppPrefixLength);
-    if (CompareDottedVersions(version, bestVersion) > 0) {
+    if (sgutil::CompareDottedVersions(version, bestVersion) > 0) {
       bestVersion = version;
       bestKey = name;
     }

@@ -66,11 +66,17 @@ SG_PACKAGES=(
 )
 
 sg_install_missing() {
+  # One question to dpkg for all the packages: one per package costs seconds.
+  # It names the installed ones; a package it does not know is missing (it
+  # then ends with an error, which says nothing more here).
+  local -A installed=()
+  local name want ok state
+  while read -r name want ok state; do
+    [ "$want $ok $state" != "install ok installed" ] || installed[$name]=1
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${SG_PACKAGES[@]}" 2>/dev/null || true)
   local missing=()
   for p in "${SG_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$p")
-    fi
+    [ -n "${installed[$p]:-}" ] || missing+=("$p")
   done
   [ ${#missing[@]} -gt 0 ] || return 0
   # Another user installs through sudo where there is one; else, or when

@@ -20,6 +20,8 @@
 //       contents and keywords against the text's books, chapters and
 //       verses, and that its Bible facet places every verse and chapter
 //       and hands out a few citations' verses as the text has them, then
+//       checks each Bible's verse texts against the module's markup (no
+//       lexicon number left in the text, no words run together), then
 //       searches the library's index for a few words
 //       and pairs of words and compares the documents and hits with those
 //       counted in the text; reads every document of the reference works
@@ -30,8 +32,9 @@
 //   build_sample_library --check-queries DIR
 //       runs twenty typed queries (AND, OR, XOR, NOT, phrases, wildcards,
 //       a verse range) over the King James Version of that library at verse
-//       scope and compares the verses found with those that a brute-force
-//       evaluation finds in DIR/KJV.txt; exit code 1 when any differs
+//       scope and compares the verses found, and the hits' text ranges in
+//       each book, with those that a brute-force evaluation finds in
+//       DIR/KJV.txt; exit code 1 when any differs
 //   build_sample_library --check-citations FILE
 //       finds the Bible citations in the paragraphs of a reference work
 //       exported with its references marked (<ref osisRef=…>) and compares
@@ -58,6 +61,7 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/filesystem.h"
 #include "platform/utf.h"
+#include "samplelibrary/biblebooknames.h"
 #include "samplelibrary/citationcheck.h"
 #include "samplelibrary/commentaryreader.h"
 #include "samplelibrary/exportedmodulereader.h"
@@ -114,7 +118,7 @@ struct SWorkReaders {
   std::vector<std::unique_ptr<samplelibrary::IReferenceSource>> readers;
   std::vector<const SWorkSource*> sources;
 };
-SWorkReaders OpenWorks(const std::filesystem::path& sourceFolder) {
+SWorkReaders OpenWorks(const std::filesystem::path& sourceFolder, sgutil::CSession* session) {
   SWorkReaders works;
   for (const SWorkSource& source : kWorkSources) {
     const std::filesystem::path path = sourceFolder / source.file;
@@ -123,7 +127,11 @@ SWorkReaders OpenWorks(const std::filesystem::path& sourceFolder) {
     if (!*works.streams.back()) throw std::runtime_error("cannot read " + path.string());
     std::istream& in = *works.streams.back();
     if (source.commentary) {
-      works.readers.push_back(std::make_unique<samplelibrary::CCommentaryReader>(in));
+      // A chapter's last section runs to the chapter's end.
+      works.readers.push_back(std::make_unique<samplelibrary::CCommentaryReader>(
+          in, [session](uint32_t book, uint32_t chapter) {
+            return samplelibrary::BibleVerseCount(session, book, chapter);
+          }));
     } else {
       works.readers.push_back(std::make_unique<samplelibrary::CTopicReader>(in));
     }
@@ -179,7 +187,11 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
     std::printf("  %s %-20s %5u verses (%u)\n", translation.c_str(), book.c_str(), verses, total);
     std::fflush(stdout);
   };
-  SWorkReaders workReaders = OpenWorks(sourceFolder);
+  context.stage = [](const std::string& line) {
+    std::printf("  %s\n", line.c_str());
+    std::fflush(stdout);
+  };
+  SWorkReaders workReaders = OpenWorks(sourceFolder, handle);
   std::vector<samplelibrary::SReferenceWork> works;
   for (size_t i = 0; i < workReaders.readers.size(); ++i) {
     const SWorkSource& source = *workReaders.sources[i];
@@ -199,6 +211,8 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
                   translations[i].symbol.c_str(), omitted.c_str());
     }
   }
+  std::printf("  writing %zu files\n", files.size());
+  std::fflush(stdout);
   samplelibrary::InstallLibrary(folder, files);
   std::printf("The sample library is built: %u verses.\n", total);
 }
@@ -262,7 +276,17 @@ int Verify(const std::filesystem::path& sourceFolder) {
   }
   const samplelibrary::SCheckResult result =
       samplelibrary::CheckLibrary(handle, *configuration, translations, stdout);
-  SWorkReaders workReaders = OpenWorks(sourceFolder);
+  // The verses' text beside the modules' markup: no lexicon number left as
+  // a word, no words run together where a note was dropped.
+  uint32_t wanting = 0;
+  for (const SSource& source : kSources) {
+    std::ifstream in(sourceFolder / source.file, std::ios::binary);
+    if (!in) continue;
+    const samplelibrary::SMarkupCheckResult markup =
+        samplelibrary::CheckVerseMarkup(source.symbol, in, stdout);
+    wanting += markup.tagged + markup.runTogether;
+  }
+  SWorkReaders workReaders = OpenWorks(sourceFolder, handle);
   std::vector<samplelibrary::SCheckedReferenceWork> works;
   for (size_t i = 0; i < workReaders.readers.size(); ++i) {
     works.push_back({workReaders.sources[i]->symbol, workReaders.readers[i].get(),
@@ -271,7 +295,7 @@ int Verify(const std::filesystem::path& sourceFolder) {
   const samplelibrary::SReferenceCheckResult worksResult =
       samplelibrary::CheckReferenceWorks(handle, *configuration, works, stdout);
   return result.differingVerses == 0 && result.differingStructures == 0 &&
-                 result.differingSearches == 0 &&
+                 result.differingSearches == 0 && wanting == 0 &&
                  worksResult.differingDocuments == 0 && worksResult.differingKeywordFinds == 0 &&
                  worksResult.differingTitleFinds == 0 && worksResult.differingSearches == 0
              ? 0
@@ -292,7 +316,7 @@ int CheckQueries(const std::filesystem::path& sourceFolder) {
   const samplelibrary::SQueryCheckResult result =
       samplelibrary::CheckQueries(handle, *configuration, kSources[0].symbol, reader,
                                   samplelibrary::KingJamesQueries(), stdout);
-  return result.differing == 0 ? 0 : 1;
+  return result.differing == 0 && result.differingRanges == 0 ? 0 : 1;
 }
 
 int CheckCitations(const std::vector<std::filesystem::path>& files) {

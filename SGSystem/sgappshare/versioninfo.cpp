@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "launcher/versioninfo.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/files/versionnote.h"
 #include "sgutil/text/utfconvert.h"
 
 namespace sgappshare {
@@ -37,7 +37,7 @@ char16_t SeparatorOf(const std::u16string& version) {
 
 CVersionInfo::CVersionInfo(const std::u16string& filePath) {
   const std::optional<std::vector<uint8_t>> note =
-      ReadProgramNote(filePath, kVersionStringsNoteType);
+      sgutil::ReadProgramNote(filePath, kVersionStringsNoteType);
   // The language and the code page come first: a shorter note has no
   // translation, and so no strings.
   if (!note || note->size() < 4) return;

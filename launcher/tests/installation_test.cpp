@@ -5,15 +5,20 @@
 
 #include <string>
 
-#include "launcher/versioninfo.h"
 #include "launcherfixture.h"
 #include "launcherwriters/launcherwriters.h"
 #include "platform/utf.h"
 #include "sgutil/files/path.h"
+#include "sgutil/files/versionnote.h"
 #include "sgutil/registry/profile.h"
 
 namespace launchertest {
 namespace {
+
+using sgutil::CompareDottedVersions;
+using sgutil::GetFileVersionString;
+using sgutil::ReadVersionNote;
+using sgutil::SFileVersion;
 
 constexpr char16_t kRegisteredApps[] =
     u"SOFTWARE\\Sorrelgate\\FENK\\System\\Synchronization\\Registered Apps";

@@ -207,6 +207,89 @@ BookForms SampleEnglishAdditionalBookNames() {
   return books;
 }
 
+// The words of a language's publication clues: how references to
+// publications are written in it.
+struct SPublicationClueWords {
+  // Markers written before the numbers of each location element: pages,
+  // paragraphs, notes, volumes and articles (elements 7 to 11).
+  std::array<std::vector<std::u16string>, 5> markers;
+  std::u16string rangeWord;
+};
+
+// A number in the FENK common digits (0xFA34 to 0xFA3C are 1 to 9, 0xFA3D
+// is 0), as the clue files write their numbers.
+std::u16string CommonDigits(uint32_t value) {
+  const std::string decimal = std::to_string(value);
+  std::u16string codes;
+  for (const char c : decimal) codes += c == '0' ? char16_t{0xFA3D} : static_cast<char16_t>(0xFA34 + (c - '1'));
+  return codes;
+}
+
+// "PUB_CLUE.S": the general clues (entry 6 the separators between
+// references, 10 the punctuation after a symbol, 12 the range separators,
+// 13 the range word, 15 the order of the format types), then from entry
+// 40 one record of 20 entries per clue set, all of them standard sets: set
+// 2 gives the date formats (month, day and year parted by periods), sets 6
+// to 10 the location elements 7 to 11, each its kind "Number" and its
+// marker words (field entry 5).
+std::string PublicationCluesFile(const SPublicationClueWords& words) {
+  constexpr char16_t kSeparator = kClueItemSeparator;
+  constexpr uint32_t kFirstRecord = 40;
+  constexpr uint32_t kRecords = 11;
+  const auto joined = [&](const std::vector<std::u16string>& fields) {
+    std::u16string text;
+    for (const std::u16string& field : fields) {
+      if (!text.empty()) text += kSeparator;
+      text += field;
+    }
+    return text;
+  };
+  std::vector<std::optional<std::u16string>> entries(kFirstRecord + 20 * kRecords,
+                                                     std::u16string());
+  entries[0] = std::u16string(1, kSeparator);
+  entries[1] = CommonDigits(kFirstRecord);
+  entries[2] = CommonDigits(20 + 20 * kRecords);
+  entries[6] = std::u16string(1, kLatinSemicolon);
+  entries[10] = std::u16string(1, kLatinComma);
+  entries[12] = LatinCodes("-");
+  entries[13] = words.rangeWord;
+  std::u16string order;
+  for (uint32_t type = 1; type <= 12; ++type) {
+    if (!order.empty()) order += kLatinSemicolon;
+    order += CommonDigits(type);
+  }
+  entries[15] = order;
+  for (uint32_t record = 0; record < kRecords; ++record) {
+    entries[kFirstRecord + 20 * record] = LatinCodes("Number");
+  }
+  const std::u16string date = {0xFB7B, kLatinPeriod, 0xFB7D, kLatinPeriod, 0xFB7A};
+  const uint32_t dates = kFirstRecord + 20 * 2;
+  entries[dates] = LatinCodes("Date");
+  for (uint32_t field = 1; field <= 4; ++field) entries[dates + field] = date;
+  for (uint32_t element = 0; element < words.markers.size(); ++element) {
+    entries[kFirstRecord + 20 * (6 + element) + 5] = joined(words.markers[element]);
+  }
+  return fenkdocument::StringFile(entries);
+}
+
+SPublicationClueWords EnglishPublicationClueWords() {
+  return {{{{LatinCodes("p"), LatinCodes("pp"), LatinCodes("page"), LatinCodes("pages")},
+            {LatinCodes("par"), LatinCodes("pars"), LatinCodes("paragraph")},
+            {LatinCodes("n"), LatinCodes("note")},
+            {LatinCodes("vol"), LatinCodes("volume")},
+            {LatinCodes("art"), LatinCodes("article")}}},
+          LatinCodes("to")};
+}
+
+SPublicationClueWords SpanishPublicationClueWords() {
+  return {{{{LatinCodes("p"), LatinCodes("pp"), SpanishCodes(u"pág"), SpanishCodes(u"página")},
+            {SpanishCodes(u"párr"), SpanishCodes(u"párrafo")},
+            {LatinCodes("n"), LatinCodes("nota")},
+            {LatinCodes("vol"), LatinCodes("volumen")},
+            {LatinCodes("art"), SpanishCodes(u"artículo")}}},
+          LatinCodes("a")};
+}
+
 }  // namespace
 
 std::vector<SLanguage> SampleLanguages() {
@@ -359,6 +442,8 @@ void WriteSampleUnit(const std::filesystem::path& folder) {
     WriteBytes(files / "GV_PUNCT", TextEntriesFile(verseFormat));
     WriteBytes(files / "BIBLE_IN.TRO", TextEntriesFile(prefaces));
   };
+  WriteBytes(language / "ENG" / "PUB_CLUE.S", PublicationCluesFile(EnglishPublicationClueWords()));
+  WriteBytes(language / "SPA" / "PUB_CLUE.S", PublicationCluesFile(SpanishPublicationClueWords()));
   bibleFiles("ENG", EnglishMainBookNames(), EnglishStandardBookNames(),
              SampleEnglishAdditionalBookNames(), EnglishBibleClues(), EnglishVerseFormat(),
              EnglishBookPrefaces());

@@ -4,6 +4,7 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/ibiblebooknameinfo.h"
+#include "fenkboimp/ibibleinfo.h"
 #include "platform/utf.h"
 
 namespace samplelibrary {
@@ -23,6 +24,16 @@ std::string BibleBookName(sgutil::CSession* session, uint32_t book, uint16_t lan
   fenk::CFENKString codes;
   if (names == nullptr || !names->GetBookName(book, kFullName, codes)) return sourceName;
   return platform::ToUtf8(fenk::ConvertFENKToWString(session, codes, language, 0));
+}
+
+uint32_t BibleVerseCount(sgutil::CSession* session, uint32_t book, uint32_t chapter) {
+  if (session == nullptr) return 0;
+  const fenk::IBibleInfo* bible = fenk::GetBibleInfo(kBibleVersion, session);
+  if (bible == nullptr || book == 0 || book > bible->GetBookCount() || chapter == 0 ||
+      chapter > bible->GetChapterCount(book)) {
+    return 0;
+  }
+  return bible->GetVerseCount(book, chapter);
 }
 
 }  // namespace samplelibrary

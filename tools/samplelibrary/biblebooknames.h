@@ -22,4 +22,8 @@ inline constexpr char16_t kBibleVersion[] = u"ELQ";
 std::string BibleBookName(sgutil::CSession* session, uint32_t book, uint16_t language,
                           const std::string& sourceName);
 
+// The number of verses of a chapter of a book (1 to 66) in that numbering;
+// 0 when the session does not know the chapter.
+uint32_t BibleVerseCount(sgutil::CSession* session, uint32_t book, uint32_t chapter);
+
 }  // namespace samplelibrary

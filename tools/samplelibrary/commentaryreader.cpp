@@ -1,5 +1,6 @@
 #include "samplelibrary/commentaryreader.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "samplelibrary/exportedmodulereader.h"
@@ -53,6 +54,31 @@ std::string SectionKey(const std::string& chapterTitle, uint32_t first, uint32_t
   return key;
 }
 
+// Whether the entry's markup holds a section heading ("Verses a-b").
+bool HasSectionHeading(const std::string& body) {
+  internal::CMarkupScanner scanner(body);
+  SMarkupToken token;
+  bool inBold = false;
+  std::string text;
+  while (scanner.Next(token)) {
+    if (token.kind == SMarkupToken::EKind::kText) {
+      if (inBold) text += token.text;
+      continue;
+    }
+    if (token.text != "hi") continue;
+    if (!token.closing && internal::Attribute(token.attributes, "type") == "bold") {
+      inBold = true;
+      text.clear();
+    } else if (token.closing && inBold) {
+      inBold = false;
+      uint32_t first = 0;
+      uint32_t last = 0;
+      if (ParseSectionHeading(NormalizeWhitespace(text), first, last)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void CCommentaryReader::EndDocument() {
@@ -71,6 +97,18 @@ void CCommentaryReader::StartDocument(const SKey& key, bool introduction) {
   if (!introduction) title += " " + std::to_string(key.chapter);
   m_document = {title, {title}, {{title}}};
   m_open = true;
+  if (!introduction && !m_entryHeaded) OpenSection();
+}
+
+void CCommentaryReader::OpenSection() {
+  if (m_entryFirst == 0 || !m_open || m_chapter == 0 || m_book != m_entryKey.book ||
+      m_chapter != m_entryKey.chapter) {
+    return;
+  }
+  if (m_firstVerse == m_entryFirst && m_lastVerse == m_entryLast) return;
+  m_firstVerse = m_entryFirst;
+  m_lastVerse = m_entryLast;
+  m_document.keys.push_back(SectionKey(m_document.title, m_firstVerse, m_lastVerse));
 }
 
 void CCommentaryReader::AddParagraph(const SKey& key, std::string text) {
@@ -92,7 +130,16 @@ void CCommentaryReader::EndParagraph(const SKey& key) {
   m_text.clear();
 }
 
-void CCommentaryReader::ReadEntry(const SKey& key, const std::string& body) {
+void CCommentaryReader::ReadEntry(const SKey& key, uint32_t verse, uint32_t lastVerse,
+                                  const std::string& body) {
+  // The section of the entry before this one ends here.
+  m_firstVerse = 0;
+  m_lastVerse = 0;
+  m_entryKey = key;
+  m_entryFirst = key.chapter != 0 && verse != 0 ? verse : 0;
+  m_entryLast = std::max(lastVerse, m_entryFirst);
+  m_entryHeaded = m_entryFirst != 0 && HasSectionHeading(body);
+  if (!m_entryHeaded) OpenSection();
   internal::CMarkupScanner scanner(body);
   SMarkupToken token;
   // The text of a title or bold heading being read, and its kind.
@@ -141,9 +188,16 @@ void CCommentaryReader::ReadEntry(const SKey& key, const std::string& body) {
       } else if (headingKind == "hi" && key.chapter != 0 &&
                  ParseSectionHeading(text, first, last)) {
         if (!m_open || m_book != key.book || m_chapter != key.chapter) StartDocument(key, false);
-        m_firstVerse = first;
-        m_lastVerse = last;
-        m_document.keys.push_back(SectionKey(m_document.title, first, last));
+        // The entry's keys give its verses; a heading's own numbers only
+        // where the next key is unknown.
+        if (lastVerse == 0) m_entryLast = std::max(m_entryLast, last);
+        if (m_entryFirst == 0) {
+          m_firstVerse = first;
+          m_lastVerse = last;
+          m_document.keys.push_back(SectionKey(m_document.title, first, last));
+        } else {
+          OpenSection();
+        }
         AddParagraph(key, text);
       } else {
         AddParagraph(key, text);
@@ -157,29 +211,51 @@ void CCommentaryReader::ReadEntry(const SKey& key, const std::string& body) {
   EndParagraph(key);
 }
 
+bool CCommentaryReader::ReadNextEntry(SEntry& entry) {
+  for (;;) {
+    std::string key;
+    if (!m_entries.Next(key, entry.line, entry.body)) return false;
+    if (!key.empty() && key.front() == '[') continue;
+    entry.key = {};
+    if (!internal::SplitVerseKey(key, entry.key.bookName, entry.key.chapter, entry.verse) ||
+        (entry.key.book = BookNumber(entry.key.bookName)) == 0 ||
+        entry.key.chapter > kMaxChapter) {
+      throw std::runtime_error("line " + std::to_string(entry.line) + ": \"" + key +
+                               "\" is not a verse key of the Bible's books");
+    }
+    return true;
+  }
+}
+
+uint32_t CCommentaryReader::SectionEnd(const SEntry& entry, const SEntry* next) const {
+  if (entry.key.chapter == 0 || entry.verse == 0 || entry.verse > kMaxVerse) return 0;
+  if (next != nullptr && next->key.book == entry.key.book &&
+      next->key.chapter == entry.key.chapter && next->verse > entry.verse) {
+    return next->verse - 1;
+  }
+  const uint32_t count = m_verseCount ? m_verseCount(entry.key.book, entry.key.chapter) : 0;
+  return count >= entry.verse && count <= kMaxVerse ? count : 0;
+}
+
 bool CCommentaryReader::Next(SReferenceDocument& document) {
   while (m_ready.empty()) {
-    std::string key;
-    uint32_t keyLine = 0;
-    std::string body;
-    if (!m_entries.Next(key, keyLine, body)) {
+    if (!m_hasCurrent && !(m_hasCurrent = ReadNextEntry(m_current))) {
       EndDocument();
       if (m_ready.empty()) return false;
       break;
     }
-    if (!key.empty() && key.front() == '[') continue;
-    SKey parsed;
-    uint32_t verse = 0;
-    if (!internal::SplitVerseKey(key, parsed.bookName, parsed.chapter, verse) ||
-        (parsed.book = BookNumber(parsed.bookName)) == 0 || parsed.chapter > kMaxChapter) {
-      throw std::runtime_error("line " + std::to_string(keyLine) + ": \"" + key +
-                               "\" is not a verse key of the Bible's books");
-    }
+    SEntry next;
+    const bool hasNext = ReadNextEntry(next);
+    const uint32_t lastVerse = SectionEnd(m_current, hasNext ? &next : nullptr);
+    // A verse number past any chapter's is no section of verses.
+    const uint32_t verse = m_current.verse <= kMaxVerse ? m_current.verse : 0;
     try {
-      ReadEntry(parsed, body);
+      ReadEntry(m_current.key, verse, lastVerse, m_current.body);
     } catch (const std::runtime_error& error) {
-      throw std::runtime_error("line " + std::to_string(keyLine) + ": " + error.what());
+      throw std::runtime_error("line " + std::to_string(m_current.line) + ": " + error.what());
     }
+    m_hasCurrent = hasNext;
+    if (hasNext) m_current = std::move(next);
   }
   document = std::move(m_ready.front());
   m_ready.pop_front();

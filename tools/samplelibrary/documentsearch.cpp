@@ -15,8 +15,10 @@ namespace samplelibrary {
 
 namespace {
 
-// The result kind of the documents with hits.
+// The result kinds of the documents with hits and of the hit ranges in a
+// document.
 constexpr int32_t kDocumentRows = 5;
+constexpr int32_t kTextRanges = 8;
 
 class CNeverCancelled final : public ure::ISearchCancelledCallback {
  public:
@@ -84,9 +86,16 @@ DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString
 SParagraphHits SearchParagraphs(ure::ILibrarian& librarian, const fenk::CFENKString& query,
                                 int32_t publication) {
   ure::CBooleanStrategy strategy;
+  return SearchParagraphs(librarian, strategy, ParseQuery(librarian, strategy, query),
+                          publication);
+}
+
+SParagraphHits SearchParagraphs(ure::ILibrarian& librarian, ure::CBooleanStrategy& strategy,
+                                const sgutil::TMngPointer<ure::IQueryCondition>& condition,
+                                int32_t publication) {
   CNeverCancelled never;
   ure::CSearchSettings settings;
-  settings.condition = ParseQuery(librarian, strategy, query);
+  settings.condition = condition;
   const auto* clause = dynamic_cast<ure::CBooleanConditionClause*>(settings.condition.Get());
   if (clause == nullptr || !clause->HasExpression()) {
     throw std::runtime_error("the query is no expression");
@@ -125,6 +134,32 @@ SParagraphHits SearchParagraphs(ure::ILibrarian& librarian, const fenk::CFENKStr
     }
   }
   return hits;
+}
+
+TextRanges SearchTextRanges(ure::ILibrarian& librarian, ure::CBooleanStrategy& strategy,
+                            const sgutil::TMngPointer<ure::IQueryCondition>& condition,
+                            int32_t publication, int32_t document) {
+  CNeverCancelled never;
+  ure::CSearchSettings settings;
+  settings.condition = condition;
+  settings.resultKind = kTextRanges;
+  settings.scope = ure::kParagraphScope;
+  settings.publication = publication;
+  settings.document = document;
+  TextRanges ranges;
+  sgutil::TMngPointer<ure::IResultSet> result;
+  if (!librarian.Evaluate(settings, strategy, settings.condition, result, &never) ||
+      result == nullptr) {
+    return ranges;
+  }
+  for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
+    int32_t start = -1;
+    int32_t length = -1;
+    result->GetField(2, start);
+    result->GetField(3, length);
+    ranges.emplace(start, length);
+  }
+  return ranges;
 }
 
 }  // namespace samplelibrary

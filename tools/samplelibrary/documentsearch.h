@@ -54,5 +54,17 @@ struct SParagraphHits {
 // word number or verse rather than an expression.
 SParagraphHits SearchParagraphs(ure::ILibrarian& librarian, const fenk::CFENKString& query,
                                 int32_t publication);
+// The same with the strategy and the condition it parsed.
+SParagraphHits SearchParagraphs(ure::ILibrarian& librarian, ure::CBooleanStrategy& strategy,
+                                const sgutil::TMngPointer<ure::IQueryCondition>& condition,
+                                int32_t publication);
+
+// The hit ranges the search answers inside one document of a publication
+// (its result of text ranges), each (text start, text length) in bytes of
+// the document's text, at paragraph scope, each as often as the search gives it.
+using TextRanges = std::multiset<std::pair<int32_t, int32_t>>;
+TextRanges SearchTextRanges(ure::ILibrarian& librarian, ure::CBooleanStrategy& strategy,
+                            const sgutil::TMngPointer<ure::IQueryCondition>& condition,
+                            int32_t publication, int32_t document);
 
 }  // namespace samplelibrary

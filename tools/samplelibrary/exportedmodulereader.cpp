@@ -1,8 +1,11 @@
 #include "samplelibrary/exportedmodulereader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <stdexcept>
+
+#include "samplelibrary/internal/markupscanner.h"
 
 namespace samplelibrary {
 
@@ -102,7 +105,81 @@ std::string WithoutMarkers(const std::string& text) {
   return out;
 }
 
+// Elements whose content a printed Bible does not show in the verse's
+// running text: notes (their text and their references), titles and
+// speakers' labels, which stand before a verse.
+bool IsOutsideText(const std::string& tag) {
+  return tag == "note" || tag == "title" || tag == "speaker";
+}
+
+// Whether the character of UTF-8 text that starts (or, with `last`, ends)
+// at the edge is part of a word: a letter or digit of Latin-1 or any script
+// beyond it; the general punctuation (quotation marks, dashes) is not.
+bool IsWordCharacterAtEdge(const std::string& text, bool last) {
+  if (text.empty()) return false;
+  size_t start = last ? text.size() - 1 : 0;
+  while (last && start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  const auto lead = static_cast<unsigned char>(text[start]);
+  if (lead < 0x80) return std::isalnum(lead) != 0;
+  uint32_t code = 0;
+  size_t length = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    code = lead & 0x1Fu;
+    length = 2;
+  } else if ((lead & 0xF0) == 0xE0) {
+    code = lead & 0x0Fu;
+    length = 3;
+  } else {
+    code = lead & 0x07u;
+    length = 4;
+  }
+  for (size_t i = 1; i < length && start + i < text.size(); ++i) {
+    code = (code << 6) | (static_cast<unsigned char>(text[start + i]) & 0x3Fu);
+  }
+  if (code < 0xC0) return code == 0xAA || code == 0xB5 || code == 0xBA;
+  if (code == 0xD7 || code == 0xF7) return false;
+  return code < 0x2000 || code > 0x206F;
+}
+
 }  // namespace
+
+std::string VerseText(const std::string& markup) {
+  internal::CMarkupScanner scanner(markup);
+  internal::SMarkupToken token;
+  std::string text;
+  // How deep inside elements left out the scanner is.
+  uint32_t outside = 0;
+  // Something left out or a line's edge stands between the text before and
+  // the text after: two words there are two words.
+  bool boundary = false;
+  while (scanner.Next(token)) {
+    if (token.kind == internal::SMarkupToken::EKind::kTag) {
+      if (IsOutsideText(token.text) && !token.empty) {
+        if (!token.closing) {
+          ++outside;
+        } else if (outside > 0) {
+          --outside;
+        }
+      }
+      // Only the elements inside a word (a word's markup, added words, the
+      // divine name, quotations, foreign words) join what stands around
+      // them.
+      if (token.text != "w" && token.text != "transChange" && token.text != "divineName" &&
+          token.text != "q" && token.text != "foreign" && token.text != "name" &&
+          token.text != "seg" && token.text != "hi") {
+        boundary = true;
+      }
+      continue;
+    }
+    if (outside > 0 || token.text.empty()) continue;
+    if (boundary && IsWordCharacterAtEdge(text, true) && IsWordCharacterAtEdge(token.text, false)) {
+      text += ' ';
+    }
+    boundary = false;
+    text += token.text;
+  }
+  return text;
+}
 
 uint32_t BookNumber(const std::string& exportedName) {
   const auto found = std::find_if(std::begin(kBooks), std::end(kBooks),
@@ -153,7 +230,7 @@ bool CExportedModuleReader::Next(SVerse& verse) {
       continue;
     }
     if (chapter == 0 || number == 0) continue;
-    std::string text = NormalizeWhitespace(WithoutMarkers(body));
+    std::string text = NormalizeWhitespace(WithoutMarkers(VerseText(body)));
     while (text.rfind(kPilcrow, 0) == 0) text = NormalizeWhitespace(text.substr(2));
     if (text.empty()) continue;
     verse.book = bookNumber;

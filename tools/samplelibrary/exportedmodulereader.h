@@ -17,12 +17,21 @@ namespace samplelibrary {
 // trimmed at both ends.
 std::string NormalizeWhitespace(const std::string& text);
 
+// The text of a verse written in the module's markup as a printed Bible
+// shows it: the tags dropped (a word's markup with its lexicon numbers
+// among them), notes, titles and speakers' labels left out, and a word
+// boundary kept where an element other than a word's own markup stood
+// between two words ("God<note>…</note>created" is "God created"). Text
+// without markup is taken as it is; markup that is not closed or an
+// unknown entity throws std::runtime_error.
+std::string VerseText(const std::string& markup);
+
 // The number (1 to 66) of a book as the exporter names it ("I Samuel",
 // "Song of Solomon", "Revelation of John"); 0 for a book outside the
 // 66-book canon.
 uint32_t BookNumber(const std::string& exportedName);
 
-// Reads the exporter's plain-text output. Headings of the module and its
+// Reads the exporter's output, the verses' markup read by VerseText. Headings of the module and its
 // testaments ("$$$[ ... ]"), entries of verse 0 (chapter and book
 // introductions, psalm titles) and empty verses are skipped; the paragraph
 // mark that opens some verses and the markers that stripping the markup

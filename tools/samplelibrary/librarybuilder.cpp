@@ -27,6 +27,7 @@
 #include "samplelibrary/referenceworks.h"
 #include "samplelibrary/titlesindexbuilder.h"
 #include "sgutil/text/unicodecodepageconvert.h"
+#include "ureformats/internal/languagesymbol.h"
 #include "ureformats/occurrences/occurrence.h"
 
 namespace samplelibrary {
@@ -44,10 +45,11 @@ constexpr uint32_t kLengthBits = 4;
 // Chunks of the publication file and segments of its documents.
 constexpr uint32_t kTitlesIndexChunk = 1;
 constexpr uint32_t kSectionTableChunk = 7;
-constexpr uint32_t kTextSegment = 0;
-constexpr uint32_t kIndexSegment = 1;
+using internal::kIDProperty;
+using internal::kIndexSegment;
+using internal::kMainTextDivision;
+using internal::kTextSegment;
 // The document index property that holds a document's Bible book.
-constexpr unsigned kIDProperty = 1;
 constexpr unsigned kBookProperty = 3;
 
 char16_t Lower(char16_t unit) {
@@ -72,18 +74,6 @@ void IndexVerse(const std::vector<SVerseWord>& words, uint32_t publication, uint
       cited = true;
     }
   }
-}
-
-// A verse's paragraph body: the number of words of each of its sentences.
-librarywriter::indexsegment::CParagraphBody SentenceBody(const std::vector<SVerseWord>& words) {
-  librarywriter::indexsegment::CParagraphBody body;
-  for (size_t first = 0; first < words.size();) {
-    size_t end = first;
-    while (end < words.size() && words[end].sentence == words[first].sentence) ++end;
-    body.Plain(static_cast<uint16_t>(end - first));
-    first = end;
-  }
-  return body;
 }
 
 // A name as the publication file stores document names: in the code page,
@@ -192,6 +182,10 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
   const auto endBook = [&] {
     if (!book) return;
     book->EndChapter(book->VerseCount());
+    // One division of main text holds the verses: occurrences name their
+    // paragraph within section 0, which a search turns into text through
+    // the division.
+    book->paragraphs.AddDivision(kMainTextDivision, book->verses);
     book->index.SetParagraphs(std::move(book->paragraphs));
     const uint32_t id =
         internal::TakeDocumentId(index, publication, static_cast<uint32_t>(bookNumbers.size()));
@@ -231,7 +225,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
                {verse.book, verse.chapter, verse.verse}, language, context, index);
     const std::u16string verseCodes = context.toCodes(text, language);
     book->paragraphs.AddParagraph(static_cast<uint32_t>(verseCodes.size() + 1) * 2,
-                                  SentenceBody(words));
+                                  internal::ParagraphBody(words));
     // The verse's place is its paragraph, its end included, so that the
     // verses cover their chapter without gaps: a place at a verse's end is
     // in that verse.
@@ -292,7 +286,12 @@ void AddCitationSections(const SIndex& index, librarywriter::CLibraryIndexWriter
   writer.AddSection(5, section.bytes);
 }
 
+void TellStage(const SLibraryContext& context, const std::string& line) {
+  if (context.stage) context.stage(line);
+}
+
 std::string IndexFile(SIndex& index, const SLibraryContext& context) {
+  TellStage(context, "index: ordering " + std::to_string(index.words.size()) + " words");
   std::vector<librarywriter::SIndexedWord> words;
   words.reserve(index.words.size());
   for (auto& [text, places] : index.words) {
@@ -318,9 +317,11 @@ std::string IndexFile(SIndex& index, const SLibraryContext& context) {
     }
     lengths.push_back(static_cast<uint32_t>(text.size()));
   }
+  TellStage(context, "index: character places and word lengths");
   writer.AddSection(3, librarywriter::CharacterSetSection(characters, kCharacterBuckets));
   writer.AddSection(15, librarywriter::CharacterLengthSection(lengths, kLengthBits));
   writer.AddSection(17, librarywriter::CompositeWordSection(std::vector<bool>(lengths.size())));
+  TellStage(context, "index: " + std::to_string(index.citations.size()) + " cited verses");
   AddCitationSections(index, writer);
   if (!index.ids.empty()) {
     const auto ids = librarywriter::DocumentIDSections(index.ids, index.documentCounts);
@@ -398,6 +399,17 @@ void RemoveLeftovers(const std::filesystem::path& target) {
 
 namespace internal {
 
+librarywriter::indexsegment::CParagraphBody ParagraphBody(const std::vector<SVerseWord>& words) {
+  librarywriter::indexsegment::CParagraphBody body;
+  for (size_t first = 0; first < words.size();) {
+    size_t end = first;
+    while (end < words.size() && words[end].sentence == words[first].sentence) ++end;
+    body.Plain(static_cast<uint16_t>(end - first));
+    first = end;
+  }
+  return body;
+}
+
 uint32_t TakeDocumentId(SIndex& index, uint32_t publication, uint32_t document) {
   const auto id = static_cast<uint32_t>(index.ids.size());
   index.ids.push_back({id, publication, document});
@@ -437,8 +449,9 @@ std::vector<SVerseWord> VerseWords(const std::u16string& text) {
       continue;
     }
     std::u16string unicode;
+    const auto start = static_cast<uint32_t>(i);
     for (; i < text.size() && platform::IsLetterOrDigit(text[i]); ++i) unicode += Lower(text[i]);
-    words.push_back({std::move(unicode), sentence, word++});
+    words.push_back({std::move(unicode), sentence, word++, start, static_cast<uint32_t>(i)});
   }
   return words;
 }
@@ -466,16 +479,30 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
   const std::string base = std::string(kLibraryFolder) + "/" + kLibraryFolder;
   files[base + ".lidx"] = IndexFile(index, context);
   files[base + ".lib"] = InformationFile(catalogue, context);
-  // Each translation is also a Bible of the configuration's Bible collection.
-  std::vector<librarywriter::SListEntry> bibles;
-  for (const STranslation& translation : translations) {
-    const std::u16string symbol = platform::FromUtf8(translation.symbol);
-    bibles.push_back({platform::FromUtf8(kLibraryFolder), symbol,
-                      context.toCodes(platform::FromUtf8(translation.title), translation.language),
-                      context.toCodes(symbol, translation.language)});
+  // Each translation is also a Bible of the configuration's Bible collection,
+  // in its own language: the list names a language before the Bibles that
+  // have it, and again where the language changes.
+  std::vector<std::u16string> bibles;
+  for (size_t first = 0; first < translations.size();) {
+    const uint16_t language = translations[first].language;
+    std::vector<librarywriter::SListEntry> entries;
+    size_t end = first;
+    for (; end < translations.size() && translations[end].language == language; ++end) {
+      const STranslation& translation = translations[end];
+      const std::u16string symbol = platform::FromUtf8(translation.symbol);
+      entries.push_back({platform::FromUtf8(kLibraryFolder), symbol,
+                         context.toCodes(platform::FromUtf8(translation.title), language),
+                         context.toCodes(symbol, language)});
+    }
+    const std::u16string languageSymbol =
+        language == context.language ? context.languageSymbol
+                                     : std::u16string(ure::internal::GetLanguageSymbol(language));
+    for (std::u16string& paragraph : librarywriter::BiblesListParagraphs(languageSymbol, entries)) {
+      bibles.push_back(std::move(paragraph));
+    }
+    first = end;
   }
-  files["Bibles.list"] =
-      librarywriter::ListFile(librarywriter::BiblesListParagraphs(context.languageSymbol, bibles));
+  files["Bibles.list"] = librarywriter::ListFile(bibles);
   files["Libraries.list"] = librarywriter::ListFile(librarywriter::LibrariesListParagraphs(
       context.languageSymbol,
       {{u"Sample", u"Sample", context.toCodes(u"Sample Library", context.language),

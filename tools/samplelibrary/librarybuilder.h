@@ -52,7 +52,7 @@ namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
 // that a library written by an older builder is written again.
-inline constexpr uint32_t kWriterVersion = 8;
+inline constexpr uint32_t kWriterVersion = 9;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
 // The code that ends each verse's paragraph (a line end).
@@ -113,14 +113,21 @@ struct SLibraryContext {
   // Told of each book as its verses have been read; may be empty.
   std::function<void(const std::string& translation, const std::string& book, uint32_t verses)>
       progress;
+  // Told of the stages after the Bibles, one line each: a reference work's
+  // documents as they are read (every few hundred and at its end) and the
+  // index's steps; may be empty.
+  std::function<void(const std::string& line)> stage;
 };
 
 // A word of a verse as the index holds it: lower case (Unicode), its
-// sentence in the verse and its number in the sentence.
+// sentence in the verse and its number in the sentence; and where it stands
+// in the verse's text (Unicode units, its end exclusive).
 struct SVerseWord {
   std::u16string text;
   uint32_t sentence = 0;
   uint32_t word = 0;
+  uint32_t start = 0;
+  uint32_t end = 0;
 };
 std::vector<SVerseWord> VerseWords(const std::u16string& text);
 

@@ -1,8 +1,11 @@
 #include "samplelibrary/librarycheck.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -13,6 +16,9 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "platform/utf.h"
 #include "samplelibrary/documentsearch.h"
+#include "samplelibrary/exportedmodulereader.h"
+#include "samplelibrary/internal/exportedentries.h"
+#include "samplelibrary/internal/markupscanner.h"
 #include "samplelibrary/internal/findpublication.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/referenceworks.h"
@@ -28,6 +34,9 @@
 namespace samplelibrary {
 
 namespace {
+
+// Verses found wanting named by the markup check.
+constexpr size_t kShownMarkupDifferences = 5;
 
 constexpr uint16_t kEnglish = 0;
 // The search's fixed AND operator.
@@ -389,6 +398,83 @@ SCheckResult CheckLibrary(sgutil::CSession* session, ure::IResearchConfiguration
   CheckSearch(session, *configuration.GetLibrary(*libraries.begin())->GetLibrarian(), counts,
               publications, result, out);
   std::fprintf(out, "%u of %u searches differ.\n", result.differingSearches, result.searches);
+  return result;
+}
+
+SMarkupCheckResult CheckVerseMarkup(const std::string& symbol, std::istream& markup,
+                                    std::FILE* out) {
+  const std::string whole((std::istreambuf_iterator<char>(markup)), std::istreambuf_iterator<char>());
+  // The verses' text as the library reads it, by book, chapter and verse.
+  std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::string> texts;
+  {
+    std::istringstream in(whole);
+    CExportedModuleReader reader(in);
+    SVerse verse;
+    while (reader.Next(verse)) texts[{verse.book, verse.chapter, verse.verse}] = verse.text;
+  }
+  SMarkupCheckResult result;
+  std::istringstream in(whole);
+  internal::CExportedEntries entries(in);
+  std::string key;
+  uint32_t line = 0;
+  std::string body;
+  size_t shown = 0;
+  const auto show = [&](const char* what, const std::string& verse) {
+    if (shown++ < kShownMarkupDifferences) std::fprintf(out, "    %s: %s\n", what, verse.c_str());
+  };
+  while (entries.Next(key, line, body)) {
+    std::string book;
+    uint32_t chapter = 0;
+    uint32_t number = 0;
+    if (!internal::SplitVerseKey(key, book, chapter, number)) continue;
+    const auto found = texts.find({BookNumber(book), chapter, number});
+    if (found == texts.end()) continue;
+    ++result.verses;
+    const std::string& text = found->second;
+    if (text.find_first_of("<>") != std::string::npos) {
+      ++result.tagged;
+      show("a tag in the text", key);
+    }
+    // The words of the markup with each note, title or speaker's label
+    // taken for a blank and every other tag dropped must be the verse's
+    // words: a word of the text that spans a dropped note was run together.
+    std::string plain;
+    internal::CMarkupScanner scanner(body);
+    internal::SMarkupToken token;
+    uint32_t outside = 0;
+    while (scanner.Next(token)) {
+      if (token.kind == internal::SMarkupToken::EKind::kText) {
+        if (outside == 0) plain += token.text;
+        continue;
+      }
+      if ((token.text == "note" || token.text == "title" || token.text == "speaker") &&
+          !token.empty) {
+        if (!token.closing) {
+          ++outside;
+        } else if (outside > 0) {
+          --outside;
+        }
+        plain += ' ';
+      }
+    }
+    // The exporter's own markers before a word ("\\nd LORD") are no words.
+    for (size_t at = plain.find('\\'); at != std::string::npos; at = plain.find('\\', at + 1)) {
+      size_t end = at + 1;
+      while (end < plain.size() && std::isalpha(static_cast<unsigned char>(plain[end])) != 0) ++end;
+      if (end > at + 1 && end < plain.size() && plain[end] == ' ') plain.erase(at, end + 1 - at);
+    }
+    std::vector<std::u16string> marked;
+    for (SVerseWord& w : VerseWords(platform::FromUtf8(plain))) marked.push_back(std::move(w.text));
+    std::vector<std::u16string> read;
+    for (SVerseWord& w : VerseWords(platform::FromUtf8(text))) read.push_back(std::move(w.text));
+    const bool inOrder = marked == read;
+    if (!inOrder) {
+      ++result.runTogether;
+      show("words run together", key);
+    }
+  }
+  std::fprintf(out, "%s: %u verses beside their markup: %u hold a tag, %u run words together.\n",
+               symbol.c_str(), result.verses, result.tagged, result.runTogether);
   return result;
 }
 

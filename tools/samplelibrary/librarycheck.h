@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -97,5 +98,22 @@ SReferenceCheckResult CheckReferenceWorks(sgutil::CSession* session,
                                           ure::IResearchConfiguration& configuration,
                                           const std::vector<SCheckedReferenceWork>& works,
                                           std::FILE* out);
+
+struct SMarkupCheckResult {
+  uint32_t verses = 0;
+  // Verses whose text holds a tag's bracket (a lexicon number left as
+  // text, "<H2416>").
+  uint32_t tagged = 0;
+  // Verses whose words are not those of the markup read with each note,
+  // title and speaker's label as a blank: words run together where a note
+  // between them was dropped ("Godcreated").
+  uint32_t runTogether = 0;
+};
+
+// Reads a Bible module's exported markup twice: as CExportedModuleReader
+// gives its verses' text, and as the markup marks its words; writes a line
+// with the counts, and the first verses found wanting, to `out`.
+SMarkupCheckResult CheckVerseMarkup(const std::string& symbol, std::istream& markup,
+                                    std::FILE* out);
 
 }  // namespace samplelibrary

@@ -1,7 +1,9 @@
 #include "samplelibrary/querycheck.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/library/ilibrarian.h"
+#include "uresearch/booleanstrategy.h"
 
 namespace samplelibrary {
 
@@ -88,8 +91,14 @@ struct SSourceVerse {
   std::string bookName;
   uint32_t chapter = 0;
   uint32_t verse = 0;
+  std::u16string text;
   std::vector<SVerseWord> words;
+  // Where the verse's paragraph starts in its document's text, in codes.
+  uint32_t start = 0;
 };
+
+// The first and the last word of a hit, by their numbers in the verse.
+using HitWords = std::pair<size_t, size_t>;
 
 // Whether the word matches the pattern: '*' any run of characters, '?' one.
 bool Matches(const std::u16string& pattern, const std::u16string& word) {
@@ -156,21 +165,90 @@ bool Holds(const SQueryModel& model, const SSourceVerse& verse) {
   return false;
 }
 
-// The source's verses with their places in the publication.
-std::vector<SSourceVerse> ReadVerses(IVerseSource& source) {
+// The words of the verse that are the query's hits where it holds: each
+// word or wildcard word matched, each phrase matched as a whole, a verse
+// range by the verse's first word; AND and OR by the hits of the operands
+// that hold, XOR by the one that holds, NOT by its first operand's.
+void AddHits(const SQueryModel& model, const SSourceVerse& verse, std::vector<HitWords>& hits) {
+  const auto each = [&](auto&& test) {
+    for (size_t w = 0; w < verse.words.size(); ++w) {
+      if (test(verse.words[w])) hits.emplace_back(w, w);
+    }
+  };
+  switch (model.kind) {
+    case EKind::kWord:
+      each([&](const SVerseWord& word) { return word.text == model.words.at(0); });
+      return;
+    case EKind::kWildcard:
+      each([&](const SVerseWord& word) { return Matches(model.words.at(0), word.text); });
+      return;
+    case EKind::kPhrase: {
+      const size_t n = model.words.size();
+      for (size_t start = 0; n > 0 && start + n <= verse.words.size(); ++start) {
+        const std::vector<SVerseWord> run(verse.words.begin() + static_cast<ptrdiff_t>(start),
+                                          verse.words.begin() + static_cast<ptrdiff_t>(start + n));
+        if (HasPhrase(run, model.words)) hits.emplace_back(start, start + n - 1);
+      }
+      return;
+    }
+    case EKind::kVerses:
+      if (Holds(model, verse) && !verse.words.empty()) hits.emplace_back(0, 0);
+      return;
+    case EKind::kAnd:
+    case EKind::kOr:
+    case EKind::kXor:
+      for (const SQueryModel& operand : model.operands) {
+        if (Holds(operand, verse)) AddHits(operand, verse, hits);
+      }
+      return;
+    case EKind::kNot:
+      AddHits(model.operands.at(0), verse, hits);
+      return;
+  }
+}
+
+// The source's verses with their places in the publication, their text
+// stored as `codes` gives it.
+std::vector<SSourceVerse> ReadVerses(IVerseSource& source,
+                                     const std::function<std::u16string(const std::u16string&)>& codes) {
   std::vector<SSourceVerse> verses;
   CVersePlacer placer;
   SVerse verse;
+  uint32_t start = 0;
   while (source.Next(verse)) {
     const CVersePlacer::SPlace place = placer.Place(verse);
+    if (place.paragraph == 0) start = 0;
+    std::u16string text = platform::FromUtf8(verse.text);
+    std::vector<SVerseWord> words = VerseWords(text);
+    const auto length = static_cast<uint32_t>(codes(text).size());
     verses.push_back({{static_cast<int32_t>(place.document), static_cast<int32_t>(place.paragraph)},
                       verse.book,
                       verse.bookName,
                       verse.chapter,
                       verse.verse,
-                      VerseWords(platform::FromUtf8(verse.text))});
+                      std::move(text),
+                      std::move(words),
+                      start});
+    // Each verse's paragraph ends with one code.
+    start += length + 1;
   }
   return verses;
+}
+
+// The hits' text ranges in the verse's document: (start, length) in bytes.
+void AddHitRanges(const SQueryModel& model, const SSourceVerse& verse,
+                  const std::function<std::u16string(const std::u16string&)>& codes,
+                  TextRanges& ranges) {
+  std::vector<HitWords> hits;
+  AddHits(model, verse, hits);
+  const auto at = [&](uint32_t unit) {
+    return static_cast<int32_t>(codes(verse.text.substr(0, unit)).size());
+  };
+  for (const auto& [first, last] : hits) {
+    const int32_t start = at(verse.words[first].start);
+    const int32_t end = at(verse.words[last].end);
+    ranges.emplace(2 * (static_cast<int32_t>(verse.start) + start), 2 * (end - start));
+  }
 }
 
 }  // namespace
@@ -211,7 +289,10 @@ SQueryCheckResult CheckQueries(sgutil::CSession* session,
   // The configuration may hand out the only reference to the library.
   const auto library = configuration.GetLibrary(found.library);
   ure::ILibrarian& librarian = *library->GetLibrarian();
-  const std::vector<SSourceVerse> verses = ReadVerses(source);
+  const auto codes = [&](const std::u16string& text) {
+    return std::u16string(fenk::ConvertWStringToFENK(session, text, language, 0));
+  };
+  const std::vector<SSourceVerse> verses = ReadVerses(source, codes);
   std::map<VerseKey, const SSourceVerse*> byKey;
   for (const SSourceVerse& verse : verses) byKey[verse.key] = &verse;
   const auto name = [&](const VerseKey& key) {
@@ -233,11 +314,30 @@ SQueryCheckResult CheckQueries(sgutil::CSession* session,
       expectedDocuments.insert(verse.key.first);
     }
     const std::string typed = platform::ToUtf8(checked.typed);
+    const auto publication = static_cast<int32_t>(found.entry);
     SParagraphHits hits;
+    // The hit ranges of each document with hits, the search's and those of
+    // the brute-force evaluation; the first document where they differ.
+    size_t rangeCount = 0;
+    std::optional<std::pair<int32_t, std::pair<TextRanges, TextRanges>>> otherRanges;
     try {
-      hits = SearchParagraphs(librarian,
-                              fenk::ConvertWStringToFENK(session, checked.typed, language, 0),
-                              static_cast<int32_t>(found.entry));
+      ure::CBooleanStrategy strategy;
+      const auto condition = ParseQuery(
+          librarian, strategy, fenk::ConvertWStringToFENK(session, checked.typed, language, 0));
+      hits = SearchParagraphs(librarian, strategy, condition, publication);
+      std::map<int32_t, TextRanges> expectedRanges;
+      for (const SSourceVerse& verse : verses) {
+        if (expected.count(verse.key) == 0) continue;
+        AddHitRanges(checked.meaning, verse, codes, expectedRanges[verse.key.first]);
+      }
+      for (const auto& [document, ranges] : expectedRanges) {
+        rangeCount += ranges.size();
+        TextRanges searched =
+            SearchTextRanges(librarian, strategy, condition, publication, document);
+        if (searched != ranges && !otherRanges) {
+          otherRanges.emplace(document, std::make_pair(ranges, std::move(searched)));
+        }
+      }
     } catch (const sgutil::CException& error) {
       throw std::runtime_error("the query \"" + typed + "\" cannot be run: " +
                                platform::ToUtf8(error.sgutil::CException::GetMessage()));
@@ -245,8 +345,22 @@ SQueryCheckResult CheckQueries(sgutil::CSession* session,
     const bool same = hits.paragraphs == expected && hits.documents == expectedDocuments;
     ++result.queries;
     if (!same) ++result.differing;
-    std::fprintf(out, "  \"%s\": %zu verses in %zu books%s\n", typed.c_str(), expected.size(),
-                 expectedDocuments.size(), same ? "" : ", the search finds otherwise:");
+    if (otherRanges) ++result.differingRanges;
+    std::fprintf(out, "  \"%s\": %zu verses in %zu books, %zu hit ranges%s\n", typed.c_str(),
+                 expected.size(), expectedDocuments.size(), rangeCount,
+                 same ? "" : ", the search finds otherwise:");
+    if (otherRanges) {
+      const auto& [document, both] = *otherRanges;
+      std::fprintf(out, "    hit ranges in document %d: %zu, the search gives %zu otherwise",
+                   document, both.first.size(), both.second.size());
+      std::vector<std::pair<int32_t, int32_t>> missing;
+      std::set_difference(both.first.begin(), both.first.end(), both.second.begin(),
+                          both.second.end(), std::back_inserter(missing));
+      if (!missing.empty()) {
+        std::fprintf(out, " (not given: %d+%d)", missing.front().first, missing.front().second);
+      }
+      std::fprintf(out, "\n");
+    }
     if (same) continue;
     std::fprintf(out, "    the search: %zu verses in %zu books\n", hits.paragraphs.size(),
                  hits.documents.size());
@@ -263,8 +377,9 @@ SQueryCheckResult CheckQueries(sgutil::CSession* session,
       std::fprintf(out, "    found besides: %s\n", name(extra[k]).c_str());
     }
   }
-  std::fprintf(out, "%s: %u of %u queries give the same verses.\n", symbol.c_str(),
-               result.queries - result.differing, result.queries);
+  std::fprintf(out, "%s: %u of %u queries give the same verses, %u the same hit ranges.\n",
+               symbol.c_str(), result.queries - result.differing, result.queries,
+               result.queries - result.differingRanges);
   return result;
 }
 

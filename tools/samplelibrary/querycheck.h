@@ -12,6 +12,12 @@
 // sentence of the verse; a verse range in its verses; AND, OR, XOR (of two
 // operands: one but not both) and NOT (the first operand without any
 // other) over their operands' verses.
+//
+// In each document with hits the search's hit ranges are compared too: each
+// word or wildcard word matched is a range of its text, each phrase matched
+// one range from its first word's start to its last word's end, a verse
+// range its verse's first word; AND and OR give the ranges of their
+// operands that hold, XOR of the one that holds, NOT of its first operand.
 
 #include <cstdint>
 #include <cstdio>
@@ -66,7 +72,11 @@ std::vector<SCheckedQuery> KingJamesQueries();
 
 struct SQueryCheckResult {
   uint32_t queries = 0;
+  // Queries whose verses differ from the brute-force evaluation's.
   uint32_t differing = 0;
+  // Queries whose hit ranges in some document (the search's text ranges of
+  // a document) differ from the brute-force evaluation's.
+  uint32_t differingRanges = 0;
 };
 
 // Writes a line per query to `out` (verses found by the search and by the

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "fenkdocument/documentwriter.h"
+#include "librarywriter/documentindexwriter.h"
 #include "librarywriter/listfilewriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"
@@ -25,6 +26,8 @@ using ure::COccurrence;
 // A document record's header and name must fit its first bytes; the name
 // only stands in for a missing title.
 constexpr size_t kMaxRecordName = 64;
+// Documents read between two reports of a work's progress.
+constexpr uint32_t kProgressStep = 500;
 
 std::string RecordName(const std::string& title) {
   std::string name;
@@ -54,19 +57,21 @@ struct SKeyword {
 
 }  // namespace
 
-void IndexReferenceParagraph(const std::u16string& text, const SParagraphPlace& place,
-                             uint16_t language, const SLibraryContext& context,
-                             CTextCitationFinder* citations, SIndex& index) {
-  const std::vector<SVerseWord> words = VerseWords(text);
+std::vector<SVerseWord> IndexReferenceParagraph(const std::u16string& text,
+                                                const SParagraphPlace& place, uint16_t language,
+                                                const SLibraryContext& context,
+                                                CTextCitationFinder* citations, SIndex& index) {
+  std::vector<SVerseWord> words = VerseWords(text);
   for (const SVerseWord& word : words) {
     index.words[context.toCodes(word.text, language)].push_back(
         {place.publication, place.document, 0, place.paragraph, word.sentence, word.word, 1, 0});
   }
-  if (citations == nullptr || words.empty()) return;
+  if (citations == nullptr || words.empty()) return words;
   for (const SCitationEntry& entry : citations->CitationEntries(
            citations->Find(text), words, place.publication, place.document, place.paragraph)) {
     index.citations[{entry.book, entry.chapter, entry.verse}].push_back(entry.place);
   }
+  return words;
 }
 
 std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext& context,
@@ -92,15 +97,22 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
   uint32_t number = 0;
   while (source->Next(document)) {
     std::u16string text;
+    // The document's paragraphs, in one division of main text as the
+    // occurrences number them (section 0).
+    librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
     const SReferenceParagraph* section = nullptr;
     for (uint32_t p = 0; p < document.paragraphs.size(); ++p) {
       const SReferenceParagraph& paragraph = document.paragraphs[p];
       const std::u16string unicode = platform::FromUtf8(paragraph.text);
       // The first paragraph repeats the title, which names what a document
       // is about ("Genesis 1"); its sections are cited as sections below.
-      IndexReferenceParagraph(unicode, {publication, number, p}, language, context,
-                              citations && p > 0 ? &*citations : nullptr, index);
-      text += context.toCodes(unicode, language);
+      const std::vector<SVerseWord> words =
+          IndexReferenceParagraph(unicode, {publication, number, p}, language, context,
+                                  citations && p > 0 ? &*citations : nullptr, index);
+      const std::u16string paragraphCodes = context.toCodes(unicode, language);
+      paragraphs.AddParagraph(static_cast<uint32_t>(paragraphCodes.size() + 1) * 2,
+                              ParagraphBody(words));
+      text += paragraphCodes;
       text += kParagraphEnd;
       // A section is cited by its first paragraph's first word.
       const bool opensSection =
@@ -109,18 +121,29 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
            section->chapter != paragraph.chapter || section->firstVerse != paragraph.firstVerse ||
            section->lastVerse != paragraph.lastVerse);
       if (paragraph.book != 0) section = &paragraph;
-      if (!opensSection || VerseWords(unicode).empty()) continue;
+      if (!opensSection || words.empty()) continue;
       for (uint32_t verse = paragraph.firstVerse; verse <= paragraph.lastVerse; ++verse) {
         index.citations[{paragraph.book, paragraph.chapter, verse}].push_back(
             {publication, number, 0, p, 0, 0, 1, 0});
       }
     }
-    writer.AddDocument(RecordName(document.title), fenkdocument::CodeBytes(text));
-    TakeDocumentId(index, publication, number);
+    paragraphs.AddDivision(kMainTextDivision, static_cast<uint32_t>(document.paragraphs.size()));
+    librarywriter::CDocumentIndexWriter documentIndex;
+    documentIndex.SetProperty(kIDProperty, TakeDocumentId(index, publication, number));
+    documentIndex.SetParagraphs(std::move(paragraphs));
+    librarywriter::SPublicationDocument record;
+    record.name = RecordName(document.title);
+    record.segments = {{kTextSegment, fenkdocument::CodeBytes(text)},
+                       {kIndexSegment, documentIndex.Build()}};
+    writer.AddDocument(std::move(record));
     titles.AddDocument(plainTitle, {titles.AddText(codes(document.title))});
     for (const std::string& key : document.keys) keywords.push_back({codes(key), number});
     ++number;
+    if (number % kProgressStep == 0 && context.stage) {
+      context.stage(work.symbol + ": " + std::to_string(number) + " documents");
+    }
   }
+  if (context.stage) context.stage(work.symbol + ": " + std::to_string(number) + " documents read");
 
   // Find-as-you-type walks the keywords in the collation's order.
   std::stable_sort(keywords.begin(), keywords.end(), [&](const SKeyword& a, const SKeyword& b) {

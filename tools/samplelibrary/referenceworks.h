@@ -22,6 +22,7 @@ namespace samplelibrary {
 
 class CTextCitationFinder;
 struct SLibraryContext;
+struct SVerseWord;
 
 struct SReferenceWork {
   // The publication's file name (".PUB" added) and symbol, in capitals.
@@ -53,10 +54,11 @@ struct SParagraphPlace {
 
 // Indexes a paragraph's words (Unicode text) as VerseWords splits them, at
 // the place; with a finder, also each Bible citation written in the text,
-// at every verse it names, by its first word.
-void IndexReferenceParagraph(const std::u16string& text, const SParagraphPlace& place,
-                             uint16_t language, const SLibraryContext& context,
-                             CTextCitationFinder* citations, SIndex& index);
+// at every verse it names, by its first word. Returns the words.
+std::vector<SVerseWord> IndexReferenceParagraph(const std::u16string& text,
+                                                const SParagraphPlace& place, uint16_t language,
+                                                const SLibraryContext& context,
+                                                CTextCitationFinder* citations, SIndex& index);
 
 // The work's publication file, read from its source, its paragraphs
 // indexed as publication `publication`; a commentary's sections are also

@@ -127,9 +127,24 @@ CDocumentIDInfo::~CDocumentIDInfo() = default;
 
 void CDocumentIDInfo::Load() {
   if (m_numberToID) return;
-  // Bit positions are 32-bit: a chunk of 2^29 bytes or more has too many.
-  if (m_length - 1 >= (1u << 29) ||
-      !internal::SeekTo(m_stream, uint64_t{CUREFileHeader::GetHeaderSize()} + m_offset)) {
+  // A chunk that failed once fails again without being read: a damaged
+  // length would otherwise be paid for on every lookup.
+  if (m_failure) throw CPublicationFileFormatException(m_failure->message, kSource, m_failure->line);
+  try {
+    LoadChunk();
+  } catch (const CPublicationFileFormatException& error) {
+    m_failure = SFailure{error.sgutil::CException::GetMessage(), error.GetLine()};
+    throw;
+  }
+}
+
+void CDocumentIDInfo::LoadChunk() {
+  // The chunk must lie inside the file before anything is allocated for it,
+  // and bit positions are 32-bit: a chunk of 2^29 bytes or more has too many.
+  const uint64_t start = uint64_t{CUREFileHeader::GetHeaderSize()} + m_offset;
+  const uint64_t fileLength = m_stream.GetLength();
+  if (m_length - 1 >= (1u << 29) || start > fileLength || m_length > fileLength - start ||
+      !internal::SeekTo(m_stream, start)) {
     throw CPublicationFileFormatException(u"Invalid documentID info for a Publication file.",
                                           kSource, __LINE__);
   }

@@ -3,13 +3,17 @@
 // publication (0 to N - 1) and its document IDs, kept in chunk 12 of the
 // publication file as two range maps (layout in
 // docs/formats/publication.md). The chunk is read on the first lookup and
-// kept; a failed read leaves it unread, so the next lookup tries again.
+// kept; a failed read is remembered, so that the next lookup fails at once
+// (the chunk's length is checked against the file before anything is
+// allocated for it).
 //
 // Lookups move the file stream's position and the chunk's bit stream, so
 // they must not overlap with each other or with other reads of the file.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "sgutil/streams/ibitpackedstream.h"
@@ -63,11 +67,18 @@ class CDocumentIDInfo {
   // False without looking when the chunk is empty. Otherwise reads the
   // chunk if needed (throwing CPublicationFileFormatException for a chunk
   // cut short by the file, another version or damaged maps) and looks up.
+  // A chunk that failed to load throws the same again without being read.
   bool TranslateNumberToID(uint32_t number, uint32_t& id);
   bool TranslateIDToNumber(uint32_t id, uint32_t& number);
 
  private:
+  struct SFailure {
+    std::u16string message;
+    int32_t line = 0;
+  };
+
   void Load();
+  void LoadChunk();
 
   sgutil::TIRStream<char>& m_stream;
   uint32_t m_offset;
@@ -76,6 +87,7 @@ class CDocumentIDInfo {
   std::unique_ptr<sgutil::IRBitPackedStream> m_bits;
   std::unique_ptr<CDocumentIDRangeMap> m_idToNumber;
   std::unique_ptr<CDocumentIDRangeMap> m_numberToID;
+  std::optional<SFailure> m_failure;
 };
 
 }  // namespace ure

@@ -89,7 +89,7 @@ TEST(DocumentIDInfo, AnEmptyChunkAnswersWithoutReading) {
   EXPECT_EQ(s.IDToNumber(0), std::nullopt);
 }
 
-TEST(DocumentIDInfo, RefusesDamagedChunksAndTriesAgain) {
+TEST(DocumentIDInfo, RefusesDamagedChunksAndRemembersTheFailure) {
   SIDRangeMap map;
   map.ranges = {SIDRange{3, 0, 0, 2, {1, 2, 3}}};
   const std::string good = librarywriter::DocumentIDChunk(5, 9, map, map);
@@ -121,12 +121,25 @@ TEST(DocumentIDInfo, RefusesDamagedChunksAndTriesAgain) {
   SInfo overlapping(librarywriter::DocumentIDChunk(0, 0, unordered, map));
   EXPECT_THAT([&] { overlapping.IDToNumber(0); },
               ThrowsMessage<CPublicationFileFormatException>(HasSubstr("overlaps")));
-  // A stream that delivers fewer bytes than its length.
-  librarywriter::COwningStream shrunk(sgutil::TMngPointer<sgutil::IStreamBuffer>(
-      new sgutil::tests::CShortReadBuffer(std::string(16, 'h') + good, 3, 20)));
+  // A chunk that claims far more than the file holds is refused before
+  // anything is allocated for it.
+  SInfo huge(good, 520'000'000);
+  EXPECT_THAT([&] { huge.NumberToID(5); },
+              ThrowsMessage<CPublicationFileFormatException>(
+                  HasSubstr("Invalid documentID info for a Publication file.")));
+  // A stream that delivers fewer bytes than its length; the failure is
+  // remembered, and the next lookups fail the same way without reading.
+  auto* buffer = new sgutil::tests::CShortReadBuffer(std::string(16, 'h') + good, 3, 20);
+  librarywriter::COwningStream shrunk{sgutil::TMngPointer<sgutil::IStreamBuffer>(buffer)};
   CDocumentIDInfo info(shrunk, 0, static_cast<uint32_t>(good.size()));
   uint32_t id = 0;
   EXPECT_THROW(info.TranslateNumberToID(5, id), CPublicationFileFormatException);
+  const int reads = buffer->Reads();
+  EXPECT_THAT([&] { info.TranslateIDToNumber(9, id); },
+              ThrowsMessage<CPublicationFileFormatException>(
+                  HasSubstr("Invalid documentID info for a Publication file.")));
+  EXPECT_THROW(info.TranslateNumberToID(5, id), CPublicationFileFormatException);
+  EXPECT_EQ(buffer->Reads(), reads);
 }
 
 }  // namespace

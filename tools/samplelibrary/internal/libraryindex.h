@@ -13,11 +13,25 @@
 #include "librarywriter/indexsectionwriter.h"
 #include "ureformats/occurrences/occurrence.h"
 
+#include "librarywriter/indexsegment/indexsegmentwriter.h"
+
 namespace librarywriter {
 class CPublicationWriter;
 }
 
+namespace samplelibrary {
+struct SVerseWord;
+}
+
 namespace samplelibrary::internal {
+
+// Segments of a publication's document: its text and its index.
+inline constexpr uint32_t kTextSegment = 0;
+inline constexpr uint32_t kIndexSegment = 1;
+// The document index property that holds a document's ID.
+inline constexpr unsigned kIDProperty = 1;
+// The kind of a division of main text.
+inline constexpr uint32_t kMainTextDivision = 0;
 
 // Book, chapter and verse.
 using Verse = std::tuple<uint32_t, uint32_t, uint32_t>;
@@ -30,6 +44,11 @@ struct SIndex {
   std::vector<librarywriter::SDocumentID> ids;
   std::vector<uint32_t> documentCounts;
 };
+
+// A paragraph's body in its document's index: the number of words of each
+// of its sentences, each word one token, as the library's occurrences
+// number them and a search steps over the text.
+librarywriter::indexsegment::CParagraphBody ParagraphBody(const std::vector<SVerseWord>& words);
 
 // Gives the publication's document the library's next ID and returns it.
 uint32_t TakeDocumentId(SIndex& index, uint32_t publication, uint32_t document);

@@ -76,6 +76,7 @@ bool CMarkupScanner::Next(SMarkupToken& token) {
   if (m_at >= m_markup.size()) return false;
   token.attributes.clear();
   token.closing = false;
+  token.empty = false;
   token.text.clear();
   if (m_markup[m_at] == '<') {
     const size_t end = m_markup.find('>', m_at);
@@ -85,7 +86,10 @@ bool CMarkupScanner::Next(SMarkupToken& token) {
     std::string inside = m_markup.substr(m_at + 1, end - m_at - 1);
     m_at = end + 1;
     token.kind = SMarkupToken::EKind::kTag;
-    if (!inside.empty() && inside.back() == '/') inside.pop_back();
+    if (!inside.empty() && inside.back() == '/') {
+      inside.pop_back();
+      token.empty = true;
+    }
     if (!inside.empty() && inside.front() == '/') {
       token.closing = true;
       inside.erase(0, 1);

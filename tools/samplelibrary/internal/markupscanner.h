@@ -15,6 +15,8 @@ struct SMarkupToken {
   // Text: UTF-8 with entities decoded. Tag: its name.
   std::string text;
   bool closing = false;
+  // A tag that closes itself ("<lb/>").
+  bool empty = false;
   // What follows the name inside the tag.
   std::string attributes;
 };

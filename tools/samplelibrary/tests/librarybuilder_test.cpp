@@ -20,6 +20,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
+#include "fenkboimp/pubcluesinfo.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenksystem/collationsystem.h"
 #include "fenksystem/conversionsystem.h"
@@ -46,12 +47,14 @@
 #include "ure/config/researchconfiguration.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
+#include "ure/references/publicationcitationinfo.h"
 #include "ure/search/ibibleverseset.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/documentreference.h"
 #include "ureformats/publication/parsekeys.h"
+#include "uresearch/booleanstrategy.h"
 #include "uresearch/searchphraseinvalidexception.h"
 
 namespace samplelibrary {
@@ -145,6 +148,7 @@ class TLibraryTest : public testing::Test {
                               uint32_t count) {
       m_progress.push_back(translation + " " + book + " " + std::to_string(count));
     };
+    context.stage = [this](const std::string& line) { m_stages.push_back(line); };
     return LibraryFiles(translations, context, works);
   }
 
@@ -167,6 +171,7 @@ class TLibraryTest : public testing::Test {
   System m_system;
   testenvironment::CResearchDataAccess m_research;
   std::vector<std::string> m_progress;
+  std::vector<std::string> m_stages;
 };
 
 using LibraryBuilderTest = TLibraryTest<CBibleSystem>;
@@ -313,7 +318,7 @@ constexpr char kTopics[] =
     "$$$ABADDON\n<entryFree n=\"ABADDON\"> <def> <lb/>\xE2\x86\x92 The angel of the pit</def> "
     "</entryFree>\n";
 constexpr char kCommentary[] =
-    "$$$Genesis 1:1\n<title type=\"x-ms\">Genesis</title> The beginning of all things. <title "
+    "$$$Genesis 1:3\n<title type=\"x-ms\">Genesis</title> The beginning of all things. <title "
     "type=\"x-s2\">Chapter 1</title> <hi type=\"bold\">Verses 3-5</hi> God said, Let there be "
     "light.\n";
 
@@ -331,10 +336,23 @@ TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirK
   // Their words are in the library's one index: Genesis and John of the
   // KJV, AARON of the topics, Genesis 1 of the commentary.
   EXPECT_EQ(Search(*library, "light"), (Rows{{0, 0, 2}, {0, 1, 1}, {1, 0, 1}, {2, 1, 1}}));
+  // Each document of a work has its index of paragraphs, so a hit is
+  // located in its text: in "Genesis 1" after the title and the heading
+  // (10 and 11 codes with their ends), "let" 10 codes into its paragraph.
+  ure::CBooleanStrategy strategy;
+  ure::ILibrarian& librarian = *library->GetLibrarian();
+  EXPECT_EQ(SearchTextRanges(librarian, strategy,
+                             ParseQuery(librarian, strategy, fenkunit::LatinCodes("let")), 2, 1),
+            (TextRanges{{2 * (10 + 11 + 10), 6}}));
   // The commentary's section is cited at each verse it comments on, and
   // the topic at the verse its text cites (Exodus, which the KJV here
   // lacks); not every verse of the chapter that the commentary's document
   // is titled with.
+  // The build told of every stage after the Bibles: the works' documents
+  // and the index's steps.
+  EXPECT_THAT(m_stages, testing::IsSupersetOf({"NAVE: 2 documents read", "MHCC: 2 documents read"}));
+  EXPECT_THAT(m_stages, testing::Contains(testing::StartsWith("index: ordering ")));
+  EXPECT_THAT(m_stages, testing::Contains(testing::EndsWith(" cited verses")));
   ure::IBibleVerseSet& cited = library->GetLibrarian()->GetBibleVerseSet();
   EXPECT_TRUE(cited.IsVerseIndexed(1, 1, 5));
   EXPECT_FALSE(cited.IsVerseIndexed(1, 1, 6));
@@ -612,6 +630,11 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
 
   ure::CResearchConfiguration configuration(m_system.Session(), true, false);
   ASSERT_TRUE(OpenConfiguration(configuration));
+  // Each Bible of the configuration carries its translation's language.
+  const auto bibles = configuration.GetCollection(configuration.GetBibleCollectionID(0));
+  ASSERT_EQ(bibles->GetEntryCount(), 2u);
+  EXPECT_EQ(bibles->GetEntryLanguage(0), 0);
+  EXPECT_EQ(bibles->GetEntryLanguage(1), 1);
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   CVerseList englishAgain(TwoBooks());
@@ -649,12 +672,82 @@ TEST_F(SampleUnitLibraryTest, TypedQueriesFindTheVersesTheirMeaningHolds) {
       CheckQueries(m_system.Session(), configuration, "KJV", source, queries, out);
   EXPECT_EQ(result.queries, 6u);
   EXPECT_EQ(result.differing, 0u);
+  EXPECT_EQ(result.differingRanges, 0u);
 
   CVerseList again(TwoBooks());
   result = CheckQueries(m_system.Session(), configuration, "KJV", again,
                         {{u"light & darkness", Or({Word(u"light"), Word(u"darkness")})}}, out);
   EXPECT_EQ(result.differing, 1u);
   std::fclose(out);
+}
+
+// The search locates every hit in its verse's text, as the brute-force
+// evaluation does, in an English and a Spanish translation (whose accented
+// letters may be several codes); "light" in Genesis lies where its verses
+// put it (1:1 is 54 codes and its end, 1:2 63 and its end, and 1:3 has
+// "light" at 27 and 48).
+TEST_F(SampleUnitLibraryTest, HitRangesLocateEachHitInItsVerse) {
+  CVerseList english(TwoBooks());
+  CVerseList spanish(SpanishVerses());
+  const auto library = Open(
+      Build({{"KJV", "King James Version", &english, 0}, {"RV", "Reina-Valera 1909", &spanish, 1}}));
+  ure::CBooleanStrategy strategy;
+  ure::ILibrarian& librarian = *library->GetLibrarian();
+  EXPECT_EQ(SearchTextRanges(librarian, strategy,
+                             ParseQuery(librarian, strategy, fenkunit::LatinCodes("light")), 0, 0),
+            (TextRanges{{2 * (55 + 64 + 27), 10}, {2 * (55 + 64 + 48), 10}}));
+
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  using namespace query;
+  CVerseList englishAgain(TwoBooks());
+  SQueryCheckResult result = CheckQueries(
+      m_system.Session(), configuration, "KJV", englishAgain,
+      {{u"light", Word(u"light")},
+       {u"light & darkness", And({Word(u"light"), Word(u"darkness")})},
+       {u"god | word", Or({Word(u"god"), Word(u"word")})},
+       {u"earth & !heaven", Not(Word(u"earth"), Word(u"heaven"))},
+       {u"god ^ light", Xor(Word(u"god"), Word(u"light"))},
+       {u"\"the earth\"", Phrase({u"the", u"earth"})},
+       {u"dark*", Wildcard(u"dark*")},
+       {u"Genesis 1:2-3", Verses(1, 1, 2, 3)}},
+      out);
+  EXPECT_EQ(result.queries, 8u);
+  EXPECT_EQ(result.differing, 0u);
+  EXPECT_EQ(result.differingRanges, 0u);
+  CVerseList spanishAgain(SpanishVerses());
+  result = CheckQueries(m_system.Session(), configuration, "RV", spanishAgain,
+                        {{u"señor", Word(u"señor")},
+                         {u"\"el señor\"", Phrase({u"el", u"señor"})},
+                         {u"jesús | vergüenza", Or({Word(u"jesús"), Word(u"vergüenza")})}},
+                        out);
+  EXPECT_EQ(result.differing, 0u);
+  EXPECT_EQ(result.differingRanges, 0u);
+  std::fclose(out);
+}
+
+// The unit's publication clues let the librarian read references to
+// publications out of a text: a symbol alone names the whole publication.
+TEST_F(SampleUnitLibraryTest, PublicationReferencesAreReadWithTheUnitsClues) {
+  fenk::internal::ForgetClueFiles();
+  const auto library = Open(Build(TwoBooks()));
+  ure::ILibrarian& librarian = *library->GetLibrarian();
+  std::vector<ure::CPublicationCitationInfo> citations;
+  bool stop = false;
+  int32_t errorPosition = 0;
+  int32_t errorLength = 0;
+  EXPECT_TRUE(librarian.ExtractCitations(fenkunit::LatinCodes("KJV"), citations, stop,
+                                         errorPosition, errorLength));
+  ASSERT_EQ(citations.size(), 1u);
+  EXPECT_EQ(citations[0].GetSymbol(), fenkunit::LatinCodes("KJV"));
+  EXPECT_EQ(citations[0].GetTextReferences().size(), 2u);
+  citations.clear();
+  EXPECT_FALSE(librarian.ExtractCitations(fenkunit::LatinCodes("nothing of the kind"), citations,
+                                          stop, errorPosition, errorLength));
+  EXPECT_TRUE(citations.empty());
+  fenk::internal::ForgetClueFiles();
 }
 
 // What the object model answers about a Bible: each book's title, the
@@ -820,6 +913,66 @@ TEST(ExportedModuleReader, ReadsVersesAndSkipsHeadingsIntroductionsOtherBooksAnd
   EXPECT_THAT([&] { broken.Next(verse); },
               testing::ThrowsMessage<std::runtime_error>(
                   testing::StrEq("line 3: \"Genesis one\" is not a verse key")));
+}
+
+// A verse's markup read as a printed Bible shows it: no lexicon numbers,
+// notes, titles or speakers' labels, and a word boundary where a note
+// stood between two words.
+TEST(VerseText, ReadsTheMarkupAsTheVerseIsPrinted) {
+  const struct {
+    const char* markup;
+    const char* text;
+  } cases[] = {
+      {"Plain text, as it is.", "Plain text, as it is."},
+      {"<w lemma=\"strong:H0430\">God</w><note placement=\"foot\"><reference "
+       "type=\"annotateRef\">1:1 </reference>The Hebrew word rendered \xE2\x80\x9CGod\xE2\x80\x9D "
+       "is \xE2\x80\x9C" "Elohim\xE2\x80\x9D.</note><w lemma=\"strong:H1254\">created</w> the",
+       "God created the"},
+      {"<w lemma=\"strong:H0883\">Pozo</w> <w lemma=\"strong:H0875 H2416 H7203\">del Viviente que "
+       "me ve</w>.",
+       "Pozo del Viviente que me ve."},
+      {"<w>earth</w><note>a note</note>. And", "earth. And"},
+      {"<title type=\"psalm\">A Psalm of David.</title> <lg sID=\"a\"/> <l sID=\"b\"/><divineName>"
+       "<w>LORD</w></divineName>, how",
+       "LORD, how"},
+      {"<speaker>Beloved</speaker> <lg sID=\"a\"/>Let him kiss me", "Let him kiss me"},
+      {"<transChange type=\"added\">is</transChange> a <seg><foreign>Hebrew</foreign></seg> word",
+       "is a Hebrew word"},
+      {"line<lb/>break and Jehovah<milestone type=\"x-p\"/>jireh", "line break and Jehovah jireh"},
+      {"se&#xF1;or &amp; Se&#xF1;or", "se\xC3\xB1or & Se\xC3\xB1or"},
+      {"<w>ni\xC3\xB1o</w><note>n</note>\xC3\xA9l", "ni\xC3\xB1o \xC3\xA9l"},
+      {"<q marker=\"\xE2\x80\x9C\">\xE2\x80\x9CYes</q><note>n</note>\xE2\x80\x9D", "\xE2\x80\x9CYes\xE2\x80\x9D"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.markup);
+    EXPECT_EQ(NormalizeWhitespace(VerseText(row.markup)), row.text);
+  }
+  EXPECT_THROW(VerseText("a tag <w lemma=\"strong:H1\""), std::runtime_error);
+  EXPECT_THROW(VerseText("bread &nbsp; wine"), std::runtime_error);
+
+  // The reader reads the markup of each verse.
+  std::istringstream in(
+      "$$$Genesis 1:1\n<w lemma=\"strong:H7225\">In the beginning</w>, "
+      "<w>God</w><note>n</note><w>created</w>.\n");
+  CExportedModuleReader reader(in);
+  SVerse verse;
+  ASSERT_TRUE(reader.Next(verse));
+  EXPECT_EQ(verse.text, "In the beginning, God created.");
+}
+
+// The check of verses beside their markup counts a lexicon number left in
+// the text; a note between two words leaves them two words.
+TEST(VerseMarkupCheck, CountsTagsLeftInTheText) {
+  std::istringstream in(
+      "$$$Genesis 1:1\n<w>God</w><note>n</note><w>created</w> the earth.\n"
+      "$$$Genesis 16:14\nPozo del Viviente &lt;H2416&gt;.\n");
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  const SMarkupCheckResult result = CheckVerseMarkup("KJV", in, out);
+  std::fclose(out);
+  EXPECT_EQ(result.verses, 2u);
+  EXPECT_EQ(result.tagged, 1u);
+  EXPECT_EQ(result.runTogether, 0u);
 }
 
 TEST(InstallLibrary, PutsTheFilesInPlaceWithTheStampAndReplacesAnOlderLibrary) {

@@ -31,9 +31,10 @@ std::vector<SReferenceDocument> ReadTopics(const std::string& text) {
   return ReadAll(reader);
 }
 
-std::vector<SReferenceDocument> ReadCommentary(const std::string& text) {
+std::vector<SReferenceDocument> ReadCommentary(const std::string& text,
+                                               CCommentaryReader::VerseCount verseCount = {}) {
   std::istringstream in(text);
-  CCommentaryReader reader(in);
+  CCommentaryReader reader(in, std::move(verseCount));
   return ReadAll(reader);
 }
 
@@ -96,15 +97,59 @@ TEST(CommentaryReader, IntroductionsChaptersAndSectionsWithTheirVerses) {
   EXPECT_EQ(documents, expected);
 }
 
-// A bold heading that names no verses is a heading of the section before.
+// A bold heading that names no verses opens no section: its paragraph is
+// part of its entry's section, whose verses its key gives.
 TEST(CommentaryReader, AHeadingOfNoVersesOpensNoSection) {
   const auto documents = ReadCommentary(
       "$$$John 3:1\n<title type=\"x-s2\">Chapter 3</title><hi type=\"bold\">Verses "
       "9-2</hi><hi type=\"bold\">Verse 999</hi>\n");
   ASSERT_EQ(documents.size(), 1u);
-  EXPECT_EQ(documents[0].keys, std::vector<std::string>{"John 3"});
+  EXPECT_EQ(documents[0].keys, (std::vector<std::string>{"John 3", "John 3:1"}));
   EXPECT_EQ(documents[0].paragraphs,
-            (std::vector<SReferenceParagraph>{{"John 3"}, {"Verses 9-2"}, {"Verse 999"}}));
+            (std::vector<SReferenceParagraph>{
+                {"John 3"}, {"Verses 9-2", 43, 3, 1, 1}, {"Verse 999", 43, 3, 1, 1}}));
+}
+
+// Each entry of a chapter is a section of the verses from its key to the
+// next key, or to the chapter's end: a chapter of one entry without a
+// heading (Psalm 23) is one section of all its verses, and a heading that
+// names fewer verses than its entry holds is cited for all of them.
+TEST(CommentaryReader, EachEntryIsASectionOfTheVersesItsKeysGive) {
+  const std::string text =
+      "$$$Psalms 23:0\n<chapter n=\"23\"/>\n"
+      "$$$Psalms 23:1\n<title type=\"x-s2\">Chapter 23</title> Confidence in God. <div "
+      "type=\"x-p\"/> The Lord is my shepherd.\n"
+      "$$$Psalms 24:1\n<title type=\"x-s2\">Chapter 24</title> <table><row><cell>The "
+      "earth.</cell></row></table> <hi type=\"bold\">Verses 1-2</hi> Whose is it?\n"
+      "$$$Psalms 24:7\n<hi type=\"bold\">Verses 7-8</hi> Gates.\n";
+  const auto verses = [](uint32_t book, uint32_t chapter) -> uint32_t {
+    return book == 19 && chapter == 23 ? 6 : book == 19 && chapter == 24 ? 10 : 0;
+  };
+  const auto section = [](const char* paragraph, uint32_t chapter, uint32_t first, uint32_t last) {
+    return SReferenceParagraph{paragraph, 19, chapter, first, last};
+  };
+  const std::vector<SReferenceDocument> expected = {
+      {"Psalms 23",
+       {"Psalms 23", "Psalms 23:1-6"},
+       {{"Psalms 23"},
+        section("Confidence in God.", 23, 1, 6),
+        section("The Lord is my shepherd.", 23, 1, 6)}},
+      {"Psalms 24",
+       {"Psalms 24", "Psalms 24:1-6", "Psalms 24:7-10"},
+       {{"Psalms 24"},
+        {"The earth."},
+        section("Verses 1-2", 24, 1, 6),
+        section("Whose is it?", 24, 1, 6),
+        section("Verses 7-8", 24, 7, 10),
+        section("Gates.", 24, 7, 10)}}};
+  EXPECT_EQ(ReadCommentary(text, verses), expected);
+  // Without the chapters' lengths a chapter's last section ends where its
+  // heading says, or at its key's verse.
+  const auto unknown = ReadCommentary(text);
+  ASSERT_EQ(unknown.size(), 2u);
+  EXPECT_EQ(unknown[0].keys, (std::vector<std::string>{"Psalms 23", "Psalms 23:1"}));
+  EXPECT_EQ(unknown[1].keys,
+            (std::vector<std::string>{"Psalms 24", "Psalms 24:1-6", "Psalms 24:7-8"}));
 }
 
 // Italics are part of the paragraph or heading they stand in; a bold

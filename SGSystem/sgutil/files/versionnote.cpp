@@ -1,4 +1,4 @@
-#include "launcher/versioninfo.h"
+#include "sgutil/files/versionnote.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,6 +6,8 @@
 #include "platform/file.h"
 #include "sgutil/text/stringtokenizer.h"
 #include "sgutil/text/stringutil.h"
+
+namespace sgutil {
 
 namespace {
 
@@ -153,3 +155,5 @@ int CompareDottedVersions(const std::u16string& a, const std::u16string& b) {
   if (first.GetCount() != second.GetCount()) return first.GetCount() > second.GetCount() ? 1 : -1;
   return 0;
 }
+
+}  // namespace sgutil

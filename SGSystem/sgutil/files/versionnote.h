@@ -1,7 +1,10 @@
 #pragma once
 // Program versions. A program of this system carries its version in an ELF
 // note (owner "Sorrelgate", type 1; docs/formats/version-note.md) that the
-// build adds (sg_version_note), as Linux programs have no version resource.
+// build adds (sg_version_note), as Linux programs have no version resource;
+// the version strings are a second note of the same owner. Read by the
+// launcher (to find an edition's platform) and by the shared application
+// services (the about dialog's strings).
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace sgutil {
 
 // "major.minor" of the program file's version (the high and the low half
 // of its most significant 32 bits, in decimal); empty when the file cannot
@@ -40,3 +45,5 @@ std::optional<SFileVersion> ReadVersionNote(const VersionByteReader& read);
 // (docs/formats/version-note.md).
 std::optional<std::vector<uint8_t>> ReadProgramNote(const VersionByteReader& read, uint32_t type);
 std::optional<std::vector<uint8_t>> ReadProgramNote(const std::u16string& path, uint32_t type);
+
+}  // namespace sgutil
