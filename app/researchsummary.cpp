@@ -8,6 +8,7 @@
 #include "sgutil/core/exception.h"
 #include "ure/collections/ipublicationcollection.h"
 #include "ure/config/iresearchconfiguration.h"
+#include "ure/config/researchconfiguration.h"
 #include "ure/publication/ipublication.h"
 
 namespace {
@@ -83,5 +84,12 @@ void PrintResearchSummary(sgutil::CSession* session, ure::IResearchConfiguration
   for (uint32_t i = 0; i < configuration.GetPublicationCollectionCount(); ++i) {
     PrintCollection(session, configuration, "Publications",
                     configuration.GetPublicationCollectionID(i), out);
+  }
+  // The parts of the library that could not be read are named; the rest
+  // is listed above.
+  if (auto* loaded = dynamic_cast<ure::CResearchConfiguration*>(&configuration)) {
+    for (const std::u16string& problem : loaded->GetLoadProblems()) {
+      std::fprintf(out, "  Left out: %s\n", platform::ToUtf8(problem).c_str());
+    }
   }
 }

@@ -34,7 +34,9 @@
 //       a verse range) over the King James Version of that library at verse
 //       scope and compares the verses found, and the hits' text ranges in
 //       each book, with those that a brute-force evaluation finds in
-//       DIR/KJV.txt; exit code 1 when any differs
+//       DIR/KJV.txt, then forty-six over the three Bibles (accented
+//       wildcards, apostrophes, words in capitals among them) and compares
+//       the verses found with DIR's texts; exit code 1 when any differs
 //   build_sample_library --check-citations FILE
 //       finds the Bible citations in the paragraphs of a reference work
 //       exported with its references marked (<ref osisRef=…>) and compares
@@ -316,7 +318,22 @@ int CheckQueries(const std::filesystem::path& sourceFolder) {
   const samplelibrary::SQueryCheckResult result =
       samplelibrary::CheckQueries(handle, *configuration, kSources[0].symbol, reader,
                                   samplelibrary::KingJamesQueries(), stdout);
-  return result.differing == 0 && result.differingRanges == 0 ? 0 : 1;
+  uint32_t differing = result.differing + result.differingRanges;
+  // The queries over each Bible whose text is there.
+  for (const samplelibrary::STranslationQueries& translation : samplelibrary::BibleQueries()) {
+    for (const SSource& source : kSources) {
+      if (translation.symbol != source.symbol) continue;
+      const std::filesystem::path text = sourceFolder / source.file;
+      std::ifstream translationIn(text, std::ios::binary);
+      if (!translationIn) continue;
+      samplelibrary::CExportedModuleReader translationReader(translationIn);
+      std::printf("Queries over the %s, beside the verses of %s:\n", source.title, text.c_str());
+      differing += samplelibrary::CheckQueries(handle, *configuration, source.symbol,
+                                               translationReader, translation.queries, stdout)
+                       .differing;
+    }
+  }
+  return differing == 0 ? 0 : 1;
 }
 
 int CheckCitations(const std::vector<std::filesystem::path>& files) {

@@ -21,14 +21,18 @@ void CAnd::AddExpression(const TExpressionPointer& operand) {
 fenk::CFENKString CAnd::GetText() {
   fenk::CFENKString text(std::u16string(1, internal::kOpenGroup));
   for (size_t k = 0; k < m_operands.size(); ++k) {
-    text = k == 0 ? text + m_operands[k].operand->GetText()
-                  : internal::JoinTexts(text, 2112, m_operands[k].operand->GetText());
+    if (k == 0) {
+      text += m_operands[k].operand->GetText();
+    } else {
+      internal::AppendJoined(text, 2112, m_operands[k].operand->GetText());
+    }
   }
   text += internal::kCloseGroup;
   return text;
 }
 
 bool CAnd::Prepare(const COccurrence& start, bool collect, int32_t limitScope) {
+  m_scope.NotePrepared(collect, limitScope);
   m_scope.start = start;
   m_scope.SetLimit(limitScope);
   for (SOperand& e : m_operands) e.operand->Prepare(start, collect, m_scope.scope);

@@ -298,6 +298,13 @@ void CBooleanConditionClauseParser::ThrowTermError(const SParseContext& context,
   throw CSearchTermInvalidException(context.query, position, length, message, kSourceFile, line);
 }
 
+void CBooleanConditionClauseParser::CheckTermCount(const SParseContext& context, int32_t position,
+                                                   int32_t length) {
+  if (internal::TermsMade() - context.termsAtStart > kMaxQueryTerms) {
+    ThrowTermError(context, position, length, u"Too many words match the wildcards.", 2407);
+  }
+}
+
 int32_t CBooleanConditionClauseParser::PhraseRunEnd(SParseContext& context,
                                                     int32_t position) const {
   std::vector<int32_t>& ends = context.phraseRunEnds;

@@ -42,6 +42,7 @@
 #include "ure/search/iconditionclauseparser.h"
 #include "ure/search/iquerycondition.h"
 #include "uresearch/iexpression.h"
+#include "uresearch/internal/termcount.h"
 
 namespace fenk {
 class IBibleInfo;
@@ -110,6 +111,11 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   static constexpr int32_t kMaxQueryLength = 4096;
   static constexpr int32_t kMaxGroupDepth = 64;
   static constexpr int32_t kMaxTreeDepth = 256;
+  // The terms one query may expand into (its wildcard words' matches and
+  // their variations, with every other word): a query past it is refused
+  // with "Too many words match the wildcards." over the word that crossed
+  // it, so that its terms' cursors stay within some tens of megabytes.
+  static constexpr uint64_t kMaxQueryTerms = 100000;
 
   // What the parser reads of the library index. Without the word list
   // every word is unknown; without characters or lengths no wildcard word
@@ -164,6 +170,8 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
     // Where a word read inside a phrase, running on to the closing quote,
     // ends from each position; made on first use.
     std::vector<int32_t> phraseRunEnds;
+    // The count of terms made on the thread when the parse began.
+    uint64_t termsAtStart = internal::TermsMade();
   };
 
   explicit CBooleanConditionClauseParser(const SIndexParts& index);
@@ -252,6 +260,10 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
                                               int32_t line);
   [[noreturn]] static void ThrowTermError(const SParseContext& context, int32_t position,
                                           int32_t length, const char16_t* message, int32_t line);
+  // Throws CSearchTermInvalidException "Too many words match the
+  // wildcards." over the range once the parse has made more than
+  // kMaxQueryTerms terms.
+  static void CheckTermCount(const SParseContext& context, int32_t position, int32_t length);
 
  private:
   struct SOperatorEntry {

@@ -185,6 +185,7 @@ bool CBooleanConditionClauseParser::ParseWildcardTerm(SParseContext& context, in
       if (CheckCancelled(context)) return cancel();
       alternatives->AddExpression(MakeWordTerm(*m_index.words, target));
       ++count;
+      CheckTermCount(context, position, length);
     }
     if (anyAtEnd) break;
   }

@@ -60,6 +60,7 @@ bool CNot::ResolveNextWord(COccurrence&) {
 }
 
 bool CNot::Prepare(const COccurrence& start, bool collect, int32_t limitScope) {
+  m_scope.NotePrepared(collect, limitScope);
   m_scope.start = start;
   m_scope.SetLimit(limitScope);
   if (!IsComplete()) return true;

@@ -4,6 +4,10 @@ namespace ure {
 
 COr::COr(int32_t scope) { SetScope(scope); }
 
+COr::COr(int32_t scope, bool distinctPlaces) : m_distinctPlaces(distinctPlaces) {
+  SetScope(scope);
+}
+
 COr::~COr() {
   while (!m_entries.empty()) {
     delete m_entries.back();
@@ -17,7 +21,9 @@ void COr::SetScope(int32_t scope) {
 }
 
 void COr::AddExpression(const TExpressionPointer& operand) {
-  m_entries.reserve(m_entries.size() + 1);
+  // Room first, so that the entry is never lost; grown geometrically, as a
+  // wildcard's OR holds thousands of operands.
+  if (m_entries.size() == m_entries.capacity()) m_entries.reserve(2 * m_entries.size() + 4);
   m_entries.push_back(new SEntry(operand));
   operand->SetScope(m_scope.scope);
 }
@@ -25,8 +31,11 @@ void COr::AddExpression(const TExpressionPointer& operand) {
 fenk::CFENKString COr::GetText() {
   fenk::CFENKString text(std::u16string(1, internal::kOpenGroup));
   for (size_t k = 0; k < m_entries.size(); ++k) {
-    text = k == 0 ? text + m_entries[k]->operand->GetText()
-                  : internal::JoinTexts(text, 535, m_entries[k]->operand->GetText());
+    if (k == 0) {
+      text += m_entries[k]->operand->GetText();
+    } else {
+      internal::AppendJoined(text, 535, m_entries[k]->operand->GetText());
+    }
   }
   text += internal::kCloseGroup;
   return text;
@@ -37,6 +46,9 @@ void COr::Insert(SEntry* entry) {
 }
 
 bool COr::Prepare(const COccurrence& start, bool collect, int32_t limitScope) {
+  m_scope.NotePrepared(collect, limitScope);
+  // Places are told apart by the operands' occurrences.
+  if (m_distinctPlaces && limitScope != kWordByWordLimit) collect = true;
   m_scope.start = start;
   m_limitScope = limitScope;
   m_scope.SetLimit(limitScope);
@@ -69,14 +81,14 @@ bool COr::FindFirstPublication(const COccurrence& start, bool limited, COccurren
                                int32_t& count) {
   const IOccurrenceUtil& publication = GetOccurrenceUtil(kPublicationScope);
   return Find(m_scope.Prepared(*this, start, publication, false, kPublicationScope), limited, out,
-              count, nullptr);
+              count, Collecting(nullptr));
 }
 
 bool COr::FindFirstDocument(const COccurrence& start, bool limited, COccurrence& out,
                             int32_t& count) {
   const IOccurrenceUtil& document = GetOccurrenceUtil(kDocumentScope);
   return Find(m_scope.Prepared(*this, start, document, false, kDocumentScope), limited, out, count,
-              nullptr);
+              Collecting(nullptr));
 }
 
 bool COr::FindFirstDocumentOccurrences(const COccurrence& start, bool limited, COccurrence& out,
@@ -86,7 +98,7 @@ bool COr::FindFirstDocumentOccurrences(const COccurrence& start, bool limited, C
 }
 
 bool COr::FindFirst(const COccurrence& start, bool limited, COccurrence& out, int32_t& count) {
-  return Find(m_scope.Within(start), limited, out, count, nullptr);
+  return Find(m_scope.Within(start), limited, out, count, Collecting(nullptr));
 }
 
 bool COr::FindFirstOccurrences(const COccurrence& start, bool limited, COccurrence& out,
@@ -95,12 +107,14 @@ bool COr::FindFirstOccurrences(const COccurrence& start, bool limited, COccurren
 }
 
 bool COr::FindNextPublication(COccurrence& out, int32_t& count) {
-  return Core(out, false, count, nullptr);
+  return Core(out, false, count, Collecting(nullptr));
 }
 bool COr::FindNextDocument(COccurrence& out, int32_t& count) {
-  return Core(out, false, count, nullptr);
+  return Core(out, false, count, Collecting(nullptr));
 }
-bool COr::FindNext(COccurrence& out, int32_t& count) { return Core(out, false, count, nullptr); }
+bool COr::FindNext(COccurrence& out, int32_t& count) {
+  return Core(out, false, count, Collecting(nullptr));
+}
 bool COr::FindNextOccurrences(COccurrence& out, int32_t& count, COccurrenceList& list) {
   return Core(out, false, count, &list);
 }
@@ -134,6 +148,24 @@ bool COr::Find(const COccurrence& start, bool limited, COccurrence& out, int32_t
 }
 
 bool COr::Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList* list) {
+  if (!m_distinctPlaces) return MergedCore(out, limited, count, list);
+  const bool found = MergedCore(out, limited, count, list);
+  // The occurrences come in position order, those at one place together:
+  // the first of each place stays.
+  std::vector<COccurrence> places;
+  COccurrence occurrence;
+  while (list->TakeFirst(occurrence)) {
+    if (places.empty() || ComparePosition(places.back(), occurrence) != 0) {
+      places.push_back(occurrence);
+    }
+  }
+  for (const COccurrence& place : places) list->Add(place);
+  if (list == &m_places) list->Clear();
+  count = static_cast<int32_t>(places.size());
+  return found;
+}
+
+bool COr::MergedCore(COccurrence& out, bool limited, int32_t& count, COccurrenceList* list) {
   count = 0;
   if (list != nullptr) list->Clear();
   SEntry* n = m_order.Take();

@@ -19,6 +19,12 @@ namespace ure {
 class COr final : public ITerm {
  public:
   explicit COr(int32_t scope);
+  // With distinctPlaces, operands that may match at the same places (the
+  // splits of one query run: a word-list entry of two words and the phrase
+  // of those words) count each place once: the OR then reads its
+  // operands' matched occurrences unit by unit and counts the distinct
+  // places among them.
+  COr(int32_t scope, bool distinctPlaces);
   ~COr() override;
   COr(const COr&) = delete;
   COr& operator=(const COr&) = delete;
@@ -54,6 +60,12 @@ class COr final : public ITerm {
   bool Find(const COccurrence& start, bool limited, COccurrence& out, int32_t& count,
             COccurrenceList* list);
   bool Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList* list);
+  bool MergedCore(COccurrence& out, bool limited, int32_t& count, COccurrenceList* list);
+  // The list that a find collects into: the caller's, or with distinct
+  // places m_places.
+  COccurrenceList* Collecting(COccurrenceList* list) {
+    return list == nullptr && m_distinctPlaces ? &m_places : list;
+  }
   // Into the order when the entry has a position.
   void Insert(SEntry* entry);
 
@@ -61,6 +73,10 @@ class COr final : public ITerm {
   int32_t m_limitScope = kParagraphScope;
   std::vector<SEntry*> m_entries;
   internal::TOrderHeap<SEntry> m_order;
+  bool m_distinctPlaces = false;
+  // The occurrences of a find that its caller does not collect, when
+  // counting distinct places.
+  COccurrenceList m_places;
 };
 
 }  // namespace ure

@@ -7,12 +7,15 @@
 #include "fenkboimp/ilanguagecharacterinfo.h"
 #include "sgutil/core/exception.h"
 #include "uresearch/internal/cancelprobe.h"
+#include "uresearch/internal/termcount.h"
 #include "uresearch/or.h"
 
 namespace ure {
 
 CTerm::CTerm(const sgutil::TMngPointer<IOccurrenceInfo>& occurrences, const fenk::CFENKString& text)
-    : m_occurrences(occurrences), m_text(text) {}
+    : m_occurrences(occurrences), m_text(text) {
+  internal::CountTermMade();
+}
 
 void CTerm::AddExpression(const TExpressionPointer&) {
   throw sgutil::CNotSupportedException(u"CTerm::AddExpression", u"term", 356);

@@ -21,8 +21,11 @@ void CXor::AddExpression(const TExpressionPointer& operand) {
 fenk::CFENKString CXor::GetText() {
   fenk::CFENKString text(std::u16string(1, internal::kOpenGroup));
   for (size_t k = 0; k < m_entries.size(); ++k) {
-    text = k == 0 ? text + m_entries[k].operand->GetText()
-                  : internal::JoinTexts(text, 2300, m_entries[k].operand->GetText());
+    if (k == 0) {
+      text += m_entries[k].operand->GetText();
+    } else {
+      internal::AppendJoined(text, 2300, m_entries[k].operand->GetText());
+    }
   }
   text += internal::kCloseGroup;
   return text;
@@ -55,6 +58,7 @@ void CXor::InsertGroup(const std::vector<SEntry*>& group) {
 }
 
 bool CXor::Prepare(const COccurrence& start, bool collect, int32_t limitScope) {
+  m_scope.NotePrepared(collect, limitScope);
   m_scope.start = start;
   m_scope.SetLimit(limitScope);
   m_units.Clear();

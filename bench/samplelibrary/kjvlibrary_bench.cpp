@@ -15,6 +15,12 @@
 // verse. The verses matched and the hits are also counted in the text, so
 // that a result that differs shows.
 //
+// With SG_SAMPLE_SOURCE naming a folder of exported texts as scripts/run
+// makes them (KJV.txt, WEB.txt, RV.txt, Nave.txt, MHCC.txt), the same
+// queries also run over the whole sample library built from them
+// (SearchLibrary/…), against the same yardstick times over the King James
+// Version alone.
+//
 // The text comes from SG_KJV_TEXT (the exporter's output, as
 // `mod2imp engKJV2006eb -s` writes it) or, without it, from running the
 // exporter on the installed module; without either the benchmarks are
@@ -46,7 +52,9 @@
 #include "platform/utf.h"
 #include "sampleunit/sampleunit.h"
 #include "samplelibrary/documentsearch.h"
+#include "samplelibrary/commentaryreader.h"
 #include "samplelibrary/exportedmodulereader.h"
+#include "samplelibrary/topicreader.h"
 #include "samplelibrary/librarybuilder.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
@@ -257,6 +265,7 @@ class CKjv {
 
   // The search of every query, as the program keeps one.
   ure::CBooleanStrategy& Strategy() { return m_strategy; }
+  sgutil::CSession* Session() { return m_session.GetSession(); }
 
   fenk::CFENKString Codes(const std::u16string& text) {
     return fenk::ConvertWStringToFENK(m_session.GetSession(), text, kEnglish, 0);
@@ -390,6 +399,75 @@ void BuildKjvLibrary(benchmark::State& state) {
 }
 BENCHMARK(BuildKjvLibrary)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The whole sample library, built once from SG_SAMPLE_SOURCE's texts in
+// the King James Version's session.
+class CWholeLibrary {
+ public:
+  explicit CWholeLibrary(CKjv& kjv) : m_kjv(kjv) {}
+
+  // Null when SG_SAMPLE_SOURCE is not set or the texts cannot be read.
+  ure::ILibrarian* Librarian(sgutil::CSession* handle) {
+    if (m_librarian != nullptr || m_failed) return m_librarian.Get();
+    m_failed = true;
+    const char* source = getenv("SG_SAMPLE_SOURCE");
+    if (source == nullptr || *source == '\0') return nullptr;
+    const std::filesystem::path folder = source;
+    struct SText {
+      const char* file;
+      const char* symbol;
+      const char* title;
+      uint16_t language;
+    };
+    const SText texts[] = {{"KJV.txt", "KJV", "King James Version", kEnglish},
+                           {"WEB.txt", "WEB", "World English Bible", kEnglish},
+                           {"RV.txt", "RV", "Reina-Valera 1909", 1}};
+    std::vector<std::unique_ptr<std::ifstream>> streams;
+    std::vector<std::unique_ptr<samplelibrary::CExportedModuleReader>> readers;
+    std::vector<samplelibrary::STranslation> translations;
+    for (const SText& text : texts) {
+      streams.push_back(std::make_unique<std::ifstream>(folder / text.file, std::ios::binary));
+      if (!*streams.back()) return nullptr;
+      readers.push_back(std::make_unique<samplelibrary::CExportedModuleReader>(*streams.back()));
+      translations.push_back({text.symbol, text.title, readers.back().get(), text.language});
+    }
+    std::ifstream topicsIn(folder / "Nave.txt", std::ios::binary);
+    std::ifstream commentaryIn(folder / "MHCC.txt", std::ios::binary);
+    samplelibrary::CTopicReader topics(topicsIn);
+    samplelibrary::CCommentaryReader commentary(commentaryIn);
+    std::vector<samplelibrary::SReferenceWork> works;
+    if (topicsIn) works.push_back({"NAVE", "Nave's Topical Bible", &topics, kEnglish, true});
+    if (commentaryIn) {
+      works.push_back({"MHCC", "Matthew Henry's Concise Commentary", &commentary, kEnglish, false});
+    }
+    samplelibrary::SLibraryContext context;
+    context.session = handle;
+    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(kEnglish);
+    context.toCodes = [handle](const std::u16string& text, uint16_t language) {
+      return fenk::ConvertWStringToFENK(handle, text, language, 0);
+    };
+    context.language = kEnglish;
+    context.languageSymbol = ure::internal::GetLanguageSymbol(kEnglish);
+    const std::filesystem::path library = m_kjv.LibraryFolder().parent_path() / "whole";
+    samplelibrary::InstallLibrary(library,
+                                  samplelibrary::LibraryFiles(translations, context, works));
+    m_library = std::make_unique<ure::CLibrary>(
+        handle, platform::FromNativePath((library / samplelibrary::kLibraryFolder).string()),
+        u"Sample", 7, u"", u"");
+    m_librarian = m_library->CreateLibrarian();
+    m_failed = false;
+    return m_librarian.Get();
+  }
+
+  ure::CBooleanStrategy& Strategy() { return m_strategy; }
+
+ private:
+  CKjv& m_kjv;
+  std::unique_ptr<ure::CLibrary> m_library;
+  sgutil::TMngPointer<ure::ILibrarian> m_librarian;
+  ure::CBooleanStrategy m_strategy;
+  bool m_failed = false;
+};
+
 // One typed query, parsed and evaluated anew each run, its documents (the
 // books) with their hits read out. One strategy serves every run of
 // every query, as the program keeps one, and so does the parser it hands
@@ -452,10 +530,55 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   state.counters["ratio_fts5"] = ours / sqlite->second.first;
 }
 
+// The same query over the whole sample library, against the yardsticks'
+// times over the King James Version.
+void SearchLibrary(benchmark::State& state, const SQuery& query) {
+  if (Skipped(state)) return;
+  CKjv& kjv = Kjv();
+  kjv.Librarian();
+  static CWholeLibrary* whole = new CWholeLibrary(kjv);
+  ure::ILibrarian* librarian = whole->Librarian(kjv.Session());
+  if (librarian == nullptr) {
+    state.SkipWithError("SG_SAMPLE_SOURCE names no folder of the exported texts");
+    return;
+  }
+  const fenk::CFENKString codes = kjv.Codes(query.typed);
+  ure::CBooleanStrategy& strategy = whole->Strategy();
+  double hits = 0;
+  static std::map<std::string, double> firstRuns;
+  std::chrono::duration<double, std::milli> total{0};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto condition = samplelibrary::ParseQuery(*librarian, strategy, codes);
+    const samplelibrary::DocumentRows rows =
+        samplelibrary::EvaluateDocuments(*librarian, strategy, condition, kVerseScope);
+    const auto end = std::chrono::steady_clock::now();
+    total += end - start;
+    firstRuns.try_emplace(query.yardstick,
+                          std::chrono::duration<double, std::milli>(end - start).count());
+    hits = 0;
+    for (const auto& row : rows) hits += std::get<2>(row);
+  }
+  const double ours = total.count() / static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = ours;
+  state.counters["ours_first_ms"] = firstRuns[query.yardstick];
+  state.counters["hits"] = hits;
+  const auto xapian = kjv.Xapian().queries.find(query.yardstick);
+  if (xapian != kjv.Xapian().queries.end()) {
+    state.counters["xapian_kjv_ms"] = xapian->second.first;
+    state.counters["ratio_xapian"] = ours / xapian->second.first;
+  }
+}
+
 const bool kRegistered = [] {
   for (const SQuery& query : Queries()) {
     benchmark::RegisterBenchmark(("SearchKjv/" + std::string(query.yardstick)).c_str(), SearchKjv,
                                  query)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const SQuery& query : Queries()) {
+    benchmark::RegisterBenchmark(("SearchLibrary/" + std::string(query.yardstick)).c_str(),
+                                 SearchLibrary, query)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

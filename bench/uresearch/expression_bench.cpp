@@ -13,6 +13,7 @@
 #include "uresearch/and.h"
 #include "uresearch/or.h"
 #include "uresearch/term.h"
+#include "uresearch/xor.h"
 
 namespace {
 
@@ -101,3 +102,36 @@ void WildcardOr(benchmark::State& state) {
 BENCHMARK(WildcardOr)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The text of an OR of the given number of words, as a query's wildcards
+// expand to: built in place, so doubling the operands doubles the time.
+void WideOrText(benchmark::State& state) {
+  Corpus();
+  TExpressionPointer tree(new ure::COr(ure::kSentenceScope));
+  for (int64_t k = 0; k < state.range(0); ++k) tree->AddExpression(Term(static_cast<int>(k % 50)));
+  size_t length = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(length = tree->GetText().size());
+  state.counters["codes"] = static_cast<double>(length);
+}
+BENCHMARK(WideOrText)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Operators nested in one another at document scope, each over a frequent
+// word and the one inside it (a ^ (a ^ (… b))): the walk grows with a
+// power of the depth, not exponentially.
+void NestedXor(benchmark::State& state) {
+  Corpus();
+  TExpressionPointer tree(new ure::CXor(ure::kDocumentScope));
+  tree->AddExpression(Term(10));
+  tree->AddExpression(Term(40));
+  for (int64_t level = 1; level < state.range(0); ++level) {
+    TExpressionPointer outer(new ure::CXor(ure::kDocumentScope));
+    outer->AddExpression(Term(10));
+    outer->AddExpression(tree);
+    tree = outer;
+  }
+  tree->SetScope(ure::kDocumentScope);
+  int64_t total = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(total = Walk(*tree));
+  state.counters["matches"] = static_cast<double>(total);
+}
+BENCHMARK(NestedXor)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);

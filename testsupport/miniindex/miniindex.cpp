@@ -281,6 +281,13 @@ void CMiniIndexBuilder::AddWord(const std::u16string& text, uint32_t span1, uint
   m_tokens.push_back({position, text});
 }
 
+void CMiniIndexBuilder::AddEntryOver(const std::u16string& text, uint32_t words) {
+  const uint32_t next = m_nextWord;
+  m_nextWord = next >= words ? next - words : 0;
+  AddWord(text, next - m_nextWord, 0);
+  m_nextWord = next;
+}
+
 void CMiniIndexBuilder::AddSentence(const std::u16string& text) {
   BeginSentence();
   size_t start = 0;

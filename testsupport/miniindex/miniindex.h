@@ -99,6 +99,10 @@ class CMiniIndexBuilder {
   void BeginSentence();
   // A word in the current sentence, with the extent of its occurrence.
   void AddWord(const std::u16string& text, uint32_t span1 = 1, uint32_t span2 = 0);
+  // An entry of several words (a text with a space) over the last `words`
+  // positions of the current sentence, at the places of the words already
+  // added there, as an index that keeps both has it.
+  void AddEntryOver(const std::u16string& text, uint32_t words);
   // The words of the text, split at spaces, as one new sentence.
   void AddSentence(const std::u16string& text);
   // The last word added cites the verse.

@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/ibibleinfo.h"
 #include "fenkdocument/documentwriter.h"
 #include "librarywriter/bytes.h"
@@ -26,6 +28,7 @@
 #include "samplelibrary/internal/libraryindex.h"
 #include "samplelibrary/referenceworks.h"
 #include "samplelibrary/titlesindexbuilder.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/text/unicodecodepageconvert.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/occurrences/occurrence.h"
@@ -307,15 +310,30 @@ std::string IndexFile(SIndex& index, const SLibraryContext& context) {
   writer.AddSection(0, properties.Build());
   writer.AddSection(1, sections.section1);
   writer.AddSection(2, sections.section2);
-  // The table cannot hold the first word's first character.
+  // Places and lengths count characters as the scripts cut them (a letter
+  // with its marks is one), as wildcard words are matched; without the
+  // scripts, codes. The table cannot hold the first word's first character.
+  fenk::IScriptsInfo* scripts = nullptr;
+  try {
+    if (context.session != nullptr) {
+      scripts = fenk::CFENKSystemObjectsProvider::GetScriptsInfo(context.session);
+    }
+  } catch (const sgutil::CException&) {
+    scripts = nullptr;
+  }
   std::map<std::u16string, std::vector<librarywriter::SCharacterPair>> characters;
   std::vector<uint32_t> lengths;
   for (uint32_t w = 0; w < sections.words.size(); ++w) {
     const std::u16string& text = sections.words[w].text;
-    for (uint32_t i = w == 0 ? 1 : 0; i < text.size(); ++i) {
-      characters[text.substr(i, 1)].push_back({w, i});
+    uint32_t place = 0;
+    for (size_t at = 0; at < text.size(); ++place) {
+      const auto rest = static_cast<uint32_t>(text.size() - at);
+      uint32_t length = scripts != nullptr ? scripts->GetFirstCharacterLength(text.data() + at, rest) : 1;
+      if (length == 0 || length > rest) length = rest;
+      if (w != 0 || place != 0) characters[text.substr(at, length)].push_back({w, place});
+      at += length;
     }
-    lengths.push_back(static_cast<uint32_t>(text.size()));
+    lengths.push_back(place);
   }
   TellStage(context, "index: character places and word lengths");
   writer.AddSection(3, librarywriter::CharacterSetSection(characters, kCharacterBuckets));

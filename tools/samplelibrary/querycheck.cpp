@@ -279,6 +279,67 @@ std::vector<SCheckedQuery> KingJamesQueries() {
   };
 }
 
+std::vector<STranslationQueries> BibleQueries() {
+  using namespace query;
+  return {
+      {"KJV",
+       {
+           {u"faith & love", And({Word(u"faith"), Word(u"love")})},
+           {u"faith | hope", Or({Word(u"faith"), Word(u"hope")})},
+           {u"heaven / earth", Or({Word(u"heaven"), Word(u"earth")})},
+           {u"god ^ lord", Xor(Word(u"god"), Word(u"lord"))},
+           {u"god & !lord", Not(Word(u"god"), Word(u"lord"))},
+           {u"light darkness", And({Word(u"light"), Word(u"darkness")})},
+           {u"\"in the beginning\"", Phrase({u"in", u"the", u"beginning"})},
+           {u"lov*", Wildcard(u"lov*")},
+           {u"bless?d", Wildcard(u"bless?d")},
+           {u"LORD", Word(u"lord")},
+           {u"lord's", Phrase({u"lord", u"s"})},
+           {u"lord\u2019s", Phrase({u"lord", u"s"})},
+           {u"\"the lord's house\"", Phrase({u"the", u"lord", u"s", u"house"})},
+           {u"(faith | hope) & charity", And({Or({Word(u"faith"), Word(u"hope")}), Word(u"charity")})},
+           {u"lov* & !god", Not(Wildcard(u"lov*"), Word(u"god"))},
+           {u"Genesis 1:1-5", Verses(1, 1, 1, 5)},
+       }},
+      {"WEB",
+       {
+           {u"\"god created\"", Phrase({u"god", u"created"})},
+           {u"Yahweh's", Phrase({u"yahweh", u"s"})},
+           {u"yahweh\u2019s", Phrase({u"yahweh", u"s"})},
+           {u"YAHWEH", Word(u"yahweh")},
+           {u"love & !hate", Not(Word(u"love"), Word(u"hate"))},
+           {u"faith ^ love", Xor(Word(u"faith"), Word(u"love"))},
+           {u"light | darkness", Or({Word(u"light"), Word(u"darkness")})},
+           {u"God & world", And({Word(u"god"), Word(u"world")})},
+           {u"sh?pherd", Wildcard(u"sh?pherd")},
+           {u"right*", Wildcard(u"right*")},
+           {u"*ness", Wildcard(u"*ness")},
+           {u"\"the son of man\"", Phrase({u"the", u"son", u"of", u"man"})},
+           {u"(mercy | grace) & peace", And({Or({Word(u"mercy"), Word(u"grace")}), Word(u"peace")})},
+           {u"\"in the beginning\" & word", And({Phrase({u"in", u"the", u"beginning"}), Word(u"word")})},
+           {u"John 3:16-17", Verses(43, 3, 16, 17)},
+       }},
+      {"RV",
+       {
+           {u"niñ*", Wildcard(u"niñ*")},
+           {u"ni?o", Wildcard(u"ni?o")},
+           {u"corazó*", Wildcard(u"corazó*")},
+           {u"coraz?n", Wildcard(u"coraz?n")},
+           {u"espír*", Wildcard(u"espír*")},
+           {u"vergüen*", Wildcard(u"vergüen*")},
+           {u"dí*", Wildcard(u"dí*")},
+           {u"SEÑOR", Word(u"señor")},
+           {u"JESÚS", Word(u"jesús")},
+           {u"señor & dios", And({Word(u"señor"), Word(u"dios")})},
+           {u"dios | jesús", Or({Word(u"dios"), Word(u"jesús")})},
+           {u"luz ^ tinieblas", Xor(Word(u"luz"), Word(u"tinieblas"))},
+           {u"dios & !señor", Not(Word(u"dios"), Word(u"señor"))},
+           {u"\"en el principio\"", Phrase({u"en", u"el", u"principio"})},
+           {u"Genesis 1:1-3", Verses(1, 1, 1, 3)},
+       }},
+  };
+}
+
 SQueryCheckResult CheckQueries(sgutil::CSession* session,
                                ure::IResearchConfiguration& configuration,
                                const std::string& symbol, IVerseSource& source,

@@ -70,6 +70,18 @@ struct SCheckedQuery {
 // NOT, phrases, wildcards and a Bible verse range.
 std::vector<SCheckedQuery> KingJamesQueries();
 
+// The queries of one translation.
+struct STranslationQueries {
+  std::string symbol;
+  std::vector<SCheckedQuery> queries;
+};
+
+// Forty-six queries over the three Bibles (King James Version, World
+// English Bible, Reina-Valera 1909): AND, OR, XOR, NOT, phrases, wildcards
+// with accented letters and '?', apostrophes of both kinds, words typed in
+// capitals and Bible verse ranges.
+std::vector<STranslationQueries> BibleQueries();
+
 struct SQueryCheckResult {
   uint32_t queries = 0;
   // Queries whose verses differ from the brute-force evaluation's.

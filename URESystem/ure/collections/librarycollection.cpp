@@ -43,7 +43,10 @@ void CLibraryCollection::AddLibrary(const std::u16string& path, const std::u16st
   const SLocation information = InformationFile(folder, fileName);
   const sgdas::CRedirector& redirector = *sgdas::GetRedirector(m_session);
   if (m_verifyLibraries) {
-    if (!redirector.Exists(information.key, information.path)) return;
+    if (!redirector.Exists(information.key, information.path)) {
+      m_leftOut.push_back(information.path);
+      return;
+    }
     if (language != 0xFFFF && !fenk::IsLanguageAvailable(language, m_session)) return;
   }
   SEntry entry{folder, fileName, language, provider.GetNextID(), CLibraryInfo(title, symbol), {}};

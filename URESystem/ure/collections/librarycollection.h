@@ -41,6 +41,10 @@ class CLibraryCollection : public ILibraryCollection, public ILibraryCollectionL
   // what reading them throws.
   bool ReadLibraryProperties(uint32_t index, CLibraryProperties& properties);
 
+  // The information files of the libraries left out because they are
+  // missing, as the list names them, in the list's order.
+  const std::vector<std::u16string>& GetLeftOutEntries() const { return m_leftOut; }
+
   // Throws what reading the library's configuration throws.
   void AddLibrary(const std::u16string& path, const std::u16string& fileName,
                   const fenk::CFENKString& title, const fenk::CFENKString& symbol,
@@ -68,6 +72,7 @@ class CLibraryCollection : public ILibraryCollection, public ILibraryCollectionL
   bool m_verifyLibraries;
   std::u16string m_folder;
   std::vector<SEntry> m_entries;
+  std::vector<std::u16string> m_leftOut;
 };
 
 }  // namespace ure

@@ -20,6 +20,9 @@
 #include "ure/libraryfilenames.h"
 #include "ure/multimedia/multimediamanagercollection.h"
 #include "ure/multimedia/multimediamanagercollectionfactory.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/messages/trace.h"
+#include "ure/config/internal/tracecategories.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/library/libraryproperties.h"
 
@@ -90,6 +93,7 @@ void CResearchConfiguration::CloseLocked() {
   m_bibleChoices.Clear();
   m_multimediaEntries.Clear();
   m_multimedia.Release();
+  m_loadProblems.clear();
 }
 
 void CResearchConfiguration::RequireOpen() const {
@@ -111,39 +115,89 @@ bool CResearchConfiguration::RegisterCollection(CCollectionRegistration record) 
 
 // --- Loading --------------------------------------------------------------------------
 
+void CResearchConfiguration::AddLoadProblem(const char16_t* file, std::u16string problem) {
+  sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, internal::kLeftOutCategory, u"%s",
+                        problem.c_str());
+  m_loadProblems.emplace_back(file, std::move(problem));
+}
+
+template <class Load>
+bool CResearchConfiguration::LoadList(const char16_t* file, Load&& load) {
+  std::erase_if(m_loadProblems, [&](const auto& problem) { return problem.first == file; });
+  // One damaged list must not take the others with it: its kind is left
+  // empty, and the file is named.
+  try {
+    load();
+    return true;
+  } catch (const sgutil::CException& error) {
+    std::u16string message = error.sgutil::CException::GetMessage();
+    while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n')) {
+      message.pop_back();
+    }
+    AddLoadProblem(file, std::u16string(file) + u": " + message);
+    return false;
+  }
+}
+
 void CResearchConfiguration::LoadLibraries() {
   if (m_librariesLoaded) return;
   RequireOpen();
-  CLibraryCollectionFactory factory(m_session, &m_libraryIds, m_verifyEntries);
-  m_libraryIds.Reset();
-  if (factory.Exists()) {
-    m_libraries = factory.CreateLibraryCollection().DynamicCast<CLibraryCollection>();
+  const bool loaded = LoadList(kLibrariesListFile, [&] {
+    CLibraryCollectionFactory factory(m_session, &m_libraryIds, m_verifyEntries);
+    m_libraryIds.Reset();
+    if (factory.Exists()) {
+      m_libraries = factory.CreateLibraryCollection().DynamicCast<CLibraryCollection>();
+    }
+  });
+  if (!loaded) {
+    m_libraryIds.Reset();
+    return;
   }
   m_librariesLoaded = true;
+  if (m_libraries == nullptr) return;
+  for (const std::u16string& missing : m_libraries->GetLeftOutEntries()) {
+    AddLoadProblem(kLibrariesListFile,
+                   missing + u": the library's information file is missing; the library is "
+                             u"left out.");
+  }
 }
 
 void CResearchConfiguration::LoadReferenceWorks() {
   if (m_referenceWorksLoaded) return;
   RequireOpen();
   const uint32_t id = m_provider->GetNextID();
-  CReferenceWorkCollectionFactory factory(m_session, id, m_verifyEntries);
-  if (factory.Exists()) {
-    m_referenceWorks = factory.CreateReferenceWorkCollection();
-    m_referenceWorksId = id;
-  }
-  m_referenceWorksLoaded = true;
+  m_referenceWorksLoaded = LoadList(kRefworksListFile, [&] {
+    CReferenceWorkCollectionFactory factory(m_session, id, m_verifyEntries);
+    if (factory.Exists()) {
+      m_referenceWorks = factory.CreateReferenceWorkCollection();
+      m_referenceWorksId = id;
+    }
+  });
 }
 
 void CResearchConfiguration::LoadBibles() {
   if (m_biblesLoaded) return;
   RequireOpen();
   const uint32_t id = m_provider->GetNextID();
-  CBibleCollectionFactory factory(m_session, id, m_verifyEntries);
-  if (factory.Exists()) {
-    m_bibles = factory.CreateBibleCollection();
-    m_biblesId = id;
-  }
-  m_biblesLoaded = true;
+  m_biblesLoaded = LoadList(kBiblesListFile, [&] {
+    CBibleCollectionFactory factory(m_session, id, m_verifyEntries);
+    if (factory.Exists()) {
+      m_bibles = factory.CreateBibleCollection();
+      m_biblesId = id;
+    }
+  });
+}
+
+std::vector<std::u16string> CResearchConfiguration::GetLoadProblems() {
+  const Lock lock(m_lock);
+  if (m_provider == nullptr) return {};
+  LoadBibles();
+  LoadReferenceWorks();
+  LoadLibraries();
+  LoadPublicationCollections();
+  std::vector<std::u16string> texts;
+  for (const auto& problem : m_loadProblems) texts.push_back(problem.second);
+  return texts;
 }
 
 void CResearchConfiguration::LoadPublicationCollections() {
@@ -157,10 +211,12 @@ void CResearchConfiguration::LoadPublicationCollections() {
         redirector.GetFileStorage(u"RESEARCH", list, false);
     if (storage == nullptr || !storage->IsPersistable()) continue;
     const uint32_t id = m_provider->GetNextID();
-    CListBasedPublicationCollectionFactory factory(m_session, storage->GetPath(), id,
-                                                   m_verifyEntries);
-    if (!factory.Exists()) continue;
-    loaded.push_back({id, factory.CreatePublicationCollection(), factory.GetFileStorage()});
+    LoadList(list, [&] {
+      CListBasedPublicationCollectionFactory factory(m_session, storage->GetPath(), id,
+                                                     m_verifyEntries);
+      if (!factory.Exists()) return;
+      loaded.push_back({id, factory.CreatePublicationCollection(), factory.GetFileStorage()});
+    });
   }
   m_publications = std::move(loaded);
   m_publicationsLoaded = true;

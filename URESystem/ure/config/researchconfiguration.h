@@ -102,6 +102,13 @@ class CResearchConfiguration : public IResearchConfiguration {
       uint32_t index) override;
   bool FindMultimediaCollection(const fenk::CFENKString& symbol, uint32_t& index) override;
 
+  // What is left out of the collections, one text per part, naming its
+  // file: a list file that cannot be read (its kind is empty, and is tried
+  // again by the next operation that needs it; the other kinds load), a
+  // library whose information file is missing. Each is also written to the
+  // trace. Loads what is not loaded yet; empty while closed.
+  std::vector<std::u16string> GetLoadProblems();
+
  private:
   // Where an id was found: its kind and its position among that kind's.
   // The kind of SFound for a registered collection.
@@ -122,6 +129,11 @@ class CResearchConfiguration : public IResearchConfiguration {
   void LoadReferenceWorks();
   void LoadBibles();
   void LoadPublicationCollections();
+  // Runs the load of a list file: false when it fails, which is recorded
+  // against the file (in place of what an earlier load recorded).
+  template <class Load>
+  bool LoadList(const char16_t* file, Load&& load);
+  void AddLoadProblem(const char16_t* file, std::u16string problem);
   // Loads what it must, in the order of the lookups by id (the registered
   // collections after the reference works and Bibles); id 0 is never found.
   SFound Find(uint32_t id);
@@ -156,6 +168,8 @@ class CResearchConfiguration : public IResearchConfiguration {
   sgutil::TMngPointer<IBibleCollection> m_bibles;
   uint32_t m_biblesId = 0;
   bool m_publicationsLoaded = false;
+  // By the list file they belong to.
+  std::vector<std::pair<std::u16string, std::u16string>> m_loadProblems;
   std::vector<SPublicationCollection> m_publications;
   CChoiceCache m_referenceWorkChoices;
   CChoiceCache m_bibleChoices;

@@ -905,15 +905,25 @@ TEST_F(ResearchConfigurationTest, AnAbsentListGivesNoCollectionNotOneOfIdZero) {
   EXPECT_EQ(m_configuration.GetCurrentLibraryID(), 0u);
 }
 
-TEST_F(ResearchConfigurationTest, AListThatFailsToLoadIsTriedAgain) {
+// A list that cannot be read leaves its kind empty and is named, while the
+// other kinds load; it is tried again by the next operation that needs it.
+TEST_F(ResearchConfigurationTest, AListThatFailsToLoadIsNamedAndTriedAgain) {
+  PutAllLists();
   ASSERT_TRUE(m_configuration.Open(m_ids));
   PutList("Refworks.list", {Language(), P(K::kPath, "A"), P(K::kTitle, "T")});
-  EXPECT_EQ(MessageOf<CFactoryReferenceWorkCollectionNotAvailable>(
-                [&] { m_configuration.GetReferenceWorkCollectionCount(); }),
-            platform::ToUtf8(u"The Title keyword is in an invalid" + kGap16 +
-                             u"location in the Refworks.list file"));
+  EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 0u);
+  EXPECT_EQ(m_configuration.GetBibleCollectionCount(), 1u);
+  EXPECT_EQ(m_configuration.GetLibraryCount(), 1u);
+  std::vector<std::string> problems;
+  for (const std::u16string& problem : m_configuration.GetLoadProblems()) {
+    problems.push_back(platform::ToUtf8(problem));
+  }
+  EXPECT_THAT(problems, ElementsAre(platform::ToUtf8(u"Refworks.list: The Title keyword is in an "
+                                                     u"invalid" +
+                                                     kGap16 + u"location in the Refworks.list file")));
   PutList("Refworks.list", librarywriter::ReferenceWorksListParagraphs(Symbol(), {}));
   EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 1u);
+  EXPECT_THAT(m_configuration.GetLoadProblems(), ::testing::IsEmpty());
 }
 
 TEST_F(ResearchConfigurationTest, ThreadsReadDocumentsOfOneConfiguration) {
@@ -1342,9 +1352,15 @@ TEST_F(ResearchEngineStartTest, TheDefaultConfigurationLeadsFromItsListsToDocume
   m_research->Put("RESEARCH", "Refworks.list",
                   librarywriter::ListFile({Language(), P(K::kPath, "A"), P(K::kTitle, "T")}));
   ASSERT_TRUE(configuration->Open(GetCollectionIDProvider()));
-  EXPECT_EQ(MessageOf<CFactoryReferenceWorkCollectionNotAvailable>(
-                [&] { configuration->GetReferenceWorkCollectionCount(); }),
-            platform::ToUtf8(u"The Title keyword is in an invalid" + kGap16 +
+  // The damaged list is left out and named; the library still opens.
+  EXPECT_EQ(configuration->GetReferenceWorkCollectionCount(), 0u);
+  EXPECT_EQ(FollowIn(*configuration, CDocumentReference(1, 0, configuration->GetLibraryID(0))),
+            uretest::TextBytes(24));
+  auto* loaded = dynamic_cast<CResearchConfiguration*>(configuration.Get());
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->GetLoadProblems().size(), 1u);
+  EXPECT_EQ(platform::ToUtf8(loaded->GetLoadProblems()[0]),
+            platform::ToUtf8(u"Refworks.list: The Title keyword is in an invalid" + kGap16 +
                              u"location in the Refworks.list file"));
 }
 

@@ -79,9 +79,16 @@ void SOperatorScope::SetLimit(int32_t limitScope) {
 
 COccurrence SOperatorScope::Prepared(IExpression& self, COccurrence start,
                                      const IOccurrenceUtil& truncation, bool collect,
-                                     int32_t limitScope) const {
+                                     int32_t limitScope) {
   truncation.Truncate(start);
+  if (preparedByParent && preparedCollect == collect && preparedLimit == limitScope) {
+    this->start = start;
+    SetLimit(limitScope);
+    return start;
+  }
+  preparingSelf = true;
   self.Prepare(start, collect, limitScope);
+  preparingSelf = false;
   return start;
 }
 
@@ -97,14 +104,12 @@ bool SOperatorScope::PastLimit(const COccurrence& position, bool limited, int32_
   return count > 0 && !limit->IsSameUnit(LimitUnit(out), position);
 }
 
-fenk::CFENKString JoinTexts(const fenk::CFENKString& first, char16_t operatorCode,
-                            const fenk::CFENKString& second) {
-  fenk::CFENKString text = first;
+void AppendJoined(fenk::CFENKString& text, char16_t operatorCode,
+                  const fenk::CFENKString& operand) {
   text += kBlank;
   text += operatorCode;
   text += kBlank;
-  text += second;
-  return text;
+  text += operand;
 }
 
 }  // namespace ure::internal

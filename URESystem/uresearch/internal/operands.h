@@ -62,9 +62,20 @@ struct SOperatorScope {
   }
   // The start of a find-first that prepares the operator: the start
   // truncated by the utility, with which the operator is prepared for the
-  // limit scope.
+  // limit scope. An operator that its parent prepared for the same walk
+  // (the same collecting and limit) is not prepared again: the parent only
+  // moves it on, and the find brings forward those of its operands that
+  // lie behind the start. Preparing again would prepare every operator
+  // below it again, once for each of its ancestors' moves, which grows
+  // exponentially with the depth of the tree.
   COccurrence Prepared(IExpression& self, COccurrence start, const IOccurrenceUtil& truncation,
-                       bool collect, int32_t limitScope) const;
+                       bool collect, int32_t limitScope);
+  // Called by the operator's Prepare with its arguments.
+  void NotePrepared(bool collect, int32_t limitScope) {
+    preparedByParent = !preparingSelf;
+    preparedCollect = collect;
+    preparedLimit = limitScope;
+  }
   // The start of a find-first within an operator that a parent prepared:
   // the own unit's start, recorded, with the own scope as the limit.
   const COccurrence& Within(const COccurrence& start);
@@ -79,12 +90,17 @@ struct SOperatorScope {
   const IOccurrenceUtil* own = nullptr;
   const IOccurrenceUtil* limit = nullptr;
   EMove move = EMove::kOwn;
+  bool preparingSelf = false;
+  bool preparedByParent = false;
+  bool preparedCollect = false;
+  int32_t preparedLimit = kPublicationScope;
 };
 
 // The texts of the operators: operands joined by a blank, the operator
-// code and a blank, within the grouping codes.
-fenk::CFENKString JoinTexts(const fenk::CFENKString& first, char16_t operatorCode,
-                            const fenk::CFENKString& second);
+// code and a blank, within the grouping codes. Appends the join and the
+// operand's text to the text in place, so that a node of many operands
+// builds its text in time linear in its length.
+void AppendJoined(fenk::CFENKString& text, char16_t operatorCode, const fenk::CFENKString& operand);
 inline constexpr char16_t kOpenGroup = 2123;
 inline constexpr char16_t kCloseGroup = 2124;
 inline constexpr char16_t kBlank = 0xFB61;

@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "fenkboimp/biblecitation.h"
+#include "fenksystem/testfenksystem.h"
 #include "fenkboimp/ibiblecitationparser.h"
 #include "ure/search/defaultparserassistant.h"
 #include "ure/search/iquerycondition.h"
+#include "uresearch/booleanconditionclause.h"
+#include "uresearch/occurrenceutil.h"
 #include "uresearch/searchoperatorlogicexception.h"
+#include "uresearch/searchterminvalidexception.h"
 #include "uresearch/standardbooleansearchoperatorset.h"
 #include "wordbreakfixture.h"
 
@@ -144,6 +148,92 @@ TEST_F(WordbreakParserTest, RunsFollowTheSpaceOperatorAndTheScript) {
                  " space " + std::to_string(test.space));
     EXPECT_EQ(Parse(test), test.parsed);
   }
+}
+
+// An entry of two words that the index keeps at the places of its words
+// is found both as the entry and as the two words side by side: each place
+// counts once, in the hits and in the matched occurrences.
+TEST_F(WordbreakParserTest, AnEntryAndItsWordsAtOnePlaceCountOnce) {
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginDocument();
+  builder.AddSentence(u"a new york b");
+  builder.BeginSentence();
+  builder.AddWord(u"new");
+  builder.AddWord(u"york");
+  builder.AddEntryOver(std::u16string(u"new") + kSpace + u"york", 2);
+  builder.AddWord(u"new");
+  builder.BeginDocument();
+  builder.AddSentence(u"new york new york");
+  const auto index = std::make_unique<wordbreaktest::CTestWordbreakIndex>(builder.Build());
+  for (const int32_t space : {0, 6}) {
+    for (const std::u16string query : {u"\"new york\"", u"new+york"}) {
+      SCOPED_TRACE(wordbreaktest::Narrow(query) + " space " + std::to_string(space));
+      auto parser = Parser(*index, true, CBooleanConditionClauseParser::kModeBoolean, space);
+      sgutil::TMngPointer<ure::IQueryCondition> condition;
+      wordbreaktest::CNeverCancelled callback;
+      ASSERT_TRUE(parser->Parse(Q(query), callback, condition, m_assistant));
+      ure::IExpression& expression =
+          *dynamic_cast<ure::CBooleanConditionClause&>(*condition).GetExpression();
+      for (const int32_t scope : {ure::kDocumentScope, ure::kParagraphScope, ure::kSentenceScope}) {
+        expression.SetScope(scope);
+        std::vector<int32_t> counts;
+        ure::COccurrence out;
+        int32_t count = 0;
+        for (bool hit = expression.FindFirstDocument(ure::COccurrence(), false, out, count); hit;
+             hit = expression.FindNextDocument(out, count)) {
+          counts.push_back(count);
+        }
+        EXPECT_EQ(counts, (std::vector<int32_t>{2, 2})) << "scope " << scope;
+        ure::COccurrenceList list;
+        ASSERT_TRUE(expression.FindFirstDocumentOccurrences(ure::COccurrence(), true, out, count,
+                                                            list));
+        EXPECT_EQ(count, 2);
+        std::vector<uint32_t> places;
+        while (list.TakeFirst(out)) places.push_back(out.sentence * 10 + out.word);
+        EXPECT_EQ(places, (std::vector<uint32_t>{1, 10}));
+      }
+    }
+  }
+}
+
+// The words a query's wildcards expand into are bounded: a query that
+// repeats a wildcard word matching thousands of words is refused over the
+// word that crosses the bound, and one below it parses.
+TEST_F(WordbreakParserTest, AQueryThatExpandsIntoTooManyTermsIsRefused) {
+  // A system without character information: words have no variations.
+  fenksystem::CTestFENKSystem::Install();
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginSentence();
+  const std::u16string letters = u"bcdefghijklmnopqrstuvwxyz";
+  for (size_t k = 0; k < 2500; ++k) {
+    builder.AddWord(std::u16string(1, u'a') + letters[k % 25] + letters[(k / 25) % 25] +
+                    letters[k / 625]);
+  }
+  const auto index = std::make_unique<wordbreaktest::CTestWordbreakIndex>(builder.Build());
+  auto parser = Parser(*index, true, CBooleanConditionClauseParser::kModeBoolean, 0);
+  wordbreaktest::CNeverCancelled callback;
+  const auto query = [](int words) {
+    std::u16string text;
+    for (int k = 0; k < words; ++k) text += k == 0 ? u"*a*" : u" *a*";
+    return text;
+  };
+  // The outcome: "parsed", or the refusal's message and range.
+  const auto parse = [&](int words) -> std::string {
+    sgutil::TMngPointer<ure::IQueryCondition> condition;
+    try {
+      parser->Parse(Q(query(words)), callback, condition, m_assistant);
+    } catch (const ure::CSearchTermInvalidException& error) {
+      std::string message = wordbreaktest::Narrow(error.sgutil::CException::GetMessage());
+      message = message.substr(0, message.find('\r'));
+      return message + " " +
+             std::to_string(error.GetStart()) + " " +
+             std::to_string(error.GetEnd() - error.GetStart());
+    }
+    return condition != nullptr ? "parsed" : "<none>";
+  };
+  EXPECT_EQ(parse(30), "parsed");
+  // 40 words of 2,500 terms each reach the bound; the 41st crosses it.
+  EXPECT_EQ(parse(60), "Too many words match the wildcards. 160 3");
 }
 
 }  // namespace

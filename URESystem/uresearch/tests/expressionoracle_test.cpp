@@ -46,14 +46,49 @@ std::string Describe(const SNode& node) {
   return text + ")";
 }
 
-ure::TExpressionPointer Build(const SNode& node, miniindex::CMiniIndex& index) {
+// A word's occurrences that count the moves of their cursor.
+class CCountedOccurrences final : public ure::IOccurrenceInfo {
+ public:
+  CCountedOccurrences(sgutil::TMngPointer<ure::IOccurrenceInfo> list, uint64_t& moves)
+      : m_list(std::move(list)), m_moves(moves) {}
+  uint32_t GetListKind() const override { return m_list->GetListKind(); }
+  bool IsAtEnd() const override { return m_list->IsAtEnd(); }
+  bool First(COccurrence& out) override { return Count(), m_list->First(out); }
+  bool NextPublication(COccurrence& out) override { return Count(), m_list->NextPublication(out); }
+  bool NextDocument(COccurrence& out) override { return Count(), m_list->NextDocument(out); }
+  bool Next(COccurrence& out) override { return Count(), m_list->Next(out); }
+  bool Seek(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out) override {
+    Count();
+    return m_list->Seek(target, useEnd, exact, out);
+  }
+  COccurrence& GetCurrent(COccurrence& out) const override { return m_list->GetCurrent(out); }
+  uint32_t GetListTotal() override { return m_list->GetListTotal(); }
+  uint32_t GetPublicationCount() override { return m_list->GetPublicationCount(); }
+  uint32_t GetPublicationOccurrenceCount() override {
+    return m_list->GetPublicationOccurrenceCount();
+  }
+  uint32_t GetPublicationDocumentCount() override { return m_list->GetPublicationDocumentCount(); }
+  uint32_t GetDocumentOccurrenceCount() override { return m_list->GetDocumentOccurrenceCount(); }
+
+ private:
+  void Count() { ++m_moves; }
+  sgutil::TMngPointer<ure::IOccurrenceInfo> m_list;
+  uint64_t& m_moves;
+};
+
+// The tree's expression; with moves, its terms count their cursors' moves
+// into it.
+ure::TExpressionPointer Build(const SNode& node, miniindex::CMiniIndex& index,
+                              uint64_t* moves = nullptr) {
   ure::TExpressionPointer expression;
   switch (node.kind) {
     case EKind::kTerm: {
       bool exact = false;
       const uint32_t word = index.GetWordCount() == 0 ? 0 : index.FindWord(node.word, exact);
       if (!exact) return ure::TExpressionPointer(new ure::CNull);
-      return ure::TExpressionPointer(new ure::CTerm(index.GetOccurrences(word), node.word));
+      sgutil::TMngPointer<ure::IOccurrenceInfo> list = index.GetOccurrences(word);
+      if (moves != nullptr) list.Reset(new CCountedOccurrences(list, *moves));
+      return ure::TExpressionPointer(new ure::CTerm(list, node.word));
     }
     case EKind::kAnd:
       expression = ure::TExpressionPointer(new ure::CAnd(3));
@@ -71,7 +106,9 @@ ure::TExpressionPointer Build(const SNode& node, miniindex::CMiniIndex& index) {
       expression = ure::TExpressionPointer(new ure::CAdjacent);
       break;
   }
-  for (const SNode& child : node.children) expression->AddExpression(Build(child, index));
+  for (const SNode& child : node.children) {
+    expression->AddExpression(Build(child, index, moves));
+  }
   return expression;
 }
 
@@ -410,6 +447,64 @@ TEST(ExpressionOracle, RandomTrees) {
         ExpectModel(*index, tree, scope);
         if (HasFailure()) return;
       }
+    }
+  }
+}
+
+// Operators nested in one another, each over a word and the next: the
+// innermost over a and b, every other over a and the one inside it, with
+// the kinds taken in turn.
+SNode Nested(const std::vector<EKind>& kinds, int depth) {
+  SNode node = N(kinds[0], {W(u"a"), W(u"b")});
+  for (int level = 1; level < depth; ++level) {
+    node = N(kinds[level % kinds.size()], {W(u"a"), std::move(node)});
+  }
+  return node;
+}
+
+// A deeply nested query is evaluated with work that grows with a power of
+// its depth, not exponentially: each operator moves its operands on
+// without preparing every operator below them again, and the hits equal
+// the model's.
+TEST(ExpressionOracle, NestedOperatorsAreEvaluatedOnceAtEachLevel) {
+  miniindex::CMiniIndexBuilder builder;
+  for (int p = 0; p < 2; ++p) {
+    builder.BeginPublication();
+    for (int d = 0; d < 6; ++d) {
+      builder.BeginDocument();
+      builder.BeginSection();
+      builder.BeginParagraph();
+      builder.BeginSentence();
+      for (const char16_t* word : {u"a", u"b", u"c", u"a", u"x"}) {
+        if ((d + p) % 3 != 0 || word[0] != u'b') builder.AddWord(word, 1, 0);
+      }
+    }
+  }
+  const auto index = builder.Build();
+  using enum EKind;
+  const std::vector<std::vector<EKind>> chains = {
+      {kXor}, {kNot}, {kAnd, kOr}, {kOr, kAnd}, {kXor, kNot, kOr}};
+  for (const std::vector<EKind>& kinds : chains) {
+    for (const int32_t scope : {1, 3, 5}) {
+      const auto moves = [&](int depth) {
+        uint64_t counted = 0;
+        ure::TExpressionPointer tree = Build(Nested(kinds, depth), *index, &counted);
+        tree->SetScope(scope);
+        COccurrence out;
+        int32_t count = 0;
+        for (bool hit = tree->FindFirstDocument(COccurrence(), false, out, count); hit;
+             hit = tree->FindNextDocument(out, count)) {
+        }
+        return counted;
+      };
+      const uint64_t shallow = moves(16);
+      const uint64_t deep = moves(32);
+      SCOPED_TRACE(Describe(Nested(kinds, 2)) + " at scope " + std::to_string(scope) + ": " +
+                   std::to_string(shallow) + " moves at depth 16, " + std::to_string(deep) +
+                   " at 32");
+      // Twice as deep, at most eight times the moves.
+      EXPECT_LE(deep, 8 * shallow);
+      ExpectModel(*index, Nested(kinds, 64), scope);
     }
   }
 }

@@ -344,8 +344,16 @@ void CBooleanWordbreak::OpenItem(SItem& item) {
 
 void CBooleanWordbreak::Segment(TExpressionPointer& expression) {
   m_furthest.reset();
-  m_prefixes.clear();
-  m_spanWords.clear();
+  // What a span matches depends on its characters alone, and the index
+  // stays the same while the builder lives: the answers are kept from one
+  // build to the next, so that a query that repeats a wildcard word, and
+  // the next query that does, match it once. They are dropped together
+  // once they hold many words.
+  if (m_prefixes.size() > kMaxKeptSpans || m_spanWordCount > kMaxKeptSpanWords) {
+    m_prefixes.clear();
+    m_spanWords.clear();
+    m_spanWordCount = 0;
+  }
   MakeItems();
   const auto count = static_cast<uint32_t>(m_items.size());
   m_choices.clear();
@@ -773,7 +781,10 @@ bool CBooleanWordbreak::PrefixExists(uint32_t start, uint32_t length) {
   if (collect) {
     CWordNumberSet words;
     exists = MatchSpan(start, length, false, &words);
-    if (!*m_cancelled) m_spanWords.emplace(key, std::move(words));
+    if (!*m_cancelled) {
+      m_spanWordCount += words.GetCount();
+      m_spanWords.emplace(key, std::move(words));
+    }
   } else {
     exists = MatchSpan(start, length, true, nullptr);
   }
@@ -785,11 +796,16 @@ void CBooleanWordbreak::CollectWildcardWords(uint32_t start, uint32_t remaining,
                                              uint32_t depth) {
   ClearChoice(depth);
   SWordbreakChoice& choice = m_choices[depth];
-  const auto collected = m_spanWords.find(SpanKey(start, length));
+  std::u16string key = SpanKey(start, length);
+  const auto collected = m_spanWords.find(key);
   if (collected != m_spanWords.end()) {
     choice.candidates = collected->second;
   } else {
     MatchSpan(start, length, false, &choice.candidates);
+    if (!*m_cancelled) {
+      m_spanWordCount += choice.candidates.GetCount();
+      m_spanWords.emplace(std::move(key), choice.candidates);
+    }
   }
   if (*m_cancelled || choice.candidates.GetCount() == 0) return;
   if (!CheckContext(depth + 1, true)) return;

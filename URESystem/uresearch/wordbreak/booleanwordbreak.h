@@ -195,7 +195,10 @@ class CBooleanWordbreak {
   std::vector<std::pair<int32_t, int32_t>> m_unmatched;
   uint32_t m_steps = 0;
   uint32_t m_checkMoves = 0;
-  // PrefixExists answers of the pass, by the span's characters.
+  // PrefixExists answers, by the span's characters, kept between builds
+  // up to these bounds.
+  static constexpr std::size_t kMaxKeptSpans = 4096;
+  static constexpr std::size_t kMaxKeptSpanWords = std::size_t{1} << 20;
   std::unordered_map<std::u16string, bool> m_prefixes;
   // Word-list answers of this build, without a word cache.
   struct SLookup {
@@ -208,6 +211,7 @@ class CBooleanWordbreak {
   // The words of the spans ending in any characters that PrefixExists
   // collected, for CollectWildcardWords; by span key.
   std::unordered_map<std::u16string, CWordNumberSet> m_spanWords;
+  std::size_t m_spanWordCount = 0;
 
   // The build in progress.
   ISearchCancelledCallback* m_callback = nullptr;

@@ -1,5 +1,8 @@
 #include "uresearch/wordbreak/booleanwordbreakparser.h"
 
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "sgutil/core/exception.h"
+#include "uresearch/internal/wordstepper.h"
 #include "uresearch/searchoperatorlogicexception.h"
 
 namespace ure {
@@ -86,11 +89,54 @@ bool CBooleanWordbreakParser::ParseTerm(SParseContext& context, int32_t position
                                 kind * 256 + runOperator, records, expression, context.assistant);
   token.Clear();
   if (!built) return false;
+  CheckTermCount(context, position, length);
   token.kind = kTokenTerm;
   token.length = length;
   token.expression = expression;
   token.depth = kRunDepth;
   return true;
+}
+
+void CBooleanWordbreakParser::AddWordRecords(int32_t position, int32_t length,
+                                             const fenk::CFENKString& text,
+                                             std::vector<SWordbreakRecord>& records) const {
+  const auto whole = [&]() { records.push_back(Record(position, kTokenWord, length, text)); };
+  // An escaped operator is word text that the query spells longer: such a
+  // word keeps its place whole.
+  if (!m_separatedWords || text.empty() || text.size() != static_cast<size_t>(length)) {
+    return whole();
+  }
+  fenk::IScriptsInfo* scripts = nullptr;
+  fenk::ILanguageCharacterInfo* characters = nullptr;
+  try {
+    scripts = fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
+    characters = fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(
+        GetIndexParts().language);
+  } catch (const sgutil::CException&) {
+    return whole();
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> words;
+  internal::CWordStepper stepper(text.data(), static_cast<uint32_t>(text.size()), scripts,
+                                 characters);
+  uint32_t cursor = 0;
+  uint32_t start = 0;
+  uint32_t end = 0;
+  while (stepper.Next(cursor, start, end)) words.emplace_back(start, end);
+  // A word the index would count as it stands, or one it would count no
+  // word of, is looked up as typed.
+  if (words.empty() || (words.size() == 1 && words[0].first == 0 && words[0].second == text.size())) {
+    return whole();
+  }
+  for (size_t k = 0; k < words.size(); ++k) {
+    const auto [from, to] = words[k];
+    if (k > 0) {
+      const uint32_t gap = words[k - 1].second;
+      records.push_back(Record(position + static_cast<int32_t>(gap), kTokenSeparator,
+                               static_cast<int32_t>(from - gap)));
+    }
+    records.push_back(Record(position + static_cast<int32_t>(from), kTokenWord,
+                             static_cast<int32_t>(to - from), text.substr(from, to - from)));
+  }
 }
 
 bool CBooleanWordbreakParser::CollectRun(SParseContext& context, int32_t start, uint32_t flags,
@@ -117,7 +163,7 @@ bool CBooleanWordbreakParser::CollectRun(SParseContext& context, int32_t start, 
         break;
       case kTokenWord:
         emptySeparatorAfter({kTokenOpenQuote});
-        records.push_back(Record(d, kTokenWord, current.length, current.text));
+        AddWordRecords(d, current.length, current.text, records);
         last = kTokenWord;
         d += current.length;
         break;
@@ -135,7 +181,7 @@ bool CBooleanWordbreakParser::CollectRun(SParseContext& context, int32_t start, 
           ScanWordToken(context, d, kPhraseFlags, piece);
           if (context.cancelled) return false;
           if (piece.kind == kTokenWord) {
-            records.push_back(Record(d, kTokenWord, piece.length, piece.text));
+            AddWordRecords(d, piece.length, piece.text, records);
           } else if (piece.kind == kTokenSeparator) {
             records.push_back(Record(d, kTokenSeparator, piece.length));
           } else if (piece.kind == kTokenCloseQuote) {
@@ -168,8 +214,9 @@ bool CBooleanWordbreakParser::CollectRun(SParseContext& context, int32_t start, 
           if (piece.length <= 0) break;
           if (piece.kind == kTokenJoiner) {
             records.push_back(Record(d, kTokenSeparator, piece.length));
-          } else if (piece.kind == kTokenWord || piece.kind == kTokenAnyCharacters ||
-                     piece.kind == kTokenOneCharacter) {
+          } else if (piece.kind == kTokenWord) {
+            AddWordRecords(d, piece.length, piece.text, records);
+          } else if (piece.kind == kTokenAnyCharacters || piece.kind == kTokenOneCharacter) {
             records.push_back(Record(d, piece.kind, piece.length, piece.text));
           }
           d += piece.length;

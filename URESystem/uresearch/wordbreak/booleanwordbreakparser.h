@@ -46,6 +46,12 @@ class CBooleanWordbreakParser : public CBooleanConditionClauseParser {
   // records; the run's length into length. False when cancelled.
   bool CollectRun(SParseContext& context, int32_t start, uint32_t flags, SToken& first,
                   int32_t& length, std::vector<SWordbreakRecord>& records);
+  // Appends the word typed at the position as the index counts words: in
+  // a language with separators a word that holds codes the index counts in
+  // no word (an apostrophe, a hyphen) becomes its words with separators
+  // between them, so that "lord's" is looked for as "lord" next to "s".
+  void AddWordRecords(int32_t position, int32_t length, const fenk::CFENKString& text,
+                      std::vector<SWordbreakRecord>& records) const;
 
   // The index seen by the builder, when the parser was made over a library
   // index (declared before the builder, which borrows it).

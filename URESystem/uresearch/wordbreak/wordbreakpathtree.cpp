@@ -144,8 +144,12 @@ TExpressionPointer WordExpression(IIndexedWordInfoSet& words, uint32_t word, uin
 TExpressionPointer Build(const SNode* node, IIndexedWordInfoSet& words,
                          ISearchCancelledCallback& callback, bool& cancelled) {
   if (node->kind == kWordNode) return WordExpression(words, node->word, node->wordKind);
+  bool splits = false;
+  for (const SNode* cell = node->first; cell != nullptr && !splits; cell = cell->next) {
+    splits = cell->first->kind != kWordNode;
+  }
   TExpressionPointer result(node->kind == kOrNode
-                                ? static_cast<IExpression*>(new COr(kParagraphScope))
+                                ? static_cast<IExpression*>(new COr(kParagraphScope, splits))
                                 : static_cast<IExpression*>(new CAdjacent()));
   int index = 0;
   for (const SNode* cell = node->first; cell != nullptr; cell = cell->next, ++index) {
@@ -188,11 +192,17 @@ TExpressionPointer Read(const uint8_t*& position, const uint8_t* end, IIndexedWo
   } else {
     return {};
   }
+  std::vector<TExpressionPointer> children;
+  bool splits = false;
   for (uint32_t i = 0; i < count; ++i) {
+    if (end - position >= 1) splits = splits || (position[0] & 7) != kWordNode;
     TExpressionPointer child = Read(position, end, words, depth + 1);
     if (child == nullptr) return {};
-    result->AddExpression(child);
+    children.push_back(child);
   }
+  // An OR of splits counts each place once, as the tree's own does.
+  if (kind == kOrNode && splits) result.Reset(new COr(kParagraphScope, true));
+  for (const TExpressionPointer& child : children) result->AddExpression(child);
   return result;
 }
 

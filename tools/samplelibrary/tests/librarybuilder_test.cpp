@@ -750,6 +750,217 @@ TEST_F(SampleUnitLibraryTest, PublicationReferencesAreReadWithTheUnitsClues) {
   fenk::internal::ForgetClueFiles();
 }
 
+// Wildcards match letters with their marks as one character each, in
+// either case, and a typed word with an apostrophe is looked for as the
+// words the text was split into there.
+TEST_F(SampleUnitLibraryTest, AccentedWildcardsAndApostrophesFindWhatTheirMeaningHolds) {
+  const std::vector<SVerse> english = {
+      {1, "Genesis", 1, 1, "And the Lord's house was built in the beginning."},
+      {1, "Genesis", 1, 2, "The LORD\u2019s anger was kindled; the lord spake."},
+      {1, "Genesis", 1, 3, "And the house of the lord stood."}};
+  const std::vector<SVerse> spanish = {
+      {1, "Genesis", 1, 1, "El niño creció, y su corazón era bueno."},
+      {1, "Genesis", 1, 2, "Y el niño dijo: Dios es mi Espíritu; ¡qué vergüenza!"},
+      {1, "Genesis", 1, 3, "Cada día la niña canta, y su corazonada es buena."},
+      {1, "Genesis", 1, 4, "Y la ninfa de Nino dijo: Día de espera."}};
+  CVerseList englishSource(english);
+  CVerseList spanishSource(spanish);
+  Open(Build({{"KJV", "King James Version", &englishSource, 0},
+              {"RV", "Reina-Valera 1909", &spanishSource, 1}}));
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  using namespace query;
+  const std::vector<SCheckedQuery> spanishQueries = {
+      {u"niñ*", Wildcard(u"niñ*")},
+      {u"NIÑ*", Wildcard(u"niñ*")},
+      {u"ni?o", Wildcard(u"ni?o")},
+      {u"ni?a", Wildcard(u"ni?a")},
+      {u"ni*", Wildcard(u"ni*")},
+      {u"corazó*", Wildcard(u"corazó*")},
+      {u"coraz?n", Wildcard(u"coraz?n")},
+      {u"coraz*", Wildcard(u"coraz*")},
+      {u"vergüen*", Wildcard(u"vergüen*")},
+      {u"dí*", Wildcard(u"dí*")},
+      {u"espír*", Wildcard(u"espír*")},
+      {u"*ñ?", Wildcard(u"*ñ?")},
+      {u"niñ* & corazó*", And({Wildcard(u"niñ*"), Wildcard(u"corazó*")})},
+  };
+  const std::vector<SCheckedQuery> englishQueries = {
+      {u"lord's", Phrase({u"lord", u"s"})},
+      {u"lord\u2019s", Phrase({u"lord", u"s"})},
+      {u"LORD'S", Phrase({u"lord", u"s"})},
+      {u"\"the lord's house\"", Phrase({u"the", u"lord", u"s", u"house"})},
+      {u"lord's & beginning", And({Phrase({u"lord", u"s"}), Word(u"beginning")})},
+      {u"lord & !lord's", Not(Word(u"lord"), Phrase({u"lord", u"s"}))},
+  };
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  CVerseList spanishAgain(spanish);
+  const SQueryCheckResult spanishResult =
+      CheckQueries(m_system.Session(), configuration, "RV", spanishAgain, spanishQueries, out);
+  CVerseList englishAgain(english);
+  const SQueryCheckResult englishResult =
+      CheckQueries(m_system.Session(), configuration, "KJV", englishAgain, englishQueries, out);
+  std::rewind(out);
+  std::string report;
+  for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) report += static_cast<char>(c);
+  std::fclose(out);
+  EXPECT_EQ(spanishResult.queries, spanishQueries.size());
+  EXPECT_EQ(spanishResult.differing, 0u) << report;
+  EXPECT_EQ(englishResult.queries, englishQueries.size());
+  EXPECT_EQ(englishResult.differing, 0u) << report;
+}
+
+// A list file or the library's information file emptied, cut short, with
+// bytes flipped or removed: the configuration still opens, the other kinds
+// of collection are all there, and what is left out is named by its file.
+TEST_F(LibraryBuilderTest, ADamagedListOrLibraryFileIsLeftOutAndNamed) {
+  CVerseList verses(TwoBooks());
+  CReferenceList topics({{"MOSES", {"MOSES"}, {{"MOSES"}, {"Of Moses"}}}});
+  const auto intact =
+      Build({{"KJV", "King James Version", &verses}}, {{"NAVE", "Topics", &topics, 0, true}});
+  struct SCounts {
+    uint32_t bibles = 0;
+    uint32_t works = 0;
+    uint32_t libraries = 0;
+    std::vector<std::string> problems;
+  };
+  const auto counts = [&]() {
+    ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+    EXPECT_TRUE(OpenConfiguration(configuration));
+    SCounts found;
+    found.bibles = configuration.GetBibleCollectionCount() == 0
+                       ? 0
+                       : configuration
+                             .GetCollection(configuration.GetBibleCollectionID(0))
+                             ->GetEntryCount();
+    found.works = configuration.GetReferenceWorkCollectionCount() == 0
+                      ? 0
+                      : configuration
+                            .GetCollection(configuration.GetReferenceWorkCollectionID(0))
+                            ->GetEntryCount();
+    found.libraries = configuration.GetLibraryCount();
+    for (const std::u16string& problem : configuration.GetLoadProblems()) {
+      found.problems.push_back(platform::ToUtf8(problem));
+    }
+    return found;
+  };
+  Open(intact);
+  const SCounts whole = counts();
+  ASSERT_EQ(whole.bibles, 1u);
+  ASSERT_EQ(whole.works, 1u);
+  ASSERT_EQ(whole.libraries, 1u);
+  EXPECT_THAT(whole.problems, testing::IsEmpty());
+
+  enum class EDamage { kEmptied, kCut, kFlipped, kRemoved };
+  const std::string library = std::string(kLibraryFolder) + "/" + kLibraryFolder + ".lib";
+  for (const std::string& file : {std::string("Bibles.list"), std::string("Refworks.list"),
+                                  std::string("Libraries.list"), library}) {
+    for (const EDamage damage :
+         {EDamage::kEmptied, EDamage::kCut, EDamage::kFlipped, EDamage::kRemoved}) {
+      SCOPED_TRACE(file + " damaged " + std::to_string(static_cast<int>(damage)));
+      Open(intact);
+      std::string bytes = intact.at(file);
+      switch (damage) {
+        case EDamage::kEmptied:
+          bytes.clear();
+          break;
+        case EDamage::kCut:
+          bytes.resize(bytes.size() / 2);
+          break;
+        case EDamage::kFlipped:
+          for (size_t at = bytes.size() / 3; at < bytes.size() / 3 + 8 && at < bytes.size(); ++at) {
+            bytes[at] = static_cast<char>(bytes[at] ^ 0xA5);
+          }
+          break;
+        case EDamage::kRemoved:
+          break;
+      }
+      if (damage == EDamage::kRemoved) {
+        m_research.Remove("RESEARCH", file);
+      } else {
+        m_research.Put("RESEARCH", file, bytes);
+      }
+      SCounts found;
+      ASSERT_NO_THROW(found = counts());
+      // The kinds the file does not hold are all there.
+      const bool libraryFile = file == "Libraries.list" || file == library;
+      EXPECT_EQ(file == "Bibles.list" ? whole.bibles : found.bibles, whole.bibles);
+      EXPECT_EQ(file == "Refworks.list" ? whole.works : found.works, whole.works);
+      EXPECT_EQ(libraryFile ? whole.libraries : found.libraries, whole.libraries);
+      // Whatever is reported names its file.
+      const std::string name = file.substr(file.rfind('/') + 1);
+      for (const std::string& problem : found.problems) {
+        EXPECT_THAT(problem, testing::HasSubstr(name));
+      }
+      // A library whose information file is gone is left out with a word.
+      const bool libraryRemoved = file == library && damage == EDamage::kRemoved;
+      EXPECT_EQ(libraryRemoved ? found.libraries : 0u, 0u);
+      EXPECT_EQ(libraryRemoved ? found.problems.size() : 1u, 1u);
+    }
+  }
+}
+
+// The queries over the three Bibles, on a few verses of each that hold
+// their words, give the verses the brute-force evaluation finds.
+TEST_F(SampleUnitLibraryTest, TheBibleQueriesFindTheVersesTheirMeaningHolds) {
+  const std::map<std::string, std::vector<SVerse>> verses = {
+      {"KJV",
+       {{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
+        {1, "Genesis", 1, 2, "And the earth was without form; and darkness was upon the deep."},
+        {1, "Genesis", 1, 3, "And God said, Let there be light: and there was light."},
+        {1, "Genesis", 1, 4, "And God divided the light from the darkness."},
+        {1, "Genesis", 1, 6, "And the LORD's house was blessed, for the Lord loved it."},
+        {19, "Psalms", 23, 1, "The LORD\u2019s is my shepherd; faith and love are in his house."},
+        {46, "1 Corinthians", 13, 13, "And now abideth faith, hope, charity, these three."},
+        {58, "Hebrews", 11, 1, "Now faith is the substance of things hoped for."},
+        {62, "1 John", 4, 8, "He that loveth not knoweth not God; for God is love."}}},
+      {"WEB",
+       {{1, "Genesis", 1, 1, "In the beginning, God created the heavens and the earth."},
+        {4, "Numbers", 6, 26, "Yahweh\u2019s face shines on you, and gives you peace and grace."},
+        {19, "Psalms", 23, 1, "Yahweh is my shepherd. Yahweh's goodness and mercy follow me."},
+        {40, "Matthew", 8, 20, "The Son of Man has nowhere to lay his head; light shines."},
+        {43, "John", 1, 1, "In the beginning was the Word, and the Word was with God."},
+        {43, "John", 3, 16, "For God so loved the world, that he gave his one and only Son."},
+        {43, "John", 3, 17, "For God didn't send his Son into the world to judge the world."},
+        {62, "1 John", 4, 8, "He who doesn't love doesn't know God, for God is love."},
+        {62, "1 John", 4, 9, "Faith and righteousness abide; the darkness is past, not hate."}}},
+      {"RV",
+       {{1, "Genesis", 1, 1, "En el principio crió Dios los cielos y la tierra."},
+        {1, "Genesis", 1, 3, "Y dijo Dios: Sea la luz: y fué la luz."},
+        {1, "Genesis", 1, 4, "Y vió Dios que la luz era buena: y apartó la luz de las tinieblas."},
+        {1, "Genesis", 1, 5, "Y llamó Dios á la luz Día, y á las tinieblas llamó Noche."},
+        {19, "Psalms", 44, 15, "Cada día mi vergüenza está delante de mí, y las tinieblas."},
+        {40, "Matthew", 5, 8, "Bienaventurados los de limpio corazón: porque verán á Dios."},
+        {40, "Matthew", 18, 2, "Y llamando Jesús á un niño, le puso en medio de ellos."},
+        {44, "Acts", 9, 5, "Y él dijo: ¿Quién eres, Señor? ¡Yo soy Jesús, y el Espíritu!"}}}};
+  CVerseList kjv(verses.at("KJV"));
+  CVerseList web(verses.at("WEB"));
+  CVerseList rv(verses.at("RV"));
+  Open(Build({{"KJV", "King James Version", &kjv, 0},
+              {"WEB", "World English Bible", &web, 0},
+              {"RV", "Reina-Valera 1909", &rv, 1}}));
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  uint32_t queries = 0;
+  uint32_t differing = 0;
+  for (const STranslationQueries& translation : BibleQueries()) {
+    CVerseList source(verses.at(translation.symbol));
+    const SQueryCheckResult result = CheckQueries(m_system.Session(), configuration,
+                                                  translation.symbol, source, translation.queries, out);
+    queries += result.queries;
+    differing += result.differing;
+  }
+  std::rewind(out);
+  std::string report;
+  for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) report += static_cast<char>(c);
+  std::fclose(out);
+  EXPECT_EQ(queries, 46u);
+  EXPECT_EQ(differing, 0u) << report;
+}
+
 // What the object model answers about a Bible: each book's title, the
 // contents (the books, in canonical and in collation order), the section
 // table, the book names typed or looked up as keywords, and the Bible
