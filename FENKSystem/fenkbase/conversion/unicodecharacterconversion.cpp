@@ -171,7 +171,15 @@ std::unique_ptr<CDoubleArrayConversionTable> LoadBinaryTable(
              u"The FENK-Unicode conversion table has no data: " + std::u16string(name));
   }
   keeper = block->keeper;
-  return std::make_unique<CDoubleArrayConversionTable>(block->data, block->size, direction);
+  try {
+    return std::make_unique<CDoubleArrayConversionTable>(block->data, block->size, direction);
+  } catch (const sgutil::CFormatException& error) {
+    // The trie's own text says what is wrong, not in which file.
+    const std::u16string source = block->source.empty() ? std::u16string(name) : block->source;
+    SG_THROW(sgutil::CFormatException, u"The FENK-Unicode conversion table " + source +
+                                           u" is damaged: " +
+                                           error.sgutil::CException::GetMessage());
+  }
 }
 
 const void* GetExtraBlock(const char16_t* name) {

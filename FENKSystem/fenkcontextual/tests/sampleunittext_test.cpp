@@ -3,6 +3,7 @@
 // codes and the code-page half. Unicode's own normalisation (ICU) is the
 // model for what composes.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
@@ -34,6 +35,7 @@
 #include "sampleunit/sampleunit.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/memstream.h"
+#include "testenvironment/messageof.h"
 
 namespace {
 
@@ -598,6 +600,28 @@ TEST_F(SampleUnitTextTest, SpanishCitationsNameSpanishBooks) {
 }  // namespace
 
 namespace {
+
+// A damaged table surfaces at the first conversion, with the file it was
+// read from.
+TEST(SampleUnitFiles, ADamagedConversionTableIsNamed) {
+  const fenkunit::CFENKUnit unit;
+  const std::filesystem::path folder = unit.GetRoot() / "unit";
+  fenkunit::WriteSampleUnit(folder);
+  const std::filesystem::path table = folder / "CONVERSION" / "m2u.dat";
+  std::ofstream(table, std::ios::binary | std::ios::trunc) << std::string(64, '\x7F');
+  unit.WriteSession(1, fenkunit::SampleSession(kTestSessionName, folder));
+  unit.SetAutoLoad(1, kTestSessionName);
+  fenk::InitializeFENKSystem();
+  {
+    fenk::CFENKSystemSession holder;
+    holder.Open(kTestSessionName);
+    EXPECT_THAT(testenvironment::MessageOf<sgutil::CFormatException>(
+                    [] { fenk::FENKToUnicode(fenk::UnicodeToFENK(u"a", 0, 0), 0, 0); }),
+                testing::HasSubstr(table.string() + " is damaged: Bad double-array trie"));
+  }
+  sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kTestSessionName);
+  if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
+}
 
 TEST(SampleUnitFiles, TheFirstMissingOrDamagedFileIsFound) {
   const fenkunit::CFENKUnit unit;
