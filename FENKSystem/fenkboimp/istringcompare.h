@@ -50,8 +50,12 @@ class IStringCompare {
   // The order of two characters; two blank codes are equal.
   virtual uint16_t CompareCharacters(const char16_t* a, uint32_t countA, const char16_t* b,
                                      uint32_t countB) = 0;
-  // Writes the text's sort key, fixed-width letter ranks most significant
-  // byte first, as far as whole ranks fit the buffer; the bytes written.
+  // Writes the text's sort key as far as its whole values fit the buffer;
+  // the bytes written. The key starts with the letters' fixed-width ranks,
+  // most significant byte first; byte order of whole keys (a key that is
+  // the other's start first) is Compare's order, and two keys are equal
+  // only where Compare answers equal. A key cut by the buffer is the start
+  // of the whole key, so it never contradicts Compare but may tie.
   virtual uint32_t GetSortKey(const char16_t* text, uint32_t count, uint8_t* buffer,
                               uint32_t bytes) = 0;
   // Whether the character's last code is 0xFFFF, 0x185 or 0x181.

@@ -279,13 +279,13 @@ uint16_t CStringCompare::CompareCharacters(const char16_t* a, uint32_t countA, c
     if (IsWhiteSpaceCode(a[0]) && IsWhiteSpaceCode(b[0])) return 0;
     return CompareEquivalent(a, 1, b, 1);
   }
-  // A character whose sort key is its last code's alone compares as that
-  // code.
+  // A character whose letters rank as its last code's alone compares as
+  // that code.
   auto reduced = [&](const char16_t* c, uint32_t n) -> std::pair<const char16_t*, uint32_t> {
     if (n < 2) return {c, n};
     std::array<uint8_t, kKeyBytes> whole{}, last{};
-    const uint32_t wholeLength = GetSortKey(c, n, whole.data(), kKeyBytes);
-    const uint32_t lastLength = GetSortKey(c + n - 1, 1, last.data(), kKeyBytes);
+    const uint32_t wholeLength = GetLetterKey(c, n, whole.data(), kKeyBytes);
+    const uint32_t lastLength = GetLetterKey(c + n - 1, 1, last.data(), kKeyBytes);
     if (wholeLength == lastLength &&
         std::equal(whole.begin(), whole.begin() + wholeLength, last.begin())) {
       return {c + n - 1, 1};
@@ -300,6 +300,15 @@ uint16_t CStringCompare::CompareCharacters(const char16_t* a, uint32_t countA, c
 uint32_t CStringCompare::GetSortKey(const char16_t* text, uint32_t count, uint8_t* buffer,
                                     uint32_t bytes) {
   const CCollationLock lock(CollationLock());
+  // Compare's two comparisons, one after the other.
+  alphacompare::SKeyWriter key{buffer, bytes};
+  engine_->AppendSortKey(text, count, EMapping::kAll, key);
+  engine_->AppendSortKey(text, count, EMapping::kNone, key);
+  return key.written;
+}
+
+uint32_t CStringCompare::GetLetterKey(const char16_t* text, uint32_t count, uint8_t* buffer,
+                                      uint32_t bytes) {
   std::vector<char16_t>& prepared = engine_->Prepare(text, count, EMapping::kAll, false);
   const uint32_t width = engine_->GetRankWidth();
   const uint32_t length =

@@ -75,6 +75,11 @@ class CStringCompare : public IStringCompare {
                        uint32_t& length) override;
 
  private:
+  // The ranks of the letters of the text prepared with every character
+  // mapped (at most kKeyBytes of them fit a caller's buffer): the first
+  // level of a sort key, which tells whether marks change a letter.
+  uint32_t GetLetterKey(const char16_t* text, uint32_t count, uint8_t* buffer, uint32_t bytes);
+
   // Walks text and pattern by characters from the start (or the end),
   // passing over the characters the kind ignores.
   bool MatchEdge(const char16_t* text, uint32_t count, const char16_t* pattern,

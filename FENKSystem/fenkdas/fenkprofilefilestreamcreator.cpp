@@ -6,6 +6,8 @@
 #include "fenkdas/fenkprofilefilestreamfilestorage.h"
 #include "fenkdas/fileprocessor.h"
 #include "fenkdas/internal/daskeylocations.h"
+#include "platform/filesystem.h"
+#include "platform/utf.h"
 #include "sgdas/filestreambuffercreator.h"
 #include "sgdas/redirector.h"
 #include "sgutil/streams/filestreambuffer.h"
@@ -104,7 +106,18 @@ sgutil::TMngPointer<sgdas::IFileStorage> CFENKProfileFileStreamBufferCreator::Ge
   CDASKeyLocations locations(m_session, key);
   const CDASKeyLocations::SFound found =
       locations.Find(m_mode, fenk::IsExistingFolder, HoldsFile(path));
-  if (!found.holds) SG_THROW(sgdas::CFileStorageNotAvailableException);
+  if (!found.holds) {
+    // The message names the file and why it cannot be used, so that a
+    // reader of tables can say which file of the unit to mend.
+    if (found.location) {
+      const std::u16string file = CPath::Combine(*found.location, path);
+      SG_THROW(sgdas::CFileStorageNotAvailableException,
+               platform::FromUtf8(platform::ToNativePath(file)) + u" " +
+                   fenk::DescribeUnreadableFile(file));
+    }
+    SG_THROW(sgdas::CFileStorageNotAvailableException,
+             key + u": Root path for stream buffer is unavailable.");
+  }
   sgutil::TMngPointer<sgdas::IFileStorage> storage;
   try {
     storage = sgutil::TMngPointer<sgdas::IFileStorage>(

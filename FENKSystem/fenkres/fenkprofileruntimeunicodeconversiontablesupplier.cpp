@@ -67,6 +67,7 @@ void CFENKProfileRuntimeUnicodeConversionTableSupplier::Build(
   block.data = reinterpret_cast<const uint8_t*>(bytes->data());
   block.size = static_cast<uint32_t>(bytes->size());
   block.keeper = std::move(bytes);
+  block.source = files;
   table = &m_tables.emplace_back(std::move(block));
 }
 

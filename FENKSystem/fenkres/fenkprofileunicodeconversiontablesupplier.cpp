@@ -1,10 +1,16 @@
 #include "fenkres/fenkprofileunicodeconversiontablesupplier.h"
 
+#include <exception>
+
 #include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/system/keylocations.h"
 #include "fenkbase/conversion/unicodeconversionoverridetables.h"
 #include "fenkres/internal/compiledtables.h"
 #include "fenkres/internal/tablekey.h"
+#include "platform/filesystem.h"
+#include "platform/utf.h"
 #include "sgdas/sgdas.h"
+#include "sgres/resourcemanagerexceptions.h"
 #include "sgutil/streams/stream.h"
 
 namespace fenkres {
@@ -15,6 +21,11 @@ namespace {
 // Unicode-to-FENK file.
 std::u16string Item(const std::vector<std::u16string>& items, std::size_t index) {
   return index < items.size() ? items[index] : std::u16string();
+}
+
+// A path as the user's system writes it, for messages.
+std::u16string Shown(const std::u16string& path) {
+  return platform::FromUtf8(platform::ToNativePath(path));
 }
 
 const void* ExtraOrNone(const fenk::ExtraConversionTable& table) {
@@ -37,12 +48,21 @@ const void* CFENKProfileUnicodeConversionTableSupplier::Map(SMappedTable& table,
     if (storage.Get() == nullptr) internal::ThrowTableUnavailable(fileName);
     internal::RegisterCriticalFile(m_session, fenk::kConversionDASKey, fileName);
     auto mapping = std::make_shared<SMapping>();
-    mapping->mapping =
-        sgutil::TMngPointer<sgutil::CMappedFile>(new sgutil::CMappedFile(storage->GetPath(), true));
+    const std::u16string path = storage->GetPath();
+    try {
+      mapping->mapping =
+          sgutil::TMngPointer<sgutil::CMappedFile>(new sgutil::CMappedFile(path, true));
+    } catch (const std::exception&) {
+      const std::u16string why = fenk::IsReadableFile(path) ? u"is empty or cannot be mapped"
+                                                            : fenk::DescribeUnreadableFile(path);
+      SG_THROW(sgres::CResourceManagerTableUnavailableException,
+               u"This table resource was unavailable: " + Shown(path) + u" " + why);
+    }
     mapping->storage = storage;
     table.block.data = static_cast<const uint8_t*>(mapping->mapping->GetView());
     table.block.size = mapping->mapping->GetSize();
     table.block.keeper = mapping;
+    table.block.source = Shown(path);
     table.mapping = std::move(mapping);
   }
   return &table.block;

@@ -1,7 +1,7 @@
 // The text road through the program's own session on the sample unit (the
 // contextual configuration module's encoding conversion over the unit's
-// mapped tables): 1 MiB of mixed German, Greek and Hebrew text, FENK to
-// Unicode and Unicode to FENK (the counters give codes or units per
+// mapped tables): 1 MiB of mixed German, Greek, Hebrew and Spanish text,
+// FENK to Unicode and Unicode to FENK (the counters give codes or units per
 // second). Beside them, ICU's windows-1253 converter over the same Unicode
 // text both ways, as the yardstick of a table-driven conversion.
 
@@ -41,7 +41,8 @@ fenk::CFENKSystemSession& SampleSession() {
 std::u16string MixedUnicode() {
   const std::u16string sentences =
       u"Grüße aus Köln, „schön“ – Übermaß. Ώρα ο λόγος· ἐν ἀρχῇ ἦν ὁ λόγος. "
-      u"בראשית ברא אלהים את השמים. The quick brown fox, 1234! ";
+      u"בראשית ברא אלהים את השמים. ¿Dónde está el niño? ¡Aquí, señor! "
+      u"The quick brown fox, 1234! ";
   std::u16string text;
   while (text.size() < kUnitsPerMiB) text += sentences;
   return text;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "sgutil/core/mngpointer.h"
 
@@ -82,6 +83,9 @@ struct SBinaryConversionTable {
   const uint8_t* data = nullptr;
   uint32_t size = 0;
   std::shared_ptr<const void> keeper;
+  // Where the bytes come from (a file's path, or the text files a table
+  // was built from), for the messages about a damaged table; may be empty.
+  std::u16string source;
 };
 
 // The data block of one extra conversion table, as the conversion-override

@@ -29,6 +29,7 @@
 #include "sgres/sgres.h"
 #include "sgutil/doublearray/doublearrayconversiontable.h"
 #include "sgutil/registry/registry.h"
+#include "sgutil/text/unicodeproperties.h"
 
 namespace fenk {
 
@@ -38,6 +39,8 @@ using Provider = CFENKSystemObjectsProvider;
 using sgutil::CDoubleArrayConversionTable;
 
 constexpr char16_t kRightToLeftMark = 0x200F;
+// Stands for a mark that the other side cannot write.
+constexpr char16_t kReplacementCharacter = 0xFFFD;
 
 // Extra-table blocks come from this system's own loaders (override files
 // are checked when they are read, the defaults are compiled in), which
@@ -168,7 +171,15 @@ std::unique_ptr<CDoubleArrayConversionTable> LoadBinaryTable(
              u"The FENK-Unicode conversion table has no data: " + std::u16string(name));
   }
   keeper = block->keeper;
-  return std::make_unique<CDoubleArrayConversionTable>(block->data, block->size, direction);
+  try {
+    return std::make_unique<CDoubleArrayConversionTable>(block->data, block->size, direction);
+  } catch (const sgutil::CFormatException& error) {
+    // The trie's own text says what is wrong, not in which file.
+    const std::u16string source = block->source.empty() ? std::u16string(name) : block->source;
+    SG_THROW(sgutil::CFormatException, u"The FENK-Unicode conversion table " + source +
+                                           u" is damaged: " +
+                                           error.sgutil::CException::GetMessage());
+  }
 }
 
 const void* GetExtraBlock(const char16_t* name) {
@@ -527,7 +538,11 @@ bool ArabicFallback(const STables& table, TICharacterDataSource<CFENKString>& so
 // A letter with marks that the tables do not hold whole (codes without
 // attribute codes, the marks before their letter): the letter with as many
 // of its first marks as the tables hold together, then each further mark
-// on its own. A mark the tables do not know is left out, the letter never.
+// on its own, composed as Unicode composes them (so that a letter the
+// tables lack, such as i with caron, comes back as its one character, and
+// marks in another order of classes come back in canonical order). A mark
+// the tables do not know becomes the replacement character after the
+// letter; the letter is never lost.
 bool ConvertLetterAndMarks(const STables& tables, const std::u16string& codes, int32_t language,
                            int32_t mode, std::u16string& result) {
   if (codes.size() < 2) return false;
@@ -537,10 +552,15 @@ bool ConvertLetterAndMarks(const STables& tables, const std::u16string& codes, i
     key.push_back(codes.back());
     std::u16string letter;
     if (!LookupWhole(tables, key.data(), key.size(), language, mode, letter)) continue;
+    std::size_t unknown = 0;
     for (std::size_t i = taken; i < marks; ++i) {
-      LookupWhole(tables, &codes[i], 1, language, mode, letter);
+      if (!LookupWhole(tables, &codes[i], 1, language, mode, letter)) ++unknown;
     }
-    result = letter;
+    // A value may end at a 0 unit; composition must not reach past it.
+    const std::size_t zero = letter.find(char16_t(0));
+    if (zero != std::u16string::npos) letter.resize(zero);
+    result = sgutil::ComposeCanonically(letter);
+    result.append(unknown, kReplacementCharacter);
     return true;
   }
   return false;
@@ -620,21 +640,63 @@ bool ConvertUnicodeUnitToFENK(const STables& tables, UnitMatches& matches, Sourc
 // decomposed letter whose marks have no precomposed form with it, pointed
 // Hebrew): the longest start of the character that the tables hold is the
 // letter, and each further mark converts on its own. FENK keeps a letter's
-// marks before its last code, in the order they come.
+// marks before its last code, in the order they come. A mark the tables
+// do not know becomes the codes of the replacement character after the
+// letter, where the tables hold it: never silently left out.
 bool ConvertLetterAndMarks(const STables& tables, const std::u16string& units, int32_t language,
                            int32_t mode, CFENKString& output) {
   for (std::size_t letterLength = units.size() - 1; letterLength > 0; --letterLength) {
     std::u16string letter;
     if (!LookupWhole(tables, units.data(), letterLength, language, mode, letter)) continue;
+    const std::size_t zero = letter.find(char16_t(0));
+    if (zero != std::u16string::npos) letter.resize(zero);
+    if (letter.empty()) continue;
     std::u16string marks;
+    std::size_t unknown = 0;
     for (std::size_t i = letterLength; i < units.size(); ++i) {
-      LookupWhole(tables, &units[i], 1, language, mode, marks);
+      if (!LookupWhole(tables, &units[i], 1, language, mode, marks)) ++unknown;
     }
     letter.insert(letter.size() - 1, marks);
     AppendUpToZero(output, letter);
+    if (unknown > 0) {
+      std::u16string replacement;
+      const char16_t unit = kReplacementCharacter;
+      if (LookupWhole(tables, &unit, 1, language, mode, replacement)) {
+        for (std::size_t i = 0; i < unknown; ++i) AppendUpToZero(output, replacement);
+      }
+    }
     return true;
   }
   return false;
+}
+
+// A character that the tables hold neither whole nor as a letter with
+// marks in the form it comes in: its canonical decomposition (a letter of
+// the extended Latin blocks that has no entry of its own, such as i with
+// caron, is its letter and its marks), whole when the tables hold that
+// form, else as a letter with marks.
+bool ConvertDecomposed(const STables& tables, const std::u16string& units, int32_t language,
+                       int32_t mode, CFENKString& output) {
+  const std::u16string decomposed = sgutil::DecomposeCanonically(units);
+  if (decomposed != units) {
+    std::u16string whole;
+    if (LookupWhole(tables, decomposed.data(), decomposed.size(), language, mode, whole)) {
+      const std::size_t before = output.size();
+      AppendUpToZero(output, whole);
+      if (output.size() > before) return true;
+    }
+  }
+  if (decomposed.size() < 2) return false;
+  if (ConvertLetterAndMarks(tables, decomposed, language, mode, output)) return true;
+  // A letter with marks whose letter the tables cannot write is not lost
+  // without a trace: it becomes the replacement character, where the
+  // tables hold one.
+  std::u16string replacement;
+  const char16_t unit = kReplacementCharacter;
+  if (!LookupWhole(tables, &unit, 1, language, mode, replacement)) return false;
+  const std::size_t before = output.size();
+  AppendUpToZero(output, replacement);
+  return output.size() > before;
 }
 
 // Contextual forms of an Arabic letter that the tables do not know.
@@ -788,8 +850,8 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
     AppendUpToZero(output, result);
     return;
   }
-  if (units.size() >= 2 && !internal::HasContextualForms(units.front()) &&
-      ConvertLetterAndMarks(tables, units, LookupLanguage(language), mode, output)) {
+  if (!internal::HasContextualForms(units.front()) &&
+      ConvertDecomposed(tables, units, LookupLanguage(language), mode, output)) {
     consumed = characterLength;
     return;
   }

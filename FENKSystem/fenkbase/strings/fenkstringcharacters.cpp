@@ -115,6 +115,12 @@ CFENKString FormatDigits(bool negative, uint32_t magnitude, uint16_t language, i
 
 bool IsMarkerCode(char16_t code) { return IsCodeGroupFB(code); }
 
+// The attribute markers that stand at the start of a character.
+bool IsMarker(char16_t code) {
+  return code == kAttributeFB53Code || code == kSubscriptCode || code == kSuperscriptCode ||
+         (code >= 0xFBD2 && code <= 0xFBDA);
+}
+
 bool Holds(const std::vector<char16_t>& codes, char16_t code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
@@ -190,6 +196,18 @@ void ApplyStyle(std::vector<char16_t>& codes, const TextAttributeStates& states)
   }
 }
 
+// The markers first, in ascending order, as GetTextAttributes reads them;
+// every other code keeps its place relative to the others. The marks of a
+// letter are never reordered: several marks of one combining class (the
+// diaeresis and the acute of iota with dialytika and tonos) mean another
+// letter in another order.
+void OrderMarkers(std::vector<char16_t>& codes) {
+  if (codes.size() < 2) return;
+  const auto last = codes.end() - 1;
+  const auto markersEnd = std::stable_partition(codes.begin(), last, IsMarker);
+  std::sort(codes.begin(), markersEnd);
+}
+
 // The state of one attribute after one more character: 1 when the first
 // character has it, 2 as soon as the characters differ.
 void Track(uint32_t& state, bool present, bool first) {
@@ -262,7 +280,7 @@ uint32_t CFENKString::SetTextAttributes(const TextAttributeStates& states) {
     ApplyMarker(codes, kDoubleUnderlineCode, states.doubleUnderline);
     ApplyMarker(codes, kStrikeThroughCode, states.strikeThrough);
     ApplyStyle(codes, states);
-    scripts.SortCharacterCodes(codes.data(), static_cast<uint32_t>(codes.size()));
+    OrderMarkers(codes);
     replace(position, length, codes.data(), codes.size());
     end = end - length + codes.size();
     position += codes.size();

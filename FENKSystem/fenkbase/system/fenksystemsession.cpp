@@ -5,6 +5,7 @@
 #include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/parsing/fenkparsekeys.h"
 #include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/keylocations.h"
 #include "fenkbase/strings/namedconstants.h"
 #include "platform/filesystem.h"
 #include "platform/utf.h"
@@ -45,8 +46,8 @@ void Check(const char16_t* failureText, Step step) {
 }
 
 // Where the unit's file of a data-access key should be: the key's folder in
-// the session's configuration and the name, as a native path; the key and
-// the name when the configuration names no folder.
+// the session's configuration and the name (a path the file functions
+// take, empty when the configuration names no folder).
 std::u16string UnitFilePath(const sgutil::CSession& session, const std::u16string& dasKey,
                             const std::u16string& name) {
   const std::u16string keyPath = sgutil::CProfile::CombineKeyPath(
@@ -63,15 +64,20 @@ std::u16string UnitFilePath(const sgutil::CSession& session, const std::u16strin
   } catch (const std::exception&) {
     folder.clear();
   }
-  if (folder.empty()) return dasKey + u"\\" + name;
-  return platform::FromUtf8(platform::ToNativePath(folder + u"\\" + name));
+  if (folder.empty()) return std::u16string();
+  return folder + u"\\" + name;
 }
 
+// A core file that is not there or cannot be read: the step's failure with
+// the file's path and why (missing, or the system's cause).
 [[noreturn]] void ThrowMissing(const char16_t* text, const sgutil::CSession& session,
                                const std::u16string& name) {
-  ThrowInvalid((std::u16string(text) + u" (" + UnitFilePath(session, kSystemTextDASKey, name) +
-                u" is missing)")
-                   .c_str());
+  const std::u16string path = UnitFilePath(session, kSystemTextDASKey, name);
+  const std::u16string shown = path.empty()
+                                   ? kSystemTextDASKey + std::u16string(u"\\") + name
+                                   : platform::FromUtf8(platform::ToNativePath(path));
+  const std::u16string why = path.empty() ? u"is missing" : DescribeUnreadableFile(path);
+  ThrowInvalid((std::u16string(text) + u" (" + shown + u" " + why + u")").c_str());
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "sgutil/files/filesystem.h"
 #include "sgutil/core/macroutil.h"
 #include "sgutil/registry/profile.h"
+#include "sgutil/text/stringutil.h"
+#include "platform/errors.h"
+#include "platform/file.h"
+#include "platform/lasterror.h"
 
 namespace fenk {
 
@@ -73,6 +77,22 @@ bool IsReadableFile(const std::u16string& location) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+std::u16string DescribeUnreadableFile(const std::u16string& location) {
+  platform::File file;
+  const uint32_t error = platform::File::Open(location, platform::FileOpenOptions{}, file);
+  if (error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound) {
+    return u"is missing";
+  }
+  if (error == platform::kErrorSuccess) return u"cannot be read";
+  std::u16string cause = platform::GetLastErrorCause();
+  if (cause.empty()) {
+    cause = error == platform::kErrorAccessDenied
+                ? u"access is denied"
+                : u"error " + std::u16string(sgutil::UIntToWString(error, 10));
+  }
+  return u"cannot be read: " + cause;
 }
 
 }  // namespace fenk

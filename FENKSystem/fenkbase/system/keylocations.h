@@ -40,4 +40,9 @@ bool NextAlternateLocation(sgutil::CProfile& profile, sgutil::IMacroLookup& look
 bool IsExistingFolder(const std::u16string& location);
 bool IsReadableFile(const std::u16string& location);
 
+// Why a file cannot be read, to follow its path in a message: "is
+// missing", or "cannot be read: " and the system's cause (a folder in its
+// place, no permission …). Does not throw.
+std::u16string DescribeUnreadableFile(const std::u16string& location);
+
 }  // namespace fenk

@@ -22,6 +22,7 @@
 #include "fenkboimp/ibibleinfo.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenksystem/sessionunit.h"
+#include "platform/filesystem.h"
 #include "platform/registry.h"
 #include "platform/utf.h"
 #include "sgdas/sgdas.h"
@@ -156,6 +157,26 @@ TEST_F(FENKSystemTest, VerifyingNamesTheFirstMissingCoreFile) {
     EXPECT_THAT(message, testing::StartsWith(testCase.message));
     EXPECT_THAT(message, HasSubstr(testCase.detail));
     EXPECT_FALSE(holder.TryVerifyCoreFiles());
+  }
+}
+
+// A core file that is there but cannot be read (here a folder in its place,
+// which no user may read as a file) is named with the system's cause, not
+// reported as missing.
+TEST_F(FENKSystemTest, VerifyingNamesACoreFileThatCannotBeRead) {
+  for (const char16_t* file : {u"SYSTEM_TEXT\\SCRIPTS", u"SYSTEM_TEXT\\LANGUAGES.XML"}) {
+    SCOPED_TRACE(platform::ToUtf8(file));
+    CSessionFENKUnit caseUnit;
+    caseUnit.RemoveFile(file);
+    const std::filesystem::path path =
+        caseUnit.Unit().GetRoot() / "unit" / platform::ToNativePath(file);
+    std::filesystem::create_directory(path);
+    fenk::CFENKSystemSession holder;
+    holder.Open(kTestSessionName);
+    const std::string message =
+        MessageOf<fenk::CFENKSystemSessionInvalidException>([&] { holder.VerifyCoreFiles(); });
+    EXPECT_THAT(message, HasSubstr(path.string() + " cannot be read: "));
+    EXPECT_THAT(message, testing::Not(HasSubstr("missing)")));
   }
 }
 

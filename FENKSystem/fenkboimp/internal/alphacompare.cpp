@@ -311,4 +311,40 @@ int CStringCompare::alphacompare::CompareLetters(const char16_t* a, uint32_t cou
                                static_cast<uint32_t>(second_.size()));
 }
 
+void CStringCompare::alphacompare::AppendLetterLevels(const std::vector<char16_t>& prepared,
+                                                      SKeyWriter& key) {
+  std::vector<alphasort::SLetter> letters;
+  letters_.CollectLetters(prepared.data(), static_cast<uint32_t>(prepared.size()), letters);
+  for (const alphasort::SLetter& letter : letters) key.Put(letter.rank, rankWidth_);
+  key.Put(0, rankWidth_);
+  const std::size_t values = letters_.GetSecondaryValues();
+  for (const alphasort::SLetter& letter : letters) {
+    for (std::size_t v = 0; v < values; ++v) key.Put(letter.secondary[v], 2);
+  }
+  for (const alphasort::SLetter& letter : letters) key.Put(letter.tertiary[0], 2);
+}
+
+void CStringCompare::alphacompare::AppendSortKey(const char16_t* text, uint32_t count,
+                                                 EMapping mapping, SKeyWriter& key) {
+  // Once a value does not fit, nothing more is written: the work stops.
+  if (key.full) return;
+  Prepare(text, count, mapping, false);
+  AppendLetterLevels(first_, key);
+  if (key.full) return;
+  if (HasSpecialMapping(language_) && !hasDictionary_) {
+    specialMapping_ = 0;
+    Prepare(text, count, mapping, false);
+    specialMapping_ = 1;
+    AppendLetterLevels(first_, key);
+    if (key.full) return;
+  }
+  // The code comparison reads the text as last prepared.
+  const auto size = static_cast<uint32_t>(first_.size());
+  letters_.ClassifyCodes(first_.data(), size, classes_);
+  for (uint32_t i = 0; i < size && !key.full; ++i) {
+    key.Put(uint64_t{classes_[i]} << 16 | first_[i], 3);
+  }
+  key.Put(0, 3);
+}
+
 }  // namespace fenk

@@ -29,6 +29,29 @@ class CStringCompare::alphacompare {
   // special code mapping, then codes.
   int CompareLetters(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB,
                      EMapping mapping);
+  // A sort key being written into a caller's buffer: each value whole or
+  // not at all, and nothing after the first value that does not fit.
+  struct SKeyWriter {
+    uint8_t* buffer;
+    uint32_t capacity;
+    uint32_t written = 0;
+    bool full = false;
+    void Put(uint64_t value, uint32_t width) {
+      if (full || capacity - written < width) {
+        full = true;
+        return;
+      }
+      for (uint32_t i = width; i-- > 0;) buffer[written++] = static_cast<uint8_t>(value >> (8 * i));
+    }
+  };
+  // Appends what CompareLetters with the mapping compares, level after
+  // level in the order it decides by: the letters' ranks (rankWidth bytes
+  // each, ranks being at least 1) ended by a rank of 0, their secondary
+  // values, their tertiary values (2 bytes each), the same again without
+  // the special code mapping where it applies, then each code with its
+  // class (3 bytes) ended by 3 bytes of 0. Byte order of two such keys is
+  // the comparison's order.
+  void AppendSortKey(const char16_t* text, uint32_t count, EMapping mapping, SKeyWriter& key);
   // The bytes a rank takes in a sort key.
   uint32_t GetRankWidth() const { return rankWidth_; }
   bool IsClusterEnd(char16_t code) const;
@@ -65,6 +88,7 @@ class CStringCompare::alphacompare {
   void Replace(char16_t x, bool& inRun, bool& diacritic, uint32_t& run, std::vector<char16_t>& out);
   void MapEquivalents(std::vector<char16_t>& out, EMapping mapping);
   void SpecialMapping(std::vector<char16_t>& codes) const;
+  void AppendLetterLevels(const std::vector<char16_t>& prepared, SKeyWriter& key);
 
   uint16_t language_;
   uint16_t specialMapping_ = 1;
@@ -77,6 +101,7 @@ class CStringCompare::alphacompare {
   std::vector<char16_t> mapped_;
   std::vector<char16_t> replacement_;
   std::vector<char16_t> marks_;
+  std::vector<uint8_t> classes_;
   IScriptsInfo& scripts_;
   ILanguageCharacterInfo& characters_;
   alphasort& letters_;

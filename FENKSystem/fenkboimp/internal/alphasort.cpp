@@ -584,33 +584,47 @@ int CStringCompare::alphasort::CompareLetters(const char16_t* a, uint32_t countA
   }
 }
 
-int CStringCompare::alphasort::CompareCodes(char16_t* a, uint32_t countA, char16_t* b,
-                                            uint32_t countB) {
-  const uint32_t shorter = std::min(countA, countB);
-  const auto difference = std::mismatch(a, a + shorter, b);
-  if (difference.first == a + shorter) return Order(countA, countB);
-  const uint32_t d = static_cast<uint32_t>(difference.first - a);
+void CStringCompare::alphasort::CollectLetters(const char16_t* text, uint32_t count,
+                                               std::vector<SLetter>& letters) {
+  letters.clear();
+  count = std::min(count, kComparedCodes);
+  // The walk may reorder a syllable's marks: it walks a copy, as
+  // CompareLetters does.
+  std::copy(text, text + count, workA_.begin());
+  uint32_t position = 0;
   SLetter letter;
-  uint32_t f = 0, g = 0;
-  while (f <= d) {
-    g = f;
-    if (FindLetter(a + f, countA - f, letter)) {
-      f += std::max<uint16_t>(letter.length, 1);
-    } else if (f < countB && FindLetter(b + f, countB - f, letter)) {
-      return 2;
-    } else {
+  while (NextLetter(workA_.data(), count, position, letter)) letters.push_back(letter);
+}
+
+void CStringCompare::alphasort::ClassifyCodes(char16_t* text, uint32_t count,
+                                              std::vector<uint8_t>& classes) {
+  classes.assign(count, kOtherCode);
+  SLetter letter;
+  for (uint32_t f = 0; f < count;) {
+    if (!FindLetter(text + f, count - f, letter)) {
       ++f;
+      continue;
+    }
+    const uint32_t end = std::min<uint32_t>(count, f + std::max<uint16_t>(letter.length, 1));
+    for (; f < end; ++f) {
+      classes[f] = !lists_.skipped.empty() && IsSkipped(text[f]) ? kSkippedLetterCode : kLetterCode;
     }
   }
-  const bool letterA = FindLetter(a + g, countA - g, letter);
-  const bool letterB = g < countB && FindLetter(b + g, countB - g, letter);
-  if (letterA && !letterB) return 1;
-  if (!letterA && letterB) return 2;
-  if (letterA && !lists_.skipped.empty()) {
-    const bool skippedA = IsSkipped(a[d]), skippedB = IsSkipped(b[d]);
-    if (skippedA != skippedB) return skippedA ? 2 : 1;
+}
+
+int CStringCompare::alphasort::CompareCodes(char16_t* a, uint32_t countA, char16_t* b,
+                                            uint32_t countB) {
+  if (countA == countB && std::equal(a, a + countA, b)) return 0;
+  const uint32_t shorter = std::min(countA, countB);
+  // Classifying may reorder a syllable's marks in place: the codes are
+  // compared as classified.
+  ClassifyCodes(a, countA, classesA_);
+  ClassifyCodes(b, countB, classesB_);
+  for (uint32_t i = 0; i < shorter; ++i) {
+    if (classesA_[i] != classesB_[i]) return Order(classesA_[i], classesB_[i]);
+    if (a[i] != b[i]) return Order(a[i], b[i]);
   }
-  return Order(a[d], b[d]);
+  return Order(countA, countB);
 }
 
 bool CStringCompare::alphasort::GetExpansion(char16_t code, const char16_t*& codes,

@@ -28,9 +28,15 @@ namespace fenk {
 class CStringCompare::alphasort {
  public:
   static constexpr std::size_t kValues = 5;
-  // The letter comparison looks at this many codes of each text; sort keys
-  // look at no more, so that key order never contradicts it.
+  // The letter comparison looks at this many codes of each text; the
+  // letter levels of sort keys look at no more, so that key order never
+  // contradicts it.
   static constexpr uint32_t kComparedCodes = 250;
+  // The classes of codes that the code comparison orders by before the
+  // codes themselves (ClassifyCodes).
+  static constexpr uint8_t kLetterCode = 1;
+  static constexpr uint8_t kSkippedLetterCode = 2;
+  static constexpr uint8_t kOtherCode = 3;
   struct SLetter {
     uint32_t rank = 0;
     std::array<uint16_t, kValues> secondary{};
@@ -59,7 +65,19 @@ class CStringCompare::alphasort {
   bool NextLetter(char16_t* text, uint32_t& remaining, uint32_t& position, SLetter& letter);
   // 0 equal, 1 A orders first, 2 B orders first.
   int CompareLetters(const char16_t* a, uint32_t countA, const char16_t* b, uint32_t countB);
+  // The letters that CompareLetters walks in the text, in order.
+  void CollectLetters(const char16_t* text, uint32_t count, std::vector<SLetter>& letters);
+  // The number of secondary values per letter that CompareLetters reads.
+  std::size_t GetSecondaryValues() const { return S_ == 0 ? 1 : kValues; }
+  // Code by code, each code ranked first by its class: a code of a letter
+  // orders before a code of a letter the alphabet skips, and both before a
+  // code of no letter; a text that is the other's start orders first. A
+  // total order, which sort keys follow exactly.
   int CompareCodes(char16_t* a, uint32_t countA, char16_t* b, uint32_t countB);
+  // The class of each code of the text as CompareCodes ranks it: the text
+  // is walked letter by letter (a code that starts no letter is a step of
+  // its own), and each code takes the class of the step it lies in.
+  void ClassifyCodes(char16_t* text, uint32_t count, std::vector<uint8_t>& classes);
   // The codes that the code expands to; false when it has none.
   bool GetExpansion(char16_t code, const char16_t*& codes, uint32_t& count) const;
 
@@ -106,6 +124,8 @@ class CStringCompare::alphasort {
   uint16_t language_;
   std::array<char16_t, kComparedCodes> workA_{};
   std::array<char16_t, kComparedCodes> workB_{};
+  std::vector<uint8_t> classesA_;
+  std::vector<uint8_t> classesB_;
   uint32_t m0_ = 0, m1_ = 0, m2_ = 0;
   uint16_t maxLetterLength_ = 0;
   uint16_t foundComponents_ = 0;

@@ -65,6 +65,15 @@ class StringCompareTest : public testing::Test {
     return key;
   }
 
+  // The letters' ranks at the start of a key, up to the rank of 0 that
+  // ends them, for alphabets of one-byte ranks.
+  static std::vector<uint8_t> LetterLevel(CStringCompare& c, const std::u16string& text) {
+    std::vector<uint8_t> key = Key(c, text, 4096);
+    const auto end = std::find(key.begin(), key.end(), 0);
+    EXPECT_NE(end, key.end());
+    return std::vector<uint8_t>(key.begin(), end);
+  }
+
   fenksystem::CStandardFENKSystem standard;
   std::unique_ptr<CStringCompare> collation;
 };
@@ -131,11 +140,17 @@ TEST_F(StringCompareTest, SortKeyRanksAreOneByteUpToTotal255AndTwoFrom256) {
     CStringCompare& c = Make(alphabet);
     // a and b are on lines 0 and 1, ranks 1 and 2; the simple form's rank
     // total is the number of lines plus 1.
-    const std::vector<uint8_t> expected =
-        width == 1 ? std::vector<uint8_t>{1, 2} : std::vector<uint8_t>{0, 1, 0, 2};
-    EXPECT_EQ(Key(c, L("ab")), expected);
+    // The ranks come first, ended by a rank of 0.
+    const std::vector<uint8_t> expected = width == 1 ? std::vector<uint8_t>{1, 2, 0}
+                                                     : std::vector<uint8_t>{0, 1, 0, 2, 0, 0};
+    const std::vector<uint8_t> key = Key(c, L("ab"));
+    ASSERT_GE(key.size(), expected.size());
+    EXPECT_EQ(std::vector<uint8_t>(key.begin(), key.begin() + expected.size()), expected);
+    // A full buffer holds whole values only: 17 one-byte ranks, their end
+    // and 7 two-byte secondary values; 16 two-byte ranks.
     const std::u16string seventeen(17, L("b")[0]);
-    EXPECT_EQ(Key(c, seventeen).size(), width == 1 ? 17u : 32u);
+    EXPECT_EQ(Key(c, seventeen).size(), 32u);
+    EXPECT_EQ(Key(c, seventeen)[16], width == 1 ? 2 : 0);
     EXPECT_EQ(Key(c, seventeen, 5).size(), width == 1 ? 5u : 4u);
   }
 }
@@ -178,11 +193,13 @@ TEST_F(StringCompareTest, SortKeysNeverContradictCompareAtAnyLength) {
   alphabet.letters.push_back(fenkunit::ItemLine({L("Ch"), L("ch")}));
   CStringCompare& c = Make(alphabet);
 
+  constexpr uint32_t kWholeKey = 8192;
   const std::u16string pad(249, kNoLetter);
-  EXPECT_EQ(Key(c, pad + L("a0")), Key(c, pad + L("a1")));
   // Past the letters' reach the codes decide, and the code of 0 is the
-  // higher one; the keys, being equal, leave that to Compare.
+  // higher one; whole keys say the same, cut keys leave it to Compare.
   EXPECT_EQ(Compare(c, pad + L("a0"), pad + L("a1")), 2);
+  EXPECT_GT(Key(c, pad + L("a0"), kWholeKey), Key(c, pad + L("a1"), kWholeKey));
+  EXPECT_EQ(Key(c, pad + L("a0")), Key(c, pad + L("a1")));
 
   const std::u16string pool = L("aAbBcChH01") + kNoLetter + kIgnorable;
   std::mt19937 random(35);
@@ -195,16 +212,26 @@ TEST_F(StringCompareTest, SortKeysNeverContradictCompareAtAnyLength) {
     return text;
   };
   int decided = 0;
+  int equal = 0;
   for (int i = 0; i < 3000; ++i) {
     const std::u16string common = codes(shared(random), 3);
     const std::u16string a = common + codes(tail(random), 80), b = common + codes(tail(random), 80);
+    SCOPED_TRACE(testing::Message() << "case " << i << " of " << a.size() << " and " << b.size()
+                                    << " codes");
+    // Whole keys order exactly as Compare: equal only where it answers 0.
+    const auto wa = Key(c, a, kWholeKey), wb = Key(c, b, kWholeKey);
+    ASSERT_LT(wa.size(), kWholeKey);
+    ASSERT_EQ(Compare(c, a, b), wa == wb ? 0 : (wa < wb ? 1 : 2));
+    ASSERT_EQ(Compare(c, b, a), wa == wb ? 0 : (wb < wa ? 1 : 2));
+    if (wa == wb) ++equal;
+    // Keys cut at 32 bytes may tie, never contradict.
     const auto ka = Key(c, a), kb = Key(c, b);
     if (ka == kb) continue;
     ++decided;
-    ASSERT_EQ(Compare(c, a, b), ka < kb ? 1 : 2)
-        << "case " << i << " of " << a.size() << " and " << b.size() << " codes";
+    ASSERT_EQ(Compare(c, a, b), ka < kb ? 1 : 2);
   }
   EXPECT_GT(decided, 1000);
+  EXPECT_GT(equal, 0);
 }
 
 TEST_F(StringCompareTest, GroupMarkersAreNeverLetters) {
@@ -217,9 +244,9 @@ TEST_F(StringCompareTest, GroupMarkersAreNeverLetters) {
           kGroupOpen + fenkunit::ItemLine({digits.substr(0, 1), digits.substr(1)}) + kGroupClose);
     }
     CStringCompare& c = Make(alphabet);
-    EXPECT_TRUE(Key(c, std::u16string(1, kGroupOpen)).empty());
-    EXPECT_TRUE(Key(c, std::u16string(1, kGroupClose)).empty());
-    EXPECT_EQ(Key(c, L("0")).size(), 1u);
+    EXPECT_TRUE(LetterLevel(c, std::u16string(1, kGroupOpen)).empty());
+    EXPECT_TRUE(LetterLevel(c, std::u16string(1, kGroupClose)).empty());
+    EXPECT_EQ(LetterLevel(c, L("0")).size(), 1u);
   }
 }
 
@@ -309,9 +336,11 @@ TEST_F(StringCompareTest, ADictionaryRewritesALetterByItsAnchoredContext) {
   SAlphabet alphabet = CaseAlphabet();
   alphabet.dictionary = L("DIC");
   CStringCompare& c = Make(alphabet);
-  EXPECT_EQ(Key(c, L("ab")), Key(c, L("zb")));
-  EXPECT_NE(Key(c, L("ba")), Key(c, L("bz")));
+  EXPECT_EQ(LetterLevel(c, L("ab")), LetterLevel(c, L("zb")));
+  EXPECT_NE(LetterLevel(c, L("ba")), LetterLevel(c, L("bz")));
   EXPECT_EQ(c.CompareEquivalent(L("ab").data(), 2, L("ZB").data(), 2), 0);
+  // Whole keys follow Compare, which tells the two apart unmapped.
+  EXPECT_EQ(Compare(c, L("ab"), L("zb")), Key(c, L("ab"), 4096) < Key(c, L("zb"), 4096) ? 1 : 2);
   const std::u16string upper = L("AA");
   const char16_t* out = nullptr;
   uint32_t count = 0;

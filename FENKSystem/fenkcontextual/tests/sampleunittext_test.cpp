@@ -3,6 +3,7 @@
 // codes and the code-page half. Unicode's own normalisation (ICU) is the
 // model for what composes.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
@@ -34,18 +35,21 @@
 #include "sampleunit/sampleunit.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/memstream.h"
+#include "testenvironment/messageof.h"
 
 namespace {
 
 using fenksystem::kTestSessionName;
 
+constexpr uint16_t kSpanishLanguage = 1;
+
 std::u16string Normalized(const std::u16string& text, bool decomposed) {
   UErrorCode error = U_ZERO_ERROR;
   const UNormalizer2* normalizer =
       decomposed ? unorm2_getNFDInstance(&error) : unorm2_getNFCInstance(&error);
-  char16_t buffer[32];
+  char16_t buffer[256];
   const int32_t length = unorm2_normalize(normalizer, text.data(),
-                                          static_cast<int32_t>(text.size()), buffer, 32, &error);
+                                          static_cast<int32_t>(text.size()), buffer, 256, &error);
   EXPECT_TRUE(U_SUCCESS(error));
   return std::u16string(buffer, static_cast<std::size_t>(length));
 }
@@ -54,7 +58,7 @@ std::u16string Normalized(const std::u16string& text, bool decomposed) {
 // Greek symbols of mathematics, the Hebrew yod triangle.
 bool IsLeftOut(char16_t unit) {
   return (unit >= 0x0370 && unit <= 0x0373) || unit == 0x0376 || unit == 0x0377 ||
-         (unit >= 0x037B && unit <= 0x037D) || unit == 0x037F || unit == 0x03CF ||
+         (unit >= 0x037B && unit <= 0x037D) || unit == 0x037F ||
          (unit >= 0x03E2 && unit <= 0x03EF) || (unit >= 0x03F7 && unit <= 0x03FF) || unit == 0x05EF;
 }
 
@@ -163,8 +167,8 @@ TEST_F(SampleUnitTextTest, CharactersWithAnotherCanonicalFormConvertAsIt) {
       if (u_charType(unit) == U_UNASSIGNED || composed == text) continue;
       const uint16_t language = LanguageOf(text[0]);
       const fenk::CFENKString codes = fenk::UnicodeToFENK(composed, language, 0);
-      // Only a form the unit holds (U+0374's U+02B9 it does not).
-      if (codes.empty()) continue;
+      // Only a form the unit holds.
+      if (codes.empty() || codes == fenk::UnicodeToFENK(u"\uFFFD", language, 0)) continue;
       SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<int>(unit));
       EXPECT_EQ(fenk::UnicodeToFENK(text, language, 0), codes);
       EXPECT_EQ(fenk::FENKToUnicode(codes, language, 0), composed);
@@ -195,7 +199,9 @@ TEST_F(SampleUnitTextTest, DecomposedInputKeepsEveryLetter) {
       {72, u"\u03B1\u0301", u"\u03AC"},
       {1, u"e\u0301", u"\u00E9"},
       {0, u"e\u0301\u0308x", u"\u00E9\u0308x"},
-      {1, u"x\u0323y", u"xy"},  // a mark the tables lack is left out, not its letter
+      // A mark the tables lack is replaced, and its letter kept.
+      {1, u"x\u0323y", u"x\uFFFDy"},
+      {1, u"Vi\u1EC7t", u"Vi\u00EA\uFFFDt"},
       {82, u"\u05D1\u05BC\u05B0", u"\u05D1\u05B0\u05BC"},  // in canonical order
       {72, u"\u03C9\u0314\u0342\u0345", u"\u1FA7"},
   };
@@ -203,6 +209,90 @@ TEST_F(SampleUnitTextTest, DecomposedInputKeepsEveryLetter) {
     SCOPED_TRACE(std::string(row.input.begin(), row.input.end()));
     EXPECT_EQ(fenk::FENKToUnicode(fenk::UnicodeToFENK(row.input, row.language, 0), row.language, 0),
               row.expected);
+  }
+}
+
+// The letters of Latin Extended-B and Additional have no entries of their
+// own: they convert through their decomposition, and come back whole where
+// the unit writes their letter and every mark; where it does not, the
+// replacement character shows what is missing.
+TEST_F(SampleUnitTextTest, ExtendedLatinLettersConvertThroughTheirDecomposition) {
+  const std::u16string replacement = fenk::UnicodeToFENK(u"\uFFFD", kSpanishLanguage, 0);
+  ASSERT_FALSE(replacement.empty());
+  auto writable = [&](char16_t part) {
+    const fenk::CFENKString codes = fenk::UnicodeToFENK(std::u16string(1, part), kSpanishLanguage, 0);
+    return !codes.empty() && codes != replacement;
+  };
+  int whole = 0;
+  int replaced = 0;
+  for (const auto& [first, last] : {std::pair<char16_t, char16_t>{0x0180, 0x024F}, {0x1E00, 0x1EFF}}) {
+    for (char32_t unit = first; unit <= last; ++unit) {
+      const std::u16string text(1, static_cast<char16_t>(unit));
+      const std::u16string decomposed = Normalized(text, true);
+      if (u_charType(unit) == U_UNASSIGNED || decomposed == text ||
+          Normalized(text, false) != text) {
+        continue;
+      }
+      SCOPED_TRACE(testing::Message() << std::hex << "U+" << static_cast<int>(unit));
+      const fenk::CFENKString codes = fenk::UnicodeToFENK(text, kSpanishLanguage, 0);
+      ASSERT_FALSE(codes.empty());
+      EXPECT_EQ(fenk::UnicodeToFENK(decomposed, kSpanishLanguage, 0), codes);
+      const std::u16string back = fenk::FENKToUnicode(codes, kSpanishLanguage, 0);
+      if (std::all_of(decomposed.begin(), decomposed.end(), writable)) {
+        EXPECT_EQ(back, text);
+        ++whole;
+      } else {
+        EXPECT_NE(back.find(u'\uFFFD'), std::u16string::npos) << "lost silently";
+        ++replaced;
+      }
+    }
+  }
+  EXPECT_GE(whole, 160);
+  EXPECT_GT(replaced, 0);
+  EXPECT_EQ(fenk::FENKToUnicode(fenk::UnicodeToFENK(u"n\u01D0 h\u01CEo \u1E81 \u1E83 \u1E85 \u1EF3",
+                                                    kSpanishLanguage, 0),
+                                kSpanishLanguage, 0),
+            u"n\u01D0 h\u01CEo \u1E81 \u1E83 \u1E85 \u1EF3");
+}
+
+// Attributes are codes beside a character's own: setting any of them, or
+// all, leaves the text's characters as they were, marks of one class (the
+// iota with dialytika and tonos) in their order.
+TEST_F(SampleUnitTextTest, TextAttributesNeverChangeTheCharacters) {
+  std::vector<fenk::TextAttributeStates> settings(9);
+  for (std::size_t k = 0; k < settings.size(); ++k) {
+    fenk::TextAttributeStates& s = settings[k];
+    s.length = 1000;
+    uint32_t* states[] = {&s.attributeFB53, &s.bold,          &s.italic,
+                          &s.underline,     &s.doubleUnderline, &s.strikeThrough,
+                          &s.subscript,     &s.superscript};
+    // One attribute each, then all of them (superscript rules out subscript).
+    if (k < 8) {
+      *states[k] = 1;
+    } else {
+      for (uint32_t* state : states) *state = 1;
+      s.subscript = 0;
+    }
+  }
+  std::vector<std::pair<uint16_t, std::u16string>> texts;
+  for (const char16_t character : SampleCharacters()) {
+    texts.emplace_back(LanguageOf(character), std::u16string(1, character));
+  }
+  texts.emplace_back(82, Normalized(u"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA "
+                         u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u05D5\u05BC\u05D1\u05B7\u05BC\u05D9\u05B4\u05EA",
+                                    false));
+  texts.emplace_back(
+      72, Normalized(u"\u1F08\u03BD \u1F00\u03C1\u03C7\u1FC7 \u1F26 \u1F0B\u03B9 \u0390\u1FE3\u1FA7",
+                     false));
+  for (const auto& [language, text] : texts) {
+    const fenk::CFENKString codes = fenk::UnicodeToFENK(text, language, 0);
+    for (std::size_t k = 0; k < settings.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "attributes " << k << " "
+                                      << std::string(text.begin(), text.end()));
+      fenk::CFENKString marked = codes;
+      marked.SetTextAttributes(settings[k]);
+      EXPECT_EQ(fenk::FENKToUnicode(marked, language, 0), text);
+    }
   }
 }
 
@@ -510,6 +600,28 @@ TEST_F(SampleUnitTextTest, SpanishCitationsNameSpanishBooks) {
 }  // namespace
 
 namespace {
+
+// A damaged table surfaces at the first conversion, with the file it was
+// read from.
+TEST(SampleUnitFiles, ADamagedConversionTableIsNamed) {
+  const fenkunit::CFENKUnit unit;
+  const std::filesystem::path folder = unit.GetRoot() / "unit";
+  fenkunit::WriteSampleUnit(folder);
+  const std::filesystem::path table = folder / "CONVERSION" / "m2u.dat";
+  std::ofstream(table, std::ios::binary | std::ios::trunc) << std::string(64, '\x7F');
+  unit.WriteSession(1, fenkunit::SampleSession(kTestSessionName, folder));
+  unit.SetAutoLoad(1, kTestSessionName);
+  fenk::InitializeFENKSystem();
+  {
+    fenk::CFENKSystemSession holder;
+    holder.Open(kTestSessionName);
+    EXPECT_THAT(testenvironment::MessageOf<sgutil::CFormatException>(
+                    [] { fenk::FENKToUnicode(fenk::UnicodeToFENK(u"a", 0, 0), 0, 0); }),
+                testing::HasSubstr(table.string() + " is damaged: Bad double-array trie"));
+  }
+  sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kTestSessionName);
+  if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
+}
 
 TEST(SampleUnitFiles, TheFirstMissingOrDamagedFileIsFound) {
   const fenkunit::CFENKUnit unit;

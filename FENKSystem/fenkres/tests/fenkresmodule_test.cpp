@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fenkbase/conversion/resourcetables.h"
 #include "fenkres/tests/fenkrestestutil.h"
+#include "platform/filesystem.h"
+#include "sgdas/ifilestorage.h"
 #include "sgres/resourcemanagerexceptions.h"
 #include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/messages/moduleprotocol.h"
@@ -156,11 +159,22 @@ TEST_F(CResourceUnit, UnicodeConversionTableFilesThatCannotBeMapped) {
                {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u""},
                 {u"NO_FILES", u"FENKUnicodeConversionTableSupplier", u";none.dat;none.dat"}});
   StartServices();
-  // An empty file cannot be mapped; a missing one has no storage.
-  EXPECT_THROW(Resources().GetTable(u"UNICODE_CONVERSION", u"FENKToUnicodeBinaryConversionTable"),
-               std::exception);
-  EXPECT_THROW(Resources().GetTable(u"NO_FILES", u"UnicodeToFENKBinaryConversionTable"),
-               sgdas::CFileStorageNotAvailableException);
+  // An empty file cannot be mapped; a missing one, or a folder in the
+  // place of one, has no storage. Each is named with why.
+  EXPECT_THAT(MessageOf<sgres::CResourceManagerTableUnavailableException>([&] {
+                Resources().GetTable(u"UNICODE_CONVERSION", u"FENKToUnicodeBinaryConversionTable");
+              }),
+              ::testing::AllOf(::testing::HasSubstr("m2u.dat"),
+                               ::testing::HasSubstr("is empty or cannot be mapped")));
+  EXPECT_THAT(MessageOf<sgdas::CFileStorageNotAvailableException>([&] {
+                Resources().GetTable(u"NO_FILES", u"UnicodeToFENKBinaryConversionTable");
+              }),
+              ::testing::AllOf(::testing::HasSubstr("none.dat"), ::testing::HasSubstr("is missing")));
+  std::filesystem::create_directory(platform::ToNativePath(Folder("conversion") + u"\\u2m.dat"));
+  EXPECT_THAT(MessageOf<sgdas::CFileStorageNotAvailableException>([&] {
+                Resources().GetTable(u"UNICODE_CONVERSION", u"UnicodeToFENKBinaryConversionTable");
+              }),
+              ::testing::HasSubstr("u2m.dat cannot be read: "));
 
   // Without a "CONVERSION" key there is nowhere to look.
   StopServices();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sgutil {
 
@@ -35,6 +37,18 @@ struct BaseLetterEntry {
   uint16_t codePoint;
   char16_t baseLetter;
 };
+
+// A canonical decomposition: one or two units (second 0 for one), and
+// whether composition may give the character back.
+struct DecompositionEntry {
+  uint16_t codePoint;
+  char16_t first;
+  char16_t second;
+  bool composes;
+};
+
+// kDecompositions, written by tools/gen_decompositions.py.
+#include "sgutil/internal/unicodedecompositions.inc"
 
 // kUnicodeBlocks, kPropertyRuns, kCombiningClasses and kBaseLetters, written
 // by tools/gen_unicode.py from the Unicode 6.0 data (see there to regenerate).
@@ -373,6 +387,87 @@ void ApplyCanonicalOrdering(std::u16string& text) {
     if (runEnd - it > 1) std::stable_sort(it, runEnd, byClass);
     it = runEnd;
   }
+}
+
+namespace {
+
+const DecompositionEntry* FindDecomposition(char16_t unit) {
+  const auto* end = std::end(kDecompositions);
+  const auto* it =
+      std::lower_bound(std::begin(kDecompositions), end, unit,
+                       [](const DecompositionEntry& e, char16_t u) { return e.codePoint < u; });
+  return it != end && it->codePoint == unit ? it : nullptr;
+}
+
+void AppendDecomposition(char16_t unit, std::u16string& out) {
+  const DecompositionEntry* entry = FindDecomposition(unit);
+  if (entry == nullptr) {
+    out.push_back(unit);
+    return;
+  }
+  // Unicode's decompositions nest a few levels deep at most.
+  AppendDecomposition(entry->first, out);
+  if (entry->second != 0) AppendDecomposition(entry->second, out);
+}
+
+// The pairs that compose, as (first << 16 | second, composite), sorted.
+const std::vector<std::pair<uint32_t, char16_t>>& Compositions() {
+  static const std::vector<std::pair<uint32_t, char16_t>> pairs = [] {
+    std::vector<std::pair<uint32_t, char16_t>> list;
+    for (const DecompositionEntry& entry : kDecompositions) {
+      if (!entry.composes) continue;
+      list.emplace_back(uint32_t{entry.first} << 16 | entry.second, entry.codePoint);
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+  }();
+  return pairs;
+}
+
+char16_t Composite(char16_t first, char16_t second) {
+  const auto& pairs = Compositions();
+  const uint32_t key = uint32_t{first} << 16 | second;
+  const auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                   [](const auto& pair, uint32_t k) { return pair.first < k; });
+  return it != pairs.end() && it->first == key ? it->second : 0;
+}
+
+}  // namespace
+
+std::u16string DecomposeCanonically(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size() + 4);
+  for (const char16_t unit : text) AppendDecomposition(unit, out);
+  ApplyCanonicalOrdering(out);
+  return out;
+}
+
+std::u16string ComposeCanonically(std::u16string_view text) {
+  const std::u16string decomposed = DecomposeCanonically(text);
+  std::u16string out;
+  out.reserve(decomposed.size());
+  constexpr size_t kNoStarter = static_cast<size_t>(-1);
+  size_t starter = kNoStarter;
+  int lastClass = 0;
+  for (const char16_t unit : decomposed) {
+    const int unitClass = CombiningClass(unit);
+    if (starter != kNoStarter) {
+      // A unit between the starter and this one blocks it when it is a
+      // starter itself or of this unit's class or higher.
+      const bool adjacent = out.size() == starter + 1;
+      const bool blocked = !adjacent && (lastClass == 0 || lastClass >= unitClass);
+      if (!blocked) {
+        if (const char16_t composite = Composite(out[starter], unit)) {
+          out[starter] = composite;
+          continue;
+        }
+      }
+    }
+    if (unitClass == 0) starter = out.size();
+    lastClass = unitClass;
+    out.push_back(unit);
+  }
+  return out;
 }
 
 void ReverseOppositeClusters(std::u16string& text, bool rightToLeft) {

@@ -96,6 +96,17 @@ bool HasCombiningClass(char16_t unit);
 // equal class keeping their order.
 void ApplyCanonicalOrdering(std::u16string& text);
 
+// The text with every character replaced by its canonical decomposition,
+// again until nothing decomposes, and then in canonical order (Unicode's
+// form D, Hangul syllables left whole).
+std::u16string DecomposeCanonically(std::u16string_view text);
+
+// The canonical composition of the text (Unicode's form C, Hangul left
+// aside): the text decomposed, then every mark that is not blocked from the
+// last letter before it joined with that letter wherever Unicode has a
+// precomposed character for the two that composition may give.
+std::u16string ComposeCanonically(std::u16string_view text);
+
 // Moves every letter of the direction opposite to the paragraph's (R and AL
 // in a left-to-right paragraph, L in a right-to-left one) after the
 // nonspacing marks that follow it, so that a later visual reversal puts it

@@ -25,17 +25,9 @@ constexpr uint32_t kIgnoredClass = 0x40;
 constexpr uint32_t kFlaggedClasses = 0x13800;
 constexpr uint16_t kKeepsComposedSequences = 53;
 constexpr uint32_t kMaxDecomposition = 10;
-constexpr uint32_t kMaxSortKey = 32;
 
 ILanguageCharacterInfo& CharacterInfo(uint16_t language) {
   return *CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language);
-}
-
-std::vector<uint8_t> SortKey(IStringCompare& compare, const char16_t* codes, uint32_t count) {
-  std::vector<uint8_t> key(kMaxSortKey);
-  const uint32_t length = compare.GetSortKey(codes, count, key.data(), kMaxSortKey);
-  key.resize(std::min(length, kMaxSortKey));
-  return key;
 }
 
 }  // namespace
@@ -102,8 +94,9 @@ CFENKString ReduceComposedSequences(uint16_t language, const CFENKString& text) 
     }
     const char16_t* sequence = text.data() + i;
     // A language without a collation keeps its sequences whole.
-    if (compare != nullptr && SortKey(*compare, sequence, length) ==
-                                  SortKey(*compare, sequence + length - 1, 1)) {
+    // A sequence whose letters rank as its last code's compares as that code.
+    if (compare != nullptr &&
+        compare->CompareCharacters(sequence, length, sequence + length - 1, 1) == 0) {
       out += sequence[length - 1];
     } else {
       out.append(sequence, length);
