@@ -23,6 +23,7 @@ import sys
 CHAIN = re.compile(r"^(?:In file included from|\s+from) (\S+/Unity/unity_\d+_cxx\.cxx):(\d+)[,:]")
 ERROR = re.compile(r"^\S+:\d+(?::\d+)?: (?:fatal )?error: ")
 INCLUDE = re.compile(r'^#include "(.+)"')
+LOCATION = re.compile(r"^(/[^:]+\.(?:cpp|cc|cxx)):")
 COLOUR = re.compile(r"\x1b\[[0-9;]*[mK]")
 
 
@@ -38,9 +39,26 @@ def included_source(batch, line, cache):
     return None
 
 
+def batch_sources(build_dir):
+    """Every source that a batch file of the tree includes."""
+    sources = set()
+    for folder, _, files in os.walk(build_dir):
+        if os.path.basename(folder) != "Unity":
+            continue
+        for name in files:
+            if name.startswith("unity_") and name.endswith("_cxx.cxx"):
+                with open(os.path.join(folder, name), encoding="utf-8") as f:
+                    sources.update(m.group(1) for m in map(INCLUDE.match, f) if m)
+    return sources
+
+
 def main():
     source_dir, build_dir = (os.path.realpath(p) for p in sys.argv[1:3])
+    members = batch_sources(build_dir)
     batches = {}
+    # The source of the batch that the diagnostics stand in: named by the
+    # include chain, or, where a precompiled header hides the batch file from
+    # the chain, by the last diagnostic or context line that names one.
     current = None
     found = []
     for raw in sys.stdin:
@@ -50,6 +68,9 @@ def main():
             batch = os.path.join(build_dir, chain.group(1))
             current = included_source(batch, int(chain.group(2)), batches)
             continue
+        path = LOCATION.match(line)
+        if path and path.group(1) in members:
+            current = path.group(1)
         if ERROR.match(line) and current and current not in found:
             found.append(current)
         elif line.startswith("FAILED: ") or line.startswith("["):
