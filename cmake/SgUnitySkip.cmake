@@ -19,6 +19,8 @@ set(SG_UNITY_SKIP
   FENKSystem/fenkbase/tests/conversionalgorithm_test.cpp
   FENKSystem/fenkbase/tests/documentconvertor_test.cpp
   FENKSystem/fenkbase/tests/documenttexttokenizer_test.cpp
+  FENKSystem/fenkbase/tests/doublearrayconversiontable_test.cpp
+  FENKSystem/fenkbase/tests/extraconversiontable_test.cpp
   FENKSystem/fenkbase/tests/fenkregularexpression_test.cpp
   FENKSystem/fenkbase/tests/fenkstringcharacters_test.cpp
   FENKSystem/fenkbase/tests/fenkstringsetsupplier_test.cpp
@@ -26,6 +28,7 @@ set(SG_UNITY_SKIP
   FENKSystem/fenkbase/tests/overriderule_test.cpp
   FENKSystem/fenkbase/tests/standardfenknormalize_test.cpp
   FENKSystem/fenkbase/tests/stringfilereader_test.cpp
+  FENKSystem/fenkbase/tests/unicodeconversion_test.cpp
   FENKSystem/fenkboimp/environmentlanguageconverter.cpp
   FENKSystem/fenkboimp/internal/alphasort.cpp
   FENKSystem/fenkboimp/internal/diccontext.cpp
@@ -63,6 +66,17 @@ set(SG_UNITY_SKIP
   SGSystem/sgcodec/sgcodec.cpp
   SGSystem/sgctls/accessibility/texttospeech.cpp
   SGSystem/sgctls/accessibility/transparentbox.cpp
+  SGSystem/sgctls/splitterwnd.cpp
+  SGSystem/sgctls/tests/colorbtn_test.cpp
+  SGSystem/sgctls/tests/columntree_test.cpp
+  SGSystem/sgctls/tests/controlsdisplay_test.cpp
+  SGSystem/sgctls/tests/documenttabctrl_test.cpp
+  SGSystem/sgctls/tests/fontcombobox_test.cpp
+  SGSystem/sgctls/tests/historycombo_test.cpp
+  SGSystem/sgctls/tests/iconbutton_test.cpp
+  SGSystem/sgctls/tests/progress_test.cpp
+  SGSystem/sgctls/tests/publicationgroupsctrl_test.cpp
+  SGSystem/sgctls/tests/splitterwnd_test.cpp
   SGSystem/sgdas/internal/redirectorloader.cpp
   SGSystem/sgdas/istreambuffercreator.cpp
   SGSystem/sgdas/redirector.cpp
@@ -78,6 +92,27 @@ set(SG_UNITY_SKIP
   SGSystem/sgutil/streams/memstreambuffer.cpp
   SGSystem/sgutil/streams/recordtable.cpp
   SGSystem/sgutil/streams/recordtablewriter.cpp
+  SGSystem/sgutil/tests/compoundfile_test.cpp
+  SGSystem/sgutil/tests/doublearray_test.cpp
+  SGSystem/sgutil/tests/fileurl_test.cpp
+  SGSystem/sgutil/tests/pairedtable_test.cpp
+  SGSystem/sgutil/tests/registry_test.cpp
+  SGSystem/sgutil/tests/sehtocpptranslator_test.cpp
+  SGSystem/sgutil/tests/sessionmanager_test.cpp
+  SGSystem/sgutil/tests/sessionserviceregistry_test.cpp
+  SGSystem/sgutil/tests/sessionservicestart_test.cpp
+  SGSystem/sgutil/tests/sha1digest_test.cpp
+  SGSystem/sgutil/tests/sharedmemory_test.cpp
+  SGSystem/sgutil/tests/splitfields_test.cpp
+  SGSystem/sgutil/tests/stream_test.cpp
+  SGSystem/sgutil/tests/streamfinder_test.cpp
+  SGSystem/sgutil/tests/streamtokenizer_test.cpp
+  SGSystem/sgutil/tests/stringtokenizer_test.cpp
+  SGSystem/sgutil/tests/stringutil_test.cpp
+  SGSystem/sgutil/tests/thread_test.cpp
+  SGSystem/sgutil/tests/timer_test.cpp
+  SGSystem/sgutil/tests/timespan_test.cpp
+  SGSystem/sgutil/tests/timestamp_test.cpp
   URESystem/ure/collections/librariesfileloader.cpp
   URESystem/ure/collections/librarycollection.cpp
   URESystem/ure/collections/publicationlistfileloader.cpp
@@ -145,6 +180,7 @@ set(SG_UNITY_SKIP
   platform/thread.cpp
   testsupport/fenkunit/fontdatabasewriter.cpp
   testsupport/fenkunit/unittables.cpp
+  testsupport/fontwriter/cmapwriter.cpp
   testsupport/librarywriter/publicationwriter.cpp
   tools/samplelibrary/citationcheck.cpp
   tools/samplelibrary/internal/findpublication.cpp
