@@ -76,6 +76,7 @@ set(SG_UNITY_SKIP
   SGSystem/sgctls/tests/iconbutton_test.cpp
   SGSystem/sgctls/tests/progress_test.cpp
   SGSystem/sgctls/tests/publicationgroupsctrl_test.cpp
+  SGSystem/sgctls/tests/sgtoolbar_test.cpp
   SGSystem/sgctls/tests/splitterwnd_test.cpp
   SGSystem/sgdas/internal/redirectorloader.cpp
   SGSystem/sgdas/istreambuffercreator.cpp
@@ -95,6 +96,7 @@ set(SG_UNITY_SKIP
   SGSystem/sgutil/tests/compoundfile_test.cpp
   SGSystem/sgutil/tests/doublearray_test.cpp
   SGSystem/sgutil/tests/fileurl_test.cpp
+  SGSystem/sgutil/tests/memstreambuffer_test.cpp
   SGSystem/sgutil/tests/pairedtable_test.cpp
   SGSystem/sgutil/tests/registry_test.cpp
   SGSystem/sgutil/tests/sehtocpptranslator_test.cpp
@@ -113,6 +115,8 @@ set(SG_UNITY_SKIP
   SGSystem/sgutil/tests/timer_test.cpp
   SGSystem/sgutil/tests/timespan_test.cpp
   SGSystem/sgutil/tests/timestamp_test.cpp
+  SGSystem/sgutil/tests/trace_test.cpp
+  SGSystem/sgutil/tests/unicodecodepageconvert_test.cpp
   URESystem/ure/collections/librariesfileloader.cpp
   URESystem/ure/collections/librarycollection.cpp
   URESystem/ure/collections/publicationlistfileloader.cpp
