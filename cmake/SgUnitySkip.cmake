@@ -1,7 +1,10 @@
-# Sources compiled alone in a unity build (CMAKE_UNITY_BUILD, which the
-# ThreadSanitizer tree of scripts/test uses): each defines a name in its
-# anonymous namespace that another source of its library defines too.
+# Sources compiled alone in a unity build (CMAKE_UNITY_BUILD, which every
+# tree of scripts/test uses): each defines a name in its anonymous namespace,
+# or brings names in with a `using` directive, that clashes with another
+# source of its library or test program in a batch.
 set(SG_UNITY_SKIP
+  FENKSystem/fenkappframework/tests/fenklocale_test.cpp
+  FENKSystem/fenkappframework/tests/systemfonttext_test.cpp
   FENKSystem/fenkbase/conversion/standardfenknormalize.cpp
   FENKSystem/fenkbase/document/documenteparagraph.cpp
   FENKSystem/fenkbase/document/documentstringdata.cpp
@@ -12,11 +15,46 @@ set(SG_UNITY_SKIP
   FENKSystem/fenkbase/regex/fenkregularexpressionmatcher.cpp
   FENKSystem/fenkbase/styles/pagelayoutstyleinfo.cpp
   FENKSystem/fenkbase/system/fenksystem.cpp
+  FENKSystem/fenkbase/tests/codepagetextconversion_test.cpp
+  FENKSystem/fenkbase/tests/conversionalgorithm_test.cpp
+  FENKSystem/fenkbase/tests/documentconvertor_test.cpp
+  FENKSystem/fenkbase/tests/documenttexttokenizer_test.cpp
+  FENKSystem/fenkbase/tests/doublearrayconversiontable_test.cpp
+  FENKSystem/fenkbase/tests/extraconversiontable_test.cpp
+  FENKSystem/fenkbase/tests/fenkregularexpression_test.cpp
+  FENKSystem/fenkbase/tests/fenkstringcharacters_test.cpp
+  FENKSystem/fenkbase/tests/fenkstringsetsupplier_test.cpp
+  FENKSystem/fenkbase/tests/fenkxml_test.cpp
+  FENKSystem/fenkbase/tests/overriderule_test.cpp
+  FENKSystem/fenkbase/tests/standardfenknormalize_test.cpp
+  FENKSystem/fenkbase/tests/stringfilereader_test.cpp
+  FENKSystem/fenkbase/tests/unicodeconversion_test.cpp
   FENKSystem/fenkboimp/environmentlanguageconverter.cpp
   FENKSystem/fenkboimp/internal/alphasort.cpp
   FENKSystem/fenkboimp/internal/diccontext.cpp
   FENKSystem/fenkboimp/languagesinfo.cpp
+  FENKSystem/fenkboimp/tests/alphasort_test.cpp
+  FENKSystem/fenkboimp/tests/biblecluesinfo_test.cpp
+  FENKSystem/fenkboimp/tests/citationparserengine_test.cpp
+  FENKSystem/fenkboimp/tests/dateinfo_test.cpp
+  FENKSystem/fenkboimp/tests/diccontext_test.cpp
+  FENKSystem/fenkboimp/tests/documenttextfunctions_test.cpp
+  FENKSystem/fenkboimp/tests/elqbiblebooknameinfo_test.cpp
+  FENKSystem/fenkboimp/tests/elqbiblecitationparser_test.cpp
+  FENKSystem/fenkboimp/tests/elqbibleinfo_test.cpp
+  FENKSystem/fenkboimp/tests/fenksaxparser_test.cpp
+  FENKSystem/fenkboimp/tests/languagecharacterinfo_test.cpp
+  FENKSystem/fenkboimp/tests/scriptcoderange_test.cpp
+  FENKSystem/fenkboimp/tests/scriptsinfo_test.cpp
+  FENKSystem/fenkboimp/tests/stringcompare_test.cpp
+  FENKSystem/fenkboimp/tests/suggestedlinebreakinfo_test.cpp
+  FENKSystem/fenkboimp/tests/urdudata_test.cpp
   FENKSystem/fenkboimp/urdudata.cpp
+  FENKSystem/fenkbrowser/layout/visibleobjects.cpp
+  FENKSystem/fenkbrowser/tests/export_test.cpp
+  FENKSystem/fenkbrowser/tests/fontinfodecider_test.cpp
+  FENKSystem/fenkbrowser/tests/preparedtext_test.cpp
+  FENKSystem/fenkbrowser/text/fenkpreparedtext.cpp
   FENKSystem/fenkres/fenkprofilefontsupplier.cpp
   FENKSystem/fenkres/fenkprofileunicodeconversiontablesupplier.cpp
   FENKSystem/mteccodec/mtec3codeccontext.cpp
@@ -26,11 +64,26 @@ set(SG_UNITY_SKIP
   SGSystem/sgcodec/codecdecompressorfactory.cpp
   SGSystem/sgcodec/decompressorstreamadapter.cpp
   SGSystem/sgcodec/sgcodec.cpp
+  SGSystem/sgctls/accessibility/texttospeech.cpp
+  SGSystem/sgctls/accessibility/transparentbox.cpp
+  SGSystem/sgctls/splitterwnd.cpp
+  SGSystem/sgctls/tests/colorbtn_test.cpp
+  SGSystem/sgctls/tests/columntree_test.cpp
+  SGSystem/sgctls/tests/controlsdisplay_test.cpp
+  SGSystem/sgctls/tests/documenttabctrl_test.cpp
+  SGSystem/sgctls/tests/fontcombobox_test.cpp
+  SGSystem/sgctls/tests/historycombo_test.cpp
+  SGSystem/sgctls/tests/iconbutton_test.cpp
+  SGSystem/sgctls/tests/progress_test.cpp
+  SGSystem/sgctls/tests/publicationgroupsctrl_test.cpp
+  SGSystem/sgctls/tests/sgtoolbar_test.cpp
+  SGSystem/sgctls/tests/splitterwnd_test.cpp
   SGSystem/sgdas/internal/redirectorloader.cpp
   SGSystem/sgdas/istreambuffercreator.cpp
   SGSystem/sgdas/redirector.cpp
   SGSystem/sgdas/sgdas.cpp
   SGSystem/sgmms/sgmms.cpp
+  SGSystem/sgmmutil/tests/waveoutdevice_test.cpp
   SGSystem/sgmmutil/waveoutdevice.cpp
   SGSystem/sgres/resourcemanager.cpp
   SGSystem/sgres/sgres.cpp
@@ -40,6 +93,30 @@ set(SG_UNITY_SKIP
   SGSystem/sgutil/streams/memstreambuffer.cpp
   SGSystem/sgutil/streams/recordtable.cpp
   SGSystem/sgutil/streams/recordtablewriter.cpp
+  SGSystem/sgutil/tests/compoundfile_test.cpp
+  SGSystem/sgutil/tests/doublearray_test.cpp
+  SGSystem/sgutil/tests/fileurl_test.cpp
+  SGSystem/sgutil/tests/memstreambuffer_test.cpp
+  SGSystem/sgutil/tests/pairedtable_test.cpp
+  SGSystem/sgutil/tests/registry_test.cpp
+  SGSystem/sgutil/tests/sehtocpptranslator_test.cpp
+  SGSystem/sgutil/tests/sessionmanager_test.cpp
+  SGSystem/sgutil/tests/sessionserviceregistry_test.cpp
+  SGSystem/sgutil/tests/sessionservicestart_test.cpp
+  SGSystem/sgutil/tests/sha1digest_test.cpp
+  SGSystem/sgutil/tests/sharedmemory_test.cpp
+  SGSystem/sgutil/tests/splitfields_test.cpp
+  SGSystem/sgutil/tests/stream_test.cpp
+  SGSystem/sgutil/tests/streamfinder_test.cpp
+  SGSystem/sgutil/tests/streamtokenizer_test.cpp
+  SGSystem/sgutil/tests/stringtokenizer_test.cpp
+  SGSystem/sgutil/tests/stringutil_test.cpp
+  SGSystem/sgutil/tests/thread_test.cpp
+  SGSystem/sgutil/tests/timer_test.cpp
+  SGSystem/sgutil/tests/timespan_test.cpp
+  SGSystem/sgutil/tests/timestamp_test.cpp
+  SGSystem/sgutil/tests/trace_test.cpp
+  SGSystem/sgutil/tests/unicodecodepageconvert_test.cpp
   URESystem/ure/collections/librariesfileloader.cpp
   URESystem/ure/collections/librarycollection.cpp
   URESystem/ure/collections/publicationlistfileloader.cpp
@@ -102,13 +179,28 @@ set(SG_UNITY_SKIP
   platform/messagequeue.cpp
   platform/screen.cpp
   platform/sync.cpp
+  platform/tests/sharedmemory_test.cpp
+  platform/tests/sync_test.cpp
   platform/thread.cpp
   testsupport/fenkunit/fontdatabasewriter.cpp
   testsupport/fenkunit/unittables.cpp
+  testsupport/fontwriter/cmapwriter.cpp
   testsupport/librarywriter/publicationwriter.cpp
+  tools/samplelibrary/citationcheck.cpp
+  tools/samplelibrary/internal/findpublication.cpp
+  tools/samplelibrary/librarybuilder.cpp
+  tools/samplelibrary/querycheck.cpp
+  tools/samplelibrary/referenceworks.cpp
+  tools/samplelibrary/titlesindexbuilder.cpp
 )
 
-foreach(source IN LISTS SG_UNITY_SKIP)
+# Sources that scripts/test found clashing in a batch of this tree, and
+# compiled alone when it built the tree again: each belongs in the list
+# above, which scripts/test says when it finds one.
+set(SG_UNITY_SKIP_FOUND "" CACHE STRING
+  "Sources that clashed in a unity batch of this tree (relative to the source tree)")
+
+foreach(source IN LISTS SG_UNITY_SKIP SG_UNITY_SKIP_FOUND)
   # Source properties belong to the folder whose CMakeLists.txt makes the
   # target: the nearest one above the source.
   get_filename_component(folder "${CMAKE_SOURCE_DIR}/${source}" DIRECTORY)
