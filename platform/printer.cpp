@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cups/cups.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -123,26 +125,29 @@ class Printer::PdfWriter : public TextSink {
   }
   ~PdfWriter() override {
     cairo_destroy(m_cairo);
+    for (const auto& [key, face] : m_faces) cairo_font_face_destroy(face);
     cairo_surface_destroy(m_surface);
     if (m_descriptor >= 0) ::close(m_descriptor);
   }
   PdfWriter(const PdfWriter&) = delete;
   PdfWriter& operator=(const PdfWriter&) = delete;
 
-  void PutCharacter(double x, double baseline, char32_t character, const Font& font,
-                    ColorRef color) override {
-    if (character < 0x20) return;
-    const TextMetric& metrics = font.GetMetrics();
-    const LogFont& request = font.GetRequest();
-    const double em = request.height < 0 ? -double(request.height)
-                                         : double(metrics.height - metrics.internalLeading);
-    std::string face = ToUtf8(font.GetFaceName());
-    if (m_characters.empty() || m_characters.back().face != face) {
-      m_characters.push_back({x, baseline, character, std::move(face), em, metrics.italic, metrics.weight, color});
-    } else {
-      m_characters.push_back({x, baseline, character, m_characters.back().face, em, metrics.italic,
-                              metrics.weight, color});
+  void PutRun(const TextRun& run) override {
+    if (run.font == nullptr || run.clusters.empty()) return;
+    Run kept;
+    kept.face = FaceOf(*run.font);
+    if (kept.face == nullptr) return;
+    kept.emX = double(run.font->GetEmWidth());
+    kept.emY = double(run.font->GetEmHeight());
+    kept.color = run.color;
+    for (const TextRun::Cluster& cluster : run.clusters) {
+      const std::string bytes = ToUtf8(cluster.text);
+      if (bytes.empty() || cluster.glyphs.empty()) continue;
+      kept.text += bytes;
+      kept.clusters.push_back({static_cast<int>(bytes.size()), static_cast<int>(cluster.glyphs.size())});
+      for (const TextRun::Glyph& glyph : cluster.glyphs) kept.glyphs.push_back({glyph.index, glyph.x, glyph.y});
     }
+    if (!kept.clusters.empty()) m_runs.push_back(std::move(kept));
   }
 
   // The page's pixels (only when something but white was drawn) and then
@@ -160,17 +165,20 @@ class Printer::PdfWriter : public TextSink {
       cairo_paint(m_cairo);
       cairo_surface_destroy(image);
     }
-    for (const Character& c : m_characters) {
-      cairo_select_font_face(m_cairo, c.face.c_str(), c.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                             c.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-      cairo_set_font_size(m_cairo, c.em > 0 ? c.em : 1.0);
-      cairo_set_source_rgb(m_cairo, (c.color & 0xFF) / 255.0, ((c.color >> 8) & 0xFF) / 255.0,
-                           ((c.color >> 16) & 0xFF) / 255.0);
-      cairo_move_to(m_cairo, c.x, c.baseline);
-      const std::u32string one(1, c.character);
-      cairo_show_text(m_cairo, ToUtf8(Utf32ToUtf16(one)).c_str());
+    // Each run with its text and clusters, so that a reader extracts the
+    // words in their logical order.
+    for (const Run& run : m_runs) {
+      cairo_set_font_face(m_cairo, run.face);
+      cairo_matrix_t matrix;
+      cairo_matrix_init_scale(&matrix, run.emX > 0 ? run.emX : 1.0, run.emY > 0 ? run.emY : 1.0);
+      cairo_set_font_matrix(m_cairo, &matrix);
+      cairo_set_source_rgb(m_cairo, (run.color & 0xFF) / 255.0, ((run.color >> 8) & 0xFF) / 255.0,
+                           ((run.color >> 16) & 0xFF) / 255.0);
+      cairo_show_text_glyphs(m_cairo, run.text.data(), static_cast<int>(run.text.size()), run.glyphs.data(),
+                             static_cast<int>(run.glyphs.size()), run.clusters.data(),
+                             static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t(0));
     }
-    m_characters.clear();
+    m_runs.clear();
     cairo_restore(m_cairo);
     cairo_show_page(m_cairo);
     cairo_surface_flush(m_surface);
@@ -183,28 +191,38 @@ class Printer::PdfWriter : public TextSink {
   bool Failed() const { return m_failed || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS; }
 
  private:
-  struct Character {
-    double x;
-    double baseline;
-    char32_t character;
-    std::string face;
-    double em;
-    bool italic;
-    int32_t weight;
-    ColorRef color;
+  struct Run {
+    cairo_font_face_t* face = nullptr;
+    double emX = 0;
+    double emY = 0;
+    ColorRef color = 0;
+    std::string text;
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
   };
 
-  static std::u16string Utf32ToUtf16(const std::u32string& text) {
-    std::u16string out;
-    for (const char32_t c : text) {
-      if (c >= 0x10000) {
-        out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-      } else {
-        out.push_back(static_cast<char16_t>(c));
-      }
+  // A cairo face over a FreeType face of its own for the font's file, so
+  // that cairo's sizing never touches the font's face; kept for the job.
+  cairo_font_face_t* FaceOf(const Font& font) {
+    const auto key = std::make_pair(font.GetFile(), font.GetFaceIndex());
+    if (const auto known = m_faces.find(key); known != m_faces.end()) return known->second;
+    static FT_Library library = [] {
+      FT_Library made = nullptr;
+      return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    FT_Face face = nullptr;
+    if (library == nullptr || FT_New_Face(library, key.first.c_str(), key.second, &face) != 0) return nullptr;
+    cairo_font_face_t* made = cairo_ft_font_face_create_for_ft_face(face, 0);
+    static cairo_user_data_key_t owner;
+    if (cairo_font_face_set_user_data(made, &owner, face, [](void* data) {
+          FT_Done_Face(static_cast<FT_Face>(data));
+        }) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(made);
+      FT_Done_Face(face);
+      return nullptr;
     }
-    return out;
+    m_faces.emplace(key, made);
+    return made;
   }
 
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
@@ -226,8 +244,9 @@ class Printer::PdfWriter : public TextSink {
   bool m_failed = false;
   cairo_surface_t* m_surface = nullptr;
   cairo_t* m_cairo = nullptr;
-  // The page's characters, written at its end.
-  std::vector<Character> m_characters;
+  // The page's text, written at its end.
+  std::vector<Run> m_runs;
+  std::map<std::pair<std::string, int>, cairo_font_face_t*> m_faces;
 };
 
 Printer::Printer(PrinterSettings settings) : m_settings(std::move(settings)) {
