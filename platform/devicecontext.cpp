@@ -763,6 +763,8 @@ struct SinkCluster {
   size_t end;
   size_t fromGlyph;
   size_t toGlyph;
+  double pen;  // the cluster's start and advance along the text
+  double width;
 };
 
 }  // namespace
@@ -842,7 +844,7 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
         if (textSink != nullptr) {
           const Font* face = cluster.endGlyph > cluster.firstGlyph ? glyphs[cluster.firstGlyph].font : &font;
           sinkClusters.push_back({face, cluster.rightToLeft, cluster.first, cluster.end,
-                                  placed.size() - (cluster.endGlyph - cluster.firstGlyph), placed.size()});
+                                  placed.size() - (cluster.endGlyph - cluster.firstGlyph), placed.size(), pen, width});
         }
         pen += width;
       }
@@ -879,7 +881,7 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
         if (!lone) {
           placed.push_back({face, index, pen, 0, width});
           if (textSink != nullptr && character >= 0x20) {
-            sinkClusters.push_back({face, false, i, i + (pair ? 2 : 1), placed.size() - 1, placed.size()});
+            sinkClusters.push_back({face, false, i, i + (pair ? 2 : 1), placed.size() - 1, placed.size(), pen, width});
           }
         }
         pen += width;
@@ -937,6 +939,14 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
           runs.back().rightToLeft = cluster.rightToLeft;
           runs.back().color = m_state.textColor;
         }
+        const double from = deviceX({cluster.font, 0, cluster.pen, 0, cluster.width});
+        if (runs.back().clusters.empty()) {
+          runs.back().left = from;
+          runs.back().right = from + cluster.width;
+          runs.back().baseline = double(baseline);
+        }
+        runs.back().left = std::min(runs.back().left, from);
+        runs.back().right = std::max(runs.back().right, from + cluster.width);
         TextRun::Cluster part;
         part.text = std::u16string(text.substr(cluster.first, cluster.end - cluster.first));
         for (size_t g = cluster.fromGlyph; g < cluster.toGlyph; ++g) {

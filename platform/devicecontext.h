@@ -177,6 +177,10 @@ struct TextRun {
   ColorRef color = 0;
   bool rightToLeft = false;
   std::vector<Cluster> clusters;
+  // The run's pen extent and baseline, in device pixels.
+  double left = 0;
+  double right = 0;
+  double baseline = 0;
 };
 
 // Receives the text of a context that keeps text as text (a printer's page

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -140,6 +141,10 @@ class Printer::PdfWriter : public TextSink {
     kept.emX = double(run.font->GetEmWidth());
     kept.emY = double(run.font->GetEmHeight());
     kept.color = run.color;
+    kept.rightToLeft = run.rightToLeft;
+    kept.left = run.left;
+    kept.right = run.right;
+    kept.baseline = run.baseline;
     for (const TextRun::Cluster& cluster : run.clusters) {
       const std::string bytes = ToUtf8(cluster.text);
       if (bytes.empty() || cluster.glyphs.empty()) continue;
@@ -147,7 +152,24 @@ class Printer::PdfWriter : public TextSink {
       kept.clusters.push_back({static_cast<int>(bytes.size()), static_cast<int>(cluster.glyphs.size())});
       for (const TextRun::Glyph& glyph : cluster.glyphs) kept.glyphs.push_back({glyph.index, glyph.x, glyph.y});
     }
-    if (!kept.clusters.empty()) m_runs.push_back(std::move(kept));
+    if (kept.clusters.empty()) return;
+    // Right-to-left text drawn a piece at a time, each piece left of the
+    // one before, continues the run before it: a reader gets the line in
+    // its order, a blank where the pieces stand apart.
+    if (!m_runs.empty() && kept.rightToLeft) {
+      Run& last = m_runs.back();
+      const double gap = last.left - kept.right;
+      if (last.rightToLeft && last.face == kept.face && last.emX == kept.emX && last.emY == kept.emY &&
+          last.color == kept.color && std::abs(last.baseline - kept.baseline) < 0.5 && gap > -1.0 &&
+          gap < kept.emX) {
+        if (gap > kept.emX * 0.15) last.text += ' ';
+        last.text += kept.text;
+        last.glyphs.insert(last.glyphs.end(), kept.glyphs.begin(), kept.glyphs.end());
+        last.left = kept.left;
+        return;
+      }
+    }
+    m_runs.push_back(std::move(kept));
   }
 
   // The page's pixels (only when something but white was drawn) and then
@@ -174,9 +196,17 @@ class Printer::PdfWriter : public TextSink {
       cairo_set_font_matrix(m_cairo, &matrix);
       cairo_set_source_rgb(m_cairo, (run.color & 0xFF) / 255.0, ((run.color >> 8) & 0xFF) / 255.0,
                            ((run.color >> 16) & 0xFF) / 255.0);
-      cairo_show_text_glyphs(m_cairo, run.text.data(), static_cast<int>(run.text.size()), run.glyphs.data(),
-                             static_cast<int>(run.glyphs.size()), run.clusters.data(),
-                             static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t(0));
+      // A right-to-left run is one cluster, whose text stands in the
+      // order of the glyphs on the line, left to right: extractors take
+      // the characters of a right-to-left word in that order and turn the
+      // word around, and they take right-to-left glyphs of separate
+      // clusters one by one, each a line of its own.
+      const std::string text = run.rightToLeft ? ReversedCodePoints(run.text) : run.text;
+      const cairo_text_cluster_t whole{static_cast<int>(text.size()), static_cast<int>(run.glyphs.size())};
+      const bool single = run.rightToLeft;
+      cairo_show_text_glyphs(m_cairo, text.data(), static_cast<int>(text.size()), run.glyphs.data(),
+                             static_cast<int>(run.glyphs.size()), single ? &whole : run.clusters.data(),
+                             single ? 1 : static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t(0));
     }
     m_runs.clear();
     cairo_restore(m_cairo);
@@ -196,10 +226,27 @@ class Printer::PdfWriter : public TextSink {
     double emX = 0;
     double emY = 0;
     ColorRef color = 0;
+    bool rightToLeft = false;
+    double left = 0;
+    double right = 0;
+    double baseline = 0;
     std::string text;
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
   };
+
+  static std::string ReversedCodePoints(const std::string& utf8) {
+    std::string reversed;
+    reversed.reserve(utf8.size());
+    size_t end = utf8.size();
+    while (end > 0) {
+      size_t start = end - 1;
+      while (start > 0 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) --start;
+      reversed.append(utf8, start, end - start);
+      end = start;
+    }
+    return reversed;
+  }
 
   // A cairo face over a FreeType face of its own for the font's file, so
   // that cairo's sizing never touches the font's face; kept for the job.
