@@ -307,7 +307,10 @@ void Font::Shape(std::u16string_view text, size_t start, size_t length, bool rig
     hb_ft_font_set_load_flags(made, FT_LOAD_DEFAULT);
     m_shaper = made;
   }
-  thread_local hb_buffer_t* buffer = hb_buffer_create();
+  // One buffer a thread, kept for its life: shaping runs for every text.
+  thread_local const std::unique_ptr<hb_buffer_t, void (*)(hb_buffer_t*)> kept(hb_buffer_create(),
+                                                                             hb_buffer_destroy);
+  hb_buffer_t* buffer = kept.get();
   hb_buffer_clear_contents(buffer);
   hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()),
                       static_cast<unsigned>(start), static_cast<int>(length));
