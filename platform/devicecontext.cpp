@@ -9,6 +9,7 @@
 
 #include "platform/font.h"
 #include "platform/internal/rasterops.h"
+#include "platform/textlayout.h"
 
 namespace platform {
 
@@ -731,15 +732,70 @@ bool DeviceContext::GetTextMetrics(TextMetric& metrics) const {
 bool DeviceContext::GetTextExtentPoint(std::u16string_view text, int32_t& width, int32_t& height) const {
   const Font* font = RealisedFont();
   if (font == nullptr) return false;
-  // Device advances, given back in logical units.
-  int64_t total = 0;
-  for (const char16_t unit : text) total += font->GetCharWidth(unit);
+  // Device advances of the text as it is laid out to be drawn, given back
+  // in logical units.
+  const int64_t total = TextLayout(*font, text, (m_state.layout & kLayoutRtl) != 0).GetWidth();
   const Point ext = m_state.mapMode == kMmAnisotropic ? Point{m_state.windowExt.x, m_state.windowExt.y}
                                                        : Point{1, 1};
   const Point view = m_state.mapMode == kMmAnisotropic ? m_state.viewportExt : Point{1, 1};
   width = Saturate(std::abs(MulDiv(total, ext.x, view.x)));
   height = Saturate(std::abs(MulDiv(font->GetMetrics().height, ext.y, view.y)));
   return true;
+}
+
+namespace {
+
+// A glyph placed for drawing: device pixels right of the text's left
+// edge, and down from the baseline.
+struct PlacedGlyph {
+  const Font* font;
+  uint32_t index;
+  double x;
+  double y;
+  double width;  // the advance, for characters drawn as given
+};
+
+// A cluster for a text sink: its units and its placed glyphs.
+struct SinkCluster {
+  const Font* font;
+  bool rightToLeft;
+  size_t first;
+  size_t end;
+  size_t fromGlyph;
+  size_t toGlyph;
+  double pen;  // the cluster's start and advance along the text
+  double width;
+};
+
+}  // namespace
+
+void DeviceContext::BlendGlyph(const std::vector<Rect>& drawable, int32_t left, int32_t top,
+                               const GlyphBitmap& glyph, uint32_t pen) {
+  const Rect box{left, top, left + glyph.width, top + glyph.height};
+  const uint32_t penRed = pen >> 16 & 0xFF;
+  const uint32_t penGreen = pen >> 8 & 0xFF;
+  const uint32_t penBlue = pen & 0xFF;
+  for (const Rect& part : drawable) {
+    const Rect r = Intersect(part, box);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      uint32_t* row = surface.pixels.data() + size_t(y) * surface.width;
+      const uint8_t* coverage = glyph.coverage.data() + size_t(y - top) * size_t(glyph.width) - left;
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const uint32_t a = coverage[x];
+        if (a == 0) continue;
+        if (a == 0xFF) {
+          row[x] = pen;
+          continue;
+        }
+        // The pen over the pixel by the glyph's coverage (source over,
+        // with coverage as the mask).
+        const uint32_t d = row[x];
+        auto mix = [a](uint32_t p, uint32_t q) { return (q * (255 - a) + p * a + 127) / 255; };
+        row[x] = kOpaqueAlpha | mix(penRed, d >> 16 & 0xFF) << 16 | mix(penGreen, d >> 8 & 0xFF) << 8 |
+                 mix(penBlue, d & 0xFF);
+      }
+    }
+  }
 }
 
 bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect,
@@ -758,31 +814,93 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
   if (realised != nullptr && !text.empty()) {
     const Font& font = *realised;
     const TextMetric& metrics = font.GetMetrics();
-    // The pen moves in device pixels: by the realised font's advances, or
-    // by the logical advances given, mapped. `total` is logical, for the
-    // alignment.
     const double scaleX = ScaleX();
-    std::vector<double> widths(text.size());
-    int64_t total = 0;
-    int64_t deviceTotal = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (advances != nullptr) {
-        widths[i] = advances[i] * scaleX;
-        total += advances[i];
-      } else {
-        const int32_t advance = font.GetCharWidth(text[i]);
-        widths[i] = scaleX < 0 ? -double(advance) : double(advance);
-        deviceTotal += advance;
+    const bool mirrored = (m_state.layout & kLayoutRtl) != 0;
+    // The text runs from the pen towards +1 or -1 on the device.
+    const double sign = (mirrored ? -1.0 : 1.0) * (scaleX < 0 ? -1.0 : 1.0);
+    const double unit = std::abs(scaleX);
+    std::vector<PlacedGlyph> placed;
+    placed.reserve(text.size());
+    std::vector<SinkCluster> sinkClusters;
+    int64_t total = 0;  // logical, for the alignment
+    double span = 0;    // device
+    if ((options & kEtoIgnoreLanguage) == 0) {
+      // Interface text: ordered and shaped as a whole.
+      const TextLayout layout(font, text, mirrored || (options & kEtoRtlReading) != 0);
+      const std::vector<TextLayout::Glyph>& glyphs = layout.GetGlyphs();
+      double pen = 0;
+      for (const TextLayout::Cluster& cluster : layout.GetClusters()) {
+        double width = (cluster.right - cluster.left) / 64.0;
+        if (advances != nullptr) {
+          int64_t sum = 0;
+          for (uint32_t u = cluster.first; u < cluster.end && u < text.size(); ++u) sum += advances[u];
+          total += sum;
+          width = double(sum) * unit;
+        }
+        for (uint32_t g = cluster.firstGlyph; g < cluster.endGlyph; ++g) {
+          placed.push_back({glyphs[g].font, glyphs[g].index, pen + (glyphs[g].x - cluster.left) / 64.0,
+                            glyphs[g].y / 64.0, 0});
+        }
+        if (textSink != nullptr) {
+          const Font* face = cluster.endGlyph > cluster.firstGlyph ? glyphs[cluster.firstGlyph].font : &font;
+          sinkClusters.push_back({face, cluster.rightToLeft, cluster.first, cluster.end,
+                                  placed.size() - (cluster.endGlyph - cluster.firstGlyph), placed.size(), pen, width});
+        }
+        pen += width;
+      }
+      span = pen;
+      if (advances == nullptr) total = layout.GetWidth();
+    } else {
+      // Characters as given, one glyph each at its advance (a face that
+      // lacks one lends it from a fall-back face).
+      const bool symbol = metrics.charSet == kSymbolCharSet;
+      double pen = 0;
+      for (size_t i = 0; i < text.size(); ++i) {
+        char32_t character = text[i];
+        const bool pair = character >= 0xD800 && character < 0xDC00 && i + 1 < text.size() &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        if (pair) character = 0x10000 + ((character - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        const bool lone = character >= 0xD800 && character < 0xE000;
+        const Font* face = &font;
+        uint32_t index = lone ? 0 : font.GetGlyphIndex(character);
+        if (!lone && index == 0 && !symbol && character >= 0x20) {
+          if (const Font* fallback = font.GetFallback(character)) {
+            face = fallback;
+            index = fallback->GetGlyphIndex(character);
+          }
+        }
+        double width = 0;
+        if (advances != nullptr) {
+          total += advances[i];
+          width = advances[i] * unit;
+        } else {
+          const int32_t advance = face->GetCharWidth(pair ? character : text[i]);
+          total += advance;
+          width = advance;
+        }
+        if (!lone) {
+          placed.push_back({face, index, pen, 0, width});
+          if (textSink != nullptr && character >= 0x20) {
+            sinkClusters.push_back({face, false, i, i + (pair ? 2 : 1), placed.size() - 1, placed.size(), pen, width});
+          }
+        }
+        pen += width;
+        if (pair) {
+          ++i;
+          if (advances != nullptr) {
+            total += advances[i];
+            pen += advances[i] * unit;
+          }
+        }
+      }
+      span = pen;
+      if (advances == nullptr && m_state.mapMode == kMmAnisotropic) {
+        total = std::abs(MulDiv(total, m_state.windowExt.x, m_state.viewportExt.x));
       }
     }
-    if (advances == nullptr) {
-      total = m_state.mapMode == kMmAnisotropic
-                  ? std::abs(MulDiv(deviceTotal, m_state.windowExt.x, m_state.viewportExt.x))
-                  : deviceTotal;
+    if (advances == nullptr && (options & kEtoIgnoreLanguage) == 0 && m_state.mapMode == kMmAnisotropic) {
+      total = std::abs(MulDiv(total, m_state.windowExt.x, m_state.viewportExt.x));
     }
-    const double span = advances != nullptr ? double(total) * scaleX
-                                              : (scaleX < 0 ? -double(deviceTotal) : double(deviceTotal));
-    const bool mirrored = (m_state.layout & kLayoutRtl) != 0;
     const uint32_t horizontal = m_state.textAlign & kTaCenter;
     int64_t startX = x;
     if (horizontal == kTaRight) startX -= total;
@@ -793,56 +911,77 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
     if (vertical == kTaTop) baseline += metrics.ascent;
     if (vertical == kTaBottom) baseline -= metrics.descent;
     const int64_t top = baseline - metrics.ascent;
-    double penX = start.x;
-    const double direction = mirrored ? -1.0 : 1.0;
+    // The device x of the text's left edge; characters drawn as given on
+    // a context that runs leftwards go from its right edge.
+    const double leftEdge = sign > 0 ? double(start.x) : double(start.x) - span + (mirrored ? 1 : 0);
+    const bool shaped = (options & kEtoIgnoreLanguage) == 0;
+    auto deviceX = [&](const PlacedGlyph& glyph) {
+      if (shaped || sign > 0) return leftEdge + glyph.x;
+      return mirrored && scaleX > 0 ? double(start.x) - glyph.x - glyph.width + 1 : double(start.x) - glyph.x;
+    };
+    auto edge = [](double value) {
+      return Saturate(static_cast<int64_t>(std::clamp(std::round(value), -0x1p62, 0x1p62)));
+    };
     if (m_state.bkMode == kOpaque) {
-      const double end = penX + direction * span;
-      auto edge = [](double value) {
-        return Saturate(static_cast<int64_t>(std::clamp(std::round(value), -0x1p62, 0x1p62)));
-      };
-      const int32_t left = edge(std::min(penX, end) + (mirrored ? 1 : 0));
-      const int32_t right = edge(std::max(penX, end) + (mirrored ? 1 : 0));
       const Brush background{kBsSolid, m_state.bkColor, 0};
       const Brush previous = SelectBrush(background);
-      Blt({left, Saturate(top), right, Saturate(top + metrics.height)}, nullptr, {}, kPatCopy);
+      Blt({edge(leftEdge), Saturate(top), edge(leftEdge + span), Saturate(top + metrics.height)}, nullptr, {},
+          kPatCopy);
       SelectBrush(previous);
     }
-    const int rop2 = std::exchange(m_state.rop2, kR2CopyPen);
-    for (size_t i = 0; i < text.size(); ++i) {
-      const double advance = widths[i];
-      const double glyphX = mirrored ? penX - advance + 1 : penX;
+    if (textSink != nullptr) {
+      // Runs of one face and direction, their clusters in logical order.
+      std::vector<TextRun> runs;
+      for (const SinkCluster& cluster : sinkClusters) {
+        if (runs.empty() || runs.back().font != cluster.font || runs.back().rightToLeft != cluster.rightToLeft) {
+          runs.emplace_back();
+          runs.back().font = cluster.font;
+          runs.back().rightToLeft = cluster.rightToLeft;
+          runs.back().color = m_state.textColor;
+        }
+        const double from = deviceX({cluster.font, 0, cluster.pen, 0, cluster.width});
+        if (runs.back().clusters.empty()) {
+          runs.back().left = from;
+          runs.back().right = from + cluster.width;
+          runs.back().baseline = double(baseline);
+        }
+        runs.back().left = std::min(runs.back().left, from);
+        runs.back().right = std::max(runs.back().right, from + cluster.width);
+        TextRun::Cluster part;
+        part.text = std::u16string(text.substr(cluster.first, cluster.end - cluster.first));
+        for (size_t g = cluster.fromGlyph; g < cluster.toGlyph; ++g) {
+          part.glyphs.push_back({placed[g].index, deviceX(placed[g]), double(baseline) + placed[g].y});
+        }
+        runs.back().clusters.push_back(std::move(part));
+      }
+      for (TextRun& run : runs) {
+        if (run.rightToLeft) std::reverse(run.clusters.begin(), run.clusters.end());
+        textSink->PutRun(run);
+      }
+    } else {
+      const Region drawableRegion = DrawableRegion();
+      const std::vector<Rect>& drawable = drawableRegion.GetRects();
+      const uint32_t pen = PixelOf(m_state.textColor);
       // A glyph whose cell lies far off the surface is not rendered: on a
       // context scaled far up its bitmap could be huge.
       const double reach = 2.0 * (double(metrics.height) + metrics.maxCharWidth);
-      const bool nearSurface = glyphX + reach > 0 && glyphX - reach < surface.width &&
-                               double(baseline) + reach > 0 && double(baseline) - reach < surface.height;
-      if (textSink != nullptr) {
-        char32_t character = text[i];
-        if (character >= 0xD800 && character < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-          character = 0x10000 + ((character - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      for (size_t g = 0; g < placed.size(); ++g) {
+        const PlacedGlyph& glyph = placed[g];
+        const double glyphX = deviceX(glyph);
+        const double glyphY = double(baseline) + glyph.y;
+        if (!(glyphX + reach > 0 && glyphX - reach < surface.width && glyphY + reach > 0 &&
+              glyphY - reach < surface.height)) {
+          continue;
         }
-        if (!(character >= 0xDC00 && character < 0xE000)) {
-          textSink->PutCharacter(glyphX, double(baseline), character, font, m_state.textColor);
-        }
-        penX += direction * advance;
-        continue;
-      }
-      GlyphBitmap glyph;
-      if (nearSurface && font.RenderGlyph(text[i], glyph) && glyph.width > 0 && glyph.height > 0) {
-        const double gx = std::round(glyphX) + glyph.left;
-        const double gy = double(baseline) - glyph.top;
-        // Glyphs off the surface are passed over, far ones before their
-        // position could leave the int range.
-        if (gx + glyph.width > 0 && gx < surface.width && gy + glyph.height > 0 && gy < surface.height) {
-          const auto left = static_cast<int32_t>(gx);
-          const auto top = static_cast<int32_t>(gy);
-          ApplyMask({left, top, left + glyph.width, top + glyph.height}, glyph.coverage, m_state.textColor);
+        GlyphBitmap bitmap;
+        if (!glyph.font->RenderGlyphIndex(glyph.index, bitmap) || bitmap.width <= 0 || bitmap.height <= 0) continue;
+        const double gx = std::round(glyphX) + bitmap.left;
+        const double gy = std::round(glyphY) - bitmap.top;
+        if (gx + bitmap.width > 0 && gx < surface.width && gy + bitmap.height > 0 && gy < surface.height) {
+          BlendGlyph(drawable, static_cast<int32_t>(gx), static_cast<int32_t>(gy), bitmap, pen);
         }
       }
-      penX += direction * advance;
     }
-    m_state.rop2 = rop2;
   }
   m_state.hasClip = hadClip;
   m_state.clip = clip;

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/font.h"
@@ -142,6 +144,11 @@ inline constexpr int kDtRasPrinter = 2;
 // ExtTextOut options.
 inline constexpr uint32_t kEtoOpaque = 0x0002;
 inline constexpr uint32_t kEtoClipped = 0x0004;
+// The text is a right-to-left paragraph.
+inline constexpr uint32_t kEtoRtlReading = 0x0080;
+// The characters are drawn as given, in their order, one glyph each
+// (text that the caller has ordered and placed itself).
+inline constexpr uint32_t kEtoIgnoreLanguage = 0x1000;
 
 // Text alignment (SetTextAlign).
 inline constexpr uint32_t kTaLeft = 0;
@@ -153,14 +160,36 @@ inline constexpr uint32_t kTaBaseline = 24;
 
 class Printer;
 
+// A run of text in one face and direction as drawn: its clusters in
+// logical order, each with its units and the glyphs that show them (glyph
+// indices of the face, at device pixels on the baseline).
+struct TextRun {
+  struct Glyph {
+    uint32_t index = 0;
+    double x = 0;
+    double y = 0;
+  };
+  struct Cluster {
+    std::u16string text;
+    std::vector<Glyph> glyphs;
+  };
+  const Font* font = nullptr;
+  ColorRef color = 0;
+  bool rightToLeft = false;
+  std::vector<Cluster> clusters;
+  // The run's pen extent and baseline, in device pixels.
+  double left = 0;
+  double right = 0;
+  double baseline = 0;
+};
+
 // Receives the text of a context that keeps text as text (a printer's page
-// that becomes a PDF page): each character at its pen position and
-// baseline in device pixels, in place of the glyph's pixels.
+// that becomes a PDF page), in place of the glyphs' pixels. The run's font
+// lives as long as the context's selected font.
 class TextSink {
  public:
   virtual ~TextSink() = default;
-  virtual void PutCharacter(double x, double baseline, char32_t character, const Font& font,
-                            ColorRef color) = 0;
+  virtual void PutRun(const TextRun& run) = 0;
 
  protected:
   TextSink() = default;
@@ -282,11 +311,15 @@ class DeviceContext {
   // units.
   // The selected font's metrics (false when none is selected).
   bool GetTextMetrics(TextMetric& metrics) const;
-  // The text's width and height at the font's hinted advances.
+  // The text's width, as drawn, and height at the font's hinted advances.
   bool GetTextExtentPoint(std::u16string_view text, int32_t& width, int32_t& height) const;
-  // Draws the text in the text colour at (x, y) as the alignment places it;
-  // each character's advance from `advances` when given (as many as the
-  // text has units, in logical units). The opaque option fills the rectangle with the
+  // Draws the text in the text colour at (x, y) as the alignment places it,
+  // its coverage blended over the pixels. Unless kEtoIgnoreLanguage is
+  // given, the text is laid out as TextLayout lays it out (bidirectional
+  // order, shaping, fall-back faces), a right-to-left paragraph with
+  // kEtoRtlReading or on a mirrored layout. Each unit's advance comes from
+  // `advances` when given (as many as the text has units, in logical
+  // units; a cluster is as wide as its units together). The opaque option fills the rectangle with the
   // background colour first, the clipped option clips to it; an opaque
   // background mode fills behind the text.
   bool ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
@@ -315,6 +348,10 @@ class DeviceContext {
 
   // The device pixels that drawing may touch: the surface and the clip.
   Region DrawableRegion() const;
+  // Blends a glyph's coverage in the pen's colour over the pixels inside
+  // the drawable rectangles.
+  void BlendGlyph(const std::vector<Rect>& drawable, int32_t left, int32_t top, const GlyphBitmap& glyph,
+                  uint32_t pen);
   // Combines a coverage mask (one byte per pixel of the device rectangle)
   // with the colour by the mix mode.
   void ApplyMask(const Rect& device, const std::vector<uint8_t>& mask, ColorRef color);

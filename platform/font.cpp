@@ -4,6 +4,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +142,9 @@ std::shared_ptr<const Font> Font::Load(const LogFont& asked, const std::string& 
   int64_t emX = em;
   if (widthRatio != 1.0) emX = std::clamp<int64_t>(std::llround(double(em) * widthRatio), 1, 16384);
   FT_Set_Pixel_Sizes(face, emX == em ? 0 : static_cast<FT_UInt>(emX), static_cast<FT_UInt>(em));
+  font->m_em = em;
+  font->m_emX = emX;
+  font->m_widthRatio = widthRatio;
   TextMetric& m = font->m_metrics;
   m.ascent = Scaled(winAscent, em, unitsPerEm, true);
   m.descent = Scaled(winDescent, em, unitsPerEm, true);
@@ -166,6 +171,7 @@ std::shared_ptr<const Font> Font::Load(const LogFont& asked, const std::string& 
 }
 
 Font::~Font() {
+  if (m_shaper != nullptr) hb_font_destroy(static_cast<hb_font_t*>(m_shaper));
   if (m_face != nullptr) {
     std::lock_guard lock(LibraryMutex());
     FT_Done_Face(FaceOf(m_face));
@@ -199,12 +205,21 @@ int32_t Font::GetCharWidth(char32_t character) const {
 bool Font::RenderGlyph(char32_t character, GlyphBitmap& glyph) const {
   if (character >= 0xD800 && character <= 0xDFFF) return false;
   std::lock_guard lock(m_mutex);
-  if (const auto kept = m_glyphs.find(character); kept != m_glyphs.end()) {
+  return RenderLocked(GlyphLocked(character), glyph);
+}
+
+bool Font::RenderGlyphIndex(uint32_t index, GlyphBitmap& glyph) const {
+  std::lock_guard lock(m_mutex);
+  return RenderLocked(index, glyph);
+}
+
+bool Font::RenderLocked(uint32_t index, GlyphBitmap& glyph) const {
+  if (const auto kept = m_glyphs.find(index); kept != m_glyphs.end()) {
     glyph = kept->second;
     return true;
   }
   FT_Face face = FaceOf(m_face);
-  if (FT_Load_Glyph(face, GlyphLocked(character), FT_LOAD_DEFAULT) != 0) return false;
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
   if (m_glyphs.size() >= kGlyphsKept) m_glyphs.clear();
   const FT_Bitmap& bitmap = face->glyph->bitmap;
@@ -213,14 +228,104 @@ bool Font::RenderGlyph(char32_t character, GlyphBitmap& glyph) const {
   glyph.width = static_cast<int32_t>(bitmap.width);
   glyph.height = static_cast<int32_t>(bitmap.rows);
   glyph.coverage.assign(size_t(bitmap.width) * bitmap.rows, 0);
-  if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-    for (unsigned row = 0; row < bitmap.rows; ++row) {
-      const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-      std::memcpy(glyph.coverage.data() + size_t(row) * bitmap.width, line, bitmap.width);
+  for (unsigned row = 0; row < bitmap.rows; ++row) {
+    const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+    uint8_t* out = glyph.coverage.data() + size_t(row) * bitmap.width;
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      std::memcpy(out, line, bitmap.width);
+    } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+      // Bitmap-only strikes render one bit a pixel.
+      for (unsigned column = 0; column < bitmap.width; ++column) {
+        out[column] = (line[column >> 3] & (0x80 >> (column & 7))) != 0 ? 0xFF : 0;
+      }
     }
   }
-  m_glyphs.emplace(character, glyph);
+  m_glyphs.emplace(index, glyph);
   return true;
+}
+
+const Font* Font::GetFallback(char32_t character) const {
+  std::lock_guard lock(m_fallbackMutex);
+  if (const auto known = m_fallbacks.find(character); known != m_fallbacks.end()) return known->second;
+  if (m_fallbacks.size() >= 4096) m_fallbacks.clear();
+  const Font* found = nullptr;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* wanted = FcCharSetCreate();
+  if (pattern != nullptr && wanted != nullptr) {
+    const std::string family = ToUtf8(m_faceName);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(m_request.weight, 1, 1000)));
+    FcPatternAddInteger(pattern, FC_SLANT, m_request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcCharSetAddChar(wanted, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    for (int i = 0; sorted != nullptr && i < sorted->nfont && found == nullptr; ++i) {
+      FcCharSet* covered = nullptr;
+      FcChar8* path = nullptr;
+      int index = 0;
+      if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &covered) != FcResultMatch ||
+          FcCharSetHasChar(covered, character) == FcFalse ||
+          FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &path) != FcResultMatch) {
+        continue;
+      }
+      if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+      const std::string file = reinterpret_cast<const char*>(path);
+      if (file == m_file && index == m_index) continue;
+      for (const auto& loaded : m_fallbackFonts) {
+        if (loaded->m_file == file && loaded->m_index == index) found = loaded.get();
+      }
+      if (found == nullptr) {
+        // The same em as this face, whatever the other face's cell.
+        std::shared_ptr<const Font> made = Load(m_request, file, index, m_pixelsPerInch, -m_em, m_widthRatio);
+        if (made != nullptr) {
+          m_fallbackFonts.push_back(made);
+          found = made.get();
+        }
+      }
+      if (found != nullptr && found->GetGlyphIndex(character) == 0) found = nullptr;
+    }
+    if (sorted != nullptr) FcFontSetDestroy(sorted);
+  }
+  if (wanted != nullptr) FcCharSetDestroy(wanted);
+  if (pattern != nullptr) FcPatternDestroy(pattern);
+  m_fallbacks.emplace(character, found);
+  return found;
+}
+
+void Font::Shape(std::u16string_view text, size_t start, size_t length, bool rightToLeft, uint32_t script,
+                 std::vector<ShapedGlyph>& glyphs) const {
+  glyphs.clear();
+  if (length == 0 || start > text.size() || length > text.size() - start) return;
+  std::lock_guard lock(m_mutex);
+  if (m_shaper == nullptr) {
+    hb_font_t* made = hb_ft_font_create(FaceOf(m_face), nullptr);
+    // Hinted advances, as GetCharWidth measures them.
+    hb_ft_font_set_load_flags(made, FT_LOAD_DEFAULT);
+    m_shaper = made;
+  }
+  // One buffer a thread, kept for its life: shaping runs for every text.
+  thread_local const std::unique_ptr<hb_buffer_t, void (*)(hb_buffer_t*)> kept(hb_buffer_create(),
+                                                                             hb_buffer_destroy);
+  hb_buffer_t* buffer = kept.get();
+  hb_buffer_clear_contents(buffer);
+  hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()),
+                      static_cast<unsigned>(start), static_cast<int>(length));
+  hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
+  hb_buffer_set_language(buffer, hb_language_get_default());
+  hb_shape(static_cast<hb_font_t*>(m_shaper), buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+  glyphs.resize(count);
+  for (unsigned i = 0; i < count; ++i) {
+    glyphs[i] = {infos[i].codepoint, infos[i].cluster, positions[i].x_advance, positions[i].x_offset,
+                 positions[i].y_offset};
+  }
 }
 
 uint32_t Font::GetFontData(uint32_t tag, uint32_t offset, void* buffer, uint32_t size) const {

@@ -99,8 +99,38 @@ class Font {
   int32_t GetCharWidth(char32_t character) const;
   // The glyph of the character (the default glyph when the font lacks it).
   // The last glyphs rendered are kept: text draws the same letters again.
+  // Coverage is FreeType's grey anti-aliasing, to be blended.
   bool RenderGlyph(char32_t character, GlyphBitmap& glyph) const;
+  // The same for a glyph of the face by its index (as shaping gives it).
+  bool RenderGlyphIndex(uint32_t index, GlyphBitmap& glyph) const;
   static constexpr size_t kGlyphsKept = 512;
+
+  // A face of the same style and size that has a glyph for the character,
+  // for text this face lacks it in: fontconfig's fall-back list for this
+  // face's name, first face that covers it. Null when no installed face
+  // has it. Fall-back fonts live as long as this font.
+  const Font* GetFallback(char32_t character) const;
+
+  // Glyphs of a run of one direction and script shaped by HarfBuzz with
+  // this face's tables: advances and offsets in 1/64 pixel, glyphs in
+  // visual order (left to right), `cluster` the index in `text` of the
+  // first unit of the glyph's cluster. The context around the run is
+  // `text` outside [start, start + length).
+  struct ShapedGlyph {
+    uint32_t index = 0;
+    uint32_t cluster = 0;
+    int32_t advance = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;  // upwards
+  };
+  void Shape(std::u16string_view text, size_t start, size_t length, bool rightToLeft,
+             uint32_t script, std::vector<ShapedGlyph>& glyphs) const;
+  // The font file and face index, and the em size in pixels (height and
+  // width), for writers that embed the face.
+  const std::string& GetFile() const { return m_file; }
+  int GetFaceIndex() const { return m_index; }
+  int64_t GetEmHeight() const { return m_em; }
+  int64_t GetEmWidth() const { return m_emX; }
 
   // Bytes of a raw table of the font file ("cmap" is 0x636D6170; tag 0 is
   // the whole file) from `offset`: with a null buffer the bytes available
@@ -117,8 +147,13 @@ class Font {
                                           uint32_t pixelsPerInch, int64_t height, double widthRatio);
   // Caller holds m_mutex.
   uint32_t GlyphLocked(char32_t character) const;
+  bool RenderLocked(uint32_t index, GlyphBitmap& glyph) const;
 
   void* m_face = nullptr;  // FT_Face
+  mutable void* m_shaper = nullptr;  // hb_font_t over m_face, made on first use
+  int64_t m_em = 16;
+  int64_t m_emX = 16;
+  double m_widthRatio = 1.0;
   LogFont m_request;
   std::string m_file;
   int m_index = 0;
@@ -128,7 +163,16 @@ class Font {
   bool m_symbol = false;
   mutable std::mutex m_mutex;
   mutable std::unordered_map<char32_t, int32_t> m_advances;
-  mutable std::unordered_map<char32_t, GlyphBitmap> m_glyphs;
+  mutable std::unordered_map<uint32_t, GlyphBitmap> m_glyphs;
+  // Layouts of the texts drawn last (TextLayout's), by text and direction.
+  friend class TextLayout;
+  mutable std::mutex m_layoutMutex;
+  mutable std::unordered_map<std::u16string, std::shared_ptr<const void>> m_layouts;
+  // Fall-back faces by file and index, and the face found per character
+  // (null: none has it).
+  mutable std::mutex m_fallbackMutex;
+  mutable std::vector<std::shared_ptr<const Font>> m_fallbackFonts;
+  mutable std::unordered_map<char32_t, const Font*> m_fallbacks;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cups/cups.h>
@@ -9,8 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -123,26 +126,50 @@ class Printer::PdfWriter : public TextSink {
   }
   ~PdfWriter() override {
     cairo_destroy(m_cairo);
+    for (const auto& [key, face] : m_faces) cairo_font_face_destroy(face);
     cairo_surface_destroy(m_surface);
     if (m_descriptor >= 0) ::close(m_descriptor);
   }
   PdfWriter(const PdfWriter&) = delete;
   PdfWriter& operator=(const PdfWriter&) = delete;
 
-  void PutCharacter(double x, double baseline, char32_t character, const Font& font,
-                    ColorRef color) override {
-    if (character < 0x20) return;
-    const TextMetric& metrics = font.GetMetrics();
-    const LogFont& request = font.GetRequest();
-    const double em = request.height < 0 ? -double(request.height)
-                                         : double(metrics.height - metrics.internalLeading);
-    std::string face = ToUtf8(font.GetFaceName());
-    if (m_characters.empty() || m_characters.back().face != face) {
-      m_characters.push_back({x, baseline, character, std::move(face), em, metrics.italic, metrics.weight, color});
-    } else {
-      m_characters.push_back({x, baseline, character, m_characters.back().face, em, metrics.italic,
-                              metrics.weight, color});
+  void PutRun(const TextRun& run) override {
+    if (run.font == nullptr || run.clusters.empty()) return;
+    Run kept;
+    kept.face = FaceOf(*run.font);
+    if (kept.face == nullptr) return;
+    kept.emX = double(run.font->GetEmWidth());
+    kept.emY = double(run.font->GetEmHeight());
+    kept.color = run.color;
+    kept.rightToLeft = run.rightToLeft;
+    kept.left = run.left;
+    kept.right = run.right;
+    kept.baseline = run.baseline;
+    for (const TextRun::Cluster& cluster : run.clusters) {
+      const std::string bytes = ToUtf8(cluster.text);
+      if (bytes.empty() || cluster.glyphs.empty()) continue;
+      kept.text += bytes;
+      kept.clusters.push_back({static_cast<int>(bytes.size()), static_cast<int>(cluster.glyphs.size())});
+      for (const TextRun::Glyph& glyph : cluster.glyphs) kept.glyphs.push_back({glyph.index, glyph.x, glyph.y});
     }
+    if (kept.clusters.empty()) return;
+    // Right-to-left text drawn a piece at a time, each piece left of the
+    // one before, continues the run before it: a reader gets the line in
+    // its order, a blank where the pieces stand apart.
+    if (!m_runs.empty() && kept.rightToLeft) {
+      Run& last = m_runs.back();
+      const double gap = last.left - kept.right;
+      if (last.rightToLeft && last.face == kept.face && last.emX == kept.emX && last.emY == kept.emY &&
+          last.color == kept.color && std::abs(last.baseline - kept.baseline) < 0.5 && gap > -1.0 &&
+          gap < kept.emX) {
+        if (gap > kept.emX * 0.15) last.text += ' ';
+        last.text += kept.text;
+        last.glyphs.insert(last.glyphs.end(), kept.glyphs.begin(), kept.glyphs.end());
+        last.left = kept.left;
+        return;
+      }
+    }
+    m_runs.push_back(std::move(kept));
   }
 
   // The page's pixels (only when something but white was drawn) and then
@@ -160,17 +187,28 @@ class Printer::PdfWriter : public TextSink {
       cairo_paint(m_cairo);
       cairo_surface_destroy(image);
     }
-    for (const Character& c : m_characters) {
-      cairo_select_font_face(m_cairo, c.face.c_str(), c.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                             c.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-      cairo_set_font_size(m_cairo, c.em > 0 ? c.em : 1.0);
-      cairo_set_source_rgb(m_cairo, (c.color & 0xFF) / 255.0, ((c.color >> 8) & 0xFF) / 255.0,
-                           ((c.color >> 16) & 0xFF) / 255.0);
-      cairo_move_to(m_cairo, c.x, c.baseline);
-      const std::u32string one(1, c.character);
-      cairo_show_text(m_cairo, ToUtf8(Utf32ToUtf16(one)).c_str());
+    // Each run with its text and clusters, so that a reader extracts the
+    // words in their logical order.
+    for (const Run& run : m_runs) {
+      cairo_set_font_face(m_cairo, run.face);
+      cairo_matrix_t matrix;
+      cairo_matrix_init_scale(&matrix, run.emX > 0 ? run.emX : 1.0, run.emY > 0 ? run.emY : 1.0);
+      cairo_set_font_matrix(m_cairo, &matrix);
+      cairo_set_source_rgb(m_cairo, (run.color & 0xFF) / 255.0, ((run.color >> 8) & 0xFF) / 255.0,
+                           ((run.color >> 16) & 0xFF) / 255.0);
+      // A right-to-left run is one cluster, whose text stands in the
+      // order of the glyphs on the line, left to right: extractors take
+      // the characters of a right-to-left word in that order and turn the
+      // word around, and they take right-to-left glyphs of separate
+      // clusters one by one, each a line of its own.
+      const std::string text = run.rightToLeft ? ReversedCodePoints(run.text) : run.text;
+      const cairo_text_cluster_t whole{static_cast<int>(text.size()), static_cast<int>(run.glyphs.size())};
+      const bool single = run.rightToLeft;
+      cairo_show_text_glyphs(m_cairo, text.data(), static_cast<int>(text.size()), run.glyphs.data(),
+                             static_cast<int>(run.glyphs.size()), single ? &whole : run.clusters.data(),
+                             single ? 1 : static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t(0));
     }
-    m_characters.clear();
+    m_runs.clear();
     cairo_restore(m_cairo);
     cairo_show_page(m_cairo);
     cairo_surface_flush(m_surface);
@@ -183,28 +221,55 @@ class Printer::PdfWriter : public TextSink {
   bool Failed() const { return m_failed || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS; }
 
  private:
-  struct Character {
-    double x;
-    double baseline;
-    char32_t character;
-    std::string face;
-    double em;
-    bool italic;
-    int32_t weight;
-    ColorRef color;
+  struct Run {
+    cairo_font_face_t* face = nullptr;
+    double emX = 0;
+    double emY = 0;
+    ColorRef color = 0;
+    bool rightToLeft = false;
+    double left = 0;
+    double right = 0;
+    double baseline = 0;
+    std::string text;
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
   };
 
-  static std::u16string Utf32ToUtf16(const std::u32string& text) {
-    std::u16string out;
-    for (const char32_t c : text) {
-      if (c >= 0x10000) {
-        out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-      } else {
-        out.push_back(static_cast<char16_t>(c));
-      }
+  static std::string ReversedCodePoints(const std::string& utf8) {
+    std::string reversed;
+    reversed.reserve(utf8.size());
+    size_t end = utf8.size();
+    while (end > 0) {
+      size_t start = end - 1;
+      while (start > 0 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) --start;
+      reversed.append(utf8, start, end - start);
+      end = start;
     }
-    return out;
+    return reversed;
+  }
+
+  // A cairo face over a FreeType face of its own for the font's file, so
+  // that cairo's sizing never touches the font's face; kept for the job.
+  cairo_font_face_t* FaceOf(const Font& font) {
+    const auto key = std::make_pair(font.GetFile(), font.GetFaceIndex());
+    if (const auto known = m_faces.find(key); known != m_faces.end()) return known->second;
+    static FT_Library library = [] {
+      FT_Library made = nullptr;
+      return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    FT_Face face = nullptr;
+    if (library == nullptr || FT_New_Face(library, key.first.c_str(), key.second, &face) != 0) return nullptr;
+    cairo_font_face_t* made = cairo_ft_font_face_create_for_ft_face(face, 0);
+    static cairo_user_data_key_t owner;
+    if (cairo_font_face_set_user_data(made, &owner, face, [](void* data) {
+          FT_Done_Face(static_cast<FT_Face>(data));
+        }) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(made);
+      FT_Done_Face(face);
+      return nullptr;
+    }
+    m_faces.emplace(key, made);
+    return made;
   }
 
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
@@ -226,8 +291,9 @@ class Printer::PdfWriter : public TextSink {
   bool m_failed = false;
   cairo_surface_t* m_surface = nullptr;
   cairo_t* m_cairo = nullptr;
-  // The page's characters, written at its end.
-  std::vector<Character> m_characters;
+  // The page's text, written at its end.
+  std::vector<Run> m_runs;
+  std::map<std::pair<std::string, int>, cairo_font_face_t*> m_faces;
 };
 
 Printer::Printer(PrinterSettings settings) : m_settings(std::move(settings)) {

@@ -36,6 +36,8 @@ SG_PACKAGES=(
   # yardstick of the raster benchmark. The Liberation faces serve the text
   # tests beside DejaVu.
   libcairo2-dev libpixman-1-dev libfreetype-dev libharfbuzz-dev fonts-liberation2
+  # The bidirectional algorithm that orders interface text for display.
+  libfribidi-dev
   # The launcher registers the favorites file type in the shared MIME
   # database and makes itself the type's default program; outside a desktop
   # session the file-type query reads that database through the Perl

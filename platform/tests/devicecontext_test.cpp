@@ -492,7 +492,10 @@ TEST(DeviceContext, ScaledContextDrawsTheFontAtItsDeviceSize) {
       EXPECT_TRUE(testsupport::SurfacesEqual(std::string("scaled-text-") + mapping.name + (advanced ? "-advanced" : ""),
                                              scaled.surface, reference.surface));
       size_t inked = 0;
-      for (const uint32_t pixel : reference.surface.pixels) inked += pixel == Pixel(0x800000) ? 1 : 0;
+      // Anti-aliased: ink is every pixel neither background nor white.
+      for (const uint32_t pixel : reference.surface.pixels) {
+        inked += pixel != Pixel(0x00FF00) && pixel != kWhite ? 1 : 0;
+      }
       EXPECT_GT(inked, size_t(mapping.device) * 4);
     }
   }

@@ -33,6 +33,57 @@ void WriteText(DeviceContext& context, std::u16string_view text) {
   context.SelectFont(nullptr);
 }
 
+TEST(Printer, HebrewAndGreekLinesExtractWholeInTheirLogicalOrder) {
+  const std::string path = TempPdf("sg_printer_scripts.pdf");
+  PrinterSettings settings;
+  settings.outputFile = path;
+  Printer printer(settings);
+  ASSERT_GT(printer.StartDoc(u"Scripts"), 0);
+  ASSERT_GT(printer.StartPage(), 0);
+  DeviceContext& context = printer.GetContext();
+  LogFont request;
+  request.height = -30;
+  request.faceName = u"DejaVu Sans";
+  const auto font = Font::Create(request, context.pixelsPerInchY);
+  context.SelectFont(font);
+  context.SetBkMode(kTransparent);
+  const std::u16string_view lines[] = {u"בְּרֵאשִׁית בָּרָא אֱלֹהִים", u"Ἐν ἀρχῇ ἦν ὁ λόγος", u"שָׁלוֹם and עוֹלָם"};
+  int32_t y = 100;
+  for (const std::u16string_view line : lines) {
+    context.ExtTextOut(100, y, 0, nullptr, line);
+    y += 60;
+  }
+  // A right-to-left line drawn a character at a time from the right, as
+  // laid-out paragraphs draw it.
+  const std::u16string_view characters[] = {u"בָּ", u"רָ", u"א", u" ", u"ע", u"וֹ", u"לָ", u"ם"};
+  int32_t right = 700;
+  for (const std::u16string_view character : characters) {
+    int32_t width = 0, height = 0;
+    context.GetTextExtentPoint(character, width, height);
+    right -= width;
+    if (character != u" ") context.ExtTextOut(right, y, 0, nullptr, character);
+  }
+  context.SelectFont(nullptr);
+  ASSERT_GT(printer.EndPage(), 0);
+  ASSERT_GT(printer.EndDoc(), 0);
+  // The extractor marks right-to-left stretches with embedding controls
+  // (U+202A to U+202E), which are no part of the text.
+  std::string text = pdfcheck::RawText(path);
+  for (size_t at = text.find("\xE2\x80"); at != std::string::npos; at = text.find("\xE2\x80", at)) {
+    const auto third = static_cast<unsigned char>(at + 2 < text.size() ? text[at + 2] : 0);
+    if (third >= 0xAA && third <= 0xAE) {
+      text.erase(at, 3);
+    } else {
+      at += 3;
+    }
+  }
+  for (const std::string expected : {"בְּרֵאשִׁית בָּרָא אֱלֹהִים\n", "Ἐν ἀρχῇ ἦν ὁ λόγος\n", "שָׁלוֹם and עוֹלָם\n",
+                                     "בָּרָא עוֹלָם\n"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
+  }
+  std::remove(path.c_str());
+}
+
 TEST(Printer, PagesOfTextBecomeAPdfOfThatSizeAndText) {
   const std::string path = TempPdf("sg_printer_test.pdf");
   std::remove(path.c_str());

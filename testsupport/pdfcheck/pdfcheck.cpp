@@ -47,4 +47,6 @@ std::string Text(const std::string& path) {
   return Output("pdftotext -layout " + Quote(path) + " - 2>/dev/null");
 }
 
+std::string RawText(const std::string& path) { return Output("pdftotext -raw " + Quote(path) + " - 2>/dev/null"); }
+
 }  // namespace pdfcheck

@@ -12,5 +12,8 @@ int PageCount(const std::string& path);
 std::string Title(const std::string& path);
 // The text of the pages, in reading order, pages ended by a form feed.
 std::string Text(const std::string& path);
+// The text in the order the pages draw it (pdftotext -raw): the order in
+// which a reader copies and searches it.
+std::string RawText(const std::string& path);
 
 }  // namespace pdfcheck

@@ -5,6 +5,7 @@
 
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
+#include "platform/textlayout.h"
 #include "platform/window.h"
 
 namespace sgctls::controls {
@@ -101,6 +102,17 @@ bool CEdit::OnKeyDown(int32_t key) {
   if (key == kVkBack && !Accepts(u'\b')) return true;
   const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
   bool remove = false;
+  // The arrows move the caret on the screen, which in right-to-left text
+  // is against the text's order.
+  if ((key == kVkLeft || key == kVkRight) && m_font != nullptr && (shift || m_anchor == m_caret)) {
+    const std::u16string text = GetText();
+    const platform::TextLayout layout(*m_font, text, false);
+    m_caret = static_cast<int32_t>(layout.MoveVisually(static_cast<size_t>(std::clamp(m_caret, 0, Length())),
+                                                       key == kVkRight));
+    if (!shift) m_anchor = m_caret;
+    Invalidate();
+    return true;
+  }
   if (!TextFieldKey(key, Length(), shift, m_anchor, m_caret, remove)) return false;
   if (remove) {
     ReplaceSel(u"");
@@ -117,12 +129,15 @@ void CEdit::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
     SetSel(0, -1);
     return;
   }
-  // The caret goes to the gap nearest the click.
+  // The caret goes to the gap nearest the click (gaps are in text order,
+  // which right-to-left text runs against).
   int32_t best = Length();
-  for (size_t index = 0; index + 1 < m_positions.size(); ++index) {
-    if (point.x < (m_positions[index] + m_positions[index + 1]) / 2) {
+  int64_t nearest = -1;
+  for (size_t index = 0; index < m_positions.size(); ++index) {
+    const int64_t distance = std::abs(int64_t{m_positions[index]} - point.x);
+    if (nearest < 0 || distance < nearest) {
+      nearest = distance;
       best = static_cast<int32_t>(index);
-      break;
     }
   }
   m_anchor = m_caret = std::min(best, Length());
@@ -139,26 +154,30 @@ void CEdit::OnPaint(platform::DeviceContext& context, const platform::Rect& clie
   const int32_t length = static_cast<int32_t>(text.size());
   m_caret = std::clamp(m_caret, 0, length);
   m_anchor = std::clamp(m_anchor, 0, length);
-  // Offsets of every caret position from the text's start.
+  // Where the caret stands before each unit, from the text's left edge,
+  // as the text is laid out to be drawn.
   std::vector<int32_t> offsets(static_cast<size_t>(length) + 1, 0);
   int32_t width = 0, height = 0;
-  for (int32_t index = 1; index <= length; ++index) {
-    context.GetTextExtentPoint(std::u16string_view(text).substr(0, static_cast<size_t>(index)), width, height);
-    offsets[static_cast<size_t>(index)] = width;
+  m_font = context.GetFont();
+  if (m_font != nullptr) {
+    const platform::TextLayout layout(*m_font, text, false);
+    for (int32_t index = 0; index <= length; ++index) {
+      offsets[static_cast<size_t>(index)] = layout.GetCaretX(static_cast<size_t>(index));
+    }
+    width = layout.GetWidth();
   }
   // Scroll just enough to keep the caret in view.
   const int32_t visible = std::max(1, inner.right - inner.left);
   const int32_t caretOffset = offsets[static_cast<size_t>(m_caret)];
   if (caretOffset - m_scroll > visible - 1) m_scroll = caretOffset - visible + 1;
   if (caretOffset < m_scroll) m_scroll = caretOffset;
-  m_scroll = std::clamp(m_scroll, 0, std::max(0, offsets.back() - visible + 1));
+  m_scroll = std::clamp(m_scroll, 0, std::max(0, width - visible + 1));
   m_positions.resize(offsets.size());
   for (size_t index = 0; index < offsets.size(); ++index) m_positions[index] = inner.left + offsets[index] - m_scroll;
 
   const bool focused = platform::GetFocus() == GetHandle();
   const uint32_t textColor = GetControlColor(enabled ? kColorWindowText : kColorGrayText);
-  const platform::Rect whole{inner.left - m_scroll, inner.top, inner.left - m_scroll + offsets.back() + 1,
-                             inner.bottom};
+  const platform::Rect whole{inner.left - m_scroll, inner.top, inner.left - m_scroll + width + 1, inner.bottom};
   context.SetBkMode(platform::kTransparent);
   context.SetTextColor(textColor);
   context.SetTextAlign(platform::kTaTop);
@@ -169,7 +188,9 @@ void CEdit::OnPaint(platform::DeviceContext& context, const platform::Rect& clie
   GetSel(start, end);
   if (focused && start != end) {
     // The selection drawn over in the highlight colours.
-    platform::Rect band{m_positions[static_cast<size_t>(start)], inner.top, m_positions[static_cast<size_t>(end)],
+    platform::Rect band{std::min(m_positions[static_cast<size_t>(start)], m_positions[static_cast<size_t>(end)]),
+                        inner.top,
+                        std::max(m_positions[static_cast<size_t>(start)], m_positions[static_cast<size_t>(end)]),
                         inner.bottom};
     band.left = std::max(band.left, inner.left);
     band.right = std::min(band.right, inner.right);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,8 @@ class CEdit : public CControl {
   int32_t m_scroll = 0;  // pixels of text hidden on the left
   // Where each caret position fell at the last paint (client x), for clicks.
   std::vector<int32_t> m_positions;
+  // The font the text was last drawn in, which lays it out for the arrows.
+  std::shared_ptr<const platform::Font> m_font;
   CharacterFilter m_filter;
 };
 

@@ -92,7 +92,9 @@ uint16_t CGlyphCoverage::GetGlyphIndex(char16_t character) {
 }
 
 uint16_t CGlyphCoverage::Render(char16_t character) const {
-  if (!m_font) return 0;
+  // Drawing takes a character the face lacks from a fall-back face; the
+  // face itself has none for it.
+  if (!m_font || m_font->GetGlyphIndex(character) == 0) return 0;
   const int32_t width = m_font->GetCharWidth(character);
   const int32_t defaultWidth = m_font->GetCharWidth(0);
   if (width != defaultWidth) return character;
