@@ -250,8 +250,10 @@ bool CLineFormatter::FormatNextLine(const sggui::IGraphics& graphics, CFormatted
   sgutil::TMngPointer<CFENKPreparedText> text(new CFENKPreparedText());
   if (m_decider.Get() != nullptr) {
     const auto& map = active.GetStyleData().GetFontScriptMap();
-    m_decider->SetFontScriptMap(map.Get() != nullptr ? sgutil::TMngPointer<IFontScriptMap>(map)
-                                                     : sgutil::TMngPointer<IFontScriptMap>(new CDefaultFontScriptMap()));
+    if (map.Get() == nullptr && m_defaultMap.Get() == nullptr) {
+      m_defaultMap = sgutil::TMngPointer<IFontScriptMap>(new CDefaultFontScriptMap());
+    }
+    m_decider->SetFontScriptMap(map.Get() != nullptr ? sgutil::TMngPointer<IFontScriptMap>(map) : m_defaultMap);
   }
   {
     const CCacheScope scope(StyleCache(graphics, m_activeStyleId));

@@ -104,6 +104,8 @@ class CLineFormatter {
   sgutil::TMngPointer<ISuggestedLineBreakInfo> m_lineBreaks;
   sgutil::TMngPointer<ITextPresentation> m_presentation;
   sgutil::TMngPointer<IFontInfoDecider> m_decider;
+  // The fonts of a style without its own map, made once.
+  sgutil::TMngPointer<IFontScriptMap> m_defaultMap;
   sgutil::TMngPointer<CFENKPreparedText::IAttributeChange> m_attributeChange;
   std::unordered_map<int32_t, sgutil::TMngPointer<CFENKPreparedText::CCharacterCache>> m_styleCache;
   // The device the cached characters were measured for.
