@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "fenkboimp/languageutilities.h"
-#include "fenkbrowser/layout/visibleobjects.h"
+#include "fenkbrowser/layout/lineformatter.h"
 #include "sgutil/resources/applicationresources.h"
 
 namespace fenkappframework {

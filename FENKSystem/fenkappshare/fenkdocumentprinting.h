@@ -11,7 +11,7 @@
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/styles/styleimpl.h"
-#include "fenkbrowser/layout/browsermodel.h"
+#include "fenkbrowser/model/browsermodel.h"
 #include "platform/message.h"
 #include "sgctls/controls/dialog.h"
 #include "sggui/rect.h"

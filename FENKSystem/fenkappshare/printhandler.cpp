@@ -31,12 +31,13 @@ class CDrawProcessor : public fenk::CVisibleObjectList::IVisibleObjectProcessor 
 
   bool Process(fenk::CVisibleObject& object) override {
     const int32_t height = m_graphics.PointsToPixelsY(object.GetHeight(m_measure));
-    if (m_graphics.PointsToPixelsY(m_clipY) < m_currentY + height) {
+    if (m_graphics.PointsToPixelsY(m_clipY) < m_currentY + height && object.HasText()) {
       int32_t y = m_graphics.PointsToPixelsY(0);
-      for (uint32_t line = 0; line < object.GetTextLineCount(); ++line) {
-        m_graphics.SetForeground(object.GetTextColor(line));
-        DrawLine(object, line, object.GetTextX(), m_graphics.PixelsToPointsY(y));
-        y += m_graphics.PointsToPixelsY(object.GetLineHeight(line));
+      for (int32_t i = 0; i < std::max(object.GetLineCount(), 1); ++i) {
+        const fenk::CFormattedLine& line = object.GetLine(i);
+        m_graphics.SetForeground(line.GetColor());
+        DrawLine(line, object.GetTextX(), m_graphics.PixelsToPointsY(y));
+        y += m_graphics.PointsToPixelsY(line.GetHeight());
       }
     }
     m_currentY += height;
@@ -45,22 +46,23 @@ class CDrawProcessor : public fenk::CVisibleObjectList::IVisibleObjectProcessor 
 
  private:
   // The line with the model's adornments laid over it for the drawing.
-  void DrawLine(fenk::CVisibleObject& object, uint32_t line, double x, double y) {
-    const uint32_t start = object.GetLineStart(line);
-    const uint32_t codes = object.GetLineLength(line);
-    std::vector<fenk::STextAdornment> adornments;
-    m_model.GetTextAdornmentsIn(start, 2 * codes, adornments);
-    fenk::CFENKPreparedText& text = object.GetPreparedText(line);
+  void DrawLine(const fenk::CFormattedLine& line, double x, double y) {
+    const uint32_t start = line.GetStartPosition();
+    const uint32_t codes = line.GetCodeCount();
+    std::vector<fenk::CTextAdornment> adornments;
+    m_model.GetTextAdornmentsInRange(start, 2 * codes, adornments);
+    const sgutil::TMngPointer<fenk::CFENKPreparedText> shared = line.GetPreparedText();
+    fenk::CFENKPreparedText& text = *shared;
     std::vector<sgutil::TMngPointer<sggui::CColorPair>> kept;
     if (!adornments.empty()) {
       for (const auto& item : text.GetItems()) kept.push_back(item.colors);
-      for (const fenk::STextAdornment& adornment : adornments) {
+      for (const fenk::CTextAdornment& adornment : adornments) {
         const uint32_t from = std::max(adornment.start, start);
         const uint32_t to = std::min(adornment.end, start + 2 * codes);
         if (to > from) text.MergeItemColors((from - start) / 2, (to - from) / 2, adornment.colors);
       }
     }
-    object.DrawLine(m_graphics, line, x + m_originX, y + m_graphics.PixelsToPointsY(m_currentY));
+    line.Draw(m_graphics, x + m_originX, y + m_graphics.PixelsToPointsY(m_currentY));
     if (!adornments.empty()) {
       const auto& items = text.GetItems();
       for (size_t i = 0; i < items.size() && i < kept.size(); ++i) {
@@ -143,13 +145,14 @@ CPrintHandler::CPrintHandler(fenk::IBrowserModel* model, fenk::IBrowserDocument&
   m_range = std::make_unique<CBrowserDocumentAdaptor>(document, m_rangeStart, m_rangeEnd);
   // No codes stand for the whole document: the pages are laid out over what
   // the adaptor shows.
-  m_rangeStart = m_range->GetRangeStart();
-  m_rangeEnd = m_range->GetRangeEnd();
+  m_rangeStart = m_range->GetStartPosition();
+  m_rangeEnd = m_range->GetEndPosition();
   if (model != nullptr) {
     m_model = std::make_unique<CBrowserModelAdaptor>(*m_range, *model);
   } else {
     m_model = std::make_unique<fenk::CBrowserModel>(
-        sgutil::TMngPointer<fenk::IBrowserDocument>(m_range.get(), [](void*) {}));
+        sgutil::TMngPointer<fenk::IBrowserDocument>(m_range.get(), [](void*) {}),
+        sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter()));
   }
 }
 
@@ -185,7 +188,7 @@ void CPrintHandler::Paginate(sggui::IGraphics& graphics, const Geometry& geometr
     if (list.GetSize() == 0) return;
     // An object taller than the column gets the column to itself.
     const int32_t last = std::max(result.lastIndex, 0);
-    const uint32_t next = list.GetItem(last).GetEndPosition();
+    const uint32_t next = list.GetAt(last).GetEndPosition();
     if (next <= start) {
       sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kTraceCategory, u"The layout made no progress at %u.", start);
       return;
@@ -198,11 +201,11 @@ void CPrintHandler::Paginate(sggui::IGraphics& graphics, const Geometry& geometr
     }
     int32_t end = last;
     if (dropTrailingEmpty) {
-      while (end >= 0 && list.GetItem(end).GetWidth() == 0) --end;
+      while (end >= 0 && list.GetAt(end).GetWidth(graphics) == 0) --end;
     }
     // An object taller than the column fills the column, no more.
     double height = 0;
-    for (int32_t i = 0; i <= end; ++i) height += list.GetItem(i).GetHeight(graphics);
+    for (int32_t i = 0; i <= end; ++i) height += list.GetAt(i).GetHeight(graphics);
     total += std::min(height, geometry.contentHeight);
     return;
   }
@@ -293,7 +296,7 @@ void CPrintHandler::PrintPage(sggui::IGraphics& graphics, int32_t page) {
     const uint32_t visual = m_rightToLeft ? m_columns - 1 - i : i;
     const double x = left + (m_columnGap + geometry.columnWidth) * visual;
     CDrawProcessor processor(graphics, *m_graphics, top, x, top, *m_model);
-    list.Visit(processor, result.firstIndex, result.lastIndex);
+    list.ProcessRange(processor, result.firstIndex, result.lastIndex);
     if (m_lineBetweenColumns != 0 && i > 0) {
       const double lineX = (m_columnGap + geometry.columnWidth) * i + left - m_columnGap / 2;
       graphics.SetPen(pen);

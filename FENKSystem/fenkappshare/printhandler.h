@@ -15,8 +15,10 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
-#include "fenkbrowser/layout/browsermodel.h"
-#include "fenkbrowser/layout/visibleobjects.h"
+#include "fenkbrowser/layout/lineformatter.h"
+#include "fenkbrowser/layout/simplelayout.h"
+#include "fenkbrowser/layout/visibleobjectlist.h"
+#include "fenkbrowser/model/browsermodel.h"
 #include "sgappshare/printhandler.h"
 #include "sggui/igraphics.h"
 #include "sgutil/core/mngpointer.h"
@@ -50,8 +52,8 @@ class CBrowserDocumentAdaptor : public fenk::IBrowserDocument {
   uint32_t GetSentenceEnd(uint32_t position) override { return High(m_document.GetSentenceEnd(position)); }
   uint32_t GetPageStart(uint32_t position) override { return Low(m_document.GetPageStart(position)); }
   uint32_t GetPageEnd(uint32_t position) override { return High(m_document.GetPageEnd(position)); }
-  uint32_t GetRangeStart() override { return m_start; }
-  uint32_t GetRangeEnd() override { return m_end; }
+  uint32_t GetStartPosition() override { return m_start; }
+  uint32_t GetEndPosition() override { return m_end; }
 
  private:
   uint32_t Low(uint32_t position) const { return position < m_start ? m_start : position; }
@@ -63,18 +65,15 @@ class CBrowserDocumentAdaptor : public fenk::IBrowserDocument {
 };
 
 // The range adaptor with the adornments of the view's model (not owned).
-class CBrowserModelAdaptor : public fenk::IBrowserModel {
+class CBrowserModelAdaptor : public fenk::CForwardingBrowserModel {
  public:
   CBrowserModelAdaptor(fenk::IBrowserDocument& document, fenk::IBrowserModel& model)
-      : m_document(document), m_model(model) {}
+      : CForwardingBrowserModel(sgutil::TMngPointer<fenk::IBrowserModel>(&model, [](void*) {})),
+        m_document(document) {}
   fenk::IBrowserDocument* GetBrowserDocument() override { return &m_document; }
-  void GetTextAdornmentsIn(uint32_t start, uint32_t length, std::vector<fenk::STextAdornment>& out) override {
-    m_model.GetTextAdornmentsIn(start, length, out);
-  }
 
  private:
   fenk::IBrowserDocument& m_document;
-  fenk::IBrowserModel& m_model;
 };
 
 // The body text's font size (style 27) in the styles, the gap the callers

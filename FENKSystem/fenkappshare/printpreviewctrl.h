@@ -15,7 +15,7 @@
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/styles/styleimpl.h"
-#include "fenkbrowser/layout/browsermodel.h"
+#include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/win32/fenkkeymapper.h"
 #include "fenkbrowser/win32/win32fenkscrollcanvas.h"
 #include "platform/geometry.h"

@@ -25,7 +25,28 @@ CTextDocument::CTextDocument(const std::vector<std::u16string>& paragraphs, uint
   }
 }
 
+CTextDocument* CTextDocument::FromCodes(const std::u16string& codes, const std::vector<int>& styles,
+                                        uint16_t language) {
+  auto* document = new CTextDocument({}, language);
+  document->m_codes = codes;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] == kParagraphEnd) document->m_ends.push_back(static_cast<uint32_t>(2 * (i + 1)));
+  }
+  if (document->m_ends.empty() || document->m_ends.back() != 2 * codes.size()) {
+    document->m_ends.push_back(static_cast<uint32_t>(2 * codes.size()));
+  }
+  document->m_styles = styles;
+  return document;
+}
+
+int CTextDocument::GetParagraphStyle(uint32_t position) {
+  const auto at = std::upper_bound(m_ends.begin(), m_ends.end(), position);
+  const size_t index = static_cast<size_t>(at - m_ends.begin());
+  return index < m_styles.size() ? m_styles[index] : 27;
+}
+
 uint32_t CTextDocument::ReadText(char16_t* buffer, uint32_t count, uint32_t position) {
+  ++m_reads;
   const size_t first = position / 2;
   if (first >= m_codes.size()) return 0;
   const size_t n = std::min<size_t>(count, m_codes.size() - first);
@@ -73,6 +94,10 @@ CPrintSession::~CPrintSession() {
 
 sgutil::TMngPointer<fenk::IFontInfoDecider> CPrintSession::Decider(uint16_t language) const {
   return sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(m_map, language));
+}
+
+sgutil::TMngPointer<fenk::ITextLinkProvider> NoLinks() {
+  return sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter());
 }
 
 }  // namespace printfixture

@@ -47,17 +47,15 @@ constexpr double kInch = 723;
 
 // The model of the view; its adornments are asked for only while pages are
 // drawn, and from failAt on it fails as a broken document would.
-class CModel : public fenk::IBrowserModel {
+class CModel : public fenk::CBrowserModel {
  public:
-  explicit CModel(fenk::IBrowserDocument& document) : m_document(document) {}
-  fenk::IBrowserDocument* GetBrowserDocument() override { return &m_document; }
-  void GetTextAdornmentsIn(uint32_t start, uint32_t, std::vector<fenk::STextAdornment>&) override {
+  explicit CModel(fenk::IBrowserDocument& document)
+      : CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(&document, [](void*) {}), printfixture::NoLinks()) {}
+  void GetTextAdornmentsInRange(uint32_t start, uint32_t, std::vector<fenk::CTextAdornment>& out) override {
+    out.clear();
     if (start >= failAt) throw sgutil::CException(u"broken", u"test", 1);
   }
   uint32_t failAt = UINT32_MAX;
-
- private:
-  fenk::IBrowserDocument& m_document;
 };
 
 class CProvider : public IFENKDocumentPrinting::IContextProvider {

@@ -266,13 +266,13 @@ TEST_F(PrintEngine, TheRangeAdaptorKeepsBoundariesInsideTheRange) {
   EXPECT_EQ(part.GetParagraphEnd(65), 70u);
   char16_t codes[40] = {};
   EXPECT_EQ(part.ReadText(codes, 40, 60), 5u);
-  EXPECT_EQ(part.GetRangeStart(), 40u);
+  EXPECT_EQ(part.GetStartPosition(), 40u);
 
   CBrowserDocumentAdaptor whole(document, 8, 8);
-  EXPECT_EQ(whole.GetRangeStart(), 0u);
-  EXPECT_EQ(whole.GetRangeEnd(), document.GetTextLength());
+  EXPECT_EQ(whole.GetStartPosition(), 0u);
+  EXPECT_EQ(whole.GetEndPosition(), document.GetTextLength());
   CBrowserDocumentAdaptor toEnd(document, 8, 0);
-  EXPECT_EQ(toEnd.GetRangeEnd(), document.GetTextLength());
+  EXPECT_EQ(toEnd.GetEndPosition(), document.GetTextLength());
 
   // A range prints only its own text: two of the four paragraphs.
   platform::PrinterSettings settings;
@@ -301,16 +301,16 @@ TEST_F(PrintEngine, TheRangeAdaptorKeepsBoundariesInsideTheRange) {
 
 TEST_F(PrintEngine, TheAdornmentDisabledModelShowsTheWrappedDocumentWithoutItsAdornments) {
   auto* document = new printfixture::CTextDocument(Paragraphs(2));
-  auto* model = new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(document));
-  model->AddTextAdornment({0, 30, {}});
+  auto* model = new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(document), printfixture::NoLinks());
+  model->AddTextAdornment(sggui::CColorPair(), 0, 30);
   const sgutil::TMngPointer<fenk::IBrowserModel> wrapped(model);
-  std::vector<fenk::STextAdornment> found;
-  wrapped->GetTextAdornmentsIn(0, 60, found);
+  std::vector<fenk::CTextAdornment> found;
+  wrapped->GetTextAdornmentsInRange(0, 60, found);
   ASSERT_EQ(found.size(), 1u);
   fenk::CAdornmentDisabledBrowserModelAdapter plain(wrapped);
   EXPECT_EQ(plain.GetBrowserDocument(), document);
   found.clear();
-  plain.GetTextAdornmentsIn(0, 60, found);
+  plain.GetTextAdornmentsInRange(0, 60, found);
   EXPECT_TRUE(found.empty());
 }
 

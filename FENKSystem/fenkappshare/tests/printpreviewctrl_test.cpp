@@ -84,7 +84,7 @@ class PreviewCtrl : public ::testing::Test {
   sgutil::TMngPointer<printfixture::CTextDocument> document{
       new printfixture::CTextDocument(std::vector<std::u16string>(100, u"Text of a line"))};
   sgutil::TMngPointer<fenk::IBrowserModel> model{
-      new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(document))};
+      new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(document), printfixture::NoLinks())};
   platform::WindowHandle parent = platform::kNoWindow;
   std::unique_ptr<CFENKPrintPreviewCtrl> control;
 };
@@ -119,7 +119,7 @@ TEST_F(PreviewCtrl, EachDocumentBringsANewViewOnACanvasThatFillsTheControl) {
   EXPECT_EQ(platform::GetFocus(), Canvas());
 
   const sgutil::TMngPointer<fenk::IBrowserModel> empty(
-      new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>()));
+      new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(), printfixture::NoLinks()));
   EXPECT_THROW(control->SetDocument(empty, 0, 0, 0, {}, session.Map(), fenk::CFENKString(), 300.0, 100.0, 1, 1,
                                     false, kInch, kInch, kInch, kInch, 1, 1, 0, false, 1, 0),
                sgutil::CLogicException);

@@ -74,7 +74,7 @@ class CProvider : public IFENKDocumentPrinting::IContextProvider {
  public:
   CProvider(const sgutil::TMngPointer<fenk::IBrowserDocument>& document,
             const sgutil::TMngPointer<fenk::IFontScriptMap>& map)
-      : m_model(new fenk::CBrowserModel(document)), m_map(map) {}
+      : m_model(new fenk::CBrowserModel(document, printfixture::NoLinks())), m_map(map) {}
   void GetPrintContext(const CPrintPageSetup& setup,
                        sgutil::TMngPointer<fenk::IBrowserModel>& model,
                        sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,

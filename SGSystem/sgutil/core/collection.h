@@ -1,8 +1,10 @@
 #pragma once
 // A list of listeners that events are fired through. The collection does not
-// own its listeners. Fire calls them over a copy of the list, so a listener may
-// add or remove listeners (itself included) while it is being called: the
-// change shows from the next Fire on. No lock is taken; one thread at a time.
+// own its listeners. Fire walks a copy of the list, so a listener may add or
+// remove listeners (itself included) while it is being called: one added shows
+// from the next Fire on, one removed is not called again, not even later in
+// the same Fire, because its remover may already have destroyed it. No lock is
+// taken; one thread at a time.
 
 #include <algorithm>
 #include <vector>
@@ -32,10 +34,13 @@ class TCollection {
 
   bool IsEmpty() const { return m_listeners.empty(); }
 
-  // Calls the functor on each listener of a copy of the list, in order.
+  // Calls the functor on each listener of a copy of the list, in order,
+  // skipping those no longer in the list when their turn comes.
   int Fire(const Functor& functor) const {
     const Container listeners = m_listeners;
-    for (Listener* listener : listeners) functor(listener);
+    for (Listener* listener : listeners) {
+      if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) functor(listener);
+    }
     return 0;
   }
 

@@ -53,25 +53,41 @@ TEST(CollectionTest, FiresInOrderAndTwiceForATwiceAddedListener) {
   EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
 }
 
-TEST(CollectionTest, ChangesDuringFireShowFromTheNextFire) {
+TEST(CollectionTest, AddsDuringFireShowFromTheNextFireAndRemovalsAtOnce) {
   std::vector<std::string> log;
   RecordingListener a("a", &log), b("b", &log), c("c", &log), late("late", &log);
   Listeners listeners;
   listeners.Add(&a);
   listeners.Add(&b);
   listeners.Add(&c);
-  // a removes b, which has not been called yet; b removes itself; both add.
+  // a removes b, which has not been called yet, and adds late; c removes
+  // itself, and is still called this once.
   a.m_action = [&] {
     listeners.Remove(&b);
     listeners.Add(&late);
   };
-  b.m_action = [&] { listeners.Remove(&b); };
+  c.m_action = [&] { listeners.Remove(&c); };
   listeners.Fire(ChangedFirer());
-  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
   log.clear();
   a.m_action = nullptr;
   listeners.Fire(ChangedFirer());
-  EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "late"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "late"}));
+}
+
+TEST(CollectionTest, AListenerDestroyedByAnEarlierOneIsNotCalled) {
+  std::vector<std::string> log;
+  RecordingListener a("a", &log);
+  auto* b = new RecordingListener("b", &log);
+  Listeners listeners;
+  listeners.Add(&a);
+  listeners.Add(b);
+  a.m_action = [&] {
+    listeners.Remove(b);
+    delete b;
+  };
+  listeners.Fire(ChangedFirer());
+  EXPECT_EQ(log, (std::vector<std::string>{"a"}));
 }
 
 TEST(CollectionTest, EmptyCollectionFiresNothing) {

@@ -1,17 +1,10 @@
-#include "fenkbrowser/layout/visibleobjects.h"
+#include "fenkbrowser/layout/simplelayout.h"
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
-#include "fenkbase/fonts/fontscriptmap.h"
-#include "fenkbase/styles/documentstyle.h"
-#include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
-#include "sgutil/text/stringutil.h"
+#include "fenkbrowser/layout/lineformatter.h"
+#include "fenkbrowser/text/fenkpreparedtext.h"
 
 namespace fenk {
 namespace {
@@ -21,40 +14,6 @@ constexpr char16_t kParagraphEnd = 0xFB68;
 constexpr uint32_t kLineCodes = 2048;
 
 }  // namespace
-
-SG_DEFINE_EXCEPTION(CVisibleObjectListInvalidIndexException, sgutil::CLogicException);
-
-bool IsRightToLeftLanguage(uint16_t language) {
-  try {
-    ILanguagesInfo* languages = GetLanguagesInfo();
-    IScriptsInfo* scripts = GetScriptsInfo();
-    if (languages == nullptr || scripts == nullptr) return false;
-    const auto info = languages->GetLanguage(language);
-    if (info.Get() == nullptr) return false;
-    const auto script = scripts->GetScript(info->GetScript());
-    return script.Get() != nullptr && script->IsRightToLeft();
-  } catch (const sgutil::CException&) {
-    return false;
-  }
-}
-
-void CVisibleObject::DrawLine(sggui::IGraphics& graphics, uint32_t /*line*/, double x, double y) const {
-  m_text.Draw(graphics, x, y + m_text.GetAscent(), false);
-}
-
-CVisibleObject& CVisibleObjectList::GetItem(int32_t index) const {
-  if (index < 0 || static_cast<size_t>(index) >= m_objects.size()) {
-    SG_THROW(CVisibleObjectListInvalidIndexException,
-             u"index=" + sgutil::IntToWString(index, 10) + u", size=" + sgutil::UIntToWString(static_cast<uint32_t>(m_objects.size()), 10));
-  }
-  return *m_objects[static_cast<size_t>(index)];
-}
-
-bool CVisibleObjectList::Visit(IVisibleObjectProcessor& processor, int32_t first, int32_t last) const {
-  bool goOn = true;
-  for (int32_t i = first; i <= last && goOn; ++i) goOn = processor.Process(GetItem(i));
-  return goOn;
-}
 
 CLayoutContext::CLayoutContext(IBrowserModel& model, IDocumentStyleInfo* styleInfo, uint32_t /*start*/,
                                uint32_t /*end*/, const sgutil::TMngPointer<IFontInfoDecider>& decider,
@@ -88,39 +47,39 @@ void LayOutVisibleObjects(SLayoutResult& result, const sggui::IGraphics& graphic
   result = SLayoutResult();
   list.Clear();
   IBrowserDocument& document = *model.GetBrowserDocument();
-  end = std::min(end, document.GetTextLength());
+  end = std::min(end, document.GetEndPosition());
   double used = 0;
   std::u16string codes;
   uint32_t position = start;
+  bool atBreak = true;
   while (position + 1 < end) {
     const uint32_t paragraphEnd = std::clamp(document.GetParagraphEnd(position), position + 2, end);
     const uint32_t available = std::min((paragraphEnd - position) / 2, kLineCodes);
     codes.resize(available);
     const uint32_t read = document.ReadText(codes.data(), available, position);
     if (read == 0) break;
-    uint32_t count = read;
-    while (count > 0 && codes[count - 1] == kParagraphEnd) --count;
     const double fontSize = context.GetFontSize(position);
     const double height = fontSize * 1.2;
-    CFENKPreparedText text;
-    if (count > 0) {
-      text.Prepare(graphics, fontSize, codes.data(), count, context.GetLanguage(), context.IsRightToLeft(),
-                   context.GetDecider(), regionWidth, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
-    }
-    // The line takes what it prepared, and the paragraph's end with its
-    // last part; always at least one code, so that the layout moves on.
-    uint32_t taken = std::max<uint32_t>(text.GetCodesTaken(), 1);
-    if (taken >= count) taken = read;
+    // The paragraph's end goes with the line's last part: prepared text ends
+    // a line after it, and takes at least one code, so the layout moves on.
+    sgutil::TMngPointer<CFENKPreparedText> text(new CFENKPreparedText());
+    text->Prepare(graphics, fontSize, codes.data(), read, context.GetLanguage(), context.IsRightToLeft(),
+                  context.GetDecider(), regionWidth, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
+    const uint32_t taken = text->GetCodesTaken();
+    if (taken == 0) break;
     const uint32_t next = position + 2 * taken;
+    const bool last = next >= paragraphEnd || codes[taken - 1] == kParagraphEnd;
+    CVisibleObject object(CFormattedLine(position, atBreak, last, text, 0, 0, text->GetUsedWidth(), height, sggui::CColor()));
+    // Every line is as high as its font makes it, not snapped to the device.
+    object.SetHeight(height);
     if (used + height > regionHeight) {
-      if (list.GetSize() == 0) {
-        list.Add(std::make_shared<CVisibleObject>(position, taken, next, height, sggui::CColor(), std::move(text)));
-      }
+      if (list.GetSize() == 0) list.Add(object);
       break;
     }
-    list.Add(std::make_shared<CVisibleObject>(position, taken, next, height, sggui::CColor(), std::move(text)));
+    list.Add(object);
     used += height;
     position = next;
+    atBreak = last;
   }
   if (used > 0) result.lastIndex = static_cast<int32_t>(list.GetSize()) - 1;
 }
@@ -130,14 +89,14 @@ void JustifyVertically(const sggui::IGraphics& graphics, CVisibleObjectList& lis
   if (result.lastIndex < result.firstIndex) return;
   int32_t usedPixels = 0;
   for (int32_t i = result.firstIndex; i <= result.lastIndex; ++i) {
-    usedPixels += graphics.PointsToPixelsY(list.GetItem(i).GetHeight(graphics));
+    usedPixels += graphics.PointsToPixelsY(list.GetAt(i).GetHeight(graphics));
   }
   int32_t leftover = graphics.PointsToPixelsY(regionHeight) - usedPixels;
   const int32_t gaps = std::max(result.lastIndex - result.firstIndex, 1);
   const int32_t each = std::max(leftover / gaps, 1);
   for (int32_t i = result.firstIndex; i < result.lastIndex && leftover > 0; ++i) {
     const int32_t add = std::min(each, leftover);
-    CVisibleObject& object = list.GetItem(i);
+    CVisibleObject& object = list.GetAt(i);
     object.SetHeight(object.GetHeight(graphics) + graphics.PixelsToPointsY(add));
     leftover -= add;
   }
