@@ -50,6 +50,8 @@ set(SG_UNITY_SKIP
   FENKSystem/fenkboimp/tests/suggestedlinebreakinfo_test.cpp
   FENKSystem/fenkboimp/tests/urdudata_test.cpp
   FENKSystem/fenkboimp/urdudata.cpp
+  FENKSystem/fenkbrowser/layout/lineformatter.cpp
+  FENKSystem/fenkbrowser/layout/simplelayout.cpp
   FENKSystem/fenkbrowser/layout/visibleobjects.cpp
   FENKSystem/fenkbrowser/tests/export_test.cpp
   FENKSystem/fenkbrowser/tests/fontinfodecider_test.cpp
@@ -112,6 +114,7 @@ set(SG_UNITY_SKIP
   SGSystem/sgutil/tests/stringtokenizer_test.cpp
   SGSystem/sgutil/tests/stringutil_test.cpp
   SGSystem/sgutil/tests/thread_test.cpp
+  SGSystem/sgutil/tests/threads/messagelifetime_test.cpp
   SGSystem/sgutil/tests/timer_test.cpp
   SGSystem/sgutil/tests/timespan_test.cpp
   SGSystem/sgutil/tests/timestamp_test.cpp
@@ -139,6 +142,11 @@ set(SG_UNITY_SKIP
   URESystem/ure/search/documentindexchapters.cpp
   URESystem/ure/search/documentindexcitations.cpp
   URESystem/ure/search/documentindexparagraphs.cpp
+  URESystem/ure/tests/indexeddocument_test.cpp
+  URESystem/ure/tests/indexsegmentareas_test.cpp
+  URESystem/ure/tests/library_test.cpp
+  URESystem/ure/tests/librarytheme_test.cpp
+  URESystem/ure/tests/libraryview_test.cpp
   URESystem/ure/views/libraryviewfactory.cpp
   URESystem/ure/views/libraryviewfileloader.cpp
   URESystem/ureformats/internal/sectionbits.cpp
@@ -171,6 +179,25 @@ set(SG_UNITY_SKIP
   URESystem/ureformats/publication/publicationsymboltable.cpp
   URESystem/ureformats/publication/titleinforecord.cpp
   URESystem/ureformats/publication/urefileheader.cpp
+  URESystem/ureformats/tests/publicationdocument_test.cpp
+  URESystem/ureformats/tests/publicationfile_test.cpp
+  URESystem/ureformats/tests/titlesindex_test.cpp
+  URESystem/uresearch/tests/booleanconditionclauseparser_test.cpp
+  URESystem/uresearch/tests/booleanresultset_test.cpp
+  URESystem/uresearch/tests/booleanstrategy_test.cpp
+  URESystem/uresearch/tests/booleanwordbreak_test.cpp
+  URESystem/uresearch/tests/booleanwordbreakparser_test.cpp
+  URESystem/uresearch/tests/expressionoracle_test.cpp
+  URESystem/uresearch/tests/librarysearch_test.cpp
+  URESystem/uresearch/tests/miniindex_test.cpp
+  URESystem/uresearch/tests/occurrencelist_test.cpp
+  URESystem/uresearch/tests/occurrenceutil_test.cpp
+  URESystem/uresearch/tests/operators_test.cpp
+  URESystem/uresearch/tests/pools_test.cpp
+  URESystem/uresearch/tests/searchhittable_test.cpp
+  URESystem/uresearch/tests/sorteddatafilter_test.cpp
+  URESystem/uresearch/tests/standardbooleansearchoperatorset_test.cpp
+  URESystem/uresearch/tests/term_test.cpp
   URESystem/uresearch/wordbreak/booleanwordbreak.cpp
   URESystem/uresearch/wordbreak/booleanwordbreakparser.cpp
   platform/internal/registrysyntax.cpp
