@@ -90,6 +90,18 @@ TEST(CollectionTest, AListenerDestroyedByAnEarlierOneIsNotCalled) {
   EXPECT_EQ(log, (std::vector<std::string>{"a"}));
 }
 
+// A window's closed listener may delete the window that owns the list.
+TEST(CollectionTest, AListenerThatDestroysTheCollectionEndsTheFiring) {
+  std::vector<std::string> log;
+  RecordingListener a("a", &log), b("b", &log);
+  auto* listeners = new Listeners;
+  listeners->Add(&a);
+  listeners->Add(&b);
+  a.m_action = [&] { delete listeners; };
+  listeners->Fire(ChangedFirer());
+  EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+}
+
 TEST(CollectionTest, EmptyCollectionFiresNothing) {
   Listeners listeners;
   RecordingListener absent("x", nullptr);
