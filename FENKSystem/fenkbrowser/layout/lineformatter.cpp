@@ -222,7 +222,17 @@ sgutil::TMngPointer<CFENKPreparedText::CCharacterCache> CLineFormatter::StyleCac
 
 bool CLineFormatter::FormatNextLine(const sggui::IGraphics& graphics, CFormattedLine& line, double width) {
   if (m_position >= m_rangeEnd) return false;
-  LoadParagraph(m_position);
+  try {
+    LoadParagraph(m_position);
+  } catch (...) {
+    // What a failed read left half loaded is loaded anew by the next call,
+    // which then gives the line this one would have.
+    m_paragraphStart = m_paragraphEnd = kNone;
+    m_loadedParagraphStyleId = m_loadedOverrideStyleId = kNoStyle;
+    m_activeStyleId = 0;
+    m_override = false;
+    throw;
+  }
   const CDocumentStyle& active = ActiveStyle();
   const CDocumentStyle& paragraph = m_paragraphStyle;
   double indent = 0;

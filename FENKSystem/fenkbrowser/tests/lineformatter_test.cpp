@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,45 @@ TEST_F(LineFormatter, BlocksHoldWholeParagraphsAndSurviveResets) {
   ASSERT_TRUE(formatter->FormatNextLine(graphics, line, 1000));
   EXPECT_EQ(line.GetEndPosition(), lines[3].GetEndPosition());
   EXPECT_EQ(document->GetReadCount(), 2u);
+}
+
+// A document whose reading fails once: the formatter passes the failure on,
+// stays where it was, and the next call gives the line a formatter that
+// never met the failure gives (a first line, with its indent and spacing).
+TEST_F(LineFormatter, AFailedReadLeavesTheNextLineAsItWouldHaveBeen) {
+  class CFailingDocument : public printfixture::CTextDocument {
+   public:
+    using CTextDocument::CTextDocument;
+    int GetParagraphStyle(uint32_t position) override {
+      if (failNext) {
+        failNext = false;
+        throw std::runtime_error("read failed");
+      }
+      return CTextDocument::GetParagraphStyle(position);
+    }
+    bool failNext = false;
+  };
+  printfixture::CStyleSource styles({Style(27, {.firstLineIndent = 300, .leftIndent = 100, .spaceBefore = 200})});
+  const std::vector<std::u16string> paragraphs = {u"one", u"two", u"six"};
+  const sgutil::TMngPointer<CFailingDocument> document(new CFailingDocument(paragraphs));
+  const sgutil::TMngPointer<printfixture::CTextDocument> intact(new printfixture::CTextDocument(paragraphs));
+  const auto formatter = Formatter(*document, styles);
+  const auto reference = Formatter(*intact, styles);
+  CFormattedLine line;
+  CFormattedLine expected;
+  ASSERT_TRUE(reference->FormatNextLine(graphics, expected, 1000));
+  ASSERT_TRUE(reference->FormatNextLine(graphics, expected, 1000));
+  ASSERT_TRUE(formatter->FormatNextLine(graphics, line, 1000));
+  document->failNext = true;
+  const uint32_t before = formatter->GetPosition();
+  EXPECT_THROW(formatter->FormatNextLine(graphics, line, 1000), std::runtime_error);
+  EXPECT_EQ(formatter->GetPosition(), before);
+  ASSERT_TRUE(formatter->FormatNextLine(graphics, line, 1000));
+  EXPECT_EQ(line.GetStartPosition(), expected.GetStartPosition());
+  EXPECT_EQ(line.GetCodeCount(), expected.GetCodeCount());
+  EXPECT_TRUE(line.StartsAtBreak());
+  EXPECT_EQ(line.GetIndent(), expected.GetIndent());
+  EXPECT_EQ(line.GetSpaceBefore(), expected.GetSpaceBefore());
 }
 
 // A block read that ends on a line break inside a paragraph keeps that
