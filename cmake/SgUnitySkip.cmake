@@ -5,6 +5,11 @@
 set(SG_UNITY_SKIP
   FENKSystem/fenkappframework/tests/fenklocale_test.cpp
   FENKSystem/fenkappframework/tests/systemfonttext_test.cpp
+  FENKSystem/fenkappshare/tests/fenkdocumentprinting_test.cpp
+  FENKSystem/fenkappshare/tests/printhandler_test.cpp
+  FENKSystem/fenkappshare/tests/printpreviewctrl_test.cpp
+  FENKSystem/fenkappshare/tests/printpreviewdlg_test.cpp
+  FENKSystem/fenkappshare/tests/printpreviewpageview_test.cpp
   FENKSystem/fenkbase/conversion/standardfenknormalize.cpp
   FENKSystem/fenkbase/document/documenteparagraph.cpp
   FENKSystem/fenkbase/document/documentstringdata.cpp
@@ -147,6 +152,9 @@ set(SG_UNITY_SKIP
   URESystem/ure/tests/library_test.cpp
   URESystem/ure/tests/librarytheme_test.cpp
   URESystem/ure/tests/libraryview_test.cpp
+  URESystem/ure/tests/multimediacollection_test.cpp
+  URESystem/ure/tests/synchronizereferenceresolver_test.cpp
+  URESystem/ure/tests/textcleaning_test.cpp
   URESystem/ure/views/libraryviewfactory.cpp
   URESystem/ure/views/libraryviewfileloader.cpp
   URESystem/ureformats/internal/sectionbits.cpp
@@ -181,7 +189,9 @@ set(SG_UNITY_SKIP
   URESystem/ureformats/publication/urefileheader.cpp
   URESystem/ureformats/tests/publicationdocument_test.cpp
   URESystem/ureformats/tests/publicationfile_test.cpp
+  URESystem/ureformats/tests/titleinforecord_test.cpp
   URESystem/ureformats/tests/titlesindex_test.cpp
+  URESystem/ureformats/tests/wordlist_test.cpp
   URESystem/uresearch/tests/booleanconditionclauseparser_test.cpp
   URESystem/uresearch/tests/booleanresultset_test.cpp
   URESystem/uresearch/tests/booleanstrategy_test.cpp
@@ -200,6 +210,15 @@ set(SG_UNITY_SKIP
   URESystem/uresearch/tests/term_test.cpp
   URESystem/uresearch/wordbreak/booleanwordbreak.cpp
   URESystem/uresearch/wordbreak/booleanwordbreakparser.cpp
+  bench/fenkbase/fenkregularexpression_bench.cpp
+  bench/platform/rasterops_bench.cpp
+  bench/sgutil/filestream_bench.cpp
+  bench/sgutil/regex_bench.cpp
+  bench/sgutil/sha1_bench.cpp
+  bench/ure/collection_bench.cpp
+  bench/ure/library_bench.cpp
+  bench/ure/volumeset_bench.cpp
+  bench/uresearch/wordbreak_bench.cpp
   platform/internal/registrysyntax.cpp
   platform/internal/registrytree.cpp
   platform/messagebox.cpp
