@@ -5,6 +5,8 @@
 #include "fenkappshare/printhandler.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,6 +116,11 @@ TEST_F(PrintEngine, ThreePagesWithCopiesPrintTheirFootersInOrder) {
   const std::string text = pdfcheck::Text(path);
   EXPECT_EQ(LastWords(text), (std::vector<std::string>{"1", "1", "2", "2", "3", "3"})) << text;
   EXPECT_NE(text.find("Text of a line"), std::string::npos);
+  // A paragraph's end prints nothing after its line's text.
+  for (std::size_t at = text.find("line"); at != std::string::npos; at = text.find("line", at + 4)) {
+    ASSERT_TRUE(at + 4 == text.size() || std::isspace(static_cast<unsigned char>(text[at + 4])))
+        << text.substr(at, 8);
+  }
   std::filesystem::remove(path);
 }
 

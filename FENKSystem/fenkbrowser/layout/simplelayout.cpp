@@ -5,6 +5,7 @@
 
 #include "fenkbrowser/layout/lineformatter.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
+#include "fenkbrowser/text/textpresentations.h"
 
 namespace fenk {
 namespace {
@@ -62,9 +63,12 @@ void LayOutVisibleObjects(SLayoutResult& result, const sggui::IGraphics& graphic
     const double height = fontSize * 1.2;
     // The paragraph's end goes with the line's last part: prepared text ends
     // a line after it, and takes at least one code, so the layout moves on.
+    // Printed, the paragraph's end and the other codes print hides take no
+    // room and draw nothing.
     sgutil::TMngPointer<CFENKPreparedText> text(new CFENKPreparedText());
+    CPrintTextPresentation printed;
     text->Prepare(graphics, fontSize, codes.data(), read, context.GetLanguage(), context.IsRightToLeft(),
-                  context.GetDecider(), regionWidth, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
+                  context.GetDecider(), regionWidth, 2, &printed, nullptr, nullptr, 3, nullptr, 0);
     const uint32_t taken = text->GetCodesTaken();
     if (taken == 0) break;
     const uint32_t next = position + 2 * taken;
