@@ -71,56 +71,60 @@ int32_t CBrowserModel::FindTextAdornment(uint32_t position) {
 }
 
 void CBrowserModel::AddTextAdornment(const sggui::CColorPair& colors, uint32_t start, uint32_t length) {
-  RemoveTextAdornments(start, length);
+  Adornments& list = m_textAdornments;
+  Iterator place = CutOut(start, length);
+  const uint64_t changes = m_changes;
+  m_textListeners.Fire(TextAdornmentsChangedFirer());
   const uint32_t end = RangeEnd(start, length);
   if (end > start) {
-    // After the removal nothing starts in [start, end): the hint is the
-    // exact place, found without a search when adding in text order.
-    Adornments& list = m_textAdornments;
-    const Iterator place =
-        list.empty() || std::prev(list.end())->first < start ? list.end() : list.lower_bound(start);
+    // After the cut nothing starts in [start, end): the place the cut
+    // returned is exact, unless a listener changed the adornments meanwhile.
+    if (m_changes != changes) place = list.lower_bound(start);
     list.emplace_hint(place, start, CTextAdornment{start, end, colors});
     m_indexedValid = false;
+    ++m_changes;
   }
   m_textListeners.Fire(TextAdornmentsChangedFirer());
 }
 
 void CBrowserModel::RemoveTextAdornments(uint32_t start, uint32_t length) {
+  CutOut(start, length);
+  m_textListeners.Fire(TextAdornmentsChangedFirer());
+}
+
+std::map<uint32_t, CTextAdornment>::iterator CBrowserModel::CutOut(uint32_t start, uint32_t length) {
   const uint32_t s = start;
   const uint32_t e = RangeEnd(start, length);
   Adornments& list = m_textAdornments;
   // An empty range cuts nothing (it would otherwise split the adornment
   // around it in two).
-  Iterator it = e > s ? FirstEndingAfter(list, s) : list.end();
-  if (it != list.end() && it->second.start < e) {
-    m_indexedValid = false;
-    if (it->second.start < s) {
-      CTextAdornment& head = it->second;
-      if (head.end > e) {
-        // The range lies strictly inside: the adornment keeps its head and
-        // tail.
-        const CTextAdornment tail{e, head.end, head.colors};
-        head.end = s;
-        list.emplace_hint(std::next(it), e, tail);
-        it = list.end();
-      } else {
-        head.end = s;
-        ++it;
-      }
+  if (e <= s) return list.end();
+  Iterator it = FirstEndingAfter(list, s);
+  if (it == list.end() || it->second.start >= e) return it;
+  m_indexedValid = false;
+  ++m_changes;
+  if (it->second.start < s) {
+    CTextAdornment& head = it->second;
+    if (head.end > e) {
+      // The range lies strictly inside: the adornment keeps its head and
+      // tail.
+      const CTextAdornment tail{e, head.end, head.colors};
+      head.end = s;
+      return list.emplace_hint(std::next(it), e, tail);
     }
-    while (it != list.end() && it->second.start < e) {
-      if (it->second.end <= e) {
-        it = list.erase(it);
-        continue;
-      }
+    head.end = s;
+    ++it;
+  }
+  while (it != list.end() && it->second.start < e) {
+    if (it->second.end > e) {
       // Reaches past the range: keeps its tail from e on.
       CTextAdornment tail = it->second;
       tail.start = e;
-      list.emplace_hint(list.erase(it), e, tail);
-      break;
+      return list.emplace_hint(list.erase(it), e, tail);
     }
+    it = list.erase(it);
   }
-  m_textListeners.Fire(TextAdornmentsChangedFirer());
+  return it;
 }
 
 void CBrowserModel::GetTextAdornmentsInRange(uint32_t start, uint32_t length, std::vector<CTextAdornment>& out) {

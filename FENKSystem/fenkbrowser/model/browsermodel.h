@@ -197,6 +197,12 @@ class CBrowserModel : public IBrowserModel {
   // The adornments in order, for the queries by index; rebuilt on the first
   // such query after a change.
   const std::vector<CTextAdornment>& Indexed();
+  // Cuts [start, start + length) out of the adornments without telling
+  // anyone; answers the first adornment starting at or after the range's
+  // end, where one starting at start belongs.
+  std::map<uint32_t, CTextAdornment>::iterator CutOut(uint32_t start, uint32_t length);
+  // Counts the changes to the adornments.
+  uint64_t m_changes = 0;
   std::vector<CTextAdornment> m_indexed;
   bool m_indexedValid = true;
   GraphicListeners m_graphicListeners;

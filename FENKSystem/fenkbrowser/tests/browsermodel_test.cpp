@@ -112,6 +112,24 @@ TEST_F(BrowserModel, LengthsThatRunPastTheLastPositionDoNotWrap) {
   EXPECT_EQ(listener.text, 4);
 }
 
+// A listener told of the removal half of an addition may change the
+// adornments before the new one goes in.
+TEST_F(BrowserModel, AListenerMayChangeTheAdornmentsWhileOneIsAdded) {
+  struct CRemover : ITextAdornmentChangedListener {
+    void TextAdornmentsChanged() override {
+      if (calls++ == 0) model->RemoveTextAdornments(30, 10);
+    }
+    CBrowserModel* model = nullptr;
+    int calls = 0;
+  } remover;
+  Set({{30, 40}, {50, 60}});
+  remover.model = &model;
+  model.AddTextAdornmentChangedListener(&remover);
+  model.AddTextAdornment(kBlue, 10, 10);
+  model.RemoveTextAdornmentChangedListener(&remover);
+  EXPECT_EQ(Ranges(), (std::vector<SRange>{{10, 20}, {50, 60}}));
+}
+
 TEST_F(BrowserModel, SearchesAnswerWholeAdornmentsOfTheRange) {
   Set({{2, 4}, {10, 12}, {20, 30}});
   EXPECT_EQ(model.FindTextAdornment(3), 1);
