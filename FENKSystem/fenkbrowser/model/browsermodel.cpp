@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint64_t kLastPosition = 0xFFFFFFFF;
 
-using Adornments = std::vector<CTextAdornment>;
+using Adornments = std::map<uint32_t, CTextAdornment>;
 using Iterator = Adornments::iterator;
 
 // The end of [start, start + length), which may not wrap.
@@ -16,41 +16,14 @@ uint32_t RangeEnd(uint32_t start, uint32_t length) {
   return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{start} + length, kLastPosition));
 }
 
-bool KeyLess(const CTextAdornment& a, const CTextAdornment& b) {
-  return a.start != b.start ? a.start < b.start : a.end < b.end;
-}
-
-// The adornments are sorted by (start, end) and do not overlap, so their
-// ends are in order too and the searches below are binary.
-Iterator FirstStartingAfter(Adornments& list, uint32_t p) {
-  return std::partition_point(list.begin(), list.end(), [p](const CTextAdornment& a) { return a.start <= p; });
-}
-
-// end() when none.
-Iterator LastStartingAtOrBefore(Adornments& list, uint32_t p) {
-  const Iterator after = FirstStartingAfter(list, p);
-  return after == list.begin() ? list.end() : std::prev(after);
-}
-
-// end() when none.
-Iterator LastEndingAtOrBefore(Adornments& list, uint32_t p) {
-  for (Iterator it = FirstStartingAfter(list, p); it != list.begin();) {
-    --it;
-    if (it->end <= p) return it;
-  }
-  return list.end();
-}
-
-// end() when none.
-Iterator FirstOverlapping(Adornments& list, uint32_t s, uint32_t e) {
-  const Iterator before = LastEndingAtOrBefore(list, s);
-  const Iterator first = before == list.end() ? list.begin() : std::next(before);
-  if (first != list.end() && first->start < e && s < first->end) return first;
-  return list.end();
-}
-
-void SortedInsert(Adornments& list, const CTextAdornment& adornment) {
-  list.insert(std::upper_bound(list.begin(), list.end(), adornment, KeyLess), adornment);
+// The first adornment ending after p (the ends are in order), end() when
+// none.
+Iterator FirstEndingAfter(Adornments& list, uint32_t p) {
+  // Adding in text order asks past the last one: no search.
+  if (list.empty() || std::prev(list.end())->second.end <= p) return list.end();
+  Iterator it = list.upper_bound(p);
+  if (it != list.begin() && std::prev(it)->second.end > p) --it;
+  return it;
 }
 
 CGraphicAdornmentEntry Probe(uint32_t position) {
@@ -71,74 +44,100 @@ CBrowserModel::~CBrowserModel() {
   m_graphics.clear();
 }
 
+const std::vector<CTextAdornment>& CBrowserModel::Indexed() {
+  if (!m_indexedValid) {
+    m_indexed.clear();
+    m_indexed.reserve(m_textAdornments.size());
+    for (const auto& [start, adornment] : m_textAdornments) m_indexed.push_back(adornment);
+    m_indexedValid = true;
+  }
+  return m_indexed;
+}
+
 void CBrowserModel::GetTextAdornment(int32_t index, sggui::CColorPair& colors, uint32_t (&range)[2]) {
-  if (index < 0 || static_cast<size_t>(index) >= m_textAdornments.size()) return;
-  const CTextAdornment& adornment = m_textAdornments[static_cast<size_t>(index)];
+  const std::vector<CTextAdornment>& list = Indexed();
+  if (index < 0 || static_cast<size_t>(index) >= list.size()) return;
+  const CTextAdornment& adornment = list[static_cast<size_t>(index)];
   colors = adornment.colors;
   range[0] = adornment.start;
   range[1] = adornment.end;
 }
 
 int32_t CBrowserModel::FindTextAdornment(uint32_t position) {
-  const auto found = std::partition_point(m_textAdornments.begin(), m_textAdornments.end(),
-                                          [position](const CTextAdornment& a) { return a.start < position; });
-  return found == m_textAdornments.end() ? -1 : static_cast<int32_t>(found - m_textAdornments.begin());
+  const std::vector<CTextAdornment>& list = Indexed();
+  const auto found =
+      std::partition_point(list.begin(), list.end(), [position](const CTextAdornment& a) { return a.start < position; });
+  return found == list.end() ? -1 : static_cast<int32_t>(found - list.begin());
 }
 
 void CBrowserModel::AddTextAdornment(const sggui::CColorPair& colors, uint32_t start, uint32_t length) {
-  RemoveTextAdornments(start, length);
+  Adornments& list = m_textAdornments;
+  Iterator place = CutOut(start, length);
+  const uint64_t changes = m_changes;
+  m_textListeners.Fire(TextAdornmentsChangedFirer());
   const uint32_t end = RangeEnd(start, length);
-  if (end > start) SortedInsert(m_textAdornments, CTextAdornment{start, end, colors});
+  if (end > start) {
+    // After the cut nothing starts in [start, end): the place the cut
+    // returned is exact, unless a listener changed the adornments meanwhile.
+    if (m_changes != changes) place = list.lower_bound(start);
+    list.emplace_hint(place, start, CTextAdornment{start, end, colors});
+    m_indexedValid = false;
+    ++m_changes;
+  }
   m_textListeners.Fire(TextAdornmentsChangedFirer());
 }
 
 void CBrowserModel::RemoveTextAdornments(uint32_t start, uint32_t length) {
+  CutOut(start, length);
+  m_textListeners.Fire(TextAdornmentsChangedFirer());
+}
+
+std::map<uint32_t, CTextAdornment>::iterator CBrowserModel::CutOut(uint32_t start, uint32_t length) {
   const uint32_t s = start;
   const uint32_t e = RangeEnd(start, length);
   Adornments& list = m_textAdornments;
   // An empty range cuts nothing (it would otherwise split the adornment
   // around it in two).
-  Iterator f = e > s ? FirstOverlapping(list, s, e) : list.end();
-  if (f != list.end()) {
-    bool done = false;
-    if (f->start < s) {
-      if (f->end > e) {
-        // The range lies strictly inside f: f keeps its head and tail.
-        const CTextAdornment tail{e, f->end, f->colors};
-        f->end = s;
-        list.insert(std::next(f), tail);
-        done = true;
-      } else {
-        f->end = s;
-        ++f;
-        done = f == list.end();
-      }
+  if (e <= s) return list.end();
+  Iterator it = FirstEndingAfter(list, s);
+  if (it == list.end() || it->second.start >= e) return it;
+  m_indexedValid = false;
+  ++m_changes;
+  if (it->second.start < s) {
+    CTextAdornment& head = it->second;
+    if (head.end > e) {
+      // The range lies strictly inside: the adornment keeps its head and
+      // tail.
+      const CTextAdornment tail{e, head.end, head.colors};
+      head.end = s;
+      return list.emplace_hint(std::next(it), e, tail);
     }
-    if (!done) {
-      Iterator l = LastStartingAtOrBefore(list, e);
-      if (l->end > e) {
-        l->start = e;
-      } else if (l->start < e) {
-        ++l;
-      }
-      if (l > f) list.erase(f, l);
-    }
+    head.end = s;
+    ++it;
   }
-  m_textListeners.Fire(TextAdornmentsChangedFirer());
+  while (it != list.end() && it->second.start < e) {
+    if (it->second.end > e) {
+      // Reaches past the range: keeps its tail from e on.
+      CTextAdornment tail = it->second;
+      tail.start = e;
+      return list.emplace_hint(list.erase(it), e, tail);
+    }
+    it = list.erase(it);
+  }
+  return it;
 }
 
 void CBrowserModel::GetTextAdornmentsInRange(uint32_t start, uint32_t length, std::vector<CTextAdornment>& out) {
   out.clear();
   if (length == 0) return;
   const uint32_t end = RangeEnd(start, length);
-  const Iterator f = FirstOverlapping(m_textAdornments, start, end);
-  if (f == m_textAdornments.end()) return;
   // The position of the range's last code; a range of one byte has its
   // start.
   const uint32_t lastCode = end - start >= 2 ? end - 2 : start;
-  const Iterator l = LastStartingAtOrBefore(m_textAdornments, lastCode);
-  if (l == m_textAdornments.end() || l < f) return;
-  if (f->start < end && start < l->end) out.assign(f, std::next(l));
+  for (Iterator it = FirstEndingAfter(m_textAdornments, start);
+       it != m_textAdornments.end() && it->second.start < end && it->second.start <= lastCode; ++it) {
+    out.push_back(it->second);
+  }
 }
 
 void CBrowserModel::AddGraphicAdornment(const CGraphicAdornmentEntry& entry) {

@@ -13,6 +13,7 @@
 // listeners are being told is not told any more.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -190,7 +191,20 @@ class CBrowserModel : public IBrowserModel {
   // graphics, the adornments and last the document.
   sgutil::TMngPointer<IBrowserDocument> m_document;
   TextListeners m_textListeners;
-  std::vector<CTextAdornment> m_textAdornments;
+  // Keyed by start; the adornments do not overlap, so their ends are in
+  // order too. Adding in any order costs a search and a node.
+  std::map<uint32_t, CTextAdornment> m_textAdornments;
+  // The adornments in order, for the queries by index; rebuilt on the first
+  // such query after a change.
+  const std::vector<CTextAdornment>& Indexed();
+  // Cuts [start, start + length) out of the adornments without telling
+  // anyone; answers the first adornment starting at or after the range's
+  // end, where one starting at start belongs.
+  std::map<uint32_t, CTextAdornment>::iterator CutOut(uint32_t start, uint32_t length);
+  // Counts the changes to the adornments.
+  uint64_t m_changes = 0;
+  std::vector<CTextAdornment> m_indexed;
+  bool m_indexedValid = true;
   GraphicListeners m_graphicListeners;
   CGraphicAdornmentSet m_graphics;
   sgutil::TMngPointer<ITextLinkProvider> m_links;

@@ -112,6 +112,24 @@ TEST_F(BrowserModel, LengthsThatRunPastTheLastPositionDoNotWrap) {
   EXPECT_EQ(listener.text, 4);
 }
 
+// A listener told of the removal half of an addition may change the
+// adornments before the new one goes in.
+TEST_F(BrowserModel, AListenerMayChangeTheAdornmentsWhileOneIsAdded) {
+  struct CRemover : ITextAdornmentChangedListener {
+    void TextAdornmentsChanged() override {
+      if (calls++ == 0) model->RemoveTextAdornments(30, 10);
+    }
+    CBrowserModel* model = nullptr;
+    int calls = 0;
+  } remover;
+  Set({{30, 40}, {50, 60}});
+  remover.model = &model;
+  model.AddTextAdornmentChangedListener(&remover);
+  model.AddTextAdornment(kBlue, 10, 10);
+  model.RemoveTextAdornmentChangedListener(&remover);
+  EXPECT_EQ(Ranges(), (std::vector<SRange>{{10, 20}, {50, 60}}));
+}
+
 TEST_F(BrowserModel, SearchesAnswerWholeAdornmentsOfTheRange) {
   Set({{2, 4}, {10, 12}, {20, 30}});
   EXPECT_EQ(model.FindTextAdornment(3), 1);
@@ -161,11 +179,21 @@ TEST_F(BrowserModel, MatchesAPerCodeModelUnderRandomChanges) {
     for (uint32_t i = a; i < a + n; ++i) expected[i] = colour;
     std::array<int, kCodes> actual{};
     actual.fill(-1);
+    // A random window asked by range answers the same adornments as a walk
+    // by index.
+    const uint32_t windowStart = 2 * (random() % kCodes);
+    const uint32_t windowLength = 2 * (1 + random() % 8);
+    std::vector<CTextAdornment> inWindow;
+    model.GetTextAdornmentsInRange(windowStart, windowLength, inWindow);
+    std::vector<SRange> byRange;
+    for (const CTextAdornment& w : inWindow) byRange.push_back({w.start, w.end});
+    std::vector<SRange> byIndex;
     uint32_t previousEnd = 0;
     for (int32_t i = 0; i < model.GetTextAdornmentCount(); ++i) {
       sggui::CColorPair colors;
       uint32_t range[2] = {};
       model.GetTextAdornment(i, colors, range);
+      if (range[0] < windowStart + windowLength && windowStart < range[1]) byIndex.push_back({range[0], range[1]});
       ASSERT_LT(range[0], range[1]) << "step " << step;
       ASSERT_LE(previousEnd, range[0]) << "sorted and apart at step " << step;
       previousEnd = range[1];
@@ -177,6 +205,7 @@ TEST_F(BrowserModel, MatchesAPerCodeModelUnderRandomChanges) {
       }
     }
     ASSERT_EQ(actual, expected) << "step " << step;
+    ASSERT_EQ(byRange, byIndex) << "step " << step;
   }
 }
 
