@@ -246,6 +246,17 @@ set(SG_UNITY_SKIP
 set(SG_UNITY_SKIP_FOUND "" CACHE STRING
   "Sources that clashed in a unity batch of this tree (relative to the source tree)")
 
+# The folders this tree builds: one it leaves out (the benchmarks of a tree
+# without SG_BUILD_BENCH) has no targets to give source properties to.
+set(sg_unity_folders "${CMAKE_SOURCE_DIR}")
+set(sg_unity_pending "${CMAKE_SOURCE_DIR}")
+while(sg_unity_pending)
+  list(POP_FRONT sg_unity_pending sg_unity_folder)
+  get_property(sg_unity_subfolders DIRECTORY "${sg_unity_folder}" PROPERTY SUBDIRECTORIES)
+  list(APPEND sg_unity_folders ${sg_unity_subfolders})
+  list(APPEND sg_unity_pending ${sg_unity_subfolders})
+endwhile()
+
 foreach(source IN LISTS SG_UNITY_SKIP SG_UNITY_SKIP_FOUND)
   # Source properties belong to the folder whose CMakeLists.txt makes the
   # target: the nearest one above the source.
@@ -253,6 +264,9 @@ foreach(source IN LISTS SG_UNITY_SKIP SG_UNITY_SKIP_FOUND)
   while(NOT EXISTS "${folder}/CMakeLists.txt")
     get_filename_component(folder "${folder}" DIRECTORY)
   endwhile()
+  if(NOT folder IN_LIST sg_unity_folders)
+    continue()
+  endif()
   set_source_files_properties("${CMAKE_SOURCE_DIR}/${source}" DIRECTORY "${folder}"
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
