@@ -319,6 +319,16 @@ TEST_F(PrintEngine, TheAdornmentDisabledModelShowsTheWrappedDocumentWithoutItsAd
   found.clear();
   plain.GetTextAdornmentsInRange(0, 60, found);
   EXPECT_TRUE(found.empty());
+  // Nothing done through the adaptor reaches the wrapped model.
+  plain.AddTextAdornment(sggui::CColorPair(), 40, 10);
+  plain.RemoveTextAdornments(0, 60);
+  fenk::CGraphicAdornmentEntry graphic;
+  graphic.Position = 4;
+  plain.AddGraphicAdornment(graphic);
+  EXPECT_FALSE(plain.HasGraphicAdornmentIn(0, 60));
+  EXPECT_EQ(wrapped->GetTextAdornmentCount(), 1);
+  EXPECT_FALSE(wrapped->HasGraphicAdornmentIn(0, 60));
+  EXPECT_EQ(plain.GetBaseTextLinkProvider(), wrapped->GetTextLinkProvider());
 }
 
 // Styles holding only the body text's style, of that stored size.

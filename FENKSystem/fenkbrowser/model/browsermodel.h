@@ -265,10 +265,24 @@ class CForwardingBrowserModel : public IBrowserModel {
 class CAdornmentDisabledBrowserModelAdapter : public CForwardingBrowserModel {
  public:
   using CForwardingBrowserModel::CForwardingBrowserModel;
+  // The wrapped model's document and link provider show through; its
+  // adornments do not, and nothing done here reaches it.
+  void AddTextAdornmentChangedListener(ITextAdornmentChangedListener*) override {}
+  void RemoveTextAdornmentChangedListener(ITextAdornmentChangedListener*) override {}
   int32_t GetTextAdornmentCount() override { return 0; }
   void GetTextAdornment(int32_t, sggui::CColorPair&, uint32_t (&)[2]) override {}
   int32_t FindTextAdornment(uint32_t) override { return -1; }
+  void AddTextAdornment(const sggui::CColorPair&, uint32_t, uint32_t) override {}
+  void RemoveTextAdornments(uint32_t, uint32_t) override {}
   void GetTextAdornmentsInRange(uint32_t, uint32_t, std::vector<CTextAdornment>& out) override { out.clear(); }
+  ITextLinkProvider* GetBaseTextLinkProvider() override { return GetTextLinkProvider(); }
+  void AddGraphicAdornment(const CGraphicAdornmentEntry&) override {}
+  void RemoveGraphicAdornment(uint32_t, uint32_t, uint32_t) override {}
+  void RemoveAllGraphicAdornments() override {}
+  void GetGraphicAdornmentsAt(uint32_t, CGraphicAdornmentSet& out) override { out.clear(); }
+  void AddGraphicAdornmentsChangedListener(IGraphicAdornmentsChangedListener*) override {}
+  void RemoveGraphicAdornmentsChangedListener(IGraphicAdornmentsChangedListener*) override {}
+  bool HasGraphicAdornmentIn(uint32_t, uint32_t) override { return false; }
 };
 
 }  // namespace fenk
