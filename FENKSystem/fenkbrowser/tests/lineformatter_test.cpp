@@ -179,6 +179,76 @@ TEST_F(LineFormatter, BlocksHoldWholeParagraphsAndSurviveResets) {
   EXPECT_EQ(document->GetReadCount(), 2u);
 }
 
+// A line "abcd" two advances in, after a paragraph "xy": positions count
+// from the line's start, x from the left edge the indent is measured from.
+TEST_F(LineFormatter, LinesMeasureAndHitTestByAdvances) {
+  const int32_t a = static_cast<int32_t>(advance);
+  printfixture::CStyleSource styles({Style(27, {.firstLineIndent = 2 * a})});
+  const sgutil::TMngPointer<printfixture::CTextDocument> document(
+      printfixture::CTextDocument::FromCodes(Codes(u"xy") + kParagraphEnd + Codes(u"abcd")));
+  const auto formatter = Formatter(*document, styles);
+  const std::vector<CFormattedLine> lines = AllLines(*formatter, 20 * advance);
+  ASSERT_EQ(lines.size(), 2u);
+  const CFormattedLine& line = lines[1];
+  const uint32_t start = 6;
+  ASSERT_EQ(line.GetStartPosition(), start);
+  ASSERT_EQ(line.GetCodeCount(), 4u);
+  ASSERT_EQ(line.GetIndent(), 2 * a);
+  const double indent = 2 * a;
+
+  // The caret before each code and at the end.
+  for (uint32_t code = 0; code <= 4; ++code) {
+    SCOPED_TRACE(code);
+    const uint32_t position = start + 2 * code;
+    EXPECT_DOUBLE_EQ(line.GetXOfPosition(position), indent + code * advance);
+    EXPECT_DOUBLE_EQ(line.GetWidthBetween(start, position), code * advance);
+    EXPECT_DOUBLE_EQ(line.GetWidthBetween(position, line.GetEndPosition()), (4 - code) * advance);
+    uint32_t index = 99;
+    uint32_t count = 99;
+    line.GetClusterAt(position, index, count);
+    EXPECT_EQ(index, code);
+    EXPECT_EQ(count, code < 4 ? 1u : 0u) << "no cluster starts at the end";
+  }
+  EXPECT_DOUBLE_EQ(line.GetWidthBetween(start + 2, start + 6), 2 * advance);
+
+  struct Row {
+    double advances;  // x = indent + advances * advance
+    int32_t hit;
+    uint32_t hitIndex;
+    int32_t nearest;  // HitTestX
+    uint32_t nearestIndex;
+  };
+  const Row rows[] = {
+      {-0.25, CFormattedLine::kBeforeLine, 0, CFormattedLine::kBeforeLine, 0},  // left of the indent
+      {0, CFormattedLine::kOnCluster, 0, CFormattedLine::kOnCluster, 0},        // the leading edge
+      {0.25, CFormattedLine::kOnCluster, 0, CFormattedLine::kOnCluster, 0},     // near half of "a"
+      {0.75, CFormattedLine::kOnCluster, 0, CFormattedLine::kOnCluster, 1},     // far half: "b"
+      {2.5, CFormattedLine::kOnCluster, 2, CFormattedLine::kOnCluster, 2},      // just half of "c"
+      {3.25, CFormattedLine::kOnCluster, 3, CFormattedLine::kOnCluster, 3},     // near half of the last
+      {3.75, CFormattedLine::kOnCluster, 3, CFormattedLine::kAfterLine, 4},     // far half of the last
+      {4, CFormattedLine::kAfterLine, 4, CFormattedLine::kAfterLine, 4},        // the trailing edge
+      {10, CFormattedLine::kAfterLine, 4, CFormattedLine::kAfterLine, 4},       // far beyond
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.advances);
+    const double x = indent + row.advances * advance;
+    uint32_t index = 99;
+    uint32_t cluster = 99;
+    EXPECT_EQ(line.HitTest(x, index, cluster), row.hit);
+    EXPECT_EQ(index, row.hitIndex);
+    if (row.hit == CFormattedLine::kOnCluster) {
+      EXPECT_EQ(cluster, 1u);
+    }
+    index = 99;
+    cluster = 99;
+    EXPECT_EQ(line.HitTestX(x, index, cluster), row.nearest);
+    EXPECT_EQ(index, row.nearestIndex);
+    if (row.nearest == CFormattedLine::kOnCluster) {
+      EXPECT_EQ(cluster, 1u);
+    }
+  }
+}
+
 // A document whose reading fails once: the formatter passes the failure on,
 // stays where it was, and the next call gives the line a formatter that
 // never met the failure gives (a first line, with its indent and spacing).
