@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,6 +332,63 @@ TEST(MenuManagerTest, ToggledActionsRebuildEachMenuOnceAfterTheBatch) {
   const platform::MenuHandle third = platform::GetSubMenu(shown, 3);
   EXPECT_EQ(platform::GetMenuState(third, 9), 0u) << "action 99, enabled again";
   EXPECT_EQ(platform::GetMenuState(third, 10), platform::kMfGrayed | platform::kMfDisabled) << "action 100";
+}
+
+TEST(MenuManagerTest, ABoundMenuIsLetGoNotDestroyed) {
+  CShellWindow shell;
+  const platform::MenuHandle first = platform::CreatePopupMenu();
+  const platform::MenuHandle second = platform::CreatePopupMenu();
+  platform::AppendMenu(first, platform::kMfString, 1, u"&One");
+  platform::AppendMenu(second, platform::kMfString, 2, u"&Two");
+  {
+    CMenuManager manager;
+    const auto one = NewAction(u"One");
+    manager.Add(ItemOf(one));
+    EXPECT_EQ(manager.GetMenu(shell.Get()), platform::kNoMenu) << "the window has no menu bar";
+    manager.AttachMenu(first);
+    EXPECT_TRUE(manager.IsMenuBound());
+    one->SetEnabled(false);
+    manager.Update(false);
+    EXPECT_EQ(platform::GetMenuState(first, 0), platform::kMfGrayed | platform::kMfDisabled);
+    manager.ReplaceMenu(second);
+    EXPECT_EQ(manager.GetMenu(), second);
+    EXPECT_EQ(CMenuItemToContributionItemMapper::GetInstance().Lookup(first, 0), nullptr);
+    manager.Update(false);
+    EXPECT_EQ(platform::GetMenuState(second, 0), platform::kMfGrayed | platform::kMfDisabled);
+    manager.Dispose();
+    EXPECT_TRUE(manager.IsDisposed());
+  }
+  EXPECT_TRUE(platform::IsMenu(first));
+  EXPECT_TRUE(platform::IsMenu(second));
+  platform::DestroyMenu(first);
+  platform::DestroyMenu(second);
+}
+
+class CRemovingListener : public IMenuListener {
+ public:
+  std::function<void()> onShow;
+  int told = 0;
+  void MenuAboutToShow(IMenuManager* /*manager*/) override {
+    ++told;
+    if (onShow) onShow();
+  }
+};
+
+TEST(MenuManagerTest, AMenuListenerRemovedDuringAboutToShowIsNotTold) {
+  CMenuManager manager;
+  CRemovingListener first;
+  auto second = std::make_unique<CRemovingListener>();
+  CRemovingListener third;
+  first.onShow = [&] {
+    manager.RemoveMenuListener(second.get());
+    second.reset();
+  };
+  manager.AddMenuListener(&first);
+  manager.AddMenuListener(second.get());
+  manager.AddMenuListener(&third);
+  manager.FireMenuAboutToShow();
+  EXPECT_EQ(first.told, 1);
+  EXPECT_EQ(third.told, 1);
 }
 
 // A menu of the program's resources bound to a manager.
