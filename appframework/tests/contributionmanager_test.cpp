@@ -12,6 +12,7 @@
 #include "appframework/actions/internal/updatescheduler.h"
 #include "appframework/actions/separator.h"
 #include "appframework/win32/menuitemtocontributionitemmapper.h"
+#include "platform/messagequeue.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework {
@@ -168,6 +169,23 @@ TEST(ContributionManagerTest, ActionChangesRefreshTheBarOnceAfterTheBatch) {
   manager.SetDirty(false);
   dynamic_cast<IAction*>(removed.Get())->SetText(u"gone");
   EXPECT_FALSE(manager.IsDirty());
+}
+
+TEST(ContributionManagerTest, TheRefreshRunsWhenTheQueuedMessagesAreHandled) {
+  CCountingManager manager;
+  const auto action = NewAction(u"A");
+  manager.Add(action);
+  internal::CUpdateScheduler::GetInstance().RunPending();
+  manager.SetDirty(false);
+  action->SetEnabled(false);
+  action->SetChecked(true);
+  EXPECT_EQ(manager.updates, 0);
+  platform::Message message;
+  while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+    platform::DispatchMessage(message);
+  }
+  EXPECT_EQ(manager.updates, 1);
+  EXPECT_FALSE(internal::CUpdateScheduler::GetInstance().IsScheduled(&manager));
 }
 
 TEST(ContributionManagerTest, AManagerThatGoesIsNoLongerScheduled) {

@@ -32,8 +32,13 @@ platform::LResult CUpdateScheduler::Procedure(platform::WindowHandle window, uin
 }
 
 bool CUpdateScheduler::Post() {
+  // A message posted to a window that went since is never handled.
+  if (m_window != platform::kNoWindow && !platform::IsWindow(m_window)) {
+    m_window = platform::kNoWindow;
+    m_posted = false;
+  }
   if (m_posted) return true;
-  if (m_window == platform::kNoWindow || !platform::IsWindow(m_window)) {
+  if (m_window == platform::kNoWindow) {
     static const bool registered = [] {
       platform::WindowClass windowClass;
       windowClass.procedure = &CUpdateScheduler::Procedure;
