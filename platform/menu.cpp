@@ -24,9 +24,14 @@ struct Item {
   uintptr_t data = 0;
 };
 
+struct MenuRecord {
+  std::vector<Item> items;
+  uint32_t style = 0;
+};
+
 struct Menus {
   std::mutex lock;
-  std::map<uint32_t, std::vector<Item>> menus;
+  std::map<uint32_t, MenuRecord> menus;
   uint32_t next = 1;
 };
 
@@ -50,7 +55,7 @@ std::vector<Item>* FindLocked(MenuHandle menu) {
     SetLastError(kErrorInvalidMenuHandle);
     return nullptr;
   }
-  return &found->second;
+  return &found->second.items;
 }
 
 // Whether the menu can be reached from the pop-up (under the lock).
@@ -58,7 +63,7 @@ bool ReachesLocked(uint32_t from, uint32_t menu) {
   if (from == menu) return true;
   auto found = Table().menus.find(from);
   if (found == Table().menus.end()) return false;
-  for (const Item& item : found->second) {
+  for (const Item& item : found->second.items) {
     if ((item.flags & kMfPopup) != 0 && ReachesLocked(static_cast<uint32_t>(item.item), menu)) {
       return true;
     }
@@ -100,6 +105,11 @@ bool IsMenu(MenuHandle menu) {
 }
 
 bool AppendMenu(MenuHandle menu, uint32_t flags, uintptr_t item, std::u16string_view text) {
+  return InsertMenu(menu, -1, flags, item, text);
+}
+
+bool InsertMenu(MenuHandle menu, int32_t position, uint32_t flags, uintptr_t item,
+                std::u16string_view text) {
   std::lock_guard<std::mutex> guard(Table().lock);
   std::vector<Item>* items = FindLocked(menu);
   if (items == nullptr) return false;
@@ -111,8 +121,73 @@ bool AppendMenu(MenuHandle menu, uint32_t flags, uintptr_t item, std::u16string_
       return false;
     }
   }
-  items->push_back({flags & kMfItemFlags, item, std::u16string(text)});
+  const size_t at = position < 0 || static_cast<size_t>(position) > items->size()
+                        ? items->size()
+                        : static_cast<size_t>(position);
+  items->insert(items->begin() + static_cast<std::ptrdiff_t>(at),
+                Item{flags & kMfItemFlags, item, std::u16string(text)});
   return true;
+}
+
+bool RemoveMenu(MenuHandle menu, int32_t position) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  std::vector<Item>* items = FindLocked(menu);
+  if (items == nullptr) return false;
+  if (position < 0 || static_cast<size_t>(position) >= items->size()) {
+    SetLastError(kErrorInvalidMenuHandle);
+    return false;
+  }
+  items->erase(items->begin() + position);
+  return true;
+}
+
+namespace {
+
+// Replaces the bits of the mask in the item's flags; the bits before, or -1.
+int32_t ChangeMenuItemFlags(MenuHandle menu, int32_t position, uint32_t mask, uint32_t bits) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  std::vector<Item>* items = FindLocked(menu);
+  if (items == nullptr) return -1;
+  if (position < 0 || static_cast<size_t>(position) >= items->size()) {
+    SetLastError(kErrorInvalidMenuHandle);
+    return -1;
+  }
+  Item& item = (*items)[static_cast<size_t>(position)];
+  const uint32_t before = item.flags & mask;
+  item.flags = (item.flags & ~mask) | (bits & mask);
+  return static_cast<int32_t>(before);
+}
+
+}  // namespace
+
+int32_t EnableMenuItem(MenuHandle menu, int32_t position, uint32_t enable) {
+  return ChangeMenuItemFlags(menu, position, kMfGrayed | kMfDisabled, enable);
+}
+
+int32_t CheckMenuItem(MenuHandle menu, int32_t position, uint32_t check) {
+  return ChangeMenuItemFlags(menu, position, kMfChecked, check);
+}
+
+bool SetMenuStyle(MenuHandle menu, uint32_t style) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  auto found = Table().menus.find(static_cast<uint32_t>(menu));
+  if (found == Table().menus.end()) {
+    SetLastError(kErrorInvalidMenuHandle);
+    return false;
+  }
+  found->second.style = style;
+  return true;
+}
+
+uint32_t GetMenuStyle(MenuHandle menu) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  auto found = Table().menus.find(static_cast<uint32_t>(menu));
+  return found == Table().menus.end() ? 0 : found->second.style;
+}
+
+size_t GetLiveMenuCount() {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  return Table().menus.size();
 }
 
 bool ModifyMenu(MenuHandle menu, int32_t position, uint32_t flags, uintptr_t item,

@@ -4,6 +4,7 @@
 // table (0 is no menu); a destroyed menu's handle names nothing again.
 // Showing menus comes with the display. Any thread may call.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,6 +58,39 @@ bool ModifyMenu(MenuHandle menu, int32_t position, uint32_t flags, uintptr_t ite
                 std::u16string_view text, uintptr_t itemData = 0);
 // The data ModifyMenu gave the item; 0 when none.
 uintptr_t GetMenuItemData(MenuHandle menu, int32_t position);
+
+// Inserts an item before the position (kMfByPosition is implied); a
+// position of -1 or past the end appends. Arguments and failures as
+// AppendMenu.
+bool InsertMenu(MenuHandle menu, int32_t position, uint32_t flags, uintptr_t item,
+                std::u16string_view text);
+// Takes the item at the position out of the menu; a pop-up it opened stays
+// alive (its maker destroys it or puts it elsewhere). False (1401) for an
+// invalid menu or a position outside it.
+bool RemoveMenu(MenuHandle menu, int32_t position);
+// Sets the item's kMfGrayed and kMfDisabled bits to those of enable (the
+// item at the position; kMfByPosition is implied). The bits it had before,
+// or -1 for an invalid menu or a position outside it.
+int32_t EnableMenuItem(MenuHandle menu, int32_t position, uint32_t enable);
+// Sets or clears the item's check mark as check holds kMfChecked; the
+// check bit it had before, or -1 as EnableMenuItem.
+int32_t CheckMenuItem(MenuHandle menu, int32_t position, uint32_t check);
+
+// Menu styles. With kMnsNotifyByPos a command chosen in the menu reaches
+// its owner as WM_MENUCOMMAND (wParam the position, lParam the menu)
+// rather than WM_COMMAND with the item's identifier: identifiers need not
+// be unique then.
+inline constexpr uint32_t kMnsNotifyByPos = 0x08000000;
+inline constexpr uint32_t kWmMenuCommand = 0x0126;
+// False (1401) for an invalid menu. A new menu's style is 0; the style
+// is the menu's alone, not its pop-ups'.
+bool SetMenuStyle(MenuHandle menu, uint32_t style);
+// 0 for an invalid menu.
+uint32_t GetMenuStyle(MenuHandle menu);
+
+// The number of menus made and not yet destroyed in this process, for tests
+// that look for menus nobody destroys.
+size_t GetLiveMenuCount();
 
 // The menu bar of a window that is not a child (kNoMenu takes it away);
 // it goes with the window, and destroying the window leaves the menu to

@@ -247,7 +247,9 @@ CSGBitmapMenuController::Record* CSGBitmapMenuController::AddRecord(platform::Me
   auto record = std::make_unique<Record>();
   record->text = std::u16string(text.substr(0, std::min(text.size(), kMaxItemText)));
   record->command = command;
-  record->image = command >= 0 ? (m_renderer.Get() != nullptr ? m_renderer->GetImageIndex(static_cast<uint32_t>(command)) : -1)
+  record->image = command >= 0 ? (m_renderer.Get() != nullptr
+                                      ? m_renderer->GetImageIndexAt(menu, position, static_cast<uint32_t>(command))
+                                      : -1)
                                : command;
   Record* kept = record.get();
   m_records[{static_cast<uint32_t>(menu), position}] = std::move(record);

@@ -51,6 +51,13 @@ class CSGBitmapMenuController {
     virtual uint32_t GetCommandAt(int32_t imageIndex) = 0;
     // Width and height in pixels.
     virtual platform::Point GetImageSize() = 0;
+    // The image of the entry at the position of the menu, which the
+    // command identifies; a renderer whose commands do not name their
+    // entries alone (several menus may share one) looks at the entry.
+    virtual int32_t GetImageIndexAt(platform::MenuHandle /*menu*/, int32_t /*position*/,
+                                    uint32_t command) {
+      return GetImageIndex(command);
+    }
   };
 
   // The hook on the attached window.

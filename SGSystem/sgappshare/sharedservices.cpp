@@ -1,5 +1,7 @@
 #include "sgappshare/sharedservices.h"
 
+#include <mutex>
+
 #include <vector>
 
 #include "platform/locations.h"
@@ -59,6 +61,38 @@ std::u16string GetApplicationRegistryKeyPath(const std::u16string& registryKey,
                                              const std::u16string& profileName) {
   return sgutil::CProfile::CombineKeyPath(
       sgutil::CProfile::CombineKeyPath(u"SOFTWARE", registryKey), profileName);
+}
+
+namespace {
+
+struct SApplicationProfile {
+  std::mutex lock;
+  bool set = false;
+  std::u16string registryKey;
+  std::u16string profileName;
+};
+
+SApplicationProfile& ApplicationProfile() {
+  static SApplicationProfile* const profile = new SApplicationProfile;
+  return *profile;
+}
+
+}  // namespace
+
+void SetApplicationProfile(const std::u16string& registryKey, const std::u16string& profileName) {
+  SApplicationProfile& profile = ApplicationProfile();
+  std::lock_guard<std::mutex> guard(profile.lock);
+  profile.set = true;
+  profile.registryKey = registryKey;
+  profile.profileName = profileName;
+}
+
+std::u16string GetApplicationProfileKey() {
+  SApplicationProfile& profile = ApplicationProfile();
+  std::unique_lock<std::mutex> guard(profile.lock);
+  if (profile.set) return GetApplicationRegistryKeyPath(profile.registryKey, profile.profileName);
+  guard.unlock();
+  return GetApplicationRegistryKeyPath(u"", GetApplicationName());
 }
 
 CNamedMutex::CNamedMutex() = default;

@@ -46,6 +46,13 @@ bool GetMyDocumentsFolderPath(std::u16string& path, bool create);
 std::u16string GetApplicationRegistryKeyPath(const std::u16string& registryKey,
                                              const std::u16string& profileName);
 
+// The application's registry key name and profile name, which the
+// application object sets as it starts (the profile name is the
+// application's name until then, the key name empty). Any thread.
+void SetApplicationProfile(const std::u16string& registryKey, const std::u16string& profileName);
+// "SOFTWARE\<registry key>\<profile name>" of the names set.
+std::u16string GetApplicationProfileKey();
+
 // A named mutex opened (created when nobody has) and held open, not locked,
 // until Close or destruction. GetLastError is the error of the opening, 0
 // when it succeeded.

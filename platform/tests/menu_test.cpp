@@ -72,3 +72,55 @@ TEST(MenuTest, ModifiedItemsKeepTheirFlagsAndData) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(MenuTest, ItemsAreInsertedRemovedEnabledAndCheckedByPosition) {
+  const size_t live = GetLiveMenuCount();
+  const MenuHandle menu = CreatePopupMenu();
+  const MenuHandle sub = CreatePopupMenu();
+  EXPECT_EQ(GetLiveMenuCount(), live + 2);
+  ASSERT_TRUE(AppendMenu(menu, kMfString, 1, u"A"));
+  ASSERT_TRUE(AppendMenu(menu, kMfString, 3, u"C"));
+  ASSERT_TRUE(InsertMenu(menu, 1, kMfByPosition | kMfChecked, 2, u"B"));
+  ASSERT_TRUE(InsertMenu(menu, -1, kMfByPosition | kMfPopup, static_cast<uintptr_t>(sub), u"Sub"));
+  ASSERT_TRUE(InsertMenu(menu, 99, kMfByPosition, 5, u"E"));
+  ASSERT_EQ(GetMenuItemCount(menu), 5);
+  EXPECT_EQ(GetMenuString(menu, 1), u"B");
+  EXPECT_EQ(GetMenuState(menu, 1), kMfChecked);
+  EXPECT_EQ(GetMenuItemID(menu, 2), 3u);
+  EXPECT_EQ(GetSubMenu(menu, 3), sub);
+  EXPECT_FALSE(InsertMenu(menu, 0, kMfPopup, static_cast<uintptr_t>(menu), u"Self"));
+
+  EXPECT_EQ(EnableMenuItem(menu, 0, kMfGrayed | kMfDisabled), 0);
+  EXPECT_EQ(GetMenuState(menu, 0), kMfGrayed | kMfDisabled);
+  EXPECT_EQ(EnableMenuItem(menu, 0, 0), static_cast<int32_t>(kMfGrayed | kMfDisabled));
+  EXPECT_EQ(CheckMenuItem(menu, 1, 0), static_cast<int32_t>(kMfChecked));
+  EXPECT_EQ(CheckMenuItem(menu, 2, kMfChecked | kMfGrayed), 0);
+  EXPECT_EQ(GetMenuState(menu, 2), kMfChecked) << "only the check bit changes";
+  EXPECT_EQ(EnableMenuItem(menu, 5, 0), -1);
+  EXPECT_EQ(CheckMenuItem(kNoMenu, 0, 0), -1);
+
+  // A removed pop-up lives on for its maker.
+  ASSERT_TRUE(RemoveMenu(menu, 3));
+  EXPECT_TRUE(IsMenu(sub));
+  EXPECT_EQ(GetMenuItemCount(menu), 4);
+  EXPECT_EQ(GetMenuString(menu, 3), u"E");
+  EXPECT_FALSE(RemoveMenu(menu, 4));
+  EXPECT_EQ(GetLastError(), 1401u);
+
+  EXPECT_EQ(GetMenuStyle(menu), 0u);
+  ASSERT_TRUE(SetMenuStyle(menu, kMnsNotifyByPos));
+  EXPECT_EQ(GetMenuStyle(menu), kMnsNotifyByPos);
+  EXPECT_EQ(GetMenuStyle(sub), 0u);
+  EXPECT_TRUE(DestroyMenu(menu));
+  EXPECT_FALSE(SetMenuStyle(menu, 0));
+  EXPECT_EQ(GetMenuStyle(menu), 0u);
+  EXPECT_EQ(GetLiveMenuCount(), live + 1);
+  EXPECT_TRUE(DestroyMenu(sub));
+  EXPECT_EQ(GetLiveMenuCount(), live);
+}
+
+}  // namespace
+}  // namespace platform

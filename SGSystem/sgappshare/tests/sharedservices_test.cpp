@@ -70,6 +70,9 @@ TEST(SharedServicesTest, FoldersKeyPathMutexAndTime) {
   if (savedHome != nullptr) setenv("HOME", restore.c_str(), 1);
 
   EXPECT_EQ(GetApplicationRegistryKeyPath(u"Maker", u"Quillan"), u"SOFTWARE\\Maker\\Quillan");
+  EXPECT_EQ(GetApplicationProfileKey(), u"SOFTWARE\\" + GetApplicationName()) << "nothing set yet";
+  SetApplicationProfile(u"Maker", u"Quillan");
+  EXPECT_EQ(GetApplicationProfileKey(), u"SOFTWARE\\Maker\\Quillan");
 
   CNamedMutex mutex;
   EXPECT_FALSE(mutex.Close());

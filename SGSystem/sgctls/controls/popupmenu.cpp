@@ -138,27 +138,33 @@ class CPopupMenuWindow : public CControl {
   }
 
   bool Done() const { return m_done; }
-  uint32_t Chosen() const { return m_chosen; }
-  void Finish(uint32_t chosen) {
-    m_chosen = chosen;
+  // The chosen entry's identifier, 0 when none was chosen.
+  uint32_t Chosen() const {
+    return m_chosen < 0 ? 0 : m_entries[static_cast<size_t>(m_chosen)].id;
+  }
+  // The chosen entry's position, -1 when none was chosen.
+  int32_t ChosenPosition() const { return m_chosen; }
+  // -1: closed without a choice.
+  void Finish(int32_t position) {
+    m_chosen = position;
     m_done = true;
   }
 
   void Key(int32_t key) {
     const int32_t count = static_cast<int32_t>(m_entries.size());
     if (key == kVkEscape) {
-      Finish(0);
+      Finish(-1);
     } else if (key == kVkReturn) {
       if (m_selected >= 0 && IsChoosable(m_entries[static_cast<size_t>(m_selected)])) {
-        Finish(m_entries[static_cast<size_t>(m_selected)].id);
+        Finish(m_selected);
       } else if (m_selected < 0) {
-        Finish(0);
+        Finish(-1);
       }
     } else if (m_painter != nullptr && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
       const int32_t position = m_painter->MenuChar(static_cast<char16_t>(key));
       if (position >= 0 && position < count &&
           IsChoosable(m_entries[static_cast<size_t>(position)])) {
-        Finish(m_entries[static_cast<size_t>(position)].id);
+        Finish(position);
       }
     } else if ((key == kVkDown || key == kVkUp) && count > 0) {
       const int32_t step = key == kVkDown ? 1 : count - 1;
@@ -194,7 +200,7 @@ class CPopupMenuWindow : public CControl {
       case platform::kWmLButtonDown:
       case platform::kWmRButtonDown:
       case platform::kWmLButtonDblClk:
-        if (!inside) Finish(0);
+        if (!inside) Finish(-1);
         Select(item);
         break;
       case platform::kWmRButtonUp:
@@ -202,7 +208,7 @@ class CPopupMenuWindow : public CControl {
         [[fallthrough]];
       case platform::kWmLButtonUp:
         if (item >= 0 && IsChoosable(m_entries[static_cast<size_t>(item)])) {
-          Finish(m_entries[static_cast<size_t>(item)].id);
+          Finish(item);
         }
         break;
       default:
@@ -276,7 +282,7 @@ class CPopupMenuWindow : public CControl {
   CMenuObject m_object;
   std::vector<int32_t> m_tops;
   int32_t m_selected = -1;
-  uint32_t m_chosen = 0;
+  int32_t m_chosen = -1;
   bool m_done = false;
 };
 
@@ -337,7 +343,9 @@ bool RunPopupLoop(platform::WindowHandle popup, platform::WindowHandle owner,
 }
 
 uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, platform::Point screen,
-                        platform::WindowHandle owner, IMenuItemPainter* painter) {
+                        platform::WindowHandle owner, IMenuItemPainter* painter,
+                        int32_t* chosenPosition) {
+  if (chosenPosition != nullptr) *chosenPosition = -1;
   if (entries.empty()) return 0;
   CPopupMenuWindow menu(entries, flags, painter, owner);
   if (!menu.CreateControl(platform::kWsExNoActivate, platform::kWsPopup, {0, 0, 1, 1}, owner, 0)) {
@@ -355,11 +363,13 @@ uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, plat
   const platform::WindowHandle window = menu.GetHandle();
   RunPopupLoop(window, owner, kMsgfMenu, [&] {
     // The capture may go to another window; a click then closes the menu.
-    if (!menu.Done() && platform::GetCapture() != window) menu.Finish(0);
+    if (!menu.Done() && platform::GetCapture() != window) menu.Finish(-1);
     return menu.Done();
   }, [&](int32_t key) { menu.Key(key); });
   if (platform::GetCapture() == window) platform::ReleaseCapture();
   const uint32_t chosen = menu.Done() ? menu.Chosen() : 0;
+  const int32_t position = menu.Done() ? menu.ChosenPosition() : -1;
+  if (chosenPosition != nullptr) *chosenPosition = position;
   menu.DestroyControl();
   if (owner != platform::kNoWindow && platform::IsWindow(owner)) {
     platform::SendMessage(owner, kWmMenuSelect, 0xFFFFFFFF, 0);
@@ -425,7 +435,8 @@ class CWindowMenuForwarder : public IMenuItemPainter {
 }  // namespace
 
 uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point screen,
-                   platform::WindowHandle owner) {
+                   platform::WindowHandle owner, SMenuChoice* choice) {
+  if (choice != nullptr) *choice = {};
   if (owner != platform::kNoWindow) {
     platform::SendMessage(owner, kWmInitMenuPopup, static_cast<platform::WParam>(menu), 0);
   }
@@ -442,7 +453,22 @@ uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point sc
     data.push_back(platform::GetMenuItemData(menu, position));
   }
   CWindowMenuForwarder forwarder(menu, owner, entries, data);
-  return TrackPopupMenu(entries, flags, screen, owner, owner != platform::kNoWindow ? &forwarder : nullptr);
+  // A menu that notifies by position tells its owner the position, not
+  // the identifier: the pop-up itself posts nothing then.
+  const bool byPosition = (platform::GetMenuStyle(menu) & platform::kMnsNotifyByPos) != 0 &&
+                          (flags & kTpmReturnCmd) == 0;
+  int32_t position = -1;
+  const uint32_t answer =
+      TrackPopupMenu(entries, byPosition ? flags | kTpmReturnCmd : flags, screen, owner,
+                     owner != platform::kNoWindow ? &forwarder : nullptr, &position);
+  if (choice != nullptr && position >= 0) *choice = {menu, position};
+  if (!byPosition) return answer;
+  if (position < 0) return 0;
+  if (owner != platform::kNoWindow) {
+    platform::PostMessage(owner, platform::kWmMenuCommand, static_cast<platform::WParam>(position),
+                          static_cast<platform::LParam>(menu));
+  }
+  return 1;
 }
 
 }  // namespace sgctls::controls

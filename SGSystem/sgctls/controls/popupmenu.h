@@ -92,8 +92,11 @@ class IMenuItemPainter {
 // posts the choice to the owner as WM_COMMAND and answers 1 (0 for none). A greyed or disabled entry or a
 // separator is never chosen. The right button chooses too with
 // kTpmRightButton. Without a painter, owner-drawn entries draw as text.
+// chosenPosition, when given, receives the chosen entry's position (-1
+// for none).
 uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, platform::Point screen,
-                        platform::WindowHandle owner, IMenuItemPainter* painter);
+                        platform::WindowHandle owner, IMenuItemPainter* painter,
+                        int32_t* chosenPosition = nullptr);
 
 // What the owner of a window menu receives while the menu is shown by
 // TrackMenu: WM_INITMENUPOPUP (wParam the menu, lParam 0: position 0, not
@@ -134,11 +137,22 @@ struct DrawItemStruct {
   uintptr_t itemData = 0;
 };
 
+// The entry chosen in a menu: its menu and its position there. Identifiers
+// alone do not name an entry, since two menus may give theirs the same.
+struct SMenuChoice {
+  platform::MenuHandle menu = platform::kNoMenu;
+  int32_t position = -1;
+};
+
 // Shows a window's drop-down menu (its items as the menu holds them after
 // WM_INITMENUPOPUP) like TrackPopupMenu; owner-drawn items are measured and
-// drawn by the owner. Pop-up items show but open nothing.
+// drawn by the owner. Pop-up items show but open nothing. choice, when
+// given, receives the chosen entry ({kNoMenu, -1} for none). Without
+// kTpmReturnCmd a menu with the style platform::kMnsNotifyByPos posts
+// WM_MENUCOMMAND (the position, the menu) to the owner instead of
+// WM_COMMAND.
 uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point screen,
-                   platform::WindowHandle owner);
+                   platform::WindowHandle owner, SMenuChoice* choice = nullptr);
 
 // One line of menu text in the rectangle: an ampersand underlines the next
 // character and a double ampersand shows one.

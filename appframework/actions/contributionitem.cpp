@@ -1,0 +1,11 @@
+#include "appframework/actions/contributionitem.h"
+
+#include "appframework/win32/menuitemtocontributionitemmapper.h"
+
+namespace appframework {
+
+CContributionItem::~CContributionItem() {
+  ext::win32::CMenuItemToContributionItemMapper::GetInstance().Forget(this);
+}
+
+}  // namespace appframework

@@ -1,0 +1,43 @@
+#pragma once
+// CMFCMenuManager: a menu manager over an existing native menu, such as a
+// menu bar loaded from the program's resources. Bound, it refreshes the
+// entries in place: the first refresh takes out the entries of items that
+// are not visible, and every refresh enables, checks and records the
+// entries of the others (entries taken out are skipped for good, so later
+// refreshes keep entries and items paired). Not bound, it rebuilds the
+// menu from its visible items. User-interface thread only.
+
+#include <cstdint>
+#include <set>
+
+#include "appframework/win32/menumanager.h"
+
+namespace appframework::ext::win32 {
+
+class CMFCMenuManager : public CMenuManager {
+ public:
+  // destroyOnDispose: Dispose destroys the menu too.
+  CMFCMenuManager(platform::MenuHandle menu, bool bound, bool destroyOnDispose);
+  ~CMFCMenuManager() override;
+
+  // Both register the menu with the window's menu map on first use.
+  platform::MenuHandle CreateContextMenu(platform::WindowHandle window) override;
+  platform::MenuHandle GetMenu(platform::WindowHandle window) override;
+  platform::MenuHandle GetMenu() const override { return m_menu; }
+  void Dispose() override;
+  void Update() override;
+  using CMenuManager::Update;
+
+  // The item whose entry carries the command id (depth first through the
+  // pop-ups, through the menu-item map); null when none.
+  IContributionItem* FindItemForCommand(uint32_t command) const;
+
+ private:
+  platform::MenuHandle m_nativeHandle;
+  platform::MenuHandle m_menu = platform::kNoMenu;  // attached on first use
+  bool m_destroyOnDispose;
+  bool m_hiddenItemsRemoved = false;
+  std::set<const IContributionItem*> m_removedItems;
+};
+
+}  // namespace appframework::ext::win32
