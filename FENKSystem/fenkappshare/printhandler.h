@@ -16,7 +16,8 @@
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/layout/lineformatter.h"
-#include "fenkbrowser/layout/simplelayout.h"
+#include "fenkbrowser/layout/paragraphlayout.h"
+#include "fenkbrowser/layout/viewportlayout.h"
 #include "fenkbrowser/layout/visibleobjectlist.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "sgappshare/printhandler.h"
@@ -117,6 +118,12 @@ class CPrintHandler : public sgappshare::IPrintHandler {
     double columnWidth = 0;
   };
   Geometry ComputeGeometry(double top, double left, double bottom, double right) const;
+  // Lays the paragraphs that carry graphics out at the column width.
+  void PrepareLayout(const sggui::IGraphics& graphics, const Geometry& geometry);
+  // Lays out the column that starts at the position into the list: the
+  // objects that fill it, at least one.
+  fenk::CVisibleRange LayOutColumn(const sggui::IGraphics& graphics, const Geometry& geometry, uint32_t start,
+                                   fenk::CVisibleObjectList& list);
   bool IsUsable(const sggui::IGraphics& graphics, const Geometry& geometry) const;
   // Lays the columns out from the range start: the total height and the
   // column starts; false when a column made no progress.
@@ -155,6 +162,9 @@ class CPrintHandler : public sgappshare::IPrintHandler {
   double m_footerBandHeight;
   double m_footerFontSize;
   std::unique_ptr<fenk::IBrowserModel> m_model;
+  std::unique_ptr<fenk::IDocumentStyleInfo> m_styles;
+  std::unique_ptr<fenk::CLineFormatter> m_formatter;
+  fenk::CParagraphLayoutCache m_cache;
 };
 
 }  // namespace fenkappshare
