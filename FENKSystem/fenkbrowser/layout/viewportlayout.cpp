@@ -466,14 +466,11 @@ void SpreadExtraHeight(const sggui::IGraphics& graphics, CVisibleObjectList& lis
 
 namespace viewportlayout {
 
-uint32_t PositionAt(const CFormattedLine& line, double x) {
-  uint32_t index = 0;
-  uint32_t cluster = 0;
-  const int32_t hit = line.HitTest(x, index, cluster);
-  (void)hit;
+// The position of the code index a hit test gave on the line; past the
+// text, the start of the line's last run, never the line's end.
+uint32_t PositionOfIndex(const CFormattedLine& line, uint32_t index) {
   const sgutil::TMngPointer<CFENKPreparedText> text = line.GetPreparedText();
   if (index == line.GetCodeCount() && text.Get() != nullptr && !text->GetItems().empty()) {
-    // Past the text: before the line's last run, never after the line.
     return line.GetStartPosition() + 2 * text->GetItems().back().codeIndex;
   }
   return line.GetStartPosition() + 2 * index;
@@ -489,12 +486,16 @@ uint32_t GetPositionAtPoint(const sggui::IGraphics& graphics, CVisibleObject& ob
   if (line.HitTest(x - object.GetTextX(), index, cluster) != CFormattedLine::kOnCluster) {
     return CVisibleObjectList::kNoPosition;
   }
-  return viewportlayout::PositionAt(line, x - object.GetTextX());
+  return viewportlayout::PositionOfIndex(line, index);
 }
 
 uint32_t GetPositionAtX(const CVisibleObject& object, int32_t lineIndex, double x) {
   if (!object.HasText()) return object.GetStartPosition();
-  return viewportlayout::PositionAt(object.GetLine(lineIndex), x);
+  const CFormattedLine& line = object.GetLine(lineIndex);
+  uint32_t index = 0;
+  uint32_t cluster = 0;
+  line.HitTest(x - object.GetTextX(), index, cluster);
+  return viewportlayout::PositionOfIndex(line, index);
 }
 
 }  // namespace fenk

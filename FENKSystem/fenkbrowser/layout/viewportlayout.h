@@ -86,7 +86,8 @@ void SpreadExtraHeight(const sggui::IGraphics& graphics, CVisibleObjectList& lis
 // The text position under (x, y) from the object's top left; an object
 // without text answers its start, a point beside the text kNoPosition.
 uint32_t GetPositionAtPoint(const sggui::IGraphics& graphics, CVisibleObject& object, double x, double y);
-// The text position at x on the line of the object.
+// The text position at x (from the object's left) on the line of the
+// object, whether or not x lies on the text.
 uint32_t GetPositionAtX(const CVisibleObject& object, int32_t lineIndex, double x);
 
 }  // namespace fenk
