@@ -63,6 +63,8 @@ class CDrawProcessor : public fenk::CVisibleObjectList::IVisibleObjectProcessor 
     std::vector<fenk::CTextAdornment> adornments;
     m_model.GetTextAdornmentsInRange(start, 2 * codes, adornments);
     const sgutil::TMngPointer<fenk::CFENKPreparedText> shared = line.GetPreparedText();
+    // An empty line (a paragraph at the range's end) has nothing to draw.
+    if (shared.Get() == nullptr) return;
     fenk::CFENKPreparedText& text = *shared;
     std::vector<sgutil::TMngPointer<sggui::CColorPair>> kept;
     if (!adornments.empty()) {

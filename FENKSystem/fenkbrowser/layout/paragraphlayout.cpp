@@ -305,9 +305,12 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
       rem = width;
     } else if (first) {
       total += Append(graphics, list, CVisibleObject(line));
+    } else {
+      // No first line: the paragraph lies at the range's end. It shows as
+      // an empty line, without text or height, and its float is not shown.
+      total += Append(graphics, list,
+                      CVisibleObject(CFormattedLine(position, true, true, {}, 0, 0, 0, 0, sggui::CColor())));
     }
-    // A first line that cannot be formatted leaves nothing to show: the
-    // paragraph lies at the range's end.
     if (first && !lineOk) {
       while (!line.IsLastLine() && formatter.FormatNextLine(graphics, line, rem)) {
         total += Append(graphics, list, CVisibleObject(line));

@@ -225,14 +225,18 @@ TEST_F(ParagraphLayout, ACachedParagraphIsCopiedWhateverTheWidth) {
   }
 }
 
-TEST_F(ParagraphLayout, AFloatOnAnEmptyLastParagraphShowsNothing) {
+TEST_F(ParagraphLayout, AFloatOnAnEmptyLastParagraphShowsAnEmptyLineAndNoFloat) {
   const std::u16string codes = Paragraphs({u"text"});
   Open(codes);
   const uint32_t end = static_cast<uint32_t>(2 * codes.size());
   model->AddGraphicAdornment(Graphic(end, kGraphicFloatLeft, kAlignNone, 100, 100));
   CVisibleObjectList list;
   EXPECT_EQ(Layout(list, end, 1000), 0);
-  EXPECT_TRUE(list.IsEmpty());
+  ASSERT_EQ(list.GetSize(), 1);
+  EXPECT_TRUE(list.GetAt(0).HasText());
+  EXPECT_FALSE(list.GetAt(0).HasGraphic());
+  EXPECT_EQ(list.GetAt(0).GetStartPosition(), end);
+  EXPECT_EQ(list.GetAt(0).GetEndPosition(), end);
 }
 
 TEST_F(ParagraphLayout, AlignmentOffsetsAndExtents) {
