@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const size_t graphics = data[2] % 8;
   size_t at = 3;
   if (size < at + 8 * graphics) return 0;
-  const uint8_t* specs = data + at;
+  const uint8_t* recipes = data + at;
   at += 8 * graphics;
   std::u16string text;
   for (; at + 1 < size; at += 2) {
@@ -104,18 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   fenk::CBrowserModel model(sgutil::TMngPointer<fenk::IBrowserDocument>(document), printfixture::NoLinks());
   for (size_t g = 0; g < graphics; ++g) {
-    const uint8_t* spec = specs + 8 * g;
+    const uint8_t* recipe = recipes + 8 * g;
     fenk::CGraphicAdornmentEntry entry;
     entry.Adornment = sgutil::TMngPointer<fenk::IGraphicAdornment>(
-        new printfixture::CFakeAdornment(spec[4] % 4 == 0 ? 0 : spec[4] * 30.0, spec[5] % 4 == 0 ? 0 : spec[5] * 20.0));
+        new printfixture::CFakeAdornment(recipe[4] % 4 == 0 ? 0 : recipe[4] * 30.0, recipe[5] % 4 == 0 ? 0 : recipe[5] * 20.0));
     entry.Id = static_cast<int32_t>(g);
     // Mostly at paragraph starts, sometimes anywhere.
-    entry.Position = starts[spec[0] % starts.size()] + ((spec[7] & 0x80) != 0 ? 2u * spec[1] : 0u);
+    entry.Position = starts[recipe[0] % starts.size()] + ((recipe[7] & 0x80) != 0 ? 2u * recipe[1] : 0u);
     entry.TextPosition = entry.Position;
-    entry.Kind = spec[2] % 5;
-    entry.Alignment = spec[3] % 6;
-    entry.Scale[0] = spec[6] % 3 == 0 ? 0.0 : spec[6] / 2.0;
-    entry.KeepAspectRatio = (spec[7] & 1) != 0;
+    entry.Kind = recipe[2] % 5;
+    entry.Alignment = recipe[3] % 6;
+    entry.Scale[0] = recipe[6] % 3 == 0 ? 0.0 : recipe[6] / 2.0;
+    entry.KeepAspectRatio = (recipe[7] & 1) != 0;
     model.AddGraphicAdornment(entry);
   }
   try {
