@@ -106,8 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (size_t g = 0; g < graphics; ++g) {
     const uint8_t* recipe = recipes + 8 * g;
     fenk::CGraphicAdornmentEntry entry;
-    entry.Adornment = sgutil::TMngPointer<fenk::IGraphicAdornment>(
-        new printfixture::CFakeAdornment(recipe[4] % 4 == 0 ? 0 : recipe[4] * 30.0, recipe[5] % 4 == 0 ? 0 : recipe[5] * 20.0));
+    const double graphicWidth = recipe[4] % 4 == 0 ? 0 : recipe[4] * 30.0;
+    const double graphicHeight = recipe[5] % 4 == 0 ? 0 : recipe[5] * 20.0;
+    entry.Adornment =
+        sgutil::TMngPointer<fenk::IGraphicAdornment>(new printfixture::CFakeAdornment(graphicWidth, graphicHeight));
     entry.Id = static_cast<int32_t>(g);
     // Mostly at paragraph starts, sometimes anywhere.
     entry.Position = starts[recipe[0] % starts.size()] + ((recipe[7] & 0x80) != 0 ? 2u * recipe[1] : 0u);

@@ -198,8 +198,16 @@ bool CPrintHandler::IsUsable(const sggui::IGraphics& graphics, const Geometry& g
 }
 
 void CPrintHandler::PrepareLayout(const sggui::IGraphics& graphics, const Geometry& geometry) {
+  // Counting, printing and the preview may use different devices; the
+  // columns of a page must come out as they were counted.
+  const double pixelX = graphics.PixelsToPointsX(1);
+  const double pixelY = graphics.PixelsToPointsY(1);
+  if (geometry.columnWidth == m_cacheWidth && pixelX == m_cachePixelX && pixelY == m_cachePixelY) return;
   m_cache.Clear();
   fenk::BuildParagraphLayoutCache(graphics, *m_formatter, *m_model, geometry.columnWidth, m_cache);
+  m_cacheWidth = geometry.columnWidth;
+  m_cachePixelX = pixelX;
+  m_cachePixelY = pixelY;
 }
 
 fenk::CVisibleRange CPrintHandler::LayOutColumn(const sggui::IGraphics& graphics, const Geometry& geometry,
@@ -332,6 +340,7 @@ void CPrintHandler::PrintPage(sggui::IGraphics& graphics, int32_t page) {
   if (!IsUsable(*m_graphics, geometry)) return;
 
   const sggui::CPen pen(0, sggui::CColor(sggui::kStockBlack), 1, 0, 10.0);
+  PrepareLayout(*m_graphics, geometry);
   fenk::CVisibleObjectList list;
   for (uint32_t i = 0; i < m_columns; ++i) {
     const size_t k = i + size_t{m_columns} * static_cast<size_t>(page - 1);

@@ -118,7 +118,8 @@ class CPrintHandler : public sgappshare::IPrintHandler {
     double columnWidth = 0;
   };
   Geometry ComputeGeometry(double top, double left, double bottom, double right) const;
-  // Lays the paragraphs that carry graphics out at the column width.
+  // Lays the paragraphs that carry graphics out at the column width, unless
+  // the cache holds them for that width and device already.
   void PrepareLayout(const sggui::IGraphics& graphics, const Geometry& geometry);
   // Lays out the column that starts at the position into the list: the
   // objects that fill it, at least one.
@@ -165,6 +166,11 @@ class CPrintHandler : public sgappshare::IPrintHandler {
   std::unique_ptr<fenk::IDocumentStyleInfo> m_styles;
   std::unique_ptr<fenk::CLineFormatter> m_formatter;
   fenk::CParagraphLayoutCache m_cache;
+  // What the cache was laid out for: the column width and the device's
+  // pixel size in layout units.
+  double m_cacheWidth = -1;
+  double m_cachePixelX = -1;
+  double m_cachePixelY = -1;
 };
 
 }  // namespace fenkappshare

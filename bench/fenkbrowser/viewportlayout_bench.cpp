@@ -72,8 +72,8 @@ struct SLayoutFixture {
                                                   printfixture::NoLinks());
     formatter = std::make_unique<fenk::CLineFormatter>(
         *document, *styles, fenk::CLineFormatter::kNone, fenk::CLineFormatter::kNone, decider,
-        sgutil::TMngPointer<fenk::ITextPresentation>(), sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(),
-        fenk::CLineFormatter::kNone);
+        sgutil::TMngPointer<fenk::ITextPresentation>(),
+        sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(), fenk::CLineFormatter::kNone);
   }
 
   printfixture::CPrintSession session;

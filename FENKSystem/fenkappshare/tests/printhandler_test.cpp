@@ -418,7 +418,9 @@ TEST_F(PrintEngine, AFloatWrapsThreePrintedLinesAndARuleStandsAboveItsParagraph)
   EXPECT_EQ(screen.Surface().At(uint32_t(box.x + box.width / 2), uint32_t(box.y + box.height / 2)) & 0xFFFFFF,
             0x808080u);
   const auto rule = std::find_if(screen.Lines().begin(), screen.Lines().end(),
-                                 [](const printfixture::CRecordingGraphics::SLine& line) { return line.y1 == line.y2; });
+                                 [](const printfixture::CRecordingGraphics::SLine& line) {
+                                   return line.y1 == line.y2;
+                                 });
   ASSERT_NE(rule, screen.Lines().end());
   EXPECT_GE(rule->x2 - rule->x1, 816 - 2 * 97 - 4);
   handler->EndPrinting();

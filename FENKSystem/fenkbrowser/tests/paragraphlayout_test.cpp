@@ -42,7 +42,9 @@ class ParagraphLayout : public LayoutFixture {
     for (int32_t i = 0; i < list.GetSize(); ++i) {
       const CVisibleObject& object = list.GetAt(i);
       if (!object.HasText()) continue;
-      for (int32_t k = 0; k < std::max(object.GetLineCount(), 1); ++k) lines.push_back({object.GetLine(k), object.GetTextX()});
+      for (int32_t k = 0; k < std::max(object.GetLineCount(), 1); ++k) {
+        lines.push_back({object.GetLine(k), object.GetTextX()});
+      }
     }
     return lines;
   }

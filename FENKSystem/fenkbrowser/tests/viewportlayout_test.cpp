@@ -391,8 +391,8 @@ TEST_F(ViewportLayout, TheCacheFollowsTheGraphicsAndMatchesAWalkOverEveryParagra
   document = counted;
   formatter.reset();
   model = std::make_unique<CBrowserModel>(sgutil::TMngPointer<IBrowserDocument>(document), printfixture::NoLinks());
-  formatter = std::make_unique<CLineFormatter>(*document, *styles, CLineFormatter::kNone, CLineFormatter::kNone, decider,
-                                               sgutil::TMngPointer<ITextPresentation>(),
+  formatter = std::make_unique<CLineFormatter>(*document, *styles, CLineFormatter::kNone, CLineFormatter::kNone,
+                                               decider, sgutil::TMngPointer<ITextPresentation>(),
                                                sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(),
                                                CLineFormatter::kNone);
   width = 40 * advance;
