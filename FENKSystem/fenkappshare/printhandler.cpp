@@ -224,13 +224,17 @@ fenk::CVisibleRange CPrintHandler::LayOutColumn(const sggui::IGraphics& graphics
   if (range.LastLocation.objectIndex < range.FirstLocation.objectIndex) {
     range.LastLocation = {range.FirstLocation.objectIndex, 0};
   }
-  // A graphic below a paragraph reports the end of its text: one that does
-  // not fit the column takes the paragraph's last line along into the next,
-  // which starts there.
+  // A graphic below a paragraph reports the end of its text, where the next
+  // column would start after it: one that does not fit takes the
+  // paragraph's last line along into the next column, or, when that line is
+  // all the column holds, stays in this one, cut by its bottom, rather than
+  // be lost.
   const int32_t last = range.LastLocation.objectIndex;
-  if (last > range.FirstLocation.objectIndex && last + 1 < list.GetSize()) {
+  if (last + 1 < list.GetSize()) {
     const fenk::CVisibleObject& after = list.GetAt(last + 1);
-    if (!after.HasText() && after.GetAdornment().Kind == fenk::kGraphicBelow) range.LastLocation = {last - 1, 0};
+    if (!after.HasText() && after.GetAdornment().Kind == fenk::kGraphicBelow) {
+      range.LastLocation = {last > range.FirstLocation.objectIndex ? last - 1 : last + 1, 0};
+    }
   }
   return range;
 }

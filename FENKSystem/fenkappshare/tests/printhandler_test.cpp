@@ -426,6 +426,46 @@ TEST_F(PrintEngine, AFloatWrapsThreePrintedLinesAndARuleStandsAboveItsParagraph)
   handler->EndPrinting();
 }
 
+TEST_F(PrintEngine, EveryGraphicBelowAParagraphPrintsOnceWhereverAColumnEnds) {
+  // Paragraphs of two lines, each with a graphic below it of a height that
+  // moves the columns' ends across lines and graphics alike.
+  const std::vector<std::u16string> texts(
+      60, u"Text of a paragraph long enough to wrap onto a second line when it is printed at twelve points");
+  printfixture::CTextDocument document(texts);
+  fenk::CBrowserModel model(sgutil::TMngPointer<fenk::IBrowserDocument>(&document, [](void*) {}),
+                            printfixture::NoLinks());
+  std::vector<printfixture::CFakeAdornment*> graphics;
+  uint32_t start = 0;
+  for (int i = 0; i < 60; ++i) {
+    graphics.push_back(new printfixture::CFakeAdornment(kInch, 150 + (i * 137) % 700));
+    fenk::CGraphicAdornmentEntry entry;
+    entry.Adornment = sgutil::TMngPointer<fenk::IGraphicAdornment>(graphics.back());
+    entry.Id = i;
+    entry.Position = entry.TextPosition = start;
+    entry.Kind = fenk::kGraphicBelow;
+    model.AddGraphicAdornment(entry);
+    start = document.GetParagraphEnd(start);
+  }
+  for (const uint32_t columns : {1u, 2u}) {
+    SCOPED_TRACE(columns);
+    std::vector<size_t> before;
+    for (const printfixture::CFakeAdornment* graphic : graphics) before.push_back(graphic->Drawings().size());
+    CPrintHandler handler(&model, document, 0, Codes(document), 0, nullptr, session.Decider(0), session.Map(),
+                          sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), columns, 120.0, true, fenk::CFENKString(),
+                          0, kBand, kFooterFont);
+    printfixture::CRecordingGraphics screen(816, 1056);
+    int32_t count = 0;
+    int32_t current = 0;
+    handler.BeginPrinting(screen, count, current, 8.5 * kInch, 11 * kInch, kInch, kInch, kInch, kInch, 0, 0);
+    ASSERT_GT(count, 2);
+    for (int32_t page = 1; page <= count; ++page) handler.PrintPage(screen, page);
+    for (size_t i = 0; i < graphics.size(); ++i) {
+      EXPECT_EQ(graphics[i]->Drawings().size() - before[i], 1u) << "graphic " << i;
+    }
+    handler.EndPrinting();
+  }
+}
+
 // Styles holding only the body text's style, of that stored size.
 class CBodyStyle : public fenk::CDocumentStyleInfoImpl {
  public:
