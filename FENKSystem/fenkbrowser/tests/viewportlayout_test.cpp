@@ -227,37 +227,49 @@ TEST_F(ViewportLayout, UpEndsWithTheLineBeforeThePosition) {
 
 TEST_F(ViewportLayout, ReusingDriversAgreeWithAFreshLayout) {
   const std::u16string codes = LinesDocument({3, 1, 5, 2, 4, 1, 6, 3, 2, 4});
-  Open(codes);
-  const double lh = LineHeight();
-  const uint32_t length = static_cast<uint32_t>(2 * codes.size());
-  std::vector<uint32_t> lineStarts;
-  for (uint32_t p = 0; p < length; p += 20) lineStarts.push_back(p);
-  const double height = 4.5 * lh;
-  for (const uint32_t held : {0u, 2 * 60u, 2 * 200u}) {
-    for (const uint32_t position : lineStarts) {
-      SCOPED_TRACE(testing::Message() << "held from " << held << ", position " << position);
-      CVisibleObjectList fresh;
-      const CVisibleRange expected = Down(fresh, position, height);
-      CVisibleObjectList reused;
-      Down(reused, held, height);
-      const CVisibleRange got = LayOutDownReusing(graphics, *formatter, *model, cache, reused, position, 0xFFFFFFFF,
-                                                  {width, height}, true, false);
-      ASSERT_NE(got.FirstLocation, CLineLocation());
-      EXPECT_EQ(StartOf(reused, got.FirstLocation), StartOf(fresh, expected.FirstLocation));
-      EXPECT_EQ(StartOf(reused, got.LastLocation), StartOf(fresh, expected.LastLocation));
+  width = 12.5 * advance + Px(4);
+  for (const bool withGraphics : {false, true}) {
+    Open(codes);
+    const double lh = LineHeight();
+    if (withGraphics) {
+      // A block above, a block below and a float beside two and a half lines.
+      model->AddGraphicAdornment(Graphic(Position(codes, 2), kGraphicAbove, kAlignCentre, 3 * advance, lh / 2));
+      model->AddGraphicAdornment(Graphic(Position(codes, 3), kGraphicBelow, kAlignNone, 3 * advance, 2 * lh));
+      model->AddGraphicAdornment(Graphic(Position(codes, 6), kGraphicFloatLeft, kAlignNone, advance, 2.5 * lh));
+      cache.Clear();
+      BuildParagraphLayoutCache(graphics, *formatter, *model, width, cache);
+    }
+    const uint32_t length = static_cast<uint32_t>(2 * codes.size());
+    std::vector<uint32_t> lineStarts;
+    for (uint32_t p = 0; p < length; p += 20) lineStarts.push_back(p);
+    const double height = 4.5 * lh;
+    for (const uint32_t held : {0u, 2 * 60u, 2 * 200u}) {
+      for (const uint32_t position : lineStarts) {
+        SCOPED_TRACE(testing::Message() << "graphics " << withGraphics << ", held from " << held << ", position "
+                                        << position);
+        CVisibleObjectList fresh;
+        const CVisibleRange expected = Down(fresh, position, height);
+        CVisibleObjectList reused;
+        Down(reused, held, height);
+        const CVisibleRange got = LayOutDownReusing(graphics, *formatter, *model, cache, reused, position, 0xFFFFFFFF,
+                                                    {width, height}, true, false);
+        ASSERT_NE(got.FirstLocation, CLineLocation());
+        EXPECT_EQ(StartOf(reused, got.FirstLocation), StartOf(fresh, expected.FirstLocation));
+        EXPECT_EQ(StartOf(reused, got.LastLocation), StartOf(fresh, expected.LastLocation));
 
-      if (position == 0) continue;
-      CVisibleObjectList freshUp;
-      const CVisibleRange expectedUp = Up(freshUp, position, height);
-      CVisibleObjectList reusedUp;
-      Down(reusedUp, held, height);
-      const CVisibleRange gotUp = LayOutUpReusing(graphics, *formatter, *model, cache, reusedUp, 0, position,
-                                                  {width, height}, true, false);
-      ASSERT_NE(gotUp.LastLocation, CLineLocation());
-      EXPECT_EQ(StartOf(reusedUp, gotUp.LastLocation), StartOf(freshUp, expectedUp.LastLocation));
-      EXPECT_EQ(StartOf(reusedUp, gotUp.FirstLocation), StartOf(freshUp, expectedUp.FirstLocation));
-      for (int32_t i = 1; i < reusedUp.GetSize(); ++i) {
-        EXPECT_EQ(reusedUp.GetAt(i).GetStartPosition(), reusedUp.GetAt(i - 1).GetEndPosition()) << "in text order";
+        if (position == 0) continue;
+        CVisibleObjectList freshUp;
+        const CVisibleRange expectedUp = Up(freshUp, position, height);
+        CVisibleObjectList reusedUp;
+        Down(reusedUp, held, height);
+        const CVisibleRange gotUp = LayOutUpReusing(graphics, *formatter, *model, cache, reusedUp, 0, position,
+                                                    {width, height}, true, false);
+        ASSERT_NE(gotUp.LastLocation, CLineLocation());
+        EXPECT_EQ(StartOf(reusedUp, gotUp.LastLocation), StartOf(freshUp, expectedUp.LastLocation));
+        EXPECT_EQ(StartOf(reusedUp, gotUp.FirstLocation), StartOf(freshUp, expectedUp.FirstLocation));
+        for (int32_t i = 1; i < reusedUp.GetSize(); ++i) {
+          EXPECT_EQ(reusedUp.GetAt(i).GetStartPosition(), reusedUp.GetAt(i - 1).GetEndPosition()) << "in text order";
+        }
       }
     }
   }
