@@ -5,8 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "fenkappshare/internal/printstyles.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
+#include "fenkbrowser/text/textpresentations.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/messages/trace.h"
 
@@ -31,13 +33,22 @@ class CDrawProcessor : public fenk::CVisibleObjectList::IVisibleObjectProcessor 
 
   bool Process(fenk::CVisibleObject& object) override {
     const int32_t height = m_graphics.PointsToPixelsY(object.GetHeight(m_measure));
-    if (m_graphics.PointsToPixelsY(m_clipY) < m_currentY + height && object.HasText()) {
-      int32_t y = m_graphics.PointsToPixelsY(0);
-      for (int32_t i = 0; i < std::max(object.GetLineCount(), 1); ++i) {
-        const fenk::CFormattedLine& line = object.GetLine(i);
-        m_graphics.SetForeground(line.GetColor());
-        DrawLine(line, object.GetTextX(), m_graphics.PixelsToPointsY(y));
-        y += m_graphics.PointsToPixelsY(line.GetHeight());
+    if (m_graphics.PointsToPixelsY(m_clipY) < m_currentY + height) {
+      if (object.HasGraphic() && object.GetAdornment().Adornment.Get() != nullptr) {
+        const sggui::CRect rect(m_graphics.PointsToPixelsX(m_originX + object.GetGraphicX()),
+                                m_currentY + m_graphics.PointsToPixelsY(object.GetGraphicY()),
+                                m_graphics.PointsToPixelsX(object.GetGraphicWidth()),
+                                m_graphics.PointsToPixelsY(object.GetGraphicHeight()));
+        object.GetAdornment().Adornment->Draw(m_graphics, rect, fenk::kDrawNormal, -1);
+      }
+      if (object.HasText()) {
+        int32_t y = m_graphics.PointsToPixelsY(object.GetTextY());
+        for (int32_t i = 0; i < std::max(object.GetLineCount(), 1); ++i) {
+          const fenk::CFormattedLine& line = object.GetLine(i);
+          m_graphics.SetForeground(line.GetColor());
+          DrawLine(line, object.GetTextX(), m_graphics.PixelsToPointsY(y));
+          y += m_graphics.PointsToPixelsY(line.GetHeight());
+        }
       }
     }
     m_currentY += height;
@@ -52,6 +63,8 @@ class CDrawProcessor : public fenk::CVisibleObjectList::IVisibleObjectProcessor 
     std::vector<fenk::CTextAdornment> adornments;
     m_model.GetTextAdornmentsInRange(start, 2 * codes, adornments);
     const sgutil::TMngPointer<fenk::CFENKPreparedText> shared = line.GetPreparedText();
+    // An empty line (a paragraph at the range's end) has nothing to draw.
+    if (shared.Get() == nullptr) return;
     fenk::CFENKPreparedText& text = *shared;
     std::vector<sgutil::TMngPointer<sggui::CColorPair>> kept;
     if (!adornments.empty()) {
@@ -154,9 +167,18 @@ CPrintHandler::CPrintHandler(fenk::IBrowserModel* model, fenk::IBrowserDocument&
         sgutil::TMngPointer<fenk::IBrowserDocument>(m_range.get(), [](void*) {}),
         sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter()));
   }
+  m_styles = std::make_unique<internal::CPrintStyles>(m_styleInfo, m_map);
+  // Paper shows no paragraph ends, style markers or hidden regions.
+  m_formatter = std::make_unique<fenk::CLineFormatter>(
+      *m_range, *m_styles, fenk::CLineFormatter::kNone, fenk::CLineFormatter::kNone, m_decider,
+      sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()),
+      sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(), fenk::CLineFormatter::kNone);
 }
 
 CPrintHandler::~CPrintHandler() {
+  m_cache.Clear();
+  m_formatter.reset();
+  m_styles.reset();
   m_model.reset();
   m_range.reset();
 }
@@ -175,19 +197,59 @@ bool CPrintHandler::IsUsable(const sggui::IGraphics& graphics, const Geometry& g
          geometry.columnWidth >= graphics.PixelsToPointsX(1) && geometry.contentHeight >= graphics.PixelsToPointsY(1);
 }
 
+void CPrintHandler::PrepareLayout(const sggui::IGraphics& graphics, const Geometry& geometry) {
+  // Counting, printing and the preview may use different devices; the
+  // columns of a page must come out as they were counted.
+  const double pixelX = graphics.PixelsToPointsX(1);
+  const double pixelY = graphics.PixelsToPointsY(1);
+  if (geometry.columnWidth == m_cacheWidth && pixelX == m_cachePixelX && pixelY == m_cachePixelY) return;
+  m_cache.Clear();
+  fenk::BuildParagraphLayoutCache(graphics, *m_formatter, *m_model, geometry.columnWidth, m_cache);
+  m_cacheWidth = geometry.columnWidth;
+  m_cachePixelX = pixelX;
+  m_cachePixelY = pixelY;
+}
+
+fenk::CVisibleRange CPrintHandler::LayOutColumn(const sggui::IGraphics& graphics, const Geometry& geometry,
+                                                uint32_t start, fenk::CVisibleObjectList& list) {
+  list.Clear();
+  // Columns end with whole objects: the next column starts where the last
+  // one ends, so that a graphic and the lines that float beside it stay
+  // together.
+  fenk::CVisibleRange range = fenk::LayOutDown(graphics, *m_formatter, *m_model, m_cache, list, start, m_rangeEnd,
+                                               {geometry.columnWidth, geometry.contentHeight}, false, false);
+  if (list.IsEmpty()) return {};
+  if (range.FirstLocation.objectIndex < 0) range.FirstLocation = {0, 0};
+  // An object taller than the column gets the column to itself.
+  if (range.LastLocation.objectIndex < range.FirstLocation.objectIndex) {
+    range.LastLocation = {range.FirstLocation.objectIndex, 0};
+  }
+  // A graphic below a paragraph reports the end of its text, where the next
+  // column would start after it: one that does not fit takes the
+  // paragraph's last line along into the next column, or, when that line is
+  // all the column holds, stays in this one, cut by its bottom, rather than
+  // be lost.
+  const int32_t last = range.LastLocation.objectIndex;
+  if (last + 1 < list.GetSize()) {
+    const fenk::CVisibleObject& after = list.GetAt(last + 1);
+    if (!after.HasText() && after.GetAdornment().Kind == fenk::kGraphicBelow) {
+      range.LastLocation = {last > range.FirstLocation.objectIndex ? last - 1 : last + 1, 0};
+    }
+  }
+  return range;
+}
+
 void CPrintHandler::Paginate(sggui::IGraphics& graphics, const Geometry& geometry, double& total,
                              std::vector<uint32_t>* starts, bool dropTrailingEmpty) {
   total = 0;
-  fenk::CLayoutContext context(*m_model, m_styleInfo, m_rangeStart, m_rangeEnd, m_decider, m_map, m_extraStyles, -1);
+  PrepareLayout(graphics, geometry);
   fenk::CVisibleObjectList list;
-  fenk::SLayoutResult result;
   uint32_t start = m_rangeStart;
   for (;;) {
-    fenk::LayOutVisibleObjects(result, graphics, context, *m_model, list, start, m_rangeEnd, geometry.columnWidth,
-                               geometry.contentHeight);
-    if (list.GetSize() == 0) return;
-    // An object taller than the column gets the column to itself.
-    const int32_t last = std::max(result.lastIndex, 0);
+    const fenk::CVisibleRange range = LayOutColumn(graphics, geometry, start, list);
+    if (list.IsEmpty()) return;
+    const int32_t first = range.FirstLocation.objectIndex;
+    const int32_t last = range.LastLocation.objectIndex;
     const uint32_t next = list.GetAt(last).GetEndPosition();
     if (next <= start) {
       sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kTraceCategory, u"The layout made no progress at %u.", start);
@@ -201,11 +263,11 @@ void CPrintHandler::Paginate(sggui::IGraphics& graphics, const Geometry& geometr
     }
     int32_t end = last;
     if (dropTrailingEmpty) {
-      while (end >= 0 && list.GetAt(end).GetWidth(graphics) == 0) --end;
+      while (end >= first && list.GetAt(end).GetWidth(graphics) == 0) --end;
     }
     // An object taller than the column fills the column, no more.
     double height = 0;
-    for (int32_t i = 0; i <= end; ++i) height += list.GetAt(i).GetHeight(graphics);
+    for (int32_t i = first; i <= end; ++i) height += list.GetAt(i).GetHeight(graphics);
     total += std::min(height, geometry.contentHeight);
     return;
   }
@@ -282,21 +344,19 @@ void CPrintHandler::PrintPage(sggui::IGraphics& graphics, int32_t page) {
   if (!IsUsable(*m_graphics, geometry)) return;
 
   const sggui::CPen pen(0, sggui::CColor(sggui::kStockBlack), 1, 0, 10.0);
-  fenk::CLayoutContext context(*m_model, m_styleInfo, m_rangeStart, m_rangeEnd, m_decider, m_map, m_extraStyles, -1);
+  PrepareLayout(*m_graphics, geometry);
   fenk::CVisibleObjectList list;
-  fenk::SLayoutResult result;
   for (uint32_t i = 0; i < m_columns; ++i) {
     const size_t k = i + size_t{m_columns} * static_cast<size_t>(page - 1);
     if (k >= m_pageStarts.size()) break;
-    fenk::LayOutVisibleObjects(result, *m_graphics, context, *m_model, list, m_pageStarts[k], m_rangeEnd,
-                               geometry.columnWidth, geometry.contentHeight);
-    if (list.GetSize() == 0) return;
-    result.lastIndex = std::max(result.lastIndex, 0);
-    if (k + 1 < m_pageStarts.size()) JustifyVertically(*m_graphics, list, result, geometry.contentHeight);
+    const fenk::CVisibleRange range = LayOutColumn(*m_graphics, geometry, m_pageStarts[k], list);
+    if (list.IsEmpty()) return;
+    // Every column but the document's last is spread to the full height.
+    if (k + 1 < m_pageStarts.size()) fenk::SpreadExtraHeight(*m_graphics, list, range, geometry.contentHeight);
     const uint32_t visual = m_rightToLeft ? m_columns - 1 - i : i;
     const double x = left + (m_columnGap + geometry.columnWidth) * visual;
     CDrawProcessor processor(graphics, *m_graphics, top, x, top, *m_model);
-    list.ProcessRange(processor, result.firstIndex, result.lastIndex);
+    list.ProcessRange(processor, range.FirstLocation.objectIndex, range.LastLocation.objectIndex);
     if (m_lineBetweenColumns != 0 && i > 0) {
       const double lineX = (m_columnGap + geometry.columnWidth) * i + left - m_columnGap / 2;
       graphics.SetPen(pen);

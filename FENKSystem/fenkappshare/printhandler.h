@@ -16,7 +16,8 @@
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/layout/lineformatter.h"
-#include "fenkbrowser/layout/simplelayout.h"
+#include "fenkbrowser/layout/paragraphlayout.h"
+#include "fenkbrowser/layout/viewportlayout.h"
 #include "fenkbrowser/layout/visibleobjectlist.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "sgappshare/printhandler.h"
@@ -117,6 +118,13 @@ class CPrintHandler : public sgappshare::IPrintHandler {
     double columnWidth = 0;
   };
   Geometry ComputeGeometry(double top, double left, double bottom, double right) const;
+  // Lays the paragraphs that carry graphics out at the column width, unless
+  // the cache holds them for that width and device already.
+  void PrepareLayout(const sggui::IGraphics& graphics, const Geometry& geometry);
+  // Lays out the column that starts at the position into the list: the
+  // objects that fill it, at least one.
+  fenk::CVisibleRange LayOutColumn(const sggui::IGraphics& graphics, const Geometry& geometry, uint32_t start,
+                                   fenk::CVisibleObjectList& list);
   bool IsUsable(const sggui::IGraphics& graphics, const Geometry& geometry) const;
   // Lays the columns out from the range start: the total height and the
   // column starts; false when a column made no progress.
@@ -155,6 +163,14 @@ class CPrintHandler : public sgappshare::IPrintHandler {
   double m_footerBandHeight;
   double m_footerFontSize;
   std::unique_ptr<fenk::IBrowserModel> m_model;
+  std::unique_ptr<fenk::IDocumentStyleInfo> m_styles;
+  std::unique_ptr<fenk::CLineFormatter> m_formatter;
+  fenk::CParagraphLayoutCache m_cache;
+  // What the cache was laid out for: the column width and the device's
+  // pixel size in layout units.
+  double m_cacheWidth = -1;
+  double m_cachePixelX = -1;
+  double m_cachePixelY = -1;
 };
 
 }  // namespace fenkappshare

@@ -1,6 +1,7 @@
-// The print dialog's page count of a 500-page document (a line a
-// paragraph, 43 lines a page on letter paper with one-inch margins) on a
-// 150-dpi printer. The goal is 2 s for the count.
+// The print dialog's page count of a document of about 500 pages (a line a
+// paragraph, 500 × 43 paragraphs; with the body text's line height about 42
+// lines a page on letter paper with one-inch margins) on a 150-dpi
+// printer. The goal is 2 s for the count.
 
 #include <benchmark/benchmark.h>
 

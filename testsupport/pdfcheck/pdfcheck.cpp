@@ -49,4 +49,26 @@ std::string Text(const std::string& path) {
 
 std::string RawText(const std::string& path) { return Output("pdftotext -raw " + Quote(path) + " - 2>/dev/null"); }
 
+std::vector<SWord> Words(const std::string& path) {
+  const std::string html = Output("pdftotext -bbox " + Quote(path) + " - 2>/dev/null");
+  const auto attribute = [](const std::string& tag, const std::string& name) {
+    const size_t at = tag.find(name + "=\"");
+    return at == std::string::npos ? 0.0 : std::atof(tag.c_str() + at + name.size() + 2);
+  };
+  std::vector<SWord> words;
+  int page = 0;
+  for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
+    const size_t close = html.find('>', at);
+    if (close == std::string::npos) break;
+    const std::string tag = html.substr(at, close - at);
+    if (tag.rfind("<page", 0) == 0) ++page;
+    if (tag.rfind("<word", 0) != 0) continue;
+    const size_t end = html.find("</word>", close);
+    if (end == std::string::npos) break;
+    words.push_back({page, attribute(tag, "xMin"), attribute(tag, "yMin"), attribute(tag, "xMax"),
+                     attribute(tag, "yMax"), html.substr(close + 1, end - close - 1)});
+  }
+  return words;
+}
+
 }  // namespace pdfcheck

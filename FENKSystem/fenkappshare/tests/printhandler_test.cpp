@@ -20,9 +20,11 @@
 #include "fenksystem/sessionunit.h"
 #include "pdfcheck/pdfcheck.h"
 #include "platform/printer.h"
+#include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sgappshare/print.h"
 #include "sggui/win32/win32graphics.h"
+#include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {
 namespace {
@@ -329,6 +331,139 @@ TEST_F(PrintEngine, TheAdornmentDisabledModelShowsTheWrappedDocumentWithoutItsAd
   EXPECT_EQ(wrapped->GetTextAdornmentCount(), 1);
   EXPECT_FALSE(wrapped->HasGraphicAdornmentIn(0, 60));
   EXPECT_EQ(plain.GetBaseTextLinkProvider(), wrapped->GetTextLinkProvider());
+}
+
+// A paragraph beside a grey float one inch wide, a rule paragraph and a
+// closing paragraph.
+struct SFloatAndRule {
+  static constexpr char16_t kMarker[] = {0xFBE4, 0x0874, 0x0829, 0x0826, 0x0825, 0x0841,
+                                         0x0821, 0x082B, 0x084D, 0x0875, 0xFBE5};
+  static constexpr double kFloatWidth = kInch;
+  // Three lines of body text at 120 (from 120 to 180 high) reach below it.
+  static constexpr double kFloatHeight = 360;
+
+  SFloatAndRule() {
+    std::u16string words;
+    for (int i = 0; i < 60; ++i) words += i == 0 ? u"Wrapped" : u" wrapped";
+    std::u16string codes = fenk::WStringToFENK(words, 0, 0) + char16_t{0xFB68};
+    ruleStart = static_cast<uint32_t>(2 * codes.size());
+    codes += std::u16string(kMarker, std::size(kMarker)) + fenk::WStringToFENK(u"Below the rule", 0, 0) +
+             char16_t{0xFB68} + fenk::WStringToFENK(u"Closing words", 0, 0) + char16_t{0xFB68};
+    document = sgutil::TMngPointer<printfixture::CTextDocument>(printfixture::CTextDocument::FromCodes(codes));
+    model = std::make_unique<fenk::CBrowserModel>(sgutil::TMngPointer<fenk::IBrowserDocument>(document),
+                                                  printfixture::NoLinks());
+    fenk::CGraphicAdornmentEntry entry;
+    entry.Adornment = sgutil::TMngPointer<fenk::IGraphicAdornment>(graphic);
+    entry.Id = 1;
+    entry.Kind = fenk::kGraphicFloatLeft;
+    model->AddGraphicAdornment(entry);
+  }
+
+  printfixture::CFakeAdornment* graphic =
+      new printfixture::CFakeAdornment(kFloatWidth, kFloatHeight, sggui::CColor(0x80, 0x80, 0x80));
+  sgutil::TMngPointer<printfixture::CTextDocument> document;
+  std::unique_ptr<fenk::CBrowserModel> model;
+  uint32_t ruleStart = 0;
+};
+
+TEST_F(PrintEngine, AFloatWrapsThreePrintedLinesAndARuleStandsAboveItsParagraph) {
+  SFloatAndRule fixture;
+  auto handler = std::make_unique<CPrintHandler>(
+      fixture.model.get(), *fixture.document, 0, Codes(*fixture.document), 0, nullptr, session.Decider(0),
+      session.Map(), sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), 1, 120.0, true, fenk::CFENKString(), 1, kBand,
+      kFooterFont);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("sg_print_float-" + std::to_string(::getpid()) + ".pdf"))
+                               .string();
+  platform::PrinterSettings settings;
+  settings.outputFile = path;
+  {
+    platform::Printer printer(settings);
+    sggui::win32::CWin32Graphics graphics(&printer.GetContext());
+    Listener listener;
+    ASSERT_EQ(sgappshare::CPrint::Print(graphics, *handler, listener, kInch, kInch, kInch, kInch, 0, 0, 1, -1, 1, 0,
+                                        nullptr, 0),
+              sgappshare::CPrint::EResult::kPrinted);
+    // The float's width and the gap, in the PDF's points.
+    const double shift = (graphics.SnapPointsX(SFloatAndRule::kFloatWidth) + graphics.PixelsToPointsX(4)) * 72 / kInch;
+
+    // The first word of each line of the float's paragraph, top to bottom.
+    std::vector<pdfcheck::SWord> starts;
+    for (const pdfcheck::SWord& word : pdfcheck::Words(path)) {
+      if (word.page != 1 || (word.text != "Wrapped" && word.text != "wrapped")) continue;
+      if (starts.empty() || word.yMin > starts.back().yMin + 1) starts.push_back(word);
+    }
+    ASSERT_GE(starts.size(), 5u);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(starts[i].xMin - starts[3].xMin, shift, 0.5) << "line " << i + 1;
+    }
+    EXPECT_NEAR(starts[4].xMin, starts[3].xMin, 0.5);
+  }
+  EXPECT_NE(pdfcheck::Text(path).find("Below the rule"), std::string::npos);
+  std::filesystem::remove(path);
+
+  // Page 1 on a 96-dpi surface: the grey box at the margin, the rule as
+  // wide as the column above its paragraph's text.
+  printfixture::CRecordingGraphics screen(816, 1056);
+  int32_t count = 0;
+  int32_t current = 0;
+  handler->BeginPrinting(screen, count, current, 8.5 * kInch, 11 * kInch, kInch, kInch, kInch, kInch, 0, 0);
+  ASSERT_EQ(count, 1);
+  handler->PrintPage(screen, 1);
+  testsupport::SaveSurface("print-float-and-rule-page1", screen.Surface());
+  ASSERT_FALSE(fixture.graphic->Drawings().empty());
+  const sggui::CRect box = fixture.graphic->Drawings().back().rect;
+  EXPECT_NEAR(box.x, 97, 1);
+  EXPECT_NEAR(box.width, 96, 1);
+  EXPECT_EQ(screen.Surface().At(uint32_t(box.x + box.width / 2), uint32_t(box.y + box.height / 2)) & 0xFFFFFF,
+            0x808080u);
+  const auto rule = std::find_if(screen.Lines().begin(), screen.Lines().end(),
+                                 [](const printfixture::CRecordingGraphics::SLine& line) {
+                                   return line.y1 == line.y2;
+                                 });
+  ASSERT_NE(rule, screen.Lines().end());
+  EXPECT_GE(rule->x2 - rule->x1, 816 - 2 * 97 - 4);
+  handler->EndPrinting();
+}
+
+TEST_F(PrintEngine, EveryGraphicBelowAParagraphPrintsOnceWhereverAColumnEnds) {
+  // Paragraphs of two lines, each with a graphic below it of a height that
+  // moves the columns' ends across lines and graphics alike.
+  const std::vector<std::u16string> texts(
+      60, u"Text of a paragraph long enough to wrap onto a second line when it is printed at twelve points");
+  printfixture::CTextDocument document(texts);
+  fenk::CBrowserModel model(sgutil::TMngPointer<fenk::IBrowserDocument>(&document, [](void*) {}),
+                            printfixture::NoLinks());
+  std::vector<printfixture::CFakeAdornment*> graphics;
+  uint32_t start = 0;
+  for (int i = 0; i < 60; ++i) {
+    graphics.push_back(new printfixture::CFakeAdornment(kInch, 150 + (i * 137) % 700));
+    fenk::CGraphicAdornmentEntry entry;
+    entry.Adornment = sgutil::TMngPointer<fenk::IGraphicAdornment>(graphics.back());
+    entry.Id = i;
+    entry.Position = entry.TextPosition = start;
+    entry.Kind = fenk::kGraphicBelow;
+    model.AddGraphicAdornment(entry);
+    start = document.GetParagraphEnd(start);
+  }
+  for (const uint32_t columns : {1u, 2u}) {
+    SCOPED_TRACE(columns);
+    std::vector<size_t> before;
+    for (const printfixture::CFakeAdornment* graphic : graphics) before.push_back(graphic->Drawings().size());
+    CPrintHandler handler(&model, document, 0, Codes(document), 0, nullptr, session.Decider(0), session.Map(),
+                          sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), columns, 120.0, true, fenk::CFENKString(),
+                          0, kBand, kFooterFont);
+    printfixture::CRecordingGraphics screen(816, 1056);
+    int32_t count = 0;
+    int32_t current = 0;
+    handler.BeginPrinting(screen, count, current, 8.5 * kInch, 11 * kInch, kInch, kInch, kInch, kInch, 0, 0);
+    ASSERT_GT(count, 2);
+    for (int32_t page = 1; page <= count; ++page) handler.PrintPage(screen, page);
+    for (size_t i = 0; i < graphics.size(); ++i) {
+      EXPECT_EQ(graphics[i]->Drawings().size() - before[i], 1u) << "graphic " << i;
+    }
+    handler.EndPrinting();
+  }
 }
 
 // Styles holding only the body text's style, of that stored size.

@@ -29,6 +29,7 @@
 #include "platform/screen.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sgappshare/applicationprinter.h"
 #include "sgappshare/pagesetupdialog.h"
@@ -89,6 +90,7 @@ class CProvider : public IFENKDocumentPrinting::IContextProvider {
     footerBandHeight = 300;
     footerFontSize = 100;
   }
+  void AddGraphic(const fenk::CGraphicAdornmentEntry& entry) { m_model->AddGraphicAdornment(entry); }
   CPrintPageSetup lastSetup;
   bool fail = false;
 
@@ -600,7 +602,7 @@ struct SServiceRun {
 
 class PrintPreviewService : public PrintPreviewDlg {
  protected:
-  SServiceRun Run(bool onDisplay, sggui::CRect where = sggui::CRect(40, 30, 500, 600)) {
+  SServiceRun Run(bool onDisplay, sggui::CRect where = sggui::CRect(40, 30, 500, 600), CProvider* other = nullptr) {
     SServiceRun run;
     const testsupport::CWindowDriver driver(u"Print Preview", [&](platform::WindowHandle found) {
       auto* preview = dynamic_cast<D*>(controls::CControl::FromHandle(found));
@@ -631,7 +633,7 @@ class PrintPreviewService : public PrintPreviewDlg {
       platform::PostMessage(found, platform::kWmClose, 0, 0);
     });
     run.result = CFENKDocumentPrinting(parent.GetHandle())
-                     .PrintPreview(0, provider, setup, texts, where, 0, -1,
+                     .PrintPreview(0, other != nullptr ? *other : provider, setup, texts, where, 0, -1,
                                    -1, 1, 1, 0, 0, run.changed);
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
     return run;
@@ -688,6 +690,53 @@ TEST_F(PrintPreviewService, ShowsWhitePagesWithTextUnderADrawnToolBarOnTheDispla
   EXPECT_EQ(run.indicator, u"Page 3 of 3");
   testsupport::SaveSurface("print-preview-dialog", run.shown);
   EXPECT_TRUE(ShowsPagesUnderADrawnToolBar(run.shown, run.preview, run.bar));
+}
+
+}  // namespace
+}  // namespace fenkappshare
+
+namespace fenkappshare {
+namespace {
+
+// A paragraph beside a grey float, under a rule: the preview draws both.
+TEST_F(PrintPreviewService, ShowsAFloatBesideItsTextAndARuleOnTheDisplay) {
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const char16_t marker[] = {0xFBE4, 0x0874, 0x0829, 0x0826, 0x0825, 0x0841,
+                             0x0821, 0x082B, 0x084D, 0x0875, 0xFBE5};
+  std::u16string words;
+  for (int i = 0; i < 60; ++i) words += u"wrapped ";
+  std::u16string codes = fenk::WStringToFENK(words, 0, 0) + char16_t{0xFB68} + std::u16string(marker, 11) +
+                         fenk::WStringToFENK(u"Below the rule", 0, 0) + char16_t{0xFB68};
+  const sgutil::TMngPointer<fenk::IBrowserDocument> floatDocument(printfixture::CTextDocument::FromCodes(codes));
+  CProvider floats(floatDocument, session.Map());
+  fenk::CGraphicAdornmentEntry entry;
+  entry.Adornment = sgutil::TMngPointer<fenk::IGraphicAdornment>(
+      new printfixture::CFakeAdornment(kInch, 360, sggui::CColor(0x80, 0x80, 0x80)));
+  entry.Kind = fenk::kGraphicFloatLeft;
+  floats.AddGraphic(entry);
+  const SServiceRun run = Run(true, sggui::CRect(40, 30, 500, 600), &floats);
+  testsupport::SaveSurface("print-preview-float-and-rule", run.shown);
+  const auto rgb = [&](int32_t x, int32_t y) { return run.shown.At(uint32_t(x), uint32_t(y)) & 0xFFFFFF; };
+  size_t grey = 0;
+  int32_t greyLeft = run.preview.right;
+  for (int32_t y = run.preview.top; y < run.preview.bottom; ++y) {
+    for (int32_t x = run.preview.left; x < run.preview.right; ++x) {
+      if (rgb(x, y) != 0x808080) continue;
+      ++grey;
+      greyLeft = std::min(greyLeft, x);
+    }
+  }
+  EXPECT_GE(grey, 100u) << "the float's box";
+  // The box stands at the text's left edge; nothing is drawn in the margin
+  // beside it, not after the rule either.
+  size_t inMargin = 0;
+  for (int32_t y = run.preview.top; y < run.preview.bottom; ++y) {
+    for (int32_t x = std::max(greyLeft - 30, run.preview.left); x < greyLeft - 2; ++x) {
+      inMargin += (rgb(x, y) & 0xFF) < 0x60 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(inMargin, 0u);
 }
 
 }  // namespace

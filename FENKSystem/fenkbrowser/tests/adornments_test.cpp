@@ -46,7 +46,7 @@ TEST(HRAdornment, DrawsTwoEngravedLinesAcrossItsBox) {
   EXPECT_EQ(shadow.pen.GetColor(), sggui::win32::GetSystemColor(1));
   EXPECT_EQ(face.pen.GetColor(), sggui::win32::GetSystemColor(2));
   EXPECT_EQ(shadow.pen.GetCapAndJoin(), 2) << "flat ends";
-  EXPECT_EQ(graphics.Origins().back(), sggui::CPoint(0, 0)) << "the origin is given back";
+  EXPECT_TRUE(graphics.Origins().empty()) << "the origin is left as it was";
   EXPECT_EQ(graphics.GetOriginX(), 0);
 
   // On the surface: the shadow shows above the face line, inside the box.
@@ -56,6 +56,17 @@ TEST(HRAdornment, DrawsTwoEngravedLinesAcrossItsBox) {
   EXPECT_EQ(Pixel(image, 20, 8), 0xFFFFFFu);
   EXPECT_EQ(Pixel(image, 20, 8 + 20), 0xFFFFFFu);
   EXPECT_EQ(Pixel(image, 2, 8 + 11), 0xFFFFFFu) << "nothing left of the box";
+
+  // Under an origin of its caller's, the box moves with it and the origin
+  // comes back.
+  CRecordingGraphics moved(100, 60);
+  moved.SetOrigin(30, 2);
+  rule.Draw(moved, sggui::CRect(5, 8, 50, 24), kDrawNormal, -1);
+  ASSERT_EQ(moved.Lines().size(), 2u);
+  EXPECT_EQ(moved.Lines()[0].x1, 35);
+  EXPECT_EQ(moved.Lines()[0].y1, 2 + 8 + 11);
+  EXPECT_EQ(moved.GetOriginX(), 30);
+  EXPECT_EQ(moved.GetOriginY(), 2);
 
   CRecordingGraphics flat(20, 20);
   rule.Draw(flat, sggui::CRect(0, 0, 10, 1), kDrawNormal, -1);
