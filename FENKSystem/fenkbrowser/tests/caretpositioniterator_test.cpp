@@ -18,6 +18,7 @@
 #include "fenkbrowser/layout/visibleobject.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkdocument/fenkxmltext.h"
+#include "fenkdocument/hiddenspanpresentation.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/devicecontext.h"
 #include "printfixture/printfixture.h"
@@ -258,6 +259,47 @@ TEST_F(CaretPositionIterator, LengthsOfMarkerRunsStopAtTheWindow) {
     EXPECT_EQ(finder.GetBackwardLength(document, c.position), c.backward);
   }
   EXPECT_EQ(document.StrayReads(), 0u);
+}
+
+}  // namespace
+}  // namespace fenk
+
+namespace fenk {
+namespace {
+
+TEST(FindVisibleCharacter, PassesGlyphsWithoutWidthUpToTheLinesEnd) {
+  printfixture::CPrintSession session{fenksystem::kTestSessionName};
+  platform::DeviceContext context{10, 10};
+  sggui::win32::CWin32Graphics graphics{&context};
+  IScriptsInfo* scripts = CFENKSystemObjectsProvider::GetScriptsInfo();
+  ASSERT_TRUE(scripts->IsCharacterEnd(0xFBB4));
+  ASSERT_TRUE(scripts->IsCharacterEnd(0xFBB5));
+  // Lines at 100: "ab " and a hidden span (two codes without width) before
+  // "c" and a paragraph end.
+  fenkdocument::CHiddenSpanPresentation presentation;
+  const auto line = [&](uint32_t start, const std::u16string& codes) {
+    sgutil::TMngPointer<CFENKPreparedText> text(new CFENKPreparedText());
+    presentation.Reset();
+    text->Prepare(graphics, 100, codes.data(), static_cast<uint32_t>(codes.size()), 0, false, session.Decider(0),
+                  CFENKPreparedText::kUnlimitedWidth, 2, &presentation, nullptr, nullptr, 3, nullptr, 0);
+    return CFormattedLine(start, true, true, text, 0, 0, 100, 20, sggui::CColor());
+  };
+  const std::vector<CFormattedLine> lines{line(100, Text("ab ")), line(106, u"\xFBB4\xFBB5" + Text("c")),
+                                          line(112, u"\xFBB4\xFBB5")};
+  const CVisibleObject object(graphics, lines, 0, 0, CGraphicAdornmentEntry(), -1.0, -1.0, -1.0, -1.0);
+  ASSERT_EQ(object.GetEndPosition(), 116u);
+  const struct {
+    uint32_t position, found;
+  } cases[] = {
+      {100, 100}, {102, 102}, {104, 104},
+      {106, 110}, {108, 110}, {110, 110},  // the hidden codes are passed
+      {112, kNone}, {114, kNone},          // nothing with width before the line's end
+      {116, kNone}, {98, kNone}, {500, kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    EXPECT_EQ(FindVisibleCharacter(object, c.position), c.found);
+  }
 }
 
 }  // namespace
