@@ -169,7 +169,9 @@ uint32_t CFENKCaretPositionIterator::NextParagraph() {
       result = next != kNone ? next : previous;
     }
   }
-  if (result == start) result = kNone;
+  // A step that does not move forward (the caret already after the last
+  // stop, in a marker run that ends the text) is none.
+  if (result != kNone && result <= start) result = kNone;
   return m_position = result;
 }
 

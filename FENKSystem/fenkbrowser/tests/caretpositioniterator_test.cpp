@@ -180,6 +180,7 @@ TEST_F(CaretPositionIterator, StepsEndAtTheTextsEdgesAndStayThere) {
   CFENKCaretPositionIterator inTail(&lineBreaks, &tail, 6);
   EXPECT_EQ(inTail.Normalize(), 2u);
   EXPECT_EQ(inTail.Next(), kNone);
+  EXPECT_EQ(Run(tail, 6, &CFENKCaretPositionIterator::NextParagraph), kNone) << "never a step back";
   EXPECT_EQ(document.StrayReads() + tail.StrayReads(), 0u);
 }
 
