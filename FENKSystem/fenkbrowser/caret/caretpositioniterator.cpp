@@ -13,7 +13,7 @@ namespace fenk {
 
 namespace {
 
-constexpr uint32_t kNone = CFENKCaretPositionIterator::kNoPosition;
+constexpr uint32_t kNoCaretStop = CFENKCaretPositionIterator::kNoPosition;
 
 bool IsCaretBreakCode(char16_t code) {
   return code == 0xFB68 || code == 0xFB6A || code == 0xFB72 || code == 0xFB93;
@@ -70,7 +70,7 @@ bool CFENKCaretPositionIterator::IsStopCode(char16_t code) const {
 
 uint32_t CFENKCaretPositionIterator::FindStopForward(CReader& reader, uint32_t from) const {
   if (from < reader.Start()) from = reader.Start();
-  if (from >= reader.End()) return kNone;
+  if (from >= reader.End()) return kNoCaretStop;
   // A position inside a marker run stands for the character the run belongs
   // to, whose stop is in front of the run.
   while (from > reader.Start() && !reader.EndsCharacter(reader.CodeAt(from - 2))) from -= 2;
@@ -81,17 +81,17 @@ uint32_t CFENKCaretPositionIterator::FindStopForward(CReader& reader, uint32_t f
     if (IsStopCode(code)) return candidate;
     candidate = scan + 2;
   }
-  return kNone;
+  return kNoCaretStop;
 }
 
 uint32_t CFENKCaretPositionIterator::FindStopBackward(CReader& reader, uint32_t from) const {
   // Nothing lies before the start; "from - 2" must not wrap below it.
-  if (from == kNone || from <= reader.Start()) return kNone;
+  if (from == kNoCaretStop || from <= reader.Start()) return kNoCaretStop;
   uint32_t scan = std::min(from, reader.End()) - 2;
   while (true) {
     const char16_t code = reader.CodeAt(scan);
     if (reader.EndsCharacter(code) && IsStopCode(code)) break;
-    if (scan < reader.Start() + 2) return kNone;
+    if (scan < reader.Start() + 2) return kNoCaretStop;
     scan -= 2;
   }
   while (scan > reader.Start() && !reader.EndsCharacter(reader.CodeAt(scan - 2))) scan -= 2;
@@ -99,13 +99,13 @@ uint32_t CFENKCaretPositionIterator::FindStopBackward(CReader& reader, uint32_t 
 }
 
 uint32_t CFENKCaretPositionIterator::FindNextStop(CReader& reader, uint32_t position) const {
-  if (position == kNone || position >= reader.End()) return kNone;
+  if (position == kNoCaretStop || position >= reader.End()) return kNoCaretStop;
   const uint32_t length = m_finder.GetForwardLength(reader.Document(), std::max(position, reader.Start()));
   return FindStopForward(reader, std::max(position, reader.Start()) + length);
 }
 
 uint32_t CFENKCaretPositionIterator::FindStopAt(CReader& reader, uint32_t position) const {
-  if (position == kNone) return kNone;
+  if (position == kNoCaretStop) return kNoCaretStop;
   if (position >= reader.End()) {
     if (reader.End() == reader.Start()) return reader.Start();
     const char16_t last = reader.CodeAt(reader.End() - 2);
@@ -115,26 +115,26 @@ uint32_t CFENKCaretPositionIterator::FindStopAt(CReader& reader, uint32_t positi
     return at;
   }
   const uint32_t forward = FindStopForward(reader, position);
-  if (position <= reader.Start()) return forward != kNone ? forward : reader.Start();
-  return forward != kNone ? forward : FindStopBackward(reader, position);
+  if (position <= reader.Start()) return forward != kNoCaretStop ? forward : reader.Start();
+  return forward != kNoCaretStop ? forward : FindStopBackward(reader, position);
 }
 
 uint32_t CFENKCaretPositionIterator::Normalize() {
-  if (m_document == nullptr) return kNone;
+  if (m_document == nullptr) return kNoCaretStop;
   CReader reader(*m_document);
   const uint32_t stop = FindStopAt(reader, m_position);
-  if (stop != kNone) m_position = stop;
+  if (stop != kNoCaretStop) m_position = stop;
   return stop;
 }
 
 uint32_t CFENKCaretPositionIterator::PeekNext() {
-  if (m_document == nullptr || m_position == kNone) return kNone;
+  if (m_document == nullptr || m_position == kNoCaretStop) return kNoCaretStop;
   CReader reader(*m_document);
   return FindNextStop(reader, FindStopAt(reader, m_position));
 }
 
 uint32_t CFENKCaretPositionIterator::PeekPrevious() {
-  if (m_document == nullptr || m_position == kNone) return kNone;
+  if (m_document == nullptr || m_position == kNoCaretStop) return kNoCaretStop;
   CReader reader(*m_document);
   return FindStopBackward(reader, FindStopAt(reader, m_position));
 }
@@ -145,49 +145,49 @@ uint32_t CFENKCaretPositionIterator::Previous() { return m_position = PeekPrevio
 
 uint32_t CFENKCaretPositionIterator::FirstStopOfParagraph(CReader& reader, uint32_t paragraphStart) const {
   const uint32_t stop = FindStopForward(reader, paragraphStart);
-  if (stop != kNone && stop < reader.Document().GetParagraphEnd(paragraphStart)) return stop;
+  if (stop != kNoCaretStop && stop < reader.Document().GetParagraphEnd(paragraphStart)) return stop;
   return paragraphStart;
 }
 
 uint32_t CFENKCaretPositionIterator::NextParagraph() {
-  if (m_document == nullptr || m_position == kNone) return m_position = kNone;
+  if (m_document == nullptr || m_position == kNoCaretStop) return m_position = kNoCaretStop;
   CReader reader(*m_document);
   const uint32_t start = m_position;
-  if (start >= reader.End() || reader.End() == reader.Start()) return m_position = kNone;
+  if (start >= reader.End() || reader.End() == reader.Start()) return m_position = kNoCaretStop;
   uint32_t end = reader.Document().GetParagraphEnd(std::max(start, reader.Start()));
   // A document whose paragraph does not end after the position has nothing
   // further to give.
   if (end <= start || end > reader.End()) end = reader.End();
-  uint32_t result = kNone;
-  const uint32_t stop = end < reader.End() ? FindStopForward(reader, end) : kNone;
-  if (stop != kNone) {
+  uint32_t result = kNoCaretStop;
+  const uint32_t stop = end < reader.End() ? FindStopForward(reader, end) : kNoCaretStop;
+  if (stop != kNoCaretStop) {
     result = stop < reader.Document().GetParagraphEnd(end) ? stop : end;
   } else {
     const uint32_t previous = FindStopBackward(reader, end);
-    if (previous != kNone) {
+    if (previous != kNoCaretStop) {
       const uint32_t next = FindNextStop(reader, previous);
-      result = next != kNone ? next : previous;
+      result = next != kNoCaretStop ? next : previous;
     }
   }
   // A step that does not move forward (the caret already after the last
   // stop, in a marker run that ends the text) is none.
-  if (result != kNone && result <= start) result = kNone;
+  if (result != kNoCaretStop && result <= start) result = kNoCaretStop;
   return m_position = result;
 }
 
 uint32_t CFENKCaretPositionIterator::PreviousParagraph() {
-  if (m_document == nullptr || m_position == kNone) return m_position = kNone;
+  if (m_document == nullptr || m_position == kNoCaretStop) return m_position = kNoCaretStop;
   CReader reader(*m_document);
-  if (reader.End() == reader.Start()) return m_position = kNone;
+  if (reader.End() == reader.Start()) return m_position = kNoCaretStop;
   uint32_t at = std::clamp(m_position, reader.Start(), reader.End());
   if (at == reader.End()) at -= m_finder.GetBackwardLength(reader.Document(), at);
   const uint32_t paragraph = std::max(reader.Document().GetParagraphStart(at), reader.Start());
   const uint32_t first = FirstStopOfParagraph(reader, paragraph);
   if (at > first) return m_position = first;
-  if (paragraph <= reader.Start()) return m_position = kNone;
+  if (paragraph <= reader.Start()) return m_position = kNoCaretStop;
   const uint32_t previous = std::max(reader.Document().GetParagraphStart(paragraph - 2), reader.Start());
   // A paragraph start that does not move back ends the walk.
-  if (previous >= paragraph) return m_position = kNone;
+  if (previous >= paragraph) return m_position = kNoCaretStop;
   return m_position = FirstStopOfParagraph(reader, previous);
 }
 
@@ -232,9 +232,9 @@ bool CFENKCaretPositionIterator::QualifiesBackward(CReader& reader, uint32_t sta
 }
 
 uint32_t CFENKCaretPositionIterator::NextWord() {
-  if (m_document == nullptr || m_position == kNone) return m_position = kNone;
+  if (m_document == nullptr || m_position == kNoCaretStop) return m_position = kNoCaretStop;
   CReader reader(*m_document);
-  if (m_position >= reader.End() || reader.End() == reader.Start()) return m_position = kNone;
+  if (m_position >= reader.End() || reader.End() == reader.Start()) return m_position = kNoCaretStop;
   CCaretWordSearch words(*m_document);
   uint32_t scan = std::max(m_position, reader.Start());
   while (true) {
@@ -242,7 +242,7 @@ uint32_t CFENKCaretPositionIterator::NextWord() {
     // so that the walk goes on past it.
     uint32_t start = words.End(scan);
     if (start <= scan) start = scan + 2;
-    if (start >= reader.End()) return m_position = kNone;
+    if (start >= reader.End()) return m_position = kNoCaretStop;
     uint32_t end = words.End(start);
     if (end <= start) end = start + 2;
     if (QualifiesForward(reader, start, end)) return m_position = start;
@@ -251,9 +251,9 @@ uint32_t CFENKCaretPositionIterator::NextWord() {
 }
 
 uint32_t CFENKCaretPositionIterator::PreviousWord() {
-  if (m_document == nullptr || m_position == kNone) return m_position = kNone;
+  if (m_document == nullptr || m_position == kNoCaretStop) return m_position = kNoCaretStop;
   CReader reader(*m_document);
-  if (reader.End() == reader.Start()) return m_position = kNone;
+  if (reader.End() == reader.Start()) return m_position = kNoCaretStop;
   CCaretWordSearch words(*m_document);
   uint32_t scan = std::clamp(m_position, reader.Start(), reader.End());
   // Inside a word the search begins at its end, so that this word is the
@@ -266,9 +266,9 @@ uint32_t CFENKCaretPositionIterator::PreviousWord() {
   while (true) {
     uint32_t word = scan < reader.End() ? words.Start(scan) : scan;
     if (word > scan) word = scan;
-    if (word <= reader.Start()) return m_position = kNone;
+    if (word <= reader.Start()) return m_position = kNoCaretStop;
     const uint32_t inPrevious = words.SkipBack(word);
-    if (inPrevious >= word) return m_position = kNone;
+    if (inPrevious >= word) return m_position = kNoCaretStop;
     uint32_t start = words.Start(inPrevious);
     if (start > inPrevious) start = inPrevious;
     if (QualifiesBackward(reader, start, word)) return m_position = start;

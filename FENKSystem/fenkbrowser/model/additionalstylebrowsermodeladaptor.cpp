@@ -14,10 +14,10 @@ namespace fenk {
 
 namespace {
 
-constexpr char16_t kMarkupStart = 0xFBE4;
-constexpr char16_t kMarkupEnd = 0xFBE5;
-constexpr char16_t kGreyStart = 0xFBDE;
-constexpr char16_t kGreyEnd = 0xFBDF;
+constexpr char16_t kStyleSegmentStart = 0xFBE4;
+constexpr char16_t kStyleSegmentEnd = 0xFBE5;
+constexpr char16_t kGreySpanStart = 0xFBDE;
+constexpr char16_t kGreySpanEnd = 0xFBDF;
 constexpr int32_t kStockMediumGrey = 8;
 
 // The stock colour of an attribute code 0xFBD4 to 0xFBDA.
@@ -141,11 +141,11 @@ void CAdditionalStyleBrowserModelAdaptor::ScanAttributeCodes(uint32_t start, con
     for (std::size_t k = i; k < i + length; ++k) {
       if (IsColorAttributeCode(codes[k])) colorCode = &codes[k];
     }
-    if (last == kGreyStart) open.push_back({position, sggui::CColor(kStockMediumGrey)});
+    if (last == kGreySpanStart) open.push_back({position, sggui::CColor(kStockMediumGrey)});
     if (colorCode != nullptr) open.push_back({position, sggui::CColor(AttributeColorIndex(*colorCode))});
     position += static_cast<uint32_t>(2 * length);
     if (colorCode != nullptr) pop();
-    if (last == kGreyEnd) pop();
+    if (last == kGreySpanEnd) pop();
     i += length;
   }
   // Spans still open end with the paragraph.
@@ -153,7 +153,7 @@ void CAdditionalStyleBrowserModelAdaptor::ScanAttributeCodes(uint32_t start, con
 }
 
 void CAdditionalStyleBrowserModelAdaptor::ScanStyleMarkup(uint32_t start, const std::u16string& paragraph) {
-  if (paragraph.find(kMarkupStart) == std::u16string::npos) return;
+  if (paragraph.find(kStyleSegmentStart) == std::u16string::npos) return;
   const CFENKString codes(paragraph);
   const bool convert = !FENKXMLUtil::IsMarkerBeforeMarkup(codes);
   const std::size_t n = codes.size();
@@ -163,18 +163,18 @@ void CAdditionalStyleBrowserModelAdaptor::ScanStyleMarkup(uint32_t start, const 
   // Runs and segments are found, and codes counted, in the paragraph's own
   // text; only a segment handed to the parser is converted.
   const auto startsSegment = [&](std::size_t at) {
-    return codes[at] == kMarkupStart && at + 1 < n && (codes[at + 1] == kMarkupOpen || codes[at + 1] == kDocumentMarkupOpen);
+    return codes[at] == kStyleSegmentStart && at + 1 < n && (codes[at + 1] == kMarkupOpen || codes[at + 1] == kDocumentMarkupOpen);
   };
   std::size_t j = 0;
   while (j < n) {
     while (j < n && !startsSegment(j)) {
-      std::size_t next = codes.find(kMarkupStart, j + 1);
+      std::size_t next = codes.find(kStyleSegmentStart, j + 1);
       if (next == CFENKString::npos) next = n;
       handler.AdvanceCodeCount(static_cast<uint32_t>(next - j));
       j = next;
     }
     if (j >= n) break;
-    const std::size_t close = codes.find(kMarkupEnd, j + 1);
+    const std::size_t close = codes.find(kStyleSegmentEnd, j + 1);
     if (close == CFENKString::npos) break;
     try {
       CFENKString segment(codes.substr(j, close + 1 - j));

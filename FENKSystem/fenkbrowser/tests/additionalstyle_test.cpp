@@ -21,15 +21,15 @@
 namespace fenk {
 namespace {
 
-constexpr char16_t kMarkupStart = 0xFBE4;
-constexpr char16_t kMarkupEnd = 0xFBE5;
-const sggui::CColor kRed(255, 0, 0);
+constexpr char16_t kStyleSegmentStart = 0xFBE4;
+constexpr char16_t kStyleSegmentEnd = 0xFBE5;
+const sggui::CColor kStyleRed(255, 0, 0);
 
-std::u16string Text(std::string_view ascii) { return fenkdocument::FENKXMLText(ascii); }
+std::u16string StyleText(std::string_view ascii) { return fenkdocument::FENKXMLText(ascii); }
 
 // Markup in the parser's form (angle brackets 393 and 394), or with
 // document set in the document form (2164 and 2165).
-std::u16string Markup(const std::u16string& markup, bool document) {
+std::u16string StyleMarkup(const std::u16string& markup, bool document) {
   std::u16string codes = FENKXMLUtil::UnicodeToFENKXML(markup);
   if (document) {
     std::replace(codes.begin(), codes.end(), kMarkupOpen, kDocumentMarkupOpen);
@@ -40,15 +40,15 @@ std::u16string Markup(const std::u16string& markup, bool document) {
 
 // "#FF" followed by four codes that are no hex digits: red 255, green and
 // blue 0.
-std::u16string RedValue() { return std::u16string{384, 2053, 2053} + Text("xxxx"); }
+std::u16string StyleRedValue() { return std::u16string{384, 2053, 2053} + StyleText("xxxx"); }
 
 // A segment holding one style element around the content.
 std::u16string StyleSegment(const std::u16string& attributes, const std::u16string& content, bool document) {
-  return kMarkupStart + Markup(u"<pml:style ", document) + attributes + Markup(u">", document) + content +
-         Markup(u"</pml:style>", document) + kMarkupEnd;
+  return kStyleSegmentStart + StyleMarkup(u"<pml:style ", document) + attributes + StyleMarkup(u">", document) + content +
+         StyleMarkup(u"</pml:style>", document) + kStyleSegmentEnd;
 }
 
-std::u16string Attribute(const std::u16string& name, const std::u16string& value) {
+std::u16string StyleAttribute(const std::u16string& name, const std::u16string& value) {
   return FENKXMLUtil::UnicodeToFENKXML(name + u"=\"") + value + FENKXMLUtil::UnicodeToFENKXML(u"\" ");
 }
 
@@ -89,10 +89,10 @@ TEST_F(AdditionalStyle, AttributeCodesColourTheirCharacters) {
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
     sggui::CColor color;
   } cases[] = {
-      {"a red character", Text("a") + u"\xFBD5" + Text("bc\n"), {{2, 6}}, sggui::CColor(9)},
-      {"a grey span", Text("a") + u"\xFBDE" + Text("b") + u"\xFBDF" + Text("c\n"), {{2, 8}}, grey},
-      {"a grey span to the end", Text("a") + u"\xFBDE" + Text("bc\n"), {{2, 10}}, grey},
-      {"a span end with nothing open", Text("a") + u"\xFBDF" + Text("c\n"), {}, grey},
+      {"a red character", StyleText("a") + u"\xFBD5" + StyleText("bc\n"), {{2, 6}}, sggui::CColor(9)},
+      {"a grey span", StyleText("a") + u"\xFBDE" + StyleText("b") + u"\xFBDF" + StyleText("c\n"), {{2, 8}}, grey},
+      {"a grey span to the end", StyleText("a") + u"\xFBDE" + StyleText("bc\n"), {{2, 10}}, grey},
+      {"a span end with nothing open", StyleText("a") + u"\xFBDF" + StyleText("c\n"), {}, grey},
       {"codes that end no character", u"\xFBD4\xFBD4\xFBD4", {{0, 2}, {2, 4}, {4, 6}}, sggui::CColor(12)},
   };
   for (const auto& c : cases) {
@@ -110,7 +110,7 @@ TEST_F(AdditionalStyle, AttributeCodesColourTheirCharacters) {
 }
 
 TEST_F(AdditionalStyle, StyleElementsColourTheirContentCountedInTheParagraphsOwnCodes) {
-  const std::u16string color = Attribute(u"color", RedValue());
+  const std::u16string color = StyleAttribute(u"color", StyleRedValue());
   // Before the segment: nothing, an escaped bracket (four codes the
   // parser's form turns into one), a literal bracket of the parser's form.
   const struct {
@@ -118,33 +118,33 @@ TEST_F(AdditionalStyle, StyleElementsColourTheirContentCountedInTheParagraphsOwn
     std::u16string before;
     bool document;
   } cases[] = {
-      {"document form", Text("ab"), true},
-      {"document form after an escape", Text("a&lt;b"), true},
-      {"document form after two escapes", Text("&gt;a&lt;"), true},
-      {"parser form after a bracket", Text("a") + kMarkupOpen + Text("&lt;b"), false},
+      {"document form", StyleText("ab"), true},
+      {"document form after an escape", StyleText("a&lt;b"), true},
+      {"document form after two escapes", StyleText("&gt;a&lt;"), true},
+      {"parser form after a bracket", StyleText("a") + kMarkupOpen + StyleText("&lt;b"), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::u16string content = Text("red");
-    const std::u16string codes = c.before + StyleSegment(color, content, c.document) + Text("z\n");
+    const std::u16string content = StyleText("red");
+    const std::u16string codes = c.before + StyleSegment(color, content, c.document) + StyleText("z\n");
     Show(codes);
     const auto found = Query(0, static_cast<uint32_t>(2 * codes.size()));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].start, At(codes, content));
     EXPECT_EQ(found[0].end, At(codes, content) + 6);
     EXPECT_EQ(found[0].colors.GetFlags(), 1);
-    EXPECT_EQ(found[0].colors.GetForeground(), kRed);
+    EXPECT_EQ(found[0].colors.GetForeground(), kStyleRed);
   }
 }
 
 TEST_F(AdditionalStyle, ElementsSpanSegmentsAndNestAndMalformedSegmentsEndAlone) {
-  const std::u16string open = kMarkupStart + Markup(u"<pml:style ", true) + Attribute(u"bkcolor", Text("blue")) +
-                              Markup(u">", true) + kMarkupEnd;
-  const std::u16string close = kMarkupStart + Markup(u"</pml:style>", true) + kMarkupEnd;
-  const std::u16string plain = kMarkupStart + Markup(u"<pml:style>", true) + kMarkupEnd;
-  const std::u16string broken = kMarkupStart + Markup(u"<pml:style color=\"", true) + kMarkupEnd;
-  const std::u16string codes = Text("a") + open + Text("bc") + plain + Text("d") + close + broken + Text("e") + close +
-                               u"\xFBE4" + Text("f") + close + Text("\n");
+  const std::u16string open = kStyleSegmentStart + StyleMarkup(u"<pml:style ", true) + StyleAttribute(u"bkcolor", StyleText("blue")) +
+                              StyleMarkup(u">", true) + kStyleSegmentEnd;
+  const std::u16string close = kStyleSegmentStart + StyleMarkup(u"</pml:style>", true) + kStyleSegmentEnd;
+  const std::u16string plain = kStyleSegmentStart + StyleMarkup(u"<pml:style>", true) + kStyleSegmentEnd;
+  const std::u16string broken = kStyleSegmentStart + StyleMarkup(u"<pml:style color=\"", true) + kStyleSegmentEnd;
+  const std::u16string codes = StyleText("a") + open + StyleText("bc") + plain + StyleText("d") + close + broken + StyleText("e") + close +
+                               u"\xFBE4" + StyleText("f") + close + StyleText("\n");
   Show(codes);
   const auto found = Query(0, static_cast<uint32_t>(2 * codes.size()));
   // The element without colours adds nothing and its end pops only itself;
@@ -159,9 +159,9 @@ TEST_F(AdditionalStyle, ElementsSpanSegmentsAndNestAndMalformedSegmentsEndAlone)
 
 TEST_F(AdditionalStyle, RangesClipAndKeepOrderAndTheParagraphIsAnalysedOnce) {
   const std::u16string codes =
-      Text("abcd") + StyleSegment(Attribute(u"color", RedValue()), Text("efgh"), false) + Text("ij\nkl\n");
+      StyleText("abcd") + StyleSegment(StyleAttribute(u"color", StyleRedValue()), StyleText("efgh"), false) + StyleText("ij\nkl\n");
   Show(codes);
-  const uint32_t content = At(codes, Text("efgh"));
+  const uint32_t content = At(codes, StyleText("efgh"));
   inner->AddTextAdornment(sggui::CColorPair(sggui::CColor(12), false), 0, 4);
   inner->AddTextAdornment(sggui::CColorPair(sggui::CColor(12), false), content + 2, 2);
   const auto found = Query(2, content + 4);
@@ -170,7 +170,7 @@ TEST_F(AdditionalStyle, RangesClipAndKeepOrderAndTheParagraphIsAnalysedOnce) {
   EXPECT_EQ(found[0].end, 4u);
   EXPECT_EQ(found[1].start, content);
   EXPECT_EQ(found[1].end, content + 6) << "clipped to the range";
-  EXPECT_EQ(found[1].colors.GetForeground(), kRed);
+  EXPECT_EQ(found[1].colors.GetForeground(), kStyleRed);
   EXPECT_EQ(found[2].start, content + 2);
   EXPECT_EQ(found[2].end, content + 4);
   const uint32_t reads = document->GetReadCount();
@@ -183,7 +183,7 @@ TEST_F(AdditionalStyle, RangesClipAndKeepOrderAndTheParagraphIsAnalysedOnce) {
   EXPECT_EQ(wide[1].start, content + 2);
   EXPECT_EQ(wide[1].end, content + 8);
   // The next paragraph has nothing of the first.
-  const uint32_t next = At(codes, Text("kl"));
+  const uint32_t next = At(codes, StyleText("kl"));
   EXPECT_TRUE(Query(next, 4).empty());
   EXPECT_GT(document->GetReadCount(), reads);
 }
@@ -196,12 +196,12 @@ TEST(StyleElementHandler, ColourValues) {
     sggui::CColor color;
   } cases[] = {
       {"six digits", std::u16string{384, 2100, 2101, 2074, 2079, 2048, 0x083D}, sggui::CColor(0x12, 0xAF, 0xA0)},
-      {"two digits and four others", RedValue(), kRed},
+      {"two digits and four others", StyleRedValue(), kStyleRed},
       {"one digit: the rest read as 0", std::u16string{384, 2053}, sggui::CColor(0xF0, 0, 0)},
       {"the mark alone", std::u16string{384}, sggui::CColor(0, 0, 0)},
-      {"blanks around", u"\xFB61" + std::u16string{384, 2053, 2053} + u"\xFB61", kRed},
-      {"a name", Text("skyblue"), sggui::CColor(17)},
-      {"names are case-sensitive", Text("Red"), sggui::CColor(0)},
+      {"blanks around", u"\xFB61" + std::u16string{384, 2053, 2053} + u"\xFB61", kStyleRed},
+      {"a name", StyleText("skyblue"), sggui::CColor(17)},
+      {"names are case-sensitive", StyleText("Red"), sggui::CColor(0)},
       {"empty", u"", sggui::CColor(0)},
   };
   for (const auto& c : cases) {

@@ -27,15 +27,15 @@
 namespace fenk {
 namespace {
 
-constexpr uint32_t kNone = CFENKCaretPositionIterator::kNoPosition;
+constexpr uint32_t kNoStop = CFENKCaretPositionIterator::kNoPosition;
 // Marker codes: they end no character and belong to the one after them.
-constexpr char16_t kRedMark = 0xFBD5;
-constexpr char16_t kBlueMark = 0xFBD4;
+constexpr char16_t kCaretRedMark = 0xFBD5;
+constexpr char16_t kCaretBlueMark = 0xFBD4;
 
 // FENK text of ASCII ('|' stands for the red marker, '\n' for a paragraph end).
-std::u16string Text(std::string_view ascii) {
+std::u16string CaretText(std::string_view ascii) {
   std::u16string codes = fenkdocument::FENKXMLText(ascii);
-  std::replace(codes.begin(), codes.end(), u'|', kRedMark);
+  std::replace(codes.begin(), codes.end(), u'|', kCaretRedMark);
   return codes;
 }
 
@@ -121,11 +121,11 @@ class CaretPositionIterator : public ::testing::Test {
     IScriptsInfo* scripts = CFENKSystemObjectsProvider::GetScriptsInfo();
     // What the cases rely on: letters, blanks and paragraph ends end a
     // character, the colour markers do not.
-    ASSERT_TRUE(scripts->IsCharacterEnd(Text("a")[0]));
+    ASSERT_TRUE(scripts->IsCharacterEnd(CaretText("a")[0]));
     ASSERT_TRUE(scripts->IsCharacterEnd(0xFB61));
     ASSERT_TRUE(scripts->IsCharacterEnd(0xFB68));
-    ASSERT_FALSE(scripts->IsCharacterEnd(kRedMark));
-    ASSERT_FALSE(scripts->IsCharacterEnd(kBlueMark));
+    ASSERT_FALSE(scripts->IsCharacterEnd(kCaretRedMark));
+    ASSERT_FALSE(scripts->IsCharacterEnd(kCaretBlueMark));
   }
 
   // Each step from each position, as a table of results.
@@ -141,12 +141,12 @@ class CaretPositionIterator : public ::testing::Test {
 
 TEST_F(CaretPositionIterator, MarkerRunsBelongToTheCharacterAfterThem) {
   // a0 b2 |4 |6 c8 \n10, end 12: the two markers go with c.
-  CCaretDocument document(Text("ab||c\n"));
+  CCaretDocument document(CaretText("ab||c\n"));
   const struct {
     uint32_t position, normalized, next, previous;
   } cases[] = {
-      {0, 0, 2, kNone},   {2, 2, 4, 0},     {4, 4, 10, 2},   {6, 4, 10, 2},
-      {8, 4, 10, 2},      {10, 10, kNone, 4}, {12, 10, kNone, 4},
+      {0, 0, 2, kNoStop},   {2, 2, 4, 0},     {4, 4, 10, 2},   {6, 4, 10, 2},
+      {8, 4, 10, 2},      {10, 10, kNoStop, 4}, {12, 10, kNoStop, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.position);
@@ -163,24 +163,24 @@ TEST_F(CaretPositionIterator, MarkerRunsBelongToTheCharacterAfterThem) {
 }
 
 TEST_F(CaretPositionIterator, StepsEndAtTheTextsEdgesAndStayThere) {
-  CCaretDocument document(Text("ab\n"));
+  CCaretDocument document(CaretText("ab\n"));
   CFENKCaretPositionIterator iterator(&lineBreaks, &document, 6);
   EXPECT_EQ(iterator.Normalize(), 4u) << "an end after a paragraph end steps in front of it";
-  EXPECT_EQ(iterator.Next(), kNone);
-  EXPECT_EQ(iterator.GetPosition(), kNone);
-  EXPECT_EQ(iterator.Next(), kNone);
-  EXPECT_EQ(iterator.Previous(), kNone);
-  EXPECT_EQ(iterator.Normalize(), kNone);
+  EXPECT_EQ(iterator.Next(), kNoStop);
+  EXPECT_EQ(iterator.GetPosition(), kNoStop);
+  EXPECT_EQ(iterator.Next(), kNoStop);
+  EXPECT_EQ(iterator.Previous(), kNoStop);
+  EXPECT_EQ(iterator.Normalize(), kNoStop);
 
   CFENKCaretPositionIterator start(&lineBreaks, &document, 0);
-  EXPECT_EQ(start.Previous(), kNone);
+  EXPECT_EQ(start.Previous(), kNoStop);
   // A marker run with no character after it has no stop: a position in it
   // goes back to the last character's.
-  CCaretDocument tail(Text("ab||"));
+  CCaretDocument tail(CaretText("ab||"));
   CFENKCaretPositionIterator inTail(&lineBreaks, &tail, 6);
   EXPECT_EQ(inTail.Normalize(), 2u);
-  EXPECT_EQ(inTail.Next(), kNone);
-  EXPECT_EQ(Run(tail, 6, &CFENKCaretPositionIterator::NextParagraph), kNone) << "never a step back";
+  EXPECT_EQ(inTail.Next(), kNoStop);
+  EXPECT_EQ(Run(tail, 6, &CFENKCaretPositionIterator::NextParagraph), kNoStop) << "never a step back";
   EXPECT_EQ(document.StrayReads() + tail.StrayReads(), 0u);
 }
 
@@ -190,36 +190,36 @@ TEST_F(CaretPositionIterator, EmptyTextsAndWindowsStartingLaterReadNothingOutsid
                         &CFENKCaretPositionIterator::NextParagraph, &CFENKCaretPositionIterator::PreviousParagraph,
                         &CFENKCaretPositionIterator::NextWord,      &CFENKCaretPositionIterator::PreviousWord};
   CCaretDocument empty(u"");
-  CCaretDocument window(Text("ab cd\nef gh\n"), 6, 6);
+  CCaretDocument window(CaretText("ab cd\nef gh\n"), 6, 6);
   for (CCaretDocument* document : {&empty, &window}) {
     const uint32_t at = document->GetStartPosition();
     for (std::size_t i = 0; i < std::size(steps); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(Run(*document, at, steps[i]), kNone);
+      EXPECT_EQ(Run(*document, at, steps[i]), kNoStop);
     }
     CFENKCaretPositionIterator iterator(&lineBreaks, document, at);
     EXPECT_EQ(iterator.Normalize(), at);
     EXPECT_EQ(document->StrayReads(), 0u);
   }
   // A window that starts inside the text: nothing lies before its start.
-  CCaretDocument later(Text("ab cd\nef gh\n"), 8, 18);
-  EXPECT_EQ(Run(later, 8, &CFENKCaretPositionIterator::Previous), kNone);
-  EXPECT_EQ(Run(later, 8, &CFENKCaretPositionIterator::PreviousParagraph), kNone);
-  EXPECT_EQ(Run(later, 8, &CFENKCaretPositionIterator::PreviousWord), kNone);
+  CCaretDocument later(CaretText("ab cd\nef gh\n"), 8, 18);
+  EXPECT_EQ(Run(later, 8, &CFENKCaretPositionIterator::Previous), kNoStop);
+  EXPECT_EQ(Run(later, 8, &CFENKCaretPositionIterator::PreviousParagraph), kNoStop);
+  EXPECT_EQ(Run(later, 8, &CFENKCaretPositionIterator::PreviousWord), kNoStop);
   EXPECT_EQ(Run(later, 10, &CFENKCaretPositionIterator::Previous), 8u);
-  EXPECT_EQ(Run(later, 16, &CFENKCaretPositionIterator::Next), kNone) << "the window ends at 18";
+  EXPECT_EQ(Run(later, 16, &CFENKCaretPositionIterator::Next), kNoStop) << "the window ends at 18";
   EXPECT_EQ(later.StrayReads(), 0u);
 }
 
 TEST_F(CaretPositionIterator, ParagraphStepsGoToFirstStops) {
   // Paragraphs [0, 6) "ab\n", [6, 14) "|cd\n" (its first stop is in front
   // of the marker), [14, 20) "ef\n".
-  CCaretDocument document(Text("ab\n|cd\nef\n"));
+  CCaretDocument document(CaretText("ab\n|cd\nef\n"));
   const struct {
     uint32_t position, next, previous;
   } cases[] = {
-      {0, 6, kNone}, {2, 6, 0},  {6, 14, 0},   {8, 14, 6},
-      {14, 18, 6},   {16, 18, 14}, {18, kNone, 14}, {20, kNone, 14},
+      {0, 6, kNoStop}, {2, 6, 0},  {6, 14, 0},   {8, 14, 6},
+      {14, 18, 6},   {16, 18, 14}, {18, kNoStop, 14}, {20, kNoStop, 14},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.position);
@@ -231,12 +231,12 @@ TEST_F(CaretPositionIterator, ParagraphStepsGoToFirstStops) {
 
 TEST_F(CaretPositionIterator, WordStepsGoToWordStartsAndPassBlanksAndMarkers) {
   // a0 b2 _4 c6 d8 _10 _12 |14 e16 f18 \n20, end 22.
-  CCaretDocument document(Text("ab cd  |ef\n"));
+  CCaretDocument document(CaretText("ab cd  |ef\n"));
   const struct {
     uint32_t position, next, previous;
   } cases[] = {
-      {0, 6, kNone}, {2, 6, 0},  {4, 6, 0},   {6, 14, 0},  {8, 14, 6},
-      {12, 14, 6},   {14, 20, 6}, {16, 20, 14}, {18, 20, 14}, {20, kNone, 14}, {22, kNone, 20},
+      {0, 6, kNoStop}, {2, 6, 0},  {4, 6, 0},   {6, 14, 0},  {8, 14, 6},
+      {12, 14, 6},   {14, 20, 6}, {16, 20, 14}, {18, 20, 14}, {20, kNoStop, 14}, {22, kNoStop, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.position);
@@ -247,7 +247,7 @@ TEST_F(CaretPositionIterator, WordStepsGoToWordStartsAndPassBlanksAndMarkers) {
 }
 
 TEST_F(CaretPositionIterator, LengthsOfMarkerRunsStopAtTheWindow) {
-  CCaretDocument document(Text("ab||c||"), 2, 14);
+  CCaretDocument document(CaretText("ab||c||"), 2, 14);
   CFENKVisibleCharacterFinder finder;
   const struct {
     uint32_t position, forward, backward;
@@ -285,7 +285,7 @@ TEST(FindVisibleCharacter, PassesGlyphsWithoutWidthUpToTheLinesEnd) {
                   CFENKPreparedText::kUnlimitedWidth, 2, &presentation, nullptr, nullptr, 3, nullptr, 0);
     return CFormattedLine(start, true, true, text, 0, 0, 100, 20, sggui::CColor());
   };
-  const std::vector<CFormattedLine> lines{line(100, Text("ab ")), line(106, u"\xFBB4\xFBB5" + Text("c")),
+  const std::vector<CFormattedLine> lines{line(100, CaretText("ab ")), line(106, u"\xFBB4\xFBB5" + CaretText("c")),
                                           line(112, u"\xFBB4\xFBB5")};
   const CVisibleObject object(graphics, lines, 0, 0, CGraphicAdornmentEntry(), -1.0, -1.0, -1.0, -1.0);
   ASSERT_EQ(object.GetEndPosition(), 116u);
@@ -294,8 +294,8 @@ TEST(FindVisibleCharacter, PassesGlyphsWithoutWidthUpToTheLinesEnd) {
   } cases[] = {
       {100, 100}, {102, 102}, {104, 104},
       {106, 110}, {108, 110}, {110, 110},  // the hidden codes are passed
-      {112, kNone}, {114, kNone},          // nothing with width before the line's end
-      {116, kNone}, {98, kNone}, {500, kNone},
+      {112, kNoStop}, {114, kNoStop},          // nothing with width before the line's end
+      {116, kNoStop}, {98, kNoStop}, {500, kNoStop},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.position);
