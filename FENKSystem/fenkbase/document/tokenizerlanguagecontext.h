@@ -14,7 +14,7 @@
 // of word characters with the blanks that follow it; a run of blanks that
 // follows no word is a word of its own; any other character (a mark the
 // functor calls a word break, or a special code from 0xFA00 up) is no word.
-// A position is never moved outside [begin, end), whatever the text holds.
+// A result never lies outside [begin, end], whatever the text holds.
 //
 // Not owned: the scripts and character information, which the session
 // keeps. A context is a value; the searches change nothing.
@@ -51,15 +51,15 @@ class CTokenizerLanguageContext {
                                  const char16_t*& end);
 
   // Where the word around the position starts; the position itself when
-  // the character there is no word, and at or past end.
+  // the character there is no word; end for a position at or past end.
   template <class TIterator>
   TIterator FindWordStart(TIterator begin, TIterator end, TIterator position,
                           const TWordFunctor<TIterator>& functor) const {
     return begin + 2 * int64_t{WordStart(Codes<TIterator>(*this, begin, end, functor), Index(begin, end, position))};
   }
   // Where the word around the position ends (blanks after it included);
-  // the position itself when the character there is no word, and at or
-  // past end.
+  // the position itself when the character there is no word; end for a
+  // position at or past end.
   template <class TIterator>
   TIterator FindWordEnd(TIterator begin, TIterator end, TIterator position,
                         const TWordFunctor<TIterator>& functor) const {
