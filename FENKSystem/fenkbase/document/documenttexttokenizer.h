@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fenkbase/document/tokenizerlanguagecontext.h"
 #include "sgutil/streams/istream.h"
 
 namespace fenk {
@@ -86,15 +87,6 @@ class IDocumentTextTokenizer {
   // paragraph's start; true when one was found, style then holding its
   // number.
   virtual bool FindParagraphStyle(uint32_t paragraphStart, int& style) = 0;
-};
-
-// What the tokenizer asks of the language layer: the scripts information,
-// the document language's character information, and the number of block
-// codes.
-struct CTokenizerLanguageContext {
-  IScriptsInfo* scriptsInfo = nullptr;
-  ILanguageCharacterInfo* characterInfo = nullptr;
-  uint32_t blockCodeCount = 7;
 };
 
 // Characters, tokens, sentences, the previous/this/next operations and the

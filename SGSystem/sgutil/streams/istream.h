@@ -196,6 +196,11 @@ class TIStream : public virtual TIRStream<T>, public virtual TIWStream<T> {
   virtual iterator End() { return iterator(this, this->GetLength()); }
 };
 
+// The byte iterator of a stream, by the name the text services' word
+// searches take it under.
+template <class T>
+using TIterator = typename TIStream<T>::iterator;
+
 // Read a stored integer: 1, 2 or 4 bytes in little-endian order at the
 // position. When fewer bytes arrive the value keeps what it held (the bytes
 // that did arrive are consumed).

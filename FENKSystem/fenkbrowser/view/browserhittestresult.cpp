@@ -1,0 +1,1 @@
+#include "fenkbrowser/view/browserhittestresult.h"
