@@ -190,8 +190,7 @@ bool CFENKPrintPreviewDlg::CreateBars() {
 
   if (!m_statusBar.Create(self, platform::kWsVisible, fenkctls::kCbrsBorderTop, kStatusBarId))
     return false;
-  const std::array<uint32_t, 2> panes{kTitlePane, kPagePane};
-  m_statusBar.SetIndicators(panes);
+  if (!m_statusBar.InsertPane(0, kTitlePane) || !m_statusBar.InsertPane(1, kPagePane)) return false;
   m_statusBar.SetPaneInfo(0, kTitlePane, fenkctls::kSbpsNoBorders | fenkctls::kSbpsStretch, 0);
   m_statusBar.SetPaneInfo(1, kPagePane, fenkctls::kSbpsNoBorders, kPagePaneWidth);
 
