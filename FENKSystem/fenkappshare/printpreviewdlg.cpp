@@ -252,10 +252,8 @@ void CFENKPrintPreviewDlg::Refresh(int32_t page) {
 
   const int32_t documentLanguage =
       document->GetProperties() != nullptr ? document->GetProperties()->GetLanguage() : 0xFFFF;
-  std::u16string shownTitle;
-  fenkctls::CFENKWndAdapter(m_statusBar.GetHandle(), documentLanguage)
-      .ToDisplayText(shownTitle, title);
-  m_statusBar.SetPaneText(0, shownTitle);
+  m_statusBar.SetPaneText(
+      0, fenkctls::CFENKWndAdapter(m_statusBar.GetHandle(), documentLanguage).ToWString(title));
 
   const uint32_t length = document->GetTextLength();
   const uint32_t start = SelectionByte(m_selectionStart, length);
