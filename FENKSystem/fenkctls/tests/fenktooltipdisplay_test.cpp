@@ -109,6 +109,7 @@ TEST_F(ToolTipDisplay, RestingOnALinkShowsItsNoteBesideThePointer) {
   ASSERT_TRUE(testsupport::PumpUntil(
       [&] { return platform::GetForegroundWindow() == window.GetHandle(); }));
   const platform::Image host = testsupport::ReadDisplayedWindowWhenPainted(window.GetHandle());
+  testsupport::SaveSurface("tooltip-host-window", host);
 
   // The preview shows what a memory surface renders of the same text.
   platform::DeviceContext memory(kPreview.right - kPreview.left, kPreview.bottom - kPreview.top);
