@@ -1,7 +1,6 @@
 #include "fenkbrowser/sentences/fenkdocumentcontroller.h"
 
 #include <algorithm>
-#include <array>
 
 #include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
@@ -10,9 +9,8 @@
 namespace fenk {
 namespace {
 
-// Codes read at a time while looking for a character's end: most
-// characters are one code, a few carry attribute codes before it.
-constexpr uint32_t kReadAhead = 16;
+// Codes read at a time: a walk over a paragraph reads each chunk once.
+constexpr uint32_t kChunkCodes = 512;
 
 }  // namespace
 
@@ -21,21 +19,34 @@ CFENKDocumentController::CFENKDocumentController(IDocument* document)
       m_scripts(CFENKSystemObjectsProvider::GetScriptsInfo()),
       m_textEnd(document->GetTextLength()) {}
 
+bool CFENKDocumentController::CodeAt(int64_t position, char16_t& code) {
+  const int64_t distance = position - m_chunkStart;
+  if (m_chunkStart < 0 || distance < 0 || distance % 2 != 0 ||
+      distance / 2 >= static_cast<int64_t>(m_chunk.size())) {
+    m_chunkStart = position;
+    m_chunk.resize(static_cast<size_t>(std::min<int64_t>(kChunkCodes, (m_textEnd - position) / 2)));
+    const uint32_t read =
+        m_chunk.empty() ? 0
+                        : m_document->ReadText(m_chunk.data(), static_cast<uint32_t>(m_chunk.size()),
+                                               static_cast<uint32_t>(position));
+    m_chunk.resize(read);
+    if (read == 0) {
+      m_chunkStart = -1;
+      return false;
+    }
+    code = m_chunk[0];
+    return true;
+  }
+  code = m_chunk[static_cast<size_t>(distance / 2)];
+  return true;
+}
+
 int32_t CFENKDocumentController::GetCharacterLength(int32_t position) {
   if (position < 0 || position >= m_textEnd) return 0;
-  std::array<char16_t, kReadAhead> codes{};
   int64_t at = position;
-  while (at + 1 < m_textEnd) {
-    const uint32_t wanted = static_cast<uint32_t>(
-        std::min<int64_t>(kReadAhead, (m_textEnd - at) / 2));
-    const uint32_t read = m_document->ReadText(codes.data(), wanted, static_cast<uint32_t>(at));
-    if (read == 0) break;
-    for (uint32_t i = 0; i < read; ++i) {
-      if (m_scripts->IsCharacterEnd(codes[i])) {
-        return static_cast<int32_t>(at - position + 2 * (i + 1));
-      }
-    }
-    at += 2 * static_cast<int64_t>(read);
+  char16_t code = 0;
+  for (; at + 2 <= m_textEnd && CodeAt(at, code); at += 2) {
+    if (m_scripts->IsCharacterEnd(code)) return static_cast<int32_t>(at - position + 2);
   }
   // No code up to the end of the text ends a character: the text's end
   // ends it.
@@ -44,27 +55,21 @@ int32_t CFENKDocumentController::GetCharacterLength(int32_t position) {
 
 int32_t CFENKDocumentController::GetPreviousCharacterLength(int32_t position) {
   int32_t length = 2;
-  for (int64_t at = static_cast<int64_t>(position) - 4; at >= 0 && at + 1 < m_textEnd; at -= 2) {
-    char16_t code = 0;
-    if (m_document->ReadText(&code, 1, static_cast<uint32_t>(at)) != 1) break;
-    if (m_scripts->IsCharacterEnd(code)) break;
+  char16_t code = 0;
+  for (int64_t at = static_cast<int64_t>(position) - 4; at >= 0 && at + 2 <= m_textEnd; at -= 2) {
+    if (!CodeAt(at, code) || m_scripts->IsCharacterEnd(code)) break;
     length += 2;
   }
   return length;
 }
 
 int32_t CFENKDocumentController::ReadRange(int32_t start, int32_t end, CFENKString& text) {
-  if (start < 0 || end <= start || start >= m_textEnd) {
-    text.clear();
-    return 0;
-  }
-  text.resize(static_cast<uint32_t>(end - start) / 2);
-  const uint32_t read = text.empty() ? 0
-                                     : m_document->ReadText(text.data(),
-                                                            static_cast<uint32_t>(text.size()),
-                                                            static_cast<uint32_t>(start));
-  text.resize(read);
-  return static_cast<int32_t>(read);
+  text.clear();
+  if (start < 0 || end <= start) return 0;
+  const int64_t stop = std::min<int64_t>(end, m_textEnd);
+  char16_t code = 0;
+  for (int64_t at = start; at + 2 <= stop && CodeAt(at, code); at += 2) text.push_back(code);
+  return static_cast<int32_t>(text.size());
 }
 
 bool CFENKDocumentController::TestPosition(int32_t /*position*/) { return false; }

@@ -5,7 +5,8 @@
 // whose last codes end no character still ends its last character there.
 // The document is borrowed and must outlive the controller; the scripts
 // information comes from the FENK system (its exception when there is
-// none).
+// none). It reads the text in chunks and keeps the last one, for the one
+// walk it serves: a document that changes meanwhile is not seen.
 
 #include <cstdint>
 
@@ -27,9 +28,14 @@ class CFENKDocumentController : public ISGReadableDocumentController {
   int32_t CountCharacters(int32_t start, int32_t end) override;
 
  private:
+  // The code at the byte position; false when the document has none there.
+  bool CodeAt(int64_t position, char16_t& code);
+
   IDocument* m_document;
   IScriptsInfo* m_scripts;
   int64_t m_textEnd;  // the text's length in bytes, taken once
+  CFENKString m_chunk;
+  int64_t m_chunkStart = -1;  // byte position of the chunk's first code
 };
 
 }  // namespace fenk
