@@ -63,14 +63,15 @@ void WalkSentences(const std::u16string& codes) {
     const int32_t before = fenk::FindSentenceIndexOfWordBefore(document, position);
     Check(before >= -1 && before <= position / 2 + 1);
   }
-  for (int32_t start = 0; start < length; start = static_cast<int32_t>(document.GetParagraphEnd(
-                                               static_cast<uint32_t>(start)))) {
+  for (int32_t start = 0; start < length;
+       start = static_cast<int32_t>(document.GetParagraphEnd(static_cast<uint32_t>(start)))) {
     for (int32_t index = 0;; ++index) {
       uint32_t sentenceLength = 0;
-      const uint32_t at = fenk::GetSentenceExtent(document, start, index, index % 2 == 1,
-                                                  sentenceLength);
+      const uint32_t at =
+          fenk::GetSentenceExtent(document, start, index, index % 2 == 1, sentenceLength);
       if (at == 0xFFFFFFFF) break;
-      Check(at >= static_cast<uint32_t>(start) && at + sentenceLength <= static_cast<uint32_t>(length));
+      Check(at >= static_cast<uint32_t>(start) &&
+            at + sentenceLength <= static_cast<uint32_t>(length));
       if (index > length) break;
     }
   }
@@ -85,7 +86,8 @@ void WalkSentences(const std::u16string& codes) {
 void LayOut(const SFuzzSystem& system, const std::u16string& codes, uint8_t selector) {
   fenkctls::CFENKToolTip tip(
       sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()),
-      sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(new fenk::CFontInfoDeciderFactory(system.map)),
+      sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(
+          new fenk::CFontInfoDeciderFactory(system.map)),
       {}, {}, 100, 200.0 * ((selector >> 1) & 7), 120.0 * ((selector >> 4) & 7), 2,
       (selector & 1) != 0);
   tip.SetContinuationText(fenk::CFENKString{0x0843, 0x0843, 0x0843});

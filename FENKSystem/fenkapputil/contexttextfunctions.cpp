@@ -55,7 +55,9 @@ bool ExtractMarkedText(uint32_t start, uint32_t end, fenk::IDocument& document,
                        fenk::CFENKString& text) {
   if (end <= start) return false;
   fenk::CFENKString codes((end - start) / 2, char16_t{0});
-  codes.resize(codes.empty() ? 0 : document.ReadText(codes.data(), static_cast<uint32_t>(codes.size()), start));
+  codes.resize(codes.empty()
+                   ? 0
+                   : document.ReadText(codes.data(), static_cast<uint32_t>(codes.size()), start));
   const std::size_t mark = codes.find(kMarkEnd);
   if (mark == fenk::CFENKString::npos || mark < kMarkedTextStart) return false;
   text = codes.substr(kMarkedTextStart, mark - kMarkedTextStart);

@@ -15,10 +15,10 @@ namespace controls = sgctls::controls;
 
 // Ten points in layout units.
 constexpr double kDefaultTextSize = 10.0 * 723.0 / 72.0;
-constexpr int32_t kTop = 0;
-constexpr int32_t kLeft = 1;
-constexpr int32_t kBottom = 2;
-constexpr int32_t kRight = 3;
+constexpr int32_t kInsetTop = 0;
+constexpr int32_t kInsetLeft = 1;
+constexpr int32_t kInsetBottom = 2;
+constexpr int32_t kInsetRight = 3;
 
 }  // namespace
 
@@ -84,7 +84,8 @@ void CFENKOwnerDrawnStatic::SetCodeColors(int32_t first, int32_t count,
 
 void CFENKOwnerDrawnStatic::DrawItem(sggui::IGraphics& graphics, const platform::Rect& item) {
   if (m_systemTextColor) {
-    m_textColor = sggui::CColor::FromPlatformColor(controls::GetControlColor(controls::kColorWindowText));
+    m_textColor =
+        sggui::CColor::FromPlatformColor(controls::GetControlColor(controls::kColorWindowText));
   }
   graphics.SetForeground(m_textColor);
   const auto exStyle =
@@ -100,8 +101,9 @@ void CFENKOwnerDrawnStatic::DrawItem(sggui::IGraphics& graphics, const platform:
         m_backgroundColor);
   }
 
-  const int32_t available = (item.right - item.left) - m_margins[kLeft] - m_margins[kRight];
-  int32_t y = m_margins[kTop];
+  const int32_t available =
+      (item.right - item.left) - m_margins[kInsetLeft] - m_margins[kInsetRight];
+  int32_t y = m_margins[kInsetTop];
   uint32_t start = 0;
   const auto length = static_cast<uint32_t>(m_text.size());
   while (start < length) {
@@ -118,7 +120,7 @@ void CFENKOwnerDrawnStatic::DrawItem(sggui::IGraphics& graphics, const platform:
     }
     const int32_t lineHeight = graphics.PointsToPixelsY(line.GetLineHeight());
     if (m_singleLine) y = (item.bottom - item.top - lineHeight) / 2;
-    line.Draw(graphics, graphics.PixelsToPointsX(item.left + m_margins[kLeft]),
+    line.Draw(graphics, graphics.PixelsToPointsX(item.left + m_margins[kInsetLeft]),
               graphics.PixelsToPointsY(item.top + y + graphics.PointsToPixelsY(line.GetAscent())),
               false);
     if (m_singleLine) break;
@@ -127,7 +129,8 @@ void CFENKOwnerDrawnStatic::DrawItem(sggui::IGraphics& graphics, const platform:
   }
 }
 
-void CFENKOwnerDrawnStatic::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
+void CFENKOwnerDrawnStatic::OnPaint(platform::DeviceContext& context,
+                                    const platform::Rect& client) {
   sggui::win32::CWin32Graphics graphics(&context);
   DrawItem(graphics, client);
 }

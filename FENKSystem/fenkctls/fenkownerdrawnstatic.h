@@ -16,9 +16,9 @@
 #include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
+#include "sgctls/controls/control.h"
 #include "sggui/color.h"
 #include "sggui/igraphics.h"
-#include "sgctls/controls/control.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace fenkctls {

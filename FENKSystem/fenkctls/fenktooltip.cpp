@@ -94,7 +94,8 @@ CFENKToolTip::CFENKToolTip(
 CFENKToolTip::~CFENKToolTip() = default;
 
 bool CFENKToolTip::Create(platform::WindowHandle owner, uint32_t style) {
-  if (!CreateControl(platform::kWsExNoActivate, platform::kWsPopup | style, {0, 0, 1, 1}, owner, 0)) {
+  if (!CreateControl(platform::kWsExNoActivate, platform::kWsPopup | style, {0, 0, 1, 1}, owner,
+                     0)) {
     return false;
   }
   platform::SetWindowRole(GetHandle(), platform::WindowRole::kToolTip);
@@ -139,10 +140,11 @@ void CFENKToolTip::SetLanguage(uint16_t language, bool forced) {
 
 void CFENKToolTip::PrepareBlock(const sggui::IGraphics& graphics, fenk::CFENKPreparedText& line,
                                 uint32_t start, double width) const {
-  line.Prepare(graphics, m_size, m_text.data() + start, static_cast<uint32_t>(m_text.size()) - start,
-               m_language, m_rightToLeft, m_decider, width, m_alignment, m_presentation.Get(),
-               m_lineBreaks.Get(), m_attributeChange.Get(), m_singleBlock ? kModeFlow : kModeCut,
-               m_continuation.data(), static_cast<uint32_t>(m_continuation.size()));
+  line.Prepare(graphics, m_size, m_text.data() + start,
+               static_cast<uint32_t>(m_text.size()) - start, m_language, m_rightToLeft, m_decider,
+               width, m_alignment, m_presentation.Get(), m_lineBreaks.Get(),
+               m_attributeChange.Get(), m_singleBlock ? kModeFlow : kModeCut, m_continuation.data(),
+               static_cast<uint32_t>(m_continuation.size()));
 }
 
 void CFENKToolTip::LayoutText(const sggui::IGraphics& graphics, const fenk::CFENKString& text,
@@ -216,7 +218,8 @@ platform::Rect CFENKToolTip::TipRect(const sggui::IGraphics& graphics,
 void CFENKToolTip::ShowTip(platform::WindowHandle window, const fenk::CFENKString& text,
                            uint16_t language, platform::Point point, bool singleBlock) {
   if (GetHandle() == platform::kNoWindow) return;
-  const auto style = static_cast<uint32_t>(platform::GetWindowLongPtr(GetHandle(), platform::kGwlStyle));
+  const auto style =
+      static_cast<uint32_t>(platform::GetWindowLongPtr(GetHandle(), platform::kGwlStyle));
   if ((style & kTtsAlwaysTip) == 0) {
     const platform::WindowHandle active = platform::GetForegroundWindow();
     if (active == platform::kNoWindow || window == platform::kNoWindow ||
@@ -235,10 +238,10 @@ void CFENKToolTip::ShowTip(platform::WindowHandle window, const fenk::CFENKStrin
   platform::Rect tip = TipRect(graphics, {0, 0});
   STipPlacement placement = PlaceTip(point, tip.right, tip.bottom, workArea);
   if (placement.narrower || placement.rect.bottom > workArea.bottom) {
-    const int32_t textWidth = placement.rect.right - placement.rect.left - 2 * BorderX() -
-                              margins.left - margins.right;
-    const int32_t roomBelow = workArea.bottom - placement.rect.top - 2 * BorderY() -
-                              margins.top - margins.bottom;
+    const int32_t textWidth =
+        placement.rect.right - placement.rect.left - 2 * BorderX() - margins.left - margins.right;
+    const int32_t roomBelow =
+        workArea.bottom - placement.rect.top - 2 * BorderY() - margins.top - margins.bottom;
     LayoutText(graphics, text, graphics.PixelsToPointsY(std::max(roomBelow, 0)),
                graphics.PixelsToPointsX(std::max(textWidth, 1)));
     tip = TipRect(graphics, {0, 0});

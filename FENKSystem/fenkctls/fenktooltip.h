@@ -18,8 +18,8 @@
 #include "fenkboimp/suggestedlinebreakinfo.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
-#include "sggui/igraphics.h"
 #include "sgctls/controls/control.h"
+#include "sggui/igraphics.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace fenkctls {
@@ -48,11 +48,12 @@ STipPlacement PlaceTip(platform::Point point, int32_t width, int32_t height,
 class CFENKToolTip : public sgctls::controls::CControl {
  public:
   // attributeChange may be empty. Sizes in layout units (723 an inch).
-  CFENKToolTip(const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
-               const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& deciderFactory,
-               const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>& lineBreakFactory,
-               const sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>& attributeChange,
-               double size, double width, double maxHeight, int32_t alignment, bool singleBlock);
+  CFENKToolTip(
+      const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
+      const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& deciderFactory,
+      const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>& lineBreakFactory,
+      const sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>& attributeChange,
+      double size, double width, double maxHeight, int32_t alignment, bool singleBlock);
   ~CFENKToolTip() override;
 
   // The tip's window, hidden, owned by the owner; style takes kTtsAlwaysTip.
@@ -75,8 +76,8 @@ class CFENKToolTip : public sgctls::controls::CControl {
 
   // Lays the text out in blocks of at most width, up to maxHeight (layout
   // units). Sets the results below.
-  void LayoutText(const sggui::IGraphics& graphics, const fenk::CFENKString& text,
-                  double maxHeight, double width);
+  void LayoutText(const sggui::IGraphics& graphics, const fenk::CFENKString& text, double maxHeight,
+                  double width);
   int32_t GetBlockCount() const { return static_cast<int32_t>(m_blocks.size()); }
   bool IsTruncated() const { return m_truncated; }
   int32_t GetTextWidthPixels() const { return m_pixelWidth; }

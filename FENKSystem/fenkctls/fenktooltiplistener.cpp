@@ -17,7 +17,8 @@ namespace {
 constexpr char16_t kContinuationVersion[] = u"ELQ";
 
 fenk::CFENKString ContinuationText(uint16_t language) {
-  fenk::IBibleVerseFormatInfo* format = fenk::GetBibleVerseFormatInfo(kContinuationVersion, language);
+  fenk::IBibleVerseFormatInfo* format =
+      fenk::GetBibleVerseFormatInfo(kContinuationVersion, language);
   if (format == nullptr) throw sgutil::CLogicException(u"fenktooltiplistener", __LINE__);
   return format->GetOmissionMark();
 }
@@ -67,9 +68,9 @@ void CFENKToolTipListener::ContextChanged(
   Wait(x, y, first, second, provider);
 }
 
-void CFENKToolTipListener::TextContextChanged(int32_t x, int32_t y, int32_t first,
-                                              int32_t second, const fenk::CFENKString& text,
-                                              int32_t language, bool singleBlock) {
+void CFENKToolTipListener::TextContextChanged(int32_t x, int32_t y, int32_t first, int32_t second,
+                                              const fenk::CFENKString& text, int32_t language,
+                                              bool singleBlock) {
   Hide();
   if (text.empty()) return;
   Wait(x, y, first, second,

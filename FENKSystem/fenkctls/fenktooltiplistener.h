@@ -27,8 +27,9 @@ class CFENKToolTipListener : public fenkapputil::IContextListener, public sgutil
   CFENKToolTipListener(const CFENKToolTipListener&) = delete;
   CFENKToolTipListener& operator=(const CFENKToolTipListener&) = delete;
 
-  void ContextChanged(int32_t x, int32_t y, int32_t first, int32_t second,
-                      const sgutil::TMngPointer<fenkapputil::IContextTextProvider>& provider) override;
+  void ContextChanged(
+      int32_t x, int32_t y, int32_t first, int32_t second,
+      const sgutil::TMngPointer<fenkapputil::IContextTextProvider>& provider) override;
   void TextContextChanged(int32_t x, int32_t y, int32_t first, int32_t second,
                           const fenk::CFENKString& text, int32_t language,
                           bool singleBlock) override;

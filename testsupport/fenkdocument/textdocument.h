@@ -15,8 +15,7 @@ namespace fenkdocument {
 
 class CTextDocument : public fenk::IDocument {
  public:
-  explicit CTextDocument(std::u16string codes, uint16_t language = 0)
-      : m_codes(std::move(codes)) {
+  explicit CTextDocument(std::u16string codes, uint16_t language = 0) : m_codes(std::move(codes)) {
     m_properties = fenk::CDocumentProperties(u"", u"", u"", u"", u"", u"", u"", u"", false,
                                              language, fenk::CModificationInfo());
   }
@@ -57,7 +56,8 @@ class CTextDocument : public fenk::IDocument {
   uint32_t GetParagraphStart(uint32_t position) override {
     ++m_paragraphCalls;
     const std::size_t code = std::min<std::size_t>(position / 2, m_codes.size());
-    const std::size_t mark = code == 0 ? std::u16string::npos : m_codes.rfind(kParagraphEnd, code - 1);
+    const std::size_t mark =
+        code == 0 ? std::u16string::npos : m_codes.rfind(kParagraphEnd, code - 1);
     return mark == std::u16string::npos ? 0 : static_cast<uint32_t>(mark + 1) * 2;
   }
   uint32_t GetParagraphEnd(uint32_t position) override {

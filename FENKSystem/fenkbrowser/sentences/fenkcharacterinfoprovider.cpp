@@ -115,9 +115,8 @@ bool CFENKCharacterInfoProvider::IsScriptClass28(const CFENKString& character) {
 bool CFENKCharacterInfoProvider::IsNumberCharacter(const CFENKString& character) {
   const char16_t x = LastCode(character);
   return IsFENKDigitCode(x) || x == 0xFA3E || x == 0xFA3F || x == 0xFB9E || x == 0xFB9F ||
-         x == 0xFBA2 || (x >= 0xFBBB && x <= 0xFBBD) || x == 0xFBCC || x == 0xFBD1 ||
-         x == 0xFBE2 || (x >= 0xFBE6 && x <= 0xFBED) || x == 0xFBF3 || x == 0xFBF4 ||
-         (x >= 0xFBF9 && x <= 0xFBFD);
+         x == 0xFBA2 || (x >= 0xFBBB && x <= 0xFBBD) || x == 0xFBCC || x == 0xFBD1 || x == 0xFBE2 ||
+         (x >= 0xFBE6 && x <= 0xFBED) || x == 0xFBF3 || x == 0xFBF4 || (x >= 0xFBF9 && x <= 0xFBFD);
 }
 
 bool CFENKCharacterInfoProvider::IsInList14WithoutFlag(const CFENKString& character) {

@@ -26,9 +26,10 @@ bool CFENKDocumentController::CodeAt(int64_t position, char16_t& code) {
     m_chunkStart = position;
     m_chunk.resize(static_cast<size_t>(std::min<int64_t>(kChunkCodes, (m_textEnd - position) / 2)));
     const uint32_t read =
-        m_chunk.empty() ? 0
-                        : m_document->ReadText(m_chunk.data(), static_cast<uint32_t>(m_chunk.size()),
-                                               static_cast<uint32_t>(position));
+        m_chunk.empty()
+            ? 0
+            : m_document->ReadText(m_chunk.data(), static_cast<uint32_t>(m_chunk.size()),
+                                   static_cast<uint32_t>(position));
     m_chunk.resize(read);
     if (read == 0) {
       m_chunkStart = -1;

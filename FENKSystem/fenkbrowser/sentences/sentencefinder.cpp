@@ -20,8 +20,7 @@ constexpr char16_t kPatternBreak = 0xFB61;
 // Document positions are unsigned; the finder's are int. Positions past the
 // int range lie beyond any text the finder walks.
 int32_t ToFinderPosition(uint32_t position) {
-  return static_cast<int32_t>(
-      std::min<uint32_t>(position, std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(std::min<uint32_t>(position, std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -101,8 +100,7 @@ int32_t CSentenceFinder::FindSentence(const SSentenceRange& range, int32_t wante
           candidateAt = c;
         }
       } else if (info.HasScriptMapping1(t) && !strongEnd &&
-                 m_language != kMappedLettersContinueLanguage &&
-                 !info.ContainsAttributeMarker(t)) {
+                 m_language != kMappedLettersContinueLanguage && !info.ContainsAttributeMarker(t)) {
         int32_t afterNext = 0;
         if (n < rangeEnd && readCharacter(n, next, afterNext)) {
           bool classTwo = info.IsLanguageClass2(next);
@@ -226,10 +224,10 @@ namespace {
 void PrepareFinder(CSentenceFinder& finder, IDocument& document) {
   const IDocumentProperties* properties = document.GetProperties();
   const uint16_t language = properties != nullptr ? properties->GetLanguage() : 0xFFFF;
-  finder.SetDocumentController(sgutil::TMngPointer<ISGReadableDocumentController>(
-      new CFENKDocumentController(&document)));
-  finder.SetCharacterInfoProvider(sgutil::TMngPointer<ISGCharacterInfoProvidable>(
-      new CFENKCharacterInfoProvider(language)));
+  finder.SetDocumentController(
+      sgutil::TMngPointer<ISGReadableDocumentController>(new CFENKDocumentController(&document)));
+  finder.SetCharacterInfoProvider(
+      sgutil::TMngPointer<ISGCharacterInfoProvidable>(new CFENKCharacterInfoProvider(language)));
   finder.SetLanguage(language);
 }
 

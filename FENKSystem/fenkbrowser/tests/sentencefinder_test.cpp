@@ -20,31 +20,31 @@ namespace {
 
 using fenkdocument::CTextDocument;
 
-constexpr char16_t kOpenBracket = 0xFB50;
-constexpr char16_t kCloseBracket = 0xFB51;
-constexpr char16_t kParagraphEnd = 0xFB68;
-constexpr char16_t kLineBreak = 0xFB72;
+constexpr char16_t kSentenceOpenBracket = 0xFB50;
+constexpr char16_t kSentenceCloseBracket = 0xFB51;
+constexpr char16_t kSentenceParagraphEnd = 0xFB68;
+constexpr char16_t kSentenceLineBreak = 0xFB72;
 constexpr char16_t kAttributeMarker = 0xFB56;
 constexpr char16_t kSpecialEndMark = 0x2747;
 
 // Latin letters as FENK codes, with '[' and ']' for the bracket codes, '|'
 // for a paragraph end, '/' for a line break and '!' for the special end
 // mark.
-std::u16string Text(std::string_view ascii) {
+std::u16string SentenceText(std::string_view ascii) {
   std::u16string codes;
   for (const char c : ascii) {
     switch (c) {
       case '[':
-        codes += kOpenBracket;
+        codes += kSentenceOpenBracket;
         break;
       case ']':
-        codes += kCloseBracket;
+        codes += kSentenceCloseBracket;
         break;
       case '|':
-        codes += kParagraphEnd;
+        codes += kSentenceParagraphEnd;
         break;
       case '/':
-        codes += kLineBreak;
+        codes += kSentenceLineBreak;
         break;
       case '!':
         codes += kSpecialEndMark;
@@ -107,13 +107,13 @@ TEST_F(SentenceFinderTest, EndMarksWhiteSpaceBracketsAndBreaksCutTheParagraph) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    CTextDocument document(Text(c.text));
+    CTextDocument document(SentenceText(c.text));
     EXPECT_EQ(SentenceMap(document), c.sentences);
   }
 }
 
 TEST_F(SentenceFinderTest, GetSentenceExtentGivesTheBoundsOfANumberedSentence) {
-  CTextDocument document(Text("Abc def. Ghi jkl. Mn|Op. Qr"));
+  CTextDocument document(SentenceText("Abc def. Ghi jkl. Mn|Op. Qr"));
   const struct {
     int32_t start;
     int32_t index;
@@ -143,7 +143,7 @@ TEST_F(SentenceFinderTest, GetSentenceExtentGivesTheBoundsOfANumberedSentence) {
 }
 
 TEST_F(SentenceFinderTest, TheWordBeforeTheStartOfTheTextHasNoSentence) {
-  CTextDocument document(Text("Abc def. Ghi"));
+  CTextDocument document(SentenceText("Abc def. Ghi"));
   EXPECT_EQ(FindSentenceIndexOfWordBefore(document, 0), -1);
   // The failed search ends it: no paragraph is looked for.
   EXPECT_EQ(document.ParagraphCalls(), 0);
@@ -160,7 +160,7 @@ TEST_F(SentenceFinderTest, ATextEndingInCodesThatEndNoCharacterEndsThere) {
   // Attribute markers end no character; the text's end ends the last one.
   for (const std::u16string& tail :
        {std::u16string{kAttributeMarker}, std::u16string(300, kAttributeMarker)}) {
-    CTextDocument document(Text("Ab. Cd") + tail);
+    CTextDocument document(SentenceText("Ab. Cd") + tail);
     const int32_t end = static_cast<int32_t>(document.GetTextLength());
     EXPECT_EQ(FindSentenceIndex(document, end - 2), 1);
     uint32_t length = 0;
@@ -173,7 +173,7 @@ TEST_F(SentenceFinderTest, ATextEndingInCodesThatEndNoCharacterEndsThere) {
 }
 
 TEST_F(SentenceFinderTest, TheFinderReportsTheEmptySentenceOnlyForALimitBeforeTheRange) {
-  CTextDocument document(Text("Ab. Cd"));
+  CTextDocument document(SentenceText("Ab. Cd"));
   CSentenceFinder finder;
   finder.SetDocumentController(
       sgutil::TMngPointer<ISGReadableDocumentController>(new CFENKDocumentController(&document)));
@@ -203,8 +203,8 @@ TEST_F(SentenceFinderTest, TheCharacterTestsLookAtTheLastCode) {
   EXPECT_TRUE(info.IsSentenceEndMark(markedPeriod));
   EXPECT_TRUE(info.ContainsAttributeMarker(markedPeriod));
   EXPECT_FALSE(info.ContainsAttributeMarker(period));
-  EXPECT_TRUE(info.IsCase1(CFENKString(Text("a"))));
-  EXPECT_FALSE(info.IsCase1(CFENKString(Text("A"))));
+  EXPECT_TRUE(info.IsCase1(CFENKString(SentenceText("a"))));
+  EXPECT_FALSE(info.IsCase1(CFENKString(SentenceText("A"))));
   EXPECT_TRUE(info.IsSpecialSentenceEndMark(CFENKString{0xCAD2}));
   EXPECT_TRUE(info.IsSentenceEndMark(CFENKString{0x2752}));
 
@@ -233,7 +233,7 @@ TEST_F(SentenceFinderTest, TheCharacterTestsLookAtTheLastCode) {
 }
 
 TEST_F(SentenceFinderTest, CharacterLengthsCountTheCodesUpToACharacterEnd) {
-  CTextDocument document(std::u16string{kAttributeMarker, kAttributeMarker} + Text("ab"));
+  CTextDocument document(std::u16string{kAttributeMarker, kAttributeMarker} + SentenceText("ab"));
   CFENKDocumentController controller(&document);
   EXPECT_EQ(controller.GetCharacterLength(0), 6);
   EXPECT_EQ(controller.GetCharacterLength(4), 2);
@@ -245,7 +245,7 @@ TEST_F(SentenceFinderTest, CharacterLengthsCountTheCodesUpToACharacterEnd) {
   EXPECT_EQ(controller.CountCharacters(0, 8), 2);
   CFENKString text;
   EXPECT_EQ(controller.ReadRange(4, 20, text), 2);
-  EXPECT_EQ(text, Text("ab"));
+  EXPECT_EQ(text, SentenceText("ab"));
   EXPECT_EQ(controller.ReadRange(6, 4, text), 0);
   EXPECT_FALSE(controller.TestPosition(0));
 }

@@ -9,8 +9,8 @@
 
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkctls/fenkownerdrawnstatic.h"
-#include "fenkctls/tests/samplefonts.h"
 #include "fenkctls/fenkwndadapter.h"
+#include "fenkctls/tests/samplefonts.h"
 #include "platform/devicecontext.h"
 #include "platform/window.h"
 #include "sggui/win32/win32graphics.h"
@@ -75,7 +75,8 @@ std::vector<int32_t> ColumnsWith(const platform::Image& image, uint32_t color) {
 
 TEST_F(FENKTextControls, CodeColoursStayInsideTheText) {
   CFENKOwnerDrawnStatic preview;
-  ASSERT_TRUE(preview.CreateControl(0, platform::kWsPopup, {0, 0, 300, 40}, platform::kNoWindow, 0));
+  ASSERT_TRUE(
+      preview.CreateControl(0, platform::kWsPopup, {0, 0, 300, 40}, platform::kNoWindow, 0));
   preview.SetFontInfoDecider(Decider());
   preview.SetTextSize(200);
   const sgutil::TMngPointer<sggui::CColorPair> red(
@@ -96,8 +97,8 @@ TEST_F(FENKTextControls, CodeColoursStayInsideTheText) {
   auto fiveLetters = [&](const sggui::IGraphics& graphics) {
     fenk::CFENKPreparedText line;
     line.Prepare(graphics, 200, text.data(), 5, kEnglish, false, Decider(),
-                 fenk::CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 0,
-                 nullptr, 0);
+                 fenk::CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 0, nullptr,
+                 0);
     return graphics.PointsToPixelsX(line.GetUsedWidth());
   };
   EXPECT_TRUE(ColumnsWith(draw(), kRed).empty());
@@ -122,7 +123,8 @@ TEST_F(FENKTextControls, CodeColoursStayInsideTheText) {
 
 TEST_F(FENKTextControls, LinesFollowEachOtherOrOneIsCentred) {
   CFENKOwnerDrawnStatic preview;
-  ASSERT_TRUE(preview.CreateControl(0, platform::kWsPopup, {0, 0, 120, 90}, platform::kNoWindow, 0));
+  ASSERT_TRUE(
+      preview.CreateControl(0, platform::kWsPopup, {0, 0, 120, 90}, platform::kNoWindow, 0));
   preview.SetFontInfoDecider(Decider());
   preview.SetText(Codes(u"one two three four five six seven eight nine ten eleven"));
   auto inkRows = [&]() {

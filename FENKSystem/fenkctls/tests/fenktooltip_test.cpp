@@ -35,13 +35,22 @@ TEST(ToolTipPlacement, TheTipStaysBesideThePointerOnItsWorkArea) {
       {"too wide in the left half", {900, 200}, 1500, 40, kPrimary, {908, 218, 1920, 258}, true},
       {"past the bottom", {100, 1030}, 150, 40, kPrimary, {108, 1000, 258, 1040}, false},
       {"taller than the work area", {100, 10}, 150, 2000, kPrimary, {108, 0, 258, 2000}, false},
-      {"on a monitor left of the primary", {-1000, 100}, 300, 40, kLeftMonitor,
-       {-992, 118, -692, 158}, false},
-      {"near that monitor's right edge", {-100, 100}, 300, 40, kLeftMonitor,
-       {-408, 118, -108, 158}, false},
+      {"on a monitor left of the primary",
+       {-1000, 100},
+       300,
+       40,
+       kLeftMonitor,
+       {-992, 118, -692, 158},
+       false},
+      {"near that monitor's right edge",
+       {-100, 100},
+       300,
+       40,
+       kLeftMonitor,
+       {-408, 118, -108, 158},
+       false},
       // Wider than the whole monitor: cut at its left edge, not moved to 0.
-      {"wider than that monitor", {-50, 100}, 2000, 40, kLeftMonitor, {-1920, 118, -58, 158},
-       true},
+      {"wider than that monitor", {-50, 100}, 2000, 40, kLeftMonitor, {-1920, 118, -58, 158}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,8 +75,9 @@ TEST(ToolTipPlacement, BlocksBreakAfterParagraphsAndLineBreaks) {
 class ToolTipTest : public testing_support::SampleFontsTest {
  protected:
   ToolTipTest()
-      : m_tip(sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()),
-              DeciderFactory(), {}, {}, 100, 2000, 1000, 2, false) {}
+      : m_tip(
+            sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()),
+            DeciderFactory(), {}, {}, 100, 2000, 1000, 2, false) {}
 
   fenk::CFENKString Paragraphs(std::initializer_list<const char16_t*> paragraphs) const {
     fenk::CFENKString text;
@@ -160,8 +170,8 @@ TEST_F(ToolTipTest, TheListenerWaitsThenShowsAndAnEmptyTextHidesAtOnce) {
 
 TEST_F(ToolTipTest, AWindowThatKeepsChangingItsSizeIsMovedOnceThenDrawn) {
   sgctls::controls::CControl browser;
-  ASSERT_TRUE(browser.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
-                                    {0, 0, 200, 100}, platform::kNoWindow, 0));
+  ASSERT_TRUE(browser.CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 200, 100},
+                                    platform::kNoWindow, 0));
   ASSERT_TRUE(m_tip.Create(browser.GetHandle(), kTtsAlwaysTip));
   m_tip.ShowTip(browser.GetHandle(), Codes(u"Shown text"), testing_support::kEnglish, {10, 10},
                 false);

@@ -92,11 +92,13 @@ TEST_F(ToolTipDisplay, RestingOnALinkShowsItsNoteBesideThePointer) {
   preview.SetText(sample);
   preview.SetTextColor(sggui::CColor(0, 0, 0x80));
   preview.SetBackgroundColor(sggui::CColor(0xF4, 0xF4, 0xE8));
-  preview.SetCodeColors(7, 9, sgutil::TMngPointer<sggui::CColorPair>(
-                                  new sggui::CColorPair(sggui::CColor(0xC0, 0, 0), false)));
+  preview.SetCodeColors(7, 9,
+                        sgutil::TMngPointer<sggui::CColorPair>(
+                            new sggui::CColorPair(sggui::CColor(0xC0, 0, 0), false)));
 
-  CFENKToolTip tip(sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()),
-                   DeciderFactory(), {}, {}, 110, 3000, 2000, 2, false);
+  CFENKToolTip tip(
+      sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()),
+      DeciderFactory(), {}, {}, 110, 3000, 2000, 2, false);
   ASSERT_TRUE(tip.Create(window.GetHandle(), 0));
   tip.SetInitialDelay(300);
   CFENKToolTipListener listener(&tip, window.GetHandle());
@@ -115,7 +117,7 @@ TEST_F(ToolTipDisplay, RestingOnALinkShowsItsNoteBesideThePointer) {
   platform::DeviceContext memory(kPreview.right - kPreview.left, kPreview.bottom - kPreview.top);
   sggui::win32::CWin32Graphics graphics(&memory);
   preview.DrawItem(graphics, {0, 0, static_cast<int32_t>(memory.surface.width),
-                               static_cast<int32_t>(memory.surface.height)});
+                              static_cast<int32_t>(memory.surface.height)});
   testsupport::SaveSurface("preview-static-memory", memory.surface);
   platform::Image shownPreview;
   shownPreview.width = memory.surface.width;

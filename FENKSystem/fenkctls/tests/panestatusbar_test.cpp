@@ -61,14 +61,13 @@ TEST_F(PaneStatusBarTest, InsertedPanesComeWhereAskedAndTheOthersKeepTheirState)
 
   // Appending keeps both as they were; the new pane is 50 wide.
   ASSERT_TRUE(bar.InsertPane(2, 1002));
-  EXPECT_EQ(Panes(bar), (std::vector<std::string>{"1000:2304:0:Title", "1001:256:100:Page 1",
-                                                  "1002:0:50:"}));
+  EXPECT_EQ(Panes(bar),
+            (std::vector<std::string>{"1000:2304:0:Title", "1001:256:100:Page 1", "1002:0:50:"}));
   // Below 0 counts as 0; past the count goes before the last pane.
   ASSERT_TRUE(bar.InsertPane(-3, 7));
   ASSERT_TRUE(bar.InsertPane(99, 8));
-  EXPECT_EQ(Panes(bar),
-            (std::vector<std::string>{"7:0:50:", "1000:2304:0:Title", "1001:256:100:Page 1",
-                                      "8:0:50:", "1002:0:50:"}));
+  EXPECT_EQ(Panes(bar), (std::vector<std::string>{"7:0:50:", "1000:2304:0:Title",
+                                                  "1001:256:100:Page 1", "8:0:50:", "1002:0:50:"}));
 }
 
 TEST_F(PaneStatusBarTest, APositionPastTheCountGoesBetweenTwoPanes) {
