@@ -170,11 +170,11 @@ TEST_F(ToolTipTest, TheListenerWaitsThenShowsAndAnEmptyTextHidesAtOnce) {
 
 TEST_F(ToolTipTest, WithoutAlwaysTipOnlyTheActiveWindowGetsATip) {
   sgctls::controls::CControl browser;
-  ASSERT_TRUE(browser.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
-                                    {0, 0, 200, 100}, platform::kNoWindow, 0));
+  ASSERT_TRUE(browser.CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 200, 100},
+                                    platform::kNoWindow, 0));
   sgctls::controls::CControl other;
-  ASSERT_TRUE(other.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
-                                  {300, 0, 500, 100}, platform::kNoWindow, 0));
+  ASSERT_TRUE(other.CreateControl(0, platform::kWsPopup | platform::kWsVisible, {300, 0, 500, 100},
+                                  platform::kNoWindow, 0));
   ASSERT_TRUE(m_tip.Create(browser.GetHandle(), 0));
   platform::SetForegroundWindow(other.GetHandle());
   m_tip.ShowTip(browser.GetHandle(), Codes(u"Hidden"), testing_support::kEnglish, {10, 10}, false);
