@@ -190,8 +190,7 @@ bool CFENKPrintPreviewDlg::CreateBars() {
 
   if (!m_statusBar.Create(self, platform::kWsVisible, fenkctls::kCbrsBorderTop, kStatusBarId))
     return false;
-  const std::array<uint32_t, 2> panes{kTitlePane, kPagePane};
-  m_statusBar.SetIndicators(panes);
+  if (!m_statusBar.InsertPane(0, kTitlePane) || !m_statusBar.InsertPane(1, kPagePane)) return false;
   m_statusBar.SetPaneInfo(0, kTitlePane, fenkctls::kSbpsNoBorders | fenkctls::kSbpsStretch, 0);
   m_statusBar.SetPaneInfo(1, kPagePane, fenkctls::kSbpsNoBorders, kPagePaneWidth);
 
@@ -253,10 +252,8 @@ void CFENKPrintPreviewDlg::Refresh(int32_t page) {
 
   const int32_t documentLanguage =
       document->GetProperties() != nullptr ? document->GetProperties()->GetLanguage() : 0xFFFF;
-  std::u16string shownTitle;
-  fenkctls::CFENKWndAdapter(m_statusBar.GetHandle(), documentLanguage)
-      .ToDisplayText(shownTitle, title);
-  m_statusBar.SetPaneText(0, shownTitle);
+  m_statusBar.SetPaneText(
+      0, fenkctls::CFENKWndAdapter(m_statusBar.GetHandle(), documentLanguage).ToWString(title));
 
   const uint32_t length = document->GetTextLength();
   const uint32_t start = SelectionByte(m_selectionStart, length);

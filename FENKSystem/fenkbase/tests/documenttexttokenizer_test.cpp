@@ -11,7 +11,7 @@
 
 #include "documenttestutil.h"
 #include "fenkbase/document/document.h"
-#include "fenkbase/document/sentencefinder.h"
+#include "fenkbase/document/indexsentences.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "sgutil/streams/streamexceptions.h"
@@ -491,7 +491,7 @@ TEST_F(DocumentTextTokenizerTest, SentencesAreNumberedWithinTheirParagraph) {
   } numbers[] = {{0, 0},  {4, 0},  {6, 1},  {12, 1}, {14, 2},
                  {18, 2}, {20, 0}, {24, 0}, {26, 1}, {30, 1}};
   for (const auto& c : numbers) {
-    EXPECT_EQ(fenk::FindSentenceStart(document, c.position), c.number) << c.position;
+    EXPECT_EQ(fenk::FindIndexSentenceNumber(document, c.position), c.number) << c.position;
   }
 
   const struct {
@@ -502,7 +502,7 @@ TEST_F(DocumentTextTokenizerTest, SentencesAreNumberedWithinTheirParagraph) {
   } extents[] = {{0, 0, 0, 6}, {0, 2, 14, 6}, {0, 3, -1, 99}, {20, 1, 26, 6}, {32, 0, -1, 99}};
   for (const auto& c : extents) {
     uint32_t length = 99;
-    EXPECT_EQ(fenk::GetSentenceExtent(document, c.paragraph, c.sentence, length), c.start)
+    EXPECT_EQ(fenk::GetIndexSentenceExtent(document, c.paragraph, c.sentence, length), c.start)
         << c.paragraph << " " << c.sentence;
     EXPECT_EQ(length, c.length);
   }

@@ -6,7 +6,7 @@
 
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/documentcodepredicates.h"
-#include "fenkbase/document/sentencefinder.h"
+#include "fenkbase/document/indexsentences.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkboimp/fenksaxparser.h"
@@ -160,7 +160,7 @@ class CLogicalSentenceWalk {
   // Takes the next sentence; false when there is none.
   bool Next() {
     if (m_start >= m_textLength) return false;
-    const uint32_t end = FindSentenceEnd(m_document, m_start);
+    const uint32_t end = FindIndexSentenceEnd(m_document, m_start);
     if (end <= m_start) return false;
     m_end = end;
     return true;
@@ -190,7 +190,7 @@ class CLogicalSentenceWalk {
 uint32_t GetLogicalSentenceNumber(IDocument& document, uint32_t position) {
   const uint32_t paragraphStart = document.GetParagraphStart(position);
   if (!HoldsMarkup(ReadCodes(document, paragraphStart, position))) {
-    return FindSentenceStart(document, position);
+    return FindIndexSentenceNumber(document, position);
   }
   CLogicalSentenceWalk walk(document, paragraphStart);
   while (walk.Next() && walk.End() <= position) walk.Advance();

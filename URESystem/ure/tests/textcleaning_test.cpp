@@ -8,7 +8,7 @@
 
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkbase/document/document.h"
-#include "fenkbase/document/sentencefinder.h"
+#include "fenkbase/document/indexsentences.h"
 #include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/system/fenkconfiguration.h"
 #include "fenkdocument/fenkxmltext.h"
@@ -469,14 +469,14 @@ TEST(LogicalSentences, WithoutMarkupTheyAreThePlainSentences) {
   CSentenceDocument document(u"x\nAb. Cd. Ef\nGh.");
   for (uint32_t position = 4; position < 24; position += 2) {
     EXPECT_EQ(fenk::GetLogicalSentenceNumber(document, position),
-              fenk::FindSentenceStart(document, position))
+              fenk::FindIndexSentenceNumber(document, position))
         << position;
   }
   for (uint32_t sentence = 0; sentence < 4; ++sentence) {
     uint32_t plain = 0;
     uint32_t logical = 0;
     EXPECT_EQ(fenk::FindLogicalSentence(document, 4, sentence, false, logical),
-              fenk::GetSentenceExtent(document, 4, sentence, plain))
+              fenk::GetIndexSentenceExtent(document, 4, sentence, plain))
         << sentence;
     EXPECT_EQ(logical, plain);
   }
