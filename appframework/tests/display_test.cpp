@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -112,6 +113,21 @@ TEST_F(DisplayTest, DestroyingTheDisplayReleasesQueuedAndDelayedRunnablesUnrun) 
   while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
     platform::DispatchMessage(message);
   }
+  EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(DisplayTest, AfterTheInterfaceThreadEndedPostingFailsAndReleasesTheRunnable) {
+  std::vector<int> runs;
+  std::unique_ptr<CDisplay> display;
+  std::thread interfaceThread([&] {
+    display = std::make_unique<CDisplay>();
+    EXPECT_TRUE(display->RunLater(Runnable(&runs, 1)));  // never pumped
+  });
+  interfaceThread.join();
+  EXPECT_EQ(CRecordingRunnable::alive.load(), 0) << "the queued runnable went with the thread";
+  EXPECT_FALSE(display->RunLater(Runnable(&runs, 2)));
+  EXPECT_EQ(CRecordingRunnable::alive.load(), 0);
+  display.reset();
   EXPECT_TRUE(runs.empty());
 }
 
