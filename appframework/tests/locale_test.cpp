@@ -47,6 +47,7 @@ TEST(LocaleTest, SplitsTheTableNameIntoLanguageAndCountry) {
     EXPECT_EQ(locale->GetCodePage(), c.codePage);
     EXPECT_EQ(locale->GetLCID(), c.lcid);
     EXPECT_EQ(CComponentOrientation::GetWindowExStyle(locale), c.exStyle);
+    EXPECT_EQ(CComponentOrientation::GetOrientation(locale)->IsLeftToRight(), c.exStyle == 0);
   }
 }
 
@@ -125,12 +126,11 @@ TEST_F(DefaultLocaleTest, ComesFromTheThreadLocaleWithoutItsSortBits) {
 TEST_F(DefaultLocaleTest, SetDefaultDecidesTheDefaultWindowStyle) {
   CLocale::SetDefault(sgutil::TMngPointer<CLocale>(new CLocale(1256, 0x0401)));
   EXPECT_EQ(CComponentOrientation::GetDefaultWindowExStyle(), 0x402000u);
-  EXPECT_EQ(CComponentOrientation::GetOrientation(CLocale::GetDefault()),
-            CComponentOrientation::kRightToLeft);
+  EXPECT_FALSE(CComponentOrientation::GetOrientation(CLocale::GetDefault())->IsLeftToRight());
   CLocale::SetDefault(sgutil::TMngPointer<CLocale>(new CLocale(1252, 0x0409)));
   EXPECT_EQ(CComponentOrientation::GetDefaultWindowExStyle(), 0u);
-  EXPECT_EQ(CComponentOrientation::GetOrientation(CLocale::GetDefault()),
-            CComponentOrientation::kLeftToRight);
+  EXPECT_TRUE(CComponentOrientation::GetOrientation(CLocale::GetDefault())->IsLeftToRight());
+  EXPECT_TRUE(CComponentOrientation::GetOrientation({})->IsLeftToRight());
 }
 
 }  // namespace locale_test

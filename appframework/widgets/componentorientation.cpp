@@ -4,14 +4,24 @@
 
 namespace appframework::ext {
 
-uint32_t CComponentOrientation::GetOrientation(const sgutil::TMngPointer<CLocale>& locale) {
-  if (locale.Get() == nullptr) return kLeftToRight;
+namespace {
+
+bool IsRightToLeftLocale(const sgutil::TMngPointer<CLocale>& locale) {
+  if (locale.Get() == nullptr) return false;
   const uint32_t codePage = locale->GetCodePage();
-  return codePage == 1255 || codePage == 1256 ? kRightToLeft : kLeftToRight;
+  return codePage == 1255 || codePage == 1256;
+}
+
+}  // namespace
+
+sgutil::TMngPointer<CComponentOrientation> CComponentOrientation::GetOrientation(
+    const sgutil::TMngPointer<CLocale>& locale) {
+  return sgutil::TMngPointer<CComponentOrientation>(
+      new CComponentOrientation(!IsRightToLeftLocale(locale)));
 }
 
 uint32_t CComponentOrientation::GetWindowExStyle(const sgutil::TMngPointer<CLocale>& locale) {
-  return GetOrientation(locale) == kRightToLeft ? kRightToLeftExStyle : 0;
+  return IsRightToLeftLocale(locale) ? kRightToLeftExStyle : 0;
 }
 
 uint32_t CComponentOrientation::GetDefaultWindowExStyle() {

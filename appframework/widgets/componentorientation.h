@@ -14,13 +14,16 @@ class CLocale;
 
 class CComponentOrientation {
  public:
-  static constexpr uint32_t kLeftToRight = 0x2000000;
-  static constexpr uint32_t kRightToLeft = 0x4000000;
   // Layout mirrored and reading order right to left.
   static constexpr uint32_t kRightToLeftExStyle = 0x402000;
 
-  // kRightToLeft or kLeftToRight; an empty locale is left to right.
-  static uint32_t GetOrientation(const sgutil::TMngPointer<CLocale>& locale);
+  explicit CComponentOrientation(bool leftToRight) : m_leftToRight(leftToRight) {}
+  virtual ~CComponentOrientation() = default;
+  virtual bool IsLeftToRight() const { return m_leftToRight; }
+
+  // A new orientation for the locale; an empty locale is left to right.
+  static sgutil::TMngPointer<CComponentOrientation> GetOrientation(
+      const sgutil::TMngPointer<CLocale>& locale);
   // kRightToLeftExStyle for a right-to-left locale, else 0.
   static uint32_t GetWindowExStyle(const sgutil::TMngPointer<CLocale>& locale);
   // The same for the default locale; new windows OR it into their style.
@@ -28,6 +31,9 @@ class CComponentOrientation {
   // Adds or removes kRightToLeftExStyle on the window, nothing else.
   static void ApplyToWindow(platform::WindowHandle window,
                             const sgutil::TMngPointer<CLocale>& locale);
+
+ private:
+  bool m_leftToRight;
 };
 
 }  // namespace appframework::ext
