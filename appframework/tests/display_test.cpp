@@ -1,0 +1,204 @@
+#include "appframework/widgets/display.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/messagequeue.h"
+
+namespace appframework {
+namespace display_test {
+
+// Records its runs and, with it, the thread it ran on; counts the live
+// objects so that a test sees every runnable released.
+class CRecordingRunnable : public sgutil::CThread {
+ public:
+  static inline std::atomic<int> alive{0};
+
+  CRecordingRunnable(std::vector<int>* runs, int id, std::function<void()> action = {})
+      : CThread(1), m_runs(runs), m_id(id), m_action(std::move(action)) {
+    ++alive;
+  }
+  ~CRecordingRunnable() override { --alive; }
+
+  uint32_t Run() override {
+    m_runs->push_back(m_id);
+    ranOn = std::this_thread::get_id();
+    if (m_action) m_action();
+    return 0;
+  }
+
+  std::thread::id ranOn;
+
+ private:
+  std::vector<int>* m_runs;
+  int m_id;
+  std::function<void()> m_action;
+};
+
+sgutil::TMngPointer<sgutil::CThread> Runnable(std::vector<int>* runs, int id,
+                                             std::function<void()> action = {}) {
+  return sgutil::TMngPointer<sgutil::CThread>(new CRecordingRunnable(runs, id, std::move(action)));
+}
+
+// Pumps until the runs reach the count, on the thread's real message loop;
+// timers need their own retrieval, which WaitMessage gives.
+void PumpUntil(CDisplay& display, const std::vector<int>& runs, size_t count) {
+  while (runs.size() < count) {
+    ASSERT_TRUE(display.DispatchPending());
+    if (runs.size() < count) platform::WaitMessage();
+  }
+}
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CRecordingRunnable::alive = 0; }
+  void TearDown() override {
+    // Nothing is left in the queue for the next test, quit flag included.
+    platform::Message message;
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      if (message.message != platform::kWmQuit) platform::DispatchMessage(message);
+    }
+    EXPECT_EQ(CRecordingRunnable::alive.load(), 0);
+  }
+};
+
+TEST_F(DisplayTest, PostedRunnablesRunOnceEachInOrderAndAreReleased) {
+  CDisplay display;
+  std::vector<int> runs;
+  EXPECT_TRUE(display.RunLater(Runnable(&runs, 1)));
+  EXPECT_TRUE(display.RunLater(Runnable(&runs, 2)));
+  EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(CRecordingRunnable::alive.load(), 2) << "held by the queue";
+  EXPECT_TRUE(display.DispatchPending());
+  EXPECT_EQ(runs, (std::vector<int>{1, 2}));
+  EXPECT_EQ(CRecordingRunnable::alive.load(), 0);
+  EXPECT_TRUE(display.DispatchPending());
+  EXPECT_EQ(runs, (std::vector<int>{1, 2}));
+}
+
+TEST_F(DisplayTest, RunLaterFromAWorkerThreadRunsOnTheInterfaceThread) {
+  CDisplay display;
+  std::vector<int> runs;
+  auto runnable = Runnable(&runs, 7);
+  auto* recording = static_cast<CRecordingRunnable*>(runnable.Get());
+  bool posted = false;
+  std::thread worker([&] { posted = display.RunLater(runnable); });
+  worker.join();
+  ASSERT_TRUE(posted);
+  EXPECT_TRUE(runs.empty());
+  PumpUntil(display, runs, 1);
+  EXPECT_TRUE(display.DispatchPending());
+  EXPECT_EQ(runs, std::vector<int>{7});
+  EXPECT_EQ(recording->ranOn, std::this_thread::get_id());
+}
+
+TEST_F(DisplayTest, DestroyingTheDisplayReleasesQueuedAndDelayedRunnablesUnrun) {
+  std::vector<int> runs;
+  {
+    CDisplay display;
+    EXPECT_TRUE(display.RunLater(Runnable(&runs, 1)));
+    EXPECT_TRUE(display.RunLater(Runnable(&runs, 2)));
+    display.RunAfter(0, Runnable(&runs, 3));
+    EXPECT_EQ(CRecordingRunnable::alive.load(), 3);
+  }
+  EXPECT_EQ(CRecordingRunnable::alive.load(), 0);
+  platform::Message message;
+  while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+    platform::DispatchMessage(message);
+  }
+  EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(DisplayTest, AfterTheInterfaceThreadEndedPostingFailsAndReleasesTheRunnable) {
+  std::vector<int> runs;
+  std::unique_ptr<CDisplay> display;
+  std::thread interfaceThread([&] {
+    display = std::make_unique<CDisplay>();
+    EXPECT_TRUE(display->RunLater(Runnable(&runs, 1)));  // never pumped
+  });
+  interfaceThread.join();
+  EXPECT_EQ(CRecordingRunnable::alive.load(), 0) << "the queued runnable went with the thread";
+  EXPECT_FALSE(display->RunLater(Runnable(&runs, 2)));
+  EXPECT_EQ(CRecordingRunnable::alive.load(), 0);
+  display.reset();
+  EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(DisplayTest, DelayedRunnablesRunOnceAfterTheCall) {
+  CDisplay display;
+  std::vector<int> runs;
+  const auto shared = Runnable(&runs, 5);
+  // A zero and a negative delay both wait for the timer; the same runnable
+  // given twice runs twice.
+  display.RunAfter(0, Runnable(&runs, 1));
+  display.RunAfter(-5, shared);
+  display.RunAfter(0, shared);
+  EXPECT_TRUE(runs.empty()) << "never inside the call";
+  PumpUntil(display, runs, 3);
+  std::vector<int> sorted = runs;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<int>{1, 5, 5}));
+  EXPECT_EQ(CRecordingRunnable::alive.load(), 1) << "only the test's reference is left";
+}
+
+TEST_F(DisplayTest, ADelayedRunnableThatThrowsStillLeavesTheList) {
+  std::vector<int> runs;
+  {
+    CDisplay display;
+    display.RunAfter(0, Runnable(&runs, 1, [] { throw std::runtime_error("failed"); }));
+    platform::Message message;
+    bool thrown = false;
+    while (!thrown) {
+      ASSERT_TRUE(platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0);
+      try {
+        platform::DispatchMessage(message);
+      } catch (const std::runtime_error&) {
+        thrown = true;
+      }
+    }
+    EXPECT_EQ(CRecordingRunnable::alive.load(), 0) << "the runner and its runnable went";
+  }
+  EXPECT_EQ(runs, std::vector<int>{1});
+}
+
+TEST_F(DisplayTest, DispatchPendingLeavesAQuitToTheMainLoop) {
+  CDisplay display;
+  std::vector<int> runs;
+  EXPECT_TRUE(display.RunLater(Runnable(&runs, 1)));
+  platform::PostQuitMessage(3);
+  EXPECT_FALSE(display.DispatchPending());
+  EXPECT_EQ(runs, std::vector<int>{1}) << "posted work comes before the quit";
+  platform::Message message;
+  EXPECT_EQ(platform::GetMessage(message, platform::kNoWindow, 0, 0), 0);
+  EXPECT_EQ(message.message, platform::kWmQuit);
+  EXPECT_EQ(message.wParam, 3u);
+}
+
+TEST_F(DisplayTest, DisposeDropsOnlyTheImplementation) {
+  CDisplay display;
+  std::vector<int> runs;
+  EXPECT_TRUE(display.IsValid());
+  display.Dispose();
+  EXPECT_FALSE(display.IsValid());
+  EXPECT_TRUE(display.RunLater(Runnable(&runs, 1)));
+  EXPECT_TRUE(display.DispatchPending());
+  EXPECT_EQ(runs, std::vector<int>{1});
+  EXPECT_TRUE(display.Yield());
+}
+
+TEST_F(DisplayTest, TheDefaultDisplayIsMadeOnce) {
+  CDisplay* display = CDisplay::GetDefault();
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(CDisplay::GetDefault(), display);
+  EXPECT_TRUE(display->IsValid());
+}
+
+}  // namespace display_test
+}  // namespace appframework

@@ -1,0 +1,179 @@
+#include "appframework/widgets/display.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/threads/timer.h"
+
+namespace appframework {
+
+namespace {
+
+constexpr char16_t kDisplayClassName[] = u"SGDisplayRunnables";
+
+using RunnableBlock = sgutil::TMngPointer<sgutil::CThread>;
+
+}  // namespace
+
+class CDisplay::CDisplayImpl {
+ public:
+  virtual ~CDisplayImpl() = default;
+};
+
+// Runs one delayed runnable when its one-shot timer expires, then leaves the
+// display's list, which destroys it and its timer.
+class CDisplay::CTimerThreadRunner : public sgutil::ITimerListener {
+ public:
+  CTimerThreadRunner(CDisplay* display, uint32_t delayMs,
+                     const sgutil::TMngPointer<sgutil::CThread>& runnable)
+      : m_display(display), m_runnable(runnable), m_timer(delayMs) {
+    m_timer.SetRepeats(false);
+    m_timer.AddListener(this);
+  }
+
+  void Start() { m_timer.Start(); }
+
+  void TimerExpired() override {
+    // The entry goes even when Run throws; after the removal this object is
+    // gone, so only locals are touched from here on.
+    const sgutil::TMngPointer<sgutil::CThread> runnable = m_runnable;
+    struct SRemoval {
+      CDisplay* display;
+      const CTimerThreadRunner* runner;
+      ~SRemoval() { display->RemoveRunner(runner); }
+    } removal{m_display, this};
+    runnable->Run();
+  }
+
+ private:
+  CDisplay* m_display;
+  sgutil::TMngPointer<sgutil::CThread> m_runnable;
+  sgutil::CTimer m_timer;
+};
+
+CDisplay::CDisplay() : m_impl(new CDisplayImpl), m_window(platform::kNoWindow) {
+  static std::mutex registering;
+  static bool registered = false;
+  {
+    std::lock_guard<std::mutex> guard(registering);
+    if (!registered) {
+      platform::WindowClass windowClass;
+      windowClass.procedure = WindowProc;
+      windowClass.windowExtraBytes = sizeof(CDisplay*);
+      windowClass.className = kDisplayClassName;
+      registered = platform::RegisterClass(windowClass) != 0;
+    }
+  }
+  const platform::WindowHandle window = platform::CreateWindowEx(
+      0, kDisplayClassName, u"", 0, 0, 0, 0, 0, platform::kNoWindow, 0, 0, nullptr);
+  if (window == platform::kNoWindow) SG_THROW(sgutil::CException);
+  platform::SetWindowLongPtr(window, 0, reinterpret_cast<intptr_t>(this));
+  m_window.store(window);
+}
+
+CDisplay::~CDisplay() {
+  // Pending delayed runnables never run: their timers stop with them.
+  m_runners.clear();
+  const platform::WindowHandle window = m_window.exchange(platform::kNoWindow);
+  if (window != platform::kNoWindow) {
+    platform::SetWindowLongPtr(window, 0, 0);
+    platform::DestroyWindow(window);
+  }
+}
+
+bool CDisplay::RunLater(const sgutil::TMngPointer<sgutil::CThread>& runnable) {
+  auto block = std::make_unique<RunnableBlock>(runnable);
+  const platform::WindowHandle window = m_window.load();
+  if (window == platform::kNoWindow ||
+      !platform::PostMessage(window, kRunnableMessage,
+                             reinterpret_cast<platform::WParam>(block.get()), 0)) {
+    return false;
+  }
+  block.release();  // the window's procedure, or its destruction, frees it
+  return true;
+}
+
+bool CDisplay::DispatchPending() {
+  platform::Message message;
+  while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+    if (message.message == platform::kWmQuit) {
+      // Taken here, the quit would be lost to the main loop.
+      platform::PostQuitMessage(static_cast<int32_t>(message.wParam));
+      return false;
+    }
+    platform::DispatchMessage(message);
+  }
+  return true;
+}
+
+bool CDisplay::Yield() {
+  sgutil::CThread::Sleep(0);
+  return true;
+}
+
+void CDisplay::RunAfter(int32_t delayMs, const sgutil::TMngPointer<sgutil::CThread>& runnable) {
+  const sgutil::TMngPointer<CTimerThreadRunner> runner(
+      new CTimerThreadRunner(this, static_cast<uint32_t>(std::max(delayMs, 0)), runnable));
+  m_runners.push_back(runner);
+  runner->Start();
+}
+
+void CDisplay::Dispose() { m_impl = sgutil::TMngPointer<CDisplayImpl>(); }
+
+sggui::CPoint CDisplay::GetCursorLocation() {
+  platform::Point point;
+  platform::GetCursorPos(point);
+  return {point.x, point.y};
+}
+
+bool CDisplay::IsValid() { return m_impl.Get() != nullptr; }
+
+CDisplay* CDisplay::GetDefault() {
+  static sgutil::TMngPointer<CDisplay> display;
+  if (display.Get() == nullptr) display = sgutil::TMngPointer<CDisplay>(new CDisplay);
+  return display.Get();
+}
+
+void CDisplay::RemoveRunner(const CTimerThreadRunner* runner) {
+  const auto it = std::find_if(m_runners.begin(), m_runners.end(),
+                               [&](const auto& entry) { return entry.Get() == runner; });
+  if (it != m_runners.end()) m_runners.erase(it);
+}
+
+void CDisplay::RunPosted(platform::WParam block) {
+  const std::unique_ptr<RunnableBlock> owned(reinterpret_cast<RunnableBlock*>(block));
+  if (owned->Get() != nullptr) (*owned)->Run();
+}
+
+void CDisplay::DrainPosted(platform::WindowHandle window) {
+  platform::Message message;
+  while (platform::PeekMessage(message, window, kRunnableMessage, kRunnableMessage,
+                               platform::kPmRemove)) {
+    delete reinterpret_cast<RunnableBlock*>(message.wParam);
+  }
+}
+
+platform::LResult CDisplay::WindowProc(platform::WindowHandle window, uint32_t message,
+                                       platform::WParam wParam, platform::LParam lParam) {
+  switch (message) {
+    case kRunnableMessage:
+      RunPosted(wParam);
+      return 0;
+    case platform::kWmDestroy: {
+      // Queued runnables would go with the window's messages; release them.
+      DrainPosted(window);
+      auto* display = reinterpret_cast<CDisplay*>(platform::GetWindowLongPtr(window, 0));
+      if (display != nullptr) display->m_window.store(platform::kNoWindow);
+      return 0;
+    }
+    default:
+      return platform::DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace appframework
