@@ -7,17 +7,17 @@ namespace appframework::internal {
 namespace {
 
 template <class Map>
-void EraseKey(Map& map, const std::u16string& key) {
+void StoreEraseKey(Map& map, const std::u16string& key) {
   map.erase(key);
 }
 
 template <class Map>
-const typename Map::mapped_type* FindIn(const Map& map, const std::u16string& key) {
+const typename Map::mapped_type* StoreFindIn(const Map& map, const std::u16string& key) {
   const auto found = map.find(key);
   return found == map.end() ? nullptr : &found->second;
 }
 
-bool EqualsIgnoringAsciiCase(const std::u16string& text, std::u16string_view lower) {
+bool StoreEqualsIgnoringAsciiCase(const std::u16string& text, std::u16string_view lower) {
   if (text.size() != lower.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
@@ -27,7 +27,7 @@ bool EqualsIgnoringAsciiCase(const std::u16string& text, std::u16string_view low
   return true;
 }
 
-std::u16string IntToText(int32_t value) {
+std::u16string StoreIntToText(int32_t value) {
   const std::string narrow = std::to_string(value);
   return std::u16string(narrow.begin(), narrow.end());
 }
@@ -45,12 +45,12 @@ int32_t PreferenceTextToInt(const std::u16string& text) {
 }
 
 void CMemoryPreferencesStore::RemoveWithFlags(const std::u16string& key, unsigned flags) {
-  if (flags & kText) EraseKey(m_texts, key);
-  if (flags & kInteger) EraseKey(m_integers, key);
-  if (flags & kFloat) EraseKey(m_floats, key);
-  if (flags & kDouble) EraseKey(m_doubles, key);
-  if (flags & kByteArray) EraseKey(m_byteArrays, key);
-  if (flags & kBoolean) EraseKey(m_booleans, key);
+  if (flags & kText) StoreEraseKey(m_texts, key);
+  if (flags & kInteger) StoreEraseKey(m_integers, key);
+  if (flags & kFloat) StoreEraseKey(m_floats, key);
+  if (flags & kDouble) StoreEraseKey(m_doubles, key);
+  if (flags & kByteArray) StoreEraseKey(m_byteArrays, key);
+  if (flags & kBoolean) StoreEraseKey(m_booleans, key);
 }
 
 void CMemoryPreferencesStore::Put(const std::u16string& key, const std::u16string& value) {
@@ -125,19 +125,19 @@ bool CMemoryPreferencesStore::Contains(const std::u16string& key) const {
 
 std::u16string CMemoryPreferencesStore::GetString(const std::u16string& key,
                                                   const std::u16string& defaultValue) const {
-  if (const auto* text = FindIn(m_texts, key)) return *text;
-  if (const bool* flag = FindIn(m_booleans, key)) return *flag ? u"true" : u"false";
-  if (const int32_t* number = FindIn(m_integers, key)) return IntToText(*number);
+  if (const auto* text = StoreFindIn(m_texts, key)) return *text;
+  if (const bool* flag = StoreFindIn(m_booleans, key)) return *flag ? u"true" : u"false";
+  if (const int32_t* number = StoreFindIn(m_integers, key)) return StoreIntToText(*number);
   return defaultValue;
 }
 
 bool CMemoryPreferencesStore::GetBoolean(const std::u16string& key, bool defaultValue) const {
-  if (const bool* flag = FindIn(m_booleans, key)) return *flag;
-  if (const auto* text = FindIn(m_texts, key)) {
-    if (EqualsIgnoringAsciiCase(*text, u"true")) return true;
-    if (EqualsIgnoringAsciiCase(*text, u"false")) return false;
+  if (const bool* flag = StoreFindIn(m_booleans, key)) return *flag;
+  if (const auto* text = StoreFindIn(m_texts, key)) {
+    if (StoreEqualsIgnoringAsciiCase(*text, u"true")) return true;
+    if (StoreEqualsIgnoringAsciiCase(*text, u"false")) return false;
   }
-  if (const int32_t* number = FindIn(m_integers, key)) {
+  if (const int32_t* number = StoreFindIn(m_integers, key)) {
     if (*number == 0) return false;
     if (*number == 1) return true;
   }
@@ -145,29 +145,29 @@ bool CMemoryPreferencesStore::GetBoolean(const std::u16string& key, bool default
 }
 
 int32_t CMemoryPreferencesStore::GetInt(const std::u16string& key, int32_t defaultValue) const {
-  if (const int32_t* number = FindIn(m_integers, key)) return *number;
-  if (const auto* text = FindIn(m_texts, key)) return PreferenceTextToInt(*text);
+  if (const int32_t* number = StoreFindIn(m_integers, key)) return *number;
+  if (const auto* text = StoreFindIn(m_texts, key)) return PreferenceTextToInt(*text);
   return defaultValue;
 }
 
 int32_t CMemoryPreferencesStore::GetLong(const std::u16string& key, int32_t defaultValue) const {
-  const int32_t* number = FindIn(m_integers, key);
+  const int32_t* number = StoreFindIn(m_integers, key);
   return number ? *number : defaultValue;
 }
 
 float CMemoryPreferencesStore::GetFloat(const std::u16string& key, float defaultValue) const {
-  const float* number = FindIn(m_floats, key);
+  const float* number = StoreFindIn(m_floats, key);
   return number ? *number : defaultValue;
 }
 
 double CMemoryPreferencesStore::GetDouble(const std::u16string& key, double defaultValue) const {
-  const double* number = FindIn(m_doubles, key);
+  const double* number = StoreFindIn(m_doubles, key);
   return number ? *number : defaultValue;
 }
 
 std::vector<uint8_t> CMemoryPreferencesStore::GetByteArray(const std::u16string& key,
                                                            const std::vector<uint8_t>& defaultValue) const {
-  const auto* bytes = FindIn(m_byteArrays, key);
+  const auto* bytes = StoreFindIn(m_byteArrays, key);
   return bytes ? *bytes : defaultValue;
 }
 

@@ -9,18 +9,18 @@ namespace appframework::internal {
 namespace {
 
 template <class T>
-void AddOnce(std::vector<T*>& list, T* item) {
+void NodeAddOnce(std::vector<T*>& list, T* item) {
   if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
 template <class T>
-void RemoveFirst(std::vector<T*>& list, T* item) {
+void NodeRemoveFirst(std::vector<T*>& list, T* item) {
   const auto found = std::find(list.begin(), list.end(), item);
   if (found != list.end()) list.erase(found);
 }
 
 // Reads the routed value of a typed get out of a node of any class.
-TPreferenceValue ReadThrough(IEclipsePreferences* node, const std::u16string& key, EPreferenceType type,
+TPreferenceValue NodeReadThrough(IEclipsePreferences* node, const std::u16string& key, EPreferenceType type,
                              const TPreferenceValue& defaultValue) {
   switch (type) {
     case EPreferenceType::Text: return node->Get(key, std::get<std::u16string>(defaultValue));
@@ -34,7 +34,7 @@ TPreferenceValue ReadThrough(IEclipsePreferences* node, const std::u16string& ke
   return defaultValue;
 }
 
-void WriteThrough(IEclipsePreferences* node, const std::u16string& key, EPreferenceType type,
+void NodeWriteThrough(IEclipsePreferences* node, const std::u16string& key, EPreferenceType type,
                   const TPreferenceValue& value) {
   switch (type) {
     case EPreferenceType::Text: return node->Put(key, std::get<std::u16string>(value));
@@ -59,13 +59,13 @@ TPreferenceValue CPreferenceNode::RoutedRead(const std::u16string& key, EPrefere
   const auto split = SplitKey(key);
   if (!split) return ReadLocal(key, type, defaultValue);
   if (!NodeExists(split->first)) return defaultValue;
-  return ReadThrough(Node(split->first), split->second, type, defaultValue);
+  return NodeReadThrough(Node(split->first), split->second, type, defaultValue);
 }
 
 void CPreferenceNode::RoutedWrite(const std::u16string& key, EPreferenceType type, const TPreferenceValue& value) {
   const auto split = SplitKey(key);
   if (!split) return WriteLocal(key, type, value);
-  WriteThrough(Node(split->first), split->second, type, value);
+  NodeWriteThrough(Node(split->first), split->second, type, value);
 }
 
 std::u16string CPreferenceNode::Get(const std::u16string& key, const std::u16string& defaultValue) {
@@ -131,13 +131,13 @@ bool CPreferenceNode::Accept(IPreferenceNodeVisitor& visitor) {
   return goOn;
 }
 
-void CPreferenceNode::AddNodeListener(INodeListener* listener) { AddOnce(m_nodeListeners, listener); }
+void CPreferenceNode::AddNodeListener(INodeListener* listener) { NodeAddOnce(m_nodeListeners, listener); }
 void CPreferenceNode::AddPreferenceChangeListener(IPreferenceChangeListener* listener) {
-  AddOnce(m_changeListeners, listener);
+  NodeAddOnce(m_changeListeners, listener);
 }
-void CPreferenceNode::RemoveNodeListener(INodeListener* listener) { RemoveFirst(m_nodeListeners, listener); }
+void CPreferenceNode::RemoveNodeListener(INodeListener* listener) { NodeRemoveFirst(m_nodeListeners, listener); }
 void CPreferenceNode::RemovePreferenceChangeListener(IPreferenceChangeListener* listener) {
-  RemoveFirst(m_changeListeners, listener);
+  NodeRemoveFirst(m_changeListeners, listener);
 }
 
 void CPreferenceNode::FirePreferenceChange(const std::u16string& key) {

@@ -9,7 +9,7 @@ namespace appframework::ext {
 namespace {
 
 template <class Value>
-sgutil::TMngPointer<Value> FindOrEmpty(const std::map<std::u16string, sgutil::TMngPointer<Value>>& map,
+sgutil::TMngPointer<Value> ExtensionsFindOrEmpty(const std::map<std::u16string, sgutil::TMngPointer<Value>>& map,
                                        const std::u16string& key) {
   const auto found = map.find(key);
   return found == map.end() ? sgutil::TMngPointer<Value>() : found->second;
@@ -47,9 +47,9 @@ void CPreferencesExtensions::RegisterPreferenceInitializer(
 
 sgutil::TMngPointer<CAbstractPreferenceInitializer> CPreferencesExtensions::GetPreferenceInitializer(
     const std::u16string& qualifier) {
-  auto made = FindOrEmpty(m_initializers, qualifier);
+  auto made = ExtensionsFindOrEmpty(m_initializers, qualifier);
   if (made.Get() != nullptr) return made;
-  const auto factory = FindOrEmpty(m_initializerFactories, qualifier);
+  const auto factory = ExtensionsFindOrEmpty(m_initializerFactories, qualifier);
   if (factory.Get() == nullptr) return made;
   made.Reset(factory->Create());
   m_initializers[qualifier] = made;
@@ -57,12 +57,12 @@ sgutil::TMngPointer<CAbstractPreferenceInitializer> CPreferencesExtensions::GetP
 }
 
 sgutil::TMngPointer<IScope> CPreferencesExtensions::GetScope(const std::u16string& name) {
-  return FindOrEmpty(m_scopes, name);
+  return ExtensionsFindOrEmpty(m_scopes, name);
 }
 
 sgutil::TMngPointer<internal::IScopeContextFactory> CPreferencesExtensions::GetScopeContextFactory(
     const std::u16string& name) {
-  return FindOrEmpty(m_contextFactories, name);
+  return ExtensionsFindOrEmpty(m_contextFactories, name);
 }
 
 }  // namespace appframework::ext

@@ -11,43 +11,43 @@
 
 namespace appframework::internal {
 
-namespace profileencoding {
+namespace {
 
-constexpr uint8_t kByteArrayType = 0;
-constexpr uint8_t kFloatType = 1;
-constexpr uint8_t kDoubleType = 2;
+constexpr uint8_t ProfilekByteArrayType = 0;
+constexpr uint8_t ProfilekFloatType = 1;
+constexpr uint8_t ProfilekDoubleType = 2;
 
-std::vector<uint8_t> Encode(uint8_t type, uint64_t bits, size_t size) {
+std::vector<uint8_t> ProfileEncode(uint8_t type, uint64_t bits, size_t size) {
   std::vector<uint8_t> data{type};
   for (size_t i = 0; i < size; ++i) data.push_back(static_cast<uint8_t>(bits >> (8 * i)));
   return data;
 }
 
-uint64_t DecodeBits(const std::vector<uint8_t>& data, size_t size) {
+uint64_t ProfileDecodeBits(const std::vector<uint8_t>& data, size_t size) {
   uint64_t bits = 0;
   for (size_t i = 0; i < size; ++i) bits |= static_cast<uint64_t>(data[1 + i]) << (8 * i);
   return bits;
 }
 
-std::vector<uint8_t> EncodeFloat(float value) { return Encode(kFloatType, std::bit_cast<uint32_t>(value), 4); }
-std::vector<uint8_t> EncodeDouble(double value) { return Encode(kDoubleType, std::bit_cast<uint64_t>(value), 8); }
+std::vector<uint8_t> EncodeFloat(float value) { return ProfileEncode(ProfilekFloatType, std::bit_cast<uint32_t>(value), 4); }
+std::vector<uint8_t> EncodeDouble(double value) { return ProfileEncode(ProfilekDoubleType, std::bit_cast<uint64_t>(value), 8); }
 std::vector<uint8_t> EncodeByteArray(const std::vector<uint8_t>& bytes) {
-  std::vector<uint8_t> data{kByteArrayType};
+  std::vector<uint8_t> data{ProfilekByteArrayType};
   data.insert(data.end(), bytes.begin(), bytes.end());
   return data;
 }
 
 // Values are taken only with the exact length of their type byte.
 std::optional<float> DecodeFloat(const std::vector<uint8_t>& data) {
-  if (data.size() != 5 || data[0] != kFloatType) return std::nullopt;
-  return std::bit_cast<float>(static_cast<uint32_t>(DecodeBits(data, 4)));
+  if (data.size() != 5 || data[0] != ProfilekFloatType) return std::nullopt;
+  return std::bit_cast<float>(static_cast<uint32_t>(ProfileDecodeBits(data, 4)));
 }
 std::optional<double> DecodeDouble(const std::vector<uint8_t>& data) {
-  if (data.size() != 9 || data[0] != kDoubleType) return std::nullopt;
-  return std::bit_cast<double>(DecodeBits(data, 8));
+  if (data.size() != 9 || data[0] != ProfilekDoubleType) return std::nullopt;
+  return std::bit_cast<double>(ProfileDecodeBits(data, 8));
 }
 std::optional<std::vector<uint8_t>> DecodeByteArray(const std::vector<uint8_t>& data) {
-  if (data.empty() || data[0] != kByteArrayType) return std::nullopt;
+  if (data.empty() || data[0] != ProfilekByteArrayType) return std::nullopt;
   return std::vector<uint8_t>(data.begin() + 1, data.end());
 }
 
@@ -68,22 +68,22 @@ int32_t RangeCheckedTextToInt(const std::u16string& text) {
 }
 
 // How a value of the type is stored, for comparing with what the registry holds.
-bool IsNumberType(EPreferenceType type) {
+bool ProfileIsNumberType(EPreferenceType type) {
   return type == EPreferenceType::Boolean || type == EPreferenceType::Int || type == EPreferenceType::Long;
 }
 
-uint32_t NumberOf(EPreferenceType type, const TPreferenceValue& value) {
+uint32_t ProfileNumberOf(EPreferenceType type, const TPreferenceValue& value) {
   if (type == EPreferenceType::Boolean) return std::get<bool>(value) ? 1u : 0u;
   return static_cast<uint32_t>(std::get<int32_t>(value));
 }
 
-std::vector<uint8_t> BinaryOf(EPreferenceType type, const TPreferenceValue& value) {
+std::vector<uint8_t> ProfileBinaryOf(EPreferenceType type, const TPreferenceValue& value) {
   if (type == EPreferenceType::Float) return EncodeFloat(std::get<float>(value));
   if (type == EPreferenceType::Double) return EncodeDouble(std::get<double>(value));
   return EncodeByteArray(std::get<std::vector<uint8_t>>(value));
 }
 
-TPreferenceValue ZeroOf(EPreferenceType type) {
+TPreferenceValue ProfileZeroOf(EPreferenceType type) {
   switch (type) {
     case EPreferenceType::Text: return std::u16string();
     case EPreferenceType::Boolean: return false;
@@ -96,7 +96,7 @@ TPreferenceValue ZeroOf(EPreferenceType type) {
 
 // Registry failures outside a profile reach callers as the profile's own.
 template <class Action>
-void AsProfileFailure(Action action) {
+void RegistryFailuresAsProfile(Action action) {
   try {
     action();
   } catch (const sgutil::CRegistryLogicException& failure) {
@@ -104,13 +104,11 @@ void AsProfileFailure(Action action) {
   }
 }
 
-[[noreturn]] void ThrowBackingStore(const sgutil::CException& failure) {
+[[noreturn]] void ProfileThrowBackingStore(const sgutil::CException& failure) {
   throw CBackingStoreException(std::u16string(), failure.GetSourceFile(), failure.GetLine());
 }
 
-}  // namespace profileencoding
-
-using namespace profileencoding;
+}  // namespace
 
 sgutil::TMngPointer<IEclipsePreferences> CProfilePreferences::CScope::CreateNode(IEclipsePreferences* parent,
                                                                                 const std::u16string& name) {
@@ -154,14 +152,14 @@ void CProfilePreferences::LoadValues() {
   try {
     count = m_profile.GetNumberOfValues();
   } catch (const sgutil::CProfileLogicException& failure) {
-    ThrowBackingStore(failure);
+    ProfileThrowBackingStore(failure);
   }
   for (uint32_t index = 0; index < count; ++index) {
     std::u16string name;
     try {
       name = m_profile.GetValueNameAtPosition(static_cast<int>(index));
     } catch (const sgutil::CProfileLogicException& failure) {
-      ThrowBackingStore(failure);
+      ProfileThrowBackingStore(failure);
     }
     try {
       std::u16string text;
@@ -257,7 +255,7 @@ bool CProfilePreferences::ValueChanges(const std::u16string& key, EPreferenceTyp
       if (whenFalse != m_cache.GetBoolean(key, true)) return false;
       return whenFalse != std::get<bool>(value);
     }
-    return !(m_cache.GetValue(key, type, ZeroOf(type)) == value);
+    return !(m_cache.GetValue(key, type, ProfileZeroOf(type)) == value);
   }
   if (!m_exists) return true;
   try {
@@ -265,12 +263,12 @@ bool CProfilePreferences::ValueChanges(const std::u16string& key, EPreferenceTyp
       std::u16string text;
       return !m_profile.GetStringValue(key, text) || text != std::get<std::u16string>(value);
     }
-    if (IsNumberType(type)) {
+    if (ProfileIsNumberType(type)) {
       uint32_t number = 0;
-      return !m_profile.GetNumberValue(key, number) || number != NumberOf(type, value);
+      return !m_profile.GetNumberValue(key, number) || number != ProfileNumberOf(type, value);
     }
     std::vector<uint8_t> data;
-    return !m_profile.GetBinaryValue(key, data) || data != BinaryOf(type, value);
+    return !m_profile.GetBinaryValue(key, data) || data != ProfileBinaryOf(type, value);
   } catch (const sgutil::CProfileLogicException&) {
     return true;
   }
@@ -289,12 +287,12 @@ void CProfilePreferences::WriteLocal(const std::u16string& key, EPreferenceType 
         std::u16string stored;
         const std::u16string& text = std::get<std::u16string>(value);
         if (!m_profile.GetStringValue(key, stored) || stored != text) m_profile.SetStringValue(key, text);
-      } else if (IsNumberType(type)) {
+      } else if (ProfileIsNumberType(type)) {
         uint32_t stored = 0;
-        const uint32_t number = NumberOf(type, value);
+        const uint32_t number = ProfileNumberOf(type, value);
         if (!m_profile.GetNumberValue(key, stored) || stored != number) m_profile.SetNumberValue(key, number);
       } else {
-        m_profile.SetBinaryValue(key, BinaryOf(type, value));
+        m_profile.SetBinaryValue(key, ProfileBinaryOf(type, value));
       }
       m_unwritten.erase(key);
     } catch (const sgutil::CProfileLogicException&) {
@@ -309,7 +307,7 @@ void CProfilePreferences::RemoveLocal(const std::u16string& key) {
   m_unwritten.erase(key);
   if (m_exists) {
     // The value only: a child node of the same name keeps its key.
-    AsProfileFailure([&] {
+    RegistryFailuresAsProfile([&] {
       sgutil::CRegistry registry(sgutil::kRegistryUser, m_keyPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
       if (registry.ValueExists(key)) registry.DeleteValue(key);
     });
@@ -321,7 +319,7 @@ void CProfilePreferences::Clear() {
   m_cache.Clear();
   m_unwritten.clear();
   if (!m_exists) return;
-  AsProfileFailure([&] {
+  RegistryFailuresAsProfile([&] {
     sgutil::CRegistry registry(sgutil::kRegistryUser, m_keyPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
     std::vector<std::u16string> names;
     const uint32_t count = registry.GetNumberOfValues();
@@ -352,7 +350,7 @@ void CProfilePreferences::Flush() {
   try {
     for (const auto& key : m_unwritten) WriteCached(key);
   } catch (const sgutil::CProfileLogicException& failure) {
-    ThrowBackingStore(failure);
+    ProfileThrowBackingStore(failure);
   }
   m_unwritten.clear();
 }
@@ -361,7 +359,7 @@ namespace {
 
 // Node names that would alias another key: empty (a doubled backslash, or
 // the parent itself) or holding the registry's own separator.
-bool IsRegistryNodeName(const std::u16string& name) {
+bool ProfileIsRegistryNodeName(const std::u16string& name) {
   return !name.empty() && name.find(u'\\') == std::u16string::npos;
 }
 
@@ -386,7 +384,7 @@ IEclipsePreferences* CProfilePreferences::Node(const std::u16string& path) {
   }
   const auto segments = SplitPath(relative);
   for (const auto& segment : segments) {
-    if (!IsRegistryNodeName(segment)) {
+    if (!ProfileIsRegistryNodeName(segment)) {
       SG_THROW(CIllegalStateException, u"Preference node name not allowed in \"" + relative + u"\"");
     }
   }
@@ -410,7 +408,7 @@ bool CProfilePreferences::NodeExists(const std::u16string& path) {
   }
   std::u16string keyPath = m_keyPath;
   for (const auto& segment : SplitPath(relative)) {
-    if (!IsRegistryNodeName(segment)) return false;
+    if (!ProfileIsRegistryNodeName(segment)) return false;
     keyPath = sgutil::CProfile::CombineKeyPath(keyPath, segment);
   }
   return sgutil::CProfile::KeyExists(sgutil::kRegistryUser, keyPath);
@@ -423,7 +421,7 @@ std::vector<std::u16string> CProfilePreferences::ChildrenNames() {
       const uint32_t count = m_profile.GetNumberOfSubKeys();
       for (uint32_t index = 0; index < count; ++index) names.push_back(m_profile.GetSubKeyAtPosition(static_cast<int>(index)));
     } catch (const sgutil::CProfileLogicException& failure) {
-      ThrowBackingStore(failure);
+      ProfileThrowBackingStore(failure);
     }
     m_childNames = std::move(names);
     m_childNamesRead = true;
@@ -475,7 +473,7 @@ void CProfilePreferences::Sync() {
   m_childNames.clear();
   m_childNamesRead = false;
   std::vector<std::u16string> subKeys;
-  AsProfileFailure([&] {
+  RegistryFailuresAsProfile([&] {
     const uint32_t count = m_profile.GetNumberOfSubKeys();
     for (uint32_t index = 0; index < count; ++index) subKeys.push_back(m_profile.GetSubKeyAtPosition(static_cast<int>(index)));
   });
@@ -492,7 +490,7 @@ void CProfilePreferences::Sync() {
     }
   }
   for (const auto& name : subKeys) {
-    if (IsRegistryNodeName(name) && FindChild(name) == nullptr) ChildNode(name);
+    if (ProfileIsRegistryNodeName(name) && FindChild(name) == nullptr) ChildNode(name);
   }
 }
 
