@@ -132,6 +132,10 @@ TEST_F(ProfilePreferencesTest, RemoveNodeDeletesItsOwnKeyOnly) {
   EXPECT_THROW(instance->RemoveNode(), CIllegalStateException);
   EXPECT_THROW(q->Flush(), CIllegalStateException);
   EXPECT_THROW(q->Sync(), CIllegalStateException);
+  struct : IEclipsePreferences::IPreferenceNodeVisitor {
+    bool Visit(IEclipsePreferences*) override { return true; }
+  } visitor;
+  EXPECT_THROW(q->Accept(visitor), CIllegalStateException);
   // Puts on the removed node change its cache only.
   q->PutInt(u"k", 2);
   q->Remove(u"k");
