@@ -13,9 +13,9 @@ namespace appframework::internal {
 
 namespace {
 
-constexpr uint8_t ProfilekByteArrayType = 0;
-constexpr uint8_t ProfilekFloatType = 1;
-constexpr uint8_t ProfilekDoubleType = 2;
+constexpr uint8_t kProfileByteArrayType = 0;
+constexpr uint8_t kProfileFloatType = 1;
+constexpr uint8_t kProfileDoubleType = 2;
 
 std::vector<uint8_t> ProfileEncode(uint8_t type, uint64_t bits, size_t size) {
   std::vector<uint8_t> data{type};
@@ -29,25 +29,25 @@ uint64_t ProfileDecodeBits(const std::vector<uint8_t>& data, size_t size) {
   return bits;
 }
 
-std::vector<uint8_t> EncodeFloat(float value) { return ProfileEncode(ProfilekFloatType, std::bit_cast<uint32_t>(value), 4); }
-std::vector<uint8_t> EncodeDouble(double value) { return ProfileEncode(ProfilekDoubleType, std::bit_cast<uint64_t>(value), 8); }
+std::vector<uint8_t> EncodeFloat(float value) { return ProfileEncode(kProfileFloatType, std::bit_cast<uint32_t>(value), 4); }
+std::vector<uint8_t> EncodeDouble(double value) { return ProfileEncode(kProfileDoubleType, std::bit_cast<uint64_t>(value), 8); }
 std::vector<uint8_t> EncodeByteArray(const std::vector<uint8_t>& bytes) {
-  std::vector<uint8_t> data{ProfilekByteArrayType};
-  data.insert(data.end(), bytes.begin(), bytes.end());
+  std::vector<uint8_t> data(bytes.size() + 1, kProfileByteArrayType);
+  std::copy(bytes.begin(), bytes.end(), data.begin() + 1);
   return data;
 }
 
 // Values are taken only with the exact length of their type byte.
 std::optional<float> DecodeFloat(const std::vector<uint8_t>& data) {
-  if (data.size() != 5 || data[0] != ProfilekFloatType) return std::nullopt;
+  if (data.size() != 5 || data[0] != kProfileFloatType) return std::nullopt;
   return std::bit_cast<float>(static_cast<uint32_t>(ProfileDecodeBits(data, 4)));
 }
 std::optional<double> DecodeDouble(const std::vector<uint8_t>& data) {
-  if (data.size() != 9 || data[0] != ProfilekDoubleType) return std::nullopt;
+  if (data.size() != 9 || data[0] != kProfileDoubleType) return std::nullopt;
   return std::bit_cast<double>(ProfileDecodeBits(data, 8));
 }
 std::optional<std::vector<uint8_t>> DecodeByteArray(const std::vector<uint8_t>& data) {
-  if (data.empty() || data[0] != ProfilekByteArrayType) return std::nullopt;
+  if (data.empty() || data[0] != kProfileByteArrayType) return std::nullopt;
   return std::vector<uint8_t>(data.begin() + 1, data.end());
 }
 
@@ -186,8 +186,16 @@ void CProfilePreferences::LoadValues() {
 
 TPreferenceValue CProfilePreferences::ReadLocal(const std::u16string& key, EPreferenceType type,
                                                 const TPreferenceValue& defaultValue) {
+  // An absent key is in no map of the cache either.
+  if (m_absent.count(key) != 0) return defaultValue;
   if (m_cache.Contains(key) || !m_exists) return m_cache.GetValue(key, type, defaultValue);
   try {
+    // Keys that the scopes before the default one lack are asked for on
+    // every read through the service; one look settles them until a Sync.
+    if (!m_profile.ValueExists(key)) {
+      m_absent.insert(key);
+      return defaultValue;
+    }
     std::u16string text;
     uint32_t number = 0;
     std::vector<uint8_t> data;
@@ -277,6 +285,7 @@ bool CProfilePreferences::ValueChanges(const std::u16string& key, EPreferenceTyp
 void CProfilePreferences::WriteLocal(const std::u16string& key, EPreferenceType type, const TPreferenceValue& value) {
   // Byte arrays are written without telling anybody.
   const bool changes = type != EPreferenceType::ByteArray && ValueChanges(key, type, value);
+  m_absent.erase(key);
   m_cache.PutValue(key, type, value);
   // A removed node's key is gone; writing would make it again.
   if (m_exists) {
@@ -304,6 +313,7 @@ void CProfilePreferences::WriteLocal(const std::u16string& key, EPreferenceType 
 
 void CProfilePreferences::RemoveLocal(const std::u16string& key) {
   m_cache.Remove(key);
+  m_absent.erase(key);
   m_unwritten.erase(key);
   if (m_exists) {
     // The value only: a child node of the same name keeps its key.
@@ -434,6 +444,7 @@ void CProfilePreferences::MarkRemoved() {
     if (auto* node = dynamic_cast<CProfilePreferences*>(child.Get()); node && node->m_exists) node->MarkRemoved();
   }
   m_cache.Clear();
+  m_absent.clear();
   m_unwritten.clear();
   m_exists = false;
   m_parent = nullptr;
@@ -470,6 +481,7 @@ void CProfilePreferences::Sync() {
   if (!m_exists) SG_THROW(CIllegalStateException, u"Attempting to sync nonexistent node");
   Flush();
   m_cache.Clear();
+  m_absent.clear();
   m_childNames.clear();
   m_childNamesRead = false;
   std::vector<std::u16string> subKeys;

@@ -2,7 +2,9 @@
 // A preference node kept in the user's registry store: one key per node, one
 // value per preference key, one sub-key per child. The node loads its key's
 // values when it is made, answers reads from that cache, and writes every
-// change through at once. A key whose write failed is remembered and written
+// change through at once. A key the registry lacks is looked for once: a value
+// that another instance writes later under it shows after a Sync, as do new
+// values of keys already read. A key whose write failed is remembered and written
 // again by Flush (and by the destructor); nothing else is rewritten, so
 // values that another running instance wrote meanwhile are left alone.
 //
@@ -80,6 +82,8 @@ class CProfilePreferences : public CPreferenceNode {
   bool m_exists = true;
   sgutil::CProfile m_profile;
   CMemoryPreferencesStore m_cache;
+  // Keys the registry did not hold when last asked; read again after a Sync.
+  std::set<std::u16string> m_absent;
   // Keys whose write-through failed, to be written by the next Flush.
   std::set<std::u16string> m_unwritten;
   std::vector<std::u16string> m_childNames;

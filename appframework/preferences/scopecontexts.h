@@ -6,6 +6,7 @@
 #include <string>
 
 #include "appframework/preferences/ipreferences.h"
+#include "appframework/preferences/path.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {
@@ -13,8 +14,8 @@ namespace appframework {
 class IScopeContext {
  public:
   virtual ~IScopeContext() = default;
-  // "/" + scope name + "/".
-  virtual std::u16string GetLocation() = 0;
+  // A new path "/" + scope name + "/".
+  virtual sgutil::TMngPointer<IPath> GetLocation() = 0;
   virtual std::u16string GetName() = 0;
   // The node "/<scope>/<qualifier>" of the service's tree, made when missing
   // (a missing qualifier of the "default" scope runs its initializer first).
@@ -26,7 +27,9 @@ class IScopeContext {
 class CNamedScopeContext : public IScopeContext {
  public:
   explicit CNamedScopeContext(std::u16string name) : m_name(std::move(name)) {}
-  std::u16string GetLocation() override { return u"/" + m_name + u"/"; }
+  sgutil::TMngPointer<IPath> GetLocation() override {
+    return sgutil::TMngPointer<IPath>(new CPath(u"/" + m_name + u"/"));
+  }
   std::u16string GetName() override { return m_name; }
   IEclipsePreferences* GetNode(const std::u16string& qualifier) override;
 

@@ -134,7 +134,7 @@ TEST_F(PreferencesServiceTest, ScopeContextsShareTheTreeAndTheirFactories) {
   IEclipsePreferences* node = configuration.GetNode(u"WorkbenchPreferences");
   EXPECT_EQ(node->AbsolutePath(), u"/configuration/WorkbenchPreferences");
   EXPECT_EQ(configuration.GetNode(u"WorkbenchPreferences"), node);
-  EXPECT_EQ(configuration.GetLocation(), u"/configuration/");
+  EXPECT_EQ(configuration.GetLocation()->ToString(), u"/configuration/");
   EXPECT_TRUE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser,
                                           std::u16string(kConfigurationKey) + u"\\WorkbenchPreferences"));
   EXPECT_EQ(Root()->ChildrenNames(), std::vector<std::u16string>{u"configuration"});
