@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "appframework/preferences/preferenceexceptions.h"
 #include "appframework/preferences/profilepreferences.h"
@@ -173,6 +175,32 @@ TEST_F(ProfilePreferencesTest, LazyReadsTakeRegistryValuesWrittenAfterLoading) {
   EXPECT_EQ(q->GetLong(u"t", 0), 42);
   EXPECT_EQ(q->GetFloat(u"f6", 2.0f), 2.0f);
   EXPECT_EQ(q->Keys(), std::vector<std::u16string>{u"n"});  // the text read as a number is not cached
+  // A key found missing is looked for again only after a Sync.
+  EXPECT_EQ(q->GetInt(u"late", -1), -1);
+  WriteRaw(kQKey, u"late", platform::kRegDword, DwordBytes(3));
+  EXPECT_EQ(q->GetInt(u"late", -1), -1);
+  q->Sync();
+  EXPECT_EQ(q->GetInt(u"late", -1), 3);
+}
+
+TEST_F(ProfilePreferencesTest, FlushWritesOnlyTheKeysWhoseWriteFailed) {
+  IEclipsePreferences* q = Q();
+  q->PutInt(u"mine", 1);
+  q->PutInt(u"theirs", 1);
+  // A damaged store makes every write fail.
+  const std::filesystem::path store = std::filesystem::path(platform::RegistryDirectory(platform::kRegistryUser)) / "registry.txt";
+  std::filesystem::copy_file(store, store.string() + ".good");
+  { std::ofstream(store, std::ios::trunc) << "damaged\n"; }
+  ASSERT_THROW(sgutil::CProfile(sgutil::kRegistryUser, kQKey, 7).SetNumberValue(u"probe", 1),
+               sgutil::CProfileLogicException);
+  q->PutInt(u"failed", 5);
+  q->PutInt(u"mine", 2);
+  std::filesystem::rename(store.string() + ".good", store);
+  WriteRaw(kQKey, u"theirs", platform::kRegDword, DwordBytes(9));
+  q->Flush();
+  EXPECT_EQ(ReadRaw(kQKey, u"failed").second, DwordBytes(5));
+  EXPECT_EQ(ReadRaw(kQKey, u"mine").second, DwordBytes(2));
+  EXPECT_EQ(ReadRaw(kQKey, u"theirs").second, DwordBytes(9));
 }
 
 TEST_F(ProfilePreferencesTest, NodeNamesThatAliasOtherKeysAreRefused) {
