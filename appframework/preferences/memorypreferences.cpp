@@ -7,7 +7,7 @@
 namespace appframework::internal {
 
 CMemoryPreferences::CMemoryPreferences(IEclipsePreferences* parent, const std::u16string& absolutePath)
-    : CPreferenceNode(parent), m_absolutePath(absolutePath), m_name(LastSegment(absolutePath)) {}
+    : CPreferenceNode(parent, LastSegment(absolutePath)), m_absolutePath(absolutePath), m_name(LastSegment(absolutePath)) {}
 
 CMemoryPreferences::~CMemoryPreferences() {
   if (m_exists) RemoveNode();

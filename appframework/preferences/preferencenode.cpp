@@ -49,8 +49,8 @@ void NodeWriteThrough(IEclipsePreferences* node, const std::u16string& key, EPre
 
 }  // namespace
 
-CPreferenceNode::CPreferenceNode(IEclipsePreferences* parent)
-    : m_parent(parent), m_alive(std::make_shared<bool>(true)) {}
+CPreferenceNode::CPreferenceNode(IEclipsePreferences* parent, std::u16string name)
+    : m_parent(parent), m_nodeName(std::move(name)), m_alive(std::make_shared<bool>(true)) {}
 
 CPreferenceNode::~CPreferenceNode() { *m_alive = false; }
 
@@ -151,9 +151,10 @@ void CPreferenceNode::FirePreferenceChange(const std::u16string& key) {
   }
 }
 
-IEclipsePreferences* CPreferenceNode::FindChild(const std::u16string& name) const {
+IEclipsePreferences* CPreferenceNode::FindChild(std::u16string_view name) const {
+  // Every child is made by a scope or a node of this family.
   for (const auto& child : m_children) {
-    if (child->Name() == name) return child.Get();
+    if (static_cast<const CPreferenceNode*>(child.Get())->m_nodeName == name) return child.Get();
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 // operations.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "appframework/preferences/ipreferences.h"
@@ -14,7 +15,7 @@ namespace appframework::internal {
 
 class CPreferenceNode : public IEclipsePreferences {
  public:
-  CPreferenceNode(IEclipsePreferences* parent);
+  CPreferenceNode(IEclipsePreferences* parent, std::u16string name);
   ~CPreferenceNode() override;
   CPreferenceNode(const CPreferenceNode&) = delete;
   CPreferenceNode& operator=(const CPreferenceNode&) = delete;
@@ -56,9 +57,11 @@ class CPreferenceNode : public IEclipsePreferences {
   // destroyed it; one added is told from the next event on.
   void FirePreferenceChange(const std::u16string& key);
   // The child of that name, first in creation order; null when none.
-  IEclipsePreferences* FindChild(const std::u16string& name) const;
+  IEclipsePreferences* FindChild(std::u16string_view name) const;
 
   IEclipsePreferences* m_parent;
+  // The node's name, compared without a copy when children are looked up.
+  const std::u16string m_nodeName;
   std::vector<sgutil::TMngPointer<IEclipsePreferences>> m_children;
 
  private:

@@ -129,7 +129,7 @@ sgutil::TMngPointer<IEclipsePreferences> CProfilePreferences::CScope::CreateNode
 
 CProfilePreferences::CProfilePreferences(IEclipsePreferences* parent, const std::u16string& keyPath,
                                          const std::u16string& absolutePath)
-    : CPreferenceNode(parent),
+    : CPreferenceNode(parent, LastSegment(absolutePath)),
       m_keyPath(keyPath),
       m_absolutePath(absolutePath),
       m_name(LastSegment(absolutePath)),
@@ -391,6 +391,14 @@ IEclipsePreferences* CProfilePreferences::Node(const std::u16string& path) {
     const auto below = RelativeBelow(m_absolutePath, path);
     if (!below) return FindRoot(this)->Node(path);
     relative = *below;
+  }
+  if (relative.empty()) return this;
+  // The common case, one qualifier below a scope root, without splitting.
+  if (relative.find(u'/') == std::u16string::npos) {
+    if (!ProfileIsRegistryNodeName(relative)) {
+      SG_THROW(CIllegalStateException, u"Preference node name not allowed in \"" + relative + u"\"");
+    }
+    return ChildNode(relative);
   }
   const auto segments = SplitPath(relative);
   for (const auto& segment : segments) {

@@ -7,7 +7,7 @@
 
 namespace appframework::internal {
 
-CRootPreferences::CRootPreferences() : CPreferenceNode(nullptr) {}
+CRootPreferences::CRootPreferences() : CPreferenceNode(nullptr, std::u16string()) {}
 
 std::vector<std::u16string> CRootPreferences::ChildrenNames() {
   std::vector<std::u16string> names;
@@ -16,11 +16,13 @@ std::vector<std::u16string> CRootPreferences::ChildrenNames() {
 }
 
 IEclipsePreferences* CRootPreferences::ScopeRoot(const std::u16string& path, std::u16string& rest) {
-  const std::u16string relative = !path.empty() && path.front() == u'/' ? path.substr(1) : path;
+  std::u16string_view relative = path;
+  if (!relative.empty() && relative.front() == u'/') relative.remove_prefix(1);
   const size_t slash = relative.find(u'/');
-  const std::u16string name = relative.substr(0, slash);
-  rest = slash == std::u16string::npos ? std::u16string() : relative.substr(slash + 1);
-  if (IEclipsePreferences* existing = FindChild(name)) return existing;
+  const std::u16string_view nameView = relative.substr(0, slash);
+  rest = slash == std::u16string_view::npos ? std::u16string() : std::u16string(relative.substr(slash + 1));
+  if (IEclipsePreferences* existing = FindChild(nameView)) return existing;
+  const std::u16string name(nameView);
   const auto scope = ext::CPreferencesExtensions::GetInstance()->GetScope(name);
   if (scope.Get() == nullptr) SG_THROW(CIllegalStateException, u"No preference scope \"" + name + u"\"");
   auto created = scope->CreateNode(this, name);
