@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "appframework/preferences/preferenceexceptions.h"
+#include "appframework/preferences/profilepreferences.h"
+#include "platform/registry.h"
+#include "preferencefixture.h"
+#include "sgutil/registry/profile.h"
+
+namespace appframework::preferencetest {
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+const std::u16string kQKey = std::u16string(kInstanceKey) + u"\\q";
+
+// Writes a value of any type straight into the user's store.
+void WriteRaw(const std::u16string& keyPath, const std::u16string& name, uint32_t type, const TBytes& data) {
+  platform::RegistryKey key;
+  ASSERT_EQ(platform::RegistryKey::Root(platform::kRegistryUser).Create(keyPath, platform::kKeyAllAccess, key), 0u);
+  ASSERT_EQ(key.SetValue(name, type, data), 0u);
+}
+
+// The type and bytes of a stored value; type 0 and no bytes when missing.
+std::pair<uint32_t, TBytes> ReadRaw(const std::u16string& keyPath, const std::u16string& name) {
+  platform::RegistryKey key;
+  if (platform::RegistryKey::Root(platform::kRegistryUser).Open(keyPath, platform::kKeyRead, key) != 0) return {};
+  uint32_t type = 0, size = 0;
+  if (key.QueryValue(name, type, size) != 0) return {};
+  TBytes data(size);
+  key.QueryValue(name, type, data, size);
+  return {type, data};
+}
+
+TBytes DwordBytes(uint32_t value) { return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)}; }
+
+struct CRecordingListener : IEclipsePreferences::IPreferenceChangeListener {
+  std::vector<std::u16string> keys;
+  void PreferenceChange(const IEclipsePreferences::CPreferenceChangeEvent& event) override {
+    keys.push_back(event.GetKey());
+  }
+};
+
+class ProfilePreferencesTest : public PreferenceTest {
+ protected:
+  IEclipsePreferences* Q() { return Root()->Node(u"/instance/q"); }
+};
+
+TEST_F(ProfilePreferencesTest, ValuesAreStoredWithTheirEncodings) {
+  IEclipsePreferences* q = Q();
+  EXPECT_TRUE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser, kQKey));  // made before any value
+  q->Put(u"s", u"ab");
+  q->PutInt(u"i", -2);
+  q->PutLong(u"l", 3);
+  q->PutBoolean(u"b", true);
+  q->PutFloat(u"f", 1.5f);
+  q->PutDouble(u"d", 0.5);
+  q->PutByteArray(u"y", {7, 8});
+  EXPECT_EQ(ReadRaw(kQKey, u"s"), std::make_pair(platform::kRegSz, TBytes{'a', 0, 'b', 0, 0, 0}));
+  EXPECT_EQ(ReadRaw(kQKey, u"i"), std::make_pair(platform::kRegDword, DwordBytes(0xFFFFFFFE)));
+  EXPECT_EQ(ReadRaw(kQKey, u"l"), std::make_pair(platform::kRegDword, DwordBytes(3)));
+  EXPECT_EQ(ReadRaw(kQKey, u"b"), std::make_pair(platform::kRegDword, DwordBytes(1)));
+  EXPECT_EQ(ReadRaw(kQKey, u"f"), std::make_pair(platform::kRegBinary, TBytes{1, 0, 0, 0xC0, 0x3F}));
+  EXPECT_EQ(ReadRaw(kQKey, u"d"), std::make_pair(platform::kRegBinary, TBytes{2, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F}));
+  EXPECT_EQ(ReadRaw(kQKey, u"y"), std::make_pair(platform::kRegBinary, TBytes{0, 7, 8}));
+
+  // A new node over the same key loads every value with its type.
+  internal::CProfilePreferences again(nullptr, kQKey, u"/again");
+  EXPECT_EQ(again.Keys(), (std::vector<std::u16string>{u"s", u"b", u"i", u"l", u"f", u"d", u"y"}));
+  EXPECT_EQ(again.Get(u"s", u""), u"ab");
+  EXPECT_EQ(again.GetInt(u"i", 0), -2);
+  EXPECT_TRUE(again.GetBoolean(u"b", false));
+  EXPECT_EQ(again.GetFloat(u"f", 0), 1.5f);
+  EXPECT_EQ(again.GetDouble(u"d", 0), 0.5);
+  EXPECT_EQ(again.GetByteArray(u"y", {}), (TBytes{7, 8}));
+}
+
+TEST_F(ProfilePreferencesTest, PutsFireOnlyWhenTheValueChanges) {
+  WriteRaw(kQKey, u"same", platform::kRegSz, {'x', 0, 0, 0});
+  IEclipsePreferences* q = Q();
+  CRecordingListener listener;
+  q->AddPreferenceChangeListener(&listener);
+  q->AddPreferenceChangeListener(&listener);
+  q->PutInt(u"k", 7);
+  q->PutInt(u"k", 7);
+  q->Put(u"same", u"x");
+  q->PutDouble(u"d", 0.5);
+  q->PutDouble(u"d", 0.5);
+  q->PutByteArray(u"y", {1});
+  q->Remove(u"never");
+  q->RemovePreferenceChangeListener(&listener);
+  q->PutInt(u"k", 8);
+  EXPECT_EQ(listener.keys, (std::vector<std::u16string>{u"k", u"d", u"never"}));
+}
+
+TEST_F(ProfilePreferencesTest, EmptyTextIsWrittenOverMissingAndNumberValues) {
+  WriteRaw(kQKey, u"n", platform::kRegDword, DwordBytes(5));
+  IEclipsePreferences* q = Q();
+  q->Put(u"e", u"");
+  q->Put(u"n", u"");
+  internal::CProfilePreferences again(nullptr, kQKey, u"/again");
+  EXPECT_EQ(again.Keys(), (std::vector<std::u16string>{u"e", u"n"}));
+  EXPECT_EQ(ReadRaw(kQKey, u"n").first, platform::kRegSz);
+}
+
+TEST_F(ProfilePreferencesTest, RemoveAndClearLeaveChildNodesOfTheSameName) {
+  IEclipsePreferences* q = Q();
+  q->PutInt(u"a", 1);
+  q->PutInt(u"b", 2);
+  q->Node(u"a")->PutInt(u"inner", 3);
+  q->Remove(u"a");
+  EXPECT_EQ(ReadRaw(kQKey + u"\\a", u"inner").second, DwordBytes(3));
+  EXPECT_EQ(ReadRaw(kQKey, u"a").first, 0u);
+  q->Clear();
+  EXPECT_EQ(ReadRaw(kQKey, u"b").first, 0u);
+  EXPECT_EQ(ReadRaw(kQKey + u"\\a", u"inner").second, DwordBytes(3));
+  EXPECT_TRUE(q->NodeExists(u"a"));
+}
+
+TEST_F(ProfilePreferencesTest, RemoveNodeDeletesItsOwnKeyOnly) {
+  // A sibling key named after the scope must survive the scope root's removal.
+  const std::u16string sibling = u"Software\\T\\instance";
+  WriteRaw(sibling, u"keep", platform::kRegDword, DwordBytes(1));
+  IEclipsePreferences* q = Q();
+  q->PutInt(u"k", 1);
+  IEclipsePreferences* instance = Root()->Node(u"/instance");
+  instance->RemoveNode();
+  EXPECT_FALSE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser, kInstanceKey));
+  EXPECT_EQ(ReadRaw(sibling, u"keep").second, DwordBytes(1));
+  EXPECT_THROW(q->Node(u"x"), CIllegalStateException);
+  EXPECT_THROW(instance->RemoveNode(), CIllegalStateException);
+  EXPECT_THROW(q->Flush(), CIllegalStateException);
+  EXPECT_THROW(q->Sync(), CIllegalStateException);
+  struct : IEclipsePreferences::IPreferenceNodeVisitor {
+    bool Visit(IEclipsePreferences*) override { return true; }
+  } visitor;
+  EXPECT_THROW(q->Accept(visitor), CIllegalStateException);
+  // Puts on the removed node change its cache only.
+  q->PutInt(u"k", 2);
+  q->Remove(u"k");
+  EXPECT_FALSE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser, kQKey));
+}
+
+TEST_F(ProfilePreferencesTest, MalformedBinaryValuesAreNotTaken) {
+  const struct {
+    const char* name;
+    TBytes data;
+  } rows[] = {{"empty", {}}, {"short float", {1, 1, 2}}, {"long float", {1, 0, 0, 0, 0, 0}},
+              {"long double", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}, {"short double", {2, 1, 2, 3}},
+              {"unknown type", {9, 1, 2, 3, 4}}};
+  for (const auto& row : rows) WriteRaw(kQKey, std::u16string(row.name, row.name + std::strlen(row.name)), platform::kRegBinary, row.data);
+  WriteRaw(kQKey, u"good", platform::kRegBinary, {2, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+  IEclipsePreferences* q = Q();
+  EXPECT_EQ(q->Keys(), std::vector<std::u16string>{u"good"});
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::u16string key(row.name, row.name + std::strlen(row.name));
+    EXPECT_EQ(q->GetFloat(key, -1.0f), -1.0f);
+    EXPECT_EQ(q->GetDouble(key, -1.0), -1.0);
+    EXPECT_EQ(q->GetByteArray(key, {5}), TBytes{5});
+  }
+  EXPECT_EQ(q->GetDouble(u"good", 0), 1.0);
+}
+
+TEST_F(ProfilePreferencesTest, LazyReadsTakeRegistryValuesWrittenAfterLoading) {
+  IEclipsePreferences* q = Q();
+  WriteRaw(kQKey, u"n", platform::kRegDword, DwordBytes(5));
+  WriteRaw(kQKey, u"t", platform::kRegSz, {'4', 0, '2', 0, 0, 0});
+  WriteRaw(kQKey, u"f6", platform::kRegBinary, {1, 0, 0, 0, 0, 0});
+  EXPECT_TRUE(q->GetBoolean(u"n", false));
+  EXPECT_EQ(q->GetInt(u"t", 0), 42);
+  EXPECT_EQ(q->GetLong(u"t", 0), 42);
+  EXPECT_EQ(q->GetFloat(u"f6", 2.0f), 2.0f);
+  EXPECT_EQ(q->Keys(), std::vector<std::u16string>{u"n"});  // the text read as a number is not cached
+  // A key found missing is looked for again only after a Sync.
+  EXPECT_EQ(q->GetInt(u"late", -1), -1);
+  WriteRaw(kQKey, u"late", platform::kRegDword, DwordBytes(3));
+  EXPECT_EQ(q->GetInt(u"late", -1), -1);
+  q->Sync();
+  EXPECT_EQ(q->GetInt(u"late", -1), 3);
+}
+
+TEST_F(ProfilePreferencesTest, FlushWritesOnlyTheKeysWhoseWriteFailed) {
+  IEclipsePreferences* q = Q();
+  q->PutInt(u"mine", 1);
+  q->PutInt(u"theirs", 1);
+  // A damaged store makes every write fail.
+  const std::filesystem::path store = std::filesystem::path(platform::RegistryDirectory(platform::kRegistryUser)) / "registry.txt";
+  std::filesystem::copy_file(store, store.string() + ".good");
+  { std::ofstream(store, std::ios::trunc) << "damaged\n"; }
+  ASSERT_THROW(sgutil::CProfile(sgutil::kRegistryUser, kQKey, 7).SetNumberValue(u"probe", 1),
+               sgutil::CProfileLogicException);
+  q->PutInt(u"failed", 5);
+  q->PutInt(u"mine", 2);
+  std::filesystem::rename(store.string() + ".good", store);
+  WriteRaw(kQKey, u"theirs", platform::kRegDword, DwordBytes(9));
+  q->Flush();
+  EXPECT_EQ(ReadRaw(kQKey, u"failed").second, DwordBytes(5));
+  EXPECT_EQ(ReadRaw(kQKey, u"mine").second, DwordBytes(2));
+  EXPECT_EQ(ReadRaw(kQKey, u"theirs").second, DwordBytes(9));
+}
+
+TEST_F(ProfilePreferencesTest, NodeNamesThatAliasOtherKeysAreRefused) {
+  IEclipsePreferences* q = Q();
+  EXPECT_THROW(q->Node(u"a//b"), CIllegalStateException);
+  EXPECT_THROW(q->Node(u"a\\b"), CIllegalStateException);
+  EXPECT_FALSE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser, kQKey + u"\\a"));
+  EXPECT_EQ(q->Node(u"/instance/q/"), q);
+  EXPECT_EQ(Root()->Node(u"/instance/"), Root()->Node(u"instance"));
+}
+
+TEST_F(ProfilePreferencesTest, NodeExistsAsksTheRegistry) {
+  IEclipsePreferences* q = Q();
+  WriteRaw(kQKey + u"\\other\\deep", u"v", platform::kRegDword, DwordBytes(1));
+  EXPECT_TRUE(q->NodeExists(u"other/deep"));
+  EXPECT_FALSE(q->NodeExists(u"other/none"));
+  EXPECT_TRUE(q->ChildrenNames() == std::vector<std::u16string>{u"other"});
+}
+
+TEST_F(ProfilePreferencesTest, SyncKeepsChildObjectsAndTheirListeners) {
+  IEclipsePreferences* instance = Root()->Node(u"/instance");
+  IEclipsePreferences* q = Q();
+  IEclipsePreferences* gone = Root()->Node(u"/instance/gone");
+  q->PutInt(u"k", 1);
+  CRecordingListener listener;
+  q->AddPreferenceChangeListener(&listener);
+  WriteRaw(std::u16string(kInstanceKey) + u"\\fresh", u"v", platform::kRegDword, DwordBytes(4));
+  {
+    sgutil::CRegistry parent(sgutil::kRegistryUser, kInstanceKey, sgutil::kRegistryRead | sgutil::kRegistryWrite);
+    parent.DeleteRegistryRecursive(u"gone");
+  }
+  instance->Sync();
+  EXPECT_EQ(Root()->Node(u"/instance/q"), q);
+  EXPECT_FALSE(gone->NodeExists(u""));
+  EXPECT_EQ(Root()->Node(u"/instance/fresh")->GetInt(u"v", 0), 4);
+  EXPECT_TRUE(q->Keys().empty());  // read again on demand
+  q->PutInt(u"k", 2);
+  EXPECT_EQ(listener.keys, std::vector<std::u16string>{u"k"});
+  EXPECT_EQ(ReadRaw(kQKey, u"k").second, DwordBytes(2));
+  q->RemovePreferenceChangeListener(&listener);
+}
+
+// Removes and deletes another listener while the event goes round.
+struct CDeletingListener : IEclipsePreferences::IPreferenceChangeListener {
+  IEclipsePreferences* node = nullptr;
+  CRecordingListener* victim = nullptr;
+  void PreferenceChange(const IEclipsePreferences::CPreferenceChangeEvent&) override {
+    node->RemovePreferenceChangeListener(victim);
+    delete victim;
+    victim = nullptr;
+  }
+};
+
+TEST_F(ProfilePreferencesTest, ListenerRemovedDuringAnEventIsNotTold) {
+  IEclipsePreferences* q = Q();
+  CDeletingListener first;
+  first.node = q;
+  first.victim = new CRecordingListener();
+  q->AddPreferenceChangeListener(&first);
+  q->AddPreferenceChangeListener(first.victim);
+  q->PutInt(u"k", 1);  // ASan reports a call of the deleted listener
+  EXPECT_EQ(first.victim, nullptr);
+  q->RemovePreferenceChangeListener(&first);
+}
+
+TEST_F(ProfilePreferencesTest, RegistryScopesNeedALocation) {
+  internal::CProfilePreferences::CScope scope;
+  EXPECT_THROW(scope.CreateNode(Root().Get(), u"project"), CIllegalStateException);
+  EXPECT_THROW(Root()->Node(u"/nosuch/x"), CIllegalStateException);
+  // The project scope lives in memory and writes nothing.
+  Root()->Node(u"/project/q")->PutInt(u"k", 1);
+  EXPECT_EQ(Root()->Node(u"/project/q")->GetInt(u"k", 0), 1);
+  platform::RegistryKey hive = platform::RegistryKey::Root(platform::kRegistryUser);
+  platform::RegistryKey project;
+  EXPECT_NE(hive.Open(u"q", platform::kKeyRead, project), 0u);
+}
+
+}  // namespace
+}  // namespace appframework::preferencetest

@@ -1,0 +1,105 @@
+// Writes values of any name, type and bytes into a key of a scratch user
+// store, then loads a preference node over them and reads every key as every
+// type, with the typed presence tests besides; a second node made before the
+// values were written reads them lazily. Values are outside data: nothing
+// may crash, and a failure may only be the system's exception.
+//
+// Input: records of (name length, name bytes, type, data length, data
+// bytes), each length one byte.
+
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "appframework/preferences/profilepreferences.h"
+#include "appframework/preferences/typedpresence.h"
+#include "platform/registry.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/registry/registry.h"
+
+namespace {
+
+constexpr char16_t kFuzzKey[] = u"Fuzz";
+
+struct PreferenceFuzzValue {
+  std::u16string name;
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+};
+
+std::vector<PreferenceFuzzValue> ParseRecords(const uint8_t* data, std::size_t size) {
+  std::vector<PreferenceFuzzValue> values;
+  std::size_t at = 0;
+  while (size - at >= 3) {
+    PreferenceFuzzValue value;
+    const std::size_t nameLength = data[at++];
+    if (size - at < nameLength) break;
+    for (std::size_t i = 0; i < nameLength; ++i) value.name += static_cast<char16_t>(data[at++]);
+    if (size - at < 2) break;
+    value.type = data[at++] % 8;
+    const std::size_t dataLength = data[at++];
+    if (size - at < dataLength) break;
+    value.data.assign(data + at, data + at + dataLength);
+    at += dataLength;
+    values.push_back(std::move(value));
+  }
+  return values;
+}
+
+void ReadEveryWay(appframework::IEclipsePreferences& node, const std::u16string& key) {
+  using namespace appframework::internal;
+  try {
+    node.Get(key, u"d");
+    node.GetBoolean(key, true);
+    node.GetInt(key, 1);
+    node.GetLong(key, 1);
+    node.GetFloat(key, 1.0f);
+    node.GetDouble(key, 1.0);
+    node.GetByteArray(key, {1});
+    ContainsBoolean(&node, key);
+    ContainsByteArray(&node, key);
+    ContainsDouble(&node, key);
+    ContainsFloat(&node, key);
+    ContainsInt(&node, key);
+    ContainsLong(&node, key);
+    ContainsString(&node, key);
+  } catch (const sgutil::CException&) {
+    // Names that no node may take (a backslash, an empty segment) are refused.
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static const bool sandboxed = [] {
+    char folder[] = "/tmp/preferencenode_fuzz.XXXXXX";
+    if (mkdtemp(folder) == nullptr) __builtin_trap();
+    setenv(platform::kRegistryUserDirVariable, folder, 1);
+    return true;
+  }();
+  (void)sandboxed;
+
+  const platform::RegistryKey root = platform::RegistryKey::Root(platform::kRegistryUser);
+  try {
+    sgutil::CRegistry::DeleteRegistryRecursive(root, kFuzzKey);
+  } catch (const sgutil::CException&) {
+  }
+  const std::vector<PreferenceFuzzValue> values = ParseRecords(data, size);
+  try {
+    appframework::internal::CProfilePreferences lazy(nullptr, kFuzzKey, u"/lazy");
+    platform::RegistryKey key;
+    if (root.Create(kFuzzKey, platform::kKeyAllAccess, key) != 0) return 0;
+    for (const auto& value : values) key.SetValue(value.name, value.type, value.data);
+    appframework::internal::CProfilePreferences loaded(nullptr, kFuzzKey, u"/loaded");
+    for (const auto& value : values) {
+      ReadEveryWay(lazy, value.name);
+      ReadEveryWay(loaded, value.name);
+    }
+    for (const auto& name : loaded.Keys()) ReadEveryWay(loaded, name);
+  } catch (const sgutil::CException&) {
+  }
+  return 0;
+}
