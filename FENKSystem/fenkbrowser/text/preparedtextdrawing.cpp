@@ -200,6 +200,7 @@ void DrawSegment(const SLinePlace& place, const SSegment& segment, bool rasterDi
   std::u16string batch;
   std::vector<int32_t> advances;
   const CItem* previous = nullptr;
+  int64_t previousPixel = 0;  // where the previous batched item starts
   double firstX = 0;
   int script = -1;
   bool rightToLeft = false;
@@ -215,14 +216,15 @@ void DrawSegment(const SLinePlace& place, const SSegment& segment, bool rasterDi
       DrawCharacter(place, character, place.originX + item->x, place.BaselineOf(character));
       continue;
     }
+    const int64_t pixel = place.graphics.PointsToPixelsX(place.originX + item->x);
     if (previous == nullptr) {
       firstX = item->x;
     } else {
-      advances.push_back(ToPixel(int64_t{place.graphics.PointsToPixelsX(place.originX + item->x)} -
-                                 place.graphics.PointsToPixelsX(place.originX + previous->x)));
+      advances.push_back(ToPixel(pixel - previousPixel));
     }
     batch.push_back(character.unicodeText[0]);
     previous = item;
+    previousPixel = pixel;
   }
   if (batch.empty()) return;
   advances.push_back(place.graphics.PointsToPixelsX(previous->width));
