@@ -772,9 +772,11 @@ struct SinkCluster {
 void DeviceContext::BlendGlyph(const std::vector<Rect>& drawable, int32_t left, int32_t top,
                                const GlyphBitmap& glyph, uint32_t pen) {
   const Rect box{left, top, left + glyph.width, top + glyph.height};
-  const uint32_t penRed = pen >> 16 & 0xFF;
+  // Red and blue are mixed together, each in its own 16 bits of one word:
+  // no product or sum below exceeds 255 × 255 + 255 + 128, so neither
+  // carries into the other.
+  const uint32_t penRedBlue = pen & 0xFF00FF;
   const uint32_t penGreen = pen >> 8 & 0xFF;
-  const uint32_t penBlue = pen & 0xFF;
   for (const Rect& part : drawable) {
     const Rect r = Intersect(part, box);
     for (int32_t y = r.top; y < r.bottom; ++y) {
@@ -788,11 +790,15 @@ void DeviceContext::BlendGlyph(const std::vector<Rect>& drawable, int32_t left, 
           continue;
         }
         // The pen over the pixel by the glyph's coverage (source over,
-        // with coverage as the mask).
+        // with coverage as the mask), each channel (d (255 - a) + p a) / 255
+        // rounded: with t + 128 = u, (u + u / 256) / 256 is that for every
+        // t up to 255 × 255.
         const uint32_t d = row[x];
-        auto mix = [a](uint32_t p, uint32_t q) { return (q * (255 - a) + p * a + 127) / 255; };
-        row[x] = kOpaqueAlpha | mix(penRed, d >> 16 & 0xFF) << 16 | mix(penGreen, d >> 8 & 0xFF) << 8 |
-                 mix(penBlue, d & 0xFF);
+        uint32_t redBlue = (d & 0xFF00FF) * (255 - a) + penRedBlue * a + 0x800080;
+        redBlue = ((redBlue + (redBlue >> 8 & 0xFF00FF)) >> 8) & 0xFF00FF;
+        uint32_t green = (d >> 8 & 0xFF) * (255 - a) + penGreen * a + 0x80;
+        green = (green + (green >> 8)) >> 8;
+        row[x] = kOpaqueAlpha | redBlue | green << 8;
       }
     }
   }
@@ -973,8 +979,9 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
               glyphY - reach < surface.height)) {
           continue;
         }
-        GlyphBitmap bitmap;
-        if (!glyph.font->RenderGlyphIndex(glyph.index, bitmap) || bitmap.width <= 0 || bitmap.height <= 0) continue;
+        const std::shared_ptr<const GlyphBitmap> rendered = glyph.font->GetRenderedGlyph(glyph.index);
+        if (rendered == nullptr || rendered->width <= 0 || rendered->height <= 0) continue;
+        const GlyphBitmap& bitmap = *rendered;
         const double gx = std::round(glyphX) + bitmap.left;
         const double gy = std::round(glyphY) - bitmap.top;
         if (gx + bitmap.width > 0 && gx < surface.width && gy + bitmap.height > 0 && gy < surface.height) {

@@ -185,7 +185,9 @@ uint32_t Font::GetGlyphIndex(char32_t character) const {
 
 uint32_t Font::GlyphLocked(char32_t character) const {
   if (m_symbol && character < 0x100) character += 0xF000;
-  return FT_Get_Char_Index(FaceOf(m_face), character);
+  KnownGlyph& known = m_knownGlyphs[character & 0xFF];
+  if (known.character != character) known = {character, FT_Get_Char_Index(FaceOf(m_face), character)};
+  return known.index;
 }
 
 int32_t Font::GetCharWidth(char32_t character) const {
@@ -205,32 +207,40 @@ int32_t Font::GetCharWidth(char32_t character) const {
 bool Font::RenderGlyph(char32_t character, GlyphBitmap& glyph) const {
   if (character >= 0xD800 && character <= 0xDFFF) return false;
   std::lock_guard lock(m_mutex);
-  return RenderLocked(GlyphLocked(character), glyph);
+  const std::shared_ptr<const GlyphBitmap> rendered = RenderLocked(GlyphLocked(character));
+  if (rendered == nullptr) return false;
+  glyph = *rendered;
+  return true;
 }
 
 bool Font::RenderGlyphIndex(uint32_t index, GlyphBitmap& glyph) const {
-  std::lock_guard lock(m_mutex);
-  return RenderLocked(index, glyph);
+  const std::shared_ptr<const GlyphBitmap> rendered = GetRenderedGlyph(index);
+  if (rendered == nullptr) return false;
+  glyph = *rendered;
+  return true;
 }
 
-bool Font::RenderLocked(uint32_t index, GlyphBitmap& glyph) const {
-  if (const auto kept = m_glyphs.find(index); kept != m_glyphs.end()) {
-    glyph = kept->second;
-    return true;
-  }
+std::shared_ptr<const GlyphBitmap> Font::GetRenderedGlyph(uint32_t index) const {
+  std::lock_guard lock(m_mutex);
+  return RenderLocked(index);
+}
+
+std::shared_ptr<const GlyphBitmap> Font::RenderLocked(uint32_t index) const {
+  if (const auto kept = m_glyphs.find(index); kept != m_glyphs.end()) return kept->second;
   FT_Face face = FaceOf(m_face);
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
-  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return nullptr;
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
   if (m_glyphs.size() >= kGlyphsKept) m_glyphs.clear();
   const FT_Bitmap& bitmap = face->glyph->bitmap;
-  glyph.left = face->glyph->bitmap_left;
-  glyph.top = face->glyph->bitmap_top;
-  glyph.width = static_cast<int32_t>(bitmap.width);
-  glyph.height = static_cast<int32_t>(bitmap.rows);
-  glyph.coverage.assign(size_t(bitmap.width) * bitmap.rows, 0);
+  auto glyph = std::make_shared<GlyphBitmap>();
+  glyph->left = face->glyph->bitmap_left;
+  glyph->top = face->glyph->bitmap_top;
+  glyph->width = static_cast<int32_t>(bitmap.width);
+  glyph->height = static_cast<int32_t>(bitmap.rows);
+  glyph->coverage.assign(size_t(bitmap.width) * bitmap.rows, 0);
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-    uint8_t* out = glyph.coverage.data() + size_t(row) * bitmap.width;
+    uint8_t* out = glyph->coverage.data() + size_t(row) * bitmap.width;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
       std::memcpy(out, line, bitmap.width);
     } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
@@ -241,7 +251,7 @@ bool Font::RenderLocked(uint32_t index, GlyphBitmap& glyph) const {
     }
   }
   m_glyphs.emplace(index, glyph);
-  return true;
+  return glyph;
 }
 
 const Font* Font::GetFallback(char32_t character) const {

@@ -7,6 +7,7 @@
 // the same on every run. A font is immutable once made: any thread may use
 // it, its glyph cache is guarded.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -103,6 +104,9 @@ class Font {
   bool RenderGlyph(char32_t character, GlyphBitmap& glyph) const;
   // The same for a glyph of the face by its index (as shaping gives it).
   bool RenderGlyphIndex(uint32_t index, GlyphBitmap& glyph) const;
+  // The kept glyph itself, shared rather than copied (it stays valid after
+  // the font lets it go); null when FreeType cannot render it.
+  std::shared_ptr<const GlyphBitmap> GetRenderedGlyph(uint32_t index) const;
   static constexpr size_t kGlyphsKept = 512;
 
   // A face of the same style and size that has a glyph for the character,
@@ -147,7 +151,7 @@ class Font {
                                           uint32_t pixelsPerInch, int64_t height, double widthRatio);
   // Caller holds m_mutex.
   uint32_t GlyphLocked(char32_t character) const;
-  bool RenderLocked(uint32_t index, GlyphBitmap& glyph) const;
+  std::shared_ptr<const GlyphBitmap> RenderLocked(uint32_t index) const;
 
   void* m_face = nullptr;  // FT_Face
   mutable void* m_shaper = nullptr;  // hb_font_t over m_face, made on first use
@@ -163,7 +167,14 @@ class Font {
   bool m_symbol = false;
   mutable std::mutex m_mutex;
   mutable std::unordered_map<char32_t, int32_t> m_advances;
-  mutable std::unordered_map<uint32_t, GlyphBitmap> m_glyphs;
+  // The glyphs of the characters looked up last, by the character's low
+  // bits: text asks for the same few letters again and again.
+  struct KnownGlyph {
+    char32_t character = 0xFFFFFFFF;
+    uint32_t index = 0;
+  };
+  mutable std::array<KnownGlyph, 256> m_knownGlyphs;
+  mutable std::unordered_map<uint32_t, std::shared_ptr<const GlyphBitmap>> m_glyphs;
   // Layouts of the texts drawn last (TextLayout's), by text and direction.
   friend class TextLayout;
   mutable std::mutex m_layoutMutex;

@@ -1,7 +1,10 @@
 #pragma once
 // For tests on a real display: the X server that SG_TEST_DISPLAY names
 // (the test scripts start a virtual one), and a pump that delivers the
-// thread's messages until a condition holds.
+// thread's messages until a condition holds. The server must be started
+// with -noreset, as the scripts start it: otherwise it resets whenever its
+// last client leaves, and a test that connects during the reset (right
+// after the test before closed the display) finds its connection reset.
 
 #include <cstdint>
 #include <cstdlib>

@@ -22,8 +22,50 @@ namespace {
 
 using namespace exportcodes;
 
+// The order of one paragraph of stored text (no paragraph separator
+// inside), as indexes into it.
+std::vector<int> LogicalOrderOfParagraph(std::u16string_view stored, bool rightToLeft) {
+  const int n = static_cast<int>(stored.size());
+  // Storing reversed each opposite run in place. Turning the stored text
+  // back with the same reordering reads the reversed runs forwards, where
+  // they were written backwards: a number after a Latin word in a
+  // right-to-left paragraph ("Genesis 1:1") comes first in the stored run,
+  // is no longer seen after the word and splits the run ("1:1 Genesis"),
+  // and the points of a right-to-left word stand before their letters.
+  // Reordering the stored text read backwards reads each reversed run in
+  // the order it was written, and so finds the runs that storing reversed.
+  const std::u16string backwards(stored.rbegin(), stored.rend());
+  const std::vector<int> order = sgutil::GetBidiVisualOrder(backwards, true, rightToLeft);
+  std::vector<int> read(order.size());
+  for (int k = 0; k < n; ++k) read[static_cast<size_t>(k)] = n - 1 - order[static_cast<size_t>(n - 1 - k)];
+  // The paragraph's own text, read backwards, may resolve otherwise (a
+  // number between words of both directions): the order is kept only when
+  // storing its text gives the stored text again, else the plain turning
+  // back is the better guess.
+  std::u16string text(stored.size(), u'\0');
+  for (size_t k = 0; k < read.size(); ++k) text[k] = stored[static_cast<size_t>(read[k])];
+  if (sgutil::ReorderBidiText(text, true, rightToLeft) == stored) return read;
+  return sgutil::GetBidiVisualOrder(stored, true, rightToLeft);
+}
 
 }  // namespace
+
+std::vector<int> LogicalOrderOfStoredText(std::u16string_view stored, bool rightToLeft) {
+  std::vector<int> order;
+  order.reserve(stored.size());
+  size_t start = 0;
+  while (start < stored.size()) {
+    size_t end = start;
+    while (end < stored.size() && sgutil::GetUnicodeBidiClass(stored[end]) != sgutil::kBidiB) ++end;
+    for (const int index : LogicalOrderOfParagraph(stored.substr(start, end - start), rightToLeft)) {
+      order.push_back(static_cast<int>(start) + index);
+    }
+    // A paragraph separator stays where it is.
+    if (end < stored.size()) order.push_back(static_cast<int>(end++));
+    start = end;
+  }
+  return order;
+}
 
 CFontInfo GetExportSubstituteFont() {
   CFontInfo font;
@@ -119,10 +161,11 @@ void CDocumentToUnicodePlainTextConvertProcessor::PutRun(const CDocumentStyle&,
 
 void CDocumentToUnicodePlainTextConvertProcessor::End() {
   // The stored text is in display order: turned back into the document's
-  // logical order, a reversed run has its letters before their marks, and
-  // the marks of each letter are put back in the canonical order the
-  // document keeps them in, not reversed.
-  sgutil::ReorderBidiTextInPlace(m_output, true, IsRightToLeftExportLanguage(m_language));
+  // logical order, and the marks of each letter in the canonical order the
+  // document keeps them in.
+  const std::u16string stored = m_output;
+  const std::vector<int> order = LogicalOrderOfStoredText(stored, IsRightToLeftExportLanguage(m_language));
+  for (size_t k = 0; k < order.size(); ++k) m_output[k] = stored[static_cast<size_t>(order[k])];
   sgutil::ApplyCanonicalOrdering(m_output);
 }
 

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fenkbase/conversion/substitutechardatatransform.h"
 #include "fenkbase/document/documentconvertor.h"
@@ -32,6 +34,11 @@ namespace fenk {
 CFontInfo GetExportSubstituteFont();
 // Whether the language's script runs right to left.
 bool IsRightToLeftExportLanguage(uint16_t language);
+// For each position of a copy's text, the index of the unit of the stored
+// (display-order) text that goes there. The stored text keeps each run of
+// the direction opposite to the paragraph's reversed in place; the copy
+// turns every such run back as a whole, as it is read on the screen.
+std::vector<int> LogicalOrderOfStoredText(std::u16string_view stored, bool rightToLeft);
 
 class CDocumentToPlainTextConvertProcessor : public CDocumentConvertor::IConvertProcesser {
  public:

@@ -121,7 +121,7 @@ bool ComesAfter(char16_t a, char16_t b) {
 // stored (display-order) text shown there, as the plain-text writer puts
 // it: runs turned back, each letter's marks in canonical order.
 std::vector<int> LogicalOrder(const std::u16string& text, bool rightToLeft) {
-  std::vector<int> order = sgutil::GetBidiVisualOrder(text, true, rightToLeft);
+  std::vector<int> order = LogicalOrderOfStoredText(text, rightToLeft);
   const auto isMark = [&](int index) { return sgutil::HasCombiningClass(text[static_cast<size_t>(index)]); };
   for (auto at = order.begin(); at != order.end();) {
     if (!isMark(*at)) {

@@ -399,6 +399,14 @@ TEST_F(Export, ACopyGivesTheLogicalTextWithEveryPointOnItsLetter) {
       {u"The earth, \u05D4\u05B8\u05D0\u05B8\u05E8\u05B6\u05E5, was", kEnglish},
       {u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0", kEnglish},
       {u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA Genesis \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0", kHebrew},
+      // A number after a word of the opposite direction belongs to its run.
+      {u"\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA Genesis 1:1 \u05D1\u05E8\u05D0", kHebrew},
+      {u"\u05E8\u05D0\u05D4 Gen 1:1, 2:4 \u05D5\u05E2\u05D5\u05D3", kHebrew},
+      {u"The verse \u05D1\u05E8\u05D0\u05E9\u05D9\u05EA 1:1 reads", kEnglish},
+      {u"Psalm 23 \u05DE\u05D6\u05DE\u05D5\u05E8 \u05DC\u05D3\u05D5\u05D3 1-6.", kEnglish},
+      // Numbers and words of the paragraph's own direction stay as they are.
+      {u"\u05E4\u05E8\u05E7 12 \u05E4\u05E1\u05D5\u05E7 3", kHebrew},
+      {u"Chapter 12, verse 3 (of 31)", kEnglish},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.language));

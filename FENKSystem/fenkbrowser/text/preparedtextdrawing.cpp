@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "fenkbase/fonts/defaultfontscriptmap.h"
@@ -199,6 +200,7 @@ void DrawSegment(const SLinePlace& place, const SSegment& segment, bool rasterDi
   std::u16string batch;
   std::vector<int32_t> advances;
   const CItem* previous = nullptr;
+  int64_t previousPixel = 0;  // where the previous batched item starts
   double firstX = 0;
   int script = -1;
   bool rightToLeft = false;
@@ -214,14 +216,15 @@ void DrawSegment(const SLinePlace& place, const SSegment& segment, bool rasterDi
       DrawCharacter(place, character, place.originX + item->x, place.BaselineOf(character));
       continue;
     }
+    const int64_t pixel = place.graphics.PointsToPixelsX(place.originX + item->x);
     if (previous == nullptr) {
       firstX = item->x;
     } else {
-      advances.push_back(ToPixel(int64_t{place.graphics.PointsToPixelsX(place.originX + item->x)} -
-                                 place.graphics.PointsToPixelsX(place.originX + previous->x)));
+      advances.push_back(ToPixel(pixel - previousPixel));
     }
     batch.push_back(character.unicodeText[0]);
     previous = item;
+    previousPixel = pixel;
   }
   if (batch.empty()) return;
   advances.push_back(place.graphics.PointsToPixelsX(previous->width));
@@ -324,12 +327,25 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
   const SLinePlace place{graphics, *context, m_rightToLeft ? x + DirectionWidth() : x, y,
                          m_ascent, m_descent, m_rightToLeft};
 
-  // Backgrounds.
+  // Backgrounds. The boxes of neighbouring items of one colour touch or
+  // overlap: they are filled as one, which fills the same pixels.
   bool decorated = false;
   const auto first = std::find_if(m_items.begin(), m_items.end(),
                                   [](const CItem& item) { return item.IsDrawable(); });
   const auto last = std::find_if(m_items.rbegin(), m_items.rend(),
                                  [](const CItem& item) { return item.IsDrawable(); });
+  const int32_t top = graphics.PointsToPixelsY(y - m_ascent - m_topMargin);
+  const int32_t height = graphics.PointsToPixelsY(m_ascent + m_descent + m_topMargin + m_bottomMargin);
+  struct SFill {
+    int64_t x1;
+    int64_t x2;
+    sggui::CColor color;
+  };
+  std::optional<SFill> pending;
+  const auto fill = [&](const SFill& box) {
+    graphics.SetBrush(sggui::CBrush(box.color));
+    graphics.FillRectangle(sggui::CRect(ToPixel(box.x1), top, ToPixel(box.x2 - box.x1), height));
+  };
   for (auto item = first; item != m_items.end(); ++item) {
     if (!item->IsDrawable()) continue;
     decorated = decorated || HasDecoration(*item);
@@ -340,12 +356,17 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
     int64_t x2 = graphics.PointsToPixelsX(left + item->width);
     if (item == first) x1 -= graphics.PointsToPixelsX(m_leftMargin);
     if (&*item == &*last && !m_ellipsisShown) x2 += graphics.PointsToPixelsX(m_rightMargin);
-    const int32_t top = graphics.PointsToPixelsY(y - m_ascent - m_topMargin);
-    const int32_t height = graphics.PointsToPixelsY(m_ascent + m_descent + m_topMargin + m_bottomMargin);
-    const sggui::CColor fill = ownBackground ? item->colors->GetBackground() : graphics.GetBackground();
-    graphics.SetBrush(sggui::CBrush(fill));
-    graphics.FillRectangle(sggui::CRect(ToPixel(x1), top, ToPixel(x2 - x1), height));
+    const SFill box{x1, x2, ownBackground ? item->colors->GetBackground() : graphics.GetBackground()};
+    if (pending && pending->color == box.color && box.x1 < box.x2 && pending->x1 < pending->x2 &&
+        box.x1 <= pending->x2 && pending->x1 <= box.x2) {
+      pending->x1 = std::min(pending->x1, box.x1);
+      pending->x2 = std::max(pending->x2, box.x2);
+      continue;
+    }
+    if (pending) fill(*pending);
+    pending = box;
   }
+  if (pending) fill(*pending);
 
   auto colorOf = [&](const CItem& item) {
     return item.colors != nullptr && item.colors->HasForeground() ? item.colors->GetForeground()

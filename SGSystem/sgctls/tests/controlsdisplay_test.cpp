@@ -16,8 +16,11 @@
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "sgctls/bitmapslider.h"
+#include "platform/devicecontext.h"
+#include "platform/font.h"
 #include "sgctls/colorbtn.h"
 #include "sgctls/columntree.h"
+#include "sgctls/controls/edit.h"
 #include "sgctls/documenttabctrl.h"
 #include "sgctls/fontcombobox.h"
 #include "sgctls/historycombo.h"
@@ -35,16 +38,22 @@ constexpr int32_t kTop = 30;
 constexpr uint32_t kKeySymbolEnd = 0xFF57;
 constexpr uint32_t kKeySymbolReturn = 0xFF0D;
 constexpr uint32_t kKeySymbolB = 0x62;
+constexpr uint32_t kKeySymbolRight = 0xFF53;
 
 class Rows : public IVirtualListSupplier {
  public:
+  // Rows named by a number, or all by one text.
+  explicit Rows(std::u16string text = u"") : m_text(std::move(text)) {}
   void CacheHint(int32_t, int32_t) override {}
   void GetDispInfo(controls::LvItem& item) override {
     const std::string text = "row " + std::to_string(item.item);
-    controls::CopyCellText(item, std::u16string(text.begin(), text.end()));
+    controls::CopyCellText(item, m_text.empty() ? std::u16string(text.begin(), text.end()) : m_text);
   }
   int32_t FindItem(int32_t, const controls::LvFindInfo&) override { return -1; }
   int32_t GetItemCount() override { return 1000; }
+
+ private:
+  std::u16string m_text;
 };
 
 constexpr int32_t kSplitterId = 3;
@@ -109,6 +118,125 @@ void Show(const std::string& name, platform::WindowHandle window,
     SCOPED_TRACE(name + " at " + std::to_string(area.left) + "," + std::to_string(area.top));
     EXPECT_GT(InkIn(shown, area), 10);
   }
+}
+
+// Which pixels of an area stand out from the colour most of the area has
+// (text on any background, dark on light or light on dark).
+struct SInk {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> set;
+  bool At(int32_t x, int32_t y) const { return set[size_t(y) * size_t(width) + size_t(x)] != 0; }
+};
+
+int32_t Luminance(uint32_t pixel) {
+  return int32_t((pixel >> 16) & 0xFF) * 3 + int32_t((pixel >> 8) & 0xFF) * 6 + int32_t(pixel & 0xFF);
+}
+
+SInk InkOf(const platform::Image& picture, platform::Rect area) {
+  area.left = std::max(area.left, 0);
+  area.top = std::max(area.top, 0);
+  area.right = std::min<int32_t>(area.right, int32_t(picture.width));
+  area.bottom = std::min<int32_t>(area.bottom, int32_t(picture.height));
+  SInk ink;
+  ink.width = std::max(0, area.right - area.left);
+  ink.height = std::max(0, area.bottom - area.top);
+  std::vector<int32_t> levels;
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (int32_t x = area.left; x < area.right; ++x) {
+      levels.push_back(Luminance(picture.pixels[size_t(y) * picture.width + size_t(x)]));
+    }
+  }
+  if (levels.empty()) return ink;
+  std::vector<int32_t> sorted = levels;
+  std::nth_element(sorted.begin(), sorted.begin() + ptrdiff_t(sorted.size() / 2), sorted.end());
+  const int32_t background = sorted[sorted.size() / 2];
+  ink.set.reserve(levels.size());
+  // Half the way from the background to black or white.
+  for (const int32_t level : levels) ink.set.push_back(std::abs(level - background) > 640 ? 1 : 0);
+  return ink;
+}
+
+// The text drawn in the font as the drawing context lays it out, cut to
+// its ink.
+SInk WordAsDrawn(const std::shared_ptr<const platform::Font>& font, std::u16string_view text, uint32_t options) {
+  platform::DeviceContext context(200, 40);
+  context.SelectFont(font);
+  context.SetBkMode(platform::kTransparent);
+  context.SetTextAlign(platform::kTaTop);
+  context.ExtTextOut(8, 8, options, nullptr, text);
+  const SInk whole = InkOf(context.surface, {0, 0, 200, 40});
+  int32_t left = whole.width, top = whole.height, right = 0, bottom = 0;
+  for (int32_t y = 0; y < whole.height; ++y) {
+    for (int32_t x = 0; x < whole.width; ++x) {
+      if (!whole.At(x, y)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  return InkOf(context.surface, {left, top, right, bottom});
+}
+
+// The least share of the word's ink pixels that differ from the area's,
+// over every place the word could stand in the area: near 0 where the
+// area shows the word as drawn.
+double BestMismatch(const SInk& area, const SInk& word) {
+  int32_t inked = 0;
+  for (const uint8_t pixel : word.set) inked += pixel;
+  if (inked == 0) return 1.0;
+  int32_t best = inked * 4;
+  for (int32_t dy = 0; dy + word.height <= area.height; ++dy) {
+    for (int32_t dx = 0; dx + word.width <= area.width; ++dx) {
+      int32_t differing = 0;
+      for (int32_t y = 0; y < word.height && differing < best; ++y) {
+        for (int32_t x = 0; x < word.width; ++x) differing += word.At(x, y) != area.At(dx + x, dy + y);
+      }
+      best = std::min(best, differing);
+    }
+  }
+  return double(best) / inked;
+}
+
+// How far the area of the picture is from showing the text, whole, as the
+// font draws it (0: exactly).
+double MismatchOfText(const platform::Image& picture, const platform::Rect& area,
+                      const std::shared_ptr<const platform::Font>& font, std::u16string_view text,
+                      uint32_t options = 0) {
+  return BestMismatch(InkOf(picture, area), WordAsDrawn(font, text, options));
+}
+
+// The area of the picture shows the right-to-left word in the font in its
+// reading order, and not its letters left to right in the order stored.
+void ExpectReadsRightToLeft(const std::string& name, const platform::Image& picture, const platform::Rect& area,
+                            const std::shared_ptr<const platform::Font>& font, std::u16string_view word) {
+  SCOPED_TRACE(name);
+  ASSERT_NE(font, nullptr);
+  const double laidOut = MismatchOfText(picture, area, font, word);
+  const double stored = MismatchOfText(picture, area, font, word, platform::kEtoIgnoreLanguage);
+  EXPECT_LT(laidOut, 0.15);
+  EXPECT_GT(stored, laidOut + 0.3);
+}
+
+std::shared_ptr<const platform::Font> TabFont() {
+  platform::LogFont request;
+  request.faceName = u"DejaVu Sans";
+  request.height = -11;
+  return platform::Font::Create(request, 96);
+}
+
+// The columns of the area where a line of ink runs through its height
+// (less its first and last row): where an edit's caret stands.
+std::vector<int32_t> FullHeightColumns(const platform::Image& picture, const platform::Rect& area) {
+  std::vector<int32_t> columns;
+  const SInk ink = InkOf(picture, area);
+  for (int32_t x = 0; x < ink.width; ++x) {
+    bool full = true;
+    for (int32_t y = 1; y + 1 < ink.height && full; ++y) full = ink.At(x, y);
+    if (full) columns.push_back(area.left + x);
+  }
+  return columns;
 }
 
 TEST(ControlsDisplay, ListComboAndProgressDialogAnswerKeysAndClicks) {
@@ -215,17 +343,19 @@ TEST(ControlsDisplay, ButtonsTabsSliderFontsAndAMenuOnTheDisplay) {
   ASSERT_TRUE(display.Open()) << display.GetName();
   Window window;
   ASSERT_TRUE(window.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
-                                   {kLeft, kTop, kLeft + 420, kTop + 200}, platform::kNoWindow, 0));
+                                   {kLeft, kTop, kLeft + 560, kTop + 200}, platform::kNoWindow, 0));
   TabListener listener;
   CDocumentTabCtrl tabs;
-  ASSERT_TRUE(tabs.Create(platform::kWsVisible, {0, 0, 300, 28}, window.GetHandle(), 1001));
+  // Tabs share the strip equally: wide enough for each name beside its
+  // image and the current tab's close box.
+  ASSERT_TRUE(tabs.Create(platform::kWsVisible, {0, 0, 460, 28}, window.GetHandle(), 1001));
   tabs.SetEventListener(&listener);
   const CDocumentTabCtrl::ImageList images{Solid(16, 16, 0x2060C0)};
   for (const char16_t* text : {u"Romans", u"Bread & Butter", u"Genesis"}) {
     tabs.InsertItem(text, 0, nullptr, &images, 0);
   }
   CSGIconButton iconButton(true);
-  ASSERT_TRUE(iconButton.Create(window.GetHandle(), 2, {310, 2, 370, 26}));
+  ASSERT_TRUE(iconButton.Create(window.GetHandle(), 2, {470, 2, 530, 26}));
   iconButton.SetIcon(Solid(16, 16, 0xC02020), 16, 16);
   CBitmapSlider slider;
   ASSERT_TRUE(slider.Create(window.GetHandle(), 3, {10, 40, 210, 60}, false));
@@ -245,7 +375,12 @@ TEST(ControlsDisplay, ButtonsTabsSliderFontsAndAMenuOnTheDisplay) {
   fonts.SetCurSel(0);
   // The tabs' names, the slider's dark thumb, the font list's field.
   Show("tabs-buttons-slider-on-display", window.GetHandle(),
-       {{0, 0, 300, 28}, {10, 40, 210, 60}, {10, 80, 210, 102}});
+       {{0, 0, 460, 28}, {10, 40, 210, 60}, {10, 80, 210, 102}});
+  const platform::Image strip = testsupport::ReadDisplayedWindowWhenPainted(window.GetHandle());
+  for (const std::u16string_view name : {u"Romans", u"Bread & Butter", u"Genesis"}) {
+    SCOPED_TRACE(std::string(name.begin(), name.end()) + " whole in its tab");
+    EXPECT_LT(MismatchOfText(strip, {0, 0, 460, 28}, TabFont(), name), 0.15);
+  }
 
   Window treeWindow;
   ASSERT_TRUE(treeWindow.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
@@ -297,6 +432,79 @@ TEST(ControlsDisplay, ButtonsTabsSliderFontsAndAMenuOnTheDisplay) {
   EXPECT_EQ(menu.Track(controls::kTpmReturnCmd, {kLeft + 50, kTop + 50}, window.GetHandle()),
             0x3001u);
 }
+
+TEST(ControlsDisplay, RightToLeftWordsReadRightToLeftInTabsListsMenusAndEdits) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  constexpr std::u16string_view kWord = u"עברית";
+  Window window;
+  ASSERT_TRUE(window.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
+                                   {kLeft, kTop, kLeft + 420, kTop + 160}, platform::kNoWindow, 0));
+  TabListener listener;
+  CDocumentTabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(platform::kWsVisible, {0, 0, 400, 28}, window.GetHandle(), 1));
+  tabs.SetEventListener(&listener);
+  tabs.InsertItem(std::u16string(kWord), 0, nullptr, nullptr, 0);
+  tabs.InsertItem(u"Genesis", 0, nullptr, nullptr, 0);
+  Rows rows{std::u16string(kWord)};
+  CSGVirtualListCtrl list;
+  list.SetSupplier(&rows);
+  ASSERT_TRUE(list.Create(platform::kWsVisible, {0, 40, 200, 150}, window.GetHandle(), 2));
+  list.InsertColumn(0, u"Name", 180);
+  list.SetItemCount(1000);
+  controls::CEdit edit;
+  ASSERT_TRUE(edit.CreateControl(0, platform::kWsChild | platform::kWsVisible, {220, 40, 400, 64},
+                                 window.GetHandle(), 3, kWord));
+
+  const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(window.GetHandle());
+  testsupport::SaveSurface("right-to-left-controls-on-display", shown);
+  ExpectReadsRightToLeft("tab", shown, {0, 0, 340, 28}, TabFont(), kWord);
+  platform::Rect row;
+  ASSERT_TRUE(list.GetItemRect(0, row, controls::kLvirBounds));
+  ExpectReadsRightToLeft("list row", shown, {0, 40 + row.top, 200, 40 + row.bottom},
+                         controls::GetDefaultControlFont(), kWord);
+  ExpectReadsRightToLeft("edit", shown, {220, 40, 400, 64}, controls::GetDefaultControlFont(), kWord);
+
+  // In the edit, Right moves the caret one letter to the right on the
+  // screen: back through the word's letters, from its end (on the left).
+  ClickAt(kLeft + 390, kTop + 52);
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::GetFocus() == edit.GetHandle(); }));
+  PressKey(kKeySymbolEnd);
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return edit.GetCaret() == 5; }));
+  const platform::Rect inner{223, 42, 397, 62};
+  std::vector<int32_t> carets;
+  for (int step = 0; step < 3; ++step) {
+    const platform::Image picture = testsupport::ReadDisplayedWindowWhenPainted(window.GetHandle());
+    if (step == 0) testsupport::SaveSurface("right-to-left-edit-caret-on-display", picture);
+    const std::vector<int32_t> columns = FullHeightColumns(picture, inner);
+    ASSERT_EQ(columns.size(), 1u) << "step " << step;
+    carets.push_back(columns[0]);
+    PressKey(kKeySymbolRight);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return edit.GetCaret() == 4 - step; })) << "step " << step;
+  }
+  EXPECT_LT(carets[0], carets[1]);
+  EXPECT_LT(carets[1], carets[2]);
+
+  // A menu item.
+  CDocumentTabCtrl::CImageListMenu menu;
+  menu.AppendItem(0, 0x3000, std::u16string(kWord), nullptr, -1);
+  menu.AppendItem(0, 0x3001, u"Genesis", nullptr, -1);
+  bool clicked = false;
+  window.onMenuIdle = [&](platform::WindowHandle popup) {
+    if (clicked) return;
+    clicked = true;
+    const platform::Image picture = testsupport::ReadDisplayedWindowWhenPainted(popup);
+    testsupport::SaveSurface("right-to-left-menu-on-display", picture);
+    ExpectReadsRightToLeft("menu item", picture, {0, 0, int32_t(picture.width), int32_t(picture.height) / 2},
+                           controls::GetDefaultControlFont(), kWord);
+    platform::Rect rect;
+    platform::GetWindowRect(popup, rect);
+    ClickAt(rect.left + 30, rect.top + 10);
+  };
+  EXPECT_EQ(menu.Track(controls::kTpmReturnCmd, {kLeft + 50, kTop + 50}, window.GetHandle()), 0x3000u);
+}
+
 
 }  // namespace
 }  // namespace sgctls
