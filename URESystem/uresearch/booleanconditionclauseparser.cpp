@@ -305,6 +305,14 @@ void CBooleanConditionClauseParser::CheckTermCount(const SParseContext& context,
   }
 }
 
+void CBooleanConditionClauseParser::SpendWildcardWork(SParseContext& context, uint64_t work,
+                                                      int32_t position, int32_t length) {
+  context.wildcardWork += work;
+  if (context.wildcardWork > kMaxWildcardWork) {
+    ThrowTermError(context, position, length, u"Too many words match the wildcards.", 2408);
+  }
+}
+
 int32_t CBooleanConditionClauseParser::PhraseRunEnd(SParseContext& context,
                                                     int32_t position) const {
   std::vector<int32_t>& ends = context.phraseRunEnds;
