@@ -535,9 +535,16 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
 
   if (e < size && (flags & (kInsidePhrase | kInsideWildcard)) == 0 &&
       m_index.citations != nullptr && m_index.citationParser != nullptr &&
-      !EndsWithWildcard(text, e) && ReadBibleCitation(context, e, token)) {
-    token.length += e - position;
-    return true;
+      !EndsWithWildcard(text, e)) {
+    std::vector<char>& none = context.noCitationAt;
+    if (none.empty()) none.assign(text.size(), 0);
+    if (none[e] == 0) {
+      if (ReadBibleCitation(context, e, token)) {
+        token.length += e - position;
+        return true;
+      }
+      none[e] = 1;
+    }
   }
 
   const bool inPhrase = (flags & kInsidePhrase) != 0;

@@ -178,6 +178,10 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
     // Where a word read inside a phrase, running on to the closing quote,
     // ends from each position; made on first use.
     std::vector<int32_t> phraseRunEnds;
+    // The positions where no Bible citation begins, found so far: a
+    // position is read as a token more than once (a run looks one token
+    // ahead), and asking the citation parser is costly. Made on first use.
+    std::vector<char> noCitationAt;
     // The count of terms made on the thread when the parse began.
     uint64_t termsAtStart = internal::TermsMade();
     // The work the query's wildcard words spent so far (kMaxWildcardWork).
