@@ -80,10 +80,9 @@ bool TListCollection<Interface>::Add(SListEntry entry) {
       if (set) {
         OpenEntry(added)->GetDocumentCount();
       } else {
-        sgutil::TMngPointer<CPublication>(new CPublication(m_session, e.volumeKeys[j],
-                                                           e.volumePaths.at(j),
-                                                           e.volumeBaseFileNames.at(j),
-                                                           CPublicationReference()))
+        sgutil::TMngPointer<CPublication>(
+            new CPublication(m_session, e.volumeKeys[j], e.volumePaths.at(j),
+                             e.volumeBaseFileNames.at(j), CPublicationReference()))
             ->GetDocumentCount();
       }
     } catch (const sgutil::CException& error) {

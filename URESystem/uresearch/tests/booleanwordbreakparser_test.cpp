@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fenkboimp/biblecitation.h"
+#include "fenkboimp/ibiblecitationparser.h"
 #include "fenksystem/testcharacterinfo.h"
 #include "fenksystem/testfenksystem.h"
-#include "fenkboimp/ibiblecitationparser.h"
 #include "ure/search/defaultparserassistant.h"
 #include "ure/search/iquerycondition.h"
 #include "uresearch/booleanconditionclause.h"

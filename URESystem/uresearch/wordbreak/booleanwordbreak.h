@@ -127,8 +127,7 @@ class CBooleanWordbreak {
   // wildcards." over the span being matched.
   bool BuildExpression(ISearchCancelledCallback& callback, bool& cancelled,
                        const fenk::CFENKString& query, int32_t joinCode,
-                       const std::vector<SWordbreakRecord>& records,
-                       TExpressionPointer& expression,
+                       const std::vector<SWordbreakRecord>& records, TExpressionPointer& expression,
                        IConditionClauseParser::IParserAssistant& assistant,
                        uint64_t* wildcardWork = nullptr);
 
