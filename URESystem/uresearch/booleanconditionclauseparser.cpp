@@ -305,6 +305,14 @@ void CBooleanConditionClauseParser::CheckTermCount(const SParseContext& context,
   }
 }
 
+void CBooleanConditionClauseParser::SpendWildcardWork(SParseContext& context, uint64_t work,
+                                                      int32_t position, int32_t length) {
+  context.wildcardWork += work;
+  if (context.wildcardWork > kMaxWildcardWork) {
+    ThrowTermError(context, position, length, u"Too many words match the wildcards.", 2408);
+  }
+}
+
 int32_t CBooleanConditionClauseParser::PhraseRunEnd(SParseContext& context,
                                                     int32_t position) const {
   std::vector<int32_t>& ends = context.phraseRunEnds;
@@ -527,9 +535,16 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
 
   if (e < size && (flags & (kInsidePhrase | kInsideWildcard)) == 0 &&
       m_index.citations != nullptr && m_index.citationParser != nullptr &&
-      !EndsWithWildcard(text, e) && ReadBibleCitation(context, e, token)) {
-    token.length += e - position;
-    return true;
+      !EndsWithWildcard(text, e)) {
+    std::vector<char>& none = context.noCitationAt;
+    if (none.empty()) none.assign(text.size(), 0);
+    if (none[e] == 0) {
+      if (ReadBibleCitation(context, e, token)) {
+        token.length += e - position;
+        return true;
+      }
+      none[e] = 1;
+    }
   }
 
   const bool inPhrase = (flags & kInsidePhrase) != 0;

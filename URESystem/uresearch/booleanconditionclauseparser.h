@@ -116,6 +116,14 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   // with "Too many words match the wildcards." over the word that crossed
   // it, so that its terms' cursors stay within some tens of megabytes.
   static constexpr uint64_t kMaxQueryTerms = 100000;
+  // The work one query's wildcard words may spend finding their words, over
+  // all of them: a place read from a character's list counts one, a
+  // candidate word as many as the pattern's elements times its length. A
+  // query of many different patterns, each of which walks long lists,
+  // crosses it and is refused with the same message over the word that
+  // crossed it, so that its parse stays well under a second; what a
+  // pattern matched before (in this query or an earlier one) costs nothing.
+  static constexpr uint64_t kMaxWildcardWork = 20000000;
 
   // What the parser reads of the library index. Without the word list
   // every word is unknown; without characters or lengths no wildcard word
@@ -170,8 +178,14 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
     // Where a word read inside a phrase, running on to the closing quote,
     // ends from each position; made on first use.
     std::vector<int32_t> phraseRunEnds;
+    // The positions where no Bible citation begins, found so far: a
+    // position is read as a token more than once (a run looks one token
+    // ahead), and asking the citation parser is costly. Made on first use.
+    std::vector<char> noCitationAt;
     // The count of terms made on the thread when the parse began.
     uint64_t termsAtStart = internal::TermsMade();
+    // The work the query's wildcard words spent so far (kMaxWildcardWork).
+    uint64_t wildcardWork = 0;
   };
 
   explicit CBooleanConditionClauseParser(const SIndexParts& index);
@@ -264,6 +278,10 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   // wildcards." over the range once the parse has made more than
   // kMaxQueryTerms terms.
   static void CheckTermCount(const SParseContext& context, int32_t position, int32_t length);
+  // Adds the work to the parse's wildcard work and throws the same
+  // exception over the range once it passes kMaxWildcardWork.
+  static void SpendWildcardWork(SParseContext& context, uint64_t work, int32_t position,
+                                int32_t length);
 
  private:
   struct SOperatorEntry {

@@ -139,6 +139,8 @@ bool CBooleanConditionClauseParser::ParseWildcardTerm(SParseContext& context, in
   int32_t count = 0;
   std::vector<char> reach;
   std::vector<char> next;
+  // Places read since the work was last counted towards the query's bound.
+  uint64_t reads = 0;
   for (;;) {
     // The next word that holds every character of the pattern.
     uint32_t target = 0;
@@ -149,6 +151,7 @@ bool CBooleanConditionClauseParser::ParseWildcardTerm(SParseContext& context, in
       aligned = true;
       for (SCharacter& character : characters) {
         while (character.word < target) {
+          ++reads;
           if (!character.cursor->Next(character.word, character.position)) {
             exhausted = true;
             break;
@@ -161,13 +164,17 @@ bool CBooleanConditionClauseParser::ParseWildcardTerm(SParseContext& context, in
         }
       }
     }
-    if (exhausted) break;
+    if (exhausted) {
+      SpendWildcardWork(context, reads, position, length);
+      break;
+    }
 
     bool anyAtEnd = false;
     for (SCharacter& character : characters) {
       character.positions.clear();
       while (character.word == target) {
         character.positions.push_back(character.position);
+        ++reads;
         if (!character.cursor->Next(character.word, character.position)) {
           character.atEnd = true;
           break;
@@ -179,9 +186,12 @@ bool CBooleanConditionClauseParser::ParseWildcardTerm(SParseContext& context, in
     // A length past the longest word's comes from a damaged index: no word
     // of the list can be matched over it.
     const uint32_t wordLength = m_index.lengths->GetCharacterLength(target);
-    if (target < wordCount && wordLength >= fixedElements &&
-        wordLength <= CIndexedWordInfoSet::kMaxWordLength &&
-        MatchWord(elements, characters, wordLength, reach, next)) {
+    const bool candidate = target < wordCount && wordLength >= fixedElements &&
+                           wordLength <= CIndexedWordInfoSet::kMaxWordLength;
+    SpendWildcardWork(context, reads + (candidate ? elements.size() * (wordLength + 1) : 0),
+                      position, length);
+    reads = 0;
+    if (candidate && MatchWord(elements, characters, wordLength, reach, next)) {
       if (CheckCancelled(context)) return cancel();
       alternatives->AddExpression(MakeWordTerm(*m_index.words, target));
       ++count;

@@ -58,6 +58,7 @@
 #include "samplelibrary/librarybuilder.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
+#include "sgutil/core/exception.h"
 #include "ure/collections/library.h"
 #include "ure/library/ilibrarian.h"
 #include "ureformats/internal/languagesymbol.h"
@@ -569,6 +570,54 @@ void SearchLibrary(benchmark::State& state, const SQuery& query) {
     state.counters["ratio_xapian"] = ours / xapian->second.first;
   }
 }
+
+// A query as long as a query may be, of different wildcard words that each
+// walk the lists of common letters and match a few words ("e*t", "a*n*d",
+// … that match any word): parsed by a new parser each run, so that nothing
+// is remembered from the run before. The work of matching its words is
+// bounded over the whole query, so it is refused within a bounded time
+// instead of walking the lists for every word; "refused" counts the runs
+// that were.
+void ManyWildcardWordsKjv(benchmark::State& state) {
+  if (Skipped(state)) return;
+  CKjv& kjv = Kjv();
+  ure::ILibrarian& librarian = kjv.Librarian();
+  static const std::u16string typed = [&] {
+    const std::u16string letters = u"etaoinshrdlucmfwyp";
+    std::u16string text;
+    for (size_t length = 3; length <= 5; length += 2) {
+      for (size_t x = 0; x < letters.size(); ++x) {
+        for (size_t y = 0; y < letters.size(); ++y) {
+          if (x == y) continue;
+          std::u16string word{letters[x], u'*', letters[y]};
+          if (length == 5) word += {u'*', letters[(x + y + 1) % letters.size()]};
+          if (text.size() + word.size() + 1 > 4096) continue;
+          ure::CBooleanStrategy alone;
+          try {
+            samplelibrary::ParseQuery(librarian, alone, kjv.Codes(word));
+          } catch (const sgutil::CException&) {
+            continue;
+          }
+          text += (text.empty() ? u"" : u" ") + word;
+        }
+      }
+    }
+    return text;
+  }();
+  const fenk::CFENKString codes = kjv.Codes(typed);
+  double refused = 0;
+  for (auto _ : state) {
+    ure::CBooleanStrategy strategy;
+    try {
+      benchmark::DoNotOptimize(samplelibrary::ParseQuery(librarian, strategy, codes));
+    } catch (const sgutil::CException&) {
+      ++refused;
+    }
+  }
+  state.counters["refused"] = refused / static_cast<double>(state.iterations());
+  state.counters["codes"] = static_cast<double>(typed.size());
+}
+BENCHMARK(ManyWildcardWordsKjv)->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = [] {
   for (const SQuery& query : Queries()) {

@@ -5,6 +5,7 @@
 #include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/streams/stream.h"
 #include "ure/collections/library.h"
 #include "ure/config/icollectionidprovider.h"
@@ -41,13 +42,30 @@ void CLibraryCollection::AddLibrary(const std::u16string& path, const std::u16st
   // found whatever the process's current folder.
   const std::u16string folder = ResolvePath(m_folder, path);
   const SLocation information = InformationFile(folder, fileName);
-  const sgdas::CRedirector& redirector = *sgdas::GetRedirector(m_session);
+  sgdas::CRedirector& redirector = *sgdas::GetRedirector(m_session);
   if (m_verifyLibraries) {
     if (!redirector.Exists(information.key, information.path)) {
-      m_leftOut.push_back(information.path);
+      m_leftOut.push_back(information.path +
+                          u": the library's information file is missing; the library is left "
+                          u"out.");
       return;
     }
     if (language != 0xFFFF && !fenk::IsLanguageAvailable(language, m_session)) return;
+    // A damaged information file would fail every use of the library: it
+    // is read whole now (it is small), and the library left out by name.
+    try {
+      const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer =
+          redirector.CreateStreamBuffer(information.key, information.path, kOpenInformation);
+      sgutil::TStream<char> stream(buffer.Get());
+      const CLibraryInformation read(stream, 0);
+    } catch (const sgutil::CException& error) {
+      std::u16string message = error.sgutil::CException::GetMessage();
+      while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n')) {
+        message.pop_back();
+      }
+      m_leftOut.push_back(information.path + u": " + message + u" The library is left out.");
+      return;
+    }
   }
   SEntry entry{folder, fileName, language, provider.GetNextID(), CLibraryInfo(title, symbol), {}};
   try {

@@ -41,8 +41,9 @@ class CLibraryCollection : public ILibraryCollection, public ILibraryCollectionL
   // what reading them throws.
   bool ReadLibraryProperties(uint32_t index, CLibraryProperties& properties);
 
-  // The information files of the libraries left out because they are
-  // missing, as the list names them, in the list's order.
+  // With verified libraries, the libraries left out because their
+  // information file is missing or cannot be read, one text each that
+  // names the file and the cause, in the list's order.
   const std::vector<std::u16string>& GetLeftOutEntries() const { return m_leftOut; }
 
   // Throws what reading the library's configuration throws.

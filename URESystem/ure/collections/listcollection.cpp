@@ -5,6 +5,7 @@
 #include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/files/path.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ireferenceworkcollection.h"
@@ -58,10 +59,43 @@ template <class Interface>
 bool TListCollection<Interface>::Add(SListEntry entry) {
   m_entries.push_back(std::move(entry));
   const uint32_t added = static_cast<uint32_t>(m_entries.size() - 1);
-  if (m_verifyEntries && (!IsEntryAvailable(added) ||
-                          !fenk::IsLanguageAvailable(m_entries.back().language, m_session))) {
+  if (!m_verifyEntries) return true;
+  const auto leaveOut = [&](const std::u16string& file, const std::u16string& cause) {
+    if (!file.empty()) m_leftOut.push_back(file + u": " + cause);
     m_entries.pop_back();
     return false;
+  };
+  if (!IsEntryAvailable(added)) {
+    return leaveOut(EntryFile(added),
+                    u"the publication's file is missing; the publication is left out.");
+  }
+  if (!fenk::IsLanguageAvailable(m_entries.back().language, m_session)) return leaveOut({}, {});
+  // A publication whose header or chunk directory is damaged would fail on
+  // every use: it is left out now, by name, instead. A volume set's file
+  // and each of its volumes are read.
+  const SListEntry& e = m_entries.back();
+  for (size_t j = 0; j <= e.volumeKeys.size(); ++j) {
+    const bool set = j == e.volumeKeys.size();
+    try {
+      if (set) {
+        OpenEntry(added)->GetDocumentCount();
+      } else {
+        sgutil::TMngPointer<CPublication>(
+            new CPublication(m_session, e.volumeKeys[j], e.volumePaths.at(j),
+                             e.volumeBaseFileNames.at(j), CPublicationReference()))
+            ->GetDocumentCount();
+      }
+    } catch (const sgutil::CException& error) {
+      std::u16string message = error.sgutil::CException::GetMessage();
+      while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n')) {
+        message.pop_back();
+      }
+      const std::u16string file =
+          set ? EntryFile(added)
+              : sgutil::CPath::Combine(e.volumePaths.at(j), e.volumeBaseFileNames.at(j)) +
+                    kPubExtension;
+      return leaveOut(file, message + u" The publication is left out.");
+    }
   }
   return true;
 }

@@ -79,6 +79,11 @@ class TListCollection : public Interface {
   bool GetEntryFileStorage(uint32_t entry,
                            sgutil::TMngPointer<sgdas::IFileStorage>& storage) override;
 
+  // With verified entries, the entries left out because a file is missing
+  // or cannot be read as a publication, one text each that names the file
+  // and the cause, in the list's order.
+  const std::vector<std::u16string>& GetLeftOutEntries() const { return m_leftOut; }
+
  protected:
   // defaultTitle and symbolWord name the kind; rememberLookup keeps the
   // last document found, answered again without opening anything.
@@ -100,7 +105,9 @@ class TListCollection : public Interface {
   // The entry's volume set; its volumes carry no collection's reference.
   sgutil::TMngPointer<CVolumeSet> OpenVolumeSet(uint32_t entry);
   // Keeps the entry unless entries are verified and its files or language
-  // are missing (file names compare without regard to case).
+  // are missing (file names compare without regard to case) or its
+  // publication's header cannot be read; a missing or damaged file is
+  // named in GetLeftOutEntries.
   bool Add(SListEntry entry);
   // The list's year, else the publication's first year, kept once known;
   // 0 while the publication is not available.
@@ -128,6 +135,7 @@ class TListCollection : public Interface {
   uint32_t m_lastDocumentId = 0xFFFFFFFF;
   CDocumentReference m_lastResult;
   std::vector<SListEntry> m_entries;
+  std::vector<std::u16string> m_leftOut;
 };
 
 }  // namespace ure

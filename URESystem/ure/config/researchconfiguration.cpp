@@ -17,6 +17,7 @@
 #include "ure/collections/referenceworkcollectionfactory.h"
 #include "ure/collections/ipublicationcollection.h"
 #include "ure/library/organisationswitches.h"
+#include "ure/collections/listcollection.h"
 #include "ure/libraryfilenames.h"
 #include "ure/multimedia/multimediamanagercollection.h"
 #include "ure/multimedia/multimediamanagercollectionfactory.h"
@@ -155,10 +156,8 @@ void CResearchConfiguration::LoadLibraries() {
   }
   m_librariesLoaded = true;
   if (m_libraries == nullptr) return;
-  for (const std::u16string& missing : m_libraries->GetLeftOutEntries()) {
-    AddLoadProblem(kLibrariesListFile,
-                   missing + u": the library's information file is missing; the library is "
-                             u"left out.");
+  for (const std::u16string& leftOut : m_libraries->GetLeftOutEntries()) {
+    AddLoadProblem(kLibrariesListFile, std::u16string(kLibrariesListFile) + u": " + leftOut);
   }
 }
 
@@ -173,6 +172,7 @@ void CResearchConfiguration::LoadReferenceWorks() {
       m_referenceWorksId = id;
     }
   });
+  if (m_referenceWorksLoaded) AddLeftOutEntries(kRefworksListFile, m_referenceWorks.Get());
 }
 
 void CResearchConfiguration::LoadBibles() {
@@ -186,6 +186,16 @@ void CResearchConfiguration::LoadBibles() {
       m_biblesId = id;
     }
   });
+  if (m_biblesLoaded) AddLeftOutEntries(kBiblesListFile, m_bibles.Get());
+}
+
+template <class Interface>
+void CResearchConfiguration::AddLeftOutEntries(const char16_t* file, Interface* collection) {
+  const auto* list = dynamic_cast<const TListCollection<Interface>*>(collection);
+  if (list == nullptr) return;
+  for (const std::u16string& leftOut : list->GetLeftOutEntries()) {
+    AddLoadProblem(file, std::u16string(file) + u": " + leftOut);
+  }
 }
 
 std::vector<std::u16string> CResearchConfiguration::GetLoadProblems() {
@@ -216,6 +226,7 @@ void CResearchConfiguration::LoadPublicationCollections() {
                                                      m_verifyEntries);
       if (!factory.Exists()) return;
       loaded.push_back({id, factory.CreatePublicationCollection(), factory.GetFileStorage()});
+      AddLeftOutEntries(list, loaded.back().collection.Get());
     });
   }
   m_publications = std::move(loaded);

@@ -104,9 +104,12 @@ class CResearchConfiguration : public IResearchConfiguration {
 
   // What is left out of the collections, one text per part, naming its
   // file: a list file that cannot be read (its kind is empty, and is tried
-  // again by the next operation that needs it; the other kinds load), a
-  // library whose information file is missing. Each is also written to the
-  // trace. Loads what is not loaded yet; empty while closed.
+  // again by the next operation that needs it; the other kinds load), and,
+  // with verified entries, a library whose information file or a
+  // publication whose file is missing or cannot be read (after the name of
+  // the list that lists it). An absent list file is no problem: its kind is
+  // empty. Each is also written to the trace. Loads what is not loaded
+  // yet; empty while closed.
   std::vector<std::u16string> GetLoadProblems();
 
  private:
@@ -134,6 +137,10 @@ class CResearchConfiguration : public IResearchConfiguration {
   template <class Load>
   bool LoadList(const char16_t* file, Load&& load);
   void AddLoadProblem(const char16_t* file, std::u16string problem);
+  // Records the entries the list's collection left out (a missing or
+  // damaged file) against the list file.
+  template <class Interface>
+  void AddLeftOutEntries(const char16_t* file, Interface* collection);
   // Loads what it must, in the order of the lookups by id (the registered
   // collections after the reference works and Bibles); id 0 is never found.
   SFound Find(uint32_t id);

@@ -1,5 +1,6 @@
 #include "ureformats/internal/occurrencesection.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -102,8 +103,30 @@ sgutil::TMngPointer<IOccurrenceInfo> COccurrenceSection::Open(
   const auto bytes = static_cast<uint32_t>((startBit + length + 7) / 8);
   sgutil::TMngPointer<sgutil::TIRStream<char>> stream;
   if (length < kMemoryListBits) {
-    stream = sgutil::TMngPointer<sgutil::TIRStream<char>>(
-        new CChunkStream(ReadSectionBytes(*file, first, bytes, m_fail)));
+    std::shared_ptr<std::vector<uint8_t>> kept;
+    {
+      std::lock_guard lock(m_marksMutex);
+      const auto found = m_lists.find(start);
+      if (found != m_lists.end() && found->second.length == length) kept = found->second.bytes;
+    }
+    if (kept == nullptr) {
+      kept = std::make_shared<std::vector<uint8_t>>(ReadSectionBytes(*file, first, bytes, m_fail));
+      kept->push_back(0);
+      std::lock_guard lock(m_marksMutex);
+      if (m_keptBytes + kept->size() > kMaxKeptListBytes) {
+        m_lists.clear();
+        m_keptBytes = 0;
+      }
+      const auto [place, added] = m_lists.try_emplace(start, SKeptList{length, kept});
+      if (added) {
+        m_keptBytes += kept->size();
+      } else if (place->second.length != length) {
+        m_keptBytes += kept->size();
+        m_keptBytes -= std::min(m_keptBytes, place->second.bytes->size());
+        place->second = {length, kept};
+      }
+    }
+    stream = sgutil::TMngPointer<sgutil::TIRStream<char>>(new CSharedBytesStream(kept));
   } else {
     // The decoder reads long lists through windows of its own, so the file
     // is read only where the walk goes.

@@ -40,8 +40,9 @@ class COccurrenceSection {
   // A decoder of the given kind over the list of length bits at bit start
   // of the section, which must lie inside it (else fail). A list format
   // version other than 1 throws COccurrenceDataFormatException. Lists
-  // shorter than 131064 bits are copied into memory; longer ones are read
-  // from the file as the decoder walks them.
+  // shorter than 131064 bits are copied into memory, where the next
+  // decoder of the same list finds them; longer ones are read from the
+  // file as the decoder walks them.
   sgutil::TMngPointer<IOccurrenceInfo> Open(const sgutil::TMngPointer<sgutil::IStreamBuffer>& file,
                                             uint64_t start, uint64_t length,
                                             uint32_t kind) const;
@@ -71,6 +72,18 @@ class COccurrenceSection {
   };
   mutable std::mutex m_marksMutex;
   mutable std::unordered_map<uint64_t, SMarkedList> m_marks;
+  // The bytes of the short lists opened, by their first bit (and their
+  // length), shared by their decoders: a query's words are mostly those of
+  // the queries before, and reading a list from the file again costs a
+  // system call per list. Dropped as a whole once they pass
+  // kMaxKeptListBytes.
+  static constexpr size_t kMaxKeptListBytes = size_t{8} << 20;
+  struct SKeptList {
+    uint64_t length;
+    std::shared_ptr<std::vector<uint8_t>> bytes;
+  };
+  mutable std::unordered_map<uint64_t, SKeptList> m_lists;
+  mutable size_t m_keptBytes = 0;
 };
 
 }  // namespace ure::internal

@@ -264,6 +264,39 @@ TEST(OccurrenceLists, ListsOf131064BitsOrMoreAreNotCopiedWhenOpened) {
   }
 }
 
+// A short list opened again is not read from the file again; decoders
+// over its kept bytes walk it each from its own place.
+TEST(OccurrenceLists, AShortListOpenedAgainIsReadOnceAndWalkedApart) {
+  const std::vector<COccurrence> places = {COccurrence{0, 1, 0, 0, 0, 2, 1, 0},
+                                           COccurrence{0, 1, 0, 3, 0, 5, 1, 0},
+                                           COccurrence{0, 4, 0, 1, 0, 0, 1, 0}};
+  const auto lists = librarywriter::OccurrenceSection({places, {places[1]}});
+  auto* counting = new librarywriter::CReadCountingBuffer(lists.bytes);
+  const sgutil::TMngPointer<sgutil::IStreamBuffer> file(counting);
+  const internal::COccurrenceSection occurrences(
+      *file, 0, static_cast<uint32_t>(lists.bytes.size()), &FailSection);
+  const uint64_t length = lists.starts[1] - lists.starts[0];
+  const auto first = occurrences.Open(file, lists.starts[0], length, COccurrenceDecoder::kWordList);
+  counting->ResetBytesRead();
+  const auto second =
+      occurrences.Open(file, lists.starts[0], length, COccurrenceDecoder::kWordList);
+  EXPECT_EQ(counting->GetBytesRead(), 0u);
+  COccurrence a;
+  COccurrence b;
+  ASSERT_TRUE(first->First(a));
+  ASSERT_TRUE(first->Next(a));
+  ASSERT_TRUE(second->First(b));
+  EXPECT_EQ(a, places[1]);
+  EXPECT_EQ(b, places[0]);
+  EXPECT_EQ(Walk(*second), places);
+  ASSERT_TRUE(first->Next(a));
+  EXPECT_EQ(a, places[2]);
+  // Another list is read from the file.
+  const auto other = occurrences.Open(file, lists.starts[1], 8, COccurrenceDecoder::kWordList);
+  ASSERT_NE(other.Get(), nullptr);
+  EXPECT_NE(counting->GetBytesRead(), 0u);
+}
+
 TEST_F(WordList, AnEmptyListFindsNothing) {
   const auto buffer = librarywriter::BufferOver(std::string(40, '\0'));
   CIndexedWordInfoSet words(buffer, 16, 0, 0, 12, 0, 0);

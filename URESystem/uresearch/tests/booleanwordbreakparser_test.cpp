@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "fenkboimp/biblecitation.h"
-#include "fenksystem/testfenksystem.h"
 #include "fenkboimp/ibiblecitationparser.h"
+#include "fenksystem/testcharacterinfo.h"
+#include "fenksystem/testfenksystem.h"
 #include "ure/search/defaultparserassistant.h"
 #include "ure/search/iquerycondition.h"
 #include "uresearch/booleanconditionclause.h"
@@ -80,13 +81,29 @@ class WordbreakParserTest : public testing::Test {
     parts.characters = &index.Mini();
     parts.lengths = &index.Mini();
     auto parser = std::make_unique<CBooleanWordbreakParser>(parts, index, separated, true);
+    Configure(*parser, mode, space);
+    return parser;
+  }
+
+  // The parser without word breaking, over the same index and operators.
+  std::unique_ptr<CBooleanConditionClauseParser> Plain(wordbreaktest::CTestWordbreakIndex& index,
+                                                       int32_t mode, int32_t space) {
+    CBooleanConditionClauseParser::SIndexParts parts;
+    parts.words = &index.Mini();
+    parts.characters = &index.Mini();
+    parts.lengths = &index.Mini();
+    auto parser = std::make_unique<CBooleanConditionClauseParser>(parts);
+    Configure(*parser, mode, space);
+    return parser;
+  }
+
+  static void Configure(CBooleanConditionClauseParser& parser, int32_t mode, int32_t space) {
     ure::CStandardBooleanSearchOperatorSet operators(
         {{false, false, {{23, u'('}, {24, u')'}, {22, u'*'}, {19, u'?'}, {12, u'&'}, {25, u'|'}}}});
     operators.AddOperator(u"+", ure::ISearchOperatorSet::kJoiner);
-    parser->SetSearchMode(mode);
-    parser->SetOperatorSet(operators);
-    parser->SetDefaultOperator(space);
-    return parser;
+    parser.SetSearchMode(mode);
+    parser.SetOperatorSet(operators);
+    parser.SetDefaultOperator(space);
   }
 
   std::string Parse(const SCase& test) {
@@ -234,6 +251,81 @@ TEST_F(WordbreakParserTest, AQueryThatExpandsIntoTooManyTermsIsRefused) {
   EXPECT_EQ(parse(30), "parsed");
   // 40 words of 2,500 terms each reach the bound; the 41st crosses it.
   EXPECT_EQ(parse(60), "Too many words match the wildcards. 160 3");
+}
+
+// Many different wildcard words that each match a few words but walk long
+// character lists: the work of finding their words is bounded over the
+// whole query, in the word-break parser and in the plain one; a repeated
+// word is matched once.
+TEST_F(WordbreakParserTest, ManyDifferentWildcardWordsAreBoundedTogether) {
+  // The plain parser lower-cases through the language's characters.
+  fenksystem::CTestCharacterInfo characters{0};
+  fenksystem::CTestFENKSystem::Install().SetCharacterInfo(0, &characters);
+  struct SForget {
+    ~SForget() { fenksystem::CTestFENKSystem::Install().SetCharacterInfo(0, nullptr); }
+  } forget;
+  // Words of eight letters of sixteen: every letter stands in thousands of
+  // words, and a word begins and ends with a given pair in few.
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginSentence();
+  uint32_t seed = 12345;
+  for (int k = 0; k < 16000; ++k) {
+    std::u16string word;
+    for (int c = 0; c < 8; ++c) {
+      seed = seed * 1103515245u + 12345u;
+      word += static_cast<char16_t>(u'a' + ((seed >> 16) & 15));
+    }
+    builder.AddWord(word);
+  }
+  const auto index = std::make_unique<wordbreaktest::CTestWordbreakIndex>(builder.Build());
+  // "x*y" for the 240 pairs of different letters, then "x*y*z" for 256
+  // triples: each walks the lists of its letters and matches a few words.
+  std::vector<std::u16string> patterns;
+  for (char16_t x = u'a'; x <= u'p'; ++x) {
+    for (char16_t y = u'a'; y <= u'p'; ++y) {
+      if (x != y) patterns.push_back({x, u'*', y});
+    }
+  }
+  for (int x = 0; x < 16; ++x) {
+    for (int y = 0; y < 16; ++y) {
+      patterns.push_back({static_cast<char16_t>(u'a' + x), u'*', static_cast<char16_t>(u'a' + y),
+                          u'*', static_cast<char16_t>(u'a' + (x + y) % 16)});
+    }
+  }
+  const auto query = [&](size_t from, size_t to) {
+    std::u16string text;
+    for (size_t k = from; k < to; ++k) text += (k == from ? u"" : u" ") + patterns[k];
+    return text;
+  };
+  const auto outcome = [&](CBooleanConditionClauseParser& parser, const std::u16string& text) {
+    sgutil::TMngPointer<ure::IQueryCondition> condition;
+    wordbreaktest::CNeverCancelled callback;
+    try {
+      parser.Parse(Q(text), callback, condition, m_assistant);
+    } catch (const ure::CSearchTermInvalidException& error) {
+      std::string message = wordbreaktest::Narrow(error.sgutil::CException::GetMessage());
+      return message.substr(0, message.find('\r'));
+    }
+    return std::string(condition != nullptr ? "parsed" : "<none>");
+  };
+  const std::string refused = "Too many words match the wildcards.";
+  auto wordbreak = Parser(*index, true, CBooleanConditionClauseParser::kModeBoolean, 0);
+  auto plain = Plain(*index, CBooleanConditionClauseParser::kModeBoolean, 0);
+  for (CBooleanConditionClauseParser* parser :
+       {static_cast<CBooleanConditionClauseParser*>(wordbreak.get()), plain.get()}) {
+    SCOPED_TRACE(parser == plain.get() ? "plain" : "word-break");
+    EXPECT_EQ(outcome(*parser, query(0, 60)), "parsed");
+    EXPECT_EQ(outcome(*parser, query(0, patterns.size())), refused);
+    // The bound is the query's: the next one starts afresh (its words were
+    // not reached by the refused query, so none is remembered).
+    EXPECT_EQ(outcome(*parser, query(patterns.size() - 60, patterns.size())), "parsed");
+  }
+  // A word repeated as often as a query may hold it is matched once.
+  std::u16string repeated = u"a*b";
+  while (repeated.size() + 4 <= CBooleanConditionClauseParser::kMaxQueryLength) {
+    repeated += u" a*b";
+  }
+  EXPECT_EQ(outcome(*wordbreak, repeated), "parsed");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ureformats/libraryindex/indexedcompositewordtable.h"
 #include "ureformats/libraryindex/indexedwordcharacterlengthtable.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"
+#include "uresearch/booleanconditionclauseparser.h"
 #include "uresearch/null.h"
 #include "uresearch/searchphraseinvalidexception.h"
 #include "uresearch/searchterminvalidexception.h"
@@ -197,7 +198,10 @@ bool CBooleanWordbreak::BuildExpression(ISearchCancelledCallback& callback, bool
                                         const fenk::CFENKString& query, int32_t joinCode,
                                         const std::vector<SWordbreakRecord>& records,
                                         TExpressionPointer& expression,
-                                        IConditionClauseParser::IParserAssistant& assistant) {
+                                        IConditionClauseParser::IParserAssistant& assistant,
+                                        uint64_t* wildcardWork) {
+  uint64_t buildWork = 0;
+  m_wildcardWork = wildcardWork != nullptr ? wildcardWork : &buildWork;
   m_callback = &callback;
   m_cancelled = &cancelled;
   m_query = &query;
@@ -662,6 +666,8 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
   bool found = false;
   uint32_t target = 0;
   uint32_t tested = 0;
+  // Places read since the work was last counted towards the query's bound.
+  uint64_t reads = 0;
   std::vector<char> reach;
   std::vector<char> next;
   while (!*m_cancelled) {
@@ -673,9 +679,13 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
       for (const std::size_t index : characters) {
         SElement& element = elements[index];
         while (!element.ended && element.word < target) {
+          ++reads;
           element.ended = !element.cursor->Next(element.word, element.place);
         }
-        if (element.ended) return found;
+        if (element.ended) {
+          SpendWildcardWork(reads, start, length);
+          return found;
+        }
         if (element.word > target) {
           target = element.word;
           aligned = false;
@@ -687,11 +697,15 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
       element.places.clear();
       while (!element.ended && element.word == target) {
         element.places.push_back(element.place);
+        ++reads;
         element.ended = !element.cursor->Next(element.word, element.place);
       }
     }
     const uint32_t size = m_lengths.GetCharacterLength(target);
     bool matches = size > 0;
+    SpendWildcardWork(reads + (matches ? elements.size() * (uint64_t{size} + 1) : 0), start,
+                      length);
+    reads = 0;
     if (matches) {
       reach.assign(size + 1, 0);
       reach[0] = 1;
@@ -740,6 +754,15 @@ bool CBooleanWordbreak::MatchSpan(uint32_t start, uint32_t length, bool prefixOn
     }
   }
   return found;
+}
+
+void CBooleanWordbreak::SpendWildcardWork(uint64_t work, uint32_t start, uint32_t length) {
+  *m_wildcardWork += work;
+  if (*m_wildcardWork <= CBooleanConditionClauseParser::kMaxWildcardWork) return;
+  const SItem& last = m_items[start + length - 1];
+  const int32_t from = m_items[start].position;
+  throw CSearchTermInvalidException(*m_query, from, last.position + last.length - from,
+                                    u"Too many words match the wildcards.", kSourceFile, 2408);
 }
 
 std::u16string CBooleanWordbreak::SpanKey(uint32_t start, uint32_t length) const {

@@ -120,12 +120,16 @@ class CBooleanWordbreak {
   // CSearchTermInvalidException "Invalid context expression." for a
   // character that occurs nowhere (language without separators, refused by
   // the assistant) and CSearchPhraseInvalidException "Invalid phrase." for
-  // a run that cannot be split and is not accepted.
+  // a run that cannot be split and is not accepted. wildcardWork is the
+  // work the query's wildcard spans spent before this run (null: none),
+  // counted on; past CBooleanConditionClauseParser::kMaxWildcardWork the
+  // build throws CSearchTermInvalidException "Too many words match the
+  // wildcards." over the span being matched.
   bool BuildExpression(ISearchCancelledCallback& callback, bool& cancelled,
                        const fenk::CFENKString& query, int32_t joinCode,
-                       const std::vector<SWordbreakRecord>& records,
-                       TExpressionPointer& expression,
-                       IConditionClauseParser::IParserAssistant& assistant);
+                       const std::vector<SWordbreakRecord>& records, TExpressionPointer& expression,
+                       IConditionClauseParser::IParserAssistant& assistant,
+                       uint64_t* wildcardWork = nullptr);
 
   // The query ranges (position, length) of the words the last build could
   // not place (languages with separators).
@@ -158,6 +162,9 @@ class CBooleanWordbreak {
   void RestartFirstChoice();
 
   bool MatchSpan(uint32_t start, uint32_t length, bool prefixOnly, CWordNumberSet* collect);
+  // Counts the work of matching the span towards the query's bound; throws
+  // once the bound is passed.
+  void SpendWildcardWork(uint64_t work, uint32_t start, uint32_t length);
   // Looks up the item's character places once.
   void OpenItem(SItem& item);
   // The text of a span's items, which its matches depend on alone.
@@ -214,6 +221,7 @@ class CBooleanWordbreak {
   std::size_t m_spanWordCount = 0;
 
   // The build in progress.
+  uint64_t* m_wildcardWork = nullptr;
   ISearchCancelledCallback* m_callback = nullptr;
   bool* m_cancelled = nullptr;
   const fenk::CFENKString* m_query = nullptr;

@@ -84,9 +84,9 @@ bool CBooleanWordbreakParser::ParseTerm(SParseContext& context, int32_t position
     return false;
   }
   TExpressionPointer expression;
-  const bool built =
-      m_builder.BuildExpression(context.callback, context.cancelled, context.query,
-                                kind * 256 + runOperator, records, expression, context.assistant);
+  const bool built = m_builder.BuildExpression(context.callback, context.cancelled, context.query,
+                                               kind * 256 + runOperator, records, expression,
+                                               context.assistant, &context.wildcardWork);
   token.Clear();
   if (!built) return false;
   CheckTermCount(context, position, length);

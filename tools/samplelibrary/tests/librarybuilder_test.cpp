@@ -811,9 +811,11 @@ TEST_F(SampleUnitLibraryTest, AccentedWildcardsAndApostrophesFindWhatTheirMeanin
   EXPECT_EQ(englishResult.differing, 0u) << report;
 }
 
-// A list file or the library's information file emptied, cut short, with
-// bytes flipped or removed: the configuration still opens, the other kinds
-// of collection are all there, and what is left out is named by its file.
+// A list file, the library's information file or a publication emptied,
+// cut short, with bytes flipped or removed: the configuration still opens,
+// the other kinds of collection are all there, and a library or
+// publication left out is named with its file. A removed list file is an
+// empty kind of collection, as a user without reference works has it.
 TEST_F(LibraryBuilderTest, ADamagedListOrLibraryFileIsLeftOutAndNamed) {
   CVerseList verses(TwoBooks());
   CReferenceList topics({{"MOSES", {"MOSES"}, {{"MOSES"}, {"Of Moses"}}}});
@@ -854,8 +856,16 @@ TEST_F(LibraryBuilderTest, ADamagedListOrLibraryFileIsLeftOutAndNamed) {
 
   enum class EDamage { kEmptied, kCut, kFlipped, kRemoved };
   const std::string library = std::string(kLibraryFolder) + "/" + kLibraryFolder + ".lib";
+  std::string bible;
+  std::string work;
+  for (const auto& [name, bytes] : intact) {
+    if (name.ends_with("/KJV.PUB")) bible = name;
+    if (name.ends_with("/NAVE.PUB")) work = name;
+  }
+  ASSERT_FALSE(bible.empty());
+  ASSERT_FALSE(work.empty());
   for (const std::string& file : {std::string("Bibles.list"), std::string("Refworks.list"),
-                                  std::string("Libraries.list"), library}) {
+                                  std::string("Libraries.list"), library, bible, work}) {
     for (const EDamage damage :
          {EDamage::kEmptied, EDamage::kCut, EDamage::kFlipped, EDamage::kRemoved}) {
       SCOPED_TRACE(file + " damaged " + std::to_string(static_cast<int>(damage)));
@@ -885,18 +895,24 @@ TEST_F(LibraryBuilderTest, ADamagedListOrLibraryFileIsLeftOutAndNamed) {
       ASSERT_NO_THROW(found = counts());
       // The kinds the file does not hold are all there.
       const bool libraryFile = file == "Libraries.list" || file == library;
-      EXPECT_EQ(file == "Bibles.list" ? whole.bibles : found.bibles, whole.bibles);
-      EXPECT_EQ(file == "Refworks.list" ? whole.works : found.works, whole.works);
+      const bool bibleFile = file == "Bibles.list" || file == bible;
+      const bool workFile = file == "Refworks.list" || file == work;
+      EXPECT_EQ(bibleFile ? whole.bibles : found.bibles, whole.bibles);
+      EXPECT_EQ(workFile ? whole.works : found.works, whole.works);
       EXPECT_EQ(libraryFile ? whole.libraries : found.libraries, whole.libraries);
       // Whatever is reported names its file.
       const std::string name = file.substr(file.rfind('/') + 1);
       for (const std::string& problem : found.problems) {
         EXPECT_THAT(problem, testing::HasSubstr(name));
       }
-      // A library whose information file is gone is left out with a word.
-      const bool libraryRemoved = file == library && damage == EDamage::kRemoved;
-      EXPECT_EQ(libraryRemoved ? found.libraries : 0u, 0u);
-      EXPECT_EQ(libraryRemoved ? found.problems.size() : 1u, 1u);
+      // What the file held is there, or is left out with one word; a
+      // library or publication gone, emptied or cut short is left out.
+      const uint32_t left = libraryFile ? found.libraries : bibleFile ? found.bibles : found.works;
+      const bool listFile = file.ends_with(".list");
+      const bool silent = listFile && damage == EDamage::kRemoved;
+      EXPECT_EQ(silent ? left : 0u, 0u);
+      EXPECT_EQ(found.problems.size(), !silent && left == 0 ? 1u : 0u);
+      EXPECT_EQ(!listFile && damage != EDamage::kFlipped ? left : 0u, 0u);
     }
   }
 }
