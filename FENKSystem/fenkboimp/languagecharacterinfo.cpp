@@ -258,17 +258,15 @@ void CLanguageCharacterInfo::BuildCaseTables() {
   if (Entry(2).empty()) low = 0;
   if (high < low) return;
   m_caseBase = low;
-  m_lowerTable.resize(static_cast<std::size_t>(high - low) + 1);
-  for (std::size_t i = 0; i < m_lowerTable.size(); ++i) {
-    m_lowerTable[i] = static_cast<char16_t>(low + i);
-  }
-  m_upperTable = m_lowerTable;
+  // Zero in a table leaves the code as it is.
+  m_lowerTable.assign(static_cast<std::size_t>(high - low) + 1, 0);
+  m_upperTable.assign(m_lowerTable.size(), 0);
   const std::u16string_view lower = Entry(1);
   const std::u16string_view upper = Entry(2);
   // From the last pair to the first, so that the first occurrence wins.
   for (std::size_t k = std::min(lower.size(), upper.size()); k-- > 0;) {
-    m_lowerTable[upper[k] - low] = lower[k];
-    m_upperTable[lower[k] - low] = upper[k];
+    m_lowerTable[upper[k] - low] = static_cast<char16_t>(lower[k] - upper[k]);
+    m_upperTable[lower[k] - low] = static_cast<char16_t>(upper[k] - lower[k]);
   }
 }
 
@@ -545,7 +543,7 @@ namespace {
 // outside the table.
 char16_t Through(const std::vector<char16_t>& table, char16_t base, char16_t code) {
   if (code < base || static_cast<std::size_t>(code - base) >= table.size()) return code;
-  return table[code - base];
+  return static_cast<char16_t>(code + table[code - base]);
 }
 
 }  // namespace

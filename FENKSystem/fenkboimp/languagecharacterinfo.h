@@ -197,6 +197,8 @@ class CLanguageCharacterInfo : public ILanguageCharacterInfo {
   std::vector<SClass> m_classes;
   std::unique_ptr<uint8_t[]> m_classOfCode;
 
+  // The case tables over the codes from m_caseBase on: what is added to a
+  // code (modulo 2^16) to convert it, 0 for a code without a pair.
   char16_t m_caseBase = 0;
   std::vector<char16_t> m_lowerTable;
   std::vector<char16_t> m_upperTable;
