@@ -7,12 +7,13 @@
 // length byte, that many little-endian units) that replace entries of the
 // standard file, so that most inputs pass the document reader and reach
 // the readers' own checks. Every object that loads is then asked the
-// questions that walk its tables. The unit and its system are made once;
-// the file under test is held in memory, over the standard file on disk,
-// for one input. Bad data must end in an exception of the
-// family or the standard library's out-of-range error, never in a crash
-// or a hang. Seeds in fuzz/corpus/bibledata/.
+// questions that walk its tables. The unit and its system are made once,
+// and the standard files are held in memory; the file under test takes
+// the place of its standard file for one input. Bad data must end in an
+// exception of the family or the standard library's out-of-range error,
+// never in a crash or a hang. Seeds in fuzz/corpus/bibledata/.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -28,6 +29,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"
 #include "fuzz/entryrecords.h"
+#include "fuzz/heldfiles.h"
 #include "sgutil/core/exception.h"
 
 namespace {
@@ -58,7 +60,7 @@ fenkunit::TextEntries Joined(char16_t separator,
   return entries;
 }
 
-fenkunit::TextEntries StandardEntries(int file) {
+fenkunit::TextEntries MakeStandardEntries(int file) {
   using namespace fenkunit;
   switch (file) {
     case 0: {
@@ -82,6 +84,16 @@ fenkunit::TextEntries StandardEntries(int file) {
     default:
       return EnglishVerseFormat();
   }
+}
+
+// The entries of each standard file, made once.
+const fenkunit::TextEntries& StandardEntries(int file) {
+  static const auto* const entries = [] {
+    auto* made = new std::array<fenkunit::TextEntries, 7>();
+    for (int each = 0; each < 7; ++each) (*made)[each] = MakeStandardEntries(each);
+    return made;
+  }();
+  return (*entries)[file];
 }
 
 template <class Ask>
@@ -154,32 +166,39 @@ void AskVerseFormat(const fenk::IBibleVerseFormatInfo& format) {
   }
 }
 
+
+// The path of each file below the unit folder.
+std::u16string FileName(int file) {
+  static const char16_t* const kFiles[] = {u"EBIBLE",          u"BIBLE_IN.TRO",    u"BIBLE_BO.OKS",
+                                           u"BIBLE_BO.OKSSTD", u"BIBLE_BO.OKSADD", u"BIBLE_CL.UES",
+                                           u"GV_PUNCT"};
+  return file == 0 ? std::u16string(u"CONSTANTS\\EBIBLE")
+                   : u"LANGUAGE\\ENG\\" + std::u16string(kFiles[file]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const char16_t* const kFiles[] = {u"EBIBLE",          u"BIBLE_IN.TRO",    u"BIBLE_BO.OKS",
-                                           u"BIBLE_BO.OKSSTD", u"BIBLE_BO.OKSADD", u"BIBLE_CL.UES",
-                                           u"GV_PUNCT"};
   fenksystem::CStandardFENKSystem& standard = System();
   fenkunit::CFENKUnit& unit = standard.Unit();
   sgutil::CSession* session = standard.System().GetSession();
-  // The session's Bible information stays the standard one: the readers of
-  // the language files take the book count from it.
-  static const bool prepared = [&] {
+  // The standard files are held in memory; the session's Bible information
+  // stays the standard one: the readers of the language files take the
+  // book count from it.
+  static fuzzing::CHeldFiles* const files = [&] {
     unit.WriteStandardBibleFiles();
+    auto* held = new fuzzing::CHeldFiles(unit);
+    for (int file = 0; file < 7; ++file) held->Hold(FileName(file));
     Provider::GetBibleInfo(kELQ, session);
-    return true;
+    return held;
   }();
-  (void)prepared;
 
   const int file = data[0] % 7;
   const uint8_t* rest = data + 1;
   const std::size_t restSize = size - 1;
-  // The file under test is held in memory over the standard one on disk.
-  const std::u16string name = file == 0 ? std::u16string(u"CONSTANTS\\EBIBLE")
-                                        : u"LANGUAGE\\ENG\\" + std::u16string(kFiles[file]);
-  unit.HoldInMemory(
+  const std::u16string name = FileName(file);
+  files->Replace(
       name, data[0] < 7 ? fenkunit::TextEntriesFile(fuzzing::PatchEntries(
                               StandardEntries(file), rest, restSize, kMaxEntries))
                         : std::string(reinterpret_cast<const char*>(rest), restSize));
@@ -207,6 +226,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       Try([&] { AskVerseFormat(fenk::CELQBibleVerseFormatInfo(session, 0)); });
       break;
   }
-  unit.ReleaseFromMemory(name);
+  files->Restore(name);
   return 0;
 }

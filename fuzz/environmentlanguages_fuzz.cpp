@@ -48,8 +48,10 @@ void Ask(const fenk::CEnvironmentLanguageConverter& converter) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fenksystem::CStandardFENKSystem& standard = System();
-  standard.Unit().WriteSystemFile(u"LANGUAGESENVIRONMENT.XML",
-                                  std::string(reinterpret_cast<const char*>(data), size));
+  // The file is served from memory: no input costs a write and a read of
+  // the disk.
+  standard.Unit().HoldInMemory(u"SYSTEM_TEXT\\LANGUAGESENVIRONMENT.XML",
+                               std::string(reinterpret_cast<const char*>(data), size));
   try {
     const fenk::CEnvironmentLanguageConverter converter(standard.System().GetSession());
     Ask(converter);

@@ -9,10 +9,10 @@
 //     and the tables built from them;
 //   2 "LANGUAGES.XML", 3 "LANGUAGESPREFERRED.XML": the rest is the file;
 //   4 "SCRIPTS", 5 "CHAR_DEF.INE": the rest is the whole file.
-// The unit and its FENK system are made once; each input replaces one file,
-// whose reader is built anew over it (not through the system's shared
-// objects, which would need the system restarted), and the standard file is
-// put back afterwards. An object that loads is then asked the questions that
+// The unit and its FENK system are made once, and the standard files are
+// held in memory; each input replaces one file, whose reader is built anew
+// over it (not through the system's shared objects, which would need the
+// system restarted), and the standard file is put back afterwards. An object that loads is then asked the questions that
 // walk its tables. Bad data must end in an exception of the family, never in
 // a crash or a hang. Seeds in fuzz/corpus/languagefiles/.
 
@@ -33,6 +33,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "fuzz/entryrecords.h"
+#include "fuzz/heldfiles.h"
 #include "sgutil/core/exception.h"
 
 namespace {
@@ -57,11 +58,26 @@ SRecords ReadRecords(const uint8_t* data, std::size_t size, std::size_t maxEntri
   return records;
 }
 
+// The entries of the standard files, made once.
+const std::vector<std::u16string>& StandardScriptEntries() {
+  static const auto* const entries = [] {
+    auto* made = new std::vector<std::u16string>();
+    for (const auto& script : fenkunit::StandardScripts()) {
+      made->push_back(fenkunit::ScriptEntryUnits(script));
+    }
+    return made;
+  }();
+  return *entries;
+}
+
+const fenkunit::SCharDefinition& StandardCharDefinition() {
+  static const auto* const definition =
+      new fenkunit::SCharDefinition(fenkunit::LatinCharDefinition());
+  return *definition;
+}
+
 std::string ScriptsFile(const uint8_t* data, std::size_t size) {
-  std::vector<std::u16string> entries;
-  for (const auto& script : fenkunit::StandardScripts()) {
-    entries.push_back(fenkunit::ScriptEntryUnits(script));
-  }
+  std::vector<std::u16string> entries = StandardScriptEntries();
   const SRecords records = ReadRecords(data, size, 64);
   if (records.count > entries.size()) entries.resize(records.count);
   for (const auto& [entry, codes] : records.entries) {
@@ -72,7 +88,7 @@ std::string ScriptsFile(const uint8_t* data, std::size_t size) {
 }
 
 std::string CharDefFile(const uint8_t* data, std::size_t size) {
-  fenkunit::SCharDefinition definition = fenkunit::LatinCharDefinition();
+  fenkunit::SCharDefinition definition = StandardCharDefinition();
   const SRecords records = ReadRecords(data, size, definition.entries.size());
   definition.count = records.count;
   for (const auto& [entry, codes] : records.entries) definition.entries[entry] = codes;
@@ -151,15 +167,23 @@ void AskLanguages(fenk::ILanguagesInfo& languages) {
   }
 }
 
-// The unit with its standard files and the scripts read from them, made once.
+constexpr char16_t kPreferredFile[] = u"SYSTEM_TEXT\\LANGUAGESPREFERRED.XML";
+
+// The unit with its standard files held in memory and the scripts read
+// from them, made once. The unit has no preferred languages file.
 struct SUnit {
   fenksystem::CStandardFENKSystem& standard = System();
   fenkunit::CFENKUnit& unit = standard.Unit();
+  fuzzing::CHeldFiles files{unit};
   std::unique_ptr<fenk::CScriptsInfo> standardScripts;
 
   SUnit() {
     unit.WriteStandardSystemFiles();
     std::filesystem::remove(unit.GetRoot() / "unit/SYSTEM_TEXT/LANGUAGESPREFERRED.XML");
+    for (const char16_t* file : {u"SYSTEM_TEXT\\SCRIPTS", u"SYSTEM_TEXT\\SCRIPT",
+                                 u"SYSTEM_TEXT\\LANGUAGES.XML", u"LANGUAGE\\ENG\\CHAR_DEF.INE"}) {
+      files.Hold(file);
+    }
     standard.Reload();
     standardScripts = std::make_unique<fenk::CScriptsInfo>(Session());
   }
@@ -178,12 +202,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int file = data[0] % 6;
   static const char16_t* const kFiles[] = {
       u"SYSTEM_TEXT\\SCRIPTS",       u"LANGUAGE\\ENG\\CHAR_DEF.INE",
-      u"SYSTEM_TEXT\\LANGUAGES.XML", u"SYSTEM_TEXT\\LANGUAGESPREFERRED.XML",
+      u"SYSTEM_TEXT\\LANGUAGES.XML", kPreferredFile,
       u"SYSTEM_TEXT\\SCRIPTS",       u"LANGUAGE\\ENG\\CHAR_DEF.INE"};
   std::string content = bytes;
   if (file == 0) content = ScriptsFile(rest, restSize);
   if (file == 1) content = CharDefFile(rest, restSize);
-  fixture->unit.HoldInMemory(kFiles[file], std::move(content));
+  fixture->files.Replace(kFiles[file], std::move(content));
   try {
     switch (file) {
       case 0:
@@ -208,6 +232,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   } catch (const sgutil::CException&) {
   }
-  fixture->unit.ReleaseFromMemory(kFiles[file]);
+  if (file == 3) {
+    // The unit has no preferred languages file of its own.
+    fixture->unit.ReleaseFromMemory(kFiles[file]);
+  } else {
+    fixture->files.Restore(kFiles[file]);
+  }
   return 0;
 }

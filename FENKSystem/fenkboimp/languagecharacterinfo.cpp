@@ -4,11 +4,13 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
@@ -105,10 +107,7 @@ bool PassesClass131Test(int baseScript, char16_t code) {
 CLanguageCharacterInfo::CLanguageCharacterInfo(uint16_t language, IScriptsInfo& scripts)
     : m_language(language),
       m_scripts(scripts),
-      m_classOfCode(new uint8_t[kCodeCount]),
-      m_simpleConversions(
-          static_cast<uint32_t*>(std::calloc(2 * kConvertedCodes, sizeof(uint32_t)))) {
-  if (m_simpleConversions == nullptr) throw std::bad_alloc();
+      m_classOfCode(new uint8_t[kCodeCount]) {
   const sgutil::TMngPointer<ILanguage> object = Provider::GetLanguagesInfo()->GetLanguage(language);
   if (object == nullptr) SG_THROW(CInvalidLanguageIndexException);
   m_scriptNumber = object->GetScript();
@@ -125,7 +124,9 @@ CLanguageCharacterInfo::CLanguageCharacterInfo(uint16_t language, IScriptsInfo& 
   BuildEquivalents();
 }
 
-CLanguageCharacterInfo::~CLanguageCharacterInfo() = default;
+CLanguageCharacterInfo::~CLanguageCharacterInfo() {
+  for (std::atomic<uint32_t*>& page : m_simpleConversionPages) std::free(page.load());
+}
 
 void CLanguageCharacterInfo::ThrowBadData(const char16_t* message) const {
   SG_THROW(CInvalidLanguageCharDataException,
@@ -257,31 +258,30 @@ void CLanguageCharacterInfo::BuildCaseTables() {
   if (Entry(2).empty()) low = 0;
   if (high < low) return;
   m_caseBase = low;
-  m_lowerTable.resize(static_cast<std::size_t>(high - low) + 1);
-  for (std::size_t i = 0; i < m_lowerTable.size(); ++i) {
-    m_lowerTable[i] = static_cast<char16_t>(low + i);
-  }
-  m_upperTable = m_lowerTable;
+  // Zero in a table leaves the code as it is.
+  m_lowerTable.assign(static_cast<std::size_t>(high - low) + 1, 0);
+  m_upperTable.assign(m_lowerTable.size(), 0);
   const std::u16string_view lower = Entry(1);
   const std::u16string_view upper = Entry(2);
   // From the last pair to the first, so that the first occurrence wins.
   for (std::size_t k = std::min(lower.size(), upper.size()); k-- > 0;) {
-    m_lowerTable[upper[k] - low] = lower[k];
-    m_upperTable[lower[k] - low] = upper[k];
+    m_lowerTable[upper[k] - low] = static_cast<char16_t>(lower[k] - upper[k]);
+    m_upperTable[lower[k] - low] = static_cast<char16_t>(upper[k] - lower[k]);
   }
 }
 
 void CLanguageCharacterInfo::BuildClasses() {
-  // Filled as blocks, not code by code.
-  const std::unique_ptr<uint8_t[]> kinds(new uint8_t[kCodeCount]);
-  std::memset(kinds.get(), kUnclassifiedKind, kCodeCount);
-  const std::unique_ptr<uint16_t[]> flags(new uint16_t[kCodeCount]());
+  // The table of classes holds each code's kind until the classes are
+  // numbered; the flags, which few codes have, are collected apart.
+  uint8_t* const kinds = m_classOfCode.get();
+  std::memset(kinds, kUnclassifiedKind, kCodeCount);
+  std::vector<std::pair<char16_t, uint16_t>> flags;
   // The codes given a kind or a flag; every other code keeps the
   // unclassified kind without flags.
   std::array<uint64_t, kCodeCount / 64> touched{};
   auto touch = [&touched](char16_t code) { touched[code / 64] |= uint64_t{1} << (code % 64); };
   auto setFlag = [&](char16_t code, uint16_t flag) {
-    flags[code] |= flag;
+    flags.emplace_back(code, flag);
     touch(code);
   };
   auto setCodeKind = [&](char16_t code, uint8_t kind) {
@@ -384,18 +384,31 @@ void CLanguageCharacterInfo::BuildClasses() {
       }
     }
   };
+  // A code's flags are all its entries in the list, which sorting by code
+  // brings together.
+  std::ranges::sort(flags, {}, &std::pair<char16_t, uint16_t>::first);
+  auto nextFlags = flags.begin();
+  auto flagsOf = [&](uint32_t code) {
+    uint16_t all = 0;
+    for (; nextFlags != flags.end() && nextFlags->first == code; ++nextFlags) {
+      all |= nextFlags->second;
+    }
+    return all;
+  };
+  // Each gap between touched codes is filled with the unclassified class
+  // when the walk reaches its end.
   uint32_t untouched = 0;  // the first code after the last touched one
+  auto fillGap = [&](uint32_t end) {
+    if (end <= untouched) return;
+    if (!unclassified) unclassified = numberOf(kUnclassifiedKind, 0);
+    std::memset(kinds + untouched, *unclassified, end - untouched);
+  };
   forEachTouched([&](uint32_t code) {
-    if (code > untouched && !unclassified) unclassified = numberOf(kUnclassifiedKind, 0);
-    // Numbered now, in code order; stored once the unclassified codes are
-    // filled in.
-    kinds[code] = numberOf(kinds[code], flags[code]);
+    fillGap(code);
+    kinds[code] = numberOf(kinds[code], flagsOf(code));
     untouched = code + 1;
   });
-  if (untouched < kCodeCount && !unclassified) unclassified = numberOf(kUnclassifiedKind, 0);
-  uint8_t* const classOf = m_classOfCode.get();
-  if (unclassified) std::memset(classOf, *unclassified, kCodeCount);
-  forEachTouched([&](uint32_t code) { classOf[code] = kinds[code]; });
+  fillGap(kCodeCount);
 }
 
 void CLanguageCharacterInfo::BuildEquivalents() {
@@ -530,7 +543,7 @@ namespace {
 // outside the table.
 char16_t Through(const std::vector<char16_t>& table, char16_t base, char16_t code) {
   if (code < base || static_cast<std::size_t>(code - base) >= table.size()) return code;
-  return table[code - base];
+  return static_cast<char16_t>(code + table[code - base]);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@
 // with the font-to-script maps that throw it (fenkbase/fonts/fontscriptmap.h).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,12 +173,17 @@ class CLanguageCharacterInfo : public ILanguageCharacterInfo {
   // What a text's code converts to when it is a character of its own that
   // starts no sequence and has no case pair: kComplexCode when it is not,
   // else kSimpleCode | the converted code. Worked out at a code's first
-  // conversion and kept, per direction.
+  // conversion and kept, per direction, in pages of kPageCodes codes that
+  // are made when a code of theirs is first converted: a text touches few
+  // of them, and an object that is made and dropped soon costs no table of
+  // every code.
   static constexpr uint32_t kUnknownCode = 0;
   static constexpr uint32_t kComplexCode = 1;
   static constexpr uint32_t kSimpleCode = 0x10000;
-  static constexpr std::size_t kConvertedCodes = 0x10000;
+  static constexpr std::size_t kPageCodes = 256;
+  static constexpr std::size_t kPagesPerCase = 0x10000 / kPageCodes;
   uint32_t SimpleConversion(char16_t code, ECase to) const;
+  uint32_t* SimpleConversionPage(char16_t code, ECase to) const;
 
   uint16_t m_language;
   IScriptsInfo& m_scripts;
@@ -192,6 +197,8 @@ class CLanguageCharacterInfo : public ILanguageCharacterInfo {
   std::vector<SClass> m_classes;
   std::unique_ptr<uint8_t[]> m_classOfCode;
 
+  // The case tables over the codes from m_caseBase on: what is added to a
+  // code (modulo 2^16) to convert it, 0 for a code without a pair.
   char16_t m_caseBase = 0;
   std::vector<char16_t> m_lowerTable;
   std::vector<char16_t> m_upperTable;
@@ -213,12 +220,11 @@ class CLanguageCharacterInfo : public ILanguageCharacterInfo {
   // The lists of entries 49 to 54, when the entry is not empty.
   std::array<std::optional<internal::CPrefixMap>, 6> m_lists;
 
-  // SimpleConversion's answers, lowering's then raising's, kUnknownCode
-  // until asked; filled from any thread, one code at a time.
-  struct SFree {
-    void operator()(uint32_t* codes) const { std::free(codes); }
-  };
-  std::unique_ptr<uint32_t[], SFree> m_simpleConversions;
+  // The pages of SimpleConversion's answers, lowering's then raising's;
+  // null until a code of the page is asked, then kUnknownCode until that
+  // code is. Pages are put in and filled from any thread, one code at a
+  // time.
+  mutable std::array<std::atomic<uint32_t*>, 2 * kPagesPerCase> m_simpleConversionPages{};
 };
 
 }  // namespace fenk

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/languagecharacterinfo.h"
@@ -185,9 +187,24 @@ bool CLanguageCharacterInfo::ConvertOneCharacter(const char16_t* text, uint32_t 
   return out.Fits();
 }
 
+uint32_t* CLanguageCharacterInfo::SimpleConversionPage(char16_t code, ECase to) const {
+  std::atomic<uint32_t*>& slot =
+      m_simpleConversionPages[(to == ECase::Upper ? kPagesPerCase : 0) + code / kPageCodes];
+  uint32_t* page = slot.load(std::memory_order_acquire);
+  if (page != nullptr) return page;
+  auto* made = static_cast<uint32_t*>(std::calloc(kPageCodes, sizeof(uint32_t)));
+  if (made == nullptr) throw std::bad_alloc();
+  // Another thread may have put its page in first; that one is kept.
+  if (slot.compare_exchange_strong(page, made, std::memory_order_acq_rel,
+                                   std::memory_order_acquire)) {
+    return made;
+  }
+  std::free(made);
+  return page;
+}
+
 uint32_t CLanguageCharacterInfo::SimpleConversion(char16_t code, ECase to) const {
-  std::atomic_ref<uint32_t> known(
-      m_simpleConversions[(to == ECase::Upper ? kConvertedCodes : 0) + code]);
+  std::atomic_ref<uint32_t> known(SimpleConversionPage(code, to)[code % kPageCodes]);
   uint32_t conversion = known.load(std::memory_order_relaxed);
   if (conversion != kUnknownCode) return conversion;
   // The checks of ConvertText's road for a text that starts with the code.

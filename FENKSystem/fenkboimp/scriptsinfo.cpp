@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/languageexceptions.h"
@@ -86,8 +87,9 @@ void SetStyleAttributes(char16_t style, SCharacterAttributes& attributes) {
 SG_DEFINE_EXCEPTION(CScriptsInfoFormatException, sgutil::CFormatException,
                     u"The scripts file is not valid.");
 
-CScriptsInfo::CScriptsInfo(sgutil::CSession* session) : m_codes(new SCode[kCodeCount]) {
-  std::fill_n(m_codes.get(), kCodeCount, SCode{kNoScript, 0});
+CScriptsInfo::CScriptsInfo(sgutil::CSession* session)
+    : m_scriptOfCode(new uint8_t[kCodeCount]), m_roles(new uint8_t[kCodeCount]()) {
+  std::memset(m_scriptOfCode.get(), kNoScript, kCodeCount);
   std::vector<SRecord> records;
   {
     internal::CSystemStringFile scripts(session, internal::kSystemTextKey, u"SCRIPTS");
@@ -98,11 +100,8 @@ CScriptsInfo::CScriptsInfo(sgutil::CSession* session) : m_codes(new SCode[kCodeC
       SRecord& extension = records[kExtension43];
       extension = {kExtension43Name,      kExtension43LongName, kExtension43, 9,
                    kExtension43CodeCount, kExtension43FirstCode};
-      for (int i = 0; i < kExtension43CodeCount; ++i) {
-        const auto code = static_cast<char16_t>(kExtension43FirstCode + i);
-        m_codes[code].script = kExtension43;
-        SetCodeType(code, kRangeCode);
-      }
+      std::memset(&m_scriptOfCode[kExtension43FirstCode], kExtension43, kExtension43CodeCount);
+      std::memset(&m_roles[kExtension43FirstCode], kRangeCode, kExtension43CodeCount);
       m_scriptCount = 1;
     }
     ReadScriptEntries(entries, records);
@@ -166,10 +165,8 @@ void CScriptsInfo::ReadScriptEntry(const std::u16string& units, uint32_t entryCo
 
   const std::size_t rangeCount = (units.size() - kFirstDiacriticUnit) / 3;
   if (rangeCount > kMaxDiacriticRanges) ThrowFormat(u"Too many diacritics defined");
-  for (uint32_t code = first; code <= last; ++code) {
-    m_codes[code].script = static_cast<uint8_t>(number);
-    SetCodeType(static_cast<char16_t>(code), kRangeCode);
-  }
+  std::memset(&m_scriptOfCode[first], static_cast<uint8_t>(number), last - first + 1);
+  std::memset(&m_roles[first], kRangeCode, last - first + 1);
   for (std::size_t range = 0; range < rangeCount; ++range) {
     const std::size_t at = kFirstDiacriticUnit + 3 * range;
     uint8_t kind = 0;
@@ -229,14 +226,14 @@ void CScriptsInfo::CreateScripts(const std::vector<SRecord>& records) {
 void CScriptsInfo::ClearAttributeCodes() {
   for (uint32_t code = 0xFB00; code <= 0xFC4F; ++code) {
     const auto c = static_cast<char16_t>(code);
-    if (IsAttributeCode(c) || IsStyleCode(c)) m_codes[code].role = 0;
+    if (IsAttributeCode(c) || IsStyleCode(c)) m_roles[code] = 0;
   }
 }
 
-void CScriptsInfo::SetCodeType(char16_t code, uint8_t type) { m_codes[code].role = type; }
+void CScriptsInfo::SetCodeType(char16_t code, uint8_t type) { m_roles[code] = type; }
 
 void CScriptsInfo::SetDiacriticKind(char16_t code, uint8_t kind) {
-  m_codes[code].role = static_cast<uint8_t>(kind << 2);
+  m_roles[code] = static_cast<uint8_t>(kind << 2);
 }
 
 int CScriptsInfo::GetScriptCount() { return m_scriptCount; }
@@ -389,13 +386,13 @@ int CScriptsInfo::GetScriptOfCode(char16_t code) {
   if (!HasScript(code)) {
     SG_THROW(CInvalidScriptException, u"Fenkcode does not belong to a valid script.");
   }
-  return m_codes[code].script;
+  return m_scriptOfCode[code];
 }
 
 bool CScriptsInfo::IsCodeMappedTo(char16_t code, char16_t other) {
   if (!HasScript(code)) return false;
   int name = 0;
-  return m_ranges[m_codes[code].script]->GetNameOfCode(code, name) && name == other;
+  return m_ranges[m_scriptOfCode[code]]->GetNameOfCode(code, name) && name == other;
 }
 
 bool CScriptsInfo::IsCharacterEnd(char16_t code) { return CodeType(code) != 0; }
@@ -415,7 +412,7 @@ bool CScriptsInfo::IsRangeMarkCode(char16_t code) {
   return HasScript(code) && CodeType(code) == kRangeMark;
 }
 
-bool CScriptsInfo::HasScript(char16_t code) { return m_codes[code].script != kNoScript; }
+bool CScriptsInfo::HasScript(char16_t code) { return m_scriptOfCode[code] != kNoScript; }
 
 sgutil::TMngPointer<IScriptCodeRange> CScriptsInfo::GetScriptCodeRange(int script) {
   if (script < 0 || script >= m_scriptCount) {

@@ -74,12 +74,6 @@ class CScriptsInfo : public IScriptsInfo {
   sgutil::TMngPointer<IScript> GetScript(int script) override;
 
  private:
-  // One code's entry: its script (kNoScript for none) and its role, the
-  // code type in bits 0-1 and the diacritic kind in bits 2-5.
-  struct SCode {
-    uint8_t script;
-    uint8_t role;
-  };
   struct SRecord;
 
   void ReadScriptEntries(IDocumentStringData& scripts, std::vector<SRecord>& records);
@@ -90,11 +84,15 @@ class CScriptsInfo : public IScriptsInfo {
 
   void SetCodeType(char16_t code, uint8_t type);
   void SetDiacriticKind(char16_t code, uint8_t kind);
-  uint8_t CodeType(char16_t code) const { return m_codes[code].role & 0x3; }
-  uint8_t DiacriticKind(char16_t code) const { return (m_codes[code].role >> 2) & 0xF; }
+  uint8_t CodeType(char16_t code) const { return m_roles[code] & 0x3; }
+  uint8_t DiacriticKind(char16_t code) const { return (m_roles[code] >> 2) & 0xF; }
 
   int m_scriptCount = 0;
-  std::unique_ptr<SCode[]> m_codes;
+  // Per code: its script (kNoScript for none), and its role, the code type
+  // in bits 0-1 and the diacritic kind in bits 2-5. Two tables of bytes, so
+  // that ranges of codes are set as blocks.
+  std::unique_ptr<uint8_t[]> m_scriptOfCode;
+  std::unique_ptr<uint8_t[]> m_roles;
   std::vector<sgutil::TMngPointer<IScriptCodeRange>> m_ranges;
   std::vector<sgutil::TMngPointer<IScript>> m_scripts;
   std::unordered_map<std::u16string, int> m_unicodeNames;

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fenkboimp/languageexceptions.h"
@@ -212,6 +214,39 @@ TEST_F(LanguageCharacterInfoTest, ConvertsCaseKeepingMarksAndUsingMultiCodePairs
       EXPECT_EQ(Apply(info, c.operation, c.text, c.direct), c.expected);
     }
   }
+}
+
+// The conversions of single codes are kept as they are first worked out,
+// from any thread: threads converting at once over a fresh object agree
+// with a lone thread.
+TEST_F(LanguageCharacterInfoTest, ThreadsConvertingAtOnceAgreeWithOneThread) {
+  std::u16string text;
+  for (uint32_t code = 0x20; code <= 0xFFFF; code += 37) text.push_back(static_cast<char16_t>(code));
+  text += L("Ab") + fenkunit::kLatinSharpS + kBold + kDiacriticB + L("i");
+  auto convert = [&text](fenk::ILanguageCharacterInfo& info, Operation operation) {
+    std::u16string output(4 * text.size(), u'\0');
+    uint32_t produced = 0;
+    (info.*operation)(text.data(), static_cast<uint32_t>(text.size()), output.data(),
+                      static_cast<uint32_t>(output.size()), produced, false);
+    output.resize(produced);
+    return output;
+  };
+  const Operation operations[] = {&fenk::ILanguageCharacterInfo::MakeUpper,
+                                  &fenk::ILanguageCharacterInfo::MakeLower};
+  fenk::CLanguageCharacterInfo alone = Load();
+  const std::u16string expected[] = {convert(alone, operations[0]), convert(alone, operations[1])};
+  EXPECT_NE(expected[0], expected[1]);
+
+  fenk::CLanguageCharacterInfo shared = Load();
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      if (convert(shared, operations[t % 2]) != expected[t % 2]) ++mismatches;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST_F(LanguageCharacterInfoTest, MeasuresAndCutsAtTheCapacity) {
