@@ -37,7 +37,7 @@ class CodePageTextConversion : public ::testing::Test {
     for (const SCodePageMapping& line : lines) system.tables->AddCodePageMapping(line);
   }
 
-  testing::CTableSystem system;
+  testkit::CTableSystem system;
 };
 
 TEST_F(CodePageTextConversion, LatinTextRoundTrips) {

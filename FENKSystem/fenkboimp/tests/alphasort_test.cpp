@@ -51,7 +51,7 @@ class AlphaSortTest : public testing::Test {
                                 static_cast<uint32_t>(b.size()));
   }
 
-  fenk::testing::SCollationTestSystem system;
+  fenk::testkit::SCollationTestSystem system;
   fenk::IScriptsInfo* scripts = system.scripts;
   fenk::ILanguage* language = system.language.Get();
   fenk::IScript* script = system.script.Get();
