@@ -100,31 +100,6 @@ set(SG_UNITY_SKIP
   SGSystem/sgutil/streams/memstreambuffer.cpp
   SGSystem/sgutil/streams/recordtable.cpp
   SGSystem/sgutil/streams/recordtablewriter.cpp
-  SGSystem/sgutil/tests/compoundfile_test.cpp
-  SGSystem/sgutil/tests/doublearray_test.cpp
-  SGSystem/sgutil/tests/fileurl_test.cpp
-  SGSystem/sgutil/tests/memstreambuffer_test.cpp
-  SGSystem/sgutil/tests/pairedtable_test.cpp
-  SGSystem/sgutil/tests/registry_test.cpp
-  SGSystem/sgutil/tests/sehtocpptranslator_test.cpp
-  SGSystem/sgutil/tests/sessionmanager_test.cpp
-  SGSystem/sgutil/tests/sessionserviceregistry_test.cpp
-  SGSystem/sgutil/tests/sessionservicestart_test.cpp
-  SGSystem/sgutil/tests/sha1digest_test.cpp
-  SGSystem/sgutil/tests/sharedmemory_test.cpp
-  SGSystem/sgutil/tests/splitfields_test.cpp
-  SGSystem/sgutil/tests/stream_test.cpp
-  SGSystem/sgutil/tests/streamfinder_test.cpp
-  SGSystem/sgutil/tests/streamtokenizer_test.cpp
-  SGSystem/sgutil/tests/stringtokenizer_test.cpp
-  SGSystem/sgutil/tests/stringutil_test.cpp
-  SGSystem/sgutil/tests/thread_test.cpp
-  SGSystem/sgutil/tests/threads/messagelifetime_test.cpp
-  SGSystem/sgutil/tests/timer_test.cpp
-  SGSystem/sgutil/tests/timespan_test.cpp
-  SGSystem/sgutil/tests/timestamp_test.cpp
-  SGSystem/sgutil/tests/trace_test.cpp
-  SGSystem/sgutil/tests/unicodecodepageconvert_test.cpp
   URESystem/ure/collections/librariesfileloader.cpp
   URESystem/ure/collections/librarycollection.cpp
   URESystem/ure/collections/publicationlistfileloader.cpp

@@ -17,7 +17,7 @@
 #include "sgutil/tests/doublearraytestutil.h"
 
 namespace sgutil::tests {
-namespace {
+namespace doublearray_test {
 
 using Matches = std::vector<IDoubleArray::Match>;
 
@@ -417,5 +417,5 @@ TEST(DoubleArray, RefusesToWriteBasesBeyondTwentyFourBits) {
   EXPECT_EQ(block, "");
 }
 
-}  // namespace
+}  // namespace doublearray_test
 }  // namespace sgutil::tests
