@@ -20,20 +20,6 @@ set(SG_UNITY_SKIP
   FENKSystem/fenkbase/regex/fenkregularexpressionmatcher.cpp
   FENKSystem/fenkbase/styles/pagelayoutstyleinfo.cpp
   FENKSystem/fenkbase/system/fenksystem.cpp
-  FENKSystem/fenkbase/tests/codepagetextconversion_test.cpp
-  FENKSystem/fenkbase/tests/conversionalgorithm_test.cpp
-  FENKSystem/fenkbase/tests/documentconvertor_test.cpp
-  FENKSystem/fenkbase/tests/documenttexttokenizer_test.cpp
-  FENKSystem/fenkbase/tests/doublearrayconversiontable_test.cpp
-  FENKSystem/fenkbase/tests/extraconversiontable_test.cpp
-  FENKSystem/fenkbase/tests/fenkregularexpression_test.cpp
-  FENKSystem/fenkbase/tests/fenkstringcharacters_test.cpp
-  FENKSystem/fenkbase/tests/fenkstringsetsupplier_test.cpp
-  FENKSystem/fenkbase/tests/fenkxml_test.cpp
-  FENKSystem/fenkbase/tests/overriderule_test.cpp
-  FENKSystem/fenkbase/tests/standardfenknormalize_test.cpp
-  FENKSystem/fenkbase/tests/stringfilereader_test.cpp
-  FENKSystem/fenkbase/tests/unicodeconversion_test.cpp
   FENKSystem/fenkboimp/environmentlanguageconverter.cpp
   FENKSystem/fenkboimp/internal/alphasort.cpp
   FENKSystem/fenkboimp/internal/diccontext.cpp

@@ -16,7 +16,7 @@
 #include "tablesystem.h"
 
 namespace fenk {
-namespace {
+namespace codepagetextconversion_test {
 
 using fenkunit::LatinCodes;
 using fenkunit::SCodePageMapping;
@@ -114,5 +114,5 @@ TEST_F(CodePageTextConversion, AnOverrideFilesTablesComeFirst) {
   EXPECT_EQ(FENKToCodePage(LatinCodes("Ab"), kEnglish, 0), "A!");
 }
 
-}  // namespace
+}  // namespace codepagetextconversion_test
 }  // namespace fenk
