@@ -24,22 +24,6 @@ set(SG_UNITY_SKIP
   FENKSystem/fenkboimp/internal/alphasort.cpp
   FENKSystem/fenkboimp/internal/diccontext.cpp
   FENKSystem/fenkboimp/languagesinfo.cpp
-  FENKSystem/fenkboimp/tests/alphasort_test.cpp
-  FENKSystem/fenkboimp/tests/biblecluesinfo_test.cpp
-  FENKSystem/fenkboimp/tests/citationparserengine_test.cpp
-  FENKSystem/fenkboimp/tests/dateinfo_test.cpp
-  FENKSystem/fenkboimp/tests/diccontext_test.cpp
-  FENKSystem/fenkboimp/tests/documenttextfunctions_test.cpp
-  FENKSystem/fenkboimp/tests/elqbiblebooknameinfo_test.cpp
-  FENKSystem/fenkboimp/tests/elqbiblecitationparser_test.cpp
-  FENKSystem/fenkboimp/tests/elqbibleinfo_test.cpp
-  FENKSystem/fenkboimp/tests/fenksaxparser_test.cpp
-  FENKSystem/fenkboimp/tests/languagecharacterinfo_test.cpp
-  FENKSystem/fenkboimp/tests/scriptcoderange_test.cpp
-  FENKSystem/fenkboimp/tests/scriptsinfo_test.cpp
-  FENKSystem/fenkboimp/tests/stringcompare_test.cpp
-  FENKSystem/fenkboimp/tests/suggestedlinebreakinfo_test.cpp
-  FENKSystem/fenkboimp/tests/urdudata_test.cpp
   FENKSystem/fenkboimp/urdudata.cpp
   FENKSystem/fenkbrowser/layout/lineformatter.cpp
   FENKSystem/fenkbrowser/layout/simplelayout.cpp

@@ -16,7 +16,7 @@
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"
 
-namespace {
+namespace alphasort_test {
 
 using fenkunit::ItemLine;
 using fenkunit::LatinCodes;
@@ -137,4 +137,4 @@ TEST_F(AlphaSortTest, ExpansionsAreFoundByCode) {
   EXPECT_FALSE(letters->GetExpansion(L("S")[0], codes, count));
 }
 
-}  // namespace
+}  // namespace alphasort_test

@@ -12,7 +12,7 @@
 #include "fenkunit/systemfiles.h"
 #include "sgdas/istreambuffercreator.h"
 
-namespace {
+namespace languagecharacterinfo_test {
 
 using fenkunit::DelimitedList;
 using fenkunit::kListDelimiter;
@@ -461,4 +461,4 @@ TEST_F(LanguageCharacterInfoTest, KnowsTheDefaultLanguageOfAScript) {
   EXPECT_EQ(fenk::GetDefaultLanguageOfScript(nullptr, 10), 0xFFFF);
 }
 
-}  // namespace
+}  // namespace languagecharacterinfo_test
