@@ -44,17 +44,6 @@ set(SG_UNITY_SKIP
   SGSystem/sgctls/accessibility/texttospeech.cpp
   SGSystem/sgctls/accessibility/transparentbox.cpp
   SGSystem/sgctls/splitterwnd.cpp
-  SGSystem/sgctls/tests/colorbtn_test.cpp
-  SGSystem/sgctls/tests/columntree_test.cpp
-  SGSystem/sgctls/tests/controlsdisplay_test.cpp
-  SGSystem/sgctls/tests/documenttabctrl_test.cpp
-  SGSystem/sgctls/tests/fontcombobox_test.cpp
-  SGSystem/sgctls/tests/historycombo_test.cpp
-  SGSystem/sgctls/tests/iconbutton_test.cpp
-  SGSystem/sgctls/tests/progress_test.cpp
-  SGSystem/sgctls/tests/publicationgroupsctrl_test.cpp
-  SGSystem/sgctls/tests/sgtoolbar_test.cpp
-  SGSystem/sgctls/tests/splitterwnd_test.cpp
   SGSystem/sgdas/internal/redirectorloader.cpp
   SGSystem/sgdas/istreambuffercreator.cpp
   SGSystem/sgdas/redirector.cpp

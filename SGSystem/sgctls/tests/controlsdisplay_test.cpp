@@ -28,7 +28,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {
-namespace {
+namespace controlsdisplay_test {
 
 constexpr int32_t kLeft = 40;
 constexpr int32_t kTop = 30;
@@ -298,5 +298,5 @@ TEST(ControlsDisplay, ButtonsTabsSliderFontsAndAMenuOnTheDisplay) {
             0x3001u);
 }
 
-}  // namespace
+}  // namespace controlsdisplay_test
 }  // namespace sgctls
