@@ -126,22 +126,6 @@ set(SG_UNITY_SKIP
   URESystem/ureformats/tests/titleinforecord_test.cpp
   URESystem/ureformats/tests/titlesindex_test.cpp
   URESystem/ureformats/tests/wordlist_test.cpp
-  URESystem/uresearch/tests/booleanconditionclauseparser_test.cpp
-  URESystem/uresearch/tests/booleanresultset_test.cpp
-  URESystem/uresearch/tests/booleanstrategy_test.cpp
-  URESystem/uresearch/tests/booleanwordbreak_test.cpp
-  URESystem/uresearch/tests/booleanwordbreakparser_test.cpp
-  URESystem/uresearch/tests/expressionoracle_test.cpp
-  URESystem/uresearch/tests/librarysearch_test.cpp
-  URESystem/uresearch/tests/miniindex_test.cpp
-  URESystem/uresearch/tests/occurrencelist_test.cpp
-  URESystem/uresearch/tests/occurrenceutil_test.cpp
-  URESystem/uresearch/tests/operators_test.cpp
-  URESystem/uresearch/tests/pools_test.cpp
-  URESystem/uresearch/tests/searchhittable_test.cpp
-  URESystem/uresearch/tests/sorteddatafilter_test.cpp
-  URESystem/uresearch/tests/standardbooleansearchoperatorset_test.cpp
-  URESystem/uresearch/tests/term_test.cpp
   URESystem/uresearch/wordbreak/booleanwordbreak.cpp
   URESystem/uresearch/wordbreak/booleanwordbreakparser.cpp
   bench/fenkbase/fenkregularexpression_bench.cpp

@@ -18,7 +18,7 @@
 #include "uresearch/standardbooleansearchoperatorset.h"
 #include "wordbreakfixture.h"
 
-namespace {
+namespace booleanwordbreakparser_test {
 
 using ure::CBooleanConditionClauseParser;
 using ure::CBooleanWordbreakParser;
@@ -236,4 +236,4 @@ TEST_F(WordbreakParserTest, AQueryThatExpandsIntoTooManyTermsIsRefused) {
   EXPECT_EQ(parse(60), "Too many words match the wildcards. 160 3");
 }
 
-}  // namespace
+}  // namespace booleanwordbreakparser_test
