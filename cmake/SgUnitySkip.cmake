@@ -49,7 +49,6 @@ set(SG_UNITY_SKIP
   SGSystem/sgdas/redirector.cpp
   SGSystem/sgdas/sgdas.cpp
   SGSystem/sgmms/sgmms.cpp
-  SGSystem/sgmmutil/tests/waveoutdevice_test.cpp
   SGSystem/sgmmutil/waveoutdevice.cpp
   SGSystem/sgres/resourcemanager.cpp
   SGSystem/sgres/sgres.cpp
