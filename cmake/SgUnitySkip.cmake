@@ -3,8 +3,6 @@
 # or brings names in with a `using` directive, that clashes with another
 # source of its library or test program in a batch.
 set(SG_UNITY_SKIP
-  FENKSystem/fenkappframework/tests/fenklocale_test.cpp
-  FENKSystem/fenkappframework/tests/systemfonttext_test.cpp
   FENKSystem/fenkappshare/tests/fenkdocumentprinting_test.cpp
   FENKSystem/fenkappshare/tests/printhandler_test.cpp
   FENKSystem/fenkappshare/tests/printpreviewctrl_test.cpp
