@@ -3,11 +3,6 @@
 # or brings names in with a `using` directive, that clashes with another
 # source of its library or test program in a batch.
 set(SG_UNITY_SKIP
-  FENKSystem/fenkappshare/tests/fenkdocumentprinting_test.cpp
-  FENKSystem/fenkappshare/tests/printhandler_test.cpp
-  FENKSystem/fenkappshare/tests/printpreviewctrl_test.cpp
-  FENKSystem/fenkappshare/tests/printpreviewdlg_test.cpp
-  FENKSystem/fenkappshare/tests/printpreviewpageview_test.cpp
   FENKSystem/fenkbase/conversion/standardfenknormalize.cpp
   FENKSystem/fenkbase/document/documenteparagraph.cpp
   FENKSystem/fenkbase/document/documentstringdata.cpp

@@ -25,7 +25,7 @@
 #include "sggui/win32/win32graphics.h"
 
 namespace fenkappshare {
-namespace {
+namespace printhandler_test {
 
 constexpr double kInch = 723;
 constexpr double kBand = 300;
@@ -362,5 +362,5 @@ TEST(BodyTextFontSize, TheStoredSizeWithoutItsFlagOrTheDefault) {
   }
 }
 
-}  // namespace
+}  // namespace printhandler_test
 }  // namespace fenkappshare

@@ -37,7 +37,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {
-namespace {
+namespace printpreviewdlg_test {
 
 namespace controls = sgctls::controls;
 using D = CFENKPrintPreviewDlg;
@@ -690,5 +690,5 @@ TEST_F(PrintPreviewService, ShowsWhitePagesWithTextUnderADrawnToolBarOnTheDispla
   EXPECT_TRUE(ShowsPagesUnderADrawnToolBar(run.shown, run.preview, run.bar));
 }
 
-}  // namespace
+}  // namespace printpreviewdlg_test
 }  // namespace fenkappshare
