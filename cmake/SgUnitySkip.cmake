@@ -21,9 +21,6 @@ set(SG_UNITY_SKIP
   FENKSystem/fenkbrowser/layout/lineformatter.cpp
   FENKSystem/fenkbrowser/layout/simplelayout.cpp
   FENKSystem/fenkbrowser/layout/visibleobjects.cpp
-  FENKSystem/fenkbrowser/tests/export_test.cpp
-  FENKSystem/fenkbrowser/tests/fontinfodecider_test.cpp
-  FENKSystem/fenkbrowser/tests/preparedtext_test.cpp
   FENKSystem/fenkbrowser/text/fenkpreparedtext.cpp
   FENKSystem/fenkres/fenkprofilefontsupplier.cpp
   FENKSystem/fenkres/fenkprofileunicodeconversiontablesupplier.cpp
