@@ -70,14 +70,6 @@ set(SG_UNITY_SKIP
   URESystem/ure/search/documentindexchapters.cpp
   URESystem/ure/search/documentindexcitations.cpp
   URESystem/ure/search/documentindexparagraphs.cpp
-  URESystem/ure/tests/indexeddocument_test.cpp
-  URESystem/ure/tests/indexsegmentareas_test.cpp
-  URESystem/ure/tests/library_test.cpp
-  URESystem/ure/tests/librarytheme_test.cpp
-  URESystem/ure/tests/libraryview_test.cpp
-  URESystem/ure/tests/multimediacollection_test.cpp
-  URESystem/ure/tests/synchronizereferenceresolver_test.cpp
-  URESystem/ure/tests/textcleaning_test.cpp
   URESystem/ure/views/libraryviewfactory.cpp
   URESystem/ure/views/libraryviewfileloader.cpp
   URESystem/ureformats/internal/sectionbits.cpp
