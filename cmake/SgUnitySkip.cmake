@@ -102,11 +102,6 @@ set(SG_UNITY_SKIP
   URESystem/ureformats/publication/publicationsymboltable.cpp
   URESystem/ureformats/publication/titleinforecord.cpp
   URESystem/ureformats/publication/urefileheader.cpp
-  URESystem/ureformats/tests/publicationdocument_test.cpp
-  URESystem/ureformats/tests/publicationfile_test.cpp
-  URESystem/ureformats/tests/titleinforecord_test.cpp
-  URESystem/ureformats/tests/titlesindex_test.cpp
-  URESystem/ureformats/tests/wordlist_test.cpp
   URESystem/uresearch/wordbreak/booleanwordbreak.cpp
   URESystem/uresearch/wordbreak/booleanwordbreakparser.cpp
   bench/fenkbase/fenkregularexpression_bench.cpp
