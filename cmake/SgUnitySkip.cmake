@@ -119,8 +119,6 @@ set(SG_UNITY_SKIP
   platform/messagequeue.cpp
   platform/screen.cpp
   platform/sync.cpp
-  platform/tests/sharedmemory_test.cpp
-  platform/tests/sync_test.cpp
   platform/thread.cpp
   testsupport/fenkunit/fontdatabasewriter.cpp
   testsupport/fenkunit/unittables.cpp
