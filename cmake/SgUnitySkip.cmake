@@ -104,15 +104,6 @@ set(SG_UNITY_SKIP
   URESystem/ureformats/publication/urefileheader.cpp
   URESystem/uresearch/wordbreak/booleanwordbreak.cpp
   URESystem/uresearch/wordbreak/booleanwordbreakparser.cpp
-  bench/fenkbase/fenkregularexpression_bench.cpp
-  bench/platform/rasterops_bench.cpp
-  bench/sgutil/filestream_bench.cpp
-  bench/sgutil/regex_bench.cpp
-  bench/sgutil/sha1_bench.cpp
-  bench/ure/collection_bench.cpp
-  bench/ure/library_bench.cpp
-  bench/ure/volumeset_bench.cpp
-  bench/uresearch/wordbreak_bench.cpp
   platform/internal/registrysyntax.cpp
   platform/internal/registrytree.cpp
   platform/messagebox.cpp
