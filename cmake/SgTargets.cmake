@@ -114,6 +114,14 @@ endfunction()
 # The compile options of the benchmarks' own sources.
 function(sg_benchmark_options target)
   target_compile_options(${target} PRIVATE ${SG_WARNINGS})
+  # A sanitizer tree builds the benchmarks only so that they keep compiling
+  # and linking: their figures mean nothing under the sanitizers, and they
+  # are measured in a Release tree. Their own sources are compiled there
+  # without optimisation or instrumentation, which takes a fraction of the
+  # time; the libraries they link are built as the rest of the tree.
+  if(SG_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 -g0 -fno-sanitize=all)
+  endif()
 endfunction()
 
 # sg_benchmark(NAME SOURCES ... DEPS ...)
