@@ -41,16 +41,54 @@ endfunction()
 # process start, under the sanitizers, for each test.
 set(SG_TEST_SHARDS 4 CACHE STRING "Shards each test program is split into under CTest")
 
-# The standard headers most sources include, precompiled once per test
-# program and benchmark together with the test or benchmark framework:
-# parsing them again for every source took most of those programs' build
-# time. Nothing of our own goes in, so that a change to one of our headers
-# does not rebuild a whole program, and no source sees a name it did not
-# ask for beyond the standard library's.
+# The standard headers most sources include, precompiled together with the
+# test or benchmark framework once for all test programs and once for all
+# benchmarks: parsing them again for every source took most of those
+# programs' build time. Nothing of our own goes in, so that a change to one
+# of our headers does not rebuild a whole program, and no source sees a name
+# it did not ask for beyond the standard library's.
 set(SG_PRECOMPILED_STD_HEADERS
   <algorithm> <array> <atomic> <chrono> <cstdint> <cstdlib> <cstring> <filesystem>
   <fstream> <functional> <map> <memory> <mutex> <optional> <random> <set> <sstream>
   <stdexcept> <string> <string_view> <thread> <utility> <vector>)
+
+# sg_test_options(TARGET)
+# The compile options of the test programs' own sources.
+function(sg_test_options target)
+  # The tests' own sources (typed suites, matchers) are most of the build
+  # time and little of the run time: they are compiled without optimisation,
+  # with line tables for sanitizer reports. The code under test keeps the
+  # build type's flags.
+  target_compile_options(${target} PRIVATE ${SG_WARNINGS} -O0 -g1)
+  # Under the sanitizers, the null, alignment and dynamic-type checks on
+  # every pointer the tests' template-heavy sources touch took a quarter of
+  # their build time; the code under test keeps every check.
+  if(SG_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment,vptr)
+  endif()
+endfunction()
+
+# sg_shared_pch(TARGET PCH_TARGET OPTIONS FUNCTION LINKS ... HEADERS ...)
+# Gives TARGET the precompiled header that PCH_TARGET builds once for every
+# program of its kind, making PCH_TARGET on first use: an object library of
+# one empty source compiled with the options of FUNCTION, which every
+# program using the header shares: g++ refuses a precompiled header built
+# with other options, which -Winvalid-pch under -Werror turns into a failed
+# build. Definitions of a program's own (the paths of its test data) do not
+# matter, as no header in it refers to them.
+function(sg_shared_pch target pch)
+  cmake_parse_arguments(ARG "" "OPTIONS" "HEADERS;LINKS" ${ARGN})
+  if(NOT TARGET ${pch})
+    set(source "${CMAKE_BINARY_DIR}/${pch}.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT
+      "// Compiled only to build the precompiled header that ${pch} shares.\n")
+    add_library(${pch} OBJECT "${source}")
+    cmake_language(CALL ${ARG_OPTIONS} ${pch})
+    target_link_libraries(${pch} PRIVATE ${ARG_LINKS})
+    target_precompile_headers(${pch} PRIVATE ${ARG_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+endfunction()
 
 # sg_test(NAME SOURCES ... DEPS ...)
 # The one test program of a library, registered with CTest as NAME.shardK.
@@ -60,20 +98,10 @@ function(sg_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  # The tests' own sources (typed suites, matchers) are most of the build
-  # time and little of the run time: they are compiled without optimisation,
-  # with line tables for sanitizer reports. The code under test keeps the
-  # build type's flags.
-  target_compile_options(${name} PRIVATE ${SG_WARNINGS} -O0 -g1)
-  # Under the sanitizers, the null, alignment and dynamic-type checks on
-  # every pointer the tests' template-heavy sources touch took a quarter of
-  # their build time; the code under test keeps every check.
-  if(SG_SANITIZE)
-    target_compile_options(${name} PRIVATE -fno-sanitize=null,alignment,vptr)
-  endif()
+  sg_test_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-    ${SG_PRECOMPILED_STD_HEADERS})
+  sg_shared_pch(${name} sg_test_pch OPTIONS sg_test_options LINKS GTest::gtest GTest::gmock
+    HEADERS <gtest/gtest.h> <gmock/gmock.h> ${SG_PRECOMPILED_STD_HEADERS})
   math(EXPR last "${SG_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.shard${shard} COMMAND ${name})
@@ -82,13 +110,28 @@ function(sg_test name)
   endforeach()
 endfunction()
 
+# sg_benchmark_options(TARGET)
+# The compile options of the benchmarks' own sources.
+function(sg_benchmark_options target)
+  target_compile_options(${target} PRIVATE ${SG_WARNINGS})
+  # A sanitizer tree builds the benchmarks only so that they keep compiling
+  # and linking: their figures mean nothing under the sanitizers, and they
+  # are measured in a Release tree. Their own sources are compiled there
+  # without optimisation or instrumentation, which takes a fraction of the
+  # time; the libraries they link are built as the rest of the tree.
+  if(SG_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 -g0 -fno-sanitize=all)
+  endif()
+endfunction()
+
 # sg_benchmark(NAME SOURCES ... DEPS ...)
 function(sg_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${SG_WARNINGS})
+  sg_benchmark_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  target_precompile_headers(${name} PRIVATE <benchmark/benchmark.h> ${SG_PRECOMPILED_STD_HEADERS})
+  sg_shared_pch(${name} sg_benchmark_pch OPTIONS sg_benchmark_options LINKS benchmark::benchmark
+    HEADERS <benchmark/benchmark.h> ${SG_PRECOMPILED_STD_HEADERS})
 endfunction()
 
 # sg_fuzzer(NAME SOURCES ... DEPS ...)

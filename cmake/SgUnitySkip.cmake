@@ -3,13 +3,6 @@
 # or brings names in with a `using` directive, that clashes with another
 # source of its library or test program in a batch.
 set(SG_UNITY_SKIP
-  FENKSystem/fenkappframework/tests/fenklocale_test.cpp
-  FENKSystem/fenkappframework/tests/systemfonttext_test.cpp
-  FENKSystem/fenkappshare/tests/fenkdocumentprinting_test.cpp
-  FENKSystem/fenkappshare/tests/printhandler_test.cpp
-  FENKSystem/fenkappshare/tests/printpreviewctrl_test.cpp
-  FENKSystem/fenkappshare/tests/printpreviewdlg_test.cpp
-  FENKSystem/fenkappshare/tests/printpreviewpageview_test.cpp
   FENKSystem/fenkbase/conversion/standardfenknormalize.cpp
   FENKSystem/fenkbase/document/documenteparagraph.cpp
   FENKSystem/fenkbase/document/documentstringdata.cpp
@@ -20,47 +13,14 @@ set(SG_UNITY_SKIP
   FENKSystem/fenkbase/regex/fenkregularexpressionmatcher.cpp
   FENKSystem/fenkbase/styles/pagelayoutstyleinfo.cpp
   FENKSystem/fenkbase/system/fenksystem.cpp
-  FENKSystem/fenkbase/tests/codepagetextconversion_test.cpp
-  FENKSystem/fenkbase/tests/conversionalgorithm_test.cpp
-  FENKSystem/fenkbase/tests/documentconvertor_test.cpp
-  FENKSystem/fenkbase/tests/documenttexttokenizer_test.cpp
-  FENKSystem/fenkbase/tests/doublearrayconversiontable_test.cpp
-  FENKSystem/fenkbase/tests/extraconversiontable_test.cpp
-  FENKSystem/fenkbase/tests/fenkregularexpression_test.cpp
-  FENKSystem/fenkbase/tests/fenkstringcharacters_test.cpp
-  FENKSystem/fenkbase/tests/fenkstringsetsupplier_test.cpp
-  FENKSystem/fenkbase/tests/fenkxml_test.cpp
-  FENKSystem/fenkbase/tests/overriderule_test.cpp
-  FENKSystem/fenkbase/tests/standardfenknormalize_test.cpp
-  FENKSystem/fenkbase/tests/stringfilereader_test.cpp
-  FENKSystem/fenkbase/tests/unicodeconversion_test.cpp
   FENKSystem/fenkboimp/environmentlanguageconverter.cpp
   FENKSystem/fenkboimp/internal/alphasort.cpp
   FENKSystem/fenkboimp/internal/diccontext.cpp
   FENKSystem/fenkboimp/languagesinfo.cpp
-  FENKSystem/fenkboimp/tests/alphasort_test.cpp
-  FENKSystem/fenkboimp/tests/biblecluesinfo_test.cpp
-  FENKSystem/fenkboimp/tests/citationparserengine_test.cpp
-  FENKSystem/fenkboimp/tests/dateinfo_test.cpp
-  FENKSystem/fenkboimp/tests/diccontext_test.cpp
-  FENKSystem/fenkboimp/tests/documenttextfunctions_test.cpp
-  FENKSystem/fenkboimp/tests/elqbiblebooknameinfo_test.cpp
-  FENKSystem/fenkboimp/tests/elqbiblecitationparser_test.cpp
-  FENKSystem/fenkboimp/tests/elqbibleinfo_test.cpp
-  FENKSystem/fenkboimp/tests/fenksaxparser_test.cpp
-  FENKSystem/fenkboimp/tests/languagecharacterinfo_test.cpp
-  FENKSystem/fenkboimp/tests/scriptcoderange_test.cpp
-  FENKSystem/fenkboimp/tests/scriptsinfo_test.cpp
-  FENKSystem/fenkboimp/tests/stringcompare_test.cpp
-  FENKSystem/fenkboimp/tests/suggestedlinebreakinfo_test.cpp
-  FENKSystem/fenkboimp/tests/urdudata_test.cpp
   FENKSystem/fenkboimp/urdudata.cpp
   FENKSystem/fenkbrowser/layout/lineformatter.cpp
   FENKSystem/fenkbrowser/layout/simplelayout.cpp
   FENKSystem/fenkbrowser/layout/visibleobjects.cpp
-  FENKSystem/fenkbrowser/tests/export_test.cpp
-  FENKSystem/fenkbrowser/tests/fontinfodecider_test.cpp
-  FENKSystem/fenkbrowser/tests/preparedtext_test.cpp
   FENKSystem/fenkbrowser/text/fenkpreparedtext.cpp
   FENKSystem/fenkres/fenkprofilefontsupplier.cpp
   FENKSystem/fenkres/fenkprofileunicodeconversiontablesupplier.cpp
@@ -74,23 +34,11 @@ set(SG_UNITY_SKIP
   SGSystem/sgctls/accessibility/texttospeech.cpp
   SGSystem/sgctls/accessibility/transparentbox.cpp
   SGSystem/sgctls/splitterwnd.cpp
-  SGSystem/sgctls/tests/colorbtn_test.cpp
-  SGSystem/sgctls/tests/columntree_test.cpp
-  SGSystem/sgctls/tests/controlsdisplay_test.cpp
-  SGSystem/sgctls/tests/documenttabctrl_test.cpp
-  SGSystem/sgctls/tests/fontcombobox_test.cpp
-  SGSystem/sgctls/tests/historycombo_test.cpp
-  SGSystem/sgctls/tests/iconbutton_test.cpp
-  SGSystem/sgctls/tests/progress_test.cpp
-  SGSystem/sgctls/tests/publicationgroupsctrl_test.cpp
-  SGSystem/sgctls/tests/sgtoolbar_test.cpp
-  SGSystem/sgctls/tests/splitterwnd_test.cpp
   SGSystem/sgdas/internal/redirectorloader.cpp
   SGSystem/sgdas/istreambuffercreator.cpp
   SGSystem/sgdas/redirector.cpp
   SGSystem/sgdas/sgdas.cpp
   SGSystem/sgmms/sgmms.cpp
-  SGSystem/sgmmutil/tests/waveoutdevice_test.cpp
   SGSystem/sgmmutil/waveoutdevice.cpp
   SGSystem/sgres/resourcemanager.cpp
   SGSystem/sgres/sgres.cpp
@@ -100,31 +48,6 @@ set(SG_UNITY_SKIP
   SGSystem/sgutil/streams/memstreambuffer.cpp
   SGSystem/sgutil/streams/recordtable.cpp
   SGSystem/sgutil/streams/recordtablewriter.cpp
-  SGSystem/sgutil/tests/compoundfile_test.cpp
-  SGSystem/sgutil/tests/doublearray_test.cpp
-  SGSystem/sgutil/tests/fileurl_test.cpp
-  SGSystem/sgutil/tests/memstreambuffer_test.cpp
-  SGSystem/sgutil/tests/pairedtable_test.cpp
-  SGSystem/sgutil/tests/registry_test.cpp
-  SGSystem/sgutil/tests/sehtocpptranslator_test.cpp
-  SGSystem/sgutil/tests/sessionmanager_test.cpp
-  SGSystem/sgutil/tests/sessionserviceregistry_test.cpp
-  SGSystem/sgutil/tests/sessionservicestart_test.cpp
-  SGSystem/sgutil/tests/sha1digest_test.cpp
-  SGSystem/sgutil/tests/sharedmemory_test.cpp
-  SGSystem/sgutil/tests/splitfields_test.cpp
-  SGSystem/sgutil/tests/stream_test.cpp
-  SGSystem/sgutil/tests/streamfinder_test.cpp
-  SGSystem/sgutil/tests/streamtokenizer_test.cpp
-  SGSystem/sgutil/tests/stringtokenizer_test.cpp
-  SGSystem/sgutil/tests/stringutil_test.cpp
-  SGSystem/sgutil/tests/thread_test.cpp
-  SGSystem/sgutil/tests/threads/messagelifetime_test.cpp
-  SGSystem/sgutil/tests/timer_test.cpp
-  SGSystem/sgutil/tests/timespan_test.cpp
-  SGSystem/sgutil/tests/timestamp_test.cpp
-  SGSystem/sgutil/tests/trace_test.cpp
-  SGSystem/sgutil/tests/unicodecodepageconvert_test.cpp
   URESystem/ure/collections/librariesfileloader.cpp
   URESystem/ure/collections/librarycollection.cpp
   URESystem/ure/collections/publicationlistfileloader.cpp
@@ -147,14 +70,6 @@ set(SG_UNITY_SKIP
   URESystem/ure/search/documentindexchapters.cpp
   URESystem/ure/search/documentindexcitations.cpp
   URESystem/ure/search/documentindexparagraphs.cpp
-  URESystem/ure/tests/indexeddocument_test.cpp
-  URESystem/ure/tests/indexsegmentareas_test.cpp
-  URESystem/ure/tests/library_test.cpp
-  URESystem/ure/tests/librarytheme_test.cpp
-  URESystem/ure/tests/libraryview_test.cpp
-  URESystem/ure/tests/multimediacollection_test.cpp
-  URESystem/ure/tests/synchronizereferenceresolver_test.cpp
-  URESystem/ure/tests/textcleaning_test.cpp
   URESystem/ure/views/libraryviewfactory.cpp
   URESystem/ure/views/libraryviewfileloader.cpp
   URESystem/ureformats/internal/sectionbits.cpp
@@ -187,46 +102,14 @@ set(SG_UNITY_SKIP
   URESystem/ureformats/publication/publicationsymboltable.cpp
   URESystem/ureformats/publication/titleinforecord.cpp
   URESystem/ureformats/publication/urefileheader.cpp
-  URESystem/ureformats/tests/publicationdocument_test.cpp
-  URESystem/ureformats/tests/publicationfile_test.cpp
-  URESystem/ureformats/tests/titleinforecord_test.cpp
-  URESystem/ureformats/tests/titlesindex_test.cpp
-  URESystem/ureformats/tests/wordlist_test.cpp
-  URESystem/uresearch/tests/booleanconditionclauseparser_test.cpp
-  URESystem/uresearch/tests/booleanresultset_test.cpp
-  URESystem/uresearch/tests/booleanstrategy_test.cpp
-  URESystem/uresearch/tests/booleanwordbreak_test.cpp
-  URESystem/uresearch/tests/booleanwordbreakparser_test.cpp
-  URESystem/uresearch/tests/expressionoracle_test.cpp
-  URESystem/uresearch/tests/librarysearch_test.cpp
-  URESystem/uresearch/tests/miniindex_test.cpp
-  URESystem/uresearch/tests/occurrencelist_test.cpp
-  URESystem/uresearch/tests/occurrenceutil_test.cpp
-  URESystem/uresearch/tests/operators_test.cpp
-  URESystem/uresearch/tests/pools_test.cpp
-  URESystem/uresearch/tests/searchhittable_test.cpp
-  URESystem/uresearch/tests/sorteddatafilter_test.cpp
-  URESystem/uresearch/tests/standardbooleansearchoperatorset_test.cpp
-  URESystem/uresearch/tests/term_test.cpp
   URESystem/uresearch/wordbreak/booleanwordbreak.cpp
   URESystem/uresearch/wordbreak/booleanwordbreakparser.cpp
-  bench/fenkbase/fenkregularexpression_bench.cpp
-  bench/platform/rasterops_bench.cpp
-  bench/sgutil/filestream_bench.cpp
-  bench/sgutil/regex_bench.cpp
-  bench/sgutil/sha1_bench.cpp
-  bench/ure/collection_bench.cpp
-  bench/ure/library_bench.cpp
-  bench/ure/volumeset_bench.cpp
-  bench/uresearch/wordbreak_bench.cpp
   platform/internal/registrysyntax.cpp
   platform/internal/registrytree.cpp
   platform/messagebox.cpp
   platform/messagequeue.cpp
   platform/screen.cpp
   platform/sync.cpp
-  platform/tests/sharedmemory_test.cpp
-  platform/tests/sync_test.cpp
   platform/thread.cpp
   testsupport/fenkunit/fontdatabasewriter.cpp
   testsupport/fenkunit/unittables.cpp

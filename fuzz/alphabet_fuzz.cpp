@@ -26,7 +26,7 @@ constexpr std::size_t kMaxCodes = 4096;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static auto* environment = new fenk::testing::SCollationTestSystem();
+  static auto* environment = new fenk::testkit::SCollationTestSystem();
   auto& e = *environment;
   std::u16string text(std::min(size / 2, kMaxCodes), u'\0');
   for (std::size_t i = 0; i < text.size(); ++i)

@@ -30,7 +30,7 @@
 #include "sgutil/streams/memstream.h"
 #include "sgutil/regex/regex.h"
 
-namespace {
+namespace fenkregularexpression_bench {
 
 constexpr uint32_t kTextBytes = 1 << 20;
 constexpr char16_t kSpace = 0xFB61;
@@ -172,4 +172,4 @@ void BM_ReverseFindOfCodes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReverseFindOfCodes)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace fenkregularexpression_bench

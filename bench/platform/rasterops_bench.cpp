@@ -13,7 +13,7 @@
 
 #include "platform/devicecontext.h"
 
-namespace {
+namespace rasterops_bench {
 
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
@@ -83,4 +83,4 @@ void PixmanComposite(benchmark::State& state, pixman_op_t op) {
 BENCHMARK_CAPTURE(PixmanComposite, Src, PIXMAN_OP_SRC);
 BENCHMARK_CAPTURE(PixmanComposite, Xor, PIXMAN_OP_XOR);
 
-}  // namespace
+}  // namespace rasterops_bench

@@ -17,7 +17,7 @@
 #include "platform/utf.h"
 #include "sgutil/streams/filestream.h"
 
-namespace {
+namespace filestream_bench {
 
 constexpr uint32_t kFileBytes = 8 << 20;
 
@@ -103,4 +103,4 @@ void BM_FileStreamReadRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_FileStreamReadRatio)->Arg(64)->Arg(4096)->Arg(65536);
 
-}  // namespace
+}  // namespace filestream_bench

@@ -31,7 +31,7 @@
 
 #include "sgutil/regex/regex.h"
 
-namespace {
+namespace regex_bench {
 
 constexpr size_t kTextBytes = 10 << 20;
 constexpr size_t kStdRegexBytes = 1 << 20;
@@ -257,4 +257,4 @@ BENCHMARK(BM_RegExPathological)
                    {64 << 10, 1 << 20}})
     ->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace regex_bench

@@ -20,7 +20,7 @@
 #include "sgutil/text/sha1digest.h"
 #include "sgutil/streams/stream.h"
 
-namespace {
+namespace sha1_bench {
 
 constexpr std::size_t kFileBytes = 64u << 20;
 constexpr std::size_t kReadBytes = 1u << 20;
@@ -178,4 +178,4 @@ void BM_SHA1DigestStream(benchmark::State& state) {
 }
 BENCHMARK(BM_SHA1DigestStream)->Arg(4096)->Arg(kFileBytes)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace sha1_bench

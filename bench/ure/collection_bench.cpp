@@ -23,7 +23,7 @@
 #include "ure/collections/listbasedpublicationcollection.h"
 #include "ure/references/publicationreference.h"
 
-namespace {
+namespace collection_bench {
 
 constexpr uint32_t kPublications = 200;
 constexpr uint32_t kDocuments = 20;
@@ -138,4 +138,4 @@ void BM_FindDocumentOther200(benchmark::State& state) {
 }
 BENCHMARK(BM_FindDocumentOther200)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace collection_bench

@@ -26,7 +26,7 @@
 #include "ure/library/cardcatalog.h"
 #include "ureformats/library/libraryinformation.h"
 
-namespace {
+namespace library_bench {
 
 // Entries with a title, a symbol of their own, two years and a kind; every
 // symbol in the word table.
@@ -105,4 +105,4 @@ void BM_FindCardsOfKind10000(benchmark::State& state) {
 }
 BENCHMARK(BM_FindCardsOfKind10000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace library_bench

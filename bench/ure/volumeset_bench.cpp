@@ -25,7 +25,7 @@
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"
 
-namespace {
+namespace volumeset_bench {
 
 constexpr uint32_t kPerVolume = 10000;
 
@@ -154,4 +154,4 @@ void BM_FindKeywordPerKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_FindKeywordPerKeystroke)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace volumeset_bench

@@ -21,7 +21,7 @@
 #include "uresearch/null.h"
 #include "uresearch/wordbreak/booleanwordbreak.h"
 
-namespace {
+namespace wordbreak_bench {
 
 constexpr int kVocabulary = 8000;
 constexpr int kCharacters = 2500;
@@ -124,9 +124,9 @@ void BM_WordbreakCached(benchmark::State& state) {
 }
 BENCHMARK(BM_WordbreakCached)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace wordbreak_bench
 
-namespace {
+namespace wordbreak_bench {
 
 // The most frequent character 60 times: every span of it is a prefix of
 // many words and some are words, so the splits are many and the walk runs
@@ -147,4 +147,4 @@ void BM_WordbreakRepeatedCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_WordbreakRepeatedCharacter)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace wordbreak_bench

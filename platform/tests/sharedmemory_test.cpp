@@ -13,7 +13,7 @@
 
 #include "platform/errors.h"
 
-namespace {
+namespace sharedmemory_test {
 
 using platform::SharedMemory;
 
@@ -258,4 +258,4 @@ TEST(SharedMemory, AProcessThatEndsWithoutReleasingStopsCounting) {
   EXPECT_FALSE(ObjectExists(name));
 }
 
-}  // namespace
+}  // namespace sharedmemory_test

@@ -17,7 +17,7 @@
 #include "platform/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
-namespace {
+namespace sync_test {
 
 using platform::WaitResult;
 
@@ -407,4 +407,4 @@ TEST(RuntimeFolder, RefusesAFolderOthersMayWriteInto) {
   EXPECT_EQ(platform::internal::RuntimeFolder(false, again), 0u);
 }
 
-}  // namespace
+}  // namespace sync_test

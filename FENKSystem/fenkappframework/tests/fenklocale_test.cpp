@@ -12,7 +12,7 @@
 #include "sgutil/resources/applicationresources.h"
 
 namespace fenkappframework {
-namespace {
+namespace fenklocale_test {
 
 constexpr int32_t kEnglish = 0;
 constexpr int32_t kGerman = 2;
@@ -65,5 +65,5 @@ TEST(FENKLocale, TheProcesssLocaleChoosesTheLanguageOfTheProgramsStrings) {
   sgutil::RemoveApplicationResource(sgutil::kResourceString, 40020, 1031);
 }
 
-}  // namespace
+}  // namespace fenklocale_test
 }  // namespace fenkappframework

@@ -22,7 +22,7 @@
 #include "printfixture/printfixture.h"
 
 namespace fenkappframework {
-namespace {
+namespace systemfonttext_test {
 
 constexpr int32_t kEnglish = 0;
 constexpr int32_t kGreek = 72;
@@ -89,5 +89,5 @@ TEST_F(SystemFontText, TheFaceIsResolvedUnderTheInterfaceLanguagesCharacterSet) 
   EXPECT_EQ(ResolveLocaleFontFace(missing), platform::GetActualFontFace(missing, 161));
 }
 
-}  // namespace
+}  // namespace systemfonttext_test
 }  // namespace fenkappframework

@@ -34,7 +34,7 @@
 #include "sgutil/core/exception.h"
 
 namespace fenkappshare {
-namespace {
+namespace fenkdocumentprinting_test {
 
 namespace controls = sgctls::controls;
 using testsupport::dialogtest::Child;
@@ -290,5 +290,5 @@ TEST_F(DocumentPrinting, PageSetupChangesTheRecordOnlyWhenConfirmed) {
   EXPECT_EQ(after.outputFile, path);  // still the same printer
 }
 
-}  // namespace
+}  // namespace fenkdocumentprinting_test
 }  // namespace fenkappshare

@@ -27,7 +27,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {
-namespace {
+namespace printhandler_test {
 
 constexpr double kInch = 723;
 constexpr double kBand = 300;
@@ -497,5 +497,5 @@ TEST(BodyTextFontSize, TheStoredSizeWithoutItsFlagOrTheDefault) {
   }
 }
 
-}  // namespace
+}  // namespace printhandler_test
 }  // namespace fenkappshare

@@ -24,7 +24,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {
-namespace {
+namespace printpreviewctrl_test {
 
 constexpr double kInch = 723;
 constexpr int32_t kWidth = 420;
@@ -244,5 +244,5 @@ TEST_F(PreviewCtrl, ShowsAWhitePageWithTheTextOnTheDisplay) {
   if (HasFailure()) testsupport::SaveSurface("print-preview-control-shown", shown);
 }
 
-}  // namespace
+}  // namespace printpreviewctrl_test
 }  // namespace fenkappshare

@@ -38,7 +38,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {
-namespace {
+namespace printpreviewdlg_test {
 
 namespace controls = sgctls::controls;
 using D = CFENKPrintPreviewDlg;
@@ -692,7 +692,7 @@ TEST_F(PrintPreviewService, ShowsWhitePagesWithTextUnderADrawnToolBarOnTheDispla
   EXPECT_TRUE(ShowsPagesUnderADrawnToolBar(run.shown, run.preview, run.bar));
 }
 
-}  // namespace
+}  // namespace printpreviewdlg_test
 }  // namespace fenkappshare
 
 namespace fenkappshare {

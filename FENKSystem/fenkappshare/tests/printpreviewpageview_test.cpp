@@ -25,7 +25,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {
-namespace {
+namespace printpreviewpageview_test {
 
 constexpr double kInch = 723;
 
@@ -229,5 +229,5 @@ TEST_F(PreviewPageView, AWindowTooSmallForAPageStaysGreyAndScrollsNowhere) {
   view.reset();
 }
 
-}  // namespace
+}  // namespace printpreviewpageview_test
 }  // namespace fenkappshare

@@ -17,7 +17,7 @@
 namespace fenk {
 namespace {
 
-using fenk::testing::CTableSystem;
+using fenk::testkit::CTableSystem;
 using fenkunit::CUnitTables;
 using fenkunit::SCodePageMapping;
 using EDirection = fenkunit::SCodePageMapping::EDirection;
@@ -168,7 +168,7 @@ TEST_F(CodePageConversion, CodePageZeroAndUnknownPagesAreTheThreadsPage) {
     SCOPED_TRACE(codePage);
     EXPECT_EQ(ToCodePage({kA, kC}, codePage), "A") << "1252: c is in no table";
   }
-  const testing::CThreadLocale czech(0x0405);  // 1250
+  const testkit::CThreadLocale czech(0x0405);  // 1250
   EXPECT_EQ(ToCodePage({kA, kC}, 0), "Ac") << "1250 lets the platform convert through Unicode";
 }
 

@@ -16,7 +16,7 @@
 #include "tablesystem.h"
 
 namespace fenk {
-namespace {
+namespace codepagetextconversion_test {
 
 using fenkunit::LatinCodes;
 using fenkunit::SCodePageMapping;
@@ -37,7 +37,7 @@ class CodePageTextConversion : public ::testing::Test {
     for (const SCodePageMapping& line : lines) system.tables->AddCodePageMapping(line);
   }
 
-  testing::CTableSystem system;
+  testkit::CTableSystem system;
 };
 
 TEST_F(CodePageTextConversion, LatinTextRoundTrips) {
@@ -114,5 +114,5 @@ TEST_F(CodePageTextConversion, AnOverrideFilesTablesComeFirst) {
   EXPECT_EQ(FENKToCodePage(LatinCodes("Ab"), kEnglish, 0), "A!");
 }
 
-}  // namespace
+}  // namespace codepagetextconversion_test
 }  // namespace fenk

@@ -15,7 +15,7 @@
 #include "fenkunit/systemfiles.h"
 
 namespace fenk {
-namespace {
+namespace conversionalgorithm_test {
 
 using fenkunit::LatinCodes;
 
@@ -126,5 +126,5 @@ TEST_F(ConversionAlgorithm, TheOutputTransformPassesOverTheOutputAfterEveryStep)
   EXPECT_EQ(output, expected);
 }
 
-}  // namespace
+}  // namespace conversionalgorithm_test
 }  // namespace fenk

@@ -15,7 +15,7 @@
 namespace fenk {
 namespace {
 
-using fenk::testing::CTableSystem;
+using fenk::testkit::CTableSystem;
 
 // A map of the first ten scripts only, as one built when the FENK system
 // had ten scripts; its entries are the fonts 100 + 4 × script + variant.

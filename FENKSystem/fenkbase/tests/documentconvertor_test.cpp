@@ -20,7 +20,7 @@
 #include "fenkunit/systemfiles.h"
 
 namespace fenk {
-namespace {
+namespace documentconvertor_test {
 
 using fenkunit::LatinCodes;
 
@@ -224,5 +224,5 @@ TEST_F(DocumentConvertor, HandsRunsThatEndAfterBreaksForUnicode) {
   EXPECT_EQ(Unicode(6, 3), "begin\nfirst 30: FAA1,081B,FB68\nend\n");
 }
 
-}  // namespace
+}  // namespace documentconvertor_test
 }  // namespace fenk

@@ -16,7 +16,7 @@
 #include "fenkunit/systemfiles.h"
 #include "sgutil/streams/streamexceptions.h"
 
-namespace {
+namespace documenttexttokenizer_test {
 
 using documenttest::SOpenDocument;
 using fenk::CDocumentTextTokenizer;
@@ -446,9 +446,9 @@ TEST_F(DocumentTextTokenizerTest, TakesAParagraphsStyleFromItsFirstCharacters) {
   EXPECT_EQ(tokenizer.GetParagraphStyle(8), 6);
 }
 
-}  // namespace
+}  // namespace documenttexttokenizer_test
 
-namespace {
+namespace documenttexttokenizer_test {
 
 // A document that answers its text units from a tokenizer.
 class CTokenizedDocument : public fenk::IDocument {
@@ -508,4 +508,4 @@ TEST_F(DocumentTextTokenizerTest, SentencesAreNumberedWithinTheirParagraph) {
   }
 }
 
-}  // namespace
+}  // namespace documenttexttokenizer_test

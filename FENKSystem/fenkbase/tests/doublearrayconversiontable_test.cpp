@@ -14,7 +14,7 @@
 #include "sgutil/streams/stream.h"
 
 namespace fenk {
-namespace {
+namespace doublearrayconversiontable_test {
 
 using sgutil::CDoubleArrayConversionTable;
 
@@ -130,5 +130,5 @@ TEST(DoubleArrayConversionTable, RefusesEveryTruncation) {
   }
 }
 
-}  // namespace
+}  // namespace doublearrayconversiontable_test
 }  // namespace fenk

@@ -7,7 +7,7 @@
 #include "fenkunit/conversiontables.h"
 
 namespace fenk {
-namespace {
+namespace extraconversiontable_test {
 
 using fenkunit::ExtraConversionTableBlock;
 using fenkunit::SExtraGroup;
@@ -117,5 +117,5 @@ TEST(ExtraConversionTable, EveryTruncationIsRefused) {
   }
 }
 
-}  // namespace
+}  // namespace extraconversiontable_test
 }  // namespace fenk

@@ -18,7 +18,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 
-namespace {
+namespace fenkregularexpression_test {
 
 using fenk::CFENKString;
 using Span = std::pair<uint32_t, uint32_t>;
@@ -535,4 +535,4 @@ TEST_F(FENKRegularExpressionTest, AnswersAsTheTreesOwnMatcher) {
   EXPECT_GT(matches, 1000);
 }
 
-}  // namespace
+}  // namespace fenkregularexpression_test

@@ -14,7 +14,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 
-namespace {
+namespace fenkstringcharacters_test {
 
 using fenk::CFENKString;
 using fenk::kNoLanguageIndex;
@@ -364,4 +364,4 @@ TEST(FENKStringCharactersWithoutSystem, NeedsAStartedSystem) {
   EXPECT_EQ(text, L("ab"));
 }
 
-}  // namespace
+}  // namespace fenkstringcharacters_test

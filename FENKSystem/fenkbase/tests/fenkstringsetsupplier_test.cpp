@@ -11,7 +11,7 @@
 #include "fenksystem/collationsystem.h"
 #include "fenkunit/systemfiles.h"
 
-namespace {
+namespace fenkstringsetsupplier_test {
 
 using fenk::CFENKString;
 
@@ -104,4 +104,4 @@ TEST_F(StringSets, CommonPrefixCountsCharactersByTheCollation) {
   EXPECT_EQ(count, 0u);
 }
 
-}  // namespace
+}  // namespace fenkstringsetsupplier_test

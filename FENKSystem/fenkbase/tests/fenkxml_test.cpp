@@ -13,7 +13,7 @@
 #include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkdocument/fenkxmltext.h"
 
-namespace {
+namespace fenkxml_test {
 
 using fenk::CFENKString;
 using fenk::CFENKXMLNode;
@@ -232,4 +232,4 @@ TEST(FENKXMLUtil, ConvertsMarkupCharactersBothWays) {
   EXPECT_EQ(util::UnicodeToFENKXML(u"<a x=\"1\">\n"), X("<a x=\"1\">\n"));
 }
 
-}  // namespace
+}  // namespace fenkxml_test

@@ -14,7 +14,7 @@
 namespace fenk {
 namespace {
 
-using fenk::testing::CTableSystem;
+using fenk::testkit::CTableSystem;
 using fenkunit::SFontRecord;
 
 // Family names in the codes that the standard conversion tables turn into

@@ -20,7 +20,7 @@
 namespace fenk {
 namespace {
 
-using fenk::testing::CTableSystem;
+using fenk::testkit::CTableSystem;
 using fenkunit::FontDatabaseFile;
 using fenkunit::SFontRecord;
 
@@ -405,7 +405,7 @@ TEST(SubstituteTransforms, DropSingleHighBytesOnDoubleByteSystems) {
   EXPECT_EQ(run(),
             "<a>\xC8"
             "E");
-  const testing::CThreadLocale japanese(0x0411);  // ANSI code page 932
+  const testkit::CThreadLocale japanese(0x0411);  // ANSI code page 932
   EXPECT_EQ(run(), "<a>E") << "the lone 0xC8 would start a double-byte character";
 }
 

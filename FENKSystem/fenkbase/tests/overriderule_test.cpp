@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace overriderule_test {
 
 using fenk::CFENKString;
 using fenk::OverrideConditions;
@@ -128,4 +128,4 @@ TEST(OverrideRule, RefusesInvalidRules) {
   }
 }
 
-}  // namespace
+}  // namespace overriderule_test

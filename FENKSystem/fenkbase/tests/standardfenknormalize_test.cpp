@@ -19,7 +19,7 @@
 #include "fenkunit/systemfiles.h"
 #include "sgutil/sessions/sessionmanager.h"
 
-namespace {
+namespace standardfenknormalize_test {
 
 using fenksystem::CSessionFENKUnit;
 using fenksystem::kSecondTestSessionName;
@@ -181,4 +181,4 @@ TEST_F(StandardNormalizeTest, FindUsesItsOwnSessionsCaseConversion) {
   fenk::ReleaseSession(second);
 }
 
-}  // namespace
+}  // namespace standardfenknormalize_test

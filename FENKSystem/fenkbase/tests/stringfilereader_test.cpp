@@ -17,7 +17,7 @@
 #include "fenkdocument/stringfilewriter.h"
 #include "sgutil/streams/memstreambuffer.h"
 
-namespace {
+namespace stringfilereader_test {
 
 using fenk::CFENKString;
 using fenk::CStringFileReader;
@@ -136,4 +136,4 @@ TEST(StringFileReader, RefusesWhatIsNoStringFile) {
   EXPECT_THROW(unsplit.GetEntry(1), fenk::CDocumentStringDataInvalidException);
 }
 
-}  // namespace
+}  // namespace stringfilereader_test

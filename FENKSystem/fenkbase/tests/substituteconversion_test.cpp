@@ -13,7 +13,7 @@ namespace fenk {
 namespace {
 
 TEST(SubstituteConversion, CharactersTheFontLacksGetTheirSubstitutes) {
-  testing::CTableSystem system;
+  testkit::CTableSystem system;
   system.tables->AddUnicodeSubstitute(u"\u0378", u"[?]", 1);
   fenkunit::SConversionTables tables = fenkunit::StandardConversionTables();
   tables.fenkToUnicode.push_back("8FFh = 378h");

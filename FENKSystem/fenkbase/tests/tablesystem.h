@@ -16,7 +16,7 @@
 #include "fenkunit/unittables.h"
 #include "sgutil/core/platforminfo.h"
 
-namespace fenk::testing {
+namespace fenk::testkit {
 
 class CTableSystem {
  public:
@@ -50,4 +50,4 @@ class CThreadLocale {
   CThreadLocale& operator=(const CThreadLocale&) = delete;
 };
 
-}  // namespace fenk::testing
+}  // namespace fenk::testkit

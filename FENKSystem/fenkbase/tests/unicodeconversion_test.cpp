@@ -28,7 +28,7 @@
 #include "sgutil/registry/registry.h"
 
 namespace fenk {
-namespace {
+namespace unicodeconversion_test {
 
 constexpr uint16_t kEnglish = 0;
 constexpr uint16_t kGerman = 1;
@@ -437,5 +437,5 @@ TEST_F(UnicodeConversion, ThreadsBuildTheExtraTablesOfTheirLanguagesAlike) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
-}  // namespace
+}  // namespace unicodeconversion_test
 }  // namespace fenk

@@ -44,7 +44,7 @@ class AlphaLoadTest : public testing::Test {
     return lists.firstLine[static_cast<std::size_t>(script->GetOrdinalOfCode(code))];
   }
 
-  fenk::testing::SCollationTestSystem system;
+  fenk::testkit::SCollationTestSystem system;
   fenk::IScriptsInfo* scripts = system.scripts;
   fenk::ILanguage* language = system.language.Get();
   fenk::IScript* script = system.script.Get();

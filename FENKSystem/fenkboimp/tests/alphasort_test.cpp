@@ -16,7 +16,7 @@
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"
 
-namespace {
+namespace alphasort_test {
 
 using fenkunit::ItemLine;
 using fenkunit::LatinCodes;
@@ -51,7 +51,7 @@ class AlphaSortTest : public testing::Test {
                                 static_cast<uint32_t>(b.size()));
   }
 
-  fenk::testing::SCollationTestSystem system;
+  fenk::testkit::SCollationTestSystem system;
   fenk::IScriptsInfo* scripts = system.scripts;
   fenk::ILanguage* language = system.language.Get();
   fenk::IScript* script = system.script.Get();
@@ -137,4 +137,4 @@ TEST_F(AlphaSortTest, ExpansionsAreFoundByCode) {
   EXPECT_FALSE(letters->GetExpansion(L("S")[0], codes, count));
 }
 
-}  // namespace
+}  // namespace alphasort_test

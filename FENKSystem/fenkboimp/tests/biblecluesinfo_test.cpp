@@ -16,7 +16,7 @@
 #include "fenkunit/biblefiles.h"
 #include "fenkunit/systemfiles.h"
 
-namespace {
+namespace biblecluesinfo_test {
 
 using fenkunit::ClueEntries;
 using fenkunit::LatinCodes;
@@ -183,4 +183,4 @@ TEST_F(BibleCluesInfoTest, VerseFormatServesItsEntries) {
   EXPECT_THROW(format.GetEntry10Code(3), std::out_of_range);
 }
 
-}  // namespace
+}  // namespace biblecluesinfo_test

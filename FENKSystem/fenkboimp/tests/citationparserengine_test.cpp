@@ -13,7 +13,7 @@
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenksystem/standardsystem.h"
 
-namespace {
+namespace citationparserengine_test {
 
 using citationtest::CitationText;
 using citationtest::CRecordingHandler;
@@ -337,4 +337,4 @@ TEST_F(CitationParserEngineTest, ParsesOnSeveralThreadsAtOnce) {
   EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
-}  // namespace
+}  // namespace citationparserengine_test

@@ -15,7 +15,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"
 
-namespace fenk::testing {
+namespace fenk::testkit {
 
 struct SCollationTestSystem {
   SCollationTestSystem() {
@@ -36,4 +36,4 @@ struct SCollationTestSystem {
   ILanguageCharacterInfo* characters = nullptr;
 };
 
-}  // namespace fenk::testing
+}  // namespace fenk::testkit

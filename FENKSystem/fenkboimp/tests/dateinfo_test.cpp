@@ -18,7 +18,7 @@
 #include "fenkunit/systemfiles.h"
 #include "sgutil/core/exception.h"
 
-namespace {
+namespace dateinfo_test {
 
 using fenk::CFENKString;
 using fenkunit::LatinCodes;
@@ -145,4 +145,4 @@ TEST_F(DateInfoTest, ReadsAFileOncePerLanguageAndCachesNoFailure) {
   EXPECT_THROW(fenk::CDateInfo(2), sgutil::CException);
 }
 
-}  // namespace
+}  // namespace dateinfo_test

@@ -12,7 +12,7 @@
 #include "fenkunit/collationdictionarywriter.h"
 #include "sgutil/streams/memstreambuffer.h"
 
-namespace {
+namespace diccontext_test {
 
 using fenk::CCollationDictionaryFormatException;
 using fenkunit::SAttribute;
@@ -187,4 +187,4 @@ TEST(DicContextTest, InconsistentDictionariesAreRefused) {
   }
 }
 
-}  // namespace
+}  // namespace diccontext_test

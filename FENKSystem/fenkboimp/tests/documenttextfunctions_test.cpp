@@ -14,7 +14,7 @@
 #include "sgutil/streams/memstream.h"
 #include "sgutil/streams/stream.h"
 
-namespace {
+namespace documenttextfunctions_test {
 
 using fenk::CFENKString;
 using fenkunit::LatinCodes;
@@ -99,4 +99,4 @@ TEST_F(DocumentTextFunctionsTest, KeepsTheCodesThatThePresentationShows) {
   EXPECT_EQ(fenk::GetFilteredParagraphTextFrom(*document, presentation, 0, 100), LatinCodes("ac"));
 }
 
-}  // namespace
+}  // namespace documenttextfunctions_test

@@ -13,7 +13,7 @@
 #include "fenkunit/biblefiles.h"
 #include "fenkunit/systemfiles.h"
 
-namespace {
+namespace elqbiblebooknameinfo_test {
 
 using fenkunit::BookForms;
 using fenkunit::LatinCodes;
@@ -169,4 +169,4 @@ TEST_F(BibleBookNameInfoTest, OnlyTheMainFileMayBeMissingWithoutHarm) {
   EXPECT_THROW(Load(), sgutil::CException);
 }
 
-}  // namespace
+}  // namespace elqbiblebooknameinfo_test

@@ -12,7 +12,7 @@
 #include "fenkunit/biblefiles.h"
 #include "sgutil/core/exception.h"
 
-namespace {
+namespace elqbiblecitationparser_test {
 
 using citationtest::CitationText;
 using citationtest::CRecordingHandler;
@@ -234,4 +234,4 @@ TEST_F(ELQBibleCitationValidatorTest, ALanguageWithoutBibleDataCannotMakeAValida
                sgutil::CException);
 }
 
-}  // namespace
+}  // namespace elqbiblecitationparser_test

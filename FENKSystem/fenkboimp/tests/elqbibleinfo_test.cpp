@@ -13,7 +13,7 @@
 #include "fenkunit/systemfiles.h"
 #include "sgdas/istreambuffercreator.h"
 
-namespace {
+namespace elqbibleinfo_test {
 
 using fenkunit::LatinCodes;
 
@@ -159,4 +159,4 @@ TEST_F(BibleInfoTest, PrefacesOfALanguageWithoutOneFail) {
                fenk::CInvalidLanguageIndexException);
 }
 
-}  // namespace
+}  // namespace elqbibleinfo_test

@@ -13,7 +13,7 @@
 #include "fenkdocument/fenkxmltext.h"
 #include "sgutil/core/exception.h"
 
-namespace {
+namespace fenksaxparser_test {
 
 using fenk::CFENKString;
 using fenkdocument::FENKXMLText;
@@ -136,4 +136,4 @@ TEST(FENKSAXParser, TakesTheCodeZeroForAnOrdinaryCode) {
   EXPECT_EQ(handler.events.back(), "end b @8-8");
 }
 
-}  // namespace
+}  // namespace fenksaxparser_test

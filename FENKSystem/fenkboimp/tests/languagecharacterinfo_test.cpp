@@ -14,7 +14,7 @@
 #include "fenkunit/systemfiles.h"
 #include "sgdas/istreambuffercreator.h"
 
-namespace {
+namespace languagecharacterinfo_test {
 
 using fenkunit::DelimitedList;
 using fenkunit::kListDelimiter;
@@ -496,4 +496,4 @@ TEST_F(LanguageCharacterInfoTest, KnowsTheDefaultLanguageOfAScript) {
   EXPECT_EQ(fenk::GetDefaultLanguageOfScript(nullptr, 10), 0xFFFF);
 }
 
-}  // namespace
+}  // namespace languagecharacterinfo_test

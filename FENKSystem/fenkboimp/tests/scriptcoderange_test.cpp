@@ -13,7 +13,7 @@
 #include "fenkboimp/scriptnumericcodetable.h"
 #include "sgutil/core/exception.h"
 
-namespace {
+namespace scriptcoderange_test {
 
 using fenk::CreateScriptCodeRange;
 using fenk::IScriptCodeRange;
@@ -257,4 +257,4 @@ TEST(ScriptNumericCodeTable, IndexesEveryRowAsASearchOfTheRowsFindsIt) {
   EXPECT_THAT([] { fenk::GetNumericCodeTableCode(419); }, ThrowsOutOfRange());
 }
 
-}  // namespace
+}  // namespace scriptcoderange_test

@@ -12,7 +12,7 @@
 #include "fenkunit/systemfiles.h"
 #include "sgdas/istreambuffercreator.h"
 
-namespace {
+namespace scriptsinfo_test {
 
 using fenkunit::LatinCodes;
 using fenkunit::SScriptEntry;
@@ -333,4 +333,4 @@ TEST_F(ScriptsInfoTest, EveryTruncatedFileFailsCleanly) {
   }
 }
 
-}  // namespace
+}  // namespace scriptsinfo_test

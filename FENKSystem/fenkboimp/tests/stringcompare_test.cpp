@@ -16,7 +16,7 @@
 #include "fenkunit/collationdictionarywriter.h"
 #include "fenkunit/systemfiles.h"
 
-namespace {
+namespace stringcompare_test {
 
 using fenk::CStringCompare;
 using fenkunit::LatinCodes;
@@ -348,4 +348,4 @@ TEST_F(StringCompareTest, ADictionaryRewritesALetterByItsAnchoredContext) {
   EXPECT_EQ(std::u16string(out, count), L("ZA"));
 }
 
-}  // namespace
+}  // namespace stringcompare_test

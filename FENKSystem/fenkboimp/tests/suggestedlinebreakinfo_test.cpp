@@ -15,7 +15,7 @@
 #include "fenkunit/systemfiles.h"
 #include "sgutil/core/exception.h"
 
-namespace {
+namespace suggestedlinebreakinfo_test {
 
 using fenkunit::LatinCodes;
 
@@ -92,4 +92,4 @@ TEST_F(SuggestedLineBreakInfoTest, PassesOnOtherFailuresAndCachesNothing) {
   EXPECT_THROW(fenk::CSuggestedLineBreakInfo(3), sgutil::CException);
 }
 
-}  // namespace
+}  // namespace suggestedlinebreakinfo_test

@@ -14,7 +14,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 
-namespace {
+namespace urdudata_test {
 
 using fenk::CDocumentAreaDataTableInvalidFormatException;
 using fenk::CUrduData;
@@ -135,4 +135,4 @@ TEST_F(UrduDataTest, MalformedDocumentsAreInvalidData) {
   EXPECT_THROW(CUrduData table(many), CDocumentAreaDataTableInvalidFormatException);
 }
 
-}  // namespace
+}  // namespace urdudata_test

@@ -34,7 +34,7 @@
 #include "sgutil/streams/memstream.h"
 
 namespace fenk {
-namespace {
+namespace export_test {
 
 using fenksystem::kTestSessionName;
 using sggui::win32::GetLocaleFlavor;
@@ -442,5 +442,5 @@ TEST_F(Export, TheCodePageWriterWritesEveryParagraphAndRightToLeftRunsBackwards)
   EXPECT_NE(hebrew.find("\xE1\xE0"), std::string::npos) << hebrew;
 }
 
-}  // namespace
+}  // namespace export_test
 }  // namespace fenk

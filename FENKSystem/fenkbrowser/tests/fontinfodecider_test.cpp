@@ -15,7 +15,7 @@
 #include "sggui/win32/win32graphics.h"
 
 namespace fenk {
-namespace {
+namespace fontinfodecider_test {
 
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
@@ -176,5 +176,5 @@ TEST_F(FontInfoDecider, PrimaryLanguageFactoryMakesDecidersOverItsMap) {
   EXPECT_EQ(decider->DecideFontInfo(9, 1, codes, 1), CFontInfo(6));
 }
 
-}  // namespace
+}  // namespace fontinfodecider_test
 }  // namespace fenk

@@ -33,7 +33,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenk {
-namespace {
+namespace preparedtext_test {
 
 using fenksystem::kTestSessionName;
 
@@ -837,5 +837,5 @@ TEST_F(PreparedText, HugeAndFarOffLinesDrawWithinThePixelRange) {
   }
 }
 
-}  // namespace
+}  // namespace preparedtext_test
 }  // namespace fenk

@@ -13,7 +13,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {
-namespace {
+namespace colorbtn_test {
 
 using controls::LParamFromPoint;
 
@@ -153,5 +153,5 @@ TEST(ColorBtnTest, SwatchShowsTheColourAndABadIndexAsWhite) {
   EXPECT_NE(shown.At(10 + 20, 10 + 11) & 0xFFFFFF, sggui::CColor(12).GetValue());
 }
 
-}  // namespace
+}  // namespace colorbtn_test
 }  // namespace sgctls

@@ -10,7 +10,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {
-namespace {
+namespace columntree_test {
 
 using controls::LParamFromPoint;
 
@@ -156,5 +156,5 @@ TEST(ColumnTreeTest, AutoSizeCountsExpandedBranchesWhenAsked) {
   EXPECT_EQ(f.tree.GetColumnWidth(0), collapsed);
 }
 
-}  // namespace
+}  // namespace columntree_test
 }  // namespace sgctls

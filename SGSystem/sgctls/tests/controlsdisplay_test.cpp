@@ -31,7 +31,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {
-namespace {
+namespace controlsdisplay_test {
 
 constexpr int32_t kLeft = 40;
 constexpr int32_t kTop = 30;
@@ -506,5 +506,5 @@ TEST(ControlsDisplay, RightToLeftWordsReadRightToLeftInTabsListsMenusAndEdits) {
 }
 
 
-}  // namespace
+}  // namespace controlsdisplay_test
 }  // namespace sgctls

@@ -13,7 +13,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {
-namespace {
+namespace documenttabctrl_test {
 
 using controls::LParamFromPoint;
 
@@ -255,5 +255,5 @@ TEST(ImageListMenuTest, MeasuresAShortcutOneIconColumnWider) {
   EXPECT_EQ(s.height, 3);
 }
 
-}  // namespace
+}  // namespace documenttabctrl_test
 }  // namespace sgctls

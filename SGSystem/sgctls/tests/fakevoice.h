@@ -12,7 +12,7 @@
 
 #include "platform/speech.h"
 
-namespace sgctls::accessibility::testing {
+namespace sgctls::accessibility::testkit {
 
 struct SFakeEngine {
   struct SRequest {
@@ -114,4 +114,4 @@ class CFakeVoice : public platform::SpeechVoice {
   std::shared_ptr<SFakeEngine> m_engine;
 };
 
-}  // namespace sgctls::accessibility::testing
+}  // namespace sgctls::accessibility::testkit

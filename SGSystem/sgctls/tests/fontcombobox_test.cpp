@@ -10,7 +10,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {
-namespace {
+namespace fontcombobox_test {
 
 class Owner : public controls::CControl {
  public:
@@ -101,5 +101,5 @@ TEST(FontComboBoxTest, ListsInstalledFamiliesInTheirOwnFaces) {
   EXPECT_EQ(differing, 0);
 }
 
-}  // namespace
+}  // namespace fontcombobox_test
 }  // namespace sgctls

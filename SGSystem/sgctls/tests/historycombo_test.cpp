@@ -11,7 +11,7 @@
 #include "testenvironment/registrysandbox.h"
 
 namespace sgctls {
-namespace {
+namespace historycombo_test {
 
 using controls::CControl;
 using internal::SHistoryEntry;
@@ -224,5 +224,5 @@ TEST(HistoryComboTest, EnterInTheOpenListKeepsATextTypedOverAListedOne) {
   EXPECT_EQ(end, 5);
 }
 
-}  // namespace
+}  // namespace historycombo_test
 }  // namespace sgctls

@@ -11,7 +11,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {
-namespace {
+namespace iconbutton_test {
 
 using controls::LParamFromPoint;
 
@@ -121,5 +121,5 @@ TEST(IconButtonTest, DrawsTheIconForTheState) {
   EXPECT_NE(shown.At(12, 12) & 0xFFFFFF, 0x00FF00u);
 }
 
-}  // namespace
+}  // namespace iconbutton_test
 }  // namespace sgctls

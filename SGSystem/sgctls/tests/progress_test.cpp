@@ -11,7 +11,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {
-namespace {
+namespace progress_test {
 
 using controls::CControl;
 
@@ -190,5 +190,5 @@ TEST(ProgressDialogTest, DestroyingTheWindowDeletesTheObjectAndDeletingTheObject
   EXPECT_FALSE(platform::IsWindow(window));
 }
 
-}  // namespace
+}  // namespace progress_test
 }  // namespace sgctls

@@ -10,7 +10,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {
-namespace {
+namespace publicationgroupsctrl_test {
 
 using controls::LParamFromPoint;
 
@@ -191,5 +191,5 @@ TEST(PublicationGroupsTest, BoldEntriesAreDrawnInTheWindowFontMadeBold) {
   EXPECT_GE(InkRows(shown, groups.GetItemRect(1)), regular - 1);
 }
 
-}  // namespace
+}  // namespace publicationgroupsctrl_test
 }  // namespace sgctls

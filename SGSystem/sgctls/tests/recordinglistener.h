@@ -9,7 +9,7 @@
 #include "platform/utf.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"
 
-namespace sgctls::accessibility::testing {
+namespace sgctls::accessibility::testkit {
 
 class CRecordingListener : public ITextToSpeechListener {
  public:
@@ -45,4 +45,4 @@ class CRecordingListener : public ITextToSpeechListener {
   std::vector<std::string> m_calls;
 };
 
-}  // namespace sgctls::accessibility::testing
+}  // namespace sgctls::accessibility::testkit

@@ -30,8 +30,8 @@
 namespace sgctls::accessibility {
 namespace {
 
-using testing::CFakeVoice;
-using testing::SFakeEngine;
+using testkit::CFakeVoice;
+using testkit::SFakeEngine;
 
 constexpr uint32_t kBmGetCheck = 0x00F0;
 constexpr uint32_t kCheckBox = 0x3;

@@ -15,7 +15,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {
-namespace {
+namespace sgtoolbar_test {
 
 using controls::LParamFromPoint;
 
@@ -353,5 +353,5 @@ TEST(SGToolBarDisplay, ShowsItsBitmapsOnTheDisplay) {
                                          platform::CaptureWindow(owner.GetHandle())));
 }
 
-}  // namespace
+}  // namespace sgtoolbar_test
 }  // namespace sgctls

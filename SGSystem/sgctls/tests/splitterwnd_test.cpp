@@ -10,7 +10,7 @@
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {
-namespace {
+namespace splitterwnd_test {
 
 using controls::LParamFromPoint;
 
@@ -124,5 +124,5 @@ TEST(SplitterTest, KeepingThePaneBeforeLeavesTheBarUntilThePaneAfterReachesItsMi
   EXPECT_EQ(f.bar.GetRectBefore().bottom, 90);
 }
 
-}  // namespace
+}  // namespace splitterwnd_test
 }  // namespace sgctls

@@ -12,9 +12,9 @@ namespace sgctls::accessibility {
 namespace {
 
 using platform::SpeechEventKind;
-using testing::CFakeVoice;
-using testing::CRecordingListener;
-using testing::SFakeEngine;
+using testkit::CFakeVoice;
+using testkit::CRecordingListener;
+using testkit::SFakeEngine;
 
 // Handles every message waiting on this thread.
 void PumpWaiting() {

@@ -20,7 +20,7 @@ namespace {
 
 using testenvironment::CScopedWaveOutSetting;
 using testenvironment::CTemporaryFolder;
-using testing::CRecordingListener;
+using testkit::CRecordingListener;
 
 size_t EntriesIn(const char* folder) {
   size_t count = 0;

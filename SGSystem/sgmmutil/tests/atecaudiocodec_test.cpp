@@ -202,7 +202,7 @@ TEST(ATECAudioCodecTest, PortableCodeDecodesAsTheFastCodeDoes) {
     SCOPED_TRACE(name);
     std::vector<int16_t> decoded[2];
     for (const bool portable : {false, true}) {
-      const sgmmutil::testing::CPortableCodeOnly only(portable);
+      const sgmmutil::testkit::CPortableCodeOnly only(portable);
       decoded[portable] = DecodeAll(sound.bytes);
     }
     EXPECT_EQ(decoded[1], decoded[0]);

@@ -64,7 +64,7 @@ inline void FuzzATEC(const uint8_t* data, size_t size) {
   std::vector<std::vector<int16_t>> decoded(2, std::vector<int16_t>(capacity, 0x5A5A));
   std::vector<uint32_t> counts;
   for (std::vector<int16_t>& buffer : decoded) {
-    const testing::CPortableCodeOnly only(&buffer != &decoded.front());
+    const testkit::CPortableCodeOnly only(&buffer != &decoded.front());
     stream.SeekToBegin();
     CStreamBitSource source(stream);
     COrderCheckingSink sink(buffer.data(), capacity);

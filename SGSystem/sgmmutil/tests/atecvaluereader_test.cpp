@@ -157,7 +157,7 @@ TEST(ATECValueReaderTest, ReadsDataCutAnywhereAsTheModelDoes) {
   const std::vector<uint32_t> sizes = {3, 281, 1, static_cast<uint32_t>(values.size()) - 285 + 20};
   for (const bool portable : {false, true}) {
     SCOPED_TRACE(portable ? "portable" : "fast");
-    const sgmmutil::testing::CPortableCodeOnly only(portable);
+    const sgmmutil::testkit::CPortableCodeOnly only(portable);
     for (size_t cut = 0; cut <= bytes.size(); ++cut) {
       SCOPED_TRACE(cut);
       const std::string kept = bytes.substr(0, cut);

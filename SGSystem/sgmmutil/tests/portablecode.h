@@ -4,7 +4,7 @@
 
 #include "sgmmutil/internal/processorfeatures.h"
 
-namespace sgmmutil::testing {
+namespace sgmmutil::testkit {
 
 class CPortableCodeOnly {
  public:
@@ -14,4 +14,4 @@ class CPortableCodeOnly {
   CPortableCodeOnly& operator=(const CPortableCodeOnly&) = delete;
 };
 
-}  // namespace sgmmutil::testing
+}  // namespace sgmmutil::testkit

@@ -25,7 +25,7 @@
 #include "testenvironment/temporaryfolder.h"
 
 namespace sgmmutil {
-namespace {
+namespace waveoutdevice_test {
 
 using testing::HasSubstr;
 using testing::ThrowsMessage;
@@ -180,5 +180,5 @@ TEST(WaveOutDeviceTest, WithoutADeviceTheConstructorThrows) {
                   HasSubstr("Wave audio device not found.")));
 }
 
-}  // namespace
+}  // namespace waveoutdevice_test
 }  // namespace sgmmutil

@@ -19,7 +19,7 @@
 #include "sgutil/streams/windowstreambuffer.h"
 
 namespace sgutil::tests {
-namespace {
+namespace compoundfile_test {
 
 using StringList = std::vector<std::string>;
 
@@ -92,5 +92,5 @@ TEST(CompoundFile, APairedTableStoredBesideAnotherEntryOfItsBucketIsFoundAndRead
   EXPECT_EQ(table.GetFollowingSize(), 0u);
 }
 
-}  // namespace
+}  // namespace compoundfile_test
 }  // namespace sgutil::tests

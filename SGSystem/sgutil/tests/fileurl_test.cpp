@@ -6,7 +6,7 @@
 
 #include "platform/utf.h"
 
-namespace {
+namespace fileurl_test {
 
 std::string Narrow(const std::u16string& text) { return platform::ToUtf8(text); }
 
@@ -132,4 +132,4 @@ TEST(IsAsciiLetter, OnlyTheBasicLatinLetters) {
   }
 }
 
-}  // namespace
+}  // namespace fileurl_test

@@ -54,7 +54,7 @@ INSTANTIATE_TYPED_TEST_SUITE_P(OwnMemory, WritableStreamBufferContract, COwnMemo
 INSTANTIATE_TYPED_TEST_SUITE_P(AttachedMemory, StreamBufferContract, CAttachedMemoryMaker);
 INSTANTIATE_TYPED_TEST_SUITE_P(AttachedMemory, WritableStreamBufferContract, CAttachedMemoryMaker);
 
-namespace {
+namespace memstreambuffer_test {
 
 template <class E>
 auto ThrowsText(const std::string& text) {
@@ -335,5 +335,5 @@ TEST(MemStream, OwnMemoryGrowsAsItIsWritten) {
   EXPECT_EQ(content, expected);
 }
 
-}  // namespace
+}  // namespace memstreambuffer_test
 }  // namespace sgutil::tests

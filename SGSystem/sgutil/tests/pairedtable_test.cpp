@@ -16,7 +16,7 @@
 #include "sgutil/tests/doublearraytestutil.h"
 
 namespace sgutil::tests {
-namespace {
+namespace pairedtable_test {
 
 using StringList = std::vector<std::string>;
 
@@ -90,5 +90,5 @@ TEST(PairedTable, RefusesABlockCutShortInAnyPart) {
   EXPECT_EQ(CPairedTable(whole.data.get(), whole.size).GetFollowingSize(), 0u);
 }
 
-}  // namespace
+}  // namespace pairedtable_test
 }  // namespace sgutil::tests

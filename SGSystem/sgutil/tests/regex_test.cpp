@@ -12,8 +12,8 @@
 namespace sgutil {
 namespace {
 
-using testing::SpansText;
-using testing::Widen;
+using testkit::SpansText;
+using testkit::Widen;
 
 struct ReplaceCase {
   const char* pattern;
@@ -24,8 +24,8 @@ struct ReplaceCase {
 };
 
 void PrintTo(const ReplaceCase& row, std::ostream* out) {
-  *out << '"' << testing::Printable(row.pattern) << "\" -> \"" << row.replacement << "\" in \""
-       << testing::Printable(row.text) << '"';
+  *out << '"' << testkit::Printable(row.pattern) << "\" -> \"" << row.replacement << "\" in \""
+       << testkit::Printable(row.text) << '"';
   if (row.flags != 0) *out << " flags " << row.flags;
 }
 

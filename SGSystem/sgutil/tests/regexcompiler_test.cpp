@@ -211,7 +211,7 @@ const CompileCase kCompileCases[] = {
 };
 
 void PrintTo(const CompileCase& row, std::ostream* out) {
-  *out << '"' << testing::Printable(row.pattern) << '"';
+  *out << '"' << testkit::Printable(row.pattern) << '"';
 }
 
 class RegExCompileTest : public ::testing::TestWithParam<CompileCase> {};

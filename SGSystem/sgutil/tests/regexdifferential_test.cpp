@@ -204,7 +204,7 @@ std::string Pcre2Spans(pcre2_code* code, const std::vector<int>& pcreGroupOfMark
 // The pattern in both instances of the engine.
 struct Expressions {
   explicit Expressions(const std::string& pattern)
-      : narrow(pattern.c_str(), 0), wide(testing::Widen(pattern).c_str(), 0) {}
+      : narrow(pattern.c_str(), 0), wide(testkit::Widen(pattern).c_str(), 0) {}
   TRegEx<char> narrow;
   TRegEx<char16_t> wide;
 };
@@ -219,12 +219,12 @@ std::string OurSpans(const Expressions& expressions, const std::string& subject,
   // The 16-bit instance must agree with the 8-bit one.
   const TRegEx<char16_t>& wide = expressions.wide;
   TRegexMatch<char16_t> wideMatch;
-  const std::u16string wideSubject = testing::Widen(subject);
-  EXPECT_EQ(testing::SpansText(wide.Search(wideSubject.data(),
+  const std::u16string wideSubject = testkit::Widen(subject);
+  EXPECT_EQ(testkit::SpansText(wide.Search(wideSubject.data(),
                                            static_cast<uint32_t>(wideSubject.size()), wideMatch),
                                wideMatch),
-            testing::SpansText(found, match));
-  return testing::SpansText(found, match);
+            testkit::SpansText(found, match));
+  return testkit::SpansText(found, match);
 }
 
 // PCRE2 runs without its start-of-match optimisations: they are not needed
@@ -344,14 +344,14 @@ TEST(RegExDifferentialTest, AgreesWithPcre2AfterLongGreedyRuns) {
         while (subject.size() < units) subject += parts.unit;
         subject += parts.tail;
         SCOPED_TRACE(std::string(pattern.pattern) + " on \"" + parts.head + "\" + \"" +
-                     testing::Printable(parts.unit) + "\" x " + std::to_string(units) + " + \"" +
-                     testing::Printable(parts.tail) + "\"");
+                     testkit::Printable(parts.unit) + "\" x " + std::to_string(units) + " + \"" +
+                     testkit::Printable(parts.tail) + "\"");
         TRegexMatch<char> match;
         const bool found =
             ours.Search(subject.data(), static_cast<uint32_t>(subject.size()), match);
         EXPECT_EQ(match.GetError(), kRegExSuccess);
         if (units == 2000) {
-          EXPECT_EQ(testing::SpansText(found, match), Pcre2Spans(code, {0, 1}, subject));
+          EXPECT_EQ(testkit::SpansText(found, match), Pcre2Spans(code, {0, 1}, subject));
         }
       }
     }
@@ -399,7 +399,7 @@ TEST(RegExDifferentialTest, BackReferenceSearchesAnswerAsPcre2Does) {
         ours.Search(row.subject.data(), static_cast<uint32_t>(row.subject.size()), match);
     EXPECT_EQ(match.GetError(), kRegExSuccess);
     EXPECT_TRUE(found);
-    EXPECT_EQ(testing::SpansText(found, match), Pcre2Spans(code, {0, 1}, row.subject));
+    EXPECT_EQ(testkit::SpansText(found, match), Pcre2Spans(code, {0, 1}, row.subject));
     pcre2_code_free(code);
   }
 }

@@ -12,8 +12,8 @@
 namespace sgutil {
 namespace {
 
-using testing::SpansText;
-using testing::Units;
+using testkit::SpansText;
+using testkit::Units;
 
 // Searches the whole subject with the compiled expression, and again with the
 // bare tree (no first-unit filter): both must give the same answer.
@@ -44,7 +44,7 @@ struct MatchCase {
 };
 
 void PrintTo(const MatchCase& row, std::ostream* out) {
-  *out << '"' << testing::Printable(row.pattern) << "\" on \"" << testing::Printable(row.subject)
+  *out << '"' << testkit::Printable(row.pattern) << "\" on \"" << testkit::Printable(row.subject)
        << '"';
   if (row.flags != 0) *out << " flags " << row.flags;
 }

@@ -6,7 +6,7 @@
 
 #include "sgutil/regex/regex.h"
 
-namespace sgutil::testing {
+namespace sgutil::testkit {
 
 // Each byte becomes the 16-bit unit of the same value (0x80-0xFF included).
 inline std::u16string Widen(const std::string& text) {
@@ -60,4 +60,4 @@ std::string SpansText(bool found, const TRegexMatch<C>& match) {
   return text;
 }
 
-}  // namespace sgutil::testing
+}  // namespace sgutil::testkit

@@ -13,7 +13,7 @@
 #include "testenvironment/registrysandbox.h"
 
 namespace sgutil {
-namespace {
+namespace registry_test {
 
 // Matches an exception of kind E whose description holds the text.
 template <class E>
@@ -287,5 +287,5 @@ TEST(RegistryPaths, ParentKeyPath) {
   }
 }
 
-}  // namespace
+}  // namespace registry_test
 }  // namespace sgutil

@@ -6,7 +6,7 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/threads/thread.h"
 
-namespace {
+namespace sehtocpptranslator_test {
 
 TEST(SEHToCPPTranslator, TranslateThrowsTheOperatingSystemException) {
   EXPECT_THAT([] { sgutil::TranslateStructuredException(0xC0000005, nullptr); },
@@ -47,4 +47,4 @@ TEST(SEHToCPPTranslatorDeathTest, AFaultOnTheMainThreadIsReported) {
   EXPECT_DEATH(CFaultingThread().Run(), "Exception number: 3221225477");
 }
 
-}  // namespace
+}  // namespace sehtocpptranslator_test

@@ -12,7 +12,7 @@
 
 #include "sgutil/text/uuid.h"
 
-namespace {
+namespace sessionmanager_test {
 
 using sgutil::CSession;
 using sgutil::CSessionManager;
@@ -133,4 +133,4 @@ TEST(SessionManagerDeathTest, DefaultSessionIsUnsetUntilOneIsSet) {
       ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+}  // namespace sessionmanager_test

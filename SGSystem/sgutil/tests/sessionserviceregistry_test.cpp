@@ -9,7 +9,7 @@
 #include "sgutil/sessions/session.h"
 #include "sgutil/sessions/sessionmanager.h"
 
-namespace {
+namespace sessionserviceregistry_test {
 
 using sgutil::CSession;
 using sgutil::CSessionManager;
@@ -122,4 +122,4 @@ TEST_F(SessionServiceRegistry, ReleaseActionIsReplaceable) {
   EXPECT_EQ(m_log, std::vector<std::u16string>{u"destroy a"});
 }
 
-}  // namespace
+}  // namespace sessionserviceregistry_test

@@ -9,7 +9,7 @@
 #include "testenvironment/tracecollector.h"
 
 namespace sgutil {
-namespace {
+namespace sessionservicestart_test {
 
 constexpr SSessionServiceTrace kTestStart = {
     u"sgtest", u"\\\\sgtest\\TestServicesInitialization", u"Test services", 11, 12, 13, 14};
@@ -58,5 +58,5 @@ TEST_F(SessionServiceStart, AFailingLoadEndsTheStart) {
   EXPECT_EQ(collector.Collect().size(), 2u);
 }
 
-}  // namespace
+}  // namespace sessionservicestart_test
 }  // namespace sgutil

@@ -19,7 +19,7 @@
 #include "testenvironment/temporaryfolder.h"
 
 namespace sgutil {
-namespace {
+namespace sha1digest_test {
 
 using Digest = std::array<uint8_t, CSHA1Digest::kDigestSize>;
 
@@ -265,5 +265,5 @@ TEST(SHA1Digest, MatchesSha1sumOnFiles) {
   }
 }
 
-}  // namespace
+}  // namespace sha1digest_test
 }  // namespace sgutil

@@ -9,7 +9,7 @@
 
 #include "platform/sharedmemory.h"
 
-namespace {
+namespace sharedmemory_test {
 
 using sgutil::TMngPointer;
 
@@ -126,4 +126,4 @@ TEST(SharedMemory, CreatorsInTwoProcessesShareTheBytes) {
   close(toParent[1]);
 }
 
-}  // namespace
+}  // namespace sharedmemory_test

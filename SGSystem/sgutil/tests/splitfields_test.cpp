@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace sgutil {
-namespace {
+namespace splitfields_test {
 
 std::vector<std::string> Texts(const std::vector<TFieldSpan>& fields) {
   std::vector<std::string> texts;
@@ -67,5 +67,5 @@ TEST(SplitFieldsTest, EmbeddedNulInAStdStringIsText) {
   EXPECT_EQ(Texts(fields), (std::vector<std::string>{std::string("a\0b", 3), "c"}));
 }
 
-}  // namespace
+}  // namespace splitfields_test
 }  // namespace sgutil

@@ -82,7 +82,7 @@ INSTANTIATE_TYPED_TEST_SUITE_P(ReadOnlyView, ReadOnlyStreamBufferContract, CRead
 }  // namespace sgutil::tests
 
 namespace sgutil {
-namespace {
+namespace stream_test {
 
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
@@ -399,5 +399,5 @@ TEST_F(StreamTest, IteratorsOfDifferentStreamsOrderByStream) {
   EXPECT_GE(m_stream.End(), m_stream.Begin());
 }
 
-}  // namespace
+}  // namespace stream_test
 }  // namespace sgutil

@@ -15,7 +15,7 @@
 #include "sgutil/streams/streamexceptions.h"
 #include "sgutil/tests/shortreadbuffer.h"
 
-namespace {
+namespace streamfinder_test {
 
 using sgutil::FindCharInStream;
 using sgutil::FindStringInStream;
@@ -202,4 +202,4 @@ TEST(FindStringInStream, MatchesABruteForceSearch) {
   }
 }
 
-}  // namespace
+}  // namespace streamfinder_test

@@ -9,7 +9,7 @@
 
 #include "sgutil/streams/memstream.h"
 
-namespace {
+namespace streamtokenizer_test {
 
 struct Input {
   explicit Input(const std::string& bytes) {
@@ -67,4 +67,4 @@ TEST(StreamTokenizer, TheFirstAddedDelimiterWinsAndDuplicatesAreRefused) {
   EXPECT_EQ(found, "");
 }
 
-}  // namespace
+}  // namespace streamtokenizer_test

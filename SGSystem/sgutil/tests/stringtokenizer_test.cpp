@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace sgutil {
-namespace {
+namespace stringtokenizer_test {
 
 std::vector<std::u16string> Tokens(const std::u16string& text, bool keepEmpty) {
   const TStringTokenizer<std::u16string> tokenizer(text, u".;", keepEmpty);
@@ -49,5 +49,5 @@ TEST(StringTokenizer, ReadingPastTheLastTokenThrows) {
                   testing::Property(&CException::what, testing::HasSubstr("Out of bounds."))));
 }
 
-}  // namespace
+}  // namespace stringtokenizer_test
 }  // namespace sgutil

@@ -10,7 +10,7 @@
 
 #include "sgutil/core/exception.h"
 
-namespace {
+namespace stringutil_test {
 
 using Bytes = std::vector<uint8_t>;
 using testing::HasSubstr;
@@ -463,4 +463,4 @@ TEST(DecodeTextBytes, EveryTruncationGivesTheWholeUnitsOrTheFormatError) {
   }
 }
 
-}  // namespace
+}  // namespace stringutil_test

@@ -8,7 +8,7 @@
 #include "sgutil/threads/event.h"
 #include "sgutil/core/exception.h"
 
-namespace {
+namespace thread_test {
 
 // Runs until released; counts its runs.
 class CGatedThread : public sgutil::CThread {
@@ -67,4 +67,4 @@ TEST(Thread, StartingWhileRunningThrowsAndAfterwardsRunsAgain) {
   EXPECT_EQ(thread.Runs(), 2);
 }
 
-}  // namespace
+}  // namespace thread_test

@@ -11,7 +11,7 @@
 #include "platform/messagequeue.h"
 
 namespace sgutil {
-namespace {
+namespace timer_test {
 
 using Clock = std::chrono::steady_clock;
 
@@ -166,5 +166,5 @@ TEST(Timer, ATimerWhoseThreadEndedIsLeftStoppedForItsOwnerToDestroy) {
   timer.reset();
 }
 
-}  // namespace
+}  // namespace timer_test
 }  // namespace sgutil

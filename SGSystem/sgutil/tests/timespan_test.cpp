@@ -9,7 +9,7 @@
 #include "sgutil/core/exception.h"
 
 namespace sgutil {
-namespace {
+namespace timespan_test {
 
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -160,5 +160,5 @@ TEST(TimeSpan, ArithmeticWrapsAroundTheRange) {
   EXPECT_EQ(top.GetMilliseconds(), kMin + 1);
 }
 
-}  // namespace
+}  // namespace timespan_test
 }  // namespace sgutil

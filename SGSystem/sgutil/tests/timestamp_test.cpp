@@ -10,7 +10,7 @@
 #include "sgutil/core/exception.h"
 
 namespace sgutil {
-namespace {
+namespace timestamp_test {
 
 constexpr int64_t kDay = CTimeSpan::kMillisecondsPerDay;
 
@@ -115,5 +115,5 @@ TEST(TimeStamp, UnixEpochIsAThursday) {
   EXPECT_EQ(date.GetDayOfWeek(), 4);
 }
 
-}  // namespace
+}  // namespace timestamp_test
 }  // namespace sgutil

@@ -18,7 +18,7 @@
 #include "testenvironment/tracecollector.h"
 
 namespace sgutil {
-namespace {
+namespace trace_test {
 
 constexpr char16_t kDebugKey[] = u"Software\\Sorrelgate\\FENK\\Settings\\Debug";
 
@@ -224,5 +224,5 @@ TEST_F(ManagedInstallation, KeysOfTheMakersApplicationsMarkTheMachine) {
   EXPECT_EQ(IsManagedInstallation(), internal::ComputeManagedInstallation());
 }
 
-}  // namespace
+}  // namespace trace_test
 }  // namespace sgutil

@@ -10,7 +10,7 @@
 #include "sgutil/core/platforminfo.h"
 
 namespace sgutil {
-namespace {
+namespace unicodecodepageconvert_test {
 
 using namespace std::string_literals;
 
@@ -218,5 +218,5 @@ TEST(FactoryExceptionsTest, CarryTheirFixedMessages) {
             u"A logic exception occurred.\r\nA duplicate creator was found in the factory.\r\n");
 }
 
-}  // namespace
+}  // namespace unicodecodepageconvert_test
 }  // namespace sgutil

@@ -22,7 +22,7 @@
 #include "ure/ureexceptions.h"
 
 namespace ure::tests {
-namespace {
+namespace indexeddocument_test {
 
 using librarywriter::indexsegment::CIndexSegmentWriter;
 using librarywriter::indexsegment::CParagraphAreaWriter;
@@ -164,5 +164,5 @@ TEST(PublicationDocument, ReadsItsIndexWhenFirstAskedEvenAfterThePublicationIsGo
               ThrowsMessage<sgutil::CNotSupportedException>(HasSubstr("SetLanguage ")));
 }
 
-}  // namespace
+}  // namespace indexeddocument_test
 }  // namespace ure::tests

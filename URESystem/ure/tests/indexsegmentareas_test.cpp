@@ -25,7 +25,7 @@
 #include "ureformats/libraryindex/daynumber.h"
 
 namespace ure::tests {
-namespace {
+namespace indexsegmentareas_test {
 
 using namespace librarywriter::indexsegment;
 using librarywriter::SIndexedChapter;
@@ -828,5 +828,5 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
   }
 }
 
-}  // namespace
+}  // namespace indexsegmentareas_test
 }  // namespace ure::tests

@@ -82,7 +82,7 @@
 #include "ureformats/publication/parsekeys.h"
 
 namespace ure::tests {
-namespace {
+namespace library_test {
 
 using librarywriter::CTitleInfoRecordWriter;
 using testenvironment::MessageOf;
@@ -1871,5 +1871,5 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
                                              nullptr));
 }
 
-}  // namespace
+}  // namespace library_test
 }  // namespace ure::tests

@@ -21,7 +21,7 @@
 #include "ureformats/publication/parsekeys.h"
 
 namespace ure::tests {
-namespace {
+namespace librarytheme_test {
 
 using librarywriter::EThemeKeyword;
 using librarywriter::ThemeParagraph;
@@ -205,5 +205,5 @@ TEST_F(LibraryThemeTest, StyleFilesAreOpenedWhereTheirPathPoints) {
   EXPECT_FALSE(theme->GetDefaultStyle() == nullptr);
 }
 
-}  // namespace
+}  // namespace librarytheme_test
 }  // namespace ure::tests

@@ -29,7 +29,7 @@
 #include "ureformats/publication/parsekeys.h"
 
 namespace ure::tests {
-namespace {
+namespace libraryview_test {
 
 using librarywriter::CTitleInfoRecordWriter;
 using CItem = ILibraryView::CItem;
@@ -626,5 +626,5 @@ TEST_F(LibraryViewTest, TheSecondSortCodeOnlyBreaksTiesByTheOtherKey) {
   }
 }
 
-}  // namespace
+}  // namespace libraryview_test
 }  // namespace ure::tests

@@ -27,7 +27,7 @@
 #include "ureformats/publication/parsekeys.h"
 
 namespace ure::tests {
-namespace {
+namespace multimediacollection_test {
 
 using librarywriter::EListKeyword;
 using K = EListKeyword;
@@ -314,5 +314,5 @@ TEST(RegisteredMultimediaManagers, ServeThePlaceTheyWereRegisteredFor) {
   EXPECT_THROW(collection.GetMultimediaManager(0), std::out_of_range);
 }
 
-}  // namespace
+}  // namespace multimediacollection_test
 }  // namespace ure::tests

@@ -9,7 +9,7 @@
 #include "ureformats/library/libraryinformation.h"
 
 namespace ure::tests {
-namespace {
+namespace synchronizereferenceresolver_test {
 
 constexpr int32_t kNone = -1;
 
@@ -145,5 +145,5 @@ TEST_F(SynchronizeResolverTest, ReverseReadsTheRulesFromTheirTarget) {
   EXPECT_FALSE(resolver.ResolveReverse(CPublicationCitationInfo(), target));
 }
 
-}  // namespace
+}  // namespace synchronizereferenceresolver_test
 }  // namespace ure::tests

@@ -18,7 +18,7 @@
 #include "ure/search/entrycleaners.h"
 #include "ure/search/entrynormalizer.h"
 
-namespace {
+namespace textcleaning_test {
 
 constexpr uint16_t kLanguage = 7;
 
@@ -423,9 +423,9 @@ TEST_F(EntryCleanersTest, WordCleanerNormalisesAndDropsFlaggedCharacters) {
   EXPECT_EQ(skipping.m_asked, (std::vector<std::u16string>{u"word"}));
 }
 
-}  // namespace
+}  // namespace textcleaning_test
 
-namespace {
+namespace textcleaning_test {
 
 // A document whose sentences end after each "." and whose paragraphs end
 // after each "\n" (which also ends a sentence).
@@ -526,4 +526,4 @@ TEST(LogicalSentences, SentencesInsideAnElementJoinTheSentenceBeforeThem) {
   }
 }
 
-}  // namespace
+}  // namespace textcleaning_test

@@ -28,7 +28,7 @@
 #include "ureformats/publication/pubfileehistory.h"
 
 namespace ure::tests {
-namespace {
+namespace publicationdocument_test {
 
 using librarywriter::CPublicationWriter;
 using ::testing::HasSubstr;
@@ -341,5 +341,5 @@ TEST_F(PubFileEHistory, AnswersFromThePublicationAndRefusesChanges) {
                CDocumentInvalidIndexException);
 }
 
-}  // namespace
+}  // namespace publicationdocument_test
 }  // namespace ure::tests

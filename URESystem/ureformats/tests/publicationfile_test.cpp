@@ -24,7 +24,7 @@
 #include "ureformats/publication/urefileheader.h"
 
 namespace ure::tests {
-namespace {
+namespace publicationfile_test {
 
 using librarywriter::CPublicationWriter;
 using librarywriter::CTitleInfoRecordWriter;
@@ -454,5 +454,5 @@ TEST(PublicationFile, ReadsModificationIdentifiers) {
   EXPECT_THROW(wrong->GetPublicationModificationInfo(), CPublicationFileFormatException);
 }
 
-}  // namespace
+}  // namespace publicationfile_test
 }  // namespace ure::tests

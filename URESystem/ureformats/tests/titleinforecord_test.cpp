@@ -12,7 +12,7 @@
 #include "librarywriter/streams.h"
 
 namespace ure::tests {
-namespace {
+namespace titleinforecord_test {
 
 using librarywriter::CTitleInfoRecordWriter;
 using Pair = CTitleInfoRecord::SPair;
@@ -158,5 +158,5 @@ TEST(TitleInfoRecord, RefusesRecordsCutShortOrReferringToNothing) {
   EXPECT_THROW(Read(CTitleInfoRecordWriter().Word(70, 1).Tag(3).Build()), sgutil::CFormatException);
 }
 
-}  // namespace
+}  // namespace titleinforecord_test
 }  // namespace ure::tests

@@ -21,7 +21,7 @@
 #include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure::tests {
-namespace {
+namespace titlesindex_test {
 
 using codecwriters::CBitWriter;
 using librarywriter::CTitlesIndexWriter;
@@ -313,5 +313,5 @@ TEST(TitlesIndex, RefusesDamagedIndexes) {
               ThrowsMessage<CPublicationFileFormatException>(HasSubstr("lacks a block")));
 }
 
-}  // namespace
+}  // namespace titlesindex_test
 }  // namespace ure::tests

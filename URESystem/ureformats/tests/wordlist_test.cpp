@@ -21,7 +21,7 @@
 #include "ureformats/occurrences/recorddecoder.h"
 
 namespace ure::tests {
-namespace {
+namespace wordlist_test {
 
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
@@ -384,5 +384,5 @@ TEST_F(WordList, RefusesDamagedSections) {
   }
 }
 
-}  // namespace
+}  // namespace wordlist_test
 }  // namespace ure::tests

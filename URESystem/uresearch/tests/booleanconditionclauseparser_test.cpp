@@ -24,7 +24,7 @@
 #include "uresearch/searchterminvalidexception.h"
 #include "uresearch/standardbooleansearchoperatorset.h"
 
-namespace {
+namespace booleanconditionclauseparser_test {
 
 using ure::CBooleanConditionClauseParser;
 
@@ -600,9 +600,9 @@ TEST(ClauseParserWildcards, ExpansionEqualsGlobbingOverTheWordList) {
   fenksystem::CTestFENKSystem::Install().SetCharacterInfo(kLanguage, nullptr);
 }
 
-}  // namespace
+}  // namespace booleanconditionclauseparser_test
 
-namespace {
+namespace booleanconditionclauseparser_test {
 
 // The parser over the FENK system of a standard unit: the Latin script's
 // own operator characters, its letters lower-cased by the language, its
@@ -658,4 +658,4 @@ TEST(ClauseParserOverTheFENKSystem, ReadsTheScriptsOperatorsLettersAndDigits) {
   }
 }
 
-}  // namespace
+}  // namespace booleanconditionclauseparser_test

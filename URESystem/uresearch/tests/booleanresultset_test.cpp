@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 namespace ure {
-namespace {
+namespace booleanresultset_test {
 
 struct DocumentRows {};
 struct NoRows {};
@@ -84,5 +84,5 @@ TEST(BooleanResultSet, SetsSharingAnArrayOutliveItsBuilder) {
   EXPECT_EQ(value, 8);
 }
 
-}  // namespace
+}  // namespace booleanresultset_test
 }  // namespace ure

@@ -28,7 +28,7 @@
 #include "uresearch/sorteddatafilter.h"
 #include "uresearch/term.h"
 
-namespace {
+namespace booleanstrategy_test {
 
 using Rows = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
 
@@ -492,4 +492,4 @@ TEST(BooleanStrategyHitRanges, HitsOutsideTheDocumentsTextHaveNoRange) {
   EXPECT_LE(source.document->largestRead, 21u);
 }
 
-}  // namespace
+}  // namespace booleanstrategy_test

@@ -15,7 +15,7 @@
 #include "ureformats/libraryindex/indexedcharacterset.h"
 #include "wordbreakfixture.h"
 
-namespace {
+namespace booleanwordbreak_test {
 
 using ure::CBooleanWordbreak;
 using wordbreaktest::CNeverCancelled;
@@ -407,9 +407,9 @@ TEST(BooleanWordbreakTest, ExponentiallyManySplitsAreBounded) {
   EXPECT_LE(splits.size(), static_cast<size_t>(CBooleanWordbreak::kMaxPaths));
 }
 
-}  // namespace
+}  // namespace booleanwordbreak_test
 
-namespace {
+namespace booleanwordbreak_test {
 
 // The mini index's words from the third on numbered from 2^24 up, as in a
 // word list of more than 2^24 entries: the third word then shares the low
@@ -496,9 +496,9 @@ TEST(BooleanWordbreakTest, AdjacencyAnswersOfWordsThatDifferAboveBit24AreKeptApa
   EXPECT_EQ(Build(wordbreak, u"xycd", assistant), "null");
 }
 
-}  // namespace
+}  // namespace booleanwordbreak_test
 
-namespace {
+namespace booleanwordbreak_test {
 
 // A word-break view of a mini index that counts how often the words'
 // cursors are moved to a place.
@@ -595,4 +595,4 @@ TEST(BooleanWordbreakTest, ContextChecksOfALongRunAreBounded) {
   EXPECT_GT(index.seeks, uint64_t{CBooleanWordbreak::kMaxCheckMoves} / 2);
 }
 
-}  // namespace
+}  // namespace booleanwordbreak_test

@@ -19,7 +19,7 @@
 #include "uresearch/standardbooleansearchoperatorset.h"
 #include "wordbreakfixture.h"
 
-namespace {
+namespace booleanwordbreakparser_test {
 
 using ure::CBooleanConditionClauseParser;
 using ure::CBooleanWordbreakParser;
@@ -328,4 +328,4 @@ TEST_F(WordbreakParserTest, ManyDifferentWildcardWordsAreBoundedTogether) {
   EXPECT_EQ(outcome(*wordbreak, repeated), "parsed");
 }
 
-}  // namespace
+}  // namespace booleanwordbreakparser_test

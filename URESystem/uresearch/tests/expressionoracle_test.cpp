@@ -22,7 +22,7 @@
 #include "uresearch/term.h"
 #include "uresearch/xor.h"
 
-namespace {
+namespace expressionoracle_test {
 
 using ure::COccurrence;
 
@@ -509,4 +509,4 @@ TEST(ExpressionOracle, NestedOperatorsAreEvaluatedOnceAtEachLevel) {
   }
 }
 
-}  // namespace
+}  // namespace expressionoracle_test

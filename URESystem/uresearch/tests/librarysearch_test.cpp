@@ -20,7 +20,7 @@
 #include "uresearch/booleanresultset.h"
 #include "uresearch/booleanstrategy.h"
 
-namespace {
+namespace librarysearch_test {
 
 using Rows = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
 using searchlibrary::BAndC;
@@ -169,4 +169,4 @@ TEST_F(LibrarySearchTest, ASearchCancelledAfter100RowsAnswersFalseWithAnEmptySet
   EXPECT_EQ(m_callback.asked, 1);
 }
 
-}  // namespace
+}  // namespace librarysearch_test

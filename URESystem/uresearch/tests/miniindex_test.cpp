@@ -13,7 +13,7 @@
 #include "librarywriter/decodablelist.h"
 #include "librarywriter/occurrencelistencoder.h"
 
-namespace {
+namespace miniindex_test {
 
 using ure::COccurrence;
 
@@ -135,4 +135,4 @@ TEST(MiniIndex, AnswersWordsCharactersLengthsAndVerses) {
   EXPECT_EQ(index->GetOccurrences(5, 1, 1).Get(), nullptr);
 }
 
-}  // namespace
+}  // namespace miniindex_test

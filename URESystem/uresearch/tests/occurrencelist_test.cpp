@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace {
+namespace occurrencelist_test {
 
 using ure::COccurrence;
 
@@ -56,4 +56,4 @@ TEST(OccurrenceList, TakesAHugeAscendingListAndClearsIt) {
   EXPECT_FALSE(list.TakeFirst(out));
 }
 
-}  // namespace
+}  // namespace occurrencelist_test

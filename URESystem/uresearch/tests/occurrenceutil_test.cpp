@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace occurrenceutil_test {
 
 using ure::COccurrence;
 
@@ -97,4 +97,4 @@ TEST(OccurrenceUtil, TheEndMarkerComesAfterEveryPublication) {
   }
 }
 
-}  // namespace
+}  // namespace occurrenceutil_test

@@ -18,7 +18,7 @@
 #include "uresearch/term.h"
 #include "uresearch/xor.h"
 
-namespace {
+namespace operators_test {
 
 using ure::COccurrence;
 using ure::TExpressionPointer;
@@ -238,4 +238,4 @@ TEST_F(OperatorsTest, HitPositionsLimitsAndRepositioning) {
   }
 }
 
-}  // namespace
+}  // namespace operators_test

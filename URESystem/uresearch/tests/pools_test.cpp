@@ -16,7 +16,7 @@
 #include "uresearch/or.h"
 #include "uresearch/term.h"
 
-namespace {
+namespace pools_test {
 
 using ure::TExpressionPointer;
 
@@ -66,4 +66,4 @@ TEST(SearchPools, TreesMadeOnAWorkerAreReleasedOnAnotherThread) {
   for (const int32_t count : counts) EXPECT_EQ(count, 8);
 }
 
-}  // namespace
+}  // namespace pools_test

@@ -24,7 +24,7 @@
 #include "uresearch/sorteddatafilter.h"
 #include "uresearch/term.h"
 
-namespace {
+namespace searchhittable_test {
 
 using ure::COccurrence;
 using ure::CSearchHitTable;
@@ -432,4 +432,4 @@ TEST(SearchHitTableRanking, EqualHitsGoByYearThenByDateWithMissingKeysLast) {
                   {1, 1, 1}, {3, 1, 1}, {1, 0, 1}, {3, 0, 1}, {1, 2, 1}, {3, 2, 1}}));
 }
 
-}  // namespace
+}  // namespace searchhittable_test

@@ -8,7 +8,7 @@
 #include "uresearch/internal/filtercapacity.h"
 
 namespace ure {
-namespace {
+namespace sorteddatafilter_test {
 
 TEST(SortedDataFilter, SizesItsTablesWithoutWrapping) {
   const struct {
@@ -123,5 +123,5 @@ TEST(SortedDataFilter, RefusesIndexesBeyondItsLimits) {
             static_cast<int32_t>(CSortedDataFilter::kDocumentLimit - 1));
 }
 
-}  // namespace
+}  // namespace sorteddatafilter_test
 }  // namespace ure

@@ -9,7 +9,7 @@
 #include "fenksystem/standardsystem.h"
 #include <vector>
 
-namespace {
+namespace standardbooleansearchoperatorset_test {
 
 using ure::CStandardBooleanSearchOperatorSet;
 using SScript = CStandardBooleanSearchOperatorSet::SScriptSpecials;
@@ -115,4 +115,4 @@ TEST(StandardBooleanSearchOperatorSet, AddedOperatorsComeLastAndTheBlankIsFlagge
   EXPECT_FALSE(blank);
 }
 
-}  // namespace
+}  // namespace standardbooleansearchoperatorset_test

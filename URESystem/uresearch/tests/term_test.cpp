@@ -10,7 +10,7 @@
 #include "miniindex/miniindex.h"
 #include "uresearch/or.h"
 
-namespace {
+namespace term_test {
 
 using ure::COccurrence;
 
@@ -143,4 +143,4 @@ TEST_F(TermTest, TermsWalkTheirWordsOccurrences) {
   EXPECT_EQ(out.publication, 1u);
 }
 
-}  // namespace
+}  // namespace term_test

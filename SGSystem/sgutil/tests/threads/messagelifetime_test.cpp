@@ -16,7 +16,7 @@
 #include "sgutil/threads/event.h"
 
 namespace sgutil {
-namespace {
+namespace messagelifetime_test {
 
 using Message = std::string;
 
@@ -178,5 +178,5 @@ TEST(MessageEndsDestroyedTogether, TheHandlerWithdrawsFromAGeneratorThatIsGoing)
   }
 }
 
-}  // namespace
+}  // namespace messagelifetime_test
 }  // namespace sgutil
