@@ -222,12 +222,16 @@ void Track(uint32_t& state, bool present, bool first) {
 
 // --- Members of CFENKString ----------------------------------------------------------
 
+// A language the system holds no character data for has no case to change:
+// the text stays as it is.
 void CFENKString::MakeUpper(uint16_t language) {
-  MakeUpperWith(*CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language));
+  if (ILanguageCharacterInfo* info = CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language))
+    MakeUpperWith(*info);
 }
 
 void CFENKString::MakeLower(uint16_t language) {
-  MakeLowerWith(*CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language));
+  if (ILanguageCharacterInfo* info = CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language))
+    MakeLowerWith(*info);
 }
 
 void CFENKString::MakeUpperWith(ILanguageCharacterInfo& characterInfo) {

@@ -129,6 +129,15 @@ TEST_F(FENKStringCharactersTest, ChangesCaseKeepingStyleMarksAndMultiCodePairs) 
   EXPECT_EQ(longText, CFENKString(300, L("A")[0]) + L("SS"));
 }
 
+TEST_F(FENKStringCharactersTest, ALanguageWithoutCharacterDataLeavesTheCaseAsItIs) {
+  constexpr uint16_t kUnknownLanguage = 0x7A7A;
+  CFENKString text = L("Ab") + kBold + L("c");
+  text.MakeLower(kUnknownLanguage);
+  EXPECT_EQ(text, L("Ab") + kBold + L("c"));
+  text.MakeUpper(kUnknownLanguage);
+  EXPECT_EQ(text, L("Ab") + kBold + L("c"));
+}
+
 TEST_F(FENKStringCharactersTest, AShortTextThatGrowsPastTheLocalBufferIsMeasured) {
   fenkunit::SCharDefinition definition;
   definition.entries[49] = fenkunit::DelimitedList(fenkunit::kListDelimiter, {L("q")});
