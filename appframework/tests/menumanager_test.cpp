@@ -434,5 +434,37 @@ TEST(MFCMenuManagerTest, ARefreshedResourceMenuKeepsEntriesAndItemsPaired) {
   EXPECT_EQ(shell.map.GetCount(), 0u);
 }
 
+TEST(MFCMenuManagerTest, ABoundSubMenuOfAResourceBarIsRefreshedWithTheBar) {
+  CShellWindow shell;
+  const platform::MenuHandle bar = platform::CreateMenu();
+  const platform::MenuHandle edit = platform::CreatePopupMenu();
+  platform::AppendMenu(edit, platform::kMfString, 201, u"&Cut");
+  platform::AppendMenu(edit, platform::kMfString, 202, u"&Paste");
+  platform::AppendMenu(bar, platform::kMfPopup, static_cast<uintptr_t>(edit), u"&Edit");
+  CMFCMenuManager manager(bar, true, true);
+  auto* sub = new CMenuManager(u"&Edit", u"edit");
+  sub->SetMenuBound(true);
+  const auto cut = NewAction(u"Cut");
+  const auto paste = NewAction(u"Paste");
+  const ContributionItemPtr cutItem = ItemOf(cut);
+  sub->Add(cutItem);
+  const ContributionItemPtr pasteItem = ItemOf(paste);
+  sub->Add(pasteItem);
+  manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(sub)));
+  ASSERT_EQ(manager.GetMenu(shell.Get()), bar);
+  cut->SetEnabled(false);
+  paste->SetChecked(true);
+  manager.Update(true);
+  EXPECT_EQ(platform::GetMenuState(edit, 0), platform::kMfGrayed | platform::kMfDisabled);
+  EXPECT_EQ(platform::GetMenuState(edit, 1), platform::kMfChecked);
+  auto& records = CMenuItemToContributionItemMapper::GetInstance();
+  EXPECT_EQ(records.Lookup(edit, 0), cutItem.Get());
+  EXPECT_EQ(manager.FindItemForCommand(202), pasteItem.Get());
+  cut->SetEnabled(true);
+  manager.Update(true);
+  EXPECT_EQ(platform::GetMenuState(edit, 0), 0u);
+  manager.Dispose();
+}
+
 }  // namespace menumanager_test
 }  // namespace appframework

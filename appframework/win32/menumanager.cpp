@@ -182,7 +182,9 @@ void CMenuManager::RefreshInPlace(platform::MenuHandle menu) {
       platform::CheckMenuItem(menu, position, action->IsChecked() ? platform::kMfChecked : 0);
     }
     if (platform::GetMenuItemID(menu, position) == kPopupEntryId) {
-      if (auto* sub = dynamic_cast<IContributionManager*>(item.Get())) sub->Update(true);
+      // IContributionManager is reached twice through a menu manager, so
+      // the cast goes to the one menu-manager face.
+      if (auto* sub = dynamic_cast<IMenuManager*>(item.Get())) static_cast<IContributionManager*>(sub)->Update(true);
     }
     records.Register(menu, position, item.Get());
     ++position;

@@ -66,7 +66,7 @@ void CMFCMenuManager::Update() {
         platform::CheckMenuItem(menu, position, action->IsChecked() ? platform::kMfChecked : 0);
       }
       if (platform::GetSubMenu(menu, position) != platform::kNoMenu) {
-        if (auto* sub = dynamic_cast<IContributionManager*>(item.Get())) sub->Update(true);
+        if (auto* sub = dynamic_cast<IMenuManager*>(item.Get())) static_cast<IContributionManager*>(sub)->Update(true);
       }
       records.Register(menu, position, item.Get());
       ++position;
