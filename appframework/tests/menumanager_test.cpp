@@ -466,5 +466,28 @@ TEST(MFCMenuManagerTest, ABoundSubMenuOfAResourceBarIsRefreshedWithTheBar) {
   manager.Dispose();
 }
 
+TEST(MenuManagerTest, AWindowsMenuBarLeavesTheMenuMapWithItsManager) {
+  CShellWindow shell;
+  const platform::MenuHandle bar = platform::CreateMenu();
+  ASSERT_TRUE(platform::SetMenu(shell.Get(), bar));
+  for (const bool dispose : {false, true}) {
+    SCOPED_TRACE(dispose);
+    {
+      CMenuManager manager;
+      manager.Add(ItemOf(NewAction(u"A")));
+      EXPECT_EQ(manager.GetMenu(shell.Get()), bar);
+      EXPECT_EQ(shell.map.GetManager(bar), &manager);
+      if (dispose) {
+        manager.Dispose();
+        EXPECT_EQ(shell.map.GetCount(), 0u);
+      }
+    }
+    EXPECT_EQ(shell.map.GetCount(), 0u);
+    EXPECT_TRUE(platform::IsMenu(bar)) << "the window's bar stays the window's";
+  }
+  platform::SetMenu(shell.Get(), platform::kNoMenu);
+  platform::DestroyMenu(bar);
+}
+
 }  // namespace menumanager_test
 }  // namespace appframework

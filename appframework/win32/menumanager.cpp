@@ -58,6 +58,7 @@ CMenuManager::~CMenuManager() {
   CContributionManager::RemoveAll();
   CMenuItemToContributionItemMapper& records = CMenuItemToContributionItemMapper::GetInstance();
   records.Forget(static_cast<IContributionItem*>(this));
+  UnregisterWindowBar();
   const platform::MenuHandle menu = m_menu.GetHandle();
   if (menu != platform::kNoMenu) {
     records.RemoveAll(menu);
@@ -113,6 +114,12 @@ void CMenuManager::RegisterWithOwner(platform::MenuHandle menu) {
 
 void CMenuManager::UnregisterFromOwner(platform::MenuHandle menu) {
   if (CMenuToMenuManagerMapper* map = CMenuToMenuManagerMapper::ForWindow(m_owner)) map->Unregister(menu);
+}
+
+void CMenuManager::UnregisterWindowBar() {
+  if (m_windowBar == platform::kNoMenu) return;
+  UnregisterFromOwner(m_windowBar);
+  m_windowBar = platform::kNoMenu;
 }
 
 bool CMenuManager::HoldsPopup(platform::MenuHandle popup) const {
@@ -246,9 +253,14 @@ platform::MenuHandle CMenuManager::CreateContextMenu(platform::WindowHandle wind
 
 platform::MenuHandle CMenuManager::GetMenu(platform::WindowHandle window) {
   if (m_menu.HasHandle()) return m_menu.GetHandle();
-  m_owner = window;
   const platform::MenuHandle bar = platform::GetMenu(window);
-  if (bar != platform::kNoMenu) RegisterWithOwner(bar);
+  // A registration made through another window or for another bar goes.
+  if (bar != m_windowBar || window != m_owner) UnregisterWindowBar();
+  m_owner = window;
+  if (bar != platform::kNoMenu) {
+    RegisterWithOwner(bar);
+    m_windowBar = bar;
+  }
   return bar;
 }
 
@@ -293,6 +305,7 @@ void CMenuManager::SetParent(IContributionManager* parent) {
 
 void CMenuManager::Dispose() {
   for (const ContributionItemPtr& item : GetItems()) item->Dispose();
+  UnregisterWindowBar();
   if (m_menu.HasHandle()) {
     if (m_parent != nullptr) {
       m_menu.Detach();

@@ -123,6 +123,8 @@ class CMenuManager : public CContributionManager, public IMenuManager {
   void SetOwnerWindow(platform::WindowHandle owner) { m_owner = owner; }
   void RegisterWithOwner(platform::MenuHandle menu);
   void UnregisterFromOwner(platform::MenuHandle menu);
+  // Drops the registration of the window's menu bar, if one was made.
+  void UnregisterWindowBar();
   // Whether an entry of the own native menu opens the pop-up.
   bool HoldsPopup(platform::MenuHandle popup) const;
 
@@ -144,6 +146,9 @@ class CMenuManager : public CContributionManager, public IMenuManager {
   bool m_visible = true;
   internal::win32::CNativeMenu m_menu;
   platform::WindowHandle m_owner = platform::kNoWindow;
+  // The window's menu bar that GetMenu (window) registered: not owned, but
+  // its registration goes with the manager.
+  platform::MenuHandle m_windowBar = platform::kNoMenu;
   bool m_disposed = false;
   bool m_bound = false;
   std::vector<ContributionItemPtr> m_lastFilled;
