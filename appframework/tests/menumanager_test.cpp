@@ -489,5 +489,62 @@ TEST(MenuManagerTest, AWindowsMenuBarLeavesTheMenuMapWithItsManager) {
   platform::DestroyMenu(bar);
 }
 
+TEST(MenuManagerTest, SubMenusAreFoundPastDroppedSeparatorsAndHiddenItems) {
+  CShellWindow shell;
+  CMenuManager manager;
+  manager.Add(ItemOf(NewAction(u"A")));
+  manager.Add(ContributionItemPtr(new CSeparator));
+  manager.Add(ContributionItemPtr(new CSeparator));
+  const ContributionItemPtr hidden = ItemOf(NewAction(u"Hidden"));
+  hidden->SetVisible(false);
+  manager.Add(hidden);
+  auto* empty = new CMenuManager(u"&Empty", u"empty");
+  manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(empty)));
+  auto* sub = new CMenuManager(u"&Sub", u"sub");
+  sub->Add(ItemOf(NewAction(u"B")));
+  auto* inner = new CMenuManager(u"&Inner", u"inner");
+  inner->Add(ItemOf(NewAction(u"C")));
+  sub->Add(ContributionItemPtr(new CSeparator));
+  sub->Add(ContributionItemPtr(static_cast<IContributionItem*>(inner)));
+  manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(sub)));
+  const platform::MenuHandle menu = manager.CreateContextMenu(shell.Get());
+  for (const bool rebuilt : {false, true}) {
+    SCOPED_TRACE(rebuilt);
+    if (rebuilt) manager.Update(true);
+    ASSERT_NE(sub->GetMenu(), platform::kNoMenu);
+    ASSERT_NE(inner->GetMenu(), platform::kNoMenu);
+    EXPECT_EQ(manager.FindMenuManager(sub->GetMenu()), sub);
+    EXPECT_EQ(manager.FindMenuManager(inner->GetMenu()), inner);
+    EXPECT_EQ(manager.FindMenuManager(menu), &manager);
+  }
+}
+
+TEST(MenuManagerTest, ABoundSubMenuFindsItsPopUpPastHiddenEntries) {
+  // The parent's refresh keeps the entry of an item it does not show, so
+  // the sub-menu after it sits one entry further on.
+  const platform::MenuHandle bar = platform::CreateMenu();
+  const platform::MenuHandle view = platform::CreatePopupMenu();
+  platform::AppendMenu(view, platform::kMfString, 301, u"&Zoom");
+  platform::AppendMenu(bar, platform::kMfString, 300, u"&Hidden");
+  platform::AppendMenu(bar, platform::kMfPopup, static_cast<uintptr_t>(view), u"&View");
+  {
+    CMenuManager manager;
+    const ContributionItemPtr hidden = ItemOf(NewAction(u"Hidden"));
+    hidden->SetVisible(false);
+    manager.Add(hidden);
+    auto* sub = new CMenuManager(u"&View", u"view");
+    sub->SetMenuBound(true);
+    const auto zoom = NewAction(u"Zoom");
+    sub->Add(ItemOf(zoom));
+    manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(sub)));
+    manager.AttachMenu(bar);
+    zoom->SetEnabled(false);
+    manager.Update(true);
+    EXPECT_EQ(platform::GetMenuState(view, 0), platform::kMfGrayed | platform::kMfDisabled);
+    EXPECT_EQ(manager.FindMenuManager(view), sub);
+  }
+  platform::DestroyMenu(bar);
+}
+
 }  // namespace menumanager_test
 }  // namespace appframework

@@ -130,10 +130,11 @@ class CMenuManager : public CContributionManager, public IMenuManager {
 
  private:
   platform::MenuHandle FindNativeHandle() const;
-  // The native position of the item among this manager's entries, counted
-  // over visible items that are not group markers; -1 when not there.
-  int32_t NativePositionOf(const IContributionItem* item) const;
-  int32_t NativePositionOfId(const std::u16string& id) const;
+  // The position of the item's entry in the menu, this manager's native
+  // menu: the entry recorded for the item when there is one; else, for a
+  // bound menu not refreshed yet, counted as the refresh pairs entries and
+  // items. -1 when the item has no entry.
+  int32_t NativePositionOf(platform::MenuHandle menu, const IContributionItem* item) const;
   void RefreshInPlace(platform::MenuHandle menu);
   void Rebuild(platform::MenuHandle menu);
   // Lets the own native menu go: destroyed unless the parent's menu still

@@ -65,10 +65,11 @@ void CMFCMenuManager::Update() {
       if (auto* action = dynamic_cast<IAction*>(item.Get())) {
         platform::CheckMenuItem(menu, position, action->IsChecked() ? platform::kMfChecked : 0);
       }
+      // Recorded first: a sub-menu finds its pop-up through the record.
+      records.Register(menu, position, item.Get());
       if (platform::GetSubMenu(menu, position) != platform::kNoMenu) {
         if (auto* sub = dynamic_cast<IMenuManager*>(item.Get())) static_cast<IContributionManager*>(sub)->Update(true);
       }
-      records.Register(menu, position, item.Get());
       ++position;
     }
   } else {
