@@ -546,5 +546,64 @@ TEST(MenuManagerTest, ABoundSubMenuFindsItsPopUpPastHiddenEntries) {
   platform::DestroyMenu(bar);
 }
 
+TEST(MFCMenuManagerTest, AnUnboundMenuDestroysThePopUpsItDrops) {
+  const platform::MenuHandle menu = platform::CreatePopupMenu();
+  CMFCMenuManager manager(menu, false, true);
+  EXPECT_EQ(manager.GetMenu(), menu) << "known before any window asks";
+  manager.Add(ItemOf(NewAction(u"A")));
+  manager.Update(true);
+  const size_t live = platform::GetLiveMenuCount();
+  for (int i = 0; i < 100; ++i) {
+    auto* sub = new CMenuManager(u"&Sub", u"sub");
+    const ContributionItemPtr subItem(static_cast<IContributionItem*>(sub));
+    sub->Add(ItemOf(NewAction(u"B")));
+    manager.Add(subItem);
+    manager.Update(true);
+    ASSERT_EQ(platform::GetMenuItemCount(menu), 2);
+    const platform::MenuHandle popup = platform::GetSubMenu(menu, 1);
+    ASSERT_NE(popup, platform::kNoMenu);
+    manager.Remove(subItem);
+    EXPECT_TRUE(platform::IsMenu(popup)) << "still shown until the menu is rebuilt";
+    manager.Update(true);
+    EXPECT_FALSE(platform::IsMenu(popup));
+  }
+  EXPECT_EQ(platform::GetLiveMenuCount(), live);
+  EXPECT_EQ(platform::GetMenuItemCount(menu), 1);
+  manager.Dispose();
+  EXPECT_FALSE(platform::IsMenu(menu));
+}
+
+TEST(MFCMenuManagerTest, AHiddenSubMenuTakenOutOfABoundBarTakesItsPopUp) {
+  const platform::MenuHandle bar = platform::CreateMenu();
+  const platform::MenuHandle file = platform::CreatePopupMenu();
+  const platform::MenuHandle tools = platform::CreatePopupMenu();
+  platform::AppendMenu(file, platform::kMfString, 101, u"&Open");
+  platform::AppendMenu(tools, platform::kMfString, 201, u"&Options");
+  platform::AppendMenu(bar, platform::kMfPopup, static_cast<uintptr_t>(tools), u"&Tools");
+  platform::AppendMenu(bar, platform::kMfPopup, static_cast<uintptr_t>(file), u"&File");
+  const size_t live = platform::GetLiveMenuCount();
+  {
+    CMFCMenuManager manager(bar, true, true);
+    auto* toolsMenu = new CMenuManager(u"&Tools", u"tools");  // empty: not shown
+    toolsMenu->SetMenuBound(true);
+    auto* fileMenu = new CMenuManager(u"&File", u"file");
+    fileMenu->SetMenuBound(true);
+    const auto open = NewAction(u"Open");
+    fileMenu->Add(ItemOf(open));
+    manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(toolsMenu)));
+    manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(fileMenu)));
+    open->SetEnabled(false);
+    manager.Update(true);
+    ASSERT_EQ(platform::GetMenuItemCount(bar), 1);
+    EXPECT_EQ(platform::GetSubMenu(bar, 0), file);
+    EXPECT_FALSE(platform::IsMenu(tools));
+    EXPECT_EQ(platform::GetLiveMenuCount(), live - 1);
+    EXPECT_EQ(platform::GetMenuState(file, 0), platform::kMfGrayed | platform::kMfDisabled);
+    EXPECT_EQ(manager.FindMenuManager(file), fileMenu);
+    manager.Dispose();
+  }
+  EXPECT_EQ(platform::GetLiveMenuCount(), live - 3);
+}
+
 }  // namespace menumanager_test
 }  // namespace appframework

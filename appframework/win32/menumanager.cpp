@@ -198,18 +198,28 @@ void CMenuManager::RefreshInPlace(platform::MenuHandle menu) {
   }
 }
 
-void CMenuManager::Rebuild(platform::MenuHandle menu) {
-  std::set<platform::MenuHandle> oldPopups;
+std::set<platform::MenuHandle> CMenuManager::TakeOutEntries(platform::MenuHandle menu) {
+  std::set<platform::MenuHandle> popups;
   for (int32_t position = platform::GetMenuItemCount(menu) - 1; position >= 0; --position) {
     const platform::MenuHandle popup = platform::GetSubMenu(menu, position);
-    if (popup != platform::kNoMenu) oldPopups.insert(popup);
+    if (popup != platform::kNoMenu) popups.insert(popup);
     platform::RemoveMenu(menu, position);
   }
   // Old records would name entries that are gone or items that moved.
   CMenuItemToContributionItemMapper::GetInstance().RemoveAll(menu);
+  return popups;
+}
+
+void CMenuManager::Rebuild(platform::MenuHandle menu) {
+  const std::set<platform::MenuHandle> oldPopups = TakeOutEntries(menu);
   const std::vector<ContributionItemPtr> items = GetItems();
   FillWithSeparatorRule(menu, items, true);
   m_lastFilled = items;
+  DestroyDroppedPopups(oldPopups, items);
+}
+
+void CMenuManager::DestroyDroppedPopups(const std::set<platform::MenuHandle>& oldPopups,
+                                        const std::vector<ContributionItemPtr>& items) const {
   // A pop-up whose manager left the list has no holder any more.
   for (const platform::MenuHandle popup : oldPopups) {
     if (HoldsPopup(popup)) continue;
