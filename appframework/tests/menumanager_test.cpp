@@ -605,5 +605,44 @@ TEST(MFCMenuManagerTest, AHiddenSubMenuTakenOutOfABoundBarTakesItsPopUp) {
   EXPECT_EQ(platform::GetLiveMenuCount(), live - 3);
 }
 
+TEST(MFCMenuManagerTest, AManagerNeverDisposedStillEndsTheMenuItWasToDestroy) {
+  CShellWindow shell;
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy);
+    const platform::MenuHandle menu = platform::CreatePopupMenu();
+    const platform::MenuHandle popup = platform::CreatePopupMenu();
+    platform::AppendMenu(popup, platform::kMfString, 201, u"&Inner");
+    platform::AppendMenu(menu, platform::kMfPopup, static_cast<uintptr_t>(popup), u"&Sub");
+    {
+      CMFCMenuManager manager(menu, true, destroy);
+      auto* sub = new CMenuManager(u"&Sub", u"sub");
+      sub->SetMenuBound(true);
+      sub->Add(ItemOf(NewAction(u"Inner")));
+      manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(sub)));
+      EXPECT_EQ(manager.GetMenu(shell.Get()), menu);
+      manager.Update(true);
+    }
+    EXPECT_EQ(shell.map.GetCount(), 0u);
+    EXPECT_EQ(platform::IsMenu(menu), !destroy);
+    EXPECT_EQ(platform::IsMenu(popup), !destroy) << "the pop-up goes with its menu, not before";
+    EXPECT_EQ(CMenuItemToContributionItemMapper::GetInstance().Lookup(popup, 0), nullptr);
+    if (!destroy) platform::DestroyMenu(menu);
+  }
+}
+
+TEST(MenuManagerTest, EveryPopUpAManagerMakesReportsChoicesByPosition) {
+  CShellWindow shell;
+  CMenuManager manager;
+  manager.Add(ItemOf(NewAction(u"A")));
+  auto* sub = new CMenuManager(u"&Sub", u"sub");
+  sub->Add(ItemOf(NewAction(u"B")));
+  manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(sub)));
+  const platform::MenuHandle menu = manager.CreateContextMenu(shell.Get());
+  for (const platform::MenuHandle popup : {menu, sub->GetMenu()}) {
+    ASSERT_NE(popup, platform::kNoMenu);
+    EXPECT_NE(platform::GetMenuStyle(popup) & platform::kMnsNotifyByPos, 0u);
+  }
+}
+
 }  // namespace menumanager_test
 }  // namespace appframework

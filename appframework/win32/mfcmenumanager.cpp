@@ -12,8 +12,14 @@ CMFCMenuManager::CMFCMenuManager(platform::MenuHandle menu, bool bound, bool des
 }
 
 CMFCMenuManager::~CMFCMenuManager() {
+  // The items let go of their pop-ups while this still answers its menu:
+  // the pop-ups the menu holds stay in it.
+  CContributionManager::RemoveAll();
   if (m_registered != platform::kNoMenu) UnregisterFromOwner(m_registered);
-  if (m_nativeHandle != platform::kNoMenu) CMenuItemToContributionItemMapper::GetInstance().RemoveAll(m_nativeHandle);
+  if (m_nativeHandle == platform::kNoMenu) return;
+  CMenuItemToContributionItemMapper::GetInstance().RemoveAll(m_nativeHandle);
+  // Gone without Dispose, the menu goes all the same when it was ours to end.
+  if (m_destroyOnDispose) platform::DestroyMenu(m_nativeHandle);
 }
 
 platform::MenuHandle CMFCMenuManager::GetMenu(platform::WindowHandle window) {

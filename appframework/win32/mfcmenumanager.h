@@ -16,7 +16,8 @@ namespace appframework::ext::win32 {
 
 class CMFCMenuManager : public CMenuManager {
  public:
-  // destroyOnDispose: Dispose destroys the menu too.
+  // destroyOnDispose: Dispose, or the end of a manager never disposed,
+  // destroys the menu too.
   CMFCMenuManager(platform::MenuHandle menu, bool bound, bool destroyOnDispose);
   ~CMFCMenuManager() override;
 
