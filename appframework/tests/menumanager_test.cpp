@@ -434,5 +434,215 @@ TEST(MFCMenuManagerTest, ARefreshedResourceMenuKeepsEntriesAndItemsPaired) {
   EXPECT_EQ(shell.map.GetCount(), 0u);
 }
 
+TEST(MFCMenuManagerTest, ABoundSubMenuOfAResourceBarIsRefreshedWithTheBar) {
+  CShellWindow shell;
+  const platform::MenuHandle bar = platform::CreateMenu();
+  const platform::MenuHandle edit = platform::CreatePopupMenu();
+  platform::AppendMenu(edit, platform::kMfString, 201, u"&Cut");
+  platform::AppendMenu(edit, platform::kMfString, 202, u"&Paste");
+  platform::AppendMenu(bar, platform::kMfPopup, static_cast<uintptr_t>(edit), u"&Edit");
+  CMFCMenuManager manager(bar, true, true);
+  auto* sub = new CMenuManager(u"&Edit", u"edit");
+  sub->SetMenuBound(true);
+  const auto cut = NewAction(u"Cut");
+  const auto paste = NewAction(u"Paste");
+  const ContributionItemPtr cutItem = ItemOf(cut);
+  sub->Add(cutItem);
+  const ContributionItemPtr pasteItem = ItemOf(paste);
+  sub->Add(pasteItem);
+  manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(sub)));
+  ASSERT_EQ(manager.GetMenu(shell.Get()), bar);
+  cut->SetEnabled(false);
+  paste->SetChecked(true);
+  manager.Update(true);
+  EXPECT_EQ(platform::GetMenuState(edit, 0), platform::kMfGrayed | platform::kMfDisabled);
+  EXPECT_EQ(platform::GetMenuState(edit, 1), platform::kMfChecked);
+  auto& records = CMenuItemToContributionItemMapper::GetInstance();
+  EXPECT_EQ(records.Lookup(edit, 0), cutItem.Get());
+  EXPECT_EQ(manager.FindItemForCommand(202), pasteItem.Get());
+  cut->SetEnabled(true);
+  manager.Update(true);
+  EXPECT_EQ(platform::GetMenuState(edit, 0), 0u);
+  manager.Dispose();
+}
+
+TEST(MenuManagerTest, AWindowsMenuBarLeavesTheMenuMapWithItsManager) {
+  CShellWindow shell;
+  const platform::MenuHandle bar = platform::CreateMenu();
+  ASSERT_TRUE(platform::SetMenu(shell.Get(), bar));
+  for (const bool dispose : {false, true}) {
+    SCOPED_TRACE(dispose);
+    {
+      CMenuManager manager;
+      manager.Add(ItemOf(NewAction(u"A")));
+      EXPECT_EQ(manager.GetMenu(shell.Get()), bar);
+      EXPECT_EQ(shell.map.GetManager(bar), &manager);
+      if (dispose) {
+        manager.Dispose();
+        EXPECT_EQ(shell.map.GetCount(), 0u);
+      }
+    }
+    EXPECT_EQ(shell.map.GetCount(), 0u);
+    EXPECT_TRUE(platform::IsMenu(bar)) << "the window's bar stays the window's";
+  }
+  platform::SetMenu(shell.Get(), platform::kNoMenu);
+  platform::DestroyMenu(bar);
+}
+
+TEST(MenuManagerTest, SubMenusAreFoundPastDroppedSeparatorsAndHiddenItems) {
+  CShellWindow shell;
+  CMenuManager manager;
+  manager.Add(ItemOf(NewAction(u"A")));
+  manager.Add(ContributionItemPtr(new CSeparator));
+  manager.Add(ContributionItemPtr(new CSeparator));
+  const ContributionItemPtr hidden = ItemOf(NewAction(u"Hidden"));
+  hidden->SetVisible(false);
+  manager.Add(hidden);
+  auto* empty = new CMenuManager(u"&Empty", u"empty");
+  manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(empty)));
+  auto* sub = new CMenuManager(u"&Sub", u"sub");
+  sub->Add(ItemOf(NewAction(u"B")));
+  auto* inner = new CMenuManager(u"&Inner", u"inner");
+  inner->Add(ItemOf(NewAction(u"C")));
+  sub->Add(ContributionItemPtr(new CSeparator));
+  sub->Add(ContributionItemPtr(static_cast<IContributionItem*>(inner)));
+  manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(sub)));
+  const platform::MenuHandle menu = manager.CreateContextMenu(shell.Get());
+  for (const bool rebuilt : {false, true}) {
+    SCOPED_TRACE(rebuilt);
+    if (rebuilt) manager.Update(true);
+    ASSERT_NE(sub->GetMenu(), platform::kNoMenu);
+    ASSERT_NE(inner->GetMenu(), platform::kNoMenu);
+    EXPECT_EQ(manager.FindMenuManager(sub->GetMenu()), sub);
+    EXPECT_EQ(manager.FindMenuManager(inner->GetMenu()), inner);
+    EXPECT_EQ(manager.FindMenuManager(menu), &manager);
+  }
+}
+
+TEST(MenuManagerTest, ABoundSubMenuFindsItsPopUpPastHiddenEntries) {
+  // The parent's refresh keeps the entry of an item it does not show, so
+  // the sub-menu after it sits one entry further on.
+  const platform::MenuHandle bar = platform::CreateMenu();
+  const platform::MenuHandle view = platform::CreatePopupMenu();
+  platform::AppendMenu(view, platform::kMfString, 301, u"&Zoom");
+  platform::AppendMenu(bar, platform::kMfString, 300, u"&Hidden");
+  platform::AppendMenu(bar, platform::kMfPopup, static_cast<uintptr_t>(view), u"&View");
+  {
+    CMenuManager manager;
+    const ContributionItemPtr hidden = ItemOf(NewAction(u"Hidden"));
+    hidden->SetVisible(false);
+    manager.Add(hidden);
+    auto* sub = new CMenuManager(u"&View", u"view");
+    sub->SetMenuBound(true);
+    const auto zoom = NewAction(u"Zoom");
+    sub->Add(ItemOf(zoom));
+    manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(sub)));
+    manager.AttachMenu(bar);
+    zoom->SetEnabled(false);
+    manager.Update(true);
+    EXPECT_EQ(platform::GetMenuState(view, 0), platform::kMfGrayed | platform::kMfDisabled);
+    EXPECT_EQ(manager.FindMenuManager(view), sub);
+  }
+  platform::DestroyMenu(bar);
+}
+
+TEST(MFCMenuManagerTest, AnUnboundMenuDestroysThePopUpsItDrops) {
+  const platform::MenuHandle menu = platform::CreatePopupMenu();
+  CMFCMenuManager manager(menu, false, true);
+  EXPECT_EQ(manager.GetMenu(), menu) << "known before any window asks";
+  manager.Add(ItemOf(NewAction(u"A")));
+  manager.Update(true);
+  const size_t live = platform::GetLiveMenuCount();
+  for (int i = 0; i < 100; ++i) {
+    auto* sub = new CMenuManager(u"&Sub", u"sub");
+    const ContributionItemPtr subItem(static_cast<IContributionItem*>(sub));
+    sub->Add(ItemOf(NewAction(u"B")));
+    manager.Add(subItem);
+    manager.Update(true);
+    ASSERT_EQ(platform::GetMenuItemCount(menu), 2);
+    const platform::MenuHandle popup = platform::GetSubMenu(menu, 1);
+    ASSERT_NE(popup, platform::kNoMenu);
+    manager.Remove(subItem);
+    EXPECT_TRUE(platform::IsMenu(popup)) << "still shown until the menu is rebuilt";
+    manager.Update(true);
+    EXPECT_FALSE(platform::IsMenu(popup));
+  }
+  EXPECT_EQ(platform::GetLiveMenuCount(), live);
+  EXPECT_EQ(platform::GetMenuItemCount(menu), 1);
+  manager.Dispose();
+  EXPECT_FALSE(platform::IsMenu(menu));
+}
+
+TEST(MFCMenuManagerTest, AHiddenSubMenuTakenOutOfABoundBarTakesItsPopUp) {
+  const platform::MenuHandle bar = platform::CreateMenu();
+  const platform::MenuHandle file = platform::CreatePopupMenu();
+  const platform::MenuHandle tools = platform::CreatePopupMenu();
+  platform::AppendMenu(file, platform::kMfString, 101, u"&Open");
+  platform::AppendMenu(tools, platform::kMfString, 201, u"&Options");
+  platform::AppendMenu(bar, platform::kMfPopup, static_cast<uintptr_t>(tools), u"&Tools");
+  platform::AppendMenu(bar, platform::kMfPopup, static_cast<uintptr_t>(file), u"&File");
+  const size_t live = platform::GetLiveMenuCount();
+  {
+    CMFCMenuManager manager(bar, true, true);
+    auto* toolsMenu = new CMenuManager(u"&Tools", u"tools");  // empty: not shown
+    toolsMenu->SetMenuBound(true);
+    auto* fileMenu = new CMenuManager(u"&File", u"file");
+    fileMenu->SetMenuBound(true);
+    const auto open = NewAction(u"Open");
+    fileMenu->Add(ItemOf(open));
+    manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(toolsMenu)));
+    manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(fileMenu)));
+    open->SetEnabled(false);
+    manager.Update(true);
+    ASSERT_EQ(platform::GetMenuItemCount(bar), 1);
+    EXPECT_EQ(platform::GetSubMenu(bar, 0), file);
+    EXPECT_FALSE(platform::IsMenu(tools));
+    EXPECT_EQ(platform::GetLiveMenuCount(), live - 1);
+    EXPECT_EQ(platform::GetMenuState(file, 0), platform::kMfGrayed | platform::kMfDisabled);
+    EXPECT_EQ(manager.FindMenuManager(file), fileMenu);
+    manager.Dispose();
+  }
+  EXPECT_EQ(platform::GetLiveMenuCount(), live - 3);
+}
+
+TEST(MFCMenuManagerTest, AManagerNeverDisposedStillEndsTheMenuItWasToDestroy) {
+  CShellWindow shell;
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy);
+    const platform::MenuHandle menu = platform::CreatePopupMenu();
+    const platform::MenuHandle popup = platform::CreatePopupMenu();
+    platform::AppendMenu(popup, platform::kMfString, 201, u"&Inner");
+    platform::AppendMenu(menu, platform::kMfPopup, static_cast<uintptr_t>(popup), u"&Sub");
+    {
+      CMFCMenuManager manager(menu, true, destroy);
+      auto* sub = new CMenuManager(u"&Sub", u"sub");
+      sub->SetMenuBound(true);
+      sub->Add(ItemOf(NewAction(u"Inner")));
+      manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(sub)));
+      EXPECT_EQ(manager.GetMenu(shell.Get()), menu);
+      manager.Update(true);
+    }
+    EXPECT_EQ(shell.map.GetCount(), 0u);
+    EXPECT_EQ(platform::IsMenu(menu), !destroy);
+    EXPECT_EQ(platform::IsMenu(popup), !destroy) << "the pop-up goes with its menu, not before";
+    EXPECT_EQ(CMenuItemToContributionItemMapper::GetInstance().Lookup(popup, 0), nullptr);
+    if (!destroy) platform::DestroyMenu(menu);
+  }
+}
+
+TEST(MenuManagerTest, EveryPopUpAManagerMakesReportsChoicesByPosition) {
+  CShellWindow shell;
+  CMenuManager manager;
+  manager.Add(ItemOf(NewAction(u"A")));
+  auto* sub = new CMenuManager(u"&Sub", u"sub");
+  sub->Add(ItemOf(NewAction(u"B")));
+  manager.Add(ContributionItemPtr(static_cast<IContributionItem*>(sub)));
+  const platform::MenuHandle menu = manager.CreateContextMenu(shell.Get());
+  for (const platform::MenuHandle popup : {menu, sub->GetMenu()}) {
+    ASSERT_NE(popup, platform::kNoMenu);
+    EXPECT_NE(platform::GetMenuStyle(popup) & platform::kMnsNotifyByPos, 0u);
+  }
+}
+
 }  // namespace menumanager_test
 }  // namespace appframework

@@ -58,6 +58,7 @@ CMenuManager::~CMenuManager() {
   CContributionManager::RemoveAll();
   CMenuItemToContributionItemMapper& records = CMenuItemToContributionItemMapper::GetInstance();
   records.Forget(static_cast<IContributionItem*>(this));
+  UnregisterWindowBar();
   const platform::MenuHandle menu = m_menu.GetHandle();
   if (menu != platform::kNoMenu) {
     records.RemoveAll(menu);
@@ -115,6 +116,12 @@ void CMenuManager::UnregisterFromOwner(platform::MenuHandle menu) {
   if (CMenuToMenuManagerMapper* map = CMenuToMenuManagerMapper::ForWindow(m_owner)) map->Unregister(menu);
 }
 
+void CMenuManager::UnregisterWindowBar() {
+  if (m_windowBar == platform::kNoMenu) return;
+  UnregisterFromOwner(m_windowBar);
+  m_windowBar = platform::kNoMenu;
+}
+
 bool CMenuManager::HoldsPopup(platform::MenuHandle popup) const {
   const platform::MenuHandle menu = GetMenu();
   const int32_t count = platform::GetMenuItemCount(menu);
@@ -124,20 +131,21 @@ bool CMenuManager::HoldsPopup(platform::MenuHandle popup) const {
   return false;
 }
 
-int32_t CMenuManager::NativePositionOf(const IContributionItem* wanted) const {
-  int32_t position = 0;
-  for (const ContributionItemPtr& item : GetItems()) {
-    if (item.Get() == wanted) return position;
-    if (item->IsVisible() && !item->IsGroupMarker()) ++position;
+int32_t CMenuManager::NativePositionOf(platform::MenuHandle menu, const IContributionItem* wanted) const {
+  // Dropped separators, hidden items and empty sub-menus leave no entry,
+  // so positions are read back from the records the fills made.
+  CMenuItemToContributionItemMapper& records = CMenuItemToContributionItemMapper::GetInstance();
+  const int32_t count = platform::GetMenuItemCount(menu);
+  for (int32_t position = 0; position < count; ++position) {
+    if (records.Lookup(menu, position) == wanted) return position;
   }
-  return -1;
-}
-
-int32_t CMenuManager::NativePositionOfId(const std::u16string& id) const {
+  if (!m_bound) return -1;
   int32_t position = 0;
   for (const ContributionItemPtr& item : GetItems()) {
-    if (item->GetId() == id) return position;
-    if (item->IsVisible() && !item->IsGroupMarker()) ++position;
+    if (item->IsGroupMarker()) continue;
+    if (item->IsSeparator() && position >= count) continue;
+    if (item.Get() == wanted) return position;
+    ++position;
   }
   return -1;
 }
@@ -149,9 +157,7 @@ platform::MenuHandle CMenuManager::FindNativeHandle() const {
   if (parent == nullptr) return platform::kNoMenu;
   const platform::MenuHandle parentMenu = parent->FindNativeHandle();
   if (parentMenu == platform::kNoMenu) return platform::kNoMenu;
-  const int32_t position = parent->IsMenuBound()
-                               ? parent->NativePositionOfId(m_id)
-                               : parent->NativePositionOf(static_cast<const IContributionItem*>(this));
+  const int32_t position = parent->NativePositionOf(parentMenu, static_cast<const IContributionItem*>(this));
   return position < 0 ? platform::kNoMenu : platform::GetSubMenu(parentMenu, position);
 }
 
@@ -181,26 +187,39 @@ void CMenuManager::RefreshInPlace(platform::MenuHandle menu) {
     if (auto* action = dynamic_cast<IAction*>(item.Get())) {
       platform::CheckMenuItem(menu, position, action->IsChecked() ? platform::kMfChecked : 0);
     }
-    if (platform::GetMenuItemID(menu, position) == kPopupEntryId) {
-      if (auto* sub = dynamic_cast<IContributionManager*>(item.Get())) sub->Update(true);
-    }
+    // Recorded first: a sub-menu finds its pop-up through the record.
     records.Register(menu, position, item.Get());
+    if (platform::GetMenuItemID(menu, position) == kPopupEntryId) {
+      // IContributionManager is reached twice through a menu manager, so
+      // the cast goes to the one menu-manager face.
+      if (auto* sub = dynamic_cast<IMenuManager*>(item.Get())) static_cast<IContributionManager*>(sub)->Update(true);
+    }
     ++position;
   }
 }
 
-void CMenuManager::Rebuild(platform::MenuHandle menu) {
-  std::set<platform::MenuHandle> oldPopups;
+std::set<platform::MenuHandle> CMenuManager::TakeOutEntries(platform::MenuHandle menu) {
+  std::set<platform::MenuHandle> popups;
   for (int32_t position = platform::GetMenuItemCount(menu) - 1; position >= 0; --position) {
     const platform::MenuHandle popup = platform::GetSubMenu(menu, position);
-    if (popup != platform::kNoMenu) oldPopups.insert(popup);
+    if (popup != platform::kNoMenu) popups.insert(popup);
     platform::RemoveMenu(menu, position);
   }
   // Old records would name entries that are gone or items that moved.
   CMenuItemToContributionItemMapper::GetInstance().RemoveAll(menu);
+  return popups;
+}
+
+void CMenuManager::Rebuild(platform::MenuHandle menu) {
+  const std::set<platform::MenuHandle> oldPopups = TakeOutEntries(menu);
   const std::vector<ContributionItemPtr> items = GetItems();
   FillWithSeparatorRule(menu, items, true);
   m_lastFilled = items;
+  DestroyDroppedPopups(oldPopups, items);
+}
+
+void CMenuManager::DestroyDroppedPopups(const std::set<platform::MenuHandle>& oldPopups,
+                                        const std::vector<ContributionItemPtr>& items) const {
   // A pop-up whose manager left the list has no holder any more.
   for (const platform::MenuHandle popup : oldPopups) {
     if (HoldsPopup(popup)) continue;
@@ -244,9 +263,14 @@ platform::MenuHandle CMenuManager::CreateContextMenu(platform::WindowHandle wind
 
 platform::MenuHandle CMenuManager::GetMenu(platform::WindowHandle window) {
   if (m_menu.HasHandle()) return m_menu.GetHandle();
-  m_owner = window;
   const platform::MenuHandle bar = platform::GetMenu(window);
-  if (bar != platform::kNoMenu) RegisterWithOwner(bar);
+  // A registration made through another window or for another bar goes.
+  if (bar != m_windowBar || window != m_owner) UnregisterWindowBar();
+  m_owner = window;
+  if (bar != platform::kNoMenu) {
+    RegisterWithOwner(bar);
+    m_windowBar = bar;
+  }
   return bar;
 }
 
@@ -291,6 +315,7 @@ void CMenuManager::SetParent(IContributionManager* parent) {
 
 void CMenuManager::Dispose() {
   for (const ContributionItemPtr& item : GetItems()) item->Dispose();
+  UnregisterWindowBar();
   if (m_menu.HasHandle()) {
     if (m_parent != nullptr) {
       m_menu.Detach();
@@ -312,26 +337,17 @@ void CMenuManager::Dispose() {
 IMenuManager* CMenuManager::FindMenuManager(platform::MenuHandle menu) {
   if (menu == platform::kNoMenu) return nullptr;
   if (GetMenu() == menu) return this;
-  if (GetMenu() == platform::kNoMenu) return nullptr;
-  // Depth first through the pop-ups, each owned by the item at its entry.
-  struct SLevel {
-    CMenuManager* manager;
-    platform::MenuHandle native;
-  };
-  std::vector<SLevel> pending{{this, GetMenu()}};
+  // Depth first through the sub-menus, each asked for its own pop-up.
+  std::vector<CMenuManager*> pending{this};
   while (!pending.empty()) {
-    const SLevel level = pending.back();
+    CMenuManager* level = pending.back();
     pending.pop_back();
-    std::vector<SLevel> children;
-    int32_t position = 0;
-    for (const ContributionItemPtr& item : level.manager->GetItems()) {
-      if (!item->IsVisible() || item->IsGroupMarker()) continue;
-      const platform::MenuHandle popup = platform::GetSubMenu(level.native, position++);
-      if (popup == platform::kNoMenu) continue;
+    std::vector<CMenuManager*> children;
+    for (const ContributionItemPtr& item : level->GetItems()) {
       auto* sub = dynamic_cast<CMenuManager*>(item.Get());
-      if (sub == nullptr) return nullptr;
-      if (popup == menu) return sub;
-      children.push_back({sub, popup});
+      if (sub == nullptr) continue;
+      if (sub->FindNativeHandle() == menu) return sub;
+      children.push_back(sub);
     }
     pending.insert(pending.end(), children.rbegin(), children.rend());
   }

@@ -13,6 +13,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,15 +124,24 @@ class CMenuManager : public CContributionManager, public IMenuManager {
   void SetOwnerWindow(platform::WindowHandle owner) { m_owner = owner; }
   void RegisterWithOwner(platform::MenuHandle menu);
   void UnregisterFromOwner(platform::MenuHandle menu);
+  // Drops the registration of the window's menu bar, if one was made.
+  void UnregisterWindowBar();
+  // The position of the item's entry in the menu, this manager's native
+  // menu: the entry recorded for the item when there is one; else, for a
+  // bound menu not refreshed yet, counted as the refresh pairs entries and
+  // items. -1 when the item has no entry.
+  virtual int32_t NativePositionOf(platform::MenuHandle menu, const IContributionItem* item) const;
   // Whether an entry of the own native menu opens the pop-up.
   bool HoldsPopup(platform::MenuHandle popup) const;
+  // Takes every entry out of the menu; the pop-ups they opened.
+  static std::set<platform::MenuHandle> TakeOutEntries(platform::MenuHandle menu);
+  // After a refill: destroys each old pop-up that no entry of the own menu
+  // opens and no manager among the items owns any more.
+  void DestroyDroppedPopups(const std::set<platform::MenuHandle>& oldPopups,
+                            const std::vector<ContributionItemPtr>& items) const;
 
  private:
   platform::MenuHandle FindNativeHandle() const;
-  // The native position of the item among this manager's entries, counted
-  // over visible items that are not group markers; -1 when not there.
-  int32_t NativePositionOf(const IContributionItem* item) const;
-  int32_t NativePositionOfId(const std::u16string& id) const;
   void RefreshInPlace(platform::MenuHandle menu);
   void Rebuild(platform::MenuHandle menu);
   // Lets the own native menu go: destroyed unless the parent's menu still
@@ -144,6 +154,9 @@ class CMenuManager : public CContributionManager, public IMenuManager {
   bool m_visible = true;
   internal::win32::CNativeMenu m_menu;
   platform::WindowHandle m_owner = platform::kNoWindow;
+  // The window's menu bar that GetMenu (window) registered: not owned, but
+  // its registration goes with the manager.
+  platform::MenuHandle m_windowBar = platform::kNoMenu;
   bool m_disposed = false;
   bool m_bound = false;
   std::vector<ContributionItemPtr> m_lastFilled;

@@ -12,19 +12,23 @@ CMFCMenuManager::CMFCMenuManager(platform::MenuHandle menu, bool bound, bool des
 }
 
 CMFCMenuManager::~CMFCMenuManager() {
-  if (m_menu != platform::kNoMenu) {
-    CMenuItemToContributionItemMapper::GetInstance().RemoveAll(m_menu);
-    UnregisterFromOwner(m_menu);
-  }
+  // The items let go of their pop-ups while this still answers its menu:
+  // the pop-ups the menu holds stay in it.
+  CContributionManager::RemoveAll();
+  if (m_registered != platform::kNoMenu) UnregisterFromOwner(m_registered);
+  if (m_nativeHandle == platform::kNoMenu) return;
+  CMenuItemToContributionItemMapper::GetInstance().RemoveAll(m_nativeHandle);
+  // Gone without Dispose, the menu goes all the same when it was ours to end.
+  if (m_destroyOnDispose) platform::DestroyMenu(m_nativeHandle);
 }
 
 platform::MenuHandle CMFCMenuManager::GetMenu(platform::WindowHandle window) {
-  if (m_menu == platform::kNoMenu && m_nativeHandle != platform::kNoMenu) {
-    m_menu = m_nativeHandle;
+  if (m_registered == platform::kNoMenu && m_nativeHandle != platform::kNoMenu) {
+    m_registered = m_nativeHandle;
     SetOwnerWindow(window);
-    RegisterWithOwner(m_menu);
+    RegisterWithOwner(m_registered);
   }
-  return m_menu;
+  return m_nativeHandle;
 }
 
 platform::MenuHandle CMFCMenuManager::CreateContextMenu(platform::WindowHandle window) {
@@ -32,30 +36,45 @@ platform::MenuHandle CMFCMenuManager::CreateContextMenu(platform::WindowHandle w
 }
 
 void CMFCMenuManager::Dispose() {
-  if (m_menu != platform::kNoMenu) {
-    CMenuItemToContributionItemMapper::GetInstance().RemoveAll(m_menu);
-    UnregisterFromOwner(m_menu);
+  // The items let go of their pop-ups while the menu is still whole.
+  CMenuManager::Dispose();
+  if (m_registered != platform::kNoMenu) {
+    UnregisterFromOwner(m_registered);
     SetOwnerWindow(platform::kNoWindow);
+    m_registered = platform::kNoMenu;
+  }
+  if (m_nativeHandle != platform::kNoMenu) {
+    CMenuItemToContributionItemMapper::GetInstance().RemoveAll(m_nativeHandle);
     if (m_destroyOnDispose) {
-      platform::DestroyMenu(m_menu);
+      platform::DestroyMenu(m_nativeHandle);
       m_nativeHandle = platform::kNoMenu;
     }
-    m_menu = platform::kNoMenu;
   }
-  CMenuManager::Dispose();
 }
 
 void CMFCMenuManager::Update() {
   CMenuItemToContributionItemMapper& records = CMenuItemToContributionItemMapper::GetInstance();
   const platform::MenuHandle menu = m_nativeHandle;
+  if (menu == platform::kNoMenu) {
+    SetDirty(false);
+    return;
+  }
   if (IsMenuBound()) {
     const bool stripHidden = !m_hiddenItemsRemoved;
     int32_t position = 0;
     for (const ContributionItemPtr& item : GetItems()) {
       if (item->IsGroupMarker() || m_removedItems.contains(item.Get())) continue;
       if (stripHidden && !item->IsVisible()) {
+        const platform::MenuHandle popup = platform::GetSubMenu(menu, position);
         platform::RemoveMenu(menu, position);
         records.Remove(menu, position);
+        // The entry is gone for good, and with it the pop-up it opened,
+        // unless a manager owns that pop-up as its own menu.
+        const auto* owner = dynamic_cast<const CMenuManager*>(item.Get());
+        if (popup != platform::kNoMenu && (owner == nullptr || owner->GetMenu() != popup)) {
+          records.RemoveAll(popup);
+          platform::DestroyMenu(popup);
+        }
         m_removedItems.insert(item.Get());
         m_hiddenItemsRemoved = true;
         continue;
@@ -65,24 +84,29 @@ void CMFCMenuManager::Update() {
       if (auto* action = dynamic_cast<IAction*>(item.Get())) {
         platform::CheckMenuItem(menu, position, action->IsChecked() ? platform::kMfChecked : 0);
       }
-      if (platform::GetSubMenu(menu, position) != platform::kNoMenu) {
-        if (auto* sub = dynamic_cast<IContributionManager*>(item.Get())) sub->Update(true);
-      }
+      // Recorded first: a sub-menu finds its pop-up through the record.
       records.Register(menu, position, item.Get());
+      if (platform::GetSubMenu(menu, position) != platform::kNoMenu) {
+        if (auto* sub = dynamic_cast<IMenuManager*>(item.Get())) static_cast<IContributionManager*>(sub)->Update(true);
+      }
       ++position;
     }
   } else {
-    for (int32_t position = platform::GetMenuItemCount(menu) - 1; position >= 0; --position) {
-      platform::RemoveMenu(menu, position);
-    }
-    records.RemoveAll(menu);
-    int32_t position = 0;
-    for (const ContributionItemPtr& item : GetItems()) {
+    const std::set<platform::MenuHandle> oldPopups = TakeOutEntries(menu);
+    const std::vector<ContributionItemPtr> items = GetItems();
+    // Appended: an item that adds no entry moves no position.
+    for (const ContributionItemPtr& item : items) {
       if (!item->IsVisible()) continue;
-      item->Fill(menu, position++);
+      item->Fill(menu, -1);
     }
+    DestroyDroppedPopups(oldPopups, items);
   }
   SetDirty(false);
+}
+
+int32_t CMFCMenuManager::NativePositionOf(platform::MenuHandle menu, const IContributionItem* item) const {
+  if (m_removedItems.contains(item)) return -1;
+  return CMenuManager::NativePositionOf(menu, item);
 }
 
 IContributionItem* CMFCMenuManager::FindItemForCommand(uint32_t command) const {

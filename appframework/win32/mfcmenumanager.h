@@ -16,14 +16,16 @@ namespace appframework::ext::win32 {
 
 class CMFCMenuManager : public CMenuManager {
  public:
-  // destroyOnDispose: Dispose destroys the menu too.
+  // destroyOnDispose: Dispose, or the end of a manager never disposed,
+  // destroys the menu too.
   CMFCMenuManager(platform::MenuHandle menu, bool bound, bool destroyOnDispose);
   ~CMFCMenuManager() override;
 
   // Both register the menu with the window's menu map on first use.
   platform::MenuHandle CreateContextMenu(platform::WindowHandle window) override;
   platform::MenuHandle GetMenu(platform::WindowHandle window) override;
-  platform::MenuHandle GetMenu() const override { return m_menu; }
+  // The native menu from the start, whether a window asked for it or not.
+  platform::MenuHandle GetMenu() const override { return m_nativeHandle; }
   void Dispose() override;
   void Update() override;
   using CMenuManager::Update;
@@ -32,9 +34,13 @@ class CMFCMenuManager : public CMenuManager {
   // pop-ups, through the menu-item map); null when none.
   IContributionItem* FindItemForCommand(uint32_t command) const;
 
+ protected:
+  // None for an item whose entry the refresh took out.
+  int32_t NativePositionOf(platform::MenuHandle menu, const IContributionItem* item) const override;
+
  private:
   platform::MenuHandle m_nativeHandle;
-  platform::MenuHandle m_menu = platform::kNoMenu;  // attached on first use
+  platform::MenuHandle m_registered = platform::kNoMenu;  // with the window's map, on first use
   bool m_destroyOnDispose;
   bool m_hiddenItemsRemoved = false;
   std::set<const IContributionItem*> m_removedItems;

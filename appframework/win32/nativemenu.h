@@ -16,11 +16,14 @@ class CNativeMenu {
 
   platform::MenuHandle GetHandle() const { return m_menu; }
   bool HasHandle() const { return m_menu != platform::kNoMenu; }
-  // Attaches a new empty pop-up; false when none can be made.
+  // Attaches a new empty pop-up; false when none can be made. Its entries
+  // report a choice by position, since their command ids repeat.
   bool CreatePopupMenu() {
     DestroyMenu();
     m_menu = platform::CreatePopupMenu();
-    return m_menu != platform::kNoMenu;
+    if (m_menu == platform::kNoMenu) return false;
+    platform::SetMenuStyle(m_menu, platform::kMnsNotifyByPos);
+    return true;
   }
   void Attach(platform::MenuHandle menu) { m_menu = menu; }
   // Lets the menu go without destroying it.
