@@ -7,6 +7,7 @@
 
 #include "fenkappshare/internal/printstyles.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbrowser/model/additionalstylebrowsermodeladaptor.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "sgutil/core/exception.h"
@@ -160,13 +161,17 @@ CPrintHandler::CPrintHandler(fenk::IBrowserModel* model, fenk::IBrowserDocument&
   // the adaptor shows.
   m_rangeStart = m_range->GetStartPosition();
   m_rangeEnd = m_range->GetEndPosition();
+  // Paper shows the same attribute colours and markup styles as the views,
+  // so the model the pages draw from is wrapped like theirs.
+  sgutil::TMngPointer<fenk::IBrowserModel> inner;
   if (model != nullptr) {
-    m_model = std::make_unique<CBrowserModelAdaptor>(*m_range, *model);
+    inner = sgutil::TMngPointer<fenk::IBrowserModel>(new CBrowserModelAdaptor(*m_range, *model));
   } else {
-    m_model = std::make_unique<fenk::CBrowserModel>(
+    inner = sgutil::TMngPointer<fenk::IBrowserModel>(new fenk::CBrowserModel(
         sgutil::TMngPointer<fenk::IBrowserDocument>(m_range.get(), [](void*) {}),
-        sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter()));
+        sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter())));
   }
+  m_model = std::make_unique<fenk::CAdditionalStyleBrowserModelAdaptor>(std::move(inner));
   m_styles = std::make_unique<internal::CPrintStyles>(m_styleInfo, m_map);
   // Paper shows no paragraph ends, style markers or hidden regions.
   m_formatter = std::make_unique<fenk::CLineFormatter>(

@@ -466,6 +466,44 @@ TEST_F(PrintEngine, EveryGraphicBelowAParagraphPrintsOnceWhereverAColumnEnds) {
   }
 }
 
+// Pixels of the surface in pure red.
+int32_t RedPixels(const platform::Image& surface) {
+  int32_t count = 0;
+  for (uint32_t y = 0; y < surface.height; ++y) {
+    for (uint32_t x = 0; x < surface.width; ++x) {
+      if ((surface.At(x, y) & 0xFFFFFF) == 0xFF0000u) ++count;
+    }
+  }
+  return count;
+}
+
+TEST_F(PrintEngine, AColourCodeInsideACharacterPrintsItInItsColourWithAndWithoutAModel) {
+  // 0xFBD5 before a character colours that character red.
+  std::u16string codes;
+  for (int i = 0; i < 8; ++i) {
+    codes += fenk::WStringToFENK(u"plain ", 0, 0) + char16_t{0xFBD5} + fenk::WStringToFENK(u"M", 0, 0);
+  }
+  codes += char16_t{0xFB68};
+  const sgutil::TMngPointer<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(codes));
+  fenk::CBrowserModel model(sgutil::TMngPointer<fenk::IBrowserDocument>(document), printfixture::NoLinks());
+  fenk::IBrowserModel* const none = nullptr;
+  for (fenk::IBrowserModel* given : {static_cast<fenk::IBrowserModel*>(&model), none}) {
+    SCOPED_TRACE(given != nullptr ? "with a model" : "without a model");
+    CPrintHandler handler(given, *document, 0, Codes(*document), 0, nullptr, session.Decider(0), session.Map(),
+                          sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), 1, 120.0, false, fenk::CFENKString(), 0,
+                          kBand, kFooterFont);
+    printfixture::CRecordingGraphics screen(816, 1056);
+    int32_t count = 0;
+    int32_t current = 0;
+    handler.BeginPrinting(screen, count, current, 8.5 * kInch, 11 * kInch, kInch, kInch, kInch, kInch, 0, 0);
+    ASSERT_EQ(count, 1);
+    handler.PrintPage(screen, 1);
+    if (given != nullptr) testsupport::SaveSurface("print-colour-code-page1", screen.Surface());
+    EXPECT_GT(RedPixels(screen.Surface()), 8 * 10);
+    handler.EndPrinting();
+  }
+}
+
 // Styles holding only the body text's style, of that stored size.
 class CBodyStyle : public fenk::CDocumentStyleInfoImpl {
  public:

@@ -692,12 +692,6 @@ TEST_F(PrintPreviewService, ShowsWhitePagesWithTextUnderADrawnToolBarOnTheDispla
   EXPECT_TRUE(ShowsPagesUnderADrawnToolBar(run.shown, run.preview, run.bar));
 }
 
-}  // namespace printpreviewdlg_test
-}  // namespace fenkappshare
-
-namespace fenkappshare {
-namespace {
-
 // A paragraph beside a grey float, under a rule: the preview draws both.
 TEST_F(PrintPreviewService, ShowsAFloatBesideItsTextAndARuleOnTheDisplay) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
@@ -739,5 +733,5 @@ TEST_F(PrintPreviewService, ShowsAFloatBesideItsTextAndARuleOnTheDisplay) {
   EXPECT_EQ(inMargin, 0u);
 }
 
-}  // namespace
+}  // namespace printpreviewdlg_test
 }  // namespace fenkappshare

@@ -301,8 +301,11 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
         placed = true;
       }
     }
+    // The lines after a float's, and all lines after a float that is not
+    // shown, take the whole width.
+    rem = width;
     if (placed) {
-      rem = width;
+      // The float's object holds the first line.
     } else if (first) {
       total += Append(graphics, list, CVisibleObject(line));
     } else {

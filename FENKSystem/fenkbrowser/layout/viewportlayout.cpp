@@ -306,16 +306,45 @@ CVisibleRange LayOutUp(const sggui::IGraphics& graphics, CLineFormatter& formatt
     fresh.Clear();
     const uint32_t start = std::max(document->GetParagraphStart(top - 2), low);
     if (start >= top) break;
-    double added = LayoutParagraph(graphics, formatter, model, cache, fresh, start, size.x);
+    LayoutParagraph(graphics, formatter, model, cache, fresh, start, size.x);
     laid = start;
     while (fresh.GetEndPosition() == kNoPosition || fresh.GetEndPosition() < top) {
       const uint32_t next = NextStart(fresh, laid, *document);
       if (next <= laid || next >= top) break;
       laid = next;
-      added += LayoutParagraph(graphics, formatter, model, cache, fresh, next, size.x);
+      LayoutParagraph(graphics, formatter, model, cache, fresh, next, size.x);
     }
-    // A float's wrap that ran on into the list's first paragraph keeps
-    // only what lies before it.
+    const uint32_t freshEnd = fresh.GetEndPosition();
+    if (freshEnd != kNoPosition && freshEnd > top) {
+      // A float's wrap ran on into the list's first paragraph: its lines
+      // are how that text shows, so they replace the list's lines there.
+      // The layout goes on to where one of the list's objects starts (or
+      // past the list), and the list's objects before that are dropped.
+      std::vector<CVisibleObject> held = ObjectsOf(list);
+      const uint32_t heldEnd = list.GetEndPosition();
+      const auto startsObject = [&held](uint32_t p) {
+        return std::any_of(held.begin(), held.end(),
+                           [p](const CVisibleObject& object) { return object.GetStartPosition() == p; });
+      };
+      uint32_t end = freshEnd;
+      while (end < heldEnd && !startsObject(end)) {
+        LayoutParagraph(graphics, formatter, model, cache, fresh, end, size.x);
+        const uint32_t next = fresh.GetEndPosition();
+        if (next == kNoPosition || next <= end) break;
+        end = next;
+      }
+      held.erase(std::remove_if(held.begin(), held.end(),
+                                [end](const CVisibleObject& object) { return object.GetStartPosition() < end; }),
+                 held.end());
+      list.Clear();
+      list.Append(ObjectsOf(fresh));
+      list.Append(held);
+      const CLineLocation bottom = list.FindLocationOfPosition(last);
+      if (bottom == kNone) break;
+      // Only the height down to the position's line counts.
+      total = GetHeightBetween(graphics, {0, 0}, bottom, list);
+      continue;
+    }
     std::vector<CVisibleObject> objects = ObjectsOf(fresh);
     objects.erase(std::remove_if(objects.begin(), objects.end(),
                                  [top](const CVisibleObject& object) {
@@ -325,7 +354,8 @@ CVisibleRange LayOutUp(const sggui::IGraphics& graphics, CLineFormatter& formatt
                                  }),
                   objects.end());
     if (objects.empty()) break;
-    total += added;
+    // Only what is kept counts.
+    for (CVisibleObject& object : objects) total += object.GetHeight(graphics);
     list.Prepend(objects);
   }
   const CLineLocation bottom = list.FindLocationOfPosition(last);
@@ -382,16 +412,16 @@ CVisibleRange LayOutUpReusing(const sggui::IGraphics& graphics, CLineFormatter& 
   if (first == CLineLocation{0, 0} && listStart > stopPosition) {
     const double h = GetHeightBetween(graphics, {0, 0}, at, list);
     if (h < size.y) {
-      const int32_t before = list.GetSize();
       const CVisibleRange above = LayOutUp(graphics, formatter, model, cache, list, stopPosition, listStart,
                                            {size.x, size.y - h}, byLine, includeCrossing);
-      const int32_t added = list.GetSize() - before;
       if (above.FirstLocation == kNone) {
         range.LastLocation = list.FindLocationOfPosition(position - 2);
         range.FirstLocation = {list.FindIndexOfPosition(listStart), 0};
         return range;
       }
-      range.LastLocation = {at.objectIndex + added, at.lineIndex};
+      // A float's wrap above may have replaced lines of the list: the
+      // position's line is looked up again.
+      range.LastLocation = list.FindLocationOfPosition(position - 2);
       range.FirstLocation = above.FirstLocation;
       return range;
     }

@@ -13,9 +13,11 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scriptsinfo.h"
 #include "fenkbrowser/model/styleelementhandler.h"
 #include "fenkdocument/fenkxmltext.h"
 #include "fenksystem/sessionunit.h"
+#include "fenksystem/testfenksystem.h"
 #include "printfixture/printfixture.h"
 
 namespace fenk {
@@ -134,6 +136,86 @@ TEST_F(AdditionalStyle, StyleElementsColourTheirContentCountedInTheParagraphsOwn
     EXPECT_EQ(found[0].end, At(codes, content) + 6);
     EXPECT_EQ(found[0].colors.GetFlags(), 1);
     EXPECT_EQ(found[0].colors.GetForeground(), kStyleRed);
+  }
+}
+
+TEST_F(AdditionalStyle, CodesInsideASegmentThatConvertToAnotherLengthKeepTheContentsEnds) {
+  // In the document form an escape becomes one code for the parser and a
+  // bracket of the parser's form becomes an escape: the adornment is still
+  // counted in the paragraph's own codes.
+  const std::u16string color = StyleAttribute(u"color", StyleRedValue());
+  const struct {
+    const char* name;
+    std::u16string attributes;
+    std::u16string content;
+  } cases[] = {
+      {"an escape in the content", color, StyleText("r&lt;d")},
+      {"a bracket in the content", color, StyleText("r") + kMarkupOpen + StyleText("d")},
+      {"escapes in the content", color, StyleText("&gt;&lt;")},
+      {"an escape in an attribute", StyleAttribute(u"title", StyleText("a&lt;b")) + color, StyleText("red")},
+      {"a bracket in an attribute", StyleAttribute(u"title", StyleText("a") + kMarkupOpen) + color,
+       StyleText("red")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string codes = StyleText("ab") + StyleSegment(c.attributes, c.content, true) + StyleText("z\n");
+    Show(codes);
+    const auto found = Query(0, static_cast<uint32_t>(2 * codes.size()));
+    ASSERT_EQ(found.size(), 1u);
+    const uint32_t content = At(codes, StyleMarkup(u">", true) + c.content) + 2;
+    EXPECT_EQ(found[0].start, content);
+    EXPECT_EQ(found[0].end, content + 2 * static_cast<uint32_t>(c.content.size()));
+    EXPECT_EQ(found[0].colors.GetForeground(), kStyleRed);
+  }
+}
+
+// The system's scripts information, but every character it is asked about
+// is as long as it is told to answer.
+class CFixedLengthScripts : public CScriptsInfo {
+ public:
+  CFixedLengthScripts(sgutil::CSession* session, uint32_t extra, bool none)
+      : CScriptsInfo(session), m_extra(extra), m_none(none) {}
+  uint32_t GetFirstCharacterLength(const char16_t*, uint32_t count) override { return m_none ? 0 : count + m_extra; }
+
+ private:
+  uint32_t m_extra;
+  bool m_none;
+};
+
+TEST_F(AdditionalStyle, CharacterLengthsOfNothingOrPastTheTextStayInsideIt) {
+  const std::u16string codes = StyleText("a") + u"\xFBD5" + StyleText("bc\n");
+  const uint32_t end = static_cast<uint32_t>(2 * codes.size());
+  const struct {
+    const char* name;
+    bool none;
+    uint32_t extra;
+    std::pair<uint32_t, uint32_t> range;
+  } cases[] = {
+      // Each code is a character of its own: the colour code colours itself.
+      {"no length", true, 0, {2, 4}},
+      // The first character takes the whole paragraph, and no more.
+      {"just the rest", false, 0, {0, end}},
+      {"past the end", false, 5, {0, end}},
+      {"far past the end", false, 0x7FFFFFFF, {0, end}},
+  };
+  IFENKSystemCallback* const system = CFENKSystemObjectsProvider::GetSystemCallback();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFixedLengthScripts scripts(CFENKSystemObjectsProvider::GetDefaultSession(), c.extra, c.none);
+    struct SRestore {
+      IFENKSystemCallback* system;
+      ~SRestore() {
+        fenksystem::CTestFENKSystem::Install().SetScriptsInfo(nullptr);
+        CFENKSystemObjectsProvider::SetSystemCallback(system);
+      }
+    } restore{system};
+    fenksystem::CTestFENKSystem::Install().SetScriptsInfo(&scripts);
+    Show(codes);
+    const auto found = Query(0, end);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].start, c.range.first);
+    EXPECT_EQ(found[0].end, c.range.second);
+    EXPECT_EQ(found[0].colors.GetForeground(), sggui::CColor(9));
   }
 }
 

@@ -112,6 +112,23 @@ TEST_F(ParagraphLayout, FloatsThatLeaveTheTextNoRoomNeverWidenOrNegateALine) {
   }
 }
 
+TEST_F(ParagraphLayout, AFloatThatIsNotShownLeavesTheLinesAfterTheFirstTheWholeWidth) {
+  width = 40 * advance + 0.01;
+  Open(Paragraphs({Words(30)}));
+  // No width: the float is not shown, beside a first line that fills the
+  // width it was given.
+  model->AddGraphicAdornment(Graphic(0, kGraphicFloatLeft, kAlignNone, 0.0, PxY(60)));
+  CVisibleObjectList list;
+  Layout(list, 0, width);
+  const std::vector<SPlacedLine> lines = LinesOf(list);
+  ASSERT_GE(lines.size(), 3u);
+  for (int32_t i = 0; i < list.GetSize(); ++i) EXPECT_EQ(list.GetAt(i).GetGraphicWidth(), 0) << "object " << i;
+  for (size_t k = 1; k < lines.size(); ++k) {
+    EXPECT_DOUBLE_EQ(FormattedWidth(lines[k].line), width) << "line " << k;
+    EXPECT_EQ(lines[k].textX, 0) << "line " << k;
+  }
+}
+
 TEST_F(ParagraphLayout, RightFloatSitsAfterTheFirstLineAndTheNextLinesWrapBeforeIt) {
   const double lh = LineHeight();
   width = 40 * advance + 0.01;

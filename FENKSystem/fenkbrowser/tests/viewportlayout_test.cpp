@@ -81,6 +81,30 @@ TEST_F(ViewportMeasure, TheLineThatEndsAPageGoingDownAndUp) {
   }
 }
 
+TEST_F(ViewportMeasure, AHeightInsideAFloatBelowItsLinesEndsInItsLastLine) {
+  // Three lines of 10 pixels beside a float 60 pixels high, between two
+  // objects of 100.
+  CVisibleObjectList floating;
+  floating.Add(list.GetAt(0));
+  const std::vector<CFormattedLine> lines(3, LineOfHeight(PxY(10)));
+  floating.Add(CVisibleObject(graphics, lines, Px(20), 0, Graphic(0, kGraphicFloatLeft, kAlignNone, Px(16), PxY(60)),
+                              0, 0, Px(16), PxY(60)));
+  floating.Add(list.GetAt(2));
+  ASSERT_GT(floating.GetAt(1).GetHeight(graphics), 3 * PxY(10));
+  for (int flags = 0; flags < 4; ++flags) {
+    const bool byLine = (flags & 2) != 0;
+    const bool crossing = (flags & 1) != 0;
+    SCOPED_TRACE(testing::Message() << "byLine " << byLine << " crossing " << crossing);
+    const CLineLocation found =
+        FindLocationBelow(graphics, {0, 0}, {2, 0}, floating, {0, 100 + PxY(45)}, byLine, crossing);
+    // The last line's slot holds the rest of the float: it is the line
+    // the edge cuts.
+    const CLineLocation expected = !byLine ? CLineLocation{0, 0} : crossing ? CLineLocation{1, 2} : CLineLocation{1, 1};
+    EXPECT_EQ(found, expected)
+        << "got {" << found.objectIndex << ", " << found.lineIndex << "}";
+  }
+}
+
 TEST_F(ViewportMeasure, HeightsBetweenLinesAndTheLineAtAY) {
   const double line = PxY(10);
   EXPECT_DOUBLE_EQ(GetHeightBetween(graphics, {0, 0}, {2, 0}, list), 200 + 3 * line);
@@ -334,6 +358,81 @@ TEST_F(ViewportLayout, AFloatThatStopsAtTheNextParagraphsGraphicsIsFollowedByThe
     ASSERT_NE(above.LastLocation, CLineLocation());
     EXPECT_GT(up.GetAt(above.LastLocation.objectIndex).GetLine(above.LastLocation.lineIndex).GetEndPosition(),
               position);
+  }
+}
+
+TEST_F(ViewportLayout, UpOverAFloatWhoseWrapRunsIntoTheNextParagraphShowsEachLineOnce) {
+  // A one-line paragraph beside a float four lines high: the wrap takes
+  // three lines of the next paragraph. No cache, so laying out upwards
+  // meets the wrap only when it reaches the float's paragraph.
+  const std::u16string codes = LinesDocument({1, 6, 2});
+  width = 12.5 * advance + Px(4);
+  Open(codes);
+  const double lh = LineHeight();
+  const uint32_t third = Position(codes, 2);
+  model->AddGraphicAdornment(Graphic(0, kGraphicFloatLeft, kAlignNone, advance, 4 * lh));
+  CVisibleObjectList down;
+  Down(down, 0, 1e6, third);
+  ASSERT_GT(down.GetAt(0).GetEndPosition(), Position(codes, 1)) << "the wrap runs on";
+  const CLineLocation bottom = down.FindLocationOfPosition(third - 2);
+
+  // The second paragraph alone is six lines high: both heights reach the
+  // float's paragraph.
+  for (const double height : {1e6, 7.5 * lh}) {
+    SCOPED_TRACE(height);
+    CVisibleObjectList up;
+    const CVisibleRange range = Up(up, third, height);
+    ASSERT_NE(range.LastLocation, CLineLocation());
+    ASSERT_EQ(up.GetSize(), down.GetSize());
+    for (int32_t i = 0; i < up.GetSize(); ++i) {
+      EXPECT_EQ(up.GetAt(i).GetStartPosition(), down.GetAt(i).GetStartPosition()) << "object " << i;
+      EXPECT_EQ(up.GetAt(i).GetEndPosition(), down.GetAt(i).GetEndPosition()) << "object " << i;
+    }
+    const CLineLocation first = FindLocationAbove(graphics, {0, 0}, bottom, down, {width, height}, true, false);
+    EXPECT_EQ(range.FirstLocation, first);
+    EXPECT_EQ(range.LastLocation, bottom);
+  }
+}
+
+TEST_F(ViewportLayout, APositionBelowAWrapThatEndsInsideItsParagraphIsShownDownAndUp) {
+  // One paragraph: two lines ended by line breaks and a third line beside
+  // a float, a graphic at the start of that third line, and two more lines
+  // below the float.
+  const std::u16string codes = Codes(u"aaaaaaaaa") + char16_t{0xFB6A} + Codes(u"bbbbbbbbb") + char16_t{0xFB6A} +
+                               Codes(u"ccccccccc ddddddddd eeeeeeeee") + kParagraphEnd + Codes(u"fffffffff") +
+                               kParagraphEnd;
+  width = 12.5 * advance + Px(4);
+  const uint32_t inner = 2 * 20;
+  const uint32_t secondPart = 2 * 30;
+  const uint32_t e = 2 * 40;
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached" : "not cached");
+    Open(codes);
+    const double lh = LineHeight();
+    model->AddGraphicAdornment(Graphic(0, kGraphicFloatLeft, kAlignNone, advance, 2.5 * lh));
+    model->AddGraphicAdornment(Graphic(inner, kGraphicAbove, kAlignNone, advance, lh, 2));
+    cache.Clear();
+    CVisibleObjectList wrap;
+    Layout(wrap, 0, width);
+    ASSERT_EQ(wrap.GetAt(0).GetEndPosition(), secondPart) << "the wrap ends inside the paragraph";
+    if (cached) {
+      BuildParagraphLayoutCache(graphics, *formatter, *model, width, cache);
+      ASSERT_FALSE(cache.GetEntries().empty());
+    }
+    for (const uint32_t position : {secondPart, e}) {
+      SCOPED_TRACE(position);
+      CVisibleObjectList list;
+      const CVisibleRange range = Down(list, position, 1.5 * lh);
+      ASSERT_NE(range.FirstLocation, CLineLocation());
+      EXPECT_EQ(StartOf(list, range.FirstLocation), position);
+      CVisibleObjectList up;
+      const CVisibleRange above = Up(up, position + 2, 2.5 * lh);
+      ASSERT_NE(above.LastLocation, CLineLocation());
+      EXPECT_EQ(StartOf(up, above.LastLocation), position);
+      for (int32_t i = 1; i < up.GetSize(); ++i) {
+        EXPECT_EQ(up.GetAt(i).GetStartPosition(), up.GetAt(i - 1).GetEndPosition()) << "in text order";
+      }
+    }
   }
 }
 
