@@ -375,8 +375,18 @@ bool ProfileIsRegistryNodeName(const std::u16string& name) {
 
 }  // namespace
 
+CProfilePreferences* CProfilePreferences::LiveChild(std::u16string_view name) const {
+  for (const auto& child : m_children) {
+    auto* node = static_cast<CProfilePreferences*>(child.Get());
+    if (node->m_exists && node->m_name == name) return node;
+  }
+  return nullptr;
+}
+
 CProfilePreferences* CProfilePreferences::ChildNode(const std::u16string& name) {
-  if (auto* child = FindChild(name)) return static_cast<CProfilePreferences*>(child);
+  if (auto* child = LiveChild(name)) return child;
+  // A removed child of the name stays in the list, since stores and
+  // listeners may still hold it; the key gets a node of its own.
   auto* child = new CProfilePreferences(this, sgutil::CProfile::CombineKeyPath(m_keyPath, name),
                                         JoinPath(m_absolutePath, name));
   m_children.push_back(sgutil::TMngPointer<IEclipsePreferences>(child));
@@ -510,7 +520,7 @@ void CProfilePreferences::Sync() {
     }
   }
   for (const auto& name : subKeys) {
-    if (ProfileIsRegistryNodeName(name) && FindChild(name) == nullptr) ChildNode(name);
+    if (ProfileIsRegistryNodeName(name) && LiveChild(name) == nullptr) ChildNode(name);
   }
 }
 

@@ -74,6 +74,9 @@ class CProfilePreferences : public CPreferenceNode {
   // no longer holds it.
   void WriteCached(const std::u16string& key);
   void MarkRemoved();
+  // The child of the name that is not removed; null when none.
+  CProfilePreferences* LiveChild(std::u16string_view name) const;
+  // That child, made when there is none.
   CProfilePreferences* ChildNode(const std::u16string& name);
 
   std::u16string m_keyPath;

@@ -144,6 +144,54 @@ TEST_F(ProfilePreferencesTest, RemoveNodeDeletesItsOwnKeyOnly) {
   EXPECT_FALSE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser, kQKey));
 }
 
+// Deletes a key of the user's store with everything below it.
+void DeleteRawKey(const std::u16string& parentPath, const std::u16string& name) {
+  sgutil::CRegistry parent(sgutil::kRegistryUser, parentPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
+  parent.DeleteRegistryRecursive(name);
+}
+
+TEST_F(ProfilePreferencesTest, RemovedPathGetsAFreshNodeThatWritesThrough) {
+  IEclipsePreferences* q = Q();
+  q->PutInt(u"k", 1);
+  q->RemoveNode();
+  IEclipsePreferences* again = Root()->Node(u"/instance/q");
+  ASSERT_NE(again, q);
+  EXPECT_FALSE(q->NodeExists(u""));  // the removed object stays, as removed
+  EXPECT_EQ(again->GetInt(u"k", 0), 0);
+  again->PutInt(u"k", 2);
+  EXPECT_EQ(ReadRaw(kQKey, u"k").second, DwordBytes(2));
+  EXPECT_EQ(Root()->Node(u"/instance/q"), again);
+  // Nested paths below the removed node come back as well.
+  Root()->Node(u"/instance/q/deep")->RemoveNode();
+  Root()->Node(u"/instance/q/deep/er")->PutInt(u"n", 5);
+  EXPECT_EQ(ReadRaw(kQKey + u"\\deep\\er", u"n").second, DwordBytes(5));
+}
+
+TEST_F(ProfilePreferencesTest, SyncThatFindsAKeyGoneAndBackMakesAFreshNode) {
+  IEclipsePreferences* instance = Root()->Node(u"/instance");
+  IEclipsePreferences* q = Q();
+  q->PutInt(u"k", 1);
+  // Gone, then written by a put on the path without another Sync.
+  DeleteRawKey(kInstanceKey, u"q");
+  instance->Sync();
+  EXPECT_FALSE(q->NodeExists(u""));
+  IEclipsePreferences* written = Root()->Node(u"/instance/q");
+  ASSERT_NE(written, q);
+  written->PutInt(u"k", 2);
+  EXPECT_EQ(ReadRaw(kQKey, u"k").second, DwordBytes(2));
+  // Gone, then made again by another writer before the next Sync.
+  DeleteRawKey(kInstanceKey, u"q");
+  instance->Sync();
+  WriteRaw(kQKey, u"k", platform::kRegDword, DwordBytes(3));
+  instance->Sync();
+  IEclipsePreferences* synced = Root()->Node(u"/instance/q");
+  ASSERT_NE(synced, written);
+  EXPECT_FALSE(written->NodeExists(u""));
+  EXPECT_EQ(synced->GetInt(u"k", 0), 3);
+  synced->PutInt(u"k", 4);
+  EXPECT_EQ(ReadRaw(kQKey, u"k").second, DwordBytes(4));
+}
+
 TEST_F(ProfilePreferencesTest, MalformedBinaryValuesAreNotTaken) {
   const struct {
     const char* name;
