@@ -6,6 +6,7 @@
 
 #include "appframework/preferences/preferenceexceptions.h"
 #include "appframework/preferences/preferencepaths.h"
+#include "appframework/preferences/preferencesservice.h"
 #include "appframework/preferences/product.h"
 #include "sgutil/registry/registry.h"
 
@@ -139,7 +140,8 @@ CProfilePreferences::CProfilePreferences(IEclipsePreferences* parent, const std:
 }
 
 CProfilePreferences::~CProfilePreferences() {
-  if (!m_exists || m_unwritten.empty()) return;
+  // After the service's shutdown the registry may already be gone.
+  if (!m_exists || m_unwritten.empty() || CPreferencesService::IsShutDown()) return;
   try {
     Flush();
   } catch (const sgutil::CException&) {

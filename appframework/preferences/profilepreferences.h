@@ -5,7 +5,8 @@
 // change through at once. A key the registry lacks is looked for once: a value
 // that another instance writes later under it shows after a Sync, as do new
 // values of keys already read. A key whose write failed is remembered and written
-// again by Flush (and by the destructor); nothing else is rewritten, so
+// again by Flush (and by the destructor, until the preferences service is
+// shut down); nothing else is rewritten, so
 // values that another running instance wrote meanwhile are left alone.
 //
 // Value encodings: texts REG_SZ; ints, longs and booleans (0 or 1) REG_DWORD;
