@@ -8,6 +8,7 @@
 #include "appframework/preferences/preferencepaths.h"
 #include "appframework/preferences/preferencesservice.h"
 #include "appframework/preferences/product.h"
+#include "platform/registry.h"
 #include "sgutil/registry/registry.h"
 
 namespace appframework::internal {
@@ -380,7 +381,8 @@ bool ProfileIsRegistryNodeName(const std::u16string& name) {
 CProfilePreferences* CProfilePreferences::LiveChild(std::u16string_view name) const {
   for (const auto& child : m_children) {
     auto* node = static_cast<CProfilePreferences*>(child.Get());
-    if (node->m_exists && node->m_name == name) return node;
+    // Names that differ only in case are the same key.
+    if (node->m_exists && platform::RegistryNamesEqual(node->m_name, name)) return node;
   }
   return nullptr;
 }
@@ -515,7 +517,8 @@ void CProfilePreferences::Sync() {
   for (const auto& child : children) {
     auto* node = static_cast<CProfilePreferences*>(child.Get());
     if (!node->m_exists) continue;
-    if (std::find(subKeys.begin(), subKeys.end(), node->m_name) != subKeys.end()) {
+    const auto sameKey = [&](const std::u16string& subKey) { return platform::RegistryNamesEqual(subKey, node->m_name); };
+    if (std::any_of(subKeys.begin(), subKeys.end(), sameKey)) {
       node->Sync();
     } else {
       node->MarkRemoved();

@@ -291,6 +291,33 @@ TEST_F(ProfilePreferencesTest, SyncKeepsChildObjectsAndTheirListeners) {
   q->RemovePreferenceChangeListener(&listener);
 }
 
+TEST_F(ProfilePreferencesTest, ChildNamesMatchKeysIgnoringCaseAsTheRegistryDoes) {
+  IEclipsePreferences* instance = Root()->Node(u"/instance");
+  IEclipsePreferences* q = Q();
+  q->PutInt(u"k", 1);
+  const struct {
+    const char16_t* first;
+    const char16_t* second;
+  } rows[] = {{u"/instance/q", u"/instance/Q"}, {u"/instance/\u00e4rger", u"/instance/\u00c4RGER"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(&row - rows);
+    EXPECT_EQ(Root()->Node(row.first), Root()->Node(row.second));
+  }
+  // A node named in another case than its key survives a Sync as itself.
+  WriteRaw(std::u16string(kInstanceKey) + u"\\Mixed", u"v", platform::kRegDword, DwordBytes(1));
+  IEclipsePreferences* mixed = Root()->Node(u"/instance/mixed");
+  CRecordingListener listener;
+  mixed->AddPreferenceChangeListener(&listener);
+  instance->Sync();
+  EXPECT_TRUE(mixed->NodeExists(u""));
+  EXPECT_EQ(Root()->Node(u"/instance/Mixed"), mixed);
+  EXPECT_EQ(mixed->GetInt(u"v", 0), 1);
+  mixed->PutInt(u"v", 2);
+  EXPECT_EQ(listener.keys, std::vector<std::u16string>{u"v"});
+  EXPECT_EQ(ReadRaw(std::u16string(kInstanceKey) + u"\\Mixed", u"v").second, DwordBytes(2));
+  mixed->RemovePreferenceChangeListener(&listener);
+}
+
 // Removes and deletes another listener while the event goes round.
 struct CDeletingListener : IEclipsePreferences::IPreferenceChangeListener {
   IEclipsePreferences* node = nullptr;
