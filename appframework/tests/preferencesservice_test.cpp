@@ -201,6 +201,21 @@ TEST_F(PreferencesServiceTest, ShutdownKeepsTheTreeSoStoresAndDefaultsStay) {
   EXPECT_EQ(store.GetInt(u"k"), 5);
 }
 
+TEST_F(PreferencesServiceTest, RootNodeExistsIsFalseBelowUnregisteredScopes) {
+  const struct {
+    const char16_t* path;
+    bool exists;
+  } rows[] = {{u"/nowhere", false},   {u"nowhere/q", false}, {u"/nowhere/q/r", false}, {u"//q", false},
+              {u"/instance", true},   {u"/default", true},   {u"/instance/q.none", false},
+              {u"", true},            {u"/", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(&row - rows);
+    EXPECT_EQ(Root()->NodeExists(row.path), row.exists);
+  }
+  // Making a node there is still refused.
+  EXPECT_THROW(Root()->Node(u"/nowhere/q"), CIllegalStateException);
+}
+
 // Removes another store listener and deletes it while it is being told.
 struct CDeletingPropertyListener : IPropertyChangeListener {
   IPreferenceStore* store = nullptr;
