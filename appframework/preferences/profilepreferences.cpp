@@ -215,7 +215,9 @@ TPreferenceValue CProfilePreferences::ReadLocal(const std::u16string& key, EPref
         break;
       case EPreferenceType::Boolean:
         if (m_profile.GetNumberValue(key, number)) {
-          m_cache.PutBoolean(key, number != 0);
+          // Cached as the number it is, as when loaded, so that int reads
+          // and presence tests still find it.
+          m_cache.PutInt(key, static_cast<int32_t>(number));
           return number != 0;
         }
         break;

@@ -6,6 +6,7 @@
 
 #include "appframework/preferences/preferenceexceptions.h"
 #include "appframework/preferences/profilepreferences.h"
+#include "appframework/preferences/typedpresence.h"
 #include "platform/registry.h"
 #include "preferencefixture.h"
 #include "sgutil/registry/profile.h"
@@ -229,6 +230,28 @@ TEST_F(ProfilePreferencesTest, LazyReadsTakeRegistryValuesWrittenAfterLoading) {
   EXPECT_EQ(q->GetInt(u"late", -1), -1);
   q->Sync();
   EXPECT_EQ(q->GetInt(u"late", -1), 3);
+}
+
+TEST_F(ProfilePreferencesTest, NumberFirstReadAsBooleanStaysANumber) {
+  IEclipsePreferences* q = Q();
+  const struct {
+    const char16_t* key;
+    uint32_t stored;
+    bool flag;
+    const char16_t* text;
+  } rows[] = {{u"zero", 0, false, u"0"}, {u"one", 1, true, u"1"}, {u"seven", 7, true, u"7"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(&row - rows);
+    WriteRaw(kQKey, row.key, platform::kRegDword, DwordBytes(row.stored));
+    EXPECT_EQ(q->GetBoolean(row.key, !row.flag), row.flag);
+    EXPECT_TRUE(internal::ContainsInt(q, row.key));
+    EXPECT_EQ(q->GetInt(row.key, -1), static_cast<int32_t>(row.stored));
+    EXPECT_EQ(q->GetLong(row.key, -1), static_cast<int32_t>(row.stored));
+    EXPECT_EQ(q->Get(row.key, u""), row.text);
+  }
+  // Read as a boolean, 0 and 1 stay what they were.
+  EXPECT_FALSE(q->GetBoolean(u"zero", true));
+  EXPECT_TRUE(q->GetBoolean(u"one", false));
 }
 
 TEST_F(ProfilePreferencesTest, FlushWritesOnlyTheKeysWhoseWriteFailed) {
