@@ -519,7 +519,9 @@ void CProfilePreferences::Sync() {
   for (const auto& child : children) {
     auto* node = static_cast<CProfilePreferences*>(child.Get());
     if (!node->m_exists) continue;
-    const auto sameKey = [&](const std::u16string& subKey) { return platform::RegistryNamesEqual(subKey, node->m_name); };
+    const auto sameKey = [&](const std::u16string& subKey) {
+      return platform::RegistryNamesEqual(subKey, node->m_name);
+    };
     if (std::any_of(subKeys.begin(), subKeys.end(), sameKey)) {
       node->Sync();
     } else {
