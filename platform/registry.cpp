@@ -547,6 +547,10 @@ void CopyName(std::u16string_view name, std::size_t capacity, std::u16string& ou
 
 }  // namespace
 
+bool RegistryNamesEqual(std::u16string_view a, std::u16string_view b) {
+  return internal::EqualIgnoringCase(a, b);
+}
+
 std::string RegistryDirectory(int compartment) {
   const auto variable = [](const char* name) {
     const char* value = std::getenv(name);

@@ -66,6 +66,10 @@ inline constexpr uint32_t kKeyAllAccess = 0x000F003F;
 // unknown compartment. Read from the environment at every call.
 std::string RegistryDirectory(int compartment);
 
+// Whether two key or value names name the same entry, by the registry's own
+// comparison (case-blind, see above).
+bool RegistryNamesEqual(std::u16string_view a, std::u16string_view b);
+
 struct RegistryKeyInfo {
   uint32_t subKeyCount = 0;
   uint32_t maxSubKeyNameLength = 0;  // characters, without terminator

@@ -15,6 +15,11 @@ sgutil::TMngPointer<CPreferencesService>& ServiceHolder() {
   return service;
 }
 
+bool& ShutDownFlag() {
+  static bool shutDown = false;
+  return shutDown;
+}
+
 // Flushes a node and everything below it that the tree holds.
 class CFlushVisitor : public IEclipsePreferences::IPreferenceNodeVisitor {
  public:
@@ -61,9 +66,17 @@ void CPreferencesService::Shutdown() {
   try {
     service->FlushTree();
   } catch (const sgutil::CException&) {
-    // The nodes keep what they could not write and try once more as they go.
+    // The nodes keep what they could not write; a later put writes through.
   }
-  service.Release();
+  ShutDownFlag() = true;
+}
+
+bool CPreferencesService::IsShutDown() { return ShutDownFlag(); }
+
+void CPreferencesService::ReleaseForNextTest() {
+  Shutdown();
+  ServiceHolder().Release();
+  ShutDownFlag() = false;
 }
 
 void CPreferencesService::FlushTree() {

@@ -67,10 +67,21 @@ class CPreferencesService : public IPreferencesService {
 
   // Made on the first call; a failed construction is tried again next time.
   static sgutil::TMngPointer<CPreferencesService> GetPreferencesService();
-  // Flushes every registry node of the tree and lets the service go; the
-  // next GetPreferencesService makes a new one. Registry failures are
+  // Flushes every registry node of the tree. The service and its tree stay,
+  // so that stores and nodes taken before remain usable and later calls of
+  // GetPreferencesService answer the same service (with its defaults); puts
+  // still write through at once, but no node writes anything when it is
+  // destroyed at exit, when the registry may be gone. Registry failures are
   // swallowed: the values that could not be written stay as they were.
+  // Calling it again flushes again.
   static void Shutdown();
+  // True from the first Shutdown on.
+  static bool IsShutDown();
+  // Shuts down and lets the service and its tree go, so that the next
+  // GetPreferencesService makes a new one. For test programs that give each
+  // test a registry of its own: nothing taken from the old tree may be used
+  // afterwards.
+  static void ReleaseForNextTest();
 
   std::u16string Get(const std::u16string& key, const std::u16string& defaultValue,
                      const TPreferenceNodes& nodes) override;

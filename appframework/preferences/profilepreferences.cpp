@@ -6,7 +6,9 @@
 
 #include "appframework/preferences/preferenceexceptions.h"
 #include "appframework/preferences/preferencepaths.h"
+#include "appframework/preferences/preferencesservice.h"
 #include "appframework/preferences/product.h"
+#include "platform/registry.h"
 #include "sgutil/registry/registry.h"
 
 namespace appframework::internal {
@@ -139,7 +141,8 @@ CProfilePreferences::CProfilePreferences(IEclipsePreferences* parent, const std:
 }
 
 CProfilePreferences::~CProfilePreferences() {
-  if (!m_exists || m_unwritten.empty()) return;
+  // After the service's shutdown the registry may already be gone.
+  if (!m_exists || m_unwritten.empty() || CPreferencesService::IsShutDown()) return;
   try {
     Flush();
   } catch (const sgutil::CException&) {
@@ -212,7 +215,9 @@ TPreferenceValue CProfilePreferences::ReadLocal(const std::u16string& key, EPref
         break;
       case EPreferenceType::Boolean:
         if (m_profile.GetNumberValue(key, number)) {
-          m_cache.PutBoolean(key, number != 0);
+          // Cached as the number it is, as when loaded, so that int reads
+          // and presence tests still find it.
+          m_cache.PutInt(key, static_cast<int32_t>(number));
           return number != 0;
         }
         break;
@@ -375,8 +380,19 @@ bool ProfileIsRegistryNodeName(const std::u16string& name) {
 
 }  // namespace
 
+CProfilePreferences* CProfilePreferences::LiveChild(std::u16string_view name) const {
+  for (const auto& child : m_children) {
+    auto* node = static_cast<CProfilePreferences*>(child.Get());
+    // Names that differ only in case are the same key.
+    if (node->m_exists && platform::RegistryNamesEqual(node->m_name, name)) return node;
+  }
+  return nullptr;
+}
+
 CProfilePreferences* CProfilePreferences::ChildNode(const std::u16string& name) {
-  if (auto* child = FindChild(name)) return static_cast<CProfilePreferences*>(child);
+  if (auto* child = LiveChild(name)) return child;
+  // A removed child of the name stays in the list, since stores and
+  // listeners may still hold it; the key gets a node of its own.
   auto* child = new CProfilePreferences(this, sgutil::CProfile::CombineKeyPath(m_keyPath, name),
                                         JoinPath(m_absolutePath, name));
   m_children.push_back(sgutil::TMngPointer<IEclipsePreferences>(child));
@@ -503,14 +519,17 @@ void CProfilePreferences::Sync() {
   for (const auto& child : children) {
     auto* node = static_cast<CProfilePreferences*>(child.Get());
     if (!node->m_exists) continue;
-    if (std::find(subKeys.begin(), subKeys.end(), node->m_name) != subKeys.end()) {
+    const auto sameKey = [&](const std::u16string& subKey) {
+      return platform::RegistryNamesEqual(subKey, node->m_name);
+    };
+    if (std::any_of(subKeys.begin(), subKeys.end(), sameKey)) {
       node->Sync();
     } else {
       node->MarkRemoved();
     }
   }
   for (const auto& name : subKeys) {
-    if (ProfileIsRegistryNodeName(name) && FindChild(name) == nullptr) ChildNode(name);
+    if (ProfileIsRegistryNodeName(name) && LiveChild(name) == nullptr) ChildNode(name);
   }
 }
 

@@ -5,7 +5,8 @@
 // change through at once. A key the registry lacks is looked for once: a value
 // that another instance writes later under it shows after a Sync, as do new
 // values of keys already read. A key whose write failed is remembered and written
-// again by Flush (and by the destructor); nothing else is rewritten, so
+// again by Flush (and by the destructor, until the preferences service is
+// shut down); nothing else is rewritten, so
 // values that another running instance wrote meanwhile are left alone.
 //
 // Value encodings: texts REG_SZ; ints, longs and booleans (0 or 1) REG_DWORD;
@@ -74,6 +75,9 @@ class CProfilePreferences : public CPreferenceNode {
   // no longer holds it.
   void WriteCached(const std::u16string& key);
   void MarkRemoved();
+  // The child of the name that is not removed; null when none.
+  CProfilePreferences* LiveChild(std::u16string_view name) const;
+  // That child, made when there is none.
   CProfilePreferences* ChildNode(const std::u16string& name);
 
   std::u16string m_keyPath;

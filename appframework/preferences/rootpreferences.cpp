@@ -15,7 +15,8 @@ std::vector<std::u16string> CRootPreferences::ChildrenNames() {
   return names;
 }
 
-IEclipsePreferences* CRootPreferences::ScopeRoot(const std::u16string& path, std::u16string& rest) {
+IEclipsePreferences* CRootPreferences::ScopeRoot(const std::u16string& path, std::u16string& rest,
+                                                 bool mayBeUnknown) {
   std::u16string_view relative = path;
   if (!relative.empty() && relative.front() == u'/') relative.remove_prefix(1);
   const size_t slash = relative.find(u'/');
@@ -24,7 +25,10 @@ IEclipsePreferences* CRootPreferences::ScopeRoot(const std::u16string& path, std
   if (IEclipsePreferences* existing = FindChild(nameView)) return existing;
   const std::u16string name(nameView);
   const auto scope = ext::CPreferencesExtensions::GetInstance()->GetScope(name);
-  if (scope.Get() == nullptr) SG_THROW(CIllegalStateException, u"No preference scope \"" + name + u"\"");
+  if (scope.Get() == nullptr) {
+    if (mayBeUnknown) return nullptr;
+    SG_THROW(CIllegalStateException, u"No preference scope \"" + name + u"\"");
+  }
   auto created = scope->CreateNode(this, name);
   m_children.push_back(created);
   return created.Get();
@@ -45,7 +49,9 @@ bool CRootPreferences::NodeExists(const std::u16string& path) {
   }
   if (path.empty() || path == u"/") return true;
   std::u16string rest;
-  IEclipsePreferences* scopeRoot = ScopeRoot(path, rest);
+  IEclipsePreferences* scopeRoot = ScopeRoot(path, rest, true);
+  // No node can be below a scope nobody registered.
+  if (scopeRoot == nullptr) return false;
   return rest.empty() ? true : scopeRoot->NodeExists(rest);
 }
 

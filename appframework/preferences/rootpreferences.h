@@ -34,7 +34,9 @@ class CRootPreferences : public CPreferenceNode {
 
  private:
   // The scope root of the first segment, and the rest of the path after it.
-  IEclipsePreferences* ScopeRoot(const std::u16string& path, std::u16string& rest);
+  // A name without a registered scope throws CIllegalStateException, or
+  // answers null when mayBeUnknown is set.
+  IEclipsePreferences* ScopeRoot(const std::u16string& path, std::u16string& rest, bool mayBeUnknown = false);
 
   bool m_exists = true;
 };

@@ -39,9 +39,14 @@ TEST(PathTest, SegmentAndPathValidity) {
     const char16_t* text;
     bool segment;
     bool path;
-  } rows[] = {{u"", false, false},       {u"word", true, true},         {u"a/b", false, false},
-              {u"a\\b", false, true},    {u"a:b", false, true},  // "a:" is a drive        {u"/instance/", false, false},
-              {u"C:\\f\\g.txt", false, true}, {u"C:\\f\\g?.txt", false, false}};
+  } rows[] = {{u"", false, false},
+              {u"word", true, true},
+              {u"a/b", false, false},
+              {u"a\\b", false, true},
+              {u"a:b", false, true},  // "a:" is a drive
+              {u"/instance/", false, false},
+              {u"C:\\f\\g.txt", false, true},
+              {u"C:\\f\\g?.txt", false, false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.text, row.text + std::char_traits<char16_t>::length(row.text)));
     EXPECT_EQ(any.IsValidSegment(row.text), row.segment);

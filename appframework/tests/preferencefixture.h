@@ -1,7 +1,7 @@
 #pragma once
 // A registry sandbox with the test product registered and a fresh
 // preferences service for every test: the service made during a test is
-// shut down (its tree flushed and released) before the sandbox goes.
+// shut down and released (its tree flushed and freed) before the sandbox goes.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ inline void RegisterTestProduct() {
 class PreferenceTest : public testenvironment::RegistrySandboxTest {
  protected:
   PreferenceTest() { RegisterTestProduct(); }
-  ~PreferenceTest() override { internal::CPreferencesService::Shutdown(); }
+  ~PreferenceTest() override { internal::CPreferencesService::ReleaseForNextTest(); }
 
   static sgutil::TMngPointer<IEclipsePreferences> Root() {
     return internal::CPreferencesService::GetPreferencesService()->GetRootNode();

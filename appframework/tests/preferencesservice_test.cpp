@@ -174,6 +174,48 @@ TEST_F(PreferencesServiceTest, StoreKeepsWorkingAfterTheScopeIsSynchronized) {
   EXPECT_EQ(stored, 2u);
 }
 
+TEST_F(PreferencesServiceTest, ShutdownKeepsTheTreeSoStoresAndDefaultsStay) {
+  const std::u16string q = RegisterInitializer<3>(u"q.shutdown");
+  IEclipsePreferences* root = Root().Get();
+  CScopedPreferenceStore store(Instance(), q, q);
+  EXPECT_EQ(store.GetInt(u"k"), 5);
+  store.SetValue(u"k", 6);
+  internal::CPreferencesService::Shutdown();
+  EXPECT_TRUE(internal::CPreferencesService::IsShutDown());
+  // The store's nodes are the tree's own: a freed one would stop the test here.
+  store.SetValue(u"k", 7);
+  EXPECT_EQ(store.GetInt(u"k"), 7);
+  EXPECT_EQ(store.GetDefaultInt(u"k"), 5);
+  uint32_t stored = 0;
+  EXPECT_TRUE(sgutil::CProfile(sgutil::kRegistryUser, std::u16string(kInstanceKey) + u"\\" + q, sgutil::kRegistryRead)
+                  .GetNumberValue(u"k", stored));
+  EXPECT_EQ(stored, 7u);
+  internal::CPreferencesService::Shutdown();
+  // The same service answers, with the defaults its initializer put once.
+  EXPECT_EQ(Root().Get(), root);
+  const sgutil::TMngPointer<IScopeContext> defaults(new CDefaultScope());
+  EXPECT_EQ(Service()->GetInt(q, u"k", 0, {defaults}), 5);
+  EXPECT_EQ(Service()->GetInt(q, u"k", 0, {}), 7);
+  EXPECT_EQ(CCountingInitializer<3>::runs, 1);
+  store.SetToDefault(u"k");
+  EXPECT_EQ(store.GetInt(u"k"), 5);
+}
+
+TEST_F(PreferencesServiceTest, RootNodeExistsIsFalseBelowUnregisteredScopes) {
+  const struct {
+    const char16_t* path;
+    bool exists;
+  } rows[] = {{u"/nowhere", false},   {u"nowhere/q", false}, {u"/nowhere/q/r", false}, {u"//q", false},
+              {u"/instance", true},   {u"/default", true},   {u"/instance/q.none", false},
+              {u"", true},            {u"/", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(&row - rows);
+    EXPECT_EQ(Root()->NodeExists(row.path), row.exists);
+  }
+  // Making a node there is still refused.
+  EXPECT_THROW(Root()->Node(u"/nowhere/q"), CIllegalStateException);
+}
+
 // Removes another store listener and deletes it while it is being told.
 struct CDeletingPropertyListener : IPropertyChangeListener {
   IPreferenceStore* store = nullptr;

@@ -6,6 +6,7 @@
 
 #include "appframework/preferences/preferenceexceptions.h"
 #include "appframework/preferences/profilepreferences.h"
+#include "appframework/preferences/typedpresence.h"
 #include "platform/registry.h"
 #include "preferencefixture.h"
 #include "sgutil/registry/profile.h"
@@ -144,6 +145,54 @@ TEST_F(ProfilePreferencesTest, RemoveNodeDeletesItsOwnKeyOnly) {
   EXPECT_FALSE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser, kQKey));
 }
 
+// Deletes a key of the user's store with everything below it.
+void DeleteRawKey(const std::u16string& parentPath, const std::u16string& name) {
+  sgutil::CRegistry parent(sgutil::kRegistryUser, parentPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
+  parent.DeleteRegistryRecursive(name);
+}
+
+TEST_F(ProfilePreferencesTest, RemovedPathGetsAFreshNodeThatWritesThrough) {
+  IEclipsePreferences* q = Q();
+  q->PutInt(u"k", 1);
+  q->RemoveNode();
+  IEclipsePreferences* again = Root()->Node(u"/instance/q");
+  ASSERT_NE(again, q);
+  EXPECT_FALSE(q->NodeExists(u""));  // the removed object stays, as removed
+  EXPECT_EQ(again->GetInt(u"k", 0), 0);
+  again->PutInt(u"k", 2);
+  EXPECT_EQ(ReadRaw(kQKey, u"k").second, DwordBytes(2));
+  EXPECT_EQ(Root()->Node(u"/instance/q"), again);
+  // Nested paths below the removed node come back as well.
+  Root()->Node(u"/instance/q/deep")->RemoveNode();
+  Root()->Node(u"/instance/q/deep/er")->PutInt(u"n", 5);
+  EXPECT_EQ(ReadRaw(kQKey + u"\\deep\\er", u"n").second, DwordBytes(5));
+}
+
+TEST_F(ProfilePreferencesTest, SyncThatFindsAKeyGoneAndBackMakesAFreshNode) {
+  IEclipsePreferences* instance = Root()->Node(u"/instance");
+  IEclipsePreferences* q = Q();
+  q->PutInt(u"k", 1);
+  // Gone, then written by a put on the path without another Sync.
+  DeleteRawKey(kInstanceKey, u"q");
+  instance->Sync();
+  EXPECT_FALSE(q->NodeExists(u""));
+  IEclipsePreferences* written = Root()->Node(u"/instance/q");
+  ASSERT_NE(written, q);
+  written->PutInt(u"k", 2);
+  EXPECT_EQ(ReadRaw(kQKey, u"k").second, DwordBytes(2));
+  // Gone, then made again by another writer before the next Sync.
+  DeleteRawKey(kInstanceKey, u"q");
+  instance->Sync();
+  WriteRaw(kQKey, u"k", platform::kRegDword, DwordBytes(3));
+  instance->Sync();
+  IEclipsePreferences* synced = Root()->Node(u"/instance/q");
+  ASSERT_NE(synced, written);
+  EXPECT_FALSE(written->NodeExists(u""));
+  EXPECT_EQ(synced->GetInt(u"k", 0), 3);
+  synced->PutInt(u"k", 4);
+  EXPECT_EQ(ReadRaw(kQKey, u"k").second, DwordBytes(4));
+}
+
 TEST_F(ProfilePreferencesTest, MalformedBinaryValuesAreNotTaken) {
   const struct {
     const char* name;
@@ -181,6 +230,28 @@ TEST_F(ProfilePreferencesTest, LazyReadsTakeRegistryValuesWrittenAfterLoading) {
   EXPECT_EQ(q->GetInt(u"late", -1), -1);
   q->Sync();
   EXPECT_EQ(q->GetInt(u"late", -1), 3);
+}
+
+TEST_F(ProfilePreferencesTest, NumberFirstReadAsBooleanStaysANumber) {
+  IEclipsePreferences* q = Q();
+  const struct {
+    const char16_t* key;
+    uint32_t stored;
+    bool flag;
+    const char16_t* text;
+  } rows[] = {{u"zero", 0, false, u"0"}, {u"one", 1, true, u"1"}, {u"seven", 7, true, u"7"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(&row - rows);
+    WriteRaw(kQKey, row.key, platform::kRegDword, DwordBytes(row.stored));
+    EXPECT_EQ(q->GetBoolean(row.key, !row.flag), row.flag);
+    EXPECT_TRUE(internal::ContainsInt(q, row.key));
+    EXPECT_EQ(q->GetInt(row.key, -1), static_cast<int32_t>(row.stored));
+    EXPECT_EQ(q->GetLong(row.key, -1), static_cast<int32_t>(row.stored));
+    EXPECT_EQ(q->Get(row.key, u""), row.text);
+  }
+  // Read as a boolean, 0 and 1 stay what they were.
+  EXPECT_FALSE(q->GetBoolean(u"zero", true));
+  EXPECT_TRUE(q->GetBoolean(u"one", false));
 }
 
 TEST_F(ProfilePreferencesTest, FlushWritesOnlyTheKeysWhoseWriteFailed) {
@@ -241,6 +312,33 @@ TEST_F(ProfilePreferencesTest, SyncKeepsChildObjectsAndTheirListeners) {
   EXPECT_EQ(listener.keys, std::vector<std::u16string>{u"k"});
   EXPECT_EQ(ReadRaw(kQKey, u"k").second, DwordBytes(2));
   q->RemovePreferenceChangeListener(&listener);
+}
+
+TEST_F(ProfilePreferencesTest, ChildNamesMatchKeysIgnoringCaseAsTheRegistryDoes) {
+  IEclipsePreferences* instance = Root()->Node(u"/instance");
+  IEclipsePreferences* q = Q();
+  q->PutInt(u"k", 1);
+  const struct {
+    const char16_t* first;
+    const char16_t* second;
+  } rows[] = {{u"/instance/q", u"/instance/Q"}, {u"/instance/\u00e4rger", u"/instance/\u00c4RGER"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(&row - rows);
+    EXPECT_EQ(Root()->Node(row.first), Root()->Node(row.second));
+  }
+  // A node named in another case than its key survives a Sync as itself.
+  WriteRaw(std::u16string(kInstanceKey) + u"\\Mixed", u"v", platform::kRegDword, DwordBytes(1));
+  IEclipsePreferences* mixed = Root()->Node(u"/instance/mixed");
+  CRecordingListener listener;
+  mixed->AddPreferenceChangeListener(&listener);
+  instance->Sync();
+  EXPECT_TRUE(mixed->NodeExists(u""));
+  EXPECT_EQ(Root()->Node(u"/instance/Mixed"), mixed);
+  EXPECT_EQ(mixed->GetInt(u"v", 0), 1);
+  mixed->PutInt(u"v", 2);
+  EXPECT_EQ(listener.keys, std::vector<std::u16string>{u"v"});
+  EXPECT_EQ(ReadRaw(std::u16string(kInstanceKey) + u"\\Mixed", u"v").second, DwordBytes(2));
+  mixed->RemovePreferenceChangeListener(&listener);
 }
 
 // Removes and deletes another listener while the event goes round.
