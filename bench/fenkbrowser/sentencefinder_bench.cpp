@@ -15,7 +15,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 
-namespace {
+namespace sentencefinder_bench {
 
 constexpr char kSentence[] = "Abc def ghijk lm. ";
 constexpr std::size_t kParagraphCodes = 4000;
@@ -81,4 +81,4 @@ void BM_IcuSentenceBreaks(benchmark::State& state) {
 }
 BENCHMARK(BM_IcuSentenceBreaks)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace sentencefinder_bench
