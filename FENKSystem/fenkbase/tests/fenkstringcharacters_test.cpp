@@ -12,6 +12,7 @@
 #include "fenkboimp/languagecharacterinfo.h"
 #include "fenkboimp/scriptsinfo.h"
 #include "fenksystem/standardsystem.h"
+#include "fenksystem/testfenksystem.h"
 #include "fenkunit/systemfiles.h"
 
 namespace fenkstringcharacters_test {
@@ -129,13 +130,22 @@ TEST_F(FENKStringCharactersTest, ChangesCaseKeepingStyleMarksAndMultiCodePairs) 
   EXPECT_EQ(longText, CFENKString(300, L("A")[0]) + L("SS"));
 }
 
-TEST_F(FENKStringCharactersTest, ALanguageWithoutCharacterDataLeavesTheCaseAsItIs) {
-  constexpr uint16_t kUnknownLanguage = 0x7A7A;
-  CFENKString text = L("Ab") + kBold + L("c");
-  text.MakeLower(kUnknownLanguage);
-  EXPECT_EQ(text, L("Ab") + kBold + L("c"));
-  text.MakeUpper(kUnknownLanguage);
-  EXPECT_EQ(text, L("Ab") + kBold + L("c"));
+// A system that hands out no character data for a language: changing the
+// case of a text in it leaves the text as it is.
+TEST(FENKStringCase, ALanguageWithoutCharacterDataLeavesTheCaseAsItIs) {
+  fenk::IFENKSystemCallback* const previous = fenk::CFENKSystemObjectsProvider::GetSystemCallback();
+  struct SRestore {
+    fenk::IFENKSystemCallback* callback;
+    ~SRestore() { fenk::CFENKSystemObjectsProvider::SetSystemCallback(callback); }
+  } restore{previous};
+  fenksystem::CTestFENKSystem& system = fenksystem::CTestFENKSystem::Install();
+  system.SetCharacterInfo(0, nullptr);
+  const CFENKString original = CFENKString(u"Ab") + u'\xFBD1' + u"c";
+  CFENKString text = original;
+  text.MakeLower(0);
+  EXPECT_EQ(text, original);
+  text.MakeUpper(0);
+  EXPECT_EQ(text, original);
 }
 
 TEST_F(FENKStringCharactersTest, AShortTextThatGrowsPastTheLocalBufferIsMeasured) {
