@@ -7,7 +7,9 @@ namespace fenk {
 class CBrowserController::GraphicEnteredFirer : public GraphicFirer {
  public:
   GraphicEnteredFirer(int32_t id, const sggui::CPoint& point) : m_id(id), m_point(point) {}
-  void operator()(IGraphicAdornmentListener* listener) const override { listener->GraphicEntered(m_id, m_point); }
+  void operator()(IGraphicAdornmentListener* listener) const override {
+    listener->GraphicEntered(m_id, m_point);
+  }
 
  private:
   int32_t m_id;
@@ -17,7 +19,9 @@ class CBrowserController::GraphicEnteredFirer : public GraphicFirer {
 class CBrowserController::GraphicExitedFirer : public GraphicFirer {
  public:
   explicit GraphicExitedFirer(int32_t id) : m_id(id) {}
-  void operator()(IGraphicAdornmentListener* listener) const override { listener->GraphicExited(m_id); }
+  void operator()(IGraphicAdornmentListener* listener) const override {
+    listener->GraphicExited(m_id);
+  }
 
  private:
   int32_t m_id;
@@ -26,7 +30,9 @@ class CBrowserController::GraphicExitedFirer : public GraphicFirer {
 class CBrowserController::GraphicSelectedFirer : public GraphicFirer {
  public:
   GraphicSelectedFirer(int32_t id, const sggui::CPoint& point) : m_id(id), m_point(point) {}
-  void operator()(IGraphicAdornmentListener* listener) const override { listener->GraphicSelected(m_id, m_point); }
+  void operator()(IGraphicAdornmentListener* listener) const override {
+    listener->GraphicSelected(m_id, m_point);
+  }
 
  private:
   int32_t m_id;
@@ -48,7 +54,9 @@ class CBrowserController::GraphicMouseMovedFirer : public GraphicFirer {
 class CBrowserController::GraphicMouseDownFirer : public GraphicFirer {
  public:
   GraphicMouseDownFirer(int32_t id, const sggui::CPoint& point) : m_id(id), m_point(point) {}
-  void operator()(IGraphicAdornmentListener* listener) const override { listener->GraphicMouseDown(m_id, m_point); }
+  void operator()(IGraphicAdornmentListener* listener) const override {
+    listener->GraphicMouseDown(m_id, m_point);
+  }
 
  private:
   int32_t m_id;
@@ -75,7 +83,8 @@ void CBrowserController::FireGraphic(const GraphicFirer& firer) {
   const std::shared_ptr<bool> alive = m_alive;
   for (IGraphicAdornmentListener* listener : listeners) {
     if (!*alive) return;
-    if (std::find(m_graphicListeners.begin(), m_graphicListeners.end(), listener) != m_graphicListeners.end()) {
+    if (std::find(m_graphicListeners.begin(), m_graphicListeners.end(), listener) !=
+        m_graphicListeners.end()) {
       firer(listener);
     }
   }
@@ -110,7 +119,8 @@ int32_t CBrowserController::GetListeners(std::vector<INonLinkEventListener*>& ou
   return static_cast<int32_t>(out.size());
 }
 
-int32_t CBrowserController::GetListenersFor(int32_t kind, std::vector<ITextLinkEventListener*>& out) {
+int32_t CBrowserController::GetListenersFor(int32_t kind,
+                                            std::vector<ITextLinkEventListener*>& out) {
   const auto found = m_linkListeners.find(kind);
   if (found == m_linkListeners.end()) return 0;
   // Held while copying: the list outlives a change of the map.
@@ -133,7 +143,9 @@ void CBrowserController::RemoveGraphicAdornmentListener(IGraphicAdornmentListene
   if (m_graphicListeners.empty()) m_hoveredGraphic = -1;
 }
 
-void CBrowserController::AddListener(INonLinkEventListener* listener) { m_nonLinkListeners.push_back(listener); }
+void CBrowserController::AddListener(INonLinkEventListener* listener) {
+  m_nonLinkListeners.push_back(listener);
+}
 
 void CBrowserController::RemoveListener(INonLinkEventListener* listener) {
   RemoveFirstBrowserListener(m_nonLinkListeners, listener);
@@ -142,7 +154,8 @@ void CBrowserController::RemoveListener(INonLinkEventListener* listener) {
 void CBrowserController::AddListenerFor(int32_t kind, ITextLinkEventListener* listener) {
   auto found = m_linkListeners.find(kind);
   if (found == m_linkListeners.end()) {
-    found = m_linkListeners.emplace(kind, sgutil::TMngPointer<LinkListeners>(new LinkListeners)).first;
+    found =
+        m_linkListeners.emplace(kind, sgutil::TMngPointer<LinkListeners>(new LinkListeners)).first;
   }
   found->second->push_back(listener);
 }

@@ -30,8 +30,9 @@ class IBrowserControllerStrategy : public sggui::IMouseButtonListener,
   // Ends every hover it reported (GraphicExited, LinkExited), stops its
   // timer, releases what it registered on the window and forgets the view.
   virtual void Detach() = 0;
-  virtual void Attach(IBrowserViewSite* site, IBrowserRenderState* renderState, IBrowserViewport* viewport,
-                      IBrowserView* view, IBrowserController* browserController) = 0;
+  virtual void Attach(IBrowserViewSite* site, IBrowserRenderState* renderState,
+                      IBrowserViewport* viewport, IBrowserView* view,
+                      IBrowserController* browserController) = 0;
   // After every relayout or scroll of the view.
   virtual void LayoutChanged() = 0;
   // Refreshes the caret's place in the layout (goal x and its line).

@@ -33,14 +33,22 @@ static_assert(!std::is_constructible_v<IBrowserController>);
 
 struct GraphicRecorder : IGraphicAdornmentListener {
   GraphicRecorder(std::string n, std::vector<std::string>* h) : name(std::move(n)), heard(h) {}
-  void GraphicEntered(int32_t id, const sggui::CPoint& point) override { Note("entered", id, point); }
+  void GraphicEntered(int32_t id, const sggui::CPoint& point) override {
+    Note("entered", id, point);
+  }
   void GraphicExited(int32_t id) override { Note("exited", id, sggui::CPoint(0, 0)); }
-  void GraphicSelected(int32_t id, const sggui::CPoint& point) override { Note("selected", id, point); }
-  void GraphicMouseMoved(int32_t id, const sggui::CPoint& point) override { Note("moved", id, point); }
-  void GraphicMouseDown(int32_t id, const sggui::CPoint& point) override { Note("down", id, point); }
+  void GraphicSelected(int32_t id, const sggui::CPoint& point) override {
+    Note("selected", id, point);
+  }
+  void GraphicMouseMoved(int32_t id, const sggui::CPoint& point) override {
+    Note("moved", id, point);
+  }
+  void GraphicMouseDown(int32_t id, const sggui::CPoint& point) override {
+    Note("down", id, point);
+  }
   void Note(const std::string& event, int32_t id, const sggui::CPoint& point) {
-    heard->push_back(name + " " + event + " " + std::to_string(id) + " " + std::to_string(point.x) + "," +
-                     std::to_string(point.y));
+    heard->push_back(name + " " + event + " " + std::to_string(id) + " " + std::to_string(point.x) +
+                     "," + std::to_string(point.y));
     if (reaction) reaction();
   }
   std::string name;
@@ -61,9 +69,9 @@ TEST(BrowserController, GraphicEventsReachTheListenersAndAHoveredGraphicExitsOnR
   controller.FireGraphicMouseMoved(7, at);
   controller.FireGraphicMouseDown(7, at);
   controller.FireGraphicEntered(7, at);
-  EXPECT_EQ(heard, (std::vector<std::string>{"a selected 7 3,4", "b selected 7 3,4", "a moved 7 3,4",
-                                             "b moved 7 3,4", "a down 7 3,4", "b down 7 3,4", "a entered 7 3,4",
-                                             "b entered 7 3,4"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{
+                       "a selected 7 3,4", "b selected 7 3,4", "a moved 7 3,4", "b moved 7 3,4",
+                       "a down 7 3,4", "b down 7 3,4", "a entered 7 3,4", "b entered 7 3,4"}));
   heard.clear();
   // While 7 is hovered, a listener removed hears its exit, registered or not.
   controller.RemoveGraphicAdornmentListener(&stranger);
@@ -101,7 +109,8 @@ TEST(BrowserController, AListenerRemovedAndDestroyedDuringAnEventIsNotCalled) {
   };
   controller.FireGraphicSelected(1, sggui::CPoint(0, 0));
   controller.FireGraphicSelected(2, sggui::CPoint(0, 0));
-  EXPECT_EQ(heard, (std::vector<std::string>{"a selected 1 0,0", "a selected 2 0,0", "late selected 2 0,0"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"a selected 1 0,0", "a selected 2 0,0",
+                                             "late selected 2 0,0"}));
   controller.RemoveGraphicAdornmentListener(&a);
   controller.RemoveGraphicAdornmentListener(&late);
 }

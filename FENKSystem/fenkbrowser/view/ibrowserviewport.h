@@ -60,8 +60,8 @@ class IBrowserViewport {
   virtual void ScrollPageDown() = 0;
   virtual void ScrollTo(int32_t position) = 0;
   // The line under the point; location stays {-1, -1} when there is none.
-  virtual EHitKind HitTestText(const sggui::CPoint& point, int32_t& caret, int32_t& lineStart, int32_t& lineLength,
-                               int32_t& x, CLineLocation& location) = 0;
+  virtual EHitKind HitTestText(const sggui::CPoint& point, int32_t& caret, int32_t& lineStart,
+                               int32_t& lineLength, int32_t& x, CLineLocation& location) = 0;
   virtual int32_t GetCaretStopAt(const sggui::CPoint& point) = 0;
   virtual int32_t GetCaretPositionAt(const sggui::CPoint& point) = 0;
   virtual void ResolveSelectionEnds(CSelectionEndsRequest& request) = 0;

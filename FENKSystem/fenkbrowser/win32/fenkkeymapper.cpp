@@ -37,8 +37,8 @@ bool ControlDown() { return platform::GetKeyState(platform::kVkControl) < 0; }
 
 }  // namespace
 
-bool CWin32FENKVirtualKeyMapper::MapKeyDown(uint32_t virtualKey, uint32_t /*repeatCount*/, uint32_t keyFlags,
-                                            uint16_t& code) {
+bool CWin32FENKVirtualKeyMapper::MapKeyDown(uint32_t virtualKey, uint32_t /*repeatCount*/,
+                                            uint32_t keyFlags, uint16_t& code) {
   const bool shift = ShiftDown();
   const bool control = ControlDown();
   const bool alt = (keyFlags & kAltDown) != 0;
@@ -63,14 +63,15 @@ bool CWin32FENKVirtualKeyMapper::MapKeyDown(uint32_t virtualKey, uint32_t /*repe
   return false;
 }
 
-bool CWin32FENKVirtualKeyMapper::MapChar(uint32_t character, uint32_t /*repeatCount*/, uint16_t& code) {
+bool CWin32FENKVirtualKeyMapper::MapChar(uint32_t character, uint32_t /*repeatCount*/,
+                                         uint16_t& code) {
   if (character != kVkEnter || ShiftDown() || ControlDown()) return false;
   code = 0xFB68;
   return true;
 }
 
-bool CWin32FENKVirtualKeyMapper::MapSysKeyDown(uint32_t virtualKey, uint32_t /*repeatCount*/, uint32_t keyFlags,
-                                               uint16_t& code) {
+bool CWin32FENKVirtualKeyMapper::MapSysKeyDown(uint32_t virtualKey, uint32_t /*repeatCount*/,
+                                               uint32_t keyFlags, uint16_t& code) {
   if ((keyFlags & kAltDown) == 0) return false;
   if (virtualKey == kVkUp) {
     code = 0xFFC7;

@@ -12,12 +12,16 @@ class IWin32FENKKeyMapper {
  public:
   virtual ~IWin32FENKKeyMapper() = default;
   // Key flags are the high word of the key message's lParam.
-  virtual bool MapKeyDown(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags, uint16_t& code) = 0;
-  virtual bool MapKeyUp(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags, uint16_t& code) = 0;
+  virtual bool MapKeyDown(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags,
+                          uint16_t& code) = 0;
+  virtual bool MapKeyUp(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags,
+                        uint16_t& code) = 0;
   virtual bool MapChar(uint32_t character, uint32_t repeatCount, uint16_t& code) = 0;
   virtual bool MapDeadChar(uint32_t character, uint32_t repeatCount, uint16_t& code) = 0;
-  virtual bool MapSysKeyDown(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags, uint16_t& code) = 0;
-  virtual bool MapSysKeyUp(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags, uint16_t& code) = 0;
+  virtual bool MapSysKeyDown(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags,
+                             uint16_t& code) = 0;
+  virtual bool MapSysKeyUp(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags,
+                           uint16_t& code) = 0;
   virtual bool MapSysChar(uint32_t character, uint32_t repeatCount, uint16_t& code) = 0;
   virtual bool MapSysDeadChar(uint32_t character, uint32_t repeatCount, uint16_t& code) = 0;
 
@@ -32,11 +36,13 @@ class IWin32FENKKeyMapper {
 // from the keyboard's state, Alt from the key flags. Nothing else is mapped.
 class CWin32FENKVirtualKeyMapper : public IWin32FENKKeyMapper {
  public:
-  bool MapKeyDown(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags, uint16_t& code) override;
+  bool MapKeyDown(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags,
+                  uint16_t& code) override;
   bool MapKeyUp(uint32_t, uint32_t, uint32_t, uint16_t&) override { return false; }
   bool MapChar(uint32_t character, uint32_t repeatCount, uint16_t& code) override;
   bool MapDeadChar(uint32_t, uint32_t, uint16_t&) override { return false; }
-  bool MapSysKeyDown(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags, uint16_t& code) override;
+  bool MapSysKeyDown(uint32_t virtualKey, uint32_t repeatCount, uint32_t keyFlags,
+                     uint16_t& code) override;
   bool MapSysKeyUp(uint32_t, uint32_t, uint32_t, uint16_t&) override { return false; }
   bool MapSysChar(uint32_t, uint32_t, uint16_t&) override { return false; }
   bool MapSysDeadChar(uint32_t, uint32_t, uint16_t&) override { return false; }
