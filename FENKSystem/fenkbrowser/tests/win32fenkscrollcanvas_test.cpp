@@ -334,6 +334,15 @@ TEST_F(FENKCanvas, TheWheelScrollsTheBarAndListenersPaintTheWindow) {
     platform::SetWheelScrollLines(setting);
     EXPECT_EQ(std::abs(scrolls.lines), 100);
   }
+  // Scrolling a page at a time: one page per message, even for two notches.
+  platform::SetWheelScrollLines(platform::kWheelPageScroll);
+  scrolls.lines = 0;
+  for (const int16_t delta : {int16_t{-120}, int16_t{240}, int16_t{0}}) {
+    platform::SendMessage(canvas.GetHWND(), platform::kWmMouseWheel, platform::WParam(uint16_t(delta)) << 16, 0);
+  }
+  platform::SetWheelScrollLines(setting);
+  EXPECT_EQ(scrolls.pages, 1);  // down, up, and down again for no turn
+  EXPECT_EQ(scrolls.lines, 0);
   canvas.GetVerticalScrollBar().RemoveScrollListener(&scrolls);
 
   Painter painter;

@@ -69,6 +69,22 @@ platform::LResult CWin32FENKScrollCanvas::WindowProc(uint32_t message, platform:
   return WindowProc(m_hWnd, message, wParam, lParam);
 }
 
+void CWin32FENKScrollCanvas::OnWheel(int32_t delta) {
+  // A page setting turns one message into one page, however far the wheel
+  // went; lines are bounded as for every canvas.
+  if (platform::GetWheelScrollLines() != platform::kWheelPageScroll) {
+    sggui::win32::internal::ScrollByWheel(*this, delta);
+    return;
+  }
+  ScrollBar* bar = nullptr;
+  if (HasVerticalScrollBar()) {
+    bar = static_cast<ScrollBar*>(&GetVerticalScrollBar());
+  } else if (HasHorizontalScrollBar()) {
+    bar = static_cast<ScrollBar*>(&GetHorizontalScrollBar());
+  }
+  if (bar != nullptr) bar->OnScroll(delta <= 0 ? platform::kSbPageDown : platform::kSbPageUp);
+}
+
 void CWin32FENKScrollCanvas::OnContextMenuRequest(platform::LParam lParam) {
   sggui::IContextMenuListener* listener = GetContextMenuListener();
   if (listener == nullptr) return;
@@ -161,6 +177,9 @@ platform::LResult CWin32FENKScrollCanvas::WindowProc(platform::WindowHandle wind
       return DefaultWindowProc(message, wParam, lParam);
     case platform::kWmContextMenu:
       OnContextMenuRequest(lParam);
+      return 0;
+    case platform::kWmMouseWheel:
+      OnWheel(static_cast<int16_t>((wParam >> 16) & 0xFFFF));
       return 0;
     case platform::kWmDestroy:
       // An attached window's first extra word belongs to its own class.

@@ -65,6 +65,7 @@ class CWin32FENKScrollCanvas : public TAbstractFENKWindow<IFENKWindow> {
   // True when the mapper turned the message into a FENK key event.
   bool MapKey(uint32_t message, platform::WParam wParam, platform::LParam lParam);
   void OnContextMenuRequest(platform::LParam lParam);
+  void OnWheel(int32_t delta);
 
   IWin32FENKKeyMapper* m_keyMapper = nullptr;
   uint32_t m_dialogCode = 0;
