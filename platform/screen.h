@@ -174,6 +174,8 @@ bool SetCursorPos(int32_t x, int32_t y);
 inline constexpr int32_t kVkShift = 0x10;
 inline constexpr int32_t kVkControl = 0x11;
 inline constexpr int32_t kVkMenu = 0x12;
+inline constexpr int32_t kVkApps = 0x5D;  // the menu key
+inline constexpr int32_t kVkF10 = 0x79;
 // Bit 15 set while the key is down (as the input so far left it).
 int16_t GetKeyState(int32_t virtualKey);
 // The input layer records key changes here.

@@ -665,6 +665,15 @@ LResult CallWindowProc(WindowProcedure procedure, WindowHandle window, uint32_t 
   return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
 }
 
+namespace {
+
+LParam PackContextMenuPoint(int32_t x, int32_t y) {
+  return static_cast<LParam>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
+                             static_cast<uint16_t>(x));
+}
+
+}  // namespace
+
 LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
   LResult screenResult = 0;
   if (internal::DefaultScreenProcedure(window, message, wParam, lParam, screenResult)) {
@@ -685,6 +694,33 @@ LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LPar
     case kWmClose:
       DestroyWindow(window);
       return 0;
+    // The user's ways of asking for a context menu: the right button's
+    // release (at its point on the screen), and Shift+F10 or the menu key
+    // (at -1, -1, for the window to choose a place).
+    case kWmRButtonUp: {
+      Point at{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+      ClientToScreen(window, at);
+      SendMessage(window, kWmContextMenu, static_cast<WParam>(window), PackContextMenuPoint(at.x, at.y));
+      return 0;
+    }
+    case kWmKeyDown:
+    case kWmSysKeyDown:
+      if (wParam == kVkF10 && GetKeyState(kVkShift) < 0) {
+        SendMessage(window, kWmContextMenu, static_cast<WParam>(window), PackContextMenuPoint(-1, -1));
+      }
+      return 0;
+    case kWmKeyUp:
+    case kWmSysKeyUp:
+      if (wParam == kVkApps) {
+        SendMessage(window, kWmContextMenu, static_cast<WParam>(window), PackContextMenuPoint(-1, -1));
+      }
+      return 0;
+    case kWmContextMenu: {
+      // A child that leaves the request passes it up to its parent.
+      const bool child = (GetWindowLongPtr(window, kGwlStyle) & kWsChild) != 0;
+      const WindowHandle parent = child ? GetParent(window) : kNoWindow;
+      return parent != kNoWindow ? SendMessage(parent, kWmContextMenu, wParam, lParam) : 0;
+    }
     case kWmSetText: {
       const auto* text = reinterpret_cast<const char16_t*>(lParam);
       std::u16string copy = text != nullptr ? std::u16string(text) : std::u16string();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -585,6 +586,80 @@ TEST_F(Screen, ADisabledWindowTakesNoInputFromTheDisplay) {
   EXPECT_EQ(count("owner:0x0202"), 1);
   EXPECT_EQ(count("owner:0x0100"), 1);  // WM_KEYDOWN
   EXPECT_EQ(count("owner:0x0102"), 1);
+}
+
+TEST_F(Screen, TheDefaultProcedureTurnsTheRightButtonShiftF10AndTheMenuKeyIntoContextMenus) {
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {100, 50, 400, 250});
+  const WindowHandle child = Make("child", top, kWsChild | kWsVisible, {10, 20, 110, 70});
+  const struct {
+    const char* name;
+    WindowHandle window;
+    uint32_t message;
+    WParam wParam;
+    LParam lParam;
+    bool shift;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"right button up on the child", child, kWmRButtonUp, 0, (6 << 16) | 5, false,
+       {"child:115,76", "top:115,76 from below"}},
+      {"right button up on the top window", top, kWmRButtonUp, 0, (2 << 16) | 1, false, {"top:101,52"}},
+      {"right button down", child, kWmRButtonDown, 0, 0, false, {}},
+      {"shift+F10", child, kWmKeyDown, kVkF10, 0, true, {"child:-1,-1", "top:-1,-1 from below"}},
+      {"shift+F10 as a system key", top, kWmSysKeyDown, kVkF10, 0, true, {"top:-1,-1"}},
+      {"F10 alone", top, kWmKeyDown, kVkF10, 0, false, {}},
+      {"menu key released", top, kWmKeyUp, kVkApps, 0, false, {"top:-1,-1"}},
+      {"menu key pressed", top, kWmKeyDown, kVkApps, 0, false, {}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    auto heard = std::make_shared<std::vector<std::string>>();
+    recorder.SetReaction([heard, top](WindowHandle window, uint32_t message, WParam wParam,
+                                      LParam lParam) -> std::optional<LResult> {
+      if (message != kWmContextMenu) return std::nullopt;
+      heard->push_back((window == top ? "top:" : "child:") +
+                       std::to_string(static_cast<int16_t>(lParam & 0xFFFF)) + "," +
+                       std::to_string(static_cast<int16_t>((lParam >> 16) & 0xFFFF)) +
+                       (static_cast<WindowHandle>(wParam) == window ? "" : " from below"));
+      if (window == top) return LResult{0};
+      return std::nullopt;
+    });
+    SetKeyDown(kVkShift, each.shift);
+    SendMessage(each.window, each.message, each.wParam, each.lParam);
+    SetKeyDown(kVkShift, false);
+    EXPECT_EQ(*heard, each.expected);
+  }
+}
+
+// On the display: a real right click and a real menu key reach the window
+// as context-menu requests through its default procedure.
+TEST_F(Screen, ARightClickAndTheMenuKeyOnTheDisplayAskForAContextMenu) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
+  ShowWindow(window, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(window));
+  SyncDisplay();
+  Pump();
+  std::vector<LParam> heard;
+  recorder.SetReaction([&heard](WindowHandle, uint32_t message, WParam,
+                                LParam lParam) -> std::optional<LResult> {
+    if (message == kWmContextMenu) heard.push_back(lParam & 0xFFFFFFFF);
+    return std::nullopt;
+  });
+  ASSERT_TRUE(SynthesizePointerMove(150, 160));
+  ASSERT_TRUE(SynthesizeButton(3, true));
+  ASSERT_TRUE(SynthesizeButton(3, false));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return !heard.empty(); }));
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], (LParam{160} << 16) | 150);
+  const uint32_t menuKey = KeyCodeOfKeySymbol(0xff67);  // the Menu key symbol
+  if (menuKey == 0) GTEST_SKIP() << "no menu key in the layout";
+  ASSERT_TRUE(SynthesizeKey(menuKey, true));
+  ASSERT_TRUE(SynthesizeKey(menuKey, false));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return heard.size() > 1; }));
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1], LParam{0xFFFFFFFF});
 }
 
 // A 16 × 16 cursor: a black square with a white centre, clear around it.

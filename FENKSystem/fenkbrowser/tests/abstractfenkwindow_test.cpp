@@ -40,11 +40,16 @@ TEST(FENKWindow, ListenersAreAKeptSequenceOverACopyWhileFiring) {
   window.RemoveFENKKeyListener(&a);
   window.RemoveFENKKeyListener(&never);
   window.AddFENKKeyListener(&b);
-  // a removes b while the event is fired: b still hears this one.
-  a.reaction = [&] { window.RemoveFENKKeyListener(&b); };
+  // a removes b while the event is fired: b, which its remover may have
+  // destroyed, no longer hears this one; one added meanwhile hears the next.
+  a.reaction = [&] {
+    window.RemoveFENKKeyListener(&b);
+    window.AddFENKKeyListener(&never);
+    a.reaction = nullptr;
+  };
   window.FireFENKKeyTyped(sggui::CKeyEvent(0, 64824, 0));
   window.FireFENKKeyTyped(sggui::CKeyEvent(0, 64825, 0));
-  EXPECT_EQ(heard, (std::vector<std::string>{"a:64824", "b:64824", "a:64825"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:64824", "a:64825", "never:64825"}));
 }
 
 TEST(FENKWindow, ConvertsOnTheWindowsDeviceAndNeedsAWindow) {

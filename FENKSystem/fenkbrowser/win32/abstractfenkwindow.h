@@ -11,6 +11,7 @@
 #include "fenkbrowser/ifenkkeylistener.h"
 #include "fenkbrowser/ifenkwindow.h"
 #include "sggui/win32/abstractwindow.h"
+#include "sgutil/core/collection.h"
 
 namespace fenk::win32 {
 
@@ -22,15 +23,8 @@ double ConvertOnWindow(platform::WindowHandle window, Conversion conversion, dou
 template <class Interface>
 class TAbstractFENKWindow : public sggui::win32::TAbstractWindow<Interface> {
  public:
-  void AddFENKKeyListener(IFENKKeyListener* listener) override { m_fenkKeyListeners.push_back(listener); }
-  void RemoveFENKKeyListener(IFENKKeyListener* listener) override {
-    for (auto at = m_fenkKeyListeners.begin(); at != m_fenkKeyListeners.end(); ++at) {
-      if (*at == listener) {
-        m_fenkKeyListeners.erase(at);
-        return;
-      }
-    }
-  }
+  void AddFENKKeyListener(IFENKKeyListener* listener) override { m_fenkKeyListeners.Add(listener); }
+  void RemoveFENKKeyListener(IFENKKeyListener* listener) override { m_fenkKeyListeners.Remove(listener); }
   // Each throws sgutil::CLogicException "Invalid HWND." without a window.
   double PixelsToPointsX(int32_t pixels) override {
     return Convert(Conversion::kPixelsToPointsX, pixels);
@@ -46,13 +40,21 @@ class TAbstractFENKWindow : public sggui::win32::TAbstractWindow<Interface> {
   }
 
  protected:
-  // Tells every FENK key listener, over a copy of the sequence taken first,
-  // so that a listener that adds or removes listeners changes later events.
+  // Tells every FENK key listener. One added meanwhile hears the next key;
+  // one removed meanwhile (its remover may have destroyed it) is not called,
+  // and a listener that destroys the window ends the firing.
   void FireFENKKeyTyped(const sggui::CKeyEvent& event) {
-    const std::vector<IFENKKeyListener*> listeners = m_fenkKeyListeners;
-    for (IFENKKeyListener* listener : listeners) listener->KeyTyped(event);
+    class KeyTypedFirer : public sgutil::TCollection<IFENKKeyListener>::Functor {
+     public:
+      explicit KeyTypedFirer(const sggui::CKeyEvent& event) : m_event(event) {}
+      void operator()(IFENKKeyListener* listener) const override { listener->KeyTyped(m_event); }
+
+     private:
+      sggui::CKeyEvent m_event;
+    };
+    m_fenkKeyListeners.Fire(KeyTypedFirer(event));
   }
-  bool HasFENKKeyListeners() const { return !m_fenkKeyListeners.empty(); }
+  bool HasFENKKeyListeners() const { return !m_fenkKeyListeners.IsEmpty(); }
 
  private:
   double Convert(Conversion conversion, double value) {
@@ -60,7 +62,7 @@ class TAbstractFENKWindow : public sggui::win32::TAbstractWindow<Interface> {
     return ConvertOnWindow(this->GetHWND(), conversion, value);
   }
 
-  std::vector<IFENKKeyListener*> m_fenkKeyListeners;
+  sgutil::TCollection<IFENKKeyListener> m_fenkKeyListeners;
 };
 
 }  // namespace fenk::win32
