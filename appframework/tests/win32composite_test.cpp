@@ -1,0 +1,223 @@
+#include "appframework/win32/win32composite.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appframework/widgets/layout.h"
+#include "platform/font.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+
+namespace appframework::ext::win32 {
+namespace {
+
+// Children that report a font of their own, as controls do.
+const platform::Font* CompositeTestFont() {
+  static const std::shared_ptr<const platform::Font> font = platform::Font::Create({});
+  return font.get();
+}
+
+platform::LResult CompositeTestFontProcedure(platform::WindowHandle window, uint32_t message,
+                                             platform::WParam wParam, platform::LParam lParam) {
+  if (message == 0x0031) return reinterpret_cast<platform::LResult>(CompositeTestFont());
+  return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+class CCountingLayout : public CLayout {
+ public:
+  sggui::CSize ComputeSize(CWin32Composite&, int32_t, int32_t, bool) override { return {7, 9}; }
+  void Layout(CWin32Composite&, bool) override { ++m_runs; }
+  int m_runs = 0;
+};
+
+// A top-level window with a root composite that fills it.
+class CompositeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 300, 200,
+                                     platform::kNoWindow, 0, 0, nullptr);
+    ASSERT_NE(m_top, platform::kNoWindow);
+    m_root.Create(m_top, sggui::CRect{0, 0, 100, 50}, false, false,
+                  platform::kWsChild | platform::kWsVisible, 0, 0, false);
+  }
+  void TearDown() override {
+    for (platform::WindowHandle each : m_children) platform::DestroyWindow(each);
+    platform::DestroyWindow(m_root.GetHWND());
+    platform::DestroyWindow(m_top);
+  }
+  platform::WindowHandle Child(std::u16string_view className, std::u16string_view text = u"") {
+    const platform::WindowHandle made =
+        platform::CreateWindowEx(0, className, text, platform::kWsChild | platform::kWsVisible, 0, 0,
+                                 5, 5, m_root.GetHWND(), 0, 0, nullptr);
+    EXPECT_NE(made, platform::kNoWindow);
+    platform::SetWindowLongPtr(made, platform::kGwlpWndProc,
+                               reinterpret_cast<intptr_t>(&CompositeTestFontProcedure));
+    m_children.push_back(made);
+    return made;
+  }
+  static void Register(const char16_t* name) {
+    platform::WindowClass windowClass;
+    windowClass.procedure = platform::DefWindowProc;
+    windowClass.className = name;
+    platform::RegisterClass(windowClass);  // 0 when it is registered already
+  }
+  platform::WindowHandle m_top = platform::kNoWindow;
+  CWin32Composite m_root;
+  std::vector<platform::WindowHandle> m_children;
+};
+
+TEST_F(CompositeTest, NestedDeferralsRunTheLayoutOnceWhenTheOuterOneEndsAndExtraReleasesAreIgnored) {
+  auto* counting = new CCountingLayout;
+  const sgutil::TMngPointer<CLayout> layout(counting);
+  m_root.SetLayout(layout);
+  m_root.SetLayout(layout);
+  EXPECT_EQ(m_root.GetLayout().Get(), counting);
+  EXPECT_EQ(m_root.ComputeSize(-1, -1, false), (sggui::CSize{7, 9}));
+
+  // A release before any deferral changes nothing.
+  m_root.SetLayoutDeferred(false);
+  EXPECT_EQ(counting->m_runs, 0);
+  m_root.SetLayoutDeferred(true);
+  m_root.SetLayoutDeferred(true);
+  m_root.Layout();
+  platform::MoveWindow(m_root.GetHWND(), 0, 0, 120, 60, true);  // a resize while deferred
+  m_root.SetLayoutDeferred(false);
+  EXPECT_TRUE(m_root.IsLayoutDeferred());
+  EXPECT_EQ(counting->m_runs, 0);
+  m_root.SetLayoutDeferred(false);
+  EXPECT_FALSE(m_root.IsLayoutDeferred());
+  EXPECT_EQ(counting->m_runs, 1);
+  // The count did not go below zero: the next deferral still defers.
+  m_root.SetLayoutDeferred(false);
+  m_root.SetLayoutDeferred(true);
+  m_root.Layout();
+  EXPECT_EQ(counting->m_runs, 1);
+  m_root.SetLayoutDeferred(false);
+  EXPECT_EQ(counting->m_runs, 2);
+  // A resize lays out at once; a valid layout is not run again without changed.
+  platform::MoveWindow(m_root.GetHWND(), 0, 0, 130, 60, true);
+  EXPECT_EQ(counting->m_runs, 3);
+  m_root.Layout(false);
+  EXPECT_EQ(counting->m_runs, 3);
+}
+
+TEST_F(CompositeTest, AnUnbalancedRedrawReleaseIsIgnoredAndTheLastReleaseRepaintsEverything) {
+  const platform::WindowHandle window = m_root.GetHWND();
+  platform::ValidateRect(window, nullptr);
+  platform::Rect update;
+  m_root.SetRedraw(true);  // nothing to release
+  m_root.SetRedraw(false);
+  m_root.SetRedraw(false);
+  platform::InvalidateRect(window, nullptr, true);
+  EXPECT_FALSE(platform::GetUpdateRect(window, update));
+  m_root.SetRedraw(true);
+  EXPECT_FALSE(platform::GetUpdateRect(window, update));
+  m_root.SetRedraw(true);
+  ASSERT_TRUE(platform::GetUpdateRect(window, update));
+  EXPECT_EQ(update, (platform::Rect{0, 0, 100, 50}));
+}
+
+TEST_F(CompositeTest, RaiseAndLowerPlaceTheCompositeAmongItsSiblingsWithoutMovingIt) {
+  CWin32Composite first(&m_root, 0);
+  CWin32Composite second(&m_root, 0);
+  for (CWin32Composite* each : {&first, &second}) {
+    platform::MoveWindow(each->GetHWND(), 0, 0, 40, 40, false);
+  }
+  EXPECT_EQ(first.GetParent(), &m_root);
+  EXPECT_EQ(platform::WindowFromPoint({5, 5}), second.GetHWND());
+  first.Raise(platform::kNoWindow);
+  EXPECT_EQ(platform::WindowFromPoint({5, 5}), first.GetHWND());
+  first.Lower(platform::kNoWindow);
+  EXPECT_EQ(platform::WindowFromPoint({5, 5}), second.GetHWND());
+  second.Lower(first.GetHWND());  // first goes directly below second: no change
+  EXPECT_EQ(platform::WindowFromPoint({5, 5}), second.GetHWND());
+  second.Raise(first.GetHWND());  // second goes directly below first
+  EXPECT_EQ(platform::WindowFromPoint({5, 5}), first.GetHWND());
+  platform::Rect rect;
+  platform::GetWindowRect(first.GetHWND(), rect);
+  EXPECT_EQ(rect, (platform::Rect{0, 0, 40, 40}));
+}
+
+TEST_F(CompositeTest, AFillLayoutSharesTheClientAndNeverGivesANegativeExtent) {
+  const struct {
+    int32_t type;
+    int32_t margin;
+    int32_t spacing;
+    int32_t clientWidth;
+    int32_t clientHeight;
+    std::vector<platform::Rect> expected;
+  } cases[] = {
+      {kLayoutHorizontal, 0, 0, 7, 10, {{0, 0, 3, 10}, {3, 0, 5, 10}, {5, 0, 7, 10}}},
+      {kLayoutHorizontal, 2, 3, 7, 10, {{2, 2, 2, 8}, {5, 2, 5, 8}, {8, 2, 8, 8}}},
+      {kLayoutVertical, 1, 2, 20, 15, {{1, 1, 19, 4}, {1, 6, 19, 9}, {1, 11, 19, 14}}},
+  };
+  for (int i = 0; i < 3; ++i) Child(u"Static");
+  for (const auto& each : cases) {
+    SCOPED_TRACE(&each - cases);
+    auto* fill = new CFillLayout(each.type);
+    fill->marginWidth = each.margin;
+    fill->marginHeight = each.margin;
+    fill->spacing = each.spacing;
+    m_root.SetLayout(sgutil::TMngPointer<CLayout>(fill));
+    platform::MoveWindow(m_root.GetHWND(), 0, 0, each.clientWidth, each.clientHeight, true);
+    m_root.Layout();
+    for (size_t index = 0; index < m_children.size(); ++index) {
+      platform::Rect rect;
+      platform::GetWindowRect(m_children[index], rect);
+      platform::Point origin{0, 0};
+      platform::ClientToScreen(m_root.GetHWND(), origin);
+      EXPECT_EQ(rect, (platform::Rect{each.expected[index].left + origin.x,
+                                      each.expected[index].top + origin.y,
+                                      each.expected[index].right + origin.x,
+                                      each.expected[index].bottom + origin.y}))
+          << index;
+    }
+  }
+  // Hidden children take no part.
+  platform::ShowWindow(m_children[1], platform::kSwHide);
+  auto* fill = new CFillLayout;
+  m_root.SetLayout(sgutil::TMngPointer<CLayout>(fill));
+  m_root.Layout();
+  platform::Rect rect;
+  platform::GetClientRect(m_children[2], rect);
+  EXPECT_EQ(rect.right, 10);
+}
+
+TEST_F(CompositeTest, ChildrenAreMeasuredByTheirClassAndHints) {
+  Register(u"Button");
+  Register(u"msctls_progress32");
+  Register(u"SomethingElse");
+  const platform::WindowHandle text = Child(u"Static", u"Wort");
+  const sggui::CSize natural = ComputeChildSize(text, -1, -1, false);
+  ASSERT_GT(natural.cy, 0);
+  const platform::WindowHandle button = Child(u"Button", u"Wort");
+  const platform::WindowHandle progress = Child(u"msctls_progress32");
+  const platform::WindowHandle other = Child(u"SomethingElse", u"Wort");
+  const struct {
+    platform::WindowHandle child;
+    int32_t widthHint;
+    int32_t heightHint;
+    sggui::CSize expected;
+  } cases[] = {
+      {text, 50, -1, {50, natural.cy}},
+      {text, 50, 20, {50, 20}},
+      {button, 300, 40, {natural.cx + 12, natural.cy + 8}},
+      {progress, 300, 40, {100, 22}},
+      {progress, 60, 10, {60, 10}},
+      {other, 50, 50, {0, 0}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(&each - cases);
+    EXPECT_EQ(ComputeChildSize(each.child, each.widthHint, each.heightHint, false), each.expected);
+  }
+  // A composite child answers with its own layout.
+  CWin32Composite inner(&m_root, 0);
+  inner.SetLayout(sgutil::TMngPointer<CLayout>(new CCountingLayout));
+  EXPECT_EQ(ComputeChildSize(inner.GetHWND(), -1, -1, false), (sggui::CSize{7, 9}));
+}
+
+}  // namespace
+}  // namespace appframework::ext::win32
