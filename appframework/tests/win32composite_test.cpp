@@ -219,5 +219,85 @@ TEST_F(CompositeTest, ChildrenAreMeasuredByTheirClassAndHints) {
   EXPECT_EQ(ComputeChildSize(inner.GetHWND(), -1, -1, false), (sggui::CSize{7, 9}));
 }
 
+// The child's rectangle in its parent's client coordinates.
+platform::Rect PlaceOf(platform::WindowHandle child) {
+  platform::Rect rect;
+  platform::GetWindowRect(child, rect);
+  platform::Point origin{0, 0};
+  platform::ClientToScreen(platform::GetParent(child), origin);
+  return {rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
+}
+
+TEST_F(CompositeTest, RowLayoutsPlaceChildrenAtTheirPreferredOrUniformSize) {
+  Register(u"msctls_progress32");
+  const platform::WindowHandle text = Child(u"Static", u"Wort");
+  const platform::WindowHandle bar = Child(u"msctls_progress32");
+  const sggui::CSize word = ComputeChildSize(text, -1, -1, false);
+  ASSERT_LT(word.cx, 100);
+  ASSERT_LT(word.cy, 22);
+  platform::MoveWindow(m_root.GetHWND(), 0, 0, 300, 60, true);
+  const struct {
+    int32_t type;
+    bool pack;
+    bool fill;
+    sggui::CSize size;
+    platform::Rect text;
+    platform::Rect bar;
+  } cases[] = {
+      {kLayoutHorizontal, true, false, {word.cx + 100 + 3 + 4, 22 + 4},
+       {2, 2, 2 + word.cx, 2 + word.cy}, {5 + word.cx, 2, 105 + word.cx, 24}},
+      {kLayoutHorizontal, true, true, {word.cx + 100 + 3 + 4, 22 + 4},
+       {2, 2, 2 + word.cx, 58}, {5 + word.cx, 2, 105 + word.cx, 58}},
+      // Unpacked: the largest width, the present height.
+      {kLayoutHorizontal, false, false, {2 * 100 + 3 + 4, 22 + 4}, {2, 2, 102, 9}, {105, 2, 205, 9}},
+      // A packed column keeps each child's present width.
+      {kLayoutVertical, true, false, {100 + 4, word.cy + 22 + 3 + 4},
+       {2, 2, 9, 2 + word.cy}, {2, 5 + word.cy, 9, 27 + word.cy}},
+      {kLayoutVertical, false, true, {100 + 4, 2 * 22 + 3 + 4}, {2, 2, 298, 24}, {2, 27, 298, 49}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(&each - cases);
+    for (platform::WindowHandle child : {text, bar}) platform::MoveWindow(child, 0, 0, 7, 7, false);
+    auto* row = new CRowLayout(each.type);
+    row->marginWidth = 2;
+    row->marginHeight = 2;
+    row->pack = each.pack;
+    row->fill = each.fill;
+    m_root.SetLayout(sgutil::TMngPointer<CLayout>(row));
+    EXPECT_EQ(m_root.ComputeSize(50, 50, false), each.size);
+    m_root.Layout();
+    EXPECT_EQ(PlaceOf(text), each.text);
+    EXPECT_EQ(PlaceOf(bar), each.bar);
+  }
+}
+
+TEST_F(CompositeTest, AFlowLayoutKeepsChildSizesAndCanEndAtTheFarSide) {
+  const platform::WindowHandle first = Child(u"Static");
+  const platform::WindowHandle second = Child(u"Static");
+  platform::MoveWindow(m_root.GetHWND(), 0, 0, 200, 40, true);
+  const struct {
+    int32_t type;
+    bool alignToEnd;
+    int32_t firstX;
+    int32_t secondX;
+  } cases[] = {{kLayoutHorizontal, false, 0, 28}, {kLayoutHorizontal, true, 142, 170},
+               {kLayoutVertical, true, 5, 5}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(&each - cases);
+    platform::MoveWindow(first, 5, 5, 20, 10, false);
+    platform::MoveWindow(second, 5, 5, 30, 10, false);
+    auto* flow = new internal::CFixedSizeFlowLayout;
+    flow->type = each.type;
+    flow->spacing = 8;
+    flow->alignToEnd = each.alignToEnd;
+    m_root.SetLayout(sgutil::TMngPointer<CLayout>(flow));
+    EXPECT_EQ(m_root.ComputeSize(-1, -1, false), (sggui::CSize{0, 0}));
+    m_root.Layout();
+    EXPECT_EQ(PlaceOf(first).left, each.firstX);
+    EXPECT_EQ(PlaceOf(second).left, each.secondX);
+    EXPECT_EQ(PlaceOf(second).right - PlaceOf(second).left, 30);
+  }
+}
+
 }  // namespace
 }  // namespace appframework::ext::win32

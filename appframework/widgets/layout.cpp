@@ -127,4 +127,107 @@ void CFillLayout::Layout(ext::win32::CWin32Composite& composite, bool changed) {
   m_cachedHeight = client.height;
 }
 
+namespace {
+
+// The child's present size, from its rectangle.
+sggui::CSize CurrentSize(platform::WindowHandle child) {
+  platform::Rect rect;
+  if (!platform::GetWindowRect(child, rect)) return {};
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+}  // namespace
+
+sggui::CSize CRowLayout::ComputeSize(ext::win32::CWin32Composite& composite, int32_t, int32_t,
+                                     bool changed) {
+  const std::vector<platform::WindowHandle> children = VisibleChildren(composite);
+  if (children.empty()) return {};
+  const auto n = static_cast<int32_t>(children.size());
+  int32_t sumWidth = 0;
+  int32_t sumHeight = 0;
+  int32_t largestWidth = 0;
+  int32_t largestHeight = 0;
+  for (platform::WindowHandle child : children) {
+    const sggui::CSize size = ComputeChildSize(child, -1, -1, changed);
+    sumWidth += size.cx;
+    sumHeight += size.cy;
+    largestWidth = std::max(largestWidth, size.cx);
+    largestHeight = std::max(largestHeight, size.cy);
+  }
+  if (type == kLayoutHorizontal) {
+    const int32_t along = pack ? sumWidth : n * largestWidth;
+    return {along + spacing * (n - 1) + 2 * marginWidth, largestHeight + 2 * marginHeight};
+  }
+  const int32_t along = pack ? sumHeight : n * largestHeight;
+  return {largestWidth + 2 * marginWidth, along + spacing * (n - 1) + 2 * marginHeight};
+}
+
+void CRowLayout::Layout(ext::win32::CWin32Composite& composite, bool changed) {
+  const sggui::CRect client = composite.GetClientArea();
+  if (!changed && client.width == m_cachedWidth && client.height == m_cachedHeight) return;
+  const std::vector<platform::WindowHandle> children = VisibleChildren(composite);
+  std::vector<sggui::CSize> preferred;
+  int32_t largestWidth = 0;
+  int32_t largestHeight = 0;
+  for (platform::WindowHandle child : children) {
+    preferred.push_back(ComputeChildSize(child, -1, -1, changed));
+    largestWidth = std::max(largestWidth, preferred.back().cx);
+    largestHeight = std::max(largestHeight, preferred.back().cy);
+  }
+  const bool horizontal = type == kLayoutHorizontal;
+  int32_t position = horizontal ? marginWidth : marginHeight;
+  for (size_t index = 0; index < children.size(); ++index) {
+    const platform::WindowHandle child = children[index];
+    if (horizontal) {
+      const int32_t width = pack ? preferred[index].cx : largestWidth;
+      // Unpacked children keep their present height; packed ones take
+      // their preferred height.
+      const int32_t height = fill ? client.height - 2 * marginHeight
+                                  : (pack ? preferred[index].cy : CurrentSize(child).cy);
+      platform::MoveWindow(child, position, marginHeight, width, std::max(height, 0), true);
+      position += width + spacing;
+    } else {
+      const int32_t height = pack ? preferred[index].cy : largestHeight;
+      const int32_t width = fill ? client.width - 2 * marginWidth : CurrentSize(child).cx;
+      platform::MoveWindow(child, marginWidth, position, std::max(width, 0), height, true);
+      position += height + spacing;
+    }
+  }
+  m_cachedWidth = client.width;
+  m_cachedHeight = client.height;
+}
+
+namespace internal {
+
+sggui::CSize CFixedSizeFlowLayout::ComputeSize(ext::win32::CWin32Composite&, int32_t, int32_t,
+                                               bool) {
+  return {};
+}
+
+void CFixedSizeFlowLayout::Layout(ext::win32::CWin32Composite& composite, bool changed) {
+  const sggui::CRect client = composite.GetClientArea();
+  if (!changed && client.width == m_cachedWidth && client.height == m_cachedHeight) return;
+  const std::vector<platform::WindowHandle> children = VisibleChildren(composite);
+  if (!children.empty() && type == kLayoutHorizontal) {
+    const int32_t available = std::max(client.width - 2 * marginWidth, 0);
+    int32_t x = marginWidth;
+    if (alignToEnd) {
+      int32_t total = 0;
+      for (platform::WindowHandle child : children) total += CurrentSize(child).cx + spacing;
+      if (total > 0) total -= spacing;
+      x = available - total;
+    }
+    for (platform::WindowHandle child : children) {
+      const sggui::CSize size = CurrentSize(child);
+      const int32_t height = fill ? std::max(client.height - 2 * marginHeight, 0) : size.cy;
+      platform::MoveWindow(child, x, marginHeight, size.cx, height, true);
+      x += size.cx + spacing;
+    }
+  }
+  m_cachedWidth = client.width;
+  m_cachedHeight = client.height;
+}
+
+}  // namespace internal
+
 }  // namespace appframework

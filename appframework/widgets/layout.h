@@ -52,6 +52,55 @@ class CFillLayout : public CLayout {
   int32_t m_cachedHeight = -1;
 };
 
+// Children in one row (or column) at their preferred size when packed, at
+// the largest preferred size otherwise; with fill they take the composite's
+// whole height (width for a column). Nothing wraps.
+class CRowLayout : public CLayout {
+ public:
+  explicit CRowLayout(int32_t orientation) : type(orientation) {}
+  sggui::CSize ComputeSize(ext::win32::CWin32Composite& composite, int32_t widthHint,
+                           int32_t heightHint, bool changed) override;
+  void Layout(ext::win32::CWin32Composite& composite, bool changed) override;
+
+  // Settings, read at every layout and measurement.
+  int32_t type;
+  int32_t marginWidth = 0;
+  int32_t marginHeight = 0;
+  int32_t spacing = 3;
+  bool pack = true;
+  bool fill = false;
+
+ private:
+  int32_t m_cachedWidth = -1;
+  int32_t m_cachedHeight = -1;
+};
+
+namespace internal {
+
+// Children keep their present size and stand in one row, from the left
+// margin or, with alignToEnd, ending at the right margin. Only a horizontal
+// flow arranges anything; it asks for no size of its own.
+class CFixedSizeFlowLayout : public CLayout {
+ public:
+  sggui::CSize ComputeSize(ext::win32::CWin32Composite& composite, int32_t widthHint,
+                           int32_t heightHint, bool changed) override;
+  void Layout(ext::win32::CWin32Composite& composite, bool changed) override;
+
+  // Settings, read at every layout.
+  int32_t type = kLayoutHorizontal;
+  int32_t marginWidth = 0;
+  int32_t marginHeight = 0;
+  int32_t spacing = 3;
+  bool fill = false;
+  bool alignToEnd = false;
+
+ private:
+  int32_t m_cachedWidth = -1;
+  int32_t m_cachedHeight = -1;
+};
+
+}  // namespace internal
+
 // The preferred size of a child window, by its class: a button its text
 // and a padding of 12 × 8; a static text its text, a hint replacing either
 // side; a progress bar 100 × 22, each side reduced to a smaller hint; a
