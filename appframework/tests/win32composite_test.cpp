@@ -219,6 +219,42 @@ TEST_F(CompositeTest, ChildrenAreMeasuredByTheirClassAndHints) {
   EXPECT_EQ(ComputeChildSize(inner.GetHWND(), -1, -1, false), (sggui::CSize{7, 9}));
 }
 
+// Records the events it is told, and may take another listener off.
+class CRecordingListener : public IEventListener {
+ public:
+  void HandleEvent(CEvent& event) override {
+    m_sources.push_back(event.source);
+    if (m_composite != nullptr) m_composite->RemoveListener(m_removes);
+  }
+  std::vector<platform::WindowHandle> m_sources;
+  CWin32Composite* m_composite = nullptr;
+  IEventListener* m_removes = nullptr;
+};
+
+TEST_F(CompositeTest, AClickTellsTheListenersOnceEachAndSkipsOnesRemovedMeanwhile) {
+  CRecordingListener first;
+  CRecordingListener second;
+  first.m_composite = &m_root;
+  first.m_removes = &second;
+  m_root.AddListener(&first);
+  m_root.AddListener(&first);
+  m_root.AddListener(&second);
+  platform::SetActiveWindow(platform::kNoWindow);
+  EXPECT_TRUE(platform::ClickActivate(m_root.GetHWND(), platform::kWmLButtonDown));
+  EXPECT_EQ(first.m_sources, std::vector<platform::WindowHandle>{m_root.GetHWND()});
+  EXPECT_TRUE(second.m_sources.empty());
+  EXPECT_EQ(platform::GetActiveWindow(), m_top);
+  // Other event types are not told.
+  CEvent event;
+  m_root.NotifyListeners(3, event);
+  EXPECT_EQ(first.m_sources.size(), 1u);
+  m_root.RemoveListener(&second);  // not listening any more: nothing changes
+  m_root.RemoveListener(&first);
+  platform::SetActiveWindow(platform::kNoWindow);
+  platform::ClickActivate(m_root.GetHWND(), platform::kWmLButtonDown);
+  EXPECT_EQ(first.m_sources.size(), 1u);
+}
+
 // The child's rectangle in its parent's client coordinates.
 platform::Rect PlaceOf(platform::WindowHandle child) {
   platform::Rect rect;

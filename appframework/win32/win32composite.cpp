@@ -1,5 +1,7 @@
 #include "appframework/win32/win32composite.h"
 
+#include <algorithm>
+
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
@@ -104,6 +106,27 @@ void CWin32Composite::SetRedraw(bool redraw) {
   }
 }
 
+void CWin32Composite::AddListener(IEventListener* listener) {
+  if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
+    m_listeners.push_back(listener);
+  }
+}
+
+void CWin32Composite::RemoveListener(IEventListener* listener) {
+  const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
+  if (found != m_listeners.end()) m_listeners.erase(found);
+}
+
+void CWin32Composite::NotifyListeners(int32_t type, CEvent& event) {
+  if (type != kEventMouseActivate) return;
+  const std::vector<IEventListener*> copy = m_listeners;
+  for (IEventListener* listener : copy) {
+    if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) {
+      listener->HandleEvent(event);
+    }
+  }
+}
+
 uint32_t CWin32Composite::GetStyle() const { return m_style; }
 
 platform::LResult CWin32Composite::WindowProc(platform::WindowHandle window, uint32_t message,
@@ -126,6 +149,14 @@ platform::LResult CWin32Composite::HandleMessage(platform::WindowHandle window, 
     case platform::kWmEraseBkgnd:
       if (IsDoubleBuffered() || (m_style & kCompositeNoBackground) != 0) return 1;
       return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
+    case platform::kWmMouseActivate: {
+      CEvent event;
+      event.source = window;
+      event.type = kEventMouseActivate;
+      event.related = window;
+      NotifyListeners(kEventMouseActivate, event);
+      return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
+    }
     default:
       return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
   }

@@ -10,10 +10,32 @@
 // matching suspension is ignored.
 
 #include <cstdint>
+#include <vector>
 
 #include "appframework/widgets/layout.h"
 #include "sggui/win32/win32scrollcanvas.h"
 #include "sgutil/core/mngpointer.h"
+
+namespace appframework {
+
+// An event told to the composite's listeners. Zero or empty when made.
+struct CEvent {
+  platform::WindowHandle source = platform::kNoWindow;
+  int32_t type = 0;
+  int32_t value = 0;
+  platform::WindowHandle related = platform::kNoWindow;
+  bool flag = false;
+};
+// The only event type composites tell: a mouse press activates.
+inline constexpr int32_t kEventMouseActivate = 26;
+
+class IEventListener {
+ public:
+  virtual ~IEventListener() = default;
+  virtual void HandleEvent(CEvent& event) = 0;
+};
+
+}  // namespace appframework
 
 namespace appframework::ext::win32 {
 
@@ -63,6 +85,12 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   virtual bool IsDisposed() const;
   // What the layout computes; (0, 0) without a layout.
   virtual sggui::CSize ComputeSize(int32_t widthHint, int32_t heightHint, bool changed);
+  // Listeners are not owned; one already listening is not added again.
+  virtual void AddListener(IEventListener* listener);
+  virtual void RemoveListener(IEventListener* listener);
+  // Tells the listeners of a mouse activation (other types are ignored);
+  // a listener removed by an earlier one is not told.
+  virtual void NotifyListeners(int32_t type, CEvent& event);
   virtual void SetRedraw(bool redraw);
   virtual uint32_t GetStyle() const;
   // The composite's own handling of what the hook left.
@@ -82,6 +110,7 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   int32_t m_userValue = 1;
   int32_t m_redrawSuspensions = 0;
   uint32_t m_style = 0;
+  std::vector<IEventListener*> m_listeners;
 };
 
 }  // namespace appframework::ext::win32
