@@ -115,7 +115,6 @@ WindowHandle ActivateTopLevel(WindowHandle top, uint32_t state) {
   return previous;
 }
 
-
 // Created cursors' handles lie above every system cursor id.
 constexpr intptr_t kFirstCreatedCursor = 0x10000;
 constexpr int32_t kLargestCursor = 64;
@@ -538,9 +537,8 @@ bool DefaultScreenProcedure(WindowHandle window, uint32_t message, WParam wParam
       return true;
     case kWmMouseActivate: {
       // A child's parent decides first.
-      const WindowHandle parent = WithWindow(window, kNoWindow, [](WindowObject& found) {
-        return found.parent;
-      });
+      const WindowHandle parent =
+          WithWindow(window, kNoWindow, [](WindowObject& found) { return found.parent; });
       const LResult asked =
           parent != kNoWindow ? SendMessage(parent, kWmMouseActivate, wParam, lParam) : 0;
       result = asked != 0 ? asked : kMaActivate;

@@ -50,8 +50,8 @@ class CompositeTest : public ::testing::Test {
   }
   platform::WindowHandle Child(std::u16string_view className, std::u16string_view text = u"") {
     const platform::WindowHandle made =
-        platform::CreateWindowEx(0, className, text, platform::kWsChild | platform::kWsVisible, 0, 0,
-                                 5, 5, m_root.GetHWND(), 0, 0, nullptr);
+        platform::CreateWindowEx(0, className, text, platform::kWsChild | platform::kWsVisible, 0,
+                                 0, 5, 5, m_root.GetHWND(), 0, 0, nullptr);
     EXPECT_NE(made, platform::kNoWindow);
     platform::SetWindowLongPtr(made, platform::kGwlpWndProc,
                                reinterpret_cast<intptr_t>(&CompositeTestFontProcedure));
@@ -69,7 +69,8 @@ class CompositeTest : public ::testing::Test {
   std::vector<platform::WindowHandle> m_children;
 };
 
-TEST_F(CompositeTest, NestedDeferralsRunTheLayoutOnceWhenTheOuterOneEndsAndExtraReleasesAreIgnored) {
+TEST_F(CompositeTest,
+       NestedDeferralsRunTheLayoutOnceWhenTheOuterOneEndsAndExtraReleasesAreIgnored) {
   auto* counting = new CCountingLayout;
   const sgutil::TMngPointer<CLayout> layout(counting);
   m_root.SetLayout(layout);
@@ -169,10 +170,10 @@ TEST_F(CompositeTest, AFillLayoutSharesTheClientAndNeverGivesANegativeExtent) {
       platform::GetWindowRect(m_children[index], rect);
       platform::Point origin{0, 0};
       platform::ClientToScreen(m_root.GetHWND(), origin);
-      EXPECT_EQ(rect, (platform::Rect{each.expected[index].left + origin.x,
-                                      each.expected[index].top + origin.y,
-                                      each.expected[index].right + origin.x,
-                                      each.expected[index].bottom + origin.y}))
+      EXPECT_EQ(rect,
+                (platform::Rect{
+                    each.expected[index].left + origin.x, each.expected[index].top + origin.y,
+                    each.expected[index].right + origin.x, each.expected[index].bottom + origin.y}))
           << index;
     }
   }
@@ -280,15 +281,32 @@ TEST_F(CompositeTest, RowLayoutsPlaceChildrenAtTheirPreferredOrUniformSize) {
     platform::Rect text;
     platform::Rect bar;
   } cases[] = {
-      {kLayoutHorizontal, true, false, {word.cx + 100 + 3 + 4, 22 + 4},
-       {2, 2, 2 + word.cx, 2 + word.cy}, {5 + word.cx, 2, 105 + word.cx, 24}},
-      {kLayoutHorizontal, true, true, {word.cx + 100 + 3 + 4, 22 + 4},
-       {2, 2, 2 + word.cx, 58}, {5 + word.cx, 2, 105 + word.cx, 58}},
+      {kLayoutHorizontal,
+       true,
+       false,
+       {word.cx + 100 + 3 + 4, 22 + 4},
+       {2, 2, 2 + word.cx, 2 + word.cy},
+       {5 + word.cx, 2, 105 + word.cx, 24}},
+      {kLayoutHorizontal,
+       true,
+       true,
+       {word.cx + 100 + 3 + 4, 22 + 4},
+       {2, 2, 2 + word.cx, 58},
+       {5 + word.cx, 2, 105 + word.cx, 58}},
       // Unpacked: the largest width, the present height.
-      {kLayoutHorizontal, false, false, {2 * 100 + 3 + 4, 22 + 4}, {2, 2, 102, 9}, {105, 2, 205, 9}},
+      {kLayoutHorizontal,
+       false,
+       false,
+       {2 * 100 + 3 + 4, 22 + 4},
+       {2, 2, 102, 9},
+       {105, 2, 205, 9}},
       // A packed column keeps each child's present width.
-      {kLayoutVertical, true, false, {100 + 4, word.cy + 22 + 3 + 4},
-       {2, 2, 9, 2 + word.cy}, {2, 5 + word.cy, 9, 27 + word.cy}},
+      {kLayoutVertical,
+       true,
+       false,
+       {100 + 4, word.cy + 22 + 3 + 4},
+       {2, 2, 9, 2 + word.cy},
+       {2, 5 + word.cy, 9, 27 + word.cy}},
       {kLayoutVertical, false, true, {100 + 4, 2 * 22 + 3 + 4}, {2, 2, 298, 24}, {2, 27, 298, 49}},
   };
   for (const auto& each : cases) {
@@ -316,7 +334,8 @@ TEST_F(CompositeTest, AFlowLayoutKeepsChildSizesAndCanEndAtTheFarSide) {
     bool alignToEnd;
     int32_t firstX;
     int32_t secondX;
-  } cases[] = {{kLayoutHorizontal, false, 0, 28}, {kLayoutHorizontal, true, 142, 170},
+  } cases[] = {{kLayoutHorizontal, false, 0, 28},
+               {kLayoutHorizontal, true, 142, 170},
                {kLayoutVertical, true, 5, 5}};
   for (const auto& each : cases) {
     SCOPED_TRACE(&each - cases);

@@ -38,7 +38,9 @@ sggui::CSize TextExtent(platform::WindowHandle window) {
       platform::SendMessage(window, kLayoutWmGetFont, 0, 0));
   platform::DeviceContext* context = platform::GetDC(window);
   if (context == nullptr) return {};
-  if (font != nullptr) context->SelectFont(std::shared_ptr<const platform::Font>(std::shared_ptr<const platform::Font>{}, font));
+  if (font != nullptr)
+    context->SelectFont(
+        std::shared_ptr<const platform::Font>(std::shared_ptr<const platform::Font>{}, font));
   int32_t width = 0;
   int32_t height = 0;
   context->GetTextExtentPoint(platform::GetWindowText(window), width, height);
@@ -70,8 +72,8 @@ sggui::CSize ComputeChildSize(platform::WindowHandle child, int32_t widthHint, i
     return size;
   }
   if (className == u"SGCanvasWindowClass") {
-    auto* composite =
-        dynamic_cast<ext::win32::CWin32Composite*>(sggui::win32::CWin32ScrollCanvas::FromWindow(child));
+    auto* composite = dynamic_cast<ext::win32::CWin32Composite*>(
+        sggui::win32::CWin32ScrollCanvas::FromWindow(child));
     if (composite != nullptr) return composite->ComputeSize(widthHint, heightHint, changed);
   }
   return {};
@@ -93,8 +95,7 @@ sggui::CSize CFillLayout::ComputeSize(ext::win32::CWin32Composite& composite, in
     return {n * largestWidth + spacing * (n - 1) + 2 * marginWidth,
             largestHeight + 2 * marginHeight};
   }
-  return {largestWidth + 2 * marginWidth,
-          n * largestHeight + spacing * (n - 1) + 2 * marginHeight};
+  return {largestWidth + 2 * marginWidth, n * largestHeight + spacing * (n - 1) + 2 * marginHeight};
 }
 
 void CFillLayout::Layout(ext::win32::CWin32Composite& composite, bool changed) {
@@ -104,13 +105,12 @@ void CFillLayout::Layout(ext::win32::CWin32Composite& composite, bool changed) {
   const auto n = static_cast<int32_t>(children.size());
   if (n > 0) {
     const bool horizontal = type == kLayoutHorizontal;
-    const int32_t along = horizontal ? client.width - 2 * marginWidth
-                                     : client.height - 2 * marginHeight;
+    const int32_t along =
+        horizontal ? client.width - 2 * marginWidth : client.height - 2 * marginHeight;
     // Never a negative extent, however small the client is.
     const int32_t available = std::max(along - spacing * (n - 1), 0);
-    const int32_t across = std::max(horizontal ? client.height - 2 * marginHeight
-                                               : client.width - 2 * marginWidth,
-                                    0);
+    const int32_t across =
+        std::max(horizontal ? client.height - 2 * marginHeight : client.width - 2 * marginWidth, 0);
     int32_t position = horizontal ? marginWidth : marginHeight;
     for (int32_t index = 0; index < n; ++index) {
       const int32_t extent = available / n + (index < available % n ? 1 : 0);

@@ -66,13 +66,15 @@ int32_t CWin32Composite::GetUserValue() const { return m_userValue; }
 void CWin32Composite::SetUserValue(int32_t value) { m_userValue = value; }
 
 void CWin32Composite::Raise(platform::WindowHandle sibling) {
-  constexpr uint32_t kPlaceOnly = platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate;
+  constexpr uint32_t kPlaceOnly =
+      platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate;
   platform::SetWindowPos(GetHWND(), sibling != platform::kNoWindow ? sibling : platform::kHwndTop,
                          0, 0, 0, 0, kPlaceOnly);
 }
 
 void CWin32Composite::Lower(platform::WindowHandle sibling) {
-  constexpr uint32_t kPlaceOnly = platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate;
+  constexpr uint32_t kPlaceOnly =
+      platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate;
   if (sibling != platform::kNoWindow) {
     platform::SetWindowPos(sibling, GetHWND(), 0, 0, 0, 0, kPlaceOnly);
   } else {

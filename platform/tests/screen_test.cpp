@@ -364,13 +364,15 @@ TEST_F(Screen, FocusForegroundAndClicksActivateTopLevelWindowsAndTellTheOneBefor
   const WindowHandle child = Make("child", second, kWsChild | kWsVisible, {0, 0, 10, 10});
   SetActiveWindow(kNoWindow);
   std::vector<std::string> states;
-  recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
-                           -> std::optional<LResult> {
+  recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam wParam,
+                           LParam lParam) -> std::optional<LResult> {
     if (message == kWmActivate) {
       const WindowHandle other = static_cast<WindowHandle>(lParam);
       states.push_back(std::string(window == first ? "first" : "second") + "=" +
                        std::to_string(wParam) + "/" +
-                       (other == first ? "first" : other == second ? "second" : "none"));
+                       (other == first    ? "first"
+                        : other == second ? "second"
+                                          : "none"));
     }
     return std::nullopt;
   });
@@ -383,8 +385,9 @@ TEST_F(Screen, FocusForegroundAndClicksActivateTopLevelWindowsAndTellTheOneBefor
   recorder.Take();
   EXPECT_TRUE(ClickActivate(child, kWmLButtonDown));
   EXPECT_EQ(GetActiveWindow(), second);
-  EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"child:MOUSEACTIVATE", "second:MOUSEACTIVATE",
-                                                       "first:ACTIVATE", "second:ACTIVATE"}));
+  EXPECT_EQ(recorder.Take(),
+            (std::vector<std::string>{"child:MOUSEACTIVATE", "second:MOUSEACTIVATE",
+                                      "first:ACTIVATE", "second:ACTIVATE"}));
   EXPECT_EQ(states, (std::vector<std::string>{"first=1/none", "first=0/second", "second=1/first",
                                               "second=0/first", "first=1/second", "first=0/second",
                                               "second=2/first"}));
@@ -410,8 +413,8 @@ TEST_F(Screen, MouseActivationAnswersDecideOnActivationAndOnThePress) {
     SetActiveWindow(first);
     WParam told = 0;
     LParam hit = 0;
-    recorder.SetReaction([&](WindowHandle, uint32_t message, WParam wParam, LParam lParam)
-                             -> std::optional<LResult> {
+    recorder.SetReaction([&](WindowHandle, uint32_t message, WParam wParam,
+                             LParam lParam) -> std::optional<LResult> {
       if (message != kWmMouseActivate) return std::nullopt;
       told = wParam;
       hit = lParam;

@@ -8,9 +8,9 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <unistd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -318,7 +318,8 @@ class X11Display final : public internal::DisplayBackend {
         }
       });
     }
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     xcb_window_t above = XCB_NONE;
     for (const auto& [serial, handle] : order) {
