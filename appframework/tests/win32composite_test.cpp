@@ -8,6 +8,7 @@
 
 #include "appframework/widgets/layout.h"
 #include "platform/font.h"
+#include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 
@@ -103,6 +104,26 @@ TEST_F(CompositeTest,
   EXPECT_EQ(counting->m_runs, 3);
   m_root.Layout(false);
   EXPECT_EQ(counting->m_runs, 3);
+}
+
+bool CompositeTestSizeHook(uint32_t hookData, platform::WindowHandle, uint32_t message,
+                           platform::WParam, platform::LParam, platform::LResult* result) {
+  if (message != platform::kWmSize || hookData != 42) return false;
+  *result = 7;
+  return true;
+}
+
+TEST_F(CompositeTest, AHookThatTakesTheSizeMessageSuppressesTheLayout) {
+  auto* counting = new CCountingLayout;
+  m_root.SetLayout(sgutil::TMngPointer<CLayout>(counting));
+  m_root.SetMessageHook(&CompositeTestSizeHook);
+  m_root.SetHookData(42);
+  EXPECT_EQ(platform::SendMessage(m_root.GetHWND(), platform::kWmSize, 0, 0), 7);
+  EXPECT_EQ(counting->m_runs, 0);
+  // Messages the hook leaves reach the composite.
+  m_root.SetHookData(1);
+  EXPECT_EQ(platform::SendMessage(m_root.GetHWND(), platform::kWmSize, 0, 0), 0);
+  EXPECT_EQ(counting->m_runs, 1);
 }
 
 TEST_F(CompositeTest, AnUnbalancedRedrawReleaseIsIgnoredAndTheLastReleaseRepaintsEverything) {
