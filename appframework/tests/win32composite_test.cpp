@@ -277,6 +277,33 @@ TEST_F(CompositeTest, AClickTellsTheListenersOnceEachAndSkipsOnesRemovedMeanwhil
   EXPECT_EQ(first.m_sources.size(), 1u);
 }
 
+class CFocusRecorder : public ICompositeFocusListener {
+ public:
+  void FocusGained(CWin32Composite& composite) override {
+    m_lines.push_back(Name(composite) + "+");
+  }
+  void FocusLost(CWin32Composite& composite) override { m_lines.push_back(Name(composite) + "-"); }
+  std::string Name(CWin32Composite& composite) { return &composite == m_first ? "first" : "other"; }
+  std::vector<std::string> m_lines;
+  CWin32Composite* m_first = nullptr;
+};
+
+TEST_F(CompositeTest, TheFocusListenerHearsOfGainAndLossAndTheShellIsTheTopLevelWindow) {
+  CWin32Composite first(&m_root, 0);
+  CWin32Composite second(&first, 0);
+  EXPECT_EQ(second.GetShell(), m_top);
+  EXPECT_EQ(m_root.GetShell(), m_top);
+  CFocusRecorder recorder;
+  recorder.m_first = &first;
+  first.SetFocusListener(&recorder);
+  platform::SetFocus(first.GetHWND());
+  platform::SetFocus(second.GetHWND());
+  first.RemoveFocusListener(nullptr);
+  platform::SetFocus(first.GetHWND());
+  platform::SetFocus(m_top);
+  EXPECT_EQ(recorder.m_lines, (std::vector<std::string>{"first+", "first-"}));
+}
+
 // The child's rectangle in its parent's client coordinates.
 platform::Rect PlaceOf(platform::WindowHandle child) {
   platform::Rect rect;

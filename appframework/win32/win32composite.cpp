@@ -32,6 +32,21 @@ void CWin32Composite::SetMessageHook(CompositeMessageHook hook) { m_hook = hook;
 uint32_t CWin32Composite::GetHookData() const { return m_hookData; }
 void CWin32Composite::SetHookData(uint32_t data) { m_hookData = data; }
 
+void CWin32Composite::SetFocusListener(ICompositeFocusListener* listener) {
+  m_focusListener = listener;
+}
+
+void CWin32Composite::RemoveFocusListener(ICompositeFocusListener*) { m_focusListener = nullptr; }
+
+platform::WindowHandle CWin32Composite::GetShell() const {
+  platform::WindowHandle window = GetHWND();
+  for (platform::WindowHandle up = window; up != platform::kNoWindow;
+       up = platform::GetParent(up)) {
+    window = up;
+  }
+  return window;
+}
+
 void CWin32Composite::Layout(bool changed) {
   if (!changed && m_layoutValid) return;
   if (m_deferrals > 0) {
@@ -151,6 +166,19 @@ platform::LResult CWin32Composite::HandleMessage(platform::WindowHandle window, 
     case platform::kWmEraseBkgnd:
       if (IsDoubleBuffered() || (m_style & kCompositeNoBackground) != 0) return 1;
       return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
+    case platform::kWmSetFocus:
+    case platform::kWmKillFocus: {
+      const platform::LResult result =
+          CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
+      if (m_focusListener != nullptr) {
+        if (message == platform::kWmSetFocus) {
+          m_focusListener->FocusGained(*this);
+        } else {
+          m_focusListener->FocusLost(*this);
+        }
+      }
+      return result;
+    }
     case platform::kWmMouseActivate: {
       CEvent event;
       event.source = window;

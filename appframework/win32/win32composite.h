@@ -39,6 +39,17 @@ class IEventListener {
 
 namespace appframework::ext::win32 {
 
+class CWin32Composite;
+
+// Told, after the window listeners, when a composite gains or loses the
+// keyboard focus.
+class ICompositeFocusListener {
+ public:
+  virtual ~ICompositeFocusListener() = default;
+  virtual void FocusGained(CWin32Composite& composite) = 0;
+  virtual void FocusLost(CWin32Composite& composite) = 0;
+};
+
 // Sees every message of the composite first; true when it handled it, with
 // its answer in result.
 using CompositeMessageHook = bool (*)(uint32_t hookData, platform::WindowHandle window,
@@ -64,6 +75,11 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   virtual void SetMessageHook(CompositeMessageHook hook);
   virtual uint32_t GetHookData() const;
   virtual void SetHookData(uint32_t data);
+  // Not owned; the remove operation ignores its argument.
+  virtual void SetFocusListener(ICompositeFocusListener* listener);
+  virtual void RemoveFocusListener(ICompositeFocusListener* listener);
+  // The top-level window the composite's window lies in.
+  virtual platform::WindowHandle GetShell() const;
   // Runs the layout now: without changed only when it is not valid; while
   // deferred it is owed until the outermost deferral ends.
   virtual void Layout(bool changed);
@@ -111,6 +127,7 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   int32_t m_redrawSuspensions = 0;
   uint32_t m_style = 0;
   std::vector<IEventListener*> m_listeners;
+  ICompositeFocusListener* m_focusListener = nullptr;
 };
 
 }  // namespace appframework::ext::win32
