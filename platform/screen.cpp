@@ -85,6 +85,7 @@ void NotePaintLocked(internal::WindowObject& window) {
 
 struct ThreadScreen {
   WindowHandle focus = kNoWindow;
+  WindowHandle active = kNoWindow;
   WindowHandle caretWindow = kNoWindow;
   int32_t caretWidth = 0;
   int32_t caretHeight = 0;
@@ -96,6 +97,22 @@ struct ThreadScreen {
 ThreadScreen& CurrentScreen() {
   thread_local ThreadScreen screen;
   return screen;
+}
+
+// Makes top (a top-level window of the calling thread, or kNoWindow) the
+// thread's active window with the state; the one before is told first.
+WindowHandle ActivateTopLevel(WindowHandle top, uint32_t state) {
+  ThreadScreen& screen = CurrentScreen();
+  const WindowHandle previous = IsWindow(screen.active) ? screen.active : kNoWindow;
+  if (previous == top) return previous;
+  screen.active = top;
+  if (previous != kNoWindow) {
+    SendMessage(previous, kWmActivate, kWaInactive, static_cast<LParam>(top));
+  }
+  if (top != kNoWindow && screen.active == top) {
+    SendMessage(top, kWmActivate, state, static_cast<LParam>(previous));
+  }
+  return previous;
 }
 
 // Created cursors' handles lie above every system cursor id.
@@ -492,7 +509,10 @@ bool FindPaintMessage(uint32_t threadId, Message& message, WindowHandle filter, 
   std::lock_guard<std::mutex> guard(TableLock());
   const WindowObject* chosen = nullptr;
   ForEachWindowLocked([&](WindowObject& window) {
-    if (window.threadId != threadId || window.invalid.IsEmpty() || window.destroying) return;
+    if (window.threadId != threadId || window.invalid.IsEmpty() || window.destroying ||
+        window.redrawOff) {
+      return;
+    }
     if (filter != kNoWindow && filter != window.handle) return;
     // Parents paint before their children, as a display uncovers them.
     if (chosen == nullptr || window.serial < chosen->serial) chosen = &window;
@@ -502,9 +522,28 @@ bool FindPaintMessage(uint32_t threadId, Message& message, WindowHandle filter, 
   return true;
 }
 
-bool DefaultScreenProcedure(WindowHandle window, uint32_t message, WParam, LParam,
+bool DefaultScreenProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam,
                             LResult& result) {
   switch (message) {
+    case kWmSetRedraw:
+      // With redraw off nothing is invalidated and no WM_PAINT is made; the
+      // caller invalidates what it changed when it turns redraw on again.
+      WithWindow(window, false, [&](WindowObject& found) {
+        found.redrawOff = wParam == 0;
+        if (found.redrawOff) found.invalid = Region();
+        return true;
+      });
+      result = 0;
+      return true;
+    case kWmMouseActivate: {
+      // A child's parent decides first.
+      const WindowHandle parent =
+          WithWindow(window, kNoWindow, [](WindowObject& found) { return found.parent; });
+      const LResult asked =
+          parent != kNoWindow ? SendMessage(parent, kWmMouseActivate, wParam, lParam) : 0;
+      result = asked != 0 ? asked : kMaActivate;
+      return true;
+    }
     case kWmPaint: {
       PaintStruct paint;
       if (BeginPaint(window, paint) != nullptr) EndPaint(window, paint);
@@ -574,6 +613,76 @@ bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
     SendMessage(window, kWmSize, 0, PackPoint(width, height));
   }
   return true;
+}
+
+bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y,
+                  int32_t width, int32_t height, uint32_t flags) {
+  WindowHandle parent = kNoWindow;
+  Rect rect;
+  bool restacked = false;
+  bool shown = false;
+  const bool ok = WithWindow(window, false, [&](internal::WindowObject& found) {
+    parent = found.parent;
+    rect = found.rect;
+    shown = VisibleLocked(found);
+    if ((flags & kSwpNoZOrder) != 0) return true;
+    // Siblings bottom first; the window takes its new place among them and
+    // they share out the serials they had, so that nothing else changes.
+    std::vector<internal::WindowObject*> siblings;
+    if (parent != kNoWindow) {
+      if (internal::WindowObject* up = internal::FindWindowLocked(parent)) {
+        for (WindowHandle child : up->children) {
+          if (internal::WindowObject* each = internal::FindWindowLocked(child)) {
+            siblings.push_back(each);
+          }
+        }
+      }
+    } else {
+      internal::ForEachWindowLocked([&](internal::WindowObject& each) {
+        if (each.parent == kNoWindow && !each.destroying) siblings.push_back(&each);
+      });
+    }
+    std::sort(siblings.begin(), siblings.end(),
+              [](const auto* a, const auto* b) { return a->serial < b->serial; });
+    std::vector<uint64_t> serials;
+    for (const auto* each : siblings) serials.push_back(each->serial);
+    std::erase(siblings, &found);
+    auto at = siblings.end();
+    if (insertAfter == kHwndBottom) {
+      at = siblings.begin();
+    } else if (insertAfter != kHwndTop) {
+      at = std::find_if(siblings.begin(), siblings.end(),
+                        [&](const auto* each) { return each->handle == insertAfter; });
+      if (at == siblings.end()) {
+        SetLastError(kErrorInvalidParameter);
+        return false;
+      }
+    }
+    siblings.insert(at, &found);
+    for (size_t index = 0; index < siblings.size(); ++index) {
+      if (siblings[index]->serial != serials[index]) restacked = true;
+      siblings[index]->serial = serials[index];
+    }
+    return true;
+  });
+  if (!ok) return false;
+  if (restacked && shown) {
+    if (parent != kNoWindow) {
+      internal::InvalidateTree(parent, rect);
+    } else if (internal::DisplayBackend* display = g_display.load(); display != nullptr) {
+      display->RestackTopLevels();
+    }
+  }
+  if ((flags & kSwpNoMove) != 0 && (flags & kSwpNoSize) != 0) return true;
+  if ((flags & kSwpNoMove) != 0) {
+    x = rect.left;
+    y = rect.top;
+  }
+  if ((flags & kSwpNoSize) != 0) {
+    width = Width(rect);
+    height = Height(rect);
+  }
+  return MoveWindow(window, x, y, width, height, true);
 }
 
 bool ClientToScreen(WindowHandle window, Point& point) {
@@ -700,6 +809,7 @@ bool SetForegroundWindow(WindowHandle window) {
     Screen().foreground = top;
   }
   if (GetWindowThreadProcessId(top, nullptr) == CurrentThreadId()) {
+    if (top != GetActiveWindow()) ActivateTopLevel(top, kWaActive);
     const WindowHandle focus = GetFocus();
     if (focus == kNoWindow || internal::TopLevelOf(focus) != top) SetFocus(top);
   }
@@ -788,6 +898,7 @@ bool IsWindowEnabled(WindowHandle window) {
 
 bool InvalidateRect(WindowHandle window, const Rect* rect, bool erase) {
   return WithWindow(window, false, [&](internal::WindowObject& found) {
+    if (found.redrawOff) return true;
     const Rect whole{0, 0, Width(found.rect), Height(found.rect)};
     const Region added = Region::Combine(Region(rect != nullptr ? *rect : whole), Region(whole),
                                          Region::kAnd);
@@ -924,6 +1035,42 @@ WindowRole GetWindowRole(WindowHandle window) {
                     [](internal::WindowObject& found) { return found.role; });
 }
 
+WindowHandle SetActiveWindow(WindowHandle window) {
+  if (window == kNoWindow) return ActivateTopLevel(kNoWindow, kWaInactive);
+  if (!IsWindow(window)) {
+    SetLastError(kErrorInvalidWindowHandle);
+    return kNoWindow;
+  }
+  if (GetWindowThreadProcessId(window, nullptr) != CurrentThreadId()) {
+    SetLastError(kErrorAccessDenied);
+    return kNoWindow;
+  }
+  return ActivateTopLevel(internal::TopLevelOf(window), kWaActive);
+}
+
+WindowHandle GetActiveWindow() {
+  const WindowHandle active = CurrentScreen().active;
+  return IsWindow(active) ? active : kNoWindow;
+}
+
+bool ClickActivate(WindowHandle window, uint32_t buttonMessage) {
+  if (!IsWindow(window)) {
+    SetLastError(kErrorInvalidWindowHandle);
+    return false;
+  }
+  if (window == GetActiveWindow()) return true;
+  const WindowHandle top = internal::TopLevelOf(window);
+  constexpr LParam kHitClient = 1;
+  const LResult answer = SendMessage(window, kWmMouseActivate, static_cast<WParam>(top),
+                                     kHitClient | (static_cast<LParam>(buttonMessage) << 16));
+  const bool activate = answer == kMaActivate || answer == kMaActivateAndEat;
+  if (activate && IsWindow(top) && top != GetActiveWindow() &&
+      GetWindowThreadProcessId(top, nullptr) == CurrentThreadId()) {
+    ActivateTopLevel(top, kWaClickActive);
+  }
+  return answer != kMaActivateAndEat && answer != kMaNoActivateAndEat;
+}
+
 WindowHandle SetFocus(WindowHandle window) {
   if (window != kNoWindow && !IsWindow(window)) {
     SetLastError(kErrorInvalidWindowHandle);
@@ -932,6 +1079,11 @@ WindowHandle SetFocus(WindowHandle window) {
   ThreadScreen& screen = CurrentScreen();
   const WindowHandle previous = IsWindow(screen.focus) ? screen.focus : kNoWindow;
   if (previous == window) return previous;
+  if (window != kNoWindow && GetWindowThreadProcessId(window, nullptr) == CurrentThreadId()) {
+    const WindowHandle top = internal::TopLevelOf(window);
+    if (top != GetActiveWindow()) ActivateTopLevel(top, kWaActive);
+    if (!IsWindow(window)) return previous;  // WM_ACTIVATE destroyed it
+  }
   screen.focus = window;
   if (previous != kNoWindow) {
     SendMessage(previous, kWmKillFocus, static_cast<WParam>(window), 0);

@@ -66,6 +66,22 @@ Rect GetScreenArea();
 Rect GetWorkArea();
 void SetScreenArea(const Rect& screen, const Rect& workArea);
 
+// Places the window in the z-order of its siblings (the top-level windows
+// for a top-level one) without activating it: insertAfter is kHwndTop,
+// kHwndBottom or a sibling, directly below which the window goes. Unless
+// kSwpNoMove and kSwpNoSize are both given it is also moved and sized as
+// MoveWindow with repaint would do (keeping the position with kSwpNoMove,
+// the size with kSwpNoSize); kSwpNoZOrder keeps its place. Fails with 87
+// for an insertAfter that is no sibling of the window.
+inline constexpr WindowHandle kHwndTop{0};
+inline constexpr WindowHandle kHwndBottom{1};  // no window has this handle
+inline constexpr uint32_t kSwpNoSize = 0x0001;
+inline constexpr uint32_t kSwpNoMove = 0x0002;
+inline constexpr uint32_t kSwpNoZOrder = 0x0004;
+inline constexpr uint32_t kSwpNoActivate = 0x0010;
+bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y,
+                  int32_t width, int32_t height, uint32_t flags);
+
 // --- Showing and enabling ---------------------------------------------------
 inline constexpr int32_t kSwHide = 0;
 inline constexpr int32_t kSwShowNormal = 1;
@@ -165,6 +181,37 @@ WindowHandle GetFocus();
 WindowHandle SetCapture(WindowHandle window);
 bool ReleaseCapture();
 WindowHandle GetCapture();
+
+// --- Activation ----------------------------------------------------------------
+// The calling thread's active window: the top-level window its user works
+// with. A change sends WM_ACTIVATE with kWaInactive to the window that was
+// active (lParam the new one), then with the new state to the new one
+// (lParam the one before). Giving the focus to a window of a top-level
+// window that is not active activates it first with kWaActive, as does
+// making it the foreground window; a click activates with kWaClickActive
+// (ClickActivate).
+inline constexpr uint32_t kWaInactive = 0;
+inline constexpr uint32_t kWaActive = 1;
+inline constexpr uint32_t kWaClickActive = 2;
+// Activates the top-level window of window (kNoWindow deactivates the
+// active one); returns the window that was active. Fails (kNoWindow, 5)
+// for a window of another thread.
+WindowHandle SetActiveWindow(WindowHandle window);
+WindowHandle GetActiveWindow();
+// What WM_MOUSEACTIVATE may answer; DefWindowProc asks a child's parent
+// first and answers kMaActivate when the parent leaves it (answers 0).
+inline constexpr LResult kMaActivate = 1;
+inline constexpr LResult kMaActivateAndEat = 2;
+inline constexpr LResult kMaNoActivate = 3;
+inline constexpr LResult kMaNoActivateAndEat = 4;
+// What a press of a mouse button on a window does before the press is
+// delivered: unless the window is the active window itself, it is sent
+// WM_MOUSEACTIVATE (wParam its top-level window, lParam the client hit-test
+// code 1 in the low word and the button message in the high word); an
+// answer of kMaActivate or kMaActivateAndEat activates its top-level window
+// with kWaClickActive when that is not active yet. False when the answer
+// eats the press (it is not to be delivered).
+bool ClickActivate(WindowHandle window, uint32_t buttonMessage);
 
 // --- Mouse and keyboard state ------------------------------------------------
 bool GetCursorPos(Point& screen);

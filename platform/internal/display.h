@@ -39,6 +39,9 @@ class DisplayBackend {
   // or made the foreground window (raised, with the input focus asked for).
   virtual void MinimiseTopLevel(WindowHandle window) = 0;
   virtual void RaiseTopLevel(WindowHandle window) = 0;
+  // The z-order of the top-level windows changed (SetWindowPos): the
+  // backend stacks its shown ones as the window system orders them.
+  virtual void RestackTopLevels() {}
   // The process's clipboard was changed: the backend offers it to the
   // display's other programs. Any thread.
   virtual void ClaimClipboard() {}

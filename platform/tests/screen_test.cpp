@@ -349,13 +349,136 @@ TEST_F(Screen, FocusAndCaptureTellTheWindowsThatLoseThem) {
   ReleaseCapture();
   EXPECT_EQ(GetCapture(), kNoWindow);
   EXPECT_EQ(recorder.Take(),
-            (std::vector<std::string>{"first:SETFOCUS", "first:KILLFOCUS", "second:SETFOCUS",
+            (std::vector<std::string>{"first:ACTIVATE", "first:SETFOCUS", "first:ACTIVATE",
+                                      "second:ACTIVATE", "first:KILLFOCUS", "second:SETFOCUS",
                                       "first:CAPTURECHANGED", "second:CAPTURECHANGED"}));
   DestroyWindow(second);
   EXPECT_EQ(GetFocus(), kNoWindow);
   EXPECT_TRUE(EnableWindow(first, true) == false);
   EnableWindow(first, false);
   EXPECT_FALSE(IsWindowEnabled(first));
+}
+
+TEST_F(Screen, FocusForegroundAndClicksActivateTopLevelWindowsAndTellTheOneBefore) {
+  const WindowHandle first = Make("first", kNoWindow, kWsVisible, {0, 0, 100, 100});
+  const WindowHandle second = Make("second", kNoWindow, kWsVisible, {0, 0, 100, 100});
+  const WindowHandle child = Make("child", second, kWsChild | kWsVisible, {0, 0, 10, 10});
+  SetActiveWindow(kNoWindow);
+  std::vector<std::string> states;
+  recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam wParam,
+                           LParam lParam) -> std::optional<LResult> {
+    if (message == kWmActivate) {
+      const WindowHandle other = static_cast<WindowHandle>(lParam);
+      states.push_back(std::string(window == first ? "first" : "second") + "=" +
+                       std::to_string(wParam) + "/" +
+                       (other == first    ? "first"
+                        : other == second ? "second"
+                                          : "none"));
+    }
+    return std::nullopt;
+  });
+  SetFocus(first);
+  EXPECT_EQ(GetActiveWindow(), first);
+  SetFocus(child);  // a focus change into another top-level window
+  EXPECT_EQ(GetActiveWindow(), second);
+  SetForegroundWindow(first);
+  EXPECT_EQ(GetActiveWindow(), first);
+  recorder.Take();
+  EXPECT_TRUE(ClickActivate(child, kWmLButtonDown));
+  EXPECT_EQ(GetActiveWindow(), second);
+  EXPECT_EQ(recorder.Take(),
+            (std::vector<std::string>{"child:MOUSEACTIVATE", "second:MOUSEACTIVATE",
+                                      "first:ACTIVATE", "second:ACTIVATE"}));
+  EXPECT_EQ(states, (std::vector<std::string>{"first=1/none", "first=0/second", "second=1/first",
+                                              "second=0/first", "first=1/second", "first=0/second",
+                                              "second=2/first"}));
+  SetActiveWindow(kNoWindow);
+  EXPECT_EQ(GetActiveWindow(), kNoWindow);
+  EXPECT_EQ(states.back(), "second=0/none");
+  recorder.SetReaction(nullptr);
+}
+
+TEST_F(Screen, MouseActivationAnswersDecideOnActivationAndOnThePress) {
+  const WindowHandle first = Make("first", kNoWindow, kWsVisible, {0, 0, 100, 100});
+  const WindowHandle second = Make("second", kNoWindow, kWsVisible, {0, 0, 100, 100});
+  const struct {
+    LResult answer;
+    bool activates;
+    bool delivered;
+  } cases[] = {{kMaActivate, true, true},
+               {kMaActivateAndEat, true, false},
+               {kMaNoActivate, false, true},
+               {kMaNoActivateAndEat, false, false}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.answer);
+    SetActiveWindow(first);
+    WParam told = 0;
+    LParam hit = 0;
+    recorder.SetReaction([&](WindowHandle, uint32_t message, WParam wParam,
+                             LParam lParam) -> std::optional<LResult> {
+      if (message != kWmMouseActivate) return std::nullopt;
+      told = wParam;
+      hit = lParam;
+      return each.answer;
+    });
+    EXPECT_EQ(ClickActivate(second, kWmRButtonDown), each.delivered);
+    EXPECT_EQ(GetActiveWindow(), each.activates ? second : first);
+    EXPECT_EQ(told, static_cast<WParam>(second));
+    EXPECT_EQ(hit, static_cast<LParam>(1 | (kWmRButtonDown << 16)));
+    recorder.SetReaction(nullptr);
+  }
+  // A click on the active window itself asks nothing.
+  recorder.Take();
+  EXPECT_TRUE(ClickActivate(GetActiveWindow(), kWmLButtonDown));
+  EXPECT_EQ(recorder.Take(), std::vector<std::string>{});
+}
+
+TEST_F(Screen, ZOrderPlacementRestacksSiblingsWithoutMovingThem) {
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {0, 0, 100, 100});
+  const WindowHandle a = Make("a", top, kWsChild | kWsVisible, {0, 0, 50, 50});
+  const WindowHandle b = Make("b", top, kWsChild | kWsVisible, {0, 0, 50, 50});
+  const WindowHandle c = Make("c", top, kWsChild | kWsVisible, {0, 0, 50, 50});
+  const WindowHandle other = Make("other", kNoWindow, kWsVisible, {200, 200, 210, 210});
+  constexpr uint32_t kPlaceOnly = kSwpNoMove | kSwpNoSize | kSwpNoActivate;
+  const struct {
+    WindowHandle window;
+    WindowHandle insertAfter;
+    WindowHandle onTop;  // under the point (5, 5) afterwards
+  } cases[] = {{c, kHwndBottom, b}, {a, kHwndTop, a}, {a, c, b}, {c, b, b}, {c, kHwndTop, c}};
+  recorder.Take();
+  for (const auto& each : cases) {
+    SCOPED_TRACE(&each - cases);
+    ASSERT_TRUE(SetWindowPos(each.window, each.insertAfter, 9, 9, 1, 1, kPlaceOnly));
+    EXPECT_EQ(WindowFromPoint({5, 5}), each.onTop);
+  }
+  Rect rect;
+  GetWindowRect(c, rect);
+  EXPECT_EQ(rect, (Rect{0, 0, 50, 50}));
+  for (const std::string& line : recorder.Take()) {
+    EXPECT_TRUE(line.ends_with("PAINT") || line.ends_with("ERASEBKGND")) << line;
+  }
+  // Only a sibling names a place.
+  EXPECT_FALSE(SetWindowPos(a, other, 0, 0, 0, 0, kPlaceOnly));
+  EXPECT_EQ(GetLastError(), 87u);
+  // Moving and sizing go as MoveWindow goes.
+  ASSERT_TRUE(SetWindowPos(b, kHwndTop, 20, 30, 5, 6, kSwpNoZOrder));
+  GetWindowRect(b, rect);
+  EXPECT_EQ(rect, (Rect{20, 30, 25, 36}));
+}
+
+TEST_F(Screen, RedrawOffDropsInvalidationUntilItIsOnAgain) {
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {0, 0, 100, 100});
+  Pump();
+  SendMessage(top, kWmSetRedraw, 0, 0);
+  InvalidateRect(top, nullptr, true);
+  Rect rect;
+  EXPECT_FALSE(GetUpdateRect(top, rect));
+  Message message;
+  EXPECT_FALSE(PeekMessage(message, kNoWindow, kWmPaint, kWmPaint, kPmNoRemove));
+  SendMessage(top, kWmSetRedraw, 1, 0);
+  InvalidateRect(top, nullptr, true);
+  ASSERT_TRUE(PeekMessage(message, kNoWindow, kWmPaint, kWmPaint, kPmNoRemove));
+  EXPECT_EQ(message.window, top);
 }
 
 TEST_F(Screen, CaretShowsAndHidesByCountAndScrollBarsKeepTheirPositionInRange) {

@@ -88,6 +88,8 @@ class Recorder {
         {platform::kWmPaint, "PAINT"},
         {platform::kWmEraseBkgnd, "ERASEBKGND"},
         {platform::kWmCaptureChanged, "CAPTURECHANGED"},
+        {platform::kWmActivate, "ACTIVATE"},
+        {platform::kWmMouseActivate, "MOUSEACTIVATE"},
     };
     if (auto found = names.find(message); found != names.end()) return found->second;
     if (message >= platform::kWmUser && message < platform::kWmApp) {

@@ -8,9 +8,9 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <unistd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -35,6 +35,7 @@
 #include "platform/dragdrop.h"
 #include "platform/errors.h"
 #include "platform/internal/display.h"
+#include "platform/internal/windowsystem.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
@@ -302,6 +303,35 @@ class X11Display final : public internal::DisplayBackend {
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, top->id, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+  }
+
+  void RestackTopLevels() override {
+    // Every shown window goes directly below the one above it, from the top
+    // down, so that the display's order follows the window system's.
+    std::vector<std::pair<uint64_t, WindowHandle>> order;
+    {
+      std::lock_guard<std::mutex> tables(internal::TableLock());
+      internal::ForEachWindowLocked([&](internal::WindowObject& each) {
+        if (each.parent == kNoWindow && !each.destroying) {
+          order.emplace_back(each.serial, each.handle);
+        }
+      });
+    }
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    xcb_window_t above = XCB_NONE;
+    for (const auto& [serial, handle] : order) {
+      TopWindow* top = Find(handle);
+      if (top == nullptr) continue;
+      if (above != XCB_NONE) {
+        const uint32_t values[] = {above, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(m_connection, top->id,
+                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+      }
+      above = top->id;
+    }
     xcb_flush(m_connection);
   }
 
@@ -1445,8 +1475,10 @@ class X11Display final : public internal::DisplayBackend {
         const bool inside = current != kNoWindow && internal::TopLevelOf(current) == window;
         if ((event->response_type & 0x7F) == XCB_FOCUS_IN) {
           if (!inside) SetFocus(window);
-        } else if (inside) {
-          SetFocus(kNoWindow);
+          if (GetActiveWindow() != window) SetActiveWindow(window);
+        } else {
+          if (inside) SetFocus(kNoWindow);
+          if (GetActiveWindow() == window) SetActiveWindow(kNoWindow);
         }
         return;
       }
@@ -1528,6 +1560,8 @@ class X11Display final : public internal::DisplayBackend {
     // A press that is dropped starts no double click.
     if (down && TakesPointer(top)) {
       const WindowHandle target = PointerTarget(top, button->root_x, button->root_y);
+      // The press activates first; an answer that eats it ends it here.
+      if (!ClickActivate(target, message)) return;
       const bool twice = m_lastClick.window == target && m_lastClick.button == button->detail &&
                          button->time - m_lastClick.time <= kDoubleClickMs &&
                          std::abs(button->root_x - m_lastClick.x) <= kDoubleClickDistance &&

@@ -1,0 +1,195 @@
+#include "appframework/win32/win32composite.h"
+
+#include <algorithm>
+
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgutil/core/exception.h"
+
+namespace appframework::ext::win32 {
+
+namespace {
+
+constexpr uint32_t kCompositeChildStyle = platform::kWsChild | platform::kWsVisible |
+                                          platform::kWsClipSiblings | platform::kWsClipChildren |
+                                          platform::kWsGroup;
+
+}  // namespace
+
+CWin32Composite::CWin32Composite() { SetDoubleBuffered(false); }
+
+CWin32Composite::CWin32Composite(CWin32Composite* parent, uint32_t style)
+    : m_parent(parent), m_style(style) {
+  SetDoubleBuffered((style & kCompositeBuffered) != 0);
+  Create(parent != nullptr ? parent->GetHWND() : platform::kNoWindow, sggui::CRect{}, false, false,
+         kCompositeChildStyle, platform::kWsExControlParent, 0, false);
+}
+
+CWin32Composite::~CWin32Composite() = default;
+
+CompositeMessageHook CWin32Composite::GetMessageHook() const { return m_hook; }
+void CWin32Composite::SetMessageHook(CompositeMessageHook hook) { m_hook = hook; }
+uint32_t CWin32Composite::GetHookData() const { return m_hookData; }
+void CWin32Composite::SetHookData(uint32_t data) { m_hookData = data; }
+
+void CWin32Composite::SetFocusListener(ICompositeFocusListener* listener) {
+  m_focusListener = listener;
+}
+
+void CWin32Composite::RemoveFocusListener(ICompositeFocusListener*) { m_focusListener = nullptr; }
+
+platform::WindowHandle CWin32Composite::GetShell() const {
+  platform::WindowHandle window = GetHWND();
+  for (platform::WindowHandle up = window; up != platform::kNoWindow;
+       up = platform::GetParent(up)) {
+    window = up;
+  }
+  return window;
+}
+
+void CWin32Composite::Layout(bool changed) {
+  if (!changed && m_layoutValid) return;
+  if (m_deferrals > 0) {
+    m_layoutValid = false;  // owed until the outermost deferral ends
+    return;
+  }
+  if (m_layout.Get() != nullptr) m_layout->Layout(*this, true);
+  m_layoutValid = true;
+}
+
+void CWin32Composite::Layout() { Layout(true); }
+
+void CWin32Composite::SetLayout(const sgutil::TMngPointer<CLayout>& layout) {
+  if (layout.Get() != m_layout.Get()) m_layout = layout;
+}
+
+sgutil::TMngPointer<CLayout> CWin32Composite::GetLayout() const { return m_layout; }
+
+void CWin32Composite::SetLayoutDeferred(bool defer) {
+  if (defer) {
+    ++m_deferrals;
+    return;
+  }
+  // A release without a deferral is ignored: a count below zero would stop
+  // every later deferral from deferring.
+  if (m_deferrals == 0) return;
+  if (--m_deferrals == 0) Layout(true);
+}
+
+bool CWin32Composite::IsLayoutDeferred() const { return m_deferrals > 0; }
+int32_t CWin32Composite::GetUserValue() const { return m_userValue; }
+void CWin32Composite::SetUserValue(int32_t value) { m_userValue = value; }
+
+void CWin32Composite::Raise(platform::WindowHandle sibling) {
+  constexpr uint32_t kPlaceOnly =
+      platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate;
+  platform::SetWindowPos(GetHWND(), sibling != platform::kNoWindow ? sibling : platform::kHwndTop,
+                         0, 0, 0, 0, kPlaceOnly);
+}
+
+void CWin32Composite::Lower(platform::WindowHandle sibling) {
+  constexpr uint32_t kPlaceOnly =
+      platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate;
+  if (sibling != platform::kNoWindow) {
+    platform::SetWindowPos(sibling, GetHWND(), 0, 0, 0, 0, kPlaceOnly);
+  } else {
+    platform::SetWindowPos(GetHWND(), platform::kHwndBottom, 0, 0, 0, 0, kPlaceOnly);
+  }
+}
+
+CWin32Composite* CWin32Composite::GetParent() const { return m_parent; }
+
+bool CWin32Composite::IsDisposed() const {
+  return GetHWND() == platform::kNoWindow || !platform::IsWindow(GetHWND());
+}
+
+sggui::CSize CWin32Composite::ComputeSize(int32_t widthHint, int32_t heightHint, bool changed) {
+  if (m_layout.Get() == nullptr) return {};
+  return m_layout->ComputeSize(*this, widthHint, heightHint, changed);
+}
+
+void CWin32Composite::SetRedraw(bool redraw) {
+  if (IsDisposed()) return;
+  if (!redraw) {
+    if (m_redrawSuspensions++ == 0) platform::SendMessage(GetHWND(), platform::kWmSetRedraw, 0, 0);
+    return;
+  }
+  // A release without a suspension is ignored, or the next suspension
+  // would never end and the window would stop repainting for good.
+  if (m_redrawSuspensions == 0) return;
+  if (--m_redrawSuspensions == 0) {
+    platform::SendMessage(GetHWND(), platform::kWmSetRedraw, 1, 0);
+    platform::InvalidateRect(GetHWND(), nullptr, true);
+  }
+}
+
+void CWin32Composite::AddListener(IEventListener* listener) {
+  if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
+    m_listeners.push_back(listener);
+  }
+}
+
+void CWin32Composite::RemoveListener(IEventListener* listener) {
+  const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
+  if (found != m_listeners.end()) m_listeners.erase(found);
+}
+
+void CWin32Composite::NotifyListeners(int32_t type, CEvent& event) {
+  if (type != kEventMouseActivate) return;
+  const std::vector<IEventListener*> copy = m_listeners;
+  for (IEventListener* listener : copy) {
+    if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) {
+      listener->HandleEvent(event);
+    }
+  }
+}
+
+uint32_t CWin32Composite::GetStyle() const { return m_style; }
+
+platform::LResult CWin32Composite::WindowProc(platform::WindowHandle window, uint32_t message,
+                                              platform::WParam wParam, platform::LParam lParam) {
+  if (m_hook != nullptr) {
+    platform::LResult result = 0;
+    if (m_hook(m_hookData, window, message, wParam, lParam, &result)) return result;
+  }
+  return HandleMessage(window, message, wParam, lParam);
+}
+
+platform::LResult CWin32Composite::HandleMessage(platform::WindowHandle window, uint32_t message,
+                                                 platform::WParam wParam, platform::LParam lParam) {
+  switch (message) {
+    case platform::kWmSize:
+      CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
+      m_layoutValid = false;
+      Layout(false);
+      return 0;
+    case platform::kWmEraseBkgnd:
+      if (IsDoubleBuffered() || (m_style & kCompositeNoBackground) != 0) return 1;
+      return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
+    case platform::kWmSetFocus:
+    case platform::kWmKillFocus: {
+      const platform::LResult result =
+          CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
+      if (m_focusListener != nullptr) {
+        if (message == platform::kWmSetFocus) {
+          m_focusListener->FocusGained(*this);
+        } else {
+          m_focusListener->FocusLost(*this);
+        }
+      }
+      return result;
+    }
+    case platform::kWmMouseActivate: {
+      CEvent event;
+      event.source = window;
+      event.type = kEventMouseActivate;
+      event.related = window;
+      NotifyListeners(kEventMouseActivate, event);
+      return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
+    }
+    default:
+      return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace appframework::ext::win32
