@@ -1,5 +1,6 @@
 #include "appframework/preferences/memorypreferences.h"
 
+#include "appframework/preferences/preferenceexceptions.h"
 #include "appframework/preferences/preferencepaths.h"
 #include "appframework/preferences/preferencesextensions.h"
 #include "sgutil/core/exception.h"
@@ -29,7 +30,11 @@ IEclipsePreferences* CMemoryPreferences::Node(const std::u16string& path) {
   std::u16string relative = path;
   if (path.front() == u'/') {
     const auto below = RelativeBelow(m_absolutePath, path);
-    if (!below) return FindRoot(this)->Node(path);
+    if (!below) {
+      IEclipsePreferences* root = FindRoot(this);
+      if (root == this) SG_THROW(CIllegalStateException, u"No preference node \"" + path + u"\" below " + m_absolutePath);
+      return root->Node(path);
+    }
     relative = *below;
   }
   Sync();
@@ -67,7 +72,11 @@ bool CMemoryPreferences::NodeExists(const std::u16string& path) {
   std::u16string relative = path;
   if (path.front() == u'/') {
     const auto below = RelativeBelow(m_absolutePath, path);
-    if (!below) return FindRoot(this)->NodeExists(path);
+    if (!below) {
+      // A node without a root above it holds nothing outside its own path.
+      IEclipsePreferences* root = FindRoot(this);
+      return root != this && root->NodeExists(path);
+    }
     relative = *below;
   }
   CMemoryPreferences* current = this;

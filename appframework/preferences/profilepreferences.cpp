@@ -405,7 +405,11 @@ IEclipsePreferences* CProfilePreferences::Node(const std::u16string& path) {
   std::u16string relative = path;
   if (path.front() == u'/') {
     const auto below = RelativeBelow(m_absolutePath, path);
-    if (!below) return FindRoot(this)->Node(path);
+    if (!below) {
+      IEclipsePreferences* root = FindRoot(this);
+      if (root == this) SG_THROW(CIllegalStateException, u"No preference node \"" + path + u"\" below " + m_absolutePath);
+      return root->Node(path);
+    }
     relative = *below;
   }
   if (relative.empty()) return this;
@@ -437,7 +441,11 @@ bool CProfilePreferences::NodeExists(const std::u16string& path) {
   std::u16string relative = path;
   if (path.front() == u'/') {
     const auto below = RelativeBelow(m_absolutePath, path);
-    if (!below) return FindRoot(this)->NodeExists(path);
+    if (!below) {
+      // A node without a root above it holds nothing outside its own path.
+      IEclipsePreferences* root = FindRoot(this);
+      return root != this && root->NodeExists(path);
+    }
     relative = *below;
   }
   std::u16string keyPath = m_keyPath;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "appframework/preferences/memorypreferences.h"
 #include "appframework/preferences/preferenceexceptions.h"
 #include "appframework/preferences/profilepreferences.h"
 #include "appframework/preferences/typedpresence.h"
@@ -289,6 +290,18 @@ TEST_F(ProfilePreferencesTest, NodeExistsAsksTheRegistry) {
   EXPECT_TRUE(q->NodeExists(u"other/deep"));
   EXPECT_FALSE(q->NodeExists(u"other/none"));
   EXPECT_TRUE(q->ChildrenNames() == std::vector<std::u16string>{u"other"});
+}
+
+// A node made without a tree above it: an absolute path outside its own is
+// nowhere, rather than a walk up that ends at the node itself again.
+TEST_F(ProfilePreferencesTest, ANodeWithoutARootAnswersForNoPathOutsideItsOwn) {
+  appframework::internal::CProfilePreferences lone(nullptr, kQKey, u"/lone");
+  appframework::internal::CMemoryPreferences memory(nullptr, u"/memory");
+  for (IEclipsePreferences* node : {static_cast<IEclipsePreferences*>(&lone),
+                                    static_cast<IEclipsePreferences*>(&memory)}) {
+    EXPECT_FALSE(node->NodeExists(u"/elsewhere/x"));
+    EXPECT_THROW(node->Node(u"/elsewhere"), CIllegalStateException);
+  }
 }
 
 TEST_F(ProfilePreferencesTest, SyncKeepsChildObjectsAndTheirListeners) {
