@@ -14,6 +14,8 @@
 #include "ure/ureexceptions.h"
 #include "ureapputil/collections/cachedpublicationcollectionobjectsprovider.h"
 #include "ureapputil/collections/publicationcollectionobjectsprovider.h"
+#include "ureapputil/descriptions/documentdescriptionsuppliers.h"
+#include "ureapputil/descriptions/publicationdocumentdescriptionsupplierfactory.h"
 
 namespace ureapputil_providers_test {
 
@@ -205,6 +207,25 @@ TEST_F(ObjectsProvidersTest, ThePlainProviderKeepsOneCurrentPublicationAndDocume
   EXPECT_EQ(m_collection->Publication(5)->documentFetches, 2u);
   EXPECT_EQ(provider.GetDocument(4, 0), nullptr);
   EXPECT_FALSE(provider.HasDocumentIndex(4, 0));
+}
+
+// The factory chooses by the entry's kind; a publication that is not
+// available gets no supplier.
+TEST_F(ObjectsProvidersTest, TheSupplierFactoryChoosesByKindAndSkipsMissingPublications) {
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> provider(
+      new ureapputil::CCachedPublicationCollectionObjectsProvider(Collection()));
+  ureapputil::CPublicationDocumentDescriptionSupplierFactory factory(provider);
+  EXPECT_EQ(factory.CreateSupplier(ure::CDocumentReference(0, 4)), nullptr);
+  // Documents past 20 have no index.
+  const auto periodical = factory.CreateSupplier(ure::CDocumentReference(25, 1));
+  EXPECT_NE(dynamic_cast<ureapputil::CPeriodicalDocumentDescriptionSupplier*>(periodical.Get()),
+            nullptr);
+  const auto standard = factory.CreateSupplier(ure::CDocumentReference(25, 3));
+  ASSERT_NE(standard, nullptr);
+  EXPECT_EQ(dynamic_cast<ureapputil::CPeriodicalDocumentDescriptionSupplier*>(standard.Get()),
+            nullptr);
+  EXPECT_EQ(dynamic_cast<ureapputil::COutlineDocumentDescriptionSupplier*>(standard.Get()),
+            nullptr);
 }
 
 }  // namespace ureapputil_providers_test
