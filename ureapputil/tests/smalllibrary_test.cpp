@@ -25,6 +25,8 @@
 #include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/collections/library.h"
+#include "ure/config/collectionidprovider.h"
+#include "ure/config/researchconfiguration.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/ureexceptions.h"
@@ -149,6 +151,39 @@ TEST_F(SmallLibraryTest, ABookOfTheLibraryIsDescribedAsABibleBook) {
   // missing: the library's exception passes.
   EXPECT_THROW(factory.CreateSupplier(ure::CDocumentReference(0, 5)),
                ure::CPublicationNotFoundException);
+}
+
+// The same library through the research configuration over the session's
+// research folder, as the program opens it: the Bible of its Bible
+// collection, and a supplier made through the library collection.
+TEST_F(SmallLibraryTest, TheConfigurationsCollectionsServeTheQueryAndTheDescriptions) {
+  Build();
+  ure::CResearchConfiguration configuration(Session(), true, false);
+  ASSERT_TRUE(configuration.Open(
+      sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+  ASSERT_EQ(configuration.GetBibleCollectionCount(), 1u);
+  const auto bibles = configuration.GetCollection(configuration.GetBibleCollectionID(0));
+  ureapputil::CCachedPublicationCollectionObjectsProvider bibleProvider(bibles);
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  bibleProvider.GetBiblePublication(bible, 0);
+  ASSERT_NE(bible, nullptr);
+  queryfakes::CCountingCallback callback;
+  fenk::CBibleCitationCollection citations;
+  CFENKString text;
+  EXPECT_TRUE(CResearchQueryParseUtility::ExtractBibleCitations(
+      *bible, Text("Joh 3:16; Ge 1:1 love"), kEnglish, callback, citations, text));
+  EXPECT_EQ(citations.GetCitations().size(), 2u);
+  EXPECT_EQ(text, Text("Joh 3:16; Ge 1:1"));
+
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> provider(
+      new ureapputil::CCachedPublicationCollectionObjectsProvider(
+          configuration.GetCollection(configuration.GetLibraryID(0))));
+  ureapputil::CPublicationDocumentDescriptionSupplierFactory factory(provider);
+  const auto supplier = factory.CreateSupplier(ure::CDocumentReference(1, 0));
+  ASSERT_NE(supplier, nullptr);
+  CFENKString location;
+  supplier->GetDescription(location, 7, supplier->GetDescriptionFormat(7), 0, -1);
+  EXPECT_EQ(location, Text("1-36"));
 }
 
 }  // namespace ureapputil_smalllibrary_test
