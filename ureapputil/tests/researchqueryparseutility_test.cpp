@@ -18,6 +18,7 @@
 #include "queryfakes/queryfakes.h"
 #include "ure/search/iconditionclauseparser.h"
 #include "ure/search/iquerycondition.h"
+#include "uresearch/standardbooleansearchoperatorset.h"
 
 namespace ureapputil_query_test {
 
@@ -74,6 +75,10 @@ TEST_F(QueryParseUtilityTest, BibleCitationsAreTakenAsTypedAndRebuiltWhenABookIs
       {"Ge 3:16; 1Sa 1:1 word", true, {CBibleCitation(1, 3, 16)}, {}},
       {"1Sa 1:1", false, {}, {}},
       {"love and hope", false, {}, {}},
+      // The word skip passes a word whole: a book name inside a word is
+      // none, one after a mark of another class is.
+      {"xxge 3:16", false, {}, {}},
+      {"love,Ge 3:16", true, {CBibleCitation(1, 3, 16)}, Text("Ge 3:16")},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.query);
@@ -282,6 +287,27 @@ TEST_F(QueryParseUtilityTest, WholeTextTests) {
                                                                      kEnglish));
   EXPECT_FALSE(
       CResearchQueryParseUtility::IsPublicationCitationText(Text("  "), librarian, kEnglish));
+}
+
+TEST_F(QueryParseUtilityTest, OperatorCharactersAreThoseOfTheOperatorSetButTheWordIdMarker) {
+  ure::CStandardBooleanSearchOperatorSet operators;
+  uint32_t excluded = 0;
+  for (uint32_t i = 0; i < operators.GetCount(); ++i) {
+    CFENKString text;
+    int32_t kind = 0;
+    bool singleBlank = false;
+    operators.GetOperator(text, i, kind, singleBlank);
+    if (text.empty()) continue;
+    SCOPED_TRACE(i);
+    if (kind == 4) {
+      ++excluded;
+    } else {
+      EXPECT_TRUE(CResearchQueryParseUtility::IsSearchOperatorText(text));
+    }
+  }
+  EXPECT_GT(excluded, 0u);
+  EXPECT_FALSE(CResearchQueryParseUtility::IsSearchOperatorText(Text("a")));
+  EXPECT_FALSE(CResearchQueryParseUtility::IsSearchOperatorText(CFENKString()));
 }
 
 TEST_F(QueryParseUtilityTest, CountReferencesSumsWhatEveryCitationResolvesTo) {
