@@ -32,8 +32,8 @@ fenksystem::CStandardFENKSystem& System() {
 
 // A query of the given length: a citation, two words, another citation ...
 fenk::CFENKString Query(std::size_t length) {
-  const char* pieces[] = {"Joh 3:16 ", "love and hope ", "Ge 1:1-3; Ex 2:1 ", "faith ",
-                          "Ps 23 ", "the light of the world "};
+  const char* pieces[] = {"Joh 3:16 ", "love and hope ", "Ge 1:1-3; Ex 2:1 ",
+                          "faith ",    "Ps 23 ",         "the light of the world "};
   std::string ascii;
   for (std::size_t i = 0; ascii.size() < length; ++i) ascii += pieces[i % 6];
   ascii.resize(length);

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "fenkdocument/stringfilewriter.h"
-
 #include "ure/library/idocumentclassificationcursor.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/references/isynchronizereferenceresolver.h"
@@ -101,8 +100,8 @@ CScriptedLibrarian::CreateDocumentClassificationCursor(uint32_t) {
 }
 
 bool CScriptedLibrarian::ResolveCitation(const ure::CPublicationCitationInfo& citation,
-                                         std::vector<ure::CDocumentTextReference>& references,
-                                         bool, ure::IPublicationCollectionObjectsProvider*) {
+                                         std::vector<ure::CDocumentTextReference>& references, bool,
+                                         ure::IPublicationCollectionObjectsProvider*) {
   for (int32_t i = 0; i < citation.GetIdentifier(); ++i) {
     references.emplace_back(i, 0, -1, -1);
   }

@@ -111,9 +111,7 @@ class CScriptedLibrarian final : public ure::ILibrarian {
                                    fenk::CModificationInfo&) override {
     return false;
   }
-  bool GetPublicationModificationInfo(int32_t, fenk::CModificationInfo&) override {
-    return false;
-  }
+  bool GetPublicationModificationInfo(int32_t, fenk::CModificationInfo&) override { return false; }
   bool GetLibraryModificationInfo(fenk::CModificationInfo&) override { return false; }
   uint32_t GetDocumentClassification(const ure::CDocumentReference&) override { return 0; }
   sgutil::TMngPointer<ure::IDocumentClassificationCursor> CreateDocumentClassificationCursor(
@@ -142,8 +140,7 @@ class CScriptedLibrarian final : public ure::ILibrarian {
     return false;
   }
   bool MakeCitation(ure::IPublicationCitationBuilder&,
-                    const std::vector<ure::CDocumentTextReference>&,
-                    ure::CPublicationCitationInfo&,
+                    const std::vector<ure::CDocumentTextReference>&, ure::CPublicationCitationInfo&,
                     ure::IPublicationCollectionObjectsProvider*) override {
     return false;
   }
@@ -152,8 +149,7 @@ class CScriptedLibrarian final : public ure::ILibrarian {
                     ure::IPublicationCollectionObjectsProvider*) override {
     return false;
   }
-  bool MakeCitation(const std::vector<ure::CDocumentTextReference>&,
-                    ure::CPublicationCitationInfo&,
+  bool MakeCitation(const std::vector<ure::CDocumentTextReference>&, ure::CPublicationCitationInfo&,
                     ure::IPublicationCollectionObjectsProvider*) override {
     return false;
   }

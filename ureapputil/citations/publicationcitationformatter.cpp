@@ -66,7 +66,8 @@ bool IsOneOf(uint32_t part, std::initializer_list<uint32_t> parts) {
 }
 
 bool StartsWith(const fenk::CFENKString& text, const fenk::CFENKString& prefix) {
-  return !prefix.empty() && text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+  return !prefix.empty() && text.size() >= prefix.size() &&
+         text.compare(0, prefix.size(), prefix) == 0;
 }
 
 bool EndsWith(const fenk::CFENKString& text, const fenk::CFENKString& suffix) {
@@ -97,8 +98,9 @@ class CPublicationCitationFormatter::CRun {
         m_info(info),
         m_separator(GeneralSeparator(info)) {
     const int32_t language = info.GetLanguage();
-    m_language = language >= 0 && language < fenk::kNoLanguageIndex ? static_cast<uint16_t>(language)
-                                                                     : fenk::kNoLanguageIndex;
+    m_language = language >= 0 && language < fenk::kNoLanguageIndex
+                     ? static_cast<uint16_t>(language)
+                     : fenk::kNoLanguageIndex;
   }
 
   fenk::CFENKString Run() {
@@ -144,16 +146,26 @@ class CPublicationCitationFormatter::CRun {
 
   bool HasValue(uint32_t part) const {
     switch (part) {
-      case EPart::kDate: return Has(kMonth) || Has(kDay);
-      case EPart::kFirstIssueNumber: return Has(kFirstIssue);
-      case EPart::kSecondIssueNumber: return Has(kSecondIssue);
-      case EPart::kRangeA: return Has(kRangeAFirst);
-      case EPart::kRangeB: return Has(kRangeBFirst);
-      case EPart::kPages: return Has(kPageFirst);
-      case EPart::kParagraphs: return Has(kParagraphFirst);
-      case EPart::kChapters: return Has(kChapterFirst);
-      case EPart::kVerses: return Has(kVerseFirst);
-      default: return true;
+      case EPart::kDate:
+        return Has(kMonth) || Has(kDay);
+      case EPart::kFirstIssueNumber:
+        return Has(kFirstIssue);
+      case EPart::kSecondIssueNumber:
+        return Has(kSecondIssue);
+      case EPart::kRangeA:
+        return Has(kRangeAFirst);
+      case EPart::kRangeB:
+        return Has(kRangeBFirst);
+      case EPart::kPages:
+        return Has(kPageFirst);
+      case EPart::kParagraphs:
+        return Has(kParagraphFirst);
+      case EPart::kChapters:
+        return Has(kChapterFirst);
+      case EPart::kVerses:
+        return Has(kVerseFirst);
+      default:
+        return true;
     }
   }
 
@@ -169,8 +181,8 @@ class CPublicationCitationFormatter::CRun {
       if (m_format.SelectionMode == 0) {
         keep = !IsCovered(part, candidates);
       } else if (m_format.SelectionMode == 2) {
-        if (IsOneOf(part, {EPart::kFirstIssueNumber, EPart::kSecondIssueNumber,
-                           EPart::kParagraphs})) {
+        if (IsOneOf(part,
+                    {EPart::kFirstIssueNumber, EPart::kSecondIssueNumber, EPart::kParagraphs})) {
           keep = false;
         } else if (IsOneOf(part, {EPart::kRangeA, EPart::kRangeB})) {
           keep = !Has(kPageFirst);
@@ -235,7 +247,9 @@ class CPublicationCitationFormatter::CRun {
       default:
         break;
     }
-    const auto inGroup = [&](uint32_t p) { return std::find(group.begin(), group.end(), p) != group.end(); };
+    const auto inGroup = [&](uint32_t p) {
+      return std::find(group.begin(), group.end(), p) != group.end();
+    };
     const auto anyOf = [&](std::initializer_list<uint32_t> parts) {
       return std::any_of(parts.begin(), parts.end(), inGroup);
     };
@@ -264,18 +278,26 @@ class CPublicationCitationFormatter::CRun {
 
   fenk::CFENKString FormatPart(uint32_t part) {
     switch (part) {
-      case EPart::kDate: return FormatDate();
-      case EPart::kFirstIssueNumber: return Wrap(FormatNumber(N(kFirstIssue), part, true));
-      case EPart::kSecondIssueNumber: return Wrap(FormatNumber(N(kSecondIssue), part, true));
-      case EPart::kRangeA: return FormatRangeA();
-      case EPart::kRangeB: return FormatRangeB();
-      case EPart::kPages: return FormatPages();
+      case EPart::kDate:
+        return FormatDate();
+      case EPart::kFirstIssueNumber:
+        return Wrap(FormatNumber(N(kFirstIssue), part, true));
+      case EPart::kSecondIssueNumber:
+        return Wrap(FormatNumber(N(kSecondIssue), part, true));
+      case EPart::kRangeA:
+        return FormatRangeA();
+      case EPart::kRangeB:
+        return FormatRangeB();
+      case EPart::kPages:
+        return FormatPages();
       case EPart::kParagraphs:
         if (m_citation.GetFlag(kPagesCarryParagraphsFlag) != 0) return {};
         return FormatNumbers(part, N(kParagraphFirst), N(kParagraphLast));
       case EPart::kChapters:
-      case EPart::kVerses: return FormatChapterAndVerse();
-      default: return FormatTitle(part);
+      case EPart::kVerses:
+        return FormatChapterAndVerse();
+      default:
+        return FormatTitle(part);
     }
   }
 
@@ -382,7 +404,8 @@ class CPublicationCitationFormatter::CRun {
   fenk::CFENKString Digits(int32_t value) { return fenk::LongToFENKString(value, m_language, 10); }
 
   fenk::CFENKString NumberWord(int32_t value, uint32_t part, int key) {
-    if (value > 0 && m_info.GetClueNumber(static_cast<int>(part), key) >= static_cast<uint32_t>(value)) {
+    if (value > 0 &&
+        m_info.GetClueNumber(static_cast<int>(part), key) >= static_cast<uint32_t>(value)) {
       return Entry(part, key, static_cast<uint32_t>(value - 1));
     }
     return Digits(value);
@@ -474,8 +497,12 @@ class CPublicationCitationFormatter::CRun {
     fenk::CFENKString body;
     for (char16_t code : pattern) {
       switch (code) {
-        case kMonthNameCode: body += MonthName(N(kMonth)); break;
-        case kMonthNumberCode: body += Digits(N(kMonth)); break;
+        case kMonthNameCode:
+          body += MonthName(N(kMonth));
+          break;
+        case kMonthNumberCode:
+          body += Digits(N(kMonth));
+          break;
         case kDayCode:
           if (Has(kDay)) body += Digits(N(kDay));
           break;
@@ -485,7 +512,8 @@ class CPublicationCitationFormatter::CRun {
         case kShortYearCode:
           if (Has(kYear)) body += ShortYear(N(kYear));
           break;
-        default: body.push_back(code);
+        default:
+          body.push_back(code);
       }
     }
     return Wrap(prefix) + body + Wrap(suffix);
@@ -518,7 +546,9 @@ class CPublicationCitationFormatter::CRun {
     for (char16_t code : pattern) {
       switch (code) {
         case kTitleCode:
-        case kShortTitleCode: body += title; break;
+        case kShortTitleCode:
+          body += title;
+          break;
         case kDocumentTitleCode:
           if (!m_citation.GetStrings().empty()) body += m_citation.GetStrings().front();
           break;
@@ -530,7 +560,8 @@ class CPublicationCitationFormatter::CRun {
         case kYearCode:
           if (Has(kYear)) body += Digits(N(kYear));
           break;
-        default: body.push_back(code);
+        default:
+          body.push_back(code);
       }
     }
     return Wrap(prefix) + body + Wrap(suffix);

@@ -39,8 +39,7 @@ class CPublicationCitationFormatter : public ure::IPublicationCitationFormatter 
   CPublicationCitationFormatter(const std::vector<uint32_t>& parts,
                                 const CDocumentDescriptionFormat& format);
   CPublicationCitationFormatter(const std::vector<uint32_t>& parts,
-                                const CDocumentDescriptionFormat& format,
-                                FCurrentYear currentYear);
+                                const CDocumentDescriptionFormat& format, FCurrentYear currentYear);
 
   // Replaces the text with the citation. Exceptions of the reference
   // format info pass; a month name the language cannot give is written as

@@ -14,7 +14,7 @@ constexpr uint32_t kDefaultCacheSize = 3;
 // Makes the entry at the position the most recently used one (the last).
 template <class Entry>
 typename std::vector<Entry>::iterator Touch(std::vector<Entry>& cache,
-                                           typename std::vector<Entry>::iterator found) {
+                                            typename std::vector<Entry>::iterator found) {
   if (found + 1 == cache.end()) return found;
   Entry entry = std::move(*found);
   cache.erase(found);
@@ -57,7 +57,8 @@ void CCachedPublicationCollectionObjectsProvider::GetPublication(
   }
   sgutil::TMngPointer<ure::IPublication> fetched;
   Collection().GetPublication(fetched, entry);
-  if (fetched != nullptr) Insert(m_publications, SPublicationEntry{entry, fetched}, m_publicationCacheSize);
+  if (fetched != nullptr)
+    Insert(m_publications, SPublicationEntry{entry, fetched}, m_publicationCacheSize);
   publication = std::move(fetched);
 }
 
@@ -70,7 +71,8 @@ void CCachedPublicationCollectionObjectsProvider::GetTyped(
                             [entry](const SPublicationEntry& e) { return e.entry == entry; });
   if (found != m_publications.end()) {
     found = Touch(m_publications, found);
-    if (!Collection().IsEntryOfKind(entry, kind)) SG_THROW(ure::CPublicationNotFoundException, notOfKind);
+    if (!Collection().IsEntryOfKind(entry, kind))
+      SG_THROW(ure::CPublicationNotFoundException, notOfKind);
     publication = found->publication.template DynamicCast<Facet>();
     return;
   }
@@ -167,8 +169,8 @@ sgutil::TMngPointer<Object> CCachedPublicationCollectionObjectsProvider::GetDocu
   return object;
 }
 
-sgutil::TMngPointer<ure::IDocumentIndex> CCachedPublicationCollectionObjectsProvider::GetDocumentIndex(
-    uint32_t entry, int32_t document) {
+sgutil::TMngPointer<ure::IDocumentIndex>
+CCachedPublicationCollectionObjectsProvider::GetDocumentIndex(uint32_t entry, int32_t document) {
   return GetDocumentObject(m_documentIndexes, entry, document,
                            [](ure::IPublication& publication, uint32_t number) {
                              return publication.GetDocumentIndex(number);

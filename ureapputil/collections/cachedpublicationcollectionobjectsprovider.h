@@ -45,8 +45,8 @@ class CCachedPublicationCollectionObjectsProvider : public CForwardingObjectsPro
                                 uint32_t entry) override;
   void GetBiblePublication(sgutil::TMngPointer<ure::IBiblePublication>& publication,
                            uint32_t entry) override;
-  void GetReferenceWorkPublication(
-      sgutil::TMngPointer<ure::IReferenceWorkPublication>& publication, uint32_t entry) override;
+  void GetReferenceWorkPublication(sgutil::TMngPointer<ure::IReferenceWorkPublication>& publication,
+                                   uint32_t entry) override;
   void GetVolumeSetPublication(sgutil::TMngPointer<ure::IVolumeSetPublication>& publication,
                                uint32_t entry) override;
 

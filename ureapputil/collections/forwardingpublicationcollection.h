@@ -21,8 +21,8 @@ class CForwardingObjectsProvider : public ure::IPublicationCollectionObjectsProv
                     ure::CDocumentReference& reference) override {
     return m_collection->FindDocument(language, documentId, reference);
   }
-  ure::CDocumentReference& MakeDocumentReference(ure::CDocumentReference& reference,
-                                                 uint32_t entry, int32_t document) override {
+  ure::CDocumentReference& MakeDocumentReference(ure::CDocumentReference& reference, uint32_t entry,
+                                                 int32_t document) override {
     return m_collection->MakeDocumentReference(reference, entry, document);
   }
   bool TranslateDocumentReference(uint32_t entry, int32_t document,

@@ -125,7 +125,8 @@ sgutil::TMngPointer<ure::IDocumentIndex> CPublicationCollectionObjectsProvider::
 sgutil::TMngPointer<fenk::IDocument> CPublicationCollectionObjectsProvider::GetDocument(
     uint32_t entry, int32_t document) {
   if (!SelectDocument(entry, document) || document < 0) return {};
-  if (m_document == nullptr) m_document = m_publication->GetDocument(static_cast<uint32_t>(document));
+  if (m_document == nullptr)
+    m_document = m_publication->GetDocument(static_cast<uint32_t>(document));
   return m_document;
 }
 

@@ -41,8 +41,8 @@ class CPublicationCollectionObjectsProvider : public CForwardingObjectsProvider 
                                 uint32_t entry) override;
   void GetBiblePublication(sgutil::TMngPointer<ure::IBiblePublication>& publication,
                            uint32_t entry) override;
-  void GetReferenceWorkPublication(
-      sgutil::TMngPointer<ure::IReferenceWorkPublication>& publication, uint32_t entry) override;
+  void GetReferenceWorkPublication(sgutil::TMngPointer<ure::IReferenceWorkPublication>& publication,
+                                   uint32_t entry) override;
   void GetVolumeSetPublication(sgutil::TMngPointer<ure::IVolumeSetPublication>& publication,
                                uint32_t entry) override;
 

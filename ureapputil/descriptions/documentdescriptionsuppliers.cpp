@@ -67,18 +67,25 @@ std::vector<uint32_t> CStandardDocumentDescriptionSupplier::BuildPartList(int32_
       AddLocation(parts);
       break;
     case 2:
-    case 3: Add(parts, EPart::kPublicationTitle); break;
+    case 3:
+      Add(parts, EPart::kPublicationTitle);
+      break;
     case 4:
       Add(parts, EPart::kPublicationTitle);
       Add(parts, EPart::kDocumentTitle);
       break;
-    case 5: Add(parts, EPart::kDocumentTitle); break;
+    case 5:
+      Add(parts, EPart::kDocumentTitle);
+      break;
     case 6:
       Add(parts, EPart::kDocumentTitle);
       AddLocation(parts);
       break;
-    case 7: AddLocation(parts); break;
-    default: break;
+    case 7:
+      AddLocation(parts);
+      break;
+    default:
+      break;
   }
   return parts;
 }
@@ -87,7 +94,8 @@ CDocumentDescriptionFormat CStandardDocumentDescriptionSupplier::DefaultFormat(i
   return CDocumentDescriptionFormat(0, kind == 6 || kind == 7 ? 1 : 0, 0, 0, 0, 0);
 }
 
-CDocumentDescriptionFormat CStandardDocumentDescriptionSupplier::GetDescriptionFormat(int32_t kind) {
+CDocumentDescriptionFormat CStandardDocumentDescriptionSupplier::GetDescriptionFormat(
+    int32_t kind) {
   CDocumentDescriptionFormat format = DefaultFormat(kind);
   m_parts = BuildPartList(kind);
   format.Parts = m_parts;
@@ -174,7 +182,8 @@ std::vector<uint32_t> CPeriodicalDocumentDescriptionSupplier::BuildPartList(int3
       AddIssue(parts);
       Add(parts, EPart::kDocumentTitle);
       break;
-    default: return CStandardDocumentDescriptionSupplier::BuildPartList(kind);
+    default:
+      return CStandardDocumentDescriptionSupplier::BuildPartList(kind);
   }
   return parts;
 }
@@ -200,7 +209,8 @@ std::vector<uint32_t> COutlineDocumentDescriptionSupplier::BuildPartList(int32_t
       Add(parts, EPart::kChapters);
       Add(parts, EPart::kVerses);
       break;
-    default: return CStandardDocumentDescriptionSupplier::BuildPartList(kind);
+    default:
+      return CStandardDocumentDescriptionSupplier::BuildPartList(kind);
   }
   return parts;
 }

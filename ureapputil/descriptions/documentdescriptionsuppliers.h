@@ -23,9 +23,9 @@ namespace ureapputil {
 
 class CStandardDocumentDescriptionSupplier : public IDocumentDescriptionSupplier {
  public:
-  CStandardDocumentDescriptionSupplier(const ure::CPublicationCitationInfo& citation,
-                                       sgutil::TMngPointer<ure::IDocumentIndex> index,
-                                       sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> info);
+  CStandardDocumentDescriptionSupplier(
+      const ure::CPublicationCitationInfo& citation, sgutil::TMngPointer<ure::IDocumentIndex> index,
+      sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> info);
   ~CStandardDocumentDescriptionSupplier() override;
 
   CDocumentDescriptionFormat GetDescriptionFormat(int32_t kind) override;

@@ -62,7 +62,8 @@ ure::CStandardBooleanSearchOperatorSet& OperatorSet() {
 
 // The number of codes of the character at the position; the last character
 // runs to the text's end even without a character end.
-size_t CharacterLength(fenk::IScriptsInfo& scripts, const fenk::CFENKString& text, size_t position) {
+size_t CharacterLength(fenk::IScriptsInfo& scripts, const fenk::CFENKString& text,
+                       size_t position) {
   const size_t rest = text.size() - position;
   const uint32_t length =
       scripts.GetFirstCharacterLength(text.data() + position, static_cast<uint32_t>(rest));
@@ -184,10 +185,12 @@ bool CResearchQueryParseUtility::ParseBibleCitationsAt(const char16_t* begin, co
                                lastCitationEnd, citations);
 }
 
-bool CResearchQueryParseUtility::ParseBibleCitationsAt(
-    fenk::IBibleCitationParser& citationParser, const char16_t* begin, const char16_t* end,
-    bool& stoppedEarly, int32_t& stopPosition, int32_t& parserPosition, int32_t& lastCitationEnd,
-    fenk::CBibleCitationCollection& citations) {
+bool CResearchQueryParseUtility::ParseBibleCitationsAt(fenk::IBibleCitationParser& citationParser,
+                                                       const char16_t* begin, const char16_t* end,
+                                                       bool& stoppedEarly, int32_t& stopPosition,
+                                                       int32_t& parserPosition,
+                                                       int32_t& lastCitationEnd,
+                                                       fenk::CBibleCitationCollection& citations) {
   // One parse into a scratch list: the collection is touched only when the
   // parse recognised citations.
   CCitationCollector collector;
@@ -404,7 +407,8 @@ char16_t CResearchQueryParseUtility::GetListSeparatorCode(uint16_t language) {
     const char16_t code = characters->GetFirstCharacterOfType(kListSeparatorType);
     if (code != 0) return code;
   }
-  const auto languageObject = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguage(language);
+  const auto languageObject =
+      fenk::CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguage(language);
   if (languageObject != nullptr) {
     const auto script = Scripts().GetScript(languageObject->GetScript());
     if (script != nullptr && script->HasCodeName(kScriptSeparatorName, true)) {

@@ -101,9 +101,9 @@ class CResearchQueryParseUtility {
                                     int32_t& parserPosition, int32_t& lastCitationEnd,
                                     fenk::CBibleCitationCollection& citations);
   static bool ParseBibleCitationsAt(fenk::IBibleCitationParser& citationParser,
-                                    const char16_t* begin, const char16_t* end,
-                                    bool& stoppedEarly, int32_t& stopPosition,
-                                    int32_t& parserPosition, int32_t& lastCitationEnd,
+                                    const char16_t* begin, const char16_t* end, bool& stoppedEarly,
+                                    int32_t& stopPosition, int32_t& parserPosition,
+                                    int32_t& lastCitationEnd,
                                     fenk::CBibleCitationCollection& citations);
 
   // True when the text does not begin with a Bible citation, or the

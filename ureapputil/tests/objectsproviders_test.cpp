@@ -73,7 +73,8 @@ class CCountingCollection final : public stubs::TStubCollection<IPublicationColl
 
   sgutil::TMngPointer<CCountingPublication> Publication(uint32_t entry) {
     auto& publication = publications[entry];
-    if (publication == nullptr) publication = sgutil::TMngPointer<CCountingPublication>(new CCountingPublication());
+    if (publication == nullptr)
+      publication = sgutil::TMngPointer<CCountingPublication>(new CCountingPublication());
     return publication;
   }
 

@@ -58,8 +58,9 @@ class PublicationCitationFormatterTest : public ::testing::Test {
     m_info.Set(4, 14, {Text("one"), Text("two"), Text("three"), Text("four"), Text("five")});
     // Month/short year; month/day/year.
     m_info.Set(3, 3, {CFENKString{0xFB7B} + Text("/") + CFENKString{0xFB7A}});
-    m_info.Set(3, 1, {CFENKString{0xFB7B} + Text("/") + CFENKString{0xFB7D} + Text("/") +
-                      CFENKString{0xFB8C}});
+    m_info.Set(
+        3, 1,
+        {CFENKString{0xFB7B} + Text("/") + CFENKString{0xFB7D} + Text("/") + CFENKString{0xFB8C}});
   }
 
   fenksystem::CStandardFENKSystem m_standard;
@@ -82,45 +83,71 @@ TEST_F(PublicationCitationFormatterTest, PartsComeOutInTheirStyle) {
     };
   };
   const SRow rows[] = {
-      {"chapter and verse once", {10, 11}, {}, numbers({{kChapter, 3}, {kVerse, 16}}),
+      {"chapter and verse once",
+       {10, 11},
+       {},
+       numbers({{kChapter, 3}, {kVerse, 16}}),
        Text("3:16")},
-      {"a range across chapters", {10, 11}, {},
+      {"a range across chapters",
+       {10, 11},
+       {},
        numbers({{kChapter, 3}, {kVerse, 16}, {kLastChapter, 4}, {kLastVerse, 2}}),
        Text("3:16-4:2")},
-      {"a verse range in one chapter", {10, 11}, {},
+      {"a verse range in one chapter",
+       {10, 11},
+       {},
        numbers({{kChapter, 3}, {kVerse, 16}, {kLastChapter, 3}, {kLastVerse, 18}}),
        Text("3:16-18")},
-      {"without the chapter flag no chapter", {10, 11}, {},
+      {"without the chapter flag no chapter",
+       {10, 11},
+       {},
        [&](ure::CPublicationCitationInfo& c) {
          numbers({{kChapter, 1}, {kVerse, 5}})(c);
          c.SetFlag(5, 0);
        },
        Text("5")},
-      {"style 3 moves the last page to the end", {8, 4}, {0, 3},
-       numbers({{kPage, 5}, {kLastPage, 7}, {kFirstIssue, 9}}), Text("5 9 7")},
-      {"a page range in place", {8, 4}, {0, 0},
-       numbers({{kPage, 5}, {kLastPage, 7}, {kFirstIssue, 9}}), Text("5-7 9")},
+      {"style 3 moves the last page to the end",
+       {8, 4},
+       {0, 3},
+       numbers({{kPage, 5}, {kLastPage, 7}, {kFirstIssue, 9}}),
+       Text("5 9 7")},
+      {"a page range in place",
+       {8, 4},
+       {0, 0},
+       numbers({{kPage, 5}, {kLastPage, 7}, {kFirstIssue, 9}}),
+       Text("5-7 9")},
       {"number words up to five", {4}, {}, numbers({{kFirstIssue, 5}}), Text("five")},
       {"digits past the words", {4}, {}, numbers({{kFirstIssue, 6}}), Text("6")},
-      {"no doubled separator", {4, 5, 1}, {1},
-       numbers({{kFirstIssue, 1}, {kSecondIssue, 2}}), Text("one 2 Title")},
+      {"no doubled separator",
+       {4, 5, 1},
+       {1},
+       numbers({{kFirstIssue, 1}, {kSecondIssue, 2}}),
+       Text("one 2 Title")},
       {"a month alone prints nothing", {3}, {}, numbers({{kMonth, 5}}), {}},
-      {"selection mode 2 drops 4, 5 and 9", {4, 5, 9, 1}, {2},
-       numbers({{kFirstIssue, 1}, {kSecondIssue, 2}, {kParagraph, 3}}), Text("Title")},
+      {"selection mode 2 drops 4, 5 and 9",
+       {4, 5, 9, 1},
+       {2},
+       numbers({{kFirstIssue, 1}, {kSecondIssue, 2}, {kParagraph, 3}}),
+       Text("Title")},
       {"chapters cover pages", {8, 10}, {}, numbers({{kPage, 5}, {kChapter, 3}}), Text("3")},
-      {"a primary pair decides", {8, 10}, [] {
+      {"a primary pair decides",
+       {8, 10},
+       [] {
          CDocumentDescriptionFormat f;
          f.PrimaryPairs = {{8, 10}};
          return f;
        }(),
-       numbers({{kPage, 5}, {kChapter, 3}}), Text("5")},
-      {"a full date", {3}, {}, numbers({{kMonth, 5}, {kDay, 1}, {kYear, 1999}}),
-       Text("5/1/1999")},
+       numbers({{kPage, 5}, {kChapter, 3}}),
+       Text("5")},
+      {"a full date", {3}, {}, numbers({{kMonth, 5}, {kDay, 1}, {kYear, 1999}}), Text("5/1/1999")},
       {"1999 short in 2024", {3}, {}, numbers({{kMonth, 5}, {kYear, 1999}}), Text("5/99")},
       {"1920 in full in 2024", {3}, {}, numbers({{kMonth, 5}, {kYear, 1920}}), Text("5/1920")},
       {"1920 short in 2005", {3}, {}, numbers({{kMonth, 5}, {kYear, 1920}}), Text("5/20"), 2005},
       {"2007 short", {3}, {}, numbers({{kMonth, 5}, {kYear, 2007}}), Text("5/07")},
-      {"a year before 1900 in full", {3}, {}, numbers({{kMonth, 5}, {kYear, 1850}}),
+      {"a year before 1900 in full",
+       {3},
+       {},
+       numbers({{kMonth, 5}, {kYear, 1850}}),
        Text("5/1850")},
   };
   for (const SRow& row : rows) {

@@ -35,11 +35,16 @@ inline void Check(bool condition) {
 // end of a text of the given length.
 inline int32_t StopFrom(uint8_t byte, std::size_t length) {
   switch (byte % 5) {
-    case 0: return 0;
-    case 1: return -static_cast<int32_t>(byte);
-    case 2: return static_cast<int32_t>(length);
-    case 3: return static_cast<int32_t>(length) + byte;
-    default: return length == 0 ? 0 : static_cast<int32_t>(byte % length);
+    case 0:
+      return 0;
+    case 1:
+      return -static_cast<int32_t>(byte);
+    case 2:
+      return static_cast<int32_t>(length);
+    case 3:
+      return static_cast<int32_t>(length) + byte;
+    default:
+      return length == 0 ? 0 : static_cast<int32_t>(byte % length);
   }
 }
 
@@ -60,18 +65,18 @@ inline int RunQueryExtraction(fenk::IBibleCitationParser& elqParser, const uint8
   }
 
   uint32_t calls = 0;
-  queryfakes::CScriptedCitationParser fakeParser(
-      [&](const char16_t* begin, const char16_t* end) {
-        queryfakes::SParserAnswer answer;
-        const uint8_t byte = static_cast<uint8_t>(answerSeed + 31 * calls++);
-        answer.result = byte % 3 == 0 ? 1 : 0;
-        answer.failed = byte % 2 == 0;
-        answer.errorStart = StopFrom(byte, static_cast<std::size_t>(end - begin));
-        answer.errorEnd = answer.errorStart;
-        answer.lastEnd = StopFrom(static_cast<uint8_t>(byte / 5), static_cast<std::size_t>(end - begin));
-        if (answer.result == 0) answer.citations.emplace_back(1, 1, 1);
-        return answer;
-      });
+  queryfakes::CScriptedCitationParser fakeParser([&](const char16_t* begin, const char16_t* end) {
+    queryfakes::SParserAnswer answer;
+    const uint8_t byte = static_cast<uint8_t>(answerSeed + 31 * calls++);
+    answer.result = byte % 3 == 0 ? 1 : 0;
+    answer.failed = byte % 2 == 0;
+    answer.errorStart = StopFrom(byte, static_cast<std::size_t>(end - begin));
+    answer.errorEnd = answer.errorStart;
+    answer.lastEnd =
+        StopFrom(static_cast<uint8_t>(byte / 5), static_cast<std::size_t>(end - begin));
+    if (answer.result == 0) answer.citations.emplace_back(1, 1, 1);
+    return answer;
+  });
   fenk::IBibleCitationParser& parser =
       (selector & 1) != 0 ? static_cast<fenk::IBibleCitationParser&>(fakeParser) : elqParser;
   queryfakes::CScriptedLibrarian librarian([&](const fenk::CFENKString& text) {
@@ -88,9 +93,8 @@ inline int RunQueryExtraction(fenk::IBibleCitationParser& elqParser, const uint8
   queryfakes::CCountingCallback bibleCallback;
   fenk::CBibleCitationCollection citations;
   fenk::CFENKString text;
-  ureapputil::CResearchQueryParseUtility::ExtractBibleCitations(bible, query, kEnglish,
-                                                                bibleCallback, parser, citations,
-                                                                text);
+  ureapputil::CResearchQueryParseUtility::ExtractBibleCitations(
+      bible, query, kEnglish, bibleCallback, parser, citations, text);
   Check(bibleCallback.Questions() <= query.size() + 1);
 
   queryfakes::CCountingCallback publicationCallback;

@@ -24,7 +24,7 @@ TEST(QueryExtractionFuzzingTest, GeneratedQueriesEndWithinOnePassPerCode) {
                                     queryfakes::PublicationClueFile(fenkunit::LatinCodes(";")));
   const auto parser = fenk::CELQBibleCitationParser::Create(queryextractionfuzzing::kEnglish);
   const std::vector<std::string> words = {"Ge 3:16", "Joh 3:16-18", "; ", "love", " ", "w71",
-                                          "1Sa 1:1", "and", "-", ":", ",", "."};
+                                          "1Sa 1:1", "and",         "-",  ":",    ",", "."};
   std::mt19937 random(101);
   for (int round = 0; round < 300; ++round) {
     std::string input;

@@ -20,9 +20,7 @@ class CReferenceFormatFake final : public ure::IPublicationReferenceFormatInfo {
   void SetDefaultParts(std::vector<int> parts) { m_defaults = std::move(parts); }
   void SetAlternativeDates(bool alternative) { m_flag = alternative ? 1 : 0; }
 
-  uint32_t GetGeneralClueNumber(int id) override {
-    return id == 3 && !m_separator.empty() ? 1 : 0;
-  }
+  uint32_t GetGeneralClueNumber(int id) override { return id == 3 && !m_separator.empty() ? 1 : 0; }
   fenk::CFENKString GetGeneralClueText(int id, uint32_t value) override {
     return id == 3 && value == 0 ? m_separator : fenk::CFENKString();
   }

@@ -70,7 +70,9 @@ TEST_F(QueryParseUtilityTest, BibleCitationsAreTakenAsTypedAndRebuiltWhenABookIs
   const CFENKString joined = Text("Ge 3:16") + separator + char16_t{0xFB61} + Text("Ex 2:1");
   const SCase cases[] = {
       {"Ge 3:16 word", true, {CBibleCitation(1, 3, 16)}, Text("Ge 3:16")},
-      {"Ge 3:16 love and Ex 2:1", true, {CBibleCitation(1, 3, 16), CBibleCitation(2, 2, 1)},
+      {"Ge 3:16 love and Ex 2:1",
+       true,
+       {CBibleCitation(1, 3, 16), CBibleCitation(2, 2, 1)},
        joined},
       {"Ge 3:16; 1Sa 1:1 word", true, {CBibleCitation(1, 3, 16)}, {}},
       {"1Sa 1:1", false, {}, {}},
@@ -86,7 +88,7 @@ TEST_F(QueryParseUtilityTest, BibleCitationsAreTakenAsTypedAndRebuiltWhenABookIs
     fenk::CBibleCitationCollection citations;
     CFENKString text;
     EXPECT_EQ(CResearchQueryParseUtility::ExtractBibleCitations(m_bible, Text(c.query), kEnglish,
-                                                                 callback, citations, text),
+                                                                callback, citations, text),
               c.result);
     EXPECT_EQ(citations.GetCitations(), c.citations);
     EXPECT_EQ(text, c.result && c.text.empty() ? Formatted(c.citations) : c.text);
@@ -102,9 +104,9 @@ TEST_F(QueryParseUtilityTest, BlankQueriesLeaveTheOutputsAndACancelKeepsWhatWasF
   for (const CFENKString& query : {CFENKString(), blank}) {
     CCountingCallback callback;
     EXPECT_FALSE(CResearchQueryParseUtility::ExtractBibleCitations(m_bible, query, kEnglish,
-                                                                    callback, citations, text));
-    EXPECT_FALSE(CResearchQueryParseUtility::ExtractPublicationCitations(
-        query, kEnglish, callback, librarian, items, text));
+                                                                   callback, citations, text));
+    EXPECT_FALSE(CResearchQueryParseUtility::ExtractPublicationCitations(query, kEnglish, callback,
+                                                                         librarian, items, text));
   }
   EXPECT_EQ(citations.GetCitations(), std::vector<CBibleCitation>{CBibleCitation(40, 1, 1)});
   EXPECT_EQ(text, Text("before"));
@@ -127,7 +129,7 @@ TEST_F(QueryParseUtilityTest, ControlCodesAreSkippedAndNothingIsFound) {
   fenk::CBibleCitationCollection citations;
   CFENKString text;
   EXPECT_FALSE(CResearchQueryParseUtility::ExtractBibleCitations(m_bible, controls, kEnglish,
-                                                                  callback, citations, text));
+                                                                 callback, citations, text));
   EXPECT_LE(callback.Questions(), controls.size() + 1);
   EXPECT_TRUE(text.empty());
 }
@@ -165,8 +167,8 @@ TEST_F(QueryParseUtilityTest, ExtractionsEndWhateverTheParsersAnswer) {
     });
     CCountingCallback publicationCallback;
     ureapputil::CPublicationCitationItemList items;
-    CResearchQueryParseUtility::ExtractPublicationCitations(
-        query, kEnglish, publicationCallback, librarian, parser, items, text);
+    CResearchQueryParseUtility::ExtractPublicationCitations(query, kEnglish, publicationCallback,
+                                                            librarian, parser, items, text);
     EXPECT_LE(publicationCallback.Questions(), query.size() + 1);
   }
 }
@@ -258,9 +260,9 @@ TEST_F(QueryParseUtilityTest, ParseQueryGivesTheErrorRangeAndSwallowsExceptions)
     sgutil::TMngPointer<ure::IQueryCondition> clause;
     int32_t start = -1;
     int32_t end = -1;
-    EXPECT_EQ(CResearchQueryParseUtility::ParseQuery(Text(c.query), parser, callback, clause,
-                                                     start, end),
-              c.result);
+    EXPECT_EQ(
+        CResearchQueryParseUtility::ParseQuery(Text(c.query), parser, callback, clause, start, end),
+        c.result);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(end, c.end);
   }
@@ -281,10 +283,10 @@ TEST_F(QueryParseUtilityTest, WholeTextTests) {
     answer.citations.resize(answer.result ? 1 : 0);
     return answer;
   });
-  EXPECT_TRUE(CResearchQueryParseUtility::IsPublicationCitationText(Text(" w71 "), librarian,
-                                                                    kEnglish));
-  EXPECT_FALSE(CResearchQueryParseUtility::IsPublicationCitationText(Text("love"), librarian,
-                                                                     kEnglish));
+  EXPECT_TRUE(
+      CResearchQueryParseUtility::IsPublicationCitationText(Text(" w71 "), librarian, kEnglish));
+  EXPECT_FALSE(
+      CResearchQueryParseUtility::IsPublicationCitationText(Text("love"), librarian, kEnglish));
   EXPECT_FALSE(
       CResearchQueryParseUtility::IsPublicationCitationText(Text("  "), librarian, kEnglish));
 }

@@ -68,7 +68,9 @@ class SmallLibraryTest : public ::testing::Test {
     if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
   }
 
-  sgutil::CSession* Session() { return sgutil::CSessionManager::GetInstance().GetSession(kSessionName); }
+  sgutil::CSession* Session() {
+    return sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
+  }
 
   // The King James verses of John 3:16 and Genesis 1:1 and 1:2.
   ure::CLibrary& Build() {
@@ -123,8 +125,8 @@ TEST_F(SmallLibraryTest, ATypedQueryYieldsItsBibleAndPublicationCitations) {
   EXPECT_EQ(publicationText, Text("KJV"));
   // The whole publication: its two books.
   EXPECT_EQ(items.CountReferences(library), 2u);
-  EXPECT_TRUE(CResearchQueryParseUtility::IsPublicationCitationText(Text(" KJV "), librarian,
-                                                                    kEnglish));
+  EXPECT_TRUE(
+      CResearchQueryParseUtility::IsPublicationCitationText(Text(" KJV "), librarian, kEnglish));
 }
 
 TEST_F(SmallLibraryTest, ABookOfTheLibraryIsDescribedAsABibleBook) {
