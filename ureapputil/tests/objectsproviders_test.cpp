@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "librarystubs.h"
+#include "referenceformatfake.h"
 #include "stubpublication.h"
 #include "testenvironment/messageof.h"
 #include "ure/ureexceptions.h"
@@ -26,6 +27,14 @@ using ure::IPublicationCollection;
 // empty answers lasts.
 class CCountingPublication final : public uretest::CStubEveryKind {
  public:
+  // Titled "T", cited by its title alone.
+  fenk::CFENKString GetDisplayTitle() override { return u"T"; }
+  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetReferenceFormatInfo() override {
+    sgutil::TMngPointer<ureapputil_test::CReferenceFormatFake> info(
+        new ureapputil_test::CReferenceFormatFake());
+    info->Set(1, 1, {fenk::CFENKString(1, 0xFB8E)});
+    return info.DynamicCast<ure::IPublicationReferenceFormatInfo>();
+  }
   sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t document) override {
     ++documentFetches;
     if (emptyAnswers[document] > 0) {
@@ -227,6 +236,13 @@ TEST_F(ObjectsProvidersTest, TheSupplierFactoryChoosesByKindAndSkipsMissingPubli
             nullptr);
   EXPECT_EQ(dynamic_cast<ureapputil::COutlineDocumentDescriptionSupplier*>(standard.Get()),
             nullptr);
+  // Without an index, a part of the document is described from the
+  // citation made with the supplier: its title, and no location.
+  for (const int32_t kind : {0, 7}) {
+    fenk::CFENKString text;
+    standard->GetDescription(text, kind, standard->GetDescriptionFormat(kind), 10, 5);
+    EXPECT_EQ(text, kind == 0 ? u"T" : u"");
+  }
 }
 
 }  // namespace ureapputil_providers_test
