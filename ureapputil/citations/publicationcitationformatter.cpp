@@ -113,7 +113,9 @@ class CPublicationCitationFormatter::CRun {
       }
       text += partText;
     }
-    for (const auto& [value, part] : m_deferred) text += FormatNumber(value, part, true);
+    for (const auto& [value, part] : m_deferred) {
+      text = Apart(text, FormatNumber(value, part, true));
+    }
     text.TrimSpaces();
     return text;
   }
@@ -134,6 +136,16 @@ class CPublicationCitationFormatter::CRun {
     return m_info.GetClueNumber(static_cast<int>(part), key) > 0;
   }
   fenk::CFENKString Wrap(const fenk::CFENKString& text) { return WrapInSeparators(text, m_info); }
+  // The two texts with the general separator between them when neither
+  // brings one: numbers without labels would otherwise run together ("5"
+  // and "7" as "57").
+  fenk::CFENKString Apart(const fenk::CFENKString& first, const fenk::CFENKString& second) {
+    if (first.empty() || second.empty() || !m_separator || EndsWith(first, *m_separator) ||
+        StartsWith(second, *m_separator)) {
+      return first + second;
+    }
+    return first + *m_separator + second;
+  }
 
   // --- Which parts print -------------------------------------------------
 
@@ -349,13 +361,17 @@ class CPublicationCitationFormatter::CRun {
       return FormatNumbers(part, N(kPageFirst), N(kPageLast));
     }
     fenk::CFENKString text = FormatNumber(N(kPageFirst), part, true);
-    if (Has(kParagraphFirst)) text += FormatNumber(N(kParagraphFirst), EPart::kParagraphs, true);
+    if (Has(kParagraphFirst)) {
+      text = Apart(text, FormatNumber(N(kParagraphFirst), EPart::kParagraphs, true));
+    }
     const bool lastPage = Has(kPageLast) && N(kPageLast) != N(kPageFirst);
     const bool lastParagraph = Has(kParagraphLast) && N(kParagraphLast) != N(kParagraphFirst);
     if (lastPage || lastParagraph) {
       text += Wrap(Entry(EPart::kParagraphs, Style34() ? 4 : 3));
-      if (lastPage) text += FormatNumber(N(kPageLast), part, true);
-      if (lastParagraph) text += FormatNumber(N(kParagraphLast), EPart::kParagraphs, true);
+      if (lastPage) text = Apart(text, FormatNumber(N(kPageLast), part, true));
+      if (lastParagraph) {
+        text = Apart(text, FormatNumber(N(kParagraphLast), EPart::kParagraphs, true));
+      }
     }
     return Wrap(text);
   }

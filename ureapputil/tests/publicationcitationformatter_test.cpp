@@ -55,6 +55,7 @@ class PublicationCitationFormatterTest : public ::testing::Test {
     m_info.Set(11, 15, {Bare(":")});
     m_info.Set(11, 3, {Bare("-")});
     m_info.Set(8, 3, {Bare("-")});
+    m_info.Set(9, 3, {Text("to")});
     m_info.Set(4, 14, {Text("one"), Text("two"), Text("three"), Text("four"), Text("five")});
     // Month/short year; month/day/year.
     m_info.Set(3, 3, {CFENKString{0xFB7B} + Text("/") + CFENKString{0xFB7A}});
@@ -116,6 +117,20 @@ TEST_F(PublicationCitationFormatterTest, PartsComeOutInTheirStyle) {
        {0, 0},
        numbers({{kPage, 5}, {kLastPage, 7}, {kFirstIssue, 9}}),
        Text("5-7 9")},
+      // Numbers that meet without a label between them stay apart.
+      {"style 3 with the pages alone",
+       {8},
+       {0, 3},
+       numbers({{kPage, 5}, {kLastPage, 7}}),
+       Text("5 7")},
+      {"a page and its paragraph",
+       {8},
+       {},
+       [&](ure::CPublicationCitationInfo& c) {
+         numbers({{kPage, 5}, {kParagraph, 3}, {kLastPage, 6}, {kParagraph + 1, 2}})(c);
+         c.SetFlag(4, 1);
+       },
+       Text("5 3 to 6 2")},
       {"number words up to five", {4}, {}, numbers({{kFirstIssue, 5}}), Text("five")},
       {"digits past the words", {4}, {}, numbers({{kFirstIssue, 6}}), Text("6")},
       {"no doubled separator",
