@@ -24,7 +24,10 @@ CPublicationCollectionObjectsProvider::CPublicationCollectionObjectsProvider(
 
 void CPublicationCollectionObjectsProvider::LoadPublication(uint32_t entry, uint32_t kind) {
   using ure::IPublicationCollection;
-  if (m_entry == entry && (kind == m_kind || kind == IPublicationCollection::kAnyPublication)) {
+  // An empty answer is asked again: kept, it would be the answer for the
+  // entry for as long as nobody asked for another one.
+  if (m_entry == entry && m_publication != nullptr &&
+      (kind == m_kind || kind == IPublicationCollection::kAnyPublication)) {
     return;
   }
   sgutil::TMngPointer<ure::IPublication> publication;
@@ -101,7 +104,7 @@ bool CPublicationCollectionObjectsProvider::HasDocumentIndex(uint32_t entry, int
 }
 
 bool CPublicationCollectionObjectsProvider::SelectDocument(uint32_t entry, int32_t document) {
-  if (m_entry == entry && m_documentNumber == document) return m_publication != nullptr;
+  if (m_entry == entry && m_documentNumber == document && m_publication != nullptr) return true;
   try {
     LoadPublication(entry, kAnyPublication);
   } catch (const ure::CPublicationNotAvailableException&) {

@@ -7,7 +7,8 @@
 // time.
 //
 // A publication fetched by a typed getter counts for plain requests too; a
-// typed request after a plain one fetches again through the typed getter.
+// typed request after a plain one fetches again through the typed getter,
+// and so does any request after an empty answer.
 // LoadPublication of a kind other than 1, 2, 4, 8 or 16 throws
 // ure::CPublicationNotFoundException "The requested publication could not
 // be provided."; an exception of the collection leaves the current state

@@ -217,6 +217,13 @@ TEST_F(ObjectsProvidersTest, ThePlainProviderKeepsOneCurrentPublicationAndDocume
   EXPECT_EQ(m_collection->Publication(5)->documentFetches, 2u);
   EXPECT_EQ(provider.GetDocument(4, 0), nullptr);
   EXPECT_FALSE(provider.HasDocumentIndex(4, 0));
+
+  // An empty answer does not stay current: the next request asks again.
+  provider.GetBiblePublication(bible, 2);
+  EXPECT_EQ(bible, nullptr);
+  provider.GetBiblePublication(bible, 2);
+  EXPECT_NE(bible, nullptr);
+  EXPECT_EQ(m_collection->bibleFetches[2], 2u);
 }
 
 // The factory chooses by the entry's kind; a publication that is not
