@@ -121,6 +121,8 @@ set(SG_UNITY_SKIP
   tools/samplelibrary/querycheck.cpp
   tools/samplelibrary/referenceworks.cpp
   tools/samplelibrary/titlesindexbuilder.cpp
+  ureapputil/citations/publicationcitationformatter.cpp
+  ureapputil/descriptions/documentdescriptionsuppliers.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and

@@ -1,0 +1,120 @@
+#pragma once
+// CResearchQueryParseUtility: what the research area view does with every
+// query the user types: parse it for the word search, find the Bible
+// citations and the publication citations written in it, and tell whether
+// a whole text is nothing but citations. No state; every operation works on
+// its arguments and scratch copies, one thread at a time per argument.
+//
+// The extractions consume the query from the front, a citation or a word
+// per pass, and every pass removes at least one code, whatever the parsers
+// answer: a query of n codes takes at most n passes (the cancel callback is
+// asked once per pass). They append to their out arguments and keep what
+// they appended when cancelled. Exceptions of the FENK system (no session,
+// a language without data) and of the librarian pass to the caller, except
+// in ParseQuery, which answers false for any of them.
+//
+// The overloads that take a citation parser use that one instead of the
+// language's ELQ parser; the others make the ELQ parser per call.
+
+#include <cstdint>
+#include <vector>
+
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkboimp/biblecitation.h"
+#include "sgutil/core/mngpointer.h"
+#include "ureapputil/query/publicationcitationitem.h"
+
+namespace fenk {
+class IBibleCitationParser;
+}
+
+namespace ure {
+class IBiblePublication;
+class IConditionClauseParser;
+class ILibrarian;
+class IQueryCondition;
+class ISearchCancelledCallback;
+}  // namespace ure
+
+namespace ureapputil {
+
+class CResearchQueryParseUtility {
+ public:
+  CResearchQueryParseUtility() = delete;
+
+  // An empty query answers false with the outputs untouched; a parse error
+  // answers false with the range [errorStart, errorEnd) of the normalised
+  // query; any exception answers false.
+  static bool ParseQuery(const fenk::CFENKString& query, ure::IConditionClauseParser& parser,
+                         ure::ISearchCancelledCallback& callback,
+                         sgutil::TMngPointer<ure::IQueryCondition>& clause, int32_t& errorStart,
+                         int32_t& errorEnd);
+
+  // Appends the citations found to the collection and their text to the
+  // citation text (joined by the language's list separator and a space).
+  // Citations of books the Bible lacks are dropped afterwards; when some
+  // remain and some were dropped the text is the ELQ formatter's text of
+  // what remains. False when none remains or the search was cancelled.
+  static bool ExtractBibleCitations(ure::IBiblePublication& bible, const fenk::CFENKString& query,
+                                    uint16_t language, ure::ISearchCancelledCallback& callback,
+                                    fenk::CBibleCitationCollection& citations,
+                                    fenk::CFENKString& citationText);
+  static bool ExtractBibleCitations(ure::IBiblePublication& bible, const fenk::CFENKString& query,
+                                    uint16_t language, ure::ISearchCancelledCallback& callback,
+                                    fenk::IBibleCitationParser& citationParser,
+                                    fenk::CBibleCitationCollection& citations,
+                                    fenk::CFENKString& citationText);
+
+  static bool IsBibleCitationText(const fenk::CFENKString& text, uint16_t language);
+
+  // Appends an item per publication citation found (its text as typed and
+  // the librarian's citations) and its text to the citation text. A
+  // publication citation that ends inside a leading Bible citation is
+  // dropped.
+  static bool ExtractPublicationCitations(const fenk::CFENKString& query, uint16_t language,
+                                          ure::ISearchCancelledCallback& callback,
+                                          ure::ILibrarian& librarian,
+                                          CPublicationCitationItemList& items,
+                                          fenk::CFENKString& citationText);
+  static bool ExtractPublicationCitations(const fenk::CFENKString& query, uint16_t language,
+                                          ure::ISearchCancelledCallback& callback,
+                                          ure::ILibrarian& librarian,
+                                          fenk::IBibleCitationParser& citationParser,
+                                          CPublicationCitationItemList& items,
+                                          fenk::CFENKString& citationText);
+
+  // True when the text, blanks trimmed, is a list of publication citations
+  // separated by clue codes and nothing else.
+  static bool IsPublicationCitationText(const fenk::CFENKString& text, ure::ILibrarian& librarian,
+                                        uint16_t language);
+
+  // The language's list separator: its character of type 17, else its
+  // script's code named 14, else 0x0842.
+  static char16_t GetListSeparatorCode(uint16_t language);
+
+  // Parses the citations at the start of [begin, end); appends them to the
+  // collection and answers true when at least one was recognised. The
+  // positions are code offsets from begin; stopPosition, parserPosition and
+  // lastCitationEnd are written only when the parser stopped early.
+  static bool ParseBibleCitationsAt(const char16_t* begin, const char16_t* end, uint16_t language,
+                                    bool& stoppedEarly, int32_t& stopPosition,
+                                    int32_t& parserPosition, int32_t& lastCitationEnd,
+                                    fenk::CBibleCitationCollection& citations);
+  static bool ParseBibleCitationsAt(fenk::IBibleCitationParser& citationParser,
+                                    const char16_t* begin, const char16_t* end, bool& stoppedEarly,
+                                    int32_t& stopPosition, int32_t& parserPosition,
+                                    int32_t& lastCitationEnd,
+                                    fenk::CBibleCitationCollection& citations);
+
+  // True when the text does not begin with a Bible citation, or the
+  // position lies at or past the end of that citation.
+  static bool IsOutsideLeadingBibleCitation(const fenk::CFENKString& text, int32_t position,
+                                            uint16_t language);
+  static bool IsOutsideLeadingBibleCitation(fenk::IBibleCitationParser& citationParser,
+                                            const fenk::CFENKString& text, int32_t position);
+
+  // Whether the codes of one character are a search operator character.
+  static bool IsSearchOperatorText(const fenk::CFENKString& text);
+};
+
+}  // namespace ureapputil

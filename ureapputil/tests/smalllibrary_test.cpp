@@ -1,0 +1,191 @@
+// The query utility and the description suppliers over a small library
+// that the sample library's builder writes, in the sample unit installed
+// as the default session: a typed query's Bible citations and publication
+// citations, and the descriptions of a Bible book.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenkboimp/pubcluesinfo.h"
+#include "fenkunit/fenkunit.h"
+#include "fenkunit/systemfiles.h"
+#include "queryfakes/queryfakes.h"
+#include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/versesource.h"
+#include "sampleunit/sampleunit.h"
+#include "sgcodec/sgcodec.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "testenvironment/researchdataaccess.h"
+#include "ure/collections/library.h"
+#include "ure/config/collectionidprovider.h"
+#include "ure/config/researchconfiguration.h"
+#include "ure/library/ilibrarian.h"
+#include "ure/publication/ipublication.h"
+#include "ure/ureexceptions.h"
+#include "ureapputil/collections/cachedpublicationcollectionobjectsprovider.h"
+#include "ureapputil/descriptions/publicationdocumentdescriptionsupplierfactory.h"
+#include "ureapputil/query/researchqueryparseutility.h"
+#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/parsekeys.h"
+
+namespace ureapputil_smalllibrary_test {
+
+using fenk::CBibleCitation;
+using fenk::CFENKString;
+using ureapputil::CResearchQueryParseUtility;
+
+constexpr uint16_t kEnglish = 0;
+constexpr char16_t kSessionName[] = u"UreAppUtilSmallLibrary";
+
+CFENKString Text(const std::string& ascii) { return fenkunit::LatinCodes(ascii); }
+
+class SmallLibraryTest : public ::testing::Test {
+ protected:
+  SmallLibraryTest() {
+    ure::internal::UnloadParseKeys();
+    fenk::internal::ForgetClueFiles();
+    fenkunit::InstallSampleUnit(m_unit, kSessionName);
+    fenk::InitializeFENKSystem();
+    m_holder.Open(kSessionName);
+    m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
+    m_research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
+  }
+  ~SmallLibraryTest() override {
+    m_library.Reset();
+    m_research.reset();
+    fenk::internal::ForgetClueFiles();
+    if (m_codecServices) sgcodec::ReleaseCodecServices(Session());
+    ure::internal::UnloadParseKeys();
+    sgutil::CSession* session = Session();
+    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
+  }
+
+  sgutil::CSession* Session() {
+    return sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
+  }
+
+  // The King James verses of John 3:16 and Genesis 1:1 and 1:2.
+  ure::CLibrary& Build() {
+    samplelibrary::CVerseList verses(
+        {{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
+         {1, "Genesis", 1, 2, "And the earth was without form."},
+         {43, "John", 3, 16, "For God so loved the world."}});
+    samplelibrary::SLibraryContext context;
+    context.session = Session();
+    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
+    context.toCodes = [this](const std::u16string& text, uint16_t language) {
+      return fenk::ConvertWStringToFENK(Session(), text, language, 0);
+    };
+    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    const auto files =
+        samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context);
+    for (const auto& [name, bytes] : files) m_research->Put("RESEARCH", name, bytes);
+    m_library = sgutil::TMngPointer<ure::CLibrary>(new ure::CLibrary(
+        Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u""));
+    return *m_library;
+  }
+
+  fenkunit::CFENKUnit m_unit;
+  fenk::CFENKSystemSession m_holder;
+  bool m_codecServices = false;
+  std::unique_ptr<testenvironment::CResearchDataAccess> m_research;
+  sgutil::TMngPointer<ure::CLibrary> m_library;
+};
+
+TEST_F(SmallLibraryTest, ATypedQueryYieldsItsBibleAndPublicationCitations) {
+  ure::CLibrary& library = Build();
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  library.GetBiblePublication(bible, 0);
+  ASSERT_NE(bible, nullptr);
+
+  queryfakes::CCountingCallback callback;
+  fenk::CBibleCitationCollection citations;
+  CFENKString text;
+  EXPECT_TRUE(CResearchQueryParseUtility::ExtractBibleCitations(
+      *bible, Text("Joh 3:16; Ge 1:1 love"), kEnglish, callback, citations, text));
+  EXPECT_EQ(citations.GetCitations(),
+            (std::vector<CBibleCitation>{CBibleCitation(43, 3, 16), CBibleCitation(1, 1, 1)}));
+  EXPECT_EQ(text, Text("Joh 3:16; Ge 1:1"));
+
+  ure::ILibrarian& librarian = *library.GetLibrarian();
+  ureapputil::CPublicationCitationItemList items;
+  CFENKString publicationText;
+  EXPECT_TRUE(CResearchQueryParseUtility::ExtractPublicationCitations(
+      Text("love KJV"), kEnglish, callback, librarian, items, publicationText));
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, Text("KJV"));
+  EXPECT_EQ(publicationText, Text("KJV"));
+  // The whole publication: its two books.
+  EXPECT_EQ(items.CountReferences(library), 2u);
+  EXPECT_TRUE(
+      CResearchQueryParseUtility::IsPublicationCitationText(Text(" KJV "), librarian, kEnglish));
+}
+
+TEST_F(SmallLibraryTest, ABookOfTheLibraryIsDescribedAsABibleBook) {
+  Build();
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> provider(
+      new ureapputil::CCachedPublicationCollectionObjectsProvider(
+          m_library.DynamicCast<ure::IPublicationCollection>()));
+  ureapputil::CPublicationDocumentDescriptionSupplierFactory factory(provider);
+  // John, the library's second book.
+  const auto supplier = factory.CreateSupplier(ure::CDocumentReference(1, 0));
+  ASSERT_NE(supplier, nullptr);
+  const ureapputil::CDocumentDescriptionFormat format = supplier->GetDescriptionFormat(7);
+  EXPECT_EQ(format.LabelStyle, 1);
+  EXPECT_EQ(format.PrimaryPairs.size(), 2u);
+  // The library holds chapter 3 of John: a book of one
+  // chapter, described by its verses (John 3 has 36).
+  CFENKString location;
+  supplier->GetDescription(location, 7, format, 0, -1);
+  EXPECT_EQ(location, Text("1-36"));
+  CFENKString title;
+  supplier->GetDescription(title, 2, supplier->GetDescriptionFormat(2), 0, -1);
+  EXPECT_FALSE(title.empty());
+  // An entry the library does not have is no publication that is merely
+  // missing: the library's exception passes.
+  EXPECT_THROW(factory.CreateSupplier(ure::CDocumentReference(0, 5)),
+               ure::CPublicationNotFoundException);
+}
+
+// The same library through the research configuration over the session's
+// research folder, as the program opens it: the Bible of its Bible
+// collection, and a supplier made through the library collection.
+TEST_F(SmallLibraryTest, TheConfigurationsCollectionsServeTheQueryAndTheDescriptions) {
+  Build();
+  ure::CResearchConfiguration configuration(Session(), true, false);
+  ASSERT_TRUE(configuration.Open(
+      sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+  ASSERT_EQ(configuration.GetBibleCollectionCount(), 1u);
+  const auto bibles = configuration.GetCollection(configuration.GetBibleCollectionID(0));
+  ureapputil::CCachedPublicationCollectionObjectsProvider bibleProvider(bibles);
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  bibleProvider.GetBiblePublication(bible, 0);
+  ASSERT_NE(bible, nullptr);
+  queryfakes::CCountingCallback callback;
+  fenk::CBibleCitationCollection citations;
+  CFENKString text;
+  EXPECT_TRUE(CResearchQueryParseUtility::ExtractBibleCitations(
+      *bible, Text("Joh 3:16; Ge 1:1 love"), kEnglish, callback, citations, text));
+  EXPECT_EQ(citations.GetCitations().size(), 2u);
+  EXPECT_EQ(text, Text("Joh 3:16; Ge 1:1"));
+
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> provider(
+      new ureapputil::CCachedPublicationCollectionObjectsProvider(
+          configuration.GetCollection(configuration.GetLibraryID(0))));
+  ureapputil::CPublicationDocumentDescriptionSupplierFactory factory(provider);
+  const auto supplier = factory.CreateSupplier(ure::CDocumentReference(1, 0));
+  ASSERT_NE(supplier, nullptr);
+  CFENKString location;
+  supplier->GetDescription(location, 7, supplier->GetDescriptionFormat(7), 0, -1);
+  EXPECT_EQ(location, Text("1-36"));
+}
+
+}  // namespace ureapputil_smalllibrary_test
