@@ -1,0 +1,327 @@
+// The single-column view on a headless canvas: wheel and scrolls against a
+// fresh layout, the painted selection and end mark, redraw off, windows of
+// documents, centring, and the view's listener rules.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fenkbrowser/model/browserdocument.h"
+#include "sggui/win32/win32graphics.h"
+#include "sgutil/messages/toomanylistenersexception.h"
+#include "viewfixture.h"
+
+namespace fenk::viewtest {
+namespace {
+
+using View = ViewFixture;
+
+TEST_F(View, OneWheelNotchScrollsThreeLinesAndAHugeSettingAsksForAtMostAHundred) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  ASSERT_EQ(FirstWholeLine(), 0u);
+  const uint32_t setting = platform::GetWheelScrollLines();
+  platform::SetWheelScrollLines(3);
+  Wheel(-120);
+  EXPECT_EQ(strategy->lineRequests, 3);
+  EXPECT_EQ(FirstWholeLine(), Position(codes, 3));  // the fourth line
+  Wheel(120);
+  EXPECT_EQ(FirstWholeLine(), 0u);
+  platform::SetWheelScrollLines(100000);
+  strategy->lineRequests = 0;
+  Wheel(-120);
+  platform::SetWheelScrollLines(setting);
+  EXPECT_EQ(strategy->lineRequests, 100);
+}
+
+class InvertRecorder : public sggui::win32::CWin32Graphics {
+ public:
+  using CWin32Graphics::CWin32Graphics;
+  void InvertRectangle(const sggui::CRect& rect) override {
+    inverted.push_back(rect);
+    CWin32Graphics::InvertRectangle(rect);
+  }
+  std::vector<sggui::CRect> inverted;
+};
+
+TEST_F(View, TheSelectionIsOneInversionOverExactlyItsCodesAndHiddenWhenInactive) {
+  ShowCodes(TwoHundredParagraphs(), 0, 1);
+  view->SetSelection(10, 30, false, false);
+  platform::DeviceContext surface{kWidth, kHeight};
+  InvertRecorder recorder{&surface};
+  view->Paint(recorder);
+  ASSERT_EQ(recorder.inverted.size(), 1u);
+  const sggui::CRect from = view->GetCaretRect(10);
+  const sggui::CRect to = view->GetCaretRect(30);
+  EXPECT_EQ(recorder.inverted[0].x, from.x);
+  EXPECT_EQ(recorder.inverted[0].x + recorder.inverted[0].width, to.x);
+  EXPECT_NEAR(to.x - from.x, 10 * graphics.PointsToPixelsX(advance), 10) << "ten codes of the monospaced font";
+
+  // Without the focus and with the inactive selection hidden, nothing.
+  view->SetHideInactiveSelection(true);
+  InvertRecorder hidden{&surface};
+  view->Paint(hidden);
+  EXPECT_TRUE(hidden.inverted.empty());
+}
+
+TEST_F(View, TheEndMarkIsThirtyByTwoFourPixelsBelowTheLastObject) {
+  const std::u16string codes = TwoHundredParagraphs();
+  Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)), 0, 1,
+       sggui::CRect(0, 4, 12, 4));
+  view->SetEndMarkColor(sggui::CColor(255, 0, 0));
+  const int32_t end = static_cast<int32_t>(2 * codes.size());
+  view->ScrollToBottom(end);
+  const platform::Image shot = Shot();
+  int32_t left = kWidth, top = kHeight, right = -1, bottom = -1, count = 0;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      if ((shot.At(x, y) & 0xFFFFFF) != 0xFF0000) continue;
+      ++count;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_EQ(count, 60);
+  EXPECT_EQ(right - left + 1, 30);
+  EXPECT_EQ(bottom - top + 1, 2);
+  EXPECT_EQ(left, 4);  // the left margin, at the text's left edge
+  // The last line's bottom, as the caret sees it, is 4 pixels above.
+  const sggui::CRect last = view->GetCaretRect(end - 2);
+  EXPECT_NEAR(top - (last.y + last.height), 4, 1);
+  platform::WritePng(shot, "singlecolumnview_endmark.png");
+}
+
+TEST_F(View, APaintWithRedrawOffLeavesTheWindowUntouched) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  const platform::Image before = Shot();
+  view->SetRedraw(false);
+  view->ScrollToTop(static_cast<int32_t>(Position(codes, 50)));
+  view->SetSelection(0, 40, false, false);
+  canvas->Invalidate();
+  const platform::Image after = Shot();
+  EXPECT_EQ(before.pixels, after.pixels);
+  view->SetRedraw(true);
+  EXPECT_NE(Shot().pixels, before.pixels);
+}
+
+TEST_F(View, RandomScrollsKeepTheLinesOfAFreshLayoutAndWholeParagraphs) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  auto* document = static_cast<printfixture::CTextDocument*>(shownDocument.Get());
+  CLineFormatter fresh(*document, *styles, CLineFormatter::kNone, CLineFormatter::kNone, decider,
+                       sgutil::TMngPointer<ITextPresentation>(),
+                       sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(), CLineFormatter::kNone);
+  CBrowserModel model(shownDocument, printfixture::NoLinks());
+  const sgutil::TMngPointer<sggui::IGraphics> windowGraphics = canvas->CreateGraphics();
+  const uint32_t end = static_cast<uint32_t>(2 * codes.size());
+  std::mt19937 random(77);
+  for (int step = 0; step < 500; ++step) {
+    const int kind = static_cast<int>(random() % 7);
+    SCOPED_TRACE(testing::Message() << "step " << step << " kind " << kind);
+    switch (kind) {
+      case 0:
+      case 1:
+        view->ScrollLineDown();
+        break;
+      case 2:
+        view->ScrollLineUp();
+        break;
+      case 3:
+        view->ScrollPageDown();
+        break;
+      case 4:
+        view->ScrollPageUp();
+        break;
+      case 5:
+        view->ScrollTo(static_cast<int32_t>(Position(codes, random() % 200)));
+        break;
+      default:
+        Wheel(random() % 2 == 0 ? -120 : 120);
+        break;
+    }
+    const std::vector<uint32_t> shown = VisibleLines();
+    ASSERT_FALSE(shown.empty());
+    const sggui::CSize area = view->GetTextAreaSize();
+    CVisibleObjectList list;
+    CParagraphLayoutCache none;
+    const CVisibleRange range = LayOutDown(
+        *windowGraphics, fresh, model, none, list, shown.front(), end,
+        {windowGraphics->PixelsToPointsX(area.cx), windowGraphics->PixelsToPointsY(area.cy) + view->GetTopScroll()},
+        true, true);
+    std::vector<uint32_t> expected;
+    for (CLineLocation at = range.FirstLocation; at <= range.LastLocation; at = list.GetNextLocation(at)) {
+      expected.push_back(list.GetAt(at.objectIndex).GetLine(at.lineIndex).GetStartPosition());
+    }
+    ASSERT_EQ(shown, expected);
+    const CVisibleObjectList& objects = view->GetVisibleObjects();
+    const uint32_t first = objects.GetAt(0).GetStartPosition();
+    ASSERT_EQ(document->GetParagraphStart(first), first);
+    const uint32_t last = objects.GetEndPosition();
+    ASSERT_TRUE(last == end || document->GetParagraphStart(last) == last);
+    ASSERT_EQ(view->GetFirstVisiblePosition(), static_cast<int32_t>(objects.GetAt(view->GetFirstVisibleObject()).GetStartPosition()));
+  }
+}
+
+TEST_F(View, AWindowOfADocumentShowsExactlyItsText) {
+  // 4,000 bytes: 2,000 codes in paragraphs of 40.
+  std::vector<std::u16string> texts;
+  for (int i = 0; i < 50; ++i) texts.push_back(std::u16string(39, static_cast<char16_t>(u'a' + i % 26)));
+  const std::u16string codes = Paragraphs(texts);
+  ASSERT_EQ(codes.size(), 2000u);
+  const sgutil::TMngPointer<IDocument> whole(printfixture::CTextDocument::FromCodes(codes));
+  Show(sgutil::TMngPointer<IBrowserDocument>(new CBrowserDocument(whole, 1000, 1500)), 1000, 1);
+  std::u16string text;
+  const CVisibleObjectList& objects = view->GetVisibleObjects();
+  for (int32_t i = 0; i < objects.GetSize(); ++i) text += view->GetObjectText(i);
+  EXPECT_EQ(text, codes.substr(500, 250));
+  EXPECT_EQ(view->GetFirstVisiblePosition(), 1000);
+  EXPECT_EQ(view->GetLastVisiblePosition(), 1500);
+  EXPECT_EQ(canvas->GetVerticalScrollBar().GetRange().maximum, 1498);
+}
+
+TEST_F(View, ANewViewShowsTheEndAtTheBottomAndCentresAnyOtherCaret) {
+  const std::u16string codes = TwoHundredParagraphs();
+  const int32_t end = static_cast<int32_t>(2 * codes.size());
+  ShowCodes(codes, end, 2);
+  EXPECT_EQ(view->GetLastVisiblePosition(), end);
+  EXPECT_LE(view->GetBottomOverflow(), 0.0);
+  EXPECT_TRUE(view->IsPositionVisible(end));
+
+  const auto middle = static_cast<int32_t>(Position(codes, 100));
+  ShowCodes(codes, middle, 2);
+  const sggui::CRect caret = view->GetCaretRect(middle);
+  const int32_t height = view->GetTextAreaSize().cy;
+  // The caret's line lands in the middle; the relayout at the full height
+  // starts with the whole paragraph at the top.
+  EXPECT_GT(caret.y, height / 4);
+  EXPECT_LT(caret.y + caret.height, 3 * height / 4);
+  EXPECT_EQ(canvas->GetSize().cy, kHeight);
+  EXPECT_TRUE(canvas->IsVisible());
+}
+
+// Throws from the paragraph search once armed: every layout asks it.
+class CThrowingDocument : public printfixture::CTextDocument {
+ public:
+  explicit CThrowingDocument(const std::vector<std::u16string>& paragraphs) : CTextDocument(paragraphs) {}
+  uint32_t GetParagraphStart(uint32_t position) override {
+    if (armed) throw std::runtime_error("layout failed");
+    return CTextDocument::GetParagraphStart(position);
+  }
+  bool armed = false;
+};
+
+TEST_F(View, ALayoutThatThrowsWhileCentringLeavesTheWindowVisibleAtItsSize) {
+  std::vector<std::u16string> texts(120, u"Some text of a paragraph");
+  auto* document = new CThrowingDocument(texts);
+  Show(sgutil::TMngPointer<IBrowserDocument>(document), 0, 1);
+  canvas->SetFocus();
+  document->armed = true;
+  EXPECT_THROW(view->ShowPosition(2000, 2), std::runtime_error);
+  document->armed = false;
+  EXPECT_TRUE(canvas->IsVisible());
+  EXPECT_EQ(canvas->GetSize().cx, kWidth);
+  EXPECT_EQ(canvas->GetSize().cy, kHeight);
+  EXPECT_TRUE(canvas->HasFocus());
+  // Redraw is on again: a relayout paints text.
+  view->ScrollToTop(0);
+  const platform::Image shot = Shot();
+  int32_t dark = 0;
+  for (const uint32_t pixel : shot.pixels) dark += (pixel & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+  EXPECT_GT(dark, 100);
+}
+
+struct Resetter : ISelectionChangedListener {
+  void SelectionChanged() override {
+    ++told;
+    if (view != nullptr) view->SetSelection(view->GetSelectionAnchor(), view->GetSelectionCaret(), false, false);
+    if (victim != nullptr) {
+      owner->RemoveSelectionChangedListener(victim);
+      delete victim;
+      victim = nullptr;
+    }
+  }
+  IBrowserView* view = nullptr;
+  IBrowserView* owner = nullptr;
+  Resetter* victim = nullptr;
+  int told = 0;
+};
+
+TEST_F(View, SelectionListenersAreToldOnceAndARemovedOneNotAtAll) {
+  ShowCodes(TwoHundredParagraphs(), 0, 1);
+  // A listener that sets the selection it hears of is not told again.
+  Resetter again;
+  again.view = view.get();
+  view->AddSelectionChangedListener(&again);
+  strategy->selectionChanges = 0;
+  view->SetSelection(4, 8, false, false);
+  EXPECT_EQ(again.told, 1);
+  EXPECT_EQ(strategy->selectionChanges, 1);
+  view->RemoveSelectionChangedListener(&again);
+  // One that removes and deletes the next: that one is not called.
+  Resetter first;
+  first.owner = view.get();
+  first.victim = new Resetter();
+  view->AddSelectionChangedListener(&first);
+  view->AddSelectionChangedListener(first.victim);
+  view->SetSelection(6, 8, false, false);
+  EXPECT_EQ(first.told, 1);
+  view->RemoveSelectionChangedListener(&first);
+}
+
+struct NoScrolls : sggui::IScrollListener {
+  void ScrollTrack(int32_t) override {}
+  void ScrollTo(int32_t, int32_t&) override {}
+  void ScrollBlockIncrement(int32_t, int32_t&) override {}
+  void ScrollBlockDecrement(int32_t, int32_t&) override {}
+  void ScrollIncrement(int32_t, int32_t&) override {}
+  void ScrollDecrement(int32_t, int32_t&) override {}
+};
+
+TEST_F(View, ASecondSingleListenerThrowsAndRemovingAnotherChangesNothing) {
+  ShowCodes(TwoHundredParagraphs(), 0, 1);
+  NoScrolls one, two;
+  view->SetScrollListener(&one);
+  try {
+    view->SetScrollListener(&two);
+    ADD_FAILURE() << "no exception";
+  } catch (const sgutil::CTooManyListenersException& e) {
+    EXPECT_EQ(e.GetLine(), 663);
+    EXPECT_EQ(e.GetSourceFile(), u"abstractcontrollablebrowserviewimpl");
+  }
+  view->RemoveScrollListener(&two);
+  EXPECT_EQ(view->GetScrollListener(), &one);
+  view->RemoveScrollListener(&one);
+  EXPECT_EQ(view->GetScrollListener(), nullptr);
+}
+
+TEST_F(View, AnEmptyDocumentScrollsNowhereAndHasARangeOfZero) {
+  ShowCodes(u"", 0, 2);
+  EXPECT_EQ(canvas->GetVerticalScrollBar().GetRange().maximum, 0);
+  view->ScrollLineUp();
+  view->ScrollLineDown();
+  view->ScrollPageUp();
+  view->ScrollPageDown();
+  view->ScrollToBottom(0);
+  EXPECT_LE(view->GetLastCaretPosition(), 0);
+  EXPECT_FALSE(view->IsPositionVisible(2));
+}
+
+TEST_F(View, AtTheEndLinesKeepMovingUpUntilTheLastObjectIsFirst) {
+  const std::u16string codes = TwoHundredParagraphs();
+  const int32_t end = static_cast<int32_t>(2 * codes.size());
+  ShowCodes(codes, end, 3);
+  for (int i = 0; i < 100; ++i) view->ScrollLineDown();
+  const CVisibleObjectList& objects = view->GetVisibleObjects();
+  EXPECT_EQ(objects.GetAt(view->GetFirstVisibleObject()).GetEndPosition(), static_cast<uint32_t>(end));
+  const int before = strategy->layoutChanges;
+  view->ScrollToTop(0);
+  view->ScrollLineUp();
+  EXPECT_EQ(view->GetFirstVisiblePosition(), 0);
+  EXPECT_EQ(strategy->layoutChanges, before + 2);
+}
+
+}  // namespace
+}  // namespace fenk::viewtest
