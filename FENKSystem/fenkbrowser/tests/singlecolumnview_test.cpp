@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "fenkbrowser/model/browserdocument.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/display.h"
+#include "surfacecheck/surfacecheck.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgutil/messages/toomanylistenersexception.h"
 #include "viewfixture.h"
@@ -321,6 +325,121 @@ TEST_F(View, AtTheEndLinesKeepMovingUpUntilTheLastObjectIsFirst) {
   view->ScrollLineUp();
   EXPECT_EQ(view->GetFirstVisiblePosition(), 0);
   EXPECT_EQ(strategy->layoutChanges, before + 2);
+}
+
+TEST_F(View, GraphicsBelowAndAboveParagraphsScrollThroughInTextOrder) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  for (const size_t paragraph : {2u, 9u, 30u}) {
+    browserModel->AddGraphicAdornment(Graphic(Position(codes, paragraph), kGraphicBelow, kAlignNone, Px(120), PxY(40),
+                                              static_cast<int32_t>(paragraph)));
+  }
+  browserModel->AddGraphicAdornment(Graphic(Position(codes, 5), kGraphicAbove, kAlignCentre, Px(200), PxY(30), 5));
+  view->RebuildLayout();
+  const auto inOrder = [&] {
+    const CVisibleObjectList& objects = view->GetVisibleObjects();
+    for (int32_t i = 1; i < objects.GetSize(); ++i) {
+      if (objects.GetAt(i).GetStartPosition() < objects.GetAt(i - 1).GetEndPosition()) return false;
+    }
+    return true;
+  };
+  std::vector<uint32_t> tops;
+  for (int step = 0; step < 150; ++step) {
+    view->ScrollLineDown();
+    ASSERT_TRUE(inOrder()) << "step " << step;
+    tops.push_back(static_cast<uint32_t>(view->GetFirstVisiblePosition()));
+  }
+  EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
+  EXPECT_GT(tops.back(), Position(codes, 30));
+  for (int step = 0; step < 40; ++step) view->ScrollPageUp();
+  EXPECT_EQ(view->GetFirstVisiblePosition(), 0);
+  EXPECT_TRUE(inOrder());
+  const sggui::CRect below = view->GetGraphicBounds(2);
+  EXPECT_EQ(below.height, 40);
+}
+
+// A wheel notch (sent, or made on the X server) moves the pixels of the
+// text column three lines up, and they are what a fresh paint shows.
+class ViewOnDisplay : public ViewFixture {
+ protected:
+  void SetUp() override {
+    if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+    ASSERT_TRUE(display.Open()) << display.GetName();
+    ViewFixture::SetUp();
+  }
+  platform::Image Displayed() {
+    return onDisplay ? testsupport::ReadDisplayedWindowWhenPainted(parent) : Shot();
+  }
+  void NotchDown() {
+    if (!onDisplay) {
+      Wheel(-120);
+      return;
+    }
+    ASSERT_TRUE(platform::SynthesizePointerMove(kWidth / 3, 100));
+    ASSERT_TRUE(platform::SynthesizeButton(5, true));
+    ASSERT_TRUE(platform::SynthesizeButton(5, false));
+    testsupport::PumpUntil([&] { return strategy->lineRequests >= 3; });
+  }
+  void WheelNotchShowsTheTextThreeLinesLower(const std::string& name);
+  testsupport::CTestDisplay display;
+  bool onDisplay = true;
+};
+
+void ViewOnDisplay::WheelNotchShowsTheTextThreeLinesLower(const std::string& name) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  // Twenty of the first lines fill the text area exactly.
+  const int32_t line = view->GetCaretRect(0).height;
+  ASSERT_GT(line, 5);
+  const sggui::CInsets insets = canvas->GetInsets();
+  const int32_t height = 20 * line + insets.top + insets.bottom;
+  platform::MoveWindow(parent, 0, 0, kWidth, height, true);
+  canvas->SetSize(kWidth, height);
+  view->ScrollToTop(0);
+  canvas->SetFocus();
+  const platform::Image before = Displayed();
+  testsupport::SaveSurface(name + "-unscrolled", before);
+
+  const uint32_t setting = platform::GetWheelScrollLines();
+  platform::SetWheelScrollLines(3);
+  strategy->lineRequests = 0;
+  NotchDown();
+  platform::SetWheelScrollLines(setting);
+  ASSERT_EQ(strategy->lineRequests, 3);
+  ASSERT_EQ(FirstWholeLine(), Position(codes, 3));
+  const platform::Image after = Displayed();
+  testsupport::SaveSurface(name + "-scrolled", after);
+
+  // The text column, left of the bar: row y now shows what row y + 3 lines
+  // showed.
+  const int32_t shift = 3 * line;
+  const int32_t columns = view->GetClientSize().cx;
+  ASSERT_EQ(after.height, static_cast<uint32_t>(height));
+  int32_t differing = 0;
+  for (int32_t y = 0; y + shift < height - insets.bottom; ++y) {
+    for (int32_t x = 0; x < columns; ++x) differing += after.At(x, y) != before.At(x, y + shift) ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0);
+  // And the moved pixels are what painting the whole window again shows.
+  canvas->Invalidate();
+  const platform::Image repainted = Displayed();
+  EXPECT_TRUE(repainted.pixels == after.pixels);
+}
+
+TEST_F(ViewOnDisplay, AWheelNotchShowsTheTextThreeLinesLower) {
+  WheelNotchShowsTheTextThreeLinesLower("singlecolumnview-display");
+}
+
+class ViewHeadless : public ViewOnDisplay {
+ protected:
+  void SetUp() override {
+    onDisplay = false;
+    ViewFixture::SetUp();
+  }
+};
+
+TEST_F(ViewHeadless, AWheelNotchMovesThePixelsThreeLinesUp) {
+  WheelNotchShowsTheTextThreeLinesLower("singlecolumnview-headless");
 }
 
 }  // namespace

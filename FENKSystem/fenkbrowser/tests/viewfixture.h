@@ -74,7 +74,7 @@ class ViewFixture : public layouttest::LayoutFixture {
   static constexpr int32_t kWidth = 400;
   static constexpr int32_t kHeight = 300;
 
-  ViewFixture() {
+  void SetUp() override {
     parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, kWidth,
                                       kHeight, platform::kNoWindow, 0, 0, nullptr);
     canvas = std::make_unique<win32::CWin32FENKScrollCanvas>();

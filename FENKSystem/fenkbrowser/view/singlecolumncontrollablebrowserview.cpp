@@ -263,15 +263,19 @@ void CSingleColumnControllableBrowserView::ScrollByAmount(sggui::IGraphics& grap
 
   // Where the reference line is now; when it left the window, everything
   // paints again.
+  const auto holds = [&](int32_t i) {
+    const CVisibleObject& object = m_objects.GetAt(i);
+    if (object.HasText() != key.text) return false;
+    if (!key.text) return object.GetStartPosition() == key.start;
+    return object.GetStartPosition() <= key.start && key.start < object.GetEndPosition();
+  };
   int32_t index = m_objects.FindIndexOfPosition(key.start);
-  if (index != -1) {
-    for (int32_t i = std::max(index - 1, 0); i <= std::min(index + 1, m_objects.GetSize() - 1); ++i) {
-      const CVisibleObject& object = m_objects.GetAt(i);
-      if (object.HasText() == key.text &&
-          (key.text ? object.GetLineIndexOfPosition(key.start) >= 0 : object.GetStartPosition() == key.start)) {
-        index = i;
-        break;
-      }
+  if (index != -1 && !holds(index)) {
+    // A graphic above or beside a paragraph answers for its start too.
+    const int32_t before = index;
+    index = -1;
+    for (const int32_t i : {before + 1, before - 1}) {
+      if (i >= 0 && i < m_objects.GetSize() && holds(i)) index = i;
     }
   }
   CLineLocation found = singlecolumnview::kNoLocation;
@@ -307,7 +311,9 @@ void CSingleColumnControllableBrowserView::ScrollLineDown() {
     }
     return;
   }
-  if (m_bottomOverflow > 0) {
+  // Less than half a pixel cut off the last line is the rounding of the
+  // line heights, not a line to bring in.
+  if (m_bottomOverflow > graphics->PixelsToPointsY(1) / 2) {
     ScrollByAmount(*graphics, m_bottomOverflow, true, true);
   } else if (EndsDocument(last)) {
     // At the end the text keeps moving up until its last object is the
