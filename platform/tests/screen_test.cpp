@@ -164,6 +164,69 @@ TEST_F(Screen, MovingAChildWithRepaintInvalidatesWhatItUncovered) {
 
 // What the server shows is what was presented: a child that shrinks must
 // leave nothing of its old image there.
+// What document views rely on, headless and on a display alike: a size
+// change is told before MoveWindow returns, UpdateWindow paints before it
+// returns, and ScrollWindowEx moves the pixels (on the display too) and
+// leaves only the uncovered strip to paint.
+TEST_F(Screen, SizeUpdateAndScrollAreSynchronousWithAndWithoutADisplay) {
+  testsupport::CTestDisplay display;
+  for (const bool onDisplay : {false, true}) {
+    SCOPED_TRACE(onDisplay ? "display" : "headless");
+    if (onDisplay) {
+      if (!display.IsNamed()) continue;
+      ASSERT_TRUE(display.Open()) << display.GetName();
+    }
+    PaintInUserColour();
+    constexpr uint32_t kGrey = 0xC0C0C0;
+    constexpr uint32_t kRed = 0x0000FF;  // 0x00BBGGRR
+    const WindowHandle top = Make("top", kNoWindow, 0, {40, 40, 260, 200});
+    SetWindowLongPtr(top, kGwlpUserData, kGrey);
+    const WindowHandle child = Make("child", top, kWsChild | kWsVisible, {10, 10, 110, 110});
+    SetWindowLongPtr(child, kGwlpUserData, kRed);
+    ShowWindow(top, kSwShow);
+    if (onDisplay) {
+      testsupport::ReadDisplayedWindowWhenPainted(top);
+    } else {
+      Pump();
+    }
+    recorder.Take();
+
+    MoveWindow(child, 10, 10, 100, 60, false);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"child:SIZE"}));
+    MoveWindow(top, 40, 40, 230, 170, false);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"top:SIZE"}));
+
+    InvalidateRect(child, nullptr, false);
+    EXPECT_TRUE(UpdateWindow(child));
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"child:PAINT"}));
+
+    // A green band at the top moves 20 pixels down; the strip above it is
+    // all that is left to paint. (The display first shows the new size, as
+    // the server confirms it.)
+    if (onDisplay) testsupport::ReadDisplayedWindowWhenPainted(top);
+    recorder.Take();
+    DeviceContext* context = GetDC(child);
+    ASSERT_NE(context, nullptr);
+    context->FillRect({0, 0, 100, 10}, Brush{kBsSolid, 0x00FF00, 0});
+    ReleaseDC(child, context);
+    EXPECT_EQ(ScrollWindowEx(child, 0, 20, nullptr, nullptr, kSwInvalidate), kSimpleRegion);
+    const Image moved = CaptureWindow(child);
+    EXPECT_EQ(moved.At(5, 25) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(moved.At(5, 35) & 0xFFFFFF, 0xFF0000u);
+    Rect pending;
+    ASSERT_TRUE(GetUpdateRect(child, pending));
+    EXPECT_EQ(pending, (Rect{0, 0, 100, 20}));
+    if (onDisplay) {
+      const Image shown = testsupport::ReadDisplayedWindowWhenPainted(top);
+      ASSERT_EQ(shown.width, 230u);
+      EXPECT_EQ(shown.At(15, 35) & 0xFFFFFF, 0x00FF00u);
+    }
+    DestroyWindow(top);
+    m_windows.clear();
+    Recorder::Get().Reset();
+  }
+}
+
 TEST_F(Screen, ShrinkingAWindowWithChildrenLeavesNoTraceOnTheDisplay) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
