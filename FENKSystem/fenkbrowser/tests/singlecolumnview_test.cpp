@@ -71,6 +71,64 @@ TEST_F(View, TheSelectionIsOneInversionOverExactlyItsCodesAndHiddenWhenInactive)
   EXPECT_TRUE(hidden.inverted.empty());
 }
 
+class CTwoLinks : public ITextLinkProvider {
+ public:
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<CTextLink>& links) override {
+    links.clear();
+    for (const CTextLink& link : {CTextLink(0, 18, 1, 0), CTextLink(40, 50, 1, 1)}) {
+      if (link.GetStart() < end && start < link.GetEnd()) links.push_back(link);
+    }
+  }
+  void MarkLink(const CTextLink&) override {}
+};
+
+class CLinkStyles : public ITextLinkStyleInfo {
+ public:
+  const sggui::CLinkColors& GetLinkColors(int32_t) override { return colors; }
+  sggui::CLinkColors colors{sggui::CColorPair(sggui::CColor(200, 0, 0), false),
+                            sggui::CColorPair(sggui::CColor(0, 0, 200), false),
+                            sggui::CColorPair(sggui::CColor(0, 120, 0), false),
+                            sggui::CColorPair(sggui::CColor(120, 0, 120), false)};
+};
+
+TEST_F(View, LinksShowTheirKindsColoursForNormalFlaggedHoveredAndPressed) {
+  // "Paragraph A ..." with a link over "Paragraph" and a flagged one over
+  // codes 20 to 25 ("wordb").
+  Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(TwoHundredParagraphs())), 0, 1,
+       sggui::CRect(0, 4, 0, 4), true, sgutil::TMngPointer<ITextLinkProvider>(new CTwoLinks()),
+       sgutil::TMngPointer<ITextLinkStyleInfo>(new CLinkStyles()));
+  // The pixels of exactly the colour inside the codes' boxes (the glyphs'
+  // cores; their edges are blended with the background).
+  const auto count = [&](int32_t from, int32_t to, uint32_t colour) {
+    platform::DeviceContext surface{kWidth, kHeight};
+    sggui::win32::CWin32Graphics graphics{&surface};
+    view->Paint(graphics);
+    const sggui::CRect a = view->GetCaretRect(from);
+    const sggui::CRect b = view->GetCaretRect(to - 2);
+    int32_t found = 0;
+    for (int32_t y = a.y; y < a.y + a.height; ++y) {
+      for (int32_t x = a.x; x < b.x + b.width; ++x) found += (surface.surface.At(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+    }
+    return found;
+  };
+  constexpr uint32_t kGreen = 0x007800, kPurple = 0x780078, kBlue = 0x0000C8, kRed = 0xC80000;
+  EXPECT_GT(count(0, 18, kGreen), 10);
+  EXPECT_GT(count(40, 50, kPurple), 3);
+  EXPECT_EQ(count(0, 18, kBlue), 0);
+  view->SetHoveredLink(CTextLink(0, 18, 1, 0), true, false);
+  EXPECT_GT(count(0, 18, kBlue), 10);
+  EXPECT_EQ(count(0, 18, kGreen), 0);
+  EXPECT_TRUE(view->IsLinkHighlighted(CTextLink(0, 18, 1, 1)));
+  view->SetHoveredLink(CTextLink(0, 18, 1, 0), true, true);
+  EXPECT_GT(count(0, 18, kRed), 10);
+  EXPECT_TRUE(view->IsLinkPressed(CTextLink(0, 18, 1, 0)));
+  view->SetHoveredLink(CTextLink(), false, false);
+  EXPECT_GT(count(0, 18, kGreen), 10);
+  // The codes between the links keep their own colour.
+  EXPECT_EQ(count(20, 38, kGreen) + count(20, 38, kPurple) + count(20, 38, kRed) + count(20, 38, kBlue), 0);
+  EXPECT_GT(count(20, 38, 0x000000), 10);
+}
+
 TEST_F(View, TheEndMarkIsThirtyByTwoFourPixelsBelowTheLastObject) {
   const std::u16string codes = TwoHundredParagraphs();
   Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)), 0, 1,

@@ -100,16 +100,18 @@ class ViewFixture : public layouttest::LayoutFixture {
   }
 
   void Show(sgutil::TMngPointer<IBrowserDocument> shown, int32_t position, int32_t mode,
-            const sggui::CRect& margins = sggui::CRect(0, 4, 0, 4), bool redraw = true) {
+            const sggui::CRect& margins = sggui::CRect(0, 4, 0, 4), bool redraw = true,
+            sgutil::TMngPointer<ITextLinkProvider> links = printfixture::NoLinks(),
+            sgutil::TMngPointer<ITextLinkStyleInfo> linkStyles = sgutil::TMngPointer<ITextLinkStyleInfo>()) {
     view.reset();
     shownDocument = std::move(shown);
-    browserModel = sgutil::TMngPointer<IBrowserModel>(new CBrowserModel(shownDocument, printfixture::NoLinks()));
+    browserModel = sgutil::TMngPointer<IBrowserModel>(new CBrowserModel(shownDocument, std::move(links)));
     strategy = std::make_shared<CScrollingStrategy>();
     view = std::make_unique<CSingleColumnControllableBrowserView>(
         canvas.get(), canvas.get(), browserModel,
         sgutil::TMngPointer<IBrowserController>(new CBrowserController()),
         sgutil::TMngPointer<IBrowserControllerStrategy>(strategy.get(), [](void*) {}),
-        sgutil::TMngPointer<IDocumentStyleInfo>(styles.get(), [](void*) {}), sgutil::TMngPointer<ITextLinkStyleInfo>(),
+        sgutil::TMngPointer<IDocumentStyleInfo>(styles.get(), [](void*) {}), linkStyles,
         sggui::CColor(255, 255, 255), position, decider, sgutil::TMngPointer<ISuggestedLineBreakInfo>(), redraw,
         margins, -1, -1, mode, sgutil::TMngPointer<ITextPresentation>());
   }
