@@ -71,6 +71,34 @@ TEST_F(View, TheSelectionIsOneInversionOverExactlyItsCodesAndHiddenWhenInactive)
   EXPECT_TRUE(hidden.inverted.empty());
 }
 
+TEST_F(View, ASelectionChangeRepaintsOnlyTheLinesItChangedAndTheSameHoverNothing) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  view->SetSelection(10, 30, false, false);
+  // The caret moves from the first line to the fourth: the lines from the
+  // old caret's to the new caret's.
+  canvas->invalidated.clear();
+  const auto fourth = static_cast<int32_t>(Position(codes, 3)) + 6;
+  view->SetSelection(10, fourth, false, false);
+  ASSERT_EQ(canvas->invalidated.size(), 1u);
+  const sggui::CRect first = view->GetCaretRect(30);
+  const sggui::CRect last = view->GetCaretRect(fourth);
+  EXPECT_NEAR(canvas->invalidated[0].y, first.y, 1);
+  EXPECT_NEAR(canvas->invalidated[0].y + canvas->invalidated[0].height, last.y + last.height, 1);
+  // The same pair again, or swapped, repaints nothing.
+  canvas->invalidated.clear();
+  view->SetSelection(fourth, 10, false, false);
+  EXPECT_TRUE(canvas->invalidated.empty());
+
+  const CTextLink link(0, 18, 1, 0);
+  view->SetHoveredLink(link, true, false);
+  canvas->invalidated.clear();
+  view->SetHoveredLink(link, true, false);
+  EXPECT_TRUE(canvas->invalidated.empty());
+  view->SetHoveredLink(link, true, true);
+  EXPECT_EQ(canvas->invalidated.size(), 1u);
+}
+
 class CTwoLinks : public ITextLinkProvider {
  public:
   void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<CTextLink>& links) override {

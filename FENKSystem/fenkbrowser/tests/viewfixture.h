@@ -69,6 +69,17 @@ class CScrollingStrategy : public IBrowserControllerStrategy {
   int selectionChanges = 0;
 };
 
+// Remembers the rectangles the view invalidates.
+class CRecordingCanvas : public win32::CWin32FENKScrollCanvas {
+ public:
+  void Invalidate(const sggui::CRect& rect) override {
+    invalidated.push_back(rect);
+    CWin32FENKScrollCanvas::Invalidate(rect);
+  }
+  using CWin32FENKScrollCanvas::Invalidate;
+  std::vector<sggui::CRect> invalidated;
+};
+
 class ViewFixture : public layouttest::LayoutFixture {
  protected:
   static constexpr int32_t kWidth = 400;
@@ -77,7 +88,7 @@ class ViewFixture : public layouttest::LayoutFixture {
   void SetUp() override {
     parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, kWidth,
                                       kHeight, platform::kNoWindow, 0, 0, nullptr);
-    canvas = std::make_unique<win32::CWin32FENKScrollCanvas>();
+    canvas = std::make_unique<CRecordingCanvas>();
     canvas->Create(parent, sggui::CRect(0, 0, kWidth, kHeight), true, false, 0, 0, 0, false);
   }
   ~ViewFixture() override {
@@ -146,7 +157,7 @@ class ViewFixture : public layouttest::LayoutFixture {
   }
 
   platform::WindowHandle parent = platform::kNoWindow;
-  std::unique_ptr<win32::CWin32FENKScrollCanvas> canvas;
+  std::unique_ptr<CRecordingCanvas> canvas;
   sgutil::TMngPointer<IBrowserDocument> shownDocument;
   sgutil::TMngPointer<IBrowserModel> browserModel;
   std::shared_ptr<CScrollingStrategy> strategy;
