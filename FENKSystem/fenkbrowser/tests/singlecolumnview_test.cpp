@@ -99,6 +99,55 @@ TEST_F(View, ASelectionChangeRepaintsOnlyTheLinesItChangedAndTheSameHoverNothing
   EXPECT_EQ(canvas->invalidated.size(), 1u);
 }
 
+TEST_F(View, PointsHitTheCodesUnderThemAndSelectionEndsResolveByMode) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  const sggui::CRect code10 = view->GetCaretRect(20);
+  ASSERT_GT(code10.width, 0);
+  const sggui::CPoint inside(code10.x + 1, code10.y + code10.height / 2);
+  int32_t caret = -1, lineStart = -1, lineLength = -1, x = 0;
+  CLineLocation location;
+  EXPECT_EQ(view->HitTestText(inside, caret, lineStart, lineLength, x, location), EHitKind::kInside);
+  EXPECT_EQ(caret, 20);
+  EXPECT_EQ(lineStart, 0);
+  EXPECT_EQ(location, (CLineLocation{0, 0}));
+  const int32_t lineEnd = lineStart + 2 * lineLength;
+  EXPECT_EQ(view->HitTestText({1, inside.y}, caret, lineStart, lineLength, x, location), EHitKind::kBefore);
+  EXPECT_EQ(caret, 0);
+  EXPECT_EQ(view->HitTestText({350, inside.y}, caret, lineStart, lineLength, x, location), EHitKind::kAfter);
+  EXPECT_EQ(caret, lineEnd);
+  int32_t position = -1;
+  EXPECT_TRUE(view->GetPositionAt(inside, position));
+  EXPECT_EQ(position, 20);
+  const sgutil::TMngPointer<CBrowserHitTestResult> hit = view->HitTest(inside);
+  EXPECT_TRUE(hit->IsText());
+  EXPECT_EQ(hit->GetPosition(), 20);
+  EXPECT_EQ(view->GetCaretStopAt(inside), 20);
+
+  // Resolved selection ends: mode 1 takes the value, mode 2 counts codes
+  // (not past a closing paragraph end), mode 0 forward takes the start's
+  // position and the end's position plus its codes.
+  const int32_t paragraphEnd = static_cast<int32_t>(Position(codes, 1));
+  struct Row {
+    CSelectionEndRequest start, end;
+    int32_t resolvedStart, resolvedEnd;
+  };
+  const Row rows[] = {
+      {{1, 4, 0, 0}, {1, 8, 0, 0}, 4, 8},
+      {{2, -1, 0, 3}, {2, -1, 0, paragraphEnd / 2}, 6, paragraphEnd - 2},
+      {{0, -1, 10, 1}, {0, -1, 10, 2}, 10, 14},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.resolvedStart);
+    CSelectionEndsRequest request;
+    request.start = row.start;
+    request.end = row.end;
+    view->ResolveSelectionEnds(request);
+    EXPECT_EQ(request.resolvedStart, row.resolvedStart);
+    EXPECT_EQ(request.resolvedEnd, row.resolvedEnd);
+  }
+}
+
 class CTwoLinks : public ITextLinkProvider {
  public:
   void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<CTextLink>& links) override {
