@@ -22,7 +22,7 @@ constexpr char16_t kEllipsis[] = {0x0843, 0x0843, 0x0843};
 
 // Columns are drawn without a bottom: the layout already cut them to the
 // page.
-constexpr double kUnbounded = 1e7;
+constexpr double kUnboundedColumnHeight = 1e7;
 
 double Snap(double points, bool horizontal, const sggui::IGraphics& graphics) {
   return horizontal ? graphics.PixelsToPointsX(graphics.PointsToPixelsX(points))
@@ -292,9 +292,10 @@ void CPrintHandler::PrintPage(sggui::IGraphics& graphics, int32_t page) {
     const double x = left + (m_columnGap + geometry.columnWidth) * visual;
     // The views' processor, without selection, hover, link colours or end
     // mark: paper shows the text with its adornments and graphics.
-    fenk::CDrawProcessor processor(graphics, 0, top, 0, kUnbounded, geometry.columnWidth, kUnbounded, x, top, true,
-                                   -1, -1, false, false, -1, sgutil::TMngPointer<fenk::IGraphicAdornment>(),
-                                   fenk::CTextLink(), nullptr, *m_model, false, false, sggui::CColor());
+    fenk::CDrawProcessor processor(graphics, 0, top, 0, kUnboundedColumnHeight, geometry.columnWidth,
+                                   kUnboundedColumnHeight, x, top, true, -1, -1, false, false, -1,
+                                   sgutil::TMngPointer<fenk::IGraphicAdornment>(), fenk::CTextLink(),
+                                   nullptr, *m_model, false, false, sggui::CColor());
     processor.SetMeasureGraphics(*m_graphics);
     list.ProcessRange(processor, range.FirstLocation.objectIndex, range.LastLocation.objectIndex);
     if (m_lineBetweenColumns != 0 && i > 0) {
