@@ -21,6 +21,7 @@
 #include "platform/display.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
+#include "platform/systemmetrics.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "platform/winevent.h"
@@ -582,6 +583,47 @@ TEST_F(Screen, CaretShowsAndHidesByCountAndScrollBarsKeepTheirPositionInRange) {
     EXPECT_EQ(SetScrollInfo(bar, kSbCtl, info, true), each.expected);
   }
   EXPECT_EQ(SetScrollInfo(bar, 1, ScrollInfo{}, false), 0);
+}
+
+// A bar over ten thousand positions without a page still shows a square
+// thumb of the system's width, at its start and at its end.
+TEST_F(Screen, AThumbIsNeverShorterThanTheSystemsThumb) {
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {0, 0, 300, 300});
+  const int32_t least = GetSystemMetrics(kSmCyVThumb);
+  ASSERT_EQ(least, GetSystemMetrics(kSmCxVScroll));
+  ASSERT_EQ(GetSystemMetrics(kSmCxHThumb), least);
+  const uint32_t shadow = 0xFF000000u | GetSysColor(kColorBtnShadow);
+  const uint32_t face = 0xFF000000u | GetSysColor(kColorBtnFace);
+  for (const bool vertical : {true, false}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    const int32_t width = vertical ? least : 200, height = vertical ? 200 : least;
+    const uint32_t style = kWsChild | kWsVisible | (vertical ? kSbsVert : kSbsHorz);
+    const WindowHandle bar = CreateWindowEx(0, u"scrollbar", u"", style, 0, 0, width, height, top, 1, 0, nullptr);
+    ASSERT_NE(bar, kNoWindow);
+    // The pixel at the given distance along the bar, in its middle across.
+    const auto along = [&](int32_t at) {
+      const Image shown = CaptureWindow(bar);
+      return vertical ? shown.At(uint32_t(least / 2), uint32_t(at)) : shown.At(uint32_t(at), uint32_t(least / 2));
+    };
+    ScrollInfo info;
+    info.mask = kSifAll;
+    info.minimum = 0;
+    info.maximum = 10000;
+    info.page = 0;
+    info.position = 0;
+    SetScrollInfo(bar, kSbCtl, info, true);
+    UpdateWindow(bar);
+    EXPECT_EQ(along(0), shadow);
+    EXPECT_EQ(along(least - 1), shadow);
+    EXPECT_EQ(along(least), face);
+    info.position = 10000;
+    SetScrollInfo(bar, kSbCtl, info, true);
+    UpdateWindow(bar);
+    EXPECT_EQ(along(199 - least), face);
+    EXPECT_EQ(along(200 - least), shadow);
+    EXPECT_EQ(along(199), shadow);
+    DestroyWindow(bar);
+  }
 }
 
 
