@@ -23,6 +23,7 @@
 #include "libraryfixture.h"
 #include "platform/display.h"
 #include "platform/screen.h"
+#include "platform/systemmetrics.h"
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
@@ -189,6 +190,19 @@ TEST_F(LibraryView, AWheelNotchShowsGenesisThreeLinesLower) {
   }
   EXPECT_EQ(differing, 0);
   EXPECT_GT(dark, 1000) << "text on the screen";
+  // The bar right of the text shows its thumb, a square of the system's
+  // size, near its top.
+  const uint32_t shadow = platform::GetSysColor(platform::kColorBtnShadow) & 0xFFFFFF;
+  const int32_t thumb = platform::GetSystemMetrics(platform::kSmCyVThumb);
+  int32_t thumbRows = 0, firstRow = -1;
+  for (int32_t y = 0; y < height; ++y) {
+    if ((after.At(kWidth - 4, y) & 0xFFFFFF) != shadow) continue;
+    ++thumbRows;
+    if (firstRow < 0) firstRow = y;
+  }
+  EXPECT_EQ(thumbRows, thumb);
+  EXPECT_GE(firstRow, 0);
+  EXPECT_LT(firstRow, height / 4);
 }
 
 }  // namespace samplelibrary::libraryviewtest
