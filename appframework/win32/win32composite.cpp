@@ -2,13 +2,20 @@
 
 #include <algorithm>
 
+#include "platform/devicecontext.h"
 #include "platform/screen.h"
+#include "platform/systemmetrics.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework::ext::win32 {
 
 namespace {
+
+// A button whose type bits are 7 is a group box.
+constexpr uint32_t kGroupBoxStyle = 7;
+constexpr int32_t kColorButtonFace = 15;
+constexpr uint32_t kWmEndSession = 0x0016;
 
 constexpr uint32_t kCompositeChildStyle = platform::kWsChild | platform::kWsVisible |
                                           platform::kWsClipSiblings | platform::kWsClipChildren |
@@ -25,12 +32,62 @@ CWin32Composite::CWin32Composite(CWin32Composite* parent, uint32_t style)
          kCompositeChildStyle, platform::kWsExControlParent, 0, false);
 }
 
-CWin32Composite::~CWin32Composite() = default;
+// The window goes while this is still a composite, so that its close
+// handling (the dispose listener) runs.
+CWin32Composite::~CWin32Composite() {
+  if (GetHWND() != platform::kNoWindow && platform::IsWindow(GetHWND())) {
+    platform::DestroyWindow(GetHWND());
+  }
+}
 
 CompositeMessageHook CWin32Composite::GetMessageHook() const { return m_hook; }
 void CWin32Composite::SetMessageHook(CompositeMessageHook hook) { m_hook = hook; }
 uint32_t CWin32Composite::GetHookData() const { return m_hookData; }
 void CWin32Composite::SetHookData(uint32_t data) { m_hookData = data; }
+
+void CWin32Composite::SetDisposeListener(IDisposeListener* listener) {
+  m_disposeListener = listener;
+}
+
+void CWin32Composite::RemoveDisposeListener(IDisposeListener*) { m_disposeListener = nullptr; }
+
+void CWin32Composite::OnDestroy() {
+  if (m_disposeListener != nullptr) m_disposeListener->WidgetDisposed(GetHWND());
+  CWin32ScrollCanvas::OnDestroy();
+}
+
+void CWin32Composite::OnKillFocus() {
+  HideCaret({});
+  CWin32ScrollCanvas::OnKillFocus();
+}
+
+void CWin32Composite::EraseBackground() {
+  const platform::WindowHandle window = GetHWND();
+  platform::Rect invalid{};
+  if (!platform::GetUpdateRect(window, invalid)) return;
+  platform::Region region(invalid);
+  for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+    const auto style = static_cast<uint32_t>(platform::GetWindowLongPtr(child, platform::kGwlStyle));
+    if ((style & platform::kWsVisible) == 0) continue;
+    if (platform::GetClassName(child) == u"Button" && (style & 7) == kGroupBoxStyle) continue;
+    platform::Rect rect{};
+    platform::GetWindowRect(child, rect);
+    platform::Point topLeft{rect.left, rect.top};
+    platform::Point bottomRight{rect.right, rect.bottom};
+    platform::ScreenToClient(window, topLeft);
+    platform::ScreenToClient(window, bottomRight);
+    region = platform::Region::Combine(
+        region, platform::Region({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}),
+        platform::Region::kDiff);
+  }
+  if (region.IsEmpty()) return;
+  platform::DeviceContext* context = platform::GetDC(window);
+  if (context == nullptr) return;
+  const platform::Brush face{platform::kBsSolid, platform::GetSysColor(kColorButtonFace), 0};
+  for (const platform::Rect& rect : region.GetRects()) context->FillRect(rect, face);
+  platform::ReleaseDC(window, context);
+}
 
 void CWin32Composite::SetFocusListener(ICompositeFocusListener* listener) {
   m_focusListener = listener;
@@ -163,8 +220,15 @@ platform::LResult CWin32Composite::HandleMessage(platform::WindowHandle window, 
       m_layoutValid = false;
       Layout(false);
       return 0;
+    case platform::kWmPaint:
+      // The background is filled before the paint takes the invalid
+      // region: the erase message that the paint sends has no context.
+      if (!IsDoubleBuffered() && (m_style & kCompositeNoBackground) == 0) EraseBackground();
+      return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
     case platform::kWmEraseBkgnd:
-      if (IsDoubleBuffered() || (m_style & kCompositeNoBackground) != 0) return 1;
+      return 1;
+    case kWmEndSession:
+      if (m_disposeListener != nullptr) m_disposeListener->WidgetDisposed(window);
       return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
     case platform::kWmSetFocus:
     case platform::kWmKillFocus: {

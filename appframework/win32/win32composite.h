@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "appframework/widgets/idisposelistener.h"
 #include "appframework/widgets/layout.h"
 #include "sggui/win32/win32scrollcanvas.h"
 #include "sgutil/core/mngpointer.h"
@@ -75,6 +76,10 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   virtual void SetMessageHook(CompositeMessageHook hook);
   virtual uint32_t GetHookData() const;
   virtual void SetHookData(uint32_t data);
+  // Told, with the composite's window, when the window closes or the
+  // session ends. Not owned; the remove operation ignores its argument.
+  virtual void SetDisposeListener(IDisposeListener* listener);
+  virtual void RemoveDisposeListener(IDisposeListener* listener);
   // Not owned; the remove operation ignores its argument.
   virtual void SetFocusListener(ICompositeFocusListener* listener);
   virtual void RemoveFocusListener(ICompositeFocusListener* listener);
@@ -116,7 +121,18 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   platform::LResult WindowProc(platform::WindowHandle window, uint32_t message,
                                platform::WParam wParam, platform::LParam lParam) override;
 
+ protected:
+  // The dispose listener hears of the close before the window listeners.
+  void OnDestroy() override;
+  // A caret the window shows is hidden before the focus goes.
+  void OnKillFocus() override;
+
  private:
+  // Fills what the children leave of the invalid part of the client area
+  // with the button face; group boxes are painted over, since they draw
+  // only their frame.
+  void EraseBackground();
+
   CWin32Composite* m_parent = nullptr;
   CompositeMessageHook m_hook = nullptr;
   uint32_t m_hookData = 0;
@@ -128,6 +144,7 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   uint32_t m_style = 0;
   std::vector<IEventListener*> m_listeners;
   ICompositeFocusListener* m_focusListener = nullptr;
+  IDisposeListener* m_disposeListener = nullptr;
 };
 
 }  // namespace appframework::ext::win32
