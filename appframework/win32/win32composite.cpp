@@ -84,8 +84,12 @@ void CWin32Composite::EraseBackground() {
   if (region.IsEmpty()) return;
   platform::DeviceContext* context = platform::GetDC(window);
   if (context == nullptr) return;
-  const platform::Brush face{platform::kBsSolid, platform::GetSysColor(kColorButtonFace), 0};
-  for (const platform::Rect& rect : region.GetRects()) context->FillRect(rect, face);
+  // Clipped to the region, so that handing the context back shows just
+  // what was filled.
+  context->SelectClipRgn(&region);
+  platform::Rect box{};
+  region.GetBox(box);
+  context->FillRect(box, platform::Brush{platform::kBsSolid, platform::GetSysColor(kColorButtonFace), 0});
   platform::ReleaseDC(window, context);
 }
 
