@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "appframework/actions/action.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/separator.h"
+#include "appframework/widgets/display.h"
 #include "appframework/widgets/ishelllistener.h"
 #include "appframework/widgets/layout.h"
 #include "appframework/widgets/locale.h"
@@ -200,20 +202,34 @@ TEST_F(ShellTest, AThrowingActionLeavesNoPopupBehindAndMenuBarCommandsAreFoundAg
   platform::DestroyMenu(bar);
 }
 
-// The caller lets its manager go while the menu is shown (a posted
-// runnable closing the view that owns it would): the shell holds it.
+class CShellTestRunnable : public sgutil::CThread {
+ public:
+  explicit CShellTestRunnable(std::function<void()> action) : CThread(1), m_action(std::move(action)) {}
+  uint32_t Run() override {
+    m_action();
+    return 0;
+  }
+
+ private:
+  std::function<void()> m_action;
+};
+
+// A runnable posted before the menu shows runs inside its loop and lets the
+// caller's manager go (as closing the view that owns it would): the shell
+// holds the manager until tracking ends.
 TEST_F(ShellTest, AManagerReleasedWhileItsMenuIsShownStaysUntilTrackingEnds) {
+  CDisplay display;
   sgutil::TMngPointer<CMenuManager> menu(new CMenuManager);
   menu->Add(ShellItemOf(m_b));
-  struct SReleaser : IMenuListener {
-    explicit SReleaser(sgutil::TMngPointer<CMenuManager>& held) : caller(held) {}
-    sgutil::TMngPointer<CMenuManager>& caller;
-    void MenuAboutToShow(IMenuManager*) override { caller = {}; }
-  } releaser(menu);
-  menu->AddMenuListener(&releaser);
+  bool released = false;
+  ASSERT_TRUE(display.RunLater(sgutil::TMngPointer<sgutil::CThread>(new CShellTestRunnable([&] {
+    menu = {};
+    released = true;
+  }))));
   g_shellKeys = {kDown, kEnter};
   const sgutil::TMngPointer<IAction> result =
       m_shell.TrackContextMenu(menu, m_shell.GetHandle(), {60, 60}, 0);
+  EXPECT_TRUE(released);
   EXPECT_EQ(menu.Get(), nullptr);
   EXPECT_EQ(result.Get(), static_cast<IAction*>(m_b.Get()));
   EXPECT_EQ(m_b->runs, 1);
