@@ -296,10 +296,11 @@ class CMenuCascade {
   }
   int32_t GetChosenPosition() const { return m_done ? m_chosen : -1; }
   size_t GetChosenLevel() const { return m_chosenLevel; }
-  // The chosen entry's identifier, 0 when none was chosen.
+  // The chosen entry's identifier, 0 when none was chosen. Read before
+  // the cascade goes: its levels hold the entries.
   uint32_t GetChosenId() const {
-    if (!m_done || m_chosen < 0) return 0;
-    return m_chosenEntries[static_cast<size_t>(m_chosen)].id;
+    if (!m_done || m_chosen < 0 || m_chosenLevel >= m_levels.size()) return 0;
+    return m_levels[m_chosenLevel]->GetEntries()[static_cast<size_t>(m_chosen)].id;
   }
 
   void Key(int32_t key) {
@@ -463,24 +464,12 @@ class CMenuCascade {
     if (!m_openedFrom.empty()) m_openedFrom.back() = -1;
   }
 
- public:
-  // Keeps the chosen level's entries: its window closes before the caller
-  // reads the choice.
-  void KeepChosen() {
-    if (m_done && m_chosen >= 0 && m_chosenLevel < m_levels.size()) {
-      const auto entries = m_levels[m_chosenLevel]->GetEntries();
-      m_chosenEntries.assign(entries.begin(), entries.end());
-    }
-  }
-
- private:
   uint32_t m_flags;
   platform::WindowHandle m_owner;
   Opener m_opener;
   std::vector<std::unique_ptr<CPopupMenuWindow>> m_levels;
   // Per level, the entry whose sub-menu is open below it (-1 for none).
   std::vector<int32_t> m_openedFrom;
-  std::vector<MenuEntry> m_chosenEntries;
   size_t m_chosenLevel = 0;
   int32_t m_chosen = -1;
   bool m_done = false;
@@ -574,7 +563,6 @@ uint32_t TrackCascade(std::span<const MenuEntry> entries, uint32_t flags, platfo
     return menu.Done();
   }, [&](int32_t key) { menu.Key(key); });
   if (platform::GetCapture() == window) platform::ReleaseCapture();
-  menu.KeepChosen();
   chosenPosition = menu.GetChosenPosition();
   chosenLevel = menu.GetChosenLevel();
   const uint32_t chosen = menu.GetChosenId();
