@@ -312,30 +312,36 @@ TEST(ShellOrientationTest, AShellOfARightToLeftLocaleIsLaidOutRightToLeft) {
   CLocale::SetDefault(previous);
 }
 
-// What the server shows of the windows, put together at their places on a
-// grey ground.
-platform::Image ComposeShown(const std::vector<platform::WindowHandle>& windows) {
-  std::vector<platform::Rect> places;
-  platform::Rect all{};
-  for (const platform::WindowHandle window : windows) {
-    platform::Rect rect{};
-    platform::GetWindowRect(window, rect);
-    places.push_back(rect);
-    all = places.size() == 1 ? rect
-                             : platform::Rect{std::min(all.left, rect.left), std::min(all.top, rect.top),
-                                              std::max(all.right, rect.right), std::max(all.bottom, rect.bottom)};
+// A window as the server showed it, and where.
+struct SShownWindow {
+  platform::Rect place{};
+  platform::Image image;
+};
+
+SShownWindow ReadShown(platform::WindowHandle window) {
+  SShownWindow shown;
+  platform::GetWindowRect(window, shown.place);
+  shown.image = testsupport::ReadDisplayedWindowWhenPainted(window);
+  return shown;
+}
+
+// The windows put together at their places on a grey ground.
+platform::Image ComposeShown(const std::vector<SShownWindow>& windows) {
+  platform::Rect all = windows.front().place;
+  for (const SShownWindow& each : windows) {
+    all = {std::min(all.left, each.place.left), std::min(all.top, each.place.top),
+           std::max(all.right, each.place.right), std::max(all.bottom, each.place.bottom)};
   }
   platform::Image composed;
   composed.width = static_cast<uint32_t>(all.right - all.left);
   composed.height = static_cast<uint32_t>(all.bottom - all.top);
   composed.pixels.assign(size_t{composed.width} * composed.height, 0xFF606060);
-  for (size_t i = 0; i < windows.size(); ++i) {
-    const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(windows[i]);
-    const uint32_t left = static_cast<uint32_t>(places[i].left - all.left);
-    const uint32_t top = static_cast<uint32_t>(places[i].top - all.top);
-    for (uint32_t y = 0; y < shown.height && top + y < composed.height; ++y) {
-      for (uint32_t x = 0; x < shown.width && left + x < composed.width; ++x) {
-        composed.pixels[size_t{top + y} * composed.width + left + x] = shown.At(x, y);
+  for (const SShownWindow& each : windows) {
+    const auto left = static_cast<uint32_t>(each.place.left - all.left);
+    const auto top = static_cast<uint32_t>(each.place.top - all.top);
+    for (uint32_t y = 0; y < each.image.height && top + y < composed.height; ++y) {
+      for (uint32_t x = 0; x < each.image.width && left + x < composed.width; ++x) {
+        composed.pixels[size_t{top + y} * composed.width + left + x] = each.image.At(x, y);
       }
     }
   }
@@ -348,7 +354,9 @@ struct SShownMenu {
   int idles = 0;
   platform::WindowHandle first = platform::kNoWindow;
   platform::WindowHandle highlighted = platform::kNoWindow;
-  std::vector<platform::WindowHandle> toCompose;
+  // What was read before the menu opened (the server shows a window with
+  // whatever lies over it).
+  std::vector<SShownWindow> before;
   platform::Image composed;
 };
 SShownMenu* g_shownMenu = nullptr;
@@ -367,9 +375,9 @@ bool OpenTheSubMenuAndLook(uint32_t, platform::WindowHandle window, uint32_t mes
       platform::PostMessage(window, platform::kWmKeyDown, controls::kVkRight, 0);
       break;
     case 1: {
-      std::vector<platform::WindowHandle> windows = menu.toCompose;
-      windows.push_back(menu.first);
-      if (menu.highlighted != menu.first) windows.push_back(menu.highlighted);
+      std::vector<SShownWindow> windows = menu.before;
+      windows.push_back(ReadShown(menu.first));
+      if (menu.highlighted != menu.first) windows.push_back(ReadShown(menu.highlighted));
       menu.composed = ComposeShown(windows);
       [[fallthrough]];
     }
@@ -433,7 +441,7 @@ TEST(ShellDisplayTest, ARightToLeftShellWithItsContextMenuOpen) {
     context->Add(ContributionItemPtr(sub));
 
     SShownMenu shown;
-    shown.toCompose = {shell.GetHandle()};
+    shown.before = {ReadShown(shell.GetHandle())};
     g_shownMenu = &shown;
     shell.SetMessageHook(&OpenTheSubMenuAndLook);
     const sgutil::TMngPointer<IAction> result =
