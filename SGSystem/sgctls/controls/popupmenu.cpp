@@ -281,8 +281,9 @@ class CMenuCascade {
 
   bool OpenFirst(std::span<const MenuEntry> entries, IMenuItemPainter* painter,
                  platform::Point screen) {
+    // Right-aligned, the point is the menu's top right corner.
     const bool rightAlign = (m_flags & kTpmRightAlign) != 0;
-    return Open(entries, painter, screen, rightAlign, 0);
+    return Open(entries, painter, screen, rightAlign, screen.x);
   }
   platform::WindowHandle GetFirstWindow() const {
     return m_levels.empty() ? platform::kNoWindow : m_levels.front()->GetHandle();

@@ -157,6 +157,47 @@ TEST(PopupMenuTest, SubMenusOpenAndCloseWithTheKeysAndReportTheMenuThatHoldsTheC
                                      static_cast<platform::WParam>(menu.sub), 3)));
 }
 
+// A sub-menu opens beside its entry: on the right, on the left when the
+// menu is right-aligned, and on the other side when the screen ends.
+TEST(PopupMenuTest, ASubMenuOpensOnTheSideThereIsRoomFor) {
+  const platform::Rect screen = platform::GetScreenArea();
+  struct SCase {
+    const char* what;
+    uint32_t flags;
+    platform::Point at;
+    bool onTheRight;
+  };
+  const SCase cases[] = {
+      {"room on the right", 0, {60, 50}, true},
+      {"right-aligned", kTpmRightAlign, {400, 50}, false},
+      {"at the screen's right edge", 0, {screen.right - 80, 50}, false},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.what);
+    CKeyTypingOwner owner;
+    SNestedMenu menu;
+    int idles = 0;
+    platform::Rect first{}, sub{};
+    owner.onIdle = [&](platform::WindowHandle popup) {
+      if (idles++ == 0) {
+        platform::PostMessage(popup, platform::kWmKeyDown, kVkUp, 0);
+        platform::PostMessage(popup, platform::kWmKeyDown, kVkRight, 0);
+        return;
+      }
+      platform::GetWindowRect(popup, first);
+      platform::GetWindowRect(static_cast<platform::WindowHandle>(owner.selectedIn), sub);
+      platform::PostMessage(popup, platform::kWmKeyDown, kVkEscape, 0);
+      platform::PostMessage(popup, platform::kWmKeyDown, kVkEscape, 0);
+    };
+    TrackMenu(menu.top, test.flags | kTpmReturnCmd, test.at, owner.GetHandle());
+    ASSERT_GE(idles, 2);
+    ASSERT_NE(sub, first) << "the sub-menu opened";
+    EXPECT_EQ(test.onTheRight ? sub.left : sub.right, test.onTheRight ? first.right : first.left);
+    EXPECT_EQ(test.flags == kTpmRightAlign ? first.right : first.left, test.at.x);
+    EXPECT_GT(sub.top, first.top) << "level with S, the fourth entry";
+  }
+}
+
 // The pointer runs down the first level until S gets the highlight (its
 // sub-menu opens beside it), then down the sub-menu until D has it, and
 // clicks there. Headless the moves and clicks are posted to the menu's
