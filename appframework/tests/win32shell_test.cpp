@@ -235,6 +235,50 @@ TEST_F(ShellTest, AManagerReleasedWhileItsMenuIsShownStaysUntilTrackingEnds) {
   EXPECT_EQ(m_b->runs, 1);
 }
 
+// A frame that goes with its window, as a workbench window's does.
+class CSelfDeletingShell : public CWin32Shell {
+ public:
+  explicit CSelfDeletingShell(bool* deleted) : m_deleted(deleted) {}
+  ~CSelfDeletingShell() override { *m_deleted = true; }
+
+ protected:
+  void PostNcDestroy() override { delete this; }
+
+ private:
+  bool* m_deleted;
+};
+
+// The shell goes while its context menu is tracked: closed by the chosen
+// action, or by a runnable that runs inside the menu's loop. Tracking ends
+// without touching it; in the second case nothing runs.
+TEST_F(ShellTest, AShellClosedByTheChosenActionOrWhileItsMenuIsShownIsLeftAlone) {
+  for (const bool byTheAction : {true, false}) {
+    SCOPED_TRACE(byTheAction ? "closed by the action" : "closed by a runnable");
+    bool deleted = false;
+    auto* shell = new CSelfDeletingShell(&deleted);
+    ASSERT_TRUE(shell->Create(u"Closing", platform::kWsPopup | platform::kWsVisible,
+                              {10, 10, 310, 210}, platform::kNoWindow));
+    shell->SetMessageHook(&TypeKeysWhenTheMenuWaits);
+    const platform::WindowHandle window = shell->GetHandle();
+    const auto action = NewShellAction(u"&Close");
+    sgutil::TMngPointer<CMenuManager> menu(new CMenuManager);
+    menu->Add(ShellItemOf(action));
+    CDisplay display;
+    if (byTheAction) {
+      action->onRun = [window] { platform::DestroyWindow(window); };
+      g_shellKeys = {kDown, kEnter};
+    } else {
+      ASSERT_TRUE(display.RunLater(sgutil::TMngPointer<sgutil::CThread>(
+          new CShellTestRunnable([window] { platform::DestroyWindow(window); }))));
+    }
+    const sgutil::TMngPointer<IAction> result = shell->TrackContextMenu(menu, window, {60, 60}, 0);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(action->runs, byTheAction ? 1 : 0);
+    EXPECT_EQ(result.Get(), byTheAction ? static_cast<IAction*>(action.Get()) : nullptr);
+    g_shellKeys.clear();
+  }
+}
+
 class CRecordingShellListener : public IShellListener, public sggui::IWindowListener {
  public:
   void ShellActivated(CShell&) override { heard.push_back("activated"); }

@@ -68,6 +68,7 @@ CWin32Shell::CWin32Shell() : m_controller(CLocale::GetDefault()->GetCodePage()) 
 }
 
 CWin32Shell::~CWin32Shell() {
+  *m_alive = false;
   // The window goes first, while the maps it reaches are still here.
   m_controller.Detach();
   DestroyControl();
@@ -100,20 +101,23 @@ sgutil::TMngPointer<IAction> CWin32Shell::TrackContextMenu(
   PushPopup(held);
   const bool native = m_popups.back().native;
 
-  // Undoes the pop-up entry and the renderer on every way out.
+  // Undoes the pop-up entry and the renderer on every way out, unless the
+  // shell is gone by then.
   class CRestore {
    public:
-    CRestore(CWin32Shell& shell, bool swapRenderer) : m_shell(shell), m_swapped(swapRenderer) {
+    CRestore(CWin32Shell& shell, bool swapRenderer)
+        : m_shell(shell), m_alive(shell.m_alive), m_swapped(swapRenderer) {
       if (m_swapped) m_saved = shell.m_controller.GetRenderer();
     }
     ~CRestore() {
       RestoreRenderer();
-      m_shell.PopPopup();
+      if (*m_alive) m_shell.PopPopup();
     }
     CRestore(const CRestore&) = delete;
     CRestore& operator=(const CRestore&) = delete;
+    bool ShellAlive() const { return *m_alive; }
     void RestoreRenderer() {
-      if (!m_swapped) return;
+      if (!m_swapped || !*m_alive) return;
       m_swapped = false;
       m_shell.m_controller.Detach();
       if (m_saved.Get() != nullptr && m_shell.GetHandle() != platform::kNoWindow) {
@@ -123,6 +127,7 @@ sgutil::TMngPointer<IAction> CWin32Shell::TrackContextMenu(
 
    private:
     CWin32Shell& m_shell;
+    const std::shared_ptr<bool> m_alive;
     bool m_swapped;
     sgutil::TMngPointer<sgappshare::CSGBitmapMenuController::IBitmapMenuRenderer> m_saved;
   } restore(*this, !native);
@@ -137,7 +142,9 @@ sgutil::TMngPointer<IAction> CWin32Shell::TrackContextMenu(
   sgctls::controls::SMenuChoice choice;
   sgctls::controls::TrackMenu(menu, kContextMenuTracking | flags, screen, owner, &choice);
   restore.RestoreRenderer();
-  if (choice.menu == platform::kNoMenu) return result;
+  // A shell destroyed meanwhile took the menu's window with it: its
+  // commands belong to nothing any more.
+  if (!restore.ShellAlive() || choice.menu == platform::kNoMenu) return result;
 
   // The entry names its item; ids alone repeat across the menu's levels.
   const ContributionItemPtr item =

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include "appframework/actions/iaction.h"
 #include "appframework/actions/icontributionitem.h"
@@ -57,7 +58,8 @@ class CWin32Shell : public CShell {
   // screen point (extra flags or-ed to kContextMenuTracking) and runs the
   // action of the chosen entry, which is the result; empty when nothing
   // was chosen or the entry is no action. The manager is held for the
-  // call. Whatever the action throws passes on.
+  // call. Whatever the action throws passes on. The shell may be destroyed
+  // while the menu is shown (nothing runs then) or by the chosen action.
   virtual sgutil::TMngPointer<IAction> TrackContextMenu(
       const sgutil::TMngPointer<CMenuManager>& manager, platform::WindowHandle owner,
       platform::Point screen, uint32_t flags);
@@ -91,6 +93,9 @@ class CWin32Shell : public CShell {
   };
 
   std::deque<SPopup> m_popups;
+  // False once the shell is destroyed: a context menu's tracking outlives
+  // a shell that a runnable or the chosen action destroyed.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   ShellMessageHook m_hook = nullptr;
   uint32_t m_hookData = 0;
   sgappshare::CSGBitmapMenuController m_controller;
