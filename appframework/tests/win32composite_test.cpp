@@ -246,7 +246,7 @@ TEST_F(CompositeTest, ChildrenAreMeasuredByTheirClassAndHints) {
 }
 
 // Records the events it is told, and may take another listener off.
-class CRecordingListener : public IEventListener {
+class CRecordingListener : public IListener {
  public:
   void HandleEvent(CEvent& event) override {
     m_sources.push_back(event.source);
@@ -254,7 +254,7 @@ class CRecordingListener : public IEventListener {
   }
   std::vector<platform::WindowHandle> m_sources;
   CWin32Composite* m_composite = nullptr;
-  IEventListener* m_removes = nullptr;
+  IListener* m_removes = nullptr;
 };
 
 TEST_F(CompositeTest, AClickTellsTheListenersOnceEachAndSkipsOnesRemovedMeanwhile) {
@@ -311,7 +311,7 @@ TEST_F(CompositeTest, TheFocusListenerHearsOfGainAndLossAndTheShellIsTheTopLevel
 // Records what the composite tells of its end and of its caret, in order.
 class CEndRecorder : public IDisposeListener, public sggui::IWindowListener {
  public:
-  void WidgetDisposed(platform::WindowHandle window) override {
+  void Disposed(platform::WindowHandle window) override {
     lines.push_back(window == watched ? "disposed" : "disposed: another window");
   }
   void LostFocus() override { lines.push_back("lost focus"); }

@@ -9,7 +9,7 @@ namespace appframework {
 class IDisposeListener {
  public:
   virtual ~IDisposeListener() = default;
-  virtual void WidgetDisposed(platform::WindowHandle window) = 0;
+  virtual void Disposed(platform::WindowHandle window) = 0;
 };
 
 }  // namespace appframework

@@ -52,7 +52,7 @@ void CWin32Composite::SetDisposeListener(IDisposeListener* listener) {
 void CWin32Composite::RemoveDisposeListener(IDisposeListener*) { m_disposeListener = nullptr; }
 
 void CWin32Composite::OnDestroy() {
-  if (m_disposeListener != nullptr) m_disposeListener->WidgetDisposed(GetHWND());
+  if (m_disposeListener != nullptr) m_disposeListener->Disposed(GetHWND());
   CWin32ScrollCanvas::OnDestroy();
 }
 
@@ -184,21 +184,21 @@ void CWin32Composite::SetRedraw(bool redraw) {
   }
 }
 
-void CWin32Composite::AddListener(IEventListener* listener) {
+void CWin32Composite::AddListener(IListener* listener) {
   if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
     m_listeners.push_back(listener);
   }
 }
 
-void CWin32Composite::RemoveListener(IEventListener* listener) {
+void CWin32Composite::RemoveListener(IListener* listener) {
   const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
   if (found != m_listeners.end()) m_listeners.erase(found);
 }
 
 void CWin32Composite::NotifyListeners(int32_t type, CEvent& event) {
   if (type != kEventMouseActivate) return;
-  const std::vector<IEventListener*> copy = m_listeners;
-  for (IEventListener* listener : copy) {
+  const std::vector<IListener*> copy = m_listeners;
+  for (IListener* listener : copy) {
     if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) {
       listener->HandleEvent(event);
     }
@@ -232,7 +232,7 @@ platform::LResult CWin32Composite::HandleMessage(platform::WindowHandle window, 
     case platform::kWmEraseBkgnd:
       return 1;
     case kWmEndSession:
-      if (m_disposeListener != nullptr) m_disposeListener->WidgetDisposed(window);
+      if (m_disposeListener != nullptr) m_disposeListener->Disposed(window);
       return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
     case platform::kWmSetFocus:
     case platform::kWmKillFocus: {

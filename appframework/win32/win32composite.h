@@ -30,9 +30,10 @@ struct CEvent {
 // The only event type composites tell: a mouse press activates.
 inline constexpr int32_t kEventMouseActivate = 26;
 
-class IEventListener {
+// Hears the events a composite tells (NotifyListeners); not owned.
+class IListener {
  public:
-  virtual ~IEventListener() = default;
+  virtual ~IListener() = default;
   virtual void HandleEvent(CEvent& event) = 0;
 };
 
@@ -107,8 +108,8 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   // What the layout computes; (0, 0) without a layout.
   virtual sggui::CSize ComputeSize(int32_t widthHint, int32_t heightHint, bool changed);
   // Listeners are not owned; one already listening is not added again.
-  virtual void AddListener(IEventListener* listener);
-  virtual void RemoveListener(IEventListener* listener);
+  virtual void AddListener(IListener* listener);
+  virtual void RemoveListener(IListener* listener);
   // Tells the listeners of a mouse activation (other types are ignored);
   // a listener removed by an earlier one is not told.
   virtual void NotifyListeners(int32_t type, CEvent& event);
@@ -142,7 +143,7 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   int32_t m_userValue = 1;
   int32_t m_redrawSuspensions = 0;
   uint32_t m_style = 0;
-  std::vector<IEventListener*> m_listeners;
+  std::vector<IListener*> m_listeners;
   ICompositeFocusListener* m_focusListener = nullptr;
   IDisposeListener* m_disposeListener = nullptr;
 };
