@@ -297,6 +297,19 @@ TEST_F(CompositeTest, TheFocusListenerHearsOfGainAndLossAndTheShellIsTheTopLevel
   CWin32Composite second(&first, 0);
   EXPECT_EQ(second.GetShell(), m_top);
   EXPECT_EQ(m_root.GetShell(), m_top);
+  {
+    // A composite in a dialog that the top window owns lies in the dialog.
+    const platform::WindowHandle dialog = platform::CreateWindowEx(
+        0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 100, 80, m_top, 0, 0, nullptr);
+    ASSERT_NE(dialog, platform::kNoWindow);
+    CWin32Composite inDialog;
+    inDialog.Create(dialog, sggui::CRect{0, 0, 50, 40}, false, false,
+                    platform::kWsChild | platform::kWsVisible, 0, 0, false);
+    CWin32Composite deeper(&inDialog, 0);
+    EXPECT_EQ(deeper.GetShell(), dialog);
+    EXPECT_EQ(inDialog.GetShell(), dialog);
+    platform::DestroyWindow(dialog);
+  }
   CFocusRecorder recorder;
   recorder.m_first = &first;
   first.SetFocusListener(&recorder);

@@ -100,10 +100,16 @@ void CWin32Composite::SetFocusListener(ICompositeFocusListener* listener) {
 void CWin32Composite::RemoveFocusListener(ICompositeFocusListener*) { m_focusListener = nullptr; }
 
 platform::WindowHandle CWin32Composite::GetShell() const {
+  // Parents are followed only from child windows: a top-level window's
+  // "parent" is its owner, and a composite in a dialog lies in the dialog,
+  // not in the frame that owns it.
   platform::WindowHandle window = GetHWND();
-  for (platform::WindowHandle up = window; up != platform::kNoWindow;
-       up = platform::GetParent(up)) {
-    window = up;
+  while (window != platform::kNoWindow &&
+         (static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlStyle)) &
+          platform::kWsChild) != 0) {
+    const platform::WindowHandle parent = platform::GetParent(window);
+    if (parent == platform::kNoWindow) break;
+    window = parent;
   }
   return window;
 }
