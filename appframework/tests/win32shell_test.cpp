@@ -279,6 +279,43 @@ TEST_F(ShellTest, AShellClosedByTheChosenActionOrWhileItsMenuIsShownIsLeftAlone)
   }
 }
 
+// Closes the shell when it loses the activation, as a transient window does.
+class CClosingShellListener : public IShellListener {
+ public:
+  void ShellActivated(CShell&) override {}
+  void ShellDeactivated(CShell& shell) override { platform::DestroyWindow(shell.GetHandle()); }
+};
+
+// Closes the shell on WM_CLOSE and leaves the message to the shell.
+bool CloseAndPassOn(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
+                    platform::LParam, platform::LResult*) {
+  if (message == platform::kWmClose) platform::DestroyWindow(window);
+  return false;
+}
+
+// A listener or the message hook closes the shell while it handles a
+// message; the rest of the handling leaves it alone.
+TEST(ShellClosingTest, AShellClosedWhileItHandlesAMessageIsNotTouchedAgain) {
+  for (const bool byTheListener : {true, false}) {
+    SCOPED_TRACE(byTheListener ? "the shell listener on deactivation" : "the message hook");
+    bool deleted = false;
+    auto* shell = new CSelfDeletingShell(&deleted);
+    ASSERT_TRUE(shell->Create(u"Transient", platform::kWsPopup | platform::kWsVisible,
+                              {10, 10, 110, 110}, platform::kNoWindow));
+    CClosingShellListener listener;
+    const platform::WindowHandle window = shell->GetHandle();
+    if (byTheListener) {
+      shell->SetShellListener(&listener);
+      platform::SendMessage(window, platform::kWmActivate, 0, 0);
+    } else {
+      shell->SetMessageHook(&CloseAndPassOn);
+      platform::SendMessage(window, platform::kWmClose, 0, 0);
+    }
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(platform::IsWindow(window));
+  }
+}
+
 class CRecordingShellListener : public IShellListener, public sggui::IWindowListener {
  public:
   void ShellActivated(CShell&) override { heard.push_back("activated"); }

@@ -8,7 +8,7 @@
 
 namespace appframework {
 
-CShell::~CShell() = default;
+CShell::~CShell() { *m_alive = false; }
 
 bool CShell::Create(std::u16string_view title, uint32_t style, const platform::Rect& rect,
                     platform::WindowHandle owner, uint32_t exStyle) {
@@ -51,12 +51,16 @@ platform::LResult CShell::WindowProc(uint32_t message, platform::WParam wParam,
     }
     case platform::kWmActivate:
       if (m_shellListener != nullptr) {
+        // A listener may close the shell (one losing the activation often
+        // does); then nothing of it is left to handle the message.
+        const std::shared_ptr<const bool> alive = m_alive;
         // 1 active, 2 active by a click, 0 inactive.
         if ((wParam & 0xFFFF) != 0) {
           m_shellListener->ShellActivated(*this);
         } else {
           m_shellListener->ShellDeactivated(*this);
         }
+        if (!*alive) return 0;
       }
       return CControl::WindowProc(message, wParam, lParam);
     case platform::kWmMouseActivate:

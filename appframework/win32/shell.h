@@ -7,6 +7,7 @@
 // interface thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "platform/geometry.h"
@@ -50,6 +51,12 @@ class CShell : public sgctls::controls::CControl {
   IShellExtraListener* GetExtraListener() const { return m_extraListener; }
 
  protected:
+  // False once the shell is destroyed. A listener, a runnable or an action
+  // may destroy a shell (one that deletes itself with its window) while
+  // the shell is handling a message; the handling checks this before it
+  // touches the shell again.
+  std::shared_ptr<const bool> GetAliveFlag() const { return m_alive; }
+
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override;
 
@@ -57,6 +64,7 @@ class CShell : public sgctls::controls::CControl {
   IShellExtraListener* m_extraListener = nullptr;
   IShellListener* m_shellListener = nullptr;
   sggui::IWindowListener* m_windowListener = nullptr;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace appframework

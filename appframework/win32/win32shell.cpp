@@ -68,7 +68,6 @@ CWin32Shell::CWin32Shell() : m_controller(CLocale::GetDefault()->GetCodePage()) 
 }
 
 CWin32Shell::~CWin32Shell() {
-  *m_alive = false;
   // The window goes first, while the maps it reaches are still here.
   m_controller.Detach();
   DestroyControl();
@@ -106,7 +105,7 @@ sgutil::TMngPointer<IAction> CWin32Shell::TrackContextMenu(
   class CRestore {
    public:
     CRestore(CWin32Shell& shell, bool swapRenderer)
-        : m_shell(shell), m_alive(shell.m_alive), m_swapped(swapRenderer) {
+        : m_shell(shell), m_alive(shell.GetAliveFlag()), m_swapped(swapRenderer) {
       if (m_swapped) m_saved = shell.m_controller.GetRenderer();
     }
     ~CRestore() {
@@ -127,7 +126,7 @@ sgutil::TMngPointer<IAction> CWin32Shell::TrackContextMenu(
 
    private:
     CWin32Shell& m_shell;
-    const std::shared_ptr<bool> m_alive;
+    const std::shared_ptr<const bool> m_alive;
     bool m_swapped;
     sgutil::TMngPointer<sgappshare::CSGBitmapMenuController::IBitmapMenuRenderer> m_saved;
   } restore(*this, !native);
@@ -195,9 +194,11 @@ void CWin32Shell::OnDestroy() {
 
 platform::LResult CWin32Shell::WindowProc(uint32_t message, platform::WParam wParam,
                                           platform::LParam lParam) {
+  // The hook and the menu listeners may close the shell.
+  const std::shared_ptr<const bool> alive = GetAliveFlag();
   if (m_hook != nullptr) {
     platform::LResult result = 0;
-    if (m_hook(m_hookData, GetHandle(), message, wParam, lParam, &result)) return result;
+    if (m_hook(m_hookData, GetHandle(), message, wParam, lParam, &result) || !*alive) return result;
   }
   // A pop-up of the shown context menu is about to show (not the system
   // menu): its manager, or the context menu's, tells its menu listeners.
@@ -207,6 +208,7 @@ platform::LResult CWin32Shell::WindowProc(uint32_t message, platform::WParam wPa
     auto* shown = dynamic_cast<CMenuManager*>(
         top->FindMenuManager(platform::MenuHandle{static_cast<uint32_t>(wParam)}));
     (shown != nullptr ? shown : top.Get())->FireMenuAboutToShow();
+    if (!*alive) return 0;
   }
   return CShell::WindowProc(message, wParam, lParam);
 }

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 
 #include "appframework/actions/iaction.h"
 #include "appframework/actions/icontributionitem.h"
@@ -93,9 +92,6 @@ class CWin32Shell : public CShell {
   };
 
   std::deque<SPopup> m_popups;
-  // False once the shell is destroyed: a context menu's tracking outlives
-  // a shell that a runnable or the chosen action destroyed.
-  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   ShellMessageHook m_hook = nullptr;
   uint32_t m_hookData = 0;
   sgappshare::CSGBitmapMenuController m_controller;
