@@ -130,6 +130,30 @@ TEST_F(CompositeTest, AHookThatTakesTheSizeMessageSuppressesTheLayout) {
   EXPECT_EQ(counting->m_runs, 1);
 }
 
+// A layout that hands the composite another layout while it runs (or
+// measures), as a pane switching its arrangement would.
+class CReplacingLayout : public CLayout {
+ public:
+  sggui::CSize ComputeSize(CWin32Composite& composite, int32_t, int32_t, bool) override {
+    composite.SetLayout(sgutil::TMngPointer<CLayout>(new CCountingLayout));
+    return {m_width, 1};
+  }
+  void Layout(CWin32Composite& composite, bool) override {
+    composite.SetLayout(sgutil::TMngPointer<CLayout>(new CCountingLayout));
+    ++m_width;
+  }
+  int32_t m_width = 3;
+};
+
+TEST_F(CompositeTest, ALayoutReplacedWhileItRunsFinishesItsPass) {
+  m_root.SetLayout(sgutil::TMngPointer<CLayout>(new CReplacingLayout));
+  m_root.Layout();
+  EXPECT_NE(dynamic_cast<CCountingLayout*>(m_root.GetLayout().Get()), nullptr);
+  m_root.SetLayout(sgutil::TMngPointer<CLayout>(new CReplacingLayout));
+  EXPECT_EQ(m_root.ComputeSize(-1, -1, true), (sggui::CSize{3, 1}));
+  EXPECT_NE(dynamic_cast<CCountingLayout*>(m_root.GetLayout().Get()), nullptr);
+}
+
 TEST_F(CompositeTest, AnUnbalancedRedrawReleaseIsIgnoredAndTheLastReleaseRepaintsEverything) {
   const platform::WindowHandle window = m_root.GetHWND();
   platform::ValidateRect(window, nullptr);

@@ -120,7 +120,9 @@ void CWin32Composite::Layout(bool changed) {
     m_layoutValid = false;  // owed until the outermost deferral ends
     return;
   }
-  if (m_layout.Get() != nullptr) m_layout->Layout(*this, true);
+  // Held for the pass: the layout may hand the composite another one.
+  const sgutil::TMngPointer<CLayout> layout = m_layout;
+  if (layout.Get() != nullptr) layout->Layout(*this, true);
   m_layoutValid = true;
 }
 
@@ -171,8 +173,9 @@ bool CWin32Composite::IsDisposed() const {
 }
 
 sggui::CSize CWin32Composite::ComputeSize(int32_t widthHint, int32_t heightHint, bool changed) {
-  if (m_layout.Get() == nullptr) return {};
-  return m_layout->ComputeSize(*this, widthHint, heightHint, changed);
+  const sgutil::TMngPointer<CLayout> layout = m_layout;
+  if (layout.Get() == nullptr) return {};
+  return layout->ComputeSize(*this, widthHint, heightHint, changed);
 }
 
 void CWin32Composite::SetRedraw(bool redraw) {
