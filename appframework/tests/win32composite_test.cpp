@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appframework/widgets/layout.h"
@@ -315,6 +316,56 @@ class CFocusRecorder : public ICompositeFocusListener {
   std::vector<std::string> m_lines;
   CWin32Composite* m_first = nullptr;
 };
+
+// Deletes the composite it is told about: a pane closed by a click on it,
+// an owner that lets its composite go when the session ends.
+class CDeletingListener : public IListener, public IDisposeListener {
+ public:
+  void HandleEvent(CEvent&) override { Delete(); }
+  void Disposed(platform::WindowHandle) override { Delete(); }
+  // Taken first: the deletion closes the window, which tells this again.
+  void Delete() { delete std::exchange(m_composite, nullptr); }
+  CWin32Composite* m_composite = nullptr;
+};
+CDeletingListener* g_deletingHook = nullptr;
+
+bool CompositeTestDeletingHook(uint32_t, platform::WindowHandle, uint32_t message, platform::WParam,
+                               platform::LParam, platform::LResult*) {
+  if (message == platform::kWmClose) g_deletingHook->Delete();
+  return false;
+}
+
+TEST_F(CompositeTest, ACompositeDeletedByItsListenerOrHookIsNotTouchedAgain) {
+  enum class By { kMouseActivation, kEndOfSession, kHook };
+  for (const By by : {By::kMouseActivation, By::kEndOfSession, By::kHook}) {
+    SCOPED_TRACE(static_cast<int>(by));
+    CDeletingListener deleting;
+    auto* composite = new CWin32Composite(&m_root, 0);
+    deleting.m_composite = composite;
+    const platform::WindowHandle window = composite->GetHWND();
+    CRecordingListener after;
+    switch (by) {
+      case By::kMouseActivation:
+        composite->AddListener(&deleting);
+        composite->AddListener(&after);
+        platform::SendMessage(window, platform::kWmMouseActivate, 0, 0);
+        break;
+      case By::kEndOfSession:
+        composite->SetDisposeListener(&deleting);
+        platform::SendMessage(window, 0x0016, 1, 0);
+        break;
+      case By::kHook:
+        g_deletingHook = &deleting;
+        composite->SetMessageHook(&CompositeTestDeletingHook);
+        platform::SendMessage(window, platform::kWmClose, 0, 0);
+        g_deletingHook = nullptr;
+        break;
+    }
+    EXPECT_EQ(deleting.m_composite, nullptr);
+    EXPECT_FALSE(platform::IsWindow(window));
+    EXPECT_TRUE(after.m_sources.empty()) << "a listener of a deleted composite hears nothing";
+  }
+}
 
 TEST_F(CompositeTest, TheFocusListenerHearsOfGainAndLossAndTheShellIsTheTopLevelWindow) {
   CWin32Composite first(&m_root, 0);

@@ -38,6 +38,7 @@ CWin32Composite::~CWin32Composite() {
   if (GetHWND() != platform::kNoWindow && platform::IsWindow(GetHWND())) {
     platform::DestroyWindow(GetHWND());
   }
+  *m_alive = false;
 }
 
 CompositeMessageHook CWin32Composite::GetMessageHook() const { return m_hook; }
@@ -52,7 +53,11 @@ void CWin32Composite::SetDisposeListener(IDisposeListener* listener) {
 void CWin32Composite::RemoveDisposeListener(IDisposeListener*) { m_disposeListener = nullptr; }
 
 void CWin32Composite::OnDestroy() {
-  if (m_disposeListener != nullptr) m_disposeListener->Disposed(GetHWND());
+  if (m_disposeListener != nullptr) {
+    const std::shared_ptr<const bool> alive = m_alive;
+    m_disposeListener->Disposed(GetHWND());
+    if (!*alive) return;
+  }
   CWin32ScrollCanvas::OnDestroy();
 }
 
@@ -206,10 +211,12 @@ void CWin32Composite::RemoveListener(IListener* listener) {
 
 void CWin32Composite::NotifyListeners(int32_t type, CEvent& event) {
   if (type != kEventMouseActivate) return;
+  const std::shared_ptr<const bool> alive = m_alive;
   const std::vector<IListener*> copy = m_listeners;
   for (IListener* listener : copy) {
     if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) {
       listener->HandleEvent(event);
+      if (!*alive) return;
     }
   }
 }
@@ -219,8 +226,9 @@ uint32_t CWin32Composite::GetStyle() const { return m_style; }
 platform::LResult CWin32Composite::WindowProc(platform::WindowHandle window, uint32_t message,
                                               platform::WParam wParam, platform::LParam lParam) {
   if (m_hook != nullptr) {
+    const std::shared_ptr<const bool> alive = m_alive;
     platform::LResult result = 0;
-    if (m_hook(m_hookData, window, message, wParam, lParam, &result)) return result;
+    if (m_hook(m_hookData, window, message, wParam, lParam, &result) || !*alive) return result;
   }
   return HandleMessage(window, message, wParam, lParam);
 }
@@ -241,13 +249,18 @@ platform::LResult CWin32Composite::HandleMessage(platform::WindowHandle window, 
     case platform::kWmEraseBkgnd:
       return 1;
     case kWmEndSession:
-      if (m_disposeListener != nullptr) m_disposeListener->Disposed(window);
+      if (m_disposeListener != nullptr) {
+        const std::shared_ptr<const bool> alive = m_alive;
+        m_disposeListener->Disposed(window);
+        if (!*alive) return 0;
+      }
       return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
     case platform::kWmSetFocus:
     case platform::kWmKillFocus: {
+      const std::shared_ptr<const bool> alive = m_alive;
       const platform::LResult result =
           CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
-      if (m_focusListener != nullptr) {
+      if (*alive && m_focusListener != nullptr) {
         if (message == platform::kWmSetFocus) {
           m_focusListener->FocusGained(*this);
         } else {
@@ -261,7 +274,11 @@ platform::LResult CWin32Composite::HandleMessage(platform::WindowHandle window, 
       event.source = window;
       event.type = kEventMouseActivate;
       event.related = window;
+      const std::shared_ptr<const bool> alive = m_alive;
       NotifyListeners(kEventMouseActivate, event);
+      // A listener that closed the composite leaves the answer to the
+      // platform.
+      if (!*alive) return platform::DefWindowProc(window, message, wParam, lParam);
       return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
     }
     default:

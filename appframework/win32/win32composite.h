@@ -10,6 +10,7 @@
 // matching suspension is ignored.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "appframework/widgets/idisposelistener.h"
@@ -146,6 +147,9 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   std::vector<IListener*> m_listeners;
   ICompositeFocusListener* m_focusListener = nullptr;
   IDisposeListener* m_disposeListener = nullptr;
+  // False once the composite is destroyed: its hook and listeners may
+  // destroy it while it handles a message, and the handling then stops.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace appframework::ext::win32
