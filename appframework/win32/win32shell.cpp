@@ -17,12 +17,17 @@ namespace appframework::ext::win32 {
 
 namespace {
 
-// The framework's own bundle is there before any window is made.
-const bool kJFaceBundleRegistered = [] {
-  CResourceBundle::RegisterBundle(
-      sgutil::TMngPointer<CResourceBundle>(new appframework::internal::win32::CJFaceResourceBundle));
-  return true;
-}();
+// The framework's own bundle, registered with the first shell: made then,
+// and not while the program's statics are being made, it takes the locale
+// that start-up has set by that time.
+void ShellRegisterJFaceBundle() {
+  static const bool registered = [] {
+    CResourceBundle::RegisterBundle(sgutil::TMngPointer<CResourceBundle>(
+        new appframework::internal::win32::CJFaceResourceBundle));
+    return true;
+  }();
+  static_cast<void>(registered);
+}
 
 // The entry with the command id in the menu or its pop-ups, depth first in
 // position order.
@@ -64,7 +69,7 @@ ContributionItemPtr ShellFindItemInTree(const CMenuManager& manager, const ICont
 }  // namespace
 
 CWin32Shell::CWin32Shell() : m_controller(CLocale::GetDefault()->GetCodePage()) {
-  static_cast<void>(kJFaceBundleRegistered);
+  ShellRegisterJFaceBundle();
 }
 
 CWin32Shell::~CWin32Shell() {
