@@ -235,6 +235,25 @@ TEST_F(ShellTest, AManagerReleasedWhileItsMenuIsShownStaysUntilTrackingEnds) {
   EXPECT_EQ(m_b->runs, 1);
 }
 
+// While a pop-up is pushed its menu answers commands, not the menu bar
+// (here none); an empty manager pushes nothing, an extra pop removes nothing.
+TEST_F(ShellTest, PushedPopupsAnswerCommandsUntilPopped) {
+  ASSERT_NE(m_context->CreateContextMenu(m_shell.GetHandle()), platform::kNoMenu);
+  m_context->Update(false);
+  m_shell.PushPopup({});
+  EXPECT_EQ(m_shell.GetPopupDepth(), 0u);
+  EXPECT_EQ(m_shell.FindContributionItem(kMenuCommandBase), nullptr);
+  m_shell.PushPopup(m_context);
+  IContributionItem* first = m_shell.FindContributionItem(kMenuCommandBase);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(dynamic_cast<CActionContributionItem*>(first)->GetAction().Get(),
+            static_cast<IAction*>(m_a.Get()));
+  m_shell.PopPopup();
+  m_shell.PopPopup();
+  EXPECT_EQ(m_shell.GetPopupDepth(), 0u);
+  EXPECT_EQ(m_shell.FindContributionItem(kMenuCommandBase), nullptr);
+}
+
 // A frame that goes with its window, as a workbench window's does.
 class CSelfDeletingShell : public CWin32Shell {
  public:

@@ -84,6 +84,8 @@ void CWin32Shell::SetHookData(uint32_t data) { m_hookData = data; }
 uint32_t CWin32Shell::GetHookData() const { return m_hookData; }
 
 void CWin32Shell::PushPopup(const sgutil::TMngPointer<CMenuManager>& manager) {
+  // An empty entry would be asked for every command and pop-up.
+  if (manager.Get() == nullptr) return;
   m_popups.push_back({manager, dynamic_cast<CMFCMenuManager*>(manager.Get()) != nullptr});
 }
 

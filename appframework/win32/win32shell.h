@@ -75,6 +75,8 @@ class CWin32Shell : public CShell {
   sgappshare::CSGBitmapMenuController& GetBitmapMenuController() { return m_controller; }
   appframework::internal::win32::CMenuToMenuManagerMapper& GetMenuMapper() { return m_menuMapper; }
   CWin32CommandIDToActionMapper& GetCommandMapper() { return m_commandMapper; }
+  // A pop-up shown over the context menu; an empty manager is ignored, and
+  // so is a pop without a push.
   void PushPopup(const sgutil::TMngPointer<CMenuManager>& manager);
   void PopPopup();
   size_t GetPopupDepth() const { return m_popups.size(); }
