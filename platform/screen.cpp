@@ -282,11 +282,12 @@ LResult ScrollBarMouse(WindowHandle window, uint32_t message, LParam lParam) {
   }
 }
 
-// Copies what the window and its visible children show in the area (the
-// window's client coordinates) into an image of the area's size; under the
-// table lock.
+// Copies what the window (its surface at x, y) and its visible children
+// show in the area into out, whose top left pixel is origin; all in the
+// coordinates of the window the composition started from. Under the table
+// lock.
 void ComposeInto(internal::WindowObject& window, int32_t x, int32_t y, const Rect& area,
-                 Image& out) {
+                 Point origin, Image& out) {
   const Image& pixels = SurfaceLocked(window).surface;
   const int64_t left = std::max<int64_t>(area.left, x);
   const int64_t top = std::max<int64_t>(area.top, y);
@@ -296,8 +297,8 @@ void ComposeInto(internal::WindowObject& window, int32_t x, int32_t y, const Rec
     if (right <= left) break;
     const uint32_t* from = pixels.pixels.data() + static_cast<size_t>(row - y) * pixels.width +
                            static_cast<size_t>(left - x);
-    uint32_t* to = out.pixels.data() + static_cast<size_t>(row - area.top) * out.width +
-                   static_cast<size_t>(left - area.left);
+    uint32_t* to = out.pixels.data() + static_cast<size_t>(row - origin.y) * out.width +
+                   static_cast<size_t>(left - origin.x);
     std::copy_n(from, static_cast<size_t>(right - left), to);
   }
   std::vector<internal::WindowObject*> children;
@@ -314,7 +315,7 @@ void ComposeInto(internal::WindowObject& window, int32_t x, int32_t y, const Rec
                       std::min<int32_t>(area.right, static_cast<int32_t>(x + pixels.width)),
                       std::min<int32_t>(area.bottom, static_cast<int32_t>(y + pixels.height))};
     if (inside.IsEmpty()) continue;
-    ComposeInto(*child, x + child->rect.left, y + child->rect.top, inside, out);
+    ComposeInto(*child, x + child->rect.left, y + child->rect.top, inside, origin, out);
   }
 }
 
@@ -324,7 +325,7 @@ Image ComposeLocked(internal::WindowObject& window, const Rect& area) {
   out.width = static_cast<uint32_t>(Width(area));
   out.height = static_cast<uint32_t>(Height(area));
   out.pixels.assign(size_t{out.width} * out.height, 0xFFFFFFFF);
-  ComposeInto(window, 0, 0, area, out);
+  ComposeInto(window, 0, 0, area, {area.left, area.top}, out);
   return out;
 }
 

@@ -131,6 +131,32 @@ TEST_F(DisplayTest, AfterTheInterfaceThreadEndedPostingFailsAndReleasesTheRunnab
   EXPECT_TRUE(runs.empty());
 }
 
+// A worker keeps posting while the interface thread ends and its window
+// goes: every post either lands before the window releases its queue or
+// fails, so no runnable is left behind.
+TEST_F(DisplayTest, PostsRacingTheEndOfTheInterfaceThreadLeaveNothingBehind) {
+  std::vector<int> runs;
+  for (int round = 0; round < 100; ++round) {
+    std::unique_ptr<CDisplay> display;
+    std::atomic<bool> made{false};
+    std::atomic<int> posted{0};
+    std::thread worker([&] {
+      while (!made.load()) std::this_thread::yield();
+      while (display->RunLater(Runnable(&runs, round))) ++posted;
+    });
+    std::thread interfaceThread([&] {
+      display = std::make_unique<CDisplay>();
+      made = true;
+      while (posted.load() < 1 + round % 8) std::this_thread::yield();
+    });
+    interfaceThread.join();
+    worker.join();
+    ASSERT_EQ(CRecordingRunnable::alive.load(), 0) << "round " << round;
+    display.reset();
+  }
+  EXPECT_TRUE(runs.empty());
+}
+
 TEST_F(DisplayTest, DelayedRunnablesRunOnceAfterTheCall) {
   CDisplay display;
   std::vector<int> runs;

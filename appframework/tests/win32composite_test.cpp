@@ -4,9 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appframework/widgets/layout.h"
+#include "platform/devicecontext.h"
+#include "platform/systemmetrics.h"
+#include "sggui/icaret.h"
+#include "sggui/listeners.h"
 #include "platform/font.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
@@ -126,6 +131,30 @@ TEST_F(CompositeTest, AHookThatTakesTheSizeMessageSuppressesTheLayout) {
   EXPECT_EQ(counting->m_runs, 1);
 }
 
+// A layout that hands the composite another layout while it runs (or
+// measures), as a pane switching its arrangement would.
+class CReplacingLayout : public CLayout {
+ public:
+  sggui::CSize ComputeSize(CWin32Composite& composite, int32_t, int32_t, bool) override {
+    composite.SetLayout(sgutil::TMngPointer<CLayout>(new CCountingLayout));
+    return {m_width, 1};
+  }
+  void Layout(CWin32Composite& composite, bool) override {
+    composite.SetLayout(sgutil::TMngPointer<CLayout>(new CCountingLayout));
+    ++m_width;
+  }
+  int32_t m_width = 3;
+};
+
+TEST_F(CompositeTest, ALayoutReplacedWhileItRunsFinishesItsPass) {
+  m_root.SetLayout(sgutil::TMngPointer<CLayout>(new CReplacingLayout));
+  m_root.Layout();
+  EXPECT_NE(dynamic_cast<CCountingLayout*>(m_root.GetLayout().Get()), nullptr);
+  m_root.SetLayout(sgutil::TMngPointer<CLayout>(new CReplacingLayout));
+  EXPECT_EQ(m_root.ComputeSize(-1, -1, true), (sggui::CSize{3, 1}));
+  EXPECT_NE(dynamic_cast<CCountingLayout*>(m_root.GetLayout().Get()), nullptr);
+}
+
 TEST_F(CompositeTest, AnUnbalancedRedrawReleaseIsIgnoredAndTheLastReleaseRepaintsEverything) {
   const platform::WindowHandle window = m_root.GetHWND();
   platform::ValidateRect(window, nullptr);
@@ -242,7 +271,7 @@ TEST_F(CompositeTest, ChildrenAreMeasuredByTheirClassAndHints) {
 }
 
 // Records the events it is told, and may take another listener off.
-class CRecordingListener : public IEventListener {
+class CRecordingListener : public IListener {
  public:
   void HandleEvent(CEvent& event) override {
     m_sources.push_back(event.source);
@@ -250,7 +279,7 @@ class CRecordingListener : public IEventListener {
   }
   std::vector<platform::WindowHandle> m_sources;
   CWin32Composite* m_composite = nullptr;
-  IEventListener* m_removes = nullptr;
+  IListener* m_removes = nullptr;
 };
 
 TEST_F(CompositeTest, AClickTellsTheListenersOnceEachAndSkipsOnesRemovedMeanwhile) {
@@ -288,11 +317,74 @@ class CFocusRecorder : public ICompositeFocusListener {
   CWin32Composite* m_first = nullptr;
 };
 
+// Deletes the composite it is told about: a pane closed by a click on it,
+// an owner that lets its composite go when the session ends.
+class CDeletingListener : public IListener, public IDisposeListener {
+ public:
+  void HandleEvent(CEvent&) override { Delete(); }
+  void Disposed(platform::WindowHandle) override { Delete(); }
+  // Taken first: the deletion closes the window, which tells this again.
+  void Delete() { delete std::exchange(m_composite, nullptr); }
+  CWin32Composite* m_composite = nullptr;
+};
+CDeletingListener* g_deletingHook = nullptr;
+
+bool CompositeTestDeletingHook(uint32_t, platform::WindowHandle, uint32_t message, platform::WParam,
+                               platform::LParam, platform::LResult*) {
+  if (message == platform::kWmClose) g_deletingHook->Delete();
+  return false;
+}
+
+TEST_F(CompositeTest, ACompositeDeletedByItsListenerOrHookIsNotTouchedAgain) {
+  enum class By { kMouseActivation, kEndOfSession, kHook };
+  for (const By by : {By::kMouseActivation, By::kEndOfSession, By::kHook}) {
+    SCOPED_TRACE(static_cast<int>(by));
+    CDeletingListener deleting;
+    auto* composite = new CWin32Composite(&m_root, 0);
+    deleting.m_composite = composite;
+    const platform::WindowHandle window = composite->GetHWND();
+    CRecordingListener after;
+    switch (by) {
+      case By::kMouseActivation:
+        composite->AddListener(&deleting);
+        composite->AddListener(&after);
+        platform::SendMessage(window, platform::kWmMouseActivate, 0, 0);
+        break;
+      case By::kEndOfSession:
+        composite->SetDisposeListener(&deleting);
+        platform::SendMessage(window, 0x0016, 1, 0);
+        break;
+      case By::kHook:
+        g_deletingHook = &deleting;
+        composite->SetMessageHook(&CompositeTestDeletingHook);
+        platform::SendMessage(window, platform::kWmClose, 0, 0);
+        g_deletingHook = nullptr;
+        break;
+    }
+    EXPECT_EQ(deleting.m_composite, nullptr);
+    EXPECT_FALSE(platform::IsWindow(window));
+    EXPECT_TRUE(after.m_sources.empty()) << "a listener of a deleted composite hears nothing";
+  }
+}
+
 TEST_F(CompositeTest, TheFocusListenerHearsOfGainAndLossAndTheShellIsTheTopLevelWindow) {
   CWin32Composite first(&m_root, 0);
   CWin32Composite second(&first, 0);
   EXPECT_EQ(second.GetShell(), m_top);
   EXPECT_EQ(m_root.GetShell(), m_top);
+  {
+    // A composite in a dialog that the top window owns lies in the dialog.
+    const platform::WindowHandle dialog = platform::CreateWindowEx(
+        0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 100, 80, m_top, 0, 0, nullptr);
+    ASSERT_NE(dialog, platform::kNoWindow);
+    CWin32Composite inDialog;
+    inDialog.Create(dialog, sggui::CRect{0, 0, 50, 40}, false, false,
+                    platform::kWsChild | platform::kWsVisible, 0, 0, false);
+    CWin32Composite deeper(&inDialog, 0);
+    EXPECT_EQ(deeper.GetShell(), dialog);
+    EXPECT_EQ(inDialog.GetShell(), dialog);
+    platform::DestroyWindow(dialog);
+  }
   CFocusRecorder recorder;
   recorder.m_first = &first;
   first.SetFocusListener(&recorder);
@@ -302,6 +394,112 @@ TEST_F(CompositeTest, TheFocusListenerHearsOfGainAndLossAndTheShellIsTheTopLevel
   platform::SetFocus(first.GetHWND());
   platform::SetFocus(m_top);
   EXPECT_EQ(recorder.m_lines, (std::vector<std::string>{"first+", "first-"}));
+}
+
+// Records what the composite tells of its end and of its caret, in order.
+class CEndRecorder : public IDisposeListener, public sggui::IWindowListener {
+ public:
+  void Disposed(platform::WindowHandle window) override {
+    lines.push_back(window == watched ? "disposed" : "disposed: another window");
+  }
+  void LostFocus() override { lines.push_back("lost focus"); }
+  void GainedFocus() override {}
+  void Size(const sggui::CSize&) override {}
+  void Move(const sggui::CPoint&) override {}
+  void Closed() override { lines.push_back("closed"); }
+  platform::WindowHandle watched = platform::kNoWindow;
+  std::vector<std::string> lines;
+};
+
+class CRecordingCaret : public sggui::ICaret {
+ public:
+  explicit CRecordingCaret(std::vector<std::string>& lines) : m_lines(lines) {}
+  void SetPosition(sggui::IWindow&, int32_t, int32_t) override {}
+  void Show(sggui::IWindow&) override { m_visible = true; }
+  void Hide(sggui::IWindow&) override {
+    m_lines.push_back("caret hidden");
+    m_visible = false;
+  }
+  void Destroy() override { m_lines.push_back("caret destroyed"); }
+  void Paint(sggui::IGraphics&) override {}
+  int32_t GetWidth() const override { return 1; }
+  int32_t GetHeight() const override { return 10; }
+  int32_t GetX() const override { return 0; }
+  int32_t GetY() const override { return 0; }
+  bool IsVisible() const override { return m_visible; }
+
+ private:
+  std::vector<std::string>& m_lines;
+  bool m_visible = false;
+};
+
+TEST_F(CompositeTest, TheDisposeListenerHearsOfTheEndFirstAndTheCaretIsHiddenBeforeTheFocusGoes) {
+  CEndRecorder recorder;
+  {
+    CWin32Composite composite(&m_root, 0);
+    recorder.watched = composite.GetHWND();
+    composite.SetDisposeListener(&recorder);
+    composite.AddWindowListener(&recorder);
+    platform::SetFocus(composite.GetHWND());
+    composite.ShowCaret(sgutil::TMngPointer<sggui::ICaret>(new CRecordingCaret(recorder.lines)));
+    platform::SetFocus(m_top);
+    // The session ends: the listener hears of it, the window stays.
+    platform::SendMessage(composite.GetHWND(), 0x0016, 1, 0);
+    EXPECT_TRUE(platform::IsWindow(composite.GetHWND()));
+  }
+  EXPECT_EQ(recorder.lines,
+            (std::vector<std::string>{"caret hidden", "caret destroyed", "lost focus", "disposed",
+                                      "disposed", "closed"}));
+
+  CWin32Composite removed(&m_root, 0);
+  removed.SetDisposeListener(&recorder);
+  removed.RemoveDisposeListener(nullptr);
+  recorder.lines.clear();
+  platform::DestroyWindow(removed.GetHWND());
+  EXPECT_EQ(recorder.lines, std::vector<std::string>{});
+}
+
+// The composite's own pixels after a paint: what its children cover is
+// left alone, except group boxes, which draw only their frame; with the
+// no-background style nothing is filled.
+TEST_F(CompositeTest, TheBackgroundIsFilledAroundTheVisibleChildrenButUnderGroupBoxes) {
+  Register(u"Button");
+  platform::MoveWindow(m_root.GetHWND(), 0, 0, 100, 50, true);
+  const platform::WindowHandle plain = Child(u"Static");
+  const platform::WindowHandle group = Child(u"Button");
+  const platform::WindowHandle hidden = Child(u"Static");
+  platform::SetWindowLongPtr(group, platform::kGwlStyle,
+                             platform::GetWindowLongPtr(group, platform::kGwlStyle) | 7);
+  platform::ShowWindow(hidden, platform::kSwHide);
+  platform::MoveWindow(plain, 10, 10, 20, 20, true);
+  platform::MoveWindow(group, 40, 10, 20, 20, true);
+  platform::MoveWindow(hidden, 70, 10, 20, 20, true);
+  constexpr uint32_t kMark = 0xFF00FF;
+  // System colours are 0x00BBGGRR, pixels 0xAARRGGBB.
+  const uint32_t colour = platform::GetSysColor(15);
+  const uint32_t face = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+  const auto paintAndRead = [&](platform::WindowHandle window) {
+    platform::DeviceContext* context = platform::GetDC(window);
+    context->FillRect({0, 0, 100, 50}, platform::Brush{platform::kBsSolid, kMark, 0});
+    platform::ReleaseDC(window, context);
+    platform::InvalidateRect(window, nullptr, true);
+    platform::UpdateWindow(window);
+    context = platform::GetDC(window);
+    platform::Image pixels = context->surface;
+    platform::ReleaseDC(window, context);
+    return pixels;
+  };
+  const platform::Image filled = paintAndRead(m_root.GetHWND());
+  EXPECT_EQ(filled.At(15, 15) & 0xFFFFFF, kMark) << "under the plain child";
+  EXPECT_EQ(filled.At(45, 15) & 0xFFFFFF, face & 0xFFFFFF) << "under the group box";
+  EXPECT_EQ(filled.At(75, 15) & 0xFFFFFF, face & 0xFFFFFF) << "under the hidden child";
+  EXPECT_EQ(filled.At(2, 2) & 0xFFFFFF, face & 0xFFFFFF);
+
+  CWin32Composite bare(&m_root, kCompositeNoBackground);
+  platform::MoveWindow(bare.GetHWND(), 0, 0, 100, 50, true);
+  const platform::Image untouched = paintAndRead(bare.GetHWND());
+  EXPECT_EQ(untouched.At(2, 2) & 0xFFFFFF, kMark);
+  EXPECT_EQ(platform::SendMessage(bare.GetHWND(), platform::kWmEraseBkgnd, 0, 0), 1);
 }
 
 // The child's rectangle in its parent's client coordinates.

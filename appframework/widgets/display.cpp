@@ -56,7 +56,7 @@ class CDisplay::CTimerThreadRunner : public sgutil::ITimerListener {
   sgutil::CTimer m_timer;
 };
 
-CDisplay::CDisplay() : m_impl(new CDisplayImpl), m_window(platform::kNoWindow) {
+CDisplay::CDisplay() : m_impl(new CDisplayImpl) {
   static std::mutex registering;
   static bool registered = false;
   {
@@ -73,13 +73,14 @@ CDisplay::CDisplay() : m_impl(new CDisplayImpl), m_window(platform::kNoWindow) {
       0, kDisplayClassName, u"", 0, 0, 0, 0, 0, platform::kNoWindow, 0, 0, nullptr);
   if (window == platform::kNoWindow) SG_THROW(sgutil::CException);
   platform::SetWindowLongPtr(window, 0, reinterpret_cast<intptr_t>(this));
-  m_window.store(window);
+  const std::lock_guard<std::mutex> guard(m_windowLock);
+  m_window = window;
 }
 
 CDisplay::~CDisplay() {
   // Pending delayed runnables never run: their timers stop with them.
   m_runners.clear();
-  const platform::WindowHandle window = m_window.exchange(platform::kNoWindow);
+  const platform::WindowHandle window = TakeWindow();
   if (window != platform::kNoWindow) {
     platform::SetWindowLongPtr(window, 0, 0);
     platform::DestroyWindow(window);
@@ -88,9 +89,11 @@ CDisplay::~CDisplay() {
 
 bool CDisplay::RunLater(const sgutil::TMngPointer<sgutil::CThread>& runnable) {
   auto block = std::make_unique<RunnableBlock>(runnable);
-  const platform::WindowHandle window = m_window.load();
-  if (window == platform::kNoWindow ||
-      !platform::PostMessage(window, kRunnableMessage,
+  // Held across the post, so that the window cannot drain its queue
+  // between the look at the handle and the post.
+  const std::lock_guard<std::mutex> guard(m_windowLock);
+  if (m_window == platform::kNoWindow ||
+      !platform::PostMessage(m_window, kRunnableMessage,
                              reinterpret_cast<platform::WParam>(block.get()), 0)) {
     return false;
   }
@@ -139,6 +142,13 @@ CDisplay* CDisplay::GetDefault() {
   return display.Get();
 }
 
+platform::WindowHandle CDisplay::TakeWindow() {
+  const std::lock_guard<std::mutex> guard(m_windowLock);
+  const platform::WindowHandle window = m_window;
+  m_window = platform::kNoWindow;
+  return window;
+}
+
 void CDisplay::RemoveRunner(const CTimerThreadRunner* runner) {
   const auto it = std::find_if(m_runners.begin(), m_runners.end(),
                                [&](const auto& entry) { return entry.Get() == runner; });
@@ -165,10 +175,11 @@ platform::LResult CDisplay::WindowProc(platform::WindowHandle window, uint32_t m
       RunPosted(wParam);
       return 0;
     case platform::kWmDestroy: {
-      // Queued runnables would go with the window's messages; release them.
-      DrainPosted(window);
+      // No post reaches the window after this; those queued would go with
+      // its messages: release them.
       auto* display = reinterpret_cast<CDisplay*>(platform::GetWindowLongPtr(window, 0));
-      if (display != nullptr) display->m_window.store(platform::kNoWindow);
+      if (display != nullptr) display->TakeWindow();
+      DrainPosted(window);
       return 0;
     }
     default:

@@ -13,11 +13,13 @@
 // run one at a time, in posting order, whenever that thread next pumps
 // messages (the main loop, a modal loop or DispatchPending). Destroying the
 // display releases every runnable still queued or waiting for its delay
-// without running it. RunLater may be called from any thread; everything
-// else belongs to the user-interface thread.
+// without running it. RunLater may be called from any thread, also while
+// the user-interface thread ends or destroys the display (it then answers
+// false), as long as the object itself is still there; everything else
+// belongs to the user-interface thread.
 
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "platform/message.h"
@@ -72,11 +74,15 @@ class CDisplay {
   static void RunPosted(platform::WParam block);
   static void DrainPosted(platform::WindowHandle window);
   void RemoveRunner(const CTimerThreadRunner* runner);
+  platform::WindowHandle TakeWindow();
 
   sgutil::TMngPointer<CDisplayImpl> m_impl;
   std::vector<sgutil::TMngPointer<CTimerThreadRunner>> m_runners;
-  // Read by posting threads; cleared when the window goes with its thread.
-  std::atomic<platform::WindowHandle> m_window;
+  // Cleared, under the lock, before the window drains its queue: a post
+  // either lands before the drain or fails, and never leaves a block
+  // queued for a window that is gone.
+  std::mutex m_windowLock;
+  platform::WindowHandle m_window = platform::kNoWindow;
 };
 
 }  // namespace appframework

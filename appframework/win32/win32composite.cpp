@@ -2,13 +2,20 @@
 
 #include <algorithm>
 
+#include "platform/devicecontext.h"
 #include "platform/screen.h"
+#include "platform/systemmetrics.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework::ext::win32 {
 
 namespace {
+
+// A button whose type bits are 7 is a group box.
+constexpr uint32_t kGroupBoxStyle = 7;
+constexpr int32_t kColorButtonFace = 15;
+constexpr uint32_t kWmEndSession = 0x0016;
 
 constexpr uint32_t kCompositeChildStyle = platform::kWsChild | platform::kWsVisible |
                                           platform::kWsClipSiblings | platform::kWsClipChildren |
@@ -25,12 +32,71 @@ CWin32Composite::CWin32Composite(CWin32Composite* parent, uint32_t style)
          kCompositeChildStyle, platform::kWsExControlParent, 0, false);
 }
 
-CWin32Composite::~CWin32Composite() = default;
+// The window goes while this is still a composite, so that its close
+// handling (the dispose listener) runs.
+CWin32Composite::~CWin32Composite() {
+  if (GetHWND() != platform::kNoWindow && platform::IsWindow(GetHWND())) {
+    platform::DestroyWindow(GetHWND());
+  }
+  *m_alive = false;
+}
 
 CompositeMessageHook CWin32Composite::GetMessageHook() const { return m_hook; }
 void CWin32Composite::SetMessageHook(CompositeMessageHook hook) { m_hook = hook; }
 uint32_t CWin32Composite::GetHookData() const { return m_hookData; }
 void CWin32Composite::SetHookData(uint32_t data) { m_hookData = data; }
+
+void CWin32Composite::SetDisposeListener(IDisposeListener* listener) {
+  m_disposeListener = listener;
+}
+
+void CWin32Composite::RemoveDisposeListener(IDisposeListener*) { m_disposeListener = nullptr; }
+
+void CWin32Composite::OnDestroy() {
+  if (m_disposeListener != nullptr) {
+    const std::shared_ptr<const bool> alive = m_alive;
+    m_disposeListener->Disposed(GetHWND());
+    if (!*alive) return;
+  }
+  CWin32ScrollCanvas::OnDestroy();
+}
+
+void CWin32Composite::OnKillFocus() {
+  HideCaret({});
+  CWin32ScrollCanvas::OnKillFocus();
+}
+
+void CWin32Composite::EraseBackground() {
+  const platform::WindowHandle window = GetHWND();
+  platform::Rect invalid{};
+  if (!platform::GetUpdateRect(window, invalid)) return;
+  platform::Region region(invalid);
+  for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+    const auto style = static_cast<uint32_t>(platform::GetWindowLongPtr(child, platform::kGwlStyle));
+    if ((style & platform::kWsVisible) == 0) continue;
+    if (platform::GetClassName(child) == u"Button" && (style & 7) == kGroupBoxStyle) continue;
+    platform::Rect rect{};
+    platform::GetWindowRect(child, rect);
+    platform::Point topLeft{rect.left, rect.top};
+    platform::Point bottomRight{rect.right, rect.bottom};
+    platform::ScreenToClient(window, topLeft);
+    platform::ScreenToClient(window, bottomRight);
+    region = platform::Region::Combine(
+        region, platform::Region({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}),
+        platform::Region::kDiff);
+  }
+  if (region.IsEmpty()) return;
+  platform::DeviceContext* context = platform::GetDC(window);
+  if (context == nullptr) return;
+  // Clipped to the region, so that handing the context back shows just
+  // what was filled.
+  context->SelectClipRgn(&region);
+  platform::Rect box{};
+  region.GetBox(box);
+  context->FillRect(box, platform::Brush{platform::kBsSolid, platform::GetSysColor(kColorButtonFace), 0});
+  platform::ReleaseDC(window, context);
+}
 
 void CWin32Composite::SetFocusListener(ICompositeFocusListener* listener) {
   m_focusListener = listener;
@@ -39,10 +105,16 @@ void CWin32Composite::SetFocusListener(ICompositeFocusListener* listener) {
 void CWin32Composite::RemoveFocusListener(ICompositeFocusListener*) { m_focusListener = nullptr; }
 
 platform::WindowHandle CWin32Composite::GetShell() const {
+  // Parents are followed only from child windows: a top-level window's
+  // "parent" is its owner, and a composite in a dialog lies in the dialog,
+  // not in the frame that owns it.
   platform::WindowHandle window = GetHWND();
-  for (platform::WindowHandle up = window; up != platform::kNoWindow;
-       up = platform::GetParent(up)) {
-    window = up;
+  while (window != platform::kNoWindow &&
+         (static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlStyle)) &
+          platform::kWsChild) != 0) {
+    const platform::WindowHandle parent = platform::GetParent(window);
+    if (parent == platform::kNoWindow) break;
+    window = parent;
   }
   return window;
 }
@@ -53,7 +125,9 @@ void CWin32Composite::Layout(bool changed) {
     m_layoutValid = false;  // owed until the outermost deferral ends
     return;
   }
-  if (m_layout.Get() != nullptr) m_layout->Layout(*this, true);
+  // Held for the pass: the layout may hand the composite another one.
+  const sgutil::TMngPointer<CLayout> layout = m_layout;
+  if (layout.Get() != nullptr) layout->Layout(*this, true);
   m_layoutValid = true;
 }
 
@@ -104,8 +178,9 @@ bool CWin32Composite::IsDisposed() const {
 }
 
 sggui::CSize CWin32Composite::ComputeSize(int32_t widthHint, int32_t heightHint, bool changed) {
-  if (m_layout.Get() == nullptr) return {};
-  return m_layout->ComputeSize(*this, widthHint, heightHint, changed);
+  const sgutil::TMngPointer<CLayout> layout = m_layout;
+  if (layout.Get() == nullptr) return {};
+  return layout->ComputeSize(*this, widthHint, heightHint, changed);
 }
 
 void CWin32Composite::SetRedraw(bool redraw) {
@@ -123,23 +198,25 @@ void CWin32Composite::SetRedraw(bool redraw) {
   }
 }
 
-void CWin32Composite::AddListener(IEventListener* listener) {
+void CWin32Composite::AddListener(IListener* listener) {
   if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
     m_listeners.push_back(listener);
   }
 }
 
-void CWin32Composite::RemoveListener(IEventListener* listener) {
+void CWin32Composite::RemoveListener(IListener* listener) {
   const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
   if (found != m_listeners.end()) m_listeners.erase(found);
 }
 
 void CWin32Composite::NotifyListeners(int32_t type, CEvent& event) {
   if (type != kEventMouseActivate) return;
-  const std::vector<IEventListener*> copy = m_listeners;
-  for (IEventListener* listener : copy) {
+  const std::shared_ptr<const bool> alive = m_alive;
+  const std::vector<IListener*> copy = m_listeners;
+  for (IListener* listener : copy) {
     if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) {
       listener->HandleEvent(event);
+      if (!*alive) return;
     }
   }
 }
@@ -149,8 +226,9 @@ uint32_t CWin32Composite::GetStyle() const { return m_style; }
 platform::LResult CWin32Composite::WindowProc(platform::WindowHandle window, uint32_t message,
                                               platform::WParam wParam, platform::LParam lParam) {
   if (m_hook != nullptr) {
+    const std::shared_ptr<const bool> alive = m_alive;
     platform::LResult result = 0;
-    if (m_hook(m_hookData, window, message, wParam, lParam, &result)) return result;
+    if (m_hook(m_hookData, window, message, wParam, lParam, &result) || !*alive) return result;
   }
   return HandleMessage(window, message, wParam, lParam);
 }
@@ -163,14 +241,26 @@ platform::LResult CWin32Composite::HandleMessage(platform::WindowHandle window, 
       m_layoutValid = false;
       Layout(false);
       return 0;
+    case platform::kWmPaint:
+      // The background is filled before the paint takes the invalid
+      // region: the erase message that the paint sends has no context.
+      if (!IsDoubleBuffered() && (m_style & kCompositeNoBackground) == 0) EraseBackground();
+      return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
     case platform::kWmEraseBkgnd:
-      if (IsDoubleBuffered() || (m_style & kCompositeNoBackground) != 0) return 1;
+      return 1;
+    case kWmEndSession:
+      if (m_disposeListener != nullptr) {
+        const std::shared_ptr<const bool> alive = m_alive;
+        m_disposeListener->Disposed(window);
+        if (!*alive) return 0;
+      }
       return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
     case platform::kWmSetFocus:
     case platform::kWmKillFocus: {
+      const std::shared_ptr<const bool> alive = m_alive;
       const platform::LResult result =
           CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
-      if (m_focusListener != nullptr) {
+      if (*alive && m_focusListener != nullptr) {
         if (message == platform::kWmSetFocus) {
           m_focusListener->FocusGained(*this);
         } else {
@@ -184,7 +274,11 @@ platform::LResult CWin32Composite::HandleMessage(platform::WindowHandle window, 
       event.source = window;
       event.type = kEventMouseActivate;
       event.related = window;
+      const std::shared_ptr<const bool> alive = m_alive;
       NotifyListeners(kEventMouseActivate, event);
+      // A listener that closed the composite leaves the answer to the
+      // platform.
+      if (!*alive) return platform::DefWindowProc(window, message, wParam, lParam);
       return CWin32ScrollCanvas::WindowProc(window, message, wParam, lParam);
     }
     default:

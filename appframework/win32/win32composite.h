@@ -10,8 +10,10 @@
 // matching suspension is ignored.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "appframework/widgets/idisposelistener.h"
 #include "appframework/widgets/layout.h"
 #include "sggui/win32/win32scrollcanvas.h"
 #include "sgutil/core/mngpointer.h"
@@ -29,9 +31,10 @@ struct CEvent {
 // The only event type composites tell: a mouse press activates.
 inline constexpr int32_t kEventMouseActivate = 26;
 
-class IEventListener {
+// Hears the events a composite tells (NotifyListeners); not owned.
+class IListener {
  public:
-  virtual ~IEventListener() = default;
+  virtual ~IListener() = default;
   virtual void HandleEvent(CEvent& event) = 0;
 };
 
@@ -75,6 +78,10 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   virtual void SetMessageHook(CompositeMessageHook hook);
   virtual uint32_t GetHookData() const;
   virtual void SetHookData(uint32_t data);
+  // Told, with the composite's window, when the window closes or the
+  // session ends. Not owned; the remove operation ignores its argument.
+  virtual void SetDisposeListener(IDisposeListener* listener);
+  virtual void RemoveDisposeListener(IDisposeListener* listener);
   // Not owned; the remove operation ignores its argument.
   virtual void SetFocusListener(ICompositeFocusListener* listener);
   virtual void RemoveFocusListener(ICompositeFocusListener* listener);
@@ -102,8 +109,8 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   // What the layout computes; (0, 0) without a layout.
   virtual sggui::CSize ComputeSize(int32_t widthHint, int32_t heightHint, bool changed);
   // Listeners are not owned; one already listening is not added again.
-  virtual void AddListener(IEventListener* listener);
-  virtual void RemoveListener(IEventListener* listener);
+  virtual void AddListener(IListener* listener);
+  virtual void RemoveListener(IListener* listener);
   // Tells the listeners of a mouse activation (other types are ignored);
   // a listener removed by an earlier one is not told.
   virtual void NotifyListeners(int32_t type, CEvent& event);
@@ -116,7 +123,18 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   platform::LResult WindowProc(platform::WindowHandle window, uint32_t message,
                                platform::WParam wParam, platform::LParam lParam) override;
 
+ protected:
+  // The dispose listener hears of the close before the window listeners.
+  void OnDestroy() override;
+  // A caret the window shows is hidden before the focus goes.
+  void OnKillFocus() override;
+
  private:
+  // Fills what the children leave of the invalid part of the client area
+  // with the button face; group boxes are painted over, since they draw
+  // only their frame.
+  void EraseBackground();
+
   CWin32Composite* m_parent = nullptr;
   CompositeMessageHook m_hook = nullptr;
   uint32_t m_hookData = 0;
@@ -126,8 +144,12 @@ class CWin32Composite : public sggui::win32::CWin32ScrollCanvas {
   int32_t m_userValue = 1;
   int32_t m_redrawSuspensions = 0;
   uint32_t m_style = 0;
-  std::vector<IEventListener*> m_listeners;
+  std::vector<IListener*> m_listeners;
   ICompositeFocusListener* m_focusListener = nullptr;
+  IDisposeListener* m_disposeListener = nullptr;
+  // False once the composite is destroyed: its hook and listeners may
+  // destroy it while it handles a message, and the handling then stops.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace appframework::ext::win32

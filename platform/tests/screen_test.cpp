@@ -19,6 +19,7 @@
 #include "guiwindow/testdisplay.h"
 #include "surfacecheck/surfacecheck.h"
 #include "platform/display.h"
+#include "platform/internal/display.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
 #include "platform/systemmetrics.h"
@@ -121,6 +122,29 @@ TEST_F(Screen, InvalidRegionsBecomePaintMessagesAfterPostedOnesAndEndWhenValidat
   EXPECT_EQ(CaptureWindow(top).At(6, 16), 0xFFFF0000u);
   ASSERT_TRUE(GetUpdateRect(top, pending));
   EXPECT_EQ(pending, (Rect{0, 0, 40, 10}));
+}
+
+// A grandchild shows at its place below its parent's place, also in a
+// composition of part of the window: each level adds its own offset once.
+TEST_F(Screen, NestedChildrenAreComposedAtTheirPlaces) {
+  const WindowHandle top = CreateWindowEx(0, u"Static", u"", kWsPopup | kWsVisible, 0, 0, 60, 60,
+                                          kNoWindow, 0, 0, nullptr);
+  const WindowHandle child = CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 0, 20, 60, 40,
+                                            top, 0, 0, nullptr);
+  const WindowHandle grandchild = CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 10, 10,
+                                                 20, 20, child, 0, 0, nullptr);
+  for (const WindowHandle each : {top, child, grandchild}) {
+    DeviceContext* context = GetDC(each);
+    context->FillRect({0, 0, 60, 60}, Brush{kBsSolid, each == grandchild ? 0x0000FFu : 0x00FF00u, 0});
+    ReleaseDC(each, context);
+  }
+  const Image whole = CaptureWindow(top);
+  EXPECT_EQ(whole.At(15, 35), 0xFFFF0000u) << "the grandchild at (10, 30)";
+  EXPECT_EQ(whole.At(15, 15), 0xFF00FF00u) << "not 20 pixels higher";
+  const Image part = internal::Compose(top, {5, 5, 60, 60});
+  EXPECT_EQ(part.At(10, 30), 0xFFFF0000u);
+  EXPECT_EQ(part.At(10, 10), 0xFF00FF00u);
+  DestroyWindow(top);
 }
 
 // Each window paints itself whole in the colour kept in its user data.

@@ -1,6 +1,8 @@
 #include "sgctls/controls/popupmenu.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/menu.h"
@@ -106,11 +108,22 @@ class CMenuObject : public accessibility::IAccessibleObject {
   std::span<const MenuEntry> m_entries;
 };
 
+bool IsSubMenu(const MenuEntry& entry) { return (entry.flags & platform::kMfPopup) != 0; }
+
+// A command the user may choose: neither a separator, nor greyed, nor an
+// entry that opens a sub-menu.
+bool IsCommand(const MenuEntry& entry) { return IsChoosable(entry) && !IsSubMenu(entry); }
+
+class CMenuCascade;
+
+// One open level of a menu: the window that shows one list of entries.
+// Mouse and key input goes to the cascade, which knows every level.
 class CPopupMenuWindow : public CControl {
  public:
-  CPopupMenuWindow(std::span<const MenuEntry> entries, uint32_t flags, IMenuItemPainter* painter,
-                   platform::WindowHandle owner)
-      : m_entries(entries), m_flags(flags), m_painter(painter), m_owner(owner), m_object(entries) {}
+  CPopupMenuWindow(CMenuCascade& cascade, std::span<const MenuEntry> entries,
+                   IMenuItemPainter* painter, platform::WindowHandle owner)
+      : m_cascade(cascade), m_entries(entries), m_painter(painter), m_owner(owner),
+        m_object(entries) {}
 
   // The size of the window around the measured items.
   platform::Point Measure() {
@@ -118,6 +131,7 @@ class CPopupMenuWindow : public CControl {
     measuring.SelectFont(GetFont());
     int32_t width = 0;
     int32_t top = kBorder;
+    m_tops.clear();
     for (const MenuEntry& entry : m_entries) {
       MeasureItemRequest request{&entry, 0, 0};
       if (m_painter != nullptr && (entry.flags & kMfOwnerDraw) != 0) {
@@ -126,7 +140,7 @@ class CPopupMenuWindow : public CControl {
         request.height = 6;
       } else {
         const platform::Point size = MeasureMnemonicText(measuring, entry.text);
-        request.width = size.x + 24;
+        request.width = size.x + 24 + (IsSubMenu(entry) ? kArrowRoom : 0);
         request.height = std::max(size.y + 6, 18);
       }
       m_tops.push_back(top);
@@ -137,44 +151,47 @@ class CPopupMenuWindow : public CControl {
     return {width + 2 * kBorder, top + kBorder};
   }
 
-  bool Done() const { return m_done; }
-  // The chosen entry's identifier, 0 when none was chosen.
-  uint32_t Chosen() const {
-    return m_chosen < 0 ? 0 : m_entries[static_cast<size_t>(m_chosen)].id;
+  std::span<const MenuEntry> GetEntries() const { return m_entries; }
+  IMenuItemPainter* GetPainter() const { return m_painter; }
+  int32_t GetSelected() const { return m_selected; }
+  // The top of the entry in the window's client area.
+  int32_t GetItemTop(int32_t item) const {
+    return item >= 0 && static_cast<size_t>(item) < m_tops.size() ? m_tops[static_cast<size_t>(item)]
+                                                                     : kBorder;
   }
-  // The chosen entry's position, -1 when none was chosen.
-  int32_t ChosenPosition() const { return m_chosen; }
-  // -1: closed without a choice.
-  void Finish(int32_t position) {
-    m_chosen = position;
-    m_done = true;
-  }
-
-  void Key(int32_t key) {
-    const int32_t count = static_cast<int32_t>(m_entries.size());
-    if (key == kVkEscape) {
-      Finish(-1);
-    } else if (key == kVkReturn) {
-      if (m_selected >= 0 && IsChoosable(m_entries[static_cast<size_t>(m_selected)])) {
-        Finish(m_selected);
-      } else if (m_selected < 0) {
-        Finish(-1);
-      }
-    } else if (m_painter != nullptr && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
-      const int32_t position = m_painter->MenuChar(static_cast<char16_t>(key));
-      if (position >= 0 && position < count &&
-          IsChoosable(m_entries[static_cast<size_t>(position)])) {
-        Finish(position);
-      }
-    } else if ((key == kVkDown || key == kVkUp) && count > 0) {
-      const int32_t step = key == kVkDown ? 1 : count - 1;
-      int32_t next = m_selected < 0 ? (key == kVkDown ? count - 1 : 0) : m_selected;
-      for (int32_t tries = 0; tries < count; ++tries) {
-        next = (next + step) % count;
-        if (!IsSeparator(m_entries[static_cast<size_t>(next)])) break;
-      }
-      Select(next);
+  int32_t ItemAt(int32_t y) const {
+    for (size_t i = 0; i + 1 < m_tops.size(); ++i) {
+      if (y >= m_tops[i] && y < m_tops[i + 1]) return static_cast<int32_t>(i);
     }
+    return -1;
+  }
+  // The highlight moves; the owner and a screen reader hear of an item
+  // that gets it.
+  void Select(int32_t item) {
+    if (item == m_selected) return;
+    m_selected = item;
+    Invalidate();
+    if (item < 0 || IsSeparator(m_entries[static_cast<size_t>(item)])) return;
+    const MenuEntry& entry = m_entries[static_cast<size_t>(item)];
+    if (m_owner != platform::kNoWindow) {
+      platform::SendMessage(m_owner, kWmMenuSelect,
+                            MakeCommandWParam(static_cast<int32_t>(entry.id & 0xFFFF), entry.flags & 0xFFFF),
+                            static_cast<platform::LParam>(GetHandle()));
+    }
+    platform::NotifyWinEvent(platform::kEventObjectFocus, GetHandle(), platform::kObjIdMenu,
+                             item + 1);
+  }
+  // The next entry in the direction that is not a separator.
+  void Step(bool down) {
+    const int32_t count = static_cast<int32_t>(m_entries.size());
+    if (count == 0) return;
+    const int32_t step = down ? 1 : count - 1;
+    int32_t next = m_selected < 0 ? (down ? count - 1 : 0) : m_selected;
+    for (int32_t tries = 0; tries < count; ++tries) {
+      next = (next + step) % count;
+      if (!IsSeparator(m_entries[static_cast<size_t>(next)])) break;
+    }
+    Select(next);
   }
 
  protected:
@@ -187,34 +204,7 @@ class CPopupMenuWindow : public CControl {
     return CControl::WindowProc(message, wParam, lParam);
   }
 
-  void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override {
-    platform::Rect client;
-    platform::GetClientRect(GetHandle(), client);
-    const bool inside = RectContains(client, point);
-    const int32_t item = inside ? ItemAt(point.y) : -1;
-    const bool rightChooses = (m_flags & kTpmRightButton) != 0;
-    switch (message) {
-      case platform::kWmMouseMove:
-        if (inside || (keys & kMkLButton) != 0) Select(item);
-        break;
-      case platform::kWmLButtonDown:
-      case platform::kWmRButtonDown:
-      case platform::kWmLButtonDblClk:
-        if (!inside) Finish(-1);
-        Select(item);
-        break;
-      case platform::kWmRButtonUp:
-        if (!rightChooses) break;
-        [[fallthrough]];
-      case platform::kWmLButtonUp:
-        if (item >= 0 && IsChoosable(m_entries[static_cast<size_t>(item)])) {
-          Finish(item);
-        }
-        break;
-      default:
-        break;
-    }
-  }
+  void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
 
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override {
     FillSolid(context, client, GetControlColor(kColorBtnFace));
@@ -246,6 +236,12 @@ class CPopupMenuWindow : public CControl {
             FillSolid(context, {x + i, top, x + i + 1, top + 2}, color);
           }
         }
+        if (IsSubMenu(entry)) {
+          // A small triangle pointing right at the far end.
+          const int32_t x = rect.right - 10;
+          const int32_t y = (rect.top + rect.bottom) / 2;
+          for (int32_t i = 0; i < 4; ++i) FillSolid(context, {x + i, y - 3 + i, x + i + 1, y + 4 - i}, color);
+        }
         DrawMnemonicText(context, {rect.left + 20, rect.top, rect.right - 4, rect.bottom},
                          entry.text, color, ETextAlign::kLeft);
       }
@@ -253,38 +249,237 @@ class CPopupMenuWindow : public CControl {
   }
 
  private:
-  int32_t ItemAt(int32_t y) const {
-    for (size_t i = 0; i + 1 < m_tops.size(); ++i) {
-      if (y >= m_tops[i] && y < m_tops[i + 1]) return static_cast<int32_t>(i);
-    }
-    return -1;
-  }
-  // The highlight moves; the owner and a screen reader hear of an item
-  // that gets it.
-  void Select(int32_t item) {
-    if (item == m_selected) return;
-    m_selected = item;
-    Invalidate();
-    if (item < 0 || IsSeparator(m_entries[static_cast<size_t>(item)])) return;
-    const MenuEntry& entry = m_entries[static_cast<size_t>(item)];
-    if (m_owner != platform::kNoWindow) {
-      platform::SendMessage(m_owner, kWmMenuSelect, MakeCommandWParam(static_cast<int32_t>(entry.id & 0xFFFF), entry.flags & 0xFFFF),
-                            static_cast<platform::LParam>(GetHandle()));
-    }
-    platform::NotifyWinEvent(platform::kEventObjectFocus, GetHandle(), platform::kObjIdMenu,
-                             item + 1);
-  }
+  static constexpr int32_t kArrowRoom = 12;
 
+  CMenuCascade& m_cascade;
   std::span<const MenuEntry> m_entries;
-  uint32_t m_flags;
   IMenuItemPainter* m_painter;
   platform::WindowHandle m_owner;
   CMenuObject m_object;
   std::vector<int32_t> m_tops;
   int32_t m_selected = -1;
+};
+
+// The levels of one open menu: the first level, and a sub-menu for each
+// entry opened below it. The mouse and the keys act on all of them at once;
+// the first level's window holds the mouse. An entry that opens a sub-menu
+// is never chosen itself.
+class CMenuCascade {
+ public:
+  // Entries and painter of the sub-menu that an entry of a level opens;
+  // false when it opens nothing. The entries live until tracking ends.
+  using Opener = std::function<bool(size_t level, int32_t position,
+                                    std::span<const MenuEntry>& entries, IMenuItemPainter*& painter)>;
+
+  CMenuCascade(uint32_t flags, platform::WindowHandle owner, Opener opener)
+      : m_flags(flags), m_owner(owner), m_opener(std::move(opener)) {}
+  ~CMenuCascade() {
+    while (!m_levels.empty()) CloseDeepest();
+  }
+  CMenuCascade(const CMenuCascade&) = delete;
+  CMenuCascade& operator=(const CMenuCascade&) = delete;
+
+  bool OpenFirst(std::span<const MenuEntry> entries, IMenuItemPainter* painter,
+                 platform::Point screen) {
+    // Right-aligned, the point is the menu's top right corner.
+    const bool rightAlign = (m_flags & kTpmRightAlign) != 0;
+    return Open(entries, painter, screen, rightAlign, screen.x);
+  }
+  platform::WindowHandle GetFirstWindow() const {
+    return m_levels.empty() ? platform::kNoWindow : m_levels.front()->GetHandle();
+  }
+  bool Done() const { return m_done; }
+  // -1: closed without a choice.
+  void Finish(size_t level, int32_t position) {
+    m_chosenLevel = level;
+    m_chosen = position;
+    m_done = true;
+  }
+  int32_t GetChosenPosition() const { return m_done ? m_chosen : -1; }
+  size_t GetChosenLevel() const { return m_chosenLevel; }
+  // The chosen entry's identifier, 0 when none was chosen. Read before
+  // the cascade goes: its levels hold the entries.
+  uint32_t GetChosenId() const {
+    if (!m_done || m_chosen < 0 || m_chosenLevel >= m_levels.size()) return 0;
+    return m_levels[m_chosenLevel]->GetEntries()[static_cast<size_t>(m_chosen)].id;
+  }
+
+  void Key(int32_t key) {
+    if (m_levels.empty()) return;
+    const size_t deepest = m_levels.size() - 1;
+    CPopupMenuWindow& level = *m_levels.back();
+    const std::span<const MenuEntry> entries = level.GetEntries();
+    const int32_t count = static_cast<int32_t>(entries.size());
+    const int32_t selected = level.GetSelected();
+    if (key == kVkEscape) {
+      if (deepest > 0) {
+        CloseDeepest();
+      } else {
+        Finish(0, -1);
+      }
+    } else if (key == kVkLeft) {
+      if (deepest > 0) CloseDeepest();
+    } else if (key == kVkRight) {
+      if (selected >= 0) OpenBelow(deepest, selected, true);
+    } else if (key == kVkReturn) {
+      if (selected < 0) {
+        Finish(0, -1);
+      } else {
+        Activate(deepest, selected);
+      }
+    } else if (level.GetPainter() != nullptr &&
+               ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
+      const int32_t position = level.GetPainter()->MenuChar(static_cast<char16_t>(key));
+      if (position >= 0 && position < count) {
+        level.Select(position);
+        Activate(deepest, position);
+      }
+    } else if (key == kVkDown || key == kVkUp) {
+      level.Step(key == kVkDown);
+    }
+  }
+
+  // A mouse message, the point in screen coordinates.
+  void Mouse(uint32_t message, platform::Point screen, platform::WParam keys) {
+    size_t level = 0;
+    int32_t item = -1;
+    const bool inside = Hit(screen, level, item);
+    const bool rightChooses = (m_flags & kTpmRightButton) != 0;
+    switch (message) {
+      case platform::kWmMouseMove:
+        if (inside) {
+          Hover(level, item);
+        } else if ((keys & kMkLButton) != 0 && !m_levels.empty()) {
+          m_levels.back()->Select(-1);
+        }
+        break;
+      case platform::kWmLButtonDown:
+      case platform::kWmRButtonDown:
+      case platform::kWmLButtonDblClk:
+        if (!inside) {
+          Finish(0, -1);
+          if (!m_levels.empty()) m_levels.back()->Select(-1);
+          break;
+        }
+        Hover(level, item);
+        break;
+      case platform::kWmRButtonUp:
+        if (!rightChooses) break;
+        [[fallthrough]];
+      case platform::kWmLButtonUp:
+        if (inside && item >= 0 && IsCommand(m_levels[level]->GetEntries()[static_cast<size_t>(item)])) {
+          Finish(level, item);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  bool Open(std::span<const MenuEntry> entries, IMenuItemPainter* painter, platform::Point at,
+            bool toTheLeft, int32_t leftEdge) {
+    auto window = std::make_unique<CPopupMenuWindow>(*this, entries, painter, m_owner);
+    if (!window->CreateControl(platform::kWsExNoActivate, platform::kWsPopup, {0, 0, 1, 1}, m_owner, 0)) {
+      return false;
+    }
+    platform::SetWindowRole(window->GetHandle(), platform::WindowRole::kMenu);
+    const platform::Point size = window->Measure();
+    int32_t left = toTheLeft ? leftEdge - size.x : at.x;
+    if (!m_levels.empty()) {
+      // A sub-menu that would leave the screen opens on the other side.
+      const platform::Rect screenArea = platform::GetScreenArea();
+      if (!toTheLeft && left + size.x > screenArea.right) left = leftEdge - size.x;
+      if (toTheLeft && left < screenArea.left) left = at.x;
+    }
+    platform::MoveWindow(window->GetHandle(), left, at.y, size.x, size.y, false);
+    platform::ShowWindow(window->GetHandle(), platform::kSwShow);
+    platform::UpdateWindow(window->GetHandle());
+    m_levels.push_back(std::move(window));
+    m_openedFrom.push_back(-1);
+    return true;
+  }
+
+  // Opens the sub-menu of the entry of the level, closing whatever was open
+  // below the level; with selectFirst its first entry gets the highlight.
+  void OpenBelow(size_t level, int32_t item, bool selectFirst) {
+    const MenuEntry& entry = m_levels[level]->GetEntries()[static_cast<size_t>(item)];
+    if (!IsSubMenu(entry) || !IsChoosable(entry)) return;
+    if (m_levels.size() > level + 1 && m_openedFrom[level] == item) {
+      if (selectFirst && m_levels[level + 1]->GetSelected() < 0) m_levels[level + 1]->Step(true);
+      return;
+    }
+    while (m_levels.size() > level + 1) CloseDeepest();
+    std::span<const MenuEntry> entries;
+    IMenuItemPainter* painter = nullptr;
+    if (!m_opener || !m_opener(level, item, entries, painter) || entries.empty()) return;
+    platform::Rect parent;
+    platform::GetWindowRect(m_levels[level]->GetHandle(), parent);
+    const bool toTheLeft = (m_flags & kTpmRightAlign) != 0;
+    const platform::Point at{parent.right, parent.top + m_levels[level]->GetItemTop(item) - kBorder};
+    if (!Open(entries, painter, at, toTheLeft, parent.left)) return;
+    m_openedFrom[level] = item;
+    if (selectFirst) m_levels.back()->Step(true);
+  }
+
+  // Enter or a mnemonic on an entry: a sub-menu opens, a command is chosen.
+  void Activate(size_t level, int32_t item) {
+    const MenuEntry& entry = m_levels[level]->GetEntries()[static_cast<size_t>(item)];
+    if (IsSubMenu(entry)) {
+      OpenBelow(level, item, true);
+    } else if (IsCommand(entry)) {
+      Finish(level, item);
+    }
+  }
+
+  // The pointer rests on the entry of the level: deeper levels not opened
+  // from it close, and a sub-menu entry opens its sub-menu.
+  void Hover(size_t level, int32_t item) {
+    while (m_levels.size() > level + 2) CloseDeepest();
+    if (m_levels.size() == level + 2 && m_openedFrom[level] != item) {
+      if (item < 0) return;  // between entries: the open sub-menu stays
+      CloseDeepest();
+    }
+    m_levels[level]->Select(item);
+    if (item >= 0) OpenBelow(level, item, false);
+  }
+
+  // The deepest level under the point and its entry there (-1 for none).
+  bool Hit(platform::Point screen, size_t& level, int32_t& item) const {
+    for (size_t i = m_levels.size(); i-- > 0;) {
+      platform::Rect rect;
+      if (!platform::GetWindowRect(m_levels[i]->GetHandle(), rect) || !RectContains(rect, screen)) continue;
+      level = i;
+      platform::Point client = screen;
+      platform::ScreenToClient(m_levels[i]->GetHandle(), client);
+      item = m_levels[i]->ItemAt(client.y);
+      return true;
+    }
+    return false;
+  }
+
+  void CloseDeepest() {
+    m_levels.back()->DestroyControl();
+    m_levels.pop_back();
+    m_openedFrom.pop_back();
+    if (!m_openedFrom.empty()) m_openedFrom.back() = -1;
+  }
+
+  uint32_t m_flags;
+  platform::WindowHandle m_owner;
+  Opener m_opener;
+  std::vector<std::unique_ptr<CPopupMenuWindow>> m_levels;
+  // Per level, the entry whose sub-menu is open below it (-1 for none).
+  std::vector<int32_t> m_openedFrom;
+  size_t m_chosenLevel = 0;
   int32_t m_chosen = -1;
   bool m_done = false;
 };
+
+void CPopupMenuWindow::OnMouse(uint32_t message, platform::Point point, platform::WParam keys) {
+  platform::ClientToScreen(GetHandle(), point);
+  m_cascade.Mouse(message, point, keys);
+}
 
 }  // namespace
 
@@ -342,44 +537,65 @@ bool RunPopupLoop(platform::WindowHandle popup, platform::WindowHandle owner,
   return true;
 }
 
-uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, platform::Point screen,
-                        platform::WindowHandle owner, IMenuItemPainter* painter,
-                        int32_t* chosenPosition) {
-  if (chosenPosition != nullptr) *chosenPosition = -1;
+namespace {
+
+// Shows the first level and waits for a choice or the end of the menu.
+// The chosen entry's identifier, its level and position (-1 for none).
+uint32_t TrackCascade(std::span<const MenuEntry> entries, uint32_t flags, platform::Point screen,
+                      platform::WindowHandle owner, IMenuItemPainter* painter,
+                      const CMenuCascade::Opener& opener, size_t& chosenLevel,
+                      int32_t& chosenPosition, bool& shown) {
+  chosenLevel = 0;
+  chosenPosition = -1;
+  shown = false;
   if (entries.empty()) return 0;
-  CPopupMenuWindow menu(entries, flags, painter, owner);
-  if (!menu.CreateControl(platform::kWsExNoActivate, platform::kWsPopup, {0, 0, 1, 1}, owner, 0)) {
+  CMenuCascade menu(flags, owner, opener);
+  if (owner != platform::kNoWindow) platform::SendMessage(owner, kWmEnterMenuLoop, 1, 0);
+  if (!menu.OpenFirst(entries, painter, screen)) {
+    if (owner != platform::kNoWindow) platform::SendMessage(owner, kWmExitMenuLoop, 1, 0);
     return 0;
   }
-  platform::SetWindowRole(menu.GetHandle(), platform::WindowRole::kMenu);
-  if (owner != platform::kNoWindow) platform::SendMessage(owner, kWmEnterMenuLoop, 1, 0);
-  const platform::Point size = menu.Measure();
-  const int32_t left = (flags & kTpmRightAlign) != 0 ? screen.x - size.x : screen.x;
-  platform::MoveWindow(menu.GetHandle(), left, screen.y, size.x, size.y, false);
-  platform::ShowWindow(menu.GetHandle(), platform::kSwShow);
-  platform::UpdateWindow(menu.GetHandle());
-  platform::SetCapture(menu.GetHandle());
-
-  const platform::WindowHandle window = menu.GetHandle();
+  shown = true;
+  const platform::WindowHandle window = menu.GetFirstWindow();
+  platform::SetCapture(window);
   RunPopupLoop(window, owner, kMsgfMenu, [&] {
     // The capture may go to another window; a click then closes the menu.
-    if (!menu.Done() && platform::GetCapture() != window) menu.Finish(-1);
+    if (!menu.Done() && platform::GetCapture() != window) menu.Finish(0, -1);
     return menu.Done();
   }, [&](int32_t key) { menu.Key(key); });
   if (platform::GetCapture() == window) platform::ReleaseCapture();
-  const uint32_t chosen = menu.Done() ? menu.Chosen() : 0;
-  const int32_t position = menu.Done() ? menu.ChosenPosition() : -1;
-  if (chosenPosition != nullptr) *chosenPosition = position;
-  menu.DestroyControl();
+  chosenPosition = menu.GetChosenPosition();
+  chosenLevel = menu.GetChosenLevel();
+  const uint32_t chosen = menu.GetChosenId();
+  return chosen;
+}
+
+// Tells the owner that the menu closed, then answers as TrackPopupMenu.
+uint32_t EndTracking(uint32_t flags, platform::WindowHandle owner, uint32_t chosen, int32_t position) {
   if (owner != platform::kNoWindow && platform::IsWindow(owner)) {
     platform::SendMessage(owner, kWmMenuSelect, 0xFFFFFFFF, 0);
     platform::SendMessage(owner, kWmExitMenuLoop, 1, 0);
   }
   if ((flags & kTpmReturnCmd) != 0) return chosen;
-  if (chosen != 0 && owner != platform::kNoWindow) {
+  if (position >= 0 && chosen != 0 && owner != platform::kNoWindow) {
     platform::PostMessage(owner, platform::kWmCommand, MakeCommandWParam(static_cast<int32_t>(chosen), 0), 0);
   }
-  return chosen != 0 ? 1 : 0;
+  return position >= 0 && chosen != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, platform::Point screen,
+                        platform::WindowHandle owner, IMenuItemPainter* painter,
+                        int32_t* chosenPosition) {
+  size_t level = 0;
+  int32_t position = -1;
+  bool shown = false;
+  const uint32_t chosen =
+      TrackCascade(entries, flags, screen, owner, painter, nullptr, level, position, shown);
+  if (chosenPosition != nullptr) *chosenPosition = position;
+  if (!shown) return 0;
+  return EndTracking(flags, owner, chosen, position);
 }
 
 namespace {
@@ -434,39 +650,86 @@ class CWindowMenuForwarder : public IMenuItemPainter {
 
 }  // namespace
 
+namespace {
+
+// One level of a window menu while it is shown: the menu's entries as read
+// after WM_INITMENUPOPUP, and the owner measuring and drawing them.
+struct SWindowMenuLevel {
+  platform::MenuHandle menu = platform::kNoMenu;
+  std::vector<MenuEntry> entries;
+  std::vector<uintptr_t> data;
+  std::unique_ptr<CWindowMenuForwarder> forwarder;
+};
+
+// Tells the owner the menu is about to show (position: the entry that
+// opens it in its parent menu) and reads its entries then.
+std::unique_ptr<SWindowMenuLevel> ReadWindowMenu(platform::MenuHandle menu, int32_t position,
+                                                 platform::WindowHandle owner) {
+  if (owner != platform::kNoWindow) {
+    platform::SendMessage(owner, kWmInitMenuPopup, static_cast<platform::WParam>(menu),
+                          static_cast<platform::LParam>(position & 0xFFFF));
+  }
+  auto level = std::make_unique<SWindowMenuLevel>();
+  level->menu = menu;
+  const int32_t count = platform::GetMenuItemCount(menu);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t state = platform::GetMenuState(menu, i);
+    MenuEntry entry;
+    entry.flags = state;
+    entry.id = (state & platform::kMfPopup) != 0 ? 0 : platform::GetMenuItemID(menu, i);
+    entry.text = platform::GetMenuString(menu, i);
+    level->entries.push_back(std::move(entry));
+    level->data.push_back(platform::GetMenuItemData(menu, i));
+  }
+  level->forwarder =
+      std::make_unique<CWindowMenuForwarder>(menu, owner, level->entries, level->data);
+  return level;
+}
+
+}  // namespace
+
 uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point screen,
                    platform::WindowHandle owner, SMenuChoice* choice) {
   if (choice != nullptr) *choice = {};
-  if (owner != platform::kNoWindow) {
-    platform::SendMessage(owner, kWmInitMenuPopup, static_cast<platform::WParam>(menu), 0);
-  }
-  std::vector<MenuEntry> entries;
-  std::vector<uintptr_t> data;
-  const int32_t count = platform::GetMenuItemCount(menu);
-  for (int32_t position = 0; position < count; ++position) {
-    const uint32_t state = platform::GetMenuState(menu, position);
-    MenuEntry entry;
-    entry.flags = state;
-    entry.id = (state & platform::kMfPopup) != 0 ? 0 : platform::GetMenuItemID(menu, position);
-    entry.text = platform::GetMenuString(menu, position);
-    entries.push_back(std::move(entry));
-    data.push_back(platform::GetMenuItemData(menu, position));
-  }
-  CWindowMenuForwarder forwarder(menu, owner, entries, data);
+  // Every level read, in the order opened (a closed level keeps its
+  // entries here until tracking ends), and the menus of the open levels.
+  std::vector<std::unique_ptr<SWindowMenuLevel>> read;
+  std::vector<platform::MenuHandle> open;
+  read.push_back(ReadWindowMenu(menu, 0, owner));
+  open.push_back(menu);
+  const CMenuCascade::Opener opener = [&](size_t level, int32_t position,
+                                          std::span<const MenuEntry>& entries,
+                                          IMenuItemPainter*& painter) {
+    open.resize(level + 1);
+    const platform::MenuHandle sub = platform::GetSubMenu(open[level], position);
+    if (sub == platform::kNoMenu || !platform::IsMenu(sub)) return false;
+    read.push_back(ReadWindowMenu(sub, position, owner));
+    open.push_back(sub);
+    entries = read.back()->entries;
+    painter = owner != platform::kNoWindow ? read.back()->forwarder.get() : nullptr;
+    return true;
+  };
   // A menu that notifies by position tells its owner the position, not
   // the identifier: the pop-up itself posts nothing then.
   const bool byPosition = (platform::GetMenuStyle(menu) & platform::kMnsNotifyByPos) != 0 &&
                           (flags & kTpmReturnCmd) == 0;
+  size_t level = 0;
   int32_t position = -1;
-  const uint32_t answer =
-      TrackPopupMenu(entries, byPosition ? flags | kTpmReturnCmd : flags, screen, owner,
-                     owner != platform::kNoWindow ? &forwarder : nullptr, &position);
-  if (choice != nullptr && position >= 0) *choice = {menu, position};
+  bool shown = false;
+  const uint32_t trackFlags = byPosition ? flags | kTpmReturnCmd : flags;
+  IMenuItemPainter* painter = owner != platform::kNoWindow ? read.front()->forwarder.get() : nullptr;
+  const uint32_t chosen = TrackCascade(read.front()->entries, trackFlags, screen, owner, painter,
+                                       opener, level, position, shown);
+  if (!shown) return 0;
+  const platform::MenuHandle chosenMenu =
+      position >= 0 && level < open.size() ? open[level] : platform::kNoMenu;
+  if (choice != nullptr && chosenMenu != platform::kNoMenu) *choice = {chosenMenu, position};
+  const uint32_t answer = EndTracking(trackFlags, owner, chosen, position);
   if (!byPosition) return answer;
-  if (position < 0) return 0;
+  if (chosenMenu == platform::kNoMenu) return 0;
   if (owner != platform::kNoWindow) {
     platform::PostMessage(owner, platform::kWmMenuCommand, static_cast<platform::WParam>(position),
-                          static_cast<platform::LParam>(menu));
+                          static_cast<platform::LParam>(chosenMenu));
   }
   return 1;
 }

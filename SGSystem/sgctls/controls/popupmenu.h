@@ -90,7 +90,8 @@ class IMenuItemPainter {
 // kTpmReturnCmd answers the chosen entry's identifier, 0 when the menu was
 // closed without one (Esc, a click elsewhere, an empty menu); without it
 // posts the choice to the owner as WM_COMMAND and answers 1 (0 for none). A greyed or disabled entry or a
-// separator is never chosen. The right button chooses too with
+// separator is never chosen, nor a pop-up entry (only TrackMenu opens
+// sub-menus). The right button chooses too with
 // kTpmRightButton. Without a painter, owner-drawn entries draw as text.
 // chosenPosition, when given, receives the chosen entry's position (-1
 // for none).
@@ -146,8 +147,12 @@ struct SMenuChoice {
 
 // Shows a window's drop-down menu (its items as the menu holds them after
 // WM_INITMENUPOPUP) like TrackPopupMenu; owner-drawn items are measured and
-// drawn by the owner. Pop-up items show but open nothing. choice, when
-// given, receives the chosen entry ({kNoMenu, -1} for none). Without
+// drawn by the owner. A pop-up item opens its sub-menu beside the menu
+// (WM_INITMENUPOPUP with lParam the item's position first) when the pointer
+// rests on it or with Right or Enter; Left and Escape close the deepest
+// sub-menu; a pop-up item itself is never chosen. choice, when given,
+// receives the chosen entry: the menu that holds it, which may be a
+// sub-menu, and its position there ({kNoMenu, -1} for none). Without
 // kTpmReturnCmd a menu with the style platform::kMnsNotifyByPos posts
 // WM_MENUCOMMAND (the position, the menu) to the owner instead of
 // WM_COMMAND.
