@@ -508,6 +508,57 @@ TEST_F(PreparedText, RunsDrawAsCharactersOneByOneAndDecorationsKeepToTheBaseline
 }
 
 
+// The gap between two words is the decider's word space (three quarters of a
+// digit of the language's font: 8 pixels for DejaVu Sans at 16 pixels, whose
+// own space is 5), laid out once and drawn once, whether the letters are
+// drawn in runs or one by one.
+TEST_F(PreparedText, AWordSpaceIsLaidOutAndDrawnOnce) {
+  const CFENKString spaced = Codes(u"n n", kEnglish);
+  const CFENKString joined = Codes(u"nn", kEnglish);
+  constexpr double kSize = 120;  // 12 points: 16 pixels
+  auto draw = [&](const CFENKString& text, bool oneByOne, CFENKPreparedText& line) {
+    SetSegmentRenderingDisabled(oneByOne);
+    auto context = std::make_unique<platform::DeviceContext>(80, 30);
+    sggui::win32::CWin32Graphics graphics(context.get());
+    line.Prepare(graphics, kSize, text.data(), static_cast<uint32_t>(text.size()), kEnglish, false,
+                 Decider(kEnglish), 3000, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
+    line.Draw(graphics, graphics.PixelsToPointsX(10), graphics.PixelsToPointsY(22), false);
+    return context;
+  };
+
+  platform::DeviceContext measure(10, 10);
+  sggui::win32::CWin32Graphics graphics(&measure);
+  measure.SelectFont(win32::CTrueTypeFont::GetInstance().GetFont(Font(u"DejaVu Sans", 0), 16));
+  int32_t digit = 0, space = 0, height = 0;
+  measure.GetTextExtentPoint(u"1", digit, height);
+  measure.GetTextExtentPoint(u" ", space, height);
+  ASSERT_EQ(digit, 10);
+  ASSERT_EQ(space, 5);
+
+  for (const bool oneByOne : {false, true}) {
+    SCOPED_TRACE(oneByOne ? "one by one" : "in runs");
+    CFENKPreparedText spacedLine, joinedLine;
+    const auto withGap = draw(spaced, oneByOne, spacedLine);
+    const auto without = draw(joined, oneByOne, joinedLine);
+    ASSERT_EQ(spacedLine.GetItems().size(), 3u);
+    const CFENKPreparedText::CItem& blank = spacedLine.GetItems()[1];
+    ASSERT_TRUE(blank.character->blank);
+    EXPECT_DOUBLE_EQ(blank.width,
+                     graphics.SnapPointsX(Decider(kEnglish)->GetBlankWidth(graphics, kSpace, kSize, 2)));
+    EXPECT_EQ(graphics.PointsToPixelsX(blank.width), 8) << "three quarters of a digit, snapped";
+    EXPECT_DOUBLE_EQ(spacedLine.GetUsedWidth() - joinedLine.GetUsedWidth(), blank.width);
+    EXPECT_DOUBLE_EQ(spacedLine.GetItems()[2].x, joinedLine.GetItems()[1].x + blank.width);
+
+    // The second letter's ink lies exactly the word space further right.
+    const auto [left, right] = InkColumns(withGap->surface, 0, 30);
+    const auto [joinedLeft, joinedRight] = InkColumns(without->surface, 0, 30);
+    ASSERT_GE(left, 0);
+    EXPECT_EQ(left, joinedLeft);
+    EXPECT_EQ(right - joinedRight, 8);
+  }
+  SetSegmentRenderingDisabled(false);
+}
+
 // A full stop may not begin a line, and nothing breaks but after blanks.
 class CNoStopFirst : public ISuggestedLineBreakInfo {
  public:
