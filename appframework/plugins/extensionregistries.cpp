@@ -161,4 +161,26 @@ std::vector<sgutil::TMngPointer<CPopupMenuRegistry::CEntry>> CPopupMenuRegistry:
   return ListedEntries(m_entries, targetId);
 }
 
+CPreferencePagesExtensions* CPreferencePagesExtensions::GetInstance() {
+  static CPreferencePagesExtensions instance;
+  return &instance;
+}
+
+void CPreferencePagesExtensions::RegisterPage(const std::u16string& pageId, const std::u16string& category,
+                                              const sgutil::TMngPointer<IPreferencePage>& page) {
+  if (!m_pages.contains(pageId)) m_pageIds.push_back(pageId);
+  m_pages[pageId] = page;
+  m_categories[pageId] = category;
+}
+
+sgutil::TMngPointer<IPreferencePage> CPreferencePagesExtensions::GetPage(const std::u16string& pageId) const {
+  const auto found = m_pages.find(pageId);
+  return found == m_pages.end() ? sgutil::TMngPointer<IPreferencePage>() : found->second;
+}
+
+std::u16string CPreferencePagesExtensions::GetCategory(const std::u16string& pageId) const {
+  const auto found = m_categories.find(pageId);
+  return found == m_categories.end() ? std::u16string() : found->second;
+}
+
 }  // namespace appframework::ext

@@ -1,8 +1,8 @@
 #pragma once
 // Process-wide registries that plug-in modules and the application fill at
 // start-up and the workbench reads later by id: views and editors (their
-// part factories), perspectives, presentation factories, editor actions and
-// pop-up menu contributions. Registering under a present id replaces the
+// part factories), perspectives, presentation factories, editor actions,
+// pop-up menu contributions and preference pages. Registering under a present id replaces the
 // earlier value (lists append); nothing is removed; an unknown id gives an
 // empty result. User-interface thread only.
 
@@ -14,6 +14,7 @@
 #include "appframework/actions/icontributionitem.h"
 #include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/workbench/perspectivedescriptor.h"
+#include "appframework/workbench/preferencepage.h"
 #include "appframework/workbench/workbenchpart.h"
 #include "sgutil/core/mngpointer.h"
 
@@ -180,6 +181,32 @@ class CPopupMenuRegistry {
 
  private:
   std::map<std::u16string, std::vector<sgutil::TMngPointer<CEntry>>> m_entries;
+};
+
+// The pages of the preference dialog, each under its category (the id of
+// its parent page; empty for a top-level page).
+class CPreferencePagesExtensions {
+ public:
+  static CPreferencePagesExtensions* GetInstance();
+  CPreferencePagesExtensions() = default;
+  virtual ~CPreferencePagesExtensions() = default;
+  CPreferencePagesExtensions(const CPreferencePagesExtensions&) = delete;
+  CPreferencePagesExtensions& operator=(const CPreferencePagesExtensions&) = delete;
+
+  // A page registered again under its id keeps its place in the order.
+  void RegisterPage(const std::u16string& pageId, const std::u16string& category,
+                    const sgutil::TMngPointer<IPreferencePage>& page);
+  // In registration order.
+  std::vector<std::u16string> GetPageIds() const { return m_pageIds; }
+  // Empty for an unknown id.
+  sgutil::TMngPointer<IPreferencePage> GetPage(const std::u16string& pageId) const;
+  // Empty for a top-level page and for an unknown id.
+  std::u16string GetCategory(const std::u16string& pageId) const;
+
+ private:
+  std::map<std::u16string, sgutil::TMngPointer<IPreferencePage>> m_pages;
+  std::vector<std::u16string> m_pageIds;
+  std::map<std::u16string, std::u16string> m_categories;
 };
 
 }  // namespace ext

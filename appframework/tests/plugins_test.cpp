@@ -270,6 +270,29 @@ TEST(PresentationFactoryExtensions, ListsFactoriesInIdOrder) {
   EXPECT_EQ(factories.CreatePresentationFactory(u"c").Get(), nullptr);
 }
 
+class CTestPreferencePage : public IPreferencePage {
+ public:
+  bool IsValid() override { return true; }
+  bool PerformOk() override { return true; }
+  bool PerformCancel() override { return true; }
+  void SetContainer(IPreferencePageContainer*) override {}
+};
+
+TEST(PreferencePagesExtensions, KeepsPagesInRegistrationOrderUnderTheirCategories) {
+  ext::CPreferencePagesExtensions pages;
+  const sgutil::TMngPointer<IPreferencePage> general(new CTestPreferencePage());
+  const sgutil::TMngPointer<IPreferencePage> fonts(new CTestPreferencePage());
+  pages.RegisterPage(u"general", u"", general);
+  pages.RegisterPage(u"fonts", u"general", fonts);
+  pages.RegisterPage(u"general", u"", general);
+  EXPECT_EQ(pages.GetPageIds(), (std::vector<std::u16string>{u"general", u"fonts"}));
+  EXPECT_EQ(pages.GetPage(u"fonts").Get(), fonts.Get());
+  EXPECT_EQ(pages.GetCategory(u"fonts"), u"general");
+  EXPECT_EQ(pages.GetCategory(u"general"), u"");
+  EXPECT_EQ(pages.GetPage(u"none").Get(), nullptr);
+  EXPECT_EQ(pages.GetCategory(u"none"), u"");
+}
+
 int g_disposedTestDelegates = 0;
 
 class CDisposableTestDelegate : public CActionDelegate, public IEditorActionDelegate {
