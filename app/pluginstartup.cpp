@@ -38,7 +38,9 @@ bool StartPlugins(std::FILE* out, std::FILE* errors) {
   }
   std::fprintf(out, "Plug-in modules accepted: %s.\n",
                JoinedOrNone(appframework::ext::CPluginLoader::GetEnumeratedModules()).c_str());
-  std::fprintf(out, "Plug-ins started: %s.\n",
-               JoinedOrNone(appframework::ext::CPluginRegistry::GetInstance()->GetStartedPluginIds()).c_str());
+  std::fprintf(
+      out, "Plug-ins started: %s.\n",
+      JoinedOrNone(appframework::ext::CPluginRegistry::GetInstance()->GetStartedPluginIds())
+          .c_str());
   return started;
 }

@@ -97,7 +97,8 @@ void ReadThroughMemento(const std::vector<PreferenceFuzzValue>& values) {
       int32_t integer = 0;
       std::u16string text;
       std::vector<uint8_t> bytes;
-      if (memento->GetFloat(value.name, number) && value.data.size() != sizeof(float)) __builtin_trap();
+      if (memento->GetFloat(value.name, number) && value.data.size() != sizeof(float))
+        __builtin_trap();
       memento->GetInteger(value.name, integer);
       memento->GetString(value.name, text);
       profileMemento->GetBinary(value.name, bytes);

@@ -104,7 +104,8 @@ std::vector<std::u16string> GetPrinterDefaultsFiles() {
   }
   const char* serverRoot = std::getenv("CUPS_SERVERROOT");
   files.push_back(FromNativePath(
-      std::string(serverRoot != nullptr && *serverRoot != '\0' ? serverRoot : "/etc/cups") + "/lpoptions"));
+      std::string(serverRoot != nullptr && *serverRoot != '\0' ? serverRoot : "/etc/cups") +
+      "/lpoptions"));
   return files;
 }
 

@@ -17,26 +17,32 @@ sgutil::TMngPointer<IEditorDescriptor> CEditorRegistry::FindEditor(const std::u1
   return found == m_descriptors.end() ? sgutil::TMngPointer<IEditorDescriptor>() : found->second;
 }
 
-void CEditorRegistry::RegisterEditor(const std::u16string& editorId,
-                                     const sgutil::TMngPointer<CImageDescriptor>& imageDescriptor,
-                                     const std::u16string& label, bool firstFlag, bool secondFlag, bool thirdFlag,
-                                     const ContributorInstantiator& contributorInstantiator,
-                                     const MatchingStrategyInstantiator& matchingStrategyInstantiator) {
-  m_descriptors[editorId].Reset(new internal::CEditorDescriptor(editorId, imageDescriptor, label, firstFlag,
-                                                                secondFlag, thirdFlag, contributorInstantiator,
-                                                                matchingStrategyInstantiator));
+void CEditorRegistry::RegisterEditor(
+    const std::u16string& editorId, const sgutil::TMngPointer<CImageDescriptor>& imageDescriptor,
+    const std::u16string& label, bool firstFlag, bool secondFlag, bool thirdFlag,
+    const ContributorInstantiator& contributorInstantiator,
+    const MatchingStrategyInstantiator& matchingStrategyInstantiator) {
+  m_descriptors[editorId].Reset(new internal::CEditorDescriptor(
+      editorId, imageDescriptor, label, firstFlag, secondFlag, thirdFlag, contributorInstantiator,
+      matchingStrategyInstantiator));
 }
 
 }  // namespace ext
 
 namespace internal {
 
-CEditorDescriptor::CEditorDescriptor(std::u16string id, sgutil::TMngPointer<CImageDescriptor> imageDescriptor,
-                                     std::u16string label, bool firstFlag, bool secondFlag, bool thirdFlag,
+CEditorDescriptor::CEditorDescriptor(std::u16string id,
+                                     sgutil::TMngPointer<CImageDescriptor> imageDescriptor,
+                                     std::u16string label, bool firstFlag, bool secondFlag,
+                                     bool thirdFlag,
                                      ext::ContributorInstantiator contributorInstantiator,
                                      ext::MatchingStrategyInstantiator matchingStrategyInstantiator)
-    : m_id(std::move(id)), m_imageDescriptor(std::move(imageDescriptor)), m_label(std::move(label)),
-      m_firstFlag(firstFlag), m_secondFlag(secondFlag), m_thirdFlag(thirdFlag),
+    : m_id(std::move(id)),
+      m_imageDescriptor(std::move(imageDescriptor)),
+      m_label(std::move(label)),
+      m_firstFlag(firstFlag),
+      m_secondFlag(secondFlag),
+      m_thirdFlag(thirdFlag),
       m_contributorInstantiator(std::move(contributorInstantiator)),
       m_matchingStrategyInstantiator(std::move(matchingStrategyInstantiator)) {}
 

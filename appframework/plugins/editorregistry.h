@@ -7,13 +7,12 @@
 #include <map>
 #include <string>
 
-#include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/actions/imagedescriptor.h"
+#include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/workbench/editorinterfaces.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {
-
 
 class IWorkbenchPartDescriptor {
  public:
@@ -43,8 +42,10 @@ class IEditorRegistry {
 
 namespace ext {
 
-using ContributorInstantiator = sgutil::TMngPointer<TDynamicInstantiator<IEditorActionBarContributor>>;
-using MatchingStrategyInstantiator = sgutil::TMngPointer<TDynamicInstantiator<IEditorMatchingStrategy>>;
+using ContributorInstantiator =
+    sgutil::TMngPointer<TDynamicInstantiator<IEditorActionBarContributor>>;
+using MatchingStrategyInstantiator =
+    sgutil::TMngPointer<TDynamicInstantiator<IEditorMatchingStrategy>>;
 
 class CEditorRegistry : public IEditorRegistry {
  public:
@@ -55,7 +56,8 @@ class CEditorRegistry : public IEditorRegistry {
   // Replaces an earlier descriptor of the id.
   virtual void RegisterEditor(const std::u16string& editorId,
                               const sgutil::TMngPointer<CImageDescriptor>& imageDescriptor,
-                              const std::u16string& label, bool firstFlag, bool secondFlag, bool thirdFlag,
+                              const std::u16string& label, bool firstFlag, bool secondFlag,
+                              bool thirdFlag,
                               const ContributorInstantiator& contributorInstantiator,
                               const MatchingStrategyInstantiator& matchingStrategyInstantiator);
 
@@ -69,8 +71,8 @@ namespace internal {
 
 class CEditorDescriptor : public IEditorDescriptor {
  public:
-  CEditorDescriptor(std::u16string id, sgutil::TMngPointer<CImageDescriptor> imageDescriptor, std::u16string label,
-                    bool firstFlag, bool secondFlag, bool thirdFlag,
+  CEditorDescriptor(std::u16string id, sgutil::TMngPointer<CImageDescriptor> imageDescriptor,
+                    std::u16string label, bool firstFlag, bool secondFlag, bool thirdFlag,
                     ext::ContributorInstantiator contributorInstantiator,
                     ext::MatchingStrategyInstantiator matchingStrategyInstantiator);
   ~CEditorDescriptor() override;
@@ -83,7 +85,9 @@ class CEditorDescriptor : public IEditorDescriptor {
   bool GetThirdFlag() override { return m_thirdFlag; }
   sgutil::TMngPointer<IEditorMatchingStrategy> GetMatchingStrategy() override;
   // May be empty.
-  ext::ContributorInstantiator GetActionBarContributorInstantiator() const { return m_contributorInstantiator; }
+  ext::ContributorInstantiator GetActionBarContributorInstantiator() const {
+    return m_contributorInstantiator;
+  }
 
  private:
   std::u16string m_id;

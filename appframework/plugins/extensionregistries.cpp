@@ -14,15 +14,16 @@ template <class Entry>
 void AppendEntryOnce(std::map<std::u16string, std::vector<sgutil::TMngPointer<Entry>>>& entries,
                      const sgutil::TMngPointer<Entry>& entry) {
   std::vector<sgutil::TMngPointer<Entry>>& list = entries[entry->targetId];
-  const bool present = std::any_of(list.begin(), list.end(), [&](const sgutil::TMngPointer<Entry>& listed) {
-    return listed.Get() == entry.Get();
-  });
+  const bool present = std::any_of(
+      list.begin(), list.end(),
+      [&](const sgutil::TMngPointer<Entry>& listed) { return listed.Get() == entry.Get(); });
   if (!present) list.push_back(entry);
 }
 
 template <class Entry>
 std::vector<sgutil::TMngPointer<Entry>> ListedEntries(
-    const std::map<std::u16string, std::vector<sgutil::TMngPointer<Entry>>>& entries, const std::u16string& targetId) {
+    const std::map<std::u16string, std::vector<sgutil::TMngPointer<Entry>>>& entries,
+    const std::u16string& targetId) {
   const auto found = entries.find(targetId);
   return found == entries.end() ? std::vector<sgutil::TMngPointer<Entry>>() : found->second;
 }
@@ -34,8 +35,10 @@ CWorkbenchPartExtensions* CWorkbenchPartExtensions::GetInstance() {
   return &instance;
 }
 
-void CWorkbenchPartExtensions::RegisterPart(const std::u16string& partId, const std::u16string& name,
-                                            const std::u16string& pluginId, const Instantiator& instantiator) {
+void CWorkbenchPartExtensions::RegisterPart(const std::u16string& partId,
+                                            const std::u16string& name,
+                                            const std::u16string& pluginId,
+                                            const Instantiator& instantiator) {
   m_parts[partId] = SPart{name, pluginId, instantiator};
 }
 
@@ -49,7 +52,8 @@ std::u16string CWorkbenchPartExtensions::GetPluginId(const std::u16string& partI
   return found == m_parts.end() ? std::u16string() : found->second.pluginId;
 }
 
-sgutil::TMngPointer<IWorkbenchPart> CWorkbenchPartExtensions::CreatePart(const std::u16string& partId) const {
+sgutil::TMngPointer<IWorkbenchPart> CWorkbenchPartExtensions::CreatePart(
+    const std::u16string& partId) const {
   const auto found = m_parts.find(partId);
   if (found == m_parts.end() || found->second.instantiator == nullptr) return {};
   return sgutil::TMngPointer<IWorkbenchPart>(found->second.instantiator->Create());
@@ -60,20 +64,22 @@ CPresentationFactoryExtensions* CPresentationFactoryExtensions::GetInstance() {
   return &instance;
 }
 
-void CPresentationFactoryExtensions::RegisterPresentationFactory(const std::u16string& id, const std::u16string& name,
+void CPresentationFactoryExtensions::RegisterPresentationFactory(const std::u16string& id,
+                                                                 const std::u16string& name,
                                                                  const Instantiator& instantiator) {
   m_instantiators[id] = instantiator;
   m_names[id] = name;
 }
 
-sgutil::TMngPointer<CAbstractPresentationFactory> CPresentationFactoryExtensions::CreatePresentationFactory(
-    const std::u16string& id) const {
+sgutil::TMngPointer<CAbstractPresentationFactory>
+CPresentationFactoryExtensions::CreatePresentationFactory(const std::u16string& id) const {
   const auto found = m_instantiators.find(id);
   if (found == m_instantiators.end() || found->second == nullptr) return {};
   return sgutil::TMngPointer<CAbstractPresentationFactory>(found->second->Create());
 }
 
-std::vector<CPresentationFactoryExtensions::Instantiator> CPresentationFactoryExtensions::GetInstantiators() const {
+std::vector<CPresentationFactoryExtensions::Instantiator>
+CPresentationFactoryExtensions::GetInstantiators() const {
   std::vector<Instantiator> instantiators;
   for (const auto& [id, instantiator] : m_instantiators) instantiators.push_back(instantiator);
   return instantiators;
@@ -85,20 +91,24 @@ sgutil::TMngPointer<CPerspectiveRegistry> CPerspectiveRegistry::GetInstance() {
   return instance;
 }
 
-sgutil::TMngPointer<IPerspectiveDescriptor> CPerspectiveRegistry::FindPerspectiveWithId(const std::u16string& id) {
+sgutil::TMngPointer<IPerspectiveDescriptor> CPerspectiveRegistry::FindPerspectiveWithId(
+    const std::u16string& id) {
   const auto found = m_descriptors.find(id);
-  return found == m_descriptors.end() ? sgutil::TMngPointer<IPerspectiveDescriptor>() : found->second;
+  return found == m_descriptors.end() ? sgutil::TMngPointer<IPerspectiveDescriptor>()
+                                      : found->second;
 }
 
 void CPerspectiveRegistry::RegisterPerspective(
     const std::u16string& id, const std::u16string& label, const std::u16string& description,
     const sgutil::TMngPointer<CImageDescriptor>& imageDescriptor,
     const sgutil::TMngPointer<TDynamicInstantiator<IPerspectiveFactory>>& factory) {
-  m_descriptors[id].Reset(new internal::CPerspectiveDescriptor(id, label, description, imageDescriptor));
+  m_descriptors[id].Reset(
+      new internal::CPerspectiveDescriptor(id, label, description, imageDescriptor));
   m_factories[id] = factory;
 }
 
-sgutil::TMngPointer<IPerspectiveFactory> CPerspectiveRegistry::CreatePerspectiveFactory(const std::u16string& id) {
+sgutil::TMngPointer<IPerspectiveFactory> CPerspectiveRegistry::CreatePerspectiveFactory(
+    const std::u16string& id) {
   const auto found = m_factories.find(id);
   if (found == m_factories.end() || found->second == nullptr) return {};
   return sgutil::TMngPointer<IPerspectiveFactory>(found->second->Create());
@@ -113,7 +123,8 @@ CEditorActionsRegistry::~CEditorActionsRegistry() {
   for (const auto& [targetId, entries] : m_entries) {
     for (const auto& entry : entries) {
       for (const SActionContribution& contribution : entry->actionContributions) {
-        if (auto* disposable = dynamic_cast<IActionDelegate2*>(contribution.delegate.Get())) disposable->Dispose();
+        if (auto* disposable = dynamic_cast<IActionDelegate2*>(contribution.delegate.Get()))
+          disposable->Dispose();
       }
     }
   }
@@ -128,8 +139,8 @@ std::vector<sgutil::TMngPointer<CEditorActionsRegistry::CEntry>> CEditorActionsR
   return ListedEntries(m_entries, targetId);
 }
 
-const SActionContribution* CEditorActionsRegistry::FindAction(const std::u16string& editorId,
-                                                              const std::u16string& actionDefinitionId) const {
+const SActionContribution* CEditorActionsRegistry::FindAction(
+    const std::u16string& editorId, const std::u16string& actionDefinitionId) const {
   const auto found = m_entries.find(editorId);
   if (found == m_entries.end()) return nullptr;
   for (const auto& entry : found->second) {
@@ -140,7 +151,8 @@ const SActionContribution* CEditorActionsRegistry::FindAction(const std::u16stri
   return nullptr;
 }
 
-const CPopupMenuRegistry::SMenu* CPopupMenuRegistry::CEntry::FindMenu(const std::u16string& menuId) const {
+const CPopupMenuRegistry::SMenu* CPopupMenuRegistry::CEntry::FindMenu(
+    const std::u16string& menuId) const {
   for (const SMenu& menu : menus) {
     if (menu.id == menuId) return &menu;
   }
@@ -154,7 +166,9 @@ CPopupMenuRegistry* CPopupMenuRegistry::GetInstance() {
 
 CPopupMenuRegistry::~CPopupMenuRegistry() = default;
 
-void CPopupMenuRegistry::RegisterEntry(const sgutil::TMngPointer<CEntry>& entry) { AppendEntryOnce(m_entries, entry); }
+void CPopupMenuRegistry::RegisterEntry(const sgutil::TMngPointer<CEntry>& entry) {
+  AppendEntryOnce(m_entries, entry);
+}
 
 std::vector<sgutil::TMngPointer<CPopupMenuRegistry::CEntry>> CPopupMenuRegistry::GetEntries(
     const std::u16string& targetId) const {
@@ -166,14 +180,16 @@ CPreferencePagesExtensions* CPreferencePagesExtensions::GetInstance() {
   return &instance;
 }
 
-void CPreferencePagesExtensions::RegisterPage(const std::u16string& pageId, const std::u16string& category,
+void CPreferencePagesExtensions::RegisterPage(const std::u16string& pageId,
+                                              const std::u16string& category,
                                               const sgutil::TMngPointer<IPreferencePage>& page) {
   if (!m_pages.contains(pageId)) m_pageIds.push_back(pageId);
   m_pages[pageId] = page;
   m_categories[pageId] = category;
 }
 
-sgutil::TMngPointer<IPreferencePage> CPreferencePagesExtensions::GetPage(const std::u16string& pageId) const {
+sgutil::TMngPointer<IPreferencePage> CPreferencePagesExtensions::GetPage(
+    const std::u16string& pageId) const {
   const auto found = m_pages.find(pageId);
   return found == m_pages.end() ? sgutil::TMngPointer<IPreferencePage>() : found->second;
 }

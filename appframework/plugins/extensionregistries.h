@@ -24,7 +24,8 @@ class IPerspectiveRegistry {
  public:
   virtual ~IPerspectiveRegistry() = default;
   // Empty when absent.
-  virtual sgutil::TMngPointer<IPerspectiveDescriptor> FindPerspectiveWithId(const std::u16string& id) = 0;
+  virtual sgutil::TMngPointer<IPerspectiveDescriptor> FindPerspectiveWithId(
+      const std::u16string& id) = 0;
 };
 
 namespace ext {
@@ -40,8 +41,8 @@ class CWorkbenchPartExtensions {
   CWorkbenchPartExtensions(const CWorkbenchPartExtensions&) = delete;
   CWorkbenchPartExtensions& operator=(const CWorkbenchPartExtensions&) = delete;
 
-  void RegisterPart(const std::u16string& partId, const std::u16string& name, const std::u16string& pluginId,
-                    const Instantiator& instantiator);
+  void RegisterPart(const std::u16string& partId, const std::u16string& name,
+                    const std::u16string& pluginId, const Instantiator& instantiator);
   std::u16string GetName(const std::u16string& partId) const;
   // The plug-in to start before the part is made.
   std::u16string GetPluginId(const std::u16string& partId) const;
@@ -70,7 +71,8 @@ class CPresentationFactoryExtensions {
   void RegisterPresentationFactory(const std::u16string& id, const std::u16string& name,
                                    const Instantiator& instantiator);
   // A new factory; empty for an unknown id.
-  sgutil::TMngPointer<CAbstractPresentationFactory> CreatePresentationFactory(const std::u16string& id) const;
+  sgutil::TMngPointer<CAbstractPresentationFactory> CreatePresentationFactory(
+      const std::u16string& id) const;
   // In ascending id order.
   std::vector<Instantiator> GetInstantiators() const;
 
@@ -83,17 +85,19 @@ class CPerspectiveRegistry : public IPerspectiveRegistry {
  public:
   static sgutil::TMngPointer<CPerspectiveRegistry> GetInstance();
 
-  sgutil::TMngPointer<IPerspectiveDescriptor> FindPerspectiveWithId(const std::u16string& id) override;
-  virtual void RegisterPerspective(const std::u16string& id, const std::u16string& label,
-                                   const std::u16string& description,
-                                   const sgutil::TMngPointer<CImageDescriptor>& imageDescriptor,
-                                   const sgutil::TMngPointer<TDynamicInstantiator<IPerspectiveFactory>>& factory);
+  sgutil::TMngPointer<IPerspectiveDescriptor> FindPerspectiveWithId(
+      const std::u16string& id) override;
+  virtual void RegisterPerspective(
+      const std::u16string& id, const std::u16string& label, const std::u16string& description,
+      const sgutil::TMngPointer<CImageDescriptor>& imageDescriptor,
+      const sgutil::TMngPointer<TDynamicInstantiator<IPerspectiveFactory>>& factory);
   // A new factory on every call; empty when none is registered under the id.
   sgutil::TMngPointer<IPerspectiveFactory> CreatePerspectiveFactory(const std::u16string& id);
 
  private:
   std::map<std::u16string, sgutil::TMngPointer<IPerspectiveDescriptor>> m_descriptors;
-  std::map<std::u16string, sgutil::TMngPointer<TDynamicInstantiator<IPerspectiveFactory>>> m_factories;
+  std::map<std::u16string, sgutil::TMngPointer<TDynamicInstantiator<IPerspectiveFactory>>>
+      m_factories;
 };
 
 // One action an extension adds to an editor's or a part's menus.
@@ -127,7 +131,8 @@ class CEditorActionsRegistry {
   std::vector<sgutil::TMngPointer<CEntry>> GetEntries(const std::u16string& targetId) const;
   // The first contribution for the command over the editor's entries in
   // order; null when none. Valid while the registry holds the entry.
-  const SActionContribution* FindAction(const std::u16string& editorId, const std::u16string& actionDefinitionId) const;
+  const SActionContribution* FindAction(const std::u16string& editorId,
+                                        const std::u16string& actionDefinitionId) const;
 
  private:
   std::map<std::u16string, std::vector<sgutil::TMngPointer<CEntry>>> m_entries;

@@ -34,7 +34,8 @@ sgutil::TMngPointer<IPreferenceStore> CAbstractUIPlugin::GetPreferenceStore() {
 
 namespace internal {
 
-CBundleImpl::CBundleImpl(const sgutil::TMngPointer<ext::TDynamicInstantiator<CPlugin>>& instantiator)
+CBundleImpl::CBundleImpl(
+    const sgutil::TMngPointer<ext::TDynamicInstantiator<CPlugin>>& instantiator)
     : m_instantiator(instantiator) {}
 
 void CBundleImpl::Start(int32_t /*options*/) {

@@ -12,17 +12,19 @@ namespace {
 class CBasePluginValidator : public CPluginLoader::IPluginValidator {
  public:
   bool Validate(const std::u16string& moduleName, sgutil::CDynamicModuleLoader& loader) override {
-    if (!sgutil::CDynamicModuleLoader::ModuleHasProcedure(moduleName, kGetFrameworkPluginVersionExport)) {
+    if (!sgutil::CDynamicModuleLoader::ModuleHasProcedure(moduleName,
+                                                          kGetFrameworkPluginVersionExport)) {
       return false;
     }
     loader.Load(moduleName);
-    const auto getVersion =
-        reinterpret_cast<FGetFrameworkPluginVersion>(loader.GetProcedure(kGetFrameworkPluginVersionExport));
+    const auto getVersion = reinterpret_cast<FGetFrameworkPluginVersion>(
+        loader.GetProcedure(kGetFrameworkPluginVersionExport));
     if (getVersion == nullptr) return false;
     int32_t major = 0;
     int32_t minor = 0;
     getVersion(&major, &minor);
-    return major == sgutil::kWorkbenchPluginModuleKind.major && minor == sgutil::kWorkbenchPluginModuleKind.minor;
+    return major == sgutil::kWorkbenchPluginModuleKind.major &&
+           minor == sgutil::kWorkbenchPluginModuleKind.minor;
   }
 };
 
@@ -33,7 +35,8 @@ std::vector<std::u16string>& EnumeratedModules() {
   return modules;
 }
 
-void LoadPluginModule(const std::u16string& moduleName, CPluginLoader::IPluginValidator& validator) {
+void LoadPluginModule(const std::u16string& moduleName,
+                      CPluginLoader::IPluginValidator& validator) {
   sgutil::CDynamicModuleLoader loader;
   if (!validator.Validate(moduleName, loader)) return;
 
@@ -42,8 +45,8 @@ void LoadPluginModule(const std::u16string& moduleName, CPluginLoader::IPluginVa
     int major = 0;
     int minor = 0;
     sgutil::GetPlatformVersion(major, minor);
-    const auto isCompatible =
-        reinterpret_cast<sgutil::FIsSystemCompatible>(loader.GetProcedure(sgutil::kIsSystemCompatibleExport));
+    const auto isCompatible = reinterpret_cast<sgutil::FIsSystemCompatible>(
+        loader.GetProcedure(sgutil::kIsSystemCompatibleExport));
     compatible = isCompatible(major, minor) != 0;
   }
   if (!compatible) return;
@@ -57,8 +60,8 @@ void LoadPluginModule(const std::u16string& moduleName, CPluginLoader::IPluginVa
   }
 
   if (loader.HasProcedure(kEnumerateFrameworkPluginsExport)) {
-    const auto enumerate =
-        reinterpret_cast<FEnumerateFrameworkPlugins>(loader.GetProcedure(kEnumerateFrameworkPluginsExport));
+    const auto enumerate = reinterpret_cast<FEnumerateFrameworkPlugins>(
+        loader.GetProcedure(kEnumerateFrameworkPluginsExport));
     enumerate();
     EnumeratedModules().push_back(moduleName);
   }

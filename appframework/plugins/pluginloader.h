@@ -43,7 +43,8 @@ using FGetFrameworkPluginDependencies = void (*)(IFrameworkPluginDependencies* d
 using FEnumerateFrameworkPlugins = void (*)();
 
 inline constexpr char16_t kGetFrameworkPluginVersionExport[] = u"GetFrameworkPluginVersion";
-inline constexpr char16_t kGetFrameworkPluginDependenciesExport[] = u"GetFrameworkPluginDependencies";
+inline constexpr char16_t kGetFrameworkPluginDependenciesExport[] =
+    u"GetFrameworkPluginDependencies";
 inline constexpr char16_t kEnumerateFrameworkPluginsExport[] = u"EnumerateFrameworkPlugins";
 
 class CFrameworkPluginDependencies : public IFrameworkPluginDependencies {
@@ -65,13 +66,15 @@ class CPluginLoader {
     virtual ~IPluginValidator() = default;
     // Whether the module speaks the plug-in protocol's version; loads it
     // into `loader` on the way.
-    virtual bool Validate(const std::u16string& moduleName, sgutil::CDynamicModuleLoader& loader) = 0;
+    virtual bool Validate(const std::u16string& moduleName,
+                          sgutil::CDynamicModuleLoader& loader) = 0;
   };
 
   // The loading; every later call returns at once. The arguments are not
   // read: only modules of the built-in table are considered.
   static void LoadPlugins(const std::u16string& pluginLocation);
-  static void LoadPlugins(const std::u16string& configurationFile, const std::u16string& pluginLocation);
+  static void LoadPlugins(const std::u16string& configurationFile,
+                          const std::u16string& pluginLocation);
 
   // The modules the last loading enumerated, in table order.
   static std::vector<std::u16string> GetEnumeratedModules();

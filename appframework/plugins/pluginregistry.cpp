@@ -44,14 +44,16 @@ sgutil::TMngPointer<CPlugin> CPluginRegistry::GetPlugin(const std::u16string& id
   }
   const auto instantiator = m_instantiators.find(id);
   if (instantiator == m_instantiators.end()) return {};
-  const sgutil::TMngPointer<internal::CBundleImpl> bundle(new internal::CBundleImpl(instantiator->second));
+  const sgutil::TMngPointer<internal::CBundleImpl> bundle(
+      new internal::CBundleImpl(instantiator->second));
   m_bundles[id] = bundle;
   try {
     bundle->Start();
   } catch (...) {
     // Only the bundle made here: a start from inside the plug-in's own start
     // may have replaced it meanwhile.
-    if (const auto kept = m_bundles.find(id); kept != m_bundles.end() && kept->second.Get() == bundle.Get()) {
+    if (const auto kept = m_bundles.find(id);
+        kept != m_bundles.end() && kept->second.Get() == bundle.Get()) {
       m_bundles.erase(kept);
     }
     throw;

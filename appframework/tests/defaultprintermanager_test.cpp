@@ -59,7 +59,8 @@ class CCountingPrinterListener : public Listener {
   void DefaultPrinterChanged() override {
     ++calls;
     order.push_back(this);
-    for (Listener* listener : toRemove) ext::CDefaultPrinterManager::GetInstance().RemoveListener(listener);
+    for (Listener* listener : toRemove)
+      ext::CDefaultPrinterManager::GetInstance().RemoveListener(listener);
   }
   int calls = 0;
   std::vector<Listener*> toRemove;
@@ -77,7 +78,8 @@ class DefaultPrinterTest : public ::testing::Test {
     CCountingPrinterListener::order.clear();
   }
   ~DefaultPrinterTest() override {
-    for (auto& listener : m_listeners) ext::CDefaultPrinterManager::GetInstance().RemoveListener(&listener);
+    for (auto& listener : m_listeners)
+      ext::CDefaultPrinterManager::GetInstance().RemoveListener(&listener);
     ext::SetDefaultPrinterQuery(m_previousQuery);
   }
 
@@ -135,8 +137,8 @@ TEST_F(DefaultPrinterTest, AChangedDefaultsFileReachesTheListenersAsASettingsCha
   platform::WindowHandle provider = platform::kNoWindow;
   platform::EnumThreadWindows(platform::CurrentThreadId(), &FindProviderWindow,
                               reinterpret_cast<platform::LParam>(&provider));
-  ext::internal::CPrinterDefaultsWatcher watcher({folder.Windows("user/lpoptions"), folder.Windows("system/lpoptions")},
-                                                 provider);
+  ext::internal::CPrinterDefaultsWatcher watcher(
+      {folder.Windows("user/lpoptions"), folder.Windows("system/lpoptions")}, provider);
   ext::CDefaultPrinterManager::GetInstance().AddListener(&m_listeners[0]);
   watcher.Update();  // the first look reports what was there when added
   DispatchPendingMessages();

@@ -30,7 +30,8 @@ TEST(PluginLoader, AcceptsOnlyCompatibleModulesWhoseDependenciesAreRegistered) {
   EXPECT_TRUE(registry->IsPluginAvailable(u"p1"));
   EXPECT_TRUE(registry->IsPluginAvailable(u"p4"));
   EXPECT_EQ(pluginmodules::FixtureModulesEnumerated(), (std::vector<std::u16string>{u"m1", u"m4"}));
-  EXPECT_EQ(ext::CPluginLoader::GetEnumeratedModules(), (std::vector<std::u16string>{u"m1", u"m4"}));
+  EXPECT_EQ(ext::CPluginLoader::GetEnumeratedModules(),
+            (std::vector<std::u16string>{u"m1", u"m4"}));
   EXPECT_EQ(pluginmodules::FixturePluginsMade(u"p1"), 0);
 
   registry->StartEagerPlugins();
@@ -51,7 +52,8 @@ TEST(PluginLoader, AcceptsOnlyCompatibleModulesWhoseDependenciesAreRegistered) {
   ext::CPluginLoader::LoadPlugins(u"");
   EXPECT_EQ(pluginmodules::FixtureModulesEnumerated(), (std::vector<std::u16string>{u"m1", u"m4"}));
 
-  const sgutil::TMngPointer<IEditorDescriptor> editor = ext::CEditorRegistry::GetInstance()->FindEditor(u"ed");
+  const sgutil::TMngPointer<IEditorDescriptor> editor =
+      ext::CEditorRegistry::GetInstance()->FindEditor(u"ed");
   ASSERT_NE(editor.Get(), nullptr);
   EXPECT_EQ(editor->GetId(), u"ed");
   EXPECT_TRUE(editor->GetFirstFlag());
@@ -189,9 +191,10 @@ class CTestMatchingStrategy : public IEditorMatchingStrategy {
 TEST(EditorRegistry, ASecondRegistrationReplacesTheFirstAndNoStrategyFactoryGivesNone) {
   ext::CEditorRegistry registry;
   registry.RegisterEditor(u"e", {}, u"First", true, true, true, {}, {});
-  registry.RegisterEditor(u"e", {}, u"Second", false, false, true, {},
-                          ext::MatchingStrategyInstantiator(
-                              new TDynamicInstantiatorImpl<CTestMatchingStrategy, IEditorMatchingStrategy>()));
+  registry.RegisterEditor(
+      u"e", {}, u"Second", false, false, true, {},
+      ext::MatchingStrategyInstantiator(
+          new TDynamicInstantiatorImpl<CTestMatchingStrategy, IEditorMatchingStrategy>()));
   registry.RegisterEditor(u"plain", {}, u"Plain", false, false, false, {}, {});
   const sgutil::TMngPointer<IEditorDescriptor> editor = registry.FindEditor(u"e");
   ASSERT_NE(editor.Get(), nullptr);
@@ -209,16 +212,20 @@ class CTestPerspectiveFactory : public IPerspectiveFactory {
 
 TEST(PerspectiveRegistry, KeepsDescriptorsAndMakesANewFactoryEachTime) {
   ext::CPerspectiveRegistry registry;
-  registry.RegisterPerspective(u"research", u"Research", u"Reading and search", {},
-                               sgutil::TMngPointer<ext::TDynamicInstantiator<IPerspectiveFactory>>(
-                                   new TDynamicInstantiatorImpl<CTestPerspectiveFactory, IPerspectiveFactory>()));
-  const sgutil::TMngPointer<IPerspectiveDescriptor> descriptor = registry.FindPerspectiveWithId(u"research");
+  registry.RegisterPerspective(
+      u"research", u"Research", u"Reading and search", {},
+      sgutil::TMngPointer<ext::TDynamicInstantiator<IPerspectiveFactory>>(
+          new TDynamicInstantiatorImpl<CTestPerspectiveFactory, IPerspectiveFactory>()));
+  const sgutil::TMngPointer<IPerspectiveDescriptor> descriptor =
+      registry.FindPerspectiveWithId(u"research");
   ASSERT_NE(descriptor.Get(), nullptr);
   EXPECT_EQ(descriptor->GetLabel(), u"Research");
   EXPECT_EQ(descriptor->GetDescription(), u"Reading and search");
   EXPECT_EQ(descriptor->GetImageDescriptor().Get(), nullptr);
-  const sgutil::TMngPointer<IPerspectiveFactory> first = registry.CreatePerspectiveFactory(u"research");
-  const sgutil::TMngPointer<IPerspectiveFactory> second = registry.CreatePerspectiveFactory(u"research");
+  const sgutil::TMngPointer<IPerspectiveFactory> first =
+      registry.CreatePerspectiveFactory(u"research");
+  const sgutil::TMngPointer<IPerspectiveFactory> second =
+      registry.CreatePerspectiveFactory(u"research");
   ASSERT_NE(first.Get(), nullptr);
   EXPECT_NE(first.Get(), second.Get());
   EXPECT_EQ(registry.FindPerspectiveWithId(u"none").Get(), nullptr);
@@ -244,7 +251,8 @@ class CTestPresentationFactory : public CAbstractPresentationFactory {};
 TEST(WorkbenchPartExtensions, MakesANewPartOnEveryCallAndAnswersEmptyForUnknownIds) {
   ext::CWorkbenchPartExtensions parts;
   parts.RegisterPart(u"view", u"View", u"plugin",
-                     ext::CWorkbenchPartExtensions::Instantiator(new TDynamicInstantiatorImpl<CTestPart, IWorkbenchPart>()));
+                     ext::CWorkbenchPartExtensions::Instantiator(
+                         new TDynamicInstantiatorImpl<CTestPart, IWorkbenchPart>()));
   const sgutil::TMngPointer<IWorkbenchPart> first = parts.CreatePart(u"view");
   const sgutil::TMngPointer<IWorkbenchPart> second = parts.CreatePart(u"view");
   ASSERT_NE(first.Get(), nullptr);
@@ -259,8 +267,10 @@ TEST(WorkbenchPartExtensions, MakesANewPartOnEveryCallAndAnswersEmptyForUnknownI
 TEST(PresentationFactoryExtensions, ListsFactoriesInIdOrder) {
   ext::CPresentationFactoryExtensions factories;
   using Instantiator = ext::CPresentationFactoryExtensions::Instantiator;
-  const Instantiator second(new TDynamicInstantiatorImpl<CTestPresentationFactory, CAbstractPresentationFactory>());
-  const Instantiator first(new TDynamicInstantiatorImpl<CTestPresentationFactory, CAbstractPresentationFactory>());
+  const Instantiator second(
+      new TDynamicInstantiatorImpl<CTestPresentationFactory, CAbstractPresentationFactory>());
+  const Instantiator first(
+      new TDynamicInstantiatorImpl<CTestPresentationFactory, CAbstractPresentationFactory>());
   factories.RegisterPresentationFactory(u"b", u"B", second);
   factories.RegisterPresentationFactory(u"a", u"A", first);
   const std::vector<Instantiator> all = factories.GetInstantiators();
@@ -306,11 +316,14 @@ TEST(EditorActionsRegistry, ListsEachEntryOnceFindsTheFirstContributionAndDispos
   {
     ext::CEditorActionsRegistry registry;
     using Entry = ext::CEditorActionsRegistry::CEntry;
-    const sgutil::TMngPointer<Entry> first(new Entry{u"one", u"editor", {{u"a", u"A", u"cmd.copy", u"edit/", {}}}});
-    const sgutil::TMngPointer<Entry> second(new Entry{
-        u"two", u"editor",
-        {{u"b", u"B", u"cmd.copy", u"edit/", sgutil::TMngPointer<IEditorActionDelegate>(new CDisposableTestDelegate())},
-         {u"c", u"C", u"cmd.find", u"edit/find", {}}}});
+    const sgutil::TMngPointer<Entry> first(
+        new Entry{u"one", u"editor", {{u"a", u"A", u"cmd.copy", u"edit/", {}}}});
+    const sgutil::TMngPointer<Entry> second(
+        new Entry{u"two",
+                  u"editor",
+                  {{u"b", u"B", u"cmd.copy", u"edit/",
+                    sgutil::TMngPointer<IEditorActionDelegate>(new CDisposableTestDelegate())},
+                   {u"c", u"C", u"cmd.find", u"edit/find", {}}}});
     registry.RegisterEntry(first);
     registry.RegisterEntry(first);
     registry.RegisterEntry(second);
@@ -330,7 +343,8 @@ TEST(EditorActionsRegistry, ListsEachEntryOnceFindsTheFirstContributionAndDispos
 TEST(PopupMenuRegistry, FindsMenusOfAnEntryById) {
   ext::CPopupMenuRegistry registry;
   using Entry = ext::CPopupMenuRegistry::CEntry;
-  const sgutil::TMngPointer<Entry> entry(new Entry{u"popup", u"browser", {{u"sub", u"Sub", {{u"g", true}}, {}, false}}, {}});
+  const sgutil::TMngPointer<Entry> entry(
+      new Entry{u"popup", u"browser", {{u"sub", u"Sub", {{u"g", true}}, {}, false}}, {}});
   registry.RegisterEntry(entry);
   registry.RegisterEntry(entry);
   ASSERT_EQ(registry.GetEntries(u"browser").size(), 1u);

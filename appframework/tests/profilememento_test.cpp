@@ -20,8 +20,9 @@ class ProfileMementoTest : public testenvironment::RegistrySandboxTest {
   ProfileMementoTest() { sgappshare::SetApplicationProfile(u"T", u"Profile"); }
 
   static sgutil::CProfile Raw(const std::u16string& section) {
-    return sgutil::CProfile(sgutil::kRegistryUser, sgutil::CProfile::CombineKeyPath(kMementoProfileKey, section),
-                            sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    return sgutil::CProfile(
+        sgutil::kRegistryUser, sgutil::CProfile::CombineKeyPath(kMementoProfileKey, section),
+        sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
   }
 };
 
@@ -48,7 +49,8 @@ TEST_F(ProfileMementoTest, ChildrenAndValuesOutliveTheMementosThatWroteThem) {
   EXPECT_FALSE(again->GetInteger(u"missing", number));
   EXPECT_EQ(number, -7);
   EXPECT_TRUE(again->GetChildren(u"inner").empty());
-  EXPECT_TRUE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser, std::u16string(kMementoProfileKey) + u"\\v\\inner"));
+  EXPECT_TRUE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser,
+                                          std::u16string(kMementoProfileKey) + u"\\v\\inner"));
 }
 
 TEST_F(ProfileMementoTest, DeleteChildRemovesTheWholeChildAndNothingElse) {
@@ -75,7 +77,8 @@ TEST_F(ProfileMementoTest, TypesThatNameNoChildAreRefusedAndTouchNothing) {
   }
   int32_t number = 0;
   EXPECT_TRUE(root.GetInteger(u"kept", number));
-  EXPECT_TRUE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser, std::u16string(kMementoProfileKey) + u"\\a\\b"));
+  EXPECT_TRUE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser,
+                                          std::u16string(kMementoProfileKey) + u"\\a\\b"));
 }
 
 TEST_F(ProfileMementoTest, ValuesOfAnotherTypeOrSizeAreNotRead) {

@@ -25,7 +25,8 @@ DefaultPrinterQuery g_defaultPrinterQuery = &platform::GetDefaultPrinterSettings
 
 namespace internal {
 
-class CPrinterDefaultsWatcher::CImpl : public sgutil::TAbstractMessageHandler<sgutil::CServiceMessage> {
+class CPrinterDefaultsWatcher::CImpl
+    : public sgutil::TAbstractMessageHandler<sgutil::CServiceMessage> {
  public:
   CImpl(const std::vector<std::u16string>& files, platform::WindowHandle window)
       : m_window(window), m_notifier(new sgutil::CFileChangeNotifier(false)) {
@@ -36,7 +37,8 @@ class CPrinterDefaultsWatcher::CImpl : public sgutil::TAbstractMessageHandler<sg
 
   void OnMessage(sgutil::CServiceMessage message) override {
     const int32_t kind = message.GetKind();
-    if (kind == sgutil::CFileChangeNotifier::kChanged || kind == sgutil::CFileChangeNotifier::kAppeared ||
+    if (kind == sgutil::CFileChangeNotifier::kChanged ||
+        kind == sgutil::CFileChangeNotifier::kAppeared ||
         kind == sgutil::CFileChangeNotifier::kDisappeared) {
       platform::PostMessage(m_window, platform::kWmSettingChange, 0, 0);
     }
@@ -77,7 +79,8 @@ class CDefaultPrinterDataProvider : public sgutil::ITimerListener {
                                         platform::kNoWindow, 0, 0, nullptr);
     if (m_window == platform::kNoWindow) SG_THROW(sgutil::CException);
     platform::SetWindowLongPtr(m_window, 0, reinterpret_cast<intptr_t>(this));
-    m_watcher = std::make_unique<internal::CPrinterDefaultsWatcher>(platform::GetPrinterDefaultsFiles(), m_window);
+    m_watcher = std::make_unique<internal::CPrinterDefaultsWatcher>(
+        platform::GetPrinterDefaultsFiles(), m_window);
     m_pollTimer.AddListener(this);
     m_pollTimer.Start();
   }
@@ -114,9 +117,10 @@ class CDefaultPrinterDataProvider : public sgutil::ITimerListener {
   void TimerExpired() override { m_watcher->Update(); }
 
  private:
-  static platform::LResult WindowProc(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                                      platform::LParam lParam) {
-    auto* provider = reinterpret_cast<CDefaultPrinterDataProvider*>(platform::GetWindowLongPtr(window, 0));
+  static platform::LResult WindowProc(platform::WindowHandle window, uint32_t message,
+                                      platform::WParam wParam, platform::LParam lParam) {
+    auto* provider =
+        reinterpret_cast<CDefaultPrinterDataProvider*>(platform::GetWindowLongPtr(window, 0));
     if (message == platform::kWmSettingChange && provider != nullptr) {
       provider->m_fetched = false;
       provider->m_data.Release();
@@ -145,13 +149,18 @@ CDefaultPrinterManager& CDefaultPrinterManager::GetInstance() {
   return instance;
 }
 
-void CDefaultPrinterManager::AddListener(IDefaultPrinterChangeListener* listener) { m_listeners.insert(listener); }
+void CDefaultPrinterManager::AddListener(IDefaultPrinterChangeListener* listener) {
+  m_listeners.insert(listener);
+}
 
-void CDefaultPrinterManager::RemoveListener(IDefaultPrinterChangeListener* listener) { m_listeners.erase(listener); }
+void CDefaultPrinterManager::RemoveListener(IDefaultPrinterChangeListener* listener) {
+  m_listeners.erase(listener);
+}
 
 void CDefaultPrinterManager::NotifyListeners() {
   // A listener may remove itself or others, or destroy them, while it is told.
-  const std::vector<IDefaultPrinterChangeListener*> listeners(m_listeners.begin(), m_listeners.end());
+  const std::vector<IDefaultPrinterChangeListener*> listeners(m_listeners.begin(),
+                                                              m_listeners.end());
   for (IDefaultPrinterChangeListener* listener : listeners) {
     if (m_listeners.contains(listener)) listener->DefaultPrinterChanged();
   }

@@ -13,7 +13,8 @@ namespace ext::win32 {
 
 namespace {
 
-constexpr int kMementoReadWriteCreate = sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate;
+constexpr int kMementoReadWriteCreate =
+    sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate;
 
 }  // namespace
 
@@ -25,7 +26,8 @@ std::u16string CProfileMemento::GetKeyPath() const {
 
 std::u16string CProfileMemento::ChildSection(const std::u16string& type) const {
   if (type.empty() || type.find(u'\\') != std::u16string::npos) {
-    SG_THROW(sgutil::CLogicException, u"A memento type must not be empty or hold a backslash: \"" + type + u"\".");
+    SG_THROW(sgutil::CLogicException,
+             u"A memento type must not be empty or hold a backslash: \"" + type + u"\".");
   }
   return m_section.empty() ? type : m_section + u'\\' + type;
 }
@@ -33,21 +35,26 @@ std::u16string CProfileMemento::ChildSection(const std::u16string& type) const {
 sgutil::TMngPointer<IMemento> CProfileMemento::CreateChild(const std::u16string& type) {
   const std::u16string section = ChildSection(type);
   sgutil::CRegistry key;
-  key.Open(sgutil::kRegistryUser, sgutil::CProfile::CombineKeyPath(sgappshare::GetApplicationProfileKey(), section),
+  key.Open(sgutil::kRegistryUser,
+           sgutil::CProfile::CombineKeyPath(sgappshare::GetApplicationProfileKey(), section),
            kMementoReadWriteCreate);
   return sgutil::TMngPointer<IMemento>(new CProfileMemento(section));
 }
 
 sgutil::TMngPointer<IMemento> CProfileMemento::GetChild(const std::u16string& type) {
   const std::u16string section = ChildSection(type);
-  if (!sgutil::CProfile::KeyExists(sgutil::kRegistryUser,
-                                   sgutil::CProfile::CombineKeyPath(sgappshare::GetApplicationProfileKey(), section))) {
+  if (!sgutil::CProfile::KeyExists(
+          sgutil::kRegistryUser,
+          sgutil::CProfile::CombineKeyPath(sgappshare::GetApplicationProfileKey(), section))) {
     return {};
   }
   return sgutil::TMngPointer<IMemento>(new CProfileMemento(section));
 }
 
-std::vector<sgutil::TMngPointer<IMemento>> CProfileMemento::GetChildren(const std::u16string& /*type*/) { return {}; }
+std::vector<sgutil::TMngPointer<IMemento>> CProfileMemento::GetChildren(
+    const std::u16string& /*type*/) {
+  return {};
+}
 
 bool CProfileMemento::GetFloat(const std::u16string& key, float& value) {
   std::vector<uint8_t> data;

@@ -43,7 +43,9 @@ class CFixtureContributor : public appframework::IEditorActionBarContributor {
 
 class CFixtureMatchingStrategy : public appframework::IEditorMatchingStrategy {
  public:
-  bool Matches(appframework::IEditorReference*, appframework::IEditorInput*) override { return false; }
+  bool Matches(appframework::IEditorReference*, appframework::IEditorInput*) override {
+    return false;
+  }
 };
 
 template <int32_t Major, int32_t Minor>
@@ -70,16 +72,17 @@ void EnumerateM1() {
   appframework::ext::CPluginRegistry::GetInstance()->RegisterPlugin(
       kP1, u"Plug-in one",
       appframework::ext::CPluginRegistry::Instantiator(
-          new appframework::ext::TDynamicInstantiatorImpl<CFixturePlugin<kP1>, appframework::CPlugin>()),
+          new appframework::ext::TDynamicInstantiatorImpl<CFixturePlugin<kP1>,
+                                                          appframework::CPlugin>()),
       false);
   appframework::ext::CEditorRegistry::GetInstance()->RegisterEditor(
       u"ed", {}, u"Editor", true, false, false,
       appframework::ext::ContributorInstantiator(
-          new appframework::ext::TDynamicInstantiatorImpl<CFixtureContributor,
-                                                          appframework::IEditorActionBarContributor>()),
+          new appframework::ext::TDynamicInstantiatorImpl<
+              CFixtureContributor, appframework::IEditorActionBarContributor>()),
       appframework::ext::MatchingStrategyInstantiator(
-          new appframework::ext::TDynamicInstantiatorImpl<CFixtureMatchingStrategy,
-                                                          appframework::IEditorMatchingStrategy>()));
+          new appframework::ext::TDynamicInstantiatorImpl<
+              CFixtureMatchingStrategy, appframework::IEditorMatchingStrategy>()));
 }
 
 void DependenciesOfM3(appframework::ext::IFrameworkPluginDependencies* dependencies) {
@@ -95,7 +98,8 @@ void EnumerateM4() {
   appframework::ext::CPluginRegistry::GetInstance()->RegisterPlugin(
       kP4, u"Plug-in four",
       appframework::ext::CPluginRegistry::Instantiator(
-          new appframework::ext::TDynamicInstantiatorImpl<CFixturePlugin<kP4>, appframework::CPlugin>()),
+          new appframework::ext::TDynamicInstantiatorImpl<CFixturePlugin<kP4>,
+                                                          appframework::CPlugin>()),
       true);
 }
 
@@ -107,11 +111,13 @@ void DependenciesOfM5(appframework::ext::IFrameworkPluginDependencies* dependenc
 
 void RegisterPluginModule(const std::u16string& moduleName, const SPluginModuleEntries& entries) {
   const auto add = [&](const char16_t* name, sgutil::ProcedureAddress address) {
-    if (address != nullptr) sgutil::CDynamicModuleLoader::RegisterStaticProcedure(moduleName, name, address, true);
+    if (address != nullptr)
+      sgutil::CDynamicModuleLoader::RegisterStaticProcedure(moduleName, name, address, true);
   };
   add(appframework::ext::kGetFrameworkPluginVersionExport,
       reinterpret_cast<sgutil::ProcedureAddress>(entries.getVersion));
-  add(sgutil::kIsSystemCompatibleExport, reinterpret_cast<sgutil::ProcedureAddress>(entries.isSystemCompatible));
+  add(sgutil::kIsSystemCompatibleExport,
+      reinterpret_cast<sgutil::ProcedureAddress>(entries.isSystemCompatible));
   add(appframework::ext::kGetFrameworkPluginDependenciesExport,
       reinterpret_cast<sgutil::ProcedureAddress>(entries.getDependencies));
   add(appframework::ext::kEnumerateFrameworkPluginsExport,
@@ -124,9 +130,11 @@ void RegisterFixturePluginModules() {
   registered = true;
   RegisterPluginModule(kM1, {&GetVersion<2, 4>, nullptr, nullptr, &EnumerateM1});
   RegisterPluginModule(kM2, {&GetVersion<2, 5>, nullptr, nullptr, &RecordEnumeration<kM2>});
-  RegisterPluginModule(kM3, {&GetVersion<2, 4>, &Incompatible, &DependenciesOfM3, &RecordEnumeration<kM3>});
+  RegisterPluginModule(
+      kM3, {&GetVersion<2, 4>, &Incompatible, &DependenciesOfM3, &RecordEnumeration<kM3>});
   RegisterPluginModule(kM4, {&GetVersion<2, 4>, nullptr, &DependenciesOfM4, &EnumerateM4});
-  RegisterPluginModule(kM5, {&GetVersion<2, 4>, nullptr, &DependenciesOfM5, &RecordEnumeration<kM5>});
+  RegisterPluginModule(kM5,
+                       {&GetVersion<2, 4>, nullptr, &DependenciesOfM5, &RecordEnumeration<kM5>});
 }
 
 std::vector<std::u16string> FixtureModulesEnumerated() { return Enumerated(); }

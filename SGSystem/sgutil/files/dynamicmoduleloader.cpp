@@ -198,7 +198,8 @@ bool CDynamicModuleLoader::RegisterStaticProcedure(const std::u16string& moduleN
   if (existing != nullptr && existing->procedures.contains(procedureName)) return false;
   const std::u16string key = byTitle ? FileTitle(moduleName) : moduleName;
   // A module registered before keeps its flag.
-  const auto [entry, inserted] = BuiltInModules().try_emplace(key, internal::SBuiltInModule{byTitle, {}});
+  const auto [entry, inserted] =
+      BuiltInModules().try_emplace(key, internal::SBuiltInModule{byTitle, {}});
   if (inserted) BuiltInModuleOrder().push_back(key);
   return entry->second.procedures.emplace(procedureName, address).second;
 }
