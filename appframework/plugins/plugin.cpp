@@ -40,7 +40,13 @@ CBundleImpl::CBundleImpl(
 
 void CBundleImpl::Start(int32_t /*options*/) {
   if (m_state != kResolved && m_state != kInstalled) SG_THROW(sgutil::CException);
-  m_activator.Reset(m_instantiator->Create());
+  // A registration without a factory, or a factory that makes nothing, is a
+  // programming error of the registering module; it must not end the process.
+  CPlugin* const activator = m_instantiator != nullptr ? m_instantiator->Create() : nullptr;
+  if (activator == nullptr) {
+    SG_THROW(sgutil::CLogicException, u"The plug-in's factory made no plug-in object.");
+  }
+  m_activator.Reset(activator);
   m_context.Reset(new CBundleContextImpl(this));
   m_state = kStarting;
   try {

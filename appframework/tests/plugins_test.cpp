@@ -169,6 +169,23 @@ TEST_F(PluginRegistryTest, EagerPluginsAfterAFailingOneStillStartAndTheFailureIs
   EXPECT_EQ(m_registry.GetStartedPluginIds(), std::vector<std::u16string>{u"good"});
 }
 
+class CNothingMakingTestFactory : public ext::TDynamicInstantiator<CPlugin> {
+ public:
+  CPlugin* Create() override { return nullptr; }
+};
+
+TEST_F(PluginRegistryTest, ARegistrationWithoutAFactoryThrowsAndIsNotHandedOut) {
+  m_registry.RegisterPlugin(u"none", u"None", {}, true);
+  m_registry.RegisterPlugin(u"nothing", u"Nothing",
+                            CPluginRegistry::Instantiator(new CNothingMakingTestFactory()), false);
+  for (const char16_t* id : {u"none", u"nothing"}) {
+    EXPECT_THROW(m_registry.GetPlugin(id), sgutil::CLogicException);
+    EXPECT_THROW(m_registry.GetPlugin(id), sgutil::CLogicException);
+  }
+  EXPECT_THROW(m_registry.StartEagerPlugins(), sgutil::CLogicException);
+  EXPECT_TRUE(m_registry.GetStartedPluginIds().empty());
+}
+
 TEST(Bundle, MovesOnlyAlongItsTransitions) {
   internal::CBundleImpl bundle(PluginFactory<CPlugin>());
   EXPECT_EQ(bundle.GetState(), IBundle::kResolved);

@@ -26,7 +26,9 @@ class CBundleImpl : public IBundle {
   int32_t GetState() override { return m_state; }
   // Makes a new plug-in object and context (replacing earlier ones), then
   // starts the plug-in. When its Start throws, the state goes back to
-  // resolved, the object is dropped, and the exception passes on.
+  // resolved, the object is dropped, and the exception passes on. Without a
+  // factory, or when it makes nothing, throws sgutil::CLogicException and
+  // stays resolved.
   void Start(int32_t options) override;
   void Stop(int32_t options) override;
   using IBundle::Start;
