@@ -1,6 +1,7 @@
 // The plug-in loader over the fixture module table, the plug-in registry and
 // its bundles, and the editor and extension registries.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -21,8 +22,12 @@ namespace {
 using ext::CPluginRegistry;
 using ext::TDynamicInstantiatorImpl;
 
-// The only test that loads: loading happens once per process.
+// The only test that loads: loading happens once per process, so a
+// repeated run of the test program has nothing left to check here.
 TEST(PluginLoader, AcceptsOnlyCompatibleModulesWhoseDependenciesAreRegistered) {
+  static bool loadedBefore = false;
+  if (loadedBefore) GTEST_SKIP() << "the plug-in modules were loaded by an earlier run";
+  loadedBefore = true;
   pluginmodules::RegisterFixturePluginModules();
   ext::CPluginLoader::LoadPlugins(u"");
   CPluginRegistry* registry = CPluginRegistry::GetInstance();
@@ -46,7 +51,8 @@ TEST(PluginLoader, AcceptsOnlyCompatibleModulesWhoseDependenciesAreRegistered) {
   EXPECT_EQ(pluginmodules::FixturePluginsMade(u"p4"), 1);
   EXPECT_EQ(pluginmodules::FixturePluginStarts(u"p4"), 1);
   EXPECT_EQ(registry->GetPluginId(first.Get()), u"p4");
-  EXPECT_EQ(registry->GetStartedPluginIds(), (std::vector<std::u16string>{u"p1", u"p4"}));
+  // Other tests may have started plug-ins of their own in this registry.
+  EXPECT_THAT(registry->GetStartedPluginIds(), ::testing::IsSupersetOf({u"p1", u"p4"}));
 
   ext::CPluginLoader::LoadPlugins(u"config.sgconfig", u"");
   ext::CPluginLoader::LoadPlugins(u"");
