@@ -1,6 +1,7 @@
 #include "pluginmodules.h"
 
 #include <map>
+#include <stdexcept>
 
 #include "appframework/plugins/editorregistry.h"
 #include "appframework/plugins/pluginregistry.h"
@@ -107,6 +108,17 @@ void DependenciesOfM5(appframework::ext::IFrameworkPluginDependencies* dependenc
   dependencies->AddDependencies(u"p5", {u"zzz"});
 }
 
+constexpr char16_t kM6[] = u"m6";
+
+void EnumerateM6() {
+  static bool failed = false;
+  RecordEnumeration<kM6>();
+  if (!failed) {
+    failed = true;
+    throw std::runtime_error("m6 fails the first time");
+  }
+}
+
 }  // namespace
 
 void RegisterPluginModule(const std::u16string& moduleName, const SPluginModuleEntries& entries) {
@@ -135,6 +147,13 @@ void RegisterFixturePluginModules() {
   RegisterPluginModule(kM4, {&GetVersion<2, 4>, nullptr, &DependenciesOfM4, &EnumerateM4});
   RegisterPluginModule(kM5,
                        {&GetVersion<2, 4>, nullptr, &DependenciesOfM5, &RecordEnumeration<kM5>});
+}
+
+void RegisterPluginModuleFailingOnce() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterPluginModule(kM6, {&GetVersion<2, 4>, nullptr, nullptr, &EnumerateM6});
 }
 
 std::vector<std::u16string> FixtureModulesEnumerated() { return Enumerated(); }

@@ -31,6 +31,10 @@ void RegisterPluginModule(const std::u16string& moduleName, const SPluginModuleE
 
 // The fixture table; a second call adds nothing.
 void RegisterFixturePluginModules();
+// Adds, after the fixture table, m6: version 2.4, whose enumeration entry
+// records that it ran and throws std::runtime_error the first time. A second
+// call adds nothing.
+void RegisterPluginModuleFailingOnce();
 // The fixture modules whose enumeration entry ran, in order.
 std::vector<std::u16string> FixtureModulesEnumerated();
 // How often the fixture plug-in of that id was made, and started.
