@@ -117,6 +117,25 @@ class CSelfSeekingTestPlugin : public CPlugin {
   }
 };
 
+// Asks, while it starts, for a plug-in whose start throws (and survives
+// that), and for one whose own start asks for this plug-in again.
+class COuterTestPlugin : public CPlugin {
+ public:
+  COuterTestPlugin() { ++g_pluginTestLog.made; }
+  void Start(IBundleContext* /*context*/) override {
+    EXPECT_THROW(g_pluginTestLog.registry->GetPlugin(u"bad"), std::runtime_error);
+    g_pluginTestLog.registry->GetPlugin(u"inner");
+    ++g_pluginTestLog.started;
+  }
+};
+
+class CInnerTestPlugin : public CPlugin {
+ public:
+  void Start(IBundleContext* /*context*/) override {
+    g_pluginTestLog.seenFromStart = g_pluginTestLog.registry->GetPlugin(u"outer");
+  }
+};
+
 template <class Plugin>
 CPluginRegistry::Instantiator PluginFactory() {
   return CPluginRegistry::Instantiator(new TDynamicInstantiatorImpl<Plugin, CPlugin>());
@@ -163,6 +182,22 @@ TEST_F(PluginRegistryTest, APluginWhoseStartThrewIsNeverHandedOutAndIsStartedAne
   EXPECT_THROW(m_registry.GetPlugin(u"bad"), std::runtime_error);
   EXPECT_EQ(g_pluginTestLog.made, 2);
   EXPECT_TRUE(m_registry.GetStartedPluginIds().empty());
+}
+
+TEST_F(PluginRegistryTest, StartsThatAskForAFailingPluginOrBackForTheStartingOneAreSound) {
+  m_registry.RegisterPlugin(u"outer", u"Outer", PluginFactory<COuterTestPlugin>(), true);
+  m_registry.RegisterPlugin(u"inner", u"Inner", PluginFactory<CInnerTestPlugin>(), true);
+  m_registry.RegisterPlugin(u"bad", u"Bad", PluginFactory<CThrowingTestPlugin>(), true);
+  const sgutil::TMngPointer<CPlugin> outer = m_registry.GetPlugin(u"outer");
+  ASSERT_NE(outer.Get(), nullptr);
+  EXPECT_EQ(g_pluginTestLog.started, 1);
+  EXPECT_EQ(g_pluginTestLog.seenFromStart.Get(), outer.Get());
+  EXPECT_EQ(m_registry.GetStartedPluginIds(), (std::vector<std::u16string>{u"inner", u"outer"}));
+  // outer and one bad so far; the failed one is made and started anew.
+  EXPECT_EQ(g_pluginTestLog.made, 2);
+  EXPECT_THROW(m_registry.GetPlugin(u"bad"), std::runtime_error);
+  EXPECT_EQ(g_pluginTestLog.made, 3);
+  g_pluginTestLog.seenFromStart.Release();
 }
 
 TEST_F(PluginRegistryTest, EagerPluginsAfterAFailingOneStillStartAndTheFailureIsReported) {
