@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/registry.h"
 #include "sgappshare/sharedservices.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/profile.h"
@@ -90,6 +91,15 @@ TEST_F(ProfileMementoTest, ValuesOfAnotherTypeOrSizeAreNotRead) {
     raw.SetStringValue(u"text", u"12");
     raw.SetNumberValue(u"number", 12);
   }
+  {
+    platform::RegistryKey key;
+    ASSERT_EQ(platform::RegistryKey::Root(platform::kRegistryUser)
+                  .Open(std::u16string(kMementoProfileKey) + u"\\w", platform::kKeyAllAccess, key),
+              0u);
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(key.SetValue(u"shortNumber", platform::kRegDword, std::span(bytes, 2)), 0u);
+    ASSERT_EQ(key.SetValue(u"longNumber", platform::kRegDword, std::span(bytes, 8)), 0u);
+  }
   const sgutil::TMngPointer<IMemento> memento = internal::CreateRootMemento()->GetChild(u"w");
   ASSERT_NE(memento.Get(), nullptr);
   float ratio = 9.5f;
@@ -100,6 +110,8 @@ TEST_F(ProfileMementoTest, ValuesOfAnotherTypeOrSizeAreNotRead) {
   int32_t number = 5;
   EXPECT_FALSE(memento->GetInteger(u"text", number));
   EXPECT_FALSE(memento->GetInteger(u"eight", number));
+  EXPECT_FALSE(memento->GetInteger(u"shortNumber", number));
+  EXPECT_FALSE(memento->GetInteger(u"longNumber", number));
   EXPECT_EQ(number, 5);
   std::u16string text = u"old";
   EXPECT_FALSE(memento->GetString(u"number", text));

@@ -66,6 +66,12 @@ bool CProfileMemento::GetFloat(const std::u16string& key, float& value) {
 bool CProfileMemento::GetInteger(const std::u16string& key, int32_t& value) {
   const std::u16string path = GetKeyPath();
   if (!sgutil::CProfile::KeyExists(sgutil::kRegistryUser, path)) return false;
+  // A number of another size than 4 bytes is no number this memento wrote:
+  // a shorter one would read as a wrong value, a longer one as a failure.
+  if (sgutil::CRegistry(sgutil::kRegistryUser, path, sgutil::kRegistryRead).GetValueSize(key) !=
+      sizeof(uint32_t)) {
+    return false;
+  }
   sgutil::CProfile profile(sgutil::kRegistryUser, path, sgutil::kRegistryRead);
   uint32_t number = 0;
   if (!profile.GetNumberValue(key, number)) return false;

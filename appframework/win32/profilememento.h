@@ -8,9 +8,9 @@
 //
 // Mementos hold no open key; each operation opens and closes what it needs.
 // Stored values are outside data: a read answers true only for a value of
-// its own type (a float only for exactly 4 bytes) and leaves the out value
-// unchanged otherwise. Registry failures propagate as the profile's
-// exceptions. User-interface thread only.
+// its own type (a float or an integer only for exactly 4 bytes) and leaves
+// the out value unchanged otherwise. Registry failures propagate as the
+// profile's exceptions. User-interface thread only.
 
 #include <cstdint>
 #include <string>
