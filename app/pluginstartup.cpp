@@ -29,8 +29,13 @@ bool StartPlugins(std::FILE* out, std::FILE* errors) {
     appframework::ext::CPluginLoader::LoadPlugins(u"");
     appframework::ext::CPluginRegistry::GetInstance()->StartEagerPlugins();
   } catch (const sgutil::CException& error) {
-    std::fprintf(errors, "The plug-ins cannot be started: %s\n",
-                 platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
+    // An exception without a text of its own is named by where it was thrown.
+    std::string message = platform::ToUtf8(error.sgutil::CException::GetMessage());
+    if (message.empty()) {
+      message = error.what();
+      while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    }
+    std::fprintf(errors, "The plug-ins cannot be started: %s\n", message.c_str());
     started = false;
   } catch (const std::exception& error) {
     std::fprintf(errors, "The plug-ins cannot be started: %s\n", error.what());

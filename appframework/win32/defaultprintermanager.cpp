@@ -78,11 +78,18 @@ class CDefaultPrinterDataProvider : public sgutil::ITimerListener {
     m_window = platform::CreateWindowEx(0, kProviderClassName, kProviderWindowName, 0, 0, 0, 0, 0,
                                         platform::kNoWindow, 0, 0, nullptr);
     if (m_window == platform::kNoWindow) SG_THROW(sgutil::CException);
+    try {
+      m_watcher = std::make_unique<internal::CPrinterDefaultsWatcher>(
+          platform::GetPrinterDefaultsFiles(), m_window);
+      m_pollTimer.AddListener(this);
+      m_pollTimer.Start();
+    } catch (...) {
+      // No destructor runs for a provider that was never made: its window goes here.
+      platform::DestroyWindow(m_window);
+      throw;
+    }
+    // Only a provider that is whole answers the window's messages.
     platform::SetWindowLongPtr(m_window, 0, reinterpret_cast<intptr_t>(this));
-    m_watcher = std::make_unique<internal::CPrinterDefaultsWatcher>(
-        platform::GetPrinterDefaultsFiles(), m_window);
-    m_pollTimer.AddListener(this);
-    m_pollTimer.Start();
   }
 
   ~CDefaultPrinterDataProvider() override {
