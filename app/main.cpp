@@ -1,8 +1,9 @@
 // Quillan's entry point. The application shell is not built yet: the program
 // reports which platform it stands on, opens the FENK session of the
 // installed unit and checks its core files, starts the research engine and
-// opens the session's research configuration, prints what it opened, and
-// ends.
+// opens the session's research configuration, loads the built-in plug-in
+// modules and starts the eager plug-ins, prints what it opened and started,
+// and ends.
 
 #include <cstdio>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/display.h"
 #include "platform/utf.h"
+#include "pluginstartup.h"
 #include "researchsummary.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/core/platforminfo.h"
@@ -57,6 +59,7 @@ int main() {
                  platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
     return 1;
   }
+  if (!StartPlugins(stdout, stderr)) return 1;
   std::printf("The reading window is not available yet.\n");
   return 0;
 }

@@ -1,8 +1,10 @@
 // Writes values of any name, type and bytes into a key of a scratch user
 // store, then loads a preference node over them and reads every key as every
 // type, with the typed presence tests besides; a second node made before the
-// values were written reads them lazily. Values are outside data: nothing
-// may crash, and a failure may only be the system's exception.
+// values were written reads them lazily. The same values are then read
+// through a memento (the parts' saved state), every key as every type and as
+// a child type. Values are outside data: nothing may crash, and a failure
+// may only be the system's exception.
 //
 // Input: records of (name length, name bytes, type, data length, data
 // bytes), each length one byte.
@@ -16,13 +18,18 @@
 
 #include "appframework/preferences/profilepreferences.h"
 #include "appframework/preferences/typedpresence.h"
+#include "appframework/win32/profilememento.h"
 #include "platform/registry.h"
+#include "sgappshare/sharedservices.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/registry.h"
 
 namespace {
 
 constexpr char16_t kFuzzKey[] = u"Fuzz";
+// The memento's profile key is SOFTWARE\Fuzz\Profile; the values go to its
+// child "m".
+constexpr char16_t kFuzzMementoKey[] = u"SOFTWARE\\Fuzz\\Profile\\m";
 
 struct PreferenceFuzzValue {
   std::u16string name;
@@ -71,6 +78,37 @@ void ReadEveryWay(appframework::IEclipsePreferences& node, const std::u16string&
   }
 }
 
+void ReadThroughMemento(const std::vector<PreferenceFuzzValue>& values) {
+  const platform::RegistryKey root = platform::RegistryKey::Root(platform::kRegistryUser);
+  try {
+    sgutil::CRegistry::DeleteRegistryRecursive(root, u"SOFTWARE\\Fuzz");
+  } catch (const sgutil::CException&) {
+  }
+  platform::RegistryKey key;
+  if (root.Create(kFuzzMementoKey, platform::kKeyAllAccess, key) != 0) return;
+  for (const auto& value : values) key.SetValue(value.name, value.type, value.data);
+  const sgutil::TMngPointer<appframework::IMemento> memento =
+      appframework::internal::CreateRootMemento()->GetChild(u"m");
+  if (memento == nullptr) __builtin_trap();
+  auto* profileMemento = dynamic_cast<appframework::ext::win32::CProfileMemento*>(memento.Get());
+  for (const auto& value : values) {
+    try {
+      float number = 0;
+      int32_t integer = 0;
+      std::u16string text;
+      std::vector<uint8_t> bytes;
+      if (memento->GetFloat(value.name, number) && value.data.size() != sizeof(float))
+        __builtin_trap();
+      memento->GetInteger(value.name, integer);
+      memento->GetString(value.name, text);
+      profileMemento->GetBinary(value.name, bytes);
+      memento->GetChild(value.name);
+    } catch (const sgutil::CException&) {
+      // Types that name no child are refused.
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -78,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     char folder[] = "/tmp/preferencenode_fuzz.XXXXXX";
     if (mkdtemp(folder) == nullptr) __builtin_trap();
     setenv(platform::kRegistryUserDirVariable, folder, 1);
+    sgappshare::SetApplicationProfile(u"Fuzz", u"Profile");
     return true;
   }();
   (void)sandboxed;
@@ -99,6 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       ReadEveryWay(loaded, value.name);
     }
     for (const auto& name : loaded.Keys()) ReadEveryWay(loaded, name);
+  } catch (const sgutil::CException&) {
+  }
+  try {
+    ReadThroughMemento(values);
   } catch (const sgutil::CException&) {
   }
   return 0;

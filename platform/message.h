@@ -52,6 +52,8 @@ inline constexpr uint32_t kWmPaint = 0x000F;
 inline constexpr uint32_t kWmClose = 0x0010;
 inline constexpr uint32_t kWmQuit = 0x0012;
 inline constexpr uint32_t kWmEraseBkgnd = 0x0014;
+// WM_WININICHANGE: a system setting changed (the default printer among them).
+inline constexpr uint32_t kWmSettingChange = 0x001A;
 inline constexpr uint32_t kWmSetCursor = 0x0020;
 inline constexpr uint32_t kWmMouseActivate = 0x0021;
 inline constexpr uint32_t kWmDrawItem = 0x002B;

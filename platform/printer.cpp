@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/filesystem.h"
 #include "platform/font.h"
 #include "platform/utf.h"
 
@@ -94,6 +95,18 @@ bool GetDefaultPrinterSettings(PrinterSettings& settings) {
   }
   cupsFreeDests(count, destinations);
   return chosen != nullptr;
+}
+
+std::vector<std::u16string> GetPrinterDefaultsFiles() {
+  std::vector<std::u16string> files;
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    files.push_back(FromNativePath(std::string(home) + "/.cups/lpoptions"));
+  }
+  const char* serverRoot = std::getenv("CUPS_SERVERROOT");
+  files.push_back(FromNativePath(
+      std::string(serverRoot != nullptr && *serverRoot != '\0' ? serverRoot : "/etc/cups") +
+      "/lpoptions"));
+  return files;
 }
 
 std::vector<std::string> ListPrinterQueues() {

@@ -59,6 +59,9 @@ std::vector<std::string> ListPrinterQueues();
 // The default queue with its paper, orientation and sides; false (settings
 // untouched) when there is no default queue.
 bool GetDefaultPrinterSettings(PrinterSettings& settings);
+// The files in which CUPS keeps the user's and the system's default queue
+// and options (lpoptions): a change of either may change the default.
+std::vector<std::u16string> GetPrinterDefaultsFiles();
 // One option of a queue ("media", "orientation-requested", "sides") over
 // the settings; other options, and media the paper table does not know,
 // change nothing.

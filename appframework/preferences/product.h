@@ -11,6 +11,8 @@
 
 namespace appframework {
 
+class CPlugin;
+
 class IProduct {
  public:
   virtual ~IProduct() = default;
@@ -45,6 +47,8 @@ class CPlatform {
   // "InstancePreferencesProfileKey" and kept for the process; throws
   // std::out_of_range when no product is registered.
   static sgutil::TMngPointer<ILocation> GetInstanceLocation();
+  // The plug-in registry's GetPlugin (plugins/pluginregistry.h).
+  static sgutil::TMngPointer<CPlugin> GetPlugin(const std::u16string& id);
 };
 
 namespace internal {

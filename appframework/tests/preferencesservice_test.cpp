@@ -27,11 +27,15 @@ class CCountingInitializer : public CAbstractPreferenceInitializer {
   }
 };
 
-// Registers the initializer under a qualifier no other test uses: the
-// registry of initializers lives as long as the program.
+// Registers the initializer under a qualifier no other test, and no earlier
+// run of the same test, uses: the registry of initializers and the record of
+// which of them ran live as long as the program.
 template <int Tag>
-std::u16string RegisterInitializer(const std::u16string& qualifier) {
+std::u16string RegisterInitializer(const std::u16string& name) {
+  static int run = 0;
+  const std::u16string qualifier = name + std::u16string(run++, u'x');
   CCountingInitializer<Tag>::qualifier = qualifier;
+  CCountingInitializer<Tag>::runs = 0;
   ext::CPreferencesExtensions::GetInstance()->RegisterPreferenceInitializer(
       qualifier, sgutil::TMngPointer<ext::TDynamicInstantiator<CAbstractPreferenceInitializer>>(
                      new ext::TDynamicInstantiatorImpl<CCountingInitializer<Tag>, CAbstractPreferenceInitializer>()));
@@ -144,18 +148,23 @@ TEST_F(PreferencesServiceTest, ScopeContextsShareTheTreeAndTheirFactories) {
 class CSelfReadingInitializer : public CAbstractPreferenceInitializer {
  public:
   static inline int runs = 0;
+  static inline std::u16string qualifier;
   void InitializeDefaultPreferences() override {
     ++runs;
-    CDefaultScope().GetNode(u"q.self")->PutInt(u"k", CDefaultScope().GetNode(u"q.self")->GetInt(u"k", 0) + 1);
+    CDefaultScope().GetNode(qualifier)->PutInt(u"k", CDefaultScope().GetNode(qualifier)->GetInt(u"k", 0) + 1);
   }
 };
 
 TEST_F(PreferencesServiceTest, InitializerThatReachesItsOwnQualifierRunsOnce) {
+  static int run = 0;
+  const std::u16string q = u"q.self" + std::u16string(run++, u'x');
+  CSelfReadingInitializer::qualifier = q;
+  CSelfReadingInitializer::runs = 0;
   ext::CPreferencesExtensions::GetInstance()->RegisterPreferenceInitializer(
-      u"q.self", sgutil::TMngPointer<ext::TDynamicInstantiator<CAbstractPreferenceInitializer>>(
-                     new ext::TDynamicInstantiatorImpl<CSelfReadingInitializer, CAbstractPreferenceInitializer>()));
-  EXPECT_EQ(Service()->GetInt(u"q.self", u"k", 0, {}), 1);
-  EXPECT_EQ(Service()->GetInt(u"q.self", u"k", 0, {}), 1);
+      q, sgutil::TMngPointer<ext::TDynamicInstantiator<CAbstractPreferenceInitializer>>(
+             new ext::TDynamicInstantiatorImpl<CSelfReadingInitializer, CAbstractPreferenceInitializer>()));
+  EXPECT_EQ(Service()->GetInt(q, u"k", 0, {}), 1);
+  EXPECT_EQ(Service()->GetInt(q, u"k", 0, {}), 1);
   EXPECT_EQ(CSelfReadingInitializer::runs, 1);
 }
 

@@ -48,6 +48,13 @@ ModuleTable& BuiltInModules() {
   return table;
 }
 
+// The table's names in the order the modules were first registered: loaders
+// that let a module build on what an earlier one registered go by it.
+std::vector<std::u16string>& BuiltInModuleOrder() {
+  static std::vector<std::u16string> order;
+  return order;
+}
+
 std::u16string FileTitle(const std::u16string& moduleName) {
   std::u16string title;
   CPath::SplitPath(moduleName, nullptr, nullptr, &title, nullptr);
@@ -191,15 +198,14 @@ bool CDynamicModuleLoader::RegisterStaticProcedure(const std::u16string& moduleN
   if (existing != nullptr && existing->procedures.contains(procedureName)) return false;
   const std::u16string key = byTitle ? FileTitle(moduleName) : moduleName;
   // A module registered before keeps its flag.
-  const auto entry = BuiltInModules().try_emplace(key, internal::SBuiltInModule{byTitle, {}}).first;
+  const auto [entry, inserted] =
+      BuiltInModules().try_emplace(key, internal::SBuiltInModule{byTitle, {}});
+  if (inserted) BuiltInModuleOrder().push_back(key);
   return entry->second.procedures.emplace(procedureName, address).second;
 }
 
 std::vector<std::u16string> CDynamicModuleLoader::GetStaticModuleNames() {
-  std::vector<std::u16string> names;
-  names.reserve(BuiltInModules().size());
-  for (const auto& [name, module] : BuiltInModules()) names.push_back(name);
-  return names;
+  return BuiltInModuleOrder();
 }
 
 }  // namespace sgutil

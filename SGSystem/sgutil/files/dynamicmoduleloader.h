@@ -113,8 +113,9 @@ class CDynamicModuleLoader {
                                       const std::u16string& procedureName, ProcedureAddress address,
                                       bool byTitle);
 
-  // The names under which built-in modules are registered, in no
-  // particular order.
+  // The names under which built-in modules are registered, in the order in
+  // which they were first registered (within one source file the order of
+  // its registrars; across files the order of static initialisation).
   static std::vector<std::u16string> GetStaticModuleNames();
 
  private:

@@ -1,0 +1,95 @@
+#pragma once
+// Whether there is a default printer, and who wants to hear when that
+// changes. The answer is asked of the platform (CUPS' default destination)
+// once and cached until a settings change (message 0x001A) reaches the
+// provider's hidden window, which then drops the cache and tells the
+// manager's listeners. The platform's lpoptions files are watched, so that a
+// change of the user's CUPS defaults arrives as such a message. Users test
+// only whether the answer is empty. User-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/message.h"
+#include "sgutil/core/mngpointer.h"
+
+namespace platform {
+struct PrinterSettings;
+}
+
+namespace appframework {
+
+// What is known of the default printer: the driver ("winspool"), the queue,
+// and its paper, orientation, copies, collation and sides.
+class CPrinterData {
+ public:
+  std::u16string driverName;
+  std::u16string deviceName;
+  std::u16string portName;
+  int32_t paperSize = 0;
+  int32_t orientation = 0;
+  int32_t copies = 0;
+  bool collate = false;
+  int32_t duplex = 0;
+  bool printToFile = false;
+};
+
+namespace ext {
+
+class CDefaultPrinterManager {
+ public:
+  class IDefaultPrinterChangeListener {
+   public:
+    virtual ~IDefaultPrinterChangeListener() = default;
+    virtual void DefaultPrinterChanged() = 0;
+  };
+
+  // The one manager, for the whole run.
+  static CDefaultPrinterManager& GetInstance();
+
+  // Not owned; a listener removes itself before it is destroyed. A second
+  // add of the same listener changes nothing.
+  void AddListener(IDefaultPrinterChangeListener* listener);
+  void RemoveListener(IDefaultPrinterChangeListener* listener);
+  // Tells every listener in ascending pointer order, over a copy of the set;
+  // a listener removed meanwhile (by itself or by another) is not told.
+  void NotifyListeners();
+
+ private:
+  std::set<IDefaultPrinterChangeListener*> m_listeners;
+};
+
+// The cached answer; empty when there is no default printer. The first call
+// makes the provider window on the calling thread.
+sgutil::TMngPointer<CPrinterData> GetDefaultPrinterData();
+
+// Where the provider asks for the default printer: the platform's
+// GetDefaultPrinterSettings unless replaced. Answers the query used before.
+using DefaultPrinterQuery = bool (*)(platform::PrinterSettings& settings);
+DefaultPrinterQuery SetDefaultPrinterQuery(DefaultPrinterQuery query);
+
+namespace internal {
+
+// Watches the files of the printer defaults and posts a settings change to
+// a window when one of them changes, appears or disappears. Update looks
+// once; the provider's watcher looks every two seconds from a timer of the
+// user-interface thread.
+class CPrinterDefaultsWatcher {
+ public:
+  CPrinterDefaultsWatcher(const std::vector<std::u16string>& files, platform::WindowHandle window);
+  ~CPrinterDefaultsWatcher();
+  CPrinterDefaultsWatcher(const CPrinterDefaultsWatcher&) = delete;
+  CPrinterDefaultsWatcher& operator=(const CPrinterDefaultsWatcher&) = delete;
+  void Update();
+
+ private:
+  class CImpl;
+  std::unique_ptr<CImpl> m_impl;
+};
+
+}  // namespace internal
+}  // namespace ext
+}  // namespace appframework
