@@ -17,6 +17,7 @@
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/iscript.h"
+#include "fenkboimp/iscriptcoderange.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/languageexceptions.h"
 #include "sgutil/text/hashbytes.h"
@@ -317,10 +318,24 @@ void CLanguageCharacterInfo::BuildClasses() {
   for (const auto& [entry, kind] : kEntryKinds) setKind(entry, kind);
   for (const char16_t code : kDroppedCodes) setCodeKind(code, 24);
 
+  // A script's codes in the order of their ordinals (its range, its extra
+  // ranges, then the codes counted from the first code of each included
+  // script), a run at a time rather than an ordinal at a time.
   auto forEachCodeOf = [this](int number, auto visit) {
     const sgutil::TMngPointer<IScript> script = m_scripts.GetScript(number);
-    const int count = script->GetCodeCount(true);
-    for (int i = 0; i < count; ++i) visit(script->GetCodeAtOrdinal(i));
+    const auto run = [&visit](char16_t first, int count) {
+      for (int i = 0; i < count; ++i) visit(static_cast<char16_t>(first + i));
+    };
+    const sgutil::TMngPointer<IScriptCodeRange> range = script->GetCodeRange();
+    run(range->GetFirstCode(), range->GetCodeCount());
+    for (int i = 0; i < script->GetExtraCodeRangeCount(); ++i) {
+      const sgutil::TMngPointer<IScriptCodeRange> extra = script->GetExtraCodeRange(i);
+      run(extra->GetFirstCode(), extra->GetCodeCount());
+    }
+    for (int i = 0; i < script->GetIncludedScriptCount(); ++i) {
+      const sgutil::TMngPointer<IScript> included = script->GetIncludedScript(i);
+      run(included->GetFirstCode(), included->GetCodeCount(false));
+    }
   };
   forEachCodeOf(26, [&](char16_t code) { setCodeKind(code, 132); });
   for (const int number : {26, 2}) {
