@@ -99,6 +99,7 @@ std::string CharDefFile(const uint8_t* data, std::size_t size) {
 // units.
 std::u16string SampleText(const uint8_t* data, std::size_t size) {
   std::u16string text = fenkunit::LatinCodes("Ab ae SS x");
+  text.reserve(96);
   text += {0xFC41, 0x0862, 0x0822, 0xFB56, 0x0893, 0x0861, 0x0800, 0xFBD2};
   for (std::size_t i = 0; i + 1 < size && text.size() < 96; i += 2) {
     text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
@@ -197,17 +198,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static SUnit* const fixture = new SUnit();
   const uint8_t* rest = data + 1;
   const std::size_t restSize = size - 1;
-  const std::string bytes(reinterpret_cast<const char*>(rest), restSize);
   const std::u16string text = SampleText(rest, restSize);
   const int file = data[0] % 6;
   static const char16_t* const kFiles[] = {
       u"SYSTEM_TEXT\\SCRIPTS",       u"LANGUAGE\\ENG\\CHAR_DEF.INE",
       u"SYSTEM_TEXT\\LANGUAGES.XML", kPreferredFile,
       u"SYSTEM_TEXT\\SCRIPTS",       u"LANGUAGE\\ENG\\CHAR_DEF.INE"};
-  std::string content = bytes;
-  if (file == 0) content = ScriptsFile(rest, restSize);
-  if (file == 1) content = CharDefFile(rest, restSize);
-  fixture->files.Replace(kFiles[file], std::move(content));
+  fixture->files.Replace(kFiles[file],
+                         file == 0   ? ScriptsFile(rest, restSize)
+                         : file == 1 ? CharDefFile(rest, restSize)
+                                     : std::string(reinterpret_cast<const char*>(rest), restSize));
   try {
     switch (file) {
       case 0:

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/internal/fontconfiguration.h"
 #include "platform/lasterror.h"
 #include "platform/utf.h"
 
@@ -45,6 +46,7 @@ int32_t Scaled(int64_t units, int64_t pixels, int64_t unitsPerEm, bool up) {
 
 // The file and face index fontconfig chooses for the request.
 bool MatchFont(const LogFont& request, std::string& file, int& index) {
+  internal::LoadFontConfiguration();
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
   const std::string family = ToUtf8(request.faceName);
@@ -259,6 +261,7 @@ const Font* Font::GetFallback(char32_t character) const {
   if (const auto known = m_fallbacks.find(character); known != m_fallbacks.end()) return known->second;
   if (m_fallbacks.size() >= 4096) m_fallbacks.clear();
   const Font* found = nullptr;
+  internal::LoadFontConfiguration();
   FcPattern* pattern = FcPatternCreate();
   FcCharSet* wanted = FcCharSetCreate();
   if (pattern != nullptr && wanted != nullptr) {

@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/internal/fontconfiguration.h"
 #include "platform/utf.h"
 
 namespace platform {
@@ -20,6 +21,13 @@ namespace {
 std::mutex& FontsMutex() {
   static std::mutex mutex;
   return mutex;
+}
+
+// The configuration loaded and the mutex held: how every function below
+// starts to ask fontconfig.
+std::unique_lock<std::mutex> LockFonts() {
+  internal::LoadFontConfiguration();
+  return std::unique_lock<std::mutex>(FontsMutex());
 }
 
 bool IsRegularFile(const std::string& nativePath) {
@@ -103,7 +111,7 @@ bool IsInstalledFontFileName(std::u16string_view fileName) {
   if (fileName.empty() || fileName.find_first_of(u"\\/") != std::u16string_view::npos) {
     return false;
   }
-  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const auto lock = LockFonts();
   FcStrList* folders = FcConfigGetConfigDirs(nullptr);
   if (folders == nullptr) return false;
   bool found = false;
@@ -123,20 +131,23 @@ bool IsInstalledFontFileName(std::u16string_view fileName) {
 uint32_t AddPrivateFont(std::u16string_view path) {
   const std::string native = ResolvePath(path);
   if (!IsRegularFile(native)) return kErrorFileNotFound;
-  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const auto lock = LockFonts();
+  // The font's patterns belong to the configuration until
+  // RemovePrivateFonts or the end of the process.
+  const internal::CFontConfigurationAllocations configuration;
   return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(native.c_str())) == FcTrue
              ? kErrorSuccess
              : kErrorInvalidData;
 }
 
 void RemovePrivateFonts() {
-  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const auto lock = LockFonts();
   FcConfigAppFontClear(nullptr);
 }
 
 std::vector<SPrivateFontFace> ListPrivateFonts() {
   std::vector<SPrivateFontFace> faces;
-  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const auto lock = LockFonts();
   const FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication);
   if (set == nullptr) return faces;
   for (int index = 0; index < set->nfont; ++index) {
@@ -156,14 +167,14 @@ std::vector<SPrivateFontFace> ListPrivateFonts() {
 
 bool HasFontFamily(std::u16string_view faceName) {
   const std::string family = ToUtf8(faceName);
-  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const auto lock = LockFonts();
   return HasFamilyLocked(family);
 }
 
 std::u16string FindFontSubstitute(std::u16string_view faceName) {
   const std::string family = ToUtf8(faceName);
   if (family.empty()) return {};
-  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const auto lock = LockFonts();
   if (HasFamilyLocked(family)) return {};
   const PatternPtr pattern = ConfiguredPattern(family, false);
   if (!pattern) return {};
@@ -185,7 +196,7 @@ std::u16string FindFontSubstitute(std::u16string_view faceName) {
 std::vector<std::u16string> GetFontFallbackFaces(std::u16string_view faceName) {
   const std::string family = ToUtf8(faceName);
   std::vector<std::u16string> faces;
-  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const auto lock = LockFonts();
   const PatternPtr pattern = ConfiguredPattern(family, true);
   if (!pattern) return faces;
   FcResult result = FcResultNoMatch;
@@ -208,7 +219,7 @@ std::vector<std::u16string> GetFontFallbackFaces(std::u16string_view faceName) {
 
 CFontGlyphCoverage::CFontGlyphCoverage(std::u16string_view faceName) {
   const std::string family = ToUtf8(faceName.substr(0, 32));
-  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const auto lock = LockFonts();
   const PatternPtr pattern = ConfiguredPattern(family, true);
   if (!pattern) return;
   FcResult result = FcResultNoMatch;
@@ -273,7 +284,7 @@ bool IsOutlineFormat(const FcPattern* font) {
 }  // namespace
 
 std::vector<SFontFamily> ListFontFamilies(uint8_t charSet) {
-  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const auto lock = LockFonts();
   PatternPtr pattern(FcPatternCreate());
   if (!pattern) return {};
   AddLanguageOfCharSet(*pattern, charSet);
@@ -299,7 +310,7 @@ std::vector<SFontFamily> ListFontFamilies(uint8_t charSet) {
 }
 
 std::u16string GetIconTitleFontFace() {
-  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const auto lock = LockFonts();
   const PatternPtr pattern = ConfiguredPattern("sans-serif", true);
   if (!pattern) return {};
   FcResult result = FcResultNoMatch;
@@ -309,7 +320,7 @@ std::u16string GetIconTitleFontFace() {
 
 std::u16string GetActualFontFace(std::u16string_view faceName, uint8_t charSet) {
   const std::string family = ToUtf8(faceName.substr(0, 31));
-  const std::lock_guard<std::mutex> lock(FontsMutex());
+  const auto lock = LockFonts();
   PatternPtr pattern = FamilyPattern(family);
   if (!pattern) return {};
   AddLanguageOfCharSet(*pattern, charSet);

@@ -88,6 +88,9 @@ std::unique_ptr<CELQBibleBookNameInfo::SNameTable> CELQBibleBookNameInfo::ReadNa
     const std::u16string separator = internal::ReadEntryCodes(strings, 0);
     if (!separator.empty()) table->separator = separator[0];
     table->names.assign(m_bookCount, CFENKString());
+    // One key is lowered in place form after form; the map copies it only
+    // when it names a book for the first time.
+    CFENKString key;
     for (uint32_t book = 1; book < entries && book <= m_bookCount; ++book) {
       CFENKString name = internal::ReadEntryCodes(strings, book);
       if (name.empty()) continue;
@@ -97,9 +100,9 @@ std::unique_ptr<CELQBibleBookNameInfo::SNameTable> CELQBibleBookNameInfo::ReadNa
         // book.
         if (form.empty()) return;
         m_maxNameLength = std::max(m_maxNameLength, static_cast<uint32_t>(form.size()));
-        CFENKString key(form);
+        key.assign(form);
         key.MakeLowerWith(*m_characters);
-        m_books.try_emplace(std::move(key), book);
+        m_books.try_emplace(key, book);
       });
       table->names[book - 1] = std::move(name);
     }

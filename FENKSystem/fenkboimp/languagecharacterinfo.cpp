@@ -17,6 +17,7 @@
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/iscript.h"
+#include "fenkboimp/iscriptcoderange.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/languageexceptions.h"
 #include "sgutil/text/hashbytes.h"
@@ -246,27 +247,20 @@ void CLanguageCharacterInfo::BuildContextualForms() {
 }
 
 void CLanguageCharacterInfo::BuildCaseTables() {
-  const std::size_t cased[] = {1, 2, 3, 5};
-  char16_t low = 0xFFFF;
-  char16_t high = 0;
-  for (const std::size_t entry : cased) {
-    for (const char16_t code : Entry(entry)) {
-      low = std::min(low, code);
-      high = std::max(high, code);
+  const auto set = [this](CCasePages& pages, char16_t code, char16_t added) {
+    uint16_t& page = pages[code / kCasePageCodes];
+    if (page == 0) {
+      page = static_cast<uint16_t>(m_casePages.size());
+      m_casePages.emplace_back();
     }
-  }
-  if (Entry(2).empty()) low = 0;
-  if (high < low) return;
-  m_caseBase = low;
-  // Zero in a table leaves the code as it is.
-  m_lowerTable.assign(static_cast<std::size_t>(high - low) + 1, 0);
-  m_upperTable.assign(m_lowerTable.size(), 0);
+    m_casePages[page][code % kCasePageCodes] = added;
+  };
   const std::u16string_view lower = Entry(1);
   const std::u16string_view upper = Entry(2);
   // From the last pair to the first, so that the first occurrence wins.
   for (std::size_t k = std::min(lower.size(), upper.size()); k-- > 0;) {
-    m_lowerTable[upper[k] - low] = static_cast<char16_t>(lower[k] - upper[k]);
-    m_upperTable[lower[k] - low] = static_cast<char16_t>(upper[k] - lower[k]);
+    set(m_lowerPages, upper[k], static_cast<char16_t>(lower[k] - upper[k]));
+    set(m_upperPages, lower[k], static_cast<char16_t>(upper[k] - lower[k]));
   }
 }
 
@@ -324,10 +318,24 @@ void CLanguageCharacterInfo::BuildClasses() {
   for (const auto& [entry, kind] : kEntryKinds) setKind(entry, kind);
   for (const char16_t code : kDroppedCodes) setCodeKind(code, 24);
 
+  // A script's codes in the order of their ordinals (its range, its extra
+  // ranges, then the codes counted from the first code of each included
+  // script), a run at a time rather than an ordinal at a time.
   auto forEachCodeOf = [this](int number, auto visit) {
     const sgutil::TMngPointer<IScript> script = m_scripts.GetScript(number);
-    const int count = script->GetCodeCount(true);
-    for (int i = 0; i < count; ++i) visit(script->GetCodeAtOrdinal(i));
+    const auto run = [&visit](char16_t first, int count) {
+      for (int i = 0; i < count; ++i) visit(static_cast<char16_t>(first + i));
+    };
+    const sgutil::TMngPointer<IScriptCodeRange> range = script->GetCodeRange();
+    run(range->GetFirstCode(), range->GetCodeCount());
+    for (int i = 0; i < script->GetExtraCodeRangeCount(); ++i) {
+      const sgutil::TMngPointer<IScriptCodeRange> extra = script->GetExtraCodeRange(i);
+      run(extra->GetFirstCode(), extra->GetCodeCount());
+    }
+    for (int i = 0; i < script->GetIncludedScriptCount(); ++i) {
+      const sgutil::TMngPointer<IScript> included = script->GetIncludedScript(i);
+      run(included->GetFirstCode(), included->GetCodeCount(false));
+    }
   };
   forEachCodeOf(26, [&](char16_t code) { setCodeKind(code, 132); });
   for (const int number : {26, 2}) {
@@ -537,25 +545,19 @@ int CLanguageCharacterInfo::CaseOf(char16_t code) const {
   return 0;
 }
 
-namespace {
-
-// The code through a case table that starts at base; the code itself
-// outside the table.
-char16_t Through(const std::vector<char16_t>& table, char16_t base, char16_t code) {
-  if (code < base || static_cast<std::size_t>(code - base) >= table.size()) return code;
-  return static_cast<char16_t>(code + table[code - base]);
+char16_t CLanguageCharacterInfo::ThroughCase(const CCasePages& pages, char16_t code) const {
+  return static_cast<char16_t>(code +
+                               m_casePages[pages[code / kCasePageCodes]][code % kCasePageCodes]);
 }
-
-}  // namespace
 
 char16_t CLanguageCharacterInfo::LowerOf(char16_t code) const {
   if ((Flags(code) & (kUpperFlag | kUpperLigatureFlag)) == 0) return code;
-  return Through(m_lowerTable, m_caseBase, code);
+  return ThroughCase(m_lowerPages, code);
 }
 
 char16_t CLanguageCharacterInfo::UpperOf(char16_t code) const {
   if ((Flags(code) & (kLowerFlag | kLowerLigatureFlag)) == 0) return code;
-  return Through(m_upperTable, m_caseBase, code);
+  return ThroughCase(m_upperPages, code);
 }
 
 int CLanguageCharacterInfo::GetCase(char16_t code) { return CaseOf(code); }

@@ -3,7 +3,7 @@
 // from "CHAR_DEF.INE" in the language's folder (the data-access key
 // "LANGUAGE" of the default session), with the tables built from it: a
 // class for every code (kind and flags, at most 256 distinct classes), the
-// case tables over the range of the cased codes, the multi-code case
+// case tables of the pages that hold cased codes, the multi-code case
 // pairs, the contextual form records, the split forms of ligatures and the
 // prefix trees of the special sequences, substitutions and equivalent
 // spellings. docs/formats/chardef.md describes the file.
@@ -197,11 +197,18 @@ class CLanguageCharacterInfo : public ILanguageCharacterInfo {
   std::vector<SClass> m_classes;
   std::unique_ptr<uint8_t[]> m_classOfCode;
 
-  // The case tables over the codes from m_caseBase on: what is added to a
-  // code (modulo 2^16) to convert it, 0 for a code without a pair.
-  char16_t m_caseBase = 0;
-  std::vector<char16_t> m_lowerTable;
-  std::vector<char16_t> m_upperTable;
+  // The case tables: what is added to a code (modulo 2^16) to lower or
+  // raise it, 0 for a code without a pair. Kept in pages of
+  // kCasePageCodes codes, made for the pages that hold a pair; every other
+  // page is page 0 of m_casePages, which stays zero. Cased codes far apart
+  // in the code space so cost a page each, not a table of the span.
+  static constexpr std::size_t kCasePageCodes = 256;
+  using CCasePage = std::array<char16_t, kCasePageCodes>;
+  using CCasePages = std::array<uint16_t, 0x10000 / kCasePageCodes>;
+  char16_t ThroughCase(const CCasePages& pages, char16_t code) const;
+  CCasePages m_lowerPages{};
+  CCasePages m_upperPages{};
+  std::vector<CCasePage> m_casePages = std::vector<CCasePage>(1);
 
   static constexpr std::size_t kCaseBuckets = 1009;
   static constexpr uint32_t kNoPair = UINT32_MAX;

@@ -82,6 +82,10 @@ std::string StringData(const std::vector<std::optional<std::u16string>>& entries
   const auto count = static_cast<uint32_t>(entries.size());
   std::string directory;
   std::string data;
+  directory.reserve(4 * entries.size());
+  std::size_t codes = 0;
+  for (const auto& entry : entries) codes += entry ? entry->size() : 0;
+  data.reserve(2 * codes + 2 * entries.size());
   const uint32_t dataStart = 6 + 4 * count;
   for (const auto& entry : entries) {
     if (!entry) {
@@ -99,7 +103,11 @@ std::string StringData(const std::vector<std::optional<std::u16string>>& entries
     data += CodeBytes(*entry);
     if (data.size() % 2 == 1) data += '\0';
   }
-  return U32(dataStart + static_cast<uint32_t>(data.size())) + U16(count) + directory + data;
+  std::string area = U32(dataStart + static_cast<uint32_t>(data.size())) + U16(count);
+  area.reserve(area.size() + directory.size() + data.size());
+  area += directory;
+  area += data;
+  return area;
 }
 
 uint32_t StringDirectoryEntryOffset(std::size_t index) {

@@ -16,8 +16,12 @@ void Put(std::string& bytes, std::size_t at, const std::string& value) {
 }  // namespace
 
 std::string CodeBytes(std::u16string_view codes) {
-  std::string bytes;
-  for (const char16_t code : codes) bytes += U16(code);
+  // Fuzz targets write a file per input: no temporary per code.
+  std::string bytes(2 * codes.size(), '\0');
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(codes[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(codes[i] >> 8);
+  }
   return bytes;
 }
 
@@ -64,7 +68,10 @@ CDocumentWriter& CDocumentWriter::SetTextLengthField(uint32_t units) {
 }
 
 std::string CDocumentWriter::AreasAndText() const {
+  std::size_t size = 0;
+  for (const std::string& area : m_areas) size += kCommandSize + area.size();
   std::string bytes;
+  bytes.reserve(size);
   for (uint32_t area = 0; area < kAreaCount; ++area) {
     bytes += U16(0xC001 + area);
     bytes += U32(area == kTextArea ? m_textLengthField
@@ -78,7 +85,13 @@ std::string CDocumentWriter::Build() const { return BuildAt({}, {}); }
 
 std::string CDocumentWriter::BuildAt(const std::string& before, const std::string& after) const {
   const std::string body = AreasAndText();
-  return before + Header(before.size() + kHeaderSize + body.size(), m_level) + body + after;
+  std::string file;
+  file.reserve(before.size() + kHeaderSize + body.size() + after.size());
+  file += before;
+  file += Header(before.size() + kHeaderSize + body.size(), m_level);
+  file += body;
+  file += after;
+  return file;
 }
 
 uint32_t CDocumentWriter::AreaCommandOffset(uint32_t area) const {

@@ -453,7 +453,7 @@ TEST_F(LanguageCharacterInfoTest, RefusesBadCharacterData) {
 TEST_F(LanguageCharacterInfoTest, DropsCode532AndSurvivesOddTables) {
   SCharDefinition definition;
   // 532 is removed before the entries pair up; codes at both ends of the
-  // code space give a case table of 65536 codes.
+  // code space fall in the first and the last page of the case tables.
   definition.entries[1] = {L("a")[0], 532, L("b")[0], 0xFFFF};
   definition.entries[2] = {L("A")[0], L("B")[0], 0x0000};
   fenk::CLanguageCharacterInfo info = LoadTurkish(definition);

@@ -1,0 +1,68 @@
+#include "platform/internal/fontconfiguration.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SG_PLATFORM_LEAK_CHECKER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(SG_PLATFORM_LEAK_CHECKER)
+#define SG_PLATFORM_LEAK_CHECKER 1
+#endif
+
+#ifdef SG_PLATFORM_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace platform::internal {
+
+namespace {
+
+// How often the configuration's files and font folders are looked at, as
+// often as fontconfig itself would.
+constexpr int64_t kFontRescanSeconds = 30;
+
+}  // namespace
+
+CFontConfigurationAllocations::CFontConfigurationAllocations() {
+#ifdef SG_PLATFORM_LEAK_CHECKER
+  __lsan_disable();
+#endif
+}
+
+CFontConfigurationAllocations::~CFontConfigurationAllocations() {
+#ifdef SG_PLATFORM_LEAK_CHECKER
+  __lsan_enable();
+#endif
+}
+
+void LoadFontConfiguration() {
+  const CFontConfigurationAllocations processWide;
+  // fontconfig would load the configuration on its first call anyway, and
+  // load it anew in any later call once it finds its files or font folders
+  // changed. It is loaded here instead, and fontconfig's own checks are
+  // turned off for ours, so that every loading happens in this place: a
+  // check inside fontconfig's calls could fall a moment after ours and
+  // load the configuration where its allocations are checked.
+  static const bool loaded = [] {
+    if (FcInit() != FcTrue) return false;
+    FcConfigSetRescanInterval(nullptr, 0);
+    return true;
+  }();
+  if (!loaded) return;
+  static std::atomic<int64_t> nextCheck{static_cast<int64_t>(std::time(nullptr)) +
+                                        kFontRescanSeconds};
+  const auto now = static_cast<int64_t>(std::time(nullptr));
+  int64_t due = nextCheck.load();
+  if (now < due || !nextCheck.compare_exchange_strong(due, now + kFontRescanSeconds)) return;
+  if (FcConfigUptoDate(nullptr) == FcFalse && FcInitReinitialize() == FcTrue) {
+    FcConfigSetRescanInterval(nullptr, 0);
+  }
+}
+
+}  // namespace platform::internal

@@ -1,0 +1,31 @@
+#pragma once
+// fontconfig's process-wide state: the system's font configuration, loaded
+// once, and the application fonts added to it. Both live until the process
+// ends. fontconfig keeps the elements of its patterns by their offset from
+// the pattern rather than by address, so the leak checker of sanitizer
+// builds cannot see them referenced and reports the configuration's and
+// the application fonts' patterns as leaked at exit whenever no stray copy
+// of their addresses is left in memory. Loading the configuration (and
+// loading it anew) and adding an application font are therefore left out
+// of leak checking; everything else fontconfig allocates for this layer
+// (matches, sorted sets, copied character sets) is still checked.
+
+namespace platform::internal {
+
+// Loads the system's font configuration the first time, and loads it anew
+// when its files have changed. Every function of this layer calls it before
+// it asks fontconfig anything; any thread.
+void LoadFontConfiguration();
+
+// While an object of this class lives, the calling thread's allocations
+// are not reported as leaks (in builds without the leak checker it does
+// nothing). Only for fontconfig's own process-wide state.
+class CFontConfigurationAllocations {
+ public:
+  CFontConfigurationAllocations();
+  ~CFontConfigurationAllocations();
+  CFontConfigurationAllocations(const CFontConfigurationAllocations&) = delete;
+  CFontConfigurationAllocations& operator=(const CFontConfigurationAllocations&) = delete;
+};
+
+}  // namespace platform::internal
