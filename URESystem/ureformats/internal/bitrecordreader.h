@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "sgutil/streams/istream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istream.h"
 #include "ureformats/internal/heldbytes.h"
 #include "ureformats/occurrences/recorddecoder.h"
 

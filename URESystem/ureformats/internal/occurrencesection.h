@@ -16,8 +16,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 #include "ureformats/internal/heldbytes.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/occurrences/documentmarks.h"

@@ -350,10 +350,9 @@ void COccurrenceDecoder::ReadNextOccurrence() {
   internal::CBitRecordReader* reader = &m_reader;
   if (m_documentOccurrences > kInlineLimit) {
     if (m_runReader == nullptr) {
-      m_runReader =
-          m_held != nullptr
-              ? std::make_unique<internal::CBitRecordReader>(m_held, &ThrowMalformed)
-              : std::make_unique<internal::CBitRecordReader>(m_stream, &ThrowMalformed);
+      m_runReader = m_held != nullptr
+                        ? std::make_unique<internal::CBitRecordReader>(m_held, &ThrowMalformed)
+                        : std::make_unique<internal::CBitRecordReader>(m_stream, &ThrowMalformed);
     }
     reader = m_runReader.get();
   }

@@ -15,9 +15,9 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/testentrycleaner.h"
 #include "librarywriter/wordlistwriter.h"
-#include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "ureformats/internal/heldbytes.h"
 #include "ureformats/internal/occurrencesection.h"
+#include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "ureformats/occurrences/occurrencedecoder.h"
 #include "ureformats/occurrences/recorddecoder.h"
 
@@ -306,8 +306,9 @@ TEST(OccurrenceLists, AShortListOpenedAgainIsReadOnceAndWalkedApart) {
   ASSERT_TRUE(first->Next(a));
   EXPECT_EQ(a, places[2]);
   // Another list is read from the file.
-  const auto other = occurrences.Open(file, lists.starts[1], lists.bytes.size() * 8 - lists.starts[1],
-                                      COccurrenceDecoder::kWordList);
+  const auto other =
+      occurrences.Open(file, lists.starts[1], lists.bytes.size() * 8 - lists.starts[1],
+                       COccurrenceDecoder::kWordList);
   ASSERT_TRUE(other->First(a));
   EXPECT_EQ(a, places[1]);
   EXPECT_NE(counting->GetBytesRead(), 0u);

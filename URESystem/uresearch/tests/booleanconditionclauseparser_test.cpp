@@ -387,9 +387,12 @@ TEST_F(ClauseParserTest, TailsWithoutCitationsAreAskedAboutOnce) {
     std::u16string_view query;
     int asked;
     const char* text;
-  } cases[] = {{u"a b", 2, "(a & b)"},        {u"a b", 0, "(a & b)"},
-               {u"ta b", 1, "(ta & b)"},      {u"a G1:2", 2, "(a & v12)"},
-               {u"a G1:2", 1, "(a & v12)"},   {u"G1:2 b", 1, "(v12 & b)"},
+  } cases[] = {{u"a b", 2, "(a & b)"},
+               {u"a b", 0, "(a & b)"},
+               {u"ta b", 1, "(ta & b)"},
+               {u"a G1:2", 2, "(a & v12)"},
+               {u"a G1:2", 1, "(a & v12)"},
+               {u"G1:2 b", 1, "(v12 & b)"},
                {u"tab G1:2 b", 2, "(tab & v12 & b)"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(std::u16string(c.query)));
