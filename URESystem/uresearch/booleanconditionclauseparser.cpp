@@ -539,11 +539,26 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
     std::vector<char>& none = context.noCitationAt;
     if (none.empty()) none.assign(text.size(), 0);
     if (none[e] == 0) {
-      if (ReadBibleCitation(context, e, token)) {
+      // Long tails (long texts read a word at a time) are not remembered:
+      // keeping each would take time and memory quadratic in the text.
+      const std::u16string_view tail(text.data() + e, static_cast<size_t>(size - e));
+      const bool remembered = tail.size() <= kMaxNoCitationTail;
+      if (remembered && m_noCitationTails.contains(tail)) {
+        none[e] = 1;
+      } else if (ReadBibleCitation(context, e, token)) {
         token.length += e - position;
         return true;
+      } else {
+        none[e] = 1;
+        if (remembered) {
+          if (m_noCitationCodes + tail.size() > kMaxNoCitationCodes) {
+            m_noCitationTails.clear();
+            m_noCitationCodes = 0;
+          }
+          m_noCitationCodes += tail.size();
+          m_noCitationTails.emplace(tail);
+        }
       }
-      none[e] = 1;
     }
   }
 

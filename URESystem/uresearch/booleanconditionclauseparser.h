@@ -27,12 +27,16 @@
 // Configure first (SetSearchMode, SetOperatorSet, SetDefaultOperator),
 // then parse any number of queries. The index parts are borrowed and must
 // outlive the parser. A parser is used by one thread at a time; a parse
-// keeps its state in its calls.
+// keeps its state in its calls, except that the parser remembers the query
+// tails at which no Bible citation begins (see m_noCitationTails).
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
@@ -313,6 +317,25 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   int32_t m_defaultOperator = kTokenAnd;
   int32_t m_spaceOperator = kTokenAnd;
   fenk::CFENKString m_escape;
+  // The query texts, from a position to the end, at which no Bible
+  // citation begins. Whether one begins depends on that text alone (the
+  // citation parser reads from the position to the end) and on the
+  // citation services, which are the parser's for its life; asking them is
+  // the dearest step of parsing a short query. So a query parsed again (a
+  // search run once more, at another scope or for another result) does not
+  // ask again for its words, nor a query that ends as an earlier one did.
+  // Tails of at most kMaxNoCitationTail codes are kept, dropped as a whole
+  // once they hold kMaxNoCitationCodes codes.
+  static constexpr size_t kMaxNoCitationTail = 256;
+  static constexpr size_t kMaxNoCitationCodes = size_t{1} << 18;
+  struct STailHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view tail) const {
+      return std::hash<std::u16string_view>{}(tail);
+    }
+  };
+  std::unordered_set<std::u16string, STailHash, std::equal_to<>> m_noCitationTails;
+  size_t m_noCitationCodes = 0;
 };
 
 }  // namespace ure

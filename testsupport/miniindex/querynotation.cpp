@@ -101,6 +101,7 @@ std::unique_ptr<ure::CStandardBooleanSearchOperatorSet> MakeTestOperators() {
 int CTestCitationParser::Parse(const char16_t* begin, const char16_t* end, bool& failed,
                                int& errorStart, int& errorEnd, int& lastEnd,
                                fenk::IBibleCitationParserHandler* handler) {
+  ++parses;
   failed = false;
   lastEnd = 0;
   const char16_t* p = begin;

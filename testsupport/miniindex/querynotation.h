@@ -37,6 +37,8 @@ class CTestCitationParser : public fenk::IBibleCitationParser {
 
   // Reports every citation as taking no text.
   bool zeroLength = false;
+  // The texts it was asked to parse.
+  int parses = 0;
 };
 
 }  // namespace querynotation

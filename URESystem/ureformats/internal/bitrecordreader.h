@@ -13,8 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "sgutil/streams/istream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istream.h"
+#include "ureformats/internal/heldbytes.h"
 #include "ureformats/occurrences/recorddecoder.h"
 
 namespace ure::internal {
@@ -25,6 +26,9 @@ class CBitRecordReader {
   using FailFunction = void (*)(const std::u16string& what);
 
   CBitRecordReader(const sgutil::TMngPointer<sgutil::TIRStream<char>>& stream, FailFunction fail);
+  // Reads the held bytes in place, chunk by chunk, instead of copying
+  // windows of a stream.
+  CBitRecordReader(std::shared_ptr<CHeldBytes> held, FailFunction fail);
   CBitRecordReader(const CBitRecordReader&) = delete;
   CBitRecordReader& operator=(const CBitRecordReader&) = delete;
 
@@ -77,7 +81,7 @@ class CBitRecordReader {
     const bool held = byte >= m_start && (byte + CRecordDecoder::kWindowBytes <= m_end ||
                                           (m_end == m_streamLength && byte <= m_end));
     if (!held) Load(byte);
-    return m_bytes.get() + (byte - m_start);
+    return m_bytes + (byte - m_start);
   }
 
   // Holds the bytes from the given one on.
@@ -86,9 +90,12 @@ class CBitRecordReader {
   [[noreturn]] void Fail(const std::u16string& what) const;
 
   sgutil::TMngPointer<sgutil::TIRStream<char>> m_stream;
+  std::shared_ptr<CHeldBytes> m_held;
   FailFunction m_fail;
   uint32_t m_streamLength;
-  std::unique_ptr<uint8_t[]> m_bytes;
+  // The window's own copy of the stream's bytes, or a held chunk.
+  std::unique_ptr<uint8_t[]> m_window;
+  const uint8_t* m_bytes = nullptr;
   // The stream's bytes [m_start, m_end) are held.
   uint64_t m_start = 0;
   uint64_t m_end = 0;

@@ -52,13 +52,6 @@ std::unique_ptr<CPublicationDocumentTitlesIndex> OpenTitlesIndex(std::vector<uin
                                                     0));
 }
 
-CSharedBytesStream::CSharedBytesStream(std::shared_ptr<std::vector<uint8_t>> bytes)
-    : m_bytes(std::move(bytes)) {
-  const auto length = static_cast<uint32_t>(m_bytes->size() - 1);
-  Attach(m_bytes->data(), length + 1, length);
-  SeekToBegin();
-}
-
 CChunkStream::CChunkStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {
   const auto length = static_cast<uint32_t>(m_bytes.size());
   // One byte more, so that an empty chunk has memory to attach to.

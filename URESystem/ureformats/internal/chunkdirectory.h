@@ -53,17 +53,6 @@ class CChunkStream : public sgutil::TMemStream<char> {
   std::vector<uint8_t> m_bytes;
 };
 
-// A read stream over bytes that several streams share and keep alive; the
-// bytes are only read. The vector holds one byte past the length, so that
-// an empty list has memory to attach to.
-class CSharedBytesStream : public sgutil::TMemStream<char> {
- public:
-  explicit CSharedBytesStream(std::shared_ptr<std::vector<uint8_t>> bytes);
-
- private:
-  std::shared_ptr<std::vector<uint8_t>> m_bytes;
-};
-
 // A read stream over a stream buffer that it keeps alive, such as a window
 // over part of a file.
 class COwningStream : public sgutil::TStream<char> {

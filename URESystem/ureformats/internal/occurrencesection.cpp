@@ -10,6 +10,7 @@
 #include "sgutil/streams/stream.h"
 #include "sgutil/streams/windowstreambuffer.h"
 #include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/internal/heldbytes.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/occurrences/occurrencedecoder.h"
 #include "ureformats/occurrences/recorddecoder.h"
@@ -19,9 +20,6 @@ namespace ure::internal {
 namespace {
 
 constexpr uint32_t kHeadSize = 9;
-// Lists below this many bits (16383 bytes) are copied into memory in one
-// read, wherever in its first byte a list starts.
-constexpr uint64_t kMemoryListBits = 8 * 16383;
 
 }  // namespace
 
@@ -37,10 +35,10 @@ namespace {
 // A decoder that keeps the descriptors it reads with.
 class CSectionListDecoder : public COccurrenceDecoder {
  public:
-  CSectionListDecoder(const sgutil::TMngPointer<sgutil::TIRStream<char>>& stream,
-                      uint32_t startBit, uint32_t kind, uint8_t version,
+  CSectionListDecoder(std::shared_ptr<CHeldBytes> held, uint32_t startBit, uint32_t kind,
+                      uint8_t version,
                       std::shared_ptr<const COccurrenceSection::SDescriptors> descriptors)
-      : COccurrenceDecoder(stream, startBit, kind, version, *descriptors->header,
+      : COccurrenceDecoder(std::move(held), startBit, kind, version, *descriptors->header,
                            *descriptors->publication, *descriptors->document,
                            *descriptors->occurrence),
         m_descriptors(std::move(descriptors)) {}
@@ -101,39 +99,25 @@ sgutil::TMngPointer<IOccurrenceInfo> COccurrenceSection::Open(
   const uint32_t first = m_position + static_cast<uint32_t>(start / 8);
   const uint32_t startBit = static_cast<uint32_t>(start % 8);
   const auto bytes = static_cast<uint32_t>((startBit + length + 7) / 8);
-  sgutil::TMngPointer<sgutil::TIRStream<char>> stream;
-  if (length < kMemoryListBits) {
-    std::shared_ptr<std::vector<uint8_t>> kept;
-    {
-      std::lock_guard lock(m_marksMutex);
-      const auto found = m_lists.find(start);
-      if (found != m_lists.end() && found->second.length == length) kept = found->second.bytes;
-    }
-    if (kept == nullptr) {
-      kept = std::make_shared<std::vector<uint8_t>>(ReadSectionBytes(*file, first, bytes, m_fail));
-      kept->push_back(0);
-      std::lock_guard lock(m_marksMutex);
-      if (m_keptBytes + kept->size() > kMaxKeptListBytes) {
-        m_lists.clear();
-        m_keptBytes = 0;
-      }
-      const auto [place, added] = m_lists.try_emplace(start, SKeptList{length, kept});
-      if (added) {
-        m_keptBytes += kept->size();
-      } else if (place->second.length != length) {
-        m_keptBytes += kept->size();
-        m_keptBytes -= std::min(m_keptBytes, place->second.bytes->size());
-        place->second = {length, kept};
-      }
-    }
-    stream = sgutil::TMngPointer<sgutil::TIRStream<char>>(new CSharedBytesStream(kept));
-  } else {
-    // The decoder reads long lists through windows of its own, so the file
-    // is read only where the walk goes.
-    stream = sgutil::TMngPointer<sgutil::TIRStream<char>>(new COwningStream(
-        sgutil::TMngPointer<sgutil::IStreamBuffer>(new sgutil::CWindowStreamBuffer(file, first, bytes))));
+  std::shared_ptr<CHeldBytes> held;
+  {
+    std::lock_guard lock(m_marksMutex);
+    const auto found = m_lists.find(start);
+    if (found != m_lists.end() && found->second.length == length) held = found->second.bytes;
   }
-  auto* decoder = new CSectionListDecoder(stream, startBit, kind, m_version, m_descriptors);
+  if (held == nullptr) {
+    // Nothing is read yet: the decoders read the chunks they walk through a
+    // window on the file, once.
+    held = std::make_shared<CHeldBytes>(
+        sgutil::TMngPointer<sgutil::TIRStream<char>>(
+            new COwningStream(sgutil::TMngPointer<sgutil::IStreamBuffer>(
+                new sgutil::CWindowStreamBuffer(file, first, bytes)))),
+        m_heldBytes);
+    std::lock_guard lock(m_marksMutex);
+    if (m_heldBytes->load() > kMaxHeldListBytes) m_lists.clear();
+    m_lists[start] = {length, held};
+  }
+  auto* decoder = new CSectionListDecoder(held, startBit, kind, m_version, m_descriptors);
   sgutil::TMngPointer<IOccurrenceInfo> opened(decoder);
   std::shared_ptr<CDocumentMarks> marks;
   {

@@ -10,13 +10,15 @@
 // The decoders over one list share what they learn of where its document
 // records lie (CDocumentMarks), for as long as the section lives.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
+#include "ureformats/internal/heldbytes.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/occurrences/documentmarks.h"
 #include "ureformats/occurrences/ioccurrenceinfo.h"
@@ -39,10 +41,10 @@ class COccurrenceSection {
 
   // A decoder of the given kind over the list of length bits at bit start
   // of the section, which must lie inside it (else fail). A list format
-  // version other than 1 throws COccurrenceDataFormatException. Lists
-  // shorter than 131064 bits are copied into memory, where the next
-  // decoder of the same list finds them; longer ones are read from the
-  // file as the decoder walks them.
+  // version other than 1 throws COccurrenceDataFormatException. Nothing is
+  // read here: the decoders of a list read its bytes from the file as they
+  // walk it, a chunk at a time, and keep them in memory, where the next
+  // decoder of the same list finds them.
   sgutil::TMngPointer<IOccurrenceInfo> Open(const sgutil::TMngPointer<sgutil::IStreamBuffer>& file,
                                             uint64_t start, uint64_t length,
                                             uint32_t kind) const;
@@ -72,18 +74,20 @@ class COccurrenceSection {
   };
   mutable std::mutex m_marksMutex;
   mutable std::unordered_map<uint64_t, SMarkedList> m_marks;
-  // The bytes of the short lists opened, by their first bit (and their
-  // length), shared by their decoders: a query's words are mostly those of
-  // the queries before, and reading a list from the file again costs a
-  // system call per list. Dropped as a whole once they pass
-  // kMaxKeptListBytes.
-  static constexpr size_t kMaxKeptListBytes = size_t{8} << 20;
-  struct SKeptList {
+  // The bytes of the lists opened, by their first bit (and their length),
+  // shared by their decoders: a query's words are mostly those of the
+  // queries before, and the lists of common words are walked over and over,
+  // book-sized documents at a time; reading them from the file again costs
+  // a system call per window. The lists are dropped here as a whole when a
+  // list is opened while they hold more than kMaxHeldListBytes (their
+  // decoders keep theirs while they live).
+  static constexpr size_t kMaxHeldListBytes = size_t{32} << 20;
+  struct SHeldList {
     uint64_t length;
-    std::shared_ptr<std::vector<uint8_t>> bytes;
+    std::shared_ptr<CHeldBytes> bytes;
   };
-  mutable std::unordered_map<uint64_t, SKeptList> m_lists;
-  mutable size_t m_keptBytes = 0;
+  mutable std::unordered_map<uint64_t, SHeldList> m_lists;
+  const std::shared_ptr<std::atomic<size_t>> m_heldBytes = std::make_shared<std::atomic<size_t>>(0);
 };
 
 }  // namespace ure::internal

@@ -106,18 +106,39 @@ COccurrenceDecoder::COccurrenceDecoder(const sgutil::TMngPointer<sgutil::TIRStre
       m_publicationDescriptor(publication),
       m_documentDescriptor(document),
       m_occurrenceDescriptor(occurrence) {
+  CheckFormat(version);
+}
+
+COccurrenceDecoder::COccurrenceDecoder(std::shared_ptr<internal::CHeldBytes> held,
+                                       uint32_t startBit, uint32_t listKind, uint8_t version,
+                                       const CRecordDecoder& header,
+                                       const CRecordDecoder& publication,
+                                       const CRecordDecoder& document,
+                                       const CRecordDecoder& occurrence)
+    : m_held(std::move(held)),
+      m_reader(m_held, &ThrowMalformed),
+      m_startBit(startBit),
+      m_listKind(listKind),
+      m_headerDescriptor(header),
+      m_publicationDescriptor(publication),
+      m_documentDescriptor(document),
+      m_occurrenceDescriptor(occurrence) {
+  CheckFormat(version);
+}
+
+void COccurrenceDecoder::CheckFormat(uint8_t version) {
   if (version != kVersion) {
     throw COccurrenceDataFormatException(
         u"Occurrence decoder has encountered occurrence data of a different version.", kSource,
         226);
   }
-  CheckDescriptor(header, kHeaderFields, u"header", true);
-  CheckDescriptor(publication, kPublicationFields, u"publication", false);
-  CheckDescriptor(document, kDocumentFields, u"document", false);
-  CheckDescriptor(occurrence, kOccurrenceFields, u"occurrence", false);
-  if (startBit > m_reader.GetBitLength()) {
-    ThrowMalformed(u"The list starts at bit " + internal::Decimal(startBit) + u" of a stream of " +
-                   internal::Decimal(m_reader.GetBitLength()) + u" bits.");
+  CheckDescriptor(m_headerDescriptor, kHeaderFields, u"header", true);
+  CheckDescriptor(m_publicationDescriptor, kPublicationFields, u"publication", false);
+  CheckDescriptor(m_documentDescriptor, kDocumentFields, u"document", false);
+  CheckDescriptor(m_occurrenceDescriptor, kOccurrenceFields, u"occurrence", false);
+  if (m_startBit > m_reader.GetBitLength()) {
+    ThrowMalformed(u"The list starts at bit " + internal::Decimal(m_startBit) +
+                   u" of a stream of " + internal::Decimal(m_reader.GetBitLength()) + u" bits.");
   }
 }
 
@@ -329,7 +350,9 @@ void COccurrenceDecoder::ReadNextOccurrence() {
   internal::CBitRecordReader* reader = &m_reader;
   if (m_documentOccurrences > kInlineLimit) {
     if (m_runReader == nullptr) {
-      m_runReader = std::make_unique<internal::CBitRecordReader>(m_stream, &ThrowMalformed);
+      m_runReader = m_held != nullptr
+                        ? std::make_unique<internal::CBitRecordReader>(m_held, &ThrowMalformed)
+                        : std::make_unique<internal::CBitRecordReader>(m_stream, &ThrowMalformed);
     }
     reader = m_runReader.get();
   }

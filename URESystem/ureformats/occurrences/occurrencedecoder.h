@@ -55,6 +55,12 @@ class COccurrenceDecoder : public IOccurrenceInfo {
                      uint32_t listKind, uint8_t version, const CRecordDecoder& header,
                      const CRecordDecoder& publication, const CRecordDecoder& document,
                      const CRecordDecoder& occurrence);
+  // The same over bytes held in memory and shared with other decoders of
+  // the list, which are read in place.
+  COccurrenceDecoder(std::shared_ptr<internal::CHeldBytes> held, uint32_t startBit,
+                     uint32_t listKind, uint8_t version, const CRecordDecoder& header,
+                     const CRecordDecoder& publication, const CRecordDecoder& document,
+                     const CRecordDecoder& occurrence);
   COccurrenceDecoder(const COccurrenceDecoder&) = delete;
   COccurrenceDecoder& operator=(const COccurrenceDecoder&) = delete;
 
@@ -142,7 +148,12 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   bool Guarded(Move move);
   bool SeekPositioned(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out);
 
+  // Checks the version, the descriptors and the start.
+  void CheckFormat(uint8_t version);
+
+  // The list's bytes: a stream, or bytes held in memory.
   sgutil::TMngPointer<sgutil::TIRStream<char>> m_stream;
+  std::shared_ptr<internal::CHeldBytes> m_held;
   // The reader of the header, publication and document records and of
   // inline occurrences; the reader of out-of-line runs, made for the first
   // one.

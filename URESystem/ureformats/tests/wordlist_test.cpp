@@ -15,8 +15,9 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/testentrycleaner.h"
 #include "librarywriter/wordlistwriter.h"
-#include "ureformats/libraryindex/indexedwordinfoset.h"
+#include "ureformats/internal/heldbytes.h"
 #include "ureformats/internal/occurrencesection.h"
+#include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "ureformats/occurrences/occurrencedecoder.h"
 #include "ureformats/occurrences/recorddecoder.h"
 
@@ -215,8 +216,8 @@ TEST_F(WordList, GroupsOfAnySizeAndPrefixCodesThatKeepNothing) {
 }
 
 TEST_F(WordList, LongListsAreReadFromTheFileAsTheyAreWalked) {
-  // A list of 131064 bits or more is read through a window on the file, a
-  // shorter one copied; both walk the same.
+  // A list longer than a chunk of held bytes is read chunk by chunk; records
+  // across the chunks' borders walk as the short lists do.
   std::vector<COccurrence> many;
   for (uint32_t k = 0; k < 40000; ++k) {
     many.push_back(COccurrence{k / 5000, k / 50, 0, k % 50, 0, 7 * (k % 50), 1, 0});
@@ -239,29 +240,42 @@ TEST_F(WordList, LongListsAreReadFromTheFileAsTheyAreWalked) {
   throw CIndexedWordInfoDataFormatException(u"section", u"wordlist_test", __LINE__);
 }
 
-TEST(OccurrenceLists, ListsOf131064BitsOrMoreAreNotCopiedWhenOpened) {
-  // One list, then enough bytes behind it for the longest range asked for.
-  const auto lists = librarywriter::OccurrenceSection({{COccurrence{0, 1, 0, 0, 0, 2, 1, 0}}});
-  std::string section = lists.bytes;
-  section.resize(section.size() + 20000, '\0');
-  auto* counting = new librarywriter::CReadCountingBuffer(section);
+// A list is read from the file only as far as a walk goes, and only once:
+// other decoders of the list read what one has read from memory.
+TEST(OccurrenceLists, AListIsReadOnlyWhereWalkedAndOnce) {
+  std::vector<COccurrence> many;
+  for (uint32_t k = 0; k < 40000; ++k) {
+    many.push_back(COccurrence{k / 5000, k / 50, 0, k % 50, 0, 7 * (k % 50), 1, 0});
+  }
+  const auto lists = librarywriter::OccurrenceSection({many});
+  auto* counting = new librarywriter::CReadCountingBuffer(lists.bytes);
   const sgutil::TMngPointer<sgutil::IStreamBuffer> file(counting);
   const internal::COccurrenceSection occurrences(
-      *file, 0, static_cast<uint32_t>(section.size()), &FailSection);
-  const struct {
-    uint64_t startBit;
-    uint64_t length;
-    bool copied;
-  } cases[] = {{0, 131063, true}, {0, 131064, false}, {3, 131063, true}, {3, 131064, false},
-               {0, 8, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.startBit << " " << c.length);
-    counting->ResetBytesRead();
-    const auto list = occurrences.Open(file, lists.starts[0] + c.startBit, c.length,
-                                       COccurrenceDecoder::kWordList);
-    ASSERT_NE(list.Get(), nullptr);
-    EXPECT_EQ(counting->GetBytesRead() != 0, c.copied);
-  }
+      *file, 0, static_cast<uint32_t>(lists.bytes.size()), &FailSection);
+  const uint64_t length = lists.bytes.size() * 8 - lists.starts[0];
+  const uint64_t listBytes = length / 8;
+  ASSERT_GT(listBytes, 4u * internal::CHeldBytes::kChunkBytes);
+  counting->ResetBytesRead();
+  const auto first = occurrences.Open(file, lists.starts[0], length, COccurrenceDecoder::kWordList);
+  EXPECT_EQ(counting->GetBytesRead(), 0u);
+  COccurrence at;
+  ASSERT_TRUE(first->First(at));
+  EXPECT_EQ(at, many.front());
+  EXPECT_GT(counting->GetBytesRead(), 0u);
+  EXPECT_LT(counting->GetBytesRead(), listBytes / 2);
+  const auto second =
+      occurrences.Open(file, lists.starts[0], length, COccurrenceDecoder::kWordList);
+  EXPECT_EQ(Walk(*second), many);
+  const uint64_t walked = counting->GetBytesRead();
+  EXPECT_GE(walked, listBytes);
+  EXPECT_LT(walked, listBytes + 3 * internal::CHeldBytes::kChunkBytes);
+  const auto third = occurrences.Open(file, lists.starts[0], length, COccurrenceDecoder::kWordList);
+  EXPECT_EQ(Walk(*third), many);
+  bool exact = false;
+  ASSERT_TRUE(first->Seek(many[31234], false, exact, at));
+  EXPECT_TRUE(exact);
+  EXPECT_EQ(at, many[31234]);
+  EXPECT_EQ(counting->GetBytesRead(), walked);
 }
 
 // A short list opened again is not read from the file again; decoders
@@ -292,8 +306,11 @@ TEST(OccurrenceLists, AShortListOpenedAgainIsReadOnceAndWalkedApart) {
   ASSERT_TRUE(first->Next(a));
   EXPECT_EQ(a, places[2]);
   // Another list is read from the file.
-  const auto other = occurrences.Open(file, lists.starts[1], 8, COccurrenceDecoder::kWordList);
-  ASSERT_NE(other.Get(), nullptr);
+  const auto other =
+      occurrences.Open(file, lists.starts[1], lists.bytes.size() * 8 - lists.starts[1],
+                       COccurrenceDecoder::kWordList);
+  ASSERT_TRUE(other->First(a));
+  EXPECT_EQ(a, places[1]);
   EXPECT_NE(counting->GetBytesRead(), 0u);
 }
 

@@ -378,6 +378,30 @@ TEST_F(ClauseParserTest, AWholeChapterRangeSearchesEveryChapterOfIt) {
   EXPECT_EQ(Narrow(Parse(u"G1:2-3:0")), "(v12 | v2* | v23 | v30)");
 }
 
+// The citation parser is asked once per query tail at which no citation
+// begins: a query parsed again asks only where citations begin, one that
+// ends as an earlier one did asks only for its new start, and the results
+// stay the same.
+TEST_F(ClauseParserTest, TailsWithoutCitationsAreAskedAboutOnce) {
+  const struct {
+    std::u16string_view query;
+    int asked;
+    const char* text;
+  } cases[] = {{u"a b", 2, "(a & b)"},
+               {u"a b", 0, "(a & b)"},
+               {u"ta b", 1, "(ta & b)"},
+               {u"a G1:2", 2, "(a & v12)"},
+               {u"a G1:2", 1, "(a & v12)"},
+               {u"G1:2 b", 1, "(v12 & b)"},
+               {u"tab G1:2 b", 2, "(tab & v12 & b)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(std::u16string(c.query)));
+    const int before = m_citationParser->parses;
+    EXPECT_EQ(Narrow(Parse(c.query)), c.text);
+    EXPECT_EQ(m_citationParser->parses - before, c.asked);
+  }
+}
+
 TEST_F(ClauseParserTest, CitationsTheIndexLacksAreAskedAboutAndEmptyOnesAreWords) {
   CAcceptingAssistant accepting;
   sgutil::TMngPointer<ure::IQueryCondition> condition;
