@@ -493,6 +493,48 @@ TEST_F(View, GraphicsBelowAndAboveParagraphsScrollThroughInTextOrder) {
   EXPECT_EQ(below.height, 40);
 }
 
+TEST_F(View, HitsBesideAFloatAndInARightToLeftWindowFindWhatIsDrawnThere) {
+  // A right-to-left canvas has its bar, and so its client area, on the
+  // left.
+  canvas = std::make_unique<CRecordingCanvas>();
+  canvas->Create(parent, sggui::CRect(0, 0, kWidth, kHeight), true, false, 0, 0, 0, true);
+  ASSERT_TRUE(canvas->IsRightToLeftReading());
+  ASSERT_GT(canvas->GetInsets().left, 0);
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  browserModel->AddGraphicAdornment(Graphic(0, kGraphicFloatLeft, kAlignNone, Px(60), PxY(40), 3));
+  browserModel->AddGraphicAdornment(Graphic(Position(codes, 1), kGraphicAbove, kAlignNone, Px(120), PxY(40), 7));
+  view->RebuildLayout();
+
+  // Text beside the float: every hit test answers the code drawn there.
+  const sggui::CRect code10 = view->GetCaretRect(20);
+  ASSERT_GT(code10.x, Px(60) / 10);
+  const sggui::CPoint onCode(code10.x + 1, code10.y + code10.height / 2);
+  int32_t position = -1;
+  EXPECT_TRUE(view->GetPositionAt(onCode, position));
+  EXPECT_EQ(position, 20);
+  const sgutil::TMngPointer<CBrowserHitTestResult> text = view->HitTest(onCode);
+  EXPECT_TRUE(text->IsText());
+  EXPECT_EQ(text->GetPosition(), 20);
+
+  // The block graphic answers inside its drawn bounds and nowhere else.
+  const sggui::CRect box = view->GetGraphicBounds(7);
+  ASSERT_EQ(box.width, 120);
+  const int32_t y = box.y + box.height / 2;
+  struct Row {
+    int32_t x;
+    bool hit;
+  };
+  for (const Row row : {Row{box.x + 1, true}, Row{box.x + box.width - 2, true}, Row{box.x - 2, false},
+                        Row{box.x + box.width + 1, false}}) {
+    SCOPED_TRACE(row.x - box.x);
+    int32_t id = -1;
+    EXPECT_EQ(view->GetGraphicAt({row.x, y}, id), row.hit);
+    EXPECT_EQ(id, row.hit ? 7 : -1);
+    EXPECT_EQ(view->HitTest({row.x, y})->IsGraphic(), row.hit);
+  }
+}
+
 // A wheel notch (sent, or made on the X server) moves the pixels of the
 // text column three lines up, and they are what a fresh paint shows.
 class ViewOnDisplay : public ViewFixture {

@@ -272,12 +272,17 @@ void CAbstractControllableBrowserViewImpl::RepaintRange(int32_t start, int32_t e
 }
 
 bool CAbstractControllableBrowserViewImpl::GetGraphicAt(const sggui::CPoint& point, int32_t& graphicId) {
+  // Window pixels: the client area starts at the insets, as for the other
+  // hit tests (a right-to-left window has its bar on the left).
   const sggui::CSize client = GetClientSize();
-  if (point.y < TopMargin() || point.y > client.cy - BottomMargin() || point.x < LeftMargin() ||
-      point.x > client.cx - RightMargin() || !HasLayout()) {
+  const sggui::CInsets insets = m_window->GetInsets();
+  const int32_t px = point.x - insets.left;
+  const int32_t py = point.y - insets.top;
+  if (py < TopMargin() || py > client.cy - BottomMargin() || px < LeftMargin() || px > client.cx - RightMargin() ||
+      !HasLayout()) {
     return false;
   }
-  const double y = m_fenkWindow->PixelsToPointsY(point.y - TopMargin()) + m_topScroll;
+  const double y = m_fenkWindow->PixelsToPointsY(py - TopMargin()) + m_topScroll;
   const sgutil::TMngPointer<sggui::IGraphics> graphics = m_window->CreateGraphics();
   CLineLocation location;
   double offset = 0;
@@ -287,7 +292,7 @@ bool CAbstractControllableBrowserViewImpl::GetGraphicAt(const sggui::CPoint& poi
   }
   const CVisibleObject& object = m_objects.GetAt(location.objectIndex);
   if (!object.HasGraphic() || object.GetAdornment().Adornment.Get() == nullptr) return false;
-  const double x = m_fenkWindow->PixelsToPointsX(point.x - LeftMargin());
+  const double x = m_fenkWindow->PixelsToPointsX(px - LeftMargin());
   if (!(object.GetGraphicX() <= x && x < object.GetGraphicX() + object.GetGraphicWidth() &&
         object.GetGraphicY() <= offset && offset < object.GetGraphicY() + object.GetGraphicHeight())) {
     return false;

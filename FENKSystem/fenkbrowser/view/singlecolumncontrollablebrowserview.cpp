@@ -522,7 +522,10 @@ sggui::CRect CSingleColumnControllableBrowserView::GetCaretRect(int32_t position
   if (!HasLayout()) return {};
   const sgutil::TMngPointer<sggui::IGraphics> graphics = m_window->CreateGraphics();
   const auto p = static_cast<uint32_t>(position);
-  double y = graphics->PixelsToPointsY(TopMargin()) - m_topOffset;
+  // Window pixels, as Paint draws and the hit tests read them: the client
+  // area starts at the insets.
+  const sggui::CInsets insets = m_window->GetInsets();
+  double y = graphics->PixelsToPointsY(insets.top + TopMargin()) - m_topOffset;
   const CLineLocation last = m_visibleRange.LastLocation;
   for (int32_t o = m_visibleRange.FirstLocation.objectIndex; o <= last.objectIndex; ++o) {
     const CVisibleObject& object = m_objects.GetAt(o);
@@ -540,7 +543,7 @@ sggui::CRect CSingleColumnControllableBrowserView::GetCaretRect(int32_t position
         double x1 = line.GetXOfPosition(p);
         double x2 = line.GetXOfPosition(line.GetStartPosition() + 2 * (index + cluster));
         if (m_rightToLeft) std::swap(x1, x2);
-        const double left = graphics->PixelsToPointsX(LeftMargin()) + object.GetTextX() + x1;
+        const double left = graphics->PixelsToPointsX(insets.left + LeftMargin()) + object.GetTextX() + x1;
         return {graphics->PointsToPixelsX(left), graphics->PointsToPixelsY(y + object.GetTextY()),
                 graphics->PointsToPixelsX(x2 - x1), graphics->PointsToPixelsY(line.GetHeight())};
       }
@@ -678,7 +681,8 @@ sgutil::TMngPointer<CBrowserHitTestResult> CSingleColumnControllableBrowserView:
     return sgutil::TMngPointer<CBrowserHitTestResult>(
         new CBrowserHitTestResult(false, true, m_hoveredGraphicId, m_hoveredGraphic));
   }
-  const uint32_t position = GetPositionAtX(object, found.lineIndex, x - object.GetTextX());
+  // x is from the object's left; the line's own offset is taken off there.
+  const uint32_t position = GetPositionAtX(object, found.lineIndex, x);
   return sgutil::TMngPointer<CBrowserHitTestResult>(
       new CBrowserHitTestResult(true, false, static_cast<int32_t>(position)));
 }
