@@ -535,6 +535,31 @@ TEST_F(View, HitsBesideAFloatAndInARightToLeftWindowFindWhatIsDrawnThere) {
   }
 }
 
+TEST_F(View, AListenerMayDestroyTheViewWhileTheSelectionIsTold) {
+  struct Closer : ISelectionChangedListener {
+    std::unique_ptr<CSingleColumnControllableBrowserView>* view = nullptr;
+    int calls = 0;
+    void SelectionChanged() override {
+      ++calls;
+      view->reset();
+    }
+  };
+  struct Counter : ISelectionChangedListener {
+    int calls = 0;
+    void SelectionChanged() override { ++calls; }
+  };
+  ShowCodes(TwoHundredParagraphs(), 0, 1);
+  Closer closer;
+  closer.view = &view;
+  Counter after;
+  view->AddSelectionChangedListener(&closer);
+  view->AddSelectionChangedListener(&after);
+  view->SetSelection(10, 30, true, false);
+  EXPECT_EQ(view, nullptr);
+  EXPECT_EQ(closer.calls, 1);
+  EXPECT_EQ(after.calls, 0);
+}
+
 // A wheel notch (sent, or made on the X server) moves the pixels of the
 // text column three lines up, and they are what a fresh paint shows.
 class ViewOnDisplay : public ViewFixture {

@@ -66,6 +66,7 @@ CAbstractControllableBrowserViewImpl::CAbstractControllableBrowserViewImpl(
 }
 
 CAbstractControllableBrowserViewImpl::~CAbstractControllableBrowserViewImpl() {
+  *m_alive = false;
   if (m_contextMenuListener != nullptr) m_window->RemoveContextMenuListener(this);
   m_fenkWindow->RemoveFENKKeyListener(this);
   m_window->RemoveMouseMotionListener(this);
@@ -254,15 +255,22 @@ void CAbstractControllableBrowserViewImpl::SetSelection(int32_t anchor, int32_t 
     if (a != CFENKCaretPositionIterator::kNoPosition) m_anchor = static_cast<int32_t>(a);
     if (c != CFENKCaretPositionIterator::kNoPosition) m_caret = static_cast<int32_t>(c);
   }
+  // Whoever is told may destroy the view (a pane closing its document):
+  // then nobody more is told and nothing of it is touched.
+  const std::shared_ptr<const bool> alive = m_alive;
   const bool wasNotifying = m_notifyingSelection;
   m_notifyingSelection = true;
   struct Restore {
+    const std::shared_ptr<const bool>& alive;
     bool& flag;
     bool value;
-    ~Restore() { flag = value; }
-  } restore{m_notifyingSelection, wasNotifying};
+    ~Restore() {
+      if (*alive) flag = value;
+    }
+  } restore{alive, m_notifyingSelection, wasNotifying};
   const sgutil::TMngPointer<IBrowserControllerStrategy> strategy = m_controller;
   if (strategy.Get() != nullptr) strategy->SelectionChanged();
+  if (!*alive) return;
   m_selectionListeners.Fire(SelectionChangedFirer());
 }
 
