@@ -560,6 +560,25 @@ TEST_F(View, AListenerMayDestroyTheViewWhileTheSelectionIsTold) {
   EXPECT_EQ(after.calls, 0);
 }
 
+TEST_F(View, CentringEndsByTellingTheStrategyOfTheFullWindowsLayout) {
+  struct Recorder : CScrollingStrategy {
+    void LayoutChanged() override {
+      CScrollingStrategy::LayoutChanged();
+      heights.push_back(viewport->GetClientSize().cy);
+    }
+    std::vector<int32_t> heights;
+  };
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  Recorder recorder;
+  view->SetController(sgutil::TMngPointer<IBrowserControllerStrategy>(&recorder, [](void*) {}));
+  view->ShowPosition(static_cast<int32_t>(Position(codes, 100)), 2, true);
+  ASSERT_FALSE(recorder.heights.empty());
+  EXPECT_EQ(recorder.heights.back(), view->GetClientSize().cy);
+  EXPECT_EQ(view->GetClientSize().cy, kHeight);
+  view->SetController(sgutil::TMngPointer<IBrowserControllerStrategy>());
+}
+
 // A wheel notch (sent, or made on the X server) moves the pixels of the
 // text column three lines up, and they are what a fresh paint shows.
 class ViewOnDisplay : public ViewFixture {

@@ -456,29 +456,34 @@ void CSingleColumnControllableBrowserView::Centre(int32_t position) {
   const bool redraw = m_redraw;
   const bool focus = m_window->HasFocus();
   const bool visible = m_window->IsVisible();
-  m_redraw = false;
-  // Whatever the layout throws, the window comes back as it was.
-  struct Restore {
-    CSingleColumnControllableBrowserView& view;
-    sggui::CSize size;
-    bool redraw;
-    bool focus;
-    bool visible;
-    ~Restore() {
-      try {
-        view.m_window->SetSize(size);
-      } catch (...) {
-        // The size event laid out again and failed as the centring did;
-        // the window still gets its size, redraw and visibility back.
+  {
+    m_redraw = false;
+    // Whatever the layout throws, the window comes back as it was.
+    struct Restore {
+      CSingleColumnControllableBrowserView& view;
+      sggui::CSize size;
+      bool redraw;
+      bool focus;
+      bool visible;
+      ~Restore() {
+        try {
+          view.m_window->SetSize(size);
+        } catch (...) {
+          // The size event laid out again and failed as the centring did;
+          // the window still gets its size, redraw and visibility back.
+        }
+        view.SetRedraw(redraw);
+        if (visible) view.m_window->SetVisible(true);
+        if (focus) view.m_window->SetFocus();
       }
-      view.SetRedraw(redraw);
-      if (visible) view.m_window->SetVisible(true);
-      if (focus) view.m_window->SetFocus();
-    }
-  } restore{*this, size, redraw, focus, visible};
-  if (visible) m_window->SetVisible(false);
-  m_window->SetSize(size.cx, size.cy / 2);
-  ScrollToBottom(position < DocumentEnd() ? position + 2 : position);
+    } restore{*this, size, redraw, focus, visible};
+    if (visible) m_window->SetVisible(false);
+    m_window->SetSize(size.cx, size.cy / 2);
+    ScrollToBottom(position < DocumentEnd() ? position + 2 : position);
+  }
+  // The strategy last heard of the half-high layout; the one it keeps is
+  // the full window's.
+  TellLayoutChanged();
 }
 
 bool CSingleColumnControllableBrowserView::IsPositionVisible(int32_t position, bool adjustHidden) {
