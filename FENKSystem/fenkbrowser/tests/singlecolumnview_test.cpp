@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkboimp/suggestedlinebreakinfo.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
@@ -577,6 +578,27 @@ TEST_F(View, CentringEndsByTellingTheStrategyOfTheFullWindowsLayout) {
   EXPECT_EQ(recorder.heights.back(), view->GetClientSize().cy);
   EXPECT_EQ(view->GetClientSize().cy, kHeight);
   view->SetController(sgutil::TMngPointer<IBrowserControllerStrategy>());
+}
+
+// Breaks after blanks only, as the default rules do for this text.
+class CBlankBreaks : public ISuggestedLineBreakInfo {
+ public:
+  bool IsNoBreakAfter(char16_t) const override { return false; }
+  bool IsNoBreakBefore(char16_t) const override { return false; }
+  bool IsBreakBefore(char16_t) const override { return false; }
+  bool IsBreakAfter(char16_t code) const override { return code == 0xFB61; }
+};
+
+TEST_F(View, NewCharacterInformationBeforeTheFirstLayoutKeepsTheRequestedTop) {
+  const std::u16string codes = TwoHundredParagraphs();
+  const auto top = static_cast<int32_t>(Position(codes, 50));
+  Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)), top, 1,
+       sggui::CRect(0, 4, 0, 4), false);
+  ASSERT_EQ(view->GetFirstVisiblePosition(), -1);
+  ASSERT_EQ(view->GetTopPosition(), top);
+  view->SetCharacterInfo(sgutil::TMngPointer<ISuggestedLineBreakInfo>(new CBlankBreaks()));
+  EXPECT_EQ(view->GetTopPosition(), top);
+  EXPECT_EQ(view->GetFirstVisiblePosition(), top);
 }
 
 // A wheel notch (sent, or made on the X server) moves the pixels of the

@@ -385,7 +385,9 @@ void CAbstractControllableBrowserViewImpl::SetCharacterInfo(const sgutil::TMngPo
   if (info.Get() == m_characterInfo.Get()) return;
   m_characterInfo = info;
   NewFormatter();
-  SetRequestedTop(m_firstVisiblePosition);
+  // Before the first layout the requested top or bottom stays: none would
+  // lay out up from beyond the end.
+  if (m_firstVisiblePosition != -1) SetRequestedTop(m_firstVisiblePosition);
   Relayout();
   TellLayoutChanged();
 }
