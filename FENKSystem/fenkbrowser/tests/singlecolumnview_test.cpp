@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -599,6 +600,50 @@ TEST_F(View, NewCharacterInformationBeforeTheFirstLayoutKeepsTheRequestedTop) {
   view->SetCharacterInfo(sgutil::TMngPointer<ISuggestedLineBreakInfo>(new CBlankBreaks()));
   EXPECT_EQ(view->GetTopPosition(), top);
   EXPECT_EQ(view->GetFirstVisiblePosition(), top);
+}
+
+// One paragraph again and again up to an end past what an int holds;
+// nothing is stored.
+class CHugeDocument : public printfixture::CTextDocument {
+ public:
+  CHugeDocument(std::u16string paragraph, uint32_t end)
+      : CTextDocument(std::vector<std::u16string>{u"x"}), m_end(end), m_paragraph(std::move(paragraph)) {}
+  uint32_t GetTextLength() override { return m_end; }
+  uint32_t GetEndPosition() override { return m_end; }
+  uint32_t GetPageEnd(uint32_t) override { return m_end; }
+  uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
+    uint32_t n = 0;
+    for (uint32_t at = position; n < count && at < m_end; at += 2) buffer[n++] = m_paragraph[(at / 2) % m_paragraph.size()];
+    return n;
+  }
+  uint32_t GetParagraphStart(uint32_t position) override {
+    const uint32_t period = Period();
+    return std::min(position, m_end) / period * period;
+  }
+  uint32_t GetParagraphEnd(uint32_t position) override {
+    const uint64_t end = uint64_t{GetParagraphStart(position)} + Period();
+    return static_cast<uint32_t>(std::min<uint64_t>(end, m_end));
+  }
+
+ private:
+  uint32_t Period() const { return static_cast<uint32_t>(2 * m_paragraph.size()); }
+  const uint32_t m_end;
+  std::u16string m_paragraph;
+};
+
+TEST_F(View, ADocumentLongerThanAnIntScrollsWithinTheBarsRange) {
+  const std::u16string paragraph = Paragraphs({u"Paragraph A worda wordb wordc"});
+  for (const uint32_t end : {0x80000000u, 0xFFFFFF00u}) {
+    SCOPED_TRACE(end);
+    Show(sgutil::TMngPointer<IBrowserDocument>(new CHugeDocument(paragraph, end)), 0, 1);
+    const sggui::CScrollRange range = canvas->GetVerticalScrollBar().GetRange();
+    EXPECT_EQ(range.minimum, 0);
+    EXPECT_EQ(range.maximum, end == 0x80000000u ? INT32_MAX - 1 : INT32_MAX);
+    view->ScrollLineDown();
+    view->ScrollPageDown();
+    EXPECT_GT(view->GetFirstVisiblePosition(), 0);
+    EXPECT_EQ(canvas->GetVerticalScrollBar().GetPosition(), view->GetFirstVisiblePosition());
+  }
 }
 
 // A wheel notch (sent, or made on the X server) moves the pixels of the

@@ -49,10 +49,12 @@ CSingleColumnControllableBrowserView::CSingleColumnControllableBrowserView(
   if (m_window->HasVerticalScrollBar()) {
     sggui::IScrollBar& bar = m_window->GetVerticalScrollBar();
     bar.AddScrollListener(this);
-    // An empty document still has a range: [0, 0].
+    // An empty document still has a range: [0, 0]; a document past what an
+    // int holds scrolls over the positions an int holds.
     sggui::CScrollRange range;
     range.minimum = 0;
-    range.maximum = std::max(DocumentEnd() - 2, 0);
+    range.maximum = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{Document().GetEndPosition()} - 2, 0, INT32_MAX));
     bar.SetRange(range);
   }
   if (redraw) ShowPosition(initialPosition, showMode);
