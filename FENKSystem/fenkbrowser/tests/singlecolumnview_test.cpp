@@ -535,6 +535,25 @@ TEST_F(View, HitsBesideAFloatAndInARightToLeftWindowFindWhatIsDrawnThere) {
     EXPECT_EQ(id, row.hit ? 7 : -1);
     EXPECT_EQ(view->HitTest({row.x, y})->IsGraphic(), row.hit);
   }
+  // A point on a graphic below a paragraph, an object without text, puts
+  // the caret where the graphic stands in the text.
+  browserModel->AddGraphicAdornment(Graphic(Position(codes, 2), kGraphicBelow, kAlignNone, Px(120), PxY(40), 9));
+  view->RebuildLayout();
+  const sggui::CRect below = view->GetGraphicBounds(9);
+  ASSERT_EQ(below.height, 40);
+  int32_t caret = -1, lineStart = -1, lineLength = -1, x = 0;
+  CLineLocation location;
+  const sggui::CPoint onBelow(below.x + 1, below.y + below.height / 2);
+  view->HitTestText(onBelow, caret, lineStart, lineLength, x, location);
+  ASSERT_NE(location.objectIndex, -1);
+  const CVisibleObject& object = view->GetVisibleObjects().GetAt(location.objectIndex);
+  ASSERT_FALSE(object.HasText());
+  const auto at = static_cast<int32_t>(object.GetStartPosition());
+  EXPECT_GT(at, 0);
+  EXPECT_EQ(caret, at);
+  EXPECT_EQ(lineStart, at);
+  EXPECT_EQ(lineLength, 0);
+  EXPECT_EQ(view->GetCaretPositionAt(onBelow), at);
 }
 
 TEST_F(View, AListenerMayDestroyTheViewWhileTheSelectionIsTold) {

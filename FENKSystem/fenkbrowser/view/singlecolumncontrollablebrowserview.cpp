@@ -634,6 +634,13 @@ EHitKind CSingleColumnControllableBrowserView::HitTestText(const sggui::CPoint& 
   }
   location = found;
   const CVisibleObject& object = m_objects.GetAt(found.objectIndex);
+  if (!object.HasText()) {
+    // A graphic has no line: the caret goes where it stands in the text,
+    // not to the no-position of a line it does not have.
+    lineStart = caret = static_cast<int32_t>(object.GetStartPosition());
+    lineLength = 0;
+    return EHitKind::kBefore;
+  }
   const CFormattedLine& line = object.GetLine(object.GetLineCount() < 2 ? 0 : found.lineIndex);
   lineStart = static_cast<int32_t>(line.GetStartPosition());
   lineLength = static_cast<int32_t>(line.GetCodeCount());
