@@ -665,6 +665,45 @@ TEST_F(View, ADocumentLongerThanAnIntScrollsWithinTheBarsRange) {
   }
 }
 
+TEST_F(View, OnlyWholeLinesAndTheEndCountAsVisible) {
+  const std::u16string codes = TwoHundredParagraphs();
+  const auto end = static_cast<int32_t>(2 * codes.size());
+  ShowCodes(codes, 0, 1);
+  const int32_t line = view->GetCaretRect(0).height;
+  ASSERT_GT(line, 5);
+  // Half a line short of the window: the last line is cut off.
+  canvas->SetSize(kWidth, 12 * line + line / 2);
+  ASSERT_GT(view->GetBottomOverflow(), 0);
+  const std::vector<uint32_t> lines = VisibleLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_FALSE(view->IsPositionVisible(static_cast<int32_t>(lines.back())));
+  EXPECT_TRUE(view->IsPositionVisible(static_cast<int32_t>(lines[lines.size() - 2])));
+  EXPECT_FALSE(view->IsInVisibleRange(view->GetLastVisiblePosition()));
+  EXPECT_TRUE(view->IsInVisibleRange(view->GetLastVisiblePosition() - 2));
+
+  // One line high: a page down is a line down.
+  canvas->SetSize(kWidth, line);
+  view->ScrollToTop(0);
+  ASSERT_EQ(VisibleLines().size(), 1u);
+  view->ScrollPageDown();
+  EXPECT_EQ(view->GetFirstVisiblePosition(), static_cast<int32_t>(Position(codes, 1)));
+
+  // A selection past the last caret stop ends there.
+  canvas->SetSize(kWidth, kHeight);
+  view->SetSelection(end + 100, end + 40, false, false);
+  EXPECT_EQ(view->GetSelectionAnchor(), view->GetLastCaretPosition());
+  EXPECT_EQ(view->GetSelectionCaret(), view->GetLastCaretPosition());
+
+  // Three paragraphs lower than the window, shown to the first one's end,
+  // are laid out from the top; the end is visible.
+  const std::u16string shortCodes = Paragraphs({u"One", u"Two", u"Three"});
+  ShowCodes(shortCodes, 0, 1);
+  view->ScrollToBottom(static_cast<int32_t>(Position(shortCodes, 1)));
+  EXPECT_EQ(view->GetFirstVisiblePosition(), 0);
+  EXPECT_EQ(VisibleLines().size(), 3u);
+  EXPECT_TRUE(view->IsInVisibleRange(static_cast<int32_t>(2 * shortCodes.size())));
+}
+
 // A wheel notch (sent, or made on the X server) moves the pixels of the
 // text column three lines up, and they are what a fresh paint shows.
 class ViewOnDisplay : public ViewFixture {
