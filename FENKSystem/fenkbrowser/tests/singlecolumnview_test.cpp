@@ -704,6 +704,28 @@ TEST_F(View, OnlyWholeLinesAndTheEndCountAsVisible) {
   EXPECT_TRUE(view->IsInVisibleRange(static_cast<int32_t>(2 * shortCodes.size())));
 }
 
+TEST_F(View, AWindowWithoutRoomScrollsAndPaintsWithoutFault) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, static_cast<int32_t>(Position(codes, 20)), 2);
+  struct Size {
+    int32_t width, height;
+  };
+  for (const Size size : {Size{0, 0}, Size{1, 1}, Size{kWidth, 1}, Size{30, kHeight}, Size{kWidth, 0}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    canvas->SetSize(size.width, size.height);
+    view->ScrollLineDown();
+    view->ScrollPageDown();
+    view->ScrollLineUp();
+    view->ScrollPageUp();
+    view->ShowPosition(static_cast<int32_t>(Position(codes, 150)), 2, true);
+    view->SetSelection(10, 30, true, false);
+    platform::DeviceContext surface{kWidth, kHeight};
+    sggui::win32::CWin32Graphics graphics{&surface};
+    view->Paint(graphics);
+    EXPECT_EQ(view->GetSize().cx, size.width);
+  }
+}
+
 // A wheel notch (sent, or made on the X server) moves the pixels of the
 // text column three lines up, and they are what a fresh paint shows.
 class ViewOnDisplay : public ViewFixture {
