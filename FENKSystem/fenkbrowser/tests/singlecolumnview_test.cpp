@@ -450,6 +450,27 @@ TEST_F(View, AnEmptyDocumentScrollsNowhereAndHasARangeOfZero) {
   EXPECT_FALSE(view->IsPositionVisible(2));
 }
 
+TEST_F(View, AOneParagraphDocumentScrollsToItsStartAndStaysThere) {
+  const std::u16string codes = Paragraphs({u"Only one paragraph here"});
+  const auto end = static_cast<int32_t>(2 * codes.size());
+  for (const int32_t mode : {1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    ShowCodes(codes, mode == 3 ? end : 0, mode);
+    EXPECT_EQ(view->GetFirstVisiblePosition(), 0);
+    view->ScrollToBottom(0);
+    EXPECT_EQ(view->GetFirstVisiblePosition(), 0);
+    view->ScrollLineUp();
+    view->ScrollPageUp();
+    view->ScrollLineDown();
+    view->ScrollPageDown();
+    EXPECT_EQ(view->GetFirstVisiblePosition(), 0);
+    EXPECT_EQ(view->GetLastVisiblePosition(), end);
+    EXPECT_GE(view->GetLastCaretPosition(), end - 2);
+    EXPECT_TRUE(view->IsPositionVisible(0));
+    EXPECT_TRUE(view->IsPositionVisible(end));
+  }
+}
+
 TEST_F(View, AtTheEndLinesKeepMovingUpUntilTheLastObjectIsFirst) {
   const std::u16string codes = TwoHundredParagraphs();
   const int32_t end = static_cast<int32_t>(2 * codes.size());
