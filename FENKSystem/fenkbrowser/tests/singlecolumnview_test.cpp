@@ -231,7 +231,7 @@ TEST_F(View, TheEndMarkIsThirtyByTwoFourPixelsBelowTheLastObject) {
   // The last line's bottom, as the caret sees it, is 4 pixels above.
   const sggui::CRect last = view->GetCaretRect(end - 2);
   EXPECT_NEAR(top - (last.y + last.height), 4, 1);
-  platform::WritePng(shot, "singlecolumnview_endmark.png");
+  testsupport::SaveSurface("singlecolumnview-endmark", shot);
 }
 
 TEST_F(View, APaintWithRedrawOffLeavesTheWindowUntouched) {
