@@ -210,28 +210,33 @@ TEST_F(View, LinksShowTheirKindsColoursForNormalFlaggedHoveredAndPressed) {
 
 TEST_F(View, TheEndMarkIsThirtyByTwoFourPixelsBelowTheLastObject) {
   const std::u16string codes = TwoHundredParagraphs();
-  Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)), 0, 1,
-       sggui::CRect(0, 4, 12, 4));
-  view->SetEndMarkColor(sggui::CColor(255, 0, 0));
-  const int32_t end = static_cast<int32_t>(2 * codes.size());
-  view->ScrollToBottom(end);
-  const platform::Image shot = Shot();
-  int32_t left = kWidth, top = kHeight, right = -1, bottom = -1, count = 0;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      if ((shot.At(x, y) & 0xFFFFFF) != 0xFF0000) continue;
-      ++count;
-      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  // Left-to-right text has the mark at the text's left edge (the left
+  // margin), right-to-left text at the text column's right edge.
+  for (const uint16_t language : {uint16_t{0}, uint16_t{82}}) {
+    SCOPED_TRACE(language);
+    Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes, {}, language)), 0, 1,
+         sggui::CRect(0, 4, 12, 4));
+    view->SetEndMarkColor(sggui::CColor(255, 0, 0));
+    const int32_t end = static_cast<int32_t>(2 * codes.size());
+    view->ScrollToBottom(end);
+    const platform::Image shot = Shot();
+    int32_t left = kWidth, top = kHeight, right = -1, bottom = -1, count = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        if ((shot.At(x, y) & 0xFFFFFF) != 0xFF0000) continue;
+        ++count;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
     }
+    EXPECT_EQ(count, 60);
+    EXPECT_EQ(right - left + 1, 30);
+    EXPECT_EQ(bottom - top + 1, 2);
+    EXPECT_EQ(language == 0 ? left : right + 1, language == 0 ? 4 : 4 + view->GetTextAreaSize().cx);
+    // The last line's bottom, as the caret sees it, is 4 pixels above.
+    const sggui::CRect last = view->GetCaretRect(end - 2);
+    EXPECT_NEAR(top - (last.y + last.height), 4, 1);
+    testsupport::SaveSurface(language == 0 ? "singlecolumnview-endmark" : "singlecolumnview-endmark-rtl", shot);
   }
-  EXPECT_EQ(count, 60);
-  EXPECT_EQ(right - left + 1, 30);
-  EXPECT_EQ(bottom - top + 1, 2);
-  EXPECT_EQ(left, 4);  // the left margin, at the text's left edge
-  // The last line's bottom, as the caret sees it, is 4 pixels above.
-  const sggui::CRect last = view->GetCaretRect(end - 2);
-  EXPECT_NEAR(top - (last.y + last.height), 4, 1);
-  testsupport::SaveSurface("singlecolumnview-endmark", shot);
 }
 
 TEST_F(View, APaintWithRedrawOffLeavesTheWindowUntouched) {
