@@ -582,6 +582,48 @@ TEST_F(View, HitsBesideAFloatAndInARightToLeftWindowFindWhatIsDrawnThere) {
   EXPECT_EQ(view->GetCaretPositionAt(onBelow), at);
 }
 
+TEST_F(View, AHoveredGraphicRepaintsItsStripAndDrawsHoveredThenPressed) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  const CGraphicAdornmentEntry entry = Graphic(Position(codes, 1), kGraphicAbove, kAlignNone, Px(120), PxY(40), 7);
+  const auto* fake = static_cast<const printfixture::CFakeAdornment*>(entry.Adornment.Get());
+  browserModel->AddGraphicAdornment(entry);
+  view->RebuildLayout();
+  const sggui::CRect box = view->GetGraphicBounds(7);
+  ASSERT_EQ(box.height, 40);
+  const auto paintedState = [&] {
+    platform::DeviceContext surface{kWidth, kHeight};
+    sggui::win32::CWin32Graphics graphics{&surface};
+    view->Paint(graphics);
+    EXPECT_EQ(fake->Drawings().back().rect, box);
+    return fake->Drawings().back().state;
+  };
+  const auto coversBox = [&] {
+    for (const sggui::CRect& rect : canvas->invalidated) {
+      if (rect.y <= box.y && box.y + box.height <= rect.y + rect.height) return true;
+    }
+    return false;
+  };
+  EXPECT_EQ(paintedState(), 1);
+  struct Row {
+    int32_t id;
+    bool highlighted, pressed;
+    bool repaints;
+    int32_t state;
+  };
+  const Row rows[] = {{7, true, false, true, 2}, {7, true, true, true, 0}, {7, true, true, false, 0},
+                      {-1, false, false, true, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.state);
+    canvas->invalidated.clear();
+    view->SetHoveredGraphic(row.id, row.id == -1 ? sgutil::TMngPointer<IGraphicAdornment>() : entry.Adornment,
+                            row.highlighted, row.pressed);
+    EXPECT_EQ(coversBox(), row.repaints);
+    EXPECT_EQ(view->IsGraphicHighlighted(7, entry.Adornment), row.id == 7);
+    EXPECT_EQ(paintedState(), row.state);
+  }
+}
+
 TEST_F(View, AListenerMayDestroyTheViewWhileTheSelectionIsTold) {
   struct Closer : ISelectionChangedListener {
     std::unique_ptr<CSingleColumnControllableBrowserView>* view = nullptr;
