@@ -756,6 +756,17 @@ TEST_F(View, OnlyWholeLinesAndTheEndCountAsVisible) {
   view->ScrollPageDown();
   EXPECT_EQ(view->GetFirstVisiblePosition(), static_cast<int32_t>(Position(codes, 1)));
 
+  // One line high over a paragraph of several lines: each line comes in
+  // turn.
+  const int32_t tall = static_cast<int32_t>(Position(codes, 14));
+  view->ScrollToTop(tall);
+  const std::vector<uint32_t> firstLine = VisibleLines();
+  ASSERT_EQ(firstLine.size(), 1u);
+  view->ScrollLineDown();
+  ASSERT_EQ(VisibleLines().size(), 1u);
+  EXPECT_GT(VisibleLines()[0], firstLine[0]);
+  EXPECT_LT(VisibleLines()[0], Position(codes, 15));
+
   // A selection past the last caret stop ends there.
   canvas->SetSize(kWidth, kHeight);
   view->SetSelection(end + 100, end + 40, false, false);
