@@ -311,6 +311,46 @@ TEST_F(View, RandomScrollsKeepTheLinesOfAFreshLayoutAndWholeParagraphs) {
   }
 }
 
+// The pixels a scroll moves, margins included, are what painting the whole
+// window again shows.
+TEST_F(View, RandomScrollsAmongGraphicsMoveThePixelsAFreshPaintShows) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  const uint32_t kinds[] = {kGraphicAbove, kGraphicFloatLeft, kGraphicFloatRight, kGraphicBelow};
+  for (int32_t i = 0; i < 24; ++i) {
+    const auto paragraph = static_cast<size_t>(3 + 7 * i);
+    browserModel->AddGraphicAdornment(Graphic(Position(codes, paragraph), kinds[i % 4], kAlignNone,
+                                              Px(60 + 10 * (i % 5)), PxY(20 + 7 * (i % 6)), 100 + i));
+  }
+  view->SetMargins(sggui::CRect(6, 4, 5, 4));
+  std::mt19937 random(1077);
+  for (int step = 0; step < 150; ++step) {
+    const int kind = static_cast<int>(random() % 6);
+    SCOPED_TRACE(testing::Message() << "step " << step << " kind " << kind);
+    switch (kind) {
+      case 0:
+      case 1:
+        view->ScrollLineDown();
+        break;
+      case 2:
+      case 3:
+        view->ScrollLineUp();
+        break;
+      case 4:
+        view->ScrollPageDown();
+        break;
+      default:
+        Wheel(random() % 2 == 0 ? -120 : 120);
+        break;
+    }
+    const platform::Image scrolled = Shot();
+    canvas->Invalidate();
+    const platform::Image repainted = Shot();
+    ASSERT_TRUE(scrolled.pixels == repainted.pixels);
+  }
+  EXPECT_GT(view->GetFirstVisiblePosition(), static_cast<int32_t>(Position(codes, 3)));
+}
+
 TEST_F(View, AWindowOfADocumentShowsExactlyItsText) {
   // 4,000 bytes: 2,000 codes in paragraphs of 40.
   std::vector<std::u16string> texts;

@@ -292,6 +292,19 @@ void CSingleColumnControllableBrowserView::ScrollByAmount(sggui::IGraphics& grap
     return;
   }
   ScrollPixels(graphics, PaintedTop(graphics, found) - before, includeTopMargin, includeBottomMargin);
+  // Paint draws the lines that cross into the margin strips, and only those
+  // of the visible objects: what the move carried there from a line that
+  // left, it would not. The strips paint again.
+  if (m_redraw && (TopMargin() != 0 || BottomMargin() != 0)) {
+    const sggui::CRect client = GetClientRect();
+    const int32_t width = GetTextAreaSize().cx;
+    if (TopMargin() != 0) m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y, width, TopMargin()));
+    if (BottomMargin() != 0) {
+      m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y + client.height - BottomMargin(), width,
+                                        BottomMargin()));
+    }
+    Update();
+  }
 }
 
 void CSingleColumnControllableBrowserView::Finish() {
