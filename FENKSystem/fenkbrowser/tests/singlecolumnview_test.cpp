@@ -324,8 +324,9 @@ TEST_F(View, RandomScrollsAmongGraphicsMoveThePixelsAFreshPaintShows) {
   }
   view->SetMargins(sggui::CRect(6, 4, 5, 4));
   std::mt19937 random(1077);
-  for (int step = 0; step < 150; ++step) {
-    const int kind = static_cast<int>(random() % 6);
+  int32_t farthest = 0;
+  for (int step = 0; step < 200; ++step) {
+    const int kind = static_cast<int>(random() % 8);
     SCOPED_TRACE(testing::Message() << "step " << step << " kind " << kind);
     switch (kind) {
       case 0:
@@ -339,6 +340,12 @@ TEST_F(View, RandomScrollsAmongGraphicsMoveThePixelsAFreshPaintShows) {
       case 4:
         view->ScrollPageDown();
         break;
+      case 5:
+        view->ScrollPageUp();
+        break;
+      case 6:
+        view->ScrollTo(static_cast<int32_t>(Position(codes, random() % 200)));
+        break;
       default:
         Wheel(random() % 2 == 0 ? -120 : 120);
         break;
@@ -347,8 +354,9 @@ TEST_F(View, RandomScrollsAmongGraphicsMoveThePixelsAFreshPaintShows) {
     canvas->Invalidate();
     const platform::Image repainted = Shot();
     ASSERT_TRUE(scrolled.pixels == repainted.pixels);
+    farthest = std::max(farthest, view->GetFirstVisiblePosition());
   }
-  EXPECT_GT(view->GetFirstVisiblePosition(), static_cast<int32_t>(Position(codes, 3)));
+  EXPECT_GT(farthest, static_cast<int32_t>(Position(codes, 30)));
 }
 
 TEST_F(View, AWindowOfADocumentShowsExactlyItsText) {
