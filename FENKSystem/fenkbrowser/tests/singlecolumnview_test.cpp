@@ -315,48 +315,57 @@ TEST_F(View, RandomScrollsKeepTheLinesOfAFreshLayoutAndWholeParagraphs) {
 // window again shows.
 TEST_F(View, RandomScrollsAmongGraphicsMoveThePixelsAFreshPaintShows) {
   const std::u16string codes = TwoHundredParagraphs();
-  ShowCodes(codes, 0, 1);
-  const uint32_t kinds[] = {kGraphicAbove, kGraphicFloatLeft, kGraphicFloatRight, kGraphicBelow};
-  for (int32_t i = 0; i < 24; ++i) {
-    const auto paragraph = static_cast<size_t>(3 + 7 * i);
-    browserModel->AddGraphicAdornment(Graphic(Position(codes, paragraph), kinds[i % 4], kAlignNone,
-                                              Px(60 + 10 * (i % 5)), PxY(20 + 7 * (i % 6)), 100 + i));
-  }
-  view->SetMargins(sggui::CRect(6, 4, 5, 4));
-  std::mt19937 random(1077);
-  int32_t farthest = 0;
-  for (int step = 0; step < 200; ++step) {
-    const int kind = static_cast<int>(random() % 8);
-    SCOPED_TRACE(testing::Message() << "step " << step << " kind " << kind);
-    switch (kind) {
-      case 0:
-      case 1:
-        view->ScrollLineDown();
-        break;
-      case 2:
-      case 3:
-        view->ScrollLineUp();
-        break;
-      case 4:
-        view->ScrollPageDown();
-        break;
-      case 5:
-        view->ScrollPageUp();
-        break;
-      case 6:
-        view->ScrollTo(static_cast<int32_t>(Position(codes, random() % 200)));
-        break;
-      default:
-        Wheel(random() % 2 == 0 ? -120 : 120);
-        break;
+  // Left to right, and right to left in a canvas with its bar on the left.
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft);
+    view.reset();
+    canvas = std::make_unique<CRecordingCanvas>();
+    canvas->Create(parent, sggui::CRect(0, 0, kWidth, kHeight), true, false, 0, 0, 0, rightToLeft);
+    Show(sgutil::TMngPointer<IBrowserDocument>(
+             printfixture::CTextDocument::FromCodes(codes, {}, rightToLeft ? uint16_t{82} : uint16_t{0})),
+         0, 1);
+    const uint32_t kinds[] = {kGraphicAbove, kGraphicFloatLeft, kGraphicFloatRight, kGraphicBelow};
+    for (int32_t i = 0; i < 24; ++i) {
+      const auto paragraph = static_cast<size_t>(3 + 7 * i);
+      browserModel->AddGraphicAdornment(Graphic(Position(codes, paragraph), kinds[i % 4], kAlignNone,
+                                                Px(60 + 10 * (i % 5)), PxY(20 + 7 * (i % 6)), 100 + i));
     }
-    const platform::Image scrolled = Shot();
-    canvas->Invalidate();
-    const platform::Image repainted = Shot();
-    ASSERT_TRUE(scrolled.pixels == repainted.pixels);
-    farthest = std::max(farthest, view->GetFirstVisiblePosition());
+    view->SetMargins(sggui::CRect(6, 4, 5, 4));
+    std::mt19937 random(1077);
+    int32_t farthest = 0;
+    for (int step = 0; step < 100; ++step) {
+      const int kind = static_cast<int>(random() % 8);
+      SCOPED_TRACE(testing::Message() << "step " << step << " kind " << kind);
+      switch (kind) {
+        case 0:
+        case 1:
+          view->ScrollLineDown();
+          break;
+        case 2:
+        case 3:
+          view->ScrollLineUp();
+          break;
+        case 4:
+          view->ScrollPageDown();
+          break;
+        case 5:
+          view->ScrollPageUp();
+          break;
+        case 6:
+          view->ScrollTo(static_cast<int32_t>(Position(codes, random() % 200)));
+          break;
+        default:
+          Wheel(random() % 2 == 0 ? -120 : 120);
+          break;
+      }
+      const platform::Image scrolled = Shot();
+      canvas->Invalidate();
+      const platform::Image repainted = Shot();
+      ASSERT_TRUE(scrolled.pixels == repainted.pixels);
+      farthest = std::max(farthest, view->GetFirstVisiblePosition());
+    }
+    EXPECT_GT(farthest, static_cast<int32_t>(Position(codes, 30)));
   }
-  EXPECT_GT(farthest, static_cast<int32_t>(Position(codes, 30)));
 }
 
 TEST_F(View, AWindowOfADocumentShowsExactlyItsText) {
