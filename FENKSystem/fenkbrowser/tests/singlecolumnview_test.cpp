@@ -757,7 +757,9 @@ class CHugeDocument : public printfixture::CTextDocument {
   uint32_t GetPageEnd(uint32_t) override { return m_end; }
   uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
     uint32_t n = 0;
-    for (uint32_t at = position; n < count && at < m_end; at += 2) buffer[n++] = m_paragraph[(at / 2) % m_paragraph.size()];
+    for (uint32_t at = position; n < count && at < m_end; at += 2) {
+      buffer[n++] = m_paragraph[(at / 2) % m_paragraph.size()];
+    }
     return n;
   }
   uint32_t GetParagraphStart(uint32_t position) override {
