@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "fenkboimp/suggestedlinebreakinfo.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
@@ -208,28 +210,33 @@ TEST_F(View, LinksShowTheirKindsColoursForNormalFlaggedHoveredAndPressed) {
 
 TEST_F(View, TheEndMarkIsThirtyByTwoFourPixelsBelowTheLastObject) {
   const std::u16string codes = TwoHundredParagraphs();
-  Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)), 0, 1,
-       sggui::CRect(0, 4, 12, 4));
-  view->SetEndMarkColor(sggui::CColor(255, 0, 0));
-  const int32_t end = static_cast<int32_t>(2 * codes.size());
-  view->ScrollToBottom(end);
-  const platform::Image shot = Shot();
-  int32_t left = kWidth, top = kHeight, right = -1, bottom = -1, count = 0;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      if ((shot.At(x, y) & 0xFFFFFF) != 0xFF0000) continue;
-      ++count;
-      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  // Left-to-right text has the mark at the text's left edge (the left
+  // margin), right-to-left text at the text column's right edge.
+  for (const uint16_t language : {uint16_t{0}, uint16_t{82}}) {
+    SCOPED_TRACE(language);
+    Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes, {}, language)), 0, 1,
+         sggui::CRect(0, 4, 12, 4));
+    view->SetEndMarkColor(sggui::CColor(255, 0, 0));
+    const int32_t end = static_cast<int32_t>(2 * codes.size());
+    view->ScrollToBottom(end);
+    const platform::Image shot = Shot();
+    int32_t left = kWidth, top = kHeight, right = -1, bottom = -1, count = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        if ((shot.At(x, y) & 0xFFFFFF) != 0xFF0000) continue;
+        ++count;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
     }
+    EXPECT_EQ(count, 60);
+    EXPECT_EQ(right - left + 1, 30);
+    EXPECT_EQ(bottom - top + 1, 2);
+    EXPECT_EQ(language == 0 ? left : right + 1, language == 0 ? 4 : 4 + view->GetTextAreaSize().cx);
+    // The last line's bottom, as the caret sees it, is 4 pixels above.
+    const sggui::CRect last = view->GetCaretRect(end - 2);
+    EXPECT_NEAR(top - (last.y + last.height), 4, 1);
+    testsupport::SaveSurface(language == 0 ? "singlecolumnview-endmark" : "singlecolumnview-endmark-rtl", shot);
   }
-  EXPECT_EQ(count, 60);
-  EXPECT_EQ(right - left + 1, 30);
-  EXPECT_EQ(bottom - top + 1, 2);
-  EXPECT_EQ(left, 4);  // the left margin, at the text's left edge
-  // The last line's bottom, as the caret sees it, is 4 pixels above.
-  const sggui::CRect last = view->GetCaretRect(end - 2);
-  EXPECT_NEAR(top - (last.y + last.height), 4, 1);
-  testsupport::SaveSurface("singlecolumnview-endmark", shot);
 }
 
 TEST_F(View, APaintWithRedrawOffLeavesTheWindowUntouched) {
@@ -301,6 +308,63 @@ TEST_F(View, RandomScrollsKeepTheLinesOfAFreshLayoutAndWholeParagraphs) {
     const uint32_t last = objects.GetEndPosition();
     ASSERT_TRUE(last == end || document->GetParagraphStart(last) == last);
     ASSERT_EQ(view->GetFirstVisiblePosition(), static_cast<int32_t>(objects.GetAt(view->GetFirstVisibleObject()).GetStartPosition()));
+  }
+}
+
+// The pixels a scroll moves, margins included, are what painting the whole
+// window again shows.
+TEST_F(View, RandomScrollsAmongGraphicsMoveThePixelsAFreshPaintShows) {
+  const std::u16string codes = TwoHundredParagraphs();
+  // Left to right, and right to left in a canvas with its bar on the left.
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft);
+    view.reset();
+    canvas = std::make_unique<CRecordingCanvas>();
+    canvas->Create(parent, sggui::CRect(0, 0, kWidth, kHeight), true, false, 0, 0, 0, rightToLeft);
+    Show(sgutil::TMngPointer<IBrowserDocument>(
+             printfixture::CTextDocument::FromCodes(codes, {}, rightToLeft ? uint16_t{82} : uint16_t{0})),
+         0, 1);
+    const uint32_t kinds[] = {kGraphicAbove, kGraphicFloatLeft, kGraphicFloatRight, kGraphicBelow};
+    for (int32_t i = 0; i < 24; ++i) {
+      const auto paragraph = static_cast<size_t>(3 + 7 * i);
+      browserModel->AddGraphicAdornment(Graphic(Position(codes, paragraph), kinds[i % 4], kAlignNone,
+                                                Px(60 + 10 * (i % 5)), PxY(20 + 7 * (i % 6)), 100 + i));
+    }
+    view->SetMargins(sggui::CRect(6, 4, 5, 4));
+    std::mt19937 random(1077);
+    int32_t farthest = 0;
+    for (int step = 0; step < 100; ++step) {
+      const int kind = static_cast<int>(random() % 8);
+      SCOPED_TRACE(testing::Message() << "step " << step << " kind " << kind);
+      switch (kind) {
+        case 0:
+        case 1:
+          view->ScrollLineDown();
+          break;
+        case 2:
+        case 3:
+          view->ScrollLineUp();
+          break;
+        case 4:
+          view->ScrollPageDown();
+          break;
+        case 5:
+          view->ScrollPageUp();
+          break;
+        case 6:
+          view->ScrollTo(static_cast<int32_t>(Position(codes, random() % 200)));
+          break;
+        default:
+          Wheel(random() % 2 == 0 ? -120 : 120);
+          break;
+      }
+      const platform::Image scrolled = Shot();
+      canvas->Invalidate();
+      const platform::Image repainted = Shot();
+      ASSERT_TRUE(scrolled.pixels == repainted.pixels);
+      farthest = std::max(farthest, view->GetFirstVisiblePosition());
+    }
+    EXPECT_GT(farthest, static_cast<int32_t>(Position(codes, 30)));
   }
 }
 
@@ -448,6 +512,27 @@ TEST_F(View, AnEmptyDocumentScrollsNowhereAndHasARangeOfZero) {
   EXPECT_FALSE(view->IsPositionVisible(2));
 }
 
+TEST_F(View, AOneParagraphDocumentScrollsToItsStartAndStaysThere) {
+  const std::u16string codes = Paragraphs({u"Only one paragraph here"});
+  const auto end = static_cast<int32_t>(2 * codes.size());
+  for (const int32_t mode : {1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    ShowCodes(codes, mode == 3 ? end : 0, mode);
+    EXPECT_EQ(view->GetFirstVisiblePosition(), 0);
+    view->ScrollToBottom(0);
+    EXPECT_EQ(view->GetFirstVisiblePosition(), 0);
+    view->ScrollLineUp();
+    view->ScrollPageUp();
+    view->ScrollLineDown();
+    view->ScrollPageDown();
+    EXPECT_EQ(view->GetFirstVisiblePosition(), 0);
+    EXPECT_EQ(view->GetLastVisiblePosition(), end);
+    EXPECT_GE(view->GetLastCaretPosition(), end - 2);
+    EXPECT_TRUE(view->IsPositionVisible(0));
+    EXPECT_TRUE(view->IsPositionVisible(end));
+  }
+}
+
 TEST_F(View, AtTheEndLinesKeepMovingUpUntilTheLastObjectIsFirst) {
   const std::u16string codes = TwoHundredParagraphs();
   const int32_t end = static_cast<int32_t>(2 * codes.size());
@@ -491,6 +576,292 @@ TEST_F(View, GraphicsBelowAndAboveParagraphsScrollThroughInTextOrder) {
   EXPECT_TRUE(inOrder());
   const sggui::CRect below = view->GetGraphicBounds(2);
   EXPECT_EQ(below.height, 40);
+}
+
+TEST_F(View, HitsBesideAFloatAndInARightToLeftWindowFindWhatIsDrawnThere) {
+  // A right-to-left canvas has its bar, and so its client area, on the
+  // left.
+  canvas = std::make_unique<CRecordingCanvas>();
+  canvas->Create(parent, sggui::CRect(0, 0, kWidth, kHeight), true, false, 0, 0, 0, true);
+  ASSERT_TRUE(canvas->IsRightToLeftReading());
+  ASSERT_GT(canvas->GetInsets().left, 0);
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  browserModel->AddGraphicAdornment(Graphic(0, kGraphicFloatLeft, kAlignNone, Px(60), PxY(40), 3));
+  browserModel->AddGraphicAdornment(Graphic(Position(codes, 1), kGraphicAbove, kAlignNone, Px(120), PxY(40), 7));
+  view->RebuildLayout();
+
+  // Text beside the float: every hit test answers the code drawn there.
+  const sggui::CRect code10 = view->GetCaretRect(20);
+  ASSERT_GT(code10.x, Px(60) / 10);
+  const sggui::CPoint onCode(code10.x + 1, code10.y + code10.height / 2);
+  int32_t position = -1;
+  EXPECT_TRUE(view->GetPositionAt(onCode, position));
+  EXPECT_EQ(position, 20);
+  const sgutil::TMngPointer<CBrowserHitTestResult> text = view->HitTest(onCode);
+  EXPECT_TRUE(text->IsText());
+  EXPECT_EQ(text->GetPosition(), 20);
+
+  // The block graphic answers inside its drawn bounds and nowhere else.
+  const sggui::CRect box = view->GetGraphicBounds(7);
+  ASSERT_EQ(box.width, 120);
+  const int32_t y = box.y + box.height / 2;
+  struct Row {
+    int32_t x;
+    bool hit;
+  };
+  for (const Row row : {Row{box.x + 1, true}, Row{box.x + box.width - 2, true}, Row{box.x - 2, false},
+                        Row{box.x + box.width + 1, false}}) {
+    SCOPED_TRACE(row.x - box.x);
+    int32_t id = -1;
+    EXPECT_EQ(view->GetGraphicAt({row.x, y}, id), row.hit);
+    EXPECT_EQ(id, row.hit ? 7 : -1);
+    EXPECT_EQ(view->HitTest({row.x, y})->IsGraphic(), row.hit);
+  }
+  // A point on a graphic below a paragraph, an object without text, puts
+  // the caret where the graphic stands in the text.
+  browserModel->AddGraphicAdornment(Graphic(Position(codes, 2), kGraphicBelow, kAlignNone, Px(120), PxY(40), 9));
+  view->RebuildLayout();
+  const sggui::CRect below = view->GetGraphicBounds(9);
+  ASSERT_EQ(below.height, 40);
+  int32_t caret = -1, lineStart = -1, lineLength = -1, x = 0;
+  CLineLocation location;
+  const sggui::CPoint onBelow(below.x + 1, below.y + below.height / 2);
+  view->HitTestText(onBelow, caret, lineStart, lineLength, x, location);
+  ASSERT_NE(location.objectIndex, -1);
+  const CVisibleObject& object = view->GetVisibleObjects().GetAt(location.objectIndex);
+  ASSERT_FALSE(object.HasText());
+  const auto at = static_cast<int32_t>(object.GetStartPosition());
+  EXPECT_GT(at, 0);
+  EXPECT_EQ(caret, at);
+  EXPECT_EQ(lineStart, at);
+  EXPECT_EQ(lineLength, 0);
+  EXPECT_EQ(view->GetCaretPositionAt(onBelow), at);
+}
+
+TEST_F(View, AHoveredGraphicRepaintsItsStripAndDrawsHoveredThenPressed) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  const CGraphicAdornmentEntry entry = Graphic(Position(codes, 1), kGraphicAbove, kAlignNone, Px(120), PxY(40), 7);
+  const auto* fake = static_cast<const printfixture::CFakeAdornment*>(entry.Adornment.Get());
+  browserModel->AddGraphicAdornment(entry);
+  view->RebuildLayout();
+  const sggui::CRect box = view->GetGraphicBounds(7);
+  ASSERT_EQ(box.height, 40);
+  const auto paintedState = [&] {
+    platform::DeviceContext surface{kWidth, kHeight};
+    sggui::win32::CWin32Graphics graphics{&surface};
+    view->Paint(graphics);
+    EXPECT_EQ(fake->Drawings().back().rect, box);
+    return fake->Drawings().back().state;
+  };
+  const auto coversBox = [&] {
+    for (const sggui::CRect& rect : canvas->invalidated) {
+      if (rect.y <= box.y && box.y + box.height <= rect.y + rect.height) return true;
+    }
+    return false;
+  };
+  EXPECT_EQ(paintedState(), 1);
+  struct Row {
+    int32_t id;
+    bool highlighted, pressed;
+    bool repaints;
+    int32_t state;
+  };
+  const Row rows[] = {{7, true, false, true, 2}, {7, true, true, true, 0}, {7, true, true, false, 0},
+                      {-1, false, false, true, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.state);
+    canvas->invalidated.clear();
+    view->SetHoveredGraphic(row.id, row.id == -1 ? sgutil::TMngPointer<IGraphicAdornment>() : entry.Adornment,
+                            row.highlighted, row.pressed);
+    EXPECT_EQ(coversBox(), row.repaints);
+    EXPECT_EQ(view->IsGraphicHighlighted(7, entry.Adornment), row.id == 7);
+    EXPECT_EQ(paintedState(), row.state);
+  }
+}
+
+TEST_F(View, AListenerMayDestroyTheViewWhileTheSelectionIsTold) {
+  struct Closer : ISelectionChangedListener {
+    std::unique_ptr<CSingleColumnControllableBrowserView>* view = nullptr;
+    int calls = 0;
+    void SelectionChanged() override {
+      ++calls;
+      view->reset();
+    }
+  };
+  struct Counter : ISelectionChangedListener {
+    int calls = 0;
+    void SelectionChanged() override { ++calls; }
+  };
+  ShowCodes(TwoHundredParagraphs(), 0, 1);
+  Closer closer;
+  closer.view = &view;
+  Counter after;
+  view->AddSelectionChangedListener(&closer);
+  view->AddSelectionChangedListener(&after);
+  view->SetSelection(10, 30, true, false);
+  EXPECT_EQ(view, nullptr);
+  EXPECT_EQ(closer.calls, 1);
+  EXPECT_EQ(after.calls, 0);
+}
+
+TEST_F(View, CentringEndsByTellingTheStrategyOfTheFullWindowsLayout) {
+  struct Recorder : CScrollingStrategy {
+    void LayoutChanged() override {
+      CScrollingStrategy::LayoutChanged();
+      heights.push_back(viewport->GetClientSize().cy);
+    }
+    std::vector<int32_t> heights;
+  };
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, 0, 1);
+  Recorder recorder;
+  view->SetController(sgutil::TMngPointer<IBrowserControllerStrategy>(&recorder, [](void*) {}));
+  view->ShowPosition(static_cast<int32_t>(Position(codes, 100)), 2, true);
+  ASSERT_FALSE(recorder.heights.empty());
+  EXPECT_EQ(recorder.heights.back(), view->GetClientSize().cy);
+  EXPECT_EQ(view->GetClientSize().cy, kHeight);
+  view->SetController(sgutil::TMngPointer<IBrowserControllerStrategy>());
+}
+
+// Breaks after blanks only, as the default rules do for this text.
+class CBlankBreaks : public ISuggestedLineBreakInfo {
+ public:
+  bool IsNoBreakAfter(char16_t) const override { return false; }
+  bool IsNoBreakBefore(char16_t) const override { return false; }
+  bool IsBreakBefore(char16_t) const override { return false; }
+  bool IsBreakAfter(char16_t code) const override { return code == 0xFB61; }
+};
+
+TEST_F(View, NewCharacterInformationBeforeTheFirstLayoutKeepsTheRequestedTop) {
+  const std::u16string codes = TwoHundredParagraphs();
+  const auto top = static_cast<int32_t>(Position(codes, 50));
+  Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)), top, 1,
+       sggui::CRect(0, 4, 0, 4), false);
+  ASSERT_EQ(view->GetFirstVisiblePosition(), -1);
+  ASSERT_EQ(view->GetTopPosition(), top);
+  view->SetCharacterInfo(sgutil::TMngPointer<ISuggestedLineBreakInfo>(new CBlankBreaks()));
+  EXPECT_EQ(view->GetTopPosition(), top);
+  EXPECT_EQ(view->GetFirstVisiblePosition(), top);
+}
+
+// One paragraph again and again up to an end past what an int holds;
+// nothing is stored.
+class CHugeDocument : public printfixture::CTextDocument {
+ public:
+  CHugeDocument(std::u16string paragraph, uint32_t end)
+      : CTextDocument(std::vector<std::u16string>{u"x"}), m_end(end), m_paragraph(std::move(paragraph)) {}
+  uint32_t GetTextLength() override { return m_end; }
+  uint32_t GetEndPosition() override { return m_end; }
+  uint32_t GetPageEnd(uint32_t) override { return m_end; }
+  uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
+    uint32_t n = 0;
+    for (uint32_t at = position; n < count && at < m_end; at += 2) {
+      buffer[n++] = m_paragraph[(at / 2) % m_paragraph.size()];
+    }
+    return n;
+  }
+  uint32_t GetParagraphStart(uint32_t position) override {
+    const uint32_t period = Period();
+    return std::min(position, m_end) / period * period;
+  }
+  uint32_t GetParagraphEnd(uint32_t position) override {
+    const uint64_t end = uint64_t{GetParagraphStart(position)} + Period();
+    return static_cast<uint32_t>(std::min<uint64_t>(end, m_end));
+  }
+
+ private:
+  uint32_t Period() const { return static_cast<uint32_t>(2 * m_paragraph.size()); }
+  const uint32_t m_end;
+  std::u16string m_paragraph;
+};
+
+TEST_F(View, ADocumentLongerThanAnIntScrollsWithinTheBarsRange) {
+  const std::u16string paragraph = Paragraphs({u"Paragraph A worda wordb wordc"});
+  for (const uint32_t end : {0x80000000u, 0xFFFFFF00u}) {
+    SCOPED_TRACE(end);
+    Show(sgutil::TMngPointer<IBrowserDocument>(new CHugeDocument(paragraph, end)), 0, 1);
+    const sggui::CScrollRange range = canvas->GetVerticalScrollBar().GetRange();
+    EXPECT_EQ(range.minimum, 0);
+    EXPECT_EQ(range.maximum, end == 0x80000000u ? INT32_MAX - 1 : INT32_MAX);
+    view->ScrollLineDown();
+    view->ScrollPageDown();
+    EXPECT_GT(view->GetFirstVisiblePosition(), 0);
+    EXPECT_EQ(canvas->GetVerticalScrollBar().GetPosition(), view->GetFirstVisiblePosition());
+  }
+}
+
+TEST_F(View, OnlyWholeLinesAndTheEndCountAsVisible) {
+  const std::u16string codes = TwoHundredParagraphs();
+  const auto end = static_cast<int32_t>(2 * codes.size());
+  ShowCodes(codes, 0, 1);
+  const int32_t line = view->GetCaretRect(0).height;
+  ASSERT_GT(line, 5);
+  // Half a line short of the window: the last line is cut off.
+  canvas->SetSize(kWidth, 12 * line + line / 2);
+  ASSERT_GT(view->GetBottomOverflow(), 0);
+  const std::vector<uint32_t> lines = VisibleLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_FALSE(view->IsPositionVisible(static_cast<int32_t>(lines.back())));
+  EXPECT_TRUE(view->IsPositionVisible(static_cast<int32_t>(lines[lines.size() - 2])));
+  EXPECT_FALSE(view->IsInVisibleRange(view->GetLastVisiblePosition()));
+  EXPECT_TRUE(view->IsInVisibleRange(view->GetLastVisiblePosition() - 2));
+
+  // One line high: a page down is a line down.
+  canvas->SetSize(kWidth, line);
+  view->ScrollToTop(0);
+  ASSERT_EQ(VisibleLines().size(), 1u);
+  view->ScrollPageDown();
+  EXPECT_EQ(view->GetFirstVisiblePosition(), static_cast<int32_t>(Position(codes, 1)));
+
+  // One line high over a paragraph of several lines: each line comes in
+  // turn.
+  const int32_t tall = static_cast<int32_t>(Position(codes, 14));
+  view->ScrollToTop(tall);
+  const std::vector<uint32_t> firstLine = VisibleLines();
+  ASSERT_EQ(firstLine.size(), 1u);
+  view->ScrollLineDown();
+  ASSERT_EQ(VisibleLines().size(), 1u);
+  EXPECT_GT(VisibleLines()[0], firstLine[0]);
+  EXPECT_LT(VisibleLines()[0], Position(codes, 15));
+
+  // A selection past the last caret stop ends there.
+  canvas->SetSize(kWidth, kHeight);
+  view->SetSelection(end + 100, end + 40, false, false);
+  EXPECT_EQ(view->GetSelectionAnchor(), view->GetLastCaretPosition());
+  EXPECT_EQ(view->GetSelectionCaret(), view->GetLastCaretPosition());
+
+  // Three paragraphs lower than the window, shown to the first one's end,
+  // are laid out from the top; the end is visible.
+  const std::u16string shortCodes = Paragraphs({u"One", u"Two", u"Three"});
+  ShowCodes(shortCodes, 0, 1);
+  view->ScrollToBottom(static_cast<int32_t>(Position(shortCodes, 1)));
+  EXPECT_EQ(view->GetFirstVisiblePosition(), 0);
+  EXPECT_EQ(VisibleLines().size(), 3u);
+  EXPECT_TRUE(view->IsInVisibleRange(static_cast<int32_t>(2 * shortCodes.size())));
+}
+
+TEST_F(View, AWindowWithoutRoomScrollsAndPaintsWithoutFault) {
+  const std::u16string codes = TwoHundredParagraphs();
+  ShowCodes(codes, static_cast<int32_t>(Position(codes, 20)), 2);
+  struct Size {
+    int32_t width, height;
+  };
+  for (const Size size : {Size{0, 0}, Size{1, 1}, Size{kWidth, 1}, Size{30, kHeight}, Size{kWidth, 0}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    canvas->SetSize(size.width, size.height);
+    view->ScrollLineDown();
+    view->ScrollPageDown();
+    view->ScrollLineUp();
+    view->ScrollPageUp();
+    view->ShowPosition(static_cast<int32_t>(Position(codes, 150)), 2, true);
+    view->SetSelection(10, 30, true, false);
+    platform::DeviceContext surface{kWidth, kHeight};
+    sggui::win32::CWin32Graphics graphics{&surface};
+    view->Paint(graphics);
+    EXPECT_EQ(view->GetSize().cx, size.width);
+  }
 }
 
 // A wheel notch (sent, or made on the X server) moves the pixels of the

@@ -66,6 +66,7 @@ CAbstractControllableBrowserViewImpl::CAbstractControllableBrowserViewImpl(
 }
 
 CAbstractControllableBrowserViewImpl::~CAbstractControllableBrowserViewImpl() {
+  *m_alive = false;
   if (m_contextMenuListener != nullptr) m_window->RemoveContextMenuListener(this);
   m_fenkWindow->RemoveFENKKeyListener(this);
   m_window->RemoveMouseMotionListener(this);
@@ -254,15 +255,22 @@ void CAbstractControllableBrowserViewImpl::SetSelection(int32_t anchor, int32_t 
     if (a != CFENKCaretPositionIterator::kNoPosition) m_anchor = static_cast<int32_t>(a);
     if (c != CFENKCaretPositionIterator::kNoPosition) m_caret = static_cast<int32_t>(c);
   }
+  // Whoever is told may destroy the view (a pane closing its document):
+  // then nobody more is told and nothing of it is touched.
+  const std::shared_ptr<const bool> alive = m_alive;
   const bool wasNotifying = m_notifyingSelection;
   m_notifyingSelection = true;
   struct Restore {
+    const std::shared_ptr<const bool>& alive;
     bool& flag;
     bool value;
-    ~Restore() { flag = value; }
-  } restore{m_notifyingSelection, wasNotifying};
+    ~Restore() {
+      if (*alive) flag = value;
+    }
+  } restore{alive, m_notifyingSelection, wasNotifying};
   const sgutil::TMngPointer<IBrowserControllerStrategy> strategy = m_controller;
   if (strategy.Get() != nullptr) strategy->SelectionChanged();
+  if (!*alive) return;
   m_selectionListeners.Fire(SelectionChangedFirer());
 }
 
@@ -272,12 +280,17 @@ void CAbstractControllableBrowserViewImpl::RepaintRange(int32_t start, int32_t e
 }
 
 bool CAbstractControllableBrowserViewImpl::GetGraphicAt(const sggui::CPoint& point, int32_t& graphicId) {
+  // Window pixels: the client area starts at the insets, as for the other
+  // hit tests (a right-to-left window has its bar on the left).
   const sggui::CSize client = GetClientSize();
-  if (point.y < TopMargin() || point.y > client.cy - BottomMargin() || point.x < LeftMargin() ||
-      point.x > client.cx - RightMargin() || !HasLayout()) {
+  const sggui::CInsets insets = m_window->GetInsets();
+  const int32_t px = point.x - insets.left;
+  const int32_t py = point.y - insets.top;
+  if (py < TopMargin() || py > client.cy - BottomMargin() || px < LeftMargin() || px > client.cx - RightMargin() ||
+      !HasLayout()) {
     return false;
   }
-  const double y = m_fenkWindow->PixelsToPointsY(point.y - TopMargin()) + m_topScroll;
+  const double y = m_fenkWindow->PixelsToPointsY(py - TopMargin()) + m_topScroll;
   const sgutil::TMngPointer<sggui::IGraphics> graphics = m_window->CreateGraphics();
   CLineLocation location;
   double offset = 0;
@@ -287,7 +300,7 @@ bool CAbstractControllableBrowserViewImpl::GetGraphicAt(const sggui::CPoint& poi
   }
   const CVisibleObject& object = m_objects.GetAt(location.objectIndex);
   if (!object.HasGraphic() || object.GetAdornment().Adornment.Get() == nullptr) return false;
-  const double x = m_fenkWindow->PixelsToPointsX(point.x - LeftMargin());
+  const double x = m_fenkWindow->PixelsToPointsX(px - LeftMargin());
   if (!(object.GetGraphicX() <= x && x < object.GetGraphicX() + object.GetGraphicWidth() &&
         object.GetGraphicY() <= offset && offset < object.GetGraphicY() + object.GetGraphicHeight())) {
     return false;
@@ -372,7 +385,9 @@ void CAbstractControllableBrowserViewImpl::SetCharacterInfo(const sgutil::TMngPo
   if (info.Get() == m_characterInfo.Get()) return;
   m_characterInfo = info;
   NewFormatter();
-  SetRequestedTop(m_firstVisiblePosition);
+  // Before the first layout the requested top or bottom stays: none would
+  // lay out up from beyond the end.
+  if (m_firstVisiblePosition != -1) SetRequestedTop(m_firstVisiblePosition);
   Relayout();
   TellLayoutChanged();
 }

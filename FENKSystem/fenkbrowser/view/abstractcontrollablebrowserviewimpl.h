@@ -312,6 +312,8 @@ class CAbstractControllableBrowserViewImpl : public IBrowserView,
   sgutil::TMngPointer<IBrowserControllerStrategy> m_controller;
   // Set while the selection listeners are told.
   bool m_notifyingSelection = false;
+  // False once the view is destroyed; held by the firings under way.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace fenk

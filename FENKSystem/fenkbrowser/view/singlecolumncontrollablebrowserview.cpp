@@ -49,10 +49,12 @@ CSingleColumnControllableBrowserView::CSingleColumnControllableBrowserView(
   if (m_window->HasVerticalScrollBar()) {
     sggui::IScrollBar& bar = m_window->GetVerticalScrollBar();
     bar.AddScrollListener(this);
-    // An empty document still has a range: [0, 0].
+    // An empty document still has a range: [0, 0]; a document past what an
+    // int holds scrolls over the positions an int holds.
     sggui::CScrollRange range;
     range.minimum = 0;
-    range.maximum = std::max(DocumentEnd() - 2, 0);
+    range.maximum = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{Document().GetEndPosition()} - 2, 0, INT32_MAX));
     bar.SetRange(range);
   }
   if (redraw) ShowPosition(initialPosition, showMode);
@@ -290,6 +292,19 @@ void CSingleColumnControllableBrowserView::ScrollByAmount(sggui::IGraphics& grap
     return;
   }
   ScrollPixels(graphics, PaintedTop(graphics, found) - before, includeTopMargin, includeBottomMargin);
+  // Paint draws the lines that cross into the margin strips, and only those
+  // of the visible objects: what the move carried there from a line that
+  // left, it would not. The strips paint again.
+  if (m_redraw && (TopMargin() != 0 || BottomMargin() != 0)) {
+    const sggui::CRect client = GetClientRect();
+    const int32_t width = GetTextAreaSize().cx;
+    if (TopMargin() != 0) m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y, width, TopMargin()));
+    if (BottomMargin() != 0) {
+      m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y + client.height - BottomMargin(), width,
+                                        BottomMargin()));
+    }
+    Update();
+  }
 }
 
 void CSingleColumnControllableBrowserView::Finish() {
@@ -456,29 +471,34 @@ void CSingleColumnControllableBrowserView::Centre(int32_t position) {
   const bool redraw = m_redraw;
   const bool focus = m_window->HasFocus();
   const bool visible = m_window->IsVisible();
-  m_redraw = false;
-  // Whatever the layout throws, the window comes back as it was.
-  struct Restore {
-    CSingleColumnControllableBrowserView& view;
-    sggui::CSize size;
-    bool redraw;
-    bool focus;
-    bool visible;
-    ~Restore() {
-      try {
-        view.m_window->SetSize(size);
-      } catch (...) {
-        // The size event laid out again and failed as the centring did;
-        // the window still gets its size, redraw and visibility back.
+  {
+    m_redraw = false;
+    // Whatever the layout throws, the window comes back as it was.
+    struct Restore {
+      CSingleColumnControllableBrowserView& view;
+      sggui::CSize size;
+      bool redraw;
+      bool focus;
+      bool visible;
+      ~Restore() {
+        try {
+          view.m_window->SetSize(size);
+        } catch (...) {
+          // The size event laid out again and failed as the centring did;
+          // the window still gets its size, redraw and visibility back.
+        }
+        view.SetRedraw(redraw);
+        if (visible) view.m_window->SetVisible(true);
+        if (focus) view.m_window->SetFocus();
       }
-      view.SetRedraw(redraw);
-      if (visible) view.m_window->SetVisible(true);
-      if (focus) view.m_window->SetFocus();
-    }
-  } restore{*this, size, redraw, focus, visible};
-  if (visible) m_window->SetVisible(false);
-  m_window->SetSize(size.cx, size.cy / 2);
-  ScrollToBottom(position < DocumentEnd() ? position + 2 : position);
+    } restore{*this, size, redraw, focus, visible};
+    if (visible) m_window->SetVisible(false);
+    m_window->SetSize(size.cx, size.cy / 2);
+    ScrollToBottom(position < DocumentEnd() ? position + 2 : position);
+  }
+  // The strategy last heard of the half-high layout; the one it keeps is
+  // the full window's.
+  TellLayoutChanged();
 }
 
 bool CSingleColumnControllableBrowserView::IsPositionVisible(int32_t position, bool adjustHidden) {
@@ -522,7 +542,10 @@ sggui::CRect CSingleColumnControllableBrowserView::GetCaretRect(int32_t position
   if (!HasLayout()) return {};
   const sgutil::TMngPointer<sggui::IGraphics> graphics = m_window->CreateGraphics();
   const auto p = static_cast<uint32_t>(position);
-  double y = graphics->PixelsToPointsY(TopMargin()) - m_topOffset;
+  // Window pixels, as Paint draws and the hit tests read them: the client
+  // area starts at the insets.
+  const sggui::CInsets insets = m_window->GetInsets();
+  double y = graphics->PixelsToPointsY(insets.top + TopMargin()) - m_topOffset;
   const CLineLocation last = m_visibleRange.LastLocation;
   for (int32_t o = m_visibleRange.FirstLocation.objectIndex; o <= last.objectIndex; ++o) {
     const CVisibleObject& object = m_objects.GetAt(o);
@@ -540,7 +563,7 @@ sggui::CRect CSingleColumnControllableBrowserView::GetCaretRect(int32_t position
         double x1 = line.GetXOfPosition(p);
         double x2 = line.GetXOfPosition(line.GetStartPosition() + 2 * (index + cluster));
         if (m_rightToLeft) std::swap(x1, x2);
-        const double left = graphics->PixelsToPointsX(LeftMargin()) + object.GetTextX() + x1;
+        const double left = graphics->PixelsToPointsX(insets.left + LeftMargin()) + object.GetTextX() + x1;
         return {graphics->PointsToPixelsX(left), graphics->PointsToPixelsY(y + object.GetTextY()),
                 graphics->PointsToPixelsX(x2 - x1), graphics->PointsToPixelsY(line.GetHeight())};
       }
@@ -624,6 +647,13 @@ EHitKind CSingleColumnControllableBrowserView::HitTestText(const sggui::CPoint& 
   }
   location = found;
   const CVisibleObject& object = m_objects.GetAt(found.objectIndex);
+  if (!object.HasText()) {
+    // A graphic has no line: the caret goes where it stands in the text,
+    // not to the no-position of a line it does not have.
+    lineStart = caret = static_cast<int32_t>(object.GetStartPosition());
+    lineLength = 0;
+    return EHitKind::kBefore;
+  }
   const CFormattedLine& line = object.GetLine(object.GetLineCount() < 2 ? 0 : found.lineIndex);
   lineStart = static_cast<int32_t>(line.GetStartPosition());
   lineLength = static_cast<int32_t>(line.GetCodeCount());
@@ -678,7 +708,8 @@ sgutil::TMngPointer<CBrowserHitTestResult> CSingleColumnControllableBrowserView:
     return sgutil::TMngPointer<CBrowserHitTestResult>(
         new CBrowserHitTestResult(false, true, m_hoveredGraphicId, m_hoveredGraphic));
   }
-  const uint32_t position = GetPositionAtX(object, found.lineIndex, x - object.GetTextX());
+  // x is from the object's left; the line's own offset is taken off there.
+  const uint32_t position = GetPositionAtX(object, found.lineIndex, x);
   return sgutil::TMngPointer<CBrowserHitTestResult>(
       new CBrowserHitTestResult(true, false, static_cast<int32_t>(position)));
 }

@@ -31,6 +31,8 @@ void CWin32FENKScrollCanvas::Create(platform::WindowHandle parent, const sggui::
   const platform::WindowHandle made = sggui::win32::internal::CreateCanvasWindow(
       ClassAtom(), kFENKCanvasWindowClassName, ClassProcedure, parent, bounds, style, exStyle, rightToLeft,
       u"win32fenkscrollcanvas", 161, 200);
+  // As when attached: a right-to-left canvas keeps its bar on the left.
+  SetRightToLeftReading(rightToLeft);
   m_hWnd = made;
   EnableVerticalScrollBar(verticalBar);
   EnableHorizontalScrollBar(horizontalBar);
