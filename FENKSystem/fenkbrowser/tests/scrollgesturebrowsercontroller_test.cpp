@@ -348,6 +348,78 @@ TEST_F(ScrollGestureController, AClickBeforeALineCutAtTheBottomSelectsToTheEndOf
   EXPECT_EQ(Selection(), std::make_pair(12, view->Normalize(34)));
 }
 
+struct CMenuRecorder : IBrowserContextMenuListener {
+  void ContextMenu(const sggui::CPoint&) override { events.push_back("plain"); }
+  void GraphicContextMenu(const sggui::CPoint&, int32_t id) override { events.push_back("graphic " + std::to_string(id)); }
+  void LinkContextMenu(const sggui::CPoint&, const CTextLink& link) override {
+    events.push_back("link " + std::to_string(link.GetKind()));
+  }
+  void TextContextMenu(const sggui::CPoint& point, uint32_t position) override {
+    events.push_back("text " + std::to_string(position) + (point.x == -1 ? " key" : ""));
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(ScrollGestureController, ContextMenusByMouseAndKeyboardNameTextLinkOrGraphic) {
+  Open(Paragraphs({u"see two here"}), 20, 2, {CTextLink(8, 14, 7, 0)});
+  CMenuRecorder menus;
+  controller.MenuButtonUp(0, {5, 5});  // no listener: only the origin is reset
+  EXPECT_TRUE(view->window.contextMenus.empty());
+  view->SetContextMenuListener(&menus);
+  view->graphics.push_back({42, {kMargin + 5 * kAdvance, kLineHeight, 16, 16}});
+  Select(4, 4);
+  controller.MouseMove(0, view->PointOf(10));  // hovers the link
+  controller.ContextMenu({-1, -1});            // the keyboard names the caret, link or not
+  controller.ContextMenu(view->PointOf(10));
+  controller.MouseMove(0, view->PointOf(18));
+  controller.ContextMenu(view->PointOf(18));
+  controller.MouseMove(0, {kMargin + 5 * kAdvance + 2, kLineHeight + 2});
+  controller.ContextMenu({kMargin + 5 * kAdvance + 2, kLineHeight + 2});
+  EXPECT_EQ(menus.events,
+            (std::vector<std::string>{"text 4 key", "link 7", "text 18", "graphic 42"}));
+  controller.MenuButtonUp(0, {7, 7});  // the window asks for the menu at the point
+  EXPECT_EQ(view->window.contextMenus, (std::vector<sggui::CPoint>{{7, 7}}));
+}
+
+TEST_F(ScrollGestureController, ADoubleClickSelectsTheWordAndTellsTheNonLinkListeners) {
+  Open(Paragraphs({u"see two here"}), 20, 2, {CTextLink(8, 14, 7, 0)});
+  CNonLinkRecorder plain;
+  browser.AddListener(&plain);
+  const sggui::CPoint onSee = view->PointOf(2);
+  controller.SelectButtonDblClick(0, onSee);
+  EXPECT_EQ(Selection(), std::make_pair(0, 8));  // the word with its blank
+  controller.SelectButtonDblClick(0, view->PointOf(10));  // on a link: nothing here
+  EXPECT_EQ(plain.events, (std::vector<std::vector<int32_t>>{{2, onSee.x, onSee.y}}));
+  EXPECT_EQ(Selection(), std::make_pair(0, 8));
+}
+
+TEST_F(ScrollGestureController, TheScrollBarsBlocksAndLinesScrollTheViewAndReachTheScrollListener) {
+  std::vector<std::u16string> lines(8, u"line");
+  Open(Paragraphs(lines), 20, 3);  // five codes a line
+  struct CScrolls : sggui::IScrollListener {
+    void ScrollTrack(int32_t position) override { told.push_back(position); }
+    void ScrollTo(int32_t position, int32_t& now) override { told.push_back(position), told.push_back(now); }
+    void ScrollBlockIncrement(int32_t, int32_t& now) override { told.push_back(now); }
+    void ScrollBlockDecrement(int32_t, int32_t& now) override { told.push_back(now); }
+    void ScrollIncrement(int32_t, int32_t& now) override { told.push_back(now); }
+    void ScrollDecrement(int32_t, int32_t& now) override { told.push_back(now); }
+    std::vector<int32_t> told;
+  } scrolls;
+  view->SetScrollListener(&scrolls);
+  int32_t now = 0;
+  controller.ScrollIncrement(0, now);
+  EXPECT_EQ(now, 10);
+  controller.ScrollBlockIncrement(0, now);
+  EXPECT_EQ(now, 30);
+  controller.ScrollDecrement(0, now);
+  EXPECT_EQ(now, 20);
+  controller.ScrollBlockDecrement(0, now);
+  EXPECT_EQ(now, 0);
+  controller.ScrollTo(21, now);  // an odd position: the even one below it
+  EXPECT_EQ(view->scrolledTo.back(), 20);
+  EXPECT_EQ(scrolls.told, (std::vector<int32_t>{10, 30, 20, 0, 21, 20}));
+}
+
 TEST_F(ScrollGestureController, DetachEndsTheLinkHoverAndTheCaretFollowsTheFocus) {
   Open(Paragraphs({u"see two here"}), 20, 2, {CTextLink(8, 14, 7, 0)});
   struct CExits : CTextLinkEventAdapter {
