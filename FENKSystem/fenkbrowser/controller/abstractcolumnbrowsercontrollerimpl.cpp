@@ -8,6 +8,7 @@
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscript.h"
+#include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/suggestedlinebreakinfo.h"
 #include "fenkbrowser/caret/browserdocumentstream.h"
 #include "fenkbrowser/caret/caretpositioniterator.h"

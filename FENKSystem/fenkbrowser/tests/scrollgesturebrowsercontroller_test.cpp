@@ -420,6 +420,33 @@ TEST_F(ScrollGestureController, TheScrollBarsBlocksAndLinesScrollTheViewAndReach
   EXPECT_EQ(scrolls.told, (std::vector<int32_t>{10, 30, 20, 0, 21, 20}));
 }
 
+TEST_F(ScrollGestureController, AGraphicIsSelectedOnlyByAReleaseOverTheGraphicPressed) {
+  Open(Paragraphs({u"one", u"two", u"three"}), 20, 3);
+  struct CGraphics : IGraphicAdornmentListener {
+    void GraphicEntered(int32_t id, const sggui::CPoint&) override { events.push_back("entered " + std::to_string(id)); }
+    void GraphicExited(int32_t id) override { events.push_back("exited " + std::to_string(id)); }
+    void GraphicSelected(int32_t id, const sggui::CPoint&) override { events.push_back("selected " + std::to_string(id)); }
+    void GraphicMouseMoved(int32_t, const sggui::CPoint&) override {}
+    void GraphicMouseDown(int32_t id, const sggui::CPoint&) override { events.push_back("down " + std::to_string(id)); }
+    std::vector<std::string> events;
+  } graphics;
+  browser.AddGraphicAdornmentListener(&graphics);
+  view->graphics = {{1, {kMargin, kLineHeight, 16, 16}}, {2, {kMargin + 32, kLineHeight, 16, 16}}};
+  const sggui::CPoint first{kMargin + 4, kLineHeight + 4};
+  const sggui::CPoint second{kMargin + 36, kLineHeight + 4};
+  controller.SelectButtonDown(0, first);
+  controller.MouseMove(0, second);
+  EXPECT_FALSE(view->graphicHighlighted);  // the pressed one, not lit while away
+  EXPECT_EQ(view->hoveredGraphic, 1);
+  controller.SelectButtonUp(0, second);
+  controller.SelectButtonDown(0, first);
+  controller.SelectButtonUp(0, first);
+  EXPECT_EQ(graphics.events, (std::vector<std::string>{"entered 1", "down 1", "exited 1", "entered 2", "exited 2",
+                                                       "entered 1", "down 1", "selected 1"}));
+  view.reset();  // the hovered graphic's exit goes to the listener while it lives
+  browser.RemoveGraphicAdornmentListener(&graphics);
+}
+
 TEST_F(ScrollGestureController, DetachEndsTheLinkHoverAndTheCaretFollowsTheFocus) {
   Open(Paragraphs({u"see two here"}), 20, 2, {CTextLink(8, 14, 7, 0)});
   struct CExits : CTextLinkEventAdapter {
