@@ -331,29 +331,29 @@ class CFakeColumnView : public IBrowserView,
   }
   void AddSelectionChangedListener(ISelectionChangedListener* listener) override {
     m_selectionListeners.push_back(listener);
-    calls.push_back("add selection");
+    Note("add selection");
   }
   void RemoveSelectionChangedListener(ISelectionChangedListener* listener) override {
     const auto found = std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
     if (found != m_selectionListeners.end()) m_selectionListeners.erase(found);
-    calls.push_back("remove selection");
+    Note("remove selection");
   }
   void SetContextMenuListener(IBrowserContextMenuListener* listener) override {
     contextMenuListener = listener;
-    calls.push_back("set context menu");
+    Note("set context menu");
   }
   void RemoveContextMenuListener(IBrowserContextMenuListener*) override {
     contextMenuListener = nullptr;
-    calls.push_back("remove context menu");
+    Note("remove context menu");
   }
   void RebuildLayout() override {}
   void SetDragGestureListener(sggui::IDragGestureListener* listener) override {
     dragListener = listener;
-    calls.push_back("set drag");
+    Note("set drag");
   }
   void RemoveDragGestureListener(sggui::IDragGestureListener*) override {
     dragListener = nullptr;
-    calls.push_back("remove drag");
+    Note("remove drag");
   }
   void GrowSelection() override { m_strategy->GrowSelection(); }
   void EndSelectionGrowth() override { m_strategy->EndSelectionGrowth(); }
@@ -367,19 +367,19 @@ class CFakeColumnView : public IBrowserView,
   bool IsHideInactiveSelection() override { return false; }
   void SetScrollListener(sggui::IScrollListener* listener) override {
     scrollListener = listener;
-    calls.push_back("set scroll");
+    Note("set scroll");
   }
   void RemoveScrollListener(sggui::IScrollListener*) override {
     scrollListener = nullptr;
-    calls.push_back("remove scroll");
+    Note("remove scroll");
   }
   void SetKeyListener(IFENKKeyListener* listener) override {
     keyListener = listener;
-    calls.push_back("set key");
+    Note("set key");
   }
   void RemoveKeyListener(IFENKKeyListener*) override {
     keyListener = nullptr;
-    calls.push_back("remove key");
+    Note("remove key");
   }
   CFENKString GetObjectText(int32_t) override { return {}; }
   int32_t GetFirstVisibleObject() override { return m_top; }
@@ -515,6 +515,9 @@ class CFakeColumnView : public IBrowserView,
     return m_range;
   }
   const CVisibleObjectList& GetVisibleObjects() override { return m_objects; }
+
+  // Out of line: GCC 12 warns falsely about strings built inline here.
+  [[gnu::noinline]] void Note(const char* call) { calls.emplace_back(call); }
 
   CFakeColumnWindow window;
   std::set<char16_t> zeroWidth{0xFB72};

@@ -245,6 +245,7 @@ TEST_F(ScrollGestureController, LinksHearPressAndReleaseByKindAndEnterSelectsThe
   Select(2, 12);
   Key(kEnter);
   EXPECT_EQ(plain.events, (std::vector<std::vector<int32_t>>{{2, -1, -1}, {12, -1, -1}}));
+  view.reset();  // a hovered link's exit goes to the listeners while they live
 }
 
 TEST_F(ScrollGestureController, ALinkListenerRemovedByAnotherIsNotCalled) {
@@ -263,6 +264,7 @@ TEST_F(ScrollGestureController, ALinkListenerRemovedByAnotherIsNotCalled) {
   Select(10, 10);
   Key(kEnter);  // ASan tells when the removed listener is called
   EXPECT_EQ(second, nullptr);
+  view.reset();
 }
 
 TEST_F(ScrollGestureController, AKeyListenerThatReplacesTheViewOnEnterEndsTheKeyThere) {
@@ -282,6 +284,7 @@ TEST_F(ScrollGestureController, AKeyListenerThatReplacesTheViewOnEnterEndsTheKey
   EXPECT_EQ(keys.codes, (std::vector<int32_t>{kEnter}));
   Key(kRight);  // the controller works on the new view
   EXPECT_EQ(Selection(), std::make_pair(2, 2));
+  view.reset();
 }
 
 TEST_F(ScrollGestureController, DraggingBelowTheTextScrollsALinePerTickAndMovingBackStopsIt) {
@@ -379,6 +382,7 @@ TEST_F(ScrollGestureController, ContextMenusByMouseAndKeyboardNameTextLinkOrGrap
             (std::vector<std::string>{"text 4 key", "link 7", "text 18", "graphic 42"}));
   controller.MenuButtonUp(0, {7, 7});  // the window asks for the menu at the point
   EXPECT_EQ(view->window.contextMenus, (std::vector<sggui::CPoint>{{7, 7}}));
+  view.reset();
 }
 
 TEST_F(ScrollGestureController, ADoubleClickSelectsTheWordAndTellsTheNonLinkListeners) {
