@@ -28,10 +28,10 @@ namespace fenk {
 namespace {
 
 constexpr char16_t kColumnControllerSource[] = u"abstractcolumnbrowsercontrollerimpl";
-constexpr uint32_t kNoStop = CFENKCaretPositionIterator::kNoPosition;
+constexpr uint32_t kColumnNoStop = CFENKCaretPositionIterator::kNoPosition;
 
 int32_t ColumnStop(uint32_t position) {
-  return position == kNoStop ? -1 : static_cast<int32_t>(position);
+  return position == kColumnNoStop ? -1 : static_cast<int32_t>(position);
 }
 
 // The word searches of the text services over a browser document, bounded

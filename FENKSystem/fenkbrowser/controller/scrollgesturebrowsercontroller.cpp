@@ -19,9 +19,9 @@ namespace fenk {
 
 namespace {
 
-constexpr int32_t kShiftFlag = 4;
-constexpr int32_t kCaretWidth = 2;
-constexpr int32_t kMinimumCaretHeight = 4;
+constexpr int32_t kGestureShiftFlag = 4;
+constexpr int32_t kGestureCaretWidth = 2;
+constexpr int32_t kGestureMinimumCaretHeight = 4;
 
 bool IsEmptyScrollRect(const sggui::CRect& rect) { return rect.height <= 0; }
 
@@ -89,7 +89,7 @@ sggui::CRect CScrollGestureBrowserController::RawCaretRect(int32_t position, boo
   sggui::CRect rect = m_view->GetCaretRect(lineEnd ? position - 2 : position);
   if (IsEmptyScrollRect(rect)) return {};
   if (lineEnd) {
-    rect.x = IsRightToLeft() ? rect.x - kCaretWidth : rect.x + rect.width;
+    rect.x = IsRightToLeft() ? rect.x - kGestureCaretWidth : rect.x + rect.width;
   }
   rect.x += insets.left;
   rect.y += insets.top;
@@ -102,9 +102,9 @@ sggui::CRect CScrollGestureBrowserController::ClipCaretRect(sggui::CRect rect) {
   const sggui::CInsets margins = ViewMargins();
   const sggui::CSize area = m_viewport->GetTextAreaSize();
   const sggui::CSize client = m_viewport->GetClientSize();
-  rect.width = kCaretWidth;
-  rect.height = std::max(rect.height, kMinimumCaretHeight);
-  rect.x = std::min(rect.x, insets.left + margins.left + area.cx - kCaretWidth);
+  rect.width = kGestureCaretWidth;
+  rect.height = std::max(rect.height, kGestureMinimumCaretHeight);
+  rect.x = std::min(rect.x, insets.left + margins.left + area.cx - kGestureCaretWidth);
   const int32_t top = insets.top + margins.top;
   if (rect.y < top) {
     rect.height -= top - rect.y;
@@ -379,7 +379,7 @@ void CScrollGestureBrowserController::SelectButtonDown(int32_t modifiers, const 
   window->SetFocus();
   if (!StillAttached(token) || !window->HasFocus()) return;
   if (m_caret.Get() != nullptr) window->HideCaret(m_caret);
-  const bool shift = (modifiers & kShiftFlag) != 0 || IsSelectionExtendMode();
+  const bool shift = (modifiers & kGestureShiftFlag) != 0 || IsSelectionExtendMode();
   if (!shift && IsVisibleRangeSet()) {
     if (const int32_t graphic = GraphicAt(point); graphic != -1) {
       HoverLink(NoLink, point, false, false);
@@ -588,7 +588,7 @@ void CScrollGestureBrowserController::MenuButtonDown(int32_t modifiers, const sg
     const int32_t hi = std::max(m_view->GetSelectionAnchor(), m_view->GetSelectionCaret());
     if (m_view->GetPositionAt(point, position) && lo <= position && position <= hi) return;
   }
-  if ((modifiers & kShiftFlag) != 0 || IsSelectionExtendMode()) return ExtendSelectionTo(point);
+  if ((modifiers & kGestureShiftFlag) != 0 || IsSelectionExtendMode()) return ExtendSelectionTo(point);
   if (const int32_t graphic = GraphicAt(point); graphic != -1) {
     if (graphic != m_hoveredGraphicId) return HoverGraphic(graphic, {}, RelativeToGraphic(graphic, point), true, false);
   } else {

@@ -451,6 +451,24 @@ TEST_F(ScrollGestureController, AGraphicIsSelectedOnlyByAReleaseOverTheGraphicPr
   browser.RemoveGraphicAdornmentListener(&graphics);
 }
 
+TEST_F(ScrollGestureController, AShiftClickExtendsFromWhereTheMouseSelectionBegan) {
+  Open(Paragraphs({u"shift clicks extend"}), 30, 2);
+  constexpr int32_t kShift = 4;
+  controller.SelectButtonDown(0, view->PointOf(4));
+  controller.SelectButtonUp(0, view->PointOf(4));
+  EXPECT_EQ(Selection(), std::make_pair(4, 4));
+  controller.SelectButtonDown(kShift, view->PointOf(12));
+  controller.SelectButtonUp(kShift, view->PointOf(12));
+  EXPECT_EQ(Selection(), std::make_pair(4, 12));
+  controller.SelectButtonDown(kShift, view->PointOf(2));
+  controller.SelectButtonUp(kShift, view->PointOf(2));
+  EXPECT_EQ(Selection(), std::make_pair(4, 2));
+  controller.MenuButtonDown(0, view->PointOf(3));  // a right click inside the selection keeps it
+  EXPECT_EQ(Selection(), std::make_pair(4, 2));
+  controller.MenuButtonDown(0, view->PointOf(20));  // outside: the caret goes there
+  EXPECT_EQ(Selection(), std::make_pair(20, 20));
+}
+
 TEST_F(ScrollGestureController, DetachEndsTheLinkHoverAndTheCaretFollowsTheFocus) {
   Open(Paragraphs({u"see two here"}), 20, 2, {CTextLink(8, 14, 7, 0)});
   struct CExits : CTextLinkEventAdapter {
