@@ -236,9 +236,7 @@ class CFakeColumnView : public IBrowserView,
   }
   int32_t XOf(int32_t position) {
     const int32_t line = LineOf(position);
-    int32_t x = kMargin;
-    for (int32_t p = Line(line).first; p < position; p += 2) x += CodeWidth(p);
-    return x;
+    return kMargin + m_left[static_cast<size_t>(position / 2)] - m_left[static_cast<size_t>(Line(line).first / 2)];
   }
   // A point in the near half of the code at the position.
   sggui::CPoint PointOf(int32_t position) {
@@ -541,6 +539,9 @@ class CFakeColumnView : public IBrowserView,
  private:
   void Wrap() {
     const int32_t end = DocumentEnd();
+    // The x of each code from the text's start, for XOf.
+    m_left.assign(static_cast<size_t>(end / 2 + 1), 0);
+    for (int32_t p = 0; p < end; p += 2) m_left[static_cast<size_t>(p / 2 + 1)] = m_left[static_cast<size_t>(p / 2)] + CodeWidth(p);
     int32_t start = 0;
     for (int32_t p = 0; p < end; p += 2) {
       const bool full = (p + 2 - start) / 2 >= m_columns;
@@ -558,6 +559,7 @@ class CFakeColumnView : public IBrowserView,
   IBrowserControllerStrategy* m_strategy;
   int* m_destroyed;
   std::vector<std::pair<int32_t, int32_t>> m_lines;
+  std::vector<int32_t> m_left;
   int32_t m_top = 0;
   int32_t m_anchor = 0;
   int32_t m_caret = 0;
