@@ -469,6 +469,31 @@ TEST_F(ScrollGestureController, AShiftClickExtendsFromWhereTheMouseSelectionBega
   EXPECT_EQ(Selection(), std::make_pair(20, 20));
 }
 
+TEST_F(ScrollGestureController, PagesScrollTheViewAndTakeTheCaretAlongAtTheStartAndEndWithoutScrolling) {
+  std::vector<std::u16string> lines;
+  for (int i = 0; i < 12; ++i) lines.push_back(u"page" + std::u16string(1, char16_t(u'a' + i)));
+  Open(Paragraphs(lines), 20, 3);  // 6 codes a line, 3 lines shown
+  constexpr char16_t kPageDown = 0xFFB8, kAltDown = 0xFFC8, kAltUp = 0xFFC7;
+  Key(kPageDown);
+  EXPECT_EQ(view->Top(), 2);
+  EXPECT_EQ(Selection(), std::make_pair(2 * 6 * 2, 2 * 6 * 2));  // the goal point on the new page
+  Key(kAltDown);
+  EXPECT_EQ(view->Top(), 3);
+  Key(kAltUp);
+  Key(kAltUp);
+  EXPECT_EQ(view->Top(), 1);
+  Key(kPageUp);
+  EXPECT_EQ(view->Top(), 0);
+  Key(kPageUp);  // the start is shown: the caret goes there, nothing scrolls
+  EXPECT_EQ(view->Top(), 0);
+  EXPECT_EQ(Selection(), std::make_pair(0, 0));
+  view->TopTo(9);
+  const int32_t last = view->GetLastCaretPosition();
+  Key(kPageDown);  // the end is shown: the caret goes to the last stop
+  EXPECT_EQ(view->Top(), 9);
+  EXPECT_EQ(Selection(), std::make_pair(last, last));
+}
+
 TEST_F(ScrollGestureController, DetachEndsTheLinkHoverAndTheCaretFollowsTheFocus) {
   Open(Paragraphs({u"see two here"}), 20, 2, {CTextLink(8, 14, 7, 0)});
   struct CExits : CTextLinkEventAdapter {
