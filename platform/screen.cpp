@@ -166,12 +166,16 @@ struct ThumbPlace {
   int64_t steps = 1;   // the positions over that room
 };
 
-ThumbPlace PlaceThumb(const ScrollInfo& info, int64_t length) {
+// A thumb is never shorter than the system's least thumb, a square on a bar
+// of the system's width: a bar over many positions, or without a page,
+// still shows a thumb that can be seen and taken.
+ThumbPlace PlaceThumb(const ScrollInfo& info, int64_t length, bool vertical) {
   const int64_t span = int64_t{info.maximum} - info.minimum + 1;
   if (span <= 0 || length <= 0) return {};
   const int64_t page = info.page == 0 ? 1 : std::min<int64_t>(info.page, span);
+  const int64_t least = GetSystemMetrics(vertical ? kSmCyVThumb : kSmCxHThumb);
   ThumbPlace place;
-  place.length = std::min<int64_t>(std::max<int64_t>(8, length * page / span), length);
+  place.length = std::min<int64_t>(std::max<int64_t>(least, length * page / span), length);
   place.room = std::max<int64_t>(length - place.length, 0);
   place.steps = std::max<int64_t>(span - page, 1);
   place.start = place.room * (int64_t{info.position} - info.minimum) / place.steps;
@@ -198,7 +202,7 @@ void PaintScrollBar(WindowHandle window) {
   GetScrollInfo(window, kSbCtl, info);
   const bool vertical = IsVerticalBar(window);
   context->FillRect(client, Brush{kBsSolid, GetSysColor(kColorBtnFace), 0});
-  const ThumbPlace thumb = PlaceThumb(info, BarLength(window, client));
+  const ThumbPlace thumb = PlaceThumb(info, BarLength(window, client), vertical);
   if (thumb.length > 0) {
     Rect bar = client;
     if (vertical) {
@@ -241,8 +245,9 @@ LResult ScrollBarMouse(WindowHandle window, uint32_t message, LParam lParam) {
   ScrollInfo info;
   info.mask = kSifAll;
   GetScrollInfo(window, kSbCtl, info);
-  const int64_t along = IsVerticalBar(window) ? HighSigned(lParam) : LowSigned(lParam);
-  const ThumbPlace thumb = PlaceThumb(info, BarLength(window, client));
+  const bool vertical = IsVerticalBar(window);
+  const int64_t along = vertical ? HighSigned(lParam) : LowSigned(lParam);
+  const ThumbPlace thumb = PlaceThumb(info, BarLength(window, client), vertical);
   auto& dragged = DraggedThumbs();
   const auto dragging = dragged.find(window);
   switch (message) {

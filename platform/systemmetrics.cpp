@@ -6,6 +6,8 @@ int32_t GetSystemMetrics(int32_t index) {
   switch (index) {
     case kSmCxVScroll:
     case kSmCyHScroll:
+    case kSmCyVThumb:
+    case kSmCxHThumb:
       return 17;
     case kSmCxBorder:
     case kSmCyBorder:

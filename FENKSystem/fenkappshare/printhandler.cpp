@@ -10,6 +10,7 @@
 #include "fenkbrowser/model/additionalstylebrowsermodeladaptor.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkbrowser/text/textpresentations.h"
+#include "fenkbrowser/view/drawprocessor.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/messages/trace.h"
 
@@ -19,80 +20,9 @@ namespace {
 constexpr char16_t kTraceCategory[] = u"\\\\fenk\\PrintHandler";
 constexpr char16_t kEllipsis[] = {0x0843, 0x0843, 0x0843};
 
-// Draws the laid-out objects of a column one below the other; the print
-// engine shows no selection and no focus.
-class CDrawProcessor : public fenk::CVisibleObjectList::IVisibleObjectProcessor {
- public:
-  CDrawProcessor(sggui::IGraphics& graphics, const sggui::IGraphics& measure, double clipY, double originX,
-                 double originY, fenk::IBrowserModel& model)
-      : m_graphics(graphics),
-        m_measure(measure),
-        m_clipY(clipY),
-        m_originX(originX),
-        m_currentY(graphics.PointsToPixelsY(originY)),
-        m_model(model) {}
-
-  bool Process(fenk::CVisibleObject& object) override {
-    const int32_t height = m_graphics.PointsToPixelsY(object.GetHeight(m_measure));
-    if (m_graphics.PointsToPixelsY(m_clipY) < m_currentY + height) {
-      if (object.HasGraphic() && object.GetAdornment().Adornment.Get() != nullptr) {
-        const sggui::CRect rect(m_graphics.PointsToPixelsX(m_originX + object.GetGraphicX()),
-                                m_currentY + m_graphics.PointsToPixelsY(object.GetGraphicY()),
-                                m_graphics.PointsToPixelsX(object.GetGraphicWidth()),
-                                m_graphics.PointsToPixelsY(object.GetGraphicHeight()));
-        object.GetAdornment().Adornment->Draw(m_graphics, rect, fenk::kDrawNormal, -1);
-      }
-      if (object.HasText()) {
-        int32_t y = m_graphics.PointsToPixelsY(object.GetTextY());
-        for (int32_t i = 0; i < std::max(object.GetLineCount(), 1); ++i) {
-          const fenk::CFormattedLine& line = object.GetLine(i);
-          m_graphics.SetForeground(line.GetColor());
-          DrawLine(line, object.GetTextX(), m_graphics.PixelsToPointsY(y));
-          y += m_graphics.PointsToPixelsY(line.GetHeight());
-        }
-      }
-    }
-    m_currentY += height;
-    return true;
-  }
-
- private:
-  // The line with the model's adornments laid over it for the drawing.
-  void DrawLine(const fenk::CFormattedLine& line, double x, double y) {
-    const uint32_t start = line.GetStartPosition();
-    const uint32_t codes = line.GetCodeCount();
-    std::vector<fenk::CTextAdornment> adornments;
-    m_model.GetTextAdornmentsInRange(start, 2 * codes, adornments);
-    const sgutil::TMngPointer<fenk::CFENKPreparedText> shared = line.GetPreparedText();
-    // An empty line (a paragraph at the range's end) has nothing to draw.
-    if (shared.Get() == nullptr) return;
-    fenk::CFENKPreparedText& text = *shared;
-    std::vector<sgutil::TMngPointer<sggui::CColorPair>> kept;
-    if (!adornments.empty()) {
-      for (const auto& item : text.GetItems()) kept.push_back(item.colors);
-      for (const fenk::CTextAdornment& adornment : adornments) {
-        const uint32_t from = std::max(adornment.start, start);
-        const uint32_t to = std::min(adornment.end, start + 2 * codes);
-        if (to > from) text.MergeItemColors((from - start) / 2, (to - from) / 2, adornment.colors);
-      }
-    }
-    line.Draw(m_graphics, x + m_originX, y + m_graphics.PixelsToPointsY(m_currentY));
-    if (!adornments.empty()) {
-      const auto& items = text.GetItems();
-      for (size_t i = 0; i < items.size() && i < kept.size(); ++i) {
-        const uint32_t itemCodes = i + 1 < items.size() ? items[i + 1].codeIndex - items[i].codeIndex : codes - items[i].codeIndex;
-        text.SetItemColors(items[i].codeIndex, itemCodes, kept[i].Get() != nullptr ? *kept[i] : sggui::CColorPair());
-      }
-    }
-  }
-
-  sggui::IGraphics& m_graphics;
-  const sggui::IGraphics& m_measure;
-  double m_clipY;
-  double m_originX;
-  int32_t m_currentY;
-  fenk::IBrowserModel& m_model;
-};
+// Columns are drawn without a bottom: the layout already cut them to the
+// page.
+constexpr double kUnboundedColumnHeight = 1e7;
 
 double Snap(double points, bool horizontal, const sggui::IGraphics& graphics) {
   return horizontal ? graphics.PixelsToPointsX(graphics.PointsToPixelsX(points))
@@ -360,7 +290,13 @@ void CPrintHandler::PrintPage(sggui::IGraphics& graphics, int32_t page) {
     if (k + 1 < m_pageStarts.size()) fenk::SpreadExtraHeight(*m_graphics, list, range, geometry.contentHeight);
     const uint32_t visual = m_rightToLeft ? m_columns - 1 - i : i;
     const double x = left + (m_columnGap + geometry.columnWidth) * visual;
-    CDrawProcessor processor(graphics, *m_graphics, top, x, top, *m_model);
+    // The views' processor, without selection, hover, link colours or end
+    // mark: paper shows the text with its adornments and graphics.
+    fenk::CDrawProcessor processor(graphics, 0, top, 0, kUnboundedColumnHeight, geometry.columnWidth,
+                                   kUnboundedColumnHeight, x, top, true, -1, -1, false, false, -1,
+                                   sgutil::TMngPointer<fenk::IGraphicAdornment>(), fenk::CTextLink(),
+                                   nullptr, *m_model, false, false, sggui::CColor());
+    processor.SetMeasureGraphics(*m_graphics);
     list.ProcessRange(processor, range.FirstLocation.objectIndex, range.LastLocation.objectIndex);
     if (m_lineBetweenColumns != 0 && i > 0) {
       const double lineX = (m_columnGap + geometry.columnWidth) * i + left - m_columnGap / 2;

@@ -21,6 +21,7 @@
 #include "platform/display.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
+#include "platform/systemmetrics.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "platform/winevent.h"
@@ -164,6 +165,69 @@ TEST_F(Screen, MovingAChildWithRepaintInvalidatesWhatItUncovered) {
 
 // What the server shows is what was presented: a child that shrinks must
 // leave nothing of its old image there.
+// What document views rely on, headless and on a display alike: a size
+// change is told before MoveWindow returns, UpdateWindow paints before it
+// returns, and ScrollWindowEx moves the pixels (on the display too) and
+// leaves only the uncovered strip to paint.
+TEST_F(Screen, SizeUpdateAndScrollAreSynchronousWithAndWithoutADisplay) {
+  testsupport::CTestDisplay display;
+  for (const bool onDisplay : {false, true}) {
+    SCOPED_TRACE(onDisplay ? "display" : "headless");
+    if (onDisplay) {
+      if (!display.IsNamed()) continue;
+      ASSERT_TRUE(display.Open()) << display.GetName();
+    }
+    PaintInUserColour();
+    constexpr uint32_t kGrey = 0xC0C0C0;
+    constexpr uint32_t kRed = 0x0000FF;  // 0x00BBGGRR
+    const WindowHandle top = Make("top", kNoWindow, 0, {40, 40, 260, 200});
+    SetWindowLongPtr(top, kGwlpUserData, kGrey);
+    const WindowHandle child = Make("child", top, kWsChild | kWsVisible, {10, 10, 110, 110});
+    SetWindowLongPtr(child, kGwlpUserData, kRed);
+    ShowWindow(top, kSwShow);
+    if (onDisplay) {
+      testsupport::ReadDisplayedWindowWhenPainted(top);
+    } else {
+      Pump();
+    }
+    recorder.Take();
+
+    MoveWindow(child, 10, 10, 100, 60, false);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"child:SIZE"}));
+    MoveWindow(top, 40, 40, 230, 170, false);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"top:SIZE"}));
+
+    InvalidateRect(child, nullptr, false);
+    EXPECT_TRUE(UpdateWindow(child));
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"child:PAINT"}));
+
+    // A green band at the top moves 20 pixels down; the strip above it is
+    // all that is left to paint. (The display first shows the new size, as
+    // the server confirms it.)
+    if (onDisplay) testsupport::ReadDisplayedWindowWhenPainted(top);
+    recorder.Take();
+    DeviceContext* context = GetDC(child);
+    ASSERT_NE(context, nullptr);
+    context->FillRect({0, 0, 100, 10}, Brush{kBsSolid, 0x00FF00, 0});
+    ReleaseDC(child, context);
+    EXPECT_EQ(ScrollWindowEx(child, 0, 20, nullptr, nullptr, kSwInvalidate), kSimpleRegion);
+    const Image moved = CaptureWindow(child);
+    EXPECT_EQ(moved.At(5, 25) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(moved.At(5, 35) & 0xFFFFFF, 0xFF0000u);
+    Rect pending;
+    ASSERT_TRUE(GetUpdateRect(child, pending));
+    EXPECT_EQ(pending, (Rect{0, 0, 100, 20}));
+    if (onDisplay) {
+      const Image shown = testsupport::ReadDisplayedWindowWhenPainted(top);
+      ASSERT_EQ(shown.width, 230u);
+      EXPECT_EQ(shown.At(15, 35) & 0xFFFFFF, 0x00FF00u);
+    }
+    DestroyWindow(top);
+    m_windows.clear();
+    Recorder::Get().Reset();
+  }
+}
+
 TEST_F(Screen, ShrinkingAWindowWithChildrenLeavesNoTraceOnTheDisplay) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
@@ -565,6 +629,47 @@ TEST_F(Screen, CaretShowsAndHidesByCountAndScrollBarsKeepTheirPositionInRange) {
     EXPECT_EQ(SetScrollInfo(bar, kSbCtl, info, true), each.expected);
   }
   EXPECT_EQ(SetScrollInfo(bar, 1, ScrollInfo{}, false), 0);
+}
+
+// A bar over ten thousand positions without a page still shows a square
+// thumb of the system's width, at its start and at its end.
+TEST_F(Screen, AThumbIsNeverShorterThanTheSystemsThumb) {
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {0, 0, 300, 300});
+  const int32_t least = GetSystemMetrics(kSmCyVThumb);
+  ASSERT_EQ(least, GetSystemMetrics(kSmCxVScroll));
+  ASSERT_EQ(GetSystemMetrics(kSmCxHThumb), least);
+  const uint32_t shadow = 0xFF000000u | GetSysColor(kColorBtnShadow);
+  const uint32_t face = 0xFF000000u | GetSysColor(kColorBtnFace);
+  for (const bool vertical : {true, false}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    const int32_t width = vertical ? least : 200, height = vertical ? 200 : least;
+    const uint32_t style = kWsChild | kWsVisible | (vertical ? kSbsVert : kSbsHorz);
+    const WindowHandle bar = CreateWindowEx(0, u"scrollbar", u"", style, 0, 0, width, height, top, 1, 0, nullptr);
+    ASSERT_NE(bar, kNoWindow);
+    // The pixel at the given distance along the bar, in its middle across.
+    const auto along = [&](int32_t at) {
+      const Image shown = CaptureWindow(bar);
+      return vertical ? shown.At(uint32_t(least / 2), uint32_t(at)) : shown.At(uint32_t(at), uint32_t(least / 2));
+    };
+    ScrollInfo info;
+    info.mask = kSifAll;
+    info.minimum = 0;
+    info.maximum = 10000;
+    info.page = 0;
+    info.position = 0;
+    SetScrollInfo(bar, kSbCtl, info, true);
+    UpdateWindow(bar);
+    EXPECT_EQ(along(0), shadow);
+    EXPECT_EQ(along(least - 1), shadow);
+    EXPECT_EQ(along(least), face);
+    info.position = 10000;
+    SetScrollInfo(bar, kSbCtl, info, true);
+    UpdateWindow(bar);
+    EXPECT_EQ(along(199 - least), face);
+    EXPECT_EQ(along(200 - least), shadow);
+    EXPECT_EQ(along(199), shadow);
+    DestroyWindow(bar);
+  }
 }
 
 

@@ -166,7 +166,7 @@ TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
                                         "Pressed " + std::to_string(kKeyA), "Typed 97",
                                         "Released " + std::to_string(kKeyA), "Exited"}));
 
-    // The vertical thumb (8 pixels from about y 13 at position 3) dragged
+    // The vertical thumb (17 pixels from y 12 at position 3) dragged
     // past the bar's end: tracked on the way, placed at the last position.
     document.events.clear();
     const int32_t barX = kLeft + kWidth - barWidth / 2;

@@ -27,6 +27,7 @@
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/fenkunit.h"
 #include "fenkunit/systemfiles.h"
+#include "libraryfixture.h"
 #include "librarywriter/testentrycleaner.h"
 #include "platform/utf.h"
 #include "samplelibrary/commentaryreader.h"
@@ -66,54 +67,9 @@ std::u16string Codes(const std::u16string& text) {
   return fenkunit::LatinCodes(platform::ToUtf8(text));
 }
 
-// A FENK system that converts Latin text both ways, orders English words,
-// knows the Bible's books and decompresses.
-class CBibleSystem {
- public:
-  CBibleSystem() {
-    ure::internal::UnloadParseKeys();
-    fenksystem::WriteCaseCollation(m_system.Standard().Unit());
-    m_system.Standard().Unit().WriteStandardBibleFiles();
-    m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
-  }
-  ~CBibleSystem() {
-    if (m_codecServices) sgcodec::ReleaseCodecServices(Session());
-    ure::internal::UnloadParseKeys();
-  }
-  sgutil::CSession* Session() { return m_system.Standard().System().GetSession(); }
-
- private:
-  fenksystem::CConversionFENKSystem m_system{fenkunit::LatinConversionTables()};
-  bool m_codecServices = false;
-};
-
-// The sample unit, whose conversion tables hold the accented letters and
-// the Spanish marks, installed as the default session.
-class CSampleUnitSystem {
- public:
-  CSampleUnitSystem() {
-    ure::internal::UnloadParseKeys();
-    fenkunit::InstallSampleUnit(m_unit, kSessionName);
-    fenk::InitializeFENKSystem();
-    m_holder.Open(kSessionName);
-    m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
-  }
-  ~CSampleUnitSystem() {
-    if (m_codecServices) sgcodec::ReleaseCodecServices(Session());
-    ure::internal::UnloadParseKeys();
-    sgutil::CSession* session = Session();
-    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
-  }
-  sgutil::CSession* Session() {
-    return sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
-  }
-
- private:
-  static constexpr char16_t kSessionName[] = u"SampleLibraryTest";
-  fenkunit::CFENKUnit m_unit;
-  fenk::CFENKSystemSession m_holder;
-  bool m_codecServices = false;
-};
+using librarytest::CBibleSystem;
+using librarytest::CSampleUnitSystem;
+using librarytest::TLibraryTest;
 
 // Two books: Genesis 1:1-3 and 2:1, John 1:1 and 1:5.
 std::vector<SVerse> TwoBooks() {
@@ -124,55 +80,6 @@ std::vector<SVerse> TwoBooks() {
           {43, "John", 1, 1, "In the beginning was the Word."},
           {43, "John", 1, 5, "And the light shineth in darkness."}};
 }
-
-template <class System>
-class TLibraryTest : public testing::Test {
- protected:
-  TLibraryTest() : m_research(m_system.Session()) {}
-
-  std::map<std::string, std::string> Build(std::vector<SVerse> verses) {
-    CVerseList source(std::move(verses));
-    return Build({{"KJV", "King James Version", &source}});
-  }
-
-  std::map<std::string, std::string> Build(const std::vector<STranslation>& translations,
-                                           const std::vector<SReferenceWork>& works = {}) {
-    SLibraryContext context;
-    context.session = m_system.Session();
-    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
-    context.toCodes = [this](const std::u16string& text, uint16_t language) {
-      return fenk::ConvertWStringToFENK(m_system.Session(), text, language, 0);
-    };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    context.progress = [this](const std::string& translation, const std::string& book,
-                              uint32_t count) {
-      m_progress.push_back(translation + " " + book + " " + std::to_string(count));
-    };
-    context.stage = [this](const std::string& line) { m_stages.push_back(line); };
-    return LibraryFiles(translations, context, works);
-  }
-
-  std::unique_ptr<ure::CLibrary> Open(const std::map<std::string, std::string>& files) {
-    for (const auto& [name, bytes] : files) m_research.Put("RESEARCH", name, bytes);
-    return std::make_unique<ure::CLibrary>(
-        m_system.Session(), m_research.Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u"");
-  }
-
-  // The configuration over the research folder that Open filled.
-  static bool OpenConfiguration(ure::CResearchConfiguration& configuration) {
-    return configuration.Open(
-        sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()));
-  }
-
-  Rows Search(ure::CLibrary& library, const std::string& query) {
-    return SearchDocuments(*library.GetLibrarian(), fenkunit::LatinCodes(query));
-  }
-
-  System m_system;
-  testenvironment::CResearchDataAccess m_research;
-  std::vector<std::string> m_progress;
-  std::vector<std::string> m_stages;
-};
 
 using LibraryBuilderTest = TLibraryTest<CBibleSystem>;
 using SampleUnitLibraryTest = TLibraryTest<CSampleUnitSystem>;
