@@ -77,6 +77,35 @@ TEST_F(ControllerOnView, KeysOnTheRealViewReachTheDocumentEndsLineEndsAndComeBac
   EXPECT_EQ(view->GetSelectionCaret(), start);
 }
 
+TEST_F(ControllerOnView, DraggingBelowTheRealViewScrollsLineByLineUntilThePointerComesBack) {
+  ShowWithController(TwoHundredParagraphs());
+  canvas->SetFocus();
+  const sggui::CRect first = view->GetCaretRect(0);
+  ASSERT_GT(first.height, 0);
+  controller.SelectButtonDown(0, {first.x + 1, first.y + first.height / 2});
+  controller.MouseMove(0, {60, kHeight + 20});  // below the text area
+  const std::vector<uint32_t> start = VisibleLines();
+  ASSERT_GE(start.size(), 4u);
+  // One line a tick of the 10 ms timer: the third line from the top is at
+  // the top after three ticks.
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return view->GetFirstVisiblePosition() >= static_cast<int32_t>(start[3]); }));
+  EXPECT_EQ(view->GetSelectionAnchor(), 0);
+  EXPECT_GT(view->GetSelectionCaret(), static_cast<int32_t>(start.back()));
+  controller.MouseMove(0, {60, kHeight / 2});  // back inside: the timer stops
+  const int32_t top = view->GetFirstVisiblePosition();
+  // Eighty milliseconds of the thread's messages: eight ticks, had the
+  // timer gone on.
+  static bool s_waited = false;
+  s_waited = false;
+  platform::SetTimer(platform::kNoWindow, 0, 80, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+    platform::KillTimer(platform::kNoWindow, id);
+    s_waited = true;
+  });
+  testsupport::PumpUntil([] { return s_waited; });
+  EXPECT_EQ(view->GetFirstVisiblePosition(), top);
+  controller.SelectButtonUp(0, {60, kHeight / 2});
+}
+
 // The windows are made on the test display, once it is open.
 class ControllerOnDisplay : public ControllerOnView {
  protected:
