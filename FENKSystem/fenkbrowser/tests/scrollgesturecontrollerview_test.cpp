@@ -24,12 +24,14 @@ class ControllerOnView : public ViewFixture {
  protected:
   ~ControllerOnView() override { view.reset(); }
   // The codes in the view with the controller as its strategy.
-  void ShowWithController(const std::u16string& codes) {
+  void ShowWithController(const std::u16string& codes, std::vector<CTextLink> links = {}) {
     view.reset();
     shownDocument = sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes));
-    browserModel = sgutil::TMngPointer<IBrowserModel>(new CBrowserModel(shownDocument, printfixture::NoLinks()));
+    browserModel = sgutil::TMngPointer<IBrowserModel>(new CBrowserModel(
+        shownDocument, sgutil::TMngPointer<ITextLinkProvider>(new printfixture::CFakeLinkProvider(std::move(links)))));
+    hub = sgutil::TMngPointer<IBrowserController>(new CBrowserController());
     view = std::make_unique<CSingleColumnControllableBrowserView>(
-        canvas.get(), canvas.get(), browserModel, sgutil::TMngPointer<IBrowserController>(new CBrowserController()),
+        canvas.get(), canvas.get(), browserModel, hub,
         sgutil::TMngPointer<IBrowserControllerStrategy>(&controller, [](void*) {}),
         sgutil::TMngPointer<IDocumentStyleInfo>(styles.get(), [](void*) {}), sgutil::TMngPointer<ITextLinkStyleInfo>(),
         sggui::CColor(255, 255, 255), 0, decider, sgutil::TMngPointer<ISuggestedLineBreakInfo>(), true,
@@ -45,7 +47,36 @@ class ControllerOnView : public ViewFixture {
   }
 
   CScrollGestureBrowserController controller{false, 96, 48};
+  sgutil::TMngPointer<IBrowserController> hub;
 };
+
+struct CViewLinkRecorder : CTextLinkEventAdapter {
+  void LinkSelected(const CTextLink& link) override { events.push_back("selected " + std::to_string(link.GetKind())); }
+  void LinkMouseDown(const CTextLink& link, const sggui::CPoint&) override {
+    events.push_back("down " + std::to_string(link.GetKind()));
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(ControllerOnView, PressAndReleaseOnAKindSevenLinkOfTheRealViewTellItsListenersOnly) {
+  // "see two here": kind 7 over "two", kind 3 over "here".
+  ShowWithController(Paragraphs({u"see two here"}), {CTextLink(8, 14, 7, 0), CTextLink(16, 24, 3, 0)});
+  CViewLinkRecorder seven;
+  CViewLinkRecorder three;
+  hub->AddListenerFor(7, &seven);
+  hub->AddListenerFor(3, &three);
+  const sggui::CRect on = view->GetCaretRect(10);
+  const sggui::CRect off = view->GetCaretRect(2);
+  const sggui::CInsets insets = canvas->GetInsets();
+  const sggui::CPoint link{insets.left + on.x + 1, insets.top + on.y + on.height / 2};
+  controller.SelectButtonDown(0, link);
+  controller.SelectButtonUp(0, link);
+  controller.SelectButtonDown(0, link);
+  controller.SelectButtonUp(0, {insets.left + off.x + 1, insets.top + off.y + off.height / 2});
+  EXPECT_EQ(seven.events, (std::vector<std::string>{"down 7", "selected 7", "down 7"}));
+  EXPECT_TRUE(three.events.empty());
+  view.reset();
+}
 
 TEST_F(ControllerOnView, KeysOnTheRealViewReachTheDocumentEndsLineEndsAndComeBackAtTheGoalX) {
   ShowWithController(WrappingText());
