@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +136,33 @@ TEST_F(ControllerOnView, DraggingBelowTheRealViewScrollsLineByLineUntilThePointe
   testsupport::PumpUntil([] { return s_waited; });
   EXPECT_EQ(view->GetFirstVisiblePosition(), top);
   controller.SelectButtonUp(0, {60, kHeight / 2});
+}
+
+struct CReopeningKeys : IFENKKeyListener {
+  void KeyTyped(const sggui::CKeyEvent& event) override {
+    if (event.GetKeyCode() == 0xFB68 && onEnter) onEnter();
+  }
+  std::function<void()> onEnter;
+};
+
+TEST_F(ControllerOnView, AKeyListenerThatOpensAnotherDocumentOnEnterEndsTheKeyOnTheOldView) {
+  ShowWithController(Paragraphs({u"see two here"}), {CTextLink(8, 14, 7, 0)});
+  canvas->SetFocus();
+  CViewLinkRecorder seven;
+  hub->AddListenerFor(7, &seven);
+  CReopeningKeys keys;
+  int opened = 0;
+  keys.onEnter = [&] {
+    ++opened;
+    ShowWithController(Paragraphs({u"another document"}));  // the old view goes here
+  };
+  view->SetKeyListener(&keys);
+  view->SetSelection(10, 10, false, false);
+  Key(0xFB68);
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(seven.events.empty());
+  Key(0xFD39);  // the controller works on the new view
+  EXPECT_EQ(Selection(), std::make_pair(2, 2));
 }
 
 // The windows are made on the test display, once it is open.
