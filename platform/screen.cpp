@@ -92,7 +92,13 @@ struct ThreadScreen {
   bool caretGrey = false;
   Point caretPosition;
   int32_t caretHidden = 1;  // shown at 0
+  // The shown caret's off phase of its blink, and the thread timer that
+  // turns the phases (0 when none runs).
+  bool caretBlinkOff = false;
+  uintptr_t caretBlinkTimer = 0;
 };
+
+std::atomic<uint32_t> g_caretBlinkTime{530};
 
 ThreadScreen& CurrentScreen() {
   thread_local ThreadScreen screen;
@@ -376,6 +382,32 @@ void PresentCaret(const ThreadScreen& screen) {
                screen.caretPosition.y + screen.caretHeight});
 }
 
+void StopCaretBlink(ThreadScreen& screen) {
+  if (screen.caretBlinkTimer != 0) KillTimer(kNoWindow, screen.caretBlinkTimer);
+  screen.caretBlinkTimer = 0;
+  screen.caretBlinkOff = false;
+}
+
+void CaretBlinkTick(WindowHandle, uint32_t, uintptr_t, uint32_t) {
+  ThreadScreen& screen = CurrentScreen();
+  if (screen.caretWindow == kNoWindow || screen.caretHidden != 0) return StopCaretBlink(screen);
+  screen.caretBlinkOff = !screen.caretBlinkOff;
+  PresentCaret(screen);
+}
+
+// A caret just shown or moved is drawn, and its blink starts over.
+void RestartCaretBlink(ThreadScreen& screen) {
+  const bool wasOff = screen.caretBlinkOff;
+  screen.caretBlinkOff = false;
+  const uint32_t blink = g_caretBlinkTime.load();
+  if (screen.caretWindow == kNoWindow || screen.caretHidden != 0 || blink == kCaretNoBlink) {
+    StopCaretBlink(screen);
+  } else {
+    screen.caretBlinkTimer = SetTimer(kNoWindow, screen.caretBlinkTimer, blink, CaretBlinkTick);
+  }
+  if (wasOff) PresentCaret(screen);
+}
+
 }  // namespace
 
 namespace internal {
@@ -437,7 +469,7 @@ Image Compose(WindowHandle topLevel, const Rect& area) {
     WindowObject* top = FindWindowLocked(topLevel);
     if (top == nullptr) return {};
     out = ComposeLocked(*top, area);
-    if (screen.caretWindow != kNoWindow && screen.caretHidden == 0) {
+    if (screen.caretWindow != kNoWindow && screen.caretHidden == 0 && !screen.caretBlinkOff) {
       caretTop = TopLevelLocked(screen.caretWindow, &caretOffset);
     }
   }
@@ -1248,6 +1280,7 @@ bool CreateCaret(WindowHandle window, bool grey, int32_t width, int32_t height) 
     return false;
   }
   ThreadScreen& screen = CurrentScreen();
+  StopCaretBlink(screen);
   screen.caretWindow = window;
   screen.caretGrey = grey;
   screen.caretWidth = width;
@@ -1268,6 +1301,7 @@ bool DestroyCaret() {
     screen.caretHidden = 1;
     PresentCaret(screen);
   }
+  StopCaretBlink(screen);
   const WindowHandle window = screen.caretWindow;
   screen.caretWindow = kNoWindow;
   screen.caretHidden = 1;
@@ -1281,6 +1315,7 @@ namespace {
 bool HasCaret(ThreadScreen& screen) {
   if (screen.caretWindow != kNoWindow && !IsWindow(screen.caretWindow)) {
     screen.caretWindow = kNoWindow;
+    StopCaretBlink(screen);
   }
   if (screen.caretWindow == kNoWindow) {
     SetLastError(kErrorNoCaret);
@@ -1299,6 +1334,7 @@ bool SetCaretPos(int32_t x, int32_t y) {
   PresentCaret(screen);
   screen.caretPosition = {x, y};
   if (shown) --screen.caretHidden;
+  if (shown) RestartCaretBlink(screen);
   PresentCaret(screen);
   NotifyWinEvent(kEventObjectLocationChange, screen.caretWindow, kObjIdCaret, kChildIdSelf);
   return true;
@@ -1315,6 +1351,7 @@ bool ShowCaret(WindowHandle window) {
   ThreadScreen& screen = CurrentScreen();
   if (!HasCaret(screen) || (window != kNoWindow && window != screen.caretWindow)) return false;
   if (screen.caretHidden > 0) --screen.caretHidden;
+  if (screen.caretHidden == 0) RestartCaretBlink(screen);
   PresentCaret(screen);
   if (screen.caretHidden == 0) {
     NotifyWinEvent(kEventObjectShow, screen.caretWindow, kObjIdCaret, kChildIdSelf);
@@ -1326,6 +1363,7 @@ bool HideCaret(WindowHandle window) {
   ThreadScreen& screen = CurrentScreen();
   if (!HasCaret(screen) || (window != kNoWindow && window != screen.caretWindow)) return false;
   ++screen.caretHidden;
+  StopCaretBlink(screen);
   PresentCaret(screen);
   NotifyWinEvent(kEventObjectHide, screen.caretWindow, kObjIdCaret, kChildIdSelf);
   return true;
@@ -1354,6 +1392,21 @@ bool IsCaretShown() {
   ThreadScreen& screen = CurrentScreen();
   return screen.caretWindow != kNoWindow && IsWindow(screen.caretWindow) &&
          screen.caretHidden == 0;
+}
+
+bool IsCaretDrawn() { return IsCaretShown() && !CurrentScreen().caretBlinkOff; }
+
+uint32_t GetCaretBlinkTime() { return g_caretBlinkTime.load(); }
+
+bool SetCaretBlinkTime(uint32_t milliseconds) {
+  if (milliseconds == 0) {
+    SetLastError(kErrorInvalidParameter);
+    return false;
+  }
+  g_caretBlinkTime.store(milliseconds);
+  ThreadScreen& screen = CurrentScreen();
+  if (screen.caretWindow != kNoWindow && screen.caretHidden == 0) RestartCaretBlink(screen);
+  return true;
 }
 
 int32_t SetScrollInfo(WindowHandle window, int32_t bar, const ScrollInfo& info, bool redraw) {

@@ -270,6 +270,16 @@ bool ShowCaret(WindowHandle window);
 bool HideCaret(WindowHandle window);
 // Whether the thread's caret is shown (for drawing it and for tests).
 bool IsCaretShown();
+// A shown caret blinks: it is drawn and left out in turns, each for the
+// blink time, by a timer of its thread (so only while the thread takes its
+// messages). Showing or moving it starts a drawn phase. The time is the
+// process's, 530 ms unless set; kCaretNoBlink keeps the caret drawn.
+inline constexpr uint32_t kCaretNoBlink = 0xFFFFFFFF;
+uint32_t GetCaretBlinkTime();
+// False (87) for 0; a caret shown now blinks at the new time from now on.
+bool SetCaretBlinkTime(uint32_t milliseconds);
+// Whether the thread's caret is on the screen now: shown, in a drawn phase.
+bool IsCaretDrawn();
 
 // --- Scroll-bar controls -----------------------------------------------------
 // The built-in class "ScrollBar": a bar of style kSbsVert (else horizontal)

@@ -569,6 +569,52 @@ TEST_F(Screen, RedrawOffDropsInvalidationUntilItIsOnAgain) {
   EXPECT_EQ(message.window, top);
 }
 
+bool g_blinkGuardFired = false;
+
+void BlinkGuard(WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+  KillTimer(kNoWindow, id);
+  g_blinkGuardFired = true;
+}
+
+// Takes the thread's messages until the caret's drawn state is the one
+// wanted (or, should it never come, a guard of ten seconds has passed).
+bool PumpUntilCaretDrawn(bool drawn) {
+  g_blinkGuardFired = false;
+  const uintptr_t guard = SetTimer(kNoWindow, 0, 10000, BlinkGuard);
+  Message message;
+  while (IsCaretDrawn() != drawn && !g_blinkGuardFired && GetMessage(message, kNoWindow, 0, 0) > 0) {
+    DispatchMessage(message);
+  }
+  KillTimer(kNoWindow, guard);
+  return IsCaretDrawn() == drawn;
+}
+
+TEST_F(Screen, AShownCaretBlinksWhileItsThreadTakesMessagesAndAMoveDrawsItAgain) {
+  EXPECT_EQ(GetCaretBlinkTime(), 530u);
+  EXPECT_FALSE(SetCaretBlinkTime(0));
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {0, 0, 10, 10});
+  ASSERT_TRUE(CreateCaret(top, false, 2, 12));
+  ASSERT_TRUE(SetCaretBlinkTime(10));
+  EXPECT_FALSE(IsCaretDrawn());
+  ShowCaret(top);
+  EXPECT_TRUE(IsCaretDrawn());
+  EXPECT_TRUE(PumpUntilCaretDrawn(false));
+  EXPECT_TRUE(IsCaretShown());  // shown, in its off phase
+  SetCaretPos(3, 4);
+  EXPECT_TRUE(IsCaretDrawn());
+  EXPECT_TRUE(PumpUntilCaretDrawn(false));
+  EXPECT_TRUE(PumpUntilCaretDrawn(true));
+  HideCaret(top);
+  EXPECT_FALSE(IsCaretDrawn());
+  ShowCaret(top);
+  EXPECT_TRUE(IsCaretDrawn());
+  ASSERT_TRUE(SetCaretBlinkTime(kCaretNoBlink));
+  EXPECT_TRUE(IsCaretDrawn());
+  DestroyCaret();
+  EXPECT_FALSE(IsCaretDrawn());
+  SetCaretBlinkTime(530);
+}
+
 TEST_F(Screen, CaretShowsAndHidesByCountAndScrollBarsKeepTheirPositionInRange) {
   const WindowHandle top = Make("top", kNoWindow, 0, {0, 0, 10, 10});
   EXPECT_FALSE(SetCaretPos(1, 2));

@@ -32,6 +32,7 @@ class CTestDisplay {
     if (name != nullptr) m_name = name;
   }
   ~CTestDisplay() {
+    if (m_blinkSaved) platform::SetCaretBlinkTime(m_blinkTime);
     if (m_opened) platform::CloseDisplay();
     if (m_held) m_turn->Unlock();
   }
@@ -52,6 +53,14 @@ class CTestDisplay {
       if (!m_held) return false;
     }
     m_opened = platform::OpenDisplay(m_name);
+    // Screenshots look for carets where they stand: while the display is
+    // the tests', a caret does not blink, however long a busy machine
+    // takes between a key and the picture.
+    if (m_opened && !m_blinkSaved) {
+      m_blinkTime = platform::GetCaretBlinkTime();
+      m_blinkSaved = true;
+      platform::SetCaretBlinkTime(platform::kCaretNoBlink);
+    }
     // The pointer stays where the last test left it: each test starts with
     // it in the screen's corner, outside the windows it makes.
     if (m_opened && platform::SynthesizePointerMove(0, 0)) platform::SyncDisplay();
@@ -63,6 +72,8 @@ class CTestDisplay {
   std::unique_ptr<platform::Mutex> m_turn;  // the display's turn, held while open
   bool m_held = false;
   bool m_opened = false;
+  uint32_t m_blinkTime = 530;
+  bool m_blinkSaved = false;
 };
 
 // False when the server sends nothing more for a long while (a broken
