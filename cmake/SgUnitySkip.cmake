@@ -3,11 +3,7 @@
 # or brings names in with a `using` directive, that clashes with another
 # source of its library or test program in a batch.
 set(SG_UNITY_SKIP
-  URESystem/ure/collections/librariesfileloader.cpp
-  URESystem/ure/collections/publicationlistfileloader.cpp
-  URESystem/ure/collections/refworksfileloader.cpp
   URESystem/ure/library/libraryconfiguration.cpp
-  URESystem/ure/views/libraryviewfileloader.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and
