@@ -20,7 +20,7 @@
 namespace platform {
 namespace {
 
-constexpr uint32_t kErrorInvalidWindowHandle = 1400;
+constexpr uint32_t kMessageBoxErrorInvalidWindowHandle = 1400;
 
 constexpr char16_t kBoxClass[] = u"PlatformMessageBox";
 constexpr char16_t kButtonClass[] = u"PlatformMessageBoxButton";
@@ -518,7 +518,7 @@ int32_t MessageBox(WindowHandle owner, std::u16string_view text, std::u16string_
   }
   if (owner != kNoWindow) {
     if (!IsWindow(owner)) {
-      SetLastError(kErrorInvalidWindowHandle);
+      SetLastError(kMessageBoxErrorInvalidWindowHandle);
       return 0;
     }
     owner = TopLevelOf(owner);

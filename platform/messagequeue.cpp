@@ -29,7 +29,7 @@ using internal::SentMessage;
 using internal::ThreadQueue;
 using internal::Timer;
 
-constexpr uint32_t kErrorInvalidWindowHandle = 1400;
+constexpr uint32_t kQueueErrorInvalidWindowHandle = 1400;
 constexpr uint32_t kErrorInvalidHookHandle = 1404;
 constexpr uint32_t kErrorWindowOfOtherThread = 1408;
 constexpr uint32_t kErrorInvalidHookFilter = 1426;
@@ -260,13 +260,13 @@ bool AddForWindow(WindowHandle window, Add add) {
   std::lock_guard<std::mutex> table(internal::TableLock());
   internal::WindowObject* found = internal::FindWindowLocked(window);
   if (found == nullptr) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(kQueueErrorInvalidWindowHandle);
     return false;
   }
   ThreadQueue& queue = *found->queue;
   std::lock_guard<std::mutex> guard(queue.lock);
   if (!queue.alive) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(kQueueErrorInvalidWindowHandle);
     return false;
   }
   return add(queue);
@@ -282,7 +282,7 @@ bool Send(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, u
     std::lock_guard<std::mutex> guard(internal::TableLock());
     internal::WindowObject* found = internal::FindWindowLocked(window);
     if (found == nullptr) {
-      SetLastError(kErrorInvalidWindowHandle);
+      SetLastError(kQueueErrorInvalidWindowHandle);
       return false;
     }
     target = found->queue;
@@ -706,7 +706,7 @@ bool PostMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lP
     return queue != nullptr && Post(*queue, posted, kErrorInvalidThreadId);
   }
   return AddForWindow(window, [&](ThreadQueue& queue) {
-    return PostLocked(queue, posted, kErrorInvalidWindowHandle);
+    return PostLocked(queue, posted, kQueueErrorInvalidWindowHandle);
   });
 }
 
@@ -770,7 +770,7 @@ bool PeekMessage(Message& message, WindowHandle window, uint32_t first, uint32_t
   ThreadQueue* queue = internal::CurrentQueue();
   if (queue == nullptr) return false;
   if (!ValidFilter(window)) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(kQueueErrorInvalidWindowHandle);
     return false;
   }
   return Peek(*queue, message, window, first, last, flags);
@@ -780,7 +780,7 @@ int32_t GetMessage(Message& message, WindowHandle window, uint32_t first, uint32
   ThreadQueue* queue = internal::CurrentQueue();
   if (queue == nullptr) return -1;
   if (!ValidFilter(window)) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(kQueueErrorInvalidWindowHandle);
     return -1;
   }
   for (;;) {

@@ -25,7 +25,7 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kErrorInvalidWindowHandle = 1400;
+constexpr uint32_t kScreenErrorInvalidWindowHandle = 1400;
 constexpr uint32_t kErrorNoCaret = 1425;
 constexpr uint32_t kErrorResourceTypeNotFound = 1813;
 
@@ -991,7 +991,7 @@ bool EndPaint(WindowHandle window, const PaintStruct& paint) {
 bool UpdateWindow(WindowHandle window) {
   Rect pending;
   if (!IsWindow(window)) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(kScreenErrorInvalidWindowHandle);
     return false;
   }
   if (GetUpdateRect(window, pending)) SendMessage(window, kWmPaint, 0, 0);
@@ -1076,7 +1076,7 @@ WindowRole GetWindowRole(WindowHandle window) {
 WindowHandle SetActiveWindow(WindowHandle window) {
   if (window == kNoWindow) return ActivateTopLevel(kNoWindow, kWaInactive);
   if (!IsWindow(window)) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(kScreenErrorInvalidWindowHandle);
     return kNoWindow;
   }
   if (GetWindowThreadProcessId(window, nullptr) != CurrentThreadId()) {
@@ -1093,7 +1093,7 @@ WindowHandle GetActiveWindow() {
 
 bool ClickActivate(WindowHandle window, uint32_t buttonMessage) {
   if (!IsWindow(window)) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(kScreenErrorInvalidWindowHandle);
     return false;
   }
   if (window == GetActiveWindow()) return true;
@@ -1111,7 +1111,7 @@ bool ClickActivate(WindowHandle window, uint32_t buttonMessage) {
 
 WindowHandle SetFocus(WindowHandle window) {
   if (window != kNoWindow && !IsWindow(window)) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(kScreenErrorInvalidWindowHandle);
     return kNoWindow;
   }
   ThreadScreen& screen = CurrentScreen();
@@ -1139,7 +1139,7 @@ WindowHandle GetFocus() {
 
 WindowHandle SetCapture(WindowHandle window) {
   if (!IsWindow(window)) {
-    SetLastError(kErrorInvalidWindowHandle);
+    SetLastError(kScreenErrorInvalidWindowHandle);
     return kNoWindow;
   }
   WindowHandle previous;

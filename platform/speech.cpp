@@ -22,6 +22,7 @@
 #include "platform/internal/speechmarkup.h"
 #include "platform/internal/wavefile.h"
 #include "platform/lasterror.h"
+#include "platform/sync.h"
 #include "platform/utf.h"
 #include "platform/waveout.h"
 
@@ -32,7 +33,6 @@ namespace {
 constexpr uint32_t kInvalidParameter = 87;
 constexpr uint32_t kBusy = 170;
 constexpr uint32_t kGeneralFailure = 31;
-constexpr uint32_t kInfinite = 0xFFFFFFFF;
 
 // The synthesizer is one engine per process and not reentrant: every call
 // into it runs under this lock, on the voice thread that synthesizes.

@@ -21,7 +21,7 @@ using internal::CLanguageTokenFormat;
 using sgutil::IConfigEntry;
 using sgutil::TMngPointer;
 
-constexpr char16_t kVersion[] = u"1.0";
+constexpr char16_t kConverterVersion[] = u"1.0";
 constexpr uint16_t kNoLanguage = 0xFFFF;
 
 // Format name -> language index -> token, in name and index order.
@@ -49,7 +49,7 @@ TMngPointer<IConfigEntry> OpenEnvironmentsNode(sgdas::CRedirector& redirector) {
                  GetLanguagesEnvironmentFileName() + u" file.");
   }
   std::u16string version;
-  if (!node->GetAttribute(u"version", version) || version != kVersion) {
+  if (!node->GetAttribute(u"version", version) || version != kConverterVersion) {
     ThrowInvalid(std::u16string(GetLanguagesEnvironmentFileName()) +
                  u" file is an unsupported version.");
   }

@@ -25,7 +25,7 @@ constexpr char16_t kLanguagesFile[] = u"LANGUAGES.XML";
 constexpr char16_t kLanguagesFileOtherName[] = u"Languages.xml";
 constexpr char16_t kPreferredFile[] = u"LANGUAGESPREFERRED.XML";
 constexpr char16_t kPreferredFileOtherName[] = u"LanguagesPreferred.xml";
-constexpr char16_t kVersion[] = u"1.0";
+constexpr char16_t kLanguagesInfoVersion[] = u"1.0";
 constexpr uint16_t kNoLanguage = 0xFFFF;
 // The largest index a language can have: 0xFFFF means no language.
 constexpr int32_t kLargestLanguageIndex = 0xFFFE;
@@ -128,7 +128,7 @@ std::optional<TMngPointer<IConfigEntry>> FindNode(const TMngPointer<sgutil::CCon
 
 bool HasVersion(const IConfigEntry& node) {
   std::u16string version;
-  return node.GetAttribute(u"version", version) && version == kVersion;
+  return node.GetAttribute(u"version", version) && version == kLanguagesInfoVersion;
 }
 
 // The document of the name under "SYSTEM_TEXT"; reading errors become

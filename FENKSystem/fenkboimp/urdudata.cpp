@@ -17,7 +17,7 @@ namespace fenk {
 
 namespace {
 
-constexpr char16_t kFileName[] = u"NASKH-TA.BLE";
+constexpr char16_t kUrduFileName[] = u"NASKH-TA.BLE";
 constexpr int kRunScript = 40;
 constexpr char16_t kSpanStart = 0xFB50;
 constexpr char16_t kSpanEnd = 0xFB51;
@@ -54,7 +54,7 @@ CUrduData::CUrduData(uint16_t language)
       script_(scripts_->GetScript(kRunScript)) {
   const auto languageObject = CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguage(language);
   if (languageObject.Get() == nullptr) return;
-  const std::u16string path = sgutil::CPath::Combine(languageObject->GetSymbol(), kFileName);
+  const std::u16string path = sgutil::CPath::Combine(languageObject->GetSymbol(), kUrduFileName);
   sgutil::CSession* session = CFENKSystemObjectsProvider::GetDefaultSession();
   if (!sgdas::GetRedirector(session)->Exists(internal::kLanguageKey, path)) return;
   internal::CSystemStringFile file(session, internal::kLanguageKey, path);

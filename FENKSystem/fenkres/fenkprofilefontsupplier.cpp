@@ -15,8 +15,8 @@ namespace fenkres {
 
 namespace {
 
-constexpr int kUserCompartment = 1;
-constexpr int kRead = 1;
+constexpr int kFontSupplierUserCompartment = 1;
+constexpr int kFontSupplierRead = 1;
 
 }  // namespace
 
@@ -48,7 +48,7 @@ std::u16string CFENKProfileFontSupplier::ResolveFontFile(const std::u16string& k
                                                          const std::u16string& fontFileName,
                                                          bool& temporary) {
   temporary = false;
-  sgutil::CProfile profile(kUserCompartment, FontKeyPath(key), kRead);
+  sgutil::CProfile profile(kFontSupplierUserCompartment, FontKeyPath(key), kFontSupplierRead);
   std::u16string folder;
   if (!ReadValue(profile, fenk::GetFontKeyValueValueName(), folder)) {
     SG_THROW(sgres::CResourceManagerFontConfigException,

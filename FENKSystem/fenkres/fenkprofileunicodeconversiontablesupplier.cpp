@@ -28,7 +28,7 @@ std::u16string Shown(const std::u16string& path) {
   return platform::FromUtf8(platform::ToNativePath(path));
 }
 
-const void* ExtraOrNone(const fenk::ExtraConversionTable& table) {
+const void* TableSupplierExtraOrNone(const fenk::ExtraConversionTable& table) {
   if (table.Get() != nullptr) return table.Get();
   return internal::kNoExtraConversionTable;
 }
@@ -89,11 +89,11 @@ const void* CFENKProfileUnicodeConversionTableSupplier::GetTable(const std::u16s
   }
   if (tableName == fenk::kFENKToUnicodeExtraConversionTableName) {
     LoadOverride(Item(items, 0));
-    return ExtraOrNone(m_fenkToUnicodeExtra);
+    return TableSupplierExtraOrNone(m_fenkToUnicodeExtra);
   }
   if (tableName == fenk::kUnicodeToFENKExtraConversionTableName) {
     LoadOverride(Item(items, 0));
-    return ExtraOrNone(m_unicodeToFENKExtra);
+    return TableSupplierExtraOrNone(m_unicodeToFENKExtra);
   }
   if (tableName == fenk::kUnicodeToFENKBinaryConversionTableName) {
     const std::u16string file = Item(items, 2);

@@ -14,7 +14,7 @@ namespace mteccodec {
 
 namespace {
 
-constexpr char16_t kSource[] = u"mtec3codec";
+constexpr char16_t kMtec3ContextSource[] = u"mtec3codec";
 
 // The blob of a context is itself stored through a codec, which could again
 // be MTEC3; stored files never nest contexts deeper than this, and a stream
@@ -25,7 +25,8 @@ thread_local int t_nesting = 0;
 class CNestingGuard {
  public:
   CNestingGuard() {
-    if (t_nesting >= kMaxNesting) throw sgcodec::CCODECInvalidContextException(kSource, 889);
+    if (t_nesting >= kMaxNesting)
+      throw sgcodec::CCODECInvalidContextException(kMtec3ContextSource, 889);
     ++t_nesting;
   }
   ~CNestingGuard() { --t_nesting; }
@@ -39,7 +40,7 @@ CMTEC3CODECContext::CMTEC3CODECContext(sgutil::TIRStream<char>& stream, uint32_t
                                        sgutil::CSession& session) {
   const CNestingGuard guard;
   if (position > std::numeric_limits<uint32_t>::max() - 4) {
-    throw sgcodec::CCODECInvalidContextException(kSource, 889);
+    throw sgcodec::CCODECInvalidContextException(kMtec3ContextSource, 889);
   }
   sgcodec::CCODECContextFactory* contexts = sgcodec::GetContextFactory(&session);
   sgcodec::CCODECDecompressorFactory* decompressors = sgcodec::GetDecompressorFactory(&session);
@@ -51,7 +52,7 @@ CMTEC3CODECContext::CMTEC3CODECContext(sgutil::TIRStream<char>& stream, uint32_t
   std::vector<uint8_t> blob(adapter.GetLength());
   const uint32_t size = static_cast<uint32_t>(blob.size());
   if (adapter.ReadBytes(blob.data(), size) != size) {
-    throw sgcodec::CCODECInvalidContextException(kSource, 889);
+    throw sgcodec::CCODECInvalidContextException(kMtec3ContextSource, 889);
   }
   m_tables = internal::BuildMtec3DecodeTables(std::move(blob));
   m_codecNumber = sgcodec::kMtec3Codec;

@@ -10,11 +10,13 @@ namespace mteccodec {
 
 namespace {
 
-constexpr char16_t kSource[] = u"mtec3codec";
+constexpr char16_t kMtec3DecompressorSource[] = u"mtec3codec";
 // A code is read from one 32-bit word shifted by up to 7 bits.
 constexpr uint32_t kLastCodeBit = 24;
 
-[[noreturn]] void ThrowInvalidData() { throw sgcodec::CCODECInvalidDataException(kSource, 1300); }
+[[noreturn]] void ThrowInvalidData() {
+  throw sgcodec::CCODECInvalidDataException(kMtec3DecompressorSource, 1300);
+}
 
 inline uint32_t Load32(const uint8_t* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
@@ -79,7 +81,8 @@ uint32_t CMTEC3CODECDecompressor::Decompress(uint8_t* output, uint32_t capacity,
 void CMTEC3CODECDecompressor::SetContext(
     const sgutil::TMngPointer<sgcodec::ICODECContext>& context) {
   const auto* mtec3 = dynamic_cast<const CMTEC3CODECContext*>(context.Get());
-  if (mtec3 == nullptr) throw sgcodec::CCODECInvalidContextException(kSource, 1252);
+  if (mtec3 == nullptr)
+    throw sgcodec::CCODECInvalidContextException(kMtec3DecompressorSource, 1252);
   m_context = context;
   m_tables = &mtec3->GetTables();
 }

@@ -14,7 +14,7 @@ namespace mteccodec {
 
 namespace {
 
-constexpr char16_t kSource[] = u"nibblecodec";
+constexpr char16_t kNibbleDecompressorSource[] = u"nibblecodec";
 
 enum class EKind : uint8_t { kEmit, kCopy, kRepeatByte, kRepeatBytes, kLiteral };
 
@@ -112,7 +112,7 @@ constexpr std::array<uint16_t, 4> kLongGapBase = {1, 17, 273, 4369};
 constexpr uint32_t kListSize = 27;
 
 [[noreturn]] void ThrowInvalidData(int32_t line) {
-  throw sgcodec::CCODECInvalidDataException(kSource, line);
+  throw sgcodec::CCODECInvalidDataException(kNibbleDecompressorSource, line);
 }
 
 // Reads the input's bits from a bit position on; bits past the bytes that

@@ -8,7 +8,7 @@
 namespace sgcodec {
 
 namespace {
-constexpr char16_t kSource[] = u"icodeccontext";
+constexpr char16_t kContextFactorySource[] = u"icodeccontext";
 }  // namespace
 
 CCODECContextFactory::CCODECContextFactory(sgutil::CSession* session) : m_session(session) {}
@@ -23,17 +23,18 @@ sgutil::TMngPointer<ICODECContext> CCODECContextFactory::CreateContext(
     sgutil::internal::SeekToPosition(stream, position);
     stream.Read(bytes, sizeof bytes);
   } catch (const std::exception&) {
-    throw CCODECInvalidContextException(u"The context stream is invalid.", kSource, 118);
+    throw CCODECInvalidContextException(u"The context stream is invalid.", kContextFactorySource,
+                                        118);
   }
   const CodecNumber number = static_cast<CodecNumber>(bytes[0] | bytes[1] << 8);
-  ICODECContextCreator& creator = m_creators.Find(number, kSource, 127);
+  ICODECContextCreator& creator = m_creators.Find(number, kContextFactorySource, 127);
   if (m_session == nullptr) return creator.CreateContext(stream, position);
   return creator.CreateSessionContext(stream, position, *m_session);
 }
 
 void CCODECContextFactory::AddCreator(CodecNumber number,
                                       sgutil::TMngPointer<ICODECContextCreator> creator) {
-  m_creators.Add(number, std::move(creator), kSource, 152);
+  m_creators.Add(number, std::move(creator), kContextFactorySource, 152);
 }
 
 void CCODECContextFactory::Clear() { m_creators.Clear(); }

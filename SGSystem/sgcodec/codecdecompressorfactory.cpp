@@ -3,7 +3,7 @@
 namespace sgcodec {
 
 namespace {
-constexpr char16_t kSource[] = u"ICODECDecompressor";
+constexpr char16_t kDecompressorFactorySource[] = u"ICODECDecompressor";
 }  // namespace
 
 CCODECDecompressorFactory::CCODECDecompressorFactory(sgutil::CSession* session)
@@ -13,12 +13,13 @@ CCODECDecompressorFactory::~CCODECDecompressorFactory() = default;
 
 sgutil::TMngPointer<ICODECDecompressor> CCODECDecompressorFactory::CreateDecompressor(
     const sgutil::TMngPointer<ICODECContext>& context) {
-  return m_creators.Find(context->GetID(), kSource, 125).CreateDecompressor(context);
+  return m_creators.Find(context->GetID(), kDecompressorFactorySource, 125)
+      .CreateDecompressor(context);
 }
 
 void CCODECDecompressorFactory::AddCreator(CodecNumber number,
                                            sgutil::TMngPointer<ICODECDecompressorCreator> creator) {
-  m_creators.Add(number, std::move(creator), kSource, 152);
+  m_creators.Add(number, std::move(creator), kDecompressorFactorySource, 152);
 }
 
 void CCODECDecompressorFactory::Clear() { m_creators.Clear(); }

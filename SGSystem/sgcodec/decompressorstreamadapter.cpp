@@ -14,12 +14,12 @@ namespace sgcodec {
 
 namespace {
 
-constexpr char16_t kSource[] = u"decompressorstreamadapter";
+constexpr char16_t kStreamAdapterSource[] = u"decompressorstreamadapter";
 constexpr uint32_t kMaxWindowBits = 32768;
 constexpr uint32_t kMinBlockBytes = 4096;
 
 [[noreturn]] void ThrowInvalidStream(int32_t line) {
-  throw CCODECInvalidDataException(u"CODEC Data Stream Invalid", kSource, line);
+  throw CCODECInvalidDataException(u"CODEC Data Stream Invalid", kStreamAdapterSource, line);
 }
 
 }  // namespace
@@ -179,20 +179,20 @@ uint32_t CCODECDecompressorStreamAdapter::Seek(int32_t offset, int32_t origin) {
   switch (origin) {
     case sgutil::kSeekFromBegin:
       if (offset < 0 || offset > length) {
-        throw sgutil::CStreamSeekOutOfBoundsException(kSource, 502);
+        throw sgutil::CStreamSeekOutOfBoundsException(kStreamAdapterSource, 502);
       }
       m_position = static_cast<uint32_t>(offset);
       break;
     case sgutil::kSeekFromEnd:
       if (offset > 0 || -int64_t{offset} > length) {
-        throw sgutil::CStreamSeekOutOfBoundsException(kSource, 529);
+        throw sgutil::CStreamSeekOutOfBoundsException(kStreamAdapterSource, 529);
       }
       m_position = static_cast<uint32_t>(length + offset);
       break;
     case sgutil::kSeekFromCurrent: {
       const int64_t target = int64_t{m_position} + offset;
       if (target < 0 || target > length) {
-        throw sgutil::CStreamSeekOutOfBoundsException(kSource, 517);
+        throw sgutil::CStreamSeekOutOfBoundsException(kStreamAdapterSource, 517);
       }
       m_position = static_cast<uint32_t>(target);
       break;

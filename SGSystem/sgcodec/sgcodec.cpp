@@ -17,7 +17,7 @@ namespace sgcodec {
 
 namespace {
 
-constexpr char16_t kSource[] = u"sgcodec";
+constexpr char16_t kSgcodecSource[] = u"sgcodec";
 
 // The factories of one kind for every session whose services run.
 template <class Factory>
@@ -45,7 +45,13 @@ namespace internal {
 bool InitializeCodecServices(const std::u16string& pluginLocation, sgutil::CSession* session,
                              const std::vector<std::u16string>& moduleNames) {
   static constexpr sgutil::SSessionServiceTrace kStart = {
-      kSource, u"\\\\sgcodec\\CodecServicesInitialization", u"Codec services", 198, 202, 260, 338};
+      kSgcodecSource,
+      u"\\\\sgcodec\\CodecServicesInitialization",
+      u"Codec services",
+      198,
+      202,
+      260,
+      338};
   sgutil::CSessionServiceStart start(kStart, session);
   sgutil::TMngPointer<CCODECContextFactory> contexts(new CCODECContextFactory(session));
   sgutil::TMngPointer<CCODECDecompressorFactory> decompressors(
@@ -81,13 +87,13 @@ bool ReleaseCodecServices(sgutil::CSession* session) {
 
 CCODECContextFactory* GetContextFactory(sgutil::CSession* session) {
   CCODECContextFactory* factory = ContextFactories().Find(session);
-  if (factory == nullptr) throw CSGCODECSessionNotFoundException(kSource, 511);
+  if (factory == nullptr) throw CSGCODECSessionNotFoundException(kSgcodecSource, 511);
   return factory;
 }
 
 CCODECDecompressorFactory* GetDecompressorFactory(sgutil::CSession* session) {
   CCODECDecompressorFactory* factory = DecompressorFactories().Find(session);
-  if (factory == nullptr) throw CSGCODECSessionNotFoundException(kSource, 543);
+  if (factory == nullptr) throw CSGCODECSessionNotFoundException(kSgcodecSource, 543);
   return factory;
 }
 

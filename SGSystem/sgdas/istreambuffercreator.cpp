@@ -20,7 +20,7 @@ using sgutil::IRStreamBuffer;
 using sgutil::IStreamBuffer;
 using sgutil::TMngPointer;
 
-constexpr char16_t kSource[] = u"istreambuffercreator";
+constexpr char16_t kStreamBufferCreatorSource[] = u"istreambuffercreator";
 constexpr uint32_t kMinimumBlockSize = 4096;
 
 uint32_t FileFlags(uint32_t flags) {
@@ -103,7 +103,7 @@ TMngPointer<IStreamBuffer> IStreamBufferCreator::OpenStreamBuffer(const std::u16
     }
     return ReadIntoMemory(*file, total);
   } catch (const std::exception&) {
-    throw CStreamBufferCreatorBufferNotAvailableException(kSource, 234);
+    throw CStreamBufferCreatorBufferNotAvailableException(kStreamBufferCreatorSource, 234);
   }
 }
 
@@ -120,7 +120,7 @@ TMngPointer<IStreamBuffer> IStreamBufferCreator::OpenStreamBuffer(
     source->Seek(0, sgutil::kSeekFromBegin);
     return ReadIntoMemory(*source, total);
   } catch (const std::exception&) {
-    throw CStreamBufferCreatorBufferNotAvailableException(kSource, 279);
+    throw CStreamBufferCreatorBufferNotAvailableException(kStreamBufferCreatorSource, 279);
   }
 }
 

@@ -7,7 +7,7 @@ namespace sgdas {
 
 namespace {
 
-constexpr char16_t kSource[] = u"Redirector";
+constexpr char16_t kRedirectorSource[] = u"Redirector";
 
 }  // namespace
 
@@ -45,8 +45,8 @@ sgutil::CSession* CRedirector::GetSession() const { return m_session; }
 void CRedirector::AddCreator(const CCreatorInfo& info,
                              const sgutil::TMngPointer<IStreamBufferCreator>& creator) {
   if (!m_creators.try_emplace(info.GetCreatorName(), creator).second) {
-    throw CRedirectorCreatorExistsException(info.GetName() + u" creator already exists.", kSource,
-                                            506);
+    throw CRedirectorCreatorExistsException(info.GetName() + u" creator already exists.",
+                                            kRedirectorSource, 506);
   }
 }
 
@@ -56,7 +56,8 @@ bool CRedirector::HasCreator(const CCreatorInfo& info) const {
 
 void CRedirector::AddAssociation(const std::u16string& key, const CCreatorInfo& info) {
   if (!m_associations.try_emplace(key, info).second) {
-    throw CRedirectorAssocExistsException(key + u" association already exists.", kSource, 477);
+    throw CRedirectorAssocExistsException(key + u" association already exists.", kRedirectorSource,
+                                          477);
   }
 }
 
@@ -75,12 +76,12 @@ sgutil::TMngPointer<sgutil::IStreamBuffer> CRedirector::CreateStreamBuffer(
     const std::u16string& key, const std::u16string& path, uint32_t flags) {
   const auto association = m_associations.find(key);
   if (association == m_associations.end()) {
-    throw CRedirectorAssocMissingException(key + u" association missing.", kSource, 536);
+    throw CRedirectorAssocMissingException(key + u" association missing.", kRedirectorSource, 536);
   }
   const auto creator = m_creators.find(association->second.GetCreatorName());
   if (creator == m_creators.end()) {
     throw CRedirectorCreatorMissingException(
-        association->second.GetName() + u" creator is missing.", kSource, 545);
+        association->second.GetName() + u" creator is missing.", kRedirectorSource, 545);
   }
   return creator->second->CreateStreamBuffer(key, path, flags);
 }

@@ -18,7 +18,7 @@ SG_DEFINE_EXCEPTION(CSGDASSessionNotFoundException, sgutil::CResourceException,
 
 namespace {
 
-constexpr char16_t kSource[] = u"sgdas";
+constexpr char16_t kSgdasSource[] = u"sgdas";
 
 // The redirector of every session whose services run.
 using CRedirectorRegistry = sgutil::TSessionServiceRegistry<CRedirector>;
@@ -35,7 +35,7 @@ namespace internal {
 bool InitializeDataAccessServices(const std::u16string& pluginLocation, sgutil::CSession* session,
                                   const std::vector<std::u16string>& moduleNames) {
   static constexpr sgutil::SSessionServiceTrace kStart = {
-      kSource,
+      kSgdasSource,
       u"\\\\sgdas\\DataAccessServicesInitialization",
       u"Data access services",
       174,
@@ -47,10 +47,10 @@ bool InitializeDataAccessServices(const std::u16string& pluginLocation, sgutil::
   const CRedirector::CCreatorInfo fileSystem(kFileSystemCreatorName);
   redirector->AddCreator(fileSystem,
                          sgutil::TMngPointer<IStreamBufferCreator>(new CFileStreamBufferCreator));
-  sgutil::CTrace::Trace(kSource, 196, u"\\\\sgdas\\InstalledCreators",
+  sgutil::CTrace::Trace(kSgdasSource, 196, u"\\\\sgdas\\InstalledCreators",
                         u"Installed default creator: %s", kFileSystemCreatorName);
   redirector->AddAssociation(kFileSystemAssociationKey, fileSystem);
-  sgutil::CTrace::Trace(kSource, 204, u"\\\\sgdas\\InstalledCreators",
+  sgutil::CTrace::Trace(kSgdasSource, 204, u"\\\\sgdas\\InstalledCreators",
                         u"Installed default association: %s", kFileSystemAssociationKey);
 
   const bool examined = start.LoadModules(
@@ -72,7 +72,7 @@ bool ReleaseDataAccessServices(sgutil::CSession* session) { return Redirectors()
 
 CRedirector* GetRedirector(sgutil::CSession* session) {
   CRedirector* redirector = Redirectors().Find(session);
-  if (redirector == nullptr) throw CSGDASSessionNotFoundException(kSource, 372);
+  if (redirector == nullptr) throw CSGDASSessionNotFoundException(kSgdasSource, 372);
   return redirector;
 }
 

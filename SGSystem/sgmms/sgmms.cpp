@@ -14,7 +14,7 @@ namespace sgmms {
 
 namespace {
 
-constexpr char16_t kSource[] = u"sgmms";
+constexpr char16_t kSgmmsSource[] = u"sgmms";
 
 sgutil::TSessionServiceRegistry<CMMConductor>& Conductors() {
   static sgutil::TSessionServiceRegistry<CMMConductor> registry;
@@ -28,8 +28,13 @@ namespace internal {
 bool InitializeMultimediaServices(const std::u16string& pluginLocation, sgutil::CSession* session,
                                   const std::vector<std::u16string>& moduleNames) {
   static constexpr sgutil::SSessionServiceTrace kStart = {
-      kSource, u"\\\\sgmms\\MultimediaServicesInitialization", u"Multimedia services",
-      171, 175, 226, 255};
+      kSgmmsSource,
+      u"\\\\sgmms\\MultimediaServicesInitialization",
+      u"Multimedia services",
+      171,
+      175,
+      226,
+      255};
   sgutil::CSessionServiceStart start(kStart, session);
   sgutil::TMngPointer<CMMConductor> conductor(new CMMConductor(session));
   const bool examined = start.LoadModules(moduleNames, pluginLocation, [&](const std::u16string& name) {
@@ -50,7 +55,7 @@ bool ReleaseMultimediaServices(sgutil::CSession* session) { return Conductors().
 
 CMMConductor* GetMMConductor(sgutil::CSession* session) {
   CMMConductor* conductor = Conductors().Find(session);
-  if (conductor == nullptr) throw CSGMMSSessionNotFoundException(kSource, 349);
+  if (conductor == nullptr) throw CSGMMSSessionNotFoundException(kSgmmsSource, 349);
   return conductor;
 }
 

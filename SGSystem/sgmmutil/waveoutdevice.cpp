@@ -15,22 +15,22 @@ SG_DEFINE_EXCEPTION(CWaveOutDeviceDoesNotExistException, sgutil::CResourceExcept
 
 namespace {
 
-constexpr char16_t kSource[] = u"waveout";
+constexpr char16_t kWaveOutSource[] = u"waveout";
 
 [[noreturn]] void ThrowOutOfMemory(int line) {
-  throw sgutil::CMemException(u"Unable to allocate memory.", kSource, line);
+  throw sgutil::CMemException(u"Unable to allocate memory.", kWaveOutSource, line);
 }
 
 // Right after a failed platform call: the text, with what the system said
 // of the failure attached.
 [[noreturn]] void ThrowPlayFailure(const char16_t* text, int line) {
-  throw sgutil::WithPlatformCause(CWaveOutPlayException(text, kSource, line));
+  throw sgutil::WithPlatformCause(CWaveOutPlayException(text, kWaveOutSource, line));
 }
 
 }  // namespace
 
 CWaveOutDevice::CWaveOutDevice() {
-  if (!IsDevicePresent()) throw CWaveOutDeviceDoesNotExistException(kSource, __LINE__);
+  if (!IsDevicePresent()) throw CWaveOutDeviceDoesNotExistException(kWaveOutSource, __LINE__);
 }
 
 CWaveOutDevice::~CWaveOutDevice() {

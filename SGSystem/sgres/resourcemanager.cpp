@@ -4,7 +4,7 @@ namespace sgres {
 
 namespace {
 
-constexpr char16_t kSource[] = u"resourcemanager";
+constexpr char16_t kResourceManagerSource[] = u"resourcemanager";
 
 // The supplier of the kind with that name; throws with the line given.
 template <class Supplier>
@@ -12,7 +12,8 @@ Supplier& Find(const std::map<std::u16string, sgutil::TMngPointer<Supplier>>& su
                const std::u16string& name, int line) {
   const auto supplier = suppliers.find(name);
   if (supplier == suppliers.end()) {
-    throw CResourceManagerSupplierMissingException(name + u" supplier is missing.", kSource, line);
+    throw CResourceManagerSupplierMissingException(name + u" supplier is missing.",
+                                                   kResourceManagerSource, line);
   }
   return *supplier->second;
 }
@@ -28,8 +29,8 @@ sgutil::CSession* CResourceManager::GetSession() const { return m_session; }
 void CResourceManager::AddFontSupplier(const std::u16string& name,
                                        const sgutil::TMngPointer<IFontResourceSupplier>& supplier) {
   if (!m_fontSuppliers.try_emplace(name, supplier).second) {
-    throw CResourceManagerSupplierExistsException(name + u" supplier already exists.", kSource,
-                                                  708);
+    throw CResourceManagerSupplierExistsException(name + u" supplier already exists.",
+                                                  kResourceManagerSource, 708);
   }
 }
 
@@ -40,8 +41,8 @@ bool CResourceManager::HasFontSupplier(const std::u16string& name) const {
 void CResourceManager::AddTableSupplier(
     const std::u16string& name, const sgutil::TMngPointer<ITableResourceSupplier>& supplier) {
   if (!m_tableSuppliers.try_emplace(name, supplier).second) {
-    throw CResourceManagerSupplierExistsException(name + u" supplier already exists.", kSource,
-                                                  737);
+    throw CResourceManagerSupplierExistsException(name + u" supplier already exists.",
+                                                  kResourceManagerSource, 737);
   }
 }
 
@@ -52,7 +53,8 @@ bool CResourceManager::HasTableSupplier(const std::u16string& name) const {
 void CResourceManager::AddAssociation(const std::u16string& key,
                                       const std::u16string& supplierName) {
   if (!m_associations.try_emplace(key, supplierName).second) {
-    throw CResourceManagerAssocExistsException(key + u" association already exists.", kSource, 679);
+    throw CResourceManagerAssocExistsException(key + u" association already exists.",
+                                               kResourceManagerSource, 679);
   }
 }
 
@@ -63,7 +65,8 @@ bool CResourceManager::HasAssociation(const std::u16string& key) const {
 const std::u16string& CResourceManager::SupplierNameOf(const std::u16string& key, int line) const {
   const auto association = m_associations.find(key);
   if (association == m_associations.end()) {
-    throw CResourceManagerAssocMissingException(key + u" association missing.", kSource, line);
+    throw CResourceManagerAssocMissingException(key + u" association missing.",
+                                                kResourceManagerSource, line);
   }
   return association->second;
 }

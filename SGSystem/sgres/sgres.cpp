@@ -16,7 +16,7 @@ SG_DEFINE_EXCEPTION(CSGRESSessionNotFoundException, sgutil::CResourceException,
 
 namespace {
 
-constexpr char16_t kSource[] = u"sgres";
+constexpr char16_t kSgresSource[] = u"sgres";
 
 // The resource manager of every session whose services run. Destroyed at
 // exit, releasing the managers still registered.
@@ -34,7 +34,12 @@ namespace internal {
 bool InitializeResourceServices(const std::u16string& pluginLocation, sgutil::CSession* session,
                                 const std::vector<std::u16string>& moduleNames) {
   static constexpr sgutil::SSessionServiceTrace kStart = {
-      kSource, u"\\\\sgres\\ResourceServicesInitialization", u"Resource services", 172, 176, 227,
+      kSgresSource,
+      u"\\\\sgres\\ResourceServicesInitialization",
+      u"Resource services",
+      172,
+      176,
+      227,
       256};
   sgutil::CSessionServiceStart start(kStart, session);
   sgutil::TMngPointer<CResourceManager> manager(new CResourceManager(session));
@@ -56,7 +61,7 @@ bool ReleaseResourceServices(sgutil::CSession* session) { return Managers().Rele
 
 CResourceManager* GetResourceManager(sgutil::CSession* session) {
   CResourceManager* manager = Managers().Find(session);
-  if (manager == nullptr) throw CSGRESSessionNotFoundException(kSource, 350);
+  if (manager == nullptr) throw CSGRESSessionNotFoundException(kSgresSource, 350);
   return manager;
 }
 

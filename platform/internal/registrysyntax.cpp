@@ -30,7 +30,7 @@ void AppendHex(std::string& out, const std::vector<uint8_t>& data) {
   }
 }
 
-int HexDigit(char c) {
+int SyntaxHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -195,8 +195,8 @@ bool LineCursor::Hex(std::vector<uint8_t>& data) {
   data.clear();
   data.reserve(word.size() / 2);
   for (std::size_t i = 0; i < word.size(); i += 2) {
-    const int high = HexDigit(word[i]);
-    const int low = HexDigit(word[i + 1]);
+    const int high = SyntaxHexDigit(word[i]);
+    const int low = SyntaxHexDigit(word[i + 1]);
     if (high < 0 || low < 0) return false;
     data.push_back(static_cast<uint8_t>(high << 4 | low));
   }
@@ -294,7 +294,7 @@ bool LineCursor::Escape(std::u16string& text) {
   if (kind != 'u' || m_line.size() - m_pos < 6) return false;
   char16_t unit = 0;
   for (std::size_t i = 2; i < 6; ++i) {
-    const int digit = HexDigit(m_line[m_pos + i]);
+    const int digit = SyntaxHexDigit(m_line[m_pos + i]);
     if (digit < 0) return false;
     unit = static_cast<char16_t>(unit << 4 | digit);
   }

@@ -11,7 +11,7 @@ namespace platform::internal {
 
 namespace {
 
-constexpr std::string_view kMagic = "quillan-registry";
+constexpr std::string_view kTreeMagic = "quillan-registry";
 // Version 1 has no generation; it is read, and replaced by version 2 at the
 // first write.
 constexpr uint32_t kFirstVersion = 1;
@@ -88,7 +88,7 @@ class FlatTree {
 bool ReadHeader(LineCursor& cursor, uint64_t& generation) {
   std::string_view magic;
   uint32_t version = 0;
-  if (!cursor.Word(magic) || magic != kMagic || !cursor.Number(version)) return false;
+  if (!cursor.Word(magic) || magic != kTreeMagic || !cursor.Number(version)) return false;
   if (version == kFirstVersion) {
     generation = 0;
   } else if (version != kVersion || !cursor.Number(generation) || generation == 0) {
@@ -158,7 +158,7 @@ bool RegistryNode::EraseChild(std::u16string_view upperName) {
 
 std::string SerializeRegistry(const RegistryNode& root, uint64_t generation) {
   std::string out;
-  out += kMagic;
+  out += kTreeMagic;
   out += ' ';
   out += std::to_string(kVersion);
   out += ' ';

@@ -31,21 +31,21 @@ std::vector<std::shared_ptr<const CUnitTables>>& Served() {
   return *served;
 }
 
-void PutU16(std::string& block, uint16_t value) {
+void UnitTablesPutU16(std::string& block, uint16_t value) {
   block += static_cast<char>(value & 0xFF);
   block += static_cast<char>(value >> 8);
 }
 
 // A counted string: count, units, one 0 unit.
 void PutCounted(std::string& block, const std::string& bytes) {
-  PutU16(block, static_cast<uint16_t>(bytes.size()));
+  UnitTablesPutU16(block, static_cast<uint16_t>(bytes.size()));
   block += bytes;
   block += '\0';
 }
 void PutCounted(std::string& block, const std::u16string& units) {
-  PutU16(block, static_cast<uint16_t>(units.size()));
-  for (const char16_t unit : units) PutU16(block, unit);
-  PutU16(block, 0);
+  UnitTablesPutU16(block, static_cast<uint16_t>(units.size()));
+  for (const char16_t unit : units) UnitTablesPutU16(block, unit);
+  UnitTablesPutU16(block, 0);
 }
 
 // An extra-table block of the groups: direction 1 from FENK, 2 to FENK.
@@ -53,20 +53,20 @@ template <class Key, class Candidate, class Header>
 std::string ExtraBlock(uint16_t direction, const std::vector<std::pair<char16_t, char16_t>>& ranges,
                        const std::vector<std::pair<Key, Candidate>>& groups) {
   std::string block;
-  PutU16(block, 0);
-  PutU16(block, direction);
-  PutU16(block, 0);
+  UnitTablesPutU16(block, 0);
+  UnitTablesPutU16(block, direction);
+  UnitTablesPutU16(block, 0);
   PutCounted(block, Header());
   PutCounted(block, Header());
-  PutU16(block, static_cast<uint16_t>(ranges.size()));
+  UnitTablesPutU16(block, static_cast<uint16_t>(ranges.size()));
   for (const auto& [first, last] : ranges) {
-    PutU16(block, first);
-    PutU16(block, last);
+    UnitTablesPutU16(block, first);
+    UnitTablesPutU16(block, last);
   }
-  PutU16(block, static_cast<uint16_t>(groups.size()));
+  UnitTablesPutU16(block, static_cast<uint16_t>(groups.size()));
   for (const auto& [key, candidate] : groups) {
     PutCounted(block, key);
-    PutU16(block, 1);
+    UnitTablesPutU16(block, 1);
     PutCounted(block, candidate);
   }
   return block;

@@ -12,7 +12,7 @@ namespace {
 
 using codecwriters::CBitWriter;
 
-constexpr uint32_t kEntrySize = 9;
+constexpr uint32_t kPublicationEntrySize = 9;
 
 std::string UnitBytes(const std::u16string& codes) {
   std::string bytes;
@@ -99,7 +99,7 @@ bool CChunkedFileWriter::HasChunk(uint32_t id) const {
 std::string CChunkedFileWriter::Build(const std::string& headerBytes) const {
   if (m_entries.size() > 255) throw std::invalid_argument("a directory holds 255 entries");
   uint32_t offset = static_cast<uint32_t>(headerBytes.size()) + 1 +
-                    kEntrySize * static_cast<uint32_t>(m_entries.size());
+                    kPublicationEntrySize * static_cast<uint32_t>(m_entries.size());
   std::vector<uint32_t> chunkOffsets;
   for (const std::string& chunk : m_chunks) {
     chunkOffsets.push_back(offset);

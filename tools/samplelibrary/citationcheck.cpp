@@ -32,11 +32,11 @@ constexpr size_t kListed = 400;
 // The words of the longest book name ("Song of Solomon").
 constexpr uint32_t kNameWords = 4;
 
-using VerseKey = uint64_t;
+using CitationVerseKey = uint64_t;
 
 bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
-VerseKey Key(uint32_t book, uint32_t chapter, uint32_t verse) {
+CitationVerseKey Key(uint32_t book, uint32_t chapter, uint32_t verse) {
   return uint64_t{book} << 32 | uint64_t{chapter} << 16 | verse;
 }
 
@@ -44,7 +44,7 @@ struct SMarked {
   size_t offset = 0;
   size_t end = 0;
   std::string reference;
-  std::vector<VerseKey> verses;
+  std::vector<CitationVerseKey> verses;
   uint32_t word = 0;
   bool used = false;
 };
@@ -93,8 +93,9 @@ std::optional<SMarkedPlace> MarkedPlace(std::string_view text) {
 // The verses of one marked reference ("Exod.6.16-Exod.6.20", "1Chr.24",
 // several separated by blanks), ordered; empty when any part names
 // nothing the Bible has.
-std::vector<VerseKey> MarkedVerses(const CTextCitationFinder& finder, std::string_view reference) {
-  std::vector<VerseKey> verses;
+std::vector<CitationVerseKey> MarkedVerses(const CTextCitationFinder& finder,
+                                           std::string_view reference) {
+  std::vector<CitationVerseKey> verses;
   while (!reference.empty()) {
     const size_t blank = reference.find(' ');
     const std::string_view one = reference.substr(0, blank);
@@ -244,9 +245,9 @@ std::string WithBook(const std::string& reference, uint32_t book) {
   return result;
 }
 
-std::vector<VerseKey> CitedVerses(const CTextCitationFinder& finder,
-                                  const STextCitation& citation) {
-  std::vector<VerseKey> verses;
+std::vector<CitationVerseKey> CitedVerses(const CTextCitationFinder& finder,
+                                          const STextCitation& citation) {
+  std::vector<CitationVerseKey> verses;
   finder.ForEachVerse(citation.book, citation.startChapter, citation.startVerse,
                       citation.endChapter, citation.endVerse,
                       [&](uint32_t chapter, uint32_t verse) {
@@ -300,7 +301,7 @@ class CChecker {
     }
     for (const STextCitation& citation : m_finder.Find(text)) {
       ++m_result.found;
-      const std::vector<VerseKey> verses = CitedVerses(m_finder, citation);
+      const std::vector<CitationVerseKey> verses = CitedVerses(m_finder, citation);
       // A marker may leave the book name out of the reference ("(Song
       // <ref>1:7</ref>").
       const auto first = std::ranges::find_if(marked, [&](const SMarked* m) {
@@ -317,7 +318,7 @@ class CChecker {
         Report(m_unmarked, "unmarked", entry, text, at, citation);
         continue;
       }
-      std::vector<VerseKey> joined;
+      std::vector<CitationVerseKey> joined;
       auto next = first;
       for (; next != marked.end() && !(*next)->used; ++next) {
         joined.insert(joined.end(), (*next)->verses.begin(), (*next)->verses.end());

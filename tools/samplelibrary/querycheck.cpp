@@ -83,7 +83,7 @@ using EKind = SQueryModel::EKind;
 using VerseKey = std::pair<int32_t, int32_t>;
 
 // Differing verses named per query.
-constexpr size_t kShownDifferences = 3;
+constexpr size_t kQueryCheckShownDifferences = 3;
 
 struct SSourceVerse {
   VerseKey key;
@@ -431,10 +431,10 @@ SQueryCheckResult CheckQueries(sgutil::CSession* session,
                         hits.paragraphs.end(), std::back_inserter(missing));
     std::set_difference(hits.paragraphs.begin(), hits.paragraphs.end(), expected.begin(),
                         expected.end(), std::back_inserter(extra));
-    for (size_t k = 0; k < missing.size() && k < kShownDifferences; ++k) {
+    for (size_t k = 0; k < missing.size() && k < kQueryCheckShownDifferences; ++k) {
       std::fprintf(out, "    not found: %s\n", name(missing[k]).c_str());
     }
-    for (size_t k = 0; k < extra.size() && k < kShownDifferences; ++k) {
+    for (size_t k = 0; k < extra.size() && k < kQueryCheckShownDifferences; ++k) {
       std::fprintf(out, "    found besides: %s\n", name(extra[k]).c_str());
     }
   }

@@ -11,7 +11,7 @@ namespace samplelibrary {
 namespace {
 
 // The collation's answer for "first orders before second".
-constexpr uint16_t kBefore = 1;
+constexpr uint16_t kTitlesIndexBefore = 1;
 // A title program of one instruction: the document's first text.
 constexpr char kFirstTextProgram[] = {'\0'};
 
@@ -19,7 +19,7 @@ constexpr char kFirstTextProgram[] = {'\0'};
 
 bool CTitlesIndexBuilder::OrdersBefore(const std::u16string& a, const std::u16string& b) const {
   return fenk::CompareInLanguage(m_language, a.data(), static_cast<uint32_t>(a.size()), b.data(),
-                                 static_cast<uint32_t>(b.size())) == kBefore;
+                                 static_cast<uint32_t>(b.size())) == kTitlesIndexBefore;
 }
 
 uint32_t CTitlesIndexBuilder::AddLevel(std::vector<std::vector<uint32_t>> entries) {

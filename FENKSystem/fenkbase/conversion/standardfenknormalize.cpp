@@ -31,7 +31,7 @@ bool IsStandardName(const std::u16string& name, const std::u16string& kind) {
   return name == kind || name == kind + kStandardVariant;
 }
 
-bool IsSpecialCode(char16_t code) { return code >= 0xFA00 && code <= 0xFBFF; }
+bool NormalizeIsSpecialCode(char16_t code) { return code >= 0xFA00 && code <= 0xFBFF; }
 bool IsAttributeCode(char16_t code) {
   return code == 0xFB53 || code == 0xFB55 || code == 0xFB56 || (code >= 0xFBD2 && code <= 0xFBDA);
 }
@@ -158,8 +158,8 @@ bool CStandardFENKNormalizeForIndexedWord::NormalizeStep(TICharacterDataSource<C
       continue;
     }
     const bool keptAttribute = (options & kKeepAttributes) != 0 && IsAttributeCode(code);
-    if ((options & kKeepSpecialCodes) == 0 && IsSpecialCode(code) && !IsWhiteSpaceCode(code) &&
-        !keptAttribute) {
+    if ((options & kKeepSpecialCodes) == 0 && NormalizeIsSpecialCode(code) &&
+        !IsWhiteSpaceCode(code) && !keptAttribute) {
       continue;
     }
     if ((options & kKeepAttributes) == 0 && (IsAttributeCode(code) || IsStyleCode(code))) continue;

@@ -28,7 +28,7 @@ constexpr uint32_t kLengthField = 7;
 constexpr uint32_t kLineCountField = 9;
 constexpr uint32_t kLineArraysField = 12;
 
-[[noreturn]] void ThrowInvalid() { SG_THROW(CDocumentEParagraphInvalidException); }
+[[noreturn]] void ParagraphThrowInvalid() { SG_THROW(CDocumentEParagraphInvalidException); }
 
 }  // namespace
 
@@ -39,7 +39,7 @@ CDocumentEParagraph::CDocumentEParagraph(IDocumentAreaManager& areas, uint32_t a
   } catch (const CDocumentEParagraphInvalidException&) {
     throw;
   } catch (const sgutil::CException&) {
-    ThrowInvalid();
+    ParagraphThrowInvalid();
   }
 }
 
@@ -48,9 +48,10 @@ void CDocumentEParagraph::Load(IDocumentAreaManager& areas) {
   if (m_bytes.empty()) return;
   internal::CByteCursor cursor(m_bytes);
   const auto version = cursor.ReadU16();
-  if (!version || *version != kTableVersion || !cursor.SeekTo(kCountOffset)) ThrowInvalid();
+  if (!version || *version != kTableVersion || !cursor.SeekTo(kCountOffset))
+    ParagraphThrowInvalid();
   const auto count = cursor.ReadU16();
-  if (!count) ThrowInvalid();
+  if (!count) ParagraphThrowInvalid();
 
   // Every record must lie whole inside the area, and the paragraphs must
   // fit a text that a 32-bit position reaches.
@@ -59,18 +60,18 @@ void CDocumentEParagraph::Load(IDocumentAreaManager& areas) {
   uint64_t start = 0;
   std::size_t offset = kFirstRecordOffset;
   for (uint32_t i = 0; i < *count; ++i) {
-    if (!cursor.SeekTo(offset) || !cursor.Skip(kLineArrayLengthField)) ThrowInvalid();
+    if (!cursor.SeekTo(offset) || !cursor.Skip(kLineArrayLengthField)) ParagraphThrowInvalid();
     const auto lineArrayLength = cursor.ReadU16();
-    if (!lineArrayLength) ThrowInvalid();
+    if (!lineArrayLength) ParagraphThrowInvalid();
     const std::size_t size = kLineArraysField + 4 * std::size_t{*lineArrayLength};
-    if (!cursor.SeekTo(offset) || !cursor.Skip(size)) ThrowInvalid();
-    if (start > std::numeric_limits<uint32_t>::max()) ThrowInvalid();
+    if (!cursor.SeekTo(offset) || !cursor.Skip(size)) ParagraphThrowInvalid();
+    if (start > std::numeric_limits<uint32_t>::max()) ParagraphThrowInvalid();
     m_recordOffsets.push_back(static_cast<uint32_t>(offset));
     m_starts.push_back(static_cast<uint32_t>(start));
     start += 2 * uint64_t{sgutil::internal::LoadU16(&m_bytes[offset + kLengthField])};
     offset += size;
   }
-  if (start > std::numeric_limits<uint32_t>::max()) ThrowInvalid();
+  if (start > std::numeric_limits<uint32_t>::max()) ParagraphThrowInvalid();
 }
 
 const unsigned char* CDocumentEParagraph::Record(uint32_t index) const {
@@ -137,7 +138,7 @@ uint16_t CDocumentEParagraph::LineArrayValue(uint32_t index, uint32_t line, bool
   // A line count above the arrays' length would reach into the next
   // record: the table is corrupt.
   const uint16_t arrayLength = sgutil::internal::LoadU16(record + kLineArrayLengthField);
-  if (line >= arrayLength) ThrowInvalid();
+  if (line >= arrayLength) ParagraphThrowInvalid();
   const uint32_t slot = second ? line + arrayLength : line;
   return sgutil::internal::LoadU16(record + kLineArraysField + 2 * slot);
 }

@@ -25,7 +25,7 @@ SG_DEFINE_EXCEPTION(CDocumentStringEntryParameterOverflowException, sgutil::CLog
 namespace {
 
 // Binary form.
-constexpr uint32_t kCountOffset = 4;
+constexpr uint32_t kStringDataCountOffset = 4;
 constexpr uint32_t kDirectoryOffset = 6;
 constexpr uint32_t kMaxPlaceholders = 10;
 constexpr uint32_t kMaxPlaceholderPosition = 255;
@@ -42,11 +42,11 @@ constexpr char16_t kCommentEndCode = 0xFB51;
 constexpr char16_t kLeftChevronCode = 2164;
 constexpr char16_t kRightChevronCode = 2165;
 constexpr char16_t kHexMarkCodes[] = {2055, 2081};
-constexpr char16_t kEndCode = 0xFB6A;
+constexpr char16_t kStringDataEndCode = 0xFB6A;
 // The number before the equals code has at most this many codes.
 constexpr std::size_t kMaxNumberLength = 4;
 
-[[noreturn]] void ThrowInvalid() { SG_THROW(CDocumentStringDataInvalidException); }
+[[noreturn]] void StringDataThrowInvalid() { SG_THROW(CDocumentStringDataInvalidException); }
 
 [[noreturn]] void ThrowSyntax(const char16_t* text) {
   SG_THROW(CDocumentStringDataEncodingException, text);
@@ -200,7 +200,7 @@ std::string EncodeEntries(const std::map<int32_t, CFENKString>& entries, uint32_
 }  // namespace
 
 bool EncodeStringDataText(std::u16string_view source, sgutil::TIWStream<char>& out) {
-  if (!source.empty() && source.back() == kEndCode) source.remove_suffix(1);
+  if (!source.empty() && source.back() == kStringDataEndCode) source.remove_suffix(1);
   if (source.empty()) return false;
   CFENKString text = NormalizeLineEnds(RemoveComments(source));
   if (text.empty()) return false;
@@ -254,14 +254,14 @@ void CDocumentStringData::Load() {
   if (m_areaLength > 0) {
     unsigned char header[kDirectoryOffset];
     if (m_areas.ReadArea(header, kDirectoryOffset, 0, kStringDataArea) != kDirectoryOffset) {
-      ThrowInvalid();
+      StringDataThrowInvalid();
     }
-    const uint16_t count = sgutil::internal::LoadU16(header + kCountOffset);
+    const uint16_t count = sgutil::internal::LoadU16(header + kStringDataCountOffset);
     std::vector<unsigned char> directory(4 * std::size_t{count});
     if (!directory.empty()) {
       const auto size = static_cast<uint32_t>(directory.size());
       if (m_areas.ReadArea(directory.data(), size, kDirectoryOffset, kStringDataArea) != size) {
-        ThrowInvalid();
+        StringDataThrowInvalid();
       }
     }
     m_directory.resize(count);
@@ -279,7 +279,7 @@ void CDocumentStringData::LoadChecked() {
   } catch (const CDocumentStringDataInvalidException&) {
     throw;
   } catch (const sgutil::CException&) {
-    ThrowInvalid();
+    StringDataThrowInvalid();
   }
 }
 
@@ -341,15 +341,16 @@ void CDocumentStringData::ReadEntry(uint32_t index, char16_t* buffer, uint32_t b
   // count byte, at most 10 placeholder positions, then the text.
   const uint32_t start = entry.offset & ~uint32_t{1};
   const uint32_t skip = entry.offset & 1;
-  if (start >= m_areaLength) ThrowInvalid();
+  if (start >= m_areaLength) StringDataThrowInvalid();
   std::vector<unsigned char> bytes(std::min(m_areaLength - start, textBytes + 12));
   const auto size = static_cast<uint32_t>(bytes.size());
-  if (m_areas.ReadArea(bytes.data(), size, start, kStringDataArea) != size) ThrowInvalid();
-  if (skip + 1 > size) ThrowInvalid();
+  if (m_areas.ReadArea(bytes.data(), size, start, kStringDataArea) != size)
+    StringDataThrowInvalid();
+  if (skip + 1 > size) StringDataThrowInvalid();
   const uint32_t placeholders = bytes[skip];
   if (placeholders > kMaxPlaceholders) SG_THROW(CDocumentStringEntryParameterOverflowException);
   const uint32_t textStart = skip + 1 + placeholders;
-  if (textStart + textBytes > size) ThrowInvalid();
+  if (textStart + textBytes > size) StringDataThrowInvalid();
   for (uint32_t i = 0; i < entry.length; ++i) {
     buffer[i] = static_cast<char16_t>(sgutil::internal::LoadU16(&bytes[textStart + 2 * i]));
   }
@@ -391,7 +392,7 @@ CFENKString CDocumentStringData::WriteText() {
     }
     text.push_back(kReturnCode);
   }
-  text.push_back(kEndCode);
+  text.push_back(kStringDataEndCode);
   return text;
 }
 

@@ -14,7 +14,7 @@ namespace fenk {
 namespace {
 
 constexpr char16_t kParagraphEndCode = 0xFB68;
-constexpr char16_t kEndCode = 0xFB6A;
+constexpr char16_t kTokenizerEndCode = 0xFB6A;
 constexpr char16_t kPageCode = 0xFBBB;
 constexpr std::array<char16_t, 7> kBlockCodes = {0xFAAC, 0xFB40, 0xFB41, 0xFB42,
                                                  0xFB43, 0xFB44, 0xFB45};
@@ -44,7 +44,7 @@ constexpr uint32_t kTransparentFlags = 0xC00000;
 // before the position asked for, so that the backward searches profit too.
 constexpr uint32_t kBufferBytes = 4096;
 
-bool IsDigitCode(char16_t code) { return code >= 0xFA34 && code <= 0xFA3D; }
+bool TokenizerIsDigitCode(char16_t code) { return code >= 0xFA34 && code <= 0xFA3D; }
 
 bool IsParameterCode(char16_t code) {
   switch (code) {
@@ -218,10 +218,10 @@ bool CDocumentTextTokenizerBase::PreviousToken(uint32_t position, SToken& token)
   }
   if ((token.flags & kGapFlags) == 0) {
     token.kind = 0;
-    if (IsDigitCode(code)) {
+    if (TokenizerIsDigitCode(code)) {
       // The whole run of digits, and the parameter code before it.
       uint32_t start = token.end - 2;
-      while (start >= 2 && IsDigitCode(CodeAt(start - 2))) start -= 2;
+      while (start >= 2 && TokenizerIsDigitCode(CodeAt(start - 2))) start -= 2;
       if (start >= 2 && IsParameterCode(CodeAt(start - 2))) start -= 2;
       token.start = start;
     }
@@ -247,9 +247,9 @@ bool CDocumentTextTokenizerBase::NextToken(uint32_t position, SToken& token) {
   // A parameter or digit code takes the digits after it.
   if (token.start < m_end) {
     const char16_t first = CodeAt(token.start);
-    if (IsParameterCode(first) || IsDigitCode(first)) {
+    if (IsParameterCode(first) || TokenizerIsDigitCode(first)) {
       uint32_t end = token.start + 2;
-      while (m_end - end >= 2 && end < m_end && IsDigitCode(CodeAt(end))) end += 2;
+      while (m_end - end >= 2 && end < m_end && TokenizerIsDigitCode(CodeAt(end))) end += 2;
       token.end = end;
     }
   }
@@ -494,7 +494,7 @@ bool CDocumentTextTokenizerBase::FindParagraphStyle(uint32_t paragraphStart, int
     if (length == 0) break;
     at += length;
     const char16_t code = codes[at - 1];
-    if (code == kParagraphEndCode || code == kEndCode) break;
+    if (code == kParagraphEndCode || code == kTokenizerEndCode) break;
     if (code >= kFirstParagraphStyleCode && code <= kLastParagraphStyleCode) {
       style = code - kFirstParagraphStyleCode;
       found = true;

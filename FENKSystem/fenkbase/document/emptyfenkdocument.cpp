@@ -11,18 +11,18 @@ namespace fenk {
 
 namespace {
 
-constexpr uint16_t kFirstAreaCommand = 0xC001;
-constexpr uint16_t kEndCode = 0xFB6A;
+constexpr uint16_t kEmptyDocumentFirstAreaCommand = 0xC001;
+constexpr uint16_t kEmptyDocumentEndCode = 0xFB6A;
 
 }  // namespace
 
 void WriteEmptyFENKDocument(sgutil::TIWStream<char>& stream, int32_t level, uint32_t position) {
   std::string areas;
   for (uint32_t area = 0; area < kDocumentAreaCount; ++area) {
-    sgutil::internal::AppendLittleEndian(areas, kFirstAreaCommand + area, 2);
+    sgutil::internal::AppendLittleEndian(areas, kEmptyDocumentFirstAreaCommand + area, 2);
     sgutil::internal::AppendLittleEndian(areas, 0, 4);
   }
-  sgutil::internal::AppendLittleEndian(areas, kEndCode, 2);
+  sgutil::internal::AppendLittleEndian(areas, kEmptyDocumentEndCode, 2);
   CFENKHeader header;
   header.SetLevel(level);
   header.SetDocumentLength(uint64_t{position} + CFENKHeader::kSize + areas.size());

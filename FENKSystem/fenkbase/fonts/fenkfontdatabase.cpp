@@ -24,7 +24,7 @@ constexpr uint32_t kFamilyNameOffset = 262;
 constexpr uint32_t kFamilyNameEnd = 326;  // the style code follows
 constexpr uint32_t kStyleCodeOffset = 326;
 constexpr uint16_t kAnyLanguage = 0xFFFF;
-constexpr char16_t kTraceCategory[] = u"\\\\fenk\\FontDatabase";
+constexpr char16_t kFontDatabaseTraceCategory[] = u"\\\\fenk\\FontDatabase";
 constexpr char16_t kFontInfoKey[] = u"FONTINFO";
 constexpr char16_t kFileName[] = u"FENKFONT.DAT";
 constexpr uint32_t kOpenFlags = 0x21;
@@ -157,7 +157,7 @@ std::shared_ptr<CFENKFontDatabase::STables> CFENKFontDatabase::ReadTables(
     if (familyCodes.empty()) continue;
     const uint16_t script = U16At(record, kScriptOffset);
     if (script > kLastScript) {
-      sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kTraceCategory,
+      sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kFontDatabaseTraceCategory,
                             u"Font %d names script %d, which has no families.", id, script);
       continue;
     }

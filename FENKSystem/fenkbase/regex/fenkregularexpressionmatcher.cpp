@@ -15,7 +15,7 @@ namespace fenk {
 
 namespace {
 
-constexpr char16_t kEscapeCode = 0x0218;
+constexpr char16_t kMatcherEscapeCode = 0x0218;
 constexpr char16_t kWholeMatchCode = 0x0840;
 
 uint32_t PatternLength(const char16_t* pattern) {
@@ -133,7 +133,7 @@ void CFENKRegularExpressionMatcher::AppendReplacement(const char16_t* replacemen
                                                       CFENKString& out) const {
   for (uint32_t i = 0; i < replacementLength; ++i) {
     const char16_t code = replacement[i];
-    if (code == kEscapeCode && i + 1 < replacementLength) {
+    if (code == kMatcherEscapeCode && i + 1 < replacementLength) {
       const char16_t next = replacement[i + 1];
       int group = -1;
       if (next == kWholeMatchCode) {

@@ -29,7 +29,7 @@ constexpr uint16_t kSettingsVersion = 2;
 constexpr uint16_t kStylesVersion = 1;
 constexpr uint16_t kTypefacesVersion = 3;
 constexpr uint32_t kSettingsSize = 18;
-constexpr uint32_t kMaxStyleCount = 62;
+constexpr uint32_t kPageLayoutMaxStyleCount = 62;
 constexpr uint32_t kFirstStyleNumber = 26;
 constexpr uint32_t kLastStyleNumber = 61;
 // Area 17: the script order and slot tables have room for 50 scripts.
@@ -91,7 +91,7 @@ constexpr SStyleField kStyleFields[] = {
     {84, EFieldKind::Signed, EStyleValue::Value84},
 };
 
-[[noreturn]] void ThrowInvalid(const char16_t* text) {
+[[noreturn]] void PageLayoutThrowInvalid(const char16_t* text) {
   SG_THROW(CPageLayoutStyleInvalidException, text);
 }
 
@@ -228,13 +228,13 @@ void CPageLayoutStyleInfo::LoadSettings() {
   internal::CByteCursor cursor(bytes);
   constexpr char16_t kMalformed[] = u"Page-layout settings area is not formatted correctly";
   const auto version = cursor.ReadU16();
-  if (!version) ThrowInvalid(kMalformed);
-  if (*version != kSettingsVersion) ThrowInvalid(u"Document is invalid version");
-  if (!cursor.Skip(4)) ThrowInvalid(kMalformed);
+  if (!version) PageLayoutThrowInvalid(kMalformed);
+  if (*version != kSettingsVersion) PageLayoutThrowInvalid(u"Document is invalid version");
+  if (!cursor.Skip(4)) PageLayoutThrowInvalid(kMalformed);
   std::array<int16_t, 4> settings{};
   for (auto& setting : settings) {
     const auto stored = cursor.ReadU16();
-    if (!stored) ThrowInvalid(kMalformed);
+    if (!stored) PageLayoutThrowInvalid(kMalformed);
     setting = static_cast<int16_t>(*stored);
   }
   // Read as signed: a negative setting is out of range.
@@ -251,18 +251,18 @@ void CPageLayoutStyleInfo::LoadStyles() {
   RemoveAllStyles();
   internal::CByteCursor cursor(bytes);
   const auto count = cursor.ReadU16();
-  if (!count || *count > kMaxStyleCount) ThrowInvalid(kMalformedStyles);
+  if (!count || *count > kPageLayoutMaxStyleCount) PageLayoutThrowInvalid(kMalformedStyles);
   const auto version = cursor.ReadU16();
-  if (!version) ThrowInvalid(kMalformedStyles);
-  if (*version != kStylesVersion) ThrowInvalid(u"Document is invalid version");
+  if (!version) PageLayoutThrowInvalid(kMalformedStyles);
+  if (*version != kStylesVersion) PageLayoutThrowInvalid(u"Document is invalid version");
   const sgutil::TMngPointer<CPageLayoutFontSet> emptyFontSet(new CPageLayoutFontSet());
   for (uint32_t i = 0; i < *count; ++i) {
     const auto record = cursor.ReadBytes(internal::kStyleRecordSize);
-    if (!record) ThrowInvalid(kMalformedStyles);
+    if (!record) PageLayoutThrowInvalid(kMalformedStyles);
     const CDocumentStyleData data = ReadStyleRecord(*record);
     const auto number = static_cast<uint32_t>(data.GetStyleNumber());
     if (number < kFirstStyleNumber || number > kLastStyleNumber) {
-      ThrowInvalid(u"Composition styles area contains invalid style type");
+      PageLayoutThrowInvalid(u"Composition styles area contains invalid style type");
     }
     SetStyle(number, CPageLayoutStyle(data, emptyFontSet));
   }
@@ -274,10 +274,10 @@ void CPageLayoutStyleInfo::LoadTypefaces() {
   if (bytes.empty()) return;
   internal::CByteCursor cursor(bytes);
   const auto count = cursor.ReadU16();
-  if (!count || *count > kMaxStyleCount) ThrowInvalid(kMalformedTypefaces);
+  if (!count || *count > kPageLayoutMaxStyleCount) PageLayoutThrowInvalid(kMalformedTypefaces);
   const auto version = cursor.ReadU16();
-  if (!version) ThrowInvalid(kMalformedTypefaces);
-  if (*version != kTypefacesVersion) ThrowInvalid(u"Document is invalid version");
+  if (!version) PageLayoutThrowInvalid(kMalformedTypefaces);
+  if (*version != kTypefacesVersion) PageLayoutThrowInvalid(u"Document is invalid version");
 
   const auto order = cursor.ReadBytes(kScriptTableSize);
   const auto slots = cursor.ReadBytes(kScriptTableSize);
@@ -285,7 +285,7 @@ void CPageLayoutStyleInfo::LoadTypefaces() {
   const auto fontAttribute = cursor.ReadU8();
   const auto slotCount = cursor.ReadU8();
   if (!order || !slots || !scriptNumber || !fontAttribute || !slotCount || !cursor.Skip(3)) {
-    ThrowInvalid(kMalformedTypefaces);
+    PageLayoutThrowInvalid(kMalformedTypefaces);
   }
   for (uint32_t script = 0; script < kScriptCount; ++script) {
     SetScriptOrderEntry(script, (*order)[script]);
@@ -306,15 +306,15 @@ void CPageLayoutStyleInfo::LoadTypefaces() {
     const auto styleNumber = cursor.ReadU8();
     const auto name = cursor.ReadBytes(kNameFieldSize);
     const auto nameFlag = cursor.ReadU8();
-    if (!styleNumber || !name || !nameFlag) ThrowInvalid(kMalformedTypefaces);
-    if (*styleNumber > kLastStyleNumber) ThrowInvalid(kMalformedTypefaces);
+    if (!styleNumber || !name || !nameFlag) PageLayoutThrowInvalid(kMalformedTypefaces);
+    if (*styleNumber > kLastStyleNumber) PageLayoutThrowInvalid(kMalformedTypefaces);
     fontSet.SetId(*styleNumber);
     fontSet.SetName(ReadName(*name));
     fontSet.SetNameFlag(ReadFlag(*nameFlag));
     for (uint32_t attribute = 0; attribute < kFontAttributeCount; ++attribute) {
       const auto typefaceName = cursor.ReadBytes(kNameFieldSize);
       const auto typefaceFlag = cursor.ReadU8();
-      if (!typefaceName || !typefaceFlag) ThrowInvalid(kMalformedTypefaces);
+      if (!typefaceName || !typefaceFlag) PageLayoutThrowInvalid(kMalformedTypefaces);
       fontSet.SetTypefaceName(attribute, ReadName(*typefaceName));
       fontSet.SetTypefaceFlag(attribute, ReadFlag(*typefaceFlag));
     }
@@ -323,7 +323,7 @@ void CPageLayoutStyleInfo::LoadTypefaces() {
     for (uint32_t slot = 0; slot < *slotCount; ++slot) {
       for (uint32_t attribute = 0; attribute < kFontAttributeCount; ++attribute) {
         const auto value = cursor.ReadU16();
-        if (!value) ThrowInvalid(kMalformedTypefaces);
+        if (!value) PageLayoutThrowInvalid(kMalformedTypefaces);
         if (scriptOfSlot[slot] < 0) continue;
         fontSet.SetTypeface(static_cast<uint32_t>(scriptOfSlot[slot]), attribute,
                             static_cast<int16_t>(*value), false);
@@ -332,7 +332,7 @@ void CPageLayoutStyleInfo::LoadTypefaces() {
     const sgutil::TMngPointer<CPageLayoutStyle> style =
         GetStyle(static_cast<uint32_t>(fontSet.GetId()));
     if (style == nullptr) {
-      ThrowInvalid(
+      PageLayoutThrowInvalid(
           u"Composition typefaces area contains a style not in the composition style area.");
     }
     style->SetFontSet(fontSet);

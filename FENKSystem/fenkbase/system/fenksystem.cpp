@@ -63,7 +63,8 @@ using sgutil::TMngPointer;
 constexpr char16_t kBeginCategory[] = u"\\\\fenk\\FENKInitialization\\Begin";
 constexpr char16_t kEndCategory[] = u"\\\\fenk\\FENKInitialization\\End";
 constexpr char16_t kSessionCategory[] = u"\\\\fenk\\FENKInitialization\\Session";
-constexpr char16_t kLocatingCategory[] = u"\\\\fenk\\FENKInitialization\\LocatingConfigPlugIns";
+constexpr char16_t kSystemLocatingCategory[] =
+    u"\\\\fenk\\FENKInitialization\\LocatingConfigPlugIns";
 
 constexpr char16_t kStopUnitFileName[] = u"stopunit.fenkadmin";
 constexpr char16_t kNotifyFileName[] = u"notify.fenkadmin";
@@ -548,7 +549,7 @@ void CFENKConfigDLLProcessor::ExamineModule(const std::u16string& name) {
   TMngPointer<sgutil::CDynamicModuleLoader> loader(new sgutil::CDynamicModuleLoader(name));
   if (sgutil::HasModuleKindVersion(*loader, sgutil::kFenkConfigurationModuleKind) &&
       sgutil::AcceptsPlatformVersion(*loader)) {
-    sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kLocatingCategory,
+    sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kSystemLocatingCategory,
                           u"Using FENK Configuration from component: %s", name.c_str());
     m_accepted->push_back(loader);
   } else {
@@ -563,7 +564,7 @@ bool CFENKConfigDLLProcessor::ProcessItem(const sgutil::ISystemDirectoryItemInfo
 
 bool LoadConfigurationPlugIn(sgutil::CSession* session) {
   if (IsSessionInitialized(session)) return true;
-  sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kLocatingCategory,
+  sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kSystemLocatingCategory,
                         u"Looking for FENK Configuration Plug-In");
   std::vector<std::u16string> names = sgutil::CDynamicModuleLoader::GetStaticModuleNames();
   // The table has no order of its own; a fixed one makes the modules' turns

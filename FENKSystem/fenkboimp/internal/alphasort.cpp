@@ -16,9 +16,9 @@ namespace fenk {
 
 namespace {
 
-constexpr char16_t kSpace = 0xFB61;
-constexpr char16_t kGroupOpen = 0x874;
-constexpr char16_t kGroupClose = 0x875;
+constexpr char16_t kAlphaSortSpace = 0xFB61;
+constexpr char16_t kAlphaSortGroupOpen = 0x874;
+constexpr char16_t kAlphaSortGroupClose = 0x875;
 constexpr std::size_t kMaxItem = 250;
 constexpr std::size_t kMaxGroups = 3;
 constexpr std::size_t kMaxGroupEntries = 20;
@@ -33,13 +33,13 @@ template <typename F>
 void ForEachItem(const std::u16string& list, F&& item) {
   std::size_t i = 0;
   while (i < list.size()) {
-    if (list[i] != kSpace) {
+    if (list[i] != kAlphaSortSpace) {
       ++i;
       continue;
     }
     const std::size_t first = i + 1;
     std::size_t end = first;
-    while (end < list.size() && list[end] != kSpace) ++end;
+    while (end < list.size() && list[end] != kAlphaSortSpace) ++end;
     if (end > first) item(first, end - first - 1, list[end - 1]);  // codes, count, tag
     i = end;
   }
@@ -116,12 +116,12 @@ void CStringCompare::alphasort::Build(const std::u16string& symbol) {
       previous = rank;
     }
     const char16_t code = lists_.letters[first];
-    if (code == kGroupOpen) {
+    if (code == kAlphaSortGroupOpen) {
       ++group;
       inGroup = true;
       return;
     }
-    if (code == kGroupClose) {
+    if (code == kAlphaSortGroupClose) {
       inGroup = false;
       return;
     }
@@ -429,9 +429,9 @@ bool CStringCompare::alphasort::MatchSyllable(const std::vector<SPattern>& recor
     // pairs in its order.
     std::size_t o = 0;
     while (o < lists_.orders.size()) {
-      while (o < lists_.orders.size() && lists_.orders[o] == kSpace) ++o;
+      while (o < lists_.orders.size() && lists_.orders[o] == kAlphaSortSpace) ++o;
       std::size_t end = o;
-      while (end < lists_.orders.size() && lists_.orders[end] != kSpace) ++end;
+      while (end < lists_.orders.size() && lists_.orders[end] != kAlphaSortSpace) ++end;
       if (end - o == k && k != 0) {
         auto ordered = pairs;
         bool applies = true;

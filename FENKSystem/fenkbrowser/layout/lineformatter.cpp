@@ -15,7 +15,7 @@
 namespace fenk {
 namespace {
 
-constexpr char16_t kParagraphEnd = 0xFB68;
+constexpr char16_t kLineFormatterParagraphEnd = 0xFB68;
 constexpr char16_t kLineBreak = 0xFB6A;
 constexpr char16_t kStyleMarker = 0xFB93;
 // Preparation values the formatter passes through: break lines at break
@@ -29,7 +29,9 @@ CDocumentStyle DefaultStyle() {
   return CDocumentStyle(values, sggui::CColor(), sgutil::TMngPointer<CFontScriptMap>(new CDefaultFontScriptMap()));
 }
 
-int32_t Value(const CDocumentStyle& style, EStyleValue value) { return style.GetStyleData().Get(value); }
+int32_t LineFormatterValue(const CDocumentStyle& style, EStyleValue value) {
+  return style.GetStyleData().Get(value);
+}
 
 // The one call into prepared text: one line of the codes at the width.
 void PrepareLine(CFENKPreparedText& text, const sggui::IGraphics& graphics, const CDocumentStyle& style,
@@ -37,10 +39,12 @@ void PrepareLine(CFENKPreparedText& text, const sggui::IGraphics& graphics, cons
                  const sgutil::TMngPointer<IFontInfoDecider>& decider, double width, ITextPresentation* presentation,
                  const ISuggestedLineBreakInfo* lineBreaks, CFENKPreparedText::IAttributeChange* attributeChange) {
   // The size's top bit is a flag, not part of it.
-  const int32_t size = Value(style, EStyleValue::Value02) & 0x7FFFFFFF;
-  text.PrepareWithSizes(graphics, size, Value(style, EStyleValue::Value38), Value(style, EStyleValue::Value64), codes, count, language, rightToLeft, decider, width,
-                        Value(style, EStyleValue::Value30), presentation, lineBreaks, attributeChange,
-                        kBreakAtOpportunity, nullptr, 0);
+  const int32_t size = LineFormatterValue(style, EStyleValue::Value02) & 0x7FFFFFFF;
+  text.PrepareWithSizes(graphics, size, LineFormatterValue(style, EStyleValue::Value38),
+                        LineFormatterValue(style, EStyleValue::Value64), codes, count, language,
+                        rightToLeft, decider, width,
+                        LineFormatterValue(style, EStyleValue::Value30), presentation, lineBreaks,
+                        attributeChange, kBreakAtOpportunity, nullptr, 0);
 }
 
 // Withdraws the per-style cache from prepared text however the line ends.
@@ -197,7 +201,7 @@ void CLineFormatter::FillBuffer(uint32_t position) {
   // after that; never before the current paragraph's end.
   for (uint32_t i = length; i > 0; --i) {
     const char16_t code = m_buffer[i - 1];
-    if (code == kParagraphEnd) {
+    if (code == kLineFormatterParagraphEnd) {
       length = i;
       break;
     }
@@ -238,16 +242,18 @@ bool CLineFormatter::FormatNextLine(const sggui::IGraphics& graphics, CFormatted
   double indent = 0;
   double spaceBefore = 0;
   if (m_firstLine) {
-    indent = Value(active, EStyleValue::Value28);
+    indent = LineFormatterValue(active, EStyleValue::Value28);
     if (m_position != 0 && m_position != m_documentStart) {
-      spaceBefore = Value(paragraph, m_paragraphStyleId == m_previousStyleId ? EStyleValue::Value20 : EStyleValue::Value22);
+      spaceBefore = LineFormatterValue(paragraph, m_paragraphStyleId == m_previousStyleId
+                                                      ? EStyleValue::Value20
+                                                      : EStyleValue::Value22);
     }
   } else {
-    indent = Value(active, m_override ? EStyleValue::Value28 : EStyleValue::Value34);
+    indent = LineFormatterValue(active, m_override ? EStyleValue::Value28 : EStyleValue::Value34);
     if (indent >= width) indent = 0;
-    spaceBefore = Value(paragraph, EStyleValue::Value16);
+    spaceBefore = LineFormatterValue(paragraph, EStyleValue::Value16);
   }
-  const double rightIndent = Value(active, EStyleValue::Value36);
+  const double rightIndent = LineFormatterValue(active, EStyleValue::Value36);
   const double available = std::max(width - (indent + rightIndent), 0.0);
 
   // The codes of the line: from the position to the paragraph's, the
@@ -276,7 +282,7 @@ bool CLineFormatter::FormatNextLine(const sggui::IGraphics& graphics, CFormatted
   const bool lastLine = next == m_paragraphEnd;
   double spaceAfter = 0;
   if (lastLine && m_rangeEnd != m_paragraphEnd && m_nextStyleId != m_paragraphStyleId) {
-    spaceAfter = Value(paragraph, EStyleValue::Value24);
+    spaceAfter = LineFormatterValue(paragraph, EStyleValue::Value24);
   }
   text->SetMargins(0, spaceBefore, 0, spaceAfter);
   line = CFormattedLine(m_position, m_firstLine, lastLine, text, m_rightToLeft ? rightIndent : indent, spaceBefore,

@@ -11,9 +11,9 @@
 namespace sgctls::accessibility {
 namespace {
 
-constexpr char16_t kWindowClass[] = u"TransparentBox";
+constexpr char16_t kTransparentBoxWindowClass[] = u"TransparentBox";
 // No activation, layered, tool window, transparent to the mouse, topmost.
-constexpr uint32_t kBoxExStyle = 0x080800A8;
+constexpr uint32_t kTransparentBoxBoxExStyle = 0x080800A8;
 
 std::atomic<platform::ColorRef> g_color{0x0000FF};  // red
 std::atomic<int32_t> g_transparency{50};
@@ -29,10 +29,11 @@ bool CTransparentBox::Create(platform::ColorRef color, int32_t transparency, int
   platform::WindowClass windowClass;
   windowClass.procedure = &CTransparentBox::WindowProcedure;
   windowClass.windowExtraBytes = 4;
-  windowClass.className = kWindowClass;
+  windowClass.className = kTransparentBoxWindowClass;
   if (!internal::RegisterClassOnce(windowClass)) return false;
-  m_window = platform::CreateWindowEx(kBoxExStyle, kWindowClass, u"", platform::kWsPopup, x, y,
-                                      width, height, platform::kNoWindow, 0, 0, nullptr);
+  m_window = platform::CreateWindowEx(kTransparentBoxBoxExStyle, kTransparentBoxWindowClass, u"",
+                                      platform::kWsPopup, x, y, width, height, platform::kNoWindow,
+                                      0, 0, nullptr);
   if (m_window == platform::kNoWindow) return false;
   // The frame follows the size from the first one on.
   platform::SendMessage(m_window, platform::kWmSize, 0,

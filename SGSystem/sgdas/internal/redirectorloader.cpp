@@ -8,7 +8,7 @@ namespace sgdas {
 
 namespace {
 
-constexpr char16_t kSource[] = u"redirectorloader";
+constexpr char16_t kRedirectorLoaderSource[] = u"redirectorloader";
 
 }  // namespace
 
@@ -46,7 +46,7 @@ bool LoadRedirectorModule(CRedirector& redirector, const std::u16string& moduleN
     reinterpret_cast<FEnumerateRedirectorCreators>(
         module.GetProcedure(kEnumerateRedirectorCreatorsExport))(redirector.GetSession(), &loader);
     enumerated = true;
-    sgutil::CTrace::Trace(kSource, 264, u"\\\\sgdas\\InstalledCreators",
+    sgutil::CTrace::Trace(kRedirectorLoaderSource, 264, u"\\\\sgdas\\InstalledCreators",
                           u"Installed creators from component: %s", moduleName.c_str());
   }
   if (module.HasProcedure(kEnumerateRedirectorAssociationsExport)) {
@@ -54,7 +54,7 @@ bool LoadRedirectorModule(CRedirector& redirector, const std::u16string& moduleN
     reinterpret_cast<FEnumerateRedirectorAssociations>(module.GetProcedure(
         kEnumerateRedirectorAssociationsExport))(redirector.GetSession(), &loader);
     enumerated = true;
-    sgutil::CTrace::Trace(kSource, 288, u"\\\\sgdas\\InstalledAssociations",
+    sgutil::CTrace::Trace(kRedirectorLoaderSource, 288, u"\\\\sgdas\\InstalledAssociations",
                           u"Installed associations from component: %s", moduleName.c_str());
   }
   return enumerated;

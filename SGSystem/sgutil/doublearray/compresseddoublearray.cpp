@@ -14,7 +14,7 @@ namespace {
 // longer tried. Higher packs the cells a little tighter and builds slower.
 constexpr uint8_t kMaxFailures = 16;
 
-std::u16string Number(int64_t value) {
+std::u16string CompressedArrayNumber(int64_t value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
 }
@@ -36,7 +36,8 @@ bool CCompressedDoubleArray::Fits(int64_t base, const std::vector<CChild>& child
 
 int32_t CCompressedDoubleArray::Take(int64_t base) {
   if (base > kMaxStoredBase) {
-    ThrowTooLarge(u"it needs base " + Number(base) + u", beyond the limit of 8388607");
+    ThrowTooLarge(u"it needs base " + CompressedArrayNumber(base) +
+                  u", beyond the limit of 8388607");
   }
   if (static_cast<uint64_t>(base) >= m_usedBase.size()) {
     m_usedBase.resize(std::max<std::size_t>(base + 1, 2 * m_usedBase.size()), 0);
@@ -102,15 +103,17 @@ void CCompressedDoubleArray::SetCheck(uint32_t cell, uint32_t, int32_t code) {
 void CCompressedDoubleArray::WriteBlock(TIWStream<char>& output) const {
   const uint64_t cellCount = m_base.size();
   const uint64_t total = 532 + 5 * cellCount;
-  if (total > 0xFFFFFFFFu) ThrowTooLarge(Number(int64_t(cellCount)) + u" cells pass 4 GiB");
+  if (total > 0xFFFFFFFFu)
+    ThrowTooLarge(CompressedArrayNumber(int64_t(cellCount)) + u" cells pass 4 GiB");
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     if (m_base[cell] > kMaxStoredBase) {
-      ThrowTooLarge(u"cell " + Number(int64_t(cell)) + u" has base " + Number(m_base[cell]) +
-                    u", beyond the limit of 8388607");
+      ThrowTooLarge(u"cell " + CompressedArrayNumber(int64_t(cell)) + u" has base " +
+                    CompressedArrayNumber(m_base[cell]) + u", beyond the limit of 8388607");
     }
     if (m_base[cell] < kMinStoredBase) {
-      ThrowTooLarge(u"cell " + Number(int64_t(cell)) + u" holds the value " +
-                    Number(-int64_t{m_base[cell]} - 2) + u", beyond the limit of 8388606");
+      ThrowTooLarge(u"cell " + CompressedArrayNumber(int64_t(cell)) + u" holds the value " +
+                    CompressedArrayNumber(-int64_t{m_base[cell]} - 2) +
+                    u", beyond the limit of 8388606");
     }
   }
   std::string block;

@@ -9,7 +9,7 @@ namespace sgutil {
 
 namespace {
 
-std::u16string Number(uint64_t value) {
+std::u16string MemoryArrayNumber(uint64_t value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
 }
@@ -19,23 +19,25 @@ std::u16string Number(uint64_t value) {
 CMemoryDoubleArray::CMemoryDoubleArray(const void* block, uint32_t available)
     : TMemoryDoubleArrayHelper(block, available), m_valueCells(CellsEnd()) {
   if (uint64_t{4} * GetValueCount() > BytesAfterCells()) {
-    SG_THROW(CFormatException, u"Bad double-array trie: the table of " + Number(GetValueCount()) +
-                                   u" values needs " + Number(uint64_t{4} * GetValueCount()) +
-                                   u" bytes after the cells, " + Number(BytesAfterCells()) +
-                                   u" are there.");
+    SG_THROW(CFormatException, u"Bad double-array trie: the table of " +
+                                   MemoryArrayNumber(GetValueCount()) + u" values needs " +
+                                   MemoryArrayNumber(uint64_t{4} * GetValueCount()) +
+                                   u" bytes after the cells, " +
+                                   MemoryArrayNumber(BytesAfterCells()) + u" are there.");
   }
 }
 
 uint32_t CMemoryDoubleArray::GetCellOfValue(uint32_t value) const {
   if (value >= GetValueCount()) {
-    SG_THROW(CLogicException, u"The value " + Number(value) +
+    SG_THROW(CLogicException, u"The value " + MemoryArrayNumber(value) +
                                   u" is not below the trie's value count " +
-                                  Number(GetValueCount()) + u".");
+                                  MemoryArrayNumber(GetValueCount()) + u".");
   }
   const uint32_t cell = internal::LoadU32(m_valueCells + std::size_t{4} * value);
   if (cell >= GetCellCount()) {
-    SG_THROW(CFormatException, u"Bad double-array trie: value " + Number(value) + u" names cell " +
-                                   Number(cell) + u" of " + Number(GetCellCount()) + u".");
+    SG_THROW(CFormatException, u"Bad double-array trie: value " + MemoryArrayNumber(value) +
+                                   u" names cell " + MemoryArrayNumber(cell) + u" of " +
+                                   MemoryArrayNumber(GetCellCount()) + u".");
   }
   return cell;
 }

@@ -14,7 +14,7 @@ constexpr uint32_t kHeaderSize = 532;
 // Codes are given to distinct byte values, 1 upward.
 constexpr int32_t kMaxCodeCount = 256;
 
-std::u16string Number(int64_t value) {
+std::u16string ArrayHelperNumber(int64_t value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
 }
@@ -29,7 +29,7 @@ template <class Base>
 TMemoryDoubleArrayHelper<Base>::TMemoryDoubleArrayHelper(const void* block, uint32_t available)
     : m_block(static_cast<const uint8_t*>(block)) {
   if (available < kHeaderSize) {
-    ThrowBadTrie(u"its header needs 532 bytes, " + Number(available) + u" are there");
+    ThrowBadTrie(u"its header needs 532 bytes, " + ArrayHelperNumber(available) + u" are there");
   }
   m_formatWord = internal::LoadU32(m_block + 4);
   m_valueCount = internal::LoadU32(m_block + 8);
@@ -37,17 +37,18 @@ TMemoryDoubleArrayHelper<Base>::TMemoryDoubleArrayHelper(const void* block, uint
   const auto codeCount = static_cast<int32_t>(internal::LoadU32(m_block + 16));
   const uint64_t cellBytes = uint64_t{m_cellCount} * Base::kStoredCellSize;
   if (cellBytes > available - kHeaderSize) {
-    ThrowBadTrie(Number(m_cellCount) + u" cells need " + Number(int64_t(cellBytes)) + u" bytes, " +
-                 Number(available - kHeaderSize) + u" are there");
+    ThrowBadTrie(ArrayHelperNumber(m_cellCount) + u" cells need " +
+                 ArrayHelperNumber(int64_t(cellBytes)) + u" bytes, " +
+                 ArrayHelperNumber(available - kHeaderSize) + u" are there");
   }
   if (codeCount < 0 || codeCount > kMaxCodeCount) {
-    ThrowBadTrie(u"its code count " + Number(codeCount) + u" is not 0 to 256");
+    ThrowBadTrie(u"its code count " + ArrayHelperNumber(codeCount) + u" is not 0 to 256");
   }
   for (int b = 0; b < 256; ++b) {
     const auto code = static_cast<int16_t>(internal::LoadU16(m_block + 20 + 2 * b));
     if (code != -1 && (code < 1 || code > codeCount)) {
-      ThrowBadTrie(u"byte " + Number(b) + u" has code " + Number(code) + u", not -1 or 1 to " +
-                   Number(codeCount));
+      ThrowBadTrie(u"byte " + ArrayHelperNumber(b) + u" has code " + ArrayHelperNumber(code) +
+                   u", not -1 or 1 to " + ArrayHelperNumber(codeCount));
     }
     this->m_codeMap[b] = code;
   }

@@ -11,7 +11,7 @@ namespace sgutil {
 
 namespace {
 
-std::atomic<int> g_initializerCount{0};
+std::atomic<int> g_sessionInitializerCount{0};
 
 }  // namespace
 
@@ -90,7 +90,7 @@ CSession* CSessionManager::GetDefaultSession() const {
 }
 
 CSessionManagerInitializer::CSessionManagerInitializer() {
-  if (g_initializerCount.fetch_add(1) == 0) CSessionManager::GetInstance();
+  if (g_sessionInitializerCount.fetch_add(1) == 0) CSessionManager::GetInstance();
 }
 
 }  // namespace sgutil

@@ -16,7 +16,7 @@ namespace {
 
 // Every exception of this buffer names this source and a fixed line per
 // kind of failure, which traces and callers know them by.
-constexpr char16_t kSourceFile[] = u"filestreambuffer";
+constexpr char16_t kFileStreamSourceFile[] = u"filestreambuffer";
 constexpr int32_t kLineAlreadyOpen = 114;
 constexpr int32_t kLinePathTooLong = 231;
 constexpr int32_t kLineOpenFailed = 237;
@@ -24,7 +24,7 @@ constexpr int32_t kLineSizeAtOpening = 251;
 constexpr int32_t kLineRead = 392;
 constexpr int32_t kLineDiskFull = 417;
 constexpr int32_t kLineWrite = 423;
-constexpr int32_t kLineDeletePastEnd = 525;
+constexpr int32_t kFileStreamLineDeletePastEnd = 525;
 constexpr int32_t kLineSeek = 612;
 constexpr int32_t kLineLength = 634;
 constexpr int32_t kLineSetLength = 660;
@@ -39,17 +39,21 @@ constexpr uint64_t kMaxLength = std::numeric_limits<uint32_t>::max();
 // so that memory stays bounded whatever the size of the file.
 constexpr uint32_t kMoveChunk = 1 << 20;
 
-std::u16string ErrorText(uint32_t error) { return u"GetLastError = " + UIntToWString(error, 10); }
+std::u16string FileStreamErrorText(uint32_t error) {
+  return u"GetLastError = " + UIntToWString(error, 10);
+}
 
 // A failed platform call: its Windows number in the text, the system's own
 // words as the native cause.
 [[noreturn]] void ThrowSystemError(uint32_t error, int32_t line) {
-  throw WithPlatformCause(CFileStreamLogicException(ErrorText(error), kSourceFile, line));
+  throw WithPlatformCause(
+      CFileStreamLogicException(FileStreamErrorText(error), kFileStreamSourceFile, line));
 }
 
 // A length or position past what 32 bits hold; no system call failed.
 [[noreturn]] void ThrowTooLarge(int32_t line) {
-  throw CFileStreamLogicException(ErrorText(platform::kErrorFileTooLarge), kSourceFile, line);
+  throw CFileStreamLogicException(FileStreamErrorText(platform::kErrorFileTooLarge),
+                                  kFileStreamSourceFile, line);
 }
 
 }  // namespace
@@ -74,7 +78,7 @@ bool CFileStreamBuffer::IsOpen() const { return m_handle.IsValid(); }
 
 void CFileStreamBuffer::Open(const std::u16string& path, uint32_t flags) {
   if (IsOpen())
-    throw CFileStreamNotClosedException(kFileStreamNotClosedText, m_path, kSourceFile,
+    throw CFileStreamNotClosedException(kFileStreamNotClosedText, m_path, kFileStreamSourceFile,
                                         kLineAlreadyOpen);
 
   platform::FileOpenOptions options;
@@ -105,11 +109,11 @@ void CFileStreamBuffer::Open(const std::u16string& path, uint32_t flags) {
     error = platform::File::Open(path, options, m_handle);
   }
   if (error == platform::kErrorFilenameExcedRange) {
-    throw WithPlatformCause(CPathTooLongException(path, kSourceFile, kLinePathTooLong));
+    throw WithPlatformCause(CPathTooLongException(path, kFileStreamSourceFile, kLinePathTooLong));
   }
   if (error != platform::kErrorSuccess) {
-    throw WithPlatformCause(
-        CFileStreamOpenFailedException(ErrorText(error), path, kSourceFile, kLineOpenFailed));
+    throw WithPlatformCause(CFileStreamOpenFailedException(FileStreamErrorText(error), path,
+                                                           kFileStreamSourceFile, kLineOpenFailed));
   }
 
   m_readOnly = (flags & kFileStreamWrite) == 0;
@@ -225,13 +229,14 @@ void CFileStreamBuffer::WriteBytes(const void* source, uint32_t count) {
   uint32_t written = 0;
   const uint32_t error = m_handle.Write(source, count, written);
   if (error == platform::kErrorDiskFull) {
-    throw WithPlatformCause(
-        CFileStreamDiskFullException(kFileStreamDiskFullText, m_path, kSourceFile, kLineDiskFull));
+    throw WithPlatformCause(CFileStreamDiskFullException(kFileStreamDiskFullText, m_path,
+                                                         kFileStreamSourceFile, kLineDiskFull));
   }
   if (error != platform::kErrorSuccess) ThrowSystemError(error, kLineWrite);
   // A write that took fewer bytes than asked failed, whatever it reported.
   if (written != count) {
-    throw CFileStreamLogicException(ErrorText(platform::kErrorWriteFault), kSourceFile, kLineWrite);
+    throw CFileStreamLogicException(FileStreamErrorText(platform::kErrorWriteFault),
+                                    kFileStreamSourceFile, kLineWrite);
   }
 }
 
@@ -274,7 +279,7 @@ void CFileStreamBuffer::DeleteBytes(uint32_t count) {
   const uint32_t position = GetPosition();
   const uint32_t length = GetLength();
   if (uint64_t{position} + count > length) {
-    throw CStreamDeleteOutOfBoundsException(kSourceFile, kLineDeletePastEnd);
+    throw CStreamDeleteOutOfBoundsException(kFileStreamSourceFile, kFileStreamLineDeletePastEnd);
   }
   const uint32_t tail = length - position - count;
   if (tail > 0) MoveBytes(position + count, position, tail);
@@ -288,7 +293,8 @@ void CFileStreamBuffer::Flush() {
   // Written data that did not reach the disk is lost data; a read-only
   // handle has nothing to flush.
   if (!m_readOnly && error != platform::kErrorSuccess) {
-    throw WithPlatformCause(CFileStreamLogicException(ErrorText(error), kSourceFile, __LINE__));
+    throw WithPlatformCause(
+        CFileStreamLogicException(FileStreamErrorText(error), kFileStreamSourceFile, __LINE__));
   }
 }
 
@@ -304,7 +310,7 @@ void CFileStreamBuffer::SetByteLength(uint32_t length) {
 void CFileStreamBuffer::CheckOpen() const {
   if (!IsOpen()) {
     throw CFileStreamNotOpenException(u"An attempt to access a file that is not open occurred.",
-                                      kSourceFile, kLineNotOpen);
+                                      kFileStreamSourceFile, kLineNotOpen);
   }
 }
 
@@ -312,7 +318,7 @@ void CFileStreamBuffer::CheckWritable() const {
   if (m_readOnly) {
     throw CFileStreamOperationInvalidForReadOnlyStreamException(
         u"This operation can only be performed if the backing store stream is writable",
-        kSourceFile, kLineReadOnly);
+        kFileStreamSourceFile, kLineReadOnly);
   }
 }
 
@@ -334,7 +340,7 @@ void CFileStreamBuffer::MoveBytes(uint32_t from, uint32_t to, uint32_t count) {
     const uint32_t error = m_handle.Read(chunk.get(), size, read);
     if (error != platform::kErrorSuccess) ThrowSystemError(error, kLineRead);
     // The file shrank behind the buffer's back: the tail is gone.
-    if (read != size) throw CUnexpectedEndOfDataException(kSourceFile, kLineRead);
+    if (read != size) throw CUnexpectedEndOfDataException(kFileStreamSourceFile, kLineRead);
     MoveTo(to + offset);
     WriteBytes(chunk.get(), size);
     done += size;

@@ -22,11 +22,11 @@ namespace {
 
 // Every exception of this buffer names this source and a fixed line per
 // kind of failure.
-constexpr char16_t kSourceFile[] = u"memstreambuffer";
+constexpr char16_t kMemStreamSourceFile[] = u"memstreambuffer";
 constexpr int32_t kLineAllocateFailed = 271;
 constexpr int32_t kLineWriteAttached = 389;
 constexpr int32_t kLineInsertAttached = 423;
-constexpr int32_t kLineDeletePastEnd = 455;
+constexpr int32_t kMemStreamLineDeletePastEnd = 455;
 constexpr int32_t kLineSetLengthAttached = 544;
 constexpr int32_t kLineCopyAttached = 631;
 constexpr int32_t kLineCopyShortRead = 655;
@@ -46,7 +46,8 @@ uint64_t RoundUp(uint64_t value, uint64_t step) {
                   u"Allocate::VirtualAlloc Failed! Error(%d), size(%d)",
                   static_cast<int>(platform::kErrorNotEnoughMemory), static_cast<int>(size));
   }
-  throw CMemException(u"CMemStreamBuffer::Allocate Failed.", kSourceFile, kLineAllocateFailed);
+  throw CMemException(u"CMemStreamBuffer::Allocate Failed.", kMemStreamSourceFile,
+                      kLineAllocateFailed);
 }
 
 // A size rounded to whole pages, which must still fit 32 bits.
@@ -156,7 +157,7 @@ uint32_t CMemStreamBuffer::CopyBytes(IRStreamBuffer& source, uint32_t sourcePosi
   Grow(end, internal::CheckedEnd(m_length, count), kLineCopyAttached);
   if (count == 0) return 0;
   if (source.ReadBytes(m_data + m_position, count) != count) {
-    throw CUnexpectedEndOfDataException(kSourceFile, kLineCopyShortRead);
+    throw CUnexpectedEndOfDataException(kMemStreamSourceFile, kLineCopyShortRead);
   }
   m_position = end;
   m_length = std::max(m_length, end);
@@ -165,7 +166,7 @@ uint32_t CMemStreamBuffer::CopyBytes(IRStreamBuffer& source, uint32_t sourcePosi
 
 void CMemStreamBuffer::DeleteBytes(uint32_t count) {
   if (uint64_t{m_position} + count > m_length) {
-    throw CStreamDeleteOutOfBoundsException(kSourceFile, kLineDeletePastEnd);
+    throw CStreamDeleteOutOfBoundsException(kMemStreamSourceFile, kMemStreamLineDeletePastEnd);
   }
   const uint32_t tail = m_length - m_position - count;
   if (count > 0 && tail > 0) MoveMemory(m_data + m_position, m_data + m_position + count, tail);
@@ -207,7 +208,7 @@ void CMemStreamBuffer::CopyMemory(void* destination, const void* source, uint32_
 
 void CMemStreamBuffer::Grow(uint64_t needed, uint64_t growthBase, int32_t line) {
   if (needed <= m_capacity) return;
-  if (m_attached) throw CMemStreamAttachedStreamNotLargeEnoughException(kSourceFile, line);
+  if (m_attached) throw CMemStreamAttachedStreamNotLargeEnoughException(kMemStreamSourceFile, line);
   const uint64_t capacity = m_capacity + RoundUp(growthBase - m_capacity, m_growthStep);
   if (capacity > std::numeric_limits<uint32_t>::max()) ThrowAllocateFailed(capacity);
   m_data = Reallocate(m_data, static_cast<uint32_t>(capacity), m_length);

@@ -12,7 +12,7 @@ namespace {
 using internal::LoadU16;
 using internal::LoadU32;
 
-constexpr uint32_t kHeaderSize = 28;
+constexpr uint32_t kRecordTableHeaderSize = 28;
 
 std::u16string Number(uint64_t value) {
   const std::string digits = std::to_string(value);
@@ -45,13 +45,13 @@ void CheckTable(const char16_t* name, uint32_t offset, uint64_t bytes, uint32_t 
 
 CRecordTable::CRecordTable(const void* block, uint32_t available)
     : m_block(static_cast<const uint8_t*>(block)) {
-  if (available < kHeaderSize) {
+  if (available < kRecordTableHeaderSize) {
     ThrowBadBlock(u"its header needs 28 bytes, " + Number(available) + u" are there");
   }
   m_totalSize = LoadU32(m_block);
   m_fieldCount = LoadU32(m_block + 4);
   m_recordCount = LoadU32(m_block + 8);
-  if (m_totalSize < kHeaderSize || m_totalSize > available) {
+  if (m_totalSize < kRecordTableHeaderSize || m_totalSize > available) {
     ThrowBadBlock(u"its size " + Number(m_totalSize) + u" does not fit the " + Number(available) +
                   u" bytes available");
   }

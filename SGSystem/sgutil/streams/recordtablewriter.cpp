@@ -17,7 +17,7 @@ using internal::AppendLittleEndian;
 
 constexpr uint64_t kMaxFieldData = 65535;
 
-std::u16string Number(uint64_t value) {
+std::u16string TableWriterNumber(uint64_t value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
 }
@@ -34,8 +34,8 @@ void AppendString(std::string& data, const std::string& value) {
 }
 
 [[noreturn]] void ThrowOversizedRecord(std::size_t record, std::size_t field) {
-  SG_THROW(CLogicException, u"The field data of record " + Number(record) +
-                                u" pass 65535 bytes at field " + Number(field) + u".");
+  SG_THROW(CLogicException, u"The field data of record " + TableWriterNumber(record) +
+                                u" pass 65535 bytes at field " + TableWriterNumber(field) + u".");
 }
 
 // Appends the field's bytes; throws when they would take the record's field
@@ -90,8 +90,9 @@ void AppendField(std::string& data, uint32_t type, const any& value, std::size_t
 CEncodedRecord EncodeRecord(const std::vector<uint32_t>& fieldTypes, const std::vector<any>& values,
                             std::size_t recordNumber) {
   if (values.size() != fieldTypes.size()) {
-    SG_THROW(CLogicException, u"Record " + Number(recordNumber) + u" has " + Number(values.size()) +
-                                  u" values for " + Number(fieldTypes.size()) + u" fields.");
+    SG_THROW(CLogicException, u"Record " + TableWriterNumber(recordNumber) + u" has " +
+                                  TableWriterNumber(values.size()) + u" values for " +
+                                  TableWriterNumber(fieldTypes.size()) + u" fields.");
   }
   CEncodedRecord record;
   record.fieldEnds.reserve(fieldTypes.size());
@@ -164,12 +165,14 @@ uint32_t WriteRecordTable(const std::vector<uint32_t>& fieldTypes,
   for (std::size_t k = 0; k < keyFields.size(); ++k) {
     const uint32_t field = keyFields[k];
     if (field >= fieldCount) {
-      SG_THROW(CLogicException, u"Key field " + Number(field) + u" is not below the field count " +
-                                    Number(fieldCount) + u".");
+      SG_THROW(CLogicException, u"Key field " + TableWriterNumber(field) +
+                                    u" is not below the field count " +
+                                    TableWriterNumber(fieldCount) + u".");
     }
     if (fieldTypes[field] > kRecordFieldDouble) {
-      SG_THROW(CLogicException, u"Key field " + Number(field) + u" has type " +
-                                    Number(fieldTypes[field]) + u", which has no order.");
+      SG_THROW(CLogicException, u"Key field " + TableWriterNumber(field) + u" has type " +
+                                    TableWriterNumber(fieldTypes[field]) +
+                                    u", which has no order.");
     }
     keyMap[field] = static_cast<int32_t>(k);
     keyOrders.push_back(KeyOrder(records, field, fieldTypes[field]));
@@ -188,8 +191,8 @@ uint32_t WriteRecordTable(const std::vector<uint32_t>& fieldTypes,
   }
   const uint64_t totalSize = recordsOffset + recordTotal;
   if (totalSize > 0xFFFFFFFFu) {
-    SG_THROW(CLogicException,
-             u"A record table of " + Number(totalSize) + u" bytes passes the 4 GiB limit.");
+    SG_THROW(CLogicException, u"A record table of " + TableWriterNumber(totalSize) +
+                                  u" bytes passes the 4 GiB limit.");
   }
 
   std::string head;

@@ -21,14 +21,14 @@ namespace {
 
 // Both converters report their overruns under this name rather than their
 // source path.
-constexpr char16_t kSourceFile[] = u"unicodecodepageconvert";
+constexpr char16_t kCodePageSourceFile[] = u"unicodecodepageconvert";
 
 constexpr uint32_t kCapacity = 20;
 constexpr char16_t kLeftToRightMark = 0x200E;
 constexpr char16_t kRightToLeftMark = 0x200F;
 
 [[noreturn]] void ThrowOverrun(int32_t line) {
-  throw CConverterInternalOverrunException(kSourceFile, line);
+  throw CConverterInternalOverrunException(kCodePageSourceFile, line);
 }
 
 uint32_t ResolveCodePage(uint32_t codePage) {

@@ -6,6 +6,10 @@ namespace ure {
 
 namespace {
 
+// The keyword file loaders name their states and keywords alike: each keeps
+// its own in a namespace of its own.
+namespace librariesfileloader {
+
 enum class EState { Ready, AfterPath, AfterBaseFileName, AfterTitle, AfterLanguage };
 
 enum EKeyword : uint32_t { kPath, kBaseFileName, kTitle, kSymbol, kLanguage };
@@ -79,13 +83,16 @@ class CLibrariesFileLoader : public TKeywordFileLoader<EState> {
   std::u16string m_fileName;
 };
 
+}  // namespace librariesfileloader
+
 }  // namespace
 
 void LoadLibrariesFile(sgutil::CSession* session,
                        const sgutil::TMngPointer<sgutil::IStreamBuffer>& buffer,
                        ILibraryCollectionLoader& loader, ICollectionIDProvider& provider,
                        const std::u16string& baseFolder) {
-  LoadKeywordFile<CLibrariesFileLoader>(session, buffer, loader, provider, baseFolder);
+  LoadKeywordFile<librariesfileloader::CLibrariesFileLoader>(session, buffer, loader, provider,
+                                                             baseFolder);
 }
 
 }  // namespace ure

@@ -17,7 +17,7 @@ namespace ure {
 
 namespace {
 
-constexpr uint32_t kOpenInformation = 673;
+constexpr uint32_t kCollectionOpenInformation = 673;
 
 }  // namespace
 
@@ -54,8 +54,8 @@ void CLibraryCollection::AddLibrary(const std::u16string& path, const std::u16st
     // A damaged information file would fail every use of the library: it
     // is read whole now (it is small), and the library left out by name.
     try {
-      const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer =
-          redirector.CreateStreamBuffer(information.key, information.path, kOpenInformation);
+      const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer = redirector.CreateStreamBuffer(
+          information.key, information.path, kCollectionOpenInformation);
       sgutil::TStream<char> stream(buffer.Get());
       const CLibraryInformation read(stream, 0);
     } catch (const sgutil::CException& error) {
@@ -96,7 +96,7 @@ bool CLibraryCollection::ReadLibraryProperties(uint32_t index, CLibraryPropertie
   sgdas::CRedirector& redirector = *sgdas::GetRedirector(m_session);
   if (!redirector.Exists(information.key, information.path)) return false;
   const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer =
-      redirector.CreateStreamBuffer(information.key, information.path, kOpenInformation);
+      redirector.CreateStreamBuffer(information.key, information.path, kCollectionOpenInformation);
   sgutil::TStream<char> stream(buffer.Get());
   uint32_t payload = 0;
   if (!CLibraryInformation::FindChunk(0, stream, 0, payload)) return false;

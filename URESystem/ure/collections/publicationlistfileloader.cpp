@@ -7,6 +7,10 @@ namespace ure {
 
 namespace {
 
+// The keyword file loaders name their states and keywords alike: each keeps
+// its own in a namespace of its own.
+namespace publicationlistfileloader {
+
 enum class EState {
   Ready,
   AfterPath,
@@ -187,13 +191,16 @@ class CPublicationListFileLoader : public TKeywordFileLoader<EState> {
   bool m_volumeListOpen = false;
 };
 
+}  // namespace publicationlistfileloader
+
 }  // namespace
 
 void LoadPublicationListFile(sgutil::CSession* session,
                              const sgutil::TMngPointer<sgutil::IStreamBuffer>& buffer,
                              IPublicationCollectionLoader& loader,
                              const std::u16string& baseFolder) {
-  LoadKeywordFile<CPublicationListFileLoader>(session, buffer, loader, baseFolder);
+  LoadKeywordFile<publicationlistfileloader::CPublicationListFileLoader>(session, buffer, loader,
+                                                                         baseFolder);
 }
 
 }  // namespace ure

@@ -7,6 +7,10 @@ namespace ure {
 
 namespace {
 
+// The keyword file loaders name their states and keywords alike: each keeps
+// its own in a namespace of its own.
+namespace refworksfileloader {
+
 enum class EState {
   Ready,
   AfterPath,
@@ -179,13 +183,15 @@ class CRefworksFileLoader : public TKeywordFileLoader<EState> {
   bool m_volumeListOpen = false;
 };
 
+}  // namespace refworksfileloader
+
 }  // namespace
 
 void LoadReferenceWorksListFile(sgutil::CSession* session,
                                 const sgutil::TMngPointer<sgutil::IStreamBuffer>& buffer,
                                 IReferenceWorkCollectionLoader& loader,
                                 const std::u16string& baseFolder) {
-  LoadKeywordFile<CRefworksFileLoader>(session, buffer, loader, baseFolder);
+  LoadKeywordFile<refworksfileloader::CRefworksFileLoader>(session, buffer, loader, baseFolder);
 }
 
 }  // namespace ure

@@ -33,7 +33,7 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-[[noreturn]] void Unavailable(const char16_t* message) {
+[[noreturn]] void ResearchUnavailable(const char16_t* message) {
   SG_THROW(CPublicationCollectionUnavailableException, message);
 }
 
@@ -100,7 +100,7 @@ void CResearchConfiguration::CloseLocked() {
 void CResearchConfiguration::RequireOpen() const {
   // Ids come from the provider Open gives; without one nothing can be
   // loaded.
-  if (m_provider == nullptr) Unavailable(u"The research configuration is not open.");
+  if (m_provider == nullptr) ResearchUnavailable(u"The research configuration is not open.");
 }
 
 uint32_t CResearchConfiguration::NewCollectionID() {
@@ -317,14 +317,15 @@ sgutil::TMngPointer<IPublicationCollection> CResearchConfiguration::GetCollectio
     case kBibleCollection: return m_bibles.DynamicCast<IPublicationCollection>();
     case kPublicationCollection: return m_publications[found.index].collection;
     case kRegistered: return m_registered.GetCollection(id);
-    default: Unavailable(u"Publication collection is unavailable.");
+    default:
+      ResearchUnavailable(u"Publication collection is unavailable.");
   }
 }
 
 int CResearchConfiguration::GetCollectionKind(uint32_t id) {
   const Lock lock(m_lock);
   const SFound found = Find(id);
-  if (found.kind < 0) Unavailable(u"Library is unavailable.");
+  if (found.kind < 0) ResearchUnavailable(u"Library is unavailable.");
   return found.kind == kRegistered ? m_registered.GetCollectionKind(id) : found.kind;
 }
 
@@ -392,7 +393,7 @@ size_t CResearchConfiguration::LibraryIndex(uint32_t id) {
   for (size_t i = 0; i < ids.size(); ++i) {
     if (id != 0 && ids[i] == id) return i;
   }
-  Unavailable(u"Library is unavailable.");
+  ResearchUnavailable(u"Library is unavailable.");
 }
 
 bool CResearchConfiguration::GetLibraryInformation(uint32_t id, fenk::CFENKString& title,
@@ -481,7 +482,7 @@ sgutil::TMngPointer<IReferenceWorkCollection> CResearchConfiguration::GetReferen
   }
   LoadReferenceWorks();
   if (id == 0 || id != m_referenceWorksId) {
-    Unavailable(u"Reference work collection is unavailable.");
+    ResearchUnavailable(u"Reference work collection is unavailable.");
   }
   return m_referenceWorks;
 }
@@ -524,7 +525,7 @@ sgutil::TMngPointer<IBibleCollection> CResearchConfiguration::GetBibleCollection
   const Lock lock(m_lock);
   if (id != 0 && m_registered.IsCollectionAvailable(id)) return m_registered.GetBibleCollection(id);
   LoadBibles();
-  if (id == 0 || id != m_biblesId) Unavailable(u"Bible collection is unavailable.");
+  if (id == 0 || id != m_biblesId) ResearchUnavailable(u"Bible collection is unavailable.");
   return m_bibles;
 }
 

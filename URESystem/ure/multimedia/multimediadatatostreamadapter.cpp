@@ -10,10 +10,10 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"multimediadatatostreamadapter";
+constexpr const char16_t* kMultimediaAdapterSource = u"multimediadatatostreamadapter";
 
 [[noreturn]] void Refuse(const char16_t* operation) {
-  throw sgutil::CNotSupportedException(operation, kSource, __LINE__);
+  throw sgutil::CNotSupportedException(operation, kMultimediaAdapterSource, __LINE__);
 }
 
 }  // namespace
@@ -39,20 +39,20 @@ uint32_t CMultimediaDataToStreamAdapter::Seek(int32_t offset, int32_t origin) {
   switch (origin) {
     case sgutil::kSeekFromBegin:
       if (offset < 0 || offset > length) {
-        throw sgutil::CStreamSeekOutOfBoundsException(kSource, __LINE__);
+        throw sgutil::CStreamSeekOutOfBoundsException(kMultimediaAdapterSource, __LINE__);
       }
       m_position = m_startOffset + static_cast<uint32_t>(offset);
       break;
     case sgutil::kSeekFromEnd:
       if (offset > 0 || -int64_t{offset} > length) {
-        throw sgutil::CStreamSeekOutOfBoundsException(kSource, __LINE__);
+        throw sgutil::CStreamSeekOutOfBoundsException(kMultimediaAdapterSource, __LINE__);
       }
       m_position = static_cast<uint32_t>(length + offset);
       break;
     case sgutil::kSeekFromCurrent: {
       const int64_t target = int64_t{m_position} + offset;
       if (target < 0 || target > length) {
-        throw sgutil::CStreamSeekOutOfBoundsException(kSource, __LINE__);
+        throw sgutil::CStreamSeekOutOfBoundsException(kMultimediaAdapterSource, __LINE__);
       }
       m_position = static_cast<uint32_t>(target);
       break;

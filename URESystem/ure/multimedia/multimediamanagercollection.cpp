@@ -13,12 +13,12 @@ namespace ure {
 
 namespace {
 
-constexpr uint16_t kNoLanguage = 0xFFFF;
+constexpr uint16_t kManagersNoLanguage = 0xFFFF;
 
 [[noreturn]] void ThrowOutOfRange() { throw std::out_of_range("invalid vector<T> subscript"); }
 
 uint16_t LanguageOf(IMultimediaManager& manager) {
-  return manager.HasData() ? manager.GetData()->GetLanguage() : kNoLanguage;
+  return manager.HasData() ? manager.GetData()->GetLanguage() : kManagersNoLanguage;
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"wavedecoder";
+constexpr const char16_t* kWaveDecoderSource = u"wavedecoder";
 
 [[noreturn]] void Invalid(const char16_t* message, int line) {
-  throw CMultimediaInvalidDataFormatException(message, kSource, line);
+  throw CMultimediaInvalidDataFormatException(message, kWaveDecoderSource, line);
 }
 
 [[noreturn]] void Corrupt(int line) { Invalid(u"Data corrupt. Invalid Length.", line); }
@@ -75,7 +75,7 @@ CWAVDecoder::CWAVDecoder(IMultimediaData* data, uint32_t index) : m_index(index)
       // Audio the codec does not take is refused here, not played as silence.
       OverCompressed([this](sgmmutil::CATECAudioCodec& codec, sgmmutil::IBitSource& source) {
         if (!codec.GetWaveInfo(source, m_formatSize, m_dataSize)) {
-          throw sgmmutil::CATECAudioCodecInvalidInputException(kSource, __LINE__);
+          throw sgmmutil::CATECAudioCodecInvalidInputException(kWaveDecoderSource, __LINE__);
         }
       });
       // The size comes from the codec's header: a few bytes could make the

@@ -13,7 +13,7 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"publication";
+constexpr const char16_t* kBiblePublicationSource = u"publication";
 constexpr uint8_t kNoVerse = 255;
 
 int32_t Verse(uint8_t stored) { return stored == kNoVerse ? -1 : stored; }
@@ -64,7 +64,8 @@ bool CPublication::FindBookDocument(uint32_t book, uint32_t& document) {
 
 bool CPublication::IsBookDocument(uint32_t document) {
   BuildBookTables();
-  if (document >= m_bookOfDocument.size()) throw CDocumentInvalidIndexException(kSource, __LINE__);
+  if (document >= m_bookOfDocument.size())
+    throw CDocumentInvalidIndexException(kBiblePublicationSource, __LINE__);
   return m_bookOfDocument[document] != -1;
 }
 

@@ -18,14 +18,14 @@ SG_DEFINE_EXCEPTION(CSectionTableFormatException, sgutil::CFormatException, u"")
 
 namespace {
 
-constexpr const char16_t* kSource = u"publication";
+constexpr const char16_t* kRunTableSource = u"publication";
 constexpr uint32_t kVersion = 1;
 
 [[noreturn]] void Fail(CDocumentRunTable::EKind kind, const std::u16string& what, int32_t line) {
   if (kind == CDocumentRunTable::EKind::kChapter) {
-    throw CChapterTableFormatException(what, kSource, line);
+    throw CChapterTableFormatException(what, kRunTableSource, line);
   }
-  throw CSectionTableFormatException(what, kSource, line);
+  throw CSectionTableFormatException(what, kRunTableSource, line);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ CDocumentRunTable::CDocumentRunTable(const uint8_t* bytes, uint32_t length, EKin
   const char16_t* name = kind == EKind::kChapter ? u"chapter" : u"section";
   if (length > UINT32_MAX / 8) Fail(kind, std::u16string(u"The ") + name + u" table is too long.", __LINE__);
   sgutil::CMemBitPackedStream stream(bytes, length * 8, 0);
-  internal::CBitFieldReader reader(stream, kSource);
+  internal::CBitFieldReader reader(stream, kRunTableSource);
   try {
     if (reader.Read(8) != kVersion) {
       Fail(kind, std::u16string(u"Incorrect ") + name + u" table version", __LINE__);

@@ -36,7 +36,7 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"publication";
+constexpr const char16_t* kPublicationSource = u"publication";
 constexpr uint32_t kOpenForReading = 33;
 constexpr uint32_t kTextKey = 0;
 constexpr uint32_t kIndexKey = 1;
@@ -61,10 +61,10 @@ sgutil::TMngPointer<uint8_t> ReadBytes(sgutil::IStreamBuffer& buffer, uint32_t p
   // The reader checked that segments and chunks lie inside the file; a file
   // that shrank since is damaged.
   if (!internal::SeekTo(stream, position) || !internal::ReadExactly(stream, bytes.Get(), length)) {
-    throw CPublicationFileFormatException(
-        u"The " + internal::Decimal(length) + u" bytes at " + internal::Decimal(position) +
-            u" lie past the end of the publication file.",
-        kSource, __LINE__);
+    throw CPublicationFileFormatException(u"The " + internal::Decimal(length) + u" bytes at " +
+                                              internal::Decimal(position) +
+                                              u" lie past the end of the publication file.",
+                                          kPublicationSource, __LINE__);
   }
   return bytes;
 }
@@ -90,7 +90,7 @@ CPublication::CPublication(sgutil::CSession* session, const std::u16string& loca
   try {
     m_buffer = OpenBuffer();
   } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
-    throw CPublicationNotAvailableException(kSource, __LINE__);
+    throw CPublicationNotAvailableException(kPublicationSource, __LINE__);
   }
 }
 
@@ -179,8 +179,8 @@ bool CPublication::GetIssueNumber(uint32_t& value) {
 uint16_t CPublication::GetLanguage() {
   uint16_t language = 0;
   if (!File().GetTitleInfo().GetLanguage(language)) {
-    throw sgutil::CFormatException(u"The language for this publication is undefined.", kSource,
-                                   __LINE__);
+    throw sgutil::CFormatException(u"The language for this publication is undefined.",
+                                   kPublicationSource, __LINE__);
   }
   return language;
 }
@@ -484,7 +484,7 @@ sgutil::TMngPointer<CDocumentIndex> CPublication::GetDocumentIndex(
     uint32_t document, const CDocumentReference& reference) {
   CPublicationFile& file = File();
   if (!file.HasSegment(document, kIndexKey)) {
-    throw CPublicationMissingDocumentIndexException(kSource, __LINE__);
+    throw CPublicationMissingDocumentIndexException(kPublicationSource, __LINE__);
   }
   uint32_t length = 0;
   const sgutil::TMngPointer<uint8_t> bytes = ReadIndexSegment(document, length);

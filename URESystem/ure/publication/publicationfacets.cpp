@@ -14,7 +14,7 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"publication";
+constexpr const char16_t* kFacetsSource = u"publication";
 
 uint32_t Known(int32_t value) { return value < 0 ? 0 : static_cast<uint32_t>(value); }
 
@@ -233,13 +233,13 @@ std::vector<uint32_t> CPublication::FindDocumentsByPage(uint32_t firstPage, uint
 
 void CPublication::GetVolumeOfDocument(uint32_t document, uint32_t& volume,
                                        uint32_t& volumeDocument) {
-  if (document >= GetDocumentCount()) throw CDocumentInvalidIndexException(kSource, __LINE__);
+  if (document >= GetDocumentCount()) throw CDocumentInvalidIndexException(kFacetsSource, __LINE__);
   volume = 0;
   volumeDocument = document;
 }
 
 void CPublication::GetVolumeSymbol(std::u16string& symbol, uint32_t volume) {
-  if (volume != 0) throw CVolumeInvalidIndexException(kSource, __LINE__);
+  if (volume != 0) throw CVolumeInvalidIndexException(kFacetsSource, __LINE__);
   symbol = GetSymbol();
 }
 

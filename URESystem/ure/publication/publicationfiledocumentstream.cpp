@@ -25,10 +25,10 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"ureutil/publicationfiledocumentstream";
+constexpr const char16_t* kDocumentStreamSource = u"ureutil/publicationfiledocumentstream";
 
-[[noreturn]] void Refuse(const char16_t* operation) {
-  throw sgutil::CNotSupportedException(operation, kSource, __LINE__);
+[[noreturn]] void DocumentStreamRefuse(const char16_t* operation) {
+  throw sgutil::CNotSupportedException(operation, kDocumentStreamSource, __LINE__);
 }
 
 const std::string kEmptyArea;
@@ -63,9 +63,9 @@ sgcodec::CCODECDecompressorStreamAdapter* TPublicationFileDocumentStream<Interfa
     sgutil::TStream<char> source(m_buffer.Get());
     if (!internal::SeekTo(source, m_textStart) ||
         !internal::ReadExactly(source, bytes.data(), m_textLength)) {
-      throw CPublicationFileFormatException(u"The text of document " +
-                                                internal::Decimal(m_document) + u" is cut short.",
-                                            kSource, __LINE__);
+      throw CPublicationFileFormatException(
+          u"The text of document " + internal::Decimal(m_document) + u" is cut short.",
+          kDocumentStreamSource, __LINE__);
     }
     auto segment = std::make_unique<internal::CChunkStream>(std::move(bytes));
     auto decompressor =
@@ -110,7 +110,8 @@ uint32_t TPublicationFileDocumentStream<Interface>::Seek(int32_t offset, int32_t
     default:
       return m_position;
   }
-  if (target < 0 || target > m_textLength) throw sgutil::CStreamSeekOutOfBoundsException(kSource, __LINE__);
+  if (target < 0 || target > m_textLength)
+    throw sgutil::CStreamSeekOutOfBoundsException(kDocumentStreamSource, __LINE__);
   m_position = static_cast<uint32_t>(target);
   return m_position;
 }
@@ -129,33 +130,33 @@ uint32_t TPublicationFileDocumentStream<Interface>::Read(void* destination, uint
 
 template <class Interface>
 void TPublicationFileDocumentStream<Interface>::Write(const void*, uint32_t) {
-  Refuse(u"Write ");
+  DocumentStreamRefuse(u"Write ");
 }
 
 template <class Interface>
 void TPublicationFileDocumentStream<Interface>::Insert(const void*, uint32_t) {
-  Refuse(u"Insert ");
+  DocumentStreamRefuse(u"Insert ");
 }
 
 template <class Interface>
 uint32_t TPublicationFileDocumentStream<Interface>::Copy(sgutil::TIRStream<char>&, uint32_t,
                                                          uint32_t) {
-  Refuse(u"Copy ");
+  DocumentStreamRefuse(u"Copy ");
 }
 
 template <class Interface>
 void TPublicationFileDocumentStream<Interface>::Delete(uint32_t) {
-  Refuse(u"Delete ");
+  DocumentStreamRefuse(u"Delete ");
 }
 
 template <class Interface>
 void TPublicationFileDocumentStream<Interface>::Flush() {
-  Refuse(u"Flush ");
+  DocumentStreamRefuse(u"Flush ");
 }
 
 template <class Interface>
 void TPublicationFileDocumentStream<Interface>::SetLength(uint32_t) {
-  Refuse(u"SetLength ");
+  DocumentStreamRefuse(u"SetLength ");
 }
 
 template <class Interface>
@@ -220,7 +221,7 @@ fenk::IDocumentModificationTable& TPublicationFileDocumentStream<Interface>::Get
 
 template <class Interface>
 void TPublicationFileDocumentStream<Interface>::SetLanguage(uint16_t) {
-  Refuse(u"SetLanguage ");
+  DocumentStreamRefuse(u"SetLanguage ");
 }
 
 template <class Interface>
@@ -230,7 +231,7 @@ bool TPublicationFileDocumentStream<Interface>::Reduce() {
 
 template <class Interface>
 void TPublicationFileDocumentStream<Interface>::SetLevel(int32_t) {
-  Refuse(u"SetLevel ");
+  DocumentStreamRefuse(u"SetLevel ");
 }
 
 template <class Interface>
@@ -260,12 +261,12 @@ const std::string& TPublicationFileDocumentStream<Interface>::Area(uint32_t area
 template <class Interface>
 void TPublicationFileDocumentStream<Interface>::ReplaceArea(sgutil::TIRStream<char>&, uint32_t,
                                                             uint32_t, uint32_t) {
-  Refuse(u"SetAreaStream ");
+  DocumentStreamRefuse(u"SetAreaStream ");
 }
 
 template <class Interface>
 void TPublicationFileDocumentStream<Interface>::ReplaceArea(sgutil::TIRStream<char>&, uint32_t) {
-  Refuse(u"SetAreaStream ");
+  DocumentStreamRefuse(u"SetAreaStream ");
 }
 
 template <class Interface>
@@ -297,7 +298,8 @@ template <class Interface>
 uint32_t TPublicationFileDocumentStream<Interface>::ReadArea(void* buffer, uint32_t byteCount,
                                                              uint32_t offset, uint32_t area) {
   const std::string& bytes = Area(area);
-  if (offset > bytes.size()) throw sgutil::CStreamSeekOutOfBoundsException(kSource, __LINE__);
+  if (offset > bytes.size())
+    throw sgutil::CStreamSeekOutOfBoundsException(kDocumentStreamSource, __LINE__);
   const uint32_t count = std::min<uint32_t>(byteCount, static_cast<uint32_t>(bytes.size()) - offset);
   std::copy_n(bytes.data() + offset, count, static_cast<char*>(buffer));
   return count;

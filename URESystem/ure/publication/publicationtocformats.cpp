@@ -50,7 +50,7 @@ constexpr uint16_t kSecondFlag = 0x04;
 constexpr uint16_t kThirdFlag = 0x02;
 constexpr uint16_t kPagesFlag = 0x01;
 
-constexpr uint32_t kInfoStringListTag = 204;
+constexpr uint32_t kTocFormatsInfoStringListTag = 204;
 
 uint16_t PlaceholderFlag(char16_t code) {
   switch (code) {
@@ -289,7 +289,7 @@ CPublicationTOCFormats* MakePublicationTOCFormats(const CTitleInfoRecord& record
   uint16_t language = fenk::kNoLanguageIndex;
   if (!record.GetLanguage(language)) language = fenk::kNoLanguageIndex;
   return new CPublicationTOCFormats(record.GetInfoString(3), name, language,
-                                    record.GetStringList(kInfoStringListTag));
+                                    record.GetStringList(kTocFormatsInfoStringListTag));
 }
 
 }  // namespace ure

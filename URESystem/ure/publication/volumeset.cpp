@@ -29,19 +29,25 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"volumeset";
-constexpr uint32_t kOpenForReading = 33;
+constexpr const char16_t* kVolumeSetSource = u"volumeset";
+constexpr uint32_t kVolumeSetOpenForReading = 33;
 // The catalogue record's lists that the set's information uses.
 constexpr uint32_t kVolumeNameListTag = 204;
-constexpr uint32_t kCategoryListTag = 202;
-constexpr uint32_t kYearListTag = 66;
-constexpr uint32_t kPreferredYearListTag = 67;
+constexpr uint32_t kVolumeSetCategoryListTag = 202;
+constexpr uint32_t kVolumeSetYearListTag = 66;
+constexpr uint32_t kVolumeSetPreferredYearListTag = 67;
 // The mode of a table-of-contents position whose entries are runs.
 constexpr int32_t kRunMode = 2;
 
-uint32_t Level(const IPublicationTOC::CPosition& p) { return static_cast<uint32_t>(p.first); }
-uint32_t Mode(const IPublicationTOC::CPosition& p) { return static_cast<uint32_t>(p.second); }
-uint32_t Variant(const IPublicationTOC::CPosition& p) { return static_cast<uint32_t>(p.third); }
+uint32_t VolumeSetLevel(const IPublicationTOC::CPosition& p) {
+  return static_cast<uint32_t>(p.first);
+}
+uint32_t VolumeSetMode(const IPublicationTOC::CPosition& p) {
+  return static_cast<uint32_t>(p.second);
+}
+uint32_t VolumeSetVariant(const IPublicationTOC::CPosition& p) {
+  return static_cast<uint32_t>(p.third);
+}
 
 // The entries of a find-as-you-type set: a table-of-contents position's
 // titles, or the keywords.
@@ -107,15 +113,15 @@ CVolumeSet::CVolumeSet(sgutil::CSession* session, const std::u16string& associat
   try {
     m_buffer = sgdas::GetRedirector(m_session)->CreateStreamBuffer(
         m_associationKey, sgutil::CPath::Combine(m_folder, m_fileName) + kVolumeSetFileExtension,
-        kOpenForReading);
+        kVolumeSetOpenForReading);
   } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
-    throw CPublicationNotAvailableException(kSource, __LINE__);
+    throw CPublicationNotAvailableException(kVolumeSetSource, __LINE__);
   }
   for (const sgutil::TMngPointer<IPublication>& volume : m_volumes) {
     auto* publication = dynamic_cast<CPublication*>(volume.Get());
     if (publication == nullptr) {
       throw CPublicationNotAvailableException(u"A publication in the volume set is unavailable.",
-                                              kSource, __LINE__);
+                                              kVolumeSetSource, __LINE__);
     }
     m_publications.push_back(publication);
   }
@@ -158,7 +164,7 @@ void CVolumeSet::GetVolumeOfDocument(uint32_t document, uint32_t& volume,
   uint32_t d = 0;
   if (document >= GetDocumentCount() || !File().LocateDocument(document, v, d) ||
       v >= GetVolumeCount()) {
-    throw CDocumentInvalidIndexException(kSource, __LINE__);
+    throw CDocumentInvalidIndexException(kVolumeSetSource, __LINE__);
   }
   volume = v;
   volumeDocument = d;
@@ -174,7 +180,7 @@ std::pair<CPublication*, uint32_t> CVolumeSet::Locate(uint32_t document) {
 void CVolumeSet::GetVolumeSymbol(std::u16string& symbol, uint32_t volume) {
   const std::vector<fenk::CFENKString>& names =
       File().GetTitleInfo().GetStringList(kVolumeNameListTag);
-  if (volume >= GetVolumeCount()) throw CVolumeInvalidIndexException(kSource, __LINE__);
+  if (volume >= GetVolumeCount()) throw CVolumeInvalidIndexException(kVolumeSetSource, __LINE__);
   symbol = volume < names.size() ? std::u16string(names[volume]) : std::u16string();
 }
 
@@ -184,7 +190,7 @@ sgutil::TMngPointer<IPublication> CVolumeSet::GetVolume(uint32_t volume) {
 }
 
 int32_t CVolumeSet::GetVolumeYear(uint32_t volume) {
-  if (volume >= GetVolumeCount()) throw CVolumeInvalidIndexException(kSource, __LINE__);
+  if (volume >= GetVolumeCount()) throw CVolumeInvalidIndexException(kVolumeSetSource, __LINE__);
   return 0;
 }
 
@@ -221,11 +227,12 @@ int32_t CVolumeSet::GetFirstYear() {
 }
 
 const std::vector<uint32_t>& CVolumeSet::GetYears() {
-  return File().GetTitleInfo().GetNumberList(kYearListTag);
+  return File().GetTitleInfo().GetNumberList(kVolumeSetYearListTag);
 }
 
 const std::vector<uint32_t>& CVolumeSet::GetPreferredYears() {
-  const std::vector<uint32_t>& preferred = File().GetTitleInfo().GetNumberList(kPreferredYearListTag);
+  const std::vector<uint32_t>& preferred =
+      File().GetTitleInfo().GetNumberList(kVolumeSetPreferredYearListTag);
   return preferred.empty() ? GetYears() : preferred;
 }
 
@@ -234,20 +241,20 @@ bool CVolumeSet::GetIssueNumber(uint32_t& value) { return File().GetTitleInfo().
 uint16_t CVolumeSet::GetLanguage() {
   uint16_t language = 0;
   if (!File().GetTitleInfo().GetLanguage(language)) {
-    throw sgutil::CFormatException(u"The language for this volume set is undefined.", kSource,
-                                   __LINE__);
+    throw sgutil::CFormatException(u"The language for this volume set is undefined.",
+                                   kVolumeSetSource, __LINE__);
   }
   return language;
 }
 
 fenk::CFENKString CVolumeSet::GetFirstCategory() {
   const std::vector<fenk::CFENKString>& categories =
-      File().GetTitleInfo().GetStringList(kCategoryListTag);
+      File().GetTitleInfo().GetStringList(kVolumeSetCategoryListTag);
   return categories.empty() ? kDefaultCategory : categories.front();
 }
 
 std::vector<fenk::CFENKString> CVolumeSet::GetCategories() {
-  return File().GetTitleInfo().GetStringList(kCategoryListTag);
+  return File().GetTitleInfo().GetStringList(kVolumeSetCategoryListTag);
 }
 
 const CPublicationLocationInfo& CVolumeSet::GetLocationInfo() {
@@ -533,21 +540,23 @@ void CVolumeSet::GetLevelInfo(uint32_t level, uint32_t& first, uint32_t& second)
 }
 
 uint32_t CVolumeSet::GetEntryCount(const CPosition& position) {
-  return File().GetTitlesIndex().GetSequenceItemCount(Level(position), Variant(position),
-                                                      position.second == kRunMode);
+  return File().GetTitlesIndex().GetSequenceItemCount(
+      VolumeSetLevel(position), VolumeSetVariant(position), position.second == kRunMode);
 }
 
 uint32_t CVolumeSet::GetEntryDocuments(uint32_t entry, const CPosition& position,
                                        std::vector<uint32_t>& documents) {
   documents.clear();
-  return File().GetTitlesIndex().GetKindValues(entry, Level(position), Variant(position),
-                                               Mode(position), documents);
+  return File().GetTitlesIndex().GetKindValues(entry, VolumeSetLevel(position),
+                                               VolumeSetVariant(position), VolumeSetMode(position),
+                                               documents);
 }
 
 bool CVolumeSet::FindEntryOfDocument(uint32_t document, const CPosition& position,
                                      uint32_t& entry) {
-  return File().GetTitlesIndex().GetKindValue(document, Level(position), Variant(position),
-                                              Mode(position), entry);
+  return File().GetTitlesIndex().GetKindValue(document, VolumeSetLevel(position),
+                                              VolumeSetVariant(position), VolumeSetMode(position),
+                                              entry);
 }
 
 void CVolumeSet::GetEntryText(uint32_t entry, const CPosition& position, fenk::CFENKString& text) {

@@ -13,17 +13,17 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"documentindex";
+constexpr const char16_t* kAreasSource = u"documentindex";
 
-int32_t Narrow(int64_t value) { return static_cast<int32_t>(value); }
+int32_t AreasNarrow(int64_t value) { return static_cast<int32_t>(value); }
 int64_t Doubled(uint32_t halved) { return int64_t{halved} * 2; }
 
-[[noreturn]] void ThrowOutOfBounds(const char16_t* message) {
-  throw CDocumentIndexElementIndexOutOfBounds(message, kSource, __LINE__);
+[[noreturn]] void AreasThrowOutOfBounds(const char16_t* message) {
+  throw CDocumentIndexElementIndexOutOfBounds(message, kAreasSource, __LINE__);
 }
 
-[[noreturn]] void ThrowNotIndexed(const char16_t* message) {
-  throw CDocumentIndexDataNotIndexed(message, kSource, __LINE__);
+[[noreturn]] void AreasThrowNotIndexed(const char16_t* message) {
+  throw CDocumentIndexDataNotIndexed(message, kAreasSource, __LINE__);
 }
 
 // Whether a range meets [a, b): an empty range only at its start.
@@ -152,9 +152,9 @@ CDocumentIndex::CElementInfo CDocumentIndex::ReadQuestion(uint32_t index) {
   const uint32_t d2 = m_bits.Read(w[3]);
   const uint32_t n2 = m_bits.Read(w[4]);
   return CElementInfo(static_cast<int32_t>(index), m_language, static_cast<int32_t>(number),
-                      Narrow(Doubled(q.first.At(index, d1))), Narrow(Doubled(n1)),
-                      Narrow(Doubled(q.second.At(index, d2))), Narrow(Doubled(n2)), q.flag1,
-                      q.flag2);
+                      AreasNarrow(Doubled(q.first.At(index, d1))), AreasNarrow(Doubled(n1)),
+                      AreasNarrow(Doubled(q.second.At(index, d2))), AreasNarrow(Doubled(n2)),
+                      q.flag1, q.flag2);
 }
 
 CDocumentIndex::SSearch CDocumentIndex::SearchQuestions(int64_t p, bool second) {
@@ -188,7 +188,7 @@ CDocumentIndex::SSearch CDocumentIndex::SearchQuestions(int64_t p, bool second) 
 void CDocumentIndex::GetQuestionsIn(int64_t a, int64_t b, bool second,
                                     std::vector<CElementInfo>& out) {
   if (!HasQuestionTexts()) {
-    ThrowNotIndexed(u"An attempt was made to access non-indexed question text information.");
+    AreasThrowNotIndexed(u"An attempt was made to access non-indexed question text information.");
   }
   if (a >= b) return;
   const SSearch found = SearchQuestions(a, second);
@@ -208,13 +208,13 @@ void CDocumentIndex::GetQuestionsIn(int64_t a, int64_t b, bool second,
 
 uint32_t CDocumentIndex::GetQuestionTextCount() {
   if (!HasQuestionTexts()) {
-    ThrowNotIndexed(u"An attempt was made to access non-indexed question text information.");
+    AreasThrowNotIndexed(u"An attempt was made to access non-indexed question text information.");
   }
   return LoadQuestions().count;
 }
 
 CDocumentIndex::CElementInfo CDocumentIndex::GetQuestionText(uint32_t index) {
-  if (index >= GetQuestionTextCount()) ThrowOutOfBounds(u"Question text out of bounds.");
+  if (index >= GetQuestionTextCount()) AreasThrowOutOfBounds(u"Question text out of bounds.");
   return ReadQuestion(index);
 }
 
@@ -278,7 +278,7 @@ const CDocumentIndex::SDatedArea& CDocumentIndex::LoadDatedTexts() {
 
 const CDocumentIndex::SDatedArea& CDocumentIndex::RequireDatedTexts() {
   if (!HasDatedTexts()) {
-    ThrowNotIndexed(u"An attempt was made to access non-indexed dated text information.");
+    AreasThrowNotIndexed(u"An attempt was made to access non-indexed dated text information.");
   }
   return LoadDatedTexts();
 }
@@ -297,8 +297,8 @@ std::pair<int64_t, CDocumentIndex::CDatedTextInfo> CDocumentIndex::ReadDatedText
   uint16_t dayOfMonth = 0;
   DateFromDayNumber(day, year, month, dayOfMonth);
   return {day, CDatedTextInfo(year, month, dayOfMonth, static_cast<uint16_t>(value),
-                              Narrow(Doubled(d.start.At(index, startDifference))),
-                              Narrow(Doubled(length)))};
+                              AreasNarrow(Doubled(d.start.At(index, startDifference))),
+                              AreasNarrow(Doubled(length)))};
 }
 
 uint32_t CDocumentIndex::DatedTextAtRank(uint32_t rank) {
@@ -313,12 +313,12 @@ uint32_t CDocumentIndex::DatedTextAtRank(uint32_t rank) {
 uint32_t CDocumentIndex::GetDatedTextCount() { return RequireDatedTexts().count; }
 
 CDocumentIndex::CDatedTextInfo CDocumentIndex::GetDatedText(uint32_t index) {
-  if (index >= RequireDatedTexts().count) ThrowOutOfBounds(u"Dated text out of bounds.");
+  if (index >= RequireDatedTexts().count) AreasThrowOutOfBounds(u"Dated text out of bounds.");
   return ReadDatedText(index).second;
 }
 
 CDocumentIndex::CDatedTextInfo CDocumentIndex::GetDatedTextInDateOrder(uint32_t rank) {
-  if (rank >= RequireDatedTexts().count) ThrowOutOfBounds(u"Dated text out of bounds.");
+  if (rank >= RequireDatedTexts().count) AreasThrowOutOfBounds(u"Dated text out of bounds.");
   return ReadDatedText(DatedTextAtRank(rank)).second;
 }
 
@@ -400,13 +400,13 @@ CDocumentIndexTextCitationInfo CDocumentIndex::ReadTextCitation(uint32_t index) 
     citation = CDocumentTextCitationInfo(item, first, second, third, -1);
   }
   return CDocumentIndexTextCitationInfo(static_cast<int32_t>(index), citation,
-                                        Narrow(range.start), Narrow(range.length));
+                                        AreasNarrow(range.start), AreasNarrow(range.length));
 }
 
 uint32_t CDocumentIndex::GetTextCitationCount() { return LoadTextCitations().count; }
 
 CDocumentIndexTextCitationInfo CDocumentIndex::GetTextCitation(uint32_t index) {
-  if (index >= GetTextCitationCount()) ThrowOutOfBounds(u"Text citation out of bounds.");
+  if (index >= GetTextCitationCount()) AreasThrowOutOfBounds(u"Text citation out of bounds.");
   return ReadTextCitation(index);
 }
 
@@ -424,7 +424,7 @@ bool CDocumentIndex::IsTextCitationAt(int32_t position) {
 
 void CDocumentIndex::GetTextCitationsAt(int32_t position,
                                         std::vector<CDocumentIndexTextCitationInfo>& citations) {
-  GetTextCitations(position, Narrow(std::min<int64_t>(int64_t{position} + 2, INT32_MAX)),
+  GetTextCitations(position, AreasNarrow(std::min<int64_t>(int64_t{position} + 2, INT32_MAX)),
                    citations);
 }
 
@@ -472,14 +472,15 @@ CDocumentIndex::CElementInfo CDocumentIndex::ReadRangeLink(uint32_t index) {
   const uint32_t targetStart = storedStart == 0 ? 0 : storedStart + l.bases[1];
   const uint32_t targetLength = storedLength == 0 ? 0 : storedLength + l.bases[2];
   return CElementInfo(static_cast<int32_t>(index), m_language, 0,
-                      Narrow(Doubled(l.start.At(index, difference))), Narrow(Doubled(length)),
-                      Narrow(Doubled(targetStart)), Narrow(Doubled(targetLength)), 1, 1);
+                      AreasNarrow(Doubled(l.start.At(index, difference))),
+                      AreasNarrow(Doubled(length)), AreasNarrow(Doubled(targetStart)),
+                      AreasNarrow(Doubled(targetLength)), 1, 1);
 }
 
 uint32_t CDocumentIndex::GetRangeLinkCount() { return LoadRangeLinks().count; }
 
 CDocumentIndex::CElementInfo CDocumentIndex::GetRangeLink(uint32_t index) {
-  if (index >= GetRangeLinkCount()) ThrowOutOfBounds(u"Range link out of bounds.");
+  if (index >= GetRangeLinkCount()) AreasThrowOutOfBounds(u"Range link out of bounds.");
   return ReadRangeLink(index);
 }
 
@@ -603,8 +604,9 @@ CDocumentIndex::CGeneralLinkInfo CDocumentIndex::ReadGeneralLink(uint32_t index)
   const uint32_t type = m_bits.Read(w[4]);
   // The inner range lies between one-code delimiters; a link too short to
   // hold both has an empty one.
-  return CGeneralLinkInfo(static_cast<int32_t>(index), Narrow(2 * s), Narrow(2 * length),
-                          Narrow(2 * (s + offset) + 2), Narrow(std::max<int64_t>(2 * inner - 4, 0)),
+  return CGeneralLinkInfo(static_cast<int32_t>(index), AreasNarrow(2 * s), AreasNarrow(2 * length),
+                          AreasNarrow(2 * (s + offset) + 2),
+                          AreasNarrow(std::max<int64_t>(2 * inner - 4, 0)),
                           type < g.types.size() ? g.types[type].symbol : fenk::CFENKString());
 }
 
@@ -624,7 +626,7 @@ uint32_t CDocumentIndex::GetGeneralLinkCountOfType(const fenk::CFENKString& symb
 }
 
 CDocumentIndex::CGeneralLinkInfo CDocumentIndex::GetGeneralLink(uint32_t index) {
-  if (index >= GetGeneralLinkCount()) ThrowOutOfBounds(u"GeneralLink out of bounds.");
+  if (index >= GetGeneralLinkCount()) AreasThrowOutOfBounds(u"GeneralLink out of bounds.");
   return ReadGeneralLink(index);
 }
 
@@ -632,8 +634,8 @@ CDocumentIndex::CGeneralLinkInfo CDocumentIndex::GetGeneralLinkOfType(
     uint32_t k, const fenk::CFENKString& symbol) {
   if (symbol.empty()) return GetGeneralLink(k);
   const SLinkType* type = FindLinkType(symbol);
-  if (type == nullptr) ThrowOutOfBounds(u"GeneralLink out of type symbol.");
-  if (k >= type->count) ThrowOutOfBounds(u"GeneralLink out of bounds.");
+  if (type == nullptr) AreasThrowOutOfBounds(u"GeneralLink out of type symbol.");
+  if (k >= type->count) AreasThrowOutOfBounds(u"GeneralLink out of bounds.");
   return ReadGeneralLink(type->links[k]);
 }
 
@@ -668,12 +670,13 @@ bool CDocumentIndex::IsGeneralLinkOfTypeAt(int32_t position, const fenk::CFENKSt
 }
 
 void CDocumentIndex::GetGeneralLinksAt(int32_t position, std::vector<CGeneralLinkInfo>& links) {
-  GetGeneralLinks(position, Narrow(std::min<int64_t>(int64_t{position} + 2, INT32_MAX)), links);
+  GetGeneralLinks(position, AreasNarrow(std::min<int64_t>(int64_t{position} + 2, INT32_MAX)),
+                  links);
 }
 
 void CDocumentIndex::GetGeneralLinksOfTypeAt(int32_t position, const fenk::CFENKString& symbol,
                                              std::vector<CGeneralLinkInfo>& links) {
-  GetGeneralLinksOfType(position, Narrow(std::min<int64_t>(int64_t{position} + 2, INT32_MAX)),
+  GetGeneralLinksOfType(position, AreasNarrow(std::min<int64_t>(int64_t{position} + 2, INT32_MAX)),
                         symbol, links);
 }
 

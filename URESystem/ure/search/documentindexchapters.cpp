@@ -16,14 +16,14 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"documentindex";
+constexpr const char16_t* kChaptersSource = u"documentindex";
 // A later fragment of a verse shorter than this that runs into what follows
 // is not a verse of its own.
 constexpr int32_t kShortFragment = 12;
 
 int32_t Narrow32(int64_t value) { return static_cast<int32_t>(value); }
 
-int32_t Doubled(uint32_t halved) { return static_cast<int32_t>(uint64_t{halved} * 2); }
+int32_t ChaptersDoubled(uint32_t halved) { return static_cast<int32_t>(uint64_t{halved} * 2); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ void CDocumentIndex::LoadFieldTable(uint32_t tag, SFieldTable& table,
   const SArea& area = m_areas[tag];
   if (area.present) {
     internal::CheckedSegmentRead([&] {
-      ure::internal::CBitFieldReader reader(*m_stream, kSource);
+      ure::internal::CBitFieldReader reader(*m_stream, kChaptersSource);
       reader.SetLimit(area.position + area.length);
       reader.Seek(area.position);
       const uint32_t count = reader.ReadBTEC1();
@@ -83,12 +83,12 @@ CDocumentIndex::SChapter CDocumentIndex::ReadChapter(uint32_t index) {
   for (uint32_t i = 0; i < 8; ++i) f[i + 1] = m_bits.Read(w[i]);
   c.flag = static_cast<int32_t>(f[0]);
   c.number = static_cast<int32_t>(f[1]);
-  c.start = Doubled(f[2]);
-  c.length = Doubled(f[3]);
-  c.leadStart = c.start + Doubled(f[4]);
-  c.leadLength = Doubled(f[5]);
-  c.thirdStart = c.start + Doubled(f[6]);
-  c.thirdLength = Doubled(f[7]);
+  c.start = ChaptersDoubled(f[2]);
+  c.length = ChaptersDoubled(f[3]);
+  c.leadStart = c.start + ChaptersDoubled(f[4]);
+  c.leadLength = ChaptersDoubled(f[5]);
+  c.thirdStart = c.start + ChaptersDoubled(f[6]);
+  c.thirdLength = ChaptersDoubled(f[7]);
   if (counted) {
     // Verse ends never decrease and never pass the verse table.
     const uint32_t end = std::min(f[8], GetVerseTableCount());
@@ -108,10 +108,10 @@ CDocumentIndex::SVerse CDocumentIndex::ReadVerse(uint32_t index) {
   v.index = index;
   v.flag = static_cast<uint8_t>(f[0]);
   v.number = static_cast<int32_t>(f[1]);
-  v.start = Doubled(f[2]);
-  v.length = Doubled(f[3]);
-  v.secondStart = v.start + Doubled(f[4]);
-  v.secondLength = Doubled(f[5]);
+  v.start = ChaptersDoubled(f[2]);
+  v.length = ChaptersDoubled(f[3]);
+  v.secondStart = v.start + ChaptersDoubled(f[4]);
+  v.secondLength = ChaptersDoubled(f[5]);
   return v;
 }
 
@@ -123,7 +123,7 @@ uint32_t CDocumentIndex::GetVerseTableCount() {
 void CDocumentIndex::RequireChapters() {
   if (!HasChapters()) {
     throw CDocumentIndexDataNotIndexed(
-        u"An attempt was made to access non-indexed document chapter information.", kSource,
+        u"An attempt was made to access non-indexed document chapter information.", kChaptersSource,
         __LINE__);
   }
 }
@@ -131,7 +131,7 @@ void CDocumentIndex::RequireChapters() {
 void CDocumentIndex::RequireVerses() {
   if (!HasVerses()) {
     throw CDocumentIndexDataNotIndexed(
-        u"An attempt was made to access non-indexed document verse information.", kSource,
+        u"An attempt was made to access non-indexed document verse information.", kChaptersSource,
         __LINE__);
   }
 }
@@ -151,7 +151,8 @@ void CDocumentIndex::GetChapter(CChapterInfo& chapter, uint32_t index) {
   RequireChapters();
   if (index >= GetChapterCount()) {
     throw CDocumentIndexElementIndexOutOfBounds(
-        u"An attempt was made to access a document chapter out of bounds.", kSource, __LINE__);
+        u"An attempt was made to access a document chapter out of bounds.", kChaptersSource,
+        __LINE__);
   }
   chapter = ToInfo(ReadChapter(index));
 }
@@ -162,12 +163,14 @@ void CDocumentIndex::GetVerse(CVerseInfo& verse, const CChapterInfo& chapter, ui
   const int32_t chapterIndex = chapter.GetIndex();
   if (chapterIndex < 0 || static_cast<uint32_t>(chapterIndex) >= GetChapterCount()) {
     throw CDocumentIndexElementIndexOutOfBounds(
-        u"An attempt was made to access a document chapter out of bounds.", kSource, __LINE__);
+        u"An attempt was made to access a document chapter out of bounds.", kChaptersSource,
+        __LINE__);
   }
   const SChapter c = ReadChapter(static_cast<uint32_t>(chapterIndex));
   if (index >= c.verseCount) {
     throw CDocumentIndexElementIndexOutOfBounds(
-        u"An attempt was made to access a document verse out of bounds.", kSource, __LINE__);
+        u"An attempt was made to access a document verse out of bounds.", kChaptersSource,
+        __LINE__);
   }
   verse = ToInfo(ReadVerse(c.firstVerse + index), c.firstVerse);
 }
@@ -274,7 +277,7 @@ bool CDocumentIndex::FindVerse(int32_t position, bool footnoteAnchor, bool& exac
                               CVerseInfo& verse) {
   if (!HasVerses()) {
     throw CDocumentIndexDataNotIndexed(
-        u"An attempt was made to access non-indexed  document verse information.", kSource,
+        u"An attempt was made to access non-indexed  document verse information.", kChaptersSource,
         __LINE__);
   }
   if (footnoteAnchor) position = AnchorOf(position);

@@ -21,17 +21,17 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"documentindex";
+constexpr const char16_t* kCitationsSource = u"documentindex";
 
-[[noreturn]] void ThrowNotIndexed(const char16_t* message) {
-  throw CDocumentIndexDataNotIndexed(message, kSource, __LINE__);
+[[noreturn]] void CitationsThrowNotIndexed(const char16_t* message) {
+  throw CDocumentIndexDataNotIndexed(message, kCitationsSource, __LINE__);
 }
 
-[[noreturn]] void ThrowOutOfBounds(const char16_t* message) {
-  throw CDocumentIndexElementIndexOutOfBounds(message, kSource, __LINE__);
+[[noreturn]] void CitationsThrowOutOfBounds(const char16_t* message) {
+  throw CDocumentIndexElementIndexOutOfBounds(message, kCitationsSource, __LINE__);
 }
 
-int32_t Narrow(int64_t value) { return static_cast<int32_t>(value); }
+int32_t CitationsNarrow(int64_t value) { return static_cast<int32_t>(value); }
 uint8_t Byte(int64_t value) { return static_cast<uint8_t>(std::clamp<int64_t>(value, 0, 255)); }
 
 // The end chapter and verse of `count` verses from chapter:verse, counting
@@ -42,7 +42,7 @@ std::pair<int64_t, int64_t> VerseRangeEnd(uint32_t book, int64_t chapter, int64_
   const fenk::IBibleInfo& bible = *fenk::GetBibleInfo(u"ELQ");
   if (book == 0 || book > bible.GetBookCount()) {
     throw CDocumentIndexAreaFormatException(u"Bible citation record names an unknown book.",
-                                            kSource, __LINE__);
+                                            kCitationsSource, __LINE__);
   }
   const bool headed = book == bible.GetSuperscriptionBook();
   const auto heading = [&](int64_t c) {
@@ -99,8 +99,8 @@ const CDocumentIndex::SBibleArea& CDocumentIndex::LoadBibleCitations() {
         if (g < read.count) {
           flagA = reader.Read(1) != 0;
           if (reader.Read(1) != 0) read.flags[g / 8] |= static_cast<uint8_t>(1u << (g % 8));
-          read.groups[g].start = Narrow(int64_t{reader.Read(w[0])} * 2);
-          read.groups[g].length = Narrow(int64_t{reader.Read(w[1])} * 2);
+          read.groups[g].start = CitationsNarrow(int64_t{reader.Read(w[0])} * 2);
+          read.groups[g].length = CitationsNarrow(int64_t{reader.Read(w[1])} * 2);
           reader.Skip(w[2]);
         }
         if (++g > read.count) break;
@@ -123,7 +123,8 @@ const CDocumentIndex::SBibleArea& CDocumentIndex::LoadBibleCitations() {
 
 const CDocumentIndex::SBibleArea& CDocumentIndex::RequireBibleCitations() {
   if (!HasBibleCitations()) {
-    ThrowNotIndexed(u"An attempt was made to access non-indexed Bible citation information.");
+    CitationsThrowNotIndexed(
+        u"An attempt was made to access non-indexed Bible citation information.");
   }
   return LoadBibleCitations();
 }
@@ -204,10 +205,11 @@ uint32_t CDocumentIndex::DecodeBibleGroup(uint32_t group, int64_t r0, int64_t r1
         if (count > 1) {
           const auto [endChapter, endVerse] = VerseRangeEnd(book, chapter, verse, count);
           out->emplace_back(Byte(book), Byte(chapter), Byte(verse), Byte(endChapter),
-                            Byte(endVerse), flagB, Narrow(range->first), Narrow(range->second));
+                            Byte(endVerse), flagB, CitationsNarrow(range->first),
+                            CitationsNarrow(range->second));
         } else {
-          out->emplace_back(Byte(book), Byte(chapter), Byte(verse), flagB, Narrow(range->first),
-                            Narrow(range->second));
+          out->emplace_back(Byte(book), Byte(chapter), Byte(verse), flagB,
+                            CitationsNarrow(range->first), CitationsNarrow(range->second));
         }
       }
     }
@@ -224,7 +226,7 @@ uint32_t CDocumentIndex::GetBibleCitationGroupCount() { return LoadBibleCitation
 void CDocumentIndex::GetBibleCitationGroup(uint32_t group, uint8_t& flag, int32_t& start,
                                            int32_t& length) {
   const SBibleArea& b = RequireBibleCitations();
-  if (group >= b.count) ThrowOutOfBounds(u"Bible citation group out of bounds.");
+  if (group >= b.count) CitationsThrowOutOfBounds(u"Bible citation group out of bounds.");
   flag = (b.flags[group / 8] >> (group % 8)) & 1;
   start = b.groups[group].start;
   length = b.groups[group].length;
@@ -233,7 +235,7 @@ void CDocumentIndex::GetBibleCitationGroup(uint32_t group, uint8_t& flag, int32_
 void CDocumentIndex::GetBibleCitationsOfGroup(uint32_t group,
                                               std::vector<CDocumentIndexBibleCitation>& citations) {
   const SBibleArea& b = RequireBibleCitations();
-  if (group >= b.count) ThrowOutOfBounds(u"Bible citation group out of bounds.");
+  if (group >= b.count) CitationsThrowOutOfBounds(u"Bible citation group out of bounds.");
   // Up to the end of the indexed text whenever the document has one, so
   // that the answer does not depend on what was asked before.
   const int64_t end =
@@ -289,7 +291,7 @@ uint32_t CDocumentIndex::CountBibleCitations(int32_t start, int32_t end) {
 
 void CDocumentIndex::GetBibleCitationsAt(int32_t position,
                                          std::vector<CDocumentIndexBibleCitation>& citations) {
-  GetBibleCitations(position, Narrow(std::min<int64_t>(int64_t{position} + 2, INT32_MAX)),
+  GetBibleCitations(position, CitationsNarrow(std::min<int64_t>(int64_t{position} + 2, INT32_MAX)),
                     citations);
 }
 
@@ -428,7 +430,8 @@ const CDocumentIndex::SPublicationArea& CDocumentIndex::LoadPublicationCitations
 
 const CDocumentIndex::SPublicationArea& CDocumentIndex::RequirePublicationCitations() {
   if (!HasPublicationCitations()) {
-    ThrowNotIndexed(u"An attempt was made to access non-indexed publication citation information.");
+    CitationsThrowNotIndexed(
+        u"An attempt was made to access non-indexed publication citation information.");
   }
   return LoadPublicationCitations();
 }
@@ -588,7 +591,7 @@ void CDocumentIndex::DecodePublicationBlock(
       if (meets(previousStart, previousLength)) {
         if (escaped) {
           z.SetFlag(kEscaped, 1);
-          out.emplace_back(z, Narrow(zLength), Narrow(zStart));
+          out.emplace_back(z, CitationsNarrow(zLength), CitationsNarrow(zStart));
         }
       } else if (previousStart > r1) {
         blockEnds = true;
@@ -623,7 +626,7 @@ void CDocumentIndex::DecodePublicationBlock(
       previousStart = start;
       previousLength = length;
       if (meets(start, length)) {
-        out.emplace_back(x, Narrow(length), Narrow(start));
+        out.emplace_back(x, CitationsNarrow(length), CitationsNarrow(start));
       } else if (start > r1) {
         blockEnds = true;
       }
@@ -640,22 +643,25 @@ uint32_t CDocumentIndex::GetPublicationCitationBlockCount() {
 void CDocumentIndex::GetPublicationCitationBlock(uint32_t block, int32_t& start,
                                                  int32_t& length) {
   if (!HasPublicationCitations()) {
-    ThrowNotIndexed(u"An attempt was made to access non-indexed Publication citation information.");
+    CitationsThrowNotIndexed(
+        u"An attempt was made to access non-indexed Publication citation information.");
   }
   const SPublicationArea& p = LoadPublicationCitations();
   if (block >= p.count) {
-    ThrowOutOfBounds(u"An attempt was made to access a publication citation block out of bounds.");
+    CitationsThrowOutOfBounds(
+        u"An attempt was made to access a publication citation block out of bounds.");
   }
   m_bits.Seek(p.blocks[block]);
-  start = Narrow(int64_t{m_bits.Read(p.startBits)} * 2);
-  length = Narrow(int64_t{m_bits.Read(p.lengthBits)} * 2);
+  start = CitationsNarrow(int64_t{m_bits.Read(p.startBits)} * 2);
+  length = CitationsNarrow(int64_t{m_bits.Read(p.lengthBits)} * 2);
 }
 
 void CDocumentIndex::GetPublicationCitationsOfBlock(
     uint32_t block, bool escaped, std::vector<CDocumentIndexPublicationCitationInfo>& out) {
   const SPublicationArea& p = RequirePublicationCitations();
   if (block >= p.count) {
-    ThrowOutOfBounds(u"An attempt was made to access a publication citation block out of bounds.");
+    CitationsThrowOutOfBounds(
+        u"An attempt was made to access a publication citation block out of bounds.");
   }
   out.clear();
   DecodePublicationBlock(block, 0, std::numeric_limits<uint32_t>::max(), escaped, out);
@@ -688,8 +694,8 @@ bool CDocumentIndex::FindPublicationCitationRange(int32_t position, int32_t& sta
 
 void CDocumentIndex::GetPublicationCitationsAt(
     int32_t position, bool escaped, std::vector<CDocumentIndexPublicationCitationInfo>& out) {
-  GetPublicationCitations(position, Narrow(std::min<int64_t>(int64_t{position} + 2, INT32_MAX)),
-                          escaped, out);
+  GetPublicationCitations(
+      position, CitationsNarrow(std::min<int64_t>(int64_t{position} + 2, INT32_MAX)), escaped, out);
 }
 
 void CDocumentIndex::GetPublicationCitations(

@@ -10,7 +10,7 @@ namespace ure {
 
 namespace {
 
-constexpr char16_t kSource[] = u"documentindex";
+constexpr char16_t kParagraphsSource[] = u"documentindex";
 constexpr uint32_t kBlockSize = 16;
 // Bit widths of a paragraph's halved length and of its body length, by
 // size class.
@@ -20,7 +20,8 @@ constexpr uint32_t kBodyBits[8] = {4, 5, 5, 6, 6, 6, 7, 14};
 constexpr uint64_t kLeastParagraphBits = 3 + 4 + 4;
 
 [[noreturn]] void ThrowParagraphOutOfBounds() {
-  throw CDocumentIndexElementIndexOutOfBounds(u"Paragraph out of bounds.", kSource, __LINE__);
+  throw CDocumentIndexElementIndexOutOfBounds(u"Paragraph out of bounds.", kParagraphsSource,
+                                              __LINE__);
 }
 
 }  // namespace
@@ -182,8 +183,8 @@ bool CDocumentIndex::FindParagraph(CTextRange& paragraph, int32_t position) {
 void CDocumentIndex::GetParagraphNumberRange(int32_t& first, int32_t& last, bool& numbered) {
   if (!HasParagraphs()) {
     throw CDocumentIndexDataNotIndexed(
-        u"An attempt was made to access non-indexed paragraph number information.", kSource,
-        __LINE__);
+        u"An attempt was made to access non-indexed paragraph number information.",
+        kParagraphsSource, __LINE__);
   }
   const SParagraphArea& area = LoadParagraphs();
   first = static_cast<int32_t>(area.firstNumber);

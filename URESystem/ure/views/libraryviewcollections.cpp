@@ -20,7 +20,9 @@ sgutil::TMngPointer<List> Share(List* list) {
   return sgutil::TMngPointer<List>(list);
 }
 
-uint32_t DatePart(int32_t value) { return value < 0 ? 0 : static_cast<uint32_t>(value); }
+uint32_t ViewCollectionsDatePart(int32_t value) {
+  return value < 0 ? 0 : static_cast<uint32_t>(value);
+}
 
 }  // namespace
 
@@ -147,7 +149,7 @@ void CLibraryView::AddDocumentClassification(uint16_t classification, const fenk
     if (publication == nullptr || reference.GetDocument() < 0) continue;
     const auto document = static_cast<uint32_t>(reference.GetDocument());
     const CResearchDocumentProperties properties = publication->GetDocumentProperties(document);
-    const uint32_t year = DatePart(properties.GetYear());
+    const uint32_t year = ViewCollectionsDatePart(properties.GetYear());
     if (firstYear != 0 && lastYear != 0 &&
         (year < static_cast<uint32_t>(firstYear) || year > static_cast<uint32_t>(lastYear))) {
       continue;
@@ -158,8 +160,8 @@ void CLibraryView::AddDocumentClassification(uint16_t classification, const fenk
     if (firstSort == 0) {
       Append(new CResolvedDocumentItemInfo(whole, title, icon));
     } else {
-      entries.push_back(
-          {whole, title, year, DatePart(properties.GetMonth()), DatePart(properties.GetDay())});
+      entries.push_back({whole, title, year, ViewCollectionsDatePart(properties.GetMonth()),
+                         ViewCollectionsDatePart(properties.GetDay())});
     }
   }
   if (entries.empty()) return;

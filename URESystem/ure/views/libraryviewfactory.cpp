@@ -12,8 +12,8 @@ namespace ure {
 namespace {
 
 constexpr uint32_t kOpenWhole = 0x21;
-constexpr char16_t kFailed[] = u"A library view could not be returned";
-constexpr char16_t kSource[] = u"libraryviewfactory";
+constexpr char16_t kViewFactoryFailed[] = u"A library view could not be returned";
+constexpr char16_t kViewFactorySource[] = u"libraryviewfactory";
 
 }  // namespace
 
@@ -24,7 +24,7 @@ CLibraryViewFactory::CLibraryViewFactory(sgutil::CSession* session, std::u16stri
                            {true, 159},
                            {false, 4},
                            u"A library view name could not be returned",
-                           kSource}),
+                           kViewFactorySource}),
       m_library(library) {}
 
 sgutil::TMngPointer<ILibraryView> CLibraryViewFactory::Create() {
@@ -42,7 +42,7 @@ sgutil::TMngPointer<ILibraryView> CLibraryViewFactory::Create() {
         memory->Seek(0, sgutil::kSeekFromBegin);
         LoadLibraryViewFile(m_session, memory, *view);
       },
-      kFailed, kSource);
+      kViewFactoryFailed, kViewFactorySource);
   return made;
 }
 

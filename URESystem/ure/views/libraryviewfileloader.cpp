@@ -14,6 +14,10 @@ namespace ure {
 
 namespace {
 
+// The keyword file loaders name their states and keywords alike: each keeps
+// its own in a namespace of its own.
+namespace libraryviewfileloader {
+
 // The state names the last keyword read; the keywords without effect
 // leave it.
 enum EKeyword : uint32_t {
@@ -407,12 +411,14 @@ class CLibraryViewFileLoader : public TKeywordFileLoader<int> {
   bool m_deferred = false;
 };
 
+}  // namespace libraryviewfileloader
+
 }  // namespace
 
 void LoadLibraryViewFile(sgutil::CSession* session,
                          const sgutil::TMngPointer<sgutil::IStreamBuffer>& buffer,
                          ILibraryViewLoader& view) {
-  LoadKeywordFile<CLibraryViewFileLoader>(session, buffer, view);
+  LoadKeywordFile<libraryviewfileloader::CLibraryViewFileLoader>(session, buffer, view);
 }
 
 }  // namespace ure

@@ -16,7 +16,7 @@ namespace {
 // bit positions.
 constexpr uint32_t kMaxSectionBytes = (uint32_t{1} << 28) - 1;
 
-[[noreturn]] void Fail(SectionFailFunction fail, const std::u16string& what) {
+[[noreturn]] void SectionBitsFail(SectionFailFunction fail, const std::u16string& what) {
   fail(what);
   // The fail function throws.
   std::abort();
@@ -28,7 +28,8 @@ std::vector<uint8_t> ReadSectionBytes(sgutil::IStreamBuffer& file, uint32_t posi
                                       uint32_t length, SectionFailFunction fail) {
   if (length == 0) return {};
   if (length > kMaxSectionBytes) {
-    Fail(fail, u"The section of " + Decimal(length) + u" bytes is longer than a section can be.");
+    SectionBitsFail(
+        fail, u"The section of " + Decimal(length) + u" bytes is longer than a section can be.");
   }
   sgutil::TStream<char> stream(&file);
   std::vector<uint8_t> section;
@@ -37,8 +38,8 @@ std::vector<uint8_t> ReadSectionBytes(sgutil::IStreamBuffer& file, uint32_t posi
     if (!ReadExactly(stream, section.data(), length)) section.clear();
   }
   if (section.empty()) {
-    Fail(fail, u"The section of " + Decimal(length) + u" bytes at " + Decimal(position) +
-                   u" does not lie inside the file.");
+    SectionBitsFail(fail, u"The section of " + Decimal(length) + u" bytes at " + Decimal(position) +
+                              u" does not lie inside the file.");
   }
   return section;
 }

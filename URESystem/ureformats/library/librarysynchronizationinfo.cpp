@@ -10,7 +10,7 @@ namespace ure {
 
 namespace {
 
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kSynchronizationVersion = 1;
 // The chunk's bits are counted in 32 bits by the section reader.
 constexpr uint32_t kMaxChunkBytes = (uint32_t{1} << 28) - 1;
 
@@ -29,7 +29,7 @@ CLibrarySynchronizationInfo::CLibrarySynchronizationInfo(sgutil::TIRStream<char>
   }
   internal::CSectionBits bits(m_bytes, &ThrowMalformed);
   // A chunk too short for its version reads as version 0.
-  if (bits.Peek(0, 8) != kVersion) {
+  if (bits.Peek(0, 8) != kSynchronizationVersion) {
     ThrowMalformed(u"Invalid Library Synchronization Information version.");
   }
   bits.Skip(8);

@@ -19,7 +19,7 @@ constexpr uint32_t kDefaultBucketCount = 2003;
 // Attribute byte and 16-bit entry number.
 constexpr uint32_t kValueSize = 3;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what, int line) {
+[[noreturn]] void HashedWordsThrowMalformed(const std::u16string& what, int line) {
   throw CLibraryFileFormatException(what, u"hashedwordtable", line);
 }
 
@@ -35,9 +35,9 @@ class CHashedWordTable::CChainReader {
   uint32_t U16() { return sgutil::internal::LoadU16(Take(2)); }
   const uint8_t* Take(uint32_t count) {
     if (m_position > m_image.size() || count > m_image.size() - m_position) {
-      ThrowMalformed(u"A word table chain runs past the table's end at byte " +
-                         internal::Decimal(m_image.size()) + u".",
-                     __LINE__);
+      HashedWordsThrowMalformed(u"A word table chain runs past the table's end at byte " +
+                                    internal::Decimal(m_image.size()) + u".",
+                                __LINE__);
     }
     const uint8_t* bytes = m_image.data() + m_position;
     m_position += count;
@@ -80,17 +80,18 @@ void CHashedWordTable::Load(sgutil::TIRStream<char>& stream, uint32_t position,
   if (length < kHeaderSize || !internal::SeekTo(stream, position) ||
       !internal::ReadU32(stream, total) || !internal::ReadU32(stream, format) ||
       !internal::ReadU32(stream, buckets)) {
-    ThrowMalformed(u"A word table's header does not fit its chunk.", __LINE__);
+    HashedWordsThrowMalformed(u"A word table's header does not fit its chunk.", __LINE__);
   }
   if (total > length || buckets == 0 || kHeaderSize + uint64_t{buckets} * 4 > total) {
-    ThrowMalformed(u"A word table of " + internal::Decimal(total) + u" bytes and " +
-                       internal::Decimal(buckets) + u" buckets does not fit its chunk of " +
-                       internal::Decimal(length) + u" bytes.",
-                   __LINE__);
+    HashedWordsThrowMalformed(u"A word table of " + internal::Decimal(total) + u" bytes and " +
+                                  internal::Decimal(buckets) +
+                                  u" buckets does not fit its chunk of " +
+                                  internal::Decimal(length) + u" bytes.",
+                              __LINE__);
   }
   std::vector<uint8_t> image(total);
   if (!internal::SeekTo(stream, position) || !internal::ReadExactly(stream, image.data(), total)) {
-    ThrowMalformed(u"A word table is cut short.", __LINE__);
+    HashedWordsThrowMalformed(u"A word table is cut short.", __LINE__);
   }
   m_image = std::move(image);
   m_attributeFormat = format;
@@ -119,8 +120,8 @@ bool CHashedWordTable::FindChain(const fenk::CFENKString& word, uint32_t& positi
   const uint32_t offset = sgutil::internal::LoadU32(&m_image[kHeaderSize + bucket * 4]);
   if (offset == kEmptyBucket) return false;
   if (offset > m_image.size() - m_dataArea) {
-    ThrowMalformed(u"Bucket " + internal::Decimal(bucket) + u"'s chain lies past the table.",
-                   __LINE__);
+    HashedWordsThrowMalformed(
+        u"Bucket " + internal::Decimal(bucket) + u"'s chain lies past the table.", __LINE__);
   }
   position = m_dataArea + offset;
   return true;

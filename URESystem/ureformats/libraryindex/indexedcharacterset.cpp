@@ -13,11 +13,11 @@ namespace ure {
 
 namespace {
 
-constexpr uint8_t kVersion = 1;
+constexpr uint8_t kCharacterSetVersion = 1;
 constexpr uint32_t kHeaderSize = 17;
 constexpr uint32_t kEntrySize = 8;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void CharacterSetThrowMalformed(const std::u16string& what) {
   throw CIndexedCharacterSetDataFormatException(what, u"indexedcharacterset", __LINE__);
 }
 
@@ -60,9 +60,9 @@ void CIndexedCharacterInfo::DecodeRecord(uint32_t& x, uint32_t& y, uint32_t& len
     }
     if (recordLength != 0) {
       if (recordLength > left) {
-        ThrowMalformed(u"A character pair record at bit " + internal::Decimal(m_position) +
-                       u" runs past its list's end at bit " + internal::Decimal(m_length) +
-                       u".");
+        CharacterSetThrowMalformed(
+            u"A character pair record at bit " + internal::Decimal(m_position) +
+            u" runs past its list's end at bit " + internal::Decimal(m_length) + u".");
       }
       length = recordLength;
       if (recordLength == 5) {
@@ -78,12 +78,13 @@ void CIndexedCharacterInfo::DecodeRecord(uint32_t& x, uint32_t& y, uint32_t& len
       return;
     }
   }
-  const internal::CSectionBits bits(m_bytes, &ThrowMalformed);
+  const internal::CSectionBits bits(m_bytes, &CharacterSetThrowMalformed);
   // The record's bits must lie inside the list.
   const auto field = [&](uint32_t from, uint32_t width) {
     if (from + width > left) {
-      ThrowMalformed(u"A character pair record at bit " + internal::Decimal(m_position) +
-                     u" runs past its list's end at bit " + internal::Decimal(m_length) + u".");
+      CharacterSetThrowMalformed(
+          u"A character pair record at bit " + internal::Decimal(m_position) +
+          u" runs past its list's end at bit " + internal::Decimal(m_length) + u".");
     }
     return bits.ReadAt(at + from, width);
   };
@@ -124,24 +125,27 @@ CIndexedCharacterSet::CIndexedCharacterSet(const sgutil::TMngPointer<sgutil::ISt
                                            uint32_t position, uint32_t length)
     : m_file(file), m_position(position), m_length(length) {
   const std::vector<uint8_t> header = internal::ReadSectionBytes(
-      *file, position, length < kHeaderSize ? length : kHeaderSize, &ThrowMalformed);
-  if (header.empty() || header[0] != kVersion) {
-    ThrowMalformed(
+      *file, position, length < kHeaderSize ? length : kHeaderSize, &CharacterSetThrowMalformed);
+  if (header.empty() || header[0] != kCharacterSetVersion) {
+    CharacterSetThrowMalformed(
         u"Indexed character set decoder has encountered  data of a different version.");
   }
-  if (header.size() < kHeaderSize) ThrowMalformed(u"The character set's header is cut short.");
+  if (header.size() < kHeaderSize)
+    CharacterSetThrowMalformed(u"The character set's header is cut short.");
   m_xWidth = header[1];
   m_yWidth = header[2];
   m_bucketCount = sgutil::internal::LoadU32(&header[5]);
   m_entryBytes = sgutil::internal::LoadU32(&header[9]);
   if (m_xWidth > 32 || m_yWidth > 32) {
-    ThrowMalformed(u"The character set's pair values are wider than 32 bits.");
+    CharacterSetThrowMalformed(u"The character set's pair values are wider than 32 bits.");
   }
   const uint64_t head = kHeaderSize + uint64_t{3} * m_bucketCount + m_entryBytes;
   if (head > length) {
-    ThrowMalformed(u"The character set's buckets and entries run past the section's end.");
+    CharacterSetThrowMalformed(
+        u"The character set's buckets and entries run past the section's end.");
   }
-  m_head = internal::ReadSectionBytes(*file, position, static_cast<uint32_t>(head), &ThrowMalformed);
+  m_head = internal::ReadSectionBytes(*file, position, static_cast<uint32_t>(head),
+                                      &CharacterSetThrowMalformed);
 }
 
 bool CIndexedCharacterSet::FindEntry(const fenk::CFENKString& text, uint32_t& start,
@@ -162,15 +166,15 @@ bool CIndexedCharacterSet::FindEntry(const fenk::CFENKString& text, uint32_t& st
   // Each entry takes at least 8 bytes, so the walk ends at the entries' end.
   for (;;) {
     if (entry < entriesStart || entry > entriesEnd || kEntrySize > entriesEnd - entry) {
-      ThrowMalformed(u"A character set entry at " + internal::Decimal(entry) +
-                     u" lies outside the entries.");
+      CharacterSetThrowMalformed(u"A character set entry at " + internal::Decimal(entry) +
+                                 u" lies outside the entries.");
     }
     const uint8_t* bytes = &m_head[kHeaderSize + entry];
     const uint32_t word = sgutil::internal::LoadU32(bytes);
     const uint32_t keyLength = word & 0x7F;
     if (uint64_t{2} * keyLength > entriesEnd - entry - kEntrySize) {
-      ThrowMalformed(u"The key of a character set entry at " + internal::Decimal(entry) +
-                     u" runs past the entries.");
+      CharacterSetThrowMalformed(u"The key of a character set entry at " +
+                                 internal::Decimal(entry) + u" runs past the entries.");
     }
     if (keyLength == text.size() &&
         std::equal(units.begin(), units.end(), bytes + kEntrySize)) {
@@ -193,14 +197,15 @@ sgutil::TMngPointer<IIndexedCharacterInfo> CIndexedCharacterSet::GetCharacterInf
   }
   const uint64_t listsBits = (uint64_t{m_length} - m_head.size()) * 8;
   if (start > listsBits || length > listsBits - start) {
-    ThrowMalformed(u"A character list of " + internal::Decimal(length) + u" bits at bit " +
-                   internal::Decimal(start) + u" runs past the section's end.");
+    CharacterSetThrowMalformed(u"A character list of " + internal::Decimal(length) +
+                               u" bits at bit " + internal::Decimal(start) +
+                               u" runs past the section's end.");
   }
   const uint64_t firstByte = m_head.size() + start / 8;
   const uint64_t bytes = (start % 8 + uint64_t{length} + 7) / 8;
-  std::vector<uint8_t> list = internal::ReadSectionBytes(
-      *m_file, m_position + static_cast<uint32_t>(firstByte), static_cast<uint32_t>(bytes),
-      &ThrowMalformed);
+  std::vector<uint8_t> list =
+      internal::ReadSectionBytes(*m_file, m_position + static_cast<uint32_t>(firstByte),
+                                 static_cast<uint32_t>(bytes), &CharacterSetThrowMalformed);
   return sgutil::TMngPointer<IIndexedCharacterInfo>(
       new CIndexedCharacterInfo(std::move(list), start % 8, length, m_xWidth, m_yWidth));
 }

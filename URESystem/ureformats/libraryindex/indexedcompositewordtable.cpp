@@ -10,10 +10,10 @@ namespace ure {
 
 namespace {
 
-constexpr uint8_t kVersion = 1;
+constexpr uint8_t kCompositeWordsVersion = 1;
 constexpr uint32_t kFirstFlag = 40;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void CompositeWordsThrowMalformed(const std::u16string& what) {
   throw CIndexedCompositeWordDataFormatException(what, u"indexedcompositewordtable", __LINE__);
 }
 
@@ -21,15 +21,17 @@ constexpr uint32_t kFirstFlag = 40;
 
 CIndexedCompositeWordTable::CIndexedCompositeWordTable(sgutil::IStreamBuffer& file,
                                                        uint32_t position, uint32_t length)
-    : m_section(internal::ReadSectionBytes(file, position, length, &ThrowMalformed)) {
-  if (m_section.empty() || m_section[0] != kVersion) {
-    ThrowMalformed(u"Composite word table decoder has encountered data of a different version.");
+    : m_section(internal::ReadSectionBytes(file, position, length, &CompositeWordsThrowMalformed)) {
+  if (m_section.empty() || m_section[0] != kCompositeWordsVersion) {
+    CompositeWordsThrowMalformed(
+        u"Composite word table decoder has encountered data of a different version.");
   }
-  if (m_section.size() < kFirstFlag / 8) ThrowMalformed(u"The composite word table is cut short.");
+  if (m_section.size() < kFirstFlag / 8)
+    CompositeWordsThrowMalformed(u"The composite word table is cut short.");
   m_wordCount = sgutil::internal::LoadU32(&m_section[1]);
   if (m_wordCount > uint64_t{m_section.size()} * 8 - kFirstFlag) {
-    ThrowMalformed(u"The composite word table of " + internal::Decimal(m_wordCount) +
-                   u" words does not fit the section.");
+    CompositeWordsThrowMalformed(u"The composite word table of " + internal::Decimal(m_wordCount) +
+                                 u" words does not fit the section.");
   }
 }
 

@@ -10,9 +10,9 @@ namespace ure {
 
 namespace {
 
-constexpr uint8_t kVersion = 1;
+constexpr uint8_t kDatedTextVersion = 1;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void DatedTextThrowMalformed(const std::u16string& what) {
   throw CIndexedDatedTextInfoDataFormatException(what, u"indexeddatedtextinfo", __LINE__);
 }
 
@@ -23,8 +23,8 @@ uint64_t TakeTable(internal::CSectionBits& bits, uint64_t count, uint32_t width,
   // Entries of 0 bits take none, but a table of more entries than the
   // section has bits is damage all the same.
   if (count * width > bits.Remaining() || count > bits.GetLength()) {
-    ThrowMalformed(std::u16string(u"The ") + name + u" of " + internal::Decimal(count) +
-                   u" entries does not fit the section.");
+    DatedTextThrowMalformed(std::u16string(u"The ") + name + u" of " + internal::Decimal(count) +
+                            u" entries does not fit the section.");
   }
   const uint64_t position = bits.GetPosition();
   bits.Skip(count * width);
@@ -35,12 +35,13 @@ uint64_t TakeTable(internal::CSectionBits& bits, uint64_t count, uint32_t width,
 
 CIndexedDatedTextInfo::CIndexedDatedTextInfo(sgutil::IStreamBuffer& file, uint32_t position,
                                              uint32_t length)
-    : m_section(internal::ReadSectionBytes(file, position, length, &ThrowMalformed)) {
+    : m_section(internal::ReadSectionBytes(file, position, length, &DatedTextThrowMalformed)) {
   if (length == 0) return;
-  if (m_section[0] != kVersion) {
-    ThrowMalformed(u"Indexed dated text info decoder has encountered data of a different version.");
+  if (m_section[0] != kDatedTextVersion) {
+    DatedTextThrowMalformed(
+        u"Indexed dated text info decoder has encountered data of a different version.");
   }
-  internal::CSectionBits bits(m_section, &ThrowMalformed);
+  internal::CSectionBits bits(m_section, &DatedTextThrowMalformed);
   bits.Skip(8);
   m_dayCount = bits.ReadBTEC1();
   m_firstDay = bits.ReadBTEC1();
@@ -58,7 +59,7 @@ CIndexedDatedTextInfo::CIndexedDatedTextInfo(sgutil::IStreamBuffer& file, uint32
   uint16_t day = 0;
   if (m_dayCount != 0 &&
       !DateFromDayNumber(int64_t{m_firstDay} + m_dayCount - 1, year, month, day)) {
-    ThrowMalformed(u"The dated texts' range ends after the last day a date can name.");
+    DatedTextThrowMalformed(u"The dated texts' range ends after the last day a date can name.");
   }
   m_dayTable = TakeTable(bits, m_dayCount, m_dayWidth, u"day table");
   const uint64_t publications =
@@ -78,8 +79,9 @@ CIndexedDatedTextInfo::CIndexedDatedTextInfo(sgutil::IStreamBuffer& file, uint32
   for (SReference& reference : m_references) {
     const uint32_t entry = bits.Read(entryWidth);
     if (entry >= publicationCount) {
-      ThrowMalformed(u"A reference names publication list entry " + internal::Decimal(entry) +
-                     u" of " + internal::Decimal(publicationCount) + u".");
+      DatedTextThrowMalformed(u"A reference names publication list entry " +
+                              internal::Decimal(entry) + u" of " +
+                              internal::Decimal(publicationCount) + u".");
     }
     reference.publicationEntry = static_cast<uint16_t>(entry);
     reference.document = bits.Read(documentWidth);
@@ -87,7 +89,7 @@ CIndexedDatedTextInfo::CIndexedDatedTextInfo(sgutil::IStreamBuffer& file, uint32
 }
 
 uint32_t CIndexedDatedTextInfo::DayEntry(uint64_t k) const {
-  const internal::CSectionBits bits(m_section, &ThrowMalformed);
+  const internal::CSectionBits bits(m_section, &DatedTextThrowMalformed);
   return bits.ReadAt(m_dayTable + k * m_dayWidth, m_dayWidth);
 }
 
@@ -146,19 +148,19 @@ bool CIndexedDatedTextInfo::GetTexts(uint16_t year, uint16_t month, uint16_t day
   const uint32_t end = DayEntry(d);
   if (first >= end) return false;
   if (end > m_textCount) {
-    ThrowMalformed(u"The day table counts " + internal::Decimal(end) + u" text entries of " +
-                   internal::Decimal(m_textCount) + u".");
+    DatedTextThrowMalformed(u"The day table counts " + internal::Decimal(end) +
+                            u" text entries of " + internal::Decimal(m_textCount) + u".");
   }
-  const internal::CSectionBits bits(m_section, &ThrowMalformed);
+  const internal::CSectionBits bits(m_section, &DatedTextThrowMalformed);
   const uint32_t entryWidth = m_referenceIndexWidth + m_positionWidth;
   for (uint32_t k = first; k < end; ++k) {
     const uint64_t at = m_textEntries + uint64_t{k} * entryWidth;
     const uint32_t reference = bits.ReadAt(at, m_referenceIndexWidth);
     const uint32_t textPosition = bits.ReadAt(at + m_referenceIndexWidth, m_positionWidth);
     if (reference >= m_references.size()) {
-      ThrowMalformed(u"Text entry " + internal::Decimal(k) + u" names reference " +
-                     internal::Decimal(reference) + u" of " +
-                     internal::Decimal(m_references.size()) + u".");
+      DatedTextThrowMalformed(u"Text entry " + internal::Decimal(k) + u" names reference " +
+                              internal::Decimal(reference) + u" of " +
+                              internal::Decimal(m_references.size()) + u".");
     }
     const SReference& r = m_references[reference];
     texts.emplace_back(static_cast<int32_t>(r.document),

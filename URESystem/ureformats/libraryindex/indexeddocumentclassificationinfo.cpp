@@ -10,13 +10,13 @@ namespace ure {
 
 namespace {
 
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kClassificationVersion = 1;
 // Every 32nd record of a publication carries the number of its first
 // document; the others continue where the record before ended.
 constexpr uint32_t kSyncInterval = 32;
 constexpr uint64_t kMaxDocument = 0xFFFFFFFF;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void ClassificationThrowMalformed(const std::u16string& what) {
   throw CIndexedDocumentClassDataFormatException(what, u"indexeddocumentclassificationinfo",
                                                  __LINE__);
 }
@@ -36,7 +36,7 @@ class CDocumentClassDecoder {
 
   CDocumentClassDecoder(const std::vector<uint8_t>& section, uint32_t firstWidth,
                         uint32_t countWidth, uint32_t classWidth)
-      : m_bits(section, &ThrowMalformed),
+      : m_bits(section, &ClassificationThrowMalformed),
         m_firstWidth(firstWidth),
         m_countWidth(countWidth),
         m_classWidth(classWidth) {}
@@ -69,9 +69,9 @@ class CDocumentClassDecoder {
       }
     }
     if (at > end || record.length > end - at) {
-      ThrowMalformed(u"A record at bit " + internal::Decimal(at) +
-                     u" runs past the end of its publication at bit " + internal::Decimal(end) +
-                     u".");
+      ClassificationThrowMalformed(u"A record at bit " + internal::Decimal(at) +
+                                   u" runs past the end of its publication at bit " +
+                                   internal::Decimal(end) + u".");
     }
     return record;
   }
@@ -95,35 +95,36 @@ struct CIndexedDocumentClassificationInfo::SPublication {
   uint64_t end = 0;
 };
 
-CIndexedDocumentClassificationInfo::CIndexedDocumentClassificationInfo(
-    sgutil::IStreamBuffer& file, uint32_t position, uint32_t length)
-    : m_section(internal::ReadSectionBytes(file, position, length, &ThrowMalformed)) {
+CIndexedDocumentClassificationInfo::CIndexedDocumentClassificationInfo(sgutil::IStreamBuffer& file,
+                                                                       uint32_t position,
+                                                                       uint32_t length)
+    : m_section(internal::ReadSectionBytes(file, position, length, &ClassificationThrowMalformed)) {
   // A missing section reads as version 0.
-  if (m_section.empty() || m_section[0] != kVersion) {
-    ThrowMalformed(
+  if (m_section.empty() || m_section[0] != kClassificationVersion) {
+    ClassificationThrowMalformed(
         u"Document classification table decoder has encountered data of a different version.");
   }
-  internal::CSectionBits bits(m_section, &ThrowMalformed);
+  internal::CSectionBits bits(m_section, &ClassificationThrowMalformed);
   bits.Skip(8);
   m_firstWidth = bits.Read(8);
   m_countWidth = bits.Read(8);
   m_classWidth = bits.Read(8);
   for (const uint32_t width : {m_firstWidth, m_countWidth, m_classWidth}) {
     if (width > 32) {
-      ThrowMalformed(u"A long record field of " + internal::Decimal(width) +
-                     u" bits is wider than 32 bits.");
+      ClassificationThrowMalformed(u"A long record field of " + internal::Decimal(width) +
+                                   u" bits is wider than 32 bits.");
     }
   }
   m_publicationWidth = bits.Read(5);
   m_publicationCount = bits.ReadBTEC1();
   // Publications are listed by 16-bit numbers.
   if (m_publicationCount > 0xFFFF) {
-    ThrowMalformed(u"The section counts " + internal::Decimal(m_publicationCount) +
-                   u" publications, more than 65535.");
+    ClassificationThrowMalformed(u"The section counts " + internal::Decimal(m_publicationCount) +
+                                 u" publications, more than 65535.");
   }
   m_publicationTable = bits.GetPosition();
   if (uint64_t{m_publicationCount} * m_publicationWidth > bits.Remaining()) {
-    ThrowMalformed(u"The publication table is cut short.");
+    ClassificationThrowMalformed(u"The publication table is cut short.");
   }
   m_records = m_publicationTable + uint64_t{m_publicationCount} * m_publicationWidth;
 }
@@ -132,7 +133,7 @@ CIndexedDocumentClassificationInfo::~CIndexedDocumentClassificationInfo() = defa
 
 CIndexedDocumentClassificationInfo::SPublication
 CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) const {
-  internal::CSectionBits bits(m_section, &ThrowMalformed);
+  internal::CSectionBits bits(m_section, &ClassificationThrowMalformed);
   const auto entry = [&](uint32_t p) {
     return m_records + bits.ReadAt(m_publicationTable + uint64_t{p} * m_publicationWidth,
                                    m_publicationWidth);
@@ -141,8 +142,8 @@ CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) cons
   const uint64_t start = entry(publication);
   located.end = publication + 1 < m_publicationCount ? entry(publication + 1) : bits.GetLength();
   if (start > located.end || located.end > bits.GetLength()) {
-    ThrowMalformed(u"Publication " + internal::Decimal(publication) +
-                   u"'s record lies outside the section.");
+    ClassificationThrowMalformed(u"Publication " + internal::Decimal(publication) +
+                                 u"'s record lies outside the section.");
   }
   if (start == located.end) return located;
   // The section is stored in whole bytes: fewer than 8 bits after the last
@@ -153,8 +154,8 @@ CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) cons
   located.syncCount = bits.ReadBTEC1();
   located.syncTable = bits.GetPosition();
   if (uint64_t{located.syncCount} * located.syncWidth > located.end - located.syncTable) {
-    ThrowMalformed(u"The sync table of publication " + internal::Decimal(publication) +
-                   u" runs past its record.");
+    ClassificationThrowMalformed(u"The sync table of publication " +
+                                 internal::Decimal(publication) + u" runs past its record.");
   }
   located.records = located.syncTable + uint64_t{located.syncCount} * located.syncWidth;
   // The last sync entry is the end of the records.
@@ -164,8 +165,8 @@ CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) cons
                                                             located.syncWidth,
                                     located.syncWidth);
   if (recordsEnd > located.end) {
-    ThrowMalformed(u"The records of publication " + internal::Decimal(publication) +
-                   u" run past its record.");
+    ClassificationThrowMalformed(u"The records of publication " + internal::Decimal(publication) +
+                                 u" run past its record.");
   }
   located.end = recordsEnd;
   located.empty = false;
@@ -186,8 +187,8 @@ void CIndexedDocumentClassificationInfo::WalkPublication(uint32_t publication,
     const uint64_t first = k % kSyncInterval == 0 ? record.first : next;
     next = first + record.count;
     if (next - 1 > kMaxDocument) {
-      ThrowMalformed(u"A run of publication " + internal::Decimal(publication) +
-                     u" goes past the largest document number.");
+      ClassificationThrowMalformed(u"A run of publication " + internal::Decimal(publication) +
+                                   u" goes past the largest document number.");
     }
     visit(static_cast<uint32_t>(first), static_cast<uint32_t>(next - 1), record.documentClass);
   }
@@ -197,7 +198,7 @@ uint32_t CIndexedDocumentClassificationInfo::GetClass(uint32_t publication, uint
   if (publication >= m_publicationCount) return 0;
   const SPublication located = LocatePublication(publication);
   if (located.empty) return 0;
-  const internal::CSectionBits bits(m_section, &ThrowMalformed);
+  const internal::CSectionBits bits(m_section, &ClassificationThrowMalformed);
   const CDocumentClassDecoder decoder(m_section, m_firstWidth, m_countWidth, m_classWidth);
   const auto sync = [&](uint32_t k) {
     return located.records +
@@ -217,8 +218,8 @@ uint32_t CIndexedDocumentClassificationInfo::GetClass(uint32_t publication, uint
   uint64_t at = low == 0 ? located.records : sync(low - 1);
   const uint64_t scanEnd = sync(low);
   if (at > located.end || scanEnd > located.end) {
-    ThrowMalformed(u"A sync entry of publication " + internal::Decimal(publication) +
-                   u" points past its records.");
+    ClassificationThrowMalformed(u"A sync entry of publication " + internal::Decimal(publication) +
+                                 u" points past its records.");
   }
   // The scan starts at a sync record, whose first document is absolute.
   uint64_t next = 0;

@@ -10,13 +10,13 @@ namespace ure {
 
 namespace {
 
-constexpr uint8_t kVersion = 1;
+constexpr uint8_t kIndexedDocumentIdsVersion = 1;
 constexpr uint32_t kWidthBits = 5;
 constexpr uint32_t kEntryWidthBits = 4;
 // Identifiers, publication indexes and document numbers are 32-bit.
 constexpr uint64_t kMaxValue = 0xFFFFFFFF;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void IndexedDocumentIdsThrowMalformed(const std::u16string& what) {
   throw CIndexedDocumentIDDataFormatException(what, u"indexeddocumentidinfo", __LINE__);
 }
 
@@ -25,8 +25,8 @@ std::vector<uint8_t> ReadSection(sgutil::IStreamBuffer& file, uint32_t position,
                                  const char16_t* versionMessage) {
   if (position == 0 || length == 0) return {};
   std::vector<uint8_t> section =
-      internal::ReadSectionBytes(file, position, length, &ThrowMalformed);
-  if (section[0] != kVersion) ThrowMalformed(versionMessage);
+      internal::ReadSectionBytes(file, position, length, &IndexedDocumentIdsThrowMalformed);
+  if (section[0] != kIndexedDocumentIdsVersion) IndexedDocumentIdsThrowMalformed(versionMessage);
   section.erase(section.begin());
   return section;
 }
@@ -126,8 +126,8 @@ class CIndexedDocumentIDInfo::CGroupCursor {
   }
 
   [[noreturn]] void Fail(const char16_t* what) const {
-    ThrowMalformed(std::u16string(what) + u", at byte " + internal::Decimal(m_position) +
-                   u" of the record area.");
+    IndexedDocumentIdsThrowMalformed(std::u16string(what) + u", at byte " +
+                                     internal::Decimal(m_position) + u" of the record area.");
   }
 
   const std::vector<uint8_t>& m_bytes;
@@ -153,17 +153,18 @@ CIndexedDocumentIDInfo::CIndexedDocumentIDInfo(sgutil::IStreamBuffer& file10,
           file16, position16, length16,
           u"Pub idx to document id table decoder has encountered data of a different version.")) {
   if (!m_identifiers.empty()) {
-    internal::CSectionBits bits(m_identifiers, &ThrowMalformed);
+    internal::CSectionBits bits(m_identifiers, &IndexedDocumentIdsThrowMalformed);
     bits.ReadBTEC1();  // A count that the look-ups do not use.
     m_groupWidth = bits.Read(kWidthBits);
     m_groupCount = bits.ReadBTEC1();
     m_groupTable = bits.GetPosition();
     const uint64_t tableBits = (uint64_t{m_groupCount} + 1) * m_groupWidth;
-    if (tableBits > bits.Remaining()) ThrowMalformed(u"The group table is cut short.");
+    if (tableBits > bits.Remaining())
+      IndexedDocumentIdsThrowMalformed(u"The group table is cut short.");
     m_recordArea = static_cast<uint32_t>((m_groupTable + tableBits + 7) / 8);
   }
   if (!m_places.empty()) {
-    internal::CSectionBits bits(m_places, &ThrowMalformed);
+    internal::CSectionBits bits(m_places, &IndexedDocumentIdsThrowMalformed);
     m_publicationCount = bits.Read(16);
     m_publicationWidth = bits.Read(kWidthBits);
     m_countWidth = bits.Read(kWidthBits);
@@ -171,20 +172,21 @@ CIndexedDocumentIDInfo::CIndexedDocumentIDInfo(sgutil::IStreamBuffer& file10,
     m_groupListWidth = bits.Read(kWidthBits);
     m_publicationTable = bits.GetPosition();
     if (uint64_t{m_publicationCount} * m_publicationWidth > bits.Remaining()) {
-      ThrowMalformed(u"The publication table is cut short.");
+      IndexedDocumentIdsThrowMalformed(u"The publication table is cut short.");
     }
   }
 }
 
 void CIndexedDocumentIDInfo::GetGroupBounds(uint32_t group, uint32_t& start,
                                             uint32_t& end) const {
-  const internal::CSectionBits bits(m_identifiers, &ThrowMalformed);
+  const internal::CSectionBits bits(m_identifiers, &IndexedDocumentIdsThrowMalformed);
   const uint64_t first = bits.ReadAt(m_groupTable + uint64_t{group} * m_groupWidth, m_groupWidth);
   const uint64_t last =
       bits.ReadAt(m_groupTable + (uint64_t{group} + 1) * m_groupWidth, m_groupWidth);
   const uint64_t area = m_identifiers.size() - m_recordArea;
   if (first > last || last > area) {
-    ThrowMalformed(u"Group " + internal::Decimal(group) + u" lies outside the record area.");
+    IndexedDocumentIdsThrowMalformed(u"Group " + internal::Decimal(group) +
+                                     u" lies outside the record area.");
   }
   start = static_cast<uint32_t>(m_recordArea + first);
   end = static_cast<uint32_t>(m_recordArea + last);
@@ -200,7 +202,8 @@ bool CIndexedDocumentIDInfo::FindDocument(uint32_t identifier, uint32_t& publica
     uint32_t start = 0;
     uint32_t end = 0;
     GetGroupBounds(mid, start, end);
-    if (end - start < 4) ThrowMalformed(u"Group " + internal::Decimal(mid) + u" is empty.");
+    if (end - start < 4)
+      IndexedDocumentIdsThrowMalformed(u"Group " + internal::Decimal(mid) + u" is empty.");
     if (sgutil::internal::LoadU32(&m_identifiers[start]) > identifier) {
       high = mid;
     } else {
@@ -225,7 +228,7 @@ bool CIndexedDocumentIDInfo::FindDocumentID(uint32_t publication, uint32_t docum
                                             uint32_t& identifier) const {
   identifier = 0;
   if (m_places.empty() || publication >= m_publicationCount) return false;
-  internal::CSectionBits bits(m_places, &ThrowMalformed);
+  internal::CSectionBits bits(m_places, &IndexedDocumentIdsThrowMalformed);
   const uint64_t tableEnd = m_publicationTable + uint64_t{m_publicationCount} * m_publicationWidth;
   const uint32_t entry =
       bits.ReadAt(m_publicationTable + uint64_t{publication} * m_publicationWidth,
@@ -245,16 +248,17 @@ bool CIndexedDocumentIDInfo::FindDocumentID(uint32_t publication, uint32_t docum
     --index;
   }
   if (index >= listLength) {
-    ThrowMalformed(u"Document " + internal::Decimal(document) + u" of publication " +
-                   internal::Decimal(publication) + u" names entry " + internal::Decimal(index) +
-                   u" of a group list of " + internal::Decimal(listLength) + u".");
+    IndexedDocumentIdsThrowMalformed(
+        u"Document " + internal::Decimal(document) + u" of publication " +
+        internal::Decimal(publication) + u" names entry " + internal::Decimal(index) +
+        u" of a group list of " + internal::Decimal(listLength) + u".");
   }
   const uint32_t group = bits.ReadAt(groupList + uint64_t{index} * m_groupNumberWidth,
                                      m_groupNumberWidth);
   if (m_identifiers.empty()) return false;
   if (group >= m_groupCount) {
-    ThrowMalformed(u"Group " + internal::Decimal(group) + u" is not among the " +
-                   internal::Decimal(m_groupCount) + u" groups.");
+    IndexedDocumentIdsThrowMalformed(u"Group " + internal::Decimal(group) + u" is not among the " +
+                                     internal::Decimal(m_groupCount) + u" groups.");
   }
   uint32_t start = 0;
   uint32_t end = 0;

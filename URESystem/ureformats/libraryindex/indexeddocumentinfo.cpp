@@ -11,18 +11,18 @@ namespace ure {
 
 namespace {
 
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kDocumentInfoVersion = 1;
 // Version byte and publication count.
 constexpr uint32_t kHeaderBytes = 3;
 // The widths of the ten field widths of a publication record, then its
 // 16-bit year base.
-constexpr std::array<uint32_t, 10> kWidthBits = {4, 4, 4, 3, 3, 4, 4, 4, 4, 4};
+constexpr std::array<uint32_t, 10> kDocumentInfoWidthBits = {4, 4, 4, 3, 3, 4, 4, 4, 4, 4};
 constexpr uint32_t kYearBaseBits = 16;
 constexpr uint32_t kRecordHeaderBits = 54;
 // A record shorter than this holds nothing for its publication.
 constexpr uint32_t kMinRecordBits = 50;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void DocumentInfoThrowMalformed(const std::u16string& what) {
   throw CIndexedDocumentInfoFormatException(what, u"indexeddocumentinfo", __LINE__);
 }
 
@@ -31,15 +31,17 @@ constexpr uint32_t kMinRecordBits = 50;
 CIndexedDocumentInfo::CIndexedDocumentInfo(sgutil::IStreamBuffer& file, uint32_t position,
                                            uint32_t length) {
   if (position == 0 || length == 0) return;
-  m_section = internal::ReadSectionBytes(file, position, length, &ThrowMalformed);
-  if (m_section[0] != kVersion) {
-    ThrowMalformed(u"Document information decoder has encountered data of a different version.");
+  m_section = internal::ReadSectionBytes(file, position, length, &DocumentInfoThrowMalformed);
+  if (m_section[0] != kDocumentInfoVersion) {
+    DocumentInfoThrowMalformed(
+        u"Document information decoder has encountered data of a different version.");
   }
-  if (m_section.size() < kHeaderBytes) ThrowMalformed(u"The section is cut short.");
+  if (m_section.size() < kHeaderBytes) DocumentInfoThrowMalformed(u"The section is cut short.");
   m_publicationCount = sgutil::internal::LoadU16(&m_section[1]);
   if (uint64_t{m_publicationCount} * 4 > m_section.size() - kHeaderBytes) {
-    ThrowMalformed(u"The section holds fewer than the " + internal::Decimal(m_publicationCount) +
-                   u" entries of its end table.");
+    DocumentInfoThrowMalformed(u"The section holds fewer than the " +
+                               internal::Decimal(m_publicationCount) +
+                               u" entries of its end table.");
   }
   m_recordStart = kHeaderBytes + m_publicationCount * 4;
   const uint64_t bits = uint64_t{m_section.size() - m_recordStart} * 8;
@@ -47,9 +49,10 @@ CIndexedDocumentInfo::CIndexedDocumentInfo(sgutil::IStreamBuffer& file, uint32_t
   for (uint32_t p = 0; p < m_publicationCount; ++p) {
     m_ends[p] = sgutil::internal::LoadU32(&m_section[kHeaderBytes + p * 4]);
     if (m_ends[p] > bits) {
-      ThrowMalformed(u"Publication " + internal::Decimal(p) + u"'s record ends at bit " +
-                     internal::Decimal(m_ends[p]) + u", past the section's end at bit " +
-                     internal::Decimal(bits) + u".");
+      DocumentInfoThrowMalformed(u"Publication " + internal::Decimal(p) +
+                                 u"'s record ends at bit " + internal::Decimal(m_ends[p]) +
+                                 u", past the section's end at bit " + internal::Decimal(bits) +
+                                 u".");
     }
   }
 }
@@ -71,12 +74,12 @@ void CIndexedDocumentInfo::LoadEntry(uint32_t publication, uint32_t document) {
 
   internal::CSectionBits bits(m_section.data() + m_recordStart,
                               static_cast<uint32_t>(m_section.size() - m_recordStart),
-                              &ThrowMalformed);
+                              &DocumentInfoThrowMalformed);
   bits.Seek(start);
   std::array<uint32_t, 10> widths{};
   uint64_t entryBits = 0;
   for (size_t k = 0; k < widths.size(); ++k) {
-    widths[k] = bits.Read(kWidthBits[k]);
+    widths[k] = bits.Read(kDocumentInfoWidthBits[k]);
     entryBits += widths[k];
   }
   const uint32_t yearBase = bits.Read(kYearBaseBits);

@@ -10,7 +10,7 @@ namespace ure {
 
 namespace {
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void DocumentModificationsThrowMalformed(const std::u16string& what) {
   throw CIndexedDocumentModificationInfoSetDataFormatException(
       what, u"indexeddocumentmodificationinfoset", __LINE__);
 }
@@ -23,22 +23,23 @@ CIndexedDocumentModificationInfoSet::CIndexedDocumentModificationInfoSet(
           file, position, length,
           u"Indexed document modification info set decoder has encountered data of a different "
           u"version.",
-          &ThrowMalformed)) {
+          &DocumentModificationsThrowMalformed)) {
   if (m_section.empty()) return;
   m_publicationCount = sgutil::internal::LoadU16(&m_section[1]);
   const uint64_t recordsAt = internal::kModificationHeaderSize + uint64_t{m_publicationCount} * 4;
   if (recordsAt > m_section.size()) {
-    ThrowMalformed(u"The section's end table of " + internal::Decimal(m_publicationCount) +
-                   u" publications is cut short.");
+    DocumentModificationsThrowMalformed(u"The section's end table of " +
+                                        internal::Decimal(m_publicationCount) +
+                                        u" publications is cut short.");
   }
   // Every record a lookup can reach must be there.
   const uint64_t records = (m_section.size() - recordsAt) / internal::kIdentifierSize;
   for (uint32_t publication = 0; publication < m_publicationCount; ++publication) {
     const uint32_t end = End(publication);
     if (EndBefore(publication) < end && end > records) {
-      ThrowMalformed(u"Publication " + internal::Decimal(publication) +
-                     u" ends at document record " + internal::Decimal(end) + u" of " +
-                     internal::Decimal(records) + u".");
+      DocumentModificationsThrowMalformed(u"Publication " + internal::Decimal(publication) +
+                                          u" ends at document record " + internal::Decimal(end) +
+                                          u" of " + internal::Decimal(records) + u".");
     }
   }
 }

@@ -10,7 +10,7 @@ namespace ure {
 
 namespace {
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void PublicationModificationsThrowMalformed(const std::u16string& what) {
   throw CIndexedPublicationModificationInfoSetDataFormatException(
       what, u"indexedpublicationmodificationinfoset", __LINE__);
 }
@@ -23,13 +23,14 @@ CIndexedPublicationModificationInfoSet::CIndexedPublicationModificationInfoSet(
           file, position, length,
           u"Indexed publication modification info set decoder has encountered data of a "
           u"different version.",
-          &ThrowMalformed)) {
+          &PublicationModificationsThrowMalformed)) {
   if (m_section.empty()) return;
   m_publicationCount = sgutil::internal::LoadU16(&m_section[1]);
   if (internal::kModificationHeaderSize + uint64_t{m_publicationCount} * internal::kIdentifierSize >
       m_section.size()) {
-    ThrowMalformed(u"The section holds fewer than its " + internal::Decimal(m_publicationCount) +
-                   u" publication identifiers.");
+    PublicationModificationsThrowMalformed(u"The section holds fewer than its " +
+                                           internal::Decimal(m_publicationCount) +
+                                           u" publication identifiers.");
   }
 }
 

@@ -10,9 +10,9 @@ namespace ure {
 
 namespace {
 
-constexpr uint8_t kVersion = 1;
+constexpr uint8_t kPublicationSetVersion = 1;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void PublicationSetThrowMalformed(const std::u16string& what) {
   throw CIndexedPublicationSetDataFormatException(what, u"indexedpublicationset", __LINE__);
 }
 
@@ -21,17 +21,18 @@ constexpr uint8_t kVersion = 1;
 CIndexedPublicationSet::CIndexedPublicationSet(sgutil::IStreamBuffer& file, uint32_t position,
                                                uint32_t length) {
   const std::vector<uint8_t> section =
-      internal::ReadSectionBytes(file, position, length, &ThrowMalformed);
-  if (section.empty() || section[0] != kVersion) {
-    ThrowMalformed(u"Indexed publcation set decoder has encountered data of a different version.");
+      internal::ReadSectionBytes(file, position, length, &PublicationSetThrowMalformed);
+  if (section.empty() || section[0] != kPublicationSetVersion) {
+    PublicationSetThrowMalformed(
+        u"Indexed publcation set decoder has encountered data of a different version.");
   }
   // The section carries no string count: its strings run to its end.
   size_t at = 1;
   while (at < section.size()) {
     const size_t count = section[at++];
     if (count * 2 > section.size() - at) {
-      ThrowMalformed(u"String " + internal::Decimal(m_strings.size()) +
-                     u" runs past the section's end.");
+      PublicationSetThrowMalformed(u"String " + internal::Decimal(m_strings.size()) +
+                                   u" runs past the section's end.");
     }
     fenk::CFENKString& text = m_strings.emplace_back(count, u'\0');
     for (size_t k = 0; k < count; ++k) {
@@ -43,8 +44,9 @@ CIndexedPublicationSet::CIndexedPublicationSet(sgutil::IStreamBuffer& file, uint
 
 fenk::CFENKString CIndexedPublicationSet::GetString(uint32_t k) const {
   if (k >= m_strings.size()) {
-    ThrowMalformed(u"The publication set holds " + internal::Decimal(m_strings.size()) +
-                   u" strings, none numbered " + internal::Decimal(k) + u".");
+    PublicationSetThrowMalformed(u"The publication set holds " +
+                                 internal::Decimal(m_strings.size()) + u" strings, none numbered " +
+                                 internal::Decimal(k) + u".");
   }
   return m_strings[k];
 }

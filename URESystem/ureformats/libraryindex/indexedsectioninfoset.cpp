@@ -9,13 +9,13 @@ namespace ure {
 
 namespace {
 
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kSectionInfoVersion = 1;
 constexpr uint32_t kNotFound = 7;
 constexpr uint32_t kDocumentsPerGroup = 32;
 // A run of positions without values covers its count and this many more.
 constexpr uint64_t kRunExtra = 5;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void SectionInfoThrowMalformed(const std::u16string& what) {
   throw CIndexedSectionInfoDataFormatException(what, u"indexedsectioninfoset", __LINE__);
 }
 
@@ -73,8 +73,9 @@ class CSectionClassDecoder {
         record.count = m_bits.ReadAt(field, m_countWidth);
         record.length = static_cast<uint32_t>(field + m_countWidth - at);
         if (record.valueWidth > 32) {
-          ThrowMalformed(u"A record at bit " + internal::Decimal(at) + u" has values of " +
-                         internal::Decimal(record.valueWidth) + u" bits.");
+          SectionInfoThrowMalformed(u"A record at bit " + internal::Decimal(at) +
+                                    u" has values of " + internal::Decimal(record.valueWidth) +
+                                    u" bits.");
         }
         return record;
       }
@@ -93,13 +94,13 @@ class CSectionClassDecoder {
 
 CIndexedSectionInfoSet::CIndexedSectionInfoSet(sgutil::IStreamBuffer& file, uint32_t position,
                                                uint32_t length)
-    : m_section(internal::ReadSectionBytes(file, position, length, &ThrowMalformed)) {
+    : m_section(internal::ReadSectionBytes(file, position, length, &SectionInfoThrowMalformed)) {
   // A missing section reads as version 0.
-  if (m_section.empty() || m_section[0] != kVersion) {
-    ThrowMalformed(
+  if (m_section.empty() || m_section[0] != kSectionInfoVersion) {
+    SectionInfoThrowMalformed(
         u"Indexed section information decoder has encountered data of a different version.");
   }
-  internal::CSectionBits bits(m_section, &ThrowMalformed);
+  internal::CSectionBits bits(m_section, &SectionInfoThrowMalformed);
   bits.Skip(8);
   m_flagWidth = bits.Read(8);
   m_classWidth = bits.Read(8);
@@ -107,15 +108,15 @@ CIndexedSectionInfoSet::CIndexedSectionInfoSet(sgutil::IStreamBuffer& file, uint
   m_countWidth = bits.Read(8);
   for (const uint32_t width : {m_flagWidth, m_classWidth, m_valueWidthWidth, m_countWidth}) {
     if (width > 32) {
-      ThrowMalformed(u"A long record field of " + internal::Decimal(width) +
-                     u" bits is wider than 32 bits.");
+      SectionInfoThrowMalformed(u"A long record field of " + internal::Decimal(width) +
+                                u" bits is wider than 32 bits.");
     }
   }
   m_publicationWidth = bits.Read(5);
   m_publicationCount = bits.ReadBTEC1();
   m_publicationTable = bits.GetPosition();
   if (uint64_t{m_publicationCount} * m_publicationWidth > bits.Remaining()) {
-    ThrowMalformed(u"The publication table is cut short.");
+    SectionInfoThrowMalformed(u"The publication table is cut short.");
   }
   m_records = m_publicationTable + uint64_t{m_publicationCount} * m_publicationWidth;
 }
@@ -124,7 +125,7 @@ bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t docu
                                              uint32_t& sectionClass) const {
   sectionClass = kNotFound;
   if (publication >= m_publicationCount) return false;
-  internal::CSectionBits bits(m_section, &ThrowMalformed);
+  internal::CSectionBits bits(m_section, &SectionInfoThrowMalformed);
   bits.Seek(m_records +
             bits.ReadAt(m_publicationTable + uint64_t{publication} * m_publicationWidth, m_publicationWidth));
   const uint32_t groupWidth = bits.Read(5);
@@ -139,8 +140,8 @@ bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t docu
   const uint64_t end =
       records + bits.ReadAt(groupTable + uint64_t{group} * groupWidth, groupWidth);
   if (start > end || end > bits.GetLength()) {
-    ThrowMalformed(u"Group " + internal::Decimal(group) + u" of publication " +
-                   internal::Decimal(publication) + u" lies outside the section.");
+    SectionInfoThrowMalformed(u"Group " + internal::Decimal(group) + u" of publication " +
+                              internal::Decimal(publication) + u" lies outside the section.");
   }
 
   const CSectionClassDecoder decoder(bits, m_flagWidth, m_classWidth, m_valueWidthWidth,
@@ -151,8 +152,9 @@ bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t docu
   const auto decode = [&]() {
     const SRecord record = decoder.DecodeSectionClassRecord(at);
     if (record.length > end - at) {
-      ThrowMalformed(u"A record at bit " + internal::Decimal(at) +
-                     u" runs past the end of its group at bit " + internal::Decimal(end) + u".");
+      SectionInfoThrowMalformed(u"A record at bit " + internal::Decimal(at) +
+                                u" runs past the end of its group at bit " +
+                                internal::Decimal(end) + u".");
     }
     at += record.length;
     return record;
@@ -161,8 +163,8 @@ bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t docu
   const auto valueBits = [&](const SRecord& record) {
     const uint64_t count = uint64_t{record.count} * record.valueWidth;
     if (count > end - at) {
-      ThrowMalformed(u"The values of a record at bit " + internal::Decimal(at) +
-                     u" run past the end of its group.");
+      SectionInfoThrowMalformed(u"The values of a record at bit " + internal::Decimal(at) +
+                                u" run past the end of its group.");
     }
     return count;
   };

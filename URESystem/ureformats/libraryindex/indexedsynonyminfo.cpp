@@ -10,10 +10,10 @@ namespace ure {
 
 namespace {
 
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kSynonymsVersion = 1;
 constexpr uint32_t kKinds = 5;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void SynonymsThrowMalformed(const std::u16string& what) {
   throw CIndexedSynonymInfoDataFormatException(what, u"indexedsynonyminfo", __LINE__);
 }
 
@@ -21,14 +21,16 @@ constexpr uint32_t kKinds = 5;
 
 CIndexedSynonymInfo::CIndexedSynonymInfo(sgutil::IStreamBuffer& file, uint32_t position,
                                          uint32_t length)
-    : m_section(internal::ReadSectionBytes(file, position, length, &ThrowMalformed)) {
+    : m_section(internal::ReadSectionBytes(file, position, length, &SynonymsThrowMalformed)) {
   if (length == 0) return;
-  internal::CSectionBits bits(m_section, &ThrowMalformed);
-  if (bits.Read(8) != kVersion) {
-    ThrowMalformed(u"Indexed synonym info decoder has encountered data of a different version.");
+  internal::CSectionBits bits(m_section, &SynonymsThrowMalformed);
+  if (bits.Read(8) != kSynonymsVersion) {
+    SynonymsThrowMalformed(
+        u"Indexed synonym info decoder has encountered data of a different version.");
   }
   const uint32_t count = bits.Read(8);
-  if (count == 0) ThrowMalformed(u"Indexed synonym info decoder has encountered zero tag count.");
+  if (count == 0)
+    SynonymsThrowMalformed(u"Indexed synonym info decoder has encountered zero tag count.");
   const uint64_t dataStart = 16 + uint64_t{72} * count;
   std::vector<std::pair<uint32_t, uint32_t>> headers;
   for (uint32_t t = 0; t < count; ++t) {
@@ -53,14 +55,14 @@ CIndexedSynonymInfo::CIndexedSynonymInfo(sgutil::IStreamBuffer& file, uint32_t p
     table.firstValueWidth = bits.Read(5);
     table.deltaWidthWidth = bits.Read(5);
     if (table.groupSize == 0 && table.wordCount != 0) {
-      ThrowMalformed(u"A synonym table has groups of 0 words.");
+      SynonymsThrowMalformed(u"A synonym table has groups of 0 words.");
     }
     table.groupTable = bits.GetPosition();
     const uint64_t groups =
         table.groupSize == 0 ? 0 : (uint64_t{table.wordCount} + table.groupSize - 1) / table.groupSize;
     if (groups * table.groupWidth > bits.Remaining()) {
-      ThrowMalformed(u"A synonym table's group table of " + internal::Decimal(groups) +
-                     u" groups runs past the section's end.");
+      SynonymsThrowMalformed(u"A synonym table's group table of " + internal::Decimal(groups) +
+                             u" groups runs past the section's end.");
     }
     table.groupData = table.groupTable + groups * table.groupWidth;
     table.lists = start + listsOffset;
@@ -77,7 +79,7 @@ bool CIndexedSynonymInfo::HasKinds(uint32_t mask) const {
 
 void CIndexedSynonymInfo::AppendTable(const STable& table, uint32_t word,
                                       std::vector<uint32_t>& out) const {
-  internal::CSectionBits bits(m_section, &ThrowMalformed);
+  internal::CSectionBits bits(m_section, &SynonymsThrowMalformed);
   const uint32_t d = word - table.firstWord;
   const uint32_t group = d / table.groupSize;
   bits.Seek(table.groupData +
@@ -99,7 +101,7 @@ void CIndexedSynonymInfo::AppendTable(const STable& table, uint32_t word,
     }
   }
   const uint64_t list = table.lists + base + uint64_t{offset};
-  if (list == 0) ThrowMalformed(u"A synonym list lies before the section.");
+  if (list == 0) SynonymsThrowMalformed(u"A synonym list lies before the section.");
   bits.Seek(list - 1);
   const uint32_t count = bits.Read(table.countWidth);
   const uint32_t first = bits.Read(table.firstValueWidth);
@@ -114,8 +116,8 @@ void CIndexedSynonymInfo::AppendTable(const STable& table, uint32_t word,
   // Deltas of 0 bits take none: bound the count by the section all the same.
   if (count - 1 > bits.GetLength() ||
       uint64_t{count - 1} * deltaWidth > bits.Remaining()) {
-    ThrowMalformed(u"A synonym list of " + internal::Decimal(count) +
-                   u" words runs past the section's end.");
+    SynonymsThrowMalformed(u"A synonym list of " + internal::Decimal(count) +
+                           u" words runs past the section's end.");
   }
   for (uint32_t k = 1; k < count; ++k) append(first + bits.Read(deltaWidth));
 }

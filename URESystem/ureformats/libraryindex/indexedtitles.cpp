@@ -12,12 +12,12 @@ namespace ure {
 
 namespace {
 
-constexpr uint8_t kVersion = 1;
+constexpr uint8_t kTitlesVersion = 1;
 // An entry record of this many bits or fewer holds no titles: its width
 // and base take 37.
-constexpr uint64_t kRecordHeaderBits = 37;
+constexpr uint64_t kTitlesRecordHeaderBits = 37;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void TitlesThrowMalformed(const std::u16string& what) {
   throw CIndexedTitlesDataFormatException(what, u"indexedtitles", __LINE__);
 }
 
@@ -26,7 +26,8 @@ class CByteCursor {
  public:
   explicit CByteCursor(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
   const uint8_t* Take(size_t count) {
-    if (count > m_bytes.size() - m_position) ThrowMalformed(u"The titles section is cut short.");
+    if (count > m_bytes.size() - m_position)
+      TitlesThrowMalformed(u"The titles section is cut short.");
     const uint8_t* taken = m_bytes.data() + m_position;
     m_position += count;
     return taken;
@@ -44,25 +45,25 @@ class CByteCursor {
 }  // namespace
 
 CIndexedTitles::CIndexedTitles(sgutil::IStreamBuffer& file, uint32_t position, uint32_t length)
-    : m_section(internal::ReadSectionBytes(file, position, length, &ThrowMalformed)) {
-  if (m_section.empty() || m_section[0] != kVersion) {
-    ThrowMalformed(
+    : m_section(internal::ReadSectionBytes(file, position, length, &TitlesThrowMalformed)) {
+  if (m_section.empty() || m_section[0] != kTitlesVersion) {
+    TitlesThrowMalformed(
         u"Indexed titles information decoder has encountered data of a different version.");
   }
   CByteCursor bytes(m_section);
   bytes.Take(1);
   const uint32_t contextSize = bytes.U32();
   const uint8_t* context = bytes.Take(contextSize);
-  m_decompressor = internal::MakeSectionDecompressor(context, contextSize, &ThrowMalformed);
+  m_decompressor = internal::MakeSectionDecompressor(context, contextSize, &TitlesThrowMalformed);
 
   const uint32_t entries = bytes.U16();
   m_maxTitle = bytes.U16();
   m_titlesPerGroup = bytes.U8();
   m_lengthWidthWidth = bytes.U8();
-  if (m_titlesPerGroup == 0) ThrowMalformed(u"The titles section has 0 titles per group.");
+  if (m_titlesPerGroup == 0) TitlesThrowMalformed(u"The titles section has 0 titles per group.");
   if (m_lengthWidthWidth > 32) {
-    ThrowMalformed(u"The titles section's length widths are " +
-                   internal::Decimal(m_lengthWidthWidth) + u" bits wide.");
+    TitlesThrowMalformed(u"The titles section's length widths are " +
+                         internal::Decimal(m_lengthWidthWidth) + u" bits wide.");
   }
   m_ends.resize(entries);
   for (uint32_t& end : m_ends) end = bytes.U32();
@@ -70,8 +71,8 @@ CIndexedTitles::CIndexedTitles(sgutil::IStreamBuffer& file, uint32_t position, u
   const uint64_t bits = uint64_t{m_section.size() - m_bitPart} * 8;
   for (const uint32_t end : m_ends) {
     if (end > bits) {
-      ThrowMalformed(u"An entry of the titles section ends at bit " + internal::Decimal(end) +
-                     u", past the section's end.");
+      TitlesThrowMalformed(u"An entry of the titles section ends at bit " + internal::Decimal(end) +
+                           u", past the section's end.");
     }
   }
   m_textArea = entries == 0 ? 0 : m_ends.back();
@@ -85,10 +86,10 @@ bool CIndexedTitles::GetTitle(uint32_t entry, uint32_t title, fenk::CFENKString&
   if (entry >= m_ends.size()) return false;
   const uint64_t start = entry == 0 ? 0 : m_ends[entry - 1];
   const uint64_t end = m_ends[entry];
-  if (start + kRecordHeaderBits >= end) return false;
+  if (start + kTitlesRecordHeaderBits >= end) return false;
   internal::CSectionBits bits(m_section.data() + m_bitPart,
                               static_cast<uint32_t>(m_section.size() - m_bitPart),
-                              &ThrowMalformed);
+                              &TitlesThrowMalformed);
   bits.Seek(start);
   const uint32_t width = bits.Read(5);
   const uint64_t base = bits.Read(32);
@@ -105,8 +106,8 @@ bool CIndexedTitles::GetTitle(uint32_t entry, uint32_t title, fenk::CFENKString&
   bits.Seek(m_textArea + groupStart);
   const uint32_t lengthWidth = bits.Read(m_lengthWidthWidth) + 5;
   if (lengthWidth > 32) {
-    ThrowMalformed(u"A group of titles has lengths of " + internal::Decimal(lengthWidth) +
-                   u" bits.");
+    TitlesThrowMalformed(u"A group of titles has lengths of " + internal::Decimal(lengthWidth) +
+                         u" bits.");
   }
   while (bits.GetPosition() < m_textArea + groupEnd) {
     const uint32_t size = bits.Read(lengthWidth);
@@ -117,7 +118,7 @@ bool CIndexedTitles::GetTitle(uint32_t entry, uint32_t title, fenk::CFENKString&
     }
     text.clear();
     if (size == 0) return true;
-    if (size > bits.Remaining()) ThrowMalformed(u"A title runs past the section's end.");
+    if (size > bits.Remaining()) TitlesThrowMalformed(u"A title runs past the section's end.");
     // The title's bits, from bit 0 of the input, with room for the
     // decoder's read-ahead.
     uint32_t inputGranule = 0;
@@ -138,9 +139,9 @@ bool CIndexedTitles::GetTitle(uint32_t entry, uint32_t title, fenk::CFENKString&
     // A decoder stops at the capacity: a title that did not fit has bits
     // left.
     if (written > capacity || used < size) {
-      ThrowMalformed(u"A title of entry " + internal::Decimal(entry) +
-                     u" is longer than the longest title of " + internal::Decimal(m_maxTitle) +
-                     u" codes.");
+      TitlesThrowMalformed(u"A title of entry " + internal::Decimal(entry) +
+                           u" is longer than the longest title of " +
+                           internal::Decimal(m_maxTitle) + u" codes.");
     }
     text.resize(written / 2);
     for (uint32_t k = 0; k < written / 2; ++k) {

@@ -10,10 +10,10 @@ namespace ure {
 
 namespace {
 
-constexpr uint8_t kVersion = 1;
-constexpr uint32_t kHeaderSize = 14;
+constexpr uint8_t kWordLengthsVersion = 1;
+constexpr uint32_t kWordLengthsHeaderSize = 14;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void WordLengthsThrowMalformed(const std::u16string& what) {
   throw CIndexedWordCharacterLengthDataFormatException(what, u"indexedwordcharacterlengthtable",
                                                        __LINE__);
 }
@@ -23,36 +23,38 @@ constexpr uint32_t kHeaderSize = 14;
 CIndexedWordCharacterLengthTable::CIndexedWordCharacterLengthTable(sgutil::IStreamBuffer& file,
                                                                    uint32_t position,
                                                                    uint32_t length)
-    : m_section(internal::ReadSectionBytes(file, position, length, &ThrowMalformed)) {
-  if (m_section.empty() || m_section[0] != kVersion) {
-    ThrowMalformed(
+    : m_section(internal::ReadSectionBytes(file, position, length, &WordLengthsThrowMalformed)) {
+  if (m_section.empty() || m_section[0] != kWordLengthsVersion) {
+    WordLengthsThrowMalformed(
         u"Indexed word character length table decoder has encountered data of a different "
         u"version.");
   }
-  if (m_section.size() < kHeaderSize) ThrowMalformed(u"The length table's header is cut short.");
+  if (m_section.size() < kWordLengthsHeaderSize)
+    WordLengthsThrowMalformed(u"The length table's header is cut short.");
   m_wordCount = sgutil::internal::LoadU32(&m_section[1]);
   m_exceptionCount = sgutil::internal::LoadU32(&m_section[5]);
   m_valueWidth = m_section[9];
   m_exceptionWidth = m_section[10];
   m_keyWidth = m_section[11];
   if (m_valueWidth > 31 || m_exceptionWidth > 32 || m_keyWidth > 32) {
-    ThrowMalformed(u"The length table's fields are wider than 32 bits.");
+    WordLengthsThrowMalformed(u"The length table's fields are wider than 32 bits.");
   }
-  const uint64_t bits = uint64_t{m_section.size() - kHeaderSize} * 8;
+  const uint64_t bits = uint64_t{m_section.size() - kWordLengthsHeaderSize} * 8;
   const uint64_t main = uint64_t{m_wordCount} * m_valueWidth;
   if (main > bits ||
       uint64_t{m_exceptionCount} * (m_keyWidth + m_exceptionWidth) > bits - main) {
-    ThrowMalformed(u"The length table of " + internal::Decimal(m_wordCount) + u" words and " +
-                   internal::Decimal(m_exceptionCount) + u" exceptions does not fit the section.");
+    WordLengthsThrowMalformed(u"The length table of " + internal::Decimal(m_wordCount) +
+                              u" words and " + internal::Decimal(m_exceptionCount) +
+                              u" exceptions does not fit the section.");
   }
 }
 
 uint32_t CIndexedWordCharacterLengthTable::GetCharacterLength(uint32_t word) {
   if (word >= m_wordCount) return 0;
   if (word == m_lastWord) return m_lastLength;
-  const internal::CSectionBits bits(m_section.data() + kHeaderSize,
-                                    static_cast<uint32_t>(m_section.size() - kHeaderSize),
-                                    &ThrowMalformed);
+  const internal::CSectionBits bits(
+      m_section.data() + kWordLengthsHeaderSize,
+      static_cast<uint32_t>(m_section.size() - kWordLengthsHeaderSize), &WordLengthsThrowMalformed);
   uint32_t length = bits.ReadAt(uint64_t{word} * m_valueWidth, m_valueWidth);
   if (length == 0) {
     // The exceptions are sorted by word; the range is tested before any

@@ -19,8 +19,8 @@ namespace ure {
 
 namespace {
 
-constexpr uint8_t kVersion = 1;
-constexpr uint32_t kHeaderSize = 17;
+constexpr uint8_t kWordInfoVersion = 1;
+constexpr uint32_t kWordInfoHeaderSize = 17;
 constexpr uint32_t kFirstWordFields = 5;
 constexpr uint32_t kFollowingWordFields = 4;
 // Sort keys are built into buffers of this many bytes.
@@ -31,7 +31,7 @@ constexpr uint32_t kPadding = CRecordDecoder::kWindowBytes + CRecordDecoder::kRe
 // The most bytes a codec may read or write beyond what it is given.
 constexpr uint32_t kMaxCodecExtra = 4096;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void WordInfoThrowMalformed(const std::u16string& what) {
   throw CIndexedWordInfoDataFormatException(what, u"indexedwordinfoset", __LINE__);
 }
 
@@ -68,11 +68,13 @@ CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStre
       m_cached(std::make_unique<SWord>()),
       m_probe(std::make_unique<SWord>()) {
   if (length1 == 0) return;
-  m_section = internal::ReadSectionBytes(*file, position1, length1, &ThrowMalformed);
-  if (m_section[0] != kVersion) {
-    ThrowMalformed(u"Word info decoder has encountered word info data of a different version.");
+  m_section = internal::ReadSectionBytes(*file, position1, length1, &WordInfoThrowMalformed);
+  if (m_section[0] != kWordInfoVersion) {
+    WordInfoThrowMalformed(
+        u"Word info decoder has encountered word info data of a different version.");
   }
-  if (m_section.size() < kHeaderSize) ThrowMalformed(u"The word list's header is cut short.");
+  if (m_section.size() < kWordInfoHeaderSize)
+    WordInfoThrowMalformed(u"The word list's header is cut short.");
   m_sectionBits = uint64_t{length1} * 8;
   const uint8_t* header = m_section.data();
   const uint64_t l1 = sgutil::internal::LoadU16(header + 1);
@@ -81,52 +83,54 @@ CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStre
   const uint64_t l4 = sgutil::internal::LoadU32(header + 9);
   m_groupWidth = header[15];
   m_groupSize = header[16];
-  if (m_groupSize == 0) ThrowMalformed(u"The word list has groups of 0 words.");
+  if (m_groupSize == 0) WordInfoThrowMalformed(u"The word list has groups of 0 words.");
   if (m_groupWidth > 32) {
-    ThrowMalformed(u"The word list's group table entries are " + internal::Decimal(m_groupWidth) +
-                   u" bits wide.");
+    WordInfoThrowMalformed(u"The word list's group table entries are " +
+                           internal::Decimal(m_groupWidth) + u" bits wide.");
   }
-  if (l1 + l2 + l3 + l4 > length1 - kHeaderSize) {
-    ThrowMalformed(u"The word list's descriptor and codec blocks run past the section's end.");
+  if (l1 + l2 + l3 + l4 > length1 - kWordInfoHeaderSize) {
+    WordInfoThrowMalformed(
+        u"The word list's descriptor and codec blocks run past the section's end.");
   }
-  m_groupTable = 8 * (kHeaderSize + l1 + l2 + l3 + l4);
+  m_groupTable = 8 * (kWordInfoHeaderSize + l1 + l2 + l3 + l4);
   const uint64_t groups = (uint64_t{m_wordCount} + m_groupSize - 1) / m_groupSize;
   m_groupCount = static_cast<uint32_t>(groups);
   if (groups * m_groupWidth > m_sectionBits - m_groupTable) {
-    ThrowMalformed(u"The word list's group table of " + internal::Decimal(groups) +
-                   u" groups runs past the section's end.");
+    WordInfoThrowMalformed(u"The word list's group table of " + internal::Decimal(groups) +
+                           u" groups runs past the section's end.");
   }
 
   const auto descriptor = [&](uint64_t at, uint64_t size, uint32_t fields) {
     internal::CChunkStream stream(std::vector<uint8_t>(header + at, header + at + size));
     auto loaded = std::make_unique<CRecordDecoder>(stream, 0);
     if (loaded->GetFieldCount() < fields) {
-      ThrowMalformed(u"A word record descriptor has " +
-                     internal::Decimal(loaded->GetFieldCount()) + u" fields where " +
-                     internal::Decimal(fields) + u" are needed.");
+      WordInfoThrowMalformed(u"A word record descriptor has " +
+                             internal::Decimal(loaded->GetFieldCount()) + u" fields where " +
+                             internal::Decimal(fields) + u" are needed.");
     }
     return loaded;
   };
-  m_firstDescriptor = descriptor(kHeaderSize, l1, kFirstWordFields);
-  m_followingDescriptor = descriptor(kHeaderSize + l1, l2, kFollowingWordFields);
-  m_decompressor = internal::MakeSectionDecompressor(
-      header + kHeaderSize + l1 + l2 + l3, static_cast<uint32_t>(l4), &ThrowMalformed);
+  m_firstDescriptor = descriptor(kWordInfoHeaderSize, l1, kFirstWordFields);
+  m_followingDescriptor = descriptor(kWordInfoHeaderSize + l1, l2, kFollowingWordFields);
+  m_decompressor =
+      internal::MakeSectionDecompressor(header + kWordInfoHeaderSize + l1 + l2 + l3,
+                                        static_cast<uint32_t>(l4), &WordInfoThrowMalformed);
   uint32_t inputGranule = 0;
   uint32_t inputExtra = 0;
   uint32_t outputGranule = 0;
   uint32_t outputExtra = 0;
   m_decompressor->GetBufferRequirements(inputGranule, inputExtra, outputGranule, outputExtra);
   if (inputExtra / 8 > kMaxCodecExtra || outputExtra > kMaxCodecExtra) {
-    ThrowMalformed(u"The word list's codec needs more room than a word list gives it.");
+    WordInfoThrowMalformed(u"The word list's codec needs more room than a word list gives it.");
   }
   m_section.resize(m_section.size() + kPadding + inputExtra / 8 + 8, 0);
   m_textBytes.assign(2 * size_t{kMaxWordLength + 1} + outputExtra + 8, 0);
 
   if (uint64_t{CUREFileHeader::GetHeaderSize()} + offset2 > 0xFFFFFFFFu) {
-    ThrowMalformed(u"The word occurrence lists lie past the largest file position.");
+    WordInfoThrowMalformed(u"The word occurrence lists lie past the largest file position.");
   }
   m_lists = std::make_unique<internal::COccurrenceSection>(
-      *file, CUREFileHeader::GetHeaderSize() + offset2, length2, &ThrowMalformed);
+      *file, CUREFileHeader::GetHeaderSize() + offset2, length2, &WordInfoThrowMalformed);
 }
 
 CIndexedWordInfoSet::~CIndexedWordInfoSet() = default;
@@ -141,16 +145,16 @@ void CIndexedWordInfoSet::CheckIndex(uint32_t word) const {
 
 uint32_t CIndexedWordInfoSet::ReadRecord(const CRecordDecoder& descriptor, uint64_t position) {
   if (position > m_sectionBits) {
-    ThrowMalformed(u"A word record at bit " + internal::Decimal(position) +
-                   u" lies past the section's end.");
+    WordInfoThrowMalformed(u"A word record at bit " + internal::Decimal(position) +
+                           u" lies past the section's end.");
   }
   uint32_t tagLength = 0;
   uint32_t fieldsWidth = 0;
   const auto bit = static_cast<uint32_t>(position);
   const uint32_t kind = descriptor.DecodeTag(m_section.data(), bit, tagLength, fieldsWidth);
   if (tagLength + fieldsWidth > m_sectionBits - position) {
-    ThrowMalformed(u"A word record at bit " + internal::Decimal(position) +
-                   u" runs past the section's end.");
+    WordInfoThrowMalformed(u"A word record at bit " + internal::Decimal(position) +
+                           u" runs past the section's end.");
   }
   descriptor.DecodeFields(kind, m_values.data(), m_section.data(), bit + tagLength);
   return tagLength + fieldsWidth;
@@ -168,8 +172,8 @@ uint64_t CIndexedWordInfoSet::ReadText(uint64_t position, char16_t* text, uint32
   // decodes to another length, or whose codes run past the section, is
   // damaged.
   if (written != capacity || end > m_sectionBits) {
-    ThrowMalformed(u"A word text of " + internal::Decimal(count) + u" code units at bit " +
-                   internal::Decimal(position) + u" does not decode to that length.");
+    WordInfoThrowMalformed(u"A word text of " + internal::Decimal(count) + u" code units at bit " +
+                           internal::Decimal(position) + u" does not decode to that length.");
   }
   for (uint32_t k = 0; k < count; ++k) {
     text[k] = static_cast<char16_t>(sgutil::internal::LoadU16(&m_textBytes[2 * size_t{k}]));
@@ -179,7 +183,7 @@ uint64_t CIndexedWordInfoSet::ReadText(uint64_t position, char16_t* text, uint32
 
 void CIndexedWordInfoSet::DecodeGroupHead(uint32_t group, SWord& out) {
   internal::CSectionBits bits(m_section.data(), static_cast<uint32_t>(m_sectionBits / 8),
-                              &ThrowMalformed);
+                              &WordInfoThrowMalformed);
   uint64_t position =
       bits.ReadAt(m_groupTable + uint64_t{group} * m_groupWidth, m_groupWidth);
   position += ReadRecord(*m_firstDescriptor, position);
@@ -189,8 +193,8 @@ void CIndexedWordInfoSet::DecodeGroupHead(uint32_t group, SWord& out) {
   out.listBase = m_values[3];
   out.listFactor = m_values[4];
   if (out.textLength > kMaxWordLength) {
-    ThrowMalformed(u"A word of " + internal::Decimal(out.textLength) +
-                   u" code units is longer than a word can be.");
+    WordInfoThrowMalformed(u"A word of " + internal::Decimal(out.textLength) +
+                           u" code units is longer than a word can be.");
   }
   out.end = ReadText(position, out.text.data(), out.textLength);
   out.text[out.textLength] = 0;
@@ -206,13 +210,15 @@ void CIndexedWordInfoSet::DecodeFollowing(SWord& out) {
   out.listStart += out.listFactor * out.count + out.listBase + m_values[3];
   out.count = m_values[2];
   if (prefix > out.textLength + 1) {
-    ThrowMalformed(u"A word keeps " + internal::Decimal(prefix) + u" code units less one of a "
-                   u"previous word of " + internal::Decimal(out.textLength) + u".");
+    WordInfoThrowMalformed(u"A word keeps " + internal::Decimal(prefix) +
+                           u" code units less one of a "
+                           u"previous word of " +
+                           internal::Decimal(out.textLength) + u".");
   }
   const uint32_t kept = prefix == 0 ? 0 : out.textLength + 1 - prefix;
   if (added > kMaxWordLength - kept) {
-    ThrowMalformed(u"A word of " + internal::Decimal(uint64_t{kept} + added) +
-                   u" code units is longer than a word can be.");
+    WordInfoThrowMalformed(u"A word of " + internal::Decimal(uint64_t{kept} + added) +
+                           u" code units is longer than a word can be.");
   }
   out.end = ReadText(position, out.text.data() + kept, added);
   out.textLength = kept + added;
@@ -254,17 +260,17 @@ void CIndexedWordInfoSet::GetOccurrenceListRange(uint32_t word, uint64_t& start,
     end = start + uint32_t(decoded.listFactor * decoded.count + decoded.listBase + m_values[3]);
   } else {
     internal::CSectionBits bits(m_section.data(), static_cast<uint32_t>(m_sectionBits / 8),
-                                &ThrowMalformed);
+                                &WordInfoThrowMalformed);
     const uint32_t next = word / m_groupSize + 1;
     ReadRecord(*m_firstDescriptor,
                bits.ReadAt(m_groupTable + uint64_t{next} * m_groupWidth, m_groupWidth));
     end = m_values[2];
   }
   if (start > end || end > sectionBits) {
-    ThrowMalformed(u"The occurrence list of word " + internal::Decimal(word) + u" from bit " +
-                   internal::Decimal(start) + u" to bit " + internal::Decimal(end) +
-                   u" does not lie inside its section of " + internal::Decimal(sectionBits) +
-                   u" bits.");
+    WordInfoThrowMalformed(u"The occurrence list of word " + internal::Decimal(word) +
+                           u" from bit " + internal::Decimal(start) + u" to bit " +
+                           internal::Decimal(end) + u" does not lie inside its section of " +
+                           internal::Decimal(sectionBits) + u" bits.");
   }
   length = end - start;
 }

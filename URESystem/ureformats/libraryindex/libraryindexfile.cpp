@@ -17,7 +17,7 @@ constexpr const char16_t* kSource = u"libraryindexfile";
 constexpr uint32_t kLibraryIndexType = 1;
 constexpr uint32_t kLibraryIndexVersion = 3;
 // Section id, offset and length.
-constexpr uint32_t kEntrySize = 9;
+constexpr uint32_t kIndexFileEntrySize = 9;
 
 // Sections that no decoder reads; their entries are kept but never handed
 // out, so they are not checked either.
@@ -57,8 +57,8 @@ CLibraryIndexFile::CLibraryIndexFile(sgutil::IStreamBuffer& buffer) {
     ThrowDirectoryCut();
   }
   for (uint32_t entry = 0; entry < count; ++entry) {
-    unsigned char bytes[kEntrySize];
-    if (!internal::ReadExactly(stream, bytes, kEntrySize)) ThrowDirectoryCut();
+    unsigned char bytes[kIndexFileEntrySize];
+    if (!internal::ReadExactly(stream, bytes, kIndexFileEntrySize)) ThrowDirectoryCut();
     const uint8_t id = bytes[0];
     if (id > kMaxSectionId) continue;
     // A later entry of the same id replaces the earlier one.

@@ -9,7 +9,7 @@ namespace ure {
 namespace {
 
 constexpr uint32_t kEntrySize = 14;
-constexpr uint32_t kEmptyBucket = 0xFFFFFFFF;
+constexpr uint32_t kMultimediaIndexEmptyBucket = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -64,7 +64,7 @@ bool CMultimediaIndex::ReadCount(uint32_t& count) {
 uint32_t CMultimediaIndex::FindRecord(uint32_t id) {
   if (m_buckets.empty()) return 0;
   const uint32_t offset = m_buckets[id % m_buckets.size()];
-  if (offset == kEmptyBucket) return 0;
+  if (offset == kMultimediaIndexEmptyBucket) return 0;
   const int64_t start = int64_t{m_recordStart} + offset;
   if (start > m_stream.GetLength()) return 0;
   sgutil::internal::SeekToPosition(m_stream, start);

@@ -12,8 +12,8 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"occurrencedecoder";
-constexpr uint8_t kVersion = 1;
+constexpr const char16_t* kOccurrenceDecoderSource = u"occurrencedecoder";
+constexpr uint8_t kOccurrenceDecoderVersion = 1;
 
 // Fields of the four record families.
 constexpr uint32_t kHeaderFields = 2;
@@ -21,25 +21,27 @@ constexpr uint32_t kPublicationFields = 5;
 constexpr uint32_t kDocumentFields = 3;
 constexpr uint32_t kOccurrenceFields = 6;
 
-[[noreturn]] void ThrowMalformed(const std::u16string& what) {
+[[noreturn]] void OccurrenceDecoderThrowMalformed(const std::u16string& what) {
   throw COccurrenceDataFormatException(
-      u"Occurrence decoder has encountered malformed occurrence data. " + what, kSource, __LINE__);
+      u"Occurrence decoder has encountered malformed occurrence data. " + what,
+      kOccurrenceDecoderSource, __LINE__);
 }
 
 void CheckDescriptor(const CRecordDecoder& descriptor, uint32_t fields, const char16_t* family,
                      bool mayBeEmpty) {
   if (descriptor.GetFieldCount() < fields) {
-    ThrowMalformed(std::u16string(u"The descriptor of the ") + family + u" records has " +
-                   internal::Decimal(descriptor.GetFieldCount()) + u" fields where " +
-                   internal::Decimal(fields) + u" are needed.");
+    OccurrenceDecoderThrowMalformed(
+        std::u16string(u"The descriptor of the ") + family + u" records has " +
+        internal::Decimal(descriptor.GetFieldCount()) + u" fields where " +
+        internal::Decimal(fields) + u" are needed.");
   }
   // A record of no bits could be repeated without end; the counts that the
   // decoder bounds by the bits of their area assume at least one bit each.
   // Only a lone kind has the empty tag (its tag space may still be widened
   // by groups of no tags), and every other kind's tag takes a bit.
   if (!mayBeEmpty && descriptor.GetKindCount() == 1 && descriptor.GetMaxFieldsWidth() == 0) {
-    ThrowMalformed(std::u16string(u"The descriptor of the ") + family +
-                   u" records allows records of no bits.");
+    OccurrenceDecoderThrowMalformed(std::u16string(u"The descriptor of the ") + family +
+                                    u" records allows records of no bits.");
   }
 }
 
@@ -99,7 +101,7 @@ COccurrenceDecoder::COccurrenceDecoder(const sgutil::TMngPointer<sgutil::TIRStre
                                        const CRecordDecoder& document,
                                        const CRecordDecoder& occurrence)
     : m_stream(stream),
-      m_reader(stream, &ThrowMalformed),
+      m_reader(stream, &OccurrenceDecoderThrowMalformed),
       m_startBit(startBit),
       m_listKind(listKind),
       m_headerDescriptor(header),
@@ -116,7 +118,7 @@ COccurrenceDecoder::COccurrenceDecoder(std::shared_ptr<internal::CHeldBytes> hel
                                        const CRecordDecoder& document,
                                        const CRecordDecoder& occurrence)
     : m_held(std::move(held)),
-      m_reader(m_held, &ThrowMalformed),
+      m_reader(m_held, &OccurrenceDecoderThrowMalformed),
       m_startBit(startBit),
       m_listKind(listKind),
       m_headerDescriptor(header),
@@ -127,17 +129,17 @@ COccurrenceDecoder::COccurrenceDecoder(std::shared_ptr<internal::CHeldBytes> hel
 }
 
 void COccurrenceDecoder::CheckFormat(uint8_t version) {
-  if (version != kVersion) {
+  if (version != kOccurrenceDecoderVersion) {
     throw COccurrenceDataFormatException(
-        u"Occurrence decoder has encountered occurrence data of a different version.", kSource,
-        226);
+        u"Occurrence decoder has encountered occurrence data of a different version.",
+        kOccurrenceDecoderSource, 226);
   }
   CheckDescriptor(m_headerDescriptor, kHeaderFields, u"header", true);
   CheckDescriptor(m_publicationDescriptor, kPublicationFields, u"publication", false);
   CheckDescriptor(m_documentDescriptor, kDocumentFields, u"document", false);
   CheckDescriptor(m_occurrenceDescriptor, kOccurrenceFields, u"occurrence", false);
   if (m_startBit > m_reader.GetBitLength()) {
-    ThrowMalformed(u"The list starts at bit " + internal::Decimal(m_startBit) +
+    OccurrenceDecoderThrowMalformed(u"The list starts at bit " + internal::Decimal(m_startBit) +
                    u" of a stream of " + internal::Decimal(m_reader.GetBitLength()) + u" bits.");
   }
 }
@@ -159,8 +161,9 @@ void COccurrenceDecoder::BuildTable() {
   const uint32_t listTotal = v[1];
   // Every publication record takes at least one bit.
   if (count > end - position) {
-    ThrowMalformed(u"The list claims " + internal::Decimal(count) + u" publications in " +
-                   internal::Decimal(end - position) + u" bits.");
+    OccurrenceDecoderThrowMalformed(u"The list claims " + internal::Decimal(count) +
+                                    u" publications in " + internal::Decimal(end - position) +
+                                    u" bits.");
   }
 
   // Large publications' blocks follow the last publication record; their
@@ -179,7 +182,8 @@ void COccurrenceDecoder::BuildTable() {
     key += v[0];
     SPublication publication{key, v[4], v[3], 0, 0, 0, 0};
     if (publication.occurrenceCount == 0) {
-      ThrowMalformed(u"Publication " + internal::Decimal(index) + u" has no occurrences.");
+      OccurrenceDecoderThrowMalformed(u"Publication " + internal::Decimal(index) +
+                                      u" has no occurrences.");
     }
     if (publication.occurrenceCount > kInlineLimit) {
       blocks.push_back({index, v[1], v[2]});
@@ -192,14 +196,16 @@ void COccurrenceDecoder::BuildTable() {
         position += m_reader.Read(m_documentDescriptor, position, end, v);
         const uint32_t documentOccurrences = v[2];
         if (documentOccurrences == 0 || documentOccurrences > kInlineLimit) {
-          ThrowMalformed(u"A document of publication " + internal::Decimal(index) + u" has " +
-                         internal::Decimal(documentOccurrences) + u" inline occurrences.");
+          OccurrenceDecoderThrowMalformed(u"A document of publication " + internal::Decimal(index) +
+                                          u" has " + internal::Decimal(documentOccurrences) +
+                                          u" inline occurrences.");
         }
         for (uint32_t skipped = 0; skipped < documentOccurrences; ++skipped) {
           position += m_reader.Skip(m_occurrenceDescriptor, position, end);
         }
         if (publication.documentCount == kNone) {
-          ThrowMalformed(u"Publication " + internal::Decimal(index) + u" has too many documents.");
+          OccurrenceDecoderThrowMalformed(u"Publication " + internal::Decimal(index) +
+                                          u" has too many documents.");
         }
         ++publication.documentCount;
         occurrences += documentOccurrences;
@@ -213,9 +219,10 @@ void COccurrenceDecoder::BuildTable() {
   for (const SBlock& block : blocks) {
     SPublication& publication = publications[block.publication];
     if (block.length > end - position || block.outOfLineOffset > block.length) {
-      ThrowMalformed(u"The block of publication " + internal::Decimal(block.publication) + u" (" +
-                     internal::Decimal(block.length) + u" bits, out-of-line area at " +
-                     internal::Decimal(block.outOfLineOffset) + u") does not fit the list.");
+      OccurrenceDecoderThrowMalformed(
+          u"The block of publication " + internal::Decimal(block.publication) + u" (" +
+          internal::Decimal(block.length) + u" bits, out-of-line area at " +
+          internal::Decimal(block.outOfLineOffset) + u") does not fit the list.");
     }
     publication.documentsStart = position;
     publication.documentsEnd = position + block.outOfLineOffset;
@@ -228,9 +235,9 @@ void COccurrenceDecoder::BuildTable() {
     const SPublication& publication = publications[index];
     const uint64_t bits = publication.documentsEnd - publication.documentsStart;
     if (publication.documentCount == 0 || publication.documentCount > bits) {
-      ThrowMalformed(u"Publication " + internal::Decimal(index) + u" claims " +
-                     internal::Decimal(publication.documentCount) + u" documents in " +
-                     internal::Decimal(bits) + u" bits.");
+      OccurrenceDecoderThrowMalformed(u"Publication " + internal::Decimal(index) + u" claims " +
+                                      internal::Decimal(publication.documentCount) +
+                                      u" documents in " + internal::Decimal(bits) + u" bits.");
     }
   }
 
@@ -310,15 +317,17 @@ void COccurrenceDecoder::ReadDocumentRecord() {
   m_occurrencesMarked = 0;
   m_boundIndex = 0;
   if (m_documentOccurrences == 0) {
-    ThrowMalformed(u"A document of publication " + internal::Decimal(m_current.publication) +
-                   u" has no occurrences.");
+    OccurrenceDecoderThrowMalformed(u"A document of publication " +
+                                    internal::Decimal(m_current.publication) +
+                                    u" has no occurrences.");
   }
   if (m_documentOccurrences > kInlineLimit) {
     const uint32_t runLength = v[1];
     if (runLength > publication.outOfLineEnd - m_outOfLine) {
-      ThrowMalformed(u"The out-of-line occurrences of document " +
-                     internal::Decimal(m_current.document) + u" of publication " +
-                     internal::Decimal(m_current.publication) + u" run past their block.");
+      OccurrenceDecoderThrowMalformed(u"The out-of-line occurrences of document " +
+                                      internal::Decimal(m_current.document) + u" of publication " +
+                                      internal::Decimal(m_current.publication) +
+                                      u" run past their block.");
     }
     m_firstOccurrence = m_outOfLine;
     m_outOfLine += runLength;
@@ -350,9 +359,14 @@ void COccurrenceDecoder::ReadNextOccurrence() {
   internal::CBitRecordReader* reader = &m_reader;
   if (m_documentOccurrences > kInlineLimit) {
     if (m_runReader == nullptr) {
+<<<<<<< HEAD
       m_runReader = m_held != nullptr
-                        ? std::make_unique<internal::CBitRecordReader>(m_held, &ThrowMalformed)
-                        : std::make_unique<internal::CBitRecordReader>(m_stream, &ThrowMalformed);
+                        ? std::make_unique<internal::CBitRecordReader>(m_held, &OccurrenceDecoderThrowMalformed)
+                        : std::make_unique<internal::CBitRecordReader>(m_stream, &OccurrenceDecoderThrowMalformed);
+=======
+      m_runReader =
+          std::make_unique<internal::CBitRecordReader>(m_stream, &OccurrenceDecoderThrowMalformed);
+>>>>>>> s74-ci
     }
     reader = m_runReader.get();
   }

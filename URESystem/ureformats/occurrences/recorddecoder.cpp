@@ -8,7 +8,7 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"recorddecoder";
+constexpr const char16_t* kRecordDecoderSource = u"recorddecoder";
 
 // Two bytes the reader passes over, then the 16-bit body length.
 constexpr uint32_t kPrefixSize = 4;
@@ -20,8 +20,8 @@ constexpr uint32_t kMaxBaseWidth = 4;
 
 [[noreturn]] void ThrowMalformed(uint32_t position, const std::u16string& what) {
   throw CRecordDescriptorFormatException(
-      u"The record descriptor at byte " + internal::Decimal(position) + u" " + what + u".", kSource,
-      __LINE__);
+      u"The record descriptor at byte " + internal::Decimal(position) + u" " + what + u".",
+      kRecordDecoderSource, __LINE__);
 }
 
 }  // namespace

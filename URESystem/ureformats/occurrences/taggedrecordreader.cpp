@@ -8,12 +8,12 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"taggedrecordreader";
+constexpr const char16_t* kTaggedRecordsSource = u"taggedrecordreader";
 
 [[noreturn]] void ThrowCut(uint32_t position) {
   throw CTaggedRecordFormatException(
       u"The tagged property records end early, at byte " + internal::Decimal(position) + u".",
-      kSource, __LINE__);
+      kTaggedRecordsSource, __LINE__);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"PublicationFile";
+constexpr const char16_t* kDocumentIdsSource = u"PublicationFile";
 // The width of the width fields that marks an identity map.
 constexpr uint32_t kIdentityWidth = 7;
 
@@ -27,7 +27,7 @@ CDocumentIDRangeMap::CDocumentIDRangeMap(sgutil::IRBitPackedStream& stream, uint
     m_total = total;
     return;
   }
-  internal::CBitFieldReader reader(stream, kSource);
+  internal::CBitFieldReader reader(stream, kDocumentIdsSource);
   const uint32_t covered = reader.ReadBTEC1();
   const uint32_t rangeCount = reader.ReadBTEC1();
   const uint32_t width = reader.Read(3);
@@ -111,7 +111,7 @@ bool CDocumentIDRangeMap::Translate(uint32_t value, uint32_t& target) const {
     target = base + offset;
     return true;
   }
-  internal::CBitFieldReader reader(*m_stream, kSource);
+  internal::CBitFieldReader reader(*m_stream, kDocumentIdsSource);
   reader.Seek(range->elements + uint64_t{offset} * range->elementWidth);
   const uint32_t element = reader.Read(range->elementWidth);
   if (element == 0) return false;
@@ -129,7 +129,8 @@ void CDocumentIDInfo::Load() {
   if (m_numberToID) return;
   // A chunk that failed once fails again without being read: a damaged
   // length would otherwise be paid for on every lookup.
-  if (m_failure) throw CPublicationFileFormatException(m_failure->message, kSource, m_failure->line);
+  if (m_failure)
+    throw CPublicationFileFormatException(m_failure->message, kDocumentIdsSource, m_failure->line);
   try {
     LoadChunk();
   } catch (const CPublicationFileFormatException& error) {
@@ -146,19 +147,19 @@ void CDocumentIDInfo::LoadChunk() {
   if (m_length - 1 >= (1u << 29) || start > fileLength || m_length > fileLength - start ||
       !internal::SeekTo(m_stream, start)) {
     throw CPublicationFileFormatException(u"Invalid documentID info for a Publication file.",
-                                          kSource, __LINE__);
+                                          kDocumentIdsSource, __LINE__);
   }
   std::vector<uint8_t> bytes(m_length);
   if (!internal::ReadExactly(m_stream, bytes.data(), m_length)) {
     throw CPublicationFileFormatException(u"Invalid documentID info for a Publication file.",
-                                          kSource, __LINE__);
+                                          kDocumentIdsSource, __LINE__);
   }
   if (bytes[0] != 1) {
-    throw CPublicationFileFormatException(u"Invalid documentId info chunk version.", kSource,
-                                          __LINE__);
+    throw CPublicationFileFormatException(u"Invalid documentId info chunk version.",
+                                          kDocumentIdsSource, __LINE__);
   }
   auto bits = std::make_unique<sgutil::CMemBitPackedStream>(bytes.data() + 1, (m_length - 1) * 8, 0);
-  internal::CBitFieldReader reader(*bits, kSource);
+  internal::CBitFieldReader reader(*bits, kDocumentIdsSource);
   const uint32_t numberBase = reader.ReadBTEC1();
   const uint32_t idBase = reader.ReadBTEC1();
   bool identity = false;

@@ -11,8 +11,8 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"publicationdocumenttitlesindex";
-constexpr uint32_t kWidthBits = 5;
+constexpr const char16_t* kTitlesIndexSource = u"publicationdocumenttitlesindex";
+constexpr uint32_t kTitlesIndexWidthBits = 5;
 constexpr uint32_t kTagBits = 5;
 
 // Codes the programs write.
@@ -49,11 +49,11 @@ void RemoveMarks(fenk::CFENKString& title) {
 CPublicationDocumentTitlesIndex::CPublicationDocumentTitlesIndex(
     std::unique_ptr<sgutil::IRBitPackedStream> stream)
     : m_stream(std::move(stream)) {
-  internal::CBitFieldReader reader(*m_stream, kSource);
+  internal::CBitFieldReader reader(*m_stream, kTitlesIndexSource);
   reader.Seek(0);
   if (reader.Read(8) != 1) {
     throw CPublicationFileFormatException(u"Invalid CPublicationDocumentTitlesIndex tag version.",
-                                          kSource, __LINE__);
+                                          kTitlesIndexSource, __LINE__);
   }
   const uint32_t blocks = reader.ReadBTEC2();
   for (uint32_t block = 0; block < blocks; ++block) {
@@ -71,14 +71,14 @@ CPublicationDocumentTitlesIndex::CPublicationDocumentTitlesIndex(
 CPublicationDocumentTitlesIndex::~CPublicationDocumentTitlesIndex() = default;
 
 void CPublicationDocumentTitlesIndex::Fail(const std::u16string& what) const {
-  throw CPublicationFileFormatException(what, kSource, __LINE__);
+  throw CPublicationFileFormatException(what, kTitlesIndexSource, __LINE__);
 }
 
 void CPublicationDocumentTitlesIndex::ReadBlock(uint32_t tag, uint32_t end) {
-  internal::CBitFieldReader reader(*m_stream, kSource);
+  internal::CBitFieldReader reader(*m_stream, kTitlesIndexSource);
   reader.SetLimit(end);
   const auto readSequenceNumbers = [&reader](uint32_t* numbers, uint32_t count) {
-    const uint32_t width = reader.Read(kWidthBits);
+    const uint32_t width = reader.Read(kTitlesIndexWidthBits);
     for (uint32_t i = 0; i < count; ++i) numbers[i] = reader.Read(width);
   };
   switch (tag) {
@@ -96,17 +96,17 @@ void CPublicationDocumentTitlesIndex::ReadBlock(uint32_t tag, uint32_t end) {
     case 2: {
       const uint32_t count = reader.ReadBTEC2();
       reader.ReadBTEC2();
-      const uint32_t subKindWidth = reader.Read(kWidthBits);
-      const uint32_t sequenceWidth = reader.Read(kWidthBits);
+      const uint32_t subKindWidth = reader.Read(kTitlesIndexWidthBits);
+      const uint32_t sequenceWidth = reader.Read(kTitlesIndexWidthBits);
       m_kindRecords.clear();
       m_kindRecords.reserve(count);
       for (uint32_t i = 0; i < count; ++i) {
         SKindRecord record;
-        record.kind = reader.Read(kWidthBits);
+        record.kind = reader.Read(kTitlesIndexWidthBits);
         // Stored plus one, but a stored 0 stays 0.
         const uint32_t subKind = reader.Read(subKindWidth);
         record.subKind = subKind == 0 ? 0 : subKind - 1;
-        record.value = reader.Read(kWidthBits);
+        record.value = reader.Read(kTitlesIndexWidthBits);
         for (uint32_t& sequence : record.sequences) sequence = reader.Read(sequenceWidth);
         m_kindRecords.push_back(record);
       }
@@ -115,7 +115,7 @@ void CPublicationDocumentTitlesIndex::ReadBlock(uint32_t tag, uint32_t end) {
     case 3: {
       m_hasTexts = false;
       m_textCount = reader.ReadBTEC1();
-      m_offsetWidth = reader.Read(kWidthBits);
+      m_offsetWidth = reader.Read(kTitlesIndexWidthBits);
       m_compressed = reader.Read(1) != 0;
       m_offsets = reader.GetPosition();
       reader.Skip(uint64_t{m_textCount} * m_offsetWidth);
@@ -134,8 +134,8 @@ void CPublicationDocumentTitlesIndex::ReadBlock(uint32_t tag, uint32_t end) {
       const uint32_t volumes = reader.ReadBTEC2();
       reader.ReadBTEC2();
       m_walkBound = reader.ReadBTEC1();
-      const uint32_t countWidth = reader.Read(kWidthBits);
-      const uint32_t sequenceWidth = reader.Read(kWidthBits);
+      const uint32_t countWidth = reader.Read(kTitlesIndexWidthBits);
+      const uint32_t sequenceWidth = reader.Read(kTitlesIndexWidthBits);
       m_volumeCounts.clear();
       m_volumeCounts.reserve(volumes);
       for (uint32_t v = 0; v < volumes; ++v) m_volumeCounts.push_back(reader.Read(countWidth));
@@ -145,7 +145,7 @@ void CPublicationDocumentTitlesIndex::ReadBlock(uint32_t tag, uint32_t end) {
     case 5: {
       const uint32_t programs = reader.ReadBTEC2();
       m_maxTextSize = reader.ReadBTEC2();
-      const uint32_t endWidth = reader.Read(kWidthBits);
+      const uint32_t endWidth = reader.Read(kTitlesIndexWidthBits);
       m_programEnds.clear();
       m_programEnds.reserve(programs);
       for (uint32_t p = 0; p < programs; ++p) m_programEnds.push_back(reader.Read(endWidth));
@@ -168,7 +168,7 @@ void CPublicationDocumentTitlesIndex::ReadBlock(uint32_t tag, uint32_t end) {
 }
 
 void CPublicationDocumentTitlesIndex::ReadSequences(uint32_t end) {
-  internal::CBitFieldReader reader(*m_stream, kSource);
+  internal::CBitFieldReader reader(*m_stream, kTitlesIndexSource);
   reader.SetLimit(end);
   const uint32_t count = reader.ReadBTEC2();
   std::vector<uint32_t> lengths(count);
@@ -306,7 +306,7 @@ void CPublicationDocumentTitlesIndex::GetText(uint32_t text, fenk::CFENKString& 
     Fail(u"Text " + internal::Decimal(text) + u" is not among the index's " +
          internal::Decimal(m_textCount) + u" texts.");
   }
-  internal::CBitFieldReader reader(*m_stream, kSource);
+  internal::CBitFieldReader reader(*m_stream, kTitlesIndexSource);
   uint32_t from = 0;
   if (text != 0) {
     reader.Seek(m_offsets + uint64_t{text - 1} * m_offsetWidth);
@@ -325,7 +325,7 @@ void CPublicationDocumentTitlesIndex::GetText(uint32_t text, fenk::CFENKString& 
 
 void CPublicationDocumentTitlesIndex::ReadTextBits(uint32_t from, uint32_t to,
                                                    fenk::CFENKString& out) {
-  internal::CBitFieldReader reader(*m_stream, kSource);
+  internal::CBitFieldReader reader(*m_stream, kTitlesIndexSource);
   reader.Seek(uint64_t{m_area} + from);
   const uint32_t bits = to - from;
   const std::u16string tooLong = u"A text of " + internal::Decimal(bits) + u" bits at bit " +

@@ -9,7 +9,7 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"publicationsymboltable";
+constexpr const char16_t* kSymbolTableSource = u"publicationsymboltable";
 
 }  // namespace
 
@@ -24,8 +24,8 @@ CPublicationSymbolTable::CPublicationSymbolTable(
          internal::Decimal(start) + u" does not lie inside its stream.");
   }
   if (version != 1) {
-    throw CSymbolTableFormatException(u"Incorrect publication symbol table version", kSource,
-                                      __LINE__);
+    throw CSymbolTableFormatException(u"Incorrect publication symbol table version",
+                                      kSymbolTableSource, __LINE__);
   }
   uint16_t count = 0;
   if (!internal::ReadU16(*m_stream, count) ||
@@ -40,7 +40,7 @@ CPublicationSymbolTable::CPublicationSymbolTable(
 CPublicationSymbolTable::~CPublicationSymbolTable() = default;
 
 void CPublicationSymbolTable::Fail(const std::u16string& what) const {
-  throw CSymbolTableFormatException(what, kSource, __LINE__);
+  throw CSymbolTableFormatException(what, kSymbolTableSource, __LINE__);
 }
 
 fenk::CFENKString& CPublicationSymbolTable::GetSymbol(uint32_t index,

@@ -9,7 +9,7 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"titleinforecord";
+constexpr const char16_t* kTitleInfoSource = u"titleinforecord";
 
 // The numbered values' tags, by number 1 to 11.
 constexpr uint8_t kNumberedValueTags[11] = {83, 84, 85, 78, 79, 77, 76, 75, 74, 80, 81};
@@ -46,22 +46,22 @@ uint32_t AttributeWidth(uint32_t tag) {
 }
 
 [[noreturn]] void ThrowCut(const char16_t* what) {
-  throw sgutil::CFormatException(std::u16string(u"The title information record is cut short ") +
-                                     what + u".",
-                                 kSource, __LINE__);
+  throw sgutil::CFormatException(
+      std::u16string(u"The title information record is cut short ") + what + u".", kTitleInfoSource,
+      __LINE__);
 }
 
 [[noreturn]] void ThrowNoLast(uint32_t tag) {
   throw sgutil::CFormatException(u"Tag " + internal::Decimal(tag) +
                                      u" of the title information record refers to the last "
                                      u"element of an empty list.",
-                                 kSource, __LINE__);
+                                 kTitleInfoSource, __LINE__);
 }
 
 [[noreturn]] void ThrowNoList(uint32_t tag) {
   throw sgutil::CLogicException(
       u"No list of the title information record is filled by tag " + internal::Decimal(tag) + u".",
-      kSource, __LINE__);
+      kTitleInfoSource, __LINE__);
 }
 
 }  // namespace

@@ -7,14 +7,14 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"urefileheader";
+constexpr const char16_t* kFileHeaderSource = u"urefileheader";
 
 // "URES" read as a little-endian 32-bit value.
 constexpr uint32_t kMagic = 0x53455255;
 
 [[noreturn]] void ThrowNoHeader() {
   throw CUREInvalidHeaderFormatException(u"The stream does not contain a valid URE file header.",
-                                         kSource, __LINE__);
+                                         kFileHeaderSource, __LINE__);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ CUREFileHeader::CUREFileHeader(sgutil::TIRStream<char>& stream, uint32_t start) 
   if (!internal::ReadExactly(stream, m_bytes, kSize)) ThrowNoHeader();
   if (sgutil::internal::LoadU32(m_bytes) != kMagic) {
     throw CUREInvalidHeaderFormatException(
-        u"The stream does not contain a valid URE file signature.", kSource, __LINE__);
+        u"The stream does not contain a valid URE file signature.", kFileHeaderSource, __LINE__);
   }
 }
 

@@ -26,7 +26,7 @@ namespace ure {
 
 namespace {
 
-constexpr char16_t kSpaceCode = 0xFB61;
+constexpr char16_t kWordbreakSpaceCode = 0xFB61;
 constexpr char16_t kAnyCharactersCode = 0x84A;
 constexpr char16_t kOneCharacterCode = 0x847;
 constexpr char16_t kWordIdCode = 0x180;
@@ -84,7 +84,7 @@ int Compare(const COccurrence& a, const COccurrence& b) {
   return 0;
 }
 
-COccurrence EndOf(const COccurrence& occurrence) {
+COccurrence WordbreakEndOf(const COccurrence& occurrence) {
   COccurrence end = occurrence;
   end.word = occurrence.word + occurrence.span1 + occurrence.span2;
   return end;
@@ -226,7 +226,7 @@ bool CBooleanWordbreak::BuildExpression(ISearchCancelledCallback& callback, bool
         break;
       }
       case kSeparatorKind:
-        key += kSpaceCode;
+        key += kWordbreakSpaceCode;
         ++characters;
         break;
       case kAnyCharactersKind:
@@ -238,10 +238,10 @@ bool CBooleanWordbreak::BuildExpression(ISearchCancelledCallback& callback, bool
         ++characters;
         break;
       case kWordIdKind:
-        key += kSpaceCode;
+        key += kWordbreakSpaceCode;
         key += kWordIdCode;
         key += fenk::UnsignedToFENKDigits(static_cast<uint32_t>(record.value));
-        key += kSpaceCode;
+        key += kWordbreakSpaceCode;
         ++characters;
         break;
       default:
@@ -323,7 +323,7 @@ void CBooleanWordbreak::MakeItems() {
       item.kind = kSeparatorKind;
       item.position = record.position;
       item.length = record.length;
-      item.text = fenk::CFENKString(1, kSpaceCode);
+      item.text = fenk::CFENKString(1, kWordbreakSpaceCode);
       m_items.push_back(std::move(item));
     } else if (record.kind == kSeparatorKind || IsWildcard(record.kind) ||
                record.kind == kWordIdKind) {
@@ -933,7 +933,7 @@ bool CBooleanWordbreak::CheckRun(uint32_t first, bool restart, uint32_t count) {
     bool adjacent = true;
     for (uint32_t i = first + 1; i < first + count; ++i) {
       SWordbreakChoice& choice = m_choices[i];
-      const COccurrence target = EndOf(m_choices[i - 1].current);
+      const COccurrence target = WordbreakEndOf(m_choices[i - 1].current);
       if (!OpenChoice(choice) || !choice.occurrences->Seek(target, false, exact, choice.current)) {
         return remember(false);
       }
@@ -943,7 +943,7 @@ bool CBooleanWordbreak::CheckRun(uint32_t first, bool restart, uint32_t count) {
     for (uint32_t i = first + count - 1; i > first; --i) {
       SWordbreakChoice& previous = m_choices[i - 1];
       const COccurrence& target = m_choices[i].current;
-      if (Compare(EndOf(previous.current), target) < 0 &&
+      if (Compare(WordbreakEndOf(previous.current), target) < 0 &&
           !previous.occurrences->Seek(target, true, exact, previous.current)) {
         return remember(false);
       }

@@ -9,7 +9,7 @@ namespace ure {
 
 namespace {
 
-const std::u16string kSourceFile = u"booleanwordbreakparser";
+const std::u16string kWordbreakParserSourceFile = u"booleanwordbreakparser";
 constexpr char16_t kInvalidPosition[] = u"Invalid operator position.";
 // Inside a phrase words end at spaces.
 constexpr uint32_t kPhraseFlags =
@@ -32,7 +32,7 @@ SWordbreakRecord Record(int32_t position, int32_t kind, int32_t length,
 [[noreturn]] void ThrowPosition(const CBooleanConditionClauseParser::SParseContext& context,
                                 int32_t position, int32_t length, int32_t line) {
   throw CSearchOperatorLogicException(context.query, position, length, kInvalidPosition,
-                                      kSourceFile, line);
+                                      kWordbreakParserSourceFile, line);
 }
 
 }  // namespace
