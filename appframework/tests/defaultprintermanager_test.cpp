@@ -137,7 +137,7 @@ TEST_F(DefaultPrinterTest, AChangedDefaultsFileReachesTheListenersAsASettingsCha
   platform::WindowHandle provider = platform::kNoWindow;
   platform::EnumThreadWindows(platform::CurrentThreadId(), &FindProviderWindow,
                               reinterpret_cast<platform::LParam>(&provider));
-  ext::internal::CPrinterDefaultsWatcher watcher(
+  internal::CPrinterDefaultsWatcher watcher(
       {folder.Windows("user/lpoptions"), folder.Windows("system/lpoptions")}, provider);
   ext::CDefaultPrinterManager::GetInstance().AddListener(&m_listeners[0]);
   watcher.Update();  // the first look reports what was there when added

@@ -22,8 +22,9 @@ constexpr uint32_t kPrinterDefaultsPollMs = 2000;
 DefaultPrinterQuery g_defaultPrinterQuery = &platform::GetDefaultPrinterSettings;
 
 }  // namespace
+}  // namespace appframework::ext
 
-namespace internal {
+namespace appframework::internal {
 
 class CPrinterDefaultsWatcher::CImpl
     : public sgutil::TAbstractMessageHandler<sgutil::CServiceMessage> {
@@ -59,7 +60,9 @@ CPrinterDefaultsWatcher::~CPrinterDefaultsWatcher() = default;
 
 void CPrinterDefaultsWatcher::Update() { m_impl->Update(); }
 
-}  // namespace internal
+}  // namespace appframework::internal
+
+namespace appframework::ext {
 
 namespace {
 

@@ -71,6 +71,8 @@ sgutil::TMngPointer<CPrinterData> GetDefaultPrinterData();
 using DefaultPrinterQuery = bool (*)(platform::PrinterSettings& settings);
 DefaultPrinterQuery SetDefaultPrinterQuery(DefaultPrinterQuery query);
 
+}  // namespace ext
+
 namespace internal {
 
 // Watches the files of the printer defaults and posts a settings change to
@@ -91,5 +93,4 @@ class CPrinterDefaultsWatcher {
 };
 
 }  // namespace internal
-}  // namespace ext
 }  // namespace appframework
