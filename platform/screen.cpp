@@ -145,11 +145,6 @@ ProcessScreen& Screen() {
   return *screen;
 }
 
-LParam PackPoint(int32_t x, int32_t y) {
-  return static_cast<LParam>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
-                             static_cast<uint16_t>(x));
-}
-
 void ClampScroll(ScrollInfo& info) {
   const int64_t page = info.page == 0 ? 0 : int64_t{info.page} - 1;
   const int64_t highest = std::max<int64_t>(info.minimum, int64_t{info.maximum} - page);
@@ -501,10 +496,10 @@ void TopLevelMoved(WindowHandle window, const Rect& screen) {
   });
   if (!ok) return;
   if (before.left != screen.left || before.top != screen.top) {
-    SendMessage(window, kWmMove, 0, PackPoint(screen.left, screen.top));
+    SendMessage(window, kWmMove, 0, internal::PackPoint(screen.left, screen.top));
   }
   if (Width(before) != Width(screen) || Height(before) != Height(screen)) {
-    SendMessage(window, kWmSize, 0, PackPoint(Width(screen), Height(screen)));
+    SendMessage(window, kWmSize, 0, internal::PackPoint(Width(screen), Height(screen)));
   }
 }
 
@@ -646,9 +641,11 @@ bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
         Region::Combine(Region(before), Region(Rect{x, y, x + width, y + height}), Region::kDiff);
     for (const Rect& each : uncovered.GetRects()) internal::InvalidateTree(parent, each);
   }
-  if (before.left != x || before.top != y) SendMessage(window, kWmMove, 0, PackPoint(x, y));
+  if (before.left != x || before.top != y) {
+    SendMessage(window, kWmMove, 0, internal::PackPoint(x, y));
+  }
   if (Width(before) != width || Height(before) != height) {
-    SendMessage(window, kWmSize, 0, PackPoint(width, height));
+    SendMessage(window, kWmSize, 0, internal::PackPoint(width, height));
   }
   return true;
 }

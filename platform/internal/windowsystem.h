@@ -203,4 +203,10 @@ void DestroyThreadWindows(uint32_t threadId);
 // another thread; beyond the 16-bit numbers that callers use.
 inline constexpr uint32_t kInternalDestroyWindow = 0x10001;
 
+// A point as window messages carry it: x in the low word, y in the high word.
+inline LParam PackPoint(int32_t x, int32_t y) {
+  return static_cast<LParam>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
+                             static_cast<uint16_t>(x));
+}
+
 }  // namespace platform::internal

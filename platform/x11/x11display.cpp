@@ -112,11 +112,6 @@ uint32_t VirtualKeyOf(xkb_keysym_t symbol) {
   }
 }
 
-LParam PackPoint(int32_t x, int32_t y) {
-  return static_cast<LParam>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
-                             static_cast<uint16_t>(x));
-}
-
 uint32_t MouseFlags(uint16_t state) {
   uint32_t flags = 0;
   if ((state & XCB_KEY_BUT_MASK_BUTTON_1) != 0) flags |= kMkLButton;
@@ -1528,7 +1523,7 @@ class X11Display final : public internal::DisplayBackend {
       m_lastPointerWindow = target;
       SendMessage(target, kWmSetCursor, static_cast<WParam>(target), 1);
     }
-    PostMessage(target, message, flags, PackPoint(client.x, client.y));
+    PostMessage(target, message, flags, internal::PackPoint(client.x, client.y));
   }
 
   void Button(const xcb_button_press_event_t* button, bool down) {
@@ -1545,7 +1540,7 @@ class X11Display final : public internal::DisplayBackend {
       const WindowHandle target = PointerTarget(top, button->root_x, button->root_y);
       PostMessage(target, vertical ? kWmMouseWheel : kWmMouseHWheel,
                   (static_cast<WParam>(static_cast<uint16_t>(delta)) << 16) | flags,
-                  PackPoint(button->root_x, button->root_y));
+                  internal::PackPoint(button->root_x, button->root_y));
       return;
     }
     const uint32_t flag = ButtonFlag(button->detail);
