@@ -181,6 +181,20 @@ TEST_F(Screen, ARightToLeftParentMirrorsItsChildrensPlacesAndItsPoints) {
     for (Point& corner : corners) ASSERT_TRUE(ClientToScreen(top, corner));
     EXPECT_EQ(corners[0], (Point{rect.left, rect.top}));
     EXPECT_EQ(corners[1], (Point{rect.right, rect.bottom}));
+    // Mapped as a rectangle the corners stay in order, from the screen and
+    // from the child's client area alike.
+    Point mapped[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    ASSERT_TRUE(MapWindowPoints(kNoWindow, top, mapped, 2));
+    EXPECT_EQ(mapped[0], (Point{10, 10}));
+    EXPECT_EQ(mapped[1], (Point{60, 30}));
+    Point own[2] = {{0, 0}, {50, 20}};
+    ASSERT_TRUE(MapWindowPoints(child, top, own, 2));
+    EXPECT_EQ(own[0], (Point{10, 10}));
+    EXPECT_EQ(own[1], (Point{60, 30}));
+    ASSERT_TRUE(MapWindowPoints(top, kNoWindow, own, 2));
+    EXPECT_EQ(own[0], (Point{rect.left, rect.top}));
+    EXPECT_EQ(own[1], (Point{rect.right, rect.bottom}));
+    EXPECT_FALSE(MapWindowPoints(WindowHandle{12345}, top, own, 2));
     // The child's own client origin is its right edge when it is mirrored.
     Point origin{0, 0};
     ASSERT_TRUE(ClientToScreen(child, origin));
@@ -219,6 +233,16 @@ TEST_F(Screen, ARightToLeftWindowDrawsMirroredAndShowsItsChildrenFromTheRight) {
   context = GetDC(child);
   EXPECT_EQ(context->GetLayout(), kLayoutRtl);
   ReleaseDC(child, context);
+
+  // The caret stands at its mirrored place too.
+  ASSERT_TRUE(CreateCaret(top, false, 2, 10));
+  ASSERT_TRUE(SetCaretPos(0, 70));
+  ASSERT_TRUE(ShowCaret(top));
+  const Image withCaret = internal::Compose(top, {0, 0, 200, 100});
+  DestroyCaret();
+  EXPECT_EQ(withCaret.At(199, 75), 0xFF000000u);
+  EXPECT_EQ(withCaret.At(197, 75), 0xFFFFFFFFu);
+  EXPECT_EQ(withCaret.At(1, 75), 0xFFFFFFFFu);
 
   const Image shown = CaptureWindow(top);
   testsupport::SaveSurface("platform-rtl-window", shown);
