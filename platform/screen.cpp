@@ -34,15 +34,46 @@ using internal::WithWindow;
 int32_t Width(const Rect& rect) { return rect.right - rect.left; }
 int32_t Height(const Rect& rect) { return rect.bottom - rect.top; }
 
-// The window's client origin on the screen; under the table lock.
+bool MirroredLocked(const internal::WindowObject& window) {
+  return (window.exStyle & kWsExLayoutRtl) != 0;
+}
+
+// A right-to-left window counts x from its right edge: a rectangle of its
+// client coordinates and of its pixels mirror each other.
+Rect MirrorX(const Rect& rect, int32_t width) {
+  return {width - rect.right, rect.top, width - rect.left, rect.bottom};
+}
+
+// Where the window lies in its parent's pixels: a child keeps its rectangle
+// in its parent's client coordinates, which a right-to-left parent counts
+// from the right. Under the table lock.
+Rect PlacedRectLocked(const internal::WindowObject& window) {
+  const internal::WindowObject* parent = internal::FindWindowLocked(window.parent);
+  if (parent == nullptr || !MirroredLocked(*parent)) return window.rect;
+  return MirrorX(window.rect, Width(parent->rect));
+}
+
+// The top left pixel of the window's client area on the screen; under the
+// table lock.
 Point ScreenOriginLocked(const internal::WindowObject& window) {
-  Point origin{window.rect.left, window.rect.top};
-  for (const internal::WindowObject* up = internal::FindWindowLocked(window.parent); up != nullptr;
-       up = internal::FindWindowLocked(up->parent)) {
-    origin.x += up->rect.left;
-    origin.y += up->rect.top;
+  Point origin{};
+  for (const internal::WindowObject* at = &window; at != nullptr;
+       at = internal::FindWindowLocked(at->parent)) {
+    const Rect placed = PlacedRectLocked(*at);
+    origin.x += placed.left;
+    origin.y += placed.top;
   }
   return origin;
+}
+
+// The invalid region in the pixels of a window's surface.
+Region DeviceRegionLocked(const internal::WindowObject& window, const Region& client) {
+  if (!MirroredLocked(window)) return client;
+  Region mirrored;
+  for (const Rect& each : client.GetRects()) {
+    mirrored = Region::Combine(mirrored, Region(MirrorX(each, Width(window.rect))), Region::kOr);
+  }
+  return mirrored;
 }
 
 bool VisibleLocked(const internal::WindowObject& window) {
@@ -316,7 +347,8 @@ void ComposeInto(internal::WindowObject& window, int32_t x, int32_t y, const Rec
                       std::min<int32_t>(area.right, static_cast<int32_t>(x + pixels.width)),
                       std::min<int32_t>(area.bottom, static_cast<int32_t>(y + pixels.height))};
     if (inside.IsEmpty()) continue;
-    ComposeInto(*child, x + child->rect.left, y + child->rect.top, inside, origin, out);
+    const Rect placed = PlacedRectLocked(*child);
+    ComposeInto(*child, x + placed.left, y + placed.top, inside, origin, out);
   }
 }
 
@@ -339,8 +371,9 @@ WindowHandle TopLevelLocked(WindowHandle window, Point* offset) {
     internal::WindowObject* up = internal::FindWindowLocked(at->parent);
     if (up == nullptr) break;
     if (offset != nullptr) {
-      offset->x += at->rect.left;
-      offset->y += at->rect.top;
+      const Rect placed = PlacedRectLocked(*at);
+      offset->x += placed.left;
+      offset->y += placed.top;
     }
     at = up;
   }
@@ -368,13 +401,21 @@ void PresentArea(WindowHandle window, const Rect& area) {
                          area.bottom + offset.y});
 }
 
+// The caret's rectangle in its window's pixels.
+Rect CaretPixels(const ThreadScreen& screen) {
+  const Rect client{screen.caretPosition.x, screen.caretPosition.y,
+                    screen.caretPosition.x + std::max(screen.caretWidth, 1),
+                    screen.caretPosition.y + screen.caretHeight};
+  std::lock_guard<std::mutex> guard(internal::TableLock());
+  const internal::WindowObject* window = internal::FindWindowLocked(screen.caretWindow);
+  if (window == nullptr || !MirroredLocked(*window)) return client;
+  return MirrorX(client, Width(window->rect));
+}
+
 // Shows a change of the caret on the display.
 void PresentCaret(const ThreadScreen& screen) {
   if (g_display.load() == nullptr || screen.caretWindow == kNoWindow) return;
-  PresentArea(screen.caretWindow,
-              {screen.caretPosition.x, screen.caretPosition.y,
-               screen.caretPosition.x + std::max(screen.caretWidth, 1),
-               screen.caretPosition.y + screen.caretHeight});
+  PresentArea(screen.caretWindow, CaretPixels(screen));
 }
 
 void StopCaretBlink(ThreadScreen& screen) {
@@ -435,13 +476,14 @@ void InvalidateTree(WindowHandle root, const Rect& area) {
     std::lock_guard<std::mutex> guard(TableLock());
     std::function<void(WindowObject&, int32_t, int32_t)> visit = [&](WindowObject& window,
                                                                       int32_t x, int32_t y) {
-      targets.emplace_back(window.handle, Rect{area.left - x, area.top - y, area.right - x,
-                                               area.bottom - y});
+      const Rect pixels{area.left - x, area.top - y, area.right - x, area.bottom - y};
+      targets.emplace_back(window.handle,
+                           MirroredLocked(window) ? MirrorX(pixels, Width(window.rect)) : pixels);
       for (WindowHandle child : window.children) {
         WindowObject* each = FindWindowLocked(child);
         if (each == nullptr || (each->style & kWsVisible) == 0) continue;
-        const Rect placed{x + each->rect.left, y + each->rect.top, x + each->rect.right,
-                          y + each->rect.bottom};
+        const Rect at = PlacedRectLocked(*each);
+        const Rect placed{x + at.left, y + at.top, x + at.right, y + at.bottom};
         if (placed.right <= area.left || placed.left >= area.right || placed.bottom <= area.top ||
             placed.top >= area.bottom) {
           continue;
@@ -459,6 +501,8 @@ Image Compose(WindowHandle topLevel, const Rect& area) {
   Point caretOffset;
   WindowHandle caretTop = kNoWindow;
   ThreadScreen& screen = CurrentScreen();
+  const Rect caret = screen.caretWindow != kNoWindow && screen.caretHidden == 0 ? CaretPixels(screen)
+                                                                                : Rect{};
   {
     std::lock_guard<std::mutex> guard(TableLock());
     WindowObject* top = FindWindowLocked(topLevel);
@@ -470,12 +514,10 @@ Image Compose(WindowHandle topLevel, const Rect& area) {
   }
   if (caretTop == topLevel) {
     // The caret is the inverse of what lies under it.
-    const int64_t left = std::max<int64_t>(area.left, int64_t{caretOffset.x} + screen.caretPosition.x);
-    const int64_t top = std::max<int64_t>(area.top, int64_t{caretOffset.y} + screen.caretPosition.y);
-    const int64_t right = std::min<int64_t>(area.right, int64_t{caretOffset.x} + screen.caretPosition.x +
-                                                            std::max(screen.caretWidth, 1));
-    const int64_t bottom =
-        std::min<int64_t>(area.bottom, int64_t{caretOffset.y} + screen.caretPosition.y + screen.caretHeight);
+    const int64_t left = std::max<int64_t>(area.left, int64_t{caretOffset.x} + caret.left);
+    const int64_t top = std::max<int64_t>(area.top, int64_t{caretOffset.y} + caret.top);
+    const int64_t right = std::min<int64_t>(area.right, int64_t{caretOffset.x} + caret.right);
+    const int64_t bottom = std::min<int64_t>(area.bottom, int64_t{caretOffset.y} + caret.bottom);
     for (int64_t y = top; y < bottom; ++y) {
       for (int64_t x = left; x < right; ++x) {
         uint32_t& pixel = out.pixels[static_cast<size_t>(y - area.top) * out.width +
@@ -613,13 +655,17 @@ bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
   width = std::max(width, 0);
   height = std::max(height, 0);
   Rect before;
+  Rect placedBefore;
+  Rect placedAfter;
   WindowHandle parent = kNoWindow;
   bool shown = false;
   const bool ok = WithWindow(window, false, [&](internal::WindowObject& found) {
     before = found.rect;
+    placedBefore = PlacedRectLocked(found);
     parent = found.parent;
     shown = VisibleLocked(found);
     found.rect = {x, y, x + width, y + height};
+    placedAfter = PlacedRectLocked(found);
     if (repaint) {
       found.invalid = Region(Rect{0, 0, width, height});
       found.erase = true;
@@ -638,7 +684,7 @@ bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
     // the child no longer lies (with erase), or its old image stays on a
     // display.
     const Region uncovered =
-        Region::Combine(Region(before), Region(Rect{x, y, x + width, y + height}), Region::kDiff);
+        Region::Combine(Region(placedBefore), Region(placedAfter), Region::kDiff);
     for (const Rect& each : uncovered.GetRects()) internal::InvalidateTree(parent, each);
   }
   if (before.left != x || before.top != y) {
@@ -654,11 +700,13 @@ bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
                   int32_t width, int32_t height, uint32_t flags) {
   WindowHandle parent = kNoWindow;
   Rect rect;
+  Rect placed;
   bool restacked = false;
   bool shown = false;
   const bool ok = WithWindow(window, false, [&](internal::WindowObject& found) {
     parent = found.parent;
     rect = found.rect;
+    placed = PlacedRectLocked(found);
     shown = VisibleLocked(found);
     if ((flags & kSwpNoZOrder) != 0) return true;
     // Siblings bottom first; the window takes its new place among them and
@@ -703,7 +751,7 @@ bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
   if (!ok) return false;
   if (restacked && shown) {
     if (parent != kNoWindow) {
-      internal::InvalidateTree(parent, rect);
+      internal::InvalidateTree(parent, placed);
     } else if (internal::DisplayBackend* display = g_display.load(); display != nullptr) {
       display->RestackTopLevels();
     }
@@ -723,7 +771,7 @@ bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
 bool ClientToScreen(WindowHandle window, Point& point) {
   return WithWindow(window, false, [&](internal::WindowObject& found) {
     const Point origin = ScreenOriginLocked(found);
-    point.x += origin.x;
+    point.x = MirroredLocked(found) ? origin.x + Width(found.rect) - point.x : origin.x + point.x;
     point.y += origin.y;
     return true;
   });
@@ -732,10 +780,35 @@ bool ClientToScreen(WindowHandle window, Point& point) {
 bool ScreenToClient(WindowHandle window, Point& point) {
   return WithWindow(window, false, [&](internal::WindowObject& found) {
     const Point origin = ScreenOriginLocked(found);
-    point.x -= origin.x;
+    point.x = MirroredLocked(found) ? origin.x + Width(found.rect) - point.x : point.x - origin.x;
     point.y -= origin.y;
     return true;
   });
+}
+
+bool MapWindowPoints(WindowHandle from, WindowHandle to, Point* points, uint32_t count) {
+  std::lock_guard<std::mutex> guard(internal::TableLock());
+  const internal::WindowObject* source = nullptr;
+  const internal::WindowObject* target = nullptr;
+  if ((from != kNoWindow && (source = internal::FindWindowLocked(from)) == nullptr) ||
+      (to != kNoWindow && (target = internal::FindWindowLocked(to)) == nullptr)) {
+    internal::SetInvalidWindowError();
+    return false;
+  }
+  const Point sourceOrigin = source != nullptr ? ScreenOriginLocked(*source) : Point{};
+  const Point targetOrigin = target != nullptr ? ScreenOriginLocked(*target) : Point{};
+  const bool sourceMirrored = source != nullptr && MirroredLocked(*source);
+  const bool targetMirrored = target != nullptr && MirroredLocked(*target);
+  for (uint32_t index = 0; index < count; ++index) {
+    Point& point = points[index];
+    const int32_t screenX = sourceMirrored ? sourceOrigin.x + Width(source->rect) - point.x
+                                           : sourceOrigin.x + point.x;
+    point.x = targetMirrored ? targetOrigin.x + Width(target->rect) - screenX
+                             : screenX - targetOrigin.x;
+    point.y += sourceOrigin.y - targetOrigin.y;
+  }
+  if (count == 2 && sourceMirrored != targetMirrored) std::swap(points[0].x, points[1].x);
+  return true;
 }
 
 WindowHandle WindowFromPoint(Point screen) {
@@ -754,12 +827,13 @@ WindowHandle WindowFromPoint(Point screen) {
     for (WindowHandle child : top->children) {
       const internal::WindowObject* each = internal::FindWindowLocked(child);
       if (each == nullptr || (each->style & kWsVisible) == 0) continue;
-      const Rect& r = each->rect;
+      const Rect r = PlacedRectLocked(*each);
       if (local.x < r.left || local.x >= r.right || local.y < r.top || local.y >= r.bottom) continue;
       if (inner == nullptr || each->serial > inner->serial) inner = each;
     }
     if (inner == nullptr) return top->handle;
-    local = {local.x - inner->rect.left, local.y - inner->rect.top};
+    const Rect placed = PlacedRectLocked(*inner);
+    local = {local.x - placed.left, local.y - placed.top};
     top = inner;
   }
 }
@@ -962,6 +1036,7 @@ bool GetUpdateRect(WindowHandle window, Rect& rect) {
 
 DeviceContext* BeginPaint(WindowHandle window, PaintStruct& paint) {
   Region invalid;
+  Region pixels;
   bool erase = false;
   DeviceContext* context = WithWindow(window, static_cast<DeviceContext*>(nullptr),
                                       [&](internal::WindowObject& found) {
@@ -971,10 +1046,12 @@ DeviceContext* BeginPaint(WindowHandle window, PaintStruct& paint) {
     erase = found.erase;
     found.erase = false;
     found.savedLevel = surface.SaveDC();
+    if (MirroredLocked(found)) surface.SetLayout(kLayoutRtl);
+    pixels = DeviceRegionLocked(found, invalid);
     return &surface;
   });
   if (context == nullptr) return nullptr;
-  context->SelectClipRgn(&invalid);
+  context->SelectClipRgn(&pixels);
   invalid.GetBox(paint.paint);
   paint.context = context;
   paint.erase = erase && SendMessage(window, kWmEraseBkgnd, 0, 0) == 0;
@@ -999,6 +1076,8 @@ DeviceContext* GetDC(WindowHandle window) {
   return WithWindow(window, static_cast<DeviceContext*>(nullptr), [](internal::WindowObject& found) {
     DeviceContext& surface = SurfaceLocked(found);
     found.savedLevel = surface.SaveDC();
+    // A right-to-left window's contexts draw mirrored, as its children lie.
+    if (MirroredLocked(found)) surface.SetLayout(kLayoutRtl);
     return &surface;
   });
 }

@@ -31,7 +31,13 @@ inline constexpr uint32_t kWsTabStop = 0x00010000;
 inline constexpr uint32_t kWsExRight = 0x00001000;
 inline constexpr uint32_t kWsExRtlReading = 0x00002000;
 inline constexpr uint32_t kWsExControlParent = 0x00010000;
+// A right-to-left window counts x in its client area from the right edge:
+// its children's rectangles, the points of ClientToScreen, ScreenToClient
+// and its mouse messages, and its contexts (BeginPaint, GetDC: mirrored).
+// GetWindowRect stays in screen pixels. Children created in it inherit the
+// style unless the parent has kWsExNoInheritLayout.
 inline constexpr uint32_t kWsExLayoutRtl = 0x00400000;
+inline constexpr uint32_t kWsExNoInheritLayout = 0x00100000;
 // On a display: a top-level window with kWsExNoActivate is left to no
 // window manager (never decorated or activated), one with kWsExTransparent
 // lets the pointer through to what lies below.
@@ -54,6 +60,11 @@ bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
                 bool repaint);
 bool ClientToScreen(WindowHandle window, Point& point);
 bool ScreenToClient(WindowHandle window, Point& point);
+// Maps points from one window's client coordinates to another's (kNoWindow:
+// the screen). Two points are a rectangle: when one side is mirrored and
+// the other not, their x values change places, so that left stays left of
+// right. False for an invalid window (1400).
+bool MapWindowPoints(WindowHandle from, WindowHandle to, Point* points, uint32_t count);
 // The visible, enabled or disabled, window under a screen point: the
 // top-level window created last that holds it, then its child created last
 // that holds it, and so on. kNoWindow for none.

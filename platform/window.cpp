@@ -493,6 +493,10 @@ WindowHandle CreateWindowEx(uint32_t exStyle, std::u16string_view className,
     if (child) {
       made->parent = parent;
       made->id = menu;
+      // A right-to-left parent hands its layout down unless it keeps it.
+      if ((related->exStyle & (kWsExLayoutRtl | kWsExNoInheritLayout)) == kWsExLayoutRtl) {
+        exStyle |= kWsExLayoutRtl;
+      }
     } else if (related != nullptr) {
       // An owner is always a window that is not a child: the top of the
       // family that the given window belongs to.

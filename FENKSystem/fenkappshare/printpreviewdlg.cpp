@@ -335,11 +335,9 @@ std::optional<platform::Rect> CFENKPrintPreviewDlg::ButtonRect(uint32_t command)
   const int32_t index = m_toolBar.CommandToIndex(command);
   if (index < 0) return std::nullopt;
   const platform::Rect item = m_toolBar.GetItemRect(index);
-  platform::Point topLeft{item.left, item.top};
-  platform::Point bottomRight{item.right, item.bottom};
-  platform::ClientToScreen(m_toolBar.GetHandle(), topLeft);
-  platform::ClientToScreen(m_toolBar.GetHandle(), bottomRight);
-  return platform::Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  platform::Point corners[2] = {{item.left, item.top}, {item.right, item.bottom}};
+  platform::MapWindowPoints(m_toolBar.GetHandle(), platform::kNoWindow, corners, 2);
+  return platform::Rect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
 bool CFENKPrintPreviewDlg::OnCommand(int32_t id, uint32_t code) {

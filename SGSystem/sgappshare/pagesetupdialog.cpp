@@ -187,9 +187,9 @@ class CCustomPageSetupDialog::CWindow : public controls::CDialog {
     // The sample page: a white sheet with the columns' text lines on it.
     platform::Rect sheet;
     platform::GetWindowRect(GetDlgItem(kSamplePage), sheet);
-    platform::Point corner{sheet.left, sheet.top};
-    platform::ScreenToClient(GetHandle(), corner);
-    sheet = {corner.x, corner.y, corner.x + sheet.right - sheet.left, corner.y + sheet.bottom - sheet.top};
+    platform::Point corners[2] = {{sheet.left, sheet.top}, {sheet.right, sheet.bottom}};
+    platform::MapWindowPoints(platform::kNoWindow, GetHandle(), corners, 2);
+    sheet = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     controls::FillSolid(context, {sheet.left + 3, sheet.top + 3, sheet.right, sheet.bottom},
                         controls::GetControlColor(controls::kColorBtnShadow));
     const platform::Rect page{sheet.left, sheet.top, sheet.right - 3, sheet.bottom - 3};

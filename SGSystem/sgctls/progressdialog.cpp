@@ -56,8 +56,9 @@ bool CSGProgressDialog::OnInitDialog() {
   } else if (m_mode == kBusyMode && bar != nullptr) {
     platform::Rect rect;
     platform::GetWindowRect(bar->GetHandle(), rect);
-    platform::Point origin{rect.left, rect.top};
-    platform::ScreenToClient(GetHandle(), origin);
+    platform::Point corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    platform::MapWindowPoints(platform::kNoWindow, GetHandle(), corners, 2);
+    const platform::Point origin = corners[0];
     platform::ShowWindow(bar->GetHandle(), platform::kSwHide);
     if (m_busyBar.Create(GetHandle(), kBusyBarId)) {
       platform::MoveWindow(m_busyBar.GetHandle(), origin.x, origin.y, rect.right - rect.left,

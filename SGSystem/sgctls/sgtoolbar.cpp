@@ -29,9 +29,9 @@ bool Overlap(const platform::Rect& a, const platform::Rect& b) {
 platform::Rect ChildRect(platform::WindowHandle parent, platform::WindowHandle child) {
   platform::Rect rect;
   platform::GetWindowRect(child, rect);
-  platform::Point topLeft{rect.left, rect.top};
-  platform::ScreenToClient(parent, topLeft);
-  return {topLeft.x, topLeft.y, topLeft.x + rect.right - rect.left, topLeft.y + rect.bottom - rect.top};
+  platform::Point corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  platform::MapWindowPoints(platform::kNoWindow, parent, corners, 2);
+  return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
 }  // namespace

@@ -59,10 +59,9 @@ void CSGSplitterWnd::Place() {
 platform::Rect CSGSplitterWnd::BarRect() const {
   platform::Rect rect;
   platform::GetWindowRect(GetHandle(), rect);
-  platform::Point topLeft{rect.left, rect.top};
-  platform::ScreenToClient(GetParentWindow(), topLeft);
-  return {topLeft.x, topLeft.y, topLeft.x + rect.right - rect.left,
-          topLeft.y + rect.bottom - rect.top};
+  platform::Point corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  platform::MapWindowPoints(platform::kNoWindow, GetParentWindow(), corners, 2);
+  return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
 platform::Rect CSGSplitterWnd::GetRectBefore() const {

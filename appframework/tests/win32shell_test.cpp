@@ -472,7 +472,9 @@ bool OpenTheSubMenuAndLook(uint32_t, platform::WindowHandle window, uint32_t mes
     case 0:
       menu.first = static_cast<platform::WindowHandle>(lParam);
       platform::PostMessage(window, platform::kWmKeyDown, controls::kVkUp, 0);
-      platform::PostMessage(window, platform::kWmKeyDown, controls::kVkRight, 0);
+      // The menu of a right-to-left shell opens its sub-menus leftwards,
+      // with the arrow that points there.
+      platform::PostMessage(window, platform::kWmKeyDown, controls::kVkLeft, 0);
       break;
     case 1: {
       std::vector<SShownWindow> windows = menu.before;

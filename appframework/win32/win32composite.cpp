@@ -78,23 +78,22 @@ void CWin32Composite::EraseBackground() {
     if (platform::GetClassName(child) == u"Button" && (style & 7) == kGroupBoxStyle) continue;
     platform::Rect rect{};
     platform::GetWindowRect(child, rect);
-    platform::Point topLeft{rect.left, rect.top};
-    platform::Point bottomRight{rect.right, rect.bottom};
-    platform::ScreenToClient(window, topLeft);
-    platform::ScreenToClient(window, bottomRight);
+    platform::Point corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    platform::MapWindowPoints(platform::kNoWindow, window, corners, 2);
     region = platform::Region::Combine(
-        region, platform::Region({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}),
+        region, platform::Region({corners[0].x, corners[0].y, corners[1].x, corners[1].y}),
         platform::Region::kDiff);
   }
   if (region.IsEmpty()) return;
   platform::DeviceContext* context = platform::GetDC(window);
   if (context == nullptr) return;
-  // Clipped to the region, so that handing the context back shows just
-  // what was filled.
-  context->SelectClipRgn(&region);
+  // Clipped to what is filled, so that handing the context back shows just
+  // that; the rectangles are client coordinates, which the context maps.
   platform::Rect box{};
   region.GetBox(box);
-  context->FillRect(box, platform::Brush{platform::kBsSolid, platform::GetSysColor(kColorButtonFace), 0});
+  context->IntersectClipRect(box);
+  const platform::Brush face{platform::kBsSolid, platform::GetSysColor(kColorButtonFace), 0};
+  for (const platform::Rect& each : region.GetRects()) context->FillRect(each, face);
   platform::ReleaseDC(window, context);
 }
 

@@ -147,6 +147,158 @@ TEST_F(Screen, NestedChildrenAreComposedAtTheirPlaces) {
   DestroyWindow(top);
 }
 
+// A right-to-left parent counts its children's places from its right edge:
+// a child moved to x 10..60 of a 200-pixel parent lies at 140..190 of its
+// pixels, and points map through the mirrored client area both ways.
+TEST_F(Screen, ARightToLeftParentMirrorsItsChildrensPlacesAndItsPoints) {
+  const struct {
+    const char* name;
+    uint32_t parentExStyle;
+    int32_t physicalLeft;   // of the child, in the parent's pixels
+    bool childMirrored;
+  } cases[] = {{"left to right", 0, 10, false},
+               {"right to left", kWsExLayoutRtl, 140, true},
+               {"right to left, not handed down", kWsExLayoutRtl | kWsExNoInheritLayout, 140, false}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const WindowHandle top = CreateWindowEx(each.parentExStyle, u"Static", u"", kWsPopup | kWsVisible,
+                                            100, 100, 200, 100, kNoWindow, 0, 0, nullptr);
+    m_windows.push_back(top);
+    const WindowHandle child = CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 0, 0, 0, 0,
+                                              top, 0, 0, nullptr);
+    ASSERT_TRUE(MoveWindow(child, 10, 10, 50, 20, false));
+    EXPECT_EQ((GetWindowLongPtr(child, kGwlExStyle) & kWsExLayoutRtl) != 0, each.childMirrored);
+    Rect rect;
+    ASSERT_TRUE(GetWindowRect(child, rect));
+    EXPECT_EQ(rect, (Rect{100 + each.physicalLeft, 110, 150 + each.physicalLeft, 130}));
+    // The window rectangle's corners in the parent's client coordinates:
+    // mirrored, left and right change places.
+    Point corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    for (Point& corner : corners) ASSERT_TRUE(ScreenToClient(top, corner));
+    EXPECT_EQ(std::min(corners[0].x, corners[1].x), 10);
+    EXPECT_EQ(std::max(corners[0].x, corners[1].x), 60);
+    EXPECT_EQ(corners[0].y, 10);
+    for (Point& corner : corners) ASSERT_TRUE(ClientToScreen(top, corner));
+    EXPECT_EQ(corners[0], (Point{rect.left, rect.top}));
+    EXPECT_EQ(corners[1], (Point{rect.right, rect.bottom}));
+    // Mapped as a rectangle the corners stay in order, from the screen and
+    // from the child's client area alike.
+    Point mapped[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    ASSERT_TRUE(MapWindowPoints(kNoWindow, top, mapped, 2));
+    EXPECT_EQ(mapped[0], (Point{10, 10}));
+    EXPECT_EQ(mapped[1], (Point{60, 30}));
+    Point own[2] = {{0, 0}, {50, 20}};
+    ASSERT_TRUE(MapWindowPoints(child, top, own, 2));
+    EXPECT_EQ(own[0], (Point{10, 10}));
+    EXPECT_EQ(own[1], (Point{60, 30}));
+    ASSERT_TRUE(MapWindowPoints(top, kNoWindow, own, 2));
+    EXPECT_EQ(own[0], (Point{rect.left, rect.top}));
+    EXPECT_EQ(own[1], (Point{rect.right, rect.bottom}));
+    EXPECT_FALSE(MapWindowPoints(WindowHandle{12345}, top, own, 2));
+    // The child's own client origin is its right edge when it is mirrored.
+    Point origin{0, 0};
+    ASSERT_TRUE(ClientToScreen(child, origin));
+    EXPECT_EQ(origin, (Point{each.childMirrored ? rect.right : rect.left, rect.top}));
+    EXPECT_EQ(WindowFromPoint({rect.left + 2, rect.top + 2}), child);
+    EXPECT_EQ(WindowFromPoint({rect.left - 2, rect.top + 2}), top);
+    // Moving the child keeps it counted from the same edge.
+    ASSERT_TRUE(SetWindowPos(child, kHwndTop, 20, 10, 0, 0, kSwpNoSize | kSwpNoZOrder));
+    ASSERT_TRUE(GetWindowRect(child, rect));
+    EXPECT_EQ(rect.left, 100 + each.physicalLeft + (each.parentExStyle != 0 ? -10 : 10));
+  }
+}
+
+// A right-to-left window's contexts draw mirrored, its paint clip covers
+// the mirrored invalid area, and its children show at their mirrored places.
+TEST_F(Screen, ARightToLeftWindowDrawsMirroredAndShowsItsChildrenFromTheRight) {
+  const WindowHandle top = CreateWindowEx(kWsExLayoutRtl, u"Static", u"", kWsPopup | kWsVisible, 0,
+                                          0, 200, 100, kNoWindow, 0, 0, nullptr);
+  m_windows.push_back(top);
+  const WindowHandle child = CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 10, 10, 50,
+                                            20, top, 0, 0, nullptr);
+  DeviceContext* context = GetDC(top);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->GetLayout(), kLayoutRtl);
+  context->FillRect({0, 40, 20, 60}, Brush{kBsSolid, 0x0000FF, 0});
+  ReleaseDC(top, context);
+  const Rect part{0, 0, 10, 20};
+  ValidateRect(child, nullptr);
+  InvalidateRect(child, &part, false);
+  PaintStruct paint;
+  context = BeginPaint(child, paint);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(paint.paint, part);
+  context->FillRect({0, 0, 50, 20}, Brush{kBsSolid, 0xFF0000, 0});
+  EndPaint(child, paint);
+  context = GetDC(child);
+  EXPECT_EQ(context->GetLayout(), kLayoutRtl);
+  ReleaseDC(child, context);
+
+  // The caret stands at its mirrored place too.
+  ASSERT_TRUE(CreateCaret(top, false, 2, 10));
+  ASSERT_TRUE(SetCaretPos(0, 70));
+  ASSERT_TRUE(ShowCaret(top));
+  const Image withCaret = internal::Compose(top, {0, 0, 200, 100});
+  DestroyCaret();
+  EXPECT_EQ(withCaret.At(199, 75), 0xFF000000u);
+  EXPECT_EQ(withCaret.At(197, 75), 0xFFFFFFFFu);
+  EXPECT_EQ(withCaret.At(1, 75), 0xFFFFFFFFu);
+
+  const Image shown = CaptureWindow(top);
+  testsupport::SaveSurface("platform-rtl-window", shown);
+  const struct {
+    Point at;
+    uint32_t colour;
+  } pixels[] = {{{185, 15}, 0xFF0000FFu},  // the child's first ten pixels, at its right end
+                {{145, 15}, 0xFFFFFFFFu},  // the rest of the child was not invalid
+                {{135, 15}, 0xFFFFFFFFu},  // left of the child
+                {{190, 50}, 0xFFFF0000u},  // the parent's square, at its right edge
+                {{10, 50}, 0xFFFFFFFFu}};
+  for (const auto& each : pixels) {
+    SCOPED_TRACE(std::to_string(each.at.x) + "," + std::to_string(each.at.y));
+    EXPECT_EQ(shown.At(static_cast<uint32_t>(each.at.x), static_cast<uint32_t>(each.at.y)),
+              each.colour);
+  }
+}
+
+// Clicks on the display reach a mirrored window and its child with x
+// counted from their right edges.
+TEST_F(Screen, ClicksOnARightToLeftWindowCarryMirroredClientCoordinates) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
+  SetWindowLongPtr(top, kGwlExStyle, kWsExLayoutRtl);
+  const WindowHandle child = CreateWindowEx(0, Recorder::ClassName(), u"", kWsChild | kWsVisible,
+                                            10, 10, 50, 20, top, 0, 0, nullptr);
+  ShowWindow(top, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(top));
+  SyncDisplay();
+  Pump();
+  std::vector<std::pair<WindowHandle, Point>> presses;
+  recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam, LParam lParam)
+                           -> std::optional<LResult> {
+    if (message == kWmLButtonDown) {
+      presses.push_back({window, {static_cast<int16_t>(lParam & 0xFFFF),
+                                  static_cast<int16_t>((lParam >> 16) & 0xFFFF)}});
+    }
+    return std::nullopt;
+  });
+  auto click = [&](int32_t x, int32_t y) {
+    ASSERT_TRUE(SynthesizePointerMove(x, y));
+    ASSERT_TRUE(SynthesizeButton(1, true));
+    ASSERT_TRUE(SynthesizeButton(1, false));
+  };
+  click(245, 115);  // 5 pixels into the child's left end
+  click(120, 150);  // 20 pixels into the parent's left end
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return presses.size() >= 2; }));
+  ASSERT_EQ(presses.size(), 2u);
+  EXPECT_EQ(presses[0].first, child);
+  EXPECT_EQ(presses[0].second, (Point{45, 5}));
+  EXPECT_EQ(presses[1].first, top);
+  EXPECT_EQ(presses[1].second, (Point{180, 50}));
+}
+
 // Each window paints itself whole in the colour kept in its user data.
 void PaintInUserColour() {
   Recorder::Get().SetReaction([](WindowHandle window, uint32_t message, WParam, LParam)

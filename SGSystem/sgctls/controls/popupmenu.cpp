@@ -272,7 +272,11 @@ class CMenuCascade {
                                     std::span<const MenuEntry>& entries, IMenuItemPainter*& painter)>;
 
   CMenuCascade(uint32_t flags, platform::WindowHandle owner, Opener opener)
-      : m_flags(flags), m_owner(owner), m_opener(std::move(opener)) {}
+      : m_flags(flags),
+        m_owner(owner),
+        m_opener(std::move(opener)),
+        m_mirrored((platform::GetWindowLongPtr(owner, platform::kGwlExStyle) &
+                    platform::kWsExLayoutRtl) != 0) {}
   ~CMenuCascade() {
     while (!m_levels.empty()) CloseDeepest();
   }
@@ -281,8 +285,10 @@ class CMenuCascade {
 
   bool OpenFirst(std::span<const MenuEntry> entries, IMenuItemPainter* painter,
                  platform::Point screen) {
-    // Right-aligned, the point is the menu's top right corner.
-    const bool rightAlign = (m_flags & kTpmRightAlign) != 0;
+    // Right-aligned, the point is the menu's top right corner. A mirrored
+    // owner's menus read and open from right to left, so the alignment
+    // flags change sides.
+    const bool rightAlign = ((m_flags & kTpmRightAlign) != 0) != m_mirrored;
     return Open(entries, painter, screen, rightAlign, screen.x);
   }
   platform::WindowHandle GetFirstWindow() const {
@@ -317,9 +323,9 @@ class CMenuCascade {
       } else {
         Finish(0, -1);
       }
-    } else if (key == kVkLeft) {
+    } else if (key == (m_mirrored ? kVkRight : kVkLeft)) {
       if (deepest > 0) CloseDeepest();
-    } else if (key == kVkRight) {
+    } else if (key == (m_mirrored ? kVkLeft : kVkRight)) {
       if (selected >= 0) OpenBelow(deepest, selected, true);
     } else if (key == kVkReturn) {
       if (selected < 0) {
@@ -380,7 +386,8 @@ class CMenuCascade {
   bool Open(std::span<const MenuEntry> entries, IMenuItemPainter* painter, platform::Point at,
             bool toTheLeft, int32_t leftEdge) {
     auto window = std::make_unique<CPopupMenuWindow>(*this, entries, painter, m_owner);
-    if (!window->CreateControl(platform::kWsExNoActivate, platform::kWsPopup, {0, 0, 1, 1}, m_owner, 0)) {
+    const uint32_t exStyle = platform::kWsExNoActivate | (m_mirrored ? platform::kWsExLayoutRtl : 0);
+    if (!window->CreateControl(exStyle, platform::kWsPopup, {0, 0, 1, 1}, m_owner, 0)) {
       return false;
     }
     platform::SetWindowRole(window->GetHandle(), platform::WindowRole::kMenu);
@@ -415,7 +422,7 @@ class CMenuCascade {
     if (!m_opener || !m_opener(level, item, entries, painter) || entries.empty()) return;
     platform::Rect parent;
     platform::GetWindowRect(m_levels[level]->GetHandle(), parent);
-    const bool toTheLeft = (m_flags & kTpmRightAlign) != 0;
+    const bool toTheLeft = ((m_flags & kTpmRightAlign) != 0) != m_mirrored;
     const platform::Point at{parent.right, parent.top + m_levels[level]->GetItemTop(item) - kBorder};
     if (!Open(entries, painter, at, toTheLeft, parent.left)) return;
     m_openedFrom[level] = item;
@@ -468,6 +475,7 @@ class CMenuCascade {
   uint32_t m_flags;
   platform::WindowHandle m_owner;
   Opener m_opener;
+  bool m_mirrored;
   std::vector<std::unique_ptr<CPopupMenuWindow>> m_levels;
   // Per level, the entry whose sub-menu is open below it (-1 for none).
   std::vector<int32_t> m_openedFrom;

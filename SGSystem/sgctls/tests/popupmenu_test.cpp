@@ -158,7 +158,9 @@ TEST(PopupMenuTest, SubMenusOpenAndCloseWithTheKeysAndReportTheMenuThatHoldsTheC
 }
 
 // A sub-menu opens beside its entry: on the right, on the left when the
-// menu is right-aligned, and on the other side when the screen ends.
+// menu is right-aligned, and on the other side when the screen ends. A
+// right-to-left owner's menus read from the right: the alignment changes
+// sides, and Left opens a sub-menu.
 TEST(PopupMenuTest, ASubMenuOpensOnTheSideThereIsRoomFor) {
   const platform::Rect screen = platform::GetScreenArea();
   struct SCase {
@@ -166,24 +168,33 @@ TEST(PopupMenuTest, ASubMenuOpensOnTheSideThereIsRoomFor) {
     uint32_t flags;
     platform::Point at;
     bool onTheRight;
+    bool mirrored = false;
   };
   const SCase cases[] = {
       {"room on the right", 0, {60, 50}, true},
       {"right-aligned", kTpmRightAlign, {400, 50}, false},
       {"at the screen's right edge", 0, {screen.right - 80, 50}, false},
+      {"right to left", 0, {400, 50}, false, true},
+      {"right to left, right-aligned", kTpmRightAlign, {60, 50}, true, true},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(test.what);
     CKeyTypingOwner owner;
+    if (test.mirrored) {
+      platform::SetWindowLongPtr(owner.GetHandle(), platform::kGwlExStyle, platform::kWsExLayoutRtl);
+    }
+    bool menuMirrored = false;
     SNestedMenu menu;
     int idles = 0;
     platform::Rect first{}, sub{};
     owner.onIdle = [&](platform::WindowHandle popup) {
       if (idles++ == 0) {
         platform::PostMessage(popup, platform::kWmKeyDown, kVkUp, 0);
-        platform::PostMessage(popup, platform::kWmKeyDown, kVkRight, 0);
+        platform::PostMessage(popup, platform::kWmKeyDown, test.mirrored ? kVkLeft : kVkRight, 0);
         return;
       }
+      menuMirrored = (platform::GetWindowLongPtr(popup, platform::kGwlExStyle) &
+                      platform::kWsExLayoutRtl) != 0;
       platform::GetWindowRect(popup, first);
       platform::GetWindowRect(static_cast<platform::WindowHandle>(owner.selectedIn), sub);
       platform::PostMessage(popup, platform::kWmKeyDown, kVkEscape, 0);
@@ -193,7 +204,9 @@ TEST(PopupMenuTest, ASubMenuOpensOnTheSideThereIsRoomFor) {
     ASSERT_GE(idles, 2);
     ASSERT_NE(sub, first) << "the sub-menu opened";
     EXPECT_EQ(test.onTheRight ? sub.left : sub.right, test.onTheRight ? first.right : first.left);
-    EXPECT_EQ(test.flags == kTpmRightAlign ? first.right : first.left, test.at.x);
+    const bool fromTheRight = (test.flags == kTpmRightAlign) != test.mirrored;
+    EXPECT_EQ(fromTheRight ? first.right : first.left, test.at.x);
+    EXPECT_EQ(menuMirrored, test.mirrored);
     EXPECT_GT(sub.top, first.top) << "level with S, the fourth entry";
   }
 }

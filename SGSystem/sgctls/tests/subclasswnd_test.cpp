@@ -239,7 +239,8 @@ TEST(ControlUtilities, MenuSearchesAndWindowQueries) {
   platform::Rect rect;
   EXPECT_EQ(GetWindowRectInParent(rect, child), (platform::Rect{5, 6, 15, 26}));
   EXPECT_TRUE(IsLayoutRightToLeft(parent));
-  EXPECT_FALSE(IsLayoutRightToLeft(child));
+  EXPECT_TRUE(IsLayoutRightToLeft(child)) << "a child takes its parent's layout";
+  EXPECT_FALSE(IsLayoutRightToLeft(platform::kNoWindow));
   EXPECT_FALSE(IsWindows98FirstEdition());
   platform::DestroyWindow(parent);
 }

@@ -228,9 +228,10 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     int32_t bx = client.x - outer.left;
     const int32_t by = client.y - outer.top;
     if ((platform::GetWindowLongPtr(m_hWnd, platform::kGwlExStyle) & platform::kWsExLayoutRtl) != 0) {
+      // A mirrored client area's origin is its right edge.
       platform::Rect inside;
       platform::GetClientRect(m_hWnd, inside);
-      bx = (outer.right - outer.left) - inside.right - bx;
+      bx -= inside.right;
     }
     return {by, bx, by, bx};
   }
@@ -239,17 +240,10 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
   CPoint GetLocation() const override {
     platform::Rect outer;
     if (m_hWnd == platform::kNoWindow || !platform::GetWindowRect(m_hWnd, outer)) return {};
-    platform::Point at{outer.left, outer.top};
+    platform::Point corners[2] = {{outer.left, outer.top}, {outer.right, outer.bottom}};
     const platform::WindowHandle parent = platform::GetParent(m_hWnd);
-    if (parent != platform::kNoWindow) {
-      platform::ScreenToClient(parent, at);
-      if ((platform::GetWindowLongPtr(parent, platform::kGwlExStyle) & platform::kWsExLayoutRtl) != 0) {
-        platform::Rect own;
-        platform::GetClientRect(m_hWnd, own);
-        at.x = own.right - at.x;
-      }
-    }
-    return {at.x, at.y};
+    if (parent != platform::kNoWindow) platform::MapWindowPoints(platform::kNoWindow, parent, corners, 2);
+    return {corners[0].x, corners[0].y};
   }
   void SetLocation(const CPoint& location) override {
     const CSize size = GetSize();
@@ -270,9 +264,9 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
   CRect GetBounds() const override {
     platform::Rect outer;
     if (m_hWnd == platform::kNoWindow || !platform::GetWindowRect(m_hWnd, outer)) return {};
-    platform::Point corner{outer.left, outer.top};
-    platform::ScreenToClient(m_hWnd, corner);
-    return {corner.x, corner.y, outer.right - outer.left, outer.bottom - outer.top};
+    platform::Point corners[2] = {{outer.left, outer.top}, {outer.right, outer.bottom}};
+    platform::MapWindowPoints(platform::kNoWindow, m_hWnd, corners, 2);
+    return {corners[0].x, corners[0].y, outer.right - outer.left, outer.bottom - outer.top};
   }
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override {
     if (m_hWnd != platform::kNoWindow) platform::MoveWindow(m_hWnd, x, y, width, height, true);
@@ -995,6 +989,9 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
       m_backBufferMirrored = mirrored;
     }
     IGraphics& buffer = m_backBuffer->GetGraphics();
+    // The buffer lays out as the window's context does, so that its pixels
+    // go back to the same places.
+    buffer.SetMirrored(graphics.IsMirrored());
     buffer.SetClip(area);
     FirePaint(buffer);
     buffer.ResetClip();

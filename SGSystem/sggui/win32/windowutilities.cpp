@@ -252,10 +252,9 @@ platform::Rect GetWindowRectInParent(WindowHandle window) {
   if (!platform::GetWindowRect(window, outer)) return {};
   const WindowHandle parent = platform::GetParent(window);
   if (parent != kNoWindow && (Style(window) & platform::kWsChild) != 0) {
-    platform::Point corner{outer.left, outer.top};
-    platform::ScreenToClient(parent, corner);
-    outer = {corner.x, corner.y, corner.x + (outer.right - outer.left),
-             corner.y + (outer.bottom - outer.top)};
+    platform::Point corners[2] = {{outer.left, outer.top}, {outer.right, outer.bottom}};
+    platform::MapWindowPoints(kNoWindow, parent, corners, 2);
+    outer = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
   }
   return outer;
 }

@@ -22,10 +22,10 @@ bool PointerStillInside(platform::WindowHandle window) {
   platform::Rect client;
   platform::Point cursor;
   if (!platform::GetClientRect(window, client) || !platform::GetCursorPos(cursor)) return false;
-  platform::Point origin;
-  platform::ClientToScreen(window, origin);
-  const bool inside = cursor.x >= origin.x + client.left && cursor.x < origin.x + client.right &&
-                      cursor.y >= origin.y + client.top && cursor.y < origin.y + client.bottom;
+  platform::Point corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
+  platform::MapWindowPoints(window, platform::kNoWindow, corners, 2);
+  const bool inside = cursor.x >= corners[0].x && cursor.x < corners[1].x &&
+                      cursor.y >= corners[0].y && cursor.y < corners[1].y;
   return inside && platform::WindowFromPoint(cursor) == window;
 }
 
