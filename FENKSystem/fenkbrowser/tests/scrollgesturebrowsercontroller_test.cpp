@@ -469,6 +469,34 @@ TEST_F(ScrollGestureController, AShiftClickExtendsFromWhereTheMouseSelectionBega
   EXPECT_EQ(Selection(), std::make_pair(20, 20));
 }
 
+// "abcdefgh", "ab", "abcdefgh", "ab": one line each, 9, 3, 9 and 3 codes.
+TEST_F(ScrollGestureController, ADragPastALineEndStopsBeforeTheBreakThatClosesIt) {
+  Open(Paragraphs({u"abcdefgh", u"ab", u"abcdefgh", u"ab"}), 20, 4);
+  const int32_t rowY = kLineHeight / 2;
+  const int32_t pastEnd = kMargin + 15 * kAdvance;
+  controller.SelectButtonDown(0, view->PointOf(4));
+  struct Step {
+    sggui::CPoint point;
+    int32_t caret;
+  };
+  const Step steps[] = {
+      {{pastEnd, kLineHeight + rowY}, 22},      // past "ab": before its paragraph end, not after it
+      {{kMargin + 3, 2 * kLineHeight + rowY}, 24},  // ahead of the next line: its first stop
+      {{pastEnd, rowY}, 16},                    // back past the first line's end
+      {{1, rowY}, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.caret);
+    controller.MouseMove(0, step.point);
+    EXPECT_EQ(Selection(), std::make_pair(4, step.caret));
+  }
+  controller.SelectButtonUp(0, {1, rowY});
+  constexpr int32_t kShift = 4;
+  controller.SelectButtonDown(kShift, {pastEnd, 2 * kLineHeight + rowY});  // a Shift-click past the third line
+  controller.SelectButtonUp(kShift, {pastEnd, 2 * kLineHeight + rowY});
+  EXPECT_EQ(Selection(), std::make_pair(4, 40));
+}
+
 TEST_F(ScrollGestureController, PagesScrollTheViewAndTakeTheCaretAlongAtTheStartAndEndWithoutScrolling) {
   std::vector<std::u16string> lines;
   for (int i = 0; i < 12; ++i) lines.push_back(u"page" + std::u16string(1, char16_t(u'a' + i)));
