@@ -14,9 +14,9 @@
 #include "fakecolumnview.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/controller/browsercontroller.h"
-#include "fenkbrowser/controller/dragthreshold.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/messagequeue.h"
+#include "platform/systemmetrics.h"
 
 namespace fenk::controllertest {
 namespace {
@@ -314,7 +314,7 @@ TEST_F(ScrollGestureController, APressInsideTheSelectionThenAMovePastTheThreshol
   view->SetDragGestureListener(&drags);
   Select(10, 30);
   const sggui::CPoint press = view->PointOf(16);
-  const int32_t far = GetDragThreshold() + 1;
+  const int32_t far = platform::GetDragThreshold() + 1;
   controller.SelectButtonDown(0, press);
   controller.MouseMove(0, {press.x + far - 1, press.y});  // within the threshold
   EXPECT_EQ(drags.count, 0);
