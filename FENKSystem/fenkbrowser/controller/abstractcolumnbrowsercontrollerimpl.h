@@ -248,7 +248,6 @@ class CAbstractColumnBrowserControllerImpl : public IBrowserControllerStrategy,
   bool m_growthMode = false;
   int32_t m_growthOrigin = -1;
   bool m_goalUpdateSuppressed = false;
-  CTextHit m_caretHit;
 
  private:
   // One step of an iterator over the view's document from a position.

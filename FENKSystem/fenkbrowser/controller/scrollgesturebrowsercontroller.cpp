@@ -61,9 +61,10 @@ void CScrollGestureBrowserController::LayoutChanged() {
 void CScrollGestureBrowserController::UpdateCaretHit() {
   if (m_view == nullptr) return;
   m_goalPoint.x = RawCaretRect(m_view->GetSelectionCaret(), false).x;
+  // A selection the view set up begins at its caret for a later extension.
   CTextHit hit;
   HitText(m_goalPoint, hit);
-  m_caretHit = hit;
+  m_originHit = hit;
 }
 
 void CScrollGestureBrowserController::ViewResized() {
