@@ -1,5 +1,7 @@
 #include "platform/systemmetrics.h"
 
+#include <algorithm>
+
 namespace platform {
 
 int32_t GetSystemMetrics(int32_t index) {
@@ -21,6 +23,8 @@ int32_t GetSystemMetrics(int32_t index) {
       return 0;
   }
 }
+
+int32_t GetDragThreshold() { return std::max(GetSystemMetrics(kSmCxDrag), GetSystemMetrics(kSmCyDrag)); }
 
 uint32_t GetSysColor(int32_t index) {
   switch (index) {

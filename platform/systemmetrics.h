@@ -20,6 +20,11 @@ inline constexpr int32_t kSmCxMenuCheck = 71;  // width of a menu item's check m
 // The metric's value; 0 for a number not listed here.
 int32_t GetSystemMetrics(int32_t index);
 
+// The distance in pixels that a pressed pointer must move, in x or in y,
+// before the move counts as a drag: the larger of the horizontal and
+// vertical drag distances.
+int32_t GetDragThreshold();
+
 // System colours by their numbers, as Windows colour values (0x00BBGGRR):
 // the classic style's window text (black), button face (light grey) and
 // button shadow (grey).

@@ -808,6 +808,11 @@ TEST_F(Screen, CaretShowsAndHidesByCountAndScrollBarsKeepTheirPositionInRange) {
 }
 
 // A bar over ten thousand positions without a page still shows a square
+TEST(SystemMetrics, TheDragThresholdIsTheLargerOfTheDragDistances) {
+  EXPECT_EQ(GetDragThreshold(), std::max(GetSystemMetrics(kSmCxDrag), GetSystemMetrics(kSmCyDrag)));
+  EXPECT_EQ(GetDragThreshold(), 4);
+}
+
 // thumb of the system's width, at its start and at its end.
 TEST_F(Screen, AThumbIsNeverShorterThanTheSystemsThumb) {
   const WindowHandle top = Make("top", kNoWindow, kWsVisible, {0, 0, 300, 300});

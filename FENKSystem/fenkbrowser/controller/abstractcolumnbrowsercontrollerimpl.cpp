@@ -343,7 +343,14 @@ void CAbstractColumnBrowserControllerImpl::ExtendSelectionTo(const sggui::CPoint
   if (m_view == nullptr) return;
   CTextHit hit;
   if (!HitText(point, hit)) return;
-  int32_t c = hit.caret;
+  // The view resolves the new caret against where the selection began; a
+  // point past a line's end stops before the break that closes the line,
+  // as a press there does.
+  CSelectionEndsRequest request;
+  request.start = SelectionEndOf(m_originHit);
+  request.end = SelectionEndOf(hit);
+  m_viewport->ResolveSelectionEnds(request);
+  int32_t c = request.resolvedEnd != -1 ? request.resolvedEnd : hit.caret;
   if (c > LastCaretPosition()) c = LastCaretPosition();
   if (const int32_t stop = StepNormalize(c); stop != -1) c = stop;
   int32_t a = m_view->GetSelectionAnchor();
@@ -554,6 +561,16 @@ sggui::CInsets CAbstractColumnBrowserControllerImpl::ViewMargins() {
   if (m_view == nullptr) return {};
   const sggui::CRect margins = m_view->GetMargins();
   return {margins.x, margins.y, margins.width, margins.height};
+}
+
+CSelectionEndRequest CAbstractColumnBrowserControllerImpl::SelectionEndOf(const CTextHit& hit) const {
+  // Past the line's end in reading direction the view counts the line's
+  // codes; elsewhere the hit's own caret stands. A point ahead of a line
+  // keeps the line's first stop rather than taking the line whole, which
+  // would throw the caret to the line's far end on a drag back along the
+  // line it began on.
+  const int32_t pastEnd = IsRightToLeft() ? 0 : 2;
+  return {hit.kind == pastEnd ? 2 : 1, hit.caret, hit.lineStart, hit.lineLength};
 }
 
 bool CAbstractColumnBrowserControllerImpl::HitText(const sggui::CPoint& point, CTextHit& hit) {

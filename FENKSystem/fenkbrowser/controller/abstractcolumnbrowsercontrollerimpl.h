@@ -43,6 +43,7 @@ class IBrowserDocument;
 class CFENKCaretPositionIterator;
 class IGraphicAdornment;
 class ISuggestedLineBreakInfo;
+struct CSelectionEndRequest;
 
 class CAbstractColumnBrowserControllerImpl : public IBrowserControllerStrategy,
                                              public sgutil::ITimerListener {
@@ -201,6 +202,8 @@ class CAbstractColumnBrowserControllerImpl : public IBrowserControllerStrategy,
   bool GetLineBounds(int32_t position, int32_t& start, int32_t& end);
   // The text hit of a point; false when no line lies there.
   bool HitText(const sggui::CPoint& point, CTextHit& hit);
+  // The request end that a text hit stands for.
+  CSelectionEndRequest SelectionEndOf(const CTextHit& hit) const;
   // The window's insets and the view's margins.
   sggui::CInsets WindowInsets();
   sggui::CInsets ViewMargins();
@@ -245,7 +248,6 @@ class CAbstractColumnBrowserControllerImpl : public IBrowserControllerStrategy,
   bool m_growthMode = false;
   int32_t m_growthOrigin = -1;
   bool m_goalUpdateSuppressed = false;
-  CTextHit m_caretHit;
 
  private:
   // One step of an iterator over the view's document from a position.

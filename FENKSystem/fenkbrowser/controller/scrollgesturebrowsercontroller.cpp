@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "fenkbrowser/caret/visiblecharacterfinder.h"
-#include "fenkbrowser/controller/dragthreshold.h"
 #include "fenkbrowser/controller/ibrowsercontroller.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkbrowser/model/browsermodel.h"
@@ -12,6 +11,7 @@
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenkbrowser/view/ibrowserviewport.h"
 #include "fenkbrowser/view/ibrowserviewsite.h"
+#include "platform/systemmetrics.h"
 #include "sggui/icaret.h"
 #include "sggui/iwindow.h"
 
@@ -61,9 +61,10 @@ void CScrollGestureBrowserController::LayoutChanged() {
 void CScrollGestureBrowserController::UpdateCaretHit() {
   if (m_view == nullptr) return;
   m_goalPoint.x = RawCaretRect(m_view->GetSelectionCaret(), false).x;
+  // A selection the view set up begins at its caret for a later extension.
   CTextHit hit;
   HitText(m_goalPoint, hit);
-  m_caretHit = hit;
+  m_originHit = hit;
 }
 
 void CScrollGestureBrowserController::ViewResized() {
@@ -635,7 +636,7 @@ void CScrollGestureBrowserController::ContextMenu(const sggui::CPoint& point) {
 
 void CScrollGestureBrowserController::TrackPressedMove(const sggui::CPoint& point) {
   if (!m_dragStarted) {
-    const int32_t threshold = GetDragThreshold();
+    const int32_t threshold = platform::GetDragThreshold();
     if (std::abs(point.x - m_goalPoint.x) <= threshold && std::abs(point.y - m_goalPoint.y) <= threshold) return;
     m_dragStarted = true;
   }
@@ -657,7 +658,7 @@ void CScrollGestureBrowserController::MouseMove(int32_t modifiers, const sggui::
   const uint64_t token = AttachToken();
   m_lastMousePoint = point;
   if (m_dragPending) {
-    const int32_t threshold = GetDragThreshold();
+    const int32_t threshold = platform::GetDragThreshold();
     if (!m_dragSelecting && (std::abs(point.x - m_pressPoint.x) > threshold ||
                              std::abs(point.y - m_pressPoint.y) > threshold)) {
       m_dragSelecting = true;

@@ -81,6 +81,9 @@ TEST_F(BrowserViewProxy, ListenersSetBeforeAViewReachItUnlessTheyAreForgotten) {
   EXPECT_EQ(Calls(next), (std::vector<std::string>{"add selection", "set scroll", "set key"}));
   EXPECT_EQ(Calls(kept).size(), 3u);
 
+  proxy.SetView(next, false);  // the same view again: it holds them already
+  EXPECT_EQ(Calls(next).size(), 3u);
+
   const sgutil::TMngPointer<IBrowserView> fresh = MakeView();
   proxy.SetView(fresh, true);
   EXPECT_TRUE(Calls(fresh).empty());

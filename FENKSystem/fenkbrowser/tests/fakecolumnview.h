@@ -495,7 +495,26 @@ class CFakeColumnView : public IBrowserView,
     HitTestText(point, caret, start, length, x, location);
     return caret;
   }
-  void ResolveSelectionEnds(CSelectionEndsRequest&) override {}
+  // The real view's rules, with the caret stop of a backward mode-0 end
+  // standing for its visible character.
+  void ResolveSelectionEnds(CSelectionEndsRequest& request) override {
+    const CSelectionEndRequest& s = request.start;
+    const CSelectionEndRequest& e = request.end;
+    const bool forward = s.position < e.position || (s.position == e.position && e.count >= s.count);
+    if (s.mode == 1) {
+      request.resolvedStart = s.value;
+    } else {
+      request.resolvedStart = s.mode == 2 || !forward ? s.position + 2 * s.count : s.position;
+    }
+    if (e.mode == 1) {
+      request.resolvedEnd = e.value;
+    } else if (e.mode == 2) {
+      const int32_t p = e.position + 2 * e.count;
+      request.resolvedEnd = EndsWithBreak(p) ? p - 2 : p;
+    } else {
+      request.resolvedEnd = forward ? e.position + 2 * e.count : e.position;
+    }
+  }
   int32_t GetLastCaretPosition() override {
     const int32_t end = DocumentEnd();
     if (end == 0 || Code(end - 2) != 0xFB68) return end;

@@ -14,9 +14,9 @@
 #include "fakecolumnview.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/controller/browsercontroller.h"
-#include "fenkbrowser/controller/dragthreshold.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/messagequeue.h"
+#include "platform/systemmetrics.h"
 
 namespace fenk::controllertest {
 namespace {
@@ -314,7 +314,7 @@ TEST_F(ScrollGestureController, APressInsideTheSelectionThenAMovePastTheThreshol
   view->SetDragGestureListener(&drags);
   Select(10, 30);
   const sggui::CPoint press = view->PointOf(16);
-  const int32_t far = GetDragThreshold() + 1;
+  const int32_t far = platform::GetDragThreshold() + 1;
   controller.SelectButtonDown(0, press);
   controller.MouseMove(0, {press.x + far - 1, press.y});  // within the threshold
   EXPECT_EQ(drags.count, 0);
@@ -467,6 +467,34 @@ TEST_F(ScrollGestureController, AShiftClickExtendsFromWhereTheMouseSelectionBega
   EXPECT_EQ(Selection(), std::make_pair(4, 2));
   controller.MenuButtonDown(0, view->PointOf(20));  // outside: the caret goes there
   EXPECT_EQ(Selection(), std::make_pair(20, 20));
+}
+
+// "abcdefgh", "ab", "abcdefgh", "ab": one line each, 9, 3, 9 and 3 codes.
+TEST_F(ScrollGestureController, ADragPastALineEndStopsBeforeTheBreakThatClosesIt) {
+  Open(Paragraphs({u"abcdefgh", u"ab", u"abcdefgh", u"ab"}), 20, 4);
+  const int32_t rowY = kLineHeight / 2;
+  const int32_t pastEnd = kMargin + 15 * kAdvance;
+  controller.SelectButtonDown(0, view->PointOf(4));
+  struct Step {
+    sggui::CPoint point;
+    int32_t caret;
+  };
+  const Step steps[] = {
+      {{pastEnd, kLineHeight + rowY}, 22},      // past "ab": before its paragraph end, not after it
+      {{kMargin + 3, 2 * kLineHeight + rowY}, 24},  // ahead of the next line: its first stop
+      {{pastEnd, rowY}, 16},                    // back past the first line's end
+      {{1, rowY}, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.caret);
+    controller.MouseMove(0, step.point);
+    EXPECT_EQ(Selection(), std::make_pair(4, step.caret));
+  }
+  controller.SelectButtonUp(0, {1, rowY});
+  constexpr int32_t kShift = 4;
+  controller.SelectButtonDown(kShift, {pastEnd, 2 * kLineHeight + rowY});  // a Shift-click past the third line
+  controller.SelectButtonUp(kShift, {pastEnd, 2 * kLineHeight + rowY});
+  EXPECT_EQ(Selection(), std::make_pair(4, 40));
 }
 
 TEST_F(ScrollGestureController, PagesScrollTheViewAndTakeTheCaretAlongAtTheStartAndEndWithoutScrolling) {

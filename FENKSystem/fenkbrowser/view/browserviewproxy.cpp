@@ -43,8 +43,12 @@ void CBrowserViewProxy::SetView(const sgutil::TMngPointer<IBrowserView>& view,
     m_scrollListener = nullptr;
     m_keyListener = nullptr;
   }
+  // The current view holds the remembered listeners already: handing them
+  // on again would tell each selection listener twice and make the view
+  // refuse its single listeners.
+  const bool same = view.Get() == m_view.Get();
   m_view = view;
-  if (view.Get() == nullptr) return;
+  if (view.Get() == nullptr || same) return;
   // The view is held for the calls below even when one of them exchanges
   // it again; a listener removed meanwhile (and perhaps destroyed by its
   // remover) is no longer handed on, and the proxy may go meanwhile.

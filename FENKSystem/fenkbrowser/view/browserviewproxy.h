@@ -41,8 +41,9 @@ class CBrowserViewProxy : public IBrowserView {
   // Makes the view (which may be empty) the current one. forgetListeners
   // drops the remembered listeners first; otherwise they are set on the new
   // view: the selection listeners in order, then the context-menu,
-  // drag-gesture, scroll and key listeners. An exception of the view while
-  // it is told leaves it current with the rest untold.
+  // drag-gesture, scroll and key listeners; the current view set again is
+  // told nothing. An exception of the view while it is told leaves it
+  // current with the rest untold.
   void SetView(const sgutil::TMngPointer<IBrowserView>& view, bool forgetListeners);
   bool HasView() const { return m_view.Get() != nullptr; }
 

@@ -10,7 +10,6 @@
 #include "fenkbase/document/modificationinfo.h"
 #include "fenkboimp/biblecitation.h"
 #include "testenvironment/messageof.h"
-#include "ure/dragthreshold.h"
 #include "ure/library/idocumentclassificationcursor.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/references/documenttextcitationinfo.h"
@@ -258,10 +257,6 @@ TEST(Librarian, ReadsTheCursorsCurrentDocumentIntoTheReferenceItReturns) {
   EXPECT_EQ(reference.GetDocument(), 5);
   EXPECT_EQ(reference.GetPublication(), 3);
   EXPECT_EQ(reference.GetCollection(), 9u);
-}
-
-TEST(DragThreshold, IsTheLargerOfTheSystemsDragDistances) {
-  EXPECT_EQ(ure::GetDragThreshold(), 4);
 }
 
 }  // namespace
