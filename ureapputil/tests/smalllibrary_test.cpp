@@ -33,6 +33,8 @@
 #include "ureapputil/collections/cachedpublicationcollectionobjectsprovider.h"
 #include "ureapputil/descriptions/publicationdocumentdescriptionsupplierfactory.h"
 #include "ureapputil/query/researchqueryparseutility.h"
+#include "ureapputil/views/librarycategoryview.h"
+#include "ureapputil/views/librarypublicationsview.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
@@ -127,6 +129,27 @@ TEST_F(SmallLibraryTest, ATypedQueryYieldsItsBibleAndPublicationCitations) {
   EXPECT_EQ(items.CountReferences(library), 2u);
   EXPECT_TRUE(
       CResearchQueryParseUtility::IsPublicationCitationText(Text(" KJV "), librarian, kEnglish));
+}
+
+TEST_F(SmallLibraryTest, TheLibraryWithoutViewsIsBrowsedByItsPublications) {
+  ure::CLibrary& library = Build();
+  ureapputil::CLibraryPublicationsView publications(&library, false);
+  EXPECT_EQ(publications.GetTitle(), Text("Library Publications"));
+  EXPECT_EQ(publications.GetSymbol(), u"");
+  ASSERT_EQ(publications.GetItemCount(), 1);
+  ure::ILibraryView::CItem bible;
+  publications.GetItem(0, bible);
+  EXPECT_EQ(bible.GetTitle(), Text("King James Version"));
+  EXPECT_EQ(bible.GetPublicationIndex(), 0);
+  int32_t id = -1;
+  ASSERT_TRUE(publications.FindPublicationItem(0, id, false));
+  EXPECT_EQ(id, 0);
+
+  ureapputil::CLibraryCategoryView categories(&library, false, false);
+  EXPECT_EQ(categories.GetTitle(), Text("Library categories"));
+  // The sample library names no categories.
+  EXPECT_EQ(library.GetGroupCount(), 0u);
+  EXPECT_EQ(categories.GetItemCount(), 0);
 }
 
 TEST_F(SmallLibraryTest, ABookOfTheLibraryIsDescribedAsABibleBook) {

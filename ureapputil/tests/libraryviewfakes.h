@@ -1,0 +1,96 @@
+#pragma once
+// A library fake for the library views: cards with a title, year,
+// categories, volume-set flag and presence of their file, and categories
+// in library order. Card number = publication index = entry.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "librarystubs.h"
+
+namespace ureapputil_viewfakes {
+
+struct SFakeCard {
+  std::u16string title;
+  uint32_t year = 0;
+  std::vector<std::u16string> categories;
+  bool present = true;
+  bool volumeSet = false;
+  uint32_t kindBits = 0;
+  bool listed = true;
+};
+
+class CFakeViewCard : public stubs::CStubPublicationCard {
+ public:
+  CFakeViewCard(const SFakeCard& card, uint32_t entry) : m_card(card), m_entry(entry) {}
+  fenk::CFENKString GetDisplayTitle() override { return m_card.title; }
+  uint32_t GetYear() override { return m_card.year; }
+  std::vector<fenk::CFENKString> GetCategories() override {
+    return {m_card.categories.begin(), m_card.categories.end()};
+  }
+  bool IsVolumeSet() override { return m_card.volumeSet; }
+  bool IsIncluded() override { return m_card.listed; }
+  uint32_t GetEntry() override { return m_entry; }
+  bool HasKind(uint32_t bits) override { return (m_card.kindBits & bits) != 0; }
+
+ private:
+  SFakeCard m_card;
+  uint32_t m_entry;
+};
+
+class CFakeViewCatalog : public stubs::CStubCardCatalog {
+ public:
+  explicit CFakeViewCatalog(const std::vector<SFakeCard>& cards) {
+    for (size_t i = 0; i < cards.size(); ++i) {
+      m_cards.push_back(std::make_unique<CFakeViewCard>(cards[i], static_cast<uint32_t>(i)));
+      for (const std::u16string& category : cards[i].categories) {
+        m_groups[category].push_back(static_cast<uint32_t>(i));
+      }
+    }
+  }
+  uint32_t GetCardCount() override { return static_cast<uint32_t>(m_cards.size()); }
+  ure::IPublicationCard* GetCard(uint32_t card) override { return m_cards.at(card).get(); }
+  fenk::CFENKString& GetDisplayTitle(fenk::CFENKString& title, uint32_t card) override {
+    return title = m_cards.at(card)->GetDisplayTitle();
+  }
+  uint32_t GetYear(uint32_t card) override { return m_cards.at(card)->GetYear(); }
+  const std::vector<uint32_t>& GetGroupEntries(const fenk::CFENKString& group) override {
+    return m_groups[group];
+  }
+  // The catalogue's own order of a category's publications.
+  void SetGroupEntries(const std::u16string& group, std::vector<uint32_t> entries) {
+    m_groups[group] = std::move(entries);
+  }
+
+ private:
+  std::vector<std::unique_ptr<CFakeViewCard>> m_cards;
+  std::map<std::u16string, std::vector<uint32_t>> m_groups;
+};
+
+// categories: (text, name) in library order.
+class CFakeViewLibrary : public stubs::CStubLibrary {
+ public:
+  CFakeViewLibrary(std::vector<SFakeCard> cards,
+                   std::vector<std::pair<std::u16string, std::u16string>> categories)
+      : m_cards(std::move(cards)), m_catalog(m_cards), m_categories(std::move(categories)) {}
+  uint16_t GetLanguage() override { return 0; }
+  ure::ICardCatalog* GetCardCatalog() override { return &m_catalog; }
+  uint32_t GetGroupCount() override { return static_cast<uint32_t>(m_categories.size()); }
+  std::u16string GetGroupText(uint32_t group) override { return m_categories.at(group).first; }
+  fenk::CFENKString GetCategoryName(uint32_t group) override {
+    return m_categories.at(group).second;
+  }
+  CFakeViewCatalog& Catalog() { return m_catalog; }
+  bool IsEntryAvailable(uint32_t entry) override {
+    return entry < m_cards.size() && m_cards[entry].present;
+  }
+
+ private:
+  std::vector<SFakeCard> m_cards;
+  CFakeViewCatalog m_catalog;
+  std::vector<std::pair<std::u16string, std::u16string>> m_categories;
+};
+
+}  // namespace ureapputil_viewfakes
