@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "librarystubs.h"
+#include "ureapputil/views/fixedlibraryview.h"
 
 namespace ureapputil_viewfakes {
 
@@ -91,6 +92,55 @@ class CFakeViewLibrary : public stubs::CStubLibrary {
   std::vector<SFakeCard> m_cards;
   CFakeViewCatalog m_catalog;
   std::vector<std::pair<std::u16string, std::u16string>> m_categories;
+};
+
+// A view whose items a test adds one by one (parents first).
+class CFakeLibraryView : public ureapputil::CFixedLibraryView {
+ public:
+  explicit CFakeLibraryView(ure::ILibrary* library)
+      : CFixedLibraryView(library, u"Fake", 0xFFFF, -1) {}
+  int32_t Add(int32_t parent, ure::ILibraryView::CItem::IItemInfo* info) {
+    return AddItem(parent, info);
+  }
+  void Done() { Seal(); }
+  void GetItem(int32_t id, CItem& item) override {
+    ++m_itemReads;
+    CFixedLibraryView::GetItem(id, item);
+  }
+  int ItemReads() const { return m_itemReads; }
+
+ private:
+  int m_itemReads = 0;
+};
+
+// An item of a given kind; a document item when it has a reference.
+class CFakeItemInfo : public ure::ILibraryView::CItem::IItemInfo {
+ public:
+  CFakeItemInfo(int32_t kind, int32_t publication = -1, bool document = false,
+                ure::CDocumentTextReference reference = {})
+      : m_kind(kind), m_publication(publication), m_document(document),
+        m_reference(reference) {}
+  bool IsAvailable() override { return true; }
+  std::u16string GetTitle() override { return u"item"; }
+  std::u16string GetIcon() override { return {}; }
+  int32_t GetKind() override { return m_kind; }
+  bool IsPublication() override { return m_publication != -1 && !m_document; }
+  int32_t GetPublicationIndex() override { return m_document ? -1 : m_publication; }
+  int32_t GetTOCOrder() override { return 0; }
+  int32_t GetTOCGroup() override { return 0; }
+  int32_t GetTOCSection() override { return 0; }
+  bool IsDocument() override { return m_document; }
+  bool GetDocumentReference(ure::CDocumentTextReference& reference) override {
+    if (!m_document) return false;
+    reference = m_reference;
+    return true;
+  }
+
+ private:
+  int32_t m_kind;
+  int32_t m_publication;
+  bool m_document;
+  ure::CDocumentTextReference m_reference;
 };
 
 }  // namespace ureapputil_viewfakes
