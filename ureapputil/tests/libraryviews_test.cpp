@@ -11,6 +11,7 @@
 #include "libraryviewfakes.h"
 #include "ureapputil/views/librarycategoryview.h"
 #include "ureapputil/views/librarypublicationsview.h"
+#include "ureapputil/views/viewgroupnames.h"
 
 namespace ureapputil_libraryviews_test {
 
@@ -199,6 +200,18 @@ TEST(LibraryPublicationsViewTest, AllFilesMissingGivesNoItems) {
   int32_t id = -1;
   EXPECT_FALSE(view.GetFirstChild(-1, id));
   EXPECT_FALSE(view.FindPublicationItem(0, id, false));
+}
+
+TEST(ViewGroupNamesTest, FixedEntriesThenTheCategoriesInLibraryOrder) {
+  CFakeViewLibrary library({}, {{u"K2", u"k2"}, {u"K1", u"k1"}});
+  const std::vector<fenk::CFENKString> names = ureapputil::MakeViewGroupNames(library);
+  ASSERT_EQ(names.size(), 5u);
+  EXPECT_EQ(names[ureapputil::kDefaultCategoryGroup], ureapputil::DefaultCategoryText());
+  EXPECT_EQ(names[0].size(), 5u);
+  EXPECT_EQ(names[ureapputil::kDocumentGroup].size(), 8u);
+  EXPECT_EQ(names[ureapputil::kMixedCategoriesGroup].size(), 14u);
+  EXPECT_EQ(names[3], u"k2");
+  EXPECT_EQ(names[4], u"k1");
 }
 
 }  // namespace ureapputil_libraryviews_test
