@@ -57,6 +57,11 @@ class CFakeViewCatalog : public stubs::CStubCardCatalog {
     return title = m_cards.at(card)->GetDisplayTitle();
   }
   uint32_t GetYear(uint32_t card) override { return m_cards.at(card)->GetYear(); }
+  bool FindCard(uint32_t entry, uint32_t& card) override {
+    if (entry >= m_cards.size()) return false;
+    card = entry;
+    return true;
+  }
   const std::vector<uint32_t>& GetGroupEntries(const fenk::CFENKString& group) override {
     return m_groups[group];
   }
@@ -117,9 +122,9 @@ class CFakeLibraryView : public ureapputil::CFixedLibraryView {
 class CFakeItemInfo : public ure::ILibraryView::CItem::IItemInfo {
  public:
   CFakeItemInfo(int32_t kind, int32_t publication = -1, bool document = false,
-                ure::CDocumentTextReference reference = {})
+                ure::CDocumentTextReference reference = {}, int32_t tocGroup = 0)
       : m_kind(kind), m_publication(publication), m_document(document),
-        m_reference(reference) {}
+        m_reference(reference), m_tocGroup(tocGroup) {}
   bool IsAvailable() override { return true; }
   std::u16string GetTitle() override { return u"item"; }
   std::u16string GetIcon() override { return {}; }
@@ -127,7 +132,7 @@ class CFakeItemInfo : public ure::ILibraryView::CItem::IItemInfo {
   bool IsPublication() override { return m_publication != -1 && !m_document; }
   int32_t GetPublicationIndex() override { return m_document ? -1 : m_publication; }
   int32_t GetTOCOrder() override { return 0; }
-  int32_t GetTOCGroup() override { return 0; }
+  int32_t GetTOCGroup() override { return m_tocGroup; }
   int32_t GetTOCSection() override { return 0; }
   bool IsDocument() override { return m_document; }
   bool GetDocumentReference(ure::CDocumentTextReference& reference) override {
@@ -141,6 +146,7 @@ class CFakeItemInfo : public ure::ILibraryView::CItem::IItemInfo {
   int32_t m_publication;
   bool m_document;
   ure::CDocumentTextReference m_reference;
+  int32_t m_tocGroup;
 };
 
 }  // namespace ureapputil_viewfakes
