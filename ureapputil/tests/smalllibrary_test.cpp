@@ -35,6 +35,7 @@
 #include "ureapputil/query/researchqueryparseutility.h"
 #include "ureapputil/views/librarycategoryview.h"
 #include "ureapputil/views/librarypublicationsview.h"
+#include "ureapputil/views/libraryviewsupplier.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
@@ -150,6 +151,34 @@ TEST_F(SmallLibraryTest, TheLibraryWithoutViewsIsBrowsedByItsPublications) {
   // The sample library names no categories.
   EXPECT_EQ(library.GetGroupCount(), 0u);
   EXPECT_EQ(categories.GetItemCount(), 0);
+}
+
+TEST_F(SmallLibraryTest, TheRowSupplierOpensTheBibleAndWalksItsBooks) {
+  Build();
+  sgutil::TMngPointer<ure::ILibraryView> view(new ureapputil::CLibraryPublicationsView(
+      m_library.Get(), false));
+  ureapputil::CLibraryViewSupplier supplier(m_library.DynamicCast<ure::ILibrary>(), view, {});
+  ASSERT_EQ(supplier.GetRowCount(), 1);
+  EXPECT_EQ(supplier.GetRowKind(0), 1);
+  ASSERT_TRUE(supplier.CanOpenRow(0));
+  int32_t row = 0;
+  // Genesis, then John, then no further document.
+  ASSERT_TRUE(supplier.GoToNextDocumentRow(row));
+  EXPECT_TRUE(supplier.IsPublicationLevel());
+  EXPECT_EQ(supplier.GetCurrentItemTitle(), Text("King James Version"));
+  ASSERT_EQ(supplier.GetRowCount(), 2);
+  EXPECT_EQ(row, 0);
+  ure::CDocumentTextReference reference;
+  ure::CResearchDocumentProperties properties;
+  CFENKString location;
+  CFENKString title;
+  ASSERT_TRUE(supplier.GetDocumentRowInfo(1, reference, properties, location, title));
+  EXPECT_EQ(reference.GetDocument(), 1);
+  EXPECT_EQ(reference.GetPublication(), 0);
+  EXPECT_FALSE(title.empty());
+  ASSERT_TRUE(supplier.GoToNextDocumentRow(row));
+  EXPECT_EQ(row, 1);
+  EXPECT_FALSE(supplier.GoToNextDocumentRow(row));
 }
 
 TEST_F(SmallLibraryTest, ABookOfTheLibraryIsDescribedAsABibleBook) {
