@@ -123,8 +123,11 @@ class CFakeItemInfo : public ure::ILibraryView::CItem::IItemInfo {
  public:
   CFakeItemInfo(int32_t kind, int32_t publication = -1, bool document = false,
                 ure::CDocumentTextReference reference = {}, int32_t tocGroup = 0)
-      : m_kind(kind), m_publication(publication), m_document(document),
-        m_reference(reference), m_tocGroup(tocGroup) {}
+      : m_kind(kind),
+        m_publication(publication),
+        m_document(document),
+        m_reference(reference),
+        m_tocGroup(tocGroup) {}
   bool IsAvailable() override { return true; }
   std::u16string GetTitle() override { return u"item"; }
   std::u16string GetIcon() override { return {}; }

@@ -61,13 +61,13 @@ SFakeCard VolumeSet(SFakeCard card) {
 }
 
 TEST(LibraryCategoryViewTest, ListsPresentPublicationsNewestFirstAndDropsEmptySections) {
-  CFakeViewLibrary library({Card(u"Old", 2005, {u"k1"}), Card(u"New", 2010, {u"k1"}),
-                            VolumeSet(Card(u"Set", 2012, {u"k1"})),
-                            Missing(Card(u"Gone", 2011, {u"k2"}))},
-                           {{u"K1", u"k1"}, {u"K2", u"k2"}});
+  CFakeViewLibrary library(
+      {Card(u"Old", 2005, {u"k1"}), Card(u"New", 2010, {u"k1"}),
+       VolumeSet(Card(u"Set", 2012, {u"k1"})), Missing(Card(u"Gone", 2011, {u"k2"}))},
+      {{u"K1", u"k1"}, {u"K2", u"k2"}});
   CLibraryCategoryView view(&library, false, false);
-  EXPECT_EQ(Lines(view), (std::vector<std::string>{"-1:K1:k1:3:-1", "0:New:k1:4:1",
-                                                    "0:Old:k1:4:0"}));
+  EXPECT_EQ(Lines(view),
+            (std::vector<std::string>{"-1:K1:k1:3:-1", "0:New:k1:4:1", "0:Old:k1:4:0"}));
   int32_t child = -1;
   ASSERT_TRUE(view.GetFirstChild(0, child));
   EXPECT_EQ(child, 1);
@@ -94,8 +94,9 @@ TEST(LibraryCategoryViewTest, FlagsKeepEmptySectionsAndVolumeSets) {
       {false, false, {"-1:K3:k3:3:-1", "0:Here:k3:4:2"}},
       // A qualifying section whose publications are all missing stays with
       // kind 3; categories that do not qualify get kind 6.
-      {false, true, {"-1:K1:k1:6:-1", "-1:K2:k2:3:-1", "-1:K3:k3:3:-1", "2:Here:k3:4:2",
-                     "-1:K4:k4:6:-1"}},
+      {false,
+       true,
+       {"-1:K1:k1:6:-1", "-1:K2:k2:3:-1", "-1:K3:k3:3:-1", "2:Here:k3:4:2", "-1:K4:k4:6:-1"}},
       {true, false, {"-1:K1:k1:3:-1", "0:Set:k1:4:0", "-1:K3:k3:3:-1", "2:Here:k3:4:2"}},
   };
   for (const SCase& c : cases) {
@@ -119,23 +120,22 @@ TEST(LibraryCategoryViewTest, EqualYearsByTitleThenByPublicationIndex) {
   library.Catalog().SetGroupEntries(u"k", {7, 0, 2, 1, 5});
   for (int run = 0; run < 3; ++run) {
     CLibraryCategoryView view(&library, false, false);
-    EXPECT_EQ(Lines(view), (std::vector<std::string>{"-1:K:k:3:-1", "0:Alpha:k:4:1",
-                                                      "0:Beta:k:4:0", "0:Same:k:4:2",
-                                                      "0:Same:k:4:5", "0:Same:k:4:7"}));
+    EXPECT_EQ(Lines(view),
+              (std::vector<std::string>{"-1:K:k:3:-1", "0:Alpha:k:4:1", "0:Beta:k:4:0",
+                                        "0:Same:k:4:2", "0:Same:k:4:5", "0:Same:k:4:7"}));
   }
 }
 
 TEST(LibraryCategoryViewTest, NavigatesSectionsAndPublications) {
-  CFakeViewLibrary library({Card(u"A", 1, {u"k1", u"k3"}), Card(u"B", 1, {u"k2"}),
-                            Card(u"C", 2, {u"k3"})},
-                           {{u"K1", u"k1"}, {u"K2", u"k2"}, {u"K3", u"k3"}, {u"K4", u"k4"}});
+  CFakeViewLibrary library(
+      {Card(u"A", 1, {u"k1", u"k3"}), Card(u"B", 1, {u"k2"}), Card(u"C", 2, {u"k3"})},
+      {{u"K1", u"k1"}, {u"K2", u"k2"}, {u"K3", u"k3"}, {u"K4", u"k4"}});
   CLibraryCategoryView view(&library, false, false);
   // A publication in two categories is listed under both, with each
   // category's name.
   EXPECT_EQ(Lines(view),
-            (std::vector<std::string>{"-1:K1:k1:3:-1", "0:A:k1:4:0", "-1:K2:k2:3:-1",
-                                      "2:B:k2:4:1", "-1:K3:k3:3:-1", "4:C:k3:4:2",
-                                      "4:A:k3:4:0"}));
+            (std::vector<std::string>{"-1:K1:k1:3:-1", "0:A:k1:4:0", "-1:K2:k2:3:-1", "2:B:k2:4:1",
+                                      "-1:K3:k3:3:-1", "4:C:k3:4:2", "4:A:k3:4:0"}));
   EXPECT_EQ(view.GetChildIndex(4), 2);
   EXPECT_EQ(view.GetChildIndex(6), 1);
   EXPECT_EQ(view.GetChildIndex(-1), 0);

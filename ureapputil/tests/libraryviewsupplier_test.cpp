@@ -2,6 +2,8 @@
 // kinds, groups and marks, publication levels over table-of-contents
 // positions, and the moves from document to document.
 
+#include "ureapputil/views/libraryviewsupplier.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,7 +15,6 @@
 #include "stubpublication.h"
 #include "ure/ureexceptions.h"
 #include "ureapputil/views/ilocationsupplier.h"
-#include "ureapputil/views/libraryviewsupplier.h"
 #include "ureapputil/views/viewgroupnames.h"
 
 namespace ureapputil_libraryviewsupplier_test {
@@ -29,7 +30,8 @@ using ureapputil_viewfakes::SFakeCard;
 // whole publication, one entry per document.
 class CFakeTOCPublication : public uretest::CStubEveryKind {
  public:
-  CFakeTOCPublication(uint32_t documents, std::map<int32_t, std::vector<std::vector<uint32_t>>> parts)
+  CFakeTOCPublication(uint32_t documents,
+                      std::map<int32_t, std::vector<std::vector<uint32_t>>> parts)
       : m_documents(documents), m_parts(std::move(parts)) {}
   uint32_t GetDocumentCount() override { return m_documents; }
   uint32_t GetEntryCount(const CPosition& position) override {
@@ -43,8 +45,7 @@ class CFakeTOCPublication : public uretest::CStubEveryKind {
   void GetEntryText(uint32_t entry, const CPosition&, fenk::CFENKString& text) override {
     text = u"entry " + std::u16string(1, static_cast<char16_t>(u'0' + entry));
   }
-  bool FindEntryOfDocument(uint32_t document, const CPosition& position,
-                           uint32_t& entry) override {
+  bool FindEntryOfDocument(uint32_t document, const CPosition& position, uint32_t& entry) override {
     const auto entries = Entries(position);
     for (uint32_t e = 0; e < entries.size(); ++e) {
       if (!entries[e].empty() && entries[e].front() == document) {
@@ -80,8 +81,8 @@ class CFakeProvider : public stubs::TStubCollection<ure::IPublicationCollectionO
     }
     publication = found->second;
   }
-  ure::CDocumentReference& MakeDocumentReference(ure::CDocumentReference& reference,
-                                                 uint32_t entry, int32_t document) override {
+  ure::CDocumentReference& MakeDocumentReference(ure::CDocumentReference& reference, uint32_t entry,
+                                                 int32_t document) override {
     reference = ure::CDocumentReference(document, static_cast<int32_t>(entry), 3);
     return reference;
   }
@@ -139,8 +140,8 @@ TEST_F(LibraryViewSupplierTest, WalksLevelsAndDescribesRows) {
   m_view->Add(-1, new CFakeItemInfo(0, 3));
   const int32_t documents = m_view->Add(-1, new CFakeItemInfo(0));
   m_view->Add(documents, new CFakeItemInfo(0, -1, true, Doc(0, 4)));
-  m_provider->publications[0] = sgutil::TMngPointer<ure::IPublication>(
-      new CFakeTOCPublication(3, {}));
+  m_provider->publications[0] =
+      sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(3, {}));
   CLibraryViewSupplier& supplier = Supplier();
 
   EXPECT_TRUE(supplier.IsAtTopLevel());
@@ -249,10 +250,10 @@ TEST_F(LibraryViewSupplierTest, DocumentMovesPassLevelsWithoutRows) {
   m_view->Add(section, new CFakeItemInfo(0, 1));
   m_view->Add(section, new CFakeItemInfo(0, -1, true, Doc(3, 8)));
   m_view->Add(-1, new CFakeItemInfo(0, 2));
-  m_provider->publications[0] = sgutil::TMngPointer<ure::IPublication>(
-      new CFakeTOCPublication(4, {{1, {}}}));
-  m_provider->publications[2] = sgutil::TMngPointer<ure::IPublication>(
-      new CFakeTOCPublication(2, {}));
+  m_provider->publications[0] =
+      sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(4, {{1, {}}}));
+  m_provider->publications[2] =
+      sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(2, {}));
   CLibraryViewSupplier& supplier = Supplier();
 
   // Forward from the top: A, B, then the two documents of publication 2.

@@ -2,15 +2,17 @@
 // levels show locations, and the widths of the location column, with the
 // sample unit as the FENK system that writes the numbers.
 
+#include "ureapputil/views/locationsupplier.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "fenkboimp/ibibleinfo.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
+#include "fenkboimp/ibibleinfo.h"
 #include "fenkboimp/pubcluesinfo.h"
 #include "fenkunit/fenkunit.h"
 #include "libraryviewfakes.h"
@@ -19,7 +21,6 @@
 #include "stubpublication.h"
 #include "ure/publication/publicationreferenceformatinfo.h"
 #include "ure/records/researchdocumentproperties.h"
-#include "ureapputil/views/locationsupplier.h"
 #include "ureformats/publication/publicationlocationinfo.h"
 
 namespace ureapputil_locationsupplier_test {
@@ -87,8 +88,7 @@ class LocationSupplierTest : public ::testing::Test {
   }
 
   ureapputil::CLocationSupplier Supplier() {
-    return ureapputil::CLocationSupplier(&m_library, Codes("-"), Codes(":"), Codes(", "),
-                                         &m_bible);
+    return ureapputil::CLocationSupplier(&m_library, Codes("-"), Codes(":"), Codes(", "), &m_bible);
   }
 
   fenkunit::CFENKUnit m_unit;
@@ -155,7 +155,7 @@ TEST_F(LocationSupplierTest, LevelsOfDocumentsShowLocations) {
   const int32_t kind5 = view.Add(-1, new CFakeItemInfo(5));
   const int32_t kind3 = view.Add(-1, new CFakeItemInfo(3));
   view.Done();
-  const std::pair<int32_t, bool> cases[] = {{documents, true}, {mixed, false},   {empty, true},
+  const std::pair<int32_t, bool> cases[] = {{documents, true},   {mixed, false},    {empty, true},
                                             {publication, true}, {document, false}, {kind4, true},
                                             {kind5, true},       {kind3, false}};
   ureapputil::CLocationSupplier supplier = Supplier();

@@ -9,8 +9,8 @@
 
 namespace ureapputil {
 
-CFixedLibraryView::CFixedLibraryView(ure::ILibrary* library, std::u16string name,
-                                     uint16_t language, int32_t mode)
+CFixedLibraryView::CFixedLibraryView(ure::ILibrary* library, std::u16string name, uint16_t language,
+                                     int32_t mode)
     : m_library(library), m_name(std::move(name)), m_language(language), m_mode(mode) {}
 
 int32_t CFixedLibraryView::AddItem(int32_t parent, CItem::IItemInfo* info) {
@@ -94,9 +94,7 @@ int32_t CFixedLibraryView::GetChildIndex(int32_t id) {
   return m_childIndex[static_cast<size_t>(id)];
 }
 
-void CFixedLibraryView::GetItem(int32_t id, CItem& item) {
-  item = id == -1 ? CItem() : ItemAt(id);
-}
+void CFixedLibraryView::GetItem(int32_t id, CItem& item) { item = id == -1 ? CItem() : ItemAt(id); }
 
 bool CFixedLibraryView::FindPublicationItem(int32_t publication, int32_t& id,
                                             bool includeDocuments) {

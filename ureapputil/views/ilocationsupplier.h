@@ -22,8 +22,7 @@ class ILocationSupplier {
   // Whether the rows under the item show locations.
   virtual bool IsLocationShown(ure::ILibraryView& view, int32_t item) = 0;
   // The document's location; empty when it has none.
-  virtual fenk::CFENKString GetLocationText(ure::IPublication& publication,
-                                            uint32_t document) = 0;
+  virtual fenk::CFENKString GetLocationText(ure::IPublication& publication, uint32_t document) = 0;
   // The publication's short citation, the citation separator, then the
   // location.
   virtual fenk::CFENKString GetCitedLocationText(ure::IPublication& publication,

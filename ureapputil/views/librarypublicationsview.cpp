@@ -18,8 +18,9 @@ CLibraryPublicationsView::CLibraryPublicationsView(ure::ILibrary* library, bool 
     if (!card->IsIncluded() || !library->IsEntryAvailable(card->GetEntry())) continue;
     if (!includeAll && card->IsVolumeSet()) continue;
     const std::vector<fenk::CFENKString> categories = card->GetCategories();
-    const std::u16string category = 
-        categories.empty() ? std::u16string() : static_cast<const std::u16string&>(categories.front());
+    const std::u16string category = categories.empty()
+                                        ? std::u16string()
+                                        : static_cast<const std::u16string&>(categories.front());
     AddItem(-1, new CPublicationItemInfo(library, static_cast<int32_t>(i), category));
   }
   Seal();

@@ -135,7 +135,8 @@ int32_t CLibraryViewSupplier::GroupOf(int32_t id) {
   } else if (item.IsPublication()) {
     const int32_t index = item.GetPublicationIndex();
     ure::ICardCatalog* catalog = m_library->GetCardCatalog();
-    if (item.IsAvailable() && index >= 0 && static_cast<uint32_t>(index) < catalog->GetCardCount()) {
+    if (item.IsAvailable() && index >= 0 &&
+        static_cast<uint32_t>(index) < catalog->GetCardCount()) {
       const std::vector<fenk::CFENKString> categories =
           catalog->GetCard(static_cast<uint32_t>(index))->GetCategories();
       if (!categories.empty()) {
@@ -214,7 +215,8 @@ void CLibraryViewSupplier::EnsureRows() {
     m_levelPublication = FetchPublication(item.GetPublicationIndex());
     m_levelPosition = PositionOf(item);
     if (m_levelPublication != nullptr) {
-      m_levelCount = static_cast<int32_t>(m_levelPublication->GetTOC()->GetEntryCount(m_levelPosition));
+      m_levelCount =
+          static_cast<int32_t>(m_levelPublication->GetTOC()->GetEntryCount(m_levelPosition));
     }
   } else {
     m_rows.reserve(100);
@@ -382,7 +384,8 @@ bool CLibraryViewSupplier::GetYearWidth(int32_t& width) {
     if (KindOf(id) != kPublicationRow) return false;
     const ure::ILibraryView::CItem item = Item(id);
     const int32_t index = item.GetPublicationIndex();
-    if (item.IsAvailable() && index >= 0 && static_cast<uint32_t>(index) < catalog->GetCardCount() &&
+    if (item.IsAvailable() && index >= 0 &&
+        static_cast<uint32_t>(index) < catalog->GetCardCount() &&
         catalog->GetYear(static_cast<uint32_t>(index)) != 0) {
       year = true;
     }
@@ -450,7 +453,8 @@ bool CLibraryViewSupplier::GetDocumentRowInfo(int32_t row, ure::CDocumentTextRef
   if (m_publicationLevel) {
     uint32_t document = 0;
     if (m_levelPublication == nullptr || !RowDocument(row, document)) return false;
-    reference = MakeReference(Item(m_current).GetPublicationIndex(), static_cast<int32_t>(document));
+    reference =
+        MakeReference(Item(m_current).GetPublicationIndex(), static_cast<int32_t>(document));
     properties = m_levelPublication->GetDocumentProperties(document);
     m_levelPublication->GetTOC()->GetEntryText(static_cast<uint32_t>(row), m_levelPosition, title);
     if (m_locations->IsLocationShown(*m_view, m_current)) {
@@ -467,12 +471,13 @@ bool CLibraryViewSupplier::GetDocumentRowInfo(int32_t row, ure::CDocumentTextRef
   const sgutil::TMngPointer<ure::IPublication> publication = FetchPublication(own.GetPublication());
   if (publication == nullptr) return false;
   const ure::CDocumentTextReference made = MakeReference(own.GetPublication(), own.GetDocument());
-  reference = ure::CDocumentTextReference(own.GetDocument(), own.GetPublication(),
-                                          made.GetCollection(), own.GetTextStart(), own.GetTextLength());
+  reference =
+      ure::CDocumentTextReference(own.GetDocument(), own.GetPublication(), made.GetCollection(),
+                                  own.GetTextStart(), own.GetTextLength());
   properties = publication->GetDocumentProperties(static_cast<uint32_t>(own.GetDocument()));
   if (m_locations->IsLocationShown(*m_view, m_current)) {
-    location = m_locations->GetCitedLocationText(*publication,
-                                                 static_cast<uint32_t>(own.GetDocument()));
+    location =
+        m_locations->GetCitedLocationText(*publication, static_cast<uint32_t>(own.GetDocument()));
   }
   return true;
 }
@@ -483,7 +488,8 @@ bool CLibraryViewSupplier::GetRowDocumentReference(int32_t row,
   if (m_publicationLevel) {
     uint32_t document = 0;
     if (m_levelPublication == nullptr || !RowDocument(row, document)) return false;
-    reference = MakeReference(Item(m_current).GetPublicationIndex(), static_cast<int32_t>(document));
+    reference =
+        MakeReference(Item(m_current).GetPublicationIndex(), static_cast<int32_t>(document));
     return true;
   }
   const int32_t id = RowItem(row);
@@ -586,7 +592,8 @@ bool CLibraryViewSupplier::LocateDocument(const ure::CDocumentReference& documen
       }
       continue;
     }
-    if (KindOf(id) != kPublicationRow || candidate.GetPublicationIndex() != static_cast<int32_t>(card)) {
+    if (KindOf(id) != kPublicationRow ||
+        candidate.GetPublicationIndex() != static_cast<int32_t>(card)) {
       continue;
     }
     if (!HasPosition(candidate)) {

@@ -69,8 +69,8 @@ class CLibraryViewSupplier : public ILibraryViewSupplier {
   bool GetPublicationRowInfo(int32_t row, ure::CPublicationReference& publication, int32_t& year,
                              fenk::CFENKString& title) override;
   bool GetDocumentRowInfo(int32_t row, ure::CDocumentTextReference& reference,
-                          ure::CResearchDocumentProperties& properties,
-                          fenk::CFENKString& location, fenk::CFENKString& title) override;
+                          ure::CResearchDocumentProperties& properties, fenk::CFENKString& location,
+                          fenk::CFENKString& title) override;
   bool GetRowDocumentReference(int32_t row, ure::CDocumentTextReference& reference) override;
   void SetRowMarked(int32_t row, bool marked) override;
   bool IsRowMarked(int32_t row) override;

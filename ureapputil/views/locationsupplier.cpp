@@ -67,12 +67,12 @@ bool IsDocumentItem(ure::ILibraryView& view, int32_t id) {
 CLocationSupplier::CLocationSupplier(ure::ILibrary* library)
     : m_library(library), m_language(library->GetLanguage()), m_bibleInfo(nullptr) {
   ure::CPublicationReferenceFormatInfo info(
-      sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(m_language)), m_language,
-      0);
+      sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(m_language)), m_language, 0);
   m_citationSeparator = LocationClueText(info, kCitationSeparatorClue);
   if (m_citationSeparator.empty()) m_citationSeparator = std::u16string(1, kLocationBlank);
   m_rangeSeparator = LocationClueText(info, kRangeSeparatorClue);
-  if (m_rangeSeparator.empty()) m_rangeSeparator = LocationScriptCode(m_language, kRangeSeparatorName);
+  if (m_rangeSeparator.empty())
+    m_rangeSeparator = LocationScriptCode(m_language, kRangeSeparatorName);
   m_chapterVerseSeparator = LocationScriptCode(m_language, kChapterVerseSeparatorName);
 }
 
@@ -129,7 +129,8 @@ bool CLocationSupplier::IsLocationShown(ure::ILibraryView& view, int32_t id) {
   return shown;
 }
 
-fenk::CFENKString CLocationSupplier::LocationOf(const ure::CResearchDocumentProperties& properties) {
+fenk::CFENKString CLocationSupplier::LocationOf(
+    const ure::CResearchDocumentProperties& properties) {
   const int32_t value = properties.GetThirdValue();
   if (properties.GetClassification() == kBibleBookClass) {
     fenk::IBibleInfo& bible = BibleInfo();
@@ -167,8 +168,8 @@ fenk::CFENKString CLocationSupplier::CitationOf(
     citation.SetNumber(1, properties.GetMonth());
     citation.SetNumber(2, properties.GetDay());
   }
-  const std::vector<uint32_t> parts = dated ? std::vector<uint32_t>{1, 3}
-                                            : std::vector<uint32_t>{1};
+  const std::vector<uint32_t> parts =
+      dated ? std::vector<uint32_t>{1, 3} : std::vector<uint32_t>{1};
   CPublicationCitationFormatter formatter(parts, CDocumentDescriptionFormat(0, 0, 0, 0, 0, 0));
   fenk::CFENKString text;
   formatter.Format(text, citation, *publication.GetReferenceFormatInfo());
