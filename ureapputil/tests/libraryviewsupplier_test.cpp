@@ -22,76 +22,10 @@ namespace ureapputil_libraryviewsupplier_test {
 using ureapputil::CLibraryViewSupplier;
 using ureapputil_viewfakes::CFakeItemInfo;
 using ureapputil_viewfakes::CFakeLibraryView;
+using ureapputil_viewfakes::CFakeProvider;
+using ureapputil_viewfakes::CFakeTOCPublication;
 using ureapputil_viewfakes::CFakeViewLibrary;
 using ureapputil_viewfakes::SFakeCard;
-
-// A publication whose table of contents has, at position group g, the
-// entries given for g (each the list of its documents); group 0 is the
-// whole publication, one entry per document.
-class CFakeTOCPublication : public uretest::CStubEveryKind {
- public:
-  CFakeTOCPublication(uint32_t documents,
-                      std::map<int32_t, std::vector<std::vector<uint32_t>>> parts)
-      : m_documents(documents), m_parts(std::move(parts)) {}
-  uint32_t GetDocumentCount() override { return m_documents; }
-  uint32_t GetEntryCount(const CPosition& position) override {
-    return static_cast<uint32_t>(Entries(position).size());
-  }
-  uint32_t GetEntryDocuments(uint32_t entry, const CPosition& position,
-                             std::vector<uint32_t>& documents) override {
-    documents = Entries(position).at(entry);
-    return static_cast<uint32_t>(documents.size());
-  }
-  void GetEntryText(uint32_t entry, const CPosition&, fenk::CFENKString& text) override {
-    text = u"entry " + std::u16string(1, static_cast<char16_t>(u'0' + entry));
-  }
-  bool FindEntryOfDocument(uint32_t document, const CPosition& position, uint32_t& entry) override {
-    const auto entries = Entries(position);
-    for (uint32_t e = 0; e < entries.size(); ++e) {
-      if (!entries[e].empty() && entries[e].front() == document) {
-        entry = e;
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  std::vector<std::vector<uint32_t>> Entries(const CPosition& position) {
-    if (position.first != 0) return m_parts.at(position.first);
-    std::vector<std::vector<uint32_t>> whole;
-    for (uint32_t d = 0; d < m_documents; ++d) whole.push_back({d});
-    return whole;
-  }
-
-  uint32_t m_documents;
-  std::map<int32_t, std::vector<std::vector<uint32_t>>> m_parts;
-};
-
-// Publications by index; an index without one is not available.
-class CFakeProvider : public stubs::TStubCollection<ure::IPublicationCollectionObjectsProvider> {
- public:
-  std::map<uint32_t, sgutil::TMngPointer<ure::IPublication>> publications;
-
-  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
-                      uint32_t entry) override {
-    const auto found = publications.find(entry);
-    if (found == publications.end()) {
-      throw ure::CPublicationNotAvailableException(u"fake", __LINE__);
-    }
-    publication = found->second;
-  }
-  ure::CDocumentReference& MakeDocumentReference(ure::CDocumentReference& reference, uint32_t entry,
-                                                 int32_t document) override {
-    reference = ure::CDocumentReference(document, static_cast<int32_t>(entry), 3);
-    return reference;
-  }
-  bool HasDocumentIndex(uint32_t, int32_t) override { return false; }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(uint32_t, int32_t) override {
-    return {};
-  }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t, int32_t) override { return {}; }
-};
 
 ure::CDocumentTextReference Doc(int32_t publication, int32_t document) {
   return ure::CDocumentTextReference(document, publication, -1, -1);
