@@ -56,7 +56,7 @@ fenk::CFENKString LocationScriptCode(uint16_t language, int name) {
   return code == 0 ? fenk::CFENKString() : fenk::CFENKString(std::u16string(1, code));
 }
 
-bool IsDocumentItem(ure::ILibraryView& view, int32_t id) {
+bool LocationIsDocumentItem(ure::ILibraryView& view, int32_t id) {
   ure::ILibraryView::CItem item;
   view.GetItem(id, item);
   return item.IsDocument();
@@ -111,7 +111,7 @@ bool CLocationSupplier::IsLocationShown(ure::ILibraryView& view, int32_t id) {
         shown = true;
         for (bool more = view.GetFirstChild(id, child); more && shown;
              more = view.GetNextSibling(child, child)) {
-          shown = IsDocumentItem(view, child);
+          shown = LocationIsDocumentItem(view, child);
         }
       }
       break;
