@@ -33,6 +33,9 @@
 #include "ureapputil/collections/cachedpublicationcollectionobjectsprovider.h"
 #include "ureapputil/descriptions/publicationdocumentdescriptionsupplierfactory.h"
 #include "ureapputil/query/researchqueryparseutility.h"
+#include "ureapputil/views/librarycategoryview.h"
+#include "ureapputil/views/librarypublicationsview.h"
+#include "ureapputil/views/libraryviewsupplier.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
@@ -127,6 +130,55 @@ TEST_F(SmallLibraryTest, ATypedQueryYieldsItsBibleAndPublicationCitations) {
   EXPECT_EQ(items.CountReferences(library), 2u);
   EXPECT_TRUE(
       CResearchQueryParseUtility::IsPublicationCitationText(Text(" KJV "), librarian, kEnglish));
+}
+
+TEST_F(SmallLibraryTest, TheLibraryWithoutViewsIsBrowsedByItsPublications) {
+  ure::CLibrary& library = Build();
+  ureapputil::CLibraryPublicationsView publications(&library, false);
+  EXPECT_EQ(publications.GetTitle(), Text("Library Publications"));
+  EXPECT_EQ(publications.GetSymbol(), u"");
+  ASSERT_EQ(publications.GetItemCount(), 1);
+  ure::ILibraryView::CItem bible;
+  publications.GetItem(0, bible);
+  EXPECT_EQ(bible.GetTitle(), Text("King James Version"));
+  EXPECT_EQ(bible.GetPublicationIndex(), 0);
+  int32_t id = -1;
+  ASSERT_TRUE(publications.FindPublicationItem(0, id, false));
+  EXPECT_EQ(id, 0);
+
+  ureapputil::CLibraryCategoryView categories(&library, false, false);
+  EXPECT_EQ(categories.GetTitle(), Text("Library categories"));
+  // The sample library names no categories.
+  EXPECT_EQ(library.GetGroupCount(), 0u);
+  EXPECT_EQ(categories.GetItemCount(), 0);
+}
+
+TEST_F(SmallLibraryTest, TheRowSupplierOpensTheBibleAndWalksItsBooks) {
+  Build();
+  sgutil::TMngPointer<ure::ILibraryView> view(new ureapputil::CLibraryPublicationsView(
+      m_library.Get(), false));
+  ureapputil::CLibraryViewSupplier supplier(m_library.DynamicCast<ure::ILibrary>(), view, {});
+  ASSERT_EQ(supplier.GetRowCount(), 1);
+  EXPECT_EQ(supplier.GetRowKind(0), 1);
+  ASSERT_TRUE(supplier.CanOpenRow(0));
+  int32_t row = 0;
+  // Genesis, then John, then no further document.
+  ASSERT_TRUE(supplier.GoToNextDocumentRow(row));
+  EXPECT_TRUE(supplier.IsPublicationLevel());
+  EXPECT_EQ(supplier.GetCurrentItemTitle(), Text("King James Version"));
+  ASSERT_EQ(supplier.GetRowCount(), 2);
+  EXPECT_EQ(row, 0);
+  ure::CDocumentTextReference reference;
+  ure::CResearchDocumentProperties properties;
+  CFENKString location;
+  CFENKString title;
+  ASSERT_TRUE(supplier.GetDocumentRowInfo(1, reference, properties, location, title));
+  EXPECT_EQ(reference.GetDocument(), 1);
+  EXPECT_EQ(reference.GetPublication(), 0);
+  EXPECT_FALSE(title.empty());
+  ASSERT_TRUE(supplier.GoToNextDocumentRow(row));
+  EXPECT_EQ(row, 1);
+  EXPECT_FALSE(supplier.GoToNextDocumentRow(row));
 }
 
 TEST_F(SmallLibraryTest, ABookOfTheLibraryIsDescribedAsABibleBook) {
