@@ -38,6 +38,8 @@ using CEntries = std::vector<std::pair<uint8_t, uint8_t>>;
 class CFakeIndex final : public stubs::CStubDocumentIndex {
  public:
   CFakeIndex(uint8_t book, CEntries entries) : m_book(book), m_entries(std::move(entries)) {}
+  bool HasChapters() override { return false; }
+  bool HasVerses() override { return false; }
   bool HasBibleCitations() override { return true; }
   uint32_t GetBibleCitationGroupCount() override {
     return static_cast<uint32_t>(m_entries.size());

@@ -176,25 +176,44 @@ sgutil::TMngPointer<ure::IPublication> CVerseCitationIndex::Provide(
 
 namespace verseindex {
 
-// The Bible citation entries of a book's document as verse numbers of that
-// book with their positions, in verse order (stable, so that entries of one
-// verse keep the document's order). Entries whose verse the table does not
-// have are left out.
+// The verses of a book's document with their places, in verse order
+// (stable, so that entries of one verse keep the document's order): the
+// verses of its chapter and verse area that have text, else its Bible
+// citation entries. Verses the table does not have are left out.
 template <class Number>
 std::vector<SEntry> ReadEntries(ure::IDocumentIndex& index, uint32_t book, Number number) {
   std::vector<SEntry> entries;
-  const uint32_t groups = index.GetBibleCitationGroupCount();
-  std::vector<ure::CDocumentIndexBibleCitation> citations;
-  for (uint32_t g = 0; g < groups; ++g) {
-    uint8_t flag = 0;
-    int32_t start = 0, length = 0;
-    index.GetBibleCitationGroup(g, flag, start, length);
-    citations.clear();
-    index.GetBibleCitationsOfGroup(g, citations);
-    for (const auto& citation : citations) {
-      const std::optional<uint32_t> verse =
-          number(static_cast<int32_t>(book), citation.GetStartChapter(), citation.GetStartVerse());
-      if (verse) entries.push_back({*verse, start});
+  const auto add = [&](int32_t chapter, int32_t verse, int32_t position) {
+    const std::optional<uint32_t> found = number(static_cast<int32_t>(book), chapter, verse);
+    if (found) entries.push_back({*found, position});
+  };
+  if (index.HasChapters() && index.HasVerses()) {
+    const uint32_t chapters = index.GetChapterCount();
+    for (uint32_t c = 0; c < chapters; ++c) {
+      ure::IDocumentIndex::CChapterInfo chapter;
+      index.GetChapter(chapter, c);
+      const int32_t verses = chapter.GetVerseCount();
+      for (int32_t v = 0; v < verses; ++v) {
+        ure::IDocumentIndex::CVerseInfo verse;
+        index.GetVerse(verse, chapter, static_cast<uint32_t>(v));
+        // A verse the source leaves empty has a place but no text.
+        if (verse.GetTextLength() > 0 && verse.GetNumber() >= 0) {
+          add(chapter.GetNumber(), verse.GetNumber(), verse.GetTextStart());
+        }
+      }
+    }
+  } else if (index.HasBibleCitations()) {
+    const uint32_t groups = index.GetBibleCitationGroupCount();
+    std::vector<ure::CDocumentIndexBibleCitation> citations;
+    for (uint32_t g = 0; g < groups; ++g) {
+      uint8_t flag = 0;
+      int32_t start = 0, length = 0;
+      index.GetBibleCitationGroup(g, flag, start, length);
+      citations.clear();
+      index.GetBibleCitationsOfGroup(g, citations);
+      for (const auto& citation : citations) {
+        add(citation.GetStartChapter(), citation.GetStartVerse(), start);
+      }
     }
   }
   std::stable_sort(entries.begin(), entries.end(),
@@ -216,7 +235,7 @@ bool CVerseCitationIndex::HasVerse(int32_t book, int32_t chapter, int32_t verse)
         if (!publication->HasDocumentIndex(document)) continue;
         const sgutil::TMngPointer<ure::IDocumentIndex> index =
             publication->GetDocumentIndex(document);
-        if (index == nullptr || !index->HasBibleCitations()) continue;
+        if (index == nullptr) continue;
         for (const SEntry& found :
              verseindex::ReadEntries(*index, static_cast<uint32_t>(book), number)) {
           m_verses[found.verse] = true;
@@ -237,7 +256,7 @@ void CVerseCitationIndex::CollectRange(ure::IPublication& publication, uint32_t 
   for (const uint32_t document : verseindex::FindBibleBookDocuments(publication, book)) {
     if (!publication.HasDocumentIndex(document)) continue;
     const sgutil::TMngPointer<ure::IDocumentIndex> index = publication.GetDocumentIndex(document);
-    if (index == nullptr || !index->HasBibleCitations()) continue;
+    if (index == nullptr) continue;
     const std::vector<SEntry> entries = verseindex::ReadEntries(*index, book, number);
     auto it = std::lower_bound(entries.begin(), entries.end(), first,
                                [](const SEntry& e, uint32_t value) { return e.verse < value; });

@@ -6,8 +6,10 @@
 // Verses are numbered by a Bible verse table (the process-wide "ELQ" table
 // unless one is given). A book's verses are read from every listed Bible
 // the first time any verse of that book is asked; later questions are a
-// bit test. A citation entry without a verse (verse byte 255) stands for
-// its chapter's verse 1. A book, chapter or verse the table does not have
+// bit test. A book document's verses are those of its chapter and verse
+// area that have text; a document without that area gives its Bible
+// citation entries instead, where an entry without a verse (verse byte
+// 255) stands for its chapter's verse 1. A book, chapter or verse the table does not have
 // answers false and finds no places: callers pass numbers from events,
 // queries and links as they come.
 //
