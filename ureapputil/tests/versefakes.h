@@ -152,6 +152,8 @@ class CFakeLibrary final : public stubs::CStubLibrary {
   }
 
   uint16_t GetLanguage() override { return language; }
+  fenk::CFENKString GetInformationTitle() override { return fenk::CFENKString(u"fake"); }
+  fenk::CFENKString GetInformationSymbol() override { return fenk::CFENKString(u"FAKE"); }
   ure::ICardCatalog* GetCardCatalog() override { return &catalog; }
   bool FindCategory(const fenk::CFENKString& name, uint32_t& group) override {
     group = 0;
