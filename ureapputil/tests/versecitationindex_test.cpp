@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "fenkapputil/bibleversetable.h"
@@ -119,6 +120,46 @@ TEST_F(VerseCitationIndexTest, AVolumeSetThatCannotBeOpenedContributesNothing) {
   m_library->Add("V1", 1990, false, false);
   m_library->Add("V1", 1990);  // no longer a copy: the set gave no members
   EXPECT_EQ(MakeIndex().GetBiblePublications(), (std::vector<uint32_t>{2}));
+}
+
+// A Bible entry of a reference-work collection gives the places of a verse
+// range, as a chapter is asked for: only in the Bible category and the
+// library's language, and nothing for a range that ends before it starts.
+TEST_F(VerseCitationIndexTest, AReferenceWorkBibleGivesThePlacesOfARange) {
+  CVerseCitationIndex index = MakeIndex();
+  versefakes::CFakeReferenceWorks works;
+  works.bible->books[43] = {{3, 20}, {2, 1}, {3, 1}, {3, 16}, {3, 255}, {4, 1}};
+  const uint32_t first = Number(43, 3, 1);
+  const uint32_t last = Number(43, 3, 20);
+  std::vector<SVersePlace> places;
+  index.CollectEntryVerseDocuments(works, 0, 43, first, last, places);
+  EXPECT_EQ(places, (std::vector<SVersePlace>{{0, 42, 30, first},
+                                              {0, 42, 50, first},
+                                              {0, 42, 40, Number(43, 3, 16)},
+                                              {0, 42, 10, last}}));
+
+  struct SCase {
+    const char* what;
+    int32_t book;
+    uint32_t first, last;
+    std::function<void(versefakes::CFakeReferenceWorks&)> change;
+  };
+  const SCase cases[] = {
+      {"range ends before it starts", 43, last, first, [](auto&) {}},
+      {"another category", 43, first, last, [](auto& w) { w.category = Codes("REF"); }},
+      {"another language", 43, first, last, [](auto& w) { w.language = 1; }},
+      {"file missing", 43, first, last, [](auto& w) { w.available = false; }},
+      {"book outside the table", 44, first, last, [](auto&) {}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    versefakes::CFakeReferenceWorks changed;
+    changed.bible->books[43] = {{3, 16}};
+    c.change(changed);
+    places.clear();
+    index.CollectEntryVerseDocuments(changed, 0, c.book, c.first, c.last, places);
+    EXPECT_TRUE(places.empty());
+  }
 }
 
 TEST_F(VerseCitationIndexTest, TheCacheKeepsOneIndexPerLibrary) {

@@ -16,6 +16,7 @@
 #include "fenkunit/systemfiles.h"
 #include "librarystubs.h"
 #include "stubpublication.h"
+#include "ure/collections/ireferenceworkcollection.h"
 #include "ure/ureexceptions.h"
 
 namespace versefakes {
@@ -171,6 +172,28 @@ class CFakeLibrary final : public stubs::CStubLibrary {
     }
     publication = entries[entry].bible.DynamicCast<ure::IPublication>();
   }
+};
+
+// A reference-work collection of one Bible entry under a category key and
+// in a language the test sets.
+class CFakeReferenceWorks final : public stubs::TStubCollection<ure::IReferenceWorkCollection> {
+ public:
+  sgutil::TMngPointer<CFakeBible> bible{new CFakeBible};
+  fenk::CFENKString category = BibleKey();
+  uint16_t language = 0;
+  bool available = true;
+
+  bool IsEntryAvailable(uint32_t entry) override { return entry == 0 && available; }
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
+    if (entry != 0) SG_THROW(ure::CPublicationNotAvailableException, u"no such entry");
+    publication = bible.DynamicCast<ure::IPublication>();
+  }
+  void GetReferenceWorkTitle(fenk::CFENKString&, uint32_t) override { stubs::Unused(); }
+  void GetReferenceWorkShortTitle(fenk::CFENKString&, uint32_t) override { stubs::Unused(); }
+  void GetReferenceWorkCategory(fenk::CFENKString& text, uint32_t) override { text = category; }
+  void GetReferenceWorkSymbol(fenk::CFENKString&, uint32_t) override { stubs::Unused(); }
+  uint16_t GetReferenceWorkLanguage(uint32_t) override { return language; }
 };
 
 }  // namespace versefakes
