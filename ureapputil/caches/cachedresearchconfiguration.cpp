@@ -22,8 +22,7 @@ uint32_t At(const std::vector<uint32_t>& available, uint32_t position) {
 
 // The available entries of one kind of collection; the current one moved to
 // the first available entry when it is not available itself.
-std::vector<uint32_t> Available(Configuration& configuration,
-                                uint32_t (Configuration::*count)(),
+std::vector<uint32_t> Available(Configuration& configuration, uint32_t (Configuration::*count)(),
                                 uint32_t (Configuration::*idAt)(uint32_t),
                                 uint32_t (Configuration::*current)(),
                                 void (Configuration::*select)(uint32_t)) {
@@ -61,10 +60,9 @@ CCachedResearchConfiguration::CCachedResearchConfiguration(
   C& c = *m_wrapped;
   m_libraries = cachedconfiguration::Available(c, &C::GetLibraryCount, &C::GetLibraryID,
                                                &C::GetCurrentLibraryID, &C::SelectLibrary);
-  m_bibles = cachedconfiguration::Available(c, &C::GetBibleCollectionCount,
-                                            &C::GetBibleCollectionID,
-                                            &C::GetCurrentBibleCollectionID,
-                                            &C::SelectBibleCollection);
+  m_bibles =
+      cachedconfiguration::Available(c, &C::GetBibleCollectionCount, &C::GetBibleCollectionID,
+                                     &C::GetCurrentBibleCollectionID, &C::SelectBibleCollection);
   m_referenceWorks = cachedconfiguration::Available(
       c, &C::GetReferenceWorkCollectionCount, &C::GetReferenceWorkCollectionID,
       &C::GetCurrentReferenceWorkCollectionID, &C::SelectReferenceWorkCollection);

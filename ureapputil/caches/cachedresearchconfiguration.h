@@ -126,8 +126,7 @@ class CCachedResearchConfiguration final : public ure::IResearchConfiguration {
   void SelectMultimediaCollection(uint32_t index) override {
     m_wrapped->SelectMultimediaCollection(index);
   }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetCurrentMultimediaCollection()
-      override {
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetCurrentMultimediaCollection() override {
     return m_wrapped->GetCurrentMultimediaCollection();
   }
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(

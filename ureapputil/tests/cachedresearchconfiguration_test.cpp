@@ -69,9 +69,7 @@ class CFakeConfiguration final : public IResearchConfiguration {
   bool IsBlocked() override { return false; }
   void Close() override {}
   bool HasCollection(uint32_t) override { return true; }
-  bool IsCollectionAvailable(uint32_t id) override {
-    return kinds[Kind(id)].at((id - 1) % 10);
-  }
+  bool IsCollectionAvailable(uint32_t id) override { return kinds[Kind(id)].at((id - 1) % 10); }
   fenk::CFENKString GetCollectionTitle(uint32_t) override { return {}; }
   fenk::CFENKString GetCollectionSymbol(uint32_t) override { return {}; }
   sgutil::TMngPointer<ure::IPublicationCollection> GetCollection(uint32_t id) override {
@@ -146,8 +144,7 @@ class CFakeConfiguration final : public IResearchConfiguration {
   }
   uint32_t GetMultimediaCollectionCount() override { return 0; }
   void SelectMultimediaCollection(uint32_t) override {}
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetCurrentMultimediaCollection()
-      override {
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetCurrentMultimediaCollection() override {
     return {};
   }
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(

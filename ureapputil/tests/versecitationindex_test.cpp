@@ -83,8 +83,8 @@ TEST_F(VerseCitationIndexTest, PlacesComeBibleByBibleInVerseOrder) {
   std::vector<SVersePlace> places;
   index.CollectVerseDocuments(43, 3, 16, places);
   const uint32_t verse = Number(43, 3, 16);
-  EXPECT_EQ(places, (std::vector<SVersePlace>{{0, 42, 20, verse}, {0, 42, 30, verse},
-                                              {1, 42, 10, verse}}));
+  EXPECT_EQ(places,
+            (std::vector<SVersePlace>{{0, 42, 20, verse}, {0, 42, 30, verse}, {1, 42, 10, verse}}));
 }
 
 TEST_F(VerseCitationIndexTest, ALibraryWithoutABibleCategoryHasNoBibles) {
@@ -102,10 +102,10 @@ TEST_F(VerseCitationIndexTest, EachVolumeSetListsItsOwnVolumesOnce) {
   CFakeLibrary& library = *m_library;
   library.Add("SET1", 0, true).volumes = {{Codes("V1A"), 1990}, {Codes("V1B"), 1990}};  // 0
   library.Add("SET2", 0, true).volumes = {{Codes("V2A"), 0}, {Codes("V2B"), 2001}};     // 1
-  library.Add("V1A", 1990, false, false);                                  // entry 2
-  library.Add("V1B", 1990, false, false);                                  // entry 3
-  library.Add("V2A", 1995, false, false);                                  // entry 4
-  library.Add("V2B", 2001, false, false);                                  // entry 5
+  library.Add("V1A", 1990, false, false);                                               // entry 2
+  library.Add("V1B", 1990, false, false);                                               // entry 3
+  library.Add("V2A", 1995, false, false);                                               // entry 4
+  library.Add("V2B", 2001, false, false);                                               // entry 5
   library.Add("v1a", 1990);  // 6: a standalone copy of a volume, same year
   library.Add("V2A", 1980);  // 7: the member's year 0 matches any year
   library.Add("V1B", 1991);  // 8: another year: a Bible of its own

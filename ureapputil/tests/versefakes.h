@@ -42,9 +42,7 @@ class CFakeIndex final : public stubs::CStubDocumentIndex {
   bool HasChapters() override { return false; }
   bool HasVerses() override { return false; }
   bool HasBibleCitations() override { return true; }
-  uint32_t GetBibleCitationGroupCount() override {
-    return static_cast<uint32_t>(m_entries.size());
-  }
+  uint32_t GetBibleCitationGroupCount() override { return static_cast<uint32_t>(m_entries.size()); }
   void GetBibleCitationGroup(uint32_t group, uint8_t& flag, int32_t& start,
                              int32_t& length) override {
     flag = 0;

@@ -53,8 +53,6 @@ struct SEntry {
 
 }  // namespace verseindex
 
-using verseindex::SEntry;
-
 CVerseCitationIndex::CVerseCitationIndex(sgutil::TMngPointer<ure::ILibrary> library)
     : CVerseCitationIndex(std::move(library), fenkapputil::CBibleVerseTable::GetInstance()) {}
 
@@ -72,8 +70,7 @@ void CVerseCitationIndex::BuildBibleList() {
   uint32_t group = 0;
   ure::ICardCatalog* catalog = library.GetCardCatalog();
   if (catalog == nullptr || !library.FindCategory(verseindex::BibleCategoryKey(), group)) return;
-  const std::vector<uint32_t> cards =
-      catalog->GetGroupEntries(library.GetCategoryName(group));
+  const std::vector<uint32_t> cards = catalog->GetGroupEntries(library.GetCategoryName(group));
   const uint32_t cardCount = catalog->GetCardCount();
 
   struct SMember {
@@ -124,8 +121,9 @@ void CVerseCitationIndex::BuildBibleList() {
     if (card->IsVolumeSet()) {
       for (const SMember& member : members[i]) {
         uint32_t found = 0;
-        if (catalog->FindCardBySymbol(member.symbol, static_cast<uint32_t>(std::max(member.year, 0)),
-                                      found, false, 1, 1) &&
+        if (catalog->FindCardBySymbol(member.symbol,
+                                      static_cast<uint32_t>(std::max(member.year, 0)), found, false,
+                                      1, 1) &&
             found < cardCount) {
           add(catalog->GetCard(found)->GetEntry());
         }
@@ -140,8 +138,8 @@ void CVerseCitationIndex::BuildBibleList() {
     }
     for (size_t m = 0; m < lowerMembers.size() && !inSet; ++m) {
       inSet = lowerMembers[m] == symbol &&
-              (memberYears[m] == 0 || static_cast<int64_t>(memberYears[m]) ==
-                                          static_cast<int64_t>(card->GetYear()));
+              (memberYears[m] == 0 ||
+               static_cast<int64_t>(memberYears[m]) == static_cast<int64_t>(card->GetYear()));
     }
     if (!inSet) add(card->GetEntry());
   }
@@ -152,9 +150,8 @@ std::optional<uint32_t> CVerseCitationIndex::VerseNumber(int32_t book, int32_t c
   if (book < 1 || chapter < 1 || verse < -1) return std::nullopt;
   if (verse == -1 || verse == verseindex::kNoVerse) verse = 1;
   try {
-    const uint32_t number = m_table.GetVerseNumber(static_cast<uint32_t>(book),
-                                                   static_cast<uint32_t>(chapter),
-                                                   static_cast<uint32_t>(verse));
+    const uint32_t number = m_table.GetVerseNumber(
+        static_cast<uint32_t>(book), static_cast<uint32_t>(chapter), static_cast<uint32_t>(verse));
     if (number >= m_verses.size()) return std::nullopt;
     return number;
   } catch (const fenkapputil::CBibleVerseTableArgumentException&) {
@@ -236,7 +233,7 @@ bool CVerseCitationIndex::HasVerse(int32_t book, int32_t chapter, int32_t verse)
         const sgutil::TMngPointer<ure::IDocumentIndex> index =
             publication->GetDocumentIndex(document);
         if (index == nullptr) continue;
-        for (const SEntry& found :
+        for (const verseindex::SEntry& found :
              verseindex::ReadEntries(*index, static_cast<uint32_t>(book), number)) {
           m_verses[found.verse] = true;
         }
@@ -257,9 +254,10 @@ void CVerseCitationIndex::CollectRange(ure::IPublication& publication, uint32_t 
     if (!publication.HasDocumentIndex(document)) continue;
     const sgutil::TMngPointer<ure::IDocumentIndex> index = publication.GetDocumentIndex(document);
     if (index == nullptr) continue;
-    const std::vector<SEntry> entries = verseindex::ReadEntries(*index, book, number);
-    auto it = std::lower_bound(entries.begin(), entries.end(), first,
-                               [](const SEntry& e, uint32_t value) { return e.verse < value; });
+    const std::vector<verseindex::SEntry> entries = verseindex::ReadEntries(*index, book, number);
+    auto it = std::lower_bound(
+        entries.begin(), entries.end(), first,
+        [](const verseindex::SEntry& e, uint32_t value) { return e.verse < value; });
     for (; it != entries.end() && it->verse <= last; ++it) {
       places.push_back({entry, document, it->position, it->verse});
     }
