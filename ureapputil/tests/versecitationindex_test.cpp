@@ -43,6 +43,9 @@ TEST_F(VerseCitationIndexTest, FindsTheVersesItsBiblesCiteAndSkipsBiblesItCannot
   m_library->Add("B2").books[43] = {{3, 16}};
   m_library->entries[2].withheld = true;
   m_library->Add("B3").books[1] = {{1, 1}};
+  // A card of an entry the library does not have is left out.
+  m_library->catalog.cards.push_back(std::make_unique<versefakes::CFakeCard>(9, u"", 0, false));
+  m_library->catalog.category.push_back(4);
   CVerseCitationIndex index = MakeIndex();
   EXPECT_EQ(index.GetBiblePublications(), (std::vector<uint32_t>{0, 1, 2, 3}));
 

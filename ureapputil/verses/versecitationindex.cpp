@@ -110,8 +110,12 @@ void CVerseCitationIndex::BuildBibleList() {
       memberYears.push_back(member.year);
     }
   }
-  const auto add = [this](uint32_t entry) {
-    if (std::find(m_bibles.begin(), m_bibles.end(), entry) == m_bibles.end()) {
+  // Cards come from the library's information: an entry past the library's
+  // own entries is not one of its Bibles.
+  const uint32_t entryCount = library.GetEntryCount();
+  const auto add = [this, entryCount](uint32_t entry) {
+    if (entry < entryCount &&
+        std::find(m_bibles.begin(), m_bibles.end(), entry) == m_bibles.end()) {
       m_bibles.push_back(entry);
     }
   };
