@@ -386,6 +386,14 @@ std::string InformationFile(const std::vector<SCatalogueEntry>& catalogue,
   }
   file.AddChunk(1, librarywriter::EntriesChunk(named, {}));
   file.AddChunk(2, librarywriter::WordTableChunk(symbols));
+  // The Bible category, under the key by which the program finds a
+  // library's Bibles.
+  librarywriter::SGroup bibles{fenk::CFENKString(std::u16string{u'\u081D', u'\u0831'}),
+                               context.toCodes(u"Bibles", context.language), {}};
+  for (uint16_t entry = 0; entry < catalogue.size(); ++entry) {
+    if (catalogue[entry].kind == kBibleCard) bibles.members.push_back(entry);
+  }
+  file.AddChunk(3, librarywriter::GroupsChunk({bibles}));
   return file.Build();
 }
 

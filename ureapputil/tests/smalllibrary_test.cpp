@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkapputil/bibleversetable.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
@@ -33,6 +34,7 @@
 #include "ureapputil/collections/cachedpublicationcollectionobjectsprovider.h"
 #include "ureapputil/descriptions/publicationdocumentdescriptionsupplierfactory.h"
 #include "ureapputil/query/researchqueryparseutility.h"
+#include "ureapputil/verses/versecitationindex.h"
 #include "ureapputil/views/librarycategoryview.h"
 #include "ureapputil/views/librarypublicationsview.h"
 #include "ureapputil/views/libraryviewsupplier.h"
@@ -81,6 +83,10 @@ class SmallLibraryTest : public ::testing::Test {
         {{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
          {1, "Genesis", 1, 2, "And the earth was without form."},
          {43, "John", 3, 16, "For God so loved the world."}});
+    return Build({{"KJV", "King James Version", &verses}});
+  }
+
+  ure::CLibrary& Build(const std::vector<samplelibrary::STranslation>& translations) {
     samplelibrary::SLibraryContext context;
     context.session = Session();
     context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
@@ -88,8 +94,7 @@ class SmallLibraryTest : public ::testing::Test {
       return fenk::ConvertWStringToFENK(Session(), text, language, 0);
     };
     context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    const auto files =
-        samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context);
+    const auto files = samplelibrary::LibraryFiles(translations, context);
     for (const auto& [name, bytes] : files) m_research->Put("RESEARCH", name, bytes);
     m_library = sgutil::TMngPointer<ure::CLibrary>(new ure::CLibrary(
         Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u""));
@@ -238,6 +243,51 @@ TEST_F(SmallLibraryTest, TheConfigurationsCollectionsServeTheQueryAndTheDescript
   CFENKString location;
   supplier->GetDescription(location, 7, supplier->GetDescriptionFormat(7), 0, -1);
   EXPECT_EQ(location, Text("1-36"));
+}
+
+// Two translations in the library's Bible category: every verse of
+// Genesis 1 is found, and John 3:16 once in each Bible, at its verse.
+TEST_F(SmallLibraryTest, TheVerseIndexFindsTheVersesOfTheLibrarysBibles) {
+  std::vector<samplelibrary::SVerse> genesis;
+  for (uint32_t verse = 1; verse <= 31; ++verse) {
+    genesis.push_back({1, "Genesis", 1, verse, "Verse " + std::to_string(verse) + "."});
+  }
+  std::vector<samplelibrary::SVerse> first = genesis;
+  first.push_back({43, "John", 3, 16, "For God so loved the world."});
+  std::vector<samplelibrary::SVerse> second = genesis;
+  second.push_back({43, "John", 3, 15, "That whosoever believeth."});
+  second.push_back({43, "John", 3, 16, "For God so loved the world."});
+  samplelibrary::CVerseList firstVerses(first);
+  samplelibrary::CVerseList secondVerses(second);
+  Build({{"KJV", "King James Version", &firstVerses}, {"ASV", "American Standard", &secondVerses}});
+
+  const fenkapputil::CBibleVerseTable table(*fenk::GetBibleInfo(u"ELQ", Session()));
+  ureapputil::CVerseCitationIndex index(m_library, table);
+  EXPECT_EQ(index.GetBiblePublications(), (std::vector<uint32_t>{0, 1}));
+  for (int32_t verse = 1; verse <= 31; ++verse) {
+    SCOPED_TRACE(verse);
+    EXPECT_TRUE(index.HasVerse(1, 1, verse));
+  }
+  EXPECT_FALSE(index.HasVerse(1, 2, 1));
+  EXPECT_FALSE(index.HasVerse(43, 3, 17));
+  EXPECT_TRUE(index.HasVerse(43, 3, 15));
+
+  std::vector<ureapputil::SVersePlace> places;
+  index.CollectVerseDocuments(43, 3, 16, places);
+  ASSERT_EQ(places.size(), 2u);
+  for (uint32_t bible = 0; bible < 2; ++bible) {
+    SCOPED_TRACE(bible);
+    EXPECT_EQ(places[bible].publication, bible);
+    EXPECT_EQ(places[bible].verse, table.GetVerseNumber(43, 3, 16));
+    sgutil::TMngPointer<ure::IBiblePublication> publication;
+    m_library->GetBiblePublication(publication, bible);
+    uint32_t document = 0;
+    int32_t start = 0, end = 0;
+    ASSERT_TRUE(publication->GetCitationRange(CBibleCitation(43, 3, 16), document, start, end));
+    EXPECT_EQ(places[bible].document, document);
+    EXPECT_GE(places[bible].position, start);
+    EXPECT_LT(places[bible].position, end);
+  }
 }
 
 }  // namespace ureapputil_smalllibrary_test
