@@ -14,7 +14,7 @@ namespace ure {
 namespace {
 
 constexpr uint8_t kCharacterSetVersion = 1;
-constexpr uint32_t kHeaderSize = 17;
+constexpr uint32_t kCharacterSetHeaderSize = 17;
 constexpr uint32_t kEntrySize = 8;
 
 [[noreturn]] void CharacterSetThrowMalformed(const std::u16string& what) {
@@ -125,12 +125,13 @@ CIndexedCharacterSet::CIndexedCharacterSet(const sgutil::TMngPointer<sgutil::ISt
                                            uint32_t position, uint32_t length)
     : m_file(file), m_position(position), m_length(length) {
   const std::vector<uint8_t> header = internal::ReadSectionBytes(
-      *file, position, length < kHeaderSize ? length : kHeaderSize, &CharacterSetThrowMalformed);
+      *file, position, length < kCharacterSetHeaderSize ? length : kCharacterSetHeaderSize,
+      &CharacterSetThrowMalformed);
   if (header.empty() || header[0] != kCharacterSetVersion) {
     CharacterSetThrowMalformed(
         u"Indexed character set decoder has encountered  data of a different version.");
   }
-  if (header.size() < kHeaderSize)
+  if (header.size() < kCharacterSetHeaderSize)
     CharacterSetThrowMalformed(u"The character set's header is cut short.");
   m_xWidth = header[1];
   m_yWidth = header[2];
@@ -139,7 +140,7 @@ CIndexedCharacterSet::CIndexedCharacterSet(const sgutil::TMngPointer<sgutil::ISt
   if (m_xWidth > 32 || m_yWidth > 32) {
     CharacterSetThrowMalformed(u"The character set's pair values are wider than 32 bits.");
   }
-  const uint64_t head = kHeaderSize + uint64_t{3} * m_bucketCount + m_entryBytes;
+  const uint64_t head = kCharacterSetHeaderSize + uint64_t{3} * m_bucketCount + m_entryBytes;
   if (head > length) {
     CharacterSetThrowMalformed(
         u"The character set's buckets and entries run past the section's end.");
@@ -158,7 +159,7 @@ bool CIndexedCharacterSet::FindEntry(const fenk::CFENKString& text, uint32_t& st
     units.push_back(static_cast<uint8_t>(unit >> 8));
   }
   const uint32_t bucket = sgutil::HashBytes(units.data(), units.size()) % m_bucketCount;
-  const uint8_t* slot = &m_head[kHeaderSize + 3 * uint64_t{bucket}];
+  const uint8_t* slot = &m_head[kCharacterSetHeaderSize + 3 * uint64_t{bucket}];
   uint64_t entry = uint32_t{slot[0]} | uint32_t{slot[1]} << 8 | uint32_t{slot[2]} << 16;
   if (entry == 0) return false;
   const uint64_t entriesStart = uint64_t{3} * m_bucketCount;
@@ -169,7 +170,7 @@ bool CIndexedCharacterSet::FindEntry(const fenk::CFENKString& text, uint32_t& st
       CharacterSetThrowMalformed(u"A character set entry at " + internal::Decimal(entry) +
                                  u" lies outside the entries.");
     }
-    const uint8_t* bytes = &m_head[kHeaderSize + entry];
+    const uint8_t* bytes = &m_head[kCharacterSetHeaderSize + entry];
     const uint32_t word = sgutil::internal::LoadU32(bytes);
     const uint32_t keyLength = word & 0x7F;
     if (uint64_t{2} * keyLength > entriesEnd - entry - kEntrySize) {

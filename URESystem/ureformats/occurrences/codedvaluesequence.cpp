@@ -9,7 +9,7 @@ namespace ure {
 
 namespace {
 
-constexpr const char16_t* kSource = u"codedvaluesequence";
+constexpr const char16_t* kCodedValueSequenceSource = u"codedvaluesequence";
 constexpr uint32_t kWidthBits = 5;
 
 uint32_t ZigZag(uint32_t x) { return (x & 1) != 0 ? 0u - (x >> 1) : x >> 1; }
@@ -18,7 +18,7 @@ uint32_t ZigZag(uint32_t x) { return (x & 1) != 0 ? 0u - (x >> 1) : x >> 1; }
 
 CCodedValueSequence::CCodedValueSequence(sgutil::IRBitPackedStream& stream, uint32_t end)
     : m_stream(&stream), m_end(end) {
-  internal::CBitFieldReader reader(stream, kSource);
+  internal::CBitFieldReader reader(stream, kCodedValueSequenceSource);
   reader.SetLimit(end);
   m_count = reader.ReadBTEC1();
   m_hasIndex = reader.Read(1) != 0;
@@ -36,7 +36,7 @@ CCodedValueSequence::CCodedValueSequence(sgutil::IRBitPackedStream& stream, uint
 CCodedValueSequence::SStart CCodedValueSequence::FindStart(uint32_t index) const {
   SStart start{0, 0, m_data};
   if (!m_hasIndex || m_checkpointCount == 0) return start;
-  internal::CBitFieldReader reader(*m_stream, kSource);
+  internal::CBitFieldReader reader(*m_stream, kCodedValueSequenceSource);
   reader.SetLimit(m_end);
   const uint32_t checkpointBits = m_itemWidth + m_valueWidth + m_offsetWidth;
   // The last checkpoint at or before the item: the checkpoints are in
@@ -82,7 +82,7 @@ void CCodedValueSequence::GetRange(uint32_t first, uint32_t count,
 
 template <class Emit>
 void CCodedValueSequence::Decode(uint32_t first, uint32_t count, const Emit& emit) const {
-  internal::CBitFieldReader reader(*m_stream, kSource);
+  internal::CBitFieldReader reader(*m_stream, kCodedValueSequenceSource);
   const uint64_t end = uint64_t{first} + count;
   if (end > m_count) {
     reader.Fail(u"Item " + internal::Decimal(end - 1) + u" lies beyond the sequence's " +

@@ -359,14 +359,10 @@ void COccurrenceDecoder::ReadNextOccurrence() {
   internal::CBitRecordReader* reader = &m_reader;
   if (m_documentOccurrences > kInlineLimit) {
     if (m_runReader == nullptr) {
-<<<<<<< HEAD
-      m_runReader = m_held != nullptr
-                        ? std::make_unique<internal::CBitRecordReader>(m_held, &OccurrenceDecoderThrowMalformed)
-                        : std::make_unique<internal::CBitRecordReader>(m_stream, &OccurrenceDecoderThrowMalformed);
-=======
-      m_runReader =
-          std::make_unique<internal::CBitRecordReader>(m_stream, &OccurrenceDecoderThrowMalformed);
->>>>>>> s74-ci
+      m_runReader = m_held != nullptr ? std::make_unique<internal::CBitRecordReader>(
+                                            m_held, &OccurrenceDecoderThrowMalformed)
+                                      : std::make_unique<internal::CBitRecordReader>(
+                                            m_stream, &OccurrenceDecoderThrowMalformed);
     }
     reader = m_runReader.get();
   }

@@ -55,8 +55,8 @@ constexpr uint32_t kMaxPrefaceSize = 1u << 26;
 // The level of the documents that ReadDocument builds, and the codes that
 // bracket a marked title.
 constexpr int32_t kDocumentLevel = fenk::CFENKHeader::kProgramLevel;
-constexpr char16_t kBracketOpen = 0xFBA0;
-constexpr char16_t kBracketClose = 0xFBA1;
+constexpr char16_t kPublicationFileBracketOpen = 0xFBA0;
+constexpr char16_t kPublicationFileBracketClose = 0xFBA1;
 
 sgutil::CSession* DefaultSession() { return sgutil::CSessionManager::GetInstance().GetDefaultSession(); }
 
@@ -679,8 +679,8 @@ void CPublicationFile::WriteEditHistory(uint32_t document,
   stream.SetLanguage(m_language);
   const fenk::CFENKString title = GetMarkedTitle(document);
   fenk::CFENKString description = GetPlainTitle(document);
-  if (!title.empty() && title[0] == kBracketOpen) {
-    description = kBracketOpen + description + kBracketClose;
+  if (!title.empty() && title[0] == kPublicationFileBracketOpen) {
+    description = kPublicationFileBracketOpen + description + kPublicationFileBracketClose;
   }
   sgutil::TMemStream<char> table;
   fenk::WriteEditHistoryTable(table, title, description, {}, {}, {}, {},
