@@ -153,9 +153,14 @@ TEST_F(SmallLibraryTest, TheLibraryWithoutViewsIsBrowsedByItsPublications) {
 
   ureapputil::CLibraryCategoryView categories(&library, false, false);
   EXPECT_EQ(categories.GetTitle(), Text("Library categories"));
-  // The sample library names no categories.
-  EXPECT_EQ(library.GetGroupCount(), 0u);
-  EXPECT_EQ(categories.GetItemCount(), 0);
+  // The sample library's one category is its Bible category: a section
+  // with the Bible under it.
+  EXPECT_EQ(library.GetGroupCount(), 1u);
+  ASSERT_EQ(categories.GetItemCount(), 2);
+  ure::ILibraryView::CItem listed;
+  categories.GetItem(1, listed);
+  EXPECT_EQ(listed.GetTitle(), Text("King James Version"));
+  EXPECT_EQ(listed.GetPublicationIndex(), 0);
 }
 
 TEST_F(SmallLibraryTest, TheRowSupplierOpensTheBibleAndWalksItsBooks) {
