@@ -97,8 +97,13 @@ void ReadThroughMemento(const std::vector<PreferenceFuzzValue>& values) {
       int32_t integer = 0;
       std::u16string text;
       std::vector<uint8_t> bytes;
-      if (memento->GetFloat(value.name, number) && value.data.size() != sizeof(float))
-        __builtin_trap();
+      // Value names compare as the registry compares them: a later value
+      // whose name differs only in case replaced this one.
+      size_t stored = value.data.size();
+      for (const auto& later : values) {
+        if (platform::RegistryNamesEqual(later.name, value.name)) stored = later.data.size();
+      }
+      if (memento->GetFloat(value.name, number) && stored != sizeof(float)) __builtin_trap();
       memento->GetInteger(value.name, integer);
       memento->GetString(value.name, text);
       profileMemento->GetBinary(value.name, bytes);
