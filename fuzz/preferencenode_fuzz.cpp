@@ -86,12 +86,18 @@ void ReadThroughMemento(const std::vector<PreferenceFuzzValue>& values) {
   }
   platform::RegistryKey key;
   if (root.Create(kFuzzMementoKey, platform::kKeyAllAccess, key) != 0) return;
-  for (const auto& value : values) key.SetValue(value.name, value.type, value.data);
+  // A value name ends at its first NUL in the registry, as in the system's:
+  // the memento is asked only about names the registry can hold whole.
+  std::vector<PreferenceFuzzValue> held;
+  for (const auto& value : values) {
+    if (value.name.find(u'\0') == std::u16string::npos) held.push_back(value);
+  }
+  for (const auto& value : held) key.SetValue(value.name, value.type, value.data);
   const sgutil::TMngPointer<appframework::IMemento> memento =
       appframework::internal::CreateRootMemento()->GetChild(u"m");
   if (memento == nullptr) __builtin_trap();
   auto* profileMemento = dynamic_cast<appframework::ext::win32::CProfileMemento*>(memento.Get());
-  for (const auto& value : values) {
+  for (const auto& value : held) {
     try {
       float number = 0;
       int32_t integer = 0;
@@ -100,7 +106,7 @@ void ReadThroughMemento(const std::vector<PreferenceFuzzValue>& values) {
       // Value names compare as the registry compares them: a later value
       // whose name differs only in case replaced this one.
       size_t stored = value.data.size();
-      for (const auto& later : values) {
+      for (const auto& later : held) {
         if (platform::RegistryNamesEqual(later.name, value.name)) stored = later.data.size();
       }
       if (memento->GetFloat(value.name, number) && stored != sizeof(float)) __builtin_trap();
@@ -136,7 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     appframework::internal::CProfilePreferences lazy(nullptr, kFuzzKey, u"/lazy");
     platform::RegistryKey key;
     if (root.Create(kFuzzKey, platform::kKeyAllAccess, key) != 0) return 0;
-    for (const auto& value : values) key.SetValue(value.name, value.type, value.data);
+    // A value name ends at its first NUL in the registry, as in the system's:
+  // the memento is asked only about names the registry can hold whole.
+  std::vector<PreferenceFuzzValue> held;
+  for (const auto& value : values) {
+    if (value.name.find(u'\0') == std::u16string::npos) held.push_back(value);
+  }
+  for (const auto& value : held) key.SetValue(value.name, value.type, value.data);
     appframework::internal::CProfilePreferences loaded(nullptr, kFuzzKey, u"/loaded");
     for (const auto& value : values) {
       ReadEveryWay(lazy, value.name);
