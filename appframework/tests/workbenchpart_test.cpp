@@ -1,0 +1,155 @@
+#include "appframework/parts/workbenchpart.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "appframework/parts/abstractviewpart.h"
+#include "appframework/parts/viewpart.h"
+#include "appframework/parts/win32/mfcabstractviewpart.h"
+#include "appframework/win32/win32composite.h"
+#include "platform/window.h"
+
+namespace appframework {
+namespace {
+
+class CPartTestView : public ext::win32::CMFCAbstractViewPart {
+ public:
+  void CreatePartControl(ext::win32::CWin32Composite* parent) override { SetControl(parent); }
+  void SetFocus() override {}
+  int sizes = 0;
+  void Size(const sggui::CSize&) override { ++sizes; }
+};
+
+// Records the ids it hears in one shared log; may run an action once.
+class CRecordingPropertyListener : public IPropertyListener {
+ public:
+  CRecordingPropertyListener(std::vector<std::pair<int, uint32_t>>* log, int name)
+      : m_log(log), m_name(name) {}
+  void PropertyChanged(uint32_t propertyId) override {
+    m_log->emplace_back(m_name, propertyId);
+    if (onChange) {
+      auto action = std::move(onChange);
+      onChange = nullptr;
+      action();
+    }
+  }
+  std::function<void()> onChange;
+
+ private:
+  std::vector<std::pair<int, uint32_t>>* m_log;
+  int m_name;
+};
+
+using Log = std::vector<std::pair<int, uint32_t>>;
+
+TEST(WorkbenchPart, TitleSettersTellTheirPropertyThenTheTitleAndNamesTellEvenWhenUnchanged) {
+  CPartTestView part;
+  Log log;
+  CRecordingPropertyListener listener(&log, 1);
+  part.AddPropertyListener(&listener);
+
+  part.SetPartName(u"Doc");
+  part.SetPartName(u"Doc");
+  EXPECT_EQ(log, (Log{{1, 0x104}, {1, 1}, {1, 0x104}, {1, 1}}));
+  log.clear();
+  part.SetContentDescription(u"x");
+  EXPECT_EQ(log, (Log{{1, 0x105}, {1, 1}}));
+  log.clear();
+  part.SetTitleToolTip(u"tip");
+  part.SetTitleToolTip(u"tip");
+  const sgutil::TMngPointer<CImage> image(new CImage);
+  part.SetTitleImage(image);
+  part.SetTitleImage(image);
+  EXPECT_EQ(log, (Log{{1, 1}, {1, 1}}));
+  EXPECT_EQ(part.GetTitle(), u"Doc");
+  EXPECT_EQ(part.GetPartName(), u"Doc");
+  EXPECT_EQ(part.GetContentDescription(), u"x");
+  EXPECT_EQ(part.GetTitleToolTip(), u"tip");
+  EXPECT_EQ(part.GetTitleImage().Get(), image.Get());
+}
+
+TEST(WorkbenchPart, AListenerAddedTwiceHearsTwiceAndRemovalTakesOneEntry) {
+  CPartTestView part;
+  Log log;
+  CRecordingPropertyListener listener(&log, 1);
+  part.AddPropertyListener(&listener);
+  part.AddPropertyListener(&listener);
+  part.FirePropertyChange(0x101);
+  part.RemovePropertyListener(&listener);
+  part.FirePropertyChange(0x102);
+  part.RemovePropertyListener(&listener);
+  part.RemovePropertyListener(&listener);
+  part.FirePropertyChange(0x103);
+  EXPECT_EQ(log, (Log{{1, 0x101}, {1, 0x101}, {1, 0x102}}));
+}
+
+// A listener that leaves, or sends another away and destroys it, during a
+// round: the others of that round are told, the removed one is not (it may
+// be gone), and one added meanwhile hears only the next change.
+TEST(WorkbenchPart, ListenersRemovedDuringARoundAreSkippedAndAddedOnesWaitForTheNext) {
+  CPartTestView part;
+  Log log;
+  CRecordingPropertyListener first(&log, 1);
+  CRecordingPropertyListener third(&log, 3);
+  CRecordingPropertyListener late(&log, 4);
+  auto second = std::make_unique<CRecordingPropertyListener>(&log, 2);
+  part.AddPropertyListener(&first);
+  part.AddPropertyListener(second.get());
+  part.AddPropertyListener(&third);
+  first.onChange = [&] {
+    part.RemovePropertyListener(&first);
+    part.RemovePropertyListener(second.get());
+    second.reset();
+    part.AddPropertyListener(&late);
+  };
+  part.FirePropertyChange(0x101);
+  EXPECT_EQ(log, (Log{{1, 0x101}, {3, 0x101}}));
+  log.clear();
+  part.FirePropertyChange(0x102);
+  EXPECT_EQ(log, (Log{{3, 0x102}, {4, 0x102}}));
+}
+
+class CTestSite : public IViewSite {};
+
+TEST(ViewPart, TheSiteIsTheOneGivenToInitAndTheAdapterAnswersBothPartTypes) {
+  CPartTestView view;
+  const sgutil::TMngPointer<IViewSite> site(new CTestSite);
+  view.Init(site, nullptr);
+  EXPECT_EQ(view.GetSite().Get(), site.Get());
+  EXPECT_EQ(view.GetViewSite().Get(), site.Get());
+  // SetSite does not change what a view answers.
+  view.SetSite(sgutil::TMngPointer<IWorkbenchPartSite>(new CTestSite));
+  EXPECT_EQ(view.GetSite().Get(), site.Get());
+
+  EXPECT_EQ(view.GetAdapter(typeid(IViewPart)), static_cast<IViewPart*>(&view));
+  EXPECT_EQ(view.GetAdapter(typeid(IWorkbenchPart)),
+            static_cast<IWorkbenchPart*>(static_cast<CWorkbenchPart*>(&view)));
+  EXPECT_EQ(view.GetAdapter(typeid(IWorkbenchPart2)), nullptr);
+  EXPECT_EQ(view.GetAdapter(typeid(CViewPart)), nullptr);
+  EXPECT_EQ(view.GetOrientation(), 0);
+}
+
+TEST(AbstractViewPart, TheControlTellsThePartUntilDisposeForgetsIt) {
+  const platform::WindowHandle top = platform::CreateWindowEx(
+      0, u"Static", u"", 0, 0, 0, 200, 100, platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(top, platform::kNoWindow);
+  ext::win32::CWin32Composite composite;
+  composite.Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0, false);
+  CPartTestView view;
+  EXPECT_EQ(view.GetControlWnd(), platform::kNoWindow);
+  view.CreatePartControl(&composite);
+  EXPECT_EQ(view.GetControlWnd(), composite.GetHWND());
+  composite.SetSize(80, 60);
+  EXPECT_GT(view.sizes, 0);
+  view.Dispose();
+  EXPECT_EQ(view.GetControlWnd(), platform::kNoWindow);
+  composite.RemoveWindowListener(&view);
+  composite.Destroy();
+  platform::DestroyWindow(top);
+}
+
+}  // namespace
+}  // namespace appframework
