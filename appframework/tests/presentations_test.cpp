@@ -15,13 +15,18 @@
 #include "appframework/presentations/win32/win32iconimage.h"
 #include "appframework/presentations/workbencheditorpresentation.h"
 #include "appframework/presentations/workbenchpresentationfactory.h"
+#include "appframework/win32/win32composite.h"
+#include "appframework/win32/win32shell.h"
 #include "appframework/win32/mfcimagelistimage.h"
+#include "guiwindow/testdisplay.h"
 #include "partfakes.h"
+#include "platform/devicecontext.h"
 #include "platform/message.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "platform/window.h"
+#include "surfacecheck/surfacecheck.h"
 
 namespace appframework {
 namespace {
@@ -447,6 +452,137 @@ TEST(PresentationFactory, FactoriesMakeTheirPresentationsAndTellTheSashSize) {
   }
   EXPECT_GT(workbench.GetSashSize(0), 0);
   platform::DestroyWindow(parent);
+}
+
+// A part's window: filled with the colour (0x00BBGGRR) kept in its user data.
+platform::LResult PresentationTestPartProcedure(platform::WindowHandle window, uint32_t message,
+                                                platform::WParam wParam, platform::LParam lParam) {
+  if (message == platform::kWmPaint) {
+    platform::PaintStruct paint;
+    if (platform::DeviceContext* context = platform::BeginPaint(window, paint)) {
+      platform::Rect client{};
+      platform::GetClientRect(window, client);
+      platform::Brush brush;
+      brush.color = static_cast<platform::ColorRef>(platform::GetWindowLongPtr(window, platform::kGwlpUserData));
+      context->FillRect(client, brush);
+      platform::EndPaint(window, paint);
+    }
+    return 0;
+  }
+  return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+platform::WindowHandle PresentationTestPartWindow(platform::WindowHandle parent, uint32_t colour) {
+  platform::WindowClass windowClass;
+  windowClass.procedure = PresentationTestPartProcedure;
+  windowClass.className = u"PresentationTestPart";
+  platform::RegisterClass(windowClass);  // 0 when it is registered already
+  const platform::WindowHandle window = platform::CreateWindowEx(
+      0, u"PresentationTestPart", u"", platform::kWsChild, 0, 0, 10, 10, parent, 0, 0, nullptr);
+  platform::SetWindowLongPtr(window, platform::kGwlpUserData, static_cast<intptr_t>(colour));
+  return window;
+}
+
+// How many colours the rectangle of the picture holds.
+size_t PresentationTestColours(const platform::Image& image, const platform::Rect& rect) {
+  std::vector<uint32_t> seen;
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    for (int32_t x = rect.left; x < rect.right; ++x) {
+      const uint32_t pixel = image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFFFFFF;
+      if (std::find(seen.begin(), seen.end(), pixel) == seen.end()) seen.push_back(pixel);
+    }
+  }
+  return seen.size();
+}
+
+// An editor stack of three parts above a view stack of two in a 640 × 400
+// window: each shows its current part below a 28-pixel strip, whose
+// selected tab alone carries the close box.
+TEST_F(PresentationTest, EditorAndViewStacksOnTheScreen) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  {
+    ext::win32::CWin32Shell shell;
+    ASSERT_TRUE(shell.Create(u"Presentations", platform::kWsVisible, {100, 100, 740, 500},
+                             platform::kNoWindow));
+    platform::Rect client{};
+    platform::GetClientRect(shell.GetHandle(), client);
+    ASSERT_EQ(client.right, 640);
+    ASSERT_EQ(client.bottom, 400);
+    ext::win32::CWin32Composite page;
+    page.Create(shell.GetHandle(), sggui::CRect{0, 0, 640, 400}, false, false,
+                platform::kWsChild | platform::kWsVisible, platform::kWsExControlParent, 0, false);
+
+    const uint32_t editorColours[3] = {0x0000C0, 0x00C000, 0xC00000};  // 0x00BBGGRR
+    const char16_t* editorNames[3] = {u"Genesis.doc", u"Exodus.doc", u"Leviticus.doc"};
+    CWorkbenchEditorPresentation editors(page.GetHWND(), m_site);
+    std::vector<Presentable> editorParts;
+    for (int i = 0; i < 3; ++i) {
+      editorParts.push_back(Editor(editorNames[i]));
+      editorParts.back()->m_window = PresentationTestPartWindow(page.GetHWND(), editorColours[i]);
+      editorParts.back()->m_dirty = i == 1;
+      editors.AddPart(editorParts.back());
+    }
+    editors.SetBounds({0, 0, 640, 240});
+    editors.SetVisible(true);
+
+    const uint32_t viewColours[2] = {0x00C0C0, 0xC0C000};
+    CStackableViewPresentation views(page.GetHWND(), m_site);
+    std::vector<Presentable> viewParts;
+    for (int i = 0; i < 2; ++i) {
+      viewParts.push_back(View(i == 0 ? u"Search" : u"Library"));
+      viewParts.back()->m_window = PresentationTestPartWindow(page.GetHWND(), viewColours[i]);
+      views.AddPart(viewParts.back());
+    }
+    views.SetBounds({0, 244, 640, 156});
+    views.SetVisible(true);
+    views.SelectPart(viewParts[0]);  // the stack brings the first view forward
+
+    const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(shell.GetHandle());
+    const std::string saved = testsupport::SaveSurface("appframework-presentations", shown);
+    ASSERT_EQ(shown.width, 640u);
+    ASSERT_EQ(shown.height, 400u);
+    auto bgr = [](uint32_t colour) {
+      return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    };
+    // Down the middle of each stack: strip rows, then the current part.
+    for (uint32_t y = 0; y < 240; ++y) {
+      const bool part = (shown.At(320, y) & 0xFFFFFF) == bgr(editorColours[2]);
+      EXPECT_EQ(part, y >= 28) << "editor stack, row " << y << ", " << saved;
+    }
+    for (uint32_t y = 244; y < 400; ++y) {
+      const bool part = (shown.At(320, y) & 0xFFFFFF) == bgr(viewColours[0]);
+      EXPECT_EQ(part, y >= 244 + 28) << "view stack, row " << y;
+    }
+    // The selected tab shows its close box; the others do not.
+    struct SStrip {
+      internal::CTabbedPresentation* presentation;
+      int32_t top;
+      int32_t selected;
+    };
+    for (const SStrip& strip : {SStrip{&editors, 0, 0}, SStrip{&views, 244, 1}}) {
+      sgctls::CDocumentTabCtrl& tabs = strip.presentation->GetTabControl();
+      EXPECT_EQ(tabs.GetCurrentItem(), strip.selected);
+      const auto& boxes = tabs.GetCloseBoxRects();
+      ASSERT_EQ(static_cast<int32_t>(boxes.size()), tabs.GetItemCount());
+      for (int32_t tab = 0; tab < tabs.GetItemCount(); ++tab) {
+        const platform::Rect& box = boxes[static_cast<size_t>(tab)];
+        const platform::Rect onScreen{box.left, box.top + strip.top, box.right, box.bottom + strip.top};
+        const size_t colours = PresentationTestColours(shown, onScreen);
+        if (tab == strip.selected) {
+          EXPECT_GE(colours, 3u) << "tab " << tab << " at top " << strip.top;
+        } else {
+          EXPECT_EQ(colours, 1u) << "tab " << tab << " at top " << strip.top;
+        }
+      }
+    }
+    EXPECT_EQ(editors.GetTabControl().GetItemText(1), u"*Exodus.doc");
+    views.Dispose();
+    editors.Dispose();
+    for (const auto& part : editorParts) platform::DestroyWindow(part->m_window);
+    for (const auto& part : viewParts) platform::DestroyWindow(part->m_window);
+  }
 }
 
 }  // namespace
