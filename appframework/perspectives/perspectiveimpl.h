@@ -67,6 +67,15 @@ class CPerspectiveImpl : public IPageLayout {
   void LayoutInto(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // While not user-sized, the root divides its area by its parts' ratios.
   void ResetRootSplit(bool userSized = false);
+  // The page's requests, answered by the view sash container.
+  bool ActivateDefaultPart() { return m_host->ActivateDefaultPart(m_container); }
+  bool ActivateNextPart(IWorkbenchPart* part) { return m_host->ActivateNextPart(m_container, part); }
+  bool ActivatePreviousPart(IWorkbenchPart* part) {
+    return m_host->ActivatePreviousPart(m_container, part);
+  }
+  sgutil::TMngPointer<IWorkbenchPart> FindPartByControl(platform::WindowHandle window) {
+    return m_host->FindPartByControl(m_container, window);
+  }
 
  private:
   struct SPlace {

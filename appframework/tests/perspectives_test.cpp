@@ -180,6 +180,12 @@ class CFakeHost : public IPerspectiveHost {
     rootUserSized = userSized;
     return true;
   }
+  bool ActivateDefaultPart(const LayoutPart&) override { return true; }
+  bool ActivateNextPart(const LayoutPart&, IWorkbenchPart*) override { return false; }
+  bool ActivatePreviousPart(const LayoutPart&, IWorkbenchPart*) override { return false; }
+  sgutil::TMngPointer<IWorkbenchPart> FindPartByControl(const LayoutPart&, platform::WindowHandle) override {
+    return {};
+  }
 
   std::vector<LayoutPart> Stacks() const {
     std::vector<LayoutPart> stacks;

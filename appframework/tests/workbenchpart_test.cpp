@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "appframework/parts/abstractviewpart.h"
+#include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/viewpart.h"
 #include "appframework/parts/win32/mfcabstractviewpart.h"
 #include "appframework/win32/win32composite.h"

@@ -77,6 +77,13 @@ class IPerspectiveHost {
   virtual void CreateTreeControls(const LayoutPart& container) = 0;
   // False when the tree is empty or its root is a leaf.
   virtual bool SetRootUserSized(const LayoutPart& container, bool userSized) = 0;
+  // Keyboard moves between parts and the part of a clicked window; false
+  // or empty when none.
+  virtual bool ActivateDefaultPart(const LayoutPart& container) = 0;
+  virtual bool ActivateNextPart(const LayoutPart& container, IWorkbenchPart* part) = 0;
+  virtual bool ActivatePreviousPart(const LayoutPart& container, IWorkbenchPart* part) = 0;
+  virtual sgutil::TMngPointer<IWorkbenchPart> FindPartByControl(const LayoutPart& container,
+                                                                platform::WindowHandle window) = 0;
 };
 
 }  // namespace appframework::internal
