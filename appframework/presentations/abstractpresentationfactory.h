@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "appframework/presentations/isizeprovider.h"
 #include "platform/message.h"
 #include "sgutil/core/mngpointer.h"
 
@@ -39,6 +40,8 @@ class CAbstractPresentationFactory {
       platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site) = 0;
   // Empty for every factory of the workbench.
   virtual std::u16string GetId() { return {}; }
+  // A hook for factories to come; empty here.
+  virtual sgutil::TMngPointer<ISizeProvider> SeventhHook(int32_t, int32_t) { return {}; }
   // Pixels: twice the system's edge, the vertical one for kSashHorizontal.
   virtual int32_t GetSashSize(int32_t style);
 };
