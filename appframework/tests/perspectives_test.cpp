@@ -53,7 +53,7 @@ class CFakeLayoutPart : public ISizeProvider {
   sgutil::TMngPointer<IViewLayout> viewLayout{new CFakeViewLayout};
 };
 
-CFakeLayoutPart& Fake(const LayoutPart& part) { return *static_cast<CFakeLayoutPart*>(part.Get()); }
+CFakeLayoutPart& FakePart(const LayoutPart& part) { return *static_cast<CFakeLayoutPart*>(part.Get()); }
 
 // The page and its layout as the perspective sees them, with the page's
 // view factory.
@@ -78,20 +78,20 @@ class CFakeHost : public IPerspectiveHost {
   LayoutPart CreateViewStack(bool standalone, bool showTitle, int32_t relationship, float ratio,
                              const std::u16string& referenceId) override {
     LayoutPart stack(new CFakeLayoutPart(CFakeLayoutPart::EKind::kStack));
-    Fake(stack).standalone = standalone;
-    Fake(stack).showTitle = showTitle;
-    Fake(stack).relationship = relationship;
-    Fake(stack).ratio = ratio;
-    Fake(stack).referenceId = referenceId;
+    FakePart(stack).standalone = standalone;
+    FakePart(stack).showTitle = showTitle;
+    FakePart(stack).relationship = relationship;
+    FakePart(stack).ratio = ratio;
+    FakePart(stack).referenceId = referenceId;
     return stack;
   }
   LayoutPart CreatePlaceholder(const std::u16string& viewId, int32_t relationship, float ratio,
                                const std::u16string& referenceId) override {
     LayoutPart placeholder(new CFakeLayoutPart(CFakeLayoutPart::EKind::kPlaceholder));
-    Fake(placeholder).viewId = viewId;
-    Fake(placeholder).relationship = relationship;
-    Fake(placeholder).ratio = ratio;
-    Fake(placeholder).referenceId = referenceId;
+    FakePart(placeholder).viewId = viewId;
+    FakePart(placeholder).relationship = relationship;
+    FakePart(placeholder).ratio = ratio;
+    FakePart(placeholder).referenceId = referenceId;
     return placeholder;
   }
   LayoutPart GetPane(const sgutil::TMngPointer<IViewReference>& reference) override {
@@ -100,34 +100,34 @@ class CFakeHost : public IPerspectiveHost {
     return pane;
   }
   sgutil::TMngPointer<IViewLayout> GetViewLayout(const sgutil::TMngPointer<IViewReference>& reference) override {
-    return Fake(GetPane(reference)).viewLayout;
+    return FakePart(GetPane(reference)).viewLayout;
   }
   sgutil::TMngPointer<IViewLayout> GetPlaceholderViewLayout(const LayoutPart& placeholder) override {
-    return Fake(placeholder).viewLayout;
+    return FakePart(placeholder).viewLayout;
   }
   LayoutPart GetContainer(const LayoutPart& part) override {
-    ISizeProvider* container = Fake(part).container;
+    ISizeProvider* container = FakePart(part).container;
     for (const LayoutPart& each : all) {
       if (each.Get() == container) return each;
     }
     return {};
   }
   void SetContainer(const LayoutPart& part, const LayoutPart& container) override {
-    Fake(part).container = container.Get();
+    FakePart(part).container = container.Get();
     Remember(container);
   }
-  bool IsVisible(const LayoutPart& part) override { return Fake(part).visible; }
-  void SetVisible(const LayoutPart& part, bool visible) override { Fake(part).visible = visible; }
+  bool IsVisible(const LayoutPart& part) override { return FakePart(part).visible; }
+  void SetVisible(const LayoutPart& part, bool visible) override { FakePart(part).visible = visible; }
   void AddPaneToStack(const LayoutPart& stack, const sgutil::TMngPointer<IViewReference>& reference) override {
-    Fake(stack).panes.push_back(reference.Get());
+    FakePart(stack).panes.push_back(reference.Get());
   }
   void AddPlaceholderToStack(const LayoutPart& stack, const LayoutPart& placeholder) override {
-    Fake(stack).placeholders.push_back(placeholder);
-    Fake(placeholder).container = stack.Get();
+    FakePart(stack).placeholders.push_back(placeholder);
+    FakePart(placeholder).container = stack.Get();
   }
   void SetRememberedSizes(const LayoutPart& stack, int32_t left, int32_t right) override {
-    Fake(stack).rememberedLeft = left;
-    Fake(stack).rememberedRight = right;
+    FakePart(stack).rememberedLeft = left;
+    FakePart(stack).rememberedRight = right;
   }
   void Add(const LayoutPart& container, const LayoutPart& part) override {
     Remember(container);
@@ -143,8 +143,8 @@ class CFakeHost : public IPerspectiveHost {
   LayoutPart FindStack(const LayoutPart&, int32_t relationship, float,
                        const std::u16string& referenceId) override {
     for (const LayoutPart& each : children) {
-      if (Fake(each).kind == CFakeLayoutPart::EKind::kStack && Fake(each).relationship == relationship &&
-          Fake(each).referenceId == referenceId) {
+      if (FakePart(each).kind == CFakeLayoutPart::EKind::kStack && FakePart(each).relationship == relationship &&
+          FakePart(each).referenceId == referenceId) {
         return each;
       }
     }
@@ -152,8 +152,8 @@ class CFakeHost : public IPerspectiveHost {
   }
   LayoutPart FindPlaceholder(const LayoutPart&, const std::u16string& viewId) override {
     for (const LayoutPart& each : children) {
-      for (const LayoutPart& placeholder : Fake(each).placeholders) {
-        if (Fake(placeholder).viewId == viewId) return placeholder;
+      for (const LayoutPart& placeholder : FakePart(each).placeholders) {
+        if (FakePart(placeholder).viewId == viewId) return placeholder;
       }
     }
     return {};
@@ -163,7 +163,7 @@ class CFakeHost : public IPerspectiveHost {
   }
   LayoutPart FindFirstViewStack(const LayoutPart&) override {
     for (const LayoutPart& each : children) {
-      if (Fake(each).kind == CFakeLayoutPart::EKind::kStack) return each;
+      if (FakePart(each).kind == CFakeLayoutPart::EKind::kStack) return each;
     }
     return {};
   }
@@ -190,7 +190,7 @@ class CFakeHost : public IPerspectiveHost {
   std::vector<LayoutPart> Stacks() const {
     std::vector<LayoutPart> stacks;
     for (const LayoutPart& each : children) {
-      if (Fake(each).kind == CFakeLayoutPart::EKind::kStack) stacks.push_back(each);
+      if (FakePart(each).kind == CFakeLayoutPart::EKind::kStack) stacks.push_back(each);
     }
     return stacks;
   }
@@ -262,16 +262,16 @@ TEST_F(PerspectiveTest, RightToLeftMirrorsTheSidesOfStandaloneViewsOnly) {
     const std::vector<LayoutPart> stacks = host.Stacks();
     ASSERT_EQ(stacks.size(), 3u);
     for (int i = 0; i < 2; ++i) {
-      EXPECT_TRUE(Fake(stacks[i]).standalone);
-      EXPECT_FALSE(Fake(stacks[i]).showTitle);
-      EXPECT_EQ(Fake(stacks[i]).relationship, each.expected);
-      EXPECT_NEAR(Fake(stacks[i]).ratio, each.expectedRatio, 1e-6);
+      EXPECT_TRUE(FakePart(stacks[i]).standalone);
+      EXPECT_FALSE(FakePart(stacks[i]).showTitle);
+      EXPECT_EQ(FakePart(stacks[i]).relationship, each.expected);
+      EXPECT_NEAR(FakePart(stacks[i]).ratio, each.expectedRatio, 1e-6);
     }
-    const LayoutPart placeholder = Fake(stacks[1]).placeholders.at(0);
-    EXPECT_EQ(Fake(placeholder).relationship, each.expected);
-    EXPECT_FALSE(Fake(stacks[2]).standalone);
-    EXPECT_EQ(Fake(stacks[2]).relationship, each.relationship);
-    EXPECT_NEAR(Fake(stacks[2]).ratio, 0.33f, 1e-6);
+    const LayoutPart placeholder = FakePart(stacks[1]).placeholders.at(0);
+    EXPECT_EQ(FakePart(placeholder).relationship, each.expected);
+    EXPECT_FALSE(FakePart(stacks[2]).standalone);
+    EXPECT_EQ(FakePart(stacks[2]).relationship, each.relationship);
+    EXPECT_NEAR(FakePart(stacks[2]).ratio, 0.33f, 1e-6);
   }
 }
 
@@ -283,14 +283,14 @@ TEST_F(PerspectiveTest, ViewsWithTheSameRelationshipAndReferenceShareAStack) {
   perspective.AddView(u"d", kLayoutBottom, 0.6f, kEditorAreaId);
   const std::vector<LayoutPart> stacks = m_host.Stacks();
   ASSERT_EQ(stacks.size(), 2u);
-  EXPECT_EQ(Fake(stacks[0]).panes.size(), 2u);
-  EXPECT_NEAR(Fake(stacks[0]).ratio, 0.3f, 1e-6);
-  EXPECT_EQ(Fake(stacks[0]).placeholders.size(), 1u);
-  EXPECT_EQ(Fake(stacks[1]).panes.size(), 1u);
+  EXPECT_EQ(FakePart(stacks[0]).panes.size(), 2u);
+  EXPECT_NEAR(FakePart(stacks[0]).ratio, 0.3f, 1e-6);
+  EXPECT_EQ(FakePart(stacks[0]).placeholders.size(), 1u);
+  EXPECT_EQ(FakePart(stacks[1]).panes.size(), 1u);
   // One reference per view, each made once and entered in the page's factory.
   EXPECT_EQ(m_host.factory.GetViewReferences().size(), 3u);
   EXPECT_EQ(m_host.factory.GetUseCount(m_host.factory.FindReference(u"a").Get()), 1);
-  EXPECT_EQ(Fake(m_host.GetPane(m_host.factory.FindReference(u"a"))).container, stacks[0].Get());
+  EXPECT_EQ(FakePart(m_host.GetPane(m_host.factory.FindReference(u"a"))).container, stacks[0].Get());
 }
 
 // Restoring a page names the first view of a shown stack twice: the view
@@ -304,7 +304,7 @@ TEST_F(PerspectiveTest, AViewThatHasItsPlaceIsNotAddedAgain) {
   perspective.AddStandaloneView(u"b", true, kLayoutLeft, 0.3f, kEditorAreaId);
   const std::vector<LayoutPart> stacks = m_host.Stacks();
   ASSERT_EQ(stacks.size(), 1u);
-  EXPECT_EQ(Fake(stacks[0]).panes.size(), 2u);
+  EXPECT_EQ(FakePart(stacks[0]).panes.size(), 2u);
 }
 
 TEST_F(PerspectiveTest, AViewWithoutAPlaceGoesRightOfTheEditorAreaAndIsAttached) {
@@ -313,16 +313,16 @@ TEST_F(PerspectiveTest, AViewWithoutAPlaceGoesRightOfTheEditorAreaAndIsAttached)
   perspective.AddViewPane(reference);
   const std::vector<LayoutPart> stacks = m_host.Stacks();
   ASSERT_EQ(stacks.size(), 1u);
-  EXPECT_EQ(Fake(stacks[0]).relationship, kLayoutRight);
-  EXPECT_NEAR(Fake(stacks[0]).ratio, 0.95f, 1e-6);
-  EXPECT_EQ(Fake(stacks[0]).referenceId, kEditorAreaId);
-  EXPECT_TRUE(Fake(stacks[0]).visible);
+  EXPECT_EQ(FakePart(stacks[0]).relationship, kLayoutRight);
+  EXPECT_NEAR(FakePart(stacks[0]).ratio, 0.95f, 1e-6);
+  EXPECT_EQ(FakePart(stacks[0]).referenceId, kEditorAreaId);
+  EXPECT_TRUE(FakePart(stacks[0]).visible);
   EXPECT_EQ(m_host.attached, (std::vector<const ISizeProvider*>{stacks[0].Get()}));
   // A second view joins the default stack.
   const sgutil::TMngPointer<IViewReference> other(new partfakes::CFakeReference(nullptr, u"y"));
   perspective.AddViewPane(other);
   EXPECT_EQ(m_host.Stacks().size(), 1u);
-  EXPECT_EQ(Fake(stacks[0]).panes.size(), 2u);
+  EXPECT_EQ(FakePart(stacks[0]).panes.size(), 2u);
 }
 
 TEST_F(PerspectiveTest, TheEditorAreaLeavesAndComesBackOncePerChange) {
@@ -341,8 +341,8 @@ TEST_F(PerspectiveTest, ViewLayoutsComeFromTheReferenceElseThePlaceholder) {
   perspective.AddView(u"a", kLayoutLeft, 0.3f, kEditorAreaId);
   perspective.AddPlaceholder(u"p", kLayoutBottom, 0.3f, kEditorAreaId);
   EXPECT_EQ(perspective.GetViewLayout(u"a").Get(),
-            Fake(m_host.GetPane(m_host.factory.FindReference(u"a"))).viewLayout.Get());
-  EXPECT_EQ(perspective.GetViewLayout(u"p").Get(), Fake(perspective.FindPlaceholder(u"p")).viewLayout.Get());
+            FakePart(m_host.GetPane(m_host.factory.FindReference(u"a"))).viewLayout.Get());
+  EXPECT_EQ(perspective.GetViewLayout(u"p").Get(), FakePart(perspective.FindPlaceholder(u"p")).viewLayout.Get());
   EXPECT_EQ(perspective.GetViewLayout(u"none").Get(), nullptr);
   EXPECT_EQ(perspective.FindPlaceholder(u"none").Get(), nullptr);
 }
@@ -356,8 +356,8 @@ TEST_F(PerspectiveTest, RestoredPlaceholdersKeepTheirSizesExchangedRightToLeft) 
     perspective.AddStandaloneViewPlaceholder(u"b", kLayoutBottom, 0.3f, kEditorAreaId, false, 10, 20);
     const std::vector<LayoutPart> stacks = host.Stacks();
     ASSERT_EQ(stacks.size(), 2u);
-    EXPECT_EQ(Fake(stacks[0]).rememberedLeft, 10);
-    EXPECT_EQ(Fake(stacks[1]).rememberedLeft, orientation == kOrientationRightToLeft ? 20 : 10);
+    EXPECT_EQ(FakePart(stacks[0]).rememberedLeft, 10);
+    EXPECT_EQ(FakePart(stacks[1]).rememberedLeft, orientation == kOrientationRightToLeft ? 20 : 10);
   }
 }
 

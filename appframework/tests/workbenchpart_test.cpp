@@ -25,9 +25,9 @@ class CPartTestView : public ext::win32::CMFCAbstractViewPart {
 };
 
 // Records the ids it hears in one shared log; may run an action once.
-class CRecordingPropertyListener : public IPropertyListener {
+class CPartPropertyRecorder : public IPropertyListener {
  public:
-  CRecordingPropertyListener(std::vector<std::pair<int, uint32_t>>* log, int name)
+  CPartPropertyRecorder(std::vector<std::pair<int, uint32_t>>* log, int name)
       : m_log(log), m_name(name) {}
   void PropertyChanged(uint32_t propertyId) override {
     m_log->emplace_back(m_name, propertyId);
@@ -44,27 +44,27 @@ class CRecordingPropertyListener : public IPropertyListener {
   int m_name;
 };
 
-using Log = std::vector<std::pair<int, uint32_t>>;
+using PartPropertyLog = std::vector<std::pair<int, uint32_t>>;
 
 TEST(WorkbenchPart, TitleSettersTellTheirPropertyThenTheTitleAndNamesTellEvenWhenUnchanged) {
   CPartTestView part;
-  Log log;
-  CRecordingPropertyListener listener(&log, 1);
+  PartPropertyLog log;
+  CPartPropertyRecorder listener(&log, 1);
   part.AddPropertyListener(&listener);
 
   part.SetPartName(u"Doc");
   part.SetPartName(u"Doc");
-  EXPECT_EQ(log, (Log{{1, 0x104}, {1, 1}, {1, 0x104}, {1, 1}}));
+  EXPECT_EQ(log, (PartPropertyLog{{1, 0x104}, {1, 1}, {1, 0x104}, {1, 1}}));
   log.clear();
   part.SetContentDescription(u"x");
-  EXPECT_EQ(log, (Log{{1, 0x105}, {1, 1}}));
+  EXPECT_EQ(log, (PartPropertyLog{{1, 0x105}, {1, 1}}));
   log.clear();
   part.SetTitleToolTip(u"tip");
   part.SetTitleToolTip(u"tip");
   const sgutil::TMngPointer<CImage> image(new CImage);
   part.SetTitleImage(image);
   part.SetTitleImage(image);
-  EXPECT_EQ(log, (Log{{1, 1}, {1, 1}}));
+  EXPECT_EQ(log, (PartPropertyLog{{1, 1}, {1, 1}}));
   EXPECT_EQ(part.GetTitle(), u"Doc");
   EXPECT_EQ(part.GetPartName(), u"Doc");
   EXPECT_EQ(part.GetContentDescription(), u"x");
@@ -74,8 +74,8 @@ TEST(WorkbenchPart, TitleSettersTellTheirPropertyThenTheTitleAndNamesTellEvenWhe
 
 TEST(WorkbenchPart, AListenerAddedTwiceHearsTwiceAndRemovalTakesOneEntry) {
   CPartTestView part;
-  Log log;
-  CRecordingPropertyListener listener(&log, 1);
+  PartPropertyLog log;
+  CPartPropertyRecorder listener(&log, 1);
   part.AddPropertyListener(&listener);
   part.AddPropertyListener(&listener);
   part.FirePropertyChange(0x101);
@@ -84,7 +84,7 @@ TEST(WorkbenchPart, AListenerAddedTwiceHearsTwiceAndRemovalTakesOneEntry) {
   part.RemovePropertyListener(&listener);
   part.RemovePropertyListener(&listener);
   part.FirePropertyChange(0x103);
-  EXPECT_EQ(log, (Log{{1, 0x101}, {1, 0x101}, {1, 0x102}}));
+  EXPECT_EQ(log, (PartPropertyLog{{1, 0x101}, {1, 0x101}, {1, 0x102}}));
 }
 
 // A listener that leaves, or sends another away and destroys it, during a
@@ -92,11 +92,11 @@ TEST(WorkbenchPart, AListenerAddedTwiceHearsTwiceAndRemovalTakesOneEntry) {
 // be gone), and one added meanwhile hears only the next change.
 TEST(WorkbenchPart, ListenersRemovedDuringARoundAreSkippedAndAddedOnesWaitForTheNext) {
   CPartTestView part;
-  Log log;
-  CRecordingPropertyListener first(&log, 1);
-  CRecordingPropertyListener third(&log, 3);
-  CRecordingPropertyListener late(&log, 4);
-  auto second = std::make_unique<CRecordingPropertyListener>(&log, 2);
+  PartPropertyLog log;
+  CPartPropertyRecorder first(&log, 1);
+  CPartPropertyRecorder third(&log, 3);
+  CPartPropertyRecorder late(&log, 4);
+  auto second = std::make_unique<CPartPropertyRecorder>(&log, 2);
   part.AddPropertyListener(&first);
   part.AddPropertyListener(second.get());
   part.AddPropertyListener(&third);
@@ -107,10 +107,10 @@ TEST(WorkbenchPart, ListenersRemovedDuringARoundAreSkippedAndAddedOnesWaitForThe
     part.AddPropertyListener(&late);
   };
   part.FirePropertyChange(0x101);
-  EXPECT_EQ(log, (Log{{1, 0x101}, {3, 0x101}}));
+  EXPECT_EQ(log, (PartPropertyLog{{1, 0x101}, {3, 0x101}}));
   log.clear();
   part.FirePropertyChange(0x102);
-  EXPECT_EQ(log, (Log{{3, 0x102}, {4, 0x102}}));
+  EXPECT_EQ(log, (PartPropertyLog{{3, 0x102}, {4, 0x102}}));
 }
 
 class CTestSite : public IViewSite {};

@@ -51,7 +51,7 @@ namespace {
 
 constexpr uint32_t kPresentationCompositeStyle = platform::kWsChild | platform::kWsGroup;
 
-bool SamePart(const sgutil::TMngPointer<IPresentablePart>& a, const IPresentablePart* b) {
+bool TabbedSamePart(const sgutil::TMngPointer<IPresentablePart>& a, const IPresentablePart* b) {
   return a.Get() == b;
 }
 
@@ -152,7 +152,7 @@ void CTabbedPresentation::AddPart(const sgutil::TMngPointer<IPresentablePart>& p
 void CTabbedPresentation::RemovePart(const sgutil::TMngPointer<IPresentablePart>& part) {
   IPresentablePart* const removed = part.Get();
   const auto found = std::find_if(m_parts.begin(), m_parts.end(),
-                                  [removed](const auto& each) { return SamePart(each, removed); });
+                                  [removed](const auto& each) { return TabbedSamePart(each, removed); });
   if (found != m_parts.end()) {
     m_adding = true;
     m_tabs.RemoveItem(m_tabs.FindItem(removed));
