@@ -69,7 +69,10 @@ class CFakeReference : public IEditorReference, public IViewReference {
   void RemovePartPropertyListener(IPropertyListener*) override {}
   void RemovePropertyListener(IPropertyListener*) override {}
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return {}; }
-  sgutil::TMngPointer<IEditorPart> GetEditor(bool) override { return m_editor; }
+  sgutil::TMngPointer<IEditorPart> GetEditor(bool restore) override {
+    if (restore && m_editor.Get() == nullptr) m_editor = m_editorToMake;
+    return m_editor;
+  }
   std::u16string GetSecondaryId() override { return m_secondaryId; }
   sgutil::TMngPointer<IViewPart> GetView(bool restore) override {
     if (restore && m_view.Get() == nullptr && m_makeView) m_view = sgutil::TMngPointer<IViewPart>(new CFakeView);
@@ -78,6 +81,7 @@ class CFakeReference : public IEditorReference, public IViewReference {
   uint8_t GetCreationFlag() override { return 0; }
 
   sgutil::TMngPointer<IEditorPart> m_editor;
+  sgutil::TMngPointer<IEditorPart> m_editorToMake;  // becomes the editor on GetEditor(true)
   sgutil::TMngPointer<IViewPart> m_view;
   std::u16string m_secondaryId;
   bool m_makeView = false;  // GetView(true) makes the view when it is missing

@@ -78,6 +78,9 @@ class PresentationTest : public ::testing::Test {
     if (part->m_editorReference.Get() != nullptr) return part->m_editorReference->GetEditor(false).Get();
     return part->m_viewReference->GetView(false).Get();
   }
+  static IEditorPart* PartOfEditor(const Presentable& part) {
+    return part->m_editorReference->GetEditor(false).Get();
+  }
   static std::vector<std::u16string> Tabs(internal::CTabbedPresentation& presentation) {
     std::vector<std::u16string> texts;
     sgctls::CDocumentTabCtrl& tabs = presentation.GetTabControl();
@@ -344,6 +347,34 @@ TEST_F(PresentationTest, CloseCommandsOfTheEditorTabs) {
   EXPECT_FALSE(presentation.BeforeCommand(sgctls::CDocumentTabCtrl::kCloseAll));
   EXPECT_EQ(m_page.m_closedAll, 2);
   EXPECT_TRUE(presentation.BeforeCommand(7));
+}
+
+// A restored page shows tabs for editors it has not made yet: the close
+// commands of such a tab act on that tab's editor all the same.
+TEST_F(PresentationTest, CloseCommandsOfATabWhoseEditorIsNotMadeYet) {
+  CWorkbenchEditorPresentation presentation(m_parent, m_site);
+  const Presentable a = Editor(u"A");
+  const Presentable b = Editor(u"B");
+  const Presentable c = Editor(u"C");
+  auto* lazy = static_cast<CFakeReference*>(b->m_editorReference.Get());
+  lazy->m_editorToMake = lazy->m_editor;
+  lazy->m_editor.Release();
+  presentation.AddPart(a);
+  presentation.AddPart(b);
+  presentation.AddPart(c);
+  sgctls::CDocumentTabCtrl& tabs = presentation.GetTabControl();
+  tabs.SelectItem(tabs.FindItem(b.Get()));
+  EXPECT_TRUE(m_page.m_activations.empty());  // selecting makes no editor
+
+  EXPECT_FALSE(presentation.BeforeCommand(sgctls::CDocumentTabCtrl::kCloseOthers));
+  EXPECT_EQ(m_page.m_closed, (std::vector<IEditorPart*>{PartOfEditor(a), PartOfEditor(c)}));
+  EXPECT_EQ(lazy->GetEditor(false).Get(), nullptr);  // kept, and still not made
+
+  m_page.m_closed.clear();
+  EXPECT_FALSE(presentation.BeforeCommand(sgctls::CDocumentTabCtrl::kClose));
+  ASSERT_EQ(m_page.m_closed.size(), 1u);
+  EXPECT_EQ(m_page.m_closed[0], lazy->m_editorToMake.Get());
+  EXPECT_TRUE(m_page.m_closedWithSave);
 }
 
 // The presentation goes while its parts live on: a later change of a part

@@ -261,15 +261,19 @@ CTabbedPresentation::STarget CTabbedPresentation::TargetOf(IPresentablePart* par
   if (m_kind == EKind::kEditor) {
     const sgutil::TMngPointer<IEditorReference> reference = references->GetEditorReference();
     if (reference.Get() == nullptr) return target;
-    target.part = reference->GetEditor(false);
+    target.part = reference->GetEditor(restore);
     target.page = reference->GetPage();
+    target.editorReference = reference;
   } else {
     const sgutil::TMngPointer<IViewReference> reference = references->GetViewReference();
     if (reference.Get() == nullptr) return target;
     target.part = reference->GetView(restore);
     target.page = reference->GetPage();
   }
-  if (target.page == nullptr) target.part.Release();
+  if (target.page == nullptr) {
+    target.part.Release();
+    target.editorReference.Release();
+  }
   return target;
 }
 
@@ -293,8 +297,12 @@ void CTabbedPresentation::ItemSelected(int32_t index) {
   if (target.part.Get() != nullptr) target.page->Activate(target.part.Get());
 }
 
+// An editor tab may stand for an editor that is not made yet (selecting its
+// tab does not make it): closing the tab makes the editor so that the page
+// can close it, and "Close Others" keeps that tab's editor by its reference.
 bool CTabbedPresentation::BeforeCommand(int32_t command) {
-  const STarget target = TargetOf(CommandTarget().Get(), false);
+  const bool makeEditor = m_kind == EKind::kEditor && command == sgctls::CDocumentTabCtrl::kClose;
+  const STarget target = TargetOf(CommandTarget().Get(), makeEditor);
   if (m_kind == EKind::kView) {
     if (command == sgctls::CDocumentTabCtrl::kClose) {
       if (auto* view = dynamic_cast<IViewPart*>(target.part.Get())) target.page->HideView(view);
@@ -329,6 +337,7 @@ void CTabbedPresentation::CloseOtherEditors(const STarget& keep) {
   const std::vector<sgutil::TMngPointer<IEditorReference>> references =
       keep.page->GetEditorReferences();
   for (const auto& reference : references) {
+    if (reference.Get() == keep.editorReference.Get()) continue;
     const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
     if (editor.Get() == nullptr || static_cast<IWorkbenchPart*>(editor.Get()) == keep.part.Get()) {
       continue;

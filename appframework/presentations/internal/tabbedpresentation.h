@@ -25,6 +25,7 @@ class CSGImageList;
 }
 
 namespace appframework {
+class IEditorReference;
 class IWorkbenchPage;
 namespace ext::win32 {
 class CWin32Composite;
@@ -83,6 +84,8 @@ class CTabbedPresentation : public CStackPresentation, public sgctls::CDocumentT
   struct STarget {
     IWorkbenchPage* page = nullptr;
     sgutil::TMngPointer<IWorkbenchPart> part;
+    // An editor tab's reference, also while its editor is not made.
+    sgutil::TMngPointer<IEditorReference> editorReference;
   };
   struct SForeignList {
     sgutil::TMngPointer<sgctls::CSGImageList> source;
@@ -96,7 +99,7 @@ class CTabbedPresentation : public CStackPresentation, public sgctls::CDocumentT
   STabImage WorkOutImage(IPresentablePart& part, bool fromPropertyChange);
   std::u16string TabText(IPresentablePart& part) const;
   // The part of a presentable part and the page it belongs to; restore
-  // makes a view that does not exist yet.
+  // makes a part that does not exist yet.
   STarget TargetOf(IPresentablePart* part, bool restore) const;
   sgutil::TMngPointer<IPresentablePart> FindPart(const void* data) const;
   // The part a close command of the tab control is for: the tab's, which
