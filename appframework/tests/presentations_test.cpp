@@ -254,6 +254,27 @@ TEST_F(PresentationTest, SelectingAPartShowsPlacesAndActivatesItThroughItsTab) {
   EXPECT_EQ(m_page.m_activations, (std::vector<IWorkbenchPart*>{PartOf(a)}));
 }
 
+// Removing the tab left of the selected one leaves the shown part's tab
+// selected, so that selecting another part later activates it.
+TEST_F(PresentationTest, RemovingATabBeforeTheSelectedOneKeepsTheShownPartsTabSelected) {
+  CWorkbenchEditorPresentation presentation(m_parent, m_site);
+  const Presentable a = Editor(u"A");
+  const Presentable b = Editor(u"B");
+  const Presentable c = Editor(u"C");
+  presentation.AddPart(a);
+  presentation.AddPart(b);
+  presentation.AddPart(c);
+  presentation.SelectPart(b);
+  presentation.RemovePart(c);
+  sgctls::CDocumentTabCtrl& tabs = presentation.GetTabControl();
+  EXPECT_EQ(tabs.GetCurrentItem(), tabs.FindItem(b.Get()));
+  EXPECT_EQ(presentation.GetCurrentPart().Get(), b.Get());
+  EXPECT_EQ(m_page.m_activations, (std::vector<IWorkbenchPart*>{PartOf(b)}));
+  presentation.SelectPart(a);
+  EXPECT_EQ(tabs.GetCurrentItem(), tabs.FindItem(a.Get()));
+  EXPECT_EQ(m_page.m_activations, (std::vector<IWorkbenchPart*>{PartOf(b), PartOf(a)}));
+}
+
 TEST_F(PresentationTest, OnlyTheActiveStateActivatesAndOnlyAVisiblePart) {
   for (const STabbedCase& each : kTabbedCases) {
     SCOPED_TRACE(each.name);

@@ -161,6 +161,15 @@ void CTabbedPresentation::RemovePart(const sgutil::TMngPointer<IPresentablePart>
   }
   if (m_current.Get() == removed) {
     m_current = m_parts.empty() ? sgutil::TMngPointer<IPresentablePart>() : m_parts.front();
+  } else if (m_current.Get() != nullptr) {
+    // The control keeps the number of its selected tab, which after a tab
+    // left of it went is the next tab: the shown part's tab stays selected.
+    const int32_t tab = m_tabs.FindItem(m_current.Get());
+    if (tab >= 0 && tab != m_tabs.GetCurrentItem()) {
+      m_adding = true;
+      m_tabs.SelectItem(tab);
+      m_adding = false;
+    }
   }
   const auto recorded = m_imageIndexes.find(removed);
   if (recorded != m_imageIndexes.end()) {
