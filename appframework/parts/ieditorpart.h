@@ -13,7 +13,7 @@ namespace appframework {
 // The site of an editor; its operations come with the part sites.
 class IEditorSite : public IWorkbenchPartSite {};
 
-class IEditorPart : public IWorkbenchPart2 {
+class IEditorPart : public virtual IWorkbenchPart2 {
  public:
   virtual sgutil::TMngPointer<IEditorInput> GetEditorInput() = 0;
   virtual sgutil::TMngPointer<IEditorSite> GetEditorSite() = 0;

@@ -18,7 +18,7 @@ class IPersistable {
 // The site of a view; its operations come with the part sites.
 class IViewSite : public IWorkbenchPartSite {};
 
-class IViewPart : public IWorkbenchPart, public IPersistable {
+class IViewPart : public virtual IWorkbenchPart, public IPersistable {
  public:
   // Empty before Init.
   virtual sgutil::TMngPointer<IViewSite> GetViewSite() = 0;

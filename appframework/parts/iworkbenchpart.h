@@ -2,7 +2,10 @@
 // The interfaces every view and editor is written against. A part is made
 // by a factory the workbench-part registry keeps, held in sgutil::TMngPointer
 // and destroyed through IAdaptable, its virtual base; the interfaces reached
-// through that base have no destructor of their own.
+// through that base have no destructor of their own. The part interfaces
+// derive from one another virtually, so that a part class that takes both a
+// base class and an interface (CWorkbenchPart and IViewPart, say) is still
+// one IWorkbenchPart: conversions and run-time casts to it are unambiguous.
 //
 // Lifecycle of a part: it is made, given its site (Init for a view, SetSite
 // for an editor), given its parent window in CreatePartControl, where it
@@ -68,7 +71,7 @@ class IWorkbenchPart : public virtual IAdaptable {
   virtual void SetFocus() = 0;
 };
 
-class IWorkbenchPart2 : public IWorkbenchPart {
+class IWorkbenchPart2 : public virtual IWorkbenchPart {
  public:
   virtual std::u16string GetContentDescription() = 0;
   virtual std::u16string GetPartName() = 0;

@@ -18,7 +18,7 @@ class CViewPart : public CWorkbenchPart, public IViewPart {
   void Init(const sgutil::TMngPointer<IViewSite>& site) override { m_viewSite = site; }
   void SaveState(IMemento*) override {}
 
-  // IViewPart reaches these through its own IWorkbenchPart base.
+  // The view's own overriders of what CWorkbenchPart implements.
   void AddPropertyListener(IPropertyListener* listener) override {
     CWorkbenchPart::AddPropertyListener(listener);
   }

@@ -19,7 +19,7 @@
 
 namespace appframework {
 
-class CWorkbenchPart : public IWorkbenchPart2, public IWorkbenchPartOrientation {
+class CWorkbenchPart : public virtual IWorkbenchPart2, public IWorkbenchPartOrientation {
  public:
   CWorkbenchPart() = default;
   ~CWorkbenchPart() override = default;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "appframework/parts/abstractviewpart.h"
+#include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/viewpart.h"
 #include "appframework/parts/win32/mfcabstractviewpart.h"
@@ -131,6 +132,40 @@ TEST(ViewPart, TheSiteIsTheOneGivenToInitAndTheAdapterAnswersBothPartTypes) {
   EXPECT_EQ(view.GetAdapter(typeid(IWorkbenchPart2)), nullptr);
   EXPECT_EQ(view.GetAdapter(typeid(CViewPart)), nullptr);
   EXPECT_EQ(view.GetOrientation(), 0);
+}
+
+// A view is one workbench part whichever way it is reached: through its
+// view interface, its base class or its adaptable base.
+TEST(ViewPart, IsOneWorkbenchPartThroughEveryBase) {
+  CPartTestView view;
+  IAdaptable* adaptable = static_cast<CWorkbenchPart*>(&view);
+  auto* asPart = static_cast<IWorkbenchPart*>(view.GetAdapter(typeid(IWorkbenchPart)));
+  ASSERT_NE(asPart, nullptr);
+  EXPECT_EQ(dynamic_cast<IWorkbenchPart*>(adaptable), asPart);
+  EXPECT_EQ(dynamic_cast<IWorkbenchPart2*>(adaptable), static_cast<IWorkbenchPart2*>(&view));
+  EXPECT_EQ(static_cast<IWorkbenchPart*>(static_cast<IViewPart*>(&view)), asPart);
+  // The workbench-part registry makes views as workbench parts.
+  const sgutil::TMngPointer<IWorkbenchPart> made(new CPartTestView);
+  EXPECT_NE(dynamic_cast<IViewPart*>(made.Get()), nullptr);
+}
+
+// An editor built on CWorkbenchPart answers its editor interface's part
+// operations from the base class, and the page finds it as IWorkbenchPart2.
+class CPartTestEditor : public CWorkbenchPart, public IEditorPart {
+ public:
+  void CreatePartControl(ext::win32::CWin32Composite*) override {}
+  void SetFocus() override {}
+  sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return {}; }
+  sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return {}; }
+};
+
+TEST(WorkbenchPart, AnEditorOnTheBaseClassIsOneWorkbenchPart2) {
+  const sgutil::TMngPointer<IEditorPart> editor(new CPartTestEditor);
+  static_cast<CPartTestEditor*>(editor.Get())->SetPartName(u"Doc");
+  EXPECT_EQ(editor->GetPartName(), u"Doc");
+  EXPECT_EQ(editor->GetTitle(), u"Doc");
+  IAdaptable* adaptable = editor.Get();
+  EXPECT_EQ(dynamic_cast<IWorkbenchPart2*>(adaptable), static_cast<IWorkbenchPart2*>(editor.Get()));
 }
 
 TEST(AbstractViewPart, TheControlTellsThePartUntilDisposeForgetsIt) {
