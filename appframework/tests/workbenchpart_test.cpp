@@ -22,7 +22,9 @@ class CPartTestView : public ext::win32::CMFCAbstractViewPart {
   void CreatePartControl(ext::win32::CWin32Composite* parent) override { SetControl(parent); }
   void SetFocus() override {}
   int sizes = 0;
+  int closes = 0;
   void Size(const sggui::CSize&) override { ++sizes; }
+  void Closed() override { ++closes; }
 };
 
 // Records the ids it hears in one shared log; may run an action once.
@@ -182,8 +184,38 @@ TEST(AbstractViewPart, TheControlTellsThePartUntilDisposeForgetsIt) {
   EXPECT_GT(view.sizes, 0);
   view.Dispose();
   EXPECT_EQ(view.GetControlWnd(), platform::kNoWindow);
-  composite.RemoveWindowListener(&view);
   composite.Destroy();
+  EXPECT_EQ(view.closes, 0);
+  platform::DestroyWindow(top);
+}
+
+// The page disposes and releases a view while the window it used lives on,
+// or the window goes first: neither calls the other afterwards.
+TEST(AbstractViewPart, AViewAndItsControlMayGoInEitherOrder) {
+  const platform::WindowHandle top = platform::CreateWindowEx(
+      0, u"Static", u"", 0, 0, 0, 200, 100, platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(top, platform::kNoWindow);
+  {
+    ext::win32::CWin32Composite composite;
+    composite.Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0, false);
+    auto view = std::make_unique<CPartTestView>();
+    view->CreatePartControl(&composite);
+    view->Dispose();
+    view.reset();
+    composite.SetSize(90, 70);
+    composite.Destroy();
+  }
+  {
+    auto composite = std::make_unique<ext::win32::CWin32Composite>();
+    composite->Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0, false);
+    CPartTestView view;
+    view.CreatePartControl(composite.get());
+    composite->Destroy();
+    EXPECT_EQ(view.closes, 1);
+    EXPECT_EQ(view.GetControlWnd(), platform::kNoWindow);
+    composite.reset();
+    view.Dispose();
+  }
   platform::DestroyWindow(top);
 }
 
