@@ -110,6 +110,14 @@ TEST_F(FacadeTest, FreshProfileReadsTheInstalledDefaults) {
   EXPECT_EQ(size, 18);
 }
 
+// The application's initializer fills the accessibility and citation nodes
+// too: they hold their defaults even when one of their stores is the first
+// the facade reaches.
+TEST_F(FacadeTest, AccessibilityAndCitationDefaultsAreThereWhicheverStoreComesFirst) {
+  EXPECT_EQ(facade.GetAccessibilityCaretFrameTransparency(), 50);
+  EXPECT_TRUE(facade.GetCitationSettings().showParentheses);
+}
+
 TEST_F(FacadeTest, ScaleFontPointSizeFollowsTheIndexAndTheStoredBounds) {
   struct Row {
     int32_t size;
