@@ -105,8 +105,11 @@ void SetFallbackGlyphFont(const std::u16string& face) {
 }  // namespace
 
 const std::shared_ptr<CApplicationPreferencesFacade>& CApplicationPreferencesFacade::GetInstance() {
-  static const std::shared_ptr<CApplicationPreferencesFacade> instance = std::make_shared<CApplicationPreferencesFacade>();
-  return instance;
+  // Never destroyed: plug-ins and views torn down at exit, some of them made
+  // before the facade, still ask it from their destructors. It holds no state.
+  static const auto* const instance =
+      new std::shared_ptr<CApplicationPreferencesFacade>(std::make_shared<CApplicationPreferencesFacade>());
+  return *instance;
 }
 
 void CApplicationPreferencesFacade::AddPropertyChangeListener(appframework::IPropertyChangeListener* listener) {

@@ -123,7 +123,8 @@ class CApplicationPreferencesFacade {
     int32_t caretFrameTransparency = 0;
   };
 
-  // The process-wide facade, made on the first call.
+  // The process-wide facade, made on the first call and kept until the
+  // process ends, also through the destruction of static objects.
   static const std::shared_ptr<CApplicationPreferencesFacade>& GetInstance();
 
   CApplicationPreferencesFacade() = default;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -22,6 +23,23 @@ namespace {
 using Facade = CApplicationPreferencesFacade;
 
 int64_t Rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
+
+// Plug-ins and views torn down at exit may still ask the facade from their
+// destructors, also when they were made before it. Checked in a fresh run of
+// this program, in which nothing has made the facade yet.
+TEST(FacadeDeathTest, TheFacadeOutlivesStaticObjectsMadeBeforeIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        struct SAsksAtExit {
+          ~SAsksAtExit() { CApplicationPreferencesFacade::GetInstance()->GetSearchType(); }
+        };
+        static SAsksAtExit asksAtExit;
+        CApplicationPreferencesFacade::GetInstance()->GetSearchType();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
 
 TEST_F(FacadeTest, FreshProfileReadsTheInstalledDefaults) {
   struct Row {
