@@ -38,8 +38,16 @@ constexpr FacadeFuzzKey kFacadeFuzzKeys[] = {
     {kResearchBrowserPluginId, u"SearchTextBackgroundColorRGB"},
     {kResearchBrowserPluginId, u"HoverLinkTextColorRGB"},
     {kResearchBrowserPluginId, u"SyncTextBackgroundColorRGB"},
+    {kResearchBrowserPluginId, u"BibleVerseTextInContextColorRGB"},
+    {kResearchBrowserPluginId, u"VisitedLinkTextColorRGB"},
+    {kResearchBrowserPluginId, u"UnvisitedLinkTextColorRGB"},
     {kResearchAccPluginId, u"BrowserFontPointSize"},
+    {kResearchAccPluginId, u"PrinterFontPointSize"},
     {kResearchAccPluginId, u"ToolTipFontPointSize"},
+    {kResearchAccPluginId, u"HoverLinkTextColorRGB"},
+    {kResearchAccPluginId, u"AccessibilityHighContrastVisitedLinkTextColorRGB"},
+    {kResearchAccPluginId, u"AccessibilityHighContrastUnvisitedLinkTextColorRGB"},
+    {kResearchAccPluginId, u"ReadingAutomaticallyEnabled"},
     {kResearchAccPluginId, u"RelativeTextSize"},
     {kResearchAccPluginId, u"SpeakingRate"},
     {kResearchAccPluginId, u"AccessibilityCaretFrameTransparency"},
@@ -91,10 +99,20 @@ void CallEveryGetter(CApplicationPreferencesFacade& facade) {
     CheckColor(facade.GetEffectiveVisitedLinkTextColor(allow));
     CheckColor(facade.GetEffectiveUnvisitedLinkTextColor(allow));
   }
-  CheckColor(facade.GetSearchTextBackgroundColor());
-  CheckColor(facade.GetSyncTextSecondaryColor());
-  CheckColor(facade.GetAccessibilityCaretFrameColor());
-  CheckColor(facade.GetHighContrastHoverLinkTextColor());
+  for (const sggui::CColor& color :
+       {facade.GetSearchTextBackgroundColor(), facade.GetBibleVerseTextInContextColor(), facade.GetHoverLinkTextColor(),
+        facade.GetVisitedLinkTextColor(), facade.GetUnvisitedLinkTextColor(), facade.GetSyncTextBackgroundColor(),
+        facade.GetSyncTextSecondaryColor(), facade.GetAccessibilityCaretFrameColor(),
+        facade.GetHighContrastHoverLinkTextColor(), facade.GetHighContrastVisitedLinkTextColor(),
+        facade.GetHighContrastUnvisitedLinkTextColor(), text.searchTextBackground, text.syncTextSecondary,
+        accessible.highContrastVisitedLink, accessible.syncTextBackground}) {
+    CheckColor(color);
+  }
+  facade.GetUseBrowserToolTipSettings();
+  facade.GetReadingAutomaticallyEnabled();
+  facade.GetAccessibilityHighVisibilityPubGroupsDisplay();
+  facade.GetAccessibilityCaretFrameDisplay();
+  facade.GetSynchAutomatic();
   facade.GetSearchType();
   facade.GetSpaceCharacter();
   facade.GetCitationSettings();
