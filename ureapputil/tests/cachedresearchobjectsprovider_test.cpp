@@ -13,10 +13,12 @@
 
 #include "librarystubs.h"
 #include "researchconfigurationfakes.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "stubpublication.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/multimediamanagercollection.h"
 #include "ure/ureexceptions.h"
+#include "ure/views/ilibrarytheme.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
@@ -100,6 +102,94 @@ class CFakeManager final : public ure::IMultimediaManager {
   std::u16string m_symbol;
 };
 
+// A publication of a symbol and first year with five documents.
+class CDatedPublication final : public uretest::CStubEveryKind {
+ public:
+  CDatedPublication(std::u16string symbol, int32_t year) : m_symbol(std::move(symbol)), m_year(year) {}
+  fenk::CFENKString GetSymbol() override { return m_symbol; }
+  int32_t GetFirstYear() override { return m_year; }
+  uint32_t GetDocumentCount() override { return 5; }
+
+ private:
+  std::u16string m_symbol;
+  int32_t m_year;
+};
+
+// A list of one publication, "PS" of 2001.
+class CDatedList final : public stubs::TStubCollection<ure::IPublicationCollection> {
+ public:
+  uint32_t GetEntryCount() override { return 1; }
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t) override {
+    publication = sgutil::TMngPointer<ure::IPublication>(new CDatedPublication(u"PS", 2001));
+  }
+};
+
+// Records the publications (symbol and first year) it is asked to style.
+class CRecordingTheme final : public ure::ILibraryTheme {
+ public:
+  std::vector<std::pair<std::u16string, int32_t>> asked;
+  fenk::CFENKString GetTitle() override { return u"theme"; }
+  fenk::CFENKString GetSymbol() override { return u"T"; }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDefaultStyle() override { return {}; }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetStyle(const std::u16string&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyle(ure::IPublication& publication,
+                                                                 int32_t) override {
+    asked.emplace_back(publication.GetSymbol(), publication.GetFirstYear());
+    return {};
+  }
+};
+
+// Cards 0 and 1 share the symbol "PS" (years 1999 and 2001); entry = card.
+class CThemedCatalog final : public stubs::CStubCardCatalog {
+ public:
+  std::vector<uint32_t>& FindEntriesBySymbol(std::vector<uint32_t>& entries,
+                                             const fenk::CFENKString& symbol, bool, uint32_t,
+                                             uint32_t) override {
+    entries.clear();
+    if (symbol == fenk::CFENKString(u"PS")) entries = {0, 1};
+    return entries;
+  }
+  bool FindCardBySymbol(const fenk::CFENKString& symbol, uint32_t year, uint32_t& card, bool,
+                        uint32_t, uint32_t) override {
+    if (symbol != fenk::CFENKString(u"PS") || (year != 1999 && year != 2001)) return false;
+    card = year == 1999 ? 0 : 1;
+    return true;
+  }
+  ure::IPublicationCard* GetCard(uint32_t card) override { return &m_cards.at(card); }
+
+ private:
+  class CEntryCard final : public stubs::CStubPublicationCard {
+   public:
+    explicit CEntryCard(uint32_t entry) : m_entry(entry) {}
+    uint32_t GetEntry() override { return m_entry; }
+
+   private:
+    uint32_t m_entry;
+  };
+  std::vector<CEntryCard> m_cards{CEntryCard(0), CEntryCard(1)};
+};
+
+class CThemedLibrary final : public stubs::CStubLibrary {
+ public:
+  sgutil::TMngPointer<CRecordingTheme> theme{new CRecordingTheme};
+  ure::ICardCatalog* GetCardCatalog() override { return &m_catalog; }
+  uint32_t GetThemeCount() override { return 1; }
+  sgutil::TMngPointer<ure::ILibraryTheme> GetTheme(uint32_t) override {
+    return theme.DynamicCast<ure::ILibraryTheme>();
+  }
+  uint32_t GetEntryCount() override { return 2; }
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
+    publication = sgutil::TMngPointer<ure::IPublication>(
+        new CDatedPublication(u"PS", entry == 0 ? 1999 : 2001));
+  }
+
+ private:
+  CThemedCatalog m_catalog;
+};
+
 // Libraries are named "L" and their position; the Bible collection is the
 // fake with a missing first Bible; multimedia collections are a list.
 class CProviderConfiguration final : public CFakeConfiguration {
@@ -107,6 +197,16 @@ class CProviderConfiguration final : public CFakeConfiguration {
   std::vector<ure::CPublicationChoice> bibleChoices;
   ure::CPublicationReference preferredBible;
   std::vector<sgutil::TMngPointer<ure::IMultimediaManagerCollection>> multimedia;
+  // When set, the library of every id.
+  sgutil::TMngPointer<ure::ILibrary> library;
+  // When set, the publication list's collection.
+  sgutil::TMngPointer<ure::IPublicationCollection> list;
+
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary(uint32_t id) override {
+    if (library == nullptr) return CFakeConfiguration::GetLibrary(id);
+    Fetch(id);
+    return library;
+  }
 
   fenk::CFENKString GetCollectionSymbol(uint32_t id) override {
     return u"L" + std::u16string(1, static_cast<char16_t>(u'0' + (id - 1) % 10));
@@ -114,6 +214,7 @@ class CProviderConfiguration final : public CFakeConfiguration {
   sgutil::TMngPointer<ure::IPublicationCollection> GetCollection(uint32_t id) override {
     if (Kind(id) == kLists) {
       Fetch(id);
+      if (list != nullptr) return list;
       return sgutil::TMngPointer<ure::IPublicationCollection>(new CMarkedList);
     }
     return CFakeConfiguration::GetCollection(id);
@@ -267,6 +368,25 @@ TEST_F(CachedResearchObjectsProviderTest, KeepsTheObjectsOfTheLastReferenceOfALi
   }
   EXPECT_EQ(m_configuration->fetches[list], 5);
   EXPECT_NE(provider.GetDocumentIndex(first).Get(), index.Get());
+}
+
+TEST_F(CachedResearchObjectsProviderTest, ThemeStyleOfAListedPublicationTakesTheCardOfItsYear) {
+  sgutil::TMngPointer<CThemedLibrary> library(new CThemedLibrary);
+  m_configuration->library = library.DynamicCast<ure::ILibrary>();
+  m_configuration->list =
+      sgutil::TMngPointer<ure::IPublicationCollection>(new CDatedList);
+  CCachedResearchObjectsProvider& provider = Make();
+  // "PS" stands on two cards: the one of the publication's year 2001.
+  provider.GetThemeStyle(ure::CDocumentReference(2, 0, Id(kLists, 0)));
+  ASSERT_EQ(library->theme->asked.size(), 1u);
+  EXPECT_EQ(library->theme->asked[0], std::make_pair(std::u16string(u"PS"), 2001));
+  // A document of the library itself goes to its theme directly; one past
+  // the list publication's documents gets no style.
+  provider.GetThemeStyle(ure::CDocumentReference(1, 0, Id(kLibrary, 0)));
+  ASSERT_EQ(library->theme->asked.size(), 2u);
+  EXPECT_EQ(library->theme->asked[1].second, 1999);
+  provider.GetThemeStyle(ure::CDocumentReference(7, 0, Id(kLists, 0)));
+  EXPECT_EQ(library->theme->asked.size(), 2u);
 }
 
 }  // namespace ureapputil_objectsprovider_test
