@@ -451,8 +451,15 @@ sgutil::TMngPointer<fenk::IDocument> CCachedResearchObjectsProvider::GetDocument
   if (reference.GetPublication() < 0) return {};
   const auto publication = static_cast<uint32_t>(reference.GetPublication());
   if (IsCurrentCollection(reference.GetCollection())) {
-    return GetCollectionObjectsProvider(reference.GetCollection())
-        ->GetDocument(publication, reference.GetDocument());
+    // A document number the publication does not have gives no document.
+    const CollectionProvider provider = GetCollectionObjectsProvider(reference.GetCollection());
+    sgutil::TMngPointer<ure::IPublication> found;
+    provider->GetPublication(found, publication);
+    if (found == nullptr || reference.GetDocument() < 0 ||
+        static_cast<uint32_t>(reference.GetDocument()) >= found->GetDocumentCount()) {
+      return {};
+    }
+    return provider->GetDocument(publication, reference.GetDocument());
   }
   if (reference == m_lastReference && m_lastDocument != nullptr) return m_lastDocument;
   sgutil::TMngPointer<ure::IPublication> found;

@@ -109,6 +109,11 @@ class CDatedPublication final : public uretest::CStubEveryKind {
   fenk::CFENKString GetSymbol() override { return m_symbol; }
   int32_t GetFirstYear() override { return m_year; }
   uint32_t GetDocumentCount() override { return 5; }
+  // As a publication file does, a number past the documents throws.
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t document) override {
+    if (document >= 5) throw std::out_of_range("no such document");
+    return {};
+  }
 
  private:
   std::u16string m_symbol;
@@ -387,6 +392,21 @@ TEST_F(CachedResearchObjectsProviderTest, ThemeStyleOfAListedPublicationTakesThe
   EXPECT_EQ(library->theme->asked[1].second, 1999);
   provider.GetThemeStyle(ure::CDocumentReference(7, 0, Id(kLists, 0)));
   EXPECT_EQ(library->theme->asked.size(), 2u);
+}
+
+TEST_F(CachedResearchObjectsProviderTest, ADocumentPastItsPublicationIsNone) {
+  m_configuration->library = sgutil::TMngPointer<ure::ILibrary>(new CThemedLibrary);
+  m_configuration->list = sgutil::TMngPointer<ure::IPublicationCollection>(new CDatedList);
+  CCachedResearchObjectsProvider& provider = Make();
+  // Document numbers come with favorites and other instances' events: one
+  // past the publication's five documents gives none, in the current
+  // library as in a list.
+  for (const uint32_t collection : {Id(kLibrary, 0), Id(kLists, 0)}) {
+    SCOPED_TRACE(collection);
+    EXPECT_NO_THROW(EXPECT_EQ(provider.GetDocument(ure::CDocumentReference(5, 0, collection)),
+                              nullptr));
+    EXPECT_NO_THROW(provider.GetDocument(ure::CDocumentReference(4, 0, collection)));
+  }
 }
 
 }  // namespace ureapputil_objectsprovider_test
