@@ -315,6 +315,28 @@ TEST_F(OccurrenceSupplierTest, MarksUnderTwoPositionsOfOnePublicationStayApart) 
   EXPECT_TRUE(supplier.IsRowMarked(1));
 }
 
+TEST_F(OccurrenceSupplierTest, ADocumentIsFoundUnderTheEntryThatHoldsIt) {
+  // Publication 3 under a position of two entries, {2} and {4, 5}; the
+  // hits are in documents 2 and 5.
+  m_view->Add(-1, new CFakeItemInfo(0, 3, false, {}, 5));
+  AddPublication(3, 8, {{5, {{2}, {4, 5}}}});
+  Librarian().library = {{3, 4}};
+  Librarian().publications[3] = {{2, 1}, {5, 3}};
+  CLibraryViewOccurrenceSupplier& supplier = Supplier();
+  ASSERT_TRUE(Search());
+  int32_t item = -1;
+  int32_t row = -1;
+  ASSERT_TRUE(supplier.LocateDocument(ure::CDocumentReference(5, 3, 3), item, row));
+  EXPECT_EQ(item, 0);
+  EXPECT_EQ(row, 1);
+  ASSERT_TRUE(supplier.OpenRow(0));
+  ASSERT_EQ(supplier.GetRowCount(), 2);
+  row = -1;
+  ASSERT_TRUE(supplier.FindDocumentRow(ure::CDocumentReference(5, 3, 3), row));
+  EXPECT_EQ(row, 1);
+  EXPECT_FALSE(supplier.FindDocumentRow(ure::CDocumentReference(6, 3, 3), row));
+}
+
 TEST_F(OccurrenceSupplierTest, UnavailablePublicationHasNoRows) {
   m_view->Add(-1, new CFakeItemInfo(0, 6));
   Librarian().library = {{6, 4}};

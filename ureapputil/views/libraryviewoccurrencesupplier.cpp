@@ -205,8 +205,9 @@ CLibraryViewOccurrenceSupplier::PublicationHits(int32_t index) {
 
 bool CLibraryViewOccurrenceSupplier::PublicationRows(
     const ure::ILibraryView::CItem& item, sgutil::TMngPointer<ure::IPublication>& publication,
-    std::vector<SPublicationRow>& rows) {
+    std::vector<SPublicationRow>& rows, bool& whole) {
   rows.clear();
+  whole = true;
   const int32_t index = item.GetPublicationIndex();
   publication = FetchPublication(index);
   if (publication == nullptr) return false;
@@ -214,9 +215,8 @@ bool CLibraryViewOccurrenceSupplier::PublicationRows(
   ure::IPublicationTOC* toc = publication->GetTOC();
   const ure::IPublicationTOC::CPosition position = PositionOf(item);
   const int64_t documents = publication->GetDocumentCount();
-  const bool whole =
-      !HasPosition(item) || (toc->GetEntryCount(position) == publication->GetDocumentCount() &&
-                             item.GetTOCOrder() == 0);
+  whole = !HasPosition(item) || (toc->GetEntryCount(position) == publication->GetDocumentCount() &&
+                                 item.GetTOCOrder() == 0);
   rows.reserve(hits.size());
   if (whole) {
     // A document number the publication does not have is no row.
@@ -248,6 +248,31 @@ bool CLibraryViewOccurrenceSupplier::PublicationRows(
     rows.push_back(row);
   }
   return true;
+}
+
+bool CLibraryViewOccurrenceSupplier::PublicationRowOf(
+    const std::vector<SPublicationRow>& rows, bool whole, ure::IPublication& publication,
+    const ure::IPublicationTOC::CPosition& position, int32_t document, int32_t& row) {
+  if (document < 0 || static_cast<uint32_t>(document) >= publication.GetDocumentCount()) {
+    return false;
+  }
+  int32_t key = document;
+  if (!whole) {
+    // An entry may hold several documents; its row stands for all of them.
+    uint32_t entry = 0;
+    if (!publication.GetTOC()->FindEntryOfDocument(static_cast<uint32_t>(document), position,
+                                                   entry)) {
+      return false;
+    }
+    key = static_cast<int32_t>(entry);
+  }
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if ((whole ? rows[r].document : rows[r].entry) == key) {
+      row = static_cast<int32_t>(r);
+      return true;
+    }
+  }
+  return false;
 }
 
 int32_t CLibraryViewOccurrenceSupplier::CountPublication(const ure::ILibraryView::CItem& item) {
@@ -345,7 +370,7 @@ void CLibraryViewOccurrenceSupplier::EnsureRows() {
     if (item.IsPublication()) {
       m_publicationLevel = true;
       m_levelPosition = PositionOf(item);
-      PublicationRows(item, m_levelPublication, m_levelRows);
+      PublicationRows(item, m_levelPublication, m_levelRows, m_levelWhole);
     }
   }
   if (!m_publicationLevel) {
@@ -659,14 +684,12 @@ bool CLibraryViewOccurrenceSupplier::FindDocumentRow(const ure::CDocumentReferen
                                                      int32_t& row) {
   EnsureRows();
   if (m_publicationLevel) {
-    if (document.GetPublication() != Item(m_current).GetPublicationIndex()) return false;
-    for (size_t r = 0; r < m_levelRows.size(); ++r) {
-      if (m_levelRows[r].document == document.GetDocument()) {
-        row = static_cast<int32_t>(r);
-        return true;
-      }
+    if (m_levelPublication == nullptr ||
+        document.GetPublication() != Item(m_current).GetPublicationIndex()) {
+      return false;
     }
-    return false;
+    return PublicationRowOf(m_levelRows, m_levelWhole, *m_levelPublication, m_levelPosition,
+                            document.GetDocument(), row);
   }
   for (size_t r = 0; r < m_rows.size(); ++r) {
     const int32_t id = m_rows[r];
@@ -709,13 +732,12 @@ bool CLibraryViewOccurrenceSupplier::LocateDocument(const ure::CDocumentReferenc
     }
     sgutil::TMngPointer<ure::IPublication> publication;
     std::vector<SPublicationRow> rows;
-    if (!PublicationRows(candidate, publication, rows)) continue;
-    for (size_t r = 0; r < rows.size(); ++r) {
-      if (rows[r].document == document.GetDocument()) {
-        item = id;
-        row = static_cast<int32_t>(r);
-        return true;
-      }
+    bool whole = true;
+    if (!PublicationRows(candidate, publication, rows, whole)) continue;
+    if (PublicationRowOf(rows, whole, *publication, PositionOf(candidate), document.GetDocument(),
+                         row)) {
+      item = id;
+      return true;
     }
   }
   return false;

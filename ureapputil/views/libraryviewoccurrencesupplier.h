@@ -132,9 +132,17 @@ class CLibraryViewOccurrenceSupplier : public ILibraryViewOccurrenceSupplier {
   int32_t RowItem(int32_t row);
   // The publication level's rows of a publication item; false when the
   // publication cannot be provided.
+  // whole: the rows are the publication's documents, not entries under a
+  // position.
   bool PublicationRows(const ure::ILibraryView::CItem& item,
                        sgutil::TMngPointer<ure::IPublication>& publication,
-                       std::vector<SPublicationRow>& rows);
+                       std::vector<SPublicationRow>& rows, bool& whole);
+  // The row of a document among a publication level's rows: under a
+  // position, the row of the entry that holds it.
+  static bool PublicationRowOf(const std::vector<SPublicationRow>& rows, bool whole,
+                               ure::IPublication& publication,
+                               const ure::IPublicationTOC::CPosition& position, int32_t document,
+                               int32_t& row);
   sgutil::TMngPointer<ure::IPublication> FetchPublication(int32_t index);
   // The documents of the publication with hits, in the publication
   // result's order; evaluated once per publication and search.
@@ -168,6 +176,7 @@ class CLibraryViewOccurrenceSupplier : public ILibraryViewOccurrenceSupplier {
   sgutil::TMngPointer<ure::IPublication> m_levelPublication;
   ure::IPublicationTOC::CPosition m_levelPosition;
   std::vector<SPublicationRow> m_levelRows;
+  bool m_levelWhole = false;
   int32_t m_lastMarkedItem = -1;
   int32_t m_lastMarkedRow = -1;
   std::set<ure::CDocumentReference> m_markedDocuments;
