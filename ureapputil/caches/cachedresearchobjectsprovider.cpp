@@ -454,7 +454,11 @@ sgutil::TMngPointer<fenk::IDocument> CCachedResearchObjectsProvider::GetDocument
     // A document number the publication does not have gives no document.
     const CollectionProvider provider = GetCollectionObjectsProvider(reference.GetCollection());
     sgutil::TMngPointer<ure::IPublication> found;
-    provider->GetPublication(found, publication);
+    try {
+      provider->GetPublication(found, publication);
+    } catch (const ure::CPublicationNotAvailableException&) {
+      return {};
+    }
     if (found == nullptr || reference.GetDocument() < 0 ||
         static_cast<uint32_t>(reference.GetDocument()) >= found->GetDocumentCount()) {
       return {};

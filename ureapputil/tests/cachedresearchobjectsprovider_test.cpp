@@ -407,6 +407,9 @@ TEST_F(CachedResearchObjectsProviderTest, ADocumentPastItsPublicationIsNone) {
                               nullptr));
     EXPECT_NO_THROW(provider.GetDocument(ure::CDocumentReference(4, 0, collection)));
   }
+  // A publication the current Bible collection cannot provide has none.
+  const uint32_t bibles = Id(kBibles, 0);
+  EXPECT_NO_THROW(EXPECT_EQ(provider.GetDocument(ure::CDocumentReference(0, 0, bibles)), nullptr));
 }
 
 }  // namespace ureapputil_objectsprovider_test
