@@ -67,7 +67,11 @@ inline SViewFixture BuildViewFixture(CByteSource& bytes) {
     const uint32_t documents = bytes.Next() % 5;
     std::vector<std::vector<uint32_t>> part;
     const uint32_t entries = bytes.Next() % 4;
-    for (uint32_t e = 0; e < entries && documents > 0; ++e) part.push_back({e % documents});
+    // Every second entry holds two documents where there are two.
+    for (uint32_t e = 0; e < entries && documents > 0; ++e) {
+      part.push_back({e % documents});
+      if (e % 2 == 1 && documents > 1) part.back().push_back((e + 1) % documents);
+    }
     provider->publications[p] = sgutil::TMngPointer<ure::IPublication>(
         new ureapputil_viewfakes::CFakeTOCPublication(documents, {{1, part}}));
   }
