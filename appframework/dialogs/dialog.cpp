@@ -11,7 +11,6 @@ namespace appframework {
 
 namespace {
 
-constexpr uint32_t kDialogChildStyle = platform::kWsChild | platform::kWsVisible | platform::kWsGroup;
 
 sgutil::TMngPointer<ext::win32::CWin32Composite> MakeDialogChildComposite(
     ext::win32::CWin32Composite& parent) {

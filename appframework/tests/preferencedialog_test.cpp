@@ -181,5 +181,30 @@ TEST(PreferenceDialogTest, AnEmptyManagerShowsNoPageAndEndsWithTheButtonPressed)
   }
 }
 
+TEST(PreferenceDialogTest, TabMovesFromTheTreeThroughTheButtonsInsideTheCompositesAndBack) {
+  const SPages pages;
+  CPreferenceDialog dialog(platform::kNoWindow, ThreeNodes(pages));
+  std::vector<platform::WindowHandle> focus;
+  std::vector<platform::WindowHandle> expected;
+  const testsupport::CWindowDriver driver(CPreferenceDialog::kTitle, [&](platform::WindowHandle window) {
+    focus.push_back(platform::GetFocus());
+    for (int i = 0; i < 4; ++i) {
+      platform::Message tab;
+      tab.window = platform::GetFocus();
+      tab.message = platform::kWmKeyDown;
+      tab.wParam = static_cast<platform::WParam>(platform::kVkTab);
+      EXPECT_TRUE(platform::IsDialogMessage(window, tab));
+      focus.push_back(platform::GetFocus());
+    }
+    const platform::WindowHandle apply =
+        platform::GetWindow(dialog.GetButton(1)->GetHandle(), platform::kGwHwndNext);
+    expected = {dialog.GetTreeCtrl()->GetHandle(), dialog.GetButton(0)->GetHandle(),
+                dialog.GetButton(1)->GetHandle(), apply, dialog.GetTreeCtrl()->GetHandle()};
+    dialog.GetButton(1)->Click();
+  });
+  EXPECT_EQ(dialog.DoModal(), sgctls::controls::kIdCancel);
+  EXPECT_EQ(focus, expected);
+}
+
 }  // namespace preference_dialog_test
 }  // namespace appframework
