@@ -16,21 +16,33 @@
 
 namespace appframework {
 
-// A monitor call carried to the user-interface thread.
-class CProgressMonitorImpl::CPostedCall : public sgutil::CThread {
+// Runs the queue on the user-interface thread; while it found calls it
+// runs again after kCoalesceMs, so that calls arriving meanwhile wait for
+// it instead of waking the thread each.
+class CProgressMonitorImpl::CQueueRun : public sgutil::CThread {
  public:
-  CPostedCall(CProgressMonitorDialog& dialog, std::shared_ptr<bool> alive,
-              std::function<void(CProgressMonitorDialog&)> step)
-      : CThread(1), m_dialog(dialog), m_alive(std::move(alive)), m_step(std::move(step)) {}
+  CQueueRun(std::shared_ptr<SQueue> queue, CProgressMonitorDialog& dialog, std::shared_ptr<bool> alive,
+            CDisplay& display)
+      : CThread(1), m_queue(std::move(queue)), m_dialog(dialog), m_alive(std::move(alive)), m_display(display) {}
   uint32_t Run() override {
-    if (*m_alive) m_step(m_dialog);
+    {
+      const std::lock_guard<std::mutex> guard(m_queue->lock);
+      if (m_queue->steps.empty()) {
+        m_queue->scheduled = false;
+        return 0;
+      }
+    }
+    RunQueued(*m_queue, m_dialog, *m_alive);
+    m_display.RunAfter(kCoalesceMs, sgutil::TMngPointer<sgutil::CThread>(
+                                        new CQueueRun(m_queue, m_dialog, m_alive, m_display)));
     return 0;
   }
 
  private:
+  std::shared_ptr<SQueue> m_queue;
   CProgressMonitorDialog& m_dialog;
   std::shared_ptr<bool> m_alive;
-  std::function<void(CProgressMonitorDialog&)> m_step;
+  CDisplay& m_display;
 };
 
 CProgressMonitorImpl::CProgressMonitorImpl(CProgressMonitorDialog& dialog, CDisplay& display,
@@ -40,13 +52,38 @@ CProgressMonitorImpl::CProgressMonitorImpl(CProgressMonitorDialog& dialog, CDisp
       m_dialogAlive(std::move(dialogAlive)),
       m_userInterfaceThread(platform::CurrentThreadId()) {}
 
-void CProgressMonitorImpl::OnUserInterfaceThread(std::function<void(CProgressMonitorDialog&)> step) {
+void CProgressMonitorImpl::RunQueued(SQueue& queue, CProgressMonitorDialog& dialog, const bool& alive) {
+  std::vector<Step> steps;
+  {
+    const std::lock_guard<std::mutex> guard(queue.lock);
+    steps.swap(queue.steps);
+  }
+  for (const Step& step : steps) {
+    if (alive) step(dialog);
+  }
+}
+
+void CProgressMonitorImpl::FlushQueuedCalls() { RunQueued(*m_queue, m_dialog, *m_dialogAlive); }
+
+void CProgressMonitorImpl::OnUserInterfaceThread(Step step) {
   if (platform::CurrentThreadId() == m_userInterfaceThread) {
+    // Calls the worker queued before come first.
+    FlushQueuedCalls();
     if (*m_dialogAlive) step(m_dialog);
     return;
   }
-  m_display.RunLater(sgutil::TMngPointer<sgutil::CThread>(
-      new CPostedCall(m_dialog, m_dialogAlive, std::move(step))));
+  bool post = false;
+  {
+    const std::lock_guard<std::mutex> guard(m_queue->lock);
+    m_queue->steps.push_back(std::move(step));
+    if (!m_queue->scheduled) post = m_queue->scheduled = true;
+  }
+  if (post && !m_display.RunLater(sgutil::TMngPointer<sgutil::CThread>(
+                  new CQueueRun(m_queue, m_dialog, m_dialogAlive, m_display)))) {
+    // The display is going: the queue is run when the run ends.
+    const std::lock_guard<std::mutex> guard(m_queue->lock);
+    m_queue->scheduled = false;
+  }
 }
 
 void CProgressMonitorImpl::BeginTask(const std::u16string& name, int32_t totalWork) {
@@ -278,8 +315,9 @@ void CProgressMonitorDialog::RunForked(const sgutil::TMngPointer<IRunnableWithPr
     pumping = woke != platform::kWaitObject0 && woke != platform::kWaitFailed;
   }
   runner.Join(platform::kInfinite);
-  // The calls the operation posted last, before the dialog closes.
+  // What the operation posted and queued last, before the dialog closes.
   m_display.DispatchPending();
+  static_cast<CProgressMonitorImpl&>(*m_monitor).FlushQueuedCalls();
   if (runner.GetFailure()) std::rethrow_exception(runner.GetFailure());
 }
 

@@ -8,9 +8,11 @@
 //
 // Forked, the user-interface thread waits for its messages or for the
 // worker's end, and handles the messages, so the program keeps responding.
-// The monitor never touches a window from the worker: it posts each call to
-// the user-interface thread through the display, in order, and every call
-// posted has run when Run returns. Cancel only sets the monitor's canceled
+// The monitor never touches a window from the worker: it queues each call
+// for the user-interface thread, which the display wakes to run the queue,
+// in order, at most once per kCoalesceMs (a job reporting every millisecond
+// would otherwise cost a wake-up each); every call queued has run when Run
+// returns. Cancel only sets the monitor's canceled
 // flag (atomic); the operation reads it and stops by itself.
 //
 // Construction, Run and every window operation belong to the
@@ -20,6 +22,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <string>
 
 #include "appframework/dialogs/dialog.h"
@@ -49,16 +53,30 @@ class CProgressMonitorImpl : public IProgressMonitor {
   void Worked(int32_t work) override;
 
   int32_t GetTotalWork() const { return m_totalWork.load(); }
+  // Runs the calls queued by the worker now. User-interface thread only.
+  void FlushQueuedCalls();
+
+  // The shortest time between two runs of the queue.
+  static constexpr int32_t kCoalesceMs = 40;
 
  private:
-  class CPostedCall;
-  // Runs the step now on the user-interface thread, else posts it there;
+  using Step = std::function<void(CProgressMonitorDialog&)>;
+  // The calls queued by the worker, shared with the runnables that run them.
+  struct SQueue {
+    std::mutex lock;
+    std::vector<Step> steps;
+    bool scheduled = false;  // a run of the queue is posted or timed
+  };
+  class CQueueRun;
+  // Runs the step now on the user-interface thread, else queues it there;
   // a step whose dialog has gone meanwhile is dropped.
-  void OnUserInterfaceThread(std::function<void(CProgressMonitorDialog&)> step);
+  void OnUserInterfaceThread(Step step);
+  static void RunQueued(SQueue& queue, CProgressMonitorDialog& dialog, const bool& alive);
 
   CProgressMonitorDialog& m_dialog;
   CDisplay& m_display;
   std::shared_ptr<bool> m_dialogAlive;  // read and cleared on the user-interface thread only
+  std::shared_ptr<SQueue> m_queue = std::make_shared<SQueue>();
   uint32_t m_userInterfaceThread;
   std::atomic<bool> m_canceled{false};
   std::atomic<int32_t> m_totalWork{-1};

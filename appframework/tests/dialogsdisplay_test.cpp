@@ -64,6 +64,7 @@ TEST(DialogsDisplayTest, TheProgressDialogMidRunShowsItsTaskBarAndCancel) {
     monitor.BeginTask(u"Reading the selection aloud...", 10);
     for (int i = 0; i < 4; ++i) monitor.Worked(1);
     CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CScreenshotStep([&] {
+      static_cast<CProgressMonitorImpl&>(*dialog.GetProgressMonitor()).FlushQueuedCalls();
       picture = testsupport::ReadDisplayedWindowWhenPainted(dialog.GetShell());
       testsupport::SaveSurface("progress-dialog-mid-run", picture);
       taken.Set();

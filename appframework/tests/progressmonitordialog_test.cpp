@@ -46,6 +46,11 @@ class CStep : public sgutil::CThread {
   std::function<void()> m_step;
 };
 
+// The calls the worker queued, run now: a step sees what they did.
+void FlushMonitor(CProgressMonitorDialog& dialog) {
+  static_cast<CProgressMonitorImpl&>(*dialog.GetProgressMonitor()).FlushQueuedCalls();
+}
+
 void PostStep(std::function<void()> step) {
   CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CStep(std::move(step))));
 }
@@ -83,6 +88,7 @@ TEST_F(ProgressDialogTest, AForkedJobFillsTheBarAndShowsItsTaskWhileTheParentIsD
     monitor.BeginTask(u"t", 10);
     for (int i = 0; i < 10; ++i) monitor.Worked(1);
     PostStep([&] {
+      FlushMonitor(dialog);
       CProgressBar* bar = dialog.GetProgressIndicator()->GetProgressBar();
       selection = bar->GetSelection();
       maximum = bar->GetMaximum();
@@ -161,6 +167,7 @@ TEST_F(ProgressDialogTest, AThousandCallsFromTheWorkerMakeEveryWindowOnTheUserIn
     }
     monitor.SetTaskName(u"last");
     PostStep([&] {
+      FlushMonitor(dialog);
       CollectThreads(dialog.GetShell(), threads);
       label = platform::GetWindowText(dialog.GetTaskLabel()->GetHandle());
       busy = dialog.GetProgressIndicator()->GetProgressBar()->IsIndeterminate();
