@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "appframework/dialogs/messagebox.h"
 #include "appframework/dialogs/preferencedialog.h"
 #include "appframework/dialogs/progressmonitordialog.h"
 #include "appframework/widgets/display.h"
@@ -119,6 +120,24 @@ TEST(DialogsDisplayTest, ThePreferenceDialogShowsItsTreePageAndButtons) {
   });
   EXPECT_EQ(dialog.DoModal(), 1);
   EXPECT_GT(picture.width, 400U);
+  EXPECT_GT(CountDark(picture), 100);
+}
+
+TEST(DialogsDisplayTest, AQuestionOverAMirroredParentReadsRightToLeft) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const platform::WindowHandle frame = platform::CreateWindowEx(
+      platform::kWsExLayoutRtl, u"Static", u"frame", platform::kWsPopup | platform::kWsVisible, 100, 100,
+      600, 400, platform::kNoWindow, 0, 0, nullptr);
+  platform::Image picture;
+  const testsupport::CWindowDriver driver(u"Question", [&](platform::WindowHandle box) {
+    picture = testsupport::ReadDisplayedWindowWhenPainted(box);
+    testsupport::SaveSurface("message-box-right-to-left", picture);
+    platform::PostMessage(box, platform::kWmKeyDown, 0x0D, 0);
+  });
+  EXPECT_TRUE(OpenQuestion(frame, u"Question", u"Save the changes to the notes?"));
+  platform::DestroyWindow(frame);
   EXPECT_GT(CountDark(picture), 100);
 }
 
