@@ -204,6 +204,23 @@ TEST(DialogTest, CreateBuildsAHiddenWindowWithOkAndCancelAndCloseEndsIt) {
   EXPECT_NE(dialog.GetShell(), platform::kNoWindow);
 }
 
+TEST(DialogTest, AWindowOpensABareShellWithItsContentsAndBlockOnOpenShowsNothing) {
+  const CParentWindow parent(100, 100, 900, 600);
+  CWindow window(parent.Get());
+  window.SetBlockOnOpen(true);
+  window.SetReturnCode(5);
+  EXPECT_EQ(window.Open(), 5);
+  EXPECT_EQ(window.GetShell(), platform::kNoWindow);
+  window.SetBlockOnOpen(false);
+  EXPECT_EQ(window.Open(), 0);
+  ASSERT_NE(window.GetShell(), platform::kNoWindow);
+  EXPECT_TRUE(platform::IsWindowVisible(window.GetShell()));
+  ASSERT_NE(window.GetContents(), nullptr);
+  EXPECT_TRUE(platform::IsChild(window.GetShell(), window.GetContents()->GetHWND()));
+  EXPECT_TRUE(window.Close());
+  EXPECT_EQ(window.GetShell(), platform::kNoWindow);
+}
+
 TEST(DialogTest, AWindowThatCannotBeMadeThrowsAndShowsNoMessageBox) {
   platform::WindowHandle gone = platform::CreateWindowEx(0, u"Static", u"gone", 0, 0, 0, 10, 10,
                                                          platform::kNoWindow, 0, 0, nullptr);
