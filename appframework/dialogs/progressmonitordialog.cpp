@@ -302,17 +302,25 @@ void CProgressMonitorDialog::RunForked(const sgutil::TMngPointer<IRunnableWithPr
   platform::Event ended(true);
   CRunnableWithProgressRunner runner(runnable, m_monitor, ended);
   runner.Start();
-  bool pumping = true;
-  while (pumping) {
-    // A quit message is posted again for the loops outside; the wait then
-    // goes on without handling messages, since the operation never needs
-    // this thread.
-    if (!m_display.DispatchPending()) break;
-    if (ended.Wait(0)) break;
-    const platform::WaitObject objects[] = {ended};
-    const uint32_t woke = platform::MsgWaitForMultipleObjectsEx(
-        objects, platform::kInfinite, platform::kQsAllInput, platform::kMwmoInputAvailable);
-    pumping = woke != platform::kWaitObject0 && woke != platform::kWaitFailed;
+  try {
+    bool pumping = true;
+    while (pumping) {
+      // A quit message is posted again for the loops outside; the wait then
+      // goes on without handling messages, since the operation never needs
+      // this thread.
+      if (!m_display.DispatchPending()) break;
+      if (ended.Wait(0)) break;
+      const platform::WaitObject objects[] = {ended};
+      const uint32_t woke = platform::MsgWaitForMultipleObjectsEx(
+          objects, platform::kInfinite, platform::kQsAllInput, platform::kMwmoInputAvailable);
+      pumping = woke != platform::kWaitObject0 && woke != platform::kWaitFailed;
+    }
+  } catch (...) {
+    // A message handler threw while the operation runs: the runner and the
+    // end event live in this frame, so the operation is waited for before
+    // the handler's exception leaves Run.
+    runner.Join(platform::kInfinite);
+    throw;
   }
   runner.Join(platform::kInfinite);
   // What the operation posted and queued last, before the dialog closes.

@@ -120,7 +120,7 @@ class CProgressMonitorDialog : public CIconAndMessageDialog, public IRunnableCon
  private:
   class CCancelButton;
   class CRunnableWithProgressRunner;
-  // Steps 5 of Run: the operation on a worker, the messages handled meanwhile.
+  // The operation on a worker, the messages handled meanwhile.
   void RunForked(const sgutil::TMngPointer<IRunnableWithProgress>& runnable);
 
   sgutil::TMngPointer<sgctls::controls::CStaticText> m_taskLabel;

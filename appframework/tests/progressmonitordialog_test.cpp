@@ -149,6 +149,25 @@ TEST_F(ProgressDialogTest, AThrowingJobLeavesRunOnThisThreadWithTheParentEnabled
   }
 }
 
+TEST_F(ProgressDialogTest, AHandlerThrowingWhileAForkedJobRunsLeavesRunOnlyAfterTheJob) {
+  CProgressMonitorDialog dialog(m_parent);
+  platform::Event release(true);
+  std::atomic<bool> jobEnded{false};
+  PostStep([&] {
+    release.Set();
+    throw std::runtime_error("handler failed");
+  });
+  EXPECT_THROW(dialog.Run(true, true, Job([&](IProgressMonitor& monitor) {
+                 release.Wait(platform::kInfinite);
+                 for (int i = 0; i < 100; ++i) monitor.Worked(1);
+                 jobEnded = true;
+               })),
+               std::runtime_error);
+  EXPECT_TRUE(jobEnded);
+  EXPECT_TRUE(platform::IsWindowEnabled(m_parent));
+  EXPECT_EQ(dialog.GetShell(), platform::kNoWindow);
+}
+
 TEST_F(ProgressDialogTest, AThousandCallsFromTheWorkerMakeEveryWindowOnTheUserInterfaceThread) {
   CProgressMonitorDialog dialog(m_parent);
   const uint32_t userInterfaceThread = platform::CurrentThreadId();
