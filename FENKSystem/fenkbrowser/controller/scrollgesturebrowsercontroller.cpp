@@ -643,9 +643,7 @@ void CScrollGestureBrowserController::TrackPressedMove(const sggui::CPoint& poin
   if (point.x > m_goalPoint.x) m_dragForward = true;
   if (point.x < m_goalPoint.x) m_dragForward = false;
   m_goalPoint = point;
-  const sggui::CInsets insets = WindowInsets();
-  const sggui::CInsets margins = ViewMargins();
-  if (point.y < insets.top + margins.top || point.y > m_view->GetSize().cy - insets.bottom - margins.bottom) {
+  if (IsBeyondScrollEdge(point)) {
     if (!m_timer.IsRunning()) m_timer.Start();
   } else {
     m_timer.Stop();
@@ -687,6 +685,12 @@ void CScrollGestureBrowserController::TimerExpired() {
   TrackPressedMove(point);
   AutoScroll(point);
   if (StillAttached(token)) ExtendSelectionTo(point);
+}
+
+bool CScrollGestureBrowserController::IsBeyondScrollEdge(const sggui::CPoint& point) {
+  const sggui::CInsets insets = WindowInsets();
+  const sggui::CInsets margins = ViewMargins();
+  return point.y < insets.top + margins.top || point.y > m_view->GetSize().cy - insets.bottom - margins.bottom;
 }
 
 void CScrollGestureBrowserController::AutoScroll(const sggui::CPoint& point) {
