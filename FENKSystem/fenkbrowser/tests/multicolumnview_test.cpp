@@ -12,6 +12,7 @@
 
 #include "fenkbrowser/controller/multiplecolumnbrowsercontroller.h"
 #include "fenkbrowser/view/multiplecolumncontrollablebrowserview.h"
+#include "sggui/iscrollbar.h"
 #include "viewfixture.h"
 
 namespace fenk::viewtest {
@@ -145,6 +146,19 @@ TEST_F(MultiColumnView, TheEndShowsAtTheBottomOfTheLastColumnAndBelongsToIt) {
   columns->ScrollLineDown();
   EXPECT_EQ(columns->GetHorizontalOffset(), 0);
   EXPECT_EQ(columns->GetFirstShownColumn(), 0);
+}
+
+TEST_F(MultiColumnView, AnEmptyDocumentHasABarRangeOfZeroAndScrollsNowhere) {
+  ShowColumns(u"", 700, 0, 1);
+  const sggui::CScrollRange range = wide->GetHorizontalScrollBar().GetRange();
+  EXPECT_EQ(range.minimum, 0);
+  EXPECT_EQ(range.maximum, 0);
+  columns->ScrollLineDown();
+  columns->ScrollPageDown();
+  columns->ScrollLineUp();
+  columns->ScrollPageUp();
+  EXPECT_EQ(columns->GetColumnOfPosition(0), -1);
+  EXPECT_EQ(columns->GetCaretStopAt({100, 100}), -1);
 }
 
 TEST_F(MultiColumnView, ACentredPositionIsVisibleAndNotInTheFirstColumnsFirstLines) {
