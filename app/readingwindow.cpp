@@ -37,8 +37,8 @@ class CNoStyles : public fenk::CDocumentStyleInfoImpl {
 
 fenkctls::CBrowserWnd* g_window = nullptr;
 
-platform::LResult FrameProcedure(platform::WindowHandle frame, uint32_t message, platform::WParam wParam,
-                                 platform::LParam lParam) {
+platform::LResult FrameProcedure(platform::WindowHandle frame, uint32_t message,
+                                 platform::WParam wParam, platform::LParam lParam) {
   if (message == platform::kWmSize && g_window != nullptr) {
     const auto width = static_cast<int32_t>(lParam & 0xFFFF);
     const auto height = static_cast<int32_t>((lParam >> 16) & 0xFFFF);
@@ -55,8 +55,8 @@ platform::LResult FrameProcedure(platform::WindowHandle frame, uint32_t message,
 
 }  // namespace readingwindow
 
-bool RunReadingWindow(sgutil::CSession* session, ure::IResearchConfiguration& configuration, std::FILE* out,
-                      std::FILE* err) {
+bool RunReadingWindow(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
+                      std::FILE* out, std::FILE* err) {
   using namespace readingwindow;
   sgutil::TMngPointer<ure::IPublication> publication;
   fenk::CFENKString title;
@@ -89,7 +89,8 @@ bool RunReadingWindow(sgutil::CSession* session, ure::IResearchConfiguration& co
     font.SetFontByName(u"DejaVu Sans", static_cast<int32_t>(variant));
     for (const uint32_t script : {9u, 26u, 7u, 8u}) map->SetFontInfo(script, variant, font);
   }
-  auto* styles = new fenkapputil::CDocumentStyleInfoAdapter(sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new CNoStyles()));
+  auto* styles = new fenkapputil::CDocumentStyleInfoAdapter(
+      sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new CNoStyles()));
   const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styleSource(styles);
   styles->SetFontScriptMap(map);
 
@@ -97,25 +98,27 @@ bool RunReadingWindow(sgutil::CSession* session, ure::IResearchConfiguration& co
   frameClass.procedure = &FrameProcedure;
   frameClass.className = kFrameClass;
   platform::RegisterClass(frameClass);
-  const std::u16string caption = fenk::ConvertFENKToWString(session, title, 0xFFFF, 0) + u" - Quillan";
-  const platform::WindowHandle frame = platform::CreateWindowEx(0, kFrameClass, caption, platform::kWsOverlapped,
-                                                                0, 0, kWidth, kHeight, platform::kNoWindow, 0, 0,
-                                                                nullptr);
+  const std::u16string caption =
+      fenk::ConvertFENKToWString(session, title, 0xFFFF, 0) + u" - Quillan";
+  const platform::WindowHandle frame =
+      platform::CreateWindowEx(0, kFrameClass, caption, platform::kWsOverlapped, 0, 0, kWidth,
+                               kHeight, platform::kNoWindow, 0, 0, nullptr);
   if (frame == platform::kNoWindow) {
     std::fprintf(err, "The reading window cannot be created.\n");
     return false;
   }
   auto window = std::make_unique<fenkctls::CBrowserWnd>(true);
   try {
-    window->Create(platform::kWsChild | platform::kWsVisible, 0, sggui::CRect(0, 0, kWidth, kHeight), frame, 1,
-                   sggui::CRect(8, 12, 8, 12));
-    window->OpenDocument(publication->GetDocument(0),
-                         sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter()),
-                         styleSource, sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(),
-                         sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(
-                             sgutil::TMngPointer<fenk::IFontScriptMap>(map), publication->GetLanguage())),
-                         sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), 0, 0, 0, false, 1,
-                         sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()));
+    window->Create(platform::kWsChild | platform::kWsVisible, 0,
+                   sggui::CRect(0, 0, kWidth, kHeight), frame, 1, sggui::CRect(8, 12, 8, 12));
+    window->OpenDocument(
+        publication->GetDocument(0),
+        sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter()),
+        styleSource, sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(),
+        sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(
+            sgutil::TMngPointer<fenk::IFontScriptMap>(map), publication->GetLanguage())),
+        sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), 0, 0, 0, false, 1,
+        sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()));
   } catch (const sgutil::CException& error) {
     std::fprintf(err, "The first Bible cannot be shown: %s\n",
                  platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
@@ -130,7 +133,8 @@ bool RunReadingWindow(sgutil::CSession* session, ure::IResearchConfiguration& co
                platform::ToUtf8(fenk::ConvertFENKToWString(session, title, 0xFFFF, 0)).c_str());
   std::fflush(out);
   platform::Message message{};
-  while (platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) platform::DispatchMessage(message);
+  while (platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0)
+    platform::DispatchMessage(message);
   g_window = nullptr;
   window.reset();
   return true;

@@ -18,5 +18,5 @@ class IResearchConfiguration;
 // true then. False, with the reason written to `err`, when the
 // configuration offers no Bible or it cannot be shown; nothing is shown
 // then. Needs an open display.
-bool RunReadingWindow(sgutil::CSession* session, ure::IResearchConfiguration& configuration, std::FILE* out,
-                      std::FILE* err);
+bool RunReadingWindow(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
+                      std::FILE* out, std::FILE* err);

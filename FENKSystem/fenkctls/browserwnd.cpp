@@ -8,8 +8,8 @@
 #include "fenkbrowser/view/singlecolumncontrollablebrowserview.h"
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
-#include "platform/winevent.h"
 #include "platform/window.h"
+#include "platform/winevent.h"
 #include "sggui/icursor.h"
 #include "sggui/igraphics.h"
 #include "sggui/win32/win32cursor.h"
@@ -45,12 +45,13 @@ CBrowserWnd::~CBrowserWnd() {
 sggui::CColor CBrowserWnd::WindowColor() const {
   // System colours come as 0x00BBGGRR.
   const uint32_t value = platform::GetSysColor(platform::kColorWindow);
-  return sggui::CColor(static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF),
+  return sggui::CColor(static_cast<uint8_t>(value & 0xFF),
+                       static_cast<uint8_t>((value >> 8) & 0xFF),
                        static_cast<uint8_t>((value >> 16) & 0xFF));
 }
 
-bool CBrowserWnd::Create(uint32_t style, uint32_t exStyle, const sggui::CRect& bounds, platform::WindowHandle parent,
-                         int32_t id, const sggui::CRect& margins) {
+bool CBrowserWnd::Create(uint32_t style, uint32_t exStyle, const sggui::CRect& bounds,
+                         platform::WindowHandle parent, int32_t id, const sggui::CRect& margins) {
   m_canvas.Create(parent, bounds, false, false, style, exStyle, 1, false);
   platform::SetWindowLongPtr(m_canvas.GetHWND(), platform::kGwlpId, id);
   m_canvas.SetKeyMapper(m_keyMapper);
@@ -66,37 +67,40 @@ bool CBrowserWnd::Create(uint32_t style, uint32_t exStyle, const sggui::CRect& b
 
 void CBrowserWnd::ShowScrollBars(bool vertical, bool horizontal) {
   if (m_canvas.HasVerticalScrollBar() != vertical) m_canvas.EnableVerticalScrollBar(vertical);
-  if (m_canvas.HasHorizontalScrollBar() != horizontal) m_canvas.EnableHorizontalScrollBar(horizontal);
+  if (m_canvas.HasHorizontalScrollBar() != horizontal)
+    m_canvas.EnableHorizontalScrollBar(horizontal);
 }
 
 sgutil::TMngPointer<fenk::IBrowserModel> CBrowserWnd::MakeModel(
-    const sgutil::TMngPointer<fenk::IDocument>& document, const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-    uint32_t start, uint32_t end) {
-  const sgutil::TMngPointer<fenk::IBrowserDocument> shown(new fenk::CBrowserDocument(document, start, end));
+    const sgutil::TMngPointer<fenk::IDocument>& document,
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, uint32_t start, uint32_t end) {
+  const sgutil::TMngPointer<fenk::IBrowserDocument> shown(
+      new fenk::CBrowserDocument(document, start, end));
   return sgutil::TMngPointer<fenk::IBrowserModel>(new fenk::CBrowserModel(shown, links));
 }
 
 sgutil::TMngPointer<fenk::IBrowserModel> CBrowserWnd::CreateModel(
-    const sgutil::TMngPointer<fenk::IDocument>& document, const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-    uint32_t start, uint32_t end) {
+    const sgutil::TMngPointer<fenk::IDocument>& document,
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, uint32_t start, uint32_t end) {
   m_model = MakeModel(document, links, start, end);
   return m_model;
 }
 
-sgutil::TMngPointer<fenk::IBrowserView> CBrowserWnd::MakeView(int32_t initialPosition, int32_t anchor, int32_t caret,
+sgutil::TMngPointer<fenk::IBrowserView> CBrowserWnd::MakeView(int32_t initialPosition,
+                                                              int32_t anchor, int32_t caret,
                                                               int32_t showMode) {
   if (m_multiColumn) {
     ShowScrollBars(false, true);
     return sgutil::TMngPointer<fenk::IBrowserView>(new fenk::CMultipleColumnControllableBrowserView(
         &m_canvas, &m_canvas, m_model, m_browserController, m_multiColumnController, m_styleSource,
-        m_linkStyleSource, m_background, initialPosition, m_formattingInputA, m_characterInfo, true, m_margins, anchor,
-        caret, showMode, m_formattingInputB, kColumnWidth, kColumnGap));
+        m_linkStyleSource, m_background, initialPosition, m_formattingInputA, m_characterInfo, true,
+        m_margins, anchor, caret, showMode, m_formattingInputB, kColumnWidth, kColumnGap));
   }
   ShowScrollBars(true, false);
   return sgutil::TMngPointer<fenk::IBrowserView>(new fenk::CSingleColumnControllableBrowserView(
-      &m_canvas, &m_canvas, m_model, m_browserController, m_singleColumnController, m_styleSource, m_linkStyleSource,
-      m_background, initialPosition, m_formattingInputA, m_characterInfo, true, m_margins, anchor, caret, showMode,
-      m_formattingInputB));
+      &m_canvas, &m_canvas, m_model, m_browserController, m_singleColumnController, m_styleSource,
+      m_linkStyleSource, m_background, initialPosition, m_formattingInputA, m_characterInfo, true,
+      m_margins, anchor, caret, showMode, m_formattingInputB));
 }
 
 void CBrowserWnd::ReleaseView() {
@@ -112,14 +116,15 @@ void CBrowserWnd::ReleaseView() {
   if (m_dispatching > 0) m_retired.push_back(view);
 }
 
-void CBrowserWnd::OpenDocument(const sgutil::TMngPointer<fenk::IDocument>& document,
-                               const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-                               const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleSource,
-                               const sgutil::TMngPointer<fenk::ITextLinkStyleInfo>& linkStyleSource,
-                               const sgutil::TMngPointer<fenk::IFontInfoDecider>& formattingInputA,
-                               const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo,
-                               int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn,
-                               int32_t showMode, const sgutil::TMngPointer<fenk::ITextPresentation>& formattingInputB) {
+void CBrowserWnd::OpenDocument(
+    const sgutil::TMngPointer<fenk::IDocument>& document,
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
+    const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleSource,
+    const sgutil::TMngPointer<fenk::ITextLinkStyleInfo>& linkStyleSource,
+    const sgutil::TMngPointer<fenk::IFontInfoDecider>& formattingInputA,
+    const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo,
+    int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn, int32_t showMode,
+    const sgutil::TMngPointer<fenk::ITextPresentation>& formattingInputB) {
   if (IsDocumentOpen()) CloseDocument();
   m_formattingInputA = formattingInputA;
   m_characterInfo = characterInfo;
@@ -130,7 +135,8 @@ void CBrowserWnd::OpenDocument(const sgutil::TMngPointer<fenk::IDocument>& docum
   m_canvas.RemovePaintListener(&m_backgroundPainter);
   try {
     if (m_model.Get() == nullptr) CreateModel(document, links, start, end);
-    m_browserController = sgutil::TMngPointer<fenk::IBrowserController>(new fenk::CBrowserController());
+    m_browserController =
+        sgutil::TMngPointer<fenk::IBrowserController>(new fenk::CBrowserController());
     m_background = WindowColor();
     bool rightToLeft = false;
     if (fenk::IDocumentProperties* properties = m_model->GetBrowserDocument()->GetProperties()) {
@@ -223,8 +229,8 @@ fenk::CFENKString ReadRange(fenk::IBrowserModel& model, int32_t from, int32_t to
   if (to < from) std::swap(from, to);
   if (from < 0 || to == from) return fenk::CFENKString();
   std::u16string codes(static_cast<size_t>((to - from) / 2), u'\0');
-  const uint32_t read = model.GetBrowserDocument()->ReadText(codes.data(), static_cast<uint32_t>(codes.size()),
-                                                             static_cast<uint32_t>(from));
+  const uint32_t read = model.GetBrowserDocument()->ReadText(
+      codes.data(), static_cast<uint32_t>(codes.size()), static_cast<uint32_t>(from));
   // A selection past the document's end gets what the document has.
   codes.resize(std::min<size_t>(read, codes.size()));
   return fenk::CFENKString(codes);
@@ -241,7 +247,8 @@ fenk::CFENKString CBrowserWnd::GetSelectedText() {
 
 std::pair<int32_t, int32_t> CBrowserWnd::GetWordRange() {
   const sgutil::TMngPointer<fenk::IBrowserControllerStrategy> strategy = GetControllerStrategy();
-  return static_cast<fenk::CAbstractColumnBrowserControllerImpl*>(strategy.Get())->GetWordRangeAtCaret();
+  return static_cast<fenk::CAbstractColumnBrowserControllerImpl*>(strategy.Get())
+      ->GetWordRangeAtCaret();
 }
 
 fenk::CFENKString CBrowserWnd::GetWordText() {
@@ -268,10 +275,12 @@ void CBrowserWnd::ChooseCursor(const sggui::CPoint& point) {
       int32_t anchor = 0;
       int32_t caret = 0;
       m_view->GetSelection(anchor, caret);
-      const sgutil::TMngPointer<fenk::IBrowserControllerStrategy> strategy = GetControllerStrategy();
-      const bool pressed = static_cast<fenk::CAbstractColumnBrowserControllerImpl*>(strategy.Get())->IsSelectButtonDown();
-      if (m_arrowOverSelection && !pressed && anchor != caret && std::min(anchor, caret) <= position &&
-          position < std::max(anchor, caret)) {
+      const sgutil::TMngPointer<fenk::IBrowserControllerStrategy> strategy =
+          GetControllerStrategy();
+      const bool pressed = static_cast<fenk::CAbstractColumnBrowserControllerImpl*>(strategy.Get())
+                               ->IsSelectButtonDown();
+      if (m_arrowOverSelection && !pressed && anchor != caret &&
+          std::min(anchor, caret) <= position && position < std::max(anchor, caret)) {
         cursor = m_arrow;
       }
     }
@@ -279,7 +288,9 @@ void CBrowserWnd::ChooseCursor(const sggui::CPoint& point) {
   m_canvas.SetCursor(cursor);
 }
 
-void CBrowserWnd::CMouseMotionListener::MouseMove(int32_t, const sggui::CPoint& point) { m_window.ChooseCursor(point); }
+void CBrowserWnd::CMouseMotionListener::MouseMove(int32_t, const sggui::CPoint& point) {
+  m_window.ChooseCursor(point);
+}
 
 void CBrowserWnd::CMouseMotionListener::MouseExited(int32_t) {
   if (m_window.m_arrow.Get() != nullptr) m_window.m_canvas.SetCursor(m_window.m_arrow);
@@ -299,13 +310,15 @@ void CBrowserWnd::CBackgroundPainter::Paint(sggui::IGraphics& graphics) {
 
 // --- Accessibility ---
 
-sgctls::accessibility::HRESULT CBrowserWnd::CAccessibleName::GetName(int32_t childId, std::u16string& name) {
+sgctls::accessibility::HRESULT CBrowserWnd::CAccessibleName::GetName(int32_t childId,
+                                                                     std::u16string& name) {
   name.clear();
   if (childId != 0) return sgctls::accessibility::E_INVALIDARG;
   name = m_window.m_accessibleName;
   return sgctls::accessibility::S_OK;
 }
-sgctls::accessibility::HRESULT CBrowserWnd::CAccessibleName::GetDescription(int32_t, std::u16string& text) {
+sgctls::accessibility::HRESULT CBrowserWnd::CAccessibleName::GetDescription(int32_t,
+                                                                            std::u16string& text) {
   text.clear();
   return sgctls::accessibility::S_FALSE;
 }
@@ -317,19 +330,23 @@ sgctls::accessibility::HRESULT CBrowserWnd::CAccessibleName::GetState(int32_t, u
   state = 0;
   return sgctls::accessibility::S_FALSE;
 }
-sgctls::accessibility::HRESULT CBrowserWnd::CAccessibleName::GetKeyboardShortcut(int32_t, std::u16string& text) {
+sgctls::accessibility::HRESULT CBrowserWnd::CAccessibleName::GetKeyboardShortcut(
+    int32_t, std::u16string& text) {
   text.clear();
   return sgctls::accessibility::S_FALSE;
 }
 
 // --- Messages ---
 
-platform::LResult CBrowserWnd::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  if (message == sgctls::accessibility::kWmGetObject && static_cast<int32_t>(lParam) == platform::kObjIdClient) {
+platform::LResult CBrowserWnd::WindowProc(uint32_t message, platform::WParam wParam,
+                                          platform::LParam lParam) {
+  if (message == sgctls::accessibility::kWmGetObject &&
+      static_cast<int32_t>(lParam) == platform::kObjIdClient) {
     return reinterpret_cast<platform::LResult>(
         static_cast<sgctls::accessibility::IAccessibleObject*>(&m_accessibleObject));
   }
-  if (message == browserwnd::kWmSysColorChange && IsDocumentOpen()) m_view->SetBackgroundColor(WindowColor());
+  if (message == browserwnd::kWmSysColorChange && IsDocumentOpen())
+    m_view->SetBackgroundColor(WindowColor());
   if (message == platform::kWmDestroy) {
     m_destroying = true;
     if (IsDocumentOpen()) CloseDocument();

@@ -28,11 +28,11 @@
 #include <utility>
 #include <vector>
 
+#include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/controller/browsercontroller.h"
 #include "fenkbrowser/controller/multiplecolumnbrowsercontroller.h"
 #include "fenkbrowser/controller/scrollgesturebrowsercontroller.h"
-#include "fenkbase/document/itextpresentation.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/browserviewproxy.h"
@@ -72,8 +72,8 @@ class CBrowserWnd : public sgctls::CSubclassWnd, public sggui::IScrollListener {
 
   // The canvas window, a child of parent at bounds (parent's client
   // coordinates), hooked by this object. Throws the canvas's exception.
-  virtual bool Create(uint32_t style, uint32_t exStyle, const sggui::CRect& bounds, platform::WindowHandle parent,
-                      int32_t id, const sggui::CRect& margins);
+  virtual bool Create(uint32_t style, uint32_t exStyle, const sggui::CRect& bounds,
+                      platform::WindowHandle parent, int32_t id, const sggui::CRect& margins);
   bool IsDocumentOpen() const { return m_view.Get() != nullptr; }
   virtual void CloseDocument();
   // Shows [start, end) of the document (end 0: to the document's end).
@@ -84,8 +84,9 @@ class CBrowserWnd : public sgctls::CSubclassWnd, public sggui::IScrollListener {
                     const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleSource,
                     const sgutil::TMngPointer<fenk::ITextLinkStyleInfo>& linkStyleSource,
                     const sgutil::TMngPointer<fenk::IFontInfoDecider>& formattingInputA,
-                    const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo, int32_t initialPosition,
-                    uint32_t start, uint32_t end, bool multiColumn, int32_t showMode,
+                    const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo,
+                    int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn,
+                    int32_t showMode,
                     const sgutil::TMngPointer<fenk::ITextPresentation>& formattingInputB);
   // The proxy, the same object for the window's whole life.
   fenk::IBrowserView* GetView() { return &m_proxy; }
@@ -100,7 +101,9 @@ class CBrowserWnd : public sgctls::CSubclassWnd, public sggui::IScrollListener {
   void SetMultiColumn(bool multiColumn);
   fenk::CFENKString GetSelectedText();
   // Duplicates allowed; removal takes the first equal entry.
-  void AddDocumentClosedListener(IDocumentClosedListener* listener) { m_closedListeners.push_back(listener); }
+  void AddDocumentClosedListener(IDocumentClosedListener* listener) {
+    m_closedListeners.push_back(listener);
+  }
   void RemoveDocumentClosedListener(IDocumentClosedListener* listener);
   // False without a document (outputs untouched) or an empty selection.
   bool GetSelection(int32_t& anchor, int32_t& caret);
@@ -117,11 +120,11 @@ class CBrowserWnd : public sgctls::CSubclassWnd, public sggui::IScrollListener {
   std::u16string GetAccessibleName() const { return m_accessibleName; }
 
   virtual sgutil::TMngPointer<fenk::IBrowserModel> CreateModel(
-      const sgutil::TMngPointer<fenk::IDocument>& document, const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-      uint32_t start, uint32_t end);
-  virtual sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(const sgutil::TMngPointer<fenk::IDocument>& document,
-                                                              const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-                                                              uint32_t start, uint32_t end);
+      const sgutil::TMngPointer<fenk::IDocument>& document,
+      const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, uint32_t start, uint32_t end);
+  virtual sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(
+      const sgutil::TMngPointer<fenk::IDocument>& document,
+      const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, uint32_t start, uint32_t end);
   void ReleaseModel() { m_model = sgutil::TMngPointer<fenk::IBrowserModel>(); }
   virtual void ShowScrollBars(bool vertical, bool horizontal);
   virtual void OnScrolled() {}
@@ -136,7 +139,8 @@ class CBrowserWnd : public sgctls::CSubclassWnd, public sggui::IScrollListener {
   void ScrollDecrement(int32_t, int32_t&) override { OnScrolled(); }
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void SetAccessibleName(const std::u16string& name) { m_accessibleName = name; }
 
  private:
@@ -175,8 +179,8 @@ class CBrowserWnd : public sgctls::CSubclassWnd, public sggui::IScrollListener {
   };
 
   // A new view of the kind the flag asks for.
-  sgutil::TMngPointer<fenk::IBrowserView> MakeView(int32_t initialPosition, int32_t anchor, int32_t caret,
-                                                   int32_t showMode);
+  sgutil::TMngPointer<fenk::IBrowserView> MakeView(int32_t initialPosition, int32_t anchor,
+                                                   int32_t caret, int32_t showMode);
   // Lets the current view go: at once, or after the event under way.
   void ReleaseView();
   void ChooseCursor(const sggui::CPoint& point);

@@ -39,7 +39,8 @@ struct SColumnsFixture {
     styles = std::make_unique<printfixture::CStyleSource>(
         std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)});
     decider = session.Decider(0);
-    const std::u16string words[] = {u"quick", u"brown", u"fox", u"jumps", u"over", u"the", u"lazy", u"dog"};
+    const std::u16string words[] = {u"quick", u"brown", u"fox",  u"jumps",
+                                    u"over",  u"the",   u"lazy", u"dog"};
     std::mt19937 random(7);
     std::vector<std::u16string> paragraphs;
     for (int p = 0; p < kParagraphs; ++p) {
@@ -48,28 +49,35 @@ struct SColumnsFixture {
       text.resize(99);
       paragraphs.push_back(text);
     }
-    document = sgutil::TMngPointer<fenk::IBrowserDocument>(new printfixture::CTextDocument(paragraphs));
-    model = sgutil::TMngPointer<fenk::IBrowserModel>(new fenk::CBrowserModel(document, printfixture::NoLinks()));
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, kWidth,
-                                      kHeight, platform::kNoWindow, 0, 0, nullptr);
+    document =
+        sgutil::TMngPointer<fenk::IBrowserDocument>(new printfixture::CTextDocument(paragraphs));
+    model = sgutil::TMngPointer<fenk::IBrowserModel>(
+        new fenk::CBrowserModel(document, printfixture::NoLinks()));
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                      0, 0, kWidth, kHeight, platform::kNoWindow, 0, 0, nullptr);
     canvas.Create(parent, sggui::CRect(0, 0, kWidth, kHeight), false, true, 0, 0, 0, false);
   }
 
   std::unique_ptr<fenk::IBrowserView> Build(bool columns) {
     const int32_t middle = static_cast<int32_t>(document->GetEndPosition() / 4 * 2);
     const sgutil::TMngPointer<fenk::IBrowserController> controller(new fenk::CBrowserController());
-    const sgutil::TMngPointer<fenk::IBrowserControllerStrategy> strategy(new fenk::CNullBrowserControllerStrategy());
+    const sgutil::TMngPointer<fenk::IBrowserControllerStrategy> strategy(
+        new fenk::CNullBrowserControllerStrategy());
     const sgutil::TMngPointer<fenk::IDocumentStyleInfo> style(styles.get(), [](void*) {});
     if (columns) {
       return std::make_unique<fenk::CMultipleColumnControllableBrowserView>(
-          &canvas, &canvas, model, controller, strategy, style, sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(),
-          sggui::CColor(255, 255, 255), middle, decider, sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), true,
-          sggui::CRect(4, 8, 4, 8), middle, middle, 2, sgutil::TMngPointer<fenk::ITextPresentation>(), 300, 25);
+          &canvas, &canvas, model, controller, strategy, style,
+          sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(), sggui::CColor(255, 255, 255), middle,
+          decider, sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), true,
+          sggui::CRect(4, 8, 4, 8), middle, middle, 2,
+          sgutil::TMngPointer<fenk::ITextPresentation>(), 300, 25);
     }
     return std::make_unique<fenk::CSingleColumnControllableBrowserView>(
-        &canvas, &canvas, model, controller, strategy, style, sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(),
-        sggui::CColor(255, 255, 255), middle, decider, sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), true,
-        sggui::CRect(4, 8, 4, 8), middle, middle, 2, sgutil::TMngPointer<fenk::ITextPresentation>());
+        &canvas, &canvas, model, controller, strategy, style,
+        sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(), sggui::CColor(255, 255, 255), middle,
+        decider, sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), true,
+        sggui::CRect(4, 8, 4, 8), middle, middle, 2,
+        sgutil::TMngPointer<fenk::ITextPresentation>());
   }
 
   printfixture::CPrintSession session;

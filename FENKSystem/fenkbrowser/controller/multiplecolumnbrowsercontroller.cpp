@@ -12,7 +12,8 @@ namespace fenk {
 CMultipleColumnBrowserController::CMultipleColumnBrowserController(bool wordWise)
     : CScrollGestureBrowserController(wordWise, 0, 0) {}
 
-void CMultipleColumnBrowserController::Attach(IBrowserViewSite* site, IBrowserRenderState* renderState,
+void CMultipleColumnBrowserController::Attach(IBrowserViewSite* site,
+                                              IBrowserRenderState* renderState,
                                               IBrowserViewport* viewport, IBrowserView* view,
                                               IBrowserController* browserController) {
   CScrollGestureBrowserController::Attach(site, renderState, viewport, view, browserController);
@@ -41,7 +42,8 @@ void CMultipleColumnBrowserController::KeyTyped(const sggui::CKeyEvent& event) {
 }
 
 int32_t CMultipleColumnBrowserController::ColumnLeft(int32_t column) {
-  return WindowInsets().left + ViewMargins().left + m_columns->GetColumnX(column) - m_viewport->GetHorizontalOffset();
+  return WindowInsets().left + ViewMargins().left + m_columns->GetColumnX(column) -
+         m_viewport->GetHorizontalOffset();
 }
 
 void CMultipleColumnBrowserController::BringColumnIntoView(int32_t column) {
@@ -89,7 +91,8 @@ bool CMultipleColumnBrowserController::CrossColumn(bool down, bool extend) {
   if (column < 0) return false;
   // Within the column the single-column step does.
   if (down ? (lineEnd >= DocumentEnd() || m_columns->GetColumnOfPosition(lineEnd) == column)
-           : (lineStart <= DocumentStart() || m_columns->GetColumnOfPosition(lineStart - 2) == column)) {
+           : (lineStart <= DocumentStart() ||
+              m_columns->GetColumnOfPosition(lineStart - 2) == column)) {
     return false;
   }
   // The goal's distance from its column's left edge survives the move.
@@ -108,9 +111,11 @@ bool CMultipleColumnBrowserController::CrossColumn(bool down, bool extend) {
     const int32_t now = m_columns->GetColumnOfPosition(shown);
     if (now < 0) return true;
     target = down ? now + 1 : now - 1;
-    if (target < m_columns->GetFirstShownColumn() || target > m_columns->GetLastFilledShownColumn()) return true;
+    if (target < m_columns->GetFirstShownColumn() || target > m_columns->GetLastFilledShownColumn())
+      return true;
   }
-  const int32_t position = down ? m_columns->GetColumnStart(target) : m_columns->GetColumnEnd(target) - 2;
+  const int32_t position =
+      down ? m_columns->GetColumnStart(target) : m_columns->GetColumnEnd(target) - 2;
   const sggui::CRect rect = m_view->GetCaretRect(position);
   if (rect.height <= 0) return true;
   const sggui::CPoint goal{ColumnLeft(target) + within, rect.y + rect.height / 2};
@@ -194,7 +199,8 @@ void CMultipleColumnBrowserController::AutoScroll(const sggui::CPoint& point) {
   const uint64_t token = AttachToken();
   if (point.x < left && !m_view->IsPositionVisible(DocumentStart())) {
     m_viewport->ScrollLineUp();
-  } else if (point.x >= left + m_viewport->GetClientSize().cx && !m_view->IsPositionVisible(DocumentEnd())) {
+  } else if (point.x >= left + m_viewport->GetClientSize().cx &&
+             !m_view->IsPositionVisible(DocumentEnd())) {
     m_viewport->ScrollLineDown();
   } else {
     m_timer.Stop();

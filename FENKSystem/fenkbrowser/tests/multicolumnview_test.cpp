@@ -37,15 +37,20 @@ class MultiColumnView : public ViewFixture {
     wide->Create(parent, sggui::CRect(0, 0, 8, 300), false, true, 0, 0, 0, false);
     const sggui::CInsets insets = wide->GetInsets();
     wide->SetSize(textWidth + 8 + insets.left + insets.right, 300 + insets.top + insets.bottom);
-    shownDocument = sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes, {}, language));
-    browserModel = sgutil::TMngPointer<IBrowserModel>(new CBrowserModel(shownDocument, printfixture::NoLinks()));
+    shownDocument = sgutil::TMngPointer<IBrowserDocument>(
+        printfixture::CTextDocument::FromCodes(codes, {}, language));
+    browserModel = sgutil::TMngPointer<IBrowserModel>(
+        new CBrowserModel(shownDocument, printfixture::NoLinks()));
     strategy = std::make_shared<CScrollingStrategy>();
     columns = std::make_unique<CMultipleColumnControllableBrowserView>(
-        wide.get(), wide.get(), browserModel, sgutil::TMngPointer<IBrowserController>(new CBrowserController()),
-        sgutil::TMngPointer<IBrowserControllerStrategy>(with != nullptr ? with : strategy.get(), [](void*) {}),
-        sgutil::TMngPointer<IDocumentStyleInfo>(styles.get(), [](void*) {}), sgutil::TMngPointer<ITextLinkStyleInfo>(),
-        sggui::CColor(255, 255, 255), position, decider, sgutil::TMngPointer<ISuggestedLineBreakInfo>(), true,
-        sggui::CRect(0, 4, 0, 4), -1, -1, mode, sgutil::TMngPointer<ITextPresentation>(), width, gap);
+        wide.get(), wide.get(), browserModel,
+        sgutil::TMngPointer<IBrowserController>(new CBrowserController()),
+        sgutil::TMngPointer<IBrowserControllerStrategy>(with != nullptr ? with : strategy.get(),
+                                                        [](void*) {}),
+        sgutil::TMngPointer<IDocumentStyleInfo>(styles.get(), [](void*) {}),
+        sgutil::TMngPointer<ITextLinkStyleInfo>(), sggui::CColor(255, 255, 255), position, decider,
+        sgutil::TMngPointer<ISuggestedLineBreakInfo>(), true, sggui::CRect(0, 4, 0, 4), -1, -1,
+        mode, sgutil::TMngPointer<ITextPresentation>(), width, gap);
   }
 
   std::unique_ptr<CRecordingCanvas> wide;
@@ -56,11 +61,10 @@ TEST_F(MultiColumnView, ColumnGeometryFollowsTheTextWidthAndNeverDividesByZeroOr
   const struct {
     int32_t textWidth, width, gap, count, full, maxOffset;
   } rows[] = {
-      {700, 300, 25, 3, 2, 250},  // the third column is cut off
-      {200, 300, 25, 1, 1, 100},  // narrower than one column
-      {650, 300, 25, 2, 2, 0},    // the columns are narrower than the area
-      {975, 300, 25, 3, 3, 0},
-      {700, 0, 0, 1, 1, 0},       // no pitch at all
+      {700, 300, 25, 3, 2, 250},                        // the third column is cut off
+      {200, 300, 25, 1, 1, 100},                        // narrower than one column
+      {650, 300, 25, 2, 2, 0},                          // the columns are narrower than the area
+      {975, 300, 25, 3, 3, 0},   {700, 0, 0, 1, 1, 0},  // no pitch at all
   };
   const std::u16string codes = TwoHundredParagraphs();
   for (const auto& row : rows) {
@@ -74,7 +78,8 @@ TEST_F(MultiColumnView, ColumnGeometryFollowsTheTextWidthAndNeverDividesByZeroOr
     EXPECT_EQ(columns->GetFirstShownColumn(), 0);
     EXPECT_EQ(columns->GetLastShownColumn(), row.full - 1);
     EXPECT_EQ(static_cast<int32_t>(columns->GetColumnRanges().size()), row.count);
-    for (int32_t c = 0; c < row.count; ++c) EXPECT_EQ(columns->GetColumnX(c), c * (row.width + row.gap));
+    for (int32_t c = 0; c < row.count; ++c)
+      EXPECT_EQ(columns->GetColumnX(c), c * (row.width + row.gap));
     EXPECT_GE(columns->GetColumnAtX(-50), 0);
     EXPECT_LT(columns->GetColumnAtX(5000), row.count);
   }
@@ -185,7 +190,8 @@ TEST_F(MultiColumnView, HitsAndCaretsAnswerInTheColumnUnderThePoint) {
   EXPECT_EQ(position, second);
   int32_t hit = -1, lineStart = -1, lineLength = -1, x = -1;
   CLineLocation location;
-  EXPECT_EQ(columns->HitTestText({caret.x + 1, caret.y + caret.height / 2}, hit, lineStart, lineLength, x, location),
+  EXPECT_EQ(columns->HitTestText({caret.x + 1, caret.y + caret.height / 2}, hit, lineStart,
+                                 lineLength, x, location),
             EHitKind::kInside);
   EXPECT_EQ(hit, second);
   EXPECT_EQ(lineStart, second);
@@ -226,11 +232,14 @@ class MultiColumnController : public MultiColumnView {
 };
 
 struct CColumnKeyRecorder : IFENKKeyListener {
-  void KeyTyped(const sggui::CKeyEvent& event) override { codes.push_back(static_cast<char16_t>(event.GetKeyCode())); }
+  void KeyTyped(const sggui::CKeyEvent& event) override {
+    codes.push_back(static_cast<char16_t>(event.GetKeyCode()));
+  }
   std::vector<char16_t> codes;
 };
 
-TEST_F(MultiColumnController, PageDownWithControlMovesTheTextAColumnAndTheCaretBeforeTheLastCodeOfTheNewLastColumn) {
+TEST_F(MultiColumnController,
+       PageDownWithControlMovesTheTextAColumnAndTheCaretBeforeTheLastCodeOfTheNewLastColumn) {
   const std::u16string codes = TwoHundredParagraphs();
   Show(codes, 975, 0, 1);
   CColumnKeyRecorder keys;
@@ -281,7 +290,8 @@ TEST_F(MultiColumnController, ColumnKeysFromTheDocumentEndStepBackAColumn) {
   EXPECT_LT(columns->GetSelectionCaret(), caret);
 }
 
-TEST_F(MultiColumnController, DownFromAColumnsLastLineLandsInTheNextColumnsFirstLineAtTheSameDistance) {
+TEST_F(MultiColumnController,
+       DownFromAColumnsLastLineLandsInTheNextColumnsFirstLineAtTheSameDistance) {
   const std::u16string codes = TwoHundredParagraphs();
   Show(codes, 975, 0, 1);
   const int32_t firstOfSecond = columns->GetColumnStart(1);
@@ -289,7 +299,8 @@ TEST_F(MultiColumnController, DownFromAColumnsLastLineLandsInTheNextColumnsFirst
   int32_t lineStart = -1, lineLength = -1, x = -1, hit = -1;
   CLineLocation location;
   const sggui::CRect before = columns->GetCaretRect(firstOfSecond - 2);
-  columns->HitTestText({before.x, before.y + before.height / 2}, hit, lineStart, lineLength, x, location);
+  columns->HitTestText({before.x, before.y + before.height / 2}, hit, lineStart, lineLength, x,
+                       location);
   columns->SelectButtonDown(0, Middle(lineStart));
   columns->SelectButtonUp(0, Middle(lineStart));
   ASSERT_EQ(columns->GetSelectionCaret(), lineStart);
@@ -300,7 +311,8 @@ TEST_F(MultiColumnController, DownFromAColumnsLastLineLandsInTheNextColumnsFirst
 }
 
 TEST_F(MultiColumnController, DraggingPastTheRightEdgeMovesAColumnPerTickUntilTheEndShows) {
-  const std::u16string codes = Paragraphs(std::vector<std::u16string>(300, u"Some words of one paragraph here"));
+  const std::u16string codes =
+      Paragraphs(std::vector<std::u16string>(300, u"Some words of one paragraph here"));
   const auto end = static_cast<int32_t>(2 * codes.size());
   Show(codes, 975, 0, 1);
   const sggui::CPoint press = Middle(0);

@@ -16,7 +16,9 @@ namespace multicolumnview {
 constexpr uint32_t kNone = 0xFFFFFFFF;
 constexpr CLineLocation kNoLocation{};
 
-int32_t LineIndex(const CVisibleObject& object, int32_t index) { return object.GetLineCount() < 2 ? 0 : index; }
+int32_t LineIndex(const CVisibleObject& object, int32_t index) {
+  return object.GetLineCount() < 2 ? 0 : index;
+}
 
 uint32_t LineStart(const CVisibleObjectList& list, const CLineLocation& at) {
   const CVisibleObject& object = list.GetAt(at.objectIndex);
@@ -26,7 +28,8 @@ uint32_t LineStart(const CVisibleObjectList& list, const CLineLocation& at) {
 
 uint32_t LineEnd(const CVisibleObjectList& list, const CLineLocation& at) {
   const CVisibleObject& object = list.GetAt(at.objectIndex);
-  if (!object.HasText() || at.lineIndex >= object.GetLineCount() - 1) return object.GetEndPosition();
+  if (!object.HasText() || at.lineIndex >= object.GetLineCount() - 1)
+    return object.GetEndPosition();
   return object.GetLine(LineIndex(object, at.lineIndex)).GetEndPosition();
 }
 
@@ -36,35 +39,36 @@ bool IsSet(const CVisibleRange& range) {
 
 }  // namespace multicolumnview
 
-using multicolumnview::IsSet;
-
 CMultipleColumnControllableBrowserView::CMultipleColumnControllableBrowserView(
-    sggui::IWindow* window, IFENKWindow* fenkWindow, const sgutil::TMngPointer<IBrowserModel>& model,
+    sggui::IWindow* window, IFENKWindow* fenkWindow,
+    const sgutil::TMngPointer<IBrowserModel>& model,
     const sgutil::TMngPointer<IBrowserController>& browserController,
     const sgutil::TMngPointer<IBrowserControllerStrategy>& controller,
     const sgutil::TMngPointer<IDocumentStyleInfo>& styleSource,
     const sgutil::TMngPointer<ITextLinkStyleInfo>& linkStyleSource, const sggui::CColor& background,
     int32_t initialPosition, const sgutil::TMngPointer<IFontInfoDecider>& formattingInputA,
-    const sgutil::TMngPointer<ISuggestedLineBreakInfo>& characterInfo, bool redraw, const sggui::CRect& margins,
-    int32_t anchor, int32_t caret, int32_t showMode, const sgutil::TMngPointer<ITextPresentation>& formattingInputB,
-    int32_t columnWidth, int32_t columnGap)
+    const sgutil::TMngPointer<ISuggestedLineBreakInfo>& characterInfo, bool redraw,
+    const sggui::CRect& margins, int32_t anchor, int32_t caret, int32_t showMode,
+    const sgutil::TMngPointer<ITextPresentation>& formattingInputB, int32_t columnWidth,
+    int32_t columnGap)
     : CAbstractControllableBrowserViewImpl(
           window, fenkWindow, model, browserController, controller,
           // Justified text would stretch the short lines of narrow columns.
-          sgutil::TMngPointer<IDocumentStyleInfo>(new CAutojustifyingStyleInfo(styleSource, false)), linkStyleSource,
-          background, initialPosition, redraw, margins, anchor, caret, formattingInputA, characterInfo,
-          formattingInputB),
+          sgutil::TMngPointer<IDocumentStyleInfo>(new CAutojustifyingStyleInfo(styleSource, false)),
+          linkStyleSource, background, initialPosition, redraw, margins, anchor, caret,
+          formattingInputA, characterInfo, formattingInputB),
       m_columnWidth(std::max(columnWidth, 0)),
       m_columnGap(std::max(columnGap, 0)) {
-  if (m_controller.Get() != nullptr) m_controller->Attach(this, this, this, this, m_browserController.Get());
+  if (m_controller.Get() != nullptr)
+    m_controller->Attach(this, this, this, this, m_browserController.Get());
   if (showMode != 3 && initialPosition == DocumentEnd()) showMode = 3;
   if (m_window->HasHorizontalScrollBar()) {
     sggui::IScrollBar& bar = m_window->GetHorizontalScrollBar();
     bar.AddScrollListener(this);
     sggui::CScrollRange range;
     range.minimum = 0;
-    range.maximum =
-        static_cast<int32_t>(std::clamp<int64_t>(int64_t{Document().GetEndPosition()} - 2, 0, INT32_MAX));
+    range.maximum = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{Document().GetEndPosition()} - 2, 0, INT32_MAX));
     bar.SetRange(range);
   }
   SetUpColumns(TextWidth());
@@ -76,14 +80,13 @@ CMultipleColumnControllableBrowserView::CMultipleColumnControllableBrowserView(
 }
 
 CMultipleColumnControllableBrowserView::~CMultipleColumnControllableBrowserView() {
-  if (m_window->HasHorizontalScrollBar()) m_window->GetHorizontalScrollBar().RemoveScrollListener(this);
+  if (m_window->HasHorizontalScrollBar())
+    m_window->GetHorizontalScrollBar().RemoveScrollListener(this);
 }
 
 // --- Column geometry ---
 
-int32_t CMultipleColumnControllableBrowserView::TextWidth() {
-  return GetTextAreaSize().cx;
-}
+int32_t CMultipleColumnControllableBrowserView::TextWidth() { return GetTextAreaSize().cx; }
 
 void CMultipleColumnControllableBrowserView::SetUpColumns(int32_t textWidth) {
   const int32_t pitch = m_columnWidth + m_columnGap;
@@ -102,7 +105,8 @@ void CMultipleColumnControllableBrowserView::SetUpColumns(int32_t textWidth) {
 int32_t CMultipleColumnControllableBrowserView::GetMaxHorizontalOffset() {
   // Columns narrower in total than the text area have nothing to reveal: a
   // negative maximum would move them right.
-  const int64_t total = int64_t{m_columnCount - 1} * m_columnGap + int64_t{m_columnCount} * m_columnWidth;
+  const int64_t total =
+      int64_t{m_columnCount - 1} * m_columnGap + int64_t{m_columnCount} * m_columnWidth;
   return static_cast<int32_t>(std::clamp<int64_t>(total - TextWidth(), 0, INT32_MAX));
 }
 
@@ -122,12 +126,14 @@ int32_t CMultipleColumnControllableBrowserView::GetColumnAtX(int32_t x) {
 }
 
 bool CMultipleColumnControllableBrowserView::IsFilled(int32_t column) const {
-  return column >= 0 && column < static_cast<int32_t>(m_columns.size()) && IsSet(m_columns[column]);
+  return column >= 0 && column < static_cast<int32_t>(m_columns.size()) &&
+         multicolumnview::IsSet(m_columns[column]);
 }
 
 int32_t CMultipleColumnControllableBrowserView::GetColumnOfObject(int32_t objectIndex) {
   for (int32_t c = 0; c < m_columnCount && IsFilled(c); ++c) {
-    if (m_columns[c].FirstLocation.objectIndex <= objectIndex && objectIndex <= m_columns[c].LastLocation.objectIndex) {
+    if (m_columns[c].FirstLocation.objectIndex <= objectIndex &&
+        objectIndex <= m_columns[c].LastLocation.objectIndex) {
       return c;
     }
   }
@@ -136,7 +142,8 @@ int32_t CMultipleColumnControllableBrowserView::GetColumnOfObject(int32_t object
 
 int32_t CMultipleColumnControllableBrowserView::ColumnOfLocation(const CLineLocation& location) {
   for (int32_t c = 0; c < m_columnCount && IsFilled(c); ++c) {
-    if (!(location < m_columns[c].FirstLocation) && !(m_columns[c].LastLocation < location)) return c;
+    if (!(location < m_columns[c].FirstLocation) && !(m_columns[c].LastLocation < location))
+      return c;
   }
   return -1;
 }
@@ -154,7 +161,8 @@ int32_t CMultipleColumnControllableBrowserView::GetColumnOfPosition(int32_t posi
 
 int32_t CMultipleColumnControllableBrowserView::GetColumnStart(int32_t column) {
   if (!IsFilled(column)) return -1;
-  return static_cast<int32_t>(multicolumnview::LineStart(m_objects, m_columns[column].FirstLocation));
+  return static_cast<int32_t>(
+      multicolumnview::LineStart(m_objects, m_columns[column].FirstLocation));
 }
 
 int32_t CMultipleColumnControllableBrowserView::GetColumnEnd(int32_t column) {
@@ -207,11 +215,13 @@ void CMultipleColumnControllableBrowserView::ToggleShift() {
 
 // --- Layout ---
 
-CRealPoint CMultipleColumnControllableBrowserView::ColumnArea(sggui::IGraphics& graphics, double height) {
+CRealPoint CMultipleColumnControllableBrowserView::ColumnArea(sggui::IGraphics& graphics,
+                                                              double height) {
   return {graphics.PixelsToPointsX(m_columnWidth), height};
 }
 
-double CMultipleColumnControllableBrowserView::ColumnSkip(sggui::IGraphics& graphics, int32_t column) {
+double CMultipleColumnControllableBrowserView::ColumnSkip(sggui::IGraphics& graphics,
+                                                          int32_t column) {
   if (!IsFilled(column)) return 0;
   const CLineLocation first = m_columns[column].FirstLocation;
   if (first.lineIndex <= 0) return 0;
@@ -223,11 +233,14 @@ void CMultipleColumnControllableBrowserView::PrepareLayout(sggui::IGraphics& gra
   m_prepared = true;
   IBrowserDocument& document = Document();
   if (m_columnWidth <= 0) return;
-  if (!m_model->HasGraphicAdornmentIn(document.GetStartPosition(), document.GetEndPosition())) return;
-  BuildParagraphLayoutCache(graphics, *m_formatter, *m_model, graphics.PixelsToPointsX(m_columnWidth), m_cache);
+  if (!m_model->HasGraphicAdornmentIn(document.GetStartPosition(), document.GetEndPosition()))
+    return;
+  BuildParagraphLayoutCache(graphics, *m_formatter, *m_model,
+                            graphics.PixelsToPointsX(m_columnWidth), m_cache);
 }
 
-bool CMultipleColumnControllableBrowserView::AppendParagraph(sggui::IGraphics& graphics, double width) {
+bool CMultipleColumnControllableBrowserView::AppendParagraph(sggui::IGraphics& graphics,
+                                                             double width) {
   if (m_objects.IsEmpty()) return false;
   const uint32_t end = m_objects.GetEndPosition();
   if (end >= Document().GetEndPosition()) return false;
@@ -237,7 +250,8 @@ bool CMultipleColumnControllableBrowserView::AppendParagraph(sggui::IGraphics& g
   return m_objects.GetSize() > before && m_objects.GetEndPosition() > end;
 }
 
-void CMultipleColumnControllableBrowserView::LayOutFromTop(sggui::IGraphics& graphics, const CRealPoint& area) {
+void CMultipleColumnControllableBrowserView::LayOutFromTop(sggui::IGraphics& graphics,
+                                                           const CRealPoint& area) {
   m_columns.assign(static_cast<size_t>(m_columnCount), CVisibleRange());
   m_visibleRange = CVisibleRange();
   m_topOffset = m_topScroll = m_bottomOverflow = 0;
@@ -248,8 +262,9 @@ void CMultipleColumnControllableBrowserView::LayOutFromTop(sggui::IGraphics& gra
   if (static_cast<uint32_t>(m_requestedTop) >= end && end > Document().GetStartPosition()) {
     m_requestedTop = FindTopFor(graphics, static_cast<int32_t>(end), m_columnCount, area.y);
   }
-  const CVisibleRange start = LayOutDownReusing(graphics, *m_formatter, *m_model, m_cache, m_objects,
-                                                static_cast<uint32_t>(m_requestedTop), end, column, true, true);
+  const CVisibleRange start =
+      LayOutDownReusing(graphics, *m_formatter, *m_model, m_cache, m_objects,
+                        static_cast<uint32_t>(m_requestedTop), end, column, true, true);
   if (start.FirstLocation.objectIndex < 0) return;
   // Columns break between lines: each takes the lines that fit whole (at
   // least one) from where the one before ended.
@@ -258,11 +273,13 @@ void CMultipleColumnControllableBrowserView::LayOutFromTop(sggui::IGraphics& gra
     while (from.objectIndex >= m_objects.GetSize() && AppendParagraph(graphics, column.x)) {
     }
     if (from.objectIndex >= m_objects.GetSize()) break;
-    CLineLocation last = FindLocationBelow(graphics, from, m_objects.GetLastLocation(), m_objects, column, true, false);
+    CLineLocation last = FindLocationBelow(graphics, from, m_objects.GetLastLocation(), m_objects,
+                                           column, true, false);
     while ((last == multicolumnview::kNoLocation || last == m_objects.GetLastLocation()) &&
            GetHeightBetween(graphics, from, m_objects.GetLastLocation(), m_objects) < column.y &&
            AppendParagraph(graphics, column.x)) {
-      last = FindLocationBelow(graphics, from, m_objects.GetLastLocation(), m_objects, column, true, false);
+      last = FindLocationBelow(graphics, from, m_objects.GetLastLocation(), m_objects, column, true,
+                               false);
     }
     if (last == multicolumnview::kNoLocation || last < from) last = from;
     m_columns[c].FirstLocation = from;
@@ -277,14 +294,16 @@ void CMultipleColumnControllableBrowserView::LayOutFromTop(sggui::IGraphics& gra
   DiscardHiddenObjects();
 }
 
-int32_t CMultipleColumnControllableBrowserView::FindTopFor(sggui::IGraphics& graphics, int32_t bottom,
-                                                           int32_t columns, double height) {
+int32_t CMultipleColumnControllableBrowserView::FindTopFor(sggui::IGraphics& graphics,
+                                                           int32_t bottom, int32_t columns,
+                                                           double height) {
   const uint32_t start = Document().GetStartPosition();
   const CRealPoint column = ColumnArea(graphics, height);
   auto p = static_cast<uint32_t>(std::max(bottom, 0));
   for (int32_t c = 0; c < columns && p > start; ++c) {
     CVisibleObjectList scratch;
-    const CVisibleRange r = LayOutUp(graphics, *m_formatter, *m_model, m_cache, scratch, start, p, column, true, false);
+    const CVisibleRange r =
+        LayOutUp(graphics, *m_formatter, *m_model, m_cache, scratch, start, p, column, true, false);
     CLineLocation first = r.FirstLocation;
     if (first.objectIndex < 0) {
       // A line higher than the column: it stands alone in its column.
@@ -299,7 +318,8 @@ int32_t CMultipleColumnControllableBrowserView::FindTopFor(sggui::IGraphics& gra
   return static_cast<int32_t>(std::max(p, start));
 }
 
-void CMultipleColumnControllableBrowserView::LayOutToBottom(sggui::IGraphics& graphics, const CRealPoint& area) {
+void CMultipleColumnControllableBrowserView::LayOutToBottom(sggui::IGraphics& graphics,
+                                                            const CRealPoint& area) {
   // The top from which the columns, filled downward, end with the line
   // before the requested bottom.
   const int32_t top = FindTopFor(graphics, m_requestedBottom, m_columnCount, area.y);
@@ -313,7 +333,7 @@ void CMultipleColumnControllableBrowserView::DiscardHiddenObjects() {
   const int32_t removed = before - m_visibleRange.FirstLocation.objectIndex;
   if (removed == 0 || before < 0) return;
   for (CVisibleRange& range : m_columns) {
-    if (!IsSet(range)) break;
+    if (!multicolumnview::IsSet(range)) break;
     range.FirstLocation.objectIndex -= removed;
     range.LastLocation.objectIndex -= removed;
   }
@@ -386,7 +406,8 @@ void CMultipleColumnControllableBrowserView::ScrollPageUp() {
 void CMultipleColumnControllableBrowserView::ScrollTo(int32_t position) {
   SetOffset(StartSide());
   ScrollToTop(position);
-  if (HasLayout() && GetColumnEnd(m_columnCount - 1) >= DocumentEnd() && IsFilled(m_columnCount - 1)) {
+  if (HasLayout() && GetColumnEnd(m_columnCount - 1) >= DocumentEnd() &&
+      IsFilled(m_columnCount - 1)) {
     ScrollToBottom(DocumentEnd());
   }
   const int32_t c = GetColumnOfPosition(position);
@@ -399,14 +420,16 @@ void CMultipleColumnControllableBrowserView::ScrollTo(int32_t position) {
 
 // --- Showing positions ---
 
-void CMultipleColumnControllableBrowserView::ShowPosition(int32_t position, int32_t mode, bool force) {
+void CMultipleColumnControllableBrowserView::ShowPosition(int32_t position, int32_t mode,
+                                                          bool force) {
   if (!force && IsPositionVisible(position)) return;
   const int32_t end = DocumentEnd();
   switch (mode) {
     case 0:
       if (HasLayout() && IsInVisibleRange(position) && GetColumnOfPosition(position) != -1) {
         // Laid out in a column the shift hides: the shift reveals it.
-        if (GetColumnOfPosition(position) >= m_fullColumnCount || GetColumnOfPosition(position) < m_firstShown) {
+        if (GetColumnOfPosition(position) >= m_fullColumnCount ||
+            GetColumnOfPosition(position) < m_firstShown) {
           ToggleShift();
         } else {
           TellLayoutChanged();
@@ -430,10 +453,10 @@ void CMultipleColumnControllableBrowserView::ShowPosition(int32_t position, int3
     default: {
       SetOffset(StartSide());
       CFENKVisibleCharacterFinder finder;
-      const int32_t bottom =
-          position < end
-              ? position + static_cast<int32_t>(finder.GetForwardLength(Document(), static_cast<uint32_t>(position)))
-              : position;
+      const int32_t bottom = position < end
+                                 ? position + static_cast<int32_t>(finder.GetForwardLength(
+                                                  Document(), static_cast<uint32_t>(position)))
+                                 : position;
       ScrollToBottom(bottom);
       if (!IsPositionVisible(position) && m_columnCount >= 2 && HasLayout()) {
         ToggleShift();
@@ -455,11 +478,13 @@ void CMultipleColumnControllableBrowserView::Centre(int32_t position) {
   // window changes, so nothing has to be put back when the layout fails.
   const sgutil::TMngPointer<sggui::IGraphics> graphics = m_window->CreateGraphics();
   const int32_t bottom = position < DocumentEnd() ? position + 2 : position;
-  const int32_t top = FindTopFor(*graphics, bottom, m_fullColumnCount, GetTextArea(*graphics).y / 2);
+  const int32_t top =
+      FindTopFor(*graphics, bottom, m_fullColumnCount, GetTextArea(*graphics).y / 2);
   ScrollToTop(top);
 }
 
-bool CMultipleColumnControllableBrowserView::IsPositionVisible(int32_t position, bool adjustHidden) {
+bool CMultipleColumnControllableBrowserView::IsPositionVisible(int32_t position,
+                                                               bool adjustHidden) {
   if (!HasLayout() || position < 0) return false;
   auto p = static_cast<uint32_t>(position);
   if (adjustHidden && p > Document().GetStartPosition()) {
@@ -496,7 +521,8 @@ sggui::CRect CMultipleColumnControllableBrowserView::GetCaretRect(int32_t positi
   for (int32_t i = 0; i < multicolumnview::LineIndex(object, location.lineIndex); ++i) {
     y += object.GetLine(i).GetHeight();
   }
-  const CFormattedLine& line = object.GetLine(multicolumnview::LineIndex(object, location.lineIndex));
+  const CFormattedLine& line =
+      object.GetLine(multicolumnview::LineIndex(object, location.lineIndex));
   uint32_t index = 0;
   uint32_t cluster = 0;
   line.GetClusterAt(p, index, cluster);
@@ -504,7 +530,8 @@ sggui::CRect CMultipleColumnControllableBrowserView::GetCaretRect(int32_t positi
   double x2 = line.GetXOfPosition(line.GetStartPosition() + 2 * (index + cluster));
   if (m_rightToLeft) std::swap(x1, x2);
   const double left =
-      graphics->PixelsToPointsX(insets.left + LeftMargin() + GetColumnX(k) - m_horizontalOffset) + object.GetTextX() + x1;
+      graphics->PixelsToPointsX(insets.left + LeftMargin() + GetColumnX(k) - m_horizontalOffset) +
+      object.GetTextX() + x1;
   return {graphics->PointsToPixelsX(left), graphics->PointsToPixelsY(y + object.GetTextY()),
           graphics->PointsToPixelsX(x2 - x1), graphics->PointsToPixelsY(line.GetHeight())};
 }
@@ -514,9 +541,11 @@ sggui::CRect CMultipleColumnControllableBrowserView::GetGraphicBounds(int32_t gr
   const sgutil::TMngPointer<sggui::IGraphics> graphics = m_window->CreateGraphics();
   const sggui::CInsets insets = m_window->GetInsets();
   for (int32_t k = 0; k < m_columnCount && IsFilled(k); ++k) {
-    const double x0 = graphics->PixelsToPointsX(insets.left + LeftMargin() + GetColumnX(k) - m_horizontalOffset);
+    const double x0 =
+        graphics->PixelsToPointsX(insets.left + LeftMargin() + GetColumnX(k) - m_horizontalOffset);
     double y = graphics->PixelsToPointsY(insets.top + TopMargin()) - ColumnSkip(*graphics, k);
-    for (int32_t o = m_columns[k].FirstLocation.objectIndex; o <= m_columns[k].LastLocation.objectIndex; ++o) {
+    for (int32_t o = m_columns[k].FirstLocation.objectIndex;
+         o <= m_columns[k].LastLocation.objectIndex; ++o) {
       CVisibleObject& object = m_objects.GetAt(o);
       if (object.HasGraphic() && object.GetAdornment().Adornment.Get() != nullptr) {
         const sggui::CRect box(graphics->PointsToPixelsX(object.GetGraphicX() + x0),
@@ -540,13 +569,14 @@ sggui::CRect CMultipleColumnControllableBrowserView::GetGraphicBounds(int32_t gr
   return {};
 }
 
-bool CMultipleColumnControllableBrowserView::GetPositionAt(const sggui::CPoint& point, int32_t& position) {
+bool CMultipleColumnControllableBrowserView::GetPositionAt(const sggui::CPoint& point,
+                                                           int32_t& position) {
   const sggui::CSize client = GetClientSize();
   const sggui::CInsets insets = m_window->GetInsets();
   const int32_t x = point.x - insets.left;
   const int32_t y = point.y - insets.top;
-  if (y < TopMargin() || y > client.cy - BottomMargin() || x < LeftMargin() || x > client.cx - RightMargin() ||
-      !HasLayout()) {
+  if (y < TopMargin() || y > client.cy - BottomMargin() || x < LeftMargin() ||
+      x > client.cx - RightMargin() || !HasLayout()) {
     return false;
   }
   const int32_t c = GetColumnAtX(point.x + m_horizontalOffset);
@@ -562,19 +592,21 @@ bool CMultipleColumnControllableBrowserView::GetPositionAt(const sggui::CPoint& 
   }
   CVisibleObject& object = m_objects.GetAt(location.objectIndex);
   if (!object.HasText()) return false;
-  const uint32_t found = GetPositionAtPoint(*graphics, object, graphics->PixelsToPointsX(inColumn), offset);
+  const uint32_t found =
+      GetPositionAtPoint(*graphics, object, graphics->PixelsToPointsX(inColumn), offset);
   if (found == multicolumnview::kNone) return false;
   position = static_cast<int32_t>(found);
   return true;
 }
 
-bool CMultipleColumnControllableBrowserView::GetGraphicAt(const sggui::CPoint& point, int32_t& graphicId) {
+bool CMultipleColumnControllableBrowserView::GetGraphicAt(const sggui::CPoint& point,
+                                                          int32_t& graphicId) {
   const sggui::CSize client = GetClientSize();
   const sggui::CInsets insets = m_window->GetInsets();
   const int32_t px = point.x - insets.left;
   const int32_t py = point.y - insets.top;
-  if (py < TopMargin() || py > client.cy - BottomMargin() || px < LeftMargin() || px > client.cx - RightMargin() ||
-      !HasLayout()) {
+  if (py < TopMargin() || py > client.cy - BottomMargin() || px < LeftMargin() ||
+      px > client.cx - RightMargin() || !HasLayout()) {
     return false;
   }
   const int32_t c = GetColumnAtX(point.x + m_horizontalOffset);
@@ -588,9 +620,11 @@ bool CMultipleColumnControllableBrowserView::GetGraphicAt(const sggui::CPoint& p
   }
   const CVisibleObject& object = m_objects.GetAt(location.objectIndex);
   if (!object.HasGraphic() || object.GetAdornment().Adornment.Get() == nullptr) return false;
-  const double x = graphics->PixelsToPointsX(px + m_horizontalOffset - LeftMargin() - GetColumnX(c));
+  const double x =
+      graphics->PixelsToPointsX(px + m_horizontalOffset - LeftMargin() - GetColumnX(c));
   if (!(object.GetGraphicX() <= x && x < object.GetGraphicX() + object.GetGraphicWidth() &&
-        object.GetGraphicY() <= offset && offset < object.GetGraphicY() + object.GetGraphicHeight())) {
+        object.GetGraphicY() <= offset &&
+        offset < object.GetGraphicY() + object.GetGraphicHeight())) {
     return false;
   }
   IGraphicAdornment& adornment = *object.GetAdornment().Adornment;
@@ -604,8 +638,9 @@ bool CMultipleColumnControllableBrowserView::GetGraphicAt(const sggui::CPoint& p
   return true;
 }
 
-EHitKind CMultipleColumnControllableBrowserView::HitTestText(const sggui::CPoint& point, int32_t& caret,
-                                                             int32_t& lineStart, int32_t& lineLength, int32_t& x,
+EHitKind CMultipleColumnControllableBrowserView::HitTestText(const sggui::CPoint& point,
+                                                             int32_t& caret, int32_t& lineStart,
+                                                             int32_t& lineLength, int32_t& x,
                                                              CLineLocation& location) {
   location = CLineLocation();
   int32_t c = HasLayout() ? GetColumnAtX(point.x + m_horizontalOffset) : -1;
@@ -617,16 +652,19 @@ EHitKind CMultipleColumnControllableBrowserView::HitTestText(const sggui::CPoint
   }
   const sgutil::TMngPointer<sggui::IGraphics> graphics = m_window->CreateGraphics();
   const sggui::CInsets insets = m_window->GetInsets();
-  const int32_t inColumn = point.x + m_horizontalOffset - insets.left - LeftMargin() - GetColumnX(c);
+  const int32_t inColumn =
+      point.x + m_horizontalOffset - insets.left - LeftMargin() - GetColumnX(c);
   const double px = graphics->PixelsToPointsX(inColumn);
   x = static_cast<int32_t>(px);
   const CVisibleRange& range = m_columns[c];
-  const double height = GetHeightBetween(*graphics, range.FirstLocation, range.LastLocation, m_objects);
+  const double height =
+      GetHeightBetween(*graphics, range.FirstLocation, range.LastLocation, m_objects);
   double y = graphics->PixelsToPointsY(point.y - insets.top - TopMargin());
   y = std::clamp(y, 0.0, std::max(height - 1, 0.0));
   CLineLocation found;
   double offset = 0;
-  if (!FindLocationAtY(*graphics, m_objects, range.FirstLocation, range.LastLocation, y, found, offset)) {
+  if (!FindLocationAtY(*graphics, m_objects, range.FirstLocation, range.LastLocation, y, found,
+                       offset)) {
     return EHitKind::kBefore;
   }
   location = found;
@@ -693,7 +731,8 @@ void CMultipleColumnControllableBrowserView::InvalidateRange(int32_t start, int3
   if (end <= m_firstVisiblePosition || start >= m_lastVisiblePosition) return;
   // A range may run through several columns; the text area paints again.
   const sggui::CRect client = GetClientRect();
-  m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y, GetTextAreaSize().cx, client.height));
+  m_window->Invalidate(
+      sggui::CRect(client.x + LeftMargin(), client.y, GetTextAreaSize().cx, client.height));
 }
 
 void CMultipleColumnControllableBrowserView::InvalidateGraphic(int32_t graphicId) {
@@ -724,19 +763,21 @@ void CMultipleColumnControllableBrowserView::Paint(sggui::IGraphics& graphics) {
     const CVisibleRange& range = m_columns[k];
     // A column shows its whole lines only: the line after its last one
     // opens the next column.
-    const int32_t height =
-        graphics.PointsToPixelsY(GetHeightBetween(graphics, range.FirstLocation, range.LastLocation, m_objects));
-    graphics.SetClip(sggui::CRect(clipLeft, top, right - clipLeft, std::min(height, client.y + client.height - top)));
+    const int32_t height = graphics.PointsToPixelsY(
+        GetHeightBetween(graphics, range.FirstLocation, range.LastLocation, m_objects));
+    graphics.SetClip(sggui::CRect(clipLeft, top, right - clipLeft,
+                                  std::min(height, client.y + client.height - top)));
     const double originX = graphics.PixelsToPointsX(left);
     const double originY = graphics.PixelsToPointsY(top) - ColumnSkip(graphics, k);
-    CDrawProcessor processor(graphics, graphics.PixelsToPointsX(damaged.x), graphics.PixelsToPointsY(damaged.y),
-                             graphics.PixelsToPointsX(damaged.width), graphics.PixelsToPointsY(damaged.height),
-                             graphics.PixelsToPointsX(m_columnWidth),
-                             graphics.PixelsToPointsY(client.y + client.height), originX, originY, true, m_anchor,
-                             m_caret, m_linkPressed, m_linkHighlighted, m_hoveredGraphicId, m_hoveredGraphic,
-                             m_hoveredLink, m_linkStyleSource.Get(), *m_model, showSelection, m_showEndMark,
-                             m_endMarkColor);
-    m_objects.ProcessRange(processor, range.FirstLocation.objectIndex, range.LastLocation.objectIndex);
+    CDrawProcessor processor(
+        graphics, graphics.PixelsToPointsX(damaged.x), graphics.PixelsToPointsY(damaged.y),
+        graphics.PixelsToPointsX(damaged.width), graphics.PixelsToPointsY(damaged.height),
+        graphics.PixelsToPointsX(m_columnWidth), graphics.PixelsToPointsY(client.y + client.height),
+        originX, originY, true, m_anchor, m_caret, m_linkPressed, m_linkHighlighted,
+        m_hoveredGraphicId, m_hoveredGraphic, m_hoveredLink, m_linkStyleSource.Get(), *m_model,
+        showSelection, m_showEndMark, m_endMarkColor);
+    m_objects.ProcessRange(processor, range.FirstLocation.objectIndex,
+                           range.LastLocation.objectIndex);
   }
   graphics.ResetClip();
 }

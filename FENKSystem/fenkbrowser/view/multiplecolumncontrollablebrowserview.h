@@ -28,19 +28,19 @@ namespace fenk {
 class CMultipleColumnControllableBrowserView : public IBrowserMultipleColumnViewport,
                                                public CAbstractControllableBrowserViewImpl {
  public:
-  CMultipleColumnControllableBrowserView(sggui::IWindow* window, IFENKWindow* fenkWindow,
-                                         const sgutil::TMngPointer<IBrowserModel>& model,
-                                         const sgutil::TMngPointer<IBrowserController>& browserController,
-                                         const sgutil::TMngPointer<IBrowserControllerStrategy>& controller,
-                                         const sgutil::TMngPointer<IDocumentStyleInfo>& styleSource,
-                                         const sgutil::TMngPointer<ITextLinkStyleInfo>& linkStyleSource,
-                                         const sggui::CColor& background, int32_t initialPosition,
-                                         const sgutil::TMngPointer<IFontInfoDecider>& formattingInputA,
-                                         const sgutil::TMngPointer<ISuggestedLineBreakInfo>& characterInfo,
-                                         bool redraw, const sggui::CRect& margins, int32_t anchor, int32_t caret,
-                                         int32_t showMode,
-                                         const sgutil::TMngPointer<ITextPresentation>& formattingInputB,
-                                         int32_t columnWidth, int32_t columnGap);
+  CMultipleColumnControllableBrowserView(
+      sggui::IWindow* window, IFENKWindow* fenkWindow,
+      const sgutil::TMngPointer<IBrowserModel>& model,
+      const sgutil::TMngPointer<IBrowserController>& browserController,
+      const sgutil::TMngPointer<IBrowserControllerStrategy>& controller,
+      const sgutil::TMngPointer<IDocumentStyleInfo>& styleSource,
+      const sgutil::TMngPointer<ITextLinkStyleInfo>& linkStyleSource,
+      const sggui::CColor& background, int32_t initialPosition,
+      const sgutil::TMngPointer<IFontInfoDecider>& formattingInputA,
+      const sgutil::TMngPointer<ISuggestedLineBreakInfo>& characterInfo, bool redraw,
+      const sggui::CRect& margins, int32_t anchor, int32_t caret, int32_t showMode,
+      const sgutil::TMngPointer<ITextPresentation>& formattingInputB, int32_t columnWidth,
+      int32_t columnGap);
   ~CMultipleColumnControllableBrowserView() override;
 
   // --- IBrowserMultipleColumnViewport ---
@@ -90,13 +90,12 @@ class CMultipleColumnControllableBrowserView : public IBrowserMultipleColumnView
   void ScrollPageUp() override;
   void ScrollTo(int32_t position) override;
   using CAbstractControllableBrowserViewImpl::ScrollTo;
-  EHitKind HitTestText(const sggui::CPoint& point, int32_t& caret, int32_t& lineStart, int32_t& lineLength,
-                       int32_t& x, CLineLocation& location) override;
+  EHitKind HitTestText(const sggui::CPoint& point, int32_t& caret, int32_t& lineStart,
+                       int32_t& lineLength, int32_t& x, CLineLocation& location) override;
   int32_t GetCaretStopAt(const sggui::CPoint& point) override;
 
   void Paint(sggui::IGraphics& graphics) override;
   void Size(const sggui::CSize& size) override;
-
 
  private:
   bool IsFilled(int32_t column) const;

@@ -4,6 +4,8 @@
 // end, documents that fail, a view replaced by its own Enter key, the
 // cursors, the minimum size and the accessible name.
 
+#include "fenkctls/browserwnd.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/view/multiplecolumncontrollablebrowserview.h"
-#include "fenkctls/browserwnd.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/message.h"
 #include "platform/window.h"
@@ -42,15 +43,19 @@ struct CSelectionCounter : fenk::ISelectionChangedListener {
 // Reads fail once armed.
 class CFailingDocument : public printfixture::CTextDocument {
  public:
-  explicit CFailingDocument(const std::vector<std::u16string>& paragraphs) : CTextDocument(paragraphs) {}
+  explicit CFailingDocument(const std::vector<std::u16string>& paragraphs)
+      : CTextDocument(paragraphs) {}
   uint32_t GetParagraphStart(uint32_t) override { throw std::runtime_error("unreadable"); }
-  uint32_t ReadText(char16_t*, uint32_t, uint32_t) override { throw std::runtime_error("unreadable"); }
+  uint32_t ReadText(char16_t*, uint32_t, uint32_t) override {
+    throw std::runtime_error("unreadable");
+  }
 };
 
 // Answers at most four codes a read.
 class CShortReadDocument : public printfixture::CTextDocument {
  public:
-  explicit CShortReadDocument(const std::vector<std::u16string>& paragraphs) : CTextDocument(paragraphs) {}
+  explicit CShortReadDocument(const std::vector<std::u16string>& paragraphs)
+      : CTextDocument(paragraphs) {}
   bool shortReads = false;
   uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
     return CTextDocument::ReadText(buffer, shortReads ? std::min(count, 4u) : count, position);
@@ -67,10 +72,10 @@ class BrowserWnd : public ::testing::Test {
     }
     decider = sgutil::TMngPointer<fenk::IFontInfoDecider>(
         new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
-    styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(
-        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 1000, 300,
-                                      platform::kNoWindow, 0, 0, nullptr);
+    styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(
+        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                      0, 0, 1000, 300, platform::kNoWindow, 0, 0, nullptr);
     window = std::make_unique<CBrowserWnd>(false);
     window->Create(0, 0, sggui::CRect(0, 0, 1000, 300), parent, 7, sggui::CRect(0, 4, 0, 4));
   }
@@ -83,19 +88,24 @@ class BrowserWnd : public ::testing::Test {
     std::vector<std::u16string> texts;
     for (int i = 0; i < count; ++i) {
       std::u16string text = u"Paragraph " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
-      for (int w = 0; w < (i % 5) * 9; ++w) text += u" word" + std::u16string(1, static_cast<char16_t>(u'a' + w % 26));
+      for (int w = 0; w < (i % 5) * 9; ++w)
+        text += u" word" + std::u16string(1, static_cast<char16_t>(u'a' + w % 26));
       texts.push_back(text);
     }
     return texts;
   }
   void Open(fenk::IDocument* document, int32_t position = 0, bool multi = false, int32_t mode = 1) {
-    window->OpenDocument(sgutil::TMngPointer<fenk::IDocument>(document), printfixture::NoLinks(), styles,
-                         sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(), decider,
-                         sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), position, 0, 0, multi, mode,
-                         sgutil::TMngPointer<fenk::ITextPresentation>());
+    window->OpenDocument(sgutil::TMngPointer<fenk::IDocument>(document), printfixture::NoLinks(),
+                         styles, sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(), decider,
+                         sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), position, 0, 0,
+                         multi, mode, sgutil::TMngPointer<fenk::ITextPresentation>());
   }
-  int32_t End() { return static_cast<int32_t>(window->GetModel()->GetBrowserDocument()->GetEndPosition()); }
-  void Key(char16_t code) { window->GetControllerStrategy()->KeyTyped(sggui::CKeyEvent(0, code, 0)); }
+  int32_t End() {
+    return static_cast<int32_t>(window->GetModel()->GetBrowserDocument()->GetEndPosition());
+  }
+  void Key(char16_t code) {
+    window->GetControllerStrategy()->KeyTyped(sggui::CKeyEvent(0, code, 0));
+  }
   platform::WindowHandle Handle() { return window->GetHookedWindow(); }
 
   printfixture::CPrintSession session;
@@ -164,7 +174,8 @@ TEST_F(BrowserWnd, SwitchingColumnsKeepsABackwardSelectionAndTheListenersAndShow
   window->GetView()->SetSelection(anchor, caret, true, false);
   window->SetMultiColumn(true);
   EXPECT_TRUE(window->IsMultiColumn());
-  EXPECT_NE(dynamic_cast<fenk::CMultipleColumnControllableBrowserView*>(window->GetRenderState()), nullptr);
+  EXPECT_NE(dynamic_cast<fenk::CMultipleColumnControllableBrowserView*>(window->GetRenderState()),
+            nullptr);
   int32_t a = -1, c = -1;
   EXPECT_TRUE(window->GetSelection(a, c));
   EXPECT_EQ(a, anchor);
@@ -278,8 +289,9 @@ TEST_F(BrowserWnd, TheCursorIsAnIBeamOverTextAndAnArrowOverASelectionWhenAsked) 
 TEST_F(BrowserWnd, TheMinimumSizeHoldsTwoBarsAndTheNameAnswersOnlyForTheWindow) {
   EXPECT_EQ(window->GetMinimumSize(), sggui::CSize(38, 38));
   std::shared_ptr<sgctls::accessibility::IAccessibleObject> object;
-  ASSERT_EQ(sgctls::accessibility::AccessibleObjectFromWindow(Handle(), platform::kObjIdClient, object),
-            sgctls::accessibility::S_OK);
+  ASSERT_EQ(
+      sgctls::accessibility::AccessibleObjectFromWindow(Handle(), platform::kObjIdClient, object),
+      sgctls::accessibility::S_OK);
   std::u16string name = u"x";
   EXPECT_EQ(object->GetName(0, name), sgctls::accessibility::S_OK);
   EXPECT_EQ(name, u"");
