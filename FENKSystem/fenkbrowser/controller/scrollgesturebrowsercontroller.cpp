@@ -82,7 +82,7 @@ void CScrollGestureBrowserController::RememberCaretX() {
 
 sggui::CRect CScrollGestureBrowserController::RawCaretRect(int32_t position, bool lineEnd) {
   if (m_view == nullptr || position < 0) return {};
-  const sggui::CInsets insets = WindowInsets();
+  // The view answers window pixels, its client area already at the insets.
   // The end of the text has no code of its own: the caret stands after the
   // last code. Nothing lies before the start of the text.
   if (position >= DocumentEnd() && position > DocumentStart()) lineEnd = true;
@@ -92,8 +92,6 @@ sggui::CRect CScrollGestureBrowserController::RawCaretRect(int32_t position, boo
   if (lineEnd) {
     rect.x = IsRightToLeft() ? rect.x - kGestureCaretWidth : rect.x + rect.width;
   }
-  rect.x += insets.left;
-  rect.y += insets.top;
   return rect;
 }
 
