@@ -64,7 +64,7 @@ CMultipleColumnControllableBrowserView::CMultipleColumnControllableBrowserView(
   if (showMode != 3 && initialPosition == DocumentEnd()) showMode = 3;
   if (m_window->HasHorizontalScrollBar()) {
     sggui::IScrollBar& bar = m_window->GetHorizontalScrollBar();
-    bar.AddScrollListener(this);
+    m_barRegistration.Register(bar, this);
     sggui::CScrollRange range;
     range.minimum = 0;
     range.maximum = static_cast<int32_t>(
@@ -79,10 +79,8 @@ CMultipleColumnControllableBrowserView::CMultipleColumnControllableBrowserView(
   TellLayoutChanged();
 }
 
-CMultipleColumnControllableBrowserView::~CMultipleColumnControllableBrowserView() {
-  if (m_window->HasHorizontalScrollBar())
-    m_window->GetHorizontalScrollBar().RemoveScrollListener(this);
-}
+// The bar registration lets go of the bar.
+CMultipleColumnControllableBrowserView::~CMultipleColumnControllableBrowserView() = default;
 
 // --- Column geometry ---
 

@@ -98,6 +98,7 @@ class CMultipleColumnControllableBrowserView : public IBrowserMultipleColumnView
   void Size(const sggui::CSize& size) override;
 
  private:
+  CScrollBarRegistration m_barRegistration;
   bool IsFilled(int32_t column) const;
   void SetUpColumns(int32_t textWidth);
   int32_t TextWidth();

@@ -260,6 +260,46 @@ TEST_F(BrowserWnd, AnEnterThatOpensAnotherDocumentEndsOnTheOldViewWhichGoesAfter
   window.reset();
 }
 
+// Counts the line scrolls the view reports.
+struct CLineScrolls : sggui::IScrollListener {
+  void ScrollTrack(int32_t) override {}
+  void ScrollTo(int32_t, int32_t&) override {}
+  void ScrollBlockIncrement(int32_t, int32_t&) override {}
+  void ScrollBlockDecrement(int32_t, int32_t&) override {}
+  void ScrollIncrement(int32_t, int32_t&) override { ++count; }
+  void ScrollDecrement(int32_t, int32_t&) override {}
+  int count = 0;
+};
+
+TEST_F(BrowserWnd, AViewReplacedDuringItsEventOrFailingToBeMadeLeavesNothingOnTheBar) {
+  // A view that goes after its event, when the other mode's view has hidden
+  // its bar, must not stay among that bar's listeners: the bar comes back
+  // with the mode and tells them of every scroll.
+  const auto scroll = [&](bool horizontal) {
+    CLineScrolls scrolls;
+    window->GetView()->SetScrollListener(&scrolls);
+    platform::SendMessage(Handle(), horizontal ? platform::kWmHScroll : platform::kWmVScroll,
+                          platform::kSbLineDown, 0);
+    window->GetView()->RemoveScrollListener(&scrolls);
+    return scrolls.count;
+  };
+  for (const bool multi : {true, false}) {
+    SCOPED_TRACE(multi);
+    Open(new printfixture::CTextDocument(Texts(200)), 0, multi);
+    COpeningKeys keys;
+    keys.onEnter = [&] { Open(new printfixture::CTextDocument(Texts(200)), 0, !multi); };
+    window->GetView()->SetKeyListener(&keys);
+    platform::SendMessage(Handle(), platform::kWmChar, 0x0D, 0);
+    ASSERT_EQ(window->IsMultiColumn(), !multi);
+    window->SetMultiColumn(multi);
+    EXPECT_EQ(scroll(multi), 1);
+  }
+  // Nor does a view whose construction failed.
+  EXPECT_THROW(Open(new CFailingDocument(Texts(10))), std::runtime_error);
+  Open(new printfixture::CTextDocument(Texts(200)));
+  EXPECT_EQ(scroll(false), 1);
+}
+
 TEST_F(BrowserWnd, TheCursorIsAnIBeamOverTextAndAnArrowOverASelectionWhenAsked) {
   Open(new printfixture::CTextDocument(Texts(20)));
   fenk::IFENKWindow* canvas = window->GetCanvas();
