@@ -160,8 +160,16 @@ void CBrowserWnd::OpenDocument(
 
 void CBrowserWnd::CloseDocument() {
   if (!IsDocumentOpen()) return;
+  // Over a copy; a listener that another one removed meanwhile (and may
+  // have deleted) is not told.
   const std::vector<IDocumentClosedListener*> listeners = m_closedListeners;
-  for (IDocumentClosedListener* listener : listeners) listener->DocumentClosed();
+  for (IDocumentClosedListener* listener : listeners) {
+    if (std::find(m_closedListeners.begin(), m_closedListeners.end(), listener) ==
+        m_closedListeners.end()) {
+      continue;
+    }
+    listener->DocumentClosed();
+  }
   // A listener may have closed the document itself.
   if (!IsDocumentOpen()) return;
   if (!m_destroying) m_proxy.SetView(sgutil::TMngPointer<fenk::IBrowserView>(), true);

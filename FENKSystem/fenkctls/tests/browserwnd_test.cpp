@@ -144,6 +144,32 @@ TEST_F(BrowserWnd, ASecondDocumentClosesTheFirstOnceAndForgetsTheProxysListeners
   EXPECT_FALSE(window->HasSelection());
 }
 
+// Removes and deletes another listener when told.
+struct CClosingRemover : IDocumentClosedListener {
+  void DocumentClosed() override {
+    window->RemoveDocumentClosedListener(other);
+    delete other;
+    other = nullptr;
+  }
+  CBrowserWnd* window = nullptr;
+  IDocumentClosedListener* other = nullptr;
+};
+
+TEST_F(BrowserWnd, AListenerRemovedByAnotherWhileADocumentClosesIsNotTold) {
+  CClosedCounter kept;
+  auto* removed = new CClosedCounter();
+  CClosingRemover remover;
+  remover.window = window.get();
+  remover.other = removed;
+  window->AddDocumentClosedListener(&remover);
+  window->AddDocumentClosedListener(removed);
+  window->AddDocumentClosedListener(&kept);
+  Open(new printfixture::CTextDocument(Texts(3)));
+  window->CloseDocument();
+  EXPECT_EQ(remover.other, nullptr);
+  EXPECT_EQ(kept.count, 1);
+}
+
 TEST_F(BrowserWnd, ClosingTheWindowOrDeletingItWithADocumentTellsTheListenersOnce) {
   CClosedCounter closed;
   window->AddDocumentClosedListener(&closed);
